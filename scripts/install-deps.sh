@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the program needs to build, run and test, when missing.
+set -euo pipefail
+pkgs=(g++ cmake ninja-build ccache qt6-base-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
+      fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth clang libclang-rt-14-dev poppler-utils)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,4 @@
+#include "document/Document.h"
+
+TDocument::TDocument() = default;
+TDocument::~TDocument() = default;

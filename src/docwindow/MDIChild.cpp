@@ -1,0 +1,4 @@
+#include "docwindow/MDIChild.h"
+
+TMDIChild::TMDIChild() = default;
+TMDIChild::~TMDIChild() = default;

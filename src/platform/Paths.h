@@ -1,0 +1,82 @@
+#pragma once
+// Files and folders. Names stored in drawings, settings and symbol lists were made on a
+// case-insensitive file system with backslashes; every such name goes through ResolvePath.
+// Paths inside the program are CP932 strings like every other text; FsPath turns one into
+// a path for the Linux file system (UTF-8).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// CP932 path (either separator) -> file-system path.
+std::filesystem::path FsPath(std::string_view cp932Path);
+// File-system path -> CP932 path with '/' separators.
+std::string FromFsPath(const std::filesystem::path& p);
+
+// The program folder, where the settings file, the clipboard files, Fusen.txt and DRAW/
+// live: PELVORO9_HOME when set; else the executable's folder when writable; else
+// ~/.local/share/pelvoro9. Created when missing. Ends without a separator. CP932.
+std::string ProgramFolder();
+// Forgets the cached program folder (tests change PELVORO9_HOME).
+void ResetProgramFolder();
+
+// Data shipped with the program (relative like "Lang/Japanese.ms9"): the program folder
+// first, then the folder the program was built or installed into. Returns the resolved
+// CP932 path, or the path in the program folder when found nowhere.
+std::string FindDataFile(std::string_view relative);
+
+// Resolves a stored or configured name: the exact name first, then a case-insensitive match
+// of each component; '\' counts as a separator. When nothing matches, the name with '/'
+// separators is returned as it is (so that it can be created).
+std::string ResolvePath(std::string_view cp932Path);
+
+// Joins folder and name with one '/'.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+bool FileExists(std::string_view cp932Path);
+bool FolderExists(std::string_view cp932Path);
+bool MakeFolders(std::string_view cp932Path);
+
+// Name parts of a CP932 path (either separator).
+std::string ExtractFileName(std::string_view path);
+std::string ExtractFileDir(std::string_view path);
+std::string ExtractFileExt(std::string_view path);   // with the dot, as stored
+std::string ChangeFileExt(std::string_view path, std::string_view ext);
+
+// Entries of a folder (names only), sorted by name case-insensitively.
+// pattern: "*" or "*.ext" (matched case-insensitively).
+std::vector<std::string> ListFolder(std::string_view cp932Folder, std::string_view pattern = "*",
+                                    bool folders = false);
+
+// Whole-file I/O. ReadFile returns false when the file cannot be read.
+bool ReadFile(std::string_view cp932Path, std::string& bytes);
+
+// Writes a file so that a failure never destroys the previous one: the bytes go to a
+// temporary file beside the target, which replaces the target only when all was written.
+class AtomicWriter {
+ public:
+  explicit AtomicWriter(std::string_view cp932Path);
+  ~AtomicWriter();  // discards the temporary file unless committed
+  AtomicWriter(const AtomicWriter&) = delete;
+  AtomicWriter& operator=(const AtomicWriter&) = delete;
+  bool ok() const { return ok_; }
+  void Write(const void* data, size_t n);
+  void Write(std::string_view s) { Write(s.data(), s.size()); }
+  template <class T>
+  void WriteRecord(const T& rec) { Write(&rec, sizeof(T)); }
+  // Flushes, closes and renames over the target; false (target untouched) on any failure.
+  bool Commit();
+
+ private:
+  std::filesystem::path target_, temp_;
+  std::FILE* f_ = nullptr;
+  bool ok_ = false;
+  bool committed_ = false;
+};
+
+bool WriteFileAtomically(std::string_view cp932Path, std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// The UI services on Qt: real message boxes, the desktop beep, file choosers. The main
+// window hands it a status-bar sink so that panel texts reach its status bar.
+#include <functional>
+
+#include "platform/Ui.h"
+
+class QWidget;
+
+namespace platform {
+
+class QtUi : public UiServices {
+ public:
+  // Parent widget for the dialogs (the main window), may be null.
+  void SetParent(QWidget* parent) { parent_ = parent; }
+  // Receives SetStatusText calls (panel, CP932 text).
+  void SetStatusSink(std::function<void(int, const std::string&)> sink) { statusSink_ = std::move(sink); }
+
+  MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
+                       MsgIcon icon) override;
+  void Beep() override;
+  void SetStatusText(int panel, const std::string& text) override;
+  void SetHourglass(bool on) override;
+  std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                      const std::string& initial) override;
+  std::string ChooseOpenFile(const std::string& caption, const std::string& folder,
+                             const std::vector<FileFilter>& filters) override;
+  std::string ChooseSaveFile(const std::string& caption, const std::string& folder, const std::string& name,
+                             const std::vector<FileFilter>& filters) override;
+  std::string ChooseFolder(const std::string& caption, const std::string& folder) override;
+
+ private:
+  QWidget* parent_ = nullptr;
+  std::function<void(int, const std::string&)> statusSink_;
+};
+
+}  // namespace platform

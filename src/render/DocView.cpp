@@ -1,0 +1,4 @@
+#include "render/DocView.h"
+
+TDocView::TDocView() = default;
+TDocView::~TDocView() = default;
