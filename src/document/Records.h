@@ -78,8 +78,62 @@ struct tgDrawBase {
   void SetI32(int offset, int32_t v) { std::memcpy(Geo + offset, &v, sizeof v); }
   uint8_t U8(int offset) const { return Geo[offset]; }
   void SetU8(int offset, uint8_t v) { Geo[offset] = v; }
+
+  // Typed fields of the kinds that keep more than doubles in their geometry. The offsets are
+  // those of the stored geometry blocks; the drawing files rely on them.
+  // Curve (6): block index into CurveBlocks, number of pass points, closed flag.
+  int32_t CurveBlock() const { return I32(0); }
+  int32_t CurveCount() const { return I32(4); }
+  uint8_t CurveClosed() const { return U8(8); }
+  // Hatch (7): list index into HatchLists, number of segments.
+  int32_t HatchList() const { return I32(0); }
+  int32_t HatchCount() const { return I32(4); }
+  // Text (32): x, y, angle, height in D(0..3), then the slant flag.
+  uint8_t TextSlant() const { return U8(32); }
+  // Multi-line text (39): x, y, angle, height, height again in D(0..4), then these.
+  int32_t MultiLongestLine() const { return I32(40); }
+  int32_t MultiLineCount() const { return I32(44); }
+  uint8_t MultiAlign() const { return U8(48); }
+  uint8_t MultiSlant() const { return U8(49); }
+  // Image (64): corners in D(0..3), then resolution and bitmap size.
+  int32_t PictureDpi() const { return I32(32); }
+  int32_t PictureWidth() const { return I32(36); }
+  int32_t PictureHeight() const { return I32(40); }
+  // The i-th attribute byte of an annotation kind (16 to 50), counted from 0 in the order
+  // the kind's adder takes them; see AttributeOffset.
+  uint8_t Attr(int i) const;
+  void SetAttr(int i, uint8_t v);
 };
 static_assert(sizeof(tgDrawBase) == 104, "tgDrawBase is a stored 104-byte record");
+
+// Byte offset within the geometry of the first attribute byte of an annotation kind: the
+// bytes follow the kind's doubles. -1 for kinds without attribute bytes.
+constexpr int AttributeOffset(int kind) {
+  switch (kind) {
+    case 16: return 56;                    // 7 doubles: oblique, terminators, hides, slant
+    case 17: case 18: return 40;           // 5 doubles: two terminators, slant
+    case 19: return 48;                    // 6 doubles: terminator, inner, slant
+    case 21: return 48;                    // 6 doubles: terminator, slant
+    case 22: return 64;                    // 8 doubles: terminators, hides, slant
+    case 23: return 32;                    // 4 doubles: terminator, slant
+    case 24: case 25: return 48;           // 6 doubles: slant
+    case 33: return 32;                    // 4 doubles: terminator, slant
+    case 34: case 35: case 36: return 64;  // room for 8 doubles: terminator
+    case 37: return 40;                    // 5 doubles: terminator, slant
+    case 38: return 48;                    // 6 doubles: characteristic, terminator, slant
+    case 48: case 49: case 50: return 56;  // 7 doubles: mark kind, 0
+    default: return -1;
+  }
+}
+// A kind without attribute bytes reads 0 and ignores writes.
+inline uint8_t tgDrawBase::Attr(int i) const {
+  const int at = AttributeOffset(Kind) + i;
+  return AttributeOffset(Kind) < 0 || at < 0 || at >= 72 ? 0 : U8(at);
+}
+inline void tgDrawBase::SetAttr(int i, uint8_t v) {
+  const int at = AttributeOffset(Kind) + i;
+  if (AttributeOffset(Kind) >= 0 && at >= 0 && at < 72) SetU8(at, v);
+}
 static_assert(offsetof(tgDrawBase, Page) == 4 && offsetof(tgDrawBase, Str1) == 12 &&
                   offsetof(tgDrawBase, Trap) == 24 && offsetof(tgDrawBase, Geo) == 32,
               "tgDrawBase field offsets");
