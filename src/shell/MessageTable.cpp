@@ -1,23 +1,94 @@
 #include "shell/MessageTable.h"
 
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "shell/Config.h"
+
 std::vector<tgMessageBuf>& MessageTable() {
   static std::vector<tgMessageBuf> table;
   return table;
 }
 
-static const char kMissing[] = "***";
+namespace {
+
+const char kMissing[] = "***";
+
+const tgMessageBuf* Find(int id) {
+  // About 1,400 entries, looked up a few at a time: a plain search keeps the file's order
+  // (first entry of an id wins) without anything to keep in step.
+  for (const auto& e : MessageTable())
+    if (e.Id == id) return &e;
+  return nullptr;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void ReportMissingFile() {
+  platform::MessageBox("Language Files Not Found...", "", platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+}
+
+}  // namespace
 
 const char* LookupMessagePtr(int id, std::string_view) {
-  for (const auto& e : MessageTable())
-    if (e.Id == id) return e.Text.c_str();
-  return kMissing;
+  const tgMessageBuf* e = Find(id);
+  return e ? e->Text.c_str() : kMissing;
 }
 
-std::string LookupMessage(int id, std::string_view defaultText) { return LookupMessagePtr(id, defaultText); }
+std::string LookupMessage(int id, std::string_view) {
+  const tgMessageBuf* e = Find(id);
+  return e ? e->Text : std::string(kMissing);
+}
 
-bool ParseLanguageFile(std::string_view, std::vector<tgMessageBuf>& table) {
+bool ParseLanguageFile(std::string_view bytes, std::vector<tgMessageBuf>& table) {
   table.clear();
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t j = bytes.find_first_of("\r\n", i);
+    std::string_view line = bytes.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i);
+    if (j == std::string_view::npos) {
+      i = bytes.size();
+    } else {
+      i = j + ((bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n') ? 2 : 1);
+    }
+    if (line.size() < 7 || line.find("//") != std::string_view::npos) continue;
+    int32_t id = 0;
+    for (size_t k = 0; k < 6; ++k) {
+      int d = HexValue(line[k]);
+      if (d < 0) return false;  // the entries read so far stay; the rest is not read
+      id = id * 16 + d;
+    }
+    table.push_back(tgMessageBuf{id, std::string(line.substr(7))});
+  }
   return true;
 }
-bool LoadMessageTable() { return true; }
-bool LoadMessageTableFrom(std::string_view) { return true; }
+
+bool LoadMessageTableFrom(std::string_view cp932Path) {
+  std::string bytes;
+  if (!platform::ReadFile(cp932Path, bytes)) {
+    // The table keeps what it held; every id not found shows "***".
+    ReportMissingFile();
+    return false;
+  }
+  if (!ParseLanguageFile(bytes, MessageTable())) {
+    ReportMissingFile();
+    return false;
+  }
+  return true;
+}
+
+bool LoadMessageTable() {
+  platform::IniFile ini(SettingsFilePath());
+  std::string language = ini.ReadString("CONFIG", "Language", "Japanese.ms9");
+  std::string path = platform::FindDataFile("Lang/" + language);
+  if (!platform::FileExists(path)) {
+    ReportMissingFile();
+    return false;
+  }
+  return LoadMessageTableFrom(path);
+}

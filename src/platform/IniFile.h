@@ -1,0 +1,84 @@
+#pragma once
+// Settings files in the classic private-profile form: "[Section]" lines and "Key=Value" lines,
+// CP932 bytes, CR LF line ends. The behaviour follows what settings files written by earlier
+// versions of the program rely on:
+// - section and key names match case-insensitively (single-byte letters only), and the first
+//   matching section and the first matching key in it win;
+// - writing a key changes only that key's line (or inserts one line, or appends a section);
+//   every other line and section stays byte for byte as it was;
+// - integers read as decimal or as hexadecimal after "0x", "0X" or "$"; booleans are any
+//   integer other than 0; reals are read and written in the C locale;
+// - a missing or unreadable file reads as empty, so every read gives its default.
+// Writes land in the file at once (through AtomicWriter) unless a batch is open, in which case
+// they are kept until EndBatch.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class IniFile {
+ public:
+  // Reads the file now; a missing or unreadable file gives an empty profile.
+  explicit IniFile(std::string_view cp932Path);
+  // A profile held in memory only (the path is empty; writes never touch a file).
+  static IniFile FromBytes(std::string_view bytes);
+  ~IniFile();
+  IniFile(const IniFile&) = default;
+  IniFile& operator=(const IniFile&) = default;
+
+  const std::string& FileName() const { return path_; }
+
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  double ReadFloat(std::string_view section, std::string_view key, double def) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+
+  // Line breaks inside a value would split the line; they are written as blanks.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  bool WriteInteger(std::string_view section, std::string_view key, int32_t value);
+  bool WriteBool(std::string_view section, std::string_view key, bool value);
+  bool WriteFloat(std::string_view section, std::string_view key, double value);  // FormatReal
+
+  bool SectionExists(std::string_view section) const;
+  // Keys of the first matching section, in file order, as written there (first of equal names).
+  std::vector<std::string> ReadSection(std::string_view section) const;
+  // Names of all sections, in file order.
+  std::vector<std::string> ReadSections() const;
+  // Removes every section of this name with all its lines.
+  bool EraseSection(std::string_view section);
+  // Removes the first matching key's line.
+  bool DeleteKey(std::string_view section, std::string_view key);
+
+  // Between these, writes stay in memory; EndBatch writes the file once (false on failure).
+  void BeginBatch();
+  bool EndBatch();
+  // Writes pending changes now (nothing to do: true).
+  bool UpdateFile();
+
+  // The whole profile as it would be written.
+  std::string Bytes() const;
+
+ private:
+  IniFile() = default;
+  struct Line {
+    std::string text;  // without its line end
+    std::string eol;   // "\r\n", "\n", "\r" or "" (last line without an end)
+  };
+  void Parse(std::string_view bytes);
+  // Index of the first section header of that name, or -1.
+  long FindSection(std::string_view section) const;
+  // End (exclusive) of the section that starts at header index h.
+  size_t SectionEnd(size_t h) const;
+  long FindKey(size_t h, std::string_view key) const;
+  bool Changed();
+
+  std::string path_;
+  std::vector<Line> lines_;
+  int batch_ = 0;
+  bool dirty_ = false;
+};
+
+}  // namespace platform
