@@ -1,4 +1,5 @@
 #include "document/Document.h"
 
-TDocument::TDocument() = default;
+// A new document is already in its state at creation: one page with one layer.
+TDocument::TDocument() { ResetDocument(); }
 TDocument::~TDocument() = default;

@@ -44,9 +44,178 @@ class TDocument {
   int32_t RedoStep = 0;
 
   // ---------------------------------------------------------------- element store operations
-  // (declarations follow in this block)
+  // Elements, pooled strings, curve blocks and hatch lists are never removed or reused, so
+  // an index stays valid for the document's life (deleting only sets Deleted).
+
+  // The element array and the string pool grow by this many entries at a time.
+  static constexpr int32_t kStoreGrowth = 10000;
+  // The most entries either store may hold: indices are 32-bit. Growing beyond it fails as
+  // lack of memory does (tests lower it to reach that path).
+  int32_t StoreLimit = INT32_MAX;
+
+  // Puts the document into its state at creation: every array empty, counters, current page
+  // and layer 0, one page with one layer, undo logs reset, not modified.
+  void ResetDocument();
+  // Index of a new element slot (zero-filled; the caller fills every field), or -1 after
+  // "Failed to acquire memory for the DB." when the array cannot grow. Shows the new
+  // element count as "L%7d" in status panel 9.
+  int32_t AllocElement();
+  // Pools a string: its index, or -1 for an empty string or when the pool cannot grow.
+  // Equal strings are stored again.
+  int32_t AddString(const std::string& s);
+  // The pooled string; "" for -1 (and for an index that is not in use).
+  std::string ElementString(int32_t index) const;
+  // The pooled string upper-cased; the pool entry is upper-cased in place as well.
+  std::string ElementStringUpper(int32_t index);
+  // Colour of a new element of the family: the main window's current colour, or with AUTO
+  // the family's setting (AutoPenLine, AutoPenDim, AutoPenText, AutoPenMark).
+  int32_t GetLinePen() const;   // points, lines, circles, arcs, ellipses, curves, hatches
+  int32_t GetDimPen() const;    // dimensions
+  int32_t GetTextPen() const;   // texts, notes, arrows, balloons, tolerance frames
+  int32_t GetMarkPen() const;   // roughness and finish marks
+  // Live elements on the current page and layer.
+  int32_t CountLayerElements() const;
+  // The message every growing store of the document shows when memory runs out.
+  static void ShowDbMemoryError();
 
   // ---------------------------------------------------------------- adders
+  // One adder per kind; every adder returns the new element's index or -1 when nothing was
+  // added (refused input or no memory) and records nothing for undo. A new element lands on
+  // CurrentPage and CurrentLayer. Inputs that are not finite numbers are refused. With
+  // `draw` set the element is drawn at once and Drawn records whether any of it showed.
+  int32_t AddPoint(int32_t color, double x, double y, bool draw);
+  // Refuses a line whose ends are less than 0.0001 apart.
+  int32_t AddLine(int32_t color, int32_t lineType, int32_t width, double x1, double y1, double x2, double y2,
+                  bool draw);
+  // Stores the start angle 0 and the end angle 2 pi.
+  int32_t AddCircle(int32_t color, int32_t lineType, int32_t width, double cx, double cy, double r, bool draw);
+  // The angles are folded with NormalizeArcAngles; the radius is stored as given.
+  int32_t AddArc(int32_t color, int32_t lineType, int32_t width, double cx, double cy, double r, double start,
+                 double end, bool draw);
+  // Colour 0, line type 0, width 0: a symbol is drawn in the colours of its file.
+  int32_t AddSymbol(double x, double y, double angle, double scale, const std::string& file, bool draw);
+  // Axes are full lengths; start and end are parameter angles (0 and 2 pi: whole ellipse).
+  int32_t AddEllipse(int32_t color, int32_t lineType, int32_t width, double cx, double cy, double rotation,
+                     double major, double minor, double start, double end, bool draw);
+  // Appends a point block holding the first `count` points; a count below 0 or over 100
+  // (the size of a block) is refused.
+  int32_t AddSpline(int32_t color, int32_t lineType, int32_t width, const tgDPoint* points, int32_t count,
+                    bool closed, bool draw);
+  // Appends a copy of the segments as a new list.
+  int32_t AddHatch(int32_t color, int32_t lineType, int32_t width, const tgP2Array& segments, bool draw);
+  // Colour 26 (the picture colour), line type 0, width 1; the path is pooled.
+  int32_t AddPicture(double x1, double y1, double x2, double y2, int32_t dpi, int32_t pixelWidth,
+                     int32_t pixelHeight, const std::string& path, bool draw);
+
+  // Annotations: line type 0; attribute bytes stored in argument order; `value`, `lower`,
+  // `upper` are the dimension text and its tolerances (Str1, Str2, Str3).
+  int32_t AddLinearDim(int32_t color, int32_t width, double px, double py, double x1, double y1, double x2,
+                       double y2, double direction, int oblique, int term1, int term2, int hide1, int hide2,
+                       int slant, const std::string& value, const std::string& lower, const std::string& upper,
+                       bool draw);
+  int32_t AddDiameterDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
+                         int term1, int term2, int slant, const std::string& value, const std::string& lower,
+                         const std::string& upper, bool draw);
+  int32_t AddLeaderCircleDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
+                             int term1, int term2, int slant, const std::string& value, const std::string& lower,
+                             const std::string& upper, bool draw);
+  int32_t AddRadiusDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
+                       double startDistance, int term, int inner, int slant, const std::string& value,
+                       const std::string& lower, const std::string& upper, bool draw);
+  int32_t AddChamferDim(int32_t color, int32_t width, double px, double py, double x1, double y1, double x2,
+                        double y2, int term, int slant, const std::string& value, const std::string& lower,
+                        const std::string& upper, bool draw);
+  int32_t AddAngleDim(int32_t color, int32_t width, double px, double py, double vx, double vy, double angle1,
+                      double angle2, double dist1, double dist2, int term1, int term2, int hide1, int hide2,
+                      int slant, const std::string& value, const std::string& lower, const std::string& upper,
+                      bool draw);
+  // Str1 stays -1; the lower and upper shelf lines go to Str2 and Str3.
+  int32_t AddCoordinateDim(int32_t color, int32_t width, double px, double py, double mx, double my, int term,
+                           int slant, const std::string& lower, const std::string& upper, bool draw);
+  int32_t AddBaselineDim(int32_t color, int32_t width, double tx, double ty, double mx, double my, double ex,
+                         double ey, int slant, const std::string& value, const std::string& lower,
+                         const std::string& upper, bool draw);
+  int32_t AddProgressiveDim(int32_t color, int32_t width, double tx, double ty, double mx, double my, double ex,
+                            double ey, int slant, const std::string& value, const std::string& lower,
+                            const std::string& upper, bool draw);
+  // Texts refuse an empty text and a text of only one to five blanks of one kind (single-byte
+  // or double-byte). The font is stored only when the main window's font box differs from
+  // the settings' base font. Width 0.
+  int32_t AddText(int32_t color, double x, double y, double angle, double height, const std::string& text,
+                  const std::string& font, int slant, bool draw);
+  // Lines separated by CR, LF or CR LF; stores the longest line in bytes and the line count.
+  // align: 0 left, 1 centre, 2 right.
+  int32_t AddMultiText(int32_t color, double x, double y, double angle, double height, const std::string& text,
+                       const std::string& font, int align, int slant, bool draw);
+  int32_t AddArrowText(int32_t color, int32_t width, double tx, double ty, double px, double py,
+                       const std::string& text, int term, int slant, bool draw);
+  int32_t AddArrow1Line(int32_t color, int32_t width, double tx, double ty, double px, double py, int term,
+                        bool draw);
+  int32_t AddArrow2Line(int32_t color, int32_t width, double tx, double ty, double px, double py, double bx,
+                        double by, int term, bool draw);
+  int32_t AddArrow3Line(int32_t color, int32_t width, double tx, double ty, double px, double py, double b1x,
+                        double b1y, double b2x, double b2y, int term, bool draw);
+  int32_t AddBalloon(int32_t color, int32_t width, double cx, double cy, double px, double py, double r,
+                     const std::string& text, int term, int slant, bool draw);
+  // The characteristic comes from the main window's tolerance button (image index - 20).
+  int32_t AddGeometricTolerance(int32_t color, int32_t width, double fx, double fy, double px, double py,
+                                double sx, double sy, const std::string& text, int term, int slant, bool draw);
+  // Surface marks store the scale 1.0 and a zero byte after the mark kind.
+  int32_t AddRoughnessSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1,
+                             double y1, double x2, double y2, bool draw);
+  // The three texts come from the main window's finish boxes.
+  int32_t AddFinishSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1, double y1,
+                          double x2, double y2, bool draw);
+
+  // Drawing of a new element for the adders' draw flag. The view layer overrides these with
+  // the real drawing on the window; the document alone draws nothing and reports that
+  // nothing showed. Colours are colour-table indices; coordinates world millimetres.
+  virtual void SetDrawPen(int32_t color, int32_t lineType, int32_t width) {}
+  virtual bool DrawWorldPoint(double x, double y) { return false; }
+  virtual bool DrawWorldLine(double x1, double y1, double x2, double y2) { return false; }
+  virtual bool DrawWorldArc(double cx, double cy, double r, double start, double end) { return false; }
+  virtual bool DrawWorldEllipse(double cx, double cy, double rotation, double major, double minor, double start,
+                                double end) {
+    return false;
+  }
+  virtual bool DrawCurveElement(int32_t block, int32_t count, bool closed) { return false; }
+  virtual bool DrawHatchElement(int32_t list) { return false; }
+  // font "" means the settings' font.
+  virtual bool DrawTextElement(double x, double y, double angle, double height, const std::string& text,
+                               const std::string& font, bool slant) {
+    return false;
+  }
+  virtual bool DrawMultiTextElement(double x, double y, double angle, double height, const std::string& text,
+                                    const std::string& font, int32_t longest, int32_t lines, int32_t align,
+                                    bool slant) {
+    return false;
+  }
+  virtual bool DrawImageElement(double x1, double y1, double x2, double y2, int32_t pixelWidth,
+                                int32_t pixelHeight, const std::string& path) {
+    return false;
+  }
+  // Empties the display list and fills it with the symbol file's primitives (flag 0 here).
+  virtual void SymbolToDisplayList(double x, double y, double angle, double scale, const std::string& file,
+                                   int32_t flag) {}
+  // Empties the display list (the annotation adders do so before exploding an element).
+  virtual void ClearDisplayList() {}
+  // Explodes annotation element `index` (kinds 16 to 49) into the display list with its
+  // kind's drawer (LinearDimToDisplayList ... FinishSymbolToDisplayList).
+  virtual void AnnotationToDisplayList(int32_t index) {}
+  // Draws the display list; true when anything showed.
+  virtual bool DrawDisplayList() { return false; }
+
+ private:
+  // Takes a slot and fills the fields every adder shares; -1 when AllocElement failed.
+  int32_t NewElement(uint8_t kind, int32_t color, int32_t lineType, int32_t width);
+  // The draw step of the annotation adders: pen, empty list, explode, draw, record Drawn.
+  void DrawNewAnnotation(int32_t index);
+  // Pooled strings of a dimension.
+  void SetDimTexts(tgDrawBase& e, const std::string& value, const std::string& lower, const std::string& upper);
+  // The first page of a new document ("Page0" with the layer "Layer0").
+  void AddFirstPage();
+
+ public:
 
   // ---------------------------------------------------------------- undo and redo
   // Operation codes of a tgUndo record. A step is one record of code 0, 1 or 2, or any

@@ -1,0 +1,142 @@
+// The element store of a document: slots for elements, the string pool, the pens of new
+// elements and the per-layer count.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "document/Document.h"
+#include "document/DocumentTexts.h"
+#include "platform/Cp932.h"
+#include "platform/Ui.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+#include "shell/MessageTable.h"
+
+namespace {
+
+// Grows a store whose length is its capacity by one step. False when memory runs out or
+// the 32-bit index range (or the store's limit) would be exceeded; the store is unchanged.
+template <typename V>
+bool GrowStore(V& store, int32_t limit) {
+  const size_t now = store.size();
+  const size_t wanted = now + static_cast<size_t>(TDocument::kStoreGrowth);
+  if (limit < 0 || wanted > static_cast<size_t>(limit)) return false;
+  try {
+    store.resize(wanted);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+// "L%7d": the letter and the count right-aligned in seven places.
+std::string ElementCountText(int32_t n) {
+  char digits[16];
+  auto r = std::to_chars(digits, digits + sizeof digits, n);
+  std::string s(digits, r.ptr);
+  std::string out = "L";
+  if (s.size() < 7) out.append(7 - s.size(), ' ');
+  out += s;
+  return out;
+}
+
+}  // namespace
+
+void TDocument::ShowDbMemoryError() { platform::MessageBox(LookupMessage(kMsgDbMemory)); }
+
+int32_t TDocument::AllocElement() {
+  if (ElementCount < 0) ElementCount = 0;
+  if (static_cast<size_t>(ElementCount) >= Elements.size() && !GrowStore(Elements, StoreLimit)) {
+    ShowDbMemoryError();
+    return -1;
+  }
+  const int32_t index = ElementCount++;
+  // Slots are never reused, but a slot may hold leftovers of a reader that stopped half-way:
+  // a new element starts from zero.
+  std::memset(&Elements[index], 0, sizeof(tgDrawBase));
+  platform::SetStatusText(9, ElementCountText(ElementCount));
+  return index;
+}
+
+int32_t TDocument::AddString(const std::string& s) {
+  if (s.empty()) return -1;
+  if (StringCount < 0) StringCount = 0;
+  if (static_cast<size_t>(StringCount) >= StringPool.size()) {
+    // Copy first: the text may itself live in the pool that is about to move.
+    std::string copy = s;
+    if (!GrowStore(StringPool, StoreLimit)) {
+      ShowDbMemoryError();
+      return -1;
+    }
+    StringPool[StringCount] = std::move(copy);
+  } else {
+    StringPool[StringCount] = s;
+  }
+  return StringCount++;
+}
+
+std::string TDocument::ElementString(int32_t index) const {
+  if (index < 0 || index >= StringCount || static_cast<size_t>(index) >= StringPool.size()) return {};
+  return StringPool[index];
+}
+
+std::string TDocument::ElementStringUpper(int32_t index) {
+  if (index < 0 || index >= StringCount || static_cast<size_t>(index) >= StringPool.size()) return {};
+  StringPool[index] = platform::UpperCase(StringPool[index]);
+  return StringPool[index];
+}
+
+namespace {
+int32_t PenOrAuto(int32_t autoPen) {
+  const int32_t current = MainForm().CurrentColor;
+  return current < 0 ? autoPen : current;
+}
+}  // namespace
+
+int32_t TDocument::GetLinePen() const { return PenOrAuto(ConfigDlg().AutoPenLine); }
+int32_t TDocument::GetDimPen() const { return PenOrAuto(ConfigDlg().AutoPenDim); }
+int32_t TDocument::GetTextPen() const { return PenOrAuto(ConfigDlg().AutoPenText); }
+int32_t TDocument::GetMarkPen() const { return PenOrAuto(ConfigDlg().AutoPenMark); }
+
+int32_t TDocument::CountLayerElements() const {
+  int32_t n = 0;
+  const int32_t count = std::min<int64_t>(ElementCount, static_cast<int64_t>(Elements.size()));
+  for (int32_t i = 0; i < count; ++i) {
+    const tgDrawBase& e = Elements[i];
+    if (!e.Deleted && e.Page == CurrentPage && e.Layer == CurrentLayer) ++n;
+  }
+  return n;
+}
+
+void TDocument::ResetDocument() {
+  Elements.clear();
+  ElementCount = 0;
+  Pages.clear();
+  CurveBlocks.clear();
+  HatchLists.clear();
+  StringPool.clear();
+  StringCount = 0;
+  GroupCount = 0;
+  CurrentPage = 0;
+  CurrentLayer = 0;
+  AddFirstPage();
+  ResetUndo();
+  Modified = 0;
+}
+
+// Stands in for AddPage("") until the page operations are linked in: the same defaults.
+void TDocument::AddFirstPage() {
+  tgPage page;
+  page.Name = "Page" + std::to_string(Pages.size());
+  page.Paper = static_cast<uint8_t>(ConfigDlg().PaperSize);
+  page.Direction = static_cast<uint8_t>(ConfigDlg().PaperDirection);
+  tgLayer layer;
+  layer.Name = "Layer0";
+  page.Layers.push_back(std::move(layer));
+  Pages.push_back(std::move(page));
+  CurrentLayer = 0;
+}
