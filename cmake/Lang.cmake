@@ -9,10 +9,12 @@ foreach(pair "ja;Japanese" "en;English")
   if(frags)
     list(SORT frags)
     set(out ${CMAKE_BINARY_DIR}/Lang/${name}.ms9)
+    # The list goes to the script with '|' between the names: a ';' would end the shell command.
+    string(REPLACE ";" "|" frag_arg "${frags}")
     add_custom_command(OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFRAGS=${frags}" -P ${CMAKE_SOURCE_DIR}/cmake/MakeLang.cmake
+      COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFRAGS=${frag_arg}" -P ${CMAKE_SOURCE_DIR}/cmake/MakeLang.cmake
       DEPENDS ${frags} ${CMAKE_SOURCE_DIR}/cmake/MakeLang.cmake
-      COMMENT "Building Lang/${name}.ms9")
+      COMMENT "Building Lang/${name}.ms9" VERBATIM)
     list(APPEND PELVORO_LANG_OUTPUTS ${out})
   endif()
 endforeach()

@@ -1,4 +1,5 @@
 # Joins UTF-8 language fragments and writes them as one CP932 file with CR LF line ends.
+string(REPLACE "|" ";" FRAGS "${FRAGS}")
 get_filename_component(dir ${OUT} DIRECTORY)
 file(MAKE_DIRECTORY ${dir})
 set(joined "")

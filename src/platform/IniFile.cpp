@@ -42,8 +42,9 @@ bool SectionName(std::string_view line, std::string_view& name) {
   std::string_view s = Trim(line);
   if (s.empty() || s.front() != '[') return false;
   s.remove_prefix(1);
-  size_t close = s.find(']');
-  name = Trim(close == std::string_view::npos ? s : s.substr(0, close));
+  size_t close = 0;  // the trail byte of a double-byte character may be ']'
+  while (close < s.size() && s[close] != ']') close += (IsLead(s[close]) && close + 1 < s.size()) ? 2 : 1;
+  name = Trim(s.substr(0, close));
   return true;
 }
 
