@@ -1,7 +1,12 @@
 #pragma once
 // The view layer of a document window: the view transform, the window's canvas, the
 // display list and the drawing of elements. TDocument <- TDocView <- TMDIChild.
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "document/Document.h"
+#include "platform/Canvas.h"
 
 class TDocView : public TDocument {
  public:
@@ -9,8 +14,101 @@ class TDocView : public TDocument {
   ~TDocView() override;
 
   // ---------------------------------------------------------------- view transform and zoom
+  // (render/ViewTransform.cpp, render/ViewHistory.cpp) World millimetres (y up) map onto
+  // client pixels (y down): pixel = world x Zoom x PixelsPerMm + (centre + pan).
+  static constexpr double PixelsPerMm = 3.571428571428571;  // a screen pixel counts as 0.28 mm
+  static constexpr double kMinZoom = 0.00001;
+  static constexpr double kMaxZoom = 10000.0;
+  int32_t PanX = 0, PanY = 0;        // pan offset in pixels, added to the window centre
+  int32_t CentreX = 0, CentreY = 0;  // half the client width and height
+  double Zoom = 1.0;
+  double GridStep = 10.0;            // grid spacing in mm; 0 or less (or not a number): no grid
+  double ClipLeft = 0.0, ClipTop = 0.0, ClipRight = 0.0, ClipBottom = 0.0;  // pixels
+  int32_t ClientWidth = 0, ClientHeight = 0;  // the client area in pixels
+  // Dimension metrics (SetDimMetrics): annotation sizes in mm for the page being drawn.
+  double MetricArrowLen = 0.0, MetricArrowHalfWidth = 0.0, MetricDotRadius = 0.0, MetricOutLen = 0.0,
+         MetricOverLen = 0.0, MetricSpace = 0.0, MetricTextShift = 0.0, MetricCharHalf = 0.0,
+         MetricCharSize = 0.0, MetricTolCharSize = 0.0;
+  // View history: the views shown before pans and zooms, 32 back and 32 forward.
+  struct tgView {
+    int32_t PanX, PanY;
+    double Zoom;
+  };
+  static constexpr int kViewHistorySize = 32;
+  tgView ViewBack[kViewHistorySize]{};
+  int32_t ViewBackCount = 0;
+  tgView ViewForward[kViewHistorySize]{};
+  int32_t ViewForwardCount = 0;
+  std::string ScaleText;  // what ShowScale last put on the main window's ScaleButton
+
+  // Pixels are doubles moved 0.5 away from zero, so that truncation rounds half away.
+  void WorldToScreen(double x, double y, double& px, double& py) const;
+  void WorldToScreenExact(double x, double y, double& px, double& py) const;
+  void ScreenToWorld(int32_t px, int32_t py, double& x, double& y) const;
+  void ScreenToWorldOnGrid(int32_t px, int32_t py, double& x, double& y) const;
+  // The world point under the mouse cursor; false (and the window centre) without a window.
+  bool CursorToWorld(double& x, double& y) const;
+  // Out-code against the clip rectangle: 1 left, 2 right, 4 above, 8 below; 0 inside.
+  uint8_t ClipOutCode(double px, double py) const;
+  // Clips a pixel segment to the clip rectangle; the ends may come back exchanged.
+  bool ClipSegment(double& x1, double& y1, double& x2, double& y2) const;
+  void ClipRectToWorld(double& x1, double& y1, double& x2, double& y2) const;
+  // Zoom about the window centre; refuses (with a beep) what lies outside kMinZoom..kMaxZoom.
+  bool SetZoom(double z);
+  void BringPointIntoView(double x, double y);
+  void FitViewToPaper();
+  void SetDimMetrics(double k);
+  void PushViewHistory();
+  void ViewUndo();
+  void ViewRedo();
+  // Shows "S <zoom>" on the main window's ScaleButton.
+  void ShowScale();
+  // What the view asks of its window, set by the window's widget (empty without one): the
+  // mouse cursor in client pixels, and a repaint of the window on the screen.
+  std::function<bool(int32_t& x, int32_t& y)> CursorClientPos;
+  std::function<void()> RequestRepaint;
+  // The full redraw of the window (installed by the element drawing); RedrawView calls it, or
+  // without one clears the window to the background colour.
+  std::function<void(bool direct)> RedrawHook;
+  void RedrawView(bool direct);
 
   // ---------------------------------------------------------------- canvas, pens and primitives
+  // (render/Pens.cpp, render/Primitives.cpp) Every drawing routine draws on DrawCanvas with
+  // the current pen; it is the window's own canvas or an off-screen one, never null.
+  platform::Canvas NoCanvas;  // draws nothing: the canvas of a window without a surface
+  platform::Canvas* DrawCanvas = &NoCanvas;
+  platform::Canvas* WindowCanvas = &NoCanvas;
+  // Makes a canvas the window's own (and the one drawn on); null gives a canvas that draws
+  // nothing.
+  void SetWindowCanvas(platform::Canvas* canvas);
+  int32_t PenColour = 0;    // colour index 0..28
+  int32_t PenLineType = 0;  // 0..5 (construction lines are drawn solid)
+  int32_t PenWidth = 1;     // pixels
+  int32_t DashPhase = 0;    // pixel steps taken in the dash pattern
+  bool DashPenDown = false;
+  // The dash walk's pen position (whole pixels, kept in doubles so that far points never
+  // pass through a 32-bit integer) and where it last put the canvas pen.
+  double PatternX = 0.0, PatternY = 0.0;
+  platform::DevPoint PatternCanvasPos{};
+  double PolylineLastX = 0.0, PolylineLastY = 0.0;  // previous vertex of PolylineStep
+
+  void SetDrawPen(int32_t colour, int32_t lineType, int32_t width) override;
+  void PatternMoveTo(double x, double y);
+  void PatternLineTo(double x, double y);
+  bool PolylineStep(double x, double y, bool start);
+  bool DrawPixelLine(double x1, double y1, double x2, double y2);
+  bool DrawWorldPoint(double x, double y) override;
+  bool DrawWorldLine(double x1, double y1, double x2, double y2) override;
+  void DrawWorldRectangle(double x1, double y1, double x2, double y2);
+  bool DrawWorldArc(double cx, double cy, double r, double a0, double a1) override;
+  bool DrawWorldEllipse(double cx, double cy, double axisAngle, double major, double minor, double a0,
+                        double a1) override;
+  bool DrawCurveElement(int32_t block, int32_t count, bool closed) override;
+  bool DrawHatchElement(int32_t list) override;
+  void DrawSquareMarker(double x, double y);
+  void DrawSnapMarker(double x, double y);
+  void DrawEnteredPointMarker(double x, double y);
+  void DrawWorldDot(double x, double y, int32_t colour);
 
   // ---------------------------------------------------------------- text, display list and redraw
 

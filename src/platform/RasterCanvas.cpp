@@ -1,0 +1,542 @@
+#include "platform/RasterCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+namespace {
+
+using i64 = int64_t;
+using i128 = __int128;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Style patterns of one-pixel pens, one entry per pixel step.
+struct StylePattern {
+  const uint8_t* on;
+  int period;
+};
+constexpr uint8_t kDash[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+constexpr uint8_t kDot[] = {1, 1, 1, 0, 0, 0};
+constexpr uint8_t kDashDot[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+constexpr uint8_t kDashDotDot[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0};
+
+// The pattern of a pen, or a null pattern for a solid line.
+StylePattern PatternOf(const PenState& pen) {
+  if (pen.width > 1) return {nullptr, 1};
+  switch (pen.style) {
+    case PenStyle::Dash: return {kDash, int(sizeof kDash)};
+    case PenStyle::Dot: return {kDot, int(sizeof kDot)};
+    case PenStyle::DashDot: return {kDashDot, int(sizeof kDashDot)};
+    case PenStyle::DashDotDot: return {kDashDotDot, int(sizeof kDashDotDot)};
+    default: return {nullptr, 1};
+  }
+}
+
+inline uint32_t ToPixel(Colour c) {
+  return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+inline Colour FromPixel(uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
+
+// Division rounding toward minus and plus infinity, for a positive divisor.
+inline i128 CeilDiv(i128 a, i128 b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+struct Box {
+  int32_t x1, y1, x2, y2;  // right and bottom outside
+  bool Empty() const { return x1 >= x2 || y1 >= y2; }
+};
+
+// Walks the pixels of a one-pixel line from (x0, y0) towards (x1, y1), its last pixel left
+// out, and calls emit(step, x, y) for the steps that fall inside the box. The pixel of step i
+// lies i units along the major axis and round(i * minor / major) (halves away from the start)
+// along the minor one, so the visible steps are found by arithmetic and only they are walked.
+template <class Emit>
+void WalkLine(i64 x0, i64 y0, i64 x1, i64 y1, const Box& box, Emit&& emit) {
+  if (box.Empty()) return;
+  i64 dx = x1 - x0, dy = y1 - y0;
+  i64 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx == 0 && ady == 0) return;
+  const bool xMajor = adx >= ady;
+  const i64 n = xMajor ? adx : ady, m = xMajor ? ady : adx;
+  const i64 u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0;
+  const int su = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const int sv = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const i64 uLo = xMajor ? box.x1 : box.y1, uHi = (xMajor ? box.x2 : box.y2) - 1;
+  const i64 vLo = xMajor ? box.y1 : box.x1, vHi = (xMajor ? box.y2 : box.x2) - 1;
+
+  i128 lo = 0, hi = n - 1;
+  if (su > 0) {
+    lo = std::max<i128>(lo, uLo - u0);
+    hi = std::min<i128>(hi, uHi - u0);
+  } else {
+    lo = std::max<i128>(lo, u0 - uHi);
+    hi = std::min<i128>(hi, u0 - uLo);
+  }
+  i128 qMin = sv > 0 ? vLo - v0 : v0 - vHi;
+  i128 qMax = sv > 0 ? vHi - v0 : v0 - vLo;
+  if (qMax < 0 || qMin > qMax) return;
+  if (m == 0) {
+    if (qMin > 0) return;
+  } else {
+    if (qMin > 0) lo = std::max<i128>(lo, CeilDiv(i128(n) * (2 * qMin - 1), 2 * i128(m)));
+    hi = std::min<i128>(hi, CeilDiv(i128(n) * (2 * qMax + 1), 2 * i128(m)) - 1);
+  }
+  if (lo > hi) return;
+
+  const i128 twoN = 2 * i128(n);
+  i128 num = 2 * lo * m + n;
+  i64 q = i64(num / twoN);
+  i64 r = i64(num % twoN);
+  const i64 twoM = 2 * m, twoN64 = i64(twoN);
+  for (i64 i = i64(lo); i <= i64(hi); ++i) {
+    i64 u = u0 + su * i, v = v0 + sv * q;
+    if (xMajor)
+      emit(i, int32_t(u), int32_t(v));
+    else
+      emit(i, int32_t(v), int32_t(u));
+    r += twoM;
+    if (r >= twoN64) {
+      r -= twoN64;
+      ++q;
+    }
+  }
+}
+
+// The x range of the row at height py inside the capsule of radius r around A-B (pixel
+// centres strictly inside count). False when the row misses it.
+bool CapsuleRow(double ax, double ay, double bx, double by, double r, double py, double& lo, double& hi) {
+  bool any = false;
+  lo = std::numeric_limits<double>::infinity();
+  hi = -lo;
+  auto disc = [&](double cx, double cy) {
+    double d = py - cy, h = r * r - d * d;
+    if (h > 0) {
+      double s = std::sqrt(h);
+      lo = std::min(lo, cx - s);
+      hi = std::max(hi, cx + s);
+      any = true;
+    }
+  };
+  disc(ax, ay);
+  disc(bx, by);
+  double vx = bx - ax, vy = by - ay, l2 = vx * vx + vy * vy;
+  if (l2 > 0) {
+    double l = std::sqrt(l2), w = py - ay;
+    double tlo = -std::numeric_limits<double>::infinity(), thi = -tlo;
+    // Within r of the infinite line: |(x - ax) * vy - w * vx| < r * l.
+    if (vy != 0) {
+      double a = (w * vx - r * l) / vy, b = (w * vx + r * l) / vy;
+      if (a > b) std::swap(a, b);
+      tlo = std::max(tlo, ax + a);
+      thi = std::min(thi, ax + b);
+    } else if (std::fabs(w * vx) >= r * l) {
+      tlo = thi;
+    }
+    // Foot of the perpendicular within the segment: 0 <= (x - ax) * vx + w * vy <= l2.
+    if (vx != 0) {
+      double a = (-w * vy) / vx, b = (l2 - w * vy) / vx;
+      if (a > b) std::swap(a, b);
+      tlo = std::max(tlo, ax + a);
+      thi = std::min(thi, ax + b);
+    } else if (w * vy < 0 || w * vy > l2) {
+      tlo = thi;
+    }
+    if (tlo < thi) {
+      lo = std::min(lo, tlo);
+      hi = std::max(hi, thi);
+      any = true;
+    }
+  }
+  return any;
+}
+
+// Sorts spans by row and start and merges the overlapping and touching ones.
+void NormaliseSpans(std::vector<RasterCanvas::Span>& s) {
+  std::sort(s.begin(), s.end(), [](const auto& a, const auto& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+  size_t out = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (out > 0 && s[out - 1].y == s[i].y && i64(s[i].x0) <= i64(s[out - 1].x1) + 1) {
+      s[out - 1].x1 = std::max(s[out - 1].x1, s[i].x1);
+    } else {
+      s[out++] = s[i];
+    }
+  }
+  s.resize(out);
+}
+
+// Spans of a polyline of a wide pen: the union of the capsules around its segments, each
+// pixel once. Vertices in continuous coordinates (pixel (x, y) has its centre at x+.5, y+.5).
+std::vector<RasterCanvas::Span> WideSpans(const std::vector<double>& pts, double r, const Box& box) {
+  std::vector<RasterCanvas::Span> out;
+  size_t n = pts.size() / 2;
+  if (n == 0 || box.Empty()) return out;
+  double ymin = pts[1], ymax = pts[1];
+  for (size_t i = 0; i < n; ++i) ymin = std::min(ymin, pts[2 * i + 1]), ymax = std::max(ymax, pts[2 * i + 1]);
+  double rowLo = std::max<double>(box.y1, std::floor(ymin - r - 1));
+  double rowHi = std::min<double>(box.y2 - 1, std::ceil(ymax + r + 1));
+  std::vector<std::pair<i64, i64>> runs;
+  for (double yy = rowLo; yy <= rowHi; yy += 1) {
+    int32_t y = int32_t(yy);
+    double py = yy + 0.5;
+    runs.clear();
+    size_t segs = n == 1 ? 1 : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+      size_t j = n == 1 ? 0 : i + 1;
+      double ax = pts[2 * i], ay = pts[2 * i + 1], bx = pts[2 * j], by = pts[2 * j + 1];
+      if (py <= std::min(ay, by) - r || py >= std::max(ay, by) + r) continue;
+      double lo, hi;
+      if (!CapsuleRow(ax, ay, bx, by, r, py, lo, hi)) continue;
+      double xa = std::floor(lo - 0.5) + 1, xb = std::ceil(hi - 0.5) - 1;
+      xa = std::max<double>(xa, box.x1);
+      xb = std::min<double>(xb, box.x2 - 1);
+      if (xa <= xb) runs.emplace_back(i64(xa), i64(xb));
+    }
+    if (runs.empty()) continue;
+    std::sort(runs.begin(), runs.end());
+    i64 a = runs[0].first, b = runs[0].second;
+    for (size_t k = 1; k < runs.size(); ++k) {
+      if (runs[k].first <= b + 1) {
+        b = std::max(b, runs[k].second);
+      } else {
+        out.push_back({y, int32_t(a), int32_t(b)});
+        a = runs[k].first, b = runs[k].second;
+      }
+    }
+    out.push_back({y, int32_t(a), int32_t(b)});
+  }
+  return out;
+}
+
+// Pixels to spans: sorted by row and column, duplicates dropped.
+std::vector<RasterCanvas::Span> PixelsToSpans(std::vector<uint64_t>& keys) {
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<RasterCanvas::Span> out;
+  for (uint64_t k : keys) {
+    int32_t y = int32_t(uint32_t(k >> 32) ^ 0x80000000u), x = int32_t(uint32_t(k) ^ 0x80000000u);
+    if (!out.empty() && out.back().y == y && out.back().x1 + 1 == x)
+      out.back().x1 = x;
+    else
+      out.push_back({y, x, x});
+  }
+  return out;
+}
+inline uint64_t PixelKey(int32_t x, int32_t y) {
+  return (uint64_t(uint32_t(y) ^ 0x80000000u) << 32) | uint64_t(uint32_t(x) ^ 0x80000000u);
+}
+
+// a minus b, both normalised.
+std::vector<RasterCanvas::Span> SubtractSpans(const std::vector<RasterCanvas::Span>& a,
+                                              const std::vector<RasterCanvas::Span>& b) {
+  std::vector<RasterCanvas::Span> out;
+  size_t j = 0;
+  for (const auto& s : a) {
+    while (j < b.size() && (b[j].y < s.y || (b[j].y == s.y && b[j].x1 < s.x0))) ++j;
+    i64 x = s.x0;
+    for (size_t k = j; k < b.size() && b[k].y == s.y && b[k].x0 <= s.x1; ++k) {
+      if (b[k].x0 > x) out.push_back({s.y, int32_t(x), b[k].x0 - 1});
+      x = std::max<i64>(x, i64(b[k].x1) + 1);
+    }
+    if (x <= s.x1) out.push_back({s.y, int32_t(x), s.x1});
+  }
+  return out;
+}
+
+// Rows of an alternate-filled polygon with vertices at pixel corners: a pixel is inside when
+// its centre is.
+std::vector<RasterCanvas::Span> PolygonFillSpans(const std::vector<double>& xy, const Box& box) {
+  std::vector<RasterCanvas::Span> out;
+  size_t n = xy.size() / 2;
+  if (n < 3 || box.Empty()) return out;
+  double ymin = xy[1], ymax = xy[1];
+  for (size_t i = 0; i < n; ++i) ymin = std::min(ymin, xy[2 * i + 1]), ymax = std::max(ymax, xy[2 * i + 1]);
+  double rowLo = std::max<double>(box.y1, std::floor(ymin)), rowHi = std::min<double>(box.y2 - 1, std::ceil(ymax));
+  std::vector<double> xs;
+  for (double yy = rowLo; yy <= rowHi; yy += 1) {
+    double py = yy + 0.5;
+    xs.clear();
+    for (size_t i = 0; i < n; ++i) {
+      size_t j = (i + 1) % n;
+      double ay = xy[2 * i + 1], by = xy[2 * j + 1];
+      if ((ay <= py) == (by <= py)) continue;
+      double ax = xy[2 * i], bx = xy[2 * j];
+      xs.push_back(ax + (py - ay) * (bx - ax) / (by - ay));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      double xa = std::max<double>(box.x1, std::ceil(xs[k] - 0.5));
+      double xb = std::min<double>(box.x2 - 1, std::ceil(xs[k + 1] - 0.5) - 1);
+      if (xa <= xb) out.push_back({int32_t(yy), int32_t(xa), int32_t(xb)});
+    }
+  }
+  NormaliseSpans(out);
+  return out;
+}
+
+// Points of an ellipse outline from parameter t0 to t1 (t grows counter-clockwise on the
+// screen), in pixel coordinates with the centre (cx, cy) and half axes a, b.
+void EllipsePoints(double cx, double cy, double a, double b, double t0, double t1, bool closed,
+                   std::vector<double>& xy) {
+  double perimeter = 2 * kPi * std::sqrt((a * a + b * b) / 2) * (t1 - t0) / (2 * kPi);
+  int steps = int(std::clamp(std::ceil(perimeter / 1.5), 8.0, 20000.0));
+  xy.clear();
+  int last = closed ? steps - 1 : steps;
+  for (int i = 0; i <= last; ++i) {
+    double t = t0 + (t1 - t0) * i / steps;
+    xy.push_back(cx + a * std::cos(t));
+    xy.push_back(cy - b * std::sin(t));
+  }
+}
+
+}  // namespace
+
+void RasterCanvas::Attach(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes) {
+  pixels_ = pixels;
+  width_ = pixels ? std::max(width, 0) : 0;
+  height_ = pixels ? std::max(height, 0) : 0;
+  stride_ = strideBytes / 4;
+}
+
+void RasterCanvas::ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
+  x1 = 0, y1 = 0, x2 = width_, y2 = height_;
+  if (clipOn_) {
+    x1 = std::max(x1, std::min(clip_[0], clip_[2]));
+    y1 = std::max(y1, std::min(clip_[1], clip_[3]));
+    x2 = std::min(x2, std::max(clip_[0], clip_[2]));
+    y2 = std::min(y2, std::max(clip_[1], clip_[3]));
+  }
+}
+
+void RasterCanvas::PaintSpan(int32_t y, int32_t x0, int32_t x1, uint32_t pix, bool notXor) {
+  uint32_t* row = pixels_ + size_t(y) * size_t(stride_);
+  if (notXor) {
+    uint32_t inv = ~pix & 0x00FFFFFFu;  // NOT(src XOR dst) = dst XOR NOT src
+    for (int32_t x = x0; x <= x1; ++x) row[x] = (row[x] ^ inv) | 0xFF000000u;
+  } else {
+    std::fill(row + x0, row + x1 + 1, pix);
+  }
+}
+
+void RasterCanvas::PaintSpans(const std::vector<Span>& spans, Colour c, PenMode mode) {
+  uint32_t pix = ToPixel(c);
+  for (const auto& s : spans) PaintSpan(s.y, s.x0, s.x1, pix, mode == PenMode::NotXor);
+}
+
+void RasterCanvas::MoveTo(int32_t x, int32_t y) {
+  Canvas::MoveTo(x, y);
+  stylePhase_ = 0;
+}
+
+void RasterCanvas::LineTo(int32_t x, int32_t y) {
+  DevPoint from = pos_;
+  Canvas::LineTo(x, y);
+  if (!pixels_ || pen_.style == PenStyle::Clear) return;
+  Box box;
+  ClipBox(box.x1, box.y1, box.x2, box.y2);
+  if (pen_.width <= 1) {
+    StylePattern pat = PatternOf(pen_);
+    uint32_t pix = ToPixel(pen_.colour);
+    bool notXor = pen_.mode == PenMode::NotXor;
+    int phase = stylePhase_;
+    WalkLine(from.x, from.y, x, y, box, [&](i64 i, int32_t px, int32_t py) {
+      if (pat.on && !pat.on[(phase + i) % pat.period]) return;
+      uint32_t* p = pixels_ + size_t(py) * size_t(stride_) + size_t(px);
+      *p = notXor ? ((*p ^ (~pix & 0x00FFFFFFu)) | 0xFF000000u) : pix;
+    });
+    i64 steps = std::max(std::llabs(i64(x) - from.x), std::llabs(i64(y) - from.y));
+    stylePhase_ = int((phase + steps) % pat.period);
+    return;
+  }
+  double off = (pen_.width & 1) ? 0.5 : 0.0;
+  std::vector<double> pts = {from.x + off, from.y + off, x + off, y + off};
+  PaintSpans(WideSpans(pts, pen_.width / 2.0, box), pen_.colour, pen_.mode);
+}
+
+std::vector<RasterCanvas::Span> RasterCanvas::OutlineSpans(const std::vector<double>& xy, bool closed,
+                                                           int& phase) const {
+  Box box;
+  ClipBox(box.x1, box.y1, box.x2, box.y2);
+  size_t n = xy.size() / 2;
+  if (n == 0 || pen_.style == PenStyle::Clear) return {};
+  if (pen_.width > 1) {
+    std::vector<double> pts;
+    pts.reserve(xy.size() + 2);
+    for (size_t i = 0; i < xy.size(); ++i) pts.push_back(xy[i] + 0.5);
+    if (closed && n > 1) pts.push_back(xy[0] + 0.5), pts.push_back(xy[1] + 0.5);
+    return WideSpans(pts, pen_.width / 2.0, box);
+  }
+  // One-pixel pen: vertices rounded to pixels, consecutive repeats dropped.
+  std::vector<DevPoint> v;
+  for (size_t i = 0; i < n; ++i) {
+    DevPoint p{int32_t(std::lround(std::clamp(xy[2 * i], -2e9, 2e9))),
+               int32_t(std::lround(std::clamp(xy[2 * i + 1], -2e9, 2e9)))};
+    if (v.empty() || !(v.back() == p)) v.push_back(p);
+  }
+  if (closed && v.size() > 1 && !(v.back() == v.front())) v.push_back(v.front());
+  StylePattern pat = PatternOf(pen_);
+  std::vector<uint64_t> keys;
+  for (size_t i = 0; i + 1 < v.size(); ++i) {
+    WalkLine(v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, box, [&](i64 s, int32_t px, int32_t py) {
+      if (pat.on && !pat.on[(phase + s) % pat.period]) return;
+      keys.push_back(PixelKey(px, py));
+    });
+    i64 steps = std::max(std::llabs(i64(v[i + 1].x) - v[i].x), std::llabs(i64(v[i + 1].y) - v[i].y));
+    phase = int((phase + steps) % pat.period);
+  }
+  return PixelsToSpans(keys);
+}
+
+void RasterCanvas::Polyline(const std::vector<DevPoint>& pts) {
+  if (!pixels_ || pts.empty()) return;
+  std::vector<double> xy;
+  xy.reserve(pts.size() * 2);
+  for (const auto& p : pts) xy.push_back(p.x), xy.push_back(p.y);
+  int phase = 0;
+  PaintSpans(OutlineSpans(xy, false, phase), pen_.colour, pen_.mode);
+}
+
+void RasterCanvas::Polygon(const std::vector<DevPoint>& pts) {
+  if (!pixels_ || pts.empty()) return;
+  Box box;
+  ClipBox(box.x1, box.y1, box.x2, box.y2);
+  std::vector<double> xy;
+  for (const auto& p : pts) xy.push_back(p.x), xy.push_back(p.y);
+  int phase = 0;
+  std::vector<Span> outline = OutlineSpans(xy, true, phase);
+  if (brush_.style == BrushStyle::Solid) {
+    std::vector<Span> fill = SubtractSpans(PolygonFillSpans(xy, box), outline);
+    PaintSpans(fill, brush_.colour, pen_.mode);
+  }
+  PaintSpans(outline, pen_.colour, pen_.mode);
+}
+
+void RasterCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (!pixels_) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x2 - i64(x1) < 1 || y2 - i64(y1) < 1) return;
+  Box box;
+  ClipBox(box.x1, box.y1, box.x2, box.y2);
+  double r = x2 - 1.0, b = y2 - 1.0;
+  std::vector<double> xy = {double(x1), double(y1), r, double(y1), r, b, double(x1), b};
+  int phase = 0;
+  std::vector<Span> outline = OutlineSpans(xy, true, phase);
+  if (brush_.style == BrushStyle::Solid) {
+    std::vector<Span> fill;
+    int32_t fx1 = std::max(x1, box.x1), fx2 = std::min(x2, box.x2);
+    for (i64 y = std::max(y1, box.y1); y < std::min(y2, box.y2); ++y)
+      if (fx1 < fx2) fill.push_back({int32_t(y), fx1, fx2 - 1});
+    PaintSpans(SubtractSpans(fill, outline), brush_.colour, pen_.mode);
+  }
+  PaintSpans(outline, pen_.colour, pen_.mode);
+}
+
+void RasterCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (!pixels_) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  Box box;
+  ClipBox(box.x1, box.y1, box.x2, box.y2);
+  x1 = std::max(x1, box.x1), y1 = std::max(y1, box.y1);
+  x2 = std::min(x2, box.x2), y2 = std::min(y2, box.y2);
+  uint32_t pix = ToPixel(brush_.colour);
+  for (int32_t y = y1; y < y2; ++y)
+    if (x1 < x2) PaintSpan(y, x1, x2 - 1, pix, false);
+}
+
+void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (!pixels_) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x2 - i64(x1) < 1 || y2 - i64(y1) < 1) return;
+  Box box;
+  ClipBox(box.x1, box.y1, box.x2, box.y2);
+  double cx = (double(x1) + x2 - 1) / 2, cy = (double(y1) + y2 - 1) / 2;
+  double a = (double(x2) - x1 - 1) / 2, b = (double(y2) - y1 - 1) / 2;
+  std::vector<double> xy;
+  EllipsePoints(cx, cy, a, b, 0, 2 * kPi, true, xy);
+  int phase = 0;
+  std::vector<Span> outline = OutlineSpans(xy, true, phase);
+  if (brush_.style == BrushStyle::Solid) {
+    // Pixels whose centres lie inside the ellipse that touches the box's outer edges.
+    std::vector<Span> fill;
+    double fa = (double(x2) - x1) / 2, fb = (double(y2) - y1) / 2, fcx = (double(x1) + x2) / 2,
+           fcy = (double(y1) + y2) / 2;
+    for (i64 y = std::max(y1, box.y1); y < std::min(y2, box.y2); ++y) {
+      double d = (y + 0.5 - fcy) / fb, h = 1 - d * d;
+      if (h <= 0) continue;
+      double w = fa * std::sqrt(h);
+      double xa = std::max<double>(box.x1, std::floor(fcx - w - 0.5) + 1);
+      double xb = std::min<double>(box.x2 - 1, std::ceil(fcx + w - 0.5) - 1);
+      if (xa <= xb) fill.push_back({int32_t(y), int32_t(xa), int32_t(xb)});
+    }
+    PaintSpans(SubtractSpans(fill, outline), brush_.colour, pen_.mode);
+  }
+  PaintSpans(outline, pen_.colour, pen_.mode);
+}
+
+void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
+                       int32_t ey) {
+  if (!pixels_) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x2 - i64(x1) < 1 || y2 - i64(y1) < 1) return;
+  double cx = (double(x1) + x2 - 1) / 2, cy = (double(y1) + y2 - 1) / 2;
+  double a = (double(x2) - x1 - 1) / 2, b = (double(y2) - y1 - 1) / 2;
+  // Angles of the two rays on the screen (counter-clockwise), then the ellipse parameters
+  // of the points where they meet the outline.
+  double ps = std::atan2(-(sy - cy), sx - cx), pe = std::atan2(-(ey - cy), ex - cx);
+  auto param = [&](double phi) {
+    return (a > 0 && b > 0) ? std::atan2(a * std::sin(phi), b * std::cos(phi)) : phi;
+  };
+  double t0 = param(ps), t1 = param(pe);
+  if (ps == pe)
+    t1 = t0 + 2 * kPi;
+  else
+    while (t1 <= t0) t1 += 2 * kPi;
+  std::vector<double> xy;
+  EllipsePoints(cx, cy, a, b, t0, t1, false, xy);
+  int phase = 0;
+  PaintSpans(OutlineSpans(xy, false, phase), pen_.colour, pen_.mode);
+}
+
+void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour c) {
+  Box box;
+  ClipBox(box.x1, box.y1, box.x2, box.y2);
+  if (!pixels_ || x < box.x1 || x >= box.x2 || y < box.y1 || y >= box.y2) return;
+  pixels_[size_t(y) * size_t(stride_) + size_t(x)] = ToPixel(c);
+}
+
+Colour RasterCanvas::GetPixel(int32_t x, int32_t y) const {
+  if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return FromPixel(pixels_[size_t(y) * size_t(stride_) + size_t(x)]);
+}
+
+void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+  if (!pixels_ || text.empty()) return;
+  Box box;
+  ClipBox(box.x1, box.y1, box.x2, box.y2);
+  if (box.Empty()) return;
+  TextMask mask;
+  if (!RenderTextMask(x, y, text, box.x1, box.y1, box.x2, box.y2, mask)) return;
+  if (textOpaque_) {
+    std::vector<double> cell(mask.cell, mask.cell + 8);
+    std::vector<Span> fill = PolygonFillSpans(cell, box);
+    PaintSpans(fill, brush_.colour, PenMode::Copy);
+  }
+  uint32_t pix = ToPixel(fontColour_);
+  bool notXor = pen_.mode == PenMode::NotXor;
+  for (int32_t j = 0; j < mask.height; ++j) {
+    int32_t py = mask.top + j;
+    if (py < box.y1 || py >= box.y2) continue;
+    for (int32_t i = 0; i < mask.width; ++i) {
+      int32_t px = mask.left + i;
+      if (px < box.x1 || px >= box.x2 || !mask.ink[size_t(j) * size_t(mask.width) + size_t(i)]) continue;
+      uint32_t* p = pixels_ + size_t(py) * size_t(stride_) + size_t(px);
+      *p = notXor ? ((*p ^ (~pix & 0x00FFFFFFu)) | 0xFF000000u) : pix;
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// RasterCanvas: a Canvas that paints into a 32-bit pixel buffer (0xFFRRGGBB per pixel, the
+// layout of an RGB32 image) with its own rasteriser, so that every convention of the canvas
+// interface holds to the pixel: ends of one-pixel lines left out, boxes without their right
+// and bottom edges, round caps on wide pens, each pixel painted once per call (not-XOR
+// drawing undoes itself), and clipping done arithmetically before any pixel is walked, so a
+// line whose ends lie billions of pixels away costs no more than its visible part.
+//
+// Texts need a font engine: a subclass supplies their pixels through RenderTextMask
+// (QImageCanvas does so with Qt); here texts draw nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+namespace platform {
+
+class RasterCanvas : public Canvas {
+ public:
+  RasterCanvas() = default;
+  // strideBytes: bytes from one row to the next (at least width * 4).
+  RasterCanvas(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes) {
+    Attach(pixels, width, height, strideBytes);
+  }
+  void Attach(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes);
+
+  int32_t Width() const override { return width_; }
+  int32_t Height() const override { return height_; }
+
+  void MoveTo(int32_t x, int32_t y) override;
+  void LineTo(int32_t x, int32_t y) override;
+  void Polyline(const std::vector<DevPoint>& pts) override;
+  void Polygon(const std::vector<DevPoint>& pts) override;
+  void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+  void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+  void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
+           int32_t ey) override;
+  void SetPixel(int32_t x, int32_t y, Colour c) override;
+  Colour GetPixel(int32_t x, int32_t y) const override;
+  void TextOut(int32_t x, int32_t y, const std::string& text) override;
+
+  // One horizontal run of pixels, x0..x1 inclusive.
+  struct Span {
+    int32_t y, x0, x1;
+  };
+
+  // Pixels of a rendered text: a coverage mask (non-zero = ink) of a rectangle of the
+  // surface, and the corners of the text's cell (for opaque texts), in device units.
+  struct TextMask {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> ink;
+    double cell[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  };
+
+ protected:
+  // Renders a text as TextOut places it, limited to the rectangle (x1, y1)-(x2, y2) of the
+  // surface (clip box, right and bottom outside); false when there is nothing to paint.
+  virtual bool RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
+                              int32_t x2, int32_t y2, TextMask& mask) {
+    return false;
+  }
+
+  // The clip box: the clip rectangle within the surface, right and bottom outside.
+  void ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+
+ private:
+  void PaintSpans(const std::vector<Span>& spans, Colour c, PenMode mode);
+  void PaintSpan(int32_t y, int32_t x0, int32_t x1, uint32_t pix, bool notXor);
+  // Outline of a shape given by vertices in pixel coordinates (pixel centres at whole
+  // numbers), as sorted, merged spans; one-pixel pens walk the vertices rounded, with the
+  // style pattern starting at `phase` and running on.
+  std::vector<Span> OutlineSpans(const std::vector<double>& xy, bool closed, int& phase) const;
+
+  uint32_t* pixels_ = nullptr;
+  int32_t width_ = 0, height_ = 0, stride_ = 0;  // stride in pixels
+  int stylePhase_ = 0;                           // position in the pen's style pattern
+};
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "render/DrawHelpers.h"
+
+#include <cmath>
+#include <limits>
+
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+
+platform::Colour ColourOf(int32_t index) {
+  const auto& table = ConfigDlg().ColorTable;
+  if (index < 0 || size_t(index) >= table.size()) return 0;
+  return table[size_t(index)] & 0xFFFFFF;
+}
+
+uint32_t LineTypeMask(int32_t lineType) {
+  switch (lineType) {
+    case 1: return 0xFFF0FFF0u;
+    case 2: return 0xF000F000u;
+    case 3: return 0xFFF0F0FFu;
+    case 4: return 0xFFF0F0F0u;
+    case 5: return 0x7FFC6318u;
+    default: return 0xFFFFFFFFu;
+  }
+}
+
+platform::PenStyle PenStyleOf(int32_t lineType) {
+  switch (lineType) {
+    case 1: return platform::PenStyle::Dash;
+    case 2: return platform::PenStyle::Dot;
+    case 3: return platform::PenStyle::DashDot;
+    case 4: return platform::PenStyle::DashDotDot;
+    default: return platform::PenStyle::Solid;
+  }
+}
+
+bool ThinLineDisplay() {
+  const TMainForm::TControlState* b = MainForm().FindControl("NonWidthButton");
+  return b && b->Down;
+}
+
+int32_t TruncToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return int32_t(v);
+}
+
+double RoundAway(double v) { return std::trunc(v >= 0 ? v + 0.5 : v - 0.5); }
+
+void ArcExtremes(double a0, double a1, bool extreme[4]) {
+  constexpr double kTwoPi = 6.283185307179586;
+  constexpr double kHalfPi = 1.5707963267948966;
+  for (int i = 0; i < 4; ++i) extreme[i] = false;
+  double s = a0 < 0 ? a0 + kTwoPi : a0;
+  double e = a1 < 0 ? a1 + kTwoPi : a1;
+  if (!std::isfinite(s) || !std::isfinite(e)) return;
+  double qs = std::trunc(s / kHalfPi + 1), qe = std::trunc(e / kHalfPi + 1);
+  if (qe > 4) qe = 4;
+  if (qs < 1 || qs > 4 || qe < 1) return;  // the end-point box alone
+  if (qs == qe) {
+    if (std::fabs(a1 - a0) > 3.141592653589793)
+      for (int i = 0; i < 4; ++i) extreme[i] = true;
+    return;
+  }
+  // Entering quadrant q passes the extreme at the start of q: 2 the top, 3 the left, 4 the
+  // bottom, 1 the right.
+  int q = int(qs);
+  while (q != int(qe)) {
+    q = q % 4 + 1;
+    extreme[(q - 1) % 4] = true;
+  }
+}
+
+void CurveSpanBezier(const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3,
+                     tgDPoint out[4]) {
+  double h = 0.3 * std::hypot(p2.x - p1.x, p2.y - p1.y);
+  double l1 = std::hypot(p2.x - p0.x, p2.y - p0.y), l2 = std::hypot(p1.x - p3.x, p1.y - p3.y);
+  out[0] = p1;
+  out[1] = l1 > 0 ? tgDPoint{p1.x + h * (p2.x - p0.x) / l1, p1.y + h * (p2.y - p0.y) / l1} : p1;
+  out[2] = l2 > 0 ? tgDPoint{p2.x + h * (p1.x - p3.x) / l2, p2.y + h * (p1.y - p3.y) / l2} : p2;
+  out[3] = p2;
+}
+
+tgDPoint CubicBezierPoint(const tgDPoint q[4], double t) {
+  double u = 1 - t;
+  double b0 = u * u * u, b1 = 3 * t * u * u, b2 = 3 * t * t * u, b3 = t * t * t;
+  return {b0 * q[0].x + b1 * q[1].x + b2 * q[2].x + b3 * q[3].x, b0 * q[0].y + b1 * q[1].y + b2 * q[2].y + b3 * q[3].y};
+}

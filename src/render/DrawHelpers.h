@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers of the view and the drawing routines: colours and line types of the pens,
+// safe conversions of pixel doubles, the extremes an arc passes, and the curve spans.
+#include <cstdint>
+
+#include "document/Records.h"
+#include "platform/Canvas.h"
+
+// The colour of a colour index from the settings' colour table; an index outside the table
+// gives black.
+platform::Colour ColourOf(int32_t index);
+
+// The 32-step pixel pattern of a line type (read from bit 31 down); 0xFFFFFFFF for solid and
+// for values beyond the table.
+uint32_t LineTypeMask(int32_t lineType);
+
+// The canvas pen style of a line type: 0..4 their styles, anything else solid.
+platform::PenStyle PenStyleOf(int32_t lineType);
+
+// Whether the thin-line display button (NonWidthButton) of the main window is down.
+bool ThinLineDisplay();
+
+// Truncation toward zero into 32 bits that saturates instead of overflowing; NaN gives 0.
+int32_t TruncToInt(double v);
+
+// Rounds half away from zero to a whole number (kept in a double, any size).
+double RoundAway(double v);
+
+// Which axis extremes an arc from a0 to a1 (radians, counter-clockwise) passes, by the
+// quadrant rule: [0] the right (angle 0), [1] the top (pi/2), [2] the left (pi), [3] the
+// bottom (3pi/2). Its two end points are not included.
+void ArcExtremes(double a0, double a1, bool extreme[4]);
+
+// The cubic from P1 to P2 of a curve through pass points, with the neighbours P0 and P3:
+// out = P1, C1, C2, P2. A handle whose neighbours coincide has length 0.
+void CurveSpanBezier(const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3,
+                     tgDPoint out[4]);
+tgDPoint CubicBezierPoint(const tgDPoint q[4], double t);

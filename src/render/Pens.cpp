@@ -1,0 +1,253 @@
+// The current pen of a document window and the dash engine: lines of the platform's pen
+// styles where they serve (thin pens), and a 32-step pixel pattern walked along the line
+// wherever they do not (wide dashed pens and line type 5), one platform line per dash.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "render/DocView.h"
+#include "render/DrawHelpers.h"
+
+namespace {
+
+// Platform lines are clipped to the clip rectangle widened by this many pixels before their
+// ends are turned into integers: far ends (a high zoom, a huge element) would not fit.
+constexpr double kGuard = 4096.0;
+// The dash walk first brings ends within this distance of the origin so that its step
+// counts stay exact in 64 bits.
+constexpr double kFar = 1099511627776.0;  // 2^40
+
+// Liang-Barsky: clips the segment to the box and gives the parameters of the visible part.
+bool ClipToBox(double x1, double y1, double x2, double y2, double bx1, double by1, double bx2, double by2,
+               double& t0, double& t1) {
+  t0 = 0.0;
+  t1 = 1.0;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - bx1, bx2 - x1, y1 - by1, by2 - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double r = q[i] / p[i];
+    if (p[i] < 0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+  }
+  return t0 <= t1;
+}
+
+inline bool Inside(double x, double y, double bx1, double by1, double bx2, double by2) {
+  return x >= bx1 && x <= bx2 && y >= by1 && y <= by2;
+}
+
+}  // namespace
+
+void TDocView::SetWindowCanvas(platform::Canvas* canvas) {
+  if (!canvas) canvas = &NoCanvas;
+  if (DrawCanvas == WindowCanvas) DrawCanvas = canvas;
+  WindowCanvas = canvas;
+}
+
+void TDocView::SetDrawPen(int32_t colour, int32_t lineType, int32_t width) {
+  platform::Canvas& c = *DrawCanvas;
+  if (lineType == 6) {
+    PenColour = colour < 16 ? 16 : colour;
+    PenLineType = 0;
+    PenWidth = 1;
+    c.SetPen(ColourOf(PenColour), 1, platform::PenStyle::Solid);
+    return;
+  }
+  PenColour = colour;
+  PenLineType = lineType;
+  // A width outside what elements store (a damaged file) is kept within sensible pixels.
+  PenWidth = ThinLineDisplay() ? 1 : std::clamp(width, 1, 32);
+  c.SetPen(ColourOf(PenColour), PenWidth, PenStyleOf(lineType));
+  c.SetFontColour(ColourOf(PenColour));
+}
+
+void TDocView::PatternMoveTo(double x, double y) {
+  DashPhase = 0;
+  DashPenDown = false;
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    PatternX = PatternY = std::numeric_limits<double>::quiet_NaN();  // no position
+    return;
+  }
+  PatternX = std::trunc(x);
+  PatternY = std::trunc(y);
+  if (Inside(PatternX, PatternY, ClipLeft - kGuard, ClipTop - kGuard, ClipRight + kGuard, ClipBottom + kGuard)) {
+    PatternCanvasPos = {int32_t(PatternX), int32_t(PatternY)};
+    DrawCanvas->MoveTo(PatternCanvasPos.x, PatternCanvasPos.y);
+  }
+}
+
+void TDocView::PatternLineTo(double x, double y) {
+  platform::Canvas& c = *DrawCanvas;
+  auto moveTo = [&](double px, double py) {
+    PatternCanvasPos = {int32_t(px), int32_t(py)};
+    c.MoveTo(PatternCanvasPos.x, PatternCanvasPos.y);
+  };
+  auto lineTo = [&](double px, double py) {
+    PatternCanvasPos = {int32_t(px), int32_t(py)};
+    c.LineTo(PatternCanvasPos.x, PatternCanvasPos.y);
+  };
+  const double gx1 = ClipLeft - kGuard, gy1 = ClipTop - kGuard, gx2 = ClipRight + kGuard, gy2 = ClipBottom + kGuard;
+
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    PatternX = PatternY = std::numeric_limits<double>::quiet_NaN();
+    DashPenDown = false;
+    return;
+  }
+  // Where the line starts: the pen position, unless other drawing moved the canvas pen since.
+  double cx = PatternX, cy = PatternY;
+  if (!(c.PenPos() == PatternCanvasPos)) cx = c.PenPos().x, cy = c.PenPos().y;
+  if (!std::isfinite(cx) || !std::isfinite(cy)) {  // no position yet: this only moves there
+    PatternMoveTo(x, y);
+    return;
+  }
+
+  // Thin pens of line types 0-4 and every solid pen: one platform line.
+  if ((PenLineType != 5 && PenWidth == 1) || PenLineType == 0) {
+    const double tx = std::trunc(x), ty = std::trunc(y);
+    if (Inside(cx, cy, gx1, gy1, gx2, gy2) && Inside(tx, ty, gx1, gy1, gx2, gy2)) {
+      if (!(c.PenPos() == platform::DevPoint{int32_t(cx), int32_t(cy)})) moveTo(cx, cy);
+      lineTo(tx, ty);
+    } else {
+      double t0, t1;
+      if (ClipToBox(cx, cy, tx, ty, gx1, gy1, gx2, gy2, t0, t1)) {
+        moveTo(std::trunc(cx + (tx - cx) * t0), std::trunc(cy + (ty - cy) * t0));
+        lineTo(std::trunc(cx + (tx - cx) * t1), std::trunc(cy + (ty - cy) * t1));
+      }
+    }
+    PatternX = tx;
+    PatternY = ty;
+    return;
+  }
+
+  // The pattern walk.
+  const uint32_t mask = LineTypeMask(PenLineType);
+  auto advancePhase = [&](int64_t steps) {
+    DashPhase = int32_t((int64_t(DashPhase) + steps % 32) % (int64_t(1) << 30));
+  };
+  double endX = x, endY = y;  // the walk's target (not truncated: the step counts use x - cx)
+  const double realEndX = std::trunc(x), realEndY = std::trunc(y);
+  bool endCut = false;
+  if (std::fabs(cx) > kFar || std::fabs(cy) > kFar || std::fabs(x) > kFar || std::fabs(y) > kFar) {
+    double t0, t1;
+    if (!ClipToBox(cx, cy, x, y, -kFar, -kFar, kFar, kFar, t0, t1)) {
+      DashPenDown = false;
+      PatternX = realEndX;
+      PatternY = realEndY;
+      return;
+    }
+    double nx = std::trunc(cx + (x - cx) * t0), ny = std::trunc(cy + (y - cy) * t0);
+    if (t0 > 0) {
+      advancePhase(int64_t(std::max(std::fabs(nx - cx), std::fabs(ny - cy))) % 32);
+      DashPenDown = false;
+    }
+    endX = cx + (x - cx) * t1;
+    endY = cy + (y - cy) * t1;
+    endCut = t1 < 1;
+    cx = nx;
+    cy = ny;
+  }
+
+  const int sx = cx >= endX ? -1 : 1, sy = cy >= endY ? -1 : 1;
+  const int64_t dx = int64_t(std::fabs(std::trunc(endX - cx))), dy = int64_t(std::fabs(std::trunc(endY - cy)));
+  const bool xMajor = dx > dy;
+  const int64_t n = xMajor ? dx : dy, m = xMajor ? dy : dx;
+  const int64_t startX = int64_t(cx), startY = int64_t(cy);
+  const int64_t finalX = startX + sx * dx, finalY = startY + sy * dy;
+
+  // Only the steps near the window are walked; the others only advance the pattern.
+  const double margin = PenWidth + 4.0;
+  int64_t kLo = n, kHi = n;
+  double t0, t1;
+  if (n > 0 && ClipToBox(cx, cy, double(finalX), double(finalY), ClipLeft - margin, ClipTop - margin,
+                         ClipRight + margin, ClipBottom + margin, t0, t1)) {
+    kLo = std::max<int64_t>(0, int64_t(std::floor(t0 * double(n))) - 2);
+    kHi = std::min<int64_t>(n, int64_t(std::ceil(t1 * double(n))) + 2);
+  }
+
+  int64_t e0 = n >> 1;
+  int64_t major = xMajor ? startX : startY, minor = xMajor ? startY : startX;
+  const int smajor = xMajor ? sx : sy, sminor = xMajor ? sy : sx;
+  int64_t e = e0;
+  if (kLo > 0) {
+    // Position after kLo steps: kLo along the major axis, and as many carries of the error
+    // term along the minor one as it made.
+    __int128 f = __int128(e0) + __int128(kLo) * m;
+    __int128 carries = f >= 1 ? (f - 1) / n : 0;
+    major += smajor * kLo;
+    minor += sminor * int64_t(carries);
+    e = int64_t(f - carries * n);
+    advancePhase(kLo);
+    DashPenDown = false;
+  }
+  for (int64_t k = kLo; k < kHi; ++k) {
+    const double px = double(xMajor ? major : minor), py = double(xMajor ? minor : major);
+    const bool on = (mask >> (31 - (DashPhase & 31))) & 1u;
+    if (!on) {
+      DashPenDown = false;
+    } else {
+      if (!DashPenDown) {
+        moveTo(px, py);
+        DashPenDown = true;
+      }
+      if (!((mask >> (31 - ((DashPhase + 1) & 31))) & 1u)) lineTo(px, py);
+    }
+    ++DashPhase;
+    e += m;
+    if (e > n) {
+      e -= n;
+      minor += sminor;
+    }
+    major += smajor;
+  }
+  if (kHi < n) {
+    // The rest lies outside: a dash running out of the window ends at its edge.
+    if (DashPenDown) lineTo(double(xMajor ? major : minor), double(xMajor ? minor : major));
+    DashPenDown = false;
+    advancePhase(n - kHi);
+  }
+  if (DashPhase >= (1 << 30)) DashPhase &= 31;
+  const double fx = endCut ? realEndX : double(finalX), fy = endCut ? realEndY : double(finalY);
+  const bool near = !endCut && Inside(fx, fy, gx1, gy1, gx2, gy2);
+  if (DashPenDown && near)
+    lineTo(fx, fy);
+  else if (near)
+    moveTo(fx, fy);
+  if (!near) DashPenDown = false;
+  PatternX = fx;
+  PatternY = fy;
+}
+
+bool TDocView::PolylineStep(double x, double y, bool start) {
+  if (start) {
+    PolylineLastX = x;
+    PolylineLastY = y;
+    PatternMoveTo(x, y);
+    return false;
+  }
+  const bool visible = (ClipOutCode(PolylineLastX, PolylineLastY) & ClipOutCode(x, y)) == 0;
+  PolylineLastX = x;
+  PolylineLastY = y;
+  if (visible) {
+    PatternLineTo(x, y);
+    return true;
+  }
+  PatternMoveTo(x, y);
+  return false;
+}
+
+bool TDocView::DrawPixelLine(double x1, double y1, double x2, double y2) {
+  if (!ClipSegment(x1, y1, x2, y2)) return false;
+  PatternMoveTo(x1, y1);
+  PatternLineTo(x2, y2);
+  return true;
+}

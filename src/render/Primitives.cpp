@@ -1,0 +1,257 @@
+// Shapes given in world millimetres drawn on the window's canvas with the current pen:
+// points, lines, rectangles, arcs, ellipses, curves, hatches and the small markers of the
+// commands. Each converts to pixels, leaves out what lies outside the clip rectangle (in
+// doubles, before any value becomes an integer) and answers whether anything was visible.
+#include <algorithm>
+#include <cmath>
+
+#include "render/DocView.h"
+#include "render/DrawHelpers.h"
+#include "shell/Config.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kDeg = 0.017453292519943295;
+
+}  // namespace
+
+bool TDocView::DrawWorldPoint(double x, double y) {
+  double px, py;
+  WorldToScreen(x, y, px, py);
+  if (ClipOutCode(px, py) != 0) return false;
+  // The biased pixel rounded once more, as the point has always been placed.
+  const int32_t ix = TruncToInt(RoundAway(px)), iy = TruncToInt(RoundAway(py));
+  platform::Canvas& c = *DrawCanvas;
+  switch (ConfigDlg().PointSize) {
+    case 0:
+      c.SetPenWidth(1);
+      c.Arc(ix - 2, iy - 2, ix + 1, iy + 1, ix, iy, ix, iy);
+      return true;
+    case 1:
+      c.SetPenWidth(2);
+      c.Arc(ix - 2, iy - 2, ix + 2, iy + 2, ix, iy, ix, iy);
+      return true;
+    case 2:
+      c.SetPenWidth(3);
+      c.Arc(ix - 2, iy - 2, ix + 2, iy + 2, ix, iy, ix, iy);
+      return true;
+    default: return false;
+  }
+}
+
+bool TDocView::DrawWorldLine(double x1, double y1, double x2, double y2) {
+  double px1, py1, px2, py2;
+  WorldToScreen(x1, y1, px1, py1);
+  WorldToScreen(x2, y2, px2, py2);
+  if (!ClipSegment(px1, py1, px2, py2)) return false;
+  PatternMoveTo(px1, py1);
+  PatternLineTo(px2, py2);
+  return true;
+}
+
+void TDocView::DrawWorldRectangle(double x1, double y1, double x2, double y2) {
+  DrawWorldLine(x1, y1, x2, y1);
+  DrawWorldLine(x2, y1, x2, y2);
+  DrawWorldLine(x1, y2, x2, y2);
+  DrawWorldLine(x1, y1, x1, y2);
+}
+
+bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1) {
+  double mx, my;
+  WorldToScreen(cx, cy, mx, my);
+  const double R = r * Zoom * PixelsPerMm;
+  if (!(R > 0) || !std::isfinite(R) || !std::isfinite(mx) || !std::isfinite(my)) return false;
+  if (!std::isfinite(a0) || !std::isfinite(a1)) return false;
+  // More than one turn (a damaged element) is drawn as one turn.
+  if (a1 - a0 > kTwoPi) a1 = a0 + kTwoPi;
+  const double sxp = mx + R * std::cos(a0), syp = my - R * std::sin(a0);
+  const double exp_ = mx + R * std::cos(a1), eyp = my - R * std::sin(a1);
+  double left = std::min(sxp, exp_), right = std::max(sxp, exp_);
+  double top = std::min(syp, eyp), bottom = std::max(syp, eyp);
+  bool ext[4];
+  ArcExtremes(a0, a1, ext);
+  if (ext[0]) right = std::max(right, mx + R);
+  if (ext[1]) top = std::min(top, my - R);
+  if (ext[2]) left = std::min(left, mx - R);
+  if (ext[3]) bottom = std::max(bottom, my + R);
+  if (right < ClipLeft || left > ClipRight || bottom < ClipTop || top > ClipBottom) return false;
+
+  if (R < 1) {
+    PatternMoveTo(mx, my);
+    PatternLineTo(mx + 1, my);
+    return true;
+  }
+  platform::Canvas& c = *DrawCanvas;
+  if (R >= 16 && R < 160 && PenLineType < 5 && PenWidth == 1 && c.Pen().mode != platform::PenMode::NotXor) {
+    c.SetPenStyle(PenStyleOf(PenLineType));
+    if (std::fabs(a0 - a1) >= 0.087) {
+      // The rays through S and E, given by points far out on them so that their direction
+      // survives the rounding to whole pixels; one ray for a full turn.
+      const bool full = a1 - a0 >= kTwoPi - 1e-12;
+      const double far = 4096.0;
+      const int32_t rsx = TruncToInt(mx + far * std::cos(a0)), rsy = TruncToInt(my - far * std::sin(a0));
+      const int32_t rex = full ? rsx : TruncToInt(mx + far * std::cos(a1));
+      const int32_t rey = full ? rsy : TruncToInt(my - far * std::sin(a1));
+      c.Arc(TruncToInt(mx - R), TruncToInt(my - R), TruncToInt(mx + R), TruncToInt(my + R), rsx, rsy, rex, rey);
+    } else {
+      PatternMoveTo(sxp, syp);
+      PatternLineTo(exp_, eyp);
+    }
+    return true;
+  }
+  double step;
+  if (R < 16)
+    step = 10 * kDeg;
+  else if (R < 3200)
+    step = 2 * kDeg;
+  else if (R < 6400)
+    step = 1 * kDeg;
+  else if (R < 12800)
+    step = 0.5 * kDeg;
+  else if (R < 25600)
+    step = 0.25 * kDeg;
+  else
+    step = 0.125 * kDeg;
+  PatternMoveTo(sxp, syp);
+  for (double a = a0 + step; a < a1; a += step) PatternLineTo(mx + R * std::cos(a), my - R * std::sin(a));
+  PatternLineTo(exp_, eyp);
+  return true;
+}
+
+bool TDocView::DrawWorldEllipse(double cx, double cy, double axisAngle, double major, double minor, double a0,
+                                double a1) {
+  double mx, my;
+  WorldToScreen(cx, cy, mx, my);
+  const double A = major * 0.5 * Zoom * PixelsPerMm, B = minor * 0.5 * Zoom * PixelsPerMm;
+  if (!std::isfinite(a0) || !std::isfinite(a1) || !std::isfinite(axisAngle)) return false;
+  if (a1 - a0 > kTwoPi) a1 = a0 + kTwoPi;  // one turn at most (a damaged element)
+  const double ct = std::cos(axisAngle), st = std::sin(axisAngle);
+  auto point = [&](double t, double& x, double& y) {
+    if (axisAngle == 0) {
+      x = mx + A * std::cos(t);
+      y = my - B * std::sin(t);
+    } else {
+      x = mx + A * std::cos(t) * ct - B * std::sin(t) * st;
+      y = my - (A * std::cos(t) * st + B * std::sin(t) * ct);
+    }
+  };
+  double x, y;
+  point(a0, x, y);
+  PolylineStep(x, y, true);
+  const double step = 0.05235987755982988;
+  bool any = false;
+  double t = a0 + step;
+  for (;;) {
+    bool last = false;
+    if (t + step > a1 + 0.00005) {
+      t = a1;
+      last = true;
+    }
+    point(t, x, y);
+    any |= PolylineStep(x, y, false);
+    if (last) break;
+    t += step;
+  }
+  return any;
+}
+
+bool TDocView::DrawCurveElement(int32_t block, int32_t count, bool closed) {
+  if (block < 0 || size_t(block) >= CurveBlocks.size()) return false;
+  const int32_t n = std::clamp(count, 0, 100);
+  if (n == 0) return false;
+  const tgDPoint* src = CurveBlocks[size_t(block)].P;
+  std::vector<tgDPoint> p(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) WorldToScreen(src[i].x, src[i].y, p[size_t(i)].x, p[size_t(i)].y);
+
+  // Pass-point marks; those far outside the window are left out (they could not be seen and
+  // their corners might not fit in 32 bits).
+  platform::Canvas& c = *DrawCanvas;
+  for (const tgDPoint& q : p) {
+    if (!(q.x > ClipLeft - 8 && q.x < ClipRight + 8 && q.y > ClipTop - 8 && q.y < ClipBottom + 8)) continue;
+    const int32_t ix = int32_t(q.x), iy = int32_t(q.y);
+    c.Rectangle(ix - 1, iy - 1, ix + 2, iy + 2);
+  }
+  if (n < 2) return false;
+
+  bool any = false;
+  auto span = [&](const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3) {
+    tgDPoint q[4];
+    CurveSpanBezier(p0, p1, p2, p3, q);
+    for (int k = 1; k <= 20; ++k) {
+      tgDPoint b = CubicBezierPoint(q, 0.05 * k);
+      any |= PolylineStep(b.x, b.y, false);
+    }
+  };
+  PolylineStep(p[0].x, p[0].y, true);
+  if (!closed) {
+    // The list extended by a copy of the first point before it and of the last after it.
+    auto at = [&](int32_t i) { return p[size_t(std::clamp(i, 0, n - 1))]; };
+    for (int32_t i = 0; i + 1 < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
+  } else {
+    auto at = [&](int32_t i) { return p[size_t(((i % n) + n) % n)]; };
+    for (int32_t i = 0; i < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
+  }
+  return any;
+}
+
+bool TDocView::DrawHatchElement(int32_t list) {
+  if (list < 0 || size_t(list) >= HatchLists.size()) return false;
+  bool any = false;
+  for (const tgP2& s : HatchLists[size_t(list)]) any |= DrawWorldLine(s.x1, s.y1, s.x2, s.y2);
+  return any;
+}
+
+void TDocView::DrawSquareMarker(double x, double y) {
+  double px, py;
+  WorldToScreen(x, y, px, py);
+  const double rx = RoundAway(px), ry = RoundAway(py);
+  // Drawn wherever it is; one that cannot touch the window is left out, since its corners
+  // might not fit in 32 bits.
+  if (!(rx > ClipLeft - 16 && rx < ClipRight + 16 && ry > ClipTop - 16 && ry < ClipBottom + 16)) return;
+  platform::Canvas& c = *DrawCanvas;
+  c.SetPenMode(platform::PenMode::Copy);
+  c.SetPen(ColourOf(21), 2, platform::PenStyle::Solid);
+  c.SetBrushColour(0xFFFFFF);
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  const int32_t ix = int32_t(rx), iy = int32_t(ry);
+  c.Rectangle(ix - 5, iy - 5, ix + 5, iy + 5);
+}
+
+void TDocView::DrawSnapMarker(double x, double y) {
+  double px, py;
+  WorldToScreen(x, y, px, py);
+  if (ClipOutCode(px, py) != 0) return;
+  platform::Canvas& c = *DrawCanvas;
+  c.SetPenMode(platform::PenMode::Copy);
+  c.SetPen(0x00A5FF, 2, platform::PenStyle::Solid);
+  c.MoveTo(TruncToInt(px - 3), TruncToInt(py - 3));
+  c.LineTo(TruncToInt(px + 3), TruncToInt(py - 3));
+  c.LineTo(TruncToInt(px + 3), TruncToInt(py + 3));
+  c.LineTo(TruncToInt(px - 3), TruncToInt(py + 3));
+  c.LineTo(TruncToInt(px - 3), TruncToInt(py - 3));
+}
+
+void TDocView::DrawEnteredPointMarker(double x, double y) {
+  double px, py;
+  WorldToScreen(x, y, px, py);
+  if (ClipOutCode(px, py) != 0) return;
+  platform::Canvas& c = *DrawCanvas;
+  c.SetPenMode(platform::PenMode::Copy);
+  c.SetPen(0x0000FF, 1, platform::PenStyle::Solid);
+  c.SetBrushColour(0x0000FF);
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.Rectangle(TruncToInt(px - 2), TruncToInt(py - 2), TruncToInt(px + 2), TruncToInt(py + 2));
+  c.SetBrushColour(ColourOf(17));
+}
+
+void TDocView::DrawWorldDot(double x, double y, int32_t colour) {
+  double px, py;
+  WorldToScreen(x, y, px, py);
+  if (ClipOutCode(px, py) != 0) return;
+  platform::Canvas& c = *DrawCanvas;
+  c.SetPenColour(ColourOf(colour));
+  c.SetBrushColour(ColourOf(colour));
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.Ellipse(TruncToInt(px - 4), TruncToInt(py - 4), TruncToInt(px + 4), TruncToInt(py + 4));
+}

@@ -1,0 +1,252 @@
+// The view transform of a document window: world millimetres to client pixels and back,
+// the clip rectangle, zooming about the window centre and fitting the view to the paper.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Ui.h"
+#include "render/DocView.h"
+#include "render/DrawHelpers.h"
+#include "shell/Config.h"
+
+namespace {
+
+// The centre plus the pan, added as integers first (in 64 bits: a pan pushed to the limit
+// of 32 bits does not wrap).
+inline double Origin(int32_t centre, int32_t pan) { return double(int64_t(centre) + int64_t(pan)); }
+
+inline double AwayHalf(double v) { return v >= 0 ? v + 0.5 : v - 0.5; }
+
+// Paper extent (width x height in mm, landscape, each side 2.5 mm more than the sheet).
+void PaperExtent(int paper, double& w, double& h) {
+  static const double kSizes[5][2] = {
+      {1191.5, 843.5}, {843.5, 596.5}, {596.5, 422.5}, {422.5, 299.5}, {299.5, 212.5}};
+  int i = paper >= 0 && paper <= 4 ? paper : 4;
+  w = kSizes[i][0];
+  h = kSizes[i][1];
+}
+
+}  // namespace
+
+void TDocView::WorldToScreenExact(double x, double y, double& px, double& py) const {
+  const double s = Zoom * PixelsPerMm;
+  px = x * s + Origin(CentreX, PanX);
+  py = -y * s + Origin(CentreY, PanY);
+}
+
+void TDocView::WorldToScreen(double x, double y, double& px, double& py) const {
+  WorldToScreenExact(x, y, px, py);
+  px = AwayHalf(px);
+  py = AwayHalf(py);
+}
+
+void TDocView::ScreenToWorld(int32_t px, int32_t py, double& x, double& y) const {
+  const double s = Zoom * PixelsPerMm;
+  x = (double(px) - Origin(CentreX, PanX)) / s;
+  y = -(double(py) - Origin(CentreY, PanY)) / s;
+}
+
+void TDocView::ScreenToWorldOnGrid(int32_t px, int32_t py, double& x, double& y) const {
+  // A grid step of 0 or less (or not a number) would divide by zero: the point is then taken
+  // as it is, without rounding to a grid.
+  if (!(GridStep > 0) || !std::isfinite(GridStep)) {
+    ScreenToWorld(px, py, x, y);
+    return;
+  }
+  const double s = Zoom * PixelsPerMm;
+  x = RoundAway((double(px) - Origin(CentreX, PanX)) / s / GridStep) * GridStep;
+  y = -RoundAway((double(py) - Origin(CentreY, PanY)) / s / GridStep) * GridStep;
+}
+
+bool TDocView::CursorToWorld(double& x, double& y) const {
+  int32_t cx = CentreX, cy = CentreY;
+  bool known = CursorClientPos && CursorClientPos(cx, cy);
+  if (!known) cx = CentreX, cy = CentreY;
+  ScreenToWorld(cx, cy, x, y);
+  return known;
+}
+
+uint8_t TDocView::ClipOutCode(double px, double py) const {
+  // A coordinate that is not a number lies nowhere: outside on both axes.
+  if (std::isnan(px) || std::isnan(py)) return 1 | 4;
+  uint8_t c = 0;
+  if (px < ClipLeft)
+    c |= 1;
+  else if (px > ClipRight)
+    c |= 2;
+  if (py < ClipTop) c |= 4;
+  if (py > ClipBottom) c |= 8;
+  return c;
+}
+
+bool TDocView::ClipSegment(double& x1, double& y1, double& x2, double& y2) const {
+  // Ends that are not finite have no visible part that could be computed.
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
+  for (int guard = 0; guard < 16; ++guard) {
+    uint8_t c1 = ClipOutCode(x1, y1), c2 = ClipOutCode(x2, y2);
+    if ((c1 | c2) == 0) return true;
+    if (c1 & c2) return false;
+    if (c2 == 0) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+      c2 = c1;
+    }
+    if (c2 & 1) {
+      y2 = y2 + (y1 - y2) * (ClipLeft - x2) / (x1 - x2);
+      x2 = ClipLeft;
+    } else if (c2 & 2) {
+      y2 = y2 + (y1 - y2) * (ClipRight - x2) / (x1 - x2);
+      x2 = ClipRight;
+    } else if (c2 & 4) {
+      x2 = x2 + (x1 - x2) * (ClipTop - y2) / (y1 - y2);
+      y2 = ClipTop;
+    } else {
+      x2 = x2 + (x1 - x2) * (ClipBottom - y2) / (y1 - y2);
+      y2 = ClipBottom;
+    }
+  }
+  return ClipOutCode(x1, y1) == 0 && ClipOutCode(x2, y2) == 0;
+}
+
+void TDocView::ClipRectToWorld(double& x1, double& y1, double& x2, double& y2) const {
+  ScreenToWorld(TruncToInt(ClipLeft), TruncToInt(ClipTop), x1, y1);
+  ScreenToWorld(TruncToInt(ClipRight), TruncToInt(ClipBottom), x2, y2);
+}
+
+bool TDocView::SetZoom(double z) {
+  // Written so that NaN fails too.
+  if (!(z >= kMinZoom && z <= kMaxZoom)) {
+    platform::Beep();
+    return false;
+  }
+  double wx, wy, px, py;
+  ScreenToWorld(CentreX, CentreY, wx, wy);
+  Zoom = z;
+  WorldToScreen(wx, wy, px, py);
+  PanX = TruncToInt(CentreX - (px - PanX));
+  PanY = TruncToInt(CentreY - (py - PanY));
+  return true;
+}
+
+void TDocView::BringPointIntoView(double x, double y) {
+  double px, py;
+  WorldToScreen(x, y, px, py);
+  if (ClipOutCode(px, py) == 0) return;
+  if (!std::isfinite(px) || !std::isfinite(py)) return;
+  PanX = TruncToInt(PanX + (CentreX - px));
+  PanY = TruncToInt(PanY + (CentreY - py));
+  RedrawView(true);
+}
+
+void TDocView::FitViewToPaper() {
+  if (CurrentPage < 0 || size_t(CurrentPage) >= Pages.size()) return;
+  const tgPage& page = Pages[size_t(CurrentPage)];
+  // A drawing scale of 0, below 0 or not a number (a damaged file) is drawn as 1.
+  double d = page.DrawScale;
+  if (!(d > 0) || !std::isfinite(d)) d = 1.0;
+  double w, h;
+  PaperExtent(page.Paper, w, h);
+  w /= d;
+  h /= d;
+  if (page.Direction != 0) std::swap(w, h);
+  double xmin = page.OriginX, ymin = page.OriginY, xmax = page.OriginX + w, ymax = page.OriginY + h;
+  auto add = [&](double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;  // a damaged coordinate is no extent
+    xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+  };
+  const int32_t count = std::min<int32_t>(ElementCount, int32_t(Elements.size()));
+  for (int32_t i = 0; i < count; ++i) {
+    const tgDrawBase& e = Elements[size_t(i)];
+    if (e.Deleted || e.Page != CurrentPage) continue;
+    if (e.Layer < 0 || size_t(e.Layer) >= page.Layers.size() || !page.Layers[size_t(e.Layer)].Visible) continue;
+    switch (e.Kind) {
+      case kPoint:
+      case kSymbol: add(e.D(0), e.D(1)); break;
+      case kLine:
+        add(e.D(0), e.D(1));
+        add(e.D(2), e.D(3));
+        break;
+      case kCircle:
+        add(e.D(0) - e.D(2), e.D(1) - e.D(2));
+        add(e.D(0) + e.D(2), e.D(1) + e.D(2));
+        break;
+      case kArc: {
+        double cx = e.D(0), cy = e.D(1), r = e.D(2), a0 = e.D(3), a1 = e.D(4);
+        add(cx + r * std::cos(a0), cy + r * std::sin(a0));
+        add(cx + r * std::cos(a1), cy + r * std::sin(a1));
+        bool ext[4];
+        ArcExtremes(a0, a1, ext);
+        if (ext[0]) add(cx + r, cy);
+        if (ext[1]) add(cx, cy + r);
+        if (ext[2]) add(cx - r, cy);
+        if (ext[3]) add(cx, cy - r);
+        break;
+      }
+      case kEllipse:
+        add(e.D(0) - e.D(3), e.D(1) - e.D(3));
+        add(e.D(0) + e.D(3), e.D(1) + e.D(3));
+        break;
+      case kCurve: {
+        int32_t b = e.CurveBlock(), n = std::clamp(e.CurveCount(), 0, 100);
+        if (b < 0 || size_t(b) >= CurveBlocks.size()) break;
+        for (int32_t k = 0; k < n; ++k) add(CurveBlocks[size_t(b)].P[k].x, CurveBlocks[size_t(b)].P[k].y);
+        break;
+      }
+      case kHatch: {
+        int32_t l = e.HatchList();
+        if (l < 0 || size_t(l) >= HatchLists.size()) break;
+        for (const tgP2& s : HatchLists[size_t(l)]) {
+          add(s.x1, s.y1);
+          add(s.x2, s.y2);
+        }
+        break;
+      }
+      case 16: case 17: case 18: case 19: case 21: case 22: case 23: case 24:
+      case 32: case 33: case 34: case 35: case 36: case 37:
+        add(e.D(0), e.D(1));
+        break;
+      default: break;
+    }
+  }
+  const double bw = xmax - xmin, bh = ymax - ymin;
+  const double winW = (ClipRight - ClipLeft) * 0.28, winH = (ClipBottom - 0.0) * 0.28;
+  double z = (bh / winH >= bw / winW) ? winH / bh * 0.98 : winW / bw * 0.98;
+  const double cx = xmin + (xmax - xmin) * 0.5, cy = ymin + (ymax - ymin) * 0.5;
+  // A window without area or a box without size gives no usable zoom: take the small one.
+  if (!std::isfinite(z) || !(z >= 0.00005)) {
+    PanX = std::isfinite(z) ? TruncToInt(-cx * z * PixelsPerMm) : 0;
+    PanY = std::isfinite(z) ? TruncToInt(cy * z * PixelsPerMm - 2) : 0;
+    Zoom = 0.001;
+  } else {
+    PanX = TruncToInt(-cx * z * PixelsPerMm);
+    PanY = TruncToInt(cy * z * PixelsPerMm - 2);
+    Zoom = z;
+  }
+  ShowScale();
+}
+
+void TDocView::SetDimMetrics(double k) {
+  const TConfigDlg& c = ConfigDlg();
+  MetricArrowLen = c.ArrowLen * k;
+  MetricArrowHalfWidth = c.ArrowWidth * 0.5 * k;
+  MetricDotRadius = c.DimDotDia * 0.5 * k;
+  MetricOutLen = c.DimOutLen * k;
+  MetricOverLen = c.DimOverLen * k;
+  MetricSpace = c.DimSpace * k;
+  MetricTextShift = c.DimTextShift * k;
+  MetricCharHalf = c.DimCharSize * 0.5 * k;
+  MetricCharSize = c.DimCharSize;
+  MetricTolCharSize = c.DimCharSize * 0.666;
+}
+
+void TDocView::RedrawView(bool direct) {
+  if (RedrawHook) {
+    RedrawHook(direct);
+  } else {
+    platform::Canvas* c = direct ? WindowCanvas : DrawCanvas;
+    c->SetBrushColour(ColourOf(17));
+    c->SetBrushStyle(platform::BrushStyle::Solid);
+    c->FillRect(0, 0, c->Width(), c->Height());
+  }
+  if (RequestRepaint) RequestRepaint();
+}
