@@ -212,8 +212,6 @@ class TDocument {
   void DrawNewAnnotation(int32_t index);
   // Pooled strings of a dimension.
   void SetDimTexts(tgDrawBase& e, const std::string& value, const std::string& lower, const std::string& upper);
-  // The first page of a new document ("Page0" with the layer "Layer0").
-  void AddFirstPage();
 
  public:
 

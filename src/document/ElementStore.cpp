@@ -123,20 +123,7 @@ void TDocument::ResetDocument() {
   GroupCount = 0;
   CurrentPage = 0;
   CurrentLayer = 0;
-  AddFirstPage();
+  AddPage("");
   ResetUndo();
   Modified = 0;
-}
-
-// Stands in for AddPage("") until the page operations are linked in: the same defaults.
-void TDocument::AddFirstPage() {
-  tgPage page;
-  page.Name = "Page" + std::to_string(Pages.size());
-  page.Paper = static_cast<uint8_t>(ConfigDlg().PaperSize);
-  page.Direction = static_cast<uint8_t>(ConfigDlg().PaperDirection);
-  tgLayer layer;
-  layer.Name = "Layer0";
-  page.Layers.push_back(std::move(layer));
-  Pages.push_back(std::move(page));
-  CurrentLayer = 0;
 }
