@@ -54,9 +54,8 @@ bool MoveArgumentsValid(int32_t from, int32_t to, int32_t count) {
   return true;
 }
 
-// Geometry of the block-referencing kinds: a 32-bit block index, then a 32-bit count.
+// Where curves and hatches keep the index of their point block or segment list.
 constexpr int kBlockIndexOffset = 0;
-constexpr int kBlockCountOffset = 4;
 constexpr int kMaxCurvePoints = 100;
 
 }  // namespace
@@ -152,8 +151,8 @@ static bool CopyElementTo(TDocument& doc, int32_t src, int32_t page, int32_t lay
   if (slot < 0) return false;
 
   if (e.Kind == kCurve) {
-    const int32_t block = e.I32(kBlockIndexOffset);
-    const int32_t points = std::clamp<int32_t>(e.I32(kBlockCountOffset), 0, kMaxCurvePoints);
+    const int32_t block = e.CurveBlock();
+    const int32_t points = std::clamp<int32_t>(e.CurveCount(), 0, kMaxCurvePoints);
     tgP100 copy{};
     // A block index that points nowhere (a damaged file) leaves the copy an empty block.
     if (block >= 0 && block < static_cast<int32_t>(doc.CurveBlocks.size()))
@@ -161,7 +160,7 @@ static bool CopyElementTo(TDocument& doc, int32_t src, int32_t page, int32_t lay
     doc.CurveBlocks.push_back(copy);
     e.SetI32(kBlockIndexOffset, static_cast<int32_t>(doc.CurveBlocks.size()) - 1);
   } else if (e.Kind == kHatch) {
-    const int32_t list = e.I32(kBlockIndexOffset);
+    const int32_t list = e.HatchList();
     tgP2Array copy;
     if (list >= 0 && list < static_cast<int32_t>(doc.HatchLists.size())) copy = doc.HatchLists[list];
     doc.HatchLists.push_back(std::move(copy));
