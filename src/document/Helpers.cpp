@@ -99,6 +99,8 @@ double InRangeOrDefault(double value, double min, double max, double def) {
 double TruncateTo4Decimals(double x) {
   if (!std::isfinite(x)) return x;
   const double y = x * 10000.0;
+  // From 2^52 steps on, a double holds no part of a step: the value is on the grid already.
+  if (std::fabs(y) >= 4503599627370496.0) return x;
   // A value meant as a multiple of 0.0001 (0.7, 2.3) may lie a hair below it in binary;
   // cutting that hair would lose a whole step. Within a few units of the last place the
   // value counts as the multiple.

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include <filesystem>
+
 #include "platform/Cp932.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -68,9 +70,21 @@ std::string OneLine(std::string_view v) {
 
 }  // namespace
 
+bool ReadWholeFile(std::string_view path, std::string& bytes) {
+  // A folder or a file that fails half way reads as no file at all.
+  try {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FsPath(path), ec)) return false;
+    return ReadFile(path, bytes);
+  } catch (const std::exception&) {
+    bytes.clear();
+    return false;
+  }
+}
+
 IniFile::IniFile(std::string_view cp932Path) : path_(cp932Path) {
   std::string bytes;
-  if (!path_.empty() && ReadFile(path_, bytes)) Parse(bytes);
+  if (!path_.empty() && ReadWholeFile(path_, bytes)) Parse(bytes);
 }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {

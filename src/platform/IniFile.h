@@ -18,6 +18,10 @@
 
 namespace platform {
 
+// Reads a whole regular file; false (and no exception) for a folder, a missing file or a
+// failed read.
+bool ReadWholeFile(std::string_view cp932Path, std::string& bytes);
+
 class IniFile {
  public:
   // Reads the file now; a missing or unreadable file gives an empty profile.

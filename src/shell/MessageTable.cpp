@@ -70,7 +70,7 @@ bool ParseLanguageFile(std::string_view bytes, std::vector<tgMessageBuf>& table)
 
 bool LoadMessageTableFrom(std::string_view cp932Path) {
   std::string bytes;
-  if (!platform::ReadFile(cp932Path, bytes)) {
+  if (!platform::ReadWholeFile(cp932Path, bytes)) {
     // The table keeps what it held; every id not found shows "***".
     ReportMissingFile();
     return false;
