@@ -1,5 +1,6 @@
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -131,9 +132,16 @@ std::string FormatFixed(double value, int decimals) {
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   const bool neg = std::signbit(value);
   const double a = std::fabs(value);
-  // The exact decimal expansion of a double ends within 1074 fractional digits.
-  std::vector<char> buf(1500);
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed, 1080);
+  // A double is m * 2^e with a 53-bit m, so its exact decimal expansion has -e fractional
+  // digits (at most 1074); printing that many loses nothing, and the rounding below sees the
+  // true digits, ties included.
+  int exact_digits = 0;
+  if (a != 0) {
+    const int e = std::ilogb(a) - 52;
+    exact_digits = e < 0 ? std::min(-e, 1074) : 0;
+  }
+  std::vector<char> buf(static_cast<size_t>(exact_digits) + 400);
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed, exact_digits);
   std::string exact(buf.data(), r.ptr);
   size_t point = exact.find('.');
   std::string intPart = exact.substr(0, point);

@@ -203,4 +203,8 @@ TEST(Numbers, Formats) {
       {12, 0, "12"},        {1e20, 1, "100000000000000000000.0"},
   };
   for (const auto& c : fixed) EXPECT_EQ(platform::FormatFixed(c.v, c.d), c.text) << c.v << " " << c.d;
+  // The extremes of the double range print whole.
+  EXPECT_EQ(platform::FormatFixed(5e-324, 3), "0.000");
+  EXPECT_EQ(platform::FormatFixed(-5e-324, 0), "-0");
+  EXPECT_EQ(platform::FormatFixed(1.7976931348623157e308, 2).size(), 309u + 3u);
 }
