@@ -215,6 +215,8 @@ std::vector<std::string> ListFolder(std::string_view folder, std::string_view pa
 }
 
 bool ReadFile(std::string_view p, std::string& bytes) {
+  std::error_code ec;
+  if (!fs::is_regular_file(FsPath(p), ec)) return false;  // folders and devices are no files
   std::ifstream in(FsPath(p), std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
