@@ -69,6 +69,15 @@ class TMainForm {
   TTextValues SiageLoEdit;
 
   // ---------------------------------------------------------------- calculator
+  // The expression evaluator of the input line (shell/EasyCalc.h): one for the whole run, so
+  // variables assigned in one entry keep their values in later ones.
+  class TEasyCalc& EasyCalc();
+  // The on-screen calculator (shell/Calculator.h, widget shell/qt/CalcForm.h) writes the
+  // tape of each finished calculation (CP932, e.g. "5+3=8") through this: the window inserts
+  // it as the first line of the information memo InfoEditor. Unset, tapes are dropped.
+  // Its INS key appends the display to InputComboBox and notifies "InputComboBox" and
+  // "FocusInputLine" through NotifyControl.
+  std::function<void(const std::string&)> CalcTapeWriter;
 
   // ---------------------------------------------------------------- file menu and recent files
 
