@@ -2,6 +2,8 @@
 // TMDIChild: the document window's state and logic, the one owner of a document and the
 // object every command step function works on. Plain C++; its Qt widget (docwindow/qt/)
 // shows the canvas and turns mouse, wheel and keys into the calls described here.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "render/DocView.h"
@@ -16,10 +18,103 @@ class TMDIChild : public TDocView {
   // ---------------------------------------------------------------- window: activation, resize, closing
 
   // ---------------------------------------------------------------- command engine
+  // The state through which the command engine (docwindow/Dispatcher.h) and the step
+  // functions of the commands talk; every command reads and writes it.
+  tgDPoint LastInputPoint{0.0, 0.0};  // the point of the last point input (mm)
+  double InputValue = 0.0;            // the number of the last number entry
+  std::string InputText;              // the last text entry, or the file chosen by browsing
+  // The hovered element (a click picks it), or -1 nothing, -2 a snap point is marked,
+  // -3 a free point is ready.
+  int32_t HoverState = -1;
+  struct TCandidate {
+    int32_t Index;
+    double Distance;
+  };
+  TCandidate Candidates[127]{};  // the elements under the cursor, nearest first
+  int32_t CandidateCount = 0;
+  int32_t CandidateIndex = 0;
+  int32_t HeldElement = -1;      // the element the running command moves or changes
+  int32_t ExcludedElement = -1;  // a further element the hit tests leave out
+  int32_t ChainState = 0;        // contour chaining: 0 off, 1 chaining, 2 a branch choice awaited
+  double CommandAngle = 0.0;     // direction of the line the running command builds (radians)
+  // Input handed to a running script: -1 it waits, 1 an entry, 2 snapped point, 3 free point,
+  // 4 picked element, 255 stop.
+  int32_t ScriptInputState = 0;
+  uint8_t LocalOriginOn = 0;  // typed x,y pairs are relative to LocalOrigin
+  tgDPoint LocalOrigin{0.0, 0.0};
+  // The reference elements a command has chosen, with their indices.
+  tgDrawBase RefElement1{};
+  tgDrawBase RefElement2{};
+  int32_t RefIndex1 = -1;
+  int32_t RefIndex2 = -1;
+  // Points entered by the curve and cloud commands.
+  tgDPoint EnteredPoints[100]{};
+  int32_t EnteredCount = 0;
+  uint8_t EnteredClosed = 0;
+  int32_t EditedPassPoint = 0;
+  double ImageAspect = 1.0;
+  // The kind of rubber band following the cursor (0 none); the engine saves and restores it
+  // around an interrupting command.
+  int32_t RubberBandKind = 0;
+  // Undo and redo restart the running command.
+  void UndoRestartCommand() override;
 
   // ---------------------------------------------------------------- input modes and prompts
+  // What the current step accepts (docwindow/InputModes.h): pick-filter bits, input-flag bits
+  // and the base point of the perpendicular snap; the window's cursor (kCursor... ids).
+  int32_t PickFilter = 0;
+  int32_t InputFlags = 0;
+  tgDPoint BasePoint{0.0, 0.0};
+  int16_t CursorId = 0;
+  // Asks the widget to close an open input method (setting ImeOff); empty in tests.
+  std::function<void()> RequestImeOff;
 
   // ---------------------------------------------------------------- mouse, wheel, keys, crosshair
+  // (docwindow/Input.cpp) Client pixel positions; the widget passes its events in.
+  struct TPixel {
+    int32_t x, y;
+  };
+  TPixel LastMousePos{-1, -1};  // the last mouse move handled
+  TPixel PanAnchor{0, 0};       // where the middle-button pan last moved the view from
+  uint8_t SkipNextMouseMove = 1;
+  bool MiddleButtonHeld = false;
+  uint8_t PendingLeadByte = 0;  // a lead byte of a double-byte character typed just before
+  // The button and modifier keys of a mouse event, and the keys the window handles.
+  enum TMouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+  enum TShift : int { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
+  enum TKey : int {
+    kKeyBackspace = 8,
+    kKeyEnter = 13,
+    kKeyEscape = 27,
+    kKeyPageUp = 33,
+    kKeyPageDown = 34,
+    kKeyEnd = 35,
+    kKeyHome = 36,
+    kKeyLeft = 37,
+    kKeyUp = 38,
+    kKeyRight = 39,
+    kKeyDown = 40,
+    kKeyInsert = 45,
+    kKeyContextMenu = 93,
+    kKeyF1 = 112,
+  };
+  void FormMouseMove(int shift, int x, int y);
+  void FormMouseDown(int button, int shift, int x, int y);
+  void FormMouseUp(int button, int shift, int x, int y);
+  // Wheel over the window; (x, y) is the cursor in client pixels.
+  void FormMouseWheel(int shift, int delta, int x, int y);
+  void FormKeyDown(int key, int shift);
+  // One typed byte (a double-byte character arrives as its two bytes).
+  void FormKeyPress(unsigned char ch);
+  // Crosshair: mode 0 forgets it, 1 erases it, 2 erases it and draws it at (x, y).
+  void DrawCrossCursor(int mode, int x, int y);
+  // Whether this window is the main window's active document window.
+  bool IsActiveForm() const;
+  // What the window asks of its widget (set by the widget; empty in tests): take the focus,
+  // open the popup menu at a client point, open the help file's contents.
+  std::function<void()> RequestFocus;
+  std::function<void(int, int)> RequestPopupMenu;
+  std::function<void()> RequestHelp;
 
   // ---------------------------------------------------------------- hit testing and snapping
 

@@ -8,6 +8,7 @@
 // Every area of the program keeps its members in its own block below; add to your block
 // with small edits and never rewrite the file.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,98 @@ class TMainForm {
   TMDIChild* ActiveChild = nullptr;  // the active document window, or null
 
   // ---------------------------------------------------------------- command engine and input line
+  // (logic in shell/CommandStart.cpp and shell/InputLine.cpp; the button table in
+  // shell/CommandStart.h)
+  //
+  // The running command: the Tag of the tool button that started it (one command runs at a
+  // time for all documents; negative ids are the interrupting commands) and its step, which
+  // only the command's step function advances apart from the dispatcher's reset.
+  int32_t CommandId = 1000;
+  int32_t CommandStep = 0;
+  std::string CommandButtonName;  // button of the last normal (id >= 0) command started
+  // The normal command an interrupting command suspended, put back by RestoreCommand.
+  int32_t SavedStep = 0;
+  std::string SavedPrompt;  // the text status panel 1 showed, CP932
+  int32_t SavedPickFilter = 0;
+  int32_t SavedInputFlags = 0;
+  int32_t SavedRubberBand = 0;
+  int16_t SavedCursor = 0;
+  // A quick-symbol button starts the symbol command at step 2 with the file already chosen.
+  bool QuickSymbolChosen = false;
+  std::string CurrentSymbolFile;
+  // Dimension pseudo-scale: measured values are multiplied by it; 1.0 = off.
+  double PseudoScale = 1.0;
+  // The value the repeat button and the space key send again (SetRepeatValue).
+  bool RepeatAvailable = false;
+  double RepeatValue = 0.0;
+  // Set by the script host while a script runs: clicks and entries go to the script.
+  bool ScriptRunning = false;
 
+  // State of a tool button or menu item, kept under the control's name; the Qt window shows
+  // it and calls the handlers below with the control's name.
+  struct TControlState {
+    std::string Name;
+    int32_t Tag = 0;
+    std::string Hint;     // CP932
+    std::string Caption;  // CP932
+    int32_t ImageIndex = -1;
+    bool Down = false;
+    bool Enabled = true;
+  };
+  // Every command, interrupting, attribute and snap button, created by the constructor from
+  // the button table; FindControl answers null for an unknown name.
+  std::vector<TControlState> Controls = InitialControls();
+  static std::vector<TControlState> InitialControls();
+  TControlState* FindControl(const std::string& name);
+  void SetControlDown(const std::string& name, bool down);
+
+  // The input line InputComboBox: its text, drop-down list and list mode (Tag: 0 empty,
+  // 1 quick texts, 2 MILL process names, 3 MILL tools), and the caret in bytes.
+  struct TInputComboBoxState {
+    std::string Text;  // CP932
+    std::vector<std::string> Items;
+    int32_t Tag = 0;
+    int32_t SelStart = 0;
+  };
+  TInputComboBoxState InputComboBox;
+
+  // The texts of the status-bar panels as this program last set them (panel 1 holds the
+  // prompt); SetStatusPanel keeps them and shows them through the platform layer.
+  std::string StatusPanelText[12];
+  void SetStatusPanel(int panel, const std::string& text);
+
+  // Told after the logic changed a control (its name, "InputComboBox" for the input line,
+  // "FocusInputLine" when the input line should take the focus with the caret at its end,
+  // "FocusDocument" when the active document window should take it); the Qt window
+  // refreshes its widgets. Empty when no window is shown.
+  std::function<void(const std::string&)> ControlChanged;
+  void NotifyControl(const std::string& name) {
+    if (ControlChanged) ControlChanged(name);
+  }
+
+  // Command start (shell/CommandStart.cpp).
+  void AcCommandExecute(const std::string& senderName);
+  void RestoreCommand();
+  void QuickSymbolButtonClick(const std::string& symbolFile);
+  void SolidButtonClick(const std::string& senderName);  // line-type buttons
+  void Dot1ButtonClick(const std::string& senderName);   // width buttons
+  void Pen0ButtonClick(const std::string& senderName);   // colour buttons
+  void Arrow0ItemClick(int32_t tag, int32_t imageIndex);
+  void DimRoundItem0Click(int32_t tag, int32_t imageIndex);
+  void DimOutScaleButtonClick();
+  void SetRepeatValue(bool available, double value);
+  void RepeatButtonClick();
+  void ShowGridValue(double value);
+  void AutoPointButtonClick();  // after the button's Down state changed
+  void AcAutoPointExecute();    // Tab: toggles AutoPointButton, then as above
+
+  // Input line (shell/InputLine.cpp).
+  void FillInputList(int32_t mode);
+  void InputComboBoxClick();
+  // Enter (key 13) sends the entry; other keys do nothing.
+  void InputComboBoxKeyDown(int key);
+  // Answers the character the box goes on with: Enter and Esc become 0.
+  int InputComboBoxKeyPress(int ch);
   // ---------------------------------------------------------------- drawing attributes
   // What new elements take: the line-type buttons (0 solid .. 6 construction line), the
   // width buttons (1 thin, 2 medium, 3 thick) and the colour buttons (-1 AUTO: each family

@@ -1,0 +1,347 @@
+// The line and rectangle commands.
+#include "commands/draw/LineCommands.h"
+
+#include <cmath>
+
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "document/Geometry.h"
+#include "platform/Ui.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+// Input modes of the drawing commands.
+constexpr int32_t kPointFilter = 0x3F;  // points, lines, circles, arcs, symbols, ellipses
+constexpr int32_t kPointFlags = 0x11;   // snapped point, x,y pair
+constexpr int32_t kPointFromBaseFlags = 0x15;
+constexpr int32_t kPointOrNumberFlags = 0x09;
+
+// The least length of a line the commands add.
+constexpr double kMinLength = 0.0001;
+
+// Command variables: the points collected between steps.
+struct {
+  double Sx = 0, Sy = 0;
+} g_twoPoints, g_hv, g_cont, g_rect, g_rectCentre;
+
+double g_hvLastLength = 0.0;
+
+void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
+
+}  // namespace
+
+double& LastHorizontalVerticalLength() { return g_hvLastLength; }
+
+bool TakePointInput(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
+  switch (InputEvent) {
+    case kEvEntry:
+    case kEvSnapPoint:
+    case kEvFreePoint:
+      x = W->LastInputPoint.x;
+      y = W->LastInputPoint.y;
+      return true;
+    case kEvPick: {
+      const int32_t i = W->HoverState;
+      if (i < 0 || i >= W->ElementCount || W->Elements[i].Kind > kEllipse || W->Elements[i].Kind == kCurve) {
+        platform::Beep();
+        return false;
+      }
+      x = W->LastInputPoint.x;
+      y = W->LastInputPoint.y;
+      SnapToPickedElement(W, x, y);
+      return true;
+    }
+    default:
+      platform::Beep();
+      return false;
+  }
+}
+
+bool AddLineWithUndo(TMDIChild* W, double x1, double y1, double x2, double y2, uint8_t op) {
+  const TMainForm& f = MainForm();
+  const int32_t i = W->AddLine(W->GetLinePen(), f.CurrentLineType, f.CurrentLineWidth, x1, y1, x2, y2, true);
+  return W->RecordUndo(op, i);
+}
+
+void CmdLineTwoPoints(TMDIChild* W, int32_t InputEvent) {
+  TMainForm& f = MainForm();
+  auto& v = g_twoPoints;
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x110010, "始点を入力して下さい");
+      SetInputMode(W, kPointFilter, kPointFlags);
+      f.CommandStep = 1;
+      return;
+    case 1:
+      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
+      ShowPrompt(W, 0x110020, "終点を入力して下さい");
+      SetInputMode(W, kPointFilter, kPointFromBaseFlags, v.Sx, v.Sy);
+      RubberBandLine(W, v.Sx, v.Sy, 0x42);
+      f.CommandStep = 2;
+      return;
+    case 2: {
+      double ex, ey;
+      if (!TakePointInput(W, InputEvent, ex, ey)) return;
+      if (PointDistance(v.Sx, v.Sy, ex, ey) < kMinLength) {
+        platform::Beep();
+        return;
+      }
+      EraseRubberBand(W);
+      if (AddLineWithUndo(W, v.Sx, v.Sy, ex, ey, TDocument::kUndoAdded)) W->CloseUndoStep();
+      Restart(W);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
+  TMainForm& f = MainForm();
+  auto& v = g_hv;
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x110110, "始点を入力して下さい");
+      SetInputMode(W, kPointFilter, kPointFlags);
+      f.SetRepeatValue(false, 0.0);
+      f.CommandStep = 1;
+      return;
+    case 1:
+      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
+      ShowPrompt(W, 0x110120, "終点か長さを入力して下さい");
+      SetInputMode(W, kPointFilter, kPointOrNumberFlags);
+      RubberBandOrthoLine(W, v.Sx, v.Sy, 0x42);
+      f.SetRepeatValue(true, g_hvLastLength);
+      f.CommandStep = 2;
+      return;
+    case 2: {
+      const double sx = v.Sx, sy = v.Sy;
+      const double qx = W->LastInputPoint.x, qy = W->LastInputPoint.y;
+      // Equal differences give a vertical line.
+      const bool horizontal = std::fabs(sx - qx) > std::fabs(sy - qy);
+      double ex = sx, ey = sy;
+      switch (InputEvent) {
+        case kEvEntry: {
+          const double len = W->InputValue;  // its sign kept
+          g_hvLastLength = len;
+          if (horizontal)
+            ex = sx >= qx ? sx - len : sx + len;
+          else
+            ey = sy >= qy ? sy - len : sy + len;
+          break;
+        }
+        case kEvSnapPoint:
+        case kEvFreePoint:
+          ex = qx;
+          ey = qy;
+          break;
+        case kEvPick: {
+          const int32_t i = W->HoverState;
+          if (i < 0 || i >= W->ElementCount) {
+            platform::Beep();
+            return;
+          }
+          // The cursor made axis-parallel to the start: the constrained line S-Q'.
+          const double px = horizontal ? qx : sx;
+          const double py = horizontal ? sy : qy;
+          const tgDrawBase& e = W->Elements[i];
+          switch (e.Kind) {
+            case kPoint:
+            case kSymbol:
+            case kEllipse:
+              ex = e.D(0);
+              ey = e.D(1);
+              break;
+            case kLine:
+              if (IntersectLines(e.D(0), e.D(1), e.D(2), e.D(3), sx, sy, px, py, ex, ey) == 0) {
+                ex = sx;  // parallel: the end falls on the start and is refused below
+                ey = sy;
+              }
+              break;
+            case kCircle:
+            case kArc: {
+              double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+              const int n = IntersectLineCircle(sx, sy, px, py, e.D(0), e.D(1), e.D(2), x1, y1, x2, y2);
+              if (n == 0) {
+                ex = e.D(0);
+                ey = e.D(1);
+              } else if (n == 1) {
+                ex = x1;
+                ey = y1;
+              } else {
+                NearerPoint(x1, y1, x2, y2, px, py, ex, ey);
+              }
+              break;
+            }
+            default:
+              platform::Beep();
+              return;
+          }
+          break;
+        }
+        default:
+          platform::Beep();
+          return;
+      }
+      if (PointDistance(sx, sy, ex, ey) < kMinLength) {
+        platform::Beep();
+        return;
+      }
+      if (std::fabs(sx - ex) > std::fabs(sy - ey))
+        ey = sy;
+      else
+        ex = sx;
+      EraseRubberBand(W);
+      if (AddLineWithUndo(W, sx, sy, ex, ey, TDocument::kUndoAdded)) W->CloseUndoStep();
+      Restart(W);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdLineContinuous(TMDIChild* W, int32_t InputEvent) {
+  TMainForm& f = MainForm();
+  auto& v = g_cont;
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x110210, "始点を入力して下さい");
+      SetInputMode(W, kPointFilter, kPointFlags);
+      f.CommandStep = 1;
+      return;
+    case 1:
+      // End and Backspace are not points: they beep here.
+      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
+      ShowPrompt(W, 0x110220, "終点を入力して下さい");
+      SetInputMode(W, kPointFilter, kPointFromBaseFlags, v.Sx, v.Sy);
+      RubberBandLine(W, v.Sx, v.Sy, 0x42);
+      f.CommandStep = 2;
+      return;
+    case 2: {
+      if (InputEvent == kEvEnd) {
+        Restart(W);
+        return;
+      }
+      double ex, ey;
+      if (!TakePointInput(W, InputEvent, ex, ey)) return;
+      if (PointDistance(v.Sx, v.Sy, ex, ey) < kMinLength) {
+        platform::Beep();
+        return;
+      }
+      EraseRubberBand(W);
+      // One undo step per line of the chain.
+      if (AddLineWithUndo(W, v.Sx, v.Sy, ex, ey, TDocument::kUndoAdded)) W->CloseUndoStep();
+      v.Sx = ex;
+      v.Sy = ey;
+      // The base point of the input mode stays the chain's first start point.
+      RubberBandLine(W, v.Sx, v.Sy, 0x42);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+namespace {
+// Adds the four sides from (x[k], y[k]) to (x[k+1], y[k+1]) as one undo step; a side the
+// adder refuses (shorter than 0.0001) is simply left out.
+void AddFourSides(TMDIChild* W, const double (&x)[5], const double (&y)[5]) {
+  bool recorded = false;
+  for (int k = 0; k < 4; ++k)
+    recorded |= AddLineWithUndo(W, x[k], y[k], x[k + 1], y[k + 1], TDocument::kUndoAddedMany);
+  if (recorded) W->CloseUndoStep();
+}
+}  // namespace
+
+void CmdRectangle(TMDIChild* W, int32_t InputEvent) {
+  TMainForm& f = MainForm();
+  auto& v = g_rect;
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x110310, "対角１を入力して下さい");
+      SetInputMode(W, kPointFilter, kPointFlags);
+      f.CommandStep = 1;
+      return;
+    case 1:
+      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
+      ShowPrompt(W, 0x110320, "対角２を入力して下さい");
+      RubberBandRectangle(W, v.Sx, v.Sy, 0x42);
+      f.CommandStep = 2;
+      return;
+    case 2: {
+      double bx, by;
+      if (!TakePointInput(W, InputEvent, bx, by)) return;
+      const double ax = v.Sx, ay = v.Sy;
+      if (PointDistance(ax, ay, bx, by) < kMinLength) {
+        platform::Beep();
+        return;
+      }
+      EraseRubberBand(W);
+      AddFourSides(W, {ax, bx, bx, ax, ax}, {ay, ay, by, by, ay});
+      Restart(W);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdRectangleCenter(TMDIChild* W, int32_t InputEvent) {
+  TMainForm& f = MainForm();
+  auto& v = g_rectCentre;
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x111110, "中心点を入力して下さい");
+      SetInputMode(W, kPointFilter, kPointFlags);
+      f.CommandStep = 1;
+      return;
+    case 1:
+      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
+      ShowPrompt(W, 0x111120, "幅と高さを入力して下さい");
+      RubberBandCentredRectangle(W, v.Sx, v.Sy, 0x42);
+      f.CommandStep = 2;
+      return;
+    case 2: {
+      const double mx = v.Sx, my = v.Sy;
+      double w = 0, h = 0;
+      switch (InputEvent) {
+        case kEvEntry: {
+          // The pair as typed: the input line added the local origin, which is taken off again.
+          double tw = W->LastInputPoint.x, th = W->LastInputPoint.y;
+          if (W->LocalOriginOn) {
+            tw -= W->LocalOrigin.x;
+            th -= W->LocalOrigin.y;
+          }
+          w = tw * 0.5;
+          h = th * 0.5;
+          break;
+        }
+        case kEvSnapPoint:
+        case kEvFreePoint:
+        case kEvPick: {
+          double qx, qy;
+          if (!TakePointInput(W, InputEvent, qx, qy)) return;
+          w = std::fabs(mx - qx);
+          h = std::fabs(my - qy);
+          break;
+        }
+        default:
+          platform::Beep();
+          return;
+      }
+      if (!(w >= kMinLength && h >= kMinLength)) {
+        platform::Beep();
+        return;
+      }
+      EraseRubberBand(W);
+      AddFourSides(W, {mx - w, mx + w, mx + w, mx - w, mx - w}, {my + h, my + h, my - h, my - h, my + h});
+      Restart(W);
+      return;
+    }
+    default:
+      return;
+  }
+}

@@ -1,0 +1,211 @@
+// The command dispatcher, the command-id table and the automatic backup.
+#include "docwindow/Dispatcher.h"
+
+#include <cmath>
+#include <map>
+
+#include "commands/draw/LineCommands.h"
+#include "docwindow/MDIChild.h"
+#include "document/Geometry.h"
+#include "document/ZU8.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+// Drawing services of the view the reset uses.
+void RedrawHeldElement(TMDIChild* W, int32_t index);
+void PenModeCopy(TMDIChild* W);
+bool HighlightShapesHeld(TMDIChild* W);
+
+struct TStepBinding {
+  int32_t Id;
+  TStepFunction Fn;
+};
+
+// Command ids and their step functions. The commands of the other areas add their rows here
+// as they are written; an id without a row (the CAM ids 9000 to 9010 and 9100 to 9121, and any
+// other) ignores every event.
+const TStepBinding kStepTable[] = {
+    {1000, CmdLineTwoPoints},
+    {1010, CmdLineHorizontalVertical},
+    {1020, CmdLineContinuous},
+    {1030, CmdRectangle},
+    {1170, CmdRectangleCenter},
+};
+
+std::map<int32_t, TStepFunction>& Registered() {
+  static std::map<int32_t, TStepFunction> m;
+  return m;
+}
+
+}  // namespace
+
+TStepFunction StepFunctionFor(int32_t commandId) {
+  auto& reg = Registered();
+  if (auto it = reg.find(commandId); it != reg.end()) return it->second;
+  for (const auto& b : kStepTable)
+    if (b.Id == commandId) return b.Fn;
+  return nullptr;
+}
+
+void RegisterStepFunction(int32_t commandId, TStepFunction fn) { Registered()[commandId] = fn; }
+
+int32_t& CommandCounter() {
+  static int32_t counter = 0;
+  return counter;
+}
+
+int32_t BackupAfterCommands() {
+  switch (ConfigDlg().AutoSave) {
+    case 0: return 10;
+    case 1: return 50;
+    case 2: return 100;
+    case 3: return 200;
+    case 4: return 500;
+    default: return 1000;
+  }
+}
+
+void WriteAutomaticBackup(TMDIChild* W) {
+  if (!W || W->Caption.empty()) return;
+  const std::string name = platform::ExtractFileName(W->Caption);
+  if (name.empty()) return;
+  // The folder may exist as "BACKUP" (the program creates it so at start) or in any other
+  // case; it is created when missing so that the first backup is not lost.
+  std::string folder = platform::ResolvePath(ConfigDlg().PathInDrawingFolder("BackUp"));
+  if (!platform::FolderExists(folder)) platform::MakeFolders(folder);
+  // A backup is not a save: the document stays marked as changed whatever the folder's
+  // name looks like.
+  const uint8_t modified = W->Modified;
+  WriteZU8(*W, platform::JoinPath(folder, name));
+  W->Modified = modified;
+}
+
+void CommandDispatcher(TMDIChild* W, int32_t InputEvent) {
+  if (!W) return;
+  TMainForm& f = MainForm();
+  if (W->RequestFocus) W->RequestFocus();
+
+  if (InputEvent < 0) {
+    ClearHighlight(W);
+    if (W->HeldElement >= 0) RedrawHeldElement(W, W->HeldElement);
+    W->HoverState = -1;
+    W->ExcludedElement = -1;
+    W->HeldElement = -1;
+    f.InputComboBox.Text.clear();
+    f.InputComboBox.SelStart = 0;
+    f.FillInputList(0);
+    f.SetRepeatValue(false, 0.0);
+    if (InputEvent != kEvPresetStart) f.CommandStep = 0;
+    EraseRubberBand(W);
+    W->ChainState = 0;
+    if (HighlightShapesHeld(W)) {
+      DrawHighlights(W);
+      ClearHighlights(W);
+    }
+    // The script API's hole list is redrawn and emptied here once the script host exists.
+    PenModeCopy(W);
+  }
+
+  if (TStepFunction fn = StepFunctionFor(f.CommandId)) fn(W, InputEvent);
+
+  if (InputEvent < 0) ++CommandCounter();
+  if (CommandCounter() > BackupAfterCommands()) {
+    WriteAutomaticBackup(W);
+    CommandCounter() = 0;
+  }
+}
+
+void TMDIChild::UndoRestartCommand() { CommandDispatcher(this, kEvStart); }
+
+// ---------------------------------------------------------------- services of later parts
+
+namespace {
+bool g_shiftHeld = false;
+
+// The held element is drawn again in its own colour once element drawing is wired to the
+// window; the highlight list holds nothing until its part exists.
+void RedrawHeldElement(TMDIChild* W, int32_t index) {}
+void PenModeCopy(TMDIChild* W) {}
+bool HighlightShapesHeld(TMDIChild* W) { return false; }
+}  // namespace
+
+bool ShiftHeld() { return g_shiftHeld; }
+void SetShiftHeld(bool held) { g_shiftHeld = held; }
+
+void ClearHighlight(TMDIChild* W) {
+  if (!W) return;
+  // The pick box of a marked snap point goes with the mark; the hover colour is not drawn yet.
+  if (W->HoverState == -2) W->HoverState = -1;
+}
+
+void DrawRubberBand(TMDIChild* W, int flags) {
+  // Rubber bands are not drawn yet.
+}
+
+void EraseRubberBand(TMDIChild* W) {
+  if (!W) return;
+  DrawRubberBand(W, 0x20);
+  W->RubberBandKind = 0;
+  PenModeCopy(W);
+}
+
+void DrawHighlights(TMDIChild* W) {}
+void ClearHighlights(TMDIChild* W) {}
+
+namespace {
+void StartKind(TMDIChild* W, int kind, int flags) {
+  if (W && (flags & 0x02)) W->RubberBandKind = kind;
+}
+}  // namespace
+
+void RubberBandLine(TMDIChild* W, double x, double y, int flags) { StartKind(W, 2, flags); }
+void RubberBandOrthoLine(TMDIChild* W, double x, double y, int flags) { StartKind(W, 3, flags); }
+void RubberBandRectangle(TMDIChild* W, double x, double y, int flags) { StartKind(W, 4, flags); }
+void RubberBandCentredRectangle(TMDIChild* W, double x, double y, int flags) { StartKind(W, 6, flags); }
+
+void SnapToPickedElement(TMDIChild* W, double& x, double& y) {
+  if (!W || W->HoverState < 0 || W->HoverState >= W->ElementCount) {
+    platform::Beep();
+    return;
+  }
+  const tgDrawBase& e = W->Elements[W->HoverState];
+  const double ax = W->LastInputPoint.x, ay = W->LastInputPoint.y;
+  switch (e.Kind) {
+    case kLine:
+      if (ShiftHeld()) {
+        x = (e.D(0) + e.D(2)) * 0.5;
+        y = (e.D(1) + e.D(3)) * 0.5;
+      } else {
+        // The end point on a tie.
+        NearerPoint(e.D(0), e.D(1), e.D(2), e.D(3), ax, ay, x, y);
+      }
+      return;
+    case kArc: {
+      const double cx = e.D(0), cy = e.D(1), r = e.D(2);
+      if (ShiftHeld()) {
+        x = cx;
+        y = cy;
+      } else {
+        const double ex = cx + r * std::cos(e.D(4)), ey = cy + r * std::sin(e.D(4));
+        const double sx = cx + r * std::cos(e.D(3)), sy = cy + r * std::sin(e.D(3));
+        // The start point on a tie.
+        NearerPoint(ex, ey, sx, sy, ax, ay, x, y);
+      }
+      return;
+    }
+    case kPoint:
+    case kCircle:
+    case kSymbol:
+    case kEllipse:
+      x = e.D(0);
+      y = e.D(1);
+      return;
+    default:
+      platform::Beep();
+      return;
+  }
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The command dispatcher: every input a command can use reaches the step function of the
+// running command (MainForm().CommandId) through CommandDispatcher, given a document window
+// and an input event:
+//   -2 start at a preset step, -1 start or restart, 1 an entry of the input line (number in
+//   InputValue, x,y pair in LastInputPoint, text in InputText), 2 a snapped point, 3 a free
+//   point (both in LastInputPoint), 4 a picked element (HoverState), 5 yes, 6 no, 7 End,
+//   8 Backspace, 9 a file chosen with the browse button (InputText), 20 a contour closed,
+//   21 a contour stopped at an open end, 9999 chaining failed.
+// A negative event resets the window's input state first; starts are counted for the
+// automatic backup.
+#include <cstdint>
+#include <string>
+
+class TMDIChild;
+
+enum : int32_t {
+  kEvPresetStart = -2,
+  kEvStart = -1,
+  kEvEntry = 1,
+  kEvSnapPoint = 2,
+  kEvFreePoint = 3,
+  kEvPick = 4,
+  kEvYes = 5,
+  kEvNo = 6,
+  kEvEnd = 7,
+  kEvBackspace = 8,
+  kEvFileChosen = 9,
+  kEvContourClosed = 20,
+  kEvContourOpenEnd = 21,
+  kEvContourFailed = 9999,
+};
+
+// A command's step function: the window and the event.
+using TStepFunction = void (*)(TMDIChild* W, int32_t InputEvent);
+
+void CommandDispatcher(TMDIChild* W, int32_t InputEvent);
+
+// The step function bound to a command id, or null (the CAM ids and unknown ids).
+TStepFunction StepFunctionFor(int32_t commandId);
+// Binds (or with null unbinds) a step function to an id at run time; a binding made here
+// wins over the built-in table. Commands whose code lives outside the table and the tests
+// use it.
+void RegisterStepFunction(int32_t commandId, TStepFunction fn);
+
+// Starts of commands (negative events) since the last automatic backup, program-wide.
+int32_t& CommandCounter();
+// Commands between two automatic backups, from the setting AutoSave (0..5 -> 10, 50, 100,
+// 200, 500, 1000; any other value 1000).
+int32_t BackupAfterCommands();
+// Writes the window's document into the drawing folder's "BackUp" folder under the file name
+// of its caption (nothing for an empty caption). The folder is created when missing and
+// found whatever the case of its name. The document stays marked as modified.
+void WriteAutomaticBackup(TMDIChild* W);
+
+// ---------------------------------------------------------------- services of later parts
+// The hover mark, the rubber bands and the highlight list are drawn by parts of the
+// document window that are not written yet. Until then these keep only the state the
+// engine relies on (the rubber-band kind) and draw nothing.
+void ClearHighlight(TMDIChild* W);
+void DrawRubberBand(TMDIChild* W, int flags);
+void EraseRubberBand(TMDIChild* W);
+void DrawHighlights(TMDIChild* W);
+void ClearHighlights(TMDIChild* W);
+// Rubber-band kinds of the line commands: 2 segment from the start point, 3 horizontal or
+// vertical segment, 4 rectangle by two corners, 6 rectangle about a centre. A call with the
+// start flag 0x02 makes the kind the window's RubberBandKind.
+void RubberBandLine(TMDIChild* W, double x, double y, int flags);
+void RubberBandOrthoLine(TMDIChild* W, double x, double y, int flags);
+void RubberBandRectangle(TMDIChild* W, double x, double y, int flags);
+void RubberBandCentredRectangle(TMDIChild* W, double x, double y, int flags);
+// The characteristic point of the picked element (HoverState) aimed at from LastInputPoint:
+// a line's nearer end (with Shift its midpoint), an arc's nearer end (with Shift its
+// centre), the position or centre of a point, circle, symbol or ellipse. Any other kind
+// beeps and leaves (x, y) as they were.
+void SnapToPickedElement(TMDIChild* W, double& x, double& y);
+// Whether Shift is held at this moment (the widget keeps it current).
+bool ShiftHeld();
+void SetShiftHeld(bool held);

@@ -1,0 +1,366 @@
+// Mouse, wheel and keyboard input of the document window, and the crosshair.
+#include "docwindow/Input.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "document/Geometry.h"
+#include "platform/Canvas.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+#include "render/DrawHelpers.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+bool ButtonDown(const char* name) {
+  const TMainForm::TControlState* c = MainForm().FindControl(name);
+  return c && c->Down;
+}
+
+void OnGrid(TMDIChild* W, double& x, double& y) {
+  const double g = W->GridStep;
+  if (!(g > 0.0)) return;
+  x = RoundHalfAway(x / g) * g;
+  y = RoundHalfAway(y / g) * g;
+}
+
+// Full redraw straight onto the window.
+void RedrawDirect(TMDIChild* W) { W->RedrawView(true); }
+
+// Pans by (dx, dy) pixels after saving the view.
+void PanBy(TMDIChild* W, int32_t dx, int32_t dy) {
+  W->PushViewHistory();
+  W->PanX += dx;
+  W->PanY += dy;
+  RedrawDirect(W);
+}
+
+// The next candidate under the cursor becomes the hovered element (Insert, right button).
+void NextCandidate(TMDIChild* W) {
+  if (W->CandidateCount > 1 && W->CandidateIndex < W->CandidateCount - 1) {
+    ClearHighlight(W);
+    ++W->CandidateIndex;
+    W->HoverState = W->Candidates[W->CandidateIndex].Index;
+    // Drawn in the hover colour once hit testing draws its highlights.
+  } else {
+    platform::Beep();
+  }
+}
+
+void OpenPopup(TMDIChild* W, int32_t x, int32_t y) {
+  if (W->RequestPopupMenu) W->RequestPopupMenu(x, y);
+}
+
+}  // namespace
+
+TCrossCursorState& CrossCursorState() {
+  static TCrossCursorState s;
+  return s;
+}
+
+bool TMDIChild::IsActiveForm() const { return MainForm().ActiveChild == this; }
+
+// ---------------------------------------------------------------- services of later parts
+
+void FindNearestElement(TMDIChild* W, double x, double y, bool shift) {
+  // No element is hovered until hit testing exists; point input gets the free point.
+  if (W->InputFlags & (kInSnapPoint | kInExactPoint)) {
+    W->LastInputPoint = {x, y};
+    if (!shift) OnGrid(W, W->LastInputPoint.x, W->LastInputPoint.y);
+    W->HoverState = -3;
+  } else {
+    W->LastInputPoint = {x, y};
+    W->HoverState = -1;
+  }
+  W->CandidateCount = 0;
+  W->CandidateIndex = 0;
+}
+
+bool SnapToIntersectionAtPoint(TMDIChild* W, int32_t x, int32_t y) { return false; }
+
+int32_t ContourPickBranch(TMDIChild* W) {
+  // Contour chaining does not run yet; the chain is given up.
+  W->ChainState = 0;
+  return kEvContourFailed;
+}
+
+void DrawPickBox(TMDIChild* W, double x, double y) {}
+
+// ---------------------------------------------------------------- mouse
+
+void TMDIChild::FormMouseMove(int shift, int x, int y) {
+  SetShiftHeld(shift & kShiftKey);
+  if (!IsActiveForm()) return;
+  if (x == LastMousePos.x && y == LastMousePos.y) return;
+  LastMousePos = {x, y};
+  // After a resize, moves wait for the window's next full redraw.
+  if (MainForm().RedrawPending) return;
+  if (SkipNextMouseMove) {
+    SkipNextMouseMove = 0;
+    return;
+  }
+  if (ButtonDown("CrossCursorButton")) DrawCrossCursor(2, x, y);
+
+  if (MiddleButtonHeld) {
+    // Only the pan cursor pans, and only by 5 pixels or more at a time.
+    if (CursorId == kCursorPan && (std::abs(x - PanAnchor.x) >= 5 || std::abs(y - PanAnchor.y) >= 5)) {
+      PushViewHistory();
+      PanX += x - PanAnchor.x;
+      PanY += y - PanAnchor.y;
+      RedrawView(false);
+      PanAnchor = {x, y};
+    }
+    return;
+  }
+
+  double wx, wy;
+  ScreenToWorld(x, y, wx, wy);
+  FindNearestElement(this, wx, wy, shift & kShiftKey);
+  if (HoverState == -1 && !(shift & kShiftKey)) OnGrid(this, LastInputPoint.x, LastInputPoint.y);
+
+  TMainForm& f = MainForm();
+  f.SetStatusPanel(7, "X " + platform::FormatFixed(LastInputPoint.x, 3));
+  f.SetStatusPanel(8, "Y " + platform::FormatFixed(LastInputPoint.y, 3));
+  DrawRubberBand(this, 0x60);
+}
+
+void TMDIChild::FormMouseDown(int button, int shift, int x, int y) {
+  SetShiftHeld(shift & kShiftKey);
+  SkipNextMouseMove = 1;
+  if (x < 0 || y < 0 || x > ClientWidth || y > ClientHeight) return;
+  if (RequestFocus) RequestFocus();
+  TMainForm& f = MainForm();
+
+  if (button == kMiddleButton) {
+    PushViewHistory();
+    CursorId = kCursorPan;
+    PanAnchor = {x, y};
+    MiddleButtonHeld = true;
+    return;
+  }
+
+  int32_t event = 0;
+  if (button == kRightButton) {
+    if (InputFlags & kInYesNo)
+      event = kEvNo;
+    else if (CursorId == kCursorNext)
+      NextCandidate(this);
+    else if (HoverState == -2)
+      ;  // a marked snap point: the right button does nothing
+    else
+      OpenPopup(this, x, y);
+  } else if (button == kLeftButton) {
+    const bool script = f.ScriptRunning;
+    if (ChainState != 0) {
+      const int32_t r = ContourPickBranch(this);
+      if (r == kEvContourClosed || r == kEvContourOpenEnd || r == kEvContourFailed) event = r;
+    } else if (InputFlags & kInYesNo) {
+      event = kEvYes;
+    } else if (HoverState == -2) {
+      DrawPickBox(this, LastInputPoint.x, LastInputPoint.y);
+      HoverState = -1;
+      if (script)
+        ScriptInputState = 2;
+      else
+        event = kEvSnapPoint;
+    } else if (InputFlags & kInExactPoint) {
+      ScreenToWorld(x, y, LastInputPoint.x, LastInputPoint.y);
+      HoverState = -1;
+      event = kEvFreePoint;
+    } else if ((shift & kCtrlKey) && !ButtonDown("AutoPointButton") && !(PickFilter & kPickFreeClick)) {
+      if (SnapToIntersectionAtPoint(this, x, y)) {
+        if (script)
+          ScriptInputState = 2;
+        else
+          event = kEvSnapPoint;
+      }
+    } else if ((InputFlags & kInSnapPoint) && HoverState == -3) {
+      HoverState = -1;
+      if (script)
+        ScriptInputState = 3;
+      else
+        event = kEvFreePoint;
+    } else if (HoverState < 0) {
+      if (PickFilter & kPickFreeClick)
+        event = kEvFreePoint;
+      else
+        platform::Beep();
+    } else {
+      ClearHighlight(this);
+      if (script) {
+        ScriptInputState = 4;
+      } else if ((InputFlags & kInSnapPoint) && HoverState < ElementCount && Elements[HoverState].Kind >= 16) {
+        platform::Beep();  // an annotation is no point
+      } else {
+        event = kEvPick;
+      }
+    }
+  }
+  if (event != 0) CommandDispatcher(this, event);
+}
+
+void TMDIChild::FormMouseUp(int button, int shift, int x, int y) {
+  SetShiftHeld(shift & kShiftKey);
+  SkipNextMouseMove = 1;
+  if (button == kMiddleButton) MiddleButtonHeld = false;
+  if (CursorId == kCursorPan) CursorId = (InputFlags & kInYesNo) ? kCursorAnswer : kCursorArrow;
+}
+
+void TMDIChild::FormMouseWheel(int shift, int delta, int x, int y) {
+  if (!IsActiveForm()) {
+    platform::Beep();
+    return;
+  }
+  if (x < 0 || y < 0 || x > ClientWidth || y > ClientHeight) return;
+  const bool in = delta > 0;
+  if ((in && Zoom > kMaxZoom) || (!in && Zoom < kMinZoom)) {
+    platform::Beep();
+    return;
+  }
+  PushViewHistory();
+  // The cursor point is brought to the centre, zoomed about the centre and taken back, so
+  // that the world point under the cursor stays under it.
+  const int32_t dx = CentreX - x, dy = CentreY - y;
+  PanX += dx;
+  PanY += dy;
+  const double fac = ConfigDlg().ZoomFac;
+  SetZoom(in ? Zoom * fac : Zoom / fac);
+  PanX -= dx;
+  PanY -= dy;
+  RedrawDirect(this);
+  ShowScale();
+}
+
+// ---------------------------------------------------------------- keys
+
+void TMDIChild::FormKeyDown(int key, int shift) {
+  SetShiftHeld(shift & kShiftKey);
+  TMainForm& f = MainForm();
+  const double fac = ConfigDlg().ZoomFac;
+  const int32_t scroll = ConfigDlg().ScrollFac * ((shift & kShiftKey) ? 2 : 1);
+  switch (key) {
+    case kKeyBackspace:
+      CommandDispatcher(this, kEvBackspace);
+      return;
+    case kKeyEscape:
+      if (f.CommandId < 0) {
+        EraseRubberBand(this);
+        if (f.CommandId == -5) f.SetControlDown("OriginButton", false);
+        f.RestoreCommand();
+      } else if (!f.ScriptRunning) {
+        CommandDispatcher(this, kEvStart);
+      } else {
+        // The running script takes 255 as the order to stop.
+        ScriptInputState = 255;
+      }
+      return;
+    case kKeyPageUp:
+    case kKeyPageDown:
+      if (SetZoom(key == kKeyPageUp ? Zoom * fac : Zoom / fac)) {
+        ShowScale();
+        RedrawDirect(this);
+      }
+      return;
+    case kKeyEnd:
+      if (ChainState == 2) {
+        ChainState = 0;
+        CommandDispatcher(this, kEvContourFailed);
+      } else {
+        CommandDispatcher(this, kEvEnd);
+      }
+      return;
+    case kKeyHome:
+      if (shift & kShiftKey) {
+        PushViewHistory();
+        FitViewToPaper();
+      }
+      RedrawDirect(this);
+      return;
+    case kKeyLeft: PanBy(this, scroll, 0); return;
+    case kKeyUp: PanBy(this, 0, scroll); return;
+    case kKeyRight: PanBy(this, -scroll, 0); return;
+    case kKeyDown: PanBy(this, 0, -scroll); return;
+    case kKeyInsert:
+      if (CursorId == kCursorNext) NextCandidate(this);
+      return;
+    case kKeyContextMenu:
+      if (HoverState != -2) OpenPopup(this, LastMousePos.x, LastMousePos.y);
+      return;
+    case kKeyF1:
+      if (RequestHelp) RequestHelp();
+      return;
+    default:
+      return;
+  }
+}
+
+void TMDIChild::FormKeyPress(unsigned char ch) {
+  TMainForm& f = MainForm();
+  const uint8_t lead = PendingLeadByte;
+  PendingLeadByte = 0;
+  if (lead == 0x81) {
+    // The full-width space typed with the input method: the user means the input line.
+    if (ch == 0x40) f.NotifyControl("FocusInputLine");
+    return;
+  }
+  if (ch == 0x81) {
+    PendingLeadByte = ch;
+    return;
+  }
+  if (ch < 0x20 || ch > 0x7E) return;  // printable single bytes only
+  if (InputFlags & kInYesNo) {
+    if (ch == 'y' || ch == 'Y')
+      CommandDispatcher(this, kEvYes);
+    else if (ch == 'n' || ch == 'N')
+      CommandDispatcher(this, kEvNo);
+    return;
+  }
+  if (ch == ' ' && f.RepeatAvailable) {
+    InputValue = f.RepeatValue;
+    CommandDispatcher(this, kEvEntry);
+    return;
+  }
+  if (InputFlags & (kInNumber | kInPair | kInText)) {
+    // Typing goes on in the input line.
+    f.InputComboBox.Text = ch == ' ' ? std::string() : std::string(1, static_cast<char>(ch));
+    f.InputComboBox.SelStart = static_cast<int32_t>(f.InputComboBox.Text.size());
+    f.NotifyControl("InputComboBox");
+    f.NotifyControl("FocusInputLine");
+  }
+}
+
+// ---------------------------------------------------------------- crosshair
+
+namespace {
+void XorCross(TMDIChild* W, int32_t x, int32_t y) {
+  platform::Canvas* c = W->WindowCanvas;
+  c->SetPenMode(platform::PenMode::NotXor);
+  c->SetPen(ColourOf(ConfigDlg().kCrossCursorColor), 1, platform::PenStyle::Solid);
+  c->MoveTo(x, 0);
+  c->LineTo(x, W->ClientHeight);
+  c->MoveTo(0, y);
+  c->LineTo(W->ClientWidth, y);
+  c->SetPenMode(platform::PenMode::Copy);
+  if (W->RequestRepaint) W->RequestRepaint();
+}
+}  // namespace
+
+void TMDIChild::DrawCrossCursor(int mode, int x, int y) {
+  TCrossCursorState& s = CrossCursorState();
+  if (mode == 0) {
+    s.Drawn = false;
+    return;
+  }
+  // A crosshair on another window was erased when that window was deactivated.
+  if (s.Drawn && s.Window == this) XorCross(this, s.X, s.Y);
+  s.Drawn = false;
+  if (mode == 2) {
+    XorCross(this, x, y);
+    s = {true, this, x, y};
+  }
+}
