@@ -1,4 +1,3 @@
 #include "docwindow/MDIChild.h"
 
-TMDIChild::TMDIChild() = default;
-TMDIChild::~TMDIChild() = default;
+// The constructor and destructor are the window's creation and destruction (Window.cpp).

@@ -16,6 +16,29 @@ class TMDIChild : public TDocView {
   std::string Caption;  // the window caption: the drawing's path, or "NONAME…"
 
   // ---------------------------------------------------------------- window: activation, resize, closing
+  // (docwindow/Window.cpp) The window's life. The constructor makes the document and the
+  // view state of a new window; the widget (docwindow/qt/MDIChildWidget.h) calls FormCreate
+  // once it is made, which sizes the view and starts the current command in the window.
+  void FormCreate(int32_t clientWidth, int32_t clientHeight);
+  void FormShow();
+  void FormActivate();
+  void FormDeactivate();
+  void FormResize(int32_t clientWidth, int32_t clientHeight);
+  void FormPaint();
+  // The close question; true when the window may close.
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+  // The window opens maximised (the setting MaxChildWindow); the widget reads it.
+  bool StartMaximized = false;
+  // Program-wide services of other areas, set by them at start; the window logic only calls
+  // them. Writing the document to a path (the drawing-file writer; true on success), and
+  // whether a CAM run is active.
+  static std::function<bool(TMDIChild& window, const std::string& path)> SaveDocumentHook;
+  static std::function<bool()> CamRunActiveHook;
+  // The document window deactivated last (program-wide): going back to it does not restart
+  // the running command.
+  static TMDIChild* PreviousDeactivated;
 
   // ---------------------------------------------------------------- command engine
   // The state through which the command engine (docwindow/Dispatcher.h) and the step

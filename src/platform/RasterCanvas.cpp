@@ -329,6 +329,7 @@ void RasterCanvas::MoveTo(int32_t x, int32_t y) {
 }
 
 void RasterCanvas::LineTo(int32_t x, int32_t y) {
+  Damage();
   DevPoint from = pos_;
   Canvas::LineTo(x, y);
   if (!pixels_ || pen_.style == PenStyle::Clear) return;
@@ -388,6 +389,7 @@ std::vector<RasterCanvas::Span> RasterCanvas::OutlineSpans(const std::vector<dou
 }
 
 void RasterCanvas::Polyline(const std::vector<DevPoint>& pts) {
+  Damage();
   if (!pixels_ || pts.empty()) return;
   std::vector<double> xy;
   xy.reserve(pts.size() * 2);
@@ -397,6 +399,7 @@ void RasterCanvas::Polyline(const std::vector<DevPoint>& pts) {
 }
 
 void RasterCanvas::Polygon(const std::vector<DevPoint>& pts) {
+  Damage();
   if (!pixels_ || pts.empty()) return;
   Box box;
   ClipBox(box.x1, box.y1, box.x2, box.y2);
@@ -412,6 +415,7 @@ void RasterCanvas::Polygon(const std::vector<DevPoint>& pts) {
 }
 
 void RasterCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  Damage();
   if (!pixels_) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -433,6 +437,7 @@ void RasterCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void RasterCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  Damage();
   if (!pixels_) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -446,6 +451,7 @@ void RasterCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  Damage();
   if (!pixels_) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -478,6 +484,7 @@ void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
                        int32_t ey) {
+  Damage();
   if (!pixels_) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -502,6 +509,7 @@ void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t s
 }
 
 void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour c) {
+  Damage();
   Box box;
   ClipBox(box.x1, box.y1, box.x2, box.y2);
   if (!pixels_ || x < box.x1 || x >= box.x2 || y < box.y1 || y >= box.y2) return;
@@ -514,6 +522,7 @@ Colour RasterCanvas::GetPixel(int32_t x, int32_t y) const {
 }
 
 void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+  Damage();
   if (!pixels_ || text.empty()) return;
   Box box;
   ClipBox(box.x1, box.y1, box.x2, box.y2);

@@ -9,6 +9,7 @@
 // Texts need a font engine: a subclass supplies their pixels through RenderTextMask
 // (QImageCanvas does so with Qt); here texts draw nothing.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ class RasterCanvas : public Canvas {
   Colour GetPixel(int32_t x, int32_t y) const override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
 
+  // Told once when something is painted after ClearDamage (a window schedules its repaint).
+  void SetDamageHandler(std::function<void()> handler) { onDamage_ = std::move(handler); }
+  void ClearDamage() { damaged_ = false; }
+  bool Damaged() const { return damaged_; }
+
   // One horizontal run of pixels, x0..x1 inclusive.
   struct Span {
     int32_t y, x0, x1;
@@ -62,6 +68,11 @@ class RasterCanvas : public Canvas {
     return false;
   }
 
+  void Damage() {
+    if (damaged_) return;
+    damaged_ = true;
+    if (onDamage_) onDamage_();
+  }
   // The clip box: the clip rectangle within the surface, right and bottom outside.
   void ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
 
@@ -76,6 +87,8 @@ class RasterCanvas : public Canvas {
   uint32_t* pixels_ = nullptr;
   int32_t width_ = 0, height_ = 0, stride_ = 0;  // stride in pixels
   int stylePhase_ = 0;                           // position in the pen's style pattern
+  std::function<void()> onDamage_;
+  bool damaged_ = false;
 };
 
 }  // namespace platform

@@ -114,7 +114,9 @@ bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1
   else
     step = 0.125 * kDeg;
   PatternMoveTo(sxp, syp);
-  for (double a = a0 + step; a < a1; a += step) PatternLineTo(mx + R * std::cos(a), my - R * std::sin(a));
+  // The small allowance keeps a step that only rounding puts short of the end from becoming
+  // a second, empty step onto it.
+  for (double a = a0 + step; a < a1 - 1e-9; a += step) PatternLineTo(mx + R * std::cos(a), my - R * std::sin(a));
   PatternLineTo(exp_, eyp);
   return true;
 }

@@ -1,0 +1,161 @@
+// The document window's life: creation, activation, resizing, painting and the close
+// question. The widget (docwindow/qt/MDIChildWidget.h) calls these; they run without it too.
+#include <string>
+
+#include "docwindow/Dispatcher.h"
+#include "docwindow/MDIChild.h"
+#include "platform/Cp932.h"
+#include "platform/Ui.h"
+#include "render/DrawHelpers.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+#include "shell/MessageTable.h"
+
+std::function<bool(TMDIChild&, const std::string&)> TMDIChild::SaveDocumentHook;
+std::function<bool()> TMDIChild::CamRunActiveHook;
+TMDIChild* TMDIChild::PreviousDeactivated = nullptr;
+
+namespace {
+
+// "L%7d": the element count right-aligned in seven places.
+std::string ElementCountText(int32_t n) {
+  std::string s = std::to_string(n);
+  if (s.size() < 7) s.insert(0, 7 - s.size(), ' ');
+  return "L" + s;
+}
+
+}  // namespace
+
+TMDIChild::TMDIChild() {
+  // A new document: one page "Page0" with one visible layer "Layer0", empty undo and redo.
+  Zoom = 1.0;
+  PanX = PanY = 0;
+  GridStep = ConfigDlg().Grid;
+  CommandAngle = 0.0;
+  SetDimMetrics(1.0);
+  ViewBackCount = ViewForwardCount = 0;
+  CurrentPage = 0;
+  CurrentLayer = 0;
+  Pages.clear();
+  AddPage("");
+  HoverState = -1;
+  CandidateCount = 0;
+  CandidateIndex = 0;
+  ExcludedElement = -1;
+  HeldElement = -1;
+  LocalOriginOn = 0;
+  LocalOrigin = {0.0, 0.0};
+  SkipNextMouseMove = 1;
+  ResetUndo();
+}
+
+TMDIChild::~TMDIChild() {
+  // A later window made at the same address must not pass for the one deactivated last.
+  if (PreviousDeactivated == this) PreviousDeactivated = nullptr;
+  FormDestroy();
+}
+
+void TMDIChild::FormCreate(int32_t clientWidth, int32_t clientHeight) {
+  ClientWidth = clientWidth;
+  ClientHeight = clientHeight;
+  ClipLeft = 0;
+  ClipTop = 0;
+  ClipRight = clientWidth;
+  ClipBottom = clientHeight;
+  CentreX = clientWidth / 2;
+  CentreY = clientHeight / 2;
+  ShowScale();
+  WindowCanvas->SetBrushColour(ColourOf(17));
+  WindowCanvas->SetBrushStyle(platform::BrushStyle::Solid);
+  StartMaximized = ConfigDlg().MaxChildWindow;
+  CommandDispatcher(this, kEvStart);
+}
+
+void TMDIChild::FormShow() {
+  // The one-key shortcuts and the popup menu's captions are taken over by their own code when
+  // the window shows; the window itself has nothing more to do here.
+}
+
+void TMDIChild::FormActivate() {
+  if (PreviousDeactivated == this) return;
+  RefreshPageGrid();
+  RefreshLayerGrid();
+  TMainForm& f = MainForm();
+  f.SetStatusPanel(9, ElementCountText(ElementCount));
+  f.SetStatusPanel(10, "G " + std::to_string(GroupCount));
+  f.ShowGridValue(GridStep);
+  f.SetControlDown("OriginButton", LocalOriginOn != 0);
+  DrawCrossCursor(0, 0, 0);
+  CommandDispatcher(this, kEvStart);
+}
+
+void TMDIChild::FormDeactivate() {
+  ClearHighlight(this);
+  PreviousDeactivated = this;
+  DrawCrossCursor(1, 0, 0);
+}
+
+void TMDIChild::FormResize(int32_t clientWidth, int32_t clientHeight) {
+  ClientWidth = clientWidth;
+  ClientHeight = clientHeight;
+  ClipLeft = 1;
+  ClipTop = 0;
+  ClipRight = clientWidth - 1;
+  ClipBottom = clientHeight - 1;
+  CentreX = clientWidth / 2;
+  CentreY = clientHeight / 2;
+  // Mouse moves wait for the full redraw that the resize brings.
+  MainForm().RedrawPending = true;
+}
+
+void TMDIChild::FormPaint() { RedrawView(true); }
+
+bool TMDIChild::FormCloseQuery() {
+  TMainForm& f = MainForm();
+  const std::string caption = LookupMessage(0x10);
+  if (f.LayerPlaying) {
+    platform::Beep();
+    return false;
+  }
+  if (f.ScriptRunning) {
+    platform::Beep();
+    platform::MessageBox(LookupMessage(0x90020), caption, platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    return false;
+  }
+  if (CamRunActiveHook && CamRunActiveHook()) {
+    platform::Beep();
+    platform::MessageBox(LookupMessage(0x90030), caption, platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    return false;
+  }
+  if (!Modified) return true;
+  platform::Beep();
+  const platform::MsgResult r = platform::MessageBox(Caption + "\n" + LookupMessage(0x90040), caption,
+                                                     platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
+  if (r == platform::MsgResult::No) return true;
+  if (r != platform::MsgResult::Yes) return false;
+  // Yes: the window closes only when the drawing was written; a failed save (which the
+  // writer reports itself) keeps it open with its contents, so nothing is lost.
+  return SaveDocumentHook && SaveDocumentHook(*this, Caption);
+}
+
+void TMDIChild::FormClose() {
+  // The page and layer lists of the main window are emptied by the main window when its last
+  // document window goes (DocumentWindowDestroying).
+  ResetUndo();
+}
+
+void TMDIChild::FormDestroy() {
+  try {
+    Elements.clear();
+    ElementCount = 0;
+    Pages.clear();
+    CurveBlocks.clear();
+    HatchLists.clear();
+    StringPool.clear();
+    StringCount = 0;
+    FramePoints.clear();
+  } catch (...) {
+    platform::MessageBox(platform::Utf8ToCp932("TMDIChild::FormDestroy(TObject *Sender)で例外発生"),
+                         LookupMessage(0x10), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+  }
+}
