@@ -1,0 +1,37 @@
+// Any byte sequence given to the ZU8 readers: they must neither crash, hang nor read beyond
+// the input, whether they open it into a new document or merge it into one; what they read
+// must then be writable again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "document/Document.h"
+#include "document/ZU8.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The program folder must not be the fuzzer's working folder.
+  static std::string home = (std::filesystem::temp_directory_path() / "pelvoro9-fuzz-zu8").string();
+  std::filesystem::create_directories(home);
+  setenv("PELVORO9_HOME", home.c_str(), 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The documents are kept between runs and put back to their state at creation, so that
+  // their stores keep their memory (a fresh store of 10000 slots per run is slow).
+  static TDocument doc, second, merged;
+  doc.ResetDocument();
+  // Everything the reader left must be consistent enough to be written and read again.
+  if (ReadZU8Bytes(doc, bytes)) {
+    second.ResetDocument();
+    ReadZU8Bytes(second, WriteZU8Bytes(doc));
+  }
+  merged.ResetDocument();
+  merged.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+  AddZU8Bytes(merged, bytes);
+  return 0;
+}

@@ -1,0 +1,535 @@
+// The ZU8 drawing file: its byte layout, a document of every kind written and read back field
+// by field, the conversions made on reading, merging into an open document, and saving.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/ZU8.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "shell/Config.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using pvtest::J;
+constexpr double kTwoPi = 6.283185307179586;
+
+class Zu8Test : public pvtest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ConfigDlg().ResetDefaults();
+    dir_ = pvtest::MakeTempDir("zu8");
+  }
+  void TearDown() override { ConfigDlg().ResetDefaults(); }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  static std::string Bytes(const std::string& path) {
+    std::string b;
+    EXPECT_TRUE(platform::ReadFile(path, b));
+    return b;
+  }
+  // The bytes the writer makes for a document.
+  std::string Written(TDocument& d) {
+    const std::string p = Path("w.zu8");
+    EXPECT_TRUE(WriteZU8(d, p));
+    return Bytes(p);
+  }
+
+  std::string dir_;
+};
+
+// A raw element of any kind on the current page and layer.
+int32_t RawElement(TDocument& d, uint8_t kind, uint8_t color = 1) {
+  const int32_t i = d.AllocElement();
+  tgDrawBase& e = d.Elements[i];
+  std::memset(&e, 0, sizeof e);
+  e.Kind = kind;
+  e.Color = color;
+  e.Width = 1;
+  e.Page = static_cast<int16_t>(d.CurrentPage);
+  e.Layer = static_cast<int16_t>(d.CurrentLayer);
+  e.Str1 = e.Str2 = e.Str3 = -1;
+  return i;
+}
+
+int32_t Point(TDocument& d, double x, double y) {
+  const int32_t i = RawElement(d, kPoint);
+  d.Elements[i].SetD(0, x);
+  d.Elements[i].SetD(1, y);
+  return i;
+}
+
+int32_t LiveCount(const TDocument& d) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < d.ElementCount; ++i) n += d.Elements[i].Deleted ? 0 : 1;
+  return n;
+}
+
+// Live elements of `a` in order must equal the elements of `b` field by field.
+void ExpectSameElements(const TDocument& a, const TDocument& b) {
+  std::vector<int32_t> live;
+  for (int32_t i = 0; i < a.ElementCount; ++i)
+    if (!a.Elements[i].Deleted) live.push_back(i);
+  ASSERT_EQ(static_cast<int32_t>(live.size()), b.ElementCount);
+  for (size_t k = 0; k < live.size(); ++k) {
+    const tgDrawBase& x = a.Elements[live[k]];
+    const tgDrawBase& y = b.Elements[k];
+    SCOPED_TRACE("element " + std::to_string(k) + " kind " + std::to_string(x.Kind));
+    EXPECT_EQ(x.Kind, y.Kind);
+    EXPECT_EQ(x.Color, y.Color);
+    EXPECT_EQ(x.LineType, y.LineType);
+    EXPECT_EQ(x.Width, y.Width);
+    EXPECT_EQ(x.Page, y.Page);
+    EXPECT_EQ(x.Layer, y.Layer);
+    EXPECT_EQ(x.Group, y.Group);
+    EXPECT_EQ(a.ElementString(x.Str1), b.ElementString(y.Str1));
+    EXPECT_EQ(a.ElementString(x.Str2), b.ElementString(y.Str2));
+    EXPECT_EQ(a.ElementString(x.Str3), b.ElementString(y.Str3));
+    EXPECT_EQ(y.Trap | y.Deleted | y.Drawn | y.Mark, 0);
+    const int size = Zu8GeoBlockSize(x.Kind);
+    ASSERT_GT(size, 0);
+    if (x.Kind == kCurve) {
+      EXPECT_EQ(0, std::memcmp(x.Geo + 4, y.Geo + 4, 8));
+      const int32_t n = x.I32(4);
+      for (int32_t p = 0; p < n; ++p) {
+        EXPECT_EQ(a.CurveBlocks[x.I32(0)].P[p].x, b.CurveBlocks[y.I32(0)].P[p].x);
+        EXPECT_EQ(a.CurveBlocks[x.I32(0)].P[p].y, b.CurveBlocks[y.I32(0)].P[p].y);
+      }
+    } else if (x.Kind == kHatch) {
+      EXPECT_EQ(x.I32(4), y.I32(4));
+      const tgP2Array& s = a.HatchLists[x.I32(0)];
+      const tgP2Array& t = b.HatchLists[y.I32(0)];
+      ASSERT_EQ(s.size(), t.size());
+      EXPECT_EQ(0, std::memcmp(s.data(), t.data(), s.size() * sizeof(tgP2)));
+    } else {
+      EXPECT_EQ(0, std::memcmp(x.Geo, y.Geo, size));
+    }
+    for (size_t g = size; g < sizeof y.Geo; ++g) EXPECT_EQ(y.Geo[g], 0) << "geometry byte " << g;
+  }
+}
+
+TEST_F(Zu8Test, SizesOfTheLayout) {
+  TDocument d;
+  const std::string empty = Written(d);
+  // magic, header, page tag and block, layer tag and block, end of layers, end of pages
+  EXPECT_EQ(empty.size(), 10u + 1248 + 24 + 552 + 24 + 264 + 24 + 24);
+  EXPECT_EQ(empty.size(), 2170u);
+  EXPECT_EQ(0, std::memcmp(empty.data(), "ZURURE V8\0", 10));
+  EXPECT_EQ(d.DocHeader.Version, 7);
+  int16_t version;
+  std::memcpy(&version, empty.data() + 10, 2);
+  EXPECT_EQ(version, 7);
+
+  ASSERT_GE(d.AddLine(1, 0, 1, 0, 0, 10, 0, false), 0);
+  const std::string line = Written(d);
+  EXPECT_EQ(line.size(), 2170u + 56);
+
+  ASSERT_GE(d.AddText(12, 0, 0, 0, 3.5, "AB", "", 0, false), 0);
+  const std::string text = Written(d);
+  EXPECT_EQ(text.size(), 2170u + 56 + 67);
+  // the text record: header with string length 2, then "AB" and its NUL
+  const char* rec = text.data() + 2170 + 56;
+  int16_t len;
+  std::memcpy(&len, rec + 12, 2);
+  EXPECT_EQ(len, 2);
+  EXPECT_EQ(0, std::memcmp(rec + 24, "AB\0", 3));
+
+  tgDPoint pts[5] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}};
+  ASSERT_GE(d.AddSpline(1, 0, 1, pts, 5, false, false), 0);
+  EXPECT_EQ(Written(d).size(), 2170u + 56 + 67 + 116);
+}
+
+TEST_F(Zu8Test, PageAndLayerBlocksLieAsStored) {
+  TDocument d;
+  d.Pages[0].Name = "Sheet";
+  d.Pages[0].TitleFrame = "A3.WK8";
+  d.Pages[0].Paper = 2;
+  d.Pages[0].Direction = 1;
+  d.Pages[0].OriginX = 12.5;
+  d.Pages[0].DrawScale = 0.5;
+  d.Pages[0].Layers[0].Reserved[0] = 77;  // never written
+  const std::string b = Written(d);
+  int16_t tag;
+  std::memcpy(&tag, b.data() + 1258, 2);
+  EXPECT_EQ(tag, 1000);
+  tgZu8PageBlock page;
+  std::memcpy(&page, b.data() + 1258 + 24, sizeof page);
+  EXPECT_STREQ(page.Name, "Sheet");
+  EXPECT_STREQ(page.TitleFrame, "A3.WK8");
+  EXPECT_EQ(page.Paper, 2);
+  EXPECT_EQ(page.Direction, 1);
+  EXPECT_EQ(page.OriginX, 12.5);
+  EXPECT_EQ(page.DrawScale, 0.5);
+  std::memcpy(&tag, b.data() + 1258 + 24 + 552, 2);
+  EXPECT_EQ(tag, 1001);
+  tgZu8LayerBlock layer;
+  std::memcpy(&layer, b.data() + 1258 + 24 + 552 + 24, sizeof layer);
+  EXPECT_STREQ(layer.Name, "Layer0");
+  EXPECT_EQ(layer.Reserved1, 0);
+  EXPECT_EQ(layer.Reserved2, 0);
+  std::memcpy(&tag, b.data() + 2122, 2);
+  EXPECT_EQ(tag, 9999);
+  std::memcpy(&tag, b.data() + 2146, 2);
+  EXPECT_EQ(tag, 9999);
+}
+
+TEST_F(Zu8Test, EveryKindSurvivesWriteAndRead) {
+  ConfigDlg().WhiteConvert = false;  // colour 7 is among the colours below
+  TDocument d;
+  std::strcpy(d.DocHeader.Title, J("題名").c_str());
+  std::strcpy(d.DocHeader.Author, "Author");
+  d.DocHeader.Created = 45000.0;
+  d.DocHeader.Updated = 45001.0;
+  std::strcpy(d.DocHeader.Memo, "line1\r\nline2");
+  d.Pages[0].Name = J("第一");
+  d.AddLayer("Second");
+  d.AddPage("P1");
+  d.Pages[1].TitleFrame = "A2.WK8";
+  d.Pages[1].Paper = 1;
+  d.Pages[1].Direction = 0;
+  d.Pages[1].OriginX = -5.25;
+  d.Pages[1].OriginY = 7.75;
+  d.Pages[1].DrawScale = 2.0;
+  d.Pages[1].DimScale = 0.5;
+  d.CurrentPage = 0;
+  d.CurrentLayer = 1;
+
+  d.AddPoint(3, 1.5, -2.5, false);
+  d.AddLine(7, 2, 3, 0, 0, 100.25, 50.125, false);
+  d.AddCircle(4, 1, 2, 10, 10, 5, false);
+  d.AddArc(5, 3, 1, 0, 0, 20, 0.5, 2.5, false);
+  d.AddSymbol(1, 2, 0.3, 2.0, "BOLT.QS7", false);
+  d.AddEllipse(6, 0, 1, 0, 0, 0.2, 40, 20, 0, kTwoPi, false);
+  tgDPoint pts[4] = {{0, 0}, {10, 5}, {20, -5}, {30, 0}};
+  d.AddSpline(8, 4, 1, pts, 4, true, false);
+  tgP2Array segs = {{0, 0, 10, 0}, {0, 1, 10, 1}, {0, 2, 10, 2}};
+  d.AddHatch(9, 0, 1, segs, false);
+  d.CurrentPage = 1;
+  d.CurrentLayer = 0;
+  d.AddLinearDim(3, 1, 5, 5, 0, 0, 10, 0, 0, 0, 1, 2, 0, 1, 0, "10", "-0.1", "+0.2", false);
+  d.AddDiameterDim(3, 1, 5, 5, 0, 0, 3, 1, 2, 1, J("φ6"), "", "", false);
+  d.AddLeaderCircleDim(3, 1, 5, 5, 0, 0, 3, 1, 2, 0, "R3", "", "", false);
+  d.AddRadiusDim(3, 1, 5, 5, 0, 0, 3, 1.0, 1, 0, 0, "R3", "", "", false);
+  d.AddChamferDim(3, 1, 5, 5, 0, 0, 1, 1, 1, 0, "C1", "", "", false);
+  d.AddAngleDim(3, 1, 5, 5, 0, 0, 0, 1.0, 10, 12, 1, 1, 0, 0, 0, "57", "", "", false);
+  d.AddCoordinateDim(3, 1, 5, 5, 1, 1, 1, 0, "X1", "Y1", false);
+  d.AddBaselineDim(3, 1, 0, 0, 5, 5, 10, 10, 0, "5", "", "", false);
+  d.AddProgressiveDim(3, 1, 0, 0, 5, 5, 10, 10, 0, "5", "", "", false);
+  d.AddText(12, 1, 2, 0.5, 3.5, J("文字"), "", 1, false);
+  d.AddArrowText(12, 1, 0, 0, 5, 5, "note", 1, 0, false);
+  d.AddArrow1Line(12, 1, 0, 0, 5, 5, 1, false);
+  d.AddArrow2Line(12, 1, 0, 0, 5, 5, 6, 6, 1, false);
+  d.AddArrow3Line(12, 1, 0, 0, 5, 5, 6, 6, 7, 7, 1, false);
+  d.AddBalloon(12, 1, 0, 0, 5, 5, 2, "1", 1, 0, false);
+  d.AddGeometricTolerance(12, 1, 0, 0, 5, 5, 6, 6, "0.01", 1, 0, false);
+  d.AddMultiText(12, 0, 0, 0, 2.5, "one\r\ntwo lines", "", 1, 0, false);
+  d.AddRoughnessSymbol(9, 1, 2, 0, 0, 1, 1, 2, 2, false);
+  d.AddFinishSymbol(9, 1, 1, 0, 0, 1, 1, 2, 2, false);
+  const int32_t k50 = RawElement(d, 50, 9);
+  for (int i = 0; i < 7; ++i) d.Elements[k50].SetD(i, i * 1.25);
+  d.AddPicture(0, 0, 100, 50, 300, 1000, 500, "/tmp/pic.bmp", false);
+  // a group, and two deleted elements between live ones
+  d.Elements[1].Group = 4;
+  d.GroupCount = 4;
+  const int32_t gone1 = d.AddLine(1, 0, 1, 5, 5, 6, 6, false);
+  const int32_t gone2 = d.AddPoint(1, 9, 9, false);
+  d.Elements[gone1].Deleted = 1;
+  d.Elements[gone2].Deleted = 1;
+  Point(d, 3, 4);
+  std::vector<int> kinds;
+  for (int32_t i = 0; i < d.ElementCount; ++i)
+    if (!d.Elements[i].Deleted) kinds.push_back(d.Elements[i].Kind);
+  ASSERT_EQ(kinds, (std::vector<int>{0,  1,  2,  3,  4,  5,  6,  7,  16, 17, 18, 19, 21, 22, 23,
+                                     24, 25, 32, 33, 34, 35, 36, 37, 38, 39, 48, 49, 50, 64, 0}));
+
+  ASSERT_TRUE(WriteZU8(d, Path("all.zu8")));
+  TDocument r;
+  ASSERT_TRUE(ReadZU8(r, Path("all.zu8")));
+  EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
+
+  ExpectSameElements(d, r);
+  EXPECT_EQ(r.GroupCount, 4);
+  EXPECT_EQ(r.Modified, 0);
+  // the point written last follows the two deleted elements: it moved down by two
+  EXPECT_EQ(r.Elements[r.ElementCount - 1].Kind, kPoint);
+  EXPECT_EQ(r.Elements[r.ElementCount - 1].D(0), 3.0);
+
+  ASSERT_EQ(r.Pages.size(), 2u);
+  for (size_t p = 0; p < 2; ++p) {
+    const tgPage& s = d.Pages[p];
+    const tgPage& t = r.Pages[p];
+    EXPECT_EQ(s.Name, t.Name);
+    EXPECT_EQ(s.TitleFrame, t.TitleFrame);
+    EXPECT_EQ(s.Paper, t.Paper);
+    EXPECT_EQ(s.Direction, t.Direction);
+    EXPECT_EQ(s.OriginX, t.OriginX);
+    EXPECT_EQ(s.OriginY, t.OriginY);
+    EXPECT_EQ(s.DrawScale, t.DrawScale);
+    EXPECT_EQ(s.DimScale, t.DimScale);
+    ASSERT_EQ(s.Layers.size(), t.Layers.size());
+    for (size_t l = 0; l < s.Layers.size(); ++l) {
+      EXPECT_EQ(s.Layers[l].Name, t.Layers[l].Name);
+      EXPECT_EQ(t.Layers[l].Visible, 1);
+    }
+  }
+  EXPECT_EQ(r.Pages[0].Visible, 1);
+  EXPECT_EQ(r.Pages[1].Visible, 0);
+  EXPECT_EQ(r.CurrentPage, 0);
+  EXPECT_EQ(r.CurrentLayer, 0);
+  EXPECT_EQ(0, std::memcmp(&d.DocHeader, &r.DocHeader, sizeof(tgDocHeader)));
+  EXPECT_EQ(pvtest::Ui().status[10], "G 4");
+
+  // and what was read is written again byte for byte
+  EXPECT_EQ(Bytes(Path("all.zu8")), Written(r));
+}
+
+// Builds a one-page file holding the given element records behind the page section.
+std::string FileWith(const std::string& records, const std::string& titleFrame = "") {
+  TDocument d;
+  d.Pages[0].TitleFrame = titleFrame;
+  const std::string p = pvtest::MakeTempDir("zu8rec") + "/base.zu8";
+  EXPECT_TRUE(WriteZU8(d, p));
+  std::string b;
+  EXPECT_TRUE(platform::ReadFile(p, b));
+  return b + records;
+}
+
+std::string Record(int16_t kind, uint32_t color, const std::vector<std::string>& strings, const void* geo,
+                   size_t geoSize, int16_t group = 0) {
+  tgZu8RecordHeader h{};
+  h.Kind = kind;
+  h.Group = group;
+  h.Width = 1;
+  h.Color = color;
+  std::string tail;
+  for (size_t i = 0; i < strings.size(); ++i) {
+    h.Len[i] = static_cast<int16_t>(strings[i].size());
+    if (!strings[i].empty()) tail += strings[i] + '\0';
+  }
+  std::string out(reinterpret_cast<const char*>(&h), sizeof h);
+  out += tail;
+  out.append(static_cast<const char*>(geo), geoSize);
+  return out;
+}
+
+std::string PointRecord(double x, double y, uint32_t color = 1, int16_t group = 0) {
+  double g[2] = {x, y};
+  return Record(kPoint, color, {}, g, sizeof g, group);
+}
+
+TEST_F(Zu8Test, ConversionsMadeOnReading) {
+  double arc[5] = {0, 0, 10, 0.5, 6.8};
+  double sym[4] = {1, 1, 0, 1};
+  double text[5] = {0, 0, 0, 3.56789, 0};
+  const std::string bytes = FileWith(Record(kArc, 1, {}, arc, 40) + Record(kSymbol, 0, {"BOLT.old"}, sym, 32) +
+                                         Record(kSymbol, 0, {"NUT"}, sym, 32) + Record(kText, 1, {"T"}, text, 40),
+                                     "A3.wk7");
+  TDocument d;
+  ASSERT_TRUE(ReadZU8Bytes(d, bytes));
+  ASSERT_EQ(d.ElementCount, 4);
+  EXPECT_EQ(d.Elements[0].D(3), 0.0);
+  EXPECT_EQ(d.Elements[0].D(4), kTwoPi);
+  EXPECT_EQ(d.ElementString(d.Elements[1].Str1), "BOLT.QS7");
+  EXPECT_EQ(d.ElementString(d.Elements[2].Str1), "NUT.QS7");
+  EXPECT_NEAR(d.Elements[3].D(3), 3.5678, 1e-12);
+  EXPECT_EQ(d.Pages[0].TitleFrame, "A3.WK8");
+
+  // only the two spellings .wk7 and .WK7 are converted
+  TDocument mixed;
+  ASSERT_TRUE(ReadZU8Bytes(mixed, FileWith("", "A3.Wk7")));
+  EXPECT_EQ(mixed.Pages[0].TitleFrame, "A3.Wk7");
+  TDocument upper;
+  ASSERT_TRUE(ReadZU8Bytes(upper, FileWith("", "frame.WK7")));
+  EXPECT_EQ(upper.Pages[0].TitleFrame, "frame.WK8");
+
+  // an arc short of a full turn keeps its angles
+  double part[5] = {0, 0, 10, 0.5, 6.7};
+  TDocument p;
+  ASSERT_TRUE(ReadZU8Bytes(p, FileWith(Record(kArc, 1, {}, part, 40))));
+  EXPECT_EQ(p.Elements[0].D(3), 0.5);
+  EXPECT_EQ(p.Elements[0].D(4), 6.7);
+}
+
+TEST_F(Zu8Test, BlackAndWhiteTakeTheAutomaticPen) {
+  struct Case {
+    bool black, white;
+    uint32_t stored;
+    uint8_t read;
+  };
+  const Case cases[] = {
+      {true, false, 0, 5},  {false, false, 0, 0}, {false, true, 7, 5}, {false, false, 7, 7},
+      {true, true, 3, 3},   {true, true, 0x107, 5},  // only the low byte counts
+  };
+  for (const Case& c : cases) {
+    ConfigDlg().BlackConvert = c.black;
+    ConfigDlg().WhiteConvert = c.white;
+    ConfigDlg().AutoPenLine = 5;
+    TDocument d;
+    ASSERT_TRUE(ReadZU8Bytes(d, FileWith(PointRecord(1, 1, c.stored))));
+    EXPECT_EQ(d.Elements[0].Color, c.read) << c.black << c.white << " " << c.stored;
+  }
+}
+
+TEST_F(Zu8Test, BadElementsAreDeletedWithOneMessage) {
+  double line[4] = {0, 0, -2e12, 1};
+  double circle[5] = {0, 0, 1e12 + 1, 0, kTwoPi};
+  double negR[5] = {0, 0, -2e12, 0, kTwoPi};  // the radius itself is tested, not its size
+  double nan[2] = {std::nan(""), 0};
+  const std::string bytes = FileWith(PointRecord(1e13, 0) + Record(kLine, 1, {}, line, 32) +
+                                     Record(kCircle, 1, {}, circle, 40) + Record(kCircle, 1, {}, negR, 40) +
+                                     Record(kPoint, 1, {}, nan, 16) + PointRecord(999999999999.0, 1));
+  TDocument d;
+  ASSERT_TRUE(ReadZU8Bytes(d, bytes));
+  ASSERT_EQ(d.ElementCount, 6);
+  const uint8_t deleted[] = {1, 1, 1, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(d.Elements[i].Deleted, deleted[i]) << i;
+  ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
+  EXPECT_EQ(pvtest::Ui().boxes[0].text, J("不良要素 3個を削除しました。"));
+  EXPECT_EQ(pvtest::Ui().boxes[0].icon, platform::MsgIcon::Information);
+
+  pvtest::Ui().Reset();
+  TDocument one;
+  ASSERT_TRUE(ReadZU8Bytes(one, FileWith(PointRecord(1e13, 0))));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("不良要素 1個を削除しました。"));
+}
+
+TEST_F(Zu8Test, CurvePointsAndBlocks) {
+  auto curve = [](const std::vector<tgDPoint>& pts) {
+    std::string g(12, '\0');
+    int32_t idx = 55, n = static_cast<int32_t>(pts.size());
+    std::memcpy(g.data(), &idx, 4);
+    std::memcpy(g.data() + 4, &n, 4);
+    g[8] = 1;
+    g.append(reinterpret_cast<const char*>(pts.data()), pts.size() * sizeof(tgDPoint));
+    return Record(kCurve, 1, {}, g.data(), g.size());
+  };
+  const std::string bytes = FileWith(curve({{0, 0}, {5, 5}}) + curve({{1, 1}, {1.00001, 1}, {3, 3}}));
+  TDocument d;
+  ASSERT_TRUE(ReadZU8Bytes(d, bytes));
+  ASSERT_EQ(d.ElementCount, 2);
+  EXPECT_EQ(d.Elements[0].I32(0), 0);
+  EXPECT_EQ(d.Elements[1].I32(0), 1);  // the number of curves read before it
+  EXPECT_EQ(d.Elements[1].U8(8), 1);
+  ASSERT_EQ(d.CurveBlocks.size(), 2u);
+  // a point closer than 0.00005 to the one before it is moved by 1.0 in x
+  EXPECT_DOUBLE_EQ(d.CurveBlocks[1].P[1].x, 2.00001);
+  EXPECT_EQ(d.CurveBlocks[1].P[0].x, 1.0);
+
+  // merging keeps the points as read and appends to the blocks already there
+  TDocument m;
+  tgDPoint own[2] = {{0, 0}, {1, 1}};
+  m.AddSpline(1, 0, 1, own, 2, false, false);
+  ASSERT_TRUE(AddZU8Bytes(m, bytes));
+  ASSERT_EQ(m.CurveBlocks.size(), 3u);
+  EXPECT_EQ(m.Elements[2].I32(0), 2);
+  EXPECT_EQ(m.CurveBlocks[2].P[1].x, 1.00001);
+}
+
+TEST_F(Zu8Test, MergingAppendsPagesAndRenumbers) {
+  TDocument src;
+  src.Pages[0].Name = "A";
+  src.AddPage("B");
+  src.CurrentPage = 1;
+  const int32_t e = src.AddLine(1, 0, 1, 0, 0, 5, 5, false);
+  src.Elements[e].Group = 3;
+  src.CurrentPage = 0;
+  src.AddText(2, 0, 0, 0, 3.5, "t", "", 0, false);
+  ASSERT_TRUE(WriteZU8(src, Path("two.zu8")));
+
+  TDocument d;
+  d.AddPage("");
+  d.AddPage("");
+  d.Pages[0].Visible = 1;
+  d.Pages[1].Visible = 0;
+  d.Pages[2].Visible = 1;
+  d.GroupCount = 1;
+  std::strcpy(d.DocHeader.Title, "mine");
+  d.AddPoint(1, 1, 1, false);
+  ASSERT_TRUE(AddZU8(d, Path("two.zu8")));
+  ASSERT_EQ(d.Pages.size(), 5u);
+  EXPECT_EQ(d.Pages[3].Name, "A");
+  EXPECT_EQ(d.Pages[4].Name, "B");
+  EXPECT_EQ(d.CurrentPage, 3);
+  EXPECT_EQ(d.CurrentLayer, 0);
+  const uint8_t visible[] = {1, 0, 1, 1, 0};
+  for (int p = 0; p < 5; ++p) EXPECT_EQ(d.Pages[p].Visible, visible[p]) << p;
+  ASSERT_EQ(d.ElementCount, 3);
+  EXPECT_EQ(d.Elements[1].Page, 4);
+  EXPECT_EQ(d.Elements[1].Group, 0);
+  EXPECT_EQ(d.Elements[2].Page, 3);
+  EXPECT_EQ(d.ElementString(d.Elements[2].Str1), "t");
+  EXPECT_EQ(d.GroupCount, 1);
+  EXPECT_STREQ(d.DocHeader.Title, "mine");
+}
+
+TEST_F(Zu8Test, LongNamesAndStrings) {
+  TDocument d;
+  d.Pages[0].Name = std::string(300, 'n');
+  // a name cut inside a double-byte character keeps no lone lead byte
+  std::string kanji;
+  for (int i = 0; i < 200; ++i) kanji += J("図");
+  d.Pages[0].TitleFrame = "xy" + kanji;
+  const std::string longText(2000, 'q');  // more than the 1023 bytes of the old readers
+  d.AddMultiText(1, 0, 0, 0, 2.5, longText, "", 0, 0, false);
+  ASSERT_TRUE(WriteZU8(d, Path("long.zu8")));
+  TDocument r;
+  ASSERT_TRUE(ReadZU8(r, Path("long.zu8")));
+  EXPECT_EQ(r.Pages[0].Name, std::string(255, 'n'));
+  EXPECT_EQ(r.Pages[0].TitleFrame, "xy" + kanji.substr(0, 252));  // 255 bytes would split a character
+  EXPECT_EQ(r.ElementString(r.Elements[0].Str1), longText);
+}
+
+TEST_F(Zu8Test, SavingClearsModifiedExceptForBackups) {
+  TDocument d;
+  d.Modified = 1;
+  ASSERT_TRUE(platform::MakeFolders(Path("BackUp")));
+  ASSERT_TRUE(WriteZU8(d, Path("BackUp/copy.zu8")));
+  EXPECT_EQ(d.Modified, 1);
+  ASSERT_TRUE(WriteZU8(d, Path("copy.zu8")));
+  EXPECT_EQ(d.Modified, 0);
+}
+
+TEST_F(Zu8Test, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
+  TDocument d;
+  d.AddPoint(1, 1, 1, false);
+  d.Modified = 1;
+  // the target is a folder holding a file: the write cannot take its place
+  ASSERT_TRUE(platform::MakeFolders(Path("taken.zu8")));
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("taken.zu8/keep.txt"), "keep"));
+  EXPECT_FALSE(WriteZU8(d, Path("taken.zu8")));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！"));
+  EXPECT_EQ(pvtest::Ui().beeps, 1);
+  EXPECT_EQ(d.Modified, 1);
+  std::string kept;
+  ASSERT_TRUE(platform::ReadFile(Path("taken.zu8/keep.txt"), kept));
+  EXPECT_EQ(kept, "keep");
+  // no temporary file left behind
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+
+  // a folder that does not exist
+  pvtest::Ui().Reset();
+  EXPECT_FALSE(WriteZU8(d, Path("nowhere/x.zu8")));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！"));
+  EXPECT_EQ(d.Modified, 1);
+
+  // an earlier drawing at the target stays whole until a write has succeeded
+  ASSERT_TRUE(WriteZU8(d, Path("ok.zu8")));
+  const std::string before = Bytes(Path("ok.zu8"));
+  {
+    platform::AtomicWriter w(Path("ok.zu8"));
+    w.Write("partial");
+    // not committed: the writer is dropped as a failing write would be
+  }
+  EXPECT_EQ(Bytes(Path("ok.zu8")), before);
+}
+
+}  // namespace

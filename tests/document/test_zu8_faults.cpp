@@ -1,0 +1,194 @@
+// Damaged and foreign ZU8 files: the readers report them, keep what they read before the
+// damage and never read past the file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/ZU8.h"
+#include "platform/Paths.h"
+#include "shell/Config.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using pvtest::J;
+
+class Zu8FaultTest : public pvtest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ConfigDlg().ResetDefaults();
+  }
+};
+
+// A valid file of one page with one point at (1, 2).
+std::string ValidFile() {
+  TDocument d;
+  d.AddPoint(1, 1, 2, false);
+  const std::string p = pvtest::MakeTempDir("zu8faults") + "/valid.zu8";
+  EXPECT_TRUE(WriteZU8(d, p));
+  std::string b;
+  EXPECT_TRUE(platform::ReadFile(p, b));
+  return b;
+}
+
+std::string Header(int16_t kind, int16_t len1 = 0) {
+  tgZu8RecordHeader h{};
+  h.Kind = kind;
+  h.Len[0] = len1;
+  h.Width = 1;
+  return std::string(reinterpret_cast<const char*>(&h), sizeof h);
+}
+
+std::string Geometry(const std::vector<int32_t>& ints, size_t size) {
+  std::string g(size, '\0');
+  std::memcpy(g.data(), ints.data(), std::min(size, ints.size() * 4));
+  return g;
+}
+
+TEST_F(Zu8FaultTest, AnOlderVersionIsRefused) {
+  std::string b = ValidFile();
+  std::memcpy(b.data(), "ZURURE V7", 9);
+  TDocument d;
+  std::strcpy(d.DocHeader.Title, "keep");
+  EXPECT_FALSE(ReadZU8Bytes(d, b));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。"));
+  EXPECT_EQ(pvtest::Ui().beeps, 2);
+  EXPECT_EQ(d.ElementCount, 0);
+  ASSERT_EQ(d.Pages.size(), 1u);
+  EXPECT_STREQ(d.DocHeader.Title, "keep");
+  EXPECT_FALSE(AddZU8Bytes(d, b));
+  EXPECT_EQ(d.Pages.size(), 1u);
+  // a file too short to hold the magic says the same
+  pvtest::Ui().Reset();
+  EXPECT_FALSE(ReadZU8Bytes(d, "ZURU"));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。"));
+}
+
+TEST_F(Zu8FaultTest, AMissingFileIsReported) {
+  TDocument d;
+  EXPECT_FALSE(ReadZU8(d, pvtest::MakeTempDir("zu8missing") + "/none.zu8"));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("ファイルが開けませんでした！"));
+  EXPECT_FALSE(AddZU8(d, pvtest::MakeTempDir("zu8missing") + "/none.zu8"));
+}
+
+TEST_F(Zu8FaultTest, ADamagedRecordStopsReadingAndKeepsWhatWasRead) {
+  const std::string valid = ValidFile();
+  struct Case {
+    const char* what;
+    std::string tail;
+    bool atEnd = false;  // a cut record can only be told at the end of the file
+  };
+  const std::string curveHead = Header(kCurve);
+  const std::string hatchHead = Header(kHatch);
+  const Case cases[] = {
+      {"negative string length", Header(kText, -5) + std::string(40, '\0')},
+      {"string beyond the file", Header(kText, 3000) + "abc"},
+      {"101 curve points", curveHead + Geometry({0, 101}, 12) + std::string(1616, '\0')},
+      {"negative curve count", curveHead + Geometry({0, -1}, 12)},
+      {"curve points beyond the file", curveHead + Geometry({0, 50}, 12) + std::string(16 * 4, '\0')},
+      {"huge hatch count", hatchHead + Geometry({0, 0x7FFFFFFF}, 8) + std::string(64, '\0')},
+      {"negative hatch count", hatchHead + Geometry({0, -3}, 8)},
+      {"hatch segments beyond the file", hatchHead + Geometry({0, 30}, 8) + std::string(64, '\0')},
+      {"kind 20", Header(20) + std::string(64, '\0')},
+      {"kind -1", Header(-1) + std::string(64, '\0')},
+      {"kind 65", Header(65) + std::string(64, '\0')},
+      {"kind 257", Header(257) + std::string(64, '\0')},
+      {"geometry cut short", Header(kPoint) + std::string(8, '\0'), true},
+      {"header cut short", std::string(10, '\0'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pvtest::Ui().Reset();
+    TDocument d;
+    // the damaged record, then a good one that must not be read
+    const std::string good = c.atEnd ? std::string() : valid.substr(2170);
+    EXPECT_TRUE(ReadZU8Bytes(d, valid + c.tail + good));
+    EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
+    EXPECT_EQ(pvtest::Ui().boxes.back().icon, platform::MsgIcon::Error);
+    ASSERT_EQ(d.ElementCount, 1);
+    EXPECT_EQ(d.Elements[0].D(1), 2.0);
+
+    pvtest::Ui().Reset();
+    TDocument m;
+    EXPECT_TRUE(AddZU8Bytes(m, valid + c.tail + good));
+    EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
+    EXPECT_EQ(m.ElementCount, 1);
+    EXPECT_EQ(m.Pages.size(), 2u);
+  }
+}
+
+TEST_F(Zu8FaultTest, PageTextsMustEndInsideTheirFields) {
+  std::string b = ValidFile();
+  std::memset(b.data() + 1258 + 24, 'A', 256);  // page name without its NUL
+  TDocument d;
+  EXPECT_FALSE(ReadZU8Bytes(d, b));  // no page could be read
+  EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
+  EXPECT_EQ(d.Pages.size(), 1u);
+
+  std::string l = ValidFile();
+  std::memset(l.data() + 1258 + 24 + 552 + 24, 'B', 256);  // layer name without its NUL
+  pvtest::Ui().Reset();
+  TDocument e;
+  EXPECT_TRUE(ReadZU8Bytes(e, l));
+  EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
+  ASSERT_EQ(e.Pages.size(), 1u);
+  EXPECT_EQ(e.Pages[0].Layers.size(), 1u);  // a page always keeps a layer
+  EXPECT_EQ(e.ElementCount, 0);
+}
+
+TEST_F(Zu8FaultTest, AFileWithoutPagesIsRefused) {
+  const std::string valid = ValidFile();
+  const std::string noPages = valid.substr(0, 1258) + Header(kZu8TagEnd);
+  TDocument d;
+  d.AddPoint(1, 0, 0, false);
+  EXPECT_FALSE(ReadZU8Bytes(d, noPages));
+  EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
+  EXPECT_EQ(d.Pages.size(), 1u);
+  EXPECT_EQ(d.ElementCount, 1);
+  // merging nothing leaves the current page where it was
+  TDocument m;
+  EXPECT_TRUE(AddZU8Bytes(m, noPages));
+  EXPECT_EQ(m.CurrentPage, 0);
+  EXPECT_EQ(m.Pages.size(), 1u);
+}
+
+TEST_F(Zu8FaultTest, ElementsOnMissingPagesArePurged) {
+  std::string b = ValidFile();
+  int16_t page = 3;
+  std::memcpy(b.data() + 2170 + 2, &page, 2);
+  TDocument d;
+  EXPECT_TRUE(ReadZU8Bytes(d, b));
+  ASSERT_EQ(d.ElementCount, 1);
+  EXPECT_EQ(d.Elements[0].Deleted, 1);
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("ページオーバー要素を発見しましたが削除しました。"));
+}
+
+TEST_F(Zu8FaultTest, EveryCutOfAFileReadsSafely) {
+  TDocument src;
+  src.AddPage("second");
+  src.AddText(1, 0, 0, 0, 3.5, "text", "", 0, false);
+  tgDPoint pts[3] = {{0, 0}, {1, 1}, {2, 0}};
+  src.AddSpline(1, 0, 1, pts, 3, false, false);
+  src.AddHatch(1, 0, 1, tgP2Array{{0, 0, 1, 1}, {1, 1, 2, 2}}, false);
+  const std::string p = pvtest::MakeTempDir("zu8cut") + "/cut.zu8";
+  ASSERT_TRUE(WriteZU8(src, p));
+  std::string whole;
+  ASSERT_TRUE(platform::ReadFile(p, whole));
+  // every cut behind the header, where the records begin, and a few inside it
+  for (size_t n = 0; n <= whole.size(); n += n < 1250 ? 97 : 1) {
+    TDocument d;
+    ReadZU8Bytes(d, std::string_view(whole).substr(0, n));
+    ASSERT_GE(d.Pages.size(), 1u) << n;
+    for (int32_t i = 0; i < d.ElementCount; ++i) {
+      const tgDrawBase& e = d.Elements[i];
+      if (e.Kind == kCurve) ASSERT_LT(e.I32(0), static_cast<int32_t>(d.CurveBlocks.size()));
+      if (e.Kind == kHatch) ASSERT_EQ(d.HatchLists[e.I32(0)].size(), static_cast<size_t>(e.I32(4)));
+    }
+  }
+}
+
+}  // namespace
