@@ -1,0 +1,155 @@
+// The document window widget's mouse, wheel and keys: each event goes to the window logic
+// (TMDIChild::FormMouseMove ... FormKeyPress) in client pixels, with the shift state and
+// the keys in the window's own codes; typed text arrives as its code-page-932 bytes.
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "docwindow/qt/MDIChildWidget.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtText.h"
+#include "shell/MainForm.h"
+#include "shell/qt/Cursors.h"
+
+namespace {
+
+int ShiftOf(Qt::KeyboardModifiers m) {
+  int s = 0;
+  if (m & Qt::ShiftModifier) s |= TMDIChild::kShiftKey;
+  if (m & Qt::ControlModifier) s |= TMDIChild::kCtrlKey;
+  if (m & Qt::AltModifier) s |= TMDIChild::kAltKey;
+  return s;
+}
+
+int ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return TMDIChild::kLeftButton;
+    case Qt::RightButton: return TMDIChild::kRightButton;
+    case Qt::MiddleButton: return TMDIChild::kMiddleButton;
+    default: return 0;
+  }
+}
+
+int KeyOf(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Backspace: return TMDIChild::kKeyBackspace;
+    case Qt::Key_Escape: return TMDIChild::kKeyEscape;
+    case Qt::Key_PageUp: return TMDIChild::kKeyPageUp;
+    case Qt::Key_PageDown: return TMDIChild::kKeyPageDown;
+    case Qt::Key_End: return TMDIChild::kKeyEnd;
+    case Qt::Key_Home: return TMDIChild::kKeyHome;
+    case Qt::Key_Left: return TMDIChild::kKeyLeft;
+    case Qt::Key_Up: return TMDIChild::kKeyUp;
+    case Qt::Key_Right: return TMDIChild::kKeyRight;
+    case Qt::Key_Down: return TMDIChild::kKeyDown;
+    case Qt::Key_Insert: return TMDIChild::kKeyInsert;
+    case Qt::Key_Menu: return TMDIChild::kKeyContextMenu;
+    case Qt::Key_F1: return TMDIChild::kKeyF1;
+    default: return 0;
+  }
+}
+
+// The characters of a typed text, one byte at a time, as the window's key-press handler
+// takes them.
+void PressBytes(TMDIChild* child, const QString& text) {
+  for (unsigned char c : platform::FromQ(text)) child->FormKeyPress(c);
+}
+
+}  // namespace
+
+void MDIChildWidget::InstallInputHooks() {
+  if (!child_) return;
+  setAttribute(Qt::WA_InputMethodEnabled);
+  child_->RequestFocus = [this] {
+    if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+  };
+  child_->RequestImeOff = [] {
+    // Whatever the input method was composing is dropped and it closes.
+    if (QInputMethod* im = QGuiApplication::inputMethod()) {
+      im->reset();
+      im->hide();
+    }
+  };
+  child_->RequestHelp = [] {
+    const std::string& help = MainForm().HelpFile;
+    if (!help.empty())
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::FsPath(help).string())));
+  };
+}
+
+void MDIChildWidget::RemoveInputHooks() {
+  if (!child_) return;
+  child_->RequestFocus = nullptr;
+  child_->RequestImeOff = nullptr;
+  child_->RequestHelp = nullptr;
+}
+
+void MDIChildWidget::SyncCursor() {
+  if (!child_) return;
+  if (child_->CursorId == kCursorPan)
+    setCursor(Qt::SizeAllCursor);
+  else
+    setCursor(ProgramCursor(child_->CursorId));
+}
+
+void MDIChildWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!child_) return;
+  const QPoint p = event->position().toPoint();
+  child_->FormMouseMove(ShiftOf(event->modifiers()), p.x(), p.y());
+  SyncCursor();
+}
+
+void MDIChildWidget::mousePressEvent(QMouseEvent* event) {
+  if (!child_) return;
+  const int button = ButtonOf(event->button());
+  if (button == 0) return;
+  const QPoint p = event->position().toPoint();
+  child_->FormMouseDown(button, ShiftOf(event->modifiers()), p.x(), p.y());
+  SyncCursor();
+}
+
+void MDIChildWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!child_) return;
+  const int button = ButtonOf(event->button());
+  if (button == 0) return;
+  const QPoint p = event->position().toPoint();
+  child_->FormMouseUp(button, ShiftOf(event->modifiers()), p.x(), p.y());
+  SyncCursor();
+}
+
+void MDIChildWidget::wheelEvent(QWheelEvent* event) {
+  if (!child_) return;
+  const int delta = event->angleDelta().y();
+  if (delta == 0) return;  // a sideways wheel
+  const QPoint p = event->position().toPoint();
+  child_->FormMouseWheel(ShiftOf(event->modifiers()), delta, p.x(), p.y());
+  event->accept();
+}
+
+void MDIChildWidget::keyPressEvent(QKeyEvent* event) {
+  if (!child_) return;
+  const int shift = ShiftOf(event->modifiers());
+  if (const int key = KeyOf(event->key())) child_->FormKeyDown(key, shift);
+  // Shortcuts with Ctrl or Alt belong to the main window.
+  if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && child_)
+    PressBytes(child_, event->text());
+  if (child_) SyncCursor();
+  event->accept();
+}
+
+void MDIChildWidget::inputMethodEvent(QInputMethodEvent* event) {
+  if (child_ && !event->commitString().isEmpty()) PressBytes(child_, event->commitString());
+  event->accept();
+}
+
+bool MDIChildWidget::focusNextPrevChild(bool) {
+  // Tab is the automatic point recognition switch of the main window, not focus travel.
+  return false;
+}
