@@ -349,9 +349,21 @@ void RasterCanvas::LineTo(int32_t x, int32_t y) {
     stylePhase_ = int((phase + steps) % pat.period);
     return;
   }
-  double off = (pen_.width & 1) ? 0.5 : 0.0;
-  std::vector<double> pts = {from.x + off, from.y + off, x + off, y + off};
-  PaintSpans(WideSpans(pts, pen_.width / 2.0, box), pen_.colour, pen_.mode);
+  // One wide segment: its capsule row by row, straight onto the pixels.
+  if (box.Empty()) return;
+  const double off = (pen_.width & 1) ? 0.5 : 0.0, r = pen_.width / 2.0;
+  const double ax = from.x + off, ay = from.y + off, bx = x + off, by = y + off;
+  const double rowLo = std::max<double>(box.y1, std::floor(std::min(ay, by) - r - 1));
+  const double rowHi = std::min<double>(box.y2 - 1, std::ceil(std::max(ay, by) + r + 1));
+  const uint32_t pix = ToPixel(pen_.colour);
+  const bool notXor = pen_.mode == PenMode::NotXor;
+  for (double yy = rowLo; yy <= rowHi; yy += 1) {
+    double lo, hi;
+    if (!CapsuleRow(ax, ay, bx, by, r, yy + 0.5, lo, hi)) continue;
+    const double xa = std::max<double>(box.x1, std::floor(lo - 0.5) + 1);
+    const double xb = std::min<double>(box.x2 - 1, std::ceil(hi - 0.5) - 1);
+    if (xa <= xb) PaintSpan(int32_t(yy), int32_t(xa), int32_t(xb), pix, notXor);
+  }
 }
 
 std::vector<RasterCanvas::Span> RasterCanvas::OutlineSpans(const std::vector<double>& xy, bool closed,
