@@ -117,8 +117,8 @@ bool TDocument::DeletePage(int32_t n) {
 void TDocument::MovePage(int32_t from, int32_t to) {
   if (!MoveArgumentsValid(from, to, PageCount())) return;
 
-  // The elements of the moving page are marked first, since the renumbering of the others
-  // passes through its number.
+  // One pass: every slot of the moving page gets the work mark (which the move leaves
+  // behind) and goes to `to`; the live elements of the pages in between shift by one.
   for (int32_t i = 0; i < ElementCount; ++i) {
     tgDrawBase& e = Elements[i];
     e.Mark = e.Page == from ? 1 : 0;
