@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/RecentFiles.h"  // the recent-file lists of the file menu block
+
 class TMDIChild;
 
 class TMainForm {
@@ -22,6 +24,84 @@ class TMainForm {
   // ---------------------------------------------------------------- program start and window
   std::string AppTitle = "Pelvoro Ver9";
   TMDIChild* ActiveChild = nullptr;  // the active document window, or null
+  // (logic in shell/MainFormWindow.cpp, texts in shell/MainFormTexts.cpp; the Qt window is
+  // shell/qt/MainWindow.h)
+  std::string ProgramFolder;  // the program folder with a trailing '/', CP932
+  std::string IniPath;        // ProgramFolder + "PELVORO9.ini"
+  std::string HelpFile;       // the local help page, "" when none is installed
+  std::string LastFolder;     // initial folder of the open, add and save-as dialogs
+  int32_t VersionTag = 918;   // the version number: 918 is shown as "Ver9.18"
+  int32_t BuildTag = 0;       // a build number appended as ".b<n>" when not 0
+  std::string VersionText = "Ver9.18";
+  std::string Caption;        // the window caption: text 0x0 + " " + VersionText
+  bool EnglishUI = false;     // text 0x90 contains "English"
+  bool RedrawPending = true;  // set by resizing; cleared by a document window's full redraw
+  bool LayerPlaying = false;  // the page panel plays the layers back
+  bool ShowHints = true;      // tool tips shown (the setting ShowHint)
+  double LastOffsetDistance = 10.0;  // the distance last used by the offset commands
+  double RepairTolerance = 0.1;      // gap tolerance of contour repair and contour picking
+  // Window placement: read at the first showing when the setting RememberWindow is on,
+  // and handed back by the Qt window before the closing step writes it.
+  bool PlacementRestored = false;
+  int32_t Left = 50, Top = 50, Width = 800, Height = 600;
+  bool Maximized = false;
+  int32_t ToolPanelWidth = 270;
+  int32_t CommandTabIndex = 1;  // the shown command tab (1 = LineTab)
+  std::vector<std::string> FusenLines;      // the sticky notes, one CP932 text per line
+  std::vector<std::string> WakuNameItems;   // title-frame names of WakuNameCombo
+  std::vector<std::string> CommandLineArgs; // the program's arguments, CP932
+  // A dynamic tool button (quick symbols, scripts): the Qt window shows the filled slots.
+  struct TDynamicButton {
+    bool Used = false;
+    std::string Caption, Hint, IconPath;  // IconPath "" when the button has no image
+  };
+  std::vector<TDynamicButton> QuickSymbolButtons = std::vector<TDynamicButton>(50);
+  std::vector<TDynamicButton> ScriptButtons = std::vector<TDynamicButton>(50);
+  // ApplyLanguage puts the captions of tab pages, menu items and actions and the hints into
+  // the control states of the command block (Controls), adding a state for every control
+  // of the window that has none yet (EnsureWindowControls, called by FormCreate).
+  void EnsureWindowControls();
+
+  // The open document windows in the order they were made; the main form owns them.
+  std::vector<TMDIChild*> DocumentWindows;
+  int MDIChildCount() const { return static_cast<int>(DocumentWindows.size()); }
+
+  // What the logic asks of the shown window; none while no window is shown (tests).
+  class TView {
+   public:
+    virtual ~TView() = default;
+    virtual void DocumentWindowCreated(TMDIChild* child) = 0;  // show and activate it
+    virtual void DocumentWindowDestroying(TMDIChild* child) = 0;
+    virtual void BringToFront() = 0;
+    virtual void ShowLoupe() = 0;
+    virtual void HostCalculator() = 0;  // FormPanel1 hosts the form "CalcForm"
+    virtual void Refresh() = 0;         // take every text and state over again
+    virtual void OpenHelp(const std::string& path) = 0;
+  };
+  TView* View = nullptr;
+
+  // Life cycle (see MainFormWindow.cpp); each returns normally whatever fails.
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  // Writes the settings keys, the recent-file lists and the sticky notes. Each step runs
+  // on its own; a failing step is reported and the others still run. False when one failed.
+  bool FormDestroy();
+  void ApplyLanguage();
+  void LoadTitleFrameList();
+  std::string ProgramPath(const std::string& relative) const { return ProgramFolder + relative; }
+  // A new document window captioned `path`, shown and active; false (nothing reported) when
+  // its construction throws.
+  bool CreateDocumentWindow(const std::string& path);
+  // Closes and frees a document window (after its close query agreed).
+  void DestroyDocumentWindow(TMDIChild* child);
+  // Paths handed over by a second start (kind 1) and dropped files, opened in the order given.
+  void WMCopyData(int kind, const std::string& path);
+  void WMDropFiles(const std::vector<std::string>& paths);
+  void AcHelpExecute();
+  void LoupeButtonClick();
+  // Puts every member of this block back as the constructor made it (tests).
+  void ResetWindowState();
 
   // ---------------------------------------------------------------- command engine and input line
   // (logic in shell/CommandStart.cpp and shell/InputLine.cpp; the button table in
@@ -172,6 +252,39 @@ class TMainForm {
   std::function<void(const std::string&)> CalcTapeWriter;
 
   // ---------------------------------------------------------------- file menu and recent files
+  // (logic in shell/FileMenu.cpp; the lists in shell/RecentFiles.h)
+  TMRUFiles MRUFiles{9, "N3"};               // recent drawings, section "FileHistory"
+  TMRUFiles MRUFilesDXF{5, "DXFWriteItem"};  // recent DXF exports, section "FileHistoryDXF"
+  void AcFileNewExecute();
+  void AcFileOpenExecute();
+  void AcFileAddExecute();
+  void AcFileCloseExecute();
+  void AcFileSaveExecute();
+  void AcFileSaveAsExecute();
+  bool AcFileAddUpdate() const;   // enabled while a document window exists
+  bool AcFileSaveUpdate() const;  // enabled while the active document is modified
+  // Applies the two rules above and the window-close rule (a document window exists) to the
+  // Enabled state of the file actions and buttons; true when one changed. The Qt window
+  // runs it when idle.
+  bool UpdateFileActions();
+  void SpecButtonClick();
+  void AcPrintExecute();          // the current page
+  void RangePrintButtonClick();   // the part shown in the window
+  void AcMultiPrintExecute();     // every page marked for printing
+  // Opens a file named by path alone (recent list, command line, dropped, handed over).
+  void OpenFileByExtension(const std::string& path);
+  void MRUFilesClick(const std::string& path);
+  void MRUFilesDXFClick(const std::string& path);
+  // Set by the Qt window: bring an open document window to the front and make it active;
+  // show a window's new caption; show the print form in a mode (0 view range, 1 current
+  // page, 2 marked pages). Unset in tests: the logic then only updates ActiveChild.
+  std::function<void(TMDIChild*)> FocusDocumentWindow;
+  std::function<void(TMDIChild*)> DocumentCaptionChanged;
+  std::function<void(int)> ShowPrintForm;
+  // Hands the drawing-file writer to the document windows' close question once the main
+  // form exists (TMDIChild::SaveDocumentHook, when nothing else has set it).
+  static bool InstallFileHooks();
+  bool FileHooksInstalled = InstallFileHooks();
 
   // ---------------------------------------------------------------- page and layer panel
 };

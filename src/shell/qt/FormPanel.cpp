@@ -6,9 +6,15 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include <memory>
+
 TFormPanel::TFormPanel(QWidget* parent) : QFrame(parent) {}
 
-TFormPanel::~TFormPanel() { SetForm(nullptr); }
+TFormPanel::~TFormPanel() {
+  // No cover while the panel itself goes: only hand the form back.
+  destroying_ = true;
+  SetForm(nullptr);
+}
 
 QString TFormPanel::FormName() const { return form_ ? form_->objectName() : storedName_; }
 
@@ -48,11 +54,18 @@ QMenuBar* TFormPanel::OwnerMenuBar() const {
 }
 
 void TFormPanel::SetForm(QWidget* form) {
+  if (!form_ && !form) {
+    storedCaption_.clear();
+    return;
+  }
   // A plain cover keeps the area quiet while the forms change.
-  QWidget cover(this);
-  cover.setGeometry(rect());
-  cover.setAutoFillBackground(true);
-  cover.show();
+  std::unique_ptr<QWidget> cover;
+  if (!destroying_) {
+    cover = std::make_unique<QWidget>(this);
+    cover->setGeometry(rect());
+    cover->setAutoFillBackground(true);
+    cover->show();
+  }
 
   if (form_) {
     QWidget* old = form_.data();

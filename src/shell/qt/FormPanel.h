@@ -55,6 +55,7 @@ class TFormPanel : public QFrame {
   QString storedName_, storedCaption_;
   bool retry_ = false;
   bool loading_ = false;
+  bool destroying_ = false;
   int borderWidth_ = 0;
   bool borderSingle_ = false;
   Bevel inner_ = Bevel::None, outer_ = Bevel::None;

@@ -10,6 +10,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "shell/Startup.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -17,18 +19,7 @@
 
 namespace {
 
-// A hand-over: "PV9H", the path's length (4 bytes, little-endian), the path's bytes.
-const QByteArray kMagic("PV9H");
-constexpr int kHeader = 8;
 const char kAck = 'K';
-
-QByteArray Encode(const QByteArray& path) {
-  QByteArray m = kMagic;
-  uint32_t n = static_cast<uint32_t>(path.size());
-  for (int i = 0; i < 4; ++i) m.append(static_cast<char>((n >> (8 * i)) & 0xFF));
-  m.append(path);
-  return m;
-}
 
 // Holds an exclusive lock on a file for its lifetime.
 class FileLock {
@@ -75,7 +66,7 @@ TSingleInstance::Result TSingleInstance::Start(const QByteArray& path, int ackTi
   probe.connectToServer(serverPath_);
   if (probe.waitForConnected(3000)) {
     lock.reset();  // the check is over: another copy runs
-    probe.write(Encode(path));
+    probe.write(QByteArray::fromStdString(EncodeHandOver(path.toStdString())));
     probe.waitForBytesWritten(5000);
     // Wait until the running copy has handled the path (it answers one byte).
     while (probe.bytesAvailable() == 0 && probe.state() == QLocalSocket::ConnectedState) {
@@ -107,21 +98,24 @@ void TSingleInstance::OnNewConnection() {
 
 void TSingleInstance::OnReadyRead(QLocalSocket* s) {
   QByteArray buf = s->property("pv9buf").toByteArray() + s->readAll();
-  s->setProperty("pv9buf", buf);
-  if (buf.size() < kHeader) return;
-  if (!buf.startsWith(kMagic)) {
-    s->abort();  // not one of ours
-    return;
+  std::string path;
+  size_t used = 0;
+  switch (DecodeHandOver(std::string_view(buf.constData(), static_cast<size_t>(buf.size())), path, used)) {
+    case THandOverState::NeedMore:
+      s->setProperty("pv9buf", buf);
+      return;
+    case THandOverState::Bad:
+      s->abort();  // not one of ours
+      return;
+    case THandOverState::Complete:
+      break;
   }
-  uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(static_cast<uint8_t>(buf[4 + i])) << (8 * i);
-  if (static_cast<uint64_t>(buf.size()) < kHeader + static_cast<uint64_t>(n)) return;
-  QByteArray path = buf.mid(kHeader, static_cast<int>(n));
   s->setProperty("pv9buf", QByteArray());
+  const QByteArray p = QByteArray::fromStdString(path);
   if (handler_) {
-    Deliver(s, path);
+    Deliver(s, p);
   } else {
-    queue_.push_back({s, path});
+    queue_.push_back({s, p});
   }
 }
 

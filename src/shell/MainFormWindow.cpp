@@ -1,0 +1,350 @@
+// The main window's own life cycle in plain C++: creation, first showing, resizing and
+// closing, the texts by id, document windows, dropped and handed-over files, help and loupe.
+// The Qt window (shell/qt/MainWindow.h) calls these and shows what they leave in TMainForm.
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "docwindow/MDIChild.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+#include "shell/MainFormTexts.h"
+#include "shell/MessageTable.h"
+#include "shell/Startup.h"
+
+namespace {
+
+constexpr int kMaxDynamicButtons = 50;
+
+void ReportClosingFailure(const std::string& appTitle, const std::string& what) {
+  // The fixed text names the closing step; the line below says which file failed.
+  platform::MessageBox(platform::Utf8ToCp932("TMainForm::FormDestroy(TObject *Sender)で例外発生") + "\n" + what,
+                       appTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
+}
+
+}  // namespace
+
+void TMainForm::EnsureWindowControls() {
+  // Every control the texts name gets a state, so that captions and hints have a home even
+  // for controls another part of the program shows. Done once, before anyone holds a
+  // pointer into Controls.
+  std::vector<std::string> missing;
+  for (const TMainFormTextRow& row : MainFormTextRows()) {
+    if (FindControl(row.Control)) continue;
+    bool dup = false;
+    for (const std::string& m : missing) dup = dup || m == row.Control;
+    if (!dup) missing.push_back(row.Control);
+  }
+  // Controls of the window whose state others read but which carry no text of their own.
+  for (const char* extra : {"FileNewItem", "InfoEditor", "FusenMemo", "FormPanel1"}) {
+    if (!FindControl(extra)) missing.push_back(extra);
+  }
+  Controls.reserve(Controls.size() + missing.size());
+  for (const std::string& name : missing) {
+    TControlState c;
+    c.Name = name;
+    Controls.push_back(std::move(c));
+  }
+}
+
+void TMainForm::ApplyLanguage() {
+  for (const TMainFormTextRow& row : MainFormTextRows()) {
+    TControlState* c = FindControl(row.Control);
+    if (!c) continue;  // EnsureWindowControls gave every row a state; nothing else can miss
+    std::string text = LookupMessage(row.Id, "");
+    if (row.Prop == TTextProp::Hint)
+      c->Hint = text;
+    else
+      c->Caption = text;
+  }
+  if (View) View->Refresh();
+}
+
+void TMainForm::FormCreate() {
+  // Cursors: the Qt window registers its cursor shapes by number (shell/qt/Cursors.h).
+  ProgramFolder = platform::ProgramFolder();
+  if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
+  IniPath = ProgramFolder + "PELVORO9.ini";
+  HelpFile.clear();
+  for (const char* candidate : {"Help/index.html", "PELVORO9.html"}) {
+    std::string p = platform::FindDataFile(candidate);
+    if (platform::FileExists(p)) {
+      HelpFile = p;
+      break;
+    }
+  }
+  EnsureWindowControls();
+
+  // Texts first: the language file reports its own failure and the creation goes on.
+  try {
+    LoadMessageTable();
+  } catch (const std::exception&) {
+  }
+  {
+    platform::IniFile ini(IniPath);
+    SetControlDown("CrossCursorButton", ini.ReadBool("CONFIG", "ShowCrossCursor", false));
+    SetControlDown("KbdShortCutButton", ini.ReadBool("CONFIG", "KbdShortCcut", false));
+  }
+  AppTitle = LookupMessage(0x10, "");
+
+  MRUFiles.LoadFromIni(IniPath, "FileHistory");
+  MRUFilesDXF.LoadFromIni(IniPath, "FileHistoryDXF");
+
+  PseudoScale = 1.0;
+  CurrentLineType = 0;
+  CurrentLineWidth = 1;
+  CurrentColor = -1;
+  LastOffsetDistance = 10.0;
+  RepairTolerance = 0.1;
+  LayerPlaying = false;
+  RedrawPending = true;
+
+  // The drawing folders; a failure is reported and the start goes on.
+  if (!platform::FolderExists(ProgramPath("DRAW/BACKUP"))) {
+    if (!platform::FolderExists(ProgramPath("DRAW")) && !platform::MakeFolders(ProgramPath("DRAW")))
+      platform::MessageBox("Cannot create DRAW directory...");
+    if (!platform::MakeFolders(ProgramPath("DRAW/BACKUP")))
+      platform::MessageBox("Cannot create DRAW\\BACKUP directory...");
+  }
+}
+
+void TMainForm::FormShow() {
+  ApplyLanguage();
+  TConfigDlg& cfg = ConfigDlg();
+  SetControlDown("GridSwitchButton", cfg.ShowGrid);
+  ShowHints = cfg.ShowHint;
+  // The off-screen surface of the document windows is sized by each window itself.
+
+  if (!CommandLineArgs.empty()) OpenFileByExtension(CommandLineArgs[0]);
+  // Dropped files are accepted by the Qt window from its first showing on.
+  LoadTitleFrameList();
+  EnglishUI = LookupMessage(0x90, "").find("English") != std::string::npos;
+
+  std::string digits = std::to_string(VersionTag);
+  VersionText = "Ver" + digits.substr(0, 1) + "." + digits.substr(1);
+  if (BuildTag != 0) VersionText += ".b" + std::to_string(BuildTag);
+  Caption = LookupMessage(0x0, "") + " " + VersionText;
+
+  ShowGridValue(cfg.Grid);
+
+  if (cfg.DimSetCenter) {
+    DimCenterButton.Down = true;
+    DimCenterButton.ImageIndex = 24;
+    SetControlDown("DimCenterButton", true);
+    if (TControlState* c = FindControl("DimCenterButton")) c->ImageIndex = 24;
+  }
+  DimRoundButton.ImageIndex = cfg.DimExp + 25;
+  DimRoundButton.Tag = cfg.DimExp;
+  if (TControlState* c = FindControl("DimRoundButton")) {
+    c->ImageIndex = cfg.DimExp + 25;
+    c->Tag = cfg.DimExp;
+  }
+
+  SetControlDown("VertPointButton", cfg.VertPoint);
+  SetControlDown("CrossPointButton", cfg.CrossPoint);
+  SetControlDown("SidePointButton", cfg.SidePoint);
+  SetControlDown("PolePointButton", cfg.PolePoint);
+  SetControlDown("CenterPointButton", cfg.CenterPoint);
+  SetControlDown("OnPointButton", cfg.OnPoint);
+  SetControlDown("AutoPointButton", cfg.AutoPoint);
+  AutoPointButtonClick();
+
+  // The first command: the two-point line. Its start through AcCommandExecute reaches the
+  // dispatcher only once a document window is open, so the button is pressed here as well.
+  CommandId = 1000;
+  CommandStep = 0;
+  CommandTabIndex = 1;
+  CommandButtonName = "LineButton";
+  SetControlDown("LineButton", true);
+  if (TControlState* line = FindControl("LineButton")) SetStatusPanel(0, line->Hint);
+  AcCommandExecute("LineButton");
+
+  QuickSymbolChosen = false;
+  // The open dialog's preview colour and title-frame path belong to the exchange dialogs.
+  TextSizeCombo.Text = "3.2";
+
+  {
+    platform::IniFile ini(IniPath);
+    PlacementRestored = false;
+    if (cfg.RememberWindow) {
+      Left = ini.ReadInteger("WINDOW", "MainFormLeft", 50);
+      Top = ini.ReadInteger("WINDOW", "MainFormTop", 50);
+      Width = ini.ReadInteger("WINDOW", "MainFormWidth", 800);
+      Height = ini.ReadInteger("WINDOW", "MainFormHeight", 600);
+      PlacementRestored = true;
+    }
+    Maximized = cfg.MaxMainWindow;
+    ToolPanelWidth = ini.ReadInteger("CONFIG", "ToolPanelWidth", 270);
+    if (ToolPanelWidth < 20) ToolPanelWidth = 270;
+  }
+
+  FusenLines.clear();
+  if (std::string bytes; platform::FileExists(ProgramPath("Fusen.txt")) &&
+                         platform::ReadFile(ProgramPath("Fusen.txt"), bytes))
+    FusenLines = SplitNoteLines(bytes);
+
+  LastFolder = cfg.Ra7Folder;
+  if (View) View->HostCalculator();
+
+  // Quick-symbol buttons, one per existing symbol file of the list, at most 50.
+  for (auto& b : QuickSymbolButtons) b = TDynamicButton{};
+  int n = std::min<int>(static_cast<int>(cfg.SymbolList.size()), kMaxDynamicButtons);
+  for (int i = n - 1; i >= 0; --i) {
+    std::string path = cfg.PathInSymbolFolder(cfg.SymbolList[i]);
+    std::string resolved = platform::ResolvePath(path);
+    if (!platform::FileExists(resolved)) continue;
+    TDynamicButton& b = QuickSymbolButtons[i];
+    b.Used = true;
+    b.Caption = path;
+    b.Hint = platform::ExtractFileName(path);
+    std::string icon = platform::ResolvePath(platform::ChangeFileExt(path, ".BMP"));
+    b.IconPath = platform::FileExists(icon) ? icon : std::string();
+  }
+  if (View) View->Refresh();
+}
+
+void TMainForm::FormResize() { RedrawPending = true; }
+
+bool TMainForm::FormDestroy() {
+  bool allWritten = true;
+  // Each step runs on its own, so one that fails never costs the others their data.
+  try {
+    platform::IniFile ini(IniPath);
+    ini.BeginBatch();
+    const TControlState* cross = FindControl("CrossCursorButton");
+    const TControlState* kbd = FindControl("KbdShortCutButton");
+    ini.WriteBool("CONFIG", "ShowCrossCursor", cross && cross->Down);
+    ini.WriteBool("CONFIG", "KbdShortCcut", kbd && kbd->Down);
+    ini.WriteInteger("CONFIG", "ToolPanelWidth", ToolPanelWidth);
+    ini.WriteInteger("WINDOW", "MainFormLeft", Left);
+    ini.WriteInteger("WINDOW", "MainFormTop", Top);
+    ini.WriteInteger("WINDOW", "MainFormWidth", Width);
+    ini.WriteInteger("WINDOW", "MainFormHeight", Height);
+    if (!ini.EndBatch()) {
+      allWritten = false;
+      ReportClosingFailure(AppTitle, platform::ExtractFileName(IniPath));
+    }
+  } catch (const std::exception&) {
+    allWritten = false;
+    ReportClosingFailure(AppTitle, platform::ExtractFileName(IniPath));
+  }
+
+  for (auto& b : QuickSymbolButtons) b = TDynamicButton{};
+  for (auto& b : ScriptButtons) b = TDynamicButton{};
+
+  bool mru = true;
+  try {
+    mru = MRUFiles.SaveToIni(IniPath, "FileHistory");
+    mru = MRUFilesDXF.SaveToIni(IniPath, "FileHistoryDXF") && mru;
+  } catch (const std::exception&) {
+    mru = false;
+  }
+  if (!mru) {
+    allWritten = false;
+    ReportClosingFailure(AppTitle, "FileHistory");
+  }
+
+  // The help pages open in the desktop's browser; there is nothing of ours to close.
+
+  std::string notes;
+  for (const std::string& line : FusenLines) notes += line + "\r\n";
+  if (!platform::WriteFileAtomically(ProgramPath("Fusen.txt"), notes)) {
+    allWritten = false;
+    ReportClosingFailure(AppTitle, "Fusen.txt");
+  }
+  return allWritten;
+}
+
+void TMainForm::LoadTitleFrameList() {
+  WakuNameItems.clear();
+  const std::string folder = ConfigDlg().TitleFolder;
+  for (const std::string& name : platform::ListFolder(platform::ResolvePath(folder), "*.wk8"))
+    WakuNameItems.push_back(name);
+}
+
+bool TMainForm::CreateDocumentWindow(const std::string& path) {
+  TMDIChild* child = nullptr;
+  try {
+    child = new TMDIChild();
+    child->Caption = path;
+    DocumentWindows.push_back(child);
+  } catch (...) {
+    delete child;
+    return false;
+  }
+  ActiveChild = child;
+  if (View) View->DocumentWindowCreated(child);
+  return true;
+}
+
+void TMainForm::DestroyDocumentWindow(TMDIChild* child) {
+  auto it = std::find(DocumentWindows.begin(), DocumentWindows.end(), child);
+  if (it == DocumentWindows.end()) return;
+  if (View) View->DocumentWindowDestroying(child);
+  DocumentWindows.erase(it);
+  if (ActiveChild == child) ActiveChild = DocumentWindows.empty() ? nullptr : DocumentWindows.back();
+  delete child;
+}
+
+void TMainForm::WMCopyData(int kind, const std::string& path) {
+  if (kind != 1) return;
+  // The whole path is kept, however long.
+  OpenFileByExtension(path);
+}
+
+void TMainForm::WMDropFiles(const std::vector<std::string>& paths) {
+  for (const std::string& p : paths) OpenFileByExtension(p);
+}
+
+void TMainForm::AcHelpExecute() {
+  if (!HelpFile.empty() && platform::FileExists(HelpFile)) {
+    if (View) View->OpenHelp(HelpFile);
+    return;
+  }
+  platform::MessageBox(LookupMessage(0x10590, ""), AppTitle, platform::MsgButtons::Ok,
+                       platform::MsgIcon::Information);
+}
+
+void TMainForm::LoupeButtonClick() {
+  if (View) View->ShowLoupe();
+}
+
+void TMainForm::ResetWindowState() {
+  for (TMDIChild* c : DocumentWindows) delete c;
+  DocumentWindows.clear();
+  ActiveChild = nullptr;
+  AppTitle = "Pelvoro Ver9";
+  ProgramFolder.clear();
+  IniPath.clear();
+  HelpFile.clear();
+  LastFolder.clear();
+  VersionTag = 918;
+  BuildTag = 0;
+  VersionText = "Ver9.18";
+  Caption.clear();
+  EnglishUI = false;
+  RedrawPending = true;
+  LayerPlaying = false;
+  ShowHints = true;
+  LastOffsetDistance = 10.0;
+  RepairTolerance = 0.1;
+  PlacementRestored = false;
+  Left = 50;
+  Top = 50;
+  Width = 800;
+  Height = 600;
+  Maximized = false;
+  ToolPanelWidth = 270;
+  CommandTabIndex = 1;
+  FusenLines.clear();
+  WakuNameItems.clear();
+  CommandLineArgs.clear();
+  for (auto& b : QuickSymbolButtons) b = TDynamicButton{};
+  for (auto& b : ScriptButtons) b = TDynamicButton{};
+  View = nullptr;
+}

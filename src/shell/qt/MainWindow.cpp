@@ -1,0 +1,1223 @@
+#include "shell/qt/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "docwindow/MDIChild.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtUi.h"
+#include "shell/CommandStart.h"
+#include "shell/Config.h"
+#include "shell/qt/FontNameComboBox.h"
+#include "shell/qt/FormPanel.h"
+#include "shell/qt/Loupe.h"
+
+#if __has_include("docwindow/qt/MDIChildWidget.h")
+#include "docwindow/qt/MDIChildWidget.h"
+#define PELVORO_HAS_DOCUMENT_WIDGET 1
+#endif
+
+using platform::FromQ;
+using platform::ToQ;
+
+// Status panel 0: the name of the running command, drawn yellow and inset while an
+// interrupting command runs.
+class TStatusPanel0 : public QLabel {
+ public:
+  explicit TStatusPanel0(QWidget* parent) : QLabel(parent) {
+    setObjectName("StatusPanel0");
+    setAlignment(Qt::AlignCenter);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QRect r = rect();
+    if (MainForm().CommandId < 0) {
+      r.adjust(2, 0, -2, -2);
+      p.fillRect(r, Qt::yellow);
+    } else {
+      p.fillRect(r, palette().window());
+    }
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
+  }
+};
+
+namespace {
+
+TMainWindow* g_instance = nullptr;
+std::function<QWidget*(TMDIChild*)> g_documentWidgetFactory;
+std::function<bool(TMDIChild*)> g_documentCloseQuery;
+
+// Buttons whose Down state the user toggles directly (all others are pressed by the logic).
+const char* const kToggleButtons[] = {
+    "VertPointButton",   "CrossPointButton",  "SidePointButton",  "PolePointButton", "CenterPointButton",
+    "OnPointButton",     "AutoPointButton",   "DimShowButton",    "TextShowButton",  "NonWidthButton",
+    "CrossCursorButton", "KbdShortCutButton", "FullScreenButton", "TextSlantButton", "DimCenterButton",
+    "CopySwitchButton",  "GridSwitchButton",  "OriginButton",
+};
+
+bool IsToggle(const std::string& name) {
+  for (const char* n : kToggleButtons)
+    if (name == n) return true;
+  return false;
+}
+
+// A button's label: its hint without a trailing key mark such as "(L)" or "(F12)".
+QString ShortLabel(const std::string& hint) {
+  QString s = ToQ(hint);
+  s.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]{1,6}\\)$")));
+  return s.isEmpty() ? ToQ(hint) : s;
+}
+
+// A one-character picture for the buttons of the file, view, snap and display bars.
+QIcon GlyphIcon(const char* utf8) {
+  QPixmap pm(20, 20);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  QFont f(QString::fromUtf8("IPAGothic"));
+  f.setPixelSize(14);
+  p.setFont(f);
+  p.setPen(QColor(0, 0, 96));
+  p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, QString::fromUtf8(utf8));
+  return QIcon(pm);
+}
+
+const char* GlyphOf(const std::string& name) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"FileNewButton", "新"},     {"FileOpenButton", "開"},   {"FileSaveButton", "保"},   {"FileSaveAsButton", "名"},
+      {"SpecButton", "情"},        {"PrintButton", "印"},      {"EnvButton", "設"},        {"TextSlantButton", "斜"},
+      {"ArrowButton", "→"},       {"BoxZoomButton", "拡"},    {"AllZoomButton", "全"},    {"ViewBackButton", "◀"},
+      {"ViewFowerdButton", "▶"},  {"UndoButton", "戻"},       {"RedoButton", "進"},       {"ClipCutButton", "切"},
+      {"ClipCopyButton", "写"},    {"ClipPasteButton", "貼"},  {"SpoideButton", "抽"},     {"CommonDlgButton", "…"},
+      {"RangePrintButton", "範"},  {"LoupeButton", "◎"},      {"VertPointButton", "近"},  {"CrossPointButton", "交"},
+      {"SidePointButton", "端"},   {"PolePointButton", "極"},  {"CenterPointButton", "中"}, {"OnPointButton", "線"},
+      {"AutoPointButton", "自"},   {"DimShowButton", "寸"},    {"TextShowButton", "注"},   {"NonWidthButton", "細"},
+      {"CrossCursorButton", "＋"}, {"KbdShortCutButton", "鍵"}, {"FullScreenButton", "□"}, {"GridSwitchButton", "格"},
+      {"OriginButton", "原"},
+  };
+  for (const auto& [n, g] : table)
+    if (name == n) return g;
+  return nullptr;
+}
+
+QColor FromColorRef(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QIcon LineTypeIcon(int type) {
+  QPixmap pm(28, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  QPen pen(type == 6 ? QColor(0, 128, 128) : Qt::black, 2);
+  static const QVector<qreal> patterns[] = {{}, {4, 2}, {1, 2}, {5, 2, 1, 2}, {5, 2, 1, 2, 1, 2},
+                                            {5, 2, 1, 2, 1, 2, 1, 2}, {3, 3}};
+  if (type > 0) pen.setDashPattern(patterns[type]);
+  p.setPen(pen);
+  p.drawLine(2, 8, 26, 8);
+  return QIcon(pm);
+}
+
+QIcon WidthIcon(int width) {
+  QPixmap pm(28, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(QPen(Qt::black, width == 1 ? 1 : width == 2 ? 3 : 5));
+  p.drawLine(3, 8, 25, 8);
+  return QIcon(pm);
+}
+
+QIcon PenIcon(int pen) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(Qt::darkGray);
+  if (pen < 0) {
+    p.setBrush(Qt::white);
+    p.drawRect(1, 1, 13, 13);
+    p.setPen(Qt::black);
+    QFont f = p.font();
+    f.setPixelSize(9);
+    p.setFont(f);
+    p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, "A");
+  } else {
+    p.setBrush(FromColorRef(ConfigDlg().ColorTable[pen]));
+    p.drawRect(1, 1, 13, 13);
+  }
+  return QIcon(pm);
+}
+
+}  // namespace
+
+TMainWindow* TMainWindow::Instance() { return g_instance; }
+
+void TMainWindow::SetDocumentWidgetFactory(std::function<QWidget*(TMDIChild*)> factory) {
+  g_documentWidgetFactory = std::move(factory);
+}
+
+void TMainWindow::SetDocumentCloseQuery(std::function<bool(TMDIChild*)> query) {
+  g_documentCloseQuery = std::move(query);
+}
+
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+  g_instance = this;
+  setObjectName("MainForm");
+  setProperty("windowClass", "TMainForm");
+  EnsureFontCatalog();
+  // The form's font: "ＭＳ Ｐゴシック" at 12 pixels, drawn with its installed substitute.
+  QFont f(QString::fromUtf8("ＭＳ Ｐゴシック"));
+  f.setPixelSize(12);
+  setFont(f);
+  resize(1024, 720);
+
+  BuildMenus();
+
+  auto* central = new QWidget(this);
+  auto* v = new QVBoxLayout(central);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  auto* panel5 = new QWidget(central);
+  panel5->setObjectName("Panel5");
+  BuildTopPanel(panel5);
+  v->addWidget(panel5);
+
+  auto* middle = new QWidget(central);
+  auto* mh = new QHBoxLayout(middle);
+  mh->setContentsMargins(0, 0, 0, 0);
+  mh->setSpacing(0);
+  auto* panel1 = new QWidget(middle);
+  panel1->setObjectName("Panel1");
+  BuildAttributeBar(panel1);
+  mh->addWidget(panel1);
+  splitter_ = new QSplitter(Qt::Horizontal, middle);
+  mdiArea_ = new QMdiArea(splitter_);
+  mdiArea_->setObjectName("MDIClient");
+  mdiArea_->setBackground(palette().brush(QPalette::Dark));
+  splitter_->addWidget(mdiArea_);
+  BuildToolPanel();
+  splitter_->addWidget(toolPanel_);
+  splitter_->setStretchFactor(0, 1);
+  splitter_->setStretchFactor(1, 0);
+  splitter_->setCollapsible(0, false);
+  mh->addWidget(splitter_, 1);
+  v->addWidget(middle, 1);
+
+  auto* panel3 = new QWidget(central);
+  panel3->setObjectName("Panel3");
+  BuildBottomBar(panel3);
+  v->addWidget(panel3);
+  setCentralWidget(central);
+  BuildStatusBar();
+
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sw) {
+    if (!sw) return;
+    for (auto& [child, w] : subWindows_)
+      if (w == sw) MainForm().ActiveChild = child;
+  });
+
+  TMainForm& form = MainForm();
+  form.View = this;
+  form.ControlChanged = [this](const std::string& name) { ControlChanged(name); };
+  form.CalcTapeWriter = [this](const std::string& tape) {
+    // The newest tape stands first in the memo.
+    QTextCursor c(infoEditor_->document());
+    c.movePosition(QTextCursor::Start);
+    c.insertText(ToQ(tape) + "\n");
+  };
+  form.FocusDocumentWindow = [this](TMDIChild* child) {
+    if (QMdiSubWindow* sw = SubWindowOf(child)) mdiArea_->setActiveSubWindow(sw);
+    MainForm().ActiveChild = child;
+  };
+  form.DocumentCaptionChanged = [this](TMDIChild* child) {
+    if (QMdiSubWindow* sw = SubWindowOf(child)) sw->setWindowTitle(ToQ(child->Caption));
+  };
+  form.MRUFiles.OnMenuChanged = [this](TMRUFiles&) { RebuildRecentMenus(); };
+  form.MRUFilesDXF.OnMenuChanged = [this](TMRUFiles&) { RebuildRecentMenus(); };
+  qApp->installEventFilter(this);
+  WireHandlers();
+  SyncAll();
+}
+
+TMainWindow::~TMainWindow() {
+  qApp->removeEventFilter(this);
+  TMainForm& form = MainForm();
+  if (form.View == this) form.View = nullptr;
+  form.ControlChanged = nullptr;
+  form.CalcTapeWriter = nullptr;
+  form.FocusDocumentWindow = nullptr;
+  form.DocumentCaptionChanged = nullptr;
+  form.MRUFiles.OnMenuChanged = nullptr;
+  form.MRUFilesDXF.OnMenuChanged = nullptr;
+  // The calculator is the application's form: give it back before the panel goes.
+  if (formPanel1_) formPanel1_->SetForm(nullptr);
+  if (g_instance == this) g_instance = nullptr;
+}
+
+// ------------------------------------------------------------------ building blocks
+
+QToolBar* TMainWindow::MakeBar(const char* name, Qt::Orientation o) {
+  auto* bar = new QToolBar(this);
+  bar->setObjectName(name);
+  bar->setOrientation(o);
+  bar->setIconSize(QSize(20, 20));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return bar;
+}
+
+QToolButton* TMainWindow::MakeButton(QToolBar* bar, const std::string& name, bool checkable, const QIcon& icon) {
+  if (auto it = buttons_.find(name); it != buttons_.end()) return it->second;
+  auto* b = new QToolButton(bar);
+  b->setObjectName(QString::fromStdString(name));
+  b->setCheckable(checkable);
+  b->setAutoRaise(true);
+  QIcon picture = icon;
+  if (picture.isNull())
+    if (const char* g = GlyphOf(name)) picture = GlyphIcon(g);
+  if (!picture.isNull()) {
+    b->setIcon(picture);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  } else {
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  }
+  b->setFocusPolicy(Qt::NoFocus);
+  connect(b, &QToolButton::clicked, this, [this, name] { Click(name); });
+  bar->addWidget(b);
+  buttons_[name] = b;
+  return b;
+}
+
+QAction* TMainWindow::MakeAction(QMenu* menu, const std::string& name, const QKeySequence& key) {
+  auto* a = new QAction(QString::fromStdString(name), this);
+  a->setObjectName(QString::fromStdString(name));
+  if (!key.isEmpty()) a->setShortcut(key);
+  connect(a, &QAction::triggered, this, [this, name] { Click(name); });
+  if (menu) menu->addAction(a);
+  actions_[name] = a;
+  return a;
+}
+
+QMenu* TMainWindow::MakeMenu(QMenu* parentMenu, const std::string& name) {
+  QMenu* m = parentMenu ? parentMenu->addMenu(QString::fromStdString(name))
+                        : menuBar()->addMenu(QString::fromStdString(name));
+  m->setObjectName(QString::fromStdString(name));
+  m->menuAction()->setObjectName(QString::fromStdString(name));
+  menus_[name] = m;
+  return m;
+}
+
+void TMainWindow::RegisterTab(QTabWidget* tabs, QWidget* page, const std::string& name) {
+  page->setObjectName(QString::fromStdString(name));
+  tabs->addTab(page, QString::fromStdString(name));
+  tabs_[name] = {tabs, page};
+}
+
+// ------------------------------------------------------------------ regions
+
+void TMainWindow::BuildMenus() {
+  fileMenu_ = MakeMenu(nullptr, "FileMenuItem");
+  MakeAction(fileMenu_, "AcFileNew");
+  MakeAction(fileMenu_, "AcFileOpen");
+  MakeAction(fileMenu_, "AcFileAdd");
+  MakeAction(fileMenu_, "AcFileClose");
+  fileMenu_->addSeparator();
+  MakeAction(fileMenu_, "AcFileSave");
+  MakeAction(fileMenu_, "AcFileSaveAs");
+  fileMenu_->addSeparator();
+  MakeAction(fileMenu_, "AcPrint");
+  MakeAction(fileMenu_, "AcMultiPrint");
+  QAction* n3 = fileMenu_->addSeparator();  // the recent drawings follow this line
+  n3->setObjectName("N3");
+  actions_["N3"] = n3;
+  MakeAction(fileMenu_, "AcExit");
+
+  convertMenu_ = MakeMenu(nullptr, "ConvertItem");
+  for (const char* n : {"RA7WriteItem", "DG4WriteItem"}) MakeAction(convertMenu_, n);
+  convertMenu_->addSeparator();
+  for (const char* n : {"DXFReadItem", "DXFReadExItem", "DXFWriteItem"}) MakeAction(convertMenu_, n);
+  convertMenu_->addSeparator();
+  for (const char* n : {"DWGReadItem", "DWFReadItem", "JwwReadItem", "SXFReadItem", "BMIReadItem", "NcReadItem"})
+    MakeAction(convertMenu_, n);
+
+  QMenu* edit = MakeMenu(nullptr, "EditItem");
+  for (const char* n : {"CutItem", "CopyItem", "PasteItem"}) MakeAction(edit, n);
+  edit->addSeparator();
+  for (const char* n : {"UndoItem", "RedoItem"}) MakeAction(edit, n);
+  edit->addSeparator();
+  QMenu* del = MakeMenu(edit, "DeleteItem");
+  for (const char* n : {"TextDeleteItem", "DimDeleteItem", "SymbolDeleteItem", "MarkDeeteItem"}) MakeAction(del, n);
+  edit->addSeparator();
+  MakeAction(edit, "DumpItem");
+
+  QMenu* tools = MakeMenu(nullptr, "ToolsItem");
+  for (const char* n : {"AcTrace", "AcPDF", "TTypeItem", "VectorFontItem", "AcProjection"}) MakeAction(tools, n);
+  tools->addSeparator();
+  for (const char* n : {"NcViewItem", "NcEditItem"}) MakeAction(tools, n);
+  tools->addSeparator();
+  for (const char* n : {"SymbolConvertItem", "TitleConvertItem"}) MakeAction(tools, n);
+  tools->addSeparator();
+  MakeAction(tools, "EnvItem");
+
+  windowMenu_ = MakeMenu(nullptr, "WindowItem");
+  for (const char* n : {"WindowCascadeItem", "WindowHorizonalItem", "WindowVerticalItem", "WindowMinimizeItem",
+                        "WindowArrangeItem"})
+    MakeAction(windowMenu_, n);
+  connect(windowMenu_, &QMenu::aboutToShow, this, [this] {
+    // The list of open document windows below the arrangement items.
+    for (QAction* a : windowMenu_->actions())
+      if (a->property("windowEntry").toBool()) {
+        windowMenu_->removeAction(a);
+        a->deleteLater();
+      }
+    const auto list = mdiArea_->subWindowList();
+    if (!list.isEmpty()) {
+      QAction* sep = windowMenu_->addSeparator();
+      sep->setProperty("windowEntry", true);
+    }
+    int i = 1;
+    for (QMdiSubWindow* sw : list) {
+      QAction* a = windowMenu_->addAction(QString("&%1 %2").arg(i++).arg(sw->windowTitle()));
+      a->setProperty("windowEntry", true);
+      a->setCheckable(true);
+      a->setChecked(sw == mdiArea_->activeSubWindow());
+      connect(a, &QAction::triggered, this, [this, sw] { mdiArea_->setActiveSubWindow(sw); });
+    }
+  });
+
+  QMenu* help = MakeMenu(nullptr, "HelpItem");
+  QAction* show = MakeAction(help, "HelpShowItem", QKeySequence(Qt::Key_F1));
+  actions_["AcHelp"] = show;
+  MakeAction(help, "HelpAboutItem");
+}
+
+void TMainWindow::BuildTopPanel(QWidget* host) {
+  auto* h = new QHBoxLayout(host);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(2);
+  auto* panel4 = new QWidget(host);
+  panel4->setObjectName("Panel4");
+  auto* pv = new QVBoxLayout(panel4);
+  pv->setContentsMargins(0, 0, 0, 0);
+  pv->setSpacing(0);
+  QToolBar* bar7 = MakeBar("ToolBar7");
+  for (const char* n : {"FileNewButton", "FileOpenButton", "FileSaveButton", "FileSaveAsButton", "SpecButton",
+                        "PrintButton", "EnvButton"})
+    MakeButton(bar7, n, false);
+  QToolBar* arrowBar = MakeBar("ArrowToolBar");
+  MakeButton(arrowBar, "TextSlantButton", true);
+  QToolButton* arrow = MakeButton(arrowBar, "ArrowButton", false);
+  auto* arrowMenu = new QMenu(arrow);
+  arrowMenu->setObjectName("ArrowPopupMenu");
+  for (int i = 0; i <= 8; ++i) MakeAction(arrowMenu, "Arrow" + std::to_string(i) + "Item");
+  arrow->setMenu(arrowMenu);
+  arrow->setPopupMode(QToolButton::InstantPopup);
+  auto* row1 = new QWidget(panel4);
+  auto* r1 = new QHBoxLayout(row1);
+  r1->setContentsMargins(0, 0, 0, 0);
+  r1->setSpacing(0);
+  r1->addWidget(bar7);
+  r1->addWidget(arrowBar);
+  r1->addStretch(1);
+  pv->addWidget(row1);
+  QToolBar* bar8 = MakeBar("ToolBar8");
+  for (const char* n : {"BoxZoomButton", "AllZoomButton", "ViewBackButton", "ViewFowerdButton", "UndoButton",
+                        "RedoButton", "ClipCutButton", "ClipCopyButton", "ClipPasteButton", "SpoideButton"}) {
+    bool interrupting = false;
+    for (const auto& b : CommandButtonTable())
+      if (b.Name == std::string(n) && b.Role == TButtonRole::Interrupting) interrupting = true;
+    MakeButton(bar8, n, interrupting);
+  }
+  pv->addWidget(bar8);
+  h->addWidget(panel4);
+
+  commandPanel_ = new QTabWidget(host);
+  commandPanel_->setObjectName("CommandPanel");
+  commandPanel_->setDocumentMode(true);
+  h->addWidget(commandPanel_, 1);
+  BuildCommandTabs();
+  connect(commandPanel_, &QTabWidget::currentChanged, this, [](int i) { MainForm().CommandTabIndex = i; });
+}
+
+void TMainWindow::BuildCommandTabs() {
+  struct TabSpec {
+    const char* tab;
+    const char* bar;
+    std::vector<const char*> extras;  // controls of the tab beyond its command buttons
+  };
+  const TabSpec specs[] = {
+      {"PointTab", "PointToolBar", {}},
+      {"LineTab", "LineToolBar", {}},
+      {"CircleTab", "CircleToolBar", {}},
+      {"SymbolTab", "SymbolToolBar", {}},
+      {"DimTab", "DimToolBar", {"DimRuisinButton", "DimCenterButton", "DimRoundButton", "DimOutScaleButton"}},
+      {"TextTab", "TextToolBar", {"KikaKousaButton"}},
+      {"MarkTab", "ArasaToolBar", {}},
+      {"EditTab", "EditToolBar", {}},
+      {"MoveTab", "MoveToolBar", {"CopySwitchButton"}},
+      {"CaeTab", "CaeToolBar", {}},
+      {"ScriptTab", "ScriptToolBar", {"ScriptEditButton", "ScriptLoadButton", "ScriptRunButton", "ScriptStopButton"}},
+      {"CutMainTab", "ToolBar21", {"cutPostButton", "TomoDoriButton", "WorkNoClearButtonC", "CutVal0Button",
+                                   "CutVal1Button", "CutVal2Button", "CutVal3Button", "CutVal4Button",
+                                   "cutToLeftButton", "cutToRightButton"}},
+      {"MillMainTab", "ToolBar14", {"millPostButton", "ZlevelButton", "WorkNoClearButton", "HelicalButton",
+                                    "millLineInButton", "millArcInButton", "ArcInOutButton", "millToLeftButton",
+                                    "millToRightButton"}},
+  };
+  for (const TabSpec& s : specs) {
+    auto* page = new QWidget(commandPanel_);
+    auto* lay = new QHBoxLayout(page);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    QToolBar* bar = MakeBar(s.bar);
+    for (const auto& b : CommandButtonTable())
+      if (std::string(b.Tab) == s.tab) MakeButton(bar, b.Name, true);
+    for (const char* extra : s.extras) MakeButton(bar, extra, IsToggle(extra) || std::string(extra) == "DimRuisinButton" ||
+                                                                 std::string(extra) == "KikaKousaButton");
+    lay->addWidget(bar, 1);
+    const std::string tab = s.tab;
+    if (tab == "SymbolTab") {
+      quickSymbolToolBar_ = MakeBar("QuickSymbolToolBar");
+      quickSymbolToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+      quickSymbolToolBar_->setIconSize(QSize(24, 24));
+      lay->addWidget(quickSymbolToolBar_);
+    } else if (tab == "ScriptTab") {
+      scriptToolBar_ = MakeBar("ScriptButtonToolBar");
+      lay->addWidget(scriptToolBar_);
+    } else if (tab == "DimTab") {
+      auto* ruisin = new QMenu(buttons_["DimRuisinButton"]);
+      for (const char* n : {"DimRuisinHItem", "DimRuisinVItem", "DimRuisinDItem"}) MakeAction(ruisin, n);
+      buttons_["DimRuisinButton"]->setMenu(ruisin);
+      buttons_["DimRuisinButton"]->setPopupMode(QToolButton::MenuButtonPopup);
+      auto* round = new QMenu(buttons_["DimRoundButton"]);
+      const char* captions[] = {"0", "0.1", "0.01", "0.001", "0.0001", "0.00001"};
+      const char* names[] = {"DimRoundItem0", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5", "MenuItem6"};
+      for (int i = 0; i < 6; ++i) MakeAction(round, names[i])->setText(captions[i]);
+      buttons_["DimRoundButton"]->setMenu(round);
+      buttons_["DimRoundButton"]->setPopupMode(QToolButton::InstantPopup);
+    } else if (tab == "TextTab") {
+      auto* kika = new QMenu(buttons_["KikaKousaButton"]);
+      for (int i = 0; i <= 14; ++i) MakeAction(kika, "KikaKousa" + std::to_string(i) + "Item");
+      buttons_["KikaKousaButton"]->setMenu(kika);
+      buttons_["KikaKousaButton"]->setPopupMode(QToolButton::MenuButtonPopup);
+      textSizeCombo_ = new QComboBox(page);
+      textSizeCombo_->setObjectName("TextSizeCombo");
+      textSizeCombo_->setEditable(true);
+      for (const char* t : {"0.5", "1", "1.5", "2", "2.5", "3", "3.2", "4", "5", "6", "7", "8", "9", "10", "11", "12",
+                            "13", "14", "15", "16"})
+        textSizeCombo_->addItem(t);
+      textSizeCombo_->setFixedWidth(60);
+      connect(textSizeCombo_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (!syncing_) MainForm().TextSizeCombo.Text = FromQ(t);
+      });
+      widgets_["TextSizeCombo"] = textSizeCombo_;
+      fontComboBox_ = new TFontNameComboBox(page);
+      fontComboBox_->setObjectName("FontComboBox");
+      fontComboBox_->SetUpAsProgramBox();
+      fontComboBox_->setFixedWidth(170);
+      connect(fontComboBox_, &TFontNameComboBox::OnChange, this, [this] {
+        if (!syncing_) MainForm().FontComboBox.SetValue(fontComboBox_->Value());
+      });
+      widgets_["FontComboBox"] = fontComboBox_;
+      lay->insertWidget(1, textSizeCombo_);
+      lay->insertWidget(2, fontComboBox_);
+    } else if (tab == "MarkTab") {
+      for (const char* n : {"SiageEdit", "SiageHiEdit", "SiageLoEdit"}) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(n);
+        e->setFixedWidth(n == std::string("SiageEdit") ? 60 : 40);
+        widgets_[n] = e;
+        lay->addWidget(e);
+        std::string name = n;
+        connect(e, &QLineEdit::textEdited, this, [name](const QString& t) {
+          TMainForm& f = MainForm();
+          (name == "SiageEdit" ? f.SiageEdit : name == "SiageHiEdit" ? f.SiageHiEdit : f.SiageLoEdit).Text = FromQ(t);
+        });
+      }
+      QToolBar* clear = MakeBar("SiageToolBar");
+      for (const char* n : {"SiageTextButton", "SiageHiButton", "SiageLoButton"}) MakeButton(clear, n, false);
+      lay->addWidget(clear);
+    } else if (tab == "CutMainTab" || tab == "MillMainTab") {
+      const bool cut = tab == "CutMainTab";
+      std::vector<const char*> combos = cut ? std::vector<const char*>{"cutPostCombo", "cutMaterialCombo"}
+                                            : std::vector<const char*>{"millPostCombo", "millMaterialCombo",
+                                                                       "millWorkHeightCombo"};
+      int at = 0;
+      for (const char* n : combos) {
+        auto* c = new QComboBox(page);
+        c->setObjectName(n);
+        c->setMinimumWidth(90);
+        widgets_[n] = c;
+        lay->insertWidget(at++, c);
+      }
+      if (cut)
+        for (const char* n : {"AcodeEdit", "DcodeEdit"}) {
+          auto* e = new QLineEdit(page);
+          e->setObjectName(n);
+          e->setFixedWidth(40);
+          widgets_[n] = e;
+          lay->insertWidget(at++, e);
+        }
+    }
+    RegisterTab(commandPanel_, page, s.tab);
+  }
+}
+
+void TMainWindow::BuildAttributeBar(QWidget* host) {
+  auto* v = new QVBoxLayout(host);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* scroller = new QScrollArea(host);
+  scroller->setObjectName("PageScroller1");
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* panel6 = new QWidget(scroller);
+  panel6->setObjectName("Panel6");
+  auto* pv = new QVBoxLayout(panel6);
+  pv->setContentsMargins(0, 0, 0, 0);
+  pv->setSpacing(4);
+  QToolBar* types = MakeBar("ToolBar1", Qt::Vertical);
+  QToolBar* widths = MakeBar("ToolBar9", Qt::Vertical);
+  QToolBar* pens = MakeBar("ToolBar10", Qt::Vertical);
+  for (const auto& b : CommandButtonTable()) {
+    if (b.Role == TButtonRole::LineType) MakeButton(types, b.Name, true, LineTypeIcon(b.Tag));
+    if (b.Role == TButtonRole::Width) MakeButton(widths, b.Name, true, WidthIcon(b.Tag));
+    if (b.Role == TButtonRole::Color) MakeButton(pens, b.Name, true, PenIcon(b.Tag));
+  }
+  types->setIconSize(QSize(28, 16));
+  widths->setIconSize(QSize(28, 16));
+  pv->addWidget(types);
+  pv->addWidget(widths);
+  pv->addWidget(pens);
+  pv->addStretch(1);
+  panel6->adjustSize();
+  scroller->setWidget(panel6);
+  scroller->setWidgetResizable(false);
+  host->setFixedWidth(panel6->sizeHint().width() + 4);
+  v->addWidget(scroller);
+}
+
+void TMainWindow::BuildBottomBar(QWidget* host) {
+  auto* h = new QHBoxLayout(host);
+  h->setContentsMargins(2, 1, 2, 1);
+  h->setSpacing(2);
+  QToolBar* left = MakeBar("Panel3Buttons");
+  for (const char* n : {"CommonDlgButton", "RangePrintButton", "LoupeButton"}) MakeButton(left, n, false);
+  h->addWidget(left);
+  inputComboBox_ = new QComboBox(host);
+  inputComboBox_->setObjectName("InputComboBox");
+  inputComboBox_->setEditable(true);
+  inputComboBox_->setInsertPolicy(QComboBox::NoInsert);
+  inputComboBox_->setMinimumWidth(220);
+  inputComboBox_->installEventFilter(this);
+  inputComboBox_->lineEdit()->installEventFilter(this);
+  widgets_["InputComboBox"] = inputComboBox_;
+  connect(inputComboBox_, &QComboBox::editTextChanged, this, [this](const QString& t) {
+    if (!syncing_) MainForm().InputComboBox.Text = FromQ(t);
+  });
+  connect(inputComboBox_, qOverload<int>(&QComboBox::activated), this, [this](int) {
+    MainForm().InputComboBox.Text = FromQ(inputComboBox_->currentText());
+    MainForm().InputComboBoxClick();
+    SyncInputLine();
+  });
+  auto* inputMenu = new QMenu(inputComboBox_);
+  inputMenu->setObjectName("InputBoxPopupMenu");
+  for (const char* n : {"InputBoxCutItem", "InputBoxCopyItem", "InputBoxPasteItem"}) MakeAction(inputMenu, n);
+  inputComboBox_->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(inputComboBox_->lineEdit(), &QWidget::customContextMenuRequested, this,
+          [this, inputMenu](const QPoint& pos) { inputMenu->exec(inputComboBox_->lineEdit()->mapToGlobal(pos)); });
+  h->addWidget(inputComboBox_, 1);
+  QToolBar* pointing = MakeBar("PointingToolBar");
+  for (const char* n : {"VertPointButton", "CrossPointButton", "SidePointButton", "PolePointButton",
+                        "CenterPointButton", "OnPointButton", "AutoPointButton"})
+    MakeButton(pointing, n, true);
+  h->addWidget(pointing);
+  QToolBar* show = MakeBar("ShowToolBar");
+  for (const char* n : {"DimShowButton", "TextShowButton", "NonWidthButton", "CrossCursorButton", "KbdShortCutButton",
+                        "FullScreenButton"})
+    MakeButton(show, n, true);
+  h->addWidget(show);
+}
+
+void TMainWindow::BuildStatusBar() {
+  QStatusBar* sb = statusBar();
+  sb->setObjectName("StatusBar");
+  sb->setSizeGripEnabled(true);
+  // RzStatusBar1: the repeat, grid, origin and scale buttons, a row above the panels.
+  QToolBar* rz = MakeBar("RzStatusBar1");
+  rz->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  MakeButton(rz, "RepeatButton", false);
+  MakeButton(rz, "GridSwitchButton", true);
+  MakeButton(rz, "GridButton", false);
+  MakeButton(rz, "OriginButton", true);
+  MakeButton(rz, "OriginDummyButton", true)->setVisible(false);
+  MakeButton(rz, "ScaleButton", false);
+  for (QAction* a : rz->actions())
+    if (auto* w = rz->widgetForAction(a); w && w->objectName() == "OriginDummyButton") a->setVisible(false);
+  if (auto* lay = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) lay->addWidget(rz);
+  const int widths[12] = {125, 330, 90, 80, 30, 50, 30, 100, 100, 60, 40, 200};
+  const char* initial[12] = {"", "", "Repeat", "S", "GS", "GP", "LP", "X", "Y", "L", "G", ""};
+  for (int i = 0; i < 12; ++i) {
+    QLabel* l = i == 0 ? (panel0_ = new TStatusPanel0(sb)) : new QLabel(sb);
+    if (i > 0) l->setObjectName(QString("StatusPanel%1").arg(i));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setFixedWidth(widths[i]);
+    l->setText(initial[i]);
+    panels_[i] = l;
+    sb->addPermanentWidget(l, i == 11 ? 1 : 0);
+  }
+}
+
+void TMainWindow::BuildToolPanel() {
+  toolPanel_ = new QWidget(splitter_);
+  toolPanel_->setObjectName("ToolPanel");
+  auto* v = new QVBoxLayout(toolPanel_);
+  v->setContentsMargins(0, 0, 0, 0);
+  toolPageControl_ = new QTabWidget(toolPanel_);
+  toolPageControl_->setObjectName("ToolPageControl");
+  v->addWidget(toolPageControl_);
+
+  auto makeArea = [](QWidget* parent, const char* name) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    return w;
+  };
+  // CUT and MILL: their machining buttons, and room for the process lists.
+  for (const char* tab : {"CutTab", "MillTab"}) {
+    auto* page = new QWidget(toolPageControl_);
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    QToolBar* bar = MakeBar(std::string(tab) == "CutTab" ? "ToolBar23" : "ToolBar26");
+    bar->setOrientation(Qt::Horizontal);
+    for (const auto& b : CommandButtonTable())
+      if (std::string(b.Tab) == tab) MakeButton(bar, b.Name, true);
+    const std::vector<const char*> more =
+        std::string(tab) == "CutTab"
+            ? std::vector<const char*>{"cutDeleteButton", "cutStopButton", "cutOufukuButton"}
+            : std::vector<const char*>{"millAutoAreaOffButton", "MillMouseCtrlButton", "millDeleteButton",
+                                       "millShowPathButton", "millStopButton"};
+    for (const char* n : more) MakeButton(bar, n, false);
+    l->addWidget(bar);
+    QWidget* area = makeArea(page, std::string(tab) == "CutTab" ? "CutArea" : "MillArea");
+    (std::string(tab) == "CutTab" ? cutArea_ : millArea_) = area;
+    l->addWidget(area, 1);
+    RegisterTab(toolPageControl_, page, tab);
+  }
+  pageArea_ = makeArea(toolPageControl_, "PagePanel");
+  auto* pageTab = new QWidget(toolPageControl_);
+  auto* pl = new QVBoxLayout(pageTab);
+  pl->setContentsMargins(0, 0, 0, 0);
+  pl->addWidget(pageArea_);
+  RegisterTab(toolPageControl_, pageTab, "PageTab");
+
+  auto* info = new QWidget(toolPageControl_);
+  auto* il = new QVBoxLayout(info);
+  il->setContentsMargins(0, 0, 0, 0);
+  infoEditor_ = new QPlainTextEdit(info);
+  infoEditor_->setObjectName("InfoEditor");
+  infoEditor_->setReadOnly(true);
+  infoEditor_->setContextMenuPolicy(Qt::CustomContextMenu);
+  auto* infoMenu = new QMenu(infoEditor_);
+  infoMenu->setObjectName("InfoEditorMenu");
+  MakeAction(infoMenu, "InfoEditorCopy");
+  MakeAction(infoMenu, "InfoEditorClean");
+  connect(infoEditor_, &QWidget::customContextMenuRequested, this,
+          [this, infoMenu](const QPoint& pos) { infoMenu->exec(infoEditor_->mapToGlobal(pos)); });
+  widgets_["InfoEditor"] = infoEditor_;
+  il->addWidget(infoEditor_, 1);
+  formPanel1_ = new TFormPanel(info);
+  formPanel1_->setObjectName("FormPanel1");
+  formPanel1_->setFixedHeight(160);
+  widgets_["FormPanel1"] = formPanel1_;
+  il->addWidget(formPanel1_);
+  RegisterTab(toolPageControl_, info, "InfoTab");
+
+  auto* editorTab = new QWidget(toolPageControl_);
+  auto* el = new QVBoxLayout(editorTab);
+  el->setContentsMargins(0, 0, 0, 0);
+  editorArea_ = makeArea(editorTab, "EditorPanel");
+  el->addWidget(editorArea_);
+  RegisterTab(toolPageControl_, editorTab, "EditorTab");
+
+  auto* fusen = new QWidget(toolPageControl_);
+  auto* fl = new QVBoxLayout(fusen);
+  fl->setContentsMargins(0, 0, 0, 0);
+  fusenMemo_ = new QPlainTextEdit(fusen);
+  fusenMemo_->setObjectName("FusenMemo");
+  widgets_["FusenMemo"] = fusenMemo_;
+  fl->addWidget(fusenMemo_);
+  RegisterTab(toolPageControl_, fusen, "FusenTab");
+
+  for (const char* t : {"TempTab1", "TempTab2", "TempTab3"}) RegisterTab(toolPageControl_, new QWidget(toolPageControl_), t);
+  toolPanel_->setMinimumWidth(20);
+}
+
+// ------------------------------------------------------------------ named controls and clicks
+
+QToolButton* TMainWindow::ToolButton(const std::string& name) const {
+  auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+QAction* TMainWindow::Action(const std::string& name) const {
+  auto it = actions_.find(name);
+  if (it != actions_.end()) return it->second;
+  auto m = menus_.find(name);
+  return m == menus_.end() ? nullptr : m->second->menuAction();
+}
+
+QWidget* TMainWindow::Widget(const std::string& name) const {
+  if (QToolButton* b = ToolButton(name)) return b;
+  if (auto it = widgets_.find(name); it != widgets_.end()) return it->second;
+  if (auto it = tabs_.find(name); it != tabs_.end()) return it->second.second;
+  return findChild<QWidget*>(QString::fromStdString(name));
+}
+
+QLabel* TMainWindow::StatusPanel(int i) const { return i >= 0 && i < 12 ? panels_[i] : nullptr; }
+
+QMdiSubWindow* TMainWindow::SubWindowOf(TMDIChild* child) const {
+  auto it = subWindows_.find(child);
+  return it == subWindows_.end() ? nullptr : it->second.data();
+}
+
+void TMainWindow::OnClick(const std::string& name, std::function<void()> handler) { handlers_[name] = std::move(handler); }
+
+void TMainWindow::Click(const std::string& name) {
+  TMainForm& form = MainForm();
+  if (QToolButton* b = ToolButton(name); b && IsToggle(name)) {
+    if (TMainForm::TControlState* c = form.FindControl(name)) c->Down = b->isChecked();
+    // The annotation values that new elements read follow their buttons.
+    if (name == "TextSlantButton") form.TextSlantButton.Down = b->isChecked();
+    if (name == "DimCenterButton") form.DimCenterButton.Down = b->isChecked();
+  }
+  if (auto it = handlers_.find(name); it != handlers_.end() && it->second) {
+    it->second();
+  }
+  SyncAll();
+}
+
+// ------------------------------------------------------------------ showing the state
+
+void TMainWindow::SyncControl(const std::string& name) {
+  TMainForm& form = MainForm();
+  const TMainForm::TControlState* c = form.FindControl(name);
+  if (QToolButton* b = ToolButton(name)) {
+    if (c) {
+      if (b->isCheckable() && b->isChecked() != c->Down) {
+        QSignalBlocker block(b);
+        b->setChecked(c->Down);
+      }
+      b->setEnabled(c->Enabled);
+      const QString hint = ToQ(c->Hint);
+      if (b->toolTip() != hint) b->setToolTip(hint);
+      if (b->toolButtonStyle() == Qt::ToolButtonTextOnly) {
+        QString label = !c->Caption.empty() ? ToQ(c->Caption) : ShortLabel(c->Hint);
+        if (label.isEmpty()) label = QString::fromStdString(name);
+        if (b->text() != label) b->setText(label);
+      } else if (!c->Caption.empty()) {
+        b->setText(ToQ(c->Caption));
+      }
+    }
+    return;
+  }
+  if (!c) return;
+  if (auto t = tabs_.find(name); t != tabs_.end()) {
+    if (!c->Caption.empty()) {
+      int i = t->second.first->indexOf(t->second.second);
+      if (i >= 0) t->second.first->setTabText(i, ToQ(c->Caption));
+    }
+    return;
+  }
+  if (auto m = menus_.find(name); m != menus_.end()) {
+    if (!c->Caption.empty()) m->second->setTitle(ToQ(c->Caption));
+    return;
+  }
+  if (auto a = actions_.find(name); a != actions_.end()) {
+    if (!c->Caption.empty()) a->second->setText(ToQ(c->Caption));
+    if (!c->Hint.empty()) a->second->setToolTip(ToQ(c->Hint));
+    a->second->setEnabled(c->Enabled);
+    return;
+  }
+  if (auto w = widgets_.find(name); w != widgets_.end()) {
+    if (!c->Hint.empty() || !w->second->toolTip().isEmpty()) w->second->setToolTip(ToQ(c->Hint));
+    return;
+  }
+  // A control that another part of the program made and named.
+  if (QWidget* w = findChild<QWidget*>(QString::fromStdString(name))) {
+    if (!c->Hint.empty()) w->setToolTip(ToQ(c->Hint));
+  }
+}
+
+void TMainWindow::SyncAll() {
+  TMainForm& form = MainForm();
+  syncing_ = true;
+  for (const auto& c : form.Controls) SyncControl(c.Name);
+  if (!form.Caption.empty()) setWindowTitle(ToQ(form.Caption));
+  if (textSizeCombo_ && textSizeCombo_->currentText() != ToQ(form.TextSizeCombo.Text))
+    textSizeCombo_->setEditText(ToQ(form.TextSizeCombo.Text));
+  if (fontComboBox_ && fontComboBox_->Value() != form.FontComboBox.GetValue())
+    fontComboBox_->SetValue(form.FontComboBox.GetValue());
+  const std::pair<const char*, const TMainForm::TTextValues*> edits[] = {
+      {"SiageEdit", &form.SiageEdit}, {"SiageHiEdit", &form.SiageHiEdit}, {"SiageLoEdit", &form.SiageLoEdit}};
+  for (const auto& [n, v] : edits)
+    if (auto* e = qobject_cast<QLineEdit*>(widgets_[n]); e && e->text() != ToQ(v->Text)) e->setText(ToQ(v->Text));
+  syncing_ = false;
+  if (panel0_) panel0_->update();
+}
+
+void TMainWindow::SyncInputLine() {
+  const auto& in = MainForm().InputComboBox;
+  syncing_ = true;
+  QStringList items;
+  for (const std::string& s : in.Items) items << ToQ(s);
+  QStringList current;
+  for (int i = 0; i < inputComboBox_->count(); ++i) current << inputComboBox_->itemText(i);
+  if (items != current) {
+    inputComboBox_->clear();
+    inputComboBox_->addItems(items);
+  }
+  if (inputComboBox_->currentText() != ToQ(in.Text)) inputComboBox_->setEditText(ToQ(in.Text));
+  syncing_ = false;
+}
+
+void TMainWindow::ControlChanged(const std::string& name) {
+  if (name == "InputComboBox") {
+    SyncInputLine();
+  } else if (name == "FocusInputLine") {
+    SyncInputLine();
+    inputComboBox_->setFocus();
+    inputComboBox_->lineEdit()->end(false);
+  } else if (name == "FocusDocument") {
+    if (QMdiSubWindow* sw = SubWindowOf(MainForm().ActiveChild)) {
+      if (sw->widget()) sw->widget()->setFocus();
+    } else {
+      setFocus();
+    }
+  } else {
+    syncing_ = true;
+    SyncControl(name);
+    syncing_ = false;
+  }
+  if (panel0_) panel0_->update();
+}
+
+void TMainWindow::InstallStatusSink(platform::QtUi& ui) {
+  ui.SetParent(this);
+  QPointer<TMainWindow> self(this);
+  ui.SetStatusSink([self](int panel, const std::string& text) {
+    if (!self) return;
+    if (QLabel* l = self->StatusPanel(panel)) l->setText(ToQ(text));
+    if (self->panel0_) self->panel0_->update();
+  });
+}
+
+void TMainWindow::Refresh() {
+  SyncAll();
+  // The command's name and prompt as the logic last set them.
+  for (int i = 0; i < 2; ++i)
+    if (!MainForm().StatusPanelText[i].empty()) panels_[i]->setText(ToQ(MainForm().StatusPanelText[i]));
+  SyncInputLine();
+  RebuildDynamicButtons();
+  RebuildRecentMenus();
+}
+
+void TMainWindow::RebuildDynamicButtons() {
+  TMainForm& form = MainForm();
+  auto rebuild = [this](QToolBar* bar, const std::vector<TMainForm::TDynamicButton>& entries, bool symbols) {
+    if (!bar) return;
+    bar->clear();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const auto& s = entries[i];
+      if (!s.Used) continue;
+      auto* b = new QToolButton(bar);
+      b->setObjectName(QString("%1%2").arg(symbols ? "QuickSymbolButton" : "ScriptButton").arg(i));
+      b->setToolTip(ToQ(s.Hint));
+      b->setFixedSize(31, 30);
+      b->setAutoRaise(true);
+      if (!s.IconPath.empty()) {
+        QPixmap pm(QString::fromStdString(platform::FsPath(s.IconPath).string()));
+        if (!pm.isNull()) {
+          // The top-left pixel gives the transparent colour of the icon.
+          QColor key = pm.toImage().pixelColor(0, 0);
+          pm.setMask(pm.createMaskFromColor(key, Qt::MaskInColor));
+          b->setIcon(QIcon(pm.scaled(24, 24)));
+          b->setIconSize(QSize(24, 24));
+        }
+      } else if (!symbols) {
+        b->setText(ToQ(s.Caption));
+      }
+      const std::string hint = s.Hint;
+      const size_t index = i;
+      connect(b, &QToolButton::clicked, this, [this, symbols, hint, index] {
+        if (symbols) {
+          MainForm().QuickSymbolButtonClick(hint);
+        } else if (scriptButtonHandler_) {
+          scriptButtonHandler_(static_cast<int>(index));
+        }
+        SyncAll();
+      });
+      bar->addWidget(b);
+    }
+  };
+  rebuild(quickSymbolToolBar_, form.QuickSymbolButtons, true);
+  rebuild(scriptToolBar_, form.ScriptButtons, false);
+}
+
+void TMainWindow::RebuildRecentMenus() {
+  for (QAction* a : recentActions_) {
+    if (QMenu* m = qobject_cast<QMenu*>(a->parent())) m->removeAction(a);
+    a->deleteLater();
+  }
+  recentActions_.clear();
+  TMainForm& form = MainForm();
+  auto insert = [this](TMRUFiles& list, QMenu* menu, const std::string& anchorName) {
+    QAction* anchor = Action(anchorName);
+    if (!anchor || !menu) return;
+    const auto all = menu->actions();
+    int at = all.indexOf(anchor);
+    QAction* before = at >= 0 && at + 1 < all.size() ? all[at + 1] : nullptr;
+    for (const TMRUFiles::TMenuItem& item : list.MenuItems()) {
+      QAction* a = item.Separator ? new QAction(menu) : new QAction(ToQ(item.Caption), menu);
+      a->setSeparator(item.Separator);
+      if (!item.Separator) {
+        a->setToolTip(ToQ(item.Hint));
+        const int tag = item.Tag;
+        TMRUFiles* l = &list;
+        connect(a, &QAction::triggered, this, [this, l, tag] {
+          l->ClickItem(tag);
+          SyncAll();
+        });
+      }
+      menu->insertAction(before, a);
+      recentActions_.push_back(a);
+    }
+  };
+  insert(form.MRUFiles, fileMenu_, form.MRUFiles.MenuItem().empty() ? "N3" : form.MRUFiles.MenuItem());
+  insert(form.MRUFilesDXF, convertMenu_,
+         form.MRUFilesDXF.MenuItem().empty() ? "DXFWriteItem" : form.MRUFilesDXF.MenuItem());
+}
+
+// ------------------------------------------------------------------ document windows
+
+void TMainWindow::DocumentWindowCreated(TMDIChild* child) {
+  QWidget* w = g_documentWidgetFactory ? g_documentWidgetFactory(child) : nullptr;
+#ifdef PELVORO_HAS_DOCUMENT_WIDGET
+  if (!w) w = new MDIChildWidget(child);
+#endif
+  if (!w) {
+    // A plain window until the document window's own widget is part of the program; it
+    // closes without asking.
+    auto* plain = new QLabel(ToQ(child->Caption));
+    plain->setProperty("plainDocumentWindow", true);
+    plain->setAlignment(Qt::AlignCenter);
+    plain->setAutoFillBackground(true);
+    QPalette pal = plain->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    plain->setPalette(pal);
+    w = plain;
+  }
+  QMdiSubWindow* sw = mdiArea_->addSubWindow(w);
+  sw->setAttribute(Qt::WA_DeleteOnClose);
+  sw->setWindowTitle(ToQ(child->Caption));
+  sw->installEventFilter(this);
+  subWindows_[child] = sw;
+  if (ConfigDlg().MaxChildWindow)
+    sw->showMaximized();
+  else
+    sw->show();
+  mdiArea_->setActiveSubWindow(sw);
+  MainForm().ActiveChild = child;
+}
+
+void TMainWindow::DocumentWindowDestroying(TMDIChild* child) {
+  auto it = subWindows_.find(child);
+  if (it == subWindows_.end()) return;
+  QPointer<QMdiSubWindow> sw = it->second;
+  subWindows_.erase(it);
+  if (!sw || closingChild_) return;
+  // Closed by the program (File Close, the end of the run): the question was asked already.
+  sw->removeEventFilter(this);
+#ifdef PELVORO_HAS_DOCUMENT_WIDGET
+  if (auto* dw = qobject_cast<MDIChildWidget*>(sw->widget())) dw->DetachChild();
+#endif
+  sw->close();
+}
+
+bool TMainWindow::CloseAllDocuments() {
+  TMainForm& form = MainForm();
+  // Each window is asked in turn, as its own close box would ask; the first refusal stops.
+  const std::vector<TMDIChild*> open = form.DocumentWindows;
+  for (TMDIChild* c : open) {
+    QPointer<QMdiSubWindow> sw = SubWindowOf(c);
+    if (sw && !sw->close()) return false;
+    if (!sw && g_documentCloseQuery && !g_documentCloseQuery(c)) return false;
+  }
+  // Windows whose widget left the freeing for later are freed now.
+  const std::vector<TMDIChild*> left = form.DocumentWindows;
+  for (TMDIChild* c : left) form.DestroyDocumentWindow(c);
+  return true;
+}
+
+// ------------------------------------------------------------------ life cycle
+
+void TMainWindow::RunFirstShowing() {
+  if (firstShown_) return;
+  firstShown_ = true;
+  TMainForm& form = MainForm();
+  form.FormShow();
+  setAcceptDrops(true);
+  const int active = form.CommandTabIndex;
+  commandPanel_->setCurrentIndex(active);
+  for (const char* t : {"TempTab1", "TempTab2", "TempTab3", "CutTab", "MillTab"}) {
+    auto& [tabs, page] = tabs_[t];
+    tabs->setTabVisible(tabs->indexOf(page), false);
+  }
+  toolPageControl_->setCurrentWidget(tabs_["PageTab"].second);
+  {
+    QStringList lines;
+    for (const std::string& l : form.FusenLines) lines << ToQ(l);
+    fusenMemo_->setPlainText(lines.join('\n'));
+  }
+  if (form.PlacementRestored) setGeometry(form.Left, form.Top, form.Width, form.Height);
+  const int total = splitter_->width() > 0 ? splitter_->width() : width();
+  splitter_->setSizes({std::max(0, total - form.ToolPanelWidth), form.ToolPanelWidth});
+  toolPanel_->resize(form.ToolPanelWidth, toolPanel_->height());
+  if (form.Maximized) showMaximized();
+  Refresh();
+}
+
+void TMainWindow::HandBackState() {
+  TMainForm& form = MainForm();
+  const QRect g = geometry();
+  form.Left = g.x();
+  form.Top = g.y();
+  form.Width = g.width();
+  form.Height = g.height();
+  const QList<int> sizes = splitter_->sizes();
+  form.ToolPanelWidth = sizes.size() == 2 && toolPanel_->isVisible() ? sizes[1] : toolPanel_->width();
+  form.FusenLines.clear();
+  for (QTextBlock b = fusenMemo_->document()->begin(); b.isValid(); b = b.next()) form.FusenLines.push_back(FromQ(b.text()));
+  // An empty memo is one empty block: no line to keep.
+  if (form.FusenLines.size() == 1 && form.FusenLines[0].empty()) form.FusenLines.clear();
+}
+
+void TMainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!firstShown_) RunFirstShowing();
+}
+
+void TMainWindow::closeEvent(QCloseEvent* e) {
+  if (!CloseAllDocuments()) {
+    e->ignore();
+    return;
+  }
+  if (loupe_) loupe_->close();
+  e->accept();
+}
+
+void TMainWindow::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  MainForm().FormResize();
+}
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* e) {
+  std::vector<std::string> paths;
+  for (const QUrl& u : e->mimeData()->urls())
+    if (u.isLocalFile()) paths.push_back(platform::FromFsPath(std::filesystem::path(u.toLocalFile().toStdString())));
+  e->acceptProposedAction();
+  // The whole name of each file, however long, in the order given.
+  MainForm().WMDropFiles(paths);
+  SyncAll();
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::ToolTip && !MainForm().ShowHints) return true;
+  if (watched == inputComboBox_->lineEdit() || watched == inputComboBox_) {
+    if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        TMainForm& form = MainForm();
+        form.InputComboBox.Text = FromQ(inputComboBox_->currentText());
+        form.InputComboBox.SelStart = static_cast<int32_t>(form.InputComboBox.Text.size());
+        form.InputComboBoxKeyDown(13);
+        SyncInputLine();
+        SyncAll();
+        return true;  // Enter never reaches the box itself
+      }
+      if (k->key() == Qt::Key_Escape) return true;
+    }
+  }
+  if (e->type() == QEvent::Close) {
+    for (auto& [child, sw] : subWindows_) {
+      if (sw != watched) continue;
+      // The document window's own widget asks and frees by itself.
+      if (!sw->widget() || !sw->widget()->property("plainDocumentWindow").toBool()) break;
+      if (g_documentCloseQuery && !g_documentCloseQuery(child)) {
+        e->ignore();
+        return true;
+      }
+      TMDIChild* c = child;
+      closingChild_ = true;
+      MainForm().DestroyDocumentWindow(c);
+      closingChild_ = false;
+      return false;  // the sub-window closes and deletes itself
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void TMainWindow::BringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void TMainWindow::ShowLoupe() {
+  if (loupe_) {
+    loupe_->close();
+    return;
+  }
+  loupe_ = new TLoupe(this);
+  loupe_->show();
+}
+
+void TMainWindow::HostCalculator() { formPanel1_->SetFormName("CalcForm"); }
+
+void TMainWindow::OpenHelp(const std::string& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::FsPath(path).string())));
+}

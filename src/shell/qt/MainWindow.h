@@ -1,0 +1,182 @@
+#pragma once
+// TMainWindow: the Qt main window over the plain state of TMainForm (shell/MainForm.h).
+// It builds every region (menus, the command tabs with their tool buttons, the attribute
+// bar, the input line, the snap and display bars, the status bar with its twelve panels,
+// the tool panel with the page, information, editor and sticky-note tabs), shows what the
+// state holds and turns clicks into the calls of TMainForm.
+//
+// For the other parts of the program:
+// - Controls are found by their component names: ToolButton("LineButton"), Action("AcFileNew"),
+//   Widget("PageGrid"). Every tool button and action carries its name as objectName; a tool
+//   button's Tag and Down state live in MainForm().FindControl(name).
+// - A click on any named control runs the handler registered for that name with OnClick
+//   (after the button's new Down state went into the state); the default wiring is in
+//   shell/qt/MainWindowWiring.cpp. Command buttons run MainForm().AcCommandExecute(name).
+// - After the logic changes a control's state it calls MainForm().NotifyControl(name); the
+//   window then shows it ("InputComboBox", "FocusInputLine", "FocusDocument" are understood).
+// - Document windows: MainForm().CreateDocumentWindow(path) makes the TMDIChild; the window
+//   wraps it in a sub-window of the MDI area, with the widget that SetDocumentWidgetFactory
+//   makes (a plain placeholder until the document window's widget is registered).
+// - Places for the panels of other parts: PageArea() (page tab), EditorArea() (editor tab),
+//   CutArea()/MillArea() (the CAM tabs of the tool panel), each with a QVBoxLayout.
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "shell/MainForm.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class TFontNameComboBox;
+class TFormPanel;
+class TLoupe;
+class TStatusPanel0;
+
+namespace platform {
+class QtUi;
+}
+
+class TMainWindow : public QMainWindow, public TMainForm::TView {
+  Q_OBJECT
+ public:
+  explicit TMainWindow(QWidget* parent = nullptr);
+  ~TMainWindow() override;
+
+  // The one main window of the run, or null.
+  static TMainWindow* Instance();
+
+  // Makes the document window's widget for a new TMDIChild (set by the document-window part).
+  static void SetDocumentWidgetFactory(std::function<QWidget*(TMDIChild*)> factory);
+  // Asked before a document window closes by its close box or at the program's end; false
+  // keeps it open (set by the document-window part; unset every window may close).
+  static void SetDocumentCloseQuery(std::function<bool(TMDIChild*)> query);
+
+  // Named controls.
+  QToolButton* ToolButton(const std::string& name) const;
+  QAction* Action(const std::string& name) const;
+  QWidget* Widget(const std::string& name) const;
+  // Runs `handler` when the named control is clicked or triggered (replaces the default).
+  void OnClick(const std::string& name, std::function<void()> handler);
+  // What a click on the named control does: the new Down state of a toggle goes into the
+  // state, the handler runs, then every control shows its state again.
+  void Click(const std::string& name);
+  // Runs `handler` with the slot index when a script button of the script tab is clicked.
+  void OnScriptButton(std::function<void(int index)> handler) { scriptButtonHandler_ = std::move(handler); }
+
+  QMdiArea* MdiArea() const { return mdiArea_; }
+  QComboBox* InputComboBox() const { return inputComboBox_; }
+  QPlainTextEdit* InfoEditor() const { return infoEditor_; }
+  QPlainTextEdit* FusenMemo() const { return fusenMemo_; }
+  TFormPanel* FormPanel1() const { return formPanel1_; }
+  TFontNameComboBox* FontComboBox() const { return fontComboBox_; }
+  QComboBox* TextSizeCombo() const { return textSizeCombo_; }
+  QTabWidget* CommandPanel() const { return commandPanel_; }
+  QTabWidget* ToolPageControl() const { return toolPageControl_; }
+  QWidget* ToolPanel() const { return toolPanel_; }
+  QWidget* PageArea() const { return pageArea_; }
+  QWidget* EditorArea() const { return editorArea_; }
+  QWidget* CutArea() const { return cutArea_; }
+  QWidget* MillArea() const { return millArea_; }
+  QLabel* StatusPanel(int i) const;
+  QMdiSubWindow* SubWindowOf(TMDIChild* child) const;
+
+  // Sends the status texts of the program to the panels.
+  void InstallStatusSink(platform::QtUi& ui);
+
+  // The first showing (runs once, from the first show event).
+  void RunFirstShowing();
+  bool FirstShowingDone() const { return firstShown_; }
+  // Hands what the window shows back to the state before the closing step writes it:
+  // placement, tool panel width, sticky notes.
+  void HandBackState();
+  // Asks every document window whether it may close; true when all agreed (and are closed).
+  bool CloseAllDocuments();
+
+  // TMainForm::TView
+  void DocumentWindowCreated(TMDIChild* child) override;
+  void DocumentWindowDestroying(TMDIChild* child) override;
+  void BringToFront() override;
+  void ShowLoupe() override;
+  void HostCalculator() override;
+  void Refresh() override;
+  void OpenHelp(const std::string& path) override;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void BuildTopPanel(QWidget* host);
+  void BuildCommandTabs();
+  void BuildAttributeBar(QWidget* host);
+  void BuildBottomBar(QWidget* host);
+  void BuildStatusBar();
+  void BuildToolPanel();
+  void WireHandlers();  // shell/qt/MainWindowWiring.cpp
+
+  QToolButton* MakeButton(QToolBar* bar, const std::string& name, bool checkable, const QIcon& icon = QIcon());
+  QAction* MakeAction(QMenu* menu, const std::string& name, const QKeySequence& key = QKeySequence());
+  QMenu* MakeMenu(QMenu* parentMenu, const std::string& name);
+  QToolBar* MakeBar(const char* name, Qt::Orientation o = Qt::Horizontal);
+  void RegisterTab(QTabWidget* tabs, QWidget* page, const std::string& name);
+  void SyncControl(const std::string& name);
+  void SyncAll();
+  void SyncInputLine();
+  void ControlChanged(const std::string& name);
+  void RebuildDynamicButtons();
+  void RebuildRecentMenus();
+
+  QMdiArea* mdiArea_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  QComboBox* inputComboBox_ = nullptr;
+  QPlainTextEdit* infoEditor_ = nullptr;
+  QPlainTextEdit* fusenMemo_ = nullptr;
+  TFormPanel* formPanel1_ = nullptr;
+  TFontNameComboBox* fontComboBox_ = nullptr;
+  QComboBox* textSizeCombo_ = nullptr;
+  QTabWidget* commandPanel_ = nullptr;
+  QTabWidget* toolPageControl_ = nullptr;
+  QWidget* toolPanel_ = nullptr;
+  QWidget* pageArea_ = nullptr;
+  QWidget* editorArea_ = nullptr;
+  QWidget* cutArea_ = nullptr;
+  QWidget* millArea_ = nullptr;
+  QToolBar* quickSymbolToolBar_ = nullptr;
+  QToolBar* scriptToolBar_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* convertMenu_ = nullptr;
+  QMenu* windowMenu_ = nullptr;
+  TStatusPanel0* panel0_ = nullptr;
+  QLabel* panels_[12] = {};
+  QPointer<TLoupe> loupe_;
+
+  std::map<std::string, QToolButton*> buttons_;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QMenu*> menus_;
+  std::map<std::string, std::pair<QTabWidget*, QWidget*>> tabs_;
+  std::map<std::string, QWidget*> widgets_;
+  std::map<std::string, std::function<void()>> handlers_;
+  std::function<void(int)> scriptButtonHandler_;
+  std::map<TMDIChild*, QPointer<QMdiSubWindow>> subWindows_;
+  std::vector<QAction*> recentActions_;
+  bool firstShown_ = false;
+  bool closingChild_ = false;
+  bool syncing_ = false;
+};

@@ -1,0 +1,130 @@
+// What each named control of the main window does when clicked. One line per control or
+// group, in blocks by area of the program: add your wiring in your block with small edits.
+// A handler runs after a toggle button's new Down state went into MainForm(); the window
+// shows every control's state again after it.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "docwindow/MDIChild.h"
+#include "platform/Ui.h"
+#include "shell/CommandStart.h"
+#include "shell/MainForm.h"
+#include "shell/qt/MainWindow.h"
+
+void TMainWindow::WireHandlers() {
+  TMainForm& f = MainForm();
+
+  // ---------------------------------------------------------------- program start and window
+  OnClick("AcExit", [this] { close(); });
+  OnClick("AcHelp", [&f] { f.AcHelpExecute(); });
+  OnClick("HelpShowItem", [&f] { f.AcHelpExecute(); });
+  OnClick("LoupeButton", [&f] { f.LoupeButtonClick(); });
+  OnClick("WindowCascadeItem", [this] { mdiArea_->cascadeSubWindows(); });
+  OnClick("WindowHorizonalItem", [this] {
+    // One above the other, each the full width.
+    const auto list = mdiArea_->subWindowList();
+    if (list.isEmpty()) return;
+    const int h = mdiArea_->viewport()->height() / list.size();
+    int y = 0;
+    for (QMdiSubWindow* sw : list) {
+      sw->showNormal();
+      sw->setGeometry(0, y, mdiArea_->viewport()->width(), h);
+      y += h;
+    }
+  });
+  OnClick("WindowVerticalItem", [this] {
+    const auto list = mdiArea_->subWindowList();
+    if (list.isEmpty()) return;
+    const int w = mdiArea_->viewport()->width() / list.size();
+    int x = 0;
+    for (QMdiSubWindow* sw : list) {
+      sw->showNormal();
+      sw->setGeometry(x, 0, w, mdiArea_->viewport()->height());
+      x += w;
+    }
+  });
+  OnClick("WindowMinimizeItem", [this] {
+    for (QMdiSubWindow* sw : mdiArea_->subWindowList()) sw->showMinimized();
+  });
+  OnClick("WindowArrangeItem", [this] { mdiArea_->tileSubWindows(); });
+  OnClick("InfoEditorCopy", [this] { infoEditor_->copy(); });
+  OnClick("InfoEditorClean", [this] { infoEditor_->clear(); });
+  OnClick("InputBoxCutItem", [this] { inputComboBox_->lineEdit()->cut(); });
+  OnClick("InputBoxCopyItem", [this] { inputComboBox_->lineEdit()->copy(); });
+  OnClick("InputBoxPasteItem", [this] { inputComboBox_->lineEdit()->paste(); });
+
+  // ---------------------------------------------------------------- command engine and input line
+  for (const TCommandButtonInfo& b : CommandButtonTable()) {
+    const std::string name = b.Name;
+    switch (b.Role) {
+      case TButtonRole::Command:
+        OnClick(name, [&f, name] { f.AcCommandExecute(name); });
+        break;
+      case TButtonRole::Interrupting:
+        OnClick(name, [&f, name] {
+          // Without a document window the button only springs back.
+          if (!f.ActiveChild)
+            f.SetControlDown(name, false);
+          else
+            f.AcCommandExecute(name);
+        });
+        break;
+      case TButtonRole::LineType: OnClick(name, [&f, name] { f.SolidButtonClick(name); }); break;
+      case TButtonRole::Width: OnClick(name, [&f, name] { f.Dot1ButtonClick(name); }); break;
+      case TButtonRole::Color: OnClick(name, [&f, name] { f.Pen0ButtonClick(name); }); break;
+      case TButtonRole::Snap:
+      case TButtonRole::Other: break;
+    }
+  }
+  OnClick("AutoPointButton", [&f] { f.AutoPointButtonClick(); });
+  OnClick("RepeatButton", [&f] { f.RepeatButtonClick(); });
+  OnClick("DimOutScaleButton", [&f] { f.DimOutScaleButtonClick(); });
+  for (int i = 0; i <= 8; ++i) OnClick("Arrow" + std::to_string(i) + "Item", [&f, i] { f.Arrow0ItemClick(i, i); });
+  {
+    const char* names[] = {"DimRoundItem0", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5", "MenuItem6"};
+    for (int i = 0; i < 6; ++i) OnClick(names[i], [&f, i] { f.DimRoundItem0Click(i, 25 + i); });
+  }
+
+  // ---------------------------------------------------------------- file menu and recent files
+  const std::pair<const char*, void (TMainForm::*)()> file[] = {
+      {"AcFileNew", &TMainForm::AcFileNewExecute},       {"FileNewButton", &TMainForm::AcFileNewExecute},
+      {"AcFileOpen", &TMainForm::AcFileOpenExecute},     {"FileOpenButton", &TMainForm::AcFileOpenExecute},
+      {"AcFileAdd", &TMainForm::AcFileAddExecute},       {"AcFileClose", &TMainForm::AcFileCloseExecute},
+      {"AcFileSave", &TMainForm::AcFileSaveExecute},     {"FileSaveButton", &TMainForm::AcFileSaveExecute},
+      {"AcFileSaveAs", &TMainForm::AcFileSaveAsExecute}, {"FileSaveAsButton", &TMainForm::AcFileSaveAsExecute},
+      {"AcPrint", &TMainForm::AcPrintExecute},           {"PrintButton", &TMainForm::AcPrintExecute},
+      {"AcMultiPrint", &TMainForm::AcMultiPrintExecute}, {"SpecButton", &TMainForm::SpecButtonClick},
+      {"RangePrintButton", &TMainForm::RangePrintButtonClick},
+  };
+  for (const auto& [name, fn] : file) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
+  if (!f.MRUFiles.OnClick)
+    f.MRUFiles.OnClick = [&f](TMRUFiles&, const std::string& path) { f.MRUFilesClick(path); };
+  if (!f.MRUFilesDXF.OnClick)
+    f.MRUFilesDXF.OnClick = [&f](TMRUFiles&, const std::string& path) { f.MRUFilesDXFClick(path); };
+  // Add, Close and Save are enabled by the state of the active drawing, looked at when the
+  // program is idle (a drawing changes in many places).
+  auto* fileActionsIdle = new QTimer(this);
+  connect(fileActionsIdle, &QTimer::timeout, this, [this, &f] {
+    if (f.UpdateFileActions())
+      for (const char* n : {"AcFileAdd", "AcFileClose", "AcFileSave", "FileSaveButton"}) SyncControl(n);
+  });
+  fileActionsIdle->start(200);
+
+  // ---------------------------------------------------------------- view, edit and display actions
+
+  // ---------------------------------------------------------------- page and layer panel
+
+  // ---------------------------------------------------------------- editor tab
+
+  // ---------------------------------------------------------------- tools and exchange menus
+
+  // ---------------------------------------------------------------- script tab
+
+  // ---------------------------------------------------------------- CUT and MILL
+}

@@ -1,0 +1,123 @@
+#include "shell/qt/Startup.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtUi.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+#include "shell/Startup.h"
+#include "shell/qt/CalcForm.h"
+#include "shell/qt/MainWindow.h"
+#include "shell/qt/SingleInstance.h"
+
+namespace {
+
+void ShowException(const QString& what) {
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), what, QMessageBox::Ok);
+  box.exec();
+}
+
+// Exceptions that escape an event handler are shown and the loop goes on.
+class TApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* e) override {
+    try {
+      return QApplication::notify(receiver, e);
+    } catch (const std::exception& ex) {
+      ShowException(QString::fromLocal8Bit(ex.what()));
+    } catch (...) {
+      ShowException(QString());
+    }
+    return false;
+  }
+};
+
+// Runs one step of the start; a feature that fails to come up never keeps the window away.
+template <class F>
+void Guarded(F&& step) {
+  try {
+    step();
+  } catch (const std::exception& ex) {
+    ShowException(QString::fromLocal8Bit(ex.what()));
+  } catch (...) {
+    ShowException(QString());
+  }
+}
+
+}  // namespace
+
+int PelvoroMain(int argc, char** argv) {
+  TApplication app(argc, argv);
+  const std::vector<std::string> args = AbsoluteArguments(argc, argv);
+
+  // One copy only, when the settings say so: a later start hands its first argument over.
+  const std::string programFolder = platform::ProgramFolder();
+  const bool banMultiBoot = ReadBanMultiBoot(SettingsFilePath());
+  std::unique_ptr<TSingleInstance> instance;
+  if (banMultiBoot) {
+    instance = std::make_unique<TSingleInstance>(TSingleInstance::DefaultServerPath(programFolder));
+    const QByteArray path = args.empty() ? QByteArray() : QByteArray::fromStdString(args[0]);
+    if (instance->Start(path) == TSingleInstance::Result::HandedOver) return 0;
+  }
+
+  QApplication::setApplicationName("Pelvoro Ver9");
+  static platform::QtUi ui;
+  platform::SetUi(&ui);
+
+  int rc = 0;
+  try {
+    // 1. The main window, first and alone.
+    TMainForm& form = MainForm();
+    for (const std::string& a : args) form.CommandLineArgs.push_back(platform::FromFsPath(a));
+    Guarded([&] { form.FormCreate(); });
+    auto window = std::make_unique<TMainWindow>();
+    window->InstallStatusSink(ui);
+
+    // 2. The calculator, hidden until the information tab hosts it.
+    TCalcForm* calc = nullptr;
+    Guarded([&] {
+      calc = new TCalcForm(nullptr);
+      calc->setObjectName("CalcForm");
+      calc->hide();
+    });
+    // 5. The settings store reads every setting.
+    Guarded([&] { ConfigDlg().LoadSettings(); });
+    // Further dialog forms are made here, each once, in their order.
+
+    // A handed-over path opens like a dropped file, once the window is there.
+    if (instance) {
+      TMainWindow* w = window.get();
+      instance->SetHandler([w](const QByteArray& path) {
+        w->BringToFront();
+        if (!path.isEmpty()) MainForm().WMCopyData(1, platform::FromFsPath(std::filesystem::path(path.toStdString())));
+      });
+    }
+
+    window->show();
+    rc = app.exec();
+
+    // Closing: the window's state goes back to the form, which writes it.
+    window->HandBackState();
+    if (instance) instance->Stop();
+    Guarded([&] { form.FormDestroy(); });
+    window.reset();
+    delete calc;
+    form.View = nullptr;
+  } catch (const std::exception& ex) {
+    ShowException(QString::fromLocal8Bit(ex.what()));
+  } catch (...) {
+    ShowException(QString());
+  }
+  platform::SetUi(nullptr);
+  (void)rc;
+  return 0;
+}

@@ -1,0 +1,353 @@
+// The main window: first start in an empty program folder, texts by id, a missing language
+// file, closing with its written keys and notes, document windows, dropped files and the
+// offscreen picture of the whole window.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "docwindow/MDIChild.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtText.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+#include "shell/MainFormTexts.h"
+#include "shell/MessageTable.h"
+#include "shell/qt/CalcForm.h"
+#include "shell/qt/FormPanel.h"
+#include "shell/qt/MainWindow.h"
+#include "support/TestEnv.h"
+
+namespace fs = std::filesystem;
+using pvtest::J;
+
+namespace {
+
+// Records what the logic asks of a window, for the tests that run without one.
+struct RecordingView : TMainForm::TView {
+  std::vector<std::string> created;
+  int fronts = 0;
+  void DocumentWindowCreated(TMDIChild* child) override { created.push_back(child->Caption); }
+  void DocumentWindowDestroying(TMDIChild*) override {}
+  void BringToFront() override { ++fronts; }
+  void ShowLoupe() override {}
+  void HostCalculator() override {}
+  void Refresh() override {}
+  void OpenHelp(const std::string&) override {}
+};
+
+class MainWindowTest : public pvtest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    const char* old = std::getenv("PELVORO9_HOME");
+    oldHome_ = old ? old : "";
+    Fresh();
+  }
+  // An empty program folder and every state as at the program's start.
+  void Fresh() {
+    home_ = pvtest::MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+    setenv("PELVORO9_HOME", home_.c_str(), 1);
+    platform::ResetProgramFolder();
+    MainForm().ResetWindowState();
+    MainForm().Controls = TMainForm::InitialControls();
+    MainForm().MRUFiles.Clear();
+    MainForm().MRUFilesDXF.Clear();
+    MessageTable().clear();
+    ConfigDlg().ResetDefaults();
+  }
+  void TearDown() override {
+    MainForm().ResetWindowState();
+    setenv("PELVORO9_HOME", oldHome_.c_str(), 1);
+    platform::ResetProgramFolder();
+  }
+  void WriteIni(const std::string& text) {
+    platform::WriteFileAtomically(platform::JoinPath(platform::ProgramFolder(), "PELVORO9.ini"), text);
+  }
+  std::string IniPath() const { return home_ + "/PELVORO9.ini"; }
+
+  std::string home_, oldHome_;
+};
+
+TEST_F(MainWindowTest, FirstStartInAnEmptyProgramFolder) {
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  EXPECT_TRUE(fs::is_directory(home_ + "/DRAW"));
+  EXPECT_TRUE(fs::is_directory(home_ + "/DRAW/BACKUP"));
+  EXPECT_EQ(form.AppTitle, J("システムメッセージ"));
+
+  TMainWindow w;
+  w.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.FirstShowingDone());
+
+  EXPECT_EQ(form.Caption, LookupMessage(0x0) + " Ver9.18");
+  EXPECT_EQ(w.windowTitle(), QString("Pelvoro Ver9.18"));
+  EXPECT_EQ(form.ToolPanelWidth, 270);
+  EXPECT_EQ(w.ToolPanel()->width(), 270);
+  // The two-point line command is the first command, its button down, its name in panel 0.
+  ASSERT_NE(form.FindControl("LineButton"), nullptr);
+  EXPECT_TRUE(form.FindControl("LineButton")->Down);
+  EXPECT_TRUE(w.ToolButton("LineButton")->isChecked());
+  EXPECT_EQ(form.CommandId, 1000);
+  EXPECT_EQ(form.CommandButtonName, "LineButton");
+  EXPECT_EQ(w.CommandPanel()->currentIndex(), 1);
+  EXPECT_EQ(w.StatusPanel(0)->text(), QString::fromUtf8("２点線(L)"));
+  // The page tab is shown; the CAM and spare tabs are hidden.
+  EXPECT_EQ(w.ToolPageControl()->currentWidget()->objectName(), QString("PageTab"));
+  for (const char* hidden : {"CutTab", "MillTab", "TempTab1", "TempTab2", "TempTab3"})
+    EXPECT_FALSE(w.ToolPageControl()->isTabVisible(w.ToolPageControl()->indexOf(w.Widget(hidden)))) << hidden;
+  // Snap buttons follow the settings' defaults.
+  EXPECT_EQ(form.FindControl("VertPointButton")->Down, ConfigDlg().VertPoint);
+  EXPECT_EQ(form.FindControl("PolePointButton")->Down, ConfigDlg().PolePoint);
+  EXPECT_EQ(form.LastFolder, ConfigDlg().Ra7Folder);
+  EXPECT_FALSE(form.EnglishUI);
+  EXPECT_EQ(w.StatusPanel(2)->text(), QString("Repeat"));
+}
+
+TEST_F(MainWindowTest, EveryTextComesFromItsId) {
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  TMainWindow w;
+  w.show();
+  QApplication::processEvents();
+  for (const TMainFormTextRow& row : MainFormTextRows()) {
+    const TMainForm::TControlState* c = form.FindControl(row.Control);
+    ASSERT_NE(c, nullptr) << row.Control;
+    const std::string& got = row.Prop == TTextProp::Hint ? c->Hint : c->Caption;
+    EXPECT_EQ(got, LookupMessage(row.Id)) << row.Control;
+    // The Japanese file has a text for every id the window uses.
+    EXPECT_NE(LookupMessage(row.Id), "***") << row.Control;
+  }
+  // Shared ids, the menus with their accelerators and a tab, as the window shows them.
+  EXPECT_EQ(form.FindControl("HitPageHideButton")->Hint, form.FindControl("HitLayerHideButton")->Hint);
+  EXPECT_EQ(w.Action("FileMenuItem")->text(), QString::fromUtf8("ファイル(&F)"));
+  EXPECT_EQ(w.Action("AcFileNew")->text(), platform::ToQ(LookupMessage(0x10010)));
+  EXPECT_EQ(w.CommandPanel()->tabText(1), QString::fromUtf8("線"));
+  EXPECT_EQ(w.ToolButton("LineButton")->toolTip(), QString::fromUtf8("２点線(L)"));
+  EXPECT_EQ(w.ToolButton("CutVal3Button")->toolTip(), platform::ToQ(LookupMessage(0x210070)));
+}
+
+TEST_F(MainWindowTest, MissingLanguageFileGivesStarsAndNoCrash) {
+  WriteIni("[CONFIG]\r\nLanguage=Klingon.ms9\r\n");
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  ASSERT_FALSE(pvtest::Ui().boxes.empty());
+  EXPECT_EQ(pvtest::Ui().boxes.front().text, "Language Files Not Found...");
+  TMainWindow w;
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(w.windowTitle(), QString("*** Ver9.18"));
+  EXPECT_EQ(form.AppTitle, "***");
+  EXPECT_EQ(w.CommandPanel()->tabText(0), QString("***"));
+  EXPECT_EQ(w.Action("AcFileOpen")->text(), QString("***"));
+  EXPECT_EQ(w.ToolButton("LineButton")->toolTip(), QString("***"));
+  EXPECT_TRUE(form.FindControl("LineButton")->Down);
+}
+
+TEST_F(MainWindowTest, PlacementAndToolPanelWidthFromTheSettings) {
+  struct Case {
+    const char* ini;
+    int panel;
+    bool placed;
+  };
+  const Case cases[] = {
+      {"[CONFIG]\r\nToolPanelWidth=10\r\n", 270, true},  // too narrow: the form's width
+      {"[CONFIG]\r\nToolPanelWidth=333\r\n[WINDOW]\r\nMainFormLeft=7\r\nMainFormTop=9\r\nMainFormWidth=900\r\n"
+       "MainFormHeight=700\r\n",
+       333, true},
+      {"[CONFIG]\r\nRememberWindow=0\r\n[WINDOW]\r\nMainFormWidth=900\r\n", 270, false},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    WriteIni(c.ini);
+    ConfigDlg().LoadSettings();
+    TMainForm& form = MainForm();
+    form.FormCreate();
+    form.FormShow();
+    EXPECT_EQ(form.ToolPanelWidth, c.panel) << c.ini;
+    EXPECT_EQ(form.PlacementRestored, c.placed) << c.ini;
+    if (std::string(c.ini).find("MainFormLeft=7") != std::string::npos) {
+      EXPECT_EQ(form.Left, 7);
+      EXPECT_EQ(form.Top, 9);
+      EXPECT_EQ(form.Width, 900);
+      EXPECT_EQ(form.Height, 700);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, ClosingWritesWindowKeysRecentFilesAndNotes) {
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  {
+    TMainWindow w;
+    w.show();
+    QApplication::processEvents();
+    w.setGeometry(40, 60, 1000, 700);
+    QApplication::processEvents();
+    w.FusenMemo()->setPlainText(QString::fromUtf8("買い物\n図面を直す"));
+    form.SetControlDown("CrossCursorButton", true);
+    form.MRUFiles.Add(J("/図面/a.zu8"));
+    form.MRUFilesDXF.Add("/x/b.dxf");
+    w.HandBackState();
+    EXPECT_TRUE(form.FormDestroy());
+  }
+  platform::IniFile ini(IniPath());
+  EXPECT_EQ(ini.ReadInteger("WINDOW", "MainFormLeft", -1), 40);
+  EXPECT_EQ(ini.ReadInteger("WINDOW", "MainFormTop", -1), 60);
+  EXPECT_EQ(ini.ReadInteger("WINDOW", "MainFormWidth", -1), 1000);
+  EXPECT_EQ(ini.ReadInteger("WINDOW", "MainFormHeight", -1), 700);
+  EXPECT_EQ(ini.ReadInteger("CONFIG", "ToolPanelWidth", -1), 270);
+  EXPECT_TRUE(ini.ReadBool("CONFIG", "ShowCrossCursor", false));
+  EXPECT_FALSE(ini.ReadBool("CONFIG", "KbdShortCcut", true));
+  EXPECT_EQ(ini.ReadString("FileHistory", "File1", ""), J("/図面/a.zu8"));
+  EXPECT_EQ(ini.ReadString("FileHistoryDXF", "File1", ""), "/x/b.dxf");
+  std::string notes;
+  ASSERT_TRUE(platform::ReadFile(home_ + "/Fusen.txt", notes));
+  EXPECT_EQ(notes, J("買い物\r\n図面を直す\r\n"));
+
+  // The next start shows the notes again and takes the placement back.
+  MainForm().ResetWindowState();
+  form.FormCreate();
+  form.FormShow();
+  EXPECT_EQ(form.FusenLines, (std::vector<std::string>{J("買い物"), J("図面を直す")}));
+  EXPECT_EQ(form.Width, 1000);
+}
+
+TEST_F(MainWindowTest, AFailingSettingsWriteStillSavesTheNotes) {
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  form.FusenLines = {"memo"};
+  // A folder where the settings file should be: it cannot be written, whoever runs the test.
+  fs::create_directories(IniPath());
+  EXPECT_FALSE(form.FormDestroy());
+  ASSERT_FALSE(pvtest::Ui().boxes.empty());
+  EXPECT_NE(pvtest::Ui().boxes.front().text.find(J("TMainForm::FormDestroy(TObject *Sender)で例外発生")),
+            std::string::npos);
+  EXPECT_EQ(pvtest::Ui().boxes.front().icon, platform::MsgIcon::Error);
+  std::string notes;
+  ASSERT_TRUE(platform::ReadFile(home_ + "/Fusen.txt", notes));
+  EXPECT_EQ(notes, "memo\r\n");
+}
+
+TEST_F(MainWindowTest, DroppedAndHandedOverPathsOpenWhole) {
+  TMainForm& form = MainForm();
+  RecordingView view;
+  form.View = &view;
+  // Longer than the 255 characters a fixed buffer would keep.
+  std::string longPath = "/tmp/" + std::string(300, 'd') + "/" + std::string(120, 'e') + ".zu8";
+  form.WMDropFiles({"/tmp/one.zu8", longPath, "/tmp/three.zu8"});
+  ASSERT_EQ(view.created.size(), 3u);
+  EXPECT_EQ(view.created[0], "/tmp/one.zu8");
+  EXPECT_EQ(view.created[1], longPath);
+  EXPECT_EQ(view.created[2], "/tmp/three.zu8");
+  form.WMCopyData(1, longPath);
+  ASSERT_EQ(view.created.size(), 4u);
+  EXPECT_EQ(view.created[3], longPath);
+  form.WMCopyData(2, "/tmp/ignored.zu8");  // another kind of message is not ours
+  EXPECT_EQ(view.created.size(), 4u);
+  form.View = nullptr;
+}
+
+TEST_F(MainWindowTest, DocumentWindowsLiveInTheMdiArea) {
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  TMainWindow w;
+  w.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(form.CreateDocumentWindow(J("/tmp/図面1.zu8")));
+  TMDIChild* first = form.ActiveChild;
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(form.CreateDocumentWindow("/tmp/two.zu8"));
+  TMDIChild* second = form.ActiveChild;
+  EXPECT_EQ(form.MDIChildCount(), 2);
+  EXPECT_EQ(w.MdiArea()->subWindowList().size(), 2);
+  EXPECT_EQ(w.SubWindowOf(first)->windowTitle(), QString::fromUtf8("/tmp/図面1.zu8"));
+  // Closing by the program and by the close box.
+  form.DestroyDocumentWindow(second);
+  QApplication::processEvents();
+  EXPECT_EQ(form.MDIChildCount(), 1);
+  EXPECT_EQ(form.ActiveChild, first);
+  w.SubWindowOf(first)->close();
+  QApplication::processEvents();
+  EXPECT_EQ(form.MDIChildCount(), 0);
+  EXPECT_EQ(form.ActiveChild, nullptr);
+  EXPECT_TRUE(w.MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, StatusPanelZeroTurnsYellowWhileAnInterruptingCommandRuns) {
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  TMainWindow w;
+  w.resize(1400, 800);
+  w.show();
+  QApplication::processEvents();
+  QLabel* p0 = w.StatusPanel(0);
+  auto pixelAt = [&](int x, int y) { return p0->grab().toImage().pixelColor(x, y); };
+  form.CommandId = -1;
+  form.SetStatusPanel(0, "zoom");
+  QApplication::processEvents();
+  EXPECT_EQ(pixelAt(p0->width() / 2, 1), QColor(Qt::yellow));
+  EXPECT_NE(pixelAt(0, p0->height() / 2), QColor(Qt::yellow));  // inset at the left
+  form.CommandId = 1000;
+  form.SetStatusPanel(0, "line");
+  QApplication::processEvents();
+  EXPECT_NE(pixelAt(p0->width() / 2, 1), QColor(Qt::yellow));
+}
+
+TEST_F(MainWindowTest, InformationTabHostsTheCalculator) {
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  TMainWindow w;
+  auto* calc = new TCalcForm(nullptr);
+  calc->setObjectName("CalcForm");
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(w.FormPanel1()->HostedForm(), calc);
+  EXPECT_EQ(calc->parentWidget(), w.FormPanel1());
+  delete calc;
+  EXPECT_EQ(w.FormPanel1()->HostedForm(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheWholeWindowRendersOffscreenWithJapaneseGlyphs) {
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  TMainWindow w;
+  w.resize(1280, 800);
+  w.show();
+  QApplication::processEvents();
+  QImage shot = w.grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.width(), w.width());
+  // Something is drawn: more than a handful of distinct colours.
+  QSet<QRgb> colours;
+  for (int y = 0; y < shot.height(); y += 7)
+    for (int x = 0; x < shot.width(); x += 7) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 8);
+  // The window's font draws Japanese from a font that has the glyphs, not empty boxes.
+  QFontMetrics fm(w.CommandPanel()->font());
+  EXPECT_TRUE(fm.inFont(QChar(0x7DDA)));  // 線
+  EXPECT_TRUE(fm.inFont(QChar(0x5BF8)));  // 寸
+}
+
+TEST_F(MainWindowTest, HelpSaysWhenNoneIsInstalled) {
+  TMainForm& form = MainForm();
+  form.FormCreate();
+  form.HelpFile.clear();
+  form.AcHelpExecute();
+  ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
+  EXPECT_EQ(pvtest::Ui().boxes[0].text, LookupMessage(0x10590));
+  EXPECT_NE(pvtest::Ui().boxes[0].text, "***");
+}
+
+}  // namespace
