@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/Document.h"
 #include "platform/Canvas.h"
+#include "render/DisplayList.h"
 
 class TDocView : public TDocument {
  public:
@@ -111,6 +113,82 @@ class TDocView : public TDocument {
   void DrawWorldDot(double x, double y, int32_t colour);
 
   // ---------------------------------------------------------------- text, display list and redraw
+  // (render/TextDraw.cpp, render/DisplayListDraw.cpp, render/Redraw.cpp; the layout rules in
+  // render/TextDraw.h, the list in render/DisplayList.h)
+  //
+  // Texts. Heights are millimetres multiplied by the current page's dimension scale; the
+  // anchor is the bottom-left corner of the first character cell. The font colour is the
+  // current pen's; with PenColour 17 the text's cells are painted in the background colour
+  // (erasing it). Too small (under 4 pixels), too large (over 1000) or drawn in not-XOR mode
+  // (rubber bands), a text is shown as its outline box. True when something was drawn.
+  // The dimension scale of the current page (1 without a page, or for a scale that is not a
+  // positive number).
+  double PageDimScale() const;
+  // A label `pixelHeight` pixels high, 3 pixels right of and above the point, in a colour index.
+  void DrawWorldLabel(double x, double y, int32_t pixelHeight, int32_t colour, const std::string& text);
+  // A one-line text in the settings' font.
+  bool DrawWorldText(double x, double y, double angle, double height, const std::string& text, bool italic);
+  bool DrawTextElement(double x, double y, double angle, double height, const std::string& text,
+                       const std::string& font, bool slant) override;
+  // Horizontal whatever the angle; (x, y) is the top-left corner; `longest` the byte length of
+  // the longest line, `lines` the line count, align 0 left, 1 centre, 2 right.
+  bool DrawMultiTextElement(double x, double y, double angle, double height, const std::string& text,
+                            const std::string& font, int32_t longest, int32_t lines, int32_t align,
+                            bool slant) override;
+
+  // The display list of the window (see render/DisplayList.h).
+  TDisplayList DisplayList;
+  int32_t DisplayCount() const { return DisplayList.Count(); }
+  void ClearDisplayList() override;
+  // Appends an entry with the current pen (PenColour, PenLineType, PenWidth).
+  void AddToDisplayList(int32_t kind, double c0, double c1, double c2, double c3, double c4, double c5, double c6,
+                        double c7, const std::string& text = {}, uint8_t textAttr = 0);
+  // Draws every entry with its own pen; true when any was visible. An entry of an unknown
+  // kind, and a text entry without text, draws nothing.
+  bool DrawDisplayList() override;
+  // Empties the list and explodes annotation element `index` into it with its kind's drawer
+  // (none yet for a kind whose drawer is not built: the list stays empty).
+  void AnnotationToDisplayList(int32_t index) override;
+
+  // Full redraw and single elements (render/Redraw.cpp).
+  // The off-screen picture of off-screen redraws and how to show it on the window: when both
+  // are set, RedrawAll(false) draws on OffscreenCanvas and then calls CopyOffscreen with the
+  // client size; otherwise it draws on the window canvas, whose picture the widget shows only
+  // once the redraw is over, so no half-drawn state is seen either way.
+  platform::Canvas* OffscreenCanvas = nullptr;
+  std::function<void(int32_t width, int32_t height)> CopyOffscreen;
+  // direct: draw on the window canvas; otherwise off-screen (above). Installed as RedrawHook.
+  void RedrawAll(bool direct);
+  // Draws element i in colour index `colour` whatever its page, layer or state: its own colour
+  // shows it, 17 erases it, 21 and the other role colours highlight it; a selected element
+  // is drawn in 20 unless the colour is 17 or 21. highlight: line type 0 and a pen one pixel
+  // wider than the element's, in `colour`.
+  void DrawElement(int32_t index, int32_t colour, bool highlight);
+  void UndoDrawElement(int32_t index, int32_t color) override;
+  void DrawViewGrid();
+  void DrawOriginMark(bool show);
+  // "G" and the current work-offset number at a world point (colour 12 shown, 17 erased).
+  void DrawWorkOffsetLabel(double x, double y, bool show);
+  // The current work-offset number, program-wide (54..59; the CAM side's G54..G59 buttons).
+  static int32_t WorkOffsetNumber;
+  // Draws element i with the current pen by its kind and answers whether anything showed;
+  // `unknown` tells a kind that has no drawing (nothing is drawn for it).
+  bool DrawElementByKind(int32_t index, bool& unknown);
+  // Set once an element of a kind without drawing has been reported: the report comes once
+  // per document, not for every such element on every redraw.
+  bool UnknownKindReported = false;
+
+ private:
+  bool InstallRedrawHook();
+  bool redrawHookInstalled_ = InstallRedrawHook();  // RedrawAll becomes RedrawHook
+
+ public:
 
   // ---------------------------------------------------------------- title frame and printing
+  // (render/TitleFrameDraw.cpp; the file reader render/TitleFrame.h; printing render/Print*.h)
+  // Draws the current page's paper outline (setting ShowPaperSize, dotted) and its title
+  // frame, read afresh from its *.WK8 file in the title-frame folder, in colour index
+  // `colour`, and refills FramePoints with the frame's point records placed on the drawing.
+  // A missing or foreign file draws no frame and shows nothing.
+  void DrawTitleFrame(int32_t colour);
 };

@@ -1,0 +1,85 @@
+// The window's display list: filling it with the current pen and drawing it on the window.
+#include <cmath>
+
+#include "render/DocView.h"
+#include "render/DrawHelpers.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+uint8_t ToByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+}  // namespace
+
+void TDocView::ClearDisplayList() { DisplayList.Clear(); }
+
+void TDocView::AddToDisplayList(int32_t kind, double c0, double c1, double c2, double c3, double c4, double c5,
+                                double c6, double c7, const std::string& text, uint8_t textAttr) {
+  const double c[8] = {c0, c1, c2, c3, c4, c5, c6, c7};
+  DisplayList.Add(ToByte(kind), ToByte(PenColour), ToByte(PenLineType), ToByte(PenWidth), c, text, textAttr);
+}
+
+void TDocView::AnnotationToDisplayList(int32_t index) {
+  ClearDisplayList();
+  if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return;
+  // The drawers of the annotation kinds (dimensions 16-25, notes, arrows, balloons and
+  // tolerance frames 33-38, surface marks 48-49) explode the element here, each by its
+  // kind. A kind whose drawer is not there leaves the list empty, so it draws nothing.
+  switch (Elements[size_t(index)].Kind) {
+    default: break;
+  }
+}
+
+bool TDocView::DrawDisplayList() {
+  platform::Canvas& c = *DrawCanvas;
+  bool any = false;
+  const int32_t n = DisplayList.Count();
+  for (int32_t i = 0; i < n; ++i) {
+    const tgDrawBuf& e = DisplayList[i];
+    const double* d = e.Coord;
+    SetDrawPen(e.Colour, e.LineType, e.Width);
+    switch (e.Kind) {
+      case kDlLine: any |= DrawWorldLine(d[0], d[1], d[2], d[3]); break;
+      case kDlCircle: any |= DrawWorldArc(d[0], d[1], d[2], 0.0, kTwoPi); break;
+      case kDlArc: any |= DrawWorldArc(d[0], d[1], d[2], d[3], d[4]); break;
+      case kDlTriangleHollow:
+      case kDlTriangleFilled: {
+        double p[6];
+        for (int k = 0; k < 3; ++k) WorldToScreen(d[2 * k], d[2 * k + 1], p[2 * k], p[2 * k + 1]);
+        // Skipped only when every corner lies outside (a triangle crossing the window with
+        // all corners beyond it is left out, as it always was).
+        if (ClipOutCode(p[0], p[1]) && ClipOutCode(p[2], p[3]) && ClipOutCode(p[4], p[5])) break;
+        c.SetPenColour(ColourOf(PenColour));
+        c.SetBrushColour(ColourOf(e.Kind == kDlTriangleHollow ? 17 : PenColour));
+        c.SetBrushStyle(platform::BrushStyle::Solid);
+        c.Polygon({{TruncToInt(p[0]), TruncToInt(p[1])},
+                   {TruncToInt(p[2]), TruncToInt(p[3])},
+                   {TruncToInt(p[4]), TruncToInt(p[5])}});
+        any = true;
+        break;
+      }
+      case kDlDotHollow:
+      case kDlDotFilled: {
+        if (!(d[2] > 0)) break;
+        double mx, my;
+        WorldToScreen(d[0], d[1], mx, my);
+        const double r = d[2] * Zoom * PixelsPerMm;
+        // Written so that a centre or radius that is not a number counts as outside.
+        if (!(mx + r >= ClipLeft && mx - r <= ClipRight && my + r >= ClipTop && my - r <= ClipBottom)) break;
+        c.SetPenColour(ColourOf(PenColour));
+        c.SetBrushColour(ColourOf(e.Kind == kDlDotHollow ? 17 : PenColour));
+        c.SetBrushStyle(platform::BrushStyle::Solid);
+        c.Ellipse(TruncToInt(mx - r), TruncToInt(my - r), TruncToInt(mx + r), TruncToInt(my + r));
+        any = true;
+        break;
+      }
+      case kDlText:
+        // An entry without text draws nothing.
+        if (!e.Text.empty()) any |= DrawWorldText(d[0], d[1], d[2], d[3], e.Text, e.TextAttr != 0);
+        break;
+      default: break;
+    }
+  }
+  return any;
+}

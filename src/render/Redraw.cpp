@@ -1,0 +1,280 @@
+// The full redraw of a document window and the drawing of single elements: background,
+// grid, title frame, the elements of other pages and layers in a subdued colour, the current
+// layer in its own colours, then the overlays; and the dispatch from element kind to the
+// routine that draws it, which both share.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "platform/Ui.h"
+#include "render/DocView.h"
+#include "render/DrawHelpers.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+#include "shell/MessageTable.h"
+
+int32_t TDocView::WorkOffsetNumber = 54;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// The fixed text of the report of an element that cannot be drawn; a line of the message
+// table follows it.
+constexpr char kRefreshErrorText[] = "Refresh() Erroe...";
+constexpr int32_t kUnknownKindMessage = 0x093100;
+
+bool ButtonDown(const char* name) {
+  const TMainForm::TControlState* b = MainForm().FindControl(name);
+  return b && b->Down;
+}
+
+bool IsDimensionKind(uint8_t k) { return k >= 16 && k <= 25; }
+bool IsNoteKind(uint8_t k) { return k >= 32 && k <= 49; }
+
+}  // namespace
+
+bool TDocView::InstallRedrawHook() {
+  RedrawHook = [this](bool direct) { RedrawAll(direct); };
+  return true;
+}
+
+bool TDocView::DrawElementByKind(int32_t index, bool& unknown) {
+  unknown = false;
+  const tgDrawBase& e = Elements[size_t(index)];
+  auto str = [this](int32_t i) -> const std::string& {
+    static const std::string kEmpty;
+    return i >= 0 && i < StringCount && size_t(i) < StringPool.size() ? StringPool[size_t(i)] : kEmpty;
+  };
+  switch (e.Kind) {
+    case kPoint: return DrawWorldPoint(e.D(0), e.D(1));
+    case kLine: return DrawWorldLine(e.D(0), e.D(1), e.D(2), e.D(3));
+    case kCircle: return DrawWorldArc(e.D(0), e.D(1), e.D(2), 0.0, kTwoPi);
+    case kArc: return DrawWorldArc(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4));
+    case kSymbol:
+      // Emptied first, so that a symbol whose drawer adds nothing does not draw what the
+      // list held before.
+      ClearDisplayList();
+      SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), str(e.Str1), 0);
+      return DrawDisplayList();
+    case kEllipse: return DrawWorldEllipse(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), e.D(5), e.D(6));
+    case kCurve: return DrawCurveElement(e.CurveBlock(), e.CurveCount(), e.CurveClosed() != 0);
+    case kHatch: return DrawHatchElement(e.HatchList());
+    case kDimLinear:
+    case kDimDiameter:
+    case kDimLeaderCircle:
+    case kDimRadius:
+    case kDimChamfer:
+    case kDimAngle:
+    case kDimCoordinate:
+    case kDimBaseline:
+    case kDimProgressive:
+    case kArrowText:
+    case kArrow1:
+    case kArrow2:
+    case kArrow3:
+    case kBalloon:
+    case kGeoTolerance:
+    case kRoughness:
+    case kFinish:
+      ClearDisplayList();
+      AnnotationToDisplayList(index);
+      return DrawDisplayList();
+    case kText: return DrawTextElement(e.D(0), e.D(1), e.D(2), e.D(3), str(e.Str1), str(e.Str2), e.TextSlant() != 0);
+    case kMultiText:
+      return DrawMultiTextElement(e.D(0), e.D(1), e.D(2), e.D(3), str(e.Str1), str(e.Str2), e.MultiLongestLine(),
+                                  e.MultiLineCount(), e.MultiAlign(), e.MultiSlant() != 0);
+    case kPicture:
+      return DrawImageElement(e.D(0), e.D(1), e.D(2), e.D(3), e.PictureWidth(), e.PictureHeight(), str(e.Str1));
+    default: unknown = true; return false;
+  }
+}
+
+void TDocView::DrawElement(int32_t index, int32_t colour, bool highlight) {
+  if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return;
+  platform::Canvas& c = *DrawCanvas;
+  c.SetPenMode(platform::PenMode::Copy);
+  const tgDrawBase& e = Elements[size_t(index)];
+  if (highlight) {
+    // A pen one pixel wider than the element's, whatever the thin-line display says; the
+    // canvas pen style is left as it is.
+    PenColour = colour;
+    PenLineType = 0;
+    PenWidth = int32_t(e.Width) + 1;
+    c.SetPenWidth(PenWidth);
+    c.SetPenColour(ColourOf(colour));
+    c.SetFontColour(ColourOf(colour));
+  } else {
+    if (e.Trap && colour != 17 && colour != 21) colour = 20;
+    SetDrawPen(colour, e.LineType, e.Width);
+  }
+  bool unknown;
+  const bool shown = DrawElementByKind(index, unknown);
+  if (!unknown) Elements[size_t(index)].Drawn = shown ? 1 : 0;
+}
+
+void TDocView::UndoDrawElement(int32_t index, int32_t color) { DrawElement(index, color, false); }
+
+void TDocView::DrawViewGrid() {
+  double wx, wy, x0, y0, x1, y1;
+  ScreenToWorldOnGrid(TruncToInt(ClipLeft), TruncToInt(ClipTop), wx, wy);
+  WorldToScreenExact(wx, wy, x0, y0);
+  ScreenToWorldOnGrid(TruncToInt(ClipRight), TruncToInt(ClipBottom), wx, wy);
+  WorldToScreenExact(wx, wy, x1, y1);
+  const double g = Zoom * PixelsPerMm * GridStep;
+  // Written so that a step that is not a number draws nothing either.
+  if (!(g >= 3) || !std::isfinite(g)) return;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  if (x0 < ClipLeft) x0 += g;
+  if (y0 < ClipTop) y0 += g;
+  if (x1 > ClipRight) x1 -= g;
+  if (y1 > ClipBottom) y1 -= g;
+  if (x0 - g > ClipLeft) x0 -= g;
+  if (y0 - g > ClipTop) y0 -= g;
+  if (x1 + g < ClipRight) x1 += g;
+  if (y1 + g < ClipBottom) y1 += g;
+  x1 += 0.1;
+  y1 += 0.1;
+  platform::Canvas& c = *DrawCanvas;
+  c.SetPenColour(ColourOf(18));
+  c.SetPenWidth(1);
+  c.SetPenStyle(platform::PenStyle::Solid);
+  for (double y = y0; y < y1; y += g)
+    for (double x = x0; x < x1; x += g) {
+      const int32_t ix = TruncToInt(x), iy = TruncToInt(y);
+      c.MoveTo(ix, iy);
+      c.LineTo(ix, iy + 1);
+    }
+}
+
+void TDocView::DrawOriginMark(bool show) {
+  const auto* w = dynamic_cast<const TMDIChild*>(this);
+  const tgDPoint origin = w ? w->LocalOrigin : tgDPoint{0.0, 0.0};
+  double ox, oy;
+  WorldToScreen(origin.x, origin.y, ox, oy);
+  auto yArrow = [&] {
+    DrawPixelLine(ox, oy, ox, oy - 17);
+    DrawPixelLine(ox - 3, oy - 17, ox, oy - 30);
+    DrawPixelLine(ox + 3, oy - 17, ox, oy - 30);
+    DrawPixelLine(ox - 3, oy - 17, ox + 3, oy - 17);
+  };
+  auto xArrow = [&] {
+    DrawPixelLine(ox, oy, ox + 17, oy);
+    DrawPixelLine(ox + 17, oy - 3, ox + 30, oy);
+    DrawPixelLine(ox + 17, oy + 3, ox + 30, oy);
+    DrawPixelLine(ox + 17, oy - 3, ox + 17, oy + 3);
+  };
+  SetDrawPen(show ? 2 : 17, 0, 1);
+  yArrow();
+  if (show) SetDrawPen(3, 0, 1);
+  xArrow();
+}
+
+void TDocView::DrawWorkOffsetLabel(double x, double y, bool show) {
+  DrawWorldLabel(x, y, 15, show ? 12 : 17, "G" + std::to_string(WorkOffsetNumber));
+}
+
+void TDocView::RedrawAll(bool direct) {
+  auto* w = dynamic_cast<TMDIChild*>(this);
+  TMainForm& f = MainForm();
+  SetDimMetrics(PageDimScale());
+  const bool panCursor = w && w->CursorId == kCursorPan;
+  std::optional<platform::Hourglass> hourglass;
+  if (!panCursor && !f.LayerPlaying) hourglass.emplace();
+
+  const bool offscreen = !direct && OffscreenCanvas && CopyOffscreen;
+  DrawCanvas = offscreen ? OffscreenCanvas : WindowCanvas;
+  platform::Canvas& c = *DrawCanvas;
+  c.SetPenMode(platform::PenMode::Copy);
+  c.SetBrushColour(ColourOf(17));
+  c.SetBrushStyle(platform::BrushStyle::Solid);
+  c.FillRect(0, 0, c.Width(), c.Height());
+
+  if (ButtonDown("GridSwitchButton")) DrawViewGrid();
+  // The title frame and paper outline of the page (colour 19) are drawn here by their
+  // routine once it is part of the view.
+
+  const bool hideDims = ButtonDown("DimShowButton");
+  const bool hideNotes = ButtonDown("TextShowButton");
+  const bool backLayerOwn = ButtonDown("BackLayerColorCheck");
+  const bool backPageOwn = ButtonDown("BackPageColorCheck");
+  const int32_t held = w ? w->HeldElement : -1;
+  const int32_t count = std::min<int32_t>(ElementCount, int32_t(Elements.size()));
+  const tgPage* page = CurrentPage >= 0 && size_t(CurrentPage) < Pages.size() ? &Pages[size_t(CurrentPage)] : nullptr;
+  bool unknownMet = false;
+  auto hidden = [&](const tgDrawBase& e) {
+    return (hideDims && IsDimensionKind(e.Kind)) || (hideNotes && IsNoteKind(e.Kind));
+  };
+  auto draw = [&](int32_t i) {
+    bool unknown;
+    const bool shown = DrawElementByKind(i, unknown);
+    if (unknown)
+      unknownMet = true;
+    else
+      Elements[size_t(i)].Drawn = shown ? 1 : 0;
+  };
+
+  // First pass: the elements behind the current layer.
+  for (int32_t i = 0; i < count; ++i) {
+    tgDrawBase& e = Elements[size_t(i)];
+    if (e.Deleted) continue;
+    if (hidden(e)) {
+      e.Drawn = 0;
+      continue;
+    }
+    int32_t colour;
+    if (e.Page == CurrentPage) {
+      if (e.Layer == CurrentLayer || i == held) continue;
+      if (!page || e.Layer < 0 || size_t(e.Layer) >= page->Layers.size() || !page->Layers[size_t(e.Layer)].Visible)
+        continue;
+      colour = e.Trap ? 20 : backLayerOwn ? e.Color : 23;
+    } else {
+      if (e.Page < 0 || size_t(e.Page) >= Pages.size() || !Pages[size_t(e.Page)].Visible) continue;
+      colour = backPageOwn ? e.Color : 23;
+    }
+    SetDrawPen(colour, e.LineType, e.Width);
+    draw(i);
+  }
+  // Second pass: the current layer, drawn whether or not its visible flag is set.
+  for (int32_t i = 0; i < count; ++i) {
+    tgDrawBase& e = Elements[size_t(i)];
+    if (e.Deleted || e.Page != CurrentPage || e.Layer != CurrentLayer) continue;
+    if (hidden(e)) {
+      e.Drawn = 0;
+      continue;
+    }
+    if (i == held) continue;
+    SetDrawPen(e.Trap ? 20 : e.Color, e.LineType, e.Width);
+    draw(i);
+  }
+
+  // Overlays. The contour being chained and the CAM tool paths (with the work-offset label
+  // in a MILL job) come between the highlights and the end once those parts exist.
+  if (w) {
+    DrawHighlights(w);
+    if (w->LocalOriginOn) DrawOriginMark(true);
+  }
+
+  if (offscreen) CopyOffscreen(ClientWidth, ClientHeight);
+  hourglass.reset();
+  DrawCanvas = WindowCanvas;
+  if (w) {
+    DrawRubberBand(w, 0x40);
+    w->HoverState = -1;
+    w->CandidateCount = 0;
+    w->DrawCrossCursor(0, 0, 0);
+  }
+  f.RedrawPending = false;
+
+  // Reported after the picture is complete, and once per document: a drawing with such an
+  // element would otherwise raise a box for each of them on every redraw.
+  if (unknownMet && !UnknownKindReported) {
+    UnknownKindReported = true;
+    platform::MessageBox(std::string(kRefreshErrorText) + "\n" + LookupMessage(kUnknownKindMessage),
+                         LookupMessage(0x10), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+  }
+}

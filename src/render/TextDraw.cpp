@@ -1,0 +1,273 @@
+// Text drawing: the device-independent layout (textdraw::) and the window's four text
+// routines, which scale a text with the view so that it keeps its size in millimetres.
+#include "render/TextDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/DocView.h"
+#include "render/DrawHelpers.h"
+#include "shell/Config.h"
+
+namespace textdraw {
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+}  // namespace
+
+std::vector<TTextChar> SplitChars(std::string_view text) {
+  std::vector<TTextChar> out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool wide = IsWideLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+    out.push_back({i, wide ? size_t(2) : size_t(1), wide});
+    i += wide ? 2 : 1;
+  }
+  return out;
+}
+
+int64_t HalfCells(std::string_view text) {
+  int64_t n = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (IsWideLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+      n += 2;
+      i += 2;
+    } else {
+      n += 1;
+      i += 1;
+    }
+  }
+  return n;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    size_t j = i;
+    while (j < n && text[j] != '\r' && text[j] != '\n') ++j;
+    lines.push_back(text.substr(i, j - i));
+    if (j < n && text[j] == '\r' && j + 1 < n && text[j + 1] == '\n') ++j;
+    i = j + 1;
+  }
+  return lines;
+}
+
+int32_t Escapement(double angle) {
+  if (!std::isfinite(angle)) return 0;
+  if (angle < 0) angle += kTwoPi;
+  const double tenths = RoundAway(angle * 1800.0 / kPi);
+  // A damaged angle of many turns still gives a usable direction.
+  return static_cast<int32_t>(std::fmod(tenths, 3600.0));
+}
+
+double LineShift(int32_t align, int64_t columns, int64_t lineBytes, double cell) {
+  const int64_t pad = columns - lineBytes;
+  if (pad <= 0) return 0.0;
+  if (align == 1) return cell * 0.25 * double(pad);
+  if (align == 2) return cell * 0.5 * double(pad);
+  return 0.0;
+}
+
+std::vector<TTextPiece> LayOut(double x, double y, double angle, double advance, std::string_view text) {
+  std::vector<TTextPiece> out;
+  if (text.empty()) return out;
+  if (text.size() < kWholeTextBelow) {
+    out.push_back({x, y, std::string(text)});
+    return out;
+  }
+  const double ux = std::cos(angle), uy = -std::sin(angle);
+  const std::vector<TTextChar> chars = SplitChars(text);
+  out.reserve(chars.size());
+  for (const TTextChar& c : chars) {
+    out.push_back({x, y, std::string(text.substr(c.offset, c.length))});
+    const double d = c.wide ? 2.0 * advance : advance;
+    x += d * ux;
+    y += d * uy;
+  }
+  return out;
+}
+
+void OutlineBox(double x, double y, double angle, double height, double width, double box[8]) {
+  const double ux = std::cos(angle), uy = -std::sin(angle);
+  const double vx = std::cos(angle + kPi / 2), vy = -std::sin(angle + kPi / 2);
+  box[0] = x;
+  box[1] = y;
+  box[2] = x + height * vx;
+  box[3] = y + height * vy;
+  box[4] = box[2] + width * ux;
+  box[5] = box[3] + width * uy;
+  box[6] = x + width * ux;
+  box[7] = y + width * uy;
+}
+
+std::string FaceFor(const std::string& ownFace) { return ownFace.empty() ? ConfigDlg().Font : ownFace; }
+
+platform::FontSpec TextFont(const std::string& face, int32_t cellHeight, int32_t escapement, bool italic) {
+  platform::FontSpec f;
+  f.face = face;
+  f.height = cellHeight < 1 ? 1 : cellHeight;
+  f.width = 0;
+  f.escapement = escapement;
+  f.italic = italic;
+  f.bold = false;
+  f.underline = false;
+  return f;
+}
+
+}  // namespace textdraw
+
+// ---------------------------------------------------------------- the window's text routines
+
+namespace {
+
+// A text's cells are painted in the background colour when it is drawn in it (erasing);
+// otherwise the text is transparent.
+void SetTextColours(platform::Canvas& c, int32_t penColour) {
+  c.SetFontColour(ColourOf(penColour));
+  if (penColour == 17) {
+    c.SetBrushColour(ColourOf(17));
+    c.SetBrushStyle(platform::BrushStyle::Solid);
+    c.SetTextOpaque(true);
+  } else {
+    c.SetTextOpaque(false);
+  }
+}
+
+// Writes the laid-out pieces, each reference point rounded once more.
+void WritePieces(platform::Canvas& c, const std::vector<textdraw::TTextPiece>& pieces) {
+  for (const textdraw::TTextPiece& p : pieces) c.TextOut(TruncToInt(RoundAway(p.x)), TruncToInt(RoundAway(p.y)), p.text);
+}
+
+bool AllBeyondOneEdge(const TDocView& v, const double* xy, int points) {
+  uint8_t common = 0xFF;
+  for (int i = 0; i < points; ++i) common &= v.ClipOutCode(xy[2 * i], xy[2 * i + 1]);
+  return common != 0;
+}
+
+}  // namespace
+
+double TDocView::PageDimScale() const {
+  if (CurrentPage < 0 || size_t(CurrentPage) >= Pages.size()) return 1.0;
+  const double k = Pages[size_t(CurrentPage)].DimScale;
+  return k > 0 && std::isfinite(k) ? k : 1.0;
+}
+
+void TDocView::DrawWorldLabel(double x, double y, int32_t pixelHeight, int32_t colour, const std::string& text) {
+  double px, py;
+  WorldToScreen(x, y, px, py);
+  if (ClipOutCode(px, py) != 0 || text.empty()) return;
+  platform::Canvas& c = *DrawCanvas;
+  c.SetFont(textdraw::TextFont(ConfigDlg().Font, pixelHeight, 0, false));
+  c.SetTextAlign(platform::HAlign::Left, platform::VAlign::Bottom);
+  c.SetFontColour(ColourOf(colour));
+  c.SetTextOpaque(false);
+  c.TextOut(TruncToInt(px) + 3, TruncToInt(py) - 3, text);
+}
+
+namespace {
+
+// The one-line text routines share everything but the face and how the cell height is taken.
+struct TOneLine {
+  const std::string* face;
+  bool roundedCell;  // DrawWorldText rounds the cell height; DrawTextElement truncates it
+};
+
+}  // namespace
+
+static bool DrawOneLineText(TDocView& v, double x, double y, double a, double height, const std::string& text,
+                            bool italic, const TOneLine& how) {
+  if (text.empty()) return false;
+  const double k = v.PageDimScale();
+  double px, py;
+  v.WorldToScreen(x, y, px, py);
+  const double H = k * v.Zoom * TDocView::PixelsPerMm * height;
+  const double W = H * 0.5 * double(text.size());
+  double box[8];
+  textdraw::OutlineBox(px, py, a, H, W, box);
+  if (AllBeyondOneEdge(v, box, 4)) return false;
+
+  platform::Canvas& c = *v.DrawCanvas;
+  const double cell = how.roundedCell ? RoundAway(k * (height * v.Zoom) * TDocView::PixelsPerMm) : H;
+  // Written so that a height that is not a number shows as a box (which then draws nothing).
+  const bool boxOnly = !(cell >= textdraw::kMinCell && cell <= textdraw::kMaxCell) ||
+                       c.Pen().mode == platform::PenMode::NotXor;
+  if (boxOnly) {
+    c.SetPenWidth(1);
+    v.DrawPixelLine(box[0], box[1], box[2], box[3]);
+    v.DrawPixelLine(box[2], box[3], box[4], box[5]);
+    v.DrawPixelLine(box[4], box[5], box[6], box[7]);
+    v.DrawPixelLine(box[6], box[7], box[0], box[1]);
+    return true;
+  }
+  const int32_t cellHeight = static_cast<int32_t>(std::trunc(cell));
+  c.SetFont(textdraw::TextFont(*how.face, cellHeight, textdraw::Escapement(a), italic));
+  c.SetTextAlign(platform::HAlign::Left, platform::VAlign::Bottom);
+  SetTextColours(c, v.PenColour);
+  // The advance is tied to the text height, not to the face's widths: 1.79 x height x zoom
+  // pixels for a single-byte character (about half the cell).
+  const double advance = 1.79 * k * height * v.Zoom;
+  WritePieces(c, textdraw::LayOut(px, py, a, advance, text));
+  return true;
+}
+
+bool TDocView::DrawWorldText(double x, double y, double angle, double height, const std::string& text, bool italic) {
+  const std::string& face = ConfigDlg().Font;
+  return DrawOneLineText(*this, x, y, angle, height, text, italic, {&face, true});
+}
+
+bool TDocView::DrawTextElement(double x, double y, double angle, double height, const std::string& text,
+                               const std::string& font, bool slant) {
+  const std::string face = textdraw::FaceFor(font);
+  return DrawOneLineText(*this, x, y, angle, height, text, slant, {&face, false});
+}
+
+bool TDocView::DrawMultiTextElement(double x, double y, double angle, double height, const std::string& text,
+                                    const std::string& font, int32_t longest, int32_t lines, int32_t align,
+                                    bool slant) {
+  if (text.empty()) return false;
+  const double k = PageDimScale();
+  const double H = k * Zoom * PixelsPerMm * height;
+  const double W = H * 0.5 * double(longest);
+  const double T = H * double(lines);
+  double px, py;
+  WorldToScreen(x, y, px, py);
+  const double box[8] = {px, py, px + W, py, px + W, py + T, px, py + T};
+  if (AllBeyondOneEdge(*this, box, 4)) return false;
+
+  platform::Canvas& c = *DrawCanvas;
+  c.SetPenStyle(platform::PenStyle::Dot);
+  if (!(H >= textdraw::kMinCell && H <= textdraw::kMaxCell) || c.Pen().mode == platform::PenMode::NotXor) {
+    DrawPixelLine(box[0], box[1], box[2], box[3]);
+    DrawPixelLine(box[2], box[3], box[4], box[5]);
+    DrawPixelLine(box[4], box[5], box[6], box[7]);
+    DrawPixelLine(box[6], box[7], box[0], box[1]);
+    DrawPixelLine(box[0], box[1], box[4], box[5]);
+    DrawPixelLine(box[2], box[3], box[6], box[7]);
+    return true;
+  }
+  DrawPixelLine(box[0], box[1], box[2], box[3]);
+  DrawPixelLine(box[2], box[3], box[4], box[5]);
+  DrawPixelLine(box[4], box[5], box[6], box[7]);
+  DrawPixelLine(box[6], box[7], box[0], box[1]);
+
+  c.SetFont(textdraw::TextFont(textdraw::FaceFor(font), static_cast<int32_t>(std::trunc(H)), 0, slant));
+  c.SetTextAlign(platform::HAlign::Left, platform::VAlign::Top);
+  SetTextColours(c, PenColour);
+  const double advance = 1.79 * k * height * Zoom;
+  // A stored line count larger than the text's lines (a damaged element) draws the lines
+  // there are; the box above still shows the stored size.
+  const std::vector<std::string_view> split = textdraw::SplitLines(text);
+  const size_t count = lines > 0 ? std::min(split.size(), size_t(lines)) : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view line = split[i];
+    if (line.empty()) continue;
+    const double shift = textdraw::LineShift(align, longest, int64_t(line.size()), H);
+    WritePieces(c, textdraw::LayOut(px + shift, py + double(i) * H, 0.0, advance, line));
+  }
+  return true;
+}
