@@ -8,6 +8,7 @@
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
 #include "document/ZU8.h"
+#include "platform/Canvas.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "shell/Config.h"
@@ -129,7 +130,7 @@ bool g_shiftHeld = false;
 // The held element is drawn again in its own colour once element drawing is wired to the
 // window; the highlight list holds nothing until its part exists.
 void RedrawHeldElement(TMDIChild* W, int32_t index) {}
-void PenModeCopy(TMDIChild* W) {}
+void PenModeCopy(TMDIChild* W) { W->DrawCanvas->SetPenMode(platform::PenMode::Copy); }
 bool HighlightShapesHeld(TMDIChild* W) { return false; }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
 #include "platform/Canvas.h"
+#include "platform/Cp932.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 #include "render/DrawHelpers.h"
@@ -29,8 +30,11 @@ void OnGrid(TMDIChild* W, double& x, double& y) {
   y = RoundHalfAway(y / g) * g;
 }
 
-// Full redraw straight onto the window.
-void RedrawDirect(TMDIChild* W) { W->RedrawView(true); }
+// Full redraw straight onto the window; it wipes the crosshair, which is then forgotten.
+void RedrawDirect(TMDIChild* W) {
+  W->RedrawView(true);
+  W->DrawCrossCursor(0, 0, 0);
+}
 
 // Pans by (dx, dy) pixels after saving the view.
 void PanBy(TMDIChild* W, int32_t dx, int32_t dy) {
@@ -113,6 +117,7 @@ void TMDIChild::FormMouseMove(int shift, int x, int y) {
       PanX += x - PanAnchor.x;
       PanY += y - PanAnchor.y;
       RedrawView(false);
+      DrawCrossCursor(0, 0, 0);
       PanAnchor = {x, y};
     }
     return;
@@ -303,12 +308,14 @@ void TMDIChild::FormKeyPress(unsigned char ch) {
   TMainForm& f = MainForm();
   const uint8_t lead = PendingLeadByte;
   PendingLeadByte = 0;
-  if (lead == 0x81) {
-    // The full-width space typed with the input method: the user means the input line.
-    if (ch == 0x40) f.NotifyControl("FocusInputLine");
+  if (lead != 0) {
+    // The second byte of a double-byte character is never a key of its own (that of "ア"
+    // would read as "A"). The full-width space typed with the input method means the input
+    // line.
+    if (lead == 0x81 && ch == 0x40) f.NotifyControl("FocusInputLine");
     return;
   }
-  if (ch == 0x81) {
+  if (platform::IsLeadByte(ch)) {
     PendingLeadByte = ch;
     return;
   }

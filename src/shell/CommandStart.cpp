@@ -3,15 +3,17 @@
 // automatic point recognition switch.
 #include "shell/CommandStart.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "document/Helpers.h"
 #include "platform/Cp932.h"
+#include "platform/Numbers.h"
 #include "platform/Ui.h"
+#include "shell/EasyCalc.h"
 #include "shell/MainForm.h"
 #include "shell/MessageTable.h"
 
@@ -273,27 +275,6 @@ const std::vector<TCommandButtonInfo> kTable = {
 const char* const kSnapButtons[] = {"VertPointButton",   "CrossPointButton",  "SidePointButton",
                                     "PolePointButton",   "CenterPointButton", "OnPointButton"};
 
-// Fixed-point text with at most `decimals` decimals, trailing zeros and a trailing point cut,
-// in the C locale.
-std::string FormatTrimmedDecimals(double v, int decimals) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
-  if (s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  return s;
-}
-
-// The general format with 15 significant digits, as the pseudo-scale button shows its value.
-std::string FormatGeneral15(double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-  return std::string(buf, r.ptr);
-}
-
 }  // namespace
 
 const std::vector<TCommandButtonInfo>& CommandButtonTable() { return kTable; }
@@ -487,25 +468,15 @@ void TMainForm::DimOutScaleButtonClick() {
     switchOff();
     return;
   }
-  // The answer is read in the C locale; a text with anything after the number is refused.
-  const std::string& t = *answer;
-  size_t a = t.find_first_not_of(' ');
-  size_t e = t.find_last_not_of(' ');
+  // The answer is read in the C locale; anything but one finite number is refused.
   double v = 0.0;
-  bool ok = false;
-  if (a != std::string::npos) {
-    const char* first = t.data() + a;
-    const char* last = t.data() + e + 1;
-    if (*first == '+') ++first;
-    auto r = std::from_chars(first, last, v);
-    ok = r.ec == std::errc() && r.ptr == last && std::isfinite(v);
-  }
+  const bool ok = platform::ParseReal(*answer, v);
   if (!ok || v < 0.01 || v > 1000.0) {
     platform::Beep();
     return;
   }
   PseudoScale = v;
-  if (b) b->Caption = FormatGeneral15(v);
+  if (b) b->Caption = FormatGeneral(v, 15);
   if (v == 1.0) {
     switchOff();
     return;
@@ -525,7 +496,7 @@ void TMainForm::SetRepeatValue(bool available, double value) {
     RepeatValue = value;
     if (b) {
       b->Enabled = true;
-      b->Caption = FormatTrimmedDecimals(value, 5);
+      b->Caption = FormatDecimals(value, 5);
     }
   } else if (b) {
     b->Enabled = false;
@@ -547,7 +518,7 @@ void TMainForm::RepeatButtonClick() {
 }
 
 void TMainForm::ShowGridValue(double value) {
-  if (TControlState* b = FindControl("GridButton")) b->Caption = FormatTrimmedDecimals(value, 3);
+  if (TControlState* b = FindControl("GridButton")) b->Caption = FormatDecimals(value, 3);
   NotifyControl("GridButton");
 }
 

@@ -323,6 +323,12 @@ TEST_F(InputTest, TypedCharacters) {
   w->FormKeyPress(0x81);
   w->FormKeyPress(0x41);
   EXPECT_TRUE(told.empty());
+  // Nor does the trail byte of a double-byte character pass for a typed letter.
+  SetInputMode(w.get(), 0, 0x8);
+  MainForm().InputComboBox.Text.clear();
+  w->FormKeyPress(0x83);  // "ア" is 0x83 0x41
+  w->FormKeyPress(0x41);
+  EXPECT_EQ(MainForm().InputComboBox.Text, "");
   EXPECT_EQ(RecordedEvents().size(), 5u);
 }
 
