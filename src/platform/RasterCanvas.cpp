@@ -357,9 +357,32 @@ void RasterCanvas::LineTo(int32_t x, int32_t y) {
   const double rowHi = std::min<double>(box.y2 - 1, std::ceil(std::max(ay, by) + r + 1));
   const uint32_t pix = ToPixel(pen_.colour);
   const bool notXor = pen_.mode == PenMode::NotXor;
+  // The band along the segment is bounded by lines, so its x range on a row is linear in the
+  // row: only rows within r of an end need the round caps.
+  const double vx = bx - ax, vy = by - ay, l2 = vx * vx + vy * vy, l = std::sqrt(l2);
+  const double inf = std::numeric_limits<double>::infinity();
   for (double yy = rowLo; yy <= rowHi; yy += 1) {
-    double lo, hi;
-    if (!CapsuleRow(ax, ay, bx, by, r, yy + 0.5, lo, hi)) continue;
+    const double py = yy + 0.5, w = py - ay;
+    double lo = inf, hi = -inf;
+    if (std::fabs(py - ay) < r || std::fabs(py - by) < r || l2 == 0) {
+      if (!CapsuleRow(ax, ay, bx, by, r, py, lo, hi)) continue;
+    } else if (vy != 0) {
+      double a = (w * vx - r * l) / vy, b = (w * vx + r * l) / vy;
+      if (a > b) std::swap(a, b);
+      if (vx != 0) {
+        double c = (-w * vy) / vx, d = (l2 - w * vy) / vx;
+        if (c > d) std::swap(c, d);
+        a = std::max(a, c);
+        b = std::min(b, d);
+      } else if (w * vy < 0 || w * vy > l2) {
+        continue;
+      }
+      if (!(a < b)) continue;
+      lo = ax + a;
+      hi = ax + b;
+    } else {
+      continue;  // a horizontal segment: rows beyond r of it were handled above
+    }
     const double xa = std::max<double>(box.x1, std::floor(lo - 0.5) + 1);
     const double xb = std::min<double>(box.x2 - 1, std::ceil(hi - 0.5) - 1);
     if (xa <= xb) PaintSpan(int32_t(yy), int32_t(xa), int32_t(xb), pix, notXor);
