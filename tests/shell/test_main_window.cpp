@@ -326,8 +326,12 @@ TEST_F(MainWindowTest, TheWholeWindowRendersOffscreenWithJapaneseGlyphs) {
   w.resize(1280, 800);
   w.show();
   QApplication::processEvents();
+  ASSERT_TRUE(form.CreateDocumentWindow(J("/tmp/図面.zu8")));
+  QApplication::processEvents();
   QImage shot = w.grab().toImage();
   ASSERT_FALSE(shot.isNull());
+  // PELVORO_SCREENSHOT=<file.png> keeps the picture for a person to look at.
+  if (const char* keep = std::getenv("PELVORO_SCREENSHOT")) shot.save(QString::fromLocal8Bit(keep));
   EXPECT_EQ(shot.width(), w.width());
   // Something is drawn: more than a handful of distinct colours.
   QSet<QRgb> colours;

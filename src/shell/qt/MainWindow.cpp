@@ -1051,10 +1051,14 @@ void TMainWindow::DocumentWindowCreated(TMDIChild* child) {
   sw->setWindowTitle(ToQ(child->Caption));
   sw->installEventFilter(this);
   subWindows_[child] = sw;
-  if (ConfigDlg().MaxChildWindow)
+  if (ConfigDlg().MaxChildWindow) {
     sw->showMaximized();
-  else
+  } else {
+    // A new window takes most of the workspace, as a new MDI child does.
+    const QSize area = mdiArea_->viewport()->size();
+    sw->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
     sw->show();
+  }
   mdiArea_->setActiveSubWindow(sw);
   MainForm().ActiveChild = child;
 }
