@@ -29,7 +29,7 @@ class TMDIChild : public TDocView {
   bool FormCloseQuery();
   void FormClose();
   void FormDestroy();
-  // The window opens maximised (the setting MaxChildWindow); the widget reads it.
+  // The window opens maximised (the setting MaxChildWindow; the main window places it so).
   bool StartMaximized = false;
   // Program-wide services of other areas, set by them at start; the window logic only calls
   // them. Writing the document to a path (the drawing-file writer; true on success), and

@@ -108,7 +108,6 @@ void MDIChildWidget::showEvent(QShowEvent* event) {
               else if (was && !is)
                 Deactivated();
             });
-    if (child_ && child_->StartMaximized) subWindow_->showMaximized();
   }
   if (child_) child_->FormShow();
 }
