@@ -127,9 +127,10 @@ void TMDIChild::UndoRestartCommand() { CommandDispatcher(this, kEvStart); }
 namespace {
 bool g_shiftHeld = false;
 
-// The held element is drawn again in its own colour once element drawing is wired to the
-// window; the highlight list holds nothing until its part exists.
-void RedrawHeldElement(TMDIChild* W, int32_t index) {}
+// The highlight list holds nothing until its part exists.
+void RedrawHeldElement(TMDIChild* W, int32_t index) {
+  if (index < W->ElementCount) W->DrawElement(index, W->Elements[index].Color, false);
+}
 void PenModeCopy(TMDIChild* W) { W->DrawCanvas->SetPenMode(platform::PenMode::Copy); }
 bool HighlightShapesHeld(TMDIChild* W) { return false; }
 }  // namespace

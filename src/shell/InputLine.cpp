@@ -10,6 +10,7 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "shell/Config.h"
 #include "shell/EasyCalc.h"
@@ -65,6 +66,42 @@ bool ReadEntryNumber(std::string_view text, double& value, bool& wasExpression) 
   if (!std::isfinite(v)) return false;
   value = v;
   return true;
+}
+
+std::vector<platform::FileFilter> ParseDialogFilter(const std::string& filter) {
+  std::vector<platform::FileFilter> out;
+  size_t pos = 0;
+  while (pos < filter.size()) {
+    const size_t bar = filter.find('|', pos);
+    if (bar == std::string::npos) break;
+    size_t end = filter.find('|', bar + 1);
+    if (end == std::string::npos) end = filter.size();
+    out.push_back({filter.substr(pos, bar - pos), filter.substr(bar + 1, end - bar - 1)});
+    pos = end + 1;
+  }
+  return out;
+}
+
+void TMainForm::CommonDlgButtonClick() {
+  TMDIChild* w = ActiveChild;
+  if (!w) return;
+  std::string path;
+  if (w->InputFlags & kInBrowseOpen) {
+    const TFileDialogState& d = CADOpenDialog;
+    path = platform::Ui().ChooseOpenFile(AppTitle, d.InitialDir, ParseDialogFilter(d.Filter));
+  } else if (w->InputFlags & kInBrowseSave) {
+    const TFileDialogState& d = SaveDialog;
+    path = platform::Ui().ChooseSaveFile(AppTitle, d.InitialDir, d.FileName, ParseDialogFilter(d.Filter));
+    // A name typed without an extension takes the dialog's default one.
+    if (!path.empty() && !d.DefaultExt.empty() && platform::ExtractFileExt(path).empty())
+      path += "." + d.DefaultExt;
+  } else {
+    platform::Beep();
+    return;
+  }
+  if (path.empty()) return;  // cancelled: nothing is sent
+  w->InputText = path;
+  CommandDispatcher(w, kEvFileChosen);
 }
 
 void TMainForm::FillInputList(int32_t mode) {

@@ -4,6 +4,9 @@
 // handlers are members of TMainForm (shell/MainForm.h); these are their pieces.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/Ui.h"
 
 // True when the text holds "+", "-", "*" or "/" from its second character on: such an entry
 // is an expression (a leading sign alone is not).
@@ -13,3 +16,6 @@ bool HasOperatorAfterFirst(std::string_view text);
 // a plain decimal number in the C locale. False for a malformed text, an expression that
 // cannot be evaluated and for NaN or infinite values. `wasExpression` tells which path ran.
 bool ReadEntryNumber(std::string_view text, double& value, bool& wasExpression);
+
+// A dialog filter "description|patterns|description|patterns" as the file choosers take it.
+std::vector<platform::FileFilter> ParseDialogFilter(const std::string& filter);

@@ -189,7 +189,20 @@ class TMainForm {
   void AutoPointButtonClick();  // after the button's Down state changed
   void AcAutoPointExecute();    // Tab: toggles AutoPointButton, then as above
 
+  // The file dialogs the input line's browse button opens, as the running command set them:
+  // file name, initial folder, filter ("description|*.ext;*.EXT|..." pairs) and default
+  // extension. CADOpenDialog stands for the open dialog with the drawing preview.
+  struct TFileDialogState {
+    std::string FileName;
+    std::string InitialDir;
+    std::string Filter;
+    std::string DefaultExt;
+  };
+  TFileDialogState CADOpenDialog;
+  TFileDialogState SaveDialog;
+
   // Input line (shell/InputLine.cpp).
+  void CommonDlgButtonClick();  // the browse button "フォルダの参照"
   void FillInputList(int32_t mode);
   void InputComboBoxClick();
   // Enter (key 13) sends the entry; other keys do nothing.

@@ -225,3 +225,39 @@ TEST_F(InputLineTest, RepeatButtonSendsTheOfferedValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputLineTest, BrowseButtonSendsTheChosenFile) {
+  TMainForm& f = MainForm();
+  auto& ui = pvtest::Ui();
+  // Without a browse flag the button beeps.
+  SetInputMode(w.get(), 0, 0x20);
+  f.CommonDlgButtonClick();
+  EXPECT_EQ(ui.beeps, 1);
+  // The open dialog of the running command.
+  f.CADOpenDialog = {"", "/sym", "Symbol (*.qs7)|*.qs7;*.QS7", "QS7"};
+  SetInputMode(w.get(), 0, 0xA0);
+  ui.fileAnswers = {"/sym/BOLT.QS7"};
+  f.CommonDlgButtonClick();
+  ASSERT_EQ(Sent(), 1u);
+  EXPECT_EQ(RecordedEvents()[0].Event, 9);
+  EXPECT_EQ(w->InputText, "/sym/BOLT.QS7");
+  // Cancel sends nothing.
+  ui.fileAnswers = {""};
+  f.CommonDlgButtonClick();
+  EXPECT_EQ(Sent(), 1u);
+  // The save dialog adds its default extension to a bare name.
+  f.SaveDialog = {"part", "/sym", "Symbol (*.qs7)|*.qs7", "QS7"};
+  SetInputMode(w.get(), 0, 0x120);
+  ui.fileAnswers = {"/sym/part"};
+  f.CommonDlgButtonClick();
+  ASSERT_EQ(Sent(), 2u);
+  EXPECT_EQ(w->InputText, "/sym/part.QS7");
+  const auto filters = ParseDialogFilter("A (*.a)|*.a|B|*.b;*.B");
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[1].description, "B");
+  EXPECT_EQ(filters[1].patterns, "*.b;*.B");
+}
+
+}  // namespace
