@@ -1,0 +1,259 @@
+// The File menu handlers of TMainForm and the open-by-extension routine.
+#include "shell/FileMenu.h"
+
+#include <algorithm>
+
+#include "docwindow/Dispatcher.h"
+#include "docwindow/MDIChild.h"
+#include "document/ZU8.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+#include "shell/MessageTable.h"
+#include "shell/qt/SpecDlg.h"
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && platform::UpperCase(a) == platform::UpperCase(b);
+}
+
+bool WindowShows(const TMainForm& form, const std::string& path) {
+  return std::any_of(form.DocumentWindows.begin(), form.DocumentWindows.end(),
+                     [&](const TMDIChild* w) { return w && SameIgnoringCase(w->Caption, path); });
+}
+
+// The overwrite question: a beep, then the path, a line feed and text 0x20050; only Yes goes on.
+bool ConfirmOverwrite(const std::string& path) {
+  platform::Beep();
+  return platform::MessageBox(path + "\n" + LookupMessage(kTxtOverwrite), MainForm().AppTitle,
+                              platform::MsgButtons::YesNo, platform::MsgIcon::Question) == platform::MsgResult::Yes;
+}
+
+void ShowFileNotFound() {
+  platform::MessageBox(LookupMessage(kTxtFileNotFound), MainForm().AppTitle, platform::MsgButtons::Ok,
+                       platform::MsgIcon::Error);
+}
+
+// What a reader leaves behind: the view fitted to the current page's paper, the page and
+// layer lists shown again.
+void ShowReadDocument(TMDIChild* w) {
+  w->FitViewToPaper();
+  w->RefreshPageGrid();
+  w->RefreshLayerGrid();
+}
+
+}  // namespace
+
+bool TMainForm::InstallFileHooks() {
+  if (!TMDIChild::SaveDocumentHook)
+    TMDIChild::SaveDocumentHook = [](TMDIChild& w, const std::string& path) { return WriteZU8(w, path); };
+  return true;
+}
+
+std::vector<platform::FileFilter> ParseFileFilter(const std::string& text) {
+  std::vector<platform::FileFilter> out;
+  if (text.empty() || text == "***") return out;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = text.find('|', start);
+    parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back({parts[i], parts[i + 1]});
+  return out;
+}
+
+std::string NewDrawingPath() {
+  TMainForm& form = MainForm();
+  for (int n = form.MDIChildCount() + 1;; ++n) {
+    const std::string path = ConfigDlg().PathInDrawingFolder("NONAME" + std::to_string(n) + ".zu8");
+    if (!WindowShows(form, path) && !platform::FileExists(platform::ResolvePath(path))) return path;
+  }
+}
+
+void TMainForm::AcFileNewExecute() {
+  // Numbered after the open windows, like the first drawing of an empty workspace
+  // (NONAME1.zu8), but never a name that is open or lies in the drawing folder already, so
+  // a first Save cannot overwrite another drawing.
+  const std::string path = NewDrawingPath();
+  if (!CreateDocumentWindow(path)) return;
+  if (ActiveChild) ActiveChild->FitViewToPaper();
+}
+
+void TMainForm::AcFileOpenExecute() {
+  const std::string path = platform::Ui().ChooseOpenFile(LookupMessage(kTxtOpenTitle), LastFolder,
+                                                         ParseFileFilter(LookupMessage(kTxtOpenFilter)));
+  if (path.empty()) return;
+  if (!platform::FileExists(path)) {
+    ShowFileNotFound();
+    return;
+  }
+  MRUFilesClick(path);
+  MRUFiles.Add(path);
+  LastFolder = platform::ExtractFileDir(path);
+}
+
+bool TMainForm::AcFileAddUpdate() const { return ActiveChild != nullptr; }
+
+void TMainForm::AcFileAddExecute() {
+  TMDIChild* w = ActiveChild;
+  if (!w) {
+    platform::Beep();
+    return;
+  }
+  const std::string path = platform::Ui().ChooseOpenFile(LookupMessage(kTxtOpenTitle), LastFolder,
+                                                         ParseFileFilter(LookupMessage(kTxtZu8Filter)));
+  if (path.empty()) return;
+  if (!platform::FileExists(path)) {
+    ShowFileNotFound();
+    return;
+  }
+  AddZU8(*w, path);
+  LastFolder = platform::ExtractFileDir(path);
+  w->ResetUndo();
+  w->Modified = 1;
+  ShowReadDocument(w);
+}
+
+void TMainForm::AcFileCloseExecute() {
+  TMDIChild* w = ActiveChild;
+  if (!w) {
+    platform::Beep();
+    return;
+  }
+  // The window's own close question (save a changed drawing?) decides.
+  if (!w->FormCloseQuery()) return;
+  w->FormClose();
+  DestroyDocumentWindow(w);
+}
+
+bool TMainForm::AcFileSaveUpdate() const { return ActiveChild != nullptr && ActiveChild->Modified != 0; }
+
+bool TMainForm::UpdateFileActions() {
+  const std::pair<const char*, bool> rules[] = {
+      {"AcFileAdd", AcFileAddUpdate()},   {"AcFileClose", ActiveChild != nullptr},
+      {"AcFileSave", AcFileSaveUpdate()}, {"FileSaveButton", AcFileSaveUpdate()},
+  };
+  bool changed = false;
+  for (const auto& [name, enabled] : rules) {
+    if (TControlState* c = FindControl(name); c && c->Enabled != enabled) {
+      c->Enabled = enabled;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void TMainForm::AcFileSaveExecute() {
+  TMDIChild* w = ActiveChild;
+  if (!w) {
+    platform::Beep();
+    return;
+  }
+  // The writer reports its own failure; a file that was not written goes on no list.
+  if (WriteZU8(*w, w->Caption)) MRUFiles.Add(w->Caption);
+}
+
+void TMainForm::AcFileSaveAsExecute() {
+  TMDIChild* w = ActiveChild;
+  if (!w) {
+    platform::Beep();
+    return;
+  }
+  std::vector<platform::FileFilter> filters = ParseFileFilter(LookupMessage(kTxtZu8Filter));
+  if (filters.empty()) filters.push_back({"PelvoroVer8 (*.zu8)", "*.zu8"});
+  std::string path =
+      platform::Ui().ChooseSaveFile("", LastFolder, platform::ExtractFileName(w->Caption), filters);
+  if (path.empty()) return;
+  if (platform::ExtractFileExt(platform::ExtractFileName(path)).empty()) path += ".zu8";
+  if (platform::FileExists(path) && !ConfirmOverwrite(path)) return;
+  // Caption and list follow the file only when it was written: a failed write leaves the
+  // window on its old file.
+  if (!WriteZU8(*w, path)) return;
+  w->Caption = path;
+  if (DocumentCaptionChanged) DocumentCaptionChanged(w);
+  MRUFiles.Add(path);
+  LastFolder = platform::ExtractFileDir(path);
+}
+
+void TMainForm::SpecButtonClick() {
+  if (!ActiveChild) {
+    platform::Beep();
+    return;
+  }
+  SpecDlg().ShowModal(*ActiveChild);
+}
+
+namespace {
+
+void RunPrint(TMainForm& form, int mode) {
+  TMDIChild* w = form.ActiveChild;
+  if (!w) {
+    platform::Beep();
+    return;
+  }
+  if (form.ShowPrintForm) {
+    form.ShowPrintForm(mode);
+  } else {
+    platform::MessageBox(LookupMessage(kTxtNoPrinting), form.AppTitle, platform::MsgButtons::Ok,
+                         platform::MsgIcon::Information);
+  }
+  if (form.ActiveChild) CommandDispatcher(form.ActiveChild, kEvStart);
+}
+
+}  // namespace
+
+void TMainForm::AcPrintExecute() { RunPrint(*this, 1); }
+void TMainForm::RangePrintButtonClick() { RunPrint(*this, 0); }
+void TMainForm::AcMultiPrintExecute() { RunPrint(*this, 2); }
+
+void TMainForm::OpenFileByExtension(const std::string& path) {
+  const std::string ext = platform::UpperCase(platform::ExtractFileExt(path));
+  if (ext == ".ZU8") {
+    if (!CreateDocumentWindow(path)) return;
+    TMDIChild* w = ActiveChild;
+    if (!w) return;
+    if (!ReadZU8(*w, path)) {
+      // The reader said why; a window left empty under the file's name would invite saving
+      // an empty drawing over it.
+      DestroyDocumentWindow(w);
+      return;
+    }
+    ShowReadDocument(w);
+    MRUFiles.Add(path);
+    return;
+  }
+  if (ext == ".RA7" || ext == ".DG4" || ext == ".DXF" || ext == ".JWW" || ext == ".SFC") {
+    // These readers are not part of the program yet: say so instead of opening nothing.
+    platform::MessageBox(ext + " " + LookupMessage(kTxtNoReader), AppTitle, platform::MsgButtons::Ok,
+                         platform::MsgIcon::Information);
+    return;
+  }
+  platform::Beep();
+}
+
+void TMainForm::MRUFilesClick(const std::string& path) {
+  for (TMDIChild* w : DocumentWindows) {
+    if (w && w->Caption == path) {
+      ActiveChild = w;
+      if (FocusDocumentWindow) FocusDocumentWindow(w);
+      MRUFiles.Add(path);
+      return;
+    }
+  }
+  OpenFileByExtension(path);
+}
+
+void TMainForm::MRUFilesDXFClick(const std::string& path) {
+  if (!ActiveChild) {
+    platform::Beep();
+    return;
+  }
+  if (platform::FileExists(path) && !ConfirmOverwrite(path)) return;
+  platform::MessageBox(LookupMessage(kTxtNoDxfWriter), AppTitle, platform::MsgButtons::Ok,
+                       platform::MsgIcon::Information);
+}
