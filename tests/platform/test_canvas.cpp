@@ -88,6 +88,26 @@ TEST(Canvas, BoxesLeaveOutTheirRightAndBottomEdges) {
   EXPECT_EQ(r.canvas.GetPixel(7, 7), 0x00FF00u);
 }
 
+TEST(Canvas, ArcsRunCounterClockwiseBetweenTheirRays) {
+  Surface s(41, 41);
+  s.canvas.SetPen(kBlack, 1, PenStyle::Solid);
+  // From the ray to the right round to the ray upwards: the upper right quarter only.
+  s.canvas.Arc(0, 0, 41, 41, 40, 20, 20, 0);
+  int upperRight = 0, elsewhere = 0;
+  for (int y = 0; y < 41; ++y)
+    for (int x = 0; x < 41; ++x)
+      if (s.Ink(x, y)) (x >= 20 && y <= 20 ? upperRight : elsewhere)++;
+  EXPECT_GT(upperRight, 20);
+  EXPECT_EQ(elsewhere, 0);
+  // The other way round: the other three quarters.
+  Surface t(41, 41);
+  t.canvas.SetPen(kBlack, 1, PenStyle::Solid);
+  t.canvas.Arc(0, 0, 41, 41, 20, 0, 40, 20);
+  EXPECT_TRUE(t.Ink(0, 20));
+  EXPECT_TRUE(t.Ink(20, 40));
+  EXPECT_FALSE(t.Ink(34, 6));
+}
+
 TEST(Canvas, WidePensAreSolidWithRoundCaps) {
   Surface s(60, 40);
   s.canvas.SetPen(kBlack, 7, PenStyle::Dash);  // a wide pen ignores the dash style
