@@ -6,7 +6,9 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
+#include "platform/FontSubstitutes.h"
 #include "platform/qt/QtText.h"
 
 namespace platform {
@@ -14,7 +16,8 @@ namespace {
 
 QFont MakeFont(const FontSpec& f) {
   QFont font;
-  if (!f.face.empty()) font.setFamily(ToQ(f.face));
+  // Faces this system lacks (the Japanese faces drawings name) are drawn with installed ones.
+  if (!f.face.empty()) font.setFamily(ToQ(InstalledFace(f.face)));
   int h = std::clamp(f.height < 0 ? -f.height : f.height, 1, QImageCanvas::kMaxFontHeight);
   font.setPixelSize(h);
   font.setItalic(f.italic);
@@ -33,6 +36,39 @@ double WidthScale(const FontSpec& f, const QFont& font) {
   return avg > 0 ? std::clamp(f.width / avg, 0.01, 100.0) : 1.0;
 }
 
+// A font with its metrics, made once for each face, height and style in use: a redraw writes
+// many texts in few fonts, and making a font and its metrics costs more than writing a text.
+// The escapement is not part of the font (texts are turned when they are rendered).
+struct CachedFont {
+  FontSpec spec;
+  QFont font;
+  QFontMetricsF metrics;
+  double widthScale;
+};
+
+const CachedFont& FontOf(const FontSpec& f) {
+  // The most recently used last. Never freed: fonts must not outlive the application object
+  // that a static's destruction would come after.
+  static auto& cache = *new std::deque<CachedFont>;
+  FontSpec key = f;
+  key.escapement = 0;
+  for (auto it = cache.begin(); it != cache.end(); ++it)
+    if (it->spec == key) {
+      if (std::next(it) != cache.end()) {
+        CachedFont hit = std::move(*it);
+        cache.erase(it);
+        cache.push_back(std::move(hit));
+      }
+      return cache.back();
+    }
+  if (cache.size() >= 64) cache.pop_front();
+  QFont font = MakeFont(key);
+  QFontMetricsF metrics(font);
+  const double scale = WidthScale(key, font);
+  cache.push_back({key, font, metrics, scale});
+  return cache.back();
+}
+
 }  // namespace
 
 void QImageCanvas::Attach(QImage* image) {
@@ -47,16 +83,17 @@ void QImageCanvas::Attach(QImage* image) {
 }
 
 DevSize QImageCanvas::TextExtent(const std::string& text) {
-  QFont font = MakeFont(font_);
-  QFontMetricsF fm(font);
-  double sx = WidthScale(font_, font);
+  const CachedFont& cf = FontOf(font_);
+  const QFontMetricsF& fm = cf.metrics;
+  double sx = cf.widthScale;
   return {int32_t(std::lround(fm.horizontalAdvance(ToQ(text)) * sx)), int32_t(std::lround(fm.ascent() + fm.descent()))};
 }
 
 bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
                                   int32_t x2, int32_t y2, TextMask& mask) {
-  QFont font = MakeFont(font_);
-  QFontMetricsF fm(font);
+  const CachedFont& cf = FontOf(font_);
+  const QFont& font = cf.font;
+  const QFontMetricsF& fm = cf.metrics;
   QString s = ToQ(text);
   double w = fm.horizontalAdvance(s), ascent = fm.ascent(), descent = fm.descent();
   double dx = hAlign_ == HAlign::Left ? 0.0 : hAlign_ == HAlign::Center ? -w / 2 : -w;
@@ -64,7 +101,7 @@ bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text,
   QTransform t;
   t.translate(x, y);
   t.rotate(-font_.escapement / 10.0);
-  t.scale(WidthScale(font_, font), 1.0);
+  t.scale(cf.widthScale, 1.0);
   QRectF cell(dx, base - ascent, w, ascent + descent);
   QPolygonF corners = t.map(QPolygonF(cell));
   for (int i = 0; i < 4 && i < corners.size(); ++i) {
