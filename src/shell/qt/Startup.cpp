@@ -93,7 +93,8 @@ int PelvoroMain(int argc, char** argv) {
     Guarded([&] { ConfigDlg().LoadSettings(); });
     // Further dialog forms are made here, each once, in their order.
 
-    // A handed-over path opens like a dropped file, once the window is there.
+    window->show();  // the first showing runs here
+    // A handed-over path opens like a dropped file, once the window has been shown.
     if (instance) {
       TMainWindow* w = window.get();
       instance->SetHandler([w](const QByteArray& path) {
@@ -102,7 +103,6 @@ int PelvoroMain(int argc, char** argv) {
       });
     }
 
-    window->show();
     rc = app.exec();
 
     // Closing: the window's state goes back to the form, which writes it.
