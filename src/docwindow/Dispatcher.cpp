@@ -52,7 +52,12 @@ TStepFunction StepFunctionFor(int32_t commandId) {
   return nullptr;
 }
 
-void RegisterStepFunction(int32_t commandId, TStepFunction fn) { Registered()[commandId] = fn; }
+void RegisterStepFunction(int32_t commandId, TStepFunction fn) {
+  if (fn)
+    Registered()[commandId] = fn;
+  else
+    Registered().erase(commandId);
+}
 
 int32_t& CommandCounter() {
   static int32_t counter = 0;

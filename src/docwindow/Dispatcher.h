@@ -38,9 +38,9 @@ void CommandDispatcher(TMDIChild* W, int32_t InputEvent);
 
 // The step function bound to a command id, or null (the CAM ids and unknown ids).
 TStepFunction StepFunctionFor(int32_t commandId);
-// Binds (or with null unbinds) a step function to an id at run time; a binding made here
-// wins over the built-in table. Commands whose code lives outside the table and the tests
-// use it.
+// Binds a step function to an id at run time; a binding made here wins over the built-in
+// table, and null takes it back (the table's function, if any, applies again). Commands
+// whose code lives outside the table and the tests use it.
 void RegisterStepFunction(int32_t commandId, TStepFunction fn);
 
 // Starts of commands (negative events) since the last automatic backup, program-wide.
