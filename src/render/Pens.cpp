@@ -80,10 +80,10 @@ void TDocView::PatternMoveTo(double x, double y) {
   }
   PatternX = std::trunc(x);
   PatternY = std::trunc(y);
-  if (Inside(PatternX, PatternY, ClipLeft - kGuard, ClipTop - kGuard, ClipRight + kGuard, ClipBottom + kGuard)) {
-    PatternCanvasPos = {int32_t(PatternX), int32_t(PatternY)};
-    DrawCanvas->MoveTo(PatternCanvasPos.x, PatternCanvasPos.y);
-  }
+  if (Inside(PatternX, PatternY, ClipLeft - kGuard, ClipTop - kGuard, ClipRight + kGuard, ClipBottom + kGuard))
+    DrawCanvas->MoveTo(int32_t(PatternX), int32_t(PatternY));
+  // From here on a different canvas pen position means that other drawing moved it.
+  PatternCanvasPos = DrawCanvas->PenPos();
 }
 
 void TDocView::PatternLineTo(double x, double y) {
@@ -101,6 +101,7 @@ void TDocView::PatternLineTo(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) {
     PatternX = PatternY = std::numeric_limits<double>::quiet_NaN();
     DashPenDown = false;
+    PatternCanvasPos = c.PenPos();
     return;
   }
   // Where the line starts: the pen position, unless other drawing moved the canvas pen since.
@@ -126,6 +127,7 @@ void TDocView::PatternLineTo(double x, double y) {
     }
     PatternX = tx;
     PatternY = ty;
+    PatternCanvasPos = c.PenPos();
     return;
   }
 
@@ -143,6 +145,7 @@ void TDocView::PatternLineTo(double x, double y) {
       DashPenDown = false;
       PatternX = realEndX;
       PatternY = realEndY;
+      PatternCanvasPos = c.PenPos();
       return;
     }
     double nx = std::trunc(cx + (x - cx) * t0), ny = std::trunc(cy + (y - cy) * t0);
@@ -225,6 +228,7 @@ void TDocView::PatternLineTo(double x, double y) {
   if (!near) DashPenDown = false;
   PatternX = fx;
   PatternY = fy;
+  PatternCanvasPos = c.PenPos();
 }
 
 bool TDocView::PolylineStep(double x, double y, bool start) {

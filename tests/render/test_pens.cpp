@@ -133,6 +133,24 @@ TEST_F(ViewTest, PolylineStepBeyondOneEdgeRestartsThePattern) {
   EXPECT_FALSE(v.DrawPixelLine(-100, 50, -10, 80));
 }
 
+TEST_F(ViewTest, LinesStartWhereTheCanvasPenWasLastPut) {
+  TestView v;
+  v.SetDrawPen(0, 0, 1);
+  v.PatternMoveTo(10, 10);
+  v.canvas.MoveTo(50, 60);  // other drawing moved the pen: the line starts there
+  v.canvas.Clear();
+  v.PatternLineTo(100, 100);
+  EXPECT_EQ(Moves(v.canvas), "L 100 100");
+  // A far start that the canvas pen could not take is still where the next line starts.
+  v.canvas.MoveTo(5, 5);
+  v.PatternMoveTo(-1e9, 100);
+  v.canvas.Clear();
+  v.PatternLineTo(100, 100);
+  ASSERT_EQ(v.canvas.Count("LineTo"), 1);
+  EXPECT_EQ(v.canvas.Of("MoveTo")[0].args[1], 100);
+  EXPECT_LT(v.canvas.Of("MoveTo")[0].args[0], 0);
+}
+
 // Far ends: the walk covers only what is near the window, in no more calls than that part
 // needs, and leaves the same pixels as a walk of the whole line.
 TEST_F(ViewTest, FarLinesAreClippedBeforeTheyAreWalked) {

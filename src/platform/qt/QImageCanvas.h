@@ -6,7 +6,9 @@
 // themselves too.
 //
 // The canvas does not own the image. The image is kept in the RGB32 format; after the image
-// is replaced or resized, Attach it again.
+// is replaced or resized, Attach it again. The canvas writes into the pixels it was attached
+// to, so a QImage that shares them (an implicit copy made later) sees the drawing too: keep
+// a picture of the moment with QImage::copy().
 #include <QImage>
 
 #include "platform/RasterCanvas.h"
