@@ -1,0 +1,110 @@
+// Full redraws of a document window at the zoom that fits the paper: 10^4 and 10^5 mixed
+// elements (lines, circles, arcs, ellipses, points, curves, hatches, texts and multi-line
+// texts) spread over an A3 sheet, drawn into a 1280 x 960 Qt image. A second pair zooms in
+// on the sheet's middle, where most texts are rendered rather than boxed.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+#include "docwindow/MDIChild.h"
+#include "platform/Cp932.h"
+#include "platform/qt/QImageCanvas.h"
+#include "shell/Config.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+constexpr int kW = 1280, kH = 960;
+constexpr double kPi = 3.141592653589793;
+
+struct Scene {
+  QImage image{kW, kH, QImage::Format_RGB32};
+  platform::QImageCanvas canvas;
+  std::unique_ptr<TMDIChild> window;
+};
+
+std::unique_ptr<Scene> MakeScene(int elements) {
+  auto s = std::make_unique<Scene>();
+  s->image.fill(Qt::white);
+  s->canvas.Attach(&s->image);
+  s->window = std::make_unique<TMDIChild>();
+  TMDIChild& w = *s->window;
+  w.SetWindowCanvas(&s->canvas);
+  w.ClientWidth = kW;
+  w.ClientHeight = kH;
+  w.ClipLeft = 1;
+  w.ClipTop = 0;
+  w.ClipRight = kW - 1;
+  w.ClipBottom = kH - 1;
+  w.CentreX = kW / 2;
+  w.CentreY = kH / 2;
+  w.Pages[0].Paper = 3;  // A3
+  std::mt19937 rng(42);
+  std::uniform_real_distribution<double> x(0, 420), y(0, 297), a(0, 2 * kPi), r(1, 30);
+  std::uniform_int_distribution<int> colour(0, 15), type(0, 5), kind(0, 99);
+  const std::string japanese = platform::Utf8ToCp932("部品図");
+  const std::string longText = platform::Utf8ToCp932("加工指示 R5 面取り");
+  const std::string lines = platform::Utf8ToCp932("注記\r\n材質 SS400\r\n");
+  for (int i = 0; i < elements; ++i) {
+    const int k = kind(rng);
+    const double px = x(rng), py = y(rng);
+    if (k < 40)
+      w.AddLine(colour(rng), type(rng), 1 + k % 3, px, py, px + r(rng), py + r(rng), false);
+    else if (k < 50)
+      w.AddCircle(colour(rng), type(rng), 1, px, py, r(rng), false);
+    else if (k < 60)
+      w.AddArc(colour(rng), 0, 1, px, py, r(rng), a(rng), a(rng) + 2, false);
+    else if (k < 65)
+      w.AddEllipse(colour(rng), 0, 1, px, py, a(rng), r(rng) * 2, r(rng), 0, 2 * kPi, false);
+    else if (k < 70)
+      w.AddPoint(colour(rng), px, py, false);
+    else if (k < 73) {
+      const tgDPoint pts[4] = {{px, py}, {px + 5, py + 8}, {px + 10, py}, {px + 15, py + 6}};
+      w.AddSpline(colour(rng), 0, 1, pts, 4, false, false);
+    } else if (k < 75) {
+      tgP2Array h;
+      for (int j = 0; j < 8; ++j) h.push_back({px + j * 2, py, px + j * 2 + 6, py + 6});
+      w.AddHatch(colour(rng), 0, 1, h, false);
+    } else if (k < 90)
+      w.AddText(colour(rng), px, py, (k % 4) * kPi / 4, 3.5, k % 2 ? japanese : "A-A", "", 0, false);
+    else if (k < 96)
+      w.AddText(colour(rng), px, py, 0, 2.5, longText, "", k % 2, false);
+    else
+      w.AddMultiText(colour(rng), px, py, 0, 3, lines, "", k % 3, 0, false);
+  }
+  w.FitViewToPaper();
+  return s;
+}
+
+void Redraw(benchmark::State& state, bool zoomedIn) {
+  auto scene = MakeScene(int(state.range(0)));
+  TMDIChild& w = *scene->window;
+  if (zoomedIn) w.SetZoom(w.Zoom * 8);
+  for (auto _ : state) {
+    w.RedrawAll(true);
+    benchmark::DoNotOptimize(scene->image.constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_RedrawFit(benchmark::State& state) { Redraw(state, false); }
+void BM_RedrawZoomedIn(benchmark::State& state) { Redraw(state, true); }
+
+BENCHMARK(BM_RedrawFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawZoomedIn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  MainForm().EnsureWindowControls();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
