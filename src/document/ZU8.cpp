@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,15 @@ class Zu8Load {
   // Reads element records to the end of the file; a damaged record shows the read error and
   // ends the section, keeping what was read before it.
   void ReadElements(Reader& r) {
+    // Room for as many elements as the rest of the file can hold (a record takes at least 40
+    // bytes), so that the store does not move its elements while a large file is read.
+    const size_t most = static_cast<size_t>(doc_.ElementCount) + r.Remaining() / 40;
+    const size_t step = TDocument::kStoreGrowth;
+    try {
+      doc_.Elements.reserve((most / step + 2) * step);
+    } catch (const std::exception&) {
+      // the store grows as it goes
+    }
     while (r.Remaining() > 0) {
       if (!ReadElement(r)) {
         if (!stopped_) ShowReadError();
@@ -306,8 +317,23 @@ class Zu8Load {
   bool stopped_ = false;
 };
 
+// The whole file in one read.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
+  if (!std::filesystem::is_regular_file(p, ec)) return false;
+  const auto size = std::filesystem::file_size(p, ec);
+  if (ec) return false;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return !in.bad();
+}
+
 bool LoadFile(const std::string& path, std::string& bytes) {
-  if (!platform::ReadFile(platform::ResolvePath(path), bytes)) {
+  if (!ReadWholeFile(path, bytes)) {
     ShowFileError(platform::Utf8ToCp932("ファイルが開けませんでした！"));
     return false;
   }

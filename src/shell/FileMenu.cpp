@@ -2,6 +2,7 @@
 #include "shell/FileMenu.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
@@ -37,11 +38,12 @@ void ShowFileNotFound() {
 }
 
 // What a reader leaves behind: the view fitted to the current page's paper, the page and
-// layer lists shown again.
+// layer lists shown again, the drawing drawn.
 void ShowReadDocument(TMDIChild* w) {
   w->FitViewToPaper();
   w->RefreshPageGrid();
   w->RefreshLayerGrid();
+  w->RedrawAll(false);
 }
 
 }  // namespace
@@ -211,7 +213,15 @@ void TMainForm::AcPrintExecute() { RunPrint(*this, 1); }
 void TMainForm::RangePrintButtonClick() { RunPrint(*this, 0); }
 void TMainForm::AcMultiPrintExecute() { RunPrint(*this, 2); }
 
-void TMainForm::OpenFileByExtension(const std::string& path) {
+void TMainForm::OpenFileByExtension(const std::string& named) {
+  // A window's caption is the full path of its drawing: a name given relative to the working
+  // folder (the command line) is made absolute first.
+  std::string path = named;
+  if (!path.empty() && !platform::FsPath(path).is_absolute()) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(platform::FsPath(path), ec);
+    if (!ec) path = platform::FromFsPath(full);
+  }
   const std::string ext = platform::UpperCase(platform::ExtractFileExt(path));
   if (ext == ".ZU8") {
     if (!CreateDocumentWindow(path)) return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,14 @@ TEST_F(FileMenuTest, OpenByExtension) {
   EXPECT_EQ(pvtest::Ui().beeps, 1);
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
   EXPECT_EQ(F().MDIChildCount(), 1);
+
+  // a name relative to the working folder (the command line) becomes the full path
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  F().OpenFileByExtension("Plan.zu8");
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(F().ActiveChild->Caption, a);
+  F().DestroyDocumentWindow(F().ActiveChild);
 
   // dropped files and a path from a second start take the same road
   F().WMDropFiles({a, Path("x.bmp")});

@@ -2,6 +2,13 @@
 // drawing-information and four-choice dialogs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +20,7 @@
 #include "shell/MessageTable.h"
 #include "shell/qt/SpecDlg.h"
 #include "shell/qt/TaskDlg.h"
+#include "platform/qt/QtText.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -219,6 +227,59 @@ TEST(TaskDialog, SetupAndChoices) {
   EXPECT_EQ(t.ShowModal(), 2);
   EXPECT_EQ(t.CheckState, 0);  // kept from the last button
   TTaskDlg::ModalHook = nullptr;
+}
+
+// The Qt forms over the same state: what the user types and clicks reaches the logic.
+TEST(TaskDialog, QtForm) {
+  SetupTaskDialog("msg", "one", "two", "three", "", "check");
+  int height = 0, checkTop = 0;
+  bool fourth = true;
+  QTimer::singleShot(0, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    height = w->height();
+    fourth = w->findChild<QPushButton*>("RzButton4")->isVisible();
+    auto* check = w->findChild<QCheckBox*>("RzCheckBox1");
+    checkTop = check->y();
+    check->setChecked(true);
+    w->findChild<QPushButton*>("RzButton3")->click();
+  });
+  EXPECT_EQ(TaskDlg().ShowModal(), 103);
+  EXPECT_EQ(TaskDlg().CheckState, 1);
+  EXPECT_EQ(height, 200);
+  EXPECT_EQ(checkTop, 140);
+  EXPECT_FALSE(fourth);
+}
+
+TEST(SpecDialog, QtForm) {
+  TDocument d;
+  std::strcpy(d.DocHeader.Title, "old");
+  d.DocHeader.Created = 45351.0;
+  QTimer::singleShot(0, [] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QLineEdit*>("MakeDate")->text(), "2024/02/29");
+    w->findChild<QLineEdit*>("Title")->setText(platform::ToQ(J("新しい題名")));
+    w->findChild<QLineEdit*>("UpDate")->setText("2025/01/02");
+    w->findChild<QPlainTextEdit*>("Memo")->setPlainText("a\nb");
+    w->findChild<QPushButton*>("BitBtn2")->click();
+  });
+  EXPECT_EQ(SpecDlg().ShowModal(d), 1);
+  EXPECT_EQ(std::string(d.DocHeader.Title), J("新しい題名"));
+  EXPECT_EQ(FormatOleDate(d.DocHeader.Updated), "2025/01/02");
+  EXPECT_EQ(d.DocHeader.Created, 45351.0);
+  EXPECT_STREQ(d.DocHeader.Memo, "a\r\nb");
+  EXPECT_EQ(d.Modified, 1);
+
+  // Cancel keeps the header
+  QTimer::singleShot(0, [] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    w->findChild<QLineEdit*>("Title")->setText("x");
+    w->findChild<QPushButton*>("BitBtn1")->click();
+  });
+  EXPECT_EQ(SpecDlg().ShowModal(d), 2);
+  EXPECT_EQ(std::string(d.DocHeader.Title), J("新しい題名"));
 }
 
 }  // namespace

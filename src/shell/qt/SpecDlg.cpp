@@ -107,6 +107,15 @@ class SpecForm : public QDialog {
     all->addLayout(grid);
     all->addLayout(buttons);
     resize(460, 380);
+    title_->setObjectName("Title");
+    name_->setObjectName("Name");
+    make_->setObjectName("MakeDate");
+    up_->setObjectName("UpDate");
+    memo_->setObjectName("Memo");
+    makeNow->setObjectName("MakeDateNow");
+    upNow->setObjectName("UpDateNow");
+    ok->setObjectName("BitBtn2");
+    cancel->setObjectName("BitBtn1");
 
     connect(makeNow, &QPushButton::clicked, this, [this] {
       d_.MakeDateNowClick();
