@@ -1,6 +1,7 @@
 // The view history of a document window (back and forward through the views shown before
 // pans and zooms) and the scale display on the main window.
 #include <charconv>
+#include <cmath>
 
 #include "platform/Cp932.h"
 #include "platform/Ui.h"
@@ -39,8 +40,8 @@ void StepView(TDocView& w, TDocView::tgView* from, int32_t& fromCount, TDocView:
   w.PanX = v.PanX;
   w.PanY = v.PanY;
   w.Zoom = v.Zoom;
-  // Also catches a zoom that is not a number.
-  if (!(w.Zoom >= 0.00005)) {
+  // Also catches a zoom that is not a finite number.
+  if (!(w.Zoom >= 0.00005) || !std::isfinite(w.Zoom)) {
     platform::Beep();
     platform::MessageBox(platform::Utf8ToCp932(text), title, platform::MsgButtons::Ok, platform::MsgIcon::None);
     w.Zoom = 1.0;

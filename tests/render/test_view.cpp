@@ -316,6 +316,11 @@ TEST_F(ViewTest, ABrokenSavedZoomComesBackAsOneWithAWarning) {
   v.ViewRedo();
   EXPECT_EQ(pvtest::Ui().boxes.back().text, pvtest::J("Redo 何かへん？"));
   EXPECT_EQ(v.Zoom, 1.0);
+  v.Zoom = kInf;
+  v.PushViewHistory();
+  v.Zoom = 2.0;
+  v.ViewUndo();
+  EXPECT_EQ(v.Zoom, 1.0);
 }
 
 TEST_F(ViewTest, ScaleDisplayAndFarPointsBroughtIntoView) {
