@@ -114,9 +114,11 @@ int32_t TPrintForm::PrintClippedLine(double x1, double y1, double x2, double y2)
 
 int32_t TPrintForm::PrintPolylineStep(double x, double y, bool start) {
   if (start) {
+    // The first vertex only places the pen (a segment from it to itself draws nothing).
     LastPrintPointX = x;
     LastPrintPointY = y;
     QVLine.MoveTo(TruncToInt(x), TruncToInt(y));
+    return 0;
   }
   int32_t drawn = 0;
   if (PrintOutCode(LastPrintPointX, LastPrintPointY) & PrintOutCode(x, y)) {
