@@ -70,8 +70,9 @@ class TMDIChild : public TDocView {
   tgDrawBase RefElement2{};
   int32_t RefIndex1 = -1;
   int32_t RefIndex2 = -1;
-  // Points entered by the curve and cloud commands.
-  tgDPoint EnteredPoints[100]{};
+  // Points entered by the curve and cloud commands: 100 points and, after the last one, the
+  // cursor point of the curve preview (so a full list still has the slot the preview writes).
+  tgDPoint EnteredPoints[101]{};
   int32_t EnteredCount = 0;
   uint8_t EnteredClosed = 0;
   int32_t EditedPassPoint = 0;
@@ -140,6 +141,28 @@ class TMDIChild : public TDocView {
   std::function<void()> RequestHelp;
 
   // ---------------------------------------------------------------- hit testing and snapping
+  // (docwindow/HitTest.h, docwindow/Snap.h) The bounding box of each element of the costly
+  // kinds (symbols, curves, hatches, annotations) as the hover search last measured it, with
+  // the key of everything it depends on; indexed by element, grown as the search needs.
+  struct THitBox {
+    uint64_t Key = 0;
+    bool Valid = false;
+    double Box[4] = {0, 0, 0, 0};  // min x, min y, max x, max y; empty when min > max
+    double Magnitude = 0.0;        // size of its coordinates, for the rounding margin
+  };
+  std::vector<THitBox> HitBoxes;
 
   // ---------------------------------------------------------------- rubber bands
+  // (docwindow/RubberBand.h) The highlight list: up to 8 candidate shapes a command shows,
+  // code 1 segment (x1, y1, x2, y2), 2 full circle (cx, cy, r), 3 arc (cx, cy, r, start, end).
+  struct tgHighlight {
+    int32_t Code = 0;
+    double V[5] = {0, 0, 0, 0, 0};
+  };
+  tgHighlight HighlightList[8]{};
+  int32_t HighlightCount = 0;
+  // The element rubber-band kinds 18 to 21 show, and which point of an annotation follows
+  // the cursor (kind 19).
+  tgDrawBase PreviewElement{};
+  int32_t DragPointIndex = 0;
 };

@@ -1,0 +1,553 @@
+// Hit testing: distances of a point from every element kind, the candidate search of the
+// hover search with its bounding-box cache, and the hovered element.
+#include "docwindow/HitTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "docwindow/Dispatcher.h"
+#include "docwindow/Input.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "docwindow/Snap.h"
+#include "document/Geometry.h"
+#include "document/Helpers.h"
+#include "render/DrawHelpers.h"
+#include "shell/MainForm.h"
+#include "shell/MessageTable.h"
+
+namespace hit {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// The ellipse is measured on chords of 5 degrees.
+constexpr double kEllipseStep = 0.0872664625997164739;
+// Description prefixes of the hovered element (status panel 11).
+constexpr int32_t kDescPoint = 0x094510;
+constexpr int32_t kDescLine = 0x094520;
+constexpr int32_t kDescCircle = 0x094530;
+constexpr int32_t kDescArc = 0x094540;
+constexpr int32_t kDescSymbol = 0x094550;
+
+bool g_culling = true;
+uint64_t g_epoch = 1;
+
+bool ButtonDown(const char* name) {
+  const TMainForm::TControlState* c = MainForm().FindControl(name);
+  return c && c->Down;
+}
+
+bool Finite(const tgDrawBase& e, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(e.D(k))) return false;
+  return true;
+}
+
+void Extend(double* box, double x, double y) {
+  if (!box) return;
+  box[0] = std::min(box[0], x);
+  box[1] = std::min(box[1], y);
+  box[2] = std::max(box[2], x);
+  box[3] = std::max(box[3], y);
+}
+
+// ---------------------------------------------------------------- keys of the box cache
+// A 64-bit mix of every value a cached box depends on: a box is reused only when its key is
+// the same, so a changed element, string, point block or context never keeps an old box.
+inline uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v * 0x9E3779B97F4A7C15ull;
+  h = (h << 27) | (h >> 37);
+  return h * 0xC2B2AE3D27D4EB4Full + 0x165667B19E3779F9ull;
+}
+inline uint64_t Bits(double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+uint64_t MixBytes(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  h = Mix(h, n);
+  while (n >= 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    h = Mix(h, v);
+    p += 8;
+    n -= 8;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p, n);
+  return Mix(h, tail);
+}
+
+const std::string& PoolString(const TMDIChild* W, int32_t i) {
+  static const std::string kEmpty;
+  return i >= 0 && i < W->StringCount && size_t(i) < W->StringPool.size() ? W->StringPool[size_t(i)] : kEmpty;
+}
+
+bool IsAnnotationKind(uint8_t k) {
+  return (k >= 16 && k <= 19) || (k >= 21 && k <= 25) || (k >= 33 && k <= 38) || k == 48 || k == 49;
+}
+// Kinds whose measuring is costly: their boxes are cached.
+bool IsCachedKind(uint8_t k) { return k == kSymbol || k == kCurve || k == kHatch || IsAnnotationKind(k); }
+
+// The part of the key every element of one search shares: the page's dimension scale and the
+// dimension metrics the drawers read, and the epoch of InvalidateHitBoxes.
+uint64_t ContextKey(const TMDIChild* W) {
+  uint64_t h = Mix(0x51ED270B, g_epoch);
+  h = Mix(h, Bits(W->PageDimScale()));
+  for (double m : {W->MetricArrowLen, W->MetricArrowHalfWidth, W->MetricDotRadius, W->MetricOutLen, W->MetricOverLen,
+                   W->MetricSpace, W->MetricTextShift, W->MetricCharHalf, W->MetricCharSize, W->MetricTolCharSize})
+    h = Mix(h, Bits(m));
+  return h;
+}
+
+uint64_t ElementKey(const TMDIChild* W, const tgDrawBase& e, uint64_t ctx) {
+  uint64_t h = Mix(ctx, e.Kind);
+  h = MixBytes(h, e.Geo, sizeof e.Geo);
+  if (e.Kind == kCurve) {
+    const int32_t b = e.CurveBlock();
+    const int32_t n = std::clamp(e.CurveCount(), 0, 100);
+    if (b >= 0 && size_t(b) < W->CurveBlocks.size())
+      h = MixBytes(h, W->CurveBlocks[size_t(b)].P, sizeof(tgDPoint) * size_t(n));
+  } else if (e.Kind == kHatch) {
+    const int32_t l = e.HatchList();
+    if (l >= 0 && size_t(l) < W->HatchLists.size()) {
+      const tgP2Array& s = W->HatchLists[size_t(l)];
+      h = MixBytes(h, s.data(), s.size() * sizeof(tgP2));
+    }
+  } else {
+    for (int32_t s : {e.Str1, e.Str2, e.Str3}) {
+      const std::string& t = PoolString(W, s);
+      h = MixBytes(h, t.data(), t.size());
+    }
+  }
+  return h;
+}
+
+// Something within `m` of (px, py) may lie in the box; false for an empty box and for a box
+// or point that is not a number.
+inline bool BoxNear(double x0, double y0, double x1, double y1, double px, double py, double m) {
+  return px >= x0 - m && px <= x1 + m && py >= y0 - m && py <= y1 + m;
+}
+
+// The margin a box is widened by: the tolerance, and room for the rounding of distances
+// measured among large coordinates, so that a box never passes over an element whose
+// measured distance comes out below the tolerance.
+inline double Margin(double tol, double px, double py, double magnitude) {
+  return tol * (1.0 + 1e-9) + 1e-9 * (1.0 + std::fabs(px) + std::fabs(py) + magnitude);
+}
+
+// Cheap kinds: whether the element's geometry comes within the margin of P. Geometry that is
+// not a number never does (and never measures a hit either).
+bool CheapNear(const TMDIChild* W, const tgDrawBase& e, double px, double py, double tol) {
+  switch (e.Kind) {
+    case kPoint: {
+      const double x = e.D(0), y = e.D(1);
+      const double m = Margin(tol, px, py, std::fabs(x) + std::fabs(y));
+      return BoxNear(x, y, x, y, px, py, m);
+    }
+    case kLine: {
+      const double x1 = e.D(0), y1 = e.D(1), x2 = e.D(2), y2 = e.D(3);
+      const double m = Margin(tol, px, py, std::fabs(x1) + std::fabs(y1) + std::fabs(x2) + std::fabs(y2));
+      return BoxNear(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), px, py, m);
+    }
+    case kCircle:
+    case kArc: {
+      const double cx = e.D(0), cy = e.D(1), r = std::fabs(e.D(2));
+      const double m = Margin(tol, px, py, std::fabs(cx) + std::fabs(cy) + r);
+      return BoxNear(cx - r, cy - r, cx + r, cy + r, px, py, m);
+    }
+    case kEllipse: {
+      const double cx = e.D(0), cy = e.D(1), a = std::max(std::fabs(e.D(3)), std::fabs(e.D(4))) * 0.5;
+      const double m = Margin(tol, px, py, std::fabs(cx) + std::fabs(cy) + a);
+      return BoxNear(cx - a, cy - a, cx + a, cy + a, px, py, m);
+    }
+    case kText: {
+      // The box lies within h + w of its anchor, whatever its angle.
+      const double h = std::fabs(e.D(3) * W->PageDimScale());
+      const double reach = h + h * 0.5 * double(PoolString(W, e.Str1).size());
+      const double x = e.D(0), y = e.D(1);
+      const double m = Margin(tol, px, py, std::fabs(x) + std::fabs(y) + reach);
+      return BoxNear(x - reach, y - reach, x + reach, y + reach, px, py, m);
+    }
+    default:
+      return true;  // measured directly (multi-line texts and images are cheap)
+  }
+}
+
+// The distance of P from element i by its kind; `box` (when given) receives the box of what
+// was measured for the cached kinds.
+double Measure(TMDIChild* W, int32_t i, double px, double py, double* box) {
+  const tgDrawBase& e = W->Elements[size_t(i)];
+  switch (e.Kind) {
+    case kPoint:
+      if (!Finite(e, 2)) return kNoHitDistance;
+      return PointDistance(e.D(0), e.D(1), px, py);
+    case kLine:
+      if (!Finite(e, 4)) return kNoHitDistance;
+      return PointSegmentDistance(e.D(0), e.D(1), e.D(2), e.D(3), px, py);
+    case kCircle:
+      if (!Finite(e, 3)) return kNoHitDistance;
+      return PointCircleDistance(e.D(0), e.D(1), e.D(2), px, py);
+    case kArc:
+      if (!Finite(e, 5)) return kNoHitDistance;
+      return PointArcDistance(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), px, py);
+    case kSymbol: {
+      if (!Finite(e, 4)) return kNoHitDistance;
+      W->ClearDisplayList();
+      W->SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), PoolString(W, e.Str1), 0);
+      return PointDisplayListDistance(px, py, W->DisplayList, W->PageDimScale(), box);
+    }
+    case kEllipse:
+      if (!Finite(e, 7)) return kNoHitDistance;
+      return PointEllipseDistance(px, py, e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), e.D(5), e.D(6));
+    case kCurve: {
+      const int32_t b = e.CurveBlock();
+      if (b < 0 || size_t(b) >= W->CurveBlocks.size()) return kNoHitDistance;
+      return PointCurveDistance(px, py, W->CurveBlocks[size_t(b)].P, e.CurveCount(), e.CurveClosed() != 0, box);
+    }
+    case kHatch: {
+      const int32_t l = e.HatchList();
+      if (l < 0 || size_t(l) >= W->HatchLists.size()) return kNoHitDistance;
+      return PointHatchDistance(px, py, W->HatchLists[size_t(l)], box);
+    }
+    case kText:
+      if (!Finite(e, 4)) return kNoHitDistance;
+      return PointTextBoxDistance(px, py, e.D(0), e.D(1), e.D(2), e.D(3), PoolString(W, e.Str1).size(),
+                                  W->PageDimScale());
+    case kMultiText:
+      if (!Finite(e, 4)) return kNoHitDistance;
+      return MultiTextHitTest(px, py, e.D(0), e.D(1), e.D(3), e.MultiLongestLine(), e.MultiLineCount(),
+                              W->PageDimScale());
+    case kPicture:
+      if (!Finite(e, 4)) return kNoHitDistance;
+      // Anywhere inside the picture's rectangle, whatever the tolerance.
+      return RectOutCode(e.D(0), e.D(3), e.D(2), e.D(1), px, py) == 0 ? 0.0 : kNoHitDistance;
+    default:
+      if (!IsAnnotationKind(e.Kind)) return kNoHitDistance;
+      if (!Finite(e, AttributeOffset(e.Kind) / 8)) return kNoHitDistance;
+      W->ClearDisplayList();
+      W->AnnotationToDisplayList(i);
+      return PointDisplayListDistance(px, py, W->DisplayList, W->PageDimScale(), box);
+  }
+}
+
+// Whether the hover search admits element kind k under the filter and the input flags.
+bool Admitted(uint8_t k, int32_t filter, int32_t flags) {
+  if (k <= kEllipse) return (filter & (1 << k)) != 0 || (flags & kInSnapPoint) != 0;
+  switch (k) {
+    case kCurve: return filter & kPickCurve;
+    case kHatch: return filter & kPickHatch;
+    case kText:
+    case kArrowText:
+    case kArrow1:
+    case kArrow2:
+    case kArrow3:
+    case kBalloon:
+    case kGeoTolerance:
+    case kMultiText: return filter & kPickText;
+    case kRoughness: return filter & kPickRoughness;
+    case kFinish: return filter & kPickFinish;
+    case kPicture: return filter & kPickPicture;
+    default: return (k >= 16 && k <= 25 && k != 20) ? (filter & kPickDimension) != 0 : false;
+  }
+}
+
+bool LayerShown(const TMDIChild* W, const tgDrawBase& e) {
+  if (e.Page < 0 || size_t(e.Page) >= W->Pages.size()) return false;
+  const tgPage& p = W->Pages[size_t(e.Page)];
+  if (!p.Visible) return false;
+  return e.Layer >= 0 && size_t(e.Layer) < p.Layers.size() && p.Layers[size_t(e.Layer)].Visible;
+}
+
+}  // namespace
+
+double PixelsToWorld(const TMDIChild* W, double pixels) { return pixels / W->Zoom * 0.28; }
+double HitTolerance(const TMDIChild* W) { return PixelsToWorld(W, kHoverPixels); }
+
+void SetHoverCulling(bool on) { g_culling = on; }
+bool HoverCulling() { return g_culling; }
+void InvalidateHitBoxes() { ++g_epoch; }
+
+// ---------------------------------------------------------------- distance functions
+
+double PointEllipseDistance(double px, double py, double cx, double cy, double axisAngle, double major, double minor,
+                            double t0, double t1) {
+  for (double v : {px, py, cx, cy, axisAngle, major, minor, t0, t1})
+    if (!std::isfinite(v)) return kNoHitDistance;
+  // More than one turn (a damaged element) is measured as one turn, as it is drawn.
+  if (t1 - t0 > geom::kTwoPi) t1 = t0 + geom::kTwoPi;
+  const double a = major * 0.5, b = minor * 0.5;
+  const double ct = std::cos(axisAngle), st = std::sin(axisAngle);
+  auto at = [&](double t, double& x, double& y) {
+    const double u = a * std::cos(t), v = b * std::sin(t);
+    x = cx + u * ct - v * st;
+    y = cy + u * st + v * ct;
+  };
+  double best = kNoHitDistance;
+  double x0, y0;
+  at(t0, x0, y0);
+  double t = t0;
+  while (t < t1) {
+    const double tn = std::min(t + kEllipseStep, t1);
+    if (!(tn > t)) break;  // a step too small to advance the parameter
+    double x1, y1;
+    at(tn, x1, y1);
+    const double d = PointSegmentDistance(x0, y0, x1, y1, px, py);
+    if (d < best) best = d;
+    x0 = x1;
+    y0 = y1;
+    t = tn;
+  }
+  return best;
+}
+
+double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t count, bool closed, double* box) {
+  const int32_t n = std::clamp(count, 0, 100);
+  if (n < 2 || !points) return kNoHitDistance;
+  for (int32_t k = 0; k < n; ++k)
+    if (!std::isfinite(points[k].x) || !std::isfinite(points[k].y)) return kNoHitDistance;
+  double best = kNoHitDistance;
+  tgDPoint prev = points[0];
+  Extend(box, prev.x, prev.y);
+  auto span = [&](const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3) {
+    tgDPoint q[4];
+    CurveSpanBezier(p0, p1, p2, p3, q);
+    for (int k = 1; k <= 20; ++k) {
+      const tgDPoint s = CubicBezierPoint(q, 0.05 * k);
+      const double d = PointSegmentDistance(prev.x, prev.y, s.x, s.y, px, py);
+      if (d < best) best = d;
+      Extend(box, s.x, s.y);
+      prev = s;
+    }
+  };
+  if (!closed) {
+    auto at = [&](int32_t i) { return points[std::clamp(i, 0, n - 1)]; };
+    for (int32_t i = 0; i + 1 < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
+  } else {
+    auto at = [&](int32_t i) { return points[((i % n) + n) % n]; };
+    for (int32_t i = 0; i < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
+  }
+  return best;
+}
+
+double PointHatchDistance(double px, double py, const tgP2Array& segments, double* box) {
+  for (const tgP2& s : segments)
+    if (!std::isfinite(s.x1) || !std::isfinite(s.y1) || !std::isfinite(s.x2) || !std::isfinite(s.y2))
+      return kNoHitDistance;
+  double best = kNoHitDistance;
+  for (const tgP2& s : segments) {
+    const double d = PointSegmentDistance(s.x1, s.y1, s.x2, s.y2, px, py);
+    if (d < best) best = d;
+    Extend(box, s.x1, s.y1);
+    Extend(box, s.x2, s.y2);
+  }
+  return best;
+}
+
+double PointTextBoxDistance(double px, double py, double x, double y, double angle, double size, size_t bytes,
+                            double dimScale, double* box) {
+  if (bytes == 0) return kNoHitDistance;
+  const double h = size * dimScale;
+  const double w = h * 0.5 * double(bytes);
+  const double ux = std::cos(angle), uy = std::sin(angle);
+  const double vx = std::cos(angle + geom::kHalfPi), vy = std::sin(angle + geom::kHalfPi);
+  const double x0 = x, y0 = y;
+  const double x1 = x0 + h * vx, y1 = y0 + h * vy;
+  const double x2 = x1 + w * ux, y2 = y1 + w * uy;
+  const double x3 = x0 + w * ux, y3 = y0 + w * uy;
+  for (double v : {x1, y1, x2, y2, x3, y3})
+    if (!std::isfinite(v)) return kNoHitDistance;
+  Extend(box, x0, y0);
+  Extend(box, x1, y1);
+  Extend(box, x2, y2);
+  Extend(box, x3, y3);
+  double best = PointSegmentDistance(x0, y0, x1, y1, px, py);
+  best = std::min(best, PointSegmentDistance(x1, y1, x2, y2, px, py));
+  best = std::min(best, PointSegmentDistance(x2, y2, x3, y3, px, py));
+  best = std::min(best, PointSegmentDistance(x3, y3, x0, y0, px, py));
+  return best;
+}
+
+double MultiTextHitTest(double px, double py, double x, double y, double size, int32_t longest, int32_t lines,
+                        double dimScale) {
+  const double h = size * dimScale;
+  const double right = x + h * 0.5 * double(longest);
+  const double bottom = y - h * double(lines);
+  if (!std::isfinite(right) || !std::isfinite(bottom)) return kNoHitDistance;
+  return RectOutCode(x, y, right, bottom, px, py) == 0 ? 0.0 : kNoHitDistance;
+}
+
+double PointDisplayListDistance(double px, double py, const TDisplayList& list, double dimScale, double* box) {
+  double best = kNoHitDistance;
+  const int32_t n = list.Count();
+  for (int32_t i = 0; i < n; ++i) {
+    const tgDrawBuf& e = list[i];
+    const double* c = e.Coord;
+    double d = kNoHitDistance;
+    switch (e.Kind) {
+      case kDlLine:
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        d = PointSegmentDistance(c[0], c[1], c[2], c[3], px, py);
+        Extend(box, c[0], c[1]);
+        Extend(box, c[2], c[3]);
+        break;
+      case kDlCircle:
+      case kDlDotHollow:
+      case kDlDotFilled: {
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) break;
+        d = PointCircleDistance(c[0], c[1], c[2], px, py);
+        const double r = std::fabs(c[2]);
+        Extend(box, c[0] - r, c[1] - r);
+        Extend(box, c[0] + r, c[1] + r);
+        break;
+      }
+      case kDlArc: {
+        bool ok = true;
+        for (int k = 0; k < 5; ++k) ok = ok && std::isfinite(c[k]);
+        if (!ok) break;
+        d = PointArcDistance(c[0], c[1], c[2], c[3], c[4], px, py);
+        const double r = std::fabs(c[2]);
+        Extend(box, c[0] - r, c[1] - r);
+        Extend(box, c[0] + r, c[1] + r);
+        break;
+      }
+      case kDlTriangleHollow:
+      case kDlTriangleFilled: {
+        bool ok = true;
+        for (int k = 0; k < 6; ++k) ok = ok && std::isfinite(c[k]);
+        if (!ok) break;
+        d = PointSegmentDistance(c[0], c[1], c[2], c[3], px, py);
+        d = std::min(d, PointSegmentDistance(c[2], c[3], c[4], c[5], px, py));
+        d = std::min(d, PointSegmentDistance(c[4], c[5], c[0], c[1], px, py));
+        for (int k = 0; k < 3; ++k) Extend(box, c[2 * k], c[2 * k + 1]);
+        break;
+      }
+      case kDlText:
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        d = PointTextBoxDistance(px, py, c[0], c[1], c[2], c[3], e.Text.size(), dimScale, box);
+        break;
+      default: break;
+    }
+    if (d < best) best = d;
+  }
+  return best;
+}
+
+double ElementDistance(TMDIChild* W, int32_t i, double px, double py) {
+  if (!W || i < 0 || i >= W->ElementCount || size_t(i) >= W->Elements.size()) return kNoHitDistance;
+  const double d = Measure(W, i, px, py, nullptr);
+  return std::isfinite(d) ? d : kNoHitDistance;
+}
+
+// ---------------------------------------------------------------- candidate search
+
+int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, TSearch search) {
+  W->CandidateCount = 0;
+  W->CandidateIndex = 0;
+  const int32_t count = std::min<int32_t>(W->ElementCount, int32_t(W->Elements.size()));
+  // A cursor point that is not a number (a view gone wrong) finds nothing.
+  if (!std::isfinite(px) || !std::isfinite(py) || !(tolerance > 0)) return 0;
+  const bool hover = search == TSearch::Hover;
+  const int32_t filter = W->PickFilter, flags = W->InputFlags;
+  const bool pageOnly = hover && (filter & (kPickCurrentPage | kPickCurrentLayer));
+  const bool layerOnly = hover && (filter & kPickCurrentLayer);
+  const bool annotationsOut = hover && (flags & kInSnapPoint) && !ButtonDown("OnPointButton");
+  const bool cull = g_culling;
+  const uint64_t ctx = cull ? ContextKey(W) : 0;
+  if (cull && W->HitBoxes.size() < size_t(count)) W->HitBoxes.resize(size_t(count));
+
+  for (int32_t i = 0; i < count; ++i) {
+    const tgDrawBase& e = W->Elements[size_t(i)];
+    if (e.Deleted || !e.Drawn) continue;
+    if (!LayerShown(W, e)) continue;
+    if (pageOnly && e.Page != W->CurrentPage) continue;
+    if (layerOnly && e.Layer != W->CurrentLayer) continue;
+    if (annotationsOut && e.Kind >= 16) continue;
+    if (hover && (i == W->HeldElement || i == W->ExcludedElement)) continue;
+    if (hover ? !Admitted(e.Kind, filter, flags) : (e.Kind < kLine || e.Kind > kArc)) continue;
+
+    double d;
+    if (cull && IsCachedKind(e.Kind)) {
+      const uint64_t key = ElementKey(W, e, ctx);
+      TMDIChild::THitBox& hb = W->HitBoxes[size_t(i)];
+      if (hb.Valid && hb.Key == key) {
+        if (!BoxNear(hb.Box[0], hb.Box[1], hb.Box[2], hb.Box[3], px, py, Margin(tolerance, px, py, hb.Magnitude)))
+          continue;
+        d = Measure(W, i, px, py, nullptr);
+      } else {
+        double box[4] = {kInf, kInf, -kInf, -kInf};
+        d = Measure(W, i, px, py, box);
+        hb.Key = key;
+        hb.Valid = true;
+        std::copy(box, box + 4, hb.Box);
+        hb.Magnitude = box[0] <= box[2] ? std::max(std::fabs(box[0]), std::fabs(box[2])) +
+                                              std::max(std::fabs(box[1]), std::fabs(box[3]))
+                                        : 0.0;
+      }
+    } else {
+      if (cull && !CheapNear(W, e, px, py, tolerance)) continue;
+      d = Measure(W, i, px, py, nullptr);
+    }
+    if (!(d < tolerance) || !std::isfinite(d)) continue;
+    W->Candidates[W->CandidateCount++] = {i, d};
+    if (W->CandidateCount >= kMaxCandidates) break;
+  }
+  // Nearest first; a stable sort keeps equal distances in the order of the element indices,
+  // as the bubble sort that swaps only strictly greater neighbours always did.
+  std::stable_sort(W->Candidates, W->Candidates + W->CandidateCount,
+                   [](const TMDIChild::TCandidate& a, const TMDIChild::TCandidate& b) { return a.Distance < b.Distance; });
+  return W->CandidateCount;
+}
+
+// ---------------------------------------------------------------- hovered element
+
+std::string ElementDescription(const TMDIChild* W, int32_t i) {
+  if (!W || i < 0 || i >= W->ElementCount || size_t(i) >= W->Elements.size()) return {};
+  const tgDrawBase& e = W->Elements[size_t(i)];
+  auto f = [](double v) { return FormatTrimmed(v); };
+  auto prefix = [](int32_t id) { return LookupMessage(id) + " "; };
+  switch (e.Kind) {
+    case kPoint: return prefix(kDescPoint) + f(e.D(0)) + ", " + f(e.D(1));
+    case kLine: return prefix(kDescLine) + f(e.D(0)) + ", " + f(e.D(1)) + ", " + f(e.D(2)) + ", " + f(e.D(3));
+    case kCircle: return prefix(kDescCircle) + f(e.D(0)) + ", " + f(e.D(1)) + ", " + f(e.D(2)) + "(" + f(2 * e.D(2)) + ")";
+    case kArc:
+      return prefix(kDescArc) + f(e.D(0)) + ", " + f(e.D(1)) + ", " + f(e.D(2)) + "(" + f(2 * e.D(2)) + ")" + ", " +
+             f(RadiansToDegrees(e.D(3))) + ", " + f(RadiansToDegrees(e.D(4)));
+    case kSymbol: return prefix(kDescSymbol) + f(e.D(0)) + ", " + f(e.D(1)) + ", " + PoolString(W, e.Str1);
+    default: return {};
+  }
+}
+
+void DrawHoverMark(TMDIChild* W, int32_t i) {
+  if (!W || i < 0 || i >= W->ElementCount) return;
+  W->DrawElement(i, 21, false);
+  if (W->RequestRepaint) W->RequestRepaint();
+}
+
+void HoverNearestElement(TMDIChild* W, double px, double py) {
+  // A snap mark or a ready free point left from point input goes first: the box would stay
+  // on the screen and a click would take the cursor point as the marked one.
+  if (W->HoverState == -2) ClearHighlight(W);
+  if (W->HoverState == -3) W->HoverState = -1;
+  W->LastInputPoint = {px, py};
+  if (W->PickFilter == 0) return;
+  if (W->CandidateCount > 0) {
+    W->CursorId = W->CandidateCount == 1 ? kCursorArrow : kCursorNext;
+    const int32_t c = W->Candidates[W->CandidateIndex].Index;
+    if (c == W->HoverState) return;
+    if (W->HoverState >= 0 && W->HoverState != W->HeldElement) ClearHighlight(W);
+    W->HoverState = c;
+    DrawHoverMark(W, c);
+    MainForm().SetStatusPanel(11, ElementDescription(W, c));
+  } else {
+    if (W->HoverState >= 0 && W->HoverState != W->HeldElement) ClearHighlight(W);
+    W->HoverState = -1;
+    W->CursorId = kCursorArrow;
+  }
+}
+
+}  // namespace hit

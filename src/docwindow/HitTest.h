@@ -1,0 +1,100 @@
+#pragma once
+// Hit testing: the distance of a world point from every element kind, the candidate search
+// of the hover search (the elements within the pick tolerance of the cursor, nearest first)
+// and the hovered element with its description in the status bar. The hover search itself,
+// FindNearestElement (docwindow/Input.h), runs the candidate search and then either hovers
+// the nearest element (here) or hands the candidates to the snap rules (docwindow/Snap.h).
+//
+// Speed: the search runs on every mouse move over every element, and symbols and
+// annotations must be exploded into the display list to be measured. The window keeps the
+// bounding box of each element of the costly kinds (symbols, curves, hatches, annotations)
+// with a key of everything the box depends on, and every element whose box lies farther
+// from the cursor than the tolerance is passed over without being measured. The boxes hold
+// every point a distance is measured from, so the candidates are exactly those of a search
+// that measures everything.
+#include <cstdint>
+#include <string>
+
+#include "document/Records.h"
+
+class TMDIChild;
+class TDisplayList;
+
+namespace hit {
+
+// The distance that stands for "no hit" and the start of every minimum.
+inline constexpr double kNoHitDistance = 9999999.0;
+// The candidate list holds at most this many elements; the search stops when it is full.
+inline constexpr int32_t kMaxCandidates = 127;
+// The pick tolerances in pixels: the hover search, and the Ctrl+click intersection.
+inline constexpr double kHoverPixels = 10.0;
+inline constexpr double kIntersectionPixels = 16.0;
+
+// A tolerance of `pixels` screen pixels in world millimetres at the window's zoom.
+double PixelsToWorld(const TMDIChild* W, double pixels);
+// The hover search's tolerance: 10 pixels in millimetres (10 / Zoom x 0.28).
+double HitTolerance(const TMDIChild* W);
+
+// Whether the culling by bounding boxes is used (on by default). Off, every admitted element
+// is measured; tests and the benchmark compare the two.
+void SetHoverCulling(bool on);
+bool HoverCulling();
+// Forgets every cached bounding box of every window: called when something the exploded
+// shape of a symbol or an annotation depends on may have changed outside the element (the
+// symbol files, the settings). The full redraw does it through DrawRubberBand(0x40).
+void InvalidateHitBoxes();
+
+// ---------------------------------------------------------------- distance functions
+// Each gives the distance of P = (px, py) from the element, or kNoHitDistance. Geometry that
+// is not a finite number never hits. Where a box is asked for, it receives the least box of
+// every point the distance is measured from (minX, minY, maxX, maxY), left untouched when
+// there is none.
+
+// The ellipse (centre, axis angle, full major and minor axis, start and end parameter)
+// measured on its chords of 5 degrees, the last clipped to the end parameter.
+double PointEllipseDistance(double px, double py, double cx, double cy, double axisAngle, double major, double minor,
+                            double t0, double t1);
+// The curve through `count` pass points (at most 100 are read) measured on the polyline of
+// its spans sampled at t = 0.05 .. 1.00 as the curve is drawn.
+double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t count, bool closed,
+                          double* box = nullptr);
+double PointHatchDistance(double px, double py, const tgP2Array& segments, double* box = nullptr);
+// The box of a one-line text: `bytes` characters of half the height's width, the height
+// being size x dimScale; kNoHitDistance for an empty text.
+double PointTextBoxDistance(double px, double py, double x, double y, double angle, double size, size_t bytes,
+                            double dimScale, double* box = nullptr);
+// 0 inside or on the unturned box of a multi-line text (top-left at (x, y)), else
+// kNoHitDistance.
+double MultiTextHitTest(double px, double py, double x, double y, double size, int32_t longest, int32_t lines,
+                        double dimScale);
+// The least distance from the entries of a display list (lines, circles, arcs, triangles,
+// dots and text boxes); kNoHitDistance for an empty list.
+double PointDisplayListDistance(double px, double py, const TDisplayList& list, double dimScale,
+                                double* box = nullptr);
+
+// The distance of P from element i as the hover search measures it (symbols and
+// annotations are exploded into the window's display list); kNoHitDistance for a kind that
+// is never measured or for geometry that is not a finite number.
+double ElementDistance(TMDIChild* W, int32_t i, double px, double py);
+
+// ---------------------------------------------------------------- candidate search
+enum class TSearch {
+  Hover,         // every kind the pick filter or the point input admits, with all filters
+  Intersection,  // lines, circles and arcs only, without the page, layer and held filters
+};
+// Fills the window's Candidates (nearest first; equal distances keep the order of the
+// element indices) with the elements nearer than `tolerance` to P; CandidateIndex = 0.
+// Returns CandidateCount.
+int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, TSearch search);
+
+// ---------------------------------------------------------------- hovered element
+// The description of element i for status panel 11 ("L 0, 0, 10, 5" ...); empty for kinds
+// without one.
+std::string ElementDescription(const TMDIChild* W, int32_t i);
+// The hover part of FindNearestElement: the nearest candidate becomes the hovered element,
+// drawn in the hover colour and described in status panel 11.
+void HoverNearestElement(TMDIChild* W, double px, double py);
+// Draws element i in the hover colour (colour index 21): the mark of the hovered element.
+void DrawHoverMark(TMDIChild* W, int32_t i);
+
+}  // namespace hit

@@ -1,0 +1,391 @@
+// The hover search: candidates and their filters, distances of every kind, the tie rule, the
+// candidate limit, the hovered element with its mark and description, and the bounding-box
+// cache that must never change a result.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "docwindow/hit_fixture.h"
+#include "document/Geometry.h"
+#include "render/DrawHelpers.h"
+
+using pvtest::J;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int32_t kLinesOnly = kPickLine;
+
+class HoverTest : public pvtest::HitWindowTest {
+ protected:
+  // A pick step: the given filter, no point input.
+  void PickMode(int32_t filter, int32_t flags = 0) { SetInputMode(w.get(), filter, flags); }
+  int32_t Line(double x1, double y1, double x2, double y2) { return w->AddLine(0, 0, 1, x1, y1, x2, y2, false); }
+};
+
+TEST_F(HoverTest, ALineNinePixelsAwayIsACandidateAndOneTenPixelsAwayIsNot) {
+  for (double zoom : {1.0, 2.5, 0.1}) {
+    SCOPED_TRACE(zoom);
+    w->ElementCount = 0;
+    w->Zoom = zoom;
+    const double tol = hit::HitTolerance(w.get());
+    EXPECT_DOUBLE_EQ(tol, 10.0 / zoom * 0.28);
+    const int32_t nine = Line(-5, pw->Mm(9), 5, pw->Mm(9));
+    const int32_t ten = Line(-5, -tol, 5, -tol);
+    Redraw();
+    PickMode(kLinesOnly);
+    EXPECT_EQ(hit::CollectCandidates(w.get(), 0, 0, tol, hit::TSearch::Hover), 1);
+    EXPECT_EQ(w->Candidates[0].Index, nine);
+    HoverAt(0, 0);
+    EXPECT_EQ(w->HoverState, nine);
+    EXPECT_EQ(w->CursorId, kCursorArrow);
+    // Exactly at the tolerance: not strictly nearer, not hit.
+    EXPECT_DOUBLE_EQ(hit::ElementDistance(w.get(), ten, 0, 0), tol);
+  }
+}
+
+TEST_F(HoverTest, CurrentLayerFilterLeavesOutOtherLayersAndPages) {
+  w->AddLayer("");
+  w->CurrentLayer = 1;
+  const int32_t other = Line(-5, 0, 5, 0);
+  w->CurrentLayer = 0;
+  const int32_t mine = Line(-5, 0.5, 5, 0.5);
+  w->AddPage("");
+  w->CurrentPage = 1;
+  w->CurrentLayer = 0;
+  const int32_t otherPage = Line(-5, 0.2, 5, 0.2);
+  w->CurrentPage = 0;
+  w->CurrentLayer = 0;
+  Redraw();
+  // Elements of other pages are drawn only while their page is shown: draw them all.
+  for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
+  PickMode(0x8000002);
+  HoverAt(0, 0);
+  EXPECT_EQ(CandidateIndices(), std::vector<int32_t>{mine});
+  PickMode(0x4000002);  // the current page: both layers
+  HoverAt(0, 0);
+  EXPECT_EQ(CandidateIndices(), (std::vector<int32_t>{other, mine}));
+  PickMode(0x2);
+  HoverAt(0, 0);
+  EXPECT_EQ(CandidateIndices(), (std::vector<int32_t>{other, otherPage, mine}));
+  // A hidden layer or page is never hovered.
+  w->Pages[0].Layers[1].Visible = 0;
+  w->Pages[1].Visible = 0;
+  HoverAt(0, 0);
+  EXPECT_EQ(CandidateIndices(), std::vector<int32_t>{mine});
+}
+
+TEST_F(HoverTest, PointInputAdmitsTheBasicKindsAndAnnotationsOnlyWithTheOnPointButton) {
+  const int32_t circle = w->AddCircle(0, 0, 1, 0, 0, 3, false);
+  // The stand-in drawer explodes it into the line (-4, 3.15)-(4, 3.15), among other parts.
+  const int32_t dim = w->AddLinearDim(0, 1, -4, 3.15, 4, 3.15, 0, 0, 0, 0, 1, 1, 0, 0, 0, "8", "", "", false);
+  Redraw();
+  w->Elements[size_t(dim)].Drawn = 1;
+  // Point input with a filter that names neither circles nor dimensions.
+  SetInputMode(w.get(), kLinesOnly, kInSnapPoint);
+  hit::CollectCandidates(w.get(), 0, 3.1, hit::HitTolerance(w.get()), hit::TSearch::Hover);
+  EXPECT_EQ(CandidateIndices(), std::vector<int32_t>{circle});
+  // The on-point button alone does not admit the dimension: its filter bit is needed too.
+  Button("OnPointButton", true);
+  hit::CollectCandidates(w.get(), 0, 3.1, hit::HitTolerance(w.get()), hit::TSearch::Hover);
+  EXPECT_EQ(CandidateIndices(), std::vector<int32_t>{circle});
+  SetInputMode(w.get(), kLinesOnly | kPickDimension, kInSnapPoint);
+  hit::CollectCandidates(w.get(), 0, 3.1, hit::HitTolerance(w.get()), hit::TSearch::Hover);
+  EXPECT_EQ(CandidateIndices(), (std::vector<int32_t>{dim, circle}));
+  Button("OnPointButton", false);
+  hit::CollectCandidates(w.get(), 0, 3.1, hit::HitTolerance(w.get()), hit::TSearch::Hover);
+  EXPECT_EQ(CandidateIndices(), std::vector<int32_t>{circle});
+}
+
+TEST_F(HoverTest, HeldExcludedUndrawnAndDeletedElementsAreNeverCandidates) {
+  const int32_t a = Line(-5, 0, 5, 0);
+  const int32_t b = Line(-5, 0.1, 5, 0.1);
+  const int32_t c = Line(-5, 0.2, 5, 0.2);
+  const int32_t d = Line(-5, 0.3, 5, 0.3);
+  const int32_t e = Line(-5, 0.4, 5, 0.4);
+  Redraw();
+  PickMode(kLinesOnly);
+  w->HeldElement = a;
+  w->ExcludedElement = b;
+  w->Elements[size_t(c)].Drawn = 0;
+  w->Elements[size_t(d)].Deleted = 1;
+  HoverAt(0, 0);
+  EXPECT_EQ(CandidateIndices(), std::vector<int32_t>{e});
+  // The intersection search keeps the held and excluded elements.
+  hit::CollectCandidates(w.get(), 0, 0, 1.0, hit::TSearch::Intersection);
+  EXPECT_EQ(CandidateIndices(), (std::vector<int32_t>{a, b, e}));
+}
+
+TEST_F(HoverTest, EqualDistancesKeepTheOrderOfTheElementIndices) {
+  const int32_t above = Line(-5, 1, 5, 1);
+  const int32_t near = Line(-5, 0.5, 5, 0.5);
+  const int32_t below = Line(-5, -1, 5, -1);
+  Redraw();
+  PickMode(kLinesOnly);
+  HoverAt(0, 0);
+  EXPECT_EQ(CandidateIndices(), (std::vector<int32_t>{near, above, below}));
+  HoverAt(0, 0.75);  // as near to `above` as to `near`: the lower index first
+  EXPECT_EQ(CandidateIndices()[0], above);
+  EXPECT_EQ(w->HoverState, above);
+  EXPECT_EQ(w->CursorId, kCursorNext);  // several under the cursor
+}
+
+TEST_F(HoverTest, TheHundredTwentyEighthElementIsNeverACandidate) {
+  for (int k = 0; k < 130; ++k) w->AddPoint(0, 0, 0, false);
+  Redraw();
+  PickMode(kPickPoint);
+  HoverAt(0, 0);
+  ASSERT_EQ(w->CandidateCount, 127);
+  for (int32_t i = 0; i < 127; ++i) EXPECT_EQ(w->Candidates[i].Index, i);
+  // Nearer elements after the 127th are not found either.
+  w->Elements[0].Deleted = 1;
+  const int32_t nearer = w->AddPoint(0, 0.01, 0, false);
+  w->Elements[size_t(nearer)].Drawn = 1;
+  HoverAt(0, 0.01);
+  EXPECT_EQ(w->CandidateCount, 127);
+  EXPECT_EQ(w->Candidates[126].Index, 127);
+}
+
+TEST_F(HoverTest, TextBoxesMultiLineTextsAndImages) {
+  // "AB" of size 3.5 at dimension scale 1: a box 3.5 high and 3.5 wide.
+  const int32_t text = w->AddText(0, 0, 0, 0, 3.5, "AB", "", 0, false);
+  Redraw();
+  PickMode(kPickText);
+  const double tol = hit::HitTolerance(w.get());
+  EXPECT_NEAR(hit::ElementDistance(w.get(), text, 3.5 + 0.5, 1), 0.5, 1e-12);
+  EXPECT_NEAR(hit::ElementDistance(w.get(), text, 1, 3.5 + 0.5), 0.5, 1e-12);
+  EXPECT_NEAR(hit::ElementDistance(w.get(), text, 1.75, 1.75), 1.75, 1e-12);  // inside: the nearest side
+  // On a page of dimension scale 2 the box doubles.
+  w->Pages[0].DimScale = 2;
+  EXPECT_NEAR(hit::ElementDistance(w.get(), text, 7.5, 1), 0.5, 1e-12);
+  w->Pages[0].DimScale = 1;
+  // An empty text is never hit.
+  w->Elements[size_t(text)].Str1 = -1;
+  EXPECT_EQ(hit::ElementDistance(w.get(), text, 0, 0), hit::kNoHitDistance);
+
+  // A multi-line text: inside its unturned box only, whatever its angle.
+  w->ElementCount = 0;
+  const int32_t multi = w->AddMultiText(0, 0, 10, 1.0, 2, "ABCD\r\nEF", "", 0, 0, false);
+  ASSERT_GE(multi, 0);
+  Redraw();
+  EXPECT_EQ(hit::ElementDistance(w.get(), multi, 2, 7), 0.0);  // box x 0..4, y 6..10
+  EXPECT_EQ(hit::ElementDistance(w.get(), multi, 4, 6), 0.0);  // on its border
+  EXPECT_EQ(hit::ElementDistance(w.get(), multi, 4.01, 8), hit::kNoHitDistance);
+  EXPECT_EQ(hit::ElementDistance(w.get(), multi, 2, 10 + tol / 2), hit::kNoHitDistance);
+
+  // An image: anywhere inside its rectangle, nowhere outside, whatever the tolerance.
+  w->ElementCount = 0;
+  const int32_t image = w->AddPicture(-20, -10, 20, 10, 96, 100, 50, "none.bmp", false);
+  w->Elements[size_t(image)].Drawn = 1;
+  PickMode(kPickPicture);
+  HoverAt(0, 0);
+  EXPECT_EQ(w->HoverState, image);
+  HoverAt(20 + tol / 2, 0);
+  EXPECT_EQ(w->HoverState, -1);
+}
+
+TEST_F(HoverTest, EllipsesCurvesHatchesSymbolsAndAnnotationsAreMeasuredOnWhatIsDrawn) {
+  const int32_t ellipse = w->AddEllipse(0, 0, 1, 0, 0, 0, 20, 10, 0, geom::kTwoPi, false);
+  const tgDPoint pts[3] = {{-10, 20}, {0, 25}, {10, 20}};
+  const int32_t curve = w->AddSpline(0, 0, 1, pts, 3, false, false);
+  const int32_t hatch = w->AddHatch(0, 0, 1, {{-10, -20, 10, -20}, {-10, -22, 10, -22}}, false);
+  const int32_t symbol = w->AddSymbol(30, 0, 0, 1, "S.qs7", false);
+  const int32_t note = w->AddArrow1Line(0, 1, -30, 0, -20, 0, 0, false);
+  Redraw();
+  w->Elements[size_t(symbol)].Drawn = 1;
+  w->Elements[size_t(note)].Drawn = 1;
+  // The ellipse's chords of 5 degrees pass inside the true curve by at most a(1 - cos 2.5 deg).
+  EXPECT_NEAR(hit::ElementDistance(w.get(), ellipse, 12, 0), 2.0, 1e-9);
+  EXPECT_NEAR(hit::ElementDistance(w.get(), ellipse, 0, 6), 1.0, 0.02);
+  EXPECT_NEAR(hit::ElementDistance(w.get(), curve, 0, 25), 0.0, 1e-9);  // a pass point
+  EXPECT_NEAR(hit::ElementDistance(w.get(), curve, -10, 19), 1.0, 1e-9);
+  EXPECT_NEAR(hit::ElementDistance(w.get(), hatch, 0, -21.5), 0.5, 1e-12);
+  EXPECT_NEAR(hit::ElementDistance(w.get(), symbol, 31.9, 0.5), 0.5, 1e-12);  // the cross's line
+  EXPECT_NEAR(hit::ElementDistance(w.get(), note, -25, 0.4), 0.4, 1e-12);
+  // Each kind is hovered under its own filter bit only.
+  PickMode(kPickCurve);
+  HoverAt(0, 25.1);
+  EXPECT_EQ(w->HoverState, curve);
+  PickMode(kPickHatch);
+  HoverAt(0, -21.5);
+  EXPECT_EQ(w->HoverState, hatch);
+  PickMode(kPickText);
+  HoverAt(-25, 0.4);
+  EXPECT_EQ(w->HoverState, note);
+  PickMode(kPickDimension);
+  HoverAt(-25, 0.4);
+  EXPECT_EQ(w->HoverState, -1);
+}
+
+TEST_F(HoverTest, NaNGeometryIsNeverACandidate) {
+  auto poison = [&](int32_t i, int d) {
+    w->Elements[size_t(i)].SetD(d, kNaN);
+    w->Elements[size_t(i)].Drawn = 1;
+  };
+  poison(w->AddPoint(0, 0, 0, false), 0);
+  poison(w->AddLine(0, 0, 1, -1, 0, 1, 0, false), 3);
+  poison(w->AddCircle(0, 0, 1, 0, 0, 1, false), 2);
+  poison(w->AddArc(0, 0, 1, 0, 0, 1, 0, 3, false), 4);
+  poison(w->AddEllipse(0, 0, 1, 0, 0, 0, 2, 1, 0, geom::kTwoPi, false), 5);
+  poison(w->AddSymbol(0, 0, 0, 1, "S.qs7", false), 3);
+  poison(w->AddText(0, 0, 0, 0, 3.5, "AB", "", 0, false), 2);
+  poison(w->AddMultiText(0, 0, 0, 0, 3.5, "AB", "", 0, 0, false), 3);
+  poison(w->AddArrow1Line(0, 1, -1, 0, 1, 0, 0, false), 1);
+  poison(w->AddPicture(-1, -1, 1, 1, 96, 10, 10, "x.bmp", false), 2);
+  const tgDPoint pts[3] = {{-1, 0}, {0, kNaN}, {1, 0}};
+  const int32_t curve = w->AddSpline(0, 0, 1, pts, 3, false, false);  // refused by the adder
+  EXPECT_EQ(curve, -1);
+  const tgDPoint good[3] = {{-1, 0}, {0, 0.1}, {1, 0}};
+  const int32_t c2 = w->AddSpline(0, 0, 1, good, 3, false, false);
+  w->CurveBlocks[size_t(w->Elements[size_t(c2)].CurveBlock())].P[1].y = kNaN;  // damaged in place
+  w->Elements[size_t(c2)].Drawn = 1;
+  const int32_t h = w->AddHatch(0, 0, 1, {{-1, 0, 1, 0}}, false);
+  w->HatchLists[size_t(w->Elements[size_t(h)].HatchList())][0].y2 = kNaN;
+  w->Elements[size_t(h)].Drawn = 1;
+  for (bool cull : {true, false}) {
+    hit::SetHoverCulling(cull);
+    SetInputMode(w.get(), 0xFFFF, 0);
+    Button("OnPointButton", true);
+    for (double x : {0.0, 0.5, -0.5, 1.0})
+      for (double y : {0.0, 0.05, -0.5}) {
+        hit::CollectCandidates(w.get(), x, y, 5.0, hit::TSearch::Hover);
+        EXPECT_EQ(w->CandidateCount, 0) << cull << " " << x << " " << y;
+        hit::CollectCandidates(w.get(), x, y, 5.0, hit::TSearch::Intersection);
+        EXPECT_EQ(w->CandidateCount, 0);
+      }
+    // A cursor point that is not a number finds nothing either.
+    hit::CollectCandidates(w.get(), kNaN, 0, 5.0, hit::TSearch::Hover);
+    EXPECT_EQ(w->CandidateCount, 0);
+  }
+}
+
+TEST_F(HoverTest, ZeroLengthLinesAndZeroRadiusCirclesAreHitAsTheirPoint) {
+  const int32_t dot = w->AddLine(0, 0, 1, 2, 2, 3, 2, false);
+  w->Elements[size_t(dot)].SetD(2, 2.0);  // made zero-length (the adder refuses such a line)
+  const int32_t ring = w->AddCircle(0, 0, 1, -3, 0, 0.0, false);
+  for (int32_t i : {dot, ring}) w->Elements[size_t(i)].Drawn = 1;
+  EXPECT_NEAR(hit::ElementDistance(w.get(), dot, 2, 2.5), 0.5, 1e-12);
+  EXPECT_NEAR(hit::ElementDistance(w.get(), ring, -3, 0.5), 0.5, 1e-12);
+  SetInputMode(w.get(), 0x3F, 0);
+  HoverAt(2, 2.5);
+  EXPECT_EQ(w->HoverState, dot);
+  HoverAt(-3, 0.5);
+  EXPECT_EQ(w->HoverState, ring);
+}
+
+TEST_F(HoverTest, TheHoveredElementIsMarkedDescribedAndRestored) {
+  const int32_t line = Line(-20, 0, 20, 0);
+  const int32_t arc = w->AddArc(0, 0, 1, 1, 2, 5, 0, geom::kHalfPi, false);
+  w->Elements[size_t(line)].Color = 3;
+  Redraw();
+  const auto before = Image();
+  PickMode(0x3F);
+  HoverAt(-10, 0.5);
+  ASSERT_EQ(w->HoverState, line);
+  EXPECT_EQ(MainForm().StatusPanelText[11], "L -20, 0, 20, 0");
+  int32_t px, py;
+  pw->Pixel(-10, 0, px, py);
+  EXPECT_EQ(pw->canvas.GetPixel(px, py), ColourOf(21)) << "drawn in the hover colour";
+  HoverAt(1 + 5, 2.2);  // over the arc
+  ASSERT_EQ(w->HoverState, arc);
+  EXPECT_EQ(MainForm().StatusPanelText[11], "A 1, 2, 5(10), 0, 90");
+  HoverAt(40, 40);  // nothing
+  EXPECT_EQ(w->HoverState, -1);
+  EXPECT_EQ(Image(), before) << "every mark removed in the element's own colour";
+  // The descriptions of the other kinds.
+  w->ElementCount = 0;
+  const int32_t p = w->AddPoint(0, 1.25, -2, false);
+  const int32_t c = w->AddCircle(0, 0, 1, 0.5, 0, 2.25, false);
+  const int32_t s = w->AddSymbol(3, 4, 0, 1, "PARTS\\BOLT.qs7", false);
+  const int32_t t = w->AddText(0, 0, 0, 0, 3.5, "AB", "", 0, false);
+  EXPECT_EQ(hit::ElementDescription(w.get(), p), "P 1.25, -2");
+  EXPECT_EQ(hit::ElementDescription(w.get(), c), "C 0.5, 0, 2.25(4.5)");
+  EXPECT_EQ(hit::ElementDescription(w.get(), s), "S 3, 4, PARTS\\BOLT.qs7");
+  EXPECT_EQ(hit::ElementDescription(w.get(), t), "");
+}
+
+TEST_F(HoverTest, InsertStepsThroughTheCandidatesAndMarksEach) {
+  const int32_t a = Line(-20, 0, 20, 0);
+  const int32_t b = Line(-20, 0.5, 20, 0.5);
+  Redraw();
+  const auto before = Image();
+  PickMode(kLinesOnly);
+  w->LastMousePos = {-1, -1};
+  int32_t px, py;
+  pw->Pixel(0, 0.1, px, py);
+  w->FormMouseMove(0, px, py);
+  ASSERT_EQ(w->HoverState, a);
+  ASSERT_EQ(w->CursorId, kCursorNext);
+  w->FormKeyDown(TMDIChild::kKeyInsert, 0);
+  EXPECT_EQ(w->HoverState, b);
+  int32_t bx, by;
+  pw->Pixel(10, 0.5, bx, by);
+  EXPECT_EQ(pw->canvas.GetPixel(bx, by), ColourOf(21));
+  ClearHighlight(w.get());
+  EXPECT_EQ(Image(), before);
+}
+
+// The box cache and the culling give exactly the candidates of a search that measures
+// everything, through changes of elements, strings, point blocks, segment lists and zoom.
+TEST_F(HoverTest, CullingNeverChangesTheCandidates) {
+  std::mt19937 rng(12345);
+  std::uniform_real_distribution<double> u(-50, 50), small(0.01, 8);
+  for (int k = 0; k < 400; ++k) {
+    const double x = u(rng), y = u(rng);
+    switch (k % 11) {
+      case 0: w->AddPoint(0, x, y, false); break;
+      case 1: w->AddLine(0, 0, 1, x, y, x + small(rng), y - small(rng), false); break;
+      case 2: w->AddCircle(0, 0, 1, x, y, small(rng), false); break;
+      case 3: w->AddArc(0, 0, 1, x, y, small(rng), 0.3, 2.5, false); break;
+      case 4: w->AddEllipse(0, 0, 1, x, y, 0.4, small(rng), small(rng), 0, geom::kTwoPi, false); break;
+      case 5: {
+        const tgDPoint p[4] = {{x, y}, {x + 3, y + 4}, {x + 6, y - 2}, {x + 9, y + 1}};
+        w->AddSpline(0, 0, 1, p, 4, k % 2, false);
+        break;
+      }
+      case 6: w->AddHatch(0, 0, 1, {{x, y, x + 5, y}, {x, y + 1, x + 5, y + 1}}, false); break;
+      case 7: w->AddText(0, x, y, 0.7, small(rng), "ABC", "", 0, false); break;
+      case 8: w->AddSymbol(x, y, 0, small(rng), "S.qs7", false); break;
+      case 9: w->AddArrow1Line(0, 1, x, y, x + small(rng), y + small(rng), 0, false); break;
+      case 10: w->AddMultiText(0, x, y, 0, 2, "AB\r\nC", "", 0, 0, false); break;
+    }
+  }
+  for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
+  SetInputMode(w.get(), 0xFFFF, 0);
+  auto compare = [&](const char* what) {
+    for (int probe = 0; probe < 300; ++probe) {
+      const double x = u(rng), y = u(rng);
+      const double tol = hit::HitTolerance(w.get());
+      hit::SetHoverCulling(false);
+      hit::CollectCandidates(w.get(), x, y, tol, hit::TSearch::Hover);
+      std::vector<std::pair<int32_t, double>> plain;
+      for (int32_t i = 0; i < w->CandidateCount; ++i) plain.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
+      hit::SetHoverCulling(true);
+      hit::CollectCandidates(w.get(), x, y, tol, hit::TSearch::Hover);
+      std::vector<std::pair<int32_t, double>> culled;
+      for (int32_t i = 0; i < w->CandidateCount; ++i)
+        culled.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
+      ASSERT_EQ(plain, culled) << what << " at " << x << ", " << y;
+    }
+  };
+  for (double zoom : {0.2, 1.0}) {
+    w->Zoom = zoom;
+    compare("first");
+    compare("cached");
+  }
+  // Changes that the element record does not show.
+  for (int32_t i = 0; i < w->ElementCount; ++i) {
+    tgDrawBase& e = w->Elements[size_t(i)];
+    if (e.Kind == kCurve) w->CurveBlocks[size_t(e.CurveBlock())].P[2].x += 7;
+    if (e.Kind == kHatch) w->HatchLists[size_t(e.HatchList())][1].x2 -= 6;
+    if (e.Kind == kText) w->StringPool[size_t(e.Str1)] = "ABCDEFGHIJ";
+    if (e.Kind == kArrow1) e.SetD(2, e.D(2) + 5);
+    if (e.Kind == kSymbol) e.SetD(3, e.D(3) * 2);
+  }
+  w->Zoom = 0.2;
+  compare("changed");
+  w->Pages[0].DimScale = 3;
+  compare("dimension scale");
+}
+
+}  // namespace
