@@ -16,7 +16,7 @@
 
 namespace {
 
-// Drawing services of the view the reset uses.
+// Drawing services of the view the reset uses (below).
 void RedrawHeldElement(TMDIChild* W, int32_t index);
 void PenModeCopy(TMDIChild* W);
 bool HighlightShapesHeld(TMDIChild* W);
@@ -127,92 +127,17 @@ void CommandDispatcher(TMDIChild* W, int32_t InputEvent) {
 
 void TMDIChild::UndoRestartCommand() { CommandDispatcher(this, kEvStart); }
 
-// ---------------------------------------------------------------- services of later parts
+// ---------------------------------------------------------------- shift state and drawing helpers
 
 namespace {
 bool g_shiftHeld = false;
 
-// The highlight list holds nothing until its part exists.
 void RedrawHeldElement(TMDIChild* W, int32_t index) {
   if (index < W->ElementCount) W->DrawElement(index, W->Elements[index].Color, false);
 }
 void PenModeCopy(TMDIChild* W) { W->DrawCanvas->SetPenMode(platform::PenMode::Copy); }
-bool HighlightShapesHeld(TMDIChild* W) { return false; }
+bool HighlightShapesHeld(TMDIChild* W) { return W->HighlightCount != 0; }
 }  // namespace
 
 bool ShiftHeld() { return g_shiftHeld; }
 void SetShiftHeld(bool held) { g_shiftHeld = held; }
-
-void ClearHighlight(TMDIChild* W) {
-  if (!W) return;
-  // The pick box of a marked snap point goes with the mark; the hover colour is not drawn yet.
-  if (W->HoverState == -2) W->HoverState = -1;
-}
-
-void DrawRubberBand(TMDIChild* W, int flags) {
-  // Rubber bands are not drawn yet.
-}
-
-void EraseRubberBand(TMDIChild* W) {
-  if (!W) return;
-  DrawRubberBand(W, 0x20);
-  W->RubberBandKind = 0;
-  PenModeCopy(W);
-}
-
-void DrawHighlights(TMDIChild* W) {}
-void ClearHighlights(TMDIChild* W) {}
-
-namespace {
-void StartKind(TMDIChild* W, int kind, int flags) {
-  if (W && (flags & 0x02)) W->RubberBandKind = kind;
-}
-}  // namespace
-
-void RubberBandLine(TMDIChild* W, double x, double y, int flags) { StartKind(W, 2, flags); }
-void RubberBandOrthoLine(TMDIChild* W, double x, double y, int flags) { StartKind(W, 3, flags); }
-void RubberBandRectangle(TMDIChild* W, double x, double y, int flags) { StartKind(W, 4, flags); }
-void RubberBandCentredRectangle(TMDIChild* W, double x, double y, int flags) { StartKind(W, 6, flags); }
-
-void SnapToPickedElement(TMDIChild* W, double& x, double& y) {
-  if (!W || W->HoverState < 0 || W->HoverState >= W->ElementCount) {
-    platform::Beep();
-    return;
-  }
-  const tgDrawBase& e = W->Elements[W->HoverState];
-  const double ax = W->LastInputPoint.x, ay = W->LastInputPoint.y;
-  switch (e.Kind) {
-    case kLine:
-      if (ShiftHeld()) {
-        x = (e.D(0) + e.D(2)) * 0.5;
-        y = (e.D(1) + e.D(3)) * 0.5;
-      } else {
-        // The end point on a tie.
-        NearerPoint(e.D(0), e.D(1), e.D(2), e.D(3), ax, ay, x, y);
-      }
-      return;
-    case kArc: {
-      const double cx = e.D(0), cy = e.D(1), r = e.D(2);
-      if (ShiftHeld()) {
-        x = cx;
-        y = cy;
-      } else {
-        const double ex = cx + r * std::cos(e.D(4)), ey = cy + r * std::sin(e.D(4));
-        const double sx = cx + r * std::cos(e.D(3)), sy = cy + r * std::sin(e.D(3));
-        // The start point on a tie.
-        NearerPoint(ex, ey, sx, sy, ax, ay, x, y);
-      }
-      return;
-    }
-    case kPoint:
-    case kCircle:
-    case kSymbol:
-    case kEllipse:
-      x = e.D(0);
-      y = e.D(1);
-      return;
-    default:
-      platform::Beep();
-      return;
-  }
-}

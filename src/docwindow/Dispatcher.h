@@ -53,26 +53,18 @@ int32_t BackupAfterCommands();
 // found whatever the case of its name. The document stays marked as modified.
 void WriteAutomaticBackup(TMDIChild* W);
 
-// ---------------------------------------------------------------- services of later parts
-// The hover mark, the rubber bands and the highlight list are drawn by parts of the
-// document window that are not written yet. Until then these keep only the state the
-// engine relies on (the rubber-band kind) and draw nothing.
+// ---------------------------------------------------------------- hover mark, rubber bands, highlights
+// Removes the hover mark (docwindow/Snap.cpp).
 void ClearHighlight(TMDIChild* W);
+// The rubber band and the highlight list (docwindow/RubberBand.cpp).
 void DrawRubberBand(TMDIChild* W, int flags);
 void EraseRubberBand(TMDIChild* W);
 void DrawHighlights(TMDIChild* W);
 void ClearHighlights(TMDIChild* W);
-// Rubber-band kinds of the line commands: 2 segment from the start point, 3 horizontal or
-// vertical segment, 4 rectangle by two corners, 6 rectangle about a centre. A call with the
-// start flag 0x02 makes the kind the window's RubberBandKind.
-void RubberBandLine(TMDIChild* W, double x, double y, int flags);
-void RubberBandOrthoLine(TMDIChild* W, double x, double y, int flags);
-void RubberBandRectangle(TMDIChild* W, double x, double y, int flags);
-void RubberBandCentredRectangle(TMDIChild* W, double x, double y, int flags);
 // The characteristic point of the picked element (HoverState) aimed at from LastInputPoint:
 // a line's nearer end (with Shift its midpoint), an arc's nearer end (with Shift its
 // centre), the position or centre of a point, circle, symbol or ellipse. Any other kind
-// beeps and leaves (x, y) as they were.
+// beeps and leaves (x, y) as they were (docwindow/Snap.cpp).
 void SnapToPickedElement(TMDIChild* W, double& x, double& y);
 // Whether Shift is held at this moment (the widget keeps it current).
 bool ShiftHeld();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "docwindow/Dispatcher.h"
+#include "docwindow/HitTest.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
@@ -50,7 +51,7 @@ void NextCandidate(TMDIChild* W) {
     ClearHighlight(W);
     ++W->CandidateIndex;
     W->HoverState = W->Candidates[W->CandidateIndex].Index;
-    // Drawn in the hover colour once hit testing draws its highlights.
+    hit::DrawHoverMark(W, W->HoverState);  // in the hover colour (docwindow/HitTest.h)
   } else {
     platform::Beep();
   }
@@ -71,29 +72,11 @@ bool TMDIChild::IsActiveForm() const { return MainForm().ActiveChild == this; }
 
 // ---------------------------------------------------------------- services of later parts
 
-void FindNearestElement(TMDIChild* W, double x, double y, bool shift) {
-  // No element is hovered until hit testing exists; point input gets the free point.
-  if (W->InputFlags & (kInSnapPoint | kInExactPoint)) {
-    W->LastInputPoint = {x, y};
-    if (!shift) OnGrid(W, W->LastInputPoint.x, W->LastInputPoint.y);
-    W->HoverState = -3;
-  } else {
-    W->LastInputPoint = {x, y};
-    W->HoverState = -1;
-  }
-  W->CandidateCount = 0;
-  W->CandidateIndex = 0;
-}
-
-bool SnapToIntersectionAtPoint(TMDIChild* W, int32_t x, int32_t y) { return false; }
-
 int32_t ContourPickBranch(TMDIChild* W) {
   // Contour chaining does not run yet; the chain is given up.
   W->ChainState = 0;
   return kEvContourFailed;
 }
-
-void DrawPickBox(TMDIChild* W, double x, double y) {}
 
 // ---------------------------------------------------------------- mouse
 

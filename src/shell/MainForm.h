@@ -112,7 +112,9 @@ class TMainForm {
   // only the command's step function advances apart from the dispatcher's reset.
   int32_t CommandId = 1000;
   int32_t CommandStep = 0;
-  std::string CommandButtonName;  // button of the last normal (id >= 0) command started
+  // Button of the last normal (id >= 0) command started; the two-point line's at first, so
+  // that an interruption always has a command to resume.
+  std::string CommandButtonName = "LineButton";
   // The normal command an interrupting command suspended, put back by RestoreCommand.
   int32_t SavedStep = 0;
   std::string SavedPrompt;  // the text status panel 1 showed, CP932

@@ -198,6 +198,18 @@ TEST_F(InterruptTest, AnyInterruptingButtonCancelsTheRunningInterruption) {
   ExpectLineResumed();
 }
 
+TEST_F(InterruptTest, AnInterruptionBeforeAnyButtonResumesTheFirstCommand) {
+  // The two-point line runs from the window's creation without its button ever pressed.
+  TMainForm& f = MainForm();
+  CommandDispatcher(w.get(), kEvStart);
+  Point(3, 4);
+  f.AcCommandExecute("BoxZoomButton");
+  f.AcCommandExecute("BoxZoomButton");
+  EXPECT_EQ(f.CommandId, 1000);
+  EXPECT_EQ(Step(), 2);
+  EXPECT_TRUE(f.FindControl("LineButton")->Down);
+}
+
 TEST_F(InterruptTest, ANormalButtonDuringAnInterruptionAbandonsTheSuspendedCommand) {
   TMainForm& f = MainForm();
   LineAtStepTwo();

@@ -36,7 +36,7 @@ class EngineTest : public UiTest {
     f.Controls = TMainForm::InitialControls();
     f.CommandId = 1000;
     f.CommandStep = 0;
-    f.CommandButtonName.clear();
+    f.CommandButtonName = "LineButton";
     f.QuickSymbolChosen = false;
     f.ScriptRunning = false;
     f.RepeatAvailable = false;

@@ -6,6 +6,7 @@
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "docwindow/RubberBand.h"
 #include "document/Geometry.h"
 #include "platform/Ui.h"
 #include "shell/MainForm.h"
