@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -317,27 +318,33 @@ class Zu8Load {
   bool stopped_ = false;
 };
 
-// The whole file in one read.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+// The whole file in one read, into a buffer that is not cleared first (a large drawing
+// would otherwise be written over twice).
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
+bool LoadFile(const std::string& path, FileBytes& bytes) {
   std::error_code ec;
   const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
-  if (!std::filesystem::is_regular_file(p, ec)) return false;
-  const auto size = std::filesystem::file_size(p, ec);
-  if (ec) return false;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  bytes.resize(static_cast<size_t>(size));
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return !in.bad();
-}
-
-bool LoadFile(const std::string& path, std::string& bytes) {
-  if (!ReadWholeFile(path, bytes)) {
-    ShowFileError(platform::Utf8ToCp932("ファイルが開けませんでした！"));
-    return false;
+  bool ok = std::filesystem::is_regular_file(p, ec);
+  const auto size = ok ? std::filesystem::file_size(p, ec) : 0;
+  ok = ok && !ec;
+  std::ifstream in;
+  if (ok) {
+    in.open(p, std::ios::binary);
+    ok = static_cast<bool>(in);
   }
-  return true;
+  if (ok) {
+    bytes.data.reset(new char[size + 1]);
+    in.read(bytes.data.get(), static_cast<std::streamsize>(size));
+    bytes.size = static_cast<size_t>(in.gcount());
+    ok = !in.bad();
+  }
+  if (!ok) ShowFileError(platform::Utf8ToCp932("ファイルが開けませんでした！"));
+  return ok;
 }
 
 // ---------------------------------------------------------------- writing
@@ -550,13 +557,13 @@ bool ReadZU8Bytes(TDocument& doc, std::string_view bytes) { return Zu8Load(doc, 
 bool AddZU8Bytes(TDocument& doc, std::string_view bytes) { return Zu8Load(doc, ReadMode::Add).Run(bytes); }
 
 bool ReadZU8(TDocument& doc, const std::string& path) {
-  std::string bytes;
+  FileBytes bytes;
   if (!LoadFile(path, bytes)) return false;
-  return ReadZU8Bytes(doc, bytes);
+  return ReadZU8Bytes(doc, bytes.view());
 }
 
 bool AddZU8(TDocument& doc, const std::string& path) {
-  std::string bytes;
+  FileBytes bytes;
   if (!LoadFile(path, bytes)) return false;
-  return AddZU8Bytes(doc, bytes);
+  return AddZU8Bytes(doc, bytes.view());
 }
