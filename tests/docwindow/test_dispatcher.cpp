@@ -2,6 +2,7 @@
 // commands and the automatic backup.
 #include "docwindow/test_dispatcher_fixture.h"
 #include "document/ZU8.h"
+#include "docwindow/RubberBand.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "shell/CommandStart.h"
@@ -27,6 +28,8 @@ TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
   w->ExcludedElement = 3;
   w->ChainState = 1;
   w->RubberBandKind = 2;
+  PushHighlight(w.get(), 1, 0, 0, 10, 10, 0);
+  ASSERT_EQ(w->HighlightCount, 1);
 
   CommandDispatcher(w.get(), kEvStart);
   ASSERT_EQ(RecordedEvents().size(), 1u);
@@ -37,6 +40,7 @@ TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
   EXPECT_EQ(w->ExcludedElement, -1);
   EXPECT_EQ(w->ChainState, 0);
   EXPECT_EQ(w->RubberBandKind, 0);
+  EXPECT_EQ(w->HighlightCount, 0);
   EXPECT_TRUE(f.InputComboBox.Text.empty());
   EXPECT_TRUE(f.InputComboBox.Items.empty());
   EXPECT_FALSE(f.RepeatAvailable);
