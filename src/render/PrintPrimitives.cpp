@@ -13,7 +13,7 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 // Every loop over angles stops after this many points, whatever a damaged element holds
 // (a range of many turns, angles so large that adding a step changes nothing).
-constexpr int kMaxPolylinePoints = 1 << 20;
+constexpr int kMaxPolylinePoints = 16384;  // more than five turns at the finest step
 
 // Angle step of circles and arcs by their device radius.
 double AngleStep(double r) {
