@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <string>
+#include <unordered_map>
 
 #include "platform/FontSubstitutes.h"
 #include "platform/qt/QtText.h"
@@ -47,26 +49,104 @@ struct CachedFont {
 };
 
 const CachedFont& FontOf(const FontSpec& f) {
-  // The most recently used last. Never freed: fonts must not outlive the application object
-  // that a static's destruction would come after.
+  // Oldest first. Never freed: fonts must not outlive the application object that a
+  // static's destruction would come after.
   static auto& cache = *new std::deque<CachedFont>;
   FontSpec key = f;
   key.escapement = 0;
-  for (auto it = cache.begin(); it != cache.end(); ++it)
-    if (it->spec == key) {
-      if (std::next(it) != cache.end()) {
-        CachedFont hit = std::move(*it);
-        cache.erase(it);
-        cache.push_back(std::move(hit));
-      }
-      return cache.back();
-    }
+  for (const CachedFont& c : cache)
+    if (c.spec == key) return c;
   if (cache.size() >= 64) cache.pop_front();
   QFont font = MakeFont(key);
   QFontMetricsF metrics(font);
   const double scale = WidthScale(key, font);
   cache.push_back({key, font, metrics, scale});
   return cache.back();
+}
+
+// Where a text goes and how it is turned, for a reference point.
+struct TextPlacement {
+  const CachedFont* cf;
+  QString s;
+  QTransform t;
+  double dx, base;
+  QRectF bounds;  // what its pixels may cover
+  double cell[8];
+};
+
+TextPlacement PlaceText(const FontSpec& f, HAlign h, VAlign v, double x, double y, const std::string& text) {
+  TextPlacement p;
+  p.cf = &FontOf(f);
+  const QFontMetricsF& fm = p.cf->metrics;
+  p.s = ToQ(text);
+  const double w = fm.horizontalAdvance(p.s), ascent = fm.ascent(), descent = fm.descent();
+  p.dx = h == HAlign::Left ? 0.0 : h == HAlign::Center ? -w / 2 : -w;
+  p.base = v == VAlign::Top ? ascent : v == VAlign::Baseline ? 0.0 : -descent;
+  p.t.translate(x, y);
+  p.t.rotate(-f.escapement / 10.0);
+  p.t.scale(p.cf->widthScale, 1.0);
+  const QRectF cell(p.dx, p.base - ascent, w, ascent + descent);
+  const QPolygonF corners = p.t.map(QPolygonF(cell));
+  for (int i = 0; i < 8; ++i) p.cell[i] = 0;
+  for (int i = 0; i < 4 && i < corners.size(); ++i) {
+    p.cell[2 * i] = corners[i].x();
+    p.cell[2 * i + 1] = corners[i].y();
+  }
+  // Italic and hinting can reach a little beyond the cell: render with a margin.
+  p.bounds = p.t.mapRect(cell.adjusted(-ascent * 0.5 - 2, -2, ascent * 0.5 + 2, 2));
+  return p;
+}
+
+// Renders the placed text's pixels within (left, top)-(right, bottom) into the mask.
+void Rasterize(const TextPlacement& p, int32_t left, int32_t top, int32_t right, int32_t bottom,
+               RasterCanvas::TextMask& mask) {
+  mask.left = left;
+  mask.top = top;
+  mask.width = right - left;
+  mask.height = bottom - top;
+  for (int i = 0; i < 8; ++i) mask.cell[i] = p.cell[i];
+  QImage img(mask.width, mask.height, QImage::Format_Grayscale8);
+  img.fill(0);
+  {
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setTransform(p.t * QTransform::fromTranslate(-left, -top));
+    painter.setFont(p.cf->font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(p.dx, p.base), p.s);
+  }
+  mask.ink.resize(size_t(mask.width) * size_t(mask.height));
+  for (int32_t j = 0; j < mask.height; ++j) {
+    const uchar* row = img.constScanLine(j);
+    for (int32_t i = 0; i < mask.width; ++i) mask.ink[size_t(j) * size_t(mask.width) + size_t(i)] = row[i] >= 128;
+  }
+}
+
+// Rendered texts of ordinary size, kept at the reference point (0, 0): a drawing writes the
+// same texts (and, character by character, the same characters) again and again, and a
+// whole pixel shift of a rendered text is the text rendered there.
+constexpr double kMaxCachedPixels = 65536;
+constexpr size_t kMaxCachedBytes = size_t(16) << 20;
+struct MaskCache {
+  std::unordered_map<std::string, RasterCanvas::TextMask> masks;
+  size_t bytes = 0;
+};
+MaskCache& Masks() {
+  static auto& cache = *new MaskCache;
+  return cache;
+}
+
+std::string MaskKey(const FontSpec& f, HAlign h, VAlign v, const std::string& text) {
+  std::string k = f.face;
+  k += '\0';
+  for (int32_t n : {f.height, f.width, f.escapement, int32_t(f.italic), int32_t(f.bold), int32_t(f.underline),
+                    int32_t(h), int32_t(v)}) {
+    k += std::to_string(n);
+    k += ',';
+  }
+  k += text;
+  return k;
 }
 
 }  // namespace
@@ -91,50 +171,51 @@ DevSize QImageCanvas::TextExtent(const std::string& text) {
 
 bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
                                   int32_t x2, int32_t y2, TextMask& mask) {
-  const CachedFont& cf = FontOf(font_);
-  const QFont& font = cf.font;
-  const QFontMetricsF& fm = cf.metrics;
-  QString s = ToQ(text);
-  double w = fm.horizontalAdvance(s), ascent = fm.ascent(), descent = fm.descent();
-  double dx = hAlign_ == HAlign::Left ? 0.0 : hAlign_ == HAlign::Center ? -w / 2 : -w;
-  double base = vAlign_ == VAlign::Top ? ascent : vAlign_ == VAlign::Baseline ? 0.0 : -descent;
-  QTransform t;
-  t.translate(x, y);
-  t.rotate(-font_.escapement / 10.0);
-  t.scale(cf.widthScale, 1.0);
-  QRectF cell(dx, base - ascent, w, ascent + descent);
-  QPolygonF corners = t.map(QPolygonF(cell));
-  for (int i = 0; i < 4 && i < corners.size(); ++i) {
-    mask.cell[2 * i] = corners[i].x();
-    mask.cell[2 * i + 1] = corners[i].y();
+  MaskCache& cache = Masks();
+  const std::string key = MaskKey(font_, hAlign_, vAlign_, text);
+  auto it = cache.masks.find(key);
+  if (it == cache.masks.end()) {
+    const TextPlacement p = PlaceText(font_, hAlign_, vAlign_, 0, 0, text);
+    const double l = std::floor(p.bounds.left()), t = std::floor(p.bounds.top());
+    const double r = std::ceil(p.bounds.right()) + 1, b = std::ceil(p.bounds.bottom()) + 1;
+    if (!((r - l) * (b - t) <= kMaxCachedPixels)) {
+      // A large text: only the part within the clip box is rendered, where it is.
+      const TextPlacement at = PlaceText(font_, hAlign_, vAlign_, x, y, text);
+      const double left = std::max<double>(x1, std::floor(at.bounds.left()));
+      const double top = std::max<double>(y1, std::floor(at.bounds.top()));
+      const double right = std::min<double>(x2, std::ceil(at.bounds.right()) + 1);
+      const double bottom = std::min<double>(y2, std::ceil(at.bounds.bottom()) + 1);
+      if (!(left < right && top < bottom)) return false;
+      Rasterize(at, int32_t(left), int32_t(top), int32_t(right), int32_t(bottom), mask);
+      return true;
+    }
+    if (cache.bytes > kMaxCachedBytes) {
+      cache.masks.clear();
+      cache.bytes = 0;
+    }
+    TextMask full;
+    Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), full);
+    cache.bytes += full.ink.size() + key.size() + sizeof(TextMask);
+    it = cache.masks.emplace(key, std::move(full)).first;
   }
-  // Italic and hinting can reach a little beyond the cell: render with a margin.
-  QRectF bounds = t.mapRect(cell.adjusted(-ascent * 0.5 - 2, -2, ascent * 0.5 + 2, 2));
-  double left = std::max<double>(x1, std::floor(bounds.left()));
-  double top = std::max<double>(y1, std::floor(bounds.top()));
-  double right = std::min<double>(x2, std::ceil(bounds.right()) + 1);
-  double bottom = std::min<double>(y2, std::ceil(bounds.bottom()) + 1);
+  // The kept text moved to the reference point and cut to the clip box.
+  const TextMask& full = it->second;
+  const int64_t fl = int64_t(full.left) + x, ft = int64_t(full.top) + y;
+  const int64_t left = std::max<int64_t>(x1, fl), top = std::max<int64_t>(y1, ft);
+  const int64_t right = std::min<int64_t>(x2, fl + full.width), bottom = std::min<int64_t>(y2, ft + full.height);
   if (left >= right || top >= bottom) return false;
   mask.left = int32_t(left);
   mask.top = int32_t(top);
   mask.width = int32_t(right - left);
   mask.height = int32_t(bottom - top);
-
-  QImage img(mask.width, mask.height, QImage::Format_Grayscale8);
-  img.fill(0);
-  {
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setTransform(t * QTransform::fromTranslate(-left, -top));
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QPointF(dx, base), s);
+  for (int i = 0; i < 8; i += 2) {
+    mask.cell[i] = full.cell[i] + x;
+    mask.cell[i + 1] = full.cell[i + 1] + y;
   }
   mask.ink.resize(size_t(mask.width) * size_t(mask.height));
-  for (int32_t j = 0; j < mask.height; ++j) {
-    const uchar* row = img.constScanLine(j);
-    for (int32_t i = 0; i < mask.width; ++i) mask.ink[size_t(j) * size_t(mask.width) + size_t(i)] = row[i] >= 128;
+  for (int64_t j = 0; j < mask.height; ++j) {
+    const uint8_t* src = full.ink.data() + size_t(top - ft + j) * size_t(full.width) + size_t(left - fl);
+    std::copy(src, src + mask.width, mask.ink.begin() + ptrdiff_t(j * mask.width));
   }
   return true;
 }
