@@ -195,8 +195,7 @@ void TDocView::RedrawAll(bool direct) {
   c.FillRect(0, 0, c.Width(), c.Height());
 
   if (ButtonDown("GridSwitchButton")) DrawViewGrid();
-  // The title frame and paper outline of the page (colour 19) are drawn here by their
-  // routine once it is part of the view.
+  DrawTitleFrame(19);
 
   const bool hideDims = ButtonDown("DimShowButton");
   const bool hideNotes = ButtonDown("TextShowButton");

@@ -36,6 +36,7 @@ class RedrawTest : public UiTest {
     static bool loaded = LoadMessageTable();
     (void)loaded;
     ConfigDlg().ResetDefaults();
+    ConfigDlg().ShowPaperSize = false;  // the paper outline would mix with what a test counts
     TMainForm& f = MainForm();
     f.Controls = TMainForm::InitialControls();
     f.EnsureWindowControls();

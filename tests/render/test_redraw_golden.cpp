@@ -69,6 +69,12 @@ TEST_F(RedrawGolden, EveryKindDrawnSoFar) {
   w->CentreY = 240;
   w->Zoom = 1.0;
   ConfigDlg().PointSize = 1;
+  // An A4 sheet at a drawing scale of 2 placed about the view: its dotted outline in colour 19.
+  ConfigDlg().ShowPaperSize = true;
+  w->Pages[0].Paper = 4;
+  w->Pages[0].DrawScale = 2.0;
+  w->Pages[0].OriginX = -75;
+  w->Pages[0].OriginY = -53;
   Button("GridSwitchButton", true);
   w->GridStep = 10.0;
 
