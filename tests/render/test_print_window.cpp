@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 
 #include "docwindow/Dispatcher.h"
@@ -84,6 +85,13 @@ TEST_F(PrintWindowTest, ModesZoomAndStatus) {
     EXPECT_EQ(W().StatusPanel(0)->text().toStdString(), "Fake LP");
     EXPECT_EQ(W().Thumbnails()->isVisibleTo(&W()), mode == 2);
     EXPECT_EQ(W().Thumbnails()->count(), mode == 2 ? 2 : 0);
+  }
+  // A look at the window (PELVORO_PRINT_OUTPUT=<folder> keeps its picture).
+  if (const char* keep = std::getenv("PELVORO_PRINT_OUTPUT"); keep && *keep) {
+    W().show();
+    QApplication::processEvents();
+    W().grab().save(QString::fromStdString(std::string(keep) + "/print_window.png"));
+    W().hide();
   }
   // Mode 2 with the second page hidden: one sheet.
   child->Pages[1].Visible = 0;

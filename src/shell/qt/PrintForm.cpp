@@ -43,6 +43,7 @@ class TPreviewArea : public QWidget {
     update();
   }
   double Scale() const { return scale_; }
+  const TPrintPreview::TPage* Page() const { return page_; }
   static constexpr int kMargin = 8;
 
  protected:
@@ -87,6 +88,10 @@ QImage Thumbnail(const TPrintPreview::TPage& page, int box) {
   platform::QPainterCanvas canvas(&p, page.Width, page.Height, 10.0);
   canvas.SetHairlineMinimum(true);
   if (page.Sheet) page.Sheet->Replay(canvas);
+  p.resetTransform();
+  p.setPen(QColor(96, 96, 96));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(0, 0, img.width() - 1, img.height() - 1);  // white paper shows on the white list
   p.end();
   return img;
 }
@@ -118,6 +123,7 @@ TPrintFormWindow::TPrintFormWindow(TPrintForm& form, QWidget* parent) : QDialog(
   scroll_->setBackgroundRole(QPalette::Dark);
   area_ = new TPreviewArea(scroll_);
   scroll_->setWidget(area_);
+  scroll_->viewport()->installEventFilter(this);
   middle->addWidget(thumbs_);
   middle->addWidget(scroll_, 1);
   top->addLayout(middle, 1);
@@ -298,6 +304,15 @@ void TPrintFormWindow::keyPressEvent(QKeyEvent* event) {
 void TPrintFormWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (form_.PrintPreview.ZoomFit) ApplyZoom();
+}
+
+bool TPrintFormWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Zoom to fit follows the room the preview has, known only once the window is laid out.
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize && form_.PrintPreview.ZoomFit) {
+    const double scale = ViewScale();
+    if (std::fabs(scale - area_->Scale()) > 1e-9) area_->Show(area_->Page(), scale);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 TPrintFormWindow* PrintFormWindow() { return g_window; }

@@ -16,6 +16,7 @@
 #include "shell/Startup.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/MainWindow.h"
+#include "shell/qt/PrintForm.h"
 #include "shell/qt/SingleInstance.h"
 
 namespace {
@@ -92,6 +93,8 @@ int PelvoroMain(int argc, char** argv) {
     // 5. The settings store reads every setting.
     Guarded([&] { ConfigDlg().LoadSettings(); });
     // Further dialog forms are made here, each once, in their order.
+    // The print preview, with Qt's printing as the printer (the print commands open it).
+    Guarded([&] { InstallPrintForm(window.get()); });
 
     window->show();  // the first showing runs here
     // A handed-over path opens like a dropped file, once the window has been shown.
