@@ -165,7 +165,9 @@ class TDocView : public TDocument {
   // wider than the element's, in `colour`.
   void DrawElement(int32_t index, int32_t colour, bool highlight);
   void UndoDrawElement(int32_t index, int32_t color) override;
+  // The grid points (GridStep) within the clip rectangle; none closer than 3 pixels.
   void DrawViewGrid();
+  // The local-origin mark at the window's LocalOrigin: drawn (true) or erased (false).
   void DrawOriginMark(bool show);
   // "G" and the current work-offset number at a world point (colour 12 shown, 17 erased).
   void DrawWorkOffsetLabel(double x, double y, bool show);
