@@ -11,6 +11,7 @@
 #include <cmath>
 #include <list>
 
+#include "platform/FontSubstitutes.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
 
@@ -21,7 +22,7 @@ constexpr double kPi = 3.141592653589793;
 
 QFont MakeFont(const FontSpec& f) {
   QFont font;
-  if (!f.face.empty()) font.setFamily(ToQ(f.face));
+  if (!f.face.empty()) font.setFamily(ToQ(InstalledFace(f.face)));  // faces the system lacks print with installed ones
   font.setPixelSize(std::clamp(f.height < 0 ? -f.height : f.height, 1, 16384));
   font.setItalic(f.italic);
   font.setBold(f.bold);
