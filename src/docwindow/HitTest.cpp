@@ -67,19 +67,38 @@ inline uint64_t Bits(double d) {
   std::memcpy(&u, &d, sizeof u);
   return u;
 }
+// Bytes are mixed in four independent lanes of eight bytes (the rounds of one lane do not
+// wait for the others), so that long point blocks and segment lists cost little per move.
+inline uint64_t Round(uint64_t acc, uint64_t v) {
+  acc += v * 0xC2B2AE3D27D4EB4Full;
+  acc = (acc << 31) | (acc >> 33);
+  return acc * 0x9E3779B97F4A7C15ull;
+}
 uint64_t MixBytes(uint64_t h, const void* data, size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
-  h = Mix(h, n);
+  uint64_t a = h ^ 0x60EA27EEADC0B5D6ull, b = h + 0xC2B2AE3D27D4EB4Full, c = h, d = h - 0x9E3779B97F4A7C15ull;
+  const size_t total = n;
+  while (n >= 32) {
+    uint64_t v[4];
+    std::memcpy(v, p, 32);
+    a = Round(a, v[0]);
+    b = Round(b, v[1]);
+    c = Round(c, v[2]);
+    d = Round(d, v[3]);
+    p += 32;
+    n -= 32;
+  }
+  uint64_t r = Mix(Mix(Mix(Mix(h, a), b), c), d);
   while (n >= 8) {
     uint64_t v;
     std::memcpy(&v, p, 8);
-    h = Mix(h, v);
+    r = Mix(r, v);
     p += 8;
     n -= 8;
   }
   uint64_t tail = 0;
   std::memcpy(&tail, p, n);
-  return Mix(h, tail);
+  return Mix(Mix(r, tail), total);
 }
 
 const std::string& PoolString(const TMDIChild* W, int32_t i) {

@@ -1,0 +1,124 @@
+// The hover search on every mouse move: latency of one move over drawings of 10^4 and 10^5
+// elements, with the bounding-box culling (the program's way) and without it (every element
+// measured, as a reference). Elements spread over a 2000 x 1400 mm sheet seen whole, a mix of
+// lines, circles, arcs, points, ellipses, curves, hatches, texts, symbols and annotations.
+// Symbols and annotations explode into 24 display-list entries each through a stand-in
+// drawer, as a dimension or a small symbol does, so that their cost is part of the measure.
+//
+// Run a Release build: bench_hover --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "docwindow/HitTest.h"
+#include "docwindow/Input.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+struct BenchWindow : TMDIChild {
+  void Explode(double x, double y) {
+    ClearDisplayList();
+    for (int k = 0; k < 20; ++k) AddToDisplayList(kDlLine, x + k, y, x + k + 0.8, y + 3, 0, 0, 0, 0);
+    AddToDisplayList(kDlCircle, x, y, 1.5, 0, 0, 0, 0, 0);
+    AddToDisplayList(kDlArc, x + 5, y, 2, 0.2, 2.5, 0, 0, 0);
+    AddToDisplayList(kDlTriangleFilled, x, y, x + 2, y, x + 1, y + 2, 0, 0);
+    AddToDisplayList(kDlText, x, y + 4, 0, 2.5, 0, 0, 0, 0, "R12.5");
+  }
+  void AnnotationToDisplayList(int32_t index) override {
+    const tgDrawBase& e = Elements[size_t(index)];
+    Explode(e.D(0), e.D(1));
+  }
+  void SymbolToDisplayList(double x, double y, double, double, const std::string&, int32_t) override {
+    Explode(x, y);
+  }
+};
+
+std::unique_ptr<BenchWindow> MakeDrawing(int32_t n) {
+  auto w = std::make_unique<BenchWindow>();
+  w->ClientWidth = 1600;
+  w->ClientHeight = 1000;
+  w->CentreX = 800;
+  w->CentreY = 500;
+  w->ClipRight = 1600;
+  w->ClipBottom = 1000;
+  w->Zoom = 0.2;  // the whole sheet in the window
+  std::mt19937 rng(4711);
+  std::uniform_real_distribution<double> x(-1000, 1000), y(-700, 700), len(1, 60), ang(0, 6.283);
+  for (int32_t i = 0; i < n; ++i) {
+    const double px = x(rng), py = y(rng), l = len(rng), a = ang(rng);
+    const int r = i % 100;
+    if (r < 40) {
+      w->AddLine(0, 0, 1, px, py, px + l * std::cos(a), py + l * std::sin(a), false);
+    } else if (r < 55) {
+      w->AddCircle(0, 0, 1, px, py, l * 0.3, false);
+    } else if (r < 65) {
+      w->AddArc(0, 0, 1, px, py, l * 0.3, a, a + 1.5, false);
+    } else if (r < 72) {
+      w->AddPoint(0, px, py, false);
+    } else if (r < 76) {
+      w->AddEllipse(0, 0, 1, px, py, a, l, l * 0.5, 0, 6.283185307179586, false);
+    } else if (r < 81) {
+      const tgDPoint p[6] = {{px, py}, {px + 5, py + 8}, {px + 12, py + 2}, {px + 18, py + 9}, {px + 25, py},
+                             {px + 30, py + 6}};
+      w->AddSpline(0, 0, 1, p, 6, false, false);
+    } else if (r < 84) {
+      tgP2Array s;
+      for (int k = 0; k < 40; ++k) s.push_back({px, py + k * 0.5, px + 20, py + k * 0.5});
+      w->AddHatch(0, 0, 1, s, false);
+    } else if (r < 90) {
+      w->AddText(0, px, py, 0, 3.5, "PART-1234", "", 0, false);
+    } else if (r < 93) {
+      w->AddSymbol(px, py, a, 1, "BOLT.qs7", false);
+    } else {
+      w->AddLinearDim(0, 1, px, py, px + l, py, px, py - 5, 0, 0, 1, 1, 0, 0, 0, "50", "", "", false);
+    }
+  }
+  for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
+  return w;
+}
+
+// One mouse move: the hover search at a cursor point, with every kind pickable (the hover
+// path) or during point input with the snap rules.
+void HoverMove(benchmark::State& state, bool snap) {
+  const int32_t n = int32_t(state.range(0));
+  const bool cull = state.range(1) != 0;
+  auto w = MakeDrawing(n);
+  MainForm().ActiveChild = w.get();
+  if (TMainForm::TControlState* b = MainForm().FindControl("AutoPointButton")) b->Down = snap;
+  for (const char* name : {"SidePointButton", "CrossPointButton", "CenterPointButton", "PolePointButton"})
+    if (TMainForm::TControlState* b = MainForm().FindControl(name)) b->Down = snap;
+  w->PickFilter = snap ? 0x3F : 0xFFFF;
+  w->InputFlags = snap ? (kInSnapPoint | kInPair) : 0;
+  hit::SetHoverCulling(cull);
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> x(-1000, 1000), y(-700, 700);
+  FindNearestElement(w.get(), 0, 0, false);  // the first move fills the box cache
+  // Elements under the cursor per move (hovering), or moves that marked a snap point (the
+  // snap rules empty the candidate list when they mark one).
+  int64_t found = 0;
+  for (auto _ : state) {
+    FindNearestElement(w.get(), x(rng), y(rng), false);
+    found += snap ? (w->HoverState == -2 ? 1 : 0) : w->CandidateCount;
+  }
+  state.counters[snap ? "snapped/move" : "candidates/move"] =
+      benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+  hit::SetHoverCulling(true);
+  MainForm().ActiveChild = nullptr;
+}
+
+void BM_HoverMove(benchmark::State& state) { HoverMove(state, false); }
+void BM_SnapMove(benchmark::State& state) { HoverMove(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_HoverMove)->ArgsProduct({{10000, 100000}, {1, 0}})->ArgNames({"elements", "culling"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapMove)->ArgsProduct({{10000, 100000}, {1, 0}})->ArgNames({"elements", "culling"})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
