@@ -65,6 +65,19 @@ TEST_F(InputWidgetTest, TwoClicksDrawALine) {
   EXPECT_EQ(MainForm().StatusPanelText[7], "X 10.000");
 }
 
+TEST_F(InputWidgetTest, CtrlZAndCtrlAUndoAndRedoTheDrawing) {
+  Click(QPoint(400, 300));
+  Click(QPoint(400 + 36, 300));
+  ASSERT_EQ(w->ElementCount, 1);
+  QTest::keyClick(widget.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(w->Elements[0].Deleted);
+  QTest::keyClick(widget.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_FALSE(w->Elements[0].Deleted);
+  // The command was restarted by each: it waits for a start point, with no text typed.
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(MainForm().InputComboBox.Text, "");
+}
+
 TEST_F(InputWidgetTest, KeysAndTypedCharactersReachTheWindow) {
   RegisterStepFunction(kRecorderId, pvtest::RecordingStep);
   MainForm().CommandId = kRecorderId;

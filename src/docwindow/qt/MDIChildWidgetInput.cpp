@@ -136,6 +136,18 @@ void MDIChildWidget::wheelEvent(QWheelEvent* event) {
 void MDIChildWidget::keyPressEvent(QKeyEvent* event) {
   if (!child_) return;
   const int shift = ShiftOf(event->modifiers());
+  // Ctrl+Z and Ctrl+A are the drawing's undo and redo. The main window's undo and redo
+  // actions carry these shortcuts and then take the keys before the window sees them; while
+  // the main window has no such actions the window acts on the keys itself.
+  if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier &&
+      (event->key() == Qt::Key_Z || event->key() == Qt::Key_A)) {
+    if (event->key() == Qt::Key_Z)
+      child_->Undo();
+    else
+      child_->Redo();
+    event->accept();
+    return;
+  }
   if (const int key = KeyOf(event->key())) child_->FormKeyDown(key, shift);
   // Shortcuts with Ctrl or Alt belong to the main window.
   if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && child_)
