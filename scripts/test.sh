@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=offscreen
 (cd $build && ctest --output-on-failure -j "$(nproc)" --timeout 300)
 # Each fuzz target for a few seconds, starting from its corpus.
 for f in $build/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f")
   corpus=fuzz/corpus/${name#fuzz_}
   work=$(mktemp -d)
