@@ -270,6 +270,9 @@ const std::vector<TCommandButtonInfo> kTable = {
     {"RepeatButton", 0, "", "", TButtonRole::Other},
     {"GridButton", 0, "", "", TButtonRole::Other},
     {"DimOutScaleButton", 0, "", "", TButtonRole::Other},
+    // Display buttons the view reads: the zoom shown on the scale button, thin-line display.
+    {"ScaleButton", 0, "", "", TButtonRole::Other},
+    {"NonWidthButton", 0, "", "", TButtonRole::Other},
 };
 
 const char* const kSnapButtons[] = {"VertPointButton",   "CrossPointButton",  "SidePointButton",

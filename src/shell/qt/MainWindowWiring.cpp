@@ -85,6 +85,19 @@ void TMainWindow::WireHandlers() {
   OnClick("AutoPointButton", [&f] { f.AutoPointButtonClick(); });
   OnClick("RepeatButton", [&f] { f.RepeatButtonClick(); });
   OnClick("DimOutScaleButton", [&f] { f.DimOutScaleButtonClick(); });
+  // Undo and redo of the active drawing from the tool bar and the Edit menu.
+  for (const char* n : {"UndoButton", "UndoItem"})
+    OnClick(n, [&f] {
+      if (f.ActiveChild && f.ActiveChild->UndoStep != 0) f.ActiveChild->Undo();
+    });
+  for (const char* n : {"RedoButton", "RedoItem"})
+    OnClick(n, [&f] {
+      if (f.ActiveChild && f.ActiveChild->RedoStep != 0) f.ActiveChild->Redo();
+    });
+  // Thin-line display changes the pens of every element: draw the window again.
+  OnClick("NonWidthButton", [&f] {
+    if (f.ActiveChild) f.ActiveChild->RedrawView(false);
+  });
   for (int i = 0; i <= 8; ++i) OnClick("Arrow" + std::to_string(i) + "Item", [&f, i] { f.Arrow0ItemClick(i, i); });
   {
     const char* names[] = {"DimRoundItem0", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5", "MenuItem6"};
