@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -103,6 +105,15 @@ int PelvoroMain(int argc, char** argv) {
       instance->SetHandler([w](const QByteArray& path) {
         w->BringToFront();
         if (!path.isEmpty()) MainForm().WMCopyData(1, platform::FromFsPath(std::filesystem::path(path.toStdString())));
+      });
+    }
+
+    // The start-up check under a virtual display: a picture of the window, then quit.
+    if (const char* shot = std::getenv("PELVORO9_SNAPSHOT"); shot && *shot) {
+      const QString file = QString::fromLocal8Bit(shot);
+      QTimer::singleShot(2500, window.get(), [w = window.get(), file] {
+        w->grab().save(file);
+        QApplication::quit();
       });
     }
 
