@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <mutex>
 
 namespace platform {
 namespace {
@@ -90,7 +89,10 @@ size_t CharStart(std::string_view s, size_t pos) {
   return s.size();
 }
 
-std::string UpperCase(std::string_view s) {
+namespace {
+// Changes the single-byte letters from..from+25 by delta, stepping over double-byte characters
+// (whose trail bytes can look like ASCII letters).
+std::string ShiftAsciiLetters(std::string_view s, char from, int delta) {
   std::string r(s);
   for (size_t i = 0; i < r.size(); ++i) {
     unsigned char c = r[i];
@@ -98,22 +100,13 @@ std::string UpperCase(std::string_view s) {
       ++i;
       continue;
     }
-    if (c >= 'a' && c <= 'z') r[i] = static_cast<char>(c - 32);
+    if (c >= from && c <= from + 25) r[i] = static_cast<char>(c + delta);
   }
   return r;
 }
+}  // namespace
 
-std::string LowerCase(std::string_view s) {
-  std::string r(s);
-  for (size_t i = 0; i < r.size(); ++i) {
-    unsigned char c = r[i];
-    if (IsLeadByte(c)) {
-      ++i;
-      continue;
-    }
-    if (c >= 'A' && c <= 'Z') r[i] = static_cast<char>(c + 32);
-  }
-  return r;
-}
+std::string UpperCase(std::string_view s) { return ShiftAsciiLetters(s, 'a', -32); }
+std::string LowerCase(std::string_view s) { return ShiftAsciiLetters(s, 'A', 32); }
 
 }  // namespace platform
