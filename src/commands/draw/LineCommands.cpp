@@ -31,6 +31,13 @@ double g_hvLastLength = 0.0;
 
 void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
 
+// Step 0 of every command here: prompt for the first point and take snapped points.
+void AskFirstPoint(TMDIChild* W, int32_t textId, const char* text) {
+  ShowPrompt(W, textId, text);
+  SetInputMode(W, kPointFilter, kPointFlags);
+  MainForm().CommandStep = 1;
+}
+
 }  // namespace
 
 double& LastHorizontalVerticalLength() { return g_hvLastLength; }
@@ -66,31 +73,50 @@ bool AddLineWithUndo(TMDIChild* W, double x1, double y1, double x2, double y2, u
   return W->RecordUndo(op, i);
 }
 
+namespace {
+
+// Step 1 of the two-point and continuous lines: the start point taken, prompt for the end
+// with a rubber band from the start.
+void AskLineEnd(TMDIChild* W, int32_t InputEvent, double& sx, double& sy, int32_t textId) {
+  if (!TakePointInput(W, InputEvent, sx, sy)) return;
+  ShowPrompt(W, textId, "終点を入力して下さい");
+  SetInputMode(W, kPointFilter, kPointFromBaseFlags, sx, sy);
+  RubberBandLine(W, sx, sy, 0x42);
+  MainForm().CommandStep = 2;
+}
+
+// Takes the second point; one closer than the least length to (sx, sy) beeps and is refused.
+bool TakeEndPoint(TMDIChild* W, int32_t InputEvent, double sx, double sy, double& ex, double& ey) {
+  if (!TakePointInput(W, InputEvent, ex, ey)) return false;
+  if (PointDistance(sx, sy, ex, ey) < kMinLength) {
+    platform::Beep();
+    return false;
+  }
+  return true;
+}
+
+// Ends the rubber band and adds the line as an undo step of its own.
+void AddOneLine(TMDIChild* W, double x1, double y1, double x2, double y2) {
+  EraseRubberBand(W);
+  if (AddLineWithUndo(W, x1, y1, x2, y2, TDocument::kUndoAdded)) W->CloseUndoStep();
+}
+
+}  // namespace
+
 void CmdLineTwoPoints(TMDIChild* W, int32_t InputEvent) {
   TMainForm& f = MainForm();
   auto& v = g_twoPoints;
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x110010, "始点を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      AskFirstPoint(W, 0x110010, "始点を入力して下さい");
       return;
     case 1:
-      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
-      ShowPrompt(W, 0x110020, "終点を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFromBaseFlags, v.Sx, v.Sy);
-      RubberBandLine(W, v.Sx, v.Sy, 0x42);
-      f.CommandStep = 2;
+      AskLineEnd(W, InputEvent, v.Sx, v.Sy, 0x110020);
       return;
     case 2: {
       double ex, ey;
-      if (!TakePointInput(W, InputEvent, ex, ey)) return;
-      if (PointDistance(v.Sx, v.Sy, ex, ey) < kMinLength) {
-        platform::Beep();
-        return;
-      }
-      EraseRubberBand(W);
-      if (AddLineWithUndo(W, v.Sx, v.Sy, ex, ey, TDocument::kUndoAdded)) W->CloseUndoStep();
+      if (!TakeEndPoint(W, InputEvent, v.Sx, v.Sy, ex, ey)) return;
+      AddOneLine(W, v.Sx, v.Sy, ex, ey);
       Restart(W);
       return;
     }
@@ -104,10 +130,8 @@ void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
   auto& v = g_hv;
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x110110, "始点を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
+      AskFirstPoint(W, 0x110110, "始点を入力して下さい");
       f.SetRepeatValue(false, 0.0);
-      f.CommandStep = 1;
       return;
     case 1:
       if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
@@ -194,8 +218,7 @@ void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
         ey = sy;
       else
         ex = sx;
-      EraseRubberBand(W);
-      if (AddLineWithUndo(W, sx, sy, ex, ey, TDocument::kUndoAdded)) W->CloseUndoStep();
+      AddOneLine(W, sx, sy, ex, ey);
       Restart(W);
       return;
     }
@@ -209,17 +232,11 @@ void CmdLineContinuous(TMDIChild* W, int32_t InputEvent) {
   auto& v = g_cont;
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x110210, "始点を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      AskFirstPoint(W, 0x110210, "始点を入力して下さい");
       return;
     case 1:
       // End and Backspace are not points: they beep here.
-      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
-      ShowPrompt(W, 0x110220, "終点を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFromBaseFlags, v.Sx, v.Sy);
-      RubberBandLine(W, v.Sx, v.Sy, 0x42);
-      f.CommandStep = 2;
+      AskLineEnd(W, InputEvent, v.Sx, v.Sy, 0x110220);
       return;
     case 2: {
       if (InputEvent == kEvEnd) {
@@ -227,14 +244,9 @@ void CmdLineContinuous(TMDIChild* W, int32_t InputEvent) {
         return;
       }
       double ex, ey;
-      if (!TakePointInput(W, InputEvent, ex, ey)) return;
-      if (PointDistance(v.Sx, v.Sy, ex, ey) < kMinLength) {
-        platform::Beep();
-        return;
-      }
-      EraseRubberBand(W);
+      if (!TakeEndPoint(W, InputEvent, v.Sx, v.Sy, ex, ey)) return;
       // One undo step per line of the chain.
-      if (AddLineWithUndo(W, v.Sx, v.Sy, ex, ey, TDocument::kUndoAdded)) W->CloseUndoStep();
+      AddOneLine(W, v.Sx, v.Sy, ex, ey);
       v.Sx = ex;
       v.Sy = ey;
       // The base point of the input mode stays the chain's first start point.
@@ -262,9 +274,7 @@ void CmdRectangle(TMDIChild* W, int32_t InputEvent) {
   auto& v = g_rect;
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x110310, "対角１を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      AskFirstPoint(W, 0x110310, "対角１を入力して下さい");
       return;
     case 1:
       if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
@@ -273,13 +283,9 @@ void CmdRectangle(TMDIChild* W, int32_t InputEvent) {
       f.CommandStep = 2;
       return;
     case 2: {
-      double bx, by;
-      if (!TakePointInput(W, InputEvent, bx, by)) return;
       const double ax = v.Sx, ay = v.Sy;
-      if (PointDistance(ax, ay, bx, by) < kMinLength) {
-        platform::Beep();
-        return;
-      }
+      double bx, by;
+      if (!TakeEndPoint(W, InputEvent, ax, ay, bx, by)) return;
       EraseRubberBand(W);
       AddFourSides(W, {ax, bx, bx, ax, ax}, {ay, ay, by, by, ay});
       Restart(W);
@@ -295,9 +301,7 @@ void CmdRectangleCenter(TMDIChild* W, int32_t InputEvent) {
   auto& v = g_rectCentre;
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x111110, "中心点を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      AskFirstPoint(W, 0x111110, "中心点を入力して下さい");
       return;
     case 1:
       if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
