@@ -528,26 +528,30 @@ int32_t TDocument::AddGeometricTolerance(int32_t color, int32_t width, double fx
 
 // ------------------------------------------------------------------------ surface marks
 
-int32_t TDocument::AddRoughnessSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1,
-                                      double y1, double x2, double y2, bool draw) {
+int32_t TDocument::NewSurfaceMark(uint8_t kind, int32_t color, int32_t width, int markKind, double px, double py,
+                                  double x1, double y1, double x2, double y2) {
   if (!AllFinite({px, py, x1, y1, x2, y2})) return -1;
-  const int32_t i = NewElement(kRoughness, color, 0, width);
+  const int32_t i = NewElement(kind, color, 0, width);
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
   SetDoubles(e, {px, py, x1, y1, x2, y2, 1.0});
   SetAttrs(e, {markKind, 0});
+  return i;
+}
+
+int32_t TDocument::AddRoughnessSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1,
+                                      double y1, double x2, double y2, bool draw) {
+  const int32_t i = NewSurfaceMark(kRoughness, color, width, markKind, px, py, x1, y1, x2, y2);
+  if (i < 0) return -1;
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
 int32_t TDocument::AddFinishSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1,
                                    double y1, double x2, double y2, bool draw) {
-  if (!AllFinite({px, py, x1, y1, x2, y2})) return -1;
-  const int32_t i = NewElement(kFinish, color, 0, width);
+  const int32_t i = NewSurfaceMark(kFinish, color, width, markKind, px, py, x1, y1, x2, y2);
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {px, py, x1, y1, x2, y2, 1.0});
-  SetAttrs(e, {markKind, 0});
   const TMainForm& form = MainForm();
   e.Str1 = AddString(form.SiageEdit.Text);
   e.Str2 = AddString(form.SiageLoEdit.Text);

@@ -212,6 +212,9 @@ class TDocument {
   void DrawNewAnnotation(int32_t index);
   // Pooled strings of a dimension.
   void SetDimTexts(tgDrawBase& e, const std::string& value, const std::string& lower, const std::string& upper);
+  // The part the roughness and finish marks share: slot, points, scale 1 and the mark kind.
+  int32_t NewSurfaceMark(uint8_t kind, int32_t color, int32_t width, int markKind, double px, double py, double x1,
+                         double y1, double x2, double y2);
 
  public:
 
