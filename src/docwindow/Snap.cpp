@@ -433,12 +433,21 @@ void ClearHighlight(TMDIChild* W) {
   if (W->RequestRepaint) W->RequestRepaint();
 }
 
-void SnapToPickedElement(TMDIChild* W, double& x, double& y) {
+namespace {
+// The element under the cursor; a beep and null when there is none.
+const tgDrawBase* PickedElement(TMDIChild* W) {
   if (!W || W->HoverState < 0 || W->HoverState >= W->ElementCount || size_t(W->HoverState) >= W->Elements.size()) {
     platform::Beep();
-    return;
+    return nullptr;
   }
-  const tgDrawBase& e = W->Elements[size_t(W->HoverState)];
+  return &W->Elements[size_t(W->HoverState)];
+}
+}  // namespace
+
+void SnapToPickedElement(TMDIChild* W, double& x, double& y) {
+  const tgDrawBase* picked = PickedElement(W);
+  if (!picked) return;
+  const tgDrawBase& e = *picked;
   const double ax = W->LastInputPoint.x, ay = W->LastInputPoint.y;
   switch (e.Kind) {
     case kLine:
@@ -473,11 +482,9 @@ void SnapToPickedElement(TMDIChild* W, double& x, double& y) {
 }
 
 void SnapToPickedElementAtAngle(TMDIChild* W, double& x, double& y) {
-  if (!W || W->HoverState < 0 || W->HoverState >= W->ElementCount || size_t(W->HoverState) >= W->Elements.size()) {
-    platform::Beep();
-    return;
-  }
-  const tgDrawBase& e = W->Elements[size_t(W->HoverState)];
+  const tgDrawBase* picked = PickedElement(W);
+  if (!picked) return;
+  const tgDrawBase& e = *picked;
   switch (e.Kind) {
     case kCircle:
     case kArc: {
@@ -493,15 +500,9 @@ void SnapToPickedElementAtAngle(TMDIChild* W, double& x, double& y) {
       NearerPoint(cx - r * s, cy + r * c, cx + r * s, cy - r * c, W->LastInputPoint.x, W->LastInputPoint.y, x, y);
       return;
     }
-    case kLine: SnapToPickedElement(W, x, y); return;
-    case kPoint:
-    case kSymbol:
-    case kEllipse:
-      x = e.D(0);
-      y = e.D(1);
-      return;
     default:
-      platform::Beep();
+      // Lines and the point-like kinds snap as without an angle; other kinds beep there.
+      SnapToPickedElement(W, x, y);
       return;
   }
 }
