@@ -56,6 +56,9 @@ class TDocument {
   // Puts the document into its state at creation: every array empty, counters, current page
   // and layer 0, one page with one layer, undo logs reset, not modified.
   void ResetDocument();
+  // Empties the elements, pages, curve blocks, hatch lists and string pool with their counts
+  // (both the reset and the closing window do so).
+  void ClearStores();
   // Index of a new element slot (zero-filled; the caller fills every field), or -1 after
   // "Failed to acquire memory for the DB." when the array cannot grow. Shows the new
   // element count as "L%7d" in status panel 9.

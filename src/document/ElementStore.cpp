@@ -112,7 +112,7 @@ int32_t TDocument::CountLayerElements() const {
   return n;
 }
 
-void TDocument::ResetDocument() {
+void TDocument::ClearStores() {
   Elements.clear();
   ElementCount = 0;
   Pages.clear();
@@ -120,6 +120,10 @@ void TDocument::ResetDocument() {
   HatchLists.clear();
   StringPool.clear();
   StringCount = 0;
+}
+
+void TDocument::ResetDocument() {
+  ClearStores();
   GroupCount = 0;
   CurrentPage = 0;
   CurrentLayer = 0;

@@ -146,13 +146,7 @@ void TMDIChild::FormClose() {
 
 void TMDIChild::FormDestroy() {
   try {
-    Elements.clear();
-    ElementCount = 0;
-    Pages.clear();
-    CurveBlocks.clear();
-    HatchLists.clear();
-    StringPool.clear();
-    StringCount = 0;
+    ClearStores();
     FramePoints.clear();
   } catch (...) {
     platform::MessageBox(platform::Utf8ToCp932("TMDIChild::FormDestroy(TObject *Sender)で例外発生"),
