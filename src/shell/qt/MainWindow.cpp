@@ -133,27 +133,25 @@ const char* GlyphOf(const std::string& name) {
 
 QColor FromColorRef(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-QIcon LineTypeIcon(int type) {
+// A 28x16 icon with one horizontal sample line from x1 to x2 across its middle.
+QIcon LineSampleIcon(const QPen& pen, int x1, int x2) {
   QPixmap pm(28, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
+  p.setPen(pen);
+  p.drawLine(x1, 8, x2, 8);
+  return QIcon(pm);
+}
+
+QIcon LineTypeIcon(int type) {
   QPen pen(type == 6 ? QColor(0, 128, 128) : Qt::black, 2);
   static const QVector<qreal> patterns[] = {{}, {4, 2}, {1, 2}, {5, 2, 1, 2}, {5, 2, 1, 2, 1, 2},
                                             {5, 2, 1, 2, 1, 2, 1, 2}, {3, 3}};
   if (type > 0) pen.setDashPattern(patterns[type]);
-  p.setPen(pen);
-  p.drawLine(2, 8, 26, 8);
-  return QIcon(pm);
+  return LineSampleIcon(pen, 2, 26);
 }
 
-QIcon WidthIcon(int width) {
-  QPixmap pm(28, 16);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setPen(QPen(Qt::black, width == 1 ? 1 : width == 2 ? 3 : 5));
-  p.drawLine(3, 8, 25, 8);
-  return QIcon(pm);
-}
+QIcon WidthIcon(int width) { return LineSampleIcon(QPen(Qt::black, width == 1 ? 1 : width == 2 ? 3 : 5), 3, 25); }
 
 QIcon PenIcon(int pen) {
   QPixmap pm(16, 16);
