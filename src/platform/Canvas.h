@@ -20,6 +20,7 @@
 //
 // This base class is itself a canvas that keeps the state and draws nothing: windows
 // without a surface (tests of logic, a window not yet shown) draw on it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -126,6 +127,12 @@ class Canvas {
   virtual void MoveTo(int32_t x, int32_t y) { pos_ = {x, y}; }
   // A line with the pen from the pen position to (x, y), which becomes the pen position.
   virtual void LineTo(int32_t x, int32_t y) { pos_ = {x, y}; }
+  // LineTo to each of the points in turn (one call for a run of short lines: an arc or an
+  // ellipse drawn as a polyline). Whatever a backend does, the result is that of the LineTo
+  // calls; this one makes them.
+  virtual void PolyLineTo(const DevPoint* pts, size_t count) {
+    for (size_t i = 0; i < count; ++i) LineTo(pts[i].x, pts[i].y);
+  }
   DevPoint PenPos() const { return pos_; }
   // Connected lines through the points as one shape; the pen position is not used or moved.
   virtual void Polyline(const std::vector<DevPoint>& pts) {}

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -62,46 +64,87 @@ void WalkLine(i64 x0, i64 y0, i64 x1, i64 y1, const Box& box, Emit&& emit) {
   const i64 u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0;
   const int su = (xMajor ? dx : dy) < 0 ? -1 : 1;
   const int sv = (xMajor ? dy : dx) < 0 ? -1 : 1;
-  const i64 uLo = xMajor ? box.x1 : box.y1, uHi = (xMajor ? box.x2 : box.y2) - 1;
-  const i64 vLo = xMajor ? box.y1 : box.x1, vHi = (xMajor ? box.y2 : box.x2) - 1;
 
-  i128 lo = 0, hi = n - 1;
-  if (su > 0) {
-    lo = std::max<i128>(lo, uLo - u0);
-    hi = std::min<i128>(hi, uHi - u0);
-  } else {
-    lo = std::max<i128>(lo, u0 - uHi);
-    hi = std::min<i128>(hi, u0 - uLo);
+  i64 lo = 0, hi = n - 1, q = 0, r = n;
+  const bool inside = x0 >= box.x1 && x0 < box.x2 && y0 >= box.y1 && y0 < box.y2 && x1 >= box.x1 && x1 < box.x2 &&
+                      y1 >= box.y1 && y1 < box.y2;
+  if (!inside) {
+    // Both ends inside the box (the common case) keep every step inside; otherwise the
+    // visible range of steps is worked out in 128 bits, where far ends cannot overflow.
+    const i64 uLo = xMajor ? box.x1 : box.y1, uHi = (xMajor ? box.x2 : box.y2) - 1;
+    const i64 vLo = xMajor ? box.y1 : box.x1, vHi = (xMajor ? box.y2 : box.x2) - 1;
+    i128 wlo = 0, whi = n - 1;
+    if (su > 0) {
+      wlo = std::max<i128>(wlo, uLo - u0);
+      whi = std::min<i128>(whi, uHi - u0);
+    } else {
+      wlo = std::max<i128>(wlo, u0 - uHi);
+      whi = std::min<i128>(whi, u0 - uLo);
+    }
+    i128 qMin = sv > 0 ? vLo - v0 : v0 - vHi;
+    i128 qMax = sv > 0 ? vHi - v0 : v0 - vLo;
+    if (qMax < 0 || qMin > qMax) return;
+    if (m == 0) {
+      if (qMin > 0) return;
+    } else {
+      if (qMin > 0) wlo = std::max<i128>(wlo, CeilDiv(i128(n) * (2 * qMin - 1), 2 * i128(m)));
+      whi = std::min<i128>(whi, CeilDiv(i128(n) * (2 * qMax + 1), 2 * i128(m)) - 1);
+    }
+    if (wlo > whi) return;
+    lo = i64(wlo);
+    hi = i64(whi);
+    const i128 twoN = 2 * i128(n);
+    const i128 num = 2 * wlo * m + n;
+    q = i64(num / twoN);
+    r = i64(num % twoN);
   }
-  i128 qMin = sv > 0 ? vLo - v0 : v0 - vHi;
-  i128 qMax = sv > 0 ? vHi - v0 : v0 - vLo;
-  if (qMax < 0 || qMin > qMax) return;
-  if (m == 0) {
-    if (qMin > 0) return;
-  } else {
-    if (qMin > 0) lo = std::max<i128>(lo, CeilDiv(i128(n) * (2 * qMin - 1), 2 * i128(m)));
-    hi = std::min<i128>(hi, CeilDiv(i128(n) * (2 * qMax + 1), 2 * i128(m)) - 1);
-  }
-  if (lo > hi) return;
-
-  const i128 twoN = 2 * i128(n);
-  i128 num = 2 * lo * m + n;
-  i64 q = i64(num / twoN);
-  i64 r = i64(num % twoN);
-  const i64 twoM = 2 * m, twoN64 = i64(twoN);
-  for (i64 i = i64(lo); i <= i64(hi); ++i) {
-    i64 u = u0 + su * i, v = v0 + sv * q;
+  const i64 twoM = 2 * m, twoN64 = 2 * n;
+  i64 u = u0 + su * lo, v = v0 + sv * q;
+  for (i64 i = lo; i <= hi; ++i) {
     if (xMajor)
       emit(i, int32_t(u), int32_t(v));
     else
       emit(i, int32_t(v), int32_t(u));
+    u += su;
     r += twoM;
     if (r >= twoN64) {
       r -= twoN64;
-      ++q;
+      v += sv;
     }
   }
 }
+
+// WalkLine for a line whose ends both lie inside the box (so every step does): all steps
+// from 0 up to the last pixel, left out, with the style pattern from position `phase`.
+template <class Emit>
+inline void WalkInside(int32_t x0, int32_t y0, int32_t x1, int32_t y1, StylePattern pat, int phase, Emit&& emit) {
+  const int32_t dx = x1 - x0, dy = y1 - y0;
+  const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx >= ady;
+  const int32_t n = xMajor ? adx : ady, m = xMajor ? ady : adx;
+  const int32_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  // The minor coordinate moves when the error passes 2n, as in WalkLine.
+  int32_t x = x0, y = y0;
+  int64_t r = n;
+  const int64_t twoM = 2 * int64_t(m), twoN = 2 * int64_t(n);
+  int k = phase % pat.period;  // the phase may come from a pen of another pattern
+  for (int32_t i = 0; i < n; ++i) {
+    if (!pat.on || pat.on[k]) emit(x, y);
+    if (++k == pat.period) k = 0;
+    r += twoM;
+    const bool carry = r >= twoN;
+    if (carry) r -= twoN;
+    if (xMajor) {
+      x += sx;
+      if (carry) y += sy;
+    } else {
+      y += sy;
+      if (carry) x += sx;
+    }
+  }
+}
+
+inline bool InBox(int64_t x, int64_t y, const Box& b) { return x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2; }
 
 // The x range of the row at height py inside the capsule of radius r around A-B (pixel
 // centres strictly inside count). False when the row misses it.
@@ -274,18 +317,66 @@ std::vector<RasterCanvas::Span> PolygonFillSpans(const std::vector<double>& xy, 
   return out;
 }
 
+// The offsets a cos t and b sin t of the points of an ellipse outline from parameter t0 to
+// t1, kept for each size and pair of parameters asked for: a drawing holds many circles of
+// one size (and every whole circle of a size starts at one of a few parameters), and the
+// library's sine and cosine are the dearest part of drawing them. The values are those the
+// points were always computed from, so the points do not change by a bit.
+struct OffsetKey {
+  uint64_t bits[4];
+  bool closed;
+  bool operator==(const OffsetKey& o) const {
+    return closed == o.closed && bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2] &&
+           bits[3] == o.bits[3];
+  }
+};
+struct OffsetKeyHash {
+  size_t operator()(const OffsetKey& k) const {
+    uint64_t h = k.closed ? 0x9E3779B97F4A7C15ull : 0;
+    for (uint64_t b : k.bits) h = (h ^ b) * 0x100000001B3ull + (h >> 29);
+    return size_t(h);
+  }
+};
+constexpr size_t kMaxKeptOffsets = size_t(1) << 21;  // doubles (16 MB)
+
+const std::vector<double>& EllipseOffsets(double a, double b, double t0, double t1, bool closed) {
+  struct Kept {
+    std::unordered_map<OffsetKey, std::vector<double>, OffsetKeyHash> runs;
+    size_t doubles = 0;
+  };
+  thread_local Kept kept;
+  OffsetKey key{{0, 0, 0, 0}, closed};
+  const double v[4] = {a, b, t0, t1};
+  std::memcpy(key.bits, v, sizeof v);
+  auto it = kept.runs.find(key);
+  if (it != kept.runs.end()) return it->second;
+  double perimeter = 2 * kPi * std::sqrt((a * a + b * b) / 2) * (t1 - t0) / (2 * kPi);
+  int steps = int(std::clamp(std::ceil(perimeter / 1.5), 8.0, 20000.0));
+  int last = closed ? steps - 1 : steps;
+  std::vector<double> off;
+  off.reserve(size_t(last + 1) * 2);
+  for (int i = 0; i <= last; ++i) {
+    double t = t0 + (t1 - t0) * i / steps;
+    off.push_back(a * std::cos(t));
+    off.push_back(b * std::sin(t));
+  }
+  if (kept.doubles + off.size() > kMaxKeptOffsets) {
+    kept.runs.clear();
+    kept.doubles = 0;
+  }
+  kept.doubles += off.size();
+  return kept.runs.emplace(key, std::move(off)).first->second;
+}
+
 // Points of an ellipse outline from parameter t0 to t1 (t grows counter-clockwise on the
 // screen), in pixel coordinates with the centre (cx, cy) and half axes a, b.
 void EllipsePoints(double cx, double cy, double a, double b, double t0, double t1, bool closed,
                    std::vector<double>& xy) {
-  double perimeter = 2 * kPi * std::sqrt((a * a + b * b) / 2) * (t1 - t0) / (2 * kPi);
-  int steps = int(std::clamp(std::ceil(perimeter / 1.5), 8.0, 20000.0));
-  xy.clear();
-  int last = closed ? steps - 1 : steps;
-  for (int i = 0; i <= last; ++i) {
-    double t = t0 + (t1 - t0) * i / steps;
-    xy.push_back(cx + a * std::cos(t));
-    xy.push_back(cy - b * std::sin(t));
+  const std::vector<double>& off = EllipseOffsets(a, b, t0, t1, closed);
+  xy.resize(off.size());
+  for (size_t i = 0; i < off.size(); i += 2) {
+    xy[i] = cx + off[i];
+    xy[i + 1] = cy - off[i + 1];
   }
 }
 
@@ -333,22 +424,73 @@ void RasterCanvas::LineTo(int32_t x, int32_t y) {
   DevPoint from = pos_;
   Canvas::LineTo(x, y);
   if (!pixels_ || pen_.style == PenStyle::Clear) return;
-  Box box;
-  ClipBox(box.x1, box.y1, box.x2, box.y2);
-  if (pen_.width <= 1) {
+  int32_t box[4];
+  ClipBox(box[0], box[1], box[2], box[3]);
+  if (pen_.width <= 1)
+    ThinLine(from, {x, y}, box);
+  else
+    WideLine(from, {x, y}, box);
+}
+
+void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
+  if (count == 0) return;
+  Damage();
+  if (!pixels_ || pen_.style == PenStyle::Clear) {
+    Canvas::LineTo(pts[count - 1].x, pts[count - 1].y);
+    return;
+  }
+  int32_t box[4];
+  ClipBox(box[0], box[1], box[2], box[3]);
+  for (size_t i = 0; i < count; ++i) {
+    const DevPoint from = pos_;
+    pos_ = pts[i];
+    if (pen_.width <= 1)
+      ThinLine(from, pts[i], box);
+    else
+      WideLine(from, pts[i], box);
+  }
+}
+
+void RasterCanvas::ThinLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
+  const Box box{clip[0], clip[1], clip[2], clip[3]};
+  const int32_t x = to.x, y = to.y;
+  {
     StylePattern pat = PatternOf(pen_);
     uint32_t pix = ToPixel(pen_.colour);
     bool notXor = pen_.mode == PenMode::NotXor;
     int phase = stylePhase_;
-    WalkLine(from.x, from.y, x, y, box, [&](i64 i, int32_t px, int32_t py) {
-      if (pat.on && !pat.on[(phase + i) % pat.period]) return;
-      uint32_t* p = pixels_ + size_t(py) * size_t(stride_) + size_t(px);
-      *p = notXor ? ((*p ^ (~pix & 0x00FFFFFFu)) | 0xFF000000u) : pix;
-    });
-    i64 steps = std::max(std::llabs(i64(x) - from.x), std::llabs(i64(y) - from.y));
-    stylePhase_ = int((phase + steps) % pat.period);
-    return;
+    uint32_t* const pixels = pixels_;
+    const size_t stride = size_t(stride_);
+    if (InBox(from.x, from.y, box) && InBox(x, y, box)) {
+      if (notXor) {
+        const uint32_t inv = ~pix & 0x00FFFFFFu;
+        WalkInside(from.x, from.y, x, y, pat, phase, [&](int32_t px, int32_t py) {
+          uint32_t* p = pixels + size_t(py) * stride + size_t(px);
+          *p = (*p ^ inv) | 0xFF000000u;
+        });
+      } else {
+        WalkInside(from.x, from.y, x, y, pat, phase,
+                   [&](int32_t px, int32_t py) { pixels[size_t(py) * stride + size_t(px)] = pix; });
+      }
+    } else {
+      WalkLine(from.x, from.y, x, y, box, [&](i64 i, int32_t px, int32_t py) {
+        if (pat.on && !pat.on[(phase + i) % pat.period]) return;
+        uint32_t* p = pixels + size_t(py) * stride + size_t(px);
+        *p = notXor ? ((*p ^ (~pix & 0x00FFFFFFu)) | 0xFF000000u) : pix;
+      });
+    }
+    if (pat.on) {
+      i64 steps = std::max(std::llabs(i64(x) - from.x), std::llabs(i64(y) - from.y));
+      stylePhase_ = int((phase + steps) % pat.period);
+    } else {
+      stylePhase_ = 0;
+    }
   }
+}
+
+void RasterCanvas::WideLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
+  const Box box{clip[0], clip[1], clip[2], clip[3]};
+  const int32_t x = to.x, y = to.y;
   // One wide segment: its capsule row by row, straight onto the pixels.
   if (box.Empty()) return;
   const double off = (pen_.width & 1) ? 0.5 : 0.0, r = pen_.width / 2.0;
@@ -389,6 +531,65 @@ void RasterCanvas::LineTo(int32_t x, int32_t y) {
   }
 }
 
+namespace {
+
+// lround into 32 bits for the vertices of outlines (kept within +-2e9 first); not a number
+// gives 0, as the library's conversion did.
+inline int32_t RoundVertex(double v) {
+  if (!(v >= -2e9)) {
+    if (v != v) return 0;
+    v = -2e9;
+  } else if (v > 2e9) {
+    v = 2e9;
+  }
+  const int64_t t = int64_t(v);     // toward zero
+  const double f = v - double(t);  // exact
+  return int32_t(t + (f >= 0.5) - (f <= -0.5));
+}
+
+// Walks the one-pixel outline through the rounded vertices (consecutive repeats dropped,
+// closed back to the start), the style pattern starting at `phase` and running on, and calls
+// emit(x, y) for every pixel it paints inside the box, in walking order (a pixel may come
+// more than once).
+template <class Emit>
+void WalkOutline(const std::vector<double>& xy, bool closed, const Box& box, StylePattern pat, int& phase,
+                 Emit&& emit) {
+  const size_t n = xy.size() / 2;
+  if (box.Empty()) return;
+  DevPoint first{RoundVertex(xy[0]), RoundVertex(xy[1])}, prev = first;
+  const bool firstIn = InBox(first.x, first.y, box);
+  bool prevIn = firstIn;
+  auto segment = [&](DevPoint a, bool aIn, DevPoint b, bool bIn) {
+    if (aIn && bIn) {
+      WalkInside(a.x, a.y, b.x, b.y, pat, pat.on ? phase : 0, emit);
+    } else if (pat.on) {
+      const int ph = phase, period = pat.period;
+      WalkLine(a.x, a.y, b.x, b.y, box, [&](i64 s, int32_t px, int32_t py) {
+        if (pat.on[(ph + s) % period]) emit(px, py);
+      });
+    } else {
+      WalkLine(a.x, a.y, b.x, b.y, box, [&](i64, int32_t px, int32_t py) { emit(px, py); });
+    }
+    if (pat.on) {
+      const i64 steps = std::max(std::llabs(i64(b.x) - a.x), std::llabs(i64(b.y) - a.y));
+      phase = int((phase + steps) % pat.period);
+    }
+  };
+  bool moved = false;  // more than one distinct vertex
+  for (size_t i = 1; i < n; ++i) {
+    const DevPoint p{RoundVertex(xy[2 * i]), RoundVertex(xy[2 * i + 1])};
+    if (p == prev) continue;
+    const bool pIn = InBox(p.x, p.y, box);
+    segment(prev, prevIn, p, pIn);
+    prev = p;
+    prevIn = pIn;
+    moved = true;
+  }
+  if (closed && moved && !(prev == first)) segment(prev, prevIn, first, firstIn);
+}
+
+}  // namespace
+
 std::vector<RasterCanvas::Span> RasterCanvas::OutlineSpans(const std::vector<double>& xy, bool closed,
                                                            int& phase) const {
   Box box;
@@ -403,24 +604,26 @@ std::vector<RasterCanvas::Span> RasterCanvas::OutlineSpans(const std::vector<dou
     return WideSpans(pts, pen_.width / 2.0, box);
   }
   // One-pixel pen: vertices rounded to pixels, consecutive repeats dropped.
-  std::vector<DevPoint> v;
-  for (size_t i = 0; i < n; ++i) {
-    DevPoint p{int32_t(std::lround(std::clamp(xy[2 * i], -2e9, 2e9))),
-               int32_t(std::lround(std::clamp(xy[2 * i + 1], -2e9, 2e9)))};
-    if (v.empty() || !(v.back() == p)) v.push_back(p);
-  }
-  if (closed && v.size() > 1 && !(v.back() == v.front())) v.push_back(v.front());
-  StylePattern pat = PatternOf(pen_);
   std::vector<uint64_t> keys;
-  for (size_t i = 0; i + 1 < v.size(); ++i) {
-    WalkLine(v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, box, [&](i64 s, int32_t px, int32_t py) {
-      if (pat.on && !pat.on[(phase + s) % pat.period]) return;
-      keys.push_back(PixelKey(px, py));
-    });
-    i64 steps = std::max(std::llabs(i64(v[i + 1].x) - v[i].x), std::llabs(i64(v[i + 1].y) - v[i].y));
-    phase = int((phase + steps) % pat.period);
-  }
+  WalkOutline(xy, closed, box, PatternOf(pen_), phase, [&](int32_t px, int32_t py) { keys.push_back(PixelKey(px, py)); });
   return PixelsToSpans(keys);
+}
+
+void RasterCanvas::PaintOutline(const std::vector<double>& xy, bool closed) {
+  int phase = 0;
+  if (pen_.mode == PenMode::Copy && pen_.width <= 1) {
+    // Copy mode paints a pixel met twice the same way, so the walk paints as it goes.
+    if (xy.empty() || pen_.style == PenStyle::Clear) return;
+    Box box;
+    ClipBox(box.x1, box.y1, box.x2, box.y2);
+    const uint32_t pix = ToPixel(pen_.colour);
+    uint32_t* const pixels = pixels_;
+    const size_t stride = size_t(stride_);
+    WalkOutline(xy, closed, box, PatternOf(pen_), phase,
+                [&](int32_t px, int32_t py) { pixels[size_t(py) * stride + size_t(px)] = pix; });
+    return;
+  }
+  PaintSpans(OutlineSpans(xy, closed, phase), pen_.colour, pen_.mode);
 }
 
 void RasterCanvas::Polyline(const std::vector<DevPoint>& pts) {
@@ -429,8 +632,7 @@ void RasterCanvas::Polyline(const std::vector<DevPoint>& pts) {
   std::vector<double> xy;
   xy.reserve(pts.size() * 2);
   for (const auto& p : pts) xy.push_back(p.x), xy.push_back(p.y);
-  int phase = 0;
-  PaintSpans(OutlineSpans(xy, false, phase), pen_.colour, pen_.mode);
+  PaintOutline(xy, false);
 }
 
 void RasterCanvas::Polygon(const std::vector<DevPoint>& pts) {
@@ -440,6 +642,12 @@ void RasterCanvas::Polygon(const std::vector<DevPoint>& pts) {
   ClipBox(box.x1, box.y1, box.x2, box.y2);
   std::vector<double> xy;
   for (const auto& p : pts) xy.push_back(p.x), xy.push_back(p.y);
+  if (pen_.mode == PenMode::Copy) {
+    // The outline painted over the whole fill leaves what the fill without the outline would.
+    if (brush_.style == BrushStyle::Solid) PaintSpans(PolygonFillSpans(xy, box), brush_.colour, PenMode::Copy);
+    PaintOutline(xy, true);
+    return;
+  }
   int phase = 0;
   std::vector<Span> outline = OutlineSpans(xy, true, phase);
   if (brush_.style == BrushStyle::Solid) {
@@ -459,6 +667,17 @@ void RasterCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   ClipBox(box.x1, box.y1, box.x2, box.y2);
   double r = x2 - 1.0, b = y2 - 1.0;
   std::vector<double> xy = {double(x1), double(y1), r, double(y1), r, b, double(x1), b};
+  if (pen_.mode == PenMode::Copy) {
+    // The outline painted over the whole fill leaves what the fill without the outline would.
+    if (brush_.style == BrushStyle::Solid) {
+      const int32_t fx1 = std::max(x1, box.x1), fx2 = std::min(x2, box.x2);
+      const uint32_t pix = ToPixel(brush_.colour);
+      if (fx1 < fx2)
+        for (i64 y = std::max(y1, box.y1); y < std::min(y2, box.y2); ++y) PaintSpan(int32_t(y), fx1, fx2 - 1, pix, false);
+    }
+    PaintOutline(xy, true);
+    return;
+  }
   int phase = 0;
   std::vector<Span> outline = OutlineSpans(xy, true, phase);
   if (brush_.style == BrushStyle::Solid) {
@@ -495,10 +714,12 @@ void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   ClipBox(box.x1, box.y1, box.x2, box.y2);
   double cx = (double(x1) + x2 - 1) / 2, cy = (double(y1) + y2 - 1) / 2;
   double a = (double(x2) - x1 - 1) / 2, b = (double(y2) - y1 - 1) / 2;
-  std::vector<double> xy;
+  std::vector<double>& xy = scratchXy_;
   EllipsePoints(cx, cy, a, b, 0, 2 * kPi, true, xy);
+  const bool copy = pen_.mode == PenMode::Copy;
   int phase = 0;
-  std::vector<Span> outline = OutlineSpans(xy, true, phase);
+  std::vector<Span> outline;
+  if (!copy) outline = OutlineSpans(xy, true, phase);
   if (brush_.style == BrushStyle::Solid) {
     // Pixels whose centres lie inside the ellipse that touches the box's outer edges.
     std::vector<Span> fill;
@@ -512,9 +733,14 @@ void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
       double xb = std::min<double>(box.x2 - 1, std::ceil(fcx + w - 0.5) - 1);
       if (xa <= xb) fill.push_back({int32_t(y), int32_t(xa), int32_t(xb)});
     }
-    PaintSpans(SubtractSpans(fill, outline), brush_.colour, pen_.mode);
+    // In copy mode the outline painted over the whole fill leaves what the fill without the
+    // outline would.
+    PaintSpans(copy ? fill : SubtractSpans(fill, outline), brush_.colour, pen_.mode);
   }
-  PaintSpans(outline, pen_.colour, pen_.mode);
+  if (copy)
+    PaintOutline(xy, true);
+  else
+    PaintSpans(outline, pen_.colour, pen_.mode);
 }
 
 void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
@@ -537,10 +763,9 @@ void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t s
     t1 = t0 + 2 * kPi;
   else
     while (t1 <= t0) t1 += 2 * kPi;
-  std::vector<double> xy;
+  std::vector<double>& xy = scratchXy_;
   EllipsePoints(cx, cy, a, b, t0, t1, false, xy);
-  int phase = 0;
-  PaintSpans(OutlineSpans(xy, false, phase), pen_.colour, pen_.mode);
+  PaintOutline(xy, false);
 }
 
 void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour c) {
@@ -562,23 +787,35 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   Box box;
   ClipBox(box.x1, box.y1, box.x2, box.y2);
   if (box.Empty()) return;
-  TextMask mask;
+  TextMask& mask = textMask_;
+  mask.rows = nullptr;
+  mask.stride = 0;
   if (!RenderTextMask(x, y, text, box.x1, box.y1, box.x2, box.y2, mask)) return;
   if (textOpaque_) {
     std::vector<double> cell(mask.cell, mask.cell + 8);
     std::vector<Span> fill = PolygonFillSpans(cell, box);
     PaintSpans(fill, brush_.colour, PenMode::Copy);
   }
-  uint32_t pix = ToPixel(fontColour_);
-  bool notXor = pen_.mode == PenMode::NotXor;
-  for (int32_t j = 0; j < mask.height; ++j) {
-    int32_t py = mask.top + j;
-    if (py < box.y1 || py >= box.y2) continue;
-    for (int32_t i = 0; i < mask.width; ++i) {
-      int32_t px = mask.left + i;
-      if (px < box.x1 || px >= box.x2 || !mask.ink[size_t(j) * size_t(mask.width) + size_t(i)]) continue;
-      uint32_t* p = pixels_ + size_t(py) * size_t(stride_) + size_t(px);
-      *p = notXor ? ((*p ^ (~pix & 0x00FFFFFFu)) | 0xFF000000u) : pix;
+  const uint8_t* rows = mask.rows ? mask.rows : mask.ink.data();
+  const size_t stride = mask.rows ? mask.stride : size_t(mask.width);
+  // The part of the mask inside the clip box.
+  const int64_t j0 = std::max<int64_t>(0, int64_t(box.y1) - mask.top);
+  const int64_t j1 = std::min<int64_t>(mask.height, int64_t(box.y2) - mask.top);
+  const int64_t i0 = std::max<int64_t>(0, int64_t(box.x1) - mask.left);
+  const int64_t i1 = std::min<int64_t>(mask.width, int64_t(box.x2) - mask.left);
+  if (j0 >= j1 || i0 >= i1) return;
+  const uint32_t pix = ToPixel(fontColour_);
+  const bool notXor = pen_.mode == PenMode::NotXor;
+  const uint32_t inv = ~pix & 0x00FFFFFFu;
+  for (int64_t j = j0; j < j1; ++j) {
+    const uint8_t* ink = rows + size_t(j) * stride;
+    uint32_t* row = pixels_ + size_t(mask.top + j) * size_t(stride_) + mask.left;
+    if (notXor) {
+      for (int64_t i = i0; i < i1; ++i)
+        if (ink[i]) row[i] = (row[i] ^ inv) | 0xFF000000u;
+    } else {
+      for (int64_t i = i0; i < i1; ++i)
+        if (ink[i]) row[i] = pix;
     }
   }
 }

@@ -31,6 +31,8 @@ class RasterCanvas : public Canvas {
 
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
+  // The same pixels as LineTo to each point (a subclass that changes LineTo changes this too).
+  void PolyLineTo(const DevPoint* pts, size_t count) override;
   void Polyline(const std::vector<DevPoint>& pts) override;
   void Polygon(const std::vector<DevPoint>& pts) override;
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
@@ -58,6 +60,10 @@ class RasterCanvas : public Canvas {
     int32_t left = 0, top = 0, width = 0, height = 0;
     std::vector<uint8_t> ink;
     double cell[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    // A renderer that keeps rendered texts may point at its own rows instead of filling
+    // `ink`: row j of the mask starts at rows + j * stride. Null: the rows are `ink`.
+    const uint8_t* rows = nullptr;
+    size_t stride = 0;
   };
 
  protected:
@@ -78,15 +84,24 @@ class RasterCanvas : public Canvas {
 
  private:
   void PaintSpans(const std::vector<Span>& spans, Colour c, PenMode mode);
+  // One line of a one-pixel pen from `from` to `to` within the box (right and bottom
+  // outside); the style pattern runs on from stylePhase_.
+  void ThinLine(DevPoint from, DevPoint to, const int32_t box[4]);
+  // One line of a wider pen: its capsule.
+  void WideLine(DevPoint from, DevPoint to, const int32_t box[4]);
   void PaintSpan(int32_t y, int32_t x0, int32_t x1, uint32_t pix, bool notXor);
   // Outline of a shape given by vertices in pixel coordinates (pixel centres at whole
   // numbers), as sorted, merged spans; one-pixel pens walk the vertices rounded, with the
   // style pattern starting at `phase` and running on.
   std::vector<Span> OutlineSpans(const std::vector<double>& xy, bool closed, int& phase) const;
+  // Paints that outline with the pen (style pattern from its start).
+  void PaintOutline(const std::vector<double>& xy, bool closed);
 
   uint32_t* pixels_ = nullptr;
   int32_t width_ = 0, height_ = 0, stride_ = 0;  // stride in pixels
   int stylePhase_ = 0;                           // position in the pen's style pattern
+  std::vector<double> scratchXy_;                // outline points of arcs and ellipses, reused
+  TextMask textMask_;                            // the pixels of the text being written, reused
   std::function<void()> onDamage_;
   bool damaged_ = false;
 };

@@ -98,6 +98,13 @@ class TDocView : public TDocument {
   void PatternMoveTo(double x, double y);
   void PatternLineTo(double x, double y);
   bool PolylineStep(double x, double y, bool start);
+  // PatternMoveTo to the first point and PatternLineTo to each further one; the same drawing,
+  // made in one canvas call where the pen allows (thin lines near the window).
+  void PatternRun(const tgDPoint* pts, size_t count);
+  // PolylineStep with the start flag to the first point and without it to each further one;
+  // true when any step drew. The same drawing, in one canvas call where every point is inside
+  // the window and the pen allows.
+  bool PolylineRun(const tgDPoint* pts, size_t count);
   bool DrawPixelLine(double x1, double y1, double x2, double y2);
   bool DrawWorldPoint(double x, double y) override;
   bool DrawWorldLine(double x1, double y1, double x2, double y2) override;

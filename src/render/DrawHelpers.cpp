@@ -33,10 +33,22 @@ platform::PenStyle PenStyleOf(int32_t lineType) {
   }
 }
 
+namespace {
+int8_t thinLineSnapshot = -1;  // -1: no snapshot, ask the button
+}  // namespace
+
 bool ThinLineDisplay() {
+  if (thinLineSnapshot >= 0) return thinLineSnapshot != 0;
   const TMainForm::TControlState* b = MainForm().FindControl("NonWidthButton");
   return b && b->Down;
 }
+
+TThinLineSnapshot::TThinLineSnapshot() : previous_(thinLineSnapshot) {
+  thinLineSnapshot = -1;
+  thinLineSnapshot = ThinLineDisplay() ? 1 : 0;
+}
+
+TThinLineSnapshot::~TThinLineSnapshot() { thinLineSnapshot = previous_; }
 
 int32_t TruncToInt(double v) {
   if (std::isnan(v)) return 0;

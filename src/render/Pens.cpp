@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
@@ -247,6 +248,68 @@ bool TDocView::PolylineStep(double x, double y, bool start) {
   }
   PatternMoveTo(x, y);
   return false;
+}
+
+namespace {
+
+// Whether PatternLineTo draws with the current pen as one platform line (no pattern walk).
+inline bool PlatformLinePen(int32_t lineType, int32_t width) { return (lineType != 5 && width == 1) || lineType == 0; }
+
+// The truncated points of a run when each lies within the box, which PatternLineTo joins by
+// plain platform lines; false (and nothing kept) otherwise.
+bool TruncatedRun(const tgDPoint* pts, size_t count, double bx1, double by1, double bx2, double by2,
+                  std::vector<platform::DevPoint>& out) {
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const double tx = std::trunc(pts[i].x), ty = std::trunc(pts[i].y);
+    // Written so that a point that is not a number fails.
+    if (!(tx >= bx1 && tx <= bx2 && ty >= by1 && ty <= by2)) return false;
+    out[i] = {int32_t(tx), int32_t(ty)};
+  }
+  return true;
+}
+
+}  // namespace
+
+void TDocView::PatternRun(const tgDPoint* pts, size_t count) {
+  if (count == 0) return;
+  static std::vector<platform::DevPoint> run;  // reused: GUI thread only
+  // Each step of a run of points within the guard box, drawn with a thin or solid pen, is one
+  // platform LineTo from the previous point (the pen is already there), so the whole run is
+  // one PolyLineTo after the move to its start.
+  if (count > 1 && PlatformLinePen(PenLineType, PenWidth) &&
+      TruncatedRun(pts, count, ClipLeft - kGuard, ClipTop - kGuard, ClipRight + kGuard, ClipBottom + kGuard, run)) {
+    PatternMoveTo(pts[0].x, pts[0].y);
+    if (DrawCanvas->PenPos() == PatternCanvasPos) {
+      DrawCanvas->PolyLineTo(run.data() + 1, count - 1);
+      PatternX = std::trunc(pts[count - 1].x);
+      PatternY = std::trunc(pts[count - 1].y);
+      PatternCanvasPos = DrawCanvas->PenPos();
+      return;
+    }
+    for (size_t i = 1; i < count; ++i) PatternLineTo(pts[i].x, pts[i].y);
+    return;
+  }
+  PatternMoveTo(pts[0].x, pts[0].y);
+  for (size_t i = 1; i < count; ++i) PatternLineTo(pts[i].x, pts[i].y);
+}
+
+bool TDocView::PolylineRun(const tgDPoint* pts, size_t count) {
+  if (count == 0) return false;
+  // With every point inside the clip rectangle every step is drawn, as one PatternLineTo:
+  // the run of PatternRun.
+  bool inside = true;
+  for (size_t i = 0; i < count && inside; ++i) inside = ClipOutCode(pts[i].x, pts[i].y) == 0;
+  if (inside) {
+    PatternRun(pts, count);
+    PolylineLastX = pts[count - 1].x;
+    PolylineLastY = pts[count - 1].y;
+    return count > 1;
+  }
+  PolylineStep(pts[0].x, pts[0].y, true);
+  bool any = false;
+  for (size_t i = 1; i < count; ++i) any |= PolylineStep(pts[i].x, pts[i].y, false);
+  return any;
 }
 
 bool TDocView::DrawPixelLine(double x1, double y1, double x2, double y2) {

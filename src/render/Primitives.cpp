@@ -4,6 +4,9 @@
 // doubles, before any value becomes an integer) and answers whether anything was visible.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
@@ -13,6 +16,86 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kDeg = 0.017453292519943295;
+constexpr double kEllipseStep = 0.05235987755982988;  // 3 degrees
+
+// The walks of angles that arcs and ellipses are drawn along.
+enum class TAngleWalk : uint8_t {
+  Ellipse,  // a0, then a0 + step, ... while the next step stays within a1, then a1 itself
+  Arc,      // a0 + step, a0 + 2 step, ... while below a1 (the ends are drawn apart)
+};
+
+// The cosines and sines (c0, s0, c1, s1, ...) of a walk of angles, kept for each walk asked
+// for: whole circles and ellipses all walk the same angles, every element is walked again on
+// each redraw, and the library's sine and cosine are the dearest part of drawing them. The
+// values are those the points were always computed from, so no point moves.
+const std::vector<double>& AngleWalk(TAngleWalk kind, double a0, double a1, double step) {
+  struct Key {
+    uint64_t bits[3];
+    TAngleWalk kind;
+    bool operator==(const Key& o) const {
+      return kind == o.kind && bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = uint64_t(k.kind) * 0x9E3779B97F4A7C15ull;
+      for (uint64_t b : k.bits) h = (h ^ b) * 0x100000001B3ull + (h >> 29);
+      return size_t(h);
+    }
+  };
+  struct Kept {
+    std::unordered_map<Key, std::vector<double>, KeyHash> walks;
+    size_t doubles = 0;
+  };
+  constexpr size_t kMaxKeptDoubles = size_t(1) << 20;  // 8 MB
+  thread_local Kept kept;
+  Key key{{0, 0, 0}, kind};
+  const double v[3] = {a0, a1, step};
+  std::memcpy(key.bits, v, sizeof v);
+  auto it = kept.walks.find(key);
+  if (it != kept.walks.end()) return it->second;
+
+  // At most one turn is walked (the callers cut longer ones); the bound also ends a walk
+  // whose angles are too large for a step to change them (a damaged element), which would
+  // otherwise never end.
+  const size_t most = size_t(kTwoPi / step) + 3;
+  std::vector<double> cs;
+  auto add = [&](double a) {
+    cs.push_back(std::cos(a));
+    cs.push_back(std::sin(a));
+  };
+  if (kind == TAngleWalk::Ellipse) {
+    add(a0);
+    double t = a0 + step;
+    for (size_t n = 0;; ++n) {
+      bool last = false;
+      if (t + step > a1 + 0.00005 || n + 1 >= most) {
+        t = a1;
+        last = true;
+      }
+      add(t);
+      if (last) break;
+      t += step;
+    }
+  } else {
+    // The small allowance keeps a step that only rounding puts short of the end from becoming
+    // a second, empty step onto it.
+    size_t n = 0;
+    for (double a = a0 + step; a < a1 - 1e-9 && n < most; a += step, ++n) add(a);
+  }
+  if (kept.doubles + cs.size() > kMaxKeptDoubles) {
+    kept.walks.clear();
+    kept.doubles = 0;
+  }
+  kept.doubles += cs.size();
+  return kept.walks.emplace(key, std::move(cs)).first->second;
+}
+
+// The points of the polyline being drawn (reused: GUI thread only, one shape at a time).
+std::vector<tgDPoint>& RunPoints() {
+  static auto& pts = *new std::vector<tgDPoint>;
+  return pts;
+}
 
 }  // namespace
 
@@ -113,11 +196,13 @@ bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1
     step = 0.25 * kDeg;
   else
     step = 0.125 * kDeg;
-  PatternMoveTo(sxp, syp);
-  // The small allowance keeps a step that only rounding puts short of the end from becoming
-  // a second, empty step onto it.
-  for (double a = a0 + step; a < a1 - 1e-9; a += step) PatternLineTo(mx + R * std::cos(a), my - R * std::sin(a));
-  PatternLineTo(exp_, eyp);
+  const std::vector<double>& cs = AngleWalk(TAngleWalk::Arc, a0, a1, step);
+  std::vector<tgDPoint>& pts = RunPoints();
+  pts.clear();
+  pts.push_back({sxp, syp});
+  for (size_t i = 0; i < cs.size(); i += 2) pts.push_back({mx + R * cs[i], my - R * cs[i + 1]});
+  pts.push_back({exp_, eyp});
+  PatternRun(pts.data(), pts.size());
   return true;
 }
 
@@ -129,33 +214,21 @@ bool TDocView::DrawWorldEllipse(double cx, double cy, double axisAngle, double m
   if (!std::isfinite(a0) || !std::isfinite(a1) || !std::isfinite(axisAngle)) return false;
   if (a1 - a0 > kTwoPi) a1 = a0 + kTwoPi;  // one turn at most (a damaged element)
   const double ct = std::cos(axisAngle), st = std::sin(axisAngle);
-  auto point = [&](double t, double& x, double& y) {
+  auto point = [&](double c, double s, double& x, double& y) {
     if (axisAngle == 0) {
-      x = mx + A * std::cos(t);
-      y = my - B * std::sin(t);
+      x = mx + A * c;
+      y = my - B * s;
     } else {
-      x = mx + A * std::cos(t) * ct - B * std::sin(t) * st;
-      y = my - (A * std::cos(t) * st + B * std::sin(t) * ct);
+      x = mx + A * c * ct - B * s * st;
+      y = my - (A * c * st + B * s * ct);
     }
   };
-  double x, y;
-  point(a0, x, y);
-  PolylineStep(x, y, true);
-  const double step = 0.05235987755982988;
-  bool any = false;
-  double t = a0 + step;
-  for (;;) {
-    bool last = false;
-    if (t + step > a1 + 0.00005) {
-      t = a1;
-      last = true;
-    }
-    point(t, x, y);
-    any |= PolylineStep(x, y, false);
-    if (last) break;
-    t += step;
-  }
-  return any;
+  // The points every 3 degrees from a0 (the last step is shorter and ends at a1).
+  const std::vector<double>& cs = AngleWalk(TAngleWalk::Ellipse, a0, a1, kEllipseStep);
+  std::vector<tgDPoint>& pts = RunPoints();
+  pts.resize(cs.size() / 2);
+  for (size_t i = 0; i < cs.size(); i += 2) point(cs[i], cs[i + 1], pts[i / 2].x, pts[i / 2].y);
+  return PolylineRun(pts.data(), pts.size());
 }
 
 bool TDocView::DrawCurveElement(int32_t block, int32_t count, bool closed) {
@@ -176,16 +249,14 @@ bool TDocView::DrawCurveElement(int32_t block, int32_t count, bool closed) {
   }
   if (n < 2) return false;
 
-  bool any = false;
+  std::vector<tgDPoint>& run = RunPoints();
+  run.clear();
   auto span = [&](const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3) {
     tgDPoint q[4];
     CurveSpanBezier(p0, p1, p2, p3, q);
-    for (int k = 1; k <= 20; ++k) {
-      tgDPoint b = CubicBezierPoint(q, 0.05 * k);
-      any |= PolylineStep(b.x, b.y, false);
-    }
+    for (int k = 1; k <= 20; ++k) run.push_back(CubicBezierPoint(q, 0.05 * k));
   };
-  PolylineStep(p[0].x, p[0].y, true);
+  run.push_back(p[0]);
   if (!closed) {
     // The list extended by a copy of the first point before it and of the last after it.
     auto at = [&](int32_t i) { return p[size_t(std::clamp(i, 0, n - 1))]; };
@@ -194,7 +265,7 @@ bool TDocView::DrawCurveElement(int32_t block, int32_t count, bool closed) {
     auto at = [&](int32_t i) { return p[size_t(((i % n) + n) % n)]; };
     for (int32_t i = 0; i < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
   }
-  return any;
+  return PolylineRun(run.data(), run.size());
 }
 
 bool TDocView::DrawHatchElement(int32_t list) {

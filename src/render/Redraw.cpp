@@ -186,6 +186,7 @@ void TDocView::RedrawAll(bool direct) {
   std::optional<platform::Hourglass> hourglass;
   if (!panCursor && !f.LayerPlaying) hourglass.emplace();
 
+  const TThinLineSnapshot thinLine;  // the button cannot change while the picture is drawn
   const bool offscreen = !direct && OffscreenCanvas && CopyOffscreen;
   DrawCanvas = offscreen ? OffscreenCanvas : WindowCanvas;
   platform::Canvas& c = *DrawCanvas;

@@ -75,20 +75,8 @@ double LineShift(int32_t align, int64_t columns, int64_t lineBytes, double cell)
 
 std::vector<TTextPiece> LayOut(double x, double y, double angle, double advance, std::string_view text) {
   std::vector<TTextPiece> out;
-  if (text.empty()) return out;
-  if (text.size() < kWholeTextBelow) {
-    out.push_back({x, y, std::string(text)});
-    return out;
-  }
-  const double ux = std::cos(angle), uy = -std::sin(angle);
-  const std::vector<TTextChar> chars = SplitChars(text);
-  out.reserve(chars.size());
-  for (const TTextChar& c : chars) {
-    out.push_back({x, y, std::string(text.substr(c.offset, c.length))});
-    const double d = c.wide ? 2.0 * advance : advance;
-    x += d * ux;
-    y += d * uy;
-  }
+  ForEachPiece(x, y, angle, advance, text,
+               [&](double px, double py, std::string_view piece) { out.push_back({px, py, std::string(piece)}); });
   return out;
 }
 
@@ -138,9 +126,13 @@ void SetTextColours(platform::Canvas& c, int32_t penColour) {
   }
 }
 
-// Writes the laid-out pieces, each reference point rounded once more.
-void WritePieces(platform::Canvas& c, const std::vector<textdraw::TTextPiece>& pieces) {
-  for (const textdraw::TTextPiece& p : pieces) c.TextOut(TruncToInt(RoundAway(p.x)), TruncToInt(RoundAway(p.y)), p.text);
+// Lays out a text and writes its pieces, each reference point rounded once more.
+void WritePieces(platform::Canvas& c, double x, double y, double angle, double advance, std::string_view text) {
+  static std::string piece;  // reused: a redraw writes a great many short pieces
+  textdraw::ForEachPiece(x, y, angle, advance, text, [&](double px, double py, std::string_view t) {
+    piece.assign(t.data(), t.size());
+    c.TextOut(TruncToInt(RoundAway(px)), TruncToInt(RoundAway(py)), piece);
+  });
 }
 
 bool AllBeyondOneEdge(const TDocView& v, const double* xy, int points) {
@@ -211,7 +203,7 @@ static bool DrawOneLineText(TDocView& v, double x, double y, double a, double he
   // The advance is tied to the text height, not to the face's widths: 1.79 x height x zoom
   // pixels for a single-byte character (about half the cell).
   const double advance = 1.79 * k * height * v.Zoom;
-  WritePieces(c, textdraw::LayOut(px, py, a, advance, text));
+  WritePieces(c, px, py, a, advance, text);
   return true;
 }
 
@@ -267,7 +259,7 @@ bool TDocView::DrawMultiTextElement(double x, double y, double angle, double hei
     const std::string_view line = split[i];
     if (line.empty()) continue;
     const double shift = textdraw::LineShift(align, longest, int64_t(line.size()), H);
-    WritePieces(c, textdraw::LayOut(px + shift, py + double(i) * H, 0.0, advance, line));
+    WritePieces(c, px + shift, py + double(i) * H, 0.0, advance, line);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 // written in one piece; a longer one character by character, each at its computed place, so
 // that the text keeps its length whatever face draws it. Device coordinates here have y
 // down; angles are radians counter-clockwise as in the world.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ struct TTextPiece {
 // each next one `advance` further along (cos a, -sin a) after a single-byte character and
 // 2 x advance after a double-byte one.
 std::vector<TTextPiece> LayOut(double x, double y, double angle, double advance, std::string_view text);
+// The same layout handed piece by piece to emit(x, y, piece) without building a list.
+template <class Emit>
+void ForEachPiece(double x, double y, double angle, double advance, std::string_view text, Emit&& emit);
+
 
 // The outline box of a one-line text in device units (y down): P0 the anchor (bottom-left),
 // P1 = P0 + height along the text's up direction, P2 = P1 + width along the text,
@@ -77,5 +82,25 @@ std::string FaceFor(const std::string& ownFace);
 // The font of a drawn text: cell height (at least 1), escapement, italic, the face; width 0
 // (the face's own proportions), normal weight.
 platform::FontSpec TextFont(const std::string& face, int32_t cellHeight, int32_t escapement, bool italic);
+
+template <class Emit>
+void ForEachPiece(double x, double y, double angle, double advance, std::string_view text, Emit&& emit) {
+  if (text.empty()) return;
+  if (text.size() < kWholeTextBelow) {
+    emit(x, y, text);
+    return;
+  }
+  const double ux = std::cos(angle), uy = -std::sin(angle);
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool wide = IsWideLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+    const size_t len = wide ? 2 : 1;
+    emit(x, y, text.substr(i, len));
+    const double d = wide ? 2.0 * advance : advance;
+    x += d * ux;
+    y += d * uy;
+    i += len;
+  }
+}
 
 }  // namespace textdraw

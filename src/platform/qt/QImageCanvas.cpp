@@ -137,14 +137,14 @@ MaskCache& Masks() {
   return cache;
 }
 
-std::string MaskKey(const FontSpec& f, HAlign h, VAlign v, const std::string& text) {
-  std::string k = f.face;
+// The key of a rendered text, built into a kept buffer (no allocation once it has grown).
+const std::string& MaskKey(const FontSpec& f, HAlign h, VAlign v, const std::string& text) {
+  static auto& k = *new std::string;
+  k.assign(f.face);
   k += '\0';
-  for (int32_t n : {f.height, f.width, f.escapement, int32_t(f.italic), int32_t(f.bold), int32_t(f.underline),
-                    int32_t(h), int32_t(v)}) {
-    k += std::to_string(n);
-    k += ',';
-  }
+  const int32_t n[8] = {f.height, f.width, f.escapement, int32_t(f.italic), int32_t(f.bold), int32_t(f.underline),
+                        int32_t(h), int32_t(v)};
+  k.append(reinterpret_cast<const char*>(n), sizeof n);
   k += text;
   return k;
 }
@@ -172,7 +172,7 @@ DevSize QImageCanvas::TextExtent(const std::string& text) {
 bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
                                   int32_t x2, int32_t y2, TextMask& mask) {
   MaskCache& cache = Masks();
-  const std::string key = MaskKey(font_, hAlign_, vAlign_, text);
+  const std::string& key = MaskKey(font_, hAlign_, vAlign_, text);
   auto it = cache.masks.find(key);
   if (it == cache.masks.end()) {
     const TextPlacement p = PlaceText(font_, hAlign_, vAlign_, 0, 0, text);
@@ -212,11 +212,9 @@ bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text,
     mask.cell[i] = full.cell[i] + x;
     mask.cell[i + 1] = full.cell[i + 1] + y;
   }
-  mask.ink.resize(size_t(mask.width) * size_t(mask.height));
-  for (int64_t j = 0; j < mask.height; ++j) {
-    const uint8_t* src = full.ink.data() + size_t(top - ft + j) * size_t(full.width) + size_t(left - fl);
-    std::copy(src, src + mask.width, mask.ink.begin() + ptrdiff_t(j * mask.width));
-  }
+  // The kept rows themselves, not a copy.
+  mask.rows = full.ink.data() + size_t(top - ft) * size_t(full.width) + size_t(left - fl);
+  mask.stride = size_t(full.width);
   return true;
 }
 
