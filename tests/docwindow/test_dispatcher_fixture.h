@@ -25,13 +25,10 @@ inline std::vector<TRecordedEvent>& RecordedEvents() {
 }
 inline void RecordingStep(TMDIChild*, int32_t e) { RecordedEvents().push_back({e, MainForm().CommandStep}); }
 
-class EngineTest : public UiTest {
+class EngineTest : public AppTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    static bool loaded = LoadMessageTable();
-    (void)loaded;
-    ConfigDlg().ResetDefaults();
+    AppTest::SetUp();
     TMainForm& f = MainForm();
     f.Controls = TMainForm::InitialControls();
     f.CommandId = 1000;

@@ -17,13 +17,10 @@ std::vector<int32_t>& Events() {
 }
 void Recorder(TMDIChild*, int32_t e) { Events().push_back(e); }
 
-class WindowTest : public pvtest::UiTest {
+class WindowTest : public pvtest::AppTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    static bool loaded = LoadMessageTable();
-    (void)loaded;
-    ConfigDlg().ResetDefaults();
+    AppTest::SetUp();
     TMainForm& f = MainForm();
     f.CommandId = 1000;
     f.CommandStep = 0;

@@ -15,13 +15,10 @@
 
 namespace {
 
-class WidgetTest : public pvtest::UiTest {
+class WidgetTest : public pvtest::AppTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    static bool loaded = LoadMessageTable();
-    (void)loaded;
-    ConfigDlg().ResetDefaults();
+    AppTest::SetUp();
     MainForm().ScriptRunning = false;
     MainForm().LayerPlaying = false;
   }

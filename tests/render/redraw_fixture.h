@@ -29,13 +29,10 @@ struct RedrawWindow : TMDIChild {
   double Mm(double pixels) const { return pixels / (Zoom * PixelsPerMm); }
 };
 
-class RedrawTest : public UiTest {
+class RedrawTest : public AppTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    static bool loaded = LoadMessageTable();
-    (void)loaded;
-    ConfigDlg().ResetDefaults();
+    AppTest::SetUp();
     ConfigDlg().ShowPaperSize = false;  // the paper outline would mix with what a test counts
     TMainForm& f = MainForm();
     f.Controls = TMainForm::InitialControls();

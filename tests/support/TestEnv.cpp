@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "platform/Cp932.h"
+#include "shell/Config.h"
+#include "shell/MessageTable.h"
 
 namespace fs = std::filesystem;
 
@@ -46,5 +48,12 @@ void GlobalEnv::SetUp() {
 platform::ScriptedUi& Ui() { return g_ui; }
 
 void UiTest::SetUp() { g_ui.Reset(); }
+
+void AppTest::SetUp() {
+  UiTest::SetUp();
+  static bool loaded = LoadMessageTable();
+  (void)loaded;
+  ConfigDlg().ResetDefaults();
+}
 
 }  // namespace pvtest

@@ -32,4 +32,11 @@ class UiTest : public testing::Test {
   void SetUp() override;
 };
 
+// Base fixture of the tests that run the program's logic: UiTest, the message table loaded
+// (once per test program) and the settings at their defaults.
+class AppTest : public UiTest {
+ protected:
+  void SetUp() override;
+};
+
 }  // namespace pvtest
