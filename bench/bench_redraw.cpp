@@ -34,14 +34,7 @@ std::unique_ptr<Scene> MakeScene(int elements) {
   s->window = std::make_unique<TMDIChild>();
   TMDIChild& w = *s->window;
   w.SetWindowCanvas(&s->canvas);
-  w.ClientWidth = kW;
-  w.ClientHeight = kH;
-  w.ClipLeft = 1;
-  w.ClipTop = 0;
-  w.ClipRight = kW - 1;
-  w.ClipBottom = kH - 1;
-  w.CentreX = kW / 2;
-  w.CentreY = kH / 2;
+  w.SizeClientArea(kW, kH);
   w.Pages[0].Paper = 3;  // A3
   std::mt19937 rng(42);
   std::uniform_real_distribution<double> x(0, 420), y(0, 297), a(0, 2 * kPi), r(1, 30);

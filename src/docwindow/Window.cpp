@@ -96,14 +96,7 @@ void TMDIChild::FormDeactivate() {
 }
 
 void TMDIChild::FormResize(int32_t clientWidth, int32_t clientHeight) {
-  ClientWidth = clientWidth;
-  ClientHeight = clientHeight;
-  ClipLeft = 1;
-  ClipTop = 0;
-  ClipRight = clientWidth - 1;
-  ClipBottom = clientHeight - 1;
-  CentreX = clientWidth / 2;
-  CentreY = clientHeight / 2;
+  SizeClientArea(clientWidth, clientHeight);
   // Mouse moves wait for the full redraw that the resize brings.
   MainForm().RedrawPending = true;
 }

@@ -27,6 +27,9 @@ class TDocView : public TDocument {
   double GridStep = 10.0;            // grid spacing in mm; 0 or less (or not a number): no grid
   double ClipLeft = 0.0, ClipTop = 0.0, ClipRight = 0.0, ClipBottom = 0.0;  // pixels
   int32_t ClientWidth = 0, ClientHeight = 0;  // the client area in pixels
+  // Takes a client area of the given size: clip rectangle one pixel in from the left and the
+  // right and bottom edges, centre at half the size (as a resized window has it).
+  void SizeClientArea(int32_t clientWidth, int32_t clientHeight);
   // Dimension metrics (SetDimMetrics): annotation sizes in mm for the page being drawn.
   double MetricArrowLen = 0.0, MetricArrowHalfWidth = 0.0, MetricDotRadius = 0.0, MetricOutLen = 0.0,
          MetricOverLen = 0.0, MetricSpace = 0.0, MetricTextShift = 0.0, MetricCharHalf = 0.0,

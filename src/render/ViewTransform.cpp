@@ -27,6 +27,17 @@ void PaperExtent(int paper, double& w, double& h) {
 
 }  // namespace
 
+void TDocView::SizeClientArea(int32_t clientWidth, int32_t clientHeight) {
+  ClientWidth = clientWidth;
+  ClientHeight = clientHeight;
+  ClipLeft = 1;
+  ClipTop = 0;
+  ClipRight = clientWidth - 1;
+  ClipBottom = clientHeight - 1;
+  CentreX = clientWidth / 2;
+  CentreY = clientHeight / 2;
+}
+
 void TDocView::WorldToScreenExact(double x, double y, double& px, double& py) const {
   const double s = Zoom * PixelsPerMm;
   px = x * s + Origin(CentreX, PanX);

@@ -16,14 +16,7 @@ namespace pvtest {
 struct RedrawWindow : TMDIChild {
   platform::RecordingCanvas canvas{800, 600};
   RedrawWindow() {
-    ClientWidth = 800;
-    ClientHeight = 600;
-    ClipLeft = 1;
-    ClipTop = 0;
-    ClipRight = 799;
-    ClipBottom = 599;
-    CentreX = 400;
-    CentreY = 300;
+    SizeClientArea(800, 600);
     SetWindowCanvas(&canvas);
   }
   double Mm(double pixels) const { return pixels / (Zoom * PixelsPerMm); }

@@ -59,14 +59,7 @@ TEST_F(RedrawGolden, EveryKindDrawnSoFar) {
   image.fill(Qt::black);
   platform::QImageCanvas canvas(&image);
   w->SetWindowCanvas(&canvas);
-  w->ClientWidth = 640;
-  w->ClientHeight = 480;
-  w->ClipLeft = 1;
-  w->ClipTop = 0;
-  w->ClipRight = 639;
-  w->ClipBottom = 479;
-  w->CentreX = 320;
-  w->CentreY = 240;
+  w->SizeClientArea(640, 480);
   w->Zoom = 1.0;
   ConfigDlg().PointSize = 1;
   // An A4 sheet at a drawing scale of 2 placed about the view: its dotted outline in colour 19.

@@ -13,14 +13,7 @@ struct TestView : TDocView {
   platform::RecordingCanvas canvas{800, 600};
   explicit TestView(int w = 800, int h = 600) {
     canvas.Resize(w, h);
-    ClientWidth = w;
-    ClientHeight = h;
-    ClipLeft = 1;
-    ClipTop = 0;
-    ClipRight = w - 1;
-    ClipBottom = h - 1;
-    CentreX = w / 2;
-    CentreY = h / 2;
+    SizeClientArea(w, h);
     SetWindowCanvas(&canvas);
   }
   // The world length that is `pixels` long at the current zoom.
