@@ -272,18 +272,27 @@ int32_t TDocument::AddPicture(double x1, double y1, double x2, double y2, int32_
   return i;
 }
 
+int32_t TDocument::NewAnnotation(uint8_t kind, int32_t color, int32_t width, std::initializer_list<double> doubles,
+                                 std::initializer_list<int> attrs) {
+  if (!AllFinite(doubles)) return -1;
+  const int32_t i = NewElement(kind, color, 0, width);
+  if (i < 0) return -1;
+  tgDrawBase& e = Elements[i];
+  SetDoubles(e, doubles);
+  SetAttrs(e, attrs);
+  return i;
+}
+
 // ------------------------------------------------------------------------ dimensions
 
 int32_t TDocument::AddLinearDim(int32_t color, int32_t width, double px, double py, double x1, double y1, double x2,
                                 double y2, double direction, int oblique, int term1, int term2, int hide1, int hide2,
                                 int slant, const std::string& value, const std::string& lower,
                                 const std::string& upper, bool draw) {
-  if (!AllFinite({px, py, x1, y1, x2, y2, direction})) return -1;
-  const int32_t i = NewElement(kDimLinear, color, 0, width);
+  const int32_t i = NewAnnotation(kDimLinear, color, width, {px, py, x1, y1, x2, y2, direction},
+                                  {oblique, term1, term2, hide1, hide2, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {px, py, x1, y1, x2, y2, direction});
-  SetAttrs(e, {oblique, term1, term2, hide1, hide2, slant});
   SetDimTexts(e, value, lower, upper);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -292,12 +301,9 @@ int32_t TDocument::AddLinearDim(int32_t color, int32_t width, double px, double 
 int32_t TDocument::AddDiameterDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
                                   int term1, int term2, int slant, const std::string& value, const std::string& lower,
                                   const std::string& upper, bool draw) {
-  if (!AllFinite({px, py, cx, cy, r})) return -1;
-  const int32_t i = NewElement(kDimDiameter, color, 0, width);
+  const int32_t i = NewAnnotation(kDimDiameter, color, width, {px, py, cx, cy, r}, {term1, term2, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {px, py, cx, cy, r});
-  SetAttrs(e, {term1, term2, slant});
   SetDimTexts(e, value, lower, upper);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -306,12 +312,9 @@ int32_t TDocument::AddDiameterDim(int32_t color, int32_t width, double px, doubl
 int32_t TDocument::AddLeaderCircleDim(int32_t color, int32_t width, double px, double py, double cx, double cy,
                                       double r, int term1, int term2, int slant, const std::string& value,
                                       const std::string& lower, const std::string& upper, bool draw) {
-  if (!AllFinite({px, py, cx, cy, r})) return -1;
-  const int32_t i = NewElement(kDimLeaderCircle, color, 0, width);
+  const int32_t i = NewAnnotation(kDimLeaderCircle, color, width, {px, py, cx, cy, r}, {term1, term2, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {px, py, cx, cy, r});
-  SetAttrs(e, {term1, term2, slant});
   SetDimTexts(e, value, lower, upper);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -320,12 +323,9 @@ int32_t TDocument::AddLeaderCircleDim(int32_t color, int32_t width, double px, d
 int32_t TDocument::AddRadiusDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
                                 double startDistance, int term, int inner, int slant, const std::string& value,
                                 const std::string& lower, const std::string& upper, bool draw) {
-  if (!AllFinite({px, py, cx, cy, r, startDistance})) return -1;
-  const int32_t i = NewElement(kDimRadius, color, 0, width);
+  const int32_t i = NewAnnotation(kDimRadius, color, width, {px, py, cx, cy, r, startDistance}, {term, inner, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {px, py, cx, cy, r, startDistance});
-  SetAttrs(e, {term, inner, slant});
   SetDimTexts(e, value, lower, upper);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -334,12 +334,9 @@ int32_t TDocument::AddRadiusDim(int32_t color, int32_t width, double px, double 
 int32_t TDocument::AddChamferDim(int32_t color, int32_t width, double px, double py, double x1, double y1, double x2,
                                  double y2, int term, int slant, const std::string& value, const std::string& lower,
                                  const std::string& upper, bool draw) {
-  if (!AllFinite({px, py, x1, y1, x2, y2})) return -1;
-  const int32_t i = NewElement(kDimChamfer, color, 0, width);
+  const int32_t i = NewAnnotation(kDimChamfer, color, width, {px, py, x1, y1, x2, y2}, {term, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {px, py, x1, y1, x2, y2});
-  SetAttrs(e, {term, slant});
   SetDimTexts(e, value, lower, upper);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -349,12 +346,10 @@ int32_t TDocument::AddAngleDim(int32_t color, int32_t width, double px, double p
                                double angle1, double angle2, double dist1, double dist2, int term1, int term2,
                                int hide1, int hide2, int slant, const std::string& value, const std::string& lower,
                                const std::string& upper, bool draw) {
-  if (!AllFinite({px, py, vx, vy, angle1, angle2, dist1, dist2})) return -1;
-  const int32_t i = NewElement(kDimAngle, color, 0, width);
+  const int32_t i = NewAnnotation(kDimAngle, color, width, {px, py, vx, vy, angle1, angle2, dist1, dist2},
+                                  {term1, term2, hide1, hide2, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {px, py, vx, vy, angle1, angle2, dist1, dist2});
-  SetAttrs(e, {term1, term2, hide1, hide2, slant});
   SetDimTexts(e, value, lower, upper);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -363,12 +358,9 @@ int32_t TDocument::AddAngleDim(int32_t color, int32_t width, double px, double p
 int32_t TDocument::AddCoordinateDim(int32_t color, int32_t width, double px, double py, double mx, double my,
                                     int term, int slant, const std::string& lower, const std::string& upper,
                                     bool draw) {
-  if (!AllFinite({px, py, mx, my})) return -1;
-  const int32_t i = NewElement(kDimCoordinate, color, 0, width);
+  const int32_t i = NewAnnotation(kDimCoordinate, color, width, {px, py, mx, my}, {term, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {px, py, mx, my});
-  SetAttrs(e, {term, slant});
   e.Str2 = AddString(lower);
   e.Str3 = AddString(upper);
   if (draw) DrawNewAnnotation(i);
@@ -378,12 +370,9 @@ int32_t TDocument::AddCoordinateDim(int32_t color, int32_t width, double px, dou
 int32_t TDocument::AddBaselineDim(int32_t color, int32_t width, double tx, double ty, double mx, double my, double ex,
                                   double ey, int slant, const std::string& value, const std::string& lower,
                                   const std::string& upper, bool draw) {
-  if (!AllFinite({tx, ty, mx, my, ex, ey})) return -1;
-  const int32_t i = NewElement(kDimBaseline, color, 0, width);
+  const int32_t i = NewAnnotation(kDimBaseline, color, width, {tx, ty, mx, my, ex, ey}, {slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {tx, ty, mx, my, ex, ey});
-  SetAttrs(e, {slant});
   SetDimTexts(e, value, lower, upper);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -392,12 +381,9 @@ int32_t TDocument::AddBaselineDim(int32_t color, int32_t width, double tx, doubl
 int32_t TDocument::AddProgressiveDim(int32_t color, int32_t width, double tx, double ty, double mx, double my,
                                      double ex, double ey, int slant, const std::string& value,
                                      const std::string& lower, const std::string& upper, bool draw) {
-  if (!AllFinite({tx, ty, mx, my, ex, ey})) return -1;
-  const int32_t i = NewElement(kDimProgressive, color, 0, width);
+  const int32_t i = NewAnnotation(kDimProgressive, color, width, {tx, ty, mx, my, ex, ey}, {slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {tx, ty, mx, my, ex, ey});
-  SetAttrs(e, {slant});
   SetDimTexts(e, value, lower, upper);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -451,12 +437,9 @@ int32_t TDocument::AddMultiText(int32_t color, double x, double y, double angle,
 
 int32_t TDocument::AddArrowText(int32_t color, int32_t width, double tx, double ty, double px, double py,
                                 const std::string& text, int term, int slant, bool draw) {
-  if (!AllFinite({tx, ty, px, py})) return -1;
-  const int32_t i = NewElement(kArrowText, color, 0, width);
+  const int32_t i = NewAnnotation(kArrowText, color, width, {tx, ty, px, py}, {term, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {tx, ty, px, py});
-  SetAttrs(e, {term, slant});
   e.Str1 = AddString(text);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -464,48 +447,33 @@ int32_t TDocument::AddArrowText(int32_t color, int32_t width, double tx, double 
 
 int32_t TDocument::AddArrow1Line(int32_t color, int32_t width, double tx, double ty, double px, double py, int term,
                                  bool draw) {
-  if (!AllFinite({tx, ty, px, py})) return -1;
-  const int32_t i = NewElement(kArrow1, color, 0, width);
+  const int32_t i = NewAnnotation(kArrow1, color, width, {tx, ty, px, py}, {term});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDoubles(e, {tx, ty, px, py});
-  SetAttrs(e, {term});
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
 int32_t TDocument::AddArrow2Line(int32_t color, int32_t width, double tx, double ty, double px, double py, double bx,
                                  double by, int term, bool draw) {
-  if (!AllFinite({tx, ty, px, py, bx, by})) return -1;
-  const int32_t i = NewElement(kArrow2, color, 0, width);
+  const int32_t i = NewAnnotation(kArrow2, color, width, {tx, ty, px, py, bx, by}, {term});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDoubles(e, {tx, ty, px, py, bx, by});
-  SetAttrs(e, {term});
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
 int32_t TDocument::AddArrow3Line(int32_t color, int32_t width, double tx, double ty, double px, double py,
                                  double b1x, double b1y, double b2x, double b2y, int term, bool draw) {
-  if (!AllFinite({tx, ty, px, py, b1x, b1y, b2x, b2y})) return -1;
-  const int32_t i = NewElement(kArrow3, color, 0, width);
+  const int32_t i = NewAnnotation(kArrow3, color, width, {tx, ty, px, py, b1x, b1y, b2x, b2y}, {term});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDoubles(e, {tx, ty, px, py, b1x, b1y, b2x, b2y});
-  SetAttrs(e, {term});
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
 int32_t TDocument::AddBalloon(int32_t color, int32_t width, double cx, double cy, double px, double py, double r,
                               const std::string& text, int term, int slant, bool draw) {
-  if (!AllFinite({cx, cy, px, py, r})) return -1;
-  const int32_t i = NewElement(kBalloon, color, 0, width);
+  const int32_t i = NewAnnotation(kBalloon, color, width, {cx, cy, px, py, r}, {term, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {cx, cy, px, py, r});
-  SetAttrs(e, {term, slant});
   e.Str1 = AddString(text);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -514,13 +482,10 @@ int32_t TDocument::AddBalloon(int32_t color, int32_t width, double cx, double cy
 int32_t TDocument::AddGeometricTolerance(int32_t color, int32_t width, double fx, double fy, double px, double py,
                                          double sx, double sy, const std::string& text, int term, int slant,
                                          bool draw) {
-  if (!AllFinite({fx, fy, px, py, sx, sy})) return -1;
   const int characteristic = MainForm().KikaKousaButton.ImageIndex - 20;
-  const int32_t i = NewElement(kGeoTolerance, color, 0, width);
+  const int32_t i = NewAnnotation(kGeoTolerance, color, width, {fx, fy, px, py, sx, sy}, {characteristic, term, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {fx, fy, px, py, sx, sy});
-  SetAttrs(e, {characteristic, term, slant});
   e.Str1 = AddString(text);
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -528,20 +493,9 @@ int32_t TDocument::AddGeometricTolerance(int32_t color, int32_t width, double fx
 
 // ------------------------------------------------------------------------ surface marks
 
-int32_t TDocument::NewSurfaceMark(uint8_t kind, int32_t color, int32_t width, int markKind, double px, double py,
-                                  double x1, double y1, double x2, double y2) {
-  if (!AllFinite({px, py, x1, y1, x2, y2})) return -1;
-  const int32_t i = NewElement(kind, color, 0, width);
-  if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDoubles(e, {px, py, x1, y1, x2, y2, 1.0});
-  SetAttrs(e, {markKind, 0});
-  return i;
-}
-
 int32_t TDocument::AddRoughnessSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1,
                                       double y1, double x2, double y2, bool draw) {
-  const int32_t i = NewSurfaceMark(kRoughness, color, width, markKind, px, py, x1, y1, x2, y2);
+  const int32_t i = NewAnnotation(kRoughness, color, width, {px, py, x1, y1, x2, y2, 1.0}, {markKind, 0});
   if (i < 0) return -1;
   if (draw) DrawNewAnnotation(i);
   return i;
@@ -549,7 +503,7 @@ int32_t TDocument::AddRoughnessSymbol(int32_t color, int32_t width, int markKind
 
 int32_t TDocument::AddFinishSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1,
                                    double y1, double x2, double y2, bool draw) {
-  const int32_t i = NewSurfaceMark(kFinish, color, width, markKind, px, py, x1, y1, x2, y2);
+  const int32_t i = NewAnnotation(kFinish, color, width, {px, py, x1, y1, x2, y2, 1.0}, {markKind, 0});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
   const TMainForm& form = MainForm();

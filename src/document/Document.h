@@ -8,6 +8,7 @@
 // Methods declared here are the document window's own methods; they are written as members
 // of TDocument so that the document is built, changed and tested without any view.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -215,9 +216,10 @@ class TDocument {
   void DrawNewAnnotation(int32_t index);
   // Pooled strings of a dimension.
   void SetDimTexts(tgDrawBase& e, const std::string& value, const std::string& lower, const std::string& upper);
-  // The part the roughness and finish marks share: slot, points, scale 1 and the mark kind.
-  int32_t NewSurfaceMark(uint8_t kind, int32_t color, int32_t width, int markKind, double px, double py, double x1,
-                         double y1, double x2, double y2);
+  // The start every annotation adder shares: refuses a number that is not finite, takes a slot
+  // of `kind` (line type 0) and stores the doubles and the attribute bytes; -1 when refused.
+  int32_t NewAnnotation(uint8_t kind, int32_t color, int32_t width, std::initializer_list<double> doubles,
+                        std::initializer_list<int> attrs);
 
  public:
 
