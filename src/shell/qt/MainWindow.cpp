@@ -710,11 +710,17 @@ void TMainWindow::BuildToolPanel() {
     l->setContentsMargins(0, 0, 0, 0);
     return w;
   };
+  // A page of the tool tabs with its margin-less column layout.
+  auto makeTab = [this](QVBoxLayout*& layout) {
+    auto* page = new QWidget(toolPageControl_);
+    layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return page;
+  };
   // CUT and MILL: their machining buttons, and room for the process lists.
   for (const char* tab : {"CutTab", "MillTab"}) {
-    auto* page = new QWidget(toolPageControl_);
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* l;
+    QWidget* page = makeTab(l);
     QToolBar* bar = MakeBar(std::string(tab) == "CutTab" ? "ToolBar23" : "ToolBar26");
     bar->setOrientation(Qt::Horizontal);
     for (const auto& b : CommandButtonTable())
@@ -732,15 +738,13 @@ void TMainWindow::BuildToolPanel() {
     RegisterTab(toolPageControl_, page, tab);
   }
   pageArea_ = makeArea(toolPageControl_, "PagePanel");
-  auto* pageTab = new QWidget(toolPageControl_);
-  auto* pl = new QVBoxLayout(pageTab);
-  pl->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* pl;
+  QWidget* pageTab = makeTab(pl);
   pl->addWidget(pageArea_);
   RegisterTab(toolPageControl_, pageTab, "PageTab");
 
-  auto* info = new QWidget(toolPageControl_);
-  auto* il = new QVBoxLayout(info);
-  il->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* il;
+  QWidget* info = makeTab(il);
   infoEditor_ = new QPlainTextEdit(info);
   infoEditor_->setObjectName("InfoEditor");
   infoEditor_->setReadOnly(true);
@@ -760,16 +764,14 @@ void TMainWindow::BuildToolPanel() {
   il->addWidget(formPanel1_);
   RegisterTab(toolPageControl_, info, "InfoTab");
 
-  auto* editorTab = new QWidget(toolPageControl_);
-  auto* el = new QVBoxLayout(editorTab);
-  el->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* el;
+  QWidget* editorTab = makeTab(el);
   editorArea_ = makeArea(editorTab, "EditorPanel");
   el->addWidget(editorArea_);
   RegisterTab(toolPageControl_, editorTab, "EditorTab");
 
-  auto* fusen = new QWidget(toolPageControl_);
-  auto* fl = new QVBoxLayout(fusen);
-  fl->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* fl;
+  QWidget* fusen = makeTab(fl);
   fusenMemo_ = new QPlainTextEdit(fusen);
   fusenMemo_->setObjectName("FusenMemo");
   widgets_["FusenMemo"] = fusenMemo_;
