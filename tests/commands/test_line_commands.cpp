@@ -176,24 +176,27 @@ TEST_F(LineCommandTest, HorizontalVerticalLineEndsOnPickedElements) {
   Point(29, 1, kEvPick);
   ExpectLine(4, 0, 0, 30, 0);
 
-  // A circle the constrained line misses: its centre, made axis-parallel to the start.
-  Start("LineHVlButton");
-  Point(0, 0);
-  w->HoverState = farCircle;
-  Point(10, 1, kEvPick);
-  ExpectLine(5, 0, 0, 40, 0);
-
-  // Two crossings: the one nearer the cursor made axis-parallel.
-  Start("LineHVlButton");
-  Point(0, 0);
-  w->HoverState = nearCircle;
-  Point(26, 2, kEvPick);
-  ExpectLine(6, 0, 0, 25, 0);
-  Start("LineHVlButton");
-  Point(0, 0);
-  w->HoverState = nearCircle;
-  Point(14, 2, kEvPick);
-  ExpectLine(7, 0, 0, 15, 0);
+  const struct {
+    const char* what;
+    int32_t picked;
+    double cursorX, cursorY;
+    int index;
+    double endX;
+  } circles[] = {
+      // A circle the constrained line misses: its centre, made axis-parallel to the start.
+      {"missed circle", farCircle, 10, 1, 5, 40},
+      // Two crossings: the one nearer the cursor made axis-parallel.
+      {"far crossing", nearCircle, 26, 2, 6, 25},
+      {"near crossing", nearCircle, 14, 2, 7, 15},
+  };
+  for (const auto& c : circles) {
+    SCOPED_TRACE(c.what);
+    Start("LineHVlButton");
+    Point(0, 0);
+    w->HoverState = c.picked;
+    Point(c.cursorX, c.cursorY, kEvPick);
+    ExpectLine(c.index, 0, 0, c.endX, 0);
+  }
 }
 
 TEST_F(LineCommandTest, ContinuousLinesChainWithOneUndoStepPerLine) {
