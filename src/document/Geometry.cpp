@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 using geom::kHalfPi;
 using geom::kPi;
@@ -408,4 +409,26 @@ void NormalizeArcAngles(double& start, double& end) {
     }
   }
   if (std::fabs(start - end) > kTwoPi) start += kTwoPi;
+}
+
+void ClipSegmentPass(int c1, int c2, double xMin, double xMax, double yMin, double yMax, double& x1, double& y1,
+                     double& x2, double& y2) {
+  if (c2 == 0) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+    c2 = c1;
+  }
+  if (c2 & 1) {
+    y2 = y2 + (y1 - y2) * (xMin - x2) / (x1 - x2);
+    x2 = xMin;
+  } else if (c2 & 2) {
+    y2 = y2 + (y1 - y2) * (xMax - x2) / (x1 - x2);
+    x2 = xMax;
+  } else if (c2 & 4) {
+    x2 = x2 + (x1 - x2) * (yMin - y2) / (y1 - y2);
+    y2 = yMin;
+  } else {
+    x2 = x2 + (x1 - x2) * (yMax - y2) / (y1 - y2);
+    y2 = yMax;
+  }
 }

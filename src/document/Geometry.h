@@ -107,3 +107,10 @@ int IntersectCircles(double cx1, double cy1, double r1, double cx2, double cy2, 
 // Folds an arc's angles into the stored range: start <= end, start >= -2pi, end <= 2pi and
 // end - start <= 2pi for angles at most one turn apart. Non-finite angles are left alone.
 void NormalizeArcAngles(double& start, double& end);
+
+// One pass of Cohen-Sutherland clipping for a segment not wholly inside the rectangle, with
+// out-codes c1, c2 of its ends (1 left of xMin, 2 right of xMax, 4 below yMin, 8 above yMax):
+// exchanges the ends when the second lies inside, then puts the second onto the first edge of
+// left, right, yMin, yMax that it lies beyond.
+void ClipSegmentPass(int c1, int c2, double xMin, double xMax, double yMin, double yMax, double& x1, double& y1,
+                     double& x2, double& y2);

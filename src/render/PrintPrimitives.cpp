@@ -3,6 +3,7 @@
 // ellipses and curves as clipped segments and polylines through the dash pen.
 #include <cmath>
 
+#include "document/Geometry.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "render/PrintForm.h"
@@ -89,25 +90,7 @@ int32_t TPrintForm::PrintClippedLine(double x1, double y1, double x2, double y2)
       return 1;
     }
     if (c1 & c2) return 0;
-    int32_t c = c2;
-    if (c2 == 0) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-      c = c1;
-    }
-    if (c & 1) {
-      y2 = y2 + (y1 - y2) * (ClipXMin - x2) / (x1 - x2);
-      x2 = ClipXMin;
-    } else if (c & 2) {
-      y2 = y2 + (y1 - y2) * (ClipXMax - x2) / (x1 - x2);
-      x2 = ClipXMax;
-    } else if (c & 4) {
-      x2 = x2 + (x1 - x2) * (ClipYMin - y2) / (y1 - y2);
-      y2 = ClipYMin;
-    } else {
-      x2 = x2 + (x1 - x2) * (ClipYMax - y2) / (y1 - y2);
-      y2 = ClipYMax;
-    }
+    ClipSegmentPass(c1, c2, ClipXMin, ClipXMax, ClipYMin, ClipYMax, x1, y1, x2, y2);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/Geometry.h"
 #include "platform/Ui.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
@@ -96,24 +97,7 @@ bool TDocView::ClipSegment(double& x1, double& y1, double& x2, double& y2) const
     uint8_t c1 = ClipOutCode(x1, y1), c2 = ClipOutCode(x2, y2);
     if ((c1 | c2) == 0) return true;
     if (c1 & c2) return false;
-    if (c2 == 0) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-      c2 = c1;
-    }
-    if (c2 & 1) {
-      y2 = y2 + (y1 - y2) * (ClipLeft - x2) / (x1 - x2);
-      x2 = ClipLeft;
-    } else if (c2 & 2) {
-      y2 = y2 + (y1 - y2) * (ClipRight - x2) / (x1 - x2);
-      x2 = ClipRight;
-    } else if (c2 & 4) {
-      x2 = x2 + (x1 - x2) * (ClipTop - y2) / (y1 - y2);
-      y2 = ClipTop;
-    } else {
-      x2 = x2 + (x1 - x2) * (ClipBottom - y2) / (y1 - y2);
-      y2 = ClipBottom;
-    }
+    ClipSegmentPass(c1, c2, ClipLeft, ClipRight, ClipTop, ClipBottom, x1, y1, x2, y2);
   }
   return ClipOutCode(x1, y1) == 0 && ClipOutCode(x2, y2) == 0;
 }
