@@ -37,6 +37,19 @@ void ShowFileNotFound() {
                        platform::MsgIcon::Error);
 }
 
+// The open chooser in `folder` with the filter of text `filterId`; empty when cancelled or
+// when the chosen file does not exist (reported).
+std::string ChooseExistingFile(const std::string& folder, int32_t filterId) {
+  const std::string path =
+      platform::Ui().ChooseOpenFile(LookupMessage(kTxtOpenTitle), folder, ParseFileFilter(LookupMessage(filterId)));
+  if (path.empty()) return {};
+  if (!platform::FileExists(path)) {
+    ShowFileNotFound();
+    return {};
+  }
+  return path;
+}
+
 // What a reader leaves behind: the view fitted to the current page's paper, the page and
 // layer lists shown again, the drawing drawn.
 void ShowReadDocument(TMDIChild* w) {
@@ -87,13 +100,8 @@ void TMainForm::AcFileNewExecute() {
 }
 
 void TMainForm::AcFileOpenExecute() {
-  const std::string path = platform::Ui().ChooseOpenFile(LookupMessage(kTxtOpenTitle), LastFolder,
-                                                         ParseFileFilter(LookupMessage(kTxtOpenFilter)));
+  const std::string path = ChooseExistingFile(LastFolder, kTxtOpenFilter);
   if (path.empty()) return;
-  if (!platform::FileExists(path)) {
-    ShowFileNotFound();
-    return;
-  }
   MRUFilesClick(path);
   MRUFiles.Add(path);
   LastFolder = platform::ExtractFileDir(path);
@@ -107,13 +115,8 @@ void TMainForm::AcFileAddExecute() {
     platform::Beep();
     return;
   }
-  const std::string path = platform::Ui().ChooseOpenFile(LookupMessage(kTxtOpenTitle), LastFolder,
-                                                         ParseFileFilter(LookupMessage(kTxtZu8Filter)));
+  const std::string path = ChooseExistingFile(LastFolder, kTxtZu8Filter);
   if (path.empty()) return;
-  if (!platform::FileExists(path)) {
-    ShowFileNotFound();
-    return;
-  }
   AddZU8(*w, path);
   LastFolder = platform::ExtractFileDir(path);
   w->ResetUndo();
