@@ -93,7 +93,15 @@ void TCalculator::WriteTape() {
   if (f.CalcTapeWriter) f.CalcTapeWriter(Tape);
 }
 
-void TCalculator::Finish(char lastKey) {
+void TCalculator::Finish(bool computed, const char* sign, char lastKey) {
+  if (computed) {
+    Show(Accumulator);
+    Tape += Format(Operand) + sign + Format(Accumulator);
+  } else {
+    LED = "E";
+    Tape += Format(Operand) + sign + "E";
+  }
+  WriteTape();
   Tape.clear();
   Accumulator = 0;
   PendingOp = 0;
@@ -148,15 +156,7 @@ void TCalculator::PressKey(int tag) {
     }
     case Percent: {
       if (!ReadDisplay()) return;
-      if (ComputePercentage()) {
-        Show(Accumulator);
-        Tape += Format(Operand) + "%" + Format(Accumulator);
-      } else {
-        LED = "E";
-        Tape += Format(Operand) + "%E";
-      }
-      WriteTape();
-      Finish('%');
+      Finish(ComputePercentage(), "%", '%');
       return;
     }
     case Clear:
@@ -172,15 +172,7 @@ void TCalculator::PressKey(int tag) {
         return;
       }
       if (!ReadDisplay()) return;
-      if (ComputePending()) {
-        Show(Accumulator);
-        Tape += Format(Operand) + "=" + Format(Accumulator);
-      } else {
-        LED = "E";
-        Tape += Format(Operand) + "=E";
-      }
-      WriteTape();
-      Finish('E');
+      Finish(ComputePending(), "=", 'E');
       return;
     }
     default:

@@ -55,5 +55,7 @@ class TCalculator {
   bool ComputePercentage();  // the pending operation as a percentage of the accumulator
   void Show(double v);
   void WriteTape();
-  void Finish(char lastKey);  // a new calculation after = or %
+  // After = or %: the result (or "E" when it could not be computed) shown and written to the
+  // tape after the operand and `sign`, then a new calculation.
+  void Finish(bool computed, const char* sign, char lastKey);
 };
