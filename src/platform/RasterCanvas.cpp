@@ -1,10 +1,11 @@
 #include "platform/RasterCanvas.h"
 
+#include "platform/RunMemo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -145,6 +146,44 @@ inline void WalkInside(int32_t x0, int32_t y0, int32_t x1, int32_t y1, StylePatt
 }
 
 inline bool InBox(int64_t x, int64_t y, const Box& b) { return x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2; }
+
+// Short steps (at most kShortStep pixels) of one-pixel lines whose pixels all lie inside the
+// clip box, painted in copy mode without branches: outlines of arcs and polylines are made of
+// them, and the walk's branches would be mispredicted at nearly every step.
+constexpr int kShortStep = 4;
+// The minor-axis offset of the pixel of step i of a line n steps long that moves m along the
+// minor axis: floor((2 i m + n) / 2n), as WalkLine counts it.
+struct TShortSteps {
+  int8_t q[kShortStep + 1][kShortStep + 1][kShortStep];
+  constexpr TShortSteps() : q{} {
+    for (int n = 1; n <= kShortStep; ++n)
+      for (int m = 0; m <= n; ++m)
+        for (int i = 0; i < kShortStep; ++i) q[n][m][i] = int8_t((2 * i * m + n) / (2 * n));
+  }
+};
+constexpr TShortSteps kShortSteps;
+
+// Paints the steps 0 .. len-1 (len <= kShortStep) of the line from (px, py) by (dx, dy) with
+// the pattern `on` (period at least kShortStep) from position k, which moves on by len.
+// Writes that are skipped go to *dummy.
+inline void PaintShortStep(uint32_t* pixels, ptrdiff_t stride, int32_t px, int32_t py, int32_t dx, int32_t dy,
+                           int32_t len, const uint8_t* on, int period, int& k, uint32_t pix, uint32_t* dummy) {
+  const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx >= ady;
+  const int32_t m = xMajor ? ady : adx;
+  const int32_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const int8_t* q = kShortSteps.q[len][m];
+  uint32_t* const origin = pixels + py * stride + px;
+  for (int i = 0; i < kShortStep; ++i) {
+    const int32_t j = i < len ? i : 0;  // past the end: the first pixel, not written
+    const int32_t ox = xMajor ? sx * j : sx * q[j], oy = xMajor ? sy * q[j] : sy * j;
+    int ki = k + i;
+    if (ki >= period) ki -= period;
+    *(i < len && on[ki] ? origin + oy * stride + ox : dummy) = pix;
+  }
+  k += len;
+  if (k >= period) k -= period;
+}
 
 // The x range of the row at height py inside the capsule of radius r around A-B (pixel
 // centres strictly inside count). False when the row misses it.
@@ -319,64 +358,36 @@ std::vector<RasterCanvas::Span> PolygonFillSpans(const std::vector<double>& xy, 
 
 // The offsets a cos t and b sin t of the points of an ellipse outline from parameter t0 to
 // t1, kept for each size and pair of parameters asked for: a drawing holds many circles of
-// one size (and every whole circle of a size starts at one of a few parameters), and the
-// library's sine and cosine are the dearest part of drawing them. The values are those the
-// points were always computed from, so the points do not change by a bit.
-struct OffsetKey {
-  uint64_t bits[4];
-  bool closed;
-  bool operator==(const OffsetKey& o) const {
-    return closed == o.closed && bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2] &&
-           bits[3] == o.bits[3];
-  }
-};
-struct OffsetKeyHash {
-  size_t operator()(const OffsetKey& k) const {
-    uint64_t h = k.closed ? 0x9E3779B97F4A7C15ull : 0;
-    for (uint64_t b : k.bits) h = (h ^ b) * 0x100000001B3ull + (h >> 29);
-    return size_t(h);
-  }
-};
-constexpr size_t kMaxKeptOffsets = size_t(1) << 21;  // doubles (16 MB)
-
-const std::vector<double>& EllipseOffsets(double a, double b, double t0, double t1, bool closed) {
-  struct Kept {
-    std::unordered_map<OffsetKey, std::vector<double>, OffsetKeyHash> runs;
-    size_t doubles = 0;
-  };
-  thread_local Kept kept;
-  OffsetKey key{{0, 0, 0, 0}, closed};
-  const double v[4] = {a, b, t0, t1};
-  std::memcpy(key.bits, v, sizeof v);
-  auto it = kept.runs.find(key);
-  if (it != kept.runs.end()) return it->second;
+// one size (and every whole circle of a size starts at one of a few parameters), each redraw
+// draws every arc again, and the library's sine and cosine are the dearest part of drawing
+// them. The values are those the points were always computed from, so no point moves by a bit.
+RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool closed) {
+  thread_local RunMemo<5> kept(size_t(1) << 21, size_t(1) << 15);  // 16 MB of values at most
+  thread_local std::vector<double> off;
+  using M = RunMemo<5>;
+  const M::Key key{{M::Bits(a), M::Bits(b), M::Bits(t0), M::Bits(t1), uint64_t(closed)}};
+  if (const M::Run run = kept.Find(key); run.data) return run;
   double perimeter = 2 * kPi * std::sqrt((a * a + b * b) / 2) * (t1 - t0) / (2 * kPi);
   int steps = int(std::clamp(std::ceil(perimeter / 1.5), 8.0, 20000.0));
   int last = closed ? steps - 1 : steps;
-  std::vector<double> off;
-  off.reserve(size_t(last + 1) * 2);
+  off.clear();
   for (int i = 0; i <= last; ++i) {
     double t = t0 + (t1 - t0) * i / steps;
     off.push_back(a * std::cos(t));
     off.push_back(b * std::sin(t));
   }
-  if (kept.doubles + off.size() > kMaxKeptOffsets) {
-    kept.runs.clear();
-    kept.doubles = 0;
-  }
-  kept.doubles += off.size();
-  return kept.runs.emplace(key, std::move(off)).first->second;
+  return kept.Add(key, off);
 }
 
 // Points of an ellipse outline from parameter t0 to t1 (t grows counter-clockwise on the
 // screen), in pixel coordinates with the centre (cx, cy) and half axes a, b.
 void EllipsePoints(double cx, double cy, double a, double b, double t0, double t1, bool closed,
                    std::vector<double>& xy) {
-  const std::vector<double>& off = EllipseOffsets(a, b, t0, t1, closed);
-  xy.resize(off.size());
-  for (size_t i = 0; i < off.size(); i += 2) {
-    xy[i] = cx + off[i];
-    xy[i + 1] = cy - off[i + 1];
+  const RunMemo<5>::Run off = EllipseOffsets(a, b, t0, t1, closed);
+  xy.resize(off.count);
+  for (size_t i = 0; i < off.count; i += 2) {
+    xy[i] = cx + off.data[i];
+    xy[i + 1] = cy - off.data[i + 1];
   }
 }
 
@@ -551,12 +562,13 @@ inline int32_t RoundVertex(double v) {
 // closed back to the start), the style pattern starting at `phase` and running on, and calls
 // emit(x, y) for every pixel it paints inside the box, in walking order (a pixel may come
 // more than once).
-template <class Emit>
-void WalkOutline(const std::vector<double>& xy, bool closed, const Box& box, StylePattern pat, int& phase,
-                 Emit&& emit) {
-  const size_t n = xy.size() / 2;
-  if (box.Empty()) return;
-  DevPoint first{RoundVertex(xy[0]), RoundVertex(xy[1])}, prev = first;
+template <class Vertex, class Emit>
+void WalkOutlineOf(size_t n, Vertex&& vertex, bool closed, const Box& box, StylePattern pat, int& phase,
+                   Emit&& emit) {
+  if (n == 0 || box.Empty()) return;
+  double vx, vy;
+  vertex(0, vx, vy);
+  DevPoint first{RoundVertex(vx), RoundVertex(vy)}, prev = first;
   const bool firstIn = InBox(first.x, first.y, box);
   bool prevIn = firstIn;
   auto segment = [&](DevPoint a, bool aIn, DevPoint b, bool bIn) {
@@ -571,13 +583,16 @@ void WalkOutline(const std::vector<double>& xy, bool closed, const Box& box, Sty
       WalkLine(a.x, a.y, b.x, b.y, box, [&](i64, int32_t px, int32_t py) { emit(px, py); });
     }
     if (pat.on) {
-      const i64 steps = std::max(std::llabs(i64(b.x) - a.x), std::llabs(i64(b.y) - a.y));
-      phase = int((phase + steps) % pat.period);
+      // Most steps are short: the division only when the pattern wraps more than once.
+      i64 next = phase + std::max(std::llabs(i64(b.x) - a.x), std::llabs(i64(b.y) - a.y));
+      if (next >= pat.period) next = next < 2 * pat.period ? next - pat.period : next % pat.period;
+      phase = int(next);
     }
   };
   bool moved = false;  // more than one distinct vertex
   for (size_t i = 1; i < n; ++i) {
-    const DevPoint p{RoundVertex(xy[2 * i]), RoundVertex(xy[2 * i + 1])};
+    vertex(i, vx, vy);
+    const DevPoint p{RoundVertex(vx), RoundVertex(vy)};
     if (p == prev) continue;
     const bool pIn = InBox(p.x, p.y, box);
     segment(prev, prevIn, p, pIn);
@@ -586,6 +601,19 @@ void WalkOutline(const std::vector<double>& xy, bool closed, const Box& box, Sty
     moved = true;
   }
   if (closed && moved && !(prev == first)) segment(prev, prevIn, first, firstIn);
+}
+
+// The outline through the points of xy (x, y, x, y, ...).
+template <class Emit>
+void WalkOutline(const std::vector<double>& xy, bool closed, const Box& box, StylePattern pat, int& phase,
+                 Emit&& emit) {
+  WalkOutlineOf(
+      xy.size() / 2,
+      [&](size_t i, double& x, double& y) {
+        x = xy[2 * i];
+        y = xy[2 * i + 1];
+      },
+      closed, box, pat, phase, emit);
 }
 
 }  // namespace
@@ -624,6 +652,73 @@ void RasterCanvas::PaintOutline(const std::vector<double>& xy, bool closed) {
     return;
   }
   PaintSpans(OutlineSpans(xy, closed, phase), pen_.colour, pen_.mode);
+}
+
+void RasterCanvas::PaintInsideOutline(const double* off, size_t n, double cx, double cy, bool closed,
+                                      const void* pattern, uint32_t pix) {
+  // The same pixels as WalkOutlineOf over the points (cx + off[2i], cy - off[2i + 1]), whose
+  // pixels all lie in the clip box, painted in copy mode (so the order does not matter).
+  const StylePattern pat = *static_cast<const StylePattern*>(pattern);
+  static constexpr uint8_t kSolid[4] = {1, 1, 1, 1};
+  const uint8_t* on = pat.on ? pat.on : kSolid;
+  const int period = pat.on ? pat.period : 4;
+  uint32_t* const pixels = pixels_;
+  const ptrdiff_t stride = ptrdiff_t(stride_);
+  uint32_t dummy = 0;  // where the skipped writes go
+  int k = 0;           // position in the pattern
+  int32_t px = RoundVertex(cx + off[0]), py = RoundVertex(cy - off[1]);
+  const int32_t fx = px, fy = py;
+  auto step = [&](int32_t qx, int32_t qy) {
+    const int32_t dx = qx - px, dy = qy - py;
+    const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    if (len > kShortStep) [[unlikely]] {
+      WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) { pixels[y * stride + x] = pix; });
+      k = int((k + len) % period);
+    } else {
+      PaintShortStep(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy);
+    }
+    px = qx;
+    py = qy;
+  };
+  for (size_t i = 1; i < n; ++i) step(RoundVertex(cx + off[2 * i]), RoundVertex(cy - off[2 * i + 1]));
+  // Closing onto the first point paints nothing when the walk already ends there.
+  if (closed) step(fx, fy);
+}
+
+void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b, double t0, double t1, bool closed) {
+  if (pen_.mode == PenMode::Copy && pen_.width <= 1) {
+    // As PaintOutline, with the points made as they are walked.
+    if (pen_.style == PenStyle::Clear) return;
+    const RunMemo<5>::Run off = EllipseOffsets(a, b, t0, t1, closed);
+    Box box;
+    ClipBox(box.x1, box.y1, box.x2, box.y2);
+    const uint32_t pix = ToPixel(pen_.colour);
+    uint32_t* const pixels = pixels_;
+    const size_t stride = size_t(stride_);
+    const double* o = off.data;
+    const size_t n = off.count / 2;
+    const StylePattern pat = PatternOf(pen_);
+    // Every point (and so every pixel) well inside the clip box, the usual case: a walk
+    // without box tests and, for the short steps between points, without branches.
+    const double ex = std::fabs(a) + 2, ey = std::fabs(b) + 2;
+    if (n > 0 && cx - ex >= box.x1 && cx + ex < box.x2 && cy - ey >= box.y1 && cy + ey < box.y2) {
+      PaintInsideOutline(o, n, cx, cy, closed, &pat, pix);
+      return;
+    }
+    int phase = 0;
+    WalkOutlineOf(
+        off.count / 2,
+        [&](size_t i, double& x, double& y) {
+          x = cx + o[2 * i];
+          y = cy - o[2 * i + 1];
+        },
+        closed, box, pat, phase,
+        [&](int32_t px, int32_t py) { pixels[size_t(py) * stride + size_t(px)] = pix; });
+    return;
+  }
+  std::vector<double>& xy = scratchXy_;
+  EllipsePoints(cx, cy, a, b, t0, t1, closed, xy);
+  PaintOutline(xy, closed);
 }
 
 void RasterCanvas::Polyline(const std::vector<DevPoint>& pts) {
@@ -763,9 +858,7 @@ void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t s
     t1 = t0 + 2 * kPi;
   else
     while (t1 <= t0) t1 += 2 * kPi;
-  std::vector<double>& xy = scratchXy_;
-  EllipsePoints(cx, cy, a, b, t0, t1, false, xy);
-  PaintOutline(xy, false);
+  PaintEllipseOutline(cx, cy, a, b, t0, t1, false);
 }
 
 void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour c) {
@@ -790,11 +883,26 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   TextMask& mask = textMask_;
   mask.rows = nullptr;
   mask.stride = 0;
+  mask.runs = nullptr;
+  mask.runCount = 0;
   if (!RenderTextMask(x, y, text, box.x1, box.y1, box.x2, box.y2, mask)) return;
   if (textOpaque_) {
     std::vector<double> cell(mask.cell, mask.cell + 8);
     std::vector<Span> fill = PolygonFillSpans(cell, box);
     PaintSpans(fill, brush_.colour, PenMode::Copy);
+  }
+  if (mask.runs) {
+    const uint32_t pix = ToPixel(fontColour_);
+    const bool notXor = pen_.mode == PenMode::NotXor;
+    for (size_t k = 0; k < mask.runCount; ++k) {
+      const Span& r = mask.runs[k];
+      const int64_t py = int64_t(r.y) + mask.runDy;
+      if (py < box.y1 || py >= box.y2) continue;
+      const int64_t xa = std::max<int64_t>(box.x1, int64_t(r.x0) + mask.runDx);
+      const int64_t xb = std::min<int64_t>(box.x2 - 1, int64_t(r.x1) + mask.runDx);
+      if (xa <= xb) PaintSpan(int32_t(py), int32_t(xa), int32_t(xb), pix, notXor);
+    }
+    return;
   }
   const uint8_t* rows = mask.rows ? mask.rows : mask.ink.data();
   const size_t stride = mask.rows ? mask.stride : size_t(mask.width);

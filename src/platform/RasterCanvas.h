@@ -64,6 +64,11 @@ class RasterCanvas : public Canvas {
     // `ink`: row j of the mask starts at rows + j * stride. Null: the rows are `ink`.
     const uint8_t* rows = nullptr;
     size_t stride = 0;
+    // Or it may hand the ink as runs of pixels, each moved by (runDx, runDy) onto the surface
+    // (then only the clip box limits them).
+    const Span* runs = nullptr;
+    size_t runCount = 0;
+    int32_t runDx = 0, runDy = 0;
   };
 
  protected:
@@ -96,6 +101,12 @@ class RasterCanvas : public Canvas {
   std::vector<Span> OutlineSpans(const std::vector<double>& xy, bool closed, int& phase) const;
   // Paints that outline with the pen (style pattern from its start).
   void PaintOutline(const std::vector<double>& xy, bool closed);
+  // Paints the outline of an ellipse (centre, half axes, parameters t0 to t1) with the pen.
+  void PaintEllipseOutline(double cx, double cy, double a, double b, double t0, double t1, bool closed);
+  // Its copy-mode walk when every point lies well inside the clip box (pattern: the pen's
+  // style pattern, private to the rasteriser).
+  void PaintInsideOutline(const double* off, size_t n, double cx, double cy, bool closed, const void* pattern,
+                          uint32_t pix);
 
   uint32_t* pixels_ = nullptr;
   int32_t width_ = 0, height_ = 0, stride_ = 0;  // stride in pixels

@@ -4,10 +4,9 @@
 // doubles, before any value becomes an integer) and answers whether anything was visible.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/RunMemo.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "shell/Config.h"
@@ -28,38 +27,18 @@ enum class TAngleWalk : uint8_t {
 // for: whole circles and ellipses all walk the same angles, every element is walked again on
 // each redraw, and the library's sine and cosine are the dearest part of drawing them. The
 // values are those the points were always computed from, so no point moves.
-const std::vector<double>& AngleWalk(TAngleWalk kind, double a0, double a1, double step) {
-  struct Key {
-    uint64_t bits[3];
-    TAngleWalk kind;
-    bool operator==(const Key& o) const {
-      return kind == o.kind && bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
-    }
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      uint64_t h = uint64_t(k.kind) * 0x9E3779B97F4A7C15ull;
-      for (uint64_t b : k.bits) h = (h ^ b) * 0x100000001B3ull + (h >> 29);
-      return size_t(h);
-    }
-  };
-  struct Kept {
-    std::unordered_map<Key, std::vector<double>, KeyHash> walks;
-    size_t doubles = 0;
-  };
-  constexpr size_t kMaxKeptDoubles = size_t(1) << 20;  // 8 MB
-  thread_local Kept kept;
-  Key key{{0, 0, 0}, kind};
-  const double v[3] = {a0, a1, step};
-  std::memcpy(key.bits, v, sizeof v);
-  auto it = kept.walks.find(key);
-  if (it != kept.walks.end()) return it->second;
+platform::RunMemo<4>::Run AngleWalk(TAngleWalk kind, double a0, double a1, double step) {
+  using M = platform::RunMemo<4>;
+  thread_local M kept(size_t(1) << 20);  // 8 MB of values at most
+  thread_local std::vector<double> cs;
+  const M::Key key{{uint64_t(kind), M::Bits(a0), M::Bits(a1), M::Bits(step)}};
+  if (const M::Run run = kept.Find(key); run.data) return run;
 
   // At most one turn is walked (the callers cut longer ones); the bound also ends a walk
   // whose angles are too large for a step to change them (a damaged element), which would
   // otherwise never end.
   const size_t most = size_t(kTwoPi / step) + 3;
-  std::vector<double> cs;
+  cs.clear();
   auto add = [&](double a) {
     cs.push_back(std::cos(a));
     cs.push_back(std::sin(a));
@@ -83,12 +62,7 @@ const std::vector<double>& AngleWalk(TAngleWalk kind, double a0, double a1, doub
     size_t n = 0;
     for (double a = a0 + step; a < a1 - 1e-9 && n < most; a += step, ++n) add(a);
   }
-  if (kept.doubles + cs.size() > kMaxKeptDoubles) {
-    kept.walks.clear();
-    kept.doubles = 0;
-  }
-  kept.doubles += cs.size();
-  return kept.walks.emplace(key, std::move(cs)).first->second;
+  return kept.Add(key, cs);
 }
 
 // The points of the polyline being drawn (reused: GUI thread only, one shape at a time).
@@ -196,11 +170,12 @@ bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1
     step = 0.25 * kDeg;
   else
     step = 0.125 * kDeg;
-  const std::vector<double>& cs = AngleWalk(TAngleWalk::Arc, a0, a1, step);
+  const platform::RunMemo<4>::Run walk = AngleWalk(TAngleWalk::Arc, a0, a1, step);
+  const double* cs = walk.data;
   std::vector<tgDPoint>& pts = RunPoints();
   pts.clear();
   pts.push_back({sxp, syp});
-  for (size_t i = 0; i < cs.size(); i += 2) pts.push_back({mx + R * cs[i], my - R * cs[i + 1]});
+  for (size_t i = 0; i < walk.count; i += 2) pts.push_back({mx + R * cs[i], my - R * cs[i + 1]});
   pts.push_back({exp_, eyp});
   PatternRun(pts.data(), pts.size());
   return true;
@@ -224,10 +199,11 @@ bool TDocView::DrawWorldEllipse(double cx, double cy, double axisAngle, double m
     }
   };
   // The points every 3 degrees from a0 (the last step is shorter and ends at a1).
-  const std::vector<double>& cs = AngleWalk(TAngleWalk::Ellipse, a0, a1, kEllipseStep);
+  const platform::RunMemo<4>::Run walk = AngleWalk(TAngleWalk::Ellipse, a0, a1, kEllipseStep);
+  const double* cs = walk.data;
   std::vector<tgDPoint>& pts = RunPoints();
-  pts.resize(cs.size() / 2);
-  for (size_t i = 0; i < cs.size(); i += 2) point(cs[i], cs[i + 1], pts[i / 2].x, pts[i / 2].y);
+  pts.resize(walk.count / 2);
+  for (size_t i = 0; i < walk.count; i += 2) point(cs[i], cs[i + 1], pts[i / 2].x, pts[i / 2].y);
   return PolylineRun(pts.data(), pts.size());
 }
 

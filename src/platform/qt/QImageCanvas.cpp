@@ -128,10 +128,34 @@ void Rasterize(const TextPlacement& p, int32_t left, int32_t top, int32_t right,
 // whole pixel shift of a rendered text is the text rendered there.
 constexpr double kMaxCachedPixels = 65536;
 constexpr size_t kMaxCachedBytes = size_t(16) << 20;
+struct KeptText {
+  RasterCanvas::TextMask mask;
+  // Its ink as runs of pixels of a row, in the coordinates of the mask: a text covers few
+  // of the pixels of its box, so painting runs beats testing every pixel.
+  std::vector<RasterCanvas::Span> runs;
+};
 struct MaskCache {
-  std::unordered_map<std::string, RasterCanvas::TextMask> masks;
+  std::unordered_map<std::string, KeptText> masks;
   size_t bytes = 0;
 };
+
+std::vector<RasterCanvas::Span> InkRuns(const RasterCanvas::TextMask& m) {
+  std::vector<RasterCanvas::Span> runs;
+  for (int32_t j = 0; j < m.height; ++j) {
+    const uint8_t* row = m.ink.data() + size_t(j) * size_t(m.width);
+    for (int32_t i = 0; i < m.width;) {
+      if (!row[i]) {
+        ++i;
+        continue;
+      }
+      int32_t e = i;
+      while (e + 1 < m.width && row[e + 1]) ++e;
+      runs.push_back({m.top + j, m.left + i, m.left + e});
+      i = e + 1;
+    }
+  }
+  return runs;
+}
 MaskCache& Masks() {
   static auto& cache = *new MaskCache;
   return cache;
@@ -193,13 +217,14 @@ bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text,
       cache.masks.clear();
       cache.bytes = 0;
     }
-    TextMask full;
-    Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), full);
-    cache.bytes += full.ink.size() + key.size() + sizeof(TextMask);
-    it = cache.masks.emplace(key, std::move(full)).first;
+    KeptText kept;
+    Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), kept.mask);
+    kept.runs = InkRuns(kept.mask);
+    cache.bytes += kept.mask.ink.size() + kept.runs.size() * sizeof(Span) + key.size() + sizeof(KeptText);
+    it = cache.masks.emplace(key, std::move(kept)).first;
   }
   // The kept text moved to the reference point and cut to the clip box.
-  const TextMask& full = it->second;
+  const TextMask& full = it->second.mask;
   const int64_t fl = int64_t(full.left) + x, ft = int64_t(full.top) + y;
   const int64_t left = std::max<int64_t>(x1, fl), top = std::max<int64_t>(y1, ft);
   const int64_t right = std::min<int64_t>(x2, fl + full.width), bottom = std::min<int64_t>(y2, ft + full.height);
@@ -212,9 +237,14 @@ bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text,
     mask.cell[i] = full.cell[i] + x;
     mask.cell[i + 1] = full.cell[i + 1] + y;
   }
-  // The kept rows themselves, not a copy.
+  // The kept rows themselves, not a copy, and their runs.
   mask.rows = full.ink.data() + size_t(top - ft) * size_t(full.width) + size_t(left - fl);
   mask.stride = size_t(full.width);
+  const std::vector<Span>& runs = it->second.runs;
+  mask.runs = runs.data();
+  mask.runCount = runs.size();
+  mask.runDx = x;
+  mask.runDy = y;
   return true;
 }
 

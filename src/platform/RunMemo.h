@@ -1,0 +1,101 @@
+#pragma once
+// RunMemo: runs of doubles kept under a key of a few 64-bit words, for drawing code that
+// computes the same runs again and again (the sines and cosines of the angles an arc or an
+// ellipse is drawn along). One flat table with the keys inline and one pool for the values:
+// a look-up costs a hash and, mostly, one probe. When the pool or the table is full, all is
+// forgotten at once and filled again.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+template <int Words>
+class RunMemo {
+ public:
+  struct Key {
+    uint64_t w[Words];
+    bool operator==(const Key& o) const { return std::memcmp(w, o.w, sizeof w) == 0; }
+  };
+  // A run: `count` doubles from `data`; valid until the next Add.
+  struct Run {
+    const double* data = nullptr;
+    size_t count = 0;
+  };
+
+  // maxValues: the pool's size in doubles; tableSize: the number of keys the table has room
+  // for (a power of two; it is refilled when three quarters are used). ("slots" would be a
+  // macro wherever Qt's headers come first.)
+  explicit RunMemo(size_t maxValues, size_t tableSize = 16384) : maxValues_(maxValues), slots_(tableSize) {}
+
+  // The run kept under the key; data is null when there is none.
+  Run Find(const Key& k) const {
+    if (table_.empty()) return {};
+    for (size_t i = Hash(k) & (slots_ - 1);; i = (i + 1) & (slots_ - 1)) {
+      const Slot& s = table_[i];
+      if (!s.used) return {};
+      if (s.key == k) return At(s);
+    }
+  }
+
+  // Keeps the values under the key (which must not be kept yet) and answers the kept run.
+  Run Add(const Key& k, const std::vector<double>& values) {
+    if (table_.empty()) table_.resize(slots_);
+    if (pool_.size() + values.size() > maxValues_ || (used_ + 1) * 4 > slots_ * 3) Forget();
+    size_t i = Hash(k) & (slots_ - 1);
+    while (table_[i].used) i = (i + 1) & (slots_ - 1);
+    Slot& s = table_[i];
+    s.used = true;
+    s.key = k;
+    s.start = pool_.size();
+    s.count = values.size();
+    ++used_;
+    pool_.insert(pool_.end(), values.begin(), values.end());
+    return At(s);
+  }
+
+  void Forget() {
+    for (Slot& s : table_) s.used = false;
+    pool_.clear();
+    used_ = 0;
+  }
+
+  // The bits of a double, for a key: equal bits, equal results.
+  static uint64_t Bits(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  }
+
+ private:
+  struct Slot {
+    Key key;
+    size_t start = 0, count = 0;
+    bool used = false;
+  };
+  Run At(const Slot& s) const {
+    static const double kEmpty = 0.0;  // an empty run is found too
+    return {s.count ? pool_.data() + s.start : &kEmpty, s.count};
+  }
+  // splitmix64's finaliser over the words: the bits of doubles lie mostly in their upper half,
+  // and every one of them must reach the slot index.
+  static uint64_t Hash(const Key& k) {
+    uint64_t h = 0;
+    for (uint64_t w : k.w) {
+      uint64_t x = h ^ w;
+      x += 0x9E3779B97F4A7C15ull;
+      x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+      x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+      h = x ^ (x >> 31);
+    }
+    return h;
+  }
+
+  size_t maxValues_, slots_;
+  std::vector<Slot> table_;
+  std::vector<double> pool_;
+  size_t used_ = 0;
+};
+
+}  // namespace platform

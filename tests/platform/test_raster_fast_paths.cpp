@@ -1,0 +1,176 @@
+// The raster canvas paints copy-mode shapes along quick paths (pixels written as the outline
+// is walked, short steps without branches, runs of lines in one call, texts from kept runs).
+// These tests hold the quick paths to the careful ones pixel for pixel: not-XOR drawing on
+// black takes the paths that paint each pixel exactly once, and with the inverted colours it
+// must leave exactly the picture that copy mode leaves.
+#include <QImage>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Cp932.h"
+#include "platform/RunMemo.h"
+#include "platform/qt/QImageCanvas.h"
+#include "support/TestEnv.h"
+
+using platform::BrushStyle;
+using platform::DevPoint;
+using platform::PenMode;
+using platform::PenStyle;
+using platform::QImageCanvas;
+
+namespace {
+
+constexpr int kW = 96, kH = 72;
+
+QImage Black() {
+  QImage img(kW, kH, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  return img;
+}
+
+struct Pen {
+  int width;
+  PenStyle style;
+};
+
+// Draws the same thing in copy mode (pen P, brush B, font F) and in not-XOR mode with the
+// inverted colours, both on black, and compares the pictures.
+void ExpectCopyMatchesNotXor(const std::function<void(QImageCanvas&)>& draw, Pen pen, BrushStyle brush,
+                             bool clip) {
+  const platform::Colour P = 0x2080F0, B = 0x40C010, F = 0xC03070;
+  QImage copy = Black(), once = Black();
+  QImageCanvas a(&copy), b(&once);
+  for (QImageCanvas* c : {&a, &b}) {
+    const bool inverted = c == &b;
+    c->SetPen(inverted ? ~P & 0xFFFFFF : P, pen.width, pen.style);
+    c->SetPenMode(inverted ? PenMode::NotXor : PenMode::Copy);
+    c->SetBrushColour(inverted ? ~B & 0xFFFFFF : B);
+    c->SetBrushStyle(brush);
+    c->SetFontColour(inverted ? ~F & 0xFFFFFF : F);
+    if (clip) c->SetClipRect(7, 5, kW - 9, kH - 6);
+    draw(*c);
+  }
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) differ += copy.pixel(x, y) != once.pixel(x, y);
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
+
+TEST(RasterFastPaths, CopyModeShapesMatchTheOncePaintedPaths) {
+  std::mt19937 rng(11);
+  auto I = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  using Draw = std::function<void(QImageCanvas&)>;
+  std::vector<std::pair<std::string, Draw>> shapes;
+  for (int k = 0; k < 12; ++k) {
+    // Boxes inside the surface (the quick walk) and across its edges (the clipped one).
+    const int x = k % 2 ? I(-30, kW) : I(2, 30), y = k % 2 ? I(-30, kH) : I(2, 20);
+    const int w = k % 2 ? I(1, 120) : I(1, kW - 34), h = k % 2 ? I(1, 100) : I(1, kH - 24);
+    const int sx = I(-50, 150), sy = I(-50, 150), ex = I(-50, 150), ey = I(-50, 150);
+    shapes.push_back({"arc " + std::to_string(k), [=](QImageCanvas& c) { c.Arc(x, y, x + w, y + h, sx, sy, ex, ey); }});
+    shapes.push_back({"full arc " + std::to_string(k), [=](QImageCanvas& c) { c.Arc(x, y, x + w, y + h, sx, sy, sx, sy); }});
+    shapes.push_back({"ellipse " + std::to_string(k), [=](QImageCanvas& c) { c.Ellipse(x, y, x + w, y + h); }});
+    shapes.push_back({"rectangle " + std::to_string(k), [=](QImageCanvas& c) { c.Rectangle(x, y, x + w, y + h); }});
+    std::vector<DevPoint> pts;
+    for (int i = I(1, 6); i > 0; --i) pts.push_back({I(-20, kW + 20), I(-20, kH + 20)});
+    shapes.push_back({"polygon " + std::to_string(k), [=](QImageCanvas& c) { c.Polygon(pts); }});
+    shapes.push_back({"polyline " + std::to_string(k), [=](QImageCanvas& c) { c.Polyline(pts); }});
+    shapes.push_back({"line " + std::to_string(k), [=](QImageCanvas& c) {
+                        c.MoveTo(pts[0].x, pts[0].y);
+                        c.LineTo(sx, sy);
+                      }});
+  }
+  // The smallest arcs: a point's 3 x 3 box and boxes of one and two pixels.
+  for (int s : {1, 2, 3, 4}) shapes.push_back({"tiny " + std::to_string(s), [=](QImageCanvas& c) { c.Arc(20, 20, 20 + s, 20 + s, 20, 20, 20, 20); }});
+  shapes.push_back({"text", [](QImageCanvas& c) {
+                      platform::FontSpec f;
+                      f.height = 17;
+                      f.escapement = 450;
+                      c.SetFont(f);
+                      c.SetTextAlign(platform::HAlign::Left, platform::VAlign::Bottom);
+                      c.TextOut(10, 60, platform::Utf8ToCp932("Ag部品"));
+                      c.TextOut(-5, 8, "W");  // cut by the surface's edge
+                    }});
+
+  for (const auto& [name, draw] : shapes)
+    for (Pen pen : {Pen{1, PenStyle::Solid}, Pen{1, PenStyle::Dash}, Pen{1, PenStyle::Dot}, Pen{1, PenStyle::DashDot},
+                    Pen{1, PenStyle::DashDotDot}, Pen{2, PenStyle::Solid}, Pen{3, PenStyle::Dash}})
+      for (BrushStyle brush : {BrushStyle::Solid, BrushStyle::Clear})
+        for (bool clip : {false, true}) {
+          SCOPED_TRACE(name + " width " + std::to_string(pen.width) + " style " + std::to_string(int(pen.style)) +
+                       (brush == BrushStyle::Solid ? " filled" : "") + (clip ? " clipped" : ""));
+          ExpectCopyMatchesNotXor(draw, pen, brush, clip);
+        }
+}
+
+// PolyLineTo is LineTo to each point: the same pixels, pen position and style phase (the next
+// line goes on with the dash where the run left it), in both pen modes, inside and outside the
+// clip box, with far points and a phase left by a pen of another style.
+TEST(RasterFastPaths, PolyLineToIsLineToEachPoint) {
+  std::mt19937 rng(5);
+  auto I = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    std::vector<DevPoint> pts;
+    const bool inside = trial % 3 != 0;
+    for (int i = I(0, 12); i > 0; --i) {
+      if (inside)
+        pts.push_back({I(0, kW - 1), I(0, kH - 1)});
+      else if (I(0, 9) == 0)
+        pts.push_back({I(-2000000000, 2000000000), I(-2000000000, 2000000000)});
+      else
+        pts.push_back({I(-30, kW + 30), I(-30, kH + 30)});
+    }
+    const Pen pen{I(0, 4) == 0 ? I(2, 4) : 1, PenStyle(I(0, 4))};
+    const PenMode mode = I(0, 3) == 0 ? PenMode::NotXor : PenMode::Copy;
+    const bool clip = I(0, 3) == 0;
+    QImage one = Black(), each = Black();
+    QImageCanvas a(&one), b(&each);
+    for (QImageCanvas* c : {&a, &b}) {
+      if (clip) c->SetClipRect(5, 4, kW - 7, kH - 3);
+      // A line of another style first leaves its phase behind.
+      c->SetPen(0x00FF00, 1, PenStyle::Dash);
+      c->MoveTo(3, 3);
+      c->LineTo(3, 20);
+      c->SetPen(0x0080FF, pen.width, pen.style);
+      c->SetPenMode(mode);
+    }
+    a.PolyLineTo(pts.data(), pts.size());
+    for (const DevPoint& p : pts) b.LineTo(p.x, p.y);
+    EXPECT_EQ(a.PenPos(), b.PenPos());
+    for (QImageCanvas* c : {&a, &b}) c->LineTo(40, 40);
+    ASSERT_EQ(one, each);
+  }
+}
+
+TEST(RunMemo, KeepsRunsUnderTheirKeysAndForgetsAllWhenFull) {
+  using M = platform::RunMemo<2>;
+  M memo(/*maxValues*/ 64, /*tableSize*/ 16);
+  const M::Key k1{{1, M::Bits(0.5)}}, k2{{1, M::Bits(-0.0)}}, k3{{1, M::Bits(0.0)}};
+  EXPECT_EQ(memo.Find(k1).data, nullptr);
+  M::Run r = memo.Add(k1, {1.0, 2.0, 3.0});
+  ASSERT_EQ(r.count, 3u);
+  EXPECT_EQ(r.data[2], 3.0);
+  memo.Add(k2, {4.0});
+  // Keys are compared bit for bit: 0 and -0 are different keys.
+  EXPECT_EQ(memo.Find(k3).data, nullptr);
+  ASSERT_NE(memo.Find(k2).data, nullptr);
+  EXPECT_EQ(memo.Find(k2).data[0], 4.0);
+  EXPECT_EQ(memo.Find(k1).count, 3u);
+  // More keys than the table holds, and more values than the pool holds: what is found is
+  // always what was kept under that key.
+  for (uint64_t i = 0; i < 200; ++i) {
+    const M::Key k{{i, 7}};
+    if (!memo.Find(k).data) memo.Add(k, std::vector<double>(size_t(i % 9), double(i)));
+    const M::Run run = memo.Find(k);
+    ASSERT_NE(run.data, nullptr) << i;
+    ASSERT_EQ(run.count, size_t(i % 9)) << i;
+    for (size_t j = 0; j < run.count; ++j) ASSERT_EQ(run.data[j], double(i));
+  }
+  // An empty run is kept too.
+  EXPECT_NE(memo.Find(M::Key{{198, 7}}).data, nullptr);
+}

@@ -1,0 +1,149 @@
+// Runs of pattern steps and polyline steps (what arcs, ellipses and curves are drawn with)
+// drawn in one go must draw exactly what the steps one by one draw, and leave the same pen
+// and dash state behind; walks of angles end even for angles too large to step through.
+#include <QImage>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/qt/QImageCanvas.h"
+#include "render/DrawHelpers.h"
+#include "shell/MainForm.h"
+#include "view_fixture.h"
+
+using pvtest::TestView;
+using pvtest::ViewTest;
+
+namespace {
+
+struct Drawn {
+  std::vector<platform::RecordingCanvas::Call> calls;
+  QImage image;
+  double patternX, patternY, lastX, lastY;
+  int32_t phase;
+  bool down, any;
+  platform::DevPoint canvasPos;
+};
+
+// Draws the points with the run (true) or step by step (false) on a recording canvas and on
+// pixels, after a first line that leaves a dash state behind.
+Drawn Draw(const std::vector<tgDPoint>& pts, int lineType, int width, bool polyline, bool run) {
+  Drawn d;
+  for (int pass = 0; pass < 2; ++pass) {
+    TestView v(120, 90);
+    v.ClipLeft = 1, v.ClipTop = 0, v.ClipRight = 119, v.ClipBottom = 89;
+    QImage img(120, 90, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    platform::QImageCanvas pixels(&img);
+    if (pass == 1) v.SetWindowCanvas(&pixels);
+    v.SetDrawPen(1, 2, 2);
+    v.DrawPixelLine(3, 80, 60, 85);
+    v.SetDrawPen(3, lineType, width);
+    bool any = false;
+    if (polyline) {
+      if (run) {
+        any = v.PolylineRun(pts.data(), pts.size());
+      } else if (!pts.empty()) {
+        v.PolylineStep(pts[0].x, pts[0].y, true);
+        for (size_t i = 1; i < pts.size(); ++i) any |= v.PolylineStep(pts[i].x, pts[i].y, false);
+      }
+    } else {
+      if (run) {
+        v.PatternRun(pts.data(), pts.size());
+      } else if (!pts.empty()) {
+        v.PatternMoveTo(pts[0].x, pts[0].y);
+        for (size_t i = 1; i < pts.size(); ++i) v.PatternLineTo(pts[i].x, pts[i].y);
+      }
+    }
+    // One more step shows that the dash goes on from the same place.
+    v.PatternLineTo(50, 50);
+    if (pass == 0) {
+      d.calls = v.canvas.calls;
+    } else {
+      d.image = img;
+      d.patternX = v.PatternX, d.patternY = v.PatternY;
+      d.lastX = v.PolylineLastX, d.lastY = v.PolylineLastY;
+      d.phase = v.DashPhase, d.down = v.DashPenDown, d.any = any;
+      d.canvasPos = v.PatternCanvasPos;
+    }
+  }
+  return d;
+}
+
+bool SameDouble(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+}  // namespace
+
+TEST_F(ViewTest, RunsDrawWhatTheirStepsDraw) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> in(2.0, 117.0), near(-40.0, 160.0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int trial = 0; trial < 240; ++trial) {
+    std::vector<tgDPoint> pts;
+    const int kind = trial % 4;  // 0, 1 inside the window, 2 around it, 3 with odd points
+    for (int i = int(rng() % 14); i > 0; --i) {
+      if (kind < 2)
+        pts.push_back({in(rng), in(rng) * 0.75});
+      else
+        pts.push_back({near(rng), near(rng)});
+    }
+    if (kind == 3 && !pts.empty()) pts[rng() % pts.size()] = rng() % 2 ? tgDPoint{nan, 5} : tgDPoint{1e12, -3e11};
+    const int lineType = int(rng() % 6), width = 1 + int(rng() % 3);
+    for (bool polyline : {false, true}) {
+      SCOPED_TRACE("trial " + std::to_string(trial) + " type " + std::to_string(lineType) + " width " +
+                   std::to_string(width) + (polyline ? " polyline" : " pattern"));
+      const Drawn a = Draw(pts, lineType, width, polyline, true), b = Draw(pts, lineType, width, polyline, false);
+      ASSERT_EQ(a.calls.size(), b.calls.size());
+      for (size_t i = 0; i < a.calls.size(); ++i) {
+        EXPECT_EQ(a.calls[i].op, b.calls[i].op) << i;
+        EXPECT_EQ(a.calls[i].args, b.calls[i].args) << i;
+      }
+      EXPECT_TRUE(a.image == b.image);
+      EXPECT_TRUE(SameDouble(a.patternX, b.patternX) && SameDouble(a.patternY, b.patternY));
+      EXPECT_TRUE(SameDouble(a.lastX, b.lastX) && SameDouble(a.lastY, b.lastY));
+      EXPECT_EQ(a.phase, b.phase);
+      EXPECT_EQ(a.down, b.down);
+      EXPECT_EQ(a.any, b.any);
+      EXPECT_EQ(a.canvasPos, b.canvasPos);
+    }
+  }
+}
+
+// Angles so large that a step of a few degrees does not change them (a damaged element) made
+// the walk along an arc or an ellipse run for ever; it now stops after one turn's steps.
+TEST_F(ViewTest, WalksOfHugeAnglesEnd) {
+  TestView v;
+  v.Zoom = 1.0;
+  v.SetDrawPen(1, 0, 2);  // a wide pen: the arc is a polyline
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(v.DrawWorldArc(0, 0, 30, 1e15, 1e15 + 6));
+  v.DrawWorldEllipse(0, 0, 0, 60, 30, 1e15, 1e15 + 6);
+  v.SetDrawPen(1, 0, 1);
+  EXPECT_TRUE(v.DrawWorldArc(0, 0, 2, -1e15, -1e15 + 6));  // under 16 pixels: 10-degree steps
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// A full redraw asks the thin-line button once; outside a redraw every pen asks it afresh.
+TEST_F(ViewTest, ThinLineSnapshotHoldsWhileItLives) {
+  TMainForm& f = MainForm();
+  f.EnsureWindowControls();
+  TMainForm::TControlState* b = f.FindControl("NonWidthButton");
+  ASSERT_NE(b, nullptr);
+  b->Down = false;
+  {
+    const TThinLineSnapshot snapshot;
+    b->Down = true;
+    EXPECT_FALSE(ThinLineDisplay());
+    {
+      const TThinLineSnapshot inner;  // taken now: the button is down
+      EXPECT_TRUE(ThinLineDisplay());
+    }
+    EXPECT_FALSE(ThinLineDisplay());
+  }
+  EXPECT_TRUE(ThinLineDisplay());
+  b->Down = false;
+  EXPECT_FALSE(ThinLineDisplay());
+}
