@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -163,18 +167,20 @@ struct TShortSteps {
 };
 constexpr TShortSteps kShortSteps;
 
-// Paints the steps 0 .. len-1 (len <= kShortStep) of the line from (px, py) by (dx, dy) with
-// the pattern `on` (period at least kShortStep) from position k, which moves on by len.
+// Paints the steps 0 .. len-1 (len <= N <= kShortStep) of the line from (px, py) by (dx, dy)
+// with the pattern `on` (period at least kShortStep) from position k, which moves on by len.
 // Writes that are skipped go to *dummy.
+template <int N>
 inline void PaintShortStep(uint32_t* pixels, ptrdiff_t stride, int32_t px, int32_t py, int32_t dx, int32_t dy,
                            int32_t len, const uint8_t* on, int period, int& k, uint32_t pix, uint32_t* dummy) {
+  static_assert(N >= 1 && N <= kShortStep);
   const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const bool xMajor = adx >= ady;
   const int32_t m = xMajor ? ady : adx;
   const int32_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   const int8_t* q = kShortSteps.q[len][m];
   uint32_t* const origin = pixels + py * stride + px;
-  for (int i = 0; i < kShortStep; ++i) {
+  for (int i = 0; i < N; ++i) {
     const int32_t j = i < len ? i : 0;  // past the end: the first pixel, not written
     const int32_t ox = xMajor ? sx * j : sx * q[j], oy = xMajor ? sy * q[j] : sy * j;
     int ki = k + i;
@@ -410,7 +416,7 @@ void RasterCanvas::ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) c
   }
 }
 
-void RasterCanvas::PaintSpan(int32_t y, int32_t x0, int32_t x1, uint32_t pix, bool notXor) {
+inline void RasterCanvas::PaintSpan(int32_t y, int32_t x0, int32_t x1, uint32_t pix, bool notXor) {
   uint32_t* row = pixels_ + size_t(y) * size_t(stride_);
   if (notXor) {
     uint32_t inv = ~pix & 0x00FFFFFFu;  // NOT(src XOR dst) = dst XOR NOT src
@@ -452,6 +458,40 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   }
   int32_t box[4];
   ClipBox(box[0], box[1], box[2], box[3]);
+  if (pen_.width <= 1 && pen_.mode == PenMode::Copy) {
+    // Every point inside the clip box, the usual case: the short steps of a polyline painted
+    // without branches (copy mode: the order of the pixels does not matter).
+    const Box b{box[0], box[1], box[2], box[3]};
+    bool inside = InBox(pos_.x, pos_.y, b);
+    for (size_t i = 0; i < count && inside; ++i) inside = InBox(pts[i].x, pts[i].y, b);
+    if (inside) {
+      const StylePattern pat = PatternOf(pen_);
+      static constexpr uint8_t kSolid[kShortStep] = {1, 1, 1, 1};
+      const uint8_t* on = pat.on ? pat.on : kSolid;
+      const int period = pat.on ? pat.period : kShortStep;
+      uint32_t* const pixels = pixels_;
+      const ptrdiff_t stride = ptrdiff_t(stride_);
+      const uint32_t pix = ToPixel(pen_.colour);
+      uint32_t dummy = 0;
+      int k = stylePhase_ % period;
+      int32_t px = pos_.x, py = pos_.y;
+      for (size_t i = 0; i < count; ++i) {
+        const int32_t qx = pts[i].x, qy = pts[i].y, dx = qx - px, dy = qy - py;
+        const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+        if (len > kShortStep) {
+          WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) { pixels[y * stride + x] = pix; });
+          k = int((k + len) % period);
+        } else {
+          PaintShortStep<kShortStep>(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy);
+        }
+        px = qx;
+        py = qy;
+      }
+      pos_ = pts[count - 1];
+      stylePhase_ = pat.on ? k : 0;
+      return;
+    }
+  }
   for (size_t i = 0; i < count; ++i) {
     const DevPoint from = pos_;
     pos_ = pts[i];
@@ -506,8 +546,11 @@ void RasterCanvas::WideLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
   if (box.Empty()) return;
   const double off = (pen_.width & 1) ? 0.5 : 0.0, r = pen_.width / 2.0;
   const double ax = from.x + off, ay = from.y + off, bx = x + off, by = y + off;
-  const double rowLo = std::max<double>(box.y1, std::floor(std::min(ay, by) - r - 1));
-  const double rowHi = std::min<double>(box.y2 - 1, std::ceil(std::max(ay, by) + r + 1));
+  // Rows whose pixel centres lie a quarter pixel or more beyond the capsule's top and bottom
+  // (its ends' y plus and minus r) have no pixel inside it; they are not visited. (The margin
+  // is far larger than any rounding in the tests below.)
+  const double rowLo = std::max<double>(box.y1, std::floor(std::min(ay, by) - r - 0.75) + 1);
+  const double rowHi = std::min<double>(box.y2 - 1, std::ceil(std::max(ay, by) + r - 0.25) - 1);
   const uint32_t pix = ToPixel(pen_.colour);
   const bool notXor = pen_.mode == PenMode::NotXor;
   // The band along the segment is bounded by lines, so its x range on a row is linear in the
@@ -654,6 +697,35 @@ void RasterCanvas::PaintOutline(const std::vector<double>& xy, bool closed) {
   PaintSpans(OutlineSpans(xy, closed, phase), pen_.colour, pen_.mode);
 }
 
+namespace {
+
+// The points (cx + off[2i], cy - off[2i + 1]) rounded as RoundVertex rounds them, for points
+// that lie on the surface (well within 32 bits): two coordinates at a time where the
+// processor has SSE2 (every x86-64 one).
+void RoundPoints(const double* off, size_t n, double cx, double cy, int32_t* out) {
+#if defined(__SSE2__)
+  const __m128d c = _mm_set_pd(cy, cx);
+  const __m128d flip = _mm_set_pd(-0.0, 0.0);  // y = cy + (-off), which is cy - off exactly
+  const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+  for (size_t i = 0; i < n; ++i) {
+    const __m128d v = _mm_add_pd(c, _mm_xor_pd(_mm_loadu_pd(off + 2 * i), flip));
+    __m128i t = _mm_cvttpd_epi32(v);                    // toward zero
+    const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(t));  // exact
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(f, half)), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(f, minusHalf)), _MM_SHUFFLE(3, 3, 2, 0));
+    t = _mm_add_epi32(_mm_sub_epi32(t, up), down);  // the masks are -1 where true
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * i), t);
+  }
+#else
+  for (size_t i = 0; i < n; ++i) {
+    out[2 * i] = RoundVertex(cx + off[2 * i]);
+    out[2 * i + 1] = RoundVertex(cy - off[2 * i + 1]);
+  }
+#endif
+}
+
+}  // namespace
+
 void RasterCanvas::PaintInsideOutline(const double* off, size_t n, double cx, double cy, bool closed,
                                       const void* pattern, uint32_t pix) {
   // The same pixels as WalkOutlineOf over the points (cx + off[2i], cy - off[2i + 1]), whose
@@ -666,21 +738,33 @@ void RasterCanvas::PaintInsideOutline(const double* off, size_t n, double cx, do
   const ptrdiff_t stride = ptrdiff_t(stride_);
   uint32_t dummy = 0;  // where the skipped writes go
   int k = 0;           // position in the pattern
-  int32_t px = RoundVertex(cx + off[0]), py = RoundVertex(cy - off[1]);
+  scratchInts_.resize(2 * n);
+  int32_t* const pts = scratchInts_.data();
+  RoundPoints(off, n, cx, cy, pts);
+  int32_t px = pts[0], py = pts[1];
   const int32_t fx = px, fy = py;
   auto step = [&](int32_t qx, int32_t qy) {
     const int32_t dx = qx - px, dy = qy - py;
     const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-    if (len > kShortStep) [[unlikely]] {
+    // Steps between the points of an outline are one or two pixels long.
+    if (len > 2) [[unlikely]] {
       WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) { pixels[y * stride + x] = pix; });
       k = int((k + len) % period);
     } else {
-      PaintShortStep(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy);
+      // A step of at most two pixels paints its first pixel and, when two long, the next one
+      // straight or diagonally towards the end: what the line walk gives for it.
+      const int k1 = k + 1 == period ? 0 : k + 1;
+      uint32_t* t0 = pixels + py * stride + px;
+      uint32_t* t1 = t0 + std::clamp(dy, -1, 1) * stride + std::clamp(dx, -1, 1);
+      *(len >= 1 && on[k] ? t0 : &dummy) = pix;
+      *(len == 2 && on[k1] ? t1 : &dummy) = pix;
+      k += len;
+      if (k >= period) k -= period;
     }
     px = qx;
     py = qy;
   };
-  for (size_t i = 1; i < n; ++i) step(RoundVertex(cx + off[2 * i]), RoundVertex(cy - off[2 * i + 1]));
+  for (size_t i = 1; i < n; ++i) step(pts[2 * i], pts[2 * i + 1]);
   // Closing onto the first point paints nothing when the walk already ends there.
   if (closed) step(fx, fy);
 }

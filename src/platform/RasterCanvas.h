@@ -112,6 +112,7 @@ class RasterCanvas : public Canvas {
   int32_t width_ = 0, height_ = 0, stride_ = 0;  // stride in pixels
   int stylePhase_ = 0;                           // position in the pen's style pattern
   std::vector<double> scratchXy_;                // outline points of arcs and ellipses, reused
+  std::vector<int32_t> scratchInts_;             // the same rounded to pixels
   TextMask textMask_;                            // the pixels of the text being written, reused
   std::function<void()> onDamage_;
   bool damaged_ = false;

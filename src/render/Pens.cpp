@@ -170,10 +170,14 @@ void TDocView::PatternLineTo(double x, double y) {
 
   // Only the steps near the window are walked; the others only advance the pattern.
   const double margin = PenWidth + 4.0;
+  const double mx1 = ClipLeft - margin, my1 = ClipTop - margin, mx2 = ClipRight + margin, my2 = ClipBottom + margin;
   int64_t kLo = n, kHi = n;
   double t0, t1;
-  if (n > 0 && ClipToBox(cx, cy, double(finalX), double(finalY), ClipLeft - margin, ClipTop - margin,
-                         ClipRight + margin, ClipBottom + margin, t0, t1)) {
+  if (Inside(cx, cy, mx1, my1, mx2, my2) && Inside(double(finalX), double(finalY), mx1, my1, mx2, my2)) {
+    // Both ends near the window (the clipping below would give 0 and 1): every step.
+    kLo = 0;
+    kHi = n;
+  } else if (n > 0 && ClipToBox(cx, cy, double(finalX), double(finalY), mx1, my1, mx2, my2, t0, t1)) {
     kLo = std::max<int64_t>(0, int64_t(std::floor(t0 * double(n))) - 2);
     kHi = std::min<int64_t>(n, int64_t(std::ceil(t1 * double(n))) + 2);
   }

@@ -134,8 +134,16 @@ struct KeptText {
   // of the pixels of its box, so painting runs beats testing every pixel.
   std::vector<RasterCanvas::Span> runs;
 };
+// The texts kept for one font and alignment, by their text.
+struct FontTexts {
+  FontSpec spec;
+  HAlign h;
+  VAlign v;
+  std::unordered_map<std::string, KeptText> texts;
+};
 struct MaskCache {
-  std::unordered_map<std::string, KeptText> masks;
+  std::unordered_map<std::string, FontTexts> fonts;  // by FontKey
+  FontTexts* last = nullptr;  // the font of the previous text: texts come in runs of one font
   size_t bytes = 0;
 };
 
@@ -161,16 +169,29 @@ MaskCache& Masks() {
   return cache;
 }
 
-// The key of a rendered text, built into a kept buffer (no allocation once it has grown).
-const std::string& MaskKey(const FontSpec& f, HAlign h, VAlign v, const std::string& text) {
+// The key of a font and alignment, built into a kept buffer (no allocation once it has grown).
+const std::string& FontKey(const FontSpec& f, HAlign h, VAlign v) {
   static auto& k = *new std::string;
   k.assign(f.face);
   k += '\0';
   const int32_t n[8] = {f.height, f.width, f.escapement, int32_t(f.italic), int32_t(f.bold), int32_t(f.underline),
                         int32_t(h), int32_t(v)};
   k.append(reinterpret_cast<const char*>(n), sizeof n);
-  k += text;
   return k;
+}
+
+// The kept texts of a font and alignment (made empty when new).
+FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
+  FontTexts* last = cache.last;
+  if (last && last->h == h && last->v == v && last->spec == f) return *last;
+  const std::string& key = FontKey(f, h, v);
+  auto it = cache.fonts.find(key);
+  if (it == cache.fonts.end()) {
+    it = cache.fonts.emplace(key, FontTexts{f, h, v, {}}).first;
+    cache.bytes += key.size() + sizeof(FontTexts);
+  }
+  cache.last = &it->second;
+  return it->second;
 }
 
 }  // namespace
@@ -196,9 +217,9 @@ DevSize QImageCanvas::TextExtent(const std::string& text) {
 bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
                                   int32_t x2, int32_t y2, TextMask& mask) {
   MaskCache& cache = Masks();
-  const std::string& key = MaskKey(font_, hAlign_, vAlign_, text);
-  auto it = cache.masks.find(key);
-  if (it == cache.masks.end()) {
+  FontTexts* kept = &TextsOf(cache, font_, hAlign_, vAlign_);
+  auto it = kept->texts.find(text);
+  if (it == kept->texts.end()) {
     const TextPlacement p = PlaceText(font_, hAlign_, vAlign_, 0, 0, text);
     const double l = std::floor(p.bounds.left()), t = std::floor(p.bounds.top());
     const double r = std::ceil(p.bounds.right()) + 1, b = std::ceil(p.bounds.bottom()) + 1;
@@ -214,14 +235,16 @@ bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text,
       return true;
     }
     if (cache.bytes > kMaxCachedBytes) {
-      cache.masks.clear();
+      cache.fonts.clear();
+      cache.last = nullptr;
       cache.bytes = 0;
+      kept = &TextsOf(cache, font_, hAlign_, vAlign_);
     }
-    KeptText kept;
-    Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), kept.mask);
-    kept.runs = InkRuns(kept.mask);
-    cache.bytes += kept.mask.ink.size() + kept.runs.size() * sizeof(Span) + key.size() + sizeof(KeptText);
-    it = cache.masks.emplace(key, std::move(kept)).first;
+    KeptText one;
+    Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), one.mask);
+    one.runs = InkRuns(one.mask);
+    cache.bytes += one.mask.ink.size() + one.runs.size() * sizeof(Span) + text.size() + sizeof(KeptText);
+    it = kept->texts.emplace(text, std::move(one)).first;
   }
   // The kept text moved to the reference point and cut to the clip box.
   const TextMask& full = it->second.mask;
