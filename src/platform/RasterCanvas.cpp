@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -539,46 +540,116 @@ void RasterCanvas::ThinLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
   }
 }
 
+namespace {
+
+// The x range [lo, hi] of the row through py of the capsule of radius r around A-B (with
+// v = B - A, l2 = |v|^2, l = |v|); false when the row misses it. The band along the segment is
+// bounded by lines, so its x range on a row is linear in the row: only rows within r of an end
+// need the round caps.
+inline bool WideRow(double ax, double ay, double bx, double by, double r, double vx, double vy, double l2, double l,
+                    double py, double& lo, double& hi) {
+  const double w = py - ay;
+  if (std::fabs(py - ay) < r || std::fabs(py - by) < r || l2 == 0) return CapsuleRow(ax, ay, bx, by, r, py, lo, hi);
+  if (vy == 0) return false;  // a horizontal segment: rows beyond r of it were handled above
+  double a = (w * vx - r * l) / vy, b = (w * vx + r * l) / vy;
+  if (a > b) std::swap(a, b);
+  if (vx != 0) {
+    double c = (-w * vy) / vx, d = (l2 - w * vy) / vx;
+    if (c > d) std::swap(c, d);
+    a = std::max(a, c);
+    b = std::min(b, d);
+  } else if (w * vy < 0 || w * vy > l2) {
+    return false;
+  }
+  if (!(a < b)) return false;
+  lo = ax + a;
+  hi = ax + b;
+  return true;
+}
+
+// Rows whose pixel centres lie a quarter pixel or more beyond a capsule's top and bottom (its
+// ends' y plus and minus r) have no pixel inside it and are not visited. (The margin is far
+// larger than any rounding in WideRow.)
+inline double FirstWideRow(double ay, double by, double r) { return std::floor(std::min(ay, by) - r - 0.75) + 1; }
+inline double LastWideRow(double ay, double by, double r) { return std::ceil(std::max(ay, by) + r - 0.25) - 1; }
+
+// The rows of the capsule of a wide line from (0, 0) by (dx, dy), kept for each step and
+// width: the dashes of a dashed line are mostly alike. Moved by whole pixels, a capsule of a
+// short step is the same capsule: every value in WideRow is either exact or, as quadratic
+// irrationals with small terms, far (over 1e-6) from where the rounding to pixels turns, while
+// a shift below 2^20 moves them by rounding errors under 1e-9.
+constexpr int32_t kMaxKeptStep = 64, kMaxKeptWidth = 8;
+constexpr int32_t kKeptFar = 1 << 20;
+struct TKeptCapsules {
+  static constexpr int32_t kSide = 2 * kMaxKeptStep + 1;
+  static constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<uint32_t> start;           // into rows, per step and width; kNone: not made yet
+  std::vector<uint8_t> count;
+  std::vector<RasterCanvas::Span> rows;  // forgotten all at once when it grows past kMaxRows
+  static constexpr size_t kMaxRows = size_t(1) << 20;
+};
+
+const RasterCanvas::Span* KeptCapsule(int32_t dx, int32_t dy, int32_t width, size_t& n) {
+  thread_local TKeptCapsules kept;
+  constexpr int32_t side = TKeptCapsules::kSide;
+  if (kept.start.empty()) {
+    kept.start.assign(size_t(side) * side * (kMaxKeptWidth - 1), TKeptCapsules::kNone);
+    kept.count.assign(kept.start.size(), 0);
+  }
+  const size_t index = (size_t(width - 2) * side + size_t(dy + kMaxKeptStep)) * side + size_t(dx + kMaxKeptStep);
+  if (kept.start[index] == TKeptCapsules::kNone) {
+    if (kept.rows.size() > TKeptCapsules::kMaxRows) {
+      std::fill(kept.start.begin(), kept.start.end(), TKeptCapsules::kNone);
+      kept.rows.clear();
+    }
+    kept.start[index] = uint32_t(kept.rows.size());
+    const double off = (width & 1) ? 0.5 : 0.0, r = width / 2.0;
+    const double ax = off, ay = off, bx = dx + off, by = dy + off;
+    const double vx = bx - ax, vy = by - ay, l2 = vx * vx + vy * vy, l = std::sqrt(l2);
+    for (double yy = FirstWideRow(ay, by, r); yy <= LastWideRow(ay, by, r); yy += 1) {
+      double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+      if (!WideRow(ax, ay, bx, by, r, vx, vy, l2, l, yy + 0.5, lo, hi)) continue;
+      const double xa = std::floor(lo - 0.5) + 1, xb = std::ceil(hi - 0.5) - 1;
+      if (xa <= xb) kept.rows.push_back({int32_t(yy), int32_t(xa), int32_t(xb)});
+    }
+    kept.count[index] = uint8_t(kept.rows.size() - kept.start[index]);  // at most 2 * 64 + 8 + 2 rows
+  }
+  n = kept.count[index];
+  return kept.rows.data() + kept.start[index];
+}
+
+}  // namespace
+
 void RasterCanvas::WideLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
   const Box box{clip[0], clip[1], clip[2], clip[3]};
   const int32_t x = to.x, y = to.y;
   // One wide segment: its capsule row by row, straight onto the pixels.
   if (box.Empty()) return;
-  const double off = (pen_.width & 1) ? 0.5 : 0.0, r = pen_.width / 2.0;
-  const double ax = from.x + off, ay = from.y + off, bx = x + off, by = y + off;
-  // Rows whose pixel centres lie a quarter pixel or more beyond the capsule's top and bottom
-  // (its ends' y plus and minus r) have no pixel inside it; they are not visited. (The margin
-  // is far larger than any rounding in the tests below.)
-  const double rowLo = std::max<double>(box.y1, std::floor(std::min(ay, by) - r - 0.75) + 1);
-  const double rowHi = std::min<double>(box.y2 - 1, std::ceil(std::max(ay, by) + r - 0.25) - 1);
   const uint32_t pix = ToPixel(pen_.colour);
   const bool notXor = pen_.mode == PenMode::NotXor;
-  // The band along the segment is bounded by lines, so its x range on a row is linear in the
-  // row: only rows within r of an end need the round caps.
+  const int64_t dx = int64_t(x) - from.x, dy = int64_t(y) - from.y;
+  if (!notXor && pen_.width <= kMaxKeptWidth && std::llabs(dx) <= kMaxKeptStep && std::llabs(dy) <= kMaxKeptStep &&
+      std::abs(from.x) < kKeptFar && std::abs(from.y) < kKeptFar) {
+    // A short step in copy mode (the dashes of wide dashed lines): its kept rows, moved.
+    size_t n = 0;
+    const Span* rows = KeptCapsule(int32_t(dx), int32_t(dy), pen_.width, n);
+    for (const Span& s : std::span(rows, n)) {
+      const int32_t py = from.y + s.y;
+      if (py < box.y1 || py >= box.y2) continue;
+      const int32_t xa = std::max(box.x1, from.x + s.x0), xb = std::min(box.x2 - 1, from.x + s.x1);
+      if (xa <= xb) PaintSpan(py, xa, xb, pix, false);
+    }
+    return;
+  }
+  const double off = (pen_.width & 1) ? 0.5 : 0.0, r = pen_.width / 2.0;
+  const double ax = from.x + off, ay = from.y + off, bx = x + off, by = y + off;
+  const double rowLo = std::max<double>(box.y1, FirstWideRow(ay, by, r));
+  const double rowHi = std::min<double>(box.y2 - 1, LastWideRow(ay, by, r));
   const double vx = bx - ax, vy = by - ay, l2 = vx * vx + vy * vy, l = std::sqrt(l2);
   const double inf = std::numeric_limits<double>::infinity();
   for (double yy = rowLo; yy <= rowHi; yy += 1) {
-    const double py = yy + 0.5, w = py - ay;
     double lo = inf, hi = -inf;
-    if (std::fabs(py - ay) < r || std::fabs(py - by) < r || l2 == 0) {
-      if (!CapsuleRow(ax, ay, bx, by, r, py, lo, hi)) continue;
-    } else if (vy != 0) {
-      double a = (w * vx - r * l) / vy, b = (w * vx + r * l) / vy;
-      if (a > b) std::swap(a, b);
-      if (vx != 0) {
-        double c = (-w * vy) / vx, d = (l2 - w * vy) / vx;
-        if (c > d) std::swap(c, d);
-        a = std::max(a, c);
-        b = std::min(b, d);
-      } else if (w * vy < 0 || w * vy > l2) {
-        continue;
-      }
-      if (!(a < b)) continue;
-      lo = ax + a;
-      hi = ax + b;
-    } else {
-      continue;  // a horizontal segment: rows beyond r of it were handled above
-    }
+    if (!WideRow(ax, ay, bx, by, r, vx, vy, l2, l, yy + 0.5, lo, hi)) continue;
     const double xa = std::max<double>(box.x1, std::floor(lo - 0.5) + 1);
     const double xb = std::min<double>(box.x2 - 1, std::ceil(hi - 0.5) - 1);
     if (xa <= xb) PaintSpan(int32_t(yy), int32_t(xa), int32_t(xb), pix, notXor);

@@ -2,6 +2,7 @@
 // styles where they serve (thin pens), and a 32-step pixel pattern walked along the line
 // wherever they do not (wide dashed pens and line type 5), one platform line per dash.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -197,26 +198,52 @@ void TDocView::PatternLineTo(double x, double y) {
     advancePhase(kLo);
     DashPenDown = false;
   }
-  for (int64_t k = kLo; k < kHi; ++k) {
-    const double px = double(xMajor ? major : minor), py = double(xMajor ? minor : major);
-    const bool on = (mask >> (31 - (DashPhase & 31))) & 1u;
-    if (!on) {
-      DashPenDown = false;
-    } else {
-      if (!DashPenDown) {
-        moveTo(px, py);
-        DashPenDown = true;
+  // The walk goes from run to run of equal bits of the pattern: a dash starts (MoveTo) at the
+  // first pixel of a run of set bits and ends (LineTo) at its last, as stepping pixel by pixel
+  // would do it; the pixels between only move the position.
+  auto advance = [&](int64_t steps) {
+    for (; steps > 0; --steps) {
+      e += m;
+      if (e > n) {
+        e -= n;
+        minor += sminor;
       }
-      if (!((mask >> (31 - ((DashPhase + 1) & 31))) & 1u)) lineTo(px, py);
+      major += smajor;
     }
-    ++DashPhase;
-    e += m;
-    if (e > n) {
-      e -= n;
-      minor += sminor;
+  };
+  auto here = [&](double& px, double& py) {
+    px = double(xMajor ? major : minor);
+    py = double(xMajor ? minor : major);
+  };
+  int32_t phase = DashPhase;
+  bool down = DashPenDown;
+  for (int64_t k = kLo; k < kHi;) {
+    const int shift = phase & 31;
+    const uint32_t rot = shift ? (mask << shift) | (mask >> (32 - shift)) : mask;  // this step's bit on top
+    const bool on = (rot >> 31) != 0;
+    const int64_t run = std::min<int64_t>(on ? std::countl_one(rot) : std::countl_zero(rot), kHi - k);
+    double px, py;
+    if (on) {
+      if (!down) {
+        here(px, py);
+        moveTo(px, py);
+        down = true;
+      }
+      advance(run - 1);
+      if (!((mask >> (31 - ((phase + run) & 31))) & 1u)) {  // the next step's bit is clear
+        here(px, py);
+        lineTo(px, py);
+      }
+      advance(1);
+    } else {
+      down = false;
+      advance(run);
     }
-    major += smajor;
+    phase += int32_t(run);
+    k += run;
   }
+  DashPhase = phase;
+  DashPenDown = down;
   if (kHi < n) {
     // The rest lies outside: a dash running out of the window ends at its edge.
     if (DashPenDown) lineTo(double(xMajor ? major : minor), double(xMajor ? minor : major));

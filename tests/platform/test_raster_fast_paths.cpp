@@ -107,6 +107,26 @@ TEST(RasterFastPaths, CopyModeShapesMatchTheOncePaintedPaths) {
         }
 }
 
+// Short wide lines (the dashes of wide dashed lines) are painted from capsules kept per step
+// and width and moved into place: the same pixels as worked out where they lie.
+TEST(RasterFastPaths, ShortWideLinesMatchTheOncePaintedPaths) {
+  std::mt19937 rng(23);
+  auto I = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 400; ++trial) {
+    const int x = I(-20, kW + 20), y = I(-20, kH + 20);
+    const int dx = trial % 5 == 0 ? I(-70, 70) : I(-20, 20), dy = trial % 5 == 1 ? I(-70, 70) : I(-20, 20);
+    const int width = I(2, 9);
+    SCOPED_TRACE("from " + std::to_string(x) + "," + std::to_string(y) + " by " + std::to_string(dx) + "," +
+                 std::to_string(dy) + " width " + std::to_string(width));
+    ExpectCopyMatchesNotXor(
+        [&](QImageCanvas& c) {
+          c.MoveTo(x, y);
+          c.LineTo(x + dx, y + dy);
+        },
+        Pen{width, PenStyle::Solid}, BrushStyle::Clear, trial % 3 == 0);
+  }
+}
+
 // PolyLineTo is LineTo to each point: the same pixels, pen position and style phase (the next
 // line goes on with the dash where the run left it), in both pen modes, inside and outside the
 // clip box, with far points and a phase left by a pen of another style.
