@@ -202,13 +202,12 @@ void TDocView::PatternLineTo(double x, double y) {
   // first pixel of a run of set bits and ends (LineTo) at its last, as stepping pixel by pixel
   // would do it; the pixels between only move the position.
   auto advance = [&](int64_t steps) {
+    major += smajor * steps;
     for (; steps > 0; --steps) {
       e += m;
-      if (e > n) {
-        e -= n;
-        minor += sminor;
-      }
-      major += smajor;
+      const bool carry = e > n;  // without a branch: the carries follow no pattern
+      e -= carry ? n : 0;
+      minor += carry ? sminor : 0;
     }
   };
   auto here = [&](double& px, double& py) {
@@ -328,14 +327,35 @@ void TDocView::PatternRun(const tgDPoint* pts, size_t count) {
 bool TDocView::PolylineRun(const tgDPoint* pts, size_t count) {
   if (count == 0) return false;
   // With every point inside the clip rectangle every step is drawn, as one PatternLineTo:
-  // the run of PatternRun.
-  bool inside = true;
-  for (size_t i = 0; i < count && inside; ++i) inside = ClipOutCode(pts[i].x, pts[i].y) == 0;
+  // the run of PatternRun. With every step beyond one edge of it (a shape off the window)
+  // none is, and each step only moves the pattern's start to its end.
+  bool inside = true, hidden = true;
+  uint8_t prev = ClipOutCode(pts[0].x, pts[0].y);
+  inside = prev == 0;
+  for (size_t i = 1; i < count && (inside || hidden); ++i) {
+    const uint8_t code = ClipOutCode(pts[i].x, pts[i].y);
+    inside = inside && code == 0;
+    hidden = hidden && (prev & code) != 0;
+    prev = code;
+  }
   if (inside) {
     PatternRun(pts, count);
     PolylineLastX = pts[count - 1].x;
     PolylineLastY = pts[count - 1].y;
     return count > 1;
+  }
+  if (hidden && count > 1) {
+    // The moves PatternMoveTo makes for each point but the last, without the rest of its
+    // work, which the last one's PatternMoveTo does.
+    const double gx1 = ClipLeft - kGuard, gy1 = ClipTop - kGuard, gx2 = ClipRight + kGuard, gy2 = ClipBottom + kGuard;
+    for (size_t i = 0; i + 1 < count; ++i) {
+      if (!std::isfinite(pts[i].x) || !std::isfinite(pts[i].y)) continue;
+      const double tx = std::trunc(pts[i].x), ty = std::trunc(pts[i].y);
+      if (Inside(tx, ty, gx1, gy1, gx2, gy2)) DrawCanvas->MoveTo(int32_t(tx), int32_t(ty));
+      PatternCanvasPos = DrawCanvas->PenPos();
+    }
+    PolylineStep(pts[count - 1].x, pts[count - 1].y, true);
+    return false;
   }
   PolylineStep(pts[0].x, pts[0].y, true);
   bool any = false;

@@ -81,16 +81,21 @@ TEST_F(ViewTest, RunsDrawWhatTheirStepsDraw) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> in(2.0, 117.0), near(-40.0, 160.0);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (int trial = 0; trial < 240; ++trial) {
+  for (int trial = 0; trial < 300; ++trial) {
     std::vector<tgDPoint> pts;
-    const int kind = trial % 4;  // 0, 1 inside the window, 2 around it, 3 with odd points
+    // 0, 1 inside the window, 2 around it, 3 with odd points, 4 all above it (near, beyond
+    // the guard band, and once not a number)
+    const int kind = trial % 5;
     for (int i = int(rng() % 14); i > 0; --i) {
       if (kind < 2)
         pts.push_back({in(rng), in(rng) * 0.75});
+      else if (kind == 4)
+        pts.push_back({near(rng), rng() % 3 ? -1.0 - in(rng) : -5000.0 - in(rng)});
       else
         pts.push_back({near(rng), near(rng)});
     }
-    if (kind == 3 && !pts.empty()) pts[rng() % pts.size()] = rng() % 2 ? tgDPoint{nan, 5} : tgDPoint{1e12, -3e11};
+    if ((kind == 3 || (kind == 4 && trial % 3 == 0)) && !pts.empty())
+      pts[rng() % pts.size()] = rng() % 2 || kind == 4 ? tgDPoint{nan, 5} : tgDPoint{1e12, -3e11};
     const int lineType = int(rng() % 6), width = 1 + int(rng() % 3);
     for (bool polyline : {false, true}) {
       SCOPED_TRACE("trial " + std::to_string(trial) + " type " + std::to_string(lineType) + " width " +
