@@ -1,12 +1,12 @@
 #include "platform/RasterCanvas.h"
 
-#include "platform/RunMemo.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <span>
+
+#include "platform/RunMemo.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -506,37 +506,35 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
 void RasterCanvas::ThinLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
   const Box box{clip[0], clip[1], clip[2], clip[3]};
   const int32_t x = to.x, y = to.y;
-  {
-    StylePattern pat = PatternOf(pen_);
-    uint32_t pix = ToPixel(pen_.colour);
-    bool notXor = pen_.mode == PenMode::NotXor;
-    int phase = stylePhase_;
-    uint32_t* const pixels = pixels_;
-    const size_t stride = size_t(stride_);
-    if (InBox(from.x, from.y, box) && InBox(x, y, box)) {
-      if (notXor) {
-        const uint32_t inv = ~pix & 0x00FFFFFFu;
-        WalkInside(from.x, from.y, x, y, pat, phase, [&](int32_t px, int32_t py) {
-          uint32_t* p = pixels + size_t(py) * stride + size_t(px);
-          *p = (*p ^ inv) | 0xFF000000u;
-        });
-      } else {
-        WalkInside(from.x, from.y, x, y, pat, phase,
-                   [&](int32_t px, int32_t py) { pixels[size_t(py) * stride + size_t(px)] = pix; });
-      }
-    } else {
-      WalkLine(from.x, from.y, x, y, box, [&](i64 i, int32_t px, int32_t py) {
-        if (pat.on && !pat.on[(phase + i) % pat.period]) return;
+  const StylePattern pat = PatternOf(pen_);
+  const uint32_t pix = ToPixel(pen_.colour);
+  const bool notXor = pen_.mode == PenMode::NotXor;
+  const int phase = stylePhase_;
+  uint32_t* const pixels = pixels_;
+  const size_t stride = size_t(stride_);
+  if (InBox(from.x, from.y, box) && InBox(x, y, box)) {
+    if (notXor) {
+      const uint32_t inv = ~pix & 0x00FFFFFFu;
+      WalkInside(from.x, from.y, x, y, pat, phase, [&](int32_t px, int32_t py) {
         uint32_t* p = pixels + size_t(py) * stride + size_t(px);
-        *p = notXor ? ((*p ^ (~pix & 0x00FFFFFFu)) | 0xFF000000u) : pix;
+        *p = (*p ^ inv) | 0xFF000000u;
       });
-    }
-    if (pat.on) {
-      i64 steps = std::max(std::llabs(i64(x) - from.x), std::llabs(i64(y) - from.y));
-      stylePhase_ = int((phase + steps) % pat.period);
     } else {
-      stylePhase_ = 0;
+      WalkInside(from.x, from.y, x, y, pat, phase,
+                 [&](int32_t px, int32_t py) { pixels[size_t(py) * stride + size_t(px)] = pix; });
     }
+  } else {
+    WalkLine(from.x, from.y, x, y, box, [&](i64 i, int32_t px, int32_t py) {
+      if (pat.on && !pat.on[(phase + i) % pat.period]) return;
+      uint32_t* p = pixels + size_t(py) * stride + size_t(px);
+      *p = notXor ? ((*p ^ (~pix & 0x00FFFFFFu)) | 0xFF000000u) : pix;
+    });
+  }
+  if (pat.on) {
+    const i64 steps = std::max(std::llabs(i64(x) - from.x), std::llabs(i64(y) - from.y));
+    stylePhase_ = int((phase + steps) % pat.period);
+  } else {
+    stylePhase_ = 0;
   }
 }
 
@@ -629,7 +627,7 @@ void RasterCanvas::WideLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
   const bool notXor = pen_.mode == PenMode::NotXor;
   const int64_t dx = int64_t(x) - from.x, dy = int64_t(y) - from.y;
   if (!notXor && pen_.width <= kMaxKeptWidth && std::llabs(dx) <= kMaxKeptStep && std::llabs(dy) <= kMaxKeptStep &&
-      std::abs(from.x) < kKeptFar && std::abs(from.y) < kKeptFar) {
+      std::llabs(from.x) < kKeptFar && std::llabs(from.y) < kKeptFar) {
     // A short step in copy mode (the dashes of wide dashed lines): its kept rows, moved.
     size_t n = 0;
     const Span* rows = KeptCapsule(int32_t(dx), int32_t(dy), pen_.width, n);
@@ -795,22 +793,17 @@ void RoundPoints(const double* off, size_t n, double cx, double cy, int32_t* out
 #endif
 }
 
-}  // namespace
-
-void RasterCanvas::PaintInsideOutline(const double* off, size_t n, double cx, double cy, bool closed,
-                                      const void* pattern, uint32_t pix) {
-  // The same pixels as WalkOutlineOf over the points (cx + off[2i], cy - off[2i + 1]), whose
-  // pixels all lie in the clip box, painted in copy mode (so the order does not matter).
-  const StylePattern pat = *static_cast<const StylePattern*>(pattern);
-  static constexpr uint8_t kSolid[4] = {1, 1, 1, 1};
+// The same pixels as WalkOutlineOf over the points (cx + off[2i], cy - off[2i + 1]), whose
+// pixels all lie in the clip box, painted in copy mode (so the order does not matter).
+void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, std::vector<int32_t>& scratch, const double* off,
+                        size_t n, double cx, double cy, bool closed, StylePattern pat, uint32_t pix) {
+  static constexpr uint8_t kSolid[kShortStep] = {1, 1, 1, 1};
   const uint8_t* on = pat.on ? pat.on : kSolid;
-  const int period = pat.on ? pat.period : 4;
-  uint32_t* const pixels = pixels_;
-  const ptrdiff_t stride = ptrdiff_t(stride_);
+  const int period = pat.on ? pat.period : kShortStep;
   uint32_t dummy = 0;  // where the skipped writes go
   int k = 0;           // position in the pattern
-  scratchInts_.resize(2 * n);
-  int32_t* const pts = scratchInts_.data();
+  scratch.resize(2 * n);
+  int32_t* const pts = scratch.data();
   RoundPoints(off, n, cx, cy, pts);
   int32_t px = pts[0], py = pts[1];
   const int32_t fx = px, fy = py;
@@ -840,6 +833,8 @@ void RasterCanvas::PaintInsideOutline(const double* off, size_t n, double cx, do
   if (closed) step(fx, fy);
 }
 
+}  // namespace
+
 void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b, double t0, double t1, bool closed) {
   if (pen_.mode == PenMode::Copy && pen_.width <= 1) {
     // As PaintOutline, with the points made as they are walked.
@@ -857,7 +852,7 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
     // without box tests and, for the short steps between points, without branches.
     const double ex = std::fabs(a) + 2, ey = std::fabs(b) + 2;
     if (n > 0 && cx - ex >= box.x1 && cx + ex < box.x2 && cy - ey >= box.y1 && cy + ey < box.y2) {
-      PaintInsideOutline(o, n, cx, cy, closed, &pat, pix);
+      PaintInsideOutline(pixels, ptrdiff_t(stride), scratchInts_, o, n, cx, cy, closed, pat, pix);
       return;
     }
     int phase = 0;

@@ -103,10 +103,6 @@ class RasterCanvas : public Canvas {
   void PaintOutline(const std::vector<double>& xy, bool closed);
   // Paints the outline of an ellipse (centre, half axes, parameters t0 to t1) with the pen.
   void PaintEllipseOutline(double cx, double cy, double a, double b, double t0, double t1, bool closed);
-  // Its copy-mode walk when every point lies well inside the clip box (pattern: the pen's
-  // style pattern, private to the rasteriser).
-  void PaintInsideOutline(const double* off, size_t n, double cx, double cy, bool closed, const void* pattern,
-                          uint32_t pix);
 
   uint32_t* pixels_ = nullptr;
   int32_t width_ = 0, height_ = 0, stride_ = 0;  // stride in pixels

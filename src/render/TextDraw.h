@@ -68,7 +68,6 @@ std::vector<TTextPiece> LayOut(double x, double y, double angle, double advance,
 template <class Emit>
 void ForEachPiece(double x, double y, double angle, double advance, std::string_view text, Emit&& emit);
 
-
 // The outline box of a one-line text in device units (y down): P0 the anchor (bottom-left),
 // P1 = P0 + height along the text's up direction, P2 = P1 + width along the text,
 // P3 = P0 + width along the text. box = {P0x, P0y, P1x, P1y, P2x, P2y, P3x, P3y}.
