@@ -12,7 +12,7 @@
 #include "shell/Config.h"
 #include "shell/MainForm.h"
 #include "shell/MessageTable.h"
-#include "shell/qt/SpecDlg.h"
+#include "shell/qt/DrawingInfoDlg.h"
 
 namespace {
 

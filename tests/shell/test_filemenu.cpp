@@ -15,7 +15,7 @@
 #include "shell/FileMenu.h"
 #include "shell/MainForm.h"
 #include "shell/MessageTable.h"
-#include "shell/qt/SpecDlg.h"
+#include "shell/qt/DrawingInfoDlg.h"
 #include "support/TestEnv.h"
 
 namespace {

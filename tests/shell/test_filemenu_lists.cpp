@@ -18,7 +18,7 @@
 #include "platform/Paths.h"
 #include "shell/MainForm.h"
 #include "shell/MessageTable.h"
-#include "shell/qt/SpecDlg.h"
+#include "shell/qt/DrawingInfoDlg.h"
 #include "shell/qt/TaskDlg.h"
 #include "platform/qt/QtText.h"
 #include "support/TestEnv.h"

@@ -42,7 +42,7 @@ double WidthScale(const FontSpec& f, const QFont& font) {
 // many texts in few fonts, and making a font and its metrics costs more than writing a text.
 // The escapement is not part of the font (texts are turned when they are rendered).
 struct CachedFont {
-  FontSpec spec;
+  FontSpec fontSpec;
   QFont font;
   QFontMetricsF metrics;
   double widthScale;
@@ -55,7 +55,7 @@ const CachedFont& FontOf(const FontSpec& f) {
   FontSpec key = f;
   key.escapement = 0;
   for (const CachedFont& c : cache)
-    if (c.spec == key) return c;
+    if (c.fontSpec == key) return c;
   if (cache.size() >= 64) cache.pop_front();
   QFont font = MakeFont(key);
   QFontMetricsF metrics(font);
@@ -136,7 +136,7 @@ struct KeptText {
 };
 // The texts kept for one font and alignment, by their text.
 struct FontTexts {
-  FontSpec spec;
+  FontSpec fontSpec;
   HAlign h;
   VAlign v;
   std::unordered_map<std::string, KeptText> texts;
@@ -183,7 +183,7 @@ const std::string& FontKey(const FontSpec& f, HAlign h, VAlign v) {
 // The kept texts of a font and alignment (made empty when new).
 FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
   FontTexts* last = cache.last;
-  if (last && last->h == h && last->v == v && last->spec == f) return *last;
+  if (last && last->h == h && last->v == v && last->fontSpec == f) return *last;
   const std::string& key = FontKey(f, h, v);
   auto it = cache.fonts.find(key);
   if (it == cache.fonts.end()) {

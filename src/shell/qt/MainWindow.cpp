@@ -471,7 +471,7 @@ void TMainWindow::BuildCommandTabs() {
     const char* bar;
     std::vector<const char*> extras;  // controls of the tab beyond its command buttons
   };
-  const TabSpec specs[] = {
+  const TabSpec tabSpecs[] = {
       {"PointTab", "PointToolBar", {}},
       {"LineTab", "LineToolBar", {}},
       {"CircleTab", "CircleToolBar", {}},
@@ -490,7 +490,7 @@ void TMainWindow::BuildCommandTabs() {
                                     "millLineInButton", "millArcInButton", "ArcInOutButton", "millToLeftButton",
                                     "millToRightButton"}},
   };
-  for (const TabSpec& s : specs) {
+  for (const TabSpec& s : tabSpecs) {
     auto* page = new QWidget(commandPanel_);
     auto* lay = new QHBoxLayout(page);
     lay->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,4 @@
-#include "shell/qt/SpecDlg.h"
+#include "shell/qt/DrawingInfoDlg.h"
 
 #include <QApplication>
 #include <QDialog>
