@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -290,6 +291,15 @@ TEST_F(Zu8Test, EveryKindSurvivesWriteAndRead) {
 
   // and what was read is written again byte for byte
   EXPECT_EQ(Bytes(Path("all.zu8")), Written(r));
+
+  // The writer's bytes stay those of the recorded fixture: a change of the code's structure
+  // must not change a saved drawing. PELVORO_UPDATE_GOLDEN=1 records it anew.
+  const std::string fixture = std::string(PELVORO_TEST_DATA) + "/zu8/every_kind.zu8";
+  if (std::getenv("PELVORO_UPDATE_GOLDEN")) {
+    std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
+    std::ofstream(fixture, std::ios::binary) << Bytes(Path("all.zu8"));
+  }
+  EXPECT_EQ(Bytes(Path("all.zu8")), Bytes(fixture));
 }
 
 // Builds a one-page file holding the given element records behind the page section.
