@@ -88,10 +88,10 @@ void HoverMove(benchmark::State& state, bool snap) {
   const int32_t n = int32_t(state.range(0));
   const bool cull = state.range(1) != 0;
   auto w = MakeDrawing(n);
-  MainForm().ActiveChild = w.get();
-  if (TMainForm::TControlState* b = MainForm().FindControl("AutoPointButton")) b->Down = snap;
+  TheMainForm().ActiveChild = w.get();
+  if (TMainForm::TControlState* b = TheMainForm().FindControl("AutoPointButton")) b->Down = snap;
   for (const char* name : {"SidePointButton", "CrossPointButton", "CenterPointButton", "PolePointButton"})
-    if (TMainForm::TControlState* b = MainForm().FindControl(name)) b->Down = snap;
+    if (TMainForm::TControlState* b = TheMainForm().FindControl(name)) b->Down = snap;
   w->PickFilter = snap ? 0x3F : 0xFFFF;
   w->InputFlags = snap ? (kInSnapPoint | kInPair) : 0;
   hit::SetHoverCulling(cull);
@@ -108,7 +108,7 @@ void HoverMove(benchmark::State& state, bool snap) {
   state.counters[snap ? "snapped/move" : "candidates/move"] =
       benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
   hit::SetHoverCulling(true);
-  MainForm().ActiveChild = nullptr;
+  TheMainForm().ActiveChild = nullptr;
 }
 
 void BM_HoverMove(benchmark::State& state) { HoverMove(state, false); }

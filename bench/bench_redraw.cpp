@@ -13,7 +13,7 @@
 #include "docwindow/MDIChild.h"
 #include "platform/Cp932.h"
 #include "platform/qt/QImageCanvas.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "shell/MainForm.h"
 
 namespace {
@@ -95,7 +95,7 @@ BENCHMARK(BM_RedrawZoomedIn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
-  MainForm().EnsureWindowControls();
+  TheMainForm().EnsureWindowControls();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -15,7 +15,7 @@
 #include "render/DocView.h"
 #include "render/PrintForm.h"
 #include "render/TitleFrame.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 
 namespace {
 std::string g_folder;

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Every include follows the layers of ARCHITECTURE.md.
+bash scripts/check-layers.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 build=build/test
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \

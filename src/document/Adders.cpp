@@ -10,8 +10,8 @@
 
 #include "document/Document.h"
 #include "document/Geometry.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -506,7 +506,7 @@ int32_t TDocument::AddFinishSymbol(int32_t color, int32_t width, int markKind, d
   const int32_t i = NewAnnotation(kFinish, color, width, {px, py, x1, y1, x2, y2, 1.0}, {markKind, 0});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  const TMainForm& form = MainForm();
+  const TMainFormState& form = MainForm();
   e.Str1 = AddString(form.SiageEdit.Text);
   e.Str2 = AddString(form.SiageLoEdit.Text);
   e.Str3 = AddString(form.SiageHiEdit.Text);

@@ -10,9 +10,9 @@
 #include "document/DocumentTexts.h"
 #include "platform/Cp932.h"
 #include "platform/Ui.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "document/Document.h"
 #include "platform/Cp932.h"
 #include "platform/Ui.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
 
 namespace {
 

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <map>
 
-#include "commands/draw/LineCommands.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
 #include "document/ZU8.h"
 #include "platform/Canvas.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -21,21 +20,12 @@ void RedrawHeldElement(TMDIChild* W, int32_t index);
 void PenModeCopy(TMDIChild* W);
 bool HighlightShapesHeld(TMDIChild* W);
 
-struct TStepBinding {
-  int32_t Id;
-  TStepFunction Fn;
-};
-
-// Command ids and their step functions. The commands of the other areas add their rows here
-// as they are written; an id without a row (the CAM ids 9000 to 9010 and 9100 to 9121, and any
-// other) ignores every event.
-const TStepBinding kStepTable[] = {
-    {1000, CmdLineTwoPoints},
-    {1010, CmdLineHorizontalVertical},
-    {1020, CmdLineContinuous},
-    {1030, CmdRectangle},
-    {1170, CmdRectangleCenter},
-};
+// The commands every family registered (RegisterCommand) and the bindings made over them at
+// run time (RegisterStepFunction).
+std::map<int32_t, TStepFunction>& FamilyCommands() {
+  static std::map<int32_t, TStepFunction> m;
+  return m;
+}
 
 std::map<int32_t, TStepFunction>& Registered() {
   static std::map<int32_t, TStepFunction> m;
@@ -47,9 +37,16 @@ std::map<int32_t, TStepFunction>& Registered() {
 TStepFunction StepFunctionFor(int32_t commandId) {
   auto& reg = Registered();
   if (auto it = reg.find(commandId); it != reg.end()) return it->second;
-  for (const auto& b : kStepTable)
-    if (b.Id == commandId) return b.Fn;
+  auto& fam = FamilyCommands();
+  if (auto it = fam.find(commandId); it != fam.end()) return it->second;
   return nullptr;
+}
+
+void RegisterCommand(int32_t commandId, TStepFunction fn) {
+  if (fn)
+    FamilyCommands()[commandId] = fn;
+  else
+    FamilyCommands().erase(commandId);
 }
 
 void RegisterStepFunction(int32_t commandId, TStepFunction fn) {
@@ -92,7 +89,7 @@ void WriteAutomaticBackup(TMDIChild* W) {
 
 void CommandDispatcher(TMDIChild* W, int32_t InputEvent) {
   if (!W) return;
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   if (W->RequestFocus) W->RequestFocus();
 
   if (InputEvent < 0) {

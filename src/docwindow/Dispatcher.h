@@ -36,12 +36,22 @@ using TStepFunction = void (*)(TMDIChild* W, int32_t InputEvent);
 
 void CommandDispatcher(TMDIChild* W, int32_t InputEvent);
 
-// The step function bound to a command id, or null (the CAM ids and unknown ids).
+// The step function bound to a command id, or null (the CAM ids and unknown ids ignore every
+// event).
 TStepFunction StepFunctionFor(int32_t commandId);
-// Binds a step function to an id at run time; a binding made here wins over the built-in
-// table, and null takes it back (the table's function, if any, applies again). Commands
-// whose code lives outside the table and the tests use it.
+// A command family binds each of its command ids to its step function from its own
+// registration function (one per family folder, called once at start); the dispatcher knows
+// no concrete command. Null unbinds.
+void RegisterCommand(int32_t commandId, TStepFunction fn);
+// Binds a step function to an id over the family's binding at run time; null takes it back
+// (the family's function, if any, applies again). The tests use it.
 void RegisterStepFunction(int32_t commandId, TStepFunction fn);
+// Binds a command at program start: a family defines one at namespace scope in the command's
+// own file, e.g. `const TCommandRegistrar kRegisterLine(1000, CmdLineTwoPoints);`. The
+// family's library is linked whole, so every registrar runs.
+struct TCommandRegistrar {
+  TCommandRegistrar(int32_t commandId, TStepFunction fn) { RegisterCommand(commandId, fn); }
+};
 
 // Starts of commands (negative events) since the last automatic backup, program-wide.
 int32_t& CommandCounter();

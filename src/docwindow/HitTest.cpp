@@ -13,10 +13,10 @@
 #include "docwindow/MDIChild.h"
 #include "docwindow/Snap.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "render/DrawHelpers.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 namespace hit {
 
@@ -35,10 +35,7 @@ constexpr int32_t kDescSymbol = 0x094550;
 bool g_culling = true;
 uint64_t g_epoch = 1;
 
-bool ButtonDown(const char* name) {
-  const TMainForm::TControlState* c = MainForm().FindControl(name);
-  return c && c->Down;
-}
+bool ButtonDown(TButtonId id) { return MainForm().ButtonDown(id); }
 
 bool Finite(const tgDrawBase& e, int n) {
   for (int k = 0; k < n; ++k)
@@ -474,7 +471,7 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   const int32_t filter = W->PickFilter, flags = W->InputFlags;
   const bool pageOnly = hover && (filter & (kPickCurrentPage | kPickCurrentLayer));
   const bool layerOnly = hover && (filter & kPickCurrentLayer);
-  const bool annotationsOut = hover && (flags & kInSnapPoint) && !ButtonDown("OnPointButton");
+  const bool annotationsOut = hover && (flags & kInSnapPoint) && !ButtonDown(TButtonId::OnPointButton);
   const bool cull = g_culling;
   const uint64_t ctx = cull ? ContextKey(W) : 0;
   if (cull && W->HitBoxes.size() < size_t(count)) W->HitBoxes.resize(size_t(count));

@@ -14,15 +14,12 @@
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 #include "render/DrawHelpers.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
 
 namespace {
 
-bool ButtonDown(const char* name) {
-  const TMainForm::TControlState* c = MainForm().FindControl(name);
-  return c && c->Down;
-}
+bool ButtonDown(TButtonId id) { return MainForm().ButtonDown(id); }
 
 void OnGrid(TMDIChild* W, double& x, double& y) {
   const double g = W->GridStep;
@@ -91,7 +88,7 @@ void TMDIChild::FormMouseMove(int shift, int x, int y) {
     SkipNextMouseMove = 0;
     return;
   }
-  if (ButtonDown("CrossCursorButton")) DrawCrossCursor(2, x, y);
+  if (ButtonDown(TButtonId::CrossCursorButton)) DrawCrossCursor(2, x, y);
 
   if (MiddleButtonHeld) {
     // Only the pan cursor pans, and only by 5 pixels or more at a time.
@@ -111,7 +108,7 @@ void TMDIChild::FormMouseMove(int shift, int x, int y) {
   FindNearestElement(this, wx, wy, shift & kShiftKey);
   if (HoverState == -1 && !(shift & kShiftKey)) OnGrid(this, LastInputPoint.x, LastInputPoint.y);
 
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   f.SetStatusPanel(7, "X " + platform::FormatFixed(LastInputPoint.x, 3));
   f.SetStatusPanel(8, "Y " + platform::FormatFixed(LastInputPoint.y, 3));
   DrawRubberBand(this, 0x60);
@@ -122,7 +119,7 @@ void TMDIChild::FormMouseDown(int button, int shift, int x, int y) {
   SkipNextMouseMove = 1;
   if (x < 0 || y < 0 || x > ClientWidth || y > ClientHeight) return;
   if (RequestFocus) RequestFocus();
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
 
   if (button == kMiddleButton) {
     PushViewHistory();
@@ -160,7 +157,7 @@ void TMDIChild::FormMouseDown(int button, int shift, int x, int y) {
       ScreenToWorld(x, y, LastInputPoint.x, LastInputPoint.y);
       HoverState = -1;
       event = kEvFreePoint;
-    } else if ((shift & kCtrlKey) && !ButtonDown("AutoPointButton") && !(PickFilter & kPickFreeClick)) {
+    } else if ((shift & kCtrlKey) && !ButtonDown(TButtonId::AutoPointButton) && !(PickFilter & kPickFreeClick)) {
       if (SnapToIntersectionAtPoint(this, x, y)) {
         if (script)
           ScriptInputState = 2;
@@ -228,7 +225,7 @@ void TMDIChild::FormMouseWheel(int shift, int delta, int x, int y) {
 
 void TMDIChild::FormKeyDown(int key, int shift) {
   SetShiftHeld(shift & kShiftKey);
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   const double fac = ConfigDlg().ZoomFac;
   const int32_t scroll = ConfigDlg().ScrollFac * ((shift & kShiftKey) ? 2 : 1);
   switch (key) {
@@ -288,7 +285,7 @@ void TMDIChild::FormKeyDown(int key, int shift) {
 }
 
 void TMDIChild::FormKeyPress(unsigned char ch) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   const uint8_t lead = PendingLeadByte;
   PendingLeadByte = 0;
   if (lead != 0) {

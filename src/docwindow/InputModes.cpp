@@ -2,9 +2,9 @@
 #include "docwindow/InputModes.h"
 
 #include "docwindow/MDIChild.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 void SetInputMode(TMDIChild* W, int32_t pickFilter, int32_t inputFlags, double baseX, double baseY) {
   if (!W) return;

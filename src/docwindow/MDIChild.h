@@ -165,4 +165,15 @@ class TMDIChild : public TDocView {
   // the cursor (kind 19).
   tgDrawBase PreviewElement{};
   int32_t DragPointIndex = 0;
+
+  // ---------------------------------------------------------------- what the window adds to a redraw
+  // (docwindow/Window.cpp) The view options from the main window's display buttons, and the
+  // overlays of a window that takes input.
+  void RefreshViewOptions() override;
+  bool PanCursorShown() const override;
+  int32_t HeldElementIndex() const override { return HeldElement; }
+  bool LocalOriginShown() const override { return LocalOriginOn != 0; }
+  tgDPoint LocalOriginPoint() const override { return LocalOrigin; }
+  void DrawRedrawOverlays() override;
+  void AfterRedraw() override;
 };

@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "commands/draw/CircleGeometry.h"
+#include "document/CircleGeometry.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/HitTest.h"
 #include "docwindow/Input.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
 #include "render/DrawHelpers.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ void DrawShape(TMDIChild* W, const TShape& s, int32_t lineType) {
 // A kind's start: the suspended command's state is kept when an interrupting command starts
 // the same kind; a normal command's start forgets any kept state.
 void Touch(int32_t kind, TMDIChild* W) {
-  const TMainForm& f = MainForm();
+  const TMainFormState& f = MainForm();
   if (f.CommandId < 0) {
     if (f.SavedRubberBand == kind && !(g_suspended.Valid && g_suspended.Kind == kind)) {
       g_suspended.Valid = true;

@@ -70,6 +70,10 @@ void RubberBandProgressiveDimension(TMDIChild* W, double x, double y, int flags)
 // point and the flags. A null routine unregisters the kind.
 using TRubberBandRoutine = void (*)(TMDIChild* W, double x, double y, int flags);
 void RegisterRubberBandKind(int32_t kind, TRubberBandRoutine routine);
+// Registers a kind at program start from the family's own file (see TCommandRegistrar).
+struct TRubberBandRegistrar {
+  TRubberBandRegistrar(int32_t kind, TRubberBandRoutine routine) { RegisterRubberBandKind(kind, routine); }
+};
 
 // The shapes of kinds 9 and 10, 23 and 24, drawn with the current pen and mode.
 void DrawCurvePreview(TMDIChild* W, bool edit);

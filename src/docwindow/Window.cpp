@@ -3,13 +3,14 @@
 #include <string>
 
 #include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "platform/Cp932.h"
 #include "platform/Ui.h"
 #include "render/DrawHelpers.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 std::function<bool(TMDIChild&, const std::string&)> TMDIChild::SaveDocumentHook;
 std::function<bool()> TMDIChild::CamRunActiveHook;
@@ -80,7 +81,7 @@ void TMDIChild::FormActivate() {
   if (PreviousDeactivated == this) return;
   RefreshPageGrid();
   RefreshLayerGrid();
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   f.SetStatusPanel(9, ElementCountText(ElementCount));
   f.SetStatusPanel(10, "G " + std::to_string(GroupCount));
   f.ShowGridValue(GridStep);
@@ -104,7 +105,7 @@ void TMDIChild::FormResize(int32_t clientWidth, int32_t clientHeight) {
 void TMDIChild::FormPaint() { RedrawView(true); }
 
 bool TMDIChild::FormCloseQuery() {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   const std::string caption = LookupMessage(0x10);
   if (f.LayerPlaying) {
     platform::Beep();
@@ -145,4 +146,25 @@ void TMDIChild::FormDestroy() {
     platform::MessageBox(platform::Utf8ToCp932("TMDIChild::FormDestroy(TObject *Sender)で例外発生"),
                          LookupMessage(0x10), platform::MsgButtons::Ok, platform::MsgIcon::Error);
   }
+}
+
+void TMDIChild::RefreshViewOptions() {
+  const TMainFormState& f = MainForm();
+  Options.ThinLines = f.ButtonDown(TButtonId::NonWidthButton);
+  Options.Grid = f.ButtonDown(TButtonId::GridSwitchButton);
+  Options.HideDimensions = f.ButtonDown(TButtonId::DimShowButton);
+  Options.HideNotes = f.ButtonDown(TButtonId::TextShowButton);
+  Options.BackLayerOwnColour = f.ButtonDown(TButtonId::BackLayerColorCheck);
+  Options.BackPageOwnColour = f.ButtonDown(TButtonId::BackPageColorCheck);
+}
+
+bool TMDIChild::PanCursorShown() const { return CursorId == kCursorPan; }
+
+void TMDIChild::DrawRedrawOverlays() { DrawHighlights(this); }
+
+void TMDIChild::AfterRedraw() {
+  DrawRubberBand(this, 0x40);
+  HoverState = -1;
+  CandidateCount = 0;
+  DrawCrossCursor(0, 0, 0);
 }

@@ -9,6 +9,7 @@
 #include "document/Document.h"
 #include "platform/Canvas.h"
 #include "render/DisplayList.h"
+#include "render/ViewOptions.h"
 
 class TDocView : public TDocument {
  public:
@@ -169,6 +170,20 @@ class TDocView : public TDocument {
   std::function<void(int32_t width, int32_t height)> CopyOffscreen;
   // direct: draw on the window canvas; otherwise off-screen (above). Installed as RedrawHook.
   void RedrawAll(bool direct);
+  // What the redraw shows besides the drawing: the owner of the window sets these values
+  // (RefreshViewOptions, called at the start of every full redraw and print).
+  TViewOptions Options;
+  virtual void RefreshViewOptions() {}
+  // What a window that takes input adds to a redraw: the pan cursor (no hourglass while
+  // panning), the element held under the mouse (drawn last, by the hover), the local
+  // origin, the overlays drawn before the picture is shown, and what is drawn on the shown
+  // picture after it (the rubber band, the crosshair). Nothing for a plain view.
+  virtual bool PanCursorShown() const { return false; }
+  virtual int32_t HeldElementIndex() const { return -1; }
+  virtual bool LocalOriginShown() const { return false; }
+  virtual tgDPoint LocalOriginPoint() const { return {0.0, 0.0}; }
+  virtual void DrawRedrawOverlays() {}
+  virtual void AfterRedraw() {}
   // Draws element i in colour index `colour` whatever its page, layer or state: its own colour
   // shows it, 17 erases it, 21 and the other role colours highlight it; a selected element
   // is drawn in 20 unless the colour is 17 or 21. highlight: line type 0 and a pen one pixel

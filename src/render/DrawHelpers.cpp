@@ -3,8 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
 
 platform::Colour ColourOf(int32_t index) {
   const auto& table = ConfigDlg().ColorTable;
@@ -32,23 +31,6 @@ platform::PenStyle PenStyleOf(int32_t lineType) {
     default: return platform::PenStyle::Solid;
   }
 }
-
-namespace {
-int8_t thinLineSnapshot = -1;  // -1: no snapshot, ask the button
-}  // namespace
-
-bool ThinLineDisplay() {
-  if (thinLineSnapshot >= 0) return thinLineSnapshot != 0;
-  const TMainForm::TControlState* b = MainForm().FindControl("NonWidthButton");
-  return b && b->Down;
-}
-
-TThinLineSnapshot::TThinLineSnapshot() : previous_(thinLineSnapshot) {
-  thinLineSnapshot = -1;
-  thinLineSnapshot = ThinLineDisplay() ? 1 : 0;
-}
-
-TThinLineSnapshot::~TThinLineSnapshot() { thinLineSnapshot = previous_; }
 
 int32_t TruncToInt(double v) {
   if (std::isnan(v)) return 0;

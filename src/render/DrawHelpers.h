@@ -17,21 +17,6 @@ uint32_t LineTypeMask(int32_t lineType);
 // The canvas pen style of a line type: 0..4 their styles, anything else solid.
 platform::PenStyle PenStyleOf(int32_t lineType);
 
-// Whether the thin-line display button (NonWidthButton) of the main window is down.
-bool ThinLineDisplay();
-// While one lives, ThinLineDisplay answers what the button said when it was made: a full
-// redraw sets many pens and asks once instead of searching the buttons for each element.
-class TThinLineSnapshot {
- public:
-  TThinLineSnapshot();
-  ~TThinLineSnapshot();
-  TThinLineSnapshot(const TThinLineSnapshot&) = delete;
-  TThinLineSnapshot& operator=(const TThinLineSnapshot&) = delete;
-
- private:
-  int8_t previous_;
-};
-
 // Truncation toward zero into 32 bits that saturates instead of overflowing; NaN gives 0.
 int32_t TruncToInt(double v);
 

@@ -68,7 +68,7 @@ void TDocView::SetDrawPen(int32_t colour, int32_t lineType, int32_t width) {
   PenColour = colour;
   PenLineType = lineType;
   // A width outside what elements store (a damaged file) is kept within sensible pixels.
-  PenWidth = ThinLineDisplay() ? 1 : std::clamp(width, 1, 32);
+  PenWidth = Options.ThinLines ? 1 : std::clamp(width, 1, 32);
   c.SetPen(ColourOf(PenColour), PenWidth, PenStyleOf(lineType));
   c.SetFontColour(ColourOf(PenColour));
 }

@@ -9,7 +9,7 @@
 #include "platform/RunMemo.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 
 namespace {
 

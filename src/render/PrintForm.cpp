@@ -9,8 +9,8 @@
 #include "platform/Ui.h"
 #include "render/DocView.h"
 #include "render/TitleFrame.h"
-#include "shell/Config.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MessageTable.h"
 
 namespace {
 

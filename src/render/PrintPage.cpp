@@ -6,15 +6,9 @@
 #include "render/DocView.h"
 #include "render/PrintForm.h"
 #include "render/TitleFrame.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
 
 namespace {
-
-bool ButtonDown(const char* name) {
-  const TMainForm::TControlState* b = MainForm().FindControl(name);
-  return b && b->Down;
-}
 
 // Texts of a title frame are read into buffers of 256 bytes: longer ones are cut there
 // (never inside a double-byte character).
@@ -75,8 +69,9 @@ void TPrintForm::RenderPrintPage(bool onlyCurrentPage) {
   if (!w || w->CurrentPage < 0 || size_t(w->CurrentPage) >= w->Pages.size()) return;
   PrintTitleFrame();
 
-  const bool dimsHidden = ButtonDown("DimShowButton");
-  const bool notesHidden = ButtonDown("TextShowButton");
+  w->RefreshViewOptions();
+  const bool dimsHidden = w->Options.HideDimensions;
+  const bool notesHidden = w->Options.HideNotes;
   const int32_t count = std::min<int64_t>(w->ElementCount, int64_t(w->Elements.size()));
   for (int32_t i = 0; i < count; ++i) {
     const tgDrawBase& e = w->Elements[size_t(i)];

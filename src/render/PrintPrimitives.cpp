@@ -7,7 +7,7 @@
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "render/PrintForm.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "render/PrintForm.h"
 #include "render/TextDraw.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 
 namespace {
 

@@ -7,15 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "docwindow/Dispatcher.h"
-#include "docwindow/InputModes.h"
-#include "docwindow/MDIChild.h"
 #include "platform/Ui.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 int32_t TDocView::WorkOffsetNumber = 54;
 
@@ -27,11 +24,6 @@ constexpr double kTwoPi = 6.283185307179586;
 // table follows it.
 constexpr char kRefreshErrorText[] = "Refresh() Erroe...";
 constexpr int32_t kUnknownKindMessage = 0x093100;
-
-bool ButtonDown(const char* name) {
-  const TMainForm::TControlState* b = MainForm().FindControl(name);
-  return b && b->Down;
-}
 
 bool IsDimensionKind(uint8_t k) { return k >= 16 && k <= 25; }
 bool IsNoteKind(uint8_t k) { return k >= 32 && k <= 49; }
@@ -152,8 +144,7 @@ void TDocView::DrawViewGrid() {
 }
 
 void TDocView::DrawOriginMark(bool show) {
-  const auto* w = dynamic_cast<const TMDIChild*>(this);
-  const tgDPoint origin = w ? w->LocalOrigin : tgDPoint{0.0, 0.0};
+  const tgDPoint origin = LocalOriginPoint();
   double ox, oy;
   WorldToScreen(origin.x, origin.y, ox, oy);
   auto yArrow = [&] {
@@ -179,14 +170,14 @@ void TDocView::DrawWorkOffsetLabel(double x, double y, bool show) {
 }
 
 void TDocView::RedrawAll(bool direct) {
-  auto* w = dynamic_cast<TMDIChild*>(this);
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   SetDimMetrics(PageDimScale());
-  const bool panCursor = w && w->CursorId == kCursorPan;
+  // Taken once: the buttons cannot change what this picture shows while it is drawn.
+  RefreshViewOptions();
+  const TViewOptions options = Options;
   std::optional<platform::Hourglass> hourglass;
-  if (!panCursor && !f.LayerPlaying) hourglass.emplace();
+  if (!PanCursorShown() && !f.LayerPlaying) hourglass.emplace();
 
-  const TThinLineSnapshot thinLine;  // the button cannot change while the picture is drawn
   const bool offscreen = !direct && OffscreenCanvas && CopyOffscreen;
   DrawCanvas = offscreen ? OffscreenCanvas : WindowCanvas;
   platform::Canvas& c = *DrawCanvas;
@@ -195,14 +186,14 @@ void TDocView::RedrawAll(bool direct) {
   c.SetBrushStyle(platform::BrushStyle::Solid);
   c.FillRect(0, 0, c.Width(), c.Height());
 
-  if (ButtonDown("GridSwitchButton")) DrawViewGrid();
+  if (options.Grid) DrawViewGrid();
   DrawTitleFrame(19);
 
-  const bool hideDims = ButtonDown("DimShowButton");
-  const bool hideNotes = ButtonDown("TextShowButton");
-  const bool backLayerOwn = ButtonDown("BackLayerColorCheck");
-  const bool backPageOwn = ButtonDown("BackPageColorCheck");
-  const int32_t held = w ? w->HeldElement : -1;
+  const bool hideDims = options.HideDimensions;
+  const bool hideNotes = options.HideNotes;
+  const bool backLayerOwn = options.BackLayerOwnColour;
+  const bool backPageOwn = options.BackPageOwnColour;
+  const int32_t held = HeldElementIndex();
   const int32_t count = std::min<int32_t>(ElementCount, int32_t(Elements.size()));
   const tgPage* page = CurrentPage >= 0 && size_t(CurrentPage) < Pages.size() ? &Pages[size_t(CurrentPage)] : nullptr;
   bool unknownMet = false;
@@ -254,20 +245,13 @@ void TDocView::RedrawAll(bool direct) {
 
   // Overlays. The contour being chained and the CAM tool paths (with the work-offset label
   // in a MILL job) come between the highlights and the end once those parts exist.
-  if (w) {
-    DrawHighlights(w);
-    if (w->LocalOriginOn) DrawOriginMark(true);
-  }
+  DrawRedrawOverlays();
+  if (LocalOriginShown()) DrawOriginMark(true);
 
   if (offscreen) CopyOffscreen(ClientWidth, ClientHeight);
   hourglass.reset();
   DrawCanvas = WindowCanvas;
-  if (w) {
-    DrawRubberBand(w, 0x40);
-    w->HoverState = -1;
-    w->CandidateCount = 0;
-    w->DrawCrossCursor(0, 0, 0);
-  }
+  AfterRedraw();
   f.RedrawPending = false;
 
   // Reported after the picture is complete, and once per document: a drawing with such an

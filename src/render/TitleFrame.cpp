@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/Paths.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 
 namespace {
 

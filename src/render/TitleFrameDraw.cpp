@@ -4,7 +4,7 @@
 
 #include "render/DocView.h"
 #include "render/TitleFrame.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 
 void TDocView::DrawTitleFrame(int32_t colour) {
   if (CurrentPage < 0 || CurrentPage >= int32_t(Pages.size())) return;

@@ -6,7 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/Ui.h"
 #include "render/DocView.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -64,9 +64,5 @@ void TDocView::ShowScale() {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, Zoom, std::chars_format::fixed, 3);
   ScaleText = "S " + std::string(buf, r.ec == std::errc() ? r.ptr : buf);
-  TMainForm& f = MainForm();
-  if (TMainForm::TControlState* b = f.FindControl("ScaleButton")) {
-    b->Caption = ScaleText;
-    f.NotifyControl("ScaleButton");
-  }
+  MainForm().ShowScale(ScaleText);
 }

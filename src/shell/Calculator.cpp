@@ -89,7 +89,7 @@ bool TCalculator::ComputePercentage() {
 void TCalculator::Show(double v) { LED = Format(v); }
 
 void TCalculator::WriteTape() {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   if (f.CalcTapeWriter) f.CalcTapeWriter(Tape);
 }
 
@@ -223,7 +223,7 @@ bool TCalculator::KeyDown(int key) {
 }
 
 void TCalculator::InsertButtonClick() {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   f.InputComboBox.Text += LED;
   f.InputComboBox.SelStart = static_cast<int32_t>(f.InputComboBox.Text.size());
   f.NotifyControl("InputComboBox");

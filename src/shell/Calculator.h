@@ -4,7 +4,7 @@
 // and turns clicks and typed keys into the calls below.
 //
 // It computes left to right like a pocket calculator (12+3*2= is 30), writes the tape of each
-// finished calculation ("5+3=8", "200+10%220", "5/0=E") through MainForm().CalcTapeWriter,
+// finished calculation ("5+3=8", "200+10%220", "5/0=E") through TheMainForm().CalcTapeWriter,
 // and its INS key appends the display to the main window's input line.
 #include <string>
 

@@ -9,13 +9,13 @@
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 #include "shell/EasyCalc.h"
 #include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 namespace {
 
@@ -330,11 +330,6 @@ void TMainForm::SetControlDown(const std::string& name, bool down) {
     c->Down = down;
     NotifyControl(name);
   }
-}
-
-void TMainForm::SetStatusPanel(int panel, const std::string& text) {
-  if (panel >= 0 && panel < static_cast<int>(std::size(StatusPanelText))) StatusPanelText[panel] = text;
-  platform::SetStatusText(panel, text);
 }
 
 void TMainForm::AcCommandExecute(const std::string& senderName) {

@@ -2,7 +2,7 @@
 // TEasyCalc: the expression evaluator behind the input line. It turns an arithmetic text
 // such as "2*(3+4)", "X=5+0", "SQRT(2)/2" or "1.5E3+PI" into a double.
 //
-//   TEasyCalc calc;                       // or MainForm().EasyCalc(), the one of the run
+//   TEasyCalc calc;                       // or TheMainForm().EasyCalc(), the one of the run
 //   double v;
 //   if (calc.EvaluateExpression(text, v)) ... else Beep();
 //   std::optional<double> r = calc.Evaluate(text);     // the same, as an optional

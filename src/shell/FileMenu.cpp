@@ -9,10 +9,10 @@
 #include "document/ZU8.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "shell/MainForm.h"
-#include "shell/MessageTable.h"
-#include "shell/qt/DrawingInfoDlg.h"
+#include "base/MessageTable.h"
+#include "shell/DrawingInfo.h"
 
 namespace {
 
@@ -28,12 +28,12 @@ bool WindowShows(const TMainForm& form, const std::string& path) {
 // The overwrite question: a beep, then the path, a line feed and text 0x20050; only Yes goes on.
 bool ConfirmOverwrite(const std::string& path) {
   platform::Beep();
-  return platform::MessageBox(path + "\n" + LookupMessage(kTxtOverwrite), MainForm().AppTitle,
+  return platform::MessageBox(path + "\n" + LookupMessage(kTxtOverwrite), TheMainForm().AppTitle,
                               platform::MsgButtons::YesNo, platform::MsgIcon::Question) == platform::MsgResult::Yes;
 }
 
 void ShowFileNotFound() {
-  platform::MessageBox(LookupMessage(kTxtFileNotFound), MainForm().AppTitle, platform::MsgButtons::Ok,
+  platform::MessageBox(LookupMessage(kTxtFileNotFound), TheMainForm().AppTitle, platform::MsgButtons::Ok,
                        platform::MsgIcon::Error);
 }
 
@@ -83,7 +83,7 @@ std::vector<platform::FileFilter> ParseFileFilter(const std::string& text) {
 }
 
 std::string NewDrawingPath() {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   for (int n = form.MDIChildCount() + 1;; ++n) {
     const std::string path = ConfigDlg().PathInDrawingFolder("NONAME" + std::to_string(n) + ".zu8");
     if (!WindowShows(form, path) && !platform::FileExists(platform::ResolvePath(path))) return path;

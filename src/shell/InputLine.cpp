@@ -12,7 +12,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "shell/EasyCalc.h"
 #include "shell/MainForm.h"
 
@@ -102,15 +102,6 @@ void TMainForm::CommonDlgButtonClick() {
   if (path.empty()) return;  // cancelled: nothing is sent
   w->InputText = path;
   CommandDispatcher(w, kEvFileChosen);
-}
-
-void TMainForm::FillInputList(int32_t mode) {
-  InputComboBox.Tag = mode;
-  InputComboBox.Items.clear();
-  if (mode == 1) InputComboBox.Items = ConfigDlg().QuickText;
-  // Modes 2 (MILL process names) and 3 (MILL tools) are filled from the CAM tables once the
-  // MILL side exists; until then their lists stay empty.
-  NotifyControl("InputComboBox");
 }
 
 void TMainForm::InputComboBoxClick() {

@@ -11,10 +11,10 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormTexts.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -66,7 +66,7 @@ void TMainForm::ApplyLanguage() {
 }
 
 void TMainForm::FormCreate() {
-  // Cursors: the Qt window registers its cursor shapes by number (shell/qt/Cursors.h).
+  // Cursors: the Qt window registers its cursor shapes by number (docwindow/qt/Cursors.h).
   ProgramFolder = platform::ProgramFolder();
   if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
   IniPath = ProgramFolder + "PELVORO9.ini";

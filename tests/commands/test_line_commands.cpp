@@ -1,5 +1,7 @@
 // The line and rectangle commands driven through the dispatcher with scripted events.
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "commands/draw/LineCommands.h"
 #include "docwindow/test_dispatcher_fixture.h"
@@ -12,7 +14,17 @@ namespace {
 
 class LineCommandTest : public EngineTest {
  protected:
-  void Start(const char* button) { MainForm().AcCommandExecute(button); }
+  // Starts a command as its tool button does.
+  void Start(const char* button) {
+    static const std::map<std::string, int32_t> kIds = {{"LineButton", 1000},    {"LineHVlButton", 1010},
+                                                        {"LineNextButton", 1020}, {"LineBoxButton", 1030},
+                                                        {"LineBox2Button", 1170}};
+    TMainFormState& f = MainForm();
+    f.CommandId = kIds.at(button);
+    f.CommandStep = 0;
+    f.CommandButtonName = button;
+    CommandDispatcher(w.get(), kEvStart);
+  }
   const tgDrawBase& El(int i) const { return w->Elements[i]; }
   void ExpectLine(int i, double x1, double y1, double x2, double y2) const {
     ASSERT_LT(i, w->ElementCount);
@@ -68,10 +80,11 @@ TEST_F(LineCommandTest, TwoPointLineRefusesAZeroLengthLineAndAddsOneUndoStep) {
 }
 
 TEST_F(LineCommandTest, NewLinesTakeTheCurrentAttributes) {
-  TMainForm& f = MainForm();
-  f.SolidButtonClick("DashDotButton");
-  f.Dot1ButtonClick("Dot3Button");
-  f.Pen0ButtonClick("Pen4Button");
+  TMainFormState& f = MainForm();
+  // The dash-dot, thick and pen-4 buttons.
+  f.CurrentLineType = 3;
+  f.CurrentLineWidth = 3;
+  f.CurrentColor = 4;
   Start("LineButton");
   Point(0, 0);
   Point(5, 0);
@@ -154,7 +167,6 @@ TEST_F(LineCommandTest, HorizontalVerticalLineFollowsTheCursorsSide) {
   Point(0, 0);
   EXPECT_TRUE(MainForm().RepeatAvailable);
   EXPECT_EQ(MainForm().RepeatValue, -20);
-  EXPECT_EQ(MainForm().FindControl("RepeatButton")->Caption, "-20");
 }
 
 TEST_F(LineCommandTest, HorizontalVerticalLineEndsOnPickedElements) {

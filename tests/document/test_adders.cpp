@@ -9,8 +9,8 @@
 
 #include "document/Document.h"
 #include "document/Geometry.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -77,7 +77,7 @@ class AdderTest : public pvtest::UiTest {
     savedFont_ = ConfigDlg().Font;
   }
   void TearDown() override {
-    TMainForm& f = MainForm();
+    TMainFormState& f = MainForm();
     f.CurrentColor = saved_.CurrentColor;
     f.FontComboBox = saved_.FontComboBox;
     f.KikaKousaButton = saved_.KikaKousaButton;
@@ -88,10 +88,10 @@ class AdderTest : public pvtest::UiTest {
   }
   struct Saved {
     int32_t CurrentColor;
-    TMainForm::TFontBoxValues FontComboBox;
-    TMainForm::TButtonValues KikaKousaButton;
-    TMainForm::TTextValues SiageEdit, SiageHiEdit, SiageLoEdit;
-    Saved& operator=(const TMainForm& f) {
+    TMainFormState::TFontBoxValues FontComboBox;
+    TMainFormState::TButtonValues KikaKousaButton;
+    TMainFormState::TTextValues SiageEdit, SiageHiEdit, SiageLoEdit;
+    Saved& operator=(const TMainFormState& f) {
       CurrentColor = f.CurrentColor;
       FontComboBox = f.FontComboBox;
       KikaKousaButton = f.KikaKousaButton;

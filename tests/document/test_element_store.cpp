@@ -5,9 +5,9 @@
 #include "document/Document.h"
 #include "document/DocumentTexts.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 #include "support/TestEnv.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "document/Document.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
 #include "support/TestEnv.h"
 
 using pvtest::J;

@@ -15,7 +15,7 @@
 #include "document/ZU8.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "support/TestEnv.h"
 
 namespace {

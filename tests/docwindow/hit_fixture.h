@@ -70,7 +70,6 @@ class HitWindowTest : public EngineTest {
   static constexpr int32_t kWidth = 400, kHeight = 300;
   void SetUp() override {
     EngineTest::SetUp();
-    MainForm().EnsureWindowControls();
     ResetRubberBands();
     hit::SetHoverCulling(true);
     auto* p = new PixelWindow(kWidth, kHeight);
@@ -86,11 +85,7 @@ class HitWindowTest : public EngineTest {
     ResetRubberBands();
     EngineTest::TearDown();
   }
-  static void Button(const char* name, bool down) {
-    TMainForm::TControlState* b = MainForm().FindControl(name);
-    ASSERT_NE(b, nullptr) << name;
-    b->Down = down;
-  }
+  static void Button(const char* name, bool down) { MainForm().SetControlDown(name, down); }
   static void AllSnapButtons(bool down) {
     for (const char* n : {"VertPointButton", "CrossPointButton", "SidePointButton", "PolePointButton",
                           "CenterPointButton", "OnPointButton", "AutoPointButton"})

@@ -1,15 +1,16 @@
 #pragma once
 // A document window that is the main window's active one, a fresh command state and the
 // Japanese message table: what every test of the command engine starts from.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 #include "support/TestEnv.h"
 
 namespace pvtest {
@@ -26,11 +27,19 @@ inline std::vector<TRecordedEvent>& RecordedEvents() {
 inline void RecordingStep(TMDIChild*, int32_t e) { RecordedEvents().push_back({e, MainForm().CommandStep}); }
 
 class EngineTest : public AppTest {
+ public:
+  // Test programs that link the main window's logic put its buttons back here.
+  static std::function<void()>& ResetShell() {
+    static std::function<void()> reset;
+    return reset;
+  }
+
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    TMainForm& f = MainForm();
-    f.Controls = TMainForm::InitialControls();
+    if (ResetShell()) ResetShell()();
+    TMainFormState& f = MainForm();
+    for (bool& down : f.ButtonDownValue) down = false;
     f.CommandId = 1000;
     f.CommandStep = 0;
     f.CommandButtonName = "LineButton";

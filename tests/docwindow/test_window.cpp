@@ -4,9 +4,9 @@
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -21,7 +21,7 @@ class WindowTest : public pvtest::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    TMainForm& f = MainForm();
+    TMainFormState& f = MainForm();
     f.CommandId = 1000;
     f.CommandStep = 0;
     f.ScriptRunning = false;
@@ -191,6 +191,17 @@ TEST_F(WindowTest, ClosingEmptiesUndoAndPaintingClearsWithoutARedraw) {
   w.RedrawHook = [&](bool direct) { redraws += direct ? 1 : 100; };
   w.FormPaint();
   EXPECT_EQ(redraws, 1);
+}
+
+TEST_F(WindowTest, RedrawResetsTheHoverState) {
+  TMDIChild w;
+  w.HoverState = 3;
+  w.CandidateCount = 5;
+  MainForm().RedrawPending = true;
+  w.RedrawAll(true);
+  EXPECT_EQ(w.HoverState, -1);
+  EXPECT_EQ(w.CandidateCount, 0);
+  EXPECT_FALSE(MainForm().RedrawPending);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "docwindow/MDIChild.h"
 #include "docwindow/qt/MDIChildWidget.h"
 #include "render/DrawHelpers.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 #include "support/TestEnv.h"
 
 namespace {

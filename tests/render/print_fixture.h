@@ -11,8 +11,8 @@
 #include "platform/Sheet.h"
 #include "render/DocView.h"
 #include "render/PrintForm.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
 #include "support/TestEnv.h"
 
 namespace pvtest {
@@ -149,8 +149,7 @@ class PrintTest : public UiTest {
     UiTest::SetUp();
     ConfigDlg().ResetDefaults();
     ConfigDlg().TitleFolder = MakeTempDir("title");
-    MainForm().EnsureWindowControls();
-    for (const char* b : {"DimShowButton", "TextShowButton", "NonWidthButton"}) MainForm().SetControlDown(b, false);
+    view.Options = TViewOptions{};
     platform::SetPrinter(&printer);
     form.Window = &view;
     form.WindowCaption = "/tmp/drawings/part.zu8";

@@ -3,18 +3,29 @@
 // window's controls in place and the message table loaded: what the redraw tests start from.
 #include <memory>
 
-#include "docwindow/MDIChild.h"
+#include <cstring>
+
+#include "render/DocView.h"
 #include "platform/RecordingCanvas.h"
 #include "render/DrawHelpers.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 #include "support/TestEnv.h"
 
 namespace pvtest {
 
-struct RedrawWindow : TMDIChild {
+struct RedrawWindow : TDocView {
   platform::RecordingCanvas canvas{800, 600};
+  // What a document window adds to a redraw, as plain values.
+  int32_t HeldElement = -1;
+  uint8_t LocalOriginOn = 0;
+  tgDPoint LocalOrigin{0.0, 0.0};
+  int16_t CursorId = 0;
+  bool PanCursorShown() const override { return CursorId == 100; }
+  int32_t HeldElementIndex() const override { return HeldElement; }
+  bool LocalOriginShown() const override { return LocalOriginOn != 0; }
+  tgDPoint LocalOriginPoint() const override { return LocalOrigin; }
   RedrawWindow() {
     SizeClientArea(800, 600);
     SetWindowCanvas(&canvas);
@@ -27,17 +38,20 @@ class RedrawTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     ConfigDlg().ShowPaperSize = false;  // the paper outline would mix with what a test counts
-    TMainForm& f = MainForm();
-    f.Controls = TMainForm::InitialControls();
-    f.EnsureWindowControls();
-    f.LayerPlaying = false;
+    MainForm().LayerPlaying = false;
     w = std::make_unique<RedrawWindow>();
   }
   void TearDown() override { w.reset(); }
-  static void Button(const char* name, bool down) {
-    TMainForm::TControlState* b = MainForm().FindControl(name);
-    ASSERT_NE(b, nullptr) << name;
-    b->Down = down;
+  // The display buttons the redraw shows reach the view as its options.
+  void Button(const char* name, bool down) {
+    TViewOptions& o = w->Options;
+    if (!std::strcmp(name, "GridSwitchButton")) o.Grid = down;
+    else if (!std::strcmp(name, "DimShowButton")) o.HideDimensions = down;
+    else if (!std::strcmp(name, "TextShowButton")) o.HideNotes = down;
+    else if (!std::strcmp(name, "BackLayerColorCheck")) o.BackLayerOwnColour = down;
+    else if (!std::strcmp(name, "BackPageColorCheck")) o.BackPageOwnColour = down;
+    else if (!std::strcmp(name, "NonWidthButton")) o.ThinLines = down;
+    else FAIL() << name;
   }
   std::unique_ptr<RedrawWindow> w;
 };

@@ -11,7 +11,7 @@
 
 #include "platform/qt/QImageCanvas.h"
 #include "render/DrawHelpers.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 #include "view_fixture.h"
 
 using pvtest::TestView;
@@ -131,24 +131,27 @@ TEST_F(ViewTest, WalksOfHugeAnglesEnd) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
-// A full redraw asks the thin-line button once; outside a redraw every pen asks it afresh.
-TEST_F(ViewTest, ThinLineSnapshotHoldsWhileItLives) {
-  TMainForm& f = MainForm();
-  f.EnsureWindowControls();
-  TMainForm::TControlState* b = f.FindControl("NonWidthButton");
-  ASSERT_NE(b, nullptr);
-  b->Down = false;
-  {
-    const TThinLineSnapshot snapshot;
-    b->Down = true;
-    EXPECT_FALSE(ThinLineDisplay());
-    {
-      const TThinLineSnapshot inner;  // taken now: the button is down
-      EXPECT_TRUE(ThinLineDisplay());
+// A full redraw takes the view options once, before it draws: what it shows cannot change
+// half-way; between redraws the pens follow the options as they are.
+TEST_F(ViewTest, ARedrawTakesTheViewOptionsOnce) {
+  struct CountingView : TestView {
+    int refreshes = 0;
+    bool thinFromOwner = true;
+    void RefreshViewOptions() override {
+      ++refreshes;
+      Options.ThinLines = thinFromOwner;
     }
-    EXPECT_FALSE(ThinLineDisplay());
-  }
-  EXPECT_TRUE(ThinLineDisplay());
-  b->Down = false;
-  EXPECT_FALSE(ThinLineDisplay());
+  } v;
+  v.AddLine(1, 0, 3, 0, 0, 10, 10, false);
+  v.Options.ThinLines = false;
+  v.SetDrawPen(0, 0, 3);
+  EXPECT_EQ(v.PenWidth, 3);
+  v.RedrawAll(true);
+  EXPECT_EQ(v.refreshes, 1);
+  EXPECT_TRUE(v.Options.ThinLines);
+  v.SetDrawPen(0, 0, 3);
+  EXPECT_EQ(v.PenWidth, 1);
+  v.Options.ThinLines = false;
+  v.SetDrawPen(0, 0, 3);
+  EXPECT_EQ(v.PenWidth, 3);
 }

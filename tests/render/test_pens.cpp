@@ -6,7 +6,7 @@
 
 #include "platform/qt/QImageCanvas.h"
 #include "render/DrawHelpers.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 #include "view_fixture.h"
 
 using platform::PenStyle;
@@ -51,16 +51,8 @@ TEST_F(ViewTest, ConstructionLinesAndPenSetup) {
 }
 
 TEST_F(ViewTest, ThinLineDisplayDrawsEveryPenOnePixelWide) {
-  TMainForm& f = MainForm();
-  const auto saved = f.Controls;
-  TMainForm::TControlState thin;
-  thin.Name = "NonWidthButton";
-  thin.Down = true;
-  if (auto* b = f.FindControl("NonWidthButton"))
-    b->Down = true;
-  else
-    f.Controls.push_back(thin);
   TestView v;
+  v.Options.ThinLines = true;
   v.SetDrawPen(0, 1, 3);
   EXPECT_EQ(v.PenWidth, 1);
   EXPECT_EQ(v.canvas.Pen().width, 1);
@@ -68,7 +60,6 @@ TEST_F(ViewTest, ThinLineDisplayDrawsEveryPenOnePixelWide) {
   v.PatternMoveTo(0, 0);
   v.PatternLineTo(40, 0);
   EXPECT_EQ(Moves(v.canvas), "M 0 0, L 40 0");  // the platform's dash style, one line
-  f.Controls = saved;
 }
 
 TEST_F(ViewTest, WideDashedLineIsOnePlatformLinePerDash) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "print_fixture.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 using pvtest::J;
 using pvtest::PrintTest;

@@ -173,21 +173,21 @@ TEST_F(PrintPageTest, WhichElementsReachPaper) {
   mark.CurrentPage = 0;
 
   // Dimensions hidden: only the dimension is missing.
-  MainForm().SetControlDown("DimShowButton", true);
+  form.Window->Options.HideDimensions = true;
   mark.exploded.clear();
   sheet.Clear();
   form.RenderPrintPage(false);
   EXPECT_EQ(mark.exploded, (std::vector<int32_t>{note, rough}));
   EXPECT_EQ(sheet.Count("TextOut"), 8);
   // Notes hidden: texts and notes missing, multi-line texts and surface marks remain.
-  MainForm().SetControlDown("DimShowButton", false);
-  MainForm().SetControlDown("TextShowButton", true);
+  form.Window->Options.HideDimensions = false;
+  form.Window->Options.HideNotes = true;
   mark.exploded.clear();
   sheet.Clear();
   form.RenderPrintPage(false);
   EXPECT_EQ(mark.exploded, (std::vector<int32_t>{dim, rough}));
   EXPECT_EQ(sheet.Count("TextOut"), 4);  // the multi-line text
-  MainForm().SetControlDown("TextShowButton", false);
+  form.Window->Options.HideNotes = false;
   (void)multi;
 }
 

@@ -348,16 +348,6 @@ TEST_F(RedrawCases, OffscreenRedrawCopiesTheFinishedPicture) {
   EXPECT_GT(w->canvas.Count("LineTo"), 0);
 }
 
-TEST_F(RedrawCases, RedrawResetsTheHoverState) {
-  w->HoverState = 3;
-  w->CandidateCount = 5;
-  MainForm().RedrawPending = true;
-  w->RedrawAll(true);
-  EXPECT_EQ(w->HoverState, -1);
-  EXPECT_EQ(w->CandidateCount, 0);
-  EXPECT_FALSE(MainForm().RedrawPending);
-}
-
 TEST_F(RedrawCases, HourglassUnlessPanningOrPlayingLayers) {
   // The off-screen copy comes while the redraw is still running: it sees the hourglass.
   platform::RecordingCanvas off(800, 600);

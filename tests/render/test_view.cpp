@@ -4,7 +4,7 @@
 
 #include "platform/Cp932.h"
 #include "render/DrawHelpers.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 #include "view_fixture.h"
 
 using pvtest::TestView;
@@ -328,7 +328,6 @@ TEST_F(ViewTest, ScaleDisplayAndFarPointsBroughtIntoView) {
   v.Zoom = 1.5;
   v.ShowScale();
   EXPECT_EQ(v.ScaleText, "S 1.500");
-  if (auto* b = MainForm().FindControl("ScaleButton")) EXPECT_EQ(b->Caption, "S 1.500");
 
   int redraws = 0;
   v.RedrawHook = [&](bool direct) { redraws += direct; };

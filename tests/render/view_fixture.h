@@ -4,7 +4,7 @@
 
 #include "platform/RecordingCanvas.h"
 #include "render/DocView.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "support/TestEnv.h"
 
 namespace pvtest {

@@ -19,9 +19,9 @@ class CalculatorTest : public pvtest::UiTest {
  protected:
   void SetUp() override {
     pvtest::UiTest::SetUp();
-    MainForm().CalcTapeWriter = [this](const std::string& line) { memo.push_front(line); };
+    TheMainForm().CalcTapeWriter = [this](const std::string& line) { memo.push_front(line); };
   }
-  void TearDown() override { MainForm().CalcTapeWriter = nullptr; }
+  void TearDown() override { TheMainForm().CalcTapeWriter = nullptr; }
 
   // Types a sequence of keyboard characters; '\r' is Enter, '\b' Backspace.
   void Type(const std::string& keys) {
@@ -180,7 +180,7 @@ TEST_F(CalculatorTest, KeyboardKeys) {
 }
 
 TEST_F(CalculatorTest, InsertAppendsTheDisplayToTheInputLine) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   auto savedText = f.InputComboBox.Text;
   auto savedHook = f.ControlChanged;
   std::vector<std::string> told;

@@ -153,8 +153,8 @@ TEST(EasyCalc, VariablesLiveAcrossEvaluations) {
   EXPECT_FALSE(calc.VariableValue("Q").has_value());
 
   // The main window's evaluator is one for the run.
-  ASSERT_TRUE(MainForm().EasyCalc().Evaluate("RUNVAR=12").has_value());
-  EXPECT_EQ(MainForm().EasyCalc().Evaluate("RUNVAR/4"), 3.0);
+  ASSERT_TRUE(TheMainForm().EasyCalc().Evaluate("RUNVAR=12").has_value());
+  EXPECT_EQ(TheMainForm().EasyCalc().Evaluate("RUNVAR/4"), 3.0);
 }
 
 TEST(EasyCalc, FailureLeavesValueAndRandomStaysInRange) {

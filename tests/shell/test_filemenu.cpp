@@ -11,11 +11,11 @@
 #include "docwindow/MDIChild.h"
 #include "document/ZU8.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "shell/FileMenu.h"
 #include "shell/MainForm.h"
-#include "shell/MessageTable.h"
-#include "shell/qt/DrawingInfoDlg.h"
+#include "base/MessageTable.h"
+#include "shell/DrawingInfo.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -43,7 +43,7 @@ class FileMenuTest : public pvtest::UiTest {
     TSpecDlg::ModalHook = nullptr;
     ConfigDlg().ResetDefaults();
   }
-  static TMainForm& F() { return MainForm(); }
+  static TMainForm& F() { return TheMainForm(); }
   static void CloseAll() {
     while (!F().DocumentWindows.empty()) F().DestroyDocumentWindow(F().DocumentWindows.back());
   }
@@ -174,7 +174,7 @@ TEST_F(FileMenuTest, RecentDrawingClicks) {
   const std::string a = Drawing("a.zu8", 1);
   F().MRUFiles.Add(a);
   F().MRUFiles.Add(Path("b.zu8"));
-  F().MRUFiles.OnClick = [](TMRUFiles&, const std::string& p) { MainForm().MRUFilesClick(p); };
+  F().MRUFiles.OnClick = [](TMRUFiles&, const std::string& p) { TheMainForm().MRUFilesClick(p); };
   ASSERT_EQ(F().MRUFiles.MenuItem(), "N3");
   ASSERT_EQ(F().MRUFiles.MenuItems().size(), 3u);
   F().MRUFiles.ClickItem(F().MRUFiles.MenuItems()[2].Tag);  // a.zu8, the older entry

@@ -17,7 +17,8 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
+#include "shell/DrawingInfo.h"
 #include "shell/qt/DrawingInfoDlg.h"
 #include "shell/qt/TaskDlg.h"
 #include "platform/qt/QtText.h"
@@ -45,8 +46,8 @@ TEST(RecentFiles, NewestFirstWithoutDuplicatesIgnoringCase) {
 
 TEST(RecentFiles, TheListsKeepNineAndFiveEntries) {
   TMRUFiles files(9);
-  EXPECT_EQ(MainForm().MRUFiles.MaxEntries(), 9);
-  EXPECT_EQ(MainForm().MRUFilesDXF.MaxEntries(), 5);
+  EXPECT_EQ(TheMainForm().MRUFiles.MaxEntries(), 9);
+  EXPECT_EQ(TheMainForm().MRUFilesDXF.MaxEntries(), 5);
   TMRUFiles dxf(5);
   for (int i = 1; i <= 10; ++i) {
     files.Add("/f" + std::to_string(i));
@@ -207,7 +208,7 @@ TEST(TaskDialog, SetupAndChoices) {
   EXPECT_EQ(t.Height, 225);
   EXPECT_EQ(t.CheckTop, 165);
 
-  MainForm().AppTitle = "Pelvoro Ver9";
+  TheMainForm().AppTitle = "Pelvoro Ver9";
   TTaskDlg::ModalHook = [](TTaskDlg& d) {
     EXPECT_FALSE(d.Checked);  // cleared at every showing
     EXPECT_EQ(d.Caption, "Pelvoro Ver9");
@@ -252,6 +253,7 @@ TEST(TaskDialog, QtForm) {
 }
 
 TEST(SpecDialog, QtForm) {
+  InstallDrawingInfoForm();
   TDocument d;
   std::strcpy(d.DocHeader.Title, "old");
   d.DocHeader.Created = 45351.0;

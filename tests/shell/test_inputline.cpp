@@ -5,6 +5,7 @@
 #include "docwindow/test_dispatcher_fixture.h"
 #include "platform/Cp932.h"
 #include "shell/InputLine.h"
+#include "shell/MainForm.h"
 
 using pvtest::EngineTest;
 using pvtest::RecordedEvents;
@@ -18,7 +19,7 @@ class InputLineTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     RegisterStepFunction(kRecorderId, pvtest::RecordingStep);
-    MainForm().CommandId = kRecorderId;
+    TheMainForm().CommandId = kRecorderId;
   }
   void TearDown() override {
     RegisterStepFunction(kRecorderId, nullptr);
@@ -26,10 +27,10 @@ class InputLineTest : public EngineTest {
   }
   // Types the text and presses Enter.
   void Enter(const std::string& text) {
-    MainForm().InputComboBox.Text = text;
-    MainForm().InputComboBoxKeyDown(13);
+    TheMainForm().InputComboBox.Text = text;
+    TheMainForm().InputComboBoxKeyDown(13);
   }
-  std::string Box() const { return MainForm().InputComboBox.Text; }
+  std::string Box() const { return TheMainForm().InputComboBox.Text; }
   size_t Sent() const { return RecordedEvents().size(); }
 };
 
@@ -82,8 +83,8 @@ TEST_F(InputLineTest, NumbersExpressionsAndDiameters) {
   }
   // The evaluated result goes with the second Enter; the caret stands at its end.
   Enter("d10+10");
-  EXPECT_EQ(MainForm().InputComboBox.SelStart, 2);
-  MainForm().InputComboBoxKeyDown(13);
+  EXPECT_EQ(TheMainForm().InputComboBox.SelStart, 2);
+  TheMainForm().InputComboBoxKeyDown(13);
   EXPECT_EQ(w->InputValue, 20);
   EXPECT_EQ(Box(), "");
 }
@@ -135,13 +136,13 @@ TEST_F(InputLineTest, PairsAreRelativeToTheLocalOriginExceptForTransforms) {
   SetInputMode(w.get(), 0x3F, 0x11);
   w->LocalOriginOn = 1;
   w->LocalOrigin = {100, 50};
-  MainForm().CommandId = 1000;
+  TheMainForm().CommandId = 1000;
   Enter("10,20");
   EXPECT_EQ(w->LastInputPoint.x, 110);
   EXPECT_EQ(w->LastInputPoint.y, 70);
   // The move command's pairs are displacements.
   RegisterStepFunction(7100, pvtest::RecordingStep);
-  MainForm().CommandId = 7100;
+  TheMainForm().CommandId = 7100;
   Enter("10,20");
   EXPECT_EQ(w->LastInputPoint.x, 10);
   EXPECT_EQ(w->LastInputPoint.y, 20);
@@ -156,7 +157,7 @@ TEST_F(InputLineTest, TextsAndTheScriptHandOver) {
   EXPECT_EQ(Box(), "");
 
   // While a script runs, numbers and pairs go to it; texts still go to the command.
-  MainForm().ScriptRunning = true;
+  TheMainForm().ScriptRunning = true;
   w->ScriptInputState = -1;
   SetInputMode(w.get(), 0, kInNumber);
   Enter("5");
@@ -171,23 +172,23 @@ TEST_F(InputLineTest, TextsAndTheScriptHandOver) {
   SetInputMode(w.get(), 0, kInText);
   Enter("abc");
   EXPECT_EQ(Sent(), 2u);
-  MainForm().ScriptRunning = false;
+  TheMainForm().ScriptRunning = false;
 
   // With none of the entry flags Enter does nothing; other keys never send.
   SetInputMode(w.get(), 0x3F, 0x1);
   Enter("12");
-  MainForm().InputComboBox.Text = "12";
+  TheMainForm().InputComboBox.Text = "12";
   SetInputMode(w.get(), 0, kInNumber);
-  MainForm().InputComboBoxKeyDown(32);
+  TheMainForm().InputComboBoxKeyDown(32);
   EXPECT_EQ(Sent(), 2u);
-  EXPECT_EQ(MainForm().InputComboBoxKeyPress(13), 0);
-  EXPECT_EQ(MainForm().InputComboBoxKeyPress(27), 0);
-  EXPECT_EQ(MainForm().InputComboBoxKeyPress('a'), 'a');
+  EXPECT_EQ(TheMainForm().InputComboBoxKeyPress(13), 0);
+  EXPECT_EQ(TheMainForm().InputComboBoxKeyPress(27), 0);
+  EXPECT_EQ(TheMainForm().InputComboBoxKeyPress('a'), 'a');
 }
 
 TEST_F(InputLineTest, ListModes) {
   ConfigDlg().QuickText = {"M6", pvtest::J("面取り")};
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   f.FillInputList(1);
   EXPECT_EQ(f.InputComboBox.Tag, 1);
   EXPECT_EQ(f.InputComboBox.Items, ConfigDlg().QuickText);
@@ -210,7 +211,7 @@ TEST_F(InputLineTest, ListModes) {
 }
 
 TEST_F(InputLineTest, RepeatButtonSendsTheOfferedValue) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   f.SetRepeatValue(true, 12.345678);
   EXPECT_EQ(f.FindControl("RepeatButton")->Caption, "12.34568");
   f.RepeatButtonClick();
@@ -229,7 +230,7 @@ TEST_F(InputLineTest, RepeatButtonSendsTheOfferedValue) {
 namespace {
 
 TEST_F(InputLineTest, BrowseButtonSendsTheChosenFile) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   auto& ui = pvtest::Ui();
   // Without a browse flag the button beeps.
   SetInputMode(w.get(), 0, 0x20);

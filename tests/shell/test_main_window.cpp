@@ -19,10 +19,10 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormTexts.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/FormPanel.h"
 #include "shell/qt/MainWindow.h"
@@ -59,15 +59,15 @@ class MainWindowTest : public pvtest::UiTest {
     home_ = pvtest::MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
     setenv("PELVORO9_HOME", home_.c_str(), 1);
     platform::ResetProgramFolder();
-    MainForm().ResetWindowState();
-    MainForm().Controls = TMainForm::InitialControls();
-    MainForm().MRUFiles.Clear();
-    MainForm().MRUFilesDXF.Clear();
+    TheMainForm().ResetWindowState();
+    TheMainForm().Controls = TMainForm::InitialControls();
+    TheMainForm().MRUFiles.Clear();
+    TheMainForm().MRUFilesDXF.Clear();
     MessageTable().clear();
     ConfigDlg().ResetDefaults();
   }
   void TearDown() override {
-    MainForm().ResetWindowState();
+    TheMainForm().ResetWindowState();
     setenv("PELVORO9_HOME", oldHome_.c_str(), 1);
     platform::ResetProgramFolder();
   }
@@ -80,7 +80,7 @@ class MainWindowTest : public pvtest::UiTest {
 };
 
 TEST_F(MainWindowTest, FirstStartInAnEmptyProgramFolder) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   EXPECT_TRUE(fs::is_directory(home_ + "/DRAW"));
   EXPECT_TRUE(fs::is_directory(home_ + "/DRAW/BACKUP"));
@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyProgramFolder) {
 }
 
 TEST_F(MainWindowTest, EveryTextComesFromItsId) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   TMainWindow w;
   w.show();
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, EveryTextComesFromItsId) {
 
 TEST_F(MainWindowTest, MissingLanguageFileGivesStarsAndNoCrash) {
   WriteIni("[CONFIG]\r\nLanguage=Klingon.ms9\r\n");
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   ASSERT_FALSE(pvtest::Ui().boxes.empty());
   EXPECT_EQ(pvtest::Ui().boxes.front().text, "Language Files Not Found...");
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, PlacementAndToolPanelWidthFromTheSettings) {
     Fresh();
     WriteIni(c.ini);
     ConfigDlg().LoadSettings();
-    TMainForm& form = MainForm();
+    TMainForm& form = TheMainForm();
     form.FormCreate();
     form.FormShow();
     EXPECT_EQ(form.ToolPanelWidth, c.panel) << c.ini;
@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, PlacementAndToolPanelWidthFromTheSettings) {
 }
 
 TEST_F(MainWindowTest, ClosingWritesWindowKeysRecentFilesAndNotes) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   {
     TMainWindow w;
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, ClosingWritesWindowKeysRecentFilesAndNotes) {
   EXPECT_EQ(notes, J("買い物\r\n図面を直す\r\n"));
 
   // The next start shows the notes again and takes the placement back.
-  MainForm().ResetWindowState();
+  TheMainForm().ResetWindowState();
   form.FormCreate();
   form.FormShow();
   EXPECT_EQ(form.FusenLines, (std::vector<std::string>{J("買い物"), J("図面を直す")}));
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, ClosingWritesWindowKeysRecentFilesAndNotes) {
 }
 
 TEST_F(MainWindowTest, AFailingSettingsWriteStillSavesTheNotes) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   form.FusenLines = {"memo"};
   // A folder where the settings file should be: it cannot be written, whoever runs the test.
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, AFailingSettingsWriteStillSavesTheNotes) {
 }
 
 TEST_F(MainWindowTest, DroppedAndHandedOverPathsOpenWhole) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   RecordingView view;
   form.View = &view;
   // Longer than the 255 characters a fixed buffer would keep.
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, DroppedAndHandedOverPathsOpenWhole) {
 }
 
 TEST_F(MainWindowTest, DocumentWindowsLiveInTheMdiArea) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   TMainWindow w;
   w.show();
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, DocumentWindowsLiveInTheMdiArea) {
 }
 
 TEST_F(MainWindowTest, StatusPanelZeroTurnsYellowWhileAnInterruptingCommandRuns) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   TMainWindow w;
   w.resize(1400, 800);
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, StatusPanelZeroTurnsYellowWhileAnInterruptingCommandRuns)
 }
 
 TEST_F(MainWindowTest, InformationTabHostsTheCalculator) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   TMainWindow w;
   auto* calc = new TCalcForm(nullptr);
@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, InformationTabHostsTheCalculator) {
 }
 
 TEST_F(MainWindowTest, TheWholeWindowRendersOffscreenWithJapaneseGlyphs) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   TMainWindow w;
   w.resize(1280, 800);
@@ -345,7 +345,7 @@ TEST_F(MainWindowTest, TheWholeWindowRendersOffscreenWithJapaneseGlyphs) {
 }
 
 TEST_F(MainWindowTest, HelpSaysWhenNoneIsInstalled) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   form.HelpFile.clear();
   form.AcHelpExecute();

@@ -66,11 +66,11 @@ TEST(SingleInstance, SecondStartHandsItsPathToTheRunningCopyWhichOpensIt) {
   ASSERT_EQ(first.Start(QByteArray()), TSingleInstance::Result::Primary);
 
   RecordingView view;
-  MainForm().View = &view;
+  TheMainForm().View = &view;
   std::vector<QByteArray> received;
   first.SetHandler([&](const QByteArray& p) {
     received.push_back(p);
-    if (!p.isEmpty()) MainForm().WMCopyData(1, platform::FromFsPath(std::filesystem::path(p.toStdString())));
+    if (!p.isEmpty()) TheMainForm().WMCopyData(1, platform::FromFsPath(std::filesystem::path(p.toStdString())));
   });
   // A path far longer than 255 bytes arrives whole.
   const std::string longPath = "/tmp/" + std::string(280, 'x') + "/drawing.zu8";
@@ -85,8 +85,8 @@ TEST(SingleInstance, SecondStartHandsItsPathToTheRunningCopyWhichOpensIt) {
   ASSERT_EQ(received.size(), 2u);
   EXPECT_TRUE(received[1].isEmpty());
   EXPECT_EQ(view.created.size(), 1u);
-  MainForm().View = nullptr;
-  MainForm().ResetWindowState();
+  TheMainForm().View = nullptr;
+  TheMainForm().ResetWindowState();
 }
 
 TEST(SingleInstance, HandOversWaitUntilTheWindowIsReady) {

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "platform/Cp932.h"
-#include "shell/Config.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MessageTable.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "docwindow/RubberBand.h"
 #include "document/Geometry.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -22,12 +22,16 @@ constexpr int32_t kPointOrNumberFlags = 0x09;
 // The least length of a line the commands add.
 constexpr double kMinLength = 0.0001;
 
-// Command variables: the points collected between steps.
-struct {
+// Each command's variables: the point collected between steps.
+struct TFirstPointState {
   double Sx = 0, Sy = 0;
-} g_twoPoints, g_hv, g_cont, g_rect, g_rectCentre;
-
-double g_hvLastLength = 0.0;
+};
+TFirstPointState g_twoPoints, g_cont, g_rect, g_rectCentre;
+// The horizontal or vertical line also offers its last length again.
+struct THorizontalVerticalState {
+  double Sx = 0, Sy = 0;
+  double LastLength = 0.0;
+} g_hv;
 
 void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
 
@@ -40,7 +44,7 @@ void AskFirstPoint(TMDIChild* W, int32_t textId, const char* text) {
 
 }  // namespace
 
-double& LastHorizontalVerticalLength() { return g_hvLastLength; }
+double& LastHorizontalVerticalLength() { return g_hv.LastLength; }
 
 bool TakePointInput(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
   switch (InputEvent) {
@@ -68,7 +72,7 @@ bool TakePointInput(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
 }
 
 bool AddLineWithUndo(TMDIChild* W, double x1, double y1, double x2, double y2, uint8_t op) {
-  const TMainForm& f = MainForm();
+  const TMainFormState& f = MainForm();
   const int32_t i = W->AddLine(W->GetLinePen(), f.CurrentLineType, f.CurrentLineWidth, x1, y1, x2, y2, true);
   return W->RecordUndo(op, i);
 }
@@ -104,7 +108,7 @@ void AddOneLine(TMDIChild* W, double x1, double y1, double x2, double y2) {
 }  // namespace
 
 void CmdLineTwoPoints(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_twoPoints;
   switch (f.CommandStep) {
     case 0:
@@ -126,7 +130,7 @@ void CmdLineTwoPoints(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_hv;
   switch (f.CommandStep) {
     case 0:
@@ -138,7 +142,7 @@ void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
       ShowPrompt(W, 0x110120, "終点か長さを入力して下さい");
       SetInputMode(W, kPointFilter, kPointOrNumberFlags);
       RubberBandOrthoLine(W, v.Sx, v.Sy, 0x42);
-      f.SetRepeatValue(true, g_hvLastLength);
+      f.SetRepeatValue(true, g_hv.LastLength);
       f.CommandStep = 2;
       return;
     case 2: {
@@ -150,7 +154,7 @@ void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
       switch (InputEvent) {
         case kEvEntry: {
           const double len = W->InputValue;  // its sign kept
-          g_hvLastLength = len;
+          g_hv.LastLength = len;
           if (horizontal)
             ex = sx >= qx ? sx - len : sx + len;
           else
@@ -228,7 +232,7 @@ void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdLineContinuous(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_cont;
   switch (f.CommandStep) {
     case 0:
@@ -270,7 +274,7 @@ void AddFourSides(TMDIChild* W, const double (&x)[5], const double (&y)[5]) {
 }  // namespace
 
 void CmdRectangle(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_rect;
   switch (f.CommandStep) {
     case 0:
@@ -297,7 +301,7 @@ void CmdRectangle(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdRectangleCenter(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_rectCentre;
   switch (f.CommandStep) {
     case 0:
@@ -350,3 +354,12 @@ void CmdRectangleCenter(TMDIChild* W, int32_t InputEvent) {
       return;
   }
 }
+
+namespace {
+// The commands of this file, bound to their ids at program start.
+const TCommandRegistrar kRegisterLine(1000, CmdLineTwoPoints);
+const TCommandRegistrar kRegisterHorizontalVertical(1010, CmdLineHorizontalVertical);
+const TCommandRegistrar kRegisterContinuous(1020, CmdLineContinuous);
+const TCommandRegistrar kRegisterRectangle(1030, CmdRectangle);
+const TCommandRegistrar kRegisterRectangleCenter(1170, CmdRectangleCenter);
+}  // namespace

@@ -10,7 +10,7 @@
 
 #include "docwindow/MDIChild.h"
 #include "render/DrawHelpers.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "docwindow/qt/MDIChildWidget.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
-#include "shell/MainForm.h"
-#include "shell/qt/Cursors.h"
+#include "base/MainFormState.h"
+#include "docwindow/qt/Cursors.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 //   auto* calc = new TCalcForm(formPanel1);   // object name "CalcForm"
 //   layout->addWidget(calc);
 //
-// Its tapes go through MainForm().CalcTapeWriter and its INS key appends the display to
-// MainForm().InputComboBox (notifying "InputComboBox" and "FocusInputLine").
+// Its tapes go through TheMainForm().CalcTapeWriter and its INS key appends the display to
+// TheMainForm().InputComboBox (notifying "InputComboBox" and "FocusInputLine").
 // Keys are taken by the character they type, so every keyboard layout works.
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 // reference Z of the milling tab).
 //
 //   std::string value = "Page1";
-//   if (InputQueryNear(MainForm().AppTitle, prompt, value, 80)) ... value holds the answer
+//   if (InputQueryNear(TheMainForm().AppTitle, prompt, value, 80)) ... value holds the answer
 //
 // This header has no Qt in it, so the program's logic may call it. With the Qt services
 // installed (platform::QtUi) the box is shown; under any other services (the scripted ones of

@@ -36,7 +36,8 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUi.h"
 #include "shell/CommandStart.h"
-#include "shell/Config.h"
+#include "base/Config.h"
+#include "shell/qt/DrawingInfoDlg.h"
 #include "shell/qt/FontNameComboBox.h"
 #include "shell/qt/FormPanel.h"
 #include "shell/qt/Loupe.h"
@@ -62,7 +63,7 @@ class TStatusPanel0 : public QLabel {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QRect r = rect();
-    if (MainForm().CommandId < 0) {
+    if (TheMainForm().CommandId < 0) {
       r.adjust(2, 0, -2, -2);
       p.fillRect(r, Qt::yellow);
     } else {
@@ -187,6 +188,7 @@ void TMainWindow::SetDocumentCloseQuery(std::function<bool(TMDIChild*)> query) {
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   g_instance = this;
+  InstallDrawingInfoForm();
   setObjectName("MainForm");
   setProperty("windowClass", "TMainForm");
   EnsureFontCatalog();
@@ -238,10 +240,10 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sw) {
     if (!sw) return;
     for (auto& [child, w] : subWindows_)
-      if (w == sw) MainForm().ActiveChild = child;
+      if (w == sw) TheMainForm().ActiveChild = child;
   });
 
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.View = this;
   form.ControlChanged = [this](const std::string& name) { ControlChanged(name); };
   form.CalcTapeWriter = [this](const std::string& tape) {
@@ -252,7 +254,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   };
   form.FocusDocumentWindow = [this](TMDIChild* child) {
     if (QMdiSubWindow* sw = SubWindowOf(child)) mdiArea_->setActiveSubWindow(sw);
-    MainForm().ActiveChild = child;
+    TheMainForm().ActiveChild = child;
   };
   form.DocumentCaptionChanged = [this](TMDIChild* child) {
     if (QMdiSubWindow* sw = SubWindowOf(child)) sw->setWindowTitle(ToQ(child->Caption));
@@ -266,7 +268,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
 
 TMainWindow::~TMainWindow() {
   qApp->removeEventFilter(this);
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   if (form.View == this) form.View = nullptr;
   form.ControlChanged = nullptr;
   form.CalcTapeWriter = nullptr;
@@ -462,7 +464,7 @@ void TMainWindow::BuildTopPanel(QWidget* host) {
   commandPanel_->setDocumentMode(true);
   h->addWidget(commandPanel_, 1);
   BuildCommandTabs();
-  connect(commandPanel_, &QTabWidget::currentChanged, this, [](int i) { MainForm().CommandTabIndex = i; });
+  connect(commandPanel_, &QTabWidget::currentChanged, this, [](int i) { TheMainForm().CommandTabIndex = i; });
 }
 
 void TMainWindow::BuildCommandTabs() {
@@ -534,7 +536,7 @@ void TMainWindow::BuildCommandTabs() {
         textSizeCombo_->addItem(t);
       textSizeCombo_->setFixedWidth(60);
       connect(textSizeCombo_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (!syncing_) MainForm().TextSizeCombo.Text = FromQ(t);
+        if (!syncing_) TheMainForm().TextSizeCombo.Text = FromQ(t);
       });
       widgets_["TextSizeCombo"] = textSizeCombo_;
       fontComboBox_ = new TFontNameComboBox(page);
@@ -542,7 +544,7 @@ void TMainWindow::BuildCommandTabs() {
       fontComboBox_->SetUpAsProgramBox();
       fontComboBox_->setFixedWidth(170);
       connect(fontComboBox_, &TFontNameComboBox::OnChange, this, [this] {
-        if (!syncing_) MainForm().FontComboBox.SetValue(fontComboBox_->Value());
+        if (!syncing_) TheMainForm().FontComboBox.SetValue(fontComboBox_->Value());
       });
       widgets_["FontComboBox"] = fontComboBox_;
       lay->insertWidget(1, textSizeCombo_);
@@ -556,7 +558,7 @@ void TMainWindow::BuildCommandTabs() {
         lay->addWidget(e);
         std::string name = n;
         connect(e, &QLineEdit::textEdited, this, [name](const QString& t) {
-          TMainForm& f = MainForm();
+          TMainForm& f = TheMainForm();
           (name == "SiageEdit" ? f.SiageEdit : name == "SiageHiEdit" ? f.SiageHiEdit : f.SiageLoEdit).Text = FromQ(t);
         });
       }
@@ -638,11 +640,11 @@ void TMainWindow::BuildBottomBar(QWidget* host) {
   inputComboBox_->lineEdit()->installEventFilter(this);
   widgets_["InputComboBox"] = inputComboBox_;
   connect(inputComboBox_, &QComboBox::editTextChanged, this, [this](const QString& t) {
-    if (!syncing_) MainForm().InputComboBox.Text = FromQ(t);
+    if (!syncing_) TheMainForm().InputComboBox.Text = FromQ(t);
   });
   connect(inputComboBox_, qOverload<int>(&QComboBox::activated), this, [this](int) {
-    MainForm().InputComboBox.Text = FromQ(inputComboBox_->currentText());
-    MainForm().InputComboBoxClick();
+    TheMainForm().InputComboBox.Text = FromQ(inputComboBox_->currentText());
+    TheMainForm().InputComboBoxClick();
     SyncInputLine();
   });
   auto* inputMenu = new QMenu(inputComboBox_);
@@ -813,7 +815,7 @@ QMdiSubWindow* TMainWindow::SubWindowOf(TMDIChild* child) const {
 void TMainWindow::OnClick(const std::string& name, std::function<void()> handler) { handlers_[name] = std::move(handler); }
 
 void TMainWindow::Click(const std::string& name) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   if (QToolButton* b = ToolButton(name); b && IsToggle(name)) {
     if (TMainForm::TControlState* c = form.FindControl(name)) c->Down = b->isChecked();
     // The annotation values that new elements read follow their buttons.
@@ -829,7 +831,7 @@ void TMainWindow::Click(const std::string& name) {
 // ------------------------------------------------------------------ showing the state
 
 void TMainWindow::SyncControl(const std::string& name) {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   const TMainForm::TControlState* c = form.FindControl(name);
   if (QToolButton* b = ToolButton(name)) {
     if (c) {
@@ -879,7 +881,7 @@ void TMainWindow::SyncControl(const std::string& name) {
 }
 
 void TMainWindow::SyncAll() {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   syncing_ = true;
   for (const auto& c : form.Controls) SyncControl(c.Name);
   if (!form.Caption.empty()) setWindowTitle(ToQ(form.Caption));
@@ -896,7 +898,7 @@ void TMainWindow::SyncAll() {
 }
 
 void TMainWindow::SyncInputLine() {
-  const auto& in = MainForm().InputComboBox;
+  const auto& in = TheMainForm().InputComboBox;
   syncing_ = true;
   QStringList items;
   for (const std::string& s : in.Items) items << ToQ(s);
@@ -918,7 +920,7 @@ void TMainWindow::ControlChanged(const std::string& name) {
     inputComboBox_->setFocus();
     inputComboBox_->lineEdit()->end(false);
   } else if (name == "FocusDocument") {
-    if (QMdiSubWindow* sw = SubWindowOf(MainForm().ActiveChild)) {
+    if (QMdiSubWindow* sw = SubWindowOf(TheMainForm().ActiveChild)) {
       if (sw->widget()) sw->widget()->setFocus();
     } else {
       setFocus();
@@ -945,14 +947,14 @@ void TMainWindow::Refresh() {
   SyncAll();
   // The command's name and prompt as the logic last set them.
   for (int i = 0; i < 2; ++i)
-    if (!MainForm().StatusPanelText[i].empty()) panels_[i]->setText(ToQ(MainForm().StatusPanelText[i]));
+    if (!TheMainForm().StatusPanelText[i].empty()) panels_[i]->setText(ToQ(TheMainForm().StatusPanelText[i]));
   SyncInputLine();
   RebuildDynamicButtons();
   RebuildRecentMenus();
 }
 
 void TMainWindow::RebuildDynamicButtons() {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   auto rebuild = [this](QToolBar* bar, const std::vector<TMainForm::TDynamicButton>& entries, bool symbols) {
     if (!bar) return;
     bar->clear();
@@ -980,7 +982,7 @@ void TMainWindow::RebuildDynamicButtons() {
       const size_t index = i;
       connect(b, &QToolButton::clicked, this, [this, symbols, hint, index] {
         if (symbols) {
-          MainForm().QuickSymbolButtonClick(hint);
+          TheMainForm().QuickSymbolButtonClick(hint);
         } else if (scriptButtonHandler_) {
           scriptButtonHandler_(static_cast<int>(index));
         }
@@ -999,7 +1001,7 @@ void TMainWindow::RebuildRecentMenus() {
     a->deleteLater();
   }
   recentActions_.clear();
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   auto insert = [this](TMRUFiles& list, QMenu* menu, const std::string& anchorName) {
     QAction* anchor = Action(anchorName);
     if (!anchor || !menu) return;
@@ -1060,7 +1062,7 @@ void TMainWindow::DocumentWindowCreated(TMDIChild* child) {
     sw->show();
   }
   mdiArea_->setActiveSubWindow(sw);
-  MainForm().ActiveChild = child;
+  TheMainForm().ActiveChild = child;
 }
 
 void TMainWindow::DocumentWindowDestroying(TMDIChild* child) {
@@ -1078,7 +1080,7 @@ void TMainWindow::DocumentWindowDestroying(TMDIChild* child) {
 }
 
 bool TMainWindow::CloseAllDocuments() {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   // Each window is asked in turn, as its own close box would ask; the first refusal stops.
   const std::vector<TMDIChild*> open = form.DocumentWindows;
   for (TMDIChild* c : open) {
@@ -1097,7 +1099,7 @@ bool TMainWindow::CloseAllDocuments() {
 void TMainWindow::RunFirstShowing() {
   if (firstShown_) return;
   firstShown_ = true;
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormShow();
   setAcceptDrops(true);
   const int active = form.CommandTabIndex;
@@ -1121,7 +1123,7 @@ void TMainWindow::RunFirstShowing() {
 }
 
 void TMainWindow::HandBackState() {
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   const QRect g = geometry();
   form.Left = g.x();
   form.Top = g.y();
@@ -1151,7 +1153,7 @@ void TMainWindow::closeEvent(QCloseEvent* e) {
 
 void TMainWindow::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
-  MainForm().FormResize();
+  TheMainForm().FormResize();
 }
 
 void TMainWindow::dragEnterEvent(QDragEnterEvent* e) {
@@ -1164,17 +1166,17 @@ void TMainWindow::dropEvent(QDropEvent* e) {
     if (u.isLocalFile()) paths.push_back(platform::FromFsPath(std::filesystem::path(u.toLocalFile().toStdString())));
   e->acceptProposedAction();
   // The whole name of each file, however long, in the order given.
-  MainForm().WMDropFiles(paths);
+  TheMainForm().WMDropFiles(paths);
   SyncAll();
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::ToolTip && !MainForm().ShowHints) return true;
+  if (e->type() == QEvent::ToolTip && !TheMainForm().ShowHints) return true;
   if (watched == inputComboBox_->lineEdit() || watched == inputComboBox_) {
     if (e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        TMainForm& form = MainForm();
+        TMainForm& form = TheMainForm();
         form.InputComboBox.Text = FromQ(inputComboBox_->currentText());
         form.InputComboBox.SelStart = static_cast<int32_t>(form.InputComboBox.Text.size());
         form.InputComboBoxKeyDown(13);
@@ -1196,7 +1198,7 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
       }
       TMDIChild* c = child;
       closingChild_ = true;
-      MainForm().DestroyDocumentWindow(c);
+      TheMainForm().DestroyDocumentWindow(c);
       closingChild_ = false;
       return false;  // the sub-window closes and deletes itself
     }

@@ -8,13 +8,13 @@
 // For the other parts of the program:
 // - Controls are found by their component names: ToolButton("LineButton"), Action("AcFileNew"),
 //   Widget("PageGrid"). Every tool button and action carries its name as objectName; a tool
-//   button's Tag and Down state live in MainForm().FindControl(name).
+//   button's Tag and Down state live in TheMainForm().FindControl(name).
 // - A click on any named control runs the handler registered for that name with OnClick
 //   (after the button's new Down state went into the state); the default wiring is in
-//   shell/qt/MainWindowWiring.cpp. Command buttons run MainForm().AcCommandExecute(name).
-// - After the logic changes a control's state it calls MainForm().NotifyControl(name); the
+//   shell/qt/MainWindowWiring.cpp. Command buttons run TheMainForm().AcCommandExecute(name).
+// - After the logic changes a control's state it calls TheMainForm().NotifyControl(name); the
 //   window then shows it ("InputComboBox", "FocusInputLine", "FocusDocument" are understood).
-// - Document windows: MainForm().CreateDocumentWindow(path) makes the TMDIChild; the window
+// - Document windows: TheMainForm().CreateDocumentWindow(path) makes the TMDIChild; the window
 //   wraps it in a sub-window of the MDI area, with the widget that SetDocumentWidgetFactory
 //   makes (a plain placeholder until the document window's widget is registered).
 // - Places for the panels of other parts: PageArea() (page tab), EditorArea() (editor tab),

@@ -1,6 +1,6 @@
 // What each named control of the main window does when clicked. One line per control or
 // group, in blocks by area of the program: add your wiring in your block with small edits.
-// A handler runs after a toggle button's new Down state went into MainForm(); the window
+// A handler runs after a toggle button's new Down state went into TheMainForm(); the window
 // shows every control's state again after it.
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +18,7 @@
 #include "shell/qt/MainWindow.h"
 
 void TMainWindow::WireHandlers() {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
 
   // ---------------------------------------------------------------- program start and window
   OnClick("AcExit", [this] { close(); });

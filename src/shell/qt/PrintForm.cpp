@@ -328,10 +328,10 @@ void InstallPrintForm(QWidget* parent) {
     PrintForm().FormCreate();
     g_window = new TPrintFormWindow(PrintForm(), parent);
   }
-  MainForm().ShowPrintForm = [](int mode) {
+  TheMainForm().ShowPrintForm = [](int mode) {
     TPrintForm& form = PrintForm();
     form.SetPrintMode(mode);
-    TMDIChild* child = MainForm().ActiveChild;
+    TMDIChild* child = TheMainForm().ActiveChild;
     form.Window = child;
     form.WindowCaption = child ? child->Caption : std::string();
     if (g_window) g_window->ShowModal();

@@ -13,7 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUi.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
 #include "shell/qt/CalcForm.h"
@@ -79,7 +79,7 @@ int PelvoroMain(int argc, char** argv) {
   int rc = 0;
   try {
     // 1. The main window, first and alone.
-    TMainForm& form = MainForm();
+    TMainForm& form = TheMainForm();
     for (const std::string& a : args) form.CommandLineArgs.push_back(platform::FromFsPath(a));
     Guarded([&] { form.FormCreate(); });
     auto window = std::make_unique<TMainWindow>();
@@ -104,7 +104,7 @@ int PelvoroMain(int argc, char** argv) {
       TMainWindow* w = window.get();
       instance->SetHandler([w](const QByteArray& path) {
         w->BringToFront();
-        if (!path.isEmpty()) MainForm().WMCopyData(1, platform::FromFsPath(std::filesystem::path(path.toStdString())));
+        if (!path.isEmpty()) TheMainForm().WMCopyData(1, platform::FromFsPath(std::filesystem::path(path.toStdString())));
       });
     }
 

@@ -74,7 +74,7 @@ void SetupTaskDialog(const std::string& message, const std::string& button1, con
 }
 
 void TTaskDlg::FormShow() {
-  Caption = MainForm().AppTitle;
+  Caption = TheMainForm().AppTitle;
   Checked = false;
   ModalResult = 0;
 }

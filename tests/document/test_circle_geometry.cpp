@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "commands/draw/CircleGeometry.h"
+#include "document/CircleGeometry.h"
 
 namespace {
 

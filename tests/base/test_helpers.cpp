@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
-#include "document/Helpers.h"
-#include "shell/MessageTable.h"
+#include "base/Helpers.h"
+#include "base/MessageTable.h"
 #include "support/TestEnv.h"
 
 using pvtest::J;

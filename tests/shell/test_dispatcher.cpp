@@ -1,5 +1,6 @@
 // The command dispatcher: input-state reset, the step-function table, interrupting
 // commands and the automatic backup.
+#include "shell/MainForm.h"
 #include "docwindow/test_dispatcher_fixture.h"
 #include "document/ZU8.h"
 #include "docwindow/RubberBand.h"
@@ -17,7 +18,7 @@ constexpr int32_t kRecorderId = 99990;
 
 TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
   RegisterStepFunction(kRecorderId, pvtest::RecordingStep);
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   f.CommandId = kRecorderId;
   f.CommandStep = 3;
   f.InputComboBox.Text = "12";
@@ -63,7 +64,7 @@ TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
 }
 
 TEST_F(EngineTest, IdsWithoutAStepFunctionIgnoreEvents) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   f.AcCommandExecute("cutGoButton");
   EXPECT_EQ(f.CommandId, 9000);
   EXPECT_TRUE(f.FindControl("cutGoButton")->Down);
@@ -87,15 +88,15 @@ TEST_F(EngineTest, CommandButtonTableHoldsEveryCommandOnce) {
   }
   // The 180 buttons of the command tabs plus the two with drop-down menus.
   EXPECT_EQ(commands, 182);
-  const TMainForm::TControlState* line = MainForm().FindControl("LineButton");
+  const TMainForm::TControlState* line = TheMainForm().FindControl("LineButton");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->Tag, 1000);
   EXPECT_EQ(line->Hint, J("２点線(L)"));
-  EXPECT_EQ(MainForm().FindControl("LineBox2Button")->Tag, 1170);
+  EXPECT_EQ(TheMainForm().FindControl("LineBox2Button")->Tag, 1170);
 }
 
 TEST_F(EngineTest, StartingACommandPressesItsButtonOnly) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   f.AcCommandExecute("LineButton");
   EXPECT_TRUE(f.FindControl("LineButton")->Down);
   EXPECT_EQ(f.CommandButtonName, "LineButton");
@@ -108,7 +109,7 @@ TEST_F(EngineTest, StartingACommandPressesItsButtonOnly) {
 }
 
 TEST_F(EngineTest, NothingStartsWithoutADocumentWindow) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   f.ActiveChild = nullptr;
   f.AcCommandExecute("LineBoxButton");
   EXPECT_EQ(f.CommandId, 1000);
@@ -119,12 +120,12 @@ TEST_F(EngineTest, NothingStartsWithoutADocumentWindow) {
 // A stand-in for the zoom window: it asks for a free point and ends itself on the first one.
 void FakeZoomWindow(TMDIChild* W, int32_t e) {
   pvtest::RecordingStep(W, e);
-  if (MainForm().CommandStep == 0) {
+  if (TheMainForm().CommandStep == 0) {
     ShowStatusText(W, "zoom");
     SetInputMode(W, 0, 0x2);
-    MainForm().CommandStep = 1;
+    TheMainForm().CommandStep = 1;
   } else if (e == kEvFreePoint) {
-    MainForm().RestoreCommand();
+    TheMainForm().RestoreCommand();
   }
 }
 
@@ -142,13 +143,13 @@ class InterruptTest : public EngineTest {
   }
   // The line command waiting for its end point.
   void LineAtStepTwo() {
-    MainForm().AcCommandExecute("LineButton");
+    TheMainForm().AcCommandExecute("LineButton");
     Point(3, 4);
     ASSERT_EQ(Step(), 2);
     w->CursorId = 9;  // a snap cursor that must come back
   }
   void ExpectLineResumed() {
-    TMainForm& f = MainForm();
+    TMainForm& f = TheMainForm();
     EXPECT_EQ(f.CommandId, 1000);
     EXPECT_EQ(Step(), 2);
     EXPECT_EQ(Prompt(), J("終点を入力して下さい"));
@@ -164,7 +165,7 @@ class InterruptTest : public EngineTest {
 };
 
 TEST_F(InterruptTest, ZoomWindowSuspendsTheLineAtStepTwoAndItResumesThere) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   LineAtStepTwo();
   f.AcCommandExecute("BoxZoomButton");
   EXPECT_EQ(f.CommandId, -1);
@@ -187,7 +188,7 @@ TEST_F(InterruptTest, ZoomWindowSuspendsTheLineAtStepTwoAndItResumesThere) {
 }
 
 TEST_F(InterruptTest, AnyInterruptingButtonCancelsTheRunningInterruption) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   LineAtStepTwo();
   f.AcCommandExecute("BoxZoomButton");
   RecordedEvents().clear();
@@ -204,7 +205,7 @@ TEST_F(InterruptTest, AnyInterruptingButtonCancelsTheRunningInterruption) {
 
 TEST_F(InterruptTest, AnInterruptionBeforeAnyButtonResumesTheFirstCommand) {
   // The two-point line runs from the window's creation without its button ever pressed.
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   CommandDispatcher(w.get(), kEvStart);
   Point(3, 4);
   f.AcCommandExecute("BoxZoomButton");
@@ -215,7 +216,7 @@ TEST_F(InterruptTest, AnInterruptionBeforeAnyButtonResumesTheFirstCommand) {
 }
 
 TEST_F(InterruptTest, ANormalButtonDuringAnInterruptionAbandonsTheSuspendedCommand) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   LineAtStepTwo();
   f.AcCommandExecute("BoxZoomButton");
   f.AcCommandExecute("LineBoxButton");
@@ -229,7 +230,7 @@ TEST_F(InterruptTest, ANormalButtonDuringAnInterruptionAbandonsTheSuspendedComma
 
 TEST_F(EngineTest, QuickSymbolStartsAtStepTwoWithPresetEvent) {
   RegisterStepFunction(3000, pvtest::RecordingStep);
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   f.QuickSymbolButtonClick("BOLT.QS7");
   ASSERT_EQ(RecordedEvents().size(), 1u);
   EXPECT_EQ(RecordedEvents()[0].Event, -2);
@@ -254,7 +255,7 @@ class BackupTest : public EngineTest {
   }
   std::string BackupFile(const char* folder) const { return drawFolder + "/" + folder + "/Part-7.zu8"; }
   void Starts(int n) {
-    for (int i = 0; i < n; ++i) MainForm().AcCommandExecute("LineButton");
+    for (int i = 0; i < n; ++i) TheMainForm().AcCommandExecute("LineButton");
   }
   std::string drawFolder;
 };

@@ -4,7 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "support/TestEnv.h"
 
 using platform::IniFile;

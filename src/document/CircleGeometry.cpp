@@ -1,4 +1,4 @@
-#include "commands/draw/CircleGeometry.h"
+#include "document/CircleGeometry.h"
 
 #include <cmath>
 

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "shell/MainForm.h"
 #include "docwindow/qt/MDIChildWidget.h"
 #include "docwindow/test_dispatcher_fixture.h"
 #include "platform/Cp932.h"
@@ -19,13 +20,13 @@ class InputWidgetTest : public pvtest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    MainForm().AcCommandExecute("LineButton");
+    TheMainForm().AcCommandExecute("LineButton");
     widget = std::make_unique<MDIChildWidget>(w.get());
     widget->resize(800, 600);
     widget->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
     QApplication::processEvents();
-    MainForm().RedrawPending = false;
+    TheMainForm().RedrawPending = false;
   }
   void TearDown() override {
     RegisterStepFunction(kRecorderId, nullptr);
@@ -62,7 +63,7 @@ TEST_F(InputWidgetTest, TwoClicksDrawALine) {
   EXPECT_EQ(w->Elements[0].D(1), 0);
   EXPECT_EQ(w->Elements[0].D(2), 10);
   EXPECT_EQ(w->Elements[0].D(3), 10);
-  EXPECT_EQ(MainForm().StatusPanelText[7], "X 10.000");
+  EXPECT_EQ(TheMainForm().StatusPanelText[7], "X 10.000");
 }
 
 TEST_F(InputWidgetTest, CtrlZAndCtrlAUndoAndRedoTheDrawing) {
@@ -75,12 +76,12 @@ TEST_F(InputWidgetTest, CtrlZAndCtrlAUndoAndRedoTheDrawing) {
   EXPECT_FALSE(w->Elements[0].Deleted);
   // The command was restarted by each: it waits for a start point, with no text typed.
   EXPECT_EQ(Step(), 1);
-  EXPECT_EQ(MainForm().InputComboBox.Text, "");
+  EXPECT_EQ(TheMainForm().InputComboBox.Text, "");
 }
 
 TEST_F(InputWidgetTest, KeysAndTypedCharactersReachTheWindow) {
   RegisterStepFunction(kRecorderId, pvtest::RecordingStep);
-  MainForm().CommandId = kRecorderId;
+  TheMainForm().CommandId = kRecorderId;
   QTest::keyClick(widget.get(), Qt::Key_Backspace);
   QTest::keyClick(widget.get(), Qt::Key_End);
   QTest::keyClick(widget.get(), Qt::Key_Escape);
@@ -93,7 +94,7 @@ TEST_F(InputWidgetTest, KeysAndTypedCharactersReachTheWindow) {
   // A digit starts typing in the input line.
   SetInputMode(w.get(), 0, 0x8);
   QTest::keyClicks(widget.get(), "7");
-  EXPECT_EQ(MainForm().InputComboBox.Text, "7");
+  EXPECT_EQ(TheMainForm().InputComboBox.Text, "7");
   // Shift+Left pans by twice the scroll step.
   QTest::keyClick(widget.get(), Qt::Key_Left, Qt::ShiftModifier);
   EXPECT_EQ(w->PanX, 300);

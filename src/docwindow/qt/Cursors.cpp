@@ -1,4 +1,4 @@
-#include "shell/qt/Cursors.h"
+#include "docwindow/qt/Cursors.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,15 +1,15 @@
-#include "shell/Config.h"
+#include "base/Config.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 const char* const TConfigDlg::PenNames[16] = {
     "Black", "Red", "Green", "Blue", "Yellow", "Magenta", "Cyan", "White",

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "shell/MainForm.h"
 #include "docwindow/hit_fixture.h"
 #include "document/Geometry.h"
 #include "platform/qt/QImageCanvas.h"
@@ -165,7 +166,7 @@ class RubberBandTest : public pvtest::HitWindowTest {
     HitWindowTest::SetUp();
     RegisterStepFunction(1000, NoStep);
     RegisterStepFunction(-1, InterruptingStep);
-    MainForm().AcCommandExecute("LineButton");
+    TheMainForm().AcCommandExecute("LineButton");
     // A drawing under the bands: lines, a circle, a text and the elements some kinds move.
     w->AddLine(0, 0, 1, -50, -40, 50, 40, false);
     w->AddLine(2, 0, 3, -50, 0, 50, 0, false);
@@ -210,13 +211,13 @@ class RubberBandTest : public pvtest::HitWindowTest {
         case Scenario::RedrawWhileInterrupted: {
           g_interruptingKind = s == Scenario::SameKindInterrupt ? &k : nullptr;
           const auto suspended = Shot();
-          MainForm().AcCommandExecute("BoxZoomButton");
+          TheMainForm().AcCommandExecute("BoxZoomButton");
           Move(1, 2);
           Move(-7, 4);
           if (s == Scenario::RedrawWhileInterrupted) w->RedrawAll(true);
           Move(9, 9);
           w->FormKeyDown(TMDIChild::kKeyEscape, 0);  // back to the suspended command
-          ASSERT_EQ(MainForm().CommandId, 1000);
+          ASSERT_EQ(TheMainForm().CommandId, 1000);
           ASSERT_EQ(w->RubberBandKind, k.kind);
           // The resumed command's own band is back, exactly as it was.
           ASSERT_EQ(Shot(), suspended);
@@ -377,7 +378,7 @@ TEST_F(RubberBandTest, TheShapesOfTheKinds) {
   EXPECT_EQ(remembered(26).Segments, (std::vector<Seg>{{0, 8, 0, -5}}));
   EraseRubberBand(w.get());
   // Kind 27 under the radius command (4060): inside, from the centre towards the cursor.
-  MainForm().CommandId = 4060;
+  TheMainForm().CommandId = 4060;
   RubberBandRadiusDimension(w.get(), 5, 0, 0x10);
   RubberBandRadiusDimension(w.get(), 0, 0, 0x42);
   Move(2, 0);
@@ -385,13 +386,13 @@ TEST_F(RubberBandTest, TheShapesOfTheKinds) {
   Move(8, 0);
   EXPECT_EQ(remembered(27).Segments, (std::vector<Seg>{{0, 0, 8, 0}}));
   EraseRubberBand(w.get());
-  MainForm().CommandId = 4080;  // another radius command: from the cursor's foot to the far side
+  TheMainForm().CommandId = 4080;  // another radius command: from the cursor's foot to the far side
   RubberBandRadiusDimension(w.get(), 5, 0, 0x10);
   RubberBandRadiusDimension(w.get(), 0, 0, 0x42);
   Move(8, 0);
   EXPECT_EQ(remembered(27).Segments, (std::vector<Seg>{{8, 0, -5, 0}}));
   EraseRubberBand(w.get());
-  MainForm().CommandId = 1000;
+  TheMainForm().CommandId = 1000;
   // Kind 29: nothing within 0.01 of the centre.
   RubberBandAngleDimension(w.get(), 0, 1, 0x08);
   RubberBandAngleDimension(w.get(), 0, 0, 0x42);

@@ -1,4 +1,4 @@
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 
 #include <cfloat>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 // ------------------------------------------------------------------ error boxes
 

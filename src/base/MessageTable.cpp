@@ -1,9 +1,9 @@
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 
 std::vector<tgMessageBuf>& MessageTable() {
   static std::vector<tgMessageBuf> table;

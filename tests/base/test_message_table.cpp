@@ -3,8 +3,8 @@
 
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MessageTable.h"
 #include "support/TestEnv.h"
 
 using pvtest::J;

@@ -11,8 +11,9 @@
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
-#include "print_fixture.h"
-#include "shell/MessageTable.h"
+#include "render/print_fixture.h"
+#include "base/MessageTable.h"
+#include "shell/MainForm.h"
 #include "shell/qt/PrintForm.h"
 
 using pvtest::J;
@@ -43,16 +44,16 @@ class PrintWindowTest : public pvtest::UiTest {
     child->AddLine(0, 0, 1, 0, 0, 100, 50, false);
     child->AddPage("");
     child->CurrentPage = 0;
-    MainForm().ActiveChild = child.get();
+    TheMainForm().ActiveChild = child.get();
     RegisterStepFunction(kProbeCommand, &RecordStep);
-    savedCommand = MainForm().CommandId;
-    MainForm().CommandId = kProbeCommand;
+    savedCommand = TheMainForm().CommandId;
+    TheMainForm().CommandId = kProbeCommand;
     StepEvents().clear();
   }
   void TearDown() override {
-    MainForm().CommandId = savedCommand;
+    TheMainForm().CommandId = savedCommand;
     RegisterStepFunction(kProbeCommand, nullptr);
-    MainForm().ActiveChild = nullptr;
+    TheMainForm().ActiveChild = nullptr;
     platform::SetPrinter(nullptr);
     child.reset();
   }
@@ -66,7 +67,7 @@ class PrintWindowTest : public pvtest::UiTest {
       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
       QApplication::sendEvent(w, &press);
     });
-    (MainForm().*command)();
+    (TheMainForm().*command)();
   }
 
   pvtest::FakePrinter printer;
@@ -144,7 +145,7 @@ TEST_F(PrintWindowTest, PrintingFromTheWindowClosesIt) {
   QTimer::singleShot(0, [] {
     if (TPrintFormWindow* w = PrintFormWindow()) w->Action("PrintItem")->trigger();
   });
-  MainForm().AcPrintExecute();
+  TheMainForm().AcPrintExecute();
   ASSERT_EQ(printer.jobs.size(), 1u);
   EXPECT_EQ(printer.jobs[0].title, "Pelvoro( window.zu8 )");
   EXPECT_FALSE(W().isVisible());
@@ -152,8 +153,8 @@ TEST_F(PrintWindowTest, PrintingFromTheWindowClosesIt) {
 }
 
 TEST_F(PrintWindowTest, WithoutADocumentWindowNothingOpens) {
-  MainForm().ActiveChild = nullptr;
-  MainForm().AcPrintExecute();
+  TheMainForm().ActiveChild = nullptr;
+  TheMainForm().AcPrintExecute();
   EXPECT_EQ(pvtest::Ui().beeps, 1);
   EXPECT_FALSE(W().isVisible());
 }

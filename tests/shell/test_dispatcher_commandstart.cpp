@@ -1,5 +1,6 @@
 // Command start from the main window: attribute buttons, the pseudo-scale button and the
 // automatic point recognition switch.
+#include "shell/MainForm.h"
 #include "docwindow/test_dispatcher_fixture.h"
 #include "platform/Cp932.h"
 
@@ -9,7 +10,7 @@ using pvtest::J;
 namespace {
 
 TEST_F(EngineTest, AttributeButtonsSetTheCurrentAttributesAndPressOneOfTheirGroup) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   f.SolidButtonClick("TempLineButton");
   EXPECT_EQ(f.CurrentLineType, 6);
   EXPECT_TRUE(f.FindControl("TempLineButton")->Down);
@@ -34,7 +35,7 @@ TEST_F(EngineTest, AttributeButtonsSetTheCurrentAttributesAndPressOneOfTheirGrou
 }
 
 TEST_F(EngineTest, PseudoScaleButton) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   auto& ui = pvtest::Ui();
   const TMainForm::TControlState* b = f.FindControl("DimOutScaleButton");
   ui.inputAnswers = {std::string("1")};
@@ -75,7 +76,7 @@ TEST_F(EngineTest, PseudoScaleButton) {
 }
 
 TEST_F(EngineTest, AutomaticPointRecognitionRemembersTheSnapButtons) {
-  TMainForm& f = MainForm();
+  TMainForm& f = TheMainForm();
   for (const char* n : {"VertPointButton", "SidePointButton", "CenterPointButton"}) f.FindControl(n)->Down = true;
   f.FindControl("AutoPointButton")->Down = true;
   f.AcAutoPointExecute();  // off
@@ -94,12 +95,12 @@ TEST_F(EngineTest, AutomaticPointRecognitionRemembersTheSnapButtons) {
 }
 
 TEST_F(EngineTest, GridValueShowsThreeDecimalsAtMost) {
-  MainForm().ShowGridValue(2.5);
-  EXPECT_EQ(MainForm().FindControl("GridButton")->Caption, "2.5");
-  MainForm().ShowGridValue(0.12345);
-  EXPECT_EQ(MainForm().FindControl("GridButton")->Caption, "0.123");
-  MainForm().ShowGridValue(10);
-  EXPECT_EQ(MainForm().FindControl("GridButton")->Caption, "10");
+  TheMainForm().ShowGridValue(2.5);
+  EXPECT_EQ(TheMainForm().FindControl("GridButton")->Caption, "2.5");
+  TheMainForm().ShowGridValue(0.12345);
+  EXPECT_EQ(TheMainForm().FindControl("GridButton")->Caption, "0.123");
+  TheMainForm().ShowGridValue(10);
+  EXPECT_EQ(TheMainForm().FindControl("GridButton")->Caption, "10");
 }
 
 }  // namespace

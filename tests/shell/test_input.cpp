@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "shell/MainForm.h"
 #include "docwindow/Input.h"
 #include "docwindow/test_dispatcher_fixture.h"
 #include "platform/Cp932.h"
@@ -20,9 +21,9 @@ class InputTest : public pvtest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    MainForm().AcCommandExecute("LineButton");
+    TheMainForm().AcCommandExecute("LineButton");
     w->FormCreate(800, 600);
-    MainForm().RedrawPending = false;
+    TheMainForm().RedrawPending = false;
   }
   // Moves to (x, y) and clicks there with the left button.
   void ClickAt(int x, int y, int shift = 0) {
@@ -36,7 +37,7 @@ class InputTest : public pvtest::EngineTest {
   }
   void Record() {
     RegisterStepFunction(kRecorderId, pvtest::RecordingStep);
-    MainForm().CommandId = kRecorderId;
+    TheMainForm().CommandId = kRecorderId;
     RecordedEvents().clear();
   }
   void TearDown() override {
@@ -53,8 +54,8 @@ TEST_F(InputTest, TwoClicksDrawALineOnGridPoints) {
   EXPECT_EQ(Step(), 2);
   EXPECT_EQ(w->LastInputPoint.x, 10);
   EXPECT_EQ(w->LastInputPoint.y, 0);
-  EXPECT_EQ(MainForm().StatusPanelText[7], "X 10.000");
-  EXPECT_EQ(MainForm().StatusPanelText[8], "Y 0.000");
+  EXPECT_EQ(TheMainForm().StatusPanelText[7], "X 10.000");
+  EXPECT_EQ(TheMainForm().StatusPanelText[8], "Y 0.000");
   ClickAt(400 + 36, 300 + 1);  // the same grid point: a beep
   EXPECT_EQ(Beeps(), 1);
   EXPECT_EQ(Step(), 2);
@@ -79,11 +80,11 @@ TEST_F(InputTest, ShiftGivesTheFreePointAndTheFirstMoveAfterAPressIsSkipped) {
   EXPECT_EQ(w->LastInputPoint.y, wy);
   // Nothing happens while the window is not the active one, or after a resize until the
   // window was redrawn.
-  MainForm().ActiveChild = nullptr;
+  TheMainForm().ActiveChild = nullptr;
   w->FormMouseMove(0, 600, 300);
   EXPECT_EQ(w->LastInputPoint.x, wx);
-  MainForm().ActiveChild = w.get();
-  MainForm().RedrawPending = true;
+  TheMainForm().ActiveChild = w.get();
+  TheMainForm().RedrawPending = true;
   w->FormMouseMove(0, 600, 300);
   EXPECT_EQ(w->LastInputPoint.x, wx);
 }
@@ -135,7 +136,7 @@ TEST_F(InputTest, LeftClickRules) {
 
 TEST_F(InputTest, WhileAScriptRunsClicksGoToIt) {
   Record();
-  MainForm().ScriptRunning = true;
+  TheMainForm().ScriptRunning = true;
   w->ScriptInputState = -1;
   ClickAt(436, 300);  // a grid point
   EXPECT_EQ(w->ScriptInputState, 3);
@@ -147,7 +148,7 @@ TEST_F(InputTest, WhileAScriptRunsClicksGoToIt) {
   // Esc asks the script to stop.
   w->FormKeyDown(M::kKeyEscape, 0);
   EXPECT_EQ(w->ScriptInputState, 255);
-  MainForm().ScriptRunning = false;
+  TheMainForm().ScriptRunning = false;
 }
 
 TEST_F(InputTest, MiddleButtonPansInStepsOfFivePixelsOrMore) {
@@ -188,7 +189,7 @@ TEST_F(InputTest, WheelKeepsTheWorldPointUnderTheCursor) {
       EXPECT_NEAR(after[1], before[1], pixel);
     }
   }
-  EXPECT_EQ(MainForm().FindControl("DimOutScaleButton")->Down, false);
+  EXPECT_EQ(TheMainForm().FindControl("DimOutScaleButton")->Down, false);
 }
 
 TEST_F(InputTest, WheelBeyondTheZoomLimitBeepsAndKeepsTheView) {
@@ -202,7 +203,7 @@ TEST_F(InputTest, WheelBeyondTheZoomLimitBeepsAndKeepsTheView) {
   EXPECT_EQ(w->PanY, panY);
   EXPECT_EQ(w->ViewBackCount, saved + 1);
   // Over another window than the active one: a beep.
-  MainForm().ActiveChild = nullptr;
+  TheMainForm().ActiveChild = nullptr;
   w->FormMouseWheel(0, 120, 100, 100);
   EXPECT_EQ(Beeps(), 2);
 }
@@ -245,15 +246,15 @@ TEST_F(InputTest, EscEndsAnInterruptingCommand) {
   ClickAt(436, 300);
   ASSERT_EQ(Step(), 2);
   RegisterStepFunction(-5, pvtest::RecordingStep);
-  MainForm().AcCommandExecute("OriginDummyButton");
-  MainForm().SetControlDown("OriginButton", true);
-  EXPECT_EQ(MainForm().CommandId, -5);
+  TheMainForm().AcCommandExecute("OriginDummyButton");
+  TheMainForm().SetControlDown("OriginButton", true);
+  EXPECT_EQ(TheMainForm().CommandId, -5);
   w->FormKeyDown(M::kKeyEscape, 0);
-  EXPECT_EQ(MainForm().CommandId, 1000);
+  EXPECT_EQ(TheMainForm().CommandId, 1000);
   EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Prompt(), J("終点を入力して下さい"));
   EXPECT_EQ(w->RubberBandKind, 2);
-  EXPECT_FALSE(MainForm().FindControl("OriginButton")->Down);
+  EXPECT_FALSE(TheMainForm().FindControl("OriginButton")->Down);
   RegisterStepFunction(-5, nullptr);
 }
 
@@ -289,27 +290,27 @@ TEST_F(InputTest, InsertAndTheRightButtonStepThroughTheCandidates) {
 TEST_F(InputTest, TypedCharacters) {
   Record();
   std::vector<std::string> told;
-  MainForm().ControlChanged = [&](const std::string& n) { told.push_back(n); };
+  TheMainForm().ControlChanged = [&](const std::string& n) { told.push_back(n); };
   // Yes/no keys.
   SetInputMode(w.get(), 0, 0x40);
   for (unsigned char c : {'y', 'Y', 'n', 'N', 'q'}) w->FormKeyPress(c);
   // Space sends the repeat value.
   SetInputMode(w.get(), 0x3F, 0x09);
-  MainForm().SetRepeatValue(true, 7.5);
+  TheMainForm().SetRepeatValue(true, 7.5);
   w->FormKeyPress(' ');
   EXPECT_EQ(w->InputValue, 7.5);
   std::vector<int32_t> events;
   for (const auto& r : RecordedEvents()) events.push_back(r.Event);
   EXPECT_EQ(events, (std::vector<int32_t>{5, 5, 6, 6, 1}));
   // A digit starts typing in the input line.
-  MainForm().SetRepeatValue(false, 0);
+  TheMainForm().SetRepeatValue(false, 0);
   told.clear();
   w->FormKeyPress('4');
-  EXPECT_EQ(MainForm().InputComboBox.Text, "4");
-  EXPECT_EQ(MainForm().InputComboBox.SelStart, 1);
+  EXPECT_EQ(TheMainForm().InputComboBox.Text, "4");
+  EXPECT_EQ(TheMainForm().InputComboBox.SelStart, 1);
   EXPECT_EQ(told.back(), "FocusInputLine");
   w->FormKeyPress(' ');
-  EXPECT_EQ(MainForm().InputComboBox.Text, "");
+  EXPECT_EQ(TheMainForm().InputComboBox.Text, "");
   // The full-width space of the input method moves the focus to the input line.
   told.clear();
   SetInputMode(w.get(), 0x3F, 0x1);
@@ -325,10 +326,10 @@ TEST_F(InputTest, TypedCharacters) {
   EXPECT_TRUE(told.empty());
   // Nor does the trail byte of a double-byte character pass for a typed letter.
   SetInputMode(w.get(), 0, 0x8);
-  MainForm().InputComboBox.Text.clear();
+  TheMainForm().InputComboBox.Text.clear();
   w->FormKeyPress(0x83);  // "ア" is 0x83 0x41
   w->FormKeyPress(0x41);
-  EXPECT_EQ(MainForm().InputComboBox.Text, "");
+  EXPECT_EQ(TheMainForm().InputComboBox.Text, "");
   EXPECT_EQ(RecordedEvents().size(), 5u);
 }
 
@@ -337,7 +338,7 @@ TEST_F(InputTest, CrosshairLeavesExactlyOneCrossAndDeactivationErasesIt) {
   std::vector<uint32_t> pixels(W * H, 0xFFFFFFFF);
   platform::RasterCanvas canvas(pixels.data(), W, H, W * 4);
   w->SetWindowCanvas(&canvas);
-  MainForm().SetControlDown("CrossCursorButton", true);
+  TheMainForm().SetControlDown("CrossCursorButton", true);
   w->DrawCrossCursor(0, 0, 0);
   Move(100, 200);
   Move(300, 250);

@@ -1,0 +1,55 @@
+#pragma once
+// The main window's state that every layer reads and writes, composed of one small struct
+// per area (base/state/). The shell's main form (shell/MainForm.h) derives from it and adds
+// the window's logic; it overrides the few services below that only the shell can give
+// (buttons, captions, closing a window), which lower layers reach through this interface.
+// Without a shell (the lower layers' tests) the defaults keep just the state.
+#include <cstdint>
+#include <string>
+
+#include "base/state/AnnotationControls.h"
+#include "base/state/AttributeState.h"
+#include "base/state/CommandState.h"
+#include "base/state/EditState.h"
+#include "base/state/InputLineState.h"
+#include "base/state/SnapDisplayState.h"
+#include "base/state/WindowState.h"
+
+class TMDIChild;
+
+class TMainFormState : public TWindowState,
+                       public TEditState,
+                       public TCommandState,
+                       public TInputLineState,
+                       public TAttributeState,
+                       public TAnnotationControls,
+                       public TSnapDisplayState {
+ public:
+  TMainFormState();
+  virtual ~TMainFormState();
+  TMainFormState(const TMainFormState&) = delete;
+  TMainFormState& operator=(const TMainFormState&) = delete;
+
+  // Fills the input line's list for a list mode (1 quick texts; 2 and 3 the MILL lists,
+  // empty until the MILL side exists) and tells the window.
+  void FillInputList(int32_t mode);
+
+  // ---- services the shell gives
+  // The value the repeat button offers (RepeatAvailable, RepeatValue and the button).
+  virtual void SetRepeatValue(bool available, double value);
+  // The grid button's caption.
+  virtual void ShowGridValue(double value) {}
+  // The zoom shown on the scale button.
+  virtual void ShowScale(const std::string& text) {}
+  // Whether a snap or display button is down.
+  virtual bool ButtonDown(TButtonId id) const;
+  // Sets a button's down state.
+  virtual void SetControlDown(const std::string& name, bool down);
+  // Puts back the command an interrupting command suspended.
+  virtual void RestoreCommand();
+  // Closes and frees a document window (after its close query agreed).
+  virtual void DestroyDocumentWindow(TMDIChild* child) {}
+};
+
+// The main-window state of the run: the shell's main form once it exists, else a plain one.
+TMainFormState& MainForm();
