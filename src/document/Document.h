@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/Records.h"
+#include "document/SpatialIndex.h"
 
 class TDocument {
  public:
@@ -174,6 +175,23 @@ class TDocument {
   // Drawing of a new element for the adders' draw flag. The view layer overrides these with
   // the real drawing on the window; the document alone draws nothing and reports that
   // nothing showed. Colours are colour-table indices; coordinates world millimetres.
+  // ---------------------------------------------------------------- spatial index
+  // (document/SpatialIndex.h) Which elements may lie in a world box, kept true through every
+  // adder, undo and redo, file read and page operation: a new slot, a restored image and a
+  // change recorded for undo (RecordUndo with a "changed" operation, made before the change)
+  // mark the element, and its box is taken anew at the next query. Code that changes an
+  // element's geometry any other way calls TouchElement.
+  TSpatialIndex Index;
+  void TouchElement(int32_t index) { Index.Touch(index); }
+  // The elements whose box may meet [x0, x1] x [y0, y1], ascending; deleted, undrawn and
+  // hidden ones among them (the caller filters).
+  void ElementsInBox(double x0, double y0, double x1, double y1, std::vector<int32_t>& out);
+  // The box of element i as the index keeps it: the geometric kinds here; a view that
+  // explodes symbols and annotations gives theirs (and a context that changes with what
+  // their shape depends on). False: no box known, the element is answered by every query.
+  virtual bool ElementBounds(int32_t index, double box[4]);
+  virtual uint64_t BoundsContext() { return 0; }
+
   virtual void SetDrawPen(int32_t color, int32_t lineType, int32_t width) {}
   virtual bool DrawWorldPoint(double x, double y) { return false; }
   virtual bool DrawWorldLine(double x1, double y1, double x2, double y2) { return false; }
@@ -212,6 +230,7 @@ class TDocument {
  private:
   // Takes a slot and fills the fields every adder shares; -1 when AllocElement failed.
   int32_t NewElement(uint8_t kind, int32_t color, int32_t lineType, int32_t width);
+  uint64_t indexContext_ = 0;
   // The draw step of the annotation adders: pen, empty list, explode, draw, record Drawn.
   void DrawNewAnnotation(int32_t index);
   // Pooled strings of a dimension.

@@ -58,6 +58,7 @@ int32_t TDocument::AllocElement() {
   // Slots are never reused, but a slot may hold leftovers of a reader that stopped half-way:
   // a new element starts from zero.
   std::memset(&Elements[index], 0, sizeof(tgDrawBase));
+  Index.Touch(index);
   platform::SetStatusText(9, ElementCountText(ElementCount));
   return index;
 }
@@ -113,6 +114,7 @@ int32_t TDocument::CountLayerElements() const {
 }
 
 void TDocument::ClearStores() {
+  Index.Clear();
   Elements.clear();
   ElementCount = 0;
   Pages.clear();

@@ -57,12 +57,16 @@ void TDocument::ResetUndo() {
 bool TDocument::RecordUndo(uint8_t op, int32_t index) {
   MakeRoom(UndoList, UndoCount);
   if (index < 0 || index >= ElementCount) return false;
+  // A change is recorded before it is made: the element's box is taken anew at the next query.
+  if (op == kUndoChanged || op == kUndoChangedMany) Index.Touch(index);
   return AppendRecord(UndoList, UndoCount, UndoStep, op, index, Elements[index]);
 }
 
 bool TDocument::RecordUndoFromCopy(uint8_t op, int32_t index, const tgDrawBase& image) {
   MakeRoom(UndoList, UndoCount);
   if (index < 0 || index >= ElementCount) return false;
+  // The change was made already: the element's box is taken anew at the next query.
+  if (op == kUndoChanged || op == kUndoChangedMany) Index.Touch(index);
   return AppendRecord(UndoList, UndoCount, UndoStep, op, index, image);
 }
 
@@ -139,6 +143,7 @@ static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
             recorded |= (doc.*recordInverse)(op, rec.Index);
             doc.UndoDrawElement(rec.Index, kEraseColor);
             doc.Elements[rec.Index] = rec.Image;
+            doc.TouchElement(rec.Index);
             doc.UndoDrawElement(rec.Index, doc.Elements[rec.Index].Color);
             break;
         }

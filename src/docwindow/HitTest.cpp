@@ -51,9 +51,9 @@ void Extend(double* box, double x, double y) {
   box[3] = std::max(box[3], y);
 }
 
-// ---------------------------------------------------------------- keys of the box cache
-// A 64-bit mix of every value a cached box depends on: a box is reused only when its key is
-// the same, so a changed element, string, point block or context never keeps an old box.
+// ---------------------------------------------------------------- the boxes' context
+// A 64-bit mix of everything the exploded shapes of symbols and annotations depend on outside
+// their elements: when it changes, the spatial index takes every box anew.
 inline uint64_t Mix(uint64_t h, uint64_t v) {
   h ^= v * 0x9E3779B97F4A7C15ull;
   h = (h << 27) | (h >> 37);
@@ -64,40 +64,6 @@ inline uint64_t Bits(double d) {
   std::memcpy(&u, &d, sizeof u);
   return u;
 }
-// Bytes are mixed in four independent lanes of eight bytes (the rounds of one lane do not
-// wait for the others), so that long point blocks and segment lists cost little per move.
-inline uint64_t Round(uint64_t acc, uint64_t v) {
-  acc += v * 0xC2B2AE3D27D4EB4Full;
-  acc = (acc << 31) | (acc >> 33);
-  return acc * 0x9E3779B97F4A7C15ull;
-}
-uint64_t MixBytes(uint64_t h, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  uint64_t a = h ^ 0x60EA27EEADC0B5D6ull, b = h + 0xC2B2AE3D27D4EB4Full, c = h, d = h - 0x9E3779B97F4A7C15ull;
-  const size_t total = n;
-  while (n >= 32) {
-    uint64_t v[4];
-    std::memcpy(v, p, 32);
-    a = Round(a, v[0]);
-    b = Round(b, v[1]);
-    c = Round(c, v[2]);
-    d = Round(d, v[3]);
-    p += 32;
-    n -= 32;
-  }
-  uint64_t r = Mix(Mix(Mix(Mix(h, a), b), c), d);
-  while (n >= 8) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    r = Mix(r, v);
-    p += 8;
-    n -= 8;
-  }
-  uint64_t tail = 0;
-  std::memcpy(&tail, p, n);
-  return Mix(Mix(r, tail), total);
-}
-
 const std::string& PoolString(const TMDIChild* W, int32_t i) {
   static const std::string kEmpty;
   return i >= 0 && i < W->StringCount && size_t(i) < W->StringPool.size() ? W->StringPool[size_t(i)] : kEmpty;
@@ -106,11 +72,8 @@ const std::string& PoolString(const TMDIChild* W, int32_t i) {
 bool IsAnnotationKind(uint8_t k) {
   return (k >= 16 && k <= 19) || (k >= 21 && k <= 25) || (k >= 33 && k <= 38) || k == 48 || k == 49;
 }
-// Kinds whose measuring is costly: their boxes are cached.
-bool IsCachedKind(uint8_t k) { return k == kSymbol || k == kCurve || k == kHatch || IsAnnotationKind(k); }
-
-// The part of the key every element of one search shares: the page's dimension scale and the
-// dimension metrics the drawers read, and the epoch of InvalidateHitBoxes.
+// The page's dimension scale and the dimension metrics the drawers read, and the epoch of
+// InvalidateHitBoxes.
 uint64_t ContextKey(const TMDIChild* W) {
   uint64_t h = Mix(0x51ED270B, g_epoch);
   h = Mix(h, Bits(W->PageDimScale()));
@@ -120,82 +83,14 @@ uint64_t ContextKey(const TMDIChild* W) {
   return h;
 }
 
-uint64_t ElementKey(const TMDIChild* W, const tgDrawBase& e, uint64_t ctx) {
-  uint64_t h = Mix(ctx, e.Kind);
-  h = MixBytes(h, e.Geo, sizeof e.Geo);
-  if (e.Kind == kCurve) {
-    const int32_t b = e.CurveBlock();
-    const int32_t n = std::clamp(e.CurveCount(), 0, 100);
-    if (b >= 0 && size_t(b) < W->CurveBlocks.size())
-      h = MixBytes(h, W->CurveBlocks[size_t(b)].P, sizeof(tgDPoint) * size_t(n));
-  } else if (e.Kind == kHatch) {
-    const int32_t l = e.HatchList();
-    if (l >= 0 && size_t(l) < W->HatchLists.size()) {
-      const tgP2Array& s = W->HatchLists[size_t(l)];
-      h = MixBytes(h, s.data(), s.size() * sizeof(tgP2));
-    }
-  } else {
-    for (int32_t s : {e.Str1, e.Str2, e.Str3}) {
-      const std::string& t = PoolString(W, s);
-      h = MixBytes(h, t.data(), t.size());
-    }
-  }
-  return h;
-}
-
-// Something within `m` of (px, py) may lie in the box; false for an empty box and for a box
-// or point that is not a number.
-inline bool BoxNear(double x0, double y0, double x1, double y1, double px, double py, double m) {
-  return px >= x0 - m && px <= x1 + m && py >= y0 - m && py <= y1 + m;
-}
-
-// The margin a box is widened by: the tolerance, and room for the rounding of distances
-// measured among large coordinates, so that a box never passes over an element whose
-// measured distance comes out below the tolerance.
-inline double Margin(double tol, double px, double py, double magnitude) {
-  return tol * (1.0 + 1e-9) + 1e-9 * (1.0 + std::fabs(px) + std::fabs(py) + magnitude);
-}
-
-// Cheap kinds: whether the element's geometry comes within the margin of P. Geometry that is
-// not a number never does (and never measures a hit either).
-bool CheapNear(const TMDIChild* W, const tgDrawBase& e, double px, double py, double tol) {
-  switch (e.Kind) {
-    case kPoint: {
-      const double x = e.D(0), y = e.D(1);
-      const double m = Margin(tol, px, py, std::fabs(x) + std::fabs(y));
-      return BoxNear(x, y, x, y, px, py, m);
-    }
-    case kLine: {
-      const double x1 = e.D(0), y1 = e.D(1), x2 = e.D(2), y2 = e.D(3);
-      const double m = Margin(tol, px, py, std::fabs(x1) + std::fabs(y1) + std::fabs(x2) + std::fabs(y2));
-      return BoxNear(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), px, py, m);
-    }
-    case kCircle:
-    case kArc: {
-      const double cx = e.D(0), cy = e.D(1), r = std::fabs(e.D(2));
-      const double m = Margin(tol, px, py, std::fabs(cx) + std::fabs(cy) + r);
-      return BoxNear(cx - r, cy - r, cx + r, cy + r, px, py, m);
-    }
-    case kEllipse: {
-      const double cx = e.D(0), cy = e.D(1), a = std::max(std::fabs(e.D(3)), std::fabs(e.D(4))) * 0.5;
-      const double m = Margin(tol, px, py, std::fabs(cx) + std::fabs(cy) + a);
-      return BoxNear(cx - a, cy - a, cx + a, cy + a, px, py, m);
-    }
-    case kText: {
-      // The box lies within h + w of its anchor, whatever its angle.
-      const double h = std::fabs(e.D(3) * W->PageDimScale());
-      const double reach = h + h * 0.5 * double(PoolString(W, e.Str1).size());
-      const double x = e.D(0), y = e.D(1);
-      const double m = Margin(tol, px, py, std::fabs(x) + std::fabs(y) + reach);
-      return BoxNear(x - reach, y - reach, x + reach, y + reach, px, py, m);
-    }
-    default:
-      return true;  // measured directly (multi-line texts and images are cheap)
-  }
+// The margin a query box is widened by: the tolerance, and room for the rounding of distances
+// measured at large coordinates (the index widens its boxes for their own coordinates).
+inline double Margin(double tol, double px, double py) {
+  return tol * (1.0 + 1e-9) + 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
 }
 
 // The distance of P from element i by its kind; `box` (when given) receives the box of what
-// was measured for the cached kinds.
+// was measured for symbols, curves, hatches and annotations.
 double Measure(TMDIChild* W, int32_t i, double px, double py, double* box) {
   const tgDrawBase& e = W->Elements[size_t(i)];
   switch (e.Kind) {
@@ -472,52 +367,82 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   const bool pageOnly = hover && (filter & (kPickCurrentPage | kPickCurrentLayer));
   const bool layerOnly = hover && (filter & kPickCurrentLayer);
   const bool annotationsOut = hover && (flags & kInSnapPoint) && !ButtonDown(TButtonId::OnPointButton);
-  const bool cull = g_culling;
-  const uint64_t ctx = cull ? ContextKey(W) : 0;
-  if (cull && W->HitBoxes.size() < size_t(count)) W->HitBoxes.resize(size_t(count));
 
-  for (int32_t i = 0; i < count; ++i) {
+  // Every element within the tolerance, in ascending order; the nearest 127 are kept.
+  static std::vector<TMDIChild::TCandidate> found;
+  found.clear();
+  auto consider = [&](int32_t i) {
     const tgDrawBase& e = W->Elements[size_t(i)];
-    if (e.Deleted || !e.Drawn) continue;
-    if (!LayerShown(W, e)) continue;
-    if (pageOnly && e.Page != W->CurrentPage) continue;
-    if (layerOnly && e.Layer != W->CurrentLayer) continue;
-    if (annotationsOut && e.Kind >= 16) continue;
-    if (hover && (i == W->HeldElement || i == W->ExcludedElement)) continue;
-    if (hover ? !Admitted(e.Kind, filter, flags) : (e.Kind < kLine || e.Kind > kArc)) continue;
-
-    double d;
-    if (cull && IsCachedKind(e.Kind)) {
-      const uint64_t key = ElementKey(W, e, ctx);
-      TMDIChild::THitBox& hb = W->HitBoxes[size_t(i)];
-      if (hb.Valid && hb.Key == key) {
-        if (!BoxNear(hb.Box[0], hb.Box[1], hb.Box[2], hb.Box[3], px, py, Margin(tolerance, px, py, hb.Magnitude)))
-          continue;
-        d = Measure(W, i, px, py, nullptr);
-      } else {
-        double box[4] = {kInf, kInf, -kInf, -kInf};
-        d = Measure(W, i, px, py, box);
-        hb.Key = key;
-        hb.Valid = true;
-        std::copy(box, box + 4, hb.Box);
-        hb.Magnitude = box[0] <= box[2] ? std::max(std::fabs(box[0]), std::fabs(box[2])) +
-                                              std::max(std::fabs(box[1]), std::fabs(box[3]))
-                                        : 0.0;
-      }
-    } else {
-      if (cull && !CheapNear(W, e, px, py, tolerance)) continue;
-      d = Measure(W, i, px, py, nullptr);
-    }
-    if (!(d < tolerance) || !std::isfinite(d)) continue;
-    W->Candidates[W->CandidateCount++] = {i, d};
-    if (W->CandidateCount >= kMaxCandidates) break;
+    if (e.Deleted || !e.Drawn) return;
+    if (!LayerShown(W, e)) return;
+    if (pageOnly && e.Page != W->CurrentPage) return;
+    if (layerOnly && e.Layer != W->CurrentLayer) return;
+    if (annotationsOut && e.Kind >= 16) return;
+    if (hover && (i == W->HeldElement || i == W->ExcludedElement)) return;
+    if (hover ? !Admitted(e.Kind, filter, flags) : (e.Kind < kLine || e.Kind > kArc)) return;
+    const double d = Measure(W, i, px, py, nullptr);
+    if (d < tolerance && std::isfinite(d)) found.push_back({i, d});
+  };
+  if (g_culling) {
+    static std::vector<int32_t> near;
+    const double m = Margin(tolerance, px, py);
+    W->ElementsInBox(px - m, py - m, px + m, py + m, near);
+    for (int32_t i : near)
+      if (i < count) consider(i);
+  } else {
+    for (int32_t i = 0; i < count; ++i) consider(i);
   }
   // Nearest first; a stable sort keeps equal distances in the order of the element indices,
-  // as the bubble sort that swaps only strictly greater neighbours always did.
-  std::stable_sort(W->Candidates, W->Candidates + W->CandidateCount,
+  // as the bubble sort that swaps only strictly greater neighbours always did. Of more than
+  // 127 elements under the cursor the nearest are kept, not the first ones met.
+  std::stable_sort(found.begin(), found.end(),
                    [](const TMDIChild::TCandidate& a, const TMDIChild::TCandidate& b) { return a.Distance < b.Distance; });
+  const size_t n = std::min<size_t>(found.size(), size_t(kMaxCandidates));
+  std::copy(found.begin(), found.begin() + ptrdiff_t(n), W->Candidates);
+  W->CandidateCount = int32_t(n);
   return W->CandidateCount;
 }
+
+bool ElementBox(TMDIChild* W, int32_t i, double box[4]) {
+  if (!W || i < 0 || i >= W->ElementCount || size_t(i) >= W->Elements.size()) return false;
+  const tgDrawBase& e = W->Elements[size_t(i)];
+  switch (e.Kind) {
+    case kText: {
+      // The text's box lies within h + w of its anchor, whatever its angle.
+      if (!Finite(e, 4)) return false;
+      const double h = std::fabs(e.D(3) * W->PageDimScale());
+      const double reach = h + h * 0.5 * double(PoolString(W, e.Str1).size());
+      box[0] = e.D(0) - reach;
+      box[1] = e.D(1) - reach;
+      box[2] = e.D(0) + reach;
+      box[3] = e.D(1) + reach;
+      return true;
+    }
+    case kMultiText: {
+      if (!Finite(e, 4)) return false;
+      const double h = e.D(3) * W->PageDimScale();
+      const double x0 = e.D(0), y0 = e.D(1), x1 = x0 + h * 0.5 * e.MultiLongestLine(), y1 = y0 - h * e.MultiLineCount();
+      box[0] = std::min(x0, x1);
+      box[1] = std::min(y0, y1);
+      box[2] = std::max(x0, x1);
+      box[3] = std::max(y0, y1);
+      return true;
+    }
+    case kSymbol:
+    case kCurve:
+      break;
+    default:
+      if (!IsAnnotationKind(e.Kind)) return W->TDocument::ElementBounds(i, box);
+      break;
+  }
+  double b[4] = {kInf, kInf, -kInf, -kInf};
+  Measure(W, i, 0.0, 0.0, b);
+  if (!(b[0] <= b[2] && b[1] <= b[3])) return false;
+  std::copy(b, b + 4, box);
+  return true;
+}
+
+uint64_t BoundsContext(const TMDIChild* W) { return ContextKey(W); }
 
 // ---------------------------------------------------------------- hovered element
 

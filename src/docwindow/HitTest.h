@@ -5,13 +5,11 @@
 // FindNearestElement (docwindow/Input.h), runs the candidate search and then either hovers
 // the nearest element (here) or hands the candidates to the snap rules (docwindow/Snap.h).
 //
-// Speed: the search runs on every mouse move over every element, and symbols and
-// annotations must be exploded into the display list to be measured. The window keeps the
-// bounding box of each element of the costly kinds (symbols, curves, hatches, annotations)
-// with a key of everything the box depends on, and every element whose box lies farther
-// from the cursor than the tolerance is passed over without being measured. The boxes hold
-// every point a distance is measured from, so the candidates are exactly those of a search
-// that measures everything.
+// Speed: the search runs on every mouse move, and symbols and annotations must be exploded
+// into the display list to be measured. It asks the document's spatial index for the
+// elements whose box comes within the tolerance of the cursor and measures only those. The
+// boxes hold every point a distance is measured from, so the candidates are exactly those of
+// a search that measures everything.
 #include <cstdint>
 #include <string>
 
@@ -35,12 +33,12 @@ double PixelsToWorld(const TMDIChild* W, double pixels);
 // The hover search's tolerance: 10 pixels in millimetres (10 / Zoom x 0.28).
 double HitTolerance(const TMDIChild* W);
 
-// Whether the culling by bounding boxes is used (on by default). Off, every admitted element
-// is measured; tests and the benchmark compare the two.
+// Whether the spatial index is asked (on by default). Off, every admitted element is
+// measured; tests and the benchmark compare the two.
 void SetHoverCulling(bool on);
 bool HoverCulling();
-// Forgets every cached bounding box of every window: called when something the exploded
-// shape of a symbol or an annotation depends on may have changed outside the element (the
+// Makes every window's index take the boxes of symbols and annotations anew: called when
+// something their exploded shape depends on may have changed outside the element (the
 // symbol files, the settings). The full redraw does it through DrawRubberBand(0x40).
 void InvalidateHitBoxes();
 
@@ -83,9 +81,14 @@ enum class TSearch {
   Intersection,  // lines, circles and arcs only, without the page, layer and held filters
 };
 // Fills the window's Candidates (nearest first; equal distances keep the order of the
-// element indices) with the elements nearer than `tolerance` to P; CandidateIndex = 0.
-// Returns CandidateCount.
+// element indices) with the elements nearer than `tolerance` to P, the nearest 127 when
+// there are more; CandidateIndex = 0. Returns CandidateCount.
 int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, TSearch search);
+// The box the spatial index keeps for element i: every point a distance is measured from.
+// False when it has none (geometry that is not a number).
+bool ElementBox(TMDIChild* W, int32_t i, double box[4]);
+// What the boxes of symbols, texts and annotations depend on outside their elements.
+uint64_t BoundsContext(const TMDIChild* W);
 
 // ---------------------------------------------------------------- hovered element
 // The description of element i for status panel 11 ("L 0, 0, 10, 5" ...); empty for kinds

@@ -141,16 +141,10 @@ class TMDIChild : public TDocView {
   std::function<void()> RequestHelp;
 
   // ---------------------------------------------------------------- hit testing and snapping
-  // (docwindow/HitTest.h, docwindow/Snap.h) The bounding box of each element of the costly
-  // kinds (symbols, curves, hatches, annotations) as the hover search last measured it, with
-  // the key of everything it depends on; indexed by element, grown as the search needs.
-  struct THitBox {
-    uint64_t Key = 0;
-    bool Valid = false;
-    double Box[4] = {0, 0, 0, 0};  // min x, min y, max x, max y; empty when min > max
-    double Magnitude = 0.0;        // size of its coordinates, for the rounding margin
-  };
-  std::vector<THitBox> HitBoxes;
+  // (docwindow/HitTest.h, docwindow/Snap.h) The boxes the spatial index keeps: symbols and
+  // annotations exploded as the hover search measures them.
+  bool ElementBounds(int32_t index, double box[4]) override;
+  uint64_t BoundsContext() override;
 
   // ---------------------------------------------------------------- rubber bands
   // (docwindow/RubberBand.h) The highlight list: up to 8 candidate shapes a command shows,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "docwindow/Dispatcher.h"
+#include "docwindow/HitTest.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "platform/Cp932.h"
@@ -168,3 +169,7 @@ void TMDIChild::AfterRedraw() {
   CandidateCount = 0;
   DrawCrossCursor(0, 0, 0);
 }
+
+bool TMDIChild::ElementBounds(int32_t index, double box[4]) { return hit::ElementBox(this, index, box); }
+
+uint64_t TMDIChild::BoundsContext() { return hit::BoundsContext(this); }

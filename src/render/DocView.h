@@ -190,6 +190,17 @@ class TDocView : public TDocument {
   // wider than the element's, in `colour`.
   void DrawElement(int32_t index, int32_t colour, bool highlight);
   void UndoDrawElement(int32_t index, int32_t color) override;
+  // Erases element i (drawn in the background colour 17) and draws again, clipped to the
+  // pixels it covered, whatever it uncovered there: the grid, the title frame and every other
+  // shown element that crosses its box, in the order and colours of a full redraw. Undo,
+  // redo and every command that removes or moves an element erase through this.
+  void EraseElement(int32_t index);
+  // Draws again, clipped to the screen rectangle [x0, x1) x [y0, y1), what a full redraw
+  // shows there, leaving out element `skip` (-1: none).
+  void RepaintRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t skip);
+  // Whether a full redraw draws element i in `pass` (0 the pages and layers behind, 1 the
+  // current layer) and in which colour index.
+  bool RedrawColour(int32_t i, int pass, int32_t held, const TViewOptions& options, int32_t& colour) const;
   // The grid points (GridStep) within the clip rectangle; none closer than 3 pixels.
   void DrawViewGrid();
   // The local-origin mark at the window's LocalOrigin: drawn (true) or erased (false).

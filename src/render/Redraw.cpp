@@ -109,7 +109,92 @@ void TDocView::DrawElement(int32_t index, int32_t colour, bool highlight) {
   if (!unknown) Elements[size_t(index)].Drawn = shown ? 1 : 0;
 }
 
-void TDocView::UndoDrawElement(int32_t index, int32_t color) { DrawElement(index, color, false); }
+void TDocView::UndoDrawElement(int32_t index, int32_t color) {
+  if (color == 17)
+    EraseElement(index);
+  else
+    DrawElement(index, color, false);
+}
+
+void TDocView::EraseElement(int32_t index) {
+  if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return;
+  DrawElement(index, 17, false);
+  double b[4];
+  if (!ElementBounds(index, b)) return;
+  double sx0, sy0, sx1, sy1;
+  WorldToScreen(b[0], b[1], sx0, sy0);
+  WorldToScreen(b[2], b[3], sx1, sy1);
+  // The pen's half width, round caps and arrow heads reach beyond the box by a few pixels.
+  const double reach = 3.0 + std::clamp<int32_t>(Elements[size_t(index)].Width, 1, 32);
+  const double x0 = std::min(sx0, sx1) - reach, x1 = std::max(sx0, sx1) + reach + 1;
+  const double y0 = std::min(sy0, sy1) - reach, y1 = std::max(sy0, sy1) + reach + 1;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  auto pixel = [](double v) { return int32_t(std::clamp(v, -1e6, 1e6)); };
+  RepaintRect(pixel(x0), pixel(y0), pixel(x1), pixel(y1), index);
+}
+
+void TDocView::RepaintRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t skip) {
+  platform::Canvas& c = *DrawCanvas;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, c.Width());
+  y1 = std::min(y1, c.Height());
+  if (x0 >= x1 || y0 >= y1) return;
+  const bool hadClip = c.HasClipRect();
+  int32_t saved[4] = {0, 0, 0, 0};
+  if (hadClip) std::copy(c.ClipRect(), c.ClipRect() + 4, saved);
+  c.SetClipRect(x0, y0, x1, y1);
+  const int32_t savedColour = PenColour, savedType = PenLineType, savedWidth = PenWidth;
+  const TViewOptions& options = Options;
+  if (options.Grid) DrawViewGrid();
+  DrawTitleFrame(19);
+  // The world box of the rectangle, widened by the widest pen, for the index.
+  double wx0, wy0, wx1, wy1;
+  ScreenToWorld(x0 - 34, y1 + 34, wx0, wy0);
+  ScreenToWorld(x1 + 34, y0 - 34, wx1, wy1);
+  static std::vector<int32_t> near;
+  ElementsInBox(std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1), near);
+  const int32_t held = HeldElementIndex();
+  for (int pass = 0; pass < 2; ++pass)
+    for (int32_t i : near) {
+      if (i == skip || i >= ElementCount) continue;
+      int32_t colour;
+      if (!RedrawColour(i, pass, held, options, colour)) continue;
+      SetDrawPen(colour, Elements[size_t(i)].LineType, Elements[size_t(i)].Width);
+      bool unknown;
+      DrawElementByKind(i, unknown);
+    }
+  if (LocalOriginShown()) DrawOriginMark(true);
+  if (hadClip)
+    c.SetClipRect(saved[0], saved[1], saved[2], saved[3]);
+  else
+    c.ClearClipRect();
+  SetDrawPen(savedColour, savedType, savedWidth);
+}
+
+bool TDocView::RedrawColour(int32_t i, int pass, int32_t held, const TViewOptions& options, int32_t& colour) const {
+  const tgDrawBase& e = Elements[size_t(i)];
+  if (e.Deleted) return false;
+  if ((options.HideDimensions && IsDimensionKind(e.Kind)) || (options.HideNotes && IsNoteKind(e.Kind))) return false;
+  if (pass == 0) {
+    // The elements behind the current layer.
+    if (e.Page == CurrentPage) {
+      if (e.Layer == CurrentLayer || i == held) return false;
+      const tgPage* page = CurrentPage >= 0 && size_t(CurrentPage) < Pages.size() ? &Pages[size_t(CurrentPage)] : nullptr;
+      if (!page || e.Layer < 0 || size_t(e.Layer) >= page->Layers.size() || !page->Layers[size_t(e.Layer)].Visible)
+        return false;
+      colour = e.Trap ? 20 : options.BackLayerOwnColour ? e.Color : 23;
+    } else {
+      if (e.Page < 0 || size_t(e.Page) >= Pages.size() || !Pages[size_t(e.Page)].Visible) return false;
+      colour = options.BackPageOwnColour ? e.Color : 23;
+    }
+    return true;
+  }
+  // The current layer, drawn whether or not its visible flag is set.
+  if (e.Page != CurrentPage || e.Layer != CurrentLayer || i == held) return false;
+  colour = e.Trap ? 20 : e.Color;
+  return true;
+}
 
 void TDocView::DrawViewGrid() {
   double wx, wy, x0, y0, x1, y1;
@@ -189,59 +274,26 @@ void TDocView::RedrawAll(bool direct) {
   if (options.Grid) DrawViewGrid();
   DrawTitleFrame(19);
 
-  const bool hideDims = options.HideDimensions;
-  const bool hideNotes = options.HideNotes;
-  const bool backLayerOwn = options.BackLayerOwnColour;
-  const bool backPageOwn = options.BackPageOwnColour;
   const int32_t held = HeldElementIndex();
   const int32_t count = std::min<int32_t>(ElementCount, int32_t(Elements.size()));
-  const tgPage* page = CurrentPage >= 0 && size_t(CurrentPage) < Pages.size() ? &Pages[size_t(CurrentPage)] : nullptr;
   bool unknownMet = false;
-  auto hidden = [&](const tgDrawBase& e) {
-    return (hideDims && IsDimensionKind(e.Kind)) || (hideNotes && IsNoteKind(e.Kind));
-  };
-  auto draw = [&](int32_t i) {
-    bool unknown;
-    const bool shown = DrawElementByKind(i, unknown);
-    if (unknown)
-      unknownMet = true;
-    else
-      Elements[size_t(i)].Drawn = shown ? 1 : 0;
-  };
-
-  // First pass: the elements behind the current layer.
-  for (int32_t i = 0; i < count; ++i) {
-    tgDrawBase& e = Elements[size_t(i)];
-    if (e.Deleted) continue;
-    if (hidden(e)) {
-      e.Drawn = 0;
-      continue;
-    }
-    int32_t colour;
-    if (e.Page == CurrentPage) {
-      if (e.Layer == CurrentLayer || i == held) continue;
-      if (!page || e.Layer < 0 || size_t(e.Layer) >= page->Layers.size() || !page->Layers[size_t(e.Layer)].Visible)
+  for (int pass = 0; pass < 2; ++pass)
+    for (int32_t i = 0; i < count; ++i) {
+      tgDrawBase& e = Elements[size_t(i)];
+      if (!e.Deleted && ((options.HideDimensions && IsDimensionKind(e.Kind)) || (options.HideNotes && IsNoteKind(e.Kind)))) {
+        e.Drawn = 0;
         continue;
-      colour = e.Trap ? 20 : backLayerOwn ? e.Color : 23;
-    } else {
-      if (e.Page < 0 || size_t(e.Page) >= Pages.size() || !Pages[size_t(e.Page)].Visible) continue;
-      colour = backPageOwn ? e.Color : 23;
+      }
+      int32_t colour;
+      if (!RedrawColour(i, pass, held, options, colour)) continue;
+      SetDrawPen(colour, e.LineType, e.Width);
+      bool unknown;
+      const bool shown = DrawElementByKind(i, unknown);
+      if (unknown)
+        unknownMet = true;
+      else
+        Elements[size_t(i)].Drawn = shown ? 1 : 0;
     }
-    SetDrawPen(colour, e.LineType, e.Width);
-    draw(i);
-  }
-  // Second pass: the current layer, drawn whether or not its visible flag is set.
-  for (int32_t i = 0; i < count; ++i) {
-    tgDrawBase& e = Elements[size_t(i)];
-    if (e.Deleted || e.Page != CurrentPage || e.Layer != CurrentLayer) continue;
-    if (hidden(e)) {
-      e.Drawn = 0;
-      continue;
-    }
-    if (i == held) continue;
-    SetDrawPen(e.Trap ? 20 : e.Color, e.LineType, e.Width);
-    draw(i);
-  }
 
   // Overlays. The contour being chained and the CAM tool paths (with the work-offset label
   // in a MILL job) come between the highlights and the end once those parts exist.

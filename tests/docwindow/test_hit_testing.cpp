@@ -325,8 +325,8 @@ TEST_F(HoverTest, InsertStepsThroughTheCandidatesAndMarksEach) {
   EXPECT_EQ(Image(), before);
 }
 
-// The box cache and the culling give exactly the candidates of a search that measures
-// everything, through changes of elements, strings, point blocks, segment lists and zoom.
+// The spatial index gives exactly the candidates of a search that measures everything,
+// through changes of elements, strings, point blocks, segment lists, zoom and scale.
 TEST_F(HoverTest, CullingNeverChangesTheCandidates) {
   std::mt19937 rng(12345);
   std::uniform_real_distribution<double> u(-50, 50), small(0.01, 8);
@@ -373,9 +373,11 @@ TEST_F(HoverTest, CullingNeverChangesTheCandidates) {
     compare("first");
     compare("cached");
   }
-  // Changes that the element record does not show.
+  // Changes that the element record does not show, made in place: code that changes an
+  // element outside the adders and undo tells the index.
   for (int32_t i = 0; i < w->ElementCount; ++i) {
     tgDrawBase& e = w->Elements[size_t(i)];
+    w->TouchElement(i);
     if (e.Kind == kCurve) w->CurveBlocks[size_t(e.CurveBlock())].P[2].x += 7;
     if (e.Kind == kHatch) w->HatchLists[size_t(e.HatchList())][1].x2 -= 6;
     if (e.Kind == kText) w->StringPool[size_t(e.Str1)] = "ABCDEFGHIJ";

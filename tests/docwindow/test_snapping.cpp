@@ -120,6 +120,7 @@ TEST_F(SnapTest, APointOrSymbolWinsOverEverySnapRule) {
   // A point as the second candidate, behind a nearer line.
   w->Elements[size_t(p)].SetD(0, 5);
   w->Elements[size_t(p)].SetD(1, 1.5);
+  w->TouchElement(p);
   w->HoverState = -1;
   HoverAt(5, 0.2);
   ExpectMarked(5, 1.5, kCursorArrow);

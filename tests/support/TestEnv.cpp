@@ -57,3 +57,6 @@ void AppTest::SetUp() {
 }
 
 }  // namespace pvtest
+
+const char* pvtest::TestDataDir() { return PELVORO_TEST_DATA_DIR; }
+const char* pvtest::BuildDir() { return PELVORO_BUILD_DIR; }

@@ -40,3 +40,14 @@ class AppTest : public UiTest {
 };
 
 }  // namespace pvtest
+
+namespace pvtest {
+// The tests' data folder (tests/data) and the build folder, where the program and Lang/ lie.
+const char* TestDataDir();
+const char* BuildDir();
+}  // namespace pvtest
+
+// Kept as the names the tests use; defined once in TestEnv.cpp, so that no compiler command
+// line carries a folder of this checkout.
+#define PELVORO_TEST_DATA (::pvtest::TestDataDir())
+#define PELVORO_DATA_DIR (::pvtest::BuildDir())

@@ -1,0 +1,55 @@
+// The boxes the spatial index keeps for the kinds whose box follows from their geometry alone.
+#include <algorithm>
+#include <cmath>
+
+#include "document/Document.h"
+
+bool TDocument::ElementBounds(int32_t index, double box[4]) {
+  if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return false;
+  const tgDrawBase& e = Elements[size_t(index)];
+  auto set = [&](double x0, double y0, double x1, double y1) {
+    box[0] = std::min(x0, x1);
+    box[1] = std::min(y0, y1);
+    box[2] = std::max(x0, x1);
+    box[3] = std::max(y0, y1);
+    return true;
+  };
+  switch (e.Kind) {
+    case kPoint: return set(e.D(0), e.D(1), e.D(0), e.D(1));
+    case kLine: return set(e.D(0), e.D(1), e.D(2), e.D(3));
+    case kCircle:
+    case kArc: {
+      const double r = std::fabs(e.D(2));
+      return set(e.D(0) - r, e.D(1) - r, e.D(0) + r, e.D(1) + r);
+    }
+    case kEllipse: {
+      const double a = std::max(std::fabs(e.D(3)), std::fabs(e.D(4))) * 0.5;
+      return set(e.D(0) - a, e.D(1) - a, e.D(0) + a, e.D(1) + a);
+    }
+    case kHatch: {
+      const int32_t l = e.HatchList();
+      if (l < 0 || size_t(l) >= HatchLists.size() || HatchLists[size_t(l)].empty()) return false;
+      box[0] = box[1] = HUGE_VAL;
+      box[2] = box[3] = -HUGE_VAL;
+      for (const tgP2& s : HatchLists[size_t(l)]) {
+        box[0] = std::min({box[0], s.x1, s.x2});
+        box[1] = std::min({box[1], s.y1, s.y2});
+        box[2] = std::max({box[2], s.x1, s.x2});
+        box[3] = std::max({box[3], s.y1, s.y2});
+      }
+      return true;
+    }
+    case kPicture: return set(e.D(0), e.D(1), e.D(2), e.D(3));
+    default: return false;  // symbols, curves, texts and annotations: the view knows their shape
+  }
+}
+
+void TDocument::ElementsInBox(double x0, double y0, double x1, double y1, std::vector<int32_t>& out) {
+  const uint64_t context = BoundsContext();
+  if (context != indexContext_) {
+    indexContext_ = context;
+    Index.TouchAll();
+  }
+  const int32_t count = std::min<int64_t>(ElementCount, int64_t(Elements.size()));
+  Index.Query([this](int32_t i, double b[4]) { return ElementBounds(i, b); }, count, x0, y0, x1, y1, out);
+}
