@@ -100,6 +100,15 @@ TEST_F(DimensionGolden, EveryDimensionKind) {
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
   for (int32_t i = 0; i < w->ElementCount; ++i) EXPECT_EQ(w->Elements[i].Drawn, 1) << "element " << i;
   ExpectGolden(image, "dimension_kinds.png");
+
+  // Drawn in the background colour, every part of every dimension goes: lines, arcs,
+  // triangles, dots and texts.
+  for (int32_t i = 0; i < w->ElementCount; ++i) w->DrawElement(i, 17, false);
+  const QRgb background = image.pixel(0, 0) & 0xFFFFFF;
+  int left = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) left += (image.pixel(x, y) & 0xFFFFFF) != background;
+  EXPECT_EQ(left, 0);
 }
 
 }  // namespace
