@@ -10,7 +10,7 @@
 #include "docwindow/MDIChild.h"
 #include "document/DimensionText.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void CenterAll(TMDIChild* W) {
 }  // namespace
 
 void CmdDimAllCenter(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x141810, "寸法線全て中央寄せを行いますか ｙ/ｎ");
@@ -63,3 +63,5 @@ void CmdDimAllCenter(TMDIChild* W, int32_t InputEvent) {
       return;
   }
 }
+
+const TCommandRegistrar kRegisterDimAllCenter(4180, CmdDimAllCenter);

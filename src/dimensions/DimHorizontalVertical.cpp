@@ -13,9 +13,9 @@
 #include "docwindow/RubberBand.h"
 #include "document/DimensionText.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ void StartPreview(TMDIChild* W, const TAxisCommand& c, const tgDPoint& m1, const
 }
 
 void AxisDimensionStep(TMDIChild* W, int32_t InputEvent, const TAxisCommand& c) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_axisDim;
   switch (f.CommandStep) {
     case 0:
@@ -202,3 +202,6 @@ void AxisDimensionStep(TMDIChild* W, int32_t InputEvent, const TAxisCommand& c) 
 
 void CmdDimHorizontal(TMDIChild* W, int32_t InputEvent) { AxisDimensionStep(W, InputEvent, kHorizontal); }
 void CmdDimVertical(TMDIChild* W, int32_t InputEvent) { AxisDimensionStep(W, InputEvent, kVertical); }
+
+const TCommandRegistrar kRegisterDimHorizontal(4000, CmdDimHorizontal);
+const TCommandRegistrar kRegisterDimVertical(4010, CmdDimVertical);

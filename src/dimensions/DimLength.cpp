@@ -9,9 +9,9 @@
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ bool TakeMeasuredPoint(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
 }  // namespace
 
 void CmdDimLength(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_length;
   switch (f.CommandStep) {
     case 1:
@@ -88,3 +88,5 @@ void CmdDimLength(TMDIChild* W, int32_t InputEvent) {
       return;
   }
 }
+
+const TCommandRegistrar kRegisterDimLength(4210, CmdDimLength);

@@ -17,6 +17,3 @@ void CmdDimLength(TMDIChild* W, int32_t InputEvent);
 void CmdDimHorizontal(TMDIChild* W, int32_t InputEvent);
 void CmdDimVertical(TMDIChild* W, int32_t InputEvent);
 void CmdDimAllCenter(TMDIChild* W, int32_t InputEvent);
-
-// Binds the dimension commands to their ids in the dispatcher; called once at start.
-void RegisterDimensionCommands();

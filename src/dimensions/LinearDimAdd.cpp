@@ -6,7 +6,7 @@
 #include "docwindow/MDIChild.h"
 #include "document/DimensionText.h"
 #include "render/DisplayList.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace dimcmd {
 
@@ -19,7 +19,7 @@ tgDrawBase LinearRecord(double px, double py, double x1, double y1, double x2, d
 }
 
 int32_t AddLinearDimension(TMDIChild* W, tgDrawBase rec, double value) {
-  const TMainForm& f = MainForm();
+  const TMainFormState& f = MainForm();
   const std::string text = FormatDimValue(value, true);
   if (f.DimCenterButton.Down || CtrlHeld())
     CenterLinearDimText(rec, static_cast<int32_t>(text.size()), W->PageDimScale(), W->MetricCharSize);

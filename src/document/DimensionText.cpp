@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "document/Geometry.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string FormatDimValueWith(double value, bool strip, double factor, int32_t 
 }
 
 std::string FormatDimValue(double value, bool strip) {
-  const TMainForm& f = MainForm();
+  const TMainFormState& f = MainForm();
   return FormatDimValueWith(value, strip, f.PseudoScale, f.DimRoundButton.Tag);
 }
 

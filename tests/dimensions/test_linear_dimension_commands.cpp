@@ -1,6 +1,7 @@
 // The length, horizontal and vertical dimension commands and the centre-all command, driven
 // through the dispatcher with scripted events.
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "dimensions/DimensionCommands.h"
@@ -19,8 +20,7 @@ class DimCommandTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    RegisterDimensionCommands();
-    TMainForm& f = MainForm();
+    TMainFormState& f = MainForm();
     f.DimRoundButton.Tag = 2;
     f.ArrowButton.Tag = 1;
     f.TextSlantButton.Down = false;
@@ -31,7 +31,18 @@ class DimCommandTest : public EngineTest {
     SetCtrlHeld(false);
     EngineTest::TearDown();
   }
-  void Start(const char* button) { MainForm().AcCommandExecute(button); }
+  // Starts a command as its tool button does.
+  void Start(const char* button) {
+    static const std::map<std::string, int32_t> kIds = {{"DimHorizonButton", 4000},
+                                                        {"DimVerticalButton", 4010},
+                                                        {"DimAllCenterButton", 4180},
+                                                        {"DimLengthButton", 4210}};
+    TMainFormState& f = MainForm();
+    f.CommandId = kIds.at(button);
+    f.CommandStep = 0;
+    f.CommandButtonName = button;
+    CommandDispatcher(w.get(), kEvStart);
+  }
   void Pick(int32_t element, double x, double y) {
     w->HoverState = element;
     Point(x, y, kEvPick);
@@ -153,7 +164,7 @@ TEST_F(DimCommandTest, LengthDimensionTakesThePickedElementsCharacteristicPoint)
 }
 
 TEST_F(DimCommandTest, CentringByTheButtonOrCtrlAndTheCurrentAttributes) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   f.DimCenterButton.Down = true;
   f.TextSlantButton.Down = true;
   f.ArrowButton.Tag = 3;

@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "document/DimensionText.h"
-#include "render/DisplayList.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ TEST(FormatDimValue, Table) {
 }
 
 TEST(FormatDimValue, ReadsThePseudoScaleAndTheDecimalsOfTheMainWindow) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   const double scale = f.PseudoScale;
   const int32_t tag = f.DimRoundButton.Tag;
   f.PseudoScale = 2.0;
@@ -69,9 +68,11 @@ TEST(FormatDimValue, ReadsThePseudoScaleAndTheDecimalsOfTheMainWindow) {
 }
 
 TEST(ArrowIndexFromCode, InvertsTheArrowList) {
-  for (int32_t i = 0; i <= 8; ++i) EXPECT_EQ(ArrowIndexFromCode(ArrowCodeFromIndex(i)), i);
+  // The codes of the arrow list, by index (ArrowCodeFromIndex).
+  const int32_t codes[9] = {0, 9, 1, 6, 3, 7, 10, 12, 13};
+  for (int32_t i = 0; i <= 8; ++i) EXPECT_EQ(ArrowIndexFromCode(codes[i]), i);
   // Codes drawn but not offered have no list index.
-  EXPECT_EQ(ArrowCodeFromIndex(ArrowIndexFromCode(4)), 0);
+  EXPECT_EQ(ArrowIndexFromCode(4), 0);
   EXPECT_EQ(ArrowIndexFromCode(11), 0);
   EXPECT_EQ(ArrowIndexFromCode(255), 0);
 }

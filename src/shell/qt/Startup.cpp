@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "dimensions/DimensionCommands.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
@@ -76,9 +75,6 @@ int PelvoroMain(int argc, char** argv) {
   QApplication::setApplicationName("Pelvoro Ver9");
   static platform::QtUi ui;
   platform::SetUi(&ui);
-
-  // The command families bind their step functions before any command can start.
-  RegisterDimensionCommands();
 
   int rc = 0;
   try {
