@@ -128,6 +128,7 @@ void TMDIChild::UndoRestartCommand() { CommandDispatcher(this, kEvStart); }
 
 namespace {
 bool g_shiftHeld = false;
+bool g_ctrlHeld = false;
 
 void RedrawHeldElement(TMDIChild* W, int32_t index) {
   if (index < W->ElementCount) W->DrawElement(index, W->Elements[index].Color, false);
@@ -138,3 +139,5 @@ bool HighlightShapesHeld(TMDIChild* W) { return W->HighlightCount != 0; }
 
 bool ShiftHeld() { return g_shiftHeld; }
 void SetShiftHeld(bool held) { g_shiftHeld = held; }
+bool CtrlHeld() { return g_ctrlHeld; }
+void SetCtrlHeld(bool held) { g_ctrlHeld = held; }

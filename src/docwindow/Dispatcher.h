@@ -79,3 +79,6 @@ void SnapToPickedElement(TMDIChild* W, double& x, double& y);
 // Whether Shift is held at this moment (the widget keeps it current).
 bool ShiftHeld();
 void SetShiftHeld(bool held);
+// Whether Ctrl is held at this moment (the widget keeps it current, as Shift).
+bool CtrlHeld();
+void SetCtrlHeld(bool held);

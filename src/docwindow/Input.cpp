@@ -79,6 +79,7 @@ int32_t ContourPickBranch(TMDIChild* W) {
 
 void TMDIChild::FormMouseMove(int shift, int x, int y) {
   SetShiftHeld(shift & kShiftKey);
+  SetCtrlHeld(shift & kCtrlKey);
   if (!IsActiveForm()) return;
   if (x == LastMousePos.x && y == LastMousePos.y) return;
   LastMousePos = {x, y};
@@ -116,6 +117,7 @@ void TMDIChild::FormMouseMove(int shift, int x, int y) {
 
 void TMDIChild::FormMouseDown(int button, int shift, int x, int y) {
   SetShiftHeld(shift & kShiftKey);
+  SetCtrlHeld(shift & kCtrlKey);
   SkipNextMouseMove = 1;
   if (x < 0 || y < 0 || x > ClientWidth || y > ClientHeight) return;
   if (RequestFocus) RequestFocus();
@@ -191,6 +193,7 @@ void TMDIChild::FormMouseDown(int button, int shift, int x, int y) {
 
 void TMDIChild::FormMouseUp(int button, int shift, int x, int y) {
   SetShiftHeld(shift & kShiftKey);
+  SetCtrlHeld(shift & kCtrlKey);
   SkipNextMouseMove = 1;
   if (button == kMiddleButton) MiddleButtonHeld = false;
   if (CursorId == kCursorPan) CursorId = (InputFlags & kInYesNo) ? kCursorAnswer : kCursorArrow;
@@ -225,6 +228,7 @@ void TMDIChild::FormMouseWheel(int shift, int delta, int x, int y) {
 
 void TMDIChild::FormKeyDown(int key, int shift) {
   SetShiftHeld(shift & kShiftKey);
+  SetCtrlHeld(shift & kCtrlKey);
   TMainFormState& f = MainForm();
   const double fac = ConfigDlg().ZoomFac;
   const int32_t scroll = ConfigDlg().ScrollFac * ((shift & kShiftKey) ? 2 : 1);

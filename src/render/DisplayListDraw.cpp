@@ -1,6 +1,7 @@
 // The window's display list: filling it with the current pen and drawing it on the window.
 #include <cmath>
 
+#include "render/DimensionDraw.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 
@@ -26,7 +27,19 @@ void TDocView::AnnotationToDisplayList(int32_t index) {
   // The drawers of the annotation kinds (dimensions 16-25, notes, arrows, balloons and
   // tolerance frames 33-38, surface marks 48-49) explode the element here, each by its
   // kind. A kind whose drawer is not there leaves the list empty, so it draws nothing.
-  switch (Elements[size_t(index)].Kind) {
+  const tgDrawBase& e = Elements[size_t(index)];
+  switch (e.Kind) {
+    case kDimLinear:
+    case kDimDiameter:
+    case kDimLeaderCircle:
+    case kDimRadius:
+    case kDimChamfer:
+    case kDimAngle:
+    case kDimCoordinate:
+    case kDimBaseline:
+    case kDimProgressive:
+      dimdraw::DimensionToDisplayList(*this, e, ElementString(e.Str1), ElementString(e.Str2), ElementString(e.Str3));
+      break;
     default: break;
   }
 }

@@ -161,8 +161,9 @@ TEST_F(RedrawCases, HidingButtonsClearTheDrawnFlag) {
   Button("DimShowButton", false);
   w->canvas.Clear();
   w->RedrawAll(true);
-  EXPECT_EQ(w->canvas.Count("TextOut"), 1);
+  EXPECT_EQ(w->canvas.Count("TextOut"), 2);  // the text and the dimension's value
   EXPECT_EQ(w->Elements[text].Drawn, 1);
+  EXPECT_EQ(w->Elements[dim].Drawn, 1);
 }
 
 TEST_F(RedrawCases, UnknownKindsAreReportedOncePerDocument) {
