@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <map>
+
+#include <sys/stat.h>
 
 #include "document/Document.h"
 #include "platform/Cp932.h"
@@ -16,9 +17,23 @@ constexpr double kTwoPi = 6.283185307179586;
 // The bytes of a stored string up to its first zero byte.
 std::string CString(std::string_view bytes) { return std::string(bytes.substr(0, bytes.find('\0'))); }
 
+// What tells one state of a file from another: a file replaced whole (as every careful
+// writer does) is a new inode, one written in place a new size or modification time.
+struct TFileStamp {
+  uint64_t Inode = 0, Size = 0;
+  int64_t Seconds = 0, Nanoseconds = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+bool StampOf(const std::string& path, TFileStamp& out) {
+  struct stat st {};
+  if (::stat(platform::FsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out = {uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
+  return true;
+}
+
 struct TKept {
-  uintmax_t Size = 0;
-  std::filesystem::file_time_type Time{};
+  TFileStamp Stamp;
   std::shared_ptr<const TSymbolData> Data;
 };
 
@@ -60,29 +75,20 @@ TSymbolRead ParseSymbolFile(std::string_view bytes, std::vector<TSymbolEntry>& o
 }
 
 std::shared_ptr<const TSymbolData> LoadSymbolFile(const std::string& path) {
-  if (path.empty()) return Missing();
-  namespace fs = std::filesystem;
-  const fs::path p = platform::FsPath(path);
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return Missing();
-  const uintmax_t size = fs::file_size(p, ec);
-  if (ec) return Missing();
-  const fs::file_time_type time = fs::last_write_time(p, ec);
-  if (ec) return Missing();
-
+  TFileStamp stamp;
+  if (path.empty() || !StampOf(path, stamp)) return Missing();
   auto& kept = Kept();
-  if (auto it = kept.find(path); it != kept.end() && it->second.Size == size && it->second.Time == time)
-    return it->second.Data;
+  if (auto it = kept.find(path); it != kept.end() && it->second.Stamp == stamp) return it->second.Data;
 
   auto data = std::make_shared<TSymbolData>();
   std::string bytes;
   ++g_reads;
   if (!platform::ReadFile(path, bytes)) return Missing();
   data->Status = ParseSymbolFile(bytes, data->Entries);
-  // What was read is kept under the size and time seen before reading: a file changed while
-  // it was read is read again next time.
+  // What was read is kept under the stamp seen before reading: a file changed while it was
+  // read is read again next time.
   if (kept.size() >= kMaxKept) kept.clear();
-  kept[path] = TKept{size, time, data};
+  kept[path] = TKept{stamp, data};
   return data;
 }
 

@@ -75,9 +75,9 @@ struct TSymbolData {
   std::vector<TSymbolEntry> Entries;
 };
 // The parsed file at a file-system path (CP932, already resolved). Parsed files are kept by
-// path with their size and modification time: drawing the same unchanged file again (every
-// redraw, every mouse move of a preview) does not read it again, and a changed file is read
-// afresh. Never null.
+// path with the file's identity (inode), size and modification time: drawing the same
+// unchanged file again (every redraw, every mouse move of a preview) does not read it again,
+// and a changed or replaced file is read afresh. Never null.
 std::shared_ptr<const TSymbolData> LoadSymbolFile(const std::string& path);
 // Forgets every kept file (tests; WriteSymbolFile forgets the one it writes).
 void ForgetSymbolFiles();
