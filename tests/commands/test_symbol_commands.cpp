@@ -1,7 +1,9 @@
 // The symbol commands driven through the dispatcher with scripted events.
 #include <cmath>
+#include <filesystem>
 
 #include "commands/draw/SymbolCommands.h"
+#include "docwindow/HitTest.h"
 #include "docwindow/RubberBand.h"
 #include "docwindow/test_dispatcher_fixture.h"
 #include "document/SymbolFile.h"
@@ -554,6 +556,39 @@ TEST_F(SymbolSaveTest, CancelRestartsAndLongPathsAreRefused) {
   Range(0, 0, 5, 5);
   EXPECT_EQ(Box(), J("シンボルのパスが長すぎます。"));
   EXPECT_EQ(Step(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- measured and shipped
+
+TEST_F(SymbolCommandTest, PlacedSymbolsAreMeasuredOnTheirTurnedScaledParts) {
+  // A.QS7 is a line from (0, 0) to (4, 0): turned by 90 degrees and doubled at (10, 10) it
+  // runs from (10, 10) to (10, 18).
+  const int32_t s = Symbol(10, 10, "A.QS7", kPi / 2, 2.0);
+  EXPECT_NEAR(hit::ElementDistance(w.get(), s, 10.5, 17), 0.5, 1e-9);
+  EXPECT_NEAR(hit::ElementDistance(w.get(), s, 10, 20), 2.0, 1e-9);
+}
+
+TEST_F(SymbolCommandTest, AFirstStartFillsAMissingSymbolFolderWithTheShippedSymbols) {
+  // The shipped files are found in the program folder first.
+  const std::string shipped = platform::JoinPath(platform::ProgramFolder(), "SYMBOL");
+  ASSERT_TRUE(platform::MakeFolders(shipped));
+  ASSERT_TRUE(WriteSymbolFile(platform::JoinPath(shipped, "S.QS7"), {Rec(kSymbolLine, 1, 0, 0, 1, 0, 0)}));
+  ASSERT_TRUE(platform::WriteFileAtomically(platform::JoinPath(shipped, "S.BMP"), "BM"));
+  ASSERT_TRUE(platform::WriteFileAtomically(platform::JoinPath(shipped, "notes.txt"), "x"));
+
+  ConfigDlg().SymbolFolder = platform::JoinPath(folder, "NEW/SYMBOL");
+  EXPECT_TRUE(InstallShippedSymbols());
+  EXPECT_EQ(platform::ListFolder(ConfigDlg().SymbolFolder), (std::vector<std::string>{"S.BMP", "S.QS7"}));
+  // A folder that exists is the user's: nothing is copied into it again.
+  EXPECT_FALSE(InstallShippedSymbols());
+  ConfigDlg().SymbolFolder = folder;
+  EXPECT_FALSE(InstallShippedSymbols());
+  EXPECT_FALSE(platform::FileExists(platform::JoinPath(folder, "S.QS7")));
+  std::filesystem::remove_all(platform::FsPath(shipped));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "commands/draw/LineCommands.h"
 #include "docwindow/Dispatcher.h"
@@ -18,7 +20,6 @@
 #include "platform/Ui.h"
 #include "render/SymbolDraw.h"
 #include "shell/Config.h"
-#include "shell/InputLine.h"
 #include "shell/MainForm.h"
 #include "shell/MessageTable.h"
 
@@ -64,6 +65,22 @@ int32_t TakeSymbolPick(TMDIChild* W, int32_t InputEvent) {
   const int32_t i = InputEvent == kEvPick ? PickedSymbol(W) : -1;
   if (i < 0) platform::Beep();
   return i;
+}
+
+// The filter of the symbol file dialogs: "description|patterns" pairs joined by '|'.
+std::vector<platform::FileFilter> SymbolFileFilters() {
+  const std::string text = LookupMessage(0x130020);
+  std::vector<platform::FileFilter> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t bar = text.find('|', pos);
+    if (bar == std::string::npos) break;
+    size_t end = text.find('|', bar + 1);
+    if (end == std::string::npos) end = text.size();
+    out.push_back({text.substr(pos, bar - pos), text.substr(bar + 1, end - bar - 1)});
+    pos = end + 1;
+  }
+  return out;
 }
 
 // The browse button of the name steps opens the symbol folder for *.QS7 files.
@@ -636,7 +653,7 @@ void CmdSymbolSave(TMDIChild* W, int32_t InputEvent) {
       d.InitialDir = ConfigDlg().SymbolFolder;
       d.Filter = LookupMessage(0x130020);
       d.DefaultExt = "QS7";
-      std::string path = platform::Ui().ChooseSaveFile(f.AppTitle, d.InitialDir, d.FileName, ParseDialogFilter(d.Filter));
+      std::string path = platform::Ui().ChooseSaveFile(f.AppTitle, d.InitialDir, d.FileName, SymbolFileFilters());
       if (path.empty()) {
         UnhighlightMarked(W);
         Restart(W);
