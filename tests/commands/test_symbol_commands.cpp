@@ -216,6 +216,12 @@ TEST_F(SymbolCommandTest, MoveFollowsClicksAndPicksButNotTypedCoordinates) {
   EXPECT_EQ(w->RubberBandKind, 0);
   w->Undo();
   EXPECT_EQ(El(s).D(0), 5.0);
+  // A picked element gives its characteristic point.
+  const int32_t p = w->AddPoint(0, 40, 50, false);
+  Pick(s, 5, 5);
+  Pick(p, 41, 49);
+  EXPECT_EQ(El(s).D(0), 40.0);
+  EXPECT_EQ(El(s).D(1), 50.0);
 }
 
 TEST_F(SymbolCommandTest, ScaleTakesTheMagnitudeWithinItsRange) {

@@ -259,13 +259,13 @@ void CmdSymbolMove(TMDIChild* W, int32_t InputEvent) {
       return;
     }
     case 2: {
-      double x = W->LastInputPoint.x, y = W->LastInputPoint.y;
-      if (InputEvent == kEvPick) {
-        SnapToPickedElement(W, x, y);
-      } else if (InputEvent != kEvSnapPoint && InputEvent != kEvFreePoint) {
-        platform::Beep();  // typed coordinates included: the symbol follows the mouse
+      // Typed coordinates beep: the symbol follows the mouse.
+      if (InputEvent == kEvEntry) {
+        platform::Beep();
         return;
       }
+      double x, y;
+      if (!TakePointInput(W, InputEvent, x, y)) return;
       const int32_t i = g_move.Index;
       if (i < 0 || i >= W->ElementCount) return;
       if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
