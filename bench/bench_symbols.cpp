@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Config.h"
 #include "document/SymbolFile.h"
 #include "platform/Paths.h"
 #include "render/DocView.h"
-#include "shell/Config.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Config.h"
 #include "document/SymbolFile.h"
 #include "platform/Paths.h"
 #include "render/DocView.h"
-#include "shell/Config.h"
 
 namespace {
 std::string g_folder;

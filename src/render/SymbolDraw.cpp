@@ -2,10 +2,10 @@
 // scaled to the symbol's insertion point, angle and scale.
 #include "render/SymbolDraw.h"
 
+#include "base/Config.h"
 #include "document/SymbolFile.h"
 #include "platform/Paths.h"
 #include "render/DocView.h"
-#include "shell/Config.h"
 
 std::string SymbolFullPath(const std::string& name) { return ConfigDlg().PathInSymbolFolder(name); }
 

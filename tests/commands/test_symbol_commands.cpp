@@ -1,6 +1,8 @@
 // The symbol commands driven through the dispatcher with scripted events.
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "commands/draw/SymbolCommands.h"
 #include "docwindow/HitTest.h"
@@ -36,7 +38,6 @@ class SymbolCommandTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    RegisterSymbolCommands();
     SymbolCommandState() = {};
     MainForm().CurrentSymbolFile.clear();
     ConfigDlg().SymbolColor = 0;
@@ -51,7 +52,19 @@ class SymbolCommandTest : public EngineTest {
   void Write(const std::string& name, const std::vector<TSymbolEntry>& entries) {
     ASSERT_TRUE(WriteSymbolFile(platform::JoinPath(folder, name), entries));
   }
-  void Start(const char* button) { MainForm().AcCommandExecute(button); }
+  // Starts a command as its tool button does.
+  void Start(const char* button) {
+    static const std::map<std::string, int32_t> kIds = {
+        {"SymbolButton", 3000},       {"SymbolMoveButton", 3010},   {"SymbolScaleButton", 3020},
+        {"SymbolRotButton", 3030},    {"SymbolTurn90Button", 3040}, {"SymbolTurn180Button", 3041},
+        {"SymbolReadButton", 3050},   {"SymbolAlterButton", 3060},  {"Symbol2DrawButton", 3070},
+        {"SymbolSaveButton", 3080}};
+    TMainFormState& f = MainForm();
+    f.CommandId = kIds.at(button);
+    f.CommandStep = 0;
+    f.CommandButtonName = button;
+    CommandDispatcher(w.get(), kEvStart);
+  }
   void Type(const std::string& text) {
     w->InputText = text;
     CommandDispatcher(w.get(), kEvEntry);
@@ -161,8 +174,13 @@ TEST_F(SymbolCommandTest, PlaceTakesTheAngleOfAPickedLineFromTheSideItWasPickedO
   EXPECT_EQ(Step(), 3);
 }
 
-TEST_F(SymbolCommandTest, QuickSymbolButtonStartsAtTheAngleWithItsFile) {
-  MainForm().QuickSymbolButtonClick("B.QS7");
+TEST_F(SymbolCommandTest, PresetStartGoesToTheAngleWithTheChosenFile) {
+  // As a quick-symbol button starts the command (the click itself: tests/shell).
+  TMainFormState& f = MainForm();
+  f.CurrentSymbolFile = "B.QS7";
+  f.CommandId = 3000;
+  f.CommandStep = 2;
+  CommandDispatcher(w.get(), kEvPresetStart);
   EXPECT_EQ(Step(), 3);
   EXPECT_EQ(Prompt(), J("配置角度を入力して下さい。（直線引用可）"));
   Number(90);

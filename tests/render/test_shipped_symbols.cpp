@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Config.h"
 #include "document/SymbolFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/QImageCanvas.h"
 #include "render/DocView.h"
-#include "shell/Config.h"
 #include "support/TestEnv.h"
 
 namespace {

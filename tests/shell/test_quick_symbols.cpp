@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/Config.h"
+#include "base/MessageTable.h"
 #include "commands/draw/SymbolCommands.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
 #include "document/SymbolFile.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
 #include "shell/MainForm.h"
-#include "shell/MessageTable.h"
 #include "shell/qt/MainWindow.h"
 #include "support/TestEnv.h"
 
@@ -31,15 +31,14 @@ class QuickSymbolTest : public pvtest::UiTest {
     home_ = pvtest::MakeTempDir("quick_symbols");
     setenv("PELVORO9_HOME", home_.c_str(), 1);
     platform::ResetProgramFolder();
-    MainForm().ResetWindowState();
-    MainForm().Controls = TMainForm::InitialControls();
+    TheMainForm().ResetWindowState();
+    TheMainForm().Controls = TMainForm::InitialControls();
     MessageTable().clear();
     ConfigDlg().ResetDefaults();
     ForgetSymbolFiles();
-    RegisterSymbolCommands();
   }
   void TearDown() override {
-    MainForm().ResetWindowState();
+    TheMainForm().ResetWindowState();
     setenv("PELVORO9_HOME", oldHome_.c_str(), 1);
     platform::ResetProgramFolder();
   }
@@ -60,7 +59,7 @@ TEST_F(QuickSymbolTest, AButtonPlacesTheSymbolItNames) {
   icon.setPixel(12, 12, qRgb(0, 0, 0));
   ASSERT_TRUE(icon.save(QString::fromStdString(folder + "/1M.BMP"), "BMP"));
 
-  TMainForm& form = MainForm();
+  TMainForm& form = TheMainForm();
   form.FormCreate();
   TMainWindow w;
   w.show();

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "base/Config.h"
+#include "base/Helpers.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 #include "commands/draw/LineCommands.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
 #include "document/SymbolFile.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "render/SymbolDraw.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ std::vector<platform::FileFilter> SymbolFileFilters() {
 
 // The browse button of the name steps opens the symbol folder for *.QS7 files.
 void PrepareSymbolBrowse() {
-  TMainForm::TFileDialogState& d = MainForm().CADOpenDialog;
+  TInputLineState::TFileDialogState& d = MainForm().CADOpenDialog;
   d.FileName.clear();
   d.InitialDir = ConfigDlg().SymbolFolder + "/";
   d.Filter = LookupMessage(0x130020);
@@ -183,7 +183,7 @@ TSymbolCommandState& SymbolCommandState() {
 }
 
 void CmdSymbolPlace(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   TSymbolCommandState& s = SymbolCommandState();
   switch (f.CommandStep) {
     case 0:
@@ -238,7 +238,7 @@ void CmdSymbolPlace(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdSymbolMove(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x130110);
@@ -283,7 +283,7 @@ void CmdSymbolMove(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdSymbolScale(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   TSymbolCommandState& s = SymbolCommandState();
   switch (f.CommandStep) {
     case 0:
@@ -321,7 +321,7 @@ void CmdSymbolScale(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdSymbolAngle(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   TSymbolCommandState& s = SymbolCommandState();
   switch (f.CommandStep) {
     case 0:
@@ -356,7 +356,7 @@ void CmdSymbolAngle(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdSymbolTurn(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x130410);
@@ -381,7 +381,7 @@ void CmdSymbolTurn(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdSymbolQuotePositions(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x130510);
@@ -426,7 +426,7 @@ void CmdSymbolQuotePositions(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdSymbolReplace(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x130610);
@@ -473,7 +473,7 @@ void CmdSymbolReplace(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdSymbolExplode(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x130710);
@@ -598,7 +598,7 @@ void AskSecondCorner(TMDIChild* W) {
 }  // namespace
 
 void CmdSymbolSave(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x130810);
@@ -648,7 +648,7 @@ void CmdSymbolSave(TMDIChild* W, int32_t InputEvent) {
         return;
       }
       ShowPrompt(W, 0x130850);
-      TMainForm::TFileDialogState& d = f.SaveDialog;
+      TInputLineState::TFileDialogState& d = f.SaveDialog;
       d.FileName.clear();
       d.InitialDir = ConfigDlg().SymbolFolder;
       d.Filter = LookupMessage(0x130020);
@@ -694,18 +694,16 @@ void CmdSymbolSave(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void RegisterSymbolCommands() {
-  RegisterStepFunction(3000, CmdSymbolPlace);
-  RegisterStepFunction(3010, CmdSymbolMove);
-  RegisterStepFunction(3020, CmdSymbolScale);
-  RegisterStepFunction(3030, CmdSymbolAngle);
-  RegisterStepFunction(3040, CmdSymbolTurn);
-  RegisterStepFunction(3041, CmdSymbolTurn);
-  RegisterStepFunction(3050, CmdSymbolQuotePositions);
-  RegisterStepFunction(3060, CmdSymbolReplace);
-  RegisterStepFunction(3070, CmdSymbolExplode);
-  RegisterStepFunction(3080, CmdSymbolSave);
-}
+const TCommandRegistrar kRegisterSymbolPlace(3000, CmdSymbolPlace);
+const TCommandRegistrar kRegisterSymbolMove(3010, CmdSymbolMove);
+const TCommandRegistrar kRegisterSymbolScale(3020, CmdSymbolScale);
+const TCommandRegistrar kRegisterSymbolAngle(3030, CmdSymbolAngle);
+const TCommandRegistrar kRegisterSymbolTurn90(3040, CmdSymbolTurn);
+const TCommandRegistrar kRegisterSymbolTurn180(3041, CmdSymbolTurn);
+const TCommandRegistrar kRegisterSymbolQuote(3050, CmdSymbolQuotePositions);
+const TCommandRegistrar kRegisterSymbolReplace(3060, CmdSymbolReplace);
+const TCommandRegistrar kRegisterSymbolExplode(3070, CmdSymbolExplode);
+const TCommandRegistrar kRegisterSymbolSave(3080, CmdSymbolSave);
 
 bool InstallShippedSymbols() {
   const std::string folder = ConfigDlg().SymbolFolder;

@@ -22,9 +22,6 @@ void CmdSymbolReplace(TMDIChild* W, int32_t InputEvent);
 void CmdSymbolExplode(TMDIChild* W, int32_t InputEvent);
 void CmdSymbolSave(TMDIChild* W, int32_t InputEvent);
 
-// Binds the commands above to their ids in the dispatcher.
-void RegisterSymbolCommands();
-
 // Values the commands offer again; they live for the whole run (tests set them).
 struct TSymbolCommandState {
   double PlaceAngle = 0.0;   // radians, CmdSymbolPlace

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "commands/draw/SymbolCommands.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
@@ -76,7 +75,6 @@ int PelvoroMain(int argc, char** argv) {
   QApplication::setApplicationName("Pelvoro Ver9");
   static platform::QtUi ui;
   platform::SetUi(&ui);
-  RegisterSymbolCommands();
 
   int rc = 0;
   try {
