@@ -160,6 +160,10 @@ class TDocView : public TDocument {
   // Empties the list and explodes annotation element `index` into it with its kind's drawer
   // (none yet for a kind whose drawer is not built: the list stays empty).
   void AnnotationToDisplayList(int32_t index) override;
+  // Empties the list and explodes a placed symbol into it from its file (render/SymbolDraw.cpp);
+  // flag 1 keeps the current colour on every part (the symbol rubber bands).
+  void SymbolToDisplayList(double x, double y, double angle, double scale, const std::string& file,
+                           int32_t flag) override;
 
   // Full redraw and single elements (render/Redraw.cpp).
   // The off-screen picture of off-screen redraws and how to show it on the window: when both

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/draw/SymbolCommands.h"
 #include "docwindow/MDIChild.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
@@ -191,6 +192,8 @@ void TMainForm::FormShow() {
   LastFolder = cfg.Ra7Folder;
   if (View) View->HostCalculator();
 
+  // A first start has the shipped symbols in its symbol folder.
+  InstallShippedSymbols();
   // Quick-symbol buttons, one per existing symbol file of the list, at most 50.
   for (auto& b : QuickSymbolButtons) b = TDynamicButton{};
   int n = std::min<int>(static_cast<int>(cfg.SymbolList.size()), kMaxDynamicButtons);

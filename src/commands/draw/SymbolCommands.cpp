@@ -1,0 +1,723 @@
+// The symbol commands: place, move, scale, angle, turn, place at positions, replace,
+// explode and save.
+#include "commands/draw/SymbolCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/Config.h"
+#include "base/Helpers.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
+#include "commands/draw/LineCommands.h"
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "docwindow/RubberBand.h"
+#include "document/Geometry.h"
+#include "document/SymbolFile.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "render/SymbolDraw.h"
+
+namespace {
+
+using geom::kPi;
+using geom::kTwoPi;
+
+// Input modes of the symbol commands (pick filter, input flags).
+constexpr int32_t kSymbolsHere = kPickSymbol | kPickCurrentLayer;  // 0x8000010
+constexpr int32_t kPointFilter = 0x3F;
+constexpr int32_t kPlaceFilter = 0x33F;  // the point kinds, dimensions and texts
+constexpr int32_t kPointFlags = 0x11;
+
+// The largest angle magnitude typed in degrees, the scale range, and the least corner distance.
+constexpr double kMaxAngleDegrees = 360.0;
+constexpr double kMinScale = 0.01, kMaxScale = 100.0;
+constexpr double kMinCorner = 0.0001;
+// Paths of saved symbols stay below this many characters.
+constexpr size_t kMaxSymbolPath = 128;
+
+struct {
+  int32_t Index = -1;
+} g_move;
+
+struct {
+  double Bx = 0, By = 0;  // base point
+  double X1 = 0, Y1 = 0;  // first corner
+} g_save;
+
+void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
+
+// The picked element when it is a live symbol, else -1.
+int32_t PickedSymbol(TMDIChild* W) {
+  const int32_t i = W->HoverState;
+  if (i < 0 || i >= W->ElementCount || size_t(i) >= W->Elements.size()) return -1;
+  const tgDrawBase& e = W->Elements[size_t(i)];
+  return e.Kind == kSymbol && !e.Deleted ? i : -1;
+}
+
+// A pick that must be a symbol: its index, or -1 after a beep.
+int32_t TakeSymbolPick(TMDIChild* W, int32_t InputEvent) {
+  const int32_t i = InputEvent == kEvPick ? PickedSymbol(W) : -1;
+  if (i < 0) platform::Beep();
+  return i;
+}
+
+// The filter of the symbol file dialogs: "description|patterns" pairs joined by '|'.
+std::vector<platform::FileFilter> SymbolFileFilters() {
+  const std::string text = LookupMessage(0x130020);
+  std::vector<platform::FileFilter> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t bar = text.find('|', pos);
+    if (bar == std::string::npos) break;
+    size_t end = text.find('|', bar + 1);
+    if (end == std::string::npos) end = text.size();
+    out.push_back({text.substr(pos, bar - pos), text.substr(bar + 1, end - bar - 1)});
+    pos = end + 1;
+  }
+  return out;
+}
+
+// The browse button of the name steps opens the symbol folder for *.QS7 files.
+void PrepareSymbolBrowse() {
+  TInputLineState::TFileDialogState& d = MainForm().CADOpenDialog;
+  d.FileName.clear();
+  d.InitialDir = ConfigDlg().SymbolFolder + "/";
+  d.Filter = LookupMessage(0x130020);
+  d.DefaultExt = "QS7";
+}
+
+// Name input: a typed name gets ".QS7", a picked symbol gives its name, a chosen file its
+// name within the symbol folder (a file elsewhere beeps). False (after a beep) otherwise.
+bool TakeSymbolName(TMDIChild* W, int32_t InputEvent, std::string& name) {
+  switch (InputEvent) {
+    case kEvEntry:
+      name = SymbolNameFromTyped(W->InputText);
+      return true;
+    case kEvPick: {
+      const int32_t i = PickedSymbol(W);
+      if (i < 0) break;
+      name = W->ElementString(W->Elements[size_t(i)].Str1);
+      return true;
+    }
+    case kEvFileChosen: {
+      // The folder as configured, or as it is found on the file system.
+      const std::string& folder = ConfigDlg().SymbolFolder;
+      if (SymbolNameFromChosenPath(folder, W->InputText, name) ||
+          SymbolNameFromChosenPath(platform::ResolvePath(folder), W->InputText, name))
+        return true;
+      break;
+    }
+    default:
+      break;
+  }
+  platform::Beep();
+  return false;
+}
+
+// The name steps take a text, a picked symbol or the browse button.
+void AskSymbolName(TMDIChild* W, int32_t textId) {
+  ShowPrompt(W, textId);
+  PrepareSymbolBrowse();
+  SetInputMode(W, kPickSymbol, kInText | kInBrowseOpen);
+}
+
+// A typed angle in degrees: its radians, or false after the range message `messageId` (also
+// for a value that is no number).
+bool TakeTypedAngle(TMDIChild* W, int32_t messageId, double& radians) {
+  const double v = W->InputValue;
+  if (!(std::fabs(v) <= kMaxAngleDegrees)) {
+    ShowOperationError(messageId);
+    return false;
+  }
+  radians = DegreesToRadians(v);
+  return true;
+}
+
+// The direction of a picked line from its first to its second end, turned by pi unless the
+// pick point lies strictly left of it. False (after a beep) for anything but a line.
+bool TakeLineDirection(TMDIChild* W, double& radians) {
+  const int32_t i = W->HoverState;
+  if (i < 0 || i >= W->ElementCount || W->Elements[size_t(i)].Kind != kLine) {
+    platform::Beep();
+    return false;
+  }
+  const tgDrawBase& e = W->Elements[size_t(i)];
+  double a = AngleOfPseudoAngle(PseudoAngleOfVector(e.D(0), e.D(1), e.D(2), e.D(3)));
+  if (!IsLeftOfLine(e.D(0), e.D(1), e.D(2), e.D(3), W->LastInputPoint.x, W->LastInputPoint.y)) a += kPi;
+  radians = a;
+  return true;
+}
+
+// A changed symbol: its state before the change is its own undo step, then it is erased,
+// changed and drawn again in its own colour.
+template <class Change>
+void ChangeSymbol(TMDIChild* W, int32_t i, Change change) {
+  if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
+  W->DrawElement(i, 17, false);
+  change(W->Elements[size_t(i)]);
+  W->DrawElement(i, W->Elements[size_t(i)].Color, false);
+}
+
+// ---------------------------------------------------------------- place
+
+void AskPlacePosition(TMDIChild* W) {
+  ShowPrompt(W, 0x130070);
+  SetInputMode(W, kPlaceFilter, kPointFlags);
+  MainForm().SetRepeatValue(false, 0.0);
+  SetSymbolPreviewFile(MainForm().CurrentSymbolFile);
+  RubberBandSymbol(W, W->LastInputPoint.x, W->LastInputPoint.y, 0x42, SymbolCommandState().PlaceAngle, 1.0);
+  MainForm().CommandStep = 4;
+}
+
+}  // namespace
+
+TSymbolCommandState& SymbolCommandState() {
+  static TSymbolCommandState s;
+  return s;
+}
+
+void CmdSymbolPlace(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  TSymbolCommandState& s = SymbolCommandState();
+  switch (f.CommandStep) {
+    case 0:
+      AskSymbolName(W, 0x130010);
+      f.CommandStep = 1;
+      return;
+    case 1: {
+      std::string name;
+      if (!TakeSymbolName(W, InputEvent, name)) return;
+      f.CurrentSymbolFile = name;
+      const TSymbolRead status = LoadSymbolFile(ResolvedSymbolPath(name))->Status;
+      if (status == TSymbolRead::NoFile) {
+        ShowOperationError(0x130040);
+        return;
+      }
+      if (status == TSymbolRead::BadHeader) {
+        ShowOperationError(0x130030);
+        return;
+      }
+      [[fallthrough]];
+    }
+    case 2:
+      // A quick-symbol button starts here with its file chosen.
+      ShowPrompt(W, 0x130050);
+      SetInputMode(W, kPickLine, kInNumber);
+      f.SetRepeatValue(true, RadiansToDegrees(s.PlaceAngle));
+      f.CommandStep = 3;
+      return;
+    case 3:
+      if (InputEvent == kEvEntry) {
+        if (!TakeTypedAngle(W, 0x130060, s.PlaceAngle)) return;
+      } else if (InputEvent == kEvPick) {
+        if (!TakeLineDirection(W, s.PlaceAngle)) return;
+      } else {
+        platform::Beep();
+        return;
+      }
+      AskPlacePosition(W);
+      return;
+    case 4: {
+      double x, y;
+      if (!TakePointInput(W, InputEvent, x, y)) return;
+      EraseRubberBand(W);
+      const int32_t i = W->AddSymbol(x, y, s.PlaceAngle, 1.0, f.CurrentSymbolFile, true);
+      if (W->RecordUndo(TDocument::kUndoAdded, i)) W->CloseUndoStep();
+      AskPlacePosition(W);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdSymbolMove(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x130110);
+      SetInputMode(W, kSymbolsHere, 0);
+      f.CommandStep = 1;
+      return;
+    case 1: {
+      const int32_t i = TakeSymbolPick(W, InputEvent);
+      if (i < 0) return;
+      g_move.Index = i;
+      // Held while it follows the cursor: abandoning the command draws it back where it was.
+      W->HeldElement = i;
+      ShowPrompt(W, 0x130120);
+      W->DrawElement(i, 17, false);
+      SetInputMode(W, kPlaceFilter, kPointFlags);
+      RubberBandMoveSymbol(W, W->LastInputPoint.x, W->LastInputPoint.y, 0x42, i);
+      f.CommandStep = 2;
+      return;
+    }
+    case 2: {
+      // Typed coordinates beep: the symbol follows the mouse.
+      if (InputEvent == kEvEntry) {
+        platform::Beep();
+        return;
+      }
+      double x, y;
+      if (!TakePointInput(W, InputEvent, x, y)) return;
+      const int32_t i = g_move.Index;
+      if (i < 0 || i >= W->ElementCount) return;
+      if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
+      EraseRubberBand(W);
+      tgDrawBase& e = W->Elements[size_t(i)];
+      e.SetD(0, x);
+      e.SetD(1, y);
+      W->DrawElement(i, e.Color, false);
+      Restart(W);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdSymbolScale(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  TSymbolCommandState& s = SymbolCommandState();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x130210);
+      SetInputMode(W, 0, kInNumber);
+      f.SetRepeatValue(true, s.Scale);
+      f.CommandStep = 1;
+      return;
+    case 1: {
+      if (InputEvent != kEvEntry) {
+        platform::Beep();
+        return;
+      }
+      const double v = std::fabs(W->InputValue);
+      if (!(v >= kMinScale && v <= kMaxScale)) {
+        ShowOperationError(0x130220);
+        return;
+      }
+      s.Scale = v;
+      f.SetRepeatValue(false, 0.0);
+      ShowPrompt(W, 0x130230);
+      SetInputMode(W, kSymbolsHere, 0);
+      f.CommandStep = 2;
+      return;
+    }
+    case 2: {
+      const int32_t i = TakeSymbolPick(W, InputEvent);
+      if (i < 0) return;
+      ChangeSymbol(W, i, [&](tgDrawBase& e) { e.SetD(3, s.Scale); });
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdSymbolAngle(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  TSymbolCommandState& s = SymbolCommandState();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x130310);
+      SetInputMode(W, kPickLine, kInNumber);
+      f.SetRepeatValue(true, RadiansToDegrees(s.ChangeAngle));
+      f.CommandStep = 1;
+      return;
+    case 1:
+      if (InputEvent == kEvEntry) {
+        if (!TakeTypedAngle(W, 0x130320, s.ChangeAngle)) return;
+      } else if (InputEvent == kEvPick) {
+        if (!TakeLineDirection(W, s.ChangeAngle)) return;
+      } else {
+        platform::Beep();
+        return;
+      }
+      f.SetRepeatValue(false, 0.0);
+      ShowPrompt(W, 0x130330);
+      SetInputMode(W, kSymbolsHere, 0);
+      f.CommandStep = 2;
+      return;
+    case 2: {
+      const int32_t i = TakeSymbolPick(W, InputEvent);
+      if (i < 0) return;
+      ChangeSymbol(W, i, [&](tgDrawBase& e) { e.SetD(2, s.ChangeAngle); });
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdSymbolTurn(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x130410);
+      SetInputMode(W, kSymbolsHere, kInNumber);
+      f.CommandStep = 1;
+      return;
+    case 1: {
+      const int32_t i = TakeSymbolPick(W, InputEvent);
+      if (i < 0) return;
+      const double step = f.CommandId == 3040 ? kPi / 2 : kPi;
+      ChangeSymbol(W, i, [&](tgDrawBase& e) {
+        double a = e.D(2) + step;
+        if (a > kTwoPi) a -= kTwoPi;
+        if (std::fabs(a) < geom::kTol || a == kTwoPi) a = 0.0;
+        e.SetD(2, a);
+      });
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdSymbolQuotePositions(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x130510);
+      SetInputMode(W, kPickSymbol, kInNumber);
+      f.CommandStep = 1;
+      return;
+    case 1: {
+      const int32_t i = TakeSymbolPick(W, InputEvent);
+      if (i < 0) return;
+      f.CurrentSymbolFile = W->ElementString(W->Elements[size_t(i)].Str1);
+      AskSymbolName(W, 0x130520);
+      f.CommandStep = 2;
+      return;
+    }
+    case 2: {
+      std::string name;
+      if (!TakeSymbolName(W, InputEvent, name)) return;
+      if (!platform::FileExists(ResolvedSymbolPath(name))) {
+        ShowOperationError(0x130530);
+        return;
+      }
+      // Only the symbols that were there when the search began: the copies it adds are
+      // not visited.
+      const int32_t n = W->ElementCount;
+      int32_t found = 0;
+      for (int32_t i = 0; i < n; ++i) {
+        const tgDrawBase e = W->Elements[size_t(i)];
+        if (e.Page < 0 || size_t(e.Page) >= W->Pages.size() || !W->Pages[size_t(e.Page)].Visible) continue;
+        if (e.Kind != kSymbol || e.Deleted || !e.Drawn) continue;
+        if (!SymbolNamesEqual(W->ElementString(e.Str1), f.CurrentSymbolFile)) continue;
+        const int32_t j = W->AddSymbol(e.D(0), e.D(1), 0.0, 1.0, name, true);
+        if (W->RecordUndo(TDocument::kUndoAdded, j)) W->CloseUndoStep();
+        ++found;
+      }
+      if (found == 0) ShowOperationError(0x130540);
+      Restart(W);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdSymbolReplace(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x130610);
+      SetInputMode(W, kSymbolsHere, 0);
+      f.CommandStep = 1;
+      return;
+    case 1: {
+      const int32_t i = TakeSymbolPick(W, InputEvent);
+      if (i < 0) return;
+      f.CurrentSymbolFile = W->ElementString(W->Elements[size_t(i)].Str1);
+      AskSymbolName(W, 0x130620);
+      f.CommandStep = 2;
+      return;
+    }
+    case 2: {
+      std::string name;
+      if (!TakeSymbolName(W, InputEvent, name)) return;
+      if (!platform::FileExists(ResolvedSymbolPath(name))) {
+        ShowOperationError(0x130630);
+        return;
+      }
+      bool recorded = false;
+      int32_t found = 0;
+      for (int32_t i = 0; i < W->ElementCount; ++i) {
+        const tgDrawBase& e = W->Elements[size_t(i)];
+        if (e.Page != W->CurrentPage || e.Layer != W->CurrentLayer) continue;
+        if (e.Kind != kSymbol || e.Deleted) continue;
+        if (!SymbolNamesEqual(W->ElementString(e.Str1), f.CurrentSymbolFile)) continue;
+        ++found;
+        recorded |= W->RecordUndo(TDocument::kUndoChangedMany, i);
+        W->DrawElement(i, 17, false);
+        const int32_t s = W->AddString(name);
+        W->Elements[size_t(i)].Str1 = s;
+        W->DrawElement(i, W->Elements[size_t(i)].Color, false);
+      }
+      if (recorded) W->CloseUndoStep();
+      if (found == 0) ShowOperationError(0x130640);
+      Restart(W);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CmdSymbolExplode(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x130710);
+      SetInputMode(W, kSymbolsHere, 0);
+      f.CommandStep = 1;
+      return;
+    case 1: {
+      const int32_t i = TakeSymbolPick(W, InputEvent);
+      if (i < 0) return;
+      const tgDrawBase sym = W->Elements[size_t(i)];
+      const auto data = LoadSymbolFile(ResolvedSymbolPath(W->ElementString(sym.Str1)));
+      if (data->Status == TSymbolRead::NoFile) {
+        ShowOperationError(0x130720);
+        return;
+      }
+      if (data->Status == TSymbolRead::BadHeader) {
+        ShowOperationError(0x130730);
+        return;
+      }
+      if (W->RecordUndo(TDocument::kUndoDeleted, i)) W->CloseUndoStep();
+      W->DrawElement(i, 17, false);
+      W->Elements[size_t(i)].Deleted = 1;
+
+      const TSymbolPlacement at(sym.D(0), sym.D(1), sym.D(2), sym.D(3));
+      const double s = sym.D(3), theta = sym.D(2);
+      const int32_t symbolColor = ConfigDlg().SymbolColor;
+      const double dimScale = W->PageDimScale();
+      const std::string font = f.FontComboBox.GetValue();
+      // Every element up to and including a text is one undo step; the elements after the
+      // last text make the last one.
+      bool open = false;
+      for (const TSymbolEntry& en : data->Entries) {
+        const tgSymbolRecord& r = en.Rec;
+        const int32_t colour = symbolColor > 0 ? symbolColor - 1 : r.Color;
+        double px, py;
+        at.Point(r.X, r.Y, px, py);
+        int32_t j = -1;
+        switch (r.Kind) {
+          case kSymbolLine: {
+            double qx, qy;
+            at.Point(r.D3, r.D4, qx, qy);
+            j = W->AddLine(colour, r.LineType, r.Width, px, py, qx, qy, true);
+            break;
+          }
+          case kSymbolCircle:
+            j = W->AddCircle(colour, r.LineType, r.Width, px, py, s * r.D3, true);
+            break;
+          case kSymbolArc: {
+            double a0 = r.D4, a1 = r.D5;
+            at.ArcAngles(a0, a1);
+            j = W->AddArc(colour, r.LineType, r.Width, px, py, s * r.D3, a0, a1, true);
+            break;
+          }
+          case kSymbolText:
+            if (r.TextLength < 1 || en.Text.empty()) continue;
+            j = W->AddText(colour, px, py, r.D3 + theta, s * r.D4 / dimScale, en.Text, font, r.Slant, true);
+            if (W->RecordUndo(TDocument::kUndoAddedMany, j)) {
+              W->CloseUndoStep();
+              open = false;
+            }
+            continue;
+          default:
+            continue;
+        }
+        if (W->RecordUndo(TDocument::kUndoAddedMany, j)) open = true;
+      }
+      if (open) W->CloseUndoStep();
+      Restart(W);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+namespace {
+
+// Whether the element lies in the rectangle (border included) as the save command takes it.
+bool TakenBySave(const tgDrawBase& e, double left, double bottom, double right, double top) {
+  auto inside = [&](double x, double y) { return RectOutCode(left, top, right, bottom, x, y) == 0; };
+  switch (e.Kind) {
+    case kLine:
+      return e.LineType != 6 && SegmentCrossesRect(left, top, right, bottom, e.D(0), e.D(1), e.D(2), e.D(3)) != 0;
+    case kCircle:
+      // The outline at 73 points: a circle enclosing the rectangle is not taken.
+      if (e.LineType == 6) return false;
+      for (double a = 0.0; a < kTwoPi; a += 0.087)
+        if (inside(e.D(0) + e.D(2) * std::cos(a), e.D(1) + e.D(2) * std::sin(a))) return true;
+      return false;
+    case kArc: {
+      if (e.LineType == 6) return false;
+      const double end = e.D(4);
+      double a = e.D(3);
+      // Bounded so that angles that are no sensible numbers cannot make the walk endless.
+      for (int k = 0; k < 200; ++k) {
+        if (inside(e.D(0) + e.D(2) * std::cos(a), e.D(1) + e.D(2) * std::sin(a))) return true;
+        a += 0.087;
+        if (!(a < end)) break;
+      }
+      return false;
+    }
+    case kText:
+      return inside(e.D(0), e.D(1));
+    default:
+      return false;
+  }
+}
+
+// The elements taken by the save command drawn in their own colours again.
+void UnhighlightMarked(TMDIChild* W) {
+  for (int32_t i = 0; i < W->ElementCount; ++i)
+    if (W->Elements[size_t(i)].Mark) W->DrawElement(i, W->Elements[size_t(i)].Color, false);
+}
+
+// The save command waits for another second corner with its rectangle from the first.
+void AskSecondCorner(TMDIChild* W) {
+  ShowPrompt(W, 0x130830);
+  RubberBandRectangle(W, g_save.X1, g_save.Y1, 0x42);
+  MainForm().CommandStep = 3;
+}
+
+}  // namespace
+
+void CmdSymbolSave(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x130810);
+      SetInputMode(W, kPointFilter, kPointFlags);
+      f.CommandStep = 1;
+      return;
+    case 1:
+      // A free click is no base point: the base must be a known point.
+      if (InputEvent == kEvFreePoint) {
+        platform::Beep();
+        return;
+      }
+      if (!TakePointInput(W, InputEvent, g_save.Bx, g_save.By)) return;
+      ShowPrompt(W, 0x130820);
+      SetInputMode(W, kPointFilter, kPointFlags);
+      f.CommandStep = 2;
+      return;
+    case 2:
+      if (!TakePointInput(W, InputEvent, g_save.X1, g_save.Y1)) return;
+      AskSecondCorner(W);
+      return;
+    case 3: {
+      double x2, y2;
+      if (!TakePointInput(W, InputEvent, x2, y2)) return;
+      if (PointDistance(g_save.X1, g_save.Y1, x2, y2) < kMinCorner) {
+        platform::Beep();
+        return;
+      }
+      EraseRubberBand(W);
+      // The corners ordered for the test; the first corner stays as entered, so that a new
+      // second corner spans from it again.
+      const double left = std::min(g_save.X1, x2), right = std::max(g_save.X1, x2);
+      const double bottom = std::min(g_save.Y1, y2), top = std::max(g_save.Y1, y2);
+      int32_t taken = 0;
+      for (int32_t i = 0; i < W->ElementCount; ++i) {
+        tgDrawBase& e = W->Elements[size_t(i)];
+        e.Mark = 0;
+        if (!e.Drawn || e.Deleted || e.Page != W->CurrentPage) continue;
+        if (!TakenBySave(e, left, bottom, right, top)) continue;
+        W->DrawElement(i, 21, false);
+        W->Elements[size_t(i)].Mark = 1;
+        ++taken;
+      }
+      if (taken == 0) {
+        ShowOperationError(0x130840);
+        AskSecondCorner(W);
+        return;
+      }
+      ShowPrompt(W, 0x130850);
+      TInputLineState::TFileDialogState& d = f.SaveDialog;
+      d.FileName.clear();
+      d.InitialDir = ConfigDlg().SymbolFolder;
+      d.Filter = LookupMessage(0x130020);
+      d.DefaultExt = "QS7";
+      std::string path = platform::Ui().ChooseSaveFile(f.AppTitle, d.InitialDir, d.FileName, SymbolFileFilters());
+      if (path.empty()) {
+        UnhighlightMarked(W);
+        Restart(W);
+        return;
+      }
+      if (platform::ExtractFileExt(path).empty()) path += "." + d.DefaultExt;
+      if (platform::CharCount(path) >= kMaxSymbolPath) {
+        ShowOperationError(0x130860);
+        UnhighlightMarked(W);
+        AskSecondCorner(W);
+        return;
+      }
+      if (platform::FileExists(path) &&
+          platform::MessageBox(path, LookupMessage(0x130870), platform::MsgButtons::OkCancel,
+                               platform::MsgIcon::Question) != platform::MsgResult::Ok) {
+        // Refused: the elements stay highlighted and another second corner may be given.
+        AskSecondCorner(W);
+        return;
+      }
+      std::vector<TSymbolEntry> entries;
+      for (int32_t i = 0; i < W->ElementCount; ++i) {
+        if (!W->Elements[size_t(i)].Mark) continue;
+        TSymbolEntry en;
+        if (SymbolRecordFromElement(*W, i, g_save.Bx, g_save.By, en)) entries.push_back(std::move(en));
+      }
+      const bool written = WriteSymbolFile(path, entries);
+      UnhighlightMarked(W);
+      if (!written) {
+        ShowOperationError(0x130880);
+        AskSecondCorner(W);
+        return;
+      }
+      Restart(W);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+const TCommandRegistrar kRegisterSymbolPlace(3000, CmdSymbolPlace);
+const TCommandRegistrar kRegisterSymbolMove(3010, CmdSymbolMove);
+const TCommandRegistrar kRegisterSymbolScale(3020, CmdSymbolScale);
+const TCommandRegistrar kRegisterSymbolAngle(3030, CmdSymbolAngle);
+const TCommandRegistrar kRegisterSymbolTurn90(3040, CmdSymbolTurn);
+const TCommandRegistrar kRegisterSymbolTurn180(3041, CmdSymbolTurn);
+const TCommandRegistrar kRegisterSymbolQuote(3050, CmdSymbolQuotePositions);
+const TCommandRegistrar kRegisterSymbolReplace(3060, CmdSymbolReplace);
+const TCommandRegistrar kRegisterSymbolExplode(3070, CmdSymbolExplode);
+const TCommandRegistrar kRegisterSymbolSave(3080, CmdSymbolSave);
+
+bool InstallShippedSymbols() {
+  const std::string folder = ConfigDlg().SymbolFolder;
+  if (folder.empty() || platform::FolderExists(platform::ResolvePath(folder))) return false;
+  const std::string shipped = platform::FindDataFile("SYMBOL");
+  if (!platform::FolderExists(shipped)) return false;
+  if (!platform::MakeFolders(folder)) return false;
+  bool any = false;
+  for (const char* pattern : {"*.QS7", "*.BMP"}) {
+    for (const std::string& name : platform::ListFolder(shipped, pattern)) {
+      std::string bytes;
+      if (platform::ReadFile(platform::JoinPath(shipped, name), bytes))
+        any |= platform::WriteFileAtomically(platform::JoinPath(folder, name), bytes);
+    }
+  }
+  return any;
+}

@@ -1,0 +1,70 @@
+// A placed symbol exploded into the display list: every record of its file moved, turned and
+// scaled to the symbol's insertion point, angle and scale.
+#include "render/SymbolDraw.h"
+
+#include "base/Config.h"
+#include "document/SymbolFile.h"
+#include "platform/Paths.h"
+#include "render/DocView.h"
+
+std::string SymbolFullPath(const std::string& name) { return ConfigDlg().PathInSymbolFolder(name); }
+
+std::string ResolvedSymbolPath(const std::string& name) { return platform::ResolvePath(SymbolFullPath(name)); }
+
+void TDocView::SymbolToDisplayList(double x, double y, double angle, double scale, const std::string& file,
+                                   int32_t flag) {
+  // The caller's colour stays on every part when asked to, and when it is a role colour:
+  // erasing (17), selected (20), hit (21) or another page's (23).
+  const bool keepColour = flag != 0 || PenColour == 17 || PenColour == 20 || PenColour == 21 || PenColour == 23;
+  ClearDisplayList();
+  const std::string path = SymbolFullPath(file);
+  const std::shared_ptr<const TSymbolData> data = LoadSymbolFile(platform::ResolvePath(path));
+  if (data->Status != TSymbolRead::Ok) {
+    // A missing file, and a file that is no symbol file, show the path that was tried where
+    // the symbol stands, in the caller's pen, on the screen and in print alike.
+    const double height = MetricCharSize > 0 ? MetricCharSize : ConfigDlg().DimCharSize;
+    AddToDisplayList(kDlText, x, y, 0.0, height, 0, 0, 0, 0, path, 0);
+    return;
+  }
+
+  const int32_t colour = PenColour, lineType = PenLineType, width = PenWidth;
+  const TSymbolPlacement at(x, y, angle, scale);
+  // The display list multiplies text heights by the page's dimension scale; divided here,
+  // a symbol text shows at its stored height times the symbol's scale.
+  const double dimScale = PageDimScale();
+  for (const TSymbolEntry& e : data->Entries) {
+    const tgSymbolRecord& r = e.Rec;
+    if (!keepColour) PenColour = r.Color;
+    PenLineType = r.LineType;
+    PenWidth = r.Width;
+    double px, py;
+    at.Point(r.X, r.Y, px, py);
+    switch (r.Kind) {
+      case kSymbolLine: {
+        double qx, qy;
+        at.Point(r.D3, r.D4, qx, qy);
+        AddToDisplayList(kDlLine, px, py, qx, qy, 0, 0, 0, 0);
+        break;
+      }
+      case kSymbolCircle:
+        AddToDisplayList(kDlCircle, px, py, scale * r.D3, 0, 0, 0, 0, 0);
+        break;
+      case kSymbolArc: {
+        double a0 = r.D4, a1 = r.D5;
+        at.ArcAngles(a0, a1);
+        AddToDisplayList(kDlArc, px, py, scale * r.D3, a0, a1, 0, 0, 0);
+        break;
+      }
+      case kSymbolText:
+        if (r.TextLength >= 1 && !e.Text.empty())
+          AddToDisplayList(kDlText, px, py, r.D3 + angle, scale * r.D4 / dimScale, 0, 0, 0, 0, e.Text,
+                           r.Slant);
+        break;
+      default:
+        break;
+    }
+  }
+  // The caller's pen comes back as it was: the entries carry their own pens, and the canvas
+  // pen was never changed.
+  PenColour = colour, PenLineType = lineType, PenWidth = width;
+}

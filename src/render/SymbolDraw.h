@@ -1,0 +1,9 @@
+#pragma once
+// Placed symbols: the full path of a symbol name and the explosion of a placed symbol into
+// the window's display list (TDocView::SymbolToDisplayList, render/SymbolDraw.cpp).
+#include <string>
+
+// The symbol folder joined with a stored symbol name, as the program shows it.
+std::string SymbolFullPath(const std::string& name);
+// The same path found on the file system whatever the letter case of its parts.
+std::string ResolvedSymbolPath(const std::string& name);

@@ -1,0 +1,194 @@
+// Placed symbols exploded into the display list, and a turned, scaled symbol on the screen
+// compared with its approved picture in tests/data/golden/ (PELVORO_UPDATE_GOLDEN=1
+// approves a deliberate change, as for the other golden pictures).
+#include <QDir>
+#include <QImage>
+#include <cstdlib>
+
+#include "document/SymbolFile.h"
+#include "platform/Paths.h"
+#include "platform/qt/QImageCanvas.h"
+#include "redraw_fixture.h"
+#include "render/SymbolDraw.h"
+
+using pvtest::J;
+using pvtest::RedrawTest;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+
+TSymbolEntry Rec(uint8_t kind, uint8_t colour, uint8_t lineType, uint8_t width, double x, double y, double d3,
+                   double d4, double d5, const std::string& text = {}) {
+  TSymbolEntry e;
+  e.Rec.Kind = kind;
+  e.Rec.Color = colour;
+  e.Rec.LineType = lineType;
+  e.Rec.Width = width;
+  e.Rec.X = x, e.Rec.Y = y, e.Rec.D3 = d3, e.Rec.D4 = d4, e.Rec.D5 = d5;
+  e.Text = text;
+  return e;
+}
+
+class SymbolDrawTest : public RedrawTest {
+ protected:
+  void SetUp() override {
+    RedrawTest::SetUp();
+    folder = pvtest::MakeTempDir("symbols_draw");
+    ConfigDlg().SymbolFolder = folder;
+    ForgetSymbolFiles();
+    w->SetDimMetrics(1.0);
+  }
+  void Write(const std::string& name, const std::vector<TSymbolEntry>& entries) {
+    ASSERT_TRUE(WriteSymbolFile(platform::JoinPath(folder, name), entries));
+  }
+  const tgDrawBuf& At(int i) const { return w->DisplayList[i]; }
+  std::string folder;
+};
+
+TEST_F(SymbolDrawTest, AngleZeroAndScaleOnePutRecordsAtTheInsertionPoint) {
+  Write("A.QS7", {Rec(kSymbolLine, 1, 0, 1, 1, 2, 3, 4, 0), Rec(kSymbolCircle, 2, 0, 1, 0, 0, 5, 0, kTwoPi),
+                  Rec(kSymbolArc, 3, 0, 1, 1, 1, 2, 0.3, 7.0)});
+  w->SymbolToDisplayList(10, 20, 0.0, 1.0, "A.QS7", 0);
+  ASSERT_EQ(w->DisplayCount(), 3);
+  EXPECT_EQ(At(0).Kind, kDlLine);
+  EXPECT_EQ(At(0).Coord[0], 11.0);
+  EXPECT_EQ(At(0).Coord[3], 24.0);
+  EXPECT_EQ(At(1).Kind, kDlCircle);
+  EXPECT_EQ(At(1).Coord[2], 5.0);
+  EXPECT_EQ(At(1).Coord[3], 0.0);
+  EXPECT_EQ(At(1).Coord[4], 0.0);
+  // Arc angles exactly as stored, even an end beyond 2 pi.
+  EXPECT_EQ(At(2).Coord[3], 0.3);
+  EXPECT_EQ(At(2).Coord[4], 7.0);
+  EXPECT_EQ(At(2).Colour, 3);
+}
+
+TEST_F(SymbolDrawTest, TurnedAndScaledRecords) {
+  Write("B.QS7", {Rec(kSymbolLine, 1, 0, 1, 1, 0, 2, 0, 0), Rec(kSymbolArc, 1, 0, 1, 0, 0, 1, 0, kPi / 2)});
+  w->SymbolToDisplayList(10, 10, kPi / 2, 2.0, "B.QS7", 0);
+  ASSERT_EQ(w->DisplayCount(), 2);
+  EXPECT_NEAR(At(0).Coord[0], 10, 1e-12);
+  EXPECT_NEAR(At(0).Coord[1], 12, 1e-12);
+  EXPECT_NEAR(At(0).Coord[2], 10, 1e-12);
+  EXPECT_NEAR(At(0).Coord[3], 14, 1e-12);
+  EXPECT_EQ(At(1).Coord[2], 2.0);
+
+  // A full turn: 2 pi + pi/2 exceeds 2 pi, so both angles come back by 2 pi.
+  w->SymbolToDisplayList(0, 0, kTwoPi, 1.0, "B.QS7", 0);
+  EXPECT_NEAR(At(1).Coord[3], 0.0, 1e-12);
+  EXPECT_NEAR(At(1).Coord[4], kPi / 2, 1e-12);
+}
+
+TEST_F(SymbolDrawTest, TextHeightsAreShownAtTheirStoredHeightTimesTheScale) {
+  Write("T.QS7", {Rec(kSymbolText, 4, 0, 0, 1, 1, 0.5, 3.5, 0, J("記号"))});
+  w->Pages[0].DimScale = 0.5;
+  w->SymbolToDisplayList(0, 0, 0.25, 2.0, "T.QS7", 0);
+  ASSERT_EQ(w->DisplayCount(), 1);
+  EXPECT_EQ(At(0).Kind, kDlText);
+  EXPECT_EQ(At(0).Coord[3], 14.0);  // 3.5 x 2 / 0.5: drawn 7 mm high
+  EXPECT_EQ(At(0).Coord[2], 0.75);
+  EXPECT_EQ(At(0).Text, J("記号"));
+}
+
+TEST_F(SymbolDrawTest, RoleColoursAndTheKeepFlagKeepTheCallersColour) {
+  Write("C.QS7", {Rec(kSymbolLine, 5, 2, 3, 0, 0, 1, 0, 0), Rec(kSymbolCircle, 6, 4, 1, 0, 0, 1, 0, kTwoPi)});
+  struct Case {
+    int32_t colour, flag;
+    bool kept;
+  } cases[] = {{3, 0, false}, {3, 1, true}, {17, 0, true}, {20, 0, true}, {21, 0, true}, {22, 0, false},
+               {23, 0, true}};
+  for (const Case& c : cases) {
+    w->SetDrawPen(c.colour, 0, 1);
+    w->SymbolToDisplayList(0, 0, 0, 1, "C.QS7", c.flag);
+    ASSERT_EQ(w->DisplayCount(), 2);
+    EXPECT_EQ(At(0).Colour, c.kept ? c.colour : 5) << c.colour << " " << c.flag;
+    EXPECT_EQ(At(1).Colour, c.kept ? c.colour : 6) << c.colour << " " << c.flag;
+    // Line types and widths always come from the records.
+    EXPECT_EQ(At(0).LineType, 2);
+    EXPECT_EQ(At(0).Width, 3);
+    EXPECT_EQ(At(1).LineType, 4);
+    // The caller's pen is as it was.
+    EXPECT_EQ(w->PenColour, c.colour);
+    EXPECT_EQ(w->PenLineType, 0);
+  }
+}
+
+TEST_F(SymbolDrawTest, MissingAndForeignFilesShowTheirPathAsOneText) {
+  platform::WriteFileAtomically(platform::JoinPath(folder, "OLD.QS7"), std::string("DOZUDORI V6") + std::string(60, '\0'));
+  for (const char* name : {"NONE.QS7", "OLD.QS7"}) {
+    w->SetDrawPen(7, 1, 2);
+    w->SymbolToDisplayList(5, 6, 1.0, 3.0, name, 0);
+    ASSERT_EQ(w->DisplayCount(), 1) << name;
+    EXPECT_EQ(At(0).Kind, kDlText);
+    EXPECT_EQ(At(0).Text, SymbolFullPath(name));
+    EXPECT_EQ(At(0).Coord[0], 5.0);
+    EXPECT_EQ(At(0).Coord[2], 0.0);
+    EXPECT_EQ(At(0).Coord[3], ConfigDlg().DimCharSize);
+    EXPECT_EQ(At(0).Colour, 7);
+    EXPECT_EQ(At(0).TextAttr, 0);
+  }
+}
+
+TEST_F(SymbolDrawTest, NamesAreFoundWhateverTheirCaseAndRedrawsDoNotReadTheFileAgain) {
+  Write("Bolt.QS7", {Rec(kSymbolLine, 1, 0, 1, 0, 0, 1, 0, 0)});
+  const int64_t before = SymbolFileReads();
+  w->AddSymbol(0, 0, 0, 1, "BOLT.qs7", false);
+  for (int k = 0; k < 3; ++k) {
+    w->RedrawAll(true);
+    w->SymbolToDisplayList(0, 0, 0, 1, "bolt.QS7", 1);
+    EXPECT_EQ(w->DisplayCount(), 1);
+    EXPECT_EQ(At(0).Kind, kDlLine);
+  }
+  EXPECT_EQ(SymbolFileReads() - before, 1);
+}
+
+// ---------------------------------------------------------------- the approved picture
+
+std::string GoldenPath(const std::string& name) { return std::string(PELVORO_TEST_DATA) + "/golden/" + name; }
+
+void ExpectGolden(const QImage& actual, const std::string& name) {
+  const std::string path = GoldenPath(name);
+  const char* update = std::getenv("PELVORO_UPDATE_GOLDEN");
+  if (update && *update && std::string(update) != "0") {
+    ASSERT_TRUE(actual.save(QString::fromStdString(path), "PNG")) << path;
+    return;
+  }
+  QImage golden(QString::fromStdString(path));
+  ASSERT_FALSE(golden.isNull()) << "no approved picture " << path;
+  golden = golden.convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(golden.size(), actual.size());
+  int differ = 0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) differ += (actual.pixel(x, y) & 0xFFFFFF) != (golden.pixel(x, y) & 0xFFFFFF);
+  if (differ) {
+    const std::string out = pvtest::MakeTempDir("golden") + "/" + name;
+    actual.save(QString::fromStdString(out), "PNG");
+    ADD_FAILURE() << differ << " pixels differ from " << path << "; the picture drawn is " << out;
+  }
+}
+
+TEST_F(SymbolDrawTest, TurnedScaledSymbolMatchesItsPicture) {
+  // A flange: outline, bolt circle, an arc, a dashed centre line and a label.
+  Write("FLANGE.QS7", {Rec(kSymbolLine, 0, 0, 2, -10, -6, 10, -6, 0), Rec(kSymbolLine, 0, 0, 2, 10, -6, 10, 6, 0),
+                       Rec(kSymbolLine, 0, 0, 2, 10, 6, -10, 6, 0), Rec(kSymbolLine, 0, 0, 2, -10, 6, -10, -6, 0),
+                       Rec(kSymbolCircle, 2, 0, 1, 0, 0, 4, 0, kTwoPi),
+                       Rec(kSymbolArc, 4, 0, 1, 0, 0, 8, 0.2, kPi - 0.2),
+                       Rec(kSymbolLine, 1, 2, 1, -13, 0, 13, 0, 0),
+                       Rec(kSymbolText, 5, 0, 0, -9, -10, 0, 3, 0, "F-1")});
+  QImage image(320, 240, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  platform::QImageCanvas canvas(&image);
+  w->SetWindowCanvas(&canvas);
+  w->SizeClientArea(320, 240);
+  w->Zoom = 1.2;
+  ConfigDlg().ShowPaperSize = false;
+  Button("GridSwitchButton", false);
+  w->AddSymbol(8, 3, kPi / 6, 1.5, "FLANGE.QS7", false);
+  w->AddSymbol(-25, -17, 0, 0.5, "FLANGE.QS7", false);
+  w->RedrawAll(true);
+  ExpectGolden(image, "symbol_turned_scaled.png");
+}
+
+}  // namespace
