@@ -1,5 +1,5 @@
 // The hover search on every mouse move: latency of one move over drawings of 10^4 and 10^5
-// elements, with the bounding-box culling (the program's way) and without it (every element
+// elements, with the spatial index (the program's way) and without it (every element
 // measured, as a reference). Elements spread over a 2000 x 1400 mm sheet seen whole, a mix of
 // lines, circles, arcs, points, ellipses, curves, hatches, texts, symbols and annotations.
 // Symbols and annotations explode into 24 display-list entries each through a stand-in
@@ -97,7 +97,7 @@ void HoverMove(benchmark::State& state, bool snap) {
   hit::SetHoverCulling(cull);
   std::mt19937 rng(99);
   std::uniform_real_distribution<double> x(-1000, 1000), y(-700, 700);
-  FindNearestElement(w.get(), 0, 0, false);  // the first move fills the box cache
+  FindNearestElement(w.get(), 0, 0, false);  // the first move lays the index
   // Elements under the cursor per move (hovering), or moves that marked a snap point (the
   // snap rules empty the candidate list when they mark one).
   int64_t found = 0;

@@ -319,9 +319,24 @@ std::vector<TMainForm::TControlState> TMainForm::InitialControls() {
 
 TMainForm::TControlState* TMainForm::FindControl(const std::string& name) {
   if (name.empty()) return nullptr;
-  for (auto& c : Controls)
-    if (c.Name == name) return &c;
-  return nullptr;
+  // The name map is checked against the list on every use and laid anew when the list no
+  // longer matches it (controls added, the list replaced): the first control of a name wins.
+  auto hit = [&]() -> TControlState* {
+    auto it = controlIndex_.find(name);
+    if (it == controlIndex_.end() || it->second >= Controls.size() || Controls[it->second].Name != name) return nullptr;
+    return &Controls[it->second];
+  };
+  if (TControlState* c = hit(); c && controlIndexSize_ == Controls.size()) return c;
+  if (controlIndexSize_ == Controls.size() && !controlIndex_.count(name)) {
+    // Most likely a name no control has: a scan says so without laying the map anew.
+    bool present = false;
+    for (const TControlState& c : Controls) present = present || c.Name == name;
+    if (!present) return nullptr;
+  }
+  controlIndex_.clear();
+  for (size_t i = 0; i < Controls.size(); ++i) controlIndex_.emplace(Controls[i].Name, i);
+  controlIndexSize_ = Controls.size();
+  return hit();
 }
 
 void TMainForm::SetControlDown(const std::string& name, bool down) {

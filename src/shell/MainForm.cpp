@@ -10,10 +10,8 @@ TMainForm& TheMainForm() {
 
 bool TMainForm::ButtonDown(TButtonId id) const {
   // The buttons themselves hold the answer; the plain values of the state stay unused.
-  const char* name = ButtonName(id);
-  for (const TControlState& c : Controls)
-    if (c.Name == name) return c.Down;
-  return false;
+  const TControlState* c = FindControl(ButtonName(id));
+  return c && c->Down;
 }
 
 void TMainForm::ShowScale(const std::string& text) {

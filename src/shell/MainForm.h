@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/MainFormState.h"
@@ -81,6 +82,9 @@ class TMainForm : public TMainFormState {
   std::vector<TControlState> Controls = InitialControls();
   static std::vector<TControlState> InitialControls();
   TControlState* FindControl(const std::string& name);
+  const TControlState* FindControl(const std::string& name) const {
+    return const_cast<TMainForm*>(this)->FindControl(name);
+  }
   void SetControlDown(const std::string& name, bool down) override;
   bool ButtonDown(TButtonId id) const override;
 
@@ -153,6 +157,10 @@ class TMainForm : public TMainFormState {
   // form exists (TMDIChild::SaveDocumentHook, when nothing else has set it).
   static bool InstallFileHooks();
   bool FileHooksInstalled = InstallFileHooks();
+
+ private:
+  std::unordered_map<std::string, size_t> controlIndex_;  // FindControl's name map
+  size_t controlIndexSize_ = 0;
 };
 
 // The one main form of the run (made on first use; it becomes what TheMainForm() answers).

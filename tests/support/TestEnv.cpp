@@ -60,3 +60,4 @@ void AppTest::SetUp() {
 
 const char* pvtest::TestDataDir() { return PELVORO_TEST_DATA_DIR; }
 const char* pvtest::BuildDir() { return PELVORO_BUILD_DIR; }
+const char* pvtest::SourceDir() { return PELVORO_SOURCE_ROOT; }

@@ -45,9 +45,11 @@ namespace pvtest {
 // The tests' data folder (tests/data) and the build folder, where the program and Lang/ lie.
 const char* TestDataDir();
 const char* BuildDir();
+const char* SourceDir();
 }  // namespace pvtest
 
 // Kept as the names the tests use; defined once in TestEnv.cpp, so that no compiler command
 // line carries a folder of this checkout.
 #define PELVORO_TEST_DATA (::pvtest::TestDataDir())
 #define PELVORO_DATA_DIR (::pvtest::BuildDir())
+#define PELVORO_SOURCE_DIR (::pvtest::SourceDir())

@@ -97,7 +97,8 @@ bool IsToggle(const std::string& name) {
 // A button's label: its hint without a trailing key mark such as "(L)" or "(F12)".
 QString ShortLabel(const std::string& hint) {
   QString s = ToQ(hint);
-  s.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]{1,6}\\)$")));
+  static const QRegularExpression kKeyMark(QStringLiteral("\\s*\\([^()]{1,6}\\)$"));  // compiled once
+  s.remove(kKeyMark);
   return s.isEmpty() ? ToQ(hint) : s;
 }
 
