@@ -6,6 +6,7 @@
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "exchange/DxfWriter.h"
 #include "document/ZU8.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -267,6 +268,40 @@ void TMainForm::MRUFilesDXFClick(const std::string& path) {
     return;
   }
   if (platform::FileExists(path) && !ConfirmOverwrite(path)) return;
-  platform::MessageBox(LookupMessage(kTxtNoDxfWriter), AppTitle, platform::MsgButtons::Ok,
-                       platform::MsgIcon::Information);
+  ExportDxf(path);
+}
+
+void TMainForm::DXFWriteItemClick() {
+  TMDIChild* w = ActiveChild;
+  if (!w) {
+    platform::Beep();
+    return;
+  }
+  // The current page's name, without the characters a file name cannot hold.
+  std::string name;
+  if (w->CurrentPage >= 0 && size_t(w->CurrentPage) < w->Pages.size())
+    for (char c : w->Pages[size_t(w->CurrentPage)].Name)
+      if (std::string_view("/:*?<>|").find(c) == std::string_view::npos) name += c;
+  std::vector<platform::FileFilter> filters = {{"DXF (*.dxf)", "*.dxf"}};
+  const std::string folder = SaveDialog.InitialDir.empty() ? ConfigDlg().DxfFolder : SaveDialog.InitialDir;
+  std::string path = platform::Ui().ChooseSaveFile("", folder, name, filters);
+  if (path.empty()) return;
+  if (platform::ExtractFileExt(platform::ExtractFileName(path)).empty()) path += ".dxf";
+  if (platform::FileExists(path) && !ConfirmOverwrite(path)) return;
+  ExportDxf(path);
+}
+
+bool TMainForm::ExportDxf(const std::string& path) {
+  TMDIChild* w = ActiveChild;
+  if (!w) return false;
+  std::string error;
+  if (!WriteDxfFile(*w, path, &error)) {
+    // The old file stays as it was and the path does not enter the recent list.
+    platform::MessageBox(LookupMessage(kTxtDxfWriteFailed) + "\n" + path, AppTitle, platform::MsgButtons::Ok,
+                         platform::MsgIcon::Error);
+    return false;
+  }
+  SaveDialog.InitialDir = platform::ExtractFileDir(path);
+  MRUFilesDXF.Add(path);
+  return true;
 }

@@ -147,6 +147,10 @@ class TMainForm : public TMainFormState {
   void OpenFileByExtension(const std::string& path);
   void MRUFilesClick(const std::string& path);
   void MRUFilesDXFClick(const std::string& path);
+  // The export of the current page as DXF: asks the path, then ExportDxf. ExportDxf writes
+  // it, says so when it cannot, and enters the path in the recent DXF list on success.
+  void DXFWriteItemClick();
+  bool ExportDxf(const std::string& path);
   // Set by the Qt window: bring an open document window to the front and make it active;
   // show a window's new caption; show the print form in a mode (0 view range, 1 current
   // page, 2 marked pages). Unset in tests: the logic then only updates ActiveChild.

@@ -113,6 +113,7 @@ void TMainWindow::WireHandlers() {
       {"AcFileSaveAs", &TMainForm::AcFileSaveAsExecute}, {"FileSaveAsButton", &TMainForm::AcFileSaveAsExecute},
       {"AcPrint", &TMainForm::AcPrintExecute},           {"PrintButton", &TMainForm::AcPrintExecute},
       {"AcMultiPrint", &TMainForm::AcMultiPrintExecute}, {"SpecButton", &TMainForm::SpecButtonClick},
+      {"DXFWriteItem", &TMainForm::DXFWriteItemClick},
       {"RangePrintButton", &TMainForm::RangePrintButtonClick},
   };
   for (const auto& [name, fn] : file) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
