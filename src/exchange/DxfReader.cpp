@@ -821,12 +821,13 @@ void Reader::ReadHatch(Prim& base, std::vector<Prim>& out) {
   double ex[2] = {0, 0}, ey[2] = {0, 0}, er = 0, e50 = 0, e51 = 0;
   std::vector<std::array<double, 3>> poly;  // a polyline path with its bulges
   auto flushEdge = [&](bool ccw) {
+    // A clockwise edge stores its angles negated: it runs from -50 down to -51.
+    const double a0 = (ccw ? e50 : -e50) * kPi / 180.0, a1 = (ccw ? e51 : -e51) * kPi / 180.0;
     if (edge == 2) {
-      FlattenArc(ex[0], ey[0], er, er, 0, e50 * kPi / 180.0, e51 * kPi / 180.0, ccw, pts);
+      FlattenArc(ex[0], ey[0], er, er, 0, a0, a1, ccw, pts);
     } else if (edge == 3) {
       const double major = std::hypot(ex[1], ey[1]);
-      FlattenArc(ex[0], ey[0], major, major * er, std::atan2(ey[1], ex[1]), e50 * kPi / 180.0,
-                 e51 * kPi / 180.0, ccw, pts);
+      FlattenArc(ex[0], ey[0], major, major * er, std::atan2(ey[1], ex[1]), a0, a1, ccw, pts);
     }
     edge = 0;
   };
