@@ -19,6 +19,7 @@
 // Message ids of the reader's own texts.
 inline constexpr int kMsgDxfTooLarge = 0x0D8100;     // the drawing outgrew the store; + " : " + line
 inline constexpr int kMsgDxfReplacedChars = 0x0D8101;  // count of characters code page 932 lacks
+inline constexpr int kMsgPanelAutoScale = 0x0D8102;    // the preview panel's popup item
 
 struct TDxfReadInfo {
   // Characters of the file that code page 932 cannot hold; each became "?".
