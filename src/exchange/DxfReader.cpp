@@ -5,6 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -195,6 +202,18 @@ bool KeywordIs(std::string_view value, std::string_view word) {
 
 std::string UpperKey(std::string_view s) { return platform::UpperCase(Trim(s)); }
 
+// Whether a value is the upper-case word in any case (blanks round it allowed).
+bool SameLetters(std::string_view value, std::string_view upper) {
+  value = Trim(value);
+  if (value.size() != upper.size()) return false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
 // The arc of a bulged segment from P1 to P2, as a conic piece.
 void BulgeArc(double x1, double y1, double x2, double y2, double bulge, Prim& p) {
   const double theta = 4.0 * std::atan(bulge);
@@ -356,6 +375,9 @@ class Reader {
   std::vector<const std::vector<Prim>*> expanding_;
   std::vector<Prim> scratch_;
   int64_t budget_ = 0;
+  std::string lastLayerName_;
+  const LayerEntry* lastLayerEntry_ = nullptr;
+  static inline const LayerEntry kNoLayer{};
 };
 
 std::string Reader::Run() {
@@ -407,6 +429,7 @@ void Reader::ReadTables() {
   auto finish = [&] {
     if (!inLayer) return;
     layers_[name] = entry;
+    lastLayerEntry_ = nullptr;
     if (store_.FindOrAddLayer(name) < 0) throw StoreFull{line_};
     inLayer = false;
   };
@@ -556,11 +579,11 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
   for (const Pair& g : groups_) {
     switch (g.code) {
       case 8: p.layer = Decode(g.value); break;
-      case 6: {
-        const std::string u = UpperKey(g.value);
-        p.lineType = u == "BYLAYER" ? kByLayer : u == "BYBLOCK" ? kByBlock : LineTypeFromDxfName(g.value);
+      case 6:
+        p.lineType = SameLetters(g.value, "BYLAYER")   ? kByLayer
+                     : SameLetters(g.value, "BYBLOCK") ? kByBlock
+                                                       : LineTypeFromDxfName(g.value);
         break;
-      }
       case 62: {
         const int32_t c = Int(g);
         p.color = c == 0 ? kByBlock : c == 256 ? kByLayer : PanelColorFromDxf(c);
@@ -954,8 +977,13 @@ void Reader::Emit(const Prim& p, const Affine* m, const Context* ctx, int depth)
   const std::string& layer = (ctx && p.layer == "0") ? ctx->layer : p.layer;
   const LayerEntry* entry = nullptr;
   if (p.color == kByLayer || p.lineType == kByLayer) {
-    auto it = layers_.find(layer);
-    if (it != layers_.end()) entry = &it->second;
+    // Drawings keep long runs on one layer: the last answer is asked first.
+    if (!(lastLayerEntry_ && layer == lastLayerName_)) {
+      auto it = layers_.find(layer);
+      lastLayerName_ = layer;
+      lastLayerEntry_ = it != layers_.end() ? &it->second : &kNoLayer;
+    }
+    if (lastLayerEntry_ != &kNoLayer) entry = lastLayerEntry_;
   }
   int32_t color = p.color, lineType = p.lineType;
   if (color == kByLayer) color = entry ? entry->color : 0;
@@ -1050,12 +1078,75 @@ std::string LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInf
   TDxfReadInfo& in = info ? *info : local;
   store.ExtMinX = 0;
   store.ExtMinY = 0;
+  // Room for a drawing of this size at once instead of growing step by step (an entity takes
+  // 130 bytes of a file at the least); only address space until it is used.
+  const size_t guess = std::min<size_t>(bytes.size() / 130, 50'000'000);
+  store.Reserve(static_cast<int32_t>(guess), static_cast<int32_t>(2 * guess));
   Reader reader(bytes, store, in);
   return reader.Run();
 }
 
+namespace {
+
+// The whole file in one read (drawings run to tens of megabytes).
+bool ReadWhole(const std::string& cp932Path, std::string& bytes) {
+  const std::filesystem::path p = platform::FsPath(platform::ResolvePath(cp932Path));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec)) return false;
+  const auto size = std::filesystem::file_size(p, ec);
+  if (ec) return false;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  try {
+    bytes.resize(static_cast<size_t>(size));
+  } catch (const std::exception&) {
+    return false;
+  }
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return !in.bad();
+}
+
+// A file mapped into memory for reading: drawings run to tens of megabytes, and a mapping
+// neither copies nor clears them first.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::filesystem::path& p) {
+    fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+    void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (m == MAP_FAILED) return;
+    data_ = static_cast<const char*>(m);
+    size_ = static_cast<size_t>(st.st_size);
+    ::madvise(m, size_, MADV_SEQUENTIAL | MADV_WILLNEED);
+  }
+  ~MappedFile() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  bool Mapped() const { return data_ != nullptr; }
+  std::string_view Bytes() const { return {data_, size_}; }
+
+ private:
+  int fd_ = -1;
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+}  // namespace
+
 std::string LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInfo* info) {
+  const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
+  {
+    MappedFile mapped(p);
+    if (mapped.Mapped()) return LoadDxfBytes(mapped.Bytes(), store, info);
+  }
+  // Not mappable (empty, or a file system without mappings): read in one go.
   std::string bytes;
-  if (!platform::ReadFile(platform::ResolvePath(path), bytes)) return path + "Is Not Found...";
+  if (!ReadWhole(path, bytes)) return path + "Is Not Found...";
   return LoadDxfBytes(bytes, store, info);
 }

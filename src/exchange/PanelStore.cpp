@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <algorithm>
 #include <new>
+#include <stdexcept>
 
 #include "exchange/PanelGeometry.h"
 #include "platform/Ui.h"
@@ -89,8 +91,11 @@ int32_t TPanelStore::AddPointList(const TArrayDPoint& points) {
 }
 
 int32_t TPanelStore::FindOrAddLayer(const std::string& name) {
+  if (lastLayer_ >= 0 && static_cast<size_t>(lastLayer_) < layers_.size() &&
+      layers_[static_cast<size_t>(lastLayer_)] == name)
+    return lastLayer_;
   auto it = layerIndex_.find(name);
-  if (it != layerIndex_.end()) return it->second;
+  if (it != layerIndex_.end()) return lastLayer_ = it->second;
   try {
     layers_.push_back(name);
     try {
@@ -550,6 +555,19 @@ bool TPanelStore::GetPointList(int32_t i, TArrayDPoint& points, bool& closed) co
   return true;
 }
 
+bool TPanelStore::Reserve(int32_t entities, int32_t vertices) {
+  try {
+    const auto limit = static_cast<size_t>(limit_);
+    entities_.reserve(std::min(limit, entities_.size() + static_cast<size_t>(std::max(entities, 0))));
+    vertices_.reserve(std::min(limit, vertices_.size() + static_cast<size_t>(std::max(vertices, 0))));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
 void TPanelStore::ClearEntities() {
   entities_.clear();
   entities_.shrink_to_fit();
@@ -559,5 +577,6 @@ void TPanelStore::ClearEntities() {
   lists_.shrink_to_fit();
   layers_.clear();
   layerIndex_.clear();
+  lastLayer_ = -1;
   full_ = false;
 }

@@ -184,6 +184,10 @@ class TPanelStore {
   std::string GetLayerName(int32_t index) const;
   const std::vector<std::string>& GetLayerList() const { return layers_; }
 
+  // Makes room for that many more entities and vertices at once (a reader that knows the size
+  // of its file); false, and nothing changed, when the memory is not there.
+  bool Reserve(int32_t entities, int32_t vertices);
+
   // Empties entities, vertices, point lists and layers; ExtMinX/ExtMinY are left alone.
   void ClearEntities();
 
@@ -214,6 +218,7 @@ class TPanelStore {
   std::vector<TArrayDPoint> lists_;
   std::vector<std::string> layers_;
   std::unordered_map<std::string, int32_t> layerIndex_;
+  int32_t lastLayer_ = -1;  // the position asked for last
   int32_t limit_ = 0x7FFFFFFF;
   bool full_ = false;
 };
