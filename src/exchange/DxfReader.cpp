@@ -815,11 +815,16 @@ void Reader::ReadPolyline(Prim& attrs, std::vector<Prim>& out) {
     if (KeywordIs(p.value, "VERTEX")) {
       if (!CollectGroups()) break;
       std::array<double, 3> v{0, 0, 0};
+      int32_t vertexFlags = 0;
       for (const Pair& g : groups_) {
         if (g.code == 10) v[0] = Real(g);
         else if (g.code == 20) v[1] = Real(g);
         else if (g.code == 42) v[2] = Real(g);
+        else if (g.code == 70) vertexFlags = Int(g);
       }
+      // The frame of a spline-fit polyline (16) and the face records of a polyface mesh (128
+      // without a position of their own) are no points of the outline.
+      if ((vertexFlags & 16) || ((vertexFlags & 128) && !(vertexFlags & 64))) continue;
       vs.push_back(v);
       continue;
     }

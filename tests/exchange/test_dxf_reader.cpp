@@ -210,6 +210,16 @@ TEST_F(DxfReaderTest, PolylineOddities) {
   EXPECT_EQ(V(2, 0), (TDPoint{1, 2}));
 }
 
+TEST_F(DxfReaderTest, SplineFramesAndFaceRecordsAreNoOutlinePoints) {
+  const std::string body = Lines({"0", "POLYLINE", "70", "4", "0", "VERTEX", "70", "16", "10", "50", "20", "50", "0",
+                                  "VERTEX", "70", "8", "10", "0", "20", "0", "0", "VERTEX", "70", "8", "10", "4", "20",
+                                  "0", "0", "VERTEX", "70", "128", "10", "0", "20", "0", "0", "SEQEND"});
+  EXPECT_EQ(Load(Entities(body)), "");
+  ASSERT_EQ(store.GetEntityCount(), 1);
+  EXPECT_EQ(V(0, 0), (TDPoint{0, 0}));
+  EXPECT_EQ(V(0, 1), (TDPoint{4, 0}));
+}
+
 TEST_F(DxfReaderTest, ExtrusionDownwardsMirrors) {
   const std::string body =
       Lines({"0", "CIRCLE", "10", "5", "20", "1", "40", "2", "230", "-1"}) +
