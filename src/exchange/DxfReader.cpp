@@ -20,7 +20,7 @@
 #include "exchange/PanelGeometry.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 using CADPanel::kPi;
 using CADPanel::kTwoPi;

@@ -8,7 +8,7 @@
 
 #include "exchange/DxfReader.h"
 #include "platform/Cp932.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 namespace {
 
