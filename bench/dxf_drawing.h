@@ -39,6 +39,9 @@ std::string MakeDxf(int count) {
     pair(6, "ByLayer");
     pair(62, "256");
     pair(370, "-1");
+    pair(48, "1.0");
+    pair(60, "0");
+    pair(420, "16777215");
     pair(100, subclass);
   };
   pair(0, "SECTION");

@@ -299,7 +299,9 @@ bool TCADPanel::MouseWheel(int32_t delta, int32_t x, int32_t y) {
   return true;
 }
 
-std::string TCADPanel::LoadDxf(const std::string& path) { return LoadDxfFile(path, *this); }
+std::string TCADPanel::LoadDxf(const std::string& path, TDxfReadInfo* info) {
+  return LoadDxfFile(path, *this, info);
+}
 
 // ---------------------------------------------------------------------------- painting
 

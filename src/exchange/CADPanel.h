@@ -20,6 +20,8 @@
 #include "exchange/PanelStore.h"
 #include "platform/Canvas.h"
 
+struct TDxfReadInfo;
+
 class TCADPanel : public TPanelStore {
  public:
   TCADPanel();
@@ -79,8 +81,9 @@ class TCADPanel : public TPanelStore {
   static std::string CoordinateHint(double x, double y);
 
   // ------------------------------------------------------------------ reading files
-  // Reads a DXF file into the store (adding; callers clear first). Answers the error text.
-  std::string LoadDxf(const std::string& path);
+  // Reads a DXF file into the store (adding; callers clear first). Answers the error text;
+  // `info` (optional) tells how many characters code page 932 lacked.
+  std::string LoadDxf(const std::string& path, TDxfReadInfo* info = nullptr);
 
   // ------------------------------------------------------------------ drawing operations
   // World coordinates, with the current pen; clipped.

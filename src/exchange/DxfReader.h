@@ -22,7 +22,8 @@ inline constexpr int kMsgDxfReplacedChars = 0x0D8101;  // count of characters co
 inline constexpr int kMsgPanelAutoScale = 0x0D8102;    // the preview panel's popup item
 
 struct TDxfReadInfo {
-  // Characters of the file that code page 932 cannot hold; each became "?".
+  // Characters of the file that code page 932 cannot hold; each became "?". The import tells
+  // the user when there were any (kMsgDxfReplacedChars followed by the count).
   int32_t ReplacedChars = 0;
   // Number of block pieces the expansion of INSERT and DIMENSION may visit before the reader
   // gives up (nested blocks can multiply without end); the default suits any real drawing.
