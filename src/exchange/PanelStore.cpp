@@ -3,11 +3,33 @@
 #include <cmath>
 #include <initializer_list>
 #include <algorithm>
+#include <cstdlib>
+
+#include <sys/mman.h>
 #include <new>
 #include <stdexcept>
 
 #include "exchange/PanelGeometry.h"
 #include "platform/Ui.h"
+
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+}
+
+void* PanelBigAllocate(size_t bytes) {
+  if (bytes < kHugePage) {
+    void* p = std::malloc(bytes ? bytes : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (!p) throw std::bad_alloc();
+  ::madvise(p, rounded, MADV_HUGEPAGE);  // only a hint: without huge pages nothing changes
+  return p;
+}
+
+void PanelBigFree(void* p, size_t) { std::free(p); }
 
 namespace {
 

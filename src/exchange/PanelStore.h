@@ -27,6 +27,31 @@
 #include <unordered_map>
 #include <vector>
 
+// Allocator of the store's two big arrays: blocks of megabytes are asked for in huge pages
+// where the system offers them, so that filling a store of some hundred thousand entities
+// does not spend its time on the first touch of every small page.
+template <typename T>
+struct TBigArrayAllocator {
+  using value_type = T;
+  TBigArrayAllocator() = default;
+  template <typename U>
+  TBigArrayAllocator(const TBigArrayAllocator<U>&) {}
+  T* allocate(size_t n);
+  void deallocate(T* p, size_t n);
+  template <typename U>
+  bool operator==(const TBigArrayAllocator<U>&) const { return true; }
+};
+void* PanelBigAllocate(size_t bytes);
+void PanelBigFree(void* p, size_t bytes);
+template <typename T>
+T* TBigArrayAllocator<T>::allocate(size_t n) {
+  return static_cast<T*>(PanelBigAllocate(n * sizeof(T)));
+}
+template <typename T>
+void TBigArrayAllocator<T>::deallocate(T* p, size_t n) {
+  PanelBigFree(p, n * sizeof(T));
+}
+
 struct TDPoint {
   double X = 0, Y = 0;
   friend bool operator==(const TDPoint&, const TDPoint&) = default;
@@ -213,8 +238,8 @@ class TPanelStore {
   TDrawBase* Begin(uint8_t kind, uint8_t color, const std::string& layer, int vertices);
   void MarkFull();
 
-  std::vector<TDrawBase> entities_;
-  std::vector<TDPoint> vertices_;
+  std::vector<TDrawBase, TBigArrayAllocator<TDrawBase>> entities_;
+  std::vector<TDPoint, TBigArrayAllocator<TDPoint>> vertices_;
   std::vector<TArrayDPoint> lists_;
   std::vector<std::string> layers_;
   std::unordered_map<std::string, int32_t> layerIndex_;
