@@ -45,7 +45,7 @@ TEST_F(EzdxfFixtures, ReadAsEzdxfReadsThem) {
   if (py.empty()) GTEST_SKIP() << "python3 with ezdxf is not installed";
   const std::string dir = pvtest::MakeTempDir("ezdxf");
   const std::string cmd =
-      py + " " + std::string(PELVORO_SOURCE_DIR) + "/tests/exchange/ezdxf_fixtures.py " + dir;
+      py + " " + std::string(PELVORO_TEST_DATA) + "/../exchange/ezdxf_fixtures.py " + dir;
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
   for (const char* name : {"r12", "r2000", "r2007", "r2018"}) {
