@@ -2,7 +2,8 @@
 # Installs every Debian 12 package the program needs to build, run and test, when missing.
 set -euo pipefail
 pkgs=(g++ cmake ninja-build ccache qt6-base-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
-      fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth clang libclang-rt-14-dev poppler-utils locales)
+      fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth clang libclang-rt-14-dev poppler-utils locales
+      python3-ezdxf)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

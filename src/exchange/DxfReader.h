@@ -1,0 +1,43 @@
+#pragma once
+// Reader of ASCII DXF drawings into the preview panel's store.
+//
+// From the HEADER it keeps the lower-left extent ($EXTMIN) and what it needs to decode texts
+// ($ACADVER, $DWGCODEPAGE); from TABLES the layers (name, colour, line type); from BLOCKS the
+// block definitions; from ENTITIES the 2D geometry: points, lines, circles, arcs, ellipses,
+// solids, hatches (first boundary path, as a filled polygon), splines (as smooth curves),
+// polylines (lines and bulge arcs), texts, and the blocks of INSERT and DIMENSION expanded in
+// place (nested up to 16 deep). Every text ends up in CP932.
+//
+// The reader adds to the store and never empties it: callers clear it first. It returns an
+// error text, "" on success; what was read before a failure stays in the store.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exchange/PanelStore.h"
+
+// Message ids of the reader's own texts.
+inline constexpr int kMsgDxfTooLarge = 0x0D8100;     // the drawing outgrew the store; + " : " + line
+inline constexpr int kMsgDxfReplacedChars = 0x0D8101;  // count of characters code page 932 lacks
+inline constexpr int kMsgPanelAutoScale = 0x0D8102;    // the preview panel's popup item
+
+struct TDxfReadInfo {
+  // Characters of the file that code page 932 cannot hold; each became "?". The import tells
+  // the user when there were any (kMsgDxfReplacedChars followed by the count).
+  int32_t ReplacedChars = 0;
+  // Number of block pieces the expansion of INSERT and DIMENSION may visit before the reader
+  // gives up (nested blocks can multiply without end); the default suits any real drawing.
+  int64_t ExpansionBudget = 200'000'000;
+};
+
+// Reads the file (CP932 path, resolved case-insensitively). Error texts: the file name followed
+// by "Is Not Found..." when it cannot be opened; "DXF Syntax Error Line is : " and the line
+// number when a line that must be a code or a number is not one, or when the file ends inside
+// a section; the kMsgDxfTooLarge text and the line number when the store is full.
+std::string LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInfo* info = nullptr);
+// The same for the bytes of a file.
+std::string LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInfo* info = nullptr);
+
+// The conversions the reader applies, for tests and other readers.
+int32_t PanelColorFromDxf(int32_t dxfColour);
+int32_t LineTypeFromDxfName(std::string_view name);
