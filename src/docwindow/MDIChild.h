@@ -160,6 +160,10 @@ class TMDIChild : public TDocView {
   tgDrawBase PreviewElement{};
   int32_t DragPointIndex = 0;
 
+  // The layer flag of the last import of a foreign drawing: new elements of the import land
+  // on the layers named by the file.
+  bool ExpandFileLayers = false;
+
   // ---------------------------------------------------------------- what the window adds to a redraw
   // (docwindow/Window.cpp) The view options from the main window's display buttons, and the
   // overlays of a window that takes input.

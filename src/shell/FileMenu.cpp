@@ -6,7 +6,10 @@
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "exchange/CADPanel.h"
+#include "exchange/DxfReader.h"
 #include "exchange/DxfWriter.h"
+#include "exchange/PanelImport.h"
 #include "document/ZU8.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -241,13 +244,43 @@ void TMainForm::OpenFileByExtension(const std::string& named) {
     MRUFiles.Add(path);
     return;
   }
-  if (ext == ".RA7" || ext == ".DG4" || ext == ".DXF" || ext == ".JWW" || ext == ".SFC") {
+  if (ext == ".DXF") {
+    OpenDxfFile(path);
+    return;
+  }
+  if (ext == ".RA7" || ext == ".DG4" || ext == ".JWW" || ext == ".SFC") {
     // These readers are not part of the program yet: say so instead of opening nothing.
     platform::MessageBox(ext + " " + LookupMessage(kTxtNoReader), AppTitle, platform::MsgButtons::Ok,
                          platform::MsgIcon::Information);
     return;
   }
   platform::Beep();
+}
+
+bool TMainForm::OpenDxfFile(const std::string& path) {
+  // The file is read first: a file that cannot be read makes no window.
+  TCADPanel panel;
+  TDxfReadInfo info;
+  const std::string error = panel.LoadDxf(path, &info);
+  if (!error.empty() && panel.GetEntityCount() == 0) {
+    platform::MessageBox(path + "\n" + error, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    return false;
+  }
+  std::string zu8 = path.substr(0, path.size() - platform::ExtractFileExt(path).size()) + ".ZU8";
+  if (!CreateDocumentWindow(zu8)) return false;
+  TMDIChild* w = ActiveChild;
+  if (!w) return false;
+  const bool layers = ConfigDlg().ReadLayerOpen != ShiftHeld();
+  TImportReport report;
+  ImportPanelDrawing(*w, panel, path, layers, &report);
+  w->ResetUndo();
+  w->Modified = 1;
+  MRUFiles.Add(path);
+  std::string said = error;
+  if (const std::string left = report.LeftOutText(); !left.empty()) said += (said.empty() ? "" : "\n") + left;
+  if (!said.empty())
+    platform::MessageBox(said, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Information);
+  return true;
 }
 
 void TMainForm::MRUFilesClick(const std::string& path) {

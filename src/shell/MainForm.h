@@ -150,6 +150,9 @@ class TMainForm : public TMainFormState {
   // The export of the current page as DXF: asks the path, then ExportDxf. ExportDxf writes
   // it, says so when it cannot, and enters the path in the recent DXF list on success.
   void DXFWriteItemClick();
+  // A DXF file opened by its extension: read into a panel, then imported into a new window
+  // titled with the path ending in ".ZU8"; what was left out is said afterwards.
+  bool OpenDxfFile(const std::string& path);
   bool ExportDxf(const std::string& path);
   // Set by the Qt window: bring an open document window to the front and make it active;
   // show a window's new caption; show the print form in a mode (0 view range, 1 current

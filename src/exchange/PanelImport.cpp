@@ -1,0 +1,156 @@
+#include "exchange/PanelImport.h"
+
+#include <cmath>
+
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
+#include "docwindow/Dispatcher.h"
+#include "docwindow/MDIChild.h"
+#include "exchange/PanelStore.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+
+namespace {
+
+// A pen from a panel colour (pens plus one) under the settings' conversions.
+int32_t PenOf(int32_t colour) {
+  const TConfigDlg& c = ConfigDlg();
+  int32_t pen = colour - 1;
+  if (c.BlackConvert && pen == 0) pen = c.AutoPenLine;
+  if (c.WhiteConvert && pen == 7) pen = c.AutoPenLine;
+  if (pen < 0 || pen > 15) pen = c.AutoPenLine;
+  return pen;
+}
+
+// The offset a coordinate of the drawing's lower-left extent gives: none when it is nearly
+// zero or beyond any real drawing.
+double Offset(double v) {
+  const double m = std::fabs(v);
+  return (m < 0.00005 || m > 1e9 || !std::isfinite(v)) ? 0.0 : v;
+}
+
+// Text ids of the names of the kinds the import does not take.
+int32_t LeftOutName(int32_t kind) {
+  switch (kind) {
+    case TPanelKind::Hatch: return 0x200D0;
+    case TPanelKind::Curve: return 0x200D1;
+    case TPanelKind::ShortRadiusDim: return 0x200D2;
+    case TPanelKind::AngleDim: return 0x200D3;
+    case TPanelKind::ChamferDim: return 0x200D4;
+    default: return 0x200D5;  // leader notes, arrows and balloons
+  }
+}
+
+}  // namespace
+
+std::string TImportReport::LeftOutText() const {
+  if (LeftOut.empty()) return {};
+  std::string s = LookupMessage(0x200C0);
+  for (const auto& [name, count] : LeftOut) s += "\n" + name + " : " + std::to_string(count);
+  return s;
+}
+
+void FindOrAddLayerName(TMDIChild& w, const std::string& name) {
+  if (!w.ExpandFileLayers) return;
+  if (w.CurrentPage < 0 || size_t(w.CurrentPage) >= w.Pages.size()) return;
+  const tgPage& page = w.Pages[size_t(w.CurrentPage)];
+  for (size_t i = 0; i < page.Layers.size(); ++i)
+    if (page.Layers[i].Name == name) {
+      w.CurrentLayer = int32_t(i);
+      return;
+    }
+  const int32_t n = w.AddLayer(name);
+  if (n >= 0 && size_t(n) < w.Pages[size_t(w.CurrentPage)].Layers.size()) {
+    w.Pages[size_t(w.CurrentPage)].Layers[size_t(n)].Name = name;
+    w.Pages[size_t(w.CurrentPage)].Layers[size_t(n)].Visible = 1;
+    w.CurrentLayer = n;
+  }
+}
+
+void ImportPanelDrawing(TMDIChild& w, const TPanelStore& panel, const std::string& fileName, bool layers,
+                        TImportReport* report) {
+  platform::Hourglass hourglass;
+  if (w.CurrentPage < 0 || size_t(w.CurrentPage) >= w.Pages.size()) return;
+  if (layers) w.Pages[size_t(w.CurrentPage)].Layers.clear();
+  w.Pages[size_t(w.CurrentPage)].Name = platform::ExtractFileName(fileName);
+  w.ExpandFileLayers = layers;
+  const double ox = Offset(panel.ExtMinX), oy = Offset(panel.ExtMinY);
+  const std::string font = MainForm().FontComboBox.GetValue();
+  TImportReport local;
+  TImportReport& r = report ? *report : local;
+
+  for (int32_t i = 0; i < panel.GetEntityCount(); ++i) {
+    int32_t kind = 0, lineType = 0, width = 1, colour = 0;
+    std::string layer;
+    if (!panel.GetEntityInfo(i, kind, lineType, width, colour, layer)) continue;
+    const int32_t pen = PenOf(colour);
+    if (layer.empty()) layer = "NULL";
+    if (layers) FindOrAddLayerName(w, layer);
+    double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0;
+    int32_t arrow1 = 0, arrow2 = 0;
+    std::string text;
+    int32_t added = -1;
+    switch (kind) {
+      case TPanelKind::Point:
+        if (panel.GetPoint(i, a, b)) added = w.AddPoint(pen, a - ox, b - oy, false);
+        break;
+      case TPanelKind::Line:
+        if (panel.GetLine(i, a, b, c, d)) added = w.AddLine(pen, lineType, 1, a - ox, b - oy, c - ox, d - oy, false);
+        break;
+      case TPanelKind::Circle:
+        if (panel.GetCircle(i, a, b, c)) added = w.AddCircle(pen, lineType, 1, a - ox, b - oy, c, false);
+        break;
+      case TPanelKind::Arc:
+        if (panel.GetArc(i, a, b, c, d, e)) added = w.AddArc(pen, lineType, 1, a - ox, b - oy, c, d, e, false);
+        break;
+      case TPanelKind::Ellipse:
+        if (panel.GetEllipse(i, a, b, c, d, e, f, g))
+          added = w.AddEllipse(pen, lineType, 1, a - ox, b - oy, c, 2 * d, 2 * e, f, g, false);
+        break;
+      case TPanelKind::Solid:
+        if (panel.GetSolid(i, a, b, c, d, e, f, g, h)) {
+          // Degenerate sides are refused by the adder and leave nothing.
+          const double x[4] = {a - ox, c - ox, e - ox, g - ox}, y[4] = {b - oy, d - oy, f - oy, h - oy};
+          for (int k = 0; k < 4; ++k) {
+            const int32_t n = w.AddLine(pen, lineType, 1, x[k], y[k], x[(k + 1) % 4], y[(k + 1) % 4], false);
+            if (n >= 0) ++r.Added;
+          }
+        }
+        break;
+      case TPanelKind::LinearDim:
+        if (panel.GetLinearDim(i, a, b, c, d, e, f, g, arrow1, arrow2, text))
+          added = w.AddLinearDim(pen, width, a - ox, b - oy, c - ox, d - oy, e - ox, f - oy, g, 0, arrow1, arrow2, 0,
+                                 0, 0, text, "", "", false);
+        break;
+      case TPanelKind::DiameterDim:
+        if (panel.GetDiameterDim(i, a, b, c, d, e, arrow1, arrow2, text))
+          added = w.AddDiameterDim(pen, width, a - ox, b - oy, c - ox, d - oy, e, arrow1, arrow2, 0, text, "", "", false);
+        break;
+      case TPanelKind::RadiusDim:
+        if (panel.GetRadiusDim(i, a, b, c, d, e, f, arrow1, text))
+          added = w.AddRadiusDim(pen, width, a - ox, b - oy, c - ox, d - oy, e, 0, arrow1, 0, 0, text, "", "", false);
+        break;
+      case TPanelKind::Text:
+        if (panel.GetText(i, a, b, c, d, text)) added = w.AddText(pen, a - ox, b - oy, c, d, text, font, 0, false);
+        break;
+      default:
+        ++r.LeftOut[LookupMessage(LeftOutName(kind))];
+        break;
+    }
+    if (added >= 0) ++r.Added;
+  }
+  tgPage& page = w.Pages[size_t(w.CurrentPage)];
+  if (page.Layers.empty()) {
+    tgLayer l;
+    l.Name.clear();
+    l.Visible = 1;
+    page.Layers.push_back(l);
+  }
+  w.CurrentLayer = 0;
+  w.RefreshPageGrid();
+  w.RefreshLayerGrid();
+  w.FitViewToPaper();
+  w.RedrawAll(false);
+  CommandDispatcher(&w, kEvStart);
+}

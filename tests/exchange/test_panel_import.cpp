@@ -1,0 +1,114 @@
+// The import of panel drawings into the current page: pens, layers, the offset of the
+// drawing's extent, the kinds taken and those left out and reported.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "docwindow/MDIChild.h"
+#include "exchange/PanelImport.h"
+#include "exchange/PanelStore.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class PanelImportTest : public pvtest::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ConfigDlg().ResetDefaults();
+    w = std::make_unique<TMDIChild>();
+    MainForm().ActiveChild = w.get();
+  }
+  void TearDown() override {
+    MainForm().ActiveChild = nullptr;
+    w.reset();
+    ConfigDlg().ResetDefaults();
+  }
+  std::vector<std::string> LayerNames() const {
+    std::vector<std::string> out;
+    for (const tgLayer& l : w->Pages[size_t(w->CurrentPage)].Layers) out.push_back(l.Name);
+    return out;
+  }
+  std::unique_ptr<TMDIChild> w;
+  TPanelStore panel;
+};
+
+TEST_F(PanelImportTest, LayersOfTheFileReplaceThePagesLayers) {
+  panel.AddLine(0, 1, 0, 0, 1, 0, 2, "A");
+  panel.AddLine(0, 1, 0, 1, 1, 1, 2, "B");
+  panel.AddLine(0, 1, 0, 2, 1, 2, 2, "A");
+  panel.AddPoint(2, "", 5, 5);
+  ImportPanelDrawing(*w, panel, "/x/drawing.dxf", true);
+  EXPECT_EQ(w->Pages[0].Name, "drawing.dxf");
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"A", "B", "NULL"}));
+  ASSERT_EQ(w->ElementCount, 4);
+  EXPECT_EQ(w->Elements[0].Layer, 0);
+  EXPECT_EQ(w->Elements[1].Layer, 1);
+  EXPECT_EQ(w->Elements[2].Layer, 0);
+  EXPECT_EQ(w->Elements[3].Layer, 2);
+  EXPECT_EQ(w->CurrentLayer, 0);
+}
+
+TEST_F(PanelImportTest, AnEmptyPanelLeavesOneUnnamedVisibleLayer) {
+  ImportPanelDrawing(*w, panel, "empty.dxf", true);
+  EXPECT_EQ(w->Pages[0].Name, "empty.dxf");
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{""}));
+  EXPECT_EQ(w->Pages[0].Layers[0].Visible, 1);
+  EXPECT_EQ(w->ElementCount, 0);
+}
+
+TEST_F(PanelImportTest, PensFollowTheConversionSettings) {
+  ConfigDlg().AutoPenLine = 5;
+  struct Case {
+    int colour;
+    bool black, white;
+    int pen;
+  } cases[] = {{1, true, true, 5}, {1, false, true, 0}, {8, true, true, 5}, {8, true, false, 7},
+               {0, true, true, 5},  {17, false, false, 5}, {3, true, true, 2}};
+  for (const Case& c : cases) {
+    ConfigDlg().BlackConvert = c.black;
+    ConfigDlg().WhiteConvert = c.white;
+    TPanelStore p;
+    p.AddPoint(uint8_t(c.colour), "L", 1, 1);
+    const int32_t before = w->ElementCount;
+    ImportPanelDrawing(*w, p, "p.dxf", false);
+    ASSERT_EQ(w->ElementCount, before + 1) << c.colour;
+    EXPECT_EQ(w->Elements[size_t(before)].Color, c.pen) << "colour " << c.colour;
+  }
+}
+
+TEST_F(PanelImportTest, TheExtentMovesTheDrawingAndEllipsesTakeFullAxes) {
+  panel.ExtMinX = 100;
+  panel.ExtMinY = 50;
+  panel.AddLine(0, 1, 100, 50, 110, 60, 2, "0");
+  panel.AddEllipse(0, 1, 100, 50, 0, 10, 5, 0, 6.283185307179586, 2, "0");
+  ImportPanelDrawing(*w, panel, "e.dxf", false);
+  ASSERT_EQ(w->ElementCount, 2);
+  EXPECT_DOUBLE_EQ(w->Elements[0].D(0), 0);
+  EXPECT_DOUBLE_EQ(w->Elements[0].D(1), 0);
+  EXPECT_DOUBLE_EQ(w->Elements[0].D(2), 10);
+  EXPECT_DOUBLE_EQ(w->Elements[0].D(3), 10);
+  EXPECT_DOUBLE_EQ(w->Elements[1].D(3), 20);
+  EXPECT_DOUBLE_EQ(w->Elements[1].D(4), 10);
+  // An extent beyond any real drawing moves nothing.
+  TPanelStore far;
+  far.ExtMinX = 2e9;
+  far.AddPoint(2, "0", 3, 4);
+  ImportPanelDrawing(*w, far, "f.dxf", false);
+  EXPECT_DOUBLE_EQ(w->Elements[2].D(0), 3);
+}
+
+TEST_F(PanelImportTest, SolidsBecomeLinesAndUntakenKindsAreReported) {
+  panel.AddSolid(2, "0", 0, 0, 10, 0, 10, 10, 10, 10);  // a triangle: one side has no length
+  panel.AddHatch({{0, 0}, {5, 0}, {5, 5}}, 2, "0");
+  TImportReport report;
+  ImportPanelDrawing(*w, panel, "s.dxf", false, &report);
+  EXPECT_EQ(w->ElementCount, 3);
+  EXPECT_EQ(report.LeftOut.size(), 1u);
+  EXPECT_FALSE(report.LeftOutText().empty());
+}
+
+}  // namespace
