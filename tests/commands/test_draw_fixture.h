@@ -1,0 +1,75 @@
+#pragma once
+// The engine fixture with every drawing command bound and the run-wide values at their start
+// values, plus the inputs a user gives: a typed number or pair, a pick, a snapped point.
+#include <cmath>
+#include <string>
+
+#include "commands/draw/CircleCommands.h"
+#include "commands/draw/ConstructionLines.h"
+#include "commands/draw/CurveCommands.h"
+#include "commands/draw/EllipseCommands.h"
+#include "commands/draw/PointCommands.h"
+#include "docwindow/test_dispatcher_fixture.h"
+#include "platform/Cp932.h"
+
+namespace pvtest {
+
+class DrawCommandTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterPointCommands();
+    RegisterConstructionLineCommands();
+    RegisterCurveCommands();
+    RegisterCircleCommands();
+    RegisterEllipseCommands();
+    CurrentCircleRadius() = 5.0;
+    LastAngleLineLength() = 0.0;
+    LastRelativeAngle() = 0.0;
+    LastCenterLineLength() = 0.0;
+    LastCenterLineFactor() = 1.5;
+    LastCurveResolution() = 10;
+    LastDivisionCount() = 2;
+    EllipseMajorDiameter() = 10.0;
+    EllipseMinorDiameter() = 5.0;
+    EllipsePlacementAngle() = 0.0;
+    EllipseRotateAngle() = 0.0;
+    EllipseDivisionCount() = 32;
+    CloudPitch() = 10.0;
+  }
+  void Start(const char* button) { MainForm().AcCommandExecute(button); }
+  void Type(double v) {
+    w->InputValue = v;
+    CommandDispatcher(w.get(), kEvEntry);
+  }
+  // An x,y pair typed in the input line (the input line adds the local origin when set).
+  void TypePair(double x, double y) {
+    w->LastInputPoint = {x + (w->LocalOriginOn ? w->LocalOrigin.x : 0), y + (w->LocalOriginOn ? w->LocalOrigin.y : 0)};
+    CommandDispatcher(w.get(), kEvEntry);
+  }
+  void Event(int32_t ev) { CommandDispatcher(w.get(), ev); }
+  void Pick(int32_t i, double x = 0, double y = 0) {
+    w->HoverState = i;
+    Point(x, y, kEvPick);
+  }
+  void Snap(double x, double y) { Point(x, y, kEvSnapPoint); }
+  const tgDrawBase& El(int i) const { return w->Elements[i]; }
+  const tgDrawBase& Last() const { return w->Elements[w->ElementCount - 1]; }
+  std::string LastBox() const { return Ui().LastBox(); }
+  void ExpectLine(int i, double x1, double y1, double x2, double y2, double tol = 1e-6) const {
+    ASSERT_LT(i, w->ElementCount);
+    EXPECT_EQ(El(i).Kind, kLine);
+    EXPECT_NEAR(El(i).D(0), x1, tol);
+    EXPECT_NEAR(El(i).D(1), y1, tol);
+    EXPECT_NEAR(El(i).D(2), x2, tol);
+    EXPECT_NEAR(El(i).D(3), y2, tol);
+  }
+  void ExpectPoint(int i, double x, double y, double tol = 1e-9) const {
+    ASSERT_LT(i, w->ElementCount);
+    EXPECT_EQ(El(i).Kind, kPoint);
+    EXPECT_NEAR(El(i).D(0), x, tol);
+    EXPECT_NEAR(El(i).D(1), y, tol);
+  }
+};
+
+}  // namespace pvtest
