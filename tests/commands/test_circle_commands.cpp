@@ -2,38 +2,24 @@
 #include <cmath>
 #include <limits>
 
-#include "commands/draw/CircleCommands.h"
 #include "docwindow/RubberBand.h"
-#include "docwindow/test_dispatcher_fixture.h"
+#include "commands/test_draw_fixture.h"
 #include "document/Geometry.h"
 #include "platform/Cp932.h"
 
-using pvtest::EngineTest;
 using pvtest::J;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class CircleCommandTest : public EngineTest {
+class CircleCommandTest : public pvtest::DrawCommandTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    RegisterCircleCommands();
-    CurrentCircleRadius() = 5.0;
+    DrawCommandTest::SetUp();
     CircleToArcStartAngle() = 0.0;
     CircleToArcEndAngle() = 0.0;
   }
-  void Start(const char* button) { MainForm().AcCommandExecute(button); }
-  void Type(double v) {
-    w->InputValue = v;
-    CommandDispatcher(w.get(), kEvEntry);
-  }
-  void Pick(int32_t i, double x, double y) {
-    w->HoverState = i;
-    Point(x, y, kEvPick);
-  }
-  const tgDrawBase& El(int i) const { return w->Elements[i]; }
   void ExpectCircle(int i, double cx, double cy, double r, double tol = 1e-9) const {
     ASSERT_LT(i, w->ElementCount);
     EXPECT_EQ(El(i).Kind, kCircle);
@@ -50,7 +36,6 @@ class CircleCommandTest : public EngineTest {
     EXPECT_NEAR(El(i).D(3), a0, tol);
     EXPECT_NEAR(El(i).D(4), a1, tol);
   }
-  std::string LastBox() const { return pvtest::Ui().LastBox(); }
 };
 
 TEST_F(CircleCommandTest, CentreAndRadiusTakesTheTypedSizeAndRefusesTinyOnes) {

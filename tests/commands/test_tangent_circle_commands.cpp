@@ -4,32 +4,15 @@
 #include <limits>
 #include <vector>
 
-#include "commands/draw/CircleCommands.h"
-#include "docwindow/test_dispatcher_fixture.h"
+#include "commands/test_draw_fixture.h"
 #include "platform/Cp932.h"
 
-using pvtest::EngineTest;
 using pvtest::J;
 
 namespace {
 
-class TangentCircleTest : public EngineTest {
+class TangentCircleTest : public pvtest::DrawCommandTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterCircleCommands();
-    CurrentCircleRadius() = 5.0;
-  }
-  void Start(const char* button) { MainForm().AcCommandExecute(button); }
-  void Type(double v) {
-    w->InputValue = v;
-    CommandDispatcher(w.get(), kEvEntry);
-  }
-  void Pick(int32_t i, double x = 0, double y = 0) {
-    w->HoverState = i;
-    Point(x, y, kEvPick);
-  }
-  void Snap(double x, double y) { Point(x, y, kEvSnapPoint); }
   void ExpectHighlight(int i, double x, double y, double r) const {
     ASSERT_LT(i, w->HighlightCount);
     EXPECT_EQ(w->HighlightList[i].Code, 2);
@@ -45,7 +28,6 @@ class TangentCircleTest : public EngineTest {
     EXPECT_NEAR(e.D(1), y, 1e-3);
     EXPECT_NEAR(e.D(2), r, 1e-3);
   }
-  std::string LastBox() const { return pvtest::Ui().LastBox(); }
   size_t Boxes() const { return pvtest::Ui().boxes.size(); }
 };
 
