@@ -24,6 +24,24 @@ bool SameCircle(double x, double y, double r, double qx, double qy, double qr) {
   return std::fabs(x - qx) < kSameCircle && std::fabs(y - qy) < kSameCircle && std::fabs(r - qr) < kSameCircle;
 }
 
+// Whether a converged iterate is a circle touching the objects, and its radius. The solver
+// counts only parameters within 0 to 1 and a positive radius as success; of the other
+// converged iterates, a negative radius is the same circle (the equations hold its square)
+// and a parameter outside 0 to 1 on a circle or point is still a point of that full circle,
+// so those are taken as well. A line must still be touched within its segment.
+bool Accepted(const tgCurveRecord (&curves)[3], int status, double r, const double (&t)[3], double& radius) {
+  if (status == kSolverConverged) {
+    radius = r;
+    return true;
+  }
+  if (status != kSolverOutsideCurve && status != kSolverNonPositiveRadius) return false;
+  radius = std::fabs(r);
+  if (!(radius > kPointRadius)) return false;
+  for (int i = 0; i < 3; ++i)
+    if (curves[i].Type != 1 && !(t[i] >= 0.0 && t[i] <= 1.0)) return false;
+  return true;
+}
+
 }  // namespace
 
 TTangent3Result CirclesTangentToThreeLines(const TTangentObject (&lines)[3], TCircleCandidates& out) {
@@ -140,14 +158,16 @@ TTangent3Result CirclesTangentToThreeBySearch(const TTangentObject (&objects)[3]
           // The next start goes on from this iterate; one that has left the range of a double
           // would poison every later start, so the search breaks down here.
           if (!std::isfinite(r) || !std::isfinite(cx) || !std::isfinite(cy)) return TTangent3Result::kFailed;
-          if (status != kSolverConverged) continue;
+          double radius;
+          const double t[3] = {t1, t2, t3};
+          if (!Accepted(curves, status, r, t, radius)) continue;
           bool known = false;
           for (const tgCurveRecord& c : curves)
-            if (c.Type == 1 && SameCircle(cx, cy, r, c.P[0], c.P[1], c.Radius)) known = true;
+            if (c.Type == 1 && SameCircle(cx, cy, radius, c.P[0], c.P[1], c.Radius)) known = true;
           for (int32_t n = 0; n < out.Count && !known; ++n)
-            if (SameCircle(cx, cy, r, out.Items[n].X, out.Items[n].Y, out.Items[n].R)) known = true;
+            if (SameCircle(cx, cy, radius, out.Items[n].X, out.Items[n].Y, out.Items[n].R)) known = true;
           if (known) continue;
-          out.Append(cx, cy, r);
+          out.Append(cx, cy, radius);
           if (out.Count >= TCircleCandidates::kCapacity) return TTangent3Result::kFound;
         }
       }

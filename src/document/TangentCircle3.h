@@ -32,10 +32,12 @@ enum class TTangent3Result {
 TTangent3Result CirclesTangentToThreeLines(const TTangentObject (&lines)[3], TCircleCandidates& out);
 
 // The solver search over 21 x 21 x 21 starting parameters (the first object's outermost).
-// A line is touched within its segment, a circle anywhere on its full circle (except just
-// below the +x direction), a point as a circle of radius 0.00000005. Solutions equal to one
-// of the given circles or points are dropped, and so are repeats (centre and radius within
-// 0.005); the search ends as soon as it holds eight candidates.
+// A line is touched within its segment, a circle anywhere on its full circle, a point as a
+// circle of radius 0.00000005. A converged iterate with a negative radius counts as the circle
+// of the positive one, and one whose parameter on a circle or point lies outside 0 to 1 as a
+// point of that full circle. Solutions equal to one of the given circles or points are
+// dropped, and so are repeats (centre and radius within 0.005); the search ends as soon as it
+// holds eight candidates.
 TTangent3Result CirclesTangentToThreeBySearch(const TTangentObject (&objects)[3], TCircleCandidates& out);
 
 // The three-line formulas for three lines, the search otherwise.

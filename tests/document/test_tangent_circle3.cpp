@@ -143,3 +143,26 @@ TEST(CirclesTangentToThreeBySearch, SegmentsAreTouchedOnlyWithinThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A circle through three points always exists for points not on one line. The solver often
+// converges to it with the radius negative or a point's parameter a turn away (outside 0 to
+// 1); those iterates are the same circle and are taken, so that every triangle gets its
+// circumcircle.
+TEST(CirclesTangentToThreeBySearch, EveryTriangleOfPointsGetsItsCircumcircle) {
+  for (int n = 0; n < 20; ++n) {
+    SCOPED_TRACE(n);
+    const double a = n * 0.7, b = n * 1.3 + 1, c = n * 2.1 + 2;
+    const O objs[3] = {Point(40 * std::cos(a), 30 * std::sin(a)), Point(45 * std::cos(b) + 5, 25 * std::sin(b)),
+                       Point(35 * std::cos(c) - 3, 40 * std::sin(c) + 2)};
+    TCircleCandidates found;
+    ASSERT_EQ(CirclesTangentToThree(objs, found), TTangent3Result::kFound);
+    for (int32_t i = 0; i < found.Count; ++i) {
+      EXPECT_GT(found.Items[i].R, 0);
+      for (const O& o : objs) EXPECT_LT(Gap(found.Items[i], o), 1e-3);
+    }
+  }
+}
+
+}  // namespace
