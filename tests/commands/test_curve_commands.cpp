@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "commands/test_draw_fixture.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 using pvtest::J;
 

@@ -2,6 +2,7 @@
 // The engine fixture with every drawing command bound and the run-wide values at their start
 // values, plus the inputs a user gives: a typed number or pair, a pick, a snapped point.
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "commands/draw/CircleCommands.h"
@@ -18,11 +19,6 @@ class DrawCommandTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    RegisterPointCommands();
-    RegisterConstructionLineCommands();
-    RegisterCurveCommands();
-    RegisterCircleCommands();
-    RegisterEllipseCommands();
     CurrentCircleRadius() = 5.0;
     LastAngleLineLength() = 0.0;
     LastRelativeAngle() = 0.0;
@@ -70,7 +66,28 @@ class DrawCommandTest : public EngineTest {
     records(w->UndoList, w->UndoCount);
     records(w->RedoList, w->RedoCount);
   }
-  void Start(const char* button) { MainForm().AcCommandExecute(button); }
+  // Starts a command as its tool button does.
+  void Start(const char* button) {
+    static const std::map<std::string, int32_t> kIds = {
+        {"PointButton", 0},           {"PointIncButton", 10},        {"PointCrossButton", 20},
+        {"PointStatButton", 30},      {"PointDivButton", 40},        {"PointShowButton", 50},
+        {"PointDelButton", 60},       {"LineAnglButton", 1040},      {"LineAnglIncButton", 1050},
+        {"LineParaButton", 1060},     {"LineCrossButton", 1070},     {"LineTouchButton", 1080},
+        {"LineAnglCenterButton", 1090}, {"CenterLineButton", 1100},  {"ArcCenterLineButton", 1110},
+        {"LineEditButton", 1120},     {"OpenSplineButton", 1130},    {"CloseSplineButton", 1140},
+        {"SplineEditButton", 1150},   {"SplineToLineButton", 1160},  {"CircleButton", 2000},
+        {"CircleTouchButton", 2010},  {"Circle3LButton", 2020},      {"Circle3PButton", 2030},
+        {"Arc2PButton", 2040},        {"Arc3PButton", 2050},         {"ElipseButton", 2060},
+        {"ElipseRotButton", 2070},    {"Elipse2LineButton", 2080},   {"Arc2CircleButton", 2090},
+        {"Circle2ArcButton", 2100},   {"Circle2PButton", 2110},      {"CircleMoveButton", 2120},
+        {"CircleResizeButton", 2130}, {"CloudButton", 2140},
+    };
+    TMainFormState& f = MainForm();
+    f.CommandId = kIds.at(button);
+    f.CommandStep = 0;
+    f.CommandButtonName = button;
+    CommandDispatcher(w.get(), kEvStart);
+  }
   void Type(double v) {
     w->InputValue = v;
     CommandDispatcher(w.get(), kEvEntry);

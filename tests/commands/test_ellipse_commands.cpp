@@ -3,7 +3,7 @@
 
 #include "commands/test_draw_fixture.h"
 #include "document/Geometry.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 using pvtest::J;
 

@@ -3,17 +3,16 @@
 
 #include <cmath>
 
-#include "commands/draw/CircleGeometry.h"
+#include "document/CircleGeometry.h"
 #include "commands/draw/LineCommands.h"
-#include "commands/draw/TangentCircleCommands.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -129,7 +128,7 @@ double AngleAbout(double cx, double cy, double x, double y) {
 }
 
 void AddArcWithUndo(TMDIChild* W, double cx, double cy, double r, double a0, double a1) {
-  const TMainForm& f = MainForm();
+  const TMainFormState& f = MainForm();
   const int32_t i = W->AddArc(W->GetLinePen(), f.CurrentLineType, f.CurrentLineWidth, cx, cy, r, a0, a1, true);
   if (W->RecordUndo(TDocument::kUndoAdded, i)) W->CloseUndoStep();
 }
@@ -169,13 +168,13 @@ bool RadiusFromElement(const tgDrawBase& e, double ox, double oy, double pickX, 
 }
 
 void AddCircleWithUndo(TMDIChild* W, double cx, double cy, double r) {
-  const TMainForm& f = MainForm();
+  const TMainFormState& f = MainForm();
   const int32_t i = W->AddCircle(W->GetLinePen(), f.CurrentLineType, f.CurrentLineWidth, cx, cy, r, true);
   if (W->RecordUndo(TDocument::kUndoAdded, i)) W->CloseUndoStep();
 }
 
 void CmdCircleCenterRadius(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_centre;
   switch (f.CommandStep) {
     case 0:
@@ -203,7 +202,7 @@ void CmdCircleCenterRadius(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdCircleTwoPoints(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_twoPoints;
   switch (f.CommandStep) {
     case 0:
@@ -234,7 +233,7 @@ void CmdCircleTwoPoints(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdCircleThreePoints(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_threePoints;
   switch (f.CommandStep) {
     case 0:
@@ -279,7 +278,7 @@ void CmdCircleThreePoints(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdArcTwoPoints(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_arc2;
   switch (f.CommandStep) {
     case 0:
@@ -356,7 +355,7 @@ void CmdArcTwoPoints(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdArcThreePoints(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_arc3;
   switch (f.CommandStep) {
     case 0:
@@ -410,7 +409,7 @@ void CmdArcThreePoints(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdArcToCircle(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x120910, "真円化円弧か楕円弧を選択して下さい");
@@ -440,7 +439,7 @@ void CmdArcToCircle(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdCircleToArc(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x120A10, "円弧化する円か楕円を選択して下さい");
@@ -505,7 +504,7 @@ void CmdCircleToArc(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdCircleMoveCenter(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x120C10, "移動する円を選択して下さい");
@@ -544,7 +543,7 @@ void CmdCircleMoveCenter(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdCircleChangeRadius(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x120D10, "半径を変更する円を選択して下さい");
@@ -583,16 +582,13 @@ void CmdCircleChangeRadius(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void RegisterCircleCommands() {
-  RegisterStepFunction(2000, CmdCircleCenterRadius);
-  RegisterStepFunction(2010, CmdCircleTangent2);
-  RegisterStepFunction(2020, CmdCircleTangent3);
-  RegisterStepFunction(2030, CmdCircleThreePoints);
-  RegisterStepFunction(2040, CmdArcTwoPoints);
-  RegisterStepFunction(2050, CmdArcThreePoints);
-  RegisterStepFunction(2090, CmdArcToCircle);
-  RegisterStepFunction(2100, CmdCircleToArc);
-  RegisterStepFunction(2110, CmdCircleTwoPoints);
-  RegisterStepFunction(2120, CmdCircleMoveCenter);
-  RegisterStepFunction(2130, CmdCircleChangeRadius);
-}
+// The commands bind themselves to their ids at program start.
+const TCommandRegistrar kRegisterCircleCenterRadius(2000, CmdCircleCenterRadius);
+const TCommandRegistrar kRegisterCircleThreePoints(2030, CmdCircleThreePoints);
+const TCommandRegistrar kRegisterArcTwoPoints(2040, CmdArcTwoPoints);
+const TCommandRegistrar kRegisterArcThreePoints(2050, CmdArcThreePoints);
+const TCommandRegistrar kRegisterArcToCircle(2090, CmdArcToCircle);
+const TCommandRegistrar kRegisterCircleToArc(2100, CmdCircleToArc);
+const TCommandRegistrar kRegisterCircleTwoPoints(2110, CmdCircleTwoPoints);
+const TCommandRegistrar kRegisterCircleMoveCenter(2120, CmdCircleMoveCenter);
+const TCommandRegistrar kRegisterCircleChangeRadius(2130, CmdCircleChangeRadius);

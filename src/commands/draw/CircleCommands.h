@@ -21,9 +21,6 @@ void CmdCircleToArc(TMDIChild* W, int32_t InputEvent);
 void CmdCircleMoveCenter(TMDIChild* W, int32_t InputEvent);
 void CmdCircleChangeRadius(TMDIChild* W, int32_t InputEvent);
 
-// Binds the circle, arc and tangent-circle commands to their ids in the dispatcher.
-void RegisterCircleCommands();
-
 // The current radius, shared by the circle by centre and radius, the radius change, the arc
 // from two points and the circle tangent to two elements; 5.0 at program start, kept for the
 // whole run and offered again as the repeat value.

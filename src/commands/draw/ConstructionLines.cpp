@@ -11,10 +11,10 @@
 #include "docwindow/RubberBand.h"
 #include "docwindow/Snap.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "document/TangentLines.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ void AskAngleLineStart(TMDIChild* W) {
 
 // Parallel and perpendicular lines: the reference line, the start and the end.
 void ReferenceLineCommand(TMDIChild* W, int32_t InputEvent, double turn, int32_t ids[3], const char* const texts[3]) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, ids[0], texts[0]);
@@ -211,7 +211,7 @@ double& LastCenterLineLength() { return g_centerLength; }
 double& LastCenterLineFactor() { return g_centerFactor; }
 
 void CmdLineAngle(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x110410, "角度を入力して下さい");
@@ -261,7 +261,7 @@ void CmdLineAngle(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdLineRelativeAngle(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x110510, "角度基準直線を選択して下さい");
@@ -387,7 +387,7 @@ void AddSegment(TMDIChild* W, const geom::tgLineCandidate& c) {
 }  // namespace
 
 void CmdLineTangent(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x110810, "接線対象要素１を選択して下さい");
@@ -456,7 +456,7 @@ struct {
 }  // namespace
 
 void CmdLineBisector(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_bisector;
   switch (f.CommandStep) {
     case 0:
@@ -528,7 +528,7 @@ void CmdLineBisector(TMDIChild* W, int32_t InputEvent) {
 // ---------------------------------------------------------------- centre lines
 
 void CmdCenterLine(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x110A10, "中心線の長さを入力して下さい");
@@ -565,7 +565,7 @@ void CmdCenterLine(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdCircleCenterLines(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x110B10, "中心線の長さ係数（直径×）を入力して下さい");
@@ -614,7 +614,7 @@ bool g_moveFirstEnd = false;
 }
 
 void CmdLineMoveEndPoint(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x110C10, "端点を移動する直線を選択して下さい");
@@ -665,14 +665,13 @@ void CmdLineMoveEndPoint(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void RegisterConstructionLineCommands() {
-  RegisterStepFunction(1040, CmdLineAngle);
-  RegisterStepFunction(1050, CmdLineRelativeAngle);
-  RegisterStepFunction(1060, CmdLineParallel);
-  RegisterStepFunction(1070, CmdLinePerpendicular);
-  RegisterStepFunction(1080, CmdLineTangent);
-  RegisterStepFunction(1090, CmdLineBisector);
-  RegisterStepFunction(1100, CmdCenterLine);
-  RegisterStepFunction(1110, CmdCircleCenterLines);
-  RegisterStepFunction(1120, CmdLineMoveEndPoint);
-}
+// The commands bind themselves to their ids at program start.
+const TCommandRegistrar kRegisterLineAngle(1040, CmdLineAngle);
+const TCommandRegistrar kRegisterLineRelativeAngle(1050, CmdLineRelativeAngle);
+const TCommandRegistrar kRegisterLineParallel(1060, CmdLineParallel);
+const TCommandRegistrar kRegisterLinePerpendicular(1070, CmdLinePerpendicular);
+const TCommandRegistrar kRegisterLineTangent(1080, CmdLineTangent);
+const TCommandRegistrar kRegisterLineBisector(1090, CmdLineBisector);
+const TCommandRegistrar kRegisterCenterLine(1100, CmdCenterLine);
+const TCommandRegistrar kRegisterCircleCenterLines(1110, CmdCircleCenterLines);
+const TCommandRegistrar kRegisterLineMoveEndPoint(1120, CmdLineMoveEndPoint);

@@ -19,9 +19,6 @@ void CmdCenterLine(TMDIChild* W, int32_t InputEvent);
 void CmdCircleCenterLines(TMDIChild* W, int32_t InputEvent);
 void CmdLineMoveEndPoint(TMDIChild* W, int32_t InputEvent);
 
-// Binds these commands to their ids in the dispatcher.
-void RegisterConstructionLineCommands();
-
 // Values offered again, kept for the whole run: the length of the angle line (0 at start),
 // the relative angle in degrees (0), the centre-line length (0) and the diameter factor of
 // the circle centre lines (1.5).

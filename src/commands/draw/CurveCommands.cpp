@@ -10,11 +10,11 @@
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Ui.h"
 #include "render/DrawHelpers.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int32_t PassPointCount(const tgDrawBase& e) {
 int32_t& LastCurveResolution() { return g_resolution; }
 
 void CmdSpline(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   W->EnteredClosed = f.CommandId == 1140 ? 1 : 0;
   switch (f.CommandStep) {
     case 0:
@@ -139,7 +139,7 @@ void CmdSpline(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdSplineEditPoint(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       W->EnteredCount = 0;
@@ -239,7 +239,7 @@ void ConvertCurveToLines(TMDIChild* W, int32_t index, int32_t count, int32_t res
 }
 
 void CmdSplineToLines(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x111010, "直線化する曲線を選択して下さい");
@@ -286,9 +286,8 @@ void CmdSplineToLines(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void RegisterCurveCommands() {
-  RegisterStepFunction(1130, CmdSpline);
-  RegisterStepFunction(1140, CmdSpline);
-  RegisterStepFunction(1150, CmdSplineEditPoint);
-  RegisterStepFunction(1160, CmdSplineToLines);
-}
+// The commands bind themselves to their ids at program start.
+const TCommandRegistrar kRegisterOpenSpline(1130, CmdSpline);
+const TCommandRegistrar kRegisterClosedSpline(1140, CmdSpline);
+const TCommandRegistrar kRegisterSplineEditPoint(1150, CmdSplineEditPoint);
+const TCommandRegistrar kRegisterSplineToLines(1160, CmdSplineToLines);

@@ -15,8 +15,5 @@ void CmdSplineToLines(TMDIChild* W, int32_t InputEvent);
 // one multi-record step. The curve itself stays as it is.
 void ConvertCurveToLines(TMDIChild* W, int32_t index, int32_t count, int32_t resolution);
 
-// Binds these commands to their ids in the dispatcher.
-void RegisterCurveCommands();
-
 // The resolution the curve-to-lines command offers again (10 at start).
 int32_t& LastCurveResolution();

@@ -9,10 +9,10 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ int32_t& EllipseDivisionCount() { return g_divisions; }
 double& CloudPitch() { return g_pitch; }
 
 void CmdEllipse(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   double v = 0.0;
   switch (f.CommandStep) {
     case 0:
@@ -125,7 +125,7 @@ void CmdEllipse(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdEllipseRotate(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x120710, "配置角度変更楕円を選択して下さい");
@@ -160,7 +160,7 @@ void CmdEllipseRotate(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdEllipseToLines(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x120810, "分解する楕円を選択して下さい");
@@ -273,7 +273,7 @@ bool IsEntered(const TMDIChild* W, double x, double y) {
 }  // namespace
 
 void CmdCloud(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   int32_t& count = W->EnteredCount;
   switch (f.CommandStep) {
     case 0:
@@ -354,9 +354,8 @@ void CmdCloud(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void RegisterEllipseCommands() {
-  RegisterStepFunction(2060, CmdEllipse);
-  RegisterStepFunction(2070, CmdEllipseRotate);
-  RegisterStepFunction(2080, CmdEllipseToLines);
-  RegisterStepFunction(2140, CmdCloud);
-}
+// The commands bind themselves to their ids at program start.
+const TCommandRegistrar kRegisterEllipse(2060, CmdEllipse);
+const TCommandRegistrar kRegisterEllipseRotate(2070, CmdEllipseRotate);
+const TCommandRegistrar kRegisterEllipseToLines(2080, CmdEllipseToLines);
+const TCommandRegistrar kRegisterCloud(2140, CmdCloud);

@@ -15,9 +15,6 @@ void CmdEllipseRotate(TMDIChild* W, int32_t InputEvent);
 void CmdEllipseToLines(TMDIChild* W, int32_t InputEvent);
 void CmdCloud(TMDIChild* W, int32_t InputEvent);
 
-// Binds these commands to their ids in the dispatcher.
-void RegisterEllipseCommands();
-
 // One arc of a cloud: centre, radius, start and end angle (radians, counter-clockwise).
 struct TCloudArc {
   double Cx, Cy, R, Start, End;

@@ -8,9 +8,9 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ tgDPoint EllipsePoint(const tgDrawBase& e, double t) {
 int32_t& LastDivisionCount() { return g_divisions; }
 
 void CmdPoint(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x100010, "点座標入力して下さい");
@@ -88,7 +88,7 @@ void CmdPoint(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdPointRelative(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x100110, "相対基準点を選択して下さい");
@@ -135,7 +135,7 @@ void CmdPointRelative(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdPointIntersection(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x100210, "交差要素１を選択して下さい");
@@ -186,7 +186,7 @@ void CmdPointIntersection(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdPointRepresentative(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x100310, "定義点要素を選択して下さい");
@@ -238,7 +238,7 @@ void CmdPointRepresentative(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdPointDivide(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x100410, "分割点要素を選択して下さい");
@@ -300,7 +300,7 @@ void CmdPointDivide(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdPointEmphasize(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x100510, "点強調表示しますか ｙ/ｎ");
@@ -323,7 +323,7 @@ void CmdPointEmphasize(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdPointDeleteAll(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x100610, "点をすべて削除しますか ｙ/ｎ");
@@ -354,12 +354,11 @@ void CmdPointDeleteAll(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void RegisterPointCommands() {
-  RegisterStepFunction(0, CmdPoint);
-  RegisterStepFunction(10, CmdPointRelative);
-  RegisterStepFunction(20, CmdPointIntersection);
-  RegisterStepFunction(30, CmdPointRepresentative);
-  RegisterStepFunction(40, CmdPointDivide);
-  RegisterStepFunction(50, CmdPointEmphasize);
-  RegisterStepFunction(60, CmdPointDeleteAll);
-}
+// The commands bind themselves to their ids at program start.
+const TCommandRegistrar kRegisterPoint(0, CmdPoint);
+const TCommandRegistrar kRegisterPointRelative(10, CmdPointRelative);
+const TCommandRegistrar kRegisterPointIntersection(20, CmdPointIntersection);
+const TCommandRegistrar kRegisterPointRepresentative(30, CmdPointRepresentative);
+const TCommandRegistrar kRegisterPointDivide(40, CmdPointDivide);
+const TCommandRegistrar kRegisterPointEmphasize(50, CmdPointEmphasize);
+const TCommandRegistrar kRegisterPointDeleteAll(60, CmdPointDeleteAll);

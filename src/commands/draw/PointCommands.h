@@ -16,8 +16,5 @@ void CmdPointDivide(TMDIChild* W, int32_t InputEvent);
 void CmdPointEmphasize(TMDIChild* W, int32_t InputEvent);
 void CmdPointDeleteAll(TMDIChild* W, int32_t InputEvent);
 
-// Binds these commands to their ids in the dispatcher.
-void RegisterPointCommands();
-
 // The division count offered again (2 at start).
 int32_t& LastDivisionCount();

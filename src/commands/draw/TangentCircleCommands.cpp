@@ -9,11 +9,11 @@
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "document/TangentCircle3.h"
 #include "document/TangentCircles.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ void GenerateForPair(const tgDrawBase& a, const tgDrawBase& b, double r) {
 }  // namespace
 
 void CmdCircleTangent2(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x120110, "接円対象要素１を選択して下さい");
@@ -262,7 +262,7 @@ void ComputeTangent3(TMDIChild* W) {
 }  // namespace
 
 void CmdCircleTangent3(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   const int32_t step = f.CommandStep;
   switch (step) {
     case 0:
@@ -303,3 +303,7 @@ void CmdCircleTangent3(TMDIChild* W, int32_t InputEvent) {
       return;
   }
 }
+
+// The commands bind themselves to their ids at program start.
+const TCommandRegistrar kRegisterCircleTangent2(2010, CmdCircleTangent2);
+const TCommandRegistrar kRegisterCircleTangent3(2020, CmdCircleTangent3);
