@@ -5,6 +5,8 @@
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "render/NoteDraw.h"
+#include "render/SurfaceMarkDraw.h"
+#include "render/ToleranceDraw.h"
 
 namespace {
 
@@ -46,6 +48,9 @@ void TDocView::AnnotationToDisplayList(int32_t index) {
     case kArrow2: BentArrowToDisplayList(*this, e); break;
     case kArrow3: DoubleBentArrowToDisplayList(*this, e); break;
     case kBalloon: BalloonToDisplayList(*this, e); break;
+    case kGeoTolerance: GeometricToleranceToDisplayList(*this, e); break;
+    case kRoughness: RoughnessSymbolToDisplayList(*this, e); break;
+    case kFinish: FinishSymbolToDisplayList(*this, e); break;
     default: break;
   }
 }
