@@ -88,6 +88,10 @@ TEST_F(AnnotationGolden, NotesToleranceSymbolsAndSurfaceMarks) {
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
   for (int32_t i = 0; i < w->ElementCount; ++i) EXPECT_EQ(w->Elements[i].Drawn, 1) << "element " << i;
   ExpectGolden(image, "annotations_notes_tolerances_marks.png");
+  f.SiageEdit.Text.clear();
+  f.SiageLoEdit.Text.clear();
+  f.SiageHiEdit.Text.clear();
+  f.KikaKousaButton.ImageIndex = 34;
 }
 
 }  // namespace

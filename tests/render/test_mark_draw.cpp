@@ -19,6 +19,11 @@ class MarkDrawTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     v.SetDimMetrics(1.0);  // DimCharSize 3.2: the module is 1 mm
+    TMainForm& f = MainForm();
+    f.SiageEdit.Text.clear();
+    f.SiageLoEdit.Text.clear();
+    f.SiageHiEdit.Text.clear();
+    f.KikaKousaButton.ImageIndex = 34;
   }
   const tgDrawBuf& At(int i) const { return v.DisplayList[i]; }
   int32_t Tolerance(int characteristic, double fx, double fy, double bx, double by, const std::string& text) {
