@@ -5,7 +5,6 @@
 #include <string>
 
 #include "commands/draw/MultiText.h"
-#include "commands/draw/NoteRegistration.h"
 #include "docwindow/test_dispatcher_fixture.h"
 #include "platform/Cp932.h"
 
@@ -15,8 +14,7 @@ class NoteCommandTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    RegisterNoteCommands();
-    TMainForm& f = MainForm();
+    TMainFormState& f = MainForm();
     f.TextSizeCombo.Text = "3.2";
     f.TextSlantButton.Down = false;
     f.ArrowButton.Tag = 1;
@@ -34,17 +32,23 @@ class NoteCommandTest : public EngineTest {
   }
 
   void Start(int32_t id) {
-    TMainForm& f = MainForm();
+    TMainFormState& f = MainForm();
     f.CommandId = id;
     f.CommandStep = 0;
     CommandDispatcher(w.get(), kEvStart);
   }
   // A text typed into the input line and sent with Enter.
+  // As the input line sends a text entry: the box is emptied after it unless the command
+  // kept the text for correction.
   void Type(const std::string& cp932, bool unconvertible = false) {
-    TMainForm& f = MainForm();
+    TMainFormState& f = MainForm();
     f.InputComboBox.Text = cp932;
     f.InputComboBox.Unconvertible = unconvertible;
-    f.InputComboBoxKeyDown(13);
+    f.InputComboBox.KeepText = false;
+    w->InputText = cp932;
+    CommandDispatcher(w.get(), kEvEntry);
+    if (!f.InputComboBox.KeepText) f.InputComboBox.Text.clear();
+    f.InputComboBox.KeepText = false;
   }
   // A number sent from the input line.
   void Number(double v) {

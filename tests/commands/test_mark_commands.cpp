@@ -75,7 +75,7 @@ TEST_F(MarkCommands, LineWithoutLengthAndTypedPositionsAreRefused) {
 }
 
 TEST_F(MarkCommands, FinishTextsAreCopiedToAndFromTheMarkTab) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   f.SiageEdit.Text = "A";
   f.SiageHiEdit.Text = "1.6";
   f.SiageLoEdit.Text = "";

@@ -51,7 +51,7 @@ TEST_F(AnnotationGolden, NotesToleranceSymbolsAndSurfaceMarks) {
   w->SizeClientArea(960, 720);
   w->Zoom = 2.0;
   Button("GridSwitchButton", false);
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
 
   // The fifteen characteristics, datum last, in three columns; frames left and right of
   // their bends.

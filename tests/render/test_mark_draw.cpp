@@ -5,7 +5,7 @@
 
 #include "render/DisplayList.h"
 #include "render/SurfaceMarkDraw.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 #include "view_fixture.h"
 
 using pvtest::TestView;
@@ -19,7 +19,7 @@ class MarkDrawTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     v.SetDimMetrics(1.0);  // DimCharSize 3.2: the module is 1 mm
-    TMainForm& f = MainForm();
+    TMainFormState& f = MainForm();
     f.SiageEdit.Text.clear();
     f.SiageLoEdit.Text.clear();
     f.SiageHiEdit.Text.clear();

@@ -8,7 +8,7 @@
 #include "docwindow/RubberBand.h"
 #include "document/Geometry.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 using namespace notes;
 
@@ -56,7 +56,7 @@ int32_t AnnotationDragPoint(const tgDrawBase& e, double x, double y) {
 }
 
 void CmdAnnotationMove(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       if (const int32_t id = FirstPrompt(f.CommandId)) ShowPrompt(W, id);
@@ -118,3 +118,8 @@ void CmdAnnotationMove(TMDIChild* W, int32_t InputEvent) {
     default: return;
   }
 }
+
+// The dimension, note and mark move buttons.
+const TCommandRegistrar kRegisterDimensionMove(4160, CmdAnnotationMove);
+const TCommandRegistrar kRegisterNoteMove(5110, CmdAnnotationMove);
+const TCommandRegistrar kRegisterMarkMove(5400, CmdAnnotationMove);

@@ -9,11 +9,11 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 using namespace notes;
 
@@ -85,7 +85,7 @@ void ShowMessageWithBreaks(int32_t id) {
 
 // A typed diameter within range; otherwise the message of `outOfRangeId` and false.
 bool TakeDiameter(TMDIChild* W, int32_t InputEvent, int32_t outOfRangeId) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   f.SetRepeatValue(false, 0.0);
   if (InputEvent != kEvEntry) {
     platform::Beep();
@@ -204,7 +204,7 @@ void CmdBalloon(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdBalloonDiameter(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x150610);
@@ -264,3 +264,10 @@ void CmdGeometricTolerance(TMDIChild* W, int32_t InputEvent) {
     default: return;
   }
 }
+
+const TCommandRegistrar kRegisterArrow(5020, CmdArrow);
+const TCommandRegistrar kRegisterArrowTwoLines(5030, CmdArrowTwoLines);
+const TCommandRegistrar kRegisterArrowThreeLines(5040, CmdArrowThreeLines);
+const TCommandRegistrar kRegisterBalloon(5050, CmdBalloon);
+const TCommandRegistrar kRegisterBalloonDiameter(5060, CmdBalloonDiameter);
+const TCommandRegistrar kRegisterGeometricTolerance(5070, CmdGeometricTolerance);

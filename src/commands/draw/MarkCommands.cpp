@@ -10,9 +10,9 @@
 #include "docwindow/RubberBand.h"
 #include "docwindow/Snap.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 using namespace notes;
 
@@ -37,7 +37,7 @@ struct {
 } g_line;
 
 void PlaceMark(TMDIChild* W, int32_t InputEvent, const TMarkCommand& c) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, c.LinePrompt);
@@ -125,7 +125,7 @@ void CmdFinishSymbol(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdFinishPrecisionPick(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x160310);
@@ -148,7 +148,7 @@ void CmdFinishPrecisionPick(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdFinishPrecisionUpdate(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x160410);
@@ -173,3 +173,15 @@ void CmdFinishPrecisionUpdate(TMDIChild* W, int32_t InputEvent) {
     default: return;
   }
 }
+
+// Roughness forms 0 to 4 and finish forms 0 to 2 by their buttons.
+const TCommandRegistrar kRegisterRoughness0(5210, CmdRoughnessSymbol);
+const TCommandRegistrar kRegisterRoughness1(5220, CmdRoughnessSymbol);
+const TCommandRegistrar kRegisterRoughness2(5230, CmdRoughnessSymbol);
+const TCommandRegistrar kRegisterRoughness3(5240, CmdRoughnessSymbol);
+const TCommandRegistrar kRegisterRoughness4(5250, CmdRoughnessSymbol);
+const TCommandRegistrar kRegisterFinish0(5260, CmdFinishSymbol);
+const TCommandRegistrar kRegisterFinish1(5270, CmdFinishSymbol);
+const TCommandRegistrar kRegisterFinish2(5280, CmdFinishSymbol);
+const TCommandRegistrar kRegisterFinishPrecisionPick(5300, CmdFinishPrecisionPick);
+const TCommandRegistrar kRegisterFinishPrecisionUpdate(5310, CmdFinishPrecisionUpdate);

@@ -10,10 +10,10 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
 
 using namespace notes;
 
@@ -49,7 +49,7 @@ void RecordAdded(TMDIChild* W, int32_t index) {
 double& NoteAngle() { return g_noteAngle; }
 
 void CmdNote(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   const bool query = ConfigDlg().TextAnglQuery;
   switch (f.CommandStep) {
     case 0:
@@ -104,7 +104,7 @@ void CmdNote(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdNoteLeader(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   auto& v = g_leader;
   switch (f.CommandStep) {
     case 0:
@@ -142,7 +142,7 @@ void CmdNoteLeader(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdNoteMultiLine(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x151510);
@@ -169,3 +169,7 @@ void CmdNoteMultiLine(TMDIChild* W, int32_t InputEvent) {
     default: return;
   }
 }
+
+const TCommandRegistrar kRegisterNote(5000, CmdNote);
+const TCommandRegistrar kRegisterNoteLeader(5010, CmdNoteLeader);
+const TCommandRegistrar kRegisterNoteMultiLine(5150, CmdNoteMultiLine);

@@ -10,9 +10,9 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 using namespace notes;
 
@@ -47,7 +47,7 @@ void SetHeight(tgDrawBase& e, double height) { e.SetD(3, height); }
 double& NoteChangeAngle() { return g_changeAngle; }
 
 void CmdNoteChangeText(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       AskPick(W, 0x150810);
@@ -123,7 +123,7 @@ void CmdNoteChangeText(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdNoteChangeSize(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       AskPick(W, 0x150910);
@@ -146,7 +146,7 @@ void CmdNoteChangeSize(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdNoteChangeAngle(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x151010);
@@ -183,7 +183,7 @@ void CmdNoteChangeAngle(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdArrowChange(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       AskPick(W, 0x151210);
@@ -212,7 +212,7 @@ void CmdArrowChange(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdNoteSizeAll(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x151310);
@@ -250,7 +250,7 @@ void CmdNoteSizeAll(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdNoteChangeFont(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       AskPick(W, 0x151410);
@@ -269,3 +269,10 @@ void CmdNoteChangeFont(TMDIChild* W, int32_t InputEvent) {
     default: return;
   }
 }
+
+const TCommandRegistrar kRegisterNoteChangeText(5080, CmdNoteChangeText);
+const TCommandRegistrar kRegisterNoteChangeSize(5090, CmdNoteChangeSize);
+const TCommandRegistrar kRegisterNoteChangeAngle(5100, CmdNoteChangeAngle);
+const TCommandRegistrar kRegisterArrowChange(5120, CmdArrowChange);
+const TCommandRegistrar kRegisterNoteSizeAll(5130, CmdNoteSizeAll);
+const TCommandRegistrar kRegisterNoteChangeFont(5140, CmdNoteChangeFont);

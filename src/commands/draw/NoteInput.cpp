@@ -4,11 +4,11 @@
 #include "commands/draw/LineCommands.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 #include "render/DisplayList.h"
-#include "shell/MainForm.h"
+#include "base/MainFormState.h"
 
 namespace notes {
 
@@ -33,7 +33,7 @@ bool TakePoint(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
 }
 
 void KeepEntryForCorrection() {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   f.InputComboBox.KeepText = true;
   f.InputComboBox.SelStart = static_cast<int32_t>(f.InputComboBox.Text.size());
   f.NotifyControl("FocusInputLine");
@@ -41,7 +41,7 @@ void KeepEntryForCorrection() {
 
 bool TakeText(TMDIChild* W, int32_t InputEvent, bool pickAllowed, int32_t emptyId, int32_t longId,
               std::string& text) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   bool unconvertible = false;
   if (InputEvent == kEvEntry) {
     // The input line tells when what was typed could not be held; a text handed in another

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "commands/draw/NoteRegistration.h"
 #include "commands/draw/qt/MultiTextForm.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -97,11 +96,8 @@ int PelvoroMain(int argc, char** argv) {
     // 5. The settings store reads every setting.
     Guarded([&] { ConfigDlg().LoadSettings(); });
     // Further dialog forms are made here, each once, in their order.
-    // The note commands and their multi-line text dialog.
-    Guarded([&] {
-      RegisterNoteCommands();
-      InstallMultiTextForm(window.get());
-    });
+    // The multi-line text dialog of the note commands.
+    Guarded([&] { InstallMultiTextForm(window.get()); });
     // The print preview, with Qt's printing as the printer (the print commands open it).
     Guarded([&] { InstallPrintForm(window.get()); });
 

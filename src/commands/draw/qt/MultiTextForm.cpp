@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "commands/draw/MultiText.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/qt/QtText.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 
 namespace {
 
