@@ -7,7 +7,7 @@
 
 #include "render/DisplayList.h"
 #include "render/DocView.h"
-#include "render/Terminators.h"
+#include "render/DimensionDraw.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void BalloonRow(size_t n, double& gap, double& widthFactor) {
 void LeaderNoteToDisplayList(TDocView& v, const tgDrawBase& e) {
   v.ClearDisplayList();
   const double sx = e.D(0), sy = e.D(1), px = e.D(2), py = e.D(3);
-  AddTerminatedLine(v, sx, sy, px, py, e.Attr(0));
+  dimdraw::AddTerminatedLine(v, {sx, sy}, {px, py}, e.Attr(0));
   const std::string text = v.ElementString(e.Str1);
   const double len = double(text.size()) * v.MetricCharHalf;
   const double ty = sy + v.MetricTextShift;
@@ -48,18 +48,18 @@ void LeaderNoteToDisplayList(TDocView& v, const tgDrawBase& e) {
 
 void ArrowToDisplayList(TDocView& v, const tgDrawBase& e) {
   v.ClearDisplayList();
-  AddTerminatedLine(v, e.D(0), e.D(1), e.D(2), e.D(3), e.Attr(0));
+  dimdraw::AddTerminatedLine(v, {e.D(0), e.D(1)}, {e.D(2), e.D(3)}, e.Attr(0));
 }
 
 void BentArrowToDisplayList(TDocView& v, const tgDrawBase& e) {
   v.ClearDisplayList();
-  AddTerminatedLine(v, e.D(4), e.D(5), e.D(2), e.D(3), e.Attr(0));
+  dimdraw::AddTerminatedLine(v, {e.D(4), e.D(5)}, {e.D(2), e.D(3)}, e.Attr(0));
   Line(v, e.D(4), e.D(5), e.D(0), e.D(1));
 }
 
 void DoubleBentArrowToDisplayList(TDocView& v, const tgDrawBase& e) {
   v.ClearDisplayList();
-  AddTerminatedLine(v, e.D(4), e.D(5), e.D(2), e.D(3), e.Attr(0));
+  dimdraw::AddTerminatedLine(v, {e.D(4), e.D(5)}, {e.D(2), e.D(3)}, e.Attr(0));
   Line(v, e.D(4), e.D(5), e.D(6), e.D(7));
   Line(v, e.D(6), e.D(7), e.D(0), e.D(1));
 }
@@ -76,7 +76,7 @@ void BalloonToDisplayList(TDocView& v, const tgDrawBase& e) {
     ux = (px - ox) / d;
     uy = (py - oy) / d;
   }
-  AddTerminatedLine(v, ox + r * ux, oy + r * uy, px, py, e.Attr(0));
+  dimdraw::AddTerminatedLine(v, {ox + r * ux, oy + r * uy}, {px, py}, e.Attr(0));
 
   // Heights are worked out in world millimetres; the text entry multiplies by the page scale.
   const double s = v.PageDimScale();

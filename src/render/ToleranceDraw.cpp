@@ -6,7 +6,7 @@
 #include "platform/Cp932.h"
 #include "render/DisplayList.h"
 #include "render/DocView.h"
-#include "render/Terminators.h"
+#include "render/DimensionDraw.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void GeometricToleranceToDisplayList(TDocView& v, const tgDrawBase& e) {
   const double fx = e.D(0), fy = e.D(1), px = e.D(2), py = e.D(3), bx = e.D(4), by = e.D(5);
   const int characteristic = e.Attr(0);
   const uint8_t slant = e.Attr(2);
-  AddTerminatedLine(v, bx, by, px, py, e.Attr(1));
+  dimdraw::AddTerminatedLine(v, {bx, by}, {px, py}, e.Attr(1));
 
   const double m = v.PageDimScale() * v.MetricCharSize * 0.3125;
   const double h = v.MetricCharSize;

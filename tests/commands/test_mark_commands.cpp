@@ -1,6 +1,10 @@
 // The surface-mark commands and the annotation move command.
+#include <cmath>
+#include <utility>
+
 #include "commands/draw/AnnotationMove.h"
 #include "commands/draw/MarkCommands.h"
+#include "document/DimensionText.h"
 #include "docwindow/RubberBand.h"
 #include "note_fixture.h"
 
@@ -115,7 +119,6 @@ TEST_F(MarkCommands, FinishTextsAreCopiedToAndFromTheMarkTab) {
 class AnnotationMoveTest : public MarkCommands {
  protected:
   void TearDown() override {
-    SetDimTextCentring(nullptr);
     SetCtrlHeld(false);
     MainForm().DimCenterButton.Down = false;
     MarkCommands::TearDown();
@@ -183,32 +186,43 @@ TEST_F(AnnotationMoveTest, TheThreeButtonsMoveNotesMarksAndDimensionsAlike) {
   EXPECT_EQ(w->UndoCount, 9);
 }
 
-int32_t g_centred = -1;
-void FakeCentring(TMDIChild*, int32_t index) { g_centred = index; }
-
 TEST_F(AnnotationMoveTest, DimensionTextIsRecentredOnlyWhenAskedAndOnlyForLengthAndAngle) {
-  SetDimTextCentring(FakeCentring);
-  const int32_t length = w->AddLinearDim(3, 1, 5, 8, 0, 0, 10, 0, 0, 0, 1, 1, 0, 0, 0, "10", "", "", false);
+  // A length dimension between (0, 0) and (10, 0) with vertical extension lines, its text
+  // "10" of 2 bytes.
+  const int32_t length =
+      w->AddLinearDim(3, 1, 5, 8, 0, 0, 10, 0, M_PI / 2, 0, 1, 1, 0, 0, 0, "10", "", "", false);
   const int32_t radius = w->AddRadiusDim(3, 1, 5, 5, 0, 0, 5, 0, 1, 0, 0, "R5", "", "", false);
+  // Where the text stands re-centred when the dimension line runs through (x, y).
+  auto centred = [&](double x, double y) {
+    tgDrawBase e = El(length);
+    e.SetD(0, x);
+    e.SetD(1, y);
+    CenterLinearDimText(e, 2, w->PageDimScale(), w->MetricCharSize);
+    return std::pair<double, double>(e.D(0), e.D(1));
+  };
   Start(4160);
-  g_centred = -1;
   Pick(length, 5, 8);
-  Point(1, 1);
-  EXPECT_EQ(g_centred, -1);  // button up, Ctrl released: the text stays where clicked
-  Pick(length, 1, 1);
+  Point(1.5, 12);
+  EXPECT_EQ(El(length).D(0), 1.5);  // button up, Ctrl released: the text stays where clicked
+  EXPECT_EQ(El(length).D(1), 12);
+  Pick(length, 1.5, 12);
   SetCtrlHeld(true);
-  Point(2, 2);
-  EXPECT_EQ(g_centred, length);
-  g_centred = -1;
+  Point(2, 9);
+  const auto c1 = centred(2, 9);
+  EXPECT_NE(c1.first, 2);
+  EXPECT_NEAR(El(length).D(0), c1.first, 1e-9);
+  EXPECT_NEAR(El(length).D(1), c1.second, 1e-9);
   Pick(radius, 5, 5);
   Point(7, 7);
-  EXPECT_EQ(g_centred, -1);  // a radius dimension keeps its text at the click
-  EXPECT_EQ(El(radius).D(0), 7);
+  EXPECT_EQ(El(radius).D(0), 7);  // a radius dimension keeps its text at the click
+  EXPECT_EQ(El(radius).D(1), 7);
   SetCtrlHeld(false);
   MainForm().DimCenterButton.Down = true;
-  Pick(length, 2, 2);
-  Point(3, 3);
-  EXPECT_EQ(g_centred, length);
+  Pick(length, 2, 9);
+  Point(9, 6);
+  const auto c2 = centred(9, 6);
+  EXPECT_NEAR(El(length).D(0), c2.first, 1e-9);
+  EXPECT_NEAR(El(length).D(1), c2.second, 1e-9);
 }
 
 TEST_F(AnnotationMoveTest, OnlyPicksAreTakenAtTheFirstStep) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "render/DisplayList.h"
-#include "render/Terminators.h"
+#include "render/DimensionDraw.h"
 #include "view_fixture.h"
 
 using pvtest::TestView;
@@ -66,7 +66,7 @@ TEST_F(NoteDrawTest, EachArrowCodeAppendsItsTerminatorAfterTheLine) {
   };
   for (const TermCase& c : cases) {
     v.ClearDisplayList();
-    AddTerminatedLine(v, 0, 0, 10, 0, c.code);
+    dimdraw::AddTerminatedLine(v, {0, 0}, {10, 0}, c.code);
     ASSERT_EQ(v.DisplayCount(), int32_t(1 + c.kinds.size())) << c.code;
     ExpectLine(At(0), 0, 0, 10, 0);
     for (size_t k = 0; k < c.kinds.size(); ++k) EXPECT_EQ(At(int(k) + 1).Kind, c.kinds[k]) << c.code;
@@ -74,7 +74,7 @@ TEST_F(NoteDrawTest, EachArrowCodeAppendsItsTerminatorAfterTheLine) {
 }
 
 TEST_F(NoteDrawTest, ClosedArrowAndOpenArrowShareTheirWingPoints) {
-  AddTerminatedLine(v, 0, 0, 10, 0, 1);
+  dimdraw::AddTerminatedLine(v, {0, 0}, {10, 0}, 1);
   const double* t = At(1).Coord;
   EXPECT_NEAR(t[0], 7.5, 1e-12);
   EXPECT_NEAR(t[1], 0.5, 1e-12);
@@ -83,7 +83,7 @@ TEST_F(NoteDrawTest, ClosedArrowAndOpenArrowShareTheirWingPoints) {
   EXPECT_NEAR(t[4], 7.5, 1e-12);
   EXPECT_NEAR(t[5], -0.5, 1e-12);
   v.ClearDisplayList();
-  AddTerminatedLine(v, 0, 0, 10, 0, 11);
+  dimdraw::AddTerminatedLine(v, {0, 0}, {10, 0}, 11);
   ExpectLine(At(1), 10, 0, 7.5, 0.5);
   ExpectLine(At(2), 10, 0, 7.5, -0.5);
   ExpectLine(At(3), 7.5, 0.5, 7.5, -0.5);
@@ -93,7 +93,7 @@ TEST_F(NoteDrawTest, SlashLiesAtFortyFiveDegreesWhicheverWayTheLineRuns) {
   const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
   for (double sign : {1.0, -1.0}) {  // pointing at -30 degrees, and at 150 degrees
     v.ClearDisplayList();
-    AddTerminatedLine(v, 0, 0, sign * 10 * c30, -sign * 10 * s30, 10);
+    dimdraw::AddTerminatedLine(v, {0, 0}, {sign * 10 * c30, -sign * 10 * s30}, 10);
     const double* s = At(1).Coord;
     const double angle = std::atan2(s[3] - s[1], s[2] - s[0]);
     const double folded = std::fmod(angle + 2 * M_PI, M_PI);
@@ -103,7 +103,7 @@ TEST_F(NoteDrawTest, SlashLiesAtFortyFiveDegreesWhicheverWayTheLineRuns) {
 }
 
 TEST_F(NoteDrawTest, TrianglesStandAcrossTheLineWithTheirApexBehindTheEnd) {
-  AddTerminatedLine(v, 0, 0, 10, 0, 13);
+  dimdraw::AddTerminatedLine(v, {0, 0}, {10, 0}, 13);
   const double* t = At(1).Coord;
   EXPECT_EQ(At(1).Kind, kDlTriangleFilled);
   EXPECT_NEAR(t[0], 10, 1e-12);

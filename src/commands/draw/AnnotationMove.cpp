@@ -6,6 +6,7 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
+#include "document/DimensionText.h"
 #include "document/Geometry.h"
 #include "platform/Ui.h"
 #include "base/MainFormState.h"
@@ -16,8 +17,6 @@ namespace {
 
 // Notes, dimensions and surface marks of the current page and layer.
 constexpr int32_t kMoveFilter = 0x8000F00;
-
-TDimTextCentring g_centring = nullptr;
 
 bool IsDimension(uint8_t k) { return k >= 16 && k <= 25; }
 
@@ -31,8 +30,6 @@ int32_t FirstPrompt(int32_t commandId) {
 }
 
 }  // namespace
-
-void SetDimTextCentring(TDimTextCentring fn) { g_centring = fn; }
 
 int32_t AnnotationDragPoint(const tgDrawBase& e, double x, double y) {
   double d[4];
@@ -102,8 +99,14 @@ void CmdAnnotationMove(TMDIChild* W, int32_t InputEvent) {
       if (IsDimension(e.Kind)) {
         e.SetD(0, x);
         e.SetD(1, y);
-        if ((f.DimCenterButton.Down || CtrlHeld()) && (e.Kind == kDimLinear || e.Kind == kDimAngle) && g_centring)
-          g_centring(W, i);
+        // Length and angle dimensions are re-centred on their lines when asked.
+        if (f.DimCenterButton.Down || CtrlHeld()) {
+          if (e.Kind == kDimLinear)
+            CenterLinearDimText(e, static_cast<int32_t>(W->ElementString(e.Str1).size()), W->PageDimScale(),
+                                W->MetricCharSize);
+          else if (e.Kind == kDimAngle)
+            CenterAngleDimText(e);
+        }
       } else {
         const int32_t p = W->DragPointIndex;
         if (p >= 0 && p <= 3) {

@@ -15,9 +15,3 @@ void CmdAnnotationMove(TMDIChild* W, int32_t InputEvent);
 // The point of an annotation that follows the cursor when it was picked at (x, y): the
 // nearest of its points, by the rules of each kind (0 for the kinds with one point).
 int32_t AnnotationDragPoint(const tgDrawBase& e, double x, double y);
-
-// Re-centring of a moved dimension's text on its dimension line (length and angle
-// dimensions), done when DimCenterButton is down or Ctrl is held. The dimension family owns
-// it; the program installs it at start. Without one the text stays where it was put.
-using TDimTextCentring = void (*)(TMDIChild* W, int32_t index);
-void SetDimTextCentring(TDimTextCentring fn);
