@@ -7,7 +7,7 @@
 namespace platform {
 namespace {
 
-std::string Convert(std::string_view in, const char* to, const char* from) {
+std::string Convert(std::string_view in, const char* to, const char* from, size_t* replaced = nullptr) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
@@ -35,6 +35,7 @@ std::string Convert(std::string_view in, const char* to, const char* from) {
     }
     *dst++ = '?';
     --dstLeft;
+    if (replaced) ++*replaced;
     ++src;
     --srcLeft;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -60,6 +61,12 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 std::string Utf8ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
   return Convert(utf8, "CP932", "UTF-8");
+}
+
+bool Utf8ToCp932Exact(std::string_view utf8, std::string& cp932) {
+  size_t replaced = 0;
+  cp932 = IsAscii(utf8) ? std::string(utf8) : Convert(utf8, "CP932", "UTF-8", &replaced);
+  return replaced == 0;
 }
 
 std::string CutBytes(std::string_view s, size_t maxBytes) {

@@ -15,6 +15,10 @@ constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || 
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
+// As Utf8ToCp932; false when a character had no CP932 form (it became '?' in `cp932`), so
+// that a text the program cannot hold is refused rather than stored changed.
+bool Utf8ToCp932Exact(std::string_view utf8, std::string& cp932);
+
 // The first at most maxBytes bytes of s, never ending on a lone lead byte.
 std::string CutBytes(std::string_view s, size_t maxBytes);
 

@@ -4,6 +4,9 @@
 #include "render/DimensionDraw.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
+#include "render/NoteDraw.h"
+#include "render/SurfaceMarkDraw.h"
+#include "render/ToleranceDraw.h"
 
 namespace {
 
@@ -40,6 +43,14 @@ void TDocView::AnnotationToDisplayList(int32_t index) {
     case kDimProgressive:
       dimdraw::DimensionToDisplayList(*this, e, ElementString(e.Str1), ElementString(e.Str2), ElementString(e.Str3));
       break;
+    case kArrowText: LeaderNoteToDisplayList(*this, e); break;
+    case kArrow1: ArrowToDisplayList(*this, e); break;
+    case kArrow2: BentArrowToDisplayList(*this, e); break;
+    case kArrow3: DoubleBentArrowToDisplayList(*this, e); break;
+    case kBalloon: BalloonToDisplayList(*this, e); break;
+    case kGeoTolerance: GeometricToleranceToDisplayList(*this, e); break;
+    case kRoughness: RoughnessSymbolToDisplayList(*this, e); break;
+    case kFinish: FinishSymbolToDisplayList(*this, e); break;
     default: break;
   }
 }

@@ -188,7 +188,9 @@ void TMainForm::InputComboBoxKeyDown(int key) {
 
   if (flags & kInText) {
     w->InputText = InputComboBox.Text;
+    InputComboBox.KeepText = false;
     CommandDispatcher(w, kEvEntry);
-    ClearBox(*this);
+    if (!InputComboBox.KeepText) ClearBox(*this);
+    InputComboBox.KeepText = false;
   }
 }

@@ -13,6 +13,10 @@ struct TInputLineState {
     std::vector<std::string> Items;
     int32_t Tag = 0;
     int32_t SelStart = 0;
+    // The typed text held characters that CP932 cannot (each became '?' in Text).
+    bool Unconvertible = false;
+    // Set by a command that refused a text entry: the text stays in the box for correction.
+    bool KeepText = false;
   };
   TInputComboBoxState InputComboBox;
 

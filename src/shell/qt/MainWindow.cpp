@@ -641,7 +641,10 @@ void TMainWindow::BuildBottomBar(QWidget* host) {
   inputComboBox_->lineEdit()->installEventFilter(this);
   widgets_["InputComboBox"] = inputComboBox_;
   connect(inputComboBox_, &QComboBox::editTextChanged, this, [this](const QString& t) {
-    if (!syncing_) TheMainForm().InputComboBox.Text = FromQ(t);
+    if (!syncing_) {
+      auto& box = TheMainForm().InputComboBox;
+      box.Unconvertible = !platform::Utf8ToCp932Exact(t.toStdString(), box.Text);
+    }
   });
   connect(inputComboBox_, qOverload<int>(&QComboBox::activated), this, [this](int) {
     TheMainForm().InputComboBox.Text = FromQ(inputComboBox_->currentText());
@@ -1178,7 +1181,8 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         TMainForm& form = TheMainForm();
-        form.InputComboBox.Text = FromQ(inputComboBox_->currentText());
+        form.InputComboBox.Unconvertible =
+            !platform::Utf8ToCp932Exact(inputComboBox_->currentText().toStdString(), form.InputComboBox.Text);
         form.InputComboBox.SelStart = static_cast<int32_t>(form.InputComboBox.Text.size());
         form.InputComboBoxKeyDown(13);
         SyncInputLine();

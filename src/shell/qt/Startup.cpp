@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/draw/qt/MultiTextForm.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
@@ -95,6 +96,8 @@ int PelvoroMain(int argc, char** argv) {
     // 5. The settings store reads every setting.
     Guarded([&] { ConfigDlg().LoadSettings(); });
     // Further dialog forms are made here, each once, in their order.
+    // The multi-line text dialog of the note commands.
+    Guarded([&] { InstallMultiTextForm(window.get()); });
     // The print preview, with Qt's printing as the printer (the print commands open it).
     Guarded([&] { InstallPrintForm(window.get()); });
 
