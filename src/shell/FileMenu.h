@@ -19,7 +19,7 @@ enum : int {
   kTxtNoReader = 0x20080,     // a file type whose reader is not part of the program yet
   kTxtNoPrinting = 0x20090,   // printing is not part of the program yet
   kTxtNoDxfWriter = 0x200A0,  // writing DXF is not part of the program yet
-  kTxtDxfWriteFailed = 0x200B0,  // the DXF file could not be written
+  kTxtDxfWriteFailed = 0x200E0,  // the DXF file could not be written
 };
 
 // A file-type filter text in the form "description|patterns|description|patterns..." as
