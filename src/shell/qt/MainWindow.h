@@ -142,6 +142,14 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   void ControlChanged(const std::string& name);
   void RebuildDynamicButtons();
   void RebuildRecentMenus();
+  // Moves and if need be shrinks a document window into the visible workspace.
+  void KeepInside(QMdiSubWindow* sw);
+  // Size and place of the window at a start without a saved placement.
+  void PlaceForFirstStart();
+  void UpdateFileActionsSoon();
+  // Whether a named control has something to do when clicked (a handler, a command, a
+  // toggle or a drop-down menu); a control without is disabled, never silently idle.
+  bool HasWork(const std::string& name) const;
 
   QMdiArea* mdiArea_ = nullptr;
   QSplitter* splitter_ = nullptr;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -287,6 +289,20 @@ void TPrintFormWindow::Prepare() {
 int TPrintFormWindow::ShowModal() {
   Prepare();
   if (form_.CloseRequested) return QDialog::Accepted;
+  if (!property("placed").toBool()) {
+    // The first showing takes most of the screen, centred: room for the sheet and for the
+    // whole of each status text. Later showings keep what the user made of it.
+    setProperty("placed", true);
+    if (QScreen* sc = parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+      const QRect avail = sc->availableGeometry();
+      QSize want(std::max(624, avail.width() * 3 / 4), std::max(463, avail.height() * 17 / 20));
+      want = want.boundedTo(avail.size());
+      QRect g(QPoint(0, 0), want);
+      g.moveCenter(avail.center());
+      resize(want);
+      move(g.topLeft());
+    }
+  }
   return exec();
 }
 
