@@ -100,6 +100,9 @@ class WindowFirstStart : public pvtest::UiTest {
   std::unique_ptr<TMainWindow> window_;
 };
 
+// The text the program last put into a status panel (UTF-8).
+QString Panel(int i) { return QString::fromStdString(platform::Cp932ToUtf8(pvtest::Ui().status[size_t(i)])); }
+
 // Types a line into the input line and sends it.
 void Enter(TMainWindow& w, const char* text) {
   QLineEdit* edit = w.InputComboBox()->lineEdit();
@@ -157,8 +160,9 @@ TEST_F(WindowFirstStart, KeysWorkWhateverHasTheFocus) {
   Enter(w, "0,0");
   Enter(w, "30,20");
   ASSERT_EQ(doc->ElementCount, 1);
-  EXPECT_EQ(w.StatusPanel(9)->text(), QString("L      1"));
+  EXPECT_EQ(Panel(9), QString("L      1"));
   ASSERT_NE(doc->Modified, 0);
+  QTest::qWait(300);  // Save is enabled by the idle check once the drawing changed
   ASSERT_NE(DocWidget(), nullptr);
   DocWidget()->setFocus();
   QTest::keyClick(DocWidget(), Qt::Key_S, Qt::ControlModifier);
@@ -191,7 +195,7 @@ TEST_F(WindowFirstStart, KeysWorkWhateverHasTheFocus) {
   DocWidget()->setFocus();
   QTest::keyClick(DocWidget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(doc->UndoStep, 0);
-  EXPECT_EQ(w.StatusPanel(9)->text(), QString("L      1"));  // slots in use: the line is kept, flagged deleted
+  EXPECT_EQ(Panel(9), QString("L      1"));  // slots in use: the line is kept, flagged deleted
   QTest::keyClick(DocWidget(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(doc->UndoStep, 1);
 
@@ -230,7 +234,7 @@ TEST_F(WindowFirstStart, ASavedPlacementIsTakenBack) {
 
 TEST_F(WindowFirstStart, StatusPanelsAndPaletteFitSmallScreens) {
   TMainWindow& w = Start();
-  TheMainForm().SetStatusPanel(1, J("始点を入力して下さい。とても長いプロンプトがここに続きます。"));
+  w.StatusPanel(1)->setText(QString::fromUtf8("始点を入力して下さい。とても長いプロンプトがここに続きます。とても長い。"));
   for (QSize size : {QSize(1024, 768), QSize(800, 600)}) {
     w.resize(size);
     QApplication::processEvents();
@@ -250,7 +254,8 @@ TEST_F(WindowFirstStart, StatusPanelsAndPaletteFitSmallScreens) {
     EXPECT_LE(scroller->widget()->width(), scroller->viewport()->width()) << size.width();
   }
   // A prompt longer than its panel ends in "…" and shows whole as the tip.
-  EXPECT_FALSE(w.StatusPanel(1)->toolTip().isEmpty());
+  w.StatusPanel(1)->repaint();
+  EXPECT_EQ(w.StatusPanel(1)->toolTip(), w.StatusPanel(1)->text());
 }
 
 TEST_F(WindowFirstStart, NewDocumentWindowsOpenInsideTheVisibleWorkspace) {
@@ -279,23 +284,25 @@ TEST_F(WindowFirstStart, DisplaySwitchesRepaintAtOnce) {
   MDIChildWidget* dw = DocWidget();
   ASSERT_NE(dw, nullptr);
   f.SetControlDown("GridSwitchButton", false);
-  window_->Click("GridSwitchButton");  // grid on
+  window_->Refresh();
+  window_->ToolButton("GridSwitchButton")->click();  // grid on
   ASSERT_TRUE(f.ButtonDown(TButtonId::GridSwitchButton));
   const QImage withGrid = dw->Image().copy();
-  window_->Click("GridSwitchButton");  // grid off
+  window_->ToolButton("GridSwitchButton")->click();  // grid off
   EXPECT_NE(dw->Image(), withGrid) << "turning the grid off left the picture as it was";
-  window_->Click("GridSwitchButton");
+  window_->ToolButton("GridSwitchButton")->click();
   EXPECT_EQ(dw->Image(), withGrid);
 
   // The crosshair drawn at a mouse move goes at once when the switch is turned off.
   f.SetControlDown("CrossCursorButton", false);
-  window_->Click("CrossCursorButton");
+  window_->Refresh();
+  window_->ToolButton("CrossCursorButton")->click();
   ASSERT_TRUE(f.ButtonDown(TButtonId::CrossCursorButton));
   const QImage clean = dw->Image().copy();
-  QTest::mouseMove(dw, QPoint(200, 150));
+  f.ActiveChild->FormMouseMove(0, 190, 140);  // the first move after a redraw only takes its place
   f.ActiveChild->FormMouseMove(0, 200, 150);
   ASSERT_NE(dw->Image(), clean);
-  window_->Click("CrossCursorButton");
+  window_->ToolButton("CrossCursorButton")->click();
   EXPECT_EQ(dw->Image(), clean);
 }
 
@@ -304,12 +311,12 @@ TEST_F(WindowFirstStart, StatusPanelsEmptyWhenTheLastDrawingClosesOrAnOpenFails)
   TMainForm& f = TheMainForm();
   f.AcFileNewExecute();
   Enter(w, "0,0");
-  ASSERT_FALSE(w.StatusPanel(1)->text().isEmpty());
+  ASSERT_FALSE(Panel(1).isEmpty());
   f.ActiveChild->Modified = 0;
   f.AcFileCloseExecute();
   QApplication::processEvents();
-  for (int i : {1, 7, 8, 9, 10, 11}) EXPECT_TRUE(w.StatusPanel(i)->text().isEmpty()) << i;
-  EXPECT_FALSE(w.StatusPanel(0)->text().isEmpty());  // the command stays chosen
+  for (int i : {1, 7, 8, 9, 10, 11}) EXPECT_TRUE(Panel(i).isEmpty()) << i;
+  EXPECT_FALSE(Panel(0).isEmpty());  // the command stays chosen
 
   // A damaged drawing: the reader says why, and no panel speaks of a drawing.
   const std::string bad = home_ + "/bad.zu8";
@@ -318,7 +325,7 @@ TEST_F(WindowFirstStart, StatusPanelsEmptyWhenTheLastDrawingClosesOrAnOpenFails)
   QApplication::processEvents();
   EXPECT_EQ(f.MDIChildCount(), 0);
   EXPECT_FALSE(pvtest::Ui().boxes.empty());
-  for (int i : {1, 9, 10}) EXPECT_TRUE(w.StatusPanel(i)->text().isEmpty()) << i;
+  for (int i : {1, 9, 10}) EXPECT_TRUE(Panel(i).isEmpty()) << i;
 }
 
 TEST_F(WindowFirstStart, EntriesNotBuiltAreDisabledOrSaySo) {
@@ -340,7 +347,7 @@ TEST_F(WindowFirstStart, EntriesNotBuiltAreDisabledOrSaySo) {
   for (const char* n : {"AcFileSaveAs", "AcPrint", "AcMultiPrint", "AcFileClose"}) EXPECT_TRUE(w.Action(n)->isEnabled()) << n;
   // A command whose steps are not built says so where its prompt would stand.
   w.Click("cutGoButton");
-  EXPECT_EQ(w.StatusPanel(1)->text(), platform::ToQ(LookupMessage(kTxtCommandNotBuilt)));
+  EXPECT_EQ(pvtest::Ui().status[1], LookupMessage(kTxtCommandNotBuilt));
   EXPECT_NE(LookupMessage(kTxtCommandNotBuilt), "***");
   // A control wired later is enabled from then on.
   ASSERT_FALSE(w.Action("HelpAboutItem")->isEnabled());

@@ -32,7 +32,7 @@ QString DialogFilter(const std::vector<FileFilter>& filters) {
 // "(&X)" nor a lone "&", and "&&" as one "&".
 QString DialogTitle(const std::string& caption) {
   QString t = ToQ(caption);
-  static const QRegularExpression mark(QStringLiteral("\(&[^&()]\)"));
+  static const QRegularExpression mark(QStringLiteral("\\(&[^&()]\\)"));
   t.remove(mark);
   QString out;
   for (int i = 0; i < t.size(); ++i) {

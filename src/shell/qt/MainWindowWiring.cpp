@@ -93,6 +93,10 @@ void TMainWindow::WireHandlers() {
   }
   OnClick("AutoPointButton", [&f] { f.AutoPointButtonClick(); });
   OnClick("AcAutoPoint", [&f] { f.AcAutoPointExecute(); });
+  // The grid step and the scale are shown on their buttons; what a click on them does is not
+  // part of the program yet, and the click says so (the view actions replace these).
+  for (const char* n : {"GridButton", "ScaleButton"})
+    OnClick(n, [&f] { f.SetStatusPanel(1, LookupMessage(kTxtCommandNotBuilt)); });
   OnClick("RepeatButton", [&f] { f.RepeatButtonClick(); });
   OnClick("DimOutScaleButton", [&f] { f.DimOutScaleButtonClick(); });
   // Undo and redo of the active drawing from the tool bar and the Edit menu; the element
