@@ -190,6 +190,9 @@ int main(int argc, char** argv) {
   platform::ResetProgramFolder();
   // Fonts and pictures are measured by Qt; no window is ever shown.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Qt wants a private runtime folder; the fresh program folder is one (mode 0700), and
+  // stderr then carries only the program's own messages.
+  if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QGuiApplication app(qtArgc, qtArgv);

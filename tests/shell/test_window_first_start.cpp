@@ -208,6 +208,9 @@ TEST_F(WindowFirstStart, KeysWorkWhateverHasTheFocus) {
     if (pw) {
       EXPECT_GE(pw->width(), 624);
       EXPECT_GE(pw->height(), 463);
+      // Each status text shows whole.
+      for (QLabel* l : pw->findChild<QStatusBar*>("StatusBar")->findChildren<QLabel*>())
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
       QTest::keyClick(pw, Qt::Key_Escape);
     }
   });

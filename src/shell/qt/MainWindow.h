@@ -12,6 +12,9 @@
 // - A click on any named control runs the handler registered for that name with OnClick
 //   (after the button's new Down state went into the state); the default wiring is in
 //   shell/qt/MainWindowWiring.cpp. Command buttons run TheMainForm().AcCommandExecute(name).
+//   A menu entry or button with no handler (and no toggle state or drop-down menu) is shown
+//   disabled, since nothing it would do is built; OnClick enables it. A command button whose
+//   id has no step function says in status panel 1 that it is not built yet.
 // - After the logic changes a control's state it calls TheMainForm().NotifyControl(name); the
 //   window then shows it ("InputComboBox", "FocusInputLine", "FocusDocument" are understood).
 // - Document windows: TheMainForm().CreateDocumentWindow(path) makes the TMDIChild; the window

@@ -231,7 +231,14 @@ void TPrintFormWindow::Refresh() {
   set("ClipItem", form_.ClipItem);
   set("MetaFileItem", form_.MetaFileItem);
   set("CloseItem", form_.CloseItem);
-  for (int i = 0; i < 4; ++i) status_[i]->setText(ToQ(form_.StatusPanel[i]));
+  // Each panel keeps its designed width where its text is shorter, and is never narrower
+  // than its text: the paper warning of the last panel shows whole.
+  const int designed[4] = {200, 150, 50, 50};
+  for (int i = 0; i < 4; ++i) {
+    status_[i]->setText(ToQ(form_.StatusPanel[i]));
+    const int text = status_[i]->fontMetrics().horizontalAdvance(status_[i]->text()) + 8;
+    status_[i]->setMinimumWidth(i < 3 ? std::max(std::min(designed[i], 60), text) : std::max(designed[i], text));
+  }
   thumbs_->setVisible(form_.ThumbnailVisible);
   ApplyZoom();
 }
