@@ -4,6 +4,7 @@
 set -euo pipefail
 build=$1
 cmake=${2:-cmake}
+src=$(cd "$(dirname "$0")/../.." && pwd)
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log"; rm -f "$prefix.log"; exit 1; }
@@ -11,6 +12,9 @@ rm -f "$prefix.log"
 fail() { echo "FAIL: $*"; find "$prefix" -type f | sed "s|$prefix/|  |"; exit 1; }
 [ -x "$prefix/bin/pelvoro9" ] || fail "no program in bin/"
 [ -s "$prefix/share/pelvoro9/Lang/Japanese.ms9" ] || fail "no Japanese language file"
+if [ -n "$(ls "$src/data/SYMBOL" 2>/dev/null)" ]; then
+  [ -n "$(ls "$prefix/share/pelvoro9/SYMBOL" 2>/dev/null)" ] || fail "no shipped symbols"
+fi
 desktop="$prefix/share/applications/pelvoro9.desktop"
 [ -f "$desktop" ] || fail "no desktop entry"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"

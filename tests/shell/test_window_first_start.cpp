@@ -373,7 +373,7 @@ TEST_F(WindowFirstStart, QtDialogsSpeakJapaneseWithAJapaneseLanguageFile) {
 TEST_F(WindowFirstStart, TheWindowCarriesTheProgramsOwnIcon) {
   // data/pelvoro9.png, which the desktop entry names, is the window's icon at 256 pixels.
   const QImage drawn = ProgramIconImage(256).convertToFormat(QImage::Format_ARGB32);
-  const std::string file = std::string(PELVORO_SOURCE_DIR) + "/data/pelvoro9.png";
+  const std::string file = std::string(PELVORO_TEST_DATA) + "/../../data/pelvoro9.png";
   if (std::getenv("PELVORO_UPDATE_ICON")) drawn.save(QString::fromStdString(file));
   QImage shipped(QString::fromStdString(file));
   ASSERT_FALSE(shipped.isNull()) << file;
