@@ -84,7 +84,9 @@ std::string FindDataFile(std::string_view relative) {
   std::string inProgram = ResolvePath(JoinPath(ProgramFolder(), relative));
   if (FileExists(inProgram) || FolderExists(inProgram)) return inProgram;
   std::string exe = Utf8ToCp932(ExeFolder());
-  for (const std::string& base : {exe, Utf8ToCp932(PELVORO_DATA_DIR), Utf8ToCp932(PELVORO_SOURCE_DIR)}) {
+  // An installed program keeps its data in <prefix>/share/pelvoro9 beside <prefix>/bin.
+  const std::string installed = exe.empty() ? std::string() : JoinPath(exe, "../share/pelvoro9");
+  for (const std::string& base : {exe, installed, Utf8ToCp932(PELVORO_DATA_DIR), Utf8ToCp932(PELVORO_SOURCE_DIR)}) {
     if (base.empty()) continue;
     std::string p = ResolvePath(JoinPath(base, relative));
     if (FileExists(p) || FolderExists(p)) return p;

@@ -143,9 +143,16 @@ void TMainForm::AcFileCloseExecute() {
 bool TMainForm::AcFileSaveUpdate() const { return ActiveChild != nullptr && ActiveChild->Modified != 0; }
 
 bool TMainForm::UpdateFileActions() {
+  // Save As, the drawing information and printing need a drawing as well: without one they
+  // are disabled rather than only beeping.
+  const bool open = ActiveChild != nullptr;
   const std::pair<const char*, bool> rules[] = {
-      {"AcFileAdd", AcFileAddUpdate()},   {"AcFileClose", ActiveChild != nullptr},
+      {"AcFileAdd", AcFileAddUpdate()},   {"AcFileClose", open},
       {"AcFileSave", AcFileSaveUpdate()}, {"FileSaveButton", AcFileSaveUpdate()},
+      {"AcFileSaveAs", open},             {"FileSaveAsButton", open},
+      {"SpecButton", open},               {"AcPrint", open},
+      {"PrintButton", open},              {"AcMultiPrint", open},
+      {"RangePrintButton", open},
   };
   bool changed = false;
   for (const auto& [name, enabled] : rules) {

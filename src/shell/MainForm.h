@@ -59,6 +59,9 @@ class TMainForm : public TMainFormState {
   void WMDropFiles(const std::vector<std::string>& paths);
   void AcHelpExecute();
   void LoupeButtonClick();
+  // The sticky notes as the first showing read them from "Fusen.txt": the closing step
+  // writes this copy's changes since then, merged with the file as it is at that moment.
+  std::vector<std::string> FusenLinesRead;
   // Puts every member of this block back as the constructor made it (tests).
   void ResetWindowState();
 

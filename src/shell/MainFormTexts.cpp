@@ -33,6 +33,8 @@ std::vector<Group> Groups() {
   g.push_back({kMenu, 0x10000, 0, {"FileMenuItem"}});
   g.push_back({kAction, 0x10010, 0x10, {"AcFileNew", "AcFileOpen", "AcFileAdd", "AcFileClose", "AcFileSave",
                                         "AcFileSaveAs", "AcPrint", "AcMultiPrint", "AcExit"}});
+  // The form hints of Close, Save and Save As ("short|long").
+  g.push_back({kHint, 0x10045, 0x10, {"AcFileClose", "AcFileSave", "AcFileSaveAs"}});
   // Exchange menu.
   g.push_back({kMenu, 0x10100, 0x10, {"ConvertItem", "RA7WriteItem", "DG4WriteItem", "DXFReadItem", "DXFReadExItem",
                                       "DXFWriteItem", "DWGReadItem", "DWFReadItem", "JwwReadItem", "SXFReadItem",

@@ -16,7 +16,9 @@
 #include "shell/MainForm.h"
 #include "shell/MainFormTexts.h"
 #include "base/MessageTable.h"
+#include "shell/NoteMerge.h"
 #include "shell/Startup.h"
+#include "shell/StatusTexts.h"
 
 namespace {
 
@@ -188,6 +190,7 @@ void TMainForm::FormShow() {
   if (std::string bytes; platform::FileExists(ProgramPath("Fusen.txt")) &&
                          platform::ReadFile(ProgramPath("Fusen.txt"), bytes))
     FusenLines = SplitNoteLines(bytes);
+  FusenLinesRead = FusenLines;
 
   LastFolder = cfg.Ra7Folder;
   if (View) View->HostCalculator();
@@ -242,8 +245,10 @@ bool TMainForm::FormDestroy() {
 
   bool mru = true;
   try {
-    mru = MRUFiles.SaveToIni(IniPath, "FileHistory");
-    mru = MRUFilesDXF.SaveToIni(IniPath, "FileHistoryDXF") && mru;
+    // Another running copy may have written the lists since this one read them: both keep
+    // what they added.
+    mru = MRUFiles.SaveMergedToIni(IniPath, "FileHistory");
+    mru = MRUFilesDXF.SaveMergedToIni(IniPath, "FileHistoryDXF") && mru;
   } catch (const std::exception&) {
     mru = false;
   }
@@ -254,9 +259,17 @@ bool TMainForm::FormDestroy() {
 
   // The help pages open in the desktop's browser; there is nothing of ours to close.
 
+  // The notes as this copy changed them, merged with the file as it is now: another copy
+  // closed since may have written its own notes there.
+  std::vector<std::string> onDisk;
+  if (std::string bytes; platform::FileExists(ProgramPath("Fusen.txt")) &&
+                         platform::ReadFile(ProgramPath("Fusen.txt"), bytes))
+    onDisk = SplitNoteLines(bytes);
+  const std::vector<std::string> merged = MergeNoteLines(FusenLinesRead, FusenLines, onDisk);
   std::string notes;
-  for (const std::string& line : FusenLines) notes += line + "\r\n";
-  if (!platform::WriteFileAtomically(ProgramPath("Fusen.txt"), notes)) {
+  for (const std::string& line : merged) notes += line + "\r\n";
+  const bool unchanged = merged == onDisk && platform::FileExists(ProgramPath("Fusen.txt"));
+  if (!unchanged && !platform::WriteFileAtomically(ProgramPath("Fusen.txt"), notes)) {
     allWritten = false;
     ReportClosingFailure(AppTitle, "Fusen.txt");
   }
@@ -292,6 +305,12 @@ void TMainForm::DestroyDocumentWindow(TMDIChild* child) {
   DocumentWindows.erase(it);
   if (ActiveChild == child) ActiveChild = DocumentWindows.empty() ? nullptr : DocumentWindows.back();
   delete child;
+  // With the last drawing gone (closed, or an open that failed) the panels about a drawing
+  // are emptied; the command's name stays, it runs again in the next window.
+  if (DocumentWindows.empty())
+    for (int panel : {1, 7, 8, 9, 10, 11}) SetStatusPanel(panel, "");
+  else if (ActiveChild)
+    SetStatusPanel(9, ElementCountText(ActiveChild->ElementCount));
 }
 
 void TMainForm::WMCopyData(int kind, const std::string& path) {
@@ -345,6 +364,7 @@ void TMainForm::ResetWindowState() {
   ToolPanelWidth = 270;
   CommandTabIndex = 1;
   FusenLines.clear();
+  FusenLinesRead.clear();
   WakuNameItems.clear();
   CommandLineArgs.clear();
   for (auto& b : QuickSymbolButtons) b = TDynamicButton{};

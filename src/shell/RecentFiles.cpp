@@ -52,16 +52,21 @@ void TMRUFiles::Add(const std::string& path) {
   }
   while (!items_.empty() && items_.size() >= maxEntries_) items_.erase(items_.begin() + (maxEntries_ ? maxEntries_ - 1 : 0));
   if (maxEntries_ > 0) items_.insert(items_.begin(), path);
+  for (size_t i = 0; i < touched_.size(); ++i)
+    if (SameIgnoringCase(touched_[i], path)) touched_.erase(touched_.begin() + static_cast<long>(i--));
+  touched_.insert(touched_.begin(), path);
   RebuildMenu();
 }
 
 void TMRUFiles::Clear() {
   items_.clear();
+  touched_.clear();
   RebuildMenu();
 }
 
 void TMRUFiles::LoadFromIni(const std::string& iniPath, const std::string& section) {
   items_.clear();
+  touched_.clear();
   platform::IniFile ini(iniPath);
   for (int n = 1; n <= maxEntries_; ++n) {
     std::string value = ini.ReadString(section, Prefix + std::to_string(n), "");
@@ -71,6 +76,32 @@ void TMRUFiles::LoadFromIni(const std::string& iniPath, const std::string& secti
     if (!held) items_.push_back(value);
   }
   RebuildMenu();
+}
+
+bool TMRUFiles::SaveMergedToIni(const std::string& iniPath, const std::string& section) const {
+  // What another running copy wrote since this one read the list.
+  TMRUFiles disk(maxEntries_);
+  disk.Prefix = Prefix;
+  disk.LoadFromIni(iniPath, section);
+  std::vector<std::string> merged;
+  auto add = [&](const std::string& path) {
+    if (merged.size() >= maxEntries_) return;
+    for (const std::string& m : merged)
+      if (SameIgnoringCase(m, path)) return;
+    merged.push_back(path);
+  };
+  // The files this copy used go first (its newest on top), then the list on disk, then what
+  // this copy held untouched since it started, as long as there is room.
+  for (const std::string& p : items_)
+    for (const std::string& t : touched_)
+      if (SameIgnoringCase(p, t)) add(p);
+  for (const std::string& p : disk.Items()) add(p);
+  for (const std::string& p : items_) add(p);
+  platform::IniFile ini(iniPath);
+  ini.BeginBatch();
+  ini.EraseSection(section);
+  for (size_t i = 0; i < merged.size(); ++i) ini.WriteString(section, Prefix + std::to_string(i + 1), merged[i]);
+  return ini.EndBatch();
 }
 
 bool TMRUFiles::SaveToIni(const std::string& iniPath, const std::string& section) const {

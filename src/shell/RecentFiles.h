@@ -37,6 +37,11 @@ class TMRUFiles {
   // Erases the section and writes every entry under Prefix1, Prefix2, ...; false when the
   // settings file could not be written.
   bool SaveToIni(const std::string& iniPath, const std::string& section) const;
+  // As SaveToIni, merged with what the section holds at this moment (another running copy
+  // may have written it since this list was read): the paths added to this list since it
+  // was loaded come first, then the section's entries, then this list's other entries, cut
+  // to MaxEntries.
+  bool SaveMergedToIni(const std::string& iniPath, const std::string& section) const;
 
   const std::vector<std::string>& Items() const { return items_; }
   int Count() const { return static_cast<int>(items_.size()); }
@@ -80,6 +85,7 @@ class TMRUFiles {
 
  private:
   std::vector<std::string> items_;
+  std::vector<std::string> touched_;  // paths added since the list was loaded, newest first
   std::vector<TMenuItem> menu_;
   std::string anchor_;
   std::string hint_ = "Opens %s";

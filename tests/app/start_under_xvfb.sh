@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
 PELVORO9_HOME="$work/home" PELVORO9_SNAPSHOT="$work/main.png" \
-  xvfb-run -a -s "-screen 0 1400x900x24" timeout 120 "$bin"
+  xvfb-run -a -s "-screen 0 ${PELVORO_XVFB_SCREEN:-1400x900}x24" timeout 120 "$bin"
 [ -s "$work/main.png" ] || { echo "no picture of the main window"; exit 1; }
 size=$(stat -c %s "$work/main.png")
 [ "$size" -gt 10000 ] || { echo "the picture of the main window is nearly empty ($size bytes)"; exit 1; }

@@ -3,30 +3,59 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QSpacerItem>
 
 #include "platform/qt/QtText.h"
 
 namespace platform {
-namespace {
 
-QString FilterString(const std::vector<FileFilter>& filters) {
+QString DialogFilter(const std::vector<FileFilter>& filters) {
   QStringList parts;
   for (const auto& f : filters) {
     QString pats = ToQ(f.patterns);
     pats.replace(';', ' ');
-    parts << ToQ(f.description) + " (" + pats + ")";
+    const QString description = ToQ(f.description);
+    // A description that names its patterns already ("図面 (*.zu8)") shows them once.
+    if (description.contains('(') && description.contains('*') && description.endsWith(')'))
+      parts << description.left(description.lastIndexOf('(')).trimmed() + " (" + pats + ")";
+    else
+      parts << description + " (" + pats + ")";
   }
   return parts.join(";;");
 }
 
-}  // namespace
+// A window title from a caption that may be a menu text: no accelerator marks, neither
+// "(&X)" nor a lone "&", and "&&" as one "&".
+QString DialogTitle(const std::string& caption) {
+  QString t = ToQ(caption);
+  static const QRegularExpression mark(QStringLiteral("\\(&[^&()]\\)"));
+  t.remove(mark);
+  QString out;
+  for (int i = 0; i < t.size(); ++i) {
+    if (t[i] == '&') {
+      if (i + 1 < t.size() && t[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += t[i];
+  }
+  return out.trimmed();
+}
 
 MsgResult QtUi::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                            MsgIcon icon) {
   QMessageBox box(parent_);
   box.setText(ToQ(text));
-  box.setWindowTitle(ToQ(caption));
+  box.setWindowTitle(DialogTitle(caption));
+  // The box is at least as wide as its title, so the title bar never cuts it.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle());
+    grid->addItem(new QSpacerItem(titleWidth + 120, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                  1, grid->columnCount());
+  }
   switch (icon) {
     case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
@@ -73,14 +102,14 @@ void QtUi::SetHourglass(bool on) {
 std::optional<std::string> QtUi::InputBox(const std::string& caption, const std::string& prompt,
                                           const std::string& initial) {
   bool ok = false;
-  QString r = QInputDialog::getText(parent_, ToQ(caption), ToQ(prompt), QLineEdit::Normal, ToQ(initial), &ok);
+  QString r = QInputDialog::getText(parent_, DialogTitle(caption), ToQ(prompt), QLineEdit::Normal, ToQ(initial), &ok);
   if (!ok) return std::nullopt;
   return FromQ(r);
 }
 
 std::string QtUi::ChooseOpenFile(const std::string& caption, const std::string& folder,
                                  const std::vector<FileFilter>& filters) {
-  QString r = QFileDialog::getOpenFileName(parent_, ToQ(caption), ToQ(folder), FilterString(filters));
+  QString r = QFileDialog::getOpenFileName(parent_, DialogTitle(caption), ToQ(folder), DialogFilter(filters));
   return FromQ(r);
 }
 
@@ -89,13 +118,13 @@ std::string QtUi::ChooseSaveFile(const std::string& caption, const std::string& 
   QString start = ToQ(folder);
   if (!name.empty()) start += "/" + ToQ(name);
   // The program asks its own overwrite question where the drawing rules want one.
-  QString r = QFileDialog::getSaveFileName(parent_, ToQ(caption), start, FilterString(filters), nullptr,
+  QString r = QFileDialog::getSaveFileName(parent_, DialogTitle(caption), start, DialogFilter(filters), nullptr,
                                            QFileDialog::DontConfirmOverwrite);
   return FromQ(r);
 }
 
 std::string QtUi::ChooseFolder(const std::string& caption, const std::string& folder) {
-  return FromQ(QFileDialog::getExistingDirectory(parent_, ToQ(caption), ToQ(folder)));
+  return FromQ(QFileDialog::getExistingDirectory(parent_, DialogTitle(caption), ToQ(folder)));
 }
 
 }  // namespace platform

@@ -2,12 +2,21 @@
 // The UI services on Qt: real message boxes, the desktop beep, file choosers. The main
 // window hands it a status-bar sink so that panel texts reach its status bar.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/Ui.h"
 
+class QString;
 class QWidget;
 
 namespace platform {
+
+// The filter text of a file chooser: each filter once as "description (patterns)", also
+// when the description names its patterns already.
+QString DialogFilter(const std::vector<FileFilter>& filters);
+// A window title made from a caption that may be a menu text: without accelerator marks.
+QString DialogTitle(const std::string& caption);
 
 class QtUi : public UiServices {
  public:

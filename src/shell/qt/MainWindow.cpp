@@ -21,17 +21,22 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
+#include <QShortcutEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "docwindow/MDIChild.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUi.h"
@@ -50,11 +55,41 @@
 using platform::FromQ;
 using platform::ToQ;
 
+// A status panel: its designed width when the bar has room, narrower (down to a floor) when
+// the window is small, so that neighbouring panels never draw over each other; a text longer
+// than the panel ends in "…" and shows whole as the panel's tool tip.
+class TStatusPanel : public QLabel {
+ public:
+  TStatusPanel(QWidget* parent, int designed, int least) : QLabel(parent), designed_(designed), least_(least) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setMinimumWidth(least);
+  }
+  QSize sizeHint() const override { return {designed_, QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {least_, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    drawFrame(&p);
+    PaintText(p, contentsRect());
+  }
+  void PaintText(QPainter& p, const QRect& r) {
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, r.width() - 4));
+    const QString tip = shown == text() ? QString() : text();
+    if (toolTip() != tip) setToolTip(tip);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r.adjusted(2, 0, -2, 0), int(alignment()) | Qt::TextSingleLine, shown);
+  }
+
+ private:
+  int designed_, least_;
+};
+
 // Status panel 0: the name of the running command, drawn yellow and inset while an
 // interrupting command runs.
-class TStatusPanel0 : public QLabel {
+class TStatusPanel0 : public TStatusPanel {
  public:
-  explicit TStatusPanel0(QWidget* parent) : QLabel(parent) {
+  TStatusPanel0(QWidget* parent, int designed, int least) : TStatusPanel(parent, designed, least) {
     setObjectName("StatusPanel0");
     setAlignment(Qt::AlignCenter);
   }
@@ -69,8 +104,7 @@ class TStatusPanel0 : public QLabel {
     } else {
       p.fillRect(r, palette().window());
     }
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
+    PaintText(p, r);
   }
 };
 
@@ -131,6 +165,13 @@ const char* GlyphOf(const std::string& name) {
   for (const auto& [n, g] : table)
     if (name == n) return g;
   return nullptr;
+}
+
+// Whether the settings file holds a window placement (a first start has none).
+bool SavedPlacement(const std::string& iniPath) {
+  if (iniPath.empty()) return false;
+  platform::IniFile ini(iniPath);
+  return ini.ValueExists("WINDOW", "MainFormWidth") && ini.ValueExists("WINDOW", "MainFormHeight");
 }
 
 QColor FromColorRef(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
@@ -222,6 +263,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   mdiArea_ = new QMdiArea(splitter_);
   mdiArea_->setObjectName("MDIClient");
   mdiArea_->setBackground(palette().brush(QPalette::Dark));
+  mdiArea_->viewport()->installEventFilter(this);
   splitter_->addWidget(mdiArea_);
   BuildToolPanel();
   splitter_->addWidget(toolPanel_);
@@ -345,21 +387,26 @@ void TMainWindow::RegisterTab(QTabWidget* tabs, QWidget* page, const std::string
 // ------------------------------------------------------------------ regions
 
 void TMainWindow::BuildMenus() {
+  // The shortcuts act window-wide, whatever has the focus (a text field keeps the keys it
+  // edits with), and the menus show them.
   fileMenu_ = MakeMenu(nullptr, "FileMenuItem");
-  MakeAction(fileMenu_, "AcFileNew");
-  MakeAction(fileMenu_, "AcFileOpen");
+  MakeAction(fileMenu_, "AcFileNew", QKeySequence(Qt::CTRL | Qt::Key_N));
+  MakeAction(fileMenu_, "AcFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
   MakeAction(fileMenu_, "AcFileAdd");
   MakeAction(fileMenu_, "AcFileClose");
   fileMenu_->addSeparator();
-  MakeAction(fileMenu_, "AcFileSave");
+  MakeAction(fileMenu_, "AcFileSave", QKeySequence(Qt::CTRL | Qt::Key_S));
   MakeAction(fileMenu_, "AcFileSaveAs");
   fileMenu_->addSeparator();
-  MakeAction(fileMenu_, "AcPrint");
-  MakeAction(fileMenu_, "AcMultiPrint");
+  MakeAction(fileMenu_, "AcPrint", QKeySequence(Qt::Key_F7));
+  MakeAction(fileMenu_, "AcMultiPrint", QKeySequence(Qt::SHIFT | Qt::Key_F7));
   QAction* n3 = fileMenu_->addSeparator();  // the recent drawings follow this line
   n3->setObjectName("N3");
   actions_["N3"] = n3;
+  fileMenu_->addSeparator();  // between the recent drawings and Exit
   MakeAction(fileMenu_, "AcExit");
+  // Tab switches the automatic point recognition (the button's hint names the key).
+  addAction(MakeAction(nullptr, "AcAutoPoint", QKeySequence(Qt::Key_Tab)));
 
   convertMenu_ = MakeMenu(nullptr, "ConvertItem");
   for (const char* n : {"RA7WriteItem", "DG4WriteItem"}) MakeAction(convertMenu_, n);
@@ -372,7 +419,8 @@ void TMainWindow::BuildMenus() {
   QMenu* edit = MakeMenu(nullptr, "EditItem");
   for (const char* n : {"CutItem", "CopyItem", "PasteItem"}) MakeAction(edit, n);
   edit->addSeparator();
-  for (const char* n : {"UndoItem", "RedoItem"}) MakeAction(edit, n);
+  MakeAction(edit, "UndoItem", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  MakeAction(edit, "RedoItem", QKeySequence(Qt::CTRL | Qt::Key_A));
   edit->addSeparator();
   QMenu* del = MakeMenu(edit, "DeleteItem");
   for (const char* n : {"TextDeleteItem", "DimDeleteItem", "SymbolDeleteItem", "MarkDeeteItem"}) MakeAction(del, n);
@@ -621,7 +669,8 @@ void TMainWindow::BuildAttributeBar(QWidget* host) {
   panel6->adjustSize();
   scroller->setWidget(panel6);
   scroller->setWidgetResizable(false);
-  host->setFixedWidth(panel6->sizeHint().width() + 4);
+  // Room for the scroll bar that appears on a low window, so the palette is never cut.
+  host->setFixedWidth(panel6->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width() + 4);
   v->addWidget(scroller);
 }
 
@@ -687,13 +736,15 @@ void TMainWindow::BuildStatusBar() {
     if (auto* w = rz->widgetForAction(a); w && w->objectName() == "OriginDummyButton") a->setVisible(false);
   if (auto* lay = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) lay->addWidget(rz);
   const int widths[12] = {125, 330, 90, 80, 30, 50, 30, 100, 100, 60, 40, 200};
+  // The least each panel keeps on a small screen: room for its usual text ("X -1234.567").
+  const int least[12] = {80, 140, 48, 40, 24, 34, 24, 76, 76, 58, 34, 16};
   const char* initial[12] = {"", "", "Repeat", "S", "GS", "GP", "LP", "X", "Y", "L", "G", ""};
   for (int i = 0; i < 12; ++i) {
-    QLabel* l = i == 0 ? (panel0_ = new TStatusPanel0(sb)) : new QLabel(sb);
+    TStatusPanel* l = i == 0 ? (panel0_ = new TStatusPanel0(sb, widths[i], least[i]))
+                             : new TStatusPanel(sb, widths[i], least[i]);
     if (i > 0) l->setObjectName(QString("StatusPanel%1").arg(i));
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
-    l->setFixedWidth(widths[i]);
     l->setText(initial[i]);
     panels_[i] = l;
     sb->addPermanentWidget(l, i == 11 ? 1 : 0);
@@ -816,7 +867,19 @@ QMdiSubWindow* TMainWindow::SubWindowOf(TMDIChild* child) const {
   return it == subWindows_.end() ? nullptr : it->second.data();
 }
 
-void TMainWindow::OnClick(const std::string& name, std::function<void()> handler) { handlers_[name] = std::move(handler); }
+void TMainWindow::OnClick(const std::string& name, std::function<void()> handler) {
+  handlers_[name] = std::move(handler);
+  SyncControl(name);  // a control that has work now is enabled
+}
+
+bool TMainWindow::HasWork(const std::string& name) const {
+  if (auto h = handlers_.find(name); h != handlers_.end() && h->second) return true;
+  if (IsToggle(name)) return true;
+  if (QToolButton* b = ToolButton(name); b && b->menu()) return true;
+  if (auto a = actions_.find(name); a != actions_.end() && (a->second->isSeparator() || a->second->menu()))
+    return true;
+  return menus_.count(name) != 0;
+}
 
 void TMainWindow::Click(const std::string& name) {
   TMainForm& form = TheMainForm();
@@ -843,7 +906,7 @@ void TMainWindow::SyncControl(const std::string& name) {
         QSignalBlocker block(b);
         b->setChecked(c->Down);
       }
-      b->setEnabled(c->Enabled);
+      b->setEnabled(c->Enabled && HasWork(name));
       const QString hint = ToQ(c->Hint);
       if (b->toolTip() != hint) b->setToolTip(hint);
       if (b->toolButtonStyle() == Qt::ToolButtonTextOnly) {
@@ -853,10 +916,15 @@ void TMainWindow::SyncControl(const std::string& name) {
       } else if (!c->Caption.empty()) {
         b->setText(ToQ(c->Caption));
       }
+    } else {
+      b->setEnabled(HasWork(name));
     }
     return;
   }
-  if (!c) return;
+  if (!c) {
+    if (auto a = actions_.find(name); a != actions_.end()) a->second->setEnabled(HasWork(name));
+    return;
+  }
   if (auto t = tabs_.find(name); t != tabs_.end()) {
     if (!c->Caption.empty()) {
       int i = t->second.first->indexOf(t->second.second);
@@ -870,8 +938,15 @@ void TMainWindow::SyncControl(const std::string& name) {
   }
   if (auto a = actions_.find(name); a != actions_.end()) {
     if (!c->Caption.empty()) a->second->setText(ToQ(c->Caption));
-    if (!c->Hint.empty()) a->second->setToolTip(ToQ(c->Hint));
-    a->second->setEnabled(c->Enabled);
+    if (!c->Hint.empty()) {
+      // A hint of the "short|long" kind: the short form as the tool tip, the long one in
+      // the status line while the menu entry is highlighted.
+      const QString hint = ToQ(c->Hint);
+      const int bar = hint.indexOf('|');
+      a->second->setToolTip(bar < 0 ? hint : hint.left(bar));
+      a->second->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
+    }
+    a->second->setEnabled(c->Enabled && HasWork(name));
     return;
   }
   if (auto w = widgets_.find(name); w != widgets_.end()) {
@@ -888,6 +963,11 @@ void TMainWindow::SyncAll() {
   TMainForm& form = TheMainForm();
   syncing_ = true;
   for (const auto& c : form.Controls) SyncControl(c.Name);
+  // Controls without a state of their own still show whether they have work.
+  for (const auto& [name, a] : actions_)
+    if (!form.FindControl(name)) SyncControl(name);
+  for (const auto& [name, b] : buttons_)
+    if (!form.FindControl(name)) SyncControl(name);
   if (!form.Caption.empty()) setWindowTitle(ToQ(form.Caption));
   if (textSizeCombo_ && textSizeCombo_->currentText() != ToQ(form.TextSizeCombo.Text))
     textSizeCombo_->setEditText(ToQ(form.TextSizeCombo.Text));
@@ -1060,13 +1140,26 @@ void TMainWindow::DocumentWindowCreated(TMDIChild* child) {
   if (ConfigDlg().MaxChildWindow) {
     sw->showMaximized();
   } else {
-    // A new window takes most of the workspace, as a new MDI child does.
-    const QSize area = mdiArea_->viewport()->size();
-    sw->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
+    // A new window takes most of the visible workspace, each a step below and right of the
+    // one before, and lies wholly inside it (the workspace is measured once laid out).
+    if (QLayout* l = centralWidget()->layout()) l->activate();
+    const QRect area = mdiArea_->viewport()->rect();
+    const int n = static_cast<int>(subWindows_.size()) - 1;
+    const int step = 24 * (n % 6);
+    sw->setGeometry(step, step, std::max(320, area.width() * 4 / 5), std::max(240, area.height() * 4 / 5));
+    KeepInside(sw);
     sw->show();
   }
   mdiArea_->setActiveSubWindow(sw);
   TheMainForm().ActiveChild = child;
+  UpdateFileActionsSoon();
+}
+
+void TMainWindow::UpdateFileActionsSoon() {
+  // After the window list settled: the file actions follow whether a drawing is open.
+  QTimer::singleShot(0, this, [this] {
+    if (TheMainForm().UpdateFileActions()) SyncAll();
+  });
 }
 
 void TMainWindow::DocumentWindowDestroying(TMDIChild* child) {
@@ -1074,6 +1167,7 @@ void TMainWindow::DocumentWindowDestroying(TMDIChild* child) {
   if (it == subWindows_.end()) return;
   QPointer<QMdiSubWindow> sw = it->second;
   subWindows_.erase(it);
+  UpdateFileActionsSoon();
   if (!sw || closingChild_) return;
   // Closed by the program (File Close, the end of the run): the question was asked already.
   sw->removeEventFilter(this);
@@ -1098,6 +1192,31 @@ bool TMainWindow::CloseAllDocuments() {
   return true;
 }
 
+void TMainWindow::KeepInside(QMdiSubWindow* sw) {
+  if (!sw || sw->isMaximized() || sw->isMinimized()) return;
+  const QRect area = mdiArea_->viewport()->rect();
+  if (area.width() < 160 || area.height() < 120) return;  // not laid out yet
+  QRect g = sw->geometry();
+  g.setWidth(std::min(g.width(), area.width()));
+  g.setHeight(std::min(g.height(), area.height()));
+  g.moveLeft(std::clamp(g.left(), 0, area.width() - g.width()));
+  g.moveTop(std::clamp(g.top(), 0, area.height() - g.height()));
+  if (g != sw->geometry()) sw->setGeometry(g);
+}
+
+void TMainWindow::PlaceForFirstStart() {
+  // No placement saved yet: most of the screen, centred, so that every panel has room.
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect avail = screen->availableGeometry();
+  const QSize size(std::max(std::min(avail.width(), 800), avail.width() * 9 / 10),
+                   std::max(std::min(avail.height(), 600), avail.height() * 9 / 10));
+  QRect g(QPoint(0, 0), size);
+  g.moveCenter(avail.center());
+  resize(size);
+  move(g.topLeft());
+}
+
 // ------------------------------------------------------------------ life cycle
 
 void TMainWindow::RunFirstShowing() {
@@ -1118,11 +1237,15 @@ void TMainWindow::RunFirstShowing() {
     for (const std::string& l : form.FusenLines) lines << ToQ(l);
     fusenMemo_->setPlainText(lines.join('\n'));
   }
-  if (form.PlacementRestored) setGeometry(form.Left, form.Top, form.Width, form.Height);
+  if (form.PlacementRestored && SavedPlacement(form.IniPath))
+    setGeometry(form.Left, form.Top, form.Width, form.Height);
+  else if (!form.Maximized)
+    PlaceForFirstStart();
   const int total = splitter_->width() > 0 ? splitter_->width() : width();
   splitter_->setSizes({std::max(0, total - form.ToolPanelWidth), form.ToolPanelWidth});
   toolPanel_->resize(form.ToolPanelWidth, toolPanel_->height());
   if (form.Maximized) showMaximized();
+  form.UpdateFileActions();  // no drawing yet: what needs one is disabled from the start
   Refresh();
 }
 
@@ -1176,6 +1299,24 @@ void TMainWindow::dropEvent(QDropEvent* e) {
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::ToolTip && !TheMainForm().ShowHints) return true;
+  if (e->type() == QEvent::ShortcutOverride) {
+    // Text editors (the sticky notes, the editor tab) take Tab as a character; everywhere
+    // else Tab is the automatic point switch.
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier) {
+      auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+      if (edit && !edit->isReadOnly()) {
+        e->accept();
+        return true;
+      }
+    }
+  }
+  if (watched == mdiArea_->viewport() && e->type() == QEvent::Resize) {
+    // A workspace grown or shrunk keeps every document window in sight.
+    QTimer::singleShot(0, this, [this] {
+      for (QMdiSubWindow* sw : mdiArea_->subWindowList()) KeepInside(sw);
+    });
+  }
   if (watched == inputComboBox_->lineEdit() || watched == inputComboBox_) {
     if (e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);

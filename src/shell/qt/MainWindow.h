@@ -12,6 +12,9 @@
 // - A click on any named control runs the handler registered for that name with OnClick
 //   (after the button's new Down state went into the state); the default wiring is in
 //   shell/qt/MainWindowWiring.cpp. Command buttons run TheMainForm().AcCommandExecute(name).
+//   A menu entry or button with no handler (and no toggle state or drop-down menu) is shown
+//   disabled, since nothing it would do is built; OnClick enables it. A command button whose
+//   id has no step function says in status panel 1 that it is not built yet.
 // - After the logic changes a control's state it calls TheMainForm().NotifyControl(name); the
 //   window then shows it ("InputComboBox", "FocusInputLine", "FocusDocument" are understood).
 // - Document windows: TheMainForm().CreateDocumentWindow(path) makes the TMDIChild; the window
@@ -142,6 +145,14 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   void ControlChanged(const std::string& name);
   void RebuildDynamicButtons();
   void RebuildRecentMenus();
+  // Moves and if need be shrinks a document window into the visible workspace.
+  void KeepInside(QMdiSubWindow* sw);
+  // Size and place of the window at a start without a saved placement.
+  void PlaceForFirstStart();
+  void UpdateFileActionsSoon();
+  // Whether a named control has something to do when clicked (a handler, a command, a
+  // toggle or a drop-down menu); a control without is disabled, never silently idle.
+  bool HasWork(const std::string& name) const;
 
   QMdiArea* mdiArea_ = nullptr;
   QSplitter* splitter_ = nullptr;

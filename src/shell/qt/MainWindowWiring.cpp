@@ -11,7 +11,10 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "base/MessageTable.h"
+#include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "shell/StatusTexts.h"
 #include "platform/Ui.h"
 #include "shell/CommandStart.h"
 #include "shell/MainForm.h"
@@ -64,7 +67,13 @@ void TMainWindow::WireHandlers() {
     const std::string name = b.Name;
     switch (b.Role) {
       case TButtonRole::Command:
-        OnClick(name, [&f, name] { f.AcCommandExecute(name); });
+        OnClick(name, [&f, name] {
+          f.AcCommandExecute(name);
+          // A command whose steps are not part of the program yet says so where its prompt
+          // would stand.
+          const TMainForm::TControlState* c = f.FindControl(name);
+          if (c && f.CommandId == c->Tag && !StepFunctionFor(c->Tag)) f.SetStatusPanel(1, LookupMessage(kTxtCommandNotBuilt));
+        });
         break;
       case TButtonRole::Interrupting:
         OnClick(name, [&f, name] {
@@ -83,21 +92,31 @@ void TMainWindow::WireHandlers() {
     }
   }
   OnClick("AutoPointButton", [&f] { f.AutoPointButtonClick(); });
+  OnClick("AcAutoPoint", [&f] { f.AcAutoPointExecute(); });
+  // The grid step and the scale are shown on their buttons; what a click on them does is not
+  // part of the program yet, and the click says so (the view actions replace these).
+  for (const char* n : {"GridButton", "ScaleButton"})
+    OnClick(n, [&f] { f.SetStatusPanel(1, LookupMessage(kTxtCommandNotBuilt)); });
   OnClick("RepeatButton", [&f] { f.RepeatButtonClick(); });
   OnClick("DimOutScaleButton", [&f] { f.DimOutScaleButtonClick(); });
-  // Undo and redo of the active drawing from the tool bar and the Edit menu.
+  // Undo and redo of the active drawing from the tool bar and the Edit menu; the element
+  // count of the status bar is shown again after each.
   for (const char* n : {"UndoButton", "UndoItem"})
     OnClick(n, [&f] {
       if (f.ActiveChild && f.ActiveChild->UndoStep != 0) f.ActiveChild->Undo();
+      if (f.ActiveChild) f.SetStatusPanel(9, ElementCountText(f.ActiveChild->ElementCount));
     });
   for (const char* n : {"RedoButton", "RedoItem"})
     OnClick(n, [&f] {
       if (f.ActiveChild && f.ActiveChild->RedoStep != 0) f.ActiveChild->Redo();
+      if (f.ActiveChild) f.SetStatusPanel(9, ElementCountText(f.ActiveChild->ElementCount));
     });
-  // Thin-line display changes the pens of every element: draw the window again.
-  OnClick("NonWidthButton", [&f] {
-    if (f.ActiveChild) f.ActiveChild->RedrawView(false);
-  });
+  // Display switches change what every drawing shows: each is drawn again at once (a full
+  // redraw also forgets the crosshair, so switching it off leaves none behind).
+  for (const char* n : {"NonWidthButton", "GridSwitchButton", "CrossCursorButton", "DimShowButton", "TextShowButton"})
+    OnClick(n, [&f] {
+      for (TMDIChild* c : f.DocumentWindows) c->RedrawView(false);
+    });
   for (int i = 0; i <= 8; ++i) OnClick("Arrow" + std::to_string(i) + "Item", [&f, i] { f.Arrow0ItemClick(i, i); });
   {
     const char* names[] = {"DimRoundItem0", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5", "MenuItem6"};
@@ -126,7 +145,10 @@ void TMainWindow::WireHandlers() {
   auto* fileActionsIdle = new QTimer(this);
   connect(fileActionsIdle, &QTimer::timeout, this, [this, &f] {
     if (f.UpdateFileActions())
-      for (const char* n : {"AcFileAdd", "AcFileClose", "AcFileSave", "FileSaveButton"}) SyncControl(n);
+      for (const char* n : {"AcFileAdd", "AcFileClose", "AcFileSave", "FileSaveButton", "AcFileSaveAs",
+                            "FileSaveAsButton", "SpecButton", "AcPrint", "PrintButton", "AcMultiPrint",
+                            "RangePrintButton"})
+        SyncControl(n);
   });
   fileActionsIdle->start(200);
 

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -229,7 +231,14 @@ void TPrintFormWindow::Refresh() {
   set("ClipItem", form_.ClipItem);
   set("MetaFileItem", form_.MetaFileItem);
   set("CloseItem", form_.CloseItem);
-  for (int i = 0; i < 4; ++i) status_[i]->setText(ToQ(form_.StatusPanel[i]));
+  // Each panel keeps its designed width where its text is shorter, and is never narrower
+  // than its text: the paper warning of the last panel shows whole.
+  const int designed[4] = {200, 150, 50, 50};
+  for (int i = 0; i < 4; ++i) {
+    status_[i]->setText(ToQ(form_.StatusPanel[i]));
+    const int text = status_[i]->fontMetrics().horizontalAdvance(status_[i]->text()) + 8;
+    status_[i]->setMinimumWidth(i < 3 ? std::max(std::min(designed[i], 60), text) : std::max(designed[i], text));
+  }
   thumbs_->setVisible(form_.ThumbnailVisible);
   ApplyZoom();
 }
@@ -287,6 +296,20 @@ void TPrintFormWindow::Prepare() {
 int TPrintFormWindow::ShowModal() {
   Prepare();
   if (form_.CloseRequested) return QDialog::Accepted;
+  if (!property("placed").toBool()) {
+    // The first showing takes most of the screen, centred: room for the sheet and for the
+    // whole of each status text. Later showings keep what the user made of it.
+    setProperty("placed", true);
+    if (QScreen* sc = parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+      const QRect avail = sc->availableGeometry();
+      QSize want(std::max(624, avail.width() * 3 / 4), std::max(463, avail.height() * 17 / 20));
+      want = want.boundedTo(avail.size());
+      QRect g(QPoint(0, 0), want);
+      g.moveCenter(avail.center());
+      resize(want);
+      move(g.topLeft());
+    }
+  }
   return exec();
 }
 

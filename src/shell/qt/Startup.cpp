@@ -20,6 +20,8 @@
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/PrintForm.h"
+#include "shell/qt/ProgramIcon.h"
+#include "shell/qt/QtTranslations.h"
 #include "shell/qt/SingleInstance.h"
 
 namespace {
@@ -83,7 +85,11 @@ int PelvoroMain(int argc, char** argv) {
     TMainForm& form = TheMainForm();
     for (const std::string& a : args) form.CommandLineArgs.push_back(platform::FromFsPath(a));
     Guarded([&] { form.FormCreate(); });
+    // Qt's own dialogs in the language of the language file.
+    Guarded([&] { InstallQtTranslations(LanguageFileSetting(form.IniPath)); });
     auto window = std::make_unique<TMainWindow>();
+    window->setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(ProgramIcon());
     window->InstallStatusSink(ui);
 
     // 2. The calculator, hidden until the information tab hosts it.

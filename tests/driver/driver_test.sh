@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The headless driver on the fixture drawing and on a damaged copy of it: exit statuses,
+# the saved files and the messages on stderr.
+set -uo pipefail
+driver=$1
+data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fixture="$data/zu8/every_kind.zu8"
+fail() { echo "FAIL: $*"; exit 1; }
+
+# 1. Open and save again: a drawing of the same size, which opens and saves to the same bytes.
+"$driver" open "$fixture" "$work/out.zu8" 2>"$work/open.err"; rc=$?
+[ $rc -eq 0 ] || { cat "$work/open.err"; fail "open of the fixture exited $rc"; }
+[ "$(stat -c %s "$work/out.zu8")" -eq "$(stat -c %s "$fixture")" ] || fail "open + save changed the drawing's size"
+"$driver" open "$work/out.zu8" "$work/again.zu8" 2>/dev/null || fail "the saved drawing does not open"
+cmp -s "$work/out.zu8" "$work/again.zu8" || fail "open + save of a saved drawing changed its bytes"
+
+# 2. A damaged file (cut short): status 1, the reader's message on stderr, nothing saved.
+head -c 700 "$fixture" >"$work/damaged.zu8"
+"$driver" open "$work/damaged.zu8" "$work/damaged_out.zu8" 2>"$work/damaged.err"; rc=$?
+[ $rc -eq 1 ] || { cat "$work/damaged.err"; fail "open of a damaged file exited $rc, not 1"; }
+grep -q '^box \[' "$work/damaged.err" || { cat "$work/damaged.err"; fail "no message box text for the damaged file"; }
+[ ! -e "$work/damaged_out.zu8" ] || fail "a drawing was saved from a damaged file"
+echo "damaged file:"; sed 's/^/  /' "$work/damaged.err"
+
+# 3. Settings given on the command line are taken; a malformed one is a usage error.
+"$driver" open "$fixture" "$work/out2.zu8" ReadLayerOpen=0 CONFIG.Grid=5 2>"$work/set.err" || {
+  cat "$work/set.err"; fail "open with settings failed"; }
+"$driver" open "$fixture" "$work/out3.zu8" NoEquals 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "a malformed setting exited $rc, not 2"
+
+# 4. Add to a new drawing and to the fixture itself: both save, the second holds more.
+"$driver" add new "$fixture" "$work/added_new.zu8" 2>"$work/add1.err" || { cat "$work/add1.err"; fail "add to new failed"; }
+"$driver" add "$fixture" "$fixture" "$work/added_twice.zu8" 2>"$work/add2.err" || { cat "$work/add2.err"; fail "add to the fixture failed"; }
+[ "$(stat -c %s "$work/added_twice.zu8")" -gt "$(stat -c %s "$fixture")" ] || fail "adding a drawing to itself did not grow it"
+
+# 5. Adding a damaged file: status 1 with the reader's message; the base is still saved whole.
+"$driver" add "$fixture" "$work/damaged.zu8" "$work/added_damaged.zu8" 2>"$work/add3.err"; rc=$?
+[ $rc -eq 1 ] || { cat "$work/add3.err"; fail "add of a damaged file exited $rc, not 1"; }
+grep -q '^box \[' "$work/add3.err" || fail "no message box text for adding a damaged file"
+cmp -s "$work/out.zu8" "$work/added_damaged.zu8" || fail "a failed add changed the base drawing"
+
+# 6. A missing file and wrong arguments.
+"$driver" open "$work/none.zu8" "$work/x.zu8" 2>"$work/none.err"; rc=$?
+[ $rc -eq 1 ] || fail "open of a missing file exited $rc, not 1"
+"$driver" add new 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "add without its files exited $rc, not 2"
+"$driver" 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "no subcommand exited $rc, not 2"
+echo "driver: open, add, settings, damaged and missing files as expected"
