@@ -48,4 +48,10 @@ cmp -s "$work/out.zu8" "$work/added_damaged.zu8" || fail "a failed add changed t
 [ $rc -eq 2 ] || fail "add without its files exited $rc, not 2"
 "$driver" 2>/dev/null; rc=$?
 [ $rc -eq 2 ] || fail "no subcommand exited $rc, not 2"
-echo "driver: open, add, settings, damaged and missing files as expected"
+# 7. DXF: the fixture exported, the export read back into a panel store as JSON.
+"$driver" export dxf "$fixture" "$work/out.dxf" 2>"$work/dxf.err" || { cat "$work/dxf.err"; fail "export dxf failed"; }
+head -c 40 "$work/out.dxf" | tr -d '\r' | grep -q 'SECTION' || fail "the exported file is no DXF file"
+"$driver" panel "$work/out.dxf" "$work/out.json" 2>"$work/panel.err" || { cat "$work/panel.err"; fail "panel failed"; }
+grep -q '"error_text": ""' "$work/out.json" || fail "the panel JSON carries an error"
+grep -q '"entities"' "$work/out.json" || fail "the panel JSON has no entities"
+echo "driver: open, add, settings, damaged and missing files, DXF export and panel as expected"
