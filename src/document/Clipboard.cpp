@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/Helpers.h"
 #include "platform/Cp932.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "shell/MainForm.h"
 #include "shell/MessageTable.h"
@@ -37,8 +38,8 @@ bool IsCandidate(const TDocument& doc, const tgDrawBase& e) {
 
 }  // namespace
 
-std::string ClipboardPath() { return MainForm().ProgramPath(kClipboardFileName); }
-std::string PageClipboardPath() { return MainForm().ProgramPath(kPageClipboardFileName); }
+std::string ClipboardPath() { return platform::JoinPath(platform::ProgramFolder(), kClipboardFileName); }
+std::string PageClipboardPath() { return platform::JoinPath(platform::ProgramFolder(), kPageClipboardFileName); }
 
 bool WriteClipboard(TDocument& doc, double bx, double by, bool cut) {
   return WriteClipboardTo(doc, ClipboardPath(), bx, by, cut);
@@ -170,8 +171,12 @@ bool PastePageFrom(TDocument& doc, const std::string& path) {
     ShowOperationErrorText("DOVA8P.DAT Not Found");
     return false;
   }
+  return PastePageBytes(doc, bytes.view());
+}
+
+bool PastePageBytes(TDocument& doc, std::string_view bytes) {
   platform::Hourglass hourglass;
-  ByteReader r(bytes.view());
+  ByteReader r(bytes);
   std::vector<tgPage> pages;
   const bool pagesWhole = nativefile::TakePageSection(r, HeaderForm::WithGroup, pages);
   if (pages.empty()) {

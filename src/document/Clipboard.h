@@ -72,3 +72,5 @@ bool CopyPageToClipboardTo(TDocument& doc, const std::string& path);
 // holds no page.
 bool PastePage(TDocument& doc);
 bool PastePageFrom(TDocument& doc, const std::string& path);
+// The same on the bytes of such a file.
+bool PastePageBytes(TDocument& doc, std::string_view bytes);

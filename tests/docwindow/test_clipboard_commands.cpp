@@ -1,0 +1,126 @@
+// Cut, copy and paste driven as a user would: they interrupt the running command, write or
+// read the clipboard file in the program folder, and give the command back.
+#include <cstdio>
+#include <string>
+
+#include "docwindow/ClipboardCommands.h"
+#include "docwindow/RubberBand.h"
+#include "document/Clipboard.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "test_dispatcher_fixture.h"
+
+using pvtest::EngineTest;
+using pvtest::J;
+
+namespace {
+
+class ClipboardCommandTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterClipboardCommands();
+    std::remove(platform::FsPath(ClipboardPath()).c_str());
+    MainForm().AcCommandExecute("LineButton");
+  }
+  void Start(const char* button) { MainForm().AcCommandExecute(button); }
+};
+
+TEST_F(ClipboardCommandTest, CopyThenPasteInThisAndAnotherWindow) {
+  Point(1, 1);  // the line command waits for its end point
+  ASSERT_EQ(Step(), 2);
+  const int32_t line = w->AddLine(4, 0, 1, 10, 10, 20, 10, false);
+  w->Elements[line].Trap = 1;
+
+  Start("ClipCopyButton");
+  EXPECT_EQ(MainForm().CommandId, -3);
+  EXPECT_EQ(Prompt(), J("コピー基準座標を入力して下さい"));
+  Point(10, 10);
+  // the line command is back where it was
+  EXPECT_EQ(MainForm().CommandId, 1000);
+  EXPECT_EQ(Step(), 2);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadFile(ClipboardPath(), bytes));
+  EXPECT_EQ(bytes.size(), 56u);
+
+  Start("ClipPasteButton");
+  EXPECT_EQ(Prompt(), J("貼り付け座標を入力して下さい"));
+  EXPECT_EQ(w->RubberBandKind, 22);
+  Point(100, 50);
+  EXPECT_EQ(MainForm().CommandId, 1000);
+  ASSERT_EQ(w->ElementCount, 2);
+  EXPECT_EQ(w->Elements[1].D(0), 100.0);
+  EXPECT_EQ(w->Elements[1].D(2), 110.0);
+  EXPECT_EQ(w->Elements[1].Color, 4);
+  w->Undo();
+  EXPECT_EQ(LiveElements(), 1);
+
+  // another window (or another running copy, which reads the same file) pastes it alike
+  auto other = std::make_unique<TMDIChild>();
+  MainForm().ActiveChild = other.get();
+  MainForm().CommandId = 1000;
+  MainForm().CommandStep = 0;
+  Start("ClipPasteButton");
+  other->LastInputPoint = {0, 0};
+  CommandDispatcher(other.get(), kEvFreePoint);
+  ASSERT_EQ(other->ElementCount, 1);
+  EXPECT_EQ(other->Elements[0].D(2), 10.0);
+  MainForm().ActiveChild = w.get();
+}
+
+TEST_F(ClipboardCommandTest, CutTakesTheSelectionAsOneStep) {
+  for (int i = 0; i < 3; ++i) w->Elements[w->AddPoint(1, i, i, false)].Trap = 1;
+  w->AddPoint(1, 9, 9, false);
+  Start("ClipCutButton");
+  EXPECT_EQ(Prompt(), J("切り取り基準座標を入力して下さい"));
+  Point(0, 0);
+  EXPECT_EQ(LiveElements(), 1);
+  w->Undo();
+  EXPECT_EQ(LiveElements(), 4);
+}
+
+TEST_F(ClipboardCommandTest, PasteWithoutAClipboardWaitsForTheNextPoint) {
+  Start("ClipPasteButton");
+  Point(5, 5);
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("保管要素が有りません。"));
+  EXPECT_EQ(MainForm().CommandId, -4);
+  EXPECT_EQ(Step(), 1);
+  // a clipboard made meanwhile (by another window or program) is taken at the next point
+  TDocument other;
+  other.Elements[other.AddPoint(1, 1, 1, false)].Trap = 1;
+  ASSERT_TRUE(WriteClipboard(other, 0, 0, false));
+  Point(5, 5);
+  EXPECT_EQ(MainForm().CommandId, 1000);
+  ASSERT_EQ(w->ElementCount, 1);
+  EXPECT_EQ(w->Elements[0].D(0), 6.0);
+}
+
+TEST_F(ClipboardCommandTest, ThePreviewReadsTheFileOncePerPaste) {
+  TDocument src;
+  src.Elements[src.AddLine(1, 0, 1, 0, 0, 10, 0, false)].Trap = 1;
+  ASSERT_TRUE(WriteClipboard(src, 0, 0, false));
+  Start("ClipPasteButton");
+  // the file goes away while the preview follows the mouse: the preview keeps what it read
+  std::remove(platform::FsPath(ClipboardPath()).c_str());
+  for (int i = 0; i < 5; ++i) {
+    w->LastInputPoint = {double(i), 0.0};
+    DrawRubberBand(w.get(), 0x60);
+  }
+  Point(20, 20);
+  ASSERT_EQ(w->ElementCount, 1);
+  EXPECT_EQ(w->Elements[0].D(2), 30.0);
+}
+
+TEST_F(ClipboardCommandTest, PagePasteRestartsTheCommand) {
+  w->Pages[0].Name = "first";
+  w->AddPoint(1, 1, 1, false);
+  CopyPageToClipboard(w.get());
+  PastePage(w.get());
+  ASSERT_EQ(w->PageCount(), 2);
+  EXPECT_EQ(w->Pages[0].Name, "first");
+  EXPECT_EQ(w->CurrentPage, 0);
+  EXPECT_EQ(LiveElements(), 2);
+  EXPECT_EQ(Step(), 1);  // the line command started again
+}
+
+}  // namespace
