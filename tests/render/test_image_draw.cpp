@@ -124,6 +124,18 @@ TEST_F(ImageDraw, OtherTypesEraseRubberBandsAndFarRectangles) {
   EXPECT_TRUE(w->canvas.Drawing().empty());
 }
 
+TEST_F(ImageDraw, AJpegPictureIsDrawn) {
+  const std::string jpeg = dir_ + "/photo.jpeg";
+  ASSERT_TRUE(platform::WriteFileAtomically(jpeg, pvtest::Jpeg(16, 8, std::vector<uint32_t>(128, 0x3060C0))));
+  w->SetDrawPen(26, 0, 1);
+  EXPECT_TRUE(w->DrawImageElement(0, 0, 20, 10, 16, 8, jpeg));
+  const auto calls = w->canvas.Of("StretchPixels");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args[6], 16);  // the decoded picture's own size
+  EXPECT_EQ(calls[0].args[7], 8);
+  EXPECT_EQ(w->PenColour, 26);
+}
+
 TEST_F(ImageDraw, AnImageElementIsDrawnByTheRedraw) {
   const int32_t i = w->AddPicture(0, 0, 20, 10, 96, 4, 2, bmp_, true);
   ASSERT_GE(i, 0);
