@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "document/Document.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 namespace {
 

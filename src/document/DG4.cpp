@@ -10,14 +10,14 @@
 #include "document/CurveSpans.h"
 #include "document/Document.h"
 #include "document/Geometry.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "document/NativeRecords.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 namespace {
 

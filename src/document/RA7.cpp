@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/Document.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "document/NativeRecords.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"

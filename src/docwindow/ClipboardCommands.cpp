@@ -8,11 +8,11 @@
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
 #include "document/Clipboard.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Canvas.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ bool TakeBasePoint(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
 }
 
 void CutOrCopy(TMDIChild* W, int32_t InputEvent, bool cut) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   if (f.CommandStep == 0) {
     ShowPrompt(W, cut ? kTxtCutPrompt : kTxtCopyPrompt);
     SetInputMode(W, kPointFilter, kPointFlags);
@@ -135,7 +135,7 @@ void RubberBandPaste(TMDIChild* W, double x, double y, int flags) {
 }
 
 void CmdClipboardPaste(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   if (f.CommandStep == 0) {
     ShowPrompt(W, kTxtPastePrompt);
     SetInputMode(W, kPointFilter, kPointFlags);
@@ -174,8 +174,8 @@ void PastePage(TMDIChild* W) {
 }
 
 void RegisterClipboardCommands() {
-  RegisterStepFunction(-2, CmdClipboardCut);
-  RegisterStepFunction(-3, CmdClipboardCopy);
-  RegisterStepFunction(-4, CmdClipboardPaste);
+  RegisterCommand(-2, CmdClipboardCut);
+  RegisterCommand(-3, CmdClipboardCopy);
+  RegisterCommand(-4, CmdClipboardPaste);
   RegisterRubberBandKind(kPasteKind, RubberBandPaste);
 }

@@ -25,5 +25,6 @@ void DrawClipboardPreview(TMDIChild* W, double x, double y);
 void CopyPageToClipboard(TMDIChild* W);
 void PastePage(TMDIChild* W);
 
-// Binds the three commands to their ids and kind 22 to the paste preview.
+// Binds the three commands to their ids and kind 22 to the paste preview. The document
+// window is no command family linked whole, so the program calls this once at start.
 void RegisterClipboardCommands();

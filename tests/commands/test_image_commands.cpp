@@ -1,5 +1,6 @@
 // The image commands through the dispatcher: insert at the picture's natural size, move,
 // another file, and the two resizes; and the picture information they place images with.
+#include <map>
 #include <string>
 
 #include "commands/draw/ImageCommands.h"
@@ -17,7 +18,6 @@ class ImageCommandTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    RegisterImageCommands();
     dir_ = pvtest::MakeTempDir("imagecmd");
   }
   // A bitmap of w x h pixels recording `ppm` pixels per metre.
@@ -26,7 +26,17 @@ class ImageCommandTest : public EngineTest {
     EXPECT_TRUE(platform::WriteFileAtomically(p, pvtest::Bmp24(w, h, std::vector<uint32_t>(size_t(w) * h, 0), ppm)));
     return p;
   }
-  void Start(const char* button) { MainForm().AcCommandExecute(button); }
+  // Starts a command as its tool button does.
+  void Start(const char* button) {
+    static const std::map<std::string, int32_t> kIds = {{"SetPicButton", 6200},    {"MovePicButton", 6210},
+                                                        {"ChangePiclButton", 6220}, {"ResizePicButton", 6230},
+                                                        {"ResizePic2Button", 6240}};
+    TMainFormState& f = MainForm();
+    f.CommandId = kIds.at(button);
+    f.CommandStep = 0;
+    f.CommandButtonName = button;
+    CommandDispatcher(w.get(), kEvStart);
+  }
   void Pick(int32_t index) {
     w->HoverState = index;
     CommandDispatcher(w.get(), kEvPick);

@@ -10,7 +10,7 @@
 #include "document/Document.h"
 #include "document/ZU8.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "support/TestEnv.h"
 
 namespace {

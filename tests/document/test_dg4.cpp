@@ -11,10 +11,10 @@
 
 #include "document/DG4.h"
 #include "document/Document.h"
-#include "document/Helpers.h"
+#include "base/Helpers.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
-#include "shell/MainForm.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
 #include "support/TestEnv.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "document/RA7.h"
 #include "document/ZU8.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "support/TestEnv.h"
 
 namespace {

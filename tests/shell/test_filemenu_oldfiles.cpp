@@ -9,9 +9,9 @@
 #include "document/DG4.h"
 #include "document/RA7.h"
 #include "platform/Paths.h"
-#include "shell/Config.h"
+#include "base/Config.h"
 #include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MessageTable.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -33,7 +33,7 @@ class OldFilesOpenTest : public pvtest::UiTest {
     CloseAll();
     ConfigDlg().ResetDefaults();
   }
-  static TMainForm& F() { return MainForm(); }
+  static TMainForm& F() { return TheMainForm(); }
   static void CloseAll() {
     while (!F().DocumentWindows.empty()) F().DestroyDocumentWindow(F().DocumentWindows.back());
   }

@@ -12,8 +12,8 @@
 #include "platform/Paths.h"
 #include "platform/Picture.h"
 #include "platform/Ui.h"
-#include "shell/MainForm.h"
-#include "shell/MessageTable.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ bool GetPictureInfo(const std::string& path, int32_t& dpi, int32_t& width, int32
 }
 
 void CmdImageInsert(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       ShowPrompt(W, 0x171A10);
@@ -132,7 +132,7 @@ void CmdImageInsert(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdImageMove(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       AskImage(W, 0x171B10);
@@ -162,7 +162,7 @@ void CmdImageMove(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdImageChangeFile(TMDIChild* W, int32_t InputEvent) {
-  TMainForm& f = MainForm();
+  TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
       AskImage(W, 0x171C10);
@@ -258,10 +258,8 @@ void CmdImageResizeProportional(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void RegisterImageCommands() {
-  RegisterStepFunction(6200, CmdImageInsert);
-  RegisterStepFunction(6210, CmdImageMove);
-  RegisterStepFunction(6220, CmdImageChangeFile);
-  RegisterStepFunction(6230, CmdImageResize);
-  RegisterStepFunction(6240, CmdImageResizeProportional);
-}
+const TCommandRegistrar kRegisterImageInsert(6200, CmdImageInsert);
+const TCommandRegistrar kRegisterImageMove(6210, CmdImageMove);
+const TCommandRegistrar kRegisterImageChangeFile(6220, CmdImageChangeFile);
+const TCommandRegistrar kRegisterImageResize(6230, CmdImageResize);
+const TCommandRegistrar kRegisterImageResizeProportional(6240, CmdImageResizeProportional);

@@ -18,6 +18,3 @@ void CmdImageMove(TMDIChild* W, int32_t InputEvent);
 void CmdImageChangeFile(TMDIChild* W, int32_t InputEvent);
 void CmdImageResize(TMDIChild* W, int32_t InputEvent);
 void CmdImageResizeProportional(TMDIChild* W, int32_t InputEvent);
-
-// Binds the five commands to their ids.
-void RegisterImageCommands();

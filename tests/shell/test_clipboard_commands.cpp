@@ -8,7 +8,8 @@
 #include "document/Clipboard.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
-#include "test_dispatcher_fixture.h"
+#include "docwindow/test_dispatcher_fixture.h"
+#include "shell/MainForm.h"
 
 using pvtest::EngineTest;
 using pvtest::J;
@@ -21,9 +22,9 @@ class ClipboardCommandTest : public EngineTest {
     EngineTest::SetUp();
     RegisterClipboardCommands();
     std::remove(platform::FsPath(ClipboardPath()).c_str());
-    MainForm().AcCommandExecute("LineButton");
+    TheMainForm().AcCommandExecute("LineButton");
   }
-  void Start(const char* button) { MainForm().AcCommandExecute(button); }
+  void Start(const char* button) { TheMainForm().AcCommandExecute(button); }
 };
 
 TEST_F(ClipboardCommandTest, CopyThenPasteInThisAndAnotherWindow) {
