@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,9 @@ class Dg4Write {
   }
 
   static void PutF(uint8_t* b, int at, double v) {
+    // A value beyond single precision keeps its sign at the largest float.
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (std::isfinite(v)) v = std::clamp(v, -kMax, kMax);
     const float f = static_cast<float>(v);
     std::memcpy(b + at, &f, 4);
   }
