@@ -242,6 +242,8 @@ RecordResult TakeElementRecord(ByteReader& r, HeaderForm form, ElementRecord& re
     const int32_t count = rec.e.I32(4);
     if (count < 0 || count > kZu8MaxCurvePoints || r.Remaining() < static_cast<size_t>(count) * 16)
       return RecordResult::Damaged;
+    // The block's unused points are zero, whatever an earlier record left in it.
+    std::memset(&rec.points, 0, sizeof rec.points);
     for (int32_t i = 0; i < count; ++i) r.TakeRecord(rec.points.P[i]);
   } else if (rec.h.Kind == kHatch) {
     const int32_t count = rec.e.I32(4);
