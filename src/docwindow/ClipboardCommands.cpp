@@ -11,6 +11,7 @@
 #include "base/Helpers.h"
 #include "platform/Canvas.h"
 #include "platform/Ui.h"
+#include "render/DimensionDraw.h"
 #include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
@@ -87,9 +88,27 @@ void DrawRecord(TMDIChild* W, const nativefile::ElementRecord& stored, double x,
     case kPicture:
       W->DrawImageElement(e.D(0), e.D(1), e.D(2), e.D(3), e.I32(36), e.I32(40), rec.s[0]);
       break;
+    case kDimLinear:
+    case kDimDiameter:
+    case kDimLeaderCircle:
+    case kDimRadius:
+    case kDimChamfer:
+    case kDimAngle:
+    case kDimCoordinate:
+    case kDimBaseline:
+    case kDimProgressive: {
+      tgDrawBase d = e;
+      d.Kind = static_cast<uint8_t>(rec.h.Kind);
+      d.Color = static_cast<uint8_t>(kXorColour);
+      d.Width = static_cast<uint8_t>(rec.h.Width & 0xFF);
+      W->ClearDisplayList();
+      dimdraw::DimensionToDisplayList(*W, d, rec.s[0], rec.s[1], rec.s[2]);
+      W->DrawDisplayList();
+      break;
+    }
     default:
-      // Points, ellipses, curves and hatches are not previewed; the annotation kinds are
-      // previewed once their drawers can explode a record that is not in the document.
+      // Points, ellipses, curves and hatches are not previewed; the notes and marks are
+      // previewed once their drawers are part of the program.
       break;
   }
 }

@@ -2,12 +2,14 @@
 // read the clipboard file in the program folder, and give the command back.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "docwindow/ClipboardCommands.h"
 #include "docwindow/RubberBand.h"
 #include "document/Clipboard.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
+#include "platform/RasterCanvas.h"
 #include "docwindow/test_dispatcher_fixture.h"
 #include "shell/MainForm.h"
 
@@ -110,6 +112,39 @@ TEST_F(ClipboardCommandTest, ThePreviewReadsTheFileOncePerPaste) {
   Point(20, 20);
   ASSERT_EQ(w->ElementCount, 1);
   EXPECT_EQ(w->Elements[0].D(2), 30.0);
+}
+
+TEST_F(ClipboardCommandTest, MovingThePreviewLeavesOneCopyOnTheScreen) {
+  std::vector<uint32_t> pixels(320 * 240, 0xFF000000u);
+  platform::RasterCanvas canvas(pixels.data(), 320, 240, 320 * 4);
+  w->SetWindowCanvas(&canvas);
+  w->SizeClientArea(320, 240);
+  TDocument src;
+  src.AddLine(1, 0, 1, 0, 0, 20, 0, false);
+  src.AddCircle(1, 0, 1, 0, 0, 5, false);
+  src.AddText(1, 0, 0, 0, 3.5, "AB", "", 0, false);
+  src.AddLinearDim(3, 1, 5, 10, 0, 0, 20, 0, 0, 0, 1, 1, 0, 0, 0, "20", "", "", false);
+  src.AddPoint(1, 3, 3, false);  // points are not previewed
+  for (int32_t i = 0; i < src.ElementCount; ++i) src.Elements[i].Trap = 1;
+  ASSERT_TRUE(WriteClipboard(src, 0, 0, false));
+  const std::vector<uint32_t> before = pixels;
+  w->LastInputPoint = {0, 0};
+  Start("ClipPasteButton");
+  EXPECT_NE(pixels, before);
+  for (double x : {3.0, -7.5, 12.25}) {
+    w->LastInputPoint = {x, x / 2};
+    DrawRubberBand(w.get(), 0x60);
+  }
+  const std::vector<uint32_t> shown = pixels;
+  EraseRubberBand(w.get());
+  EXPECT_EQ(pixels, before);
+  // drawn once more at the last point, the preview is what the moves left
+  w->LastInputPoint = {12.25, 12.25 / 2};
+  RubberBandPaste(w.get(), 12.25, 12.25 / 2, 0x40);
+  EXPECT_EQ(pixels, shown);
+  RubberBandPaste(w.get(), 0, 0, 0x20);
+  EXPECT_EQ(pixels, before);
+  w->SetWindowCanvas(nullptr);
 }
 
 TEST_F(ClipboardCommandTest, PagePasteRestartsTheCommand) {
