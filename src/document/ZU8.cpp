@@ -2,433 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "document/Document.h"
-#include "document/Geometry.h"
 #include "base/Helpers.h"
+#include "document/NativeRecords.h"
 #include "platform/Cp932.h"
-#include "platform/Paths.h"
-#include "platform/Ui.h"
-#include "base/Config.h"
-#include "base/MainFormState.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kBadLimit = 999999999999.0;
-constexpr char kReadError[] = "ZU8 Read Erroe...";
 
-// ---------------------------------------------------------------- messages
-void ShowFileError(const std::string& text) { ShowOperationErrorText(text); }
+bool Zu8KindStored(int kind) { return Zu8GeoBlockSize(kind) >= 0; }
 
-void ShowReadError() {
-  platform::MessageBox(kReadError, MainForm().AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
-}
-
-std::string FixedText(const char* field, size_t size) {
-  size_t n = 0;
-  while (n < size && field[n] != '\0') ++n;
-  return std::string(field, n);
-}
-
-// Copies s into a fixed text field, cut so that the NUL fits and no lone lead byte remains.
-void PutFixedText(char* field, size_t size, const std::string& s) {
-  std::memset(field, 0, size);
-  std::string cut = platform::CutBytes(s, size - 1);
-  std::memcpy(field, cut.data(), cut.size());
-}
-
-// ---------------------------------------------------------------- reading
-class Reader {
- public:
-  explicit Reader(std::string_view bytes) : b_(bytes) {}
-  size_t Remaining() const { return b_.size() - pos_; }
-  bool Take(void* out, size_t n) {
-    if (n > Remaining()) return false;
-    std::memcpy(out, b_.data() + pos_, n);
-    pos_ += n;
-    return true;
-  }
-  template <class T>
-  bool TakeRecord(T& rec) {
-    return Take(&rec, sizeof(T));
-  }
-  // A NUL-terminated text of n bytes (n - 1 text bytes and the NUL); cut at the first NUL.
-  bool TakeText(size_t n, std::string& out) {
-    if (n > Remaining()) return false;
-    const char* p = b_.data() + pos_;
-    size_t len = 0;
-    while (len + 1 < n && p[len] != '\0') ++len;
-    out.assign(p, len);
-    pos_ += n;
-    return true;
-  }
-
- private:
-  std::string_view b_;
-  size_t pos_ = 0;
-};
-
-// A text field of a page or layer block must hold its NUL; a field without one is no text
-// that this program wrote.
-bool FieldHasNul(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
-
-enum class ReadMode { Open, Add };
-
-class Zu8Load {
- public:
-  Zu8Load(TDocument& doc, ReadMode mode) : doc_(doc), mode_(mode) {}
-
-  bool Run(std::string_view bytes) {
-    Reader r(bytes);
-    char magic[kZu8MagicSize];
-    if (!r.Take(magic, sizeof magic) || std::memcmp(magic, kZu8Magic, 9) != 0) {
-      platform::Beep();
-      ShowFileError(platform::Utf8ToCp932("バージョンが違います。"));
-      return false;
-    }
-    platform::Hourglass hourglass;
-    tgDocHeader header;
-    if (!r.TakeRecord(header)) {
-      ShowReadError();
-      return false;
-    }
-    std::vector<tgPage> pages;
-    bool bad = !ReadPages(r, pages);
-    if (mode_ == ReadMode::Open && pages.empty()) {
-      // A drawing without a page is nothing the program can show or edit.
-      ShowReadError();
-      return false;
-    }
-    if (mode_ == ReadMode::Open) {
-      // The texts of the header are NUL-terminated for everything that shows them.
-      header.Title[sizeof header.Title - 1] = '\0';
-      header.Author[sizeof header.Author - 1] = '\0';
-      header.Memo[sizeof header.Memo - 1] = '\0';
-      doc_.DocHeader = header;
-      doc_.Pages.clear();
-    }
-    const int32_t oldPages = static_cast<int32_t>(doc_.Pages.size());
-    for (tgPage& p : pages) {
-      int32_t i = doc_.AddPage(p.Name);
-      doc_.Pages[i] = std::move(p);
-    }
-    pageOffset_ = static_cast<int16_t>(oldPages);
-    if (mode_ == ReadMode::Open) {
-      doc_.CurveBlocks.clear();
-      doc_.HatchLists.clear();
-    }
-    if (bad) {
-      ShowReadError();
-    } else {
-      ReadElements(r);
-    }
-
-    if (mode_ == ReadMode::Open) {
-      doc_.CurrentPage = 0;
-      doc_.CurrentLayer = 0;
-      doc_.Pages[0].Visible = 1;
-      int32_t n = DeleteBadElements(doc_);
-      if (n > 0) {
-        std::string text = platform::Utf8ToCp932("不良要素 ") + std::to_string(n) +
-                           platform::Utf8ToCp932("個を削除しました。");
-        platform::MessageBox(text, MainForm().AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Information);
-      }
-    } else {
-      if (!pages.empty()) {
-        doc_.CurrentPage = oldPages;
-        doc_.CurrentLayer = 0;
-        doc_.Pages[oldPages].Visible = 1;
-      }
-      DeleteBadElements(doc_);
-    }
-    doc_.PurgeOutOfRangeElements();
-    doc_.RefreshPageGrid();
-    doc_.RefreshLayerGrid();
-    if (mode_ == ReadMode::Open) platform::SetStatusText(10, "G " + std::to_string(doc_.GroupCount));
-    return true;
-  }
-
- private:
-  // Reads the page section into `pages`; false after a damaged page or layer record.
-  bool ReadPages(Reader& r, std::vector<tgPage>& pages) {
-    tgZu8RecordHeader h;
-    for (;;) {
-      if (r.Remaining() == 0) return true;
-      if (!r.TakeRecord(h)) return false;
-      if (h.Kind == kZu8TagEnd) return true;
-      if (h.Kind != kZu8TagPage) continue;
-      tgZu8PageBlock b;
-      if (!r.TakeRecord(b) || !FieldHasNul(b.Name, sizeof b.Name) || !FieldHasNul(b.TitleFrame, sizeof b.TitleFrame))
-        return false;
-      tgPage p;
-      p.Name = FixedText(b.Name, sizeof b.Name);
-      p.TitleFrame = FixedText(b.TitleFrame, sizeof b.TitleFrame);
-      if (p.TitleFrame.find(".wk7") != std::string::npos || p.TitleFrame.find(".WK7") != std::string::npos)
-        p.TitleFrame = platform::ChangeFileExt(p.TitleFrame, ".WK8");
-      // Paper and direction index tables elsewhere; values no writer makes fall back to A3
-      // landscape rather than reaching past those tables.
-      p.Paper = static_cast<uint8_t>(b.Paper & 0xFF);
-      if (p.Paper > 4) p.Paper = 3;
-      p.Direction = static_cast<uint8_t>(b.Direction & 0xFF);
-      if (p.Direction > 1) p.Direction = 0;
-      p.OriginX = b.OriginX;
-      p.OriginY = b.OriginY;
-      p.DrawScale = b.DrawScale;
-      p.DimScale = b.DimScale;
-      p.Visible = 0;
-      p.Layers.clear();
-      // Every page keeps at least one layer, as the page operations expect.
-      auto keep = [&pages](tgPage& page) {
-        if (page.Layers.empty()) page.Layers.push_back(tgLayer{"Layer0", {0, 0}, 1});
-        pages.push_back(std::move(page));
-      };
-      for (;;) {
-        if (r.Remaining() == 0) break;
-        if (!r.TakeRecord(h)) {
-          keep(p);
-          return false;
-        }
-        if (h.Kind != kZu8TagLayer) break;
-        tgZu8LayerBlock lb;
-        if (!r.TakeRecord(lb) || !FieldHasNul(lb.Name, sizeof lb.Name)) {
-          keep(p);
-          return false;
-        }
-        tgLayer l;
-        l.Name = FixedText(lb.Name, sizeof lb.Name);
-        l.Reserved[0] = lb.Reserved1;
-        l.Reserved[1] = lb.Reserved2;
-        l.Visible = 1;
-        p.Layers.push_back(std::move(l));
-      }
-      keep(p);
-    }
-  }
-
-  // Reads element records to the end of the file; a damaged record shows the read error and
-  // ends the section, keeping what was read before it.
-  void ReadElements(Reader& r) {
-    // Room for as many elements as the rest of the file can hold (a record takes at least 40
-    // bytes), so that the store does not move its elements while a large file is read.
-    const size_t most = static_cast<size_t>(doc_.ElementCount) + r.Remaining() / 40;
-    const size_t step = TDocument::kStoreGrowth;
-    try {
-      doc_.Elements.reserve((most / step + 2) * step);
-    } catch (const std::exception&) {
-      // the store grows as it goes
-    }
-    while (r.Remaining() > 0) {
-      if (!ReadElement(r)) {
-        if (!stopped_) ShowReadError();
-        return;
-      }
-    }
-  }
-
-  bool ReadElement(Reader& r) {
-    tgZu8RecordHeader h;
-    if (!r.TakeRecord(h)) return false;
-    std::string s[3];
-    for (int i = 0; i < 3; ++i) {
-      if (h.Len[i] < 0) return false;
-      if (h.Len[i] > 0 && !r.TakeText(static_cast<size_t>(h.Len[i]) + 1, s[i])) return false;
-    }
-    uint8_t color = static_cast<uint8_t>(h.Color & 0xFF);
-    const TConfigDlg& cfg = ConfigDlg();
-    if (cfg.WhiteConvert && color == 7) color = static_cast<uint8_t>(cfg.AutoPenLine);
-    if (cfg.BlackConvert && color == 0) color = static_cast<uint8_t>(cfg.AutoPenLine);
-    if (mode_ == ReadMode::Open && h.Group > doc_.GroupCount) doc_.GroupCount = h.Group;
-
-    const int kind = h.Kind;
-    const int size = Zu8GeoBlockSize(kind);
-    if (size < 0) return false;
-    tgDrawBase e;
-    std::memset(&e, 0, sizeof e);
-    if (!r.Take(e.Geo, static_cast<size_t>(size))) return false;
-    switch (kind) {
-      case kArc:
-        if (std::fabs(e.D(3) - e.D(4)) >= kTwoPi) {
-          e.SetD(3, 0.0);
-          e.SetD(4, kTwoPi);
-        }
-        break;
-      case kSymbol:
-        if (!s[0].empty()) s[0] = platform::ChangeFileExt(s[0], ".QS7");
-        break;
-      case kCurve: {
-        const int32_t count = e.I32(4);
-        if (count < 0 || count > kZu8MaxCurvePoints || r.Remaining() < static_cast<size_t>(count) * 16) return false;
-        tgP100 block{};
-        for (int32_t i = 0; i < count; ++i) {
-          tgDPoint p;
-          r.TakeRecord(p);
-          if (mode_ == ReadMode::Open && i > 0 &&
-              PointDistance(p.x, p.y, block.P[i - 1].x, block.P[i - 1].y) < 0.00005)
-            p.x += 1.0;
-          block.P[i] = p;
-        }
-        e.SetI32(0, static_cast<int32_t>(doc_.CurveBlocks.size()));
-        doc_.CurveBlocks.push_back(block);
-        break;
-      }
-      case kHatch: {
-        const int32_t count = e.I32(4);
-        if (count < 0 || r.Remaining() / 32 < static_cast<size_t>(count)) return false;
-        tgP2Array list(static_cast<size_t>(count));
-        for (auto& seg : list) r.TakeRecord(seg);
-        e.SetI32(0, static_cast<int32_t>(doc_.HatchLists.size()));
-        doc_.HatchLists.push_back(std::move(list));
-        break;
-      }
-      case kText:
-        e.SetD(3, TruncateTo4Decimals(e.D(3)));
-        break;
-      default:
-        break;
-    }
-    const int32_t slot = doc_.AllocElement();
-    if (slot < 0) {
-      stopped_ = true;
-      return false;
-    }
-    e.Kind = static_cast<uint8_t>(h.Kind & 0xFF);
-    e.Color = color;
-    e.LineType = static_cast<uint8_t>(h.LineType & 0xFF);
-    e.Width = static_cast<uint8_t>(h.Width & 0xFF);
-    e.Page = mode_ == ReadMode::Add ? static_cast<int16_t>(h.Page + pageOffset_) : h.Page;
-    e.Layer = h.Layer;
-    e.Group = mode_ == ReadMode::Add ? 0 : h.Group;
-    e.Str1 = doc_.AddString(s[0]);
-    e.Str2 = doc_.AddString(s[1]);
-    e.Str3 = doc_.AddString(s[2]);
-    doc_.Elements[slot] = e;
-    return true;
-  }
-
-  TDocument& doc_;
-  ReadMode mode_;
-  int16_t pageOffset_ = 0;
-  bool stopped_ = false;
-};
-
-// The whole file in one read, into a buffer that is not cleared first (a large drawing
-// would otherwise be written over twice).
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  size_t size = 0;
-  std::string_view view() const { return {data.get(), size}; }
-};
-
-bool LoadFile(const std::string& path, FileBytes& bytes) {
-  std::error_code ec;
-  const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
-  bool ok = std::filesystem::is_regular_file(p, ec);
-  const auto size = ok ? std::filesystem::file_size(p, ec) : 0;
-  ok = ok && !ec;
-  std::ifstream in;
-  if (ok) {
-    in.open(p, std::ios::binary);
-    ok = static_cast<bool>(in);
-  }
-  if (ok) {
-    bytes.data.reset(new char[size + 1]);
-    in.read(bytes.data.get(), static_cast<std::streamsize>(size));
-    bytes.size = static_cast<size_t>(in.gcount());
-    ok = !in.bad();
-  }
-  if (!ok) ShowFileError(platform::Utf8ToCp932("ファイルが開けませんでした！"));
-  return ok;
-}
-
-// ---------------------------------------------------------------- writing
-// The writer's output: the file being written, or bytes in memory.
-class Sink {
- public:
-  virtual ~Sink() = default;
-  virtual void Write(const void* data, size_t n) = 0;
-  template <class T>
-  void WriteRecord(const T& rec) {
-    Write(&rec, sizeof(T));
-  }
-};
-
-class FileSink : public Sink {
- public:
-  explicit FileSink(platform::AtomicWriter& w) : w_(w) {}
-  void Write(const void* data, size_t n) override { w_.Write(data, n); }
-
- private:
-  platform::AtomicWriter& w_;
-};
-
-class StringSink : public Sink {
- public:
-  void Write(const void* data, size_t n) override { out.append(static_cast<const char*>(data), n); }
-  std::string out;
-};
-
-void WriteTag(Sink& w, int16_t tag) {
-  tgZu8RecordHeader h{};
-  h.Kind = tag;
-  w.WriteRecord(h);
-}
-
-void WriteElement(Sink& w, const TDocument& doc, const tgDrawBase& e) {
-  const int size = Zu8GeoBlockSize(e.Kind);
-  // A kind without a geometry block would end every later reading at this record.
-  if (size < 0) return;
-  std::string s[3] = {doc.ElementString(e.Str1), doc.ElementString(e.Str2), doc.ElementString(e.Str3)};
-  tgZu8RecordHeader h{};
-  h.Kind = e.Kind;
-  h.Page = e.Page;
-  h.Layer = e.Layer;
-  h.Group = e.Group;
-  h.LineType = e.LineType;
-  h.Width = e.Width;
-  for (int i = 0; i < 3; ++i) {
-    if (s[i].size() > static_cast<size_t>(kZu8MaxStringBytes)) s[i] = platform::CutBytes(s[i], kZu8MaxStringBytes);
-    // A string holding a NUL would be read back only up to it; the length says the same.
-    s[i].resize(std::strlen(s[i].c_str()));
-    h.Len[i] = static_cast<int16_t>(s[i].size());
-  }
-  h.Color = e.Color;
-  w.WriteRecord(h);
-  for (const std::string& t : s)
-    if (!t.empty()) w.Write(t.c_str(), t.size() + 1);
-
-  uint8_t geo[sizeof e.Geo];
-  std::memcpy(geo, e.Geo, sizeof geo);
-  if (e.Kind == kCurve) {
-    // The count written is the count of points that follow, never more than the block holds.
-    const int32_t block = e.I32(0);
-    int32_t count = e.I32(4);
-    const bool haveBlock = block >= 0 && block < static_cast<int32_t>(doc.CurveBlocks.size());
-    if (!haveBlock || count < 0) count = 0;
-    if (count > kZu8MaxCurvePoints) count = kZu8MaxCurvePoints;
-    std::memcpy(geo + 4, &count, 4);
-    w.Write(geo, 12);
-    if (count > 0) w.Write(doc.CurveBlocks[block].P, sizeof(tgDPoint) * count);
-  } else if (e.Kind == kHatch) {
-    const int32_t list = e.I32(0);
-    int32_t count = e.I32(4);
-    const bool haveList = list >= 0 && list < static_cast<int32_t>(doc.HatchLists.size());
-    if (!haveList || count < 0) count = 0;
-    if (haveList && static_cast<size_t>(count) > doc.HatchLists[list].size())
-      count = static_cast<int32_t>(doc.HatchLists[list].size());
-    std::memcpy(geo + 4, &count, 4);
-    w.Write(geo, 8);
-    if (count > 0) w.Write(doc.HatchLists[list].data(), sizeof(tgP2) * count);
-  } else {
-    w.Write(geo, static_cast<size_t>(size));
-  }
-}
+const nativefile::NativeFormat kZu8Format = {kZu8Magic, nativefile::HeaderForm::WithGroup, "ZU8 Read Erroe...",
+                                             &Zu8KindStored, true};
 
 }  // namespace
 
@@ -493,53 +81,20 @@ int32_t DeleteBadElements(TDocument& doc) {
 namespace {
 
 // The whole file in the order of its layout.
-void WriteDocument(Sink& w, TDocument& doc) {
-  w.Write(kZu8Magic, kZu8MagicSize);
-  doc.DocHeader.Version = 7;
-  w.WriteRecord(doc.DocHeader);
-  for (const tgPage& p : doc.Pages) {
-    WriteTag(w, kZu8TagPage);
-    tgZu8PageBlock b{};
-    PutFixedText(b.Name, sizeof b.Name, p.Name);
-    PutFixedText(b.TitleFrame, sizeof b.TitleFrame, p.TitleFrame);
-    b.Paper = p.Paper;
-    b.Direction = p.Direction;
-    b.OriginX = p.OriginX;
-    b.OriginY = p.OriginY;
-    b.DrawScale = p.DrawScale;
-    b.DimScale = p.DimScale;
-    w.WriteRecord(b);
-    for (const tgLayer& l : p.Layers) {
-      WriteTag(w, kZu8TagLayer);
-      tgZu8LayerBlock lb{};
-      PutFixedText(lb.Name, sizeof lb.Name, l.Name);
-      w.WriteRecord(lb);
-    }
-    WriteTag(w, kZu8TagEnd);
-  }
-  WriteTag(w, kZu8TagEnd);
+void WriteDocument(nativefile::ByteSink& w, TDocument& doc) {
+  nativefile::PutDocumentHead(w, doc, kZu8Magic, nativefile::HeaderForm::WithGroup,
+                              [](const std::string& name) { return name; });
   const int32_t n = std::min<int32_t>(doc.ElementCount, static_cast<int32_t>(doc.Elements.size()));
   for (int32_t i = 0; i < n; ++i)
-    if (!doc.Elements[i].Deleted) WriteElement(w, doc, doc.Elements[i]);
+    if (!doc.Elements[i].Deleted)
+      nativefile::PutElementRecord(w, nativefile::HeaderForm::WithGroup, doc, doc.Elements[i]);
 }
 
 }  // namespace
 
 bool WriteZU8(TDocument& doc, const std::string& path) {
-  bool ok;
-  {
-    platform::AtomicWriter file(path);
-    if (!file.ok()) {
-      ShowFileError(platform::Utf8ToCp932("保存に失敗しました！"));
-      return false;
-    }
-    platform::Hourglass hourglass;
-    FileSink w(file);
-    WriteDocument(w, doc);
-    ok = file.Commit();
-  }
-  if (!ok) {
-    ShowFileError(platform::Utf8ToCp932("保存に失敗しました！"));
+  if (!nativefile::WriteFileThrough(path, [&doc](nativefile::ByteSink& w) { WriteDocument(w, doc); })) {
+    ShowOperationErrorText(platform::Utf8ToCp932("保存に失敗しました！"));
     return false;
   }
   if (path.find("BackUp") == std::string::npos) doc.Modified = 0;
@@ -547,23 +102,27 @@ bool WriteZU8(TDocument& doc, const std::string& path) {
 }
 
 std::string WriteZU8Bytes(TDocument& doc) {
-  StringSink w;
+  nativefile::StringSink w;
   WriteDocument(w, doc);
   return std::move(w.out);
 }
 
-bool ReadZU8Bytes(TDocument& doc, std::string_view bytes) { return Zu8Load(doc, ReadMode::Open).Run(bytes); }
+bool ReadZU8Bytes(TDocument& doc, std::string_view bytes) {
+  return nativefile::ReadDrawing(doc, bytes, kZu8Format, false);
+}
 
-bool AddZU8Bytes(TDocument& doc, std::string_view bytes) { return Zu8Load(doc, ReadMode::Add).Run(bytes); }
+bool AddZU8Bytes(TDocument& doc, std::string_view bytes) {
+  return nativefile::ReadDrawing(doc, bytes, kZu8Format, true);
+}
 
 bool ReadZU8(TDocument& doc, const std::string& path) {
-  FileBytes bytes;
-  if (!LoadFile(path, bytes)) return false;
+  nativefile::FileBytes bytes;
+  if (!nativefile::LoadFile(path, bytes, true)) return false;
   return ReadZU8Bytes(doc, bytes.view());
 }
 
 bool AddZU8(TDocument& doc, const std::string& path) {
-  FileBytes bytes;
-  if (!LoadFile(path, bytes)) return false;
+  nativefile::FileBytes bytes;
+  if (!nativefile::LoadFile(path, bytes, true)) return false;
   return AddZU8Bytes(doc, bytes.view());
 }

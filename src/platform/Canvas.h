@@ -27,6 +27,8 @@
 
 namespace platform {
 
+struct Picture;
+
 using Colour = uint32_t;  // 0x00BBGGRR
 
 enum class PenStyle : uint8_t { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Clear = 5 };
@@ -159,6 +161,13 @@ class Canvas {
   virtual void TextOut(int32_t x, int32_t y, const std::string& text) {}
   // Width and height of a text in the current font, not turned.
   virtual DevSize TextExtent(const std::string& text) { return {0, 0}; }
+  // Copies the area (0, 0)-(srcWidth, srcHeight) of a picture into the box with top-left
+  // corner (x, y), w wide and h high, smoothed: each device pixel takes the average of the
+  // picture area it covers. Always in copy mode; a negative w or h mirrors the picture; a
+  // source area beyond the picture repeats its edge pixels. Surfaces without pixels draw
+  // nothing.
+  virtual void StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y,
+                             int32_t w, int32_t h) {}
 
  protected:
   PenState pen_;

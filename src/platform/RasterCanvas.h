@@ -43,6 +43,8 @@ class RasterCanvas : public Canvas {
   void SetPixel(int32_t x, int32_t y, Colour c) override;
   Colour GetPixel(int32_t x, int32_t y) const override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
+  void StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y, int32_t w,
+                     int32_t h) override;
 
   // Told once when something is painted after ClearDamage (a window schedules its repaint).
   void SetDamageHandler(std::function<void()> handler) { onDamage_ = std::move(handler); }

@@ -1,5 +1,7 @@
 #include "platform/RecordingCanvas.h"
 
+#include "platform/Picture.h"
+
 namespace platform {
 
 void RecordingCanvas::Record(std::string op, std::vector<int64_t> args, std::string text) {
@@ -87,6 +89,10 @@ void RecordingCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
 }
 void RecordingCanvas::SetPixel(int32_t x, int32_t y, Colour c) { Record("SetPixel", {x, y, int64_t(c)}); }
 void RecordingCanvas::TextOut(int32_t x, int32_t y, const std::string& text) { Record("TextOut", {x, y}, text); }
+void RecordingCanvas::StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y,
+                                    int32_t w, int32_t h) {
+  Record("StretchPixels", {srcWidth, srcHeight, x, y, w, h, picture.width, picture.height});
+}
 DevSize RecordingCanvas::TextExtent(const std::string& text) {
   return {int32_t(text.size() * 8), font_.height};
 }

@@ -55,6 +55,9 @@ class RecordingCanvas : public Canvas {
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
   // Texts measure 8 units a byte wide and the font height high.
   DevSize TextExtent(const std::string& text) override;
+  // Recorded as the source size, the box and the picture's size.
+  void StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y, int32_t w,
+                     int32_t h) override;
 
   void Clear() { calls.clear(); }
   // Number of calls of one method.

@@ -146,6 +146,13 @@ class TDocView : public TDocument {
   bool DrawMultiTextElement(double x, double y, double angle, double height, const std::string& text,
                             const std::string& font, int32_t longest, int32_t lines, int32_t align,
                             bool slant) override;
+  // An image element: its picture file stretched into the rectangle between the corners and
+  // framed in the current pen (render/ImageDraw.cpp). Erasing (PenColour 17) fills the
+  // rectangle with the background; in not-XOR mode only the frame is drawn; a picture that
+  // cannot be read shows its path in red. False when it lies beyond the window, when erased,
+  // and for a file that is neither a bitmap nor a JPEG picture.
+  bool DrawImageElement(double x1, double y1, double x2, double y2, int32_t pixelWidth, int32_t pixelHeight,
+                        const std::string& path) override;
 
   // The display list of the window (see render/DisplayList.h).
   TDisplayList DisplayList;

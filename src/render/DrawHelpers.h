@@ -3,6 +3,7 @@
 // safe conversions of pixel doubles, the extremes an arc passes, and the curve spans.
 #include <cstdint>
 
+#include "document/CurveSpans.h"
 #include "document/Records.h"
 #include "platform/Canvas.h"
 
@@ -27,9 +28,3 @@ double RoundAway(double v);
 // quadrant rule: [0] the right (angle 0), [1] the top (pi/2), [2] the left (pi), [3] the
 // bottom (3pi/2). Its two end points are not included.
 void ArcExtremes(double a0, double a1, bool extreme[4]);
-
-// The cubic from P1 to P2 of a curve through pass points, with the neighbours P0 and P3:
-// out = P1, C1, C2, P2. A handle whose neighbours coincide has length 0.
-void CurveSpanBezier(const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3,
-                     tgDPoint out[4]);
-tgDPoint CubicBezierPoint(const tgDPoint q[4], double t);

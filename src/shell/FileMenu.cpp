@@ -6,11 +6,14 @@
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "document/DG4.h"
+#include "document/RA7.h"
 #include "exchange/CADPanel.h"
 #include "exchange/DxfReader.h"
 #include "exchange/DxfWriter.h"
 #include "exchange/PanelImport.h"
 #include "document/ZU8.h"
+#include "exchange/DxfWriter.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "base/Config.h"
@@ -251,11 +254,29 @@ void TMainForm::OpenFileByExtension(const std::string& named) {
     MRUFiles.Add(path);
     return;
   }
+  if (ext == ".RA7" || ext == ".DG4") {
+    // The older native files go on as ZU8 drawings beside the file read, so that a later
+    // Save never writes over it.
+    if (!CreateDocumentWindow(path)) return;
+    TMDIChild* w = ActiveChild;
+    if (!w) return;
+    if (!(ext == ".RA7" ? ReadRA7(*w, path) : ReadDG4(*w, path))) {
+      DestroyDocumentWindow(w);
+      return;
+    }
+    w->Caption = platform::ChangeFileExt(path, ".ZU8");
+    if (DocumentCaptionChanged) DocumentCaptionChanged(w);
+    w->ResetUndo();
+    w->Modified = 1;
+    ShowReadDocument(w);
+    MRUFiles.Add(path);
+    return;
+  }
   if (ext == ".DXF") {
     OpenDxfFile(path);
     return;
   }
-  if (ext == ".RA7" || ext == ".DG4" || ext == ".JWW" || ext == ".SFC") {
+  if (ext == ".JWW" || ext == ".SFC") {
     // These readers are not part of the program yet: say so instead of opening nothing.
     platform::MessageBox(ext + " " + LookupMessage(kTxtNoReader), AppTitle, platform::MsgButtons::Ok,
                          platform::MsgIcon::Information);

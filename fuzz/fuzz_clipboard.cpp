@@ -1,0 +1,32 @@
+// Any byte sequence as either clipboard file: pasting it as elements or as a page must
+// neither crash, hang nor read beyond the input, and leave a document that can be saved.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "document/Clipboard.h"
+#include "document/Document.h"
+#include "document/ZU8.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The program folder must not be the fuzzer's working folder.
+  static std::string home = (std::filesystem::temp_directory_path() / "pelvoro9-fuzz-clipboard").string();
+  std::filesystem::create_directories(home);
+  setenv("PELVORO9_HOME", home.c_str(), 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static TDocument doc;
+  doc.ResetDocument();
+  TClipboardContents contents;
+  ParseClipboard(bytes, contents);
+  PasteClipboardContents(doc, contents, 10.0, -5.0);
+  PastePageBytes(doc, bytes);
+  WriteZU8Bytes(doc);
+  return 0;
+}

@@ -1,0 +1,30 @@
+// Any byte sequence given to the DG4 reader: it must neither crash, hang nor read beyond the
+// input; what it read must then be writable again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "document/DG4.h"
+#include "document/Document.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The program folder must not be the fuzzer's working folder.
+  static std::string home = (std::filesystem::temp_directory_path() / "pelvoro9-fuzz-dg4").string();
+  std::filesystem::create_directories(home);
+  setenv("PELVORO9_HOME", home.c_str(), 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static TDocument doc, second;
+  doc.ResetDocument();
+  if (ReadDG4Bytes(doc, bytes)) {
+    second.ResetDocument();
+    ReadDG4Bytes(second, WriteDG4Bytes(doc));
+  }
+  return 0;
+}

@@ -1,0 +1,34 @@
+// Any byte sequence given to the RA7 reader: it must neither crash, hang nor read beyond the
+// input; what it read must then be writable again in both native forms.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "document/Document.h"
+#include "document/RA7.h"
+#include "document/ZU8.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The program folder must not be the fuzzer's working folder.
+  static std::string home = (std::filesystem::temp_directory_path() / "pelvoro9-fuzz-ra7").string();
+  std::filesystem::create_directories(home);
+  setenv("PELVORO9_HOME", home.c_str(), 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Kept between runs and put back to their state at creation, so that their stores keep
+  // their memory.
+  static TDocument doc, second;
+  doc.ResetDocument();
+  if (ReadRA7Bytes(doc, bytes)) {
+    second.ResetDocument();
+    ReadRA7Bytes(second, WriteRA7Bytes(doc));
+    WriteZU8Bytes(doc);
+  }
+  return 0;
+}

@@ -1,0 +1,213 @@
+#include "document/Clipboard.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "base/Helpers.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
+
+namespace {
+
+using nativefile::ByteReader;
+using nativefile::ByteSink;
+using nativefile::ElementRecord;
+using nativefile::HeaderForm;
+using nativefile::RecordResult;
+
+constexpr char kClipboardReadError[] = "ClipBord Read Erroe...";
+constexpr char kPageReadError[] = "ZU8 Read Erroe...";
+
+void ShowError(const char* text) {
+  platform::MessageBox(text, MainForm().AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
+}
+
+// An element cut or copied: live, on the current page, on a layer that shows.
+bool IsCandidate(const TDocument& doc, const tgDrawBase& e) {
+  if (e.Deleted || e.Page != doc.CurrentPage) return false;
+  if (doc.CurrentPage < 0 || doc.CurrentPage >= static_cast<int32_t>(doc.Pages.size())) return false;
+  const auto& layers = doc.Pages[doc.CurrentPage].Layers;
+  return e.Layer >= 0 && e.Layer < static_cast<int32_t>(layers.size()) && layers[e.Layer].Visible;
+}
+
+}  // namespace
+
+std::string ClipboardPath() { return platform::JoinPath(platform::ProgramFolder(), kClipboardFileName); }
+std::string PageClipboardPath() { return platform::JoinPath(platform::ProgramFolder(), kPageClipboardFileName); }
+
+bool WriteClipboard(TDocument& doc, double bx, double by, bool cut) {
+  return WriteClipboardTo(doc, ClipboardPath(), bx, by, cut);
+}
+
+bool WriteClipboardTo(TDocument& doc, const std::string& path, double bx, double by, bool cut) {
+  std::vector<int32_t> chosen;
+  bool anySelected = false;
+  for (int32_t i = 0; i < doc.ElementCount; ++i)
+    if (IsCandidate(doc, doc.Elements[i]) && doc.Elements[i].Trap) anySelected = true;
+  if (!anySelected && platform::MessageBox(LookupMessage(kTxtTakeAll), MainForm().AppTitle,
+                                           platform::MsgButtons::YesNo,
+                                           platform::MsgIcon::Question) != platform::MsgResult::Yes)
+    return false;
+  for (int32_t i = 0; i < doc.ElementCount; ++i) {
+    const tgDrawBase& e = doc.Elements[i];
+    if (IsCandidate(doc, e) && (!anySelected || e.Trap)) chosen.push_back(i);
+  }
+  const bool written = nativefile::WriteFileThrough(path, [&](ByteSink& w) {
+    for (int32_t i : chosen) {
+      // The group belongs to the document copied from; the paste gives none.
+      tgDrawBase e = doc.Elements[i];
+      e.Group = 0;
+      nativefile::PutElementRecord(w, HeaderForm::WithGroup, doc, e, bx, by);
+    }
+  });
+  if (!written) {
+    ShowOperationErrorText(LookupMessage(kTxtClipboardNotMade));
+    return false;
+  }
+  // Only a clipboard written whole takes the elements away.
+  if (cut) {
+    platform::Hourglass hourglass;
+    bool recorded = false;
+    for (int32_t i : chosen) {
+      recorded = doc.RecordUndo(TDocument::kUndoDeletedMany, i) || recorded;
+      doc.Elements[i].Trap = 0;
+      doc.Elements[i].Deleted = 1;
+      doc.UndoDrawElement(i, 17);
+    }
+    if (recorded) doc.CloseUndoStep();
+  }
+  return true;
+}
+
+void ParseClipboard(std::string_view bytes, TClipboardContents& out) {
+  out.Records.clear();
+  out.Damaged = false;
+  ByteReader r(bytes);
+  // A record takes at least 40 bytes: no more can be in the file.
+  out.Records.reserve(std::min<size_t>(bytes.size() / 40, 1 << 16));
+  while (r.Remaining() > 0) {
+    ElementRecord rec;
+    if (nativefile::TakeElementRecord(r, HeaderForm::WithGroup, rec) != RecordResult::Ok) {
+      out.Damaged = true;
+      return;
+    }
+    out.Records.push_back(std::move(rec));
+  }
+}
+
+bool LoadClipboard(const std::string& path, TClipboardContents& out) {
+  nativefile::FileBytes bytes;
+  if (!nativefile::LoadFile(path, bytes, false)) {
+    out.Records.clear();
+    out.Damaged = false;
+    return false;
+  }
+  ParseClipboard(bytes.view(), out);
+  return true;
+}
+
+int32_t PasteClipboardContents(TDocument& doc, const TClipboardContents& contents, double px, double py) {
+  platform::Hourglass hourglass;
+  int32_t added = 0;
+  bool recorded = false;
+  for (const ElementRecord& stored : contents.Records) {
+    ElementRecord rec = stored;
+    nativefile::MoveRecord(rec, px, py);
+    const int32_t i = nativefile::StoreElement(doc, rec, static_cast<uint8_t>(rec.h.Color & 0xFF),
+                                               static_cast<int16_t>(doc.CurrentPage),
+                                               static_cast<int16_t>(doc.CurrentLayer), 0);
+    if (i < 0) break;
+    ++added;
+    doc.Elements[i].Drawn = 1;
+    doc.UndoDrawElement(i, doc.Elements[i].Color);
+    recorded = doc.RecordUndo(TDocument::kUndoAddedMany, i) || recorded;
+  }
+  if (recorded) doc.CloseUndoStep();
+  if (contents.Damaged) ShowError(kClipboardReadError);
+  return added;
+}
+
+bool PasteClipboardFile(TDocument& doc, const std::string& path, double px, double py) {
+  TClipboardContents contents;
+  if (!LoadClipboard(path, contents)) {
+    ShowOperationErrorText(LookupMessage(kTxtClipboardEmpty));
+    return false;
+  }
+  PasteClipboardContents(doc, contents, px, py);
+  return true;
+}
+
+bool CopyPageToClipboard(TDocument& doc) { return CopyPageToClipboardTo(doc, PageClipboardPath()); }
+
+bool CopyPageToClipboardTo(TDocument& doc, const std::string& path) {
+  const int32_t page = doc.CurrentPage;
+  if (page < 0 || page >= static_cast<int32_t>(doc.Pages.size())) return false;
+  const bool written = nativefile::WriteFileThrough(path, [&](ByteSink& w) {
+    nativefile::PutPage(w, HeaderForm::WithGroup, doc.Pages[page], doc.Pages[page].TitleFrame);
+    nativefile::PutTag(w, HeaderForm::WithGroup, kZu8TagEnd);
+    for (int32_t i = 0; i < doc.ElementCount; ++i) {
+      const tgDrawBase& e = doc.Elements[i];
+      if (!e.Deleted && e.Page == page) nativefile::PutElementRecord(w, HeaderForm::WithGroup, doc, e);
+    }
+  });
+  if (!written) {
+    ShowOperationErrorText(LookupMessage(kTxtClipboardNotMade));
+    return false;
+  }
+  return true;
+}
+
+bool PastePage(TDocument& doc) { return PastePageFrom(doc, PageClipboardPath()); }
+
+bool PastePageFrom(TDocument& doc, const std::string& path) {
+  nativefile::FileBytes bytes;
+  if (!nativefile::LoadFile(path, bytes, false)) {
+    ShowOperationErrorText("DOVA8P.DAT Not Found");
+    return false;
+  }
+  return PastePageBytes(doc, bytes.view());
+}
+
+bool PastePageBytes(TDocument& doc, std::string_view bytes) {
+  platform::Hourglass hourglass;
+  ByteReader r(bytes);
+  std::vector<tgPage> pages;
+  const bool pagesWhole = nativefile::TakePageSection(r, HeaderForm::WithGroup, pages);
+  if (pages.empty()) {
+    // Without a page there is nowhere to put the elements: nothing moves.
+    ShowError(kPageReadError);
+    return false;
+  }
+  const int32_t current = std::clamp<int32_t>(doc.CurrentPage, 0, std::max<int32_t>(doc.PageCount() - 1, 0));
+  int32_t p = -1;
+  for (tgPage& page : pages) {
+    p = doc.AddPage(page.Name);
+    doc.Pages[p] = std::move(page);
+  }
+  bool damaged = !pagesWhole;
+  while (!damaged && r.Remaining() > 0) {
+    ElementRecord rec;
+    if (nativefile::TakeElementRecord(r, HeaderForm::WithGroup, rec) != RecordResult::Ok) {
+      damaged = true;
+      break;
+    }
+    nativefile::ConvertOnReading(rec, false);
+    if (nativefile::StoreElement(doc, rec, static_cast<uint8_t>(rec.h.Color & 0xFF), static_cast<int16_t>(p),
+                                 rec.h.Layer, 0) < 0)
+      break;
+  }
+  if (damaged) ShowError(kPageReadError);
+  doc.MovePage(p, current);
+  doc.CurrentLayer = 0;
+  for (int32_t i = 0; i < doc.PageCount(); ++i) doc.SetPageVisible(i, 0);
+  doc.SetPageVisible(doc.CurrentPage, 1);
+  doc.ResetUndo();
+  doc.Modified = 1;
+  return true;
+}

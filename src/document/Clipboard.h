@@ -1,0 +1,76 @@
+#pragma once
+// The clipboard exchange files in the program folder: "DOVA8.DAT" holds elements relative to
+// a base point (cut, copy and paste of elements), "DOVA8P.DAT" one page with its layers and
+// elements (copy and paste of pages). Both are made of the ZU8 file's records, so whatever
+// one window or one running copy of the program wrote, any other can paste.
+//
+// These are the document's side of the operations; the commands that ask for the points and
+// the preview that follows the cursor live in the document window.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/NativeRecords.h"
+
+class TDocument;
+
+inline constexpr char kClipboardFileName[] = "DOVA8.DAT";
+inline constexpr char kPageClipboardFileName[] = "DOVA8P.DAT";
+
+// Texts of the clipboard commands.
+enum : int32_t {
+  kTxtCutPrompt = 0x30400,        // "切り取り基準座標を入力して下さい"
+  kTxtCopyPrompt = 0x30500,       // "コピー基準座標を入力して下さい"
+  kTxtTakeAll = 0x30600,          // nothing selected: take every element?
+  kTxtClipboardNotMade = 0x30610, // "作業領域の確保に失敗しました。"
+  kTxtPastePrompt = 0x30700,      // "貼り付け座標を入力して下さい"
+  kTxtClipboardEmpty = 0x30710,   // "保管要素が有りません。"
+};
+
+// The two files' paths in the program folder.
+std::string ClipboardPath();
+std::string PageClipboardPath();
+
+// Writes the selected elements of the current page's visible layers (all of them, after a
+// Yes to question 0x30600, when none is selected) to `path`, every coordinate pair less the
+// base point. With `cut` the written elements are deleted as one undo step, only once the
+// whole file was written. False when nothing was written (No, or the file could not be made:
+// message 0x30610).
+bool WriteClipboard(TDocument& doc, double bx, double by, bool cut);
+bool WriteClipboardTo(TDocument& doc, const std::string& path, double bx, double by, bool cut);
+
+// The element records of a clipboard file, read once.
+struct TClipboardContents {
+  std::vector<nativefile::ElementRecord> Records;
+  // The file held a record it could not read (cut short, a count beyond the file, a kind
+  // without geometry); the records before it are kept.
+  bool Damaged = false;
+};
+// Reads a clipboard file; false when it cannot be opened (nothing is shown).
+bool LoadClipboard(const std::string& path, TClipboardContents& out);
+void ParseClipboard(std::string_view bytes, TClipboardContents& out);
+
+// Adds the contents with their base point at (px, py) on the current page and layer, drawn at
+// once, in no group, with their stored colours, as one undo step. When the contents were
+// damaged, shows "ClipBord Read Erroe..." after adding what was read. Returns how many
+// elements were added.
+int32_t PasteClipboardContents(TDocument& doc, const TClipboardContents& contents, double px, double py);
+// Reads `path` and pastes it at (px, py); false with message 0x30710 when it cannot be
+// opened.
+bool PasteClipboardFile(TDocument& doc, const std::string& path, double px, double py);
+
+// Writes the current page, its layers and its live elements to "DOVA8P.DAT" (or `path`).
+// False with message 0x30610 when the file could not be made.
+bool CopyPageToClipboard(TDocument& doc);
+bool CopyPageToClipboardTo(TDocument& doc, const std::string& path);
+
+// Inserts the page of "DOVA8P.DAT" (or `path`) before the current page and makes it current
+// and the only visible page; the undo history ends, the document is modified. The caller
+// fits the view, refreshes the lists, redraws and restarts the command. False, with a
+// message and nothing changed, when the file cannot be opened ("DOVA8P.DAT Not Found") or
+// holds no page.
+bool PastePage(TDocument& doc);
+bool PastePageFrom(TDocument& doc, const std::string& path);
+// The same on the bytes of such a file.
+bool PastePageBytes(TDocument& doc, std::string_view bytes);

@@ -1,0 +1,603 @@
+#include "document/NativeRecords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/Geometry.h"
+#include "base/Helpers.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "base/Config.h"
+#include "base/MainFormState.h"
+
+namespace nativefile {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+class FileSink : public ByteSink {
+ public:
+  explicit FileSink(platform::AtomicWriter& w) : w_(w) {}
+  void Write(const void* data, size_t n) override { w_.Write(data, n); }
+
+ private:
+  platform::AtomicWriter& w_;
+};
+
+void ShowBox(const char* text, platform::MsgIcon icon) {
+  platform::MessageBox(text, MainForm().AppTitle, platform::MsgButtons::Ok, icon);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reading bytes
+bool ByteReader::TakeText(size_t n, std::string& out) {
+  if (n > Remaining()) return false;
+  const char* p = b_.data() + pos_;
+  size_t len = 0;
+  while (len + 1 < n && p[len] != '\0') ++len;
+  out.assign(p, len);
+  pos_ += n;
+  return true;
+}
+
+// The whole file in one read, into a buffer that is not cleared first (a large drawing
+// would otherwise be written over twice).
+bool LoadFile(const std::string& path, FileBytes& bytes, bool report) {
+  std::error_code ec;
+  const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
+  bool ok = std::filesystem::is_regular_file(p, ec);
+  const auto size = ok ? std::filesystem::file_size(p, ec) : 0;
+  ok = ok && !ec;
+  std::ifstream in;
+  if (ok) {
+    in.open(p, std::ios::binary);
+    ok = static_cast<bool>(in);
+  }
+  if (ok) {
+    bytes.data.reset(new char[size + 1]);
+    in.read(bytes.data.get(), static_cast<std::streamsize>(size));
+    bytes.size = static_cast<size_t>(in.gcount());
+    ok = !in.bad();
+  }
+  if (!ok && report) ShowOperationErrorText(platform::Utf8ToCp932("ファイルが開けませんでした！"));
+  return ok;
+}
+
+bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink&)>& body, bool* created) {
+  platform::AtomicWriter file(path);
+  if (created) *created = file.ok();
+  if (!file.ok()) return false;
+  platform::Hourglass hourglass;
+  FileSink w(file);
+  body(w);
+  return file.Commit();
+}
+
+// ---------------------------------------------------------------- fixed text fields
+std::string FixedText(const char* field, size_t size) {
+  size_t n = 0;
+  while (n < size && field[n] != '\0') ++n;
+  return std::string(field, n);
+}
+
+void PutFixedText(char* field, size_t size, const std::string& s) {
+  std::memset(field, 0, size);
+  std::string cut = platform::CutBytes(s, size - 1);
+  std::memcpy(field, cut.data(), cut.size());
+}
+
+// A text field of a page or layer block must hold its NUL; a field without one is no text
+// that this program wrote.
+bool FieldHasNul(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
+
+// ---------------------------------------------------------------- record headers
+bool TakeHeader(ByteReader& r, HeaderForm form, tgZu8RecordHeader& h) {
+  if (form == HeaderForm::WithGroup) return r.TakeRecord(h);
+  tgRa7RecordHeader s;
+  if (!r.TakeRecord(s)) return false;
+  h = tgZu8RecordHeader{};
+  h.Kind = s.Kind;
+  h.Page = s.Page;
+  h.Layer = s.Layer;
+  h.Group = 0;
+  h.LineType = s.LineType;
+  h.Width = s.Width;
+  std::memcpy(h.Len, s.Len, sizeof h.Len);
+  h.Color = s.Color;
+  return true;
+}
+
+void PutHeader(ByteSink& w, HeaderForm form, const tgZu8RecordHeader& h) {
+  if (form == HeaderForm::WithGroup) {
+    w.WriteRecord(h);
+    return;
+  }
+  tgRa7RecordHeader s{};
+  s.Kind = h.Kind;
+  s.Page = h.Page;
+  s.Layer = h.Layer;
+  s.LineType = h.LineType;
+  s.Width = h.Width;
+  std::memcpy(s.Len, h.Len, sizeof s.Len);
+  s.Color = h.Color;
+  w.WriteRecord(s);
+}
+
+void PutTag(ByteSink& w, HeaderForm form, int16_t tag) {
+  tgZu8RecordHeader h{};
+  h.Kind = tag;
+  PutHeader(w, form, h);
+}
+
+// ---------------------------------------------------------------- page section
+bool TakePageSection(ByteReader& r, HeaderForm form, std::vector<tgPage>& pages) {
+  tgZu8RecordHeader h;
+  for (;;) {
+    if (r.Remaining() == 0) return true;
+    if (!TakeHeader(r, form, h)) return false;
+    if (h.Kind == kZu8TagEnd) return true;
+    if (h.Kind != kZu8TagPage) continue;
+    tgZu8PageBlock b;
+    if (!r.TakeRecord(b) || !FieldHasNul(b.Name, sizeof b.Name) || !FieldHasNul(b.TitleFrame, sizeof b.TitleFrame))
+      return false;
+    tgPage p;
+    p.Name = FixedText(b.Name, sizeof b.Name);
+    p.TitleFrame = FixedText(b.TitleFrame, sizeof b.TitleFrame);
+    if (p.TitleFrame.find(".wk7") != std::string::npos || p.TitleFrame.find(".WK7") != std::string::npos)
+      p.TitleFrame = platform::ChangeFileExt(p.TitleFrame, ".WK8");
+    // Paper and direction index tables elsewhere; values no writer makes fall back to A3
+    // landscape rather than reaching past those tables.
+    p.Paper = static_cast<uint8_t>(b.Paper & 0xFF);
+    if (p.Paper > 4) p.Paper = 3;
+    p.Direction = static_cast<uint8_t>(b.Direction & 0xFF);
+    if (p.Direction > 1) p.Direction = 0;
+    p.OriginX = b.OriginX;
+    p.OriginY = b.OriginY;
+    p.DrawScale = b.DrawScale;
+    p.DimScale = b.DimScale;
+    p.Visible = 0;
+    p.Layers.clear();
+    // Every page keeps at least one layer, as the page operations expect.
+    auto keep = [&pages](tgPage& page) {
+      if (page.Layers.empty()) page.Layers.push_back(tgLayer{"Layer0", {0, 0}, 1});
+      pages.push_back(std::move(page));
+    };
+    for (;;) {
+      if (r.Remaining() == 0) break;
+      if (!TakeHeader(r, form, h)) {
+        keep(p);
+        return false;
+      }
+      if (h.Kind != kZu8TagLayer) break;
+      tgZu8LayerBlock lb;
+      if (!r.TakeRecord(lb) || !FieldHasNul(lb.Name, sizeof lb.Name)) {
+        keep(p);
+        return false;
+      }
+      tgLayer l;
+      l.Name = FixedText(lb.Name, sizeof lb.Name);
+      l.Reserved[0] = lb.Reserved1;
+      l.Reserved[1] = lb.Reserved2;
+      l.Visible = 1;
+      p.Layers.push_back(std::move(l));
+    }
+    keep(p);
+  }
+}
+
+void PutPage(ByteSink& w, HeaderForm form, const tgPage& p, const std::string& titleFrame) {
+  PutTag(w, form, kZu8TagPage);
+  tgZu8PageBlock b{};
+  PutFixedText(b.Name, sizeof b.Name, p.Name);
+  PutFixedText(b.TitleFrame, sizeof b.TitleFrame, titleFrame);
+  b.Paper = p.Paper;
+  b.Direction = p.Direction;
+  b.OriginX = p.OriginX;
+  b.OriginY = p.OriginY;
+  b.DrawScale = p.DrawScale;
+  b.DimScale = p.DimScale;
+  w.WriteRecord(b);
+  for (const tgLayer& l : p.Layers) {
+    PutTag(w, form, kZu8TagLayer);
+    tgZu8LayerBlock lb{};
+    PutFixedText(lb.Name, sizeof lb.Name, l.Name);
+    w.WriteRecord(lb);
+  }
+  PutTag(w, form, kZu8TagEnd);
+}
+
+void PutDocumentHead(ByteSink& w, TDocument& doc, const char (&magic)[10], HeaderForm form,
+                     const std::function<std::string(const std::string&)>& titleFrame) {
+  w.Write(magic, kZu8MagicSize);
+  doc.DocHeader.Version = 7;
+  w.WriteRecord(doc.DocHeader);
+  for (const tgPage& p : doc.Pages) PutPage(w, form, p, titleFrame(p.TitleFrame));
+  PutTag(w, form, kZu8TagEnd);
+}
+
+// ---------------------------------------------------------------- element records
+RecordResult TakeElementRecord(ByteReader& r, HeaderForm form, ElementRecord& rec) {
+  if (!TakeHeader(r, form, rec.h)) return RecordResult::Damaged;
+  for (int i = 0; i < 3; ++i) {
+    rec.s[i].clear();
+    if (rec.h.Len[i] < 0) return RecordResult::Damaged;
+    if (rec.h.Len[i] > 0 && !r.TakeText(static_cast<size_t>(rec.h.Len[i]) + 1, rec.s[i]))
+      return RecordResult::Damaged;
+  }
+  const int size = Zu8GeoBlockSize(rec.h.Kind);
+  if (size < 0) return RecordResult::UnknownKind;
+  std::memset(&rec.e, 0, sizeof rec.e);
+  if (!r.Take(rec.e.Geo, static_cast<size_t>(size))) return RecordResult::Damaged;
+  if (rec.h.Kind == kCurve) {
+    const int32_t count = rec.e.I32(4);
+    if (count < 0 || count > kZu8MaxCurvePoints || r.Remaining() < static_cast<size_t>(count) * 16)
+      return RecordResult::Damaged;
+    // The block's unused points are zero, whatever an earlier record left in it.
+    std::memset(&rec.points, 0, sizeof rec.points);
+    for (int32_t i = 0; i < count; ++i) r.TakeRecord(rec.points.P[i]);
+  } else if (rec.h.Kind == kHatch) {
+    const int32_t count = rec.e.I32(4);
+    if (count < 0 || r.Remaining() / 32 < static_cast<size_t>(count)) return RecordResult::Damaged;
+    rec.segments.resize(static_cast<size_t>(count));
+    for (auto& seg : rec.segments) r.TakeRecord(seg);
+  }
+  return RecordResult::Ok;
+}
+
+std::vector<int> CoordinatePairOffsets(int kind) {
+  switch (kind) {
+    case kPoint:
+    case kCircle:
+    case kArc:
+    case kSymbol:
+    case kEllipse:
+    case kText:
+    case kMultiText: return {0};
+    case kLine:
+    case kPicture:
+    case kDimDiameter:
+    case kDimLeaderCircle:
+    case kDimRadius:
+    case kDimAngle:
+    case kDimCoordinate:
+    case kArrowText:
+    case kArrow1:
+    case kBalloon: return {0, 16};
+    case kDimLinear:
+    case kDimChamfer:
+    case kDimBaseline:
+    case kDimProgressive:
+    case kArrow2:
+    case kGeoTolerance:
+    case kRoughness:
+    case kFinish:
+    case 50: return {0, 16, 32};
+    case kArrow3: return {0, 16, 32, 48};
+    default: return {};
+  }
+}
+
+namespace {
+
+void MovePair(uint8_t* geo, int offset, double dx, double dy) {
+  double xy[2];
+  std::memcpy(xy, geo + offset, sizeof xy);
+  xy[0] += dx;
+  xy[1] += dy;
+  std::memcpy(geo + offset, xy, sizeof xy);
+}
+
+}  // namespace
+
+void MoveRecord(ElementRecord& rec, double dx, double dy) {
+  for (int off : CoordinatePairOffsets(rec.h.Kind)) MovePair(rec.e.Geo, off, dx, dy);
+  if (rec.h.Kind == kCurve) {
+    const int32_t n = std::clamp(rec.e.I32(4), 0, kZu8MaxCurvePoints);
+    for (int32_t i = 0; i < n; ++i) {
+      rec.points.P[i].x += dx;
+      rec.points.P[i].y += dy;
+    }
+  } else if (rec.h.Kind == kHatch) {
+    for (tgP2& s : rec.segments) {
+      s.x1 += dx;
+      s.y1 += dy;
+      s.x2 += dx;
+      s.y2 += dy;
+    }
+  }
+}
+
+void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const tgDrawBase& e, double dx,
+                      double dy) {
+  const int size = Zu8GeoBlockSize(e.Kind);
+  // A kind without a geometry block would end every later reading at this record.
+  if (size < 0) return;
+  std::string s[3] = {doc.ElementString(e.Str1), doc.ElementString(e.Str2), doc.ElementString(e.Str3)};
+  tgZu8RecordHeader h{};
+  h.Kind = e.Kind;
+  h.Page = e.Page;
+  h.Layer = e.Layer;
+  h.Group = e.Group;
+  h.LineType = e.LineType;
+  h.Width = e.Width;
+  for (int i = 0; i < 3; ++i) {
+    if (s[i].size() > static_cast<size_t>(kZu8MaxStringBytes)) s[i] = platform::CutBytes(s[i], kZu8MaxStringBytes);
+    // A string holding a NUL would be read back only up to it; the length says the same.
+    s[i].resize(std::strlen(s[i].c_str()));
+    h.Len[i] = static_cast<int16_t>(s[i].size());
+  }
+  h.Color = e.Color;
+  PutHeader(w, form, h);
+  for (const std::string& t : s)
+    if (!t.empty()) w.Write(t.c_str(), t.size() + 1);
+
+  uint8_t geo[sizeof e.Geo];
+  std::memcpy(geo, e.Geo, sizeof geo);
+  const bool moved = dx != 0.0 || dy != 0.0;
+  if (moved)
+    for (int off : CoordinatePairOffsets(e.Kind)) MovePair(geo, off, -dx, -dy);
+  if (e.Kind == kCurve) {
+    // The count written is the count of points that follow, never more than the block holds.
+    const int32_t block = e.I32(0);
+    int32_t count = e.I32(4);
+    const bool haveBlock = block >= 0 && block < static_cast<int32_t>(doc.CurveBlocks.size());
+    if (!haveBlock || count < 0) count = 0;
+    if (count > kZu8MaxCurvePoints) count = kZu8MaxCurvePoints;
+    std::memcpy(geo + 4, &count, 4);
+    w.Write(geo, 12);
+    if (count > 0) {
+      if (!moved) {
+        w.Write(doc.CurveBlocks[block].P, sizeof(tgDPoint) * count);
+      } else {
+        for (int32_t i = 0; i < count; ++i) {
+          const tgDPoint p{doc.CurveBlocks[block].P[i].x - dx, doc.CurveBlocks[block].P[i].y - dy};
+          w.WriteRecord(p);
+        }
+      }
+    }
+  } else if (e.Kind == kHatch) {
+    const int32_t list = e.I32(0);
+    int32_t count = e.I32(4);
+    const bool haveList = list >= 0 && list < static_cast<int32_t>(doc.HatchLists.size());
+    if (!haveList || count < 0) count = 0;
+    if (haveList && static_cast<size_t>(count) > doc.HatchLists[list].size())
+      count = static_cast<int32_t>(doc.HatchLists[list].size());
+    std::memcpy(geo + 4, &count, 4);
+    w.Write(geo, 8);
+    if (count > 0) {
+      if (!moved) {
+        w.Write(doc.HatchLists[list].data(), sizeof(tgP2) * count);
+      } else {
+        for (int32_t i = 0; i < count; ++i) {
+          const tgP2& s0 = doc.HatchLists[list][i];
+          const tgP2 m{s0.x1 - dx, s0.y1 - dy, s0.x2 - dx, s0.y2 - dy};
+          w.WriteRecord(m);
+        }
+      }
+    }
+  } else {
+    w.Write(geo, static_cast<size_t>(size));
+  }
+}
+
+// ---------------------------------------------------------------- conversions on reading
+uint8_t ConvertedColor(uint32_t stored) {
+  uint8_t color = static_cast<uint8_t>(stored & 0xFF);
+  const TConfigDlg& cfg = ConfigDlg();
+  if (cfg.WhiteConvert && color == 7) color = static_cast<uint8_t>(cfg.AutoPenLine);
+  if (cfg.BlackConvert && color == 0) color = static_cast<uint8_t>(cfg.AutoPenLine);
+  return color;
+}
+
+void ConvertOnReading(ElementRecord& rec, bool nudgeCurve) {
+  tgDrawBase& e = rec.e;
+  switch (rec.h.Kind) {
+    case kArc:
+      if (std::fabs(e.D(3) - e.D(4)) >= kTwoPi) {
+        e.SetD(3, 0.0);
+        e.SetD(4, kTwoPi);
+      }
+      break;
+    case kSymbol:
+      if (!rec.s[0].empty()) rec.s[0] = platform::ChangeFileExt(rec.s[0], ".QS7");
+      break;
+    case kCurve:
+      if (nudgeCurve) {
+        const int32_t n = std::clamp(e.I32(4), 0, kZu8MaxCurvePoints);
+        for (int32_t i = 1; i < n; ++i) {
+          tgDPoint& p = rec.points.P[i];
+          const tgDPoint& q = rec.points.P[i - 1];
+          if (PointDistance(p.x, p.y, q.x, q.y) < 0.00005) p.x += 1.0;
+        }
+      }
+      break;
+    case kText:
+      e.SetD(3, TruncateTo4Decimals(e.D(3)));
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, int16_t page, int16_t layer,
+                     int16_t group) {
+  const int32_t slot = doc.AllocElement();
+  if (slot < 0) return -1;
+  tgDrawBase e;
+  std::memset(&e, 0, sizeof e);
+  std::memcpy(e.Geo, rec.e.Geo, sizeof e.Geo);
+  if (rec.h.Kind == kCurve) {
+    e.SetI32(0, static_cast<int32_t>(doc.CurveBlocks.size()));
+    doc.CurveBlocks.push_back(rec.points);
+  } else if (rec.h.Kind == kHatch) {
+    e.SetI32(0, static_cast<int32_t>(doc.HatchLists.size()));
+    doc.HatchLists.push_back(rec.segments);
+  }
+  e.Kind = static_cast<uint8_t>(rec.h.Kind & 0xFF);
+  e.Color = color;
+  e.LineType = static_cast<uint8_t>(rec.h.LineType & 0xFF);
+  e.Width = static_cast<uint8_t>(rec.h.Width & 0xFF);
+  e.Page = page;
+  e.Layer = layer;
+  e.Group = group;
+  e.Str1 = doc.AddString(rec.s[0]);
+  e.Str2 = doc.AddString(rec.s[1]);
+  e.Str3 = doc.AddString(rec.s[2]);
+  doc.Elements[slot] = e;
+  return slot;
+}
+
+// ---------------------------------------------------------------- whole drawings
+namespace {
+
+class DrawingLoad {
+ public:
+  DrawingLoad(TDocument& doc, const NativeFormat& format, bool merge) : doc_(doc), f_(format), merge_(merge) {}
+
+  bool Run(std::string_view bytes) {
+    ByteReader r(bytes);
+    char magic[kZu8MagicSize];
+    if (!r.Take(magic, sizeof magic) || std::memcmp(magic, f_.magic, 9) != 0) {
+      platform::Beep();
+      ShowOperationErrorText(platform::Utf8ToCp932("バージョンが違います。"));
+      return false;
+    }
+    platform::Hourglass hourglass;
+    tgDocHeader header;
+    if (!r.TakeRecord(header)) {
+      ShowBox(f_.readError, platform::MsgIcon::Error);
+      return false;
+    }
+    std::vector<tgPage> pages;
+    bool bad = !TakePageSection(r, f_.header, pages);
+    if (!merge_ && pages.empty()) {
+      // A drawing without a page is nothing the program can show or edit.
+      ShowBox(f_.readError, platform::MsgIcon::Error);
+      return false;
+    }
+    if (!merge_) {
+      // The texts of the header are NUL-terminated for everything that shows them.
+      header.Title[sizeof header.Title - 1] = '\0';
+      header.Author[sizeof header.Author - 1] = '\0';
+      header.Memo[sizeof header.Memo - 1] = '\0';
+      doc_.DocHeader = header;
+      doc_.Pages.clear();
+    }
+    const int32_t oldPages = static_cast<int32_t>(doc_.Pages.size());
+    for (tgPage& p : pages) {
+      int32_t i = doc_.AddPage(p.Name);
+      doc_.Pages[i] = std::move(p);
+    }
+    pageOffset_ = static_cast<int16_t>(oldPages);
+    if (!merge_) {
+      doc_.CurveBlocks.clear();
+      doc_.HatchLists.clear();
+    }
+    if (bad) {
+      ShowBox(f_.readError, platform::MsgIcon::Error);
+    } else {
+      ReadElements(r);
+    }
+
+    if (!merge_) {
+      doc_.CurrentPage = 0;
+      doc_.CurrentLayer = 0;
+      doc_.Pages[0].Visible = 1;
+      int32_t n = DeleteBadElements(doc_);
+      if (n > 0) {
+        std::string text = platform::Utf8ToCp932("不良要素 ") + std::to_string(n) +
+                           platform::Utf8ToCp932("個を削除しました。");
+        platform::MessageBox(text, MainForm().AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Information);
+      }
+    } else {
+      if (!pages.empty()) {
+        doc_.CurrentPage = oldPages;
+        doc_.CurrentLayer = 0;
+        doc_.Pages[oldPages].Visible = 1;
+      }
+      DeleteBadElements(doc_);
+    }
+    doc_.PurgeOutOfRangeElements();
+    doc_.RefreshPageGrid();
+    doc_.RefreshLayerGrid();
+    if (!merge_ && f_.groups) platform::SetStatusText(10, "G " + std::to_string(doc_.GroupCount));
+    return true;
+  }
+
+ private:
+  // Reads element records to the end of the file; a damaged record or one of a kind the
+  // format does not hold shows the read error and ends the section, keeping what was read
+  // before it.
+  void ReadElements(ByteReader& r) {
+    // Room for as many elements as the rest of the file can hold (a record takes at least 36
+    // bytes), so that the store does not move its elements while a large file is read.
+    const size_t most = static_cast<size_t>(doc_.ElementCount) + r.Remaining() / 36;
+    const size_t step = TDocument::kStoreGrowth;
+    try {
+      doc_.Elements.reserve((most / step + 2) * step);
+    } catch (const std::exception&) {
+      // the store grows as it goes
+    }
+    ElementRecord rec;
+    while (r.Remaining() > 0) {
+      if (!ReadElement(r, rec)) {
+        if (!stopped_) ShowBox(f_.readError, platform::MsgIcon::Error);
+        return;
+      }
+    }
+  }
+
+  bool ReadElement(ByteReader& r, ElementRecord& rec) {
+    const RecordResult got = TakeElementRecord(r, f_.header, rec);
+    if (got == RecordResult::Damaged) return false;
+    const uint8_t color = ConvertedColor(rec.h.Color);
+    if (!merge_ && f_.groups && rec.h.Group > doc_.GroupCount) doc_.GroupCount = rec.h.Group;
+    if (got == RecordResult::UnknownKind || !f_.kindStored(rec.h.Kind)) return false;
+    ConvertOnReading(rec, !merge_);
+    const int16_t page = merge_ ? static_cast<int16_t>(rec.h.Page + pageOffset_) : rec.h.Page;
+    const int16_t group = merge_ || !f_.groups ? 0 : rec.h.Group;
+    if (StoreElement(doc_, rec, color, page, rec.h.Layer, group) < 0) {
+      stopped_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  TDocument& doc_;
+  const NativeFormat& f_;
+  bool merge_;
+  int16_t pageOffset_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge) {
+  return DrawingLoad(doc, format, merge).Run(bytes);
+}
+
+std::vector<std::string_view> SplitTextLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    size_t j = i;
+    while (j < n && text[j] != '\r' && text[j] != '\n') ++j;
+    lines.push_back(text.substr(i, j - i));
+    if (j < n && text[j] == '\r' && j + 1 < n && text[j + 1] == '\n') ++j;
+    i = j + 1;
+  }
+  return lines;
+}
+
+}  // namespace nativefile

@@ -1,0 +1,182 @@
+#pragma once
+// What the program's own binary files share: a bounded reader over the bytes of a file, the
+// writer's output (an atomically replaced file or bytes in memory), the fixed text fields,
+// the record header in its two stored forms, the page section, one element record with its
+// strings and geometry, and the conversions made on reading elements.
+//
+// The ZU8 drawing file, the older RA7 file and the clipboard files are built from these
+// pieces; each format adds only where it differs.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/Records.h"
+#include "document/ZU8.h"
+
+class TDocument;
+
+namespace nativefile {
+
+// ---------------------------------------------------------------- reading bytes
+// Reads records off the bytes of a file; nothing is ever read past their end.
+class ByteReader {
+ public:
+  explicit ByteReader(std::string_view bytes) : b_(bytes) {}
+  size_t Remaining() const { return b_.size() - pos_; }
+  size_t Position() const { return pos_; }
+  bool Take(void* out, size_t n) {
+    if (n > Remaining()) return false;
+    std::memcpy(out, b_.data() + pos_, n);
+    pos_ += n;
+    return true;
+  }
+  template <class T>
+  bool TakeRecord(T& rec) {
+    return Take(&rec, sizeof(T));
+  }
+  // A NUL-terminated text of n bytes (n - 1 text bytes and the NUL); cut at the first NUL.
+  bool TakeText(size_t n, std::string& out);
+
+ private:
+  std::string_view b_;
+  size_t pos_ = 0;
+};
+
+// The whole file in one read.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+// False when the file cannot be read; with `report` it says "ファイルが開けませんでした！".
+bool LoadFile(const std::string& path, FileBytes& bytes, bool report);
+
+// ---------------------------------------------------------------- writing bytes
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(const void* data, size_t n) = 0;
+  template <class T>
+  void WriteRecord(const T& rec) {
+    Write(&rec, sizeof(T));
+  }
+};
+
+class StringSink : public ByteSink {
+ public:
+  void Write(const void* data, size_t n) override { out.append(static_cast<const char*>(data), n); }
+  std::string out;
+};
+
+// Writes through `body` into a temporary file beside `path` that replaces it only when
+// every byte was written. False (the old file untouched) when the file could not be created
+// or finished; `created` tells the two apart.
+bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink&)>& body, bool* created = nullptr);
+
+// ---------------------------------------------------------------- fixed text fields
+std::string FixedText(const char* field, size_t size);
+// Copies s into a fixed text field, cut so that the NUL fits and no lone lead byte remains.
+void PutFixedText(char* field, size_t size, const std::string& s);
+bool FieldHasNul(const char* field, size_t size);
+
+// ---------------------------------------------------------------- record headers
+// The ZU8 files open every record with 24 bytes that include the group number; the RA7
+// files with 20 bytes that have none.
+enum class HeaderForm { WithGroup, WithoutGroup };
+
+// The 20-byte header of the RA7 file.
+struct tgRa7RecordHeader {
+  int16_t Kind;
+  int16_t Page;
+  int16_t Layer;
+  uint16_t LineType;
+  uint16_t Width;
+  int16_t Len[3];
+  uint32_t Color;
+};
+static_assert(sizeof(tgRa7RecordHeader) == 20);
+static_assert(offsetof(tgRa7RecordHeader, LineType) == 6 && offsetof(tgRa7RecordHeader, Len) == 10 &&
+              offsetof(tgRa7RecordHeader, Color) == 16);
+
+// Reads a header of either form into the 24-byte layout (Group 0 for the short form).
+bool TakeHeader(ByteReader& r, HeaderForm form, tgZu8RecordHeader& h);
+void PutHeader(ByteSink& w, HeaderForm form, const tgZu8RecordHeader& h);
+void PutTag(ByteSink& w, HeaderForm form, int16_t tag);
+
+// ---------------------------------------------------------------- page section
+// Reads page records up to the end of the section into `pages` (title frames named .wk7 or
+// .WK7 become .WK8, pages hidden, every layer visible, every page with at least one layer).
+// False after a damaged page or layer record; the pages read before it are kept.
+bool TakePageSection(ByteReader& r, HeaderForm form, std::vector<tgPage>& pages);
+// One page record with its layers and the tag that ends them; `titleFrame` is the name
+// stored for the page's title frame.
+void PutPage(ByteSink& w, HeaderForm form, const tgPage& page, const std::string& titleFrame);
+// The magic, the document header (its version set to 7) and the page section of the whole
+// document; `titleFrame` gives the stored title-frame name of a page.
+void PutDocumentHead(ByteSink& w, TDocument& doc, const char (&magic)[10], HeaderForm form,
+                     const std::function<std::string(const std::string&)>& titleFrame);
+
+// ---------------------------------------------------------------- element records
+// One element record as it lies in a file: its header, three strings and its geometry, with
+// a curve's points and a hatch's segments (block and list indices as stored).
+struct ElementRecord {
+  tgZu8RecordHeader h{};
+  std::string s[3];
+  tgDrawBase e{};  // only Geo is filled
+  tgP100 points{};
+  tgP2Array segments;
+};
+
+enum class RecordResult {
+  Ok,
+  Damaged,      // cut by the end of the file, or a count or length the file cannot hold
+  UnknownKind,  // a kind without a geometry block; the header and strings were read
+};
+RecordResult TakeElementRecord(ByteReader& r, HeaderForm form, ElementRecord& rec);
+
+// Writes element e as one record. Strings are cut to what the header can say; a curve's or
+// hatch's count is that of the points or segments that follow. A kind without a geometry
+// block writes nothing. (dx, dy) is subtracted from every coordinate pair of the geometry.
+void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const tgDrawBase& e, double dx = 0.0,
+                      double dy = 0.0);
+
+// Byte offsets within the geometry block of the kind's x,y coordinate pairs (a curve's
+// points and a hatch's segment ends are moved apart from these).
+std::vector<int> CoordinatePairOffsets(int kind);
+// Adds (dx, dy) to every coordinate pair of the record: its geometry, points and segments.
+void MoveRecord(ElementRecord& rec, double dx, double dy);
+
+// ---------------------------------------------------------------- conversions on reading
+// The colour of a stored element after the settings' white and black conversions.
+uint8_t ConvertedColor(uint32_t stored);
+// The corrections the drawing-file readers make: a full-turn arc becomes 0 to 2 pi, a symbol
+// file gets the extension ".QS7", a text height is cut to 0.0001, and with `nudgeCurve` a
+// curve point closer than 0.00005 to the one before it moves by 1.0 in x.
+void ConvertOnReading(ElementRecord& rec, bool nudgeCurve);
+// Appends the record to the document as a new element (Page, Layer and Group are the
+// caller's); its curve points or segments get a block or list of their own. -1 when the
+// store could not grow.
+int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, int16_t page, int16_t layer,
+                     int16_t group);
+
+// ---------------------------------------------------------------- whole drawings
+struct NativeFormat {
+  const char* magic;                  // compared over its first 9 bytes
+  HeaderForm header;
+  const char* readError;              // the box shown for a damaged or unknown record
+  bool (*kindStored)(int kind);       // kinds the format holds; others stop the elements
+  bool groups;                        // group numbers are stored (and "G n" is shown)
+};
+// Reads a drawing of the format into a new document (merge false) or appends it (merge
+// true), as ReadZU8 and AddZU8 describe.
+bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge);
+
+// Lines of a multi-line text: split at CR, LF or CR LF; a final break adds no empty line.
+std::vector<std::string_view> SplitTextLines(std::string_view text);
+
+}  // namespace nativefile

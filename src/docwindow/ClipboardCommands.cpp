@@ -1,0 +1,200 @@
+// The clipboard commands and the paste preview.
+#include "docwindow/ClipboardCommands.h"
+
+#include <string>
+
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "docwindow/RubberBand.h"
+#include "document/Clipboard.h"
+#include "base/Helpers.h"
+#include "platform/Canvas.h"
+#include "platform/Ui.h"
+#include "render/DimensionDraw.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
+
+namespace {
+
+constexpr int32_t kPointFilter = 0x3F;  // points, lines, circles, arcs, symbols, ellipses
+constexpr int32_t kPointFlags = 0x11;   // snapped point, x,y pair
+constexpr int32_t kPasteKind = 22;
+constexpr int32_t kXorColour = 22;
+
+// What the running paste read of the clipboard file, and where its preview was drawn last.
+struct {
+  TClipboardContents Contents;
+  bool Loaded = false;
+  double X = 0.0, Y = 0.0;
+  bool Shown = false;
+} g_paste;
+
+// Point input of the clipboard commands: events 1 to 3 give the last input point, event 4
+// the picked element's characteristic point; false after a beep for any other event.
+bool TakeBasePoint(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
+  switch (InputEvent) {
+    case kEvEntry:
+    case kEvSnapPoint:
+    case kEvFreePoint:
+      x = W->LastInputPoint.x;
+      y = W->LastInputPoint.y;
+      return true;
+    case kEvPick:
+      x = W->LastInputPoint.x;
+      y = W->LastInputPoint.y;
+      SnapToPickedElement(W, x, y);
+      return true;
+    default:
+      platform::Beep();
+      return false;
+  }
+}
+
+void CutOrCopy(TMDIChild* W, int32_t InputEvent, bool cut) {
+  TMainFormState& f = MainForm();
+  if (f.CommandStep == 0) {
+    ShowPrompt(W, cut ? kTxtCutPrompt : kTxtCopyPrompt);
+    SetInputMode(W, kPointFilter, kPointFlags);
+    f.CommandStep = 1;
+    return;
+  }
+  double bx, by;
+  if (!TakeBasePoint(W, InputEvent, bx, by)) return;
+  WriteClipboard(*W, bx, by, cut);
+  f.RestoreCommand();
+}
+
+// One record drawn with its base point at (x, y), in the current pen mode and colour 22 with
+// its own line type and width.
+void DrawRecord(TMDIChild* W, const nativefile::ElementRecord& stored, double x, double y) {
+  nativefile::ElementRecord rec = stored;
+  nativefile::MoveRecord(rec, x, y);
+  const tgDrawBase& e = rec.e;
+  W->SetDrawPen(kXorColour, rec.h.LineType & 0xFF, rec.h.Width & 0xFF);
+  switch (rec.h.Kind) {
+    case kLine: W->DrawWorldLine(e.D(0), e.D(1), e.D(2), e.D(3)); break;
+    case kCircle: W->DrawWorldArc(e.D(0), e.D(1), e.D(2), 0.0, 6.283185307179586); break;
+    case kArc: W->DrawWorldArc(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4)); break;
+    case kSymbol:
+      W->SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), rec.s[0], 1);
+      W->DrawDisplayList();
+      break;
+    case kText: W->DrawTextElement(e.D(0), e.D(1), e.D(2), e.D(3), rec.s[0], rec.s[1], e.U8(32) != 0); break;
+    case kMultiText:
+      W->DrawMultiTextElement(e.D(0), e.D(1), e.D(2), e.D(3), rec.s[0], rec.s[1], e.I32(40), e.I32(44), e.U8(48),
+                              e.U8(49) != 0);
+      break;
+    case kPicture:
+      W->DrawImageElement(e.D(0), e.D(1), e.D(2), e.D(3), e.I32(36), e.I32(40), rec.s[0]);
+      break;
+    case kDimLinear:
+    case kDimDiameter:
+    case kDimLeaderCircle:
+    case kDimRadius:
+    case kDimChamfer:
+    case kDimAngle:
+    case kDimCoordinate:
+    case kDimBaseline:
+    case kDimProgressive: {
+      tgDrawBase d = e;
+      d.Kind = static_cast<uint8_t>(rec.h.Kind);
+      d.Color = static_cast<uint8_t>(kXorColour);
+      d.Width = static_cast<uint8_t>(rec.h.Width & 0xFF);
+      W->ClearDisplayList();
+      dimdraw::DimensionToDisplayList(*W, d, rec.s[0], rec.s[1], rec.s[2]);
+      W->DrawDisplayList();
+      break;
+    }
+    default:
+      // Points, ellipses, curves and hatches are not previewed; the notes and marks are
+      // previewed once their drawers are part of the program.
+      break;
+  }
+}
+
+}  // namespace
+
+void CmdClipboardCut(TMDIChild* W, int32_t InputEvent) { CutOrCopy(W, InputEvent, true); }
+void CmdClipboardCopy(TMDIChild* W, int32_t InputEvent) { CutOrCopy(W, InputEvent, false); }
+
+bool StartPastePreview() {
+  g_paste.Loaded = LoadClipboard(ClipboardPath(), g_paste.Contents);
+  g_paste.Shown = false;
+  return g_paste.Loaded;
+}
+
+void DrawClipboardPreview(TMDIChild* W, double x, double y) {
+  if (!W || !g_paste.Loaded) return;
+  for (const nativefile::ElementRecord& rec : g_paste.Contents.Records) DrawRecord(W, rec, x, y);
+}
+
+void RubberBandPaste(TMDIChild* W, double x, double y, int flags) {
+  if (!W) return;
+  if (flags & 0x02) {
+    W->RubberBandKind = kPasteKind;
+    g_paste.X = x;
+    g_paste.Y = y;
+    g_paste.Shown = false;
+  }
+  if (!(flags & 0x60)) return;
+  W->DrawCanvas->SetPenMode(platform::PenMode::NotXor);
+  if ((flags & 0x20) && g_paste.Shown) {
+    DrawClipboardPreview(W, g_paste.X, g_paste.Y);
+    g_paste.Shown = false;
+  }
+  if (flags & 0x40) {
+    g_paste.X = x;
+    g_paste.Y = y;
+    DrawClipboardPreview(W, x, y);
+    g_paste.Shown = true;
+  }
+  W->DrawCanvas->SetPenMode(platform::PenMode::Copy);
+  if (W->RequestRepaint) W->RequestRepaint();
+}
+
+void CmdClipboardPaste(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  if (f.CommandStep == 0) {
+    ShowPrompt(W, kTxtPastePrompt);
+    SetInputMode(W, kPointFilter, kPointFlags);
+    StartPastePreview();
+    RubberBandPaste(W, W->LastInputPoint.x, W->LastInputPoint.y, 0x42);
+    f.CommandStep = 1;
+    return;
+  }
+  double px, py;
+  if (!TakeBasePoint(W, InputEvent, px, py)) return;
+  EraseRubberBand(W);
+  // A clipboard written since the paste began (by another window or program) is taken when
+  // there was none at the start.
+  if (!g_paste.Loaded) StartPastePreview();
+  if (!g_paste.Loaded) {
+    ShowOperationErrorText(LookupMessage(kTxtClipboardEmpty));
+    return;  // the next point tries again
+  }
+  PasteClipboardContents(*W, g_paste.Contents, px, py);
+  g_paste.Loaded = false;
+  g_paste.Contents.Records.clear();
+  f.RestoreCommand();
+}
+
+void CopyPageToClipboard(TMDIChild* W) {
+  if (W) CopyPageToClipboard(static_cast<TDocument&>(*W));
+}
+
+void PastePage(TMDIChild* W) {
+  if (!W || !PastePage(static_cast<TDocument&>(*W))) return;
+  W->FitViewToPaper();
+  W->RefreshPageGrid();
+  W->RefreshLayerGrid();
+  W->RedrawAll(false);
+  CommandDispatcher(W, kEvStart);
+}
+
+void RegisterClipboardCommands() {
+  RegisterCommand(-2, CmdClipboardCut);
+  RegisterCommand(-3, CmdClipboardCopy);
+  RegisterCommand(-4, CmdClipboardPaste);
+  RegisterRubberBandKind(kPasteKind, RubberBandPaste);
+}

@@ -1,0 +1,244 @@
+// The clipboard exchange files: what cut and copy write, what paste adds, the page copy and
+// paste, and the damaged or missing files they meet.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/Clipboard.h"
+#include "document/Document.h"
+#include "document/ZU8.h"
+#include "platform/Paths.h"
+#include "base/Config.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using platform::MsgResult;
+using pvtest::J;
+
+class ClipboardTest : public pvtest::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    dir_ = pvtest::MakeTempDir("clipboard");
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  static std::string Bytes(const std::string& path) {
+    std::string b;
+    platform::ReadFile(path, b);
+    return b;
+  }
+  static int32_t Live(const TDocument& d) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < d.ElementCount; ++i) n += d.Elements[i].Deleted ? 0 : 1;
+    return n;
+  }
+  std::string dir_;
+};
+
+TEST_F(ClipboardTest, ALineCopiedAndPastedElsewhere) {
+  TDocument src;
+  const int32_t line = src.AddLine(5, 2, 3, 10, 10, 20, 10, false);
+  src.Elements[line].Trap = 1;
+  src.Elements[line].Group = 7;
+  ASSERT_TRUE(WriteClipboardTo(src, Path("DOVA8.DAT"), 10, 10, false));
+  const std::string b = Bytes(Path("DOVA8.DAT"));
+  ASSERT_EQ(b.size(), 24u + 32);
+  tgZu8RecordHeader h;
+  std::memcpy(&h, b.data(), 24);
+  EXPECT_EQ(h.Kind, kLine);
+  EXPECT_EQ(h.Color, 5u);
+  EXPECT_EQ(h.LineType, 2);
+  EXPECT_EQ(h.Width, 3);
+  double g[4];
+  std::memcpy(g, b.data() + 24, 32);
+  EXPECT_EQ(g[0], 0.0);
+  EXPECT_EQ(g[1], 0.0);
+  EXPECT_EQ(g[2], 10.0);
+  EXPECT_EQ(g[3], 0.0);
+  // a copy changes nothing
+  EXPECT_EQ(src.Elements[line].Trap, 1);
+  EXPECT_EQ(src.UndoCount, 0);
+
+  TDocument dst;
+  dst.AddPage("");
+  dst.AddLayer("second");
+  dst.CurrentPage = 1;
+  dst.CurrentLayer = 1;
+  ASSERT_TRUE(PasteClipboardFile(dst, Path("DOVA8.DAT"), 100, 50));
+  ASSERT_EQ(dst.ElementCount, 1);
+  const tgDrawBase& e = dst.Elements[0];
+  EXPECT_EQ(e.D(0), 100.0);
+  EXPECT_EQ(e.D(1), 50.0);
+  EXPECT_EQ(e.D(2), 110.0);
+  EXPECT_EQ(e.D(3), 50.0);
+  EXPECT_EQ(e.Page, 1);
+  EXPECT_EQ(e.Layer, 1);
+  EXPECT_EQ(e.Color, 5);
+  EXPECT_EQ(e.Group, 0);
+  EXPECT_EQ(dst.UndoCount, 1);
+  EXPECT_EQ(dst.UndoList[0].Op, TDocument::kUndoAddedMany);
+  // the same contents paste again, anywhere
+  ASSERT_TRUE(PasteClipboardFile(dst, Path("DOVA8.DAT"), 0, 0));
+  EXPECT_EQ(dst.Elements[1].D(2), 10.0);
+}
+
+TEST_F(ClipboardTest, NothingSelectedAsksForEverythingShown) {
+  TDocument d;
+  d.AddLayer("hidden");
+  d.Pages[0].Layers[1].Visible = 0;
+  d.AddPage("other");
+  d.CurrentPage = 0;
+  d.CurrentLayer = 0;
+  d.AddPoint(1, 1, 1, false);
+  d.CurrentLayer = 1;
+  d.AddPoint(1, 2, 2, false);  // on a hidden layer
+  d.CurrentLayer = 0;
+  d.CurrentPage = 1;
+  d.AddPoint(1, 3, 3, false);  // on another page
+  d.CurrentPage = 0;
+  d.AddPoint(1, 4, 4, false);
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8.DAT"), "old"));
+
+  pvtest::Ui().boxAnswers.push_back(MsgResult::No);
+  EXPECT_FALSE(WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("トラップ要素が見つかりませんが、すべてを対象にしますか？"));
+  EXPECT_EQ(Bytes(Path("DOVA8.DAT")), "old");
+  EXPECT_EQ(Live(d), 4);
+
+  pvtest::Ui().boxAnswers.push_back(MsgResult::Yes);
+  ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, false));
+  TClipboardContents c;
+  ASSERT_TRUE(LoadClipboard(Path("DOVA8.DAT"), c));
+  ASSERT_EQ(c.Records.size(), 2u);
+  EXPECT_EQ(c.Records[0].e.D(0), 1.0);
+  EXPECT_EQ(c.Records[1].e.D(0), 4.0);
+}
+
+TEST_F(ClipboardTest, ACutIsOneUndoStepAndNeedsAWholeFile) {
+  TDocument d;
+  for (int i = 0; i < 4; ++i) d.AddLine(1, 0, 1, i, 0, i, 5, false);
+  for (int i : {0, 1, 3}) d.Elements[i].Trap = 1;
+  // a clipboard that cannot be written takes nothing away
+  EXPECT_FALSE(WriteClipboardTo(d, Path("missing/DOVA8.DAT"), 0, 0, true));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("作業領域の確保に失敗しました。"));
+  EXPECT_EQ(Live(d), 4);
+  EXPECT_EQ(d.UndoCount, 0);
+
+  ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true));
+  EXPECT_EQ(Live(d), 1);
+  EXPECT_EQ(d.Elements[0].Trap, 0);
+  EXPECT_EQ(d.UndoCount, 3);
+  d.Undo();
+  EXPECT_EQ(Live(d), 4);
+}
+
+TEST_F(ClipboardTest, APastedCurveAndHatchGetTheirOwnBlocks) {
+  TDocument d;
+  tgDPoint pts[3] = {{1, 1}, {2, 3}, {4, 1}};
+  d.AddSpline(1, 0, 1, pts, 3, false, false);
+  d.AddHatch(1, 0, 1, tgP2Array{{1, 1, 2, 2}}, false);
+  d.Elements[0].Trap = d.Elements[1].Trap = 1;
+  ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 1, 1, false));
+  ASSERT_TRUE(PasteClipboardFile(d, Path("DOVA8.DAT"), 10, 20));
+  ASSERT_EQ(d.ElementCount, 4);
+  EXPECT_EQ(d.Elements[2].CurveBlock(), 1);
+  EXPECT_EQ(d.CurveBlocks[1].P[2].x, 13.0);
+  EXPECT_EQ(d.CurveBlocks[1].P[2].y, 20.0);
+  EXPECT_EQ(d.CurveBlocks[0].P[2].x, 4.0);  // the copied curve's block is not shared
+  EXPECT_EQ(d.Elements[3].HatchList(), 1);
+  EXPECT_EQ(d.HatchLists[1][0].x2, 11.0);
+  EXPECT_EQ(d.HatchLists[1][0].y2, 21.0);
+}
+
+TEST_F(ClipboardTest, MissingAndDamagedClipboards) {
+  TDocument d;
+  EXPECT_FALSE(PasteClipboardFile(d, Path("none.DAT"), 0, 0));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("保管要素が有りません。"));
+
+  TDocument src;
+  src.AddPoint(1, 1, 2, false);
+  src.Elements[0].Trap = 1;
+  ASSERT_TRUE(WriteClipboardTo(src, Path("DOVA8.DAT"), 0, 0, false));
+  const std::string good = Bytes(Path("DOVA8.DAT"));
+  tgZu8RecordHeader h{};
+  h.Kind = kText;
+  h.Len[0] = 3000;  // a string beyond the file
+  const std::string badString = good + std::string(reinterpret_cast<const char*>(&h), 24) + "abc";
+  h.Len[0] = 0;
+  h.Kind = 20;  // a kind without geometry
+  const std::string badKind = good + std::string(reinterpret_cast<const char*>(&h), 24) + good;
+  for (const std::string& file : {badString, badKind, good + good.substr(0, 30)}) {
+    pvtest::Ui().Reset();
+    ASSERT_TRUE(platform::WriteFileAtomically(Path("bad.DAT"), file));
+    TDocument t;
+    EXPECT_TRUE(PasteClipboardFile(t, Path("bad.DAT"), 0, 0));
+    EXPECT_EQ(pvtest::Ui().LastBox(), "ClipBord Read Erroe...");
+    EXPECT_EQ(t.ElementCount, 1);
+  }
+}
+
+TEST_F(ClipboardTest, APageCopiedAndPastedBeforeTheCurrentPage) {
+  TDocument d;
+  d.Pages[0].Name = "A";
+  d.AddPage("B");
+  d.AddPage("C");
+  d.Pages[2].TitleFrame = "A3.wk7";
+  d.CurrentPage = 2;
+  d.AddLayer("second");
+  d.CurrentLayer = 1;
+  const int32_t l = d.AddLine(3, 0, 1, 0, 0, 5, 5, false);
+  d.Elements[l].Group = 4;
+  d.CurrentLayer = 0;
+  d.AddText(2, 1, 1, 0, 3.56789, "T", "", 0, false);
+  d.CurrentPage = 0;
+  d.AddPoint(1, 9, 9, false);
+  d.CurrentPage = 2;
+  ASSERT_TRUE(CopyPageToClipboardTo(d, Path("DOVA8P.DAT")));
+
+  d.CurrentPage = 0;
+  d.AddPoint(1, 8, 8, false);
+  d.RecordUndo(TDocument::kUndoAdded, d.ElementCount - 1);
+  d.CloseUndoStep();
+  ASSERT_TRUE(PastePageFrom(d, Path("DOVA8P.DAT")));
+  ASSERT_EQ(d.Pages.size(), 4u);
+  EXPECT_EQ(d.Pages[0].Name, "C");
+  EXPECT_EQ(d.Pages[0].TitleFrame, "A3.WK8");
+  EXPECT_EQ(d.Pages[1].Name, "A");
+  EXPECT_EQ(d.Pages[3].Name, "C");
+  EXPECT_EQ(d.Pages[0].Layers.size(), 2u);
+  EXPECT_EQ(d.CurrentPage, 0);
+  EXPECT_EQ(d.CurrentLayer, 0);
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(d.Pages[p].Visible, p == 0 ? 1 : 0) << p;
+  EXPECT_EQ(d.UndoCount, 0);
+  EXPECT_EQ(d.Modified, 1);
+  // the old page 0's points moved to page 1; the pasted elements are on page 0
+  EXPECT_EQ(d.Elements[2].Page, 1);
+  EXPECT_EQ(d.Elements[3].Page, 1);
+  ASSERT_EQ(d.ElementCount, 6);
+  EXPECT_EQ(d.Elements[4].Page, 0);
+  EXPECT_EQ(d.Elements[4].Layer, 1);
+  EXPECT_EQ(d.Elements[4].Group, 0);
+  EXPECT_EQ(d.Elements[4].Color, 3);
+  EXPECT_NEAR(d.Elements[5].D(3), 3.5678, 1e-12);
+}
+
+TEST_F(ClipboardTest, APageClipboardWithoutAPageIsRefused) {
+  TDocument d;
+  d.AddPoint(1, 1, 1, false);
+  tgZu8RecordHeader end{};
+  end.Kind = kZu8TagEnd;
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8P.DAT"), std::string(reinterpret_cast<const char*>(&end), 24)));
+  EXPECT_FALSE(PastePageFrom(d, Path("DOVA8P.DAT")));
+  EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
+  EXPECT_EQ(d.Pages.size(), 1u);
+  EXPECT_EQ(d.Elements[0].Page, 0);
+  EXPECT_EQ(d.Modified, 0);
+  pvtest::Ui().Reset();
+  EXPECT_FALSE(PastePageFrom(d, Path("nothing.DAT")));
+  EXPECT_EQ(pvtest::Ui().LastBox(), "DOVA8P.DAT Not Found");
+}
+
+}  // namespace
