@@ -131,6 +131,7 @@ void TMainWindow::WireHandlers() {
   fileActionsIdle->start(200);
 
   // ---------------------------------------------------------------- view, edit and display actions
+  WireViewHandlers();
 
   // ---------------------------------------------------------------- page and layer panel
 
