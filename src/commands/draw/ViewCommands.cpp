@@ -195,6 +195,9 @@ void SetLocalOrigin(TMDIChild* W, int32_t InputEvent) {
         W->LocalOriginOn = 0;
       }
       f.RestoreCommand();
+      // Putting the suspended command back releases the command's own button; OriginButton
+      // goes on showing whether the origin is on.
+      f.SetControlDown("OriginButton", W->LocalOriginOn != 0);
       return;
     }
     default:
