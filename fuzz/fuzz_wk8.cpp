@@ -1,7 +1,7 @@
 // Any byte sequence as a title-frame file: the reader must neither crash nor read beyond the
-// input whatever its text and font lengths say, and whatever records it takes must print and
-// draw without crashing or hanging (numbers that are no numbers, huge radii, angles and
-// heights included).
+// input whatever its text and font lengths say, the writer must write back every record it
+// read, and whatever records it takes must print and draw without crashing or hanging
+// (numbers that are no numbers, huge radii, angles and heights included).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t strings = 0;
     for (const TTitleEntry& e : records) strings += e.Text.size() + e.Font.size();
     if (kTitleFrameHeaderSize + records.size() * sizeof(tgTitleRecord) + strings > size) __builtin_trap();
+    // What was read, written again, reads back record for record.
+    std::vector<TTitleEntry> again;
+    if (ParseTitleFrame(SerializeTitleFrame(records), again) != TTitleRead::Ok || again.size() != records.size())
+      __builtin_trap();
   }
 
   // The same bytes as the page's frame file, printed on a sheet and drawn on the screen.

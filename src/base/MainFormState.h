@@ -49,6 +49,15 @@ class TMainFormState : public TWindowState,
   virtual void RestoreCommand();
   // Closes and frees a document window (after its close query agreed).
   virtual void DestroyDocumentWindow(TMDIChild* child) {}
+  // Starts the command of a tool button as a click on it does (its Tag is the command id).
+  virtual void AcCommandExecute(const std::string& senderName) {}
+  // Refills the title-frame list (WakuNameItems) from the title-frame folder.
+  virtual void LoadTitleFrameList() {}
+  // Marks the work-offset buttons of offset n (55..59) of both CAM tabs as entered, with the
+  // hint that tells the point.
+  virtual void ShowWorkOffsetButtons(int32_t n, const std::string& hint) {}
+  // Shows the command tab of the command panel (0 PointTab .. 9 CaeTab).
+  virtual void ShowCommandTab(int32_t index) { CommandTabIndex = index; }
 };
 
 // The main-window state of the run: the shell's main form once it exists, else a plain one.

@@ -139,6 +139,8 @@ class TMDIChild : public TDocView {
   std::function<void()> RequestFocus;
   std::function<void(int, int)> RequestPopupMenu;
   std::function<void()> RequestHelp;
+  // The keyboard-shortcut mode's one-key actions work (docwindow/ShortCuts.h).
+  bool KbdShortCutsEnabled = false;
 
   // ---------------------------------------------------------------- hit testing and snapping
   // (docwindow/HitTest.h, docwindow/Snap.h) The boxes the spatial index keeps: symbols and

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+class TDocument;
+
 // One stored record as it lies in the file.
 struct tgTitleRecord {
   uint8_t Kind;        // 0 point, 1 line, 2 circle, 3 arc, 32 text; other kinds are skipped
@@ -63,6 +65,24 @@ enum class TTitleRead {
 TTitleRead ParseTitleFrame(std::string_view bytes, std::vector<TTitleEntry>& out);
 // The same for a file (a CP932 path, resolved case-insensitively).
 TTitleRead ReadTitleFrameFile(const std::string& path, std::vector<TTitleEntry>& out);
+
+// ---- writing
+// The file image of a title frame: the header and each entry's record, a text record
+// followed by its strings. A text record is written as readers take it: its lengths come from
+// its strings, each cut to 255 bytes at a character boundary (readers hold 255), a font only
+// with a text, the slant flag both as the byte and as the last double.
+std::string SerializeTitleFrame(const std::vector<TTitleEntry>& entries);
+// Writes a title frame through a temporary file renamed over `path`; false (and the old
+// file left as it was) when it cannot be written.
+bool WriteTitleFrameFile(const std::string& path, const std::vector<TTitleEntry>& entries);
+// The longest start of a CP932 text that has at most `maxBytes` bytes and does not end in
+// the middle of a double-byte character.
+std::string CutAtCharBoundary(const std::string& text, size_t maxBytes);
+inline constexpr size_t kTitleStringMax = 255;
+// The title-frame entries of one page of a document, in element order: every point, line,
+// circle, arc and text that is not deleted and lies on the page, on any layer, visible or
+// not; other kinds are left out. Coordinates are taken as they stand.
+std::vector<TTitleEntry> TitleFrameFromPage(const TDocument& doc, int32_t page);
 
 // The path of a title-frame file name in the configured title-frame folder.
 std::string TitleFramePath(const std::string& name);

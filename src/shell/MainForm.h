@@ -48,7 +48,7 @@ class TMainForm : public TMainFormState {
   // on its own; a failing step is reported and the others still run. False when one failed.
   bool FormDestroy();
   void ApplyLanguage();
-  void LoadTitleFrameList();
+  void LoadTitleFrameList() override;
   // A new document window captioned `path`, shown and active; false (nothing reported) when
   // its construction throws.
   bool CreateDocumentWindow(const std::string& path);
@@ -92,7 +92,7 @@ class TMainForm : public TMainFormState {
   bool ButtonDown(TButtonId id) const override;
 
   // Command start (shell/CommandStart.cpp).
-  void AcCommandExecute(const std::string& senderName);
+  void AcCommandExecute(const std::string& senderName) override;
   void RestoreCommand() override;
   void QuickSymbolButtonClick(const std::string& symbolFile);
   void SolidButtonClick(const std::string& senderName);  // line-type buttons
@@ -107,6 +107,16 @@ class TMainForm : public TMainFormState {
   void ShowScale(const std::string& text) override;
   void AutoPointButtonClick();  // after the button's Down state changed
   void AcAutoPointExecute();    // Tab: toggles AutoPointButton, then as above
+
+  // View and attribute actions (shell/ViewActions.cpp): the local-origin button, the
+  // keyboard-shortcut mode (button and F12), deleting all elements of a kind from the Edit
+  // menu, the command tab and the work-offset buttons.
+  void OriginButtonClick();
+  void KbdShortCutButtonClick();  // after the button's Down state changed
+  void AcKbdShortCutExecute();    // F12: toggles KbdShortCutButton, then as above
+  void TextDeleteItemClick(int32_t tag);
+  void ShowCommandTab(int32_t index) override;
+  void ShowWorkOffsetButtons(int32_t n, const std::string& hint) override;
 
   // Input line (shell/InputLine.cpp).
   void CommonDlgButtonClick();  // the browse button "フォルダの参照"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "commands/draw/SymbolCommands.h"
+#include "commands/edit/TitleFrameRegister.h"
+#include "docwindow/ShortCuts.h"
 #include "docwindow/MDIChild.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
@@ -195,8 +197,10 @@ void TMainForm::FormShow() {
   LastFolder = cfg.Ra7Folder;
   if (View) View->HostCalculator();
 
-  // A first start has the shipped symbols in its symbol folder.
+  // A first start has the shipped symbols in its symbol folder and title frames in its
+  // title-frame folder.
   InstallShippedSymbols();
+  if (InstallShippedTitleFrames()) LoadTitleFrameList();
   // Quick-symbol buttons, one per existing symbol file of the list, at most 50.
   for (auto& b : QuickSymbolButtons) b = TDynamicButton{};
   int n = std::min<int>(static_cast<int>(cfg.SymbolList.size()), kMaxDynamicButtons);
@@ -294,6 +298,7 @@ bool TMainForm::CreateDocumentWindow(const std::string& path) {
     return false;
   }
   ActiveChild = child;
+  EnableKbdShortCuts(child, FindControl("KbdShortCutButton") && FindControl("KbdShortCutButton")->Down);
   if (View) View->DocumentWindowCreated(child);
   return true;
 }

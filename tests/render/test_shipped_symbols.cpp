@@ -160,7 +160,7 @@ bool Updating() {
 class ShippedSymbols : public pvtest::AppTest {};
 
 TEST_F(ShippedSymbols, AreWhatTheirMakerWrites) {
-  const std::string source = std::string(PELVORO_SOURCE_DIR) + "/data/SYMBOL";
+  const std::string source = std::string(PELVORO_TEST_DATA) + "/../../data/SYMBOL";
   const std::string made = pvtest::MakeTempDir("shipped_symbols");
   ConfigDlg().SymbolFolder = made;
   ForgetSymbolFiles();

@@ -17,6 +17,7 @@
 #include "platform/qt/QtText.h"
 #include "base/MainFormState.h"
 #include "docwindow/qt/Cursors.h"
+#include "docwindow/qt/DocWindowActions.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void MDIChildWidget::InstallInputHooks() {
       im->hide();
     }
   };
+  InstallDocPopupMenu(this, child_);
   child_->RequestHelp = [] {
     const std::string& help = MainForm().HelpFile;
     if (!help.empty())
@@ -89,6 +91,7 @@ void MDIChildWidget::RemoveInputHooks() {
   child_->RequestFocus = nullptr;
   child_->RequestImeOff = nullptr;
   child_->RequestHelp = nullptr;
+  child_->RequestPopupMenu = nullptr;
 }
 
 void MDIChildWidget::SyncCursor() {
@@ -145,6 +148,12 @@ void MDIChildWidget::keyPressEvent(QKeyEvent* event) {
       child_->Undo();
     else
       child_->Redo();
+    event->accept();
+    return;
+  }
+  // The window's one-key command actions take their keys first.
+  if (HandleShortCutKey(child_, event)) {
+    if (child_) SyncCursor();
     event->accept();
     return;
   }

@@ -133,6 +133,7 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   void BuildStatusBar();
   void BuildToolPanel();
   void WireHandlers();  // shell/qt/MainWindowWiring.cpp
+  void WireViewHandlers();  // shell/qt/MainWindowViews.cpp
 
   QToolButton* MakeButton(QToolBar* bar, const std::string& name, bool checkable, const QIcon& icon = QIcon());
   QAction* MakeAction(QMenu* menu, const std::string& name, const QKeySequence& key = QKeySequence());

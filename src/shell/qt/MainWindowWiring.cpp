@@ -153,6 +153,7 @@ void TMainWindow::WireHandlers() {
   fileActionsIdle->start(200);
 
   // ---------------------------------------------------------------- view, edit and display actions
+  WireViewHandlers();
 
   // ---------------------------------------------------------------- page and layer panel
 
