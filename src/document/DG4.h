@@ -24,7 +24,7 @@ inline constexpr int kDg4PageKind = 255;
 inline constexpr int kDg4PageSlots = 256;
 
 // Text id of the warning that elements of pages beyond the format's last page were left out.
-inline constexpr int32_t kTxtDg4PagesLeftOut = 0x200B0;
+inline constexpr int32_t kTxtDg4PagesLeftOut = 0x200F0;
 
 // Reads a DG4 file into a newly created document: every record through the element adders,
 // the pages rebuilt from the used page slots, each with one layer "Layer0". False without a

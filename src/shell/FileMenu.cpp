@@ -13,7 +13,6 @@
 #include "exchange/DxfWriter.h"
 #include "exchange/PanelImport.h"
 #include "document/ZU8.h"
-#include "exchange/DxfWriter.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "base/Config.h"
