@@ -54,4 +54,13 @@ head -c 40 "$work/out.dxf" | tr -d '\r' | grep -q 'SECTION' || fail "the exporte
 "$driver" panel "$work/out.dxf" "$work/out.json" 2>"$work/panel.err" || { cat "$work/panel.err"; fail "panel failed"; }
 grep -q '"error_text": ""' "$work/out.json" || fail "the panel JSON carries an error"
 grep -q '"entities"' "$work/out.json" || fail "the panel JSON has no entities"
-echo "driver: open, add, settings, damaged and missing files, DXF export and panel as expected"
+# 8. The older native files: the fixture exported as RA7 and DG4 and opened again.
+for kind in ra7 dg4; do
+  "$driver" export $kind "$fixture" "$work/out.$kind" 2>"$work/$kind.err" || { cat "$work/$kind.err"; fail "export $kind failed"; }
+  "$driver" open "$work/out.$kind" "$work/back_$kind.zu8" 2>"$work/back_$kind.err" || {
+    cat "$work/back_$kind.err"; fail "open of the $kind export failed"; }
+done
+# 9. A missing clipboard file pastes nothing and says so.
+"$driver" paste "$work/none.dat" 10,20 "$work/pasted.zu8" 2>/dev/null; rc=$?
+[ $rc -eq 1 ] || fail "paste of a missing clipboard file exited $rc, not 1"
+echo "driver: open, add, settings, damaged and missing files, exports, panel and paste as expected"
