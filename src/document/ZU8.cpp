@@ -1,16 +1,21 @@
 #include "document/ZU8.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/Document.h"
 #include "document/Geometry.h"
+#include "base/FileErrors.h"
 #include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -27,8 +32,8 @@ constexpr char kReadError[] = "ZU8 Read Erroe...";
 // ---------------------------------------------------------------- messages
 void ShowFileError(const std::string& text) { ShowOperationErrorText(text); }
 
-void ShowReadError() {
-  platform::MessageBox(kReadError, MainForm().AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
+void ShowReadError(const std::string& path) {
+  platform::MessageBox(FileFailureText(kReadError, path, 0), MainForm().AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
 }
 
 std::string FixedText(const char* field, size_t size) {
@@ -45,14 +50,28 @@ void PutFixedText(char* field, size_t size, const std::string& s) {
 }
 
 // ---------------------------------------------------------------- reading
+// The bytes of a drawing, taken record by record: from memory, or from an open file in pieces
+// of at most kPiece bytes, so that reading never holds more of the file than one piece.
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : b_(bytes) {}
-  size_t Remaining() const { return b_.size() - pos_; }
+  explicit Reader(std::string_view bytes) : buf_(bytes), total_(bytes.size()) {}
+  Reader(std::FILE* file, uint64_t size) : file_(file), total_(size) {}
+  // The bytes not yet taken (as the file's size says; a file that shrinks meanwhile ends the
+  // reading at a short record).
+  uint64_t Remaining() const { return total_ - taken_; }
+  uint64_t Total() const { return total_; }
   bool Take(void* out, size_t n) {
     if (n > Remaining()) return false;
-    std::memcpy(out, b_.data() + pos_, n);
-    pos_ += n;
+    char* o = static_cast<char*>(out);
+    while (n > 0) {
+      if (pos_ == buf_.size() && !Refill()) return false;
+      const size_t k = std::min(n, buf_.size() - pos_);
+      std::memcpy(o, buf_.data() + pos_, k);
+      pos_ += k;
+      taken_ += k;
+      o += k;
+      n -= k;
+    }
     return true;
   }
   template <class T>
@@ -62,17 +81,32 @@ class Reader {
   // A NUL-terminated text of n bytes (n - 1 text bytes and the NUL); cut at the first NUL.
   bool TakeText(size_t n, std::string& out) {
     if (n > Remaining()) return false;
-    const char* p = b_.data() + pos_;
+    out.resize(n);
+    if (!Take(out.data(), n)) return false;
     size_t len = 0;
-    while (len + 1 < n && p[len] != '\0') ++len;
-    out.assign(p, len);
-    pos_ += n;
+    while (len + 1 < n && out[len] != '\0') ++len;
+    out.resize(len);
     return true;
   }
 
  private:
-  std::string_view b_;
+  static constexpr size_t kPiece = 1 << 20;
+  bool Refill() {
+    if (!file_) return false;
+    if (piece_.empty()) piece_.resize(kPiece);
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, Remaining()));
+    const size_t got = std::fread(piece_.data(), 1, want, file_);
+    buf_ = std::string_view(piece_.data(), got);
+    pos_ = 0;
+    return got > 0;
+  }
+
+  std::string_view buf_;
   size_t pos_ = 0;
+  std::FILE* file_ = nullptr;
+  std::vector<char> piece_;
+  uint64_t total_ = 0;
+  uint64_t taken_ = 0;
 };
 
 // A text field of a page or layer block must hold its NUL; a field without one is no text
@@ -83,27 +117,32 @@ enum class ReadMode { Open, Add };
 
 class Zu8Load {
  public:
-  Zu8Load(TDocument& doc, ReadMode mode) : doc_(doc), mode_(mode) {}
+  // path: the file's name for the messages (empty when reading bytes in memory).
+  Zu8Load(TDocument& doc, ReadMode mode, std::string path = {}) : doc_(doc), mode_(mode), path_(std::move(path)) {}
 
-  bool Run(std::string_view bytes) {
-    Reader r(bytes);
+  bool Run(Reader& r) {
+    // The magic and the size first, before anything of the file is held.
     char magic[kZu8MagicSize];
     if (!r.Take(magic, sizeof magic) || std::memcmp(magic, kZu8Magic, 9) != 0) {
       platform::Beep();
-      ShowFileError(platform::Utf8ToCp932("バージョンが違います。"));
+      ShowFileError(FileFailureText(platform::Utf8ToCp932("バージョンが違います。"), path_, 0));
+      return false;
+    }
+    if (r.Total() > kZu8MaxFileBytes) {
+      ShowFileError(FileFailureTextWith(platform::Utf8ToCp932("ファイルが開けませんでした！"), path_, kMsgFileTooLarge));
       return false;
     }
     platform::Hourglass hourglass;
     tgDocHeader header;
     if (!r.TakeRecord(header)) {
-      ShowReadError();
+      ShowReadError(path_);
       return false;
     }
     std::vector<tgPage> pages;
     bool bad = !ReadPages(r, pages);
     if (mode_ == ReadMode::Open && pages.empty()) {
       // A drawing without a page is nothing the program can show or edit.
-      ShowReadError();
+      ShowReadError(path_);
       return false;
     }
     if (mode_ == ReadMode::Open) {
@@ -125,7 +164,7 @@ class Zu8Load {
       doc_.HatchLists.clear();
     }
     if (bad) {
-      ShowReadError();
+      ShowReadError(path_);
     } else {
       ReadElements(r);
     }
@@ -217,7 +256,7 @@ class Zu8Load {
   void ReadElements(Reader& r) {
     // Room for as many elements as the rest of the file can hold (a record takes at least 40
     // bytes), so that the store does not move its elements while a large file is read.
-    const size_t most = static_cast<size_t>(doc_.ElementCount) + r.Remaining() / 40;
+    const size_t most = static_cast<size_t>(doc_.ElementCount) + static_cast<size_t>(r.Remaining() / 40);
     const size_t step = TDocument::kStoreGrowth;
     try {
       doc_.Elements.reserve((most / step + 2) * step);
@@ -226,7 +265,7 @@ class Zu8Load {
     }
     while (r.Remaining() > 0) {
       if (!ReadElement(r)) {
-        if (!stopped_) ShowReadError();
+        if (!stopped_) ShowReadError(path_);
         return;
       }
     }
@@ -314,38 +353,54 @@ class Zu8Load {
 
   TDocument& doc_;
   ReadMode mode_;
+  std::string path_;
   int16_t pageOffset_ = 0;
   bool stopped_ = false;
 };
 
-// The whole file in one read, into a buffer that is not cleared first (a large drawing
-// would otherwise be written over twice).
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  size_t size = 0;
-  std::string_view view() const { return {data.get(), size}; }
-};
+// A drawing file opened for reading in pieces. A failure shows "ファイルが開けませんでした！"
+// with the file and the reason.
+class DrawingFile {
+ public:
+  ~DrawingFile() {
+    if (f_) std::fclose(f_);
+  }
+  bool Open(const std::string& path) {
+    path_ = platform::ResolvePath(path);
+    const std::filesystem::path p = platform::FsPath(path_);
+    // Opened without waiting, so that a named pipe given as a drawing cannot block the program.
+    errno = 0;
+    const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int err = errno;
+    if (fd >= 0) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      f_ = fdopen(fd, "rb");
+      if (!f_) {
+        err = errno;
+        close(fd);
+      }
+    }
+    struct stat st;
+    if (f_ && fstat(fileno(f_), &st) != 0) err = errno;
+    // A folder or a device is no drawing, whatever it would give when read.
+    else if (f_ && !S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (f_) size_ = static_cast<uint64_t>(st.st_size);
+    if (!f_ || size_ == UINT64_MAX) {
+      if (f_) std::fclose(f_);
+      f_ = nullptr;
+      ShowFileError(FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), path_, err));
+      return false;
+    }
+    return true;
+  }
+  Reader reader() const { return Reader(f_, size_); }
+  const std::string& path() const { return path_; }
 
-bool LoadFile(const std::string& path, FileBytes& bytes) {
-  std::error_code ec;
-  const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
-  bool ok = std::filesystem::is_regular_file(p, ec);
-  const auto size = ok ? std::filesystem::file_size(p, ec) : 0;
-  ok = ok && !ec;
-  std::ifstream in;
-  if (ok) {
-    in.open(p, std::ios::binary);
-    ok = static_cast<bool>(in);
-  }
-  if (ok) {
-    bytes.data.reset(new char[size + 1]);
-    in.read(bytes.data.get(), static_cast<std::streamsize>(size));
-    bytes.size = static_cast<size_t>(in.gcount());
-    ok = !in.bad();
-  }
-  if (!ok) ShowFileError(platform::Utf8ToCp932("ファイルが開けませんでした！"));
-  return ok;
-}
+ private:
+  std::FILE* f_ = nullptr;
+  uint64_t size_ = UINT64_MAX;
+  std::string path_;
+};
 
 // ---------------------------------------------------------------- writing
 // The writer's output: the file being written, or bytes in memory.
@@ -529,18 +584,18 @@ bool WriteZU8(TDocument& doc, const std::string& path) {
   bool ok;
   {
     platform::AtomicWriter file(path);
-    if (!file.ok()) {
-      ShowFileError(platform::Utf8ToCp932("保存に失敗しました！"));
+    if (file.ok()) {
+      platform::Hourglass hourglass;
+      FileSink w(file);
+      WriteDocument(w, doc);
+      ok = file.Commit();
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      ShowFileError(FileFailureText(platform::Utf8ToCp932("保存に失敗しました！"), file.TargetPath(), file.Error()));
       return false;
     }
-    platform::Hourglass hourglass;
-    FileSink w(file);
-    WriteDocument(w, doc);
-    ok = file.Commit();
-  }
-  if (!ok) {
-    ShowFileError(platform::Utf8ToCp932("保存に失敗しました！"));
-    return false;
   }
   if (path.find("BackUp") == std::string::npos) doc.Modified = 0;
   return true;
@@ -552,18 +607,26 @@ std::string WriteZU8Bytes(TDocument& doc) {
   return std::move(w.out);
 }
 
-bool ReadZU8Bytes(TDocument& doc, std::string_view bytes) { return Zu8Load(doc, ReadMode::Open).Run(bytes); }
+bool ReadZU8Bytes(TDocument& doc, std::string_view bytes) {
+  Reader r(bytes);
+  return Zu8Load(doc, ReadMode::Open).Run(r);
+}
 
-bool AddZU8Bytes(TDocument& doc, std::string_view bytes) { return Zu8Load(doc, ReadMode::Add).Run(bytes); }
+bool AddZU8Bytes(TDocument& doc, std::string_view bytes) {
+  Reader r(bytes);
+  return Zu8Load(doc, ReadMode::Add).Run(r);
+}
 
 bool ReadZU8(TDocument& doc, const std::string& path) {
-  FileBytes bytes;
-  if (!LoadFile(path, bytes)) return false;
-  return ReadZU8Bytes(doc, bytes.view());
+  DrawingFile file;
+  if (!file.Open(path)) return false;
+  Reader r = file.reader();
+  return Zu8Load(doc, ReadMode::Open, file.path()).Run(r);
 }
 
 bool AddZU8(TDocument& doc, const std::string& path) {
-  FileBytes bytes;
-  if (!LoadFile(path, bytes)) return false;
-  return AddZU8Bytes(doc, bytes.view());
+  DrawingFile file;
+  if (!file.Open(path)) return false;
+  Reader r = file.reader();
+  return Zu8Load(doc, ReadMode::Add, file.path()).Run(r);
 }
