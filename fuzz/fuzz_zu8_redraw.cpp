@@ -32,6 +32,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Texts are drawn with the fonts Qt finds: the application must exist first.
   g_app = new QGuiApplication(*argc, *argv);
   LoadMessageTable();
+  // The font machinery sets itself up at the first text drawn (and keeps what it found for
+  // the run): that happens here, not inside the first input.
+  static QImage warm(64, 64, QImage::Format_RGB32);
+  static platform::QImageCanvas canvas(&warm);
+  static TDocView view;
+  view.SetWindowCanvas(&canvas);
+  view.SizeClientArea(64, 64);
+  view.AddText(0, 0, 0, 0, 5, "Ab", "", 0, false);
+  view.RedrawAll(true);
   return 0;
 }
 
