@@ -139,6 +139,20 @@ bool IsWritable(std::string_view cp932Path, int* err) {
   return WritableStat(p, st, err);
 }
 
+int WhyNotWritable(std::string_view cp932Path) {
+  const fs::path p = FsPath(cp932Path);
+  struct stat st;
+  int err = 0;
+  if (stat(p.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!WritableStat(p, st, &err)) return err;
+  }
+  const fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+  if (stat(dir.c_str(), &st) != 0) return errno;
+  if (!WritableStat(dir, st, &err)) return err;
+  return EIO;
+}
+
 int RemoveStaleTemporaries(std::string_view cp932Folder) { return RemoveStale(FsPath(cp932Folder)); }
 
 AtomicWriter::AtomicWriter(std::string_view cp932Path) : target_(FollowLinks(FsPath(cp932Path))) { Open(); }

@@ -75,4 +75,8 @@ int RemoveStaleTemporaries(std::string_view cp932Folder);
 // the superuser). err (when given) receives the reason when false.
 bool IsWritable(std::string_view cp932Path, int* err = nullptr);
 
+// Why a write to the path would fail, for a writer that did not say: EISDIR for a folder,
+// the reason of a file or folder that refuses writing, else EIO.
+int WhyNotWritable(std::string_view cp932Path);
+
 }  // namespace platform

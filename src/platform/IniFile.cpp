@@ -80,13 +80,13 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
 
 IniFile::IniFile(std::string_view cp932Path) : path_(cp932Path) {
   std::string bytes;
-  if (!path_.empty() && ReadWholeFile(path_, bytes)) Parse(bytes);
+  if (!path_.empty() && ReadWholeFile(path_, bytes)) Parse(std::move(bytes));
   if (sections_.empty()) sections_.emplace_back();
 }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {
   IniFile f;
-  f.Parse(bytes);
+  f.Parse(std::string(bytes));
   if (f.sections_.empty()) f.sections_.emplace_back();
   return f;
 }
@@ -98,7 +98,15 @@ IniFile::~IniFile() {
   }
 }
 
-void IniFile::Parse(std::string_view bytes) {
+std::string_view IniFile::Own(std::string text) {
+  if (!owned_) owned_ = std::make_shared<std::deque<std::string>>();
+  owned_->push_back(std::move(text));
+  return owned_->back();
+}
+
+void IniFile::Parse(std::string held) {
+  bytes_ = std::make_shared<const std::string>(std::move(held));
+  const std::string_view bytes = *bytes_;
   sections_.clear();
   sections_.emplace_back();
   sectionsIndexed_ = false;
@@ -107,12 +115,12 @@ void IniFile::Parse(std::string_view bytes) {
     size_t j = bytes.find_first_of("\r\n", i);
     Line l;
     if (j == std::string_view::npos) {
-      l.text.assign(bytes.substr(i));
+      l.text = bytes.substr(i);
       i = bytes.size();
     } else {
-      l.text.assign(bytes.substr(i, j - i));
+      l.text = bytes.substr(i, j - i);
       size_t eolLen = (bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n') ? 2 : 1;
-      l.eol.assign(bytes.substr(j, eolLen));
+      l.eol = bytes.substr(j, eolLen);
       i = j + eolLen;
     }
     std::string_view name;
@@ -216,7 +224,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
       KeyValue(l.text, oldKey, oldValue);
       std::string replaced = std::string(oldKey) + "=" + OneLine(value);
       if (replaced == l.text) return true;
-      l.text = std::move(replaced);
+      l.text = Own(std::move(replaced));
       return Changed();
     }
     // A new key goes after the section's last non-blank line; only blank lines (no keys)
@@ -225,7 +233,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     while (pos > 0 && Trim(s.body[pos - 1].text).empty()) --pos;
     Line& before = pos > 0 ? s.body[pos - 1] : s.header;
     if (before.eol.empty()) before.eol = "\r\n";
-    s.body.insert(s.body.begin() + static_cast<long>(pos), Line{line, "\r\n"});
+    s.body.insert(s.body.begin() + static_cast<long>(pos), Line{Own(line), "\r\n"});
     if (s.keysBuilt) s.keys.try_emplace(NameKey(k), pos);
     return Changed();
   }
@@ -234,8 +242,8 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   if (lastLine && lastLine->eol.empty()) lastLine->eol = "\r\n";
   Section s;
   s.hasHeader = true;
-  s.header = Line{"[" + sec + "]", "\r\n"};
-  s.body.push_back(Line{line, "\r\n"});
+  s.header = Line{Own("[" + sec + "]"), "\r\n"};
+  s.body.push_back(Line{Own(line), "\r\n"});
   sections_.push_back(std::move(s));
   if (sectionsIndexed_) sectionIndex_.try_emplace(NameKey(sec), sections_.size() - 1);
   return Changed();

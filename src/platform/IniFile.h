@@ -14,6 +14,8 @@
 // Writes land in the file at once (through AtomicWriter) unless a batch is open, in which case
 // they are kept until EndBatch.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,9 +72,11 @@ class IniFile {
 
  private:
   IniFile() = default;
+  // The texts of the lines lie in the file's bytes as read (no copy per line, so that even a
+  // very large file reads quickly); a line written since lies in owned_.
   struct Line {
-    std::string text;  // without its line end
-    std::string eol;   // "\r\n", "\n", "\r" or "" (last line without an end)
+    std::string_view text;  // without its line end
+    std::string_view eol;   // "\r\n", "\n", "\r" or "" (last line without an end)
   };
   // A section header and the lines up to the next header. The first section holds the lines
   // before any header and has no header of its own.
@@ -85,7 +89,9 @@ class IniFile {
     mutable std::unordered_map<std::string, size_t> keys;
     mutable bool keysBuilt = false;
   };
-  void Parse(std::string_view bytes);
+  void Parse(std::string bytes);
+  // Keeps a text made by a write for as long as any copy of this profile lives.
+  std::string_view Own(std::string text);
   // Index of the first section of that name (never the headerless first one), or -1.
   long FindSection(std::string_view section) const;
   // Index in the section's body of the first line of that key, or -1.
@@ -93,6 +99,10 @@ class IniFile {
   bool Changed();
 
   std::string path_;
+  // Shared by copies: neither is changed once a line points into it (owned_ only grows, and
+  // a deque keeps its elements where they are).
+  std::shared_ptr<const std::string> bytes_;
+  std::shared_ptr<std::deque<std::string>> owned_;
   std::vector<Section> sections_;
   // Section name (compared form) -> index of its first section; rebuilt after removals.
   mutable std::unordered_map<std::string, size_t> sectionIndex_;

@@ -29,23 +29,12 @@ constexpr int kMsgWindowKeysNotSaved = 0x96200;
 constexpr int kMsgRecentFilesNotSaved = 0x96210;
 constexpr int kMsgNotesNotSaved = 0x96220;
 
-// Why a file could not be written when the writer that failed does not say: a target or a
-// folder that refuses writing, else a plain input/output failure.
-int WhyNotWritten(const std::string& path) {
-  int err = 0;
-  if (platform::FolderExists(path)) return EISDIR;
-  if (platform::FileExists(path) && !platform::IsWritable(path, &err)) return err;
-  const std::string folder = platform::ExtractFileDir(path);
-  if (!folder.empty() && !platform::IsWritable(folder, &err)) return err;
-  return EIO;
-}
-
 void ReportClosingFailure(const std::string& appTitle, int whatId, const std::string& path) {
   // The fixed text names the closing step; the lines below say in plain words what was not
   // saved, where, and why.
   platform::MessageBox(FileFailureText(platform::Utf8ToCp932("TMainForm::FormDestroy(TObject *Sender)で例外発生") +
                                            "\n" + LookupMessage(whatId),
-                                       path, WhyNotWritten(path)),
+                                       path, platform::WhyNotWritable(path)),
                        appTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
 }
 
@@ -143,10 +132,10 @@ void TMainForm::FormCreate() {
   if (!platform::FolderExists(ProgramPath("DRAW/BACKUP"))) {
     if (!platform::FolderExists(ProgramPath("DRAW")) && !platform::MakeFolders(ProgramPath("DRAW")))
       platform::MessageBox(
-          FileFailureText("Cannot create DRAW directory...", ProgramPath("DRAW"), WhyNotWritten(ProgramPath("DRAW"))));
+          FileFailureText("Cannot create DRAW directory...", ProgramPath("DRAW"), platform::WhyNotWritable(ProgramPath("DRAW"))));
     if (!platform::MakeFolders(ProgramPath("DRAW/BACKUP")))
       platform::MessageBox(FileFailureText("Cannot create DRAW\\BACKUP directory...", ProgramPath("DRAW/BACKUP"),
-                                           WhyNotWritten(ProgramPath("DRAW/BACKUP"))));
+                                           platform::WhyNotWritable(ProgramPath("DRAW/BACKUP"))));
   }
 }
 
