@@ -27,7 +27,9 @@ for f in $build/fuzz/fuzz_*; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
   echo "fuzzing $name"
-  "$f" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 "$work" >"$work.log" 2>&1 || {
+  # A hang or a memory blow-up on one input is a failure, not a stalled run.
+  "$f" -max_total_time="${FUZZ_SECONDS:-5}" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2048}" \
+    -print_final_stats=0 "$work" >"$work.log" 2>&1 || {
     cat "$work.log"; echo "fuzz target $name failed"; exit 1; }
   rm -rf "$work" "$work.log"
 done

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/FileErrors.h"
 #include "base/Helpers.h"
 #include "platform/Cp932.h"
+#include "platform/AtomicWriter.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -367,7 +369,8 @@ bool TConfigDlg::OkButtonClick(const std::map<std::string, std::string>& typed) 
     }
   }
   if (!next.SaveSettings()) {
-    platform::MessageBox(LookupMessage(kMsgCannotWriteSettings) + "\r\n" + SettingsFilePath(),
+    platform::MessageBox(FileFailureText(LookupMessage(kMsgCannotWriteSettings), SettingsFilePath(),
+                                         platform::WhyNotWritable(SettingsFilePath())),
                          LookupMessage(kMsgAppTitle), platform::MsgButtons::Ok, platform::MsgIcon::Error);
     return false;
   }

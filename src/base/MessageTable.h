@@ -27,12 +27,14 @@ std::string LookupMessage(int id, std::string_view defaultText = {});
 const char* LookupMessagePtr(int id, std::string_view defaultText = {});
 
 // Fills the table from language-file bytes (the table is emptied first). Returns false when a
-// line's id is not hexadecimal: the entries before it stay, the lines after it are not read.
-bool ParseLanguageFile(std::string_view bytes, std::vector<tgMessageBuf>& table);
+// line's id is not hexadecimal: the entries before it stay, the lines after it are not read,
+// and badLine (when given) receives that line's number, from 1.
+bool ParseLanguageFile(std::string_view bytes, std::vector<tgMessageBuf>& table, size_t* badLine = nullptr);
 
 // Reads the language file named by the setting Language (section CONFIG of the settings file,
-// default "Japanese.ms9") from the "Lang" data folder into MessageTable(). A missing or
-// unreadable file or a bad id shows "Language Files Not Found..." (warning icon, empty
+// default "Japanese.ms9") from the "Lang" data folder into MessageTable(). A missing,
+// unreadable, empty or cut-short file (one that ends inside a line) or a bad id shows
+// "Language Files Not Found..." with the file and the reason below it (warning icon, empty
 // caption) and keeps what was read; the program goes on. Returns false in that case.
 bool LoadMessageTable();
 // Reads the given language file into MessageTable(), with the same failure handling.

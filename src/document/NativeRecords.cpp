@@ -1,5 +1,9 @@
 #include "document/NativeRecords.h"
 
+#include <cerrno>
+
+#include "base/FileErrors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -55,9 +59,17 @@ bool ByteReader::TakeText(size_t n, std::string& out) {
 bool LoadFile(const std::string& path, FileBytes& bytes, bool report) {
   std::error_code ec;
   const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
+  // Only a regular file is read (a pipe or a folder would block or mean nothing), and none
+  // larger than any drawing: a huge or sparse file is refused before any memory is taken.
   bool ok = std::filesystem::is_regular_file(p, ec);
   const auto size = ok ? std::filesystem::file_size(p, ec) : 0;
   ok = ok && !ec;
+  if (ok && size > kMaxDrawingFileSize) {
+    if (report)
+      ShowOperationErrorText(FileFailureTextWith(platform::Utf8ToCp932("ファイルが開けませんでした！"), path,
+                                                 kMsgFileTooLarge));
+    return false;
+  }
   std::ifstream in;
   if (ok) {
     in.open(p, std::ios::binary);
@@ -69,18 +81,26 @@ bool LoadFile(const std::string& path, FileBytes& bytes, bool report) {
     bytes.size = static_cast<size_t>(in.gcount());
     ok = !in.bad();
   }
-  if (!ok && report) ShowOperationErrorText(platform::Utf8ToCp932("ファイルが開けませんでした！"));
+  if (!ok && report)
+    ShowOperationErrorText(FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), path,
+                                           ec ? ec.value() : errno));
   return ok;
 }
 
-bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink&)>& body, bool* created) {
+bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink&)>& body, bool* created,
+                      std::string* target, int* err) {
   platform::AtomicWriter file(path);
   if (created) *created = file.ok();
-  if (!file.ok()) return false;
-  platform::Hourglass hourglass;
-  FileSink w(file);
-  body(w);
-  return file.Commit();
+  bool ok = file.ok();
+  if (ok) {
+    platform::Hourglass hourglass;
+    FileSink w(file);
+    body(w);
+    ok = file.Commit();
+  }
+  if (!ok && target) *target = file.TargetPath();
+  if (!ok && err) *err = file.Error();
+  return ok;
 }
 
 // ---------------------------------------------------------------- fixed text fields

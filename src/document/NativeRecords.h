@@ -76,7 +76,12 @@ class StringSink : public ByteSink {
 // Writes through `body` into a temporary file beside `path` that replaces it only when
 // every byte was written. False (the old file untouched) when the file could not be created
 // or finished; `created` tells the two apart.
-bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink&)>& body, bool* created = nullptr);
+// On failure `target` and `err` (when given) receive the file that could not be written and
+// the system's reason.
+bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink&)>& body, bool* created = nullptr,
+                      std::string* target = nullptr, int* err = nullptr);
+// No drawing is larger: a bigger (or sparse) file is refused before it is read.
+inline constexpr uint64_t kMaxDrawingFileSize = uint64_t(1) << 30;
 
 // ---------------------------------------------------------------- fixed text fields
 std::string FixedText(const char* field, size_t size);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/Document.h"
+#include "base/FileErrors.h"
 #include "base/Helpers.h"
 #include "document/NativeRecords.h"
 #include "platform/Cp932.h"
@@ -93,8 +94,12 @@ void WriteDocument(nativefile::ByteSink& w, TDocument& doc) {
 }  // namespace
 
 bool WriteZU8(TDocument& doc, const std::string& path) {
-  if (!nativefile::WriteFileThrough(path, [&doc](nativefile::ByteSink& w) { WriteDocument(w, doc); })) {
-    ShowOperationErrorText(platform::Utf8ToCp932("保存に失敗しました！"));
+  std::string target;
+  int err = 0;
+  if (!nativefile::WriteFileThrough(path, [&doc](nativefile::ByteSink& w) { WriteDocument(w, doc); }, nullptr,
+                                    &target, &err)) {
+    // The program's own text, then the file and the system's reason.
+    ShowOperationErrorText(FileFailureText(platform::Utf8ToCp932("保存に失敗しました！"), target.empty() ? path : target, err));
     return false;
   }
   if (path.find("BackUp") == std::string::npos) doc.Modified = 0;

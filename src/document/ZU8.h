@@ -77,6 +77,9 @@ int Zu8GeoBlockSize(int kind);
 
 // The most pass points a curve holds.
 inline constexpr int32_t kZu8MaxCurvePoints = 100;
+// The largest file the readers take: about 20 million elements, beyond any drawing the
+// program can show. A larger file is refused before anything of it is read.
+inline constexpr uint64_t kZu8MaxFileBytes = uint64_t{1} << 30;
 // The most bytes a stored string holds (its length field is a signed 16-bit number).
 inline constexpr int32_t kZu8MaxStringBytes = 32767;
 
@@ -87,8 +90,10 @@ inline constexpr int32_t kZu8MaxStringBytes = 32767;
 bool WriteZU8(TDocument& doc, const std::string& path);
 
 // Reads a ZU8 file into a newly created document (one default page, no elements). The view
-// is not fitted here: the caller fits it to the paper and redraws. False (with its message)
-// when the file cannot be opened, has another magic or holds no page.
+// is not fitted here: the caller fits it to the paper and redraws. False (with its message,
+// the file and the reason) when the file cannot be opened, has another magic, is larger than
+// kZu8MaxFileBytes or holds no page. The magic and the size are checked before anything else
+// is read, and the file is read in pieces of bounded size.
 bool ReadZU8(TDocument& doc, const std::string& path);
 
 // Appends the pages and elements of a ZU8 file to the open document; its header is ignored.

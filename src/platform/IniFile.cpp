@@ -20,24 +20,20 @@ std::string_view Trim(std::string_view s) {
 
 bool IsLead(char c) { return IsLeadByte(static_cast<unsigned char>(c)); }
 
-// Case-insensitive for single-byte letters; the trail byte of a double-byte character is
-// compared as it is (it may look like a letter).
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (IsLead(x)) {
-      if (x != y) return false;
-      if (i + 1 < a.size() && a[i + 1] != b[i + 1]) return false;
+// The form in which names are compared: single-byte letters in upper case; the trail byte
+// of a double-byte character is kept as it is (it may look like a letter).
+std::string NameKey(std::string_view a) {
+  std::string k(a);
+  for (size_t i = 0; i < k.size(); ++i) {
+    if (IsLead(k[i])) {
       ++i;
       continue;
     }
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
+    if (k[i] >= 'a' && k[i] <= 'z') k[i] = static_cast<char>(k[i] - 32);
   }
-  return true;
+  return k;
 }
+
 
 // "[name]" -> true and the trimmed name.
 bool SectionName(std::string_view line, std::string_view& name) {
@@ -84,12 +80,14 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
 
 IniFile::IniFile(std::string_view cp932Path) : path_(cp932Path) {
   std::string bytes;
-  if (!path_.empty() && ReadWholeFile(path_, bytes)) Parse(bytes);
+  if (!path_.empty() && ReadWholeFile(path_, bytes)) Parse(std::move(bytes));
+  if (sections_.empty()) sections_.emplace_back();
 }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {
   IniFile f;
-  f.Parse(bytes);
+  f.Parse(std::string(bytes));
+  if (f.sections_.empty()) f.sections_.emplace_back();
   return f;
 }
 
@@ -100,72 +98,98 @@ IniFile::~IniFile() {
   }
 }
 
-void IniFile::Parse(std::string_view bytes) {
-  lines_.clear();
+std::string_view IniFile::Own(std::string text) {
+  if (!owned_) owned_ = std::make_shared<std::deque<std::string>>();
+  owned_->push_back(std::move(text));
+  return owned_->back();
+}
+
+void IniFile::Parse(std::string held) {
+  bytes_ = std::make_shared<const std::string>(std::move(held));
+  const std::string_view bytes = *bytes_;
+  sections_.clear();
+  sections_.emplace_back();
+  sectionsIndexed_ = false;
   size_t i = 0;
   while (i < bytes.size()) {
     size_t j = bytes.find_first_of("\r\n", i);
     Line l;
     if (j == std::string_view::npos) {
-      l.text.assign(bytes.substr(i));
+      l.text = bytes.substr(i);
       i = bytes.size();
     } else {
-      l.text.assign(bytes.substr(i, j - i));
+      l.text = bytes.substr(i, j - i);
       size_t eolLen = (bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n') ? 2 : 1;
-      l.eol.assign(bytes.substr(j, eolLen));
+      l.eol = bytes.substr(j, eolLen);
       i = j + eolLen;
     }
-    lines_.push_back(std::move(l));
+    std::string_view name;
+    if (SectionName(l.text, name)) {
+      Section s;
+      s.hasHeader = true;
+      s.header = std::move(l);
+      sections_.push_back(std::move(s));
+    } else {
+      sections_.back().body.push_back(std::move(l));
+    }
   }
 }
 
 std::string IniFile::Bytes() const {
+  size_t size = 0;
+  for (const Section& s : sections_) {
+    if (s.hasHeader) size += s.header.text.size() + s.header.eol.size();
+    for (const Line& l : s.body) size += l.text.size() + l.eol.size();
+  }
   std::string out;
-  for (const auto& l : lines_) {
-    out += l.text;
-    out += l.eol;
+  out.reserve(size);
+  for (const Section& s : sections_) {
+    if (s.hasHeader) out.append(s.header.text).append(s.header.eol);
+    for (const Line& l : s.body) out.append(l.text).append(l.eol);
   }
   return out;
 }
 
 long IniFile::FindSection(std::string_view section) const {
-  std::string_view want = Trim(section);
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    std::string_view name;
-    if (SectionName(lines_[i].text, name) && SameName(name, want)) return static_cast<long>(i);
+  if (!sectionsIndexed_) {
+    sectionIndex_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i) {
+      std::string_view name;
+      if (sections_[i].hasHeader && SectionName(sections_[i].header.text, name))
+        sectionIndex_.try_emplace(NameKey(name), i);  // the first section of a name wins
+    }
+    sectionsIndexed_ = true;
   }
-  return -1;
+  auto it = sectionIndex_.find(NameKey(Trim(section)));
+  return it == sectionIndex_.end() ? -1 : static_cast<long>(it->second);
 }
 
-size_t IniFile::SectionEnd(size_t h) const {
-  size_t i = h + 1;
-  std::string_view name;
-  while (i < lines_.size() && !SectionName(lines_[i].text, name)) ++i;
-  return i;
-}
-
-long IniFile::FindKey(size_t h, std::string_view key) const {
-  std::string_view want = Trim(key);
-  size_t end = SectionEnd(h);
-  for (size_t i = h + 1; i < end; ++i) {
-    std::string_view k, v;
-    if (KeyValue(lines_[i].text, k, v) && SameName(k, want)) return static_cast<long>(i);
+long IniFile::FindKey(const Section& s, std::string_view key) const {
+  if (!s.keysBuilt) {
+    s.keys.clear();
+    for (size_t i = 0; i < s.body.size(); ++i) {
+      std::string_view k, v;
+      if (KeyValue(s.body[i].text, k, v)) s.keys.try_emplace(NameKey(k), i);  // the first line wins
+    }
+    s.keysBuilt = true;
   }
-  return -1;
+  auto it = s.keys.find(NameKey(Trim(key)));
+  return it == s.keys.end() ? -1 : static_cast<long>(it->second);
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
   long h = FindSection(section);
-  return h >= 0 && FindKey(static_cast<size_t>(h), key) >= 0;
+  return h >= 0 && FindKey(sections_[static_cast<size_t>(h)], key) >= 0;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
   long h = FindSection(section);
   if (h < 0) return std::string(def);
-  long k = FindKey(static_cast<size_t>(h), key);
+  const Section& s = sections_[static_cast<size_t>(h)];
+  long k = FindKey(s, key);
   if (k < 0) return std::string(def);
   std::string_view name, value;
-  KeyValue(lines_[static_cast<size_t>(k)].text, name, value);
+  KeyValue(s.body[static_cast<size_t>(k)].text, name, value);
   return std::string(value);
 }
 
@@ -191,27 +215,37 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   std::string line = k + "=" + OneLine(value);
   long h = FindSection(sec);
   if (h >= 0) {
-    long at = FindKey(static_cast<size_t>(h), k);
+    Section& s = sections_[static_cast<size_t>(h)];
+    long at = FindKey(s, k);
     if (at >= 0) {
       // Keep the key as it is spelled in the file; only the value changes.
+      Line& l = s.body[static_cast<size_t>(at)];
       std::string_view oldKey, oldValue;
-      KeyValue(lines_[static_cast<size_t>(at)].text, oldKey, oldValue);
+      KeyValue(l.text, oldKey, oldValue);
       std::string replaced = std::string(oldKey) + "=" + OneLine(value);
-      if (replaced == lines_[static_cast<size_t>(at)].text) return true;
-      lines_[static_cast<size_t>(at)].text = replaced;
+      if (replaced == l.text) return true;
+      l.text = Own(std::move(replaced));
       return Changed();
     }
-    // A new key goes after the section's last non-blank line.
-    size_t end = SectionEnd(static_cast<size_t>(h));
-    size_t pos = end;
-    while (pos > static_cast<size_t>(h) + 1 && Trim(lines_[pos - 1].text).empty()) --pos;
-    if (pos > 0 && lines_[pos - 1].eol.empty()) lines_[pos - 1].eol = "\r\n";
-    lines_.insert(lines_.begin() + static_cast<long>(pos), Line{line, "\r\n"});
+    // A new key goes after the section's last non-blank line; only blank lines (no keys)
+    // move, so the key index stays right.
+    size_t pos = s.body.size();
+    while (pos > 0 && Trim(s.body[pos - 1].text).empty()) --pos;
+    Line& before = pos > 0 ? s.body[pos - 1] : s.header;
+    if (before.eol.empty()) before.eol = "\r\n";
+    s.body.insert(s.body.begin() + static_cast<long>(pos), Line{Own(line), "\r\n"});
+    if (s.keysBuilt) s.keys.try_emplace(NameKey(k), pos);
     return Changed();
   }
-  if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
-  lines_.push_back(Line{"[" + sec + "]", "\r\n"});
-  lines_.push_back(Line{line, "\r\n"});
+  Section& last = sections_.back();
+  Line* lastLine = !last.body.empty() ? &last.body.back() : (last.hasHeader ? &last.header : nullptr);
+  if (lastLine && lastLine->eol.empty()) lastLine->eol = "\r\n";
+  Section s;
+  s.hasHeader = true;
+  s.header = Line{Own("[" + sec + "]"), "\r\n"};
+  s.body.push_back(Line{Own(line), "\r\n"});
+  sections_.push_back(std::move(s));
+  if (sectionsIndexed_) sectionIndex_.try_emplace(NameKey(sec), sections_.size() - 1);
   return Changed();
 }
 
@@ -233,44 +267,47 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
   std::vector<std::string> keys;
   long h = FindSection(section);
   if (h < 0) return keys;
-  size_t end = SectionEnd(static_cast<size_t>(h));
-  for (size_t i = static_cast<size_t>(h) + 1; i < end; ++i) {
+  std::unordered_map<std::string, bool> seen;
+  for (const Line& l : sections_[static_cast<size_t>(h)].body) {
     std::string_view k, v;
-    if (!KeyValue(lines_[i].text, k, v)) continue;
-    bool seen = false;
-    for (const auto& have : keys)
-      if (SameName(have, k)) seen = true;
-    if (!seen) keys.emplace_back(k);
+    if (!KeyValue(l.text, k, v)) continue;
+    if (seen.try_emplace(NameKey(k), true).second) keys.emplace_back(k);
   }
   return keys;
 }
 
 std::vector<std::string> IniFile::ReadSections() const {
   std::vector<std::string> names;
-  for (const auto& l : lines_) {
+  for (const Section& s : sections_) {
     std::string_view name;
-    if (SectionName(l.text, name)) names.emplace_back(name);
+    if (s.hasHeader && SectionName(s.header.text, name)) names.emplace_back(name);
   }
   return names;
 }
 
 bool IniFile::EraseSection(std::string_view section) {
-  bool any = false;
-  long h;
-  while ((h = FindSection(section)) >= 0) {
-    size_t end = SectionEnd(static_cast<size_t>(h));
-    lines_.erase(lines_.begin() + h, lines_.begin() + static_cast<long>(end));
-    any = true;
+  const std::string want = NameKey(Trim(section));
+  const size_t before = sections_.size();
+  std::vector<Section> kept;
+  kept.reserve(before);
+  for (Section& s : sections_) {
+    std::string_view name;
+    if (s.hasHeader && SectionName(s.header.text, name) && NameKey(name) == want) continue;
+    kept.push_back(std::move(s));
   }
-  return any ? Changed() : true;
+  sections_ = std::move(kept);
+  sectionsIndexed_ = false;
+  return sections_.size() != before ? Changed() : true;
 }
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
   long h = FindSection(section);
   if (h < 0) return true;
-  long k = FindKey(static_cast<size_t>(h), key);
+  Section& s = sections_[static_cast<size_t>(h)];
+  long k = FindKey(s, key);
   if (k < 0) return true;
-  lines_.erase(lines_.begin() + k);
+  s.body.erase(s.body.begin() + k);
+  s.keysBuilt = false;
   return Changed();
 }
 

@@ -9,11 +9,16 @@
 // - integers read as decimal or as hexadecimal after "0x", "0X" or "$"; booleans are any
 //   integer other than 0; reals are read and written in the C locale;
 // - a missing or unreadable file reads as empty, so every read gives its default.
+// Every read and write finds its section and key through an index, so loading and saving
+// take time in proportion to the file's size, however large it has grown.
 // Writes land in the file at once (through AtomicWriter) unless a batch is open, in which case
 // they are kept until EndBatch.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -67,20 +72,41 @@ class IniFile {
 
  private:
   IniFile() = default;
+  // The texts of the lines lie in the file's bytes as read (no copy per line, so that even a
+  // very large file reads quickly); a line written since lies in owned_.
   struct Line {
-    std::string text;  // without its line end
-    std::string eol;   // "\r\n", "\n", "\r" or "" (last line without an end)
+    std::string_view text;  // without its line end
+    std::string_view eol;   // "\r\n", "\n", "\r" or "" (last line without an end)
   };
-  void Parse(std::string_view bytes);
-  // Index of the first section header of that name, or -1.
+  // A section header and the lines up to the next header. The first section holds the lines
+  // before any header and has no header of its own.
+  struct Section {
+    bool hasHeader = false;
+    Line header;
+    std::vector<Line> body;
+    // Key name (in the form names are compared) -> index in body of its first line; built
+    // when first needed, dropped when a line goes.
+    mutable std::unordered_map<std::string, size_t> keys;
+    mutable bool keysBuilt = false;
+  };
+  void Parse(std::string bytes);
+  // Keeps a text made by a write for as long as any copy of this profile lives.
+  std::string_view Own(std::string text);
+  // Index of the first section of that name (never the headerless first one), or -1.
   long FindSection(std::string_view section) const;
-  // End (exclusive) of the section that starts at header index h.
-  size_t SectionEnd(size_t h) const;
-  long FindKey(size_t h, std::string_view key) const;
+  // Index in the section's body of the first line of that key, or -1.
+  long FindKey(const Section& s, std::string_view key) const;
   bool Changed();
 
   std::string path_;
-  std::vector<Line> lines_;
+  // Shared by copies: neither is changed once a line points into it (owned_ only grows, and
+  // a deque keeps its elements where they are).
+  std::shared_ptr<const std::string> bytes_;
+  std::shared_ptr<std::deque<std::string>> owned_;
+  std::vector<Section> sections_;
+  // Section name (compared form) -> index of its first section; rebuilt after removals.
+  mutable std::unordered_map<std::string, size_t> sectionIndex_;
+  mutable bool sectionsIndexed_ = false;
   int batch_ = 0;
   bool dirty_ = false;
 };

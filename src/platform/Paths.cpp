@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 
 #include "platform/Cp932.h"
 
@@ -221,52 +220,16 @@ bool ReadFile(std::string_view p, std::string& bytes) {
   if (!fs::is_regular_file(FsPath(p), ec)) return false;  // folders and devices are no files
   std::ifstream in(FsPath(p), std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In large pieces: a settings file of tens of megabytes reads in a blink this way.
+  bytes.clear();
+  const auto size = fs::file_size(FsPath(p), ec);
+  if (!ec && size > 0) bytes.reserve(static_cast<size_t>(size));
+  std::vector<char> piece(1 << 20);
+  while (in) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    bytes.append(piece.data(), static_cast<size_t>(in.gcount()));
+  }
   return !in.bad();
-}
-
-AtomicWriter::AtomicWriter(std::string_view cp932Path) : target_(FsPath(cp932Path)) {
-  static std::mt19937_64 rng{std::random_device{}()};
-  temp_ = target_;
-  temp_ += ".tmp" + std::to_string(getpid()) + "_" + std::to_string(rng() % 1000000);
-  f_ = std::fopen(temp_.c_str(), "wb");
-  ok_ = f_ != nullptr;
-}
-
-AtomicWriter::~AtomicWriter() {
-  if (f_) std::fclose(f_);
-  if (!committed_) {
-    std::error_code ec;
-    fs::remove(temp_, ec);
-  }
-}
-
-void AtomicWriter::Write(const void* data, size_t n) {
-  if (!ok_ || n == 0) return;
-  if (std::fwrite(data, 1, n, f_) != n) ok_ = false;
-}
-
-bool AtomicWriter::Commit() {
-  if (!f_) return false;
-  if (std::fflush(f_) != 0) ok_ = false;
-  if (ok_ && fsync(fileno(f_)) != 0) ok_ = false;
-  if (std::fclose(f_) != 0) ok_ = false;
-  f_ = nullptr;
-  if (!ok_) return false;
-  std::error_code ec;
-  fs::rename(temp_, target_, ec);
-  if (ec) {
-    ok_ = false;
-    return false;
-  }
-  committed_ = true;
-  return true;
-}
-
-bool WriteFileAtomically(std::string_view p, std::string_view bytes) {
-  AtomicWriter w(p);
-  w.Write(bytes);
-  return w.Commit();
 }
 
 }  // namespace platform

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+// The atomic writer lived here first; its users include this header.
+#include "platform/AtomicWriter.h"
+
 namespace platform {
 
 // CP932 path (either separator) -> file-system path.
@@ -54,29 +57,5 @@ std::vector<std::string> ListFolder(std::string_view cp932Folder, std::string_vi
 // Whole-file I/O. ReadFile returns false when the file cannot be read.
 bool ReadFile(std::string_view cp932Path, std::string& bytes);
 
-// Writes a file so that a failure never destroys the previous one: the bytes go to a
-// temporary file beside the target, which replaces the target only when all was written.
-class AtomicWriter {
- public:
-  explicit AtomicWriter(std::string_view cp932Path);
-  ~AtomicWriter();  // discards the temporary file unless committed
-  AtomicWriter(const AtomicWriter&) = delete;
-  AtomicWriter& operator=(const AtomicWriter&) = delete;
-  bool ok() const { return ok_; }
-  void Write(const void* data, size_t n);
-  void Write(std::string_view s) { Write(s.data(), s.size()); }
-  template <class T>
-  void WriteRecord(const T& rec) { Write(&rec, sizeof(T)); }
-  // Flushes, closes and renames over the target; false (target untouched) on any failure.
-  bool Commit();
-
- private:
-  std::filesystem::path target_, temp_;
-  std::FILE* f_ = nullptr;
-  bool ok_ = false;
-  bool committed_ = false;
-};
-
-bool WriteFileAtomically(std::string_view cp932Path, std::string_view bytes);
 
 }  // namespace platform

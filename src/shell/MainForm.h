@@ -39,6 +39,9 @@ class TMainForm : public TMainFormState {
     virtual void OpenHelp(const std::string& path) = 0;
   };
   TView* View = nullptr;
+  // The program folder could not be written at start: that was said once, and the closing
+  // step does not say it again for each file it cannot keep there.
+  bool ProgramFolderReadOnly = false;
 
   // Life cycle (see MainFormWindow.cpp); each returns normally whatever fails.
   void FormCreate();

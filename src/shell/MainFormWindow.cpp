@@ -2,6 +2,7 @@
 // closing, the texts by id, document windows, dropped and handed-over files, help and loupe.
 // The Qt window (shell/qt/MainWindow.h) calls these and shows what they leave in TMainForm.
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "base/Config.h"
+#include "base/FileErrors.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormTexts.h"
 #include "base/MessageTable.h"
@@ -26,9 +28,17 @@ namespace {
 
 constexpr int kMaxDynamicButtons = 50;
 
-void ReportClosingFailure(const std::string& appTitle, const std::string& what) {
-  // The fixed text names the closing step; the line below says which file failed.
-  platform::MessageBox(platform::Utf8ToCp932("TMainForm::FormDestroy(TObject *Sender)で例外発生") + "\n" + what,
+constexpr int kMsgProgramFolderReadOnly = 0x96100;
+constexpr int kMsgWindowKeysNotSaved = 0x96200;
+constexpr int kMsgRecentFilesNotSaved = 0x96210;
+constexpr int kMsgNotesNotSaved = 0x96220;
+
+void ReportClosingFailure(const std::string& appTitle, int whatId, const std::string& path) {
+  // The fixed text names the closing step; the lines below say in plain words what was not
+  // saved, where, and why.
+  platform::MessageBox(FileFailureText(platform::Utf8ToCp932("TMainForm::FormDestroy(TObject *Sender)で例外発生") +
+                                           "\n" + LookupMessage(whatId),
+                                       path, platform::WhyNotWritable(path)),
                        appTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
 }
 
@@ -109,12 +119,27 @@ void TMainForm::FormCreate() {
   LayerPlaying = false;
   RedrawPending = true;
 
+  // A program folder that cannot be written keeps neither settings nor notes nor drawings:
+  // said once, here, with the settings file that will not be kept; the folders below would
+  // only fail with it.
+  int folderErr = 0;
+  ProgramFolderReadOnly = !platform::IsWritable(ProgramFolder, &folderErr);
+  if (ProgramFolderReadOnly) {
+    platform::MessageBox(FileFailureText(LookupMessage(kMsgProgramFolderReadOnly), IniPath, folderErr), AppTitle,
+                         platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    return;
+  }
+  // Saves that a crash or a kill cut short left their temporaries behind.
+  for (const char* folder : {"", "DRAW", "DRAW/BACKUP"}) platform::RemoveStaleTemporaries(ProgramPath(folder));
+
   // The drawing folders; a failure is reported and the start goes on.
   if (!platform::FolderExists(ProgramPath("DRAW/BACKUP"))) {
     if (!platform::FolderExists(ProgramPath("DRAW")) && !platform::MakeFolders(ProgramPath("DRAW")))
-      platform::MessageBox("Cannot create DRAW directory...");
+      platform::MessageBox(
+          FileFailureText("Cannot create DRAW directory...", ProgramPath("DRAW"), platform::WhyNotWritable(ProgramPath("DRAW"))));
     if (!platform::MakeFolders(ProgramPath("DRAW/BACKUP")))
-      platform::MessageBox("Cannot create DRAW\\BACKUP directory...");
+      platform::MessageBox(FileFailureText("Cannot create DRAW\\BACKUP directory...", ProgramPath("DRAW/BACKUP"),
+                                           platform::WhyNotWritable(ProgramPath("DRAW/BACKUP"))));
   }
 }
 
@@ -195,6 +220,11 @@ void TMainForm::FormShow() {
   FusenLinesRead = FusenLines;
 
   LastFolder = cfg.Ra7Folder;
+  // The drawing folder and its backups may hold temporaries of saves cut short.
+  if (!ProgramFolderReadOnly) {
+    platform::RemoveStaleTemporaries(platform::ResolvePath(cfg.Ra7Folder));
+    platform::RemoveStaleTemporaries(platform::ResolvePath(cfg.PathInDrawingFolder("BackUp")));
+  }
   if (View) View->HostCalculator();
 
   // A first start has the shipped symbols in its symbol folder and title frames in its
@@ -222,6 +252,10 @@ void TMainForm::FormResize() { RedrawPending = true; }
 
 bool TMainForm::FormDestroy() {
   bool allWritten = true;
+  // A failure in a program folder that the start found read-only was reported then.
+  auto report = [this](int whatId, const std::string& path) {
+    if (!ProgramFolderReadOnly) ReportClosingFailure(AppTitle, whatId, path);
+  };
   // Each step runs on its own, so one that fails never costs the others their data.
   try {
     platform::IniFile ini(IniPath);
@@ -237,11 +271,11 @@ bool TMainForm::FormDestroy() {
     ini.WriteInteger("WINDOW", "MainFormHeight", Height);
     if (!ini.EndBatch()) {
       allWritten = false;
-      ReportClosingFailure(AppTitle, platform::ExtractFileName(IniPath));
+      report(kMsgWindowKeysNotSaved, IniPath);
     }
   } catch (const std::exception&) {
     allWritten = false;
-    ReportClosingFailure(AppTitle, platform::ExtractFileName(IniPath));
+    report(kMsgWindowKeysNotSaved, IniPath);
   }
 
   for (auto& b : QuickSymbolButtons) b = TDynamicButton{};
@@ -258,7 +292,7 @@ bool TMainForm::FormDestroy() {
   }
   if (!mru) {
     allWritten = false;
-    ReportClosingFailure(AppTitle, "FileHistory");
+    report(kMsgRecentFilesNotSaved, IniPath);
   }
 
   // The help pages open in the desktop's browser; there is nothing of ours to close.
@@ -275,7 +309,7 @@ bool TMainForm::FormDestroy() {
   const bool unchanged = merged == onDisk && platform::FileExists(ProgramPath("Fusen.txt"));
   if (!unchanged && !platform::WriteFileAtomically(ProgramPath("Fusen.txt"), notes)) {
     allWritten = false;
-    ReportClosingFailure(AppTitle, "Fusen.txt");
+    report(kMsgNotesNotSaved, ProgramPath("Fusen.txt"));
   }
   return allWritten;
 }
@@ -361,6 +395,7 @@ void TMainForm::ResetWindowState() {
   LastOffsetDistance = 10.0;
   RepairTolerance = 0.1;
   PlacementRestored = false;
+  ProgramFolderReadOnly = false;
   Left = 50;
   Top = 50;
   Width = 800;

@@ -28,7 +28,9 @@ class MessageTableTest : public pvtest::UiTest {
   int WarningBoxes() const {
     int n = 0;
     for (const auto& b : pvtest::Ui().boxes)
-      if (b.text == "Language Files Not Found..." && b.caption.empty() && b.icon == platform::MsgIcon::Warning) ++n;
+      if (b.text.rfind("Language Files Not Found...", 0) == 0 && b.caption.empty() &&
+          b.icon == platform::MsgIcon::Warning)
+        ++n;
     return n;
   }
 
@@ -85,12 +87,32 @@ TEST_F(MessageTableTest, SignsAndBlanksAreNoHexDigits) {
   EXPECT_TRUE(MessageTable().empty());
 }
 
-TEST_F(MessageTableTest, EmptyFileGivesEmptyTableWithoutWarning) {
-  EXPECT_TRUE(Load(""));
-  EXPECT_TRUE(MessageTable().empty());
-  EXPECT_EQ(WarningBoxes(), 0);
-  EXPECT_EQ(LookupMessage(0x10), "***");
-  EXPECT_STREQ(LookupMessagePtr(0x10), "***");
+// An empty or cut-short file leaves the program without its texts: it warns as a missing
+// one does, with the file and the reason, and keeps what it could read.
+TEST_F(MessageTableTest, EmptyOrCutShortFileWarnsAsAMissingOne) {
+  struct Case {
+    std::string bytes;
+    const char* why;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"", "The file holds no text.", 0},
+      {"// only a comment\r\n\r\n", "The file holds no text.", 0},
+      {"000010 Title\r\n000020 Abo", "The file ends in the middle of a line: it seems cut short.", 2},
+      {"000010 Title\r\n00", "The file ends in the middle of a line: it seems cut short.", 1},
+      {"000010 Title\r\nxyz bad line\r\n", "Line 2 does not begin with six hexadecimal digits.", 1},
+  };
+  for (const Case& c : cases) {
+    pvtest::Ui().Reset();
+    const std::string path = pvtest::MakeTempDir("cutlang") + "/Cut.ms9";
+    ASSERT_TRUE(platform::WriteFileAtomically(path, c.bytes));
+    EXPECT_FALSE(LoadMessageTableFrom(path)) << c.why;
+    ASSERT_EQ(WarningBoxes(), 1) << c.why;
+    EXPECT_EQ(pvtest::Ui().LastBox(), "Language Files Not Found...\n" + path + "\n" + c.why);
+    EXPECT_EQ(MessageTable().size(), c.kept) << c.why;
+  }
+  EXPECT_EQ(LookupMessage(0x10), "Title");
+  EXPECT_STREQ(LookupMessagePtr(0x30), "***");
 }
 
 TEST_F(MessageTableTest, MissingFileWarnsAndLookupsGivePlaceholder) {

@@ -23,10 +23,10 @@ namespace {
 using pvtest::J;
 constexpr double kTwoPi = 6.283185307179586;
 
-class Zu8Test : public pvtest::UiTest {
+class Zu8Test : public pvtest::AppTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
+    AppTest::SetUp();
     ConfigDlg().ResetDefaults();
     dir_ = pvtest::MakeTempDir("zu8");
   }
@@ -516,7 +516,8 @@ TEST_F(Zu8Test, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   ASSERT_TRUE(platform::MakeFolders(Path("taken.zu8")));
   ASSERT_TRUE(platform::WriteFileAtomically(Path("taken.zu8/keep.txt"), "keep"));
   EXPECT_FALSE(WriteZU8(d, Path("taken.zu8")));
-  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！"));
+  // the program's text, the file and the reason
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！\n") + Path("taken.zu8") + "\n" + J("同じ名前のフォルダがあります。"));
   EXPECT_EQ(pvtest::Ui().beeps, 1);
   EXPECT_EQ(d.Modified, 1);
   std::string kept;
@@ -528,7 +529,8 @@ TEST_F(Zu8Test, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   // a folder that does not exist
   pvtest::Ui().Reset();
   EXPECT_FALSE(WriteZU8(d, Path("nowhere/x.zu8")));
-  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！"));
+  EXPECT_EQ(pvtest::Ui().LastBox(),
+            J("保存に失敗しました！\n") + Path("nowhere/x.zu8") + "\n" + J("ファイルまたはフォルダが見つかりません。"));
   EXPECT_EQ(d.Modified, 1);
 
   // an earlier drawing at the target stays whole until a write has succeeded

@@ -2,6 +2,11 @@
 // damage and never read past the file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,10 +21,10 @@ namespace {
 
 using pvtest::J;
 
-class Zu8FaultTest : public pvtest::UiTest {
+class Zu8FaultTest : public pvtest::AppTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
+    AppTest::SetUp();
     ConfigDlg().ResetDefaults();
   }
 };
@@ -70,8 +75,9 @@ TEST_F(Zu8FaultTest, AnOlderVersionIsRefused) {
 
 TEST_F(Zu8FaultTest, AMissingFileIsReported) {
   TDocument d;
-  EXPECT_FALSE(ReadZU8(d, pvtest::MakeTempDir("zu8missing") + "/none.zu8"));
-  EXPECT_EQ(pvtest::Ui().LastBox(), J("ファイルが開けませんでした！"));
+  const std::string missing = pvtest::MakeTempDir("zu8missing") + "/none.zu8";
+  EXPECT_FALSE(ReadZU8(d, missing));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("ファイルが開けませんでした！\n") + missing + "\n" + J("ファイルまたはフォルダが見つかりません。"));
   EXPECT_FALSE(AddZU8(d, pvtest::MakeTempDir("zu8missing") + "/none.zu8"));
 }
 
@@ -192,3 +198,92 @@ TEST_F(Zu8FaultTest, EveryCutOfAFileReadsSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+// The most memory the process has held so far, in megabytes.
+long PeakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+// A sparse file of `size` bytes that begins with `head` (the rest reads as zeros).
+std::string SparseFile(const std::string& name, const std::string& head, off_t size) {
+  const std::string p = pvtest::MakeTempDir("zu8sparse") + "/" + name;
+  const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  EXPECT_EQ(ftruncate(fd, size), 0);
+  close(fd);
+  return p;
+}
+
+}  // namespace
+
+// A huge file is judged by its magic and its size before anything else of it is read: a
+// file of zeros is no drawing, and one that begins like a drawing is too large to be one.
+TEST_F(Zu8FaultTest, AHugeFileIsRefusedBeforeItIsRead) {
+  const off_t twoGb = off_t{2} << 30;
+  const long before = PeakMegabytes();
+  TDocument d;
+  const std::string zeros = SparseFile("zeros.zu8", "", twoGb);
+  EXPECT_FALSE(ReadZU8(d, zeros));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。\n") + zeros);
+
+  // One page, then nothing but zeros: each 40 zero bytes would be a point at the origin.
+  std::string head = ValidFile();
+  head.resize(head.size() - 24 - 16);  // without its point
+  const std::string drawing = SparseFile("drawing.zu8", head, twoGb);
+  pvtest::Ui().Reset();
+  EXPECT_FALSE(ReadZU8(d, drawing));
+  EXPECT_EQ(pvtest::Ui().LastBox(),
+            J("ファイルが開けませんでした！\n") + drawing + "\n" + J("図面ファイルとしては大きすぎます（1024 MB まで）。"));
+  EXPECT_FALSE(AddZU8(d, drawing));
+  EXPECT_EQ(d.ElementCount, 0);
+  ASSERT_EQ(d.Pages.size(), 1u);
+  EXPECT_LT(PeakMegabytes() - before, 64) << "the reader held the file in memory";
+
+  // Just under the limit the same file is a drawing of points.
+  const std::string small = SparseFile("small.zu8", head, static_cast<off_t>(head.size() + 40 * 3));
+  EXPECT_TRUE(ReadZU8(d, small));
+  EXPECT_EQ(d.ElementCount, 3);
+}
+
+// The file is read in pieces: records that straddle the pieces read as from memory.
+TEST_F(Zu8FaultTest, ReadingInPiecesGivesWhatTheBytesGive) {
+  TDocument src;
+  for (int i = 0; i < 30000; ++i) {
+    if (i % 3 == 0)
+      src.AddText(1, i, 0, 0, 3.5, "T" + std::string(static_cast<size_t>(i % 50), 'x'), "", 0, false);
+    else
+      src.AddLine(1, 0, 1, i, 0, i, 1, false);
+  }
+  const tgDPoint pts[3] = {{0, 0}, {1, 1}, {2, 0}};
+  src.AddSpline(1, 0, 1, pts, 3, false, false);
+  const std::string path = pvtest::MakeTempDir("zu8pieces") + "/big.zu8";
+  ASSERT_TRUE(WriteZU8(src, path));
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadFile(path, bytes));
+  ASSERT_GT(bytes.size(), size_t{1} << 20);  // more than one piece
+  TDocument fromFile, fromBytes;
+  ASSERT_TRUE(ReadZU8(fromFile, path));
+  ASSERT_TRUE(ReadZU8Bytes(fromBytes, bytes));
+  ASSERT_EQ(fromFile.ElementCount, src.ElementCount);
+  EXPECT_EQ(WriteZU8Bytes(fromFile), WriteZU8Bytes(fromBytes));
+  EXPECT_TRUE(pvtest::Ui().boxes.empty());
+}
+
+// What is no file is refused, and a named pipe does not make the program wait for a writer.
+TEST_F(Zu8FaultTest, WhatIsNoFileIsRefused) {
+  const std::string dir = pvtest::MakeTempDir("zu8nofile");
+  ASSERT_EQ(mkfifo((dir + "/pipe.zu8").c_str(), 0644), 0);
+  ASSERT_TRUE(platform::MakeFolders(dir + "/folder.zu8"));
+  TDocument d;
+  EXPECT_FALSE(ReadZU8(d, dir + "/pipe.zu8"));
+  EXPECT_EQ(pvtest::Ui().LastBox(),
+            J("ファイルが開けませんでした！\n") + dir + "/pipe.zu8\n" + J("通常のファイルではありません。"));
+  EXPECT_FALSE(ReadZU8(d, dir + "/folder.zu8"));
+  EXPECT_EQ(pvtest::Ui().LastBox(),
+            J("ファイルが開けませんでした！\n") + dir + "/folder.zu8\n" + J("同じ名前のフォルダがあります。"));
+}

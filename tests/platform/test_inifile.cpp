@@ -208,3 +208,33 @@ TEST(Numbers, Formats) {
   EXPECT_EQ(platform::FormatFixed(-5e-324, 0), "-0");
   EXPECT_EQ(platform::FormatFixed(1.7976931348623157e308, 2).size(), 309u + 3u);
 }
+
+// Keys and sections are found through an index; every edit keeps it in step with the lines.
+TEST(IniFile, LookupsStayRightThroughEdits) {
+  platform::IniFile ini = platform::IniFile::FromBytes(
+      "[A]\r\nk1=1\r\nk2=2\r\n\r\n[B]\r\nx=1\r\n[a]\r\nk1=shadowed\r\nk3=3\r\n");
+  EXPECT_EQ(ini.ReadString("A", "K2", ""), "2");
+  EXPECT_TRUE(ini.WriteString("a", "new", "n"));      // into the first [A], before its blank line
+  EXPECT_EQ(ini.ReadString("A", "new", ""), "n");
+  EXPECT_EQ(ini.ReadString("A", "k2", ""), "2");
+  EXPECT_TRUE(ini.DeleteKey("A", "k1"));
+  EXPECT_EQ(ini.ReadString("A", "k2", ""), "2");      // the lines after the deleted one moved
+  EXPECT_EQ(ini.ReadString("A", "k1", "none"), "none");
+  EXPECT_EQ(ini.ReadString("A", "k3", "none"), "none");  // the second [a] never counts
+  EXPECT_TRUE(ini.EraseSection("B"));
+  EXPECT_FALSE(ini.SectionExists("B"));
+  EXPECT_TRUE(ini.WriteString("C", "c", "1"));
+  EXPECT_EQ(ini.ReadString("c", "C", ""), "1");
+  EXPECT_TRUE(ini.EraseSection("A"));                 // both sections of that name
+  EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"C"});
+  EXPECT_EQ(ini.Bytes(), "[C]\r\nc=1\r\n");
+}
+
+TEST(IniFile, AKeyAfterAHeaderWithoutLineEnd) {
+  platform::IniFile ini = platform::IniFile::FromBytes("; note\r\n[S]");
+  EXPECT_TRUE(ini.WriteString("S", "k", "v"));
+  EXPECT_EQ(ini.Bytes(), "; note\r\n[S]\r\nk=v\r\n");
+  platform::IniFile other = platform::IniFile::FromBytes("[S]\r\nk=v");
+  EXPECT_TRUE(other.WriteString("T", "k", "w"));
+  EXPECT_EQ(other.Bytes(), "[S]\r\nk=v\r\n[T]\r\nk=w\r\n");
+}

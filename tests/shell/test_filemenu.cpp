@@ -138,7 +138,7 @@ TEST_F(FileMenuTest, OpenByExtension) {
   std::memcpy(bad.data(), "ZURURE V7", 9);
   ASSERT_TRUE(platform::WriteFileAtomically(Path("old.zu8"), bad));
   F().OpenFileByExtension(Path("old.zu8"));
-  EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。"));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。\n") + Path("old.zu8"));
   EXPECT_EQ(F().MDIChildCount(), 1);
   EXPECT_EQ(F().MRUFiles.Count(), 1);
 
@@ -266,7 +266,8 @@ TEST_F(FileMenuTest, AFailedSaveAsKeepsCaptionListAndModified) {
   w->Modified = 1;
   pvtest::Ui().fileAnswers.push_back(Path("missing/folder/x.zu8"));
   F().AcFileSaveAsExecute();
-  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！"));
+  EXPECT_EQ(pvtest::Ui().LastBox(),
+            J("保存に失敗しました！\n") + Path("missing/folder/x.zu8") + "\n" + J("ファイルまたはフォルダが見つかりません。"));
   EXPECT_EQ(w->Caption, caption);
   EXPECT_EQ(w->Modified, 1);
   EXPECT_TRUE(F().MRUFiles.Items().empty());

@@ -9,8 +9,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -143,7 +148,8 @@ TEST_F(MainWindowTest, MissingLanguageFileGivesStarsAndNoCrash) {
   TMainForm& form = TheMainForm();
   form.FormCreate();
   ASSERT_FALSE(pvtest::Ui().boxes.empty());
-  EXPECT_EQ(pvtest::Ui().boxes.front().text, "Language Files Not Found...");
+  EXPECT_EQ(pvtest::Ui().boxes.front().text,
+            "Language Files Not Found...\n" + home_ + "/Lang/Klingon.ms9\nThe file does not exist.");
   TMainWindow w;
   w.show();
   QApplication::processEvents();
@@ -355,3 +361,98 @@ TEST_F(MainWindowTest, HelpSaysWhenNoneIsInstalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's frame lies wholly on a screen.
+bool OnAScreen(const QRect& r) {
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->availableGeometry().contains(r)) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, AStoredPlacementOffEveryScreenComesBackOntoThePrimaryOne) {
+  const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"MainFormLeft=2147483647\r\nMainFormTop=2147483647\r\nMainFormWidth=2147483647\r\nMainFormHeight=2147483647\r\n"},
+      {"MainFormLeft=-2147483648\r\nMainFormTop=-2147483648\r\nMainFormWidth=-5\r\nMainFormHeight=0\r\n"},
+      {"MainFormLeft=100000\r\nMainFormTop=-100000\r\nMainFormWidth=640\r\nMainFormHeight=480\r\n"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    WriteIni(std::string("[WINDOW]\r\n") + c.keys);
+    SCOPED_TRACE(primary.width());
+    ConfigDlg().LoadSettings();
+    TMainForm& form = TheMainForm();
+    form.FormCreate();
+    TMainWindow w;
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.FirstShowingDone());
+    // The placement given to the window lies on the primary screen, and so does the window
+    // (whose size the platform may still adjust to what its controls need).
+    EXPECT_TRUE(primary.contains(QRect(form.Left, form.Top, form.Width, form.Height))) << c.keys;
+    EXPECT_TRUE(primary.contains(w.geometry().topLeft())) << c.keys;
+    EXPECT_TRUE(OnAScreen(QRect(form.Left, form.Top, form.Width, form.Height))) << c.keys;
+    EXPECT_GT(w.width(), 0);
+    EXPECT_GT(w.height(), 0);
+  }
+  // A placement on the screen stays as it was.
+  Fresh();
+  WriteIni("[WINDOW]\r\nMainFormLeft=10\r\nMainFormTop=20\r\nMainFormWidth=300\r\nMainFormHeight=200\r\n");
+  ConfigDlg().LoadSettings();
+  TheMainForm().FormCreate();
+  TMainWindow w;
+  w.show();
+  QApplication::processEvents();
+  const QSize least = w.minimumSizeHint().expandedTo(QSize(300, 200));
+  EXPECT_EQ(w.geometry(), QRect(QPoint(primary.x() + 10, primary.y() + 20), least));
+}
+
+TEST_F(MainWindowTest, TheClosingBoxSaysWhatWasNotSavedAndWhy) {
+  TMainForm& form = TheMainForm();
+  form.FormCreate();
+  form.MRUFiles.Add("/x/a.zu8");
+  fs::create_directories(IniPath());  // the settings file cannot take its place
+  const std::string head = J("TMainForm::FormDestroy(TObject *Sender)で例外発生\n");
+  const std::string where = "\n" + IniPath() + "\n" + J("同じ名前のフォルダがあります。");
+  EXPECT_FALSE(form.FormDestroy());
+  ASSERT_EQ(pvtest::Ui().boxes.size(), 2u);
+  EXPECT_EQ(pvtest::Ui().boxes[0].text, head + J("ウィンドウの位置と表示の設定を保存できませんでした。") + where);
+  EXPECT_EQ(pvtest::Ui().boxes[1].text, head + J("最近使ったファイルの一覧を保存できませんでした。") + where);
+  EXPECT_EQ(pvtest::Ui().boxes[1].caption, form.AppTitle);
+}
+
+TEST_F(MainWindowTest, AProgramFolderThatCannotBeWrittenWarnsOnceAtStart) {
+  ASSERT_EQ(chmod(home_.c_str(), 0555), 0);
+  TMainForm& form = TheMainForm();
+  form.FormCreate();
+  ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
+  EXPECT_EQ(pvtest::Ui().boxes[0].text,
+            J("プログラムフォルダに書き込めません。設定は次のファイルに保存されません：\n") + IniPath() + "\n" +
+                J("この場所への書き込みは許可されていません（読み取り専用のファイルまたはフォルダ）。"));
+  EXPECT_EQ(pvtest::Ui().boxes[0].icon, platform::MsgIcon::Warning);
+  form.FusenLines = {"memo"};
+  EXPECT_FALSE(form.FormDestroy());  // nothing could be kept, and nothing more is said
+  EXPECT_EQ(pvtest::Ui().boxes.size(), 1u);
+  chmod(home_.c_str(), 0755);
+  EXPECT_FALSE(fs::exists(IniPath()));
+}
+
+TEST_F(MainWindowTest, TheStartRemovesTemporariesOfSavesCutShort) {
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string name = "/.pv9-" + std::to_string(ended) + "-kill9x";
+  fs::create_directories(home_ + "/DRAW/BACKUP");
+  for (const std::string& folder : {home_, home_ + "/DRAW", home_ + "/DRAW/BACKUP"})
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + name, std::string(1000, 'z')));
+  TheMainForm().FormCreate();
+  for (const std::string& folder : {home_, home_ + "/DRAW", home_ + "/DRAW/BACKUP"})
+    EXPECT_FALSE(fs::exists(folder + name)) << folder;
+}

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
@@ -41,6 +42,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUi.h"
 #include "shell/CommandStart.h"
+#include "shell/WindowPlacement.h"
 #include "base/Config.h"
 #include "shell/qt/DrawingInfoDlg.h"
 #include "shell/qt/FontNameComboBox.h"
@@ -1237,10 +1239,24 @@ void TMainWindow::RunFirstShowing() {
     for (const std::string& l : form.FusenLines) lines << ToQ(l);
     fusenMemo_->setPlainText(lines.join('\n'));
   }
-  if (form.PlacementRestored && SavedPlacement(form.IniPath))
+  if (form.PlacementRestored && SavedPlacement(form.IniPath)) {
+    // The stored numbers may lie anywhere: the window goes onto a screen there is.
+    std::vector<TScreenRect> screens;
+    size_t primary = 0;
+    for (QScreen* sc : QGuiApplication::screens()) {
+      if (sc == QGuiApplication::primaryScreen()) primary = screens.size();
+      const QRect a = sc->availableGeometry();
+      screens.push_back(TScreenRect{a.x(), a.y(), a.width(), a.height()});
+    }
+    // The window is never smaller than its controls need: place it at the size it will have.
+    const QSize least = minimumSizeHint();
+    form.Width = std::max(form.Width, least.width());
+    form.Height = std::max(form.Height, least.height());
+    ClampPlacement(form.Left, form.Top, form.Width, form.Height, screens, primary);
     setGeometry(form.Left, form.Top, form.Width, form.Height);
-  else if (!form.Maximized)
+  } else if (!form.Maximized) {
     PlaceForFirstStart();
+  }
   const int total = splitter_->width() > 0 ? splitter_->width() : width();
   splitter_->setSizes({std::max(0, total - form.ToolPanelWidth), form.ToolPanelWidth});
   toolPanel_->resize(form.ToolPanelWidth, toolPanel_->height());
