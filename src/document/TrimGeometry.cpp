@@ -36,6 +36,7 @@ void CutsOnLine(const tgDrawBase& l, const tgDrawBase& m, std::vector<tgDPoint>&
   if (m.Kind == kLine) {
     double x, y;
     if (IntersectLines(x1, y1, x2, y2, m.D(0), m.D(1), m.D(2), m.D(3), x, y) == 0) return;
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     if (FootWithinSegmentClearOfEnds(x1, y1, x2, y2, x, y) && FootWithinSegmentTol(m.D(0), m.D(1), m.D(2), m.D(3), x, y))
       cuts.push_back({x, y});
     return;
@@ -44,6 +45,7 @@ void CutsOnLine(const tgDrawBase& l, const tgDrawBase& m, std::vector<tgDPoint>&
   const int n = IntersectLineCircle(x1, y1, x2, y2, m.D(0), m.D(1), m.D(2), p[0], p[1], p[2], p[3]);
   for (int k = 0; k < n; ++k) {
     const double x = p[2 * k], y = p[2 * k + 1];
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
     if (!FootWithinSegment(x1, y1, x2, y2, x, y)) continue;
     if (m.Kind == kArc && !InArcRangeTol(m.D(0), m.D(1), m.D(3), m.D(4), x, y)) continue;
     cuts.push_back({x, y});
@@ -61,6 +63,7 @@ void CutsOnRound(const tgDrawBase& a, const tgDrawBase& m, std::vector<tgDPoint>
     n = IntersectCircles(m.D(0), m.D(1), m.D(2), cx, cy, r, p[0], p[1], p[2], p[3]);
   for (int k = 0; k < n; ++k) {
     const double x = p[2 * k], y = p[2 * k + 1];
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
     if (a.Kind == kArc && !InArcRange(cx, cy, a.D(3), a.D(4), x, y)) continue;
     if (m.Kind == kLine) {
       if (!FootWithinSegmentTol(m.D(0), m.D(1), m.D(2), m.D(3), x, y)) continue;
@@ -104,6 +107,9 @@ bool CollectCuts(const TDocument& doc, int32_t picked, std::vector<tgDPoint>& cu
   if (picked < 0 || picked >= doc.ElementCount || size_t(picked) >= doc.Elements.size()) return true;
   const tgDrawBase& a = doc.Elements[size_t(picked)];
   if (a.Kind != kLine && !IsRound(a)) return true;
+  // Geometry that is no number is cut nowhere.
+  for (int k = 0; k < (a.Kind == kLine ? 4 : 5); ++k)
+    if (!std::isfinite(a.D(k))) return true;
   for (int32_t i = 0; i < doc.ElementCount; ++i) {
     if (i == picked || !IsCuttingEdge(doc, i)) continue;
     const tgDrawBase& m = doc.Elements[size_t(i)];
