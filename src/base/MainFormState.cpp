@@ -69,6 +69,7 @@ constexpr const char* kButtonNames[] = {
     "AutoPointButton",  "VertPointButton",    "CrossPointButton",  "SidePointButton", "PolePointButton",
     "CenterPointButton", "OnPointButton",     "GridSwitchButton",  "DimShowButton",   "TextShowButton",
     "BackLayerColorCheck", "BackPageColorCheck", "CrossCursorButton", "NonWidthButton", "OriginButton",
+    "CopySwitchButton",
 };
 static_assert(std::size(kButtonNames) == static_cast<size_t>(TButtonId::Count));
 }  // namespace

@@ -267,6 +267,7 @@ const std::vector<TCommandButtonInfo> kTable = {
     // Buttons of other areas whose state the command engine reads.
     {"CrossCursorButton", 0, "十字カーソル(F5)", "", TButtonRole::Other},
     {"OriginButton", 0, "", "", TButtonRole::Other},
+    {"CopySwitchButton", 0, "コピースイッチ", "MoveTab", TButtonRole::Other},
     {"RepeatButton", 0, "", "", TButtonRole::Other},
     {"GridButton", 0, "", "", TButtonRole::Other},
     {"DimOutScaleButton", 0, "", "", TButtonRole::Other},

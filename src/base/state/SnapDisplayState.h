@@ -22,6 +22,8 @@ enum class TButtonId : int32_t {
   CrossCursorButton,
   NonWidthButton,      // down: every line one pixel wide
   OriginButton,        // the local origin is on
+  // move tab
+  CopySwitchButton,    // down: the move-tab transforms copy instead of moving
   Count
 };
 

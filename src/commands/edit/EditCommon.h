@@ -1,0 +1,45 @@
+#pragma once
+// What the editing and selection commands share: restarting, taking a corner point, the
+// elements a command may walk, and erasing, changing and deleting an element with its undo
+// record and its drawing.
+#include <cstdint>
+
+#include "document/Records.h"
+
+class TMDIChild;
+
+namespace edit {
+
+// Colour indices the commands draw in.
+inline constexpr int32_t kTrapColour = 20;
+inline constexpr int32_t kHitColour = 21;
+inline constexpr int32_t kBackLayerColour = 23;
+inline constexpr int32_t kGroupColour = 27;
+inline constexpr int32_t kUngroupColour = 28;
+
+// Restarts the running command (event -1).
+void Restart(TMDIChild* W);
+// A corner point: events 2 and 3 the input point, event 4 the characteristic point of the
+// picked element. False after a beep for any other event.
+bool TakeCorner(TMDIChild* W, int32_t InputEvent, double& x, double& y);
+// The picked element (HoverState) when it is a live element slot, else -1.
+int32_t PickedElement(const TMDIChild* W);
+
+// A live element slot on the current page whose page and layer exist.
+bool IsCandidate(const TMDIChild* W, int32_t i);
+// Whether the element's layer is visible in its page (false for a page or layer that does
+// not exist).
+bool LayerVisible(const TMDIChild* W, const tgDrawBase& e);
+
+// Draws element i in its own colour, or in the colour of the other layers when it lies off
+// the current layer and the layer-colour button is up (nothing for a hidden layer).
+void DrawReleased(TMDIChild* W, int32_t i);
+
+// Deletes element i: records it for undo with `op`, sets its deleted flag and erases it from
+// the screen. False when nothing was recorded.
+bool DeleteElement(TMDIChild* W, int32_t i, uint8_t op);
+// Before a change of element i: records it for undo with `op` and erases it; the caller
+// changes the element and draws it (DrawElement).
+bool BeginChange(TMDIChild* W, int32_t i, uint8_t op);
+
+}  // namespace edit

@@ -1,0 +1,38 @@
+#pragma once
+// The range tests of the two-corner commands (range delete, window trap, and the range copy
+// and stretch to come): whether an element lies in or crosses a rectangle, decided per kind
+// on a few points of its shape, and whether an exploded annotation in the window's display
+// list touches it. Rectangles are world millimetres with the corners ordered (xmin <= xmax,
+// ymin <= ymax), border included.
+#include <cstdint>
+
+class TMDIChild;
+class TDisplayList;
+
+namespace edit {
+
+// The angle step at which circles and arcs are sampled (radians).
+inline constexpr double kSampleStep = 0.087;
+
+struct TRect {
+  double XMin, YMin, XMax, YMax;
+  bool Contains(double x, double y) const;
+};
+
+// Whether one of the circle's sample points (angles 0, 0.087, ... below 2 pi) lies inside.
+bool CircleSampleInRect(double cx, double cy, double r, const TRect& rect);
+// The same for an arc: from its start angle (always tested) in steps while below its end.
+bool ArcSampleInRect(double cx, double cy, double r, double start, double end, const TRect& rect);
+// Whether an entry of the list touches the rectangle: points and text anchors inside, line
+// segments crossing, circles, dots and arcs by their sample points; triangles never.
+bool DisplayListTouchesRect(const TDisplayList& list, const TRect& rect);
+
+// Whether element i lies in or crosses the rectangle, by its kind: points, ellipses and
+// texts by their first point, lines and hatch segments crossing it, circles and arcs by
+// their sample points, curves by their pass points, multi-line texts by a corner of their
+// unturned box, symbols and annotations exploded into the window's display list (which
+// they replace). Images count by a corner of their rectangle when `pictures` is set (the
+// window trap), else never (the range delete); every other kind never.
+bool ElementTouchesRect(TMDIChild* W, int32_t i, const TRect& rect, bool pictures = false);
+
+}  // namespace edit

@@ -1,0 +1,126 @@
+// The trim command.
+#include "commands/edit/TrimCommand.h"
+
+#include <vector>
+
+#include "base/MainFormState.h"
+#include "commands/edit/EditCommon.h"
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "document/TrimGeometry.h"
+#include "platform/Ui.h"
+
+using namespace edit;
+
+namespace {
+
+// Changes element i as the trim decided (one undo step) and draws it again.
+void ChangeElement(TMDIChild* W, int32_t i, const trim::TResult& r) {
+  const bool recorded = BeginChange(W, i, TDocument::kUndoChanged);
+  if (recorded) W->CloseUndoStep();
+  tgDrawBase& e = W->Elements[size_t(i)];
+  if (e.Kind == kLine) {
+    for (int k = 0; k < 4; ++k) e.SetD(k, r.Keep[k]);
+  } else {
+    e.Kind = kArc;
+    e.SetD(3, r.Keep[0]);
+    e.SetD(4, r.Keep[1]);
+  }
+  W->TouchElement(i);
+  W->DrawElement(i, e.Color, false);
+}
+
+// Adds the piece split off element i (a second undo step).
+void AddPiece(TMDIChild* W, int32_t i, const trim::TResult& r) {
+  const tgDrawBase e = W->Elements[size_t(i)];
+  int32_t added;
+  if (e.Kind == kLine)
+    added = W->AddLine(e.Color, e.LineType, e.Width, r.Piece[0], r.Piece[1], r.Piece[2], r.Piece[3], true);
+  else
+    added = W->AddArc(e.Color, e.LineType, e.Width, e.D(0), e.D(1), e.D(2), r.Piece[0], r.Piece[1], true);
+  // The piece lies on the picked element's page and layer.
+  if (added >= 0) {
+    W->Elements[size_t(added)].Page = e.Page;
+    W->Elements[size_t(added)].Layer = e.Layer;
+  }
+  if (W->RecordUndo(TDocument::kUndoAdded, added)) W->CloseUndoStep();
+}
+
+void DeleteWhole(TMDIChild* W, int32_t i) {
+  if (DeleteElement(W, i, TDocument::kUndoDeleted)) W->CloseUndoStep();
+}
+
+}  // namespace
+
+void CmdTrim(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, 0x170410);
+      SetInputMode(W, kPickCurrentLayer | kPickLine | kPickCircle | kPickArc, 0);
+      f.CommandStep = 1;
+      return;
+    case 1: {
+      const int32_t i = InputEvent == kEvPick ? PickedElement(W) : -1;
+      const uint8_t kind = i >= 0 ? W->Elements[size_t(i)].Kind : 0;
+      if (i < 0 || (kind != kLine && kind != kCircle && kind != kArc)) {
+        platform::Beep();
+        return;
+      }
+      const double px = W->LastInputPoint.x, py = W->LastInputPoint.y;
+      std::vector<tgDPoint> cuts;
+      if (!trim::CollectCuts(*W, i, cuts)) {
+        platform::Beep();
+        return;
+      }
+      const tgDrawBase e = W->Elements[size_t(i)];
+      trim::TResult r;
+      if (e.Kind == kLine)
+        r = cuts.empty() ? trim::TResult{} : trim::TrimLine(e.D(0), e.D(1), e.D(2), e.D(3), cuts, px, py);
+      else if (e.Kind == kCircle)
+        r = trim::TrimCircle(e.D(0), e.D(1), e.D(2), cuts, px, py);
+      else
+        r = cuts.empty() ? trim::TResult{} : trim::TrimArc(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), cuts, px, py);
+      // Nothing cuts it (or a circle touched at one point only): it goes as a whole and the
+      // command stays for the next pick.
+      if (cuts.empty() || (e.Kind == kCircle && r.Action == trim::TResult::kDelete)) {
+        DeleteWhole(W, i);
+        return;
+      }
+      switch (r.Action) {
+        case trim::TResult::kDelete:
+          DeleteWhole(W, i);
+          break;
+        case trim::TResult::kChange:
+          ChangeElement(W, i, r);
+          break;
+        case trim::TResult::kSplit:
+          if (e.Kind == kLine) {
+            ChangeElement(W, i, r);
+            AddPiece(W, i, r);
+          } else {
+            // The arc's piece is added while the arc is erased, then the arc is shortened.
+            const bool recorded = BeginChange(W, i, TDocument::kUndoChanged);
+            if (recorded) W->CloseUndoStep();
+            AddPiece(W, i, r);
+            tgDrawBase& a = W->Elements[size_t(i)];
+            a.SetD(3, r.Keep[0]);
+            a.SetD(4, r.Keep[1]);
+            W->TouchElement(i);
+            W->DrawElement(i, a.Color, false);
+          }
+          break;
+      }
+      Restart(W);
+      return;
+    }
+    default:
+      Restart(W);
+      return;
+  }
+}
+
+namespace {
+const TCommandRegistrar kRegisterTrim(6040, CmdTrim);
+}  // namespace
