@@ -1,5 +1,9 @@
 #include "document/NativeRecords.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "base/FileErrors.h"
@@ -56,35 +60,59 @@ bool ByteReader::TakeText(size_t n, std::string& out) {
 
 // The whole file in one read, into a buffer that is not cleared first (a large drawing
 // would otherwise be written over twice).
-bool LoadFile(const std::string& path, FileBytes& bytes, bool report) {
-  std::error_code ec;
-  const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
-  // Only a regular file is read (a pipe or a folder would block or mean nothing), and none
-  // larger than any drawing: a huge or sparse file is refused before any memory is taken.
-  bool ok = std::filesystem::is_regular_file(p, ec);
-  const auto size = ok ? std::filesystem::file_size(p, ec) : 0;
-  ok = ok && !ec;
-  if (ok && size > kMaxDrawingFileSize) {
-    if (report)
-      ShowOperationErrorText(FileFailureTextWith(platform::Utf8ToCp932("ファイルが開けませんでした！"), path,
-                                                 kMsgFileTooLarge));
+bool LoadFile(const std::string& path, FileBytes& bytes, bool report, std::string_view magic) {
+  const std::string resolved = platform::ResolvePath(path);
+  const std::string cannotOpen = platform::Utf8ToCp932("ファイルが開けませんでした！");
+  // Opened without waiting, so that a named pipe given as a drawing cannot block; only a
+  // regular file is read (a folder or a device is no drawing).
+  errno = 0;
+  const int fd = ::open(platform::FsPath(resolved).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int err = errno;
+  struct stat st {};
+  if (fd >= 0) {
+    if (fstat(fd, &st) != 0)
+      err = errno;
+    else if (!S_ISREG(st.st_mode))
+      err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else
+      err = 0;
+  }
+  if (fd < 0 || err != 0) {
+    if (fd >= 0) ::close(fd);
+    if (report) ShowOperationErrorText(FileFailureText(cannotOpen, resolved, err ? err : ENOENT));
     return false;
   }
-  std::ifstream in;
-  if (ok) {
-    in.open(p, std::ios::binary);
-    ok = static_cast<bool>(in);
+  const uint64_t size = uint64_t(st.st_size);
+  if (size > kMaxDrawingFileSize) {
+    // A file larger than any drawing is refused before it is read: another kind of file
+    // (its first bytes tell) as such, a drawing as too large.
+    std::string head(magic.size(), '\0');
+    const ssize_t got = magic.empty() ? 0 : ::read(fd, head.data(), head.size());
+    ::close(fd);
+    if (report) {
+      if (!magic.empty() && (got != ssize_t(magic.size()) || head != magic))
+        ShowOperationErrorText(platform::Utf8ToCp932("バージョンが違います。") + "\n" + resolved);
+      else
+        ShowOperationErrorText(FileFailureTextWith(cannotOpen, resolved, kMsgFileTooLarge));
+    }
+    return false;
   }
-  if (ok) {
-    bytes.data.reset(new char[size + 1]);
-    in.read(bytes.data.get(), static_cast<std::streamsize>(size));
-    bytes.size = static_cast<size_t>(in.gcount());
-    ok = !in.bad();
+  bytes.data.reset(new char[size + 1]);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, bytes.data.get() + done, std::min<size_t>(size - done, size_t(1) << 20));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
   }
-  if (!ok && report)
-    ShowOperationErrorText(FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), path,
-                                           ec ? ec.value() : errno));
-  return ok;
+  err = done < size ? errno : 0;
+  ::close(fd);
+  bytes.size = done;
+  if (done < size && err != 0) {
+    if (report) ShowOperationErrorText(FileFailureText(cannotOpen, resolved, err));
+    return false;
+  }
+  return true;
 }
 
 bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink&)>& body, bool* created,
@@ -482,14 +510,16 @@ namespace {
 
 class DrawingLoad {
  public:
-  DrawingLoad(TDocument& doc, const NativeFormat& format, bool merge) : doc_(doc), f_(format), merge_(merge) {}
+  DrawingLoad(TDocument& doc, const NativeFormat& format, bool merge, const std::string& path)
+      : doc_(doc), f_(format), merge_(merge), path_(path) {}
 
   bool Run(std::string_view bytes) {
     ByteReader r(bytes);
     char magic[kZu8MagicSize];
     if (!r.Take(magic, sizeof magic) || std::memcmp(magic, f_.magic, 9) != 0) {
       platform::Beep();
-      ShowOperationErrorText(platform::Utf8ToCp932("バージョンが違います。"));
+      // The text, then the file it is about when the drawing came from one.
+      ShowOperationErrorText(platform::Utf8ToCp932("バージョンが違います。") + (path_.empty() ? "" : "\n" + path_));
       return false;
     }
     platform::Hourglass hourglass;
@@ -596,14 +626,16 @@ class DrawingLoad {
   TDocument& doc_;
   const NativeFormat& f_;
   bool merge_;
+  std::string path_;
   int16_t pageOffset_ = 0;
   bool stopped_ = false;
 };
 
 }  // namespace
 
-bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge) {
-  return DrawingLoad(doc, format, merge).Run(bytes);
+bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge,
+                 const std::string& path) {
+  return DrawingLoad(doc, format, merge, path).Run(bytes);
 }
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {

@@ -53,8 +53,10 @@ struct FileBytes {
   size_t size = 0;
   std::string_view view() const { return {data.get(), size}; }
 };
-// False when the file cannot be read; with `report` it says "ファイルが開けませんでした！".
-bool LoadFile(const std::string& path, FileBytes& bytes, bool report);
+// False when the file cannot be read; with `report` it says "ファイルが開けませんでした！"
+// with the file and the reason. A file larger than any drawing is not read: when `magic` is
+// given and its first bytes differ, it is refused as another kind of file.
+bool LoadFile(const std::string& path, FileBytes& bytes, bool report, std::string_view magic = {});
 
 // ---------------------------------------------------------------- writing bytes
 class ByteSink {
@@ -179,7 +181,9 @@ struct NativeFormat {
 };
 // Reads a drawing of the format into a new document (merge false) or appends it (merge
 // true), as ReadZU8 and AddZU8 describe.
-bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge);
+// `path` (when the bytes came from a file) is named in the message of a foreign file.
+bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge,
+                 const std::string& path = {});
 
 // Lines of a multi-line text: split at CR, LF or CR LF; a final break adds no empty line.
 std::vector<std::string_view> SplitTextLines(std::string_view text);

@@ -122,12 +122,12 @@ bool AddZU8Bytes(TDocument& doc, std::string_view bytes) {
 
 bool ReadZU8(TDocument& doc, const std::string& path) {
   nativefile::FileBytes bytes;
-  if (!nativefile::LoadFile(path, bytes, true)) return false;
-  return ReadZU8Bytes(doc, bytes.view());
+  if (!nativefile::LoadFile(path, bytes, true, std::string_view(kZu8Magic, kZu8MagicSize - 1))) return false;
+  return nativefile::ReadDrawing(doc, bytes.view(), kZu8Format, false, path);
 }
 
 bool AddZU8(TDocument& doc, const std::string& path) {
   nativefile::FileBytes bytes;
-  if (!nativefile::LoadFile(path, bytes, true)) return false;
-  return AddZU8Bytes(doc, bytes.view());
+  if (!nativefile::LoadFile(path, bytes, true, std::string_view(kZu8Magic, kZu8MagicSize - 1))) return false;
+  return nativefile::ReadDrawing(doc, bytes.view(), kZu8Format, true, path);
 }

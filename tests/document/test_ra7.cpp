@@ -220,7 +220,8 @@ TEST_F(Ra7Test, AnotherMagicIsRefused) {
 
   pvtest::Ui().Reset();
   EXPECT_FALSE(ReadRA7(d, Path("missing.ra7")));
-  EXPECT_EQ(pvtest::Ui().LastBox(), J("ファイルが開けませんでした！"));
+  // The text, then the file and the reason.
+  EXPECT_EQ(pvtest::Ui().LastBox().rfind(J("ファイルが開けませんでした！\n") + Path("missing.ra7"), 0), 0u);
 }
 
 TEST_F(Ra7Test, BareExtensionsNameNoTitleFrame) {

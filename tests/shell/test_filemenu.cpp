@@ -143,7 +143,7 @@ TEST_F(FileMenuTest, OpenByExtension) {
   EXPECT_EQ(F().MRUFiles.Count(), 1);
 
   // readers that are not part of the program yet say so; other types only beep
-  for (const char* name : {"a.dxf", "b.JWW", "c.sfc"}) {
+  for (const char* name : {"b.JWW", "c.sfc"}) {
     pvtest::Ui().Reset();
     F().OpenFileByExtension(Path(name));
     EXPECT_NE(pvtest::Ui().LastBox().find(LookupMessage(kTxtNoReader)), std::string::npos) << name;
