@@ -106,15 +106,6 @@ bool TakeRadius(TMDIChild* W, int32_t InputEvent, double ox, double oy, double& 
 }
 
 // The picked element for a pick-only step, or -1 after a beep.
-int32_t TakePick(TMDIChild* W, int32_t InputEvent, uint32_t kindMask) {
-  const int32_t i = W->HoverState;
-  if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount || W->Elements[i].Kind > 31 ||
-      !(kindMask & (1u << W->Elements[i].Kind))) {
-    platform::Beep();
-    return -1;
-  }
-  return i;
-}
 
 // Records the element as changed (closing the undo step when recorded) and erases it.
 void BeginChange(TMDIChild* W, int32_t i) {

@@ -34,16 +34,6 @@ tgDPoint g_start{0, 0};
 
 void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
 
-// The picked element for event 4 when its kind is in the mask, else -1 after a beep.
-int32_t TakePick(TMDIChild* W, int32_t InputEvent, uint32_t kindMask) {
-  const int32_t i = W->HoverState;
-  if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount || W->Elements[i].Kind > 31 ||
-      !(kindMask & (1u << W->Elements[i].Kind))) {
-    platform::Beep();
-    return -1;
-  }
-  return i;
-}
 
 constexpr uint32_t kLineMask = 1u << kLine;
 

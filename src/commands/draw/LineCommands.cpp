@@ -46,6 +46,16 @@ void AskFirstPoint(TMDIChild* W, int32_t textId, const char* text) {
 
 double& LastHorizontalVerticalLength() { return g_hv.LastLength; }
 
+int32_t TakePick(TMDIChild* W, int32_t InputEvent, uint32_t kindMask) {
+  const int32_t i = W->HoverState;
+  if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount || W->Elements[i].Kind > 31 ||
+      !(kindMask & (1u << W->Elements[i].Kind))) {
+    platform::Beep();
+    return -1;
+  }
+  return i;
+}
+
 bool TakePointInput(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
   switch (InputEvent) {
     case kEvEntry:

@@ -23,6 +23,10 @@ void CmdRectangleCenter(TMDIChild* W, int32_t InputEvent);
 // beep) for any other event; the command then stays in its step.
 bool TakePointInput(TMDIChild* W, int32_t InputEvent, double& x, double& y);
 
+// The picked element (HoverState) for event 4 when its kind is in `kindMask` (bit k for kind
+// k), else -1 after a beep.
+int32_t TakePick(TMDIChild* W, int32_t InputEvent, uint32_t kindMask);
+
 // Adds a line with the main window's current pen, line type and width and records it for
 // undo with `op`; answers whether a record was made (false when the adder refused it).
 bool AddLineWithUndo(TMDIChild* W, double x1, double y1, double x2, double y2, uint8_t op);

@@ -25,15 +25,6 @@ int32_t g_first = -1;
 
 void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
 
-int32_t TakePick(TMDIChild* W, int32_t InputEvent, uint32_t kindMask) {
-  const int32_t i = W->HoverState;
-  if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount || W->Elements[i].Kind > 31 ||
-      !(kindMask & (1u << W->Elements[i].Kind))) {
-    platform::Beep();
-    return -1;
-  }
-  return i;
-}
 
 bool AddPointWithUndo(TMDIChild* W, double x, double y, uint8_t op) {
   return W->RecordUndo(op, W->AddPoint(W->GetLinePen(), x, y, true));
