@@ -3,15 +3,14 @@
 //
 // After a deliberate change of the drawing, look at the new picture and approve it with
 //   PELVORO_UPDATE_GOLDEN=1 tests/test_render --gtest_filter='DimensionGolden.*'
-#include <QDir>
 #include <QImage>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
-#include "platform/qt/QImageCanvas.h"
+#include "golden_image.h"
 #include "redraw_fixture.h"
 
+using pvtest::ExpectGolden;
 using pvtest::J;
 using pvtest::RedrawTest;
 
@@ -19,44 +18,11 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool Updating() {
-  const char* v = std::getenv("PELVORO_UPDATE_GOLDEN");
-  return v && *v && std::string(v) != "0";
-}
-
-void ExpectGolden(const QImage& actual, const std::string& name) {
-  const std::string path = std::string(PELVORO_TEST_DATA) + "/golden/" + name;
-  if (Updating()) {
-    ASSERT_TRUE(actual.save(QString::fromStdString(path), "PNG")) << path;
-    return;
-  }
-  QImage golden(QString::fromStdString(path));
-  ASSERT_FALSE(golden.isNull()) << "no approved picture " << path << " (PELVORO_UPDATE_GOLDEN=1 makes it)";
-  golden = golden.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(golden.size(), actual.size());
-  int differ = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x)
-      if ((actual.pixel(x, y) & 0xFFFFFF) != (golden.pixel(x, y) & 0xFFFFFF)) {
-        if (differ++ == 0) firstX = x, firstY = y;
-      }
-  if (differ) {
-    const std::string out = pvtest::MakeTempDir("golden") + "/" + name;
-    actual.save(QString::fromStdString(out), "PNG");
-    ADD_FAILURE() << differ << " pixels differ from " << path << ", the first at (" << firstX << ", " << firstY
-                  << "); the picture drawn is " << out;
-  }
-}
-
 class DimensionGolden : public RedrawTest {};
 
 TEST_F(DimensionGolden, EveryDimensionKind) {
-  QImage image(640, 480, QImage::Format_RGB32);
-  image.fill(Qt::black);
-  platform::QImageCanvas canvas(&image);
-  w->SetWindowCanvas(&canvas);
-  w->SizeClientArea(640, 480);
-  w->Zoom = 1.0;
+  pvtest::GoldenPicture picture(*w, 640, 480, 1.0);
+  QImage& image = picture.Image;
 
   // Length dimensions: text inside with closed arrows; text outside with filled arrows;
   // vertical with filled dots; with tolerances and the two triangles; slanted text and
