@@ -5,6 +5,7 @@
 
 #include "document/CircleGeometry.h"
 #include "commands/draw/LineCommands.h"
+#include "commands/draw/StepHelpers.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -49,17 +50,6 @@ void AskFirst(TMDIChild* W, int32_t textId, const char* text) {
   ShowPrompt(W, textId, text);
   SetInputMode(W, kPointFilter, kPointFlags);
   MainForm().CommandStep = 1;
-}
-
-// The number typed for this event: false (after a beep) for any other event and for a value
-// that is not a finite number.
-bool TakeNumber(TMDIChild* W, int32_t InputEvent, double& value) {
-  if (InputEvent != kEvEntry || !std::isfinite(W->InputValue)) {
-    platform::Beep();
-    return false;
-  }
-  value = W->InputValue;
-  return true;
 }
 
 // The radius step of the circle by centre and of the radius change, about (ox, oy): a typed
@@ -297,7 +287,7 @@ void CmdArcTwoPoints(TMDIChild* W, int32_t InputEvent) {
     }
     case 3: {
       double typed;
-      if (!TakeNumber(W, InputEvent, typed)) return;
+      if (!TakeTypedNumber(W, InputEvent, typed)) return;
       const double r = std::fabs(typed);
       g_radius = r;
       f.SetRepeatValue(false, 0.0);
@@ -449,7 +439,7 @@ void CmdCircleToArc(TMDIChild* W, int32_t InputEvent) {
     }
     case 2: {
       double a;
-      if (!TakeNumber(W, InputEvent, a)) return;
+      if (!TakeTypedNumber(W, InputEvent, a)) return;
       g_startAngle = a;
       if (std::fabs(a) > 360.0) {
         ShowOperationError(0x120A30, "開始角度の値がおかしい。");
@@ -462,7 +452,7 @@ void CmdCircleToArc(TMDIChild* W, int32_t InputEvent) {
     }
     case 3: {
       double b;
-      if (!TakeNumber(W, InputEvent, b)) return;
+      if (!TakeTypedNumber(W, InputEvent, b)) return;
       g_endAngle = b;
       const double a = g_startAngle;
       if (std::fabs(b) > 360.0) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "commands/draw/LineCommands.h"
+#include "commands/draw/StepHelpers.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -135,17 +136,6 @@ bool AddLineIfLong(TMDIChild* W, double sx, double sy, double ex, double ey) {
   return true;
 }
 
-// The number typed for event 1; false after a beep for any other event or a value that is
-// not a finite number.
-bool TakeNumber(TMDIChild* W, int32_t InputEvent, double& v) {
-  if (InputEvent != kEvEntry || !std::isfinite(W->InputValue)) {
-    platform::Beep();
-    return false;
-  }
-  v = W->InputValue;
-  return true;
-}
-
 void AskAngleLineStart(TMDIChild* W) {
   ShowPrompt(W, 0x110420, "始点を入力して下さい");
   SetInputMode(W, kPointFilter, kPointFlags);
@@ -212,7 +202,7 @@ void CmdLineAngle(TMDIChild* W, int32_t InputEvent) {
     case 1:
       if (InputEvent == kEvEntry) {
         double deg;
-        if (!TakeNumber(W, InputEvent, deg)) return;
+        if (!TakeTypedNumber(W, InputEvent, deg)) return;
         W->CommandAngle = DegreesToRadians(deg);
       } else {
         const int32_t i = TakePick(W, InputEvent, kLineMask);
@@ -233,7 +223,7 @@ void CmdLineAngle(TMDIChild* W, int32_t InputEvent) {
       double ex, ey;
       if (InputEvent == kEvEntry) {
         double len;
-        if (!TakeNumber(W, InputEvent, len)) return;
+        if (!TakeTypedNumber(W, InputEvent, len)) return;
         g_angleLength = len;
         ex = g_start.x + len * std::cos(W->CommandAngle);
         ey = g_start.y + len * std::sin(W->CommandAngle);
@@ -270,7 +260,7 @@ void CmdLineRelativeAngle(TMDIChild* W, int32_t InputEvent) {
     }
     case 2: {
       double v;
-      if (!TakeNumber(W, InputEvent, v)) return;
+      if (!TakeTypedNumber(W, InputEvent, v)) return;
       if (std::fabs(v) > 180.0) {
         ShowOperationError(0x110530, "相対角度の設定範囲は180ﾟ以下です。");
         return;
@@ -528,7 +518,7 @@ void CmdCenterLine(TMDIChild* W, int32_t InputEvent) {
       return;
     case 1: {
       double v;
-      if (!TakeNumber(W, InputEvent, v)) return;
+      if (!TakeTypedNumber(W, InputEvent, v)) return;
       if (std::fabs(v) > 10000.0 || std::fabs(v) < 1.0) {
         ShowOperationError(0x110A20, "長さの値が範囲外です。");
         return;
@@ -565,7 +555,7 @@ void CmdCircleCenterLines(TMDIChild* W, int32_t InputEvent) {
       return;
     case 1: {
       double v;
-      if (!TakeNumber(W, InputEvent, v)) return;
+      if (!TakeTypedNumber(W, InputEvent, v)) return;
       if (std::fabs(v) > 10.0 || std::fabs(v) < 1.0) {
         ShowOperationError(0x110B20, "係数値が範囲外です。");
         return;

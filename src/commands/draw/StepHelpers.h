@@ -1,0 +1,9 @@
+#pragma once
+// Small pieces of input handling that several drawing commands' steps share.
+#include <cstdint>
+
+class TMDIChild;
+
+// The number typed for this event (event 1): false (after a beep) for any other event and for
+// a value that is not a finite number; the command then stays in its step.
+bool TakeTypedNumber(TMDIChild* W, int32_t InputEvent, double& value);
