@@ -35,9 +35,11 @@ struct {
 struct {
   double Ax = 0, Ay = 0;
 } g_twoPoints;
-struct {
+// The first and the second point of the commands through three points.
+struct TThreePoints {
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-} g_threePoints, g_arc3;
+};
+TThreePoints g_threePoints, g_arc3;
 struct {
   double Sx = 0, Sy = 0, Ex = 0, Ey = 0;
   double C1x = 0, C1y = 0, C2x = 0, C2y = 0, R = 0;
@@ -95,7 +97,50 @@ bool TakeRadius(TMDIChild* W, int32_t InputEvent, double ox, double oy, double& 
   return true;
 }
 
-// The picked element for a pick-only step, or -1 after a beep.
+// The prompts of the commands through three points and the rubber band each draws from the
+// first and from the second point.
+struct TThreePointPrompts {
+  int32_t Ids[3];
+  const char* Texts[3];
+  void (*RubberBand)(TMDIChild* W, double x, double y, int flags);
+};
+
+// The steps of the circle and the arc through three points up to the third point: step 0
+// asks for the first point, step 1 takes it and asks for the second, step 2 takes that (one
+// on the first beeps) and asks for the third, the rubber band running from each point taken.
+// Step 3 takes the third point into (x, y) and answers true; every other step, and an event
+// a step cannot use, answers false.
+bool TakeThreePoints(TMDIChild* W, int32_t InputEvent, const TThreePointPrompts& p, TThreePoints& v, double& x,
+                     double& y) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      AskFirst(W, p.Ids[0], p.Texts[0]);
+      return false;
+    case 1:
+      if (!TakePointInput(W, InputEvent, v.X1, v.Y1)) return false;
+      ShowPrompt(W, p.Ids[1], p.Texts[1]);
+      p.RubberBand(W, v.X1, v.Y1, 0x02);
+      f.CommandStep = 2;
+      return false;
+    case 2:
+      if (!TakePointInput(W, InputEvent, x, y)) return false;
+      if (!(PointDistance(v.X1, v.Y1, x, y) >= geom::kTol)) {
+        platform::Beep();
+        return false;
+      }
+      v.X2 = x;
+      v.Y2 = y;
+      ShowPrompt(W, p.Ids[2], p.Texts[2]);
+      p.RubberBand(W, x, y, 0x44);
+      f.CommandStep = 3;
+      return false;
+    case 3:
+      return TakePointInput(W, InputEvent, x, y);
+    default:
+      return false;
+  }
+}
 
 // Records the element as changed (closing the undo step when recorded) and erases it.
 void BeginChange(TMDIChild* W, int32_t i) {
@@ -214,48 +259,21 @@ void CmdCircleTwoPoints(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdCircleThreePoints(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  auto& v = g_threePoints;
-  switch (f.CommandStep) {
-    case 0:
-      AskFirst(W, 0x120310, "通過点１を入力して下さい");
-      return;
-    case 1:
-      if (!TakePointInput(W, InputEvent, v.X1, v.Y1)) return;
-      ShowPrompt(W, 0x120320, "通過点２を入力して下さい");
-      RubberBandCircleBy3Points(W, v.X1, v.Y1, 0x02);
-      f.CommandStep = 2;
-      return;
-    case 2: {
-      double x, y;
-      if (!TakePointInput(W, InputEvent, x, y)) return;
-      if (!(PointDistance(v.X1, v.Y1, x, y) >= geom::kTol)) {
-        platform::Beep();
-        return;
-      }
-      v.X2 = x;
-      v.Y2 = y;
-      ShowPrompt(W, 0x120330, "通過点３を入力して下さい");
-      RubberBandCircleBy3Points(W, x, y, 0x44);
-      f.CommandStep = 3;
-      return;
-    }
-    case 3: {
-      double x, y;
-      if (!TakePointInput(W, InputEvent, x, y)) return;
-      double cx, cy, r;
-      if (CircleThroughThreePoints(v.X1, v.Y1, v.X2, v.Y2, x, y, cx, cy, r)) {
-        EraseRubberBand(W);
-        AddCircleWithUndo(W, cx, cy, r);
-      } else {
-        ShowOperationError(0x120340, "三点を通過する円は成立しません");
-      }
-      Restart(W);
-      return;
-    }
-    default:
-      return;
+  static constexpr TThreePointPrompts kPrompts{
+      {0x120310, 0x120320, 0x120330},
+      {"通過点１を入力して下さい", "通過点２を入力して下さい", "通過点３を入力して下さい"},
+      RubberBandCircleBy3Points};
+  const TThreePoints& v = g_threePoints;
+  double x, y;
+  if (!TakeThreePoints(W, InputEvent, kPrompts, g_threePoints, x, y)) return;
+  double cx, cy, r;
+  if (CircleThroughThreePoints(v.X1, v.Y1, v.X2, v.Y2, x, y, cx, cy, r)) {
+    EraseRubberBand(W);
+    AddCircleWithUndo(W, cx, cy, r);
+  } else {
+    ShowOperationError(0x120340, "三点を通過する円は成立しません");
   }
+  Restart(W);
 }
 
 void CmdArcTwoPoints(TMDIChild* W, int32_t InputEvent) {
@@ -336,57 +354,30 @@ void CmdArcTwoPoints(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdArcThreePoints(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  auto& v = g_arc3;
-  switch (f.CommandStep) {
-    case 0:
-      AskFirst(W, 0x120510, "開始点を入力して下さい");
-      return;
-    case 1:
-      if (!TakePointInput(W, InputEvent, v.X1, v.Y1)) return;
-      ShowPrompt(W, 0x120520, "通過点を入力して下さい");
-      RubberBandArcBy3Points(W, v.X1, v.Y1, 0x02);
-      f.CommandStep = 2;
-      return;
-    case 2: {
-      double x, y;
-      if (!TakePointInput(W, InputEvent, x, y)) return;
-      if (!(PointDistance(v.X1, v.Y1, x, y) >= geom::kTol)) {
-        platform::Beep();
-        return;
-      }
-      v.X2 = x;
-      v.Y2 = y;
-      ShowPrompt(W, 0x120530, "終了点を入力して下さい");
-      RubberBandArcBy3Points(W, x, y, 0x44);
-      f.CommandStep = 3;
-      return;
+  static constexpr TThreePointPrompts kPrompts{
+      {0x120510, 0x120520, 0x120530},
+      {"開始点を入力して下さい", "通過点を入力して下さい", "終了点を入力して下さい"},
+      RubberBandArcBy3Points};
+  const TThreePoints& v = g_arc3;
+  double ex, ey;
+  if (!TakeThreePoints(W, InputEvent, kPrompts, g_arc3, ex, ey)) return;
+  double cx, cy, r;
+  if (!CircleThroughThreePoints(v.X1, v.Y1, v.X2, v.Y2, ex, ey, cx, cy, r)) {
+    ShowOperationError(0x120540, "三点を通過する円は成立しません");
+  } else {
+    EraseRubberBand(W);
+    const double as = AngleAbout(cx, cy, v.X1, v.Y1), ae = AngleAbout(cx, cy, ex, ey);
+    // Counter-clockwise from S to E when E lies left of S->M, else from E to S: the arc
+    // passes through M either way.
+    double a0 = ae, a1 = as;
+    if (IsLeftOfLine(v.X1, v.Y1, v.X2, v.Y2, ex, ey)) {
+      a0 = as;
+      a1 = ae;
     }
-    case 3: {
-      double ex, ey;
-      if (!TakePointInput(W, InputEvent, ex, ey)) return;
-      double cx, cy, r;
-      if (!CircleThroughThreePoints(v.X1, v.Y1, v.X2, v.Y2, ex, ey, cx, cy, r)) {
-        ShowOperationError(0x120540, "三点を通過する円は成立しません");
-      } else {
-        EraseRubberBand(W);
-        const double as = AngleAbout(cx, cy, v.X1, v.Y1), ae = AngleAbout(cx, cy, ex, ey);
-        // Counter-clockwise from S to E when E lies left of S->M, else from E to S: the arc
-        // passes through M either way.
-        double a0 = ae, a1 = as;
-        if (IsLeftOfLine(v.X1, v.Y1, v.X2, v.Y2, ex, ey)) {
-          a0 = as;
-          a1 = ae;
-        }
-        NormalizeArcAngles(a0, a1);
-        AddArcWithUndo(W, cx, cy, r, a0, a1);
-      }
-      Restart(W);
-      return;
-    }
-    default:
-      return;
+    NormalizeArcAngles(a0, a1);
+    AddArcWithUndo(W, cx, cy, r, a0, a1);
   }
+  Restart(W);
 }
 
 void CmdArcToCircle(TMDIChild* W, int32_t InputEvent) {
