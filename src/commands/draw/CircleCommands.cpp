@@ -149,6 +149,43 @@ void BeginChange(TMDIChild* W, int32_t i) {
 }
 void EndChange(TMDIChild* W, int32_t i) { W->DrawElement(i, W->Elements[i].Color, false); }
 
+// Step 0 of the commands that change a picked element: the prompt and the kinds it takes.
+void AskPick(TMDIChild* W, int32_t textId, const char* text, int32_t pickFilter) {
+  ShowPrompt(W, textId, text);
+  SetInputMode(W, pickFilter, 0);
+  MainForm().CommandStep = 1;
+}
+
+// Step 1 of the move-centre and radius commands: the picked circle or arc held (abandoning
+// the command draws it back) and erased while the rubber band shows the change. Its index,
+// or -1 after a beep.
+int32_t HoldPickedCircle(TMDIChild* W, int32_t InputEvent) {
+  const int32_t i = TakePick(W, InputEvent, 1u << kCircle | 1u << kArc);
+  if (i < 0) return -1;
+  W->HeldElement = i;
+  W->DrawElement(i, 17, false);
+  return i;
+}
+
+// The held circle or arc of the last step, or -1 when there is none.
+int32_t HeldCircle(const TMDIChild* W) {
+  const int32_t i = W->HeldElement;
+  return i >= 0 && i < W->ElementCount ? i : -1;
+}
+
+// The last step of the move-centre and radius commands: the held element's state before the
+// change is its own undo step, the rubber band ends, `change` changes it and it is drawn
+// again (it is no longer held); then the command restarts.
+template <class Change>
+void ChangeHeldCircle(TMDIChild* W, int32_t i, Change change) {
+  if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
+  EraseRubberBand(W);
+  change(W->Elements[i]);
+  EndChange(W, i);
+  W->HeldElement = -1;  // drawn already
+  Restart(W);
+}
+
 double AngleAbout(double cx, double cy, double x, double y) {
   return AngleOfPseudoAngle(PseudoAngleOfVector(cx, cy, x, y));
 }
@@ -384,9 +421,7 @@ void CmdArcToCircle(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x120910, "真円化円弧か楕円弧を選択して下さい");
-      SetInputMode(W, kPickArc | kPickEllipse | kOnLayer, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x120910, "真円化円弧か楕円弧を選択して下さい", kPickArc | kPickEllipse | kOnLayer);
       return;
     case 1: {
       const int32_t i = TakePick(W, InputEvent, 1u << kArc | 1u << kEllipse);
@@ -414,9 +449,7 @@ void CmdCircleToArc(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x120A10, "円弧化する円か楕円を選択して下さい");
-      SetInputMode(W, kPickCircle | kPickEllipse | kOnLayer, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x120A10, "円弧化する円か楕円を選択して下さい", kPickCircle | kPickEllipse | kOnLayer);
       return;
     case 1: {
       const int32_t i = TakePick(W, InputEvent, 1u << kCircle | 1u << kEllipse);
@@ -479,15 +512,11 @@ void CmdCircleMoveCenter(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x120C10, "移動する円を選択して下さい");
-      SetInputMode(W, kPickCircle | kPickArc | kOnLayer, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x120C10, "移動する円を選択して下さい", kPickCircle | kPickArc | kOnLayer);
       return;
     case 1: {
-      const int32_t i = TakePick(W, InputEvent, 1u << kCircle | 1u << kArc);
+      const int32_t i = HoldPickedCircle(W, InputEvent);
       if (i < 0) return;
-      W->HeldElement = i;
-      W->DrawElement(i, 17, false);
       const tgDrawBase& e = W->Elements[i];
       ShowPrompt(W, 0x120C20, "移動先座標を入力して下さい");
       SetInputMode(W, kPointFilter, kPointFlags);
@@ -496,17 +525,14 @@ void CmdCircleMoveCenter(TMDIChild* W, int32_t InputEvent) {
       return;
     }
     case 2: {
-      const int32_t i = W->HeldElement;
-      if (i < 0 || i >= W->ElementCount) return;
+      const int32_t i = HeldCircle(W);
+      if (i < 0) return;
       double x, y;
       if (!TakePointInput(W, InputEvent, x, y)) return;
-      if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
-      EraseRubberBand(W);
-      W->Elements[i].SetD(0, x);
-      W->Elements[i].SetD(1, y);
-      EndChange(W, i);
-      W->HeldElement = -1;  // drawn already
-      Restart(W);
+      ChangeHeldCircle(W, i, [&](tgDrawBase& e) {
+        e.SetD(0, x);
+        e.SetD(1, y);
+      });
       return;
     }
     default:
@@ -518,15 +544,11 @@ void CmdCircleChangeRadius(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x120D10, "半径を変更する円を選択して下さい");
-      SetInputMode(W, kPickCircle | kPickArc | kOnLayer, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x120D10, "半径を変更する円を選択して下さい", kPickCircle | kPickArc | kOnLayer);
       return;
     case 1: {
-      const int32_t i = TakePick(W, InputEvent, 1u << kCircle | 1u << kArc);
+      const int32_t i = HoldPickedCircle(W, InputEvent);
       if (i < 0) return;
-      W->HeldElement = i;
-      W->DrawElement(i, 17, false);
       const tgDrawBase& e = W->Elements[i];
       ShowPrompt(W, 0x120D20, "半径を入力して下さい");
       SetInputMode(W, kPointFilter, kRadiusFlags, e.D(0), e.D(1));
@@ -536,17 +558,12 @@ void CmdCircleChangeRadius(TMDIChild* W, int32_t InputEvent) {
       return;
     }
     case 2: {
-      const int32_t i = W->HeldElement;
-      if (i < 0 || i >= W->ElementCount) return;
+      const int32_t i = HeldCircle(W);
+      if (i < 0) return;
       const double ox = W->Elements[i].D(0), oy = W->Elements[i].D(1);
       double r;
       if (!TakeRadius(W, InputEvent, ox, oy, r)) return;
-      if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
-      EraseRubberBand(W);
-      W->Elements[i].SetD(2, r);
-      EndChange(W, i);
-      W->HeldElement = -1;  // drawn already
-      Restart(W);
+      ChangeHeldCircle(W, i, [&](tgDrawBase& e) { e.SetD(2, r); });
       return;
     }
     default:
