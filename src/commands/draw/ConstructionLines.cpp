@@ -143,6 +143,28 @@ void AskAngleLineStart(TMDIChild* W) {
   MainForm().CommandStep = 2;
 }
 
+// The start step of the lines at a reference angle: the start taken, the prompt for the end
+// with the rubber band along the command angle, and the step that takes it.
+void AskEndAtAngle(TMDIChild* W, int32_t InputEvent, int32_t textId, const char* text, int32_t nextStep) {
+  if (!TakeStartAtAngle(W, InputEvent, g_start.x, g_start.y)) return;
+  ShowPrompt(W, textId, text);
+  RubberBandLineAtAngle(W, g_start.x, g_start.y, 0x42);
+  MainForm().CommandStep = nextStep;
+}
+
+// The last step of the lines at a reference angle: the end on the construction line (a typed
+// value beeps) and the line added; then the command restarts.
+void AddLineToEndAtAngle(TMDIChild* W, int32_t InputEvent) {
+  if (InputEvent == kEvEntry) {
+    platform::Beep();
+    return;
+  }
+  double ex, ey;
+  if (!EndOnConstructionLine(W, InputEvent, g_start.x, g_start.y, ex, ey)) return;
+  if (!AddLineIfLong(W, g_start.x, g_start.y, ex, ey)) return;
+  Restart(W);
+}
+
 // Parallel and perpendicular lines: the reference line, the start and the end.
 void ReferenceLineCommand(TMDIChild* W, int32_t InputEvent, double turn, int32_t ids[3], const char* const texts[3]) {
   TMainFormState& f = MainForm();
@@ -162,22 +184,11 @@ void ReferenceLineCommand(TMDIChild* W, int32_t InputEvent, double turn, int32_t
       return;
     }
     case 2:
-      if (!TakeStartAtAngle(W, InputEvent, g_start.x, g_start.y)) return;
-      ShowPrompt(W, ids[2], texts[2]);
-      RubberBandLineAtAngle(W, g_start.x, g_start.y, 0x42);
-      f.CommandStep = 3;
+      AskEndAtAngle(W, InputEvent, ids[2], texts[2], 3);
       return;
-    case 3: {
-      double ex, ey;
-      if (InputEvent == kEvEntry) {
-        platform::Beep();
-        return;
-      }
-      if (!EndOnConstructionLine(W, InputEvent, g_start.x, g_start.y, ex, ey)) return;
-      if (!AddLineIfLong(W, g_start.x, g_start.y, ex, ey)) return;
-      Restart(W);
+    case 3:
+      AddLineToEndAtAngle(W, InputEvent);
       return;
-    }
     default:
       return;
   }
@@ -274,22 +285,11 @@ void CmdLineRelativeAngle(TMDIChild* W, int32_t InputEvent) {
       return;
     }
     case 3:
-      if (!TakeStartAtAngle(W, InputEvent, g_start.x, g_start.y)) return;
-      ShowPrompt(W, 0x110550, "終点座標を入力して下さい");
-      RubberBandLineAtAngle(W, g_start.x, g_start.y, 0x42);
-      f.CommandStep = 4;
+      AskEndAtAngle(W, InputEvent, 0x110550, "終点座標を入力して下さい", 4);
       return;
-    case 4: {
-      double ex, ey;
-      if (InputEvent == kEvEntry) {
-        platform::Beep();
-        return;
-      }
-      if (!EndOnConstructionLine(W, InputEvent, g_start.x, g_start.y, ex, ey)) return;
-      if (!AddLineIfLong(W, g_start.x, g_start.y, ex, ey)) return;
-      Restart(W);
+    case 4:
+      AddLineToEndAtAngle(W, InputEvent);
       return;
-    }
     default:
       return;
   }
@@ -507,84 +507,86 @@ void CmdLineBisector(TMDIChild* W, int32_t InputEvent) {
 
 // ---------------------------------------------------------------- centre lines
 
-void CmdCenterLine(TMDIChild* W, int32_t InputEvent) {
+namespace {
+
+// The size the centre-line commands ask first, and what their last step takes.
+struct TSizeStep {
+  int32_t PromptId;
+  const char* Prompt;
+  double Min, Max;  // the size range
+  int32_t ErrorId;  // a size out of range
+  const char* Error;
+  int32_t NextId;  // the last step's prompt and input mode
+  const char* Next;
+  int32_t NextFilter, NextFlags;
+};
+
+// The first two steps of the centre-line commands: step 0 asks for the size, offering
+// `value` again; step 1 takes a typed number whose size lies in the range (else the error
+// shows), keeps that size in `value` and asks for what the last step takes. True in the last
+// step (2), which the command handles; false in every other.
+bool SizeSteps(TMDIChild* W, int32_t InputEvent, const TSizeStep& s, double& value) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x110A10, "中心線の長さを入力して下さい");
+      ShowPrompt(W, s.PromptId, s.Prompt);
       SetInputMode(W, 0, kInNumber);
-      f.SetRepeatValue(true, g_centerLength);
+      f.SetRepeatValue(true, value);
       f.CommandStep = 1;
-      return;
+      return false;
     case 1: {
       double v;
-      if (!TakeTypedNumber(W, InputEvent, v)) return;
-      if (std::fabs(v) > 10000.0 || std::fabs(v) < 1.0) {
-        ShowOperationError(0x110A20, "長さの値が範囲外です。");
-        return;
+      if (!TakeTypedNumber(W, InputEvent, v)) return false;
+      if (std::fabs(v) > s.Max || std::fabs(v) < s.Min) {
+        ShowOperationError(s.ErrorId, s.Error);
+        return false;
       }
-      g_centerLength = std::fabs(v);
-      ShowPrompt(W, 0x110A30, "中心座標を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
+      value = std::fabs(v);
+      ShowPrompt(W, s.NextId, s.Next);
+      SetInputMode(W, s.NextFilter, s.NextFlags);
       f.SetRepeatValue(false, 0.0);
       f.CommandStep = 2;
-      return;
+      return false;
     }
-    case 2: {
-      double mx, my;
-      if (!TakePointInput(W, InputEvent, mx, my)) return;
-      const double h = g_centerLength / 2;
-      bool recorded = AddLineWithUndo(W, mx - h, my, mx + h, my, TDocument::kUndoAddedMany);
-      recorded |= AddLineWithUndo(W, mx, my + h, mx, my - h, TDocument::kUndoAddedMany);
-      if (recorded) W->CloseUndoStep();
-      return;
-    }
+    case 2:
+      return true;
     default:
-      return;
+      return false;
   }
 }
 
+}  // namespace
+
+void CmdCenterLine(TMDIChild* W, int32_t InputEvent) {
+  static constexpr TSizeStep kLength{0x110A10, "中心線の長さを入力して下さい", 1.0, 10000.0, 0x110A20,
+                                     "長さの値が範囲外です。", 0x110A30, "中心座標を入力して下さい",
+                                     kPointFilter, kPointFlags};
+  if (!SizeSteps(W, InputEvent, kLength, g_centerLength)) return;
+  double mx, my;
+  if (!TakePointInput(W, InputEvent, mx, my)) return;
+  const double h = g_centerLength / 2;
+  bool recorded = AddLineWithUndo(W, mx - h, my, mx + h, my, TDocument::kUndoAddedMany);
+  recorded |= AddLineWithUndo(W, mx, my + h, mx, my - h, TDocument::kUndoAddedMany);
+  if (recorded) W->CloseUndoStep();
+}
+
 void CmdCircleCenterLines(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      ShowPrompt(W, 0x110B10, "中心線の長さ係数（直径×）を入力して下さい");
-      SetInputMode(W, 0, kInNumber);
-      f.SetRepeatValue(true, g_centerFactor);
-      f.CommandStep = 1;
-      return;
-    case 1: {
-      double v;
-      if (!TakeTypedNumber(W, InputEvent, v)) return;
-      if (std::fabs(v) > 10.0 || std::fabs(v) < 1.0) {
-        ShowOperationError(0x110B20, "係数値が範囲外です。");
-        return;
-      }
-      g_centerFactor = std::fabs(v);
-      ShowPrompt(W, 0x110B30, "円または円弧を選択して下さい");
-      SetInputMode(W, kPickCircle | kPickArc, 0);
-      f.SetRepeatValue(false, 0.0);
-      f.CommandStep = 2;
-      return;
-    }
-    case 2: {
-      const int32_t i = TakePick(W, InputEvent, 1u << kCircle | 1u << kArc);
-      if (i < 0) return;
-      const tgDrawBase& e = W->Elements[i];
-      const double ox = e.D(0), oy = e.D(1), h = e.D(2) * g_centerFactor;
-      // Centre lines are always dash-dot.
-      constexpr int32_t kDashDot = 3;
-      const int32_t pen = W->GetLinePen(), width = f.CurrentLineWidth;
-      bool recorded =
-          W->RecordUndo(TDocument::kUndoAddedMany, W->AddLine(pen, kDashDot, width, ox - h, oy, ox + h, oy, true));
-      recorded |=
-          W->RecordUndo(TDocument::kUndoAddedMany, W->AddLine(pen, kDashDot, width, ox, oy + h, ox, oy - h, true));
-      if (recorded) W->CloseUndoStep();
-      return;
-    }
-    default:
-      return;
-  }
+  static constexpr TSizeStep kFactor{0x110B10, "中心線の長さ係数（直径×）を入力して下さい", 1.0, 10.0, 0x110B20,
+                                     "係数値が範囲外です。", 0x110B30, "円または円弧を選択して下さい",
+                                     kPickCircle | kPickArc, 0};
+  if (!SizeSteps(W, InputEvent, kFactor, g_centerFactor)) return;
+  const int32_t i = TakePick(W, InputEvent, 1u << kCircle | 1u << kArc);
+  if (i < 0) return;
+  const tgDrawBase& e = W->Elements[i];
+  const double ox = e.D(0), oy = e.D(1), h = e.D(2) * g_centerFactor;
+  // Centre lines are always dash-dot.
+  constexpr int32_t kDashDot = 3;
+  const int32_t pen = W->GetLinePen(), width = MainForm().CurrentLineWidth;
+  bool recorded =
+      W->RecordUndo(TDocument::kUndoAddedMany, W->AddLine(pen, kDashDot, width, ox - h, oy, ox + h, oy, true));
+  recorded |=
+      W->RecordUndo(TDocument::kUndoAddedMany, W->AddLine(pen, kDashDot, width, ox, oy + h, ox, oy - h, true));
+  if (recorded) W->CloseUndoStep();
 }
 
 // ---------------------------------------------------------------- line-end move
