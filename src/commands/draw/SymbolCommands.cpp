@@ -154,6 +154,15 @@ bool TakeLineDirection(TMDIChild* W, double& radians) {
   return true;
 }
 
+// The angle step of the place and angle commands: a typed angle in degrees (out of range:
+// the message `messageId`) or the direction of a picked line. False when the step stays.
+bool TakeSymbolAngle(TMDIChild* W, int32_t InputEvent, int32_t messageId, double& radians) {
+  if (InputEvent == kEvEntry) return TakeTypedAngle(W, messageId, radians);
+  if (InputEvent == kEvPick) return TakeLineDirection(W, radians);
+  platform::Beep();
+  return false;
+}
+
 // A changed symbol: its state before the change is its own undo step, then it is erased,
 // changed and drawn again in its own colour.
 template <class Change>
@@ -162,6 +171,23 @@ void ChangeSymbol(TMDIChild* W, int32_t i, Change change) {
   W->DrawElement(i, 17, false);
   change(W->Elements[size_t(i)]);
   W->DrawElement(i, W->Elements[size_t(i)].Color, false);
+}
+
+// The last step of the scale and angle commands: the value is set, the symbols to change
+// it in are picked one by one.
+void AskSymbolToChange(TMDIChild* W, int32_t textId) {
+  MainForm().SetRepeatValue(false, 0.0);
+  ShowPrompt(W, textId);
+  SetInputMode(W, kSymbolsHere, 0);
+  MainForm().CommandStep = 2;
+}
+
+// Sets value k of a picked symbol to `value` (its own undo step); a pick of anything else
+// beeps.
+void ChangePickedSymbol(TMDIChild* W, int32_t InputEvent, int k, double value) {
+  const int32_t i = TakeSymbolPick(W, InputEvent);
+  if (i < 0) return;
+  ChangeSymbol(W, i, [&](tgDrawBase& e) { e.SetD(k, value); });
 }
 
 // ---------------------------------------------------------------- place
@@ -213,14 +239,7 @@ void CmdSymbolPlace(TMDIChild* W, int32_t InputEvent) {
       f.CommandStep = 3;
       return;
     case 3:
-      if (InputEvent == kEvEntry) {
-        if (!TakeTypedAngle(W, 0x130060, s.PlaceAngle)) return;
-      } else if (InputEvent == kEvPick) {
-        if (!TakeLineDirection(W, s.PlaceAngle)) return;
-      } else {
-        platform::Beep();
-        return;
-      }
+      if (!TakeSymbolAngle(W, InputEvent, 0x130060, s.PlaceAngle)) return;
       AskPlacePosition(W);
       return;
     case 4: {
@@ -303,18 +322,12 @@ void CmdSymbolScale(TMDIChild* W, int32_t InputEvent) {
         return;
       }
       s.Scale = v;
-      f.SetRepeatValue(false, 0.0);
-      ShowPrompt(W, 0x130230);
-      SetInputMode(W, kSymbolsHere, 0);
-      f.CommandStep = 2;
+      AskSymbolToChange(W, 0x130230);
       return;
     }
-    case 2: {
-      const int32_t i = TakeSymbolPick(W, InputEvent);
-      if (i < 0) return;
-      ChangeSymbol(W, i, [&](tgDrawBase& e) { e.SetD(3, s.Scale); });
+    case 2:
+      ChangePickedSymbol(W, InputEvent, 3, s.Scale);
       return;
-    }
     default:
       return;
   }
@@ -331,25 +344,12 @@ void CmdSymbolAngle(TMDIChild* W, int32_t InputEvent) {
       f.CommandStep = 1;
       return;
     case 1:
-      if (InputEvent == kEvEntry) {
-        if (!TakeTypedAngle(W, 0x130320, s.ChangeAngle)) return;
-      } else if (InputEvent == kEvPick) {
-        if (!TakeLineDirection(W, s.ChangeAngle)) return;
-      } else {
-        platform::Beep();
-        return;
-      }
-      f.SetRepeatValue(false, 0.0);
-      ShowPrompt(W, 0x130330);
-      SetInputMode(W, kSymbolsHere, 0);
-      f.CommandStep = 2;
+      if (!TakeSymbolAngle(W, InputEvent, 0x130320, s.ChangeAngle)) return;
+      AskSymbolToChange(W, 0x130330);
       return;
-    case 2: {
-      const int32_t i = TakeSymbolPick(W, InputEvent);
-      if (i < 0) return;
-      ChangeSymbol(W, i, [&](tgDrawBase& e) { e.SetD(2, s.ChangeAngle); });
+    case 2:
+      ChangePickedSymbol(W, InputEvent, 2, s.ChangeAngle);
       return;
-    }
     default:
       return;
   }
