@@ -190,6 +190,46 @@ void ChangePickedSymbol(TMDIChild* W, int32_t InputEvent, int k, double value) {
   ChangeSymbol(W, i, [&](tgDrawBase& e) { e.SetD(k, value); });
 }
 
+// The quote and replace commands: the symbol to look for, then the symbol file to put in.
+struct TSwapSteps {
+  int32_t SourcePrompt;  // the symbol looked for, and the input mode its step takes
+  int32_t SourceFilter, SourceFlags;
+  int32_t NamePrompt;     // the symbol file put in
+  int32_t MissingError;  // that file does not exist
+};
+
+// The steps of the quote and replace commands up to the new name: step 0 asks for the symbol
+// to look for, step 1 makes its file the current symbol file and asks for the new name, step
+// 2 takes that name when its file exists (else the error shows) and answers true; the
+// command then does its work. False in every other case.
+bool TakeSwapNames(TMDIChild* W, int32_t InputEvent, const TSwapSteps& t, std::string& name) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, t.SourcePrompt);
+      SetInputMode(W, t.SourceFilter, t.SourceFlags);
+      f.CommandStep = 1;
+      return false;
+    case 1: {
+      const int32_t i = TakeSymbolPick(W, InputEvent);
+      if (i < 0) return false;
+      f.CurrentSymbolFile = W->ElementString(W->Elements[size_t(i)].Str1);
+      AskSymbolName(W, t.NamePrompt);
+      f.CommandStep = 2;
+      return false;
+    }
+    case 2:
+      if (!TakeSymbolName(W, InputEvent, name)) return false;
+      if (!platform::FileExists(ResolvedSymbolPath(name))) {
+        ShowOperationError(t.MissingError);
+        return false;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
 // ---------------------------------------------------------------- place
 
 void AskPlacePosition(TMDIChild* W) {
@@ -381,95 +421,49 @@ void CmdSymbolTurn(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdSymbolQuotePositions(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      ShowPrompt(W, 0x130510);
-      SetInputMode(W, kPickSymbol, kInNumber);
-      f.CommandStep = 1;
-      return;
-    case 1: {
-      const int32_t i = TakeSymbolPick(W, InputEvent);
-      if (i < 0) return;
-      f.CurrentSymbolFile = W->ElementString(W->Elements[size_t(i)].Str1);
-      AskSymbolName(W, 0x130520);
-      f.CommandStep = 2;
-      return;
-    }
-    case 2: {
-      std::string name;
-      if (!TakeSymbolName(W, InputEvent, name)) return;
-      if (!platform::FileExists(ResolvedSymbolPath(name))) {
-        ShowOperationError(0x130530);
-        return;
-      }
-      // Only the symbols that were there when the search began: the copies it adds are
-      // not visited.
-      const int32_t n = W->ElementCount;
-      int32_t found = 0;
-      for (int32_t i = 0; i < n; ++i) {
-        const tgDrawBase e = W->Elements[size_t(i)];
-        if (e.Page < 0 || size_t(e.Page) >= W->Pages.size() || !W->Pages[size_t(e.Page)].Visible) continue;
-        if (e.Kind != kSymbol || e.Deleted || !e.Drawn) continue;
-        if (!SymbolNamesEqual(W->ElementString(e.Str1), f.CurrentSymbolFile)) continue;
-        const int32_t j = W->AddSymbol(e.D(0), e.D(1), 0.0, 1.0, name, true);
-        if (W->RecordUndo(TDocument::kUndoAdded, j)) W->CloseUndoStep();
-        ++found;
-      }
-      if (found == 0) ShowOperationError(0x130540);
-      Restart(W);
-      return;
-    }
-    default:
-      return;
+  static constexpr TSwapSteps kSteps{0x130510, kPickSymbol, kInNumber, 0x130520, 0x130530};
+  const TMainFormState& f = MainForm();
+  std::string name;
+  if (!TakeSwapNames(W, InputEvent, kSteps, name)) return;
+  // Only the symbols that were there when the search began: the copies it adds are not
+  // visited.
+  const int32_t n = W->ElementCount;
+  int32_t found = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const tgDrawBase e = W->Elements[size_t(i)];
+    if (e.Page < 0 || size_t(e.Page) >= W->Pages.size() || !W->Pages[size_t(e.Page)].Visible) continue;
+    if (e.Kind != kSymbol || e.Deleted || !e.Drawn) continue;
+    if (!SymbolNamesEqual(W->ElementString(e.Str1), f.CurrentSymbolFile)) continue;
+    const int32_t j = W->AddSymbol(e.D(0), e.D(1), 0.0, 1.0, name, true);
+    if (W->RecordUndo(TDocument::kUndoAdded, j)) W->CloseUndoStep();
+    ++found;
   }
+  if (found == 0) ShowOperationError(0x130540);
+  Restart(W);
 }
 
 void CmdSymbolReplace(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      ShowPrompt(W, 0x130610);
-      SetInputMode(W, kSymbolsHere, 0);
-      f.CommandStep = 1;
-      return;
-    case 1: {
-      const int32_t i = TakeSymbolPick(W, InputEvent);
-      if (i < 0) return;
-      f.CurrentSymbolFile = W->ElementString(W->Elements[size_t(i)].Str1);
-      AskSymbolName(W, 0x130620);
-      f.CommandStep = 2;
-      return;
-    }
-    case 2: {
-      std::string name;
-      if (!TakeSymbolName(W, InputEvent, name)) return;
-      if (!platform::FileExists(ResolvedSymbolPath(name))) {
-        ShowOperationError(0x130630);
-        return;
-      }
-      bool recorded = false;
-      int32_t found = 0;
-      for (int32_t i = 0; i < W->ElementCount; ++i) {
-        const tgDrawBase& e = W->Elements[size_t(i)];
-        if (e.Page != W->CurrentPage || e.Layer != W->CurrentLayer) continue;
-        if (e.Kind != kSymbol || e.Deleted) continue;
-        if (!SymbolNamesEqual(W->ElementString(e.Str1), f.CurrentSymbolFile)) continue;
-        ++found;
-        recorded |= W->RecordUndo(TDocument::kUndoChangedMany, i);
-        W->DrawElement(i, 17, false);
-        const int32_t s = W->AddString(name);
-        W->Elements[size_t(i)].Str1 = s;
-        W->DrawElement(i, W->Elements[size_t(i)].Color, false);
-      }
-      if (recorded) W->CloseUndoStep();
-      if (found == 0) ShowOperationError(0x130640);
-      Restart(W);
-      return;
-    }
-    default:
-      return;
+  static constexpr TSwapSteps kSteps{0x130610, kSymbolsHere, 0, 0x130620, 0x130630};
+  const TMainFormState& f = MainForm();
+  std::string name;
+  if (!TakeSwapNames(W, InputEvent, kSteps, name)) return;
+  bool recorded = false;
+  int32_t found = 0;
+  for (int32_t i = 0; i < W->ElementCount; ++i) {
+    const tgDrawBase& e = W->Elements[size_t(i)];
+    if (e.Page != W->CurrentPage || e.Layer != W->CurrentLayer) continue;
+    if (e.Kind != kSymbol || e.Deleted) continue;
+    if (!SymbolNamesEqual(W->ElementString(e.Str1), f.CurrentSymbolFile)) continue;
+    ++found;
+    recorded |= W->RecordUndo(TDocument::kUndoChangedMany, i);
+    W->DrawElement(i, 17, false);
+    const int32_t s = W->AddString(name);
+    W->Elements[size_t(i)].Str1 = s;
+    W->DrawElement(i, W->Elements[size_t(i)].Color, false);
   }
+  if (recorded) W->CloseUndoStep();
+  if (found == 0) ShowOperationError(0x130640);
+  Restart(W);
 }
 
 void CmdSymbolExplode(TMDIChild* W, int32_t InputEvent) {
