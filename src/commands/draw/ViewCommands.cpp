@@ -112,166 +112,155 @@ void ZoomWindow(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void HidePickedPage(TMDIChild* W, int32_t InputEvent) {
+namespace {
+
+// The view commands that act on one picked element: step 0 shows the prompt and takes the
+// kinds of `pickFilter`, step 1 hands the picked live element to `act`. When it takes it, the
+// interrupted command comes back; one it refuses beeps and another may be picked.
+void OnePickCommand(TMDIChild* W, int32_t InputEvent, int32_t textId, int32_t pickFilter,
+                    bool (*act)(TMDIChild* W, const tgDrawBase& e)) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x30910);
-      SetInputMode(W, kEveryKind, 0);
+      ShowPrompt(W, textId);
+      SetInputMode(W, pickFilter, 0);
       f.CommandStep = 1;
       return;
     case 1: {
       const int32_t i = TakePick(W, InputEvent);
       if (i < 0) return;
-      const int32_t page = W->Elements[size_t(i)].Page;
-      // The current page cannot be hidden this way.
-      if (page == W->CurrentPage || page < 0 || page >= int32_t(W->Pages.size())) {
+      if (!act(W, W->Elements[size_t(i)])) {
         platform::Beep();
         return;
       }
-      W->Pages[size_t(page)].Visible = 0;
-      f.SetControlDown("HitPageHideButton", false);
-      W->RedrawView(false);
-      W->RefreshPageGrid();
       f.RestoreCommand();
       return;
     }
     default:
       return;
   }
+}
+
+// The view commands that act on given points: step 0 shows the prompt and takes a point,
+// step 1 hands each point given to `act`, which decides how the command goes on.
+void PointCommand(TMDIChild* W, int32_t InputEvent, int32_t textId, void (*act)(TMDIChild* W, double x, double y)) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, textId);
+      SetInputMode(W, kPointFilter, kPointFlags);
+      f.CommandStep = 1;
+      return;
+    case 1: {
+      double x, y;
+      if (!TakePointInput(W, InputEvent, x, y)) return;
+      act(W, x, y);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// Hides the page of an element; the current page cannot be hidden this way.
+bool HidePageOf(TMDIChild* W, const tgDrawBase& e) {
+  const int32_t page = e.Page;
+  if (page == W->CurrentPage || page < 0 || page >= int32_t(W->Pages.size())) return false;
+  W->Pages[size_t(page)].Visible = 0;
+  MainForm().SetControlDown("HitPageHideButton", false);
+  W->RedrawView(false);
+  W->RefreshPageGrid();
+  return true;
+}
+
+// Hides the layer of an element; the current layer cannot be hidden this way.
+bool HideLayerOf(TMDIChild* W, const tgDrawBase& e) {
+  const bool known = e.Page >= 0 && e.Page < int32_t(W->Pages.size()) && e.Layer >= 0 &&
+                     e.Layer < int32_t(W->Pages[size_t(e.Page)].Layers.size());
+  if (!known || e.Layer == W->CurrentLayer) return false;
+  W->Pages[size_t(e.Page)].Layers[size_t(e.Layer)].Visible = 0;
+  MainForm().SetControlDown("HitLayerHideButton", false);
+  W->RedrawView(false);
+  W->RefreshLayerGrid();
+  return true;
+}
+
+// Takes the line type, width, colour (and a text's size) of an element as the current ones.
+bool TakeAttributesOf(TMDIChild* W, const tgDrawBase& e) {
+  TMainFormState& f = MainForm();
+  const int32_t lineType = e.LineType >= 1 && e.LineType <= 6 ? e.LineType : 0;
+  f.CurrentLineType = lineType;
+  PressInGroup(kLineTypeButtons, size_t(lineType));
+  // An element without a width of its own (texts, symbols: 0) gives the thin line, so
+  // that new elements never get a width no button shows.
+  const int32_t width = e.Width >= 1 && e.Width <= 3 ? e.Width : 1;
+  f.CurrentLineWidth = width;
+  PressInGroup(kWidthButtons, size_t(width - 1));
+  // Role colours (16 and above: construction lines, pictures, ...) are no pen to take.
+  if (e.Color <= 15) {
+    f.CurrentColor = e.Color;
+    PressInGroup(kColorButtons, size_t(e.Color) + 1);
+  }
+  if (e.Kind == kText) {
+    f.TextSizeCombo.Text = platform::FormatReal(e.D(3));
+    f.NotifyControl("TextSizeCombo");
+  }
+  return true;
+}
+
+// Sets the local origin at the point and puts the interrupted command back.
+void PlaceLocalOrigin(TMDIChild* W, double x, double y) {
+  TMainFormState& f = MainForm();
+  if (x != 0.0 || y != 0.0) {
+    f.SetControlDown("OriginButton", true);
+    W->LocalOrigin = {x, y};
+    W->LocalOriginOn = 1;
+    W->DrawOriginMark(true);
+  } else {
+    // The origin 0,0 is no local origin: it switches it off.
+    f.SetControlDown("OriginButton", false);
+    W->DrawOriginMark(false);
+    W->LocalOriginOn = 0;
+  }
+  f.RestoreCommand();
+  // Putting the suspended command back releases the command's own button; OriginButton
+  // goes on showing whether the origin is on.
+  f.SetControlDown("OriginButton", W->LocalOriginOn != 0);
+}
+
+// Moves the current page's title frame to the point; every further point moves it again.
+void PlaceTitleFrame(TMDIChild* W, double x, double y) {
+  if (W->CurrentPage < 0 || W->CurrentPage >= int32_t(W->Pages.size())) {
+    platform::Beep();
+    return;
+  }
+  W->DrawTitleFrame(17);
+  tgPage& page = W->Pages[size_t(W->CurrentPage)];
+  page.OriginX = x;
+  page.OriginY = y;
+  W->DrawTitleFrame(19);
+  W->Modified = 1;
+  // The page list shows the frame origin.
+  W->RefreshPageGrid();
+}
+
+}  // namespace
+
+void HidePickedPage(TMDIChild* W, int32_t InputEvent) {
+  OnePickCommand(W, InputEvent, 0x30910, kEveryKind, HidePageOf);
 }
 
 void HidePickedLayer(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      ShowPrompt(W, 0x30920);
-      SetInputMode(W, kEveryKind | kPickCurrentPage, 0);
-      f.CommandStep = 1;
-      return;
-    case 1: {
-      const int32_t i = TakePick(W, InputEvent);
-      if (i < 0) return;
-      const tgDrawBase& e = W->Elements[size_t(i)];
-      const bool known = e.Page >= 0 && e.Page < int32_t(W->Pages.size()) && e.Layer >= 0 &&
-                         e.Layer < int32_t(W->Pages[size_t(e.Page)].Layers.size());
-      // The current layer cannot be hidden this way.
-      if (!known || e.Layer == W->CurrentLayer) {
-        platform::Beep();
-        return;
-      }
-      W->Pages[size_t(e.Page)].Layers[size_t(e.Layer)].Visible = 0;
-      f.SetControlDown("HitLayerHideButton", false);
-      W->RedrawView(false);
-      W->RefreshLayerGrid();
-      f.RestoreCommand();
-      return;
-    }
-    default:
-      return;
-  }
+  OnePickCommand(W, InputEvent, 0x30920, kEveryKind | kPickCurrentPage, HideLayerOf);
 }
 
-void SetLocalOrigin(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      ShowPrompt(W, 0x30000);
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
-      return;
-    case 1: {
-      double x, y;
-      if (!TakePointInput(W, InputEvent, x, y)) return;
-      if (x != 0.0 || y != 0.0) {
-        f.SetControlDown("OriginButton", true);
-        W->LocalOrigin = {x, y};
-        W->LocalOriginOn = 1;
-        W->DrawOriginMark(true);
-      } else {
-        // The origin 0,0 is no local origin: it switches it off.
-        f.SetControlDown("OriginButton", false);
-        W->DrawOriginMark(false);
-        W->LocalOriginOn = 0;
-      }
-      f.RestoreCommand();
-      // Putting the suspended command back releases the command's own button; OriginButton
-      // goes on showing whether the origin is on.
-      f.SetControlDown("OriginButton", W->LocalOriginOn != 0);
-      return;
-    }
-    default:
-      return;
-  }
-}
+void SetLocalOrigin(TMDIChild* W, int32_t InputEvent) { PointCommand(W, InputEvent, 0x30000, PlaceLocalOrigin); }
 
 void PickAttributes(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      ShowPrompt(W, 0x30100);
-      SetInputMode(W, kEveryKind | kPickCurrentLayer, 0);
-      f.CommandStep = 1;
-      return;
-    case 1: {
-      const int32_t i = TakePick(W, InputEvent);
-      if (i < 0) return;
-      const tgDrawBase& e = W->Elements[size_t(i)];
-      const int32_t lineType = e.LineType >= 1 && e.LineType <= 6 ? e.LineType : 0;
-      f.CurrentLineType = lineType;
-      PressInGroup(kLineTypeButtons, size_t(lineType));
-      // An element without a width of its own (texts, symbols: 0) gives the thin line, so
-      // that new elements never get a width no button shows.
-      const int32_t width = e.Width >= 1 && e.Width <= 3 ? e.Width : 1;
-      f.CurrentLineWidth = width;
-      PressInGroup(kWidthButtons, size_t(width - 1));
-      // Role colours (16 and above: construction lines, pictures, ...) are no pen to take.
-      if (e.Color <= 15) {
-        f.CurrentColor = e.Color;
-        PressInGroup(kColorButtons, size_t(e.Color) + 1);
-      }
-      if (e.Kind == kText) {
-        f.TextSizeCombo.Text = platform::FormatReal(e.D(3));
-        f.NotifyControl("TextSizeCombo");
-      }
-      f.RestoreCommand();
-      return;
-    }
-    default:
-      return;
-  }
+  OnePickCommand(W, InputEvent, 0x30100, kEveryKind | kPickCurrentLayer, TakeAttributesOf);
 }
 
-void MoveTitleFrame(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      ShowPrompt(W, 0x172010);
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
-      return;
-    case 1: {
-      double x, y;
-      if (!TakePointInput(W, InputEvent, x, y)) return;
-      if (W->CurrentPage < 0 || W->CurrentPage >= int32_t(W->Pages.size())) {
-        platform::Beep();
-        return;
-      }
-      W->DrawTitleFrame(17);
-      tgPage& page = W->Pages[size_t(W->CurrentPage)];
-      page.OriginX = x;
-      page.OriginY = y;
-      W->DrawTitleFrame(19);
-      W->Modified = 1;
-      // The page list shows the frame origin.
-      W->RefreshPageGrid();
-      // Every further point moves the frame again.
-      return;
-    }
-    default:
-      return;
-  }
-}
+void MoveTitleFrame(TMDIChild* W, int32_t InputEvent) { PointCommand(W, InputEvent, 0x172010, PlaceTitleFrame); }
 
 const TCommandRegistrar kRegisterZoomWindow(-1, ZoomWindow);
 const TCommandRegistrar kRegisterSetLocalOrigin(-5, SetLocalOrigin);
