@@ -53,6 +53,31 @@ bool MarkOrRestart(TMDIChild* W, int32_t textId, bool belowTexts = false) {
   return false;
 }
 
+// Step 0 of the transforms about a base point: the prompt, and a point or an x,y pair.
+void AskBasePoint(TMDIChild* W, int32_t textId) {
+  ShowPrompt(W, textId);
+  SetInputMode(W, kPointFilter, kInSnapPoint | kInPair);
+  MainForm().CommandStep = 1;
+}
+
+// A base or target point: a typed x,y pair, or a corner point (TakeCorner). False after a
+// beep for any other event.
+bool TakeBasePoint(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
+  if (InputEvent != kEvEntry) return TakeCorner(W, InputEvent, x, y);
+  x = W->LastInputPoint.x;
+  y = W->LastInputPoint.y;
+  return true;
+}
+
+// Whether a displacement moves anything; if not (or it is no number) the command's error
+// `textId` is shown and the command restarts.
+bool TakeDisplacement(TMDIChild* W, double dx, double dy, int32_t textId) {
+  if (Finite(dx) && Finite(dy) && (std::fabs(dx) >= kTol || std::fabs(dy) >= kTol)) return true;
+  ShowOperationError(textId);
+  Restart(W);
+  return false;
+}
+
 // ---------------------------------------------------------------- parallel and base move
 
 struct TMoveState {
@@ -88,11 +113,7 @@ void MoveCommand(TMDIChild* W, int32_t InputEvent) {
       }
       v.Dx = W->LastInputPoint.x;
       v.Dy = W->LastInputPoint.y;
-      if (!Finite(v.Dx) || !Finite(v.Dy) || (std::fabs(v.Dx) < kTol && std::fabs(v.Dy) < kTol)) {
-        ShowOperationError(0x181120);
-        Restart(W);
-        return;
-      }
+      if (!TakeDisplacement(W, v.Dx, v.Dy, 0x181120)) return;
       if (CopySwitchDown()) {
         ShowPrompt(W, 0x181130);
         SetInputMode(W, 0, kInNumber);
@@ -118,34 +139,18 @@ void MoveBaseCommand(TMDIChild* W, int32_t InputEvent) {
   auto& v = g_base;
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x181210);
-      SetInputMode(W, kPointFilter, kInSnapPoint | kInPair);
-      f.CommandStep = 1;
+      AskBasePoint(W, 0x181210);
       return;
     case 1:
-      if (InputEvent == kEvEntry) {
-        v.Bx = W->LastInputPoint.x;
-        v.By = W->LastInputPoint.y;
-      } else if (!TakeCorner(W, InputEvent, v.Bx, v.By)) {
-        return;
-      }
+      if (!TakeBasePoint(W, InputEvent, v.Bx, v.By)) return;
       ShowPrompt(W, 0x181220);
       f.CommandStep = 2;
       return;
     case 2: {
       double tx, ty;
-      if (InputEvent == kEvEntry) {
-        tx = W->LastInputPoint.x;
-        ty = W->LastInputPoint.y;
-      } else if (!TakeCorner(W, InputEvent, tx, ty)) {
-        return;
-      }
+      if (!TakeBasePoint(W, InputEvent, tx, ty)) return;
       const double dx = tx - v.Bx, dy = ty - v.By;
-      if (!Finite(dx) || !Finite(dy) || (std::fabs(dx) < kTol && std::fabs(dy) < kTol)) {
-        ShowOperationError(0x181230);
-        Restart(W);
-        return;
-      }
+      if (!TakeDisplacement(W, dx, dy, 0x181230)) return;
       if (MarkOrRestart(W, 0x181240)) Shift(W, dx, dy, CopySwitchDown() ? 1 : 0);
       return;
     }
@@ -310,17 +315,10 @@ void MoveScaleCommand(TMDIChild* W, int32_t InputEvent) {
   auto& v = g_scale;
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x181510);
-      SetInputMode(W, kPointFilter, kInSnapPoint | kInPair);
-      f.CommandStep = 1;
+      AskBasePoint(W, 0x181510);
       return;
     case 1:
-      if (InputEvent == kEvEntry) {
-        v.Bx = W->LastInputPoint.x;
-        v.By = W->LastInputPoint.y;
-      } else if (!TakeCorner(W, InputEvent, v.Bx, v.By)) {
-        return;
-      }
+      if (!TakeBasePoint(W, InputEvent, v.Bx, v.By)) return;
       ShowPrompt(W, 0x181520);
       SetInputMode(W, 0, kInNumber);
       f.CommandStep = 2;
