@@ -5,6 +5,7 @@
 
 #include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
+#include "commands/edit/PickStep.h"
 #include "commands/edit/RangeTest.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
@@ -35,11 +36,8 @@ void CmdDelete(TMDIChild* W, int32_t InputEvent) {
       f.CommandStep = 1;
       return;
     case 1: {
-      const int32_t i = InputEvent == kEvPick ? PickedElement(W) : -1;
-      if (i < 0) {
-        platform::Beep();
-        return;
-      }
+      const int32_t i = TakePickedElement(W, InputEvent);
+      if (i < 0) return;
       if (DeleteElement(W, i, TDocument::kUndoDeleted)) W->CloseUndoStep();
       Restart(W);
       return;

@@ -7,6 +7,7 @@
 #include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/MoveRules.h"
+#include "commands/edit/PickStep.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -283,11 +284,8 @@ void MoveMirrCommand(TMDIChild* W, int32_t InputEvent) {
       f.CommandStep = 1;
       return;
     case 1: {
-      const int32_t l = InputEvent == kEvPick ? PickedElement(W) : -1;
-      if (l < 0 || W->Elements[size_t(l)].Kind != kLine) {
-        platform::Beep();
-        return;
-      }
+      const int32_t l = TakePickedElement(W, InputEvent, {kLine});
+      if (l < 0) return;
       const tgDrawBase& line = W->Elements[size_t(l)];
       const xform::TMirrorAxis axis = xform::TMirrorAxis::FromLine(line.D(0), line.D(1), line.D(2), line.D(3));
       if (!MarkOrRestart(W, 0x181420, true)) return;

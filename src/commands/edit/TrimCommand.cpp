@@ -5,6 +5,7 @@
 
 #include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
+#include "commands/edit/PickStep.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -62,12 +63,8 @@ void CmdTrim(TMDIChild* W, int32_t InputEvent) {
       f.CommandStep = 1;
       return;
     case 1: {
-      const int32_t i = InputEvent == kEvPick ? PickedElement(W) : -1;
-      const uint8_t kind = i >= 0 ? W->Elements[size_t(i)].Kind : 0;
-      if (i < 0 || (kind != kLine && kind != kCircle && kind != kArc)) {
-        platform::Beep();
-        return;
-      }
+      const int32_t i = TakePickedElement(W, InputEvent, {kLine, kCircle, kArc});
+      if (i < 0) return;
       const double px = W->LastInputPoint.x, py = W->LastInputPoint.y;
       std::vector<tgDPoint> cuts;
       if (!trim::CollectCuts(*W, i, cuts)) {
