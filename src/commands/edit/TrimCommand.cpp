@@ -16,22 +16,6 @@ using namespace edit;
 
 namespace {
 
-// Changes element i as the trim decided (one undo step) and draws it again.
-void ChangeElement(TMDIChild* W, int32_t i, const trim::TResult& r) {
-  const bool recorded = BeginChange(W, i, TDocument::kUndoChanged);
-  if (recorded) W->CloseUndoStep();
-  tgDrawBase& e = W->Elements[size_t(i)];
-  if (e.Kind == kLine) {
-    for (int k = 0; k < 4; ++k) e.SetD(k, r.Keep[k]);
-  } else {
-    e.Kind = kArc;
-    e.SetD(3, r.Keep[0]);
-    e.SetD(4, r.Keep[1]);
-  }
-  W->TouchElement(i);
-  W->DrawElement(i, e.Color, false);
-}
-
 // Adds the piece split off element i (a second undo step).
 void AddPiece(TMDIChild* W, int32_t i, const trim::TResult& r) {
   const tgDrawBase e = W->Elements[size_t(i)];
@@ -46,6 +30,25 @@ void AddPiece(TMDIChild* W, int32_t i, const trim::TResult& r) {
     W->Elements[size_t(added)].Layer = e.Layer;
   }
   if (W->RecordUndo(TDocument::kUndoAdded, added)) W->CloseUndoStep();
+}
+
+// Changes element i as the trim decided (one undo step) and draws it again. With
+// `addPieceFirst` the piece split off is added (a second undo step) while the element is
+// erased, before it changes.
+void ChangeElement(TMDIChild* W, int32_t i, const trim::TResult& r, bool addPieceFirst = false) {
+  const bool recorded = BeginChange(W, i, TDocument::kUndoChanged);
+  if (recorded) W->CloseUndoStep();
+  if (addPieceFirst) AddPiece(W, i, r);
+  tgDrawBase& e = W->Elements[size_t(i)];
+  if (e.Kind == kLine) {
+    for (int k = 0; k < 4; ++k) e.SetD(k, r.Keep[k]);
+  } else {
+    e.Kind = kArc;
+    e.SetD(3, r.Keep[0]);
+    e.SetD(4, r.Keep[1]);
+  }
+  W->TouchElement(i);
+  W->DrawElement(i, e.Color, false);
 }
 
 void DeleteWhole(TMDIChild* W, int32_t i) {
@@ -98,14 +101,7 @@ void CmdTrim(TMDIChild* W, int32_t InputEvent) {
             AddPiece(W, i, r);
           } else {
             // The arc's piece is added while the arc is erased, then the arc is shortened.
-            const bool recorded = BeginChange(W, i, TDocument::kUndoChanged);
-            if (recorded) W->CloseUndoStep();
-            AddPiece(W, i, r);
-            tgDrawBase& a = W->Elements[size_t(i)];
-            a.SetD(3, r.Keep[0]);
-            a.SetD(4, r.Keep[1]);
-            W->TouchElement(i);
-            W->DrawElement(i, a.Color, false);
+            ChangeElement(W, i, r, true);
           }
           break;
       }
