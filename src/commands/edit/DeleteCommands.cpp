@@ -20,10 +20,8 @@ namespace {
 
 constexpr double kMinRange = 0.01;
 
-// The corners of the range delete, kept between its steps.
-struct TBoxDeleteState {
-  double X1 = 0, Y1 = 0;
-} g_box;
+// The first corner of the range delete, kept between its steps.
+TRangeCorner g_box;
 
 }  // namespace
 
@@ -49,29 +47,14 @@ void CmdDelete(TMDIChild* W, int32_t InputEvent) {
 }
 
 void CmdBoxDelete(TMDIChild* W, int32_t InputEvent) {
+  static constexpr TRangeSteps kSteps{0x170810, 0x170820, kMinRange};
   TMainFormState& f = MainForm();
-  auto& v = g_box;
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x170810);
-      SetInputMode(W, kPickFreeClick, 0);
-      f.CommandStep = 1;
-      return;
     case 1:
-      if (!TakeCorner(W, InputEvent, v.X1, v.Y1)) return;
-      ShowPrompt(W, 0x170820);
-      RubberBandRectangle(W, v.X1, v.Y1, 0x42);
-      f.CommandStep = 2;
-      return;
     case 2: {
-      double x2, y2;
-      if (!TakeCorner(W, InputEvent, x2, y2)) return;
-      if (PointDistance(v.X1, v.Y1, x2, y2) < kMinRange) {
-        platform::Beep();
-        return;
-      }
-      EraseRubberBand(W);
-      const TRect rect{std::min(v.X1, x2), std::min(v.Y1, y2), std::max(v.X1, x2), std::max(v.Y1, y2)};
+      TRect rect;
+      if (!TakeRange(W, InputEvent, kSteps, g_box, rect)) return;
       int32_t count = 0;
       for (int32_t i = 0; i < W->ElementCount; ++i) {
         tgDrawBase& e = W->Elements[size_t(i)];

@@ -5,8 +5,14 @@
 #include <cmath>
 
 #include "base/Helpers.h"
+#include "base/MainFormState.h"
+#include "commands/edit/EditCommon.h"
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/RubberBand.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
+#include "platform/Ui.h"
 #include "render/DisplayList.h"
 
 namespace edit {
@@ -24,6 +30,36 @@ bool SegmentTouches(const TRect& r, double x1, double y1, double x2, double y2) 
 constexpr double kMaxSweep = 4.0 * geom::kTwoPi;
 
 }  // namespace
+
+bool TakeRange(TMDIChild* W, int32_t InputEvent, const TRangeSteps& steps, TRangeCorner& first, TRect& rect) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      ShowPrompt(W, steps.FirstPrompt);
+      SetInputMode(W, kPickFreeClick, 0);
+      f.CommandStep = 1;
+      return false;
+    case 1:
+      if (!TakeCorner(W, InputEvent, first.X, first.Y)) return false;
+      ShowPrompt(W, steps.SecondPrompt);
+      RubberBandRectangle(W, first.X, first.Y, 0x42);
+      f.CommandStep = 2;
+      return false;
+    case 2: {
+      double x2, y2;
+      if (!TakeCorner(W, InputEvent, x2, y2)) return false;
+      if (PointDistance(first.X, first.Y, x2, y2) < steps.MinSize) {
+        platform::Beep();
+        return false;
+      }
+      EraseRubberBand(W);
+      rect = {std::min(first.X, x2), std::min(first.Y, y2), std::max(first.X, x2), std::max(first.Y, y2)};
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
 bool CircleSampleInRect(double cx, double cy, double r, const TRect& rect) {
   for (double a = 0.0; a < geom::kTwoPi; a += kSampleStep)

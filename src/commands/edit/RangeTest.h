@@ -27,6 +27,22 @@ bool ArcSampleInRect(double cx, double cy, double r, double start, double end, c
 // segments crossing, circles, dots and arcs by their sample points; triangles never.
 bool DisplayListTouchesRect(const TDisplayList& list, const TRect& rect);
 
+// The steps of the two-corner commands up to their rectangle.
+struct TRangeSteps {
+  int32_t FirstPrompt, SecondPrompt;  // the prompts for the first and the second corner
+  double MinSize;                     // corners nearer than this beep
+};
+// The first corner, kept between the steps.
+struct TRangeCorner {
+  double X = 0, Y = 0;
+};
+
+// Step 0 asks for the first corner (a click on nothing gives a free point), step 1 takes it
+// (TakeCorner) and asks for the second with a rectangle rubber band, step 2 takes the second
+// (one nearer than MinSize to the first beeps), ends the rubber band and answers true with
+// the rectangle, corners ordered. False in every other case.
+bool TakeRange(TMDIChild* W, int32_t InputEvent, const TRangeSteps& steps, TRangeCorner& first, TRect& rect);
+
 // Whether element i lies in or crosses the rectangle, by its kind: points, ellipses and
 // texts by their first point, lines and hatch segments crossing it, circles and arcs by
 // their sample points, curves by their pass points, multi-line texts by a corner of their
