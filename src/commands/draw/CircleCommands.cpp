@@ -6,6 +6,7 @@
 #include "document/CircleGeometry.h"
 #include "commands/draw/LineCommands.h"
 #include "commands/draw/StepHelpers.h"
+#include "docwindow/CommandSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -148,13 +149,6 @@ void BeginChange(TMDIChild* W, int32_t i) {
   W->DrawElement(i, 17, false);
 }
 void EndChange(TMDIChild* W, int32_t i) { W->DrawElement(i, W->Elements[i].Color, false); }
-
-// Step 0 of the commands that change a picked element: the prompt and the kinds it takes.
-void AskPick(TMDIChild* W, int32_t textId, const char* text, int32_t pickFilter) {
-  ShowPrompt(W, textId, text);
-  SetInputMode(W, pickFilter, 0);
-  MainForm().CommandStep = 1;
-}
 
 // Step 1 of the move-centre and radius commands: the picked circle or arc held (abandoning
 // the command draws it back) and erased while the rubber band shows the change. Its index,

@@ -6,6 +6,7 @@
 
 #include "commands/draw/LineCommands.h"
 #include "commands/draw/StepHelpers.h"
+#include "docwindow/CommandSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -170,9 +171,7 @@ void ReferenceLineCommand(TMDIChild* W, int32_t InputEvent, double turn, int32_t
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, ids[0], texts[0]);
-      SetInputMode(W, kPickLine, 0);
-      f.CommandStep = 1;
+      AskPick(W, ids[0], texts[0], kPickLine);
       return;
     case 1: {
       const int32_t i = TakePick(W, InputEvent, kLineMask);
@@ -255,9 +254,7 @@ void CmdLineRelativeAngle(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x110510, "角度基準直線を選択して下さい");
-      SetInputMode(W, kPickLine, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x110510, "角度基準直線を選択して下さい", kPickLine);
       return;
     case 1: {
       const int32_t i = TakePick(W, InputEvent, kLineMask);
@@ -370,9 +367,7 @@ void CmdLineTangent(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x110810, "接線対象要素１を選択して下さい");
-      SetInputMode(W, kPointFilter, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x110810, "接線対象要素１を選択して下さい", kPointFilter);
       return;
     case 1:
       if (!TakeTangentOperand(W, InputEvent, g_tangentOperand[0])) return;
@@ -440,9 +435,7 @@ void CmdLineBisector(TMDIChild* W, int32_t InputEvent) {
   auto& v = g_bisector;
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x110910, "中線対象直線１を選択して下さい");
-      SetInputMode(W, kPickLine, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x110910, "中線対象直線１を選択して下さい", kPickLine);
       return;
     case 1: {
       const int32_t i = TakePick(W, InputEvent, kLineMask);
@@ -599,9 +592,7 @@ void CmdLineMoveEndPoint(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x110C10, "端点を移動する直線を選択して下さい");
-      SetInputMode(W, kPickLine, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x110C10, "端点を移動する直線を選択して下さい", kPickLine);
       return;
     case 1: {
       const int32_t i = TakePick(W, InputEvent, kLineMask);

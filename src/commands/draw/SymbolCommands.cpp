@@ -12,6 +12,7 @@
 #include "base/MainFormState.h"
 #include "base/MessageTable.h"
 #include "commands/draw/LineCommands.h"
+#include "docwindow/CommandSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -300,9 +301,7 @@ void CmdSymbolMove(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x130110);
-      SetInputMode(W, kSymbolsHere, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x130110, {}, kSymbolsHere);
       return;
     case 1: {
       const int32_t i = TakeSymbolPick(W, InputEvent);
@@ -470,9 +469,7 @@ void CmdSymbolExplode(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x130710);
-      SetInputMode(W, kSymbolsHere, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x130710, {}, kSymbolsHere);
       return;
     case 1: {
       const int32_t i = TakeSymbolPick(W, InputEvent);

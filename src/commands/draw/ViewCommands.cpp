@@ -8,6 +8,7 @@
 
 #include "base/MainFormState.h"
 #include "commands/draw/LineCommands.h"
+#include "docwindow/CommandSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -122,9 +123,7 @@ void OnePickCommand(TMDIChild* W, int32_t InputEvent, int32_t textId, int32_t pi
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, textId);
-      SetInputMode(W, pickFilter, 0);
-      f.CommandStep = 1;
+      AskPick(W, textId, {}, pickFilter);
       return;
     case 1: {
       const int32_t i = TakePick(W, InputEvent);

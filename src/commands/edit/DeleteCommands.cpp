@@ -7,6 +7,7 @@
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/PickStep.h"
 #include "commands/edit/RangeTest.h"
+#include "docwindow/CommandSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -29,9 +30,7 @@ void CmdDelete(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x170710);
-      SetInputMode(W, kPickCurrentLayer | 0xFFFF, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x170710, {}, kPickCurrentLayer | 0xFFFF);
       return;
     case 1: {
       const int32_t i = TakePickedElement(W, InputEvent);

@@ -8,6 +8,7 @@
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/MoveRules.h"
 #include "commands/edit/PickStep.h"
+#include "docwindow/CommandSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -279,9 +280,7 @@ void MoveMirrCommand(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x181410);
-      SetInputMode(W, kPickLine, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x181410, {}, kPickLine);
       return;
     case 1: {
       const int32_t l = TakePickedElement(W, InputEvent, {kLine});

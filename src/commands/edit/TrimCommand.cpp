@@ -6,6 +6,7 @@
 #include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/PickStep.h"
+#include "docwindow/CommandSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -61,9 +62,7 @@ void CmdTrim(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
   switch (f.CommandStep) {
     case 0:
-      ShowPrompt(W, 0x170410);
-      SetInputMode(W, kPickCurrentLayer | kPickLine | kPickCircle | kPickArc, 0);
-      f.CommandStep = 1;
+      AskPick(W, 0x170410, {}, kPickCurrentLayer | kPickLine | kPickCircle | kPickArc);
       return;
     case 1: {
       const int32_t i = TakePickedElement(W, InputEvent, {kLine, kCircle, kArc});

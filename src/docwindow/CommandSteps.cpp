@@ -1,0 +1,11 @@
+// Moves between command steps.
+#include "docwindow/CommandSteps.h"
+
+#include "base/MainFormState.h"
+#include "docwindow/InputModes.h"
+
+void AskPick(TMDIChild* W, int32_t textId, const std::string& text, int32_t pickFilter) {
+  ShowPrompt(W, textId, text);
+  SetInputMode(W, pickFilter, 0);
+  MainForm().CommandStep = 1;
+}
