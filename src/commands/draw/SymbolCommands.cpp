@@ -20,6 +20,7 @@
 #include "document/Geometry.h"
 #include "document/SymbolFile.h"
 #include "platform/Cp932.h"
+#include "platform/FileFilters.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "render/SymbolDraw.h"
@@ -66,22 +67,6 @@ int32_t TakeSymbolPick(TMDIChild* W, int32_t InputEvent) {
   const int32_t i = InputEvent == kEvPick ? PickedSymbol(W) : -1;
   if (i < 0) platform::Beep();
   return i;
-}
-
-// The filter of the symbol file dialogs: "description|patterns" pairs joined by '|'.
-std::vector<platform::FileFilter> SymbolFileFilters() {
-  const std::string text = LookupMessage(0x130020);
-  std::vector<platform::FileFilter> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t bar = text.find('|', pos);
-    if (bar == std::string::npos) break;
-    size_t end = text.find('|', bar + 1);
-    if (end == std::string::npos) end = text.size();
-    out.push_back({text.substr(pos, bar - pos), text.substr(bar + 1, end - bar - 1)});
-    pos = end + 1;
-  }
-  return out;
 }
 
 // The browse button of the name steps opens the symbol folder for *.QS7 files.
@@ -644,7 +629,8 @@ void CmdSymbolSave(TMDIChild* W, int32_t InputEvent) {
       d.InitialDir = ConfigDlg().SymbolFolder;
       d.Filter = LookupMessage(0x130020);
       d.DefaultExt = "QS7";
-      std::string path = platform::Ui().ChooseSaveFile(f.AppTitle, d.InitialDir, d.FileName, SymbolFileFilters());
+      std::string path =
+          platform::Ui().ChooseSaveFile(f.AppTitle, d.InitialDir, d.FileName, platform::SplitFileFilters(d.Filter));
       if (path.empty()) {
         UnhighlightMarked(W);
         Restart(W);
