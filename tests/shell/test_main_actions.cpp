@@ -201,8 +201,8 @@ TEST_F(MainActionTest, TextSizeBoxCorrectsItsEntryOnEnter) {
     EXPECT_TRUE(Notified("FocusDocument"));  // the drawing takes the keys again
   }
   // Only digits, the point and Backspace reach the box.
-  for (int ch : {'0', '9', '.', 8}) EXPECT_EQ(f.TextSizeComboKeyPress(ch), ch);
-  for (int ch : {'-', '+', 'e', 'a', ' ', ','}) EXPECT_EQ(f.TextSizeComboKeyPress(ch), 0) << char(ch);
+  for (int ch : {int('0'), int('9'), int('.'), 8}) EXPECT_EQ(f.TextSizeComboKeyPress(ch), ch);
+  for (char ch : {'-', '+', 'e', 'a', ' ', ','}) EXPECT_EQ(f.TextSizeComboKeyPress(ch), 0) << char(ch);
   EXPECT_EQ(Beeps(), 0);
   // Esc and leaving the box hand the focus to the drawing; without one nothing moves.
   notified.clear();

@@ -3,6 +3,8 @@
 // text-size box, the command tabs' hover and the script tab. What each does lives in
 // shell/MainActions.cpp and shell/ViewActions.cpp; this file only connects the widgets.
 #include <QAction>
+#include <QLayout>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -17,6 +19,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <string>
 
 #include "base/Config.h"
 #include "platform/qt/QtText.h"
@@ -41,7 +46,7 @@ TSavedRect g_beforeFullScreen;
 // anything but another text field.
 class TTextSizeFilter : public QObject {
  public:
-  TTextSizeFilter(QComboBox* box, TMainWindow* window) : QObject(box), box_(box), window_(window) {}
+  TTextSizeFilter(QComboBox* box, QObject* window) : QObject(box), box_(box), window_(window) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -68,10 +73,8 @@ class TTextSizeFilter : public QObject {
       // Composed text (no digit, point or Backspace) never reaches the box.
       if (!static_cast<QInputMethodEvent*>(e)->commitString().isEmpty()) return true;
     }
-    if (e->type() == QEvent::FocusOut) {
-      QPointer<TMainWindow> window = window_;
-      QTimer::singleShot(0, window_, [window] {
-        if (!window) return;
+    if (e->type() == QEvent::FocusOut && window_) {
+      QTimer::singleShot(0, window_.data(), [] {
         // A click into another text field keeps the focus there.
         QWidget* now = QApplication::focusWidget();
         if (qobject_cast<QLineEdit*>(now) || qobject_cast<QPlainTextEdit*>(now) || qobject_cast<QComboBox*>(now))
@@ -84,33 +87,34 @@ class TTextSizeFilter : public QObject {
 
  private:
   QComboBox* box_;
-  TMainWindow* window_;
+  QPointer<QObject> window_;  // the main window, the context of the deferred focus move
 };
 
 // The command tabs: a hover over a tab shows it unless tabs change only by clicking (the
 // setting CommandTabClick); while a script runs the tab stays, with a beep for a click.
 class TCommandTabFilter : public QObject {
  public:
-  explicit TCommandTabFilter(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) {}
+  explicit TCommandTabFilter(QTabBar* bar) : QObject(bar) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    QTabBar* bar = tabs_->tabBar();
-    if (watched != bar) return false;
-    if (e->type() == QEvent::MouseButtonPress) {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::Wheel) return false;
+    auto* bar = qobject_cast<QTabBar*>(watched);
+    // Null too while the tab widget is being taken down.
+    auto* tabs = bar ? qobject_cast<QTabWidget*>(bar->parentWidget()) : nullptr;
+    if (!tabs) return false;
+    if (t == QEvent::MouseButtonPress) {
       const int i = bar->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-      if (i >= 0 && i != tabs_->currentIndex() && !TheMainForm().CommandPanelChanging()) return true;
-    } else if (e->type() == QEvent::MouseMove && !ConfigDlg().CommandTabClick) {
+      if (i >= 0 && i != tabs->currentIndex() && !TheMainForm().CommandPanelChanging()) return true;
+    } else if (t == QEvent::MouseMove && !ConfigDlg().CommandTabClick) {
       const int i = bar->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-      if (i >= 0 && i != tabs_->currentIndex() && !TheMainForm().ScriptRunning) tabs_->setCurrentIndex(i);
-    } else if (e->type() == QEvent::Wheel && TheMainForm().ScriptRunning) {
+      if (i >= 0 && i != tabs->currentIndex() && !TheMainForm().ScriptRunning) tabs->setCurrentIndex(i);
+    } else if (t == QEvent::Wheel && TheMainForm().ScriptRunning) {
       return true;  // the wheel over the tabs changes them too
     }
     return false;
   }
-
- private:
-  QTabWidget* tabs_;
 };
 
 }  // namespace
@@ -204,6 +208,8 @@ void TMainWindow::WireViewHandlers() {
     if (isMaximized() || isFullScreen()) showNormal();
     resize(width, height);
     toolPanel_->setVisible(true);
+    // The splitter takes its new width once the layout ran; the tool panel then gets 270.
+    if (layout()) layout()->activate();
     const int total = splitter_->width() > 0 ? splitter_->width() : width;
     splitter_->setSizes({std::max(0, total - 270), 270});
   };
@@ -284,7 +290,7 @@ void TMainWindow::WireViewHandlers() {
   textSizeCombo_->setInsertPolicy(QComboBox::NoInsert);
   textSizeCombo_->lineEdit()->installEventFilter(new TTextSizeFilter(textSizeCombo_, this));
   commandPanel_->tabBar()->setMouseTracking(true);
-  commandPanel_->tabBar()->installEventFilter(new TCommandTabFilter(commandPanel_));
+  commandPanel_->tabBar()->installEventFilter(new TCommandTabFilter(commandPanel_->tabBar()));
 
   // The command tab and the text fields the logic changed follow on the window.
   auto previous = f.ControlChanged;
