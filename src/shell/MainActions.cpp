@@ -120,17 +120,10 @@ void TMainForm::DimCenterButtonClick() {
 void TMainForm::CopySwitchButtonClick() { ShowImageOf(*this, "CopySwitchButton", 13, 14); }
 
 void TMainForm::GridSwitchButtonClick() {
-  TMDIChild* w = ActiveChild;
-  if (!w) return;
-  if (IsDown(*this, "GridSwitchButton")) {
-    // Drawn over the picture as it is; the other drawings are drawn again with it.
-    w->DrawViewGrid();
-    if (w->RequestRepaint) w->RequestRepaint();
-    for (TMDIChild* other : DocumentWindows)
-      if (other != w) other->RedrawView(false);
-  } else {
-    RedrawEveryWindow(*this);
-  }
+  // Switched on as well as off, every drawing is drawn again: the grid lies under the
+  // drawing, as every later redraw shows it, not dotted over its lines.
+  if (!ActiveChild) return;
+  RedrawEveryWindow(*this);
 }
 
 // ---------------------------------------------------------------- scale and grid step
