@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
@@ -21,6 +24,7 @@
 #include "docwindow/MDIChild.h"
 #include "platform/Paths.h"
 #include "shell/MainForm.h"
+#include "shell/StatusTexts.h"
 #include "shell/qt/MainWindow.h"
 #include "support/TestEnv.h"
 
@@ -224,6 +228,55 @@ TEST_F(MainActionWindow, FullScreenSizePresetsAndTheToolPanel) {
   EXPECT_FALSE(w.ToolPanel()->isVisible());
   QTest::keyClick(&w, Qt::Key_F10);
   EXPECT_TRUE(w.ToolPanel()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainActionWindow, CommandTabsFollowTheMouseOnlyWhenSetSoAndStayWhileAScriptRuns) {
+  TMainWindow& w = *window_;
+  TMainForm& f = TheMainForm();
+  QTabBar* bar = w.CommandPanel()->tabBar();
+  const int start = w.CommandPanel()->currentIndex();
+  const int other = start == 2 ? 3 : 2;
+  const QPoint over = bar->tabRect(other).center();
+  // Tabs change by clicking only (the setting's default): a hover leaves them.
+  ASSERT_TRUE(ConfigDlg().CommandTabClick);
+  QTest::mouseMove(bar, over);
+  QMouseEvent move(QEvent::MouseMove, over, bar->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  EXPECT_EQ(w.CommandPanel()->currentIndex(), start);
+  ConfigDlg().CommandTabClick = false;
+  QApplication::sendEvent(bar, &move);
+  EXPECT_EQ(w.CommandPanel()->currentIndex(), other);
+  EXPECT_EQ(f.CommandTabIndex, other);
+  // While a script runs a click on another tab beeps and the tab stays.
+  f.ScriptRunning = true;
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(start).center());
+  EXPECT_EQ(w.CommandPanel()->currentIndex(), other);
+  EXPECT_EQ(pvtest::Ui().beeps, 1);
+  f.ScriptRunning = false;
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(start).center());
+  EXPECT_EQ(w.CommandPanel()->currentIndex(), start);
+  ConfigDlg().CommandTabClick = true;
+}
+
+TEST_F(MainActionWindow, ScriptKeysSayTheScriptWindowIsNotBuiltYet) {
+  TMainWindow& w = *window_;
+  TMainForm& f = TheMainForm();
+  NewDrawing();
+  // F9 on the line tab: nothing.
+  QTest::keyClick(DocWidget(), Qt::Key_F9);
+  EXPECT_NE(pvtest::Ui().status[1], LookupMessage(kTxtCommandNotBuilt));
+  w.CommandPanel()->setCurrentIndex(TMainForm::kScriptTabIndex);
+  ASSERT_EQ(w.CommandPanel()->currentWidget()->objectName(), QString("ScriptTab"));
+  ASSERT_EQ(f.CommandTabIndex, TMainForm::kScriptTabIndex);
+  QTest::keyClick(DocWidget(), Qt::Key_F9);
+  EXPECT_EQ(pvtest::Ui().status[1], LookupMessage(kTxtCommandNotBuilt));
+  EXPECT_EQ(pvtest::Ui().beeps, 0);
+  for (const char* n : {"ScriptEditButton", "ScriptLoadButton", "ScriptRunButton", "ScriptStopButton"})
+    EXPECT_TRUE(w.ToolButton(n)->isEnabled()) << n;
 }
 
 }  // namespace
