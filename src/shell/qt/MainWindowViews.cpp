@@ -124,6 +124,8 @@ void TMainWindow::WireViewHandlers() {
   f.InputQueryNearHook = [](const std::string& caption, const std::string& prompt, std::string& value, int extra) {
     return InputQueryNear(caption, prompt, value, extra);
   };
+  // Without the window no text field holds the focus.
+  connect(this, &QObject::destroyed, [] { TheMainForm().TextFieldFocused = false; });
 
   // ---- display and option switches
   const std::pair<const char*, void (TMainForm::*)()> handlers[] = {
