@@ -84,7 +84,10 @@ std::vector<platform::FileFilter> ParseDialogFilter(const std::string& filter) {
 
 void TMainForm::CommonDlgButtonClick() {
   TMDIChild* w = ActiveChild;
-  if (!w) return;
+  if (!w) {
+    platform::Beep();
+    return;
+  }
   std::string path;
   if (w->InputFlags & kInBrowseOpen) {
     const TFileDialogState& d = CADOpenDialog;

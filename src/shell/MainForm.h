@@ -120,6 +120,72 @@ class TMainForm : public TMainFormState {
   void TextDeleteItemClick(int32_t tag);
   void ShowCommandTab(int32_t index) override;
   void ShowWorkOffsetButtons(int32_t n, const std::string& hint) override;
+  //
+  // View, edit and display actions (shell/MainActions.cpp). A handler of a toggle runs after
+  // the button's Down state changed. Those that need a document window and find none beep or
+  // release their button; a script action without a script window in the program says in
+  // status panel 1 that it is not built yet.
+  void DimShowButtonClick();
+  void TextShowButtonClick();
+  void NonWidthButtonClick();
+  void CrossCursorButtonClick();
+  void AcCrossCursorExecute();  // F6: toggles CrossCursorButton, then as above
+  void TextSlantButtonClick();
+  void DimCenterButtonClick();
+  void CopySwitchButtonClick();
+  void GridSwitchButtonClick();
+  void ScaleButtonClick();  // asks the zoom, 0.0001 to 10000
+  void GridButtonClick();   // asks the grid step, 0.001 to 1000
+  void AcBoxZoomExecute();
+  void AcAutoScaleExecute();  // F3: fits the view to the current page's paper
+  void AcViewUndoExecute();   // F4
+  void AcViewRedoExecute();   // F5
+  void AcCutExecute();
+  void AcCopyExecute();
+  void AcPasteExecute();
+  void AcSpoideExecute();
+  void AcUndoExecute();
+  void AcRedoExecute();
+  // Undo and redo act on the drawing only while no text field (the input line, the editor
+  // tab's editor) has the focus, which the window tells through TextFieldFocused.
+  bool TextFieldFocused = false;
+  bool AcUndoUpdate() const;
+  bool AcRedoUpdate() const;
+  // Applies the two rules above to the undo and redo buttons and menu items; true when one
+  // changed.
+  bool UpdateUndoActions();
+  void DimRuisinHItemClick(const std::string& itemName);  // the three progressive kinds
+  void KikaKousa1ItemClick(const std::string& itemName);  // the fifteen tolerance symbols
+  void SiageTextButtonClick(const std::string& senderName);
+  // The text-size box: the character the box goes on with (0: swallowed). Enter puts a
+  // number out of range or no number right, Enter and Esc give the focus to the drawing.
+  int TextSizeComboKeyPress(int ch);
+  void TextSizeComboExit();
+  // The script tab (the command tab kScriptTabIndex).
+  static constexpr int32_t kScriptTabIndex = 10;
+  void AcScriptEditExecute();  // F8
+  void ScriptLoadButtonClick();
+  void AcScriptRunExecute();  // F9
+  void ScriptStopButtonClick();
+  void ScriptButtonClick(const std::string& caption);  // the path the button carries
+  // False (after a beep) while a script runs: the command tab stays.
+  bool CommandPanelChanging();
+  // What the script window gives the script tab, set by the script window when the program
+  // has one. Execute runs the editor's text and answers false after an error; LoadFile loads
+  // a file into the editor, marks it unchanged and captions the window with the path.
+  struct TScriptWindowHooks {
+    std::function<bool()> Execute;
+    std::function<void()> OpenFile;
+    std::function<void()> ShowModal;
+    std::function<bool()> EditorModified;
+    std::function<bool(const std::string& path)> LoadFile;
+  };
+  TScriptWindowHooks ScriptWindow;
+  // The single-value question at the cursor (InputQueryNear); unset it goes to the platform's
+  // input box. True on OK with the answer in value.
+  std::function<bool(const std::string& caption, const std::string& prompt, std::string& value, int extra)>
+      InputQueryNearHook;
+  bool AskNear(const std::string& prompt, std::string& value, int extra = 0);
 
   // Input line (shell/InputLine.cpp).
   void CommonDlgButtonClick();  // the browse button "フォルダの参照"

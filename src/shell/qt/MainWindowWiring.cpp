@@ -93,30 +93,8 @@ void TMainWindow::WireHandlers() {
   }
   OnClick("AutoPointButton", [&f] { f.AutoPointButtonClick(); });
   OnClick("AcAutoPoint", [&f] { f.AcAutoPointExecute(); });
-  // The grid step and the scale are shown on their buttons; what a click on them does is not
-  // part of the program yet, and the click says so (the view actions replace these).
-  for (const char* n : {"GridButton", "ScaleButton"})
-    OnClick(n, [&f] { f.SetStatusPanel(1, LookupMessage(kTxtCommandNotBuilt)); });
   OnClick("RepeatButton", [&f] { f.RepeatButtonClick(); });
   OnClick("DimOutScaleButton", [&f] { f.DimOutScaleButtonClick(); });
-  // Undo and redo of the active drawing from the tool bar and the Edit menu; the element
-  // count of the status bar is shown again after each.
-  for (const char* n : {"UndoButton", "UndoItem"})
-    OnClick(n, [&f] {
-      if (f.ActiveChild && f.ActiveChild->UndoStep != 0) f.ActiveChild->Undo();
-      if (f.ActiveChild) f.SetStatusPanel(9, ElementCountText(f.ActiveChild->ElementCount));
-    });
-  for (const char* n : {"RedoButton", "RedoItem"})
-    OnClick(n, [&f] {
-      if (f.ActiveChild && f.ActiveChild->RedoStep != 0) f.ActiveChild->Redo();
-      if (f.ActiveChild) f.SetStatusPanel(9, ElementCountText(f.ActiveChild->ElementCount));
-    });
-  // Display switches change what every drawing shows: each is drawn again at once (a full
-  // redraw also forgets the crosshair, so switching it off leaves none behind).
-  for (const char* n : {"NonWidthButton", "GridSwitchButton", "CrossCursorButton", "DimShowButton", "TextShowButton"})
-    OnClick(n, [&f] {
-      for (TMDIChild* c : f.DocumentWindows) c->RedrawView(false);
-    });
   for (int i = 0; i <= 8; ++i) OnClick("Arrow" + std::to_string(i) + "Item", [&f, i] { f.Arrow0ItemClick(i, i); });
   {
     const char* names[] = {"DimRoundItem0", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5", "MenuItem6"};
@@ -153,6 +131,7 @@ void TMainWindow::WireHandlers() {
   fileActionsIdle->start(200);
 
   // ---------------------------------------------------------------- view, edit and display actions
+  // (the display switches, scale, grid, undo and redo, clipboard, keys: MainWindowViews.cpp)
   WireViewHandlers();
 
   // ---------------------------------------------------------------- page and layer panel
