@@ -166,6 +166,13 @@ class TMainForm : public TMainFormState {
   // The export of the current page as DXF: asks the path, then ExportDxf. ExportDxf writes
   // it, says so when it cannot, and enters the path in the recent DXF list on success.
   void DXFWriteItemClick();
+  // Exchange > RA7 and DG4 write: a copy of the active drawing in the older layouts, the
+  // path asked in the save dialog (starting in the setting Ra7Folder), an existing file
+  // replaced only after the overwrite question.
+  void RA7WriteItemClick();
+  void DG4WriteItemClick();
+  void WriteOldFormat(bool ra7);
+
   // A DXF file opened by its extension: read into a panel, then imported into a new window
   // titled with the path ending in ".ZU8"; what was left out is said afterwards.
   bool OpenDxfFile(const std::string& path);

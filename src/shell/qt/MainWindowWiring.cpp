@@ -133,6 +133,7 @@ void TMainWindow::WireHandlers() {
       {"AcPrint", &TMainForm::AcPrintExecute},           {"PrintButton", &TMainForm::AcPrintExecute},
       {"AcMultiPrint", &TMainForm::AcMultiPrintExecute}, {"SpecButton", &TMainForm::SpecButtonClick},
       {"DXFWriteItem", &TMainForm::DXFWriteItemClick},
+      {"RA7WriteItem", &TMainForm::RA7WriteItemClick},   {"DG4WriteItem", &TMainForm::DG4WriteItemClick},
       {"RangePrintButton", &TMainForm::RangePrintButtonClick},
   };
   for (const auto& [name, fn] : file) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
