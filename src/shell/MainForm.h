@@ -173,6 +173,14 @@ class TMainForm : public TMainFormState {
   void DG4WriteItemClick();
   void WriteOldFormat(bool ra7);
 
+  // The work-offset buttons of the CUT and MILL tabs (shell/WorkOffsetButtons.cpp). Without
+  // a CAM job G54 refuses with its message and G55..G59 show an entered offset, then start
+  // its definition command; in a job they switch the offset in force. CLR clears all six
+  // after asking.
+  void G54ButtonClick(const std::string& senderName);
+  void WorkNoClearButtonClick();
+  // Both buttons of offset n (54..59) show `image` (0 not entered, 1 entered, 2 in force).
+  void SetWorkOffsetImage(int32_t n, int32_t image);
   // A DXF file opened by its extension: read into a panel, then imported into a new window
   // titled with the path ending in ".ZU8"; what was left out is said afterwards.
   bool OpenDxfFile(const std::string& path);

@@ -18,6 +18,7 @@
 #include "platform/Ui.h"
 #include "shell/CommandStart.h"
 #include "shell/MainForm.h"
+#include "shell/WorkOffsetButtons.h"
 #include "shell/qt/MainWindow.h"
 
 void TMainWindow::WireHandlers() {
@@ -91,6 +92,9 @@ void TMainWindow::WireHandlers() {
       case TButtonRole::Other: break;
     }
   }
+  // The work-offset buttons have a handler of their own in place of the plain command start.
+  for (const std::string& name : AllWorkOffsetButtonNames()) OnClick(name, [&f, name] { f.G54ButtonClick(name); });
+  for (const char* n : {"WorkNoClearButton", "WorkNoClearButtonC"}) OnClick(n, [&f] { f.WorkNoClearButtonClick(); });
   OnClick("AutoPointButton", [&f] { f.AutoPointButtonClick(); });
   OnClick("AcAutoPoint", [&f] { f.AcAutoPointExecute(); });
   // The grid step and the scale are shown on their buttons; what a click on them does is not
