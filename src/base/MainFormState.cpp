@@ -69,7 +69,7 @@ constexpr const char* kButtonNames[] = {
     "AutoPointButton",  "VertPointButton",    "CrossPointButton",  "SidePointButton", "PolePointButton",
     "CenterPointButton", "OnPointButton",     "GridSwitchButton",  "DimShowButton",   "TextShowButton",
     "BackLayerColorCheck", "BackPageColorCheck", "CrossCursorButton", "NonWidthButton", "OriginButton",
-    "CopySwitchButton",
+    "CopySwitchButton", "cutToLeftButton", "millToLeftButton",
 };
 static_assert(std::size(kButtonNames) == static_cast<size_t>(TButtonId::Count));
 }  // namespace

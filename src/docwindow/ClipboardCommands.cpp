@@ -1,6 +1,7 @@
 // The clipboard commands and the paste preview.
 #include "docwindow/ClipboardCommands.h"
 
+#include <algorithm>
 #include <string>
 
 #include "docwindow/Dispatcher.h"
@@ -12,6 +13,9 @@
 #include "platform/Canvas.h"
 #include "platform/Ui.h"
 #include "render/DimensionDraw.h"
+#include "render/NoteDraw.h"
+#include "render/SurfaceMarkDraw.h"
+#include "render/ToleranceDraw.h"
 #include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
@@ -65,6 +69,51 @@ void CutOrCopy(TMDIChild* W, int32_t InputEvent, bool cut) {
   f.RestoreCommand();
 }
 
+// The annotation drawers read an element's texts from the document's string pool; a record
+// of the clipboard is no element of the document, so its strings are lent to the pool for
+// the drawing and taken out again: the document keeps exactly the strings it had.
+class TLentStrings {
+ public:
+  TLentStrings(TMDIChild* W, const std::string (&s)[3], tgDrawBase& e) : W_(W), count_(W->StringCount) {
+    e.Str1 = W->AddString(s[0]);
+    e.Str2 = W->AddString(s[1]);
+    e.Str3 = W->AddString(s[2]);
+  }
+  ~TLentStrings() {
+    for (int32_t i = std::max(count_, 0); i < W_->StringCount && size_t(i) < W_->StringPool.size(); ++i)
+      W_->StringPool[size_t(i)].clear();
+    W_->StringCount = count_;
+  }
+  TLentStrings(const TLentStrings&) = delete;
+  TLentStrings& operator=(const TLentStrings&) = delete;
+
+ private:
+  TMDIChild* W_;
+  int32_t count_;
+};
+
+// A note, arrow, balloon, tolerance frame or surface mark of the clipboard exploded by its
+// drawer with the current pen.
+void AnnotationRecordToDisplayList(TMDIChild* W, const nativefile::ElementRecord& rec, const tgDrawBase& moved) {
+  tgDrawBase e = moved;
+  e.Kind = static_cast<uint8_t>(rec.h.Kind);
+  e.Color = static_cast<uint8_t>(kXorColour);
+  e.LineType = static_cast<uint8_t>(rec.h.LineType & 0xFF);
+  e.Width = static_cast<uint8_t>(rec.h.Width & 0xFF);
+  TLentStrings lent(W, rec.s, e);
+  switch (e.Kind) {
+    case kArrowText: LeaderNoteToDisplayList(*W, e); break;
+    case kArrow1: ArrowToDisplayList(*W, e); break;
+    case kArrow2: BentArrowToDisplayList(*W, e); break;
+    case kArrow3: DoubleBentArrowToDisplayList(*W, e); break;
+    case kBalloon: BalloonToDisplayList(*W, e); break;
+    case kGeoTolerance: GeometricToleranceToDisplayList(*W, e); break;
+    case kRoughness: RoughnessSymbolToDisplayList(*W, e); break;
+    case kFinish: FinishSymbolToDisplayList(*W, e); break;
+    default: W->ClearDisplayList(); break;
+  }
+}
+
 // One record drawn with its base point at (x, y), in the current pen mode and colour 22 with
 // its own line type and width.
 void DrawRecord(TMDIChild* W, const nativefile::ElementRecord& stored, double x, double y) {
@@ -106,9 +155,19 @@ void DrawRecord(TMDIChild* W, const nativefile::ElementRecord& stored, double x,
       W->DrawDisplayList();
       break;
     }
+    case kArrowText:
+    case kArrow1:
+    case kArrow2:
+    case kArrow3:
+    case kBalloon:
+    case kGeoTolerance:
+    case kRoughness:
+    case kFinish:
+      AnnotationRecordToDisplayList(W, rec, e);
+      W->DrawDisplayList();
+      break;
     default:
-      // Points, ellipses, curves and hatches are not previewed; the notes and marks are
-      // previewed once their drawers are part of the program.
+      // Points, ellipses, curves and hatches are not previewed.
       break;
   }
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/HitTest.h"
 #include "docwindow/InputModes.h"
@@ -66,14 +67,6 @@ TCrossCursorState& CrossCursorState() {
 }
 
 bool TMDIChild::IsActiveForm() const { return MainForm().ActiveChild == this; }
-
-// ---------------------------------------------------------------- services of later parts
-
-int32_t ContourPickBranch(TMDIChild* W) {
-  // Contour chaining does not run yet; the chain is given up.
-  W->ChainState = 0;
-  return kEvContourFailed;
-}
 
 // ---------------------------------------------------------------- mouse
 

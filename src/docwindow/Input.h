@@ -13,9 +13,6 @@ void FindNearestElement(TMDIChild* W, double x, double y, bool shift);
 // Ctrl with a left click: snaps to the intersection under the client point; false when none
 // (docwindow/Snap.cpp).
 bool SnapToIntersectionAtPoint(TMDIChild* W, int32_t x, int32_t y);
-// A left click while contour chaining runs: 20, 21, 9999 (an event) or 22 (no event). Until
-// contour chaining exists the chain is given up (9999).
-int32_t ContourPickBranch(TMDIChild* W);
 // XOR-draws the pick box at a world point (a second call removes it; docwindow/RubberBand.cpp).
 void DrawPickBox(TMDIChild* W, double x, double y);
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "docwindow/Contour.h"
 #include "render/DocView.h"
 
 class TMDIChild : public TDocView {
@@ -59,6 +61,11 @@ class TMDIChild : public TDocView {
   int32_t HeldElement = -1;      // the element the running command moves or changes
   int32_t ExcludedElement = -1;  // a further element the hit tests leave out
   int32_t ChainState = 0;        // contour chaining: 0 off, 1 chaining, 2 a branch choice awaited
+  // The contour chain (docwindow/Contour.h): kContourCapacity entries once a contour has been
+  // started, the first ContourCount of them in use; kept after the contour ends so that the
+  // command can read it.
+  std::vector<tgContourEntry> ContourEntries;
+  int32_t ContourCount = 0;
   double CommandAngle = 0.0;     // direction of the line the running command builds (radians)
   // Input handed to a running script: -1 it waits, 1 an entry, 2 snapped point, 3 free point,
   // 4 picked element, 255 stop.

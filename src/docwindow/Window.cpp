@@ -2,6 +2,7 @@
 // question. The widget (docwindow/qt/MDIChildWidget.h) calls these; they run without it too.
 #include <string>
 
+#include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/HitTest.h"
 #include "docwindow/InputModes.h"
@@ -161,7 +162,11 @@ void TMDIChild::RefreshViewOptions() {
 
 bool TMDIChild::PanCursorShown() const { return CursorId == kCursorPan; }
 
-void TMDIChild::DrawRedrawOverlays() { DrawHighlights(this); }
+void TMDIChild::DrawRedrawOverlays() {
+  DrawHighlights(this);
+  // The contour being chained stays marked across repaints.
+  if (ChainState != 0) DrawContour(this);
+}
 
 void TMDIChild::AfterRedraw() {
   DrawRubberBand(this, 0x40);

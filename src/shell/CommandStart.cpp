@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "shell/EasyCalc.h"
 #include "shell/MainForm.h"
+#include "shell/WorkOffsetButtons.h"
 #include "base/MessageTable.h"
 
 namespace {
@@ -216,16 +217,25 @@ const std::vector<TCommandButtonInfo> kTable = {
     {"HitPageHideButton", -10, "", "", TButtonRole::Interrupting},
     {"HitLayerHideButton", -11, "", "", TButtonRole::Interrupting},
     {"TitleMoveButton", -12, "", "", TButtonRole::Interrupting},
-    {"G55Button", -55, "G55", "", TButtonRole::Interrupting},
-    {"G56Button", -56, "G56", "", TButtonRole::Interrupting},
-    {"G57Button", -57, "G57", "", TButtonRole::Interrupting},
-    {"G58Button", -58, "G58", "", TButtonRole::Interrupting},
-    {"G59Button", -59, "G59", "", TButtonRole::Interrupting},
-    {"G55cButton", -55, "G55", "", TButtonRole::Interrupting},
-    {"G56cButton", -56, "G56", "", TButtonRole::Interrupting},
-    {"G57cButton", -57, "G57", "", TButtonRole::Interrupting},
-    {"G58cButton", -58, "G58", "", TButtonRole::Interrupting},
-    {"G59cButton", -59, "G59", "", TButtonRole::Interrupting},
+    // The work offsets of the CUT and MILL tabs (handler G54ButtonClick; G55..G59 start the
+    // definition commands -55..-59), the clear buttons, and the CAM tabs' to-left buttons
+    // that contour chaining reads.
+    {"G54Button", -54, "G54", "MillMainTab", TButtonRole::Interrupting},
+    {"G55Button", -55, "G55", "MillMainTab", TButtonRole::Interrupting},
+    {"G56Button", -56, "G56", "MillMainTab", TButtonRole::Interrupting},
+    {"G57Button", -57, "G57", "MillMainTab", TButtonRole::Interrupting},
+    {"G58Button", -58, "G58", "MillMainTab", TButtonRole::Interrupting},
+    {"G59Button", -59, "G59", "MillMainTab", TButtonRole::Interrupting},
+    {"G54cButton", -54, "G54", "CutMainTab", TButtonRole::Interrupting},
+    {"G55cButton", -55, "G55", "CutMainTab", TButtonRole::Interrupting},
+    {"G56cButton", -56, "G56", "CutMainTab", TButtonRole::Interrupting},
+    {"G57cButton", -57, "G57", "CutMainTab", TButtonRole::Interrupting},
+    {"G58cButton", -58, "G58", "CutMainTab", TButtonRole::Interrupting},
+    {"G59cButton", -59, "G59", "CutMainTab", TButtonRole::Interrupting},
+    {"WorkNoClearButton", 0, "CLR", "", TButtonRole::Other},
+    {"WorkNoClearButtonC", 0, "CLR", "", TButtonRole::Other},
+    {"cutToLeftButton", 0, "左折", "", TButtonRole::Other},
+    {"millToLeftButton", 0, "左折", "", TButtonRole::Other},
     // Line type (ToolBar1).
     {"SolidButton", 0, "実線", "", TButtonRole::LineType},
     {"DashButton", 1, "破線", "", TButtonRole::LineType},
@@ -313,6 +323,7 @@ std::vector<TMainForm::TControlState> TMainForm::InitialControls() {
     c.Name = b.Name;
     c.Tag = b.Tag;
     c.Hint = platform::Utf8ToCp932(b.Hint);
+    WorkOffsetButtonDefaults(c);
     v.push_back(std::move(c));
   }
   return v;

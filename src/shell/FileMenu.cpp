@@ -351,6 +351,33 @@ void TMainForm::DXFWriteItemClick() {
   ExportDxf(path);
 }
 
+void TMainForm::RA7WriteItemClick() { WriteOldFormat(true); }
+void TMainForm::DG4WriteItemClick() { WriteOldFormat(false); }
+
+void TMainForm::WriteOldFormat(bool ra7) {
+  TMDIChild* w = ActiveChild;
+  if (!w) {
+    platform::Beep();
+    return;
+  }
+  const std::string ext = ra7 ? ".RA7" : ".DG4";
+  const std::string name = platform::ChangeFileExt(platform::ExtractFileName(w->Caption), ext);
+  std::vector<platform::FileFilter> filters = {
+      ra7 ? platform::FileFilter{platform::Utf8ToCp932("PelvoroVer7形式(*.RA7)"), "*.RA7"}
+          : platform::FileFilter{platform::Utf8ToCp932("PelvoroVer6形式(*.DG4)"), "*.DG4"}};
+  std::string path = platform::Ui().ChooseSaveFile("", ConfigDlg().Ra7Folder, name, filters);
+  if (path.empty()) return;
+  if (platform::ExtractFileExt(platform::ExtractFileName(path)).empty()) path += ext;
+  if (platform::FileExists(path) && !ConfirmOverwrite(path)) return;
+  // The writers say themselves when the file could not be written; the drawing stays a ZU8
+  // drawing under its name either way, its caption, modified flag and recent lists untouched.
+  if (ra7)
+    WriteRA7(*w, path);
+  else
+    WriteDG4(*w, path);
+  SaveDialog.InitialDir = platform::ExtractFileDir(path);
+}
+
 bool TMainForm::ExportDxf(const std::string& path) {
   TMDIChild* w = ActiveChild;
   if (!w) return false;

@@ -232,6 +232,21 @@ class TMainForm : public TMainFormState {
   // The export of the current page as DXF: asks the path, then ExportDxf. ExportDxf writes
   // it, says so when it cannot, and enters the path in the recent DXF list on success.
   void DXFWriteItemClick();
+  // Exchange > RA7 and DG4 write: a copy of the active drawing in the older layouts, the
+  // path asked in the save dialog (starting in the setting Ra7Folder), an existing file
+  // replaced only after the overwrite question.
+  void RA7WriteItemClick();
+  void DG4WriteItemClick();
+  void WriteOldFormat(bool ra7);
+
+  // The work-offset buttons of the CUT and MILL tabs (shell/WorkOffsetButtons.cpp). Without
+  // a CAM job G54 refuses with its message and G55..G59 show an entered offset, then start
+  // its definition command; in a job they switch the offset in force. CLR clears all six
+  // after asking.
+  void G54ButtonClick(const std::string& senderName);
+  void WorkNoClearButtonClick();
+  // Both buttons of offset n (54..59) show `image` (0 not entered, 1 entered, 2 in force).
+  void SetWorkOffsetImage(int32_t n, int32_t image);
   // A DXF file opened by its extension: read into a panel, then imported into a new window
   // titled with the path ending in ".ZU8"; what was left out is said afterwards.
   bool OpenDxfFile(const std::string& path);

@@ -272,4 +272,77 @@ TEST_F(SelectionTest, ClearTrapsEmptiesTheSet) {
   EXPECT_TRUE(Trapped().empty());
 }
 
+TEST_F(SelectionTest, ContourTrapTrapsAClosedContourAndReleasesItFromATrappedStart) {
+  const int32_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10), c = Line(10, 10, 0, 10), d = Line(0, 10, 0, 0);
+  const int32_t apart = Line(30, 0, 40, 0);
+  Start(7020);
+  EXPECT_EQ(Prompt(), J("輪郭トラップ開始要素を選択して下さい"));
+  EXPECT_EQ(w->PickFilter, 0x400000A);
+  Pick(a, 5, 1);
+  // The window chained by itself to the closed contour (20), trapped it and restarted.
+  EXPECT_EQ(Trapped(), (std::set<int32_t>{a, b, c, d}));
+  EXPECT_EQ(w->ChainState, 0);
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), J("輪郭トラップ開始要素を選択して下さい"));
+  // Started from a trapped element the contour is released, and only the contour.
+  El(apart).Trap = 1;
+  Pick(c, 5, 9);
+  EXPECT_EQ(Trapped(), (std::set<int32_t>{apart}));
+}
+
+TEST_F(SelectionTest, ContourTrapStopsAtAnOpenEnd) {
+  const int32_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10);
+  Line(10, 10.001, 0, 10);  // beyond the chaining tolerance
+  Start(7020);
+  Pick(b, 11, 5);  // runs down towards a
+  EXPECT_EQ(Trapped(), (std::set<int32_t>{a, b}));
+  EXPECT_EQ(Step(), 1);
+}
+
+TEST_F(SelectionTest, ContourTrapWaitsAtABranchAndFollowsTheNearerCandidate) {
+  const int32_t a = Line(0, 0, 10, 0);
+  const int32_t up = Line(10, 0, 20, 5);
+  const int32_t down = Line(10, 0, 20, -5);
+  const int32_t on = Line(20, -5, 30, -5);
+  Start(7020);
+  Pick(a, 5, 1);
+  // A branch: both candidates are offered, the command waits in its step without an event.
+  EXPECT_EQ(w->ChainState, 2);
+  EXPECT_EQ(Step(), 2);
+  EXPECT_TRUE(Trapped().empty());
+  EXPECT_EQ(Prompt(), J("進行要素を選択して下さい(中止=ESC)"));
+  // Events other than the chaining's results are ignored meanwhile.
+  const int beeps = Beeps();
+  Send(kEvEnd);
+  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Beeps(), beeps);
+  w->LastInputPoint = {19, -4};
+  w->FormMouseDown(TMDIChild::kLeftButton, 0, 0, 0);
+  EXPECT_EQ(Trapped(), (std::set<int32_t>{a, down, on}));
+  EXPECT_EQ(Step(), 1);
+  (void)up;
+}
+
+TEST_F(SelectionTest, ContourTrapGivenUpOrStartedOnNothingChangesNothing) {
+  const int32_t a = Line(0, 0, 10, 0);
+  Line(10, 0, 20, 5);
+  Line(10, 0, 20, -5);
+  Start(7020);
+  // Anything but a pick beeps in step 1.
+  Point(3, 3);
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(Step(), 1);
+  Pick(a, 5, 1);
+  ASSERT_EQ(w->ChainState, 2);
+  w->FormKeyDown(TMDIChild::kKeyEnd, 0);  // gives up: 9999
+  EXPECT_TRUE(Trapped().empty());
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(w->ChainState, 0);
+  // A circle cannot start a contour: the command stays where it is.
+  const int32_t circle = Circle(50, 50, 5);
+  Pick(circle, 55, 50);
+  EXPECT_EQ(Step(), 1);
+  EXPECT_TRUE(Trapped().empty());
+}
+
 }  // namespace

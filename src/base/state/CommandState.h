@@ -29,4 +29,6 @@ struct TCommandState {
   double RepeatValue = 0.0;
   // Set by the script host while a script runs: clicks and entries go to the script.
   bool ScriptRunning = false;
+  // The CAM side's mode, program-wide: 0 none, 1 a CUT job, 2 a MILL job.
+  int32_t CamMode = 0;
 };

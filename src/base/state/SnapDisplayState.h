@@ -24,6 +24,9 @@ enum class TButtonId : int32_t {
   OriginButton,        // the local origin is on
   // move tab
   CopySwitchButton,    // down: the move-tab transforms copy instead of moving
+  // CAM tabs
+  CutToLeftButton,     // down: a CUT job runs with the material on the left
+  MillToLeftButton,    // down: a MILL job runs with the material on the left
   Count
 };
 

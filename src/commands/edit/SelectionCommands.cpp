@@ -9,6 +9,7 @@
 #include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/RangeTest.h"
+#include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -170,6 +171,57 @@ void SortTrap(TMDIChild* W, int32_t InputEvent) {
       Restart(W);
       return;
     }
+    default:
+      Restart(W);
+      return;
+  }
+}
+
+namespace {
+// The trap flag of the element the contour trap started from: a trapped start releases the
+// contour, an untrapped one traps it.
+uint8_t g_contourStartTrapped = 0;
+}  // namespace
+
+void ContourTrap(TMDIChild* W, int32_t InputEvent) {
+  TMainFormState& f = MainForm();
+  switch (f.CommandStep) {
+    case 0:
+      AskPick(W, 0x180210, kPickCurrentPage | kPickLine | kPickArc);
+      return;
+    case 1: {
+      const int32_t t = InputEvent == kEvPick ? PickedElement(W) : -1;
+      if (t < 0) {
+        platform::Beep();
+        return;
+      }
+      if (ContourBegin(W, t, W->LastInputPoint.x, W->LastInputPoint.y, false, false) != 1) return;
+      g_contourStartTrapped = W->Elements[size_t(t)].Trap;
+      f.CommandStep = 2;
+      // The window chains on by itself; the contour's end arrives as event 20, 21 or 9999.
+      ContourStartChaining(W);
+      return;
+    }
+    case 2:
+      if (InputEvent == kEvContourClosed || InputEvent == kEvContourOpenEnd) {
+        for (int32_t k = 0; k < W->ContourCount && size_t(k) < W->ContourEntries.size(); ++k) {
+          const int32_t i = W->ContourEntries[size_t(k)].Element;
+          if (i < 0 || i >= W->ElementCount || W->Elements[size_t(i)].Deleted) continue;
+          if (g_contourStartTrapped)
+            Release(W, i);
+          else
+            Trap(W, i);
+        }
+        Restart(W);
+      } else if (InputEvent == kEvContourFailed) {
+        // Given up: nothing changes, and the chain loses its marking.
+        for (int32_t k = 0; k < W->ContourCount && size_t(k) < W->ContourEntries.size(); ++k) {
+          const int32_t i = W->ContourEntries[size_t(k)].Element;
+          if (i >= 0 && i < W->ElementCount && !W->Elements[size_t(i)].Deleted) DrawReleased(W, i);
+        }
+        Restart(W);
+      }
+      return;
     default:
       Restart(W);
       return;
@@ -496,6 +548,7 @@ void Ungroup(TMDIChild* W, int32_t InputEvent) {
 namespace {
 const TCommandRegistrar kRegisterWindowTrap(7000, WindowTrap);
 const TCommandRegistrar kRegisterSortTrap(7010, SortTrap);
+const TCommandRegistrar kRegisterContourTrap(7020, ContourTrap);
 const TCommandRegistrar kRegisterChangeTrap(7030, ChangeTrap);
 const TCommandRegistrar kRegisterReleaseTraps(7040, ReleaseTraps);
 const TCommandRegistrar kRegisterDeleteTraps(7050, DeleteTraps);

@@ -18,6 +18,7 @@
 #include "platform/Ui.h"
 #include "shell/CommandStart.h"
 #include "shell/MainForm.h"
+#include "shell/WorkOffsetButtons.h"
 #include "shell/qt/MainWindow.h"
 
 void TMainWindow::WireHandlers() {
@@ -91,6 +92,9 @@ void TMainWindow::WireHandlers() {
       case TButtonRole::Other: break;
     }
   }
+  // The work-offset buttons have a handler of their own in place of the plain command start.
+  for (const std::string& name : AllWorkOffsetButtonNames()) OnClick(name, [&f, name] { f.G54ButtonClick(name); });
+  for (const char* n : {"WorkNoClearButton", "WorkNoClearButtonC"}) OnClick(n, [&f] { f.WorkNoClearButtonClick(); });
   OnClick("AutoPointButton", [&f] { f.AutoPointButtonClick(); });
   OnClick("AcAutoPoint", [&f] { f.AcAutoPointExecute(); });
   OnClick("RepeatButton", [&f] { f.RepeatButtonClick(); });
@@ -111,6 +115,7 @@ void TMainWindow::WireHandlers() {
       {"AcPrint", &TMainForm::AcPrintExecute},           {"PrintButton", &TMainForm::AcPrintExecute},
       {"AcMultiPrint", &TMainForm::AcMultiPrintExecute}, {"SpecButton", &TMainForm::SpecButtonClick},
       {"DXFWriteItem", &TMainForm::DXFWriteItemClick},
+      {"RA7WriteItem", &TMainForm::RA7WriteItemClick},   {"DG4WriteItem", &TMainForm::DG4WriteItemClick},
       {"RangePrintButton", &TMainForm::RangePrintButtonClick},
   };
   for (const auto& [name, fn] : file) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
