@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +19,7 @@
 #include "platform/Ui.h"
 #include "shell/CommandStart.h"
 #include "shell/MainForm.h"
+#include "shell/qt/TextEditorTab.h"
 #include "shell/qt/MainWindow.h"
 
 void TMainWindow::WireHandlers() {
@@ -158,6 +160,15 @@ void TMainWindow::WireHandlers() {
   // ---------------------------------------------------------------- page and layer panel
 
   // ---------------------------------------------------------------- editor tab
+  {
+    auto* editorTab = new TTextEditorTab(editorArea_, [this] {
+      auto it = tabs_.find("EditorTab");
+      if (it != tabs_.end()) it->second.first->setCurrentWidget(it->second.second);
+    });
+    editorArea_->layout()->addWidget(editorTab);
+    widgets_["Editor"] = editorTab->Editor();
+    widgets_["EditStatusBar"] = editorTab->EditStatusBar();
+  }
 
   // ---------------------------------------------------------------- tools and exchange menus
 
