@@ -38,7 +38,7 @@ void BM_DumpIntoEditor(benchmark::State& state) {
   TTextEditorTab tab(nullptr);
   TCodeEditor* editor = tab.Editor();
   using Clock = std::chrono::steady_clock;
-  double whole = 0.0, lines = 0.0;
+  double whole = 0.0, lines = 0.0, load = 0.0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     doc.DumpElements();  // one text, one hand-over
@@ -51,6 +51,10 @@ void BM_DumpIntoEditor(benchmark::State& state) {
       editor->appendPlainText(QString::fromStdString(line));
     }
     auto t2 = Clock::now();
+    // For reference: the widget's own loading, which keeps no undo step.
+    editor->setPlainText(QString::fromStdString(ElementDumpText(doc)));
+    auto t3 = Clock::now();
+    load += std::chrono::duration<double>(t3 - t2).count();
     whole += std::chrono::duration<double>(t1 - t0).count();
     lines += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -58,6 +62,7 @@ void BM_DumpIntoEditor(benchmark::State& state) {
   }
   state.counters["whole_ms"] = whole * 1000.0 / state.iterations();
   state.counters["lines_ms"] = lines * 1000.0 / state.iterations();
+  state.counters["load_ms"] = load * 1000.0 / state.iterations();
   state.counters["ratio"] = whole > 0 ? lines / whole : 0.0;
   state.SetItemsProcessed(state.iterations() * n);
 }

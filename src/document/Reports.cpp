@@ -1,6 +1,7 @@
 #include "document/Reports.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -11,10 +12,32 @@
 
 namespace {
 
-// "%f" of the dump: fixed notation with two decimals, in the C locale.
+}  // namespace
+
+// "%f" of the dump: fixed notation with two decimals, in the C locale, ties away from zero as
+// platform::FormatFixed makes them. A dump writes hundreds of thousands of numbers, so the
+// common case takes the short way: to_chars rounds the exact binary value correctly and
+// differs from FormatFixed only at an exact tie, and a double lies exactly halfway between
+// two hundredths only when eight times it is an odd whole number (x.125, x.375, ...).
+std::string Fixed2(double v) {
+  const double a = std::fabs(v);
+  if (std::isfinite(v) && a < 1e15) {
+    const double eighths = a * 8.0;  // exact: a power of two
+    const bool tie = eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0;
+    if (!tie) {
+      char buf[32];
+      const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+      return std::string(buf, r.ptr);
+    }
+  }
+  return platform::FormatFixed(v, 2);
+}
+
+namespace {
+
 void AppendNumber(std::string& out, const char* label, double v) {
   out += label;
-  out += platform::FormatFixed(v, 2);
+  out += Fixed2(v);
 }
 
 // At least `width` digits, zero-filled ("%.4d", "%03i"); a minus sign goes before the zeros.

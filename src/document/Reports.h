@@ -19,6 +19,9 @@ const char* DumpKindWord(int kind);
 // and hatches: "ID:0000 P0 L0 LINE X10.00 Y10.00 X210.00 Y25.00".
 std::string DumpHeaderLine(const TDocument& doc, int i);
 
+// A number as the dump writes it: two decimals, ties away from zero (1.50, -0.25, 0.13).
+std::string Fixed2(double v);
+
 // The whole element dump; "" for a document without elements.
 std::string ElementDumpText(const TDocument& doc);
 

@@ -9,6 +9,7 @@
 
 #include "document/Document.h"
 #include "document/Reports.h"
+#include "platform/Numbers.h"
 #include "support/TestEnv.h"
 
 using pvtest::J;
@@ -216,6 +217,32 @@ TEST_F(PageListTest, RuleAfterEveryTenthRowOnly) {
     EXPECT_EQ(row, c.pages - 1) << c.pages;
     EXPECT_EQ(rules, c.rulesAfterRow) << c.pages;
     EXPECT_EQ(l.back() == std::string(80, '-'), c.pages % 10 == 0) << c.pages;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportNumbers, TwoDecimalsAsTheProgramsFormatterMakesThem) {
+  // Ties (exact halves of a hundredth) go away from zero; everything else is the correctly
+  // rounded value; the results agree with platform::FormatFixed everywhere.
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {{0.125, "0.13"}, {-0.125, "-0.13"}, {0.375, "0.38"}, {2.625, "2.63"}, {0.005, "0.01"},
+               {1.005, "1.00"}, {-0.001, "-0.00"}, {-0.0, "-0.00"}, {1e20, "100000000000000000000.00"},
+               {1.57079632679, "1.57"}, {12345.675, "12345.67"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Fixed2(c.v), c.text) << c.v;
+    EXPECT_EQ(Fixed2(c.v), platform::FormatFixed(c.v, 2)) << c.v;
+  }
+  uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double v = (static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5) * (i % 2 ? 2000.0 : 0.08);
+    const double q = std::round(v * 800.0) / 800.0;  // many exact eighths and other ties
+    for (double x : {v, q}) ASSERT_EQ(Fixed2(x), platform::FormatFixed(x, 2)) << x;
   }
 }
 
