@@ -168,6 +168,14 @@ void TMainWindow::WireHandlers() {
     editorArea_->layout()->addWidget(editorTab);
     widgets_["Editor"] = editorTab->Editor();
     widgets_["EditStatusBar"] = editorTab->EditStatusBar();
+    // The Edit menu's element dump, unless the page panel wired it already.
+    if (!handlers_.count("DumpItem"))
+      OnClick("DumpItem", [] {
+        if (TMDIChild* child = TheMainForm().ActiveChild)
+          child->DumpElements();
+        else
+          platform::Beep();
+      });
   }
 
   // ---------------------------------------------------------------- tools and exchange menus
