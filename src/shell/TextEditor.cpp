@@ -258,20 +258,18 @@ void TTextEditor::ReplaceAllFromSelection(const TDialogState& d) {
   std::vector<std::u16string> pieces{with};
   size_t pos = s0;
   // The character that follows position pos in the changed text.
-  auto following = [&]() -> int {
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
-      if (!it->empty()) return it->front();
-    return e0 < t.size() ? t[e0] : kNoChar;
-  };
+  int following = !with.empty() ? with.front() : e0 < t.size() ? t[e0] : kNoChar;
   for (;;) {
     size_t next = std::u16string::npos;
-    if (pos >= n && MatchesBetween(t, pos - n, what, o, kUseText, following()))
+    if (pos >= n && MatchesBetween(t, pos - n, what, o, kUseText, following))
       next = pos - n;
     else if (pos > 0)
       next = FindChars(t, what, pos - 1, o);
     if (next == std::u16string::npos) break;
     pieces.push_back(t.substr(next + n, pos - next - n));
+    if (!pieces.back().empty()) following = pieces.back().front();
     pieces.push_back(with);
+    if (!with.empty()) following = with.front();
     pos = next;
   }
   std::u16string out;

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
+#include <QTextCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "base/EditorControl.h"
@@ -139,6 +142,33 @@ TEST_F(TextEditorTabTest, PrintsTheTextToAPdf) {
   ASSERT_TRUE(PrintEditorText(*tab.Editor(), printer, "noname.txt"));
   EXPECT_GT(std::filesystem::file_size(dir.filePath("out.pdf").toStdString()), 500u);
   EXPECT_EQ(printer.docName(), "noname.txt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEditorTabTest, CaretLineAndGutterArePaintedCream) {
+  TTextEditorTab tab(nullptr);
+  tab.resize(300, 200);
+  tab.Control().LoadChars(u"first\nsecond\nthird");
+  tab.Control().Select(8, 8);  // on the second line
+  tab.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+  const QImage view = tab.Editor()->viewport()->grab().toImage();
+  const QRect caret = tab.Editor()->cursorRect();
+  const QColor cream(255, 255, 221);
+  EXPECT_EQ(view.pixelColor(view.width() - 3, caret.center().y()), cream);  // the whole line's width
+  const QRect first = tab.Editor()->cursorRect(QTextCursor(tab.Editor()->document()));
+  EXPECT_NE(view.pixelColor(view.width() - 3, first.center().y()), cream);
+  // The gutter left of the text: cream shades, darker digits.
+  const QImage whole = tab.Editor()->grab().toImage();
+  const QColor gutter = whole.pixelColor(2, whole.height() - 3);
+  EXPECT_GE(gutter.red(), 250);
+  EXPECT_GE(gutter.green(), 250);
+  EXPECT_LT(gutter.blue(), 245);
+  // PELVORO_KEEP_SNAPSHOT=<file.png> keeps the picture of the tab for a look.
+  if (const char* keep = std::getenv("PELVORO_KEEP_SNAPSHOT")) tab.grab().save(keep);
 }
 
 }  // namespace
