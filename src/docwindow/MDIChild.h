@@ -183,4 +183,11 @@ class TMDIChild : public TDocView {
   tgDPoint LocalOriginPoint() const override { return LocalOrigin; }
   void DrawRedrawOverlays() override;
   void AfterRedraw() override;
+
+  // ---------------------------------------------------------------- reports
+  // (docwindow/DocumentReports.cpp) The element dump and the page list of this document,
+  // written as the whole text of the editor tab's editor (base/EditorControl.h). The dump
+  // also makes the editor tab the active page; the page list leaves that to its caller.
+  void DumpElements();
+  void WritePageList();
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +20,7 @@
 #include "shell/CommandStart.h"
 #include "shell/MainForm.h"
 #include "shell/WorkOffsetButtons.h"
+#include "shell/qt/TextEditorTab.h"
 #include "shell/qt/MainWindow.h"
 
 void TMainWindow::WireHandlers() {
@@ -142,6 +144,23 @@ void TMainWindow::WireHandlers() {
   // ---------------------------------------------------------------- page and layer panel
 
   // ---------------------------------------------------------------- editor tab
+  {
+    auto* editorTab = new TTextEditorTab(editorArea_, [this] {
+      auto it = tabs_.find("EditorTab");
+      if (it != tabs_.end()) it->second.first->setCurrentWidget(it->second.second);
+    });
+    editorArea_->layout()->addWidget(editorTab);
+    widgets_["Editor"] = editorTab->Editor();
+    widgets_["EditStatusBar"] = editorTab->EditStatusBar();
+    // The Edit menu's element dump, unless the page panel wired it already.
+    if (!handlers_.count("DumpItem"))
+      OnClick("DumpItem", [] {
+        if (TMDIChild* child = TheMainForm().ActiveChild)
+          child->DumpElements();
+        else
+          platform::Beep();
+      });
+  }
 
   // ---------------------------------------------------------------- tools and exchange menus
 
