@@ -47,7 +47,8 @@ namespace {
 constexpr int kRowHeight = 21;
 constexpr int kLampSize = 16;
 
-// The lamp pictures: 0 hidden (a dark, hollow lamp), 1 visible (green), 2 current (red).
+}  // namespace
+
 QPixmap LampPixmap(int image) {
   QPixmap pm(kLampSize, kLampSize);
   pm.fill(Qt::transparent);
@@ -64,6 +65,8 @@ QPixmap LampPixmap(int image) {
   }
   return pm;
 }
+
+namespace {
 
 // Paints the cell's text as usual, then the row's lamp over column 0.
 class TLampDelegate : public QStyledItemDelegate {
@@ -83,14 +86,14 @@ class TLampDelegate : public QStyledItemDelegate {
 };
 
 QIcon Glyph(const char* utf8, QColor colour = QColor(0, 0, 96)) {
-  QPixmap pm(20, 20);
+  QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   QFont f(QString::fromUtf8("IPAGothic"));
   f.setPixelSize(13);
   p.setFont(f);
   p.setPen(colour);
-  p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, QString::fromUtf8(utf8));
+  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(utf8));
   return QIcon(pm);
 }
 
@@ -163,7 +166,8 @@ TPagePanelView::TPagePanelView(TMainWindow* window, QWidget* area)
   // Page tool bar.
   auto* pageBar = new QToolBar(area);
   pageBar->setObjectName("PageToolBar");
-  pageBar->setIconSize(QSize(20, 20));
+  pageBar->setIconSize(QSize(16, 16));
+  pageBar->setContentsMargins(0, 0, 0, 0);
   Button(pageBar, "PageCopyButton", "写", false, [this] { panel_.PageCopyButtonClick(); });
   Button(pageBar, "PageAddButton", "＋", false, [this] { panel_.PageAddButtonClick(); });
   Button(pageBar, "PageDelButton", "－", false, [this] { panel_.PageDelButtonClick(); });
@@ -195,7 +199,8 @@ TPagePanelView::TPagePanelView(TMainWindow* window, QWidget* area)
   lv->setSpacing(0);
   auto* layerBar = new QToolBar(layerPanel);
   layerBar->setObjectName("LayerToolBar");
-  layerBar->setIconSize(QSize(20, 20));
+  layerBar->setIconSize(QSize(16, 16));
+  layerBar->setContentsMargins(0, 0, 0, 0);
   Button(layerBar, "LayerCopylButton", "写", false, [this] { panel_.LayerCopylButtonClick(); });
   Button(layerBar, "LayerAddButton", "＋", false, [this] { panel_.LayerAddButtonClick(); });
   Button(layerBar, "LayerDelButton", "－", false, [this] { panel_.LayerDelButtonClick(); });

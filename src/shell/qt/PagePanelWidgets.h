@@ -42,5 +42,9 @@ class TLampGrid : public QTableWidget {
   QPoint pressPos_;
 };
 
+// The 16 x 16 lamp pictures drawn over column 0: 0 hidden (grey), 1 visible (green),
+// 2 current (red).
+QPixmap LampPixmap(int image);
+
 // Builds the page tab into the window and wires it to PagePanel().
 void InstallPagePanel(TMainWindow* window);
