@@ -125,6 +125,9 @@ class PagePanelWidgetTest : public pvtest::UiTest {
 };
 
 TEST_F(PagePanelWidgetTest, GridsShowThePagesWithTheirLamps) {
+  // The hints come from the language file, applied at the first showing.
+  EXPECT_EQ(window_->findChild<QToolButton*>("PageAddButton")->toolTip(), QString::fromUtf8("ページ追加"));
+  EXPECT_EQ(window_->findChild<QToolButton*>("MovieButton")->toolTip(), QString::fromUtf8("レイヤー再生"));
   ASSERT_EQ(pages->rowCount(), 4);
   EXPECT_EQ(pages->item(0, 0)->text(), "     0");
   EXPECT_EQ(pages->item(3, 1)->text(), "Page3");

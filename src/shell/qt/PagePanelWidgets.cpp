@@ -131,6 +131,19 @@ class TPagePanelView : public QObject {
   void SyncButtons();
   void SyncTitleFrames();
 
+ protected:
+  // Each time the tab shows, its hints, captions and title-frame list are taken over again
+  // (the language is applied at the first showing, after the tab was built).
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show) {
+      SyncButtons();
+      SyncTitleFrames();
+      for (TLampGrid* g : {pageGrid_, layerGrid_})
+        g->setToolTip(ToQ(HintOf(g->IsPageGrid() ? "PageGrid" : "LayerGrid")));
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
  private:
   QToolButton* Button(QToolBar* bar, const char* name, const char* glyph, bool checkable, std::function<void()> run);
   QAction* Item(QMenu* menu, const char* name, std::function<void()> run);
@@ -286,6 +299,7 @@ TPagePanelView::TPagePanelView(TMainWindow* window, QWidget* area)
         }
       });
     });
+  area->installEventFilter(this);
   pageGrid_->Sync();
   layerGrid_->Sync();
   SyncInfo();
@@ -535,6 +549,9 @@ void TPagePanelView::SyncButtons() {
     const QString hint = ToQ(HintOf(name));
     if (b->toolTip() != hint) b->setToolTip(hint);
   }
+  for (const char* n : {"PaperSizeRadio", "PaperDirctionRadio", "WakuNameCombo", "WakuX", "WakuY", "DrawScaleCombo",
+                        "DimScaleCombo"})
+    if (QWidget* c = pageGrid_->window()->findChild<QWidget*>(n)) c->setToolTip(ToQ(HintOf(n)));
   for (auto& [name, a] : items_) a->setText(CaptionOf(name));
   syncing_ = false;
 }
