@@ -12,6 +12,7 @@
 #include "base/state/CommandState.h"
 #include "base/state/EditState.h"
 #include "base/state/InputLineState.h"
+#include "base/state/PagePanelState.h"
 #include "base/state/SnapDisplayState.h"
 #include "base/state/WindowState.h"
 
@@ -23,7 +24,8 @@ class TMainFormState : public TWindowState,
                        public TInputLineState,
                        public TAttributeState,
                        public TAnnotationControls,
-                       public TSnapDisplayState {
+                       public TSnapDisplayState,
+                       public TPagePanelState {
  public:
   TMainFormState();
   virtual ~TMainFormState();

@@ -173,6 +173,13 @@ class TMDIChild : public TDocView {
   // on the layers named by the file.
   bool ExpandFileLayers = false;
 
+  // ---------------------------------------------------------------- the main window's page tab
+  // (docwindow/PageGrids.cpp) The page and layer grids and the page information panel of the
+  // main window (the page-tab state of MainForm()) show this document's pages.
+  void RefreshPageGrid() override;
+  void RefreshLayerGrid() override;
+  void ShowPageProperties() override;
+
   // ---------------------------------------------------------------- what the window adds to a redraw
   // (docwindow/Window.cpp) The view options from the main window's display buttons, and the
   // overlays of a window that takes input.

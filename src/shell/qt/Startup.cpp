@@ -19,6 +19,7 @@
 #include "shell/Startup.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/MainWindow.h"
+#include "shell/qt/PagePanelWidgets.h"
 #include "shell/qt/PrintForm.h"
 #include "shell/qt/ProgramIcon.h"
 #include "shell/qt/QtTranslations.h"
@@ -106,6 +107,8 @@ int PelvoroMain(int argc, char** argv) {
     Guarded([&] { InstallMultiTextForm(window.get()); });
     // The print preview, with Qt's printing as the printer (the print commands open it).
     Guarded([&] { InstallPrintForm(window.get()); });
+    // The page tab: page information, page and layer grids, layer playback.
+    Guarded([&] { InstallPagePanel(window.get()); });
 
     window->show();  // the first showing runs here
     // A handed-over path opens like a dropped file, once the window has been shown.
