@@ -19,6 +19,7 @@
 #include "shell/CommandStart.h"
 #include "shell/MainForm.h"
 #include "shell/qt/MainWindow.h"
+#include "shell/qt/SettingsDialog.h"
 
 void TMainWindow::WireHandlers() {
   TMainForm& f = TheMainForm();
@@ -151,6 +152,10 @@ void TMainWindow::WireHandlers() {
         SyncControl(n);
   });
   fileActionsIdle->start(200);
+
+  // ---------------------------------------------------------------- settings dialog
+  for (const char* n : {"EnvItem", "EnvButton"})
+    OnClick(n, [this] { TSettingsDialog::Instance(this).AcConfigExecute(); });
 
   // ---------------------------------------------------------------- view, edit and display actions
   WireViewHandlers();

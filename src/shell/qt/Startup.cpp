@@ -16,6 +16,7 @@
 #include "platform/qt/QtUi.h"
 #include "base/Config.h"
 #include "shell/MainForm.h"
+#include "shell/SettingsDialog.h"
 #include "shell/Startup.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/MainWindow.h"
@@ -99,8 +100,8 @@ int PelvoroMain(int argc, char** argv) {
       calc->setObjectName("CalcForm");
       calc->hide();
     });
-    // 5. The settings store reads every setting.
-    Guarded([&] { ConfigDlg().LoadSettings(); });
+    // 5. The settings store reads every setting; the script buttons follow its list.
+    Guarded([&] { settings::FormCreate(form); });
     // Further dialog forms are made here, each once, in their order.
     // The multi-line text dialog of the note commands.
     Guarded([&] { InstallMultiTextForm(window.get()); });
