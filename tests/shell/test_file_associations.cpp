@@ -40,7 +40,7 @@ bool OnPath(const std::string& tool) {
 }
 
 // Runs a tool with its arguments; its exit code and what it printed.
-int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
+int RunTool(const std::vector<std::string>& args, std::string* out = nullptr) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -162,14 +162,14 @@ TEST_F(AssociationTest, DesktopEntriesPassTheValidator) {
   ASSERT_TRUE(assoc::RegisterDxf(program_, "DXFファイル"));
   for (const char* id : {"pelvoro9.desktop", "pelvoro9-dxf.desktop"}) {
     std::string out;
-    EXPECT_EQ(Run({"desktop-file-validate", root_ + "/data/applications/" + id}, &out), 0) << id << ": " << out;
+    EXPECT_EQ(RunTool({"desktop-file-validate", root_ + "/data/applications/" + id}, &out), 0) << id << ": " << out;
     EXPECT_EQ(out, "") << id;
   }
   // Even a program path full of reserved characters.
   const std::string odd = root_ + "/odd $dir \"quoted\" 100%/pel`vo\\ro";
   ASSERT_TRUE(assoc::RegisterZu8(odd, "x"));
   std::string out;
-  EXPECT_EQ(Run({"desktop-file-validate", root_ + "/data/applications/pelvoro9.desktop"}, &out), 0) << out;
+  EXPECT_EQ(RunTool({"desktop-file-validate", root_ + "/data/applications/pelvoro9.desktop"}, &out), 0) << out;
 }
 
 TEST_F(AssociationTest, XdgMimeKnowsTheTypeAndItsProgram) {
@@ -180,17 +180,17 @@ TEST_F(AssociationTest, XdgMimeKnowsTheTypeAndItsProgram) {
   const std::string drawing = root_ + "/a.zu8";
   std::ofstream(drawing) << "ZURURE V8";
   std::string type;
-  ASSERT_EQ(Run({"xdg-mime", "query", "filetype", drawing}, &type), 0) << type;
+  ASSERT_EQ(RunTool({"xdg-mime", "query", "filetype", drawing}, &type), 0) << type;
   EXPECT_EQ(type, "application/x-pelvoro-zu8");
   const std::string upper = root_ + "/B.ZU8";
   std::ofstream(upper) << "ZURURE V8";
-  ASSERT_EQ(Run({"xdg-mime", "query", "filetype", upper}, &type), 0);
+  ASSERT_EQ(RunTool({"xdg-mime", "query", "filetype", upper}, &type), 0);
   EXPECT_EQ(type, "application/x-pelvoro-zu8");
 
   for (auto [mime, id] : {std::pair{"application/x-pelvoro-zu8", "pelvoro9.desktop"},
                           std::pair{"image/vnd.dxf", "pelvoro9-dxf.desktop"}}) {
     std::string app;
-    ASSERT_EQ(Run({"xdg-mime", "query", "default", mime}, &app), 0) << app;
+    ASSERT_EQ(RunTool({"xdg-mime", "query", "default", mime}, &app), 0) << app;
     EXPECT_EQ(app, id);
     // That entry opens the file with this program, quoted for its blank.
     const std::string entry = Slurp(root_ + "/data/applications/" + app);
