@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "platform/qt/QtText.h"
 #include "shell/MainForm.h"
 #include "shell/SettingsDialog.h"
+#include "shell/qt/MainWindow.h"
 #include "shell/qt/SettingsDialog.h"
 #include "shell/qt/SymbolIcons.h"
 #include "support/TestEnv.h"
@@ -309,6 +311,62 @@ TEST_F(SettingsDialogTest, LanguageListComesFromTheLangFolder) {
   EXPECT_EQ(lang->count(), 1);
   EXPECT_EQ(lang->itemText(0), "Deutsch.ms9");
   EXPECT_EQ(lang->currentText(), "Japanese.ms9");  // the stored name stays shown
+}
+
+TEST_F(SettingsDialogTest, TheToolsMenuShowsTheDialogAndTheStartMakesTheConstructionLineIcon) {
+  TMainForm& form = TheMainForm();
+  form.FormCreate();
+  TMainWindow w;
+  // The construction-line colour of the settings file, at start.
+  std::ofstream(Ini()) << "[CONFIG]\r\nTempColor=255\r\n";
+  ConfigDlgFormCreate(&w);
+  const QImage icon = w.ToolButton("TempLineButton")->icon().pixmap(24, 16).toImage();
+  EXPECT_EQ(icon.pixelColor(5, 7), QColor(255, 0, 0));
+  EXPECT_EQ(icon.pixelColor(22, 8), QColor(255, 0, 0));
+  EXPECT_EQ(icon.pixelColor(23, 8).alpha(), 0);
+  EXPECT_EQ(icon.pixelColor(5, 3).alpha(), 0);
+
+  QAction* item = w.Action("EnvItem");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isEnabled());
+  bool shown = false;
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<TSettingsDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      caption = d->Control<QPushButton>("BlackColorTypeButton")->text();
+      d->reject();
+    }
+  });
+  item->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(caption, QString::fromUtf8("黒系"));
+  EXPECT_FALSE(fs::exists(Ini()) && Slurp(Ini()).find("ShowGrid") != std::string::npos);
+}
+
+TEST_F(SettingsDialogTest, EveryControlOfEveryTabLiesInsideTheDialog) {
+  TSettingsDialog d;
+  d.FormShow();
+  d.adjustSize();
+  d.show();
+  const char* keep = std::getenv("PELVORO_KEEP_SNAPSHOT");  // a folder: one picture per tab
+  for (int i = 0; i < d.PageControl()->count(); ++i) {
+    d.PageControl()->setCurrentIndex(i);
+    QApplication::processEvents();
+    QWidget* page = d.PageControl()->widget(i);
+    SCOPED_TRACE(page->objectName().toStdString());
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      // Our named controls (Qt names its own parts "qt_...").
+      if (!w->isVisibleTo(page) || w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+      const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(page->rect().contains(r)) << w->objectName().toStdString();
+      // Nothing squeezed below the size it needs to show itself.
+      if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+    }
+    if (keep && *keep) d.grab().save(QString("%1/%2.png").arg(keep).arg(page->objectName()));
+  }
+  d.hide();
 }
 
 TEST(SettingsDashLength, NumbersInRangeElseOne) {

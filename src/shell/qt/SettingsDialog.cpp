@@ -9,8 +9,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTextBlock>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -25,6 +28,7 @@
 #include "shell/MainForm.h"
 #include "shell/SettingsDialog.h"
 #include "shell/qt/FontNameComboBox.h"
+#include "shell/qt/MainWindow.h"
 #include "shell/qt/SymbolIcons.h"
 
 using platform::FromQ;
@@ -211,6 +215,58 @@ QLabel* NewLabel(QWidget* parent, const char* name, const char* caption) {
   return l;
 }
 
+// A list editor with the line numbers in a margin on its left.
+class TNumberedListEdit : public QPlainTextEdit {
+ public:
+  explicit TNumberedListEdit(QWidget* parent) : QPlainTextEdit(parent), margin_(new Margin(this)) {
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateWidth(); });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& r, int dy) {
+      if (dy) margin_->scroll(0, dy);
+      else margin_->update(0, r.y(), margin_->width(), r.height());
+    });
+    UpdateWidth();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QPlainTextEdit::resizeEvent(e);
+    const QRect cr = contentsRect();
+    margin_->setGeometry(cr.left(), cr.top(), MarginWidth(), cr.height());
+  }
+
+ private:
+  class Margin : public QWidget {
+   public:
+    explicit Margin(TNumberedListEdit* edit) : QWidget(edit), edit_(edit) {}
+
+   protected:
+    void paintEvent(QPaintEvent* e) override {
+      QPainter p(this);
+      p.fillRect(e->rect(), palette().color(QPalette::Window));
+      p.setPen(palette().color(QPalette::PlaceholderText));
+      QTextBlock block = edit_->firstVisibleBlock();
+      int top = qRound(edit_->blockBoundingGeometry(block).translated(edit_->contentOffset()).top());
+      while (block.isValid() && top <= e->rect().bottom()) {
+        const int height = qRound(edit_->blockBoundingRect(block).height());
+        if (block.isVisible())
+          p.drawText(0, top, width() - 4, height, Qt::AlignRight | Qt::AlignVCenter,
+                     QString::number(block.blockNumber() + 1));
+        top += height;
+        block = block.next();
+      }
+    }
+
+   private:
+    TNumberedListEdit* edit_;
+  };
+  int MarginWidth() const {
+    const int digits = QString::number(std::max(1, blockCount())).size();
+    return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(2, digits);
+  }
+  void UpdateWidth() { setViewportMargins(MarginWidth(), 0, 0, 0); }
+  Margin* margin_;
+};
+
 using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
 
 QCheckBox* NewCheck(QWidget* parent, const char* name, const char* caption) {
@@ -220,6 +276,22 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const char* caption) {
 }
 
 }  // namespace
+
+QPixmap ConstructionLineIcon(uint32_t tempColor) {
+  QPixmap pm(24, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(FromColorRef(tempColor));
+  p.drawLine(0, 7, 22, 7);
+  p.drawLine(0, 8, 22, 8);
+  return pm;
+}
+
+void ConfigDlgFormCreate(TMainWindow* window) {
+  settings::FormCreate(TheMainForm());
+  if (!window) return;
+  if (QToolButton* b = window->ToolButton("TempLineButton")) b->setIcon(QIcon(ConstructionLineIcon(ConfigDlg().TempColor())));
+}
 
 void TSettingsDialog::SetColorChooser(ColorChooser chooser) { Chooser() = std::move(chooser); }
 
@@ -274,7 +346,8 @@ TSettingsDialog::TSettingsDialog(QWidget* parent) : QDialog(parent) {
 }
 
 TSettingsDialog& TSettingsDialog::Instance(QWidget* parent) {
-  static TSettingsDialog* dlg = nullptr;
+  // Owned by its parent; made again when a main window of a later run took it along.
+  static QPointer<TSettingsDialog> dlg;
   if (!dlg) dlg = new TSettingsDialog(parent);
   return *dlg;
 }
@@ -336,44 +409,54 @@ QComboBox* TSettingsDialog::NewPenList(QWidget* parent, const char* name, bool w
 
 void TSettingsDialog::BuildViewTab() {
   QWidget* t = NewTab("ViewTab");
+  // Two columns: the switches on the left, the values on the right.
   auto* g = new QGridLayout(t);
   int r = 0;
-  g->addWidget(NewLabel(t, "DefGridLabel", "グリッド初期値"), r, 0);
   auto* grid = new QHBoxLayout;
-  grid->addWidget(NewEdit(t, "GridEdit"));
+  grid->addWidget(NewLabel(t, "DefGridLabel", "グリッド初期値"));
+  grid->addWidget(NewEdit(t, "GridEdit"), 1);
   grid->addWidget(NewLabel(t, "", "*1"));
-  g->addLayout(grid, r++, 1);
+  g->addLayout(grid, r++, 0);
   for (auto [n, c] : Pairs{{"ShowGridCheck", "起動時にグリッドを表示する"}, {"ShowHintCheck", "ヒントの表示"},
-                      {"ShowPaperSizeCheck", "用紙枠の表示"}, {"RememberWindowCheck", "親ウインドウの位置を再現する"},
-                      {"MaxMainWindowCheck", "親ウインドウを起動時に最大化"},
-                      {"MaxChildWindowCheck", "子ウインドウを開くとき最大化"},
-                      {"ShowZokuseiPanelCheck", "属性パネルを表示する"}})
-    g->addWidget(NewCheck(t, n, c), r++, 0, 1, 2);
-  g->addWidget(NewLabel(t, "LangFileLabel", "言語ファイル"), r, 0);
+                           {"ShowPaperSizeCheck", "用紙枠の表示"}, {"RememberWindowCheck", "親ウインドウの位置を再現する"},
+                           {"MaxMainWindowCheck", "親ウインドウを起動時に最大化"},
+                           {"MaxChildWindowCheck", "子ウインドウを開くとき最大化"},
+                           {"ShowZokuseiPanelCheck", "属性パネルを表示する"}})
+    g->addWidget(NewCheck(t, n, c), r++, 0);
+  g->addWidget(NewRadio(t, "PointSizeRadio", {"S", "M", "L"}, 3), r++, 0);
+  g->addWidget(NewLabel(t, "ViewWornLabel", "*1 起動時の初期値です。"), r++, 0);
+  g->setRowStretch(r, 1);
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(NewLabel(t, "LangFileLabel", "言語ファイル"));
   auto* lang = new QComboBox(t);
   lang->setObjectName("LangCombo");
   lang->setEditable(true);  // a typed name is taken too
-  g->addWidget(lang, r++, 1);
-  g->addWidget(NewLabel(t, "ZoomFacLabel", "ズーム係数"), r, 0);
-  g->addWidget(NewEdit(t, "ZoomFacEdit"), r++, 1);
-  g->addWidget(NewLabel(t, "ZoomFacWornLabel", "※拡大前との比率（1.2～2.0）"), r++, 1);
-  g->addWidget(NewLabel(t, "ScrollVolLabel", "スクロール量"), r, 0);
-  g->addWidget(NewEdit(t, "ScrollFacEdit"), r++, 1);
-  g->addWidget(NewLabel(t, "ScrollVolWornLabel", "※矢印キー移動時の画面移動量（5～640）"), r++, 1);
-  g->addWidget(NewRadio(t, "PointSizeRadio", {"S", "M", "L"}, 3), r++, 0, 1, 2);
-  g->addWidget(NewLabel(t, "BaseFontLabel", "基準フォント"), r, 0);
+  right->addWidget(lang);
+  right->addWidget(NewLabel(t, "ZoomFacLabel", "ズーム係数"));
+  right->addWidget(NewEdit(t, "ZoomFacEdit"));
+  QLabel* zoomNote = NewLabel(t, "ZoomFacWornLabel", "※拡大前との比率（1.2～2.0）");
+  zoomNote->setWordWrap(true);
+  right->addWidget(zoomNote);
+  right->addWidget(NewLabel(t, "ScrollVolLabel", "スクロール量"));
+  right->addWidget(NewEdit(t, "ScrollFacEdit"));
+  QLabel* scrollNote = NewLabel(t, "ScrollVolWornLabel", "※矢印キー移動時の画面移動量（5～640）");
+  scrollNote->setWordWrap(true);
+  right->addWidget(scrollNote);
+  right->addWidget(NewLabel(t, "BaseFontLabel", "基準フォント"));
   fontCombo_ = new TFontNameComboBox(t);
   fontCombo_->setObjectName("FontCombo");
   fontCombo_->SetUpAsProgramBox();
   fontCombo_->setMaxVisibleItems(24);
-  g->addWidget(fontCombo_, r++, 1);
-  g->addWidget(NewLabel(t, "LayerPlaySpeedLabel", "レイヤ再生間隔 (ms)"), r, 0);
+  right->addWidget(fontCombo_);
+  right->addWidget(NewLabel(t, "LayerPlaySpeedLabel", "レイヤ再生間隔 (ms)"));
   auto* spin = new QSpinBox(t);
   spin->setObjectName("MovieTimeRzSpinEdit");
   spin->setRange(10, 10000);
-  g->addWidget(spin, r++, 1);
-  g->addWidget(NewLabel(t, "ViewWornLabel", "*1 起動時の初期値です。"), r++, 0, 1, 2);
-  g->setRowStretch(r, 1);
+  right->addWidget(spin);
+  right->addStretch(1);
+  g->addLayout(right, 0, 1, r + 1, 1);
+  g->setColumnStretch(1, 1);
 }
 
 void TSettingsDialog::BuildColorTab() {
@@ -555,7 +638,7 @@ void TSettingsDialog::BuildFolderTab() {
 void TSettingsDialog::BuildSymbolTab() {
   QWidget* t = NewTab("SymbolTab");
   auto* g = new QGridLayout(t);
-  auto* list = new QPlainTextEdit(t);
+  auto* list = new TNumberedListEdit(t);
   list->setObjectName("SymbolList");
   list->setLineWrapMode(QPlainTextEdit::NoWrap);
   g->addWidget(list, 0, 0, 3, 1);
@@ -575,6 +658,7 @@ void TSettingsDialog::BuildSymbolTab() {
   w2->setWordWrap(true);
   g->addWidget(w1, 3, 0, 1, 2);
   g->addWidget(w2, 4, 0, 1, 2);
+  g->setRowStretch(2, 1);
 }
 
 void TSettingsDialog::BuildDimTab() {
@@ -630,6 +714,7 @@ void TSettingsDialog::BuildScriptTab() {
 void TSettingsDialog::BuildCompatibilityTab() {
   QWidget* t = NewTab("CompatibilityTab");
   auto* v = new QVBoxLayout(t);
+  // A doubled ampersand shows as one.
   auto* native = new QGroupBox(" DG4 && ZU8", t);
   auto* nv = new QVBoxLayout(native);
   for (auto [n, c] : Pairs{{"Dg4DimSingleCheck", "寸法線の文字を半角に変換する"},
@@ -637,10 +722,7 @@ void TSettingsDialog::BuildCompatibilityTab() {
                       {"Dg4AutoColorCheck", "読み込み時にAUTO設定色に変換する"},
                       {"ReadLayerOpenCheck", "読み込み時にレイヤを展開する（ドラッグ時に有効）"}})
     nv->addWidget(NewCheck(native, n, c));
-  // A doubled ampersand shows as one in a caption with mnemonics; a group title shows it as
-  // it is.
-  native->setTitle(" DG4 & ZU8");
-  auto* dxf = new QGroupBox(" DXF & DWG ", t);
+  auto* dxf = new QGroupBox(" DXF && DWG ", t);
   auto* dg = new QGridLayout(dxf);
   dg->addWidget(NewCheck(dxf, "DxfWriteTitleCheck", "図枠を出力する"), 0, 0, 1, 3);
   dg->addWidget(NewLabel(dxf, "DxfTextFacLabel1", "出力文字係数"), 1, 0);

@@ -5,6 +5,7 @@
 // values; OK checks the typed numbers and hands the shown values to the store, which writes
 // them; Cancel (also Enter and Esc) closes without writing.
 #include <QDialog>
+#include <QPixmap>
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,14 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class TFontNameComboBox;
+class TMainWindow;
+
+// The settings dialog's part of the program start: the store loads the settings file, the
+// main window gets its script buttons, and the construction-line button its icon in the
+// construction-line colour.
+void ConfigDlgFormCreate(TMainWindow* window);
+// That icon: 24 x 16, two lines on rows 7 and 8 from x 0 to 22, the rest transparent.
+QPixmap ConstructionLineIcon(uint32_t tempColor);
 
 class TSettingsDialog : public QDialog {
   Q_OBJECT

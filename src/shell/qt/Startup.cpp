@@ -16,13 +16,13 @@
 #include "platform/qt/QtUi.h"
 #include "base/Config.h"
 #include "shell/MainForm.h"
-#include "shell/SettingsDialog.h"
 #include "shell/Startup.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/PrintForm.h"
 #include "shell/qt/ProgramIcon.h"
 #include "shell/qt/QtTranslations.h"
+#include "shell/qt/SettingsDialog.h"
 #include "shell/qt/SingleInstance.h"
 
 namespace {
@@ -101,7 +101,7 @@ int PelvoroMain(int argc, char** argv) {
       calc->hide();
     });
     // 5. The settings store reads every setting; the script buttons follow its list.
-    Guarded([&] { settings::FormCreate(form); });
+    Guarded([&] { ConfigDlgFormCreate(window.get()); });
     // Further dialog forms are made here, each once, in their order.
     // The multi-line text dialog of the note commands.
     Guarded([&] { InstallMultiTextForm(window.get()); });
