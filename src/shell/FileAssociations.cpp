@@ -208,7 +208,7 @@ std::string MimeAppsList(std::string_view existing, std::string_view mimeType, s
     size_t end = existing.find('\n', pos);
     if (end == std::string_view::npos) end = existing.size();
     std::string line(existing.substr(pos, end - pos));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     pos = end + 1;
     if (!line.empty() && line[0] == '[') {
       sections.push_back({line, {}});
@@ -219,8 +219,11 @@ std::string MimeAppsList(std::string_view existing, std::string_view mimeType, s
   const std::string prefix = std::string(mimeType) + "=";
   auto put = [&](const std::string& header, const std::string& value) {
     Section* sec = nullptr;
-    for (Section& s : sections)
-      if (s.header == header) sec = &s;
+    for (Section& s : sections) {
+      std::string_view h = s.header;
+      while (!h.empty() && (h.back() == ' ' || h.back() == '\t')) h.remove_suffix(1);
+      if (h == header) sec = &s;
+    }
     if (!sec) {
       sections.push_back({header, {}});
       sec = &sections.back();

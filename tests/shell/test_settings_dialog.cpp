@@ -341,7 +341,19 @@ TEST_F(SettingsDialogTest, TheToolsMenuShowsTheDialogAndTheStartMakesTheConstruc
   item->trigger();
   EXPECT_TRUE(shown);
   EXPECT_EQ(caption, QString::fromUtf8("黒系"));
-  EXPECT_FALSE(fs::exists(Ini()) && Slurp(Ini()).find("ShowGrid") != std::string::npos);
+  // Closed without OK: nothing written.
+  EXPECT_EQ(Slurp(Ini()), "[CONFIG]\r\nTempColor=255\r\n");
+  // The attribute panel follows its switch at once.
+  w.show();
+  QApplication::processEvents();
+  ASSERT_NE(w.Widget("Panel1"), nullptr);
+  EXPECT_TRUE(w.Widget("Panel1")->isVisible());
+  TSettingsDialog& d = TSettingsDialog::Instance(&w);
+  d.FormShow();
+  d.Control<QCheckBox>("ShowZokuseiPanelCheck")->setChecked(false);
+  d.OkButtonClick();
+  EXPECT_FALSE(w.Widget("Panel1")->isVisible());
+  EXPECT_FALSE(ConfigDlg().ShowZokuseiPanel);
 }
 
 TEST_F(SettingsDialogTest, EveryControlOfEveryTabLiesInsideTheDialog) {

@@ -287,9 +287,20 @@ QPixmap ConstructionLineIcon(uint32_t tempColor) {
   return pm;
 }
 
+namespace {
+
+// The attribute panel follows its setting at every load.
+void ShowAttributePanel(TMainWindow* window) {
+  if (!window) return;
+  if (QWidget* panel = window->Widget("Panel1")) panel->setVisible(ConfigDlg().ShowZokuseiPanel);
+}
+
+}  // namespace
+
 void ConfigDlgFormCreate(TMainWindow* window) {
   settings::FormCreate(TheMainForm());
   if (!window) return;
+  ShowAttributePanel(window);
   if (QToolButton* b = window->ToolButton("TempLineButton")) b->setIcon(QIcon(ConstructionLineIcon(ConfigDlg().TempColor())));
 }
 
@@ -885,6 +896,7 @@ void TSettingsDialog::OkButtonClick() {
   std::map<std::string, std::string> typed;
   const TConfigDlg m = CollectModel(typed);
   if (!settings::Confirm(m, typed, [](const TConfigDlg& cfg) { MakeSymbolIcons(cfg); })) return;
+  ShowAttributePanel(TMainWindow::Instance());
   ShowModel(ConfigDlg());
   accept();
 }
