@@ -35,7 +35,7 @@ std::string EnvFolder(const char* var, const char* underHome) {
   return std::string(home && *home ? home : "") + underHome;
 }
 
-// Reserved characters of an Exec argument (desktop entry specification, "The Exec key").
+// Reserved characters of an Exec argument (freedesktop desktop entries, "The Exec key").
 bool NeedsQuotes(std::string_view s) {
   if (s.empty()) return true;
   for (char c : s)

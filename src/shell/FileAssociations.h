@@ -26,7 +26,7 @@ std::string ProgramFile();
 std::string DataHome();
 std::string ConfigHome();
 
-// One argument of an Exec line, as the desktop entry specification wants it: quoted when it
+// One argument of an Exec line, as freedesktop desktop entries want it: quoted when it
 // holds a reserved character (blank, quote, backslash, $, ...), with '"', '`', '$' and '\'
 // escaped inside the quotes; then the escapes of a string value ('\' doubled) and '%'
 // doubled. The result goes into the file as it is.
