@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the program needs to build, run and test, when missing.
 set -euo pipefail
+# xdg-utils and libfile-mimeinfo-perl: the file-association tests ask xdg-mime, which reads the
+# user's MIME database through `mimetype`.
 pkgs=(g++ cmake ninja-build ccache qt6-base-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
       fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth clang libclang-rt-14-dev poppler-utils locales
-      python3-ezdxf qt6-translations-l10n desktop-file-utils shared-mime-info)
+      python3-ezdxf qt6-translations-l10n desktop-file-utils shared-mime-info xdg-utils
+      libfile-mimeinfo-perl)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -22,6 +22,7 @@
 #include "shell/WorkOffsetButtons.h"
 #include "shell/qt/TextEditorTab.h"
 #include "shell/qt/MainWindow.h"
+#include "shell/qt/SettingsDialog.h"
 
 void TMainWindow::WireHandlers() {
   TMainForm& f = TheMainForm();
@@ -136,6 +137,10 @@ void TMainWindow::WireHandlers() {
         SyncControl(n);
   });
   fileActionsIdle->start(200);
+
+  // ---------------------------------------------------------------- settings dialog
+  for (const char* n : {"EnvItem", "EnvButton"})
+    OnClick(n, [this] { TSettingsDialog::Instance(this).AcConfigExecute(); });
 
   // ---------------------------------------------------------------- view, edit and display actions
   // (the display switches, scale, grid, undo and redo, clipboard, keys: MainWindowViews.cpp)

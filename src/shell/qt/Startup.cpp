@@ -23,6 +23,7 @@
 #include "shell/qt/PrintForm.h"
 #include "shell/qt/ProgramIcon.h"
 #include "shell/qt/QtTranslations.h"
+#include "shell/qt/SettingsDialog.h"
 #include "shell/qt/SingleInstance.h"
 
 namespace {
@@ -100,8 +101,8 @@ int PelvoroMain(int argc, char** argv) {
       calc->setObjectName("CalcForm");
       calc->hide();
     });
-    // 5. The settings store reads every setting.
-    Guarded([&] { ConfigDlg().LoadSettings(); });
+    // 5. The settings store reads every setting; the script buttons follow its list.
+    Guarded([&] { ConfigDlgFormCreate(window.get()); });
     // Further dialog forms are made here, each once, in their order.
     // The multi-line text dialog of the note commands.
     Guarded([&] { InstallMultiTextForm(window.get()); });
