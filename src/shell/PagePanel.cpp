@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Config.h"
+#include "base/EditorControl.h"
 #include "base/MessageTable.h"
 #include "commands/edit/SelectionCommands.h"
 #include "docwindow/ClipboardCommands.h"
@@ -325,6 +326,16 @@ void TPagePanel::PageNameEditItemClick() {
   page.Name = name;
   W->Modified = 1;
   Notify("PageGrid");
+}
+
+void TPagePanel::PageListItemClick() {
+  TMDIChild* child = TheMainForm().ActiveChild;
+  if (!child) {
+    platform::Beep();
+    return;
+  }
+  child->WritePageList();
+  Editor().Show();
 }
 
 void TPagePanel::PageEnvCopyItemClick() {

@@ -96,6 +96,8 @@ class TPagePanel {
   void BackPageColorCheckClick();  // after its Down state changed
   void PageNameEditItemClick();
   void PageEnvCopyItemClick();
+  // The page list of the active drawing into the editor tab, which comes to the front.
+  void PageListItemClick();
   void PageGridCopyItemClick();
   void PageGridPasteItemClick();
   void PageParCopyItemClick();

@@ -1,10 +1,12 @@
 // The page tab's logic: the page information panel, the lamps and clicks of both grids, the
 // Shift-drag moves, names and their clipboard, the tool-bar buttons and the layer playback.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "docwindow/test_dispatcher_fixture.h"
+#include "base/EditorControl.h"
 #include "document/Clipboard.h"
 #include "platform/Cp932.h"
 #include "shell/MainForm.h"
@@ -499,6 +501,19 @@ TEST_F(PagePanelTest, AWholePageGoesThroughThePageClipboardFile) {
   panel().PageParPasteItemClick();
   EXPECT_EQ(w->PageCount(), 3);
   EXPECT_EQ(w->Elements[0].Trap, 0);
+}
+
+TEST_F(PagePanelTest, ThePageListGoesIntoTheEditorTab) {
+  Build(3, 1);
+  TPlainEditor editor;
+  SetEditor(&editor);
+  panel().PageListItemClick();
+  SetEditor(nullptr);
+  EXPECT_EQ(editor.shown, 1);
+  const std::string text = editor.Text();
+  EXPECT_NE(text.find("\n"), std::string::npos);
+  // one row per page below the header
+  EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 3);
 }
 
 // ------------------------------------------------------------------ layer playback

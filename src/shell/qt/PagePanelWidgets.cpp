@@ -243,7 +243,7 @@ TPagePanelView::TPagePanelView(TMainWindow* window, QWidget* area)
   Item(pageMenu, "PageInsertItem", [this] { panel_.PageInsertItemClick(); });
   Item(pageMenu, "PageNameEditItem", [this] { panel_.PageNameEditItemClick(); });
   pageMenu->addSeparator();
-  Item(pageMenu, "PageListItem", nullptr);
+  Item(pageMenu, "PageListItem", [this] { panel_.PageListItemClick(); });
   Item(pageMenu, "PageEnvCopyItem", [this] { panel_.PageEnvCopyItemClick(); });
   pageMenu->addSeparator();
   Item(pageMenu, "PageGridCopyItem", [this] { panel_.PageGridCopyItemClick(); });
