@@ -19,6 +19,7 @@
 #include "shell/CommandStart.h"
 #include "shell/MainForm.h"
 #include "shell/qt/MainWindow.h"
+#include "shell/qt/ReadModeDialog.h"
 
 void TMainWindow::WireHandlers() {
   TMainForm& f = TheMainForm();
@@ -160,6 +161,14 @@ void TMainWindow::WireHandlers() {
   // ---------------------------------------------------------------- editor tab
 
   // ---------------------------------------------------------------- tools and exchange menus
+  f.ReadModeDialog = ShowReadModeDialog;
+  const std::pair<const char*, void (TMainForm::*)()> reads[] = {
+      {"DXFReadItem", &TMainForm::DXFReadItemClick},
+      {"DXFReadExItem", &TMainForm::DXFReadExItemClick},
+      {"DWGReadItem", &TMainForm::DWGReadItemClick},
+      {"DWFReadItem", &TMainForm::DWFReadItemClick},
+  };
+  for (const auto& [name, fn] : reads) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
 
   // ---------------------------------------------------------------- script tab
 
