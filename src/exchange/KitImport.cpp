@@ -169,11 +169,22 @@ void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
     }
     case kKitEllipse: {
       double a0 = e.StartAngle, a1 = e.EndAngle;
+      // The major axis as the reference places it: its direction and length follow the
+      // transform, and a mirroring transform runs the parameters the other way round.
+      const TFMatrix& m = it.Matrix;
+      const double ux = e.Radius * std::cos(e.AxisAngleRad), uy = e.Radius * std::sin(e.AxisAngleRad);
+      const double px = ux * m.M[0].X + uy * m.M[1].X, py = ux * m.M[0].Y + uy * m.M[1].Y;
+      if (m.M[0].X * m.M[1].Y - m.M[0].Y * m.M[1].X < 0) {
+        const double s = a0;
+        a0 = -a1;
+        a1 = -s;
+        if (a0 < 0 && a1 <= 0) a0 += 360.0, a1 += 360.0;
+      }
       if (!ReduceAngles(a0, a1)) break;
       const TFPoint q = T(e.Point);
-      const double major = 2 * e.Radius * it.XScale;
-      if (w.AddEllipse(pen, lineType, 1, q.X, q.Y, e.AxisAngleRad + rot * kDeg, major, major * e.Ratio, a0 * kDeg,
-                       a1 * kDeg, false) >= 0)
+      const double major = 2 * std::hypot(px, py);
+      if (w.AddEllipse(pen, lineType, 1, q.X, q.Y, std::atan2(py, px), major, major * e.Ratio, a0 * kDeg, a1 * kDeg,
+                       false) >= 0)
         ++c.Added;
       break;
     }

@@ -75,7 +75,8 @@ class TKitEntity {
   int32_t TrueColor = -1;       // 24-bit colour that overrides Color, or -1
   int32_t Style = kKitStyleByLayer;
   int32_t Flags = 0;  // attribute and attribute-definition flags (1 invisible, 2 constant)
-  // Point: the point, the first end, corner 1, centre, insertion point, text start.
+  // Point: the point, the first end, corner 1, centre, insertion point, and a text's laid-out
+  // start (the first alignment point, which the file keeps computed for every justification).
   TFPoint Point;
   // Point1: the line's second end, corner 2. Point2 and Point3: corners 3 and 4 of a solid
   // or 3D face, in the order that draws the outline P1, P2, P4, P3.

@@ -195,6 +195,36 @@ TEST_F(KitImportTest, ArcsAndLinesInsideReferences) {
   EXPECT_EQ(E(4).Layer, 1);
 }
 
+TEST_F(KitImportTest, EllipsesFollowTheReferencesTurnScaleAndMirror) {
+  // A quarter of an ellipse (centre (10, 0), major semi-axis 5 along x, ratio 0.5) in a block.
+  struct Case {
+    const char* placement[3];
+    double cx, cy, axisDeg, major, startDeg, endDeg;
+  } cases[] = {
+      {{"50 90", "41 1", "42 1"}, 0, 10, 90, 10, 0, 90},
+      {{"50 0", "41 2", "42 2"}, 20, 0, 0, 20, 0, 90},
+      {{"50 0", "41 -1", "42 1"}, -10, 0, 180, 10, 270, 360},  // mirrored: runs the other way
+  };
+  for (const Case& c : cases) {
+    const int before = w->ElementCount;
+    Import(Dxf({"0 SECTION", "2 BLOCKS", "0 BLOCK", "2 E", "10 0", "20 0", "0 ELLIPSE", "10 10", "20 0", "11 5",
+                "21 0", "40 0.5", "41 0", "42 1.5707963267948966", "0 ENDBLK", "0 ENDSEC", "0 SECTION", "2 ENTITIES",
+                "0 INSERT", "2 E", "10 0", "20 0", c.placement[0], c.placement[1], c.placement[2], "0 ENDSEC",
+                "0 EOF"}));
+    ASSERT_EQ(w->ElementCount, before + 1);
+    const tgDrawBase& e = E(before);
+    SCOPED_TRACE(c.placement[0] + std::string(" ") + c.placement[1]);
+    EXPECT_EQ(e.Kind, 5);
+    EXPECT_NEAR(e.D(0), c.cx, 1e-9);
+    EXPECT_NEAR(e.D(1), c.cy, 1e-9);
+    EXPECT_NEAR(Deg(e.D(2)), c.axisDeg, 1e-9);
+    EXPECT_NEAR(e.D(3), c.major, 1e-9);
+    EXPECT_NEAR(e.D(4), c.major / 2, 1e-9);
+    EXPECT_NEAR(e.D(5) * 180 / std::numbers::pi, c.startDeg, 1e-9);
+    EXPECT_NEAR(e.D(6) * 180 / std::numbers::pi, c.endDeg, 1e-9);
+  }
+}
+
 TEST_F(KitImportTest, AnEmptyDrawingWithLayersLeavesOneUnnamedLayer) {
   w->Pages[0].Name = "before";
   Import(Dxf({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF"}), true);
