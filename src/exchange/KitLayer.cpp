@@ -225,6 +225,11 @@ bool TKitImage::Walk(const std::vector<TKitEntity>& list, TKitIterate& it, const
       const int rows = e.Kind == kKitInsert ? std::max(1, e.Rows) : 1;
       for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
+          // Every place counts, so that a grid of an empty block cannot run on for ever.
+          if (--budget < 0) {
+            open.pop_back();
+            return false;
+          }
           it.Matrix = e.Kind == kKitInsert ? MatXMat(PlacementOf(e, block->Base, c, r), here) : here;
           it.Insert = &ctx;
           if (!Walk(block->Entities, it, proc, finish, depth + 1, open, budget)) {
@@ -361,7 +366,8 @@ class TKitDxfLoader {
 
   void ReadBlocks() {
     TPair p;
-    TKitBlock* block = nullptr;
+    constexpr size_t kNone = size_t(-1);
+    size_t block = kNone;  // index of the block being read
     while (Next(p)) {
       if (p.code != 0) continue;
       if (KeywordIs(p.value, "ENDSEC")) return;
@@ -378,25 +384,21 @@ class TKitDxfLoader {
         auto found = image_.blockIndex_.find(b.Name);
         if (found != image_.blockIndex_.end()) {
           // A name defined twice: the later definition holds.
-          image_.blocks_[found->second] = std::move(b);
-          block = &image_.blocks_[found->second];
+          block = found->second;
+          image_.blocks_[block] = std::move(b);
         } else {
-          image_.blockIndex_.emplace(b.Name, image_.blocks_.size());
+          block = image_.blocks_.size();
+          image_.blockIndex_.emplace(b.Name, block);
           image_.blocks_.push_back(std::move(b));
-          block = &image_.blocks_.back();
         }
         continue;
       }
       if (KeywordIs(p.value, "ENDBLK")) {
-        block = nullptr;
+        block = kNone;
         continue;
       }
-      // `block` may move when a later BLOCK grows the vector: look it up by position.
-      const size_t at = block ? size_t(block - image_.blocks_.data()) : 0;
       TKitEntity e;
-      const bool keep = ReadEntity(p.value, e, true);
-      if (keep && block) image_.blocks_[at].Entities.push_back(std::move(e));
-      if (block) block = &image_.blocks_[at];
+      if (ReadEntity(p.value, e, true) && block != kNone) image_.blocks_[block].Entities.push_back(std::move(e));
     }
     truncated_ = true;
   }

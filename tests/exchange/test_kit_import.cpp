@@ -302,6 +302,14 @@ TEST(KitLayer, BlocksThatContainThemselvesOrMultiplyEndTheWalk) {
   count = 0;
   EXPECT_FALSE(grid.Iterate(it, [&](const TKitEntity&, const TKitIterate&) { ++count; }, nullptr));
   EXPECT_LE(count, 1001);
+  // So does a grid of a billion by a billion places of an empty block.
+  TKitImage empty;
+  ASSERT_EQ(empty.LoadDxf(Dxf({"0 SECTION", "2 BLOCKS", "0 BLOCK", "2 B", "10 0", "20 0", "0 ENDBLK", "0 ENDSEC",
+                               "0 SECTION", "2 ENTITIES", "0 INSERT", "2 B", "70 1000000000", "71 1000000000",
+                               "0 ENDSEC", "0 EOF"})),
+            "");
+  empty.ExpansionBudget = 1000;
+  EXPECT_FALSE(empty.Iterate(it, [&](const TKitEntity&, const TKitIterate&) {}, nullptr));
 }
 
 }  // namespace
