@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exchange/DxfPairs.h"
 #include "exchange/DxfText.h"
 #include "exchange/PanelGeometry.h"
 #include "platform/Cp932.h"
@@ -124,95 +125,18 @@ struct LayerEntry {
   int32_t lineType = 0;
 };
 
-struct SyntaxError {
-  int32_t line;
-};
+using SyntaxError = dxfpairs::TSyntaxError;
 struct StoreFull {
   int32_t line;
 };
 
-struct Pair {
-  int32_t code = 0;
-  std::string_view value;
-  int32_t line = 0;  // line number of the value
-};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || static_cast<unsigned char>(c) < 0x20; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool ParseInt(std::string_view s, int32_t& out) {
-  s = Trim(s);
-  bool neg = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    neg = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s.size() > 10) return false;
-  int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (neg) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return false;
-  out = static_cast<int32_t>(v);
-  return true;
-}
-
-// Plain decimal notation with an optional exponent, nothing else ("nan", "inf", "0x10" fail).
-bool ParseReal(std::string_view s, double& out) {
-  s = Trim(s);
-  bool neg = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    neg = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  size_t i = 0, digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    size_t e = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++e;
-    if (e == 0) return false;
-  }
-  if (i != s.size()) return false;
-  // from_chars takes no '+' in the exponent's place either way, and no leading '+'.
-  double v = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
-  out = neg ? -v : v;
-  return true;
-}
-
-bool KeywordIs(std::string_view value, std::string_view word) {
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  return value == word;
-}
+using dxfpairs::KeywordIs;
+using dxfpairs::ParseReal;
+using dxfpairs::SameLetters;
+using dxfpairs::Trim;
+using Pair = dxfpairs::TPair;
 
 std::string UpperKey(std::string_view s) { return platform::UpperCase(Trim(s)); }
-
-// Whether a value is the upper-case word in any case (blanks round it allowed).
-bool SameLetters(std::string_view value, std::string_view upper) {
-  value = Trim(value);
-  if (value.size() != upper.size()) return false;
-  for (size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
 
 // The arc of a bulged segment from P1 to P2, as a conic piece.
 void BulgeArc(double x1, double y1, double x2, double y2, double bulge, Prim& p) {
@@ -261,50 +185,21 @@ void FlattenArc(double cx, double cy, double rx, double ry, double axis, double 
 
 class Reader {
  public:
-  Reader(std::string_view bytes, TPanelStore& store, TDxfReadInfo& info) : store_(store), info_(info) {
-    // A Ctrl-Z ends the file.
-    const void* eof = std::memchr(bytes.data(), 0x1A, bytes.size());
-    if (eof) bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(eof) - bytes.data()));
-    buf_ = bytes;
-  }
+  Reader(std::string_view bytes, TPanelStore& store, TDxfReadInfo& info)
+      : store_(store), info_(info), in_(bytes) {}
 
   std::string Run();
 
  private:
-  // ------------------------------------------------------------------ lines and pairs
-  bool ReadLine(std::string_view& out) {
-    if (pos_ >= buf_.size()) return false;
-    const char* start = buf_.data() + pos_;
-    const void* nl = std::memchr(start, '\n', buf_.size() - pos_);
-    size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : buf_.size() - pos_;
-    pos_ += len + (nl ? 1 : 0);
-    if (len > 0 && start[len - 1] == '\r') --len;
-    out = std::string_view(start, len);
-    ++line_;
-    return true;
-  }
-
+  // ------------------------------------------------------------------ pairs
   // The next pair; false at the end of the file (also after a code line without its value).
   bool NextPair(Pair& p) {
-    if (peeked_) {
-      peeked_ = false;
-      p = peek_;
-      return true;
-    }
-    std::string_view codeLine;
-    if (!ReadLine(codeLine)) return false;
-    if (!ParseInt(codeLine, p.code)) throw SyntaxError{line_};
-    if (!ReadLine(p.value)) {
-      truncated_ = true;
-      return false;
-    }
-    p.line = line_;
-    return true;
+    const bool ok = in_.Next(p);
+    line_ = in_.Line();
+    if (in_.Truncated()) truncated_ = true;
+    return ok;
   }
-  void PushBack(const Pair& p) {
-    peek_ = p;
-    peeked_ = true;
-  }
+  void PushBack(const Pair& p) { in_.PushBack(p); }
 
   // Reads the groups of an entity up to the next code 0 (left for the caller) into groups_.
   // False when the file ended first.
@@ -322,16 +217,8 @@ class Reader {
     return false;
   }
 
-  static double Real(const Pair& p) {
-    double v;
-    if (!ParseReal(p.value, v)) throw SyntaxError{p.line};
-    return v;
-  }
-  static int32_t Int(const Pair& p) {
-    int32_t v;
-    if (!ParseInt(p.value, v)) throw SyntaxError{p.line};
-    return v;
-  }
+  static double Real(const Pair& p) { return dxfpairs::Real(p); }
+  static int32_t Int(const Pair& p) { return dxfpairs::Int(p); }
 
   std::string Decode(std::string_view raw) { return decoder_.Decode(raw); }
 
@@ -361,11 +248,8 @@ class Reader {
 
   TPanelStore& store_;
   TDxfReadInfo& info_;
-  std::string_view buf_;
-  size_t pos_ = 0;
+  dxfpairs::TPairReader in_;
   int32_t line_ = 0;
-  bool peeked_ = false;
-  Pair peek_;
   bool truncated_ = false;
   std::vector<Pair> groups_;
   dxftext::Decoder decoder_;

@@ -251,6 +251,21 @@ class TMainForm : public TMainFormState {
   // titled with the path ending in ".ZU8"; what was left out is said afterwards.
   bool OpenDxfFile(const std::string& path);
   bool ExportDxf(const std::string& path);
+  // Reads of foreign drawings from the Exchange menu (shell/ForeignReads.cpp): DXF through the
+  // preview panel's reader, DXF again through the CAD import kit (the rescue read), DWG and
+  // DWF, which no reader of this system understands (they say so and change nothing).
+  void DXFReadItemClick();
+  void DXFReadExItemClick();
+  void DWGReadItemClick();
+  void DWFReadItemClick();
+  // The read-mode question after the kind word: 101 new window, 102 new page, 103 cancel
+  // (closing the dialog counts as cancel); `layers` gets its check box. It asks through
+  // ReadModeDialog, which the Qt window sets; unset, the answer is cancel.
+  int AskReadMode(const std::string& kind, bool& layers);
+  std::function<int(const std::string& kind, bool& layers)> ReadModeDialog;
+  // The starting folder of the reads' open dialog; empty until the first read (the DXF folder
+  // of the settings is offered then).
+  std::string OpenPictureDialogDir;
   // Set by the Qt window: bring an open document window to the front and make it active;
   // show a window's new caption; show the print form in a mode (0 view range, 1 current
   // page, 2 marked pages). Unset in tests: the logic then only updates ActiveChild.

@@ -23,6 +23,7 @@
 #include "shell/qt/TextEditorTab.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/SettingsDialog.h"
+#include "shell/qt/ReadModeDialog.h"
 
 void TMainWindow::WireHandlers() {
   TMainForm& f = TheMainForm();
@@ -168,6 +169,14 @@ void TMainWindow::WireHandlers() {
   }
 
   // ---------------------------------------------------------------- tools and exchange menus
+  f.ReadModeDialog = ShowReadModeDialog;
+  const std::pair<const char*, void (TMainForm::*)()> reads[] = {
+      {"DXFReadItem", &TMainForm::DXFReadItemClick},
+      {"DXFReadExItem", &TMainForm::DXFReadExItemClick},
+      {"DWGReadItem", &TMainForm::DWGReadItemClick},
+      {"DWFReadItem", &TMainForm::DWFReadItemClick},
+  };
+  for (const auto& [name, fn] : reads) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
 
   // ---------------------------------------------------------------- script tab
 

@@ -1,0 +1,124 @@
+// The Exchange menu's reads of foreign drawings. Each asks for the file and for the read mode
+// (a new window or a new page of the active one, and whether the file's layers are taken
+// over), reads the file completely, and only then makes the window or page and imports into
+// it: a file that cannot be read leaves every window as it was and says why.
+#include <string>
+
+#include "base/Config.h"
+#include "base/MessageTable.h"
+#include "docwindow/MDIChild.h"
+#include "exchange/CADPanel.h"
+#include "exchange/DxfReader.h"
+#include "exchange/KitImport.h"
+#include "exchange/KitLayer.h"
+#include "exchange/PanelImport.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "shell/ForeignReads.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+// The file of a read, from the open dialog; "" when cancelled. The dialog keeps the folder of
+// the file chosen for the next read.
+std::string ChooseDrawing(TMainForm& f, int titleId) {
+  const std::string folder = f.OpenPictureDialogDir.empty() ? ConfigDlg().DxfFolder : f.OpenPictureDialogDir;
+  const std::string path =
+      platform::Ui().ChooseOpenFile(LookupMessage(titleId), folder, {{LookupMessage(kTxtDxfFilter), "*.DXF;*.dxf"}});
+  if (!path.empty()) f.OpenPictureDialogDir = platform::ExtractFileDir(path);
+  return path;
+}
+
+// The page the drawing goes to, made current: a new window for answer 101 or when none is
+// open, else a new page of the active window named after the file. Null when no window could
+// be made.
+TMDIChild* MakeTarget(TMainForm& f, int answer, const std::string& path) {
+  if (answer == 101 || !f.ActiveChild) {
+    if (!f.CreateDocumentWindow(platform::ChangeFileExt(path, ".ZU8"))) return nullptr;
+    return f.ActiveChild;
+  }
+  TMDIChild* w = f.ActiveChild;
+  const int32_t n = w->AddPage(platform::ExtractFileName(path));
+  if (n < 0) return nullptr;
+  w->CurrentPage = n;
+  w->CurrentLayer = 0;
+  return w;
+}
+
+void SayReadFailed(TMainForm& f, const std::string& path, const std::string& reason) {
+  platform::MessageBox(LookupMessage(kTxtReadFailed) + "\n" + path + "\n" + reason, f.AppTitle,
+                       platform::MsgButtons::Ok, platform::MsgIcon::Error);
+}
+
+void SayNotSupported(TMainForm& f, const std::string& kind) {
+  platform::MessageBox(kind + LookupMessage(kMsgKitNotSupported), f.AppTitle, platform::MsgButtons::Ok,
+                       platform::MsgIcon::Information);
+}
+
+}  // namespace
+
+int TMainForm::AskReadMode(const std::string& kind, bool& layers) {
+  layers = false;
+  if (!ReadModeDialog) return 103;
+  const int answer = ReadModeDialog(kind, layers);
+  return (answer == 101 || answer == 102) ? answer : 103;
+}
+
+void TMainForm::DXFReadItemClick() {
+  const std::string path = ChooseDrawing(*this, kTxtDxfReadTitle);
+  if (path.empty()) return;
+  bool layers = false;
+  const int answer = AskReadMode("DXF", layers);
+  if (answer == 103) return;
+  TCADPanel panel;
+  TDxfReadInfo info;
+  std::string error;
+  {
+    platform::Hourglass hourglass;
+    panel.ClearEntities();
+    error = panel.LoadDxf(path, &info);
+  }
+  // A file of which nothing could be read makes no window and no page.
+  if (!error.empty() && panel.GetEntityCount() == 0) {
+    SayReadFailed(*this, path, error);
+    return;
+  }
+  TMDIChild* w = MakeTarget(*this, answer, path);
+  if (!w) return;
+  TImportReport report;
+  ImportPanelDrawing(*w, panel, path, layers, &report);
+  w->ResetUndo();
+  w->Modified = 1;
+  // What was read up to a fault is kept; the fault and what was left out are said after.
+  std::string said = error;
+  if (const std::string left = report.LeftOutText(); !left.empty()) said += (said.empty() ? "" : "\n") + left;
+  if (!said.empty()) platform::MessageBox(said, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Information);
+}
+
+void TMainForm::DXFReadExItemClick() {
+  const std::string path = ChooseDrawing(*this, kTxtDxfRescueTitle);
+  if (path.empty()) return;
+  bool layers = false;
+  const int answer = AskReadMode("DXF", layers);
+  if (answer == 103) return;
+  TKitImage image;
+  std::string error;
+  {
+    platform::Hourglass hourglass;
+    error = image.LoadFromFile(path);
+  }
+  if (!error.empty()) {
+    SayReadFailed(*this, path, error);
+    return;
+  }
+  TMDIChild* w = MakeTarget(*this, answer, path);
+  if (!w) return;
+  ImportCadKitImage(*w, image, path, layers);
+  w->ResetUndo();
+  w->Modified = 1;
+}
+
+// No reader of this system understands these formats: the read says so before it asks for
+// anything, and nothing changes.
+void TMainForm::DWGReadItemClick() { SayNotSupported(*this, "DWG"); }
+void TMainForm::DWFReadItemClick() { SayNotSupported(*this, "DWF"); }
