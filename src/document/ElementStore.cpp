@@ -9,6 +9,7 @@
 #include "document/Document.h"
 #include "document/DocumentTexts.h"
 #include "platform/Cp932.h"
+#include "platform/FreshMemory.h"
 #include "platform/Ui.h"
 #include "base/Config.h"
 #include "base/MainFormState.h"
@@ -71,7 +72,11 @@ bool TDocument::ReserveStore(size_t elements, size_t strings, size_t curves, siz
   auto room = [this](auto& store, size_t used, size_t more) {
     const size_t limit = StoreLimit < 0 ? 0 : size_t(StoreLimit);
     const size_t wanted = std::min(used + more, limit);
-    if (wanted > store.size() && wanted > store.capacity()) store.reserve(wanted);
+    if (wanted > store.size() && wanted > store.capacity()) {
+      store.reserve(wanted);
+      // The room is filled to its end by the reading that follows.
+      platform::PrepareToFill(store.data() + store.size(), (wanted - store.size()) * sizeof(store[0]));
+    }
   };
   try {
     room(Elements, size_t(ElementCount), elements);
