@@ -13,6 +13,7 @@
 #include <QLineF>
 #include <QPainter>
 #include <chrono>
+#include <ctime>
 #include <vector>
 #include <cstdlib>
 #include <memory>
@@ -112,14 +113,23 @@ std::vector<QLineF> PeerLines(TMDIChild& w, int count) {
   return lines;
 }
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Both are timed by the clock and by the thread's processor time: on a busy machine the
+// second is the steadier ratio.
 void BM_RedrawVsQPainterLines(benchmark::State& state) {
   const int n = int(state.range(0));
   auto scene = MakeScene(n);
   TMDIChild& w = *scene->window;
   const std::vector<QLineF> lines = PeerLines(w, n);
   QImage peerImage(kW, kH, QImage::Format_RGB32);
-  double own = 0, peer = 0;
+  double own = 0, peer = 0, ownCpu = 0, peerCpu = 0;
   for (auto _ : state) {
+    const double c0 = ThreadSeconds();
     auto t0 = std::chrono::steady_clock::now();
     {
       peerImage.fill(Qt::white);
@@ -129,16 +139,23 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
       p.drawLines(lines.data(), int(lines.size()));
     }
     auto t1 = std::chrono::steady_clock::now();
+    const double c1 = ThreadSeconds();
     w.RedrawAll(true);
+    const double c2 = ThreadSeconds();
     auto t2 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(scene->image.constBits());
     benchmark::DoNotOptimize(peerImage.constBits());
     peer += std::chrono::duration<double>(t1 - t0).count();
     own += std::chrono::duration<double>(t2 - t1).count();
+    peerCpu += c1 - c0;
+    ownCpu += c2 - c1;
     state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
   }
   state.counters["peer_ms"] = 1000 * peer / double(state.iterations());
+  state.counters["own_cpu_ms"] = 1000 * ownCpu / double(state.iterations());
+  state.counters["peer_cpu_ms"] = 1000 * peerCpu / double(state.iterations());
   state.counters["ratio"] = own / peer;
+  state.counters["ratio_cpu"] = ownCpu / peerCpu;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RedrawVsQPainterLines)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

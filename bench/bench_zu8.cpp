@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 
 #include "document/Document.h"
 #include "document/ZU8.h"
+#include "platform/FreshMemory.h"
 
 // ---------------------------------------------------------------- counting allocator
 namespace {
@@ -109,6 +111,27 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
   return std::chrono::duration<double>(b - a).count();
 }
 
+// The processor time of this thread (in the program and in the system for it): on a busy
+// machine a steadier ratio for work that does not wait for the disk.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The memory of the element store the open fills: fresh pages, which the system hands out
+// zeroed, asked for as the store asks for them. What no reading of 10^6 elements avoids; its
+// time is reported beside the peer's.
+double FreshStoreSeconds(size_t elements) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<tgDrawBase> store;
+  store.reserve(elements);
+  platform::PrepareToFill(store.data(), elements * sizeof(tgDrawBase));
+  for (size_t i = 0; i < elements; ++i) store.push_back(tgDrawBase{});
+  benchmark::DoNotOptimize(store.data());
+  return Seconds(t0, std::chrono::steady_clock::now());
+}
+
 // The peer of opening: the file's bytes read through a buffer of a megabyte.
 size_t ReadTheBytes(const std::string& path) {
   static std::vector<char> buf(size_t(1) << 20);
@@ -137,26 +160,36 @@ void WriteTheBytes(const std::string& path, const std::string& bytes) {
 
 void BM_OpenVsReadingTheBytes(benchmark::State& state) {
   const std::string& path = Drawing();
-  double own = 0, peer = 0;
+  double own = 0, peer = 0, ownCpu = 0, peerCpu = 0, fresh = 0;
   int64_t elements = 0;
   for (auto _ : state) {
+    const double c0 = ThreadSeconds();
     auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadTheBytes(path));
     auto t1 = std::chrono::steady_clock::now();
+    const double c1 = ThreadSeconds();
     {
       TDocument d;
+      const double c2 = ThreadSeconds();
       auto t2 = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(ReadZU8(d, path));
       auto t3 = std::chrono::steady_clock::now();
+      const double c3 = ThreadSeconds();
       elements = d.ElementCount;
       own += Seconds(t2, t3);
+      ownCpu += c3 - c2;
       state.SetIterationTime(Seconds(t2, t3));
     }
     peer += Seconds(t0, t1);
+    peerCpu += c1 - c0;
+    fresh += FreshStoreSeconds(size_t(elements));
   }
   state.counters["elements"] = double(elements);
   state.counters["peer_ms"] = 1000 * peer / double(state.iterations());
+  state.counters["fresh_store_ms"] = 1000 * fresh / double(state.iterations());
   state.counters["ratio"] = own / peer;
+  state.counters["ratio_cpu"] = ownCpu / peerCpu;
+  state.counters["ratio_to_peer_and_fresh_store"] = own / (peer + fresh);
   state.SetBytesProcessed(state.iterations() * int64_t(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_OpenVsReadingTheBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

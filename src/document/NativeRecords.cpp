@@ -50,11 +50,19 @@ class FileSink : public ByteSink {
   }
   void Flush() {
     if (used_ > 0) w_.Write(buf_.get(), used_);
+    written_ += used_;
     used_ = 0;
+    // Every few megabytes the disk is given what is there, while the rest is made.
+    if (written_ >= kWriteback) {
+      w_.StartWriteback();
+      written_ = 0;
+    }
   }
 
  private:
   static constexpr size_t kBlock = size_t(1) << 20;
+  static constexpr size_t kWriteback = size_t(8) << 20;
+  size_t written_ = 0;
   platform::AtomicWriter& w_;
   std::unique_ptr<char[]> buf_;
   size_t used_ = 0;
