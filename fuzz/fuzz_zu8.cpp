@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool readFromBytes = ReadZU8Bytes(doc, bytes);
   if (readFromFile != readFromBytes || fromFile.ElementCount != doc.ElementCount ||
       fromFile.StringCount != doc.StringCount ||
-      std::memcmp(fromFile.Elements.data(), doc.Elements.data(), sizeof(tgDrawBase) * size_t(doc.ElementCount)) != 0)
+      (doc.ElementCount > 0 &&
+       std::memcmp(fromFile.Elements.data(), doc.Elements.data(), sizeof(tgDrawBase) * size_t(doc.ElementCount)) != 0))
     std::abort();
   merged.ResetDocument();
   merged.AddLine(1, 0, 1, 0, 0, 1, 1, false);
