@@ -2,10 +2,19 @@
 // elements (lines, circles, arcs, ellipses, points, curves, hatches, texts and multi-line
 // texts) spread over an A3 sheet, drawn into a 1280 x 960 Qt image. A second pair zooms in
 // on the sheet's middle, where most texts are rendered rather than boxed.
+//
+// BM_RedrawVsQPainterLines: the full redraw of 10^6 such elements against QPainter drawing
+// 10^6 thin lines of the same lengths on an image of the same size, measured in the same run,
+// iteration by iteration; the counter "ratio" is the redraw's time divided by the peer's.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <chrono>
+#include <ctime>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -86,6 +95,70 @@ void Redraw(benchmark::State& state, bool zoomedIn) {
 
 void BM_RedrawFit(benchmark::State& state) { Redraw(state, false); }
 void BM_RedrawZoomedIn(benchmark::State& state) { Redraw(state, true); }
+
+// 10^6 thin lines in the distribution of the scene's lines (start on the sheet, both sides
+// of 1 to 30 mm), in the window's pixels.
+std::vector<QLineF> PeerLines(TMDIChild& w, int count) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> x(0, 420), y(0, 297), r(1, 30);
+  std::vector<QLineF> lines;
+  lines.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const double px = x(rng), py = y(rng);
+    double x0, y0, x1, y1;
+    w.WorldToScreen(px, py, x0, y0);
+    w.WorldToScreen(px + r(rng), py + r(rng), x1, y1);
+    lines.emplace_back(x0, y0, x1, y1);
+  }
+  return lines;
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Both are timed by the clock and by the thread's processor time: on a busy machine the
+// second is the steadier ratio.
+void BM_RedrawVsQPainterLines(benchmark::State& state) {
+  const int n = int(state.range(0));
+  auto scene = MakeScene(n);
+  TMDIChild& w = *scene->window;
+  const std::vector<QLineF> lines = PeerLines(w, n);
+  QImage peerImage(kW, kH, QImage::Format_RGB32);
+  double own = 0, peer = 0, ownCpu = 0, peerCpu = 0;
+  for (auto _ : state) {
+    const double c0 = ThreadSeconds();
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      peerImage.fill(Qt::white);
+      QPainter p(&peerImage);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(QPen(Qt::black, 1));
+      p.drawLines(lines.data(), int(lines.size()));
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    const double c1 = ThreadSeconds();
+    w.RedrawAll(true);
+    const double c2 = ThreadSeconds();
+    auto t2 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(scene->image.constBits());
+    benchmark::DoNotOptimize(peerImage.constBits());
+    peer += std::chrono::duration<double>(t1 - t0).count();
+    own += std::chrono::duration<double>(t2 - t1).count();
+    peerCpu += c1 - c0;
+    ownCpu += c2 - c1;
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  state.counters["peer_ms"] = 1000 * peer / double(state.iterations());
+  state.counters["own_cpu_ms"] = 1000 * ownCpu / double(state.iterations());
+  state.counters["peer_cpu_ms"] = 1000 * peerCpu / double(state.iterations());
+  state.counters["ratio"] = own / peer;
+  state.counters["ratio_cpu"] = ownCpu / peerCpu;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RedrawVsQPainterLines)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK(BM_RedrawFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawZoomedIn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

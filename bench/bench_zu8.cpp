@@ -1,14 +1,79 @@
-// Writing and reading a ZU8 drawing of 10^6 elements (lines, with every tenth a text).
+// Opening and saving a ZU8 drawing of 10^6 elements (lines, with every tenth a text), each
+// measured against a peer in the same run, iteration by iteration:
+//   BM_OpenVsReadingTheBytes  ReadZU8 against reading the file's bytes (as cat does)
+//   BM_SaveVsWritingTheBytes  WriteZU8 against writing the same bytes and syncing them
+//   BM_OpenPeakMemory         the most heap an open holds at once against the file's size,
+//                             counted by this program's allocator; and the resident size of a
+//                             child process that only opens the file, against the same
+// The counter "ratio" is the program's time (or memory) divided by the peer's.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "document/Document.h"
 #include "document/ZU8.h"
+#include "platform/FreshMemory.h"
+
+// ---------------------------------------------------------------- counting allocator
+namespace {
+std::atomic<int64_t> gHeapNow{0}, gHeapPeak{0};
+void Count(int64_t n) {
+  const int64_t now = gHeapNow.fetch_add(n, std::memory_order_relaxed) + n;
+  int64_t peak = gHeapPeak.load(std::memory_order_relaxed);
+  while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+void* CountedNew(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  Count(int64_t(malloc_usable_size(p)));
+  return p;
+}
+void CountedDelete(void* p) {
+  if (!p) return;
+  Count(-int64_t(malloc_usable_size(p)));
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(size_t n) { return CountedNew(n); }
+void* operator new[](size_t n) { return CountedNew(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return CountedNew(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return CountedNew(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { CountedDelete(p); }
+void operator delete[](void* p) noexcept { CountedDelete(p); }
+void operator delete(void* p, size_t) noexcept { CountedDelete(p); }
+void operator delete[](void* p, size_t) noexcept { CountedDelete(p); }
 
 namespace {
+
+constexpr int64_t kElements = 1000000;
 
 std::string BenchFolder() {
   static std::string home = [] {
@@ -30,31 +95,177 @@ void Fill(TDocument& d, int64_t n) {
   }
 }
 
-void BM_WriteZU8(benchmark::State& state) {
-  const std::string path = BenchFolder() + "/write.zu8";
-  TDocument d;
-  Fill(d, state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(WriteZU8(d, path));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+// The drawing every benchmark opens, written once.
+const std::string& Drawing() {
+  static std::string path = [] {
+    std::string p = BenchFolder() + "/drawing.zu8";
+    TDocument d;
+    Fill(d, kElements);
+    if (!WriteZU8(d, p)) std::abort();
+    return p;
+  }();
+  return path;
 }
-BENCHMARK(BM_WriteZU8)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ReadZU8(benchmark::State& state) {
-  const std::string path = BenchFolder() + "/read.zu8";
-  {
-    TDocument d;
-    Fill(d, state.range(0));
-    WriteZU8(d, path);
-  }
-  for (auto _ : state) {
-    TDocument d;
-    benchmark::DoNotOptimize(ReadZU8(d, path));
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
 }
-BENCHMARK(BM_ReadZU8)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The processor time of this thread (in the program and in the system for it): on a busy
+// machine a steadier ratio for work that does not wait for the disk.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The memory of the element store the open fills: fresh pages, which the system hands out
+// zeroed, asked for as the store asks for them. What no reading of 10^6 elements avoids; its
+// time is reported beside the peer's.
+double FreshStoreSeconds(size_t elements) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<tgDrawBase> store;
+  store.reserve(elements);
+  platform::PrepareToFill(store.data(), elements * sizeof(tgDrawBase));
+  for (size_t i = 0; i < elements; ++i) store.push_back(tgDrawBase{});
+  benchmark::DoNotOptimize(store.data());
+  return Seconds(t0, std::chrono::steady_clock::now());
+}
+
+// The peer of opening: the file's bytes read through a buffer of a megabyte.
+size_t ReadTheBytes(const std::string& path) {
+  static std::vector<char> buf(size_t(1) << 20);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  size_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n <= 0) break;
+    total += size_t(n);
+  }
+  ::close(fd);
+  return total;
+}
+
+// The peer of saving: the same bytes written in blocks of a megabyte, synced, closed.
+void WriteTheBytes(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, std::min<size_t>(bytes.size() - done, size_t(1) << 20));
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void BM_OpenVsReadingTheBytes(benchmark::State& state) {
+  const std::string& path = Drawing();
+  double own = 0, peer = 0, ownCpu = 0, peerCpu = 0, fresh = 0;
+  int64_t elements = 0;
+  for (auto _ : state) {
+    const double c0 = ThreadSeconds();
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ReadTheBytes(path));
+    auto t1 = std::chrono::steady_clock::now();
+    const double c1 = ThreadSeconds();
+    {
+      TDocument d;
+      const double c2 = ThreadSeconds();
+      auto t2 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(ReadZU8(d, path));
+      auto t3 = std::chrono::steady_clock::now();
+      const double c3 = ThreadSeconds();
+      elements = d.ElementCount;
+      own += Seconds(t2, t3);
+      ownCpu += c3 - c2;
+      state.SetIterationTime(Seconds(t2, t3));
+    }
+    peer += Seconds(t0, t1);
+    peerCpu += c1 - c0;
+    fresh += FreshStoreSeconds(size_t(elements));
+  }
+  state.counters["elements"] = double(elements);
+  state.counters["peer_ms"] = 1000 * peer / double(state.iterations());
+  state.counters["fresh_store_ms"] = 1000 * fresh / double(state.iterations());
+  state.counters["ratio"] = own / peer;
+  state.counters["ratio_cpu"] = ownCpu / peerCpu;
+  state.counters["ratio_to_peer_and_fresh_store"] = own / (peer + fresh);
+  state.SetBytesProcessed(state.iterations() * int64_t(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_OpenVsReadingTheBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveVsWritingTheBytes(benchmark::State& state) {
+  TDocument d;
+  if (!ReadZU8(d, Drawing())) std::abort();
+  const std::string bytes = WriteZU8Bytes(d);
+  const std::string own = BenchFolder() + "/saved.zu8", peerPath = BenchFolder() + "/peer.zu8";
+  double ownTime = 0, peerTime = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    WriteTheBytes(peerPath, bytes);
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WriteZU8(d, own));
+    auto t2 = std::chrono::steady_clock::now();
+    peerTime += Seconds(t0, t1);
+    ownTime += Seconds(t1, t2);
+    state.SetIterationTime(Seconds(t1, t2));
+  }
+  if (std::filesystem::file_size(own) != bytes.size()) state.SkipWithError("the saved file differs in size");
+  state.counters["peer_ms"] = 1000 * peerTime / double(state.iterations());
+  state.counters["ratio"] = ownTime / peerTime;
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+BENCHMARK(BM_SaveVsWritingTheBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Resident memory of the process in bytes now.
+int64_t ResidentNow() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * int64_t(sysconf(_SC_PAGESIZE));
+}
+
+void BM_OpenPeakMemory(benchmark::State& state) {
+  const std::string& path = Drawing();
+  const double fileSize = double(std::filesystem::file_size(path));
+  double heapRatio = 0, rssRatio = 0;
+  for (auto _ : state) {
+    // The heap: the most held at once while opening, above what was held before.
+    {
+      const int64_t before = gHeapNow.load();
+      gHeapPeak.store(before);
+      TDocument d;
+      ReadZU8(d, path);
+      heapRatio = double(gHeapPeak.load() - before) / fileSize;
+    }
+    // Resident pages: a child process opens the file; the growth of its resident size
+    // (its high-water mark against what it had when it started) is sent back.
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) std::abort();
+    const pid_t child = fork();
+    if (child == 0) {
+      malloc_trim(0);
+      const int64_t start = ResidentNow();
+      TDocument d;
+      ReadZU8(d, path);
+      rusage ru{};
+      getrusage(RUSAGE_SELF, &ru);
+      const int64_t grown = int64_t(ru.ru_maxrss) * 1024 - start;
+      if (write(pipeFd[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+      _exit(0);
+    }
+    int64_t grown = 0;
+    if (read(pipeFd[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    close(pipeFd[0]);
+    close(pipeFd[1]);
+    waitpid(child, nullptr, 0);
+    rssRatio = double(grown) / fileSize;
+  }
+  state.counters["file_MB"] = fileSize / 1e6;
+  state.counters["heap_peak_ratio"] = heapRatio;
+  state.counters["rss_peak_ratio"] = rssRatio;
+}
+BENCHMARK(BM_OpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

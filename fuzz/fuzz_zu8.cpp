@@ -1,14 +1,18 @@
 // Any byte sequence given to the ZU8 readers: they must neither crash, hang nor read beyond
 // the input, whether they open it into a new document or merge it into one; what they read
-// must then be writable again.
+// must then be writable again. The same bytes read from a file, in chunks of a few bytes, must
+// give the same drawing as read from memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "document/Document.h"
+#include "document/NativeRecords.h"
 #include "document/ZU8.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -16,6 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static std::string home = (std::filesystem::temp_directory_path() / "pelvoro9-fuzz-zu8").string();
   std::filesystem::create_directories(home);
   setenv("PELVORO9_HOME", home.c_str(), 1);
+  nativefile::SetFileChunkBytes(61);
   return 0;
 }
 
@@ -30,6 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     second.ResetDocument();
     ReadZU8Bytes(second, WriteZU8Bytes(doc));
   }
+  static TDocument fromFile;
+  static const std::string file = std::string(getenv("PELVORO9_HOME")) + "/input.zu8";
+  {
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  fromFile.ResetDocument();
+  const bool readFromFile = ReadZU8(fromFile, file);
+  doc.ResetDocument();
+  const bool readFromBytes = ReadZU8Bytes(doc, bytes);
+  if (readFromFile != readFromBytes || fromFile.ElementCount != doc.ElementCount ||
+      fromFile.StringCount != doc.StringCount ||
+      (doc.ElementCount > 0 &&
+       std::memcmp(fromFile.Elements.data(), doc.Elements.data(), sizeof(tgDrawBase) * size_t(doc.ElementCount)) != 0))
+    std::abort();
   merged.ResetDocument();
   merged.AddLine(1, 0, 1, 0, 0, 1, 1, false);
   AddZU8Bytes(merged, bytes);

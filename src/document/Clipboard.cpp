@@ -128,6 +128,7 @@ int32_t PasteClipboardContents(TDocument& doc, const TClipboardContents& content
     doc.UndoDrawElement(i, doc.Elements[i].Color);
     recorded = doc.RecordUndo(TDocument::kUndoAddedMany, i) || recorded;
   }
+  if (added > 0) doc.ShowElementCount();
   if (recorded) doc.CloseUndoStep();
   if (contents.Damaged) ShowError(kClipboardReadError);
   return added;
@@ -202,6 +203,7 @@ bool PastePageBytes(TDocument& doc, std::string_view bytes) {
                                  rec.h.Layer, 0) < 0)
       break;
   }
+  doc.ShowElementCount();
   if (damaged) ShowError(kPageReadError);
   doc.MovePage(p, current);
   doc.CurrentLayer = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/Records.h"
@@ -65,6 +66,18 @@ class TDocument {
   // "Failed to acquire memory for the DB." when the array cannot grow. Shows the new
   // element count as "L%7d" in status panel 9.
   int32_t AllocElement();
+  // The drawing-file readers' way into the store. ReserveStore makes room for that many more
+  // elements, strings, curve blocks and hatch lists in one step each (a reader counts the
+  // records of a file first), so that reading moves no element and fills no slot twice;
+  // false when the memory is not there (the stores then grow as they go). AppendElement
+  // puts a finished element into the next slot, AppendString pools a text: both as
+  // AllocElement and AddString do (-1 after the memory message), but without the status
+  // text, which ShowElementCount sets once when the reading is over.
+  bool ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches);
+  int32_t AppendElement(const tgDrawBase& e);
+  int32_t AppendString(std::string_view s);
+  // "L%7d" with ElementCount in status panel 9.
+  void ShowElementCount() const;
   // Pools a string: its index, or -1 for an empty string or when the pool cannot grow.
   // Equal strings are stored again.
   int32_t AddString(const std::string& s);

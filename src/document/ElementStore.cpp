@@ -9,6 +9,7 @@
 #include "document/Document.h"
 #include "document/DocumentTexts.h"
 #include "platform/Cp932.h"
+#include "platform/FreshMemory.h"
 #include "platform/Ui.h"
 #include "base/Config.h"
 #include "base/MainFormState.h"
@@ -62,6 +63,74 @@ int32_t TDocument::AllocElement() {
   platform::SetStatusText(9, ElementCountText(ElementCount));
   return index;
 }
+
+bool TDocument::ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches) {
+  if (ElementCount < 0) ElementCount = 0;
+  if (StringCount < 0) StringCount = 0;
+  // Only the capacity is taken: the slots come into being as the elements are put in, each
+  // written once. The limit of the store is kept.
+  auto room = [this](auto& store, size_t used, size_t more) {
+    const size_t limit = StoreLimit < 0 ? 0 : size_t(StoreLimit);
+    const size_t wanted = std::min(used + more, limit);
+    if (wanted > store.size() && wanted > store.capacity()) {
+      store.reserve(wanted);
+      // The room is filled to its end by the reading that follows.
+      platform::PrepareToFill(store.data() + store.size(), (wanted - store.size()) * sizeof(store[0]));
+    }
+  };
+  try {
+    room(Elements, size_t(ElementCount), elements);
+    room(StringPool, size_t(StringCount), strings);
+    CurveBlocks.reserve(CurveBlocks.size() + curves);
+    HatchLists.reserve(HatchLists.size() + hatches);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+int32_t TDocument::AppendElement(const tgDrawBase& e) {
+  if (ElementCount < 0) ElementCount = 0;
+  const size_t at = size_t(ElementCount);
+  if (at < Elements.size()) {
+    Elements[at] = e;
+  } else if (at == Elements.size() && at < Elements.capacity() && at < size_t(std::max(StoreLimit, 0))) {
+    Elements.push_back(e);
+  } else {
+    if (!GrowStore(Elements, StoreLimit)) {
+      ShowDbMemoryError();
+      return -1;
+    }
+    Elements[at] = e;
+  }
+  const int32_t index = ElementCount++;
+  Index.Touch(index);
+  return index;
+}
+
+int32_t TDocument::AppendString(std::string_view s) {
+  if (s.empty()) return -1;
+  if (StringCount < 0) StringCount = 0;
+  const size_t at = size_t(StringCount);
+  if (at < StringPool.size()) {
+    StringPool[at].assign(s.data(), s.size());
+  } else if (at == StringPool.size() && at < StringPool.capacity() && at < size_t(std::max(StoreLimit, 0))) {
+    StringPool.emplace_back(s);
+  } else {
+    // Copy first: the text may itself live in the pool that is about to move.
+    std::string copy(s);
+    if (!GrowStore(StringPool, StoreLimit)) {
+      ShowDbMemoryError();
+      return -1;
+    }
+    StringPool[at] = std::move(copy);
+  }
+  return StringCount++;
+}
+
+void TDocument::ShowElementCount() const { platform::SetStatusText(9, ElementCountText(ElementCount)); }
 
 int32_t TDocument::AddString(const std::string& s) {
   if (s.empty()) return -1;

@@ -32,13 +32,40 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
+// Gathers the records in a buffer and hands the file large blocks: a drawing is written in
+// a few dozen writes, not one per field.
 class FileSink : public ByteSink {
  public:
-  explicit FileSink(platform::AtomicWriter& w) : w_(w) {}
-  void Write(const void* data, size_t n) override { w_.Write(data, n); }
+  explicit FileSink(platform::AtomicWriter& w) : w_(w) { buf_.reset(new char[kBlock]); }
+  void Write(const void* data, size_t n) override {
+    if (n > kBlock - used_) {
+      Flush();
+      if (n >= kBlock) {
+        w_.Write(data, n);
+        return;
+      }
+    }
+    std::memcpy(buf_.get() + used_, data, n);
+    used_ += n;
+  }
+  void Flush() {
+    if (used_ > 0) w_.Write(buf_.get(), used_);
+    written_ += used_;
+    used_ = 0;
+    // Every few megabytes the disk is given what is there, while the rest is made.
+    if (written_ >= kWriteback) {
+      w_.StartWriteback();
+      written_ = 0;
+    }
+  }
 
  private:
+  static constexpr size_t kBlock = size_t(1) << 20;
+  static constexpr size_t kWriteback = size_t(8) << 20;
+  size_t written_ = 0;
   platform::AtomicWriter& w_;
+  std::unique_ptr<char[]> buf_;
+  size_t used_ = 0;
 };
 
 void ShowBox(const char* text, platform::MsgIcon icon) {
@@ -48,19 +75,92 @@ void ShowBox(const char* text, platform::MsgIcon icon) {
 }  // namespace
 
 // ---------------------------------------------------------------- reading bytes
-bool ByteReader::TakeText(size_t n, std::string& out) {
+namespace {
+constexpr size_t kChunk = size_t(1) << 20;
+size_t gChunk = kChunk;
+}  // namespace
+
+void SetFileChunkBytes(size_t bytes) { gChunk = bytes ? bytes : kChunk; }
+
+ByteReader::ByteReader(int fd, uint64_t start, uint64_t size)
+    : p_(nullptr), end_(nullptr), base_(nullptr), total_(size_t(size)), fd_(fd), start_(start) {}
+
+// Makes the next n bytes lie in one piece: what is left of the chunk moves to its front and
+// the file fills the rest.
+bool ByteReader::Fill(size_t n) {
+  if (fd_ < 0 || n > Remaining()) return false;
+  const size_t keep = size_t(end_ - p_);
+  const size_t want = std::max(n, gChunk);
+  if (chunk_.size() < want) {
+    std::vector<char> bigger(want);
+    if (keep) std::memcpy(bigger.data(), p_, keep);
+    chunk_.swap(bigger);
+  } else if (keep) {
+    std::memmove(chunk_.data(), p_, keep);
+  }
+  consumed_ += size_t(p_ - base_);
+  base_ = p_ = chunk_.data();
+  end_ = base_ + keep;
+  size_t have = keep;
+  const size_t room = std::min(chunk_.size(), total_ - consumed_);
+  while (have < room) {
+    const ssize_t got = ::pread(fd_, chunk_.data() + have, room - have, off_t(start_ + consumed_ + have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) err_ = errno;
+      // The file ended early (it was cut while being read) or could not be read: what is
+      // at hand is all there is.
+      total_ = consumed_ + have;
+      break;
+    }
+    have += size_t(got);
+  }
+  end_ = base_ + have;
+  return have >= n;
+}
+
+bool ByteReader::Skip(size_t n) {
   if (n > Remaining()) return false;
-  const char* p = b_.data() + pos_;
-  size_t len = 0;
-  while (len + 1 < n && p[len] != '\0') ++len;
-  out.assign(p, len);
-  pos_ += n;
+  if (size_t(end_ - p_) >= n) {
+    p_ += n;
+  } else {
+    Seek(Position() + n);
+  }
   return true;
 }
 
-// The whole file in one read, into a buffer that is not cleared first (a large drawing
-// would otherwise be written over twice).
-bool LoadFile(const std::string& path, FileBytes& bytes, bool report, std::string_view magic) {
+void ByteReader::Seek(size_t position) {
+  position = std::min(position, total_);
+  if (position >= consumed_ && position <= consumed_ + size_t(end_ - base_)) {
+    p_ = base_ + (position - consumed_);
+    return;
+  }
+  // Outside the chunk at hand (only a file reader gets here): the next Peek reads from there.
+  consumed_ = position;
+  base_ = p_ = end_ = chunk_.data();
+}
+
+bool ByteReader::TakeTextView(size_t n, std::string_view& out) {
+  const char* p = Peek(n);
+  if (!p) return false;
+  const void* nul = n > 1 ? std::memchr(p, 0, n - 1) : p;
+  out = std::string_view(p, nul ? size_t(static_cast<const char*>(nul) - p) : n - 1);
+  p_ += n;
+  return true;
+}
+
+bool ByteReader::TakeText(size_t n, std::string& out) {
+  std::string_view v;
+  if (!TakeTextView(n, v)) return false;
+  out.assign(v.data(), v.size());
+  return true;
+}
+
+OpenFile::~OpenFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+bool OpenDrawingFile(const std::string& path, OpenFile& file, bool report, std::string_view magic) {
   const std::string resolved = platform::ResolvePath(path);
   const std::string cannotOpen = platform::Utf8ToCp932("ファイルが開けませんでした！");
   // Opened without waiting, so that a named pipe given as a drawing cannot block; only a
@@ -97,19 +197,32 @@ bool LoadFile(const std::string& path, FileBytes& bytes, bool report, std::strin
     }
     return false;
   }
+  file.fd = fd;
+  file.size = size;
+  file.resolved = resolved;
+  return true;
+}
+
+// The whole file in one read, into a buffer that is not cleared first (a large drawing
+// would otherwise be written over twice).
+bool LoadFile(const std::string& path, FileBytes& bytes, bool report, std::string_view magic) {
+  OpenFile file;
+  if (!OpenDrawingFile(path, file, report, magic)) return false;
+  const size_t size = size_t(file.size);
   bytes.data.reset(new char[size + 1]);
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::read(fd, bytes.data.get() + done, std::min<size_t>(size - done, size_t(1) << 20));
+    const ssize_t n = ::read(file.fd, bytes.data.get() + done, std::min<size_t>(size - done, kChunk));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += size_t(n);
   }
-  err = done < size ? errno : 0;
-  ::close(fd);
+  const int err = done < size ? errno : 0;
   bytes.size = done;
   if (done < size && err != 0) {
-    if (report) ShowOperationErrorText(FileFailureText(cannotOpen, resolved, err));
+    if (report)
+      ShowOperationErrorText(
+          FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, err));
     return false;
   }
   return true;
@@ -124,6 +237,7 @@ bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink
     platform::Hourglass hourglass;
     FileSink w(file);
     body(w);
+    w.Flush();
     ok = file.Commit();
   }
   if (!ok && target) *target = file.TargetPath();
@@ -370,7 +484,13 @@ void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const 
   const int size = Zu8GeoBlockSize(e.Kind);
   // A kind without a geometry block would end every later reading at this record.
   if (size < 0) return;
-  std::string s[3] = {doc.ElementString(e.Str1), doc.ElementString(e.Str2), doc.ElementString(e.Str3)};
+  // The pooled texts as they lie in the pool; a copy only for one that must be cut.
+  auto pooled = [&doc](int32_t i) -> std::string_view {
+    if (i < 0 || i >= doc.StringCount || size_t(i) >= doc.StringPool.size()) return {};
+    return doc.StringPool[size_t(i)];
+  };
+  std::string_view s[3] = {pooled(e.Str1), pooled(e.Str2), pooled(e.Str3)};
+  std::string cut[3];
   tgZu8RecordHeader h{};
   h.Kind = e.Kind;
   h.Page = e.Page;
@@ -379,15 +499,22 @@ void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const 
   h.LineType = e.LineType;
   h.Width = e.Width;
   for (int i = 0; i < 3; ++i) {
-    if (s[i].size() > static_cast<size_t>(kZu8MaxStringBytes)) s[i] = platform::CutBytes(s[i], kZu8MaxStringBytes);
+    if (s[i].size() > static_cast<size_t>(kZu8MaxStringBytes)) {
+      cut[i] = platform::CutBytes(std::string(s[i]), kZu8MaxStringBytes);
+      s[i] = cut[i];
+    }
     // A string holding a NUL would be read back only up to it; the length says the same.
-    s[i].resize(std::strlen(s[i].c_str()));
+    s[i] = s[i].substr(0, std::min(s[i].size(), s[i].find('\0')));
     h.Len[i] = static_cast<int16_t>(s[i].size());
   }
   h.Color = e.Color;
   PutHeader(w, form, h);
-  for (const std::string& t : s)
-    if (!t.empty()) w.Write(t.c_str(), t.size() + 1);
+  static const char kNul = '\0';
+  for (std::string_view t : s)
+    if (!t.empty()) {
+      w.Write(t.data(), t.size());
+      w.Write(&kNul, 1);
+    }
 
   uint8_t geo[sizeof e.Geo];
   std::memcpy(geo, e.Geo, sizeof geo);
@@ -477,20 +604,19 @@ void ConvertOnReading(ElementRecord& rec, bool nudgeCurve) {
   }
 }
 
+ColourConversion::ColourConversion() {
+  const TConfigDlg& cfg = ConfigDlg();
+  white = cfg.WhiteConvert;
+  black = cfg.BlackConvert;
+  pen = static_cast<uint8_t>(cfg.AutoPenLine);
+}
+
 int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, int16_t page, int16_t layer,
                      int16_t group) {
-  const int32_t slot = doc.AllocElement();
-  if (slot < 0) return -1;
+  // The element is made whole here and put into its slot in one piece.
   tgDrawBase e;
-  std::memset(&e, 0, sizeof e);
+  std::memset(&e, 0, offsetof(tgDrawBase, Geo));
   std::memcpy(e.Geo, rec.e.Geo, sizeof e.Geo);
-  if (rec.h.Kind == kCurve) {
-    e.SetI32(0, static_cast<int32_t>(doc.CurveBlocks.size()));
-    doc.CurveBlocks.push_back(rec.points);
-  } else if (rec.h.Kind == kHatch) {
-    e.SetI32(0, static_cast<int32_t>(doc.HatchLists.size()));
-    doc.HatchLists.push_back(rec.segments);
-  }
   e.Kind = static_cast<uint8_t>(rec.h.Kind & 0xFF);
   e.Color = color;
   e.LineType = static_cast<uint8_t>(rec.h.LineType & 0xFF);
@@ -498,11 +624,58 @@ int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, in
   e.Page = page;
   e.Layer = layer;
   e.Group = group;
-  e.Str1 = doc.AddString(rec.s[0]);
-  e.Str2 = doc.AddString(rec.s[1]);
-  e.Str3 = doc.AddString(rec.s[2]);
-  doc.Elements[slot] = e;
+  e.Str1 = e.Str2 = e.Str3 = -1;
+  if (rec.h.Kind == kCurve) {
+    e.SetI32(0, static_cast<int32_t>(doc.CurveBlocks.size()));
+  } else if (rec.h.Kind == kHatch) {
+    e.SetI32(0, static_cast<int32_t>(doc.HatchLists.size()));
+  }
+  const int32_t slot = doc.AppendElement(e);
+  if (slot < 0) return -1;
+  if (!rec.s[0].empty() || !rec.s[1].empty() || !rec.s[2].empty()) {
+    tgDrawBase& d = doc.Elements[size_t(slot)];
+    d.Str1 = doc.AppendString(rec.s[0]);
+    d.Str2 = doc.AppendString(rec.s[1]);
+    d.Str3 = doc.AppendString(rec.s[2]);
+  }
+  if (rec.h.Kind == kCurve)
+    doc.CurveBlocks.push_back(rec.points);
+  else if (rec.h.Kind == kHatch)
+    doc.HatchLists.push_back(rec.segments);
   return slot;
+}
+
+RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind)) {
+  RecordCounts n;
+  const size_t from = r.Position();
+  for (;;) {
+    tgZu8RecordHeader h;
+    if (!TakeHeader(r, form, h)) break;
+    bool ok = true;
+    for (int i = 0; i < 3 && ok; ++i) {
+      if (h.Len[i] < 0) ok = false;
+      if (h.Len[i] > 0) {
+        ok = r.Skip(size_t(h.Len[i]) + 1);
+        ++n.strings;
+      }
+    }
+    const int size = Zu8GeoBlockSize(h.Kind);
+    if (!ok || size < 0 || !kindStored(h.Kind)) break;
+    const char* geo = r.Peek(size_t(size));
+    if (!geo) break;
+    size_t tail = 0;
+    if (h.Kind == kCurve || h.Kind == kHatch) {
+      int32_t count;
+      std::memcpy(&count, geo + 4, 4);
+      if (count < 0 || (h.Kind == kCurve && count > kZu8MaxCurvePoints)) break;
+      tail = size_t(count) * (h.Kind == kCurve ? 16 : 32);
+      ++(h.Kind == kCurve ? n.curves : n.hatches);
+    }
+    if (!r.Skip(size_t(size)) || !r.Skip(tail)) break;
+    ++n.elements;
+  }
+  r.Seek(from);
+  return n;
 }
 
 // ---------------------------------------------------------------- whole drawings
@@ -513,8 +686,7 @@ class DrawingLoad {
   DrawingLoad(TDocument& doc, const NativeFormat& format, bool merge, const std::string& path)
       : doc_(doc), f_(format), merge_(merge), path_(path) {}
 
-  bool Run(std::string_view bytes) {
-    ByteReader r(bytes);
+  bool Run(ByteReader& r) {
     char magic[kZu8MagicSize];
     if (!r.Take(magic, sizeof magic) || std::memcmp(magic, f_.magic, 9) != 0) {
       platform::Beep();
@@ -580,6 +752,7 @@ class DrawingLoad {
     doc_.PurgeOutOfRangeElements();
     doc_.RefreshPageGrid();
     doc_.RefreshLayerGrid();
+    doc_.ShowElementCount();
     if (!merge_ && f_.groups) platform::SetStatusText(10, "G " + std::to_string(doc_.GroupCount));
     return true;
   }
@@ -589,15 +762,10 @@ class DrawingLoad {
   // format does not hold shows the read error and ends the section, keeping what was read
   // before it.
   void ReadElements(ByteReader& r) {
-    // Room for as many elements as the rest of the file can hold (a record takes at least 36
-    // bytes), so that the store does not move its elements while a large file is read.
-    const size_t most = static_cast<size_t>(doc_.ElementCount) + r.Remaining() / 36;
-    const size_t step = TDocument::kStoreGrowth;
-    try {
-      doc_.Elements.reserve((most / step + 2) * step);
-    } catch (const std::exception&) {
-      // the store grows as it goes
-    }
+    // The records are counted first, so that the store takes its room once and no element
+    // moves while a large file is read.
+    const RecordCounts n = CountElementRecords(r, f_.header, f_.kindStored);
+    doc_.ReserveStore(n.elements, n.strings, n.curves, n.hatches);
     ElementRecord rec;
     while (r.Remaining() > 0) {
       if (!ReadElement(r, rec)) {
@@ -610,7 +778,7 @@ class DrawingLoad {
   bool ReadElement(ByteReader& r, ElementRecord& rec) {
     const RecordResult got = TakeElementRecord(r, f_.header, rec);
     if (got == RecordResult::Damaged) return false;
-    const uint8_t color = ConvertedColor(rec.h.Color);
+    const uint8_t color = colour_(rec.h.Color);
     if (!merge_ && f_.groups && rec.h.Group > doc_.GroupCount) doc_.GroupCount = rec.h.Group;
     if (got == RecordResult::UnknownKind || !f_.kindStored(rec.h.Kind)) return false;
     ConvertOnReading(rec, !merge_);
@@ -629,13 +797,26 @@ class DrawingLoad {
   std::string path_;
   int16_t pageOffset_ = 0;
   bool stopped_ = false;
+  ColourConversion colour_;
 };
 
 }  // namespace
 
 bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge,
                  const std::string& path) {
-  return DrawingLoad(doc, format, merge, path).Run(bytes);
+  ByteReader r(bytes);
+  return DrawingLoad(doc, format, merge, path).Run(r);
+}
+
+bool ReadDrawingFile(TDocument& doc, const std::string& path, const NativeFormat& format, bool merge) {
+  OpenFile file;
+  if (!OpenDrawingFile(path, file, true, std::string_view(format.magic, 9))) return false;
+  ByteReader r(file.fd, 0, file.size);
+  const bool ok = DrawingLoad(doc, format, merge, path).Run(r);
+  if (r.Error() != 0)
+    ShowOperationErrorText(
+        FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, r.Error()));
+  return ok;
 }
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {

@@ -23,29 +23,65 @@ class TDocument;
 namespace nativefile {
 
 // ---------------------------------------------------------------- reading bytes
-// Reads records off the bytes of a file; nothing is ever read past their end.
+// Reads records off the bytes of a file; nothing is ever read past their end. The bytes are
+// either all in memory or read from an open file in chunks of about a megabyte, so that a
+// large drawing is never held twice (once as bytes, once as elements).
 class ByteReader {
  public:
-  explicit ByteReader(std::string_view bytes) : b_(bytes) {}
-  size_t Remaining() const { return b_.size() - pos_; }
-  size_t Position() const { return pos_; }
+  explicit ByteReader(std::string_view bytes)
+      : p_(bytes.data()), end_(bytes.data() + bytes.size()), base_(bytes.data()), total_(bytes.size()) {}
+  // The `size` bytes of the open file `fd` from offset `start` on (the reader does not close it).
+  ByteReader(int fd, uint64_t start, uint64_t size);
+  ByteReader(const ByteReader&) = delete;
+  ByteReader& operator=(const ByteReader&) = delete;
+
+  size_t Remaining() const { return total_ - Position(); }
+  size_t Position() const { return consumed_ + size_t(p_ - base_); }
   bool Take(void* out, size_t n) {
-    if (n > Remaining()) return false;
-    std::memcpy(out, b_.data() + pos_, n);
-    pos_ += n;
+    const char* p = Peek(n);
+    if (!p) return false;
+    std::memcpy(out, p, n);
+    p_ += n;
     return true;
   }
   template <class T>
   bool TakeRecord(T& rec) {
     return Take(&rec, sizeof(T));
   }
+  // The next n bytes, in one piece, without taking them; null when fewer remain.
+  const char* Peek(size_t n) {
+    if (size_t(end_ - p_) >= n) return p_;
+    return Fill(n) ? p_ : nullptr;
+  }
+  // Passes over n bytes; false (nothing taken) when fewer remain.
+  bool Skip(size_t n);
+  // Back (or on) to a position counted from the start of the bytes.
+  void Seek(size_t position);
   // A NUL-terminated text of n bytes (n - 1 text bytes and the NUL); cut at the first NUL.
   bool TakeText(size_t n, std::string& out);
+  // The same text as a view of the reader's bytes, valid until the next call on the reader.
+  bool TakeTextView(size_t n, std::string_view& out);
+  // The system's reason when reading the file failed; 0 otherwise (a file that became
+  // shorter while it was read ends early with 0).
+  int Error() const { return err_; }
 
  private:
-  std::string_view b_;
-  size_t pos_ = 0;
+  bool Fill(size_t n);
+
+  const char* p_;
+  const char* end_;
+  const char* base_;        // the bytes at hand start at position consumed_
+  size_t consumed_ = 0;
+  size_t total_;
+  int fd_ = -1;
+  uint64_t start_ = 0;
+  int err_ = 0;
+  std::vector<char> chunk_;
 };
+
+// The size of the chunks a file is read in (about a megabyte); tests and the fuzz targets
+// make it small, so that records cross the chunks' ends everywhere. 0 restores the default.
+void SetFileChunkBytes(size_t bytes);
 
 // The whole file in one read.
 struct FileBytes {
@@ -57,6 +93,19 @@ struct FileBytes {
 // with the file and the reason. A file larger than any drawing is not read: when `magic` is
 // given and its first bytes differ, it is refused as another kind of file.
 bool LoadFile(const std::string& path, FileBytes& bytes, bool report, std::string_view magic = {});
+
+// An open drawing file, closed with the object; `fd` is -1 when it could not be opened.
+struct OpenFile {
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();
+  int fd = -1;
+  uint64_t size = 0;
+  std::string resolved;  // the path as found on the disk
+};
+// Opens a drawing file for reading, with the checks and messages of LoadFile.
+bool OpenDrawingFile(const std::string& path, OpenFile& file, bool report, std::string_view magic = {});
 
 // ---------------------------------------------------------------- writing bytes
 class ByteSink {
@@ -161,6 +210,16 @@ void MoveRecord(ElementRecord& rec, double dx, double dy);
 // ---------------------------------------------------------------- conversions on reading
 // The colour of a stored element after the settings' white and black conversions.
 uint8_t ConvertedColor(uint32_t stored);
+// The same conversions with the settings taken once (a reader converts every element).
+struct ColourConversion {
+  ColourConversion();
+  uint8_t operator()(uint32_t stored) const {
+    const uint8_t c = static_cast<uint8_t>(stored & 0xFF);
+    return (c == 7 && white) || (c == 0 && black) ? pen : c;
+  }
+  bool white, black;
+  uint8_t pen;
+};
 // The corrections the drawing-file readers make: a full-turn arc becomes 0 to 2 pi, a symbol
 // file gets the extension ".QS7", a text height is cut to 0.0001, and with `nudgeCurve` a
 // curve point closer than 0.00005 to the one before it moves by 1.0 in x.
@@ -184,6 +243,17 @@ struct NativeFormat {
 // `path` (when the bytes came from a file) is named in the message of a foreign file.
 bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge,
                  const std::string& path = {});
+// The same from the file itself, read in chunks: the file's elements are counted first, so
+// the element store is sized once. False (with the messages of LoadFile) when the file
+// cannot be opened or read.
+bool ReadDrawingFile(TDocument& doc, const std::string& path, const NativeFormat& format, bool merge);
+
+// What the element section from the reader's position holds, up to the first record that
+// is damaged or of a kind the format does not store; the reader is left where it was.
+struct RecordCounts {
+  size_t elements = 0, strings = 0, curves = 0, hatches = 0;
+};
+RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind));
 
 // Lines of a multi-line text: split at CR, LF or CR LF; a final break adds no empty line.
 std::vector<std::string_view> SplitTextLines(std::string_view text);

@@ -121,13 +121,9 @@ bool AddZU8Bytes(TDocument& doc, std::string_view bytes) {
 }
 
 bool ReadZU8(TDocument& doc, const std::string& path) {
-  nativefile::FileBytes bytes;
-  if (!nativefile::LoadFile(path, bytes, true, std::string_view(kZu8Magic, kZu8MagicSize - 1))) return false;
-  return nativefile::ReadDrawing(doc, bytes.view(), kZu8Format, false, path);
+  return nativefile::ReadDrawingFile(doc, path, kZu8Format, false);
 }
 
 bool AddZU8(TDocument& doc, const std::string& path) {
-  nativefile::FileBytes bytes;
-  if (!nativefile::LoadFile(path, bytes, true, std::string_view(kZu8Magic, kZu8MagicSize - 1))) return false;
-  return nativefile::ReadDrawing(doc, bytes.view(), kZu8Format, true, path);
+  return nativefile::ReadDrawingFile(doc, path, kZu8Format, true);
 }

@@ -214,6 +214,18 @@ void AtomicWriter::Write(const void* data, size_t n) {
   if (std::fwrite(data, 1, n, f_) != n) Fail(errno);
 }
 
+void AtomicWriter::StartWriteback() {
+  if (!ok_ || !f_) return;
+  errno = 0;
+  if (std::fflush(f_) != 0) {
+    Fail(errno);
+    return;
+  }
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 bool AtomicWriter::Commit() {
   if (!f_) return false;
   if (ok_) {

@@ -33,6 +33,9 @@ class AtomicWriter {
   AtomicWriter& operator=(const AtomicWriter&) = delete;
   bool ok() const { return ok_; }
   void Write(const void* data, size_t n);
+  // Lets the system start putting what was written so far on the disk while more is being
+  // made, so that the sync of Commit has less left to wait for. Only a hint.
+  void StartWriteback();
   void Write(std::string_view s) { Write(s.data(), s.size()); }
   template <class T>
   void WriteRecord(const T& rec) { Write(&rec, sizeof(T)); }

@@ -110,6 +110,10 @@ class TDocView : public TDocument {
   // the window and the pen allows.
   bool PolylineRun(const tgDPoint* pts, size_t count);
   bool DrawPixelLine(double x1, double y1, double x2, double y2);
+  // An element smaller than a pixel on the screen: one pixel of the pen at (x, y) in pixels
+  // (a dot of its width for a wider pen), as a circle below a pixel's radius has always been
+  // drawn; false when that pixel is outside the clip rectangle.
+  bool DrawPixelDot(double x, double y);
   bool DrawWorldPoint(double x, double y) override;
   bool DrawWorldLine(double x1, double y1, double x2, double y2) override;
   void DrawWorldRectangle(double x1, double y1, double x2, double y2);

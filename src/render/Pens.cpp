@@ -363,6 +363,13 @@ bool TDocView::PolylineRun(const tgDPoint* pts, size_t count) {
   return any;
 }
 
+bool TDocView::DrawPixelDot(double x, double y) {
+  if (ClipOutCode(x, y) != 0) return false;
+  PatternMoveTo(x, y);
+  PatternLineTo(x + 1, y);
+  return true;
+}
+
 bool TDocView::DrawPixelLine(double x1, double y1, double x2, double y2) {
   if (!ClipSegment(x1, y1, x2, y2)) return false;
   PatternMoveTo(x1, y1);

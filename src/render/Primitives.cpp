@@ -101,6 +101,8 @@ bool TDocView::DrawWorldLine(double x1, double y1, double x2, double y2) {
   double px1, py1, px2, py2;
   WorldToScreen(x1, y1, px1, py1);
   WorldToScreen(x2, y2, px2, py2);
+  // Shorter than a pixel both ways: its first pixel, whatever the pen's pattern.
+  if (std::fabs(px2 - px1) < 1 && std::fabs(py2 - py1) < 1) return DrawPixelDot(px1, py1);
   if (!ClipSegment(px1, py1, px2, py2)) return false;
   PatternMoveTo(px1, py1);
   PatternLineTo(px2, py2);
@@ -188,6 +190,8 @@ bool TDocView::DrawWorldEllipse(double cx, double cy, double axisAngle, double m
   const double A = major * 0.5 * Zoom * PixelsPerMm, B = minor * 0.5 * Zoom * PixelsPerMm;
   if (!std::isfinite(a0) || !std::isfinite(a1) || !std::isfinite(axisAngle)) return false;
   if (a1 - a0 > kTwoPi) a1 = a0 + kTwoPi;  // one turn at most (a damaged element)
+  // Smaller than a pixel across: the pixel of its centre, without walking its outline.
+  if (A >= 0 && B >= 0 && A < 0.5 && B < 0.5) return DrawPixelDot(mx, my);
   const double ct = std::cos(axisAngle), st = std::sin(axisAngle);
   auto point = [&](double c, double s, double& x, double& y) {
     if (axisAngle == 0) {

@@ -182,6 +182,8 @@ static bool DrawOneLineText(TDocView& v, double x, double y, double a, double he
   double box[8];
   textdraw::OutlineBox(px, py, a, H, W, box);
   if (AllBeyondOneEdge(v, box, 4)) return false;
+  // A text smaller than a pixel shows as the pixel where it starts.
+  if (H >= 0 && H < 1 && W < 1) return v.DrawPixelDot(px, py);
 
   platform::Canvas& c = *v.DrawCanvas;
   const double cell = how.roundedCell ? RoundAway(k * (height * v.Zoom) * TDocView::PixelsPerMm) : H;
@@ -230,6 +232,7 @@ bool TDocView::DrawMultiTextElement(double x, double y, double angle, double hei
   WorldToScreen(x, y, px, py);
   const double box[8] = {px, py, px + W, py, px + W, py + T, px, py + T};
   if (AllBeyondOneEdge(*this, box, 4)) return false;
+  if (W >= 0 && T >= 0 && W < 1 && T < 1) return DrawPixelDot(px, py);
 
   platform::Canvas& c = *DrawCanvas;
   c.SetPenStyle(platform::PenStyle::Dot);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/NativeRecords.h"
 #include "document/ZU8.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -387,6 +388,86 @@ TEST_F(Zu8Test, BlackAndWhiteTakeTheAutomaticPen) {
     ASSERT_TRUE(ReadZU8Bytes(d, FileWith(PointRecord(1, 1, c.stored))));
     EXPECT_EQ(d.Elements[0].Color, c.read) << c.black << c.white << " " << c.stored;
   }
+}
+
+// Opening the recorded fixture and saving it again gives it back byte for byte, except where
+// the settings convert colours on reading: with the defaults the white line (colour 7, in the
+// colour field of its record header at offset 3406) takes the automatic line pen. That is the
+// setting's purpose, not a loss: with the conversions off nothing changes.
+TEST_F(Zu8Test, ResavingTheFixtureChangesOnlyConvertedColours) {
+  const std::string fixture = Bytes(std::string(PELVORO_TEST_DATA) + "/zu8/every_kind.zu8");
+  ASSERT_GT(fixture.size(), 3406u);
+  {
+    ConfigDlg().WhiteConvert = false;
+    ConfigDlg().BlackConvert = false;
+    TDocument d;
+    ASSERT_TRUE(ReadZU8(d, std::string(PELVORO_TEST_DATA) + "/zu8/every_kind.zu8"));
+    EXPECT_EQ(Written(d), fixture);
+  }
+  ConfigDlg().ResetDefaults();
+  ConfigDlg().AutoPenLine = 0;
+  TDocument d;
+  ASSERT_TRUE(ReadZU8(d, std::string(PELVORO_TEST_DATA) + "/zu8/every_kind.zu8"));
+  const std::string again = Written(d);
+  ASSERT_EQ(again.size(), fixture.size());
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < fixture.size(); ++i)
+    if (again[i] != fixture[i]) changed.push_back(i);
+  EXPECT_EQ(changed, std::vector<size_t>{3406});
+  EXPECT_EQ(fixture[3406], 7);
+  EXPECT_EQ(again[3406], 0);
+}
+
+// A drawing larger than the reader's chunk is read from the file in pieces: the same
+// elements and strings as from its bytes in memory, the store sized once to the count, and
+// the element count shown once at the end.
+TEST_F(Zu8Test, ALargeFileReadInChunksGivesWhatItsBytesGive) {
+  TDocument d;
+  for (int i = 0; i < 30000; ++i) {
+    if (i % 7 == 3)
+      d.AddText(12, i, -i, 0, 3.5, "T" + std::to_string(i) + std::string(size_t(i % 40), 'x'), "", 0, false);
+    else if (i % 11 == 5) {
+      tgP2Array segs(size_t(1 + i % 5), tgP2{double(i), 0, double(i) + 1, 1});
+      d.AddHatch(9, 0, 1, segs, false);
+    } else
+      d.AddLine(1, 0, 1, i, 0, i + 0.5, 0.5, false);
+  }
+  ASSERT_TRUE(WriteZU8(d, Path("large.zu8")));
+  const std::string bytes = Bytes(Path("large.zu8"));
+  ASSERT_GT(bytes.size(), size_t(1) << 20);
+
+  const size_t logged = pvtest::Ui().statusLog.size();
+  TDocument fromFile;
+  ASSERT_TRUE(ReadZU8(fromFile, Path("large.zu8")));
+  EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
+  size_t countTexts = 0;
+  for (size_t i = logged; i < pvtest::Ui().statusLog.size(); ++i) countTexts += pvtest::Ui().statusLog[i].first == 9;
+  EXPECT_EQ(countTexts, 1u);
+  EXPECT_EQ(pvtest::Ui().status[9], "L  30000");
+  TDocument fromBytes;
+  ASSERT_TRUE(ReadZU8Bytes(fromBytes, bytes));
+  ExpectSameElements(fromBytes, fromFile);
+  EXPECT_EQ(fromFile.ElementCount, 30000);
+  EXPECT_EQ(fromFile.Elements.size(), 30000u);
+  EXPECT_EQ(fromFile.Elements.capacity(), 30000u);
+  EXPECT_EQ(Written(fromFile), bytes);
+
+  // A file cut inside a record keeps what came before the cut, as its bytes do; in chunks of
+  // a few bytes, every record crosses the end of a chunk somewhere.
+  const std::string cut = bytes.substr(0, bytes.size() - 1000);
+  {
+    std::ofstream(Path("cut.zu8"), std::ios::binary) << cut;
+  }
+  for (size_t chunk : {size_t(0), size_t(97), size_t(5)}) {
+    nativefile::SetFileChunkBytes(chunk);
+    TDocument a, b;
+    ASSERT_TRUE(ReadZU8(a, Path("cut.zu8")));
+    ASSERT_TRUE(ReadZU8Bytes(b, cut));
+    ExpectSameElements(b, a);
+    EXPECT_FALSE(pvtest::Ui().boxes.empty());  // the damaged record is reported
+    pvtest::Ui().boxes.clear();
+  }
+  nativefile::SetFileChunkBytes(0);
 }
 
 TEST_F(Zu8Test, BadElementsAreDeletedWithOneMessage) {

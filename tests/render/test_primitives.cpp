@@ -1,5 +1,6 @@
 // World primitives on a recording canvas: which platform calls each shape becomes.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "render/DrawHelpers.h"
@@ -123,6 +124,46 @@ TEST_F(ViewTest, EllipseStepsOfThreeDegrees) {
   v.canvas.Clear();
   EXPECT_FALSE(v.DrawWorldEllipse(v.Mm(2000), 0, 0, v.Mm(200), v.Mm(100), 0, 2 * kPi));
   EXPECT_FALSE(v.DrawWorldEllipse(0, 0, 0, 10, 5, 0, std::numeric_limits<double>::quiet_NaN()));
+}
+
+// A line, an ellipse or a text smaller than a pixel on the screen is the pixel where it
+// starts, as a circle below a pixel's radius is; one a pixel long or more is drawn as always.
+TEST_F(ViewTest, ElementsSmallerThanAPixelAreOnePixel) {
+  TestView v;
+  v.SetDrawPen(0, 0, 1);
+  double px, py;
+  v.WorldToScreen(0, 0, px, py);
+  const int x = int(std::trunc(px)), y = int(std::trunc(py));
+  struct Case {
+    const char* what;
+    std::function<bool()> draw;
+  } cases[] = {
+      {"line", [&] { return v.DrawWorldLine(0, 0, v.Mm(0.4), v.Mm(-0.3)); }},
+      {"ellipse", [&] { return v.DrawWorldEllipse(0, 0, 0.5, v.Mm(0.8), v.Mm(0.5), 0, 2 * kPi); }},
+      {"text", [&] { return v.DrawTextElement(0, 0, 0, v.Mm(0.5) / v.PageDimScale(), "AB", "", false); }},
+      {"multi-line text",
+       [&] { return v.DrawMultiTextElement(0, 0, 0, v.Mm(0.3) / v.PageDimScale(), "a\r\nb", "", 1, 2, 0, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    v.canvas.Clear();
+    EXPECT_TRUE(c.draw());
+    ASSERT_EQ(v.canvas.Count("LineTo"), 1);
+    EXPECT_EQ(v.canvas.Of("LineTo")[0].args[0], x + 1);
+    EXPECT_EQ(v.canvas.Of("LineTo")[0].args[1], y);
+    EXPECT_EQ(v.canvas.Count("TextOut"), 0);
+  }
+  // Outside the window such a pixel is not drawn.
+  v.canvas.Clear();
+  EXPECT_FALSE(v.DrawWorldLine(v.Mm(5000), 0, v.Mm(5000.4), 0));
+  EXPECT_EQ(v.canvas.Count("LineTo"), 0);
+  // A line of a pixel and a half goes from its start to its end.
+  v.canvas.Clear();
+  EXPECT_TRUE(v.DrawWorldLine(0, 0, v.Mm(1.5), 0));
+  ASSERT_EQ(v.canvas.Count("LineTo"), 1);
+  double ex, ey;
+  v.WorldToScreen(v.Mm(1.5), 0, ex, ey);
+  EXPECT_EQ(v.canvas.Of("LineTo")[0].args[0], int(std::trunc(ex)));
 }
 
 TEST_F(ViewTest, CurvesThroughPassPoints) {
