@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/FileFilters.h"
 #include "platform/Paths.h"
 #include "platform/Printer.h"
 #include "platform/Ui.h"
@@ -46,21 +47,6 @@ void SheetUnits(int32_t paper, int32_t direction, int32_t& w, int32_t& h) {
 double ValidScale(double s) { return std::isfinite(s) && s > 0 ? s : 1.0; }
 
 std::string ToString(int64_t v) { return std::to_string(v); }
-
-// "description|patterns|..." into the choosers' filters.
-std::vector<platform::FileFilter> SplitFilter(const std::string& text) {
-  std::vector<platform::FileFilter> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t bar = text.find('|', pos);
-    if (bar == std::string::npos) break;
-    size_t end = text.find('|', bar + 1);
-    if (end == std::string::npos) end = text.size();
-    out.push_back({text.substr(pos, bar - pos), text.substr(bar + 1, end - bar - 1)});
-    pos = end + 1;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -340,7 +326,7 @@ void TPrintForm::PrintItemClick() {
       std::string name = platform::ChangeFileExt(platform::ExtractFileName(WindowCaption), ".pdf");
       std::string path = platform::Ui().ChooseSaveFile(LookupMessage(kTxtPrintItem),
                                                        platform::ExtractFileDir(WindowCaption), name,
-                                                       SplitFilter(LookupMessage(kTxtPdfFilter)));
+                                                       platform::SplitFileFilters(LookupMessage(kTxtPdfFilter)));
       if (!path.empty()) {
         if (platform::ExtractFileExt(platform::ExtractFileName(path)).empty()) path += ".pdf";
         PrintPreview.UsePrinterOptions = true;

@@ -13,6 +13,7 @@
 #include "exchange/DxfWriter.h"
 #include "exchange/PanelImport.h"
 #include "document/ZU8.h"
+#include "platform/FileFilters.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "base/Config.h"
@@ -76,16 +77,7 @@ bool TMainForm::InstallFileHooks() {
 std::vector<platform::FileFilter> ParseFileFilter(const std::string& text) {
   std::vector<platform::FileFilter> out;
   if (text.empty() || text == "***") return out;
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  for (size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back({parts[i], parts[i + 1]});
-  return out;
+  return platform::SplitFileFilters(text);
 }
 
 std::string NewDrawingPath() {

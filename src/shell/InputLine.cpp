@@ -9,6 +9,7 @@
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "platform/FileFilters.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -69,17 +70,7 @@ bool ReadEntryNumber(std::string_view text, double& value, bool& wasExpression) 
 }
 
 std::vector<platform::FileFilter> ParseDialogFilter(const std::string& filter) {
-  std::vector<platform::FileFilter> out;
-  size_t pos = 0;
-  while (pos < filter.size()) {
-    const size_t bar = filter.find('|', pos);
-    if (bar == std::string::npos) break;
-    size_t end = filter.find('|', bar + 1);
-    if (end == std::string::npos) end = filter.size();
-    out.push_back({filter.substr(pos, bar - pos), filter.substr(bar + 1, end - bar - 1)});
-    pos = end + 1;
-  }
-  return out;
+  return platform::SplitFileFilters(filter);
 }
 
 void TMainForm::CommonDlgButtonClick() {

@@ -13,34 +13,16 @@
 #include "platform/Paths.h"
 #include "platform/qt/QImageCanvas.h"
 #include "test_dispatcher_fixture.h"
+#include "support/Golden.h"
 
 using pvtest::J;
 
 namespace {
 
+using pvtest::ExpectGolden;
+
 constexpr int kWidth = 480, kHeight = 360;
 
-// Compares with the approved picture in tests/data/golden/; PELVORO_UPDATE_GOLDEN=1 writes it
-// after a deliberate change of the drawing (look at it before approving it).
-void ExpectGolden(const QImage& actual, const std::string& name) {
-  const std::string path = std::string(PELVORO_TEST_DATA) + "/golden/" + name;
-  if (const char* v = std::getenv("PELVORO_UPDATE_GOLDEN"); v && *v && std::string(v) != "0") {
-    ASSERT_TRUE(actual.save(QString::fromStdString(path), "PNG")) << path;
-    return;
-  }
-  QImage golden(QString::fromStdString(path));
-  ASSERT_FALSE(golden.isNull()) << "no approved picture " << path;
-  golden = golden.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(golden.size(), actual.size());
-  int differ = 0;
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x) differ += (actual.pixel(x, y) & 0xFFFFFF) != (golden.pixel(x, y) & 0xFFFFFF);
-  if (differ) {
-    const std::string out = pvtest::MakeTempDir("golden") + "/" + name;
-    actual.save(QString::fromStdString(out), "PNG");
-    ADD_FAILURE() << differ << " pixels differ from " << path << "; the picture drawn is " << out;
-  }
-}
 constexpr double kPasteX = 12.5, kPasteY = -7.25;
 
 class PastePreviewTest : public pvtest::EngineTest {

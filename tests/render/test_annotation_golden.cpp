@@ -10,36 +10,16 @@
 
 #include "platform/qt/QImageCanvas.h"
 #include "redraw_fixture.h"
+#include "support/Golden.h"
 
 using pvtest::J;
 using pvtest::RedrawTest;
 
 namespace {
 
-bool Updating() {
-  const char* v = std::getenv("PELVORO_UPDATE_GOLDEN");
-  return v && *v && std::string(v) != "0";
-}
+using pvtest::ExpectGolden;
 
-void ExpectGolden(const QImage& actual, const std::string& name) {
-  const std::string path = std::string(PELVORO_TEST_DATA) + "/golden/" + name;
-  if (Updating()) {
-    ASSERT_TRUE(actual.save(QString::fromStdString(path), "PNG")) << path;
-    return;
-  }
-  QImage golden(QString::fromStdString(path));
-  ASSERT_FALSE(golden.isNull()) << "no approved picture " << path << " (PELVORO_UPDATE_GOLDEN=1 makes it)";
-  golden = golden.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(golden.size(), actual.size());
-  int differ = 0;
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x) differ += (actual.pixel(x, y) & 0xFFFFFF) != (golden.pixel(x, y) & 0xFFFFFF);
-  if (differ) {
-    const std::string out = pvtest::MakeTempDir("golden") + "/" + name;
-    actual.save(QString::fromStdString(out), "PNG");
-    ADD_FAILURE() << differ << " pixels differ from " << path << "; the picture drawn is " << out;
-  }
-}
+
 
 class AnnotationGolden : public RedrawTest {};
 

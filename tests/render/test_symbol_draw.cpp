@@ -10,11 +10,14 @@
 #include "platform/qt/QImageCanvas.h"
 #include "redraw_fixture.h"
 #include "render/SymbolDraw.h"
+#include "support/Golden.h"
 
 using pvtest::J;
 using pvtest::RedrawTest;
 
 namespace {
+
+using pvtest::ExpectGolden;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -145,29 +148,6 @@ TEST_F(SymbolDrawTest, NamesAreFoundWhateverTheirCaseAndRedrawsDoNotReadTheFileA
 }
 
 // ---------------------------------------------------------------- the approved picture
-
-std::string GoldenPath(const std::string& name) { return std::string(PELVORO_TEST_DATA) + "/golden/" + name; }
-
-void ExpectGolden(const QImage& actual, const std::string& name) {
-  const std::string path = GoldenPath(name);
-  const char* update = std::getenv("PELVORO_UPDATE_GOLDEN");
-  if (update && *update && std::string(update) != "0") {
-    ASSERT_TRUE(actual.save(QString::fromStdString(path), "PNG")) << path;
-    return;
-  }
-  QImage golden(QString::fromStdString(path));
-  ASSERT_FALSE(golden.isNull()) << "no approved picture " << path;
-  golden = golden.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(golden.size(), actual.size());
-  int differ = 0;
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x) differ += (actual.pixel(x, y) & 0xFFFFFF) != (golden.pixel(x, y) & 0xFFFFFF);
-  if (differ) {
-    const std::string out = pvtest::MakeTempDir("golden") + "/" + name;
-    actual.save(QString::fromStdString(out), "PNG");
-    ADD_FAILURE() << differ << " pixels differ from " << path << "; the picture drawn is " << out;
-  }
-}
 
 TEST_F(SymbolDrawTest, TurnedScaledSymbolMatchesItsPicture) {
   // A flange: outline, bolt circle, an arc, a dashed centre line and a label.

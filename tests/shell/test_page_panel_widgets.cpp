@@ -23,31 +23,13 @@
 #include "shell/PagePanel.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/PagePanelWidgets.h"
+#include "support/Golden.h"
 #include "support/TestEnv.h"
 
 namespace {
 
-// Compares a picture with the approved one in tests/data/golden/; PELVORO_UPDATE_GOLDEN=1
-// approves what is drawn instead.
-void ExpectGolden(const QImage& actual, const std::string& name) {
-  const std::string path = std::string(PELVORO_TEST_DATA) + "/golden/" + name;
-  if (const char* v = std::getenv("PELVORO_UPDATE_GOLDEN"); v && *v && std::string(v) != "0") {
-    ASSERT_TRUE(actual.save(QString::fromStdString(path), "PNG")) << path;
-    return;
-  }
-  QImage golden(QString::fromStdString(path));
-  ASSERT_FALSE(golden.isNull()) << "no approved picture " << path;
-  golden = golden.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(golden.size(), actual.size());
-  int differ = 0;
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x) differ += (actual.pixel(x, y) & 0xFFFFFF) != (golden.pixel(x, y) & 0xFFFFFF);
-  if (differ) {
-    const std::string out = pvtest::MakeTempDir("golden") + "/" + name;
-    actual.save(QString::fromStdString(out), "PNG");
-    ADD_FAILURE() << differ << " pixels differ from " << path << "; the picture drawn is " << out;
-  }
-}
+using pvtest::ExpectGolden;
+
 
 // The three lamps side by side on white, four times enlarged: hidden, visible, current.
 TEST(PageLamps, LookAsApproved) {

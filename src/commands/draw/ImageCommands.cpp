@@ -9,6 +9,7 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
+#include "platform/FileFilters.h"
 #include "platform/Paths.h"
 #include "platform/Picture.h"
 #include "platform/Ui.h"
@@ -29,18 +30,7 @@ void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
 // The picture chooser opened in `folder`, with the file types of text 0x172A21 ("description|
 // patterns|..."). Empty when cancelled.
 std::string ChoosePicture(const std::string& caption, const std::string& folder) {
-  std::vector<platform::FileFilter> filters;
-  const std::string text = LookupMessage(kPictureFilterText);
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t bar = text.find('|', start);
-    parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  for (size_t i = 0; i + 1 < parts.size(); i += 2) filters.push_back({parts[i], parts[i + 1]});
-  return platform::Ui().ChooseOpenFile(caption, folder, filters);
+  return platform::Ui().ChooseOpenFile(caption, folder, platform::SplitFileFilters(LookupMessage(kPictureFilterText)));
 }
 
 // The image picked in step 1: it becomes the held element; false after a beep for any other
