@@ -52,9 +52,7 @@ void AskPick(TMDIChild* W, int32_t textId, int32_t filter) {
   MainForm().CommandStep = 1;
 }
 
-struct TWindowTrapState {
-  double Ax = 0, Ay = 0;
-} g_window;
+TRangeCorner g_window;  // the window trap's first corner
 
 }  // namespace
 
@@ -78,54 +76,33 @@ int32_t NextGroupNumber(const TMDIChild* W) {
 
 void WindowTrap(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
-  auto& v = g_window;
-  switch (f.CommandStep) {
-    case 0:
-      ShowPrompt(W, 0x180010);
-      SetInputMode(W, kPickFreeClick, 0);
-      f.CommandStep = 1;
-      return;
-    case 1:
-      if (!TakeCorner(W, InputEvent, v.Ax, v.Ay)) return;
-      ShowPrompt(W, 0x180020);
-      RubberBandRectangle(W, v.Ax, v.Ay, 0x42);
-      f.CommandStep = 2;
-      return;
-    case 2: {
-      double bx, by;
-      if (!TakeCorner(W, InputEvent, bx, by)) return;
-      if (PointDistance(v.Ax, v.Ay, bx, by) < kMinWindow) {
-        platform::Beep();
-        return;
-      }
-      EraseRubberBand(W);
-      const TRect rect{std::min(v.Ax, bx), std::min(v.Ay, by), std::max(v.Ax, bx), std::max(v.Ay, by)};
-      const bool release = CtrlHeld();
-      const bool hideDims = f.ButtonDown(TButtonId::DimShowButton);
-      const bool hideNotes = f.ButtonDown(TButtonId::TextShowButton);
-      int32_t caught = 0;
-      {
-        platform::Hourglass busy;
-        for (int32_t i = 0; i < W->ElementCount; ++i) {
-          if (!IsCandidate(W, i) || !LayerVisible(W, W->Elements[size_t(i)])) continue;
-          const uint8_t kind = W->Elements[size_t(i)].Kind;
-          if ((hideDims && IsDimension(kind)) || (hideNotes && IsNoteKind(kind))) continue;
-          if (!ElementTouchesRect(W, i, rect, true)) continue;
-          if (release)
-            Release(W, i);
-          else
-            Trap(W, i);
-          ++caught;
-        }
-      }
-      if (caught == 0) platform::Beep();
-      Restart(W);
-      return;
-    }
-    default:
-      Restart(W);
-      return;
+  if (f.CommandStep < 0 || f.CommandStep > 2) {
+    Restart(W);
+    return;
   }
+  static constexpr TRangeSteps kSteps{0x180010, 0x180020, kMinWindow};
+  TRect rect;
+  if (!TakeRange(W, InputEvent, kSteps, g_window, rect)) return;
+  const bool release = CtrlHeld();
+  const bool hideDims = f.ButtonDown(TButtonId::DimShowButton);
+  const bool hideNotes = f.ButtonDown(TButtonId::TextShowButton);
+  int32_t caught = 0;
+  {
+    platform::Hourglass busy;
+    for (int32_t i = 0; i < W->ElementCount; ++i) {
+      if (!IsCandidate(W, i) || !LayerVisible(W, W->Elements[size_t(i)])) continue;
+      const uint8_t kind = W->Elements[size_t(i)].Kind;
+      if ((hideDims && IsDimension(kind)) || (hideNotes && IsNoteKind(kind))) continue;
+      if (!ElementTouchesRect(W, i, rect, true)) continue;
+      if (release)
+        Release(W, i);
+      else
+        Trap(W, i);
+      ++caught;
+    }
+  }
+  if (caught == 0) platform::Beep();
+  Restart(W);
 }
 
 namespace {
