@@ -234,19 +234,7 @@ void ImportCadKitImage(TMDIChild& w, const TKitImage& image, const std::string& 
       },
       [&](const TKitEntity& e) { return IsKitViewport(w, e); });
 
-  tgPage& page = w.Pages[size_t(w.CurrentPage)];
-  if (page.Layers.empty()) {
-    tgLayer l;
-    l.Name.clear();
-    l.Visible = 1;
-    page.Layers.push_back(l);
-  }
-  w.CurrentLayer = 0;
-  w.RefreshPageGrid();
-  w.RefreshLayerGrid();
-  w.FitViewToPaper();
-  w.RedrawAll(false);
-  CommandDispatcher(&w, kEvStart);
+  FinishImportIntoPage(w);
 }
 
 std::string ImportCadKitFile(TMDIChild& w, const std::string& path, bool layers) {

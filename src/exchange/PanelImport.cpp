@@ -140,6 +140,10 @@ void ImportPanelDrawing(TMDIChild& w, const TPanelStore& panel, const std::strin
     }
     if (added >= 0) ++r.Added;
   }
+  FinishImportIntoPage(w);
+}
+
+void FinishImportIntoPage(TMDIChild& w) {
   tgPage& page = w.Pages[size_t(w.CurrentPage)];
   if (page.Layers.empty()) {
     tgLayer l;

@@ -26,3 +26,8 @@ void FindOrAddLayerName(TMDIChild& w, const std::string& name);
 // layers when `layers` is set, refits, redraws and restarts the command.
 void ImportPanelDrawing(TMDIChild& w, const TPanelStore& panel, const std::string& fileName, bool layers,
                         TImportReport* report = nullptr);
+
+// What every import into a page ends with: an unnamed visible layer when the page has none
+// left, the first layer current, the page and layer lists refreshed, the view fitted to the
+// paper, a redraw and the command restarted.
+void FinishImportIntoPage(TMDIChild& w);
