@@ -14,30 +14,20 @@
 #include "shell/MainForm.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/TextEditorTab.h"
+#include "fresh_home_fixture.h"
 #include "support/TestEnv.h"
 
 namespace {
 
-class EditorInMainWindowTest : public pvtest::UiTest {
+class EditorInMainWindowTest : public pvtest::FreshHomeTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const char* old = std::getenv("PELVORO9_HOME");
-    oldHome_ = old ? old : "";
-    home_ = pvtest::MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    setenv("PELVORO9_HOME", home_.c_str(), 1);
-    platform::ResetProgramFolder();
-    TheMainForm().ResetWindowState();
-    TheMainForm().Controls = TMainForm::InitialControls();
+    FreshHomeTest::SetUp();
     MessageTable().clear();
-    ConfigDlg().ResetDefaults();
   }
   void TearDown() override {
-    TheMainForm().ResetWindowState();
-    setenv("PELVORO9_HOME", oldHome_.c_str(), 1);
-    platform::ResetProgramFolder();
+    FreshHomeTest::TearDown();
   }
-  std::string home_, oldHome_;
 };
 
 TEST_F(EditorInMainWindowTest, DumpItemWritesTheDumpIntoTheEditorTab) {

@@ -26,24 +26,17 @@
 #include "shell/MainForm.h"
 #include "shell/StatusTexts.h"
 #include "shell/qt/MainWindow.h"
+#include "fresh_home_fixture.h"
 #include "support/TestEnv.h"
 
 using pvtest::J;
 
 namespace {
 
-class MainActionWindow : public pvtest::UiTest {
+class MainActionWindow : public pvtest::FreshHomeTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const char* old = std::getenv("PELVORO9_HOME");
-    oldHome_ = old ? old : "";
-    home_ = pvtest::MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    setenv("PELVORO9_HOME", home_.c_str(), 1);
-    platform::ResetProgramFolder();
-    TheMainForm().ResetWindowState();
-    TheMainForm().Controls = TMainForm::InitialControls();
-    ConfigDlg().ResetDefaults();
+    FreshHomeTest::SetUp();
     TheMainForm().FormCreate();
     window_ = std::make_unique<TMainWindow>();
     window_->show();
@@ -56,9 +49,7 @@ class MainActionWindow : public pvtest::UiTest {
   void TearDown() override {
     if (TheMainForm().ActiveChild) TheMainForm().ActiveChild->Modified = 0;
     window_.reset();
-    TheMainForm().ResetWindowState();
-    setenv("PELVORO9_HOME", oldHome_.c_str(), 1);
-    platform::ResetProgramFolder();
+    FreshHomeTest::TearDown();
   }
   // A new drawing, its widget holding the focus.
   TMDIChild* NewDrawing() {
@@ -74,7 +65,6 @@ class MainActionWindow : public pvtest::UiTest {
     return sw ? sw->widget() : nullptr;
   }
 
-  std::string home_, oldHome_;
   std::unique_ptr<TMainWindow> window_;
 };
 

@@ -31,6 +31,7 @@
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/FormPanel.h"
 #include "shell/qt/MainWindow.h"
+#include "fresh_home_fixture.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -51,37 +52,21 @@ struct RecordingView : TMainForm::TView {
   void OpenHelp(const std::string&) override {}
 };
 
-class MainWindowTest : public pvtest::UiTest {
+class MainWindowTest : public pvtest::FreshHomeTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const char* old = std::getenv("PELVORO9_HOME");
-    oldHome_ = old ? old : "";
-    Fresh();
-  }
-  // An empty program folder and every state as at the program's start.
-  void Fresh() {
-    home_ = pvtest::MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    setenv("PELVORO9_HOME", home_.c_str(), 1);
-    platform::ResetProgramFolder();
-    TheMainForm().ResetWindowState();
-    TheMainForm().Controls = TMainForm::InitialControls();
-    TheMainForm().MRUFiles.Clear();
-    TheMainForm().MRUFilesDXF.Clear();
+    FreshHomeTest::SetUp();
     MessageTable().clear();
-    ConfigDlg().ResetDefaults();
   }
-  void TearDown() override {
-    TheMainForm().ResetWindowState();
-    setenv("PELVORO9_HOME", oldHome_.c_str(), 1);
-    platform::ResetProgramFolder();
+  // An empty program folder and every state as at the program's start, texts read anew.
+  void Fresh() {
+    FreshHomeTest::Fresh();
+    MessageTable().clear();
   }
   void WriteIni(const std::string& text) {
     platform::WriteFileAtomically(platform::JoinPath(platform::ProgramFolder(), "PELVORO9.ini"), text);
   }
   std::string IniPath() const { return home_ + "/PELVORO9.ini"; }
-
-  std::string home_, oldHome_;
 };
 
 TEST_F(MainWindowTest, FirstStartInAnEmptyProgramFolder) {

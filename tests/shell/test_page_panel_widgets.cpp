@@ -24,6 +24,7 @@
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/PagePanelWidgets.h"
 #include "support/Golden.h"
+#include "fresh_home_fixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -42,18 +43,10 @@ TEST(PageLamps, LookAsApproved) {
   ExpectGolden(strip.scaled(192, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation), "page_lamps.png");
 }
 
-class PagePanelWidgetTest : public pvtest::UiTest {
+class PagePanelWidgetTest : public pvtest::FreshHomeTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const char* old = std::getenv("PELVORO9_HOME");
-    oldHome_ = old ? old : "";
-    home_ = pvtest::MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    setenv("PELVORO9_HOME", home_.c_str(), 1);
-    platform::ResetProgramFolder();
-    TheMainForm().ResetWindowState();
-    TheMainForm().Controls = TMainForm::InitialControls();
-    ConfigDlg().ResetDefaults();
+    FreshHomeTest::SetUp();
     PagePanel().Reset();
     TheMainForm().FormCreate();
     window_ = std::make_unique<TMainWindow>();
@@ -79,13 +72,11 @@ class PagePanelWidgetTest : public pvtest::UiTest {
   void TearDown() override {
     PagePanel().Reset();
     window_.reset();
-    TheMainForm().ResetWindowState();
     PagePanel().AskText = nullptr;
     PagePanel().ReadClipboardText = nullptr;
     PagePanel().WriteClipboardText = nullptr;
     PagePanel().ScheduleTick = nullptr;
-    setenv("PELVORO9_HOME", oldHome_.c_str(), 1);
-    platform::ResetProgramFolder();
+    FreshHomeTest::TearDown();
   }
   QPoint Cell(TLampGrid* g, int row, int column) { return g->visualRect(g->model()->index(row, column)).center(); }
   void Click(TLampGrid* g, int row, int column, Qt::KeyboardModifiers mods = {}) {
@@ -99,7 +90,6 @@ class PagePanelWidgetTest : public pvtest::UiTest {
     return image.pixelColor(r.topLeft() + QPoint(3 + 8, 3 + 10));
   }
 
-  std::string home_, oldHome_;
   std::unique_ptr<TMainWindow> window_;
   TMDIChild* w = nullptr;
   TLampGrid* pages = nullptr;

@@ -16,33 +16,23 @@
 #include "platform/Paths.h"
 #include "shell/MainForm.h"
 #include "shell/qt/MainWindow.h"
+#include "fresh_home_fixture.h"
 #include "support/TestEnv.h"
 
 using pvtest::J;
 
 namespace {
 
-class QuickSymbolTest : public pvtest::UiTest {
+class QuickSymbolTest : public pvtest::FreshHomeTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const char* old = std::getenv("PELVORO9_HOME");
-    oldHome_ = old ? old : "";
-    home_ = pvtest::MakeTempDir("quick_symbols");
-    setenv("PELVORO9_HOME", home_.c_str(), 1);
-    platform::ResetProgramFolder();
-    TheMainForm().ResetWindowState();
-    TheMainForm().Controls = TMainForm::InitialControls();
+    FreshHomeTest::SetUp();
     MessageTable().clear();
-    ConfigDlg().ResetDefaults();
     ForgetSymbolFiles();
   }
   void TearDown() override {
-    TheMainForm().ResetWindowState();
-    setenv("PELVORO9_HOME", oldHome_.c_str(), 1);
-    platform::ResetProgramFolder();
+    FreshHomeTest::TearDown();
   }
-  std::string home_, oldHome_;
 };
 
 TEST_F(QuickSymbolTest, AButtonPlacesTheSymbolItNames) {

@@ -47,6 +47,7 @@
 #include "shell/qt/PrintForm.h"
 #include "shell/qt/ProgramIcon.h"
 #include "shell/qt/QtTranslations.h"
+#include "fresh_home_fixture.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -54,26 +55,14 @@ using pvtest::J;
 
 namespace {
 
-class WindowFirstStart : public pvtest::UiTest {
+class WindowFirstStart : public pvtest::FreshHomeTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const char* old = std::getenv("PELVORO9_HOME");
-    oldHome_ = old ? old : "";
-    home_ = pvtest::MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    setenv("PELVORO9_HOME", home_.c_str(), 1);
-    platform::ResetProgramFolder();
-    TheMainForm().ResetWindowState();
-    TheMainForm().Controls = TMainForm::InitialControls();
-    TheMainForm().MRUFiles.Clear();
-    TheMainForm().MRUFilesDXF.Clear();
-    ConfigDlg().ResetDefaults();
+    FreshHomeTest::SetUp();
   }
   void TearDown() override {
     window_.reset();
-    TheMainForm().ResetWindowState();
-    setenv("PELVORO9_HOME", oldHome_.c_str(), 1);
-    platform::ResetProgramFolder();
+    FreshHomeTest::TearDown();
   }
   // The program as it starts: the form's creation, the window, its first showing.
   TMainWindow& Start(QSize size = QSize()) {
@@ -96,7 +85,6 @@ class WindowFirstStart : public pvtest::UiTest {
   // Geometry of a widget in its window's coordinates.
   static QRect InWindow(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 
-  std::string home_, oldHome_;
   std::unique_ptr<TMainWindow> window_;
 };
 
