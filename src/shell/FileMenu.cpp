@@ -267,6 +267,14 @@ void TMainForm::OpenFileByExtension(const std::string& named) {
     OpenDxfFile(path);
     return;
   }
+  if (ext == ".DWG" || ext == ".DWF") {
+    // Opened by name (command line, drop, hand-over) they say what the menu reads say.
+    if (ext == ".DWG")
+      DWGReadItemClick();
+    else
+      DWFReadItemClick();
+    return;
+  }
   if (ext == ".JWW" || ext == ".SFC") {
     // These readers are not part of the program yet: say so instead of opening nothing.
     platform::MessageBox(ext + " " + LookupMessage(kTxtNoReader), AppTitle, platform::MsgButtons::Ok,

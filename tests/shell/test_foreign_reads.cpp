@@ -1,6 +1,7 @@
 // The Exchange menu's reads of foreign drawings: the read-mode question, the target (a new
 // window or a new page), the kit's rescue read, files that cannot be read changing nothing,
 // and DWG and DWF saying that they cannot be read.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -181,6 +182,19 @@ TEST_F(ForeignReadsTest, DwgAndDwfSayTheyCannotBeReadAndChangeNothing) {
     EXPECT_TRUE(asked_.empty());
     EXPECT_EQ(F().MDIChildCount(), 1);
     EXPECT_EQ(w->Pages.size(), 1u);
+  }
+}
+
+TEST_F(ForeignReadsTest, DwgAndDwfOpenedByNameSayTheSameAndMakeNoWindow) {
+  for (const char* name : {"/tmp/part.dwg", "/tmp/PART.DWF"}) {
+    pvtest::Ui().boxes.clear();
+    F().OpenFileByExtension(name);
+    ASSERT_EQ(pvtest::Ui().boxes.size(), 1u) << name;
+    const std::string kind = std::string(name).substr(std::string(name).size() - 3);
+    std::string upper = kind;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(pvtest::Ui().boxes[0].text, upper + LookupMessage(0x20350)) << name;
+    EXPECT_EQ(F().MDIChildCount(), 0) << name;
   }
 }
 
