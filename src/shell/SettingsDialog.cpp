@@ -184,6 +184,15 @@ void MakeScriptButtons(TMainForm& form, const TConfigDlg& cfg) {
 
 void FormCreate(TMainForm& form) {
   TConfigDlg& cfg = ConfigDlg();
+  // What the main window shows of the settings follows every load (start, each showing of
+  // the dialog, after OK): the input line's list is emptied with the quick texts read anew,
+  // and the font box takes the settings' font.
+  SetSettingsLoadedHook([&form](TConfigDlg& c) {
+    form.InputComboBox.Items.clear();
+    form.FontComboBox.SetValue(c.Font);
+    form.NotifyControl("InputComboBox");
+    if (form.View) form.View->Refresh();
+  });
   cfg.LoadSettings();
   MakeScriptButtons(form, cfg);
   if (form.View) form.View->Refresh();

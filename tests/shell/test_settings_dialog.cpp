@@ -356,6 +356,22 @@ TEST_F(SettingsDialogTest, TheToolsMenuShowsTheDialogAndTheStartMakesTheConstruc
   EXPECT_FALSE(ConfigDlg().ShowZokuseiPanel);
 }
 
+TEST_F(SettingsDialogTest, EveryLoadEmptiesTheInputListAndSetsTheFontBox) {
+  TMainForm& form = TheMainForm();
+  std::ofstream(Ini()) << "[CONFIG]\r\nFont=Serif Face\r\n";
+  form.InputComboBox.Items = {"old quick text"};
+  ConfigDlgFormCreate(nullptr);
+  EXPECT_TRUE(form.InputComboBox.Items.empty());
+  EXPECT_EQ(form.FontComboBox.GetValue(), "Serif Face");
+  // A later load (the dialog's showing) follows the file again.
+  std::ofstream(Ini()) << "[CONFIG]\r\nFont=Mono Face\r\n";
+  form.InputComboBox.Items = {"again"};
+  ConfigDlg().LoadSettings();
+  EXPECT_TRUE(form.InputComboBox.Items.empty());
+  EXPECT_EQ(form.FontComboBox.GetValue(), "Mono Face");
+  SetSettingsLoadedHook(nullptr);
+}
+
 TEST_F(SettingsDialogTest, EveryControlOfEveryTabLiesInsideTheDialog) {
   TSettingsDialog d;
   d.FormShow();
