@@ -55,6 +55,8 @@ void ScriptedUi::Reset() {
   inputAnswers.clear();
   fileAnswers.clear();
   chooserCaptions.clear();
+  textChoosers.clear();
+  fileTypeAnswers.clear();
 }
 
 MsgResult ScriptedUi::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
@@ -102,6 +104,24 @@ std::string ScriptedUi::ChooseSaveFile(const std::string& caption, const std::st
 }
 std::string ScriptedUi::ChooseFolder(const std::string& caption, const std::string&) {
   chooserCaptions.push_back(caption);
+  return PopFile(fileAnswers);
+}
+std::string ScriptedUi::ChooseTextOpenFile(const std::string& caption, const std::string& folder,
+                                           const std::vector<FileFilter>& filters) {
+  chooserCaptions.push_back(caption);
+  textChoosers.push_back({false, caption, folder, std::string(), filters});
+  return PopFile(fileAnswers);
+}
+std::string ScriptedUi::ChooseTextSaveFile(const std::string& caption, const std::string& folder,
+                                           const std::string& name, const std::vector<FileFilter>& filters,
+                                           int& type) {
+  chooserCaptions.push_back(caption);
+  textChoosers.push_back({true, caption, folder, name, filters});
+  type = 0;
+  if (!fileTypeAnswers.empty()) {
+    type = fileTypeAnswers.front();
+    fileTypeAnswers.pop_front();
+  }
   return PopFile(fileAnswers);
 }
 

@@ -40,6 +40,21 @@ class UiServices {
   virtual std::string ChooseSaveFile(const std::string& caption, const std::string& folder,
                                      const std::string& name, const std::vector<FileFilter>& filters) = 0;
   virtual std::string ChooseFolder(const std::string& caption, const std::string& folder) = 0;
+  // The text-file choosers: the file choosers with a read-only pane that shows the start of
+  // the selected file, so that the user sees what a text or NC program holds before opening
+  // or overwriting it. The save chooser also answers the number of the selected filter in
+  // `type` (1 for the first, 0 when none is known). Without a pane of their own these are the
+  // plain choosers.
+  virtual std::string ChooseTextOpenFile(const std::string& caption, const std::string& folder,
+                                         const std::vector<FileFilter>& filters) {
+    return ChooseOpenFile(caption, folder, filters);
+  }
+  virtual std::string ChooseTextSaveFile(const std::string& caption, const std::string& folder,
+                                         const std::string& name, const std::vector<FileFilter>& filters,
+                                         int& type) {
+    type = 0;
+    return ChooseSaveFile(caption, folder, name, filters);
+  }
 };
 
 // The services in force. Before anything is installed a silent default is used that answers
@@ -81,6 +96,15 @@ class ScriptedUi : public UiServices {
   std::deque<std::optional<std::string>> inputAnswers;
   std::deque<std::string> fileAnswers;    // answers for the file and folder choosers
   std::vector<std::string> chooserCaptions;
+  // Every text-file chooser shown (the previewing ones), in order; their paths come from
+  // fileAnswers, the save chooser's file type from fileTypeAnswers (default 0).
+  struct TextChooser {
+    bool save = false;
+    std::string caption, folder, name;
+    std::vector<FileFilter> filters;
+  };
+  std::vector<TextChooser> textChoosers;
+  std::deque<int> fileTypeAnswers;
 
   void Reset();
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
@@ -95,6 +119,10 @@ class ScriptedUi : public UiServices {
   std::string ChooseSaveFile(const std::string& caption, const std::string& folder, const std::string& name,
                              const std::vector<FileFilter>& filters) override;
   std::string ChooseFolder(const std::string& caption, const std::string& folder) override;
+  std::string ChooseTextOpenFile(const std::string& caption, const std::string& folder,
+                                 const std::vector<FileFilter>& filters) override;
+  std::string ChooseTextSaveFile(const std::string& caption, const std::string& folder, const std::string& name,
+                                 const std::vector<FileFilter>& filters, int& type) override;
 
   // The last message box's text, or "" when none was shown.
   std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().text; }

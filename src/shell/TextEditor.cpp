@@ -26,6 +26,7 @@ constexpr int kMsgOpenCaption = 0x126E0;
 constexpr int kMsgSaveCaption = 0x126E1;
 constexpr int kMsgFilterText = 0x126C0;
 constexpr int kMsgFilterNc = 0x126C1;
+constexpr int kMsgFilterAll = 0x126C2;
 
 const char* const kNoName = "noname.txt";
 
@@ -117,9 +118,8 @@ void TTextEditor::EditFileOpenClick() {
                                         platform::MsgIcon::Question);
     if (r != platform::MsgResult::Ok) return;
   }
-  const std::string path = OpenDialog ? OpenDialog()
-                                      : platform::Ui().ChooseOpenFile(LookupMessage(kMsgOpenCaption),
-                                                                      MainForm().LastFolder, {});
+  // The text chooser shows the start of the selected file; it carries no filter.
+  const std::string path = platform::Ui().ChooseTextOpenFile(LookupMessage(kMsgOpenCaption), MainForm().LastFolder, {});
   if (path.empty()) return;
   LoadFile(path);
 }
@@ -138,13 +138,12 @@ void TTextEditor::EditFileSaveAsClick() {
   TEditorControl& ed = Editor();
   std::string path;
   int type = 0;
-  if (SaveDialog) {
-    if (!SaveDialog(ed.FileName(), path, type)) return;
-  } else {
-    path = platform::Ui().ChooseSaveFile(LookupMessage(kMsgSaveCaption), MainForm().LastFolder, ed.FileName(),
-                                         {{LookupMessage(kMsgFilterText), "*.txt"},
-                                          {LookupMessage(kMsgFilterNc), "*.nc"}});
-  }
+  // The file type is the number of the selected filter: 1 text files, 2 NC programs.
+  path = platform::Ui().ChooseTextSaveFile(LookupMessage(kMsgSaveCaption), MainForm().LastFolder, ed.FileName(),
+                                           {{LookupMessage(kMsgFilterText), "*.txt"},
+                                            {LookupMessage(kMsgFilterNc), "*.nc"},
+                                            {LookupMessage(kMsgFilterAll), "*"}},
+                                           type);
   if (path.empty()) return;
   const std::string name = NameForFileType(path, type);
   if (platform::FileExists(name)) {

@@ -33,12 +33,6 @@ class TTextEditor {
   std::function<void()> ShowFindDialog;
   std::function<void()> ShowReplaceDialog;
   std::function<void()> CloseReplaceDialog;
-  // The open dialog: the chosen path, "" when cancelled. Unset: the UI services' chooser.
-  std::function<std::string()> OpenDialog;
-  // The save dialog with `name` as the file name: false when cancelled; else the chosen path
-  // and the selected file type (1 text files, 2 NC programs, other numbers any file).
-  // Unset: the UI services' chooser, whose file type is 0.
-  std::function<bool(const std::string& name, std::string& path, int& type)> SaveDialog;
   // The print dialog and the printing of the editor's text under `title`.
   std::function<void(const std::string& title)> PrintText;
 

@@ -100,6 +100,10 @@ TEST_F(TextEditorTest, OpenReadsCp932AndAnyLineEnd) {
   ASSERT_TRUE(platform::WriteFileAtomically(path, J("（軸）\r\nG01\nX1\rY2")));
   ui.fileAnswers.push_back(path);
   ed.EditFileOpenClick();
+  // Through the chooser that previews the selected file, without a filter.
+  ASSERT_EQ(ui.textChoosers.size(), 1u);
+  EXPECT_FALSE(ui.textChoosers[0].save);
+  EXPECT_TRUE(ui.textChoosers[0].filters.empty());
   EXPECT_EQ(plain.Chars(), u"（軸）\nG01\nX1\nY2");
   EXPECT_EQ(plain.FileName(), path);
   EXPECT_FALSE(plain.Modified());
@@ -153,29 +157,33 @@ TEST_F(TextEditorTest, SaveAsTakesTheExtensionOfTheFileType) {
   } cases[] = {{P("x.txt"), 2, P("x.nc")}, {P("y"), 1, P("y.txt")}, {P("z.dat"), 3, P("z.dat")}};
   for (const Case& c : cases) {
     plain.LoadChars(u"N1");
-    ed.SaveDialog = [&c](const std::string&, std::string& path, int& type) {
-      path = c.typed;
-      type = c.type;
-      return true;
-    };
+    ui.fileAnswers.push_back(c.typed);
+    ui.fileTypeAnswers.push_back(c.type);
     ed.EditFileSaveAsClick();
     EXPECT_EQ(ReadAll(c.written), "N1") << c.written;
     EXPECT_EQ(plain.FileName(), c.written);
     EXPECT_FALSE(plain.Modified());
   }
+  // The type numbers are those of the previewing save chooser's filters: text first, NC second.
+  ASSERT_FALSE(ui.textChoosers.empty());
+  const auto& saved = ui.textChoosers.back();
+  EXPECT_TRUE(saved.save);
+  ASSERT_GE(saved.filters.size(), 2u);
+  EXPECT_EQ(saved.filters[0].patterns, "*.txt");
+  EXPECT_EQ(saved.filters[1].patterns, "*.nc");
 }
 
 TEST_F(TextEditorTest, SaveAsOverAnExistingFileWritesOnlyAfterYes) {
   ASSERT_TRUE(platform::WriteFileAtomically(P("old.txt"), "old"));
-  ed.SaveDialog = [this](const std::string& name, std::string& path, int& type) {
-    EXPECT_EQ(name, "noname.txt");
-    path = P("old.txt");
-    type = 1;
-    return true;
-  };
+  for (int i = 0; i < 2; ++i) {
+    ui.fileAnswers.push_back(P("old.txt"));
+    ui.fileTypeAnswers.push_back(1);
+  }
   Type(u"new");
   ui.boxAnswers.push_back(MsgResult::No);
   ed.EditFileSaveAsClick();
+  ASSERT_EQ(ui.textChoosers.size(), 1u);
+  EXPECT_EQ(ui.textChoosers[0].name, "noname.txt");
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, P("old.txt") + "\n" + LookupMessage(0x20050));
   EXPECT_EQ(ui.boxes[0].buttons, platform::MsgButtons::YesNo);

@@ -10,6 +10,7 @@
 #include <QSpacerItem>
 
 #include "platform/qt/QtText.h"
+#include "platform/qt/TextPreviewDialog.h"
 
 namespace platform {
 
@@ -125,6 +126,28 @@ std::string QtUi::ChooseSaveFile(const std::string& caption, const std::string& 
 
 std::string QtUi::ChooseFolder(const std::string& caption, const std::string& folder) {
   return FromQ(QFileDialog::getExistingDirectory(parent_, DialogTitle(caption), ToQ(folder)));
+}
+
+std::string QtUi::ChooseTextOpenFile(const std::string& caption, const std::string& folder,
+                                     const std::vector<FileFilter>& filters) {
+  TTextPreviewDialog dlg(parent_, DialogTitle(caption), false);
+  if (!folder.empty()) dlg.setDirectory(ToQ(folder));
+  if (!filters.empty()) dlg.setNameFilter(DialogFilter(filters));
+  if (!dlg.Run()) return {};
+  return FromQ(dlg.ChosenFile());
+}
+
+std::string QtUi::ChooseTextSaveFile(const std::string& caption, const std::string& folder, const std::string& name,
+                                     const std::vector<FileFilter>& filters, int& type) {
+  type = 0;
+  TTextPreviewDialog dlg(parent_, DialogTitle(caption), true);
+  if (!folder.empty()) dlg.setDirectory(ToQ(folder));
+  if (!filters.empty()) dlg.setNameFilter(DialogFilter(filters));
+  // A name with its folder (the file being edited) opens the dialog in that folder.
+  if (!name.empty()) dlg.selectFile(ToQ(name));
+  if (!dlg.Run()) return {};
+  type = dlg.SelectedFilterNumber();
+  return FromQ(dlg.ChosenFile());
 }
 
 }  // namespace platform

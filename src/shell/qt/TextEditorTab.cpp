@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QGridLayout>
@@ -411,21 +410,6 @@ TTextEditorTab::TTextEditorTab(QWidget* parent, std::function<void()> showTab) :
     replaceDialog_->activateWindow();
   };
   te.CloseReplaceDialog = [this] { replaceDialog_->close(); };
-  te.OpenDialog = [this] {
-    return platform::FromQ(QFileDialog::getOpenFileName(this, Msg(0x126E0), QString()));
-  };
-  te.SaveDialog = [this](const std::string& name, std::string& path, int& type) {
-    QFileDialog dlg(this, Msg(0x126E1));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite);  // the editor asks its own question
-    const QStringList filters{Msg(0x126C0), Msg(0x126C1), Msg(0x126C2)};
-    dlg.setNameFilters(filters);
-    dlg.selectFile(platform::ToQ(name));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-    path = platform::FromQ(dlg.selectedFiles().front());
-    type = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
-    return true;
-  };
   te.PrintText = [this](const std::string& title) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dlg(&printer, this);
@@ -440,8 +424,6 @@ TTextEditorTab::~TTextEditorTab() {
   te.ShowFindDialog = nullptr;
   te.ShowReplaceDialog = nullptr;
   te.CloseReplaceDialog = nullptr;
-  te.OpenDialog = nullptr;
-  te.SaveDialog = nullptr;
   te.PrintText = nullptr;
 }
 
