@@ -41,19 +41,30 @@ class RunMemo {
 
   // Keeps the values under the key (which must not be kept yet) and answers the kept run.
   Run Add(const Key& k, const std::vector<double>& values) {
+    double* room = AddRoom(k, values.size());
+    if (!values.empty()) std::memcpy(room, values.data(), values.size() * sizeof(double));
+    return Last();
+  }
+
+  // Room for `count` values kept under the key (which must not be kept yet), for the caller
+  // to write before anything else is asked of the memo: a run made straight into the pool.
+  double* AddRoom(const Key& k, size_t count) {
     if (table_.empty()) table_.resize(slots_);
-    if (pool_.size() + values.size() > maxValues_ || (used_ + 1) * 4 > slots_ * 3) Forget();
+    if (pool_.size() + count > maxValues_ || (used_ + 1) * 4 > slots_ * 3) Forget();
     size_t i = Hash(k) & (slots_ - 1);
     while (table_[i].used) i = (i + 1) & (slots_ - 1);
     Slot& s = table_[i];
     s.used = true;
     s.key = k;
     s.start = pool_.size();
-    s.count = values.size();
+    s.count = count;
     ++used_;
-    pool_.insert(pool_.end(), values.begin(), values.end());
-    return At(s);
+    last_ = i;
+    pool_.resize(pool_.size() + count);
+    return pool_.data() + s.start;
   }
+  // The run AddRoom made last.
+  Run Last() const { return At(table_[last_]); }
 
   void Forget() {
     for (Slot& s : table_) s.used = false;
@@ -96,6 +107,7 @@ class RunMemo {
   std::vector<Slot> table_;
   std::vector<double> pool_;
   size_t used_ = 0;
+  size_t last_ = 0;
 };
 
 }  // namespace platform
