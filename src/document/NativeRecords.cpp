@@ -662,7 +662,26 @@ int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, in
 RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind)) {
   RecordCounts n;
   const size_t from = r.Position();
+  // The geometry size of each kind stored that a plain record (no strings, points or
+  // segments) of the header with the group can have, -1 for the others: such records are
+  // passed over in one step.
+  int8_t plainSize[256];
+  for (int k = 0; k < 256; ++k) {
+    const int size = Zu8GeoBlockSize(k);
+    plainSize[k] = int8_t(form == HeaderForm::WithGroup && size >= 0 && k != kCurve && k != kHatch && kindStored(k)
+                              ? size
+                              : -1);
+  }
   for (;;) {
+    if (const char* p = r.Peek(sizeof(tgZu8RecordHeader)); p && form == HeaderForm::WithGroup) {
+      tgZu8RecordHeader h;
+      std::memcpy(&h, p, sizeof h);
+      if (h.Kind >= 0 && h.Kind <= 255 && plainSize[h.Kind] >= 0 && h.Len[0] == 0 && h.Len[1] == 0 && h.Len[2] == 0) {
+        if (!r.Skip(sizeof h + size_t(plainSize[h.Kind]))) break;
+        ++n.elements;
+        continue;
+      }
+    }
     tgZu8RecordHeader h;
     if (!TakeHeader(r, form, h)) break;
     bool ok = true;
