@@ -182,10 +182,11 @@ bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1
   const platform::RunMemo<4>::Run walk = AngleWalk(TAngleWalk::Arc, a0, a1, step);
   const double* cs = walk.data;
   std::vector<tgDPoint>& pts = RunPoints();
-  pts.clear();
-  pts.push_back({sxp, syp});
-  for (size_t i = 0; i < walk.count; i += 2) pts.push_back({mx + R * cs[i], my - R * cs[i + 1]});
-  pts.push_back({exp_, eyp});
+  const size_t inner = walk.count / 2;
+  pts.resize(inner + 2);
+  pts[0] = {sxp, syp};
+  for (size_t i = 0; i < inner; ++i) pts[i + 1] = {mx + R * cs[2 * i], my - R * cs[2 * i + 1]};
+  pts[inner + 1] = {exp_, eyp};
   PatternRun(pts.data(), pts.size());
   return true;
 }
