@@ -328,6 +328,11 @@ class TDocument {
   int32_t LayerCount() const;
   // Deletes live elements whose page or layer does not exist, with one warning.
   void PurgeOutOfRangeElements();
+  // What that purge finds of one element (which is left as it is), and its warning for the
+  // last finding (none for kInRange); a reader checks each element as it is put in.
+  enum { kInRange = 0, kOutOfRangePage = 1, kOutOfRangeLayer = 2 };
+  int OutOfRangeFinding(const tgDrawBase& e) const;
+  static void ShowOutOfRangeWarning(int finding);
   // ---------------------------------------------------------------- hooks for the upper layers
   // The page and layer operations and the undo refresh the main window's grids and redraw
   // through these; the document alone does nothing.

@@ -574,14 +574,28 @@ uint8_t ConvertedColor(uint32_t stored) {
   return color;
 }
 
+namespace {
+
+// The corrections of ConvertOnReading that touch only the geometry (an arc's full turn, a
+// text's height).
+inline void ConvertGeometryOnReading(int kind, tgDrawBase& e) {
+  if (kind == kArc) {
+    if (std::fabs(e.D(3) - e.D(4)) >= kTwoPi) {
+      e.SetD(3, 0.0);
+      e.SetD(4, kTwoPi);
+    }
+  } else if (kind == kText) {
+    e.SetD(3, TruncateTo4Decimals(e.D(3)));
+  }
+}
+
+}  // namespace
+
 void ConvertOnReading(ElementRecord& rec, bool nudgeCurve) {
   tgDrawBase& e = rec.e;
   switch (rec.h.Kind) {
     case kArc:
-      if (std::fabs(e.D(3) - e.D(4)) >= kTwoPi) {
-        e.SetD(3, 0.0);
-        e.SetD(4, kTwoPi);
-      }
+      ConvertGeometryOnReading(kArc, e);
       break;
     case kSymbol:
       if (!rec.s[0].empty()) rec.s[0] = platform::ChangeFileExt(rec.s[0], ".QS7");
@@ -597,7 +611,7 @@ void ConvertOnReading(ElementRecord& rec, bool nudgeCurve) {
       }
       break;
     case kText:
-      e.SetD(3, TruncateTo4Decimals(e.D(3)));
+      ConvertGeometryOnReading(kText, e);
       break;
     default:
       break;
@@ -648,7 +662,26 @@ int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, in
 RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind)) {
   RecordCounts n;
   const size_t from = r.Position();
+  // The geometry size of each kind stored that a plain record (no strings, points or
+  // segments) of the header with the group can have, -1 for the others: such records are
+  // passed over in one step.
+  int8_t plainSize[256];
+  for (int k = 0; k < 256; ++k) {
+    const int size = Zu8GeoBlockSize(k);
+    plainSize[k] = int8_t(form == HeaderForm::WithGroup && size >= 0 && k != kCurve && k != kHatch && kindStored(k)
+                              ? size
+                              : -1);
+  }
   for (;;) {
+    if (const char* p = r.Peek(sizeof(tgZu8RecordHeader)); p && form == HeaderForm::WithGroup) {
+      tgZu8RecordHeader h;
+      std::memcpy(&h, p, sizeof h);
+      if (h.Kind >= 0 && h.Kind <= 255 && plainSize[h.Kind] >= 0 && h.Len[0] == 0 && h.Len[1] == 0 && h.Len[2] == 0) {
+        if (!r.Skip(sizeof h + size_t(plainSize[h.Kind]))) break;
+        ++n.elements;
+        continue;
+      }
+    }
     tgZu8RecordHeader h;
     if (!TakeHeader(r, form, h)) break;
     bool ok = true;
@@ -725,6 +758,9 @@ class DrawingLoad {
       doc_.CurveBlocks.clear();
       doc_.HatchLists.clear();
     }
+    // Into an empty store every element is checked as it is put in (as the passes below
+    // would check it after the reading); otherwise the passes check the whole store.
+    checking_ = doc_.ElementCount <= 0;
     if (bad) {
       ShowBox(f_.readError, platform::MsgIcon::Error);
     } else {
@@ -735,7 +771,7 @@ class DrawingLoad {
       doc_.CurrentPage = 0;
       doc_.CurrentLayer = 0;
       doc_.Pages[0].Visible = 1;
-      int32_t n = DeleteBadElements(doc_);
+      int32_t n = checking_ ? badCount_ : DeleteBadElements(doc_);
       if (n > 0) {
         std::string text = platform::Utf8ToCp932("不良要素 ") + std::to_string(n) +
                            platform::Utf8ToCp932("個を削除しました。");
@@ -747,9 +783,12 @@ class DrawingLoad {
         doc_.CurrentLayer = 0;
         doc_.Pages[oldPages].Visible = 1;
       }
-      DeleteBadElements(doc_);
+      if (!checking_) DeleteBadElements(doc_);
     }
-    doc_.PurgeOutOfRangeElements();
+    if (checking_)
+      TDocument::ShowOutOfRangeWarning(finding_);
+    else
+      doc_.PurgeOutOfRangeElements();
     doc_.RefreshPageGrid();
     doc_.RefreshLayerGrid();
     doc_.ShowElementCount();
@@ -766,13 +805,81 @@ class DrawingLoad {
     // moves while a large file is read.
     const RecordCounts n = CountElementRecords(r, f_.header, f_.kindStored);
     doc_.ReserveStore(n.elements, n.strings, n.curves, n.hatches);
+    // The geometry size of each kind the format stores and that a plain record (no strings,
+    // no points or segments after it) can have; -1 for the others, and for every kind in the
+    // files whose headers lack the group.
+    int8_t plainSize[256];
+    const bool plain = f_.header == HeaderForm::WithGroup;
+    for (int k = 0; k < 256; ++k) {
+      const int size = Zu8GeoBlockSize(k);
+      plainSize[k] = int8_t(plain && size >= 0 && k != kCurve && k != kHatch && f_.kindStored(k) ? size : -1);
+    }
     ElementRecord rec;
     while (r.Remaining() > 0) {
+      if (ReadPlainElement(r, plainSize)) continue;
+      if (stopped_) return;
       if (!ReadElement(r, rec)) {
         if (!stopped_) ShowBox(f_.readError, platform::MsgIcon::Error);
         return;
       }
     }
+  }
+
+  // The most common record, an element without strings, points or segments, made straight
+  // from the bytes at hand into the store: what ReadElement makes of it, without the record
+  // in between. False (nothing taken) for any other record, which ReadElement reads. Only
+  // for the header with the group (plainSize says no kind otherwise).
+  bool ReadPlainElement(ByteReader& r, const int8_t (&plainSize)[256]) {
+    const char* p = r.Peek(sizeof(tgZu8RecordHeader));
+    if (!p) return false;
+    tgZu8RecordHeader h;
+    std::memcpy(&h, p, sizeof h);
+    if (h.Kind < 0 || h.Kind > 255 || plainSize[h.Kind] < 0 || h.Len[0] != 0 || h.Len[1] != 0 || h.Len[2] != 0)
+      return false;
+    const size_t size = size_t(plainSize[h.Kind]);
+    p = r.Peek(sizeof h + size);
+    if (!p) return false;
+    tgDrawBase e;
+    std::memset(&e, 0, sizeof e);
+    std::memcpy(e.Geo, p + sizeof h, size);
+    const uint8_t color = colour_(h.Color);
+    if (!merge_ && f_.groups && h.Group > doc_.GroupCount) doc_.GroupCount = h.Group;
+    ConvertGeometryOnReading(h.Kind, e);
+    e.Kind = static_cast<uint8_t>(h.Kind);
+    e.Color = color;
+    e.LineType = static_cast<uint8_t>(h.LineType & 0xFF);
+    e.Width = static_cast<uint8_t>(h.Width & 0xFF);
+    e.Page = merge_ ? static_cast<int16_t>(h.Page + pageOffset_) : h.Page;
+    e.Layer = h.Layer;
+    e.Group = merge_ || !f_.groups ? 0 : h.Group;
+    e.Str1 = e.Str2 = e.Str3 = -1;
+    r.Skip(sizeof h + size);
+    const int check = Check(e);
+    if (doc_.AppendElement(e) < 0) {
+      stopped_ = true;
+      return false;
+    }
+    Count(check);
+    return true;
+  }
+
+  // What DeleteBadElements and then PurgeOutOfRangeElements would do to the element: marks
+  // it deleted and answers -1 for a bad one, the purge's finding for one out of range.
+  int Check(tgDrawBase& e) const {
+    if (!checking_) return TDocument::kInRange;
+    if (IsBadElement(e)) {
+      e.Deleted = 1;
+      return -1;
+    }
+    const int finding = doc_.OutOfRangeFinding(e);
+    if (finding != TDocument::kInRange) e.Deleted = 1;
+    return finding;
+  }
+  void Count(int check) {
+    if (check < 0)
+      ++badCount_;
+    else if (check != TDocument::kInRange)
+      finding_ = check;
   }
 
   bool ReadElement(ByteReader& r, ElementRecord& rec) {
@@ -784,10 +891,12 @@ class DrawingLoad {
     ConvertOnReading(rec, !merge_);
     const int16_t page = merge_ ? static_cast<int16_t>(rec.h.Page + pageOffset_) : rec.h.Page;
     const int16_t group = merge_ || !f_.groups ? 0 : rec.h.Group;
-    if (StoreElement(doc_, rec, color, page, rec.h.Layer, group) < 0) {
+    const int32_t slot = StoreElement(doc_, rec, color, page, rec.h.Layer, group);
+    if (slot < 0) {
       stopped_ = true;
       return false;
     }
+    Count(Check(doc_.Elements[size_t(slot)]));
     return true;
   }
 
@@ -797,6 +906,9 @@ class DrawingLoad {
   std::string path_;
   int16_t pageOffset_ = 0;
   bool stopped_ = false;
+  bool checking_ = false;
+  int32_t badCount_ = 0;
+  int finding_ = TDocument::kInRange;
   ColourConversion colour_;
 };
 

@@ -364,24 +364,30 @@ void TDocument::CopyLayer() {
 
 // ------------------------------------------------------------------ consistency
 
+int TDocument::OutOfRangeFinding(const tgDrawBase& e) const {
+  // Negative numbers (a damaged file) are as far out of range as numbers past the end.
+  if (e.Page < 0 || e.Page >= PageCount()) return kOutOfRangePage;
+  if (e.Layer < 0 || e.Layer >= static_cast<int32_t>(Pages[e.Page].Layers.size())) return kOutOfRangeLayer;
+  return kInRange;
+}
+
+void TDocument::ShowOutOfRangeWarning(int finding) {
+  if (finding == kOutOfRangePage)
+    Show(Text(kPageOverflow), platform::MsgIcon::Warning);
+  else if (finding == kOutOfRangeLayer)
+    Show(Text(kLayerOverflow), platform::MsgIcon::Warning);
+}
+
 void TDocument::PurgeOutOfRangeElements() {
-  enum { kNone, kPage, kLayer } finding = kNone;
-  const int32_t pages = PageCount();
+  int finding = kInRange;
   for (int32_t i = 0; i < ElementCount; ++i) {
     tgDrawBase& e = Elements[i];
     if (e.Deleted) continue;
-    // Negative numbers (a damaged file) are as far out of range as numbers past the end.
-    if (e.Page < 0 || e.Page >= pages) {
+    if (const int f = OutOfRangeFinding(e); f != kInRange) {
       e.Deleted = 1;
-      finding = kPage;
-    } else if (e.Layer < 0 || e.Layer >= static_cast<int32_t>(Pages[e.Page].Layers.size())) {
-      e.Deleted = 1;
-      finding = kLayer;
+      finding = f;
     }
   }
   // One warning at most, for the last finding.
-  if (finding == kPage)
-    Show(Text(kPageOverflow), platform::MsgIcon::Warning);
-  else if (finding == kLayer)
-    Show(Text(kLayerOverflow), platform::MsgIcon::Warning);
+  ShowOutOfRangeWarning(finding);
 }

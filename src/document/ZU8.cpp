@@ -56,22 +56,24 @@ int Zu8GeoBlockSize(int kind) {
   }
 }
 
-int32_t DeleteBadElements(TDocument& doc) {
+bool IsBadElement(const tgDrawBase& e) {
   auto out = [](double v) { return std::fabs(v) > kBadLimit; };
+  switch (e.Kind) {
+    case kPoint:
+    case kSymbol: return out(e.D(0)) || out(e.D(1));
+    case kLine: return out(e.D(0)) || out(e.D(1)) || out(e.D(2)) || out(e.D(3));
+    case kCircle:
+    case kArc: return out(e.D(0)) || out(e.D(1)) || e.D(2) > kBadLimit;
+    default: return false;
+  }
+}
+
+int32_t DeleteBadElements(TDocument& doc) {
   int32_t deleted = 0;
   for (int32_t i = 0; i < doc.ElementCount; ++i) {
     tgDrawBase& e = doc.Elements[i];
     if (e.Deleted) continue;
-    bool bad = false;
-    switch (e.Kind) {
-      case kPoint:
-      case kSymbol: bad = out(e.D(0)) || out(e.D(1)); break;
-      case kLine: bad = out(e.D(0)) || out(e.D(1)) || out(e.D(2)) || out(e.D(3)); break;
-      case kCircle:
-      case kArc: bad = out(e.D(0)) || out(e.D(1)) || e.D(2) > kBadLimit; break;
-      default: break;
-    }
-    if (bad) {
+    if (IsBadElement(e)) {
       e.Deleted = 1;
       ++deleted;
     }

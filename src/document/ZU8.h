@@ -111,3 +111,5 @@ bool AddZU8Bytes(TDocument& doc, std::string_view bytes);
 // beyond 999999999999.0 (the absolute value of each coordinate, the radius itself); returns
 // how many it deleted. The drawing-file readers run it after reading.
 int32_t DeleteBadElements(TDocument& doc);
+// Whether DeleteBadElements deletes the element when it is live.
+bool IsBadElement(const tgDrawBase& e);

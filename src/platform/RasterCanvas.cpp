@@ -370,20 +370,23 @@ std::vector<RasterCanvas::Span> PolygonFillSpans(const std::vector<double>& xy, 
 // them. The values are those the points were always computed from, so no point moves by a bit.
 RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool closed) {
   thread_local RunMemo<5> kept(size_t(1) << 21, size_t(1) << 15);  // 16 MB of values at most
-  thread_local std::vector<double> off;
   using M = RunMemo<5>;
   const M::Key key{{M::Bits(a), M::Bits(b), M::Bits(t0), M::Bits(t1), uint64_t(closed)}};
   if (const M::Run run = kept.Find(key); run.data) return run;
   double perimeter = 2 * kPi * std::sqrt((a * a + b * b) / 2) * (t1 - t0) / (2 * kPi);
   int steps = int(std::clamp(std::ceil(perimeter / 1.5), 8.0, 20000.0));
   int last = closed ? steps - 1 : steps;
-  off.clear();
+  // Made straight into the memo's pool.
+  double* off = kept.AddRoom(key, last >= 0 ? 2 * size_t(last + 1) : 0);
   for (int i = 0; i <= last; ++i) {
     double t = t0 + (t1 - t0) * i / steps;
-    off.push_back(a * std::cos(t));
-    off.push_back(b * std::sin(t));
+    // The C library's sincos gives the bits its sin and cos give, in one call.
+    double sine, cosine;
+    ::sincos(t, &sine, &cosine);
+    off[2 * i] = a * cosine;
+    off[2 * i + 1] = b * sine;
   }
-  return kept.Add(key, off);
+  return kept.Last();
 }
 
 // Points of an ellipse outline from parameter t0 to t1 (t grows counter-clockwise on the
@@ -1001,7 +1004,10 @@ void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t s
   // of the points where they meet the outline.
   double ps = std::atan2(-(sy - cy), sx - cx), pe = std::atan2(-(ey - cy), ex - cx);
   auto param = [&](double phi) {
-    return (a > 0 && b > 0) ? std::atan2(a * std::sin(phi), b * std::cos(phi)) : phi;
+    if (!(a > 0 && b > 0)) return phi;
+    double sine, cosine;
+    ::sincos(phi, &sine, &cosine);  // the bits of sin and cos, in one call
+    return std::atan2(a * sine, b * cosine);
   };
   double t0 = param(ps), t1 = param(pe);
   if (ps == pe)

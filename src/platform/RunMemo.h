@@ -6,7 +6,9 @@
 // forgotten at once and filled again.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -41,23 +43,42 @@ class RunMemo {
 
   // Keeps the values under the key (which must not be kept yet) and answers the kept run.
   Run Add(const Key& k, const std::vector<double>& values) {
+    double* room = AddRoom(k, values.size());
+    if (!values.empty()) std::memcpy(room, values.data(), values.size() * sizeof(double));
+    return Last();
+  }
+
+  // Room for `count` values kept under the key (which must not be kept yet), for the caller
+  // to write before anything else is asked of the memo: a run made straight into the pool.
+  double* AddRoom(const Key& k, size_t count) {
     if (table_.empty()) table_.resize(slots_);
-    if (pool_.size() + values.size() > maxValues_ || (used_ + 1) * 4 > slots_ * 3) Forget();
+    if (poolSize_ + count > maxValues_ || (used_ + 1) * 4 > slots_ * 3) Forget();
     size_t i = Hash(k) & (slots_ - 1);
     while (table_[i].used) i = (i + 1) & (slots_ - 1);
     Slot& s = table_[i];
     s.used = true;
     s.key = k;
-    s.start = pool_.size();
-    s.count = values.size();
+    s.start = poolSize_;
+    s.count = count;
     ++used_;
-    pool_.insert(pool_.end(), values.begin(), values.end());
-    return At(s);
+    last_ = i;
+    if (poolSize_ + count > poolRoom_) {
+      // Not cleared first: every value is written by the caller before it is read.
+      const size_t room = std::max({2 * poolRoom_, poolSize_ + count, size_t(1024)});
+      std::unique_ptr<double[]> bigger(new double[room]);
+      if (poolSize_) std::memcpy(bigger.get(), pool_.get(), poolSize_ * sizeof(double));
+      pool_ = std::move(bigger);
+      poolRoom_ = room;
+    }
+    poolSize_ += count;
+    return pool_.get() + s.start;
   }
+  // The run AddRoom made last.
+  Run Last() const { return At(table_[last_]); }
 
   void Forget() {
     for (Slot& s : table_) s.used = false;
-    pool_.clear();
+    poolSize_ = 0;
     used_ = 0;
   }
 
@@ -76,7 +97,7 @@ class RunMemo {
   };
   Run At(const Slot& s) const {
     static const double kEmpty = 0.0;  // an empty run is found too
-    return {s.count ? pool_.data() + s.start : &kEmpty, s.count};
+    return {s.count ? pool_.get() + s.start : &kEmpty, s.count};
   }
   // splitmix64's finaliser over the words: the bits of doubles lie mostly in their upper half,
   // and every one of them must reach the slot index.
@@ -94,8 +115,10 @@ class RunMemo {
 
   size_t maxValues_, slots_;
   std::vector<Slot> table_;
-  std::vector<double> pool_;
+  std::unique_ptr<double[]> pool_;
+  size_t poolSize_ = 0, poolRoom_ = 0;
   size_t used_ = 0;
+  size_t last_ = 0;
 };
 
 }  // namespace platform

@@ -40,8 +40,11 @@ platform::RunMemo<4>::Run AngleWalk(TAngleWalk kind, double a0, double a1, doubl
   const size_t most = size_t(kTwoPi / step) + 3;
   cs.clear();
   auto add = [&](double a) {
-    cs.push_back(std::cos(a));
-    cs.push_back(std::sin(a));
+    // The C library's sincos gives the bits its sin and cos give, in one call.
+    double sine, cosine;
+    ::sincos(a, &sine, &cosine);
+    cs.push_back(cosine);
+    cs.push_back(sine);
   };
   if (kind == TAngleWalk::Ellipse) {
     add(a0);
@@ -124,8 +127,12 @@ bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1
   if (!std::isfinite(a0) || !std::isfinite(a1)) return false;
   // More than one turn (a damaged element) is drawn as one turn.
   if (a1 - a0 > kTwoPi) a1 = a0 + kTwoPi;
-  const double sxp = mx + R * std::cos(a0), syp = my - R * std::sin(a0);
-  const double exp_ = mx + R * std::cos(a1), eyp = my - R * std::sin(a1);
+  // The C library's sincos gives the bits its sin and cos give, in one call.
+  double s0, c0, s1, c1;
+  ::sincos(a0, &s0, &c0);
+  ::sincos(a1, &s1, &c1);
+  const double sxp = mx + R * c0, syp = my - R * s0;
+  const double exp_ = mx + R * c1, eyp = my - R * s1;
   double left = std::min(sxp, exp_), right = std::max(sxp, exp_);
   double top = std::min(syp, eyp), bottom = std::max(syp, eyp);
   bool ext[4];
@@ -149,9 +156,9 @@ bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1
       // survives the rounding to whole pixels; one ray for a full turn.
       const bool full = a1 - a0 >= kTwoPi - 1e-12;
       const double far = 4096.0;
-      const int32_t rsx = TruncToInt(mx + far * std::cos(a0)), rsy = TruncToInt(my - far * std::sin(a0));
-      const int32_t rex = full ? rsx : TruncToInt(mx + far * std::cos(a1));
-      const int32_t rey = full ? rsy : TruncToInt(my - far * std::sin(a1));
+      const int32_t rsx = TruncToInt(mx + far * c0), rsy = TruncToInt(my - far * s0);
+      const int32_t rex = full ? rsx : TruncToInt(mx + far * c1);
+      const int32_t rey = full ? rsy : TruncToInt(my - far * s1);
       c.Arc(TruncToInt(mx - R), TruncToInt(my - R), TruncToInt(mx + R), TruncToInt(my + R), rsx, rsy, rex, rey);
     } else {
       PatternMoveTo(sxp, syp);
@@ -175,10 +182,11 @@ bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1
   const platform::RunMemo<4>::Run walk = AngleWalk(TAngleWalk::Arc, a0, a1, step);
   const double* cs = walk.data;
   std::vector<tgDPoint>& pts = RunPoints();
-  pts.clear();
-  pts.push_back({sxp, syp});
-  for (size_t i = 0; i < walk.count; i += 2) pts.push_back({mx + R * cs[i], my - R * cs[i + 1]});
-  pts.push_back({exp_, eyp});
+  const size_t inner = walk.count / 2;
+  pts.resize(inner + 2);
+  pts[0] = {sxp, syp};
+  for (size_t i = 0; i < inner; ++i) pts[i + 1] = {mx + R * cs[2 * i], my - R * cs[2 * i + 1]};
+  pts[inner + 1] = {exp_, eyp};
   PatternRun(pts.data(), pts.size());
   return true;
 }
