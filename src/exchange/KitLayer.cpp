@@ -610,6 +610,15 @@ class TKitDxfLoader {
       case kKitPolyline:
         for (TFPoint& v : e.Vertices) v.X = -v.X;
         break;
+      case kKitEllipse: {
+        // Centre and axis are world points already; seen from below the parameters run
+        // clockwise, so the same curve runs from -end to -start.
+        const double s = e.StartAngle;
+        e.StartAngle = -e.EndAngle;
+        e.EndAngle = -s;
+        if (e.StartAngle < 0 && e.EndAngle <= 0) e.StartAngle += 360.0, e.EndAngle += 360.0;
+        break;
+      }
       default: break;
     }
   }

@@ -225,6 +225,22 @@ TEST_F(KitImportTest, EllipsesFollowTheReferencesTurnScaleAndMirror) {
   }
 }
 
+TEST_F(KitImportTest, AnEllipseSeenFromBelowKeepsItsWorldPlaceAndRunsTheOtherWay) {
+  // Centre (10, 0), axis 5 along x, ratio 0.5, parameters 0..90 on a plane seen from below:
+  // the quarter that lies below the x axis, that is 270..360 seen from above.
+  Import(Dxf({"0 SECTION", "2 ENTITIES", "0 ELLIPSE", "10 10", "20 0", "11 5", "21 0", "40 0.5", "41 0",
+              "42 1.5707963267948966", "210 0", "220 0", "230 -1", "0 ENDSEC", "0 EOF"}));
+  ASSERT_EQ(w->ElementCount, 1);
+  const tgDrawBase& e = E(0);
+  EXPECT_EQ(e.Kind, 5);
+  EXPECT_NEAR(e.D(0), 10, 1e-9);
+  EXPECT_NEAR(e.D(1), 0, 1e-9);
+  EXPECT_NEAR(Deg(e.D(2)), 0, 1e-9);
+  EXPECT_NEAR(e.D(3), 10, 1e-9);
+  EXPECT_NEAR(e.D(5) * 180 / std::numbers::pi, 270, 1e-9);
+  EXPECT_NEAR(e.D(6) * 180 / std::numbers::pi, 360, 1e-9);
+}
+
 TEST_F(KitImportTest, AnEmptyDrawingWithLayersLeavesOneUnnamedLayer) {
   w->Pages[0].Name = "before";
   Import(Dxf({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF"}), true);
