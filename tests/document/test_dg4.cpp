@@ -20,7 +20,6 @@
 namespace {
 
 using pvtest::J;
-constexpr double kTwoPi = 6.283185307179586;
 
 class Dg4Test : public pvtest::AppTest {
  protected:

@@ -70,12 +70,6 @@ int32_t Point(TDocument& d, double x, double y) {
   return i;
 }
 
-int32_t LiveCount(const TDocument& d) {
-  int32_t n = 0;
-  for (int32_t i = 0; i < d.ElementCount; ++i) n += d.Elements[i].Deleted ? 0 : 1;
-  return n;
-}
-
 // Live elements of `a` in order must equal the elements of `b` field by field.
 void ExpectSameElements(const TDocument& a, const TDocument& b) {
   std::vector<int32_t> live;
