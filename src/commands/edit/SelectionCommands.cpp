@@ -45,6 +45,26 @@ void AskYesNo(TMDIChild* W, int32_t textId) {
   SetInputMode(W, 0, kInYesNo);
   MainForm().CommandStep = 1;
 }
+// The steps of the commands that ask once and then act on the set: step 0 asks `question`;
+// in step 1 a yes runs `yes` (false keeps the command in its step, after an error message),
+// a no ends the command and any other event beeps.
+template <typename Yes>
+void YesNoCommand(TMDIChild* W, int32_t InputEvent, int32_t question, Yes yes) {
+  const int32_t step = MainForm().CommandStep;
+  if (step == 0) {
+    AskYesNo(W, question);
+    return;
+  }
+  if (step == 1) {
+    if (InputEvent == kEvYes) {
+      if (!yes()) return;
+    } else if (InputEvent != kEvNo) {
+      platform::Beep();
+      return;
+    }
+  }
+  Restart(W);
+}
 // Step 0 of the commands that take a picked element.
 void AskPick(TMDIChild* W, int32_t textId, int32_t filter) {
   ShowPrompt(W, textId);
@@ -243,26 +263,12 @@ void ChangeTrap(TMDIChild* W, int32_t InputEvent) {
 }
 
 void ReleaseTraps(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      AskYesNo(W, 0x180410);
-      return;
-    case 1:
-      if (InputEvent == kEvYes) {
-        platform::Hourglass busy;
-        for (int32_t i = 0; i < W->ElementCount; ++i)
-          if (IsCandidate(W, i) && W->Elements[size_t(i)].Trap) Release(W, i);
-      } else if (InputEvent != kEvNo) {
-        platform::Beep();
-        return;
-      }
-      Restart(W);
-      return;
-    default:
-      Restart(W);
-      return;
-  }
+  YesNoCommand(W, InputEvent, 0x180410, [&] {
+    platform::Hourglass busy;
+    for (int32_t i = 0; i < W->ElementCount; ++i)
+      if (IsCandidate(W, i) && W->Elements[size_t(i)].Trap) Release(W, i);
+    return true;
+  });
 }
 
 namespace {
@@ -309,89 +315,48 @@ bool ChangeTrapped(TMDIChild* W, Change change) {
 }  // namespace
 
 void DeleteTraps(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      AskYesNo(W, 0x180510);
-      return;
-    case 1:
-      if (InputEvent == kEvYes) {
-        int32_t recorded = 0;
-        {
-          platform::Hourglass busy;
-          for (int32_t i : TrappedVisible(W)) {
-            if (!W->RecordUndo(TDocument::kUndoDeletedMany, i)) continue;
-            ++recorded;
-            W->Elements[size_t(i)].Trap = 0;
-            W->EraseElement(i);
-            W->Elements[size_t(i)].Deleted = 1;
-          }
-        }
-        if (recorded > 0)
-          W->CloseUndoStep();
-        else
-          ShowOperationError(0x180520);
-      } else if (InputEvent != kEvNo) {
-        platform::Beep();
-        return;
+  YesNoCommand(W, InputEvent, 0x180510, [&] {
+    int32_t recorded = 0;
+    {
+      platform::Hourglass busy;
+      for (int32_t i : TrappedVisible(W)) {
+        if (!W->RecordUndo(TDocument::kUndoDeletedMany, i)) continue;
+        ++recorded;
+        W->Elements[size_t(i)].Trap = 0;
+        W->EraseElement(i);
+        W->Elements[size_t(i)].Deleted = 1;
       }
-      Restart(W);
-      return;
-    default:
-      Restart(W);
-      return;
-  }
+    }
+    if (recorded > 0)
+      W->CloseUndoStep();
+    else
+      ShowOperationError(0x180520);
+    return true;
+  });
 }
 
 void TrapLineType(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      AskYesNo(W, 0x180610);
-      return;
-    case 1:
-      if (InputEvent == kEvYes) {
-        const bool changed = ChangeTrapped(W, [&f](tgDrawBase& e) {
-          if (e.Kind < 16) e.LineType = uint8_t(f.CurrentLineType);
-          e.Width = uint8_t(f.CurrentLineWidth);
-          return kTrapColour;
-        });
-        if (!changed) platform::Beep();
-      } else if (InputEvent != kEvNo) {
-        platform::Beep();
-        return;
-      }
-      Restart(W);
-      return;
-    default:
-      Restart(W);
-      return;
-  }
+  YesNoCommand(W, InputEvent, 0x180610, [&] {
+    const bool changed = ChangeTrapped(W, [&f](tgDrawBase& e) {
+      if (e.Kind < 16) e.LineType = uint8_t(f.CurrentLineType);
+      e.Width = uint8_t(f.CurrentLineWidth);
+      return kTrapColour;
+    });
+    if (!changed) platform::Beep();
+    return true;
+  });
 }
 
 void TrapColour(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      AskYesNo(W, 0x180710);
-      return;
-    case 1:
-      if (InputEvent == kEvYes) {
-        const bool changed = ChangeTrapped(W, [W](tgDrawBase& e) {
-          e.Color = uint8_t(NewColour(W, e));
-          return int32_t(e.Color);
-        });
-        if (!changed) platform::Beep();
-      } else if (InputEvent != kEvNo) {
-        platform::Beep();
-        return;
-      }
-      Restart(W);
-      return;
-    default:
-      Restart(W);
-      return;
-  }
+  YesNoCommand(W, InputEvent, 0x180710, [&] {
+    const bool changed = ChangeTrapped(W, [W](tgDrawBase& e) {
+      e.Color = uint8_t(NewColour(W, e));
+      return int32_t(e.Color);
+    });
+    if (!changed) platform::Beep();
+    return true;
+  });
 }
 
 namespace {
@@ -452,45 +417,32 @@ void GroupSearch(TMDIChild* W, int32_t InputEvent) {
 
 void GroupTraps(TMDIChild* W, int32_t InputEvent) {
   TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
-    case 0:
-      AskYesNo(W, 0x180910);
-      return;
-    case 1:
-      if (InputEvent == kEvYes) {
-        std::vector<int32_t> members;
-        for (int32_t i = 0; i < W->ElementCount; ++i)
-          if (IsCandidate(W, i) && W->Elements[size_t(i)].Trap && W->Elements[size_t(i)].Layer == W->CurrentLayer)
-            members.push_back(i);
-        if (members.empty()) {
-          ShowOperationError(0x180920);
-          return;
-        }
-        const int32_t g = NextGroupNumber(W);
-        if (g == 0) {
-          ShowOperationError(0x180930);
-          return;
-        }
-        W->GroupCount = std::max(W->GroupCount, g);
-        f.SetStatusPanel(10, "G " + std::to_string(g));
-        platform::Hourglass busy;
-        for (int32_t i : members) {
-          tgDrawBase& e = W->Elements[size_t(i)];
-          e.Group = int16_t(g);
-          e.Trap = 0;
-          W->DrawElement(i, kGroupColour, true);
-        }
-        W->Modified = 1;
-      } else if (InputEvent != kEvNo) {
-        platform::Beep();
-        return;
-      }
-      Restart(W);
-      return;
-    default:
-      Restart(W);
-      return;
-  }
+  YesNoCommand(W, InputEvent, 0x180910, [&] {
+    std::vector<int32_t> members;
+    for (int32_t i = 0; i < W->ElementCount; ++i)
+      if (IsCandidate(W, i) && W->Elements[size_t(i)].Trap && W->Elements[size_t(i)].Layer == W->CurrentLayer)
+        members.push_back(i);
+    if (members.empty()) {
+      ShowOperationError(0x180920);
+      return false;
+    }
+    const int32_t g = NextGroupNumber(W);
+    if (g == 0) {
+      ShowOperationError(0x180930);
+      return false;
+    }
+    W->GroupCount = std::max(W->GroupCount, g);
+    f.SetStatusPanel(10, "G " + std::to_string(g));
+    platform::Hourglass busy;
+    for (int32_t i : members) {
+      tgDrawBase& e = W->Elements[size_t(i)];
+      e.Group = int16_t(g);
+      e.Trap = 0;
+      W->DrawElement(i, kGroupColour, true);
+    }
+    W->Modified = 1;
+    return true;
+  });
 }
 
 void Ungroup(TMDIChild* W, int32_t InputEvent) {
