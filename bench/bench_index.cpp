@@ -1,4 +1,5 @@
-// Large drawings: one mouse move's hover search and one erase with its repaint over 10^5 and
+// Large drawings: one mouse move's hover search (and the same during point input with the
+// snap rules) and one erase with its repaint over 10^5 and
 // 10^6 elements, each against a peer measured in the same run on the same drawing: the hover
 // search against a scan that measures every element, the erase against a full redraw of the
 // window. The counters give the time per operation and the ratio to the peer.
@@ -54,11 +55,15 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_HoverMove(benchmark::State& state) {
+// One mouse move: the hover search with every kind pickable, or during point input with the
+// snap rules (every snap button down).
+void Move(benchmark::State& state, bool snap) {
   auto w = MakeDrawing(int32_t(state.range(0)));
   TheMainForm().ActiveChild = w.get();
-  w->PickFilter = 0xFFFF;
-  w->InputFlags = 0;
+  for (const char* name : {"AutoPointButton", "SidePointButton", "CrossPointButton", "CenterPointButton", "PolePointButton"})
+    if (TMainForm::TControlState* b = TheMainForm().FindControl(name)) b->Down = snap;
+  w->PickFilter = snap ? 0x3F : 0xFFFF;
+  w->InputFlags = snap ? (kInSnapPoint | kInPair) : 0;
   std::mt19937 rng(99);
   std::uniform_real_distribution<double> x(-1000, 1000), y(-700, 700);
   hit::SetHoverCulling(true);
@@ -77,11 +82,16 @@ void BM_HoverMove(benchmark::State& state) {
   for (int k = 0; k < peerMoves; ++k) FindNearestElement(w.get(), x(rng), y(rng), false);
   const double scan = Seconds(t1) / peerMoves;
   hit::SetHoverCulling(true);
+  for (const char* name : {"AutoPointButton", "SidePointButton", "CrossPointButton", "CenterPointButton", "PolePointButton"})
+    if (TMainForm::TControlState* b = TheMainForm().FindControl(name)) b->Down = false;
   state.counters["ms/move"] = indexed * 1e3;
   state.counters["scan ms/move"] = scan * 1e3;
   state.counters["ratio"] = indexed / scan;
   TheMainForm().ActiveChild = nullptr;
 }
+
+void BM_HoverMove(benchmark::State& state) { Move(state, false); }
+void BM_SnapMove(benchmark::State& state) { Move(state, true); }
 
 void BM_EraseAndRepaint(benchmark::State& state) {
   auto w = MakeDrawing(int32_t(state.range(0)));
@@ -110,6 +120,7 @@ void BM_EraseAndRepaint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HoverMove)->Arg(100000)->Arg(1000000)->ArgName("elements")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapMove)->Arg(100000)->Arg(1000000)->ArgName("elements")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EraseAndRepaint)->Arg(100000)->Arg(1000000)->ArgName("elements")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

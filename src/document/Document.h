@@ -199,6 +199,10 @@ class TDocument {
   // The elements whose box may meet [x0, x1] x [y0, y1], ascending; deleted, undrawn and
   // hidden ones among them (the caller filters).
   void ElementsInBox(double x0, double y0, double x1, double y1, std::vector<int32_t>& out);
+  // The widest line width (the element's Width, at least 1) among the elements the index
+  // holds, brought up to date first. It may be wider than the widest element left (it falls
+  // only when the index is laid anew), never narrower.
+  int32_t IndexedWidestWidth();
   // The box of element i as the index keeps it: the geometric kinds here; a view that
   // explodes symbols and annotations gives theirs (and a context that changes with what
   // their shape depends on). False: no box known, the element is answered by every query.
@@ -244,6 +248,7 @@ class TDocument {
   // Takes a slot and fills the fields every adder shares; -1 when AllocElement failed.
   int32_t NewElement(uint8_t kind, int32_t color, int32_t lineType, int32_t width);
   uint64_t indexContext_ = 0;
+  int32_t indexWidest_ = 1;
   // The draw step of the annotation adders: pen, empty list, explode, draw, record Drawn.
   void DrawNewAnnotation(int32_t index);
   // Pooled strings of a dimension.

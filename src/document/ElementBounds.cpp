@@ -51,5 +51,21 @@ void TDocument::ElementsInBox(double x0, double y0, double x1, double y1, std::v
     Index.TouchAll();
   }
   const int32_t count = std::min<int64_t>(ElementCount, int64_t(Elements.size()));
-  Index.Query([this](int32_t i, double b[4]) { return ElementBounds(i, b); }, count, x0, y0, x1, y1, out);
+  // Every element whose box is taken is seen here: the widest width follows them, afresh
+  // when the index is laid anew.
+  const int64_t rebuilds = Index.Rebuilds();
+  int32_t widest = 1;
+  Index.Query(
+      [this, &widest](int32_t i, double b[4]) {
+        widest = std::max<int32_t>(widest, Elements[size_t(i)].Width);
+        return ElementBounds(i, b);
+      },
+      count, x0, y0, x1, y1, out);
+  indexWidest_ = Index.Rebuilds() != rebuilds ? widest : std::max(indexWidest_, widest);
+}
+
+int32_t TDocument::IndexedWidestWidth() {
+  std::vector<int32_t> none;
+  ElementsInBox(1, 1, 0, 0, none);  // an empty box: brings the index up to date, answers nothing
+  return indexWidest_;
 }

@@ -5,10 +5,11 @@
 
 namespace {
 
-// A box over more cells than this is checked by every query instead of filling the grid.
-constexpr int64_t kMaxCellsPerElement = 64;
-// The grid's side in cells, at the most.
+// An element lives in the finest level where its box covers at most this many cells.
+constexpr int64_t kMaxCellsPerElement = 4;
+// The finest grid's side in cells, at the most; and the number of levels at the most.
 constexpr int32_t kMaxSide = 4096;
+constexpr int kMaxLevels = 24;
 
 bool FiniteBox(const double b[4]) {
   return std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]) && std::isfinite(b[3]) && b[0] <= b[2] &&
@@ -30,10 +31,9 @@ void Widen(double b[4]) {
 void TSpatialIndex::Clear() {
   entries_.clear();
   dirty_.clear();
-  cells_.clear();
+  levels_.clear();
   always_.clear();
   stamp_.clear();
-  nx_ = ny_ = 0;
   outside_ = 0;
   allDirty_ = true;
 }
@@ -52,11 +52,12 @@ bool TSpatialIndex::InAlwaysList(int32_t index) const {
   return index >= 0 && size_t(index) < entries_.size() && entries_[size_t(index)].AlwaysSlot >= 0;
 }
 
-bool TSpatialIndex::CellRange(const double box[4], int32_t range[4]) const {
-  if (nx_ <= 0 || ny_ <= 0) return false;
-  const double fx0 = std::floor((box[0] - ox_) / cell_), fy0 = std::floor((box[1] - oy_) / cell_);
-  const double fx1 = std::floor((box[2] - ox_) / cell_), fy1 = std::floor((box[3] - oy_) / cell_);
-  if (!(fx0 >= 0 && fy0 >= 0 && fx1 < nx_ && fy1 < ny_)) return false;
+bool TSpatialIndex::CellRange(const TLevel& level, const double box[4], int32_t range[4]) const {
+  if (level.Nx <= 0 || level.Ny <= 0) return false;
+  const double c = level.Cell;
+  const double fx0 = std::floor((box[0] - ox_) / c), fy0 = std::floor((box[1] - oy_) / c);
+  const double fx1 = std::floor((box[2] - ox_) / c), fy1 = std::floor((box[3] - oy_) / c);
+  if (!(fx0 >= 0 && fy0 >= 0 && fx1 < level.Nx && fy1 < level.Ny)) return false;
   range[0] = int32_t(fx0);
   range[1] = int32_t(fy0);
   range[2] = int32_t(fx1);
@@ -80,21 +81,27 @@ void TSpatialIndex::Place(int32_t index, TEntry& e, const TBoxFunction& boxOf) {
   }
   Widen(b);
   std::copy(b, b + 4, e.Box);
-  int32_t r[4];
-  if (!CellRange(b, r)) {
-    AddAlways(index, e);
-    ++outside_;
-    e.Cells[0] = 1;  // marks "outside the grid" while in always_
-    e.Cells[2] = -1;
+  PlaceInGrid(index, e);
+}
+
+void TSpatialIndex::PlaceInGrid(int32_t index, TEntry& e) {
+  for (size_t l = 0; l < levels_.size(); ++l) {
+    TLevel& level = levels_[l];
+    int32_t r[4];
+    // Every level spans the same extent: a box outside one is outside all.
+    if (!CellRange(level, e.Box, r)) break;
+    if (int64_t(r[2] - r[0] + 1) * int64_t(r[3] - r[1] + 1) > kMaxCellsPerElement && l + 1 < levels_.size())
+      continue;
+    std::copy(r, r + 4, e.Cells);
+    e.Level = int8_t(l);
+    for (int32_t cy = r[1]; cy <= r[3]; ++cy)
+      for (int32_t cx = r[0]; cx <= r[2]; ++cx) level.Cells[size_t(cy) * size_t(level.Nx) + size_t(cx)].push_back(index);
     return;
   }
-  if (int64_t(r[2] - r[0] + 1) * int64_t(r[3] - r[1] + 1) > kMaxCellsPerElement) {
-    AddAlways(index, e);
-    return;
-  }
-  std::copy(r, r + 4, e.Cells);
-  for (int32_t cy = r[1]; cy <= r[3]; ++cy)
-    for (int32_t cx = r[0]; cx <= r[2]; ++cx) cells_[size_t(cy) * size_t(nx_) + size_t(cx)].push_back(index);
+  AddAlways(index, e);
+  ++outside_;
+  e.Cells[0] = 1;  // marks "outside the grid" while in always_
+  e.Cells[2] = -1;
 }
 
 void TSpatialIndex::Remove(int32_t index, TEntry& e) {
@@ -110,9 +117,12 @@ void TSpatialIndex::Remove(int32_t index, TEntry& e) {
     e.Cells[2] = -1;
     return;
   }
+  if (e.Level < 0 || size_t(e.Level) >= levels_.size()) return;
+  TLevel& level = levels_[size_t(e.Level)];
+  e.Level = -1;
   for (int32_t cy = e.Cells[1]; cy <= e.Cells[3]; ++cy)
     for (int32_t cx = e.Cells[0]; cx <= e.Cells[2]; ++cx) {
-      std::vector<int32_t>& c = cells_[size_t(cy) * size_t(nx_) + size_t(cx)];
+      std::vector<int32_t>& c = level.Cells[size_t(cy) * size_t(level.Nx) + size_t(cx)];
       auto it = std::find(c.begin(), c.end(), index);
       if (it != c.end()) {
         *it = c.back();
@@ -128,7 +138,7 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   allDirty_ = false;
   dirty_.clear();
   always_.clear();
-  cells_.clear();
+  levels_.clear();
   outside_ = 0;
   entries_.assign(size_t(std::max(count, 0)), TEntry{});
   // The boxes first, for the extent of the grid.
@@ -148,43 +158,43 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
       y1 = std::max(y1, b[3]);
     }
   }
-  nx_ = ny_ = 0;
   if (finite > 0) {
     const double w = x1 - x0, h = y1 - y0;
     const double magnitude = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1), 1.0});
-    // About two elements to a cell, the grid at most kMaxSide to a side and four cells to an
-    // element; a drawing of one point or one line still gets a cell of some size.
+    // About two elements to a cell of the finest level, which has at most kMaxSide cells to a
+    // side and four cells to an element; a drawing of one point or one line still gets a cell
+    // of some size.
     double cell = std::sqrt(std::max(w * h, 0.0) / double(finite)) * 1.5;
     cell = std::max({cell, std::max(w, h) / kMaxSide, magnitude * 1e-12, 1e-12});
     if (!(std::isfinite(cell) && cell > 0)) cell = 1.0;
     for (;;) {
       const double sx = std::floor(w / cell) + 1, sy = std::floor(h / cell) + 1;
-      if (sx <= kMaxSide && sy <= kMaxSide && sx * sy <= 4.0 * double(finite) + 1024.0) {
-        nx_ = int32_t(sx);
-        ny_ = int32_t(sy);
-        break;
-      }
+      if (sx <= kMaxSide && sy <= kMaxSide && sx * sy <= 4.0 * double(finite) + 1024.0) break;
       cell *= 1.5;
     }
     ox_ = x0;
     oy_ = y0;
-    cell_ = cell;
-    cells_.assign(size_t(nx_) * size_t(ny_), {});
+    // Coarser levels up to one that holds the whole extent in a cell.
+    for (int l = 0; l < kMaxLevels; ++l, cell *= 2) {
+      TLevel level;
+      level.Cell = cell;
+      level.Nx = int32_t(std::floor(w / cell) + 1);
+      level.Ny = int32_t(std::floor(h / cell) + 1);
+      level.Cells.assign(size_t(level.Nx) * size_t(level.Ny), {});
+      const bool whole = level.Nx <= 1 && level.Ny <= 1;
+      levels_.push_back(std::move(level));
+      if (whole) break;
+    }
   }
   for (int32_t i = 0; i < count; ++i) {
     TEntry& e = entries_[size_t(i)];
     e.Dirty = false;
-    int32_t r[4];
     if (!ok[size_t(i)]) {
       e.Box[0] = e.Box[1] = 1;
       e.Box[2] = e.Box[3] = 0;
       AddAlways(i, e);
-    } else if (!CellRange(e.Box, r) || int64_t(r[2] - r[0] + 1) * int64_t(r[3] - r[1] + 1) > kMaxCellsPerElement) {
-      AddAlways(i, e);
     } else {
-      std::copy(r, r + 4, e.Cells);
-      for (int32_t cy = r[1]; cy <= r[3]; ++cy)
-        for (int32_t cx = r[0]; cx <= r[2]; ++cx) cells_[size_t(cy) * size_t(nx_) + size_t(cx)].push_back(i);
+      PlaceInGrid(i, e);
     }
   }
 }
@@ -229,22 +239,32 @@ void TSpatialIndex::Query(const TBoxFunction& boxOf, int32_t count, double x0, d
     if (e.Box[0] > e.Box[2]) return true;  // no box: always answered
     return e.Box[0] <= x1 && e.Box[2] >= x0 && e.Box[1] <= y1 && e.Box[3] >= y0;
   };
-  if (nx_ > 0 && ny_ > 0) {
-    const double q[4] = {std::max(x0, ox_), std::max(y0, oy_), std::min(x1, ox_ + cell_ * nx_),
-                         std::min(y1, oy_ + cell_ * ny_)};
-    if (q[0] <= q[2] && q[1] <= q[3]) {
-      const int32_t cx0 = std::clamp(int32_t(std::floor((q[0] - ox_) / cell_)), 0, nx_ - 1);
-      const int32_t cy0 = std::clamp(int32_t(std::floor((q[1] - oy_) / cell_)), 0, ny_ - 1);
-      const int32_t cx1 = std::clamp(int32_t(std::floor((q[2] - ox_) / cell_)), 0, nx_ - 1);
-      const int32_t cy1 = std::clamp(int32_t(std::floor((q[3] - oy_) / cell_)), 0, ny_ - 1);
-      for (int32_t cy = cy0; cy <= cy1; ++cy)
-        for (int32_t cx = cx0; cx <= cx1; ++cx)
-          for (int32_t i : cells_[size_t(cy) * size_t(nx_) + size_t(cx)]) {
-            if (stamp_[size_t(i)] == stampNow_) continue;
-            stamp_[size_t(i)] = stampNow_;
-            if (meets(entries_[size_t(i)])) out.push_back(i);
+  for (const TLevel& level : levels_) {
+    const double c = level.Cell;
+    const double q[4] = {std::max(x0, ox_), std::max(y0, oy_), std::min(x1, ox_ + c * level.Nx),
+                         std::min(y1, oy_ + c * level.Ny)};
+    if (!(q[0] <= q[2] && q[1] <= q[3])) continue;
+    const int32_t cx0 = std::clamp(int32_t(std::floor((q[0] - ox_) / c)), 0, level.Nx - 1);
+    const int32_t cy0 = std::clamp(int32_t(std::floor((q[1] - oy_) / c)), 0, level.Ny - 1);
+    const int32_t cx1 = std::clamp(int32_t(std::floor((q[2] - ox_) / c)), 0, level.Nx - 1);
+    const int32_t cy1 = std::clamp(int32_t(std::floor((q[3] - oy_) / c)), 0, level.Ny - 1);
+    for (int32_t cy = cy0; cy <= cy1; ++cy)
+      for (int32_t cx = cx0; cx <= cx1; ++cx) {
+        const std::vector<int32_t>& cell = level.Cells[size_t(cy) * size_t(level.Nx) + size_t(cx)];
+        const size_t n = cell.size();
+        for (size_t k = 0; k < n; ++k) {
+          // The entries of a cell lie anywhere in memory: ask for a few ahead while this one is
+          // looked at.
+          if (k + 6 < n) {
+            __builtin_prefetch(&entries_[size_t(cell[k + 6])]);
+            __builtin_prefetch(&stamp_[size_t(cell[k + 6])]);
           }
-    }
+          const int32_t i = cell[k];
+          if (stamp_[size_t(i)] == stampNow_) continue;
+          stamp_[size_t(i)] = stampNow_;
+          if (meets(entries_[size_t(i)])) out.push_back(i);
+        }
+      }
   }
   for (int32_t i : always_)
     if (stamp_[size_t(i)] != stampNow_ && meets(entries_[size_t(i)])) {

@@ -1,6 +1,9 @@
 #pragma once
-// A uniform grid over the bounding boxes of a document's elements: which elements may lie
-// within a box of the world, without looking at every element. The hover search, snapping and
+// Uniform grids over the bounding boxes of a document's elements: which elements may lie
+// within a box of the world, without looking at every element. The grids are levels of one
+// extent, each with cells twice the size of the one below; an element lives in the finest
+// level where its box covers at most four cells, so a query looks at a few cells of each
+// level whatever the mix of small and large elements. The hover search, snapping and
 // the repaint of what an erase uncovers ask it; later range selection, trimming and the
 // duplicate search do too.
 //
@@ -41,21 +44,29 @@ class TSpatialIndex {
     double Box[4] = {0, 0, 0, 0};
     int32_t Cells[4] = {0, 0, -1, -1};  // cell range cx0, cy0, cx1, cy1; empty when cx1 < cx0
     int32_t AlwaysSlot = -1;           // position in always_, or -1
+    int8_t Level = -1;                 // the grid level its cells are in, or -1
     bool Dirty = true;
+  };
+  struct TLevel {
+    double Cell = 1;
+    int32_t Nx = 0, Ny = 0;
+    std::vector<std::vector<int32_t>> Cells;
   };
   void Rebuild(const TBoxFunction& boxOf, int32_t count);
   void Place(int32_t index, TEntry& e, const TBoxFunction& boxOf);
+  // Puts an element with a finite box into its level's cells, or into always_ when the box
+  // lies outside the grid.
+  void PlaceInGrid(int32_t index, TEntry& e);
   void Remove(int32_t index, TEntry& e);
   void AddAlways(int32_t index, TEntry& e);
-  bool CellRange(const double box[4], int32_t range[4]) const;
+  bool CellRange(const TLevel& level, const double box[4], int32_t range[4]) const;
 
   std::vector<TEntry> entries_;
   std::vector<int32_t> dirty_;
   bool allDirty_ = true;
-  // The grid: origin, cell size, dimensions and each cell's element list.
-  double ox_ = 0, oy_ = 0, cell_ = 1;
-  int32_t nx_ = 0, ny_ = 0;
-  std::vector<std::vector<int32_t>> cells_;
+  // The grids: one origin, and per level a cell size, dimensions and each cell's elements.
+  double ox_ = 0, oy_ = 0;
+  std::vector<TLevel> levels_;
   // Elements every query answers: no finite box, a box over too many cells, or outside the
   // grid that was laid at the last rebuild.
   std::vector<int32_t> always_;

@@ -387,8 +387,12 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
     static std::vector<int32_t> near;
     const double m = Margin(tolerance, px, py);
     W->ElementsInBox(px - m, py - m, px + m, py + m, near);
-    for (int32_t i : near)
-      if (i < count) consider(i);
+    const size_t n = near.size();
+    for (size_t k = 0; k < n; ++k) {
+      // The answers lie anywhere in the store: ask for a few ahead while this one is measured.
+      if (k + 4 < n && near[k + 4] < count) __builtin_prefetch(&W->Elements[size_t(near[k + 4])]);
+      if (near[k] < count) consider(near[k]);
+    }
   } else {
     for (int32_t i = 0; i < count; ++i) consider(i);
   }

@@ -216,6 +216,10 @@ class TDocView : public TDocument {
   // Whether a full redraw draws element i in `pass` (0 the pages and layers behind, 1 the
   // current layer) and in which colour index.
   bool RedrawColour(int32_t i, int pass, int32_t held, const TViewOptions& options, int32_t& colour) const;
+  // Sets the pen for element i of a full redraw or a repaint, and the brush to the background
+  // colour that such a redraw starts every element with (filled arrow heads and dots leave
+  // their colour in the brush; a curve's pass-point marks are filled with it).
+  void SetRedrawPen(int32_t i, int32_t colour);
   // The grid points (GridStep) within the clip rectangle; none closer than 3 pixels.
   void DrawViewGrid();
   // The local-origin mark at the window's LocalOrigin: drawn (true) or erased (false).

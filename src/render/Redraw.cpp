@@ -148,19 +148,38 @@ void TDocView::RepaintRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
   const TViewOptions& options = Options;
   if (options.Grid) DrawViewGrid();
   DrawTitleFrame(19);
-  // The world box of the rectangle, widened by the widest pen, for the index.
+  // The world box of the rectangle, widened by the widest pen the drawing has (and the few
+  // pixels arrow heads and round caps reach beyond a box), for the index.
+  const int32_t margin = 2 + std::clamp(IndexedWidestWidth(), 1, 32);
   double wx0, wy0, wx1, wy1;
-  ScreenToWorld(x0 - 34, y1 + 34, wx0, wy0);
-  ScreenToWorld(x1 + 34, y0 - 34, wx1, wy1);
+  ScreenToWorld(x0 - margin, y1 + margin, wx0, wy0);
+  ScreenToWorld(x1 + margin, y0 - margin, wx1, wy1);
   static std::vector<int32_t> near;
   ElementsInBox(std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1), near);
+  // The index answers every element within the widest pen's reach; of those whose box follows
+  // from their geometry alone, only the ones within their own pen's reach can paint here (the
+  // rule the erase itself uses), which at a far zoom on a dense drawing is a small part.
+  double px0, py0, px1, py1;
+  ScreenToWorld(x0, y1, px0, py0);
+  ScreenToWorld(x1, y0, px1, py1);
+  const double rx0 = std::min(px0, px1), rx1 = std::max(px0, px1), ry0 = std::min(py0, py1), ry1 = std::max(py0, py1);
+  const double perPixel = std::fabs(wx1 - wx0) / double(x1 - x0 + 2 * margin);
+  auto mayPaint = [&](int32_t i) {
+    double b[4];
+    if (!TDocument::ElementBounds(i, b)) return true;  // shaped by the view: the margin holds
+    const double reach = perPixel * (4.0 + std::clamp<int32_t>(Elements[size_t(i)].Width, 1, 32));
+    return !(b[0] - reach > rx1 || b[2] + reach < rx0 || b[1] - reach > ry1 || b[3] + reach < ry0);
+  };
+  if (std::isfinite(perPixel) && perPixel > 0)
+    near.erase(std::remove_if(near.begin(), near.end(), [&](int32_t i) { return i != skip && i < ElementCount && !mayPaint(i); }),
+               near.end());
   const int32_t held = HeldElementIndex();
   for (int pass = 0; pass < 2; ++pass)
     for (int32_t i : near) {
       if (i == skip || i >= ElementCount) continue;
       int32_t colour;
       if (!RedrawColour(i, pass, held, options, colour)) continue;
-      SetDrawPen(colour, Elements[size_t(i)].LineType, Elements[size_t(i)].Width);
+      SetRedrawPen(i, colour);
       bool unknown;
       DrawElementByKind(i, unknown);
     }
@@ -170,6 +189,15 @@ void TDocView::RepaintRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
   else
     c.ClearClipRect();
   SetDrawPen(savedColour, savedType, savedWidth);
+}
+
+void TDocView::SetRedrawPen(int32_t i, int32_t colour) {
+  const tgDrawBase& e = Elements[size_t(i)];
+  SetDrawPen(colour, e.LineType, e.Width);
+  platform::Canvas& c = *DrawCanvas;
+  const platform::Colour background = ColourOf(17);
+  if (c.Brush().colour != (background & 0xFFFFFF)) c.SetBrushColour(background);
+  if (c.Brush().style != platform::BrushStyle::Solid) c.SetBrushStyle(platform::BrushStyle::Solid);
 }
 
 bool TDocView::RedrawColour(int32_t i, int pass, int32_t held, const TViewOptions& options, int32_t& colour) const {
@@ -286,7 +314,7 @@ void TDocView::RedrawAll(bool direct) {
       }
       int32_t colour;
       if (!RedrawColour(i, pass, held, options, colour)) continue;
-      SetDrawPen(colour, e.LineType, e.Width);
+      SetRedrawPen(i, colour);
       bool unknown;
       const bool shown = DrawElementByKind(i, unknown);
       if (unknown)
