@@ -63,7 +63,9 @@ TEST_F(SpatialIndexTest, AgreesWithAScanAfterRandomEdits) {
         case 0:
         case 1:
         case 2: {
-          const int32_t i = d.AddLine(1, 0, 1, x, y, x + len(rng) - 20, y + len(rng) - 20, false);
+          // Now and then a long one, which the index keeps in a coarser level.
+          const double s = rng() % 5 == 0 ? 25.0 : 1.0;
+          const int32_t i = d.AddLine(1, 0, 1, x, y, x + s * (len(rng) - 20), y + s * (len(rng) - 20), false);
           if (i >= 0) d.RecordUndo(TDocument::kUndoAdded, i);
           d.CloseUndoStep();
           break;
