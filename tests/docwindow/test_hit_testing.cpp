@@ -390,4 +390,39 @@ TEST_F(HoverTest, CullingNeverChangesTheCandidates) {
   compare("dimension scale");
 }
 
+// A million elements packed so densely that thousands lie under the cursor: the index gives
+// exactly the 127 nearest a search that measures every element gives, nearest first.
+TEST_F(HoverTest, AMillionDenseElementsGiveTheNearestAsAFullScanDoes) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> u(-40, 40), d(-3, 3);
+  w->Elements.reserve(1000000);
+  for (int k = 0; k < 1000000; ++k) {
+    const double x = u(rng), y = u(rng);
+    if (k % 3 == 0)
+      w->AddPoint(0, x, y, false);
+    else if (k % 3 == 1)
+      w->AddLine(0, 0, 1, x, y, x + d(rng), y + d(rng), false);
+    else
+      w->AddCircle(0, 0, 1, x, y, std::fabs(d(rng)), false);
+  }
+  for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
+  SetInputMode(w.get(), 0xFFFF, 0);
+  const double tol = hit::HitTolerance(w.get());
+  for (int probe = 0; probe < 3; ++probe) {
+    const double x = u(rng) * 0.9, y = u(rng) * 0.9;
+    hit::SetHoverCulling(false);
+    hit::CollectCandidates(w.get(), x, y, tol, hit::TSearch::Hover);
+    std::vector<std::pair<int32_t, double>> scan;
+    for (int32_t i = 0; i < w->CandidateCount; ++i) scan.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
+    hit::SetHoverCulling(true);
+    hit::CollectCandidates(w.get(), x, y, tol, hit::TSearch::Hover);
+    std::vector<std::pair<int32_t, double>> indexed;
+    for (int32_t i = 0; i < w->CandidateCount; ++i)
+      indexed.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
+    ASSERT_EQ(indexed.size(), 127u) << "the cursor is over more than 127 elements";
+    EXPECT_EQ(indexed, scan) << "at " << x << ", " << y;
+    for (size_t i = 1; i < indexed.size(); ++i) EXPECT_LE(indexed[i - 1].second, indexed[i].second);
+  }
+}
+
 }  // namespace
