@@ -325,6 +325,16 @@ TEST_F(HoverTest, InsertStepsThroughTheCandidatesAndMarksEach) {
   EXPECT_EQ(Image(), before);
 }
 
+// The hover candidates (index, distance) at a point, with the index or measuring everything.
+std::vector<std::pair<int32_t, double>> HoverCandidates(TMDIChild* w, double x, double y, double tol, bool culling) {
+  hit::SetHoverCulling(culling);
+  hit::CollectCandidates(w, x, y, tol, hit::TSearch::Hover);
+  hit::SetHoverCulling(true);
+  std::vector<std::pair<int32_t, double>> out;
+  for (int32_t i = 0; i < w->CandidateCount; ++i) out.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
+  return out;
+}
+
 // The spatial index gives exactly the candidates of a search that measures everything,
 // through changes of elements, strings, point blocks, segment lists, zoom and scale.
 TEST_F(HoverTest, CullingNeverChangesTheCandidates) {
@@ -356,16 +366,8 @@ TEST_F(HoverTest, CullingNeverChangesTheCandidates) {
     for (int probe = 0; probe < 300; ++probe) {
       const double x = u(rng), y = u(rng);
       const double tol = hit::HitTolerance(w.get());
-      hit::SetHoverCulling(false);
-      hit::CollectCandidates(w.get(), x, y, tol, hit::TSearch::Hover);
-      std::vector<std::pair<int32_t, double>> plain;
-      for (int32_t i = 0; i < w->CandidateCount; ++i) plain.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
-      hit::SetHoverCulling(true);
-      hit::CollectCandidates(w.get(), x, y, tol, hit::TSearch::Hover);
-      std::vector<std::pair<int32_t, double>> culled;
-      for (int32_t i = 0; i < w->CandidateCount; ++i)
-        culled.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
-      ASSERT_EQ(plain, culled) << what << " at " << x << ", " << y;
+      const auto plain = HoverCandidates(w.get(), x, y, tol, false);
+      ASSERT_EQ(plain, HoverCandidates(w.get(), x, y, tol, true)) << what << " at " << x << ", " << y;
     }
   };
   for (double zoom : {0.2, 1.0}) {
@@ -410,15 +412,8 @@ TEST_F(HoverTest, AMillionDenseElementsGiveTheNearestAsAFullScanDoes) {
   const double tol = hit::HitTolerance(w.get());
   for (int probe = 0; probe < 3; ++probe) {
     const double x = u(rng) * 0.9, y = u(rng) * 0.9;
-    hit::SetHoverCulling(false);
-    hit::CollectCandidates(w.get(), x, y, tol, hit::TSearch::Hover);
-    std::vector<std::pair<int32_t, double>> scan;
-    for (int32_t i = 0; i < w->CandidateCount; ++i) scan.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
-    hit::SetHoverCulling(true);
-    hit::CollectCandidates(w.get(), x, y, tol, hit::TSearch::Hover);
-    std::vector<std::pair<int32_t, double>> indexed;
-    for (int32_t i = 0; i < w->CandidateCount; ++i)
-      indexed.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
+    const auto scan = HoverCandidates(w.get(), x, y, tol, false);
+    const auto indexed = HoverCandidates(w.get(), x, y, tol, true);
     ASSERT_EQ(indexed.size(), 127u) << "the cursor is over more than 127 elements";
     EXPECT_EQ(indexed, scan) << "at " << x << ", " << y;
     for (size_t i = 1; i < indexed.size(); ++i) EXPECT_LE(indexed[i - 1].second, indexed[i].second);
