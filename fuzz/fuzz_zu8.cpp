@@ -49,8 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (doc.ElementCount > 0 &&
        std::memcmp(fromFile.Elements.data(), doc.Elements.data(), sizeof(tgDrawBase) * size_t(doc.ElementCount)) != 0))
     std::abort();
+  // Merged into a document whose store has slots to spare, from memory and from the file
+  // in small chunks: the same elements.
+  static TDocument mergedFromFile;
   merged.ResetDocument();
   merged.AddLine(1, 0, 1, 0, 0, 1, 1, false);
-  AddZU8Bytes(merged, bytes);
+  const bool mergedBytes = AddZU8Bytes(merged, bytes);
+  mergedFromFile.ResetDocument();
+  mergedFromFile.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+  const bool mergedFile = AddZU8(mergedFromFile, file);
+  if (mergedBytes != mergedFile || merged.ElementCount != mergedFromFile.ElementCount ||
+      merged.StringCount != mergedFromFile.StringCount ||
+      std::memcmp(merged.Elements.data(), mergedFromFile.Elements.data(),
+                  sizeof(tgDrawBase) * size_t(merged.ElementCount)) != 0)
+    std::abort();
   return 0;
 }

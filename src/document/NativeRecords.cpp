@@ -9,6 +9,7 @@
 #include "base/FileErrors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -662,9 +663,9 @@ int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, in
 RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind)) {
   RecordCounts n;
   const size_t from = r.Position();
-  // The geometry size of each kind stored that a plain record (no strings, points or
-  // segments) of the header with the group can have, -1 for the others: such records are
-  // passed over in one step.
+  // The geometry size of each kind stored that a record without points or segments of the
+  // header with the group can have, -1 for the others: such records are passed over in one
+  // step.
   int8_t plainSize[256];
   for (int k = 0; k < 256; ++k) {
     const int size = Zu8GeoBlockSize(k);
@@ -673,6 +674,34 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
                               : -1);
   }
   for (;;) {
+    if (form == HeaderForm::WithGroup) {
+      // A run of plain records over the bytes at hand, without a call per record.
+      const char* const from = r.Here();
+      const char* p = from;
+      const char* const end = p + r.AtHand();
+      size_t plain = 0, texts = 0;
+      while (size_t(end - p) >= sizeof(tgZu8RecordHeader)) {
+        int16_t kind, len[3];
+        std::memcpy(&kind, p + offsetof(tgZu8RecordHeader, Kind), sizeof kind);
+        std::memcpy(len, p + offsetof(tgZu8RecordHeader, Len), sizeof len);
+        if (uint16_t(kind) > 255) break;
+        const int size = plainSize[kind];
+        if (size < 0) break;
+        size_t record = sizeof(tgZu8RecordHeader) + size_t(size), strings = 0;
+        if ((len[0] | len[1] | len[2]) != 0) {
+          if (len[0] < 0 || len[1] < 0 || len[2] < 0) break;
+          record += size_t(len[0] + (len[0] > 0)) + size_t(len[1] + (len[1] > 0)) + size_t(len[2] + (len[2] > 0));
+          strings = size_t(len[0] > 0) + size_t(len[1] > 0) + size_t(len[2] > 0);
+        }
+        if (size_t(end - p) < record) break;
+        p += record;
+        ++plain;
+        texts += strings;
+      }
+      r.Advance(size_t(p - from));
+      n.elements += plain;
+      n.strings += texts;
+    }
     if (const char* p = r.Peek(sizeof(tgZu8RecordHeader)); p && form == HeaderForm::WithGroup) {
       tgZu8RecordHeader h;
       std::memcpy(&h, p, sizeof h);
@@ -814,15 +843,124 @@ class DrawingLoad {
       const int size = Zu8GeoBlockSize(k);
       plainSize[k] = int8_t(plain && size >= 0 && k != kCurve && k != kHatch && f_.kindStored(k) ? size : -1);
     }
+    // The layers of each page, for the range check of every element (the pages stay as they
+    // are while the elements are read).
+    layersOf_.clear();
+    for (const tgPage& page : doc_.Pages) layersOf_.push_back(uint32_t(page.Layers.size()));
+    const int32_t first = std::max(doc_.ElementCount, 0);
     ElementRecord rec;
     while (r.Remaining() > 0) {
+      if (ReadPlainRun(r, plainSize)) continue;
       if (ReadPlainElement(r, plainSize)) continue;
-      if (stopped_) return;
+      if (stopped_) break;
       if (!ReadElement(r, rec)) {
         if (!stopped_) ShowBox(f_.readError, platform::MsgIcon::Error);
-        return;
+        break;
       }
     }
+    // The run put its elements in without a word to the index.
+    doc_.Index.TouchRange(first, doc_.ElementCount);
+  }
+
+  // Records of the kinds without points, segments or a converted string, one after the
+  // other, made straight from the bytes at hand into the room the store has taken: what
+  // ReadElement (or ReadPlainElement) makes of each, without the record in between and
+  // without asking the reader for every field. Stops at any other record, where a record (or
+  // the longest geometry) reaches past the bytes at hand, and where the store's room ends;
+  // ReadPlainElement and ReadElement go on from there. True when it took any.
+  bool ReadPlainRun(ByteReader& r, const int8_t (&plainSize)[256]) {
+    constexpr size_t kHead = sizeof(tgZu8RecordHeader), kGeo = sizeof(tgDrawBase::Geo);
+    std::vector<tgDrawBase>& store = doc_.Elements;
+    if (doc_.ElementCount < 0) return false;
+    const size_t limit = size_t(std::max(doc_.StoreLimit, 0));
+    const char* const from = r.Here();
+    const char* p = from;
+    const char* const end = p + r.AtHand();
+    // The geometry's 8-byte words a kind here stores (all of theirs are whole words); the
+    // rest of the element's room is zero.
+    static constexpr auto kWordMasks = [] {
+      std::array<std::array<uint64_t, 9>, 10> m{};
+      for (size_t n = 0; n < 10; ++n)
+        for (size_t i = 0; i < 9; ++i) m[n][i] = i < n ? ~uint64_t(0) : 0;
+      return m;
+    }();
+    const bool keepGroup = !merge_ && f_.groups;
+    const int16_t groupMask = keepGroup ? int16_t(-1) : int16_t(0);
+    const int16_t pageAdd = merge_ ? pageOffset_ : int16_t(0);
+    int32_t groups = doc_.GroupCount;
+    const uint32_t pageCount = uint32_t(layersOf_.size());
+    size_t at = size_t(doc_.ElementCount);
+    while (size_t(end - p) >= kHead + kGeo) {
+      tgZu8RecordHeader h;
+      std::memcpy(&h, p, kHead);
+      if (uint16_t(h.Kind) > 255) break;
+      const int size = plainSize[h.Kind];
+      if (size < 0 || size % 8 != 0) break;
+      // The strings lie between the header and the geometry.
+      size_t texts = 0;
+      if ((h.Len[0] | h.Len[1] | h.Len[2]) != 0) {
+        // A symbol's file name is changed on reading: ReadElement does that.
+        if (h.Len[0] < 0 || h.Len[1] < 0 || h.Len[2] < 0 || h.Kind == kSymbol) break;
+        texts = size_t(h.Len[0] + (h.Len[0] > 0)) + size_t(h.Len[1] + (h.Len[1] > 0)) +
+                size_t(h.Len[2] + (h.Len[2] > 0));
+        if (size_t(end - p) < kHead + texts + kGeo) break;
+      }
+      if (at >= store.size() && (at >= store.capacity() || at >= limit)) break;
+      const char* const geo = p + kHead + texts;
+      tgDrawBase e;
+      std::memset(&e, 0, offsetof(tgDrawBase, Geo));
+      uint64_t words[9];
+      std::memcpy(words, geo, sizeof words);
+      const auto& mask = kWordMasks[size_t(size) / 8];
+      for (size_t i = 0; i < 9; ++i) words[i] &= mask[i];
+      std::memcpy(e.Geo, words, sizeof words);
+      e.Kind = static_cast<uint8_t>(h.Kind);
+      e.Color = colour_(h.Color);
+      e.LineType = static_cast<uint8_t>(h.LineType & 0xFF);
+      e.Width = static_cast<uint8_t>(h.Width & 0xFF);
+      e.Page = static_cast<int16_t>(h.Page + pageAdd);
+      e.Layer = h.Layer;
+      e.Group = static_cast<int16_t>(h.Group & groupMask);
+      e.Str1 = e.Str2 = e.Str3 = -1;
+      if (texts != 0) {
+        // Each text ends at its first NUL; an empty one gets no string.
+        const char* t = p + kHead;
+        int32_t* const slots[3] = {&e.Str1, &e.Str2, &e.Str3};
+        for (int i = 0; i < 3; ++i) {
+          if (h.Len[i] == 0) continue;
+          const size_t n = size_t(h.Len[i]);
+          const void* nul = std::memchr(t, 0, n);
+          const std::string_view text(t, nul ? size_t(static_cast<const char*>(nul) - t) : n);
+          if (!text.empty()) *slots[i] = doc_.AppendString(text);
+          t += n + 1;
+        }
+      }
+      groups = std::max<int32_t>(groups, e.Group);
+      ConvertGeometryOnReading(h.Kind, e);
+      if (checking_) {
+        // What Check finds, with the pages' layers at hand.
+        if (IsBadElement(e)) {
+          e.Deleted = 1;
+          ++badCount_;
+        } else if (uint32_t(int32_t(e.Page)) >= pageCount) {
+          e.Deleted = 1;
+          finding_ = TDocument::kOutOfRangePage;
+        } else if (uint32_t(int32_t(e.Layer)) >= layersOf_[size_t(e.Page)]) {
+          e.Deleted = 1;
+          finding_ = TDocument::kOutOfRangeLayer;
+        }
+      }
+      if (at < store.size())
+        store[at] = e;  // a slot left over from before
+      else
+        store.push_back(e);
+      ++at;
+      p = geo + size;
+    }
+    if (keepGroup) doc_.GroupCount = groups;
+    doc_.ElementCount = int32_t(at);
+    r.Advance(size_t(p - from));
+    return p != from;
   }
 
   // The most common record, an element without strings, points or segments, made straight
@@ -909,6 +1047,7 @@ class DrawingLoad {
   bool checking_ = false;
   int32_t badCount_ = 0;
   int finding_ = TDocument::kInRange;
+  std::vector<uint32_t> layersOf_;
   ColourConversion colour_;
 };
 

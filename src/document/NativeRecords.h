@@ -55,6 +55,12 @@ class ByteReader {
   }
   // Passes over n bytes; false (nothing taken) when fewer remain.
   bool Skip(size_t n);
+  // The bytes at hand from the position on, in one piece (none before the first Peek of a
+  // file reader), and passing over some of them: for loops that take many small records
+  // without a call per record.
+  const char* Here() const { return p_; }
+  size_t AtHand() const { return size_t(end_ - p_); }
+  void Advance(size_t n) { p_ += n; }  // n <= AtHand()
   // Back (or on) to a position counted from the start of the bytes.
   void Seek(size_t position);
   // A NUL-terminated text of n bytes (n - 1 text bytes and the NUL); cut at the first NUL.
