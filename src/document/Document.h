@@ -16,6 +16,10 @@
 #include "document/Records.h"
 #include "document/SpatialIndex.h"
 
+namespace platform {
+class FillAhead;
+}
+
 class TDocument {
  public:
   TDocument();
@@ -73,7 +77,10 @@ class TDocument {
   // puts a finished element into the next slot, AppendString pools a text: both as
   // AllocElement and AddString do (-1 after the memory message), but without the status
   // text, which ShowElementCount sets once when the reading is over.
-  bool ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches);
+  // With `ahead`, the element room's pages are asked for by a helper while the reader fills
+  // it (the reader stops it when done).
+  bool ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches,
+                    platform::FillAhead* ahead = nullptr);
   int32_t AppendElement(const tgDrawBase& e);
   int32_t AppendString(std::string_view s);
   // "L%7d" with ElementCount in status panel 9.

@@ -22,6 +22,7 @@
 #include "document/Geometry.h"
 #include "base/Helpers.h"
 #include "platform/Cp932.h"
+#include "platform/FreshMemory.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "base/Config.h"
@@ -680,7 +681,21 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
       const char* p = from;
       const char* const end = p + r.AtHand();
       size_t plain = 0, texts = 0;
+      // The kind and string lengths of the last record without strings, and its size: most
+      // records are like the one before them, and passing over such a record then waits
+      // for no table (the comparison is predicted, not waited for).
+      uint64_t lastKey = ~uint64_t(0);
+      size_t lastSize = SIZE_MAX;  // none yet: never at hand
       while (size_t(end - p) >= sizeof(tgZu8RecordHeader)) {
+        uint64_t key, lens;
+        std::memcpy(&key, p + offsetof(tgZu8RecordHeader, Kind), sizeof key);
+        std::memcpy(&lens, p + offsetof(tgZu8RecordHeader, Len), sizeof lens);
+        key = (key & 0xFFFF) | (lens << 16);  // the kind, then the three lengths
+        if (key == lastKey && size_t(end - p) >= lastSize) {
+          p += lastSize;
+          ++plain;
+          continue;
+        }
         int16_t kind, len[3];
         std::memcpy(&kind, p + offsetof(tgZu8RecordHeader, Kind), sizeof kind);
         std::memcpy(len, p + offsetof(tgZu8RecordHeader, Len), sizeof len);
@@ -694,6 +709,10 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
           strings = size_t(len[0] > 0) + size_t(len[1] > 0) + size_t(len[2] > 0);
         }
         if (size_t(end - p) < record) break;
+        if (strings == 0) {
+          lastKey = key;
+          lastSize = record;
+        }
         p += record;
         ++plain;
         texts += strings;
@@ -833,7 +852,7 @@ class DrawingLoad {
     // The records are counted first, so that the store takes its room once and no element
     // moves while a large file is read.
     const RecordCounts n = CountElementRecords(r, f_.header, f_.kindStored);
-    doc_.ReserveStore(n.elements, n.strings, n.curves, n.hatches);
+    doc_.ReserveStore(n.elements, n.strings, n.curves, n.hatches, &fillAhead_);
     // The geometry size of each kind the format stores and that a plain record (no strings,
     // no points or segments after it) can have; -1 for the others, and for every kind in the
     // files whose headers lack the group.
@@ -858,6 +877,7 @@ class DrawingLoad {
         break;
       }
     }
+    fillAhead_.Stop();
     // The run put its elements in without a word to the index.
     doc_.Index.TouchRange(first, doc_.ElementCount);
   }
@@ -907,7 +927,9 @@ class DrawingLoad {
       }
       if (at >= store.size() && (at >= store.capacity() || at >= limit)) break;
       const char* const geo = p + kHead + texts;
-      tgDrawBase e;
+      // Made in its slot: a slot left over from before, or the next of the room taken. Every
+      // byte of it is written below.
+      tgDrawBase& e = at < store.size() ? store[at] : store.emplace_back();
       std::memset(&e, 0, offsetof(tgDrawBase, Geo));
       uint64_t words[9];
       std::memcpy(words, geo, sizeof words);
@@ -950,10 +972,6 @@ class DrawingLoad {
           finding_ = TDocument::kOutOfRangeLayer;
         }
       }
-      if (at < store.size())
-        store[at] = e;  // a slot left over from before
-      else
-        store.push_back(e);
       ++at;
       p = geo + size;
     }
@@ -1048,6 +1066,7 @@ class DrawingLoad {
   int32_t badCount_ = 0;
   int finding_ = TDocument::kInRange;
   std::vector<uint32_t> layersOf_;
+  platform::FillAhead fillAhead_;
   ColourConversion colour_;
 };
 
