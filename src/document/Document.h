@@ -9,8 +9,10 @@
 // of TDocument so that the document is built, changed and tested without any view.
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/Records.h"
@@ -20,6 +22,35 @@ namespace platform {
 class FillAhead;
 }
 
+// The allocator of the element store: as the standard one, except that while RawSlots is
+// set on the thread, slots the store grows by are left unwritten (a reader fills every byte
+// of each, from several threads at once, and the memory is not written twice).
+template <class T>
+struct TElementAllocator : std::allocator<T> {
+  TElementAllocator() = default;
+  template <class U>
+  TElementAllocator(const TElementAllocator<U>&) noexcept {}
+  template <class U>
+  struct rebind {
+    using other = TElementAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) {
+    if (RawSlots())
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U();
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  static bool& RawSlots() {
+    static thread_local bool raw = false;
+    return raw;
+  }
+};
+
 class TDocument {
  public:
   TDocument();
@@ -28,7 +59,8 @@ class TDocument {
   TDocument& operator=(const TDocument&) = delete;
 
   // ---------------------------------------------------------------- element store
-  std::vector<tgDrawBase> Elements;  // its size is the capacity; the first ElementCount are in use
+  // Its size is the capacity; the first ElementCount are in use.
+  std::vector<tgDrawBase, TElementAllocator<tgDrawBase>> Elements;
   int32_t ElementCount = 0;
   std::vector<tgPage> Pages;
   std::vector<tgP100> CurveBlocks;
