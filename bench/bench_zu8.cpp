@@ -7,7 +7,7 @@
 //                             child process that only opens the file, against the same
 // The counter "ratio" is the program's time (or memory) divided by the peer's; the open also
 // reports "ratio_to_bound", its time against the least that reading the bytes twice and
-// filling fresh memory of the store's size cost on the machine.
+// filling fresh memory of the store's size cost on one thread of the machine.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -217,9 +217,10 @@ void BM_OpenVsReadingTheBytes(benchmark::State& state) {
   state.counters["ratio"] = own / peer;
   state.counters["ratio_cpu"] = ownCpu / peerCpu;
   state.counters["ratio_to_peer_and_fresh_store"] = own / (peer + fresh);
-  // The bound of an open that may not hold the file's bytes and its elements at once: the
-  // bytes read twice (once to count the elements, so that the store is taken once and
-  // exactly, once to make them) and the store's memory at its cheapest.
+  // The bound of an open on one thread that may not hold the file's bytes and its elements
+  // at once: the bytes read twice (once to count the elements, so that the store is taken
+  // once and exactly, once to make them) and the store's memory at its cheapest. (Threads
+  // that read and fill parts at once may come below it.)
   state.counters["aligned_store_ms"] = 1000 * aligned / double(state.iterations());
   state.counters["bound_ms"] = 1000 * (2 * peer + aligned) / double(state.iterations());
   state.counters["ratio_to_bound"] = own / (2 * peer + aligned);
