@@ -5,10 +5,13 @@
 //   BM_OpenPeakMemory         the most heap an open holds at once against the file's size,
 //                             counted by this program's allocator; and the resident size of a
 //                             child process that only opens the file, against the same
-// The counter "ratio" is the program's time (or memory) divided by the peer's.
+// The counter "ratio" is the program's time (or memory) divided by the peer's; the open also
+// reports "ratio_to_bound", its time against the least that reading the bytes twice and
+// filling fresh memory of the store's size cost on one thread of the machine.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -111,11 +115,12 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
   return std::chrono::duration<double>(b - a).count();
 }
 
-// The processor time of this thread (in the program and in the system for it): on a busy
-// machine a steadier ratio for work that does not wait for the disk.
-double ThreadSeconds() {
+// The processor time of the process (in the program and in the system for it, over all its
+// threads: the open has a helper thread): on a busy machine a steadier ratio for work that
+// does not wait for the disk.
+double ProcessSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
@@ -130,6 +135,27 @@ double FreshStoreSeconds(size_t elements) {
   for (size_t i = 0; i < elements; ++i) store.push_back(tgDrawBase{});
   benchmark::DoNotOptimize(store.data());
   return Seconds(t0, std::chrono::steady_clock::now());
+}
+
+// What the memory alone costs at best: a fresh area of the store's size, on large-page
+// boundaries and in large pages, asked for at once and written from end to end (as the
+// system allows no faster way to come by that much written memory).
+double FreshAlignedSeconds(size_t bytes) {
+  constexpr size_t kLarge = size_t(2) << 20;
+  const size_t mapped = bytes + kLarge;
+  const auto t0 = std::chrono::steady_clock::now();
+  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return 0;
+  char* area = reinterpret_cast<char*>((uintptr_t(raw) + kLarge - 1) & ~(kLarge - 1));
+  madvise(area, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(area, bytes, MADV_POPULATE_WRITE);
+#endif
+  std::memset(area, 1, bytes);
+  benchmark::DoNotOptimize(area);
+  const double s = Seconds(t0, std::chrono::steady_clock::now());
+  munmap(raw, mapped);
+  return s;
 }
 
 // The peer of opening: the file's bytes read through a buffer of a megabyte.
@@ -160,21 +186,21 @@ void WriteTheBytes(const std::string& path, const std::string& bytes) {
 
 void BM_OpenVsReadingTheBytes(benchmark::State& state) {
   const std::string& path = Drawing();
-  double own = 0, peer = 0, ownCpu = 0, peerCpu = 0, fresh = 0;
+  double own = 0, peer = 0, ownCpu = 0, peerCpu = 0, fresh = 0, aligned = 0;
   int64_t elements = 0;
   for (auto _ : state) {
-    const double c0 = ThreadSeconds();
+    const double c0 = ProcessSeconds();
     auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadTheBytes(path));
     auto t1 = std::chrono::steady_clock::now();
-    const double c1 = ThreadSeconds();
+    const double c1 = ProcessSeconds();
     {
       TDocument d;
-      const double c2 = ThreadSeconds();
+      const double c2 = ProcessSeconds();
       auto t2 = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(ReadZU8(d, path));
       auto t3 = std::chrono::steady_clock::now();
-      const double c3 = ThreadSeconds();
+      const double c3 = ProcessSeconds();
       elements = d.ElementCount;
       own += Seconds(t2, t3);
       ownCpu += c3 - c2;
@@ -183,6 +209,7 @@ void BM_OpenVsReadingTheBytes(benchmark::State& state) {
     peer += Seconds(t0, t1);
     peerCpu += c1 - c0;
     fresh += FreshStoreSeconds(size_t(elements));
+    aligned += FreshAlignedSeconds(size_t(elements) * sizeof(tgDrawBase));
   }
   state.counters["elements"] = double(elements);
   state.counters["peer_ms"] = 1000 * peer / double(state.iterations());
@@ -190,6 +217,13 @@ void BM_OpenVsReadingTheBytes(benchmark::State& state) {
   state.counters["ratio"] = own / peer;
   state.counters["ratio_cpu"] = ownCpu / peerCpu;
   state.counters["ratio_to_peer_and_fresh_store"] = own / (peer + fresh);
+  // The bound of an open on one thread that may not hold the file's bytes and its elements
+  // at once: the bytes read twice (once to count the elements, so that the store is taken
+  // once and exactly, once to make them) and the store's memory at its cheapest. (Threads
+  // that read and fill parts at once may come below it.)
+  state.counters["aligned_store_ms"] = 1000 * aligned / double(state.iterations());
+  state.counters["bound_ms"] = 1000 * (2 * peer + aligned) / double(state.iterations());
+  state.counters["ratio_to_bound"] = own / (2 * peer + aligned);
   state.SetBytesProcessed(state.iterations() * int64_t(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_OpenVsReadingTheBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

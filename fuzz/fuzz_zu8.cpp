@@ -1,7 +1,7 @@
 // Any byte sequence given to the ZU8 readers: they must neither crash, hang nor read beyond
 // the input, whether they open it into a new document or merge it into one; what they read
-// must then be writable again. The same bytes read from a file, in chunks of a few bytes, must
-// give the same drawing as read from memory.
+// must then be writable again. The same bytes read from a file, in chunks of a few bytes and
+// by several threads, must give the same drawing as read from memory on one thread.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,17 +40,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
   }
+  // The file is read by several threads in stretches of two elements, the bytes on one.
   fromFile.ResetDocument();
+  nativefile::SetParallelReading(2, 3);
   const bool readFromFile = ReadZU8(fromFile, file);
+  nativefile::SetParallelReading(0, 1);
   doc.ResetDocument();
   const bool readFromBytes = ReadZU8Bytes(doc, bytes);
-  if (readFromFile != readFromBytes || fromFile.ElementCount != doc.ElementCount ||
-      fromFile.StringCount != doc.StringCount ||
+  nativefile::SetParallelReading(0, 0);
+  bool sameStrings = fromFile.StringCount == doc.StringCount && fromFile.GroupCount == doc.GroupCount;
+  for (int32_t i = 0; sameStrings && i < doc.StringCount; ++i)
+    sameStrings = fromFile.ElementString(i) == doc.ElementString(i);
+  if (readFromFile != readFromBytes || fromFile.ElementCount != doc.ElementCount || !sameStrings ||
       (doc.ElementCount > 0 &&
        std::memcmp(fromFile.Elements.data(), doc.Elements.data(), sizeof(tgDrawBase) * size_t(doc.ElementCount)) != 0))
     std::abort();
+  // Merged into a document whose store has slots to spare, from memory and from the file
+  // in small chunks: the same elements.
+  static TDocument mergedFromFile;
   merged.ResetDocument();
   merged.AddLine(1, 0, 1, 0, 0, 1, 1, false);
-  AddZU8Bytes(merged, bytes);
+  const bool mergedBytes = AddZU8Bytes(merged, bytes);
+  mergedFromFile.ResetDocument();
+  mergedFromFile.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+  const bool mergedFile = AddZU8(mergedFromFile, file);
+  if (mergedBytes != mergedFile || merged.ElementCount != mergedFromFile.ElementCount ||
+      merged.StringCount != mergedFromFile.StringCount ||
+      std::memcmp(merged.Elements.data(), mergedFromFile.Elements.data(),
+                  sizeof(tgDrawBase) * size_t(merged.ElementCount)) != 0)
+    std::abort();
   return 0;
 }

@@ -9,12 +9,47 @@
 // of TDocument so that the document is built, changed and tested without any view.
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/Records.h"
 #include "document/SpatialIndex.h"
+
+namespace platform {
+class FillAhead;
+}
+
+// The allocator of the element store: as the standard one, except that while RawSlots is
+// set on the thread, slots the store grows by are left unwritten (a reader fills every byte
+// of each, from several threads at once, and the memory is not written twice).
+template <class T>
+struct TElementAllocator : std::allocator<T> {
+  TElementAllocator() = default;
+  template <class U>
+  TElementAllocator(const TElementAllocator<U>&) noexcept {}
+  template <class U>
+  struct rebind {
+    using other = TElementAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) {
+    if (RawSlots())
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U();
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  static bool& RawSlots() {
+    static thread_local bool raw = false;
+    return raw;
+  }
+};
 
 class TDocument {
  public:
@@ -24,7 +59,8 @@ class TDocument {
   TDocument& operator=(const TDocument&) = delete;
 
   // ---------------------------------------------------------------- element store
-  std::vector<tgDrawBase> Elements;  // its size is the capacity; the first ElementCount are in use
+  // Its size is the capacity; the first ElementCount are in use.
+  std::vector<tgDrawBase, TElementAllocator<tgDrawBase>> Elements;
   int32_t ElementCount = 0;
   std::vector<tgPage> Pages;
   std::vector<tgP100> CurveBlocks;
@@ -73,7 +109,10 @@ class TDocument {
   // puts a finished element into the next slot, AppendString pools a text: both as
   // AllocElement and AddString do (-1 after the memory message), but without the status
   // text, which ShowElementCount sets once when the reading is over.
-  bool ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches);
+  // With `ahead`, the element room's pages are asked for by a helper while the reader fills
+  // it (the reader stops it when done).
+  bool ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches,
+                    platform::FillAhead* ahead = nullptr);
   int32_t AppendElement(const tgDrawBase& e);
   int32_t AppendString(std::string_view s);
   // "L%7d" with ElementCount in status panel 9.

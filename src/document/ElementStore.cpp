@@ -64,23 +64,29 @@ int32_t TDocument::AllocElement() {
   return index;
 }
 
-bool TDocument::ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches) {
+bool TDocument::ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches,
+                             platform::FillAhead* ahead) {
   if (ElementCount < 0) ElementCount = 0;
   if (StringCount < 0) StringCount = 0;
   // Only the capacity is taken: the slots come into being as the elements are put in, each
   // written once. The limit of the store is kept.
-  auto room = [this](auto& store, size_t used, size_t more) {
+  auto room = [this](auto& store, size_t used, size_t more, platform::FillAhead* filler) {
     const size_t limit = StoreLimit < 0 ? 0 : size_t(StoreLimit);
     const size_t wanted = std::min(used + more, limit);
     if (wanted > store.size() && wanted > store.capacity()) {
       store.reserve(wanted);
       // The room is filled to its end by the reading that follows.
-      platform::PrepareToFill(store.data() + store.size(), (wanted - store.size()) * sizeof(store[0]));
+      void* const from = store.data() + store.size();
+      const size_t bytes = (wanted - store.size()) * sizeof(store[0]);
+      if (filler)
+        filler->Start(from, bytes);
+      else
+        platform::PrepareToFill(from, bytes);
     }
   };
   try {
-    room(Elements, size_t(ElementCount), elements);
-    room(StringPool, size_t(StringCount), strings);
+    room(Elements, size_t(ElementCount), elements, ahead);
+    room(StringPool, size_t(StringCount), strings, nullptr);
     CurveBlocks.reserve(CurveBlocks.size() + curves);
     HatchLists.reserve(HatchLists.size() + hatches);
   } catch (const std::bad_alloc&) {

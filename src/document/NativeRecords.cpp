@@ -9,6 +9,10 @@
 #include "base/FileErrors.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <limits>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -21,6 +25,7 @@
 #include "document/Geometry.h"
 #include "base/Helpers.h"
 #include "platform/Cp932.h"
+#include "platform/FreshMemory.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "base/Config.h"
@@ -82,15 +87,22 @@ size_t gChunk = kChunk;
 
 void SetFileChunkBytes(size_t bytes) { gChunk = bytes ? bytes : kChunk; }
 
-ByteReader::ByteReader(int fd, uint64_t start, uint64_t size)
-    : p_(nullptr), end_(nullptr), base_(nullptr), total_(size_t(size)), fd_(fd), start_(start) {}
+ByteReader::ByteReader(int fd, uint64_t start, uint64_t size, size_t chunk)
+    : p_(nullptr), end_(nullptr), base_(nullptr), total_(size_t(size)), fd_(fd), start_(start), chunkBytes_(chunk) {}
+
+std::unique_ptr<ByteReader> ByteReader::Piece(size_t position, size_t size, size_t chunk) const {
+  position = std::min(position, total_);
+  size = std::min(size, total_ - position);
+  if (fd_ < 0) return std::make_unique<ByteReader>(std::string_view(base_ + position, size));
+  return std::make_unique<ByteReader>(fd_, start_ + position, size, std::min(chunk, gChunk));
+}
 
 // Makes the next n bytes lie in one piece: what is left of the chunk moves to its front and
 // the file fills the rest.
 bool ByteReader::Fill(size_t n) {
   if (fd_ < 0 || n > Remaining()) return false;
   const size_t keep = size_t(end_ - p_);
-  const size_t want = std::max(n, gChunk);
+  const size_t want = std::max(n, chunkBytes_ ? chunkBytes_ : gChunk);
   if (chunk_.size() < want) {
     std::vector<char> bigger(want);
     if (keep) std::memcpy(bigger.data(), p_, keep);
@@ -659,12 +671,12 @@ int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, in
   return slot;
 }
 
-RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind)) {
+RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind), size_t stretch) {
   RecordCounts n;
   const size_t from = r.Position();
-  // The geometry size of each kind stored that a plain record (no strings, points or
-  // segments) of the header with the group can have, -1 for the others: such records are
-  // passed over in one step.
+  // The geometry size of each kind stored that a record without points or segments of the
+  // header with the group can have, -1 for the others: such records are passed over in one
+  // step.
   int8_t plainSize[256];
   for (int k = 0; k < 256; ++k) {
     const int size = Zu8GeoBlockSize(k);
@@ -672,22 +684,106 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
                               ? size
                               : -1);
   }
+  // The records the runs take, while no other record came: the non-empty strings (as the
+  // runs pool them) and the stretches.
+  bool runs = stretch > 0 && form == HeaderForm::WithGroup;
+  size_t texts = 0, nextCut = 0;
+  size_t counted = from;  // where the last record counted ends
+  auto cut = [&](size_t position) {
+    if (runs && n.elements >= nextCut) {
+      n.stretches.push_back({position, n.elements, texts});
+      nextCut = n.elements + stretch;
+    }
+  };
+  auto endRuns = [&](size_t position) {
+    if (!runs) return;
+    runs = false;
+    n.runEnd = position;
+    n.runElements = n.elements;
+    n.runTexts = texts;
+  };
   for (;;) {
+    if (form == HeaderForm::WithGroup) {
+      // A run of records without points or segments over the bytes at hand, without a call
+      // per record.
+      const char* const start = r.Here();
+      const char* p = start;
+      const char* const end = p + r.AtHand();
+      const size_t at = r.Position();
+      // The kind and string lengths of the last record without strings, and its size: most
+      // records are like the one before them, and passing over such a record then waits
+      // for no table (the comparison is predicted, not waited for).
+      uint64_t lastKey = ~uint64_t(0);
+      size_t lastSize = SIZE_MAX;  // none yet: never at hand
+      while (size_t(end - p) >= sizeof(tgZu8RecordHeader)) {
+        uint64_t key, lens;
+        std::memcpy(&key, p + offsetof(tgZu8RecordHeader, Kind), sizeof key);
+        std::memcpy(&lens, p + offsetof(tgZu8RecordHeader, Len), sizeof lens);
+        key = (key & 0xFFFF) | (lens << 16);  // the kind, then the three lengths
+        if (key == lastKey && size_t(end - p) >= lastSize) {
+          if (runs) cut(at + size_t(p - start));
+          p += lastSize;
+          ++n.elements;
+          continue;
+        }
+        int16_t kind, len[3];
+        std::memcpy(&kind, p + offsetof(tgZu8RecordHeader, Kind), sizeof kind);
+        std::memcpy(len, p + offsetof(tgZu8RecordHeader, Len), sizeof len);
+        if (uint16_t(kind) > 255) break;
+        const int size = plainSize[kind];
+        if (size < 0) break;
+        size_t record = sizeof(tgZu8RecordHeader), strings = 0, nonEmpty = 0;
+        if ((len[0] | len[1] | len[2]) != 0) {
+          // A symbol's file name is changed on reading: the runs leave it to the record on
+          // its own, and so does this loop.
+          if (len[0] < 0 || len[1] < 0 || len[2] < 0 || kind == kSymbol) break;
+          for (int i = 0; i < 3; ++i) {
+            if (len[i] == 0) continue;
+            // The text ends at its first NUL: one that starts with it is not pooled.
+            if (size_t(end - p) > record) nonEmpty += p[record] != '\0';
+            record += size_t(len[i]) + 1;
+            ++strings;
+          }
+        }
+        record += size_t(size);
+        if (size_t(end - p) < record) break;
+        if (runs) cut(at + size_t(p - start));
+        if (strings == 0) {
+          lastKey = key;
+          lastSize = record;
+        }
+        p += record;
+        ++n.elements;
+        n.strings += strings;
+        texts += nonEmpty;
+      }
+      r.Advance(size_t(p - start));
+      counted = r.Position();
+    }
+    const size_t at = r.Position();
     if (const char* p = r.Peek(sizeof(tgZu8RecordHeader)); p && form == HeaderForm::WithGroup) {
       tgZu8RecordHeader h;
       std::memcpy(&h, p, sizeof h);
       if (h.Kind >= 0 && h.Kind <= 255 && plainSize[h.Kind] >= 0 && h.Len[0] == 0 && h.Len[1] == 0 && h.Len[2] == 0) {
         if (!r.Skip(sizeof h + size_t(plainSize[h.Kind]))) break;
+        cut(at);
         ++n.elements;
+        counted = r.Position();
         continue;
       }
     }
     tgZu8RecordHeader h;
     if (!TakeHeader(r, form, h)) break;
+    // Whether the runs take this record: a kind of theirs, and no symbol with strings.
+    const bool runnable = form == HeaderForm::WithGroup && uint16_t(h.Kind) <= 255 && plainSize[h.Kind] >= 0 &&
+                          !(h.Kind == kSymbol && (h.Len[0] | h.Len[1] | h.Len[2]) != 0);
     bool ok = true;
+    size_t nonEmpty = 0;
     for (int i = 0; i < 3 && ok; ++i) {
       if (h.Len[i] < 0) ok = false;
       if (h.Len[i] > 0) {
+        const char* t = r.Peek(1);
+        nonEmpty += t && *t != '\0';
         ok = r.Skip(size_t(h.Len[i]) + 1);
         ++n.strings;
       }
@@ -705,13 +801,145 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
       ++(h.Kind == kCurve ? n.curves : n.hatches);
     }
     if (!r.Skip(size_t(size)) || !r.Skip(tail)) break;
+    if (runnable) {
+      cut(at);
+      texts += nonEmpty;
+    } else {
+      endRuns(at);
+    }
     ++n.elements;
+    counted = r.Position();
   }
+  // The records end (the end of the section or a damaged one): so do the runs.
+  endRuns(counted);
   r.Seek(from);
   return n;
 }
 
 // ---------------------------------------------------------------- whole drawings
+namespace {
+
+size_t gStretch = size_t(1) << 16;
+int gThreads = 4;
+int gFailing = -1;
+// A stretch's reader takes chunks of at most this size (a few readers at once).
+constexpr size_t kStretchChunk = size_t(256) << 10;
+// The bytes a run wants at hand: a header and the longest geometry.
+constexpr size_t kRunBytes = sizeof(tgZu8RecordHeader) + sizeof(tgDrawBase::Geo);
+
+// What makes an element of a record in a run, fixed for one reading.
+struct RunSettings {
+  const int8_t* plainSize;  // the geometry size of the kinds the runs take, -1 for others
+  ColourConversion colour;
+  int16_t pageAdd;          // added to the page (a merge)
+  int16_t groupMask;        // -1 keeps the group, 0 drops it
+  bool checking;            // bad and out-of-range elements are marked as they come
+  const uint32_t* layersOf;  // the layers of each page
+  uint32_t pageCount;
+};
+// What the elements of a stretch of records found: the highest group, the bad elements
+// and the last page or layer missing.
+struct RunTally {
+  int32_t groups;
+  int32_t bad;
+  int finding;
+};
+
+// The size of the record at p when the runs take it and it lies, with the longest geometry
+// after its strings, within the `avail` bytes at p; 0 otherwise. `texts` receives the bytes
+// of its strings, `size` its geometry's.
+inline size_t RunRecord(const char* p, size_t avail, const int8_t* plainSize, size_t& texts, int& size) {
+  constexpr size_t kHead = sizeof(tgZu8RecordHeader), kGeo = sizeof(tgDrawBase::Geo);
+  if (avail < kHead + kGeo) return 0;
+  tgZu8RecordHeader h;
+  std::memcpy(&h, p, kHead);
+  if (uint16_t(h.Kind) > 255) return 0;
+  size = plainSize[h.Kind];
+  if (size < 0 || size % 8 != 0) return 0;
+  texts = 0;
+  if ((h.Len[0] | h.Len[1] | h.Len[2]) != 0) {
+    // A symbol's file name is changed on reading: ReadElement does that.
+    if (h.Len[0] < 0 || h.Len[1] < 0 || h.Len[2] < 0 || h.Kind == kSymbol) return 0;
+    texts = size_t(h.Len[0] + (h.Len[0] > 0)) + size_t(h.Len[1] + (h.Len[1] > 0)) + size_t(h.Len[2] + (h.Len[2] > 0));
+    if (avail < kHead + texts + kGeo) return 0;
+  }
+  return kHead + texts + size_t(size);
+}
+
+// Makes in e the element of the record at p that RunRecord took, every byte of it; `pool`
+// pools a non-empty text and answers its number.
+template <class Pool>
+inline void MakeRunElement(const char* p, size_t texts, int size, const RunSettings& s, tgDrawBase& e, Pool&& pool,
+                           RunTally& tally) {
+  constexpr size_t kHead = sizeof(tgZu8RecordHeader);
+  // The geometry's 8-byte words a kind here stores (all of theirs are whole words); the
+  // rest of the element's room is zero.
+  static constexpr auto kWordMasks = [] {
+    std::array<std::array<uint64_t, 9>, 10> m{};
+    for (size_t n = 0; n < 10; ++n)
+      for (size_t i = 0; i < 9; ++i) m[n][i] = i < n ? ~uint64_t(0) : 0;
+    return m;
+  }();
+  tgZu8RecordHeader h;
+  std::memcpy(&h, p, kHead);
+  const char* const geo = p + kHead + texts;
+  std::memset(&e, 0, offsetof(tgDrawBase, Geo));
+  uint64_t words[9];
+  std::memcpy(words, geo, sizeof words);
+  const auto& mask = kWordMasks[size_t(size) / 8];
+  for (size_t i = 0; i < 9; ++i) words[i] &= mask[i];
+  std::memcpy(e.Geo, words, sizeof words);
+  e.Kind = static_cast<uint8_t>(h.Kind);
+  e.Color = s.colour(h.Color);
+  e.LineType = static_cast<uint8_t>(h.LineType & 0xFF);
+  e.Width = static_cast<uint8_t>(h.Width & 0xFF);
+  e.Page = static_cast<int16_t>(h.Page + s.pageAdd);
+  e.Layer = h.Layer;
+  e.Group = static_cast<int16_t>(h.Group & s.groupMask);
+  e.Str1 = e.Str2 = e.Str3 = -1;
+  if (texts != 0) {
+    // Each text ends at its first NUL; an empty one gets no string.
+    const char* t = p + kHead;
+    int32_t* const slots[3] = {&e.Str1, &e.Str2, &e.Str3};
+    for (int i = 0; i < 3; ++i) {
+      if (h.Len[i] == 0) continue;
+      const size_t n = size_t(h.Len[i]);
+      const void* nul = std::memchr(t, 0, n);
+      const std::string_view text(t, nul ? size_t(static_cast<const char*>(nul) - t) : n);
+      if (!text.empty()) *slots[i] = pool(text);
+      t += n + 1;
+    }
+  }
+  tally.groups = std::max<int32_t>(tally.groups, e.Group);
+  ConvertGeometryOnReading(h.Kind, e);
+  if (s.checking) {
+    // What DrawingLoad::Check finds, with the pages' layers at hand.
+    if (IsBadElement(e)) {
+      e.Deleted = 1;
+      ++tally.bad;
+    } else if (uint32_t(int32_t(e.Page)) >= s.pageCount) {
+      e.Deleted = 1;
+      tally.finding = TDocument::kOutOfRangePage;
+    } else if (uint32_t(int32_t(e.Layer)) >= s.layersOf[size_t(e.Page)]) {
+      e.Deleted = 1;
+      tally.finding = TDocument::kOutOfRangeLayer;
+    }
+  }
+}
+
+}  // namespace
+
+void SetParallelReading(size_t stretchElements, int threads, int failing) {
+  if (stretchElements == 0 && threads == 0) {
+    gStretch = size_t(1) << 16;
+    gThreads = 4;
+  } else {
+    gStretch = stretchElements;
+    gThreads = std::max(threads, 1);
+  }
+  gFailing = failing;
+}
+
 namespace {
 
 class DrawingLoad {
@@ -801,10 +1029,6 @@ class DrawingLoad {
   // format does not hold shows the read error and ends the section, keeping what was read
   // before it.
   void ReadElements(ByteReader& r) {
-    // The records are counted first, so that the store takes its room once and no element
-    // moves while a large file is read.
-    const RecordCounts n = CountElementRecords(r, f_.header, f_.kindStored);
-    doc_.ReserveStore(n.elements, n.strings, n.curves, n.hatches);
     // The geometry size of each kind the format stores and that a plain record (no strings,
     // no points or segments after it) can have; -1 for the others, and for every kind in the
     // files whose headers lack the group.
@@ -814,15 +1038,211 @@ class DrawingLoad {
       const int size = Zu8GeoBlockSize(k);
       plainSize[k] = int8_t(plain && size >= 0 && k != kCurve && k != kHatch && f_.kindStored(k) ? size : -1);
     }
+    // A drawing opened into an empty store may be read by several threads: the counting
+    // cuts it into stretches.
+    if (doc_.ElementCount < 0) doc_.ElementCount = 0;
+    if (doc_.StringCount < 0) doc_.StringCount = 0;
+    const bool parallel = gStretch > 0 && gThreads > 1 && plain && checking_ && doc_.Elements.empty() &&
+                          size_t(doc_.StringCount) == doc_.StringPool.size();
+    // The records are counted first, so that the store takes its room once and no element
+    // moves while a large file is read.
+    const RecordCounts n = CountElementRecords(r, f_.header, f_.kindStored, parallel ? gStretch : 0);
+    const bool reserved = doc_.ReserveStore(n.elements, n.strings, n.curves, n.hatches, &fillAhead_);
+    // The layers of each page, for the range check of every element (the pages stay as they
+    // are while the elements are read).
+    layersOf_.clear();
+    for (const tgPage& page : doc_.Pages) layersOf_.push_back(uint32_t(page.Layers.size()));
+    run_ = RunSettings{plainSize, colour_, int16_t(merge_ ? pageOffset_ : 0),
+                       int16_t(!merge_ && f_.groups ? -1 : 0), checking_, layersOf_.data(),
+                       uint32_t(layersOf_.size())};
+    const int32_t first = doc_.ElementCount;
+    if (parallel && reserved && n.stretches.size() > 1) ReadInParallel(r, n);
     ElementRecord rec;
     while (r.Remaining() > 0) {
+      if (ReadPlainRun(r)) continue;
       if (ReadPlainElement(r, plainSize)) continue;
-      if (stopped_) return;
+      if (stopped_) break;
       if (!ReadElement(r, rec)) {
         if (!stopped_) ShowBox(f_.readError, platform::MsgIcon::Error);
-        return;
+        break;
       }
     }
+    fillAhead_.Stop();
+    // The runs put their elements in without a word to the index.
+    doc_.Index.TouchRange(first, doc_.ElementCount);
+  }
+
+  // Records of the kinds without points, segments or a converted string, one after the
+  // other, made straight from the bytes at hand into the room the store has taken: what
+  // ReadElement (or ReadPlainElement) makes of each, without the record in between and
+  // without asking the reader for every field. Stops at any other record, where a record (or
+  // the longest geometry) reaches past the bytes at hand, and where the store's room ends;
+  // ReadPlainElement and ReadElement go on from there. True when it took any.
+  bool ReadPlainRun(ByteReader& r) {
+    std::vector<tgDrawBase, TElementAllocator<tgDrawBase>>& store = doc_.Elements;
+    if (doc_.ElementCount < 0) return false;
+    const size_t limit = size_t(std::max(doc_.StoreLimit, 0));
+    const char* const from = r.Here();
+    const char* p = from;
+    const char* const end = p + r.AtHand();
+    RunTally tally{doc_.GroupCount, 0, TDocument::kInRange};
+    size_t at = size_t(doc_.ElementCount);
+    for (;;) {
+      size_t texts;
+      int size;
+      const size_t record = RunRecord(p, size_t(end - p), run_.plainSize, texts, size);
+      if (record == 0) break;
+      if (at >= store.size() && (at >= store.capacity() || at >= limit)) break;
+      // Made in its slot: a slot left over from before, or the next of the room taken.
+      tgDrawBase& e = at < store.size() ? store[at] : store.emplace_back();
+      MakeRunElement(p, texts, size, run_, e, [this](std::string_view t) { return doc_.AppendString(t); }, tally);
+      ++at;
+      p += record;
+    }
+    if (run_.groupMask != 0) doc_.GroupCount = tally.groups;
+    Merge(tally);
+    doc_.ElementCount = int32_t(at);
+    r.Advance(size_t(p - from));
+    return p != from;
+  }
+  void Merge(const RunTally& t) {
+    badCount_ += t.bad;
+    if (t.finding != TDocument::kInRange) finding_ = t.finding;
+  }
+
+  // The stretches the counting found, read by several threads at once into slots and
+  // pooled strings taken for them beforehand, each thread with a reader of its own. The
+  // first stretch that does not read as counted (the file changed meanwhile, or could not
+  // be read) and all after it are left to the reading on one thread, which goes on from the
+  // start of that stretch (or from the end of the runs) with what the stretches before
+  // found: the elements, strings and messages are those of reading on one thread.
+  void ReadInParallel(ByteReader& r, const RecordCounts& n) {
+    const size_t count = n.stretches.size();
+    const size_t textBase = size_t(doc_.StringCount);
+    if (n.runElements > size_t(std::max(doc_.StoreLimit, 0)) ||
+        textBase + n.runTexts > size_t(std::max(doc_.StoreLimit, 0)) || n.runElements > doc_.Elements.capacity())
+      return;
+    try {
+      // The slots are written by the threads alone.
+      TElementAllocator<tgDrawBase>::RawSlots() = true;
+      doc_.Elements.resize(n.runElements);
+      TElementAllocator<tgDrawBase>::RawSlots() = false;
+      doc_.StringPool.resize(textBase + n.runTexts);
+    } catch (const std::exception&) {
+      TElementAllocator<tgDrawBase>::RawSlots() = false;
+      doc_.Elements.clear();
+      return;
+    }
+    struct Result {
+      bool ok = false;
+      RunTally tally;
+    };
+    std::vector<Result> results(count);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next.fetch_add(1)) < count;) {
+        const RecordCounts::Stretch& s = n.stretches[i];
+        const size_t endAt = i + 1 < count ? n.stretches[i + 1].position : n.runEnd;
+        const size_t elements = (i + 1 < count ? n.stretches[i + 1].element : n.runElements) - s.element;
+        const size_t texts = (i + 1 < count ? n.stretches[i + 1].text : n.runTexts) - s.text;
+        results[i].tally = RunTally{std::numeric_limits<int32_t>::min(), 0, TDocument::kInRange};
+        try {
+          std::unique_ptr<ByteReader> piece = r.Piece(s.position, endAt - s.position, kStretchChunk);
+          results[i].ok = ReadStretch(*piece, doc_.Elements.data() + s.element, elements,
+                                      doc_.StringPool.data() + textBase + s.text, int32_t(textBase + s.text), texts,
+                                      results[i].tally);
+        } catch (const std::exception&) {
+          results[i].ok = false;  // no memory: the one thread reads it
+        }
+        if (int64_t(i) == gFailing) results[i].ok = false;
+      }
+    };
+    std::vector<std::thread> helpers;
+    const size_t threads = std::min<size_t>(size_t(gThreads), count);
+    for (size_t t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::exception&) {
+        break;  // fewer threads: the others take more stretches
+      }
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    size_t done = 0;
+    int32_t groups = doc_.GroupCount;
+    for (; done < count && results[done].ok; ++done) {
+      Merge(results[done].tally);
+      groups = std::max(groups, results[done].tally.groups);
+    }
+    if (run_.groupMask != 0) doc_.GroupCount = groups;
+    if (done == count) {
+      doc_.ElementCount = int32_t(n.runElements);
+      doc_.StringCount = int32_t(textBase + n.runTexts);
+      r.Seek(n.runEnd);
+    } else {
+      doc_.ElementCount = int32_t(n.stretches[done].element);
+      doc_.StringCount = int32_t(textBase + n.stretches[done].text);
+      r.Seek(n.stretches[done].position);
+    }
+    // Slots the threads did not fill (a stretch failed) go: the one thread appends anew.
+    doc_.Elements.resize(size_t(doc_.ElementCount));
+  }
+
+  // One stretch: its records into `slots` (exactly `elements` of them) and its non-empty
+  // strings into `pool` (exactly `texts`, the first numbered `firstText`). False when a
+  // record is not one the runs take, or the stretch does not hold what was counted.
+  bool ReadStretch(ByteReader& r, tgDrawBase* slots, size_t elements, std::string* pool, int32_t firstText,
+                   size_t texts, RunTally& tally) const {
+    size_t at = 0, pooled = 0;
+    bool fits = true;
+    auto put = [&](std::string_view t) {
+      if (pooled >= texts) {
+        fits = false;
+        return int32_t(-1);
+      }
+      pool[pooled].assign(t.data(), t.size());
+      return firstText + int32_t(pooled++);
+    };
+    std::string tail;
+    while (r.Remaining() > 0) {
+      r.Peek(std::min(r.Remaining(), kRunBytes));
+      const char* const from = r.Here();
+      const char* p = from;
+      const char* const end = p + r.AtHand();
+      for (;;) {
+        size_t strings;
+        int size;
+        const size_t record = RunRecord(p, size_t(end - p), run_.plainSize, strings, size);
+        if (record == 0) break;
+        if (at >= elements) return false;
+        MakeRunElement(p, strings, size, run_, slots[at++], put, tally);
+        p += record;
+      }
+      r.Advance(size_t(p - from));
+      if (p != from) continue;
+      // A record whose longest geometry reaches past the bytes at hand (the end of the
+      // stretch is near, or its strings are long): taken from a copy with room after it.
+      const char* h = r.Peek(sizeof(tgZu8RecordHeader));
+      if (!h) return false;
+      tgZu8RecordHeader head;
+      std::memcpy(&head, h, sizeof head);
+      if (uint16_t(head.Kind) > 255 || run_.plainSize[head.Kind] < 0 || head.Len[0] < 0 || head.Len[1] < 0 ||
+          head.Len[2] < 0)
+        return false;
+      const size_t length = sizeof head + size_t(head.Len[0] + (head.Len[0] > 0)) +
+                            size_t(head.Len[1] + (head.Len[1] > 0)) + size_t(head.Len[2] + (head.Len[2] > 0)) +
+                            size_t(run_.plainSize[head.Kind]);
+      const char* whole = r.Peek(length);
+      if (!whole) return false;
+      tail.assign(whole, length);
+      tail.resize(length + sizeof(tgDrawBase::Geo), '\0');
+      size_t strings;
+      int size;
+      if (RunRecord(tail.data(), tail.size(), run_.plainSize, strings, size) != length || at >= elements) return false;
+      MakeRunElement(tail.data(), strings, size, run_, slots[at++], put, tally);
+      r.Skip(length);
+    }
+    return fits && at == elements && pooled == texts && r.Error() == 0;
   }
 
   // The most common record, an element without strings, points or segments, made straight
@@ -909,6 +1329,9 @@ class DrawingLoad {
   bool checking_ = false;
   int32_t badCount_ = 0;
   int finding_ = TDocument::kInRange;
+  std::vector<uint32_t> layersOf_;
+  RunSettings run_{};
+  platform::FillAhead fillAhead_;
   ColourConversion colour_;
 };
 

@@ -31,7 +31,10 @@ class ByteReader {
   explicit ByteReader(std::string_view bytes)
       : p_(bytes.data()), end_(bytes.data() + bytes.size()), base_(bytes.data()), total_(bytes.size()) {}
   // The `size` bytes of the open file `fd` from offset `start` on (the reader does not close it).
-  ByteReader(int fd, uint64_t start, uint64_t size);
+  ByteReader(int fd, uint64_t start, uint64_t size, size_t chunk = 0);
+  // A reader of `size` bytes from `position` on, of the same bytes or the same file, with
+  // chunks of at most `chunk` bytes: parts of a file read at once by several threads.
+  std::unique_ptr<ByteReader> Piece(size_t position, size_t size, size_t chunk) const;
   ByteReader(const ByteReader&) = delete;
   ByteReader& operator=(const ByteReader&) = delete;
 
@@ -55,6 +58,12 @@ class ByteReader {
   }
   // Passes over n bytes; false (nothing taken) when fewer remain.
   bool Skip(size_t n);
+  // The bytes at hand from the position on, in one piece (none before the first Peek of a
+  // file reader), and passing over some of them: for loops that take many small records
+  // without a call per record.
+  const char* Here() const { return p_; }
+  size_t AtHand() const { return size_t(end_ - p_); }
+  void Advance(size_t n) { p_ += n; }  // n <= AtHand()
   // Back (or on) to a position counted from the start of the bytes.
   void Seek(size_t position);
   // A NUL-terminated text of n bytes (n - 1 text bytes and the NUL); cut at the first NUL.
@@ -76,6 +85,7 @@ class ByteReader {
   int fd_ = -1;
   uint64_t start_ = 0;
   int err_ = 0;
+  size_t chunkBytes_ = 0;  // 0: the chunk size of SetFileChunkBytes
   std::vector<char> chunk_;
 };
 
@@ -252,8 +262,24 @@ bool ReadDrawingFile(TDocument& doc, const std::string& path, const NativeFormat
 // is damaged or of a kind the format does not store; the reader is left where it was.
 struct RecordCounts {
   size_t elements = 0, strings = 0, curves = 0, hatches = 0;
+  // With `stretch`: the records from the start on that the reader takes in runs (of the
+  // kinds without points, segments or a converted string), up to the first other record
+  // (at position runEnd, after runElements elements and runTexts non-empty strings), cut
+  // into stretches of about `stretch` elements, each starting at a record.
+  struct Stretch {
+    size_t position, element, text;
+  };
+  std::vector<Stretch> stretches;
+  size_t runEnd = 0, runElements = 0, runTexts = 0;
 };
-RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind));
+RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind), size_t stretch = 0);
+
+// How a large drawing is read by several threads at once: in stretches of that many
+// elements by at most that many threads (tests make the stretches small so that every
+// record lies at the end of one somewhere); 0 elements reads on one thread. Nothing but
+// the speed differs. (0, 0) restores the defaults. For tests, `failing` names a stretch
+// that reads as if the file had changed under it (-1 none).
+void SetParallelReading(size_t stretchElements, int threads, int failing = -1);
 
 // Lines of a multi-line text: split at CR, LF or CR LF; a final break adds no empty line.
 std::vector<std::string_view> SplitTextLines(std::string_view text);

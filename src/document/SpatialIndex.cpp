@@ -46,6 +46,14 @@ void TSpatialIndex::Touch(int32_t index) {
   dirty_.push_back(index);
 }
 
+void TSpatialIndex::TouchRange(int32_t from, int32_t to) {
+  // Elements past the last rebuild's count are seen by their count: only the ones it knew
+  // are marked.
+  if (allDirty_) return;
+  to = std::min<int64_t>(to, int64_t(entries_.size()));
+  for (int32_t i = std::max(from, 0); i < to; ++i) Touch(i);
+}
+
 void TSpatialIndex::TouchAll() { allDirty_ = true; }
 
 bool TSpatialIndex::InAlwaysList(int32_t index) const {

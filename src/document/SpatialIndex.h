@@ -26,6 +26,8 @@ class TSpatialIndex {
   void Clear();
   // Element i is new or its geometry may have changed.
   void Touch(int32_t index);
+  // Elements [from, to) are new or may have changed (a reader appended them).
+  void TouchRange(int32_t from, int32_t to);
   // Every element may have changed (a file was read, the boxes' context changed).
   void TouchAll();
   // The elements of [0, count) whose box may meet [x0, x1] x [y0, y1], ascending.

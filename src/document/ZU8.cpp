@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kBadLimit = 999999999999.0;
-
 bool Zu8KindStored(int kind) { return Zu8GeoBlockSize(kind) >= 0; }
 
 const nativefile::NativeFormat kZu8Format = {kZu8Magic, nativefile::HeaderForm::WithGroup, "ZU8 Read Erroe...",
@@ -53,18 +51,6 @@ int Zu8GeoBlockSize(int kind) {
     case 50: return 64;
     case kPicture: return 48;
     default: return -1;
-  }
-}
-
-bool IsBadElement(const tgDrawBase& e) {
-  auto out = [](double v) { return std::fabs(v) > kBadLimit; };
-  switch (e.Kind) {
-    case kPoint:
-    case kSymbol: return out(e.D(0)) || out(e.D(1));
-    case kLine: return out(e.D(0)) || out(e.D(1)) || out(e.D(2)) || out(e.D(3));
-    case kCircle:
-    case kArc: return out(e.D(0)) || out(e.D(1)) || e.D(2) > kBadLimit;
-    default: return false;
   }
 }
 

@@ -6,6 +6,7 @@
 // The record layouts below are the stored ones, little-endian, byte for byte; the clipboard
 // files and the older RA7 format reuse them.
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -111,5 +112,18 @@ bool AddZU8Bytes(TDocument& doc, std::string_view bytes);
 // beyond 999999999999.0 (the absolute value of each coordinate, the radius itself); returns
 // how many it deleted. The drawing-file readers run it after reading.
 int32_t DeleteBadElements(TDocument& doc);
-// Whether DeleteBadElements deletes the element when it is live.
-bool IsBadElement(const tgDrawBase& e);
+// Whether DeleteBadElements deletes the element when it is live (inline: the readers ask it
+// of every element they put in).
+inline bool IsBadElement(const tgDrawBase& e) {
+  constexpr double kLimit = 999999999999.0;
+  // Every coordinate is looked at (no early way out): cheaper than a branch per coordinate.
+  auto out = [](double v) -> int { return std::fabs(v) > kLimit; };
+  switch (e.Kind) {
+    case kPoint:
+    case kSymbol: return (out(e.D(0)) | out(e.D(1))) != 0;
+    case kLine: return (out(e.D(0)) | out(e.D(1)) | out(e.D(2)) | out(e.D(3))) != 0;
+    case kCircle:
+    case kArc: return (out(e.D(0)) | out(e.D(1)) | int(e.D(2) > kLimit)) != 0;
+    default: return false;
+  }
+}

@@ -3,25 +3,73 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 namespace platform {
 
-void PrepareToFill(void* data, size_t bytes) {
-  constexpr size_t kWorthIt = size_t(4) << 20;
-  if (!data || bytes < kWorthIt) return;
+namespace {
+
+constexpr size_t kWorthIt = size_t(4) << 20;
+
+// The whole pages of the block; false when there are none worth the advice.
+bool WholePages(void* data, size_t bytes, char*& start, size_t& length) {
+  if (!data || bytes < kWorthIt) return false;
   const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
   const uintptr_t from = (uintptr_t(data) + page - 1) & ~(page - 1);
   const uintptr_t to = (uintptr_t(data) + bytes) & ~(page - 1);
-  if (to <= from) return;
-  void* start = reinterpret_cast<void*>(from);
-  const size_t length = to - from;
+  if (to <= from) return false;
+  start = reinterpret_cast<char*>(from);
+  length = to - from;
+  return true;
+}
+
+void AskLargePages(char* start, size_t length) {
 #ifdef MADV_HUGEPAGE
   madvise(start, length, MADV_HUGEPAGE);
 #endif
+}
+
+void AskPages(char* start, size_t length) {
 #ifdef MADV_POPULATE_WRITE
   madvise(start, length, MADV_POPULATE_WRITE);
 #endif
+}
+
+}  // namespace
+
+void PrepareToFill(void* data, size_t bytes) {
+  char* start;
+  size_t length;
+  if (!WholePages(data, bytes, start, length)) return;
+  AskLargePages(start, length);
+  AskPages(start, length);
+}
+
+void FillAhead::Start(void* data, size_t bytes) {
+  Stop();
+  char* start;
+  size_t length;
+  if (!WholePages(data, bytes, start, length)) return;
+  AskLargePages(start, length);
+  stop_ = false;
+  try {
+    helper_ = std::thread([this, start, length] {
+      // Steps of one large page, so that the filling soon finds its pages there and a stop
+      // is heard at once.
+      constexpr size_t kStep = size_t(2) << 20;
+      for (size_t done = 0; done < length && !stop_.load(std::memory_order_relaxed); done += kStep)
+        AskPages(start + done, std::min(kStep, length - done));
+    });
+  } catch (const std::system_error&) {
+    // No thread: the filling faults its pages in as it goes.
+  }
+}
+
+void FillAhead::Stop() {
+  stop_ = true;
+  if (helper_.joinable()) helper_.join();
 }
 
 }  // namespace platform

@@ -149,4 +149,27 @@ TEST_F(SpatialIndexTest, AFileReadAndDamagedGeometryAreAnswered) {
   EXPECT_TRUE(got.empty());
 }
 
+// Elements a file brings into a document whose index is built are answered at once, whether
+// the store had slots to spare or took new room for them.
+TEST_F(SpatialIndexTest, AMergedFileIsAnswered) {
+  const std::string dir = pvtest::MakeTempDir("indexmerge");
+  TDocument src;
+  for (int i = 0; i < 200; ++i) src.AddLine(1, 0, 1, i, 100, i, 110, false);
+  ASSERT_TRUE(WriteZU8(src, dir + "/b.zu8"));
+  for (int own : {5, 20000}) {
+    SCOPED_TRACE(own);
+    TDocument d;
+    for (int i = 0; i < own; ++i) d.AddLine(1, 0, 1, i % 300, 0, i % 300, 10, false);
+    std::vector<int32_t> got;
+    d.ElementsInBox(-1, -1, 1, 1, got);  // the index is built
+    EXPECT_FALSE(got.empty());
+    ASSERT_TRUE(AddZU8(d, dir + "/b.zu8"));
+    ASSERT_EQ(d.ElementCount, own + 200);
+    ExpectAgrees(d, 49.5, 101, 50.5, 102, "after the merge");
+    ExpectAgrees(d, -1, -1, 400, 200, "all");
+    d.ElementsInBox(49.5, 101, 50.5, 102, got);
+    EXPECT_NE(std::find(got.begin(), got.end(), own + 50), got.end());
+  }
+}
+
 }  // namespace

@@ -619,4 +619,187 @@ TEST_F(Zu8Test, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   EXPECT_EQ(Bytes(Path("ok.zu8")), before);
 }
 
+// Every kind of record the reader takes in runs straight from the bytes at hand, and those it
+// leaves to the record-by-record reading, with what the checks delete: read from memory and
+// from the file in chunks of every size (the runs stop and start at the chunks' ends), the
+// same elements, strings, blocks and messages in the same order, opened and merged.
+TEST_F(Zu8Test, RecordsTakenInRunsReadAsRecordByRecord) {
+  auto on = [](std::string rec, int16_t page, int16_t layer) {
+    std::memcpy(rec.data() + offsetof(tgZu8RecordHeader, Page), &page, 2);
+    std::memcpy(rec.data() + offsetof(tgZu8RecordHeader, Layer), &layer, 2);
+    return rec;
+  };
+  std::string records;
+  for (int i = 0; i < 60; ++i) {
+    const double x = i * 1.5;
+    double line[4] = {x, 0, x + 1, 1};
+    double text[5] = {x, 1, 0, 3.56789, 0};
+    double dim[8] = {x, 0, x + 5, 0, 0, 2, 0, 0};
+    double arc[5] = {x, 2, 1, 0.5, 0.5 + 7.0};
+    double sym[4] = {x, 3, 0, 1};
+    double badCircle[5] = {x, 0, 2e12, 0, kTwoPi};
+    records += Record(kLine, 1, {}, line, 32, int16_t(i % 7));
+    records += Record(kText, 7, {"T" + std::to_string(i)}, text, 40, int16_t(i % 5));
+    records += Record(kText, 1, {std::string("\0cut", 4)}, text, 40);  // a text that is empty
+    records += Record(kDimLinear, 2, {"a", "", "ccc" + std::string(size_t(i), 'c')}, dim, 64);
+    records += Record(kArc, 0, {}, arc, 40);
+    if (i % 4 == 0) records += Record(kSymbol, 1, {"BOLT" + std::to_string(i) + ".old"}, sym, 32);
+    if (i % 5 == 1) records += PointRecord(1e13, x);
+    if (i % 6 == 2) records += Record(kCircle, 1, {}, badCircle, 40);
+    if (i % 7 == 3) records += on(Record(kLine, 1, {}, line, 32), 3, 0);
+    if (i % 9 == 4) records += on(Record(kLine, 1, {}, line, 32), 0, 5);
+    if (i % 10 == 5) {
+      tgP2 seg{x, 0, x + 1, 1};
+      std::string hatch(8, '\0');
+      const int32_t n = 1;
+      std::memcpy(hatch.data() + 4, &n, 4);
+      hatch.append(reinterpret_cast<const char*>(&seg), sizeof seg);
+      records += Record(kHatch, 1, {}, hatch.data(), hatch.size());
+    }
+  }
+  records += PointRecord(5, 5);  // the last record, fewer bytes than any run starts with
+  const std::string bytes = FileWith(records);
+  {
+    std::ofstream(Path("mixed.zu8"), std::ios::binary) << bytes;
+  }
+  auto same = [](const TDocument& a, const TDocument& b) {
+    ASSERT_EQ(a.ElementCount, b.ElementCount);
+    EXPECT_EQ(0, std::memcmp(a.Elements.data(), b.Elements.data(), sizeof(tgDrawBase) * size_t(a.ElementCount)));
+    ASSERT_EQ(a.StringCount, b.StringCount);
+    for (int32_t i = 0; i < a.StringCount; ++i) EXPECT_EQ(a.ElementString(i), b.ElementString(i)) << i;
+    EXPECT_EQ(a.GroupCount, b.GroupCount);
+    ASSERT_EQ(a.HatchLists.size(), b.HatchLists.size());
+    EXPECT_EQ(a.Pages.size(), b.Pages.size());
+  };
+  auto texts = [] {
+    std::vector<std::string> t;
+    for (const auto& box : pvtest::Ui().boxes) t.push_back(box.text);
+    pvtest::Ui().Reset();
+    return t;
+  };
+  for (bool merge : {false, true}) {
+    SCOPED_TRACE(merge ? "merged" : "opened");
+    TDocument fromBytes;
+    if (merge) fromBytes.AddLine(1, 0, 1, 0, 0, 1, 1, false);  // a store with slots to spare
+    pvtest::Ui().Reset();
+    ASSERT_TRUE(merge ? AddZU8Bytes(fromBytes, bytes) : ReadZU8Bytes(fromBytes, bytes));
+    const std::vector<std::string> shown = texts();
+    if (!merge) {
+      EXPECT_EQ(fromBytes.ElementCount, 60 * 5 + 15 + 12 + 10 + 9 + 7 + 6 + 1);
+      EXPECT_EQ(fromBytes.GroupCount, 6);
+      EXPECT_EQ(fromBytes.ElementString(fromBytes.Elements[0].Str1), "");
+      EXPECT_EQ(fromBytes.ElementString(fromBytes.Elements[1].Str1), "T0");
+      EXPECT_EQ(fromBytes.Elements[2].Str1, -1);
+      EXPECT_NEAR(fromBytes.Elements[1].D(3), 3.5678, 1e-12);
+      EXPECT_EQ(fromBytes.Elements[4].D(4), kTwoPi);
+      EXPECT_EQ(fromBytes.ElementString(fromBytes.Elements[5].Str1), "BOLT0.QS7");
+      // The bad elements first, then the last finding of a missing page or layer (here a
+      // missing page: i = 59 puts a line on page 3 after the last one on layer 5, i = 58).
+      EXPECT_EQ(shown, (std::vector<std::string>{J("不良要素 22個を削除しました。"),
+                                                 J("ページオーバー要素を発見しましたが削除しました。")}));
+      int32_t deleted = 0;
+      for (int32_t i = 0; i < fromBytes.ElementCount; ++i) deleted += fromBytes.Elements[i].Deleted;
+      EXPECT_EQ(deleted, 12 + 10 + 9 + 7);
+    } else {
+      // A merge deletes what is bad without a word, and warns of the last finding.
+      EXPECT_EQ(shown, std::vector<std::string>{J("ページオーバー要素を発見しましたが削除しました。")});
+    }
+    for (size_t chunk : {size_t(5), size_t(97), size_t(200), size_t(0)}) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk));
+      nativefile::SetFileChunkBytes(chunk);
+      TDocument fromFile;
+      if (merge) fromFile.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+      ASSERT_TRUE(merge ? AddZU8(fromFile, Path("mixed.zu8")) : ReadZU8(fromFile, Path("mixed.zu8")));
+      EXPECT_EQ(texts(), shown);
+      same(fromBytes, fromFile);
+    }
+    nativefile::SetFileChunkBytes(0);
+  }
+}
+
+// A drawing read by several threads at once, in stretches small enough that every kind of
+// record starts and ends one somewhere, from memory and from the file in chunks: the same
+// elements, strings, groups and messages as read on one thread, also when a stretch reads
+// as if the file had changed under it (the one thread goes on from there) and when the file
+// is cut inside a record.
+TEST_F(Zu8Test, ReadingOnSeveralThreadsGivesWhatOneThreadGives) {
+  auto on = [](std::string rec, int16_t page, int16_t layer) {
+    std::memcpy(rec.data() + offsetof(tgZu8RecordHeader, Page), &page, 2);
+    std::memcpy(rec.data() + offsetof(tgZu8RecordHeader, Layer), &layer, 2);
+    return rec;
+  };
+  auto records = [&](int from, int to, bool others) {
+    std::string out;
+    for (int i = from; i < to; ++i) {
+      const double x = i * 1.5;
+      double line[4] = {x, 0, x + 1, 1};
+      double text[5] = {x, 1, 0, 3.56789, 0};
+      double dim[8] = {x, 0, x + 5, 0, 0, 2, 0, 0};
+      double sym[4] = {x, 3, 0, 1};
+      out += Record(kLine, 1, {}, line, 32, int16_t(i % 9));
+      out += Record(kText, 7, {"T" + std::to_string(i)}, text, 40);
+      if (i % 3 == 0) out += Record(kText, 1, {std::string("\0cut", 4), "b"}, text, 40);
+      if (i % 4 == 1) out += Record(kDimLinear, 2, {"a", "", std::string(size_t(i * 7), 'c')}, dim, 64);
+      if (i % 5 == 2) out += PointRecord(1e13, x);
+      if (i % 7 == 3) out += on(Record(kLine, 1, {}, line, 32), 3, 0);
+      if (i % 8 == 4) out += on(Record(kLine, 1, {}, line, 32), 0, 5);
+      if (others && i % 6 == 5) out += Record(kSymbol, 1, {"S.old"}, sym, 32);
+    }
+    return out;
+  };
+  const std::string plain = FileWith(records(0, 80, false));
+  const std::string mixed = FileWith(records(0, 50, false) + records(50, 80, true));
+  auto same = [](const TDocument& a, const TDocument& b) {
+    ASSERT_EQ(a.ElementCount, b.ElementCount);
+    EXPECT_EQ(0, std::memcmp(a.Elements.data(), b.Elements.data(), sizeof(tgDrawBase) * size_t(a.ElementCount)));
+    ASSERT_EQ(a.StringCount, b.StringCount);
+    for (int32_t i = 0; i < a.StringCount; ++i) EXPECT_EQ(a.ElementString(i), b.ElementString(i)) << i;
+    EXPECT_EQ(a.GroupCount, b.GroupCount);
+  };
+  auto texts = [] {
+    std::vector<std::string> t;
+    for (const auto& box : pvtest::Ui().boxes) t.push_back(box.text);
+    pvtest::Ui().Reset();
+    return t;
+  };
+  for (const std::string& whole : {plain, mixed}) {
+    for (size_t cut : {size_t(0), size_t(30)}) {
+      const std::string bytes = whole.substr(0, whole.size() - cut);
+      {
+        std::ofstream(Path("threads.zu8"), std::ios::binary | std::ios::trunc) << bytes;
+      }
+      nativefile::SetParallelReading(0, 1);
+      TDocument one;
+      pvtest::Ui().Reset();
+      ASSERT_TRUE(ReadZU8Bytes(one, bytes));
+      const std::vector<std::string> shown = texts();
+      ASSERT_GE(shown.size(), 2u);
+      EXPECT_EQ(shown.size(), cut ? 3u : 2u);  // the read error, the bad elements, the last finding
+      struct Setting {
+        size_t stretch;
+        int threads, failing;
+      };
+      for (const Setting& s : {Setting{1, 4, -1}, Setting{7, 3, -1}, Setting{64, 2, -1}, Setting{5, 3, 0},
+                               Setting{5, 3, 4}, Setting{5, 3, 1000}}) {
+        SCOPED_TRACE("stretch " + std::to_string(s.stretch) + " threads " + std::to_string(s.threads) + " failing " +
+                     std::to_string(s.failing) + " cut " + std::to_string(cut));
+        nativefile::SetParallelReading(s.stretch, s.threads, s.failing);
+        TDocument fromBytes;
+        ASSERT_TRUE(ReadZU8Bytes(fromBytes, bytes));
+        EXPECT_EQ(texts(), shown);
+        same(one, fromBytes);
+        for (size_t chunk : {size_t(5), size_t(200), size_t(0)}) {
+          nativefile::SetFileChunkBytes(chunk);
+          TDocument fromFile;
+          ASSERT_TRUE(ReadZU8(fromFile, Path("threads.zu8")));
+          EXPECT_EQ(texts(), shown) << "chunk " << chunk;
+          same(one, fromFile);
+        }
+        nativefile::SetFileChunkBytes(0);
+      }
+    }
+  }
+  nativefile::SetParallelReading(0, 0);
+}
+
 }  // namespace
