@@ -1,15 +1,15 @@
 #include "platform/BandedCanvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <ctime>
 
 namespace platform {
 namespace {
 
-// Commands: one byte, then their values as they lie in memory. State changes come first, then
-// the calls that paint (and mark the surface damaged).
+// Commands: one byte, then their values as they lie in memory. The first ones bring a band
+// canvas's state up to date, the others paint.
 enum Op : uint8_t {
   kPenColour,
   kPenWidth,
@@ -23,8 +23,8 @@ enum Op : uint8_t {
   kTextOpaque,
   kClip,
   kNoClip,
-  kMoveTo,
-  kLineTo,  // the first that paints
+  kPlace,  // pen position and style pattern position
+  kLineTo,
   kPolyLineTo,
   kPolyline,
   kPolygon,
@@ -36,10 +36,12 @@ enum Op : uint8_t {
   kTextOut,
 };
 
-// Chunks of this size are handed to the workers; at most kMaxChunks are in flight, so a redraw
-// keeps a few megabytes of commands however long it is.
-constexpr size_t kChunkBytes = size_t(128) << 10;
-constexpr size_t kMaxChunks = 24;
+// Chunks of this size are handed to a worker; at most kMaxChunks are in flight for each band,
+// so a redraw keeps a few megabytes of commands however long it is.
+constexpr size_t kChunkBytes = size_t(64) << 10;
+constexpr size_t kMaxChunks = 8;
+
+constexpr int64_t kAllRowsLo = INT32_MIN, kAllRowsHi = INT32_MAX;
 
 inline size_t Bytes() { return 0; }
 template <class T, class... R>
@@ -66,13 +68,25 @@ double ThreadSeconds() {
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// Rows lo..hi widened by what a pen `width` wide reaches beyond the points it is drawn
+// through (half its width, a pixel for rounding, a pixel for good measure).
+inline void Widen(int64_t& lo, int64_t& hi, int32_t width) {
+  const int64_t reach = width / 2 + 2;
+  lo -= reach;
+  hi += reach;
+}
+
+inline uint64_t Steps(DevPoint a, DevPoint b) {
+  return uint64_t(std::max(std::llabs(int64_t(b.x) - a.x), std::llabs(int64_t(b.y) - a.y)));
+}
+
 }  // namespace
 
 BandedCanvas::BandedCanvas(RasterCanvas& target, int bands, BandFactory factory)
     : target_(target), factory_(std::move(factory)) {
-  bands_.resize(size_t(std::max(bands, 1)));
+  for (int i = 0; i < std::max(bands, 1); ++i) bands_.push_back(std::make_unique<Band>());
   try {
-    for (size_t i = 0; i < bands_.size(); ++i) bands_[i].thread = std::thread([this, i] { Work(i); });
+    for (size_t i = 0; i < bands_.size(); ++i) bands_[i]->thread = std::thread([this, i] { Work(i); });
     // Each worker makes its canvas itself (and destroys it before it ends): what a canvas
     // keeps of the toolkit's fonts belongs to the thread that made it.
     std::unique_lock lock(mutex_);
@@ -82,9 +96,9 @@ BandedCanvas::BandedCanvas(RasterCanvas& target, int bands, BandFactory factory)
       std::lock_guard lock(mutex_);
       stop_ = true;
     }
-    work_.notify_all();
-    for (Band& b : bands_)
-      if (b.thread.joinable()) b.thread.join();
+    for (auto& b : bands_) b->work.notify_one();
+    for (auto& b : bands_)
+      if (b->thread.joinable()) b->thread.join();
     throw;
   }
 }
@@ -94,21 +108,21 @@ BandedCanvas::~BandedCanvas() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  work_.notify_all();
-  for (Band& b : bands_)
-    if (b.thread.joinable()) b.thread.join();
+  for (auto& b : bands_) b->work.notify_one();
+  for (auto& b : bands_)
+    if (b->thread.joinable()) b->thread.join();
 }
 
 void BandedCanvas::Begin() {
   // The workers are idle: everything handed over before was carried out (Flush).
   const int32_t h = target_.Height();
   Split(h);
-  for (Band& b : bands_) {
-    RasterCanvas& c = *b.canvas;
+  for (auto& b : bands_) {
+    RasterCanvas& c = *b->canvas;
     c.Attach(target_.Pixels(), target_.Width(), h, target_.StrideBytes());
     c.CopyStateFrom(target_);
-    c.SetBand(b.y1, b.y2);
-    b.seconds = 0;
+    c.SetBand(b->y1, b->y2);
+    b->seconds = 0;
   }
   pen_ = target_.Pen();
   brush_ = target_.Brush();
@@ -120,6 +134,21 @@ void BandedCanvas::Begin() {
   clipOn_ = target_.HasClipRect();
   std::copy(target_.ClipRect(), target_.ClipRect() + 4, clip_);
   pos_ = target_.PenPos();
+  stylePhase_ = target_.StylePhase();
+  ++stateSerial_, ++placeSerial_, ++fontSerial_, ++clipSerial_;
+  for (auto& b : bands_) {
+    Told& t = b->told;
+    t.state = stateSerial_;
+    t.place = placeSerial_;
+    t.pen = pen_;
+    t.brush = brush_;
+    t.font = fontSerial_;
+    t.fontColour = fontColour_;
+    t.h = hAlign_;
+    t.v = vAlign_;
+    t.opaque = textOpaque_;
+    t.clip = clipSerial_;
+  }
   drawn_ = false;
 }
 
@@ -127,13 +156,13 @@ void BandedCanvas::Split(int32_t h) {
   const size_t k = bands_.size();
   std::vector<double> cost(k);
   double total = 0;
-  for (size_t i = 0; i < k; ++i) total += cost[i] = bands_[i].seconds;
+  for (size_t i = 0; i < k; ++i) total += cost[i] = bands_[i]->seconds;
   const bool again = h == splitHeight_ && total > 0 && h >= int32_t(k);
   splitHeight_ = h;
   if (!again) {
     for (size_t i = 0; i < k; ++i) {
-      bands_[i].y1 = int32_t(int64_t(h) * int64_t(i) / int64_t(k));
-      bands_[i].y2 = int32_t(int64_t(h) * int64_t(i + 1) / int64_t(k));
+      bands_[i]->y1 = int32_t(int64_t(h) * int64_t(i) / int64_t(k));
+      bands_[i]->y2 = int32_t(int64_t(h) * int64_t(i + 1) / int64_t(k));
     }
     return;
   }
@@ -148,44 +177,76 @@ void BandedCanvas::Split(int32_t h) {
   for (size_t j = 1; j < k; ++j) {
     const double want = total * double(j) / double(k);
     while (i + 1 < k && before + cost[i] < want) before += cost[i++];
-    const Band& b = bands_[i];
+    const Band& b = *bands_[i];
     const double share = cost[i] > 0 ? std::clamp((want - before) / cost[i], 0.0, 1.0) : 0.5;
     const double at = b.y1 + share * (b.y2 - b.y1);
-    edge[j] = int32_t((at + bands_[j].y1) / 2);
+    edge[j] = int32_t((at + bands_[j]->y1) / 2);
   }
-  for (size_t j = 1; j < k; ++j)
-    edge[j] = std::clamp(edge[j], edge[j - 1] + 1, h - int32_t(k - j));
+  for (size_t j = 1; j < k; ++j) edge[j] = std::clamp(edge[j], edge[j - 1] + 1, h - int32_t(k - j));
   for (size_t j = 0; j < k; ++j) {
-    bands_[j].y1 = edge[j];
-    bands_[j].y2 = edge[j + 1];
+    bands_[j]->y1 = edge[j];
+    bands_[j]->y2 = edge[j + 1];
   }
+}
+
+void BandedCanvas::BandsOf(int64_t lo, int64_t hi, size_t& first, size_t& last) const {
+  const size_t k = bands_.size();
+  first = 0;
+  while (first < k && bands_[first]->y2 <= lo) ++first;
+  last = first;
+  if (first == k || bands_[first]->y1 > hi) {
+    last = 0, first = 1;  // none
+    return;
+  }
+  while (last + 1 < k && bands_[last + 1]->y1 <= hi) ++last;
 }
 
 void BandedCanvas::Flush() {
   CatchUp();
-  target_.CopyStateFrom(*bands_[0].canvas);
+  HandBack();
   if (drawn_) target_.MarkDamaged();
   drawn_ = false;
 }
 
-uint8_t* BandedCanvas::Room(size_t n) {
-  if (current_ && current_->size + n <= current_->room) {
-    uint8_t* p = current_->data.get() + current_->size;
-    current_->size += n;
+void BandedCanvas::HandBack() {
+  target_.SetPenColour(pen_.colour);
+  target_.SetPenWidth(pen_.width);
+  target_.SetPenStyle(pen_.style);
+  target_.SetPenMode(pen_.mode);
+  target_.SetBrushColour(brush_.colour);
+  target_.SetBrushStyle(brush_.style);
+  target_.SetFont(font_);
+  target_.SetFontColour(fontColour_);
+  target_.SetTextAlign(hAlign_, vAlign_);
+  target_.SetTextOpaque(textOpaque_);
+  if (clipOn_)
+    target_.SetClipRect(clip_[0], clip_[1], clip_[2], clip_[3]);
+  else
+    target_.ClearClipRect();
+  target_.Place(pos_, stylePhase_);
+}
+
+// ---------------------------------------------------------------- chunks
+
+uint8_t* BandedCanvas::Room(Band& b, size_t n) {
+  if (b.current && b.current->size + n <= b.current->room) {
+    uint8_t* p = b.current->data.get() + b.current->size;
+    b.current->size += n;
     return p;
   }
-  Publish();
+  Publish(b);
   {
     std::unique_lock lock(mutex_);
-    if (free_.empty() && chunks_.size() < kMaxChunks) {
-      chunks_.push_back(std::make_unique<Chunk>());
-      free_.push_back(chunks_.back().get());
+    if (b.free.empty() && b.chunks < kMaxChunks) {
+      b.owned.push_back(std::make_unique<Chunk>());
+      b.free.push_back(b.owned.back().get());
+      ++b.chunks;
     }
-    room_.wait(lock, [this] { return !free_.empty(); });
-    current_ = free_.back();
-    free_.pop_back();
+    room_.wait(lock, [&b] { return !b.free.empty(); });
+    b.current = b.free.back();
+    b.free.pop_back();
   }
-  Chunk& c = *current_;
+  Chunk& c = *b.current;
   // A chunk grown for one long command (a polyline of many points) is made small again.
   if (c.room < n || c.room == 0 || (c.room > kChunkBytes && n <= kChunkBytes)) {
     c.room = std::max(n, kChunkBytes);
@@ -196,50 +257,47 @@ uint8_t* BandedCanvas::Room(size_t n) {
 }
 
 template <class... T>
-void BandedCanvas::Put(uint8_t op, const T&... args) {
-  if (op >= kLineTo) drawn_ = true;
-  uint8_t* p = Room(1 + Bytes(args...));
+void BandedCanvas::Put(Band& b, uint8_t op, const T&... args) {
+  uint8_t* p = Room(b, 1 + Bytes(args...));
   *p = op;
   Write(p + 1, args...);
 }
 
-void BandedCanvas::PutPoints(uint8_t op, int32_t lo, int32_t hi, std::optional<uint64_t> steps, const DevPoint* pts,
-                             size_t count) {
-  drawn_ = true;
+void BandedCanvas::PutPoints(Band& b, uint8_t op, const DevPoint* pts, size_t count) {
   const uint64_t n = count;
-  uint8_t* p = Room(1 + 2 * sizeof(int32_t) + (steps ? sizeof(uint64_t) : 0) + sizeof n + count * sizeof(DevPoint));
+  uint8_t* p = Room(b, 1 + sizeof n + count * sizeof(DevPoint));
   *p = op;
-  p = Write(p + 1, lo, hi);
-  if (steps) p = Write(p, *steps);
-  p = Write(p, n);
+  p = Write(p + 1, n);
   if (count) std::memcpy(p, pts, count * sizeof(DevPoint));
 }
 
-void BandedCanvas::Publish() {
-  if (!current_) return;
-  if (current_->size == 0) {
-    std::lock_guard lock(mutex_);
-    free_.push_back(current_);
-    current_ = nullptr;
-    return;
-  }
+void BandedCanvas::Publish(Band& b) {
+  Chunk* c = b.current;
+  if (!c) return;
+  b.current = nullptr;
   {
     std::lock_guard lock(mutex_);
-    current_->pending = int(bands_.size());
-    queue_.push_back(current_);
+    if (c->size == 0) {
+      b.free.push_back(c);
+      return;
+    }
+    b.queue.push_back(c);
   }
-  current_ = nullptr;
-  work_.notify_all();
+  b.work.notify_one();
 }
 
 void BandedCanvas::CatchUp() {
-  Publish();
+  for (auto& b : bands_) Publish(*b);
   std::unique_lock lock(mutex_);
-  room_.wait(lock, [this] { return queue_.empty(); });
+  room_.wait(lock, [this] {
+    for (auto& b : bands_)
+      if (!b->queue.empty()) return false;
+    return true;
+  });
 }
 
 void BandedCanvas::Work(size_t index) {
-  Band& band = bands_[index];
+  Band& band = *bands_[index];
   std::unique_ptr<RasterCanvas> canvas = factory_();
   std::vector<DevPoint> points;
   std::string text;
@@ -248,33 +306,26 @@ void BandedCanvas::Work(size_t index) {
   ++made_;
   room_.notify_one();
   for (;;) {
-    work_.wait(lock, [&] { return stop_ || band.next < firstSeq_ + queue_.size(); });
+    band.work.wait(lock, [&] { return stop_ || !band.queue.empty(); });
     if (stop_) {
       band.canvas = nullptr;
       lock.unlock();
       return;  // the canvas goes here, in its own thread
     }
-    Chunk* c = queue_[size_t(band.next - firstSeq_)];
+    Chunk* c = band.queue.front();
     lock.unlock();
     const double t0 = ThreadSeconds();
-    Replay(*band.canvas, band.y1, band.y2, c->data.get(), c->data.get() + c->size, points, text);
+    Replay(*canvas, c->data.get(), c->data.get() + c->size, points, text);
     band.seconds += ThreadSeconds() - t0;
     lock.lock();
-    ++band.next;
-    if (--c->pending == 0 && c == queue_.front()) {
-      // Chunks come back in order: one finished early waits for those before it.
-      while (!queue_.empty() && queue_.front()->pending == 0) {
-        free_.push_back(queue_.front());
-        queue_.pop_front();
-        ++firstSeq_;
-      }
-      room_.notify_one();
-    }
+    band.queue.pop_front();
+    band.free.push_back(c);
+    room_.notify_one();
   }
 }
 
-void BandedCanvas::Replay(RasterCanvas& c, int32_t bandY1, int32_t bandY2, const uint8_t* p, const uint8_t* end,
-                          std::vector<DevPoint>& points, std::string& text) {
+void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end, std::vector<DevPoint>& points,
+                          std::string& text) {
   auto i32 = [&p] { return Read<int32_t>(p); };
   auto takePoints = [&] {
     const auto n = size_t(Read<uint64_t>(p));
@@ -282,15 +333,13 @@ void BandedCanvas::Replay(RasterCanvas& c, int32_t bandY1, int32_t bandY2, const
     if (n) std::memcpy(points.data(), p, n * sizeof(DevPoint));
     p += n * sizeof(DevPoint);
   };
+  auto takeText = [&] {
+    const auto n = size_t(Read<uint32_t>(p));
+    text.assign(reinterpret_cast<const char*>(p), n);
+    p += n;
+  };
   while (p < end) {
     const uint8_t op = *p++;
-    // The rows a painting command can reach: one that misses the band is passed over (what it
-    // does besides painting is done).
-    bool missed = false;
-    if (op >= kLineTo) {
-      const int32_t lo = i32(), hi = i32();
-      missed = hi < bandY1 || lo >= bandY2;
-    }
     switch (op) {
       case kPenColour: c.SetPenColour(Read<Colour>(p)); break;
       case kPenWidth: c.SetPenWidth(i32()); break;
@@ -307,9 +356,8 @@ void BandedCanvas::Replay(RasterCanvas& c, int32_t bandY1, int32_t bandY2, const
         f.italic = flags & 1;
         f.bold = flags & 2;
         f.underline = flags & 4;
-        const auto n = size_t(Read<uint32_t>(p));
-        f.face.assign(reinterpret_cast<const char*>(p), n);
-        p += n;
+        takeText();
+        f.face = text;
         c.SetFont(f);
         break;
       }
@@ -326,53 +374,32 @@ void BandedCanvas::Replay(RasterCanvas& c, int32_t bandY1, int32_t bandY2, const
         break;
       }
       case kNoClip: c.ClearClipRect(); break;
-      case kMoveTo: {
-        const int32_t x = i32();
-        c.MoveTo(x, i32());
+      case kPlace: {
+        const int32_t x = i32(), y = i32();
+        c.Place({x, y}, i32());
         break;
       }
       case kLineTo: {
-        const int32_t x = i32(), y = i32();
-        if (missed) {
-          const DevPoint from = c.PenPos();
-          const int64_t dx = std::llabs(int64_t(x) - from.x), dy = std::llabs(int64_t(y) - from.y);
-          c.SkipLines({x, y}, uint64_t(std::max(dx, dy)));
-        } else {
-          c.LineTo(x, y);
-        }
+        const int32_t x = i32();
+        c.LineTo(x, i32());
         break;
       }
-      case kPolyLineTo: {
-        const auto steps = Read<uint64_t>(p);
-        if (missed) {
-          const auto n = size_t(Read<uint64_t>(p));
-          DevPoint last;
-          std::memcpy(&last, p + (n - 1) * sizeof(DevPoint), sizeof last);
-          p += n * sizeof(DevPoint);
-          c.SkipLines(last, steps);
-        } else {
-          takePoints();
-          c.PolyLineTo(points.data(), points.size());
-        }
+      case kPolyLineTo:
+        takePoints();
+        c.PolyLineTo(points.data(), points.size());
         break;
-      }
       case kPolyline:
+        takePoints();
+        c.Polyline(points);
+        break;
       case kPolygon:
-        if (missed) {
-          p += size_t(Read<uint64_t>(p)) * sizeof(DevPoint);
-        } else {
-          takePoints();
-          if (op == kPolyline)
-            c.Polyline(points);
-          else
-            c.Polygon(points);
-        }
+        takePoints();
+        c.Polygon(points);
         break;
       case kRectangle:
       case kFillRect:
       case kEllipse: {
         const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
-        if (missed) break;
         if (op == kRectangle)
           c.Rectangle(x1, y1, x2, y2);
         else if (op == kFillRect)
@@ -385,199 +412,268 @@ void BandedCanvas::Replay(RasterCanvas& c, int32_t bandY1, int32_t bandY2, const
         int32_t v[8];
         std::memcpy(v, p, sizeof v);
         p += sizeof v;
-        if (!missed) c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
         break;
       }
       case kSetPixel: {
         const int32_t x = i32(), y = i32();
-        const auto colour = Read<Colour>(p);
-        if (!missed) c.SetPixel(x, y, colour);
+        c.SetPixel(x, y, Read<Colour>(p));
         break;
       }
       case kTextOut: {
         const int32_t x = i32(), y = i32();
-        const auto n = size_t(Read<uint32_t>(p));
-        if (!missed) {
-          text.assign(reinterpret_cast<const char*>(p), n);
-          c.TextOut(x, y, text);
-        }
-        p += n;
+        takeText();
+        c.TextOut(x, y, text);
         break;
       }
-      default: return;  // cannot happen: every command is written above
+      default: return;  // cannot happen: every command is written here
     }
   }
 }
 
 // ---------------------------------------------------------------- state
-// A state set to what it is already is not written: band canvases keep the plain setters of
-// the canvas, for which it changes nothing.
+// A state change is only noted here; a band is told of it before the next command that
+// reaches its rows. A state set to what it is already changes nothing.
+
+void BandedCanvas::Tell(Band& b, bool place) {
+  Told& t = b.told;
+  if (t.state != stateSerial_) {
+    t.state = stateSerial_;
+    if (t.pen.colour != pen_.colour) Put(b, kPenColour, pen_.colour);
+    if (t.pen.width != pen_.width) Put(b, kPenWidth, pen_.width);
+    if (t.pen.style != pen_.style) Put(b, kPenStyle, pen_.style);
+    if (t.pen.mode != pen_.mode) Put(b, kPenMode, pen_.mode);
+    t.pen = pen_;
+    if (t.brush.colour != brush_.colour) Put(b, kBrushColour, brush_.colour);
+    if (t.brush.style != brush_.style) Put(b, kBrushStyle, brush_.style);
+    t.brush = brush_;
+    if (t.font != fontSerial_) {
+      t.font = fontSerial_;
+      const FontSpec& f = font_;
+      const uint8_t flags = uint8_t((f.italic ? 1 : 0) | (f.bold ? 2 : 0) | (f.underline ? 4 : 0));
+      const auto n = uint32_t(f.face.size());
+      uint8_t* p = Room(b, 1 + 3 * sizeof(int32_t) + 1 + sizeof n + n);
+      *p = kFont;
+      p = Write(p + 1, f.height, f.width, f.escapement, flags, n);
+      if (n) std::memcpy(p, f.face.data(), n);
+    }
+    if (t.fontColour != fontColour_) Put(b, kFontColour, fontColour_);
+    t.fontColour = fontColour_;
+    if (t.h != hAlign_ || t.v != vAlign_) Put(b, kTextAlign, hAlign_, vAlign_);
+    t.h = hAlign_;
+    t.v = vAlign_;
+    if (t.opaque != textOpaque_) Put(b, kTextOpaque, uint8_t(textOpaque_));
+    t.opaque = textOpaque_;
+    if (t.clip != clipSerial_) {
+      t.clip = clipSerial_;
+      if (clipOn_)
+        Put(b, kClip, clip_[0], clip_[1], clip_[2], clip_[3]);
+      else
+        Put(b, kNoClip);
+    }
+  }
+  if (place && t.place != placeSerial_) {
+    t.place = placeSerial_;
+    Put(b, kPlace, pos_.x, pos_.y, int32_t(stylePhase_));
+  }
+}
 
 void BandedCanvas::SetPenColour(Colour c) {
   c &= 0xFFFFFF;
   if (c == pen_.colour) return;
   pen_.colour = c;
-  Put(kPenColour, c);
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetPenWidth(int32_t w) {
   w = w < 1 ? 1 : w;
   if (w == pen_.width) return;
   pen_.width = w;
-  Put(kPenWidth, w);
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetPenStyle(PenStyle s) {
   if (s == pen_.style) return;
   pen_.style = s;
-  Put(kPenStyle, s);
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetPenMode(PenMode m) {
   if (m == pen_.mode) return;
   pen_.mode = m;
-  Put(kPenMode, m);
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetBrushColour(Colour c) {
   c &= 0xFFFFFF;
   if (c == brush_.colour) return;
   brush_.colour = c;
-  Put(kBrushColour, c);
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetBrushStyle(BrushStyle s) {
   if (s == brush_.style) return;
   brush_.style = s;
-  Put(kBrushStyle, s);
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetFont(const FontSpec& f) {
   if (f == font_) return;
   font_ = f;
-  target_.SetFont(f);  // it measures the texts
-  const uint8_t flags = uint8_t((f.italic ? 1 : 0) | (f.bold ? 2 : 0) | (f.underline ? 4 : 0));
-  const auto n = uint32_t(f.face.size());
-  uint8_t* p = Room(1 + 3 * sizeof(int32_t) + 1 + sizeof n + n);
-  *p = kFont;
-  p = Write(p + 1, f.height, f.width, f.escapement, flags, n);
-  if (n) std::memcpy(p, f.face.data(), n);
+  target_.SetFont(f);  // it measures and lays out the texts
+  ++fontSerial_;
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetFontColour(Colour c) {
   c &= 0xFFFFFF;
   if (c == fontColour_) return;
   fontColour_ = c;
-  Put(kFontColour, c);
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetTextAlign(HAlign h, VAlign v) {
   if (h == hAlign_ && v == vAlign_) return;
   hAlign_ = h;
   vAlign_ = v;
-  Put(kTextAlign, h, v);
+  target_.SetTextAlign(h, v);  // it lays out the texts
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetTextOpaque(bool opaque) {
   if (opaque == textOpaque_) return;
   textOpaque_ = opaque;
-  Put(kTextOpaque, uint8_t(opaque));
+  ++stateSerial_;
 }
 
 void BandedCanvas::SetClipRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Canvas::SetClipRect(x1, y1, x2, y2);
-  Put(kClip, x1, y1, x2, y2);
+  ++clipSerial_;
+  ++stateSerial_;
 }
 
 void BandedCanvas::ClearClipRect() {
   Canvas::ClearClipRect();
-  Put(kNoClip);
+  ++clipSerial_;
+  ++stateSerial_;
 }
 
 // ---------------------------------------------------------------- drawing
-// Each painting command carries the rows it can reach (a little more is harmless: the band
-// canvas then finds there is nothing to paint).
+// A command goes to the bands whose rows it can reach (a little more is harmless: the band
+// canvas then finds nothing to paint). The pen position is the caller's alone: a band is
+// told where the pen is, and where its style pattern is, before a line that starts there.
 
-namespace {
-
-constexpr int64_t kAllRowsLo = INT32_MIN, kAllRowsHi = INT32_MAX;
-
-// Rows lo..hi widened by what a pen `width` wide reaches beyond the points it is drawn
-// through (half its width, a pixel for rounding, a pixel for good measure).
-inline void Rows(int64_t lo, int64_t hi, int32_t width, int32_t& outLo, int32_t& outHi) {
-  const int64_t reach = width / 2 + 2;
-  outLo = int32_t(std::clamp(lo - reach, kAllRowsLo, kAllRowsHi));
-  outHi = int32_t(std::clamp(hi + reach, kAllRowsLo, kAllRowsHi));
+template <class Emit>
+void BandedCanvas::ForBands(int64_t lo, int64_t hi, Emit&& emit) {
+  drawn_ = true;
+  size_t first, last;
+  BandsOf(lo, hi, first, last);
+  for (size_t i = first; i <= last && i < bands_.size(); ++i) {
+    Band& b = *bands_[i];
+    Tell(b, false);
+    emit(b);
+  }
 }
-
-}  // namespace
 
 void BandedCanvas::MoveTo(int32_t x, int32_t y) {
   pos_ = {x, y};
-  Put(kMoveTo, x, y);
+  stylePhase_ = 0;
+  ++placeSerial_;
 }
 
 void BandedCanvas::LineTo(int32_t x, int32_t y) {
-  int32_t lo, hi;
-  Rows(std::min(pos_.y, y), std::max(pos_.y, y), pen_.width, lo, hi);
-  pos_ = {x, y};
-  Put(kLineTo, lo, hi, x, y);
+  drawn_ = true;
+  const DevPoint to{x, y};
+  int64_t lo = std::min(pos_.y, y), hi = std::max(pos_.y, y);
+  Widen(lo, hi, pen_.width);
+  size_t first, last;
+  BandsOf(lo, hi, first, last);
+  for (size_t i = first; i <= last && i < bands_.size(); ++i) {
+    Band& b = *bands_[i];
+    Tell(b, true);
+    Put(b, kLineTo, x, y);
+  }
+  stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
+  pos_ = to;
+  ++placeSerial_;
+  for (size_t i = first; i <= last && i < bands_.size(); ++i) bands_[i]->told.place = placeSerial_;
 }
 
 void BandedCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   if (count == 0) return;
-  int64_t ylo = pos_.y, yhi = pos_.y;
+  drawn_ = true;
+  int64_t lo = pos_.y, hi = pos_.y;
   uint64_t steps = 0;
   DevPoint at = pos_;
   for (size_t i = 0; i < count; ++i) {
-    const DevPoint q = pts[i];
-    ylo = std::min<int64_t>(ylo, q.y);
-    yhi = std::max<int64_t>(yhi, q.y);
-    steps += uint64_t(std::max(std::llabs(int64_t(q.x) - at.x), std::llabs(int64_t(q.y) - at.y)));
-    at = q;
+    lo = std::min<int64_t>(lo, pts[i].y);
+    hi = std::max<int64_t>(hi, pts[i].y);
+    steps += Steps(at, pts[i]);
+    at = pts[i];
   }
+  Widen(lo, hi, pen_.width);
+  size_t first, last;
+  BandsOf(lo, hi, first, last);
+  for (size_t i = first; i <= last && i < bands_.size(); ++i) {
+    Band& b = *bands_[i];
+    Tell(b, true);
+    PutPoints(b, kPolyLineTo, pts, count);
+  }
+  stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, steps);
   pos_ = pts[count - 1];
-  int32_t lo, hi;
-  Rows(ylo, yhi, pen_.width, lo, hi);
-  PutPoints(kPolyLineTo, lo, hi, steps, pts, count);
+  ++placeSerial_;
+  for (size_t i = first; i <= last && i < bands_.size(); ++i) bands_[i]->told.place = placeSerial_;
 }
 
-void BandedCanvas::PutShape(uint8_t op, const std::vector<DevPoint>& pts) {
-  int64_t ylo = kAllRowsHi, yhi = kAllRowsLo;
-  for (const DevPoint& q : pts) {
-    ylo = std::min<int64_t>(ylo, q.y);
-    yhi = std::max<int64_t>(yhi, q.y);
+void BandedCanvas::Polyline(const std::vector<DevPoint>& pts) {
+  if (pts.empty()) {
+    drawn_ = true;
+    return;
   }
-  int32_t lo = 0, hi = -1;  // no points: nothing to paint anywhere
-  if (!pts.empty()) Rows(ylo, yhi, pen_.width, lo, hi);
-  PutPoints(op, lo, hi, std::nullopt, pts.data(), pts.size());
+  int64_t lo = pts[0].y, hi = pts[0].y;
+  for (const DevPoint& q : pts) lo = std::min<int64_t>(lo, q.y), hi = std::max<int64_t>(hi, q.y);
+  Widen(lo, hi, pen_.width);
+  ForBands(lo, hi, [&](Band& b) { PutPoints(b, kPolyline, pts.data(), pts.size()); });
 }
 
-void BandedCanvas::Polyline(const std::vector<DevPoint>& pts) { PutShape(kPolyline, pts); }
-
-void BandedCanvas::Polygon(const std::vector<DevPoint>& pts) { PutShape(kPolygon, pts); }
-
-void BandedCanvas::PutBox(uint8_t op, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  int32_t lo, hi;
-  Rows(std::min(y1, y2), std::max(y1, y2), pen_.width, lo, hi);
-  Put(op, lo, hi, x1, y1, x2, y2);
+void BandedCanvas::Polygon(const std::vector<DevPoint>& pts) {
+  if (pts.empty()) {
+    drawn_ = true;
+    return;
+  }
+  int64_t lo = pts[0].y, hi = pts[0].y;
+  for (const DevPoint& q : pts) lo = std::min<int64_t>(lo, q.y), hi = std::max<int64_t>(hi, q.y);
+  Widen(lo, hi, pen_.width);
+  ForBands(lo, hi, [&](Band& b) { PutPoints(b, kPolygon, pts.data(), pts.size()); });
 }
 
-void BandedCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { PutBox(kRectangle, x1, y1, x2, y2); }
+void BandedCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
+  Widen(lo, hi, pen_.width);
+  ForBands(lo, hi, [&](Band& b) { Put(b, kRectangle, x1, y1, x2, y2); });
+}
 
-void BandedCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { PutBox(kFillRect, x1, y1, x2, y2); }
+void BandedCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  ForBands(std::min(y1, y2), std::max(y1, y2), [&](Band& b) { Put(b, kFillRect, x1, y1, x2, y2); });
+}
 
-void BandedCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { PutBox(kEllipse, x1, y1, x2, y2); }
+void BandedCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
+  Widen(lo, hi, pen_.width);
+  ForBands(lo, hi, [&](Band& b) { Put(b, kEllipse, x1, y1, x2, y2); });
+}
 
 void BandedCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
                        int32_t ey) {
-  int32_t lo, hi;
-  Rows(std::min(y1, y2), std::max(y1, y2), pen_.width, lo, hi);
+  int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
+  Widen(lo, hi, pen_.width);
   const int32_t v[8] = {x1, y1, x2, y2, sx, sy, ex, ey};
-  Put(kArc, lo, hi, v);
+  ForBands(lo, hi, [&](Band& b) { Put(b, kArc, v); });
 }
 
-void BandedCanvas::SetPixel(int32_t x, int32_t y, Colour c) { Put(kSetPixel, y, y, x, y, c); }
+void BandedCanvas::SetPixel(int32_t x, int32_t y, Colour c) {
+  ForBands(y, y, [&](Band& b) { Put(b, kSetPixel, x, y, c); });
+}
 
 Colour BandedCanvas::GetPixel(int32_t x, int32_t y) const {
   auto& self = const_cast<BandedCanvas&>(*this);
@@ -586,13 +682,17 @@ Colour BandedCanvas::GetPixel(int32_t x, int32_t y) const {
 }
 
 void BandedCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
-  drawn_ = true;
-  // Where a text's pixels go is known only once it is laid out: every band looks.
+  // The target knows where a text of ordinary size goes (its kept rendering); where it does
+  // not, every band looks.
+  int64_t lo = kAllRowsLo, hi = kAllRowsHi;
+  if (int32_t top, bottom; target_.TextRows(x, y, text, top, bottom)) lo = top, hi = int64_t(bottom) - 1;
   const auto n = uint32_t(text.size());
-  uint8_t* p = Room(1 + 4 * sizeof(int32_t) + sizeof n + n);
-  *p = kTextOut;
-  p = Write(p + 1, int32_t(kAllRowsLo), int32_t(kAllRowsHi), x, y, n);
-  if (n) std::memcpy(p, text.data(), n);
+  ForBands(lo, hi, [&](Band& b) {
+    uint8_t* p = Room(b, 1 + 2 * sizeof(int32_t) + sizeof n + n);
+    *p = kTextOut;
+    p = Write(p + 1, x, y, n);
+    if (n) std::memcpy(p, text.data(), n);
+  });
 }
 
 void BandedCanvas::StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y,
@@ -600,7 +700,7 @@ void BandedCanvas::StretchPixels(const Picture& picture, int32_t srcWidth, int32
   // The picture lives only as long as this call: painted here, in turn, once the workers have
   // painted everything before it.
   CatchUp();
-  target_.CopyStateFrom(*bands_[0].canvas);
+  HandBack();
   target_.StretchPixels(picture, srcWidth, srcHeight, x, y, w, h);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // BandedCanvas: a canvas that spreads the painting of a long run of drawing (the full redraw
-// of a large document) over threads. Every call is written into a compact list of commands;
-// each of a few worker threads owns a canvas on the same pixels, limited to its own band of
-// rows, and carries out every command in order. Lists are handed over in chunks as they fill,
-// so the workers paint while the caller is still walking its elements; the chunks in flight
-// are bounded in number and used again once every worker is done with them.
+// of a large document) over threads. Each of a few worker threads owns a canvas on the same
+// pixels, limited to its own band of rows. Every call is written as a compact command into
+// the list of each band whose rows it can reach, preceded by whatever that band has not yet
+// been told of the pen, brush, font, clip rectangle and pen position; each worker carries out
+// its list in order. Lists are handed over in chunks as they fill, so the workers paint while
+// the caller is still walking its elements; the chunks in flight are bounded in number and
+// used again once carried out.
 //
 // A band canvas paints exactly the pixels of its band that the whole-surface canvas would
 // (RasterCanvas::SetBand), so the picture is the one the target canvas would draw itself.
@@ -25,7 +27,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,8 +39,8 @@ class BandedCanvas : public Canvas {
  public:
   using BandFactory = std::function<std::unique_ptr<RasterCanvas>()>;
   // bands: the number of worker threads and bands (at least 1); factory makes the canvas of
-  // a band (of the target's kind, so that texts are rendered alike). Throws std::system_error
-  // when threads cannot be started.
+  // a band (of the target's kind, so that texts are rendered alike; it keeps the plain
+  // setters of the canvas). Throws std::system_error when threads cannot be started.
   BandedCanvas(RasterCanvas& target, int bands, BandFactory factory);
   ~BandedCanvas() override;
 
@@ -87,49 +88,70 @@ class BandedCanvas : public Canvas {
   struct Chunk {
     std::unique_ptr<uint8_t[]> data;
     size_t size = 0, room = 0;
-    int pending = 0;  // workers yet to carry it out
+  };
+  // What a band canvas was last told (the caller's thread's only).
+  struct Told {
+    uint64_t state = 0;  // stateSerial_ when it was last brought up to date
+    uint64_t place = 0;  // placeSerial_ likewise for the pen position
+    PenState pen;
+    BrushState brush;
+    uint64_t font = 0;  // fontSerial_
+    Colour fontColour = 0;
+    HAlign h = HAlign::Left;
+    VAlign v = VAlign::Top;
+    bool opaque = false;
+    uint64_t clip = 0;  // clipSerial_
   };
   struct Band {
     RasterCanvas* canvas = nullptr;  // made and owned by the band's thread
-    int32_t y1 = 0, y2 = 0;          // its rows
-    double seconds = 0;              // processor time spent drawing since Begin
     std::thread thread;
-    uint64_t next = 0;  // sequence number of the next chunk to carry out (under mutex_)
+    int32_t y1 = 0, y2 = 0;  // its rows
+    double seconds = 0;      // processor time spent drawing since Begin
+    Told told;
+    Chunk* current = nullptr;  // being written
+    // Under mutex_:
+    std::deque<Chunk*> queue;  // handed over; the front is being carried out
+    std::vector<Chunk*> free;
+    size_t chunks = 0;  // made for the band
+    std::vector<std::unique_ptr<Chunk>> owned;
+    std::condition_variable work;  // its worker waits for chunks
   };
 
   // Shares the h rows of the surface out among the bands.
   void Split(int32_t h);
-  // Room for n more bytes of commands in the current chunk (handing the full one over).
-  uint8_t* Room(size_t n);
+  // The bands whose rows lo..hi reach: first..last.
+  void BandsOf(int64_t lo, int64_t hi, size_t& first, size_t& last) const;
+  // Brings band b up to date with the state (and, for a command that starts at the pen
+  // position, with that).
+  void Tell(Band& b, bool place);
+  // Room for n more bytes of commands for band b (handing its full chunk over).
+  uint8_t* Room(Band& b, size_t n);
   template <class... T>
-  void Put(uint8_t op, const T&... args);
-  // A command with points (and, for a run of lines, their length in pixel steps).
-  void PutPoints(uint8_t op, int32_t lo, int32_t hi, std::optional<uint64_t> steps, const DevPoint* pts,
-                 size_t count);
-  void PutShape(uint8_t op, const std::vector<DevPoint>& pts);
-  void PutBox(uint8_t op, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  void Publish();
-  // Hands the current chunk over and waits until every worker has carried out every chunk.
+  void Put(Band& b, uint8_t op, const T&... args);
+  void PutPoints(Band& b, uint8_t op, const DevPoint* pts, size_t count);
+  // A shape that does not start at the pen position, reaching rows lo..hi, for each band.
+  template <class Emit>
+  void ForBands(int64_t lo, int64_t hi, Emit&& emit);
+  void Publish(Band& b);
+  // Hands every chunk over and waits until every worker has carried out every chunk.
   void CatchUp();
+  // Sets the target's pen, brush, font, clip rectangle and pen position to this one's.
+  void HandBack();
   void Work(size_t index);
-  // Carries out the commands p..end on the canvas of the band of rows y1..y2-1.
-  static void Replay(RasterCanvas& c, int32_t y1, int32_t y2, const uint8_t* p, const uint8_t* end,
-                     std::vector<DevPoint>& points, std::string& text);
+  static void Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end, std::vector<DevPoint>& points,
+                     std::string& text);
 
   RasterCanvas& target_;
   BandFactory factory_;
-  std::vector<Band> bands_;
-  bool drawn_ = false;  // something was drawn since Begin
+  std::vector<std::unique_ptr<Band>> bands_;
+  bool drawn_ = false;        // something was drawn since Begin
   int32_t splitHeight_ = -1;  // the height the bands were shared out for
+  int stylePhase_ = 0;        // where the pen's style pattern is, as the canvases count it
+  // Serial numbers of changes: of any state, of the pen position, of the font, of the clip.
+  uint64_t stateSerial_ = 1, placeSerial_ = 1, fontSerial_ = 1, clipSerial_ = 1;
 
   mutable std::mutex mutex_;
-  mutable std::condition_variable work_;  // workers wait for chunks
-  mutable std::condition_variable room_;  // the caller waits for chunks to come back
-  std::deque<Chunk*> queue_;              // handed over, not yet carried out by every worker
-  uint64_t firstSeq_ = 0;                 // sequence number of queue_.front()
-  std::vector<Chunk*> free_;
-  std::vector<std::unique_ptr<Chunk>> chunks_;  // all of them
-  Chunk* current_ = nullptr;                    // being written (the caller's only)
+  std::condition_variable room_;  // the caller waits for chunks to come back
   bool stop_ = false;
   size_t made_ = 0;  // band canvases made
 };

@@ -475,13 +475,17 @@ void RasterCanvas::LineTo(int32_t x, int32_t y) {
     WideLine(from, {x, y}, box);
 }
 
+int RasterCanvas::NextStylePhase(const PenState& pen, int phase, uint64_t steps) {
+  // As LineTo: a clear pen and a wide one leave the pattern where it is.
+  if (pen.style == PenStyle::Clear || pen.width > 1) return phase;
+  const StylePattern pat = PatternOf(pen);
+  const auto period = uint64_t(pat.period);
+  return pat.on ? int((uint64_t(phase) % period + steps % period) % period) : 0;
+}
+
 void RasterCanvas::SkipLines(DevPoint to, uint64_t steps) {
   pos_ = to;
-  // As LineTo: a clear pen and a wide one leave the pattern where it is.
-  if (!pixels_ || pen_.style == PenStyle::Clear || pen_.width > 1) return;
-  const StylePattern pat = PatternOf(pen_);
-  const auto period = uint64_t(pat.period);
-  stylePhase_ = pat.on ? int((uint64_t(stylePhase_) % period + steps % period) % period) : 0;
+  if (pixels_) stylePhase_ = NextStylePhase(pen_, stylePhase_, steps);
 }
 
 void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {

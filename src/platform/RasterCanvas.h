@@ -46,6 +46,16 @@ class RasterCanvas : public Canvas {
   // the larger of |dx| and |dy| of each) does besides painting: the last point becomes the pen
   // position and the pen's style pattern moves on. For lines known to miss the clip box.
   void SkipLines(DevPoint to, uint64_t steps);
+  // Where the style pattern of `pen` is after a run of lines `steps` pixels long drawn from
+  // `phase` (0 for a pattern-less pen), as LineTo counts it.
+  static int NextStylePhase(const PenState& pen, int phase, uint64_t steps);
+  // The position in the pen's style pattern, and both it and the pen position at once (a
+  // canvas that takes over where another left off).
+  int StylePhase() const { return stylePhase_; }
+  void Place(DevPoint pos, int stylePhase) {
+    pos_ = pos;
+    stylePhase_ = stylePhase;
+  }
 
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
@@ -66,6 +76,12 @@ class RasterCanvas : public Canvas {
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
   void StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y, int32_t w,
                      int32_t h) override;
+
+  // The rows top..bottom - 1 that TextOut(x, y, text) can paint at most, when that is known
+  // without painting it; false when it is not.
+  virtual bool TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
+    return false;
+  }
 
   // Told once when something is painted after ClearDamage (a window schedules its repaint).
   void SetDamageHandler(std::function<void()> handler) { onDamage_ = std::move(handler); }

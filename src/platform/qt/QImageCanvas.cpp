@@ -130,12 +130,19 @@ void Rasterize(const TextPlacement& p, int32_t left, int32_t top, int32_t right,
 // whole pixel shift of a rendered text is the text rendered there.
 constexpr double kMaxCachedPixels = 65536;
 constexpr size_t kMaxCachedBytes = size_t(16) << 20;
-struct KeptText {
+}  // namespace
+
+struct QImageCanvas::KeptText {
   RasterCanvas::TextMask mask;
   // Its ink as runs of pixels of a row, in the coordinates of the mask: a text covers few
   // of the pixels of its box, so painting runs beats testing every pixel.
   std::vector<RasterCanvas::Span> runs;
 };
+
+namespace {
+
+using KeptText = QImageCanvas::KeptText;
+
 // The texts kept for one font and alignment, by their text.
 struct FontTexts {
   FontSpec fontSpec;
@@ -258,40 +265,53 @@ DevSize QImageCanvas::TextExtent(const std::string& text) {
   return {int32_t(std::lround(fm.horizontalAdvance(ToQ(text)) * sx)), int32_t(std::lround(fm.ascent() + fm.descent()))};
 }
 
-bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
-                                  int32_t x2, int32_t y2, TextMask& mask) {
+const KeptText* QImageCanvas::Kept(const std::string& text) {
   MaskCache& cache = texts_->masks;
   FontTexts* kept = &TextsOf(cache, font_, hAlign_, vAlign_);
   auto it = kept->texts.find(text);
-  if (it == kept->texts.end()) {
-    const TextPlacement p = PlaceText(texts_->fonts, font_, hAlign_, vAlign_, 0, 0, text);
-    const double l = std::floor(p.bounds.left()), t = std::floor(p.bounds.top());
-    const double r = std::ceil(p.bounds.right()) + 1, b = std::ceil(p.bounds.bottom()) + 1;
-    if (!((r - l) * (b - t) <= kMaxCachedPixels)) {
-      // A large text: only the part within the clip box is rendered, where it is.
-      const TextPlacement at = PlaceText(texts_->fonts, font_, hAlign_, vAlign_, x, y, text);
-      const double left = std::max<double>(x1, std::floor(at.bounds.left()));
-      const double top = std::max<double>(y1, std::floor(at.bounds.top()));
-      const double right = std::min<double>(x2, std::ceil(at.bounds.right()) + 1);
-      const double bottom = std::min<double>(y2, std::ceil(at.bounds.bottom()) + 1);
-      if (!(left < right && top < bottom)) return false;
-      Rasterize(at, int32_t(left), int32_t(top), int32_t(right), int32_t(bottom), mask);
-      return true;
-    }
-    if (cache.bytes > kMaxCachedBytes) {
-      cache.fonts.clear();
-      cache.last = nullptr;
-      cache.bytes = 0;
-      kept = &TextsOf(cache, font_, hAlign_, vAlign_);
-    }
-    KeptText one;
-    Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), one.mask);
-    one.runs = InkRuns(one.mask);
-    cache.bytes += one.mask.ink.size() + one.runs.size() * sizeof(Span) + text.size() + sizeof(KeptText);
-    it = kept->texts.emplace(text, std::move(one)).first;
+  if (it != kept->texts.end()) return &it->second;
+  const TextPlacement p = PlaceText(texts_->fonts, font_, hAlign_, vAlign_, 0, 0, text);
+  const double l = std::floor(p.bounds.left()), t = std::floor(p.bounds.top());
+  const double r = std::ceil(p.bounds.right()) + 1, b = std::ceil(p.bounds.bottom()) + 1;
+  if (!((r - l) * (b - t) <= kMaxCachedPixels)) return nullptr;
+  if (cache.bytes > kMaxCachedBytes) {
+    cache.fonts.clear();
+    cache.last = nullptr;
+    cache.bytes = 0;
+    kept = &TextsOf(cache, font_, hAlign_, vAlign_);
+  }
+  KeptText one;
+  Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), one.mask);
+  one.runs = InkRuns(one.mask);
+  cache.bytes += one.mask.ink.size() + one.runs.size() * sizeof(Span) + text.size() + sizeof(KeptText);
+  return &kept->texts.emplace(text, std::move(one)).first->second;
+}
+
+bool QImageCanvas::TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
+  const KeptText* kept = Kept(text);
+  if (!kept) return false;
+  const TextMask& full = kept->mask;
+  top = int32_t(std::clamp<int64_t>(int64_t(full.top) + y, INT32_MIN, INT32_MAX));
+  bottom = int32_t(std::clamp<int64_t>(int64_t(full.top) + full.height + y, INT32_MIN, INT32_MAX));
+  return true;
+}
+
+bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
+                                  int32_t x2, int32_t y2, TextMask& mask) {
+  const KeptText* kept = Kept(text);
+  if (!kept) {
+    // A large text: only the part within the clip box is rendered, where it is.
+    const TextPlacement at = PlaceText(texts_->fonts, font_, hAlign_, vAlign_, x, y, text);
+    const double left = std::max<double>(x1, std::floor(at.bounds.left()));
+    const double top = std::max<double>(y1, std::floor(at.bounds.top()));
+    const double right = std::min<double>(x2, std::ceil(at.bounds.right()) + 1);
+    const double bottom = std::min<double>(y2, std::ceil(at.bounds.bottom()) + 1);
+    if (!(left < right && top < bottom)) return false;
+    Rasterize(at, int32_t(left), int32_t(top), int32_t(right), int32_t(bottom), mask);
+    return true;
   }
   // The kept text moved to the reference point and cut to the clip box.
-  const TextMask& full = it->second.mask;
+  const TextMask& full = kept->mask;
   const int64_t fl = int64_t(full.left) + x, ft = int64_t(full.top) + y;
   const int64_t left = std::max<int64_t>(x1, fl), top = std::max<int64_t>(y1, ft);
   const int64_t right = std::min<int64_t>(x2, fl + full.width), bottom = std::min<int64_t>(y2, ft + full.height);
@@ -307,7 +327,7 @@ bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text,
   // The kept rows themselves, not a copy, and their runs.
   mask.rows = full.ink.data() + size_t(top - ft) * size_t(full.width) + size_t(left - fl);
   mask.stride = size_t(full.width);
-  const std::vector<Span>& runs = it->second.runs;
+  const std::vector<Span>& runs = kept->runs;
   mask.runs = runs.data();
   mask.runCount = runs.size();
   mask.runDx = x;

@@ -27,6 +27,7 @@ class QImageCanvas : public RasterCanvas {
   QImage* Image() const { return image_; }
 
   DevSize TextExtent(const std::string& text) override;
+  bool TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) override;
 
   // Long runs of drawing (a full redraw) are painted by one thread per band of rows, as many
   // as SetBandCount says (0: one per processor, at most 8; 1: none, drawn directly). The band
@@ -39,6 +40,8 @@ class QImageCanvas : public RasterCanvas {
   // at this height (a text that tall can only be seen in part anyway).
   static constexpr int32_t kMaxFontHeight = 16384;
 
+  struct KeptText;
+
  protected:
   bool RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1, int32_t x2,
                       int32_t y2, TextMask& mask) override;
@@ -46,6 +49,9 @@ class QImageCanvas : public RasterCanvas {
  private:
   struct TextCaches;
   static TextCaches& SharedTextCaches();
+  // The text rendered at the reference point (0, 0) in the current font and alignment, kept
+  // for the next time; null for a text too large to keep.
+  const KeptText* Kept(const std::string& text);
 
   QImage* image_ = nullptr;
   TextCaches* texts_;
