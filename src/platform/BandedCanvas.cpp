@@ -84,7 +84,7 @@ inline uint64_t Steps(DevPoint a, DevPoint b) {
 
 BandedCanvas::BandedCanvas(RasterCanvas& target, int bands, BandFactory factory)
     : target_(target), factory_(std::move(factory)) {
-  for (int i = 0; i < std::max(bands, 1); ++i) bands_.push_back(std::make_unique<Band>());
+  for (int i = 0; i < std::clamp(bands, 1, 255); ++i) bands_.push_back(std::make_unique<Band>());
   try {
     for (size_t i = 0; i < bands_.size(); ++i) bands_[i]->thread = std::thread([this, i] { Work(i); });
     // Each worker makes its canvas itself (and destroys it before it ends): what a canvas
@@ -117,6 +117,9 @@ void BandedCanvas::Begin() {
   // The workers are idle: everything handed over before was carried out (Flush).
   const int32_t h = target_.Height();
   Split(h);
+  bandOfRow_.resize(size_t(std::max(h, 0)));
+  for (size_t i = 0; i < bands_.size(); ++i)
+    std::fill(bandOfRow_.begin() + bands_[i]->y1, bandOfRow_.begin() + bands_[i]->y2, uint8_t(i));
   for (auto& b : bands_) {
     RasterCanvas& c = *b->canvas;
     c.Attach(target_.Pixels(), target_.Width(), h, target_.StrideBytes());
@@ -189,18 +192,6 @@ void BandedCanvas::Split(int32_t h) {
   }
 }
 
-void BandedCanvas::BandsOf(int64_t lo, int64_t hi, size_t& first, size_t& last) const {
-  const size_t k = bands_.size();
-  first = 0;
-  while (first < k && bands_[first]->y2 <= lo) ++first;
-  last = first;
-  if (first == k || bands_[first]->y1 > hi) {
-    last = 0, first = 1;  // none
-    return;
-  }
-  while (last + 1 < k && bands_[last + 1]->y1 <= hi) ++last;
-}
-
 void BandedCanvas::Flush() {
   CatchUp();
   HandBack();
@@ -228,12 +219,7 @@ void BandedCanvas::HandBack() {
 
 // ---------------------------------------------------------------- chunks
 
-uint8_t* BandedCanvas::Room(Band& b, size_t n) {
-  if (b.current && b.current->size + n <= b.current->room) {
-    uint8_t* p = b.current->data.get() + b.current->size;
-    b.current->size += n;
-    return p;
-  }
+uint8_t* BandedCanvas::NewRoom(Band& b, size_t n) {
   Publish(b);
   {
     std::unique_lock lock(mutex_);
@@ -435,7 +421,7 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
 // A state change is only noted here; a band is told of it before the next command that
 // reaches its rows. A state set to what it is already changes nothing.
 
-void BandedCanvas::Tell(Band& b, bool place) {
+void BandedCanvas::TellChanges(Band& b, bool place) {
   Told& t = b.told;
   if (t.state != stateSerial_) {
     t.state = stateSerial_;

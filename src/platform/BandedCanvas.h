@@ -119,13 +119,33 @@ class BandedCanvas : public Canvas {
 
   // Shares the h rows of the surface out among the bands.
   void Split(int32_t h);
-  // The bands whose rows lo..hi reach: first..last.
-  void BandsOf(int64_t lo, int64_t hi, size_t& first, size_t& last) const;
+  // The bands whose rows lo..hi reach: first..last (first > last: none).
+  void BandsOf(int64_t lo, int64_t hi, size_t& first, size_t& last) const {
+    const int64_t h = int64_t(bandOfRow_.size());
+    if (hi < 0 || lo >= h || lo > hi) {
+      first = 1, last = 0;
+      return;
+    }
+    first = bandOfRow_[size_t(lo < 0 ? 0 : lo)];
+    last = bandOfRow_[size_t(hi >= h ? h - 1 : hi)];
+  }
   // Brings band b up to date with the state (and, for a command that starts at the pen
   // position, with that).
-  void Tell(Band& b, bool place);
+  void Tell(Band& b, bool place) {
+    if (b.told.state != stateSerial_ || (place && b.told.place != placeSerial_)) TellChanges(b, place);
+  }
+  void TellChanges(Band& b, bool place);
   // Room for n more bytes of commands for band b (handing its full chunk over).
-  uint8_t* Room(Band& b, size_t n);
+  uint8_t* Room(Band& b, size_t n) {
+    Chunk* c = b.current;
+    if (c && c->size + n <= c->room) {
+      uint8_t* p = c->data.get() + c->size;
+      c->size += n;
+      return p;
+    }
+    return NewRoom(b, n);
+  }
+  uint8_t* NewRoom(Band& b, size_t n);
   template <class... T>
   void Put(Band& b, uint8_t op, const T&... args);
   void PutPoints(Band& b, uint8_t op, const DevPoint* pts, size_t count);
@@ -144,6 +164,7 @@ class BandedCanvas : public Canvas {
   RasterCanvas& target_;
   BandFactory factory_;
   std::vector<std::unique_ptr<Band>> bands_;
+  std::vector<uint8_t> bandOfRow_;  // the band of each row of the surface
   bool drawn_ = false;        // something was drawn since Begin
   int32_t splitHeight_ = -1;  // the height the bands were shared out for
   int stylePhase_ = 0;        // where the pen's style pattern is, as the canvases count it

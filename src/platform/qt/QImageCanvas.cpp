@@ -222,12 +222,15 @@ QImageCanvas::QImageCanvas(QImage* image) : texts_(&SharedTextCaches()) { Attach
 QImageCanvas::~QImageCanvas() = default;
 
 int QImageCanvas::DefaultBandCount() {
+  // One per processor, but no more than six: beyond that the bands' share of the work that
+  // every band does (shapes across their edges, texts looked up) outweighs what more of them
+  // take off each, and the thread that walks the drawing needs a processor of its own.
   const unsigned n = std::thread::hardware_concurrency();
-  return int(std::clamp(n, 1u, 8u));
+  return int(std::clamp(n, 1u, 6u));
 }
 
 Canvas* QImageCanvas::BandedFront() {
-  const int k = bandCount_ > 0 ? bandCount_ : DefaultBandCount();
+  const int k = std::min(bandCount_ > 0 ? bandCount_ : DefaultBandCount(), 64);
   // One band is the canvas itself; a band should hold a few rows at least.
   if (k < 2 || !Pixels() || Height() < 4 * k) return nullptr;
   if (!banded_ || banded_->Bands() != k) {
