@@ -23,8 +23,10 @@ enum Op : uint8_t {
   kTextOpaque,
   kClip,
   kNoClip,
-  kPlace,  // pen position and style pattern position
+  kPlaceOp,     // pen position and style pattern position
+  kPlaceShort,  // the same in 16 and 8 bits
   kLineTo,
+  kLineToShort,  // to a point given in 16 bits
   kPolyLineTo,
   kPolyline,
   kPolygon,
@@ -38,8 +40,8 @@ enum Op : uint8_t {
 
 // Chunks of this size are handed to a worker; at most kMaxChunks are in flight for each band,
 // so a redraw keeps a few megabytes of commands however long it is.
-constexpr size_t kChunkBytes = size_t(64) << 10;
-constexpr size_t kMaxChunks = 8;
+constexpr size_t kChunkBytes = size_t(256) << 10;
+constexpr size_t kMaxChunks = 4;
 
 constexpr int64_t kAllRowsLo = INT32_MIN, kAllRowsHi = INT32_MAX;
 
@@ -75,6 +77,8 @@ inline void Widen(int64_t& lo, int64_t& hi, int32_t width) {
   lo -= reach;
   hi += reach;
 }
+
+inline bool Short(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 inline uint64_t Steps(DevPoint a, DevPoint b) {
   return uint64_t(std::max(std::llabs(int64_t(b.x) - a.x), std::llabs(int64_t(b.y) - a.y)));
@@ -138,10 +142,12 @@ void BandedCanvas::Begin() {
   std::copy(target_.ClipRect(), target_.ClipRect() + 4, clip_);
   pos_ = target_.PenPos();
   stylePhase_ = target_.StylePhase();
-  ++stateSerial_, ++placeSerial_, ++fontSerial_, ++clipSerial_;
+  ++penSerial_, ++brushSerial_, ++textSerial_, ++placeSerial_, ++fontSerial_, ++clipSerial_;
   for (auto& b : bands_) {
     Told& t = b->told;
-    t.state = stateSerial_;
+    t.penSerial = penSerial_;
+    t.brushSerial = brushSerial_;
+    t.textSerial = textSerial_;
     t.place = placeSerial_;
     t.pen = pen_;
     t.brush = brush_;
@@ -360,14 +366,24 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
         break;
       }
       case kNoClip: c.ClearClipRect(); break;
-      case kPlace: {
+      case kPlaceOp: {
         const int32_t x = i32(), y = i32();
         c.Place({x, y}, i32());
+        break;
+      }
+      case kPlaceShort: {
+        const int16_t x = Read<int16_t>(p), y = Read<int16_t>(p);
+        c.Place({x, y}, Read<uint8_t>(p));
         break;
       }
       case kLineTo: {
         const int32_t x = i32();
         c.LineTo(x, i32());
+        break;
+      }
+      case kLineToShort: {
+        const int16_t x = Read<int16_t>(p);
+        c.LineTo(x, Read<int16_t>(p));
         break;
       }
       case kPolyLineTo:
@@ -421,18 +437,24 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
 // A state change is only noted here; a band is told of it before the next command that
 // reaches its rows. A state set to what it is already changes nothing.
 
-void BandedCanvas::TellChanges(Band& b, bool place) {
+void BandedCanvas::TellChanges(Band& b, unsigned needs) {
   Told& t = b.told;
-  if (t.state != stateSerial_) {
-    t.state = stateSerial_;
+  if ((needs & kPen) && t.penSerial != penSerial_) {
+    t.penSerial = penSerial_;
     if (t.pen.colour != pen_.colour) Put(b, kPenColour, pen_.colour);
     if (t.pen.width != pen_.width) Put(b, kPenWidth, pen_.width);
     if (t.pen.style != pen_.style) Put(b, kPenStyle, pen_.style);
     if (t.pen.mode != pen_.mode) Put(b, kPenMode, pen_.mode);
     t.pen = pen_;
+  }
+  if ((needs & kBrush) && t.brushSerial != brushSerial_) {
+    t.brushSerial = brushSerial_;
     if (t.brush.colour != brush_.colour) Put(b, kBrushColour, brush_.colour);
     if (t.brush.style != brush_.style) Put(b, kBrushStyle, brush_.style);
     t.brush = brush_;
+  }
+  if ((needs & kText) && t.textSerial != textSerial_) {
+    t.textSerial = textSerial_;
     if (t.font != fontSerial_) {
       t.font = fontSerial_;
       const FontSpec& f = font_;
@@ -450,17 +472,20 @@ void BandedCanvas::TellChanges(Band& b, bool place) {
     t.v = vAlign_;
     if (t.opaque != textOpaque_) Put(b, kTextOpaque, uint8_t(textOpaque_));
     t.opaque = textOpaque_;
-    if (t.clip != clipSerial_) {
-      t.clip = clipSerial_;
-      if (clipOn_)
-        Put(b, kClip, clip_[0], clip_[1], clip_[2], clip_[3]);
-      else
-        Put(b, kNoClip);
-    }
   }
-  if (place && t.place != placeSerial_) {
+  if (t.clip != clipSerial_) {
+    t.clip = clipSerial_;
+    if (clipOn_)
+      Put(b, kClip, clip_[0], clip_[1], clip_[2], clip_[3]);
+    else
+      Put(b, kNoClip);
+  }
+  if ((needs & kPlace) && t.place != placeSerial_) {
     t.place = placeSerial_;
-    Put(b, kPlace, pos_.x, pos_.y, int32_t(stylePhase_));
+    if (Short(pos_.x) && Short(pos_.y) && stylePhase_ >= 0 && stylePhase_ < 256)
+      Put(b, kPlaceShort, int16_t(pos_.x), int16_t(pos_.y), uint8_t(stylePhase_));
+    else
+      Put(b, kPlaceOp, pos_.x, pos_.y, int32_t(stylePhase_));
   }
 }
 
@@ -468,39 +493,39 @@ void BandedCanvas::SetPenColour(Colour c) {
   c &= 0xFFFFFF;
   if (c == pen_.colour) return;
   pen_.colour = c;
-  ++stateSerial_;
+  ++penSerial_;
 }
 
 void BandedCanvas::SetPenWidth(int32_t w) {
   w = w < 1 ? 1 : w;
   if (w == pen_.width) return;
   pen_.width = w;
-  ++stateSerial_;
+  ++penSerial_;
 }
 
 void BandedCanvas::SetPenStyle(PenStyle s) {
   if (s == pen_.style) return;
   pen_.style = s;
-  ++stateSerial_;
+  ++penSerial_;
 }
 
 void BandedCanvas::SetPenMode(PenMode m) {
   if (m == pen_.mode) return;
   pen_.mode = m;
-  ++stateSerial_;
+  ++penSerial_;
 }
 
 void BandedCanvas::SetBrushColour(Colour c) {
   c &= 0xFFFFFF;
   if (c == brush_.colour) return;
   brush_.colour = c;
-  ++stateSerial_;
+  ++brushSerial_;
 }
 
 void BandedCanvas::SetBrushStyle(BrushStyle s) {
   if (s == brush_.style) return;
   brush_.style = s;
-  ++stateSerial_;
+  ++brushSerial_;
 }
 
 void BandedCanvas::SetFont(const FontSpec& f) {
@@ -508,14 +533,14 @@ void BandedCanvas::SetFont(const FontSpec& f) {
   font_ = f;
   target_.SetFont(f);  // it measures and lays out the texts
   ++fontSerial_;
-  ++stateSerial_;
+  ++textSerial_;
 }
 
 void BandedCanvas::SetFontColour(Colour c) {
   c &= 0xFFFFFF;
   if (c == fontColour_) return;
   fontColour_ = c;
-  ++stateSerial_;
+  ++textSerial_;
 }
 
 void BandedCanvas::SetTextAlign(HAlign h, VAlign v) {
@@ -523,25 +548,23 @@ void BandedCanvas::SetTextAlign(HAlign h, VAlign v) {
   hAlign_ = h;
   vAlign_ = v;
   target_.SetTextAlign(h, v);  // it lays out the texts
-  ++stateSerial_;
+  ++textSerial_;
 }
 
 void BandedCanvas::SetTextOpaque(bool opaque) {
   if (opaque == textOpaque_) return;
   textOpaque_ = opaque;
-  ++stateSerial_;
+  ++textSerial_;
 }
 
 void BandedCanvas::SetClipRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Canvas::SetClipRect(x1, y1, x2, y2);
   ++clipSerial_;
-  ++stateSerial_;
 }
 
 void BandedCanvas::ClearClipRect() {
   Canvas::ClearClipRect();
   ++clipSerial_;
-  ++stateSerial_;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -550,13 +573,13 @@ void BandedCanvas::ClearClipRect() {
 // told where the pen is, and where its style pattern is, before a line that starts there.
 
 template <class Emit>
-void BandedCanvas::ForBands(int64_t lo, int64_t hi, Emit&& emit) {
+void BandedCanvas::ForBands(int64_t lo, int64_t hi, unsigned needs, Emit&& emit) {
   drawn_ = true;
   size_t first, last;
   BandsOf(lo, hi, first, last);
   for (size_t i = first; i <= last && i < bands_.size(); ++i) {
     Band& b = *bands_[i];
-    Tell(b, false);
+    Tell(b, needs);
     emit(b);
   }
 }
@@ -576,8 +599,11 @@ void BandedCanvas::LineTo(int32_t x, int32_t y) {
   BandsOf(lo, hi, first, last);
   for (size_t i = first; i <= last && i < bands_.size(); ++i) {
     Band& b = *bands_[i];
-    Tell(b, true);
-    Put(b, kLineTo, x, y);
+    Tell(b, kPen | kPlace);
+    if (Short(x) && Short(y))
+      Put(b, kLineToShort, int16_t(x), int16_t(y));
+    else
+      Put(b, kLineTo, x, y);
   }
   stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
   pos_ = to;
@@ -602,7 +628,7 @@ void BandedCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   BandsOf(lo, hi, first, last);
   for (size_t i = first; i <= last && i < bands_.size(); ++i) {
     Band& b = *bands_[i];
-    Tell(b, true);
+    Tell(b, kPen | kPlace);
     PutPoints(b, kPolyLineTo, pts, count);
   }
   stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, steps);
@@ -619,7 +645,7 @@ void BandedCanvas::Polyline(const std::vector<DevPoint>& pts) {
   int64_t lo = pts[0].y, hi = pts[0].y;
   for (const DevPoint& q : pts) lo = std::min<int64_t>(lo, q.y), hi = std::max<int64_t>(hi, q.y);
   Widen(lo, hi, pen_.width);
-  ForBands(lo, hi, [&](Band& b) { PutPoints(b, kPolyline, pts.data(), pts.size()); });
+  ForBands(lo, hi, kPen, [&](Band& b) { PutPoints(b, kPolyline, pts.data(), pts.size()); });
 }
 
 void BandedCanvas::Polygon(const std::vector<DevPoint>& pts) {
@@ -630,23 +656,23 @@ void BandedCanvas::Polygon(const std::vector<DevPoint>& pts) {
   int64_t lo = pts[0].y, hi = pts[0].y;
   for (const DevPoint& q : pts) lo = std::min<int64_t>(lo, q.y), hi = std::max<int64_t>(hi, q.y);
   Widen(lo, hi, pen_.width);
-  ForBands(lo, hi, [&](Band& b) { PutPoints(b, kPolygon, pts.data(), pts.size()); });
+  ForBands(lo, hi, kPen | kBrush, [&](Band& b) { PutPoints(b, kPolygon, pts.data(), pts.size()); });
 }
 
 void BandedCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
   Widen(lo, hi, pen_.width);
-  ForBands(lo, hi, [&](Band& b) { Put(b, kRectangle, x1, y1, x2, y2); });
+  ForBands(lo, hi, kPen | kBrush, [&](Band& b) { Put(b, kRectangle, x1, y1, x2, y2); });
 }
 
 void BandedCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  ForBands(std::min(y1, y2), std::max(y1, y2), [&](Band& b) { Put(b, kFillRect, x1, y1, x2, y2); });
+  ForBands(std::min(y1, y2), std::max(y1, y2), kBrush, [&](Band& b) { Put(b, kFillRect, x1, y1, x2, y2); });
 }
 
 void BandedCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
   Widen(lo, hi, pen_.width);
-  ForBands(lo, hi, [&](Band& b) { Put(b, kEllipse, x1, y1, x2, y2); });
+  ForBands(lo, hi, kPen | kBrush, [&](Band& b) { Put(b, kEllipse, x1, y1, x2, y2); });
 }
 
 void BandedCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
@@ -654,11 +680,11 @@ void BandedCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t s
   int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
   Widen(lo, hi, pen_.width);
   const int32_t v[8] = {x1, y1, x2, y2, sx, sy, ex, ey};
-  ForBands(lo, hi, [&](Band& b) { Put(b, kArc, v); });
+  ForBands(lo, hi, kPen, [&](Band& b) { Put(b, kArc, v); });
 }
 
 void BandedCanvas::SetPixel(int32_t x, int32_t y, Colour c) {
-  ForBands(y, y, [&](Band& b) { Put(b, kSetPixel, x, y, c); });
+  ForBands(y, y, 0, [&](Band& b) { Put(b, kSetPixel, x, y, c); });
 }
 
 Colour BandedCanvas::GetPixel(int32_t x, int32_t y) const {
@@ -673,7 +699,7 @@ void BandedCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   int64_t lo = kAllRowsLo, hi = kAllRowsHi;
   if (int32_t top, bottom; target_.TextRows(x, y, text, top, bottom)) lo = top, hi = int64_t(bottom) - 1;
   const auto n = uint32_t(text.size());
-  ForBands(lo, hi, [&](Band& b) {
+  ForBands(lo, hi, kPen | kBrush | kText, [&](Band& b) {
     uint8_t* p = Room(b, 1 + 2 * sizeof(int32_t) + sizeof n + n);
     *p = kTextOut;
     p = Write(p + 1, x, y, n);

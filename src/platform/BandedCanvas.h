@@ -89,10 +89,11 @@ class BandedCanvas : public Canvas {
     std::unique_ptr<uint8_t[]> data;
     size_t size = 0, room = 0;
   };
-  // What a band canvas was last told (the caller's thread's only).
+  // What a band canvas was last told (the caller's thread's only): the serial numbers of the
+  // pen, the brush, the text settings, the clip rectangle and the pen position it was last
+  // brought up to date with, and the values it was told.
   struct Told {
-    uint64_t state = 0;  // stateSerial_ when it was last brought up to date
-    uint64_t place = 0;  // placeSerial_ likewise for the pen position
+    uint64_t penSerial = 0, brushSerial = 0, textSerial = 0, place = 0;
     PenState pen;
     BrushState brush;
     uint64_t font = 0;  // fontSerial_
@@ -129,12 +130,18 @@ class BandedCanvas : public Canvas {
     first = bandOfRow_[size_t(lo < 0 ? 0 : lo)];
     last = bandOfRow_[size_t(hi >= h ? h - 1 : hi)];
   }
-  // Brings band b up to date with the state (and, for a command that starts at the pen
-  // position, with that).
-  void Tell(Band& b, bool place) {
-    if (b.told.state != stateSerial_ || (place && b.told.place != placeSerial_)) TellChanges(b, place);
+  // What a command needs told: the pen, the brush, the text settings (the clip rectangle
+  // always), the pen position.
+  enum Needs : unsigned { kPen = 1, kBrush = 2, kText = 4, kPlace = 8 };
+  // Brings band b up to date with what a command needs.
+  void Tell(Band& b, unsigned needs) {
+    const Told& t = b.told;
+    if (t.clip != clipSerial_ || ((needs & kPen) && t.penSerial != penSerial_) ||
+        ((needs & kBrush) && t.brushSerial != brushSerial_) || ((needs & kText) && t.textSerial != textSerial_) ||
+        ((needs & kPlace) && t.place != placeSerial_))
+      TellChanges(b, needs);
   }
-  void TellChanges(Band& b, bool place);
+  void TellChanges(Band& b, unsigned needs);
   // Room for n more bytes of commands for band b (handing its full chunk over).
   uint8_t* Room(Band& b, size_t n) {
     Chunk* c = b.current;
@@ -151,7 +158,7 @@ class BandedCanvas : public Canvas {
   void PutPoints(Band& b, uint8_t op, const DevPoint* pts, size_t count);
   // A shape that does not start at the pen position, reaching rows lo..hi, for each band.
   template <class Emit>
-  void ForBands(int64_t lo, int64_t hi, Emit&& emit);
+  void ForBands(int64_t lo, int64_t hi, unsigned needs, Emit&& emit);
   void Publish(Band& b);
   // Hands every chunk over and waits until every worker has carried out every chunk.
   void CatchUp();
@@ -169,7 +176,7 @@ class BandedCanvas : public Canvas {
   int32_t splitHeight_ = -1;  // the height the bands were shared out for
   int stylePhase_ = 0;        // where the pen's style pattern is, as the canvases count it
   // Serial numbers of changes: of any state, of the pen position, of the font, of the clip.
-  uint64_t stateSerial_ = 1, placeSerial_ = 1, fontSerial_ = 1, clipSerial_ = 1;
+  uint64_t penSerial_ = 1, brushSerial_ = 1, textSerial_ = 1, placeSerial_ = 1, fontSerial_ = 1, clipSerial_ = 1;
 
   mutable std::mutex mutex_;
   std::condition_variable room_;  // the caller waits for chunks to come back
