@@ -118,7 +118,7 @@ BandedCanvas::~BandedCanvas() {
 }
 
 void BandedCanvas::Begin() {
-  // The workers are idle: everything handed over before was carried out (Flush).
+  CatchUp();  // the workers idle, their canvases free to be set up
   const int32_t h = target_.Height();
   Split(h);
   bandOfRow_.resize(size_t(std::max(h, 0)));

@@ -339,3 +339,26 @@ TEST(BandedCanvas, ASurfaceTooLowForItsBandsIsDrawnDirectly) {
 }
 
 }  // namespace
+
+// What any shape paints inside a clip rectangle is what it paints there without one (the
+// bands rely on it, and so does repainting what an erase uncovers): a turned text too large
+// to be kept, whose part in the rectangle is rendered where it is.
+TEST(BandedCanvas, AClipRectangleCutsALargeTextAsItIsWhole) {
+  for (int escapement : {0, 300, 900, 2255}) {
+    QImage whole = Surface(), cut = Surface();
+    QImageCanvas a(&whole), b(&cut);
+    FontSpec f;
+    f.height = 300;
+    f.escapement = escapement;
+    for (Canvas* c : {static_cast<Canvas*>(&a), static_cast<Canvas*>(&b)}) {
+      c->SetFont(f);
+      c->SetFontColour(0x000000);
+      c->SetTextAlign(HAlign::Center, VAlign::Baseline);
+    }
+    b.SetClipRect(37, 41, 171, 133);
+    a.TextOut(120, 150, "WgQ");
+    b.TextOut(120, 150, "WgQ");
+    const QImage inside = whole.copy(37, 41, 134, 92);
+    EXPECT_TRUE(inside == cut.copy(37, 41, 134, 92)) << "escapement " << escapement;
+  }
+}
