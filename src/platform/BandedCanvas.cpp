@@ -28,6 +28,7 @@ enum Op : uint8_t {
   kLineTo,
   kLineToShort,  // to a point given in 16 bits
   kPolyLineTo,
+  kPolyLineToSmall,  // points as steps from the pen position, each within a byte
   kPolyline,
   kPolygon,
   kRectangle,
@@ -390,6 +391,18 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
         takePoints();
         c.PolyLineTo(points.data(), points.size());
         break;
+      case kPolyLineToSmall: {
+        const auto n = size_t(Read<uint32_t>(p));
+        points.resize(n);
+        DevPoint at = c.PenPos();
+        for (size_t i = 0; i < n; ++i, p += 2) {
+          at.x += int8_t(p[0]);
+          at.y += int8_t(p[1]);
+          points[i] = at;
+        }
+        c.PolyLineTo(points.data(), n);
+        break;
+      }
       case kPolyline:
         takePoints();
         c.Polyline(points);
@@ -615,21 +628,39 @@ void BandedCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   if (count == 0) return;
   drawn_ = true;
   int64_t lo = pos_.y, hi = pos_.y;
-  uint64_t steps = 0;
+  uint64_t steps = 0, longest = 0;
   DevPoint at = pos_;
   for (size_t i = 0; i < count; ++i) {
     lo = std::min<int64_t>(lo, pts[i].y);
     hi = std::max<int64_t>(hi, pts[i].y);
-    steps += Steps(at, pts[i]);
+    const uint64_t step = Steps(at, pts[i]);
+    steps += step;
+    longest = std::max(longest, step);
     at = pts[i];
   }
   Widen(lo, hi, pen_.width);
   size_t first, last;
   BandsOf(lo, hi, first, last);
+  // The points of arcs and curves lie a few pixels apart: written as steps, a quarter of the
+  // bytes.
+  const bool small = longest <= 127 && count <= UINT32_MAX;
   for (size_t i = first; i <= last && i < bands_.size(); ++i) {
     Band& b = *bands_[i];
     Tell(b, kPen | kPlace);
-    PutPoints(b, kPolyLineTo, pts, count);
+    if (small) {
+      const auto n = uint32_t(count);
+      uint8_t* p = Room(b, 1 + sizeof n + 2 * size_t(n));
+      *p = kPolyLineToSmall;
+      p = Write(p + 1, n);
+      DevPoint from = pos_;
+      for (size_t j = 0; j < count; ++j, p += 2) {
+        p[0] = uint8_t(int8_t(pts[j].x - from.x));
+        p[1] = uint8_t(int8_t(pts[j].y - from.y));
+        from = pts[j];
+      }
+    } else {
+      PutPoints(b, kPolyLineTo, pts, count);
+    }
   }
   stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, steps);
   pos_ = pts[count - 1];
