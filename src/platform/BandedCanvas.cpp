@@ -27,6 +27,7 @@ enum Op : uint8_t {
   kPlaceShort,  // the same in 16 and 8 bits
   kLineTo,
   kLineToShort,  // to a point given in 16 bits
+  kSegmentShort,  // kPlaceShort and kLineToShort in one
   kPolyLineTo,
   kPolyLineToSmall,  // points as steps from the pen position, each within a byte
   kPolyline,
@@ -387,6 +388,13 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
         c.LineTo(x, Read<int16_t>(p));
         break;
       }
+      case kSegmentShort: {
+        const int16_t x0 = Read<int16_t>(p), y0 = Read<int16_t>(p);
+        const int16_t x1 = Read<int16_t>(p), y1 = Read<int16_t>(p);
+        c.Place({x0, y0}, Read<uint8_t>(p));
+        c.LineTo(x1, y1);
+        break;
+      }
       case kPolyLineTo:
         takePoints();
         c.PolyLineTo(points.data(), points.size());
@@ -610,18 +618,27 @@ void BandedCanvas::LineTo(int32_t x, int32_t y) {
   Widen(lo, hi, pen_.width);
   size_t first, last;
   BandsOf(lo, hi, first, last);
+  // The pen position after the line, which the bands drawing it will have.
+  const uint64_t placed = placeSerial_ + 1;
+  const bool shortLine = Short(x) && Short(y) && Short(pos_.x) && Short(pos_.y) && stylePhase_ >= 0 &&
+                         stylePhase_ < 256;
   for (size_t i = first; i <= last && i < bands_.size(); ++i) {
     Band& b = *bands_[i];
-    Tell(b, kPen | kPlace);
-    if (Short(x) && Short(y))
-      Put(b, kLineToShort, int16_t(x), int16_t(y));
-    else
+    if (shortLine) {
+      Tell(b, kPen);
+      if (b.told.place == placeSerial_)
+        Put(b, kLineToShort, int16_t(x), int16_t(y));
+      else  // the dash of a pattern, mostly: its move and its line at once
+        Put(b, kSegmentShort, int16_t(pos_.x), int16_t(pos_.y), int16_t(x), int16_t(y), uint8_t(stylePhase_));
+    } else {
+      Tell(b, kPen | kPlace);
       Put(b, kLineTo, x, y);
+    }
+    b.told.place = placed;
   }
   stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
   pos_ = to;
-  ++placeSerial_;
-  for (size_t i = first; i <= last && i < bands_.size(); ++i) bands_[i]->told.place = placeSerial_;
+  placeSerial_ = placed;
 }
 
 void BandedCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
