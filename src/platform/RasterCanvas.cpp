@@ -723,13 +723,12 @@ inline int32_t RoundVertex(double v) {
 // closed back to the start), the style pattern starting at `phase` and running on, and calls
 // emit(x, y) for every pixel it paints inside the box, in walking order (a pixel may come
 // more than once).
-template <class Vertex, class Emit>
-void WalkOutlineOf(size_t n, Vertex&& vertex, bool closed, const Box& box, StylePattern pat, int& phase,
-                   Emit&& emit) {
+// The same walk over vertices already rounded: rounded(i) gives vertex i.
+template <class Rounded, class Emit>
+void WalkRoundedOutlineOf(size_t n, Rounded&& rounded, bool closed, const Box& box, StylePattern pat, int& phase,
+                          Emit&& emit) {
   if (n == 0 || box.Empty()) return;
-  double vx, vy;
-  vertex(0, vx, vy);
-  DevPoint first{RoundVertex(vx), RoundVertex(vy)}, prev = first;
+  DevPoint first = rounded(size_t(0)), prev = first;
   const bool firstIn = InBox(first.x, first.y, box);
   bool prevIn = firstIn;
   auto segment = [&](DevPoint a, bool aIn, DevPoint b, bool bIn) {
@@ -755,8 +754,7 @@ void WalkOutlineOf(size_t n, Vertex&& vertex, bool closed, const Box& box, Style
   };
   bool moved = false;  // more than one distinct vertex
   for (size_t i = 1; i < n; ++i) {
-    vertex(i, vx, vy);
-    const DevPoint p{RoundVertex(vx), RoundVertex(vy)};
+    const DevPoint p = rounded(i);
     if (p == prev) continue;
     const bool pIn = InBox(p.x, p.y, box);
     segment(prev, prevIn, p, pIn);
@@ -765,6 +763,19 @@ void WalkOutlineOf(size_t n, Vertex&& vertex, bool closed, const Box& box, Style
     moved = true;
   }
   if (closed && moved && !(prev == first)) segment(prev, prevIn, first, firstIn);
+}
+
+template <class Vertex, class Emit>
+void WalkOutlineOf(size_t n, Vertex&& vertex, bool closed, const Box& box, StylePattern pat, int& phase,
+                   Emit&& emit) {
+  WalkRoundedOutlineOf(
+      n,
+      [&](size_t i) {
+        double x, y;
+        vertex(i, x, y);
+        return DevPoint{RoundVertex(x), RoundVertex(y)};
+      },
+      closed, box, pat, phase, emit);
 }
 
 // The outline through the points of xy (x, y, x, y, ...).
@@ -908,6 +919,18 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
       return;
     }
     int phase = 0;
+    if (n > 0 && std::fabs(cx) + std::fabs(a) < 1e9 && std::fabs(cy) + std::fabs(b) < 1e9) {
+      // An outline across the clip box's edge (across the edges of the bands of a surface
+      // drawn in bands): its points rounded two coordinates at a time, as RoundVertex rounds
+      // them while they lie within 32 bits.
+      scratchInts_.resize(2 * n);
+      int32_t* const pts = scratchInts_.data();
+      RoundPoints(o, n, cx, cy, pts);
+      WalkRoundedOutlineOf(
+          n, [&](size_t i) { return DevPoint{pts[2 * i], pts[2 * i + 1]}; }, closed, box, pat, phase,
+          [&](int32_t px, int32_t py) { pixels[size_t(py) * stride + size_t(px)] = pix; });
+      return;
+    }
     WalkOutlineOf(
         off.count / 2,
         [&](size_t i, double& x, double& y) {
