@@ -483,11 +483,6 @@ int RasterCanvas::NextStylePhase(const PenState& pen, int phase, uint64_t steps)
   return pat.on ? int((uint64_t(phase) % period + steps % period) % period) : 0;
 }
 
-void RasterCanvas::SkipLines(DevPoint to, uint64_t steps) {
-  pos_ = to;
-  if (pixels_) stylePhase_ = NextStylePhase(pen_, stylePhase_, steps);
-}
-
 void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   if (count == 0) return;
   Damage();

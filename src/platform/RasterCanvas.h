@@ -36,16 +36,11 @@ class RasterCanvas : public Canvas {
     bandOn_ = true;
     band_[0] = y1, band_[1] = y2;
   }
-  void ClearBand() { bandOn_ = false; }
   // Takes pen, brush, font, text settings, clip rectangle, pen position and the position in the
   // pen's style pattern from another canvas (not its pixels, band or damage).
   void CopyStateFrom(const RasterCanvas& other);
   // Marks the canvas painted (as any drawing does): a drawing made on its pixels by others.
   void MarkDamaged() { Damage(); }
-  // What LineTo to each of the points of a run of lines `steps` pixels long in all (the sum of
-  // the larger of |dx| and |dy| of each) does besides painting: the last point becomes the pen
-  // position and the pen's style pattern moves on. For lines known to miss the clip box.
-  void SkipLines(DevPoint to, uint64_t steps);
   // Where the style pattern of `pen` is after a run of lines `steps` pixels long drawn from
   // `phase` (0 for a pattern-less pen), as LineTo counts it.
   static int NextStylePhase(const PenState& pen, int phase, uint64_t steps);
