@@ -40,10 +40,12 @@ enum Op : uint8_t {
   kTextOut,
 };
 
-// Chunks of this size are handed to a worker; at most kMaxChunks are in flight for each band,
-// so a redraw keeps a few megabytes of commands however long it is.
+// Chunks of this size are handed to a worker; at most kMaxChunks are in flight for each band
+// (4 MB), so a redraw keeps a bounded amount of commands however long it is. Chunks are made
+// only as a worker falls behind; enough of them let the drawing thread run on while a worker
+// waits for a processor on a busy machine.
 constexpr size_t kChunkBytes = size_t(256) << 10;
-constexpr size_t kMaxChunks = 4;
+constexpr size_t kMaxChunks = 16;
 
 constexpr int64_t kAllRowsLo = INT32_MIN, kAllRowsHi = INT32_MAX;
 
