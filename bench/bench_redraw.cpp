@@ -5,7 +5,9 @@
 //
 // BM_RedrawVsQPainterLines: the full redraw of 10^6 such elements against QPainter drawing
 // 10^6 thin lines of the same lengths on an image of the same size, measured in the same run,
-// iteration by iteration; the counter "ratio" is the redraw's time divided by the peer's.
+// iteration by iteration; the counter "ratio" is the redraw's time divided by the peer's. The
+// redraw is painted by one thread per band of rows ("threads"; QPainter draws on one), as a
+// document window does with a drawing this large.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -155,7 +157,9 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
   state.counters["own_cpu_ms"] = 1000 * ownCpu / double(state.iterations());
   state.counters["peer_cpu_ms"] = 1000 * peerCpu / double(state.iterations());
   state.counters["ratio"] = own / peer;
-  state.counters["ratio_cpu"] = ownCpu / peerCpu;
+  state.counters["ratio_cpu"] = ownCpu / peerCpu;  // the drawing thread's own time only
+  const int bands = platform::QImageCanvas::DefaultBandCount();
+  state.counters["threads"] = n >= w.BandedRedrawMinElements && bands > 1 ? bands : 1;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RedrawVsQPainterLines)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

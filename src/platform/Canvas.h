@@ -169,6 +169,17 @@ class Canvas {
   virtual void StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y,
                              int32_t w, int32_t h) {}
 
+  // ---------------------------------------------------------------- long runs of drawing
+  // A canvas that paints what this one would, pixel for pixel, spread over threads (by bands
+  // of rows), for a long run of drawing such as a full redraw; null when this canvas has none.
+  // It starts in this canvas's state. The run ends with its Flush(), after which this canvas
+  // holds the pixels and the state the drawing left; nothing else may draw on this canvas
+  // before that.
+  virtual Canvas* BandedFront() { return nullptr; }
+  // Waits until everything drawn has reached the pixels (a canvas that paints at once has
+  // nothing to wait for).
+  virtual void Flush() {}
+
  protected:
   PenState pen_;
   BrushState brush_;

@@ -410,7 +410,7 @@ void RasterCanvas::Attach(uint32_t* pixels, int32_t width, int32_t height, int32
   stride_ = strideBytes / 4;
 }
 
-void RasterCanvas::ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
+void RasterCanvas::SurfaceClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
   x1 = 0, y1 = 0, x2 = width_, y2 = height_;
   if (clipOn_) {
     x1 = std::max(x1, std::min(clip_[0], clip_[2]));
@@ -418,6 +418,28 @@ void RasterCanvas::ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) c
     x2 = std::min(x2, std::max(clip_[0], clip_[2]));
     y2 = std::min(y2, std::max(clip_[1], clip_[3]));
   }
+}
+
+void RasterCanvas::ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
+  SurfaceClipBox(x1, y1, x2, y2);
+  if (bandOn_) {
+    y1 = std::max(y1, band_[0]);
+    y2 = std::min(y2, band_[1]);
+  }
+}
+
+void RasterCanvas::CopyStateFrom(const RasterCanvas& o) {
+  pen_ = o.pen_;
+  brush_ = o.brush_;
+  font_ = o.font_;
+  fontColour_ = o.fontColour_;
+  hAlign_ = o.hAlign_;
+  vAlign_ = o.vAlign_;
+  textOpaque_ = o.textOpaque_;
+  clipOn_ = o.clipOn_;
+  std::copy(o.clip_, o.clip_ + 4, clip_);
+  pos_ = o.pos_;
+  stylePhase_ = o.stylePhase_;
 }
 
 inline void RasterCanvas::PaintSpan(int32_t y, int32_t x0, int32_t x1, uint32_t pix, bool notXor) {
@@ -451,6 +473,14 @@ void RasterCanvas::LineTo(int32_t x, int32_t y) {
     ThinLine(from, {x, y}, box);
   else
     WideLine(from, {x, y}, box);
+}
+
+int RasterCanvas::NextStylePhase(const PenState& pen, int phase, uint64_t steps) {
+  // As LineTo: a clear pen and a wide one leave the pattern where it is.
+  if (pen.style == PenStyle::Clear || pen.width > 1) return phase;
+  const StylePattern pat = PatternOf(pen);
+  const auto period = uint64_t(pat.period);
+  return pat.on ? int((uint64_t(phase) % period + steps % period) % period) : 0;
 }
 
 void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
@@ -515,7 +545,13 @@ void RasterCanvas::ThinLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
   const int phase = stylePhase_;
   uint32_t* const pixels = pixels_;
   const size_t stride = size_t(stride_);
-  if (InBox(from.x, from.y, box) && InBox(x, y, box)) {
+  // A line whose ends lie beyond one side of the box has no pixel in it (only its pattern
+  // position moves on): the common case for a canvas that draws one band of the surface.
+  const bool missed = (from.y < box.y1 && y < box.y1) || (from.y >= box.y2 && y >= box.y2) ||
+                      (from.x < box.x1 && x < box.x1) || (from.x >= box.x2 && x >= box.x2);
+  if (missed) {
+    // Nothing to paint.
+  } else if (InBox(from.x, from.y, box) && InBox(x, y, box)) {
     if (notXor) {
       const uint32_t inv = ~pix & 0x00FFFFFFu;
       WalkInside(from.x, from.y, x, y, pat, phase, [&](int32_t px, int32_t py) {
@@ -626,6 +662,11 @@ void RasterCanvas::WideLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
   const int32_t x = to.x, y = to.y;
   // One wide segment: its capsule row by row, straight onto the pixels.
   if (box.Empty()) return;
+  // Nothing of a capsule lies more than its radius (and a pixel) beyond its ends.
+  const int64_t reach = pen_.width / 2 + 2;
+  if (std::max<int64_t>(from.y, y) + reach < box.y1 || std::min<int64_t>(from.y, y) - reach >= box.y2 ||
+      std::max<int64_t>(from.x, x) + reach < box.x1 || std::min<int64_t>(from.x, x) - reach >= box.x2)
+    return;
   const uint32_t pix = ToPixel(pen_.colour);
   const bool notXor = pen_.mode == PenMode::NotXor;
   const int64_t dx = int64_t(x) - from.x, dy = int64_t(y) - from.y;
@@ -677,17 +718,19 @@ inline int32_t RoundVertex(double v) {
 // closed back to the start), the style pattern starting at `phase` and running on, and calls
 // emit(x, y) for every pixel it paints inside the box, in walking order (a pixel may come
 // more than once).
-template <class Vertex, class Emit>
-void WalkOutlineOf(size_t n, Vertex&& vertex, bool closed, const Box& box, StylePattern pat, int& phase,
-                   Emit&& emit) {
+// The same walk over vertices already rounded: rounded(i) gives vertex i.
+template <class Rounded, class Emit>
+void WalkRoundedOutlineOf(size_t n, Rounded&& rounded, bool closed, const Box& box, StylePattern pat, int& phase,
+                          Emit&& emit) {
   if (n == 0 || box.Empty()) return;
-  double vx, vy;
-  vertex(0, vx, vy);
-  DevPoint first{RoundVertex(vx), RoundVertex(vy)}, prev = first;
+  DevPoint first = rounded(size_t(0)), prev = first;
   const bool firstIn = InBox(first.x, first.y, box);
   bool prevIn = firstIn;
   auto segment = [&](DevPoint a, bool aIn, DevPoint b, bool bIn) {
-    if (aIn && bIn) {
+    if ((a.y < box.y1 && b.y < box.y1) || (a.y >= box.y2 && b.y >= box.y2) || (a.x < box.x1 && b.x < box.x1) ||
+        (a.x >= box.x2 && b.x >= box.x2)) {
+      // Beyond one side of the box: no pixel in it.
+    } else if (aIn && bIn) {
       WalkInside(a.x, a.y, b.x, b.y, pat, pat.on ? phase : 0, emit);
     } else if (pat.on) {
       const int ph = phase, period = pat.period;
@@ -706,8 +749,7 @@ void WalkOutlineOf(size_t n, Vertex&& vertex, bool closed, const Box& box, Style
   };
   bool moved = false;  // more than one distinct vertex
   for (size_t i = 1; i < n; ++i) {
-    vertex(i, vx, vy);
-    const DevPoint p{RoundVertex(vx), RoundVertex(vy)};
+    const DevPoint p = rounded(i);
     if (p == prev) continue;
     const bool pIn = InBox(p.x, p.y, box);
     segment(prev, prevIn, p, pIn);
@@ -716,6 +758,19 @@ void WalkOutlineOf(size_t n, Vertex&& vertex, bool closed, const Box& box, Style
     moved = true;
   }
   if (closed && moved && !(prev == first)) segment(prev, prevIn, first, firstIn);
+}
+
+template <class Vertex, class Emit>
+void WalkOutlineOf(size_t n, Vertex&& vertex, bool closed, const Box& box, StylePattern pat, int& phase,
+                   Emit&& emit) {
+  WalkRoundedOutlineOf(
+      n,
+      [&](size_t i) {
+        double x, y;
+        vertex(i, x, y);
+        return DevPoint{RoundVertex(x), RoundVertex(y)};
+      },
+      closed, box, pat, phase, emit);
 }
 
 // The outline through the points of xy (x, y, x, y, ...).
@@ -859,6 +914,18 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
       return;
     }
     int phase = 0;
+    if (n > 0 && std::fabs(cx) + std::fabs(a) < 1e9 && std::fabs(cy) + std::fabs(b) < 1e9) {
+      // An outline across the clip box's edge (across the edges of the bands of a surface
+      // drawn in bands): its points rounded two coordinates at a time, as RoundVertex rounds
+      // them while they lie within 32 bits.
+      scratchInts_.resize(2 * n);
+      int32_t* const pts = scratchInts_.data();
+      RoundPoints(o, n, cx, cy, pts);
+      WalkRoundedOutlineOf(
+          n, [&](size_t i) { return DevPoint{pts[2 * i], pts[2 * i + 1]}; }, closed, box, pat, phase,
+          [&](int32_t px, int32_t py) { pixels[size_t(py) * stride + size_t(px)] = pix; });
+      return;
+    }
     WalkOutlineOf(
         off.count / 2,
         [&](size_t i, double& x, double& y) {
@@ -873,6 +940,20 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
   EllipsePoints(cx, cy, a, b, t0, t1, closed, xy);
   PaintOutline(xy, closed);
 }
+
+namespace {
+
+// True when nothing of the ellipse inscribed in x1..x2-1, y1..y2-1 (its outline in a pen
+// `width` wide, its fill) can reach the box: its outline points lie within half a pixel of the
+// box of the ellipse, a pen reaches half its width beyond them. Checked before the points are
+// computed.
+bool BoxMissed(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width, const Box& box) {
+  const i64 reach = width / 2 + 2;
+  return box.Empty() || i64(x2) + reach <= box.x1 || i64(x1) - reach >= box.x2 || i64(y2) + reach <= box.y1 ||
+         i64(y1) - reach >= box.y2;
+}
+
+}  // namespace
 
 void RasterCanvas::Polyline(const std::vector<DevPoint>& pts) {
   Damage();
@@ -960,6 +1041,7 @@ void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (x2 - i64(x1) < 1 || y2 - i64(y1) < 1) return;
   Box box;
   ClipBox(box.x1, box.y1, box.x2, box.y2);
+  if (BoxMissed(x1, y1, x2, y2, pen_.width, box)) return;
   double cx = (double(x1) + x2 - 1) / 2, cy = (double(y1) + y2 - 1) / 2;
   double a = (double(x2) - x1 - 1) / 2, b = (double(y2) - y1 - 1) / 2;
   std::vector<double>& xy = scratchXy_;
@@ -998,6 +1080,11 @@ void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t s
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (x2 - i64(x1) < 1 || y2 - i64(y1) < 1) return;
+  {
+    Box box;
+    ClipBox(box.x1, box.y1, box.x2, box.y2);
+    if (pen_.style == PenStyle::Clear || BoxMissed(x1, y1, x2, y2, pen_.width, box)) return;
+  }
   double cx = (double(x1) + x2 - 1) / 2, cy = (double(y1) + y2 - 1) / 2;
   double a = (double(x2) - x1 - 1) / 2, b = (double(y2) - y1 - 1) / 2;
   // Angles of the two rays on the screen (counter-clockwise), then the ellipse parameters
@@ -1041,7 +1128,11 @@ void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   mask.stride = 0;
   mask.runs = nullptr;
   mask.runCount = 0;
-  if (!RenderTextMask(x, y, text, box.x1, box.y1, box.x2, box.y2, mask)) return;
+  // Rendered for the clip box of the whole surface and only then cut to the band: a text
+  // rendered in part may not give the pixels of the whole one.
+  Box render;
+  SurfaceClipBox(render.x1, render.y1, render.x2, render.y2);
+  if (!RenderTextMask(x, y, text, render.x1, render.y1, render.x2, render.y2, mask)) return;
   if (textOpaque_) {
     std::vector<double> cell(mask.cell, mask.cell + 8);
     std::vector<Span> fill = PolygonFillSpans(cell, box);

@@ -25,6 +25,32 @@ class RasterCanvas : public Canvas {
     Attach(pixels, width, height, strideBytes);
   }
   void Attach(uint32_t* pixels, int32_t width, int32_t height, int32_t strideBytes);
+  uint32_t* Pixels() const { return pixels_; }
+  int32_t StrideBytes() const { return stride_ * 4; }
+
+  // Limits all drawing to the rows y1..y2-1 besides the clip rectangle: a canvas that draws one
+  // band of a surface whose other bands other canvases draw at the same time. Every shape is
+  // painted as it would be on the whole surface and cut to the band, pixel for pixel (a dash
+  // pattern runs on across the band's edges, a text is laid out as on the whole surface).
+  void SetBand(int32_t y1, int32_t y2) {
+    bandOn_ = true;
+    band_[0] = y1, band_[1] = y2;
+  }
+  // Takes pen, brush, font, text settings, clip rectangle, pen position and the position in the
+  // pen's style pattern from another canvas (not its pixels, band or damage).
+  void CopyStateFrom(const RasterCanvas& other);
+  // Marks the canvas painted (as any drawing does): a drawing made on its pixels by others.
+  void MarkDamaged() { Damage(); }
+  // Where the style pattern of `pen` is after a run of lines `steps` pixels long drawn from
+  // `phase` (0 for a pattern-less pen), as LineTo counts it.
+  static int NextStylePhase(const PenState& pen, int phase, uint64_t steps);
+  // The position in the pen's style pattern, and both it and the pen position at once (a
+  // canvas that takes over where another left off).
+  int StylePhase() const { return stylePhase_; }
+  void Place(DevPoint pos, int stylePhase) {
+    pos_ = pos;
+    stylePhase_ = stylePhase;
+  }
 
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
@@ -45,6 +71,12 @@ class RasterCanvas : public Canvas {
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
   void StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y, int32_t w,
                      int32_t h) override;
+
+  // The rows top..bottom - 1 that TextOut(x, y, text) can paint at most, when that is known
+  // without painting it; false when it is not.
+  virtual bool TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
+    return false;
+  }
 
   // Told once when something is painted after ClearDamage (a window schedules its repaint).
   void SetDamageHandler(std::function<void()> handler) { onDamage_ = std::move(handler); }
@@ -86,8 +118,11 @@ class RasterCanvas : public Canvas {
     damaged_ = true;
     if (onDamage_) onDamage_();
   }
-  // The clip box: the clip rectangle within the surface, right and bottom outside.
+  // The clip box: the clip rectangle within the surface (and the band), right and bottom
+  // outside.
   void ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+  // The same without the band.
+  void SurfaceClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
 
  private:
   void PaintSpans(const std::vector<Span>& spans, Colour c, PenMode mode);
@@ -114,6 +149,8 @@ class RasterCanvas : public Canvas {
   TextMask textMask_;                            // the pixels of the text being written, reused
   std::function<void()> onDamage_;
   bool damaged_ = false;
+  bool bandOn_ = false;
+  int32_t band_[2] = {0, 0};
 };
 
 }  // namespace platform

@@ -185,6 +185,9 @@ class TDocView : public TDocument {
   std::function<void(int32_t width, int32_t height)> CopyOffscreen;
   // direct: draw on the window canvas; otherwise off-screen (above). Installed as RedrawHook.
   void RedrawAll(bool direct);
+  // A document of at least this many elements is redrawn through its canvas's BandedFront
+  // (painted by several threads) where the canvas offers one; below it threads do not pay.
+  int32_t BandedRedrawMinElements = 20000;
   // What the redraw shows besides the drawing: the owner of the window sets these values
   // (RefreshViewOptions, called at the start of every full redraw and print).
   TViewOptions Options;

@@ -292,7 +292,23 @@ void TDocView::RedrawAll(bool direct) {
   if (!PanCursorShown() && !f.LayerPlaying) hourglass.emplace();
 
   const bool offscreen = !direct && OffscreenCanvas && CopyOffscreen;
-  DrawCanvas = offscreen ? OffscreenCanvas : WindowCanvas;
+  platform::Canvas* const surface = offscreen ? OffscreenCanvas : WindowCanvas;
+  const int32_t count = std::min<int32_t>(ElementCount, int32_t(Elements.size()));
+  // A large drawing is painted by several threads while its elements are walked here; the
+  // overlays and what follows draw on the surface itself once its pixels are complete.
+  struct BandedRun {
+    TDocView& view;
+    platform::Canvas* surface;
+    platform::Canvas* front;
+    void End() {
+      if (!front) return;
+      front->Flush();
+      front = nullptr;
+      view.DrawCanvas = surface;
+    }
+    ~BandedRun() { End(); }
+  } banded{*this, surface, count >= BandedRedrawMinElements ? surface->BandedFront() : nullptr};
+  DrawCanvas = banded.front ? banded.front : surface;
   platform::Canvas& c = *DrawCanvas;
   c.SetPenMode(platform::PenMode::Copy);
   c.SetBrushColour(ColourOf(17));
@@ -303,7 +319,6 @@ void TDocView::RedrawAll(bool direct) {
   DrawTitleFrame(19);
 
   const int32_t held = HeldElementIndex();
-  const int32_t count = std::min<int32_t>(ElementCount, int32_t(Elements.size()));
   bool unknownMet = false;
   for (int pass = 0; pass < 2; ++pass)
     for (int32_t i = 0; i < count; ++i) {
@@ -322,6 +337,8 @@ void TDocView::RedrawAll(bool direct) {
       else
         Elements[size_t(i)].Drawn = shown ? 1 : 0;
     }
+
+  banded.End();
 
   // Overlays. The contour being chained and the CAM tool paths (with the work-offset label
   // in a MILL job) come between the highlights and the end once those parts exist.

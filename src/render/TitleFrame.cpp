@@ -45,7 +45,10 @@ TTitleRead ParseTitleFrame(std::string_view bytes, std::vector<TTitleEntry>& out
 TTitleRead ReadTitleFrameFile(const std::string& path, std::vector<TTitleEntry>& out) {
   out.clear();
   std::string bytes;
-  if (path.empty() || !platform::ReadFile(platform::ResolvePath(path), bytes)) return TTitleRead::NoFile;
+  // A path ending in a separator names a folder (a page without a title frame gives the title
+  // folder itself): no file, found without looking through the folders on every redraw.
+  if (path.empty() || path.back() == '/' || !platform::ReadFile(platform::ResolvePath(path), bytes))
+    return TTitleRead::NoFile;
   return ParseTitleFrame(bytes, out);
 }
 

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <deque>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
+#include "platform/BandedCanvas.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/qt/QtText.h"
 
@@ -48,10 +51,8 @@ struct CachedFont {
   double widthScale;
 };
 
-const CachedFont& FontOf(const FontSpec& f) {
-  // Oldest first. Never freed: fonts must not outlive the application object that a
-  // static's destruction would come after.
-  static auto& cache = *new std::deque<CachedFont>;
+const CachedFont& FontOf(std::deque<CachedFont>& cache, const FontSpec& f) {
+  // Oldest first.
   FontSpec key = f;
   key.escapement = 0;
   for (const CachedFont& c : cache)
@@ -74,9 +75,10 @@ struct TextPlacement {
   double cell[8];
 };
 
-TextPlacement PlaceText(const FontSpec& f, HAlign h, VAlign v, double x, double y, const std::string& text) {
+TextPlacement PlaceText(std::deque<CachedFont>& fonts, const FontSpec& f, HAlign h, VAlign v, double x, double y,
+                        const std::string& text) {
   TextPlacement p;
-  p.cf = &FontOf(f);
+  p.cf = &FontOf(fonts, f);
   const QFontMetricsF& fm = p.cf->metrics;
   p.s = ToQ(text);
   const double w = fm.horizontalAdvance(p.s), ascent = fm.ascent(), descent = fm.descent();
@@ -128,12 +130,19 @@ void Rasterize(const TextPlacement& p, int32_t left, int32_t top, int32_t right,
 // whole pixel shift of a rendered text is the text rendered there.
 constexpr double kMaxCachedPixels = 65536;
 constexpr size_t kMaxCachedBytes = size_t(16) << 20;
-struct KeptText {
+}  // namespace
+
+struct QImageCanvas::KeptText {
   RasterCanvas::TextMask mask;
   // Its ink as runs of pixels of a row, in the coordinates of the mask: a text covers few
   // of the pixels of its box, so painting runs beats testing every pixel.
   std::vector<RasterCanvas::Span> runs;
 };
+
+namespace {
+
+using KeptText = QImageCanvas::KeptText;
+
 // The texts kept for one font and alignment, by their text.
 struct FontTexts {
   FontSpec fontSpec;
@@ -145,6 +154,7 @@ struct MaskCache {
   std::unordered_map<std::string, FontTexts> fonts;  // by FontKey
   FontTexts* last = nullptr;  // the font of the previous text: texts come in runs of one font
   size_t bytes = 0;
+  std::string key;  // FontKey's buffer
 };
 
 std::vector<RasterCanvas::Span> InkRuns(const RasterCanvas::TextMask& m) {
@@ -164,14 +174,8 @@ std::vector<RasterCanvas::Span> InkRuns(const RasterCanvas::TextMask& m) {
   }
   return runs;
 }
-MaskCache& Masks() {
-  static auto& cache = *new MaskCache;
-  return cache;
-}
-
 // The key of a font and alignment, built into a kept buffer (no allocation once it has grown).
-const std::string& FontKey(const FontSpec& f, HAlign h, VAlign v) {
-  static auto& k = *new std::string;
+const std::string& FontKey(std::string& k, const FontSpec& f, HAlign h, VAlign v) {
   k.assign(f.face);
   k += '\0';
   const int32_t n[8] = {f.height, f.width, f.escapement, int32_t(f.italic), int32_t(f.bold), int32_t(f.underline),
@@ -184,7 +188,7 @@ const std::string& FontKey(const FontSpec& f, HAlign h, VAlign v) {
 FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
   FontTexts* last = cache.last;
   if (last && last->h == h && last->v == v && last->fontSpec == f) return *last;
-  const std::string& key = FontKey(f, h, v);
+  const std::string& key = FontKey(cache.key, f, h, v);
   auto it = cache.fonts.find(key);
   if (it == cache.fonts.end()) {
     it = cache.fonts.emplace(key, FontTexts{f, h, v, {}}).first;
@@ -195,6 +199,56 @@ FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
 }
 
 }  // namespace
+
+// The fonts and rendered texts a canvas keeps. Canvases of the program's thread share one set;
+// a canvas that draws a band in a thread of its own has its own, since neither they nor Qt's
+// fonts may be used by two threads at once.
+struct QImageCanvas::TextCaches {
+  std::deque<CachedFont> fonts;
+  MaskCache masks;
+};
+
+QImageCanvas::TextCaches& QImageCanvas::SharedTextCaches() {
+  // Never freed: fonts must not outlive the application object that a static's destruction
+  // would come after.
+  static auto& caches = *new TextCaches;
+  return caches;
+}
+
+QImageCanvas::QImageCanvas() : texts_(&SharedTextCaches()) {}
+
+QImageCanvas::QImageCanvas(QImage* image) : texts_(&SharedTextCaches()) { Attach(image); }
+
+QImageCanvas::~QImageCanvas() = default;
+
+int QImageCanvas::DefaultBandCount() {
+  // One per processor, but no more than six: beyond that the bands' share of the work that
+  // every band does (shapes across their edges, texts looked up) outweighs what more of them
+  // take off each, and the thread that walks the drawing needs a processor of its own.
+  const unsigned n = std::thread::hardware_concurrency();
+  return int(std::clamp(n, 1u, 6u));
+}
+
+Canvas* QImageCanvas::BandedFront() {
+  const int k = std::min(bandCount_ > 0 ? bandCount_ : DefaultBandCount(), 64);
+  // One band is the canvas itself; a band should hold a few rows at least.
+  if (k < 2 || !Pixels() || Height() < 4 * k) return nullptr;
+  if (!banded_ || banded_->Bands() != k) {
+    banded_.reset();
+    try {
+      banded_ = std::make_unique<BandedCanvas>(*this, k, [] {
+        auto band = std::make_unique<QImageCanvas>();
+        band->ownTexts_ = std::make_unique<TextCaches>();
+        band->texts_ = band->ownTexts_.get();
+        return std::unique_ptr<RasterCanvas>(std::move(band));
+      });
+    } catch (const std::system_error&) {
+      return nullptr;  // no threads to be had: drawn directly
+    }
+  }
+  banded_->Begin();
+  return banded_.get();
+}
 
 void QImageCanvas::Attach(QImage* image) {
   image_ = image;
@@ -208,46 +262,59 @@ void QImageCanvas::Attach(QImage* image) {
 }
 
 DevSize QImageCanvas::TextExtent(const std::string& text) {
-  const CachedFont& cf = FontOf(font_);
+  const CachedFont& cf = FontOf(texts_->fonts, font_);
   const QFontMetricsF& fm = cf.metrics;
   double sx = cf.widthScale;
   return {int32_t(std::lround(fm.horizontalAdvance(ToQ(text)) * sx)), int32_t(std::lround(fm.ascent() + fm.descent()))};
 }
 
-bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
-                                  int32_t x2, int32_t y2, TextMask& mask) {
-  MaskCache& cache = Masks();
+const KeptText* QImageCanvas::Kept(const std::string& text) {
+  MaskCache& cache = texts_->masks;
   FontTexts* kept = &TextsOf(cache, font_, hAlign_, vAlign_);
   auto it = kept->texts.find(text);
-  if (it == kept->texts.end()) {
-    const TextPlacement p = PlaceText(font_, hAlign_, vAlign_, 0, 0, text);
-    const double l = std::floor(p.bounds.left()), t = std::floor(p.bounds.top());
-    const double r = std::ceil(p.bounds.right()) + 1, b = std::ceil(p.bounds.bottom()) + 1;
-    if (!((r - l) * (b - t) <= kMaxCachedPixels)) {
-      // A large text: only the part within the clip box is rendered, where it is.
-      const TextPlacement at = PlaceText(font_, hAlign_, vAlign_, x, y, text);
-      const double left = std::max<double>(x1, std::floor(at.bounds.left()));
-      const double top = std::max<double>(y1, std::floor(at.bounds.top()));
-      const double right = std::min<double>(x2, std::ceil(at.bounds.right()) + 1);
-      const double bottom = std::min<double>(y2, std::ceil(at.bounds.bottom()) + 1);
-      if (!(left < right && top < bottom)) return false;
-      Rasterize(at, int32_t(left), int32_t(top), int32_t(right), int32_t(bottom), mask);
-      return true;
-    }
-    if (cache.bytes > kMaxCachedBytes) {
-      cache.fonts.clear();
-      cache.last = nullptr;
-      cache.bytes = 0;
-      kept = &TextsOf(cache, font_, hAlign_, vAlign_);
-    }
-    KeptText one;
-    Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), one.mask);
-    one.runs = InkRuns(one.mask);
-    cache.bytes += one.mask.ink.size() + one.runs.size() * sizeof(Span) + text.size() + sizeof(KeptText);
-    it = kept->texts.emplace(text, std::move(one)).first;
+  if (it != kept->texts.end()) return &it->second;
+  const TextPlacement p = PlaceText(texts_->fonts, font_, hAlign_, vAlign_, 0, 0, text);
+  const double l = std::floor(p.bounds.left()), t = std::floor(p.bounds.top());
+  const double r = std::ceil(p.bounds.right()) + 1, b = std::ceil(p.bounds.bottom()) + 1;
+  if (!((r - l) * (b - t) <= kMaxCachedPixels)) return nullptr;
+  if (cache.bytes > kMaxCachedBytes) {
+    cache.fonts.clear();
+    cache.last = nullptr;
+    cache.bytes = 0;
+    kept = &TextsOf(cache, font_, hAlign_, vAlign_);
+  }
+  KeptText one;
+  Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), one.mask);
+  one.runs = InkRuns(one.mask);
+  cache.bytes += one.mask.ink.size() + one.runs.size() * sizeof(Span) + text.size() + sizeof(KeptText);
+  return &kept->texts.emplace(text, std::move(one)).first->second;
+}
+
+bool QImageCanvas::TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
+  const KeptText* kept = Kept(text);
+  if (!kept) return false;
+  const TextMask& full = kept->mask;
+  top = int32_t(std::clamp<int64_t>(int64_t(full.top) + y, INT32_MIN, INT32_MAX));
+  bottom = int32_t(std::clamp<int64_t>(int64_t(full.top) + full.height + y, INT32_MIN, INT32_MAX));
+  return true;
+}
+
+bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
+                                  int32_t x2, int32_t y2, TextMask& mask) {
+  const KeptText* kept = Kept(text);
+  if (!kept) {
+    // A large text: only the part within the clip box is rendered, where it is.
+    const TextPlacement at = PlaceText(texts_->fonts, font_, hAlign_, vAlign_, x, y, text);
+    const double left = std::max<double>(x1, std::floor(at.bounds.left()));
+    const double top = std::max<double>(y1, std::floor(at.bounds.top()));
+    const double right = std::min<double>(x2, std::ceil(at.bounds.right()) + 1);
+    const double bottom = std::min<double>(y2, std::ceil(at.bounds.bottom()) + 1);
+    if (!(left < right && top < bottom)) return false;
+    Rasterize(at, int32_t(left), int32_t(top), int32_t(right), int32_t(bottom), mask);
+    return true;
   }
   // The kept text moved to the reference point and cut to the clip box.
-  const TextMask& full = it->second.mask;
+  const TextMask& full = kept->mask;
   const int64_t fl = int64_t(full.left) + x, ft = int64_t(full.top) + y;
   const int64_t left = std::max<int64_t>(x1, fl), top = std::max<int64_t>(y1, ft);
   const int64_t right = std::min<int64_t>(x2, fl + full.width), bottom = std::min<int64_t>(y2, ft + full.height);
@@ -263,7 +330,7 @@ bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text,
   // The kept rows themselves, not a copy, and their runs.
   mask.rows = full.ink.data() + size_t(top - ft) * size_t(full.width) + size_t(left - fl);
   mask.stride = size_t(full.width);
-  const std::vector<Span>& runs = it->second.runs;
+  const std::vector<Span>& runs = kept->runs;
   mask.runs = runs.data();
   mask.runCount = runs.size();
   mask.runDx = x;

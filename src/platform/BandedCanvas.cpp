@@ -1,0 +1,769 @@
+#include "platform/BandedCanvas.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace platform {
+namespace {
+
+// Commands: one byte, then their values as they lie in memory. The first ones bring a band
+// canvas's state up to date, the others paint.
+enum Op : uint8_t {
+  kPenColour,
+  kPenWidth,
+  kPenStyle,
+  kPenMode,
+  kBrushColour,
+  kBrushStyle,
+  kFont,
+  kFontColour,
+  kTextAlign,
+  kTextOpaque,
+  kClip,
+  kNoClip,
+  kPlaceOp,     // pen position and style pattern position
+  kPlaceShort,  // the same in 16 and 8 bits
+  kLineTo,
+  kLineToShort,  // to a point given in 16 bits
+  kSegmentShort,  // kPlaceShort and kLineToShort in one
+  kPolyLineTo,
+  kPolyLineToSmall,  // points as steps from the pen position, each within a byte
+  kPolyline,
+  kPolygon,
+  kRectangle,
+  kFillRect,
+  kEllipse,
+  kArc,
+  kSetPixel,
+  kTextOut,
+};
+
+// Chunks of this size are handed to a worker; at most kMaxChunks are in flight for each band
+// (4 MB), so a redraw keeps a bounded amount of commands however long it is. Chunks are made
+// only as a worker falls behind; enough of them let the drawing thread run on while a worker
+// waits for a processor on a busy machine.
+constexpr size_t kChunkBytes = size_t(256) << 10;
+constexpr size_t kMaxChunks = 16;
+
+constexpr int64_t kAllRowsLo = INT32_MIN, kAllRowsHi = INT32_MAX;
+
+inline size_t Bytes() { return 0; }
+template <class T, class... R>
+inline size_t Bytes(const T&, const R&... rest) {
+  return sizeof(T) + Bytes(rest...);
+}
+inline uint8_t* Write(uint8_t* p) { return p; }
+template <class T, class... R>
+inline uint8_t* Write(uint8_t* p, const T& v, const R&... rest) {
+  std::memcpy(p, &v, sizeof v);
+  return Write(p + sizeof v, rest...);
+}
+template <class T>
+inline T Read(const uint8_t*& p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  p += sizeof v;
+  return v;
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Rows lo..hi widened by what a pen `width` wide reaches beyond the points it is drawn
+// through (half its width, a pixel for rounding, a pixel for good measure).
+inline void Widen(int64_t& lo, int64_t& hi, int32_t width) {
+  const int64_t reach = width / 2 + 2;
+  lo -= reach;
+  hi += reach;
+}
+
+inline bool Short(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
+inline uint64_t Steps(DevPoint a, DevPoint b) {
+  return uint64_t(std::max(std::llabs(int64_t(b.x) - a.x), std::llabs(int64_t(b.y) - a.y)));
+}
+
+}  // namespace
+
+BandedCanvas::BandedCanvas(RasterCanvas& target, int bands, BandFactory factory)
+    : target_(target), factory_(std::move(factory)) {
+  for (int i = 0; i < std::clamp(bands, 1, 255); ++i) bands_.push_back(std::make_unique<Band>());
+  try {
+    for (size_t i = 0; i < bands_.size(); ++i) bands_[i]->thread = std::thread([this, i] { Work(i); });
+    // Each worker makes its canvas itself (and destroys it before it ends): what a canvas
+    // keeps of the toolkit's fonts belongs to the thread that made it.
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return made_ == bands_.size(); });
+  } catch (...) {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    for (auto& b : bands_) b->work.notify_one();
+    for (auto& b : bands_)
+      if (b->thread.joinable()) b->thread.join();
+    throw;
+  }
+}
+
+BandedCanvas::~BandedCanvas() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  for (auto& b : bands_) b->work.notify_one();
+  for (auto& b : bands_)
+    if (b->thread.joinable()) b->thread.join();
+}
+
+void BandedCanvas::Begin() {
+  CatchUp();  // the workers idle, their canvases free to be set up
+  const int32_t h = target_.Height();
+  Split(h);
+  bandOfRow_.resize(size_t(std::max(h, 0)));
+  for (size_t i = 0; i < bands_.size(); ++i)
+    std::fill(bandOfRow_.begin() + bands_[i]->y1, bandOfRow_.begin() + bands_[i]->y2, uint8_t(i));
+  for (auto& b : bands_) {
+    RasterCanvas& c = *b->canvas;
+    c.Attach(target_.Pixels(), target_.Width(), h, target_.StrideBytes());
+    c.CopyStateFrom(target_);
+    c.SetBand(b->y1, b->y2);
+    b->seconds = 0;
+  }
+  pen_ = target_.Pen();
+  brush_ = target_.Brush();
+  font_ = target_.Font();
+  fontColour_ = target_.FontColour();
+  hAlign_ = target_.TextHAlign();
+  vAlign_ = target_.TextVAlign();
+  textOpaque_ = target_.TextOpaque();
+  clipOn_ = target_.HasClipRect();
+  std::copy(target_.ClipRect(), target_.ClipRect() + 4, clip_);
+  pos_ = target_.PenPos();
+  stylePhase_ = target_.StylePhase();
+  ++penSerial_, ++brushSerial_, ++textSerial_, ++placeSerial_, ++fontSerial_, ++clipSerial_;
+  for (auto& b : bands_) {
+    Told& t = b->told;
+    t.penSerial = penSerial_;
+    t.brushSerial = brushSerial_;
+    t.textSerial = textSerial_;
+    t.place = placeSerial_;
+    t.pen = pen_;
+    t.brush = brush_;
+    t.font = fontSerial_;
+    t.fontColour = fontColour_;
+    t.h = hAlign_;
+    t.v = vAlign_;
+    t.opaque = textOpaque_;
+    t.clip = clipSerial_;
+  }
+  drawn_ = false;
+}
+
+void BandedCanvas::Split(int32_t h) {
+  const size_t k = bands_.size();
+  std::vector<double> cost(k);
+  double total = 0;
+  for (size_t i = 0; i < k; ++i) total += cost[i] = bands_[i]->seconds;
+  const bool again = h == splitHeight_ && total > 0 && h >= int32_t(k);
+  splitHeight_ = h;
+  if (!again) {
+    for (size_t i = 0; i < k; ++i) {
+      bands_[i]->y1 = int32_t(int64_t(h) * int64_t(i) / int64_t(k));
+      bands_[i]->y2 = int32_t(int64_t(h) * int64_t(i + 1) / int64_t(k));
+    }
+    return;
+  }
+  // The same surface drawn again (a redraw of the same drawing, mostly): the rows moved
+  // between bands so that each takes about as long as the others did, taking the time of a
+  // band as spread evenly over its rows; halfway only, as that is not quite so.
+  std::vector<int32_t> edge(k + 1);
+  edge[0] = 0;
+  edge[k] = h;
+  size_t i = 0;
+  double before = 0;  // cost of the bands before band i
+  for (size_t j = 1; j < k; ++j) {
+    const double want = total * double(j) / double(k);
+    while (i + 1 < k && before + cost[i] < want) before += cost[i++];
+    const Band& b = *bands_[i];
+    const double share = cost[i] > 0 ? std::clamp((want - before) / cost[i], 0.0, 1.0) : 0.5;
+    const double at = b.y1 + share * (b.y2 - b.y1);
+    edge[j] = int32_t((at + bands_[j]->y1) / 2);
+  }
+  for (size_t j = 1; j < k; ++j) edge[j] = std::clamp(edge[j], edge[j - 1] + 1, h - int32_t(k - j));
+  for (size_t j = 0; j < k; ++j) {
+    bands_[j]->y1 = edge[j];
+    bands_[j]->y2 = edge[j + 1];
+  }
+}
+
+void BandedCanvas::Flush() {
+  CatchUp();
+  HandBack();
+  if (drawn_) target_.MarkDamaged();
+  drawn_ = false;
+}
+
+void BandedCanvas::HandBack() {
+  target_.SetPenColour(pen_.colour);
+  target_.SetPenWidth(pen_.width);
+  target_.SetPenStyle(pen_.style);
+  target_.SetPenMode(pen_.mode);
+  target_.SetBrushColour(brush_.colour);
+  target_.SetBrushStyle(brush_.style);
+  target_.SetFont(font_);
+  target_.SetFontColour(fontColour_);
+  target_.SetTextAlign(hAlign_, vAlign_);
+  target_.SetTextOpaque(textOpaque_);
+  if (clipOn_)
+    target_.SetClipRect(clip_[0], clip_[1], clip_[2], clip_[3]);
+  else
+    target_.ClearClipRect();
+  target_.Place(pos_, stylePhase_);
+}
+
+// ---------------------------------------------------------------- chunks
+
+uint8_t* BandedCanvas::NewRoom(Band& b, size_t n) {
+  Publish(b);
+  {
+    std::unique_lock lock(mutex_);
+    if (b.free.empty() && b.chunks < kMaxChunks) {
+      b.owned.push_back(std::make_unique<Chunk>());
+      b.free.push_back(b.owned.back().get());
+      ++b.chunks;
+    }
+    room_.wait(lock, [&b] { return !b.free.empty(); });
+    b.current = b.free.back();
+    b.free.pop_back();
+  }
+  Chunk& c = *b.current;
+  // A chunk grown for one long command (a polyline of many points) is made small again.
+  if (c.room < n || c.room == 0 || (c.room > kChunkBytes && n <= kChunkBytes)) {
+    c.room = std::max(n, kChunkBytes);
+    c.data = std::make_unique<uint8_t[]>(c.room);
+  }
+  c.size = n;
+  return c.data.get();
+}
+
+template <class... T>
+void BandedCanvas::Put(Band& b, uint8_t op, const T&... args) {
+  uint8_t* p = Room(b, 1 + Bytes(args...));
+  *p = op;
+  Write(p + 1, args...);
+}
+
+void BandedCanvas::PutPoints(Band& b, uint8_t op, const DevPoint* pts, size_t count) {
+  const uint64_t n = count;
+  uint8_t* p = Room(b, 1 + sizeof n + count * sizeof(DevPoint));
+  *p = op;
+  p = Write(p + 1, n);
+  if (count) std::memcpy(p, pts, count * sizeof(DevPoint));
+}
+
+void BandedCanvas::Publish(Band& b) {
+  Chunk* c = b.current;
+  if (!c) return;
+  b.current = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (c->size == 0) {
+      b.free.push_back(c);
+      return;
+    }
+    b.queue.push_back(c);
+  }
+  b.work.notify_one();
+}
+
+void BandedCanvas::CatchUp() {
+  for (auto& b : bands_) Publish(*b);
+  std::unique_lock lock(mutex_);
+  room_.wait(lock, [this] {
+    for (auto& b : bands_)
+      if (!b->queue.empty()) return false;
+    return true;
+  });
+}
+
+void BandedCanvas::Work(size_t index) {
+  Band& band = *bands_[index];
+  std::unique_ptr<RasterCanvas> canvas = factory_();
+  std::vector<DevPoint> points;
+  std::string text;
+  std::unique_lock lock(mutex_);
+  band.canvas = canvas.get();
+  ++made_;
+  room_.notify_one();
+  for (;;) {
+    band.work.wait(lock, [&] { return stop_ || !band.queue.empty(); });
+    if (stop_) {
+      band.canvas = nullptr;
+      lock.unlock();
+      return;  // the canvas goes here, in its own thread
+    }
+    Chunk* c = band.queue.front();
+    lock.unlock();
+    const double t0 = ThreadSeconds();
+    Replay(*canvas, c->data.get(), c->data.get() + c->size, points, text);
+    band.seconds += ThreadSeconds() - t0;
+    lock.lock();
+    band.queue.pop_front();
+    band.free.push_back(c);
+    room_.notify_one();
+  }
+}
+
+void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end, std::vector<DevPoint>& points,
+                          std::string& text) {
+  auto i32 = [&p] { return Read<int32_t>(p); };
+  auto takePoints = [&] {
+    const auto n = size_t(Read<uint64_t>(p));
+    points.resize(n);
+    if (n) std::memcpy(points.data(), p, n * sizeof(DevPoint));
+    p += n * sizeof(DevPoint);
+  };
+  auto takeText = [&] {
+    const auto n = size_t(Read<uint32_t>(p));
+    text.assign(reinterpret_cast<const char*>(p), n);
+    p += n;
+  };
+  while (p < end) {
+    const uint8_t op = *p++;
+    switch (op) {
+      case kPenColour: c.SetPenColour(Read<Colour>(p)); break;
+      case kPenWidth: c.SetPenWidth(i32()); break;
+      case kPenStyle: c.SetPenStyle(Read<PenStyle>(p)); break;
+      case kPenMode: c.SetPenMode(Read<PenMode>(p)); break;
+      case kBrushColour: c.SetBrushColour(Read<Colour>(p)); break;
+      case kBrushStyle: c.SetBrushStyle(Read<BrushStyle>(p)); break;
+      case kFont: {
+        FontSpec f;
+        f.height = i32();
+        f.width = i32();
+        f.escapement = i32();
+        const auto flags = Read<uint8_t>(p);
+        f.italic = flags & 1;
+        f.bold = flags & 2;
+        f.underline = flags & 4;
+        takeText();
+        f.face = text;
+        c.SetFont(f);
+        break;
+      }
+      case kFontColour: c.SetFontColour(Read<Colour>(p)); break;
+      case kTextAlign: {
+        const auto h = Read<HAlign>(p);
+        c.SetTextAlign(h, Read<VAlign>(p));
+        break;
+      }
+      case kTextOpaque: c.SetTextOpaque(Read<uint8_t>(p) != 0); break;
+      case kClip: {
+        const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
+        c.SetClipRect(x1, y1, x2, y2);
+        break;
+      }
+      case kNoClip: c.ClearClipRect(); break;
+      case kPlaceOp: {
+        const int32_t x = i32(), y = i32();
+        c.Place({x, y}, i32());
+        break;
+      }
+      case kPlaceShort: {
+        const int16_t x = Read<int16_t>(p), y = Read<int16_t>(p);
+        c.Place({x, y}, Read<uint8_t>(p));
+        break;
+      }
+      case kLineTo: {
+        const int32_t x = i32();
+        c.LineTo(x, i32());
+        break;
+      }
+      case kLineToShort: {
+        const int16_t x = Read<int16_t>(p);
+        c.LineTo(x, Read<int16_t>(p));
+        break;
+      }
+      case kSegmentShort: {
+        const int16_t x0 = Read<int16_t>(p), y0 = Read<int16_t>(p);
+        const int16_t x1 = Read<int16_t>(p), y1 = Read<int16_t>(p);
+        c.Place({x0, y0}, Read<uint8_t>(p));
+        c.LineTo(x1, y1);
+        break;
+      }
+      case kPolyLineTo:
+        takePoints();
+        c.PolyLineTo(points.data(), points.size());
+        break;
+      case kPolyLineToSmall: {
+        const auto n = size_t(Read<uint32_t>(p));
+        points.resize(n);
+        DevPoint at = c.PenPos();
+        for (size_t i = 0; i < n; ++i, p += 2) {
+          at.x += int8_t(p[0]);
+          at.y += int8_t(p[1]);
+          points[i] = at;
+        }
+        c.PolyLineTo(points.data(), n);
+        break;
+      }
+      case kPolyline:
+        takePoints();
+        c.Polyline(points);
+        break;
+      case kPolygon:
+        takePoints();
+        c.Polygon(points);
+        break;
+      case kRectangle:
+      case kFillRect:
+      case kEllipse: {
+        const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
+        if (op == kRectangle)
+          c.Rectangle(x1, y1, x2, y2);
+        else if (op == kFillRect)
+          c.FillRect(x1, y1, x2, y2);
+        else
+          c.Ellipse(x1, y1, x2, y2);
+        break;
+      }
+      case kArc: {
+        int32_t v[8];
+        std::memcpy(v, p, sizeof v);
+        p += sizeof v;
+        c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        break;
+      }
+      case kSetPixel: {
+        const int32_t x = i32(), y = i32();
+        c.SetPixel(x, y, Read<Colour>(p));
+        break;
+      }
+      case kTextOut: {
+        const int32_t x = i32(), y = i32();
+        takeText();
+        c.TextOut(x, y, text);
+        break;
+      }
+      default: return;  // cannot happen: every command is written here
+    }
+  }
+}
+
+// ---------------------------------------------------------------- state
+// A state change is only noted here; a band is told of it before the next command that
+// reaches its rows. A state set to what it is already changes nothing.
+
+void BandedCanvas::TellChanges(Band& b, unsigned needs) {
+  Told& t = b.told;
+  if ((needs & kPen) && t.penSerial != penSerial_) {
+    t.penSerial = penSerial_;
+    if (t.pen.colour != pen_.colour) Put(b, kPenColour, pen_.colour);
+    if (t.pen.width != pen_.width) Put(b, kPenWidth, pen_.width);
+    if (t.pen.style != pen_.style) Put(b, kPenStyle, pen_.style);
+    if (t.pen.mode != pen_.mode) Put(b, kPenMode, pen_.mode);
+    t.pen = pen_;
+  }
+  if ((needs & kBrush) && t.brushSerial != brushSerial_) {
+    t.brushSerial = brushSerial_;
+    if (t.brush.colour != brush_.colour) Put(b, kBrushColour, brush_.colour);
+    if (t.brush.style != brush_.style) Put(b, kBrushStyle, brush_.style);
+    t.brush = brush_;
+  }
+  if ((needs & kText) && t.textSerial != textSerial_) {
+    t.textSerial = textSerial_;
+    if (t.font != fontSerial_) {
+      t.font = fontSerial_;
+      const FontSpec& f = font_;
+      const uint8_t flags = uint8_t((f.italic ? 1 : 0) | (f.bold ? 2 : 0) | (f.underline ? 4 : 0));
+      const auto n = uint32_t(f.face.size());
+      uint8_t* p = Room(b, 1 + 3 * sizeof(int32_t) + 1 + sizeof n + n);
+      *p = kFont;
+      p = Write(p + 1, f.height, f.width, f.escapement, flags, n);
+      if (n) std::memcpy(p, f.face.data(), n);
+    }
+    if (t.fontColour != fontColour_) Put(b, kFontColour, fontColour_);
+    t.fontColour = fontColour_;
+    if (t.h != hAlign_ || t.v != vAlign_) Put(b, kTextAlign, hAlign_, vAlign_);
+    t.h = hAlign_;
+    t.v = vAlign_;
+    if (t.opaque != textOpaque_) Put(b, kTextOpaque, uint8_t(textOpaque_));
+    t.opaque = textOpaque_;
+  }
+  if (t.clip != clipSerial_) {
+    t.clip = clipSerial_;
+    if (clipOn_)
+      Put(b, kClip, clip_[0], clip_[1], clip_[2], clip_[3]);
+    else
+      Put(b, kNoClip);
+  }
+  if ((needs & kPlace) && t.place != placeSerial_) {
+    t.place = placeSerial_;
+    if (Short(pos_.x) && Short(pos_.y) && stylePhase_ >= 0 && stylePhase_ < 256)
+      Put(b, kPlaceShort, int16_t(pos_.x), int16_t(pos_.y), uint8_t(stylePhase_));
+    else
+      Put(b, kPlaceOp, pos_.x, pos_.y, int32_t(stylePhase_));
+  }
+}
+
+void BandedCanvas::SetPenColour(Colour c) {
+  c &= 0xFFFFFF;
+  if (c == pen_.colour) return;
+  pen_.colour = c;
+  ++penSerial_;
+}
+
+void BandedCanvas::SetPenWidth(int32_t w) {
+  w = w < 1 ? 1 : w;
+  if (w == pen_.width) return;
+  pen_.width = w;
+  ++penSerial_;
+}
+
+void BandedCanvas::SetPenStyle(PenStyle s) {
+  if (s == pen_.style) return;
+  pen_.style = s;
+  ++penSerial_;
+}
+
+void BandedCanvas::SetPenMode(PenMode m) {
+  if (m == pen_.mode) return;
+  pen_.mode = m;
+  ++penSerial_;
+}
+
+void BandedCanvas::SetBrushColour(Colour c) {
+  c &= 0xFFFFFF;
+  if (c == brush_.colour) return;
+  brush_.colour = c;
+  ++brushSerial_;
+}
+
+void BandedCanvas::SetBrushStyle(BrushStyle s) {
+  if (s == brush_.style) return;
+  brush_.style = s;
+  ++brushSerial_;
+}
+
+void BandedCanvas::SetFont(const FontSpec& f) {
+  if (f == font_) return;
+  font_ = f;
+  target_.SetFont(f);  // it measures and lays out the texts
+  ++fontSerial_;
+  ++textSerial_;
+}
+
+void BandedCanvas::SetFontColour(Colour c) {
+  c &= 0xFFFFFF;
+  if (c == fontColour_) return;
+  fontColour_ = c;
+  ++textSerial_;
+}
+
+void BandedCanvas::SetTextAlign(HAlign h, VAlign v) {
+  if (h == hAlign_ && v == vAlign_) return;
+  hAlign_ = h;
+  vAlign_ = v;
+  target_.SetTextAlign(h, v);  // it lays out the texts
+  ++textSerial_;
+}
+
+void BandedCanvas::SetTextOpaque(bool opaque) {
+  if (opaque == textOpaque_) return;
+  textOpaque_ = opaque;
+  ++textSerial_;
+}
+
+void BandedCanvas::SetClipRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  Canvas::SetClipRect(x1, y1, x2, y2);
+  ++clipSerial_;
+}
+
+void BandedCanvas::ClearClipRect() {
+  Canvas::ClearClipRect();
+  ++clipSerial_;
+}
+
+// ---------------------------------------------------------------- drawing
+// A command goes to the bands whose rows it can reach (a little more is harmless: the band
+// canvas then finds nothing to paint). The pen position is the caller's alone: a band is
+// told where the pen is, and where its style pattern is, before a line that starts there.
+
+template <class Emit>
+void BandedCanvas::ForBands(int64_t lo, int64_t hi, unsigned needs, Emit&& emit) {
+  drawn_ = true;
+  size_t first, last;
+  BandsOf(lo, hi, first, last);
+  for (size_t i = first; i <= last && i < bands_.size(); ++i) {
+    Band& b = *bands_[i];
+    Tell(b, needs);
+    emit(b);
+  }
+}
+
+void BandedCanvas::MoveTo(int32_t x, int32_t y) {
+  pos_ = {x, y};
+  stylePhase_ = 0;
+  ++placeSerial_;
+}
+
+void BandedCanvas::LineTo(int32_t x, int32_t y) {
+  drawn_ = true;
+  const DevPoint to{x, y};
+  int64_t lo = std::min(pos_.y, y), hi = std::max(pos_.y, y);
+  Widen(lo, hi, pen_.width);
+  size_t first, last;
+  BandsOf(lo, hi, first, last);
+  // The pen position after the line, which the bands drawing it will have.
+  const uint64_t placed = placeSerial_ + 1;
+  const bool shortLine = Short(x) && Short(y) && Short(pos_.x) && Short(pos_.y) && stylePhase_ >= 0 &&
+                         stylePhase_ < 256;
+  for (size_t i = first; i <= last && i < bands_.size(); ++i) {
+    Band& b = *bands_[i];
+    if (shortLine) {
+      Tell(b, kPen);
+      if (b.told.place == placeSerial_)
+        Put(b, kLineToShort, int16_t(x), int16_t(y));
+      else  // the dash of a pattern, mostly: its move and its line at once
+        Put(b, kSegmentShort, int16_t(pos_.x), int16_t(pos_.y), int16_t(x), int16_t(y), uint8_t(stylePhase_));
+    } else {
+      Tell(b, kPen | kPlace);
+      Put(b, kLineTo, x, y);
+    }
+    b.told.place = placed;
+  }
+  stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
+  pos_ = to;
+  placeSerial_ = placed;
+}
+
+void BandedCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
+  if (count == 0) return;
+  drawn_ = true;
+  int64_t lo = pos_.y, hi = pos_.y;
+  uint64_t steps = 0, longest = 0;
+  DevPoint at = pos_;
+  for (size_t i = 0; i < count; ++i) {
+    lo = std::min<int64_t>(lo, pts[i].y);
+    hi = std::max<int64_t>(hi, pts[i].y);
+    const uint64_t step = Steps(at, pts[i]);
+    steps += step;
+    longest = std::max(longest, step);
+    at = pts[i];
+  }
+  Widen(lo, hi, pen_.width);
+  size_t first, last;
+  BandsOf(lo, hi, first, last);
+  // The points of arcs and curves lie a few pixels apart: written as steps, a quarter of the
+  // bytes.
+  const bool small = longest <= 127 && count <= UINT32_MAX;
+  for (size_t i = first; i <= last && i < bands_.size(); ++i) {
+    Band& b = *bands_[i];
+    Tell(b, kPen | kPlace);
+    if (small) {
+      const auto n = uint32_t(count);
+      uint8_t* p = Room(b, 1 + sizeof n + 2 * size_t(n));
+      *p = kPolyLineToSmall;
+      p = Write(p + 1, n);
+      DevPoint from = pos_;
+      for (size_t j = 0; j < count; ++j, p += 2) {
+        p[0] = uint8_t(int8_t(pts[j].x - from.x));
+        p[1] = uint8_t(int8_t(pts[j].y - from.y));
+        from = pts[j];
+      }
+    } else {
+      PutPoints(b, kPolyLineTo, pts, count);
+    }
+  }
+  stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, steps);
+  pos_ = pts[count - 1];
+  ++placeSerial_;
+  for (size_t i = first; i <= last && i < bands_.size(); ++i) bands_[i]->told.place = placeSerial_;
+}
+
+void BandedCanvas::Polyline(const std::vector<DevPoint>& pts) {
+  if (pts.empty()) {
+    drawn_ = true;
+    return;
+  }
+  int64_t lo = pts[0].y, hi = pts[0].y;
+  for (const DevPoint& q : pts) lo = std::min<int64_t>(lo, q.y), hi = std::max<int64_t>(hi, q.y);
+  Widen(lo, hi, pen_.width);
+  ForBands(lo, hi, kPen, [&](Band& b) { PutPoints(b, kPolyline, pts.data(), pts.size()); });
+}
+
+void BandedCanvas::Polygon(const std::vector<DevPoint>& pts) {
+  if (pts.empty()) {
+    drawn_ = true;
+    return;
+  }
+  int64_t lo = pts[0].y, hi = pts[0].y;
+  for (const DevPoint& q : pts) lo = std::min<int64_t>(lo, q.y), hi = std::max<int64_t>(hi, q.y);
+  Widen(lo, hi, pen_.width);
+  ForBands(lo, hi, kPen | kBrush, [&](Band& b) { PutPoints(b, kPolygon, pts.data(), pts.size()); });
+}
+
+void BandedCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
+  Widen(lo, hi, pen_.width);
+  ForBands(lo, hi, kPen | kBrush, [&](Band& b) { Put(b, kRectangle, x1, y1, x2, y2); });
+}
+
+void BandedCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  ForBands(std::min(y1, y2), std::max(y1, y2), kBrush, [&](Band& b) { Put(b, kFillRect, x1, y1, x2, y2); });
+}
+
+void BandedCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
+  Widen(lo, hi, pen_.width);
+  ForBands(lo, hi, kPen | kBrush, [&](Band& b) { Put(b, kEllipse, x1, y1, x2, y2); });
+}
+
+void BandedCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
+                       int32_t ey) {
+  int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
+  Widen(lo, hi, pen_.width);
+  const int32_t v[8] = {x1, y1, x2, y2, sx, sy, ex, ey};
+  ForBands(lo, hi, kPen, [&](Band& b) { Put(b, kArc, v); });
+}
+
+void BandedCanvas::SetPixel(int32_t x, int32_t y, Colour c) {
+  ForBands(y, y, 0, [&](Band& b) { Put(b, kSetPixel, x, y, c); });
+}
+
+Colour BandedCanvas::GetPixel(int32_t x, int32_t y) const {
+  auto& self = const_cast<BandedCanvas&>(*this);
+  self.CatchUp();
+  return target_.GetPixel(x, y);
+}
+
+void BandedCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+  // The target knows where a text of ordinary size goes (its kept rendering); where it does
+  // not, every band looks.
+  int64_t lo = kAllRowsLo, hi = kAllRowsHi;
+  if (int32_t top, bottom; target_.TextRows(x, y, text, top, bottom)) lo = top, hi = int64_t(bottom) - 1;
+  const auto n = uint32_t(text.size());
+  ForBands(lo, hi, kPen | kBrush | kText, [&](Band& b) {
+    uint8_t* p = Room(b, 1 + 2 * sizeof(int32_t) + sizeof n + n);
+    *p = kTextOut;
+    p = Write(p + 1, x, y, n);
+    if (n) std::memcpy(p, text.data(), n);
+  });
+}
+
+void BandedCanvas::StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y,
+                                 int32_t w, int32_t h) {
+  // The picture lives only as long as this call: painted here, in turn, once the workers have
+  // painted everything before it.
+  CatchUp();
+  HandBack();
+  target_.StretchPixels(picture, srcWidth, srcHeight, x, y, w, h);
+}
+
+}  // namespace platform

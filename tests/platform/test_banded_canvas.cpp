@@ -1,0 +1,364 @@
+// Drawing through a canvas's banded front (one thread per band of rows) paints exactly what
+// drawing on the canvas itself paints, pixel for pixel, and leaves the canvas in the same
+// state: random runs of every call the canvas has, and single shapes laid across the edges
+// between bands.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Cp932.h"
+#include "platform/Picture.h"
+#include "platform/qt/QImageCanvas.h"
+
+namespace {
+
+using platform::BrushStyle;
+using platform::Canvas;
+using platform::DevPoint;
+using platform::FontSpec;
+using platform::HAlign;
+using platform::PenMode;
+using platform::PenStyle;
+using platform::QImageCanvas;
+using platform::VAlign;
+
+constexpr int kW = 240, kH = 180;
+
+// A surface grey in a pattern, so that not-XOR drawing and text cells show.
+QImage Surface() {
+  QImage image(kW, kH, QImage::Format_RGB32);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, ((x + y) * 3) & 0xFF));
+  return image;
+}
+
+platform::Picture Checker() {
+  platform::Picture p;
+  p.width = 5;
+  p.height = 3;
+  for (int i = 0; i < 15; ++i) p.pixels.push_back(i % 2 ? 0xFF2040E0u : 0xFFF0E010u);
+  return p;
+}
+
+// A random run of calls of every kind, many of them reaching across the surface and beyond.
+void RandomRun(Canvas& c, uint32_t seed, const platform::Picture& picture) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto x = [&] { return pick(0, 19) == 0 ? pick(-100000, 100000) : pick(-30, kW + 30); };
+  auto y = [&] { return pick(0, 19) == 0 ? pick(-100000, 100000) : pick(-30, kH + 30); };
+  const std::string texts[] = {"A-A", platform::Utf8ToCp932("部品図"), "R5", platform::Utf8ToCp932("加工指示 R5 面取り")};
+  for (int step = 0; step < 400; ++step) {
+    switch (pick(0, 21)) {
+      case 0: c.SetPenColour(uint32_t(pick(0, 0xFFFFFF))); break;
+      case 1: c.SetPenWidth(pick(0, 2) == 0 ? pick(2, 9) : 1); break;
+      case 2: c.SetPenStyle(PenStyle(pick(0, 5))); break;
+      case 3: c.SetPenMode(pick(0, 3) == 0 ? PenMode::NotXor : PenMode::Copy); break;
+      case 4:
+        c.SetBrushColour(uint32_t(pick(0, 0xFFFFFF)));
+        c.SetBrushStyle(pick(0, 1) ? BrushStyle::Solid : BrushStyle::Clear);
+        break;
+      case 5: {
+        FontSpec f;
+        f.height = pick(8, 40);
+        f.escapement = pick(0, 2) == 0 ? pick(0, 3599) : 0;
+        f.italic = pick(0, 3) == 0;
+        f.bold = pick(0, 3) == 0;
+        f.underline = pick(0, 5) == 0;
+        c.SetFont(f);
+        c.SetFontColour(uint32_t(pick(0, 0xFFFFFF)));
+        c.SetTextAlign(HAlign(pick(0, 2)), VAlign(pick(0, 2)));
+        c.SetTextOpaque(pick(0, 3) == 0);
+        break;
+      }
+      case 6:
+        if (pick(0, 2) == 0)
+          c.ClearClipRect();
+        else
+          c.SetClipRect(pick(-10, kW), pick(-10, kH), pick(0, kW + 10), pick(0, kH + 10));
+        break;
+      case 7: c.MoveTo(x(), y()); break;
+      case 8:
+      case 9:
+      case 10: {
+        // Runs of short steps (arcs and curves are made of them) and long lines.
+        const int32_t x0 = c.PenPos().x, y0 = c.PenPos().y;
+        if (pick(0, 1) && x0 > -1000 && x0 < 1000 && y0 > -1000 && y0 < 1000)
+          c.LineTo(x0 + pick(-6, 6), y0 + pick(-6, 6));
+        else
+          c.LineTo(x(), y());
+        break;
+      }
+      case 11: {
+        std::vector<DevPoint> run;
+        DevPoint p{pick(0, kW), pick(0, kH)};
+        for (int i = pick(1, 40); i > 0; --i) run.push_back(p = {p.x + pick(-4, 4), p.y + pick(-4, 4)});
+        if (pick(0, 4) == 0) run.push_back({x(), y()});
+        c.PolyLineTo(run.data(), run.size());
+        break;
+      }
+      case 12:
+      case 13: {
+        std::vector<DevPoint> pts;
+        for (int i = pick(1, 7); i > 0; --i) pts.push_back({x(), y()});
+        if (pick(0, 1))
+          c.Polyline(pts);
+        else
+          c.Polygon(pts);
+        break;
+      }
+      case 14: c.Rectangle(x(), y(), x(), y()); break;
+      case 15: c.FillRect(x(), y(), x(), y()); break;
+      case 16: {
+        const int32_t cx = pick(-20, kW + 20), cy = pick(-20, kH + 20), a = pick(0, 120), b = pick(0, 120);
+        c.Ellipse(cx - a, cy - b, cx + a, cy + b);
+        break;
+      }
+      case 17:
+      case 18: {
+        const int32_t cx = pick(-20, kW + 20), cy = pick(-20, kH + 20), a = pick(1, 150), b = pick(1, 150);
+        c.Arc(cx - a, cy - b, cx + a, cy + b, x(), y(), x(), y());
+        break;
+      }
+      case 19: c.SetPixel(pick(-2, kW + 2), pick(-2, kH + 2), uint32_t(pick(0, 0xFFFFFF))); break;
+      case 20: c.TextOut(pick(-40, kW + 20), pick(-20, kH + 20), texts[pick(0, 3)]); break;
+      case 21:
+        if (pick(0, 3) == 0)
+          c.StretchPixels(picture, 5, 3, pick(-20, kW), pick(-20, kH), pick(-60, 60), pick(-60, 60));
+        break;
+    }
+  }
+}
+
+// What is left of a canvas's state after a drawing.
+struct State {
+  platform::PenState pen;
+  platform::BrushState brush;
+  FontSpec font;
+  uint32_t fontColour;
+  bool clipOn;
+  int32_t clip[4];
+  DevPoint pos;
+  int phase;
+};
+State StateOf(const QImageCanvas& c) {
+  State s{c.Pen(), c.Brush(), c.Font(), c.FontColour(), c.HasClipRect(), {}, c.PenPos(), c.StylePhase()};
+  for (int i = 0; i < 4; ++i) s.clip[i] = c.ClipRect()[i];
+  return s;
+}
+void ExpectSameState(const State& a, const State& b) {
+  EXPECT_EQ(a.pen.colour, b.pen.colour);
+  EXPECT_EQ(a.pen.width, b.pen.width);
+  EXPECT_EQ(a.pen.style, b.pen.style);
+  EXPECT_EQ(a.pen.mode, b.pen.mode);
+  EXPECT_EQ(a.brush.colour, b.brush.colour);
+  EXPECT_EQ(a.brush.style, b.brush.style);
+  EXPECT_EQ(a.font, b.font);
+  EXPECT_EQ(a.fontColour, b.fontColour);
+  EXPECT_EQ(a.clipOn, b.clipOn);
+  if (a.clipOn && b.clipOn)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a.clip[i], b.clip[i]);
+  EXPECT_EQ(a.pos, b.pos);
+  EXPECT_EQ(a.phase, b.phase);
+}
+
+// The first pixel where two pictures differ, for the message.
+std::string FirstDifference(const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y))
+        return "first difference at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  return "";
+}
+
+// Draws `draw` on a canvas of its own and through the banded front of another with `bands`
+// bands, twice over (the second time the bands are shared out by the first one's times), and
+// expects the same pixels and state.
+void ExpectBandedSame(const std::function<void(Canvas&)>& draw, int bands) {
+  QImage direct = Surface(), banded = Surface();
+  QImageCanvas d(&direct), b(&banded);
+  d.SetBandCount(1);
+  b.SetBandCount(bands);
+  EXPECT_EQ(d.BandedFront(), nullptr) << "one band is the canvas itself";
+  for (int round = 0; round < 2; ++round) {
+    draw(d);
+    Canvas* front = b.BandedFront();
+    ASSERT_EQ(front == nullptr, bands < 2);
+    if (!front) front = &b;
+    b.ClearDamage();
+    draw(*front);
+    front->Flush();
+    EXPECT_TRUE(b.Damaged()) << "the canvas hears that it was painted";
+    ASSERT_TRUE(direct == banded) << "round " << round << ", " << FirstDifference(direct, banded);
+    ExpectSameState(StateOf(d), StateOf(b));
+  }
+}
+
+struct RunCase {
+  uint32_t seed;
+  int bands;
+};
+
+class BandedRandomRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(BandedRandomRun, PaintsWhatTheCanvasPaints) {
+  const platform::Picture picture = Checker();
+  const RunCase rc = GetParam();
+  ExpectBandedSame([&](Canvas& c) { RandomRun(c, rc.seed, picture); }, rc.bands);
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedsAndBands, BandedRandomRun,
+                         testing::Values(RunCase{1, 1}, RunCase{2, 2}, RunCase{3, 3}, RunCase{4, 7}, RunCase{5, 2},
+                                         RunCase{6, 3}, RunCase{7, 7}, RunCase{8, 7}, RunCase{9, 5}),
+                         [](const auto& info) {
+                           return "Seed" + std::to_string(info.param.seed) + "Bands" +
+                                  std::to_string(info.param.bands);
+                         });
+
+// Single shapes across the edges of the bands (with 2 bands the edge is row 90; with 7 they
+// lie every 25 or 26 rows).
+struct ShapeCase {
+  const char* name;
+  std::function<void(Canvas&)> draw;
+};
+
+const ShapeCase kShapes[] = {
+    {"DashedLineSteep",
+     [](Canvas& c) {
+       c.SetPenStyle(PenStyle::DashDot);
+       c.MoveTo(100, 3);
+       c.LineTo(113, 177);
+       c.LineTo(20, 60);
+     }},
+    {"DottedLineFromFarAway",
+     [](Canvas& c) {
+       c.SetPenStyle(PenStyle::Dot);
+       c.MoveTo(-3000000, -2000000);
+       c.LineTo(200, 170);
+     }},
+    {"WideLinesNotXor",
+     [](Canvas& c) {
+       c.SetPenWidth(7);
+       c.SetPenMode(PenMode::NotXor);
+       const DevPoint run[] = {{30, 80}, {60, 100}, {62, 40}, {200, 120}};
+       c.MoveTo(10, 10);
+       c.PolyLineTo(run, 4);
+     }},
+    {"CircleOverEveryEdge",
+     [](Canvas& c) {
+       c.SetBrushStyle(BrushStyle::Clear);
+       c.Arc(40, 5, 210, 175, 0, 0, 0, 0);
+     }},
+    {"FilledEllipseNotXor",
+     [](Canvas& c) {
+       c.SetPenMode(PenMode::NotXor);
+       c.SetPenWidth(3);
+       c.Ellipse(20, 30, 220, 160);
+     }},
+    {"DashedArc",
+     [](Canvas& c) {
+       c.SetPenStyle(PenStyle::Dash);
+       c.Arc(-60, 20, 180, 260, 240, 0, -100, 10);
+     }},
+    {"PolygonAcrossBands",
+     [](Canvas& c) {
+       c.SetPenWidth(2);
+       c.Polygon({{10, 170}, {120, 2}, {230, 170}, {120, 100}});
+     }},
+    {"TurnedOpaqueText",
+     [](Canvas& c) {
+       FontSpec f;
+       f.height = 36;
+       f.escapement = 600;
+       c.SetFont(f);
+       c.SetTextOpaque(true);
+       c.SetBrushColour(0x00FFFF);
+       c.TextOut(60, 150, platform::Utf8ToCp932("部品図 A-A"));
+     }},
+    {"LargeTextNotXor",
+     [](Canvas& c) {
+       FontSpec f;
+       f.height = 400;  // rendered where it is, cut to the clip box
+       c.SetFont(f);
+       c.SetPenMode(PenMode::NotXor);
+       c.SetTextAlign(HAlign::Center, VAlign::Baseline);
+       c.TextOut(120, 160, "Wg");
+     }},
+    {"ClippedAcrossBands",
+     [](Canvas& c) {
+       c.SetClipRect(30, 70, 200, 120);
+       c.SetPenStyle(PenStyle::DashDotDot);
+       c.MoveTo(0, 0);
+       c.LineTo(239, 179);
+       c.Arc(50, 50, 190, 150, 0, 0, 0, 0);
+       c.ClearClipRect();
+       c.SetPixel(120, 90, 0x123456);
+     }},
+};
+
+class BandedShape : public testing::TestWithParam<std::tuple<size_t, int>> {};
+
+TEST_P(BandedShape, AcrossBandEdgesIsTheDirectDrawing) {
+  const auto [shape, bands] = GetParam();
+  ExpectBandedSame(kShapes[shape].draw, bands);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndBands, BandedShape,
+                         testing::Combine(testing::Range(size_t(0), std::size(kShapes)), testing::Values(2, 7)),
+                         [](const auto& info) {
+                           return std::string(kShapes[std::get<0>(info.param)].name) + "Bands" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(BandedCanvas, ReadingAPixelWaitsForTheBands) {
+  QImage image = Surface();
+  QImageCanvas canvas(&image);
+  canvas.SetBandCount(3);
+  Canvas* front = canvas.BandedFront();
+  ASSERT_NE(front, nullptr);
+  front->SetBrushColour(0x0000FF);
+  front->FillRect(0, 0, kW, kH);
+  EXPECT_EQ(front->GetPixel(5, kH - 5), 0x0000FFu);
+  EXPECT_EQ(front->Width(), kW);
+  EXPECT_EQ(front->Height(), kH);
+  front->Flush();
+}
+
+TEST(BandedCanvas, ASurfaceTooLowForItsBandsIsDrawnDirectly) {
+  QImage image(50, 10, QImage::Format_RGB32);
+  QImageCanvas canvas(&image);
+  canvas.SetBandCount(7);
+  EXPECT_EQ(canvas.BandedFront(), nullptr);
+  QImageCanvas none;
+  none.SetBandCount(2);
+  EXPECT_EQ(none.BandedFront(), nullptr);
+}
+
+}  // namespace
+
+// What any shape paints inside a clip rectangle is what it paints there without one (the
+// bands rely on it, and so does repainting what an erase uncovers): a turned text too large
+// to be kept, whose part in the rectangle is rendered where it is.
+TEST(BandedCanvas, AClipRectangleCutsALargeTextAsItIsWhole) {
+  for (int escapement : {0, 300, 900, 2255}) {
+    QImage whole = Surface(), cut = Surface();
+    QImageCanvas a(&whole), b(&cut);
+    FontSpec f;
+    f.height = 300;
+    f.escapement = escapement;
+    for (Canvas* c : {static_cast<Canvas*>(&a), static_cast<Canvas*>(&b)}) {
+      c->SetFont(f);
+      c->SetFontColour(0x000000);
+      c->SetTextAlign(HAlign::Center, VAlign::Baseline);
+    }
+    b.SetClipRect(37, 41, 171, 133);
+    a.TextOut(120, 150, "WgQ");
+    b.TextOut(120, 150, "WgQ");
+    const QImage inside = whole.copy(37, 41, 134, 92);
+    EXPECT_TRUE(inside == cut.copy(37, 41, 134, 92)) << "escapement " << escapement;
+  }
+}

@@ -1,0 +1,132 @@
+// A full redraw painted by several threads, one per band of rows, gives the picture of the
+// redraw drawn directly, pixel for pixel: random documents of every element kind, line type
+// and width, on two pages and two layers, with the grid, a picture element and the paper
+// outline, for several numbers of bands.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Cp932.h"
+#include "platform/AtomicWriter.h"
+#include "platform/qt/QImageCanvas.h"
+#include "redraw_fixture.h"
+#include "support/PictureFiles.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct Case {
+  uint32_t seed;
+  int bands;
+  double zoom;  // of the view; texts are boxed when small and rendered when large
+};
+
+class BandedRedraw : public pvtest::RedrawTest, public testing::WithParamInterface<Case> {
+ protected:
+  void Fill(uint32_t seed, const std::string& bmp) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> x(-150, 150), y(-110, 110), a(0, 2 * kPi), r(0.5, 40);
+    std::uniform_int_distribution<int> colour(0, 15), type(0, 6), width(1, 3), kind(0, 99);
+    const std::string japanese = platform::Utf8ToCp932("部品図");
+    const std::string lines = platform::Utf8ToCp932("注記\r\n材質 SS400\r\n");
+    w->AddLayer("");
+    w->AddPage("");
+    for (int i = 0; i < 600; ++i) {
+      // A few on the other page and the other layer: drawn first, in the subdued colour.
+      w->CurrentPage = i % 17 == 0 ? 1 : 0;
+      w->CurrentLayer = i % 13 == 0 ? 1 : 0;
+      const int k = kind(rng);
+      const double px = x(rng), py = y(rng);
+      if (k < 30)
+        w->AddLine(colour(rng), type(rng), width(rng), px, py, px + r(rng) * 3 - 60, py + r(rng) * 3 - 60, false);
+      else if (k < 40)
+        w->AddCircle(colour(rng), type(rng), width(rng), px, py, r(rng), false);
+      else if (k < 50)
+        w->AddArc(colour(rng), type(rng), width(rng), px, py, r(rng), a(rng), a(rng), false);
+      else if (k < 55)
+        w->AddEllipse(colour(rng), type(rng), width(rng), px, py, a(rng), r(rng) * 2, r(rng), a(rng), a(rng) + 4,
+                      false);
+      else if (k < 60)
+        w->AddPoint(colour(rng), px, py, false);
+      else if (k < 65) {
+        const tgDPoint pts[5] = {{px, py}, {px + 15, py + 28}, {px + 30, py}, {px + 45, py + 26}, {px + 9, py - 20}};
+        w->AddSpline(colour(rng), type(rng), width(rng), pts, 3 + k % 3, k % 2 == 0, false);
+      } else if (k < 70) {
+        tgP2Array h;
+        for (int j = 0; j < 12; ++j) h.push_back({px + j * 3, py, px + j * 3 + 20, py + 25});
+        w->AddHatch(colour(rng), type(rng), 1, h, false);
+      } else if (k < 85)
+        w->AddText(colour(rng), px, py, (k % 5) * kPi / 3, 2 + k % 7, k % 2 ? japanese : "A-A", "", k % 2, false);
+      else if (k < 95)
+        w->AddMultiText(colour(rng), px, py, (k % 3) * kPi / 6, 3, lines, "", k % 3, 0, false);
+      else if (k < 97)
+        w->AddPicture(px, py, px + 30, py + 18, 96, 4, 2, bmp, false);
+      else
+        w->AddLine(colour(rng), 0, 3, -200, py, 200, -py, false);  // across the whole view
+    }
+    w->CurrentPage = 0;
+    w->CurrentLayer = 0;
+  }
+};
+
+TEST_P(BandedRedraw, PaintsTheDirectRedraw) {
+  const Case c = GetParam();
+  const std::string dir = pvtest::MakeTempDir("bandedredraw");
+  const std::string bmp = dir + "/four.bmp";
+  ASSERT_TRUE(platform::WriteFileAtomically(
+      bmp, pvtest::Bmp24(4, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x808080, 0xFFFF00, 0x00FFFF})));
+  ConfigDlg().ShowPaperSize = true;
+  w->Pages[0].Paper = 4;
+  Button("GridSwitchButton", true);
+  w->GridStep = 10.0;
+  Fill(c.seed, bmp);
+
+  const int width = 500, height = 373;
+  QImage direct(width, height, QImage::Format_RGB32), banded(width, height, QImage::Format_RGB32);
+  direct.fill(Qt::black);
+  banded.fill(Qt::black);
+  platform::QImageCanvas directCanvas(&direct), bandedCanvas(&banded);
+  bandedCanvas.SetBandCount(c.bands);
+  w->SizeClientArea(width, height);
+  w->Zoom = c.zoom;
+
+  w->SetWindowCanvas(&directCanvas);
+  w->BandedRedrawMinElements = INT32_MAX;
+  w->RedrawAll(true);
+  std::vector<uint8_t> drawnDirect;
+  for (const auto& e : w->Elements) drawnDirect.push_back(e.Drawn);
+  const platform::DevPoint posDirect = directCanvas.PenPos();
+
+  w->SetWindowCanvas(&bandedCanvas);
+  w->BandedRedrawMinElements = 0;
+  bool damaged = false;
+  bandedCanvas.SetDamageHandler([&] { damaged = true; });
+  for (int round = 0; round < 2; ++round) {  // the second shares the rows out anew
+    banded.fill(Qt::black);
+    damaged = false;
+    w->RedrawAll(true);
+    EXPECT_TRUE(damaged);
+    bandedCanvas.ClearDamage();
+    ASSERT_TRUE(direct == banded) << "round " << round;
+  }
+  std::vector<uint8_t> drawnBanded;
+  for (const auto& e : w->Elements) drawnBanded.push_back(e.Drawn);
+  EXPECT_EQ(drawnDirect, drawnBanded);
+  EXPECT_EQ(posDirect, bandedCanvas.PenPos());
+  EXPECT_EQ(w->DrawCanvas, &bandedCanvas) << "drawing goes on to the window's canvas";
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedsAndBands, BandedRedraw,
+                         testing::Values(Case{11, 1, 1.0}, Case{12, 2, 1.0}, Case{13, 3, 1.0}, Case{14, 7, 1.0},
+                                         Case{15, 2, 4.0}, Case{16, 3, 0.3}, Case{17, 7, 4.0}),
+                         [](const auto& info) {
+                           return "Seed" + std::to_string(info.param.seed) + "Bands" +
+                                  std::to_string(info.param.bands);
+                         });
+
+}  // namespace
