@@ -512,44 +512,22 @@ void BandedCanvas::TellChanges(Band& b, unsigned needs) {
   }
 }
 
-void BandedCanvas::SetPenColour(Colour c) {
-  c &= 0xFFFFFF;
-  if (c == pen_.colour) return;
-  pen_.colour = c;
-  ++penSerial_;
+namespace {
+// A state change that the bands are told of only when it changes something.
+template <class T>
+void Change(T& field, T value, uint64_t& serial) {
+  if (value == field) return;
+  field = value;
+  ++serial;
 }
+}  // namespace
 
-void BandedCanvas::SetPenWidth(int32_t w) {
-  w = w < 1 ? 1 : w;
-  if (w == pen_.width) return;
-  pen_.width = w;
-  ++penSerial_;
-}
-
-void BandedCanvas::SetPenStyle(PenStyle s) {
-  if (s == pen_.style) return;
-  pen_.style = s;
-  ++penSerial_;
-}
-
-void BandedCanvas::SetPenMode(PenMode m) {
-  if (m == pen_.mode) return;
-  pen_.mode = m;
-  ++penSerial_;
-}
-
-void BandedCanvas::SetBrushColour(Colour c) {
-  c &= 0xFFFFFF;
-  if (c == brush_.colour) return;
-  brush_.colour = c;
-  ++brushSerial_;
-}
-
-void BandedCanvas::SetBrushStyle(BrushStyle s) {
-  if (s == brush_.style) return;
-  brush_.style = s;
-  ++brushSerial_;
-}
+void BandedCanvas::SetPenColour(Colour c) { Change(pen_.colour, Colour(c & 0xFFFFFF), penSerial_); }
+void BandedCanvas::SetPenWidth(int32_t w) { Change(pen_.width, w < 1 ? 1 : w, penSerial_); }
+void BandedCanvas::SetPenStyle(PenStyle s) { Change(pen_.style, s, penSerial_); }
+void BandedCanvas::SetPenMode(PenMode m) { Change(pen_.mode, m, penSerial_); }
+void BandedCanvas::SetBrushColour(Colour c) { Change(brush_.colour, Colour(c & 0xFFFFFF), brushSerial_); }
+void BandedCanvas::SetBrushStyle(BrushStyle s) { Change(brush_.style, s, brushSerial_); }
 
 void BandedCanvas::SetFont(const FontSpec& f) {
   if (f == font_) return;
@@ -559,12 +537,7 @@ void BandedCanvas::SetFont(const FontSpec& f) {
   ++textSerial_;
 }
 
-void BandedCanvas::SetFontColour(Colour c) {
-  c &= 0xFFFFFF;
-  if (c == fontColour_) return;
-  fontColour_ = c;
-  ++textSerial_;
-}
+void BandedCanvas::SetFontColour(Colour c) { Change(fontColour_, Colour(c & 0xFFFFFF), textSerial_); }
 
 void BandedCanvas::SetTextAlign(HAlign h, VAlign v) {
   if (h == hAlign_ && v == vAlign_) return;
@@ -574,11 +547,7 @@ void BandedCanvas::SetTextAlign(HAlign h, VAlign v) {
   ++textSerial_;
 }
 
-void BandedCanvas::SetTextOpaque(bool opaque) {
-  if (opaque == textOpaque_) return;
-  textOpaque_ = opaque;
-  ++textSerial_;
-}
+void BandedCanvas::SetTextOpaque(bool opaque) { Change(textOpaque_, opaque, textSerial_); }
 
 void BandedCanvas::SetClipRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Canvas::SetClipRect(x1, y1, x2, y2);

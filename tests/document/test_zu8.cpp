@@ -623,6 +623,26 @@ TEST_F(Zu8Test, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
 // leaves to the record-by-record reading, with what the checks delete: read from memory and
 // from the file in chunks of every size (the runs stop and start at the chunks' ends), the
 // same elements, strings, blocks and messages in the same order, opened and merged.
+// Two reads of one drawing agree: the same element records byte for byte, the same strings,
+// group count, hatch lists and pages.
+void ExpectSameReading(const TDocument& a, const TDocument& b) {
+  ASSERT_EQ(a.ElementCount, b.ElementCount);
+  EXPECT_EQ(0, std::memcmp(a.Elements.data(), b.Elements.data(), sizeof(tgDrawBase) * size_t(a.ElementCount)));
+  ASSERT_EQ(a.StringCount, b.StringCount);
+  for (int32_t i = 0; i < a.StringCount; ++i) EXPECT_EQ(a.ElementString(i), b.ElementString(i)) << i;
+  EXPECT_EQ(a.GroupCount, b.GroupCount);
+  ASSERT_EQ(a.HatchLists.size(), b.HatchLists.size());
+  EXPECT_EQ(a.Pages.size(), b.Pages.size());
+}
+
+// The texts of the boxes shown since the last call, in order.
+std::vector<std::string> ShownTexts() {
+  std::vector<std::string> t;
+  for (const auto& box : pvtest::Ui().boxes) t.push_back(box.text);
+  pvtest::Ui().Reset();
+  return t;
+}
+
 TEST_F(Zu8Test, RecordsTakenInRunsReadAsRecordByRecord) {
   auto on = [](std::string rec, int16_t page, int16_t layer) {
     std::memcpy(rec.data() + offsetof(tgZu8RecordHeader, Page), &page, 2);
@@ -662,28 +682,13 @@ TEST_F(Zu8Test, RecordsTakenInRunsReadAsRecordByRecord) {
   {
     std::ofstream(Path("mixed.zu8"), std::ios::binary) << bytes;
   }
-  auto same = [](const TDocument& a, const TDocument& b) {
-    ASSERT_EQ(a.ElementCount, b.ElementCount);
-    EXPECT_EQ(0, std::memcmp(a.Elements.data(), b.Elements.data(), sizeof(tgDrawBase) * size_t(a.ElementCount)));
-    ASSERT_EQ(a.StringCount, b.StringCount);
-    for (int32_t i = 0; i < a.StringCount; ++i) EXPECT_EQ(a.ElementString(i), b.ElementString(i)) << i;
-    EXPECT_EQ(a.GroupCount, b.GroupCount);
-    ASSERT_EQ(a.HatchLists.size(), b.HatchLists.size());
-    EXPECT_EQ(a.Pages.size(), b.Pages.size());
-  };
-  auto texts = [] {
-    std::vector<std::string> t;
-    for (const auto& box : pvtest::Ui().boxes) t.push_back(box.text);
-    pvtest::Ui().Reset();
-    return t;
-  };
   for (bool merge : {false, true}) {
     SCOPED_TRACE(merge ? "merged" : "opened");
     TDocument fromBytes;
     if (merge) fromBytes.AddLine(1, 0, 1, 0, 0, 1, 1, false);  // a store with slots to spare
     pvtest::Ui().Reset();
     ASSERT_TRUE(merge ? AddZU8Bytes(fromBytes, bytes) : ReadZU8Bytes(fromBytes, bytes));
-    const std::vector<std::string> shown = texts();
+    const std::vector<std::string> shown = ShownTexts();
     if (!merge) {
       EXPECT_EQ(fromBytes.ElementCount, 60 * 5 + 15 + 12 + 10 + 9 + 7 + 6 + 1);
       EXPECT_EQ(fromBytes.GroupCount, 6);
@@ -710,8 +715,8 @@ TEST_F(Zu8Test, RecordsTakenInRunsReadAsRecordByRecord) {
       TDocument fromFile;
       if (merge) fromFile.AddLine(1, 0, 1, 0, 0, 1, 1, false);
       ASSERT_TRUE(merge ? AddZU8(fromFile, Path("mixed.zu8")) : ReadZU8(fromFile, Path("mixed.zu8")));
-      EXPECT_EQ(texts(), shown);
-      same(fromBytes, fromFile);
+      EXPECT_EQ(ShownTexts(), shown);
+      ExpectSameReading(fromBytes, fromFile);
     }
     nativefile::SetFileChunkBytes(0);
   }
@@ -749,19 +754,6 @@ TEST_F(Zu8Test, ReadingOnSeveralThreadsGivesWhatOneThreadGives) {
   };
   const std::string plain = FileWith(records(0, 80, false));
   const std::string mixed = FileWith(records(0, 50, false) + records(50, 80, true));
-  auto same = [](const TDocument& a, const TDocument& b) {
-    ASSERT_EQ(a.ElementCount, b.ElementCount);
-    EXPECT_EQ(0, std::memcmp(a.Elements.data(), b.Elements.data(), sizeof(tgDrawBase) * size_t(a.ElementCount)));
-    ASSERT_EQ(a.StringCount, b.StringCount);
-    for (int32_t i = 0; i < a.StringCount; ++i) EXPECT_EQ(a.ElementString(i), b.ElementString(i)) << i;
-    EXPECT_EQ(a.GroupCount, b.GroupCount);
-  };
-  auto texts = [] {
-    std::vector<std::string> t;
-    for (const auto& box : pvtest::Ui().boxes) t.push_back(box.text);
-    pvtest::Ui().Reset();
-    return t;
-  };
   for (const std::string& whole : {plain, mixed}) {
     for (size_t cut : {size_t(0), size_t(30)}) {
       const std::string bytes = whole.substr(0, whole.size() - cut);
@@ -772,7 +764,7 @@ TEST_F(Zu8Test, ReadingOnSeveralThreadsGivesWhatOneThreadGives) {
       TDocument one;
       pvtest::Ui().Reset();
       ASSERT_TRUE(ReadZU8Bytes(one, bytes));
-      const std::vector<std::string> shown = texts();
+      const std::vector<std::string> shown = ShownTexts();
       ASSERT_GE(shown.size(), 2u);
       EXPECT_EQ(shown.size(), cut ? 3u : 2u);  // the read error, the bad elements, the last finding
       struct Setting {
@@ -786,14 +778,14 @@ TEST_F(Zu8Test, ReadingOnSeveralThreadsGivesWhatOneThreadGives) {
         nativefile::SetParallelReading(s.stretch, s.threads, s.failing);
         TDocument fromBytes;
         ASSERT_TRUE(ReadZU8Bytes(fromBytes, bytes));
-        EXPECT_EQ(texts(), shown);
-        same(one, fromBytes);
+        EXPECT_EQ(ShownTexts(), shown);
+        ExpectSameReading(one, fromBytes);
         for (size_t chunk : {size_t(5), size_t(200), size_t(0)}) {
           nativefile::SetFileChunkBytes(chunk);
           TDocument fromFile;
           ASSERT_TRUE(ReadZU8(fromFile, Path("threads.zu8")));
-          EXPECT_EQ(texts(), shown) << "chunk " << chunk;
-          same(one, fromFile);
+          EXPECT_EQ(ShownTexts(), shown) << "chunk " << chunk;
+          ExpectSameReading(one, fromFile);
         }
         nativefile::SetFileChunkBytes(0);
       }
