@@ -656,7 +656,7 @@ void BandedCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   for (size_t i = first; i <= last && i < bands_.size(); ++i) bands_[i]->told.place = placeSerial_;
 }
 
-void BandedCanvas::Polyline(const std::vector<DevPoint>& pts) {
+void BandedCanvas::PointsCommand(uint8_t op, unsigned needs, const std::vector<DevPoint>& pts) {
   if (pts.empty()) {
     drawn_ = true;
     return;
@@ -664,19 +664,12 @@ void BandedCanvas::Polyline(const std::vector<DevPoint>& pts) {
   int64_t lo = pts[0].y, hi = pts[0].y;
   for (const DevPoint& q : pts) lo = std::min<int64_t>(lo, q.y), hi = std::max<int64_t>(hi, q.y);
   Widen(lo, hi, pen_.width);
-  ForBands(lo, hi, kPen, [&](Band& b) { PutPoints(b, kPolyline, pts.data(), pts.size()); });
+  ForBands(lo, hi, needs, [&](Band& b) { PutPoints(b, op, pts.data(), pts.size()); });
 }
 
-void BandedCanvas::Polygon(const std::vector<DevPoint>& pts) {
-  if (pts.empty()) {
-    drawn_ = true;
-    return;
-  }
-  int64_t lo = pts[0].y, hi = pts[0].y;
-  for (const DevPoint& q : pts) lo = std::min<int64_t>(lo, q.y), hi = std::max<int64_t>(hi, q.y);
-  Widen(lo, hi, pen_.width);
-  ForBands(lo, hi, kPen | kBrush, [&](Band& b) { PutPoints(b, kPolygon, pts.data(), pts.size()); });
-}
+void BandedCanvas::Polyline(const std::vector<DevPoint>& pts) { PointsCommand(kPolyline, kPen, pts); }
+
+void BandedCanvas::Polygon(const std::vector<DevPoint>& pts) { PointsCommand(kPolygon, kPen | kBrush, pts); }
 
 void BandedCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);

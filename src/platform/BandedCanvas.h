@@ -156,6 +156,8 @@ class BandedCanvas : public Canvas {
   template <class... T>
   void Put(Band& b, uint8_t op, const T&... args);
   void PutPoints(Band& b, uint8_t op, const DevPoint* pts, size_t count);
+  // A shape of points (a polyline or a polygon) for each band its rows reach.
+  void PointsCommand(uint8_t op, unsigned needs, const std::vector<DevPoint>& pts);
   // A shape that does not start at the pen position, reaching rows lo..hi, for each band.
   template <class Emit>
   void ForBands(int64_t lo, int64_t hi, unsigned needs, Emit&& emit);
