@@ -193,7 +193,7 @@ std::string Decoder::Decode(std::string_view raw) {
   return out;
 }
 
-std::string ConvertSpecialChars(std::string_view s) {
+std::string ReplacePercentCodes(std::string_view s, const char* (*replacement)(char k)) {
   if (s.find("%%") == std::string_view::npos) return std::string(s);
   std::string out;
   out.reserve(s.size());
@@ -205,13 +205,7 @@ std::string ConvertSpecialChars(std::string_view s) {
       continue;
     }
     if (c == '%' && i + 2 < s.size() && s[i + 1] == '%') {
-      const char k = s[i + 2];
-      const char* rep = nullptr;
-      if (k == 'c' || k == 'C') rep = kPhi;
-      else if (k == 'd' || k == 'D') rep = kDegree;
-      else if (k == 'p' || k == 'P') rep = kPlusMinus;
-      else if (k == '%') rep = "%";
-      if (rep) {
+      if (const char* rep = replacement(s[i + 2])) {
         out += rep;
         i += 3;
         continue;
@@ -221,6 +215,15 @@ std::string ConvertSpecialChars(std::string_view s) {
     ++i;
   }
   return out;
+}
+
+std::string ConvertSpecialChars(std::string_view s) {
+  return ReplacePercentCodes(s, [](char k) -> const char* {
+    if (k == 'c' || k == 'C') return kPhi;
+    if (k == 'd' || k == 'D') return kDegree;
+    if (k == 'p' || k == 'P') return kPlusMinus;
+    return k == '%' ? "%" : nullptr;
+  });
 }
 
 std::string RemoveWidthCodes(std::string_view s) {

@@ -29,6 +29,9 @@ class Decoder {
 // counted in `replaced`.
 std::string Utf8ToCp932Counted(std::string_view utf8, int32_t& replaced);
 
+// Each code %%k of a CP932 text (outside double-byte characters) for which `replacement(k)`
+// gives a text becomes that text; the others stay as they are.
+std::string ReplacePercentCodes(std::string_view cp932, const char* (*replacement)(char k));
 // %%c, %%d, %%p (either case) become the diameter, degree and plus-minus signs, %%% a percent.
 std::string ConvertSpecialChars(std::string_view cp932);
 // Removes the width codes \W...; of a multi-line text.

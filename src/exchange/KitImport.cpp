@@ -9,8 +9,8 @@
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
+#include "exchange/DxfText.h"
 #include "exchange/PanelImport.h"
-#include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
@@ -42,33 +42,13 @@ bool ReduceAngles(double& a0, double& a1) {
 
 // The text codes of the format: diameter, degree, plus-minus and the percent sign itself.
 std::string ReplaceTextCodes(const std::string& s) {
-  if (s.find("%%") == std::string::npos) return s;
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (platform::IsLeadByte(c) && i + 1 < s.size()) {
-      out.append(s, i, 2);
-      i += 2;
-      continue;
-    }
-    if (c == '%' && i + 2 < s.size() && s[i + 1] == '%') {
-      const char k = s[i + 2];
-      const char* rep = k == 'c' ? "\x83\xD3"    // φ
-                        : k == 'd' ? "\xDF"      // ﾟ
-                        : k == 'p' ? "\x81\x7D"  // ±
-                        : k == '%' ? "%"
-                                   : nullptr;
-      if (rep) {
-        out += rep;
-        i += 3;
-        continue;
-      }
-    }
-    out += static_cast<char>(c);
-    ++i;
-  }
-  return out;
+  return dxftext::ReplacePercentCodes(s, [](char k) -> const char* {
+    return k == 'c'   ? "\x83\xD3"  // φ
+           : k == 'd' ? "\xDF"      // ﾟ
+           : k == 'p' ? "\x81\x7D"  // ±
+           : k == '%' ? "%"
+                      : nullptr;
+  });
 }
 
 }  // namespace

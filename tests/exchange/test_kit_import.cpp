@@ -15,6 +15,7 @@
 #include "exchange/KitImport.h"
 #include "exchange/KitLayer.h"
 #include "platform/Paths.h"
+#include "import_window_fixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -42,24 +43,8 @@ std::string Dxf(std::initializer_list<const char*> groups) {
   return s;
 }
 
-class KitImportTest : public pvtest::AppTest {
+class KitImportTest : public pvtest::ImportWindowTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    ConfigDlg().ResetDefaults();
-    w = std::make_unique<TMDIChild>();
-    MainForm().ActiveChild = w.get();
-  }
-  void TearDown() override {
-    MainForm().ActiveChild = nullptr;
-    w.reset();
-    ConfigDlg().ResetDefaults();
-  }
-  std::vector<std::string> LayerNames() const {
-    std::vector<std::string> out;
-    for (const tgLayer& l : w->Pages[size_t(w->CurrentPage)].Layers) out.push_back(l.Name);
-    return out;
-  }
   // Imports DXF bytes through the kit.
   void Import(const std::string& dxf, bool layers = false) {
     TKitImage image;
@@ -86,7 +71,6 @@ class KitImportTest : public pvtest::AppTest {
     EXPECT_NEAR(Deg(E(i).D(3)), startDeg, 1e-6);
     EXPECT_NEAR(Deg(E(i).D(4)), endDeg, 1e-6);
   }
-  std::unique_ptr<TMDIChild> w;
 };
 
 uint32_t Rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }

@@ -10,29 +10,13 @@
 #include "docwindow/MDIChild.h"
 #include "exchange/PanelImport.h"
 #include "exchange/PanelStore.h"
+#include "import_window_fixture.h"
 #include "support/TestEnv.h"
 
 namespace {
 
-class PanelImportTest : public pvtest::AppTest {
+class PanelImportTest : public pvtest::ImportWindowTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    ConfigDlg().ResetDefaults();
-    w = std::make_unique<TMDIChild>();
-    MainForm().ActiveChild = w.get();
-  }
-  void TearDown() override {
-    MainForm().ActiveChild = nullptr;
-    w.reset();
-    ConfigDlg().ResetDefaults();
-  }
-  std::vector<std::string> LayerNames() const {
-    std::vector<std::string> out;
-    for (const tgLayer& l : w->Pages[size_t(w->CurrentPage)].Layers) out.push_back(l.Name);
-    return out;
-  }
-  std::unique_ptr<TMDIChild> w;
   TPanelStore panel;
 };
 

@@ -3,6 +3,8 @@
 // the recent-drawing list and the drawing-information and print entries.
 #include <gtest/gtest.h>
 
+#include "file_windows_fixture.h"
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -23,31 +25,20 @@ namespace {
 using platform::MsgResult;
 using pvtest::J;
 
-class FileMenuTest : public pvtest::UiTest {
+class FileMenuTest : public pvtest::FileWindowsTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    static bool loaded = LoadMessageTableFrom(platform::FindDataFile("Lang/Japanese.ms9"));
-    ASSERT_TRUE(loaded);
-    ConfigDlg().ResetDefaults();
-    dir_ = pvtest::MakeTempDir("filemenu");
+    SetUpIn("filemenu");
     ConfigDlg().Ra7Folder = dir_ + "/DRAW";
     platform::MakeFolders(ConfigDlg().Ra7Folder);
-    CloseAll();
     F().MRUFiles.Clear();
     F().LastFolder = dir_;
   }
   void TearDown() override {
-    CloseAll();
+    FileWindowsTest::TearDown();
     F().ShowPrintForm = nullptr;
     TSpecDlg::ModalHook = nullptr;
-    ConfigDlg().ResetDefaults();
   }
-  static TMainForm& F() { return TheMainForm(); }
-  static void CloseAll() {
-    while (!F().DocumentWindows.empty()) F().DestroyDocumentWindow(F().DocumentWindows.back());
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // A drawing file with `points` points.
   std::string Drawing(const std::string& name, int points) {
     TDocument d;
@@ -61,8 +52,6 @@ class FileMenuTest : public pvtest::UiTest {
     for (TMDIChild* w : F().DocumentWindows) c.push_back(w->Caption);
     return c;
   }
-
-  std::string dir_;
 };
 
 TEST_F(FileMenuTest, NewPicksAFreeNoNameName) {

@@ -2,6 +2,8 @@
 // after the file read, marked changed, with the file read on the recent-drawing list.
 #include <gtest/gtest.h>
 
+#include "file_windows_fixture.h"
+
 #include <cstring>
 #include <string>
 
@@ -18,27 +20,12 @@ namespace {
 
 using pvtest::J;
 
-class OldFilesOpenTest : public pvtest::UiTest {
+class OldFilesOpenTest : public pvtest::FileWindowsTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    static bool loaded = LoadMessageTableFrom(platform::FindDataFile("Lang/Japanese.ms9"));
-    ASSERT_TRUE(loaded);
-    ConfigDlg().ResetDefaults();
-    dir_ = pvtest::MakeTempDir("oldfiles");
-    CloseAll();
+    SetUpIn("oldfiles");
     F().MRUFiles.Clear();
   }
-  void TearDown() override {
-    CloseAll();
-    ConfigDlg().ResetDefaults();
-  }
-  static TMainForm& F() { return TheMainForm(); }
-  static void CloseAll() {
-    while (!F().DocumentWindows.empty()) F().DestroyDocumentWindow(F().DocumentWindows.back());
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
 };
 
 TEST_F(OldFilesOpenTest, TheDrawingGoesOnAsAZu8Drawing) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <gtest/gtest.h>
 
+#include "file_windows_fixture.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,17 +21,12 @@
 
 namespace {
 
-class ForeignReadsTest : public pvtest::UiTest {
+class ForeignReadsTest : public pvtest::FileWindowsTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    static bool loaded = LoadMessageTableFrom(platform::FindDataFile("Lang/Japanese.ms9"));
-    ASSERT_TRUE(loaded);
-    ConfigDlg().ResetDefaults();
-    dir_ = pvtest::MakeTempDir("foreignreads");
+    SetUpIn("foreignreads");
     ConfigDlg().Ra7Folder = dir_ + "/DRAW";
     platform::MakeFolders(ConfigDlg().Ra7Folder);
-    CloseAll();
     F().OpenPictureDialogDir.clear();
     F().AppTitle = "Pelvoro Ver9";
     answer_ = 102;
@@ -42,14 +39,9 @@ class ForeignReadsTest : public pvtest::UiTest {
     };
   }
   void TearDown() override {
-    CloseAll();
+    FileWindowsTest::TearDown();
     F().ReadModeDialog = nullptr;
     TTaskDlg::ModalHook = nullptr;
-    ConfigDlg().ResetDefaults();
-  }
-  static TMainForm& F() { return TheMainForm(); }
-  static void CloseAll() {
-    while (!F().DocumentWindows.empty()) F().DestroyDocumentWindow(F().DocumentWindows.back());
   }
   // A copy of a test drawing in the temporary folder under `name`.
   std::string Copy(const std::string& fixture, const std::string& name) {
@@ -58,7 +50,6 @@ class ForeignReadsTest : public pvtest::UiTest {
                                std::filesystem::copy_options::overwrite_existing);
     return to;
   }
-  std::string dir_;
   int answer_ = 102;
   bool layers_ = false;
   std::vector<std::string> asked_;

@@ -2,6 +2,8 @@
 // the overwrite question; the drawing stays what it was.
 #include <gtest/gtest.h>
 
+#include "file_windows_fixture.h"
+
 #include <string>
 
 #include "base/Config.h"
@@ -17,26 +19,12 @@ namespace {
 
 using platform::MsgResult;
 
-class OldFormatExportTest : public pvtest::UiTest {
+class OldFormatExportTest : public pvtest::FileWindowsTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    static bool loaded = LoadMessageTableFrom(platform::FindDataFile("Lang/Japanese.ms9"));
-    ASSERT_TRUE(loaded);
-    ConfigDlg().ResetDefaults();
-    dir_ = pvtest::MakeTempDir("oldexport");
+    SetUpIn("oldexport");
     ConfigDlg().Ra7Folder = dir_;
-    CloseAll();
   }
-  void TearDown() override {
-    CloseAll();
-    ConfigDlg().ResetDefaults();
-  }
-  static TMainForm& F() { return TheMainForm(); }
-  static void CloseAll() {
-    while (!F().DocumentWindows.empty()) F().DestroyDocumentWindow(F().DocumentWindows.back());
-  }
-  std::string dir_;
 };
 
 TEST_F(OldFormatExportTest, WritesACopyAndLeavesTheDrawingAsItWas) {

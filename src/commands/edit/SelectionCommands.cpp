@@ -8,6 +8,7 @@
 #include "base/Helpers.h"
 #include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
+#include "commands/edit/PickStep.h"
 #include "commands/edit/RangeTest.h"
 #include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
@@ -148,11 +149,8 @@ void SortTrap(TMDIChild* W, int32_t InputEvent) {
       AskPick(W, 0x180110, 0x400032F);
       return;
     case 1: {
-      const int32_t t = InputEvent == kEvPick ? PickedElement(W) : -1;
-      if (t < 0) {
-        platform::Beep();
-        return;
-      }
+      const int32_t t = edit::TakePickedElement(W, InputEvent);
+      if (t < 0) return;
       const tgDrawBase picked = W->Elements[size_t(t)];
       {
         platform::Hourglass busy;
@@ -187,11 +185,8 @@ void ContourTrap(TMDIChild* W, int32_t InputEvent) {
       AskPick(W, 0x180210, kPickCurrentPage | kPickLine | kPickArc);
       return;
     case 1: {
-      const int32_t t = InputEvent == kEvPick ? PickedElement(W) : -1;
-      if (t < 0) {
-        platform::Beep();
-        return;
-      }
+      const int32_t t = edit::TakePickedElement(W, InputEvent);
+      if (t < 0) return;
       if (ContourBegin(W, t, W->LastInputPoint.x, W->LastInputPoint.y, false, false) != 1) return;
       g_contourStartTrapped = W->Elements[size_t(t)].Trap;
       f.CommandStep = 2;
@@ -232,11 +227,8 @@ void ChangeTrap(TMDIChild* W, int32_t InputEvent) {
       AskPick(W, 0x180310, kAllKindsOfPage);
       return;
     case 1: {
-      const int32_t t = InputEvent == kEvPick ? PickedElement(W) : -1;
-      if (t < 0) {
-        platform::Beep();
-        return;
-      }
+      const int32_t t = edit::TakePickedElement(W, InputEvent);
+      if (t < 0) return;
       const tgDrawBase picked = W->Elements[size_t(t)];
       if (picked.Group != 0) {
         for (int32_t i = 0; i < W->ElementCount; ++i) {
@@ -375,11 +367,8 @@ std::vector<int32_t> GroupMembers(const TMDIChild* W, int16_t g) {
 // Step 1 of group search and ungroup: the picked element's group, or a beep (and the element
 // drawn again in its own colour) when it has none; 0 and nothing done for another event.
 int16_t PickedGroup(TMDIChild* W, int32_t InputEvent) {
-  const int32_t t = InputEvent == kEvPick ? PickedElement(W) : -1;
-  if (t < 0) {
-    platform::Beep();
-    return 0;
-  }
+  const int32_t t = edit::TakePickedElement(W, InputEvent);
+  if (t < 0) return 0;
   const int16_t g = W->Elements[size_t(t)].Group;
   if (g == 0) {
     platform::Beep();
