@@ -8,6 +8,7 @@
 // Methods declared here are the document window's own methods; they are written as members
 // of TDocument so that the document is built, changed and tested without any view.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 namespace platform {
 class FillAhead;
 }
+struct TChangeList;
 
 // The allocator of the element store: as the standard one, except that while RawSlots is
 // set on the thread, slots the store grows by are left unwritten (a reader fills every byte
@@ -324,6 +326,8 @@ class TDocument {
   bool RecordRedo(uint8_t op, int32_t index);
   // Ends the running step; the document counts as changed. The redo log stays as it is.
   void CloseUndoStep();
+  // Told of every committed edit (document/Edit.h) with what it changed; the view installs it.
+  std::function<void(const TChangeList&)> ChangeListener;
   // Takes back the last closed step; beeps when there is none.
   void Undo();
   // Re-applies the last undone step; beeps when there is none.

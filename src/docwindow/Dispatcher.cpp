@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "docwindow/Command.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
 #include "document/ZU8.h"
@@ -113,7 +114,22 @@ void CommandDispatcher(TMDIChild* W, int32_t InputEvent) {
     PenModeCopy(W);
   }
 
-  if (TStepFunction fn = StepFunctionFor(f.CommandId)) fn(W, InputEvent);
+  // A command object when one is registered for the id: a start (negative event) of another
+  // id makes a fresh one. Its step mirrors the main window's CommandStep while the shell and
+  // the step functions not yet turned into objects read it there.
+  if (FindCommand(f.CommandId)) {
+    TCommand* cmd = RunningCommand();
+    if (!cmd || cmd->Id != f.CommandId) cmd = MakeRunningCommand(f.CommandId);
+    if (cmd) {
+      cmd->Step = f.CommandStep;
+      TCommandContext c(*W, *cmd, InputEvent);
+      cmd->Run(c);
+      // The command may have been replaced or dropped while it ran (a restart of another id).
+      if (RunningCommand() == cmd) f.CommandStep = cmd->Step;
+    }
+  } else if (TStepFunction fn = StepFunctionFor(f.CommandId)) {
+    fn(W, InputEvent);
+  }
 
   if (InputEvent < 0) ++CommandCounter();
   if (CommandCounter() > BackupAfterCommands()) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "docwindow/Command.h"
+
 class TMDIChild;
 
 enum : int32_t {
@@ -46,12 +48,9 @@ void RegisterCommand(int32_t commandId, TStepFunction fn);
 // Binds a step function to an id over the family's binding at run time; null takes it back
 // (the family's function, if any, applies again). The tests use it.
 void RegisterStepFunction(int32_t commandId, TStepFunction fn);
-// Binds a command at program start: a family defines one at namespace scope in the command's
-// own file, e.g. `const TCommandRegistrar kRegisterLine(1000, CmdLineTwoPoints);`. The
-// family's library is linked whole, so every registrar runs.
-struct TCommandRegistrar {
-  TCommandRegistrar(int32_t commandId, TStepFunction fn) { RegisterCommand(commandId, fn); }
-};
+// A command binds itself at program start through TCommandRegistrar (docwindow/Command.h),
+// defined at namespace scope in the command's own file; the family's library is linked
+// whole, so every registrar runs.
 
 // Starts of commands (negative events) since the last automatic backup, program-wide.
 int32_t& CommandCounter();

@@ -10,8 +10,15 @@
 #include "docwindow/Contour.h"
 #include "render/DocView.h"
 
+class TMainFormState;
+
 class TMDIChild : public TDocView {
  public:
+  // The main window's state this window reads and the shell's services it calls: given by
+  // whoever makes the window (the shell, a test fixture).
+  TMainFormState* FormState = nullptr;
+  TMainFormState& Form() const;
+
   TMDIChild();
   ~TMDIChild() override;
 

@@ -14,6 +14,9 @@
 #include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
+// Until every maker of a window gives it the main window's state, the run's one is taken.
+TMainFormState& TMDIChild::Form() const { return FormState ? *FormState : MainForm(); }
+
 std::function<bool(TMDIChild&, const std::string&)> TMDIChild::SaveDocumentHook;
 std::function<bool()> TMDIChild::CamRunActiveHook;
 TMDIChild* TMDIChild::PreviousDeactivated = nullptr;

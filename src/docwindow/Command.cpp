@@ -1,0 +1,140 @@
+// Command objects: their registry, the running one, the context a step gets and the input
+// vocabulary every command shares.
+#include "docwindow/Command.h"
+
+#include <map>
+
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "platform/Ui.h"
+
+namespace {
+
+std::map<int32_t, TCommandInfo>& Registry() {
+  static std::map<int32_t, TCommandInfo> m;
+  return m;
+}
+
+std::unique_ptr<TCommand>& Running() {
+  static std::unique_ptr<TCommand> running;
+  return running;
+}
+
+std::vector<std::function<void()>>& FamilyResets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+
+}  // namespace
+
+const TCommandInfo* FindCommand(int32_t commandId) {
+  auto& reg = Registry();
+  auto it = reg.find(commandId);
+  return it == reg.end() ? nullptr : &it->second;
+}
+
+std::vector<const TCommandInfo*> RegisteredCommands() {
+  std::vector<const TCommandInfo*> out;
+  for (const auto& [id, info] : Registry()) out.push_back(&info);
+  return out;
+}
+
+void RegisterCommandObject(TCommandInfo info) {
+  if (info.Make)
+    Registry()[info.Id] = std::move(info);
+  else
+    Registry().erase(info.Id);
+}
+
+TCommand* RunningCommand() { return Running().get(); }
+
+TCommand* MakeRunningCommand(int32_t commandId, int32_t presetStep) {
+  const TCommandInfo* info = FindCommand(commandId);
+  if (!info) {
+    Running().reset();
+    return nullptr;
+  }
+  Running() = info->Make();
+  Running()->Id = commandId;
+  Running()->Step = presetStep >= 0 ? presetStep : 0;
+  return Running().get();
+}
+
+void DropRunningCommand() { Running().reset(); }
+
+void RegisterFamilyReset(std::function<void()> reset) { FamilyResets().push_back(std::move(reset)); }
+
+void ResetFamilyValues() {
+  for (auto& r : FamilyResets()) r();
+}
+
+// ---------------------------------------------------------------- the context
+
+TCommandContext::TCommandContext(TMDIChild& window, TCommand& command, int32_t event)
+    : W(window), Doc(window), Event(event), Step(command.Step), Command(command) {}
+
+TAttributeState& TCommandContext::Attributes() const { return W.Form(); }
+TEditState& TCommandContext::EditValues() const { return W.Form(); }
+TAnnotationControls& TCommandContext::Annotation() const { return W.Form(); }
+TInputLineState& TCommandContext::InputLine() const { return W.Form(); }
+TSnapDisplayState& TCommandContext::SnapDisplay() const { return W.Form(); }
+TCommandState& TCommandContext::CommandValues() const { return W.Form(); }
+TWindowState& TCommandContext::WindowValues() const { return W.Form(); }
+TPagePanelState& TCommandContext::PagePanel() const { return W.Form(); }
+
+void TCommandContext::Prompt(int32_t textId, const std::string& text) const { ShowPrompt(&W, textId, text); }
+void TCommandContext::Status(int panel, const std::string& text) const { W.Form().SetStatusPanel(panel, text); }
+void TCommandContext::SetRepeatValue(bool available, double value) const {
+  W.Form().SetRepeatValue(available, value);
+}
+bool TCommandContext::ButtonDown(TButtonId id) const { return W.Form().ButtonDown(id); }
+void TCommandContext::SetControlDown(const std::string& name, bool down) const {
+  W.Form().SetControlDown(name, down);
+}
+void TCommandContext::RestoreCommand() const { W.Form().RestoreCommand(); }
+void TCommandContext::Restart() const { CommandDispatcher(&W, kEvStart); }
+
+bool TCommandContext::TakePoint(double& x, double& y) const {
+  switch (Event) {
+    case kEvEntry:
+    case kEvSnapPoint:
+    case kEvFreePoint:
+      x = W.LastInputPoint.x;
+      y = W.LastInputPoint.y;
+      return true;
+    case kEvPick: {
+      const int32_t i = W.HoverState;
+      if (i < 0 || i >= W.ElementCount || W.Elements[i].Kind > kEllipse || W.Elements[i].Kind == kCurve) {
+        platform::Beep();
+        return false;
+      }
+      x = W.LastInputPoint.x;
+      y = W.LastInputPoint.y;
+      SnapToPickedElement(&W, x, y);
+      return true;
+    }
+    default:
+      platform::Beep();
+      return false;
+  }
+}
+
+bool TCommandContext::TakeNumber(double& v) const {
+  if (Event != kEvEntry) {
+    platform::Beep();
+    return false;
+  }
+  v = W.InputValue;
+  return true;
+}
+
+int32_t TCommandContext::TakePick(uint32_t kindMask) const {
+  const int32_t i = W.HoverState;
+  if (Event != kEvPick || i < 0 || i >= W.ElementCount || W.Elements[i].Kind > 31 ||
+      !(kindMask & (1u << W.Elements[i].Kind))) {
+    platform::Beep();
+    return -1;
+  }
+  return i;
+}
