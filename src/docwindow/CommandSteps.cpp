@@ -1,6 +1,8 @@
 // Moves between command steps.
 #include "docwindow/CommandSteps.h"
 
+#include "docwindow/Command.h"
+
 #include "base/MainFormState.h"
 #include "docwindow/InputModes.h"
 
@@ -8,4 +10,10 @@ void AskPick(TMDIChild* W, int32_t textId, const std::string& text, int32_t pick
   ShowPrompt(W, textId, text);
   SetInputMode(W, pickFilter, 0);
   MainForm().CommandStep = 1;
+}
+
+void AskPick(TCommandContext& c, int32_t textId, const std::string& text, int32_t pickFilter) {
+  c.Prompt(textId, text);
+  SetInputMode(&c.W, pickFilter, 0);
+  c.Step = 1;
 }

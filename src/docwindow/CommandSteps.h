@@ -9,3 +9,6 @@ class TMDIChild;
 // (`text` only names it in the code), takes a click on the kinds of `pickFilter` and nothing
 // typed, and moves to step 1.
 void AskPick(TMDIChild* W, int32_t textId, const std::string& text, int32_t pickFilter);
+// The same for a command object: the step moves in the context.
+class TCommandContext;
+void AskPick(TCommandContext& c, int32_t textId, const std::string& text, int32_t pickFilter);
