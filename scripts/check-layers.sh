@@ -68,9 +68,78 @@ for base, _, files in os.walk(os.path.join(root, "tests")):
         allowed["tests:" + top] = merged
         check(os.path.join(base, name), "tests:" + top)
 
+# Calls the layers leave to others: the main-form accessor MainForm() belongs to the shell,
+# the program's start and base (lower layers get the state as arguments, through the command
+# context or W->Form()); the undo records belong to the document (others use a TEdit). While
+# the branches that remove the last calls are merged, these are only reported; with
+# PELVORO_STRICT_MAINFORM=1 they fail the check.
+def code_lines(path):
+    """The lines of a file with comments and string literals blanked."""
+    src = open(path, encoding="utf-8", errors="replace").read()
+    out, i, n, state = [], 0, len(src), None
+    while i < n:
+        c = src[i]
+        if state is None:
+            if src.startswith("//", i):
+                j = src.find("\n", i)
+                i = n if j < 0 else j
+                continue
+            if src.startswith("/*", i):
+                j = src.find("*/", i + 2)
+                j = n if j < 0 else j + 2
+                out.append("".join(ch if ch == "\n" else " " for ch in src[i:j]))
+                i = j
+                continue
+            if c in "\"'":
+                state = c
+                out.append(" ")
+                i += 1
+                continue
+            out.append(c)
+            i += 1
+        else:
+            if c == "\\":
+                out.append("  " if i + 1 < n and src[i + 1] != "\n" else " ")
+                i += 2
+                continue
+            if c == state or c == "\n":
+                state = None
+            out.append("\n" if c == "\n" else " ")
+            i += 1
+    return "".join(out).split("\n")
+
+mainform_call = re.compile(r"(?<![\w:.>~])MainForm\s*\(\s*\)")
+undo_call = re.compile(r"\b(RecordUndo|RecordUndoFromCopy|CloseUndoStep)\s*\(")
+mainform_ok = ("shell/", "app/", "base/")
+calls = []
+for base, _, files in os.walk(os.path.join(root, "src")):
+    for name in sorted(files):
+        if not name.endswith((".h", ".cpp")):
+            continue
+        path = os.path.join(base, name)
+        rel = os.path.relpath(path, os.path.join(root, "src"))
+        check_mainform = not rel.startswith(mainform_ok)
+        check_undo = not rel.startswith("document/")
+        if not (check_mainform or check_undo):
+            continue
+        for n, line in enumerate(code_lines(path), 1):
+            if check_mainform and mainform_call.search(line):
+                calls.append(f"src/{rel}:{n}: calls MainForm() (only src/shell, src/app and src/base may)")
+            if check_undo:
+                m = undo_call.search(line)
+                if m:
+                    calls.append(f"src/{rel}:{n}: calls {m.group(1)} (outside src/document an edit goes through a TEdit)")
+strict = os.environ.get("PELVORO_STRICT_MAINFORM") == "1"
+if calls:
+    print(("Calls against the layers:" if strict else
+           "Calls against the layers (reported only; PELVORO_STRICT_MAINFORM=1 makes them fail):"))
+    print("\n".join(calls))
+
 if bad:
     print("Includes against the layers of ARCHITECTURE.md:")
     print("\n".join(bad))
+    sys.exit(1)
+if calls and strict:
     sys.exit(1)
 print("layers: every include follows ARCHITECTURE.md")
 PY
