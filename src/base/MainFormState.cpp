@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "base/Config.h"
 #include "platform/Ui.h"
@@ -9,15 +10,36 @@
 namespace {
 TMainFormState* g_current = nullptr;
 TMainFormState* g_fallback = nullptr;
+
+std::vector<void (*)(TMainFormState*)>& Installers() {
+  static std::vector<void (*)(TMainFormState*)> installers;
+  return installers;
+}
 }  // namespace
+
+void RegisterFormStateInstaller(void (*install)(TMainFormState* state)) {
+  if (!install) return;
+  Installers().push_back(install);
+  if (g_current) install(g_current);
+}
+
+void InstallFormState(TMainFormState* state) {
+  for (auto install : Installers()) install(state);
+}
 
 TMainFormState::TMainFormState() {
   // The first main form made (or the shell's over a plain one) is the run's.
-  if (!g_current || g_current == g_fallback) g_current = this;
+  if (!g_current || g_current == g_fallback) {
+    g_current = this;
+    InstallFormState(this);
+  }
 }
 
 TMainFormState::~TMainFormState() {
-  if (g_current == this) g_current = (g_fallback && g_fallback != this) ? g_fallback : nullptr;
+  if (g_current == this) {
+    g_current = (g_fallback && g_fallback != this) ? g_fallback : nullptr;
+    InstallFormState(g_current);
+  }
   if (g_fallback == this) g_fallback = nullptr;
 }
 

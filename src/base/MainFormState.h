@@ -64,3 +64,12 @@ class TMainFormState : public TWindowState,
 
 // The main-window state of the run: the shell's main form once it exists, else a plain one.
 TMainFormState& MainForm();
+
+// Lower layers that keep a default pointer to the run's main-window state (the document
+// window's TMDIChild::DefaultFormState) register an installer; whenever a state becomes the
+// run's (the shell's main form when it is made, the plain one of a program without a shell)
+// or the run's one goes, each installer is given it (null when none is left). An installer
+// registered after the run's state exists gets it at once.
+void RegisterFormStateInstaller(void (*install)(TMainFormState* state));
+// Hands `state` to every installer (a test program's main gives MainForm()).
+void InstallFormState(TMainFormState* state);

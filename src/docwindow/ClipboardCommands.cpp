@@ -56,7 +56,7 @@ bool TakeBasePoint(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
 }
 
 void CutOrCopy(TMDIChild* W, int32_t InputEvent, bool cut) {
-  TMainFormState& f = MainForm();
+  TMainFormState& f = W->Form();
   if (f.CommandStep == 0) {
     ShowPrompt(W, cut ? kTxtCutPrompt : kTxtCopyPrompt);
     SetInputMode(W, kPointFilter, kPointFlags);
@@ -213,7 +213,7 @@ void RubberBandPaste(TMDIChild* W, double x, double y, int flags) {
 }
 
 void CmdClipboardPaste(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
+  TMainFormState& f = W->Form();
   if (f.CommandStep == 0) {
     ShowPrompt(W, kTxtPastePrompt);
     SetInputMode(W, kPointFilter, kPointFlags);

@@ -21,6 +21,30 @@ std::unique_ptr<TCommand>& Running() {
   return running;
 }
 
+std::unique_ptr<TCommand>& Suspended() {
+  static std::unique_ptr<TCommand> suspended;
+  return suspended;
+}
+
+int& RunDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+// Objects taken off while a run may still use them (see TCommandRunScope).
+std::vector<std::unique_ptr<TCommand>>& Retired() {
+  static std::vector<std::unique_ptr<TCommand>> retired;
+  return retired;
+}
+
+void Retire(std::unique_ptr<TCommand>& cmd) {
+  if (!cmd) return;
+  if (RunDepth() > 0)
+    Retired().push_back(std::move(cmd));
+  else
+    cmd.reset();
+}
+
 std::vector<std::function<void()>>& FamilyResets() {
   static std::vector<std::function<void()>> resets;
   return resets;
@@ -50,18 +74,54 @@ void RegisterCommandObject(TCommandInfo info) {
 TCommand* RunningCommand() { return Running().get(); }
 
 TCommand* MakeRunningCommand(int32_t commandId, int32_t presetStep) {
+  Retire(Running());
   const TCommandInfo* info = FindCommand(commandId);
-  if (!info) {
-    Running().reset();
-    return nullptr;
-  }
+  if (!info) return nullptr;
   Running() = info->Make();
   Running()->Id = commandId;
   Running()->Step = presetStep >= 0 ? presetStep : 0;
   return Running().get();
 }
 
-void DropRunningCommand() { Running().reset(); }
+void DropRunningCommand() {
+  Retire(Running());
+  Retire(Suspended());
+}
+
+TCommandRunScope::TCommandRunScope() { ++RunDepth(); }
+TCommandRunScope::~TCommandRunScope() {
+  if (--RunDepth() == 0) Retired().clear();
+}
+
+void SuspendRunningCommand() {
+  Retire(Suspended());
+  Suspended() = std::move(Running());
+}
+
+bool ResumeSuspendedCommand() {
+  if (!Suspended()) return false;
+  Retire(Running());
+  Running() = std::move(Suspended());
+  return true;
+}
+
+TCommand* SuspendedCommand() { return Suspended().get(); }
+
+void DiscardSuspendedCommand() { Retire(Suspended()); }
+
+int32_t RegisteredCommandIdOfButton(const std::string& buttonName, int32_t fallback) {
+  if (buttonName.empty()) return fallback;
+  for (const auto& [id, info] : Registry())
+    if (info.ButtonName == buttonName) return id;
+  return fallback;
+}
+
+std::string RegisteredButtonName(int32_t commandId) {
+  const TCommandInfo* info = FindCommand(commandId);
+  return info ? info->ButtonName : std::string();
+}
+
+bool CommandHandled(int32_t commandId) { return FindCommand(commandId) || StepFunctionFor(commandId); }
 
 void RegisterFamilyReset(std::function<void()> reset) { FamilyResets().push_back(std::move(reset)); }
 
@@ -92,7 +152,13 @@ bool TCommandContext::ButtonDown(TButtonId id) const { return W.Form().ButtonDow
 void TCommandContext::SetControlDown(const std::string& name, bool down) const {
   W.Form().SetControlDown(name, down);
 }
-void TCommandContext::RestoreCommand() const { W.Form().RestoreCommand(); }
+void TCommandContext::RestoreCommand() const {
+  // The shell puts back the suspended command, its object included.
+  W.Form().RestoreCommand();
+  // Without a shell the main window's state only gets the saved step back; this object stays
+  // the running one and must not write its own step over it after Run.
+  if (RunningCommand() == &Command) Command.Step = W.Form().CommandStep;
+}
 void TCommandContext::Restart() const { CommandDispatcher(&W, kEvStart); }
 
 bool TCommandContext::TakePoint(double& x, double& y) const {

@@ -116,8 +116,42 @@ TCommand* RunningCommand();
 // sets the main window's CommandId; with presetStep >= 0 the object starts at that step.
 // Returns null when no object is registered for the id.
 TCommand* MakeRunningCommand(int32_t commandId, int32_t presetStep = -1);
-// Drops the running command object (tests between cases, the shell at close).
+// Drops the running command object and any suspended one (tests between cases, the shell at
+// close).
 void DropRunningCommand();
+
+// The dispatcher runs commands inside a run scope: an object replaced or dropped while one
+// runs (a command that puts back the one it interrupted, a restart of another id) is kept
+// until the outermost run ends, since its Run may still be on the stack.
+struct TCommandRunScope {
+  TCommandRunScope();
+  ~TCommandRunScope();
+  TCommandRunScope(const TCommandRunScope&) = delete;
+  TCommandRunScope& operator=(const TCommandRunScope&) = delete;
+};
+
+// ---- interruption
+// An interrupting command (a negative id: zoom window, the clipboard commands, the picks of
+// the view) suspends the running command; the suspended OBJECT is kept aside whole, so its
+// data survives the interruption, and is put back when the interruption ends.
+// Keeps the running command aside (replacing one kept before) and leaves none running.
+void SuspendRunningCommand();
+// Puts the suspended command back as the running one; false (and nothing changes) when none
+// is kept.
+bool ResumeSuspendedCommand();
+// The suspended command, or null.
+TCommand* SuspendedCommand();
+// Forgets the suspended command (a normal command started during the interruption abandons it).
+void DiscardSuspendedCommand();
+
+// ---- the one table of commands
+// The id of the command a tool button starts: that of the registration naming the button,
+// or `fallback` when none names it.
+int32_t RegisteredCommandIdOfButton(const std::string& buttonName, int32_t fallback);
+// The tool button a registration names for `commandId`, or "" when none.
+std::string RegisteredButtonName(int32_t commandId);
+// Whether events of `commandId` reach a command (an object or a step function).
+bool CommandHandled(int32_t commandId);
 
 // Values a command family remembers across starts. Each family defines one struct of them
 // with a Reset() and reaches it through a function returning the one instance; the fixtures

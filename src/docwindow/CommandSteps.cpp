@@ -5,11 +5,12 @@
 
 #include "base/MainFormState.h"
 #include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
 
 void AskPick(TMDIChild* W, int32_t textId, const std::string& text, int32_t pickFilter) {
   ShowPrompt(W, textId, text);
   SetInputMode(W, pickFilter, 0);
-  MainForm().CommandStep = 1;
+  W->Form().CommandStep = 1;
 }
 
 void AskPick(TCommandContext& c, int32_t textId, const std::string& text, int32_t pickFilter) {

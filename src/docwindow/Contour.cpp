@@ -136,7 +136,7 @@ int32_t ContourBegin(TMDIChild* W, int32_t element, double px, double py, bool f
   c.Tag = tag;
   platform::Hourglass busy;
 
-  const TMainFormState& f = MainForm();
+  const TMainFormState& f = W->Form();
   c.ToLeft = forceLeft;
   if (f.CamMode == 1) c.ToLeft = c.ToLeft || f.ButtonDown(TButtonId::CutToLeftButton);
   if (f.CamMode == 2) c.ToLeft = c.ToLeft || f.ButtonDown(TButtonId::MillToLeftButton);
@@ -280,7 +280,7 @@ int32_t ContourAutoChain(TMDIChild* W) {
 
 int32_t ContourPickBranch(TMDIChild* W) {
   TChaining& c = Chaining();
-  c.Tolerance = MainForm().CommandId == kContourRepairCommand ? ContourRepairTolerance() : kContourTolerance;
+  c.Tolerance = W->Form().CommandId == kContourRepairCommand ? ContourRepairTolerance() : kContourTolerance;
   for (;;) {
     if (W->ChainState == 2) {
       // The click chooses the pending candidate nearest the cursor; on equal distances the

@@ -90,7 +90,8 @@ void WriteAutomaticBackup(TMDIChild* W) {
 
 void CommandDispatcher(TMDIChild* W, int32_t InputEvent) {
   if (!W) return;
-  TMainFormState& f = MainForm();
+  TCommandRunScope scope;
+  TMainFormState& f = W->Form();
   if (W->RequestFocus) W->RequestFocus();
 
   if (InputEvent < 0) {
@@ -116,15 +117,27 @@ void CommandDispatcher(TMDIChild* W, int32_t InputEvent) {
 
   // A command object when one is registered for the id: a start (negative event) of another
   // id makes a fresh one. Its step mirrors the main window's CommandStep while the shell and
-  // the step functions not yet turned into objects read it there.
-  if (FindCommand(f.CommandId)) {
+  // the step functions not yet turned into objects read it there. A step function bound over
+  // the id at run time (RegisterStepFunction, the tests' stand-ins) goes before the object.
+  auto overridden = Registered().find(f.CommandId);
+  if (overridden == Registered().end() && FindCommand(f.CommandId)) {
     TCommand* cmd = RunningCommand();
-    if (!cmd || cmd->Id != f.CommandId) cmd = MakeRunningCommand(f.CommandId);
+    if (!cmd || cmd->Id != f.CommandId) {
+      // The command an interruption suspended comes back with its data when its id does.
+      if (SuspendedCommand() && SuspendedCommand()->Id == f.CommandId && ResumeSuspendedCommand()) {
+        cmd = RunningCommand();
+      } else {
+        // An interrupting command keeps the normal command it interrupts aside.
+        if (f.CommandId < 0 && cmd && cmd->Id >= 0) SuspendRunningCommand();
+        cmd = MakeRunningCommand(f.CommandId);
+      }
+    }
     if (cmd) {
       cmd->Step = f.CommandStep;
       TCommandContext c(*W, *cmd, InputEvent);
       cmd->Run(c);
-      // The command may have been replaced or dropped while it ran (a restart of another id).
+      // The command may have been replaced or dropped while it ran (a restart of another id,
+      // an interruption that put back the command it suspended).
       if (RunningCommand() == cmd) f.CommandStep = cmd->Step;
     }
   } else if (TStepFunction fn = StepFunctionFor(f.CommandId)) {

@@ -35,7 +35,7 @@ constexpr int32_t kDescSymbol = 0x094550;
 bool g_culling = true;
 uint64_t g_epoch = 1;
 
-bool ButtonDown(TButtonId id) { return MainForm().ButtonDown(id); }
+bool ButtonDown(const TMDIChild* W, TButtonId id) { return W->Form().ButtonDown(id); }
 
 bool Finite(const tgDrawBase& e, int n) {
   for (int k = 0; k < n; ++k)
@@ -366,7 +366,7 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   const int32_t filter = W->PickFilter, flags = W->InputFlags;
   const bool pageOnly = hover && (filter & (kPickCurrentPage | kPickCurrentLayer));
   const bool layerOnly = hover && (filter & kPickCurrentLayer);
-  const bool annotationsOut = hover && (flags & kInSnapPoint) && !ButtonDown(TButtonId::OnPointButton);
+  const bool annotationsOut = hover && (flags & kInSnapPoint) && !ButtonDown(W, TButtonId::OnPointButton);
 
   // Every element within the tolerance, in ascending order; the nearest 127 are kept.
   static std::vector<TMDIChild::TCandidate> found;
@@ -487,7 +487,7 @@ void HoverNearestElement(TMDIChild* W, double px, double py) {
     if (W->HoverState >= 0 && W->HoverState != W->HeldElement) ClearHighlight(W);
     W->HoverState = c;
     DrawHoverMark(W, c);
-    MainForm().SetStatusPanel(11, ElementDescription(W, c));
+    W->Form().SetStatusPanel(11, ElementDescription(W, c));
   } else {
     if (W->HoverState >= 0 && W->HoverState != W->HeldElement) ClearHighlight(W);
     W->HoverState = -1;

@@ -20,7 +20,7 @@
 
 namespace {
 
-bool ButtonDown(TButtonId id) { return MainForm().ButtonDown(id); }
+bool ButtonDown(const TMDIChild* W, TButtonId id) { return W->Form().ButtonDown(id); }
 
 void OnGrid(TMDIChild* W, double& x, double& y) {
   const double g = W->GridStep;
@@ -66,7 +66,7 @@ TCrossCursorState& CrossCursorState() {
   return s;
 }
 
-bool TMDIChild::IsActiveForm() const { return MainForm().ActiveChild == this; }
+bool TMDIChild::IsActiveForm() const { return Form().ActiveChild == this; }
 
 // ---------------------------------------------------------------- mouse
 
@@ -77,12 +77,12 @@ void TMDIChild::FormMouseMove(int shift, int x, int y) {
   if (x == LastMousePos.x && y == LastMousePos.y) return;
   LastMousePos = {x, y};
   // After a resize, moves wait for the window's next full redraw.
-  if (MainForm().RedrawPending) return;
+  if (Form().RedrawPending) return;
   if (SkipNextMouseMove) {
     SkipNextMouseMove = 0;
     return;
   }
-  if (ButtonDown(TButtonId::CrossCursorButton)) DrawCrossCursor(2, x, y);
+  if (ButtonDown(this, TButtonId::CrossCursorButton)) DrawCrossCursor(2, x, y);
 
   if (MiddleButtonHeld) {
     // Only the pan cursor pans, and only by 5 pixels or more at a time.
@@ -102,7 +102,7 @@ void TMDIChild::FormMouseMove(int shift, int x, int y) {
   FindNearestElement(this, wx, wy, shift & kShiftKey);
   if (HoverState == -1 && !(shift & kShiftKey)) OnGrid(this, LastInputPoint.x, LastInputPoint.y);
 
-  TMainFormState& f = MainForm();
+  TMainFormState& f = Form();
   f.SetStatusPanel(7, "X " + platform::FormatFixed(LastInputPoint.x, 3));
   f.SetStatusPanel(8, "Y " + platform::FormatFixed(LastInputPoint.y, 3));
   DrawRubberBand(this, 0x60);
@@ -114,7 +114,7 @@ void TMDIChild::FormMouseDown(int button, int shift, int x, int y) {
   SkipNextMouseMove = 1;
   if (x < 0 || y < 0 || x > ClientWidth || y > ClientHeight) return;
   if (RequestFocus) RequestFocus();
-  TMainFormState& f = MainForm();
+  TMainFormState& f = Form();
 
   if (button == kMiddleButton) {
     PushViewHistory();
@@ -152,7 +152,7 @@ void TMDIChild::FormMouseDown(int button, int shift, int x, int y) {
       ScreenToWorld(x, y, LastInputPoint.x, LastInputPoint.y);
       HoverState = -1;
       event = kEvFreePoint;
-    } else if ((shift & kCtrlKey) && !ButtonDown(TButtonId::AutoPointButton) && !(PickFilter & kPickFreeClick)) {
+    } else if ((shift & kCtrlKey) && !ButtonDown(this, TButtonId::AutoPointButton) && !(PickFilter & kPickFreeClick)) {
       if (SnapToIntersectionAtPoint(this, x, y)) {
         if (script)
           ScriptInputState = 2;
@@ -222,7 +222,7 @@ void TMDIChild::FormMouseWheel(int shift, int delta, int x, int y) {
 void TMDIChild::FormKeyDown(int key, int shift) {
   SetShiftHeld(shift & kShiftKey);
   SetCtrlHeld(shift & kCtrlKey);
-  TMainFormState& f = MainForm();
+  TMainFormState& f = Form();
   const double fac = ConfigDlg().ZoomFac;
   const int32_t scroll = ConfigDlg().ScrollFac * ((shift & kShiftKey) ? 2 : 1);
   switch (key) {
@@ -282,7 +282,7 @@ void TMDIChild::FormKeyDown(int key, int shift) {
 }
 
 void TMDIChild::FormKeyPress(unsigned char ch) {
-  TMainFormState& f = MainForm();
+  TMainFormState& f = Form();
   const uint8_t lead = PendingLeadByte;
   PendingLeadByte = 0;
   if (lead != 0) {

@@ -17,7 +17,7 @@ void SetInputMode(TMDIChild* W, int32_t pickFilter, int32_t inputFlags, double b
 }
 
 void ShowPrompt(TMDIChild* W, int32_t textId, const std::string& defaultText) {
-  MainForm().SetStatusPanel(1, textId > 0 ? LookupMessage(textId) : defaultText);
+  W->Form().SetStatusPanel(1, textId > 0 ? LookupMessage(textId) : defaultText);
 }
 
-void ShowStatusText(TMDIChild* W, const std::string& text) { MainForm().SetStatusPanel(1, text); }
+void ShowStatusText(TMDIChild* W, const std::string& text) { W->Form().SetStatusPanel(1, text); }

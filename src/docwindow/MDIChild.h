@@ -15,9 +15,12 @@ class TMainFormState;
 class TMDIChild : public TDocView {
  public:
   // The main window's state this window reads and the shell's services it calls: given by
-  // whoever makes the window (the shell, a test fixture).
+  // whoever makes the window (the shell, a test fixture). The constructor takes the default
+  // below, which the run's main-window state installs when it is made (base/MainFormState.h:
+  // the shell's main form, or the plain one of a test program's main).
   TMainFormState* FormState = nullptr;
   TMainFormState& Form() const;
+  static TMainFormState* DefaultFormState;
 
   TMDIChild();
   ~TMDIChild() override;

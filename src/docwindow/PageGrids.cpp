@@ -20,15 +20,15 @@ std::string RowNumber(int32_t i) {
   return s;
 }
 
-void ShowGridError(const char* utf8) {
-  platform::MessageBox(platform::Utf8ToCp932(utf8), MainForm().AppTitle, platform::MsgButtons::Ok,
+void ShowGridError(const TMainFormState& f, const char* utf8) {
+  platform::MessageBox(platform::Utf8ToCp932(utf8), f.AppTitle, platform::MsgButtons::Ok,
                        platform::MsgIcon::Error);
 }
 
 }  // namespace
 
 void TMDIChild::RefreshPageGrid() {
-  TMainFormState& f = MainForm();
+  TMainFormState& f = Form();
   try {
     TPagePanelState::TGridValues& g = f.PageGrid;
     g.Cells.clear();
@@ -38,12 +38,12 @@ void TMDIChild::RefreshPageGrid() {
     f.NotifyControl("PageGrid");
     ShowPageProperties();
   } catch (const std::exception&) {
-    ShowGridError("ページグリッド表示でエラーが発生しました。");
+    ShowGridError(f, "ページグリッド表示でエラーが発生しました。");
   }
 }
 
 void TMDIChild::RefreshLayerGrid() {
-  TMainFormState& f = MainForm();
+  TMainFormState& f = Form();
   try {
     TPagePanelState::TGridValues& g = f.LayerGrid;
     g.Cells.clear();
@@ -55,13 +55,13 @@ void TMDIChild::RefreshLayerGrid() {
     g.Row = CurrentLayer;
     f.NotifyControl("LayerGrid");
   } catch (const std::exception&) {
-    ShowGridError("レイヤグリッド表示でエラーが発生しました。");
+    ShowGridError(f, "レイヤグリッド表示でエラーが発生しました。");
   }
 }
 
 void TMDIChild::ShowPageProperties() {
   if (CurrentPage < 0 || CurrentPage >= PageCount()) return;
-  TMainFormState& f = MainForm();
+  TMainFormState& f = Form();
   const tgPage& p = Pages[size_t(CurrentPage)];
   f.PaperSizeRadio.ItemIndex = p.Paper;
   f.PaperDirctionRadio.ItemIndex = p.Direction;

@@ -153,7 +153,7 @@ void DrawShape(TMDIChild* W, const TShape& s, int32_t lineType) {
 // A kind's start: the suspended command's state is kept when an interrupting command starts
 // the same kind; a normal command's start forgets any kept state.
 void Touch(int32_t kind, TMDIChild* W) {
-  const TMainFormState& f = MainForm();
+  const TMainFormState& f = W->Form();
   if (f.CommandId < 0) {
     if (f.SavedRubberBand == kind && !(g_suspended.Valid && g_suspended.Kind == kind)) {
       g_suspended.Valid = true;
@@ -444,7 +444,7 @@ void DrawRubberBand(TMDIChild* W, int flags) {
   const TWindowRoutine routine = RoutineOf(kind);
   if (!routine) return;
   const bool resuming = flags == 0x20;
-  if (resuming && g_suspended.Valid && g_suspended.Kind == kind && MainForm().CommandId >= 0) {
+  if (resuming && g_suspended.Valid && g_suspended.Kind == kind && W->Form().CommandId >= 0) {
     // The interrupting command used this kind too: the resumed command's own state returns.
     g_state[kind] = g_suspended.State;
     if (kind >= 18 && kind <= 21) W->PreviewElement = g_suspended.Preview;
@@ -825,7 +825,7 @@ void RubberBandSymbol(TMDIChild* W, double x, double y, int flags, double angle,
     rec.SetD(3, scale);
     W->PreviewElement = rec;
     k.Source = -1;
-    k.File = g_symbolFileSet ? g_symbolFile : MainForm().CurrentSymbolFile;
+    k.File = g_symbolFileSet ? g_symbolFile : W->Form().CurrentSymbolFile;
   }
   EraseAndDraw(W, 20, flags, x, y, [&](double px, double py, TShape& s) {
     SymbolShape(W, W->PreviewElement, k.File, px, py, s);
@@ -969,7 +969,7 @@ void RubberBandRadiusDimension(TMDIChild* W, double x, double y, int flags) {
     double ux, uy;
     const double d = UnitVector(k.A.x, k.A.y, qx, qy, ux, uy);
     const double r = k.Radius;
-    if (MainForm().CommandId == 4060) {
+    if (W->Form().CommandId == 4060) {
       if (d >= r)
         s.Segment(k.A.x, k.A.y, qx, qy);
       else

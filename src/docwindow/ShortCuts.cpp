@@ -52,8 +52,8 @@ constexpr const char* kWidthButtons[] = {"Dot1Button", "Dot2Button", "Dot3Button
 
 // Presses the named button of a group and releases the others.
 template <size_t N>
-void PressInGroup(const char* const (&names)[N], int32_t chosen) {
-  for (size_t k = 0; k < N; ++k) MainForm().SetControlDown(names[k], int32_t(k) == chosen);
+void PressInGroup(TMainFormState& f, const char* const (&names)[N], int32_t chosen) {
+  for (size_t k = 0; k < N; ++k) f.SetControlDown(names[k], int32_t(k) == chosen);
 }
 
 std::string ColorButton(int32_t tag) { return tag < 0 ? "AutoPenButton" : "Pen" + std::to_string(tag) + "Button"; }
@@ -85,7 +85,8 @@ int32_t ShortCutKeyCode(int key, int shift) {
 }
 
 void AcShortCutExecute(TMDIChild* W, const TShortCutAction& action) {
-  TMainFormState& f = MainForm();
+  if (!W) return;
+  TMainFormState& f = W->Form();
   if (f.ScriptRunning) {
     platform::Beep();
     return;
@@ -146,24 +147,24 @@ void EndItemClick(TMDIChild* W) {
 }
 
 void SpoideItemClick(TMDIChild* W) {
-  if (W) MainForm().AcCommandExecute("SpoideButton");
+  if (W) W->Form().AcCommandExecute("SpoideButton");
 }
 
-void LineTypeItemClick(int32_t tag) {
-  if (tag < 0 || tag > 6) return;
-  MainForm().CurrentLineType = tag;
-  PressInGroup(kLineTypeButtons, tag);
+void LineTypeItemClick(TMDIChild* W, int32_t tag) {
+  if (!W || tag < 0 || tag > 6) return;
+  W->Form().CurrentLineType = tag;
+  PressInGroup(W->Form(), kLineTypeButtons, tag);
 }
 
-void WidthItemClick(int32_t tag) {
-  if (tag < 1 || tag > 3) return;
-  MainForm().CurrentLineWidth = tag;
-  PressInGroup(kWidthButtons, tag - 1);
+void WidthItemClick(TMDIChild* W, int32_t tag) {
+  if (!W || tag < 1 || tag > 3) return;
+  W->Form().CurrentLineWidth = tag;
+  PressInGroup(W->Form(), kWidthButtons, tag - 1);
 }
 
-void ColorItemClick(int32_t tag) {
-  if (tag < -1 || tag > 15) return;
-  TMainFormState& f = MainForm();
+void ColorItemClick(TMDIChild* W, int32_t tag) {
+  if (!W || tag < -1 || tag > 15) return;
+  TMainFormState& f = W->Form();
   f.CurrentColor = tag;
   for (int32_t t = -1; t <= 15; ++t) f.SetControlDown(ColorButton(t), t == tag);
 }

@@ -53,9 +53,9 @@ void EndItemClick(TMDIChild* W);
 void SpoideItemClick(TMDIChild* W);
 // Set the current line type, width or colour and press the matching button, whose own click
 // handler does not run.
-void LineTypeItemClick(int32_t tag);
-void WidthItemClick(int32_t tag);
-void ColorItemClick(int32_t tag);
+void LineTypeItemClick(TMDIChild* W, int32_t tag);
+void WidthItemClick(TMDIChild* W, int32_t tag);
+void ColorItemClick(TMDIChild* W, int32_t tag);
 
 // ---- deleting by kind
 // Deletes every live element of a class on the current page and layer: 0 texts and notes

@@ -18,7 +18,7 @@ namespace snap {
 
 namespace {
 
-bool ButtonDown(TButtonId id) { return MainForm().ButtonDown(id); }
+bool ButtonDown(const TMDIChild* W, TButtonId id) { return W->Form().ButtonDown(id); }
 
 bool Valid(const TMDIChild* W, int32_t i) { return i >= 0 && i < W->ElementCount && size_t(i) < W->Elements.size(); }
 
@@ -143,7 +143,7 @@ bool FirstIntersection(const TMDIChild* W, double px, double py, double& sx, dou
 
 TCase ChooseCase(const TMDIChild* W, int32_t candidates) {
   const bool snapPoint = W->InputFlags & kInSnapPoint;
-  const bool autoDown = ButtonDown(TButtonId::AutoPointButton);
+  const bool autoDown = ButtonDown(W, TButtonId::AutoPointButton);
   if ((snapPoint && candidates == 0) || (!autoDown && (W->PickFilter & kPickGridWhenManual)) ||
       (W->InputFlags & kInExactPoint))
     return TCase::FreePoint;
@@ -170,7 +170,7 @@ void MarkSnapPoint(TMDIChild* W, double sx, double sy, bool fromRules) {
 
 void FreePoint(TMDIChild* W, double px, double py, bool shift, bool titlePoints) {
   const double tol = hit::HitTolerance(W);
-  if (titlePoints && ButtonDown(TButtonId::AutoPointButton) && !W->FramePoints.empty()) {
+  if (titlePoints && ButtonDown(W, TButtonId::AutoPointButton) && !W->FramePoints.empty()) {
     const tgDPoint* best = nullptr;
     double bestD = hit::kNoHitDistance;
     for (const tgDPoint& t : W->FramePoints) {
@@ -227,12 +227,12 @@ bool FindSnapPoint(TMDIChild* W, double px, double py, double& sx, double& sy, i
     }
   }
   // 4. Perpendicular foot from the base point.
-  if (ButtonDown(TButtonId::VertPointButton) && (W->InputFlags & kInBasePoint) && PerpendicularFoot(W, e, px, py, tol, sx, sy)) {
+  if (ButtonDown(W, TButtonId::VertPointButton) && (W->InputFlags & kInBasePoint) && PerpendicularFoot(W, e, px, py, tol, sx, sy)) {
     cursor = kCursorVertical;
     return true;
   }
   // 5. Intersection with the next candidate that meets E; later pairs are not tried.
-  if (ButtonDown(TButtonId::CrossPointButton) && W->CandidateCount >= 2) {
+  if (ButtonDown(W, TButtonId::CrossPointButton) && W->CandidateCount >= 2) {
     double ix, iy;
     if (FirstIntersection(W, px, py, ix, iy) && Within(ix, iy, px, py, tol)) {
       sx = ix;
@@ -242,7 +242,7 @@ bool FindSnapPoint(TMDIChild* W, double px, double py, double& sx, double& sy, i
     }
   }
   // 6. End point.
-  if (ButtonDown(TButtonId::SidePointButton)) {
+  if (ButtonDown(W, TButtonId::SidePointButton)) {
     bool found = false;
     if (e.Kind == kLine && Finite(e, 4)) {
       if (Within(e.D(0), e.D(1), px, py, tol) || Within(e.D(2), e.D(3), px, py, tol)) {
@@ -277,7 +277,7 @@ bool FindSnapPoint(TMDIChild* W, double px, double py, double& sx, double& sy, i
     }
   }
   // 7. Quadrant point of a circle or an arc (an arc offers all four of its circle).
-  if (ButtonDown(TButtonId::PolePointButton) && (e.Kind == kCircle || e.Kind == kArc) && Finite(e, 3)) {
+  if (ButtonDown(W, TButtonId::PolePointButton) && (e.Kind == kCircle || e.Kind == kArc) && Finite(e, 3)) {
     const double cx = e.D(0), cy = e.D(1), r = e.D(2);
     const double q[4][2] = {{cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}};
     for (const auto& p : q)
@@ -289,7 +289,7 @@ bool FindSnapPoint(TMDIChild* W, double px, double py, double& sx, double& sy, i
       }
   }
   // 8. Midpoint of a line; centre of a circle, arc or ellipse at any distance.
-  if (ButtonDown(TButtonId::CenterPointButton)) {
+  if (ButtonDown(W, TButtonId::CenterPointButton)) {
     if (e.Kind == kLine && Finite(e, 4)) {
       const double mx = (e.D(0) + e.D(2)) * 0.5, my = (e.D(1) + e.D(3)) * 0.5;
       if (Within(mx, my, px, py, tol)) {
@@ -306,7 +306,7 @@ bool FindSnapPoint(TMDIChild* W, double px, double py, double& sx, double& sy, i
     }
   }
   // 9. Point on the element.
-  if (ButtonDown(TButtonId::OnPointButton)) {
+  if (ButtonDown(W, TButtonId::OnPointButton)) {
     if (LineWithDirection(e)) {
       double fx, fy;
       FootOfPerpendicular(e.D(0), e.D(1), e.D(2), e.D(3), px, py, fx, fy);
@@ -420,8 +420,8 @@ void ClearHighlight(TMDIChild* W) {
   if (i < 0 || i >= W->ElementCount || size_t(i) >= W->Elements.size()) return;
   const tgDrawBase& e = W->Elements[size_t(i)];
   if (e.Deleted) return;
-  const bool backPageOwn = snap::ButtonDown(TButtonId::BackPageColorCheck);
-  const bool backLayerOwn = snap::ButtonDown(TButtonId::BackLayerColorCheck);
+  const bool backPageOwn = snap::ButtonDown(W, TButtonId::BackPageColorCheck);
+  const bool backLayerOwn = snap::ButtonDown(W, TButtonId::BackLayerColorCheck);
   int32_t colour = e.Color;
   if ((e.Page != W->CurrentPage && !backPageOwn) ||
       (e.Page == W->CurrentPage && e.Layer != W->CurrentLayer && !backLayerOwn))

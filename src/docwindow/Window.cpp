@@ -14,8 +14,16 @@
 #include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
-// Until every maker of a window gives it the main window's state, the run's one is taken.
-TMainFormState& TMDIChild::Form() const { return FormState ? *FormState : MainForm(); }
+TMainFormState* TMDIChild::DefaultFormState = nullptr;
+
+// A window made before any main-window state existed takes the default installed since.
+TMainFormState& TMDIChild::Form() const { return FormState ? *FormState : *DefaultFormState; }
+
+namespace {
+// The main-window state that becomes the run's is every new window's default.
+[[maybe_unused]] const bool kDefaultFormStateInstalled =
+    (RegisterFormStateInstaller([](TMainFormState* f) { TMDIChild::DefaultFormState = f; }), true);
+}  // namespace
 
 std::function<bool(TMDIChild&, const std::string&)> TMDIChild::SaveDocumentHook;
 std::function<bool()> TMDIChild::CamRunActiveHook;
@@ -33,6 +41,7 @@ std::string ElementCountText(int32_t n) {
 }  // namespace
 
 TMDIChild::TMDIChild() {
+  FormState = DefaultFormState;
   // A new document: one page "Page0" with one visible layer "Layer0", empty undo and redo.
   Zoom = 1.0;
   PanX = PanY = 0;
@@ -86,7 +95,7 @@ void TMDIChild::FormActivate() {
   if (PreviousDeactivated == this) return;
   RefreshPageGrid();
   RefreshLayerGrid();
-  TMainFormState& f = MainForm();
+  TMainFormState& f = Form();
   f.SetStatusPanel(9, ElementCountText(ElementCount));
   f.SetStatusPanel(10, "G " + std::to_string(GroupCount));
   f.ShowGridValue(GridStep);
@@ -104,13 +113,13 @@ void TMDIChild::FormDeactivate() {
 void TMDIChild::FormResize(int32_t clientWidth, int32_t clientHeight) {
   SizeClientArea(clientWidth, clientHeight);
   // Mouse moves wait for the full redraw that the resize brings.
-  MainForm().RedrawPending = true;
+  Form().RedrawPending = true;
 }
 
 void TMDIChild::FormPaint() { RedrawView(true); }
 
 bool TMDIChild::FormCloseQuery() {
-  TMainFormState& f = MainForm();
+  TMainFormState& f = Form();
   const std::string caption = LookupMessage(0x10);
   if (f.LayerPlaying) {
     platform::Beep();
@@ -154,7 +163,7 @@ void TMDIChild::FormDestroy() {
 }
 
 void TMDIChild::RefreshViewOptions() {
-  const TMainFormState& f = MainForm();
+  const TMainFormState& f = Form();
   Options.ThinLines = f.ButtonDown(TButtonId::NonWidthButton);
   Options.Grid = f.ButtonDown(TButtonId::GridSwitchButton);
   Options.HideDimensions = f.ButtonDown(TButtonId::DimShowButton);

@@ -25,8 +25,13 @@ struct TCommandButtonInfo {
   TButtonRole Role;
 };
 
-// Every button the main window creates for the command engine, in tab order.
+// Every button the main window creates for the command engine, in tab order. The ids of the
+// command buttons are those of the commands' registrations (docwindow/Command.h).
+
 const std::vector<TCommandButtonInfo>& CommandButtonTable();
+// The id of the command a tool button starts: its registration's, else the old table's (0 for
+// a name neither knows).
+int32_t CommandIdOfButton(const std::string& buttonName);
 
 // The button of an interrupting command by its id (-1 BoxZoomButton ... -12 TitleMoveButton),
 // or "" for ids without a button of their own.

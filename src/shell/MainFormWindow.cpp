@@ -325,6 +325,7 @@ bool TMainForm::CreateDocumentWindow(const std::string& path) {
   TMDIChild* child = nullptr;
   try {
     child = new TMDIChild();
+    child->FormState = this;
     child->Caption = path;
     DocumentWindows.push_back(child);
   } catch (...) {

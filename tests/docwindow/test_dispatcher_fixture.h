@@ -3,8 +3,10 @@
 // Japanese message table: what every test of the command engine starts from.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -55,6 +57,8 @@ class EngineTest : public AppTest {
     for (auto& t : f.StatusPanelText) t.clear();
     CommandCounter() = 0;
     RecordedEvents().clear();
+    // A command object (or one an interruption kept aside) never passes into the next test.
+    DropRunningCommand();
     w = std::make_unique<TMDIChild>();
     f.ActiveChild = w.get();
     SetShiftHeld(false);
@@ -62,6 +66,24 @@ class EngineTest : public AppTest {
   void TearDown() override {
     MainForm().ActiveChild = nullptr;
     w.reset();
+  }
+
+  // Starts the command registered for a tool button as the button does: its id from the
+  // registrations, a fresh object, the start event.
+  void Start(const std::string& button) {
+    const TCommandInfo* found = nullptr;
+    for (const TCommandInfo* info : RegisteredCommands())
+      if (info->ButtonName == button) found = info;
+    if (!found) {
+      ADD_FAILURE() << "no command registers the button " << button;
+      return;
+    }
+    TMainFormState& f = MainForm();
+    f.CommandId = found->Id;
+    f.CommandStep = 0;
+    if (found->Id >= 0) f.CommandButtonName = button;
+    MakeRunningCommand(found->Id);
+    CommandDispatcher(w.get(), kEvStart);
   }
 
   // A point given at (x, y) as a free click would give it.

@@ -99,19 +99,19 @@ TEST_F(ViewActionTest, GridKeyTogglesTheGridOnlyAndScriptsOnlyBeep) {
 
 TEST_F(ViewActionTest, PopupItemsSetAttributesAndPressTheirButtons) {
   TMainForm& f = TheMainForm();
-  ColorItemClick(4);
+  ColorItemClick(w.get(), 4);
   EXPECT_EQ(f.CurrentColor, 4);
   EXPECT_TRUE(f.FindControl("Pen4Button")->Down);
-  ColorItemClick(-1);  // "自動"
+  ColorItemClick(w.get(), -1);  // "自動"
   EXPECT_EQ(f.CurrentColor, -1);
   EXPECT_TRUE(f.FindControl("AutoPenButton")->Down);
   EXPECT_FALSE(f.FindControl("Pen4Button")->Down);
   EXPECT_EQ(PopupColorItems()[0].Tag, -1);
   EXPECT_EQ(LookupMessage(PopupColorItems()[0].TextId), J("自動色"));
-  LineTypeItemClick(6);
+  LineTypeItemClick(w.get(), 6);
   EXPECT_EQ(f.CurrentLineType, 6);
   EXPECT_TRUE(f.FindControl("TempLineButton")->Down);
-  WidthItemClick(3);
+  WidthItemClick(w.get(), 3);
   EXPECT_EQ(f.CurrentLineWidth, 3);
   EXPECT_TRUE(f.FindControl("Dot3Button")->Down);
   EXPECT_FALSE(f.FindControl("Dot1Button")->Down);

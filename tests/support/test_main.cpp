@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "base/MainFormState.h"
 #include "support/TestEnv.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,8 @@ int main(int argc, char** argv) {
   pvtest::PrepareProgramFolder();
   QApplication app(argc, argv);
   testing::AddGlobalTestEnvironment(new pvtest::GlobalEnv);
+  // Windows a test makes directly (`TMDIChild w;`) read the run's main-window state; a test
+  // program of the shell makes its main form later, which installs itself over this one.
+  InstallFormState(&MainForm());
   return RUN_ALL_TESTS();
 }

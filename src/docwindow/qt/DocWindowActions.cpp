@@ -42,7 +42,7 @@ namespace {
 
 // A submenu of attribute items, the current value checked (in place of the item images).
 QMenu* AttributeMenu(QMenu* parent, const char* objectName, int32_t titleId, const std::vector<TPopupItem>& items,
-                     int32_t current, void (*click)(int32_t)) {
+                     int32_t current, TMDIChild* child, void (*click)(TMDIChild*, int32_t)) {
   QMenu* sub = parent->addMenu(platform::ToQ(LookupMessage(titleId)));
   sub->setObjectName(objectName);
   auto* group = new QActionGroup(sub);
@@ -52,7 +52,7 @@ QMenu* AttributeMenu(QMenu* parent, const char* objectName, int32_t titleId, con
     a->setChecked(item.Tag == current);
     group->addAction(a);
     const int32_t tag = item.Tag;
-    QObject::connect(a, &QAction::triggered, sub, [click, tag] { click(tag); });
+    QObject::connect(a, &QAction::triggered, sub, [click, child, tag] { click(child, tag); });
   }
   return sub;
 }
@@ -64,7 +64,7 @@ void InstallDocPopupMenu(QWidget* widget, TMDIChild* child) {
   QPointer<QWidget> guard(widget);
   child->RequestPopupMenu = [guard, child](int x, int y) {
     if (!guard) return;
-    TMainFormState& f = MainForm();
+    TMainFormState& f = child->Form();
     QMenu menu(guard);
     menu.setObjectName("PopupMenu1");
     QAction* end = menu.addAction(platform::ToQ(LookupMessage(0x200)));
@@ -74,9 +74,9 @@ void InstallDocPopupMenu(QWidget* widget, TMDIChild* child) {
     QAction* spoide = menu.addAction(platform::ToQ(LookupMessage(0x210)));
     spoide->setObjectName("SpoideItem");
     QObject::connect(spoide, &QAction::triggered, &menu, [child] { SpoideItemClick(child); });
-    AttributeMenu(&menu, "LineTypeItem", 0x220, PopupLineTypeItems(), f.CurrentLineType, LineTypeItemClick);
-    AttributeMenu(&menu, "LineWidthItem", 0x230, PopupWidthItems(), f.CurrentLineWidth, WidthItemClick);
-    AttributeMenu(&menu, "ColorItem", 0x240, PopupColorItems(), f.CurrentColor, ColorItemClick);
+    AttributeMenu(&menu, "LineTypeItem", 0x220, PopupLineTypeItems(), f.CurrentLineType, child, LineTypeItemClick);
+    AttributeMenu(&menu, "LineWidthItem", 0x230, PopupWidthItems(), f.CurrentLineWidth, child, WidthItemClick);
+    AttributeMenu(&menu, "ColorItem", 0x240, PopupColorItems(), f.CurrentColor, child, ColorItemClick);
     menu.exec(guard->mapToGlobal(QPoint(x, y)));
   };
 }

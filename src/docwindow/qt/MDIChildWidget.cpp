@@ -16,8 +16,8 @@ namespace {
 
 QColor QtColour(platform::Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-bool StillOpen(TMDIChild* child) {
-  const auto& list = MainForm().DocumentWindows;
+bool StillOpen(const TMainFormState& form, TMDIChild* child) {
+  const auto& list = form.DocumentWindows;
   return child && std::find(list.begin(), list.end(), child) != list.end();
 }
 
@@ -30,6 +30,7 @@ MDIChildWidget::MDIChildWidget(TMDIChild* child, QWidget* parent) : QWidget(pare
   MakeImage(width(), height());
   canvas_.SetDamageHandler([this] { Repaint(); });
   if (!child_) return;
+  form_ = &child_->Form();
   child_->SetWindowCanvas(&canvas_);
   child_->CursorClientPos = [this](int32_t& x, int32_t& y) {
     const QPoint p = mapFromGlobal(QCursor::pos());
@@ -43,7 +44,7 @@ MDIChildWidget::MDIChildWidget(TMDIChild* child, QWidget* parent) : QWidget(pare
 }
 
 MDIChildWidget::~MDIChildWidget() {
-  if (StillOpen(child_)) DetachChild();
+  if (form_ && StillOpen(*form_, child_)) DetachChild();
 }
 
 void MDIChildWidget::DetachChild() {
@@ -114,7 +115,7 @@ void MDIChildWidget::showEvent(QShowEvent* event) {
 
 void MDIChildWidget::Activated() {
   if (!child_) return;
-  MainForm().ActiveChild = child_;
+  child_->Form().ActiveChild = child_;
   child_->FormActivate();
 }
 
@@ -135,8 +136,10 @@ void MDIChildWidget::closeEvent(QCloseEvent* event) {
   event->accept();
   // The main form frees the window logic once this event is over.
   TMDIChild* closing = child_;
+  // The window may be gone when the timer fires: its main window is asked whether it still is.
+  TMainFormState* form = &closing->Form();
   DetachChild();
-  QTimer::singleShot(0, QCoreApplication::instance(), [closing] {
-    if (StillOpen(closing)) MainForm().DestroyDocumentWindow(closing);
+  QTimer::singleShot(0, QCoreApplication::instance(), [form, closing] {
+    if (StillOpen(*form, closing)) form->DestroyDocumentWindow(closing);
   });
 }

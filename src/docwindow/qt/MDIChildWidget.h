@@ -10,6 +10,7 @@
 #include "platform/qt/QImageCanvas.h"
 
 class TMDIChild;
+class TMainFormState;
 class QMdiSubWindow;
 
 class MDIChildWidget : public QWidget {
@@ -60,6 +61,8 @@ class MDIChildWidget : public QWidget {
   void Repaint();
 
   TMDIChild* child_;
+  // The main window the window logic belongs to: asked whether the logic still lives.
+  TMainFormState* form_ = nullptr;
   QImage image_;
   platform::QImageCanvas canvas_;
   QMdiSubWindow* subWindow_ = nullptr;

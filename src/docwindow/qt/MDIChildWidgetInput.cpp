@@ -79,8 +79,8 @@ void MDIChildWidget::InstallInputHooks() {
     }
   };
   InstallDocPopupMenu(this, child_);
-  child_->RequestHelp = [] {
-    const std::string& help = MainForm().HelpFile;
+  child_->RequestHelp = [child = child_] {
+    const std::string& help = child->Form().HelpFile;
     if (!help.empty())
       QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::FsPath(help).string())));
   };

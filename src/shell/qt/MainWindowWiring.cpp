@@ -77,7 +77,7 @@ void TMainWindow::WireHandlers() {
           // A command whose steps are not part of the program yet says so where its prompt
           // would stand.
           const TMainForm::TControlState* c = f.FindControl(name);
-          if (c && f.CommandId == c->Tag && !StepFunctionFor(c->Tag)) f.SetStatusPanel(1, LookupMessage(kTxtCommandNotBuilt));
+          if (c && f.CommandId == c->Tag && !CommandHandled(c->Tag)) f.SetStatusPanel(1, LookupMessage(kTxtCommandNotBuilt));
         });
         break;
       case TButtonRole::Interrupting:
