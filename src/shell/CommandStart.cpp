@@ -511,7 +511,7 @@ void TMainForm::RestoreCommand() {
   if (CommandId == -5) SetControlDown("OriginDummyButton", false);
   if (TControlState* b = FindControl(CommandButtonName)) {
     SetControlDown(CommandButtonName, true);
-    CommandId = b->Tag;
+    CommandId = RegisteredCommandIdOfButton(CommandButtonName, b->Tag);
     SetStatusPanel(0, b->Hint);
   }
   CommandStep = SavedStep;
