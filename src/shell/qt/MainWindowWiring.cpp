@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "base/MessageTable.h"
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
 #include "shell/StatusTexts.h"
@@ -77,7 +78,8 @@ void TMainWindow::WireHandlers() {
           // A command whose steps are not part of the program yet says so where its prompt
           // would stand.
           const TMainForm::TControlState* c = f.FindControl(name);
-          if (c && f.CommandId == c->Tag && !StepFunctionFor(c->Tag)) f.SetStatusPanel(1, LookupMessage(kTxtCommandNotBuilt));
+          if (c && f.CommandId == c->Tag && !StepFunctionFor(c->Tag) && !FindCommand(c->Tag))
+            f.SetStatusPanel(1, LookupMessage(kTxtCommandNotBuilt));
         });
         break;
       case TButtonRole::Interrupting:
