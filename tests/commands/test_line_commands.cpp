@@ -2,8 +2,10 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "commands/draw/LineCommands.h"
+#include "docwindow/Command.h"
 #include "docwindow/test_dispatcher_fixture.h"
 #include "platform/Cp932.h"
 
@@ -328,6 +330,72 @@ TEST_F(LineCommandTest, CentredRectangleBySizeOrCorner) {
   Point(104, 52, kEvEntry);
   EXPECT_EQ(w->ElementCount, 12);
   ExpectLine(8, -2, 1, 2, 1);
+}
+
+// Every drawing command of these files is registered as an object under the id and tool
+// button the main window's table gives it.
+TEST(DrawCommandRegistration, EachIdNamesItsToolButton) {
+  const std::pair<int32_t, const char*> kButtons[] = {
+      {0, "PointButton"},          {10, "PointIncButton"},        {20, "PointCrossButton"},
+      {30, "PointStatButton"},     {40, "PointDivButton"},        {50, "PointShowButton"},
+      {60, "PointDelButton"},      {1000, "LineButton"},          {1010, "LineHVlButton"},
+      {1020, "LineNextButton"},    {1030, "LineBoxButton"},       {1040, "LineAnglButton"},
+      {1050, "LineAnglIncButton"}, {1060, "LineParaButton"},      {1070, "LineCrossButton"},
+      {1080, "LineTouchButton"},   {1090, "LineAnglCenterButton"}, {1100, "CenterLineButton"},
+      {1110, "ArcCenterLineButton"}, {1120, "LineEditButton"},    {1130, "OpenSplineButton"},
+      {1140, "CloseSplineButton"}, {1150, "SplineEditButton"},    {1160, "SplineToLineButton"},
+      {1170, "LineBox2Button"},    {2000, "CircleButton"},        {2010, "CircleTouchButton"},
+      {2020, "Circle3LButton"},    {2030, "Circle3PButton"},      {2040, "Arc2PButton"},
+      {2050, "Arc3PButton"},       {2060, "ElipseButton"},        {2070, "ElipseRotButton"},
+      {2080, "Elipse2LineButton"}, {2090, "Arc2CircleButton"},    {2100, "Circle2ArcButton"},
+      {2110, "Circle2PButton"},    {2120, "CircleMoveButton"},    {2130, "CircleResizeButton"},
+      {2140, "CloudButton"},       {6200, "SetPicButton"},        {6210, "MovePicButton"},
+      {6220, "ChangePiclButton"},  {6230, "ResizePicButton"},     {6240, "ResizePic2Button"},
+  };
+  for (const auto& [id, button] : kButtons) {
+    SCOPED_TRACE(id);
+    const TCommandInfo* info = FindCommand(id);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->ButtonName, button);
+  }
+}
+
+// The length the horizontal or vertical line offers again lives in the family's values: it
+// survives a new start and goes back to 0 when the family's values are reset.
+TEST_F(LineCommandTest, RememberedLengthSurvivesStartsAndResetsWithTheFamily) {
+  Start("LineHVlButton");
+  Point(0, 0);
+  w->InputValue = 12.5;
+  Point(20, 1, kEvEntry);
+  ExpectLine(0, 0, 0, 12.5, 0);
+
+  Start("LineButton");
+  Start("LineHVlButton");
+  Point(0, 0);
+  EXPECT_TRUE(MainForm().RepeatAvailable);
+  EXPECT_EQ(MainForm().RepeatValue, 12.5);
+  EXPECT_EQ(LastHorizontalVerticalLength(), 12.5);
+
+  ResetFamilyValues();
+  EXPECT_EQ(LastHorizontalVerticalLength(), 0.0);
+  Start("LineHVlButton");
+  Point(0, 0);
+  EXPECT_EQ(MainForm().RepeatValue, 0.0);
+}
+
+// A new start of a command makes a fresh object: the two-point line started again after its
+// first point waits for a first point, and the next line starts where it is told to.
+TEST_F(LineCommandTest, ANewStartForgetsThePointOfTheLastOne) {
+  Start("LineButton");
+  Point(1, 2);
+  ASSERT_EQ(Step(), 2);
+  Start("LineBoxButton");
+  Start("LineButton");
+  EXPECT_EQ(Step(), 1);
+  Point(5, 5);
+  Point(8, 9);
+  ASSERT_EQ(w->ElementCount, 1);
+  ExpectLine(0, 5, 5, 8, 9);
 }
 
 }  // namespace

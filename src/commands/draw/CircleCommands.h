@@ -4,26 +4,16 @@
 // (2040), arc through three points (2050), arc made a full circle (2090), circle made an arc
 // (2100), circle moved to a new centre (2120) and radius changed (2130); and the circles
 // tangent to two (2010) and to three (2020) elements (commands/draw/TangentCircleCommands.h).
-// Each is a step function of the document window in the common shape of the line commands
+// Each is a command object registered in its file, in the common shape of the line commands
 // (commands/draw/LineCommands.h).
 #include <cstdint>
 
-class TMDIChild;
+class TCommandContext;
 struct tgDrawBase;
-
-void CmdCircleCenterRadius(TMDIChild* W, int32_t InputEvent);
-void CmdCircleTwoPoints(TMDIChild* W, int32_t InputEvent);
-void CmdCircleThreePoints(TMDIChild* W, int32_t InputEvent);
-void CmdArcTwoPoints(TMDIChild* W, int32_t InputEvent);
-void CmdArcThreePoints(TMDIChild* W, int32_t InputEvent);
-void CmdArcToCircle(TMDIChild* W, int32_t InputEvent);
-void CmdCircleToArc(TMDIChild* W, int32_t InputEvent);
-void CmdCircleMoveCenter(TMDIChild* W, int32_t InputEvent);
-void CmdCircleChangeRadius(TMDIChild* W, int32_t InputEvent);
 
 // The current radius, shared by the circle by centre and radius, the radius change, the arc
 // from two points and the circle tangent to two elements; 5.0 at program start, kept for the
-// whole run and offered again as the repeat value.
+// whole run (commands/draw/DrawValues.h) and offered again as the repeat value.
 double& CurrentCircleRadius();
 // The start and end angle (degrees) the circle-to-arc command offers again; 0 at start.
 double& CircleToArcStartAngle();
@@ -35,6 +25,6 @@ double& CircleToArcEndAngle();
 // the distance p from O to the pick point (d - R on a tie). False for other kinds.
 bool RadiusFromElement(const tgDrawBase& e, double ox, double oy, double pickX, double pickY, double& radius);
 
-// Adds a circle with the main window's current pen, line type and width and records it for
-// undo as added, closing the undo step when the record was made.
-void AddCircleWithUndo(TMDIChild* W, double cx, double cy, double r);
+// Adds a circle with the main window's current pen, line type and width as one edit (an
+// undo step of its own when the adder made it).
+void AddCircleWithUndo(const TCommandContext& c, double cx, double cy, double r);

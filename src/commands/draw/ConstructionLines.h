@@ -3,25 +3,12 @@
 // angle relative to a reference line (1050), parallel (1060) and perpendicular (1070) to a
 // reference line, tangent to two elements (1080); the bisector of two lines (1090), the
 // cross of centre lines at clicked centres (1100) and through circles (1110), and moving one
-// end of a line (1120). Step functions of the document window in the common shape of the
-// line commands (commands/draw/LineCommands.h).
-#include <cstdint>
+// end of a line (1120). Command objects registered in ConstructionLines.cpp, in the common
+// shape of the line commands (commands/draw/LineCommands.h).
 
-class TMDIChild;
-
-void CmdLineAngle(TMDIChild* W, int32_t InputEvent);
-void CmdLineRelativeAngle(TMDIChild* W, int32_t InputEvent);
-void CmdLineParallel(TMDIChild* W, int32_t InputEvent);
-void CmdLinePerpendicular(TMDIChild* W, int32_t InputEvent);
-void CmdLineTangent(TMDIChild* W, int32_t InputEvent);
-void CmdLineBisector(TMDIChild* W, int32_t InputEvent);
-void CmdCenterLine(TMDIChild* W, int32_t InputEvent);
-void CmdCircleCenterLines(TMDIChild* W, int32_t InputEvent);
-void CmdLineMoveEndPoint(TMDIChild* W, int32_t InputEvent);
-
-// Values offered again, kept for the whole run: the length of the angle line (0 at start),
-// the relative angle in degrees (0), the centre-line length (0) and the diameter factor of
-// the circle centre lines (1.5).
+// Values offered again, kept for the whole run (commands/draw/DrawValues.h): the length of
+// the angle line (0 at start), the relative angle in degrees (0), the centre-line length (0)
+// and the diameter factor of the circle centre lines (1.5).
 double& LastAngleLineLength();
 double& LastRelativeAngle();
 double& LastCenterLineLength();

@@ -4,16 +4,17 @@
 #include <cmath>
 #include <string>
 
-#include "commands/draw/LineCommands.h"
+#include "commands/draw/DrawValues.h"
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
+#include "document/Edit.h"
 #include "document/Geometry.h"
 #include "base/Helpers.h"
 #include "platform/Ui.h"
 #include "render/DrawHelpers.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
 namespace {
@@ -21,11 +22,6 @@ namespace {
 constexpr int32_t kPointFilter = 0x3F;
 constexpr int32_t kPointFlags = 0x11;
 constexpr int32_t kMaxPassPoints = 100;
-
-int32_t g_resolution = 10;
-int32_t g_toLinesCurve = -1;
-
-void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
 
 // "<lead-in><number of the next point><tail>" in the status line.
 void ShowNextPointText(TMDIChild* W) {
@@ -50,58 +46,75 @@ int32_t PassPointCount(const tgDrawBase& e) {
   return n < 0 ? 0 : n > kMaxPassPoints ? kMaxPassPoints : n;
 }
 
+// An open (1130) or closed (1140) curve, after its id.
+class TCmdSpline : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdSplineEditPoint : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+// The picked curve.
+class TCmdSplineToLines : public TCommand {
+  int32_t Curve = -1;
+ public:
+  void Run(TCommandContext& c) override;
+};
+
 }  // namespace
 
-int32_t& LastCurveResolution() { return g_resolution; }
+int32_t& LastCurveResolution() { return DrawValues().CurveResolution; }
 
-void CmdSpline(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  W->EnteredClosed = f.CommandId == 1140 ? 1 : 0;
-  switch (f.CommandStep) {
+void TCmdSpline::Run(TCommandContext& c) {
+  c.W.EnteredClosed = Id == 1140 ? 1 : 0;
+  switch (c.Step) {
     case 0:
-      W->EnteredCount = 0;
-      ShowNextPointText(W);
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      c.W.EnteredCount = 0;
+      ShowNextPointText(&c.W);
+      SetInputMode(&c.W, kPointFilter, kPointFlags);
+      c.Step = 1;
       return;
     case 1:
       break;
     default:
       return;
   }
-  int32_t& count = W->EnteredCount;
+  int32_t& count = c.W.EnteredCount;
   if (count < 0 || count > kMaxPassPoints) count = 0;
-  switch (InputEvent) {
+  switch (c.Event) {
     case kEvEntry:
     case kEvSnapPoint:
     case kEvFreePoint:
     case kEvPick: {
-      double px = W->LastInputPoint.x, py = W->LastInputPoint.y;
-      if (InputEvent == kEvPick) {
-        const int32_t i = W->HoverState;
-        if (i < 0 || i >= W->ElementCount || W->Elements[i].Kind > kEllipse) {
+      double px = c.W.LastInputPoint.x, py = c.W.LastInputPoint.y;
+      if (c.Event == kEvPick) {
+        const int32_t i = c.W.HoverState;
+        if (i < 0 || i >= c.W.ElementCount || c.W.Elements[i].Kind > kEllipse) {
           platform::Beep();
           return;
         }
-        SnapToPickedElement(W, px, py);
-        if (IsCollected(W, px, py)) {
+        SnapToPickedElement(&c.W, px, py);
+        if (IsCollected(&c.W, px, py)) {
           platform::Beep();
           return;
         }
         // The preview moves from the cursor to the element's point.
-        W->LastInputPoint = {px, py};
-        if (W->RubberBandKind == 9) DrawRubberBand(W, 0x60);
+        c.W.LastInputPoint = {px, py};
+        if (c.W.RubberBandKind == 9) DrawRubberBand(&c.W, 0x60);
       }
       // The list holds 100 pass points; the slot after them is the preview's.
-      if (count >= kMaxPassPoints || IsCollected(W, px, py)) {
+      if (count >= kMaxPassPoints || IsCollected(&c.W, px, py)) {
         platform::Beep();
         return;
       }
-      W->EnteredPoints[count] = {px, py};
+      c.W.EnteredPoints[count] = {px, py};
       ++count;
-      W->EnteredPoints[count] = {px, py};
-      if (count == 3) RubberBandCurve(W, px + 0.1, py + 0.1, 0x42);
-      ShowNextPointText(W);
+      c.W.EnteredPoints[count] = {px, py};
+      if (count == 3) RubberBandCurve(&c.W, px + 0.1, py + 0.1, 0x42);
+      ShowNextPointText(&c.W);
       return;
     }
     case kEvEnd: {
@@ -109,28 +122,29 @@ void CmdSpline(TMDIChild* W, int32_t InputEvent) {
         ShowOperationError(0x110D30, "曲線の生成には３点以上必要です。");
         return;
       }
-      EraseRubberBand(W);
-      const int32_t i =
-          W->AddSpline(W->GetLinePen(), f.CurrentLineType, f.CurrentLineWidth, W->EnteredPoints, count,
-                       W->EnteredClosed != 0, true);
-      if (W->RecordUndo(TDocument::kUndoAdded, i)) W->CloseUndoStep();
-      Restart(W);
+      EraseRubberBand(&c.W);
+      const TAttributeState& a = c.Attributes();
+      TEdit e(c.Doc);
+      e.Added(c.W.AddSpline(c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth, c.W.EnteredPoints, count,
+                            c.W.EnteredClosed != 0, true));
+      e.Commit();
+      c.Restart();
       return;
     }
     case kEvBackspace:
       if (count >= 3) {
-        RubberBandCurve(W, W->LastInputPoint.x, W->LastInputPoint.y, 0x20);
+        RubberBandCurve(&c.W, c.W.LastInputPoint.x, c.W.LastInputPoint.y, 0x20);
         --count;
-        RubberBandCurve(W, W->LastInputPoint.x, W->LastInputPoint.y, 0x40);
+        RubberBandCurve(&c.W, c.W.LastInputPoint.x, c.W.LastInputPoint.y, 0x40);
       } else if (count == 2) {
-        if (W->RubberBandKind == 9) EraseRubberBand(W);
+        if (c.W.RubberBandKind == 9) EraseRubberBand(&c.W);
         count = 1;
       } else if (count == 1) {
         count = 0;
       } else {
         platform::Beep();
       }
-      ShowNextPointText(W);
+      ShowNextPointText(&c.W);
       return;
     default:
       platform::Beep();
@@ -138,69 +152,69 @@ void CmdSpline(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdSplineEditPoint(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdSplineEditPoint::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      W->EnteredCount = 0;
-      ShowPrompt(W, 0x110F10, "編集する曲線の経由点を選択して下さい");
-      SetInputMode(W, kPickCurve | kPickCurrentLayer, 0);
-      f.CommandStep = 1;
+      c.W.EnteredCount = 0;
+      c.Prompt(0x110F10, "編集する曲線の経由点を選択して下さい");
+      SetInputMode(&c.W, kPickCurve | kPickCurrentLayer, 0);
+      c.Step = 1;
       return;
     case 1: {
-      const int32_t i = W->HoverState;
+      const int32_t i = c.W.HoverState;
       const tgP100* block = nullptr;
-      if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount || W->Elements[i].Kind != kCurve ||
-          !(block = CurveBlockOf(W, W->Elements[i])) || PassPointCount(W->Elements[i]) < 1) {
+      if (c.Event != kEvPick || i < 0 || i >= c.W.ElementCount || c.W.Elements[i].Kind != kCurve ||
+          !(block = CurveBlockOf(&c.W, c.W.Elements[i])) || PassPointCount(c.W.Elements[i]) < 1) {
         platform::Beep();
         return;
       }
-      const tgDrawBase& e = W->Elements[i];
-      W->HeldElement = i;
-      W->DrawElement(i, 17, false);
+      const tgDrawBase& e = c.W.Elements[i];
+      c.W.HeldElement = i;
+      c.W.DrawElement(i, 17, false);
       const int32_t n = PassPointCount(e);
-      for (int32_t k = 0; k < n; ++k) W->EnteredPoints[k] = block->P[k];
-      W->EnteredCount = n;
-      W->EnteredClosed = e.CurveClosed() ? 1 : 0;
+      for (int32_t k = 0; k < n; ++k) c.W.EnteredPoints[k] = block->P[k];
+      c.W.EnteredCount = n;
+      c.W.EnteredClosed = e.CurveClosed() ? 1 : 0;
       double best = 9999999.0;
       int32_t chosen = 0;
       for (int32_t k = 0; k < n; ++k) {
-        const double d = PointDistance(block->P[k].x, block->P[k].y, W->LastInputPoint.x, W->LastInputPoint.y);
+        const double d = PointDistance(block->P[k].x, block->P[k].y, c.W.LastInputPoint.x, c.W.LastInputPoint.y);
         if (d < best) {
           best = d;
           chosen = k;
         }
       }
-      W->EditedPassPoint = chosen;
-      RubberBandCurvePoint(W, block->P[chosen].x, block->P[chosen].y, 0x42);
-      ShowPrompt(W, 0x110F20, "移動先を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 2;
+      c.W.EditedPassPoint = chosen;
+      RubberBandCurvePoint(&c.W, block->P[chosen].x, block->P[chosen].y, 0x42);
+      c.Prompt(0x110F20, "移動先を入力して下さい");
+      SetInputMode(&c.W, kPointFilter, kPointFlags);
+      c.Step = 2;
       return;
     }
     case 2: {
-      if (InputEvent != kEvEntry && InputEvent != kEvSnapPoint && InputEvent != kEvFreePoint) {
+      if (c.Event != kEvEntry && c.Event != kEvSnapPoint && c.Event != kEvFreePoint) {
         platform::Beep();
         return;
       }
-      const int32_t i = W->HeldElement;
-      if (i < 0 || i >= W->ElementCount || !CurveBlockOf(W, W->Elements[i])) {
-        Restart(W);
+      const int32_t i = c.W.HeldElement;
+      if (i < 0 || i >= c.W.ElementCount || !CurveBlockOf(&c.W, c.W.Elements[i])) {
+        c.Restart();
         return;
       }
-      EraseRubberBand(W);
+      EraseRubberBand(&c.W);
       // The edit is an undoable change: the curve gets a new point block holding the moved
       // point, and undo gives it back its old block.
-      tgP100 moved = *CurveBlockOf(W, W->Elements[i]);
-      const int32_t k = W->EditedPassPoint;
-      if (k >= 0 && k < kMaxPassPoints) moved.P[k] = W->LastInputPoint;
-      const bool recorded = W->RecordUndo(TDocument::kUndoChanged, i);
-      W->CurveBlocks.push_back(moved);
-      W->Elements[i].SetI32(0, static_cast<int32_t>(W->CurveBlocks.size() - 1));
-      if (recorded) W->CloseUndoStep();
-      W->DrawElement(i, W->Elements[i].Color, false);
-      W->HeldElement = -1;  // drawn already
-      Restart(W);
+      tgP100 moved = *CurveBlockOf(&c.W, c.W.Elements[i]);
+      const int32_t k = c.W.EditedPassPoint;
+      if (k >= 0 && k < kMaxPassPoints) moved.P[k] = c.W.LastInputPoint;
+      TEdit edit(c.Doc);
+      edit.Changing(i);
+      c.W.CurveBlocks.push_back(moved);
+      c.W.Elements[i].SetI32(0, static_cast<int32_t>(c.W.CurveBlocks.size() - 1));
+      edit.Commit();
+      c.W.DrawElement(i, c.W.Elements[i].Color, false);
+      c.W.HeldElement = -1;  // drawn already
+      c.Restart();
       return;
     }
     default:
@@ -224,61 +238,63 @@ void ConvertCurveToLines(TMDIChild* W, int32_t index, int32_t count, int32_t res
   };
   const int32_t spans = closed ? n : n - 1;
   tgDPoint cur = pts.P[0];
-  bool recorded = false;
+  TEdit edit(*W, TEdit::kMany);
   for (int32_t s = 0; s < spans; ++s) {
     tgDPoint q[4];
     CurveSpanBezier(at(s - 1), at(s), at(s + 1), at(s + 2), q);
     for (int32_t k = 1; k <= resolution; ++k) {
       const tgDPoint p = CubicBezierPoint(q, static_cast<double>(k) / resolution);
       const int32_t li = W->AddLine(e.Color, e.LineType, e.Width, cur.x, cur.y, p.x, p.y, true);
-      recorded |= W->RecordUndo(TDocument::kUndoAddedMany, li);
+      edit.Added(li);
       cur = p;
     }
   }
-  if (recorded) W->CloseUndoStep();
+  edit.Commit();
 }
 
-void CmdSplineToLines(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdSplineToLines::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x111010, "直線化する曲線を選択して下さい");
-      SetInputMode(W, kPickCurve, 0);
-      f.CommandStep = 1;
+      c.Prompt(0x111010, "直線化する曲線を選択して下さい");
+      SetInputMode(&c.W, kPickCurve, 0);
+      c.Step = 1;
       return;
     case 1: {
-      const int32_t i = W->HoverState;
-      if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount || W->Elements[i].Kind != kCurve) {
+      const int32_t i = c.W.HoverState;
+      if (c.Event != kEvPick || i < 0 || i >= c.W.ElementCount || c.W.Elements[i].Kind != kCurve) {
         platform::Beep();
         return;
       }
-      g_toLinesCurve = i;
-      ShowPrompt(W, 0x111020, "分解能を入力して下さい(3～20)");
-      SetInputMode(W, 0, kInNumber);
-      f.SetRepeatValue(true, g_resolution);
-      f.CommandStep = 2;
+      Curve = i;
+      c.Prompt(0x111020, "分解能を入力して下さい(3～20)");
+      SetInputMode(&c.W, 0, kInNumber);
+      c.SetRepeatValue(true, DrawValues().CurveResolution);
+      c.Step = 2;
       return;
     }
     case 2: {
-      if (InputEvent != kEvEntry || !std::isfinite(W->InputValue)) {
+      if (c.Event != kEvEntry || !std::isfinite(c.W.InputValue)) {
         platform::Beep();
         return;
       }
-      const double v = std::fabs(W->InputValue);
+      const double v = std::fabs(c.W.InputValue);
       if (v > 20.0 || v < 3.0) {
         ShowOperationError(0x111030, "分解能の値が範囲外です。");
         return;
       }
-      g_resolution = static_cast<int32_t>(v);
-      const int32_t i = g_toLinesCurve;
-      if (i >= 0 && i < W->ElementCount && W->Elements[i].Kind == kCurve && !W->Elements[i].Deleted) {
+      DrawValues().CurveResolution = static_cast<int32_t>(v);
+      const int32_t i = Curve;
+      if (i >= 0 && i < c.W.ElementCount && c.W.Elements[i].Kind == kCurve && !c.W.Elements[i].Deleted) {
         // The curve goes off the screen first, so that erasing it leaves its lines whole.
-        W->DrawElement(i, 17, false);
-        ConvertCurveToLines(W, i, W->Elements[i].CurveCount(), g_resolution);
-        if (W->RecordUndo(TDocument::kUndoDeleted, i)) W->CloseUndoStep();
-        W->Elements[i].Deleted = 1;
+        c.W.DrawElement(i, 17, false);
+        ConvertCurveToLines(&c.W, i, c.W.Elements[i].CurveCount(), DrawValues().CurveResolution);
+        // Recorded while still live, as the undo log keeps the element as it was.
+        TEdit deletion(c.Doc);
+        deletion.Deleted(i);
+        c.W.Elements[i].Deleted = 1;
+        deletion.Commit();
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default:
@@ -286,8 +302,10 @@ void CmdSplineToLines(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-// The commands bind themselves to their ids at program start.
-const TCommandRegistrar kRegisterOpenSpline(1130, CmdSpline);
-const TCommandRegistrar kRegisterClosedSpline(1140, CmdSpline);
-const TCommandRegistrar kRegisterSplineEditPoint(1150, CmdSplineEditPoint);
-const TCommandRegistrar kRegisterSplineToLines(1160, CmdSplineToLines);
+// The commands bind themselves to their ids and tool buttons at program start.
+namespace {
+const TCommandRegistrar kRegisterOpenSpline = TCommandRegistrar::Of<TCmdSpline>(1130, "OpenSplineButton");
+const TCommandRegistrar kRegisterClosedSpline = TCommandRegistrar::Of<TCmdSpline>(1140, "CloseSplineButton");
+const TCommandRegistrar kRegisterSplineEditPoint = TCommandRegistrar::Of<TCmdSplineEditPoint>(1150, "SplineEditButton");
+const TCommandRegistrar kRegisterSplineToLines = TCommandRegistrar::Of<TCmdSplineToLines>(1160, "SplineToLineButton");
+}  // namespace

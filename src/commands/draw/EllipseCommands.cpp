@@ -4,14 +4,15 @@
 #include <cmath>
 #include <string>
 
-#include "commands/draw/LineCommands.h"
+#include "commands/draw/DrawValues.h"
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "document/Edit.h"
 #include "document/Geometry.h"
 #include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
 namespace {
@@ -20,35 +21,26 @@ constexpr int32_t kPointFilter = 0x3F;
 constexpr int32_t kPointFlags = 0x11;
 constexpr int32_t kMaxCloudPoints = 100;
 
-double g_major = 10.0, g_minor = 5.0, g_angle = 0.0;
-double g_rotateAngle = 0.0;
-int32_t g_divisions = 32;
-double g_pitch = 10.0;
-tgDPoint g_centre{0, 0};
-int32_t g_ellipse = -1;
-
-void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
-
-bool TakeNumber(TMDIChild* W, int32_t InputEvent, double& v) {
-  if (InputEvent != kEvEntry || !std::isfinite(W->InputValue)) {
+bool TakeNumber(const TCommandContext& c, double& v) {
+  if (c.Event != kEvEntry || !std::isfinite(c.W.InputValue)) {
     platform::Beep();
     return false;
   }
-  v = W->InputValue;
+  v = c.W.InputValue;
   return true;
 }
 
-void AskNumber(TMDIChild* W, int32_t textId, const char* text, double repeat, int32_t nextStep) {
-  ShowPrompt(W, textId, text);
-  SetInputMode(W, 0, kInNumber);
-  MainForm().SetRepeatValue(true, repeat);
-  MainForm().CommandStep = nextStep;
+void AskNumber(TCommandContext& c, int32_t textId, const char* text, double repeat, int32_t nextStep) {
+  c.Prompt(textId, text);
+  SetInputMode(&c.W, 0, kInNumber);
+  c.SetRepeatValue(true, repeat);
+  c.Step = nextStep;
 }
 
 // A live ellipse picked for event 4, or -1 after a beep.
-int32_t TakeEllipse(TMDIChild* W, int32_t InputEvent) {
-  const int32_t i = W->HoverState;
-  if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount || W->Elements[i].Kind != kEllipse) {
+int32_t TakeEllipse(const TCommandContext& c) {
+  const int32_t i = c.W.HoverState;
+  if (c.Event != kEvPick || i < 0 || i >= c.W.ElementCount || c.W.Elements[i].Kind != kEllipse) {
     platform::Beep();
     return -1;
   }
@@ -62,61 +54,87 @@ tgDPoint EllipsePointAt(const tgDrawBase& e, double t) {
   return {e.D(0) + a * c * std::cos(th) - b * s * std::sin(th), e.D(1) + a * c * std::sin(th) + b * s * std::cos(th)};
 }
 
+// The commands' data between steps: the centre given, the ellipse picked.
+class TCmdEllipse : public TCommand {
+  tgDPoint Centre{0, 0};
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdEllipseRotate : public TCommand {
+  int32_t Ellipse = -1;
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdEllipseToLines : public TCommand {
+  int32_t Ellipse = -1;
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdCloud : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
 }  // namespace
 
-double& EllipseMajorDiameter() { return g_major; }
-double& EllipseMinorDiameter() { return g_minor; }
-double& EllipsePlacementAngle() { return g_angle; }
-double& EllipseRotateAngle() { return g_rotateAngle; }
-int32_t& EllipseDivisionCount() { return g_divisions; }
-double& CloudPitch() { return g_pitch; }
+double& EllipseMajorDiameter() { return DrawValues().EllipseMajor; }
+double& EllipseMinorDiameter() { return DrawValues().EllipseMinor; }
+double& EllipsePlacementAngle() { return DrawValues().EllipseAngle; }
+double& EllipseRotateAngle() { return DrawValues().EllipseRotateAngle; }
+int32_t& EllipseDivisionCount() { return DrawValues().EllipseDivisions; }
+double& CloudPitch() { return DrawValues().CloudPitch; }
 
-void CmdEllipse(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
+void TCmdEllipse::Run(TCommandContext& c) {
+  TDrawValues& values = DrawValues();
   double v = 0.0;
-  switch (f.CommandStep) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x120610, "楕円中心点を入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      c.Prompt(0x120610, "楕円中心点を入力して下さい");
+      SetInputMode(&c.W, kPointFilter, kPointFlags);
+      c.Step = 1;
       return;
     case 1:
-      if (InputEvent != kEvEntry && InputEvent != kEvSnapPoint && InputEvent != kEvFreePoint) {
+      if (c.Event != kEvEntry && c.Event != kEvSnapPoint && c.Event != kEvFreePoint) {
         platform::Beep();
         return;
       }
-      g_centre = W->LastInputPoint;
-      AskNumber(W, 0x120620, "長軸径を入力して下さい", g_major, 2);
+      Centre = c.W.LastInputPoint;
+      AskNumber(c, 0x120620, "長軸径を入力して下さい", values.EllipseMajor, 2);
       return;
     case 2:
-      if (!TakeNumber(W, InputEvent, v)) return;
-      g_major = std::fabs(v);
-      if (g_major < 0.01) {
+      if (!TakeNumber(c, v)) return;
+      values.EllipseMajor = std::fabs(v);
+      if (values.EllipseMajor < 0.01) {
         ShowOperationError(0x120630, "長軸径の値がおかしい");
         return;
       }
-      AskNumber(W, 0x120640, "短軸径を入力して下さい", g_minor, 3);
+      AskNumber(c, 0x120640, "短軸径を入力して下さい", values.EllipseMinor, 3);
       return;
     case 3:
-      if (!TakeNumber(W, InputEvent, v)) return;
-      g_minor = std::fabs(v);
-      if (g_minor < 0.01) {
+      if (!TakeNumber(c, v)) return;
+      values.EllipseMinor = std::fabs(v);
+      if (values.EllipseMinor < 0.01) {
         ShowOperationError(0x120650, "短軸径の値がおかしい");
         return;
       }
-      AskNumber(W, 0x120660, "配置角度を入力して下さい", g_angle, 4);
+      AskNumber(c, 0x120660, "配置角度を入力して下さい", values.EllipseAngle, 4);
       return;
     case 4: {
-      if (!TakeNumber(W, InputEvent, v)) return;
-      g_angle = v;
+      if (!TakeNumber(c, v)) return;
+      values.EllipseAngle = v;
       if (std::fabs(v) > 180.0) {
         ShowOperationError(0x120670, "配置角度の値がおかしい");
         return;
       }
-      const int32_t i = W->AddEllipse(W->GetLinePen(), f.CurrentLineType, f.CurrentLineWidth, g_centre.x, g_centre.y,
-                                      DegreesToRadians(v), g_major, g_minor, 0.0, geom::kTwoPi, true);
-      if (W->RecordUndo(TDocument::kUndoAdded, i)) W->CloseUndoStep();
-      Restart(W);
+      const TAttributeState& a = c.Attributes();
+      TEdit e(c.Doc);
+      e.Added(c.W.AddEllipse(c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth, Centre.x, Centre.y,
+                             DegreesToRadians(v), values.EllipseMajor, values.EllipseMinor, 0.0, geom::kTwoPi, true));
+      e.Commit();
+      c.Restart();
       return;
     }
     default:
@@ -124,34 +142,35 @@ void CmdEllipse(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdEllipseRotate(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdEllipseRotate::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x120710, "配置角度変更楕円を選択して下さい");
-      SetInputMode(W, kPickEllipse | kPickCurrentLayer, 0);
-      f.CommandStep = 1;
+      c.Prompt(0x120710, "配置角度変更楕円を選択して下さい");
+      SetInputMode(&c.W, kPickEllipse | kPickCurrentLayer, 0);
+      c.Step = 1;
       return;
     case 1:
-      if ((g_ellipse = TakeEllipse(W, InputEvent)) < 0) return;
-      AskNumber(W, 0x120720, "配置角度を入力して下さい", g_rotateAngle, 2);
+      if ((Ellipse = TakeEllipse(c)) < 0) return;
+      AskNumber(c, 0x120720, "配置角度を入力して下さい", DrawValues().EllipseRotateAngle, 2);
       return;
     case 2: {
       double v;
-      if (!TakeNumber(W, InputEvent, v)) return;
-      g_rotateAngle = v;
+      if (!TakeNumber(c, v)) return;
+      DrawValues().EllipseRotateAngle = v;
       if (std::fabs(v) > 180.0) {
         ShowOperationError(0x120730, "配置角度の値がおかしい");
         return;
       }
-      const int32_t i = g_ellipse;
-      if (i >= 0 && i < W->ElementCount && W->Elements[i].Kind == kEllipse) {
-        if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
-        W->DrawElement(i, 17, false);
-        W->Elements[i].SetD(2, DegreesToRadians(v));
-        W->DrawElement(i, W->Elements[i].Color, false);
+      const int32_t i = Ellipse;
+      if (i >= 0 && i < c.W.ElementCount && c.W.Elements[i].Kind == kEllipse) {
+        TEdit e(c.Doc);
+        e.Changing(i);
+        c.W.DrawElement(i, 17, false);
+        c.W.Elements[i].SetD(2, DegreesToRadians(v));
+        c.W.DrawElement(i, c.W.Elements[i].Color, false);
+        e.Commit();
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default:
@@ -159,43 +178,46 @@ void CmdEllipseRotate(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdEllipseToLines(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdEllipseToLines::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x120810, "分解する楕円を選択して下さい");
-      SetInputMode(W, kPickEllipse | kPickCurrentLayer, 0);
-      f.CommandStep = 1;
+      c.Prompt(0x120810, "分解する楕円を選択して下さい");
+      SetInputMode(&c.W, kPickEllipse | kPickCurrentLayer, 0);
+      c.Step = 1;
       return;
     case 1:
-      if ((g_ellipse = TakeEllipse(W, InputEvent)) < 0) return;
-      AskNumber(W, 0x120820, "分割数を入力して下さい", g_divisions, 2);
+      if ((Ellipse = TakeEllipse(c)) < 0) return;
+      AskNumber(c, 0x120820, "分割数を入力して下さい", DrawValues().EllipseDivisions, 2);
       return;
     case 2: {
       double v;
-      if (!TakeNumber(W, InputEvent, v)) return;
+      if (!TakeNumber(c, v)) return;
       // Truncated towards zero and kept even when refused; beyond the range of an int it is
       // refused as out of range.
       const int32_t n = std::fabs(v) < 1e9 ? static_cast<int32_t>(v) : 0;
-      g_divisions = n;
+      DrawValues().EllipseDivisions = n;
       if (n < 10 || n > 360) {
         ShowOperationError(0x120830, "分割数が範囲外です。（１０～３６０）");
         return;
       }
-      const int32_t i = g_ellipse;
-      if (i < 0 || i >= W->ElementCount || W->Elements[i].Kind != kEllipse || W->Elements[i].Deleted) {
-        Restart(W);
+      const int32_t i = Ellipse;
+      if (i < 0 || i >= c.W.ElementCount || c.W.Elements[i].Kind != kEllipse || c.W.Elements[i].Deleted) {
+        c.Restart();
         return;
       }
-      if (W->RecordUndo(TDocument::kUndoDeleted, i)) W->CloseUndoStep();
-      W->Elements[i].Deleted = 1;
-      W->DrawElement(i, 17, false);
-      const tgDrawBase e = W->Elements[i];
+      // The ellipse's deletion is an undo step of its own, the lines another.
+      // Recorded while still live, as the undo log keeps the element as it was.
+      TEdit deletion(c.Doc);
+      deletion.Deleted(i);
+      c.W.Elements[i].Deleted = 1;
+      deletion.Commit();
+      c.W.DrawElement(i, 17, false);
+      const tgDrawBase e = c.W.Elements[i];
       const double t0 = e.D(5), t1 = e.D(6);
       const double h = std::fabs(t1 - t0) / n;
       tgDPoint prev = EllipsePointAt(e, t0);
       double t = t0 + h;
-      bool recorded = false;
+      TEdit lines(c.Doc, TEdit::kMany);
       for (int32_t k = 0; k < n + 1; ++k) {
         bool last = false;
         if (t + h > t1 + 0.00005) {
@@ -203,14 +225,13 @@ void CmdEllipseToLines(TMDIChild* W, int32_t InputEvent) {
           last = true;
         }
         const tgDPoint p = EllipsePointAt(e, t);
-        recorded |= W->RecordUndo(TDocument::kUndoAddedMany,
-                                  W->AddLine(e.Color, e.LineType, e.Width, prev.x, prev.y, p.x, p.y, true));
+        lines.Added(c.W.AddLine(e.Color, e.LineType, e.Width, prev.x, prev.y, p.x, p.y, true));
         prev = p;
         if (last) break;
         t += h;
       }
-      if (recorded) W->CloseUndoStep();
-      Restart(W);
+      lines.Commit();
+      c.Restart();
       return;
     }
     default:
@@ -272,44 +293,43 @@ bool IsEntered(const TMDIChild* W, double x, double y) {
 
 }  // namespace
 
-void CmdCloud(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  int32_t& count = W->EnteredCount;
-  switch (f.CommandStep) {
+void TCmdCloud::Run(TCommandContext& c) {
+  int32_t& count = c.W.EnteredCount;
+  switch (c.Step) {
     case 0:
       count = 0;
-      ShowCloudPointText(W);
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      ShowCloudPointText(&c.W);
+      SetInputMode(&c.W, kPointFilter, kPointFlags);
+      c.Step = 1;
       return;
     case 1:
       if (count < 0 || count > kMaxCloudPoints) count = 0;
-      switch (InputEvent) {
+      switch (c.Event) {
         case kEvEntry:
         case kEvSnapPoint:
         case kEvFreePoint:
         case kEvPick: {
-          double x = W->LastInputPoint.x, y = W->LastInputPoint.y;
-          if (InputEvent == kEvPick) {
-            const int32_t i = W->HoverState;
-            if (i < 0 || i >= W->ElementCount || W->Elements[i].Kind > kEllipse) {
+          double x = c.W.LastInputPoint.x, y = c.W.LastInputPoint.y;
+          if (c.Event == kEvPick) {
+            const int32_t i = c.W.HoverState;
+            if (i < 0 || i >= c.W.ElementCount || c.W.Elements[i].Kind > kEllipse) {
               platform::Beep();
               return;
             }
-            SnapToPickedElement(W, x, y);
-            if (IsEntered(W, x, y)) {
+            SnapToPickedElement(&c.W, x, y);
+            if (IsEntered(&c.W, x, y)) {
               platform::Beep();
               return;
             }
-            W->LastInputPoint = {x, y};
+            c.W.LastInputPoint = {x, y};
           }
-          if (count >= kMaxCloudPoints || IsEntered(W, x, y)) {
+          if (count >= kMaxCloudPoints || IsEntered(&c.W, x, y)) {
             platform::Beep();
             return;
           }
-          W->DrawEnteredPointMarker(x, y);
-          W->EnteredPoints[count++] = {x, y};
-          ShowCloudPointText(W);
+          c.W.DrawEnteredPointMarker(x, y);
+          c.W.EnteredPoints[count++] = {x, y};
+          ShowCloudPointText(&c.W);
           return;
         }
         case kEvBackspace:
@@ -317,36 +337,36 @@ void CmdCloud(TMDIChild* W, int32_t InputEvent) {
             --count;
           else
             platform::Beep();
-          ShowCloudPointText(W);
+          ShowCloudPointText(&c.W);
           return;
         default:
           if (count < 3) {
             ShowOperationError(0x120E30, "雲形の生成には３点以上必要です");
             return;
           }
-          AskNumber(W, 0x120E40, "雲ピッチを入力して下さい", g_pitch, 2);
+          AskNumber(c, 0x120E40, "雲ピッチを入力して下さい", DrawValues().CloudPitch, 2);
           return;
       }
     case 2: {
-      f.SetRepeatValue(false, 0.0);
+      c.SetRepeatValue(false, 0.0);
       double v;
-      if (!TakeNumber(W, InputEvent, v)) return;
+      if (!TakeNumber(c, v)) return;
       const double p = std::fabs(v);
       std::vector<TCloudArc> arcs;
       const int32_t n = count < 0 ? 0 : count > kMaxCloudPoints ? kMaxCloudPoints : count;
       // A side needing more than 100000 arcs is refused as the pitch out of range.
-      if (p < 1.0 || p > 100.0 || !CloudArcs(std::vector<tgDPoint>(W->EnteredPoints, W->EnteredPoints + n), p, arcs)) {
+      if (p < 1.0 || p > 100.0 || !CloudArcs(std::vector<tgDPoint>(c.W.EnteredPoints, c.W.EnteredPoints + n), p, arcs)) {
         ShowOperationError(0x120E50, "雲ピッチが範囲外です(1～100)");
         return;
       }
-      g_pitch = p;
-      bool recorded = false;
+      DrawValues().CloudPitch = p;
+      const TAttributeState& pen = c.Attributes();
+      TEdit e(c.Doc, TEdit::kMany);
       for (const TCloudArc& a : arcs)
-        recorded |= W->RecordUndo(TDocument::kUndoAddedMany,
-                                  W->AddArc(W->GetLinePen(), f.CurrentLineType, f.CurrentLineWidth, a.Cx, a.Cy, a.R,
-                                            a.Start, a.End, true));
-      if (recorded) W->CloseUndoStep();
-      Restart(W);
+        e.Added(c.W.AddArc(c.W.GetLinePen(), pen.CurrentLineType, pen.CurrentLineWidth, a.Cx, a.Cy, a.R, a.Start,
+                           a.End, true));
+      e.Commit();
+      c.Restart();
       return;
     }
     default:
@@ -354,8 +374,10 @@ void CmdCloud(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-// The commands bind themselves to their ids at program start.
-const TCommandRegistrar kRegisterEllipse(2060, CmdEllipse);
-const TCommandRegistrar kRegisterEllipseRotate(2070, CmdEllipseRotate);
-const TCommandRegistrar kRegisterEllipseToLines(2080, CmdEllipseToLines);
-const TCommandRegistrar kRegisterCloud(2140, CmdCloud);
+// The commands bind themselves to their ids and tool buttons at program start.
+namespace {
+const TCommandRegistrar kRegisterEllipse = TCommandRegistrar::Of<TCmdEllipse>(2060, "ElipseButton");
+const TCommandRegistrar kRegisterEllipseRotate = TCommandRegistrar::Of<TCmdEllipseRotate>(2070, "ElipseRotButton");
+const TCommandRegistrar kRegisterEllipseToLines = TCommandRegistrar::Of<TCmdEllipseToLines>(2080, "Elipse2LineButton");
+const TCommandRegistrar kRegisterCloud = TCommandRegistrar::Of<TCmdCloud>(2140, "CloudButton");
+}  // namespace

@@ -1,19 +1,12 @@
 #pragma once
 // The ellipse and cloud commands: an ellipse by centre, diameters and placement angle (2060),
 // a new placement angle for an ellipse (2070), an ellipse replaced by lines (2080) and a
-// cloud outline of arcs along a closed polygon (2140). Step functions of the document window
-// in the common shape of the line commands (commands/draw/LineCommands.h).
+// cloud outline of arcs along a closed polygon (2140). Command objects registered in
+// EllipseCommands.cpp, in the common shape of the line commands (commands/draw/LineCommands.h).
 #include <cstdint>
 #include <vector>
 
 #include "document/Records.h"
-
-class TMDIChild;
-
-void CmdEllipse(TMDIChild* W, int32_t InputEvent);
-void CmdEllipseRotate(TMDIChild* W, int32_t InputEvent);
-void CmdEllipseToLines(TMDIChild* W, int32_t InputEvent);
-void CmdCloud(TMDIChild* W, int32_t InputEvent);
 
 // One arc of a cloud: centre, radius, start and end angle (radians, counter-clockwise).
 struct TCloudArc {
@@ -26,7 +19,7 @@ struct TCloudArc {
 bool CloudArcs(const std::vector<tgDPoint>& vertices, double pitch, std::vector<TCloudArc>& arcs,
                int64_t maxPerSide = 100000);
 
-// Values offered again, kept for the whole run: major diameter (10), minor diameter (5) and
+// Values offered again, kept for the whole run (commands/draw/DrawValues.h): major diameter (10), minor diameter (5) and
 // placement angle (0, degrees) of the ellipse; the rotate command's angle (0); the division
 // count of the ellipse to lines (32); the cloud pitch (10).
 double& EllipseMajorDiameter();

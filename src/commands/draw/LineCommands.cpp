@@ -3,13 +3,15 @@
 
 #include <cmath>
 
+#include "commands/draw/DrawValues.h"
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
+#include "document/Edit.h"
 #include "document/Geometry.h"
 #include "platform/Ui.h"
-#include "base/MainFormState.h"
 
 namespace {
 
@@ -22,29 +24,16 @@ constexpr int32_t kPointOrNumberFlags = 0x09;
 // The least length of a line the commands add.
 constexpr double kMinLength = 0.0001;
 
-// Each command's variables: the point collected between steps.
-struct TFirstPointState {
-  double Sx = 0, Sy = 0;
-};
-TFirstPointState g_twoPoints, g_cont, g_rect, g_rectCentre;
-// The horizontal or vertical line also offers its last length again.
-struct THorizontalVerticalState {
-  double Sx = 0, Sy = 0;
-  double LastLength = 0.0;
-} g_hv;
-
-void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
-
 // Step 0 of every command here: prompt for the first point and take snapped points.
-void AskFirstPoint(TMDIChild* W, int32_t textId, const char* text) {
-  ShowPrompt(W, textId, text);
-  SetInputMode(W, kPointFilter, kPointFlags);
-  MainForm().CommandStep = 1;
+void AskFirstPoint(TCommandContext& c, int32_t textId, const char* text) {
+  c.Prompt(textId, text);
+  SetInputMode(&c.W, kPointFilter, kPointFlags);
+  c.Step = 1;
 }
 
 }  // namespace
 
-double& LastHorizontalVerticalLength() { return g_hv.LastLength; }
+double& LastHorizontalVerticalLength() { return DrawValues().HorizontalVerticalLength; }
 
 int32_t TakePick(TMDIChild* W, int32_t InputEvent, uint32_t kindMask) {
   const int32_t i = W->HoverState;
@@ -81,27 +70,26 @@ bool TakePointInput(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
   }
 }
 
-bool AddLineWithUndo(TMDIChild* W, double x1, double y1, double x2, double y2, uint8_t op) {
-  const TMainFormState& f = MainForm();
-  const int32_t i = W->AddLine(W->GetLinePen(), f.CurrentLineType, f.CurrentLineWidth, x1, y1, x2, y2, true);
-  return W->RecordUndo(op, i);
+int32_t AddCurrentPenLine(const TCommandContext& c, double x1, double y1, double x2, double y2) {
+  const TAttributeState& a = c.Attributes();
+  return c.W.AddLine(c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth, x1, y1, x2, y2, true);
 }
 
 namespace {
 
 // Step 1 of the two-point and continuous lines: the start point taken, prompt for the end
 // with a rubber band from the start.
-void AskLineEnd(TMDIChild* W, int32_t InputEvent, double& sx, double& sy, int32_t textId) {
-  if (!TakePointInput(W, InputEvent, sx, sy)) return;
-  ShowPrompt(W, textId, "終点を入力して下さい");
-  SetInputMode(W, kPointFilter, kPointFromBaseFlags, sx, sy);
-  RubberBandLine(W, sx, sy, 0x42);
-  MainForm().CommandStep = 2;
+void AskLineEnd(TCommandContext& c, double& sx, double& sy, int32_t textId) {
+  if (!c.TakePoint(sx, sy)) return;
+  c.Prompt(textId, "終点を入力して下さい");
+  SetInputMode(&c.W, kPointFilter, kPointFromBaseFlags, sx, sy);
+  RubberBandLine(&c.W, sx, sy, 0x42);
+  c.Step = 2;
 }
 
 // Takes the second point; one closer than the least length to (sx, sy) beeps and is refused.
-bool TakeEndPoint(TMDIChild* W, int32_t InputEvent, double sx, double sy, double& ex, double& ey) {
-  if (!TakePointInput(W, InputEvent, ex, ey)) return false;
+bool TakeEndPoint(const TCommandContext& c, double sx, double sy, double& ex, double& ey) {
+  if (!c.TakePoint(ex, ey)) return false;
   if (PointDistance(sx, sy, ex, ey) < kMinLength) {
     platform::Beep();
     return false;
@@ -110,28 +98,59 @@ bool TakeEndPoint(TMDIChild* W, int32_t InputEvent, double sx, double sy, double
 }
 
 // Ends the rubber band and adds the line as an undo step of its own.
-void AddOneLine(TMDIChild* W, double x1, double y1, double x2, double y2) {
-  EraseRubberBand(W);
-  if (AddLineWithUndo(W, x1, y1, x2, y2, TDocument::kUndoAdded)) W->CloseUndoStep();
+void AddOneLine(const TCommandContext& c, double x1, double y1, double x2, double y2) {
+  EraseRubberBand(&c.W);
+  TEdit e(c.Doc);
+  e.Added(AddCurrentPenLine(c, x1, y1, x2, y2));
+  e.Commit();
 }
+
+// Each command's data: the point collected between steps.
+class TCmdLineTwoPoints : public TCommand {
+  double Sx = 0, Sy = 0;
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdLineHorizontalVertical : public TCommand {
+  double Sx = 0, Sy = 0;
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdLineContinuous : public TCommand {
+  double Sx = 0, Sy = 0;
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdRectangle : public TCommand {
+  double Sx = 0, Sy = 0;
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdRectangleCenter : public TCommand {
+  double Sx = 0, Sy = 0;
+ public:
+  void Run(TCommandContext& c) override;
+};
 
 }  // namespace
 
-void CmdLineTwoPoints(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  auto& v = g_twoPoints;
-  switch (f.CommandStep) {
+void TCmdLineTwoPoints::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      AskFirstPoint(W, 0x110010, "始点を入力して下さい");
+      AskFirstPoint(c, 0x110010, "始点を入力して下さい");
       return;
     case 1:
-      AskLineEnd(W, InputEvent, v.Sx, v.Sy, 0x110020);
+      AskLineEnd(c, Sx, Sy, 0x110020);
       return;
     case 2: {
       double ex, ey;
-      if (!TakeEndPoint(W, InputEvent, v.Sx, v.Sy, ex, ey)) return;
-      AddOneLine(W, v.Sx, v.Sy, ex, ey);
-      Restart(W);
+      if (!TakeEndPoint(c, Sx, Sy, ex, ey)) return;
+      AddOneLine(c, Sx, Sy, ex, ey);
+      c.Restart();
       return;
     }
     default:
@@ -139,32 +158,30 @@ void CmdLineTwoPoints(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  auto& v = g_hv;
-  switch (f.CommandStep) {
+void TCmdLineHorizontalVertical::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      AskFirstPoint(W, 0x110110, "始点を入力して下さい");
-      f.SetRepeatValue(false, 0.0);
+      AskFirstPoint(c, 0x110110, "始点を入力して下さい");
+      c.SetRepeatValue(false, 0.0);
       return;
     case 1:
-      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
-      ShowPrompt(W, 0x110120, "終点か長さを入力して下さい");
-      SetInputMode(W, kPointFilter, kPointOrNumberFlags);
-      RubberBandOrthoLine(W, v.Sx, v.Sy, 0x42);
-      f.SetRepeatValue(true, g_hv.LastLength);
-      f.CommandStep = 2;
+      if (!c.TakePoint(Sx, Sy)) return;
+      c.Prompt(0x110120, "終点か長さを入力して下さい");
+      SetInputMode(&c.W, kPointFilter, kPointOrNumberFlags);
+      RubberBandOrthoLine(&c.W, Sx, Sy, 0x42);
+      c.SetRepeatValue(true, DrawValues().HorizontalVerticalLength);
+      c.Step = 2;
       return;
     case 2: {
-      const double sx = v.Sx, sy = v.Sy;
-      const double qx = W->LastInputPoint.x, qy = W->LastInputPoint.y;
+      const double sx = Sx, sy = Sy;
+      const double qx = c.W.LastInputPoint.x, qy = c.W.LastInputPoint.y;
       // Equal differences give a vertical line.
       const bool horizontal = std::fabs(sx - qx) > std::fabs(sy - qy);
       double ex = sx, ey = sy;
-      switch (InputEvent) {
+      switch (c.Event) {
         case kEvEntry: {
-          const double len = W->InputValue;  // its sign kept
-          g_hv.LastLength = len;
+          const double len = c.W.InputValue;  // its sign kept
+          DrawValues().HorizontalVerticalLength = len;
           if (horizontal)
             ex = sx >= qx ? sx - len : sx + len;
           else
@@ -177,15 +194,15 @@ void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
           ey = qy;
           break;
         case kEvPick: {
-          const int32_t i = W->HoverState;
-          if (i < 0 || i >= W->ElementCount) {
+          const int32_t i = c.W.HoverState;
+          if (i < 0 || i >= c.W.ElementCount) {
             platform::Beep();
             return;
           }
           // The cursor made axis-parallel to the start: the constrained line S-Q'.
           const double px = horizontal ? qx : sx;
           const double py = horizontal ? sy : qy;
-          const tgDrawBase& e = W->Elements[i];
+          const tgDrawBase& e = c.W.Elements[i];
           switch (e.Kind) {
             case kPoint:
             case kSymbol:
@@ -232,8 +249,8 @@ void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
         ey = sy;
       else
         ex = sx;
-      AddOneLine(W, sx, sy, ex, ey);
-      Restart(W);
+      AddOneLine(c, sx, sy, ex, ey);
+      c.Restart();
       return;
     }
     default:
@@ -241,30 +258,28 @@ void CmdLineHorizontalVertical(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdLineContinuous(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  auto& v = g_cont;
-  switch (f.CommandStep) {
+void TCmdLineContinuous::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      AskFirstPoint(W, 0x110210, "始点を入力して下さい");
+      AskFirstPoint(c, 0x110210, "始点を入力して下さい");
       return;
     case 1:
       // End and Backspace are not points: they beep here.
-      AskLineEnd(W, InputEvent, v.Sx, v.Sy, 0x110220);
+      AskLineEnd(c, Sx, Sy, 0x110220);
       return;
     case 2: {
-      if (InputEvent == kEvEnd) {
-        Restart(W);
+      if (c.Event == kEvEnd) {
+        c.Restart();
         return;
       }
       double ex, ey;
-      if (!TakeEndPoint(W, InputEvent, v.Sx, v.Sy, ex, ey)) return;
+      if (!TakeEndPoint(c, Sx, Sy, ex, ey)) return;
       // One undo step per line of the chain.
-      AddOneLine(W, v.Sx, v.Sy, ex, ey);
-      v.Sx = ex;
-      v.Sy = ey;
+      AddOneLine(c, Sx, Sy, ex, ey);
+      Sx = ex;
+      Sy = ey;
       // The base point of the input mode stays the chain's first start point.
-      RubberBandLine(W, v.Sx, v.Sy, 0x42);
+      RubberBandLine(&c.W, Sx, Sy, 0x42);
       return;
     }
     default:
@@ -275,34 +290,31 @@ void CmdLineContinuous(TMDIChild* W, int32_t InputEvent) {
 namespace {
 // Adds the four sides from (x[k], y[k]) to (x[k+1], y[k+1]) as one undo step; a side the
 // adder refuses (shorter than 0.0001) is simply left out.
-void AddFourSides(TMDIChild* W, const double (&x)[5], const double (&y)[5]) {
-  bool recorded = false;
-  for (int k = 0; k < 4; ++k)
-    recorded |= AddLineWithUndo(W, x[k], y[k], x[k + 1], y[k + 1], TDocument::kUndoAddedMany);
-  if (recorded) W->CloseUndoStep();
+void AddFourSides(const TCommandContext& c, const double (&x)[5], const double (&y)[5]) {
+  TEdit e(c.Doc, TEdit::kMany);
+  for (int k = 0; k < 4; ++k) e.Added(AddCurrentPenLine(c, x[k], y[k], x[k + 1], y[k + 1]));
+  e.Commit();
 }
 }  // namespace
 
-void CmdRectangle(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  auto& v = g_rect;
-  switch (f.CommandStep) {
+void TCmdRectangle::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      AskFirstPoint(W, 0x110310, "対角１を入力して下さい");
+      AskFirstPoint(c, 0x110310, "対角１を入力して下さい");
       return;
     case 1:
-      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
-      ShowPrompt(W, 0x110320, "対角２を入力して下さい");
-      RubberBandRectangle(W, v.Sx, v.Sy, 0x42);
-      f.CommandStep = 2;
+      if (!c.TakePoint(Sx, Sy)) return;
+      c.Prompt(0x110320, "対角２を入力して下さい");
+      RubberBandRectangle(&c.W, Sx, Sy, 0x42);
+      c.Step = 2;
       return;
     case 2: {
-      const double ax = v.Sx, ay = v.Sy;
+      const double ax = Sx, ay = Sy;
       double bx, by;
-      if (!TakeEndPoint(W, InputEvent, ax, ay, bx, by)) return;
-      EraseRubberBand(W);
-      AddFourSides(W, {ax, bx, bx, ax, ax}, {ay, ay, by, by, ay});
-      Restart(W);
+      if (!TakeEndPoint(c, ax, ay, bx, by)) return;
+      EraseRubberBand(&c.W);
+      AddFourSides(c, {ax, bx, bx, ax, ax}, {ay, ay, by, by, ay});
+      c.Restart();
       return;
     }
     default:
@@ -310,29 +322,27 @@ void CmdRectangle(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdRectangleCenter(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  auto& v = g_rectCentre;
-  switch (f.CommandStep) {
+void TCmdRectangleCenter::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      AskFirstPoint(W, 0x111110, "中心点を入力して下さい");
+      AskFirstPoint(c, 0x111110, "中心点を入力して下さい");
       return;
     case 1:
-      if (!TakePointInput(W, InputEvent, v.Sx, v.Sy)) return;
-      ShowPrompt(W, 0x111120, "幅と高さを入力して下さい");
-      RubberBandCentredRectangle(W, v.Sx, v.Sy, 0x42);
-      f.CommandStep = 2;
+      if (!c.TakePoint(Sx, Sy)) return;
+      c.Prompt(0x111120, "幅と高さを入力して下さい");
+      RubberBandCentredRectangle(&c.W, Sx, Sy, 0x42);
+      c.Step = 2;
       return;
     case 2: {
-      const double mx = v.Sx, my = v.Sy;
+      const double mx = Sx, my = Sy;
       double w = 0, h = 0;
-      switch (InputEvent) {
+      switch (c.Event) {
         case kEvEntry: {
           // The pair as typed: the input line added the local origin, which is taken off again.
-          double tw = W->LastInputPoint.x, th = W->LastInputPoint.y;
-          if (W->LocalOriginOn) {
-            tw -= W->LocalOrigin.x;
-            th -= W->LocalOrigin.y;
+          double tw = c.W.LastInputPoint.x, th = c.W.LastInputPoint.y;
+          if (c.W.LocalOriginOn) {
+            tw -= c.W.LocalOrigin.x;
+            th -= c.W.LocalOrigin.y;
           }
           w = tw * 0.5;
           h = th * 0.5;
@@ -342,7 +352,7 @@ void CmdRectangleCenter(TMDIChild* W, int32_t InputEvent) {
         case kEvFreePoint:
         case kEvPick: {
           double qx, qy;
-          if (!TakePointInput(W, InputEvent, qx, qy)) return;
+          if (!c.TakePoint(qx, qy)) return;
           w = std::fabs(mx - qx);
           h = std::fabs(my - qy);
           break;
@@ -355,9 +365,9 @@ void CmdRectangleCenter(TMDIChild* W, int32_t InputEvent) {
         platform::Beep();
         return;
       }
-      EraseRubberBand(W);
-      AddFourSides(W, {mx - w, mx + w, mx + w, mx - w, mx - w}, {my + h, my + h, my - h, my - h, my + h});
-      Restart(W);
+      EraseRubberBand(&c.W);
+      AddFourSides(c, {mx - w, mx + w, mx + w, mx - w, mx - w}, {my + h, my + h, my - h, my - h, my + h});
+      c.Restart();
       return;
     }
     default:
@@ -366,10 +376,11 @@ void CmdRectangleCenter(TMDIChild* W, int32_t InputEvent) {
 }
 
 namespace {
-// The commands of this file, bound to their ids at program start.
-const TCommandRegistrar kRegisterLine(1000, CmdLineTwoPoints);
-const TCommandRegistrar kRegisterHorizontalVertical(1010, CmdLineHorizontalVertical);
-const TCommandRegistrar kRegisterContinuous(1020, CmdLineContinuous);
-const TCommandRegistrar kRegisterRectangle(1030, CmdRectangle);
-const TCommandRegistrar kRegisterRectangleCenter(1170, CmdRectangleCenter);
+// The commands of this file, bound to their ids and tool buttons at program start.
+const TCommandRegistrar kRegisterLine = TCommandRegistrar::Of<TCmdLineTwoPoints>(1000, "LineButton");
+const TCommandRegistrar kRegisterHorizontalVertical =
+    TCommandRegistrar::Of<TCmdLineHorizontalVertical>(1010, "LineHVlButton");
+const TCommandRegistrar kRegisterContinuous = TCommandRegistrar::Of<TCmdLineContinuous>(1020, "LineNextButton");
+const TCommandRegistrar kRegisterRectangle = TCommandRegistrar::Of<TCmdRectangle>(1030, "LineBoxButton");
+const TCommandRegistrar kRegisterRectangleCenter = TCommandRegistrar::Of<TCmdRectangleCenter>(1170, "LineBox2Button");
 }  // namespace

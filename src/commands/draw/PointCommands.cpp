@@ -3,14 +3,15 @@
 
 #include <cmath>
 
-#include "commands/draw/LineCommands.h"
+#include "commands/draw/DrawValues.h"
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "document/Edit.h"
 #include "document/Geometry.h"
 #include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "base/MainFormState.h"
 
 namespace {
 
@@ -19,23 +20,20 @@ constexpr int32_t kPointFlags = 0x11;
 constexpr int32_t kCrossFilter = kPickLine | kPickCircle | kPickArc;
 constexpr uint32_t kCrossKinds = 1u << kLine | 1u << kCircle | 1u << kArc;
 
-int32_t g_divisions = 2;
-tgDPoint g_base{0, 0};
-int32_t g_first = -1;
+int32_t AddCurrentPenPoint(TMDIChild& W, double x, double y) { return W.AddPoint(W.GetLinePen(), x, y, true); }
 
-void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
-
-
-bool AddPointWithUndo(TMDIChild* W, double x, double y, uint8_t op) {
-  return W->RecordUndo(op, W->AddPoint(W->GetLinePen(), x, y, true));
+// A point added as an undo step of its own.
+void AddOnePoint(TMDIChild& W, double x, double y) {
+  TEdit e(W);
+  e.Added(AddCurrentPenPoint(W, x, y));
+  e.Commit();
 }
 
 // Points added as one step: operation 0 for a single one, 10 for each of several.
-void AddPointsAsOneStep(TMDIChild* W, const tgDPoint* p, int32_t n) {
-  bool recorded = false;
-  const uint8_t op = n == 1 ? TDocument::kUndoAdded : TDocument::kUndoAddedMany;
-  for (int32_t k = 0; k < n; ++k) recorded |= AddPointWithUndo(W, p[k].x, p[k].y, op);
-  if (recorded) W->CloseUndoStep();
+void AddPointsAsOneStep(TMDIChild& W, const tgDPoint* p, int32_t n) {
+  TEdit e(W, n == 1 ? TEdit::kSingle : TEdit::kMany);
+  for (int32_t k = 0; k < n; ++k) e.Added(AddCurrentPenPoint(W, p[k].x, p[k].y));
+  e.Commit();
 }
 
 // The live points of the current page and layer.
@@ -54,23 +52,60 @@ tgDPoint EllipsePoint(const tgDrawBase& e, double t) {
   return {e.D(0) + vx, e.D(1) + vy};
 }
 
+class TCmdPoint : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdPointRelative : public TCommand {
+  tgDPoint Base{0, 0};
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdPointIntersection : public TCommand {
+  int32_t First = -1;
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdPointRepresentative : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdPointDivide : public TCommand {
+  int32_t Picked = -1;
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdPointEmphasize : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdPointDeleteAll : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
 }  // namespace
 
-int32_t& LastDivisionCount() { return g_divisions; }
+int32_t& LastDivisionCount() { return DrawValues().DivisionCount; }
 
-void CmdPoint(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdPoint::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x100010, "点座標入力して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      c.Prompt(0x100010, "点座標入力して下さい");
+      SetInputMode(&c.W, kPointFilter, kPointFlags);
+      c.Step = 1;
       return;
     case 1: {
       double x, y;
-      if (!TakePointInput(W, InputEvent, x, y)) return;
-      if (AddPointWithUndo(W, x, y, TDocument::kUndoAdded)) W->CloseUndoStep();
-      Restart(W);
+      if (!c.TakePoint(x, y)) return;
+      AddOnePoint(c.W, x, y);
+      c.Restart();
       return;
     }
     default:
@@ -78,46 +113,45 @@ void CmdPoint(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdPointRelative(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdPointRelative::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x100110, "相対基準点を選択して下さい");
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      c.Prompt(0x100110, "相対基準点を選択して下さい");
+      SetInputMode(&c.W, kPointFilter, kPointFlags);
+      c.Step = 1;
       return;
     case 1:
       // A snapped point or an element's point; never a free click.
-      if (InputEvent == kEvSnapPoint) {
-        g_base = W->LastInputPoint;
-      } else if (InputEvent == kEvPick) {
-        if (!TakePointInput(W, InputEvent, g_base.x, g_base.y)) return;
+      if (c.Event == kEvSnapPoint) {
+        Base = c.W.LastInputPoint;
+      } else if (c.Event == kEvPick) {
+        if (!c.TakePoint(Base.x, Base.y)) return;
       } else {
         platform::Beep();
         return;
       }
-      ShowPrompt(W, 0x100120, "相対座標を入力して下さい");
-      SetInputMode(W, 0, kInPair);
-      f.NotifyControl("FocusInputLine");
-      f.CommandStep = 2;
+      c.Prompt(0x100120, "相対座標を入力して下さい");
+      SetInputMode(&c.W, 0, kInPair);
+      c.InputLine().NotifyControl("FocusInputLine");
+      c.Step = 2;
       return;
     case 2: {
-      if (InputEvent != kEvEntry) {
+      if (c.Event != kEvEntry) {
         platform::Beep();
         return;
       }
       // The pair as typed: the input line added the local origin, which is taken off again.
-      double dx = W->LastInputPoint.x, dy = W->LastInputPoint.y;
-      if (W->LocalOriginOn) {
-        dx -= W->LocalOrigin.x;
-        dy -= W->LocalOrigin.y;
+      double dx = c.W.LastInputPoint.x, dy = c.W.LastInputPoint.y;
+      if (c.W.LocalOriginOn) {
+        dx -= c.W.LocalOrigin.x;
+        dy -= c.W.LocalOrigin.y;
       }
       if (!(std::hypot(dx, dy) > geom::kTol)) {
         platform::Beep();
         return;
       }
-      if (AddPointWithUndo(W, g_base.x + dx, g_base.y + dy, TDocument::kUndoAdded)) W->CloseUndoStep();
-      Restart(W);
+      AddOnePoint(c.W, Base.x + dx, Base.y + dy);
+      c.Restart();
       return;
     }
     default:
@@ -125,30 +159,29 @@ void CmdPointRelative(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdPointIntersection(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdPointIntersection::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x100210, "交差要素１を選択して下さい");
-      SetInputMode(W, kCrossFilter, 0);
-      f.CommandStep = 1;
+      c.Prompt(0x100210, "交差要素１を選択して下さい");
+      SetInputMode(&c.W, kCrossFilter, 0);
+      c.Step = 1;
       return;
     case 1: {
-      const int32_t i = TakePick(W, InputEvent, kCrossKinds);
+      const int32_t i = c.TakePick(kCrossKinds);
       if (i < 0) return;
-      g_first = i;
-      ShowPrompt(W, 0x100220, "交差要素２を選択して下さい");
-      f.CommandStep = 2;
+      First = i;
+      c.Prompt(0x100220, "交差要素２を選択して下さい");
+      c.Step = 2;
       return;
     }
     case 2: {
-      const int32_t j = TakePick(W, InputEvent, kCrossKinds);
+      const int32_t j = c.TakePick(kCrossKinds);
       if (j < 0) return;
-      if (g_first < 0 || g_first >= W->ElementCount) {
-        Restart(W);
+      if (First < 0 || First >= c.W.ElementCount) {
+        c.Restart();
         return;
       }
-      const tgDrawBase a = W->Elements[g_first], b = W->Elements[j];
+      const tgDrawBase a = c.W.Elements[First], b = c.W.Elements[j];
       double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
       int n = 0;
       if (a.Kind == kLine && b.Kind == kLine) {
@@ -156,8 +189,8 @@ void CmdPointIntersection(TMDIChild* W, int32_t InputEvent) {
         if (n == 0) ShowOperationError(0x100230, "２つの直線は同じか平行です。");
       } else if (a.Kind == kLine || b.Kind == kLine) {
         const tgDrawBase& l = a.Kind == kLine ? a : b;
-        const tgDrawBase& c = a.Kind == kLine ? b : a;
-        n = IntersectLineCircle(l.D(0), l.D(1), l.D(2), l.D(3), c.D(0), c.D(1), c.D(2), x1, y1, x2, y2);
+        const tgDrawBase& o = a.Kind == kLine ? b : a;
+        n = IntersectLineCircle(l.D(0), l.D(1), l.D(2), l.D(3), o.D(0), o.D(1), o.D(2), x1, y1, x2, y2);
         if (n == 0) ShowOperationError(0x100240, "直線と円の交点・接点は存在しません。");
       } else {
         n = IntersectCircles(a.D(0), a.D(1), a.D(2), b.D(0), b.D(1), b.D(2), x1, y1, x2, y2);
@@ -165,10 +198,10 @@ void CmdPointIntersection(TMDIChild* W, int32_t InputEvent) {
       }
       if (n > 0) {
         double x = x1, y = y1;
-        if (n == 2) NearerPoint(x1, y1, x2, y2, W->LastInputPoint.x, W->LastInputPoint.y, x, y);
-        if (AddPointWithUndo(W, x, y, TDocument::kUndoAdded)) W->CloseUndoStep();
+        if (n == 2) NearerPoint(x1, y1, x2, y2, c.W.LastInputPoint.x, c.W.LastInputPoint.y, x, y);
+        AddOnePoint(c.W, x, y);
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default:
@@ -176,21 +209,20 @@ void CmdPointIntersection(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdPointRepresentative(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdPointRepresentative::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x100310, "定義点要素を選択して下さい");
-      SetInputMode(W, kPickLine | kPickCircle | kPickArc | kPickEllipse, 0);
-      f.CommandStep = 1;
+      c.Prompt(0x100310, "定義点要素を選択して下さい");
+      SetInputMode(&c.W, kPickLine | kPickCircle | kPickArc | kPickEllipse, 0);
+      c.Step = 1;
       return;
     case 1: {
-      const int32_t i = W->HoverState;
-      if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount) {
+      const int32_t i = c.W.HoverState;
+      if (c.Event != kEvPick || i < 0 || i >= c.W.ElementCount) {
         platform::Beep();
         return;
       }
-      const tgDrawBase e = W->Elements[i];
+      const tgDrawBase e = c.W.Elements[i];
       tgDPoint p[3];
       int32_t n = 0;
       switch (e.Kind) {
@@ -219,8 +251,8 @@ void CmdPointRepresentative(TMDIChild* W, int32_t InputEvent) {
         default:
           break;
       }
-      AddPointsAsOneStep(W, p, n);
-      Restart(W);
+      AddPointsAsOneStep(c.W, p, n);
+      c.Restart();
       return;
     }
     default:
@@ -228,46 +260,43 @@ void CmdPointRepresentative(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdPointDivide(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdPointDivide::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x100410, "分割点要素を選択して下さい");
-      SetInputMode(W, kCrossFilter, 0);
-      f.CommandStep = 1;
+      c.Prompt(0x100410, "分割点要素を選択して下さい");
+      SetInputMode(&c.W, kCrossFilter, 0);
+      c.Step = 1;
       return;
     case 1: {
-      const int32_t i = TakePick(W, InputEvent, kCrossKinds);
+      const int32_t i = c.TakePick(kCrossKinds);
       if (i < 0) return;
-      g_first = i;
-      ShowPrompt(W, 0x100420, "分割個数を入力して下さい");
-      SetInputMode(W, 0, kInNumber);
-      f.SetRepeatValue(true, g_divisions);
-      f.CommandStep = 2;
+      Picked = i;
+      c.Prompt(0x100420, "分割個数を入力して下さい");
+      SetInputMode(&c.W, 0, kInNumber);
+      c.SetRepeatValue(true, DrawValues().DivisionCount);
+      c.Step = 2;
       return;
     }
     case 2: {
-      f.SetRepeatValue(false, 0.0);
-      if (InputEvent != kEvEntry || !std::isfinite(W->InputValue)) {
+      c.SetRepeatValue(false, 0.0);
+      if (c.Event != kEvEntry || !std::isfinite(c.W.InputValue)) {
         platform::Beep();
         return;
       }
-      const double v = std::fabs(W->InputValue);
+      const double v = std::fabs(c.W.InputValue);
       if (v > 100.0 || v < 2.0) {
         ShowOperationError(0x100430, "分割個数の値が範囲外です。");
         return;
       }
       const int32_t n = static_cast<int32_t>(v);
-      g_divisions = n;
-      if (g_first < 0 || g_first >= W->ElementCount) {
-        Restart(W);
+      DrawValues().DivisionCount = n;
+      if (Picked < 0 || Picked >= c.W.ElementCount) {
+        c.Restart();
         return;
       }
-      const tgDrawBase e = W->Elements[g_first];
-      bool recorded = false;
-      const auto add = [&](double x, double y) {
-        recorded |= AddPointWithUndo(W, x, y, TDocument::kUndoAddedMany);
-      };
+      const tgDrawBase e = c.W.Elements[Picked];
+      TEdit edit(c.Doc, TEdit::kMany);
+      const auto add = [&](double x, double y) { edit.Added(AddCurrentPenPoint(c.W, x, y)); };
       if (e.Kind == kLine) {
         double ux, uy;
         const double len = UnitVector(e.D(0), e.D(1), e.D(2), e.D(3), ux, uy);
@@ -281,8 +310,8 @@ void CmdPointDivide(TMDIChild* W, int32_t InputEvent) {
           add(cx + r * std::cos(a), cy + r * std::sin(a));
         }
       }
-      if (recorded) W->CloseUndoStep();
-      Restart(W);
+      edit.Commit();
+      c.Restart();
       return;
     }
     default:
@@ -290,66 +319,68 @@ void CmdPointDivide(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdPointEmphasize(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdPointEmphasize::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x100510, "点強調表示しますか ｙ/ｎ");
-      SetInputMode(W, 0, kInYesNo);
-      f.CommandStep = 1;
+      c.Prompt(0x100510, "点強調表示しますか ｙ/ｎ");
+      SetInputMode(&c.W, 0, kInYesNo);
+      c.Step = 1;
       return;
     case 1:
-      if (InputEvent == kEvYes) {
+      if (c.Event == kEvYes) {
         platform::Hourglass busy;
-        ForEachLayerPoint(W, [&](int32_t i) { W->DrawElement(i, 21, false); });
-      } else if (InputEvent != kEvNo) {
+        ForEachLayerPoint(&c.W, [&](int32_t i) { c.W.DrawElement(i, 21, false); });
+      } else if (c.Event != kEvNo) {
         platform::Beep();
         return;
       }
-      Restart(W);
+      c.Restart();
       return;
     default:
       return;
   }
 }
 
-void CmdPointDeleteAll(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdPointDeleteAll::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x100610, "点をすべて削除しますか ｙ/ｎ");
-      SetInputMode(W, 0, kInYesNo);
-      f.CommandStep = 1;
+      c.Prompt(0x100610, "点をすべて削除しますか ｙ/ｎ");
+      SetInputMode(&c.W, 0, kInYesNo);
+      c.Step = 1;
       return;
     case 1:
-      if (InputEvent == kEvYes) {
+      if (c.Event == kEvYes) {
         platform::Hourglass busy;
-        W->SetDrawPen(17, 0, 1);
-        bool recorded = false;
-        ForEachLayerPoint(W, [&](int32_t i) {
+        c.W.SetDrawPen(17, 0, 1);
+        TEdit edit(c.Doc, TEdit::kMany);
+        ForEachLayerPoint(&c.W, [&](int32_t i) {
           // Recorded while still live, so that undo brings back the point as it was.
-          recorded |= W->RecordUndo(TDocument::kUndoDeletedMany, i);
-          tgDrawBase& e = W->Elements[i];
+          edit.Deleted(i);
+          tgDrawBase& e = c.W.Elements[i];
           e.Deleted = 1;
-          W->DrawWorldPoint(e.D(0), e.D(1));
+          c.W.DrawWorldPoint(e.D(0), e.D(1));
         });
-        if (recorded) W->CloseUndoStep();
-      } else if (InputEvent != kEvNo) {
+        edit.Commit();
+      } else if (c.Event != kEvNo) {
         platform::Beep();
         return;
       }
-      Restart(W);
+      c.Restart();
       return;
     default:
       return;
   }
 }
 
-// The commands bind themselves to their ids at program start.
-const TCommandRegistrar kRegisterPoint(0, CmdPoint);
-const TCommandRegistrar kRegisterPointRelative(10, CmdPointRelative);
-const TCommandRegistrar kRegisterPointIntersection(20, CmdPointIntersection);
-const TCommandRegistrar kRegisterPointRepresentative(30, CmdPointRepresentative);
-const TCommandRegistrar kRegisterPointDivide(40, CmdPointDivide);
-const TCommandRegistrar kRegisterPointEmphasize(50, CmdPointEmphasize);
-const TCommandRegistrar kRegisterPointDeleteAll(60, CmdPointDeleteAll);
+// The commands bind themselves to their ids and tool buttons at program start.
+namespace {
+const TCommandRegistrar kRegisterPoint = TCommandRegistrar::Of<TCmdPoint>(0, "PointButton");
+const TCommandRegistrar kRegisterPointRelative = TCommandRegistrar::Of<TCmdPointRelative>(10, "PointIncButton");
+const TCommandRegistrar kRegisterPointIntersection =
+    TCommandRegistrar::Of<TCmdPointIntersection>(20, "PointCrossButton");
+const TCommandRegistrar kRegisterPointRepresentative =
+    TCommandRegistrar::Of<TCmdPointRepresentative>(30, "PointStatButton");
+const TCommandRegistrar kRegisterPointDivide = TCommandRegistrar::Of<TCmdPointDivide>(40, "PointDivButton");
+const TCommandRegistrar kRegisterPointEmphasize = TCommandRegistrar::Of<TCmdPointEmphasize>(50, "PointShowButton");
+const TCommandRegistrar kRegisterPointDeleteAll = TCommandRegistrar::Of<TCmdPointDeleteAll>(60, "PointDelButton");
+}  // namespace

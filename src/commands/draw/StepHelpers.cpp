@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
 #include "platform/Ui.h"
@@ -15,3 +16,5 @@ bool TakeTypedNumber(TMDIChild* W, int32_t InputEvent, double& value) {
   value = W->InputValue;
   return true;
 }
+
+bool TakeTypedNumber(const TCommandContext& c, double& value) { return TakeTypedNumber(&c.W, c.Event, value); }

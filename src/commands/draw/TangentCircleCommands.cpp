@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "commands/draw/CircleCommands.h"
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -13,14 +14,10 @@
 #include "document/TangentCircle3.h"
 #include "document/TangentCircles.h"
 #include "platform/Ui.h"
-#include "base/MainFormState.h"
 
 namespace {
 
 constexpr int32_t kObjectFilter = 0x3F;  // points, lines, circles, arcs, symbols, ellipses
-
-// The candidates shown between the computation and the click; module data of both commands.
-geom::TCircleCandidates g_candidates;
 
 // The three objects of the three-element circle: an element index, or -1 for a snapped
 // point, with the window's last input point at the time.
@@ -28,59 +25,74 @@ struct TObjectRef {
   int32_t Index = -1;
   double X = 0.0, Y = 0.0;
 };
-TObjectRef g_objects[3];
 
-void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
+// Both commands: the candidates shown between the computation and the click.
+class TTangentCircleCommand : public TCommand {
+ protected:
+  geom::TCircleCandidates Candidates;
+};
+
+class TCmdCircleTangent2 : public TTangentCircleCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+// The three objects picked.
+class TCmdCircleTangent3 : public TTangentCircleCommand {
+  TObjectRef Objects[3];
+ public:
+  void Run(TCommandContext& c) override;
+};
 
 // Shows every candidate's full circle and waits for the click that chooses one.
-void OfferCandidates(TMDIChild* W, int32_t textId, const char* text) {
-  ClearHighlights(W);
-  for (int32_t i = 0; i < g_candidates.Count; ++i) {
-    const auto& c = g_candidates.Items[i];
-    PushHighlight(W, 2, c.X, c.Y, c.R, 0.0, 0.0);
+void OfferCandidates(TCommandContext& c, const geom::TCircleCandidates& candidates, int32_t textId, const char* text) {
+  ClearHighlights(&c.W);
+  for (int32_t i = 0; i < candidates.Count; ++i) {
+    const auto& k = candidates.Items[i];
+    PushHighlight(&c.W, 2, k.X, k.Y, k.R, 0.0, 0.0);
   }
-  DrawHighlights(W);
-  ShowPrompt(W, textId, text);
-  SetInputMode(W, 0, kInExactPoint);
-  MainForm().CommandStep = 4;
+  DrawHighlights(&c.W);
+  c.Prompt(textId, text);
+  SetInputMode(&c.W, 0, kInExactPoint);
+  c.Step = 4;
 }
 
 // The click: the candidate whose circle lies nearest to it (the first found on a tie) is added.
-void ChooseCandidate(TMDIChild* W, int32_t InputEvent) {
-  if (InputEvent != kEvFreePoint) {
+void ChooseCandidate(TCommandContext& c, geom::TCircleCandidates& candidates) {
+  if (c.Event != kEvFreePoint) {
     platform::Beep();
     return;
   }
-  const double kx = W->LastInputPoint.x, ky = W->LastInputPoint.y;
-  for (int32_t i = 0; i < g_candidates.Count; ++i) {
-    auto& c = g_candidates.Items[i];
-    c.Distance = PointArcDistance(c.X, c.Y, c.R, 0.0, geom::kTwoPi, kx, ky);
+  const double kx = c.W.LastInputPoint.x, ky = c.W.LastInputPoint.y;
+  for (int32_t i = 0; i < candidates.Count; ++i) {
+    auto& k = candidates.Items[i];
+    k.Distance = PointArcDistance(k.X, k.Y, k.R, 0.0, geom::kTwoPi, kx, ky);
   }
-  geom::SortCandidatesByDistance(g_candidates);
-  DrawHighlights(W);
-  ClearHighlights(W);
-  if (g_candidates.Count > 0) {
-    const auto& c = g_candidates.Items[0];
-    AddCircleWithUndo(W, c.X, c.Y, c.R);
+  geom::SortCandidatesByDistance(candidates);
+  DrawHighlights(&c.W);
+  ClearHighlights(&c.W);
+  if (candidates.Count > 0) {
+    const auto& k = candidates.Items[0];
+    AddCircleWithUndo(c, k.X, k.Y, k.R);
   }
-  Restart(W);
+  c.Restart();
 }
 
 // Step 1 and 2 of the two-element circle: a snapped point becomes a point element, a picked
 // element is copied.
-bool TakeReference(TMDIChild* W, int32_t InputEvent, tgDrawBase& slot, int32_t& index) {
-  if (InputEvent == kEvSnapPoint) {
+bool TakeReference(const TCommandContext& c, tgDrawBase& slot, int32_t& index) {
+  if (c.Event == kEvSnapPoint) {
     slot = tgDrawBase{};
     slot.Kind = kPoint;
-    slot.SetD(0, W->LastInputPoint.x);
-    slot.SetD(1, W->LastInputPoint.y);
+    slot.SetD(0, c.W.LastInputPoint.x);
+    slot.SetD(1, c.W.LastInputPoint.y);
     index = -1;
     return true;
   }
-  const int32_t i = W->HoverState;
-  if (InputEvent == kEvPick && i >= 0 && i < W->ElementCount && W->Elements[i].Kind <= kEllipse &&
-      W->Elements[i].Kind != kCurve) {
-    slot = W->Elements[i];
+  const int32_t i = c.W.HoverState;
+  if (c.Event == kEvPick && i >= 0 && i < c.W.ElementCount && c.W.Elements[i].Kind <= kEllipse &&
+      c.W.Elements[i].Kind != kCurve) {
+    slot = c.W.Elements[i];
     index = i;
     return true;
   }
@@ -103,11 +115,10 @@ TRole RoleOf(const tgDrawBase& e) {
 }
 
 // Runs the generator for the pair; the point-circle generator reports a point on the centre.
-void GenerateForPair(const tgDrawBase& a, const tgDrawBase& b, double r) {
-  auto& list = g_candidates;
+void GenerateForPair(const tgDrawBase& a, const tgDrawBase& b, double r, geom::TCircleCandidates& list) {
   const TRole ra = RoleOf(a), rb = RoleOf(b);
-  const auto pointCircle = [&](const tgDrawBase& p, const tgDrawBase& c) {
-    if (!geom::TangentCircleCentersPointCircle(p.D(0), p.D(1), c.D(0), c.D(1), c.D(2), r, list))
+  const auto pointCircle = [&](const tgDrawBase& p, const tgDrawBase& o) {
+    if (!geom::TangentCircleCentersPointCircle(p.D(0), p.D(1), o.D(0), o.D(1), o.D(2), r, list))
       ShowOperationError(0x120160, "点と中心点が一致しています");
   };
   if (ra == TRole::kPoint && rb == TRole::kPoint)
@@ -133,51 +144,50 @@ void GenerateForPair(const tgDrawBase& a, const tgDrawBase& b, double r) {
 
 }  // namespace
 
-void CmdCircleTangent2(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdCircleTangent2::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x120110, "接円対象要素１を選択して下さい");
-      SetInputMode(W, kObjectFilter, 0);
-      f.CommandStep = 1;
+      c.Prompt(0x120110, "接円対象要素１を選択して下さい");
+      SetInputMode(&c.W, kObjectFilter, 0);
+      c.Step = 1;
       return;
     case 1:
-      if (!TakeReference(W, InputEvent, W->RefElement1, W->RefIndex1)) return;
-      ShowPrompt(W, 0x120120, "接円対象要素２を選択して下さい");
-      f.CommandStep = 2;
+      if (!TakeReference(c, c.W.RefElement1, c.W.RefIndex1)) return;
+      c.Prompt(0x120120, "接円対象要素２を選択して下さい");
+      c.Step = 2;
       return;
     case 2:
-      if (!TakeReference(W, InputEvent, W->RefElement2, W->RefIndex2)) return;
-      ShowPrompt(W, 0x120130, "半径を入力して下さい");
-      SetInputMode(W, 0, kInNumber);
-      f.SetRepeatValue(true, CurrentCircleRadius());
-      f.CommandStep = 3;
+      if (!TakeReference(c, c.W.RefElement2, c.W.RefIndex2)) return;
+      c.Prompt(0x120130, "半径を入力して下さい");
+      SetInputMode(&c.W, 0, kInNumber);
+      c.SetRepeatValue(true, CurrentCircleRadius());
+      c.Step = 3;
       return;
     case 3: {
-      if (InputEvent != kEvEntry || !std::isfinite(W->InputValue)) {
+      if (c.Event != kEvEntry || !std::isfinite(c.W.InputValue)) {
         platform::Beep();
         return;
       }
-      const double r = std::fabs(W->InputValue);
+      const double r = std::fabs(c.W.InputValue);
       CurrentCircleRadius() = r;
-      f.SetRepeatValue(false, 0.0);
-      g_candidates.Count = 0;
-      GenerateForPair(W->RefElement1, W->RefElement2, r);
-      if (g_candidates.Count == 0) {
+      c.SetRepeatValue(false, 0.0);
+      Candidates.Count = 0;
+      GenerateForPair(c.W.RefElement1, c.W.RefElement2, r, Candidates);
+      if (Candidates.Count == 0) {
         ShowOperationError(0x120140, "接円は存在しません");
-        Restart(W);
+        c.Restart();
         return;
       }
-      if (g_candidates.Count == 1) {
-        AddCircleWithUndo(W, g_candidates.Items[0].X, g_candidates.Items[0].Y, r);
-        Restart(W);
+      if (Candidates.Count == 1) {
+        AddCircleWithUndo(c, Candidates.Items[0].X, Candidates.Items[0].Y, r);
+        c.Restart();
         return;
       }
-      OfferCandidates(W, 0x120150, "接円を選択して下さい");
+      OfferCandidates(c, Candidates, 0x120150, "接円を選択して下さい");
       return;
     }
     case 4:
-      ChooseCandidate(W, InputEvent);
+      ChooseCandidate(c, Candidates);
       return;
     default:
       return;
@@ -188,10 +198,10 @@ namespace {
 
 // The objects of the three references as the search takes them; false when one cannot take
 // part (an ellipse, or an element that is gone).
-bool ObjectsOf(const TMDIChild* W, geom::TTangentObject (&out)[3]) {
+bool ObjectsOf(const TMDIChild& W, const TObjectRef (&objects)[3], geom::TTangentObject (&out)[3]) {
   using geom::TTangentObject;
   for (int k = 0; k < 3; ++k) {
-    const TObjectRef& ref = g_objects[k];
+    const TObjectRef& ref = objects[k];
     TTangentObject& o = out[k];
     o = TTangentObject{};
     if (ref.Index < 0) {
@@ -200,8 +210,8 @@ bool ObjectsOf(const TMDIChild* W, geom::TTangentObject (&out)[3]) {
       o.Y1 = ref.Y;
       continue;
     }
-    if (ref.Index >= W->ElementCount) return false;
-    const tgDrawBase& e = W->Elements[ref.Index];
+    if (ref.Index >= W.ElementCount) return false;
+    const tgDrawBase& e = W.Elements[ref.Index];
     switch (e.Kind) {
       case kPoint:
       case kSymbol:
@@ -230,18 +240,18 @@ bool ObjectsOf(const TMDIChild* W, geom::TTangentObject (&out)[3]) {
   return true;
 }
 
-void ComputeTangent3(TMDIChild* W) {
+void ComputeTangent3(TCommandContext& c, const TObjectRef (&refs)[3], geom::TCircleCandidates& candidates) {
   using geom::TTangent3Result;
-  g_candidates.Count = 0;
+  candidates.Count = 0;
   geom::TTangentObject objects[3];
   TTangent3Result result = TTangent3Result::kNoSolution;
-  if (ObjectsOf(W, objects)) {
+  if (ObjectsOf(c.W, refs, objects)) {
     platform::Hourglass busy;
-    result = geom::CirclesTangentToThree(objects, g_candidates);
+    result = geom::CirclesTangentToThree(objects, candidates);
   }
   switch (result) {
     case TTangent3Result::kFound:
-      OfferCandidates(W, 0x120290, "接円を選択して下さい");
+      OfferCandidates(c, candidates, 0x120290, "接円を選択して下さい");
       return;
     case TTangent3Result::kAllParallel:
       ShowOperationError(0x120240, "全ての線が平行です");
@@ -256,54 +266,55 @@ void ComputeTangent3(TMDIChild* W) {
       ShowOperationError(0x120280, "接円が計算できません");
       break;
   }
-  Restart(W);
+  c.Restart();
 }
 
 }  // namespace
 
-void CmdCircleTangent3(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  const int32_t step = f.CommandStep;
+void TCmdCircleTangent3::Run(TCommandContext& c) {
+  const int32_t step = c.Step;
   switch (step) {
     case 0:
-      ShowPrompt(W, 0x120210, "接円対象要素１を選択して下さい");
-      SetInputMode(W, kObjectFilter, 0);
-      f.CommandStep = 1;
+      c.Prompt(0x120210, "接円対象要素１を選択して下さい");
+      SetInputMode(&c.W, kObjectFilter, 0);
+      c.Step = 1;
       return;
     case 1:
     case 2:
     case 3: {
-      TObjectRef& ref = g_objects[step - 1];
-      const int32_t i = W->HoverState;
-      if (InputEvent == kEvSnapPoint) {
+      TObjectRef& ref = Objects[step - 1];
+      const int32_t i = c.W.HoverState;
+      if (c.Event == kEvSnapPoint) {
         ref.Index = -1;
-      } else if (InputEvent == kEvPick && i >= 0 && i < W->ElementCount && W->Elements[i].Kind <= kEllipse) {
+      } else if (c.Event == kEvPick && i >= 0 && i < c.W.ElementCount && c.W.Elements[i].Kind <= kEllipse) {
         ref.Index = i;
       } else {
         platform::Beep();
         return;
       }
-      ref.X = W->LastInputPoint.x;
-      ref.Y = W->LastInputPoint.y;
+      ref.X = c.W.LastInputPoint.x;
+      ref.Y = c.W.LastInputPoint.y;
       if (step == 1) {
-        ShowPrompt(W, 0x120220, "接円対象要素２を選択して下さい");
-        f.CommandStep = 2;
+        c.Prompt(0x120220, "接円対象要素２を選択して下さい");
+        c.Step = 2;
       } else if (step == 2) {
-        ShowPrompt(W, 0x120230, "接円対象要素３を選択して下さい");
-        f.CommandStep = 3;
+        c.Prompt(0x120230, "接円対象要素３を選択して下さい");
+        c.Step = 3;
       } else {
-        ComputeTangent3(W);
+        ComputeTangent3(c, Objects, Candidates);
       }
       return;
     }
     case 4:
-      ChooseCandidate(W, InputEvent);
+      ChooseCandidate(c, Candidates);
       return;
     default:
       return;
   }
 }
 
-// The commands bind themselves to their ids at program start.
-const TCommandRegistrar kRegisterCircleTangent2(2010, CmdCircleTangent2);
-const TCommandRegistrar kRegisterCircleTangent3(2020, CmdCircleTangent3);
+// The commands bind themselves to their ids and tool buttons at program start.
+namespace {
+const TCommandRegistrar kRegisterCircleTangent2 = TCommandRegistrar::Of<TCmdCircleTangent2>(2010, "CircleTouchButton");
+const TCommandRegistrar kRegisterCircleTangent3 = TCommandRegistrar::Of<TCmdCircleTangent3>(2020, "Circle3LButton");
+}  // namespace

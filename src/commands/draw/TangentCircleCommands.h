@@ -2,9 +2,4 @@
 // The circles tangent to picked elements: of the current radius touching two elements
 // (2010), and touching three elements with no radius given (2020). Both show every candidate
 // as a highlighted circle when there is a choice and add the one nearest the next click.
-#include <cstdint>
-
-class TMDIChild;
-
-void CmdCircleTangent2(TMDIChild* W, int32_t InputEvent);
-void CmdCircleTangent3(TMDIChild* W, int32_t InputEvent);
+// Command objects registered in TangentCircleCommands.cpp.

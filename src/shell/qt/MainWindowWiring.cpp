@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "base/MessageTable.h"
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
 #include "shell/StatusTexts.h"
