@@ -261,9 +261,15 @@ void TCmdGeometricTolerance::Run(TCommandContext& c) {
   }
 }
 
-const TCommandRegistrar kRegisterArrow = TCommandRegistrar::Of<TCmdArrow>(5020, "Arrow1Button");
-const TCommandRegistrar kRegisterArrowTwoLines = TCommandRegistrar::Of<TCmdArrowTwoLines>(5030, "Arrow2Button");
-const TCommandRegistrar kRegisterArrowThreeLines = TCommandRegistrar::Of<TCmdArrowThreeLines>(5040, "Arrow3Button");
-const TCommandRegistrar kRegisterBalloon = TCommandRegistrar::Of<TCmdBalloon>(5050, "BaloonButton");
-const TCommandRegistrar kRegisterBalloonDiameter = TCommandRegistrar::Of<TCmdBalloonDiameter>(5060, "BaloonEditButton");
-const TCommandRegistrar kRegisterGeometricTolerance = TCommandRegistrar::Of<TCmdGeometricTolerance>(5070, "KikaKousaButton");
+const TCommandRegistrar kRegisterArrow =
+    TCommandRegistrar::Of<TCmdArrow>(5020, "Arrow1Button");
+const TCommandRegistrar kRegisterArrowTwoLines =
+    TCommandRegistrar::Of<TCmdArrowTwoLines>(5030, "Arrow2Button");
+const TCommandRegistrar kRegisterArrowThreeLines =
+    TCommandRegistrar::Of<TCmdArrowThreeLines>(5040, "Arrow3Button");
+const TCommandRegistrar kRegisterBalloon =
+    TCommandRegistrar::Of<TCmdBalloon>(5050, "BaloonButton");
+const TCommandRegistrar kRegisterBalloonDiameter =
+    TCommandRegistrar::Of<TCmdBalloonDiameter>(5060, "BaloonEditButton");
+const TCommandRegistrar kRegisterGeometricTolerance =
+    TCommandRegistrar::Of<TCmdGeometricTolerance>(5070, "KikaKousaButton");

@@ -161,6 +161,9 @@ void TCmdNoteMultiLine::Run(TCommandContext& c) {
   }
 }
 
-const TCommandRegistrar kRegisterNote = TCommandRegistrar::Of<TCmdNote>(5000, "TextButton");
-const TCommandRegistrar kRegisterNoteLeader = TCommandRegistrar::Of<TCmdNoteLeader>(5010, "ArrowTextButton");
-const TCommandRegistrar kRegisterNoteMultiLine = TCommandRegistrar::Of<TCmdNoteMultiLine>(5150, "MultiTextButton");
+const TCommandRegistrar kRegisterNote =
+    TCommandRegistrar::Of<TCmdNote>(5000, "TextButton");
+const TCommandRegistrar kRegisterNoteLeader =
+    TCommandRegistrar::Of<TCmdNoteLeader>(5010, "ArrowTextButton");
+const TCommandRegistrar kRegisterNoteMultiLine =
+    TCommandRegistrar::Of<TCmdNoteMultiLine>(5150, "MultiTextButton");

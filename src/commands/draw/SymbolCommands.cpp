@@ -625,8 +625,8 @@ void TCmdSymbolSave::Run(TCommandContext& c) {
       d.InitialDir = ConfigDlg().SymbolFolder;
       d.Filter = LookupMessage(0x130020);
       d.DefaultExt = "QS7";
-      std::string path =
-          platform::Ui().ChooseSaveFile(c.WindowValues().AppTitle, d.InitialDir, d.FileName, platform::SplitFileFilters(d.Filter));
+      std::string path = platform::Ui().ChooseSaveFile(c.WindowValues().AppTitle, d.InitialDir, d.FileName,
+                                                       platform::SplitFileFilters(d.Filter));
       if (path.empty()) {
         UnhighlightMarked(W);
         c.Restart();
