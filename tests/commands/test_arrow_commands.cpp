@@ -157,3 +157,25 @@ TEST_F(ArrowCommands, ToleranceFrameMayStandOnItsBend) {
 }
 
 }  // namespace
+
+namespace {
+
+// The balloon diameter is offered again by the next start of either balloon command, and
+// the reset of the command families gives back the value of program start.
+TEST_F(ArrowCommands, BalloonDiameterOutlivesTheCommandUntilTheFamiliesAreReset) {
+  Start(5050);
+  Point(0, 0);
+  Point(20, 0);
+  Number(24);
+  Type("1");
+  ASSERT_EQ(w->ElementCount, 1);
+  Start(5060);  // another command: a fresh object
+  Pick(0, 20, 0);
+  EXPECT_EQ(Step(), 2);
+  EXPECT_TRUE(MainForm().RepeatAvailable);
+  EXPECT_EQ(MainForm().RepeatValue, 24.0);
+  ResetFamilyValues();
+  EXPECT_EQ(BalloonDiameter(), 10.0);
+}
+
+}  // namespace

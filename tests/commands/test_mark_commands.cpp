@@ -1,10 +1,12 @@
 // The surface-mark commands and the annotation move command.
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "commands/draw/AnnotationMove.h"
 #include "commands/draw/MarkCommands.h"
 #include "document/DimensionText.h"
+#include "document/Edit.h"
 #include "docwindow/RubberBand.h"
 #include "note_fixture.h"
 
@@ -231,6 +233,33 @@ TEST_F(AnnotationMoveTest, OnlyPicksAreTakenAtTheFirstStep) {
   EXPECT_EQ(Beeps(), 1);
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(w->UndoCount, 0);
+}
+
+// A move is one edit: whoever shows the document hears of the moved element once, after it
+// moved, and the moved point is what one undo takes back.
+TEST_F(AnnotationMoveTest, AMoveIsReportedOnceAsAChangeOfThePickedElement) {
+  const int32_t note = w->AddArrowText(12, 1, 0, 0, 10, 0, "N", 1, 0, false);
+  std::vector<TChangeList> heard;
+  std::vector<double> tipWhenHeard;
+  w->ChangeListener = [&](const TChangeList& changes) {
+    heard.push_back(changes);
+    tipWhenHeard.push_back(El(note).D(2));
+  };
+  Start(5110);
+  Pick(note, 9, 0);
+  EXPECT_TRUE(heard.empty());
+  Point(12, 3);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].Changed, std::vector<int32_t>{note});
+  EXPECT_TRUE(heard[0].Added.empty());
+  EXPECT_TRUE(heard[0].Deleted.empty());
+  EXPECT_EQ(tipWhenHeard[0], 12);
+  ASSERT_EQ(w->UndoCount, 1);
+  EXPECT_EQ(w->UndoList[0].Op, TDocument::kUndoChanged);
+  w->ChangeListener = nullptr;
+  w->Undo();
+  EXPECT_EQ(El(note).D(2), 10);
+  EXPECT_EQ(El(note).D(3), 0);
 }
 
 }  // namespace

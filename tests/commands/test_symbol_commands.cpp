@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "commands/draw/SymbolCommands.h"
 #include "docwindow/HitTest.h"
 #include "docwindow/RubberBand.h"
 #include "docwindow/test_dispatcher_fixture.h"
+#include "document/Edit.h"
 #include "document/SymbolFile.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -414,6 +416,25 @@ TEST_F(SymbolCommandTest, ExplodePlacesEveryRecordAndGroupsUndoStepsAtTexts) {
   w->Undo();
   EXPECT_EQ(LiveElements(), 1);
   EXPECT_FALSE(El(s).Deleted);
+}
+
+// Each undo step of an explosion is one edit: whoever shows the document hears of the
+// deletion, then of the elements up to the text, then of the rest, each once.
+TEST_F(SymbolCommandTest, ExplodeReportsEachUndoStepAsOneChange) {
+  Write("E.QS7", {Rec(kSymbolLine, 1, 0, 0, 5, 0, 0), Rec(kSymbolText, 4, 1, 1, 0.5, 3.5, 0, "T"),
+                  Rec(kSymbolCircle, 2, 0, 0, 2, 0, kTwoPi), Rec(kSymbolArc, 3, 0, 0, 3, 0.25, 2.0)});
+  const int32_t s = Symbol(10, 20, "E.QS7");
+  std::vector<TChangeList> heard;
+  w->ChangeListener = [&](const TChangeList& changes) { heard.push_back(changes); };
+  Start("Symbol2DrawButton");
+  Pick(s, 10, 20);
+  w->ChangeListener = nullptr;
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0].Deleted, std::vector<int32_t>{s});
+  EXPECT_TRUE(heard[0].Added.empty());
+  EXPECT_EQ(heard[1].Added, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(heard[2].Added, (std::vector<int32_t>{3, 4}));
+  EXPECT_TRUE(heard[2].Changed.empty());
 }
 
 TEST_F(SymbolCommandTest, ExplodeTurnsScalesAndTakesTheSymbolColourSetting) {

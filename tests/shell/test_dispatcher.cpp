@@ -1,7 +1,10 @@
 // The command dispatcher: input-state reset, the step-function table, interrupting
 // commands and the automatic backup.
+#include <memory>
+
 #include "shell/MainForm.h"
 #include "docwindow/test_dispatcher_fixture.h"
+#include "docwindow/Command.h"
 #include "document/ZU8.h"
 #include "docwindow/RubberBand.h"
 #include "platform/Cp932.h"
@@ -228,8 +231,18 @@ TEST_F(InterruptTest, ANormalButtonDuringAnInterruptionAbandonsTheSuspendedComma
   EXPECT_EQ(Prompt(), J("対角１を入力して下さい"));
 }
 
+// Stands in for a command object: records the events it gets with the step it found.
+class TRecordingCommand : public TCommand {
+ public:
+  void Run(TCommandContext& c) override { RecordedEvents().push_back({c.Event, c.Step}); }
+};
+
 TEST_F(EngineTest, QuickSymbolStartsAtStepTwoWithPresetEvent) {
-  RegisterStepFunction(3000, pvtest::RecordingStep);
+  // The symbol command is an object: a recording one stands in for it during the test.
+  const TCommandInfo* registered = FindCommand(3000);
+  const TCommandInfo symbol = registered ? *registered : TCommandInfo{3000, "SymbolButton", nullptr};
+  RegisterCommandObject({3000, "SymbolButton", [] { return std::make_unique<TRecordingCommand>(); }});
+  DropRunningCommand();
   TMainForm& f = TheMainForm();
   f.QuickSymbolButtonClick("BOLT.QS7");
   ASSERT_EQ(RecordedEvents().size(), 1u);
@@ -241,7 +254,8 @@ TEST_F(EngineTest, QuickSymbolStartsAtStepTwoWithPresetEvent) {
   f.AcCommandExecute("SymbolButton");
   EXPECT_EQ(RecordedEvents()[1].Event, -1);
   EXPECT_EQ(RecordedEvents()[1].Step, 0);
-  RegisterStepFunction(3000, nullptr);
+  DropRunningCommand();
+  RegisterCommandObject(symbol);
 }
 
 class BackupTest : public EngineTest {

@@ -6,10 +6,10 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
+#include "document/Edit.h"
 #include "document/DimensionText.h"
 #include "document/Geometry.h"
 #include "platform/Ui.h"
-#include "base/MainFormState.h"
 
 using namespace notes;
 
@@ -52,70 +52,72 @@ int32_t AnnotationDragPoint(const tgDrawBase& e, double x, double y) {
   }
 }
 
-void CmdAnnotationMove(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdAnnotationMove::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  switch (c.Step) {
     case 0:
-      if (const int32_t id = FirstPrompt(f.CommandId)) ShowPrompt(W, id);
-      SetInputMode(W, kMoveFilter, 0);
-      f.CommandStep = 1;
+      if (const int32_t id = FirstPrompt(c.CommandValues().CommandId)) c.Prompt(id);
+      SetInputMode(&W, kMoveFilter, 0);
+      c.Step = 1;
       return;
     case 1: {
-      const int32_t i = W->HoverState;
-      if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount) {
+      const int32_t i = W.HoverState;
+      if (c.Event != kEvPick || i < 0 || i >= W.ElementCount) {
         platform::Beep();
         return;
       }
-      W->RefIndex1 = i;
-      W->HoverState = -1;
-      const tgDrawBase& e = W->Elements[size_t(i)];
-      const double x = W->LastInputPoint.x, y = W->LastInputPoint.y;
+      W.RefIndex1 = i;
+      W.HoverState = -1;
+      const tgDrawBase& e = W.Elements[size_t(i)];
+      const double x = W.LastInputPoint.x, y = W.LastInputPoint.y;
       if (IsDimension(e.Kind)) {
-        ShowPrompt(W, 0x151140);
-        EraseElement(W, i);
-        RubberBandMoveDimension(W, x, y, 0x42, i);
-        SetInputMode(W, kPickFreeClick, 0);
+        c.Prompt(0x151140);
+        EraseElement(&W, i);
+        RubberBandMoveDimension(&W, x, y, 0x42, i);
+        SetInputMode(&W, kPickFreeClick, 0);
       } else {
-        W->DragPointIndex = AnnotationDragPoint(e, x, y);
-        ShowPrompt(W, 0x151140);
-        SetInputMode(W, kLeaderFilter, kPointFlags);
-        EraseElement(W, i);
-        RubberBandAnnotation(W, x, y, 0x42, i);
+        W.DragPointIndex = AnnotationDragPoint(e, x, y);
+        c.Prompt(0x151140);
+        SetInputMode(&W, kLeaderFilter, kPointFlags);
+        EraseElement(&W, i);
+        RubberBandAnnotation(&W, x, y, 0x42, i);
       }
-      f.CommandStep = 2;
+      c.Step = 2;
       return;
     }
     case 2: {
       double x, y;
-      if (!TakePoint(W, InputEvent, x, y)) return;
-      const int32_t i = W->RefIndex1;
-      EraseRubberBand(W);
-      if (i < 0 || i >= W->ElementCount) {
-        Restart(W);
+      if (!c.TakePoint(x, y)) return;
+      const int32_t i = W.RefIndex1;
+      EraseRubberBand(&W);
+      if (i < 0 || i >= W.ElementCount) {
+        c.Restart();
         return;
       }
-      if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
-      tgDrawBase& e = W->Elements[size_t(i)];
+      TEdit edit(c.Doc);
+      edit.Changing(i);
+      tgDrawBase& e = W.Elements[size_t(i)];
       if (IsDimension(e.Kind)) {
         e.SetD(0, x);
         e.SetD(1, y);
         // Length and angle dimensions are re-centred on their lines when asked.
-        if (f.DimCenterButton.Down || CtrlHeld()) {
+        if (c.Annotation().DimCenterButton.Down || CtrlHeld()) {
           if (e.Kind == kDimLinear)
-            CenterLinearDimText(e, static_cast<int32_t>(W->ElementString(e.Str1).size()), W->PageDimScale(),
-                                W->MetricCharSize);
+            CenterLinearDimText(e, static_cast<int32_t>(W.ElementString(e.Str1).size()), W.PageDimScale(),
+                                W.MetricCharSize);
           else if (e.Kind == kDimAngle)
             CenterAngleDimText(e);
         }
       } else {
-        const int32_t p = W->DragPointIndex;
+        const int32_t p = W.DragPointIndex;
         if (p >= 0 && p <= 3) {
           e.SetD(2 * p, x);
           e.SetD(2 * p + 1, y);
         }
       }
-      RedrawElement(W, i);
-      Restart(W);
+      RedrawElement(&W, i);
+      edit.Commit();
+      c.Restart();
       return;
     }
     default: return;
@@ -123,6 +125,6 @@ void CmdAnnotationMove(TMDIChild* W, int32_t InputEvent) {
 }
 
 // The dimension, note and mark move buttons.
-const TCommandRegistrar kRegisterDimensionMove(4160, CmdAnnotationMove);
-const TCommandRegistrar kRegisterNoteMove(5110, CmdAnnotationMove);
-const TCommandRegistrar kRegisterMarkMove(5400, CmdAnnotationMove);
+const TCommandRegistrar kRegisterDimensionMove = TCommandRegistrar::Of<TCmdAnnotationMove>(4160, "DimMoveButton");
+const TCommandRegistrar kRegisterNoteMove = TCommandRegistrar::Of<TCmdAnnotationMove>(5110, "TextMoveButton");
+const TCommandRegistrar kRegisterMarkMove = TCommandRegistrar::Of<TCmdAnnotationMove>(5400, "KigouMoveButton");

@@ -4,15 +4,16 @@
 #include <cmath>
 #include <string>
 
+#include "commands/draw/AnnotationValues.h"
 #include "commands/draw/NoteInput.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "document/Edit.h"
 #include "document/Geometry.h"
 #include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/Ui.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
 using namespace notes;
@@ -25,24 +26,16 @@ constexpr double kMinSegment = 0.1;
 constexpr double kMinDiameter = 0.05;
 constexpr double kMaxDiameter = 300.0;
 
-double g_balloonDiameter = 10.0;
-
-// Points collected between the steps: the leader point, two bends, the end or placement.
-struct TLeaderPoints {
-  tgDPoint Leader{}, Bend1{}, Bend2{}, End{};
-};
-TLeaderPoints g_arrow, g_arrow2, g_arrow3, g_balloon, g_tolerance;
-
-void AskFirst(TMDIChild* W, int32_t textId) {
-  ShowPrompt(W, textId);
-  SetInputMode(W, kLeaderFilter, kPointFlags);
-  MainForm().CommandStep = 1;
+void AskFirst(TCommandContext& c, int32_t textId) {
+  c.Prompt(textId);
+  SetInputMode(&c.W, kLeaderFilter, kPointFlags);
+  c.Step = 1;
 }
 
 // A point at least the least segment away from `from`; otherwise a beep and false.
-bool TakeNext(TMDIChild* W, int32_t InputEvent, const tgDPoint& from, tgDPoint& p) {
+bool TakeNext(TCommandContext& c, const tgDPoint& from, tgDPoint& p) {
   double x, y;
-  if (!TakePoint(W, InputEvent, x, y)) return false;
+  if (!c.TakePoint(x, y)) return false;
   if (PointDistance(from.x, from.y, x, y) < kMinSegment) {
     platform::Beep();
     return false;
@@ -51,16 +44,19 @@ bool TakeNext(TMDIChild* W, int32_t InputEvent, const tgDPoint& from, tgDPoint& 
   return true;
 }
 
-bool TakeFirst(TMDIChild* W, int32_t InputEvent, tgDPoint& p) { return TakePoint(W, InputEvent, p.x, p.y); }
+bool TakeFirst(TCommandContext& c, tgDPoint& p) { return c.TakePoint(p.x, p.y); }
 
 // The next prompt with the same input mode, and the step after.
-void Next(TMDIChild* W, int32_t textId) {
-  ShowPrompt(W, textId);
-  ++MainForm().CommandStep;
+void Next(TCommandContext& c, int32_t textId) {
+  c.Prompt(textId);
+  ++c.Step;
 }
 
-void RecordAdded(TMDIChild* W, int32_t index) {
-  if (W->RecordUndo(TDocument::kUndoAdded, index)) W->CloseUndoStep();
+// An added element as one undo step.
+void RecordAdded(TCommandContext& c, int32_t index) {
+  TEdit e(c.Doc);
+  e.Added(index);
+  e.Commit();
 }
 
 // A message whose text marks its line breaks with a backslash and n (a language file holds
@@ -84,190 +80,196 @@ void ShowMessageWithBreaks(int32_t id) {
 }
 
 // A typed diameter within range; otherwise the message of `outOfRangeId` and false.
-bool TakeDiameter(TMDIChild* W, int32_t InputEvent, int32_t outOfRangeId) {
-  TMainFormState& f = MainForm();
-  f.SetRepeatValue(false, 0.0);
-  if (InputEvent != kEvEntry) {
+bool TakeDiameter(TCommandContext& c, int32_t outOfRangeId) {
+  c.SetRepeatValue(false, 0.0);
+  if (c.Event != kEvEntry) {
     platform::Beep();
     return false;
   }
-  const double d = W->InputValue;
+  const double d = c.W.InputValue;
   if (!(d >= kMinDiameter && d <= kMaxDiameter)) {
     ShowMessageWithBreaks(outOfRangeId);
     return false;
   }
-  g_balloonDiameter = std::fabs(d);
+  BalloonDiameter() = std::fabs(d);
   return true;
 }
 
-void AskDiameter(TMDIChild* W, int32_t textId) {
-  ShowPrompt(W, textId);
-  SetInputMode(W, 0, kNumberFlags);
-  MainForm().SetRepeatValue(true, g_balloonDiameter);
-  ++MainForm().CommandStep;
+void AskDiameter(TCommandContext& c, int32_t textId) {
+  c.Prompt(textId);
+  SetInputMode(&c.W, 0, kNumberFlags);
+  c.SetRepeatValue(true, BalloonDiameter());
+  ++c.Step;
 }
 
-void AskText(TMDIChild* W, int32_t textId) {
-  ShowPrompt(W, textId);
-  SetInputMode(W, kTextPickFilter, kTextFlags);
-  MainForm().FillInputList(1);
-  ++MainForm().CommandStep;
+void AskText(TCommandContext& c, int32_t textId) {
+  c.Prompt(textId);
+  SetInputMode(&c.W, kTextPickFilter, kTextFlags);
+  // The quick texts fill the input line's list: a service of the main window itself.
+  c.W.Form().FillInputList(1);
+  ++c.Step;
 }
 
 }  // namespace
 
-double& BalloonDiameter() { return g_balloonDiameter; }
+double& BalloonDiameter() { return AnnotationValues().BalloonDiameter; }
 
-void CmdArrow(TMDIChild* W, int32_t InputEvent) {
-  auto& v = g_arrow;
-  switch (MainForm().CommandStep) {
-    case 0: AskFirst(W, 0x150210); return;
+void TCmdArrow::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  switch (c.Step) {
+    case 0: AskFirst(c, 0x150210); return;
     case 1:
-      if (TakeFirst(W, InputEvent, v.Leader)) Next(W, 0x150220);
+      if (TakeFirst(c, v.Leader)) Next(c, 0x150220);
       return;
     case 2:
-      if (!TakeNext(W, InputEvent, v.Leader, v.End)) return;
-      RecordAdded(W, W->AddArrow1Line(Colour(W), LineWidth(), v.End.x, v.End.y, v.Leader.x, v.Leader.y, ArrowCode(),
+      if (!TakeNext(c, v.Leader, v.End)) return;
+      RecordAdded(c, W.AddArrow1Line(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y, ArrowCode(c),
                                       true));
-      Restart(W);
+      c.Restart();
       return;
     default: return;
   }
 }
 
-void CmdArrowTwoLines(TMDIChild* W, int32_t InputEvent) {
-  auto& v = g_arrow2;
-  switch (MainForm().CommandStep) {
-    case 0: AskFirst(W, 0x150310); return;
+void TCmdArrowTwoLines::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  switch (c.Step) {
+    case 0: AskFirst(c, 0x150310); return;
     case 1:
-      if (TakeFirst(W, InputEvent, v.Leader)) Next(W, 0x150320);
+      if (TakeFirst(c, v.Leader)) Next(c, 0x150320);
       return;
     case 2:
-      if (TakeNext(W, InputEvent, v.Leader, v.Bend1)) Next(W, 0x150330);
+      if (TakeNext(c, v.Leader, v.Bend1)) Next(c, 0x150330);
       return;
     case 3:
-      if (!TakeNext(W, InputEvent, v.Bend1, v.End)) return;
-      RecordAdded(W, W->AddArrow2Line(Colour(W), LineWidth(), v.End.x, v.End.y, v.Leader.x, v.Leader.y, v.Bend1.x,
-                                      v.Bend1.y, ArrowCode(), true));
-      Restart(W);
+      if (!TakeNext(c, v.Bend1, v.End)) return;
+      RecordAdded(c, W.AddArrow2Line(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y, v.Bend1.x,
+                                      v.Bend1.y, ArrowCode(c), true));
+      c.Restart();
       return;
     default: return;
   }
 }
 
-void CmdArrowThreeLines(TMDIChild* W, int32_t InputEvent) {
-  auto& v = g_arrow3;
-  switch (MainForm().CommandStep) {
-    case 0: AskFirst(W, 0x150410); return;
+void TCmdArrowThreeLines::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  switch (c.Step) {
+    case 0: AskFirst(c, 0x150410); return;
     case 1:
-      if (TakeFirst(W, InputEvent, v.Leader)) Next(W, 0x150420);
+      if (TakeFirst(c, v.Leader)) Next(c, 0x150420);
       return;
     case 2:
-      if (TakeNext(W, InputEvent, v.Leader, v.Bend1)) Next(W, 0x150430);
+      if (TakeNext(c, v.Leader, v.Bend1)) Next(c, 0x150430);
       return;
     case 3:
-      if (TakeNext(W, InputEvent, v.Bend1, v.Bend2)) Next(W, 0x150440);
+      if (TakeNext(c, v.Bend1, v.Bend2)) Next(c, 0x150440);
       return;
     case 4:
-      if (!TakeNext(W, InputEvent, v.Bend2, v.End)) return;
-      RecordAdded(W, W->AddArrow3Line(Colour(W), LineWidth(), v.End.x, v.End.y, v.Leader.x, v.Leader.y, v.Bend1.x,
-                                      v.Bend1.y, v.Bend2.x, v.Bend2.y, ArrowCode(), true));
-      Restart(W);
+      if (!TakeNext(c, v.Bend2, v.End)) return;
+      RecordAdded(c, W.AddArrow3Line(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y, v.Bend1.x,
+                                      v.Bend1.y, v.Bend2.x, v.Bend2.y, ArrowCode(c), true));
+      c.Restart();
       return;
     default: return;
   }
 }
 
-void CmdBalloon(TMDIChild* W, int32_t InputEvent) {
-  auto& v = g_balloon;
-  switch (MainForm().CommandStep) {
-    case 0: AskFirst(W, 0x150510); return;
+void TCmdBalloon::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  switch (c.Step) {
+    case 0: AskFirst(c, 0x150510); return;
     case 1:
-      if (TakeFirst(W, InputEvent, v.Leader)) Next(W, 0x150520);
+      if (TakeFirst(c, v.Leader)) Next(c, 0x150520);
       return;
     case 2:
-      if (TakeNext(W, InputEvent, v.Leader, v.End)) AskDiameter(W, 0x150530);
+      if (TakeNext(c, v.Leader, v.End)) AskDiameter(c, 0x150530);
       return;
     case 3:
-      if (TakeDiameter(W, InputEvent, 0x150540)) AskText(W, 0x150550);
+      if (TakeDiameter(c, 0x150540)) AskText(c, 0x150550);
       return;
     case 4: {
       std::string text;
-      if (!TakeText(W, InputEvent, true, kUnusableTextId, 0x150060, text)) return;
-      RecordAdded(W, W->AddBalloon(Colour(W), LineWidth(), v.End.x, v.End.y, v.Leader.x, v.Leader.y,
-                                   g_balloonDiameter / 2, text, ArrowCode(), Slant(), true));
-      Restart(W);
+      if (!TakeText(c, true, kUnusableTextId, 0x150060, text)) return;
+      RecordAdded(c, W.AddBalloon(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y,
+                                   BalloonDiameter() / 2, text, ArrowCode(c), Slant(c), true));
+      c.Restart();
       return;
     }
     default: return;
   }
 }
 
-void CmdBalloonDiameter(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdBalloonDiameter::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x150610);
-      SetInputMode(W, kNotePickFilter, 0);
-      f.CommandStep = 1;
+      c.Prompt(0x150610);
+      SetInputMode(&W, kNotePickFilter, 0);
+      c.Step = 1;
       return;
     case 1: {
-      const int32_t i = W->HoverState;
-      if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount) {
+      const int32_t i = W.HoverState;
+      if (c.Event != kEvPick || i < 0 || i >= W.ElementCount) {
         platform::Beep();
         return;
       }
-      if (W->Elements[size_t(i)].Kind != kBalloon) {
+      if (W.Elements[size_t(i)].Kind != kBalloon) {
         ShowOperationError(0x150620);
         return;
       }
-      W->RefIndex1 = i;
-      AskDiameter(W, 0x150630);
+      W.RefIndex1 = i;
+      AskDiameter(c, 0x150630);
       return;
     }
     case 2: {
-      if (!TakeDiameter(W, InputEvent, 0x150640)) return;
-      const int32_t i = W->RefIndex1;
-      if (i >= 0 && i < W->ElementCount) {
-        const double r = g_balloonDiameter / 2;
-        ChangeElement(W, i, [&] { W->Elements[size_t(i)].SetD(4, r); });
+      if (!TakeDiameter(c, 0x150640)) return;
+      const int32_t i = W.RefIndex1;
+      if (i >= 0 && i < W.ElementCount) {
+        const double r = BalloonDiameter() / 2;
+        ChangeElement(c, i, [&] { W.Elements[size_t(i)].SetD(4, r); });
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default: return;
   }
 }
 
-void CmdGeometricTolerance(TMDIChild* W, int32_t InputEvent) {
-  auto& v = g_tolerance;
-  switch (MainForm().CommandStep) {
-    case 0: AskFirst(W, 0x150710); return;
+void TCmdGeometricTolerance::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  switch (c.Step) {
+    case 0: AskFirst(c, 0x150710); return;
     case 1:
-      if (TakeFirst(W, InputEvent, v.Leader)) Next(W, 0x150720);
+      if (TakeFirst(c, v.Leader)) Next(c, 0x150720);
       return;
     case 2:
-      if (TakeNext(W, InputEvent, v.Leader, v.Bend1)) Next(W, 0x150730);
+      if (TakeNext(c, v.Leader, v.Bend1)) Next(c, 0x150730);
       return;
     case 3:
       // Measured from the leader point: the frame may stand on its bend.
-      if (TakeNext(W, InputEvent, v.Leader, v.End)) AskText(W, 0x150740);
+      if (TakeNext(c, v.Leader, v.End)) AskText(c, 0x150740);
       return;
     case 4: {
       std::string text;
-      if (!TakeText(W, InputEvent, true, 0x150750, 0x150760, text)) return;
-      RecordAdded(W, W->AddGeometricTolerance(Colour(W), LineWidth(), v.End.x, v.End.y, v.Leader.x, v.Leader.y,
-                                              v.Bend1.x, v.Bend1.y, text, ArrowCode(), Slant(), true));
-      Restart(W);
+      if (!TakeText(c, true, 0x150750, 0x150760, text)) return;
+      RecordAdded(c, W.AddGeometricTolerance(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y,
+                                              v.Bend1.x, v.Bend1.y, text, ArrowCode(c), Slant(c), true));
+      c.Restart();
       return;
     }
     default: return;
   }
 }
 
-const TCommandRegistrar kRegisterArrow(5020, CmdArrow);
-const TCommandRegistrar kRegisterArrowTwoLines(5030, CmdArrowTwoLines);
-const TCommandRegistrar kRegisterArrowThreeLines(5040, CmdArrowThreeLines);
-const TCommandRegistrar kRegisterBalloon(5050, CmdBalloon);
-const TCommandRegistrar kRegisterBalloonDiameter(5060, CmdBalloonDiameter);
-const TCommandRegistrar kRegisterGeometricTolerance(5070, CmdGeometricTolerance);
+const TCommandRegistrar kRegisterArrow =
+    TCommandRegistrar::Of<TCmdArrow>(5020, "Arrow1Button");
+const TCommandRegistrar kRegisterArrowTwoLines =
+    TCommandRegistrar::Of<TCmdArrowTwoLines>(5030, "Arrow2Button");
+const TCommandRegistrar kRegisterArrowThreeLines =
+    TCommandRegistrar::Of<TCmdArrowThreeLines>(5040, "Arrow3Button");
+const TCommandRegistrar kRegisterBalloon =
+    TCommandRegistrar::Of<TCmdBalloon>(5050, "BaloonButton");
+const TCommandRegistrar kRegisterBalloonDiameter =
+    TCommandRegistrar::Of<TCmdBalloonDiameter>(5060, "BaloonEditButton");
+const TCommandRegistrar kRegisterGeometricTolerance =
+    TCommandRegistrar::Of<TCmdGeometricTolerance>(5070, "KikaKousaButton");

@@ -4,172 +4,166 @@
 #include <cmath>
 #include <string>
 
+#include "commands/draw/AnnotationValues.h"
 #include "commands/draw/MultiText.h"
 #include "commands/draw/NoteInput.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "document/Edit.h"
 #include "document/Geometry.h"
 #include "base/Helpers.h"
 #include "platform/Ui.h"
 #include "base/Config.h"
-#include "base/MainFormState.h"
 
 using namespace notes;
 
 namespace {
 
-double g_noteAngle = 0.0;  // degrees
-struct {
-  double X = 0, Y = 0;
-} g_notePos;
-struct {
-  double Lx = 0, Ly = 0;  // the leader point, where the terminator is drawn
-  double X = 0, Y = 0;    // the note position
-} g_leader;
-struct {
-  double X = 0, Y = 0;
-} g_multi;
-
 // The step of a note's text: prompt, a typed text or a picked note, the quick texts.
-void AskText(TMDIChild* W, int32_t textId) {
-  ShowPrompt(W, textId);
-  SetInputMode(W, kTextPickFilter, kTextFlags);
-  MainForm().FillInputList(1);
-  MainForm().CommandStep = 3;
+void AskText(TCommandContext& c, int32_t textId) {
+  c.Prompt(textId);
+  SetInputMode(&c.W, kTextPickFilter, kTextFlags);
+  // The quick texts fill the input line's list: a service of the main window itself.
+  c.W.Form().FillInputList(1);
+  c.Step = 3;
 }
 
-// Records an added note as one undo step.
-void RecordAdded(TMDIChild* W, int32_t index) {
-  if (W->RecordUndo(TDocument::kUndoAdded, index)) W->CloseUndoStep();
+// An added note as one undo step.
+void RecordAdded(TCommandContext& c, int32_t index) {
+  TEdit e(c.Doc);
+  e.Added(index);
+  e.Commit();
 }
 
 }  // namespace
 
-double& NoteAngle() { return g_noteAngle; }
+double& NoteAngle() { return AnnotationValues().NoteAngle; }
 
-void CmdNote(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
+void TCmdNote::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  double& angle = NoteAngle();
   const bool query = ConfigDlg().TextAnglQuery;
-  switch (f.CommandStep) {
+  switch (c.Step) {
     case 0:
       if (query) {
-        ShowPrompt(W, 0x150010);
-        SetInputMode(W, 0, kNumberFlags);
-        f.SetRepeatValue(true, g_noteAngle);
-        f.CommandStep = 1;
+        c.Prompt(0x150010);
+        SetInputMode(&W, 0, kNumberFlags);
+        c.SetRepeatValue(true, angle);
+        c.Step = 1;
         return;
       }
       [[fallthrough]];
     case 1:
       if (query) {
-        f.SetRepeatValue(false, 0.0);
-        if (InputEvent != kEvEntry) {
+        c.SetRepeatValue(false, 0.0);
+        if (c.Event != kEvEntry) {
           platform::Beep();
           return;
         }
-        g_noteAngle = W->InputValue;
+        angle = W.InputValue;
       } else {
-        g_noteAngle = 0.0;
+        angle = 0.0;
       }
-      if (!(std::fabs(g_noteAngle) < 360.0)) {
+      if (!(std::fabs(angle) < 360.0)) {
         ShowOperationError(0x150020);
-        f.CommandStep = 1;
+        c.Step = 1;
         return;
       }
-      ShowPrompt(W, 0x150030);
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 2;
+      c.Prompt(0x150030);
+      SetInputMode(&W, kPointFilter, kPointFlags);
+      c.Step = 2;
       return;
     case 2:
-      if (!TakePoint(W, InputEvent, g_notePos.X, g_notePos.Y)) return;
-      AskText(W, 0x150040);
+      if (!c.TakePoint(X, Y)) return;
+      AskText(c, 0x150040);
       return;
     case 3: {
       std::string text;
-      if (!TakeText(W, InputEvent, true, kUnusableTextId, 0x150060, text)) return;
+      if (!TakeText(c, true, kUnusableTextId, 0x150060, text)) return;
       double height;
-      if (!ReadTextHeight(height)) {
-        if (InputEvent == kEvEntry) KeepEntryForCorrection();
+      if (!ReadTextHeight(c, height)) {
+        if (c.Event == kEvEntry) KeepEntryForCorrection(c);
         return;
       }
-      const int32_t i = W->AddText(Colour(W), g_notePos.X, g_notePos.Y, DegreesToRadians(g_noteAngle), height, text,
-                                   FontName(), Slant(), true);
-      RecordAdded(W, i);
-      Restart(W);
+      const int32_t i =
+          W.AddText(Colour(c), X, Y, DegreesToRadians(angle), height, text, FontName(c), Slant(c), true);
+      RecordAdded(c, i);
+      c.Restart();
       return;
     }
     default: return;
   }
 }
 
-void CmdNoteLeader(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  auto& v = g_leader;
-  switch (f.CommandStep) {
+void TCmdNoteLeader::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x150110);
-      SetInputMode(W, kLeaderFilter, kPointFlags);
-      f.CommandStep = 1;
+      c.Prompt(0x150110);
+      SetInputMode(&W, kLeaderFilter, kPointFlags);
+      c.Step = 1;
       return;
     case 1:
-      if (!TakePoint(W, InputEvent, v.Lx, v.Ly)) return;
-      ShowPrompt(W, 0x150120);
+      if (!c.TakePoint(Lx, Ly)) return;
+      c.Prompt(0x150120);
       // A click anywhere is a free point: the note stands exactly where it is clicked.
-      SetInputMode(W, kPickFreeClick, kInPair);
-      f.CommandStep = 2;
+      SetInputMode(&W, kPickFreeClick, kInPair);
+      c.Step = 2;
       return;
     case 2:
-      if (InputEvent != kEvEntry && InputEvent != kEvFreePoint) {
+      if (c.Event != kEvEntry && c.Event != kEvFreePoint) {
         platform::Beep();
         return;
       }
-      v.X = W->LastInputPoint.x;
-      v.Y = W->LastInputPoint.y;
-      AskText(W, 0x150130);
+      X = W.LastInputPoint.x;
+      Y = W.LastInputPoint.y;
+      AskText(c, 0x150130);
       return;
     case 3: {
       std::string text;
-      if (!TakeText(W, InputEvent, true, kUnusableTextId, 0x150060, text)) return;
-      const int32_t i =
-          W->AddArrowText(Colour(W), LineWidth(), v.X, v.Y, v.Lx, v.Ly, text, ArrowCode(), Slant(), true);
-      RecordAdded(W, i);
-      Restart(W);
+      if (!TakeText(c, true, kUnusableTextId, 0x150060, text)) return;
+      const int32_t i = W.AddArrowText(Colour(c), LineWidth(c), X, Y, Lx, Ly, text, ArrowCode(c), Slant(c), true);
+      RecordAdded(c, i);
+      c.Restart();
       return;
     }
     default: return;
   }
 }
 
-void CmdNoteMultiLine(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdNoteMultiLine::Run(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x151510);
-      SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      c.Prompt(0x151510);
+      SetInputMode(&W, kPointFilter, kPointFlags);
+      c.Step = 1;
       return;
     case 1: {
-      if (!TakePoint(W, InputEvent, g_multi.X, g_multi.Y)) return;
-      ShowPrompt(W, 0x151520);
+      if (!c.TakePoint(X, Y)) return;
+      c.Prompt(0x151520);
       TMultiTextDlg& dlg = MultiTextDlg();
       if (dlg.ShowModal()) {
         // The height is read before anything is added: a height that is no number adds
         // nothing, and the dialog keeps its text.
         double height;
-        if (ReadTextHeight(height)) {
-          const int32_t i = W->AddMultiText(Colour(W), g_multi.X, g_multi.Y, 0.0, height, dlg.MemoText(), FontName(),
-                                            dlg.Alignment, Slant(), true);
-          RecordAdded(W, i);
+        if (ReadTextHeight(c, height)) {
+          const int32_t i = W.AddMultiText(Colour(c), X, Y, 0.0, height, dlg.MemoText(), FontName(c), dlg.Alignment,
+                                           Slant(c), true);
+          RecordAdded(c, i);
         }
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default: return;
   }
 }
 
-const TCommandRegistrar kRegisterNote(5000, CmdNote);
-const TCommandRegistrar kRegisterNoteLeader(5010, CmdNoteLeader);
-const TCommandRegistrar kRegisterNoteMultiLine(5150, CmdNoteMultiLine);
+const TCommandRegistrar kRegisterNote =
+    TCommandRegistrar::Of<TCmdNote>(5000, "TextButton");
+const TCommandRegistrar kRegisterNoteLeader =
+    TCommandRegistrar::Of<TCmdNoteLeader>(5010, "ArrowTextButton");
+const TCommandRegistrar kRegisterNoteMultiLine =
+    TCommandRegistrar::Of<TCmdNoteMultiLine>(5150, "MultiTextButton");

@@ -5,14 +5,38 @@
 // draws it again.
 #include <cstdint>
 
-class TMDIChild;
+#include "docwindow/Command.h"
 
-void CmdNoteChangeText(TMDIChild* W, int32_t InputEvent);
-void CmdNoteChangeSize(TMDIChild* W, int32_t InputEvent);
-void CmdNoteChangeAngle(TMDIChild* W, int32_t InputEvent);
-void CmdArrowChange(TMDIChild* W, int32_t InputEvent);
-void CmdNoteSizeAll(TMDIChild* W, int32_t InputEvent);
-void CmdNoteChangeFont(TMDIChild* W, int32_t InputEvent);
+class TCmdNoteChangeText : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
 
-// The change angle of CmdNoteChangeAngle in degrees; lives for the whole run.
+class TCmdNoteChangeSize : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdNoteChangeAngle : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdArrowChange : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdNoteSizeAll : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdNoteChangeFont : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+// The change angle of CmdNoteChangeAngle in degrees; lives for the whole run
+// (TAnnotationValues).
 double& NoteChangeAngle();

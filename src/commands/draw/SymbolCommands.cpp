@@ -4,19 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Config.h"
 #include "base/Helpers.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
-#include "commands/draw/LineCommands.h"
 #include "docwindow/CommandSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
+#include "document/Edit.h"
 #include "document/Geometry.h"
 #include "document/SymbolFile.h"
 #include "platform/Cp932.h"
@@ -43,17 +43,6 @@ constexpr double kMinCorner = 0.0001;
 // Paths of saved symbols stay below this many characters.
 constexpr size_t kMaxSymbolPath = 128;
 
-struct {
-  int32_t Index = -1;
-} g_move;
-
-struct {
-  double Bx = 0, By = 0;  // base point
-  double X1 = 0, Y1 = 0;  // first corner
-} g_save;
-
-void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
-
 // The picked element when it is a live symbol, else -1.
 int32_t PickedSymbol(TMDIChild* W) {
   const int32_t i = W->HoverState;
@@ -63,15 +52,15 @@ int32_t PickedSymbol(TMDIChild* W) {
 }
 
 // A pick that must be a symbol: its index, or -1 after a beep.
-int32_t TakeSymbolPick(TMDIChild* W, int32_t InputEvent) {
-  const int32_t i = InputEvent == kEvPick ? PickedSymbol(W) : -1;
+int32_t TakeSymbolPick(const TCommandContext& c) {
+  const int32_t i = c.Event == kEvPick ? PickedSymbol(&c.W) : -1;
   if (i < 0) platform::Beep();
   return i;
 }
 
 // The browse button of the name steps opens the symbol folder for *.QS7 files.
-void PrepareSymbolBrowse() {
-  TInputLineState::TFileDialogState& d = MainForm().CADOpenDialog;
+void PrepareSymbolBrowse(const TCommandContext& c) {
+  TInputLineState::TFileDialogState& d = c.InputLine().CADOpenDialog;
   d.FileName.clear();
   d.InitialDir = ConfigDlg().SymbolFolder + "/";
   d.Filter = LookupMessage(0x130020);
@@ -80,8 +69,9 @@ void PrepareSymbolBrowse() {
 
 // Name input: a typed name gets ".QS7", a picked symbol gives its name, a chosen file its
 // name within the symbol folder (a file elsewhere beeps). False (after a beep) otherwise.
-bool TakeSymbolName(TMDIChild* W, int32_t InputEvent, std::string& name) {
-  switch (InputEvent) {
+bool TakeSymbolName(const TCommandContext& c, std::string& name) {
+  TMDIChild* W = &c.W;
+  switch (c.Event) {
     case kEvEntry:
       name = SymbolNameFromTyped(W->InputText);
       return true;
@@ -107,10 +97,10 @@ bool TakeSymbolName(TMDIChild* W, int32_t InputEvent, std::string& name) {
 }
 
 // The name steps take a text, a picked symbol or the browse button.
-void AskSymbolName(TMDIChild* W, int32_t textId) {
-  ShowPrompt(W, textId);
-  PrepareSymbolBrowse();
-  SetInputMode(W, kPickSymbol, kInText | kInBrowseOpen);
+void AskSymbolName(const TCommandContext& c, int32_t textId) {
+  c.Prompt(textId);
+  PrepareSymbolBrowse(c);
+  SetInputMode(&c.W, kPickSymbol, kInText | kInBrowseOpen);
 }
 
 // A typed angle in degrees: its radians, or false after the range message `messageId` (also
@@ -142,9 +132,9 @@ bool TakeLineDirection(TMDIChild* W, double& radians) {
 
 // The angle step of the place and angle commands: a typed angle in degrees (out of range:
 // the message `messageId`) or the direction of a picked line. False when the step stays.
-bool TakeSymbolAngle(TMDIChild* W, int32_t InputEvent, int32_t messageId, double& radians) {
-  if (InputEvent == kEvEntry) return TakeTypedAngle(W, messageId, radians);
-  if (InputEvent == kEvPick) return TakeLineDirection(W, radians);
+bool TakeSymbolAngle(const TCommandContext& c, int32_t messageId, double& radians) {
+  if (c.Event == kEvEntry) return TakeTypedAngle(&c.W, messageId, radians);
+  if (c.Event == kEvPick) return TakeLineDirection(&c.W, radians);
   platform::Beep();
   return false;
 }
@@ -152,28 +142,31 @@ bool TakeSymbolAngle(TMDIChild* W, int32_t InputEvent, int32_t messageId, double
 // A changed symbol: its state before the change is its own undo step, then it is erased,
 // changed and drawn again in its own colour.
 template <class Change>
-void ChangeSymbol(TMDIChild* W, int32_t i, Change change) {
-  if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
-  W->DrawElement(i, 17, false);
-  change(W->Elements[size_t(i)]);
-  W->DrawElement(i, W->Elements[size_t(i)].Color, false);
+void ChangeSymbol(const TCommandContext& c, int32_t i, Change change) {
+  TMDIChild& W = c.W;
+  TEdit e(c.Doc);
+  e.Changing(i);
+  W.DrawElement(i, 17, false);
+  change(W.Elements[size_t(i)]);
+  W.DrawElement(i, W.Elements[size_t(i)].Color, false);
+  e.Commit();
 }
 
 // The last step of the scale and angle commands: the value is set, the symbols to change
 // it in are picked one by one.
-void AskSymbolToChange(TMDIChild* W, int32_t textId) {
-  MainForm().SetRepeatValue(false, 0.0);
-  ShowPrompt(W, textId);
-  SetInputMode(W, kSymbolsHere, 0);
-  MainForm().CommandStep = 2;
+void AskSymbolToChange(TCommandContext& c, int32_t textId) {
+  c.SetRepeatValue(false, 0.0);
+  c.Prompt(textId);
+  SetInputMode(&c.W, kSymbolsHere, 0);
+  c.Step = 2;
 }
 
 // Sets value k of a picked symbol to `value` (its own undo step); a pick of anything else
 // beeps.
-void ChangePickedSymbol(TMDIChild* W, int32_t InputEvent, int k, double value) {
-  const int32_t i = TakeSymbolPick(W, InputEvent);
+void ChangePickedSymbol(const TCommandContext& c, int k, double value) {
+  const int32_t i = TakeSymbolPick(c);
   if (i < 0) return;
-  ChangeSymbol(W, i, [&](tgDrawBase& e) { e.SetD(k, value); });
+  ChangeSymbol(c, i, [&](tgDrawBase& e) { e.SetD(k, value); });
 }
 
 // The quote and replace commands: the symbol to look for, then the symbol file to put in.
@@ -188,24 +181,23 @@ struct TSwapSteps {
 // to look for, step 1 makes its file the current symbol file and asks for the new name, step
 // 2 takes that name when its file exists (else the error shows) and answers true; the
 // command then does its work. False in every other case.
-bool TakeSwapNames(TMDIChild* W, int32_t InputEvent, const TSwapSteps& t, std::string& name) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+bool TakeSwapNames(TCommandContext& c, const TSwapSteps& t, std::string& name) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, t.SourcePrompt);
-      SetInputMode(W, t.SourceFilter, t.SourceFlags);
-      f.CommandStep = 1;
+      c.Prompt(t.SourcePrompt);
+      SetInputMode(&c.W, t.SourceFilter, t.SourceFlags);
+      c.Step = 1;
       return false;
     case 1: {
-      const int32_t i = TakeSymbolPick(W, InputEvent);
+      const int32_t i = TakeSymbolPick(c);
       if (i < 0) return false;
-      f.CurrentSymbolFile = W->ElementString(W->Elements[size_t(i)].Str1);
-      AskSymbolName(W, t.NamePrompt);
-      f.CommandStep = 2;
+      c.CommandValues().CurrentSymbolFile = c.W.ElementString(c.W.Elements[size_t(i)].Str1);
+      AskSymbolName(c, t.NamePrompt);
+      c.Step = 2;
       return false;
     }
     case 2:
-      if (!TakeSymbolName(W, InputEvent, name)) return false;
+      if (!TakeSymbolName(c, name)) return false;
       if (!platform::FileExists(ResolvedSymbolPath(name))) {
         ShowOperationError(t.MissingError);
         return false;
@@ -218,34 +210,32 @@ bool TakeSwapNames(TMDIChild* W, int32_t InputEvent, const TSwapSteps& t, std::s
 
 // ---------------------------------------------------------------- place
 
-void AskPlacePosition(TMDIChild* W) {
-  ShowPrompt(W, 0x130070);
-  SetInputMode(W, kPlaceFilter, kPointFlags);
-  MainForm().SetRepeatValue(false, 0.0);
-  SetSymbolPreviewFile(MainForm().CurrentSymbolFile);
-  RubberBandSymbol(W, W->LastInputPoint.x, W->LastInputPoint.y, 0x42, SymbolCommandState().PlaceAngle, 1.0);
-  MainForm().CommandStep = 4;
+void AskPlacePosition(TCommandContext& c) {
+  TMDIChild& W = c.W;
+  c.Prompt(0x130070);
+  SetInputMode(&W, kPlaceFilter, kPointFlags);
+  c.SetRepeatValue(false, 0.0);
+  SetSymbolPreviewFile(c.CommandValues().CurrentSymbolFile);
+  RubberBandSymbol(&W, W.LastInputPoint.x, W.LastInputPoint.y, 0x42, SymbolCommandState().PlaceAngle, 1.0);
+  c.Step = 4;
 }
 
 }  // namespace
 
-TSymbolCommandState& SymbolCommandState() {
-  static TSymbolCommandState s;
-  return s;
-}
+TSymbolCommandState& SymbolCommandState() { return AnnotationValues().Symbol; }
 
-void CmdSymbolPlace(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
+void TCmdSymbolPlace::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
   TSymbolCommandState& s = SymbolCommandState();
-  switch (f.CommandStep) {
+  switch (c.Step) {
     case 0:
-      AskSymbolName(W, 0x130010);
-      f.CommandStep = 1;
+      AskSymbolName(c, 0x130010);
+      c.Step = 1;
       return;
     case 1: {
       std::string name;
-      if (!TakeSymbolName(W, InputEvent, name)) return;
-      f.CurrentSymbolFile = name;
+      if (!TakeSymbolName(c, name)) return;
+      c.CommandValues().CurrentSymbolFile = name;
       const TSymbolRead status = LoadSymbolFile(ResolvedSymbolPath(name))->Status;
       if (status == TSymbolRead::NoFile) {
         ShowOperationError(0x130040);
@@ -259,22 +249,23 @@ void CmdSymbolPlace(TMDIChild* W, int32_t InputEvent) {
     }
     case 2:
       // A quick-symbol button starts here with its file chosen.
-      ShowPrompt(W, 0x130050);
+      c.Prompt(0x130050);
       SetInputMode(W, kPickLine, kInNumber);
-      f.SetRepeatValue(true, RadiansToDegrees(s.PlaceAngle));
-      f.CommandStep = 3;
+      c.SetRepeatValue(true, RadiansToDegrees(s.PlaceAngle));
+      c.Step = 3;
       return;
     case 3:
-      if (!TakeSymbolAngle(W, InputEvent, 0x130060, s.PlaceAngle)) return;
-      AskPlacePosition(W);
+      if (!TakeSymbolAngle(c, 0x130060, s.PlaceAngle)) return;
+      AskPlacePosition(c);
       return;
     case 4: {
       double x, y;
-      if (!TakePointInput(W, InputEvent, x, y)) return;
+      if (!c.TakePoint(x, y)) return;
       EraseRubberBand(W);
-      const int32_t i = W->AddSymbol(x, y, s.PlaceAngle, 1.0, f.CurrentSymbolFile, true);
-      if (W->RecordUndo(TDocument::kUndoAdded, i)) W->CloseUndoStep();
-      AskPlacePosition(W);
+      TEdit e(c.Doc);
+      e.Added(W->AddSymbol(x, y, s.PlaceAngle, 1.0, c.CommandValues().CurrentSymbolFile, true));
+      e.Commit();
+      AskPlacePosition(c);
       return;
     }
     default:
@@ -282,42 +273,44 @@ void CmdSymbolPlace(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdSymbolMove(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdSymbolMove::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      AskPick(W, 0x130110, {}, kSymbolsHere);
+      AskPick(c, 0x130110, {}, kSymbolsHere);
       return;
     case 1: {
-      const int32_t i = TakeSymbolPick(W, InputEvent);
+      const int32_t i = TakeSymbolPick(c);
       if (i < 0) return;
-      g_move.Index = i;
+      Index = i;
       // Held while it follows the cursor: abandoning the command draws it back where it was.
       W->HeldElement = i;
-      ShowPrompt(W, 0x130120);
+      c.Prompt(0x130120);
       W->DrawElement(i, 17, false);
       SetInputMode(W, kPlaceFilter, kPointFlags);
       RubberBandMoveSymbol(W, W->LastInputPoint.x, W->LastInputPoint.y, 0x42, i);
-      f.CommandStep = 2;
+      c.Step = 2;
       return;
     }
     case 2: {
       // Typed coordinates beep: the symbol follows the mouse.
-      if (InputEvent == kEvEntry) {
+      if (c.Event == kEvEntry) {
         platform::Beep();
         return;
       }
       double x, y;
-      if (!TakePointInput(W, InputEvent, x, y)) return;
-      const int32_t i = g_move.Index;
+      if (!c.TakePoint(x, y)) return;
+      const int32_t i = Index;
       if (i < 0 || i >= W->ElementCount) return;
-      if (W->RecordUndo(TDocument::kUndoChanged, i)) W->CloseUndoStep();
+      TEdit edit(c.Doc);
+      edit.Changing(i);
       EraseRubberBand(W);
       tgDrawBase& e = W->Elements[size_t(i)];
       e.SetD(0, x);
       e.SetD(1, y);
       W->DrawElement(i, e.Color, false);
-      Restart(W);
+      edit.Commit();
+      c.Restart();
       return;
     }
     default:
@@ -325,18 +318,18 @@ void CmdSymbolMove(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdSymbolScale(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
+void TCmdSymbolScale::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
   TSymbolCommandState& s = SymbolCommandState();
-  switch (f.CommandStep) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x130210);
+      c.Prompt(0x130210);
       SetInputMode(W, 0, kInNumber);
-      f.SetRepeatValue(true, s.Scale);
-      f.CommandStep = 1;
+      c.SetRepeatValue(true, s.Scale);
+      c.Step = 1;
       return;
     case 1: {
-      if (InputEvent != kEvEntry) {
+      if (c.Event != kEvEntry) {
         platform::Beep();
         return;
       }
@@ -346,52 +339,52 @@ void CmdSymbolScale(TMDIChild* W, int32_t InputEvent) {
         return;
       }
       s.Scale = v;
-      AskSymbolToChange(W, 0x130230);
+      AskSymbolToChange(c, 0x130230);
       return;
     }
     case 2:
-      ChangePickedSymbol(W, InputEvent, 3, s.Scale);
+      ChangePickedSymbol(c, 3, s.Scale);
       return;
     default:
       return;
   }
 }
 
-void CmdSymbolAngle(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
+void TCmdSymbolAngle::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
   TSymbolCommandState& s = SymbolCommandState();
-  switch (f.CommandStep) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x130310);
+      c.Prompt(0x130310);
       SetInputMode(W, kPickLine, kInNumber);
-      f.SetRepeatValue(true, RadiansToDegrees(s.ChangeAngle));
-      f.CommandStep = 1;
+      c.SetRepeatValue(true, RadiansToDegrees(s.ChangeAngle));
+      c.Step = 1;
       return;
     case 1:
-      if (!TakeSymbolAngle(W, InputEvent, 0x130320, s.ChangeAngle)) return;
-      AskSymbolToChange(W, 0x130330);
+      if (!TakeSymbolAngle(c, 0x130320, s.ChangeAngle)) return;
+      AskSymbolToChange(c, 0x130330);
       return;
     case 2:
-      ChangePickedSymbol(W, InputEvent, 2, s.ChangeAngle);
+      ChangePickedSymbol(c, 2, s.ChangeAngle);
       return;
     default:
       return;
   }
 }
 
-void CmdSymbolTurn(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdSymbolTurn::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x130410);
+      c.Prompt(0x130410);
       SetInputMode(W, kSymbolsHere, kInNumber);
-      f.CommandStep = 1;
+      c.Step = 1;
       return;
     case 1: {
-      const int32_t i = TakeSymbolPick(W, InputEvent);
+      const int32_t i = TakeSymbolPick(c);
       if (i < 0) return;
-      const double step = f.CommandId == 3040 ? kPi / 2 : kPi;
-      ChangeSymbol(W, i, [&](tgDrawBase& e) {
+      const double step = c.CommandValues().CommandId == 3040 ? kPi / 2 : kPi;
+      ChangeSymbol(c, i, [&](tgDrawBase& e) {
         double a = e.D(2) + step;
         if (a > kTwoPi) a -= kTwoPi;
         if (std::fabs(a) < geom::kTol || a == kTwoPi) a = 0.0;
@@ -404,11 +397,11 @@ void CmdSymbolTurn(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-void CmdSymbolQuotePositions(TMDIChild* W, int32_t InputEvent) {
+void TCmdSymbolQuotePositions::Run(TCommandContext& c) {
   static constexpr TSwapSteps kSteps{0x130510, kPickSymbol, kInNumber, 0x130520, 0x130530};
-  const TMainFormState& f = MainForm();
+  TMDIChild* W = &c.W;
   std::string name;
-  if (!TakeSwapNames(W, InputEvent, kSteps, name)) return;
+  if (!TakeSwapNames(c, kSteps, name)) return;
   // Only the symbols that were there when the search began: the copies it adds are not
   // visited.
   const int32_t n = W->ElementCount;
@@ -417,47 +410,48 @@ void CmdSymbolQuotePositions(TMDIChild* W, int32_t InputEvent) {
     const tgDrawBase e = W->Elements[size_t(i)];
     if (e.Page < 0 || size_t(e.Page) >= W->Pages.size() || !W->Pages[size_t(e.Page)].Visible) continue;
     if (e.Kind != kSymbol || e.Deleted || !e.Drawn) continue;
-    if (!SymbolNamesEqual(W->ElementString(e.Str1), f.CurrentSymbolFile)) continue;
-    const int32_t j = W->AddSymbol(e.D(0), e.D(1), 0.0, 1.0, name, true);
-    if (W->RecordUndo(TDocument::kUndoAdded, j)) W->CloseUndoStep();
+    if (!SymbolNamesEqual(W->ElementString(e.Str1), c.CommandValues().CurrentSymbolFile)) continue;
+    TEdit added(c.Doc);
+    added.Added(W->AddSymbol(e.D(0), e.D(1), 0.0, 1.0, name, true));
+    added.Commit();
     ++found;
   }
   if (found == 0) ShowOperationError(0x130540);
-  Restart(W);
+  c.Restart();
 }
 
-void CmdSymbolReplace(TMDIChild* W, int32_t InputEvent) {
+void TCmdSymbolReplace::Run(TCommandContext& c) {
   static constexpr TSwapSteps kSteps{0x130610, kSymbolsHere, 0, 0x130620, 0x130630};
-  const TMainFormState& f = MainForm();
+  TMDIChild* W = &c.W;
   std::string name;
-  if (!TakeSwapNames(W, InputEvent, kSteps, name)) return;
-  bool recorded = false;
+  if (!TakeSwapNames(c, kSteps, name)) return;
+  TEdit edit(c.Doc, TEdit::kMany);
   int32_t found = 0;
   for (int32_t i = 0; i < W->ElementCount; ++i) {
     const tgDrawBase& e = W->Elements[size_t(i)];
     if (e.Page != W->CurrentPage || e.Layer != W->CurrentLayer) continue;
     if (e.Kind != kSymbol || e.Deleted) continue;
-    if (!SymbolNamesEqual(W->ElementString(e.Str1), f.CurrentSymbolFile)) continue;
+    if (!SymbolNamesEqual(W->ElementString(e.Str1), c.CommandValues().CurrentSymbolFile)) continue;
     ++found;
-    recorded |= W->RecordUndo(TDocument::kUndoChangedMany, i);
+    edit.Changing(i);
     W->DrawElement(i, 17, false);
     const int32_t s = W->AddString(name);
     W->Elements[size_t(i)].Str1 = s;
     W->DrawElement(i, W->Elements[size_t(i)].Color, false);
   }
-  if (recorded) W->CloseUndoStep();
+  edit.Commit();
   if (found == 0) ShowOperationError(0x130640);
-  Restart(W);
+  c.Restart();
 }
 
-void CmdSymbolExplode(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdSymbolExplode::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      AskPick(W, 0x130710, {}, kSymbolsHere);
+      AskPick(c, 0x130710, {}, kSymbolsHere);
       return;
     case 1: {
-      const int32_t i = TakeSymbolPick(W, InputEvent);
+      const int32_t i = TakeSymbolPick(c);
       if (i < 0) return;
       const tgDrawBase sym = W->Elements[size_t(i)];
       const auto data = LoadSymbolFile(ResolvedSymbolPath(W->ElementString(sym.Str1)));
@@ -469,18 +463,21 @@ void CmdSymbolExplode(TMDIChild* W, int32_t InputEvent) {
         ShowOperationError(0x130730);
         return;
       }
-      if (W->RecordUndo(TDocument::kUndoDeleted, i)) W->CloseUndoStep();
       W->DrawElement(i, 17, false);
-      W->Elements[size_t(i)].Deleted = 1;
+      {
+        TEdit deleted(c.Doc);
+        deleted.Delete(i);
+        deleted.Commit();
+      }
 
       const TSymbolPlacement at(sym.D(0), sym.D(1), sym.D(2), sym.D(3));
       const double s = sym.D(3), theta = sym.D(2);
       const int32_t symbolColor = ConfigDlg().SymbolColor;
       const double dimScale = W->PageDimScale();
-      const std::string font = f.FontComboBox.GetValue();
+      const std::string font = c.Annotation().FontComboBox.GetValue();
       // Every element up to and including a text is one undo step; the elements after the
       // last text make the last one.
-      bool open = false;
+      auto added = std::make_unique<TEdit>(c.Doc, TEdit::kMany);
       for (const TSymbolEntry& en : data->Entries) {
         const tgSymbolRecord& r = en.Rec;
         const int32_t colour = symbolColor > 0 ? symbolColor - 1 : r.Color;
@@ -506,18 +503,18 @@ void CmdSymbolExplode(TMDIChild* W, int32_t InputEvent) {
           case kSymbolText:
             if (r.TextLength < 1 || en.Text.empty()) continue;
             j = W->AddText(colour, px, py, r.D3 + theta, s * r.D4 / dimScale, en.Text, font, r.Slant, true);
-            if (W->RecordUndo(TDocument::kUndoAddedMany, j)) {
-              W->CloseUndoStep();
-              open = false;
+            if (added->Added(j)) {
+              added->Commit();
+              added = std::make_unique<TEdit>(c.Doc, TEdit::kMany);
             }
             continue;
           default:
             continue;
         }
-        if (W->RecordUndo(TDocument::kUndoAddedMany, j)) open = true;
+        added->Added(j);
       }
-      if (open) W->CloseUndoStep();
-      Restart(W);
+      added->Commit();
+      c.Restart();
       return;
     }
     default:
@@ -564,50 +561,49 @@ void UnhighlightMarked(TMDIChild* W) {
     if (W->Elements[size_t(i)].Mark) W->DrawElement(i, W->Elements[size_t(i)].Color, false);
 }
 
-// The save command waits for another second corner with its rectangle from the first.
-void AskSecondCorner(TMDIChild* W) {
-  ShowPrompt(W, 0x130830);
-  RubberBandRectangle(W, g_save.X1, g_save.Y1, 0x42);
-  MainForm().CommandStep = 3;
-}
-
 }  // namespace
 
-void CmdSymbolSave(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdSymbolSave::AskSecondCorner(TCommandContext& c) {
+  c.Prompt(0x130830);
+  RubberBandRectangle(&c.W, X1, Y1, 0x42);
+  c.Step = 3;
+}
+
+void TCmdSymbolSave::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x130810);
+      c.Prompt(0x130810);
       SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 1;
+      c.Step = 1;
       return;
     case 1:
       // A free click is no base point: the base must be a known point.
-      if (InputEvent == kEvFreePoint) {
+      if (c.Event == kEvFreePoint) {
         platform::Beep();
         return;
       }
-      if (!TakePointInput(W, InputEvent, g_save.Bx, g_save.By)) return;
-      ShowPrompt(W, 0x130820);
+      if (!c.TakePoint(Bx, By)) return;
+      c.Prompt(0x130820);
       SetInputMode(W, kPointFilter, kPointFlags);
-      f.CommandStep = 2;
+      c.Step = 2;
       return;
     case 2:
-      if (!TakePointInput(W, InputEvent, g_save.X1, g_save.Y1)) return;
-      AskSecondCorner(W);
+      if (!c.TakePoint(X1, Y1)) return;
+      AskSecondCorner(c);
       return;
     case 3: {
       double x2, y2;
-      if (!TakePointInput(W, InputEvent, x2, y2)) return;
-      if (PointDistance(g_save.X1, g_save.Y1, x2, y2) < kMinCorner) {
+      if (!c.TakePoint(x2, y2)) return;
+      if (PointDistance(X1, Y1, x2, y2) < kMinCorner) {
         platform::Beep();
         return;
       }
       EraseRubberBand(W);
       // The corners ordered for the test; the first corner stays as entered, so that a new
       // second corner spans from it again.
-      const double left = std::min(g_save.X1, x2), right = std::max(g_save.X1, x2);
-      const double bottom = std::min(g_save.Y1, y2), top = std::max(g_save.Y1, y2);
+      const double left = std::min(X1, x2), right = std::max(X1, x2);
+      const double bottom = std::min(Y1, y2), top = std::max(Y1, y2);
       int32_t taken = 0;
       for (int32_t i = 0; i < W->ElementCount; ++i) {
         tgDrawBase& e = W->Elements[size_t(i)];
@@ -620,50 +616,50 @@ void CmdSymbolSave(TMDIChild* W, int32_t InputEvent) {
       }
       if (taken == 0) {
         ShowOperationError(0x130840);
-        AskSecondCorner(W);
+        AskSecondCorner(c);
         return;
       }
-      ShowPrompt(W, 0x130850);
-      TInputLineState::TFileDialogState& d = f.SaveDialog;
+      c.Prompt(0x130850);
+      TInputLineState::TFileDialogState& d = c.InputLine().SaveDialog;
       d.FileName.clear();
       d.InitialDir = ConfigDlg().SymbolFolder;
       d.Filter = LookupMessage(0x130020);
       d.DefaultExt = "QS7";
-      std::string path =
-          platform::Ui().ChooseSaveFile(f.AppTitle, d.InitialDir, d.FileName, platform::SplitFileFilters(d.Filter));
+      std::string path = platform::Ui().ChooseSaveFile(c.WindowValues().AppTitle, d.InitialDir, d.FileName,
+                                                       platform::SplitFileFilters(d.Filter));
       if (path.empty()) {
         UnhighlightMarked(W);
-        Restart(W);
+        c.Restart();
         return;
       }
       if (platform::ExtractFileExt(path).empty()) path += "." + d.DefaultExt;
       if (platform::CharCount(path) >= kMaxSymbolPath) {
         ShowOperationError(0x130860);
         UnhighlightMarked(W);
-        AskSecondCorner(W);
+        AskSecondCorner(c);
         return;
       }
       if (platform::FileExists(path) &&
           platform::MessageBox(path, LookupMessage(0x130870), platform::MsgButtons::OkCancel,
                                platform::MsgIcon::Question) != platform::MsgResult::Ok) {
         // Refused: the elements stay highlighted and another second corner may be given.
-        AskSecondCorner(W);
+        AskSecondCorner(c);
         return;
       }
       std::vector<TSymbolEntry> entries;
       for (int32_t i = 0; i < W->ElementCount; ++i) {
         if (!W->Elements[size_t(i)].Mark) continue;
         TSymbolEntry en;
-        if (SymbolRecordFromElement(*W, i, g_save.Bx, g_save.By, en)) entries.push_back(std::move(en));
+        if (SymbolRecordFromElement(*W, i, Bx, By, en)) entries.push_back(std::move(en));
       }
       const bool written = WriteSymbolFile(path, entries);
       UnhighlightMarked(W);
       if (!written) {
         ShowOperationError(0x130880);
-        AskSecondCorner(W);
+        AskSecondCorner(c);
         return;
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default:
@@ -671,16 +667,26 @@ void CmdSymbolSave(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-const TCommandRegistrar kRegisterSymbolPlace(3000, CmdSymbolPlace);
-const TCommandRegistrar kRegisterSymbolMove(3010, CmdSymbolMove);
-const TCommandRegistrar kRegisterSymbolScale(3020, CmdSymbolScale);
-const TCommandRegistrar kRegisterSymbolAngle(3030, CmdSymbolAngle);
-const TCommandRegistrar kRegisterSymbolTurn90(3040, CmdSymbolTurn);
-const TCommandRegistrar kRegisterSymbolTurn180(3041, CmdSymbolTurn);
-const TCommandRegistrar kRegisterSymbolQuote(3050, CmdSymbolQuotePositions);
-const TCommandRegistrar kRegisterSymbolReplace(3060, CmdSymbolReplace);
-const TCommandRegistrar kRegisterSymbolExplode(3070, CmdSymbolExplode);
-const TCommandRegistrar kRegisterSymbolSave(3080, CmdSymbolSave);
+const TCommandRegistrar kRegisterSymbolPlace =
+    TCommandRegistrar::Of<TCmdSymbolPlace>(3000, "SymbolButton");
+const TCommandRegistrar kRegisterSymbolMove =
+    TCommandRegistrar::Of<TCmdSymbolMove>(3010, "SymbolMoveButton");
+const TCommandRegistrar kRegisterSymbolScale =
+    TCommandRegistrar::Of<TCmdSymbolScale>(3020, "SymbolScaleButton");
+const TCommandRegistrar kRegisterSymbolAngle =
+    TCommandRegistrar::Of<TCmdSymbolAngle>(3030, "SymbolRotButton");
+const TCommandRegistrar kRegisterSymbolTurn90 =
+    TCommandRegistrar::Of<TCmdSymbolTurn>(3040, "SymbolTurn90Button");
+const TCommandRegistrar kRegisterSymbolTurn180 =
+    TCommandRegistrar::Of<TCmdSymbolTurn>(3041, "SymbolTurn180Button");
+const TCommandRegistrar kRegisterSymbolQuote =
+    TCommandRegistrar::Of<TCmdSymbolQuotePositions>(3050, "SymbolReadButton");
+const TCommandRegistrar kRegisterSymbolReplace =
+    TCommandRegistrar::Of<TCmdSymbolReplace>(3060, "SymbolAlterButton");
+const TCommandRegistrar kRegisterSymbolExplode =
+    TCommandRegistrar::Of<TCmdSymbolExplode>(3070, "Symbol2DrawButton");
+const TCommandRegistrar kRegisterSymbolSave =
+    TCommandRegistrar::Of<TCmdSymbolSave>(3080, "SymbolSaveButton");
 
 bool InstallShippedSymbols() {
   const std::string folder = ConfigDlg().SymbolFolder;

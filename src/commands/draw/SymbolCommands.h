@@ -3,31 +3,72 @@
 // the angle of (3030) and turning (3040 by 90 degrees, 3041 by 180) placed symbols, placing a
 // symbol at the positions of others (3050), replacing one symbol by another (3060),
 // exploding a symbol into elements (3070) and saving elements as a symbol file (3080).
-// Each is a step function of the document window, called by CommandDispatcher; they follow
-// the common shape told in commands/draw/LineCommands.h.
+// Each is a command object run by CommandDispatcher.
 //
 // The symbol name being placed (and the name searched by 3050 and 3060) is the main window's
 // CurrentSymbolFile, which the quick-symbol buttons set and the symbol preview draws.
 #include <cstdint>
+#include <string>
 
-class TMDIChild;
+#include "commands/draw/AnnotationValues.h"
+#include "docwindow/Command.h"
 
-void CmdSymbolPlace(TMDIChild* W, int32_t InputEvent);
-void CmdSymbolMove(TMDIChild* W, int32_t InputEvent);
-void CmdSymbolScale(TMDIChild* W, int32_t InputEvent);
-void CmdSymbolAngle(TMDIChild* W, int32_t InputEvent);
-void CmdSymbolTurn(TMDIChild* W, int32_t InputEvent);
-void CmdSymbolQuotePositions(TMDIChild* W, int32_t InputEvent);
-void CmdSymbolReplace(TMDIChild* W, int32_t InputEvent);
-void CmdSymbolExplode(TMDIChild* W, int32_t InputEvent);
-void CmdSymbolSave(TMDIChild* W, int32_t InputEvent);
-
-// Values the commands offer again; they live for the whole run (tests set them).
-struct TSymbolCommandState {
-  double PlaceAngle = 0.0;   // radians, CmdSymbolPlace
-  double Scale = 1.0;        // CmdSymbolScale
-  double ChangeAngle = 0.0;  // radians, CmdSymbolAngle
+class TCmdSymbolPlace : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
 };
+
+class TCmdSymbolMove : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  int32_t Index = -1;  // the symbol that follows the cursor
+};
+
+class TCmdSymbolScale : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdSymbolAngle : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdSymbolTurn : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdSymbolQuotePositions : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdSymbolReplace : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdSymbolExplode : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdSymbolSave : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  // The save command waits for another second corner with its rectangle from the first.
+  void AskSecondCorner(TCommandContext& c);
+  double Bx = 0, By = 0;  // base point
+  double X1 = 0, Y1 = 0;  // first corner
+};
+
+// Values the commands offer again (TSymbolCommandState in commands/draw/AnnotationValues.h);
+// they live for the whole run (tests set them).
 TSymbolCommandState& SymbolCommandState();
 
 // Copies the symbol files shipped with the program into the symbol folder when that folder
