@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "docwindow/test_dispatcher_fixture.h"
 #include "document/Geometry.h"
@@ -79,6 +81,13 @@ class EditTest : public EngineTest {
     std::set<int32_t> steps;
     for (int32_t k = 0; k < w->UndoCount; ++k) steps.insert(w->UndoList[size_t(k)].Step);
     return int32_t(steps.size());
+  }
+  // The undo log as (step, operation code) per record, in order.
+  std::vector<std::pair<int32_t, int>> UndoRecords() const {
+    std::vector<std::pair<int32_t, int>> out;
+    for (int32_t k = 0; k < w->UndoCount; ++k)
+      out.emplace_back(w->UndoList[size_t(k)].Step, int(w->UndoList[size_t(k)].Op));
+    return out;
   }
   // The invariants of a document after any edit: counts within their stores, live elements
   // on existing pages and layers, curve and hatch indices in range, undo records pointing at

@@ -31,6 +31,15 @@ TEST_F(DeleteTest, DeleteTakesThePickedElementAsOneStep) {
   EXPECT_FALSE(El(a).Deleted);
 }
 
+using TRecords = std::vector<std::pair<int32_t, int>>;
+
+TEST_F(DeleteTest, OneDeletionIsRecordedUnderTheSingleCode) {
+  const int32_t a = Line(0, 0, 10, 0);
+  Start(6070);
+  Pick(a, 5, 0);
+  EXPECT_EQ(UndoRecords(), (TRecords{{0, TDocument::kUndoDeleted}}));
+}
+
 class RangeDeleteTest : public pvtest::EditTest {
  protected:
   void SetUp() override {
@@ -73,6 +82,12 @@ TEST_F(RangeDeleteTest, TakesExactlyTheLineAndTheTextAndYesDeletesThemInOneStep)
   w->Undo();
   EXPECT_EQ(LiveElements(), 5);
   ExpectDocumentSound();
+}
+
+TEST_F(RangeDeleteTest, ARangeIsRecordedUnderTheManyCode) {
+  Range();
+  Yes();
+  EXPECT_EQ(UndoRecords(), (TRecords{{0, TDocument::kUndoDeletedMany}, {0, TDocument::kUndoDeletedMany}}));
 }
 
 TEST_F(RangeDeleteTest, NoChangesNothing) {
@@ -134,6 +149,8 @@ TEST_F(TrimTest, LineCutAtThreeAndSevenLosesThePickedPiece) {
   ASSERT_EQ(w->ElementCount, 4);
   ExpectLine(3, 7, 0, 10, 0);
   EXPECT_EQ(UndoSteps(), 2);
+  // The change first, then the piece, each a step under the single code.
+  EXPECT_EQ(UndoRecords(), (TRecords{{0, TDocument::kUndoChanged}, {1, TDocument::kUndoAdded}}));
   EXPECT_EQ(Step(), 1);
   w->Undo();
   EXPECT_TRUE(El(3).Deleted);

@@ -30,7 +30,41 @@ class MoveTest : public pvtest::EditTest {
   static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 };
 
+using TRecords = std::vector<std::pair<int32_t, int>>;
+
 // ---------------------------------------------------------------- parallel and base move
+
+TEST_F(MoveTest, AMoveInPlaceRecordsChangesAndACopyAdditionsUnderTheManyCode) {
+  Trapped(Line(0, 0, 5, 0));
+  Trapped(PointAt(1, 1));
+  Start(7100);
+  Pair(10, 0);
+  EXPECT_EQ(UndoRecords(), TRecords(2, {0, TDocument::kUndoChangedMany}));
+  CopySwitch(true);
+  Start(7100);
+  Pair(0, 10);
+  Number(2);
+  TRecords want(2, {0, TDocument::kUndoChangedMany});
+  want.insert(want.end(), 4, {1, TDocument::kUndoAddedMany});
+  EXPECT_EQ(UndoRecords(), want);
+  ExpectDocumentSound();
+}
+
+TEST_F(MoveTest, TheRotationAngleIsOfferedAtTheNextStartUntilTheFamilyValuesAreReset) {
+  Trapped(Line(10, 0, 20, 0));
+  Start(7120);
+  Pair(0, 0);
+  Number(30);
+  Start(7120);
+  Pair(0, 0);
+  EXPECT_NEAR(MainForm().RepeatValue, 30, 1e-9);
+  ResetFamilyValues();
+  EXPECT_EQ(LastRotationAngle(), 0.0);
+  Start(7120);
+  Pair(0, 0);
+  EXPECT_TRUE(MainForm().RepeatAvailable);
+  EXPECT_EQ(MainForm().RepeatValue, 0.0);
+}
 
 TEST_F(MoveTest, ParallelCopyMakesCountSetsAndTrapsOnlyTheLast) {
   const int32_t l = Trapped(Line(0, 0, 5, 0));
@@ -345,6 +379,7 @@ TEST_F(MoveTest, GridCopyFillsRowsAfterColumns) {
   }
   EXPECT_TRUE(El(p).Trap);
   EXPECT_EQ(UndoSteps(), 1);
+  EXPECT_EQ(UndoRecords(), TRecords(5, {0, TDocument::kUndoAddedMany}));
   w->Undo();
   EXPECT_EQ(LiveElements(), 1);
 }

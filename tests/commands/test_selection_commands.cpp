@@ -190,6 +190,11 @@ TEST_F(SelectionTest, DeleteLineTypeAndColourOfTheSetAreOneUndoStepEach) {
   Start(7050);
   Yes();
   EXPECT_EQ(UndoSteps(), 4);
+  // Each change of the set is one step of "many" records: line type, colour twice, delete.
+  std::vector<std::pair<int32_t, int>> want;
+  for (int32_t step = 0; step < 3; ++step) want.insert(want.end(), 3, {step, TDocument::kUndoChangedMany});
+  want.insert(want.end(), 3, {3, TDocument::kUndoDeletedMany});
+  EXPECT_EQ(UndoRecords(), want);
   EXPECT_EQ(LiveElements(), 1);
   w->Undo();
   EXPECT_EQ(LiveElements(), 4);
@@ -343,6 +348,29 @@ TEST_F(SelectionTest, ContourTrapGivenUpOrStartedOnNothingChangesNothing) {
   Pick(circle, 55, 50);
   EXPECT_EQ(Step(), 1);
   EXPECT_TRUE(Trapped().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every editing command starts as an object made for its id, under its tool button's name.
+TEST(EditRegistration, EveryEditingCommandIsAnObjectUnderItsToolButton) {
+  const std::pair<int32_t, const char*> commands[] = {
+      {6040, "TrimButton"},         {6070, "DeleteButton"},          {6080, "BoxDeleteButton"},
+      {6170, "TitleSaveButton"},    {7000, "TrapButton"},            {7010, "TrapFilterButton"},
+      {7020, "ContTrapButton"},     {7030, "TrapChengeButton"},      {7040, "TrapOffButton"},
+      {7050, "TrapDelButton"},      {7060, "TrapLineTypeButton"},    {7070, "TrapColorChengeButton"},
+      {7100, "MoveButton"},         {7110, "MoveBaseButton"},        {7120, "MoveRotButton"},
+      {7130, "MoveMirrButton"},     {7140, "MoveScaleButton"},       {7220, "GridCopyButton"},
+      {7300, "GroupHotButton"},     {7310, "GroupAddButton"},        {7320, "GroupOffButton"},
+  };
+  for (const auto& [id, button] : commands) {
+    const TCommandInfo* info = FindCommand(id);
+    ASSERT_NE(info, nullptr) << id;
+    EXPECT_EQ(info->ButtonName, button) << id;
+    EXPECT_NE(info->Make(), nullptr) << id;
+  }
 }
 
 }  // namespace

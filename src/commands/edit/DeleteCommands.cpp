@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/PickStep.h"
 #include "commands/edit/RangeTest.h"
@@ -12,6 +11,7 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
+#include "document/Edit.h"
 #include "document/Geometry.h"
 #include "platform/Ui.h"
 
@@ -21,39 +21,37 @@ namespace {
 
 constexpr double kMinRange = 0.01;
 
-// The first corner of the range delete, kept between its steps.
-TRangeCorner g_box;
-
 }  // namespace
 
-void CmdDelete(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdDelete::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      AskPick(W, 0x170710, {}, kPickCurrentLayer | 0xFFFF);
+      AskPick(c, 0x170710, {}, kPickCurrentLayer | 0xFFFF);
       return;
     case 1: {
-      const int32_t i = TakePickedElement(W, InputEvent);
+      const int32_t i = TakePickedElement(c);
       if (i < 0) return;
-      if (DeleteElement(W, i, TDocument::kUndoDeleted)) W->CloseUndoStep();
-      Restart(W);
+      TEdit e(c.Doc);
+      DeleteElement(e, &c.W, i);
+      e.Commit();
+      c.Restart();
       return;
     }
     default:
-      Restart(W);
+      c.Restart();
       return;
   }
 }
 
-void CmdBoxDelete(TMDIChild* W, int32_t InputEvent) {
+void TCmdBoxDelete::Run(TCommandContext& c) {
   static constexpr TRangeSteps kSteps{0x170810, 0x170820, kMinRange};
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
     case 1:
     case 2: {
       TRect rect;
-      if (!TakeRange(W, InputEvent, kSteps, g_box, rect)) return;
+      if (!TakeRange(c, kSteps, First, rect)) return;
       int32_t count = 0;
       for (int32_t i = 0; i < W->ElementCount; ++i) {
         tgDrawBase& e = W->Elements[size_t(i)];
@@ -66,41 +64,39 @@ void CmdBoxDelete(TMDIChild* W, int32_t InputEvent) {
       }
       if (count == 0) {
         platform::Beep();
-        Restart(W);
+        c.Restart();
         return;
       }
-      ShowPrompt(W, 0x170830);
+      c.Prompt(0x170830);
       SetInputMode(W, 0, kInYesNo);
-      f.CommandStep = 3;
+      c.Step = 3;
       return;
     }
     case 3:
-      if (InputEvent == kEvYes) {
-        int32_t recorded = 0;
+      if (c.Event == kEvYes) {
+        TEdit e(c.Doc, TEdit::kMany);
         {
           platform::Hourglass busy;
           for (int32_t i = 0; i < W->ElementCount; ++i)
-            if (W->Elements[size_t(i)].Mark && !W->Elements[size_t(i)].Deleted &&
-                DeleteElement(W, i, TDocument::kUndoDeletedMany))
-              ++recorded;
+            if (W->Elements[size_t(i)].Mark && !W->Elements[size_t(i)].Deleted) DeleteElement(e, W, i);
         }
-        if (recorded > 0) W->CloseUndoStep();
-      } else if (InputEvent == kEvNo) {
+        e.Commit();
+      } else if (c.Event == kEvNo) {
         for (int32_t i = 0; i < W->ElementCount; ++i)
           if (W->Elements[size_t(i)].Mark) W->DrawElement(i, W->Elements[size_t(i)].Color, false);
       } else {
         platform::Beep();
         return;
       }
-      Restart(W);
+      c.Restart();
       return;
     default:
-      Restart(W);
+      c.Restart();
       return;
   }
 }
 
 namespace {
-const TCommandRegistrar kRegisterDelete(6070, CmdDelete);
-const TCommandRegistrar kRegisterBoxDelete(6080, CmdBoxDelete);
+const TCommandRegistrar kRegisterDelete = TCommandRegistrar::Of<TCmdDelete>(6070, "DeleteButton");
+const TCommandRegistrar kRegisterBoxDelete = TCommandRegistrar::Of<TCmdBoxDelete>(6080, "BoxDeleteButton");
 }  // namespace

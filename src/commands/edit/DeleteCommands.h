@@ -4,7 +4,18 @@
 // on the screen and lies in or crosses a rectangle of two corners, as one undo step.
 #include <cstdint>
 
-class TMDIChild;
+#include "commands/edit/RangeTest.h"
+#include "docwindow/Command.h"
 
-void CmdDelete(TMDIChild* W, int32_t InputEvent);
-void CmdBoxDelete(TMDIChild* W, int32_t InputEvent);
+class TCmdDelete : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdBoxDelete : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  edit::TRangeCorner First;  // the first corner, kept between the steps
+};

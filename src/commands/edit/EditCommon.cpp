@@ -1,26 +1,25 @@
 // Helpers shared by the editing and selection commands.
 #include "commands/edit/EditCommon.h"
 
-#include "base/MainFormState.h"
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "document/Edit.h"
 #include "platform/Ui.h"
 
 namespace edit {
 
-void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
-
-bool TakeCorner(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
-  switch (InputEvent) {
+bool TakeCorner(const TCommandContext& c, double& x, double& y) {
+  switch (c.Event) {
     case kEvSnapPoint:
     case kEvFreePoint:
-      x = W->LastInputPoint.x;
-      y = W->LastInputPoint.y;
+      x = c.W.LastInputPoint.x;
+      y = c.W.LastInputPoint.y;
       return true;
     case kEvPick:
-      x = W->LastInputPoint.x;
-      y = W->LastInputPoint.y;
-      SnapToPickedElement(W, x, y);
+      x = c.W.LastInputPoint.x;
+      y = c.W.LastInputPoint.y;
+      SnapToPickedElement(&c.W, x, y);
       return true;
     default:
       platform::Beep();
@@ -49,22 +48,21 @@ bool IsCandidate(const TMDIChild* W, int32_t i) {
   return e.Layer >= 0 && size_t(e.Layer) < W->Pages[size_t(e.Page)].Layers.size();
 }
 
-void DrawReleased(TMDIChild* W, int32_t i) {
-  const tgDrawBase& e = W->Elements[size_t(i)];
-  if (!LayerVisible(W, e)) return;
-  const bool own = e.Layer == W->CurrentLayer || MainForm().ButtonDown(TButtonId::BackLayerColorCheck);
-  W->DrawElement(i, own ? e.Color : kBackLayerColour, false);
+void DrawReleased(const TCommandContext& c, int32_t i) {
+  const tgDrawBase& e = c.W.Elements[size_t(i)];
+  if (!LayerVisible(&c.W, e)) return;
+  const bool own = e.Layer == c.W.CurrentLayer || c.ButtonDown(TButtonId::BackLayerColorCheck);
+  c.W.DrawElement(i, own ? e.Color : kBackLayerColour, false);
 }
 
-bool DeleteElement(TMDIChild* W, int32_t i, uint8_t op) {
-  if (!W->RecordUndo(op, i)) return false;
+bool DeleteElement(TEdit& e, TMDIChild* W, int32_t i) {
+  if (i < 0 || i >= W->ElementCount) return false;
   W->EraseElement(i);
-  W->Elements[size_t(i)].Deleted = 1;
-  return true;
+  return e.Delete(i);
 }
 
-bool BeginChange(TMDIChild* W, int32_t i, uint8_t op) {
-  if (!W->RecordUndo(op, i)) return false;
+bool BeginChange(TEdit& e, TMDIChild* W, int32_t i) {
+  if (!e.Changing(i)) return false;
   W->EraseElement(i);
   return true;
 }

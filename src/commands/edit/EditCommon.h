@@ -1,12 +1,14 @@
 #pragma once
-// What the editing and selection commands share: restarting, taking a corner point, the
-// elements a command may walk, and erasing, changing and deleting an element with its undo
-// record and its drawing.
+// What the editing and selection commands share: taking a corner point, the elements a
+// command may walk, and erasing, changing and deleting an element within an edit, with its
+// drawing.
 #include <cstdint>
 
 #include "document/Records.h"
 
 class TMDIChild;
+class TCommandContext;
+class TEdit;
 
 namespace edit {
 
@@ -17,11 +19,9 @@ inline constexpr int32_t kBackLayerColour = 23;
 inline constexpr int32_t kGroupColour = 27;
 inline constexpr int32_t kUngroupColour = 28;
 
-// Restarts the running command (event -1).
-void Restart(TMDIChild* W);
 // A corner point: events 2 and 3 the input point, event 4 the characteristic point of the
 // picked element. False after a beep for any other event.
-bool TakeCorner(TMDIChild* W, int32_t InputEvent, double& x, double& y);
+bool TakeCorner(const TCommandContext& c, double& x, double& y);
 // The picked element (HoverState) when it is a live element slot, else -1.
 int32_t PickedElement(const TMDIChild* W);
 
@@ -33,13 +33,13 @@ bool LayerVisible(const TMDIChild* W, const tgDrawBase& e);
 
 // Draws element i in its own colour, or in the colour of the other layers when it lies off
 // the current layer and the layer-colour button is up (nothing for a hidden layer).
-void DrawReleased(TMDIChild* W, int32_t i);
+void DrawReleased(const TCommandContext& c, int32_t i);
 
-// Deletes element i: records it for undo with `op`, sets its deleted flag and erases it from
-// the screen. False when nothing was recorded.
-bool DeleteElement(TMDIChild* W, int32_t i, uint8_t op);
-// Before a change of element i: records it for undo with `op` and erases it; the caller
+// Deletes element i in the edit `e`: erases it from the screen and deletes it, recorded
+// under the edit's kind. False when nothing was recorded.
+bool DeleteElement(TEdit& e, TMDIChild* W, int32_t i);
+// Before a change of element i: records it in the edit `e` and erases it; the caller
 // changes the element and draws it (DrawElement).
-bool BeginChange(TMDIChild* W, int32_t i, uint8_t op);
+bool BeginChange(TEdit& e, TMDIChild* W, int32_t i);
 
 }  // namespace edit

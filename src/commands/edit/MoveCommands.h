@@ -6,14 +6,55 @@
 // the elements and add transformed copies; each whole transform is one undo step.
 #include <cstdint>
 
-class TMDIChild;
+#include "docwindow/Command.h"
 
-void MoveCommand(TMDIChild* W, int32_t InputEvent);
-void MoveBaseCommand(TMDIChild* W, int32_t InputEvent);
-void MoveRotCommand(TMDIChild* W, int32_t InputEvent);
-void MoveMirrCommand(TMDIChild* W, int32_t InputEvent);
-void MoveScaleCommand(TMDIChild* W, int32_t InputEvent);
-void GridCopyCommand(TMDIChild* W, int32_t InputEvent);
+class TCmdMoveCommand : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  double Dx = 0, Dy = 0;  // the displacement typed
+};
+
+class TCmdMoveBaseCommand : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  double Bx = 0, By = 0;  // the base point
+};
+
+class TCmdMoveRotCommand : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  void Rotate(TCommandContext& c, int32_t n);
+  double Cx = 0, Cy = 0;  // the centre
+  double Bx = 0, By = 0;  // the base point of a turn by two points
+};
+
+class TCmdMoveMirrCommand : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+class TCmdMoveScaleCommand : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  double Bx = 0, By = 0;  // the base point
+};
+
+class TCmdGridCopyCommand : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  double Dx = 0, Dy = 0;   // the pitch of the columns and of the rows
+  int32_t Nx = 1, Ny = 1;  // their counts
+};
 
 // The angle the rotation offers again (radians); lives for the whole run.
 double& LastRotationAngle();

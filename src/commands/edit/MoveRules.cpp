@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-#include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
+#include "docwindow/Command.h"
 #include "docwindow/MDIChild.h"
+#include "document/Edit.h"
 #include "platform/Ui.h"
 
 namespace edit {
@@ -24,17 +25,17 @@ int32_t MarkTrappedElements(TMDIChild* W, bool belowTexts) {
   return marked;
 }
 
-bool CopySwitchDown() { return MainForm().ButtonDown(TButtonId::CopySwitchButton); }
+bool CopySwitchDown(const TCommandContext& c) { return c.ButtonDown(TButtonId::CopySwitchButton); }
 
 bool Finite(double v) { return std::isfinite(v); }
 
-int32_t TransformInPlace(TMDIChild* W, const TRecordTransform& transform) {
+int32_t TransformInPlace(TEdit& e, TMDIChild* W, const TRecordTransform& transform) {
   platform::Hourglass busy;
   int32_t recorded = 0;
   const int32_t count = W->ElementCount;
   for (int32_t i = 0; i < count; ++i) {
     if (!W->Elements[size_t(i)].Mark) continue;
-    if (BeginChange(W, i, TDocument::kUndoChangedMany)) ++recorded;
+    if (BeginChange(e, W, i)) ++recorded;
     tgDrawBase rec = W->Elements[size_t(i)];
     transform(rec, 1);
     W->Elements[size_t(i)] = rec;
@@ -44,7 +45,8 @@ int32_t TransformInPlace(TMDIChild* W, const TRecordTransform& transform) {
   return recorded;
 }
 
-int32_t DuplicateElement(TMDIChild* W, int32_t source, const tgDrawBase& rec, bool trapped, int32_t colour) {
+int32_t DuplicateElement(TEdit& e, TMDIChild* W, int32_t source, const tgDrawBase& rec, bool trapped,
+                         int32_t colour) {
   const int32_t i = W->AllocElement();
   if (i < 0) {
     platform::Beep();
@@ -65,18 +67,20 @@ int32_t DuplicateElement(TMDIChild* W, int32_t source, const tgDrawBase& rec, bo
   W->Elements[size_t(i)] = copy;
   W->TouchElement(i);
   if (LayerVisible(W, copy)) W->DrawElement(i, colour, false);
-  W->RecordUndo(TDocument::kUndoAddedMany, i);
+  e.Added(i);
   return i;
 }
 
-int32_t TransformWithCopies(TMDIChild* W, int32_t n, bool trapLast, const TRecordTransform& transform,
+int32_t TransformWithCopies(const TCommandContext& c, TEdit& e, int32_t n, bool trapLast,
+                            const TRecordTransform& transform,
                             const std::function<bool(uint8_t kind)>& copies) {
   platform::Hourglass busy;
+  TMDIChild* W = &c.W;
   const int32_t count = W->ElementCount;
   for (int32_t i = 0; i < count; ++i) {
     if (!W->Elements[size_t(i)].Mark) continue;
     W->Elements[size_t(i)].Trap = 0;
-    DrawReleased(W, i);
+    DrawReleased(c, i);
   }
   int32_t recorded = 0;
   for (int32_t j = 1; j <= n; ++j) {
@@ -86,7 +90,7 @@ int32_t TransformWithCopies(TMDIChild* W, int32_t n, bool trapLast, const TRecor
       if (copies && !copies(W->Elements[size_t(i)].Kind)) continue;
       tgDrawBase rec = W->Elements[size_t(i)];
       transform(rec, j);
-      if (DuplicateElement(W, i, rec, trapped, trapped ? kTrapColour : rec.Color) < 0) break;
+      if (DuplicateElement(e, W, i, rec, trapped, trapped ? kTrapColour : rec.Color) < 0) break;
       ++recorded;
     }
   }

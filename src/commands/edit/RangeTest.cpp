@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "base/Helpers.h"
-#include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/RubberBand.h"
@@ -31,28 +31,27 @@ constexpr double kMaxSweep = 4.0 * geom::kTwoPi;
 
 }  // namespace
 
-bool TakeRange(TMDIChild* W, int32_t InputEvent, const TRangeSteps& steps, TRangeCorner& first, TRect& rect) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+bool TakeRange(TCommandContext& c, const TRangeSteps& steps, TRangeCorner& first, TRect& rect) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, steps.FirstPrompt);
-      SetInputMode(W, kPickFreeClick, 0);
-      f.CommandStep = 1;
+      c.Prompt(steps.FirstPrompt);
+      SetInputMode(&c.W, kPickFreeClick, 0);
+      c.Step = 1;
       return false;
     case 1:
-      if (!TakeCorner(W, InputEvent, first.X, first.Y)) return false;
-      ShowPrompt(W, steps.SecondPrompt);
-      RubberBandRectangle(W, first.X, first.Y, 0x42);
-      f.CommandStep = 2;
+      if (!TakeCorner(c, first.X, first.Y)) return false;
+      c.Prompt(steps.SecondPrompt);
+      RubberBandRectangle(&c.W, first.X, first.Y, 0x42);
+      c.Step = 2;
       return false;
     case 2: {
       double x2, y2;
-      if (!TakeCorner(W, InputEvent, x2, y2)) return false;
+      if (!TakeCorner(c, x2, y2)) return false;
       if (PointDistance(first.X, first.Y, x2, y2) < steps.MinSize) {
         platform::Beep();
         return false;
       }
-      EraseRubberBand(W);
+      EraseRubberBand(&c.W);
       rect = {std::min(first.X, x2), std::min(first.Y, y2), std::max(first.X, x2), std::max(first.Y, y2)};
       return true;
     }

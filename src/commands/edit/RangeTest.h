@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class TMDIChild;
+class TCommandContext;
 class TDisplayList;
 
 namespace edit {
@@ -40,8 +41,8 @@ struct TRangeCorner {
 // Step 0 asks for the first corner (a click on nothing gives a free point), step 1 takes it
 // (TakeCorner) and asks for the second with a rectangle rubber band, step 2 takes the second
 // (one nearer than MinSize to the first beeps), ends the rubber band and answers true with
-// the rectangle, corners ordered. False in every other case.
-bool TakeRange(TMDIChild* W, int32_t InputEvent, const TRangeSteps& steps, TRangeCorner& first, TRect& rect);
+// the rectangle, corners ordered. False in every other case. The step moves in the context.
+bool TakeRange(TCommandContext& c, const TRangeSteps& steps, TRangeCorner& first, TRect& rect);
 
 // Whether element i lies in or crosses the rectangle, by its kind: points, ellipses and
 // texts by their first point, lines and hatch segments crossing it, circles and arcs by

@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "base/Helpers.h"
-#include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/PickStep.h"
 #include "commands/edit/RangeTest.h"
+#include "docwindow/CommandSteps.h"
 #include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/RubberBand.h"
+#include "document/Edit.h"
 #include "document/Geometry.h"
 #include "platform/Ui.h"
 
@@ -35,45 +36,37 @@ void Trap(TMDIChild* W, int32_t i) {
   W->Elements[size_t(i)].Trap = 1;
   if (LayerVisible(W, W->Elements[size_t(i)])) W->DrawElement(i, kTrapColour, false);
 }
-void Release(TMDIChild* W, int32_t i) {
-  W->Elements[size_t(i)].Trap = 0;
-  DrawReleased(W, i);
+void Release(const TCommandContext& c, int32_t i) {
+  c.W.Elements[size_t(i)].Trap = 0;
+  DrawReleased(c, i);
 }
 
 // Step 0 of the yes/no commands.
-void AskYesNo(TMDIChild* W, int32_t textId) {
-  ShowPrompt(W, textId);
-  SetInputMode(W, 0, kInYesNo);
-  MainForm().CommandStep = 1;
+void AskYesNo(TCommandContext& c, int32_t textId) {
+  c.Prompt(textId);
+  SetInputMode(&c.W, 0, kInYesNo);
+  c.Step = 1;
 }
 // The steps of the commands that ask once and then act on the set: step 0 asks `question`;
 // in step 1 a yes runs `yes` (false keeps the command in its step, after an error message),
 // a no ends the command and any other event beeps.
 template <typename Yes>
-void YesNoCommand(TMDIChild* W, int32_t InputEvent, int32_t question, Yes yes) {
-  const int32_t step = MainForm().CommandStep;
+void YesNoCommand(TCommandContext& c, int32_t question, Yes yes) {
+  const int32_t step = c.Step;
   if (step == 0) {
-    AskYesNo(W, question);
+    AskYesNo(c, question);
     return;
   }
   if (step == 1) {
-    if (InputEvent == kEvYes) {
+    if (c.Event == kEvYes) {
       if (!yes()) return;
-    } else if (InputEvent != kEvNo) {
+    } else if (c.Event != kEvNo) {
       platform::Beep();
       return;
     }
   }
-  Restart(W);
+  c.Restart();
 }
-// Step 0 of the commands that take a picked element.
-void AskPick(TMDIChild* W, int32_t textId, int32_t filter) {
-  ShowPrompt(W, textId);
-  SetInputMode(W, filter, 0);
-  MainForm().CommandStep = 1;
-}
-
-TRangeCorner g_window;  // the window trap's first corner
 
 }  // namespace
 
@@ -95,18 +88,18 @@ int32_t NextGroupNumber(const TMDIChild* W) {
   return 0;
 }
 
-void WindowTrap(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  if (f.CommandStep < 0 || f.CommandStep > 2) {
-    Restart(W);
+void TCmdWindowTrap::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  if (c.Step < 0 || c.Step > 2) {
+    c.Restart();
     return;
   }
   static constexpr TRangeSteps kSteps{0x180010, 0x180020, kMinWindow};
   TRect rect;
-  if (!TakeRange(W, InputEvent, kSteps, g_window, rect)) return;
+  if (!TakeRange(c, kSteps, First, rect)) return;
   const bool release = CtrlHeld();
-  const bool hideDims = f.ButtonDown(TButtonId::DimShowButton);
-  const bool hideNotes = f.ButtonDown(TButtonId::TextShowButton);
+  const bool hideDims = c.ButtonDown(TButtonId::DimShowButton);
+  const bool hideNotes = c.ButtonDown(TButtonId::TextShowButton);
   int32_t caught = 0;
   {
     platform::Hourglass busy;
@@ -116,14 +109,14 @@ void WindowTrap(TMDIChild* W, int32_t InputEvent) {
       if ((hideDims && IsDimension(kind)) || (hideNotes && IsNoteKind(kind))) continue;
       if (!ElementTouchesRect(W, i, rect, true)) continue;
       if (release)
-        Release(W, i);
+        Release(c, i);
       else
         Trap(W, i);
       ++caught;
     }
   }
   if (caught == 0) platform::Beep();
-  Restart(W);
+  c.Restart();
 }
 
 namespace {
@@ -142,14 +135,14 @@ bool SameClass(const tgDrawBase& t, const tgDrawBase& c) {
 
 }  // namespace
 
-void SortTrap(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdSortTrap::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      AskPick(W, 0x180110, 0x400032F);
+      AskPick(c, 0x180110, {}, 0x400032F);
       return;
     case 1: {
-      const int32_t t = edit::TakePickedElement(W, InputEvent);
+      const int32_t t = edit::TakePickedElement(c);
       if (t < 0) return;
       const tgDrawBase picked = W->Elements[size_t(t)];
       {
@@ -158,76 +151,80 @@ void SortTrap(TMDIChild* W, int32_t InputEvent) {
           if (!IsCandidate(W, i) || !LayerVisible(W, W->Elements[size_t(i)])) continue;
           if (!SameClass(picked, W->Elements[size_t(i)])) continue;
           if (picked.Trap)
-            Release(W, i);
+            Release(c, i);
           else
             Trap(W, i);
         }
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default:
-      Restart(W);
+      c.Restart();
       return;
   }
 }
 
-namespace {
-// The trap flag of the element the contour trap started from: a trapped start releases the
-// contour, an untrapped one traps it.
-uint8_t g_contourStartTrapped = 0;
-}  // namespace
-
-void ContourTrap(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdContourTrap::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  // The contour's end can come back into this command from inside ContourStartChaining,
+  // while the step that started the chaining is still running: the chaining is step 2
+  // whatever step the event arrives with.
+  if (c.Event < 0)
+    Chaining = false;
+  else if (Chaining)
+    c.Step = 2;
+  switch (c.Step) {
     case 0:
-      AskPick(W, 0x180210, kPickCurrentPage | kPickLine | kPickArc);
+      AskPick(c, 0x180210, {}, kPickCurrentPage | kPickLine | kPickArc);
       return;
     case 1: {
-      const int32_t t = edit::TakePickedElement(W, InputEvent);
+      const int32_t t = edit::TakePickedElement(c);
       if (t < 0) return;
       if (ContourBegin(W, t, W->LastInputPoint.x, W->LastInputPoint.y, false, false) != 1) return;
-      g_contourStartTrapped = W->Elements[size_t(t)].Trap;
-      f.CommandStep = 2;
+      StartTrapped = W->Elements[size_t(t)].Trap;
+      c.Step = 2;
+      Chaining = true;
       // The window chains on by itself; the contour's end arrives as event 20, 21 or 9999.
       ContourStartChaining(W);
       return;
     }
     case 2:
-      if (InputEvent == kEvContourClosed || InputEvent == kEvContourOpenEnd) {
+      if (c.Event == kEvContourClosed || c.Event == kEvContourOpenEnd) {
         for (int32_t k = 0; k < W->ContourCount && size_t(k) < W->ContourEntries.size(); ++k) {
           const int32_t i = W->ContourEntries[size_t(k)].Element;
           if (i < 0 || i >= W->ElementCount || W->Elements[size_t(i)].Deleted) continue;
-          if (g_contourStartTrapped)
-            Release(W, i);
+          if (StartTrapped)
+            Release(c, i);
           else
             Trap(W, i);
         }
-        Restart(W);
-      } else if (InputEvent == kEvContourFailed) {
+        Chaining = false;
+        c.Restart();
+      } else if (c.Event == kEvContourFailed) {
         // Given up: nothing changes, and the chain loses its marking.
         for (int32_t k = 0; k < W->ContourCount && size_t(k) < W->ContourEntries.size(); ++k) {
           const int32_t i = W->ContourEntries[size_t(k)].Element;
-          if (i >= 0 && i < W->ElementCount && !W->Elements[size_t(i)].Deleted) DrawReleased(W, i);
+          if (i >= 0 && i < W->ElementCount && !W->Elements[size_t(i)].Deleted) DrawReleased(c, i);
         }
-        Restart(W);
+        Chaining = false;
+        c.Restart();
       }
       return;
     default:
-      Restart(W);
+      c.Restart();
       return;
   }
 }
 
-void ChangeTrap(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdChangeTrap::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      AskPick(W, 0x180310, kAllKindsOfPage);
+      AskPick(c, 0x180310, {}, kAllKindsOfPage);
       return;
     case 1: {
-      const int32_t t = edit::TakePickedElement(W, InputEvent);
+      const int32_t t = edit::TakePickedElement(c);
       if (t < 0) return;
       const tgDrawBase picked = W->Elements[size_t(t)];
       if (picked.Group != 0) {
@@ -236,29 +233,30 @@ void ChangeTrap(TMDIChild* W, int32_t InputEvent) {
           const tgDrawBase& e = W->Elements[size_t(i)];
           if (e.Layer != W->CurrentLayer || e.Group != picked.Group) continue;
           if (picked.Trap)
-            Release(W, i);
+            Release(c, i);
           else
             Trap(W, i);
         }
       } else if (picked.Trap) {
-        Release(W, t);
+        Release(c, t);
       } else {
         Trap(W, t);
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default:
-      Restart(W);
+      c.Restart();
       return;
   }
 }
 
-void ReleaseTraps(TMDIChild* W, int32_t InputEvent) {
-  YesNoCommand(W, InputEvent, 0x180410, [&] {
+void TCmdReleaseTraps::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  YesNoCommand(c, 0x180410, [&] {
     platform::Hourglass busy;
     for (int32_t i = 0; i < W->ElementCount; ++i)
-      if (IsCandidate(W, i) && W->Elements[size_t(i)].Trap) Release(W, i);
+      if (IsCandidate(W, i) && W->Elements[size_t(i)].Trap) Release(c, i);
     return true;
   });
 }
@@ -278,8 +276,9 @@ std::vector<int32_t> TrappedVisible(const TMDIChild* W) {
 
 // The colour a change of the set gives element e: the current colour, or with AUTO the
 // automatic pen of the element's family.
-int32_t NewColour(const TMDIChild* W, const tgDrawBase& e) {
-  if (MainForm().CurrentColor >= 0) return W->GetLinePen();
+int32_t NewColour(const TCommandContext& c, const tgDrawBase& e) {
+  const TMDIChild* W = &c.W;
+  if (c.Attributes().CurrentColor >= 0) return W->GetLinePen();
   if (IsDimension(e.Kind)) return W->GetDimPen();
   if (e.Kind == kRoughness || e.Kind == kFinish) return W->GetMarkPen();
   if (e.Kind >= kText && e.Kind <= kMultiText) return W->GetTextPen();
@@ -290,46 +289,40 @@ int32_t NewColour(const TMDIChild* W, const tgDrawBase& e) {
 template <typename Change>
 bool ChangeTrapped(TMDIChild* W, Change change) {
   platform::Hourglass busy;
-  int32_t recorded = 0;
+  TEdit edit(*W, TEdit::kMany);
   for (int32_t i : TrappedVisible(W)) {
-    if (!BeginChange(W, i, TDocument::kUndoChangedMany)) continue;
-    ++recorded;
+    if (!BeginChange(edit, W, i)) continue;
     tgDrawBase& e = W->Elements[size_t(i)];
     e.Trap = 0;
     const int32_t colour = change(e);
     W->DrawElement(i, colour, false);
     e.Trap = 1;
   }
-  if (recorded > 0) W->CloseUndoStep();
-  return recorded > 0;
+  return edit.Commit();
 }
 
 }  // namespace
 
-void DeleteTraps(TMDIChild* W, int32_t InputEvent) {
-  YesNoCommand(W, InputEvent, 0x180510, [&] {
-    int32_t recorded = 0;
+void TCmdDeleteTraps::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  YesNoCommand(c, 0x180510, [&] {
+    TEdit edit(c.Doc, TEdit::kMany);
     {
       platform::Hourglass busy;
       for (int32_t i : TrappedVisible(W)) {
-        if (!W->RecordUndo(TDocument::kUndoDeletedMany, i)) continue;
-        ++recorded;
         W->Elements[size_t(i)].Trap = 0;
-        W->EraseElement(i);
-        W->Elements[size_t(i)].Deleted = 1;
+        DeleteElement(edit, W, i);
       }
     }
-    if (recorded > 0)
-      W->CloseUndoStep();
-    else
-      ShowOperationError(0x180520);
+    if (!edit.Commit()) ShowOperationError(0x180520);
     return true;
   });
 }
 
-void TrapLineType(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  YesNoCommand(W, InputEvent, 0x180610, [&] {
+void TCmdTrapLineType::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  const TAttributeState& f = c.Attributes();
+  YesNoCommand(c, 0x180610, [&] {
     const bool changed = ChangeTrapped(W, [&f](tgDrawBase& e) {
       if (e.Kind < 16) e.LineType = uint8_t(f.CurrentLineType);
       e.Width = uint8_t(f.CurrentLineWidth);
@@ -340,10 +333,11 @@ void TrapLineType(TMDIChild* W, int32_t InputEvent) {
   });
 }
 
-void TrapColour(TMDIChild* W, int32_t InputEvent) {
-  YesNoCommand(W, InputEvent, 0x180710, [&] {
-    const bool changed = ChangeTrapped(W, [W](tgDrawBase& e) {
-      e.Color = uint8_t(NewColour(W, e));
+void TCmdTrapColour::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  YesNoCommand(c, 0x180710, [&] {
+    const bool changed = ChangeTrapped(W, [&c](tgDrawBase& e) {
+      e.Color = uint8_t(NewColour(c, e));
       return int32_t(e.Color);
     });
     if (!changed) platform::Beep();
@@ -366,8 +360,9 @@ std::vector<int32_t> GroupMembers(const TMDIChild* W, int16_t g) {
 
 // Step 1 of group search and ungroup: the picked element's group, or a beep (and the element
 // drawn again in its own colour) when it has none; 0 and nothing done for another event.
-int16_t PickedGroup(TMDIChild* W, int32_t InputEvent) {
-  const int32_t t = edit::TakePickedElement(W, InputEvent);
+int16_t PickedGroup(const TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  const int32_t t = edit::TakePickedElement(c);
   if (t < 0) return 0;
   const int16_t g = W->Elements[size_t(t)].Group;
   if (g == 0) {
@@ -379,34 +374,34 @@ int16_t PickedGroup(TMDIChild* W, int32_t InputEvent) {
 
 }  // namespace
 
-void GroupSearch(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdGroupSearch::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      AskPick(W, 0x180810, kAllKindsOfPage);
+      AskPick(c, 0x180810, {}, kAllKindsOfPage);
       return;
     case 1: {
-      if (InputEvent != kEvPick) {
+      if (c.Event != kEvPick) {
         platform::Beep();
         return;
       }
-      const int16_t g = PickedGroup(W, InputEvent);
+      const int16_t g = PickedGroup(c);
       if (g != 0) {
         platform::Hourglass busy;
         for (int32_t i : GroupMembers(W, g)) W->DrawElement(i, kGroupColour, true);
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default:
-      Restart(W);
+      c.Restart();
       return;
   }
 }
 
-void GroupTraps(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  YesNoCommand(W, InputEvent, 0x180910, [&] {
+void TCmdGroupTraps::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  YesNoCommand(c, 0x180910, [&] {
     std::vector<int32_t> members;
     for (int32_t i = 0; i < W->ElementCount; ++i)
       if (IsCandidate(W, i) && W->Elements[size_t(i)].Trap && W->Elements[size_t(i)].Layer == W->CurrentLayer)
@@ -421,7 +416,7 @@ void GroupTraps(TMDIChild* W, int32_t InputEvent) {
       return false;
     }
     W->GroupCount = std::max(W->GroupCount, g);
-    f.SetStatusPanel(10, "G " + std::to_string(g));
+    c.Status(10, "G " + std::to_string(g));
     platform::Hourglass busy;
     for (int32_t i : members) {
       tgDrawBase& e = W->Elements[size_t(i)];
@@ -434,18 +429,18 @@ void GroupTraps(TMDIChild* W, int32_t InputEvent) {
   });
 }
 
-void Ungroup(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdUngroup::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      AskPick(W, 0x181010, kAllKindsOfPage);
+      AskPick(c, 0x181010, {}, kAllKindsOfPage);
       return;
     case 1: {
-      if (InputEvent != kEvPick) {
+      if (c.Event != kEvPick) {
         platform::Beep();
         return;
       }
-      const int16_t g = PickedGroup(W, InputEvent);
+      const int16_t g = PickedGroup(c);
       if (g != 0) {
         platform::Hourglass busy;
         for (int32_t i : GroupMembers(W, g)) {
@@ -454,25 +449,25 @@ void Ungroup(TMDIChild* W, int32_t InputEvent) {
         }
         W->Modified = 1;
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default:
-      Restart(W);
+      c.Restart();
       return;
   }
 }
 
 namespace {
-const TCommandRegistrar kRegisterWindowTrap(7000, WindowTrap);
-const TCommandRegistrar kRegisterSortTrap(7010, SortTrap);
-const TCommandRegistrar kRegisterContourTrap(7020, ContourTrap);
-const TCommandRegistrar kRegisterChangeTrap(7030, ChangeTrap);
-const TCommandRegistrar kRegisterReleaseTraps(7040, ReleaseTraps);
-const TCommandRegistrar kRegisterDeleteTraps(7050, DeleteTraps);
-const TCommandRegistrar kRegisterTrapLineType(7060, TrapLineType);
-const TCommandRegistrar kRegisterTrapColour(7070, TrapColour);
-const TCommandRegistrar kRegisterGroupSearch(7300, GroupSearch);
-const TCommandRegistrar kRegisterGroupTraps(7310, GroupTraps);
-const TCommandRegistrar kRegisterUngroup(7320, Ungroup);
+const TCommandRegistrar kRegisterWindowTrap = TCommandRegistrar::Of<TCmdWindowTrap>(7000, "TrapButton");
+const TCommandRegistrar kRegisterSortTrap = TCommandRegistrar::Of<TCmdSortTrap>(7010, "TrapFilterButton");
+const TCommandRegistrar kRegisterContourTrap = TCommandRegistrar::Of<TCmdContourTrap>(7020, "ContTrapButton");
+const TCommandRegistrar kRegisterChangeTrap = TCommandRegistrar::Of<TCmdChangeTrap>(7030, "TrapChengeButton");
+const TCommandRegistrar kRegisterReleaseTraps = TCommandRegistrar::Of<TCmdReleaseTraps>(7040, "TrapOffButton");
+const TCommandRegistrar kRegisterDeleteTraps = TCommandRegistrar::Of<TCmdDeleteTraps>(7050, "TrapDelButton");
+const TCommandRegistrar kRegisterTrapLineType = TCommandRegistrar::Of<TCmdTrapLineType>(7060, "TrapLineTypeButton");
+const TCommandRegistrar kRegisterTrapColour = TCommandRegistrar::Of<TCmdTrapColour>(7070, "TrapColorChengeButton");
+const TCommandRegistrar kRegisterGroupSearch = TCommandRegistrar::Of<TCmdGroupSearch>(7300, "GroupHotButton");
+const TCommandRegistrar kRegisterGroupTraps = TCommandRegistrar::Of<TCmdGroupTraps>(7310, "GroupAddButton");
+const TCommandRegistrar kRegisterUngroup = TCommandRegistrar::Of<TCmdUngroup>(7320, "GroupOffButton");
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "base/Config.h"
 #include "base/Helpers.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
@@ -21,8 +20,8 @@ constexpr int32_t kNameFilter = kPickSymbol;           // 0x10: a pick is refuse
 constexpr int32_t kNameFlags = kInText | kInBrowseSave;  // 0x120
 
 // The browse button opens the save dialog in the title-frame folder for *.WK8 files.
-void PrepareTitleBrowse() {
-  TInputLineState::TFileDialogState& d = MainForm().SaveDialog;
+void PrepareTitleBrowse(const TCommandContext& c) {
+  TInputLineState::TFileDialogState& d = c.InputLine().SaveDialog;
   d.FileName.clear();
   d.InitialDir = ConfigDlg().PathInTitleFolder("");
   d.Filter = LookupMessage(0x172120);
@@ -31,7 +30,8 @@ void PrepareTitleBrowse() {
 
 // Writes the current page to `path` after the overwrite question; false when nothing was
 // written (refused or failed; a failure is reported).
-bool RegisterPage(TMDIChild* W, const std::string& path) {
+bool RegisterPage(const TCommandContext& c, const std::string& path) {
+  TMDIChild* W = &c.W;
   if (platform::FileExists(platform::ResolvePath(path)) &&
       platform::MessageBox(path, LookupMessage(0x172130), platform::MsgButtons::OkCancel,
                            platform::MsgIcon::Question) != platform::MsgResult::Ok)
@@ -48,33 +48,33 @@ bool RegisterPage(TMDIChild* W, const std::string& path) {
     if (e.Deleted || e.Page != W->CurrentPage || e.Kind > kArc) continue;
     W->DrawElement(i, e.Color, false);
   }
-  MainForm().LoadTitleFrameList();
+  // The list is the main window's own; no state area of the context holds it.
+  c.W.Form().LoadTitleFrameList();
   return true;
 }
 
 }  // namespace
 
-void WriteTitleFrame(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdWriteTitleFrame::Run(TCommandContext& c) {
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, 0x172110);
-      PrepareTitleBrowse();
-      SetInputMode(W, kNameFilter, kNameFlags);
-      f.CommandStep = 1;
+      c.Prompt(0x172110);
+      PrepareTitleBrowse(c);
+      SetInputMode(&c.W, kNameFilter, kNameFlags);
+      c.Step = 1;
       return;
     case 1: {
       std::string path;
-      if (InputEvent == kEvEntry && !W->InputText.empty()) {
+      if (c.Event == kEvEntry && !c.W.InputText.empty()) {
         // A typed name always gets the extension, even one that already has it.
-        path = ConfigDlg().PathInTitleFolder(W->InputText) + ".WK8";
-      } else if (InputEvent == kEvFileChosen && !W->InputText.empty()) {
-        path = W->InputText;
+        path = ConfigDlg().PathInTitleFolder(c.W.InputText) + ".WK8";
+      } else if (c.Event == kEvFileChosen && !c.W.InputText.empty()) {
+        path = c.W.InputText;
       } else {
         platform::Beep();
         return;
       }
-      RegisterPage(W, path);
+      RegisterPage(c, path);
       // Ready for another name either way.
       return;
     }
@@ -83,7 +83,10 @@ void WriteTitleFrame(TMDIChild* W, int32_t InputEvent) {
   }
 }
 
-const TCommandRegistrar kRegisterWriteTitleFrame(6170, WriteTitleFrame);
+namespace {
+const TCommandRegistrar kRegisterWriteTitleFrame =
+    TCommandRegistrar::Of<TCmdWriteTitleFrame>(6170, "TitleSaveButton");
+}  // namespace
 
 bool InstallShippedTitleFrames() {
   const std::string folder = ConfigDlg().TitleFolder;

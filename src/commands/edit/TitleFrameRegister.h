@@ -6,9 +6,12 @@
 // is chosen.
 #include <cstdint>
 
-class TMDIChild;
+#include "docwindow/Command.h"
 
-void WriteTitleFrame(TMDIChild* W, int32_t InputEvent);
+class TCmdWriteTitleFrame : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
 
 // Copies the title frames shipped with the program (TITLE/ beside it) into the title-frame
 // folder when that folder does not exist yet, so that a first start has frames to choose.

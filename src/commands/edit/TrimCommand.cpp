@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "base/MainFormState.h"
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/PickStep.h"
 #include "docwindow/CommandSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "document/Edit.h"
 #include "document/TrimGeometry.h"
 #include "platform/Ui.h"
 
@@ -30,15 +30,18 @@ void AddPiece(TMDIChild* W, int32_t i, const trim::TResult& r) {
     W->Elements[size_t(added)].Page = e.Page;
     W->Elements[size_t(added)].Layer = e.Layer;
   }
-  if (W->RecordUndo(TDocument::kUndoAdded, added)) W->CloseUndoStep();
+  TEdit edit(*W);
+  edit.Added(added);
+  edit.Commit();
 }
 
 // Changes element i as the trim decided (one undo step) and draws it again. With
 // `addPieceFirst` the piece split off is added (a second undo step) while the element is
 // erased, before it changes.
 void ChangeElement(TMDIChild* W, int32_t i, const trim::TResult& r, bool addPieceFirst = false) {
-  const bool recorded = BeginChange(W, i, TDocument::kUndoChanged);
-  if (recorded) W->CloseUndoStep();
+  TEdit change(*W);
+  BeginChange(change, W, i);
+  change.Commit();
   if (addPieceFirst) AddPiece(W, i, r);
   tgDrawBase& e = W->Elements[size_t(i)];
   if (e.Kind == kLine) {
@@ -53,19 +56,21 @@ void ChangeElement(TMDIChild* W, int32_t i, const trim::TResult& r, bool addPiec
 }
 
 void DeleteWhole(TMDIChild* W, int32_t i) {
-  if (DeleteElement(W, i, TDocument::kUndoDeleted)) W->CloseUndoStep();
+  TEdit e(*W);
+  DeleteElement(e, W, i);
+  e.Commit();
 }
 
 }  // namespace
 
-void CmdTrim(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  switch (f.CommandStep) {
+void TCmdTrim::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      AskPick(W, 0x170410, {}, kPickCurrentLayer | kPickLine | kPickCircle | kPickArc);
+      AskPick(c, 0x170410, {}, kPickCurrentLayer | kPickLine | kPickCircle | kPickArc);
       return;
     case 1: {
-      const int32_t i = TakePickedElement(W, InputEvent, {kLine, kCircle, kArc});
+      const int32_t i = TakePickedElement(c, {kLine, kCircle, kArc});
       if (i < 0) return;
       const double px = W->LastInputPoint.x, py = W->LastInputPoint.y;
       std::vector<tgDPoint> cuts;
@@ -104,15 +109,15 @@ void CmdTrim(TMDIChild* W, int32_t InputEvent) {
           }
           break;
       }
-      Restart(W);
+      c.Restart();
       return;
     }
     default:
-      Restart(W);
+      c.Restart();
       return;
   }
 }
 
 namespace {
-const TCommandRegistrar kRegisterTrim(6040, CmdTrim);
+const TCommandRegistrar kRegisterTrim = TCommandRegistrar::Of<TCmdTrim>(6040, "TrimButton");
 }  // namespace

@@ -5,6 +5,9 @@
 // deleted.
 #include <cstdint>
 
-class TMDIChild;
+#include "docwindow/Command.h"
 
-void CmdTrim(TMDIChild* W, int32_t InputEvent);
+class TCmdTrim : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
