@@ -13,6 +13,7 @@
 //
 // Values a family remembers across starts (the current radius, the last distance) live in one
 // struct per family with one reset (see TFamilyValues below), never in the command object.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,6 +79,9 @@ class TCommand {
   virtual void Run(TCommandContext& c) = 0;
   int32_t Id = 0;    // the command id it was made for
   int32_t Step = 0;  // its step
+  // The step the dispatcher last wrote into the main window's CommandStep for it; a different
+  // value there was set by someone else (a start's reset, a preset step) and is taken over.
+  int32_t MirroredStep = INT32_MIN;
 };
 
 // A command's registration: id, the tool button that starts it, and the factory that makes a

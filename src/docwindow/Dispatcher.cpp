@@ -133,12 +133,15 @@ void CommandDispatcher(TMDIChild* W, int32_t InputEvent) {
       }
     }
     if (cmd) {
-      cmd->Step = f.CommandStep;
+      // An event dispatched while the command's own step still runs (a contour closing under
+      // the click that began it) finds the main window's mirror not yet written: the object's
+      // step holds then.
+      if (f.CommandStep != cmd->MirroredStep) cmd->Step = f.CommandStep;
       TCommandContext c(*W, *cmd, InputEvent);
       cmd->Run(c);
       // The command may have been replaced or dropped while it ran (a restart of another id,
       // an interruption that put back the command it suspended).
-      if (RunningCommand() == cmd) f.CommandStep = cmd->Step;
+      if (RunningCommand() == cmd) f.CommandStep = cmd->MirroredStep = cmd->Step;
     }
   } else if (TStepFunction fn = StepFunctionFor(f.CommandId)) {
     fn(W, InputEvent);
