@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   doc.ResetDocument();
   TClipboardContents contents;
   ParseClipboard(bytes, contents);
-  PasteClipboardContents(doc, contents, 10.0, -5.0);
+  TReport report;
+  PasteClipboardContents(doc, contents, 10.0, -5.0, report);
   PastePageBytes(doc, bytes);
   WriteZU8Bytes(doc);
   return 0;

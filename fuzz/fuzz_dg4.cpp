@@ -9,6 +9,7 @@
 
 #include "document/DG4.h"
 #include "document/Document.h"
+#include "base/MainFormState.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The program folder must not be the fuzzer's working folder.
@@ -22,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   static TDocument doc, second;
   doc.ResetDocument();
-  if (ReadDG4Bytes(doc, bytes)) {
+  if (ReadDG4Bytes(doc, bytes, MainForm().FontComboBox.GetValue())) {
     second.ResetDocument();
-    ReadDG4Bytes(second, WriteDG4Bytes(doc));
+    ReadDG4Bytes(second, WriteDG4Bytes(doc), MainForm().FontComboBox.GetValue());
   }
   return 0;
 }

@@ -24,9 +24,7 @@ using nativefile::RecordResult;
 constexpr char kClipboardReadError[] = "ClipBord Read Erroe...";
 constexpr char kPageReadError[] = "ZU8 Read Erroe...";
 
-void ShowError(const char* text) {
-  platform::MessageBox(text, MainForm().AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
-}
+void AddError(TReport& report, const char* text) { report.Add(0, text, TReportMessage::kError); }
 
 // An element cut or copied: live, on the current page, on a layer that shows.
 bool IsCandidate(const TDocument& doc, const tgDrawBase& e) {
@@ -103,7 +101,7 @@ void ParseClipboard(std::string_view bytes, TClipboardContents& out) {
 
 bool LoadClipboard(const std::string& path, TClipboardContents& out) {
   nativefile::FileBytes bytes;
-  if (!nativefile::LoadFile(path, bytes, false)) {
+  if (!nativefile::LoadFile(path, bytes, nullptr)) {
     out.Records.clear();
     out.Damaged = false;
     return false;
@@ -112,8 +110,8 @@ bool LoadClipboard(const std::string& path, TClipboardContents& out) {
   return true;
 }
 
-int32_t PasteClipboardContents(TDocument& doc, const TClipboardContents& contents, double px, double py) {
-  platform::Hourglass hourglass;
+int32_t PasteClipboardContents(TDocument& doc, const TClipboardContents& contents, double px, double py,
+                               TReport& report) {
   int32_t added = 0;
   bool recorded = false;
   for (const ElementRecord& stored : contents.Records) {
@@ -130,18 +128,20 @@ int32_t PasteClipboardContents(TDocument& doc, const TClipboardContents& content
   }
   if (added > 0) doc.ShowElementCount();
   if (recorded) doc.CloseUndoStep();
-  if (contents.Damaged) ShowError(kClipboardReadError);
+  if (contents.Damaged) AddError(report, kClipboardReadError);
   return added;
 }
 
-bool PasteClipboardFile(TDocument& doc, const std::string& path, double px, double py) {
+TReadResult PasteClipboardFile(TDocument& doc, const std::string& path, double px, double py) {
+  TReadResult result;
   TClipboardContents contents;
   if (!LoadClipboard(path, contents)) {
-    ShowOperationErrorText(LookupMessage(kTxtClipboardEmpty));
-    return false;
+    nativefile::AddOperationError(result.Report, LookupMessage(kTxtClipboardEmpty));
+    return result;
   }
-  PasteClipboardContents(doc, contents, px, py);
-  return true;
+  PasteClipboardContents(doc, contents, px, py, result.Report);
+  result.Ok = true;
+  return result;
 }
 
 bool CopyPageToClipboard(TDocument& doc) { return CopyPageToClipboardTo(doc, PageClipboardPath()); }
@@ -164,26 +164,28 @@ bool CopyPageToClipboardTo(TDocument& doc, const std::string& path) {
   return true;
 }
 
-bool PastePage(TDocument& doc) { return PastePageFrom(doc, PageClipboardPath()); }
+TReadResult PastePage(TDocument& doc) { return PastePageFrom(doc, PageClipboardPath()); }
 
-bool PastePageFrom(TDocument& doc, const std::string& path) {
+TReadResult PastePageFrom(TDocument& doc, const std::string& path) {
   nativefile::FileBytes bytes;
-  if (!nativefile::LoadFile(path, bytes, false)) {
-    ShowOperationErrorText("DOVA8P.DAT Not Found");
-    return false;
+  if (!nativefile::LoadFile(path, bytes, nullptr)) {
+    TReadResult failed;
+    nativefile::AddOperationError(failed.Report, "DOVA8P.DAT Not Found");
+    return failed;
   }
   return PastePageBytes(doc, bytes.view());
 }
 
-bool PastePageBytes(TDocument& doc, std::string_view bytes) {
-  platform::Hourglass hourglass;
+TReadResult PastePageBytes(TDocument& doc, std::string_view bytes) {
+  TReadResult result;
+  TReport& report = result.Report;
   ByteReader r(bytes);
   std::vector<tgPage> pages;
   const bool pagesWhole = nativefile::TakePageSection(r, HeaderForm::WithGroup, pages);
   if (pages.empty()) {
     // Without a page there is nowhere to put the elements: nothing moves.
-    ShowError(kPageReadError);
-    return false;
+    AddError(report, kPageReadError);
+    return result;
   }
   const int32_t current = std::clamp<int32_t>(doc.CurrentPage, 0, std::max<int32_t>(doc.PageCount() - 1, 0));
   int32_t p = -1;
@@ -204,12 +206,13 @@ bool PastePageBytes(TDocument& doc, std::string_view bytes) {
       break;
   }
   doc.ShowElementCount();
-  if (damaged) ShowError(kPageReadError);
+  if (damaged) AddError(report, kPageReadError);
   doc.MovePage(p, current);
   doc.CurrentLayer = 0;
   for (int32_t i = 0; i < doc.PageCount(); ++i) doc.SetPageVisible(i, 0);
   doc.SetPageVisible(doc.CurrentPage, 1);
   doc.ResetUndo();
   doc.Modified = 1;
-  return true;
+  result.Ok = true;
+  return result;
 }

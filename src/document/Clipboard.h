@@ -53,12 +53,13 @@ void ParseClipboard(std::string_view bytes, TClipboardContents& out);
 
 // Adds the contents with their base point at (px, py) on the current page and layer, drawn at
 // once, in no group, with their stored colours, as one undo step. When the contents were
-// damaged, shows "ClipBord Read Erroe..." after adding what was read. Returns how many
-// elements were added.
-int32_t PasteClipboardContents(TDocument& doc, const TClipboardContents& contents, double px, double py);
+// damaged, adds "ClipBord Read Erroe..." to `report` after adding what was read. Returns how
+// many elements were added. The caller shows the report.
+int32_t PasteClipboardContents(TDocument& doc, const TClipboardContents& contents, double px, double py,
+                               TReport& report);
 // Reads `path` and pastes it at (px, py); false with message 0x30710 when it cannot be
 // opened.
-bool PasteClipboardFile(TDocument& doc, const std::string& path, double px, double py);
+TReadResult PasteClipboardFile(TDocument& doc, const std::string& path, double px, double py);
 
 // Writes the current page, its layers and its live elements to "DOVA8P.DAT" (or `path`).
 // False with message 0x30610 when the file could not be made.
@@ -70,7 +71,8 @@ bool CopyPageToClipboardTo(TDocument& doc, const std::string& path);
 // fits the view, refreshes the lists, redraws and restarts the command. False, with a
 // message and nothing changed, when the file cannot be opened ("DOVA8P.DAT Not Found") or
 // holds no page.
-bool PastePage(TDocument& doc);
-bool PastePageFrom(TDocument& doc, const std::string& path);
+// The messages come back in the result; the caller shows them.
+TReadResult PastePage(TDocument& doc);
+TReadResult PastePageFrom(TDocument& doc, const std::string& path);
 // The same on the bytes of such a file.
-bool PastePageBytes(TDocument& doc, std::string_view bytes);
+TReadResult PastePageBytes(TDocument& doc, std::string_view bytes);

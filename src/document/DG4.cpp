@@ -164,16 +164,18 @@ int ConvertedPen(int color) {
 
 class Dg4Load {
  public:
-  explicit Dg4Load(TDocument& doc) : doc_(doc), slots_(kDg4PageSlots) { slots_[0].used = true; }
+  Dg4Load(TDocument& doc, const std::string& font, TReport& report)
+      : doc_(doc), font_(font), report_(report), slots_(kDg4PageSlots) {
+    slots_[0].used = true;
+  }
 
   bool Run(std::string_view bytes) {
     ByteReader r(bytes);
     char magic[10];
     if (!r.Take(magic, sizeof magic) || std::memcmp(magic, kDg4Magic, 9) != 0) {
-      platform::Beep();
+      report_.Beep();
       return false;
     }
-    platform::Hourglass hourglass;
     ReadHeaderBlocks(r);
     const int32_t firstElement = doc_.ElementCount;
     while (r.Remaining() >= sizeof(tgDg4RecordHeader)) {
@@ -183,7 +185,7 @@ class Dg4Load {
     if (errors_ > 0) {
       const std::string text = "DG4 Read Erroe... Count : " + std::to_string(errors_) +
                                " Lines : " + std::to_string(records_);
-      platform::MessageBox(text, MainForm().AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
+      report_.Add(0, text, TReportMessage::kError);
     }
     RebuildPages(firstElement);
     return true;
@@ -324,7 +326,7 @@ class Dg4Load {
       case 23: d.AddBaselineDim(pen, 1, V(0), V(1), V(2), V(3), V(0), V(1), 0, s[0], "", "", false); break;
       case 24: d.AddBaselineDim(pen, 1, V(0), V(1), V(2), V(3), V(0), V(1), 0, s[0], s[2], s[1], false); break;
       case 32:
-        d.AddText(pen, V(0), V(1), V(2), TruncateTo4Decimals(V(3)), s[0], MainForm().FontComboBox.GetValue(), 0,
+        d.AddText(pen, V(0), V(1), V(2), TruncateTo4Decimals(V(3)), s[0], font_, 0,
                   false);
         break;
       case 33: d.AddArrowText(pen, 1, V(0), V(1), V(2), V(3), s[0], 9, 0, false); break;
@@ -410,12 +412,24 @@ class Dg4Load {
     doc_.Pages[0].Visible = 1;
     doc_.CurrentPage = 0;
     doc_.CurrentLayer = 0;
-    doc_.PurgeOutOfRangeElements();
+    // TDocument::PurgeOutOfRangeElements, its warning after the reader's other messages.
+    int finding = TDocument::kInRange;
+    for (int32_t i = 0; i < doc_.ElementCount; ++i) {
+      tgDrawBase& e = doc_.Elements[size_t(i)];
+      if (e.Deleted) continue;
+      if (const int f = doc_.OutOfRangeFinding(e); f != TDocument::kInRange) {
+        e.Deleted = 1;
+        finding = f;
+      }
+    }
+    nativefile::AddOutOfRangeWarning(report_, finding);
     doc_.RefreshPageGrid();
     doc_.RefreshLayerGrid();
   }
 
   TDocument& doc_;
+  std::string font_;  // the font box's font, for the texts
+  TReport& report_;
   std::vector<PageSlot> slots_;
   int32_t version_ = 0;
   int32_t errors_ = 0;
@@ -724,12 +738,16 @@ void WarnPagesLeftOut() {
 
 }  // namespace
 
-bool ReadDG4Bytes(TDocument& doc, std::string_view bytes) { return Dg4Load(doc).Run(bytes); }
+TReadResult ReadDG4Bytes(TDocument& doc, std::string_view bytes, const std::string& font) {
+  TReadResult result;
+  result.Ok = Dg4Load(doc, font, result.Report).Run(bytes);
+  return result;
+}
 
-bool ReadDG4(TDocument& doc, const std::string& path) {
+TReadResult ReadDG4(TDocument& doc, const std::string& path, const std::string& font) {
   nativefile::FileBytes bytes;
-  if (!nativefile::LoadFile(path, bytes, false)) return false;
-  return ReadDG4Bytes(doc, bytes.view());
+  if (!nativefile::LoadFile(path, bytes, nullptr)) return {};
+  return ReadDG4Bytes(doc, bytes.view(), font);
 }
 
 std::string WriteDG4Bytes(TDocument& doc) {

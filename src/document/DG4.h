@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "document/ElementSink.h"
+
 class TDocument;
 
 // "ZURURE V4" and a NUL.
@@ -26,14 +28,15 @@ inline constexpr int kDg4PageSlots = 256;
 // Text id of the warning that elements of pages beyond the format's last page were left out.
 inline constexpr int32_t kTxtDg4PagesLeftOut = 0x200F0;
 
-// Reads a DG4 file into a newly created document: every record through the element adders,
-// the pages rebuilt from the used page slots, each with one layer "Layer0". False without a
-// message when the file cannot be opened, false with a beep for another magic. Unknown
+// Reads a DG4 file into a newly created document: every record through the element adders
+// (texts in `font`, the font box's font), the pages rebuilt from the used page slots, each
+// with one layer "Layer0". False without a message when the file cannot be opened, false
+// with a beep for another magic. Unknown
 // record kinds are counted and reported once at the end ("DG4 Read Erroe... Count : n
 // Lines : m"). The caller names the window after the path with ".ZU8", resets the undo logs,
-// marks the document modified, fits the view and redraws.
-bool ReadDG4(TDocument& doc, const std::string& path);
-bool ReadDG4Bytes(TDocument& doc, std::string_view bytes);
+// marks the document modified, fits the view, redraws and shows the result's report.
+TReadResult ReadDG4(TDocument& doc, const std::string& path, const std::string& font);
+TReadResult ReadDG4Bytes(TDocument& doc, std::string_view bytes, const std::string& font);
 
 // Writes the document as a DG4 file (format version 6): curves flattened into 20 lines per
 // span, hatches into lines, multi-line texts into one text per line; surface marks,

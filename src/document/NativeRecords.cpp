@@ -27,9 +27,9 @@
 #include "platform/Cp932.h"
 #include "platform/FreshMemory.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
+#include "platform/Ui.h"  // the writer's hourglass
 #include "base/Config.h"
-#include "base/MainFormState.h"
+#include "base/MessageTable.h"
 
 namespace nativefile {
 
@@ -73,11 +73,25 @@ class FileSink : public ByteSink {
   size_t used_ = 0;
 };
 
-void ShowBox(const char* text, platform::MsgIcon icon) {
-  platform::MessageBox(text, MainForm().AppTitle, platform::MsgButtons::Ok, icon);
-}
 
 }  // namespace
+
+// ---------------------------------------------------------------- reports
+void AddOperationError(TReport& report, std::string text) {
+  // The beep and the box of ShowOperationErrorText.
+  constexpr int32_t kOperationErrorCaption = 0x90000;
+  report.Beep();
+  report.Add(0, std::move(text), TReportMessage::kWarning);
+  report.Messages.back().Caption = LookupMessage(kOperationErrorCaption);
+}
+
+void AddOutOfRangeWarning(TReport& report, int finding) {
+  // The texts of TDocument::ShowOutOfRangeWarning, in the report's order.
+  if (finding == TDocument::kOutOfRangePage)
+    report.Add(0, platform::Utf8ToCp932("ページオーバー要素を発見しましたが削除しました。"), TReportMessage::kWarning);
+  else if (finding == TDocument::kOutOfRangeLayer)
+    report.Add(0, platform::Utf8ToCp932("レイヤオーバー要素を発見しましたが削除しました。"), TReportMessage::kWarning);
+}
 
 // ---------------------------------------------------------------- reading bytes
 namespace {
@@ -172,7 +186,7 @@ OpenFile::~OpenFile() {
   if (fd >= 0) ::close(fd);
 }
 
-bool OpenDrawingFile(const std::string& path, OpenFile& file, bool report, std::string_view magic) {
+bool OpenDrawingFile(const std::string& path, OpenFile& file, TReport* report, std::string_view magic) {
   const std::string resolved = platform::ResolvePath(path);
   const std::string cannotOpen = platform::Utf8ToCp932("ファイルが開けませんでした！");
   // Opened without waiting, so that a named pipe given as a drawing cannot block; only a
@@ -191,7 +205,7 @@ bool OpenDrawingFile(const std::string& path, OpenFile& file, bool report, std::
   }
   if (fd < 0 || err != 0) {
     if (fd >= 0) ::close(fd);
-    if (report) ShowOperationErrorText(FileFailureText(cannotOpen, resolved, err ? err : ENOENT));
+    if (report) AddOperationError(*report, FileFailureText(cannotOpen, resolved, err ? err : ENOENT));
     return false;
   }
   const uint64_t size = uint64_t(st.st_size);
@@ -203,9 +217,9 @@ bool OpenDrawingFile(const std::string& path, OpenFile& file, bool report, std::
     ::close(fd);
     if (report) {
       if (!magic.empty() && (got != ssize_t(magic.size()) || head != magic))
-        ShowOperationErrorText(platform::Utf8ToCp932("バージョンが違います。") + "\n" + resolved);
+        AddOperationError(*report, platform::Utf8ToCp932("バージョンが違います。") + "\n" + resolved);
       else
-        ShowOperationErrorText(FileFailureTextWith(cannotOpen, resolved, kMsgFileTooLarge));
+        AddOperationError(*report, FileFailureTextWith(cannotOpen, resolved, kMsgFileTooLarge));
     }
     return false;
   }
@@ -217,7 +231,7 @@ bool OpenDrawingFile(const std::string& path, OpenFile& file, bool report, std::
 
 // The whole file in one read, into a buffer that is not cleared first (a large drawing
 // would otherwise be written over twice).
-bool LoadFile(const std::string& path, FileBytes& bytes, bool report, std::string_view magic) {
+bool LoadFile(const std::string& path, FileBytes& bytes, TReport* report, std::string_view magic) {
   OpenFile file;
   if (!OpenDrawingFile(path, file, report, magic)) return false;
   const size_t size = size_t(file.size);
@@ -233,8 +247,8 @@ bool LoadFile(const std::string& path, FileBytes& bytes, bool report, std::strin
   bytes.size = done;
   if (done < size && err != 0) {
     if (report)
-      ShowOperationErrorText(
-          FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, err));
+      AddOperationError(*report,
+                        FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, err));
     return false;
   }
   return true;
@@ -944,28 +958,27 @@ namespace {
 
 class DrawingLoad {
  public:
-  DrawingLoad(TDocument& doc, const NativeFormat& format, bool merge, const std::string& path)
-      : doc_(doc), f_(format), merge_(merge), path_(path) {}
+  DrawingLoad(TDocument& doc, const NativeFormat& format, bool merge, const std::string& path, TReadResult& result)
+      : doc_(doc), f_(format), merge_(merge), path_(path), result_(result), report_(result.Report) {}
 
   bool Run(ByteReader& r) {
     char magic[kZu8MagicSize];
     if (!r.Take(magic, sizeof magic) || std::memcmp(magic, f_.magic, 9) != 0) {
-      platform::Beep();
+      report_.Beep();
       // The text, then the file it is about when the drawing came from one.
-      ShowOperationErrorText(platform::Utf8ToCp932("バージョンが違います。") + (path_.empty() ? "" : "\n" + path_));
+      AddOperationError(report_, platform::Utf8ToCp932("バージョンが違います。") + (path_.empty() ? "" : "\n" + path_));
       return false;
     }
-    platform::Hourglass hourglass;
     tgDocHeader header;
     if (!r.TakeRecord(header)) {
-      ShowBox(f_.readError, platform::MsgIcon::Error);
+      ReadError();
       return false;
     }
     std::vector<tgPage> pages;
     bool bad = !TakePageSection(r, f_.header, pages);
     if (!merge_ && pages.empty()) {
       // A drawing without a page is nothing the program can show or edit.
-      ShowBox(f_.readError, platform::MsgIcon::Error);
+      ReadError();
       return false;
     }
     if (!merge_) {
@@ -990,7 +1003,7 @@ class DrawingLoad {
     // would check it after the reading); otherwise the passes check the whole store.
     checking_ = doc_.ElementCount <= 0;
     if (bad) {
-      ShowBox(f_.readError, platform::MsgIcon::Error);
+      ReadError();
     } else {
       ReadElements(r);
     }
@@ -1003,7 +1016,7 @@ class DrawingLoad {
       if (n > 0) {
         std::string text = platform::Utf8ToCp932("不良要素 ") + std::to_string(n) +
                            platform::Utf8ToCp932("個を削除しました。");
-        platform::MessageBox(text, MainForm().AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Information);
+        report_.Add(0, std::move(text), TReportMessage::kInformation);
       }
     } else {
       if (!pages.empty()) {
@@ -1013,14 +1026,12 @@ class DrawingLoad {
       }
       if (!checking_) DeleteBadElements(doc_);
     }
-    if (checking_)
-      TDocument::ShowOutOfRangeWarning(finding_);
-    else
-      doc_.PurgeOutOfRangeElements();
+    if (!checking_) Purge();
+    AddOutOfRangeWarning(report_, finding_);
     doc_.RefreshPageGrid();
     doc_.RefreshLayerGrid();
     doc_.ShowElementCount();
-    if (!merge_ && f_.groups) platform::SetStatusText(10, "G " + std::to_string(doc_.GroupCount));
+    if (!merge_ && f_.groups) result_.Groups = doc_.GroupCount;
     return true;
   }
 
@@ -1028,6 +1039,21 @@ class DrawingLoad {
   // Reads element records to the end of the file; a damaged record or one of a kind the
   // format does not hold shows the read error and ends the section, keeping what was read
   // before it.
+  void ReadError() { report_.Add(0, f_.readError, TReportMessage::kError); }
+
+  // What TDocument::PurgeOutOfRangeElements does to the whole store, its warning going into
+  // the report with the reader's other messages.
+  void Purge() {
+    for (int32_t i = 0; i < doc_.ElementCount; ++i) {
+      tgDrawBase& e = doc_.Elements[size_t(i)];
+      if (e.Deleted) continue;
+      if (const int f = doc_.OutOfRangeFinding(e); f != TDocument::kInRange) {
+        e.Deleted = 1;
+        finding_ = f;
+      }
+    }
+  }
+
   void ReadElements(ByteReader& r) {
     // The geometry size of each kind the format stores and that a plain record (no strings,
     // no points or segments after it) can have; -1 for the others, and for every kind in the
@@ -1063,7 +1089,7 @@ class DrawingLoad {
       if (ReadPlainElement(r, plainSize)) continue;
       if (stopped_) break;
       if (!ReadElement(r, rec)) {
-        if (!stopped_) ShowBox(f_.readError, platform::MsgIcon::Error);
+        if (!stopped_) ReadError();
         break;
       }
     }
@@ -1324,6 +1350,8 @@ class DrawingLoad {
   const NativeFormat& f_;
   bool merge_;
   std::string path_;
+  TReadResult& result_;
+  TReport& report_;
   int16_t pageOffset_ = 0;
   bool stopped_ = false;
   bool checking_ = false;
@@ -1337,21 +1365,24 @@ class DrawingLoad {
 
 }  // namespace
 
-bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge,
-                 const std::string& path) {
+TReadResult ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge,
+                        const std::string& path) {
+  TReadResult result;
   ByteReader r(bytes);
-  return DrawingLoad(doc, format, merge, path).Run(r);
+  result.Ok = DrawingLoad(doc, format, merge, path, result).Run(r);
+  return result;
 }
 
-bool ReadDrawingFile(TDocument& doc, const std::string& path, const NativeFormat& format, bool merge) {
+TReadResult ReadDrawingFile(TDocument& doc, const std::string& path, const NativeFormat& format, bool merge) {
+  TReadResult result;
   OpenFile file;
-  if (!OpenDrawingFile(path, file, true, std::string_view(format.magic, 9))) return false;
+  if (!OpenDrawingFile(path, file, &result.Report, std::string_view(format.magic, 9))) return result;
   ByteReader r(file.fd, 0, file.size);
-  const bool ok = DrawingLoad(doc, format, merge, path).Run(r);
+  result.Ok = DrawingLoad(doc, format, merge, path, result).Run(r);
   if (r.Error() != 0)
-    ShowOperationErrorText(
-        FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, r.Error()));
-  return ok;
+    AddOperationError(result.Report,
+                      FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, r.Error()));
+  return result;
 }
 
 std::vector<std::string_view> SplitTextLines(std::string_view text) {

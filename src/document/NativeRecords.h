@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "document/ElementSink.h"
 #include "document/Records.h"
+#include "document/Report.h"
 #include "document/ZU8.h"
 
 class TDocument;
@@ -99,10 +101,10 @@ struct FileBytes {
   size_t size = 0;
   std::string_view view() const { return {data.get(), size}; }
 };
-// False when the file cannot be read; with `report` it says "ファイルが開けませんでした！"
-// with the file and the reason. A file larger than any drawing is not read: when `magic` is
+// False when the file cannot be read; with `report` it adds "ファイルが開けませんでした！"
+// with the file and the reason (the beep and box of an operation error). A file larger than any drawing is not read: when `magic` is
 // given and its first bytes differ, it is refused as another kind of file.
-bool LoadFile(const std::string& path, FileBytes& bytes, bool report, std::string_view magic = {});
+bool LoadFile(const std::string& path, FileBytes& bytes, TReport* report, std::string_view magic = {});
 
 // An open drawing file, closed with the object; `fd` is -1 when it could not be opened.
 struct OpenFile {
@@ -115,7 +117,12 @@ struct OpenFile {
   std::string resolved;  // the path as found on the disk
 };
 // Opens a drawing file for reading, with the checks and messages of LoadFile.
-bool OpenDrawingFile(const std::string& path, OpenFile& file, bool report, std::string_view magic = {});
+bool OpenDrawingFile(const std::string& path, OpenFile& file, TReport* report, std::string_view magic = {});
+
+// The beep and the box of an operation error (ShowOperationErrorText), as report messages.
+void AddOperationError(TReport& report, std::string text);
+// The warning of TDocument::ShowOutOfRangeWarning for a finding, as a report message.
+void AddOutOfRangeWarning(TReport& report, int finding);
 
 // ---------------------------------------------------------------- writing bytes
 class ByteSink {
@@ -244,19 +251,20 @@ int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, in
 struct NativeFormat {
   const char* magic;                  // compared over its first 9 bytes
   HeaderForm header;
-  const char* readError;              // the box shown for a damaged or unknown record
+  const char* readError;              // the message for a damaged or unknown record
   bool (*kindStored)(int kind);       // kinds the format holds; others stop the elements
   bool groups;                        // group numbers are stored (and "G n" is shown)
 };
 // Reads a drawing of the format into a new document (merge false) or appends it (merge
 // true), as ReadZU8 and AddZU8 describe.
-// `path` (when the bytes came from a file) is named in the message of a foreign file.
-bool ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge,
-                 const std::string& path = {});
+// `path` (when the bytes came from a file) is named in the message of a foreign file. The
+// messages come back in the result, in the order they are to be shown.
+TReadResult ReadDrawing(TDocument& doc, std::string_view bytes, const NativeFormat& format, bool merge,
+                        const std::string& path = {});
 // The same from the file itself, read in chunks: the file's elements are counted first, so
 // the element store is sized once. False (with the messages of LoadFile) when the file
 // cannot be opened or read.
-bool ReadDrawingFile(TDocument& doc, const std::string& path, const NativeFormat& format, bool merge);
+TReadResult ReadDrawingFile(TDocument& doc, const std::string& path, const NativeFormat& format, bool merge);
 
 // What the element section from the reader's position holds, up to the first record that
 // is damaged or of a kind the format does not store; the reader is left where it was.

@@ -106,16 +106,18 @@ std::string WriteRA7Bytes(TDocument& doc) {
   return std::move(w.out);
 }
 
-bool ReadRA7Bytes(TDocument& doc, std::string_view bytes) {
-  if (!nativefile::ReadDrawing(doc, bytes, kRa7Format, false)) return false;
+TReadResult ReadRA7Bytes(TDocument& doc, std::string_view bytes) {
+  TReadResult result = nativefile::ReadDrawing(doc, bytes, kRa7Format, false);
+  if (!result.Ok) return result;
   for (tgPage& p : doc.Pages)
     if (OnlyAnExtension(p.TitleFrame)) p.TitleFrame.clear();
   doc.Modified = 1;
-  return true;
+  return result;
 }
 
-bool ReadRA7(TDocument& doc, const std::string& path) {
+TReadResult ReadRA7(TDocument& doc, const std::string& path) {
   nativefile::FileBytes bytes;
-  if (!nativefile::LoadFile(path, bytes, true)) return false;
+  TReadResult failed;
+  if (!nativefile::LoadFile(path, bytes, &failed.Report)) return failed;
   return ReadRA7Bytes(doc, bytes.view());
 }

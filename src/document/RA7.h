@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "document/ElementSink.h"
+
 class TDocument;
 
 // "ZURURE V7" and a NUL.
@@ -18,10 +20,10 @@ bool WriteRA7(TDocument& doc, const std::string& path);
 
 // Reads a RA7 file into a newly created document. On success the document is marked
 // changed; the caller names its window after the path with the extension ".ZU8", fits the
-// view and redraws. False (with its message) when the file cannot be opened, has another
+// view, redraws and shows the result's report. False (with its message) when the file cannot be opened, has another
 // magic or holds no page.
-bool ReadRA7(TDocument& doc, const std::string& path);
+TReadResult ReadRA7(TDocument& doc, const std::string& path);
 
 // The same on bytes in memory.
 std::string WriteRA7Bytes(TDocument& doc);
-bool ReadRA7Bytes(TDocument& doc, std::string_view bytes);
+TReadResult ReadRA7Bytes(TDocument& doc, std::string_view bytes);

@@ -12,6 +12,7 @@ struct TReportMessage {
   std::string Text;    // the whole text as shown, CP932
   TLevel Level = kError;
   bool BeepOnly = false;  // a beep and no box
+  std::string Caption;    // the box's caption, CP932; "" for the program's title
 };
 
 struct TReport {

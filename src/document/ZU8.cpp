@@ -100,18 +100,18 @@ std::string WriteZU8Bytes(TDocument& doc) {
   return std::move(w.out);
 }
 
-bool ReadZU8Bytes(TDocument& doc, std::string_view bytes) {
+TReadResult ReadZU8Bytes(TDocument& doc, std::string_view bytes) {
   return nativefile::ReadDrawing(doc, bytes, kZu8Format, false);
 }
 
-bool AddZU8Bytes(TDocument& doc, std::string_view bytes) {
+TReadResult AddZU8Bytes(TDocument& doc, std::string_view bytes) {
   return nativefile::ReadDrawing(doc, bytes, kZu8Format, true);
 }
 
-bool ReadZU8(TDocument& doc, const std::string& path) {
+TReadResult ReadZU8(TDocument& doc, const std::string& path) {
   return nativefile::ReadDrawingFile(doc, path, kZu8Format, false);
 }
 
-bool AddZU8(TDocument& doc, const std::string& path) {
+TReadResult AddZU8(TDocument& doc, const std::string& path) {
   return nativefile::ReadDrawingFile(doc, path, kZu8Format, true);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/ElementSink.h"
 #include "document/Records.h"
 
 class TDocument;
@@ -91,22 +92,23 @@ inline constexpr int32_t kZu8MaxStringBytes = 32767;
 bool WriteZU8(TDocument& doc, const std::string& path);
 
 // Reads a ZU8 file into a newly created document (one default page, no elements). The view
-// is not fitted here: the caller fits it to the paper and redraws. False (with its message,
+// is not fitted here: the caller fits it to the paper, redraws and shows the result's report
+// (and its group count in the status bar). False (with its message,
 // the file and the reason) when the file cannot be opened, has another magic, is larger than
 // kZu8MaxFileBytes or holds no page. The magic and the size are checked before anything else
 // is read, and the file is read in pieces of bounded size.
-bool ReadZU8(TDocument& doc, const std::string& path);
+TReadResult ReadZU8(TDocument& doc, const std::string& path);
 
 // Appends the pages and elements of a ZU8 file to the open document; its header is ignored.
 // The caller resets the undo logs, marks the document modified, fits the view and redraws.
-bool AddZU8(TDocument& doc, const std::string& path);
+TReadResult AddZU8(TDocument& doc, const std::string& path);
 
 // The bytes WriteZU8 writes, in memory (nothing is shown, Modified is not touched).
 std::string WriteZU8Bytes(TDocument& doc);
 
 // The same two readers on the bytes of a file (path-less; the fuzz target and tests use them).
-bool ReadZU8Bytes(TDocument& doc, std::string_view bytes);
-bool AddZU8Bytes(TDocument& doc, std::string_view bytes);
+TReadResult ReadZU8Bytes(TDocument& doc, std::string_view bytes);
+TReadResult AddZU8Bytes(TDocument& doc, std::string_view bytes);
 
 // Marks as deleted every live point, line, circle, arc and symbol whose coordinates lie
 // beyond 999999999999.0 (the absolute value of each coordinate, the radius itself); returns

@@ -7,6 +7,7 @@
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "docwindow/ReportBoxes.h"
 #include "docwindow/RubberBand.h"
 #include "document/Clipboard.h"
 #include "base/Helpers.h"
@@ -232,7 +233,12 @@ void CmdClipboardPaste(TMDIChild* W, int32_t InputEvent) {
     ShowOperationErrorText(LookupMessage(kTxtClipboardEmpty));
     return;  // the next point tries again
   }
-  PasteClipboardContents(*W, g_paste.Contents, px, py);
+  TReport report;
+  {
+    platform::Hourglass hourglass;
+    PasteClipboardContents(*W, g_paste.Contents, px, py, report);
+  }
+  ShowReport(report, W->Form().AppTitle);
   g_paste.Loaded = false;
   g_paste.Contents.Records.clear();
   f.RestoreCommand();
@@ -243,7 +249,14 @@ void CopyPageToClipboard(TMDIChild* W) {
 }
 
 void PastePage(TMDIChild* W) {
-  if (!W || !PastePage(static_cast<TDocument&>(*W))) return;
+  if (!W) return;
+  TReadResult read;
+  {
+    platform::Hourglass hourglass;
+    read = PastePage(static_cast<TDocument&>(*W));
+  }
+  ShowReport(read.Report, W->Form().AppTitle);
+  if (!read) return;
   W->FitViewToPaper();
   W->RefreshPageGrid();
   W->RefreshLayerGrid();

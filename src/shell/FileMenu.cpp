@@ -6,6 +6,7 @@
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "docwindow/ReportBoxes.h"
 #include "document/DG4.h"
 #include "document/RA7.h"
 #include "exchange/CADPanel.h"
@@ -115,7 +116,12 @@ void TMainForm::AcFileAddExecute() {
   }
   const std::string path = ChooseExistingFile(LastFolder, kTxtZu8Filter);
   if (path.empty()) return;
-  AddZU8(*w, path);
+  TReadResult read;
+  {
+    platform::Hourglass hourglass;
+    read = AddZU8(*w, path);
+  }
+  ShowReadResult(read);
   LastFolder = platform::ExtractFileDir(path);
   w->ResetUndo();
   w->Modified = 1;
@@ -231,57 +237,92 @@ void TMainForm::OpenFileByExtension(const std::string& named) {
     if (!ec) path = platform::FromFsPath(full);
   }
   const std::string ext = platform::UpperCase(platform::ExtractFileExt(path));
-  if (ext == ".ZU8") {
-    if (!CreateDocumentWindow(path)) return;
-    TMDIChild* w = ActiveChild;
-    if (!w) return;
-    if (!ReadZU8(*w, path)) {
-      // The reader said why; a window left empty under the file's name would invite saving
-      // an empty drawing over it.
-      DestroyDocumentWindow(w);
-      return;
-    }
-    ShowReadDocument(w);
-    MRUFiles.Add(path);
-    return;
-  }
-  if (ext == ".RA7" || ext == ".DG4") {
-    // The older native files go on as ZU8 drawings beside the file read, so that a later
-    // Save never writes over it.
-    if (!CreateDocumentWindow(path)) return;
-    TMDIChild* w = ActiveChild;
-    if (!w) return;
-    if (!(ext == ".RA7" ? ReadRA7(*w, path) : ReadDG4(*w, path))) {
-      DestroyDocumentWindow(w);
-      return;
-    }
-    w->Caption = platform::ChangeFileExt(path, ".ZU8");
-    if (DocumentCaptionChanged) DocumentCaptionChanged(w);
-    w->ResetUndo();
-    w->Modified = 1;
-    ShowReadDocument(w);
-    MRUFiles.Add(path);
-    return;
-  }
-  if (ext == ".DXF") {
-    OpenDxfFile(path);
-    return;
-  }
-  if (ext == ".DWG" || ext == ".DWF") {
-    // Opened by name (command line, drop, hand-over) they say what the menu reads say.
-    if (ext == ".DWG")
-      DWGReadItemClick();
-    else
-      DWFReadItemClick();
-    return;
-  }
-  if (ext == ".JWW" || ext == ".SFC") {
-    // These readers are not part of the program yet: say so instead of opening nothing.
-    platform::MessageBox(ext + " " + LookupMessage(kTxtNoReader), AppTitle, platform::MsgButtons::Ok,
-                         platform::MsgIcon::Information);
+  if (const TReaderRow* row = FindReader(ext)) {
+    row->Open(*this, path);
     return;
   }
   platform::Beep();
+}
+
+// ------------------------------------------------------------------ the readers by extension
+namespace {
+
+void OpenZu8(TMainForm& form, const std::string& path) {
+  if (!form.CreateDocumentWindow(path)) return;
+  TMDIChild* w = form.ActiveChild;
+  if (!w) return;
+  TReadResult read;
+  {
+    platform::Hourglass hourglass;
+    read = ReadZU8(*w, path);
+  }
+  ShowReadResult(read);
+  if (!read) {
+    // The reader said why; a window left empty under the file's name would invite saving
+    // an empty drawing over it.
+    form.DestroyDocumentWindow(w);
+    return;
+  }
+  ShowReadDocument(w);
+  form.MRUFiles.Add(path);
+}
+
+// The older native files go on as ZU8 drawings beside the file read, so that a later Save
+// never writes over it.
+void OpenOlderNative(TMainForm& form, const std::string& path, bool ra7) {
+  if (!form.CreateDocumentWindow(path)) return;
+  TMDIChild* w = form.ActiveChild;
+  if (!w) return;
+  TReadResult read;
+  {
+    platform::Hourglass hourglass;
+    read = ra7 ? ReadRA7(*w, path) : ReadDG4(*w, path, form.FontComboBox.GetValue());
+  }
+  ShowReadResult(read);
+  if (!read) {
+    form.DestroyDocumentWindow(w);
+    return;
+  }
+  w->Caption = platform::ChangeFileExt(path, ".ZU8");
+  if (form.DocumentCaptionChanged) form.DocumentCaptionChanged(w);
+  w->ResetUndo();
+  w->Modified = 1;
+  ShowReadDocument(w);
+  form.MRUFiles.Add(path);
+}
+
+void OpenRa7(TMainForm& form, const std::string& path) { OpenOlderNative(form, path, true); }
+void OpenDg4(TMainForm& form, const std::string& path) { OpenOlderNative(form, path, false); }
+void OpenDxf(TMainForm& form, const std::string& path) { form.OpenDxfFile(path); }
+// Opened by name (command line, drop, hand-over) they say what the menu reads say.
+void RefuseDwg(TMainForm& form, const std::string&) { form.DWGReadItemClick(); }
+void RefuseDwf(TMainForm& form, const std::string&) { form.DWFReadItemClick(); }
+// These readers are not part of the program yet: say so instead of opening nothing.
+void NoReader(TMainForm& form, const std::string& path) {
+  const std::string ext = platform::UpperCase(platform::ExtractFileExt(path));
+  platform::MessageBox(ext + " " + LookupMessage(kTxtNoReader), form.AppTitle, platform::MsgButtons::Ok,
+                       platform::MsgIcon::Information);
+}
+
+const TReaderRow kReaders[] = {
+    {".ZU8", &OpenZu8},       {".RA7", &OpenRa7},      {".DG4", &OpenDg4},   {".DXF", &OpenDxf},
+    {".DWG", &RefuseDwg},     {".DWF", &RefuseDwf},    {".JWW", &NoReader},  {".SFC", &NoReader},
+};
+
+}  // namespace
+
+std::span<const TReaderRow> ReaderTable() { return kReaders; }
+
+const TReaderRow* FindReader(std::string_view extension) {
+  const std::string upper = platform::UpperCase(std::string(extension));
+  for (const TReaderRow& row : kReaders)
+    if (upper == row.Extension) return &row;
+  return nullptr;
+}
+
+void ShowReadResult(const TReadResult& read) {
+  ShowReport(read.Report, MainForm().AppTitle);
+  if (read.Groups >= 0) platform::SetStatusText(10, "G " + std::to_string(read.Groups));
 }
 
 bool TMainForm::OpenDxfFile(const std::string& path) {

@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "base/Config.h"
 #include "support/TestEnv.h"
+#include "document/report_boxes.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(ClipboardTest, ALineCopiedAndPastedElsewhere) {
   dst.AddLayer("second");
   dst.CurrentPage = 1;
   dst.CurrentLayer = 1;
-  ASSERT_TRUE(PasteClipboardFile(dst, Path("DOVA8.DAT"), 100, 50));
+  ASSERT_TRUE(pvtest::Shown(PasteClipboardFile(dst, Path("DOVA8.DAT"), 100, 50)));
   ASSERT_EQ(dst.ElementCount, 1);
   const tgDrawBase& e = dst.Elements[0];
   EXPECT_EQ(e.D(0), 100.0);
@@ -81,7 +82,7 @@ TEST_F(ClipboardTest, ALineCopiedAndPastedElsewhere) {
   EXPECT_EQ(dst.UndoCount, 1);
   EXPECT_EQ(dst.UndoList[0].Op, TDocument::kUndoAddedMany);
   // the same contents paste again, anywhere
-  ASSERT_TRUE(PasteClipboardFile(dst, Path("DOVA8.DAT"), 0, 0));
+  ASSERT_TRUE(pvtest::Shown(PasteClipboardFile(dst, Path("DOVA8.DAT"), 0, 0)));
   EXPECT_EQ(dst.Elements[1].D(2), 10.0);
 }
 
@@ -142,7 +143,7 @@ TEST_F(ClipboardTest, APastedCurveAndHatchGetTheirOwnBlocks) {
   d.AddHatch(1, 0, 1, tgP2Array{{1, 1, 2, 2}}, false);
   d.Elements[0].Trap = d.Elements[1].Trap = 1;
   ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 1, 1, false));
-  ASSERT_TRUE(PasteClipboardFile(d, Path("DOVA8.DAT"), 10, 20));
+  ASSERT_TRUE(pvtest::Shown(PasteClipboardFile(d, Path("DOVA8.DAT"), 10, 20)));
   ASSERT_EQ(d.ElementCount, 4);
   EXPECT_EQ(d.Elements[2].CurveBlock(), 1);
   EXPECT_EQ(d.CurveBlocks[1].P[2].x, 13.0);
@@ -155,7 +156,7 @@ TEST_F(ClipboardTest, APastedCurveAndHatchGetTheirOwnBlocks) {
 
 TEST_F(ClipboardTest, MissingAndDamagedClipboards) {
   TDocument d;
-  EXPECT_FALSE(PasteClipboardFile(d, Path("none.DAT"), 0, 0));
+  EXPECT_FALSE(pvtest::Shown(PasteClipboardFile(d, Path("none.DAT"), 0, 0)));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("保管要素が有りません。"));
 
   TDocument src;
@@ -174,7 +175,7 @@ TEST_F(ClipboardTest, MissingAndDamagedClipboards) {
     pvtest::Ui().Reset();
     ASSERT_TRUE(platform::WriteFileAtomically(Path("bad.DAT"), file));
     TDocument t;
-    EXPECT_TRUE(PasteClipboardFile(t, Path("bad.DAT"), 0, 0));
+    EXPECT_TRUE(pvtest::Shown(PasteClipboardFile(t, Path("bad.DAT"), 0, 0)));
     EXPECT_EQ(pvtest::Ui().LastBox(), "ClipBord Read Erroe...");
     EXPECT_EQ(t.ElementCount, 1);
   }
@@ -202,7 +203,7 @@ TEST_F(ClipboardTest, APageCopiedAndPastedBeforeTheCurrentPage) {
   d.AddPoint(1, 8, 8, false);
   d.RecordUndo(TDocument::kUndoAdded, d.ElementCount - 1);
   d.CloseUndoStep();
-  ASSERT_TRUE(PastePageFrom(d, Path("DOVA8P.DAT")));
+  ASSERT_TRUE(pvtest::Shown(PastePageFrom(d, Path("DOVA8P.DAT"))));
   ASSERT_EQ(d.Pages.size(), 4u);
   EXPECT_EQ(d.Pages[0].Name, "C");
   EXPECT_EQ(d.Pages[0].TitleFrame, "A3.WK8");
@@ -231,13 +232,13 @@ TEST_F(ClipboardTest, APageClipboardWithoutAPageIsRefused) {
   tgZu8RecordHeader end{};
   end.Kind = kZu8TagEnd;
   ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8P.DAT"), std::string(reinterpret_cast<const char*>(&end), 24)));
-  EXPECT_FALSE(PastePageFrom(d, Path("DOVA8P.DAT")));
+  EXPECT_FALSE(pvtest::Shown(PastePageFrom(d, Path("DOVA8P.DAT"))));
   EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
   EXPECT_EQ(d.Pages.size(), 1u);
   EXPECT_EQ(d.Elements[0].Page, 0);
   EXPECT_EQ(d.Modified, 0);
   pvtest::Ui().Reset();
-  EXPECT_FALSE(PastePageFrom(d, Path("nothing.DAT")));
+  EXPECT_FALSE(pvtest::Shown(PastePageFrom(d, Path("nothing.DAT"))));
   EXPECT_EQ(pvtest::Ui().LastBox(), "DOVA8P.DAT Not Found");
 }
 

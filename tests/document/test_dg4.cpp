@@ -16,6 +16,7 @@
 #include "base/Config.h"
 #include "base/MainFormState.h"
 #include "support/TestEnv.h"
+#include "document/report_boxes.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ int32_t Live(const TDocument& d) {
 TEST_F(Dg4Test, AFileEndingAfterItsHeaderGivesOneA3Page) {
   TDocument d;
   d.ResetDocument();
-  ASSERT_TRUE(ReadDG4Bytes(d, Dg4File(6, "Title")));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(d, Dg4File(6, "Title"), MainForm().FontComboBox.GetValue())));
   EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
   EXPECT_STREQ(d.DocHeader.Title, "Title");
   EXPECT_EQ(d.DocHeader.Version, 6);
@@ -140,7 +141,7 @@ TEST_F(Dg4Test, AFileEndingAfterItsHeaderGivesOneA3Page) {
   // even a file that ends inside its header blocks
   for (size_t n : {10, 60, 130, 700}) {
     TDocument c;
-    EXPECT_TRUE(ReadDG4Bytes(c, Dg4File().substr(0, n))) << n;
+    EXPECT_TRUE(pvtest::Shown(ReadDG4Bytes(c, Dg4File().substr(0, n), MainForm().FontComboBox.GetValue()))) << n;
     EXPECT_EQ(c.Pages.size(), 1u);
   }
 }
@@ -149,11 +150,11 @@ TEST_F(Dg4Test, AnotherMagicOrAMissingFile) {
   TDocument d;
   std::string b = Dg4File();
   b[8] = '7';
-  EXPECT_FALSE(ReadDG4Bytes(d, b));
+  EXPECT_FALSE(pvtest::Shown(ReadDG4Bytes(d, b, MainForm().FontComboBox.GetValue())));
   EXPECT_EQ(pvtest::Ui().beeps, 1);
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
   pvtest::Ui().Reset();
-  EXPECT_FALSE(ReadDG4(d, Path("none.dg4")));
+  EXPECT_FALSE(pvtest::Shown(ReadDG4(d, Path("none.dg4"), MainForm().FontComboBox.GetValue())));
   EXPECT_EQ(pvtest::Ui().beeps, 0);
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
 }
@@ -166,7 +167,7 @@ TEST_F(Dg4Test, PagesAreRebuiltFromTheUsedSlots) {
   const std::string file = Dg4File() + PageRecord(0, 2, "A3.wk4", "first") + PageRecord(5, 4, "B.WK4", "fifth") +
                            LineRecord(0, 0, 1, 1, onSlot5) + LineRecord(0, 0, 2, 2, onSlot3) + LineRecord(0, 0, 3, 3);
   TDocument d;
-  ASSERT_TRUE(ReadDG4Bytes(d, file));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(d, file, MainForm().FontComboBox.GetValue())));
   ASSERT_EQ(d.Pages.size(), 2u);
   EXPECT_EQ(d.Pages[0].Name, "first");
   EXPECT_EQ(d.Pages[0].TitleFrame, "A3.WK8");
@@ -224,7 +225,7 @@ TEST_F(Dg4Test, ColoursFollowTheSettings) {
     if (c.kind == 21) rec = Head(r) + Floats({1, 2, 3, 4}) + Int(-1) + Int(1) + Str("Y");
     if (c.kind == 32) rec = Head(r) + Floats({1, 2, 0, 3.5}) + Int(1) + Str("T");
     TDocument d;
-    ASSERT_TRUE(ReadDG4Bytes(d, Dg4File(c.version) + rec));
+    ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(d, Dg4File(c.version) + rec, MainForm().FontComboBox.GetValue())));
     ASSERT_EQ(d.ElementCount, 1);
     EXPECT_EQ(d.Elements[0].Color, c.color);
     EXPECT_EQ(d.Elements[0].LineType, c.readLineType);
@@ -236,13 +237,13 @@ TEST_F(Dg4Test, ColoursFollowTheSettings) {
   s.kind = 4;
   s.color = 9;
   TDocument d;
-  ASSERT_TRUE(ReadDG4Bytes(d, Dg4File() + Head(s) + Doubles({1, 2, 0.5, 2}) + Int(1) + Str("BOLT.QVS")));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(d, Dg4File() + Head(s) + Doubles({1, 2, 0.5, 2}) + Int(1) + Str("BOLT.QVS"), MainForm().FontComboBox.GetValue())));
   ASSERT_EQ(d.ElementCount, 1);
   EXPECT_EQ(d.Elements[0].Color, 0);
   EXPECT_EQ(d.ElementString(d.Elements[0].Str1), "BOLT.QS7");
   // a symbol without a name is skipped
   TDocument none;
-  ASSERT_TRUE(ReadDG4Bytes(none, Dg4File() + Head(s) + Doubles({1, 2, 0.5, 2}) + Int(-1) + LineRecord(0, 0, 1, 1)));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(none, Dg4File() + Head(s) + Doubles({1, 2, 0.5, 2}) + Int(-1) + LineRecord(0, 0, 1, 1), MainForm().FontComboBox.GetValue())));
   ASSERT_EQ(none.ElementCount, 1);
   EXPECT_EQ(none.Elements[0].Kind, kLine);
 }
@@ -267,8 +268,8 @@ TEST_F(Dg4Test, CurveAndHatchRuns) {
   };
   // 8 + 8 + 5: one open curve of 21 points; width from the first, pen from the last header
   TDocument d;
-  ASSERT_TRUE(ReadDG4Bytes(d, Dg4File() + curveRecord(8, true, 4, true, 0) + curveRecord(8, true, 5, false, 100) +
-                                  curveRecord(5, false, 6, false, 200) + LineRecord(0, 0, 1, 0)));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(d, Dg4File() + curveRecord(8, true, 4, true, 0) + curveRecord(8, true, 5, false, 100) +
+                                  curveRecord(5, false, 6, false, 200) + LineRecord(0, 0, 1, 0), MainForm().FontComboBox.GetValue())));
   ASSERT_EQ(d.ElementCount, 2);
   const tgDrawBase& c = d.Elements[0];
   EXPECT_EQ(c.Kind, kCurve);
@@ -286,7 +287,7 @@ TEST_F(Dg4Test, CurveAndHatchRuns) {
   std::string longRun;
   for (int k = 0; k < 13; ++k) longRun += curveRecord(k == 0 ? 15 : 8, k < 12, 1, false, k * 10);
   TDocument l;
-  ASSERT_TRUE(ReadDG4Bytes(l, Dg4File() + longRun + LineRecord(0, 0, 1, 0)));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(l, Dg4File() + longRun + LineRecord(0, 0, 1, 0), MainForm().FontComboBox.GetValue())));
   ASSERT_EQ(l.ElementCount, 2);
   EXPECT_EQ(l.Elements[0].CurveCount(), 100);
   EXPECT_EQ(l.Elements[1].Kind, kLine);
@@ -303,7 +304,7 @@ TEST_F(Dg4Test, CurveAndHatchRuns) {
     return Head(r) + p;
   };
   TDocument h;
-  ASSERT_TRUE(ReadDG4Bytes(h, Dg4File() + hatchRecord(4, true) + hatchRecord(1, false) + hatchRecord(9, false)));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(h, Dg4File() + hatchRecord(4, true) + hatchRecord(1, false) + hatchRecord(9, false), MainForm().FontComboBox.GetValue())));
   EXPECT_EQ(h.Elements[0].Kind, kHatch);
   ASSERT_EQ(h.HatchLists[h.Elements[0].HatchList()].size(), 5u);
   const tgP2 s = h.HatchLists[0][2];  // the third segment of the first record
@@ -318,7 +319,7 @@ TEST_F(Dg4Test, CurveAndHatchRuns) {
   // a run cut by the end of the file keeps its whole records
   TDocument cut;
   const std::string two = curveRecord(8, true, 1, false, 0) + curveRecord(8, false, 1, false, 100);
-  ASSERT_TRUE(ReadDG4Bytes(cut, Dg4File() + two.substr(0, two.size() - 10)));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(cut, Dg4File() + two.substr(0, two.size() - 10), MainForm().FontComboBox.GetValue())));
   ASSERT_EQ(cut.ElementCount, 1);
   EXPECT_EQ(cut.Elements[0].CurveCount(), 8);
 }
@@ -327,7 +328,7 @@ TEST_F(Dg4Test, UnknownKindsAreCountedAndReportedOnce) {
   const std::string file = Dg4File() + PageRecord(0, 3, "", "p") + LineRecord(0, 0, 1, 1) + Head(Rec{9}) +
                            LineRecord(0, 0, 2, 2) + Head(Rec{200}) + LineRecord(0, 0, 3, 3);
   TDocument d;
-  ASSERT_TRUE(ReadDG4Bytes(d, file));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(d, file, MainForm().FontComboBox.GetValue())));
   ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
   // the page record, the line and the unknown record were read when the first error came
   EXPECT_EQ(pvtest::Ui().LastBox(), "DG4 Read Erroe... Count : 2 Lines : 3");
@@ -351,7 +352,7 @@ TEST_F(Dg4Test, DamagedRecordsNeverHangNorOverrun) {
   };
   for (const std::string& tail : cases) {
     TDocument d;
-    EXPECT_TRUE(ReadDG4Bytes(d, valid + tail));
+    EXPECT_TRUE(pvtest::Shown(ReadDG4Bytes(d, valid + tail, MainForm().FontComboBox.GetValue())));
     EXPECT_GE(d.ElementCount, 1);
     EXPECT_EQ(d.Elements[0].Kind, kLine);
   }
@@ -378,7 +379,7 @@ TEST_F(Dg4Test, AnnotationsThroughTheAdders) {
       Head(r32) + Floats({1, 2, 0.5, 3.56789}) + Int(1) + Str("Ab1") +
       Head(r37) + Floats({1, 2, 3, 4, 5}) + Int(1) + Int(1) + Str("7") + Str("dropped");
   TDocument d;
-  ASSERT_TRUE(ReadDG4Bytes(d, file));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(d, file, MainForm().FontComboBox.GetValue())));
   EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
   ASSERT_EQ(d.ElementCount, 7);
   const tgDrawBase& lin = d.Elements[0];
@@ -411,7 +412,7 @@ TEST_F(Dg4Test, AnnotationsThroughTheAdders) {
   ConfigDlg().Dg4DimSingle = true;
   ConfigDlg().Dg4TextSingle = true;
   TDocument s;
-  ASSERT_TRUE(ReadDG4Bytes(s, file));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(s, file, MainForm().FontComboBox.GetValue())));
   EXPECT_EQ(s.ElementString(s.Elements[0].Str1), "10");
   EXPECT_EQ(s.ElementString(s.Elements[5].Str1), "Ab1");
 }
@@ -472,7 +473,7 @@ TEST_F(Dg4Test, WhatADrawingKeepsThroughTheOldFormat) {
   ASSERT_TRUE(WriteDG4(d, Path("out.dg4")));
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
   TDocument r;
-  ASSERT_TRUE(ReadDG4(r, Path("out.dg4")));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4(r, Path("out.dg4"), MainForm().FontComboBox.GetValue())));
   EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
 
   ASSERT_EQ(r.Pages.size(), 2u);
@@ -556,7 +557,7 @@ TEST_F(Dg4Test, ThreeHundredPages) {
   EXPECT_EQ(pvtest::Ui().boxes[0].icon, platform::MsgIcon::Warning);
   pvtest::Ui().Reset();
   TDocument r;
-  ASSERT_TRUE(ReadDG4(r, Path("many.dg4")));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4(r, Path("many.dg4"), MainForm().FontComboBox.GetValue())));
   EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
   EXPECT_EQ(r.Pages.size(), 255u);
   ASSERT_EQ(r.ElementCount, 2);
@@ -577,7 +578,7 @@ TEST_F(Dg4Test, LongStringsAndDegenerateCurves) {
   d.AddSpline(1, 0, 1, one, 1, false, false);
   ConfigDlg().Dg4TextSingle = true;
   TDocument r;
-  ASSERT_TRUE(ReadDG4Bytes(r, WriteDG4Bytes(d)));
+  ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(r, WriteDG4Bytes(d), MainForm().FontComboBox.GetValue())));
   ASSERT_GE(r.ElementCount, 1);
   EXPECT_EQ(r.ElementString(r.Elements[0].Str1), "x" + kanji.substr(0, 252));  // 254 would split a character
   for (int32_t i = 1; i < r.ElementCount; ++i) {

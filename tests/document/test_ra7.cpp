@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "base/Config.h"
 #include "support/TestEnv.h"
+#include "document/report_boxes.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(Ra7Test, AFileOfThePreviousVersionIsRead) {
 
   TDocument d;
   d.GroupCount = 0;
-  ASSERT_TRUE(ReadRA7Bytes(d, file));
+  ASSERT_TRUE(pvtest::Shown(ReadRA7Bytes(d, file)));
   EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
   EXPECT_EQ(d.Modified, 1);
   EXPECT_STREQ(d.DocHeader.Title, "T");
@@ -178,7 +179,7 @@ TEST_F(Ra7Test, KindsThePreviousVersionDidNotHaveStopTheElements) {
     file += Header20(kind) + std::string(size > 0 ? size : 16, '\0');
     file += Header20(kPoint) + Doubles({3, 4});
     TDocument d;
-    EXPECT_TRUE(ReadRA7Bytes(d, file));
+    EXPECT_TRUE(pvtest::Shown(ReadRA7Bytes(d, file)));
     EXPECT_EQ(pvtest::Ui().LastBox(), "RA7 Read Erroe...");
     EXPECT_EQ(pvtest::Ui().boxes.back().icon, platform::MsgIcon::Error);
     ASSERT_EQ(d.ElementCount, 1);
@@ -201,7 +202,7 @@ TEST_F(Ra7Test, CountsAreCheckedAsForZu8) {
   for (const std::string& file : {neg, many, cut}) {
     pvtest::Ui().Reset();
     TDocument d;
-    EXPECT_TRUE(ReadRA7Bytes(d, file));
+    EXPECT_TRUE(pvtest::Shown(ReadRA7Bytes(d, file)));
     EXPECT_EQ(pvtest::Ui().LastBox(), "RA7 Read Erroe...");
     EXPECT_EQ(d.ElementCount, 1);
   }
@@ -212,21 +213,21 @@ TEST_F(Ra7Test, AnotherMagicIsRefused) {
   z.AddPoint(1, 1, 1, false);
   ASSERT_TRUE(WriteZU8(z, Path("new.zu8")));
   TDocument d;
-  EXPECT_FALSE(ReadRA7(d, Path("new.zu8")));
+  EXPECT_FALSE(pvtest::Shown(ReadRA7(d, Path("new.zu8"))));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。"));
   EXPECT_EQ(pvtest::Ui().beeps, 2);
   EXPECT_EQ(d.Modified, 0);
   EXPECT_EQ(d.ElementCount, 0);
 
   pvtest::Ui().Reset();
-  EXPECT_FALSE(ReadRA7(d, Path("missing.ra7")));
+  EXPECT_FALSE(pvtest::Shown(ReadRA7(d, Path("missing.ra7"))));
   // The text, then the file and the reason.
   EXPECT_EQ(pvtest::Ui().LastBox().rfind(J("ファイルが開けませんでした！\n") + Path("missing.ra7"), 0), 0u);
 }
 
 TEST_F(Ra7Test, BareExtensionsNameNoTitleFrame) {
   TDocument d;
-  ASSERT_TRUE(ReadRA7Bytes(d, Ra7Head({".WK7", ".wk7", "A.WK7", "dir/.WK8"})));
+  ASSERT_TRUE(pvtest::Shown(ReadRA7Bytes(d, Ra7Head({".WK7", ".wk7", "A.WK7", "dir/.WK8"}))));
   ASSERT_EQ(d.Pages.size(), 4u);
   EXPECT_EQ(d.Pages[0].TitleFrame, "");
   EXPECT_EQ(d.Pages[1].TitleFrame, "");
@@ -318,7 +319,7 @@ TEST_F(Ra7Test, MultiLineTextsBecomeOneTextPerLine) {
     EXPECT_DOUBLE_EQ(texts[1].y, c.cdefY);
     // and they read back as texts without a font
     TDocument r;
-    ASSERT_TRUE(ReadRA7Bytes(r, file));
+    ASSERT_TRUE(pvtest::Shown(ReadRA7Bytes(r, file)));
     ASSERT_EQ(r.ElementCount, 2);
     EXPECT_EQ(r.Elements[1].Kind, kText);
     EXPECT_EQ(r.Elements[1].Color, 4);
@@ -345,7 +346,7 @@ TEST_F(Ra7Test, WhatTheOldFormatKeepsOfADrawing) {
   EXPECT_EQ(d.DocHeader.Version, 7);
 
   TDocument r;
-  ASSERT_TRUE(ReadRA7(r, Path("x.ra7")));
+  ASSERT_TRUE(pvtest::Shown(ReadRA7(r, Path("x.ra7"))));
   EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
   ASSERT_EQ(r.ElementCount, 3);
   EXPECT_EQ(r.Elements[0].Kind, kLine);

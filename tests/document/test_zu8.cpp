@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "base/Config.h"
 #include "support/TestEnv.h"
+#include "document/report_boxes.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ TEST_F(Zu8Test, EveryKindSurvivesWriteAndRead) {
 
   ASSERT_TRUE(WriteZU8(d, Path("all.zu8")));
   TDocument r;
-  ASSERT_TRUE(ReadZU8(r, Path("all.zu8")));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8(r, Path("all.zu8"))));
   EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
 
   ExpectSameElements(d, r);
@@ -339,7 +340,7 @@ TEST_F(Zu8Test, ConversionsMadeOnReading) {
                                          Record(kSymbol, 0, {"NUT"}, sym, 32) + Record(kText, 1, {"T"}, text, 40),
                                      "A3.wk7");
   TDocument d;
-  ASSERT_TRUE(ReadZU8Bytes(d, bytes));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(d, bytes)));
   ASSERT_EQ(d.ElementCount, 4);
   EXPECT_EQ(d.Elements[0].D(3), 0.0);
   EXPECT_EQ(d.Elements[0].D(4), kTwoPi);
@@ -350,16 +351,16 @@ TEST_F(Zu8Test, ConversionsMadeOnReading) {
 
   // only the two spellings .wk7 and .WK7 are converted
   TDocument mixed;
-  ASSERT_TRUE(ReadZU8Bytes(mixed, FileWith("", "A3.Wk7")));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(mixed, FileWith("", "A3.Wk7"))));
   EXPECT_EQ(mixed.Pages[0].TitleFrame, "A3.Wk7");
   TDocument upper;
-  ASSERT_TRUE(ReadZU8Bytes(upper, FileWith("", "frame.WK7")));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(upper, FileWith("", "frame.WK7"))));
   EXPECT_EQ(upper.Pages[0].TitleFrame, "frame.WK8");
 
   // an arc short of a full turn keeps its angles
   double part[5] = {0, 0, 10, 0.5, 6.7};
   TDocument p;
-  ASSERT_TRUE(ReadZU8Bytes(p, FileWith(Record(kArc, 1, {}, part, 40))));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(p, FileWith(Record(kArc, 1, {}, part, 40)))));
   EXPECT_EQ(p.Elements[0].D(3), 0.5);
   EXPECT_EQ(p.Elements[0].D(4), 6.7);
 }
@@ -379,7 +380,7 @@ TEST_F(Zu8Test, BlackAndWhiteTakeTheAutomaticPen) {
     ConfigDlg().WhiteConvert = c.white;
     ConfigDlg().AutoPenLine = 5;
     TDocument d;
-    ASSERT_TRUE(ReadZU8Bytes(d, FileWith(PointRecord(1, 1, c.stored))));
+    ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(d, FileWith(PointRecord(1, 1, c.stored)))));
     EXPECT_EQ(d.Elements[0].Color, c.read) << c.black << c.white << " " << c.stored;
   }
 }
@@ -395,13 +396,13 @@ TEST_F(Zu8Test, ResavingTheFixtureChangesOnlyConvertedColours) {
     ConfigDlg().WhiteConvert = false;
     ConfigDlg().BlackConvert = false;
     TDocument d;
-    ASSERT_TRUE(ReadZU8(d, std::string(PELVORO_TEST_DATA) + "/zu8/every_kind.zu8"));
+    ASSERT_TRUE(pvtest::Shown(ReadZU8(d, std::string(PELVORO_TEST_DATA) + "/zu8/every_kind.zu8")));
     EXPECT_EQ(Written(d), fixture);
   }
   ConfigDlg().ResetDefaults();
   ConfigDlg().AutoPenLine = 0;
   TDocument d;
-  ASSERT_TRUE(ReadZU8(d, std::string(PELVORO_TEST_DATA) + "/zu8/every_kind.zu8"));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8(d, std::string(PELVORO_TEST_DATA) + "/zu8/every_kind.zu8")));
   const std::string again = Written(d);
   ASSERT_EQ(again.size(), fixture.size());
   std::vector<size_t> changed;
@@ -432,14 +433,14 @@ TEST_F(Zu8Test, ALargeFileReadInChunksGivesWhatItsBytesGive) {
 
   const size_t logged = pvtest::Ui().statusLog.size();
   TDocument fromFile;
-  ASSERT_TRUE(ReadZU8(fromFile, Path("large.zu8")));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8(fromFile, Path("large.zu8"))));
   EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
   size_t countTexts = 0;
   for (size_t i = logged; i < pvtest::Ui().statusLog.size(); ++i) countTexts += pvtest::Ui().statusLog[i].first == 9;
   EXPECT_EQ(countTexts, 1u);
   EXPECT_EQ(pvtest::Ui().status[9], "L  30000");
   TDocument fromBytes;
-  ASSERT_TRUE(ReadZU8Bytes(fromBytes, bytes));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(fromBytes, bytes)));
   ExpectSameElements(fromBytes, fromFile);
   EXPECT_EQ(fromFile.ElementCount, 30000);
   EXPECT_EQ(fromFile.Elements.size(), 30000u);
@@ -455,8 +456,8 @@ TEST_F(Zu8Test, ALargeFileReadInChunksGivesWhatItsBytesGive) {
   for (size_t chunk : {size_t(0), size_t(97), size_t(5)}) {
     nativefile::SetFileChunkBytes(chunk);
     TDocument a, b;
-    ASSERT_TRUE(ReadZU8(a, Path("cut.zu8")));
-    ASSERT_TRUE(ReadZU8Bytes(b, cut));
+    ASSERT_TRUE(pvtest::Shown(ReadZU8(a, Path("cut.zu8"))));
+    ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(b, cut)));
     ExpectSameElements(b, a);
     EXPECT_FALSE(pvtest::Ui().boxes.empty());  // the damaged record is reported
     pvtest::Ui().boxes.clear();
@@ -473,7 +474,7 @@ TEST_F(Zu8Test, BadElementsAreDeletedWithOneMessage) {
                                      Record(kCircle, 1, {}, circle, 40) + Record(kCircle, 1, {}, negR, 40) +
                                      Record(kPoint, 1, {}, nan, 16) + PointRecord(999999999999.0, 1));
   TDocument d;
-  ASSERT_TRUE(ReadZU8Bytes(d, bytes));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(d, bytes)));
   ASSERT_EQ(d.ElementCount, 6);
   const uint8_t deleted[] = {1, 1, 1, 0, 0, 0};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(d.Elements[i].Deleted, deleted[i]) << i;
@@ -483,7 +484,7 @@ TEST_F(Zu8Test, BadElementsAreDeletedWithOneMessage) {
 
   pvtest::Ui().Reset();
   TDocument one;
-  ASSERT_TRUE(ReadZU8Bytes(one, FileWith(PointRecord(1e13, 0))));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(one, FileWith(PointRecord(1e13, 0)))));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("不良要素 1個を削除しました。"));
 }
 
@@ -499,7 +500,7 @@ TEST_F(Zu8Test, CurvePointsAndBlocks) {
   };
   const std::string bytes = FileWith(curve({{0, 0}, {5, 5}}) + curve({{1, 1}, {1.00001, 1}, {3, 3}}));
   TDocument d;
-  ASSERT_TRUE(ReadZU8Bytes(d, bytes));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(d, bytes)));
   ASSERT_EQ(d.ElementCount, 2);
   EXPECT_EQ(d.Elements[0].I32(0), 0);
   EXPECT_EQ(d.Elements[1].I32(0), 1);  // the number of curves read before it
@@ -513,7 +514,7 @@ TEST_F(Zu8Test, CurvePointsAndBlocks) {
   TDocument m;
   tgDPoint own[2] = {{0, 0}, {1, 1}};
   m.AddSpline(1, 0, 1, own, 2, false, false);
-  ASSERT_TRUE(AddZU8Bytes(m, bytes));
+  ASSERT_TRUE(pvtest::Shown(AddZU8Bytes(m, bytes)));
   ASSERT_EQ(m.CurveBlocks.size(), 3u);
   EXPECT_EQ(m.Elements[2].I32(0), 2);
   EXPECT_EQ(m.CurveBlocks[2].P[1].x, 1.00001);
@@ -539,7 +540,7 @@ TEST_F(Zu8Test, MergingAppendsPagesAndRenumbers) {
   d.GroupCount = 1;
   std::strcpy(d.DocHeader.Title, "mine");
   d.AddPoint(1, 1, 1, false);
-  ASSERT_TRUE(AddZU8(d, Path("two.zu8")));
+  ASSERT_TRUE(pvtest::Shown(AddZU8(d, Path("two.zu8"))));
   ASSERT_EQ(d.Pages.size(), 5u);
   EXPECT_EQ(d.Pages[3].Name, "A");
   EXPECT_EQ(d.Pages[4].Name, "B");
@@ -567,7 +568,7 @@ TEST_F(Zu8Test, LongNamesAndStrings) {
   d.AddMultiText(1, 0, 0, 0, 2.5, longText, "", 0, 0, false);
   ASSERT_TRUE(WriteZU8(d, Path("long.zu8")));
   TDocument r;
-  ASSERT_TRUE(ReadZU8(r, Path("long.zu8")));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8(r, Path("long.zu8"))));
   EXPECT_EQ(r.Pages[0].Name, std::string(255, 'n'));
   EXPECT_EQ(r.Pages[0].TitleFrame, "xy" + kanji.substr(0, 252));  // 255 bytes would split a character
   EXPECT_EQ(r.ElementString(r.Elements[0].Str1), longText);
@@ -687,7 +688,7 @@ TEST_F(Zu8Test, RecordsTakenInRunsReadAsRecordByRecord) {
     TDocument fromBytes;
     if (merge) fromBytes.AddLine(1, 0, 1, 0, 0, 1, 1, false);  // a store with slots to spare
     pvtest::Ui().Reset();
-    ASSERT_TRUE(merge ? AddZU8Bytes(fromBytes, bytes) : ReadZU8Bytes(fromBytes, bytes));
+    ASSERT_TRUE(merge ? pvtest::Shown(AddZU8Bytes(fromBytes, bytes)) : pvtest::Shown(ReadZU8Bytes(fromBytes, bytes)));
     const std::vector<std::string> shown = ShownTexts();
     if (!merge) {
       EXPECT_EQ(fromBytes.ElementCount, 60 * 5 + 15 + 12 + 10 + 9 + 7 + 6 + 1);
@@ -714,7 +715,7 @@ TEST_F(Zu8Test, RecordsTakenInRunsReadAsRecordByRecord) {
       nativefile::SetFileChunkBytes(chunk);
       TDocument fromFile;
       if (merge) fromFile.AddLine(1, 0, 1, 0, 0, 1, 1, false);
-      ASSERT_TRUE(merge ? AddZU8(fromFile, Path("mixed.zu8")) : ReadZU8(fromFile, Path("mixed.zu8")));
+      ASSERT_TRUE(merge ? pvtest::Shown(AddZU8(fromFile, Path("mixed.zu8"))) : pvtest::Shown(ReadZU8(fromFile, Path("mixed.zu8"))));
       EXPECT_EQ(ShownTexts(), shown);
       ExpectSameReading(fromBytes, fromFile);
     }
@@ -763,7 +764,7 @@ TEST_F(Zu8Test, ReadingOnSeveralThreadsGivesWhatOneThreadGives) {
       nativefile::SetParallelReading(0, 1);
       TDocument one;
       pvtest::Ui().Reset();
-      ASSERT_TRUE(ReadZU8Bytes(one, bytes));
+      ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(one, bytes)));
       const std::vector<std::string> shown = ShownTexts();
       ASSERT_GE(shown.size(), 2u);
       EXPECT_EQ(shown.size(), cut ? 3u : 2u);  // the read error, the bad elements, the last finding
@@ -777,13 +778,13 @@ TEST_F(Zu8Test, ReadingOnSeveralThreadsGivesWhatOneThreadGives) {
                      std::to_string(s.failing) + " cut " + std::to_string(cut));
         nativefile::SetParallelReading(s.stretch, s.threads, s.failing);
         TDocument fromBytes;
-        ASSERT_TRUE(ReadZU8Bytes(fromBytes, bytes));
+        ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(fromBytes, bytes)));
         EXPECT_EQ(ShownTexts(), shown);
         ExpectSameReading(one, fromBytes);
         for (size_t chunk : {size_t(5), size_t(200), size_t(0)}) {
           nativefile::SetFileChunkBytes(chunk);
           TDocument fromFile;
-          ASSERT_TRUE(ReadZU8(fromFile, Path("threads.zu8")));
+          ASSERT_TRUE(pvtest::Shown(ReadZU8(fromFile, Path("threads.zu8"))));
           EXPECT_EQ(ShownTexts(), shown) << "chunk " << chunk;
           ExpectSameReading(one, fromFile);
         }

@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "base/Config.h"
 #include "support/TestEnv.h"
+#include "document/report_boxes.h"
 
 namespace {
 
@@ -59,26 +60,26 @@ TEST_F(Zu8FaultTest, AnOlderVersionIsRefused) {
   std::memcpy(b.data(), "ZURURE V7", 9);
   TDocument d;
   std::strcpy(d.DocHeader.Title, "keep");
-  EXPECT_FALSE(ReadZU8Bytes(d, b));
+  EXPECT_FALSE(pvtest::Shown(ReadZU8Bytes(d, b)));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。"));
   EXPECT_EQ(pvtest::Ui().beeps, 2);
   EXPECT_EQ(d.ElementCount, 0);
   ASSERT_EQ(d.Pages.size(), 1u);
   EXPECT_STREQ(d.DocHeader.Title, "keep");
-  EXPECT_FALSE(AddZU8Bytes(d, b));
+  EXPECT_FALSE(pvtest::Shown(AddZU8Bytes(d, b)));
   EXPECT_EQ(d.Pages.size(), 1u);
   // a file too short to hold the magic says the same
   pvtest::Ui().Reset();
-  EXPECT_FALSE(ReadZU8Bytes(d, "ZURU"));
+  EXPECT_FALSE(pvtest::Shown(ReadZU8Bytes(d, "ZURU")));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。"));
 }
 
 TEST_F(Zu8FaultTest, AMissingFileIsReported) {
   TDocument d;
   const std::string missing = pvtest::MakeTempDir("zu8missing") + "/none.zu8";
-  EXPECT_FALSE(ReadZU8(d, missing));
+  EXPECT_FALSE(pvtest::Shown(ReadZU8(d, missing)));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("ファイルが開けませんでした！\n") + missing + "\n" + J("ファイルまたはフォルダが見つかりません。"));
-  EXPECT_FALSE(AddZU8(d, pvtest::MakeTempDir("zu8missing") + "/none.zu8"));
+  EXPECT_FALSE(pvtest::Shown(AddZU8(d, pvtest::MakeTempDir("zu8missing") + "/none.zu8")));
 }
 
 TEST_F(Zu8FaultTest, ADamagedRecordStopsReadingAndKeepsWhatWasRead) {
@@ -112,7 +113,7 @@ TEST_F(Zu8FaultTest, ADamagedRecordStopsReadingAndKeepsWhatWasRead) {
     TDocument d;
     // the damaged record, then a good one that must not be read
     const std::string good = c.atEnd ? std::string() : valid.substr(2170);
-    EXPECT_TRUE(ReadZU8Bytes(d, valid + c.tail + good));
+    EXPECT_TRUE(pvtest::Shown(ReadZU8Bytes(d, valid + c.tail + good)));
     EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
     EXPECT_EQ(pvtest::Ui().boxes.back().icon, platform::MsgIcon::Error);
     ASSERT_EQ(d.ElementCount, 1);
@@ -120,7 +121,7 @@ TEST_F(Zu8FaultTest, ADamagedRecordStopsReadingAndKeepsWhatWasRead) {
 
     pvtest::Ui().Reset();
     TDocument m;
-    EXPECT_TRUE(AddZU8Bytes(m, valid + c.tail + good));
+    EXPECT_TRUE(pvtest::Shown(AddZU8Bytes(m, valid + c.tail + good)));
     EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
     EXPECT_EQ(m.ElementCount, 1);
     EXPECT_EQ(m.Pages.size(), 2u);
@@ -131,7 +132,7 @@ TEST_F(Zu8FaultTest, PageTextsMustEndInsideTheirFields) {
   std::string b = ValidFile();
   std::memset(b.data() + 1258 + 24, 'A', 256);  // page name without its NUL
   TDocument d;
-  EXPECT_FALSE(ReadZU8Bytes(d, b));  // no page could be read
+  EXPECT_FALSE(pvtest::Shown(ReadZU8Bytes(d, b)));  // no page could be read
   EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
   EXPECT_EQ(d.Pages.size(), 1u);
 
@@ -139,7 +140,7 @@ TEST_F(Zu8FaultTest, PageTextsMustEndInsideTheirFields) {
   std::memset(l.data() + 1258 + 24 + 552 + 24, 'B', 256);  // layer name without its NUL
   pvtest::Ui().Reset();
   TDocument e;
-  EXPECT_TRUE(ReadZU8Bytes(e, l));
+  EXPECT_TRUE(pvtest::Shown(ReadZU8Bytes(e, l)));
   EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
   ASSERT_EQ(e.Pages.size(), 1u);
   EXPECT_EQ(e.Pages[0].Layers.size(), 1u);  // a page always keeps a layer
@@ -151,13 +152,13 @@ TEST_F(Zu8FaultTest, AFileWithoutPagesIsRefused) {
   const std::string noPages = valid.substr(0, 1258) + Header(kZu8TagEnd);
   TDocument d;
   d.AddPoint(1, 0, 0, false);
-  EXPECT_FALSE(ReadZU8Bytes(d, noPages));
+  EXPECT_FALSE(pvtest::Shown(ReadZU8Bytes(d, noPages)));
   EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
   EXPECT_EQ(d.Pages.size(), 1u);
   EXPECT_EQ(d.ElementCount, 1);
   // merging nothing leaves the current page where it was
   TDocument m;
-  EXPECT_TRUE(AddZU8Bytes(m, noPages));
+  EXPECT_TRUE(pvtest::Shown(AddZU8Bytes(m, noPages)));
   EXPECT_EQ(m.CurrentPage, 0);
   EXPECT_EQ(m.Pages.size(), 1u);
 }
@@ -167,7 +168,7 @@ TEST_F(Zu8FaultTest, ElementsOnMissingPagesArePurged) {
   int16_t page = 3;
   std::memcpy(b.data() + 2170 + 2, &page, 2);
   TDocument d;
-  EXPECT_TRUE(ReadZU8Bytes(d, b));
+  EXPECT_TRUE(pvtest::Shown(ReadZU8Bytes(d, b)));
   ASSERT_EQ(d.ElementCount, 1);
   EXPECT_EQ(d.Elements[0].Deleted, 1);
   EXPECT_EQ(pvtest::Ui().LastBox(), J("ページオーバー要素を発見しましたが削除しました。"));
@@ -187,7 +188,7 @@ TEST_F(Zu8FaultTest, EveryCutOfAFileReadsSafely) {
   // every cut behind the header, where the records begin, and a few inside it
   for (size_t n = 0; n <= whole.size(); n += n < 1250 ? 97 : 1) {
     TDocument d;
-    ReadZU8Bytes(d, std::string_view(whole).substr(0, n));
+    pvtest::Shown(ReadZU8Bytes(d, std::string_view(whole).substr(0, n)));
     ASSERT_GE(d.Pages.size(), 1u) << n;
     for (int32_t i = 0; i < d.ElementCount; ++i) {
       const tgDrawBase& e = d.Elements[i];
@@ -228,7 +229,7 @@ TEST_F(Zu8FaultTest, AHugeFileIsRefusedBeforeItIsRead) {
   const long before = PeakMegabytes();
   TDocument d;
   const std::string zeros = SparseFile("zeros.zu8", "", twoGb);
-  EXPECT_FALSE(ReadZU8(d, zeros));
+  EXPECT_FALSE(pvtest::Shown(ReadZU8(d, zeros)));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。\n") + zeros);
 
   // One page, then nothing but zeros: each 40 zero bytes would be a point at the origin.
@@ -236,17 +237,17 @@ TEST_F(Zu8FaultTest, AHugeFileIsRefusedBeforeItIsRead) {
   head.resize(head.size() - 24 - 16);  // without its point
   const std::string drawing = SparseFile("drawing.zu8", head, twoGb);
   pvtest::Ui().Reset();
-  EXPECT_FALSE(ReadZU8(d, drawing));
+  EXPECT_FALSE(pvtest::Shown(ReadZU8(d, drawing)));
   EXPECT_EQ(pvtest::Ui().LastBox(),
             J("ファイルが開けませんでした！\n") + drawing + "\n" + J("図面ファイルとしては大きすぎます（1024 MB まで）。"));
-  EXPECT_FALSE(AddZU8(d, drawing));
+  EXPECT_FALSE(pvtest::Shown(AddZU8(d, drawing)));
   EXPECT_EQ(d.ElementCount, 0);
   ASSERT_EQ(d.Pages.size(), 1u);
   EXPECT_LT(PeakMegabytes() - before, 64) << "the reader held the file in memory";
 
   // Just under the limit the same file is a drawing of points.
   const std::string small = SparseFile("small.zu8", head, static_cast<off_t>(head.size() + 40 * 3));
-  EXPECT_TRUE(ReadZU8(d, small));
+  EXPECT_TRUE(pvtest::Shown(ReadZU8(d, small)));
   EXPECT_EQ(d.ElementCount, 3);
 }
 
@@ -267,8 +268,8 @@ TEST_F(Zu8FaultTest, ReadingInPiecesGivesWhatTheBytesGive) {
   ASSERT_TRUE(platform::ReadFile(path, bytes));
   ASSERT_GT(bytes.size(), size_t{1} << 20);  // more than one piece
   TDocument fromFile, fromBytes;
-  ASSERT_TRUE(ReadZU8(fromFile, path));
-  ASSERT_TRUE(ReadZU8Bytes(fromBytes, bytes));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8(fromFile, path)));
+  ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(fromBytes, bytes)));
   ASSERT_EQ(fromFile.ElementCount, src.ElementCount);
   EXPECT_EQ(WriteZU8Bytes(fromFile), WriteZU8Bytes(fromBytes));
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
@@ -280,10 +281,10 @@ TEST_F(Zu8FaultTest, WhatIsNoFileIsRefused) {
   ASSERT_EQ(mkfifo((dir + "/pipe.zu8").c_str(), 0644), 0);
   ASSERT_TRUE(platform::MakeFolders(dir + "/folder.zu8"));
   TDocument d;
-  EXPECT_FALSE(ReadZU8(d, dir + "/pipe.zu8"));
+  EXPECT_FALSE(pvtest::Shown(ReadZU8(d, dir + "/pipe.zu8")));
   EXPECT_EQ(pvtest::Ui().LastBox(),
             J("ファイルが開けませんでした！\n") + dir + "/pipe.zu8\n" + J("通常のファイルではありません。"));
-  EXPECT_FALSE(ReadZU8(d, dir + "/folder.zu8"));
+  EXPECT_FALSE(pvtest::Shown(ReadZU8(d, dir + "/folder.zu8")));
   EXPECT_EQ(pvtest::Ui().LastBox(),
             J("ファイルが開けませんでした！\n") + dir + "/folder.zu8\n" + J("同じ名前のフォルダがあります。"));
 }

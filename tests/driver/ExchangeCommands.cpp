@@ -14,6 +14,7 @@
 #include "exchange/DxfReader.h"
 #include "exchange/PanelJson.h"
 #include "exchange/PanelStore.h"
+#include "shell/FileMenu.h"
 #include "shell/MainForm.h"
 
 namespace {
@@ -56,7 +57,12 @@ int RunPaste(TDriver& d, const std::vector<std::string>& args) {
   if (!d.Active()) return kDriverFailed;
   std::error_code ec;
   std::filesystem::copy_file(args[0], platform::FsPath(ClipboardPath()), std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec || !PasteClipboardFile(*d.Active(), ClipboardPath(), x, y)) {
+  TReadResult pasted;
+  if (!ec) {
+    pasted = PasteClipboardFile(*d.Active(), ClipboardPath(), x, y);
+    ShowReadResult(pasted);
+  }
+  if (ec || !pasted) {
     TDriver::Say("paste failed");
     d.SaveActive(args[2]);
     return kDriverFailed;
@@ -74,7 +80,12 @@ int RunPastePage(TDriver& d, const std::vector<std::string>& args) {
   std::error_code ec;
   std::filesystem::copy_file(args[0], platform::FsPath(PageClipboardPath()),
                              std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec || !PastePageFrom(*d.Active(), PageClipboardPath())) {
+  TReadResult pasted;
+  if (!ec) {
+    pasted = PastePageFrom(*d.Active(), PageClipboardPath());
+    ShowReadResult(pasted);
+  }
+  if (ec || !pasted) {
     TDriver::Say("page paste failed");
     return kDriverFailed;
   }

@@ -57,7 +57,7 @@ TEST_F(OldFormatExportTest, WritesACopyAndLeavesTheDrawingAsItWas) {
     EXPECT_EQ(w->Modified, 1);
     EXPECT_EQ(F().SaveDialog.InitialDir, dir_);
     TDocument back;
-    ASSERT_TRUE(c.ra7 ? ReadRA7(back, path) : ReadDG4(back, path));
+    ASSERT_TRUE(c.ra7 ? ReadRA7(back, path) : ReadDG4(back, path, MainForm().FontComboBox.GetValue()));
     EXPECT_EQ(back.ElementCount, 1);
 
     // An existing file is replaced only after Yes to the overwrite question.
@@ -72,7 +72,7 @@ TEST_F(OldFormatExportTest, WritesACopyAndLeavesTheDrawingAsItWas) {
     pvtest::Ui().boxAnswers.push_back(MsgResult::Yes);
     c.ra7 ? F().RA7WriteItemClick() : F().DG4WriteItemClick();
     TDocument again;
-    ASSERT_TRUE(c.ra7 ? ReadRA7(again, path) : ReadDG4(again, path));
+    ASSERT_TRUE(c.ra7 ? ReadRA7(again, path) : ReadDG4(again, path, MainForm().FontComboBox.GetValue()));
     EXPECT_EQ(again.ElementCount, 2);
     // Cancelled in the dialog: nothing happens.
     pvtest::Ui().fileAnswers.push_back("");
