@@ -1,5 +1,5 @@
 // Any byte sequence as either clipboard file: pasting it as elements or as a page must
-// neither crash, hang nor read beyond the input, and leave a document that can be saved.
+// neither crash, hang nor read beyond the input, and leave a sound document that can be saved.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "document/Clipboard.h"
 #include "document/Document.h"
 #include "document/ZU8.h"
+#include "SoundDocument.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The program folder must not be the fuzzer's working folder.
@@ -27,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseClipboard(bytes, contents);
   TReport report;
   PasteClipboardContents(doc, contents, 10.0, -5.0, report);
+  RequireSoundDocument(doc, "pasting elements");
   PastePageBytes(doc, bytes);
+  RequireSoundDocument(doc, "pasting a page");
   WriteZU8Bytes(doc);
   return 0;
 }

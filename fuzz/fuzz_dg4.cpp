@@ -1,5 +1,5 @@
 // Any byte sequence given to the DG4 reader: it must neither crash, hang nor read beyond the
-// input; what it read must then be writable again.
+// input, and leave a sound document; what it read must then be writable again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "document/DG4.h"
 #include "document/Document.h"
 #include "base/MainFormState.h"
+#include "SoundDocument.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The program folder must not be the fuzzer's working folder.
@@ -23,9 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   static TDocument doc, second;
   doc.ResetDocument();
-  if (ReadDG4Bytes(doc, bytes, MainForm().FontComboBox.GetValue())) {
+  const bool read = ReadDG4Bytes(doc, bytes, MainForm().FontComboBox.GetValue());
+  RequireSoundDocument(doc, "reading");
+  if (read) {
     second.ResetDocument();
     ReadDG4Bytes(second, WriteDG4Bytes(doc), MainForm().FontComboBox.GetValue());
+    RequireSoundDocument(second, "reading what was written");
   }
   return 0;
 }

@@ -1,7 +1,7 @@
 // Any byte sequence as a DXF file for the CAD import kit: loading must neither crash nor hang
 // (references nested or multiplied without end, huge grids, angles and scales, files cut
 // anywhere), and the walk of what loaded must hand over only finite transforms and entities
-// that the conversion into a document takes without fault.
+// that the conversion into a document takes without fault, leaving a sound document.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "docwindow/MDIChild.h"
 #include "exchange/KitImport.h"
 #include "exchange/KitLayer.h"
+#include "SoundDocument.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The program folder must not be the fuzzer's working folder.
@@ -37,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w->ResetDocument();
   ImportCadKitImage(*w, image, "fuzz.dxf", (size & 1) != 0);
   if (w->Pages.empty() || w->Pages[size_t(w->CurrentPage)].Layers.empty()) __builtin_trap();
+  RequireSoundDocument(*w, "importing");
   return 0;
 }

@@ -1,5 +1,6 @@
 // Any byte sequence given to the RA7 reader: it must neither crash, hang nor read beyond the
-// input; what it read must then be writable again in both native forms.
+// input, and leave a sound document; what it read must then be writable again in both native
+// forms.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "document/Document.h"
 #include "document/RA7.h"
 #include "document/ZU8.h"
+#include "SoundDocument.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The program folder must not be the fuzzer's working folder.
@@ -25,9 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // their memory.
   static TDocument doc, second;
   doc.ResetDocument();
-  if (ReadRA7Bytes(doc, bytes)) {
+  const bool read = ReadRA7Bytes(doc, bytes);
+  RequireSoundDocument(doc, "reading");
+  if (read) {
     second.ResetDocument();
     ReadRA7Bytes(second, WriteRA7Bytes(doc));
+    RequireSoundDocument(second, "reading what was written");
     WriteZU8Bytes(doc);
   }
   return 0;

@@ -1,7 +1,8 @@
 // Any byte sequence given to the ZU8 readers: they must neither crash, hang nor read beyond
-// the input, whether they open it into a new document or merge it into one; what they read
-// must then be writable again. The same bytes read from a file, in chunks of a few bytes and
-// by several threads, must give the same drawing as read from memory on one thread.
+// the input, whether they open it into a new document or merge it into one, and must leave a
+// sound document; what they read must then be writable again. The same bytes read from a
+// file, in chunks of a few bytes and by several threads, must give the same drawing as read
+// from memory on one thread.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "document/Document.h"
 #include "document/NativeRecords.h"
 #include "document/ZU8.h"
+#include "SoundDocument.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The program folder must not be the fuzzer's working folder.
@@ -31,9 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TDocument doc, second, merged;
   doc.ResetDocument();
   // Everything the reader left must be consistent enough to be written and read again.
-  if (ReadZU8Bytes(doc, bytes)) {
+  const bool read = ReadZU8Bytes(doc, bytes);
+  RequireSoundDocument(doc, "reading");
+  if (read) {
     second.ResetDocument();
     ReadZU8Bytes(second, WriteZU8Bytes(doc));
+    RequireSoundDocument(second, "reading what was written");
   }
   static TDocument fromFile;
   static const std::string file = std::string(getenv("PELVORO9_HOME")) + "/input.zu8";
@@ -45,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nativefile::SetParallelReading(2, 3);
   const bool readFromFile = ReadZU8(fromFile, file);
   nativefile::SetParallelReading(0, 1);
+  RequireSoundDocument(fromFile, "reading the file");
   doc.ResetDocument();
   const bool readFromBytes = ReadZU8Bytes(doc, bytes);
   nativefile::SetParallelReading(0, 0);
@@ -61,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   merged.ResetDocument();
   merged.AddLine(1, 0, 1, 0, 0, 1, 1, false);
   const bool mergedBytes = AddZU8Bytes(merged, bytes);
+  RequireSoundDocument(merged, "merging");
   mergedFromFile.ResetDocument();
   mergedFromFile.AddLine(1, 0, 1, 0, 0, 1, 1, false);
   const bool mergedFile = AddZU8(mergedFromFile, file);
+  RequireSoundDocument(mergedFromFile, "merging the file");
   if (mergedBytes != mergedFile || merged.ElementCount != mergedFromFile.ElementCount ||
       merged.StringCount != mergedFromFile.StringCount ||
       std::memcmp(merged.Elements.data(), mergedFromFile.Elements.data(),

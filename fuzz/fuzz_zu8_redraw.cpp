@@ -1,8 +1,8 @@
 // Any byte sequence read as a drawing and then drawn: whatever the ZU8 reader keeps of a
 // damaged file (numbers that are no numbers, huge radii and heights, texts cut inside a
-// double-byte character, elements on pages and layers of every kind) must draw into an
-// image without crashing or hanging, on every page, with the view fitted to the paper as
-// opening a drawing does.
+// double-byte character, elements on pages and layers of every kind) is a sound document and
+// must draw into an image without crashing or hanging, on every page, with the view fitted
+// to the paper as opening a drawing does.
 #include <QGuiApplication>
 #include <QImage>
 
@@ -18,6 +18,7 @@
 #include "document/ZU8.h"
 #include "platform/qt/QImageCanvas.h"
 #include "render/DocView.h"
+#include "SoundDocument.h"
 
 namespace {
 QGuiApplication* g_app = nullptr;
@@ -51,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Kept between runs and put back to its state at creation (a fresh store per run is slow).
   static TDocView view;
   view.ResetDocument();
-  if (!ReadZU8Bytes(view, bytes)) return 0;
+  const bool read = ReadZU8Bytes(view, bytes);
+  RequireSoundDocument(view, "reading");
+  if (!read) return 0;
   view.SetWindowCanvas(&canvas);
   view.SizeClientArea(image.width(), image.height());
   ConfigDlg().ShowPaperSize = true;

@@ -15,32 +15,27 @@
 #include "document/Geometry.h"
 #include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "base/MainFormState.h"
 
-namespace {
-
-using dimcmd::kTol;
+namespace dimcmd {
 
 // The texts and the measured axis of one of the two commands.
-struct TAxisCommand {
+struct TAxis {
   int M;  // the measured coordinate: 0 x (horizontal), 1 y (vertical)
   int32_t FirstPrompt, SecondPrompt;
   double DirectionDegrees;  // the direction angle stored in the dimension
   double Direction() const { return DegreesToRadians(DirectionDegrees); }
 };
-const TAxisCommand kHorizontal{0, 0x140010, 0x140030, 90.0};
-const TAxisCommand kVertical{1, 0x140110, 0x140120, 0.0};
 
-// The command's state: copies of the picked elements (a snapped point is a point record),
-// where each was picked and whether Shift was down then.
-struct TPicked {
-  tgDrawBase E{};
-  tgDPoint K{0, 0};
-  bool Shift = false;
-};
-struct {
-  TPicked P1, P2;
-} g_axisDim;
+}  // namespace dimcmd
+
+namespace {
+
+using dimcmd::kTol;
+using dimcmd::TAxis;
+using TPicked = TAxisDimensionCommand::TPicked;
+
+const TAxis kHorizontal{0, 0x140010, 0x140030, 90.0};
+const TAxis kVertical{1, 0x140110, 0x140120, 0.0};
 
 tgDrawBase PointRecord(double x, double y) {
   tgDrawBase e{};
@@ -58,7 +53,7 @@ double LineCoord(const tgDrawBase& e, int j, int i) { return e.D(2 * j + i); }
 // Reduces the copy of a picked element as the rules have it: a line not perpendicular to
 // the measured axis becomes its end nearer to the pick point; a circle or arc picked with
 // Shift its centre.
-void Reduce(const TAxisCommand& c, TPicked& p) {
+void Reduce(const TAxis& c, TPicked& p) {
   tgDrawBase& e = p.E;
   if (e.Kind == kLine && std::fabs(LineCoord(e, 0, c.M) - LineCoord(e, 1, c.M)) > kTol) {
     double x, y;
@@ -70,7 +65,7 @@ void Reduce(const TAxisCommand& c, TPicked& p) {
 }
 
 // The point a reduced element contributes for the placement point P.
-tgDPoint Contribution(const TAxisCommand& c, const TPicked& p, const tgDPoint& P) {
+tgDPoint Contribution(const TAxis& c, const TPicked& p, const tgDPoint& P) {
   const tgDrawBase& e = p.E;
   const int m = c.M, o = 1 - c.M;  // measured and other axis
   double r[2];
@@ -103,105 +98,105 @@ tgDPoint Contribution(const TAxisCommand& c, const TPicked& p, const tgDPoint& P
 bool IsPlacePoint(uint8_t k) { return k == kPoint || k == kSymbol || k == kEllipse; }
 
 // Reduces both copies and answers the two measured points for the placement point P.
-void MeasuredPoints(const TAxisCommand& c, const tgDPoint& P, tgDPoint& m1, tgDPoint& m2) {
-  auto& v = g_axisDim;
-  Reduce(c, v.P1);
-  Reduce(c, v.P2);
-  m1 = Contribution(c, v.P1, P);
-  m2 = Contribution(c, v.P2, P);
+void MeasuredPoints(const TAxis& c, TPicked& p1, TPicked& p2, const tgDPoint& P, tgDPoint& m1, tgDPoint& m2) {
+  Reduce(c, p1);
+  Reduce(c, p2);
+  m1 = Contribution(c, p1, P);
+  m2 = Contribution(c, p2, P);
   // A line left as element 1 with a point as element 2: the point is measured first.
-  if (v.P1.E.Kind == kLine && IsPlacePoint(v.P2.E.Kind)) std::swap(m1, m2);
+  if (p1.E.Kind == kLine && IsPlacePoint(p2.E.Kind)) std::swap(m1, m2);
 }
 
 // Takes element `p` from a snapped point or a picked element; false after a beep otherwise.
-bool TakeElement(TMDIChild* W, int32_t InputEvent, TPicked& p) {
-  if (InputEvent == kEvSnapPoint) {
-    p.E = PointRecord(W->LastInputPoint.x, W->LastInputPoint.y);
+bool TakeElement(const TCommandContext& c, TPicked& p) {
+  const TMDIChild& W = c.W;
+  if (c.Event == kEvSnapPoint) {
+    p.E = PointRecord(W.LastInputPoint.x, W.LastInputPoint.y);
     return true;
   }
-  if (InputEvent == kEvPick && W->HoverState >= 0 && W->HoverState < W->ElementCount) {
+  if (c.Event == kEvPick && W.HoverState >= 0 && W.HoverState < W.ElementCount) {
     p.Shift = ShiftHeld();
-    p.K = W->LastInputPoint;
-    p.E = W->Elements[size_t(W->HoverState)];
+    p.K = W.LastInputPoint;
+    p.E = W.Elements[size_t(W.HoverState)];
     return true;
   }
   platform::Beep();
   return false;
 }
 
-void AskPlacement(TMDIChild* W) {
-  ShowPrompt(W, 0x140020, "寸法配置位置を指示して下さい");
-  SetInputMode(W, kPickFreeClick, 0);
-  MainForm().CommandStep = 3;
+void AskPlacement(TCommandContext& c) {
+  c.Prompt(0x140020, "寸法配置位置を指示して下さい");
+  SetInputMode(&c.W, kPickFreeClick, 0);
+  c.Step = 3;
 }
 
-void StartPreview(TMDIChild* W, const TAxisCommand& c, const tgDPoint& m1, const tgDPoint& m2) {
+void StartPreview(TMDIChild* W, const TAxis& c, const tgDPoint& m1, const tgDPoint& m2) {
   RubberBandLinearDimension(W, m1.x, m1.y, 0x02);
   RubberBandLinearDimension(W, c.Direction(), 0.0, 0x08);
   RubberBandLinearDimension(W, m2.x, m2.y, 0x44);
 }
 
-void AxisDimensionStep(TMDIChild* W, int32_t InputEvent, const TAxisCommand& c) {
-  TMainFormState& f = MainForm();
-  auto& v = g_axisDim;
-  switch (f.CommandStep) {
+}  // namespace
+
+void TAxisDimensionCommand::Run(TCommandContext& c) {
+  const TAxis& a = Axis;
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 0:
-      ShowPrompt(W, c.FirstPrompt, "寸法要素１を選択して下さい");
+      c.Prompt(a.FirstPrompt, "寸法要素１を選択して下さい");
       SetInputMode(W, 0x3F, kInSnapPoint);
-      f.CommandStep = 1;
+      c.Step = 1;
       return;
     case 1: {
-      if (!TakeElement(W, InputEvent, v.P1)) return;
-      const tgDrawBase& e = v.P1.E;
-      const int o = 1 - c.M;
-      if (InputEvent == kEvPick && e.Kind == kLine && std::fabs(LineCoord(e, 0, o) - LineCoord(e, 1, o)) < kTol) {
+      if (!TakeElement(c, P1)) return;
+      const tgDrawBase& e = P1.E;
+      const int o = 1 - a.M;
+      if (c.Event == kEvPick && e.Kind == kLine && std::fabs(LineCoord(e, 0, o) - LineCoord(e, 1, o)) < kTol) {
         // A line along the measured axis is dimensioned by itself, end to end.
-        const tgDPoint a{e.D(0), e.D(1)}, b{e.D(2), e.D(3)};
-        v.P1 = {PointRecord(a.x, a.y), a, false};
-        v.P2 = {PointRecord(b.x, b.y), b, false};
-        StartPreview(W, c, a, b);
-        AskPlacement(W);
+        const tgDPoint p{e.D(0), e.D(1)}, q{e.D(2), e.D(3)};
+        P1 = {PointRecord(p.x, p.y), p, false};
+        P2 = {PointRecord(q.x, q.y), q, false};
+        StartPreview(W, a, p, q);
+        AskPlacement(c);
         return;
       }
-      ShowPrompt(W, c.SecondPrompt, "寸法要素２を選択して下さい");
-      f.CommandStep = 2;
+      c.Prompt(a.SecondPrompt, "寸法要素２を選択して下さい");
+      c.Step = 2;
       return;
     }
     case 2: {
-      if (!TakeElement(W, InputEvent, v.P2)) return;
-      AskPlacement(W);
+      if (!TakeElement(c, P2)) return;
+      AskPlacement(c);
       tgDPoint m1, m2;
-      MeasuredPoints(c, W->LastInputPoint, m1, m2);
-      StartPreview(W, c, m1, m2);
+      MeasuredPoints(a, P1, P2, W->LastInputPoint, m1, m2);
+      StartPreview(W, a, m1, m2);
       return;
     }
     case 3: {
-      if (InputEvent != kEvFreePoint) {
+      if (c.Event != kEvFreePoint) {
         platform::Beep();
         return;
       }
       const tgDPoint P = W->LastInputPoint;
       tgDPoint m1, m2;
-      MeasuredPoints(c, P, m1, m2);
-      const double value = std::fabs(Coord(m2, c.M) - Coord(m1, c.M));
+      MeasuredPoints(a, P1, P2, P, m1, m2);
+      const double value = std::fabs(Coord(m2, a.M) - Coord(m1, a.M));
       if (value > kTol) {
-        dimcmd::AddLinearDimension(W, dimcmd::LinearRecord(P.x, P.y, m1.x, m1.y, m2.x, m2.y, c.Direction()), value);
+        dimcmd::AddLinearDimension(c, dimcmd::LinearRecord(P.x, P.y, m1.x, m1.y, m2.x, m2.y, a.Direction()), value);
       } else {
         ShowOperationError(0x140040, "二つの要素に距離はありません。");
       }
-      dimcmd::Restart(W);
+      c.Restart();
       return;
     }
     default:
-      dimcmd::Restart(W);
+      c.Restart();
       return;
   }
 }
 
-}  // namespace
+TCmdDimHorizontal::TCmdDimHorizontal() : TAxisDimensionCommand(kHorizontal) {}
+TCmdDimVertical::TCmdDimVertical() : TAxisDimensionCommand(kVertical) {}
 
-void CmdDimHorizontal(TMDIChild* W, int32_t InputEvent) { AxisDimensionStep(W, InputEvent, kHorizontal); }
-void CmdDimVertical(TMDIChild* W, int32_t InputEvent) { AxisDimensionStep(W, InputEvent, kVertical); }
-
-const TCommandRegistrar kRegisterDimHorizontal(4000, CmdDimHorizontal);
-const TCommandRegistrar kRegisterDimVertical(4010, CmdDimVertical);
+const TCommandRegistrar kRegisterDimHorizontal = TCommandRegistrar::Of<TCmdDimHorizontal>(4000, "DimHorizonButton");
+const TCommandRegistrar kRegisterDimVertical = TCommandRegistrar::Of<TCmdDimVertical>(4010, "DimVerticalButton");

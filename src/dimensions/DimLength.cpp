@@ -11,27 +11,22 @@
 #include "document/Geometry.h"
 #include "base/Helpers.h"
 #include "platform/Ui.h"
-#include "base/MainFormState.h"
 
 namespace {
 
-struct {
-  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-} g_length;
-
 // A measured point: an entry or a snapped point, or the characteristic point of a picked
 // element. A free point (a click on nothing) is no measured point.
-bool TakeMeasuredPoint(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
-  switch (InputEvent) {
+bool TakeMeasuredPoint(const TCommandContext& c, double& x, double& y) {
+  switch (c.Event) {
     case kEvEntry:
     case kEvSnapPoint:
-      x = W->LastInputPoint.x;
-      y = W->LastInputPoint.y;
+      x = c.W.LastInputPoint.x;
+      y = c.W.LastInputPoint.y;
       return true;
     case kEvPick:
-      x = W->LastInputPoint.x;
-      y = W->LastInputPoint.y;
-      SnapToPickedElement(W, x, y);
+      x = c.W.LastInputPoint.x;
+      y = c.W.LastInputPoint.y;
+      SnapToPickedElement(&c.W, x, y);
       return true;
     default:
       platform::Beep();
@@ -41,52 +36,50 @@ bool TakeMeasuredPoint(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
 
 }  // namespace
 
-void CmdDimLength(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = MainForm();
-  auto& v = g_length;
-  switch (f.CommandStep) {
+void TCmdDimLength::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  switch (c.Step) {
     case 1:
-      if (!TakeMeasuredPoint(W, InputEvent, v.X1, v.Y1)) return;
-      ShowPrompt(W, 0x142420, "長さ寸法座標２を入力して下さい");
-      RubberBandLengthDimension(W, v.X1, v.Y1, 0x02);
-      f.CommandStep = 2;
+      if (!TakeMeasuredPoint(c, X1, Y1)) return;
+      c.Prompt(0x142420, "長さ寸法座標２を入力して下さい");
+      RubberBandLengthDimension(W, X1, Y1, 0x02);
+      c.Step = 2;
       return;
     case 2:
-      if (!TakeMeasuredPoint(W, InputEvent, v.X2, v.Y2)) return;
-      ShowPrompt(W, 0x142430, "寸法配置位置を指示して下さい");
+      if (!TakeMeasuredPoint(c, X2, Y2)) return;
+      c.Prompt(0x142430, "寸法配置位置を指示して下さい");
       SetInputMode(W, kPickFreeClick, 0);
-      RubberBandLengthDimension(W, v.X2, v.Y2, 0x44);
-      f.CommandStep = 3;
+      RubberBandLengthDimension(W, X2, Y2, 0x44);
+      c.Step = 3;
       return;
     case 3: {
-      if (InputEvent != kEvFreePoint) {
+      if (c.Event != kEvFreePoint) {
         platform::Beep();
         return;
       }
       const double px = W->LastInputPoint.x, py = W->LastInputPoint.y;
-      const bool horizontal =
-          std::fabs(v.X1 - v.X2) >= dimcmd::kTol && FootWithinSegment(v.X1, py, v.X2, py, px, py);
-      const double value = horizontal ? std::fabs(v.X2 - v.X1) : std::fabs(v.Y2 - v.Y1);
+      const bool horizontal = std::fabs(X1 - X2) >= dimcmd::kTol && FootWithinSegment(X1, py, X2, py, px, py);
+      const double value = horizontal ? std::fabs(X2 - X1) : std::fabs(Y2 - Y1);
       if (value < dimcmd::kTol) {
         // Nothing to measure in that direction: the command waits for another placement.
         ShowOperationError(0x140040, "二つの要素に距離はありません。");
         return;
       }
       dimcmd::AddLinearDimension(
-          W, dimcmd::LinearRecord(px, py, v.X1, v.Y1, v.X2, v.Y2, DegreesToRadians(horizontal ? 90 : 0)), value);
-      dimcmd::Restart(W);
+          c, dimcmd::LinearRecord(px, py, X1, Y1, X2, Y2, DegreesToRadians(horizontal ? 90 : 0)), value);
+      c.Restart();
       return;
     }
     case 0:
       // A start, or any event while the counter is 0.
-      ShowPrompt(W, 0x142410, "長さ寸法座標１を入力して下さい");
+      c.Prompt(0x142410, "長さ寸法座標１を入力して下さい");
       SetInputMode(W, 0x200003F, kInSnapPoint);
-      f.CommandStep = 1;
+      c.Step = 1;
       return;
     default:
-      dimcmd::Restart(W);
+      c.Restart();
       return;
   }
 }
 
-const TCommandRegistrar kRegisterDimLength(4210, CmdDimLength);
+const TCommandRegistrar kRegisterDimLength = TCommandRegistrar::Of<TCmdDimLength>(4210, "DimLengthButton");

@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
 #include "document/DimensionText.h"
+#include "document/Edit.h"
 #include "render/DisplayList.h"
-#include "base/MainFormState.h"
 
 namespace dimcmd {
 
@@ -18,20 +19,21 @@ tgDrawBase LinearRecord(double px, double py, double x1, double y1, double x2, d
   return rec;
 }
 
-int32_t AddLinearDimension(TMDIChild* W, tgDrawBase rec, double value) {
-  const TMainFormState& f = MainForm();
+int32_t AddLinearDimension(TCommandContext& c, tgDrawBase rec, double value) {
+  const TAnnotationControls& a = c.Annotation();
+  TMDIChild& W = c.W;
   const std::string text = FormatDimValue(value, true);
-  if (f.DimCenterButton.Down || CtrlHeld())
-    CenterLinearDimText(rec, static_cast<int32_t>(text.size()), W->PageDimScale(), W->MetricCharSize);
-  EraseRubberBand(W);
-  const int32_t arrow = ArrowCodeFromIndex(f.ArrowButton.Tag);
-  const int32_t i = W->AddLinearDim(W->GetDimPen(), f.CurrentLineWidth, rec.D(0), rec.D(1), rec.D(2), rec.D(3),
-                                    rec.D(4), rec.D(5), rec.D(6), 0, arrow, arrow, 0, 0,
-                                    f.TextSlantButton.Down ? 1 : 0, text, "", "", true);
-  if (W->RecordUndo(TDocument::kUndoAdded, i)) W->CloseUndoStep();
+  if (a.DimCenterButton.Down || CtrlHeld())
+    CenterLinearDimText(rec, static_cast<int32_t>(text.size()), W.PageDimScale(), W.MetricCharSize);
+  EraseRubberBand(&W);
+  const int32_t arrow = ArrowCodeFromIndex(a.ArrowButton.Tag);
+  const int32_t i = W.AddLinearDim(W.GetDimPen(), c.Attributes().CurrentLineWidth, rec.D(0), rec.D(1), rec.D(2),
+                                   rec.D(3), rec.D(4), rec.D(5), rec.D(6), 0, arrow, arrow, 0, 0,
+                                   a.TextSlantButton.Down ? 1 : 0, text, "", "", true);
+  TEdit e(c.Doc);
+  e.Added(i);
+  e.Commit();
   return i;
 }
-
-void Restart(TMDIChild* W) { CommandDispatcher(W, kEvStart); }
 
 }  // namespace dimcmd

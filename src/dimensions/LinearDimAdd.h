@@ -4,7 +4,7 @@
 
 #include "document/Records.h"
 
-class TMDIChild;
+class TCommandContext;
 
 namespace dimcmd {
 
@@ -18,9 +18,6 @@ tgDrawBase LinearRecord(double px, double py, double x1, double y1, double x2, d
 // Formats the value, centres the text when DimCenterButton is down or Ctrl is held, ends the
 // rubber band, adds the dimension (drawn at once) with the current dimension attributes and
 // closes it as one undo step. The new element's index, or -1 when the store refused it.
-int32_t AddLinearDimension(TMDIChild* W, tgDrawBase rec, double value);
-
-// Restarts the running command (event -1).
-void Restart(TMDIChild* W);
+int32_t AddLinearDimension(TCommandContext& c, tgDrawBase rec, double value);
 
 }  // namespace dimcmd

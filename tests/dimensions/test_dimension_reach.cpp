@@ -1,9 +1,11 @@
 // Hit testing and snapping reach a dimension through its drawer.
 #include <cmath>
+#include <string>
 
 #include "docwindow/HitTest.h"
 #include "docwindow/Snap.h"
 #include "docwindow/test_dispatcher_fixture.h"
+#include "document/Soundness.h"
 
 using pvtest::EngineTest;
 
@@ -11,7 +13,14 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-class DimensionReachTest : public EngineTest {};
+class DimensionReachTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    std::string why;
+    EXPECT_TRUE(DocumentIsSound(*w, &why)) << why;
+    EngineTest::TearDown();
+  }
+};
 
 TEST_F(DimensionReachTest, TheHoverSearchMeasuresTheExplodedDimension) {
   const int32_t dim = w->AddLinearDim(0, 1, 20, 15, 0, 0, 50, 0, kPi / 2, 0, 1, 1, 0, 0, 0, "50", "", "", false);

@@ -7,6 +7,7 @@
 #include "dimensions/DimensionCommands.h"
 #include "docwindow/RubberBand.h"
 #include "docwindow/test_dispatcher_fixture.h"
+#include "document/Soundness.h"
 #include "platform/Cp932.h"
 
 using pvtest::EngineTest;
@@ -29,6 +30,8 @@ class DimCommandTest : public EngineTest {
   }
   void TearDown() override {
     SetCtrlHeld(false);
+    std::string why;
+    EXPECT_TRUE(DocumentIsSound(*w, &why)) << why;
     EngineTest::TearDown();
   }
   // Starts a command as its tool button does.
