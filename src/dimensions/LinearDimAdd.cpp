@@ -20,7 +20,7 @@ tgDrawBase LinearRecord(double px, double py, double x1, double y1, double x2, d
 
 int32_t AddLinearDimension(TMDIChild* W, tgDrawBase rec, double value) {
   const TMainFormState& f = MainForm();
-  const std::string text = FormatDimValue(value, true);
+  const std::string text = FormatDimValue(value, true, f);
   if (f.DimCenterButton.Down || CtrlHeld())
     CenterLinearDimText(rec, static_cast<int32_t>(text.size()), W->PageDimScale(), W->MetricCharSize);
   EraseRubberBand(W);

@@ -12,6 +12,8 @@ struct TReportMessage {
   std::string Text;    // the whole text as shown, CP932
   TLevel Level = kError;
   bool BeepOnly = false;  // a beep and no box
+  bool Plain = false;      // a box without caption or icon
+  int32_t StatusPanel = -1;  // 0 or more: Text goes to that panel of the status bar, no box
 };
 
 struct TReport {
