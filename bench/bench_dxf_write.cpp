@@ -17,17 +17,18 @@
 namespace {
 
 void BM_DxfWrite(benchmark::State& state) {
-  TDocView v;
+  TDocument vDoc;
+  TDocView v(vDoc);
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> x(-1000, 1000), y(-700, 700), len(1, 40);
   for (int32_t i = 0; i < int32_t(state.range(0)); ++i) {
     const double px = x(rng), py = y(rng), l = len(rng);
     switch (i % 5) {
-      case 0: v.AddLine(1, 0, 1, px, py, px + l, py + l, false); break;
-      case 1: v.AddCircle(2, 1, 1, px, py, l, false); break;
-      case 2: v.AddArc(3, 0, 1, px, py, l, 0.2, 2.0, false); break;
-      case 3: v.AddPoint(4, px, py, false); break;
-      default: v.AddText(5, px, py, 0.3, 3.5, "PART-1234", "", 0, false); break;
+      case 0: v.Doc.AddLine(1, 0, 1, px, py, px + l, py + l, false); break;
+      case 1: v.Doc.AddCircle(2, 1, 1, px, py, l, false); break;
+      case 2: v.Doc.AddArc(3, 0, 1, px, py, l, 0.2, 2.0, false); break;
+      case 3: v.Doc.AddPoint(4, px, py, false); break;
+      default: v.Doc.AddText(5, px, py, 0.3, 3.5, "PART-1234", "", 0, false); break;
     }
   }
   const std::string path = (std::filesystem::temp_directory_path() / "bench_dxf_write.dxf").string();

@@ -12,15 +12,16 @@
 namespace {
 
 struct PrintBench {
-  TDocView view;
+  TDocument viewDoc;
+  TDocView view{viewDoc};
   TPrintForm form;
   explicit PrintBench(int lines) {
-    view.Pages[0].Paper = 3;
-    view.Pages[0].Direction = 0;
+    view.Doc.Pages[0].Paper = 3;
+    view.Doc.Pages[0].Direction = 0;
     for (int i = 0; i < lines; ++i) {
       const double y = 10 + (i % 280);
-      view.AddLine(i % 16, 1 + i % 5, 1 + i % 3, 10, y, 410, y + (i % 7), false);
-      if (i % 10 == 0) view.AddCircle(i % 16, i % 6, 1, 200 + i % 100, 150, 5 + i % 90, false);
+      view.Doc.AddLine(i % 16, 1 + i % 5, 1 + i % 3, 10, y, 410, y + (i % 7), false);
+      if (i % 10 == 0) view.Doc.AddCircle(i % 16, i % 6, 1, 200 + i % 100, 150, 5 + i % 90, false);
     }
     form.Window = &view;
     form.ClipXMax = 4200, form.ClipYMax = 2970, form.DeviceYOffset = 2970;

@@ -38,7 +38,8 @@ std::string BenchFolder() {
 
 void Explode(benchmark::State& state, bool forget) {
   ConfigDlg().SymbolFolder = BenchFolder();
-  TDocView view;
+  TDocument viewDoc;
+  TDocView view(viewDoc);
   constexpr int kSymbols = 1000;
   for (auto _ : state) {
     for (int i = 0; i < kSymbols; ++i) {

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ConfigDlg().SymbolFolder = g_folder;
   platform::WriteFileAtomically(g_folder + "/FUZZ.QS7", bytes);
   ForgetSymbolFiles();
-  static TDocView view;
+  static TDocument viewDoc;
+  static TDocView view(viewDoc);
   view.ClientWidth = 800, view.ClientHeight = 600;
   view.ClipRight = 800, view.ClipBottom = 600;
   view.CentreX = 400, view.CentreY = 300;

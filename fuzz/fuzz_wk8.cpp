@@ -48,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same bytes as the page's frame file, printed on a sheet and drawn on the screen.
   ConfigDlg().TitleFolder = g_folder;
   platform::WriteFileAtomically(g_folder + "/FUZZ.WK8", bytes);
-  static TDocView view;
-  view.Pages[0].TitleFrame = "fuzz.wk8";
-  view.Pages[0].DrawScale = 1;
+  static TDocument viewDoc;
+  static TDocView view(viewDoc);
+  view.Doc.Pages[0].TitleFrame = "fuzz.wk8";
+  view.Doc.Pages[0].DrawScale = 1;
   view.ClientWidth = 800, view.ClientHeight = 600;
   view.ClipRight = 800, view.ClipBottom = 600;
   view.CentreX = 400, view.CentreY = 300;

@@ -37,10 +37,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // the run): that happens here, not inside the first input.
   static QImage warm(64, 64, QImage::Format_RGB32);
   static platform::QImageCanvas canvas(&warm);
-  static TDocView view;
+  static TDocument viewDoc;
+  static TDocView view(viewDoc);
   view.SetWindowCanvas(&canvas);
   view.SizeClientArea(64, 64);
-  view.AddText(0, 0, 0, 0, 5, "Ab", "", 0, false);
+  view.Doc.AddText(0, 0, 0, 0, 5, "Ab", "", 0, false);
   view.RedrawAll(true);
   return 0;
 }
@@ -50,20 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QImage image(320, 240, QImage::Format_RGB32);
   static platform::QImageCanvas canvas(&image);
   // Kept between runs and put back to its state at creation (a fresh store per run is slow).
-  static TDocView view;
-  view.ResetDocument();
-  const bool read = ReadZU8Bytes(view, bytes);
-  RequireSoundDocument(view, "reading");
+  static TDocument viewDoc;
+  static TDocView view(viewDoc);
+  view.Doc.ResetDocument();
+  const bool read = ReadZU8Bytes(view.Doc, bytes);
+  RequireSoundDocument(view.Doc, "reading");
   if (!read) return 0;
   view.SetWindowCanvas(&canvas);
   view.SizeClientArea(image.width(), image.height());
   ConfigDlg().ShowPaperSize = true;
   // Every page of the file, each fitted to its paper as opening the file fits the first.
-  const size_t pages = std::min<size_t>(view.Pages.size(), 4);
+  const size_t pages = std::min<size_t>(view.Doc.Pages.size(), 4);
   for (size_t p = 0; p < pages; ++p) {
-    view.CurrentPage = static_cast<int32_t>(p);
-    for (auto& page : view.Pages) page.Visible = 0;
-    view.Pages[p].Visible = 1;
+    view.Doc.CurrentPage = static_cast<int32_t>(p);
+    for (auto& page : view.Doc.Pages) page.Visible = 0;
+    view.Doc.Pages[p].Visible = 1;
     view.FitViewToPaper();
     view.RedrawAll(true);
   }

@@ -1,5 +1,6 @@
 // The adders: the one way commands, importers and scripts create elements. Each checks its
-// own input, takes a slot, fills the record and, when asked, draws the new element.
+// own input, takes a slot, fills the record and, when asked, has the view's painter draw the
+// new element (without a painter nothing shows and Drawn stays 0, as the slot is zeroed).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include "document/Document.h"
 #include "document/Geometry.h"
 #include "base/Config.h"
-#include "base/MainFormState.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void MeasureLines(const std::string& t, int32_t& longest, int32_t& lines) {
 }
 
 // Str2 of a text: none while the main window's font box shows the settings' base font.
-bool FontBoxIsBaseFont() { return MainForm().FontComboBox.Value == ConfigDlg().Font; }
+bool FontBoxIsBaseFont(const TDocument& doc) { return doc.CurrentInputs().FontBox == ConfigDlg().Font; }
 
 // Makes room for one more entry without moving the entries on every call.
 template <typename V>
@@ -100,11 +100,12 @@ int32_t TDocument::NewElement(uint8_t kind, int32_t color, int32_t lineType, int
 }
 
 void TDocument::DrawNewAnnotation(int32_t index) {
+  if (!Painter) return;  // nothing shows: Drawn stays 0
   const tgDrawBase& e = Elements[index];
-  SetDrawPen(e.Color, 0, e.Width);
-  ClearDisplayList();
-  AnnotationToDisplayList(index);
-  const bool shown = DrawDisplayList();
+  Painter->SetDrawPen(e.Color, 0, e.Width);
+  Painter->ClearDisplayList();
+  Painter->AnnotationToDisplayList(index);
+  const bool shown = Painter->DrawDisplayList();
   Elements[index].Drawn = shown ? 1 : 0;
 }
 
@@ -122,9 +123,9 @@ int32_t TDocument::AddPoint(int32_t color, double x, double y, bool draw) {
   const int32_t i = NewElement(kPoint, color, 0, 1);
   if (i < 0) return -1;
   SetDoubles(Elements[i], {x, y});
-  if (draw) {
-    SetDrawPen(color, 0, 1);
-    Elements[i].Drawn = DrawWorldPoint(x, y) ? 1 : 0;
+  if (draw && Painter) {
+    Painter->SetDrawPen(color, 0, 1);
+    Elements[i].Drawn = Painter->DrawWorldPoint(x, y) ? 1 : 0;
   }
   return i;
 }
@@ -136,9 +137,9 @@ int32_t TDocument::AddLine(int32_t color, int32_t lineType, int32_t width, doubl
   const int32_t i = NewElement(kLine, color, lineType, width);
   if (i < 0) return -1;
   SetDoubles(Elements[i], {x1, y1, x2, y2});
-  if (draw) {
-    SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = DrawWorldLine(x1, y1, x2, y2) ? 1 : 0;
+  if (draw && Painter) {
+    Painter->SetDrawPen(color, lineType, width);
+    Elements[i].Drawn = Painter->DrawWorldLine(x1, y1, x2, y2) ? 1 : 0;
   }
   return i;
 }
@@ -149,9 +150,9 @@ int32_t TDocument::AddCircle(int32_t color, int32_t lineType, int32_t width, dou
   const int32_t i = NewElement(kCircle, color, lineType, width);
   if (i < 0) return -1;
   SetDoubles(Elements[i], {cx, cy, r, 0.0, geom::kTwoPi});
-  if (draw) {
-    SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = DrawWorldArc(cx, cy, r, 0.0, geom::kTwoPi) ? 1 : 0;
+  if (draw && Painter) {
+    Painter->SetDrawPen(color, lineType, width);
+    Elements[i].Drawn = Painter->DrawWorldArc(cx, cy, r, 0.0, geom::kTwoPi) ? 1 : 0;
   }
   return i;
 }
@@ -163,9 +164,9 @@ int32_t TDocument::AddArc(int32_t color, int32_t lineType, int32_t width, double
   const int32_t i = NewElement(kArc, color, lineType, width);
   if (i < 0) return -1;
   SetDoubles(Elements[i], {cx, cy, r, start, end});
-  if (draw) {
-    SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = DrawWorldArc(cx, cy, r, start, end) ? 1 : 0;
+  if (draw && Painter) {
+    Painter->SetDrawPen(color, lineType, width);
+    Elements[i].Drawn = Painter->DrawWorldArc(cx, cy, r, start, end) ? 1 : 0;
   }
   return i;
 }
@@ -176,10 +177,10 @@ int32_t TDocument::AddSymbol(double x, double y, double angle, double scale, con
   if (i < 0) return -1;
   SetDoubles(Elements[i], {x, y, angle, scale});
   Elements[i].Str1 = AddString(file);
-  if (draw) {
-    SetDrawPen(0, 0, 0);
-    SymbolToDisplayList(x, y, angle, scale, file, 0);
-    Elements[i].Drawn = DrawDisplayList() ? 1 : 0;
+  if (draw && Painter) {
+    Painter->SetDrawPen(0, 0, 0);
+    Painter->SymbolToDisplayList(x, y, angle, scale, file, 0);
+    Elements[i].Drawn = Painter->DrawDisplayList() ? 1 : 0;
   }
   return i;
 }
@@ -190,9 +191,9 @@ int32_t TDocument::AddEllipse(int32_t color, int32_t lineType, int32_t width, do
   const int32_t i = NewElement(kEllipse, color, lineType, width);
   if (i < 0) return -1;
   SetDoubles(Elements[i], {cx, cy, rotation, major, minor, start, end});
-  if (draw) {
-    SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = DrawWorldEllipse(cx, cy, rotation, major, minor, start, end) ? 1 : 0;
+  if (draw && Painter) {
+    Painter->SetDrawPen(color, lineType, width);
+    Elements[i].Drawn = Painter->DrawWorldEllipse(cx, cy, rotation, major, minor, start, end) ? 1 : 0;
   }
   return i;
 }
@@ -217,9 +218,9 @@ int32_t TDocument::AddSpline(int32_t color, int32_t lineType, int32_t width, con
   e.SetI32(0, block);
   e.SetI32(4, count);
   e.SetU8(8, closed ? 1 : 0);
-  if (draw) {
-    SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = DrawCurveElement(block, count, closed) ? 1 : 0;
+  if (draw && Painter) {
+    Painter->SetDrawPen(color, lineType, width);
+    Elements[i].Drawn = Painter->DrawCurveElement(block, count, closed) ? 1 : 0;
   }
   return i;
 }
@@ -246,10 +247,10 @@ int32_t TDocument::AddHatch(int32_t color, int32_t lineType, int32_t width, cons
   tgDrawBase& e = Elements[i];
   e.SetI32(0, list);
   e.SetI32(4, static_cast<int32_t>(segments.size()));
-  if (draw) {
-    SetDrawPen(color, lineType, width);
+  if (draw && Painter) {
+    Painter->SetDrawPen(color, lineType, width);
     // Recorded like every other kind, so the hover search sees a hatch drawn just now.
-    Elements[i].Drawn = DrawHatchElement(list) ? 1 : 0;
+    Elements[i].Drawn = Painter->DrawHatchElement(list) ? 1 : 0;
   }
   return i;
 }
@@ -265,9 +266,9 @@ int32_t TDocument::AddPicture(double x1, double y1, double x2, double y2, int32_
   e.SetI32(36, pixelWidth);
   e.SetI32(40, pixelHeight);
   e.Str1 = AddString(path);
-  if (draw) {
-    SetDrawPen(26, 0, 1);
-    Elements[i].Drawn = DrawImageElement(x1, y1, x2, y2, pixelWidth, pixelHeight, path) ? 1 : 0;
+  if (draw && Painter) {
+    Painter->SetDrawPen(26, 0, 1);
+    Elements[i].Drawn = Painter->DrawImageElement(x1, y1, x2, y2, pixelWidth, pixelHeight, path) ? 1 : 0;
   }
   return i;
 }
@@ -401,11 +402,11 @@ int32_t TDocument::AddText(int32_t color, double x, double y, double angle, doub
   SetDoubles(e, {x, y, angle, height});
   e.SetU8(32, static_cast<uint8_t>(slant));
   e.Str1 = AddString(text);
-  e.Str2 = FontBoxIsBaseFont() ? -1 : AddString(font);
-  if (draw) {
-    SetDrawPen(color, 0, 0);
+  e.Str2 = FontBoxIsBaseFont(*this) ? -1 : AddString(font);
+  if (draw && Painter) {
+    Painter->SetDrawPen(color, 0, 0);
     const std::string storedFont = ElementString(Elements[i].Str2);
-    Elements[i].Drawn = DrawTextElement(x, y, angle, height, text, storedFont, slant != 0) ? 1 : 0;
+    Elements[i].Drawn = Painter->DrawTextElement(x, y, angle, height, text, storedFont, slant != 0) ? 1 : 0;
   }
   return i;
 }
@@ -425,12 +426,12 @@ int32_t TDocument::AddMultiText(int32_t color, double x, double y, double angle,
   e.SetU8(48, static_cast<uint8_t>(align));
   e.SetU8(49, static_cast<uint8_t>(slant));
   e.Str1 = AddString(text);
-  e.Str2 = FontBoxIsBaseFont() ? -1 : AddString(font);
-  if (draw) {
-    SetDrawPen(color, 0, 0);
+  e.Str2 = FontBoxIsBaseFont(*this) ? -1 : AddString(font);
+  if (draw && Painter) {
+    Painter->SetDrawPen(color, 0, 0);
     const std::string storedFont = ElementString(Elements[i].Str2);
     Elements[i].Drawn =
-        DrawMultiTextElement(x, y, angle, height, text, storedFont, longest, lines, align, slant != 0) ? 1 : 0;
+        Painter->DrawMultiTextElement(x, y, angle, height, text, storedFont, longest, lines, align, slant != 0) ? 1 : 0;
   }
   return i;
 }
@@ -482,7 +483,7 @@ int32_t TDocument::AddBalloon(int32_t color, int32_t width, double cx, double cy
 int32_t TDocument::AddGeometricTolerance(int32_t color, int32_t width, double fx, double fy, double px, double py,
                                          double sx, double sy, const std::string& text, int term, int slant,
                                          bool draw) {
-  const int characteristic = MainForm().KikaKousaButton.ImageIndex - 20;
+  const int characteristic = CurrentInputs().ToleranceImage - 20;
   const int32_t i = NewAnnotation(kGeoTolerance, color, width, {fx, fy, px, py, sx, sy}, {characteristic, term, slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
@@ -506,10 +507,10 @@ int32_t TDocument::AddFinishSymbol(int32_t color, int32_t width, int markKind, d
   const int32_t i = NewAnnotation(kFinish, color, width, {px, py, x1, y1, x2, y2, 1.0}, {markKind, 0});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  const TMainFormState& form = MainForm();
-  e.Str1 = AddString(form.SiageEdit.Text);
-  e.Str2 = AddString(form.SiageLoEdit.Text);
-  e.Str3 = AddString(form.SiageHiEdit.Text);
+  const TWindowInputs in = CurrentInputs();
+  e.Str1 = AddString(in.Finish);
+  e.Str2 = AddString(in.FinishLow);
+  e.Str3 = AddString(in.FinishHigh);
   if (draw) DrawNewAnnotation(i);
   return i;
 }

@@ -47,8 +47,7 @@ std::string FormatDimValueWith(double value, bool strip, double factor, int32_t 
   return s;
 }
 
-std::string FormatDimValue(double value, bool strip) {
-  const TMainFormState& f = MainForm();
+std::string FormatDimValue(double value, bool strip, const TMainFormState& f) {
   return FormatDimValueWith(value, strip, f.PseudoScale, f.DimRoundButton.Tag);
 }
 

@@ -14,9 +14,11 @@
 
 #include "document/Records.h"
 
+class TMainFormState;
+
 // The value text of a measured number, with the main window's pseudo-scale factor
-// (PseudoScale) and decimals (DimRoundButton's Tag) as they are at the call.
-std::string FormatDimValue(double value, bool strip);
+// (PseudoScale) and decimals (DimRoundButton's Tag) as the given state holds them.
+std::string FormatDimValue(double value, bool strip, const TMainFormState& form);
 // The same rule with the factor and the decimals given:
 //   v = value x factor; decimals 0: v rounded half away from zero (2.5 -> "3", -2.5 -> "-3"),
 //   written with every digit however large; 1 to 5: fixed-point with that many decimals and

@@ -2,11 +2,12 @@
 // The drawing document: every element of every page, the pages with their layers, the
 // string pool, the curve and hatch blocks, the undo and redo logs and the header.
 //
-// The program's document window owns exactly one document and every command works on the
-// window it is given, so the window class TMDIChild (docwindow/MDIChild.h) derives from
-// this class through the view layer (render/DocView.h): TDocument <- TDocView <- TMDIChild.
-// Methods declared here are the document window's own methods; they are written as members
-// of TDocument so that the document is built, changed and tested without any view.
+// The document knows no view. It tells whoever shows it what changed (ChangeListener with a
+// TChangeList, document/Edit.h), draws a new element or an undone one only through the
+// painter the view installs (document/ElementPainter.h), and puts what it has to say to the
+// user into its report sink (Messages, document/Report.h). The program's document window
+// TMDIChild (docwindow/MDIChild.h) is both a document and its view (TDocView, render/DocView.h),
+// so every command still reaches the document's members through the window.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -16,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "document/ElementPainter.h"
 #include "document/Records.h"
+#include "document/Report.h"
 #include "document/SpatialIndex.h"
 
 namespace platform {
@@ -56,7 +59,7 @@ struct TElementAllocator : std::allocator<T> {
 class TDocument {
  public:
   TDocument();
-  virtual ~TDocument();
+  ~TDocument();
   TDocument(const TDocument&) = delete;
   TDocument& operator=(const TDocument&) = delete;
 
@@ -135,7 +138,7 @@ class TDocument {
   // Live elements on the current page and layer.
   int32_t CountLayerElements() const;
   // The message every growing store of the document shows when memory runs out.
-  static void ShowDbMemoryError();
+  void ShowDbMemoryError() const;
 
   // ---------------------------------------------------------------- adders
   // One adder per kind; every adder returns the new element's index or -1 when nothing was
@@ -226,9 +229,6 @@ class TDocument {
   int32_t AddFinishSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1, double y1,
                           double x2, double y2, bool draw);
 
-  // Drawing of a new element for the adders' draw flag. The view layer overrides these with
-  // the real drawing on the window; the document alone draws nothing and reports that
-  // nothing showed. Colours are colour-table indices; coordinates world millimetres.
   // ---------------------------------------------------------------- spatial index
   // (document/SpatialIndex.h) Which elements may lie in a world box, kept true through every
   // adder, undo and redo, file read and page operation: a new slot, a restored image and a
@@ -244,46 +244,51 @@ class TDocument {
   // holds, brought up to date first. It may be wider than the widest element left (it falls
   // only when the index is laid anew), never narrower.
   int32_t IndexedWidestWidth();
-  // The box of element i as the index keeps it: the geometric kinds here; a view that
-  // explodes symbols and annotations gives theirs (and a context that changes with what
-  // their shape depends on). False: no box known, the element is answered by every query.
-  virtual bool ElementBounds(int32_t index, double box[4]);
-  virtual uint64_t BoundsContext() { return 0; }
+  // The box of element i from its geometry alone (points, lines, circles, arcs, ellipses,
+  // hatches, pictures). False: no box known.
+  bool ElementBounds(int32_t index, double box[4]) const;
+  // The box of element i as the index keeps it: BoundsHook when the view installed one (it
+  // explodes symbols and annotations), else ElementBounds; false: the element is answered by
+  // every query. BoundsContextHook tells a change of what those shapes depend on.
+  std::function<bool(int32_t index, double box[4])> BoundsHook;
+  std::function<uint64_t()> BoundsContextHook;
+  bool IndexBounds(int32_t index, double box[4]) const {
+    return BoundsHook ? BoundsHook(index, box) : ElementBounds(index, box);
+  }
 
-  virtual void SetDrawPen(int32_t color, int32_t lineType, int32_t width) {}
-  virtual bool DrawWorldPoint(double x, double y) { return false; }
-  virtual bool DrawWorldLine(double x1, double y1, double x2, double y2) { return false; }
-  virtual bool DrawWorldArc(double cx, double cy, double r, double start, double end) { return false; }
-  virtual bool DrawWorldEllipse(double cx, double cy, double rotation, double major, double minor, double start,
-                                double end) {
-    return false;
-  }
-  virtual bool DrawCurveElement(int32_t block, int32_t count, bool closed) { return false; }
-  virtual bool DrawHatchElement(int32_t list) { return false; }
-  // font "" means the settings' font.
-  virtual bool DrawTextElement(double x, double y, double angle, double height, const std::string& text,
-                               const std::string& font, bool slant) {
-    return false;
-  }
-  virtual bool DrawMultiTextElement(double x, double y, double angle, double height, const std::string& text,
-                                    const std::string& font, int32_t longest, int32_t lines, int32_t align,
-                                    bool slant) {
-    return false;
-  }
-  virtual bool DrawImageElement(double x1, double y1, double x2, double y2, int32_t pixelWidth,
-                                int32_t pixelHeight, const std::string& path) {
-    return false;
-  }
-  // Empties the display list and fills it with the symbol file's primitives (flag 0 here).
-  virtual void SymbolToDisplayList(double x, double y, double angle, double scale, const std::string& file,
-                                   int32_t flag) {}
-  // Empties the display list (the annotation adders do so before exploding an element).
-  virtual void ClearDisplayList() {}
-  // Explodes annotation element `index` (kinds 16 to 49) into the display list with its
-  // kind's drawer (LinearDimToDisplayList ... FinishSymbolToDisplayList).
-  virtual void AnnotationToDisplayList(int32_t index) {}
-  // Draws the display list; true when anything showed.
-  virtual bool DrawDisplayList() { return false; }
+  // ---------------------------------------------------------------- what the document tells
+  // Draws new elements (the adders' draw flag) and what undo and redo change; installed by
+  // the view. Null: nothing is drawn and nothing counts as shown.
+  TElementPainter* Painter = nullptr;
+  // Where the document's own messages go as they happen (the store out of memory, page and
+  // layer numbers out of range, beeps, the element count for the status bar). Empty: to
+  // DefaultMessages(), the program-wide sink (the shell and the test programs set it).
+  TReportSink Messages;
+  static TReportSink& DefaultMessages();
+  void Report(const TReportMessage& m) const;
+  // Tells ChangeListener (when installed) of a change made outside an edit.
+  void ReportChanges(const TChangeList& changes) const;
+  // Pages (and the current page's settings) or layers changed: the window refreshes its grids.
+  void ReportPagesTouched() const;
+  void ReportLayersTouched() const;
+  // The readers' way of saying the same (kept until they report through their sink).
+  void RefreshPageGrid() const { ReportPagesTouched(); }
+  void RefreshLayerGrid() const { ReportLayersTouched(); }
+
+  // ---------------------------------------------------------------- the main window's values
+  // What the main window's controls say about new elements, read as they are at each call
+  // through WindowInputs (the window installs it), else through DefaultWindowInputs() (the
+  // program-wide one, for documents without a window); without either the values a main
+  // window starts with.
+  struct TWindowInputs {
+    int32_t CurrentColor = -1;  // the colour box (-1: AUTO)
+    std::string FontBox = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";  // the font box
+    int32_t ToleranceImage = 34;  // the tolerance button's image index
+    std::string Finish, FinishLow, FinishHigh;  // the finish boxes
+  };
+  std::function<TWindowInputs()> WindowInputs;
+  static std::function<TWindowInputs()>& DefaultWindowInputs();
+  TWindowInputs CurrentInputs() const;
 
  private:
   // Takes a slot and fills the fields every adder shares; -1 when AllocElement failed.
@@ -333,16 +338,18 @@ class TDocument {
   // Re-applies the last undone step; beeps when there is none.
   void Redo();
 
-  // What undo and redo need from the upper layers; the document alone does nothing.
-  // Draws element `index` in colour index `color` (17, the background, erases it).
-  virtual void UndoDrawElement(int32_t index, int32_t color) {}
-  // Restarts the running command (dispatcher event -1) after the elements changed under it.
-  virtual void UndoRestartCommand() {}
+  // Undo and redo draw what they change through the Painter as they go and tell the
+  // ChangeListener what they changed (UndoRedo set: the running command starts over).
+  // Draws element `index` through the painter (none: nothing).
+  void UndoDrawElement(int32_t index, int32_t color) {
+    if (Painter) Painter->UndoDrawElement(index, color);
+  }
 
   // ---------------------------------------------------------------- pages and layers
   // Pages and layers are identified by position, so every structural change renumbers the
   // Page and Layer fields of the elements. None of these records undo or redraws; the
-  // callers reset the undo logs, refresh the grids and redraw. A page or layer number out
+  // callers reset the undo logs, refresh the grids and redraw (DeleteEmptyLayers reports
+  // LayersTouched itself). A page or layer number out
   // of range (negative ones included) shows its message and changes nothing.
 
   // Appends a page ("Page<n>" when the name is empty) with the defaults of the settings and
@@ -380,11 +387,8 @@ class TDocument {
   // last finding (none for kInRange); a reader checks each element as it is put in.
   enum { kInRange = 0, kOutOfRangePage = 1, kOutOfRangeLayer = 2 };
   int OutOfRangeFinding(const tgDrawBase& e) const;
+  // Shown through DefaultMessages() (static: a reader checks before it has a document).
   static void ShowOutOfRangeWarning(int finding);
-  // ---------------------------------------------------------------- hooks for the upper layers
-  // The page and layer operations and the undo refresh the main window's grids and redraw
-  // through these; the document alone does nothing.
-  virtual void RefreshPageGrid() {}
-  virtual void RefreshLayerGrid() {}
-  virtual void ShowPageProperties() {}
+  // The same through this document's sink.
+  void ReportOutOfRange(int finding) const;
 };

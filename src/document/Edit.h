@@ -27,7 +27,12 @@ struct TChangeList {
   std::vector<int32_t> Deleted;
   bool PagesTouched = false;   // pages added, deleted, moved or their settings changed
   bool LayersTouched = false;  // layers added, deleted, moved or shown/hidden
-  bool Empty() const { return Added.empty() && Changed.empty() && Deleted.empty() && !PagesTouched && !LayersTouched; }
+  // Undo or redo made the change (and drew it as it went): the running command starts over,
+  // as the elements it may hold changed under it.
+  bool UndoRedo = false;
+  bool Empty() const {
+    return Added.empty() && Changed.empty() && Deleted.empty() && !PagesTouched && !LayersTouched && !UndoRedo;
+  }
 };
 
 class TEdit {

@@ -4,7 +4,7 @@
 
 #include "document/Document.h"
 
-bool TDocument::ElementBounds(int32_t index, double box[4]) {
+bool TDocument::ElementBounds(int32_t index, double box[4]) const {
   if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return false;
   const tgDrawBase& e = Elements[size_t(index)];
   auto set = [&](double x0, double y0, double x1, double y1) {
@@ -45,7 +45,7 @@ bool TDocument::ElementBounds(int32_t index, double box[4]) {
 }
 
 void TDocument::ElementsInBox(double x0, double y0, double x1, double y1, std::vector<int32_t>& out) {
-  const uint64_t context = BoundsContext();
+  const uint64_t context = BoundsContextHook ? BoundsContextHook() : 0;
   if (context != indexContext_) {
     indexContext_ = context;
     Index.TouchAll();
@@ -58,7 +58,7 @@ void TDocument::ElementsInBox(double x0, double y0, double x1, double y1, std::v
   Index.Query(
       [this, &widest](int32_t i, double b[4]) {
         widest = std::max<int32_t>(widest, Elements[size_t(i)].Width);
-        return ElementBounds(i, b);
+        return IndexBounds(i, b);
       },
       count, x0, y0, x1, y1, out);
   indexWidest_ = Index.Rebuilds() != rebuilds ? widest : std::max(indexWidest_, widest);

@@ -10,9 +10,7 @@
 #include "document/DocumentTexts.h"
 #include "platform/Cp932.h"
 #include "platform/FreshMemory.h"
-#include "platform/Ui.h"
 #include "base/Config.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
 namespace {
@@ -47,7 +45,13 @@ std::string ElementCountText(int32_t n) {
 
 }  // namespace
 
-void TDocument::ShowDbMemoryError() { platform::MessageBox(LookupMessage(kMsgDbMemory)); }
+void TDocument::ShowDbMemoryError() const {
+  TReportMessage m;
+  m.TextId = kMsgDbMemory;
+  m.Text = LookupMessage(kMsgDbMemory);
+  m.Plain = true;
+  Report(m);
+}
 
 int32_t TDocument::AllocElement() {
   if (ElementCount < 0) ElementCount = 0;
@@ -60,7 +64,7 @@ int32_t TDocument::AllocElement() {
   // a new element starts from zero.
   std::memset(&Elements[index], 0, sizeof(tgDrawBase));
   Index.Touch(index);
-  platform::SetStatusText(9, ElementCountText(ElementCount));
+  ShowElementCount();
   return index;
 }
 
@@ -136,7 +140,13 @@ int32_t TDocument::AppendString(std::string_view s) {
   return StringCount++;
 }
 
-void TDocument::ShowElementCount() const { platform::SetStatusText(9, ElementCountText(ElementCount)); }
+void TDocument::ShowElementCount() const {
+  TReportMessage m;
+  m.Text = ElementCountText(ElementCount);
+  m.Level = TReportMessage::kInformation;
+  m.StatusPanel = 9;
+  Report(m);
+}
 
 int32_t TDocument::AddString(const std::string& s) {
   if (s.empty()) return -1;
@@ -167,16 +177,13 @@ std::string TDocument::ElementStringUpper(int32_t index) {
 }
 
 namespace {
-int32_t PenOrAuto(int32_t autoPen) {
-  const int32_t current = MainForm().CurrentColor;
-  return current < 0 ? autoPen : current;
-}
+int32_t PenOrAuto(int32_t current, int32_t autoPen) { return current < 0 ? autoPen : current; }
 }  // namespace
 
-int32_t TDocument::GetLinePen() const { return PenOrAuto(ConfigDlg().AutoPenLine); }
-int32_t TDocument::GetDimPen() const { return PenOrAuto(ConfigDlg().AutoPenDim); }
-int32_t TDocument::GetTextPen() const { return PenOrAuto(ConfigDlg().AutoPenText); }
-int32_t TDocument::GetMarkPen() const { return PenOrAuto(ConfigDlg().AutoPenMark); }
+int32_t TDocument::GetLinePen() const { return PenOrAuto(CurrentInputs().CurrentColor, ConfigDlg().AutoPenLine); }
+int32_t TDocument::GetDimPen() const { return PenOrAuto(CurrentInputs().CurrentColor, ConfigDlg().AutoPenDim); }
+int32_t TDocument::GetTextPen() const { return PenOrAuto(CurrentInputs().CurrentColor, ConfigDlg().AutoPenText); }
+int32_t TDocument::GetMarkPen() const { return PenOrAuto(CurrentInputs().CurrentColor, ConfigDlg().AutoPenMark); }
 
 int32_t TDocument::CountLayerElements() const {
   int32_t n = 0;

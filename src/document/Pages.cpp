@@ -3,15 +3,13 @@
 // renumbering below is what keeps elements on the sheet and layer they were drawn on.
 //
 // Every operation walks the element array once (deleted slots included); the messages are
-// fixed texts shown with the program's caption.
+// fixed texts the document's report sink shows (with the program's caption).
 #include <algorithm>
 #include <string>
 
 #include "document/Document.h"
 #include "platform/Cp932.h"
-#include "platform/Ui.h"
 #include "base/Config.h"
-#include "base/MainFormState.h"
 
 namespace {
 
@@ -28,29 +26,43 @@ constexpr const char* kBadLayerNumber = ":Invalid number";
 constexpr const char* kPageOverflow = "ページオーバー要素を発見しましたが削除しました。";
 constexpr const char* kLayerOverflow = "レイヤオーバー要素を発見しましたが削除しました。";
 
-void Show(const std::string& text, platform::MsgIcon icon) {
-  platform::MessageBox(text, MainForm().AppTitle, platform::MsgButtons::Ok, icon);
+TReportMessage Message(const std::string& text, TReportMessage::TLevel level) {
+  TReportMessage m;
+  m.Text = text;
+  m.Level = level;
+  return m;
 }
 
 // "<number><text>", the form of every index message.
-void ShowNumberError(int32_t number, const char* text) {
-  Show(std::to_string(number) + Text(text), platform::MsgIcon::Error);
+void ShowNumberError(const TDocument& doc, int32_t number, const char* text) {
+  doc.Report(Message(std::to_string(number) + Text(text), TReportMessage::kError));
 }
 
 // The three checks of a move, in their order; shows the first failure.
-bool MoveArgumentsValid(int32_t from, int32_t to, int32_t count) {
+bool MoveArgumentsValid(const TDocument& doc, int32_t from, int32_t to, int32_t count) {
   if (from < 0 || from >= count) {
-    ShowNumberError(from, kBadSource);
+    ShowNumberError(doc, from, kBadSource);
     return false;
   }
   if (to < 0 || to >= count) {
-    ShowNumberError(to, kBadTarget);
+    ShowNumberError(doc, to, kBadTarget);
     return false;
   }
   if (from == to) {
-    ShowNumberError(from, kSameNumbers);
+    ShowNumberError(doc, from, kSameNumbers);
     return false;
   }
+  return true;
+}
+
+// The warning of an out-of-range finding; none for kInRange.
+bool OutOfRangeMessage(int finding, TReportMessage& m) {
+  if (finding == TDocument::kOutOfRangePage)
+    m = Message(Text(kPageOverflow), TReportMessage::kWarning);
+  else if (finding == TDocument::kOutOfRangeLayer)
+    m = Message(Text(kLayerOverflow), TReportMessage::kWarning);
+  else
+    return false;
   return true;
 }
 
@@ -85,7 +97,7 @@ int32_t TDocument::AddPage(const std::string& name) {
 bool TDocument::DeletePage(int32_t n) {
   const int32_t count = PageCount();
   if (n < 0 || n >= count) {
-    ShowNumberError(n, kBadDeleteNumber);
+    ShowNumberError(*this, n, kBadDeleteNumber);
     return false;
   }
   if (count < 2) return false;
@@ -115,7 +127,7 @@ bool TDocument::DeletePage(int32_t n) {
 }
 
 void TDocument::MovePage(int32_t from, int32_t to) {
-  if (!MoveArgumentsValid(from, to, PageCount())) return;
+  if (!MoveArgumentsValid(*this, from, to, PageCount())) return;
 
   // One pass: every slot of the moving page gets the work mark (which the move leaves
   // behind) and goes to `to`; the live elements of the pages in between shift by one.
@@ -183,7 +195,7 @@ static bool CopyElementTo(TDocument& doc, int32_t src, int32_t page, int32_t lay
 
 int32_t TDocument::CopyPage(int32_t n) {
   if (n < 0 || n >= PageCount()) {
-    ShowNumberError(n, kBadCopySource);
+    ShowNumberError(*this, n, kBadCopySource);
     return -1;
   }
   const tgPage& source = Pages[n];
@@ -255,7 +267,7 @@ int32_t TDocument::AddLayer(const std::string& name) {
 bool TDocument::DeleteLayer(int32_t n) {
   const int32_t count = LayerCount();
   if (n < 0 || n >= count) {
-    ShowNumberError(n, kBadLayerNumber);
+    ShowNumberError(*this, n, kBadLayerNumber);
     return false;
   }
   if (count < 2) return false;
@@ -300,16 +312,20 @@ void TDocument::DeleteEmptyLayers() {
     else
       ++i;
   }
-  if (!deleted) platform::Beep();
+  if (!deleted) {
+    TReportMessage beep;
+    beep.BeepOnly = true;
+    Report(beep);
+  }
   CurrentLayer = 0;
   // The layers behind the deleted ones were renumbered: undo records would put their
   // elements back onto the wrong layers.
   if (deleted) ResetUndo();
-  RefreshLayerGrid();
+  ReportLayersTouched();
 }
 
 void TDocument::MoveLayer(int32_t from, int32_t to) {
-  if (!MoveArgumentsValid(from, to, LayerCount())) return;
+  if (!MoveArgumentsValid(*this, from, to, LayerCount())) return;
 
   const int32_t c = CurrentPage;
   std::vector<tgLayer>& layers = Pages[c].Layers;
@@ -372,10 +388,13 @@ int TDocument::OutOfRangeFinding(const tgDrawBase& e) const {
 }
 
 void TDocument::ShowOutOfRangeWarning(int finding) {
-  if (finding == kOutOfRangePage)
-    Show(Text(kPageOverflow), platform::MsgIcon::Warning);
-  else if (finding == kOutOfRangeLayer)
-    Show(Text(kLayerOverflow), platform::MsgIcon::Warning);
+  TReportMessage m;
+  if (OutOfRangeMessage(finding, m) && DefaultMessages()) DefaultMessages()(m);
+}
+
+void TDocument::ReportOutOfRange(int finding) const {
+  TReportMessage m;
+  if (OutOfRangeMessage(finding, m)) Report(m);
 }
 
 void TDocument::PurgeOutOfRangeElements() {
@@ -389,5 +408,5 @@ void TDocument::PurgeOutOfRangeElements() {
     }
   }
   // One warning at most, for the last finding.
-  ShowOutOfRangeWarning(finding);
+  ReportOutOfRange(finding);
 }

@@ -13,6 +13,8 @@ struct TReportMessage {
   TLevel Level = kError;
   bool BeepOnly = false;  // a beep and no box
   std::string Caption;    // the box's caption, CP932; "" for the program's title
+  bool Plain = false;      // a box without caption or icon
+  int32_t StatusPanel = -1;  // 0 or more: Text goes to that panel of the status bar, no box
 };
 
 struct TReport {

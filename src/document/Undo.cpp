@@ -7,10 +7,13 @@
 // undone records are cut from the end), so the records of the last step are found by
 // walking back from the end of the log: undoing K steps costs the size of those K steps,
 // however long the log is.
+//
+// What a step changes is drawn through the view's painter record by record, as it is undone
+// (an element is erased before its image goes back), and then told to the change listener.
 #include <algorithm>
 
 #include "document/Document.h"
-#include "platform/Ui.h"
+#include "document/Edit.h"
 
 namespace {
 
@@ -96,7 +99,9 @@ struct LogSide {
 static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
                       bool (TDocument::*recordInverse)(uint8_t, int32_t)) {
   if (from.step == 0) {
-    platform::Beep();
+    TReportMessage beep;
+    beep.BeepOnly = true;
+    doc.Report(beep);
     return;
   }
   const int32_t first = FirstOfStep(from.list, from.count, from.step - 1);
@@ -105,6 +110,8 @@ static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
   const int32_t n = from.count;
   const uint8_t op = from.list[first].Op;
   auto valid = [&](int32_t index) { return index >= 0 && index < doc.ElementCount; };
+  TChangeList changes;
+  changes.UndoRedo = true;
 
   switch (op) {
     case TDocument::kUndoAdded:
@@ -128,6 +135,7 @@ static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
           case TDocument::kUndoAdded:
           case TDocument::kUndoAddedMany:
             el.Deleted = 1;
+            changes.Deleted.push_back(rec.Index);
             doc.UndoDrawElement(rec.Index, kEraseColor);
             recorded |= (doc.*recordInverse)(single ? TDocument::kUndoDeleted : TDocument::kUndoDeletedMany,
                                              rec.Index);
@@ -135,6 +143,7 @@ static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
           case TDocument::kUndoDeleted:
           case TDocument::kUndoDeletedMany:
             el.Deleted = 0;
+            changes.Added.push_back(rec.Index);
             doc.UndoDrawElement(rec.Index, el.Color);
             recorded |= (doc.*recordInverse)(single ? TDocument::kUndoAdded : TDocument::kUndoAddedMany,
                                              rec.Index);
@@ -144,6 +153,7 @@ static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
             doc.UndoDrawElement(rec.Index, kEraseColor);
             doc.Elements[rec.Index] = rec.Image;
             doc.TouchElement(rec.Index);
+            changes.Changed.push_back(rec.Index);
             doc.UndoDrawElement(rec.Index, doc.Elements[rec.Index].Color);
             break;
         }
@@ -160,7 +170,8 @@ static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
       break;
   }
   doc.Modified = 1;
-  doc.UndoRestartCommand();
+  // The listener (the window) starts the running command over: what it held may be gone.
+  doc.ReportChanges(changes);
 }
 
 void TDocument::Undo() {

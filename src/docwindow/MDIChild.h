@@ -1,18 +1,23 @@
 #pragma once
 // TMDIChild: the document window's state and logic, the one owner of a document and the
-// object every command step function works on. Plain C++; its Qt widget (docwindow/qt/)
-// shows the canvas and turns mouse, wheel and keys into the calls described here.
+// object every command step function works on. It is the document (TDocument, first, so it
+// is made before the view and goes after it) and the view of it (TDocView, shown with
+// *this): commands reach the elements and the drawing alike through the window. Plain C++;
+// its Qt widget (docwindow/qt/) shows the canvas and turns mouse, wheel and keys into the
+// calls described here.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "docwindow/Contour.h"
+#include "document/Document.h"
+#include "document/Edit.h"
 #include "render/DocView.h"
 
 class TMainFormState;
 
-class TMDIChild : public TDocView {
+class TMDIChild : public TDocument, public TDocView {
  public:
   // The main window's state this window reads and the shell's services it calls: given by
   // whoever makes the window (the shell, a test fixture). The constructor takes the default
@@ -97,8 +102,15 @@ class TMDIChild : public TDocView {
   // The kind of rubber band following the cursor (0 none); the engine saves and restores it
   // around an interrupting command.
   int32_t RubberBandKind = 0;
-  // Undo and redo restart the running command.
-  void UndoRestartCommand() override;
+  // The view's drawing of an undone element (the document's own goes through its painter,
+  // which is this view: the same drawing).
+  using TDocView::UndoDrawElement;
+  // Undo and redo restart the running command (the document's change list tells it).
+  void UndoRestartCommand();
+  // What the window does with what its document reports as changed: the grids refreshed for
+  // pages and layers touched, the running command restarted after undo and redo. Elements
+  // are drawn by whoever changed them (the commands, undo through the painter).
+  void DocumentChanged(const TChangeList& changes);
 
   // ---------------------------------------------------------------- input modes and prompts
   // What the current step accepts (docwindow/InputModes.h): pick-filter bits, input-flag bits
@@ -162,8 +174,8 @@ class TMDIChild : public TDocView {
   // ---------------------------------------------------------------- hit testing and snapping
   // (docwindow/HitTest.h, docwindow/Snap.h) The boxes the spatial index keeps: symbols and
   // annotations exploded as the hover search measures them.
-  bool ElementBounds(int32_t index, double box[4]) override;
-  uint64_t BoundsContext() override;
+  bool ElementBounds(int32_t index, double box[4]);
+  uint64_t BoundsContext();
 
   // ---------------------------------------------------------------- rubber bands
   // (docwindow/RubberBand.h) The highlight list: up to 8 candidate shapes a command shows,
@@ -186,9 +198,9 @@ class TMDIChild : public TDocView {
   // ---------------------------------------------------------------- the main window's page tab
   // (docwindow/PageGrids.cpp) The page and layer grids and the page information panel of the
   // main window (the page-tab state of MainForm()) show this document's pages.
-  void RefreshPageGrid() override;
-  void RefreshLayerGrid() override;
-  void ShowPageProperties() override;
+  void RefreshPageGrid();
+  void RefreshLayerGrid();
+  void ShowPageProperties();
 
   // ---------------------------------------------------------------- what the window adds to a redraw
   // (docwindow/Window.cpp) The view options from the main window's display buttons, and the

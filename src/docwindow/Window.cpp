@@ -31,6 +31,40 @@ TMDIChild* TMDIChild::PreviousDeactivated = nullptr;
 
 namespace {
 
+// What a document has to say, shown as the program shows it: a box with the program's caption
+// and the icon of its level (a plain box for the store's memory message), a beep, or a text
+// in a panel of the status bar.
+void ShowDocumentMessage(const TReportMessage& m, const std::string& caption) {
+  if (m.BeepOnly) {
+    platform::Beep();
+    return;
+  }
+  if (m.StatusPanel >= 0) {
+    platform::SetStatusText(m.StatusPanel, m.Text);
+    return;
+  }
+  if (m.Plain) {
+    platform::MessageBox(m.Text);
+    return;
+  }
+  const platform::MsgIcon icon = m.Level == TReportMessage::kWarning       ? platform::MsgIcon::Warning
+                                 : m.Level == TReportMessage::kInformation ? platform::MsgIcon::Information
+                                                                           : platform::MsgIcon::Error;
+  platform::MessageBox(m.Text, caption, platform::MsgButtons::Ok, icon);
+}
+
+// The main window's controls new elements take values from.
+TDocument::TWindowInputs InputsOf(const TMainFormState& f) {
+  TDocument::TWindowInputs in;
+  in.CurrentColor = f.CurrentColor;
+  in.FontBox = f.FontComboBox.Value;
+  in.ToleranceImage = f.KikaKousaButton.ImageIndex;
+  in.Finish = f.SiageEdit.Text;
+  in.FinishLow = f.SiageLoEdit.Text;
+  in.FinishHigh = f.SiageHiEdit.Text;
+  return in;
+}
+
 // "L%7d": the element count right-aligned in seven places.
 std::string ElementCountText(int32_t n) {
   std::string s = std::to_string(n);
@@ -40,8 +74,26 @@ std::string ElementCountText(int32_t n) {
 
 }  // namespace
 
-TMDIChild::TMDIChild() {
+TMDIChild::TMDIChild() : TDocument(), TDocView(static_cast<TDocument&>(*this)) {
   FormState = DefaultFormState;
+  // The document tells its window: messages shown as boxes, changes handled by the window,
+  // the main window's controls read as they are when an element is added, the boxes of
+  // symbols and annotations as the hover search measures them, the scale on the main window.
+  Messages = [this](const TReportMessage& m) { ShowDocumentMessage(m, Form().AppTitle); };
+  // Documents without a window (a reader's scratch document) show theirs the same way.
+  if (!TDocument::DefaultMessages()) {
+    TMainFormState* form = &Form();
+    TDocument::DefaultMessages() = [form](const TReportMessage& m) { ShowDocumentMessage(m, form->AppTitle); };
+  }
+  ChangeListener = [this](const TChangeList& changes) { DocumentChanged(changes); };
+  WindowInputs = [this] { return InputsOf(Form()); };
+  if (!TDocument::DefaultWindowInputs()) {
+    TMainFormState* form = &Form();
+    TDocument::DefaultWindowInputs() = [form] { return InputsOf(*form); };
+  }
+  BoundsHook = [this](int32_t index, double box[4]) { return ElementBounds(index, box); };
+  BoundsContextHook = [this] { return BoundsContext(); };
+  ScaleShown = [this](const std::string& text) { Form().ShowScale(text); };
   // A new document: one page "Page0" with one visible layer "Layer0", empty undo and redo.
   Zoom = 1.0;
   PanX = PanY = 0;
@@ -170,6 +222,13 @@ void TMDIChild::RefreshViewOptions() {
   Options.HideNotes = f.ButtonDown(TButtonId::TextShowButton);
   Options.BackLayerOwnColour = f.ButtonDown(TButtonId::BackLayerColorCheck);
   Options.BackPageOwnColour = f.ButtonDown(TButtonId::BackPageColorCheck);
+  Options.LayerPlaying = f.LayerPlaying;
+}
+
+void TMDIChild::DocumentChanged(const TChangeList& changes) {
+  if (changes.PagesTouched) RefreshPageGrid();
+  if (changes.LayersTouched) RefreshLayerGrid();
+  if (changes.UndoRedo) UndoRestartCommand();
 }
 
 bool TMDIChild::PanCursorShown() const { return CursorId == kCursorPan; }
@@ -185,6 +244,7 @@ void TMDIChild::AfterRedraw() {
   HoverState = -1;
   CandidateCount = 0;
   DrawCrossCursor(0, 0, 0);
+  Form().RedrawPending = false;
 }
 
 bool TMDIChild::ElementBounds(int32_t index, double box[4]) { return hit::ElementBox(this, index, box); }

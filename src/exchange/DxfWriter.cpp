@@ -211,10 +211,10 @@ void WriteDisplayList(TDxfOut& o, TDocView& v) {
 }
 
 void WriteCurve(TDxfOut& o, const TDocView& v, int32_t block, int32_t count, bool closed) {
-  if (block < 0 || size_t(block) >= v.CurveBlocks.size()) return;
+  if (block < 0 || size_t(block) >= v.Doc.CurveBlocks.size()) return;
   const int32_t n = std::clamp(count, 0, 100);
   if (n < 2) return;
-  const tgDPoint* p = v.CurveBlocks[size_t(block)].P;
+  const tgDPoint* p = v.Doc.CurveBlocks[size_t(block)].P;
   tgDPoint prev = p[0];
   auto span = [&](const tgDPoint& a, const tgDPoint& b, const tgDPoint& c, const tgDPoint& d) {
     tgDPoint q[4];
@@ -287,17 +287,17 @@ bool FiniteElement(const TDocView& v, const tgDrawBase& e) {
     case kEllipse: n = 7; break;
     case kCurve: {
       const int32_t b = e.CurveBlock();
-      if (b < 0 || size_t(b) >= v.CurveBlocks.size()) return false;
+      if (b < 0 || size_t(b) >= v.Doc.CurveBlocks.size()) return false;
       const int32_t count = std::clamp(e.CurveCount(), 0, 100);
       for (int32_t i = 0; i < count; ++i)
-        if (!std::isfinite(v.CurveBlocks[size_t(b)].P[i].x) || !std::isfinite(v.CurveBlocks[size_t(b)].P[i].y))
+        if (!std::isfinite(v.Doc.CurveBlocks[size_t(b)].P[i].x) || !std::isfinite(v.Doc.CurveBlocks[size_t(b)].P[i].y))
           return false;
       return true;
     }
     case kHatch: {
       const int32_t l = e.HatchList();
-      if (l < 0 || size_t(l) >= v.HatchLists.size()) return false;
-      for (const tgP2& s : v.HatchLists[size_t(l)])
+      if (l < 0 || size_t(l) >= v.Doc.HatchLists.size()) return false;
+      for (const tgP2& s : v.Doc.HatchLists[size_t(l)])
         if (!std::isfinite(s.x1) || !std::isfinite(s.y1) || !std::isfinite(s.x2) || !std::isfinite(s.y2)) return false;
       return true;
     }
@@ -336,7 +336,7 @@ const char* LineTypeDxfName(int32_t lineType) {
 
 std::string DxfFileText(TDocView& v) {
   TDxfOut o(v);
-  o.Text.reserve(size_t(v.ElementCount) * 160 + 4096);
+  o.Text.reserve(size_t(v.Doc.ElementCount) * 160 + 4096);
   o.Group("  0", "SECTION");
   o.Group("  2", "HEADER");
   o.Group("  9", "$ACADVER");
@@ -355,12 +355,12 @@ std::string DxfFileText(TDocView& v) {
   o.Group("  0", "TABLE");
   o.Group("  2", "LAYER");
   o.Group(" 70", "    2");
-  const bool pageOk = v.CurrentPage >= 0 && size_t(v.CurrentPage) < v.Pages.size();
+  const bool pageOk = v.Doc.CurrentPage >= 0 && size_t(v.Doc.CurrentPage) < v.Doc.Pages.size();
   // Each name is declared once, "NULL" first.
   std::set<std::string> declared{"NULL"};
   WriteLayer(o, "NULL");
   if (pageOk)
-    for (const tgLayer& l : v.Pages[size_t(v.CurrentPage)].Layers) {
+    for (const tgLayer& l : v.Doc.Pages[size_t(v.Doc.CurrentPage)].Layers) {
       if (!l.Visible) continue;
       const std::string name = l.Name.empty() ? "0" : OneLine(l.Name);
       if (declared.insert(name).second) WriteLayer(o, name);
@@ -371,16 +371,16 @@ std::string DxfFileText(TDocView& v) {
   o.Group("  2", "ENTITIES");
 
   if (pageOk) {
-    const tgPage& page = v.Pages[size_t(v.CurrentPage)];
+    const tgPage& page = v.Doc.Pages[size_t(v.Doc.CurrentPage)];
     o.Layer = "NULL";
     if (ConfigDlg().DxfWriteTitle) WriteTitleFrame(o, v, page);
     v.RefreshViewOptions();
     v.SetDimMetrics(v.PageDimScale());
     const bool hideDims = v.Options.HideDimensions, hideNotes = v.Options.HideNotes;
-    const int32_t count = std::min<int64_t>(v.ElementCount, int64_t(v.Elements.size()));
+    const int32_t count = std::min<int64_t>(v.Doc.ElementCount, int64_t(v.Doc.Elements.size()));
     for (int32_t i = 0; i < count; ++i) {
-      const tgDrawBase& e = v.Elements[size_t(i)];
-      if (e.Deleted || e.Page != v.CurrentPage || e.LineType == 6) continue;
+      const tgDrawBase& e = v.Doc.Elements[size_t(i)];
+      if (e.Deleted || e.Page != v.Doc.CurrentPage || e.LineType == 6) continue;
       if (e.Layer < 0 || size_t(e.Layer) >= page.Layers.size() || !page.Layers[size_t(e.Layer)].Visible) continue;
       if (hideDims && e.Kind >= 16 && e.Kind <= 25) continue;
       if (hideNotes && e.Kind >= 32 && e.Kind <= 38) continue;
@@ -396,17 +396,17 @@ std::string DxfFileText(TDocView& v) {
         case kArc: o.Arc(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4)); break;
         case kSymbol:
           v.ClearDisplayList();
-          v.SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), v.ElementString(e.Str1), 0);
+          v.SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), v.Doc.ElementString(e.Str1), 0);
           WriteDisplayList(o, v);
           break;
         case kEllipse: o.Ellipse(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), e.D(5), e.D(6)); break;
         case kCurve: WriteCurve(o, v, e.CurveBlock(), e.CurveCount(), e.CurveClosed() != 0); break;
         case kHatch:
-          for (const tgP2& s : v.HatchLists[size_t(e.HatchList())]) o.Line(s.x1, s.y1, s.x2, s.y2);
+          for (const tgP2& s : v.Doc.HatchLists[size_t(e.HatchList())]) o.Line(s.x1, s.y1, s.x2, s.y2);
           break;
-        case kText: o.TextEntity(e.D(0), e.D(1), e.D(2), e.D(3), v.ElementString(e.Str1)); break;
+        case kText: o.TextEntity(e.D(0), e.D(1), e.D(2), e.D(3), v.Doc.ElementString(e.Str1)); break;
         case kMultiText:
-          WriteMultiText(o, e.D(0), e.D(1), e.D(2), e.D(3), v.ElementString(e.Str1), e.MultiLongestLine(),
+          WriteMultiText(o, e.D(0), e.D(1), e.D(2), e.D(3), v.Doc.ElementString(e.Str1), e.MultiLongestLine(),
                          e.MultiAlign());
           break;
         default:

@@ -26,11 +26,11 @@ void TDocView::AddToDisplayList(int32_t kind, double c0, double c1, double c2, d
 
 void TDocView::AnnotationToDisplayList(int32_t index) {
   ClearDisplayList();
-  if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return;
+  if (index < 0 || index >= Doc.ElementCount || size_t(index) >= Doc.Elements.size()) return;
   // The drawers of the annotation kinds (dimensions 16-25, notes, arrows, balloons and
   // tolerance frames 33-38, surface marks 48-49) explode the element here, each by its
   // kind. A kind whose drawer is not there leaves the list empty, so it draws nothing.
-  const tgDrawBase& e = Elements[size_t(index)];
+  const tgDrawBase& e = Doc.Elements[size_t(index)];
   switch (e.Kind) {
     case kDimLinear:
     case kDimDiameter:
@@ -41,7 +41,7 @@ void TDocView::AnnotationToDisplayList(int32_t index) {
     case kDimCoordinate:
     case kDimBaseline:
     case kDimProgressive:
-      dimdraw::DimensionToDisplayList(*this, e, ElementString(e.Str1), ElementString(e.Str2), ElementString(e.Str3));
+      dimdraw::DimensionToDisplayList(*this, e, Doc.ElementString(e.Str1), Doc.ElementString(e.Str2), Doc.ElementString(e.Str3));
       break;
     case kArrowText: LeaderNoteToDisplayList(*this, e); break;
     case kArrow1: ArrowToDisplayList(*this, e); break;

@@ -1,4 +1,7 @@
 #include "render/DocView.h"
 
-TDocView::TDocView() = default;
-TDocView::~TDocView() = default;
+TDocView::TDocView(TDocument& doc) : Doc(doc) { Doc.Painter = this; }
+
+TDocView::~TDocView() {
+  if (Doc.Painter == this) Doc.Painter = nullptr;
+}

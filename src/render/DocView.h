@@ -1,6 +1,8 @@
 #pragma once
 // The view layer of a document window: the view transform, the window's canvas, the
-// display list and the drawing of elements. TDocument <- TDocView <- TMDIChild.
+// display list and the drawing of elements. A view shows one document (Doc), which it does
+// not own; it installs itself as the document's painter, so that the adders' draw flag and
+// undo draw on it. The document window TMDIChild is both a TDocument and its TDocView.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,10 +13,15 @@
 #include "render/DisplayList.h"
 #include "render/ViewOptions.h"
 
-class TDocView : public TDocument {
+class TDocView : public TElementPainter {
  public:
-  TDocView();
-  ~TDocView() override;
+  explicit TDocView(TDocument& doc);
+  virtual ~TDocView();
+  TDocView(const TDocView&) = delete;
+  TDocView& operator=(const TDocView&) = delete;
+
+  // The document shown.
+  TDocument& Doc;
 
   // ---------------------------------------------------------------- view transform and zoom
   // (render/ViewTransform.cpp, render/ViewHistory.cpp) World millimetres (y up) map onto
@@ -46,6 +53,8 @@ class TDocView : public TDocument {
   tgView ViewForward[kViewHistorySize]{};
   int32_t ViewForwardCount = 0;
   std::string ScaleText;  // what ShowScale last put on the main window's ScaleButton
+  // Shows the scale text on the main window (installed by the window; empty: not shown).
+  std::function<void(const std::string& text)> ScaleShown;
 
   // Pixels are doubles moved 0.5 away from zero, so that truncation rounds half away.
   void WorldToScreen(double x, double y, double& px, double& py) const;
@@ -67,7 +76,7 @@ class TDocView : public TDocument {
   void PushViewHistory();
   void ViewUndo();
   void ViewRedo();
-  // Shows "S <zoom>" on the main window's ScaleButton.
+  // Shows "S <zoom>" on the main window's ScaleButton (through ScaleShown).
   void ShowScale();
   // What the view asks of its window, set by the window's widget (empty without one): the
   // mouse cursor in client pixels, and a repaint of the window on the screen.

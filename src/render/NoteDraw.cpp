@@ -34,7 +34,7 @@ void LeaderNoteToDisplayList(TDocView& v, const tgDrawBase& e) {
   v.ClearDisplayList();
   const double sx = e.D(0), sy = e.D(1), px = e.D(2), py = e.D(3);
   dimdraw::AddTerminatedLine(v, {sx, sy}, {px, py}, e.Attr(0));
-  const std::string text = v.ElementString(e.Str1);
+  const std::string text = v.Doc.ElementString(e.Str1);
   const double len = double(text.size()) * v.MetricCharHalf;
   const double ty = sy + v.MetricTextShift;
   if (sx >= px) {
@@ -80,7 +80,7 @@ void BalloonToDisplayList(TDocView& v, const tgDrawBase& e) {
 
   // Heights are worked out in world millimetres; the text entry multiplies by the page scale.
   const double s = v.PageDimScale();
-  const std::string text = v.ElementString(e.Str1);
+  const std::string text = v.Doc.ElementString(e.Str1);
   const size_t comma = text.find(',');
   if (comma == std::string::npos) {
     const size_t n = text.size();

@@ -220,10 +220,10 @@ bool TDocView::DrawWorldEllipse(double cx, double cy, double axisAngle, double m
 }
 
 bool TDocView::DrawCurveElement(int32_t block, int32_t count, bool closed) {
-  if (block < 0 || size_t(block) >= CurveBlocks.size()) return false;
+  if (block < 0 || size_t(block) >= Doc.CurveBlocks.size()) return false;
   const int32_t n = std::clamp(count, 0, 100);
   if (n == 0) return false;
-  const tgDPoint* src = CurveBlocks[size_t(block)].P;
+  const tgDPoint* src = Doc.CurveBlocks[size_t(block)].P;
   std::vector<tgDPoint> p(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) WorldToScreen(src[i].x, src[i].y, p[size_t(i)].x, p[size_t(i)].y);
 
@@ -257,9 +257,9 @@ bool TDocView::DrawCurveElement(int32_t block, int32_t count, bool closed) {
 }
 
 bool TDocView::DrawHatchElement(int32_t list) {
-  if (list < 0 || size_t(list) >= HatchLists.size()) return false;
+  if (list < 0 || size_t(list) >= Doc.HatchLists.size()) return false;
   bool any = false;
-  for (const tgP2& s : HatchLists[size_t(list)]) any |= DrawWorldLine(s.x1, s.y1, s.x2, s.y2);
+  for (const tgP2& s : Doc.HatchLists[size_t(list)]) any |= DrawWorldLine(s.x1, s.y1, s.x2, s.y2);
   return any;
 }
 

@@ -155,8 +155,8 @@ void TPrintForm::FormShow() {
     // A window without an area (not shown yet) prints at scale 1 from its corner.
     PrintScale = W > 0 && std::isfinite(W) ? pw / W : 1.0;
     if (W > 0 && std::isfinite(W)) OriginY += (H - W * ph / pw) / 2;
-  } else if (w && w->CurrentPage >= 0 && size_t(w->CurrentPage) < w->Pages.size()) {
-    const tgPage& page = w->Pages[size_t(w->CurrentPage)];
+  } else if (w && w->Doc.CurrentPage >= 0 && size_t(w->Doc.CurrentPage) < w->Doc.Pages.size()) {
+    const tgPage& page = w->Doc.Pages[size_t(w->Doc.CurrentPage)];
     paper = page.Paper <= 4 ? page.Paper : 4;
     direction = page.Direction;
     OriginX = page.OriginX;
@@ -231,10 +231,10 @@ void TPrintForm::FormShow() {
     PrintPreview.EndDoc();
   } else {
     ThumbnailVisible = true;
-    const int32_t remembered = w->CurrentPage;
+    const int32_t remembered = w->Doc.CurrentPage;
     bool first = true;
-    for (int32_t p = 0; p < int32_t(w->Pages.size()); ++p) {
-      const tgPage& page = w->Pages[size_t(p)];
+    for (int32_t p = 0; p < int32_t(w->Doc.Pages.size()); ++p) {
+      const tgPage& page = w->Doc.Pages[size_t(p)];
       if (!page.Visible) continue;
       // Every sheet lies on its own page's paper, in its orientation, from its frame origin.
       int32_t pw, ph;
@@ -254,13 +254,13 @@ void TPrintForm::FormShow() {
       PrintPreview.Canvas().SetPenColour(0x000000);
       DeviceYOffset = ph;
       PreparePen();
-      w->CurrentPage = p;
+      w->Doc.CurrentPage = p;
       w->SetDimMetrics(w->PageDimScale());
       RenderPrintPage(true);
     }
     if (first) PrintPreview.BeginDoc();  // no page is shown: one empty sheet
     PrintPreview.EndDoc();
-    w->CurrentPage = remembered;
+    w->Doc.CurrentPage = remembered;
     w->SetDimMetrics(w->PageDimScale());
   }
   BindSheet(nullptr);

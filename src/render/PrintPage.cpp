@@ -26,7 +26,7 @@ std::string CutTo255(const std::string& s) {
 }  // namespace
 
 void TPrintForm::PrintTitleFrame() {
-  const tgPage& page = Window->Pages[size_t(Window->CurrentPage)];
+  const tgPage& page = Window->Doc.Pages[size_t(Window->Doc.CurrentPage)];
   std::vector<TTitleEntry> records;
   if (ReadTitleFrameFile(TitleFramePath(page.TitleFrame), records) != TTitleRead::Ok) return;
   const double ox = page.OriginX, oy = page.OriginY;
@@ -66,19 +66,19 @@ void TPrintForm::PrintTitleFrame() {
 
 void TPrintForm::RenderPrintPage(bool onlyCurrentPage) {
   TDocView* w = Window;
-  if (!w || w->CurrentPage < 0 || size_t(w->CurrentPage) >= w->Pages.size()) return;
+  if (!w || w->Doc.CurrentPage < 0 || size_t(w->Doc.CurrentPage) >= w->Doc.Pages.size()) return;
   PrintTitleFrame();
 
   w->RefreshViewOptions();
   const bool dimsHidden = w->Options.HideDimensions;
   const bool notesHidden = w->Options.HideNotes;
-  const int32_t count = std::min<int64_t>(w->ElementCount, int64_t(w->Elements.size()));
+  const int32_t count = std::min<int64_t>(w->Doc.ElementCount, int64_t(w->Doc.Elements.size()));
   for (int32_t i = 0; i < count; ++i) {
-    const tgDrawBase& e = w->Elements[size_t(i)];
+    const tgDrawBase& e = w->Doc.Elements[size_t(i)];
     if (e.Deleted) continue;
-    if (onlyCurrentPage && e.Page != w->CurrentPage) continue;
-    if (e.Page < 0 || size_t(e.Page) >= w->Pages.size()) continue;
-    const tgPage& page = w->Pages[size_t(e.Page)];
+    if (onlyCurrentPage && e.Page != w->Doc.CurrentPage) continue;
+    if (e.Page < 0 || size_t(e.Page) >= w->Doc.Pages.size()) continue;
+    const tgPage& page = w->Doc.Pages[size_t(e.Page)];
     if (!page.Visible) continue;
     if (e.Layer < 0 || size_t(e.Layer) >= page.Layers.size() || !page.Layers[size_t(e.Layer)].Visible) continue;
     if (e.LineType == 6) continue;
@@ -91,15 +91,15 @@ void TPrintForm::RenderPrintPage(bool onlyCurrentPage) {
       case kCircle: PrintCircle(e.D(0), e.D(1), e.D(2)); break;
       case kArc: PrintArc(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4)); break;
       case kSymbol:
-        w->SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), w->ElementString(e.Str1), 0);
+        w->SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), w->Doc.ElementString(e.Str1), 0);
         PrintDisplayList(false);
         break;
       case kEllipse: PrintEllipse(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), e.D(5), e.D(6)); break;
       case kCurve: PrintCurve(e.CurveBlock(), e.CurveCount(), e.CurveClosed() != 0); break;
       case kHatch: {
         const int32_t list = e.HatchList();
-        if (list < 0 || size_t(list) >= w->HatchLists.size()) break;
-        for (const tgP2& s : w->HatchLists[size_t(list)]) PrintLine(s.x1, s.y1, s.x2, s.y2);
+        if (list < 0 || size_t(list) >= w->Doc.HatchLists.size()) break;
+        for (const tgP2& s : w->Doc.HatchLists[size_t(list)]) PrintLine(s.x1, s.y1, s.x2, s.y2);
         break;
       }
       case kDimLinear: case kDimDiameter: case kDimLeaderCircle: case kDimRadius: case kDimChamfer:
@@ -111,15 +111,15 @@ void TPrintForm::RenderPrintPage(bool onlyCurrentPage) {
         PrintDisplayList(true);
         break;
       case kText:
-        PrintText(e.D(0), e.D(1), e.D(2), e.D(3), e.TextSlant() != 0, w->ElementString(e.Str1),
-                  w->ElementString(e.Str2));
+        PrintText(e.D(0), e.D(1), e.D(2), e.D(3), e.TextSlant() != 0, w->Doc.ElementString(e.Str1),
+                  w->Doc.ElementString(e.Str2));
         break;
       case kMultiText:
-        PrintMultiText(e.D(0), e.D(1), e.D(3), w->ElementString(e.Str1), w->ElementString(e.Str2),
+        PrintMultiText(e.D(0), e.D(1), e.D(3), w->Doc.ElementString(e.Str1), w->Doc.ElementString(e.Str2),
                        e.MultiLongestLine(), e.MultiLineCount(), e.MultiAlign(), e.MultiSlant() != 0);
         break;
       case kPicture:
-        PrintImage(e.D(0), e.D(1), e.D(2), e.D(3), e.PictureWidth(), e.PictureHeight(), w->ElementString(e.Str1));
+        PrintImage(e.D(0), e.D(1), e.D(2), e.D(3), e.PictureWidth(), e.PictureHeight(), w->Doc.ElementString(e.Str1));
         break;
       default:
         break;  // points and other kinds print nothing

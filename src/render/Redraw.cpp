@@ -11,7 +11,6 @@
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "base/Config.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
 int32_t TDocView::WorkOffsetNumber = 54;
@@ -37,10 +36,10 @@ bool TDocView::InstallRedrawHook() {
 
 bool TDocView::DrawElementByKind(int32_t index, bool& unknown) {
   unknown = false;
-  const tgDrawBase& e = Elements[size_t(index)];
+  const tgDrawBase& e = Doc.Elements[size_t(index)];
   auto str = [this](int32_t i) -> const std::string& {
     static const std::string kEmpty;
-    return i >= 0 && i < StringCount && size_t(i) < StringPool.size() ? StringPool[size_t(i)] : kEmpty;
+    return i >= 0 && i < Doc.StringCount && size_t(i) < Doc.StringPool.size() ? Doc.StringPool[size_t(i)] : kEmpty;
   };
   switch (e.Kind) {
     case kPoint: return DrawWorldPoint(e.D(0), e.D(1));
@@ -87,10 +86,10 @@ bool TDocView::DrawElementByKind(int32_t index, bool& unknown) {
 }
 
 void TDocView::DrawElement(int32_t index, int32_t colour, bool highlight) {
-  if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return;
+  if (index < 0 || index >= Doc.ElementCount || size_t(index) >= Doc.Elements.size()) return;
   platform::Canvas& c = *DrawCanvas;
   c.SetPenMode(platform::PenMode::Copy);
-  const tgDrawBase& e = Elements[size_t(index)];
+  const tgDrawBase& e = Doc.Elements[size_t(index)];
   if (highlight) {
     // A pen one pixel wider than the element's, whatever the thin-line display says; the
     // canvas pen style is left as it is.
@@ -106,7 +105,7 @@ void TDocView::DrawElement(int32_t index, int32_t colour, bool highlight) {
   }
   bool unknown;
   const bool shown = DrawElementByKind(index, unknown);
-  if (!unknown) Elements[size_t(index)].Drawn = shown ? 1 : 0;
+  if (!unknown) Doc.Elements[size_t(index)].Drawn = shown ? 1 : 0;
 }
 
 void TDocView::UndoDrawElement(int32_t index, int32_t color) {
@@ -117,15 +116,15 @@ void TDocView::UndoDrawElement(int32_t index, int32_t color) {
 }
 
 void TDocView::EraseElement(int32_t index) {
-  if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return;
+  if (index < 0 || index >= Doc.ElementCount || size_t(index) >= Doc.Elements.size()) return;
   DrawElement(index, 17, false);
   double b[4];
-  if (!ElementBounds(index, b)) return;
+  if (!Doc.IndexBounds(index, b)) return;
   double sx0, sy0, sx1, sy1;
   WorldToScreen(b[0], b[1], sx0, sy0);
   WorldToScreen(b[2], b[3], sx1, sy1);
   // The pen's half width, round caps and arrow heads reach beyond the box by a few pixels.
-  const double reach = 3.0 + std::clamp<int32_t>(Elements[size_t(index)].Width, 1, 32);
+  const double reach = 3.0 + std::clamp<int32_t>(Doc.Elements[size_t(index)].Width, 1, 32);
   const double x0 = std::min(sx0, sx1) - reach, x1 = std::max(sx0, sx1) + reach + 1;
   const double y0 = std::min(sy0, sy1) - reach, y1 = std::max(sy0, sy1) + reach + 1;
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
@@ -150,12 +149,12 @@ void TDocView::RepaintRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
   DrawTitleFrame(19);
   // The world box of the rectangle, widened by the widest pen the drawing has (and the few
   // pixels arrow heads and round caps reach beyond a box), for the index.
-  const int32_t margin = 2 + std::clamp(IndexedWidestWidth(), 1, 32);
+  const int32_t margin = 2 + std::clamp(Doc.IndexedWidestWidth(), 1, 32);
   double wx0, wy0, wx1, wy1;
   ScreenToWorld(x0 - margin, y1 + margin, wx0, wy0);
   ScreenToWorld(x1 + margin, y0 - margin, wx1, wy1);
   static std::vector<int32_t> near;
-  ElementsInBox(std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1), near);
+  Doc.ElementsInBox(std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1), near);
   // The index answers every element within the widest pen's reach; of those whose box follows
   // from their geometry alone, only the ones within their own pen's reach can paint here (the
   // rule the erase itself uses), which at a far zoom on a dense drawing is a small part.
@@ -166,17 +165,17 @@ void TDocView::RepaintRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
   const double perPixel = std::fabs(wx1 - wx0) / double(x1 - x0 + 2 * margin);
   auto mayPaint = [&](int32_t i) {
     double b[4];
-    if (!TDocument::ElementBounds(i, b)) return true;  // shaped by the view: the margin holds
-    const double reach = perPixel * (4.0 + std::clamp<int32_t>(Elements[size_t(i)].Width, 1, 32));
+    if (!Doc.ElementBounds(i, b)) return true;  // shaped by the view: the margin holds
+    const double reach = perPixel * (4.0 + std::clamp<int32_t>(Doc.Elements[size_t(i)].Width, 1, 32));
     return !(b[0] - reach > rx1 || b[2] + reach < rx0 || b[1] - reach > ry1 || b[3] + reach < ry0);
   };
   if (std::isfinite(perPixel) && perPixel > 0)
-    near.erase(std::remove_if(near.begin(), near.end(), [&](int32_t i) { return i != skip && i < ElementCount && !mayPaint(i); }),
+    near.erase(std::remove_if(near.begin(), near.end(), [&](int32_t i) { return i != skip && i < Doc.ElementCount && !mayPaint(i); }),
                near.end());
   const int32_t held = HeldElementIndex();
   for (int pass = 0; pass < 2; ++pass)
     for (int32_t i : near) {
-      if (i == skip || i >= ElementCount) continue;
+      if (i == skip || i >= Doc.ElementCount) continue;
       int32_t colour;
       if (!RedrawColour(i, pass, held, options, colour)) continue;
       SetRedrawPen(i, colour);
@@ -192,7 +191,7 @@ void TDocView::RepaintRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
 }
 
 void TDocView::SetRedrawPen(int32_t i, int32_t colour) {
-  const tgDrawBase& e = Elements[size_t(i)];
+  const tgDrawBase& e = Doc.Elements[size_t(i)];
   SetDrawPen(colour, e.LineType, e.Width);
   platform::Canvas& c = *DrawCanvas;
   const platform::Colour background = ColourOf(17);
@@ -201,25 +200,25 @@ void TDocView::SetRedrawPen(int32_t i, int32_t colour) {
 }
 
 bool TDocView::RedrawColour(int32_t i, int pass, int32_t held, const TViewOptions& options, int32_t& colour) const {
-  const tgDrawBase& e = Elements[size_t(i)];
+  const tgDrawBase& e = Doc.Elements[size_t(i)];
   if (e.Deleted) return false;
   if ((options.HideDimensions && IsDimensionKind(e.Kind)) || (options.HideNotes && IsNoteKind(e.Kind))) return false;
   if (pass == 0) {
     // The elements behind the current layer.
-    if (e.Page == CurrentPage) {
-      if (e.Layer == CurrentLayer || i == held) return false;
-      const tgPage* page = CurrentPage >= 0 && size_t(CurrentPage) < Pages.size() ? &Pages[size_t(CurrentPage)] : nullptr;
+    if (e.Page == Doc.CurrentPage) {
+      if (e.Layer == Doc.CurrentLayer || i == held) return false;
+      const tgPage* page = Doc.CurrentPage >= 0 && size_t(Doc.CurrentPage) < Doc.Pages.size() ? &Doc.Pages[size_t(Doc.CurrentPage)] : nullptr;
       if (!page || e.Layer < 0 || size_t(e.Layer) >= page->Layers.size() || !page->Layers[size_t(e.Layer)].Visible)
         return false;
       colour = e.Trap ? 20 : options.BackLayerOwnColour ? e.Color : 23;
     } else {
-      if (e.Page < 0 || size_t(e.Page) >= Pages.size() || !Pages[size_t(e.Page)].Visible) return false;
+      if (e.Page < 0 || size_t(e.Page) >= Doc.Pages.size() || !Doc.Pages[size_t(e.Page)].Visible) return false;
       colour = options.BackPageOwnColour ? e.Color : 23;
     }
     return true;
   }
   // The current layer, drawn whether or not its visible flag is set.
-  if (e.Page != CurrentPage || e.Layer != CurrentLayer || i == held) return false;
+  if (e.Page != Doc.CurrentPage || e.Layer != Doc.CurrentLayer || i == held) return false;
   colour = e.Trap ? 20 : e.Color;
   return true;
 }
@@ -283,17 +282,16 @@ void TDocView::DrawWorkOffsetLabel(double x, double y, bool show) {
 }
 
 void TDocView::RedrawAll(bool direct) {
-  TMainFormState& f = MainForm();
   SetDimMetrics(PageDimScale());
   // Taken once: the buttons cannot change what this picture shows while it is drawn.
   RefreshViewOptions();
   const TViewOptions options = Options;
   std::optional<platform::Hourglass> hourglass;
-  if (!PanCursorShown() && !f.LayerPlaying) hourglass.emplace();
+  if (!PanCursorShown() && !options.LayerPlaying) hourglass.emplace();
 
   const bool offscreen = !direct && OffscreenCanvas && CopyOffscreen;
   platform::Canvas* const surface = offscreen ? OffscreenCanvas : WindowCanvas;
-  const int32_t count = std::min<int32_t>(ElementCount, int32_t(Elements.size()));
+  const int32_t count = std::min<int32_t>(Doc.ElementCount, int32_t(Doc.Elements.size()));
   // A large drawing is painted by several threads while its elements are walked here; the
   // overlays and what follows draw on the surface itself once its pixels are complete.
   struct BandedRun {
@@ -322,7 +320,7 @@ void TDocView::RedrawAll(bool direct) {
   bool unknownMet = false;
   for (int pass = 0; pass < 2; ++pass)
     for (int32_t i = 0; i < count; ++i) {
-      tgDrawBase& e = Elements[size_t(i)];
+      tgDrawBase& e = Doc.Elements[size_t(i)];
       if (!e.Deleted && ((options.HideDimensions && IsDimensionKind(e.Kind)) || (options.HideNotes && IsNoteKind(e.Kind)))) {
         e.Drawn = 0;
         continue;
@@ -335,7 +333,7 @@ void TDocView::RedrawAll(bool direct) {
       if (unknown)
         unknownMet = true;
       else
-        Elements[size_t(i)].Drawn = shown ? 1 : 0;
+        Doc.Elements[size_t(i)].Drawn = shown ? 1 : 0;
     }
 
   banded.End();
@@ -348,8 +346,8 @@ void TDocView::RedrawAll(bool direct) {
   if (offscreen) CopyOffscreen(ClientWidth, ClientHeight);
   hourglass.reset();
   DrawCanvas = WindowCanvas;
+  // The window's overlays, and the main window told that the redraw it waited for is over.
   AfterRedraw();
-  f.RedrawPending = false;
 
   // Reported after the picture is complete, and once per document: a drawing with such an
   // element would otherwise raise a box for each of them on every redraw.

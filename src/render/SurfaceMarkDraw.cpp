@@ -112,9 +112,9 @@ void FinishSymbolToDisplayList(TDocView& v, const tgDrawBase& e) {
   d.Line(3.2, -1.85, 3.2, 1.85);
   d.Line(3.2, 1.85, 0, 0);
   d.Line(0, 0, 6.4, -3.7);
-  const std::string finish = v.ElementString(e.Str1);
-  const std::string lower = v.ElementString(e.Str2);
-  const std::string upper = v.ElementString(e.Str3);
+  const std::string finish = v.Doc.ElementString(e.Str1);
+  const std::string lower = v.Doc.ElementString(e.Str2);
+  const std::string upper = v.Doc.ElementString(e.Str3);
   if (!finish.empty()) d.Text(3.5, double(finish.size()) * 1.25 - 1.3, finish);
   if (!upper.empty()) d.Text(6.9, -4.2, upper);
   if (!lower.empty()) d.Text(3.5, -4.2, lower);

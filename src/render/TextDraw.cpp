@@ -144,8 +144,8 @@ bool AllBeyondOneEdge(const TDocView& v, const double* xy, int points) {
 }  // namespace
 
 double TDocView::PageDimScale() const {
-  if (CurrentPage < 0 || size_t(CurrentPage) >= Pages.size()) return 1.0;
-  const double k = Pages[size_t(CurrentPage)].DimScale;
+  if (Doc.CurrentPage < 0 || size_t(Doc.CurrentPage) >= Doc.Pages.size()) return 1.0;
+  const double k = Doc.Pages[size_t(Doc.CurrentPage)].DimScale;
   return k > 0 && std::isfinite(k) ? k : 1.0;
 }
 

@@ -7,8 +7,8 @@
 #include "base/Config.h"
 
 void TDocView::DrawTitleFrame(int32_t colour) {
-  if (CurrentPage < 0 || CurrentPage >= int32_t(Pages.size())) return;
-  const tgPage& page = Pages[size_t(CurrentPage)];
+  if (Doc.CurrentPage < 0 || Doc.CurrentPage >= int32_t(Doc.Pages.size())) return;
+  const tgPage& page = Doc.Pages[size_t(Doc.CurrentPage)];
   const double ox = page.OriginX, oy = page.OriginY;
   // A drawing scale that is no positive number (a damaged file) draws the frame at scale 1
   // instead of dividing by it.
@@ -22,7 +22,7 @@ void TDocView::DrawTitleFrame(int32_t colour) {
     DrawWorldRectangle(ox, oy, ox + w * f, oy + h * f);
   }
 
-  FramePoints.clear();
+  Doc.FramePoints.clear();
   std::vector<TTitleEntry> records;
   if (ReadTitleFrameFile(TitleFramePath(page.TitleFrame), records) != TTitleRead::Ok) return;
 
@@ -35,7 +35,7 @@ void TDocView::DrawTitleFrame(int32_t colour) {
     switch (r.Kind) {
       case kTitlePoint:
         DrawWorldPoint(px(r.A), py(r.B));
-        FramePoints.push_back({px(r.A), py(r.B)});
+        Doc.FramePoints.push_back({px(r.A), py(r.B)});
         break;
       case kTitleLine:
         DrawWorldLine(px(r.A), py(r.B), px(r.C), py(r.D));

@@ -99,7 +99,7 @@ void GeometricToleranceToDisplayList(TDocView& v, const tgDrawBase& e) {
 
   const double m = v.PageDimScale() * v.MetricCharSize * 0.3125;
   const double h = v.MetricCharSize;
-  const std::string text = v.ElementString(e.Str1);
+  const std::string text = v.Doc.ElementString(e.Str1);
   auto Text = [&](double x, double y, const std::string& t) {
     v.AddToDisplayList(kDlText, x, y, 0.0, h, 0, 0, 0, 0, t, slant);
   };

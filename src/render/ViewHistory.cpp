@@ -6,7 +6,6 @@
 #include "platform/Cp932.h"
 #include "platform/Ui.h"
 #include "render/DocView.h"
-#include "base/MainFormState.h"
 
 namespace {
 
@@ -64,5 +63,5 @@ void TDocView::ShowScale() {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, Zoom, std::chars_format::fixed, 3);
   ScaleText = "S " + std::string(buf, r.ec == std::errc() ? r.ptr : buf);
-  MainForm().ShowScale(ScaleText);
+  if (ScaleShown) ScaleShown(ScaleText);
 }

@@ -7,4 +7,5 @@ struct TViewOptions {
   bool HideNotes = false;           // notes not drawn
   bool BackLayerOwnColour = false;  // other layers in their own colours (else colour 23)
   bool BackPageOwnColour = false;   // other pages in their own colours (else colour 23)
+  bool LayerPlaying = false;        // the layers are being played: no hourglass
 };

@@ -133,8 +133,8 @@ void TDocView::BringPointIntoView(double x, double y) {
 }
 
 void TDocView::FitViewToPaper() {
-  if (CurrentPage < 0 || size_t(CurrentPage) >= Pages.size()) return;
-  const tgPage& page = Pages[size_t(CurrentPage)];
+  if (Doc.CurrentPage < 0 || size_t(Doc.CurrentPage) >= Doc.Pages.size()) return;
+  const tgPage& page = Doc.Pages[size_t(Doc.CurrentPage)];
   // A drawing scale of 0, below 0 or not a number (a damaged file) is drawn as 1.
   double d = page.DrawScale;
   if (!(d > 0) || !std::isfinite(d)) d = 1.0;
@@ -149,10 +149,10 @@ void TDocView::FitViewToPaper() {
     xmin = std::min(xmin, x), xmax = std::max(xmax, x);
     ymin = std::min(ymin, y), ymax = std::max(ymax, y);
   };
-  const int32_t count = std::min<int32_t>(ElementCount, int32_t(Elements.size()));
+  const int32_t count = std::min<int32_t>(Doc.ElementCount, int32_t(Doc.Elements.size()));
   for (int32_t i = 0; i < count; ++i) {
-    const tgDrawBase& e = Elements[size_t(i)];
-    if (e.Deleted || e.Page != CurrentPage) continue;
+    const tgDrawBase& e = Doc.Elements[size_t(i)];
+    if (e.Deleted || e.Page != Doc.CurrentPage) continue;
     if (e.Layer < 0 || size_t(e.Layer) >= page.Layers.size() || !page.Layers[size_t(e.Layer)].Visible) continue;
     switch (e.Kind) {
       case kPoint:
@@ -183,14 +183,14 @@ void TDocView::FitViewToPaper() {
         break;
       case kCurve: {
         int32_t b = e.CurveBlock(), n = std::clamp(e.CurveCount(), 0, 100);
-        if (b < 0 || size_t(b) >= CurveBlocks.size()) break;
-        for (int32_t k = 0; k < n; ++k) add(CurveBlocks[size_t(b)].P[k].x, CurveBlocks[size_t(b)].P[k].y);
+        if (b < 0 || size_t(b) >= Doc.CurveBlocks.size()) break;
+        for (int32_t k = 0; k < n; ++k) add(Doc.CurveBlocks[size_t(b)].P[k].x, Doc.CurveBlocks[size_t(b)].P[k].y);
         break;
       }
       case kHatch: {
         int32_t l = e.HatchList();
-        if (l < 0 || size_t(l) >= HatchLists.size()) break;
-        for (const tgP2& s : HatchLists[size_t(l)]) {
+        if (l < 0 || size_t(l) >= Doc.HatchLists.size()) break;
+        for (const tgP2& s : Doc.HatchLists[size_t(l)]) {
           add(s.x1, s.y1);
           add(s.x2, s.y2);
         }

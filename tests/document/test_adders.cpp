@@ -19,8 +19,23 @@ using geom::kPi;
 using geom::kTwoPi;
 
 // A document that records the drawing calls of the adders.
-class RecordingDoc : public TDocument {
+class RecordingDoc : public TDocument, public TElementPainter {
  public:
+  // The painter of its own new elements; the main window's controls read as the window does.
+  RecordingDoc() {
+    Painter = this;
+    WindowInputs = [] {
+      const TMainFormState& f = MainForm();
+      TWindowInputs in;
+      in.CurrentColor = f.CurrentColor;
+      in.FontBox = f.FontComboBox.Value;
+      in.ToleranceImage = f.KikaKousaButton.ImageIndex;
+      in.Finish = f.SiageEdit.Text;
+      in.FinishLow = f.SiageLoEdit.Text;
+      in.FinishHigh = f.SiageHiEdit.Text;
+      return in;
+    };
+  }
   std::vector<std::string> calls;
   std::vector<double> lastArgs;
   bool visible = true;  // what the drawing calls report

@@ -59,10 +59,10 @@ TEST(FormatDimValue, ReadsThePseudoScaleAndTheDecimalsOfTheMainWindow) {
   const int32_t tag = f.DimRoundButton.Tag;
   f.PseudoScale = 2.0;
   f.DimRoundButton.Tag = 1;
-  EXPECT_EQ(FormatDimValue(12.34, true), "24.7");
+  EXPECT_EQ(FormatDimValue(12.34, true, f), "24.7");
   f.PseudoScale = 1.0;
   f.DimRoundButton.Tag = 3;
-  EXPECT_EQ(FormatDimValue(12.5, false), "12.500");
+  EXPECT_EQ(FormatDimValue(12.5, false, f), "12.500");
   f.PseudoScale = scale;
   f.DimRoundButton.Tag = tag;
 }

@@ -146,6 +146,12 @@ TEST_F(StoreTest, UpperCaseKeepsDoubleByteCharactersAndWritesThePool) {
 
 TEST_F(StoreTest, PensOfNewElements) {
   TDocument doc;
+  // The colour box as the window hands it over.
+  doc.WindowInputs = [] {
+    TDocument::TWindowInputs in;
+    in.CurrentColor = MainForm().CurrentColor;
+    return in;
+  };
   struct Case {
     int32_t current;
     int32_t line, dim, text, mark;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/Edit.h"
 #include "base/Config.h"
 #include "base/MainFormState.h"
 #include "support/TestEnv.h"
@@ -521,6 +522,34 @@ TEST_F(PagesTest, VisibilityIsAViewStateAndBadNumbersAreIgnored) {
   EXPECT_EQ(doc.SetLayerVisible(-1, 0), nullptr);
   EXPECT_EQ(doc.PageCount(), 2);
   EXPECT_EQ(doc.LayerCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PagesTest, ABadNumberGoesToTheDocumentsSinkAsAnErrorAndNotToTheDefault) {
+  TDocument d;
+  std::vector<TReportMessage> said;
+  d.Messages = [&](const TReportMessage& m) { said.push_back(m); };
+  const size_t boxes = pvtest::Ui().boxes.size();
+  EXPECT_FALSE(d.DeletePage(5));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].Text, "5" + J("：削除番号が不正です。"));
+  EXPECT_EQ(said[0].Level, TReportMessage::kError);
+  EXPECT_EQ(pvtest::Ui().boxes.size(), boxes);
+}
+
+TEST_F(PagesTest, DeletingEmptyLayersTellsTheListenerTheLayersWereTouched) {
+  TDocument d;
+  d.AddLayer("");
+  std::vector<TChangeList> told;
+  d.ChangeListener = [&](const TChangeList& c) { told.push_back(c); };
+  d.DeleteEmptyLayers();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].LayersTouched);
+  EXPECT_FALSE(told[0].PagesTouched);
+  EXPECT_EQ(d.LayerCount(), 1);
 }
 
 }  // namespace

@@ -6,17 +6,23 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/Edit.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 // A document that remembers what undo asked the upper layers to do.
-class RecordingDoc : public TDocument {
+class RecordingDoc : public TDocument, public TElementPainter {
  public:
   std::vector<std::pair<int32_t, int32_t>> draws;  // (element, colour index)
   int restarts = 0;
+  RecordingDoc() {
+    Painter = this;
+    ChangeListener = [this](const TChangeList& c) {
+      if (c.UndoRedo) ++restarts;
+    };
+  }
   void UndoDrawElement(int32_t index, int32_t color) override { draws.emplace_back(index, color); }
-  void UndoRestartCommand() override { ++restarts; }
 };
 
 constexpr int32_t kErase = 17;
@@ -308,6 +314,38 @@ TEST_F(UndoTest, UnknownOperationTouchesNothing) {
   EXPECT_EQ(doc.Elements[a].Deleted, 0);
   EXPECT_EQ(doc.UndoStep, 1);
   EXPECT_EQ(doc.RedoStep, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoTest, UndoTellsTheListenerWhatItTookBackAndRedoWhatItBroughtBack) {
+  TDocument d;
+  std::vector<TChangeList> told;
+  d.ChangeListener = [&](const TChangeList& c) { told.push_back(c); };
+  const int32_t a = DrawLineStep(d);
+  d.Undo();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].UndoRedo);
+  EXPECT_EQ(told[0].Deleted, std::vector<int32_t>{a});
+  EXPECT_TRUE(told[0].Added.empty());
+  d.Redo();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1].Added, std::vector<int32_t>{a});
+  EXPECT_TRUE(told[1].Deleted.empty());
+}
+
+TEST_F(UndoTest, NothingToUndoIsABeepInTheDocumentsReportAndNoChange) {
+  TDocument d;
+  std::vector<TReportMessage> said;
+  int changes = 0;
+  d.Messages = [&](const TReportMessage& m) { said.push_back(m); };
+  d.ChangeListener = [&](const TChangeList&) { ++changes; };
+  d.Undo();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(said[0].BeepOnly);
+  EXPECT_EQ(changes, 0);
 }
 
 }  // namespace

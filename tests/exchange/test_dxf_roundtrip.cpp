@@ -30,15 +30,16 @@ class DxfRoundTripTest : public pvtest::UiTest {
 };
 
 TEST_F(DxfRoundTripTest, EveryKindComesBack) {
-  TDocView v;
-  v.Pages[0].Layers[0].Name = "A";
-  v.AddPoint(1, 1.5, -2.25, false);
-  v.AddLine(2, 1, 1, 0.125, 0.25, 100.5, -50.75, false);
-  v.AddCircle(3, 2, 1, 10, 20, 7.5, false);
-  v.AddArc(4, 3, 1, -5, 5, 3, 0.25, 2.5, false);
-  v.AddEllipse(5, 0, 1, 30, 40, 0.5, 20, 10, 0, 2 * kPi, false);
+  TDocument vDoc;
+  TDocView v(vDoc);
+  v.Doc.Pages[0].Layers[0].Name = "A";
+  v.Doc.AddPoint(1, 1.5, -2.25, false);
+  v.Doc.AddLine(2, 1, 1, 0.125, 0.25, 100.5, -50.75, false);
+  v.Doc.AddCircle(3, 2, 1, 10, 20, 7.5, false);
+  v.Doc.AddArc(4, 3, 1, -5, 5, 3, 0.25, 2.5, false);
+  v.Doc.AddEllipse(5, 0, 1, 30, 40, 0.5, 20, 10, 0, 2 * kPi, false);
   const std::string japanese = pvtest::J("部品Ａ");
-  v.AddText(6, 12, 13, kPi / 6, 3.5, japanese, "", 0, false);
+  v.Doc.AddText(6, 12, 13, kPi / 6, 3.5, japanese, "", 0, false);
 
   const std::string path = pvtest::MakeTempDir("dxfrt") + "/a.dxf";
   ASSERT_TRUE(WriteDxfFile(v, path));
@@ -109,17 +110,18 @@ TEST_F(DxfRoundTripTest, AnotherProgramAuditsAndReadsTheFile) {
   for (const char* p : {"/usr/bin/python3", "python3"})
     if (py.empty() && std::system((std::string(p) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0) py = p;
   if (py.empty()) GTEST_SKIP() << "no python3 with ezdxf";
-  TDocView v;
-  v.Pages[0].Layers[0].Name = pvtest::J("外形");
-  v.AddPoint(1, 1, 2, false);
-  v.AddLine(2, 1, 1, 0, 0, 10, 5, false);
-  v.AddCircle(3, 2, 1, 10, 20, 7.5, false);
-  v.AddArc(4, 3, 1, -5, 5, 3, 0.25, 2.5, false);
-  v.AddEllipse(5, 4, 1, 30, 40, 0.5, 20, 10, 0, 2 * kPi, false);
+  TDocument vDoc;
+  TDocView v(vDoc);
+  v.Doc.Pages[0].Layers[0].Name = pvtest::J("外形");
+  v.Doc.AddPoint(1, 1, 2, false);
+  v.Doc.AddLine(2, 1, 1, 0, 0, 10, 5, false);
+  v.Doc.AddCircle(3, 2, 1, 10, 20, 7.5, false);
+  v.Doc.AddArc(4, 3, 1, -5, 5, 3, 0.25, 2.5, false);
+  v.Doc.AddEllipse(5, 4, 1, 30, 40, 0.5, 20, 10, 0, 2 * kPi, false);
   const tgDPoint p[3] = {{0, 0}, {10, 5}, {20, 0}};
-  v.AddSpline(1, 0, 1, p, 3, false, false);
-  v.AddText(6, 12, 13, 0, 3.5, pvtest::J("部品Ａ"), "", 0, false);
-  v.AddLinearDim(1, 1, 5, 5, 0, 0, 10, 0, 0, 0, 1, 2, 0, 1, 0, "10", "", "", false);
+  v.Doc.AddSpline(1, 0, 1, p, 3, false, false);
+  v.Doc.AddText(6, 12, 13, 0, 3.5, pvtest::J("部品Ａ"), "", 0, false);
+  v.Doc.AddLinearDim(1, 1, 5, 5, 0, 0, 10, 0, 0, 0, 1, 2, 0, 1, 0, "10", "", "", false);
   const std::string dir = pvtest::MakeTempDir("dxfaudit");
   ASSERT_TRUE(WriteDxfFile(v, dir + "/a.dxf"));
   const std::string script =

@@ -20,7 +20,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct DxfView : TDocView {};
+// A document with its view, as a document window is both.
+struct DxfView : TDocument, TDocView {
+  DxfView() : TDocView(static_cast<TDocument&>(*this)) {}
+};
 
 // The file as pairs of group code and value.
 std::vector<std::pair<std::string, std::string>> Groups(const std::string& text) {

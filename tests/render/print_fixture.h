@@ -1,6 +1,7 @@
 #pragma once
 // Printing tests: a recording sheet in 0.1 mm, a writer of hand-made title-frame files, fake
 // printers, and a print form bound to a document view.
+#include "window_inputs.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -128,9 +129,9 @@ struct FakePrinter : platform::Printer {
   }
 };
 
-// A document view of an 800 x 600 window (the view of print mode 0) with one page.
-struct PrintView : TDocView {
-  PrintView(int w = 800, int h = 600) {
+// A document with its view of an 800 x 600 window (the view of print mode 0) with one page.
+struct PrintView : TDocument, TDocView {
+  PrintView(int w = 800, int h = 600) : TDocView(static_cast<TDocument&>(*this)) {
     ClientWidth = w;
     ClientHeight = h;
     ClipLeft = 0;
@@ -139,6 +140,7 @@ struct PrintView : TDocView {
     ClipBottom = h;
     CentreX = w / 2;
     CentreY = h / 2;
+    ReadMainWindowInputs(*this);
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A document window drawn on a recording canvas, sized like an 800 x 600 window, with the main
 // window's controls in place and the message table loaded: what the redraw tests start from.
+#include "window_inputs.h"
 #include <memory>
 
 #include <cstring>
@@ -15,7 +16,8 @@
 
 namespace pvtest {
 
-struct RedrawWindow : TDocView {
+// A document with its view, as a document window is both.
+struct RedrawWindow : TDocument, TDocView {
   platform::RecordingCanvas canvas{800, 600};
   // What a document window adds to a redraw, as plain values.
   int32_t HeldElement = -1;
@@ -26,9 +28,13 @@ struct RedrawWindow : TDocView {
   int32_t HeldElementIndex() const override { return HeldElement; }
   bool LocalOriginShown() const override { return LocalOriginOn != 0; }
   tgDPoint LocalOriginPoint() const override { return LocalOrigin; }
-  RedrawWindow() {
+  // The main window's layer play, as the window hands it to its view.
+  void RefreshViewOptions() override { Options.LayerPlaying = MainForm().LayerPlaying; }
+  using TDocView::UndoDrawElement;
+  RedrawWindow() : TDocView(static_cast<TDocument&>(*this)) {
     SizeClientArea(800, 600);
     SetWindowCanvas(&canvas);
+    ReadMainWindowInputs(*this);
   }
   double Mm(double pixels) const { return pixels / (Zoom * PixelsPerMm); }
 };

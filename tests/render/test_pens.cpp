@@ -168,7 +168,8 @@ TEST_F(ViewTest, FarLinesAreClippedBeforeTheyAreWalked) {
     QImage img(120, 60, QImage::Format_RGB32);
     img.fill(Qt::white);
     platform::QImageCanvas c(&img);
-    TDocView w;
+    TDocument wDoc;
+  TDocView w(wDoc);
     w.SetWindowCanvas(&c);
     w.ClipLeft = 1 - clipMargin;
     w.ClipTop = -clipMargin;

@@ -124,7 +124,8 @@ QImage Icon(const std::string& folder, const TShipped& s) {
   QImage image(24, 24, QImage::Format_RGB32);
   image.fill(Qt::white);
   platform::QImageCanvas canvas(&image);
-  TDocView view;
+  TDocument viewDoc;
+  TDocView view(viewDoc);
   view.SetWindowCanvas(&canvas);
   view.SizeClientArea(24, 24);
   view.SetDimMetrics(1.0);

@@ -152,7 +152,8 @@ tgDrawBase Element(uint8_t kind, std::initializer_list<double> geo, int16_t page
   return e;
 }
 
-void Push(TDocView& v, const tgDrawBase& e) {
+void Push(TDocView& view, const tgDrawBase& e) {
+  TDocument& v = view.Doc;
   if (size_t(v.ElementCount) >= v.Elements.size()) v.Elements.resize(size_t(v.ElementCount) + 16);
   v.Elements[size_t(v.ElementCount++)] = e;
 }
