@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -28,12 +29,19 @@ constexpr int32_t kPasteKind = 22;
 constexpr int32_t kXorColour = 22;
 
 // What the running paste read of the clipboard file, and where its preview was drawn last.
-struct {
+// The preview is a rubber band: the window redraws and erases it through kind 22 whatever
+// command runs, so it is one for the program, reached here.
+struct TPastePreview {
   TClipboardContents Contents;
   bool Loaded = false;
   double X = 0.0, Y = 0.0;
   bool Shown = false;
-} g_paste;
+};
+
+TPastePreview& PastePreview() {
+  static TPastePreview preview;
+  return preview;
+}
 
 // Point input of the clipboard commands: events 1 to 3 give the last input point, event 4
 // the picked element's characteristic point; false after a beep for any other event.
@@ -56,19 +64,38 @@ bool TakeBasePoint(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
   }
 }
 
-void CutOrCopy(TMDIChild* W, int32_t InputEvent, bool cut) {
-  TMainFormState& f = W->Form();
-  if (f.CommandStep == 0) {
-    ShowPrompt(W, cut ? kTxtCutPrompt : kTxtCopyPrompt);
-    SetInputMode(W, kPointFilter, kPointFlags);
-    f.CommandStep = 1;
-    return;
+// Cut (-2) and copy (-3): step 0 asks for the base point, step 1 writes the clipboard with
+// it and puts back the interrupted command.
+class TCmdClipboardCutOrCopy : public TCommand {
+ public:
+  explicit TCmdClipboardCutOrCopy(bool cut) : cut_(cut) {}
+  void Run(TCommandContext& c) override {
+    TMDIChild* W = &c.W;
+    if (c.Step == 0) {
+      c.Prompt(cut_ ? kTxtCutPrompt : kTxtCopyPrompt);
+      SetInputMode(W, kPointFilter, kPointFlags);
+      c.Step = 1;
+      return;
+    }
+    double bx, by;
+    if (!TakeBasePoint(W, c.Event, bx, by)) return;
+    WriteClipboard(*W, bx, by, cut_);
+    c.RestoreCommand();
   }
-  double bx, by;
-  if (!TakeBasePoint(W, InputEvent, bx, by)) return;
-  WriteClipboard(*W, bx, by, cut);
-  f.RestoreCommand();
-}
+
+ private:
+  bool cut_;
+};
+
+// Keeps the names of the old step functions findable: CmdClipboardCut, CmdClipboardCopy.
+class TCmdClipboardCut : public TCmdClipboardCutOrCopy {
+ public:
+  TCmdClipboardCut() : TCmdClipboardCutOrCopy(true) {}
+};
+class TCmdClipboardCopy : public TCmdClipboardCutOrCopy {
+ public:
+  TCmdClipboardCopy() : TCmdClipboardCutOrCopy(false) {}
+};
 
 // The annotation drawers read an element's texts from the document's string pool; a record
 // of the clipboard is no element of the document, so its strings are lent to the pool for
@@ -175,74 +202,83 @@ void DrawRecord(TMDIChild* W, const nativefile::ElementRecord& stored, double x,
 
 }  // namespace
 
-void CmdClipboardCut(TMDIChild* W, int32_t InputEvent) { CutOrCopy(W, InputEvent, true); }
-void CmdClipboardCopy(TMDIChild* W, int32_t InputEvent) { CutOrCopy(W, InputEvent, false); }
-
 bool StartPastePreview() {
-  g_paste.Loaded = LoadClipboard(ClipboardPath(), g_paste.Contents);
-  g_paste.Shown = false;
-  return g_paste.Loaded;
+  PastePreview().Loaded = LoadClipboard(ClipboardPath(), PastePreview().Contents);
+  PastePreview().Shown = false;
+  return PastePreview().Loaded;
 }
 
 void DrawClipboardPreview(TMDIChild* W, double x, double y) {
-  if (!W || !g_paste.Loaded) return;
-  for (const nativefile::ElementRecord& rec : g_paste.Contents.Records) DrawRecord(W, rec, x, y);
+  if (!W || !PastePreview().Loaded) return;
+  for (const nativefile::ElementRecord& rec : PastePreview().Contents.Records) DrawRecord(W, rec, x, y);
 }
 
 void RubberBandPaste(TMDIChild* W, double x, double y, int flags) {
   if (!W) return;
   if (flags & 0x02) {
     W->RubberBandKind = kPasteKind;
-    g_paste.X = x;
-    g_paste.Y = y;
-    g_paste.Shown = false;
+    PastePreview().X = x;
+    PastePreview().Y = y;
+    PastePreview().Shown = false;
   }
   if (!(flags & 0x60)) return;
   W->DrawCanvas->SetPenMode(platform::PenMode::NotXor);
-  if ((flags & 0x20) && g_paste.Shown) {
-    DrawClipboardPreview(W, g_paste.X, g_paste.Y);
-    g_paste.Shown = false;
+  if ((flags & 0x20) && PastePreview().Shown) {
+    DrawClipboardPreview(W, PastePreview().X, PastePreview().Y);
+    PastePreview().Shown = false;
   }
   if (flags & 0x40) {
-    g_paste.X = x;
-    g_paste.Y = y;
+    PastePreview().X = x;
+    PastePreview().Y = y;
     DrawClipboardPreview(W, x, y);
-    g_paste.Shown = true;
+    PastePreview().Shown = true;
   }
   W->DrawCanvas->SetPenMode(platform::PenMode::Copy);
   if (W->RequestRepaint) W->RequestRepaint();
 }
 
-void CmdClipboardPaste(TMDIChild* W, int32_t InputEvent) {
-  TMainFormState& f = W->Form();
-  if (f.CommandStep == 0) {
-    ShowPrompt(W, kTxtPastePrompt);
+namespace {
+
+// Paste (-4): step 0 reads the clipboard for the preview that follows the cursor, step 1
+// pastes at the base point given and puts back the interrupted command.
+class TCmdClipboardPaste : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+void TCmdClipboardPaste::Run(TCommandContext& c) {
+  TMDIChild* W = &c.W;
+  TPastePreview& paste = PastePreview();
+  if (c.Step == 0) {
+    c.Prompt(kTxtPastePrompt);
     SetInputMode(W, kPointFilter, kPointFlags);
     StartPastePreview();
     RubberBandPaste(W, W->LastInputPoint.x, W->LastInputPoint.y, 0x42);
-    f.CommandStep = 1;
+    c.Step = 1;
     return;
   }
   double px, py;
-  if (!TakeBasePoint(W, InputEvent, px, py)) return;
+  if (!TakeBasePoint(W, c.Event, px, py)) return;
   EraseRubberBand(W);
   // A clipboard written since the paste began (by another window or program) is taken when
   // there was none at the start.
-  if (!g_paste.Loaded) StartPastePreview();
-  if (!g_paste.Loaded) {
+  if (!paste.Loaded) StartPastePreview();
+  if (!paste.Loaded) {
     ShowOperationErrorText(LookupMessage(kTxtClipboardEmpty));
     return;  // the next point tries again
   }
   TReport report;
   {
     platform::Hourglass hourglass;
-    PasteClipboardContents(*W, g_paste.Contents, px, py, report);
+    PasteClipboardContents(*W, paste.Contents, px, py, report);
   }
-  ShowReport(report, W->Form().AppTitle);
-  g_paste.Loaded = false;
-  g_paste.Contents.Records.clear();
-  f.RestoreCommand();
+  ShowReport(report, c.WindowValues().AppTitle);
+  paste.Loaded = false;
+  paste.Contents.Records.clear();
+  c.RestoreCommand();
 }
+
+}  // namespace
 
 void CopyPageToClipboard(TMDIChild* W) {
   if (W) CopyPageToClipboard(static_cast<TDocument&>(*W));
@@ -265,8 +301,8 @@ void PastePage(TMDIChild* W) {
 }
 
 void RegisterClipboardCommands() {
-  RegisterCommand(-2, CmdClipboardCut);
-  RegisterCommand(-3, CmdClipboardCopy);
-  RegisterCommand(-4, CmdClipboardPaste);
+  RegisterCommandObject({-2, "ClipCutButton", [] { return std::make_unique<TCmdClipboardCut>(); }});
+  RegisterCommandObject({-3, "ClipCopyButton", [] { return std::make_unique<TCmdClipboardCopy>(); }});
+  RegisterCommandObject({-4, "ClipPasteButton", [] { return std::make_unique<TCmdClipboardPaste>(); }});
   RegisterRubberBandKind(kPasteKind, RubberBandPaste);
 }

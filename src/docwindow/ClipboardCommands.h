@@ -6,10 +6,6 @@
 
 class TMDIChild;
 
-void CmdClipboardCut(TMDIChild* W, int32_t InputEvent);
-void CmdClipboardCopy(TMDIChild* W, int32_t InputEvent);
-void CmdClipboardPaste(TMDIChild* W, int32_t InputEvent);
-
 // Rubber band kind 22: the clipboard's contents drawn in XOR with their base point at
 // (x, y). 0x02 makes 22 the window's kind and remembers the point, 0x20 erases at the
 // remembered point, 0x40 draws at (x, y) and remembers it. The contents are those read when
@@ -25,6 +21,7 @@ void DrawClipboardPreview(TMDIChild* W, double x, double y);
 void CopyPageToClipboard(TMDIChild* W);
 void PastePage(TMDIChild* W);
 
-// Binds the three commands to their ids and kind 22 to the paste preview. The document
+// Binds the three command objects (TCmdClipboardCut, TCmdClipboardCopy, TCmdClipboardPaste)
+// to their ids and buttons and kind 22 to the paste preview. The document
 // window is no command family linked whole, so the program calls this once at start.
 void RegisterClipboardCommands();

@@ -1,6 +1,6 @@
 #pragma once
 // The command dispatcher: every input a command can use reaches the step function of the
-// running command (MainForm().CommandId) through CommandDispatcher, given a document window
+// running command (the main window's CommandId) through CommandDispatcher, given a document window
 // and an input event:
 //   -2 start at a preset step, -1 start or restart, 1 an entry of the input line (number in
 //   InputValue, x,y pair in LastInputPoint, text in InputText), 2 a snapped point, 3 a free

@@ -19,8 +19,12 @@
 // resumes (which puts the remembered shape back).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "document/Records.h"
+#include "render/DisplayList.h"
 
 class TMDIChild;
 
@@ -34,7 +38,12 @@ void PushHighlight(TMDIChild* W, int32_t code, double v0, double v1, double v2, 
 
 // ---------------------------------------------------------------- the kinds
 // Each takes the window, the point and the flags, and the further fixed inputs of its kind
-// with the start flag (ignored otherwise).
+// with the start flag (ignored otherwise). These setters store the kind and its inputs; the
+// shape is drawn by the routine registered for the kind: the document window registers the
+// kinds the engine itself uses (2 the line, 4 the rectangle, 5 the zoom rectangle), the
+// drawing commands theirs (commands/draw/RubberBandsDraw.cpp) and the dimensions theirs
+// (dimensions/RubberBandsDimension.cpp). A kind whose family is not in the program draws
+// nothing.
 void RubberBandLine(TMDIChild* W, double x, double y, int flags);                // 2
 void RubberBandOrthoLine(TMDIChild* W, double x, double y, int flags);           // 3
 void RubberBandRectangle(TMDIChild* W, double x, double y, int flags);           // 4
@@ -65,9 +74,10 @@ void RubberBandAngleDimension(TMDIChild* W, double x, double y, int flags);     
 void RubberBandCoordinateDimension(TMDIChild* W, double x, double y, int flags); // 30
 void RubberBandProgressiveDimension(TMDIChild* W, double x, double y, int flags);  // 31
 
-// Kinds whose preview belongs to another part of the program (22 the paste preview, 40 the
-// milling tool band) register their routine here; DrawRubberBand calls it with the window's
-// point and the flags. A null routine unregisters the kind.
+// Every kind registers its routine here (the families from their own files, 22 the paste
+// preview, 40 the milling tool band); DrawRubberBand calls it with the window's point and the
+// flags, a setter above with its own point and flags after storing the inputs. A null routine
+// unregisters the kind.
 using TRubberBandRoutine = void (*)(TMDIChild* W, double x, double y, int flags);
 void RegisterRubberBandKind(int32_t kind, TRubberBandRoutine routine);
 // Registers a kind at program start from the family's own file (see TCommandRegistrar).
@@ -75,11 +85,58 @@ struct TRubberBandRegistrar {
   TRubberBandRegistrar(int32_t kind, TRubberBandRoutine routine) { RegisterRubberBandKind(kind, routine); }
 };
 
-// The shapes of kinds 9 and 10, 23 and 24, drawn with the current pen and mode.
-void DrawCurvePreview(TMDIChild* W, bool edit);
-void DrawLengthDimensionPreview(TMDIChild* W, double x1, double y1, double x2, double y2, double px, double py);
-void DrawLinearDimensionPreview(TMDIChild* W, double x1, double y1, double x2, double y2, double px, double py,
-                                double theta);
+// ---------------------------------------------------------------- for the kinds' routines
+// What one call of a kind drew: segments, arcs (full circles as 0 .. 2 pi), exploded
+// display-list entries, texts and a curve through pass points.
+struct TRubberBandText {
+  double X = 0, Y = 0, Angle = 0, Height = 0;
+  std::string Text, Font;
+  bool Multi = false;
+  int32_t Longest = 0, Lines = 0, Align = 0;
+  bool Slant = false;
+};
+struct TRubberBandShape {
+  std::vector<std::array<double, 4>> Segments;
+  std::vector<std::array<double, 5>> Arcs;
+  std::vector<tgDrawBuf> Entries;
+  std::vector<TRubberBandText> Texts;
+  std::vector<tgDPoint> Curve;
+  bool CurveClosed = false;
+
+  bool Empty() const {
+    return Segments.empty() && Arcs.empty() && Entries.empty() && Texts.empty() && Curve.size() < 2;
+  }
+  void Clear() { *this = TRubberBandShape(); }
+  void Segment(double x1, double y1, double x2, double y2) { Segments.push_back({x1, y1, x2, y2}); }
+  void Arc(double cx, double cy, double r, double a0, double a1) { Arcs.push_back({cx, cy, r, a0, a1}); }
+  // The four sides in the order DrawWorldRectangle draws them.
+  void Rectangle(double x1, double y1, double x2, double y2) {
+    Segment(x1, y1, x2, y1);
+    Segment(x2, y1, x2, y2);
+    Segment(x1, y2, x2, y2);
+    Segment(x1, y1, x1, y2);
+  }
+};
+
+// The fixed inputs a kind's setter stored.
+struct TRubberBandInputs {
+  tgDPoint A{0, 0}, B{0, 0};
+  double Theta = 0, Radius = 0, Start = 0, End = 0;
+  int32_t Source = -1;  // kinds 18, 19, 21: the element the preview was copied from
+  std::string File;     // kinds 20, 21: the symbol file
+};
+const TRubberBandInputs& RubberBandInputs(int32_t kind);
+
+// The erase and draw steps every kind shares (flags 0x20 and 0x40): the remembered shape
+// comes off (or back when a suspended command resumes), then `compute(px, py, shape)` fills
+// the shape for the point, which is drawn and remembered when it answers true.
+using TRubberBandCompute = std::function<bool(double px, double py, TRubberBandShape& s)>;
+void RubberBandEraseAndDraw(TMDIChild* W, int32_t kind, int flags, double px, double py,
+                            const TRubberBandCompute& compute, int32_t lineType = 0);
+// Forgets the kind's remembered shape (the screen holds none of it).
+void ForgetRubberBandShape(int32_t kind);
+// Draws a shape with the current pen and mode.
+void DrawRubberBandShape(TMDIChild* W, const TRubberBandShape& s, int32_t lineType);
 
 // The symbol file kind 20 previews (the symbol placement command sets it before the start;
 // the main window's chosen symbol file when it has not).

@@ -6,6 +6,7 @@
 #include "base/MainFormState.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "document/Edit.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -174,16 +175,19 @@ void ColorItemClick(TMDIChild* W, int32_t tag) {
 int32_t DeleteElementsOfKind(TMDIChild* W, int32_t elementClass) {
   if (!W) return 0;
   int32_t deleted = 0;
+  // One undo step of "many deleted" records for all of them.
+  TEdit edit(*W, TEdit::kMany);
   for (int32_t i = 0; i < W->ElementCount && size_t(i) < W->Elements.size(); ++i) {
     tgDrawBase& e = W->Elements[size_t(i)];
     if (e.Deleted || e.Page != W->CurrentPage || e.Layer != W->CurrentLayer || !InClass(e.Kind, elementClass))
       continue;
-    W->RecordUndo(11, i);
+    // Recorded as it was before the flag is set, as the undo log always held it.
+    edit.Deleted(i);
     W->Elements[size_t(i)].Deleted = 1;
     ++deleted;
   }
+  edit.Commit();
   if (deleted > 0) {
-    W->CloseUndoStep();
     W->Modified = 1;
     W->RedrawView(false);
   }

@@ -7,7 +7,7 @@
 #include "commands/draw/DrawValues.h"
 #include "commands/draw/StepHelpers.h"
 #include "docwindow/Command.h"
-#include "docwindow/CommandSteps.h"
+#include "docwindow/PickSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"

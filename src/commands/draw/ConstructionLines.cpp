@@ -8,7 +8,7 @@
 #include "commands/draw/LineCommands.h"
 #include "commands/draw/StepHelpers.h"
 #include "docwindow/Command.h"
-#include "docwindow/CommandSteps.h"
+#include "docwindow/PickSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"

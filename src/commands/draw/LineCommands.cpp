@@ -35,41 +35,6 @@ void AskFirstPoint(TCommandContext& c, int32_t textId, const char* text) {
 
 double& LastHorizontalVerticalLength() { return DrawValues().HorizontalVerticalLength; }
 
-int32_t TakePick(TMDIChild* W, int32_t InputEvent, uint32_t kindMask) {
-  const int32_t i = W->HoverState;
-  if (InputEvent != kEvPick || i < 0 || i >= W->ElementCount || W->Elements[i].Kind > 31 ||
-      !(kindMask & (1u << W->Elements[i].Kind))) {
-    platform::Beep();
-    return -1;
-  }
-  return i;
-}
-
-bool TakePointInput(TMDIChild* W, int32_t InputEvent, double& x, double& y) {
-  switch (InputEvent) {
-    case kEvEntry:
-    case kEvSnapPoint:
-    case kEvFreePoint:
-      x = W->LastInputPoint.x;
-      y = W->LastInputPoint.y;
-      return true;
-    case kEvPick: {
-      const int32_t i = W->HoverState;
-      if (i < 0 || i >= W->ElementCount || W->Elements[i].Kind > kEllipse || W->Elements[i].Kind == kCurve) {
-        platform::Beep();
-        return false;
-      }
-      x = W->LastInputPoint.x;
-      y = W->LastInputPoint.y;
-      SnapToPickedElement(W, x, y);
-      return true;
-    }
-    default:
-      platform::Beep();
-      return false;
-  }
-}
-
 int32_t AddCurrentPenLine(const TCommandContext& c, double x1, double y1, double x2, double y2) {
   const TAttributeState& a = c.Attributes();
   return c.W.AddLine(c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth, x1, y1, x2, y2, true);

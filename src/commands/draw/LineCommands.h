@@ -12,14 +12,7 @@
 class TMDIChild;
 class TCommandContext;
 
-// Point input shared by the drawing commands: events 1, 2 and 3 give the window's
-// LastInputPoint, event 4 the characteristic point of the picked element. False (after a
-// beep) for any other event; the command then stays in its step.
-bool TakePointInput(TMDIChild* W, int32_t InputEvent, double& x, double& y);
-
-// The picked element (HoverState) for event 4 when its kind is in `kindMask` (bit k for kind
-// k), else -1 after a beep.
-int32_t TakePick(TMDIChild* W, int32_t InputEvent, uint32_t kindMask);
+// Point and pick input are the context's (TCommandContext::TakePoint, TakePick).
 
 // Adds a line with the main window's current pen, line type and width; its index, or -1
 // when the adder refused it (the caller records it in its edit).

@@ -8,13 +8,11 @@
 #include "docwindow/MDIChild.h"
 #include "platform/Ui.h"
 
-bool TakeTypedNumber(TMDIChild* W, int32_t InputEvent, double& value) {
-  if (InputEvent != kEvEntry || !std::isfinite(W->InputValue)) {
+bool TakeTypedNumber(const TCommandContext& c, double& value) {
+  if (c.Event != kEvEntry || !std::isfinite(c.W.InputValue)) {
     platform::Beep();
     return false;
   }
-  value = W->InputValue;
+  value = c.W.InputValue;
   return true;
 }
-
-bool TakeTypedNumber(const TCommandContext& c, double& value) { return TakeTypedNumber(&c.W, c.Event, value); }

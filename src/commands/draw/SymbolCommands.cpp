@@ -11,7 +11,7 @@
 #include "base/Config.h"
 #include "base/Helpers.h"
 #include "base/MessageTable.h"
-#include "docwindow/CommandSteps.h"
+#include "docwindow/PickSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"

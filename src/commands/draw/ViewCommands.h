@@ -10,14 +10,4 @@
 //   -12 MoveTitleFrame   moves the current page's title frame to each given point; it has no
 //                        end of its own
 //   -54..-59 SetWorkOffset  the CAM work offset G55..G59 (commands/draw/WorkOffsetCommand.cpp)
-#include <cstdint>
-
-class TMDIChild;
-
-void ZoomWindow(TMDIChild* W, int32_t InputEvent);
-void SetLocalOrigin(TMDIChild* W, int32_t InputEvent);
-void PickAttributes(TMDIChild* W, int32_t InputEvent);
-void HidePickedPage(TMDIChild* W, int32_t InputEvent);
-void HidePickedLayer(TMDIChild* W, int32_t InputEvent);
-void MoveTitleFrame(TMDIChild* W, int32_t InputEvent);
-void SetWorkOffset(TMDIChild* W, int32_t InputEvent);
+// Each is a command object (TCmdZoomWindow, ...) registered in its file.

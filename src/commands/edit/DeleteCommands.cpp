@@ -6,7 +6,7 @@
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/PickStep.h"
 #include "commands/edit/RangeTest.h"
-#include "docwindow/CommandSteps.h"
+#include "docwindow/PickSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"

@@ -8,7 +8,7 @@
 #include "commands/edit/EditValues.h"
 #include "commands/edit/MoveRules.h"
 #include "commands/edit/PickStep.h"
-#include "docwindow/CommandSteps.h"
+#include "docwindow/PickSteps.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"

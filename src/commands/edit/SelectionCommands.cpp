@@ -9,7 +9,7 @@
 #include "commands/edit/EditCommon.h"
 #include "commands/edit/PickStep.h"
 #include "commands/edit/RangeTest.h"
-#include "docwindow/CommandSteps.h"
+#include "docwindow/PickSteps.h"
 #include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
