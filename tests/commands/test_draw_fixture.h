@@ -33,39 +33,6 @@ class DrawCommandTest : public EngineTest {
     EllipseDivisionCount() = 32;
     CloudPitch() = 10.0;
   }
-  // Every test ends with the document sound, whatever the commands did to it.
-  void TearDown() override {
-    ExpectSoundDocument();
-    EngineTest::TearDown();
-  }
-  // Element indices, pages, layers and curve blocks in range, and undo and redo records that
-  // point at elements that exist and carry a known operation.
-  void ExpectSoundDocument() const {
-    ASSERT_LE(w->ElementCount, static_cast<int32_t>(w->Elements.size()));
-    for (int32_t i = 0; i < w->ElementCount; ++i) {
-      const tgDrawBase& e = w->Elements[i];
-      ASSERT_GE(e.Page, 0) << i;
-      ASSERT_LT(e.Page, w->PageCount()) << i;
-      ASSERT_GE(e.Layer, 0) << i;
-      ASSERT_LT(static_cast<size_t>(e.Layer), w->Pages[static_cast<size_t>(e.Page)].Layers.size()) << i;
-      if (e.Kind == kCurve) {
-        EXPECT_GE(e.CurveBlock(), 0) << i;
-        EXPECT_LT(static_cast<size_t>(e.CurveBlock()), w->CurveBlocks.size()) << i;
-        EXPECT_GE(e.CurveCount(), 0) << i;
-        EXPECT_LE(e.CurveCount(), 100) << i;
-      }
-    }
-    const auto records = [&](const std::vector<tgUndo>& log, int32_t count) {
-      for (int32_t k = 0; k < count; ++k) {
-        const tgUndo& u = log[static_cast<size_t>(k)];
-        EXPECT_GE(u.Index, 0) << k;
-        EXPECT_LT(u.Index, w->ElementCount) << k;
-        EXPECT_TRUE(u.Op <= 2 || (u.Op >= 10 && u.Op <= 12)) << k;
-      }
-    };
-    records(w->UndoList, w->UndoCount);
-    records(w->RedoList, w->RedoCount);
-  }
   // Starts a command as its tool button does.
   void Start(const char* button) {
     static const std::map<std::string, int32_t> kIds = {

@@ -71,6 +71,7 @@ TEST_F(SelectionTest, WindowTrapSamplesCirclesAndCurvesOnlyAtTheirPoints) {
 }
 
 TEST_F(SelectionTest, HiddenDimensionsAndLayersAreNotTrapped) {
+  AllowUnsoundDocument();
   const int32_t dim = w->AddLinearDim(3, 1, 5, 10, 0, 0, 10, 0, 0.0, 0, 1, 1, 0, 0, 0, "10", "", "", false);
   const int32_t line = Line(0, 1, 10, 1);
   MainForm().ButtonDownValue[int(TButtonId::DimShowButton)] = true;

@@ -310,6 +310,7 @@ TEST_F(SymbolCommandTest, TurnAddsQuarterOrHalfTurnsAndComesBackToZero) {
 // ---------------------------------------------------------------- quote and replace
 
 TEST_F(SymbolCommandTest, QuoteAddsAtEveryShownSymbolOfThatNameOnce) {
+  AllowUnsoundDocument();
   w->AddLayer("");
   w->AddPage("");
   const int32_t picked = Symbol(1, 1, "A.QS7");

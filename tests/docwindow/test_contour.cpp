@@ -143,6 +143,7 @@ TEST_F(ContourTest, ArcsChainInTheirDirectionOfTravel) {
 }
 
 TEST_F(ContourTest, OpenEndsGapsAndOtherLayersStopTheChain) {
+  AllowUnsoundDocument();
   const int32_t lone = Line(100, 0, 110, 0);
   EXPECT_EQ(Chain(lone, 105, 1), kContourOpenEnd);
   EXPECT_EQ(w->ContourCount, 1);

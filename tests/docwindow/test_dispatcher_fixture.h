@@ -10,6 +10,7 @@
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "document/Soundness.h"
 #include "base/Config.h"
 #include "base/MainFormState.h"
 #include "base/MessageTable.h"
@@ -63,10 +64,20 @@ class EngineTest : public AppTest {
     f.ActiveChild = w.get();
     SetShiftHeld(false);
   }
+  // Every engine and command test ends with the whole document sound, whatever it did.
   void TearDown() override {
+    if (w && checkSound_) {
+      std::string why;
+      EXPECT_TRUE(DocumentIsSound(*w, &why)) << why;
+    }
     MainForm().ActiveChild = nullptr;
     w.reset();
   }
+
+  // A test that puts elements on pages or layers that do not exist, to see the commands pass
+  // over them, leaves the document unsound on purpose.
+  void AllowUnsoundDocument() { checkSound_ = false; }
+  bool checkSound_ = true;
 
   // Starts the command registered for a tool button as the button does: its id from the
   // registrations, a fresh object, the start event.
