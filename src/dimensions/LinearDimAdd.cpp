@@ -22,7 +22,7 @@ tgDrawBase LinearRecord(double px, double py, double x1, double y1, double x2, d
 int32_t AddLinearDimension(TCommandContext& c, tgDrawBase rec, double value) {
   const TAnnotationControls& a = c.Annotation();
   TMDIChild& W = c.W;
-  const std::string text = FormatDimValue(value, true, c.W.Form());
+  const std::string text = FormatDimValue(value, true, c.CommandValues().PseudoScale, a.DimRoundButton.Tag);
   if (a.DimCenterButton.Down || CtrlHeld())
     CenterLinearDimText(rec, static_cast<int32_t>(text.size()), W.PageDimScale(), W.MetricCharSize);
   EraseRubberBand(&W);

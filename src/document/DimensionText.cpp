@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "document/Geometry.h"
-#include "base/MainFormState.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ bool ReadsAsZero(const std::string& s) {
 
 }  // namespace
 
-std::string FormatDimValueWith(double value, bool strip, double factor, int32_t decimals) {
+std::string FormatDimValue(double value, bool strip, double factor, int32_t decimals) {
   const double v = value * factor;
   if (!std::isfinite(v)) return {};
   std::string s;
@@ -45,10 +44,6 @@ std::string FormatDimValueWith(double value, bool strip, double factor, int32_t 
   // A small negative value rounds to zero; a dimension never reads "-0".
   if (!s.empty() && s[0] == '-' && ReadsAsZero(s)) s.erase(0, 1);
   return s;
-}
-
-std::string FormatDimValue(double value, bool strip, const TMainFormState& f) {
-  return FormatDimValueWith(value, strip, f.PseudoScale, f.DimRoundButton.Tag);
 }
 
 int32_t ArrowIndexFromCode(int32_t code) {

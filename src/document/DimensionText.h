@@ -14,18 +14,14 @@
 
 #include "document/Records.h"
 
-class TMainFormState;
-
 // The value text of a measured number, with the main window's pseudo-scale factor
-// (PseudoScale) and decimals (DimRoundButton's Tag) as the given state holds them.
-std::string FormatDimValue(double value, bool strip, const TMainFormState& form);
-// The same rule with the factor and the decimals given:
+// (PseudoScale) and decimals (DimRoundButton's Tag) given:
 //   v = value x factor; decimals 0: v rounded half away from zero (2.5 -> "3", -2.5 -> "-3"),
 //   written with every digit however large; 1 to 5: fixed-point with that many decimals and
 //   "." as the separator; any other count: "". With strip, trailing zeros of the decimals
 //   are cut, and the point when nothing follows it. A text that would read as minus zero
 //   ("-0", "-0.00") loses its sign. A value that is not a number (or infinite) gives "".
-std::string FormatDimValueWith(double value, bool strip, double factor, int32_t decimals);
+std::string FormatDimValue(double value, bool strip, double factor, int32_t decimals);
 
 // The arrow list index of a terminator code: 9 -> 1, 1 -> 2, 6 -> 3, 3 -> 4, 7 -> 5,
 // 10 -> 6, 12 -> 7, 13 -> 8; any other code (4 and 11 included) 0. The inverse of

@@ -49,7 +49,7 @@ TEST(FormatDimValue, Table) {
       {1e308, true, 10, 2, ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FormatDimValueWith(c.value, c.strip, c.factor, c.decimals), c.text)
+    EXPECT_EQ(FormatDimValue(c.value, c.strip, c.factor, c.decimals), c.text)
         << c.value << " strip " << c.strip << " factor " << c.factor << " decimals " << c.decimals;
 }
 
@@ -59,10 +59,10 @@ TEST(FormatDimValue, ReadsThePseudoScaleAndTheDecimalsOfTheMainWindow) {
   const int32_t tag = f.DimRoundButton.Tag;
   f.PseudoScale = 2.0;
   f.DimRoundButton.Tag = 1;
-  EXPECT_EQ(FormatDimValue(12.34, true, f), "24.7");
+  EXPECT_EQ(FormatDimValue(12.34, true, f.PseudoScale, f.DimRoundButton.Tag), "24.7");
   f.PseudoScale = 1.0;
   f.DimRoundButton.Tag = 3;
-  EXPECT_EQ(FormatDimValue(12.5, false, f), "12.500");
+  EXPECT_EQ(FormatDimValue(12.5, false, f.PseudoScale, f.DimRoundButton.Tag), "12.500");
   f.PseudoScale = scale;
   f.DimRoundButton.Tag = tag;
 }
