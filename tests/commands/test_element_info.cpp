@@ -53,7 +53,7 @@ TEST_F(ElementInfoTest, PositionsFollowTheLocalOriginAndTheNewestListingIsOnTop)
   w->LocalOriginOn = 0;
   Pick(p, 12, 9);
   EXPECT_EQ(InfoMemo().Lines[1], J("座標:12.0,9.0"));
-  EXPECT_EQ(InfoMemo().Lines[4], J("座標:2.0,4.0"));  // the older listing below
+  EXPECT_EQ(InfoMemo().Lines[5], J("座標:2.0,4.0"));  // the older listing below
 }
 
 TEST_F(ElementInfoTest, UnknownAttributesAndANoteBeep) {
