@@ -10,6 +10,7 @@
 #include "base/Helpers.h"
 #include "base/MainFormState.h"
 #include "base/MessageTable.h"
+#include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
@@ -350,6 +351,7 @@ void ContourStartChaining(TMDIChild* W) {
   SetInputMode(W, 0, 0);
   W->ChainState = 1;
   W->HoverState = -1;
-  W->FormMouseDown(TMDIChild::kLeftButton, 0, 0, 0);
-  W->FormMouseUp(TMDIChild::kLeftButton, 0, 0, 0);
+  // What the window's left click does while chaining runs, called directly.
+  const int32_t r = ContourPickBranch(W);
+  if (r == kContourClosed || r == kContourOpenEnd || r == kContourFailed) CommandDispatcher(W, r);
 }

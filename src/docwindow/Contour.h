@@ -9,18 +9,11 @@
 // stopped); at a branch the candidates are highlighted and the next click chooses one.
 #include <cstdint>
 
+#include "document/ContourEntry.h"
+
 class TMDIChild;
 
-// One entry of the chain. Kind 1 a line, run from (G[0], G[1]) to (G[2], G[3]); kind 2 an
-// arc run clockwise (from its end angle to its start angle), kind 3 an arc run
-// counter-clockwise (start to end); an arc's geometry is its centre, radius, start and end
-// angle as stored in the element. Tag: the index of the note tagging the element, or -1.
-struct tgContourEntry {
-  int32_t Element = -1;
-  int32_t Kind = 0;
-  int32_t Tag = -1;
-  double G[5] = {0, 0, 0, 0, 0};
-};
+// One entry of the chain: tgContourEntry (document/ContourEntry.h).
 
 // An element that may continue the path: kind 1 line, 2 arc (negated once used up), its
 // index and its two end points (an arc's at its start and end angle).
@@ -73,7 +66,9 @@ int32_t FindTagNearArc(TMDIChild* W, double cx, double cy, double r, double star
 // the contour repair (8050) runs.
 double& ContourRepairTolerance();
 // After a successful ContourBegin: sets the window to accept nothing, ChainState 1, no
-// picked element, and makes the window chain on as a left click does. The step counter is
+// picked element, and runs the window's left-click chaining at once (ContourPickBranch): a
+// result 20, 21 or 9999 reaches the running command as the event of that number, a branch
+// (22) waits for the user's next click. The step counter is
 // the command's own affair and must be advanced before this call, which may already deliver
 // the result event to the command.
 void ContourStartChaining(TMDIChild* W);

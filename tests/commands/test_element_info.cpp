@@ -1,0 +1,75 @@
+// Element information: the listing of a picked element at the top of the information memo.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/state/InfoMemoState.h"
+#include "commands/edit/ElementInfo.h"
+#include "edit_fixture.h"
+
+using pvtest::J;
+using pvtest::Ui;
+
+namespace {
+
+class ElementInfoTest : public pvtest::EditTest {
+ protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    InfoMemo().Clear();
+  }
+  std::vector<std::string> Memo() const {
+    std::vector<std::string> v;
+    for (const std::string& s : InfoMemo().Lines) v.push_back(s);
+    return v;
+  }
+};
+
+TEST_F(ElementInfoTest, ALineListsItsEndsAngleLengthAndPlace) {
+  w->CurrentLayer = 1;
+  while (w->ElementCount < 57) PointAt(-100, -100);
+  const int32_t i = Line(10, 20, 40, 60, 1);
+  ASSERT_EQ(i, 57);
+  Start(8000);
+  EXPECT_EQ(Prompt(), J("解析要素選択して下さい"));
+  EXPECT_EQ(w->PickFilter, 0x1E7F);
+  Pick(i, 20, 30);
+  const std::vector<std::string> want = {J("要素:直線,57"), J("始点:10.0,20.0"), J("終点:40.0,60.0"), J("角度:53.1301ﾟ"),
+                                         J("長さ:50.0"), J("属性:実線,細線,") + edit::ColorName(1), J("所属:P0,L1,G0")};
+  EXPECT_EQ(Memo(), want);
+  EXPECT_EQ(InfoMemo().TabRequests, 1);
+  EXPECT_EQ(MainForm().CommandStep, 1);  // restarted, waiting for the next pick
+}
+
+TEST_F(ElementInfoTest, PositionsFollowTheLocalOriginAndTheNewestListingIsOnTop) {
+  const int32_t p = PointAt(12, 9);
+  w->LocalOrigin = {10, 5};
+  w->LocalOriginOn = 1;
+  Start(8000);
+  Pick(p, 12, 9);
+  ASSERT_GE(InfoMemo().Lines.size(), 2u);
+  EXPECT_EQ(InfoMemo().Lines[1], J("座標:2.0,4.0"));
+  w->LocalOriginOn = 0;
+  Pick(p, 12, 9);
+  EXPECT_EQ(InfoMemo().Lines[1], J("座標:12.0,9.0"));
+  EXPECT_EQ(InfoMemo().Lines[5], J("座標:2.0,4.0"));  // the older listing below
+}
+
+TEST_F(ElementInfoTest, UnknownAttributesAndANoteBeep) {
+  const int32_t a = Line(0, 0, 0, -10, 16, 7, 4);
+  EXPECT_EQ(edit::ElementInfoText(*w, a).find(J("角度:270.0ﾟ")) != std::string::npos, true);
+  EXPECT_NE(edit::ElementInfoText(*w, a).find(J("属性:Unknown,Unknown,Unknown")), std::string::npos);
+  EXPECT_EQ(edit::LineTypeName(6), J("作図線"));
+
+  const int32_t note = w->AddArrowText(0, 1, 0, 0, 5, 5, "N", 1, 0, false);
+  Start(8000);
+  const int beeps = Beeps();
+  Pick(note, 0, 0);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_TRUE(InfoMemo().Lines.empty());
+  EXPECT_EQ(MainForm().CommandStep, 1);
+  EXPECT_EQ(Prompt(), J("解析要素選択して下さい"));
+}
+
+}  // namespace
