@@ -214,17 +214,10 @@ class Reader {
   // Reads the groups of an entity up to the next code 0 (left for the caller) into groups_.
   // False when the file ended first.
   bool CollectGroups() {
-    groups_.clear();
-    Pair p;
-    while (NextPair(p)) {
-      if (p.code == 0) {
-        PushBack(p);
-        return true;
-      }
-      groups_.push_back(p);
-    }
-    truncated_ = true;
-    return false;
+    const bool complete = dxfpairs::CollectEntityGroups(in_, groups_);
+    line_ = in_.Line();
+    if (!complete) truncated_ = true;
+    return complete;
   }
 
   static double Real(const Pair& p) { return dxfpairs::Real(p); }
