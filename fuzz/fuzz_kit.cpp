@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.Layer < 0 || size_t(e.Layer) >= image.Layers().size()) __builtin_trap();
   static TMDIChild* w = new TMDIChild();
   w->ResetDocument();
-  ImportCadKitImage(*w, image, "fuzz.dxf", (size & 1) != 0);
+  ImportCadKitImage(*w, image, "fuzz.dxf", (size & 1) != 0, "");
   if (w->Pages.empty() || w->Pages[size_t(w->CurrentPage)].Layers.empty()) __builtin_trap();
   RequireSoundDocument(*w, "importing");
   return 0;

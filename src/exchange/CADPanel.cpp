@@ -7,7 +7,6 @@
 #include "exchange/PanelGeometry.h"
 #include "platform/Cp932.h"
 #include "platform/Numbers.h"
-#include "platform/Ui.h"
 
 using CADPanel::kPi;
 using CADPanel::kTwoPi;
@@ -139,7 +138,7 @@ void TCADPanel::SetSize(int32_t width, int32_t height) {
 
 bool TCADPanel::SetViewScale(double scale) {
   if (!(scale >= kMinScale && scale <= kMaxScale)) {
-    platform::Beep();
+    Report.Beep();
     return false;
   }
   double wx, wy;
@@ -286,7 +285,7 @@ bool TCADPanel::MouseWheel(int32_t delta, int32_t x, int32_t y) {
     const bool in = wheelRest_ > 0;
     wheelRest_ += in ? -120 : 120;
     if ((in && Scale > kMaxScale) || (!in && Scale < kMinScale)) {
-      platform::Beep();
+      Report.Beep();
       continue;
     }
     const int32_t dx = cx_ - x, dy = cy_ - y;
@@ -299,7 +298,7 @@ bool TCADPanel::MouseWheel(int32_t delta, int32_t x, int32_t y) {
   return true;
 }
 
-std::string TCADPanel::LoadDxf(const std::string& path, TDxfReadInfo* info) {
+TReadResult TCADPanel::LoadDxf(const std::string& path, TDxfReadInfo* info) {
   return LoadDxfFile(path, *this, info);
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/ElementSink.h"
 #include "exchange/PanelStore.h"
 #include "platform/Canvas.h"
 
@@ -51,7 +52,7 @@ class TCADPanel : public TPanelStore {
   int32_t Height() const { return height_; }
 
   // ------------------------------------------------------------------ view
-  // A zoom factor outside 0.00001..10000 is refused with a beep (false); otherwise the world
+  // A zoom factor outside 0.00001..10000 is refused with a beep in Report (false); otherwise the world
   // point under the centre stays there.
   bool SetViewScale(double scale);
   void WorldToScreen(double x, double y, int32_t& sx, int32_t& sy) const;
@@ -81,9 +82,9 @@ class TCADPanel : public TPanelStore {
   static std::string CoordinateHint(double x, double y);
 
   // ------------------------------------------------------------------ reading files
-  // Reads a DXF file into the store (adding; callers clear first). Answers the error text;
-  // `info` (optional) tells how many characters code page 932 lacked.
-  std::string LoadDxf(const std::string& path, TDxfReadInfo* info = nullptr);
+  // Reads a DXF file into the store (adding; callers clear first). Answers what the reader
+  // said (LoadDxfFile); `info` (optional) tells how many characters code page 932 lacked.
+  TReadResult LoadDxf(const std::string& path, TDxfReadInfo* info = nullptr);
 
   // ------------------------------------------------------------------ drawing operations
   // World coordinates, with the current pen; clipped.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace dxfpairs {
 
@@ -164,5 +165,22 @@ class TPairReader {
   TPair peek_;
   bool truncated_ = false;
 };
+
+// The groups of one entity, the record both readers of entities (DxfReader.cpp for the
+// preview store, KitLayer.cpp for the import kit) interpret: every pair after the entity's
+// name up to the next code 0, which is pushed back for the caller. False when the file ended
+// first (what was read is still in `groups`).
+inline bool CollectEntityGroups(TPairReader& in, std::vector<TPair>& groups) {
+  groups.clear();
+  TPair p;
+  while (in.Next(p)) {
+    if (p.code == 0) {
+      in.PushBack(p);
+      return true;
+    }
+    groups.push_back(p);
+  }
+  return false;
+}
 
 }  // namespace dxfpairs

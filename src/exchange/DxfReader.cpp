@@ -26,6 +26,16 @@
 using CADPanel::kPi;
 using CADPanel::kTwoPi;
 
+std::string ReportText(const TReport& report) {
+  std::string text;
+  for (const TReportMessage& m : report.Messages) {
+    if (m.BeepOnly) continue;
+    if (!text.empty()) text += "\n";
+    text += m.Text;
+  }
+  return text;
+}
+
 int32_t PanelColorFromDxf(int32_t c) {
   switch (c) {
     case 1: return 2;
@@ -188,7 +198,7 @@ class Reader {
   Reader(std::string_view bytes, TPanelStore& store, TDxfReadInfo& info)
       : store_(store), info_(info), in_(bytes) {}
 
-  std::string Run();
+  TReadResult Run();
 
  private:
   // ------------------------------------------------------------------ pairs
@@ -204,17 +214,10 @@ class Reader {
   // Reads the groups of an entity up to the next code 0 (left for the caller) into groups_.
   // False when the file ended first.
   bool CollectGroups() {
-    groups_.clear();
-    Pair p;
-    while (NextPair(p)) {
-      if (p.code == 0) {
-        PushBack(p);
-        return true;
-      }
-      groups_.push_back(p);
-    }
-    truncated_ = true;
-    return false;
+    const bool complete = dxfpairs::CollectEntityGroups(in_, groups_);
+    line_ = in_.Line();
+    if (!complete) truncated_ = true;
+    return complete;
   }
 
   static double Real(const Pair& p) { return dxfpairs::Real(p); }
@@ -264,9 +267,10 @@ class Reader {
   static inline const LayerEntry kNoLayer{};
 };
 
-std::string Reader::Run() {
+TReadResult Reader::Run() {
   budget_ = info_.ExpansionBudget;
   std::string error;
+  int32_t errorId = 0;
   try {
     Pair p;
     while (NextPair(p)) {
@@ -280,10 +284,17 @@ std::string Reader::Run() {
   } catch (const SyntaxError& e) {
     error = "DXF Syntax Error Line is : " + std::to_string(e.line);
   } catch (const StoreFull& e) {
+    errorId = kMsgDxfTooLarge;
     error = LookupMessage(kMsgDxfTooLarge) + " : " + std::to_string(e.line);
   }
   info_.ReplacedChars += decoder_.Replaced();
-  return error;
+  TReadResult read;
+  read.Ok = error.empty();
+  // The store's beep when it filled up comes before the text that says so.
+  read.Report.Append(store_.Report);
+  store_.Report = {};
+  if (!error.empty()) read.Report.Add(errorId, std::move(error));
+  return read;
 }
 
 void Reader::ReadHeader() {
@@ -962,7 +973,7 @@ void Reader::Emit(const Prim& p, const Affine* m, const Context* ctx, int depth)
 
 }  // namespace
 
-std::string LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInfo* info) {
+TReadResult LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInfo* info) {
   TDxfReadInfo local;
   TDxfReadInfo& in = info ? *info : local;
   store.ExtMinX = 0;
@@ -1028,7 +1039,7 @@ class MappedFile {
 
 }  // namespace
 
-std::string LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInfo* info) {
+TReadResult LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInfo* info) {
   const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
   {
     MappedFile mapped(p);
@@ -1036,6 +1047,10 @@ std::string LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInf
   }
   // Not mappable (empty, or a file system without mappings): read in one go.
   std::string bytes;
-  if (!ReadWhole(path, bytes)) return path + "Is Not Found...";
+  if (!ReadWhole(path, bytes)) {
+    TReadResult read;
+    read.Report.Add(0, path + "Is Not Found...");
+    return read;
+  }
   return LoadDxfBytes(bytes, store, info);
 }

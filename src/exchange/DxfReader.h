@@ -8,12 +8,14 @@
 // polylines (lines and bulge arcs), texts, and the blocks of INSERT and DIMENSION expanded in
 // place (nested up to 16 deep). Every text ends up in CP932.
 //
-// The reader adds to the store and never empties it: callers clear it first. It returns an
-// error text, "" on success; what was read before a failure stays in the store.
+// The reader adds to the store and never empties it: callers clear it first. It returns what
+// it has to say as a report (the store's beep when it filled up, then the error text); Ok when
+// there was no error. What was read before a failure stays in the store.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "document/ElementSink.h"
 #include "exchange/PanelStore.h"
 
 // Message ids of the reader's own texts.
@@ -34,9 +36,13 @@ struct TDxfReadInfo {
 // by "Is Not Found..." when it cannot be opened; "DXF Syntax Error Line is : " and the line
 // number when a line that must be a code or a number is not one, or when the file ends inside
 // a section; the kMsgDxfTooLarge text and the line number when the store is full.
-std::string LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInfo* info = nullptr);
+TReadResult LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInfo* info = nullptr);
 // The same for the bytes of a file.
-std::string LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInfo* info = nullptr);
+TReadResult LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInfo* info = nullptr);
+
+// The texts of a report, one a line, without its beeps ("" for a report without text): the
+// error text the reads of foreign drawings put into their own boxes.
+std::string ReportText(const TReport& report);
 
 // The conversions the reader applies, for tests and other readers.
 int32_t PanelColorFromDxf(int32_t dxfColour);

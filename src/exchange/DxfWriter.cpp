@@ -10,7 +10,6 @@
 #include "base/MessageTable.h"
 #include "document/Geometry.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
 #include "render/DisplayList.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
@@ -428,7 +427,6 @@ std::string DxfFileText(TDocView& v) {
 }
 
 bool WriteDxfFile(TDocView& v, const std::string& path, std::string* error) {
-  platform::Hourglass hourglass;
   const std::string text = DxfFileText(v);
   if (platform::WriteFileAtomically(path, text)) return true;
   if (error) *error = path;

@@ -5,14 +5,11 @@
 #include <numbers>
 
 #include "base/Config.h"
-#include "base/MainFormState.h"
-#include "docwindow/Dispatcher.h"
-#include "docwindow/MDIChild.h"
+#include "document/Document.h"
 #include "document/Geometry.h"
 #include "exchange/DxfText.h"
 #include "exchange/PanelImport.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
 
 namespace {
 
@@ -74,10 +71,10 @@ int32_t PaletteIndexFromRgb(uint32_t colour) {
   return ConfigDlg().AutoPenLine;
 }
 
-bool IsKitViewport(TMDIChild&, const TKitEntity& e) { return e.GetEntType() == kKitViewport; }
+bool IsKitViewport(const TKitEntity& e) { return e.GetEntType() == kKitViewport; }
 
 void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
-  TMDIChild& w = c.W;
+  TDocument& w = c.Doc;
   const int32_t kind = e.GetEntType();
   switch (kind) {
     case kKitPoint: case kKitLine: case kKitSolid: case kKit3dFace: case kKitCircle: case kKitArc:
@@ -96,7 +93,7 @@ void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
   if (cfg.BlackConvert && pen == 0) pen = cfg.AutoPenLine;
   if (cfg.WhiteConvert && pen == 7) pen = cfg.AutoPenLine;
   const int32_t lineType = c.Image.EntStyle(e, it.Insert);
-  if (w.ExpandFileLayers) FindOrAddLayerName(w, c.Image.EntLayer(e, it.Insert).Name);
+  if (c.Layers) FindOrAddLayerName(w, c.Image.EntLayer(e, it.Insert).Name);
 
   auto T = [&](const TFPoint& p) { return FPointXMat(p, it.Matrix); };
   auto line = [&](const TFPoint& a, const TFPoint& b) {
@@ -193,14 +190,14 @@ void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
   }
 }
 
-void ImportCadKitImage(TMDIChild& w, const TKitImage& image, const std::string& fileName, bool layers) {
-  platform::Hourglass hourglass;
-  if (w.CurrentPage < 0 || size_t(w.CurrentPage) >= w.Pages.size()) return;
+TReport ImportCadKitImage(TDocument& w, const TKitImage& image, const std::string& fileName, bool layers,
+                          const std::string& font) {
+  TReport report;
+  if (w.CurrentPage < 0 || size_t(w.CurrentPage) >= w.Pages.size()) return report;
   w.Pages[size_t(w.CurrentPage)].Name = platform::ExtractFileName(fileName);
   if (layers) w.Pages[size_t(w.CurrentPage)].Layers.clear();
-  w.ExpandFileLayers = layers;
 
-  TKitConvert c{w, image, MainForm().FontComboBox.GetValue()};
+  TKitConvert c{w, image, font, layers};
   TKitIterate it;
   image.Iterate(
       it,
@@ -209,21 +206,21 @@ void ImportCadKitImage(TMDIChild& w, const TKitImage& image, const std::string& 
         try {
           ConvertKitEntity(c, e, here);
         } catch (const std::exception&) {
-          platform::Beep();
+          report.Beep();
         }
       },
-      [&](const TKitEntity& e) { return IsKitViewport(w, e); });
+      [&](const TKitEntity& e) { return IsKitViewport(e); });
 
   FinishImportIntoPage(w);
+  return report;
 }
 
-std::string ImportCadKitFile(TMDIChild& w, const std::string& path, bool layers) {
+std::string ImportCadKitFile(TDocument& w, const std::string& path, bool layers, const std::string& font,
+                             TReport* report) {
   TKitImage image;
-  {
-    platform::Hourglass hourglass;
-    std::string error = image.LoadFromFile(path);
-    if (!error.empty()) return error;
-  }
-  ImportCadKitImage(w, image, path, layers);
+  std::string error = image.LoadFromFile(path);
+  if (!error.empty()) return error;
+  TReport said = ImportCadKitImage(w, image, path, layers, font);
+  if (report) report->Append(said);
   return {};
 }

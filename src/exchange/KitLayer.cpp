@@ -294,17 +294,9 @@ class TKitDxfLoader {
 
   // The groups of an entity up to the next code 0 (pushed back); false when the file ended.
   bool Collect() {
-    groups_.clear();
-    TPair p;
-    while (Next(p)) {
-      if (p.code == 0) {
-        in_.PushBack(p);
-        return true;
-      }
-      groups_.push_back(p);
-    }
-    truncated_ = true;
-    return false;
+    const bool complete = dxfpairs::CollectEntityGroups(in_, groups_);
+    if (!complete) truncated_ = true;
+    return complete;
   }
 
   void Count(int64_t n = 1) {

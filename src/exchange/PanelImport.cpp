@@ -3,13 +3,10 @@
 #include <cmath>
 
 #include "base/Config.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
-#include "docwindow/Dispatcher.h"
-#include "docwindow/MDIChild.h"
+#include "document/Document.h"
 #include "exchange/PanelStore.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
 
 namespace {
 
@@ -51,8 +48,7 @@ std::string TImportReport::LeftOutText() const {
   return s;
 }
 
-void FindOrAddLayerName(TMDIChild& w, const std::string& name) {
-  if (!w.ExpandFileLayers) return;
+void FindOrAddLayerName(TDocument& w, const std::string& name) {
   if (w.CurrentPage < 0 || size_t(w.CurrentPage) >= w.Pages.size()) return;
   const tgPage& page = w.Pages[size_t(w.CurrentPage)];
   for (size_t i = 0; i < page.Layers.size(); ++i)
@@ -68,15 +64,12 @@ void FindOrAddLayerName(TMDIChild& w, const std::string& name) {
   }
 }
 
-void ImportPanelDrawing(TMDIChild& w, const TPanelStore& panel, const std::string& fileName, bool layers,
-                        TImportReport* report) {
-  platform::Hourglass hourglass;
+void ImportPanelDrawing(TDocument& w, const TPanelStore& panel, const std::string& fileName, bool layers,
+                        const std::string& font, TImportReport* report) {
   if (w.CurrentPage < 0 || size_t(w.CurrentPage) >= w.Pages.size()) return;
   if (layers) w.Pages[size_t(w.CurrentPage)].Layers.clear();
   w.Pages[size_t(w.CurrentPage)].Name = platform::ExtractFileName(fileName);
-  w.ExpandFileLayers = layers;
   const double ox = Offset(panel.ExtMinX), oy = Offset(panel.ExtMinY);
-  const std::string font = MainForm().FontComboBox.GetValue();
   TImportReport local;
   TImportReport& r = report ? *report : local;
 
@@ -143,7 +136,7 @@ void ImportPanelDrawing(TMDIChild& w, const TPanelStore& panel, const std::strin
   FinishImportIntoPage(w);
 }
 
-void FinishImportIntoPage(TMDIChild& w) {
+void FinishImportIntoPage(TDocument& w) {
   tgPage& page = w.Pages[size_t(w.CurrentPage)];
   if (page.Layers.empty()) {
     tgLayer l;
@@ -152,9 +145,4 @@ void FinishImportIntoPage(TMDIChild& w) {
     page.Layers.push_back(l);
   }
   w.CurrentLayer = 0;
-  w.RefreshPageGrid();
-  w.RefreshLayerGrid();
-  w.FitViewToPaper();
-  w.RedrawAll(false);
-  CommandDispatcher(&w, kEvStart);
 }

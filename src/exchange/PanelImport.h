@@ -1,12 +1,14 @@
 #pragma once
 // The import of a drawing read into the preview panel's store (DXF, later JWW and SXF) into
-// the current page of a document window: panel entities become elements with the pen rules
-// of the settings, the page takes the file's name and, on request, the file's layers.
+// the current page of a document: panel entities become elements with the pen rules of the
+// settings, the page takes the file's name and, on request, the file's layers. The import
+// changes the document only: the window that shows it is refreshed, fitted and its command
+// restarted by the caller (shell/ForeignReads.h, FinishImportIntoWindow).
 #include <cstdint>
 #include <map>
 #include <string>
 
-class TMDIChild;
+class TDocument;
 class TPanelStore;
 
 // What the import left out, by the panel kind's name (CP932), with counts.
@@ -18,16 +20,15 @@ struct TImportReport {
 };
 
 // Makes the layer of that name on the current page current, appending it when there is
-// none; does nothing unless the window's ExpandFileLayers is set.
-void FindOrAddLayerName(TMDIChild& w, const std::string& name);
+// none (an import that takes the file's layers calls it for every entity).
+void FindOrAddLayerName(TDocument& doc, const std::string& name);
 
-// Converts the panel's entities into elements of the window's current page (nothing is
-// recorded for undo), names the page after `fileName` (its last component), takes the file's
-// layers when `layers` is set, refits, redraws and restarts the command.
-void ImportPanelDrawing(TMDIChild& w, const TPanelStore& panel, const std::string& fileName, bool layers,
-                        TImportReport* report = nullptr);
+// Converts the panel's entities into elements of the document's current page (nothing is
+// recorded for undo), names the page after `fileName` (its last component) and takes the
+// file's layers when `layers` is set. Texts get `font` (the font box's font at the start).
+void ImportPanelDrawing(TDocument& doc, const TPanelStore& panel, const std::string& fileName, bool layers,
+                        const std::string& font, TImportReport* report = nullptr);
 
-// What every import into a page ends with: an unnamed visible layer when the page has none
-// left, the first layer current, the page and layer lists refreshed, the view fitted to the
-// paper, a redraw and the command restarted.
-void FinishImportIntoPage(TMDIChild& w);
+// What every import into a page ends with in the document: an unnamed visible layer when the
+// page has none left and the first layer current.
+void FinishImportIntoPage(TDocument& doc);

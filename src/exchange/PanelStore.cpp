@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "exchange/PanelGeometry.h"
-#include "platform/Ui.h"
 
 namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
@@ -68,7 +67,7 @@ void Room(V& v, size_t extra, size_t step) {
 }  // namespace
 
 void TPanelStore::MarkFull() {
-  if (!full_) platform::Beep();
+  if (!full_) Report.Beep();
   full_ = true;
 }
 

@@ -19,13 +19,15 @@
 //
 // Adders refuse degenerate input (the table at each adder) and every NaN or infinite number:
 // a refused call adds nothing at all (no entity, vertex, point list or layer name). When the
-// store cannot grow (memory exhausted or the capacity limit reached) the adder beeps, adds
-// nothing and sets `Full()`; readers stop there with an error text instead of dropping the
-// rest of a file silently.
+// store cannot grow (memory exhausted or the capacity limit reached) the adder leaves a beep
+// in `Report` (once), adds nothing and sets `Full()`; readers stop there with an error text
+// instead of dropping the rest of a file silently. Whoever filled the store shows `Report`.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "document/Report.h"
 
 // Allocator of the store's two big arrays: blocks of megabytes are asked for in huge pages
 // where the system offers them, so that filling a store of some hundred thousand entities
@@ -219,6 +221,10 @@ class TPanelStore {
   // The lower-left extent of the last DXF file read into the store (0 when it had none, and
   // after a JWW or SXF load); the import subtracts it from every coordinate.
   double ExtMinX = 0, ExtMinY = 0;
+
+  // What the store and its panel have to tell the user (a beep when the store filled up, a
+  // refused zoom), left for whoever fills or drives it to show and empty.
+  TReport Report;
 
   // True once an adder failed because the store could not grow; cleared by ClearEntities.
   bool Full() const { return full_; }

@@ -21,6 +21,7 @@
 #include "shell/MainForm.h"
 #include "base/MessageTable.h"
 #include "shell/DrawingInfo.h"
+#include "shell/ForeignReads.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ bool TMainForm::OpenDxfFile(const std::string& path) {
   // The file is read first: a file that cannot be read makes no window.
   TCADPanel panel;
   TDxfReadInfo info;
-  const std::string error = panel.LoadDxf(path, &info);
+  const std::string error = BeepAndTakeText(panel.LoadDxf(path, &info).Report);
   if (!error.empty() && panel.GetEntityCount() == 0) {
     platform::MessageBox(path + "\n" + error, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
     return false;
@@ -340,7 +341,11 @@ bool TMainForm::OpenDxfFile(const std::string& path) {
   if (!w) return false;
   const bool layers = ConfigDlg().ReadLayerOpen != ShiftHeld();
   TImportReport report;
-  ImportPanelDrawing(*w, panel, path, layers, &report);
+  {
+    platform::Hourglass hourglass;
+    ImportPanelDrawing(*w, panel, path, layers, FontComboBox.GetValue(), &report);
+    FinishImportIntoWindow(*w, layers);
+  }
   w->ResetUndo();
   w->Modified = 1;
   MRUFiles.Add(path);
@@ -423,7 +428,12 @@ bool TMainForm::ExportDxf(const std::string& path) {
   TMDIChild* w = ActiveChild;
   if (!w) return false;
   std::string error;
-  if (!WriteDxfFile(*w, path, &error)) {
+  bool written = false;
+  {
+    platform::Hourglass hourglass;
+    written = WriteDxfFile(*w, path, &error);
+  }
+  if (!written) {
     // The old file stays as it was and the path does not enter the recent list.
     platform::MessageBox(LookupMessage(kTxtDxfWriteFailed) + "\n" + path, AppTitle, platform::MsgButtons::Ok,
                          platform::MsgIcon::Error);

@@ -6,7 +6,9 @@
 
 #include "base/Config.h"
 #include "base/MessageTable.h"
+#include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "docwindow/ReportBoxes.h"
 #include "exchange/CADPanel.h"
 #include "exchange/DxfReader.h"
 #include "exchange/KitImport.h"
@@ -57,6 +59,22 @@ void SayNotSupported(TMainForm& f, const std::string& kind) {
 
 }  // namespace
 
+void FinishImportIntoWindow(TMDIChild& w, bool layers) {
+  w.ExpandFileLayers = layers;
+  if (w.CurrentPage < 0 || size_t(w.CurrentPage) >= w.Pages.size()) return;
+  w.RefreshPageGrid();
+  w.RefreshLayerGrid();
+  w.FitViewToPaper();
+  w.RedrawAll(false);
+  CommandDispatcher(&w, kEvStart);
+}
+
+std::string BeepAndTakeText(const TReport& report) {
+  for (const TReportMessage& m : report.Messages)
+    if (m.BeepOnly) platform::Beep();
+  return ReportText(report);
+}
+
 int TMainForm::AskReadMode(const std::string& kind, bool& layers) {
   layers = false;
   if (!ReadModeDialog) return 103;
@@ -76,7 +94,7 @@ void TMainForm::DXFReadItemClick() {
   {
     platform::Hourglass hourglass;
     panel.ClearEntities();
-    error = panel.LoadDxf(path, &info);
+    error = BeepAndTakeText(panel.LoadDxf(path, &info).Report);
   }
   // A file of which nothing could be read makes no window and no page.
   if (!error.empty() && panel.GetEntityCount() == 0) {
@@ -86,7 +104,11 @@ void TMainForm::DXFReadItemClick() {
   TMDIChild* w = MakeTarget(*this, answer, path);
   if (!w) return;
   TImportReport report;
-  ImportPanelDrawing(*w, panel, path, layers, &report);
+  {
+    platform::Hourglass hourglass;
+    ImportPanelDrawing(*w, panel, path, layers, FontComboBox.GetValue(), &report);
+    FinishImportIntoWindow(*w, layers);
+  }
   w->ResetUndo();
   w->Modified = 1;
   // What was read up to a fault is kept; the fault and what was left out are said after.
@@ -113,9 +135,15 @@ void TMainForm::DXFReadExItemClick() {
   }
   TMDIChild* w = MakeTarget(*this, answer, path);
   if (!w) return;
-  ImportCadKitImage(*w, image, path, layers);
+  TReport said;
+  {
+    platform::Hourglass hourglass;
+    said = ImportCadKitImage(*w, image, path, layers, FontComboBox.GetValue());
+    FinishImportIntoWindow(*w, layers);
+  }
   w->ResetUndo();
   w->Modified = 1;
+  ShowReport(said, AppTitle);
 }
 
 // No reader of this system understands these formats: the read says so before it asks for

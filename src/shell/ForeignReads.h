@@ -10,3 +10,17 @@ inline constexpr int kTxtReadFailed = 0x20370;  // then the file and the reason
 inline constexpr int kTxtDxfReadTitle = 0x20380;
 inline constexpr int kTxtDxfRescueTitle = 0x20381;
 inline constexpr int kTxtDxfFilter = 0x20382;
+
+#include <string>
+
+class TMDIChild;
+struct TReport;
+
+// What every import of a foreign drawing into a window ends with, once the document has the
+// drawing: the window's ExpandFileLayers takes `layers`, the page and layer lists are
+// refreshed, the view is fitted to the paper, redrawn, and the command restarted.
+void FinishImportIntoWindow(TMDIChild& w, bool layers);
+
+// Plays the beeps of a read's report and answers its texts, one a line (the reads of foreign
+// drawings put them into boxes of their own).
+std::string BeepAndTakeText(const TReport& report);

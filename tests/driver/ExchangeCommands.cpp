@@ -97,7 +97,7 @@ int RunPanel(TDriver& d, const std::vector<std::string>& args) {
   if (args.size() != 2) return kDriverUsage;
   d.StartProgram();
   TPanelStore store;
-  const std::string error = LoadDxfFile(TDriver::ProgramPathOf(args[0]), store);
+  const std::string error = ReportText(LoadDxfFile(TDriver::ProgramPathOf(args[0]), store).Report);
   std::ofstream out(args[1], std::ios::binary);
   out << PanelStoreToJson(store, error);
   if (!out) {

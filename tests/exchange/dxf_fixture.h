@@ -37,7 +37,7 @@ inline std::string Tables(std::initializer_list<Layer> layers) {
 }
 
 inline std::string Read(const std::string& dxf, TPanelStore& store, TDxfReadInfo* info = nullptr) {
-  return LoadDxfBytes(dxf, store, info);
+  return ReportText(LoadDxfBytes(dxf, store, info).Report);
 }
 
 }  // namespace dxftest

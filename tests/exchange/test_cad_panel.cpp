@@ -20,6 +20,13 @@
 
 namespace {
 
+// The beeps a store or panel left in its report for whoever shows it.
+inline int Beeps(const TReport& r) {
+  int n = 0;
+  for (const TReportMessage& m : r.Messages) n += m.BeepOnly ? 1 : 0;
+  return n;
+}
+
 constexpr double kPi = CADPanel::kPi;
 using platform::RecordingCanvas;
 
@@ -94,9 +101,9 @@ TEST_F(CadPanelTest, ViewTransformAndHint) {
 TEST_F(CadPanelTest, ZoomLimitsAndWheel) {
   panel.SetSize(400, 300);
   EXPECT_FALSE(panel.SetViewScale(12000));
-  EXPECT_EQ(pvtest::Ui().beeps, 1);
+  EXPECT_EQ(Beeps(panel.Report), 1);
   EXPECT_FALSE(panel.SetViewScale(0.000001));
-  EXPECT_EQ(pvtest::Ui().beeps, 2);
+  EXPECT_EQ(Beeps(panel.Report), 2);
   EXPECT_EQ(panel.Scale, 1.0);
 
   ASSERT_TRUE(panel.SetViewScale(6000));
@@ -108,7 +115,7 @@ TEST_F(CadPanelTest, ZoomLimitsAndWheel) {
   EXPECT_EQ(panel.Scale, 8000);  // 12000 is refused, the view stays
   EXPECT_EQ(panel.OffsetX(), ox);
   EXPECT_EQ(panel.OffsetY(), oy);
-  EXPECT_EQ(pvtest::Ui().beeps, 3);
+  EXPECT_EQ(Beeps(panel.Report), 3);
 
   // Touchpad deltas add up to notches; a notch zooms once, not every second time.
   ASSERT_TRUE(panel.SetViewScale(1));

@@ -59,7 +59,7 @@ TEST_F(EzdxfFixtures, ReadAsEzdxfReadsThem) {
 
     TPanelStore store;
     TDxfReadInfo info;
-    ASSERT_EQ(LoadDxfFile(path, store, &info), "");
+    ASSERT_EQ(ReportText(LoadDxfFile(path, store, &info).Report), "");
     const std::vector<std::string>& layers = store.GetLayerList();
     for (const QJsonValue& l : want["layers"].toArray())
       EXPECT_NE(std::find(layers.begin(), layers.end(), l.toString().toStdString()), layers.end())

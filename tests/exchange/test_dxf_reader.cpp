@@ -94,7 +94,7 @@ TEST_F(DxfReaderTest, FileEndingInsideAnEntityKeepsWhatWasReadAndSaysSo) {
 }
 
 TEST_F(DxfReaderTest, MissingFileNamesIt) {
-  EXPECT_EQ(LoadDxfFile("/no/such/file.dxf", store), "/no/such/file.dxfIs Not Found...");
+  EXPECT_EQ(ReportText(LoadDxfFile("/no/such/file.dxf", store).Report), "/no/such/file.dxfIs Not Found...");
 }
 
 TEST_F(DxfReaderTest, ExtMinIsResetByTheNextFile) {

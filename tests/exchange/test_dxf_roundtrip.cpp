@@ -9,6 +9,7 @@
 
 #include "base/Config.h"
 #include "exchange/CADPanel.h"
+#include "exchange/DxfReader.h"
 #include "exchange/DxfWriter.h"
 #include "platform/Cp932.h"
 #include "render/DocView.h"
@@ -44,7 +45,7 @@ TEST_F(DxfRoundTripTest, EveryKindComesBack) {
   const std::string path = pvtest::MakeTempDir("dxfrt") + "/a.dxf";
   ASSERT_TRUE(WriteDxfFile(v, path));
   TCADPanel panel;
-  ASSERT_EQ(panel.LoadDxf(path), "");
+  ASSERT_EQ(ReportText(panel.LoadDxf(path).Report), "");
   ASSERT_EQ(panel.GetEntityCount(), 6);
 
   int32_t kind, lineType, width, colour;

@@ -49,7 +49,7 @@ class KitImportTest : public pvtest::ImportWindowTest {
   void Import(const std::string& dxf, bool layers = false) {
     TKitImage image;
     ASSERT_EQ(image.LoadDxf(dxf), "");
-    ImportCadKitImage(*w, image, "/d/kit.dxf", layers);
+    ImportCadKitImage(*w, image, "/d/kit.dxf", layers, MainForm().FontComboBox.GetValue());
   }
   const tgDrawBase& E(int i) const { return w->Elements[size_t(i)]; }
   void ExpectLine(int i, double x1, double y1, double x2, double y2) const {
@@ -114,7 +114,7 @@ TEST_F(KitImportTest, PensFromColoursFollowTheTableAndTheConversionSettings) {
 TEST_F(KitImportTest, SolidsFacesPolylinesAndTextCodes) {
   TKitImage image;
   ASSERT_EQ(image.LoadFromFile(Fixture("kit_shapes.dxf")), "");
-  ImportCadKitImage(*w, image, Fixture("kit_shapes.dxf"), false);
+  ImportCadKitImage(*w, image, Fixture("kit_shapes.dxf"), false, MainForm().FontComboBox.GetValue());
   ASSERT_EQ(w->ElementCount, 20);
   // The square solid (corners given crosswise) and its outline.
   ExpectLine(0, 0, 0, 10, 0);
@@ -154,7 +154,7 @@ TEST_F(KitImportTest, ArcsAndLinesInsideReferences) {
   ConfigDlg().AutoPenLine = 4;
   TKitImage image;
   ASSERT_EQ(image.LoadFromFile(Fixture("kit_inserts.dxf")), "");
-  ImportCadKitImage(*w, image, "kit_inserts.dxf", true);
+  ImportCadKitImage(*w, image, "kit_inserts.dxf", true, MainForm().FontComboBox.GetValue());
   ASSERT_EQ(w->ElementCount, 6);
   // Turned by 30: the arc of 0 to 90 runs from 30 to 120; its colour comes from the reference
   // (by block, red), the line's from the reference's layer (by layer, green), both dashed.
@@ -248,7 +248,7 @@ TEST_F(KitImportTest, AFileThatDoesNotLoadChangesNothing) {
       {Fixture("not_a_drawing.dxf"), ""},
   };
   for (const Case& c : cases) {
-    const std::string reason = ImportCadKitFile(*w, c.path, true);
+    const std::string reason = ImportCadKitFile(*w, c.path, true, MainForm().FontComboBox.GetValue());
     EXPECT_FALSE(reason.empty()) << c.path;
     EXPECT_EQ(reason.rfind(c.reasonStart, 0), 0u) << reason;
     EXPECT_EQ(w->Pages[0].Name, "mine");

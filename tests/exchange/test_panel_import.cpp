@@ -25,7 +25,7 @@ TEST_F(PanelImportTest, LayersOfTheFileReplaceThePagesLayers) {
   panel.AddLine(0, 1, 0, 1, 1, 1, 2, "B");
   panel.AddLine(0, 1, 0, 2, 1, 2, 2, "A");
   panel.AddPoint(2, "", 5, 5);
-  ImportPanelDrawing(*w, panel, "/x/drawing.dxf", true);
+  ImportPanelDrawing(*w, panel, "/x/drawing.dxf", true, MainForm().FontComboBox.GetValue());
   EXPECT_EQ(w->Pages[0].Name, "drawing.dxf");
   EXPECT_EQ(LayerNames(), (std::vector<std::string>{"A", "B", "NULL"}));
   ASSERT_EQ(w->ElementCount, 4);
@@ -37,7 +37,7 @@ TEST_F(PanelImportTest, LayersOfTheFileReplaceThePagesLayers) {
 }
 
 TEST_F(PanelImportTest, AnEmptyPanelLeavesOneUnnamedVisibleLayer) {
-  ImportPanelDrawing(*w, panel, "empty.dxf", true);
+  ImportPanelDrawing(*w, panel, "empty.dxf", true, MainForm().FontComboBox.GetValue());
   EXPECT_EQ(w->Pages[0].Name, "empty.dxf");
   EXPECT_EQ(LayerNames(), (std::vector<std::string>{""}));
   EXPECT_EQ(w->Pages[0].Layers[0].Visible, 1);
@@ -58,7 +58,7 @@ TEST_F(PanelImportTest, PensFollowTheConversionSettings) {
     TPanelStore p;
     p.AddPoint(uint8_t(c.colour), "L", 1, 1);
     const int32_t before = w->ElementCount;
-    ImportPanelDrawing(*w, p, "p.dxf", false);
+    ImportPanelDrawing(*w, p, "p.dxf", false, MainForm().FontComboBox.GetValue());
     ASSERT_EQ(w->ElementCount, before + 1) << c.colour;
     EXPECT_EQ(w->Elements[size_t(before)].Color, c.pen) << "colour " << c.colour;
   }
@@ -69,7 +69,7 @@ TEST_F(PanelImportTest, TheExtentMovesTheDrawingAndEllipsesTakeFullAxes) {
   panel.ExtMinY = 50;
   panel.AddLine(0, 1, 100, 50, 110, 60, 2, "0");
   panel.AddEllipse(0, 1, 100, 50, 0, 10, 5, 0, 6.283185307179586, 2, "0");
-  ImportPanelDrawing(*w, panel, "e.dxf", false);
+  ImportPanelDrawing(*w, panel, "e.dxf", false, MainForm().FontComboBox.GetValue());
   ASSERT_EQ(w->ElementCount, 2);
   EXPECT_DOUBLE_EQ(w->Elements[0].D(0), 0);
   EXPECT_DOUBLE_EQ(w->Elements[0].D(1), 0);
@@ -81,7 +81,7 @@ TEST_F(PanelImportTest, TheExtentMovesTheDrawingAndEllipsesTakeFullAxes) {
   TPanelStore far;
   far.ExtMinX = 2e9;
   far.AddPoint(2, "0", 3, 4);
-  ImportPanelDrawing(*w, far, "f.dxf", false);
+  ImportPanelDrawing(*w, far, "f.dxf", false, MainForm().FontComboBox.GetValue());
   EXPECT_DOUBLE_EQ(w->Elements[2].D(0), 3);
 }
 
@@ -89,7 +89,7 @@ TEST_F(PanelImportTest, SolidsBecomeLinesAndUntakenKindsAreReported) {
   panel.AddSolid(2, "0", 0, 0, 10, 0, 10, 10, 10, 10);  // a triangle: one side has no length
   panel.AddHatch({{0, 0}, {5, 0}, {5, 5}}, 2, "0");
   TImportReport report;
-  ImportPanelDrawing(*w, panel, "s.dxf", false, &report);
+  ImportPanelDrawing(*w, panel, "s.dxf", false, MainForm().FontComboBox.GetValue(), &report);
   EXPECT_EQ(w->ElementCount, 3);
   EXPECT_EQ(report.LeftOut.size(), 1u);
   EXPECT_FALSE(report.LeftOutText().empty());

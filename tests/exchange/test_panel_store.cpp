@@ -11,6 +11,13 @@
 
 namespace {
 
+// The beeps a store or panel left in its report for whoever shows it.
+inline int Beeps(const TReport& r) {
+  int n = 0;
+  for (const TReportMessage& m : r.Messages) n += m.BeepOnly ? 1 : 0;
+  return n;
+}
+
 constexpr double kPi = CADPanel::kPi;
 constexpr double kDeg = kPi / 180.0;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -159,12 +166,12 @@ TEST_F(PanelStoreTest, AFullStoreBeepsOnceAndRefusesWithoutTrace) {
   // A line needs two vertices: only one is left.
   EXPECT_FALSE(s.AddLine(0, 1, 0, 0, 1, 1, 1, "B"));
   EXPECT_TRUE(s.Full());
-  EXPECT_EQ(pvtest::Ui().beeps, 1);
+  EXPECT_EQ(Beeps(s.Report), 1);
   EXPECT_EQ(s.GetEntityCount(), 2);
   EXPECT_EQ(s.VertexCount(), 2);
   EXPECT_EQ(s.GetLayerList().size(), 1u);
   EXPECT_FALSE(s.AddPoint(1, "A", 2, 0) && s.AddPoint(1, "A", 3, 0));
-  EXPECT_EQ(pvtest::Ui().beeps, 1);
+  EXPECT_EQ(Beeps(s.Report), 1);
   s.ClearEntities();
   EXPECT_FALSE(s.Full());
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "docwindow/ReportBoxes.h"
 #include "exchange/DxfReader.h"
 #include "platform/Cp932.h"
 #include "base/MessageTable.h"
@@ -38,6 +39,7 @@ CADPanelWidget::~CADPanelWidget() = default;
 
 void CADPanelWidget::AutoScale() {
   panel_.AutoScale();
+  ShowPanelReport();
   update();
 }
 
@@ -72,9 +74,20 @@ void CADPanelWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::MiddleButton) unsetCursor();
 }
 
+// The panel says what it refused (a zoom beyond its limits, a full store) in its report:
+// the widget plays it after the event and empties it.
+void CADPanelWidget::ShowPanelReport() {
+  if (panel_.Report.Empty()) return;
+  const TReport said = std::move(panel_.Report);
+  panel_.Report = {};
+  ShowReport(said, {});
+}
+
 void CADPanelWidget::wheelEvent(QWheelEvent* e) {
   const QPoint at = e->position().toPoint();
-  if (panel_.MouseWheel(e->angleDelta().y(), at.x(), at.y())) {
+  const bool handled = panel_.MouseWheel(e->angleDelta().y(), at.x(), at.y());
+  ShowPanelReport();
+  if (handled) {
     update();
     e->accept();
   } else {

@@ -32,6 +32,7 @@ class CADPanelWidget : public QWidget {
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
+  void ShowPanelReport();
   TCADPanel panel_;
   QImage image_;
   platform::QImageCanvas canvas_;
