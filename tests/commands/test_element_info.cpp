@@ -27,7 +27,7 @@ class ElementInfoTest : public pvtest::EditTest {
 };
 
 TEST_F(ElementInfoTest, ALineListsItsEndsAngleLengthAndPlace) {
-  w->CurrentLayer = 1;
+  w->CurrentLayer = w->AddLayer("");
   while (w->ElementCount < 57) PointAt(-100, -100);
   const int32_t i = Line(10, 20, 40, 60, 1);
   ASSERT_EQ(i, 57);
