@@ -34,7 +34,8 @@ void BM_UndoAllSteps(benchmark::State& state) {
     TDocument doc;
     for (int32_t k = 0; k < steps; ++k)
       if (doc.RecordUndo(TDocument::kUndoAdded, doc.AddLine({1, 0, 1},
-                                                            {.X1 = static_cast<double>(k), .Y1 = 0.0, .X2 = k + 1.0, .Y2 = 0.0}, false)))
+                                                            {.X1 = static_cast<double>(k), .Y1 = 0.0, .X2 = k + 1.0,
+                                                             .Y2 = 0.0}, false)))
         doc.CloseUndoStep();
     state.ResumeTiming();
     for (int32_t k = 0; k < steps; ++k) doc.Undo();

@@ -120,7 +120,8 @@ TEST_F(ClipboardTest, NothingSelectedAsksForEverythingShown) {
 
 TEST_F(ClipboardTest, ACutIsOneUndoStepAndNeedsAWholeFile) {
   TDocument d;
-  for (int i = 0; i < 4; ++i) d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0, .X2 = static_cast<double>(i), .Y2 = 5}, false);
+  for (int i = 0; i < 4; ++i) d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0, .X2 = static_cast<double>(i),
+                                                    .Y2 = 5}, false);
   for (int i : {0, 1, 3}) d.Elements[i].Trap = 1;
   // a clipboard that cannot be written takes nothing away
   EXPECT_FALSE(WriteClipboardTo(d, Path("missing/DOVA8.DAT"), 0, 0, true));

@@ -30,7 +30,8 @@ class StoreTest : public pvtest::UiTest {
 
 // A line whose coordinates tell its index.
 int32_t AddNumberedLine(TDocument& doc, int n) {
-  return doc.AddLine({0, 0, 1}, {.X1 = static_cast<double>(n), .Y1 = 2.0 * n, .X2 = n + 1.0, .Y2 = 2.0 * n + 1.0}, false);
+  return doc.AddLine({0, 0, 1}, {.X1 = static_cast<double>(n), .Y1 = 2.0 * n, .X2 = n + 1.0, .Y2 = 2.0 * n + 1.0},
+                     false);
 }
 
 TEST_F(StoreTest, NewDocumentHasOnePageWithOneLayer) {

@@ -125,7 +125,8 @@ TEST_F(SpatialIndexTest, AgreesWithAScanAfterRandomEdits) {
 TEST_F(SpatialIndexTest, AFileReadAndDamagedGeometryAreAnswered) {
   const std::string dir = pvtest::MakeTempDir("index");
   TDocument d;
-  for (int i = 0; i < 300; ++i) d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0, .X2 = static_cast<double>(i), .Y2 = 10}, false);
+  for (int i = 0; i < 300; ++i) d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0,
+                                                      .X2 = static_cast<double>(i), .Y2 = 10}, false);
   ASSERT_TRUE(WriteZU8(d, dir + "/a.zu8"));
   TDocument r;
   std::vector<int32_t> got;
@@ -155,12 +156,14 @@ TEST_F(SpatialIndexTest, AFileReadAndDamagedGeometryAreAnswered) {
 TEST_F(SpatialIndexTest, AMergedFileIsAnswered) {
   const std::string dir = pvtest::MakeTempDir("indexmerge");
   TDocument src;
-  for (int i = 0; i < 200; ++i) src.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 100, .X2 = static_cast<double>(i), .Y2 = 110}, false);
+  for (int i = 0; i < 200; ++i) src.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 100,
+                                                        .X2 = static_cast<double>(i), .Y2 = 110}, false);
   ASSERT_TRUE(WriteZU8(src, dir + "/b.zu8"));
   for (int own : {5, 20000}) {
     SCOPED_TRACE(own);
     TDocument d;
-    for (int i = 0; i < own; ++i) d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i % 300), .Y1 = 0, .X2 = static_cast<double>(i % 300), .Y2 = 10}, false);
+    for (int i = 0; i < own; ++i) d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i % 300), .Y1 = 0,
+                                                        .X2 = static_cast<double>(i % 300), .Y2 = 10}, false);
     std::vector<int32_t> got;
     d.ElementsInBox(-1, -1, 1, 1, got);  // the index is built
     EXPECT_FALSE(got.empty());

@@ -197,7 +197,8 @@ TEST_F(HoverTest, EllipsesCurvesHatchesSymbolsAndAnnotationsAreMeasuredOnWhatIsD
                                                     .Start = 0, .End = geom::kTwoPi}, false);
   const tgDPoint pts[3] = {{-10, 20}, {0, 25}, {10, 20}};
   const int32_t curve = w->AddSpline({0, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
-  const int32_t hatch = w->AddHatch({0, 0, 1}, {.Segments = tgP2Array{{-10, -20, 10, -20}, {-10, -22, 10, -22}}}, false);
+  const int32_t hatch = w->AddHatch({0, 0, 1}, {.Segments = tgP2Array{{-10, -20, 10, -20}, {-10, -22, 10, -22}}},
+                                    false);
   const int32_t symbol = w->AddSymbol({.X = 30, .Y = 0, .Angle = 0, .Scale = 1, .File = "S.qs7"}, false);
   const int32_t note = w->AddArrow1Line({.Color = 0, .Width = 1}, {.Tx = -30, .Ty = 0, .Px = -20, .Py = 0, .Term = 0},
                                         false);

@@ -55,14 +55,14 @@ TEST_F(AnnotationGolden, NotesToleranceSymbolsAndSurfaceMarks) {
   // above the line; one hanging below it and one on a slanted line.
   w->AddLine({0, 0, 1}, {.X1 = -64, .Y1 = -28, .X2 = 64, .Y2 = -28}, false);
   for (int k = 0; k <= 4; ++k) w->AddRoughnessSymbol({.Color = 9, .Width = 1},
-                                                     {.MarkKind = k, .Px = static_cast<double>(-58 + k * 14), .Py = -20, .X1 = -64,
-                                                      .Y1 = -28, .X2 = 64, .Y2 = -28}, false);
+                                                     {.MarkKind = k, .Px = static_cast<double>(-58 + k * 14), .Py = -20,
+                                                      .X1 = -64, .Y1 = -28, .X2 = 64, .Y2 = -28}, false);
   f.SiageEdit.Text = J("研削");
   f.SiageLoEdit.Text = "0.8";
   f.SiageHiEdit.Text = "1.6";
   for (int k = 0; k <= 2; ++k) w->AddFinishSymbol({.Color = 9, .Width = 1},
-                                                  {.MarkKind = k, .Px = static_cast<double>(14 + k * 16), .Py = -20, .X1 = -64, .Y1 = -28,
-                                                   .X2 = 64, .Y2 = -28}, false);
+                                                  {.MarkKind = k, .Px = static_cast<double>(14 + k * 16), .Py = -20,
+                                                   .X1 = -64, .Y1 = -28, .X2 = 64, .Y2 = -28}, false);
   w->AddRoughnessSymbol({.Color = 9, .Width = 1}, {.MarkKind = 2, .Px = 0, .Py = -40, .X1 = -64, .Y1 = -28, .X2 = 64,
                                                    .Y2 = -28}, false);
   w->AddLine({0, 0, 1}, {.X1 = 40, .Y1 = -46, .X2 = 60, .Y2 = -36}, false);

@@ -65,8 +65,9 @@ class BandedRedraw : public pvtest::RedrawTest, public testing::WithParamInterfa
         for (int j = 0; j < 12; ++j) h.push_back({px + j * 3, py, px + j * 3 + 20, py + 25});
         w->AddHatch({colour(rng), type(rng), 1}, {.Segments = h}, false);
       } else if (k < 85)
-        w->AddText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = (k % 5) * kPi / 3, .Height = static_cast<double>(2 + k % 7),
-                                            .Text = k % 2 ? japanese : "A-A", .Font = "", .Slant = k % 2}, false);
+        w->AddText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = (k % 5) * kPi / 3,
+                                            .Height = static_cast<double>(2 + k % 7), .Text = k % 2 ? japanese : "A-A",
+                                            .Font = "", .Slant = k % 2}, false);
       else if (k < 95)
         w->AddMultiText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = (k % 3) * kPi / 6, .Height = 3,
                                                  .Text = lines, .Font = "", .Align = k % 3, .Slant = 0}, false);

@@ -50,7 +50,8 @@ class PrintOutputTest : public pvtest::PrintTest {
     w.Save("A4Y.WK8");
 
     for (int lt = 0; lt <= 5; ++lt)
-      view.AddLine({lt % 16, lt, 1 + lt % 3}, {.X1 = 20, .Y1 = static_cast<double>(180 - lt * 8), .X2 = 120, .Y2 = static_cast<double>(180 - lt * 8)}, false);
+      view.AddLine({lt % 16, lt, 1 + lt % 3}, {.X1 = 20, .Y1 = static_cast<double>(180 - lt * 8), .X2 = 120,
+                                               .Y2 = static_cast<double>(180 - lt * 8)}, false);
     view.AddCircle({1, 0, 2}, {.Cx = 160, .Cy = 150, .R = 25}, false);
     view.AddCircle({3, 1, 1}, {.Cx = 160, .Cy = 150, .R = 15}, false);
     view.AddArc({4, 0, 3}, {.Cx = 230, .Cy = 150, .R = 30, .Start = 0.3, .End = 2.6}, false);

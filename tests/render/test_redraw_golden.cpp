@@ -48,8 +48,10 @@ TEST_F(RedrawGolden, EveryKindDrawnSoFar) {
   w->AddPoint({.Color = 1}, {.X = -78, .Y = 60}, false);
   for (int lt = 0; lt <= 6; ++lt)
     for (int width = 1; width <= 3; ++width)
-      w->AddLine({lt == 6 ? 0 : lt + 1, lt, width}, {.X1 = static_cast<double>(-85 + (width - 1) * 22), .Y1 = static_cast<double>(52 - lt * 5),
-                                                     .X2 = static_cast<double>(-67 + (width - 1) * 22), .Y2 = static_cast<double>(52 - lt * 5)}, false);
+      w->AddLine({lt == 6 ? 0 : lt + 1, lt, width}, {.X1 = static_cast<double>(-85 + (width - 1) * 22),
+                                                     .Y1 = static_cast<double>(52 - lt * 5),
+                                                     .X2 = static_cast<double>(-67 + (width - 1) * 22),
+                                                     .Y2 = static_cast<double>(52 - lt * 5)}, false);
   const int32_t selected = w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 55, .X2 = 20, .Y2 = 55}, false);
   w->Elements[selected].Trap = 1;
   // Circle, arc, ellipse, curve and hatch.

@@ -72,7 +72,8 @@ TEST_F(ClipboardCommandTest, CopyThenPasteInThisAndAnotherWindow) {
 }
 
 TEST_F(ClipboardCommandTest, CutTakesTheSelectionAsOneStep) {
-  for (int i = 0; i < 3; ++i) w->Elements[w->AddPoint({.Color = 1}, {.X = static_cast<double>(i), .Y = static_cast<double>(i)}, false)].Trap = 1;
+  for (int i = 0; i < 3; ++i) w->Elements[w->AddPoint({.Color = 1}, {.X = static_cast<double>(i),
+                                                                     .Y = static_cast<double>(i)}, false)].Trap = 1;
   w->AddPoint({.Color = 1}, {.X = 9, .Y = 9}, false);
   Start("ClipCutButton");
   EXPECT_EQ(Prompt(), J("切り取り基準座標を入力して下さい"));

@@ -42,7 +42,8 @@ class FileMenuTest : public pvtest::FileWindowsTest {
   // A drawing file with `points` points.
   std::string Drawing(const std::string& name, int points) {
     TDocument d;
-    for (int i = 0; i < points; ++i) d.AddPoint({.Color = 1}, {.X = static_cast<double>(i), .Y = static_cast<double>(i)}, false);
+    for (int i = 0; i < points; ++i) d.AddPoint({.Color = 1}, {.X = static_cast<double>(i), .Y = static_cast<double>(i)},
+                                                false);
     const std::string p = Path(name);
     EXPECT_TRUE(WriteZU8(d, p));
     return p;
