@@ -28,11 +28,11 @@ std::unique_ptr<TMDIChild> MakeLayer(int32_t lines) {
   auto w = std::make_unique<TMDIChild>();
   for (int32_t k = 0; k < kSides; ++k) {
     const double a0 = 2 * kPi * k / kSides, a1 = 2 * kPi * (k + 1) / kSides;
-    w->AddLine(0, 0, 1, 1000 * std::cos(a0), 1000 * std::sin(a0), 1000 * std::cos(a1), 1000 * std::sin(a1), false);
+    w->AddLine({0, 0, 1}, {.X1 = 1000 * std::cos(a0), .Y1 = 1000 * std::sin(a0), .X2 = 1000 * std::cos(a1), .Y2 = 1000 * std::sin(a1)}, false);
   }
   for (int32_t k = kSides; k < lines; ++k) {
     const double x = 3000 + (k % 200) * 10.0, y = (k / 200) * 10.0;
-    w->AddLine(0, 0, 1, x, y, x + 5, y + 5, false);
+    w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + 5, .Y2 = y + 5}, false);
   }
   return w;
 }

@@ -15,7 +15,8 @@ namespace {
 void BM_AddMillionLines(benchmark::State& state) {
   for (auto _ : state) {
     TDocument doc;
-    for (int i = 0; i < 1000000; ++i) doc.AddLine(0, 0, 1, i, 0, i + 1.0, 1.0, false);
+    for (int i = 0; i < 1000000; ++i) doc.AddLine({0, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0, .X2 = i + 1.0,
+                                                              .Y2 = 1.0}, false);
     benchmark::DoNotOptimize(doc.ElementCount);
   }
   state.SetItemsProcessed(state.iterations() * 1000000);
@@ -38,7 +39,9 @@ BENCHMARK(BM_AddMillionStrings)->Unit(benchmark::kMillisecond);
 void BM_AddMillionTexts(benchmark::State& state) {
   for (auto _ : state) {
     TDocument doc;
-    for (int i = 0; i < 1000000; ++i) doc.AddText(12, i, 0, 0, 3.2, "NOTE", "", 0, false);
+    for (int i = 0; i < 1000000; ++i) doc.AddText({.Color = 12}, {.X = static_cast<double>(i), .Y = 0, .Angle = 0,
+                                                                  .Height = 3.2, .Text = "NOTE", .Font = "", .Slant = 0},
+                                                  false);
     benchmark::DoNotOptimize(doc.ElementCount);
   }
   state.SetItemsProcessed(state.iterations() * 1000000);

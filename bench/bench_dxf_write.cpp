@@ -24,11 +24,12 @@ void BM_DxfWrite(benchmark::State& state) {
   for (int32_t i = 0; i < int32_t(state.range(0)); ++i) {
     const double px = x(rng), py = y(rng), l = len(rng);
     switch (i % 5) {
-      case 0: v.Doc.AddLine(1, 0, 1, px, py, px + l, py + l, false); break;
-      case 1: v.Doc.AddCircle(2, 1, 1, px, py, l, false); break;
-      case 2: v.Doc.AddArc(3, 0, 1, px, py, l, 0.2, 2.0, false); break;
-      case 3: v.Doc.AddPoint(4, px, py, false); break;
-      default: v.Doc.AddText(5, px, py, 0.3, 3.5, "PART-1234", "", 0, false); break;
+      case 0: v.Doc.AddLine({1, 0, 1}, {.X1 = px, .Y1 = py, .X2 = px + l, .Y2 = py + l}, false); break;
+      case 1: v.Doc.AddCircle({2, 1, 1}, {.Cx = px, .Cy = py, .R = l}, false); break;
+      case 2: v.Doc.AddArc({3, 0, 1}, {.Cx = px, .Cy = py, .R = l, .Start = 0.2, .End = 2.0}, false); break;
+      case 3: v.Doc.AddPoint({.Color = 4}, {.X = px, .Y = py}, false); break;
+      default: v.Doc.AddText({.Color = 5}, {.X = px, .Y = py, .Angle = 0.3, .Height = 3.5, .Text = "PART-1234",
+                                            .Font = "", .Slant = 0}, false); break;
     }
   }
   const std::string path = (std::filesystem::temp_directory_path() / "bench_dxf_write.dxf").string();

@@ -53,29 +53,34 @@ std::unique_ptr<BenchWindow> MakeDrawing(int32_t n) {
     const double px = x(rng), py = y(rng), l = len(rng), a = ang(rng);
     const int r = i % 100;
     if (r < 40) {
-      w->AddLine(0, 0, 1, px, py, px + l * std::cos(a), py + l * std::sin(a), false);
+      w->AddLine({0, 0, 1}, {.X1 = px, .Y1 = py, .X2 = px + l * std::cos(a), .Y2 = py + l * std::sin(a)}, false);
     } else if (r < 55) {
-      w->AddCircle(0, 0, 1, px, py, l * 0.3, false);
+      w->AddCircle({0, 0, 1}, {.Cx = px, .Cy = py, .R = l * 0.3}, false);
     } else if (r < 65) {
-      w->AddArc(0, 0, 1, px, py, l * 0.3, a, a + 1.5, false);
+      w->AddArc({0, 0, 1}, {.Cx = px, .Cy = py, .R = l * 0.3, .Start = a, .End = a + 1.5}, false);
     } else if (r < 72) {
-      w->AddPoint(0, px, py, false);
+      w->AddPoint({.Color = 0}, {.X = px, .Y = py}, false);
     } else if (r < 76) {
-      w->AddEllipse(0, 0, 1, px, py, a, l, l * 0.5, 0, 6.283185307179586, false);
+      w->AddEllipse({0, 0, 1}, {.Cx = px, .Cy = py, .Rotation = a, .Major = l, .Minor = l * 0.5, .Start = 0,
+                                .End = 6.283185307179586}, false);
     } else if (r < 81) {
       const tgDPoint p[6] = {{px, py}, {px + 5, py + 8}, {px + 12, py + 2}, {px + 18, py + 9}, {px + 25, py},
                              {px + 30, py + 6}};
-      w->AddSpline(0, 0, 1, p, 6, false, false);
+      w->AddSpline({0, 0, 1}, {.Points = p, .Count = 6, .Closed = false}, false);
     } else if (r < 84) {
       tgP2Array s;
       for (int k = 0; k < 40; ++k) s.push_back({px, py + k * 0.5, px + 20, py + k * 0.5});
-      w->AddHatch(0, 0, 1, s, false);
+      w->AddHatch({0, 0, 1}, {.Segments = s}, false);
     } else if (r < 90) {
-      w->AddText(0, px, py, 0, 3.5, "PART-1234", "", 0, false);
+      w->AddText({.Color = 0}, {.X = px, .Y = py, .Angle = 0, .Height = 3.5, .Text = "PART-1234", .Font = "",
+                                .Slant = 0}, false);
     } else if (r < 93) {
-      w->AddSymbol(px, py, a, 1, "BOLT.qs7", false);
+      w->AddSymbol({.X = px, .Y = py, .Angle = a, .Scale = 1, .File = "BOLT.qs7"}, false);
     } else {
-      w->AddLinearDim(0, 1, px, py, px + l, py, px, py - 5, 0, 0, 1, 1, 0, 0, 0, "50", "", "", false);
+      w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = px, .Py = py, .X1 = px + l, .Y1 = py, .X2 = px, .Y2 = py - 5,
+                                                 .Direction = 0, .Oblique = 0, .Term1 = 1, .Term2 = 1, .Hide1 = 0,
+                                                 .Hide2 = 0, .Slant = 0, .Value = "50", .Lower = "", .Upper = ""},
+                      false);
     }
   }
   for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;

@@ -42,9 +42,10 @@ std::unique_ptr<Window> MakeDrawing(int32_t n) {
     const double px = x(rng), py = y(rng), l = len(rng), a = ang(rng);
     switch (i % 4) {
       case 0:
-      case 1: w->AddLine(0, 0, 1, px, py, px + l * std::cos(a), py + l * std::sin(a), false); break;
-      case 2: w->AddCircle(0, 0, 1, px, py, l * 0.3, false); break;
-      default: w->AddPoint(0, px, py, false); break;
+      case 1: w->AddLine({0, 0, 1}, {.X1 = px, .Y1 = py, .X2 = px + l * std::cos(a), .Y2 = py + l * std::sin(a)},
+                         false); break;
+      case 2: w->AddCircle({0, 0, 1}, {.Cx = px, .Cy = py, .R = l * 0.3}, false); break;
+      default: w->AddPoint({.Color = 0}, {.X = px, .Y = py}, false); break;
     }
   }
   for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;

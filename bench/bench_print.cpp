@@ -20,8 +20,9 @@ struct PrintBench {
     view.Doc.Pages[0].Direction = 0;
     for (int i = 0; i < lines; ++i) {
       const double y = 10 + (i % 280);
-      view.Doc.AddLine(i % 16, 1 + i % 5, 1 + i % 3, 10, y, 410, y + (i % 7), false);
-      if (i % 10 == 0) view.Doc.AddCircle(i % 16, i % 6, 1, 200 + i % 100, 150, 5 + i % 90, false);
+      view.Doc.AddLine({i % 16, 1 + i % 5, 1 + i % 3}, {.X1 = 10, .Y1 = y, .X2 = 410, .Y2 = y + (i % 7)}, false);
+      if (i % 10 == 0) view.Doc.AddCircle({i % 16, i % 6, 1}, {.Cx = static_cast<double>(200 + i % 100), .Cy = 150,
+                                                               .R = static_cast<double>(5 + i % 90)}, false);
     }
     form.Window = &view;
     form.ClipXMax = 4200, form.ClipYMax = 2970, form.DeviceYOffset = 2970;

@@ -57,28 +57,32 @@ std::unique_ptr<Scene> MakeScene(int elements) {
     const int k = kind(rng);
     const double px = x(rng), py = y(rng);
     if (k < 40)
-      w.AddLine(colour(rng), type(rng), 1 + k % 3, px, py, px + r(rng), py + r(rng), false);
+      w.AddLine({colour(rng), type(rng), 1 + k % 3}, {.X1 = px, .Y1 = py, .X2 = px + r(rng), .Y2 = py + r(rng)}, false);
     else if (k < 50)
-      w.AddCircle(colour(rng), type(rng), 1, px, py, r(rng), false);
+      w.AddCircle({colour(rng), type(rng), 1}, {.Cx = px, .Cy = py, .R = r(rng)}, false);
     else if (k < 60)
-      w.AddArc(colour(rng), 0, 1, px, py, r(rng), a(rng), a(rng) + 2, false);
+      w.AddArc({colour(rng), 0, 1}, {.Cx = px, .Cy = py, .R = r(rng), .Start = a(rng), .End = a(rng) + 2}, false);
     else if (k < 65)
-      w.AddEllipse(colour(rng), 0, 1, px, py, a(rng), r(rng) * 2, r(rng), 0, 2 * kPi, false);
+      w.AddEllipse({colour(rng), 0, 1}, {.Cx = px, .Cy = py, .Rotation = a(rng), .Major = r(rng) * 2, .Minor = r(rng),
+                                         .Start = 0, .End = 2 * kPi}, false);
     else if (k < 70)
-      w.AddPoint(colour(rng), px, py, false);
+      w.AddPoint({.Color = colour(rng)}, {.X = px, .Y = py}, false);
     else if (k < 73) {
       const tgDPoint pts[4] = {{px, py}, {px + 5, py + 8}, {px + 10, py}, {px + 15, py + 6}};
-      w.AddSpline(colour(rng), 0, 1, pts, 4, false, false);
+      w.AddSpline({colour(rng), 0, 1}, {.Points = pts, .Count = 4, .Closed = false}, false);
     } else if (k < 75) {
       tgP2Array h;
       for (int j = 0; j < 8; ++j) h.push_back({px + j * 2, py, px + j * 2 + 6, py + 6});
-      w.AddHatch(colour(rng), 0, 1, h, false);
+      w.AddHatch({colour(rng), 0, 1}, {.Segments = h}, false);
     } else if (k < 90)
-      w.AddText(colour(rng), px, py, (k % 4) * kPi / 4, 3.5, k % 2 ? japanese : "A-A", "", 0, false);
+      w.AddText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = (k % 4) * kPi / 4, .Height = 3.5,
+                                         .Text = k % 2 ? japanese : "A-A", .Font = "", .Slant = 0}, false);
     else if (k < 96)
-      w.AddText(colour(rng), px, py, 0, 2.5, longText, "", k % 2, false);
+      w.AddText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = 0, .Height = 2.5, .Text = longText, .Font = "",
+                                         .Slant = k % 2}, false);
     else
-      w.AddMultiText(colour(rng), px, py, 0, 3, lines, "", k % 3, 0, false);
+      w.AddMultiText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = 0, .Height = 3, .Text = lines, .Font = "",
+                                              .Align = k % 3, .Slant = 0}, false);
   }
   w.FitViewToPaper();
   return s;

@@ -22,10 +22,10 @@ void Fill(TMDIChild& doc, int n) {
   for (int i = 0; i < n; ++i) {
     const double x = i % 1000, y = i / 1000.0;
     switch (i % 4) {
-      case 0: doc.AddLine(1, 0, 1, x, y, x + 10.5, y + 3.25, false); break;
-      case 1: doc.AddCircle(1, 0, 1, x, y, 5.0, false); break;
-      case 2: doc.AddArc(1, 0, 1, x, y, 7.0, 0.0, M_PI / 2, false); break;
-      default: doc.AddPoint(1, x, y, false); break;
+      case 0: doc.AddLine({1, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + 10.5, .Y2 = y + 3.25}, false); break;
+      case 1: doc.AddCircle({1, 0, 1}, {.Cx = x, .Cy = y, .R = 5.0}, false); break;
+      case 2: doc.AddArc({1, 0, 1}, {.Cx = x, .Cy = y, .R = 7.0, .Start = 0.0, .End = M_PI / 2}, false); break;
+      default: doc.AddPoint({.Color = 1}, {.X = x, .Y = y}, false); break;
     }
     if (i % 10 == 0) doc.Elements[doc.ElementCount - 1].Deleted = 1;
   }

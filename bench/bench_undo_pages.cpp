@@ -19,7 +19,7 @@ std::unique_ptr<TDocument> MakeDrawing(int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     doc->CurrentPage = i % 3;
     doc->CurrentLayer = (i / 3) % 3;
-    doc->AddLine(1, 0, 1, i, 0.0, i + 1.0, 1.0, false);
+    doc->AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0.0, .X2 = i + 1.0, .Y2 = 1.0}, false);
   }
   doc->CurrentPage = 0;
   doc->CurrentLayer = 0;
@@ -33,7 +33,9 @@ void BM_UndoAllSteps(benchmark::State& state) {
     state.PauseTiming();
     TDocument doc;
     for (int32_t k = 0; k < steps; ++k)
-      if (doc.RecordUndo(TDocument::kUndoAdded, doc.AddLine(1, 0, 1, k, 0.0, k + 1.0, 0.0, false)))
+      if (doc.RecordUndo(TDocument::kUndoAdded, doc.AddLine({1, 0, 1},
+                                                            {.X1 = static_cast<double>(k), .Y1 = 0.0, .X2 = k + 1.0,
+                                                             .Y2 = 0.0}, false)))
         doc.CloseUndoStep();
     state.ResumeTiming();
     for (int32_t k = 0; k < steps; ++k) doc.Undo();

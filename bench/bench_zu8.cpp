@@ -93,9 +93,10 @@ void Fill(TDocument& d, int64_t n) {
   for (int64_t i = 0; i < n; ++i) {
     const double x = static_cast<double>(i % 1000), y = static_cast<double>(i / 1000);
     if (i % 10 == 9)
-      d.AddText(12, x, y, 0, 3.5, "N" + std::to_string(i), "", 0, false);
+      d.AddText({.Color = 12}, {.X = x, .Y = y, .Angle = 0, .Height = 3.5, .Text = "N" + std::to_string(i), .Font = "",
+                                .Slant = 0}, false);
     else
-      d.AddLine(1, 0, 1, x, y, x + 0.5, y + 0.5, false);
+      d.AddLine({1, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + 0.5, .Y2 = y + 0.5}, false);
   }
 }
 

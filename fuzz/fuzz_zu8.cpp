@@ -65,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // in small chunks: the same elements.
   static TDocument mergedFromFile;
   merged.ResetDocument();
-  merged.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+  merged.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
   const bool mergedBytes = AddZU8Bytes(merged, bytes);
   RequireSoundDocument(merged, "merging");
   mergedFromFile.ResetDocument();
-  mergedFromFile.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+  mergedFromFile.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
   const bool mergedFile = AddZU8(mergedFromFile, file);
   RequireSoundDocument(mergedFromFile, "merging the file");
   if (mergedBytes != mergedFile || merged.ElementCount != mergedFromFile.ElementCount ||

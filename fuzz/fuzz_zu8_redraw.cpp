@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static TDocView view(viewDoc);
   view.SetWindowCanvas(&canvas);
   view.SizeClientArea(64, 64);
-  view.Doc.AddText(0, 0, 0, 0, 5, "Ab", "", 0, false);
+  view.Doc.AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 5, .Text = "Ab", .Font = "", .Slant = 0},
+                   false);
   view.RedrawAll(true);
   return 0;
 }

@@ -27,9 +27,11 @@ int32_t AddLinearDimension(TCommandContext& c, tgDrawBase rec, double value) {
     CenterLinearDimText(rec, static_cast<int32_t>(text.size()), W.PageDimScale(), W.MetricCharSize);
   EraseRubberBand(&W);
   const int32_t arrow = ArrowCodeFromIndex(a.ArrowButton.Tag);
-  const int32_t i = W.AddLinearDim(W.GetDimPen(), c.Attributes().CurrentLineWidth, rec.D(0), rec.D(1), rec.D(2),
-                                   rec.D(3), rec.D(4), rec.D(5), rec.D(6), 0, arrow, arrow, 0, 0,
-                                   a.TextSlantButton.Down ? 1 : 0, text, "", "", true);
+  const int32_t i = W.AddLinearDim({.Color = W.GetDimPen(), .Width = c.Attributes().CurrentLineWidth},
+                                   {.Px = rec.D(0), .Py = rec.D(1), .X1 = rec.D(2), .Y1 = rec.D(3), .X2 = rec.D(4),
+                                    .Y2 = rec.D(5), .Direction = rec.D(6), .Oblique = 0, .Term1 = arrow, .Term2 = arrow,
+                                    .Hide1 = 0, .Hide2 = 0, .Slant = a.TextSlantButton.Down ? 1 : 0, .Value = text,
+                                    .Lower = "", .Upper = ""});
   TEdit e(c.Doc);
   e.Added(i);
   e.Commit();

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
+#include "base/Config.h"
 #include "document/Document.h"
 #include "document/Geometry.h"
-#include "base/Config.h"
 
 namespace {
 
@@ -118,88 +119,86 @@ void TDocument::SetDimTexts(tgDrawBase& e, const std::string& value, const std::
 
 // ------------------------------------------------------------------------ drawing kinds
 
-int32_t TDocument::AddPoint(int32_t color, double x, double y, bool draw) {
-  if (!AllFinite({x, y})) return -1;
-  const int32_t i = NewElement(kPoint, color, 0, 1);
+int32_t TDocument::AddPoint(const TPen& pen, const TPointDesc& d, bool draw) {
+  if (!AllFinite({d.X, d.Y})) return -1;
+  const int32_t i = NewElement(kPoint, pen.Color, 0, 1);
   if (i < 0) return -1;
-  SetDoubles(Elements[i], {x, y});
+  SetDoubles(Elements[i], {d.X, d.Y});
   if (draw && Painter) {
-    Painter->SetDrawPen(color, 0, 1);
-    Elements[i].Drawn = Painter->DrawWorldPoint(x, y) ? 1 : 0;
+    Painter->SetDrawPen(pen.Color, 0, 1);
+    Elements[i].Drawn = Painter->DrawWorldPoint(d.X, d.Y) ? 1 : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddLine(int32_t color, int32_t lineType, int32_t width, double x1, double y1, double x2,
-                           double y2, bool draw) {
-  if (!AllFinite({x1, y1, x2, y2})) return -1;
-  if (PointDistance(x1, y1, x2, y2) < 0.0001) return -1;
-  const int32_t i = NewElement(kLine, color, lineType, width);
+int32_t TDocument::AddLine(const TPen& pen, const TLineDesc& d, bool draw) {
+  if (!AllFinite({d.X1, d.Y1, d.X2, d.Y2})) return -1;
+  if (PointDistance(d.X1, d.Y1, d.X2, d.Y2) < 0.0001) return -1;
+  const int32_t i = NewElement(kLine, pen.Color, pen.LineType, pen.Width);
   if (i < 0) return -1;
-  SetDoubles(Elements[i], {x1, y1, x2, y2});
+  SetDoubles(Elements[i], {d.X1, d.Y1, d.X2, d.Y2});
   if (draw && Painter) {
-    Painter->SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = Painter->DrawWorldLine(x1, y1, x2, y2) ? 1 : 0;
+    Painter->SetDrawPen(pen.Color, pen.LineType, pen.Width);
+    Elements[i].Drawn = Painter->DrawWorldLine(d.X1, d.Y1, d.X2, d.Y2) ? 1 : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddCircle(int32_t color, int32_t lineType, int32_t width, double cx, double cy, double r,
-                             bool draw) {
-  if (!AllFinite({cx, cy, r})) return -1;
-  const int32_t i = NewElement(kCircle, color, lineType, width);
+int32_t TDocument::AddCircle(const TPen& pen, const TCircleDesc& d, bool draw) {
+  if (!AllFinite({d.Cx, d.Cy, d.R})) return -1;
+  const int32_t i = NewElement(kCircle, pen.Color, pen.LineType, pen.Width);
   if (i < 0) return -1;
-  SetDoubles(Elements[i], {cx, cy, r, 0.0, geom::kTwoPi});
+  SetDoubles(Elements[i], {d.Cx, d.Cy, d.R, 0.0, geom::kTwoPi});
   if (draw && Painter) {
-    Painter->SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = Painter->DrawWorldArc(cx, cy, r, 0.0, geom::kTwoPi) ? 1 : 0;
+    Painter->SetDrawPen(pen.Color, pen.LineType, pen.Width);
+    Elements[i].Drawn = Painter->DrawWorldArc(d.Cx, d.Cy, d.R, 0.0, geom::kTwoPi) ? 1 : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddArc(int32_t color, int32_t lineType, int32_t width, double cx, double cy, double r,
-                          double start, double end, bool draw) {
-  if (!AllFinite({cx, cy, r, start, end})) return -1;
+int32_t TDocument::AddArc(const TPen& pen, const TArcDesc& d, bool draw) {
+  if (!AllFinite({d.Cx, d.Cy, d.R, d.Start, d.End})) return -1;
+  double start = d.Start, end = d.End;
   NormalizeArcAngles(start, end);
-  const int32_t i = NewElement(kArc, color, lineType, width);
+  const int32_t i = NewElement(kArc, pen.Color, pen.LineType, pen.Width);
   if (i < 0) return -1;
-  SetDoubles(Elements[i], {cx, cy, r, start, end});
+  SetDoubles(Elements[i], {d.Cx, d.Cy, d.R, start, end});
   if (draw && Painter) {
-    Painter->SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = Painter->DrawWorldArc(cx, cy, r, start, end) ? 1 : 0;
+    Painter->SetDrawPen(pen.Color, pen.LineType, pen.Width);
+    Elements[i].Drawn = Painter->DrawWorldArc(d.Cx, d.Cy, d.R, start, end) ? 1 : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddSymbol(double x, double y, double angle, double scale, const std::string& file, bool draw) {
-  if (!AllFinite({x, y, angle, scale})) return -1;
+int32_t TDocument::AddSymbol(const TSymbolDesc& d, bool draw) {
+  if (!AllFinite({d.X, d.Y, d.Angle, d.Scale})) return -1;
   const int32_t i = NewElement(kSymbol, 0, 0, 0);
   if (i < 0) return -1;
-  SetDoubles(Elements[i], {x, y, angle, scale});
-  Elements[i].Str1 = AddString(file);
+  SetDoubles(Elements[i], {d.X, d.Y, d.Angle, d.Scale});
+  Elements[i].Str1 = AddString(d.File);
   if (draw && Painter) {
     Painter->SetDrawPen(0, 0, 0);
-    Painter->SymbolToDisplayList(x, y, angle, scale, file, 0);
+    Painter->SymbolToDisplayList(d.X, d.Y, d.Angle, d.Scale, d.File, 0);
     Elements[i].Drawn = Painter->DrawDisplayList() ? 1 : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddEllipse(int32_t color, int32_t lineType, int32_t width, double cx, double cy, double rotation,
-                              double major, double minor, double start, double end, bool draw) {
-  if (!AllFinite({cx, cy, rotation, major, minor, start, end})) return -1;
-  const int32_t i = NewElement(kEllipse, color, lineType, width);
+int32_t TDocument::AddEllipse(const TPen& pen, const TEllipseDesc& d, bool draw) {
+  if (!AllFinite({d.Cx, d.Cy, d.Rotation, d.Major, d.Minor, d.Start, d.End})) return -1;
+  const int32_t i = NewElement(kEllipse, pen.Color, pen.LineType, pen.Width);
   if (i < 0) return -1;
-  SetDoubles(Elements[i], {cx, cy, rotation, major, minor, start, end});
+  SetDoubles(Elements[i], {d.Cx, d.Cy, d.Rotation, d.Major, d.Minor, d.Start, d.End});
   if (draw && Painter) {
-    Painter->SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = Painter->DrawWorldEllipse(cx, cy, rotation, major, minor, start, end) ? 1 : 0;
+    Painter->SetDrawPen(pen.Color, pen.LineType, pen.Width);
+    Elements[i].Drawn = Painter->DrawWorldEllipse(d.Cx, d.Cy, d.Rotation, d.Major, d.Minor, d.Start, d.End) ? 1 : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddSpline(int32_t color, int32_t lineType, int32_t width, const tgDPoint* points, int32_t count,
-                             bool closed, bool draw) {
+int32_t TDocument::AddSpline(const TPen& pen, const TSplineDesc& d, bool draw) {
+  const tgDPoint* points = d.Points;
+  const int32_t count = d.Count;
   // A block holds 100 points: more would run past it.
   if (count < 0 || count > 100 || (count > 0 && points == nullptr)) return -1;
   for (int32_t k = 0; k < count; ++k)
@@ -208,7 +207,7 @@ int32_t TDocument::AddSpline(int32_t color, int32_t lineType, int32_t width, con
     ShowDbMemoryError();
     return -1;
   }
-  const int32_t i = NewElement(kCurve, color, lineType, width);
+  const int32_t i = NewElement(kCurve, pen.Color, pen.LineType, pen.Width);
   if (i < 0) return -1;
   const int32_t block = static_cast<int32_t>(CurveBlocks.size());
   CurveBlocks.emplace_back();  // zeroed; cannot throw after the reserve
@@ -217,21 +216,22 @@ int32_t TDocument::AddSpline(int32_t color, int32_t lineType, int32_t width, con
   tgDrawBase& e = Elements[i];
   e.SetI32(0, block);
   e.SetI32(4, count);
-  e.SetU8(8, closed ? 1 : 0);
+  e.SetU8(8, d.Closed ? 1 : 0);
   if (draw && Painter) {
-    Painter->SetDrawPen(color, lineType, width);
-    Elements[i].Drawn = Painter->DrawCurveElement(block, count, closed) ? 1 : 0;
+    Painter->SetDrawPen(pen.Color, pen.LineType, pen.Width);
+    Elements[i].Drawn = Painter->DrawCurveElement(block, count, d.Closed) ? 1 : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddHatch(int32_t color, int32_t lineType, int32_t width, const tgP2Array& segments, bool draw) {
+int32_t TDocument::AddHatch(const TPen& pen, const THatchDesc& d, bool draw) {
+  const std::span<const tgP2> segments = d.Segments;
   if (segments.size() > static_cast<size_t>(INT32_MAX)) return -1;
   for (const tgP2& s : segments)
     if (!AllFinite({s.x1, s.y1, s.x2, s.y2})) return -1;
   tgP2Array copy;
   try {
-    copy = segments;
+    copy.assign(segments.begin(), segments.end());
   } catch (const std::bad_alloc&) {
     ShowDbMemoryError();
     return -1;
@@ -240,7 +240,7 @@ int32_t TDocument::AddHatch(int32_t color, int32_t lineType, int32_t width, cons
     ShowDbMemoryError();
     return -1;
   }
-  const int32_t i = NewElement(kHatch, color, lineType, width);
+  const int32_t i = NewElement(kHatch, pen.Color, pen.LineType, pen.Width);
   if (i < 0) return -1;
   const int32_t list = static_cast<int32_t>(HatchLists.size());
   HatchLists.push_back(std::move(copy));
@@ -248,27 +248,26 @@ int32_t TDocument::AddHatch(int32_t color, int32_t lineType, int32_t width, cons
   e.SetI32(0, list);
   e.SetI32(4, static_cast<int32_t>(segments.size()));
   if (draw && Painter) {
-    Painter->SetDrawPen(color, lineType, width);
+    Painter->SetDrawPen(pen.Color, pen.LineType, pen.Width);
     // Recorded like every other kind, so the hover search sees a hatch drawn just now.
     Elements[i].Drawn = Painter->DrawHatchElement(list) ? 1 : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddPicture(double x1, double y1, double x2, double y2, int32_t dpi, int32_t pixelWidth,
-                              int32_t pixelHeight, const std::string& path, bool draw) {
-  if (!AllFinite({x1, y1, x2, y2})) return -1;
+int32_t TDocument::AddPicture(const TPictureDesc& d, bool draw) {
+  if (!AllFinite({d.X1, d.Y1, d.X2, d.Y2})) return -1;
   const int32_t i = NewElement(kPicture, 26, 0, 1);
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {x1, y1, x2, y2});
-  e.SetI32(32, dpi);
-  e.SetI32(36, pixelWidth);
-  e.SetI32(40, pixelHeight);
-  e.Str1 = AddString(path);
+  SetDoubles(e, {d.X1, d.Y1, d.X2, d.Y2});
+  e.SetI32(32, d.Dpi);
+  e.SetI32(36, d.PixelWidth);
+  e.SetI32(40, d.PixelHeight);
+  e.Str1 = AddString(d.Path);
   if (draw && Painter) {
     Painter->SetDrawPen(26, 0, 1);
-    Elements[i].Drawn = Painter->DrawImageElement(x1, y1, x2, y2, pixelWidth, pixelHeight, path) ? 1 : 0;
+    Elements[i].Drawn = Painter->DrawImageElement(d.X1, d.Y1, d.X2, d.Y2, d.PixelWidth, d.PixelHeight, d.Path) ? 1 : 0;
   }
   return i;
 }
@@ -286,225 +285,195 @@ int32_t TDocument::NewAnnotation(uint8_t kind, int32_t color, int32_t width, std
 
 // ------------------------------------------------------------------------ dimensions
 
-int32_t TDocument::AddLinearDim(int32_t color, int32_t width, double px, double py, double x1, double y1, double x2,
-                                double y2, double direction, int oblique, int term1, int term2, int hide1, int hide2,
-                                int slant, const std::string& value, const std::string& lower,
-                                const std::string& upper, bool draw) {
-  const int32_t i = NewAnnotation(kDimLinear, color, width, {px, py, x1, y1, x2, y2, direction},
-                                  {oblique, term1, term2, hide1, hide2, slant});
+int32_t TDocument::AddLinearDim(const TPen& pen, const TLinearDimDesc& d, bool draw) {
+  const int32_t i = NewAnnotation(kDimLinear, pen.Color, pen.Width, {d.Px, d.Py, d.X1, d.Y1, d.X2, d.Y2, d.Direction},
+                                  {d.Oblique, d.Term1, d.Term2, d.Hide1, d.Hide2, d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDimTexts(e, value, lower, upper);
+  SetDimTexts(Elements[i], d.Value, d.Lower, d.Upper);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddDiameterDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
-                                  int term1, int term2, int slant, const std::string& value, const std::string& lower,
-                                  const std::string& upper, bool draw) {
-  const int32_t i = NewAnnotation(kDimDiameter, color, width, {px, py, cx, cy, r}, {term1, term2, slant});
+int32_t TDocument::AddDiameterDim(const TPen& pen, const TDiameterDimDesc& d, bool draw) {
+  const int32_t i =
+      NewAnnotation(kDimDiameter, pen.Color, pen.Width, {d.Px, d.Py, d.Cx, d.Cy, d.R}, {d.Term1, d.Term2, d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDimTexts(e, value, lower, upper);
+  SetDimTexts(Elements[i], d.Value, d.Lower, d.Upper);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddLeaderCircleDim(int32_t color, int32_t width, double px, double py, double cx, double cy,
-                                      double r, int term1, int term2, int slant, const std::string& value,
-                                      const std::string& lower, const std::string& upper, bool draw) {
-  const int32_t i = NewAnnotation(kDimLeaderCircle, color, width, {px, py, cx, cy, r}, {term1, term2, slant});
+int32_t TDocument::AddLeaderCircleDim(const TPen& pen, const TLeaderCircleDimDesc& d, bool draw) {
+  const int32_t i =
+      NewAnnotation(kDimLeaderCircle, pen.Color, pen.Width, {d.Px, d.Py, d.Cx, d.Cy, d.R}, {d.Term1, d.Term2, d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDimTexts(e, value, lower, upper);
+  SetDimTexts(Elements[i], d.Value, d.Lower, d.Upper);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddRadiusDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
-                                double startDistance, int term, int inner, int slant, const std::string& value,
-                                const std::string& lower, const std::string& upper, bool draw) {
-  const int32_t i = NewAnnotation(kDimRadius, color, width, {px, py, cx, cy, r, startDistance}, {term, inner, slant});
+int32_t TDocument::AddRadiusDim(const TPen& pen, const TRadiusDimDesc& d, bool draw) {
+  const int32_t i = NewAnnotation(kDimRadius, pen.Color, pen.Width, {d.Px, d.Py, d.Cx, d.Cy, d.R, d.StartDistance},
+                                  {d.Term, d.Inner, d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDimTexts(e, value, lower, upper);
+  SetDimTexts(Elements[i], d.Value, d.Lower, d.Upper);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddChamferDim(int32_t color, int32_t width, double px, double py, double x1, double y1, double x2,
-                                 double y2, int term, int slant, const std::string& value, const std::string& lower,
-                                 const std::string& upper, bool draw) {
-  const int32_t i = NewAnnotation(kDimChamfer, color, width, {px, py, x1, y1, x2, y2}, {term, slant});
+int32_t TDocument::AddChamferDim(const TPen& pen, const TChamferDimDesc& d, bool draw) {
+  const int32_t i =
+      NewAnnotation(kDimChamfer, pen.Color, pen.Width, {d.Px, d.Py, d.X1, d.Y1, d.X2, d.Y2}, {d.Term, d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDimTexts(e, value, lower, upper);
+  SetDimTexts(Elements[i], d.Value, d.Lower, d.Upper);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddAngleDim(int32_t color, int32_t width, double px, double py, double vx, double vy,
-                               double angle1, double angle2, double dist1, double dist2, int term1, int term2,
-                               int hide1, int hide2, int slant, const std::string& value, const std::string& lower,
-                               const std::string& upper, bool draw) {
-  const int32_t i = NewAnnotation(kDimAngle, color, width, {px, py, vx, vy, angle1, angle2, dist1, dist2},
-                                  {term1, term2, hide1, hide2, slant});
+int32_t TDocument::AddAngleDim(const TPen& pen, const TAngleDimDesc& d, bool draw) {
+  const int32_t i =
+      NewAnnotation(kDimAngle, pen.Color, pen.Width, {d.Px, d.Py, d.Vx, d.Vy, d.Angle1, d.Angle2, d.Dist1, d.Dist2},
+                    {d.Term1, d.Term2, d.Hide1, d.Hide2, d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDimTexts(e, value, lower, upper);
+  SetDimTexts(Elements[i], d.Value, d.Lower, d.Upper);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddCoordinateDim(int32_t color, int32_t width, double px, double py, double mx, double my,
-                                    int term, int slant, const std::string& lower, const std::string& upper,
-                                    bool draw) {
-  const int32_t i = NewAnnotation(kDimCoordinate, color, width, {px, py, mx, my}, {term, slant});
+int32_t TDocument::AddCoordinateDim(const TPen& pen, const TCoordinateDimDesc& d, bool draw) {
+  const int32_t i = NewAnnotation(kDimCoordinate, pen.Color, pen.Width, {d.Px, d.Py, d.Mx, d.My}, {d.Term, d.Slant});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  e.Str2 = AddString(lower);
-  e.Str3 = AddString(upper);
+  e.Str2 = AddString(d.Lower);
+  e.Str3 = AddString(d.Upper);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddBaselineDim(int32_t color, int32_t width, double tx, double ty, double mx, double my, double ex,
-                                  double ey, int slant, const std::string& value, const std::string& lower,
-                                  const std::string& upper, bool draw) {
-  const int32_t i = NewAnnotation(kDimBaseline, color, width, {tx, ty, mx, my, ex, ey}, {slant});
+int32_t TDocument::AddBaselineDim(const TPen& pen, const TBaselineDimDesc& d, bool draw) {
+  const int32_t i = NewAnnotation(kDimBaseline, pen.Color, pen.Width, {d.Tx, d.Ty, d.Mx, d.My, d.Ex, d.Ey}, {d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDimTexts(e, value, lower, upper);
+  SetDimTexts(Elements[i], d.Value, d.Lower, d.Upper);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddProgressiveDim(int32_t color, int32_t width, double tx, double ty, double mx, double my,
-                                     double ex, double ey, int slant, const std::string& value,
-                                     const std::string& lower, const std::string& upper, bool draw) {
-  const int32_t i = NewAnnotation(kDimProgressive, color, width, {tx, ty, mx, my, ex, ey}, {slant});
+int32_t TDocument::AddProgressiveDim(const TPen& pen, const TProgressiveDimDesc& d, bool draw) {
+  const int32_t i =
+      NewAnnotation(kDimProgressive, pen.Color, pen.Width, {d.Tx, d.Ty, d.Mx, d.My, d.Ex, d.Ey}, {d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  SetDimTexts(e, value, lower, upper);
+  SetDimTexts(Elements[i], d.Value, d.Lower, d.Upper);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
 // ------------------------------------------------------------------------ texts and notes
 
-int32_t TDocument::AddText(int32_t color, double x, double y, double angle, double height, const std::string& text,
-                           const std::string& font, int slant, bool draw) {
-  if (RefusedText(text)) return -1;
-  if (!AllFinite({x, y, angle, height})) return -1;
-  const int32_t i = NewElement(kText, color, 0, 0);
+int32_t TDocument::AddText(const TPen& pen, const TTextDesc& d, bool draw) {
+  if (RefusedText(d.Text)) return -1;
+  if (!AllFinite({d.X, d.Y, d.Angle, d.Height})) return -1;
+  const int32_t i = NewElement(kText, pen.Color, 0, 0);
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {x, y, angle, height});
-  e.SetU8(32, static_cast<uint8_t>(slant));
-  e.Str1 = AddString(text);
-  e.Str2 = FontBoxIsBaseFont(*this) ? -1 : AddString(font);
+  SetDoubles(e, {d.X, d.Y, d.Angle, d.Height});
+  e.SetU8(32, static_cast<uint8_t>(d.Slant));
+  e.Str1 = AddString(d.Text);
+  e.Str2 = FontBoxIsBaseFont(*this) ? -1 : AddString(d.Font);
   if (draw && Painter) {
-    Painter->SetDrawPen(color, 0, 0);
+    Painter->SetDrawPen(pen.Color, 0, 0);
     const std::string storedFont = ElementString(Elements[i].Str2);
-    Elements[i].Drawn = Painter->DrawTextElement(x, y, angle, height, text, storedFont, slant != 0) ? 1 : 0;
+    Elements[i].Drawn = Painter->DrawTextElement(d.X, d.Y, d.Angle, d.Height, d.Text, storedFont, d.Slant != 0) ? 1 : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddMultiText(int32_t color, double x, double y, double angle, double height,
-                                const std::string& text, const std::string& font, int align, int slant, bool draw) {
-  if (RefusedText(text)) return -1;
-  if (!AllFinite({x, y, angle, height})) return -1;
+int32_t TDocument::AddMultiText(const TPen& pen, const TMultiTextDesc& d, bool draw) {
+  if (RefusedText(d.Text)) return -1;
+  if (!AllFinite({d.X, d.Y, d.Angle, d.Height})) return -1;
   int32_t longest, lines;
-  MeasureLines(text, longest, lines);
-  const int32_t i = NewElement(kMultiText, color, 0, 0);
+  MeasureLines(d.Text, longest, lines);
+  const int32_t i = NewElement(kMultiText, pen.Color, 0, 0);
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
-  SetDoubles(e, {x, y, angle, height, height});
+  SetDoubles(e, {d.X, d.Y, d.Angle, d.Height, d.Height});
   e.SetI32(40, longest);
   e.SetI32(44, lines);
-  e.SetU8(48, static_cast<uint8_t>(align));
-  e.SetU8(49, static_cast<uint8_t>(slant));
-  e.Str1 = AddString(text);
-  e.Str2 = FontBoxIsBaseFont(*this) ? -1 : AddString(font);
+  e.SetU8(48, static_cast<uint8_t>(d.Align));
+  e.SetU8(49, static_cast<uint8_t>(d.Slant));
+  e.Str1 = AddString(d.Text);
+  e.Str2 = FontBoxIsBaseFont(*this) ? -1 : AddString(d.Font);
   if (draw && Painter) {
-    Painter->SetDrawPen(color, 0, 0);
+    Painter->SetDrawPen(pen.Color, 0, 0);
     const std::string storedFont = ElementString(Elements[i].Str2);
-    Elements[i].Drawn =
-        Painter->DrawMultiTextElement(x, y, angle, height, text, storedFont, longest, lines, align, slant != 0) ? 1 : 0;
+    Elements[i].Drawn = Painter->DrawMultiTextElement(d.X, d.Y, d.Angle, d.Height, d.Text, storedFont, longest, lines,
+                                                      d.Align, d.Slant != 0)
+                            ? 1
+                            : 0;
   }
   return i;
 }
 
-int32_t TDocument::AddArrowText(int32_t color, int32_t width, double tx, double ty, double px, double py,
-                                const std::string& text, int term, int slant, bool draw) {
-  const int32_t i = NewAnnotation(kArrowText, color, width, {tx, ty, px, py}, {term, slant});
+int32_t TDocument::AddArrowText(const TPen& pen, const TArrowTextDesc& d, bool draw) {
+  const int32_t i = NewAnnotation(kArrowText, pen.Color, pen.Width, {d.Tx, d.Ty, d.Px, d.Py}, {d.Term, d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  e.Str1 = AddString(text);
+  Elements[i].Str1 = AddString(d.Text);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddArrow1Line(int32_t color, int32_t width, double tx, double ty, double px, double py, int term,
-                                 bool draw) {
-  const int32_t i = NewAnnotation(kArrow1, color, width, {tx, ty, px, py}, {term});
+int32_t TDocument::AddArrow1Line(const TPen& pen, const TArrow1LineDesc& d, bool draw) {
+  const int32_t i = NewAnnotation(kArrow1, pen.Color, pen.Width, {d.Tx, d.Ty, d.Px, d.Py}, {d.Term});
   if (i < 0) return -1;
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddArrow2Line(int32_t color, int32_t width, double tx, double ty, double px, double py, double bx,
-                                 double by, int term, bool draw) {
-  const int32_t i = NewAnnotation(kArrow2, color, width, {tx, ty, px, py, bx, by}, {term});
+int32_t TDocument::AddArrow2Line(const TPen& pen, const TArrow2LineDesc& d, bool draw) {
+  const int32_t i = NewAnnotation(kArrow2, pen.Color, pen.Width, {d.Tx, d.Ty, d.Px, d.Py, d.Bx, d.By}, {d.Term});
   if (i < 0) return -1;
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddArrow3Line(int32_t color, int32_t width, double tx, double ty, double px, double py,
-                                 double b1x, double b1y, double b2x, double b2y, int term, bool draw) {
-  const int32_t i = NewAnnotation(kArrow3, color, width, {tx, ty, px, py, b1x, b1y, b2x, b2y}, {term});
+int32_t TDocument::AddArrow3Line(const TPen& pen, const TArrow3LineDesc& d, bool draw) {
+  const int32_t i =
+      NewAnnotation(kArrow3, pen.Color, pen.Width, {d.Tx, d.Ty, d.Px, d.Py, d.B1x, d.B1y, d.B2x, d.B2y}, {d.Term});
   if (i < 0) return -1;
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddBalloon(int32_t color, int32_t width, double cx, double cy, double px, double py, double r,
-                              const std::string& text, int term, int slant, bool draw) {
-  const int32_t i = NewAnnotation(kBalloon, color, width, {cx, cy, px, py, r}, {term, slant});
+int32_t TDocument::AddBalloon(const TPen& pen, const TBalloonDesc& d, bool draw) {
+  const int32_t i = NewAnnotation(kBalloon, pen.Color, pen.Width, {d.Cx, d.Cy, d.Px, d.Py, d.R}, {d.Term, d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  e.Str1 = AddString(text);
+  Elements[i].Str1 = AddString(d.Text);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddGeometricTolerance(int32_t color, int32_t width, double fx, double fy, double px, double py,
-                                         double sx, double sy, const std::string& text, int term, int slant,
-                                         bool draw) {
+int32_t TDocument::AddGeometricTolerance(const TPen& pen, const TGeometricToleranceDesc& d, bool draw) {
   const int characteristic = CurrentInputs().ToleranceImage - 20;
-  const int32_t i = NewAnnotation(kGeoTolerance, color, width, {fx, fy, px, py, sx, sy}, {characteristic, term, slant});
+  const int32_t i = NewAnnotation(kGeoTolerance, pen.Color, pen.Width, {d.Fx, d.Fy, d.Px, d.Py, d.Sx, d.Sy},
+                                  {characteristic, d.Term, d.Slant});
   if (i < 0) return -1;
-  tgDrawBase& e = Elements[i];
-  e.Str1 = AddString(text);
+  Elements[i].Str1 = AddString(d.Text);
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
 // ------------------------------------------------------------------------ surface marks
 
-int32_t TDocument::AddRoughnessSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1,
-                                      double y1, double x2, double y2, bool draw) {
-  const int32_t i = NewAnnotation(kRoughness, color, width, {px, py, x1, y1, x2, y2, 1.0}, {markKind, 0});
+int32_t TDocument::AddRoughnessSymbol(const TPen& pen, const TRoughnessDesc& d, bool draw) {
+  const int32_t i =
+      NewAnnotation(kRoughness, pen.Color, pen.Width, {d.Px, d.Py, d.X1, d.Y1, d.X2, d.Y2, 1.0}, {d.MarkKind, 0});
   if (i < 0) return -1;
   if (draw) DrawNewAnnotation(i);
   return i;
 }
 
-int32_t TDocument::AddFinishSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1,
-                                   double y1, double x2, double y2, bool draw) {
-  const int32_t i = NewAnnotation(kFinish, color, width, {px, py, x1, y1, x2, y2, 1.0}, {markKind, 0});
+int32_t TDocument::AddFinishSymbol(const TPen& pen, const TFinishDesc& d, bool draw) {
+  const int32_t i =
+      NewAnnotation(kFinish, pen.Color, pen.Width, {d.Px, d.Py, d.X1, d.Y1, d.X2, d.Y2, 1.0}, {d.MarkKind, 0});
   if (i < 0) return -1;
   tgDrawBase& e = Elements[i];
   const TWindowInputs in = CurrentInputs();

@@ -289,51 +289,78 @@ class Dg4Load {
     TDocument& d = doc_;
     auto V = [&p](int k) { return p.V(k); };
     switch (kind) {
-      case 0: d.AddPoint(pen, p.D(0), p.D(8), false); break;
-      case 1: d.AddLine(pen, lt, width, p.D(0), p.D(8), p.D(16), p.D(24), false); break;
-      case 2: d.AddCircle(pen, lt, width, p.D(0), p.D(8), p.D(16), false); break;
+      case 0: d.AddPoint({.Color = pen}, {.X = p.D(0), .Y = p.D(8)}, false); break;
+      case 1: d.AddLine({pen, lt, width}, {.X1 = p.D(0), .Y1 = p.D(8), .X2 = p.D(16), .Y2 = p.D(24)}, false); break;
+      case 2: d.AddCircle({pen, lt, width}, {.Cx = p.D(0), .Cy = p.D(8), .R = p.D(16)}, false); break;
       case 3: {
         double a0 = p.D(24), a1 = p.D(32);
         NormalizeArcAngles(a0, a1);
-        d.AddArc(pen, lt, width, p.D(0), p.D(8), p.D(16), a0, a1, false);
+        d.AddArc({pen, lt, width}, {.Cx = p.D(0), .Cy = p.D(8), .R = p.D(16), .Start = a0, .End = a1}, false);
         break;
       }
       case 4:
         if (p.I(32) == -1) break;
-        d.AddSymbol(p.D(0), p.D(8), p.D(16), p.D(24), platform::ChangeFileExt(s[0], ".QS7"), false);
+        d.AddSymbol({.X = p.D(0), .Y = p.D(8), .Angle = p.D(16), .Scale = p.D(24),
+                     .File = platform::ChangeFileExt(s[0], ".QS7")}, false);
         break;
       case 5:
-        d.AddEllipse(pen, lt, width, p.D(0), p.D(8), p.D(16), 2 * p.D(24), 2 * p.D(32), p.D(40), p.D(48), false);
+        d.AddEllipse({pen, lt, width}, {.Cx = p.D(0), .Cy = p.D(8), .Rotation = p.D(16), .Major = 2 * p.D(24),
+                                        .Minor = 2 * p.D(32), .Start = p.D(40), .End = p.D(48)}, false);
         break;
       case 16: {
         const double c = std::clamp(static_cast<double>(p.F(24)), -1.0, 1.0);
         double dir = std::acos(c);
         if (p.F(28) < 0) dir = kTwoPi - dir;
-        d.AddLinearDim(pen, 1, V(0), V(1), V(2), V(3), V(4), V(5), dir, 0, 9, 9, 0, 0, 0, s[0], s[2], s[1], false);
+        d.AddLinearDim({.Color = pen, .Width = 1}, {.Px = V(0), .Py = V(1), .X1 = V(2), .Y1 = V(3), .X2 = V(4),
+                                                    .Y2 = V(5), .Direction = dir, .Oblique = 0, .Term1 = 9, .Term2 = 9,
+                                                    .Hide1 = 0, .Hide2 = 0, .Slant = 0, .Value = s[0], .Lower = s[2],
+                                                    .Upper = s[1]}, false);
         break;
       }
-      case 17: d.AddChamferDim(pen, 1, V(0), V(1), V(2), V(3), V(4), V(5), 9, 0, s[0], s[2], s[1], false); break;
+      case 17: d.AddChamferDim({.Color = pen, .Width = 1}, {.Px = V(0), .Py = V(1), .X1 = V(2), .Y1 = V(3), .X2 = V(4),
+                                                            .Y2 = V(5), .Term = 9, .Slant = 0, .Value = s[0],
+                                                            .Lower = s[2], .Upper = s[1]}, false); break;
       case 18:
-        d.AddRadiusDim(pen, 1, V(0), V(1), V(2), V(3), V(4), V(5), 9, flag6, 0, s[0], s[2], s[1], false);
+        d.AddRadiusDim({.Color = pen, .Width = 1}, {.Px = V(0), .Py = V(1), .Cx = V(2), .Cy = V(3), .R = V(4),
+                                                    .StartDistance = V(5), .Term = 9, .Inner = flag6, .Slant = 0,
+                                                    .Value = s[0], .Lower = s[2], .Upper = s[1]}, false);
         break;
-      case 19: d.AddDiameterDim(pen, 1, V(0), V(1), V(2), V(3), V(4), 9, 9, 0, s[0], s[2], s[1], false); break;
+      case 19: d.AddDiameterDim({.Color = pen, .Width = 1}, {.Px = V(0), .Py = V(1), .Cx = V(2), .Cy = V(3), .R = V(4),
+                                                             .Term1 = 9, .Term2 = 9, .Slant = 0, .Value = s[0],
+                                                             .Lower = s[2], .Upper = s[1]}, false); break;
       case 20:
-        d.AddAngleDim(pen, 1, V(0), V(1), V(2), V(3), V(4), V(5), V(6), V(7), 9, 9, 0, 0, 0, s[0], s[2], s[1],
-                      false);
+        d.AddAngleDim({.Color = pen, .Width = 1}, {.Px = V(0), .Py = V(1), .Vx = V(2), .Vy = V(3), .Angle1 = V(4),
+                                                   .Angle2 = V(5), .Dist1 = V(6), .Dist2 = V(7), .Term1 = 9, .Term2 = 9,
+                                                   .Hide1 = 0, .Hide2 = 0, .Slant = 0, .Value = s[0], .Lower = s[2],
+                                                   .Upper = s[1]}, false);
         break;
-      case 21: d.AddCoordinateDim(pen, 1, V(0), V(1), V(2), V(3), 9, 0, s[1], s[0], false); break;
-      case 22: d.AddBaselineDim(pen, 1, V(0), V(1), V(2), V(3), V(4), V(5), 0, s[0], "", "", false); break;
-      case 23: d.AddBaselineDim(pen, 1, V(0), V(1), V(2), V(3), V(0), V(1), 0, s[0], "", "", false); break;
-      case 24: d.AddBaselineDim(pen, 1, V(0), V(1), V(2), V(3), V(0), V(1), 0, s[0], s[2], s[1], false); break;
+      case 21: d.AddCoordinateDim({.Color = pen, .Width = 1}, {.Px = V(0), .Py = V(1), .Mx = V(2), .My = V(3),
+                                                               .Term = 9, .Slant = 0, .Lower = s[1], .Upper = s[0]},
+                                  false); break;
+      case 22: d.AddBaselineDim({.Color = pen, .Width = 1}, {.Tx = V(0), .Ty = V(1), .Mx = V(2), .My = V(3), .Ex = V(4),
+                                                             .Ey = V(5), .Slant = 0, .Value = s[0], .Lower = "",
+                                                             .Upper = ""}, false); break;
+      case 23: d.AddBaselineDim({.Color = pen, .Width = 1}, {.Tx = V(0), .Ty = V(1), .Mx = V(2), .My = V(3), .Ex = V(0),
+                                                             .Ey = V(1), .Slant = 0, .Value = s[0], .Lower = "",
+                                                             .Upper = ""}, false); break;
+      case 24: d.AddBaselineDim({.Color = pen, .Width = 1}, {.Tx = V(0), .Ty = V(1), .Mx = V(2), .My = V(3), .Ex = V(0),
+                                                             .Ey = V(1), .Slant = 0, .Value = s[0], .Lower = s[2],
+                                                             .Upper = s[1]}, false); break;
       case 32:
-        d.AddText(pen, V(0), V(1), V(2), TruncateTo4Decimals(V(3)), s[0], font_, 0,
-                  false);
+        d.AddText({.Color = pen}, {.X = V(0), .Y = V(1), .Angle = V(2), .Height = TruncateTo4Decimals(V(3)),
+                                   .Text = s[0], .Font = font_, .Slant = 0}, false);
         break;
-      case 33: d.AddArrowText(pen, 1, V(0), V(1), V(2), V(3), s[0], 9, 0, false); break;
-      case 34: d.AddArrow1Line(pen, 1, V(0), V(1), V(2), V(3), 9, false); break;
-      case 35: d.AddArrow2Line(pen, 1, V(0), V(1), V(2), V(3), V(4), V(5), 9, false); break;
-      case 36: d.AddArrow3Line(pen, 1, V(0), V(1), V(2), V(3), V(4), V(5), V(6), V(7), 9, false); break;
-      case 37: d.AddBalloon(pen, 1, V(0), V(1), V(2), V(3), V(4), s[0], 9, 0, false); break;
+      case 33: d.AddArrowText({.Color = pen, .Width = 1}, {.Tx = V(0), .Ty = V(1), .Px = V(2), .Py = V(3), .Text = s[0],
+                                                           .Term = 9, .Slant = 0}, false); break;
+      case 34: d.AddArrow1Line({.Color = pen, .Width = 1}, {.Tx = V(0), .Ty = V(1), .Px = V(2), .Py = V(3), .Term = 9},
+                               false); break;
+      case 35: d.AddArrow2Line({.Color = pen, .Width = 1}, {.Tx = V(0), .Ty = V(1), .Px = V(2), .Py = V(3), .Bx = V(4),
+                                                            .By = V(5), .Term = 9}, false); break;
+      case 36: d.AddArrow3Line({.Color = pen, .Width = 1}, {.Tx = V(0), .Ty = V(1), .Px = V(2), .Py = V(3), .B1x = V(4),
+                                                            .B1y = V(5), .B2x = V(6), .B2y = V(7), .Term = 9},
+                               false); break;
+      case 37: d.AddBalloon({.Color = pen, .Width = 1}, {.Cx = V(0), .Cy = V(1), .Px = V(2), .Py = V(3), .R = V(4),
+                                                         .Text = s[0], .Term = 9, .Slant = 0}, false); break;
       default: break;
     }
   }
@@ -373,9 +400,10 @@ class Dg4Load {
     color = ConvertedPen(color);
     const int pen = ConfigDlg().Dg4AutoColor ? FamilyPen(kind) : color;
     if (kind == 6)
-      doc_.AddSpline(pen, lineType, width, points.data(), static_cast<int32_t>(points.size()), false, false);
+      doc_.AddSpline({pen, lineType, width}, {.Points = points.data(), .Count = static_cast<int32_t>(points.size()),
+                                              .Closed = false}, false);
     else
-      doc_.AddHatch(pen, lineType, width, segments, false);
+      doc_.AddHatch({pen, lineType, width}, {.Segments = segments}, false);
     return whole;
   }
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/ElementDesc.h"
 #include "document/ElementPainter.h"
 #include "document/Records.h"
 #include "document/Report.h"
@@ -141,93 +142,61 @@ class TDocument {
   void ShowDbMemoryError() const;
 
   // ---------------------------------------------------------------- adders
-  // One adder per kind; every adder returns the new element's index or -1 when nothing was
-  // added (refused input or no memory) and records nothing for undo. A new element lands on
-  // CurrentPage and CurrentLayer. Inputs that are not finite numbers are refused. With
-  // `draw` set the element is drawn at once and Drawn records whether any of it showed.
-  int32_t AddPoint(int32_t color, double x, double y, bool draw);
+  // One adder per kind, given the element's pen and its description (document/ElementDesc.h);
+  // every adder returns the new element's index or -1 when nothing was added (refused input
+  // or no memory) and records nothing for undo. A new element lands on CurrentPage and
+  // CurrentLayer. Inputs that are not finite numbers are refused. With `draw` set the
+  // element is drawn at once and Drawn records whether any of it showed.
+  // Points take only the colour (line type 0, width 1).
+  int32_t AddPoint(const TPen& pen, const TPointDesc& d, bool draw = true);
   // Refuses a line whose ends are less than 0.0001 apart.
-  int32_t AddLine(int32_t color, int32_t lineType, int32_t width, double x1, double y1, double x2, double y2,
-                  bool draw);
+  int32_t AddLine(const TPen& pen, const TLineDesc& d, bool draw = true);
   // Stores the start angle 0 and the end angle 2 pi.
-  int32_t AddCircle(int32_t color, int32_t lineType, int32_t width, double cx, double cy, double r, bool draw);
+  int32_t AddCircle(const TPen& pen, const TCircleDesc& d, bool draw = true);
   // The angles are folded with NormalizeArcAngles; the radius is stored as given.
-  int32_t AddArc(int32_t color, int32_t lineType, int32_t width, double cx, double cy, double r, double start,
-                 double end, bool draw);
+  int32_t AddArc(const TPen& pen, const TArcDesc& d, bool draw = true);
   // Colour 0, line type 0, width 0: a symbol is drawn in the colours of its file.
-  int32_t AddSymbol(double x, double y, double angle, double scale, const std::string& file, bool draw);
+  int32_t AddSymbol(const TSymbolDesc& d, bool draw = true);
   // Axes are full lengths; start and end are parameter angles (0 and 2 pi: whole ellipse).
-  int32_t AddEllipse(int32_t color, int32_t lineType, int32_t width, double cx, double cy, double rotation,
-                     double major, double minor, double start, double end, bool draw);
-  // Appends a point block holding the first `count` points; a count below 0 or over 100
+  int32_t AddEllipse(const TPen& pen, const TEllipseDesc& d, bool draw = true);
+  // Appends a point block holding the first Count points; a count below 0 or over 100
   // (the size of a block) is refused.
-  int32_t AddSpline(int32_t color, int32_t lineType, int32_t width, const tgDPoint* points, int32_t count,
-                    bool closed, bool draw);
+  int32_t AddSpline(const TPen& pen, const TSplineDesc& d, bool draw = true);
   // Appends a copy of the segments as a new list.
-  int32_t AddHatch(int32_t color, int32_t lineType, int32_t width, const tgP2Array& segments, bool draw);
+  int32_t AddHatch(const TPen& pen, const THatchDesc& d, bool draw = true);
   // Colour 26 (the picture colour), line type 0, width 1; the path is pooled.
-  int32_t AddPicture(double x1, double y1, double x2, double y2, int32_t dpi, int32_t pixelWidth,
-                     int32_t pixelHeight, const std::string& path, bool draw);
+  int32_t AddPicture(const TPictureDesc& d, bool draw = true);
 
-  // Annotations: line type 0; attribute bytes stored in argument order; `value`, `lower`,
-  // `upper` are the dimension text and its tolerances (Str1, Str2, Str3).
-  int32_t AddLinearDim(int32_t color, int32_t width, double px, double py, double x1, double y1, double x2,
-                       double y2, double direction, int oblique, int term1, int term2, int hide1, int hide2,
-                       int slant, const std::string& value, const std::string& lower, const std::string& upper,
-                       bool draw);
-  int32_t AddDiameterDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
-                         int term1, int term2, int slant, const std::string& value, const std::string& lower,
-                         const std::string& upper, bool draw);
-  int32_t AddLeaderCircleDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
-                             int term1, int term2, int slant, const std::string& value, const std::string& lower,
-                             const std::string& upper, bool draw);
-  int32_t AddRadiusDim(int32_t color, int32_t width, double px, double py, double cx, double cy, double r,
-                       double startDistance, int term, int inner, int slant, const std::string& value,
-                       const std::string& lower, const std::string& upper, bool draw);
-  int32_t AddChamferDim(int32_t color, int32_t width, double px, double py, double x1, double y1, double x2,
-                        double y2, int term, int slant, const std::string& value, const std::string& lower,
-                        const std::string& upper, bool draw);
-  int32_t AddAngleDim(int32_t color, int32_t width, double px, double py, double vx, double vy, double angle1,
-                      double angle2, double dist1, double dist2, int term1, int term2, int hide1, int hide2,
-                      int slant, const std::string& value, const std::string& lower, const std::string& upper,
-                      bool draw);
+  // Annotations take the colour and width of the pen, line type 0; attribute bytes are
+  // stored in field order; Value, Lower, Upper are the dimension text and its tolerances
+  // (Str1, Str2, Str3).
+  int32_t AddLinearDim(const TPen& pen, const TLinearDimDesc& d, bool draw = true);
+  int32_t AddDiameterDim(const TPen& pen, const TDiameterDimDesc& d, bool draw = true);
+  int32_t AddLeaderCircleDim(const TPen& pen, const TLeaderCircleDimDesc& d, bool draw = true);
+  int32_t AddRadiusDim(const TPen& pen, const TRadiusDimDesc& d, bool draw = true);
+  int32_t AddChamferDim(const TPen& pen, const TChamferDimDesc& d, bool draw = true);
+  int32_t AddAngleDim(const TPen& pen, const TAngleDimDesc& d, bool draw = true);
   // Str1 stays -1; the lower and upper shelf lines go to Str2 and Str3.
-  int32_t AddCoordinateDim(int32_t color, int32_t width, double px, double py, double mx, double my, int term,
-                           int slant, const std::string& lower, const std::string& upper, bool draw);
-  int32_t AddBaselineDim(int32_t color, int32_t width, double tx, double ty, double mx, double my, double ex,
-                         double ey, int slant, const std::string& value, const std::string& lower,
-                         const std::string& upper, bool draw);
-  int32_t AddProgressiveDim(int32_t color, int32_t width, double tx, double ty, double mx, double my, double ex,
-                            double ey, int slant, const std::string& value, const std::string& lower,
-                            const std::string& upper, bool draw);
-  // Texts refuse an empty text and a text of only one to five blanks of one kind (single-byte
-  // or double-byte). The font is stored only when the main window's font box differs from
-  // the settings' base font. Width 0.
-  int32_t AddText(int32_t color, double x, double y, double angle, double height, const std::string& text,
-                  const std::string& font, int slant, bool draw);
+  int32_t AddCoordinateDim(const TPen& pen, const TCoordinateDimDesc& d, bool draw = true);
+  int32_t AddBaselineDim(const TPen& pen, const TBaselineDimDesc& d, bool draw = true);
+  int32_t AddProgressiveDim(const TPen& pen, const TProgressiveDimDesc& d, bool draw = true);
+  // Texts take only the colour (width 0) and refuse an empty text and a text of only one to
+  // five blanks of one kind (single-byte or double-byte). The font is stored only when the
+  // main window's font box differs from the settings' base font.
+  int32_t AddText(const TPen& pen, const TTextDesc& d, bool draw = true);
   // Lines separated by CR, LF or CR LF; stores the longest line in bytes and the line count.
-  // align: 0 left, 1 centre, 2 right.
-  int32_t AddMultiText(int32_t color, double x, double y, double angle, double height, const std::string& text,
-                       const std::string& font, int align, int slant, bool draw);
-  int32_t AddArrowText(int32_t color, int32_t width, double tx, double ty, double px, double py,
-                       const std::string& text, int term, int slant, bool draw);
-  int32_t AddArrow1Line(int32_t color, int32_t width, double tx, double ty, double px, double py, int term,
-                        bool draw);
-  int32_t AddArrow2Line(int32_t color, int32_t width, double tx, double ty, double px, double py, double bx,
-                        double by, int term, bool draw);
-  int32_t AddArrow3Line(int32_t color, int32_t width, double tx, double ty, double px, double py, double b1x,
-                        double b1y, double b2x, double b2y, int term, bool draw);
-  int32_t AddBalloon(int32_t color, int32_t width, double cx, double cy, double px, double py, double r,
-                     const std::string& text, int term, int slant, bool draw);
+  int32_t AddMultiText(const TPen& pen, const TMultiTextDesc& d, bool draw = true);
+  int32_t AddArrowText(const TPen& pen, const TArrowTextDesc& d, bool draw = true);
+  int32_t AddArrow1Line(const TPen& pen, const TArrow1LineDesc& d, bool draw = true);
+  int32_t AddArrow2Line(const TPen& pen, const TArrow2LineDesc& d, bool draw = true);
+  int32_t AddArrow3Line(const TPen& pen, const TArrow3LineDesc& d, bool draw = true);
+  int32_t AddBalloon(const TPen& pen, const TBalloonDesc& d, bool draw = true);
   // The characteristic comes from the main window's tolerance button (image index - 20).
-  int32_t AddGeometricTolerance(int32_t color, int32_t width, double fx, double fy, double px, double py,
-                                double sx, double sy, const std::string& text, int term, int slant, bool draw);
+  int32_t AddGeometricTolerance(const TPen& pen, const TGeometricToleranceDesc& d, bool draw = true);
   // Surface marks store the scale 1.0 and a zero byte after the mark kind.
-  int32_t AddRoughnessSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1,
-                             double y1, double x2, double y2, bool draw);
+  int32_t AddRoughnessSymbol(const TPen& pen, const TRoughnessDesc& d, bool draw = true);
   // The three texts come from the main window's finish boxes.
-  int32_t AddFinishSymbol(int32_t color, int32_t width, int markKind, double px, double py, double x1, double y1,
-                          double x2, double y2, bool draw);
+  int32_t AddFinishSymbol(const TPen& pen, const TFinishDesc& d, bool draw = true);
 
   // ---------------------------------------------------------------- spatial index
   // (document/SpatialIndex.h) Which elements may lie in a world box, kept true through every

@@ -97,13 +97,13 @@ void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
 
   auto T = [&](const TFPoint& p) { return FPointXMat(p, it.Matrix); };
   auto line = [&](const TFPoint& a, const TFPoint& b) {
-    if (w.AddLine(pen, lineType, 1, a.X, a.Y, b.X, b.Y, false) >= 0) ++c.Added;
+    if (w.AddLine({pen, lineType, 1}, {.X1 = a.X, .Y1 = a.Y, .X2 = b.X, .Y2 = b.Y}, false) >= 0) ++c.Added;
   };
   const double rot = it.Angle;
   switch (kind) {
     case kKitPoint: {
       const TFPoint p = T(e.Point);
-      if (w.AddPoint(pen, p.X, p.Y, true) >= 0) ++c.Added;
+      if (w.AddPoint({.Color = pen}, {.X = p.X, .Y = p.Y}) >= 0) ++c.Added;
       break;
     }
     case kKitLine:
@@ -124,7 +124,7 @@ void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
     }
     case kKitCircle: {
       const TFPoint q = T(e.Point);
-      if (w.AddCircle(pen, lineType, 1, q.X, q.Y, e.Radius * it.XScale, false) >= 0) ++c.Added;
+      if (w.AddCircle({pen, lineType, 1}, {.Cx = q.X, .Cy = q.Y, .R = e.Radius * it.XScale}, false) >= 0) ++c.Added;
       break;
     }
     case kKitArc: {
@@ -141,7 +141,8 @@ void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
                         Near(q.X + r * std::cos(dE * kDeg), q.Y + r * std::sin(dE * kDeg),
                              q.X + r * std::cos(a1 * kDeg), q.Y + r * std::sin(a1 * kDeg), 0.005);
       const double start = same ? dS : dS - sweep, end = same ? dS + sweep : dS;
-      if (w.AddArc(pen, lineType, 1, q.X, q.Y, r, start * kDeg, end * kDeg, false) >= 0) ++c.Added;
+      if (w.AddArc({pen, lineType, 1}, {.Cx = q.X, .Cy = q.Y, .R = r, .Start = start * kDeg, .End = end * kDeg},
+                   false) >= 0) ++c.Added;
       break;
     }
     case kKitEllipse: {
@@ -160,7 +161,8 @@ void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
       if (!ReduceAngles(a0, a1)) break;
       const TFPoint q = T(e.Point);
       const double major = 2 * std::hypot(px, py);
-      if (w.AddEllipse(pen, lineType, 1, q.X, q.Y, std::atan2(py, px), major, major * e.Ratio, a0 * kDeg, a1 * kDeg,
+      if (w.AddEllipse({pen, lineType, 1}, {.Cx = q.X, .Cy = q.Y, .Rotation = std::atan2(py, px), .Major = major,
+                                            .Minor = major * e.Ratio, .Start = a0 * kDeg, .End = a1 * kDeg},
                        false) >= 0)
         ++c.Added;
       break;
@@ -181,8 +183,9 @@ void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
     case kKitAttdef:
     case kKitAttrib: {
       const TFPoint p = T(e.Point);
-      if (w.AddText(pen, p.X, p.Y, (e.Rotation + rot) * kDeg, e.Height * it.YScale, ReplaceTextCodes(e.Text),
-                    c.Font, 0, false) >= 0)
+      if (w.AddText({.Color = pen}, {.X = p.X, .Y = p.Y, .Angle = (e.Rotation + rot) * kDeg,
+                                     .Height = e.Height * it.YScale, .Text = ReplaceTextCodes(e.Text), .Font = c.Font,
+                                     .Slant = 0}, false) >= 0)
         ++c.Added;
       break;
     }

@@ -86,46 +86,64 @@ void ImportPanelDrawing(TDocument& w, const TPanelStore& panel, const std::strin
     int32_t added = -1;
     switch (kind) {
       case TPanelKind::Point:
-        if (panel.GetPoint(i, a, b)) added = w.AddPoint(pen, a - ox, b - oy, false);
+        if (panel.GetPoint(i, a, b)) added = w.AddPoint({.Color = pen}, {.X = a - ox, .Y = b - oy}, false);
         break;
       case TPanelKind::Line:
-        if (panel.GetLine(i, a, b, c, d)) added = w.AddLine(pen, lineType, 1, a - ox, b - oy, c - ox, d - oy, false);
+        if (panel.GetLine(i, a, b, c, d)) added = w.AddLine({pen, lineType, 1},
+                                                            {.X1 = a - ox, .Y1 = b - oy, .X2 = c - ox, .Y2 = d - oy},
+                                                            false);
         break;
       case TPanelKind::Circle:
-        if (panel.GetCircle(i, a, b, c)) added = w.AddCircle(pen, lineType, 1, a - ox, b - oy, c, false);
+        if (panel.GetCircle(i, a, b, c)) added = w.AddCircle({pen, lineType, 1},
+                                                             {.Cx = a - ox, .Cy = b - oy, .R = c}, false);
         break;
       case TPanelKind::Arc:
-        if (panel.GetArc(i, a, b, c, d, e)) added = w.AddArc(pen, lineType, 1, a - ox, b - oy, c, d, e, false);
+        if (panel.GetArc(i, a, b, c, d, e)) added = w.AddArc({pen, lineType, 1},
+                                                             {.Cx = a - ox, .Cy = b - oy, .R = c, .Start = d, .End = e},
+                                                             false);
         break;
       case TPanelKind::Ellipse:
         if (panel.GetEllipse(i, a, b, c, d, e, f, g))
-          added = w.AddEllipse(pen, lineType, 1, a - ox, b - oy, c, 2 * d, 2 * e, f, g, false);
+          added = w.AddEllipse({pen, lineType, 1}, {.Cx = a - ox, .Cy = b - oy, .Rotation = c, .Major = 2 * d,
+                                                    .Minor = 2 * e, .Start = f, .End = g}, false);
         break;
       case TPanelKind::Solid:
         if (panel.GetSolid(i, a, b, c, d, e, f, g, h)) {
           // Degenerate sides are refused by the adder and leave nothing.
           const double x[4] = {a - ox, c - ox, e - ox, g - ox}, y[4] = {b - oy, d - oy, f - oy, h - oy};
           for (int k = 0; k < 4; ++k) {
-            const int32_t n = w.AddLine(pen, lineType, 1, x[k], y[k], x[(k + 1) % 4], y[(k + 1) % 4], false);
+            const int32_t n = w.AddLine({pen, lineType, 1}, {.X1 = x[k], .Y1 = y[k], .X2 = x[(k + 1) % 4],
+                                                             .Y2 = y[(k + 1) % 4]}, false);
             if (n >= 0) ++r.Added;
           }
         }
         break;
       case TPanelKind::LinearDim:
         if (panel.GetLinearDim(i, a, b, c, d, e, f, g, arrow1, arrow2, text))
-          added = w.AddLinearDim(pen, width, a - ox, b - oy, c - ox, d - oy, e - ox, f - oy, g, 0, arrow1, arrow2, 0,
-                                 0, 0, text, "", "", false);
+          added = w.AddLinearDim({.Color = pen, .Width = width}, {.Px = a - ox, .Py = b - oy, .X1 = c - ox,
+                                                                  .Y1 = d - oy, .X2 = e - ox, .Y2 = f - oy,
+                                                                  .Direction = g, .Oblique = 0, .Term1 = arrow1,
+                                                                  .Term2 = arrow2, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                                                  .Value = text, .Lower = "", .Upper = ""}, false);
         break;
       case TPanelKind::DiameterDim:
         if (panel.GetDiameterDim(i, a, b, c, d, e, arrow1, arrow2, text))
-          added = w.AddDiameterDim(pen, width, a - ox, b - oy, c - ox, d - oy, e, arrow1, arrow2, 0, text, "", "", false);
+          added = w.AddDiameterDim({.Color = pen, .Width = width}, {.Px = a - ox, .Py = b - oy, .Cx = c - ox,
+                                                                    .Cy = d - oy, .R = e, .Term1 = arrow1,
+                                                                    .Term2 = arrow2, .Slant = 0, .Value = text,
+                                                                    .Lower = "", .Upper = ""}, false);
         break;
       case TPanelKind::RadiusDim:
         if (panel.GetRadiusDim(i, a, b, c, d, e, f, arrow1, text))
-          added = w.AddRadiusDim(pen, width, a - ox, b - oy, c - ox, d - oy, e, 0, arrow1, 0, 0, text, "", "", false);
+          added = w.AddRadiusDim({.Color = pen, .Width = width}, {.Px = a - ox, .Py = b - oy, .Cx = c - ox,
+                                                                  .Cy = d - oy, .R = e, .StartDistance = 0,
+                                                                  .Term = arrow1, .Inner = 0, .Slant = 0, .Value = text,
+                                                                  .Lower = "", .Upper = ""}, false);
         break;
       case TPanelKind::Text:
-        if (panel.GetText(i, a, b, c, d, text)) added = w.AddText(pen, a - ox, b - oy, c, d, text, font, 0, false);
+        if (panel.GetText(i, a, b, c, d, text)) added = w.AddText({.Color = pen},
+                                                                  {.X = a - ox, .Y = b - oy, .Angle = c, .Height = d,
+                                                                   .Text = text, .Font = font, .Slant = 0}, false);
         break;
       default:
         ++r.LeftOut[LookupMessage(LeftOutName(kind))];

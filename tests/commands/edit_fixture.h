@@ -55,17 +55,19 @@ class EditTest : public EngineTest {
   }
   int32_t Line(double x1, double y1, double x2, double y2, int32_t colour = 0, int32_t type = 0,
                int32_t width = 1) {
-    return Shown(w->AddLine(colour, type, width, x1, y1, x2, y2, false));
+    return Shown(w->AddLine({colour, type, width}, {.X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2}, false));
   }
   int32_t Circle(double cx, double cy, double r, int32_t colour = 0) {
-    return Shown(w->AddCircle(colour, 0, 1, cx, cy, r, false));
+    return Shown(w->AddCircle({colour, 0, 1}, {.Cx = cx, .Cy = cy, .R = r}, false));
   }
   int32_t Arc(double cx, double cy, double r, double a0, double a1, int32_t colour = 0) {
-    return Shown(w->AddArc(colour, 0, 1, cx, cy, r, a0, a1, false));
+    return Shown(w->AddArc({colour, 0, 1}, {.Cx = cx, .Cy = cy, .R = r, .Start = a0, .End = a1}, false));
   }
-  int32_t PointAt(double x, double y, int32_t colour = 0) { return Shown(w->AddPoint(colour, x, y, false)); }
+  int32_t PointAt(double x, double y, int32_t colour = 0) { return Shown(w->AddPoint({.Color = colour},
+                                                                                     {.X = x, .Y = y}, false)); }
   int32_t Text(double x, double y, const std::string& text = "A") {
-    return Shown(w->AddText(0, x, y, 0.0, 3.0, text, "", 0, false));
+    return Shown(w->AddText({.Color = 0}, {.X = x, .Y = y, .Angle = 0.0, .Height = 3.0, .Text = text, .Font = "",
+                                           .Slant = 0}, false));
   }
 
   tgDrawBase& El(int32_t i) const { return w->Elements[size_t(i)]; }

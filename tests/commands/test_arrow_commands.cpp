@@ -101,8 +101,10 @@ TEST_F(ArrowCommands, BalloonDiameterRangeAndItsRepeatValue) {
 }
 
 TEST_F(ArrowCommands, BalloonDiameterChangeTakesBalloonsOnly) {
-  const int32_t leader = w->AddArrowText(12, 1, 10, 10, 0, 0, "L", 1, 0, false);
-  const int32_t balloon = w->AddBalloon(12, 1, 0, 0, 10, 10, 5, "1", 1, 0, false);
+  const int32_t leader = w->AddArrowText({.Color = 12, .Width = 1}, {.Tx = 10, .Ty = 10, .Px = 0, .Py = 0, .Text = "L",
+                                                                     .Term = 1, .Slant = 0}, false);
+  const int32_t balloon = w->AddBalloon({.Color = 12, .Width = 1}, {.Cx = 0, .Cy = 0, .Px = 10, .Py = 10, .R = 5,
+                                                                    .Text = "1", .Term = 1, .Slant = 0}, false);
   Start(5060);
   EXPECT_EQ(Prompt(), J("直径変更風船を選択してください"));
   EXPECT_EQ(w->PickFilter, 0x8000200);

@@ -97,9 +97,9 @@ TEST_F(CircleCommandTest, RadiusFromAPickedElement) {
     w = std::make_unique<TMDIChild>();
     MainForm().ActiveChild = w.get();
     int32_t e = -1;
-    if (c.kind == kCircle) e = w->AddCircle(0, 0, 1, 0, 0, c.R, false);
-    if (c.kind == kLine) e = w->AddLine(0, 0, 1, -10, 0, 10, 0, false);
-    if (c.kind == kPoint) e = w->AddPoint(0, 0, 0, false);
+    if (c.kind == kCircle) e = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = c.R}, false);
+    if (c.kind == kLine) e = w->AddLine({0, 0, 1}, {.X1 = -10, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+    if (c.kind == kPoint) e = w->AddPoint({.Color = 0}, {.X = 0, .Y = 0}, false);
     Start("CircleButton");
     Point(c.ox, c.oy);
     Pick(e, c.px, c.py);
@@ -204,8 +204,9 @@ TEST_F(CircleCommandTest, ArcThroughThreePointsRunsThroughThePassPoint) {
 }
 
 TEST_F(CircleCommandTest, ArcToCircleAndEllipticArcToFullEllipse) {
-  const int32_t arc = w->AddArc(3, 0, 1, 1, 2, 4, 0.5, 2.0, false);
-  const int32_t ell = w->AddEllipse(3, 0, 1, 0, 0, 0.3, 10, 4, 1.0, 2.0, false);
+  const int32_t arc = w->AddArc({3, 0, 1}, {.Cx = 1, .Cy = 2, .R = 4, .Start = 0.5, .End = 2.0}, false);
+  const int32_t ell = w->AddEllipse({3, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0.3, .Major = 10, .Minor = 4,
+                                                .Start = 1.0, .End = 2.0}, false);
   Start("Arc2CircleButton");
   EXPECT_EQ(w->PickFilter, 0x8000028);
   Point(1, 1);  // not a pick
@@ -228,7 +229,7 @@ TEST_F(CircleCommandTest, ArcToCircleAndEllipticArcToFullEllipse) {
 }
 
 TEST_F(CircleCommandTest, CircleToArcChecksTheAngles) {
-  const int32_t c = w->AddCircle(0, 0, 1, 0, 0, 5, false);
+  const int32_t c = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5}, false);
   struct Case {
     const char* name;
     double start, end;
@@ -274,7 +275,7 @@ TEST_F(CircleCommandTest, CircleToArcChecksTheAngles) {
 }
 
 TEST_F(CircleCommandTest, MoveCentreAndChangeRadiusHoldTheElementAndUndo) {
-  const int32_t c = w->AddArc(0, 0, 1, 0, 0, 5, 0.0, 1.0, false);
+  const int32_t c = w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5, .Start = 0.0, .End = 1.0}, false);
   Start("CircleMoveButton");
   EXPECT_EQ(w->PickFilter, 0x800000C);
   Pick(c, 5, 0);

@@ -41,14 +41,14 @@ TEST_F(ConstructionLineTest, AngleLineByTypedAngleAndLengthRepeatsAtTheSameAngle
 }
 
 TEST_F(ConstructionLineTest, AngleTakenFromAPickedLineRunsFromItsFirstEnd) {
-  const int32_t l = w->AddLine(0, 0, 1, 10, 0.1, 0, 0, false);  // drawn right to left
+  const int32_t l = w->AddLine({0, 0, 1}, {.X1 = 10, .Y1 = 0.1, .X2 = 0, .Y2 = 0}, false);  // drawn right to left
   Start("LineAnglButton");
   Pick(l, 5, 0);
   EXPECT_NEAR(w->CommandAngle * 180 / kPi, 180.57, 0.01);
 }
 
 TEST_F(ConstructionLineTest, RelativeAngleUpTo180) {
-  const int32_t l = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t l = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   Start("LineAnglIncButton");
   EXPECT_EQ(Prompt(), J("角度基準直線を選択して下さい"));
   Pick(l, 5, 0);
@@ -70,8 +70,8 @@ TEST_F(ConstructionLineTest, RelativeAngleUpTo180) {
 }
 
 TEST_F(ConstructionLineTest, ParallelAndPerpendicularLines) {
-  const int32_t ref = w->AddLine(0, 0, 1, 0, 0, 10, 10, false);
-  const int32_t pt = w->AddPoint(0, 10, 0, false);
+  const int32_t ref = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 10}, false);
+  const int32_t pt = w->AddPoint({.Color = 0}, {.X = 10, .Y = 0}, false);
   Start("LineParaButton");
   EXPECT_EQ(Prompt(), J("平行基準直線を選択して下さい"));
   Pick(ref, 5, 5);
@@ -93,10 +93,10 @@ TEST_F(ConstructionLineTest, ParallelAndPerpendicularLines) {
 }
 
 TEST_F(ConstructionLineTest, EndOnAPickedLineOrCircle) {
-  const int32_t wall = w->AddLine(0, 0, 1, 10, -10, 10, 10, false);
-  const int32_t parallel = w->AddLine(0, 0, 1, 0, 5, 10, 5, false);
-  const int32_t circle = w->AddCircle(0, 0, 1, 20, 0, 3, false);
-  const int32_t far = w->AddCircle(0, 0, 1, 20, 50, 3, false);
+  const int32_t wall = w->AddLine({0, 0, 1}, {.X1 = 10, .Y1 = -10, .X2 = 10, .Y2 = 10}, false);
+  const int32_t parallel = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 5, .X2 = 10, .Y2 = 5}, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 20, .Cy = 0, .R = 3}, false);
+  const int32_t far = w->AddCircle({0, 0, 1}, {.Cx = 20, .Cy = 50, .R = 3}, false);
   Start("LineAnglButton");
   Type(0);
   Point(0, 0);
@@ -112,8 +112,8 @@ TEST_F(ConstructionLineTest, EndOnAPickedLineOrCircle) {
 }
 
 TEST_F(ConstructionLineTest, TangentLines) {
-  const int32_t c1 = w->AddCircle(0, 0, 1, 0, 0, 5, false);
-  const int32_t c2 = w->AddCircle(0, 0, 1, 10, 0, 5, false);  // touching c1 from outside
+  const int32_t c1 = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5}, false);
+  const int32_t c2 = w->AddCircle({0, 0, 1}, {.Cx = 10, .Cy = 0, .R = 5}, false);  // touching c1 from outside
   int n = w->ElementCount;
   Start("LineTouchButton");
   EXPECT_EQ(Prompt(), J("接線対象要素１を選択して下さい"));
@@ -140,7 +140,7 @@ TEST_F(ConstructionLineTest, TangentLines) {
   ASSERT_EQ(w->ElementCount, n + 2);
   ExpectLine(n + 1, 5, -100, 5, 100);
   // Two points (a line counts as its nearer end): the segment between them.
-  const int32_t l = w->AddLine(0, 0, 1, 30, 30, 40, 40, false);
+  const int32_t l = w->AddLine({0, 0, 1}, {.X1 = 30, .Y1 = 30, .X2 = 40, .Y2 = 40}, false);
   Snap(0, 30);
   Pick(l, 39, 39);
   ExpectLine(w->ElementCount - 1, 0, 30, 40, 40);
@@ -155,8 +155,8 @@ TEST_F(ConstructionLineTest, TangentLines) {
 }
 
 TEST_F(ConstructionLineTest, BisectorFollowsThePickedSidesInEitherOrder) {
-  const int32_t xAxis = w->AddLine(0, 0, 1, -10, 0, 10, 0, false);
-  const int32_t yAxis = w->AddLine(0, 0, 1, 0, -10, 0, 10, false);
+  const int32_t xAxis = w->AddLine({0, 0, 1}, {.X1 = -10, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+  const int32_t yAxis = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = -10, .X2 = 0, .Y2 = 10}, false);
   struct Case {
     const char* name;
     int32_t first, second;
@@ -183,7 +183,7 @@ TEST_F(ConstructionLineTest, BisectorFollowsThePickedSidesInEitherOrder) {
     ExpectLine(w->ElementCount - 1, 0, 0, 10 * std::cos(a) * std::cos(a), 10 * std::cos(a) * std::sin(a));
   }
   // The same line twice, and parallel lines.
-  const int32_t other = w->AddLine(0, 0, 1, -10, 3, 10, 3, false);
+  const int32_t other = w->AddLine({0, 0, 1}, {.X1 = -10, .Y1 = 3, .X2 = 10, .Y2 = 3}, false);
   Start("LineAnglCenterButton");
   Pick(xAxis, 1, 0);
   Pick(xAxis, 2, 0);
@@ -216,7 +216,7 @@ TEST_F(ConstructionLineTest, CentreLines) {
   w->Undo();
   EXPECT_EQ(LiveElements(), 2);
 
-  const int32_t arc = w->AddArc(0, 0, 1, 50, 50, 10, 0.1, 0.5, false);
+  const int32_t arc = w->AddArc({0, 0, 1}, {.Cx = 50, .Cy = 50, .R = 10, .Start = 0.1, .End = 0.5}, false);
   Start("ArcCenterLineButton");
   EXPECT_EQ(MainForm().RepeatValue, 1.5);
   Type(11);
@@ -230,7 +230,7 @@ TEST_F(ConstructionLineTest, CentreLines) {
 }
 
 TEST_F(ConstructionLineTest, LineEndMoveMovesTheNearerEndAndTheSecondOnATie) {
-  const int32_t l = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t l = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   Start("LineEditButton");
   EXPECT_EQ(Prompt(), J("端点を移動する直線を選択して下さい"));
   Pick(l, 5, 1);  // exactly in the middle

@@ -14,7 +14,8 @@ class CurveCommandTest : public pvtest::DrawCommandTest {
     return LookupMessage(0x110D10) + std::to_string(n) + LookupMessage(0x110D20);
   }
   int32_t AddCurve(std::initializer_list<tgDPoint> pts, bool closed) {
-    return w->AddSpline(2, 1, 2, pts.begin(), static_cast<int32_t>(pts.size()), closed, false);
+    return w->AddSpline({2, 1, 2}, {.Points = pts.begin(), .Count = static_cast<int32_t>(pts.size()), .Closed = closed},
+                        false);
   }
   const tgDPoint& PassPoint(int32_t curve, int k) const {
     return w->CurveBlocks[static_cast<size_t>(El(curve).CurveBlock())].P[k];

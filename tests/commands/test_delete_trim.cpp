@@ -48,7 +48,7 @@ class RangeDeleteTest : public pvtest::EditTest {
     text = Text(5, 5);
     outside = Circle(50, 50, 3);
     around = Circle(5, 5, 30);  // encloses the whole range: no sample point inside
-    undrawn = w->AddPoint(0, 2, 2, false);
+    undrawn = w->AddPoint({.Color = 0}, {.X = 2, .Y = 2}, false);
   }
   void Range() {
     Start(6080);
@@ -114,7 +114,8 @@ TEST_F(RangeDeleteTest, TinyOrEmptyRangesBeep) {
 }
 
 TEST_F(RangeDeleteTest, MultiLineTextCountsByACornerOfItsUnturnedBox) {
-  const int32_t m = Shown(w->AddMultiText(0, 100, 30, 1.0, 2.0, "ABCD", "", 0, 0, false));
+  const int32_t m = Shown(w->AddMultiText({.Color = 0}, {.X = 100, .Y = 30, .Angle = 1.0, .Height = 2.0, .Text = "ABCD",
+                                                         .Font = "", .Align = 0, .Slant = 0}, false));
   // Box from (100, 30) 4 x 2 / 2 = 4 wide and 2 high: its lower right corner is (104, 28),
   // though the text is drawn turned.
   Start(6080);
@@ -178,7 +179,7 @@ TEST_F(TrimTest, ACutterNearAnEndDoesNotCutAndTheLineGoesWhole) {
 
 TEST_F(TrimTest, CuttersOffTheScreenOrOnHiddenLayersDoNotCount) {
   const int32_t l = Line(0, 0, 10, 0);
-  const int32_t undrawn = w->AddLine(0, 0, 1, 5, -5, 5, 5, false);
+  const int32_t undrawn = w->AddLine({0, 0, 1}, {.X1 = 5, .Y1 = -5, .X2 = 5, .Y2 = 5}, false);
   w->CurrentLayer = w->AddLayer("");
   const int32_t hiddenCutter = Line(3, -5, 3, 5);
   w->SetLayerVisible(w->CurrentLayer, 0);

@@ -62,7 +62,7 @@ TEST_F(ElementInfoTest, UnknownAttributesAndANoteBeep) {
   EXPECT_NE(edit::ElementInfoText(*w, a).find(J("属性:Unknown,Unknown,Unknown")), std::string::npos);
   EXPECT_EQ(edit::LineTypeName(6), J("作図線"));
 
-  const int32_t note = w->AddArrowText(0, 1, 0, 0, 5, 5, "N", 1, 0, false);
+  const int32_t note = w->AddArrowText({.Color = 0, .Width = 1}, {.Tx = 0, .Ty = 0, .Px = 5, .Py = 5, .Text = "N", .Term = 1, .Slant = 0}, false);
   Start(8000);
   const int beeps = Beeps();
   Pick(note, 0, 0);

@@ -25,7 +25,7 @@ class EllipseCommandTest : public pvtest::DrawCommandTest {
 TEST_F(EllipseCommandTest, EllipseTakesItsDiametersAndAngleAsTyped) {
   Start("ElipseButton");
   EXPECT_EQ(Prompt(), J("楕円中心点を入力して下さい"));
-  Pick(w->AddPoint(0, 5, 5, false), 5, 5);  // a pick is no centre here
+  Pick(w->AddPoint({.Color = 0}, {.X = 5, .Y = 5}, false), 5, 5);  // a pick is no centre here
   EXPECT_EQ(Beeps(), 1);
   Point(1, 2);
   EXPECT_EQ(Prompt(), J("長軸径を入力して下さい"));
@@ -92,7 +92,8 @@ TEST_F(EllipseCommandTest, EllipseToLines) {
   EXPECT_EQ(LiveElements(), 1);
 
   // An elliptic arc from 0 to pi: an open polyline from its start to its end.
-  const int32_t arc = w->AddEllipse(0, 0, 1, 0, 0, 0, 20, 10, 0, kPi, false);
+  const int32_t arc = w->AddEllipse({0, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0, .Major = 20, .Minor = 10, .Start = 0,
+                                                .End = kPi}, false);
   Start("Elipse2LineButton");
   Pick(arc, 10, 0);
   EXPECT_EQ(MainForm().RepeatValue, 12);
@@ -102,7 +103,8 @@ TEST_F(EllipseCommandTest, EllipseToLines) {
   EXPECT_NEAR(Last().D(2), -10, 1e-9);
   EXPECT_NEAR(Last().D(3), 0, 1e-9);
 
-  const int32_t big = w->AddEllipse(0, 0, 1, 0, 0, 0, 200, 100, 0, 2 * kPi, false);
+  const int32_t big = w->AddEllipse({0, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0, .Major = 200, .Minor = 100, .Start = 0,
+                                                .End = 2 * kPi}, false);
   Start("Elipse2LineButton");
   Pick(big, 100, 0);
   Type(360);

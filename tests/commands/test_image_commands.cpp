@@ -111,8 +111,9 @@ TEST_F(ImageCommandTest, InsertAtTheNaturalSize) {
 
 TEST_F(ImageCommandTest, MoveChangeAndResize) {
   const std::string p = Bitmap("a.bmp", 400, 200);
-  const int32_t img = w->AddPicture(0, 0, 40, 20, 96, 400, 200, p, false);
-  const int32_t line = w->AddLine(1, 0, 1, 100, 100, 120, 100, false);
+  const int32_t img = w->AddPicture({.X1 = 0, .Y1 = 0, .X2 = 40, .Y2 = 20, .Dpi = 96, .PixelWidth = 400,
+                                     .PixelHeight = 200, .Path = p}, false);
+  const int32_t line = w->AddLine({1, 0, 1}, {.X1 = 100, .Y1 = 100, .X2 = 120, .Y2 = 100}, false);
 
   Start("MovePicButton");
   EXPECT_EQ(w->PickFilter, 0x8001000);

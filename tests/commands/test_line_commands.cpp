@@ -111,8 +111,8 @@ TEST_F(LineCommandTest, EventsThatAreNoPointBeepAndKeepTheStep) {
 }
 
 TEST_F(LineCommandTest, PickedElementGivesItsCharacteristicPoint) {
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
-  const int32_t circle = w->AddCircle(0, 0, 1, 50, 50, 5, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 50, .Cy = 50, .R = 5}, false);
   Start("LineButton");
   // The line picked near its far end gives that end; with Shift its midpoint.
   w->HoverState = line;
@@ -172,10 +172,10 @@ TEST_F(LineCommandTest, HorizontalVerticalLineFollowsTheCursorsSide) {
 }
 
 TEST_F(LineCommandTest, HorizontalVerticalLineEndsOnPickedElements) {
-  const int32_t parallel = w->AddLine(0, 0, 1, 0, 5, 10, 5, false);  // horizontal, y = 5
-  const int32_t upright = w->AddLine(0, 0, 1, 30, -10, 30, 10, false);
-  const int32_t farCircle = w->AddCircle(0, 0, 1, 40, 30, 2, false);
-  const int32_t nearCircle = w->AddCircle(0, 0, 1, 20, 0, 5, false);
+  const int32_t parallel = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 5, .X2 = 10, .Y2 = 5}, false);  // horizontal, y = 5
+  const int32_t upright = w->AddLine({0, 0, 1}, {.X1 = 30, .Y1 = -10, .X2 = 30, .Y2 = 10}, false);
+  const int32_t farCircle = w->AddCircle({0, 0, 1}, {.Cx = 40, .Cy = 30, .R = 2}, false);
+  const int32_t nearCircle = w->AddCircle({0, 0, 1}, {.Cx = 20, .Cy = 0, .R = 5}, false);
 
   Start("LineHVlButton");
   Point(0, 0);

@@ -20,7 +20,7 @@ class MarkCommands : public NoteCommandTest {
   void SetUp() override {
     NoteCommandTest::SetUp();
     ResetRubberBands();
-    line = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+    line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   }
   int32_t line = -1;
 };
@@ -67,7 +67,7 @@ TEST_F(MarkCommands, EachButtonPlacesItsFormOnAPickedLine) {
 }
 
 TEST_F(MarkCommands, LineWithoutLengthAndTypedPositionsAreRefused) {
-  const int32_t dot = w->AddLine(0, 0, 1, 0, 0, 1, 0, false);
+  const int32_t dot = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 0}, false);
   w->Elements[size_t(dot)].SetD(2, 0.00005);  // ends closer than 0.0001
   Start(5220);
   Pick(dot, 0, 0);
@@ -85,8 +85,11 @@ TEST_F(MarkCommands, FinishTextsAreCopiedToAndFromTheMarkTab) {
   f.SiageEdit.Text = "A";
   f.SiageHiEdit.Text = "1.6";
   f.SiageLoEdit.Text = "";
-  const int32_t finish = w->AddFinishSymbol(9, 1, 2, 5, 5, 0, 0, 10, 0, false);
-  const int32_t rough = w->AddRoughnessSymbol(9, 1, 1, 5, 5, 0, 0, 10, 0, false);
+  const int32_t finish = w->AddFinishSymbol({.Color = 9, .Width = 1}, {.MarkKind = 2, .Px = 5, .Py = 5, .X1 = 0,
+                                                                       .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+  const int32_t rough = w->AddRoughnessSymbol({.Color = 9, .Width = 1},
+                                              {.MarkKind = 1, .Px = 5, .Py = 5, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0},
+                                              false);
   f.SiageEdit.Text = "x";
   f.SiageHiEdit.Text = "y";
   f.SiageLoEdit.Text = "z";
@@ -153,9 +156,15 @@ TEST_F(AnnotationMoveTest, TheThreeButtonsMoveNotesMarksAndDimensionsAlike) {
   const char* prompts[] = {"移動する寸法線を選択して下さい", "移動する注記を選択して下さい", "移動する記号を選択して下さい"};
   const int32_t ids[] = {4160, 5110, 5400};
   for (int b = 0; b < 3; ++b) {
-    const int32_t note = w->AddArrowText(12, 1, 0, 0, 10, 0, "N", 1, 0, false);
-    const int32_t mark = w->AddRoughnessSymbol(9, 1, 1, 5, 5, 0, 0, 10, 0, false);
-    const int32_t dim = w->AddLinearDim(3, 1, 5, 8, 0, 0, 10, 0, 0, 0, 1, 1, 0, 0, 0, "10", "", "", false);
+    const int32_t note = w->AddArrowText({.Color = 12, .Width = 1}, {.Tx = 0, .Ty = 0, .Px = 10, .Py = 0, .Text = "N",
+                                                                     .Term = 1, .Slant = 0}, false);
+    const int32_t mark = w->AddRoughnessSymbol({.Color = 9, .Width = 1},
+                                               {.MarkKind = 1, .Px = 5, .Py = 5, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0},
+                                               false);
+    const int32_t dim = w->AddLinearDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 8, .X1 = 0, .Y1 = 0, .X2 = 10,
+                                                                   .Y2 = 0, .Direction = 0, .Oblique = 0, .Term1 = 1,
+                                                                   .Term2 = 1, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                                                   .Value = "10", .Lower = "", .Upper = ""}, false);
     Start(ids[b]);
     EXPECT_EQ(Prompt(), J(prompts[b]));
     EXPECT_EQ(w->PickFilter, 0x8000F00);
@@ -192,8 +201,14 @@ TEST_F(AnnotationMoveTest, DimensionTextIsRecentredOnlyWhenAskedAndOnlyForLength
   // A length dimension between (0, 0) and (10, 0) with vertical extension lines, its text
   // "10" of 2 bytes.
   const int32_t length =
-      w->AddLinearDim(3, 1, 5, 8, 0, 0, 10, 0, M_PI / 2, 0, 1, 1, 0, 0, 0, "10", "", "", false);
-  const int32_t radius = w->AddRadiusDim(3, 1, 5, 5, 0, 0, 5, 0, 1, 0, 0, "R5", "", "", false);
+      w->AddLinearDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 8, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0,
+                                                 .Direction = M_PI / 2, .Oblique = 0, .Term1 = 1, .Term2 = 1,
+                                                 .Hide1 = 0, .Hide2 = 0, .Slant = 0, .Value = "10", .Lower = "",
+                                                 .Upper = ""}, false);
+  const int32_t radius = w->AddRadiusDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 5, .Cx = 0, .Cy = 0, .R = 5,
+                                                                    .StartDistance = 0, .Term = 1, .Inner = 0,
+                                                                    .Slant = 0, .Value = "R5", .Lower = "", .Upper = ""},
+                                         false);
   // Where the text stands re-centred when the dimension line runs through (x, y).
   auto centred = [&](double x, double y) {
     tgDrawBase e = El(length);
@@ -238,7 +253,8 @@ TEST_F(AnnotationMoveTest, OnlyPicksAreTakenAtTheFirstStep) {
 // A move is one edit: whoever shows the document hears of the moved element once, after it
 // moved, and the moved point is what one undo takes back.
 TEST_F(AnnotationMoveTest, AMoveIsReportedOnceAsAChangeOfThePickedElement) {
-  const int32_t note = w->AddArrowText(12, 1, 0, 0, 10, 0, "N", 1, 0, false);
+  const int32_t note = w->AddArrowText({.Color = 12, .Width = 1}, {.Tx = 0, .Ty = 0, .Px = 10, .Py = 0, .Text = "N",
+                                                                   .Term = 1, .Slant = 0}, false);
   std::vector<TChangeList> heard;
   std::vector<double> tipWhenHeard;
   w->ChangeListener = [&](const TChangeList& changes) {

@@ -167,7 +167,8 @@ TEST_F(MoveTest, OtherPagesStayHiddenLayersMove) {
 }
 
 TEST_F(MoveTest, PicturesMoveAndTheirCopiesLieShifted) {
-  const int32_t p = Trapped(w->AddPicture(0, 0, 4, 3, 96, 10, 10, "a.bmp", false));
+  const int32_t p = Trapped(w->AddPicture({.X1 = 0, .Y1 = 0, .X2 = 4, .Y2 = 3, .Dpi = 96, .PixelWidth = 10,
+                                           .PixelHeight = 10, .Path = "a.bmp"}, false));
   Start(7100);
   Pair(10, 5);
   EXPECT_EQ(El(p).D(0), 10);
@@ -185,7 +186,7 @@ TEST_F(MoveTest, PicturesMoveAndTheirCopiesLieShifted) {
 
 TEST_F(MoveTest, MovedCurvesTakeANewBlockThatUndoGivesBack) {
   const tgDPoint pts[3] = {{0, 0}, {5, 5}, {10, 0}};
-  const int32_t c = Trapped(Shown(w->AddSpline(0, 0, 1, pts, 3, false, false)));
+  const int32_t c = Trapped(Shown(w->AddSpline({0, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false)));
   const int32_t block = El(c).CurveBlock();
   Start(7100);
   Pair(0, 3);
@@ -298,7 +299,9 @@ TEST_F(MoveTest, MirrorCopiesGeometryAndLeavesTextsTrapped) {
   const int32_t axis = Line(5, 0, 5.00004, 10);
   const int32_t p = Trapped(PointAt(7, 3));
   const int32_t t = Trapped(Text(7, 3));
-  const int32_t step = Trapped(w->AddBaselineDim(0, 1, 1, 1, 2, 2, 3, 3, 0, "1", "", "", false));
+  const int32_t step = Trapped(w->AddBaselineDim({.Color = 0, .Width = 1},
+                                                 {.Tx = 1, .Ty = 1, .Mx = 2, .My = 2, .Ex = 3, .Ey = 3, .Slant = 0,
+                                                  .Value = "1", .Lower = "", .Upper = ""}, false));
   CopySwitch(true);
   Start(7130);
   EXPECT_EQ(Prompt(), J("反転基準直線を選択して下さい"));
@@ -348,7 +351,11 @@ TEST_F(MoveTest, ScaleAcceptsFactorsFromAHundredthToAHundred) {
 
 TEST_F(MoveTest, ScaledCopiesLeaveDimensionsReleasedAndUncopied) {
   const int32_t c = Trapped(Circle(5, 0, 5));
-  const int32_t d = Trapped(w->AddLinearDim(3, 1, 5, 10, 0, 0, 10, 0, 0.0, 0, 1, 1, 0, 0, 0, "10", "", "", false));
+  const int32_t d = Trapped(w->AddLinearDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 10, .X1 = 0, .Y1 = 0, .X2 = 10,
+                                                                       .Y2 = 0, .Direction = 0.0, .Oblique = 0,
+                                                                       .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0,
+                                                                       .Slant = 0, .Value = "10", .Lower = "",
+                                                                       .Upper = ""}, false));
   CopySwitch(true);
   Start(7140);
   Pair(0, 0);

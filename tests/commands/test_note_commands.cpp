@@ -105,7 +105,8 @@ TEST_F(NoteCommands, EmptyAndUnholdableTextsAreRefusedAsUnusable) {
 }
 
 TEST_F(NoteCommands, PickingANoteCopiesItsText) {
-  const int32_t old = w->AddText(12, 50, 50, 0, 3.2, J("既存"), "", 0, false);
+  const int32_t old = w->AddText({.Color = 12}, {.X = 50, .Y = 50, .Angle = 0, .Height = 3.2, .Text = J("既存"),
+                                                 .Font = "", .Slant = 0}, false);
   Start(5000);
   Point(0, 0);
   Pick(old, 50, 50);

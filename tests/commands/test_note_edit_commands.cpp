@@ -12,12 +12,25 @@ namespace {
 
 class NoteEdit : public NoteCommandTest {
  protected:
-  int32_t AddText(double x, const std::string& text) { return w->AddText(12, x, 0, 0, 3.2, text, "", 0, false); }
-  int32_t AddMulti(const std::string& text) { return w->AddMultiText(12, 0, 0, 0, 3.2, text, "", 0, 0, false); }
-  int32_t AddLeader() { return w->AddArrowText(12, 1, 10, 10, 0, 0, "L", 1, 0, false); }
-  int32_t AddBalloon(const std::string& text) { return w->AddBalloon(12, 1, 0, 0, 10, 10, 5, text, 1, 0, false); }
-  int32_t AddTolerance() { return w->AddGeometricTolerance(12, 1, 20, 0, 0, 0, 10, 0, "0.01,A", 1, 0, false); }
-  int32_t AddArrow() { return w->AddArrow1Line(12, 1, 0, 0, 10, 0, 1, false); }
+  int32_t AddText(double x, const std::string& text) { return w->AddText({.Color = 12},
+                                                                         {.X = x, .Y = 0, .Angle = 0, .Height = 3.2,
+                                                                          .Text = text, .Font = "", .Slant = 0},
+                                                                         false); }
+  int32_t AddMulti(const std::string& text) { return w->AddMultiText({.Color = 12},
+                                                                     {.X = 0, .Y = 0, .Angle = 0, .Height = 3.2,
+                                                                      .Text = text, .Font = "", .Align = 0, .Slant = 0},
+                                                                     false); }
+  int32_t AddLeader() { return w->AddArrowText({.Color = 12, .Width = 1},
+                                               {.Tx = 10, .Ty = 10, .Px = 0, .Py = 0, .Text = "L", .Term = 1,
+                                                .Slant = 0}, false); }
+  int32_t AddBalloon(const std::string& text) { return w->AddBalloon({.Color = 12, .Width = 1},
+                                                                     {.Cx = 0, .Cy = 0, .Px = 10, .Py = 10, .R = 5,
+                                                                      .Text = text, .Term = 1, .Slant = 0}, false); }
+  int32_t AddTolerance() { return w->AddGeometricTolerance({.Color = 12, .Width = 1},
+                                                           {.Fx = 20, .Fy = 0, .Px = 0, .Py = 0, .Sx = 10, .Sy = 0,
+                                                            .Text = "0.01,A", .Term = 1, .Slant = 0}, false); }
+  int32_t AddArrow() { return w->AddArrow1Line({.Color = 12, .Width = 1},
+                                               {.Tx = 0, .Ty = 0, .Px = 10, .Py = 0, .Term = 1}, false); }
   // The last undo record: its operation and element.
   uint8_t LastOp() const { return w->UndoList[size_t(w->UndoCount - 1)].Op; }
 };

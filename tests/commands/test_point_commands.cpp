@@ -41,11 +41,11 @@ TEST_F(PointCommandTest, RelativePointFromASnappedBase) {
 }
 
 TEST_F(PointCommandTest, IntersectionPointNearerThePick) {
-  const int32_t line = w->AddLine(0, 0, 1, -20, 0, 20, 0, false);
-  const int32_t circle = w->AddCircle(0, 0, 1, 0, 0, 10, false);
-  const int32_t arc1 = w->AddArc(0, 0, 1, 0, 0, 10, 0.0, 0.1, false);
-  const int32_t arc2 = w->AddArc(0, 0, 1, 12, 0, 10, 3.0, 3.1, false);
-  const int32_t parallel = w->AddLine(0, 0, 1, -20, 5, 20, 5, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 10}, false);
+  const int32_t arc1 = w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 10, .Start = 0.0, .End = 0.1}, false);
+  const int32_t arc2 = w->AddArc({0, 0, 1}, {.Cx = 12, .Cy = 0, .R = 10, .Start = 3.0, .End = 3.1}, false);
+  const int32_t parallel = w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 5, .X2 = 20, .Y2 = 5}, false);
   Start("PointCrossButton");
   Pick(line, -15, 0);
   Pick(circle, -9, 1);
@@ -67,14 +67,15 @@ TEST_F(PointCommandTest, IntersectionPointNearerThePick) {
   Pick(circle, 10, 0);
   Pick(circle, 10, 0);
   EXPECT_EQ(LastBox(), J("円と円の交点・接点は存在しません。"));
-  const int32_t far = w->AddLine(0, 0, 1, -20, 50, 20, 50, false);
+  const int32_t far = w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 50, .X2 = 20, .Y2 = 50}, false);
   Pick(far, 0, 50);
   Pick(circle, 0, 10);
   EXPECT_EQ(LastBox(), J("直線と円の交点・接点は存在しません。"));
 }
 
 TEST_F(PointCommandTest, RepresentativePointsOfAnEllipticArcAreOneUndoStep) {
-  const int32_t ell = w->AddEllipse(0, 0, 1, 1, 2, kPi / 2, 20, 10, 0.0, kPi / 2, false);
+  const int32_t ell = w->AddEllipse({0, 0, 1}, {.Cx = 1, .Cy = 2, .Rotation = kPi / 2, .Major = 20, .Minor = 10,
+                                                .Start = 0.0, .End = kPi / 2}, false);
   Start("PointStatButton");
   Pick(ell, 1, 2);
   ASSERT_EQ(w->ElementCount, 4);
@@ -84,10 +85,11 @@ TEST_F(PointCommandTest, RepresentativePointsOfAnEllipticArcAreOneUndoStep) {
   w->Undo();
   EXPECT_EQ(LiveElements(), 1);
   // A full ellipse gives its centre, an arc its centre and ends.
-  const int32_t full = w->AddEllipse(0, 0, 1, 7, 7, 0, 20, 10, 0.0, 2 * kPi, false);
+  const int32_t full = w->AddEllipse({0, 0, 1}, {.Cx = 7, .Cy = 7, .Rotation = 0, .Major = 20, .Minor = 10,
+                                                 .Start = 0.0, .End = 2 * kPi}, false);
   Pick(full, 7, 7);
   ExpectPoint(w->ElementCount - 1, 7, 7);
-  const int32_t arc = w->AddArc(0, 0, 1, 0, 0, 5, 0.0, kPi / 2, false);
+  const int32_t arc = w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5, .Start = 0.0, .End = kPi / 2}, false);
   Pick(arc, 5, 0);
   ExpectPoint(w->ElementCount - 3, 0, 0);
   ExpectPoint(w->ElementCount - 2, 5, 0);
@@ -95,9 +97,9 @@ TEST_F(PointCommandTest, RepresentativePointsOfAnEllipticArcAreOneUndoStep) {
 }
 
 TEST_F(PointCommandTest, DivisionPoints) {
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 8, 0, false);
-  const int32_t circle = w->AddCircle(0, 0, 1, 0, 0, 10, false);
-  const int32_t arc = w->AddArc(0, 0, 1, 0, 0, 10, 0, kPi / 2, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 8, .Y2 = 0}, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 10}, false);
+  const int32_t arc = w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 10, .Start = 0, .End = kPi / 2}, false);
   Start("PointDivButton");
   Pick(line, 1, 0);
   EXPECT_EQ(MainForm().RepeatValue, 2);
@@ -134,12 +136,12 @@ TEST_F(PointCommandTest, DivisionPoints) {
 }
 
 TEST_F(PointCommandTest, DeletingAllPointsKeepsOtherLayersAndUndoesInOneStep) {
-  w->AddPoint(0, 1, 1, false);
-  w->AddPoint(0, 2, 2, false);
-  w->AddLine(0, 0, 1, 0, 0, 5, 0, false);
+  w->AddPoint({.Color = 0}, {.X = 1, .Y = 1}, false);
+  w->AddPoint({.Color = 0}, {.X = 2, .Y = 2}, false);
+  w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 5, .Y2 = 0}, false);
   w->AddLayer("");
   w->CurrentLayer = 1;
-  const int32_t other = w->AddPoint(0, 3, 3, false);
+  const int32_t other = w->AddPoint({.Color = 0}, {.X = 3, .Y = 3}, false);
   w->CurrentLayer = 0;
   Start("PointDelButton");
   EXPECT_EQ(Prompt(), J("点をすべて削除しますか ｙ/ｎ"));
@@ -156,7 +158,7 @@ TEST_F(PointCommandTest, DeletingAllPointsKeepsOtherLayersAndUndoesInOneStep) {
 }
 
 TEST_F(PointCommandTest, EmphasisChangesNothing) {
-  w->AddPoint(0, 1, 1, false);
+  w->AddPoint({.Color = 0}, {.X = 1, .Y = 1}, false);
   Start("PointShowButton");
   Event(kEvEnd);
   EXPECT_EQ(Beeps(), 1);

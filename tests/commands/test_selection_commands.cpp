@@ -65,14 +65,17 @@ TEST_F(SelectionTest, WindowTrapSamplesCirclesAndCurvesOnlyAtTheirPoints) {
   EXPECT_EQ(Trapped(), (std::set<int32_t>{c}));
   // A curve passing through the window between its pass points is not caught.
   const tgDPoint pts[3] = {{0, 300}, {10, 310}, {20, 300}};
-  const int32_t curve = w->AddSpline(0, 0, 1, pts, 3, false, false);
+  const int32_t curve = w->AddSpline({0, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
   Window(4, 304, 6, 306);
   EXPECT_EQ(Trapped().count(curve), 0u);
 }
 
 TEST_F(SelectionTest, HiddenDimensionsAndLayersAreNotTrapped) {
   AllowUnsoundDocument();
-  const int32_t dim = w->AddLinearDim(3, 1, 5, 10, 0, 0, 10, 0, 0.0, 0, 1, 1, 0, 0, 0, "10", "", "", false);
+  const int32_t dim = w->AddLinearDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 10, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0,
+                                                                 .Direction = 0.0, .Oblique = 0, .Term1 = 1, .Term2 = 1,
+                                                                 .Hide1 = 0, .Hide2 = 0, .Slant = 0, .Value = "10",
+                                                                 .Lower = "", .Upper = ""}, false);
   const int32_t line = Line(0, 1, 10, 1);
   MainForm().ButtonDownValue[int(TButtonId::DimShowButton)] = true;
   Window(-1, -1, 11, 12);
@@ -158,7 +161,10 @@ TEST_F(SelectionTest, ReleaseAllReachesHiddenLayersOfThePage) {
 TEST_F(SelectionTest, DeleteLineTypeAndColourOfTheSetAreOneUndoStepEach) {
   const int32_t a = Line(0, 0, 10, 0);
   const int32_t b = Circle(0, 0, 5);
-  const int32_t dim = w->AddLinearDim(3, 1, 5, 10, 0, 0, 10, 0, 0.0, 0, 1, 1, 0, 0, 0, "10", "", "", false);
+  const int32_t dim = w->AddLinearDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 10, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0,
+                                                                 .Direction = 0.0, .Oblique = 0, .Term1 = 1, .Term2 = 1,
+                                                                 .Hide1 = 0, .Hide2 = 0, .Slant = 0, .Value = "10",
+                                                                 .Lower = "", .Upper = ""}, false);
   Line(0, 9, 10, 9);  // not trapped
   for (int32_t i : {a, b, dim}) El(i).Trap = 1;
 

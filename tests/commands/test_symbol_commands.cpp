@@ -85,7 +85,7 @@ class SymbolCommandTest : public EngineTest {
   }
   // A symbol shown in the window at its last drawing.
   int32_t Symbol(double x, double y, const std::string& name, double angle = 0.0, double scale = 1.0) {
-    const int32_t i = w->AddSymbol(x, y, angle, scale, name, false);
+    const int32_t i = w->AddSymbol({.X = x, .Y = y, .Angle = angle, .Scale = scale, .File = name}, false);
     w->Elements[size_t(i)].Drawn = 1;
     return i;
   }
@@ -155,7 +155,7 @@ TEST_F(SymbolCommandTest, PlaceChecksTheFileThenTakesAnAngleAndPlacesCopies) {
 }
 
 TEST_F(SymbolCommandTest, PlaceTakesTheAngleOfAPickedLineFromTheSideItWasPickedOn) {
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   struct Case {
     double y, angle;
   } cases[] = {{1.0, 0.0}, {-1.0, kPi}, {0.0, kPi}};
@@ -167,7 +167,7 @@ TEST_F(SymbolCommandTest, PlaceTakesTheAngleOfAPickedLineFromTheSideItWasPickedO
     EXPECT_NEAR(SymbolCommandState().PlaceAngle, c.angle, 1e-12) << c.y;
   }
   // Anything but a line beeps.
-  const int32_t circle = w->AddCircle(0, 0, 1, 0, 0, 5, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5}, false);
   Start("SymbolButton");
   Type("A");
   const int beeps = Beeps();
@@ -237,7 +237,7 @@ TEST_F(SymbolCommandTest, MoveFollowsClicksAndPicksButNotTypedCoordinates) {
   w->Undo();
   EXPECT_EQ(El(s).D(0), 5.0);
   // A picked element gives its characteristic point.
-  const int32_t p = w->AddPoint(0, 40, 50, false);
+  const int32_t p = w->AddPoint({.Color = 0}, {.X = 40, .Y = 50}, false);
   Pick(s, 5, 5);
   Pick(p, 41, 49);
   EXPECT_EQ(El(s).D(0), 40.0);
@@ -272,7 +272,7 @@ TEST_F(SymbolCommandTest, ScaleTakesTheMagnitudeWithinItsRange) {
 
 TEST_F(SymbolCommandTest, AngleSetsTheTypedOrPickedAngle) {
   const int32_t s = Symbol(0, 0, "A.QS7", 1.0);
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 0, 10, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 0, .Y2 = 10}, false);
   Start("SymbolRotButton");
   Number(400);
   EXPECT_EQ(Box(), J("角度設定範囲は ±360.0度です。"));
@@ -513,14 +513,18 @@ TEST_F(SymbolSaveTest, BasePointMustBeAKnownPoint) {
 }
 
 TEST_F(SymbolSaveTest, SelectionTakesWhatCrossesTheRectangleAndWritesItRelativeToTheBase) {
-  const int32_t crossing = Shown(w->AddCircle(0, 0, 1, 0, 0, 12, false));     // outline crosses
-  const int32_t enclosing = Shown(w->AddCircle(0, 0, 1, 5, 5, 50, false));    // encloses: not taken
-  const int32_t construction = Shown(w->AddLine(0, 6, 1, 1, 1, 9, 9, false));  // line type 6
-  const int32_t text = Shown(w->AddText(0, 5, 5, 0, 3, "T", "", 0, false));
+  const int32_t crossing = Shown(w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 12}, false));     // outline crosses
+  const int32_t enclosing = Shown(w->AddCircle({0, 0, 1}, {.Cx = 5, .Cy = 5, .R = 50},
+                                               false));    // encloses: not taken
+  const int32_t construction = Shown(w->AddLine({0, 6, 1}, {.X1 = 1, .Y1 = 1, .X2 = 9, .Y2 = 9},
+                                                false));  // line type 6
+  const int32_t text = Shown(w->AddText({.Color = 0}, {.X = 5, .Y = 5, .Angle = 0, .Height = 3, .Text = "T", .Font = "",
+                                                       .Slant = 0}, false));
   w->Elements[size_t(text)].LineType = 6;                                       // texts of any line type
-  const int32_t offView = w->AddLine(0, 0, 1, 1, 1, 9, 9, false);              // not shown when drawn
-  const int32_t line = Shown(w->AddLine(3, 2, 1, -5, 5, 5, 5, false));
-  const int32_t otherPage = Shown(w->AddLine(0, 0, 1, 1, 2, 9, 2, false));
+  const int32_t offView = w->AddLine({0, 0, 1}, {.X1 = 1, .Y1 = 1, .X2 = 9, .Y2 = 9},
+                                     false);              // not shown when drawn
+  const int32_t line = Shown(w->AddLine({3, 2, 1}, {.X1 = -5, .Y1 = 5, .X2 = 5, .Y2 = 5}, false));
+  const int32_t otherPage = Shown(w->AddLine({0, 0, 1}, {.X1 = 1, .Y1 = 2, .X2 = 9, .Y2 = 2}, false));
   w->AddPage("");
   w->Elements[size_t(otherPage)].Page = 1;
 
@@ -550,7 +554,7 @@ TEST_F(SymbolSaveTest, SelectionTakesWhatCrossesTheRectangleAndWritesItRelativeT
 TEST_F(SymbolSaveTest, ArcsAreTestedAtTheirStepsAndOneArcGivesSixtyBytes) {
   // Steps of 0.087 from 0 fall at ... 1.479, 1.566; the arc ends at 1.60: the part from 1.566
   // on is not tested. The rectangle holds only points of angle above 1.57.
-  const int32_t arc = Shown(w->AddArc(0, 0, 1, 0, 0, 10, 0.0, 1.60, false));
+  const int32_t arc = Shown(w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 10, .Start = 0.0, .End = 1.60}, false));
   AnswerFile(platform::JoinPath(folder, "ARC.QS7"));
   Range(-0.3, 9.99, -0.001, 10.5);
   EXPECT_FALSE(El(arc).Mark);
@@ -566,7 +570,7 @@ TEST_F(SymbolSaveTest, ArcsAreTestedAtTheirStepsAndOneArcGivesSixtyBytes) {
 }
 
 TEST_F(SymbolSaveTest, AnExistingFileIsReplacedOnlyWhenConfirmed) {
-  Shown(w->AddLine(0, 0, 1, 1, 1, 2, 2, false));
+  Shown(w->AddLine({0, 0, 1}, {.X1 = 1, .Y1 = 1, .X2 = 2, .Y2 = 2}, false));
   const std::string path = platform::JoinPath(folder, "A.QS7");
   std::string before;
   ASSERT_TRUE(platform::ReadFile(path, before));
@@ -594,7 +598,7 @@ TEST_F(SymbolSaveTest, AnExistingFileIsReplacedOnlyWhenConfirmed) {
 }
 
 TEST_F(SymbolSaveTest, CancelRestartsAndLongPathsAreRefused) {
-  Shown(w->AddLine(0, 0, 1, 1, 1, 2, 2, false));
+  Shown(w->AddLine({0, 0, 1}, {.X1 = 1, .Y1 = 1, .X2 = 2, .Y2 = 2}, false));
   AnswerFile("");
   Range(0, 0, 5, 5);
   EXPECT_EQ(Step(), 1);

@@ -64,7 +64,7 @@ TEST_F(TangentCircleTest, TwoPointsOfferBothCentresAndAddTheClickedOne) {
 }
 
 TEST_F(TangentCircleTest, ASingleCandidateIsAddedAtOnce) {
-  const int32_t line = w->AddLine(0, 0, 1, -10, 0, 10, 0, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = -10, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   Start("CircleTouchButton");
   Snap(0, 10);
   Pick(line, 3, 0);
@@ -96,10 +96,10 @@ TEST_F(TangentCircleTest, CandidateOrderOfTheGenerators) {
     SCOPED_TRACE(c.name);
     const auto add = [&](int kind, const double* v) -> int32_t {
       switch (kind) {
-        case kLine: return w->AddLine(0, 0, 1, v[0], v[1], v[2], v[3], false);
-        case kCircle: return w->AddCircle(0, 0, 1, v[0], v[1], v[2], false);
-        case kArc: return w->AddArc(0, 0, 1, v[0], v[1], v[2], 0.5, 1.0, false);
-        case kSymbol: return w->AddSymbol(v[0], v[1], 0, 1, "X.QS7", false);
+        case kLine: return w->AddLine({0, 0, 1}, {.X1 = v[0], .Y1 = v[1], .X2 = v[2], .Y2 = v[3]}, false);
+        case kCircle: return w->AddCircle({0, 0, 1}, {.Cx = v[0], .Cy = v[1], .R = v[2]}, false);
+        case kArc: return w->AddArc({0, 0, 1}, {.Cx = v[0], .Cy = v[1], .R = v[2], .Start = 0.5, .End = 1.0}, false);
+        case kSymbol: return w->AddSymbol({.X = v[0], .Y = v[1], .Angle = 0, .Scale = 1, .File = "X.QS7"}, false);
         default: return -1;
       }
     };
@@ -117,10 +117,11 @@ TEST_F(TangentCircleTest, CandidateOrderOfTheGenerators) {
 }
 
 TEST_F(TangentCircleTest, NoSolutionCases) {
-  const int32_t l1 = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
-  const int32_t l2 = w->AddLine(0, 0, 1, 0, 10, 10, 10, false);
-  const int32_t circle = w->AddCircle(0, 0, 1, 3, 4, 5, false);
-  const int32_t ellipse = w->AddEllipse(0, 0, 1, 0, 0, 0, 10, 4, 0, 2 * 3.14159265358979, false);
+  const int32_t l1 = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+  const int32_t l2 = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 10, .X2 = 10, .Y2 = 10}, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 3, .Cy = 4, .R = 5}, false);
+  const int32_t ellipse = w->AddEllipse({0, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0, .Major = 10, .Minor = 4,
+                                                    .Start = 0, .End = 2 * 3.14159265358979}, false);
   const int before = w->ElementCount;
 
   Start("CircleTouchButton");
@@ -156,9 +157,9 @@ TEST_F(TangentCircleTest, NoSolutionCases) {
 }
 
 TEST_F(TangentCircleTest, ThreeLinesGiveTheExcirclesThenTheIncircle) {
-  const int32_t a = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
-  const int32_t b = w->AddLine(0, 0, 1, 0, 0, 0, 10, false);
-  const int32_t c = w->AddLine(0, 0, 1, 10, 0, 0, 10, false);
+  const int32_t a = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+  const int32_t b = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 0, .Y2 = 10}, false);
+  const int32_t c = w->AddLine({0, 0, 1}, {.X1 = 10, .Y1 = 0, .X2 = 0, .Y2 = 10}, false);
   Start("Circle3LButton");
   EXPECT_EQ(Prompt(), J("接円対象要素１を選択して下さい"));
   Pick(a);
@@ -192,15 +193,15 @@ TEST_F(TangentCircleTest, ThreeElementErrors) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Start("Circle3LButton");
-    for (const auto& l : k.l) Pick(w->AddLine(0, 0, 1, l[0], l[1], l[2], l[3], false));
+    for (const auto& l : k.l) Pick(w->AddLine({0, 0, 1}, {.X1 = l[0], .Y1 = l[1], .X2 = l[2], .Y2 = l[3]}, false));
     EXPECT_EQ(LastBox(), J(k.error));
     EXPECT_EQ(Step(), 1);
   }
   // Two parallel lines and one crossing them: the two circles between.
   Start("Circle3LButton");
-  Pick(w->AddLine(0, 0, 1, 0, 0, 10, 0, false));
-  Pick(w->AddLine(0, 0, 1, 0, 4, 10, 4, false));
-  Pick(w->AddLine(0, 0, 1, 5, -10, 5, 10, false));
+  Pick(w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false));
+  Pick(w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 4, .X2 = 10, .Y2 = 4}, false));
+  Pick(w->AddLine({0, 0, 1}, {.X1 = 5, .Y1 = -10, .X2 = 5, .Y2 = 10}, false));
   ASSERT_EQ(w->HighlightCount, 2);
   ExpectHighlight(0, 7, 2, 2);
   ExpectHighlight(1, 3, 2, 2);
@@ -210,8 +211,9 @@ TEST_F(TangentCircleTest, ThreeElementErrors) {
 }
 
 TEST_F(TangentCircleTest, ThreeElementSearchWithPointsCirclesAndSymbols) {
-  const int32_t ellipse = w->AddEllipse(0, 0, 1, 0, 0, 0, 10, 4, 0, 2 * 3.14159265358979, false);
-  const int32_t symbol = w->AddSymbol(0, 10, 0, 1, "X.QS7", false);
+  const int32_t ellipse = w->AddEllipse({0, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0, .Major = 10, .Minor = 4,
+                                                    .Start = 0, .End = 2 * 3.14159265358979}, false);
+  const int32_t symbol = w->AddSymbol({.X = 0, .Y = 10, .Angle = 0, .Scale = 1, .File = "X.QS7"}, false);
   // Points (0, 0), (10, 0) and a symbol at (0, 10): their circumcircle.
   Start("Circle3LButton");
   Snap(0, 0);

@@ -18,8 +18,8 @@ class TitleFrameRegisterTest : public EngineTest {
     EngineTest::SetUp();
     folder = pvtest::MakeTempDir("title_register");
     ConfigDlg().TitleFolder = folder;
-    w->AddLine(1, 0, 1, 0, 0, 100, 0, false);
-    w->AddText(2, 5, 5, 0, 3.5, "AB", "", 0, false);
+    w->AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 100, .Y2 = 0}, false);
+    w->AddText({.Color = 2}, {.X = 5, .Y = 5, .Angle = 0, .Height = 3.5, .Text = "AB", .Font = "", .Slant = 0}, false);
     TMainFormState& f = MainForm();
     f.CommandId = 6170;
     f.CommandStep = 0;

@@ -118,9 +118,11 @@ TEST_F(ViewCommandTest, LocalOriginOnAndOff) {
 
 TEST_F(ViewCommandTest, PickAttributes) {
   TMainFormState& f = MainForm();
-  const int32_t line = w->AddLine(5, 3, 2, 0, 0, 10, 0, false);
-  const int32_t image = w->AddPicture(0, 0, 10, 10, 96, 10, 10, "x.bmp", false);
-  const int32_t text = w->AddText(2, 0, 0, 0, 3.5, "T", "", 0, false);
+  const int32_t line = w->AddLine({5, 3, 2}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+  const int32_t image = w->AddPicture({.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 10, .Dpi = 96, .PixelWidth = 10,
+                                       .PixelHeight = 10, .Path = "x.bmp"}, false);
+  const int32_t text = w->AddText({.Color = 2}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "T", .Font = "",
+                                                 .Slant = 0}, false);
   Interrupt(-6);
   EXPECT_EQ(Prompt(), J("属性を取得する要素を選択して下さい"));
   Point(1, 1);  // a free click is no pick
@@ -151,15 +153,15 @@ TEST_F(ViewCommandTest, PickAttributes) {
 }
 
 TEST_F(ViewCommandTest, HidingThePageOrLayerOfAPickedElement) {
-  const int32_t here = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t here = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   const int32_t page1 = w->AddPage("");
   w->CurrentPage = page1;
   w->CurrentLayer = 0;
-  const int32_t there = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t there = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   w->CurrentPage = 0;
   const int32_t layer1 = w->AddLayer("");
   w->CurrentLayer = layer1;
-  const int32_t onLayer1 = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t onLayer1 = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   w->CurrentLayer = 0;
   w->Modified = 0;
 
@@ -198,7 +200,7 @@ TEST_F(ViewCommandTest, MoveTitleFrameMovesAtEveryPointAndStays) {
 }
 
 TEST_F(ViewCommandTest, WorkOffsets) {
-  const int32_t line = w->AddLine(0, 0, 1, 3.25, 4, 50, 4, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 3.25, .Y1 = 4, .X2 = 50, .Y2 = 4}, false);
   w->LocalOriginOn = 1;
   Interrupt(-57);
   EXPECT_EQ(Prompt(), J("ワーク座標値【G57】を入力して下さい"));

@@ -23,7 +23,11 @@ class DimensionReachTest : public EngineTest {
 };
 
 TEST_F(DimensionReachTest, TheHoverSearchMeasuresTheExplodedDimension) {
-  const int32_t dim = w->AddLinearDim(0, 1, 20, 15, 0, 0, 50, 0, kPi / 2, 0, 1, 1, 0, 0, 0, "50", "", "", false);
+  const int32_t dim = w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = 20, .Py = 15, .X1 = 0, .Y1 = 0, .X2 = 50,
+                                                                 .Y2 = 0, .Direction = kPi / 2, .Oblique = 0,
+                                                                 .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0,
+                                                                 .Slant = 0, .Value = "50", .Lower = "", .Upper = ""},
+                                      false);
   ASSERT_GE(dim, 0);
   // On the dimension line, on an extension line, and far from everything.
   EXPECT_NEAR(hit::ElementDistance(w.get(), dim, 35, 15), 0, 1e-9);
@@ -35,7 +39,11 @@ TEST_F(DimensionReachTest, TheHoverSearchMeasuresTheExplodedDimension) {
 }
 
 TEST_F(DimensionReachTest, SnappingFindsTheNearestPointOnItsLines) {
-  const int32_t dim = w->AddLinearDim(0, 1, 20, 15, 0, 0, 50, 0, kPi / 2, 0, 1, 1, 0, 0, 0, "50", "", "", false);
+  const int32_t dim = w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = 20, .Py = 15, .X1 = 0, .Y1 = 0, .X2 = 50,
+                                                                 .Y2 = 0, .Direction = kPi / 2, .Oblique = 0,
+                                                                 .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0,
+                                                                 .Slant = 0, .Value = "50", .Lower = "", .Upper = ""},
+                                      false);
   double x = 0, y = 0;
   ASSERT_TRUE(NearestPointOnAnnotation(w.get(), dim, 30, 16, x, y));
   EXPECT_NEAR(x, 30, 1e-9);

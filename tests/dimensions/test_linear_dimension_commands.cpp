@@ -157,8 +157,8 @@ TEST_F(DimCommandTest, LengthDimensionWithNothingToMeasureWaitsForAnotherPlaceme
 }
 
 TEST_F(DimCommandTest, LengthDimensionTakesThePickedElementsCharacteristicPoint) {
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
-  const int32_t circle = w->AddCircle(0, 0, 1, 30, 8, 4, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 30, .Cy = 8, .R = 4}, false);
   Start("DimLengthButton");
   Pick(line, 9, 1);
   Pick(circle, 33, 8);
@@ -205,7 +205,7 @@ TEST_F(DimCommandTest, ThePseudoScaleMultipliesTheTextOnly) {
 // ------------------------------------------------------------------------ horizontal and vertical
 
 TEST_F(DimCommandTest, HorizontalLineIsDimensionedByItself) {
-  const int32_t line = w->AddLine(0, 0, 1, 2, 5, 32, 5.00001, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 2, .Y1 = 5, .X2 = 32, .Y2 = 5.00001}, false);
   Start("DimHorizonButton");
   EXPECT_EQ(Prompt(), J("寸法要素１を選択して下さい"));
   EXPECT_EQ(w->PickFilter, 0x3F);
@@ -220,12 +220,12 @@ TEST_F(DimCommandTest, HorizontalLineIsDimensionedByItself) {
 }
 
 TEST_F(DimCommandTest, HorizontalDimensionMeasuredPoints) {
-  const int32_t oblique = w->AddLine(0, 0, 1, 0, 0, 10, 10, false);
-  const int32_t point = w->AddPoint(0, 30, 3, false);
-  const int32_t vert1 = w->AddLine(0, 0, 1, 0, 0, 0, 10, false);
-  const int32_t vert2 = w->AddLine(0, 0, 1, 20, 0, 20, 20, false);
-  const int32_t circle = w->AddCircle(0, 0, 1, 0, 0, 5, false);
-  const int32_t arc = w->AddArc(0, 0, 1, 40, 0, 5, -0.5, 0.5, false);
+  const int32_t oblique = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 10}, false);
+  const int32_t point = w->AddPoint({.Color = 0}, {.X = 30, .Y = 3}, false);
+  const int32_t vert1 = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 0, .Y2 = 10}, false);
+  const int32_t vert2 = w->AddLine({0, 0, 1}, {.X1 = 20, .Y1 = 0, .X2 = 20, .Y2 = 20}, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5}, false);
+  const int32_t arc = w->AddArc({0, 0, 1}, {.Cx = 40, .Cy = 0, .R = 5, .Start = -0.5, .End = 0.5}, false);
   const struct {
     const char* name;
     int32_t e1;
@@ -266,7 +266,7 @@ TEST_F(DimCommandTest, HorizontalDimensionMeasuredPoints) {
 }
 
 TEST_F(DimCommandTest, CirclePickedAndAPointGiveTheCircleSideOrItsCentre) {
-  const int32_t circle = w->AddCircle(0, 0, 1, 1, 1, 5, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 1, .Cy = 1, .R = 5}, false);
   Start("DimHorizonButton");
   Pick(circle, -4, 1);
   Point(20, 0, kEvSnapPoint);
@@ -316,9 +316,9 @@ TEST_F(DimCommandTest, EventsAStepDoesNotTakeBeep) {
 }
 
 TEST_F(DimCommandTest, VerticalDimensionExchangesTheAxes) {
-  const int32_t vertical = w->AddLine(0, 0, 1, 5, 0, 5, 12, false);
-  const int32_t circle = w->AddCircle(0, 0, 1, 0, 0, 5, false);
-  const int32_t horiz = w->AddLine(0, 0, 1, 0, 20, 10, 20, false);
+  const int32_t vertical = w->AddLine({0, 0, 1}, {.X1 = 5, .Y1 = 0, .X2 = 5, .Y2 = 12}, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5}, false);
+  const int32_t horiz = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 20, .X2 = 10, .Y2 = 20}, false);
   Start("DimVerticalButton");
   EXPECT_EQ(Prompt(), J("寸法要素１を選択して下さい"));
   // A vertical line is dimensioned by itself.
@@ -349,13 +349,32 @@ TEST_F(DimCommandTest, VerticalDimensionExchangesTheAxes) {
 // ------------------------------------------------------------------------ centre all
 
 TEST_F(DimCommandTest, CentreAllMovesTheTextsBetweenTheirLinesOnTheCurrentLayer) {
-  const int32_t inside = w->AddLinearDim(0, 1, 3, 15, 0, 0, 50, 0, kPi / 2, 0, 1, 1, 0, 0, 0, "50", "", "", false);
-  const int32_t outside = w->AddLinearDim(0, 1, -15, 15, 0, 0, 50, 0, kPi / 2, 0, 1, 1, 0, 0, 0, "50", "", "", false);
-  const int32_t empty = w->AddLinearDim(0, 1, 3, 15, 0, 0, 50, 0, kPi / 2, 0, 1, 1, 0, 0, 0, "", "", "", false);
-  const int32_t angle = w->AddAngleDim(0, 1, 8, 6, 0, 0, 0, kPi / 2, 5, 5, 1, 1, 0, 0, 0, "90", "", "", false);
+  const int32_t inside = w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = 3, .Py = 15, .X1 = 0, .Y1 = 0, .X2 = 50,
+                                                                    .Y2 = 0, .Direction = kPi / 2, .Oblique = 0,
+                                                                    .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0,
+                                                                    .Slant = 0, .Value = "50", .Lower = "", .Upper = ""},
+                                         false);
+  const int32_t outside = w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = -15, .Py = 15, .X1 = 0, .Y1 = 0, .X2 = 50,
+                                                                     .Y2 = 0, .Direction = kPi / 2, .Oblique = 0,
+                                                                     .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0,
+                                                                     .Slant = 0, .Value = "50", .Lower = "",
+                                                                     .Upper = ""}, false);
+  const int32_t empty = w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = 3, .Py = 15, .X1 = 0, .Y1 = 0, .X2 = 50,
+                                                                   .Y2 = 0, .Direction = kPi / 2, .Oblique = 0,
+                                                                   .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0,
+                                                                   .Slant = 0, .Value = "", .Lower = "", .Upper = ""},
+                                        false);
+  const int32_t angle = w->AddAngleDim({.Color = 0, .Width = 1}, {.Px = 8, .Py = 6, .Vx = 0, .Vy = 0, .Angle1 = 0,
+                                                                  .Angle2 = kPi / 2, .Dist1 = 5, .Dist2 = 5, .Term1 = 1,
+                                                                  .Term2 = 1, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                                                  .Value = "90", .Lower = "", .Upper = ""}, false);
   w->AddLayer("");
   w->CurrentLayer = 1;
-  const int32_t other = w->AddLinearDim(0, 1, 3, 15, 0, 0, 50, 0, kPi / 2, 0, 1, 1, 0, 0, 0, "50", "", "", false);
+  const int32_t other = w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = 3, .Py = 15, .X1 = 0, .Y1 = 0, .X2 = 50,
+                                                                   .Y2 = 0, .Direction = kPi / 2, .Oblique = 0,
+                                                                   .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0,
+                                                                   .Slant = 0, .Value = "50", .Lower = "", .Upper = ""},
+                                        false);
   w->CurrentLayer = 0;
 
   Start("DimAllCenterButton");

@@ -124,10 +124,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST_F(AdderTest, LineShorterThanTheToleranceIsRefused) {
-  EXPECT_EQ(doc_.AddLine(0, 0, 1, 0, 0, 0.00009, 0, true), -1);
+  EXPECT_EQ(doc_.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 0.00009, .Y2 = 0}), -1);
   EXPECT_EQ(doc_.ElementCount, 0);
   EXPECT_TRUE(doc_.calls.empty());
-  const int32_t i = doc_.AddLine(2, 1, 3, 0, 0, 0.00011, 0, false);
+  const int32_t i = doc_.AddLine({2, 1, 3}, {.X1 = 0, .Y1 = 0, .X2 = 0.00011, .Y2 = 0}, false);
   ASSERT_EQ(i, 0);
   const tgDrawBase& e = doc_.Elements[i];
   EXPECT_EQ(e.Kind, kLine);
@@ -143,20 +143,21 @@ TEST_F(AdderTest, LineShorterThanTheToleranceIsRefused) {
 }
 
 TEST_F(AdderTest, NonFiniteInputIsRefused) {
-  EXPECT_EQ(doc_.AddArc(0, 0, 1, 0, 0, 5, kInf, 1, false), -1);
-  EXPECT_EQ(doc_.AddArc(0, 0, 1, 0, 0, 5, 0, kNaN, false), -1);
-  EXPECT_EQ(doc_.AddLine(0, 0, 1, kNaN, 0, 1, 1, false), -1);
-  EXPECT_EQ(doc_.AddPoint(0, kInf, 0, false), -1);
-  EXPECT_EQ(doc_.AddCircle(0, 0, 1, 0, 0, kNaN, false), -1);
-  EXPECT_EQ(doc_.AddText(0, 0, 0, 0, kInf, "A", "", 0, false), -1);
+  EXPECT_EQ(doc_.AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5, .Start = kInf, .End = 1}, false), -1);
+  EXPECT_EQ(doc_.AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5, .Start = 0, .End = kNaN}, false), -1);
+  EXPECT_EQ(doc_.AddLine({0, 0, 1}, {.X1 = kNaN, .Y1 = 0, .X2 = 1, .Y2 = 1}, false), -1);
+  EXPECT_EQ(doc_.AddPoint({.Color = 0}, {.X = kInf, .Y = 0}, false), -1);
+  EXPECT_EQ(doc_.AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = kNaN}, false), -1);
+  EXPECT_EQ(doc_.AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = kInf, .Text = "A", .Font = "", .Slant = 0},
+                         false), -1);
   const tgDPoint bad[2] = {{0, 0}, {kNaN, 1}};
-  EXPECT_EQ(doc_.AddSpline(0, 0, 1, bad, 2, false, false), -1);
+  EXPECT_EQ(doc_.AddSpline({0, 0, 1}, {.Points = bad, .Count = 2, .Closed = false}, false), -1);
   EXPECT_EQ(doc_.ElementCount, 0);
   EXPECT_TRUE(doc_.CurveBlocks.empty());
 }
 
 TEST_F(AdderTest, CircleAndArcAngles) {
-  const int32_t c = doc_.AddCircle(0, 0, 1, 1, 2, 3, true);
+  const int32_t c = doc_.AddCircle({0, 0, 1}, {.Cx = 1, .Cy = 2, .R = 3});
   EXPECT_EQ(doc_.Elements[c].D(3), 0.0);
   EXPECT_EQ(doc_.Elements[c].D(4), kTwoPi);
   EXPECT_EQ(doc_.calls.back(), "arc");
@@ -172,7 +173,7 @@ TEST_F(AdderTest, CircleAndArcAngles) {
       {0.0, kTwoPi, 0.0, kTwoPi},
   };
   for (const Case& k : cases) {
-    const int32_t i = doc_.AddArc(0, 0, 1, 0, 0, -2.0, k.s, k.e, true);
+    const int32_t i = doc_.AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = -2.0, .Start = k.s, .End = k.e});
     ASSERT_GE(i, 0);
     EXPECT_NEAR(doc_.Elements[i].D(3), k.wantS, 1e-12) << k.s << "," << k.e;
     EXPECT_NEAR(doc_.Elements[i].D(4), k.wantE, 1e-12) << k.s << "," << k.e;
@@ -180,7 +181,7 @@ TEST_F(AdderTest, CircleAndArcAngles) {
     EXPECT_EQ(doc_.lastArgs[3], doc_.Elements[i].D(3));  // drawn with the folded angles
   }
   // Huge angles end in the stored range instead of folding for ever.
-  const int32_t h = doc_.AddArc(0, 0, 1, 0, 0, 1, 1e300, 1e300, false);
+  const int32_t h = doc_.AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 1, .Start = 1e300, .End = 1e300}, false);
   ASSERT_GE(h, 0);
   EXPECT_LE(doc_.Elements[h].D(3), doc_.Elements[h].D(4));
   EXPECT_GE(doc_.Elements[h].D(3), -kTwoPi);
@@ -193,7 +194,7 @@ TEST_F(AdderTest, NewElementsLandOnTheCurrentPageAndLayer) {
   doc_.AddLayer("");
   doc_.AddLayer("");
   doc_.CurrentLayer = 2;
-  const int32_t i = doc_.AddPoint(4, 1, 2, false);
+  const int32_t i = doc_.AddPoint({.Color = 4}, {.X = 1, .Y = 2}, false);
   EXPECT_EQ(doc_.Elements[i].Page, 1);
   EXPECT_EQ(doc_.Elements[i].Layer, 2);
   EXPECT_EQ(doc_.Elements[i].LineType, 0);
@@ -202,7 +203,7 @@ TEST_F(AdderTest, NewElementsLandOnTheCurrentPageAndLayer) {
 
 TEST_F(AdderTest, SymbolTakesNoPenAndPoolsItsFile) {
   MainForm().CurrentColor = 5;
-  const int32_t i = doc_.AddSymbol(1, 2, 0.5, 2.0, "BOLT.QS7", true);
+  const int32_t i = doc_.AddSymbol({.X = 1, .Y = 2, .Angle = 0.5, .Scale = 2.0, .File = "BOLT.QS7"});
   const tgDrawBase& e = doc_.Elements[i];
   EXPECT_EQ(e.Color, 0);
   EXPECT_EQ(e.LineType, 0);
@@ -210,7 +211,7 @@ TEST_F(AdderTest, SymbolTakesNoPenAndPoolsItsFile) {
   EXPECT_EQ(doc_.ElementString(e.Str1), "BOLT.QS7");
   EXPECT_EQ((std::vector<std::string>{"pen 0 0 0", "symbol BOLT.QS7", "list"}), doc_.calls);
   EXPECT_EQ(doc_.Elements[i].Drawn, 1);
-  EXPECT_EQ(doc_.Elements[doc_.AddSymbol(0, 0, 0, 1, "", false)].Str1, -1);
+  EXPECT_EQ(doc_.Elements[doc_.AddSymbol({.X = 0, .Y = 0, .Angle = 0, .Scale = 1, .File = ""}, false)].Str1, -1);
 }
 
 TEST_F(AdderTest, CurvesAndHatches) {
@@ -218,13 +219,13 @@ TEST_F(AdderTest, CurvesAndHatches) {
   for (int k = 0; k < 101; ++k) pts[k] = {double(k), double(k % 7)};
   // A count the block cannot hold, or a negative one, appends nothing.
   for (int32_t bad : {-1, 101, 1000}) {
-    EXPECT_EQ(doc_.AddSpline(0, 0, 1, pts, bad, false, false), -1) << bad;
+    EXPECT_EQ(doc_.AddSpline({0, 0, 1}, {.Points = pts, .Count = bad, .Closed = false}, false), -1) << bad;
   }
   EXPECT_EQ(doc_.ElementCount, 0);
   EXPECT_TRUE(doc_.CurveBlocks.empty());
 
-  const int32_t a = doc_.AddSpline(1, 0, 1, pts, 3, false, false);
-  const int32_t b = doc_.AddSpline(1, 0, 1, pts, 100, true, true);
+  const int32_t a = doc_.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
+  const int32_t b = doc_.AddSpline({1, 0, 1}, {.Points = pts, .Count = 100, .Closed = true});
   ASSERT_GE(a, 0);
   ASSERT_GE(b, 0);
   EXPECT_EQ(doc_.Elements[a].CurveBlock(), 0);
@@ -237,12 +238,12 @@ TEST_F(AdderTest, CurvesAndHatches) {
   EXPECT_EQ(doc_.CurveBlocks[0].P[3].x, 0.0);  // beyond the count the block is empty
   EXPECT_EQ(doc_.calls.back(), "curve");
 
-  const int32_t h0 = doc_.AddHatch(0, 0, 1, {}, false);
+  const int32_t h0 = doc_.AddHatch({0, 0, 1}, {.Segments = {}}, false);
   EXPECT_EQ(doc_.Elements[h0].HatchList(), 0);
   EXPECT_EQ(doc_.Elements[h0].HatchCount(), 0);
   EXPECT_TRUE(doc_.HatchLists[0].empty());
   tgP2Array segs{{0, 0, 1, 1}, {2, 2, 3, 3}};
-  const int32_t h1 = doc_.AddHatch(0, 0, 1, segs, true);
+  const int32_t h1 = doc_.AddHatch({0, 0, 1}, {.Segments = segs});
   segs[0].x1 = 99;  // the list is a copy
   EXPECT_EQ(doc_.Elements[h1].HatchList(), 1);
   EXPECT_EQ(doc_.Elements[h1].HatchCount(), 2);
@@ -252,21 +253,24 @@ TEST_F(AdderTest, CurvesAndHatches) {
 }
 
 TEST_F(AdderTest, DrawFlag) {
-  const int32_t quiet = doc_.AddEllipse(1, 2, 2, 0, 0, 0.3, 10, 5, 0, kTwoPi, false);
+  const int32_t quiet = doc_.AddEllipse({1, 2, 2}, {.Cx = 0, .Cy = 0, .Rotation = 0.3, .Major = 10, .Minor = 5,
+                                                    .Start = 0, .End = kTwoPi}, false);
   EXPECT_TRUE(doc_.calls.empty());
   EXPECT_EQ(doc_.Elements[quiet].Drawn, 0);
   doc_.visible = false;
-  const int32_t hidden = doc_.AddEllipse(1, 2, 2, 0, 0, 0.3, 10, 5, 0, kTwoPi, true);
+  const int32_t hidden = doc_.AddEllipse({1, 2, 2}, {.Cx = 0, .Cy = 0, .Rotation = 0.3, .Major = 10, .Minor = 5,
+                                                     .Start = 0, .End = kTwoPi});
   EXPECT_EQ((std::vector<std::string>{"pen 1 2 2", "ellipse"}), doc_.calls);
   EXPECT_EQ(doc_.Elements[hidden].Drawn, 0);
   doc_.visible = true;
-  const int32_t shown = doc_.AddPoint(3, 1, 1, true);
+  const int32_t shown = doc_.AddPoint({.Color = 3}, {.X = 1, .Y = 1});
   EXPECT_EQ(doc_.Elements[shown].Drawn, 1);
   EXPECT_EQ(doc_.calls[doc_.calls.size() - 2], "pen 3 0 1");
 }
 
 TEST_F(AdderTest, PictureStoresItsFixedPenAndSizes) {
-  const int32_t i = doc_.AddPicture(0, 0, 25.4, 50.8, 300, 300, 600, "img/a.jpg", true);
+  const int32_t i = doc_.AddPicture({.X1 = 0, .Y1 = 0, .X2 = 25.4, .Y2 = 50.8, .Dpi = 300, .PixelWidth = 300,
+                                     .PixelHeight = 600, .Path = "img/a.jpg"});
   const tgDrawBase& e = doc_.Elements[i];
   EXPECT_EQ(e.Color, 26);
   EXPECT_EQ(e.LineType, 0);
@@ -298,8 +302,10 @@ TEST_F(AdderTest, BlankTextsAreRefused) {
   cases.push_back({pvtest::J("　あ"), true});
   for (const Case& c : cases) {
     const int32_t before = doc_.ElementCount;
-    const int32_t t = doc_.AddText(0, 0, 0, 0, 3.2, c.text, "", 0, false);
-    const int32_t m = doc_.AddMultiText(0, 0, 0, 0, 3.2, c.text, "", 0, 0, false);
+    const int32_t t = doc_.AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.2, .Text = c.text, .Font = "",
+                                                  .Slant = 0}, false);
+    const int32_t m = doc_.AddMultiText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.2, .Text = c.text,
+                                                       .Font = "", .Align = 0, .Slant = 0}, false);
     EXPECT_EQ(t >= 0, c.accepted) << "[" << c.text << "]";
     EXPECT_EQ(m >= 0, c.accepted) << "[" << c.text << "]";
     EXPECT_EQ(doc_.ElementCount - before, c.accepted ? 2 : 0);
@@ -309,7 +315,8 @@ TEST_F(AdderTest, BlankTextsAreRefused) {
 TEST_F(AdderTest, TextFontFollowsTheMainWindowFontBox) {
   ConfigDlg().Font = pvtest::J("ＭＳ ゴシック");
   MainForm().FontComboBox.Value = ConfigDlg().Font;
-  const int32_t a = doc_.AddText(12, 1, 2, 0.5, 3.2, "A", "IPAGothic", 1, true);
+  const int32_t a = doc_.AddText({.Color = 12}, {.X = 1, .Y = 2, .Angle = 0.5, .Height = 3.2, .Text = "A",
+                                                 .Font = "IPAGothic", .Slant = 1});
   const tgDrawBase& ea = doc_.Elements[a];
   EXPECT_EQ(ea.Str2, -1);  // the argument is not what decides
   EXPECT_EQ(ea.Str3, -1);
@@ -319,7 +326,8 @@ TEST_F(AdderTest, TextFontFollowsTheMainWindowFontBox) {
   EXPECT_EQ(ea.D(3), 3.2);
   EXPECT_EQ(doc_.calls.back(), "text A|");
   MainForm().FontComboBox.Value = "IPAGothic";
-  const int32_t b = doc_.AddText(12, 1, 2, 0.5, 3.2, "B", "IPAGothic", 0, true);
+  const int32_t b = doc_.AddText({.Color = 12}, {.X = 1, .Y = 2, .Angle = 0.5, .Height = 3.2, .Text = "B",
+                                                 .Font = "IPAGothic", .Slant = 0});
   EXPECT_EQ(doc_.ElementString(doc_.Elements[b].Str2), "IPAGothic");
   EXPECT_EQ(doc_.calls.back(), "text B|IPAGothic");
 }
@@ -339,7 +347,8 @@ TEST_F(AdderTest, MultiTextCountsLinesAndBytes) {
       {"\r\n", 0, 1},
   };
   for (const Case& c : cases) {
-    const int32_t i = doc_.AddMultiText(1, 5, 6, 0.1, 2.5, c.text, "", 2, 1, false);
+    const int32_t i = doc_.AddMultiText({.Color = 1}, {.X = 5, .Y = 6, .Angle = 0.1, .Height = 2.5, .Text = c.text,
+                                                       .Font = "", .Align = 2, .Slant = 1}, false);
     ASSERT_GE(i, 0);
     const tgDrawBase& e = doc_.Elements[i];
     EXPECT_EQ(e.MultiLongestLine(), c.longest) << c.text;
@@ -360,7 +369,10 @@ TEST_F(AdderTest, AnnotationLayouts) {
     return v;
   };
   using V = std::vector<int>;
-  int32_t i = doc_.AddLinearDim(3, 2, 1, 2, 3, 4, 5, 6, kPi / 2, 0, 9, 9, 0, 1, 0, "10", "-0.1", "+0.2", false);
+  int32_t i = doc_.AddLinearDim({.Color = 3, .Width = 2}, {.Px = 1, .Py = 2, .X1 = 3, .Y1 = 4, .X2 = 5, .Y2 = 6,
+                                                           .Direction = kPi / 2, .Oblique = 0, .Term1 = 9, .Term2 = 9,
+                                                           .Hide1 = 0, .Hide2 = 1, .Slant = 0, .Value = "10",
+                                                           .Lower = "-0.1", .Upper = "+0.2"}, false);
   EXPECT_EQ(doc_.Elements[i].D(6), kPi / 2);
   EXPECT_EQ(bytes(i, 56, 6), (V{0, 9, 9, 0, 1, 0}));
   EXPECT_EQ(doc_.ElementString(doc_.Elements[i].Str1), "10");
@@ -369,60 +381,81 @@ TEST_F(AdderTest, AnnotationLayouts) {
   EXPECT_EQ(doc_.Elements[i].LineType, 0);
   EXPECT_EQ(doc_.Elements[i].Width, 2);
   // A negative oblique angle is kept as its byte.
-  i = doc_.AddLinearDim(3, 1, 0, 0, 0, 0, 1, 0, 0, -30, 1, 1, 0, 0, 0, "1", "", "", false);
+  i = doc_.AddLinearDim({.Color = 3, .Width = 1}, {.Px = 0, .Py = 0, .X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 0, .Direction = 0,
+                                                   .Oblique = -30, .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0,
+                                                   .Slant = 0, .Value = "1", .Lower = "", .Upper = ""}, false);
   EXPECT_EQ(static_cast<int8_t>(doc_.Elements[i].Geo[56]), -30);
   EXPECT_EQ(doc_.Elements[i].Str2, -1);
 
-  i = doc_.AddDiameterDim(3, 1, 1, 2, 3, 4, 5, 6, 7, 1, "", "", "", false);
+  i = doc_.AddDiameterDim({.Color = 3, .Width = 1}, {.Px = 1, .Py = 2, .Cx = 3, .Cy = 4, .R = 5, .Term1 = 6, .Term2 = 7,
+                                                     .Slant = 1, .Value = "", .Lower = "", .Upper = ""}, false);
   EXPECT_EQ(doc_.Elements[i].D(4), 5.0);
   EXPECT_EQ(bytes(i, 40, 3), (V{6, 7, 1}));
   EXPECT_EQ(doc_.Elements[i].Str1, -1);
-  i = doc_.AddLeaderCircleDim(3, 1, 1, 2, 3, 4, 5, 9, 9, 1, "R5", "", "", false);
+  i = doc_.AddLeaderCircleDim({.Color = 3, .Width = 1}, {.Px = 1, .Py = 2, .Cx = 3, .Cy = 4, .R = 5, .Term1 = 9,
+                                                         .Term2 = 9, .Slant = 1, .Value = "R5", .Lower = "",
+                                                         .Upper = ""}, false);
   EXPECT_EQ(doc_.Elements[i].Kind, kDimLeaderCircle);
   EXPECT_EQ(bytes(i, 40, 3), (V{9, 9, 1}));
-  i = doc_.AddRadiusDim(3, 1, 1, 2, 3, 4, 5, 0.5, 12, 1, 1, "R5", "", "", false);
+  i = doc_.AddRadiusDim({.Color = 3, .Width = 1}, {.Px = 1, .Py = 2, .Cx = 3, .Cy = 4, .R = 5, .StartDistance = 0.5,
+                                                   .Term = 12, .Inner = 1, .Slant = 1, .Value = "R5", .Lower = "",
+                                                   .Upper = ""}, false);
   EXPECT_EQ(doc_.Elements[i].D(5), 0.5);
   EXPECT_EQ(bytes(i, 48, 3), (V{12, 1, 1}));
-  i = doc_.AddChamferDim(3, 1, 1, 2, 3, 4, 5, 6, 10, 1, "C1", "", "", false);
+  i = doc_.AddChamferDim({.Color = 3, .Width = 1}, {.Px = 1, .Py = 2, .X1 = 3, .Y1 = 4, .X2 = 5, .Y2 = 6, .Term = 10,
+                                                    .Slant = 1, .Value = "C1", .Lower = "", .Upper = ""}, false);
   EXPECT_EQ(bytes(i, 48, 2), (V{10, 1}));
-  i = doc_.AddAngleDim(3, 1, 1, 2, 3, 4, 0.1, 0.2, 0.3, 0.4, 3, 7, 1, 0, 1, "30", "", "", false);
+  i = doc_.AddAngleDim({.Color = 3, .Width = 1}, {.Px = 1, .Py = 2, .Vx = 3, .Vy = 4, .Angle1 = 0.1, .Angle2 = 0.2,
+                                                  .Dist1 = 0.3, .Dist2 = 0.4, .Term1 = 3, .Term2 = 7, .Hide1 = 1,
+                                                  .Hide2 = 0, .Slant = 1, .Value = "30", .Lower = "", .Upper = ""},
+                       false);
   EXPECT_EQ(doc_.Elements[i].D(7), 0.4);
   EXPECT_EQ(bytes(i, 64, 5), (V{3, 7, 1, 0, 1}));
-  i = doc_.AddCoordinateDim(3, 1, 1, 2, 3, 4, 13, 1, "Y4", "X3", false);
+  i = doc_.AddCoordinateDim({.Color = 3, .Width = 1}, {.Px = 1, .Py = 2, .Mx = 3, .My = 4, .Term = 13, .Slant = 1,
+                                                       .Lower = "Y4", .Upper = "X3"}, false);
   EXPECT_EQ(bytes(i, 32, 2), (V{13, 1}));
   EXPECT_EQ(doc_.Elements[i].Str1, -1);
   EXPECT_EQ(doc_.ElementString(doc_.Elements[i].Str2), "Y4");
   EXPECT_EQ(doc_.ElementString(doc_.Elements[i].Str3), "X3");
-  i = doc_.AddBaselineDim(3, 1, 1, 2, 3, 4, 5, 6, 1, "50", "", "", false);
+  i = doc_.AddBaselineDim({.Color = 3, .Width = 1}, {.Tx = 1, .Ty = 2, .Mx = 3, .My = 4, .Ex = 5, .Ey = 6, .Slant = 1,
+                                                     .Value = "50", .Lower = "", .Upper = ""}, false);
   EXPECT_EQ(doc_.Elements[i].Kind, kDimBaseline);
   EXPECT_EQ(bytes(i, 48, 1), (V{1}));
-  i = doc_.AddProgressiveDim(3, 1, 1, 2, 3, 4, 5, 6, 1, "60", "", "", false);
+  i = doc_.AddProgressiveDim({.Color = 3, .Width = 1}, {.Tx = 1, .Ty = 2, .Mx = 3, .My = 4, .Ex = 5, .Ey = 6,
+                                                        .Slant = 1, .Value = "60", .Lower = "", .Upper = ""}, false);
   EXPECT_EQ(doc_.Elements[i].Kind, kDimProgressive);
   EXPECT_EQ(bytes(i, 48, 1), (V{1}));
 
-  i = doc_.AddArrowText(12, 1, 1, 2, 3, 4, "NOTE", 9, 1, false);
+  i = doc_.AddArrowText({.Color = 12, .Width = 1}, {.Tx = 1, .Ty = 2, .Px = 3, .Py = 4, .Text = "NOTE", .Term = 9,
+                                                    .Slant = 1}, false);
   EXPECT_EQ(bytes(i, 32, 2), (V{9, 1}));
   EXPECT_EQ(doc_.ElementString(doc_.Elements[i].Str1), "NOTE");
-  i = doc_.AddArrow1Line(12, 1, 1, 2, 3, 4, 6, false);
+  i = doc_.AddArrow1Line({.Color = 12, .Width = 1}, {.Tx = 1, .Ty = 2, .Px = 3, .Py = 4, .Term = 6}, false);
   EXPECT_EQ(bytes(i, 64, 1), (V{6}));
-  i = doc_.AddArrow2Line(12, 1, 1, 2, 3, 4, 5, 6, 7, false);
+  i = doc_.AddArrow2Line({.Color = 12, .Width = 1}, {.Tx = 1, .Ty = 2, .Px = 3, .Py = 4, .Bx = 5, .By = 6, .Term = 7},
+                         false);
   EXPECT_EQ(doc_.Elements[i].D(5), 6.0);
   EXPECT_EQ(bytes(i, 64, 1), (V{7}));
-  i = doc_.AddArrow3Line(12, 1, 1, 2, 3, 4, 5, 6, 7, 8, 13, false);
+  i = doc_.AddArrow3Line({.Color = 12, .Width = 1}, {.Tx = 1, .Ty = 2, .Px = 3, .Py = 4, .B1x = 5, .B1y = 6, .B2x = 7,
+                                                     .B2y = 8, .Term = 13}, false);
   EXPECT_EQ(doc_.Elements[i].D(7), 8.0);
   EXPECT_EQ(bytes(i, 64, 1), (V{13}));
-  i = doc_.AddBalloon(12, 1, 1, 2, 3, 4, 5, "A,B", 3, 1, false);
+  i = doc_.AddBalloon({.Color = 12, .Width = 1}, {.Cx = 1, .Cy = 2, .Px = 3, .Py = 4, .R = 5, .Text = "A,B", .Term = 3,
+                                                  .Slant = 1}, false);
   EXPECT_EQ(doc_.Elements[i].D(4), 5.0);
   EXPECT_EQ(bytes(i, 40, 2), (V{3, 1}));
 
   MainForm().KikaKousaButton.ImageIndex = 34;  // the datum image
-  i = doc_.AddGeometricTolerance(12, 1, 1, 2, 3, 4, 5, 6, "0.01,A", 1, 0, false);
+  i = doc_.AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = 1, .Fy = 2, .Px = 3, .Py = 4, .Sx = 5, .Sy = 6,
+                                                             .Text = "0.01,A", .Term = 1, .Slant = 0}, false);
   EXPECT_EQ(bytes(i, 48, 3), (V{14, 1, 0}));
   MainForm().KikaKousaButton.ImageIndex = 20;  // straightness
-  i = doc_.AddGeometricTolerance(12, 1, 1, 2, 3, 4, 5, 6, "0.01", 1, 1, false);
+  i = doc_.AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = 1, .Fy = 2, .Px = 3, .Py = 4, .Sx = 5, .Sy = 6,
+                                                             .Text = "0.01", .Term = 1, .Slant = 1}, false);
   EXPECT_EQ(bytes(i, 48, 3), (V{0, 1, 1}));
 
-  i = doc_.AddRoughnessSymbol(9, 1, 4, 1, 2, 3, 4, 5, 6, false);
+  i = doc_.AddRoughnessSymbol({.Color = 9, .Width = 1}, {.MarkKind = 4, .Px = 1, .Py = 2, .X1 = 3, .Y1 = 4, .X2 = 5,
+                                                         .Y2 = 6}, false);
   EXPECT_EQ(doc_.Elements[i].D(6), 1.0);
   EXPECT_EQ(bytes(i, 56, 2), (V{4, 0}));
   EXPECT_EQ(doc_.Elements[i].Str1, -1);
@@ -430,7 +463,8 @@ TEST_F(AdderTest, AnnotationLayouts) {
   MainForm().SiageEdit.Text = "G";
   MainForm().SiageHiEdit.Text = "";
   MainForm().SiageLoEdit.Text = "Ra1.6";
-  i = doc_.AddFinishSymbol(9, 1, 2, 1, 2, 3, 4, 5, 6, false);
+  i = doc_.AddFinishSymbol({.Color = 9, .Width = 1}, {.MarkKind = 2, .Px = 1, .Py = 2, .X1 = 3, .Y1 = 4, .X2 = 5,
+                                                      .Y2 = 6}, false);
   EXPECT_EQ(doc_.Elements[i].D(6), 1.0);
   EXPECT_EQ(bytes(i, 56, 2), (V{2, 0}));
   EXPECT_EQ(doc_.ElementString(doc_.Elements[i].Str1), "G");
@@ -440,11 +474,13 @@ TEST_F(AdderTest, AnnotationLayouts) {
 
 TEST_F(AdderTest, AnnotationsDrawThroughTheDisplayList) {
   doc_.visible = false;
-  const int32_t i = doc_.AddBalloon(12, 2, 0, 0, 5, 5, 3, "1", 9, 0, true);
+  const int32_t i = doc_.AddBalloon({.Color = 12, .Width = 2}, {.Cx = 0, .Cy = 0, .Px = 5, .Py = 5, .R = 3, .Text = "1",
+                                                                .Term = 9, .Slant = 0});
   EXPECT_EQ((std::vector<std::string>{"pen 12 0 2", "clear", "explode 37", "list"}), doc_.calls);
   EXPECT_EQ(doc_.Elements[i].Drawn, 0);
   doc_.visible = true;
-  const int32_t j = doc_.AddRoughnessSymbol(9, 1, 0, 0, 0, 0, 0, 10, 0, true);
+  const int32_t j = doc_.AddRoughnessSymbol({.Color = 9, .Width = 1}, {.MarkKind = 0, .Px = 0, .Py = 0, .X1 = 0,
+                                                                       .Y1 = 0, .X2 = 10, .Y2 = 0});
   EXPECT_EQ(doc_.Elements[j].Drawn, 1);
   EXPECT_EQ(doc_.calls[doc_.calls.size() - 2], "explode 48");
 }

@@ -41,7 +41,7 @@ class ClipboardTest : public pvtest::AppTest {
 
 TEST_F(ClipboardTest, ALineCopiedAndPastedElsewhere) {
   TDocument src;
-  const int32_t line = src.AddLine(5, 2, 3, 10, 10, 20, 10, false);
+  const int32_t line = src.AddLine({5, 2, 3}, {.X1 = 10, .Y1 = 10, .X2 = 20, .Y2 = 10}, false);
   src.Elements[line].Trap = 1;
   src.Elements[line].Group = 7;
   ASSERT_TRUE(WriteClipboardTo(src, Path("DOVA8.DAT"), 10, 10, false));
@@ -93,14 +93,14 @@ TEST_F(ClipboardTest, NothingSelectedAsksForEverythingShown) {
   d.AddPage("other");
   d.CurrentPage = 0;
   d.CurrentLayer = 0;
-  d.AddPoint(1, 1, 1, false);
+  d.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
   d.CurrentLayer = 1;
-  d.AddPoint(1, 2, 2, false);  // on a hidden layer
+  d.AddPoint({.Color = 1}, {.X = 2, .Y = 2}, false);  // on a hidden layer
   d.CurrentLayer = 0;
   d.CurrentPage = 1;
-  d.AddPoint(1, 3, 3, false);  // on another page
+  d.AddPoint({.Color = 1}, {.X = 3, .Y = 3}, false);  // on another page
   d.CurrentPage = 0;
-  d.AddPoint(1, 4, 4, false);
+  d.AddPoint({.Color = 1}, {.X = 4, .Y = 4}, false);
   ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8.DAT"), "old"));
 
   pvtest::Ui().boxAnswers.push_back(MsgResult::No);
@@ -120,7 +120,8 @@ TEST_F(ClipboardTest, NothingSelectedAsksForEverythingShown) {
 
 TEST_F(ClipboardTest, ACutIsOneUndoStepAndNeedsAWholeFile) {
   TDocument d;
-  for (int i = 0; i < 4; ++i) d.AddLine(1, 0, 1, i, 0, i, 5, false);
+  for (int i = 0; i < 4; ++i) d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0, .X2 = static_cast<double>(i),
+                                                    .Y2 = 5}, false);
   for (int i : {0, 1, 3}) d.Elements[i].Trap = 1;
   // a clipboard that cannot be written takes nothing away
   EXPECT_FALSE(WriteClipboardTo(d, Path("missing/DOVA8.DAT"), 0, 0, true));
@@ -139,8 +140,8 @@ TEST_F(ClipboardTest, ACutIsOneUndoStepAndNeedsAWholeFile) {
 TEST_F(ClipboardTest, APastedCurveAndHatchGetTheirOwnBlocks) {
   TDocument d;
   tgDPoint pts[3] = {{1, 1}, {2, 3}, {4, 1}};
-  d.AddSpline(1, 0, 1, pts, 3, false, false);
-  d.AddHatch(1, 0, 1, tgP2Array{{1, 1, 2, 2}}, false);
+  d.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
+  d.AddHatch({1, 0, 1}, {.Segments = tgP2Array{{1, 1, 2, 2}}}, false);
   d.Elements[0].Trap = d.Elements[1].Trap = 1;
   ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 1, 1, false));
   ASSERT_TRUE(pvtest::Shown(PasteClipboardFile(d, Path("DOVA8.DAT"), 10, 20)));
@@ -160,7 +161,7 @@ TEST_F(ClipboardTest, MissingAndDamagedClipboards) {
   EXPECT_EQ(pvtest::Ui().LastBox(), J("保管要素が有りません。"));
 
   TDocument src;
-  src.AddPoint(1, 1, 2, false);
+  src.AddPoint({.Color = 1}, {.X = 1, .Y = 2}, false);
   src.Elements[0].Trap = 1;
   ASSERT_TRUE(WriteClipboardTo(src, Path("DOVA8.DAT"), 0, 0, false));
   const std::string good = Bytes(Path("DOVA8.DAT"));
@@ -190,17 +191,17 @@ TEST_F(ClipboardTest, APageCopiedAndPastedBeforeTheCurrentPage) {
   d.CurrentPage = 2;
   d.AddLayer("second");
   d.CurrentLayer = 1;
-  const int32_t l = d.AddLine(3, 0, 1, 0, 0, 5, 5, false);
+  const int32_t l = d.AddLine({3, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 5, .Y2 = 5}, false);
   d.Elements[l].Group = 4;
   d.CurrentLayer = 0;
-  d.AddText(2, 1, 1, 0, 3.56789, "T", "", 0, false);
+  d.AddText({.Color = 2}, {.X = 1, .Y = 1, .Angle = 0, .Height = 3.56789, .Text = "T", .Font = "", .Slant = 0}, false);
   d.CurrentPage = 0;
-  d.AddPoint(1, 9, 9, false);
+  d.AddPoint({.Color = 1}, {.X = 9, .Y = 9}, false);
   d.CurrentPage = 2;
   ASSERT_TRUE(CopyPageToClipboardTo(d, Path("DOVA8P.DAT")));
 
   d.CurrentPage = 0;
-  d.AddPoint(1, 8, 8, false);
+  d.AddPoint({.Color = 1}, {.X = 8, .Y = 8}, false);
   d.RecordUndo(TDocument::kUndoAdded, d.ElementCount - 1);
   d.CloseUndoStep();
   ASSERT_TRUE(pvtest::Shown(PastePageFrom(d, Path("DOVA8P.DAT"))));
@@ -228,7 +229,7 @@ TEST_F(ClipboardTest, APageCopiedAndPastedBeforeTheCurrentPage) {
 
 TEST_F(ClipboardTest, APageClipboardWithoutAPageIsRefused) {
   TDocument d;
-  d.AddPoint(1, 1, 1, false);
+  d.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
   tgZu8RecordHeader end{};
   end.Kind = kZu8TagEnd;
   ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8P.DAT"), std::string(reinterpret_cast<const char*>(&end), 24)));

@@ -453,22 +453,36 @@ TEST_F(Dg4Test, WhatADrawingKeepsThroughTheOldFormat) {
   d.CurrentPage = 0;
   d.CurrentLayer = 0;
   tgDPoint open[4] = {{0, 0}, {10, 5}, {20, -5}, {30, 0}};
-  d.AddSpline(4, 1, 3, open, 4, false, false);                       // 60 lines, width 3 as 2
-  d.AddSpline(4, 0, 1, open, 3, true, false);                        // 60 lines
-  d.AddHatch(5, 0, 1, tgP2Array{{0, 0, 1, 0}, {0, 1, 1, 1}}, false);  // 2 lines
-  d.AddSymbol(1, 2, 0.5, 2, "BOLT.QS7", false);
-  d.AddMultiText(6, 10, 20, 0.3, 2, "AB\r\n\r\nCD", "", 2, 1, false);  // 2 texts
-  d.AddBaselineDim(3, 1, 1, 2, 3, 4, 3, 8, 0, "5", "a", "b", false);   // values 2 and 4 equal
-  d.AddProgressiveDim(3, 1, 1, 2, 3, 4, 7, 8, 0, "6", "c", "e", false);
-  d.AddRadiusDim(3, 1, 1, 2, 3, 4, 5, 6.5, 1, 1, 0, "R5", "lo", "hi", false);
-  d.AddChamferDim(3, 1, 1, 2, 3, 4, 5, 6, 1, 0, "C1", "lo", "hi", false);
-  d.AddLeaderCircleDim(3, 1, 1, 2, 3, 4, 5, 1, 1, 0, "R5", "", "", false);
-  d.AddLinearDim(3, 1, 0.1, 0.2, 0.3, 0.4, 10.5, 0.6, 2.5, 0, 1, 1, 0, 0, 0, "10", "-", "+", false);
-  d.AddGeometricTolerance(12, 1, 0, 0, 5, 5, 6, 6, "0.01", 1, 0, false);
-  d.AddRoughnessSymbol(9, 1, 2, 0, 0, 1, 1, 2, 2, false);
-  d.AddPicture(0, 0, 10, 10, 96, 4, 2, "/x.bmp", false);
+  d.AddSpline({4, 1, 3}, {.Points = open, .Count = 4, .Closed = false},
+              false);                       // 60 lines, width 3 as 2
+  d.AddSpline({4, 0, 1}, {.Points = open, .Count = 3, .Closed = true}, false);                        // 60 lines
+  d.AddHatch({5, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 0}, {0, 1, 1, 1}}}, false);  // 2 lines
+  d.AddSymbol({.X = 1, .Y = 2, .Angle = 0.5, .Scale = 2, .File = "BOLT.QS7"}, false);
+  d.AddMultiText({.Color = 6}, {.X = 10, .Y = 20, .Angle = 0.3, .Height = 2, .Text = "AB\r\n\r\nCD", .Font = "",
+                                .Align = 2, .Slant = 1}, false);  // 2 texts
+  d.AddBaselineDim({.Color = 3, .Width = 1}, {.Tx = 1, .Ty = 2, .Mx = 3, .My = 4, .Ex = 3, .Ey = 8, .Slant = 0,
+                                              .Value = "5", .Lower = "a", .Upper = "b"},
+                   false);   // values 2 and 4 equal
+  d.AddProgressiveDim({.Color = 3, .Width = 1}, {.Tx = 1, .Ty = 2, .Mx = 3, .My = 4, .Ex = 7, .Ey = 8, .Slant = 0,
+                                                 .Value = "6", .Lower = "c", .Upper = "e"}, false);
+  d.AddRadiusDim({.Color = 3, .Width = 1}, {.Px = 1, .Py = 2, .Cx = 3, .Cy = 4, .R = 5, .StartDistance = 6.5, .Term = 1,
+                                            .Inner = 1, .Slant = 0, .Value = "R5", .Lower = "lo", .Upper = "hi"},
+                 false);
+  d.AddChamferDim({.Color = 3, .Width = 1}, {.Px = 1, .Py = 2, .X1 = 3, .Y1 = 4, .X2 = 5, .Y2 = 6, .Term = 1,
+                                             .Slant = 0, .Value = "C1", .Lower = "lo", .Upper = "hi"}, false);
+  d.AddLeaderCircleDim({.Color = 3, .Width = 1}, {.Px = 1, .Py = 2, .Cx = 3, .Cy = 4, .R = 5, .Term1 = 1, .Term2 = 1,
+                                                  .Slant = 0, .Value = "R5", .Lower = "", .Upper = ""}, false);
+  d.AddLinearDim({.Color = 3, .Width = 1}, {.Px = 0.1, .Py = 0.2, .X1 = 0.3, .Y1 = 0.4, .X2 = 10.5, .Y2 = 0.6,
+                                            .Direction = 2.5, .Oblique = 0, .Term1 = 1, .Term2 = 1, .Hide1 = 0,
+                                            .Hide2 = 0, .Slant = 0, .Value = "10", .Lower = "-", .Upper = "+"}, false);
+  d.AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = 0, .Fy = 0, .Px = 5, .Py = 5, .Sx = 6, .Sy = 6,
+                                                      .Text = "0.01", .Term = 1, .Slant = 0}, false);
+  d.AddRoughnessSymbol({.Color = 9, .Width = 1}, {.MarkKind = 2, .Px = 0, .Py = 0, .X1 = 1, .Y1 = 1, .X2 = 2, .Y2 = 2},
+                       false);
+  d.AddPicture({.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 10, .Dpi = 96, .PixelWidth = 4, .PixelHeight = 2, .Path = "/x.bmp"},
+               false);
   d.CurrentPage = 1;
-  d.AddLine(7, 2, 1, 0, 0, 1, 1, false);
+  d.AddLine({7, 2, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
 
   ASSERT_TRUE(WriteDG4(d, Path("out.dg4")));
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
@@ -550,7 +564,7 @@ TEST_F(Dg4Test, ThreeHundredPages) {
   for (int p = 1; p < 300; ++p) d.AddPage("");
   for (int p : {0, 254, 255, 299}) {
     d.CurrentPage = p;
-    d.AddLine(1, 0, 1, 0, 0, p + 1, 0, false);
+    d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = static_cast<double>(p + 1), .Y2 = 0}, false);
   }
   ASSERT_TRUE(WriteDG4(d, Path("many.dg4")));
   ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
@@ -569,13 +583,14 @@ TEST_F(Dg4Test, LongStringsAndDegenerateCurves) {
   TDocument d;
   std::string kanji;
   for (int i = 0; i < 200; ++i) kanji += J("図");
-  d.AddText(1, 0, 0, 0, 3, "x" + kanji, "", 0, false);
+  d.AddText({.Color = 1}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3, .Text = "x" + kanji, .Font = "", .Slant = 0},
+            false);
   // a curve with a repeated point: its zero-length span stays where its points are
   tgDPoint pts[4] = {{10, 10}, {20, 10}, {20, 10}, {30, 20}};
-  d.AddSpline(1, 0, 1, pts, 4, false, false);
+  d.AddSpline({1, 0, 1}, {.Points = pts, .Count = 4, .Closed = false}, false);
   tgDPoint one[1] = {{5, 5}};
-  d.AddSpline(1, 0, 1, one, 1, true, false);
-  d.AddSpline(1, 0, 1, one, 1, false, false);
+  d.AddSpline({1, 0, 1}, {.Points = one, .Count = 1, .Closed = true}, false);
+  d.AddSpline({1, 0, 1}, {.Points = one, .Count = 1, .Closed = false}, false);
   ConfigDlg().Dg4TextSingle = true;
   TDocument r;
   ASSERT_TRUE(pvtest::Shown(ReadDG4Bytes(r, WriteDG4Bytes(d), MainForm().FontComboBox.GetValue())));
@@ -595,7 +610,7 @@ TEST_F(Dg4Test, LongStringsAndDegenerateCurves) {
 
 TEST_F(Dg4Test, AFailedWriteKeepsTheOldFile) {
   TDocument d;
-  d.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+  d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
   ASSERT_TRUE(WriteDG4(d, Path("keep.dg4")));
   std::string before;
   ASSERT_TRUE(platform::ReadFile(Path("keep.dg4"), before));

@@ -30,7 +30,8 @@ class StoreTest : public pvtest::UiTest {
 
 // A line whose coordinates tell its index.
 int32_t AddNumberedLine(TDocument& doc, int n) {
-  return doc.AddLine(0, 0, 1, n, 2.0 * n, n + 1.0, 2.0 * n + 1.0, false);
+  return doc.AddLine({0, 0, 1}, {.X1 = static_cast<double>(n), .Y1 = 2.0 * n, .X2 = n + 1.0, .Y2 = 2.0 * n + 1.0},
+                     false);
 }
 
 TEST_F(StoreTest, NewDocumentHasOnePageWithOneLayer) {
@@ -100,13 +101,13 @@ TEST_F(StoreTest, FailedGrowthShowsTheMessageAndChangesNothing) {
   EXPECT_EQ(doc.Elements.size(), size_t(TDocument::kStoreGrowth));
   EXPECT_EQ(pvtest::Ui().status[9], panel);
   // An adder passes the -1 on without a message of its own.
-  EXPECT_EQ(doc.AddLine(0, 0, 1, 0, 0, 10, 0, false), -1);
+  EXPECT_EQ(doc.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false), -1);
   EXPECT_EQ(pvtest::Ui().boxes.size(), 2u);
   // The curve adder that fails for its slot has not appended a point block.
   const tgDPoint pts[3] = {{0, 0}, {1, 1}, {2, 0}};
-  EXPECT_EQ(doc.AddSpline(0, 0, 1, pts, 3, false, false), -1);
+  EXPECT_EQ(doc.AddSpline({0, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false), -1);
   EXPECT_TRUE(doc.CurveBlocks.empty());
-  EXPECT_EQ(doc.AddHatch(0, 0, 1, tgP2Array{{0, 0, 1, 1}}, false), -1);
+  EXPECT_EQ(doc.AddHatch({0, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 1}}}, false), -1);
   EXPECT_TRUE(doc.HatchLists.empty());
 
   for (int i = 0; i < TDocument::kStoreGrowth; ++i) ASSERT_EQ(doc.AddString("s"), i);
@@ -200,7 +201,7 @@ TEST_F(StoreTest, ResetDocumentEmptiesEverything) {
   AddNumberedLine(doc, 0);
   doc.AddString("x");
   const tgDPoint pts[3] = {{0, 0}, {1, 1}, {2, 0}};
-  doc.AddSpline(0, 0, 1, pts, 3, false, false);
+  doc.AddSpline({0, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
   doc.AddPage("");
   doc.CurrentPage = 1;
   doc.GroupCount = 4;

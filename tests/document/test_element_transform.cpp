@@ -29,27 +29,31 @@ TEST_F(TransformTest, RotatedArcsKeepTheirRangeFolded) {
       {3 * kPi / 2, kTwoPi, kPi / 2, 0, kPi / 2},
   };
   for (const Case& c : cases) {
-    tgDrawBase a = El(doc.AddArc(0, 0, 1, 0, 0, 5, c.s, c.e, false));
+    tgDrawBase a = El(doc.AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5, .Start = c.s, .End = c.e}, false));
     xform::RotateElement(doc, a, 0, 0, c.turn);
     EXPECT_NEAR(a.D(3), c.ws, 1e-9) << c.s << " " << c.turn;
     EXPECT_NEAR(a.D(4), c.we, 1e-9) << c.s << " " << c.turn;
   }
   // A line about the origin by 90 degrees.
-  tgDrawBase l = El(doc.AddLine(0, 0, 1, 10, 0, 20, 0, false));
+  tgDrawBase l = El(doc.AddLine({0, 0, 1}, {.X1 = 10, .Y1 = 0, .X2 = 20, .Y2 = 0}, false));
   xform::RotateElement(doc, l, 0, 0, kPi / 2);
   EXPECT_NEAR(l.D(0), 0, 1e-9);
   EXPECT_NEAR(l.D(1), 10, 1e-9);
   EXPECT_NEAR(l.D(2), 0, 1e-9);
   EXPECT_NEAR(l.D(3), 20, 1e-9);
   // An ellipse's axis angle is folded once; its parameters stay.
-  tgDrawBase e = El(doc.AddEllipse(0, 0, 1, 0, 0, 6.0, 10, 5, 0.5, 1.5, false));
+  tgDrawBase e = El(doc.AddEllipse({0, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 6.0, .Major = 10, .Minor = 5, .Start = 0.5,
+                                               .End = 1.5}, false));
   xform::RotateElement(doc, e, 0, 0, 1.0);
   EXPECT_NEAR(e.D(2), 7.0 - kTwoPi, 1e-12);
   EXPECT_EQ(e.D(5), 0.5);
   // A multi-line text keeps its angle value, a text turns it; a picture stays.
-  tgDrawBase m = El(doc.AddMultiText(0, 10, 0, 0.25, 3, "AB", "", 0, 0, false));
-  tgDrawBase t = El(doc.AddText(0, 10, 0, 0.25, 3, "AB", "", 0, false));
-  tgDrawBase p = El(doc.AddPicture(1, 1, 3, 4, 96, 10, 10, "a.bmp", false));
+  tgDrawBase m = El(doc.AddMultiText({.Color = 0}, {.X = 10, .Y = 0, .Angle = 0.25, .Height = 3, .Text = "AB",
+                                                    .Font = "", .Align = 0, .Slant = 0}, false));
+  tgDrawBase t = El(doc.AddText({.Color = 0}, {.X = 10, .Y = 0, .Angle = 0.25, .Height = 3, .Text = "AB", .Font = "",
+                                               .Slant = 0}, false));
+  tgDrawBase p = El(doc.AddPicture({.X1 = 1, .Y1 = 1, .X2 = 3, .Y2 = 4, .Dpi = 96, .PixelWidth = 10, .PixelHeight = 10,
+                                    .Path = "a.bmp"}, false));
   xform::RotateElement(doc, m, 0, 0, kPi / 2);
   xform::RotateElement(doc, t, 0, 0, kPi / 2);
   xform::RotateElement(doc, p, 0, 0, kPi / 2);
@@ -78,13 +82,13 @@ TEST_F(TransformTest, MirrorAxesAndPoints) {
 TEST_F(TransformTest, MirroredArcsSymbolsAndEllipses) {
   const xform::TMirrorAxis horizontal = xform::TMirrorAxis::FromLine(-10, 0, 10, 0);
   const xform::TMirrorAxis vertical = xform::TMirrorAxis::FromLine(0, -10, 0, 10);
-  tgDrawBase a = El(doc.AddArc(0, 0, 1, 0, 5, 1, 0, kPi / 2, false));
+  tgDrawBase a = El(doc.AddArc({0, 0, 1}, {.Cx = 0, .Cy = 5, .R = 1, .Start = 0, .End = kPi / 2}, false));
   xform::MirrorElement(doc, a, horizontal);
   EXPECT_NEAR(a.D(1), -5, 1e-12);
   EXPECT_NEAR(a.D(3), -kPi / 2, 1e-9);
   EXPECT_NEAR(a.D(4), 0, 1e-9);
 
-  const tgDrawBase symbol = El(doc.AddSymbol(3, 4, 0.0, 2.0, "S.QS7", false));
+  const tgDrawBase symbol = El(doc.AddSymbol({.X = 3, .Y = 4, .Angle = 0.0, .Scale = 2.0, .File = "S.QS7"}, false));
   tgDrawBase s1 = symbol, s2 = symbol;
   xform::MirrorElement(doc, s1, vertical);
   xform::MirrorElement(doc, s2, horizontal);
@@ -92,7 +96,8 @@ TEST_F(TransformTest, MirroredArcsSymbolsAndEllipses) {
   EXPECT_NEAR(s2.D(2), kPi, 1e-9);
   EXPECT_EQ(s2.D(3), 2.0);
 
-  const tgDrawBase full = El(doc.AddEllipse(0, 0, 1, 2, 3, 0.0, 10, 5, 0, kTwoPi, false));
+  const tgDrawBase full = El(doc.AddEllipse({0, 0, 1}, {.Cx = 2, .Cy = 3, .Rotation = 0.0, .Major = 10, .Minor = 5,
+                                                        .Start = 0, .End = kTwoPi}, false));
   tgDrawBase e1 = full, e2 = full;
   xform::MirrorElement(doc, e1, vertical);
   xform::MirrorElement(doc, e2, horizontal);
@@ -101,22 +106,27 @@ TEST_F(TransformTest, MirroredArcsSymbolsAndEllipses) {
   EXPECT_NEAR(e1.D(6) - e1.D(5), kTwoPi, 1e-12);
   EXPECT_EQ(e1.D(3), 10);
   // An elliptic arc about a vertical axis covers the mirror image: t becomes pi - t.
-  tgDrawBase part = El(doc.AddEllipse(0, 0, 1, 0, 0, 0.0, 10, 5, 0.2, 1.0, false));
+  tgDrawBase part = El(doc.AddEllipse({0, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0.0, .Major = 10, .Minor = 5,
+                                                  .Start = 0.2, .End = 1.0}, false));
   xform::MirrorElement(doc, part, vertical);
   EXPECT_NEAR(part.D(5), kPi - 1.0, 1e-12);
   EXPECT_NEAR(part.D(6), kPi - 0.2, 1e-12);
 }
 
 TEST_F(TransformTest, ScaleTakesSizesAlong) {
-  tgDrawBase c = El(doc.AddCircle(0, 0, 1, 5, 0, 5, false));
+  tgDrawBase c = El(doc.AddCircle({0, 0, 1}, {.Cx = 5, .Cy = 0, .R = 5}, false));
   xform::ScaleElement(doc, c, 0, 0, 2);
   EXPECT_EQ(c.D(0), 10);
   EXPECT_EQ(c.D(2), 10);
-  tgDrawBase m = El(doc.AddMultiText(0, 1, 1, 0, 3, "AB", "", 0, 0, false));
+  tgDrawBase m = El(doc.AddMultiText({.Color = 0}, {.X = 1, .Y = 1, .Angle = 0, .Height = 3, .Text = "AB", .Font = "",
+                                                    .Align = 0, .Slant = 0}, false));
   xform::ScaleElement(doc, m, 0, 0, 2);
   EXPECT_EQ(m.D(3), 6);
   EXPECT_EQ(m.D(4), 3);  // the second copy of the size stays
-  tgDrawBase d = El(doc.AddLinearDim(3, 1, 5, 10, 0, 0, 10, 0, 0.0, 0, 1, 1, 0, 0, 0, "10", "", "", false));
+  tgDrawBase d = El(doc.AddLinearDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 10, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0,
+                                                                .Direction = 0.0, .Oblique = 0, .Term1 = 1, .Term2 = 1,
+                                                                .Hide1 = 0, .Hide2 = 0, .Slant = 0, .Value = "10",
+                                                                .Lower = "", .Upper = ""}, false));
   const tgDrawBase before = d;
   xform::ScaleElement(doc, d, 0, 0, 2);
   EXPECT_EQ(std::memcmp(&d, &before, sizeof d), 0);
@@ -125,19 +135,20 @@ TEST_F(TransformTest, ScaleTakesSizesAlong) {
 
 TEST_F(TransformTest, CurvesAndHatchesGetNewBlocksAndPicturesShift) {
   const tgDPoint pts[3] = {{0, 0}, {5, 5}, {10, 0}};
-  tgDrawBase c = El(doc.AddSpline(0, 0, 1, pts, 3, false, false));
+  tgDrawBase c = El(doc.AddSpline({0, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false));
   const int32_t oldBlock = c.CurveBlock();
   xform::TranslateElement(doc, c, 1, 2);
   EXPECT_NE(c.CurveBlock(), oldBlock);
   EXPECT_EQ(doc.CurveBlocks[size_t(oldBlock)].P[1].x, 5);
   EXPECT_EQ(doc.CurveBlocks[size_t(c.CurveBlock())].P[1].x, 6);
   EXPECT_EQ(doc.CurveBlocks[size_t(c.CurveBlock())].P[1].y, 7);
-  tgDrawBase h = El(doc.AddHatch(0, 0, 1, tgP2Array{{0, 0, 1, 1}}, false));
+  tgDrawBase h = El(doc.AddHatch({0, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 1}}}, false));
   const int32_t oldList = h.HatchList();
   xform::TranslateElement(doc, h, 1, 0);
   EXPECT_NE(h.HatchList(), oldList);
   EXPECT_EQ(doc.HatchLists[size_t(h.HatchList())][0].x2, 2);
-  tgDrawBase p = El(doc.AddPicture(1, 1, 3, 4, 96, 10, 10, "a.bmp", false));
+  tgDrawBase p = El(doc.AddPicture({.X1 = 1, .Y1 = 1, .X2 = 3, .Y2 = 4, .Dpi = 96, .PixelWidth = 10, .PixelHeight = 10,
+                                    .Path = "a.bmp"}, false));
   xform::TranslateElement(doc, p, 10, 0);
   EXPECT_EQ(p.D(0), 11);
   EXPECT_EQ(p.D(2), 13);

@@ -25,7 +25,7 @@ class PagesTest : public pvtest::UiTest {
     const int32_t keepPage = doc.CurrentPage, keepLayer = doc.CurrentLayer;
     doc.CurrentPage = page;
     doc.CurrentLayer = layer;
-    const int32_t i = doc.AddLine(1, 0, 1, x, 0.0, x + 10.0, 5.0, false);
+    const int32_t i = doc.AddLine({1, 0, 1}, {.X1 = x, .Y1 = 0.0, .X2 = x + 10.0, .Y2 = 5.0}, false);
     doc.CurrentPage = keepPage;
     doc.CurrentLayer = keepLayer;
     EXPECT_GE(i, 0);
@@ -251,11 +251,11 @@ TEST_F(PagesTest, CopyPageCopiesLiveElementsWithTheirOwnStringsAndBlocks) {
   doc.Pages[1].Layers[1].Reserved[0] = 7;
   doc.CurrentPage = 1;
   doc.CurrentLayer = 1;
-  const int32_t line = doc.AddLine(3, 2, 2, 0, 0, 10, 10, false);
-  const int32_t sym = doc.AddSymbol(5, 5, 0.0, 1.0, "BOLT.QS7", false);
+  const int32_t line = doc.AddLine({3, 2, 2}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 10}, false);
+  const int32_t sym = doc.AddSymbol({.X = 5, .Y = 5, .Angle = 0.0, .Scale = 1.0, .File = "BOLT.QS7"}, false);
   const tgDPoint pts[3] = {{0, 0}, {5, 5}, {10, 0}};
-  const int32_t curve = doc.AddSpline(1, 0, 1, pts, 3, false, false);
-  const int32_t hatch = doc.AddHatch(1, 0, 1, tgP2Array{{0, 0, 1, 1}, {1, 1, 2, 2}}, false);
+  const int32_t curve = doc.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
+  const int32_t hatch = doc.AddHatch({1, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 1}, {1, 1, 2, 2}}}, false);
   const int32_t gone = DeletedLine(1, 0);
   const int32_t other = Line(0, 0);
   ASSERT_TRUE(line >= 0 && sym >= 0 && curve >= 0 && hatch >= 0);
@@ -310,8 +310,8 @@ TEST_F(PagesTest, CopiesOfDamagedElementsGetEmptyBlocksInsteadOfReadingPastTheSt
   // A damaged file can leave a curve or hatch pointing at a block that does not exist, or a
   // string index beyond the pool: the copy must neither read outside nor share anything.
   const tgDPoint pts[3] = {{0, 0}, {5, 5}, {10, 0}};
-  const int32_t curve = doc.AddSpline(1, 0, 1, pts, 3, false, false);
-  const int32_t hatch = doc.AddHatch(1, 0, 1, tgP2Array{{0, 0, 1, 1}}, false);
+  const int32_t curve = doc.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
+  const int32_t hatch = doc.AddHatch({1, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 1}}}, false);
   ASSERT_TRUE(curve >= 0 && hatch >= 0);
   doc.Elements[curve].SetI32(0, 99);
   doc.Elements[curve].SetI32(4, 1000);

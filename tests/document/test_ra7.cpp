@@ -210,7 +210,7 @@ TEST_F(Ra7Test, CountsAreCheckedAsForZu8) {
 
 TEST_F(Ra7Test, AnotherMagicIsRefused) {
   TDocument z;
-  z.AddPoint(1, 1, 1, false);
+  z.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
   ASSERT_TRUE(WriteZU8(z, Path("new.zu8")));
   TDocument d;
   EXPECT_FALSE(pvtest::Shown(ReadRA7(d, Path("new.zu8"))));
@@ -248,7 +248,7 @@ TEST_F(Ra7Test, TheLayoutMatchesTheIndependentWriter) {
   d.Pages[0].OriginY = 2.5;
   d.Pages[0].DimScale = 2.0;
   d.AddLayer("Second");
-  d.AddLine(5, 2, 3, 0, 0, 10, 5, false);
+  d.AddLine({5, 2, 3}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 5}, false);
   d.Elements[0].Layer = 1;
   d.Elements[0].Group = 3;  // not stored
   const std::string written = WriteRA7Bytes(d);
@@ -304,7 +304,8 @@ TEST_F(Ra7Test, MultiLineTextsBecomeOneTextPerLine) {
     SCOPED_TRACE(c.align);
     TDocument d;
     d.Pages[0].DimScale = c.dimScale;
-    ASSERT_GE(d.AddMultiText(4, 10, 20, 0.7, 3.5, "AB\r\n\r\nCDEF", "Font", c.align, 1, false), 0);
+    ASSERT_GE(d.AddMultiText({.Color = 4}, {.X = 10, .Y = 20, .Angle = 0.7, .Height = 3.5, .Text = "AB\r\n\r\nCDEF",
+                                            .Font = "Font", .Align = c.align, .Slant = 1}, false), 0);
     const std::string file = WriteRA7Bytes(d);
     const auto texts = TextsOf(file, 10 + 1248 + 20 + 552 + 20 + 264 + 20 + 20);
     ASSERT_EQ(texts.size(), 2u);
@@ -333,13 +334,17 @@ TEST_F(Ra7Test, WhatTheOldFormatKeepsOfADrawing) {
   d.AddPage("second");
   d.Pages[1].TitleFrame = "B.WK8";
   d.CurrentPage = 0;
-  d.AddLine(1, 0, 1, 0, 0, 5, 5, false);
+  d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 5, .Y2 = 5}, false);
   d.Elements[0].Group = 2;
   d.GroupCount = 2;
-  d.AddPicture(0, 0, 10, 10, 96, 4, 2, "/x.bmp", false);
-  d.AddRoughnessSymbol(1, 1, 1, 0, 0, 1, 1, 2, 2, false);
-  d.AddProgressiveDim(3, 1, 0, 0, 5, 5, 10, 10, 0, "5", "", "", false);
-  d.AddGeometricTolerance(12, 1, 0, 0, 5, 5, 6, 6, "0.01", 1, 0, false);
+  d.AddPicture({.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 10, .Dpi = 96, .PixelWidth = 4, .PixelHeight = 2, .Path = "/x.bmp"},
+               false);
+  d.AddRoughnessSymbol({.Color = 1, .Width = 1}, {.MarkKind = 1, .Px = 0, .Py = 0, .X1 = 1, .Y1 = 1, .X2 = 2, .Y2 = 2},
+                       false);
+  d.AddProgressiveDim({.Color = 3, .Width = 1}, {.Tx = 0, .Ty = 0, .Mx = 5, .My = 5, .Ex = 10, .Ey = 10, .Slant = 0,
+                                                 .Value = "5", .Lower = "", .Upper = ""}, false);
+  d.AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = 0, .Fy = 0, .Px = 5, .Py = 5, .Sx = 6, .Sy = 6,
+                                                      .Text = "0.01", .Term = 1, .Slant = 0}, false);
   d.Modified = 0;
   ASSERT_TRUE(WriteRA7(d, Path("x.ra7")));
   EXPECT_EQ(d.Modified, 0);

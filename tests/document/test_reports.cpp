@@ -32,7 +32,7 @@ class ReportsTest : public pvtest::UiTest {
 };
 
 TEST_F(ReportsTest, LineLabelsRunIntoTheNumbers) {
-  ASSERT_EQ(doc.AddLine(1, 0, 1, 0.0, 0.0, 10.0, 5.0, false), 0);
+  ASSERT_EQ(doc.AddLine({1, 0, 1}, {.X1 = 0.0, .Y1 = 0.0, .X2 = 10.0, .Y2 = 5.0}, false), 0);
   EXPECT_EQ(ElementDumpText(doc), "ID:0000 P0 L0 LINE X10.00 Y10.00 X210.00 Y25.00");
 }
 
@@ -41,11 +41,12 @@ TEST_F(ReportsTest, EmptyDocumentDumpsNothing) { EXPECT_EQ(ElementDumpText(doc),
 TEST_F(ReportsTest, EveryGeometricKindWithItsValues) {
   doc.CurrentPage = 0;
   doc.CurrentLayer = 0;
-  doc.AddPoint(1, 1.5, -0.25, false);
-  doc.AddCircle(1, 0, 1, 3.0, 4.0, 2.0, false);
-  doc.AddArc(1, 0, 1, 0.0, 0.0, 5.0, 0.0, M_PI / 2, false);
-  doc.AddSymbol(7.0, 8.0, 0.0, 1.0, "A.qs7", false);
-  doc.AddEllipse(1, 0, 1, 0, 0, 0, 10, 5, 0, 2 * M_PI, false);
+  doc.AddPoint({.Color = 1}, {.X = 1.5, .Y = -0.25}, false);
+  doc.AddCircle({1, 0, 1}, {.Cx = 3.0, .Cy = 4.0, .R = 2.0}, false);
+  doc.AddArc({1, 0, 1}, {.Cx = 0.0, .Cy = 0.0, .R = 5.0, .Start = 0.0, .End = M_PI / 2}, false);
+  doc.AddSymbol({.X = 7.0, .Y = 8.0, .Angle = 0.0, .Scale = 1.0, .File = "A.qs7"}, false);
+  doc.AddEllipse({1, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0, .Major = 10, .Minor = 5, .Start = 0, .End = 2 * M_PI},
+                 false);
   const auto lines = Lines(ElementDumpText(doc));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "ID:0000 P0 L0 POINT X1.50 Y-0.25");
@@ -56,8 +57,8 @@ TEST_F(ReportsTest, EveryGeometricKindWithItsValues) {
 }
 
 TEST_F(ReportsTest, DeletedSlotsKeepTheirLineAndEndWithAStar) {
-  doc.AddLine(1, 0, 1, 0, 0, 1, 1, false);
-  doc.AddLine(1, 0, 1, 0, 0, 2, 2, false);
+  doc.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
+  doc.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 2, .Y2 = 2}, false);
   doc.Elements[0].Deleted = 1;
   const auto lines = Lines(ElementDumpText(doc));
   ASSERT_EQ(lines.size(), 2u);
@@ -67,7 +68,7 @@ TEST_F(ReportsTest, DeletedSlotsKeepTheirLineAndEndWithAStar) {
 
 TEST_F(ReportsTest, DeletedCurveStarsItsHeaderAndStillListsItsPoints) {
   const tgDPoint pts[3] = {{0, 0}, {1.25, 2}, {3, -4}};
-  const int32_t i = doc.AddSpline(1, 0, 1, pts, 3, false, false);
+  const int32_t i = doc.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
   ASSERT_EQ(i, 0);
   doc.Elements[i].Deleted = 1;
   EXPECT_EQ(ElementDumpText(doc),
@@ -79,8 +80,8 @@ TEST_F(ReportsTest, DeletedCurveStarsItsHeaderAndStillListsItsPoints) {
 
 TEST_F(ReportsTest, HatchListsEverySegment) {
   tgP2Array segs = {{0, 0, 10, 0}, {0, 1, 10, 1}};
-  doc.AddHatch(1, 0, 1, segs, false);
-  doc.AddPoint(1, 2, 3, false);
+  doc.AddHatch({1, 0, 1}, {.Segments = segs}, false);
+  doc.AddPoint({.Color = 1}, {.X = 2, .Y = 3}, false);
   EXPECT_EQ(ElementDumpText(doc),
             "ID:0000 P0 L0 HATCH\n"
             "   X10.00 Y10.00 X210.00 Y20.00\n"
@@ -90,8 +91,8 @@ TEST_F(ReportsTest, HatchListsEverySegment) {
 
 TEST_F(ReportsTest, DamagedCurveAndHatchIndicesListNothingBeyondTheStore) {
   const tgDPoint pts[2] = {{0, 0}, {1, 1}};
-  doc.AddSpline(1, 0, 1, pts, 2, false, false);
-  doc.AddHatch(1, 0, 1, tgP2Array{{0, 0, 1, 1}}, false);
+  doc.AddSpline({1, 0, 1}, {.Points = pts, .Count = 2, .Closed = false}, false);
+  doc.AddHatch({1, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 1}}}, false);
   doc.Elements[0].SetI32(0, 999);   // block out of range
   doc.Elements[1].SetI32(0, -5);    // list out of range
   EXPECT_EQ(ElementDumpText(doc), "ID:0000 P0 L0 SPLINE\nID:0001 P0 L0 HATCH");
@@ -113,7 +114,7 @@ TEST_F(ReportsTest, KindsWithoutAWordGetTheirHeaderAlone) {
       {36, "ID:0000 P0 L0 ARROW3"}, {37, "ID:0000 P0 L0 BALOON"}, {38, "ID:0000 P0 L0 DATUM"},
       {200, "ID:0000 P0 L0 "},
   };
-  doc.AddPoint(1, 0, 0, false);
+  doc.AddPoint({.Color = 1}, {.X = 0, .Y = 0}, false);
   for (const Case& c : cases) {
     doc.Elements[0].Kind = static_cast<uint8_t>(c.kind);
     EXPECT_EQ(ElementDumpText(doc), c.line) << "kind " << c.kind;
@@ -121,13 +122,13 @@ TEST_F(ReportsTest, KindsWithoutAWordGetTheirHeaderAlone) {
 }
 
 TEST_F(ReportsTest, IndexPageAndLayerOfTheHeader) {
-  doc.AddPoint(1, 0, 0, false);
+  doc.AddPoint({.Color = 1}, {.X = 0, .Y = 0}, false);
   doc.Elements[0].Page = 12;
   doc.Elements[0].Layer = 3;
   EXPECT_EQ(DumpHeaderLine(doc, 0), "ID:0000 P12 L3 POINT X0.00 Y0.00");
   // Indices beyond four digits keep every digit.
   doc.ElementCount = 0;
-  for (int i = 0; i < 12346; ++i) doc.AddPoint(1, 0, 0, false);
+  for (int i = 0; i < 12346; ++i) doc.AddPoint({.Color = 1}, {.X = 0, .Y = 0}, false);
   EXPECT_EQ(DumpHeaderLine(doc, 12345), "ID:12345 P0 L0 POINT X0.00 Y0.00");
   EXPECT_EQ(DumpHeaderLine(doc, 7), "ID:0007 P0 L0 POINT X0.00 Y0.00");
 }

@@ -26,15 +26,18 @@ class SoundnessTest : public pvtest::UiTest {
     d.CurrentLayer = 0;
     {
       TEdit e(d);
-      e.Added(d.AddLine(1, 0, 1, 0, 0, 10, 0, false));
+      e.Added(d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false));
     }
-    d.AddLinearDim(1, 1, 5, 5, 0, 0, 10, 0, 1.5707963267948966, 0, 1, 1, 0, 0, 0, "10", "", "", false);
+    d.AddLinearDim({.Color = 1, .Width = 1}, {.Px = 5, .Py = 5, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0,
+                                              .Direction = 1.5707963267948966, .Oblique = 0, .Term1 = 1, .Term2 = 1,
+                                              .Hide1 = 0, .Hide2 = 0, .Slant = 0, .Value = "10", .Lower = "",
+                                              .Upper = ""}, false);
     const tgDPoint points[3] = {{0, 0}, {5, 5}, {10, 0}};
-    d.AddSpline(1, 0, 1, points, 3, false, false);
-    d.AddHatch(1, 0, 1, tgP2Array{tgP2{0, 0, 1, 1}}, false);
+    d.AddSpline({1, 0, 1}, {.Points = points, .Count = 3, .Closed = false}, false);
+    d.AddHatch({1, 0, 1}, {.Segments = tgP2Array{tgP2{0, 0, 1, 1}}}, false);
     {
       TEdit e(d);
-      e.Added(d.AddCircle(1, 0, 1, 0, 0, 3, false));
+      e.Added(d.AddCircle({1, 0, 1}, {.Cx = 0, .Cy = 0, .R = 3}, false));
     }
     d.Undo();
   }
@@ -58,7 +61,7 @@ TEST_F(SoundnessTest, ADeletedElementMayKeepAPageThatIsGone) {
   TDocument d;
   MakeSoundDocument(d);
   d.CurrentPage = 1;
-  d.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+  d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
   ASSERT_TRUE(d.DeletePage(1));
   ASSERT_EQ(d.Elements[5].Page, 1);  // deleted where it was
   std::string why;

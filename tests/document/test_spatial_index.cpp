@@ -65,18 +65,19 @@ TEST_F(SpatialIndexTest, AgreesWithAScanAfterRandomEdits) {
         case 2: {
           // Now and then a long one, which the index keeps in a coarser level.
           const double s = rng() % 5 == 0 ? 25.0 : 1.0;
-          const int32_t i = d.AddLine(1, 0, 1, x, y, x + s * (len(rng) - 20), y + s * (len(rng) - 20), false);
+          const int32_t i = d.AddLine({1, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + s * (len(rng) - 20),
+                                                  .Y2 = y + s * (len(rng) - 20)}, false);
           if (i >= 0) d.RecordUndo(TDocument::kUndoAdded, i);
           d.CloseUndoStep();
           break;
         }
         case 3: {
-          const int32_t i = d.AddCircle(2, 0, 1, x, y, len(rng), false);
+          const int32_t i = d.AddCircle({2, 0, 1}, {.Cx = x, .Cy = y, .R = len(rng)}, false);
           if (i >= 0) d.RecordUndo(TDocument::kUndoAdded, i);
           d.CloseUndoStep();
           break;
         }
-        case 4: d.AddPoint(3, x, y, false); break;
+        case 4: d.AddPoint({.Color = 3}, {.X = x, .Y = y}, false); break;
         case 5: {  // a change recorded for undo, then made in place
           if (d.ElementCount == 0) break;
           const int32_t i = int32_t(rng() % uint32_t(d.ElementCount));
@@ -107,7 +108,7 @@ TEST_F(SpatialIndexTest, AgreesWithAScanAfterRandomEdits) {
           break;
         }
         case 10: {  // far away: outside the grid laid so far
-          d.AddLine(1, 0, 1, x * 1e4, y * 1e4, x * 1e4 + 1, y * 1e4, false);
+          d.AddLine({1, 0, 1}, {.X1 = x * 1e4, .Y1 = y * 1e4, .X2 = x * 1e4 + 1, .Y2 = y * 1e4}, false);
           break;
         }
         default: {  // a query now and then, so the index works through its updates
@@ -124,7 +125,8 @@ TEST_F(SpatialIndexTest, AgreesWithAScanAfterRandomEdits) {
 TEST_F(SpatialIndexTest, AFileReadAndDamagedGeometryAreAnswered) {
   const std::string dir = pvtest::MakeTempDir("index");
   TDocument d;
-  for (int i = 0; i < 300; ++i) d.AddLine(1, 0, 1, i, 0, i, 10, false);
+  for (int i = 0; i < 300; ++i) d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0,
+                                                      .X2 = static_cast<double>(i), .Y2 = 10}, false);
   ASSERT_TRUE(WriteZU8(d, dir + "/a.zu8"));
   TDocument r;
   std::vector<int32_t> got;
@@ -154,12 +156,14 @@ TEST_F(SpatialIndexTest, AFileReadAndDamagedGeometryAreAnswered) {
 TEST_F(SpatialIndexTest, AMergedFileIsAnswered) {
   const std::string dir = pvtest::MakeTempDir("indexmerge");
   TDocument src;
-  for (int i = 0; i < 200; ++i) src.AddLine(1, 0, 1, i, 100, i, 110, false);
+  for (int i = 0; i < 200; ++i) src.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 100,
+                                                        .X2 = static_cast<double>(i), .Y2 = 110}, false);
   ASSERT_TRUE(WriteZU8(src, dir + "/b.zu8"));
   for (int own : {5, 20000}) {
     SCOPED_TRACE(own);
     TDocument d;
-    for (int i = 0; i < own; ++i) d.AddLine(1, 0, 1, i % 300, 0, i % 300, 10, false);
+    for (int i = 0; i < own; ++i) d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i % 300), .Y1 = 0,
+                                                        .X2 = static_cast<double>(i % 300), .Y2 = 10}, false);
     std::vector<int32_t> got;
     d.ElementsInBox(-1, -1, 1, 1, got);  // the index is built
     EXPECT_FALSE(got.empty());

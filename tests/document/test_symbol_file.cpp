@@ -116,7 +116,8 @@ TEST(SymbolFileTest, LongTextsAreCutAtACharacterBoundary) {
                              "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよ");
   ASSERT_GT(text.size(), 255u);
   TDocument doc;
-  const int32_t i = doc.AddText(0, 10, 20, 0, 3.5, text, "", 0, false);
+  const int32_t i = doc.AddText({.Color = 0}, {.X = 10, .Y = 20, .Angle = 0, .Height = 3.5, .Text = text, .Font = "",
+                                               .Slant = 0}, false);
   ASSERT_GE(i, 0);
   TSymbolEntry e;
   ASSERT_TRUE(SymbolRecordFromElement(doc, i, 10, 10, e));
@@ -130,10 +131,10 @@ TEST(SymbolFileTest, LongTextsAreCutAtACharacterBoundary) {
 
 TEST(SymbolFileTest, RecordsFromElementsAreRelativeToTheBasePoint) {
   TDocument doc;
-  const int32_t line = doc.AddLine(5, 2, 3, 11, 12, 21, 22, false);
-  const int32_t circle = doc.AddCircle(1, 0, 1, 15, 15, 4, false);
-  const int32_t arc = doc.AddArc(2, 0, 1, 15, 15, 4, 0.5, 2.0, false);
-  const int32_t point = doc.AddPoint(0, 1, 1, false);
+  const int32_t line = doc.AddLine({5, 2, 3}, {.X1 = 11, .Y1 = 12, .X2 = 21, .Y2 = 22}, false);
+  const int32_t circle = doc.AddCircle({1, 0, 1}, {.Cx = 15, .Cy = 15, .R = 4}, false);
+  const int32_t arc = doc.AddArc({2, 0, 1}, {.Cx = 15, .Cy = 15, .R = 4, .Start = 0.5, .End = 2.0}, false);
+  const int32_t point = doc.AddPoint({.Color = 0}, {.X = 1, .Y = 1}, false);
   TSymbolEntry e;
   ASSERT_TRUE(SymbolRecordFromElement(doc, line, 10, 10, e));
   EXPECT_EQ(e.Rec.Kind, kSymbolLine);

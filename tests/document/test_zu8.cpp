@@ -126,11 +126,12 @@ TEST_F(Zu8Test, SizesOfTheLayout) {
   std::memcpy(&version, empty.data() + 10, 2);
   EXPECT_EQ(version, 7);
 
-  ASSERT_GE(d.AddLine(1, 0, 1, 0, 0, 10, 0, false), 0);
+  ASSERT_GE(d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false), 0);
   const std::string line = Written(d);
   EXPECT_EQ(line.size(), 2170u + 56);
 
-  ASSERT_GE(d.AddText(12, 0, 0, 0, 3.5, "AB", "", 0, false), 0);
+  ASSERT_GE(d.AddText({.Color = 12}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "AB", .Font = "", .Slant = 0},
+                      false), 0);
   const std::string text = Written(d);
   EXPECT_EQ(text.size(), 2170u + 56 + 67);
   // the text record: header with string length 2, then "AB" and its NUL
@@ -141,7 +142,7 @@ TEST_F(Zu8Test, SizesOfTheLayout) {
   EXPECT_EQ(0, std::memcmp(rec + 24, "AB\0", 3));
 
   tgDPoint pts[5] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}};
-  ASSERT_GE(d.AddSpline(1, 0, 1, pts, 5, false, false), 0);
+  ASSERT_GE(d.AddSpline({1, 0, 1}, {.Points = pts, .Count = 5, .Closed = false}, false), 0);
   EXPECT_EQ(Written(d).size(), 2170u + 56 + 67 + 116);
 }
 
@@ -200,45 +201,66 @@ TEST_F(Zu8Test, EveryKindSurvivesWriteAndRead) {
   d.CurrentPage = 0;
   d.CurrentLayer = 1;
 
-  d.AddPoint(3, 1.5, -2.5, false);
-  d.AddLine(7, 2, 3, 0, 0, 100.25, 50.125, false);
-  d.AddCircle(4, 1, 2, 10, 10, 5, false);
-  d.AddArc(5, 3, 1, 0, 0, 20, 0.5, 2.5, false);
-  d.AddSymbol(1, 2, 0.3, 2.0, "BOLT.QS7", false);
-  d.AddEllipse(6, 0, 1, 0, 0, 0.2, 40, 20, 0, kTwoPi, false);
+  d.AddPoint({.Color = 3}, {.X = 1.5, .Y = -2.5}, false);
+  d.AddLine({7, 2, 3}, {.X1 = 0, .Y1 = 0, .X2 = 100.25, .Y2 = 50.125}, false);
+  d.AddCircle({4, 1, 2}, {.Cx = 10, .Cy = 10, .R = 5}, false);
+  d.AddArc({5, 3, 1}, {.Cx = 0, .Cy = 0, .R = 20, .Start = 0.5, .End = 2.5}, false);
+  d.AddSymbol({.X = 1, .Y = 2, .Angle = 0.3, .Scale = 2.0, .File = "BOLT.QS7"}, false);
+  d.AddEllipse({6, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0.2, .Major = 40, .Minor = 20, .Start = 0, .End = kTwoPi},
+               false);
   tgDPoint pts[4] = {{0, 0}, {10, 5}, {20, -5}, {30, 0}};
-  d.AddSpline(8, 4, 1, pts, 4, true, false);
+  d.AddSpline({8, 4, 1}, {.Points = pts, .Count = 4, .Closed = true}, false);
   tgP2Array segs = {{0, 0, 10, 0}, {0, 1, 10, 1}, {0, 2, 10, 2}};
-  d.AddHatch(9, 0, 1, segs, false);
+  d.AddHatch({9, 0, 1}, {.Segments = segs}, false);
   d.CurrentPage = 1;
   d.CurrentLayer = 0;
-  d.AddLinearDim(3, 1, 5, 5, 0, 0, 10, 0, 0, 0, 1, 2, 0, 1, 0, "10", "-0.1", "+0.2", false);
-  d.AddDiameterDim(3, 1, 5, 5, 0, 0, 3, 1, 2, 1, J("φ6"), "", "", false);
-  d.AddLeaderCircleDim(3, 1, 5, 5, 0, 0, 3, 1, 2, 0, "R3", "", "", false);
-  d.AddRadiusDim(3, 1, 5, 5, 0, 0, 3, 1.0, 1, 0, 0, "R3", "", "", false);
-  d.AddChamferDim(3, 1, 5, 5, 0, 0, 1, 1, 1, 0, "C1", "", "", false);
-  d.AddAngleDim(3, 1, 5, 5, 0, 0, 0, 1.0, 10, 12, 1, 1, 0, 0, 0, "57", "", "", false);
-  d.AddCoordinateDim(3, 1, 5, 5, 1, 1, 1, 0, "X1", "Y1", false);
-  d.AddBaselineDim(3, 1, 0, 0, 5, 5, 10, 10, 0, "5", "", "", false);
-  d.AddProgressiveDim(3, 1, 0, 0, 5, 5, 10, 10, 0, "5", "", "", false);
-  d.AddText(12, 1, 2, 0.5, 3.5, J("文字"), "", 1, false);
-  d.AddArrowText(12, 1, 0, 0, 5, 5, "note", 1, 0, false);
-  d.AddArrow1Line(12, 1, 0, 0, 5, 5, 1, false);
-  d.AddArrow2Line(12, 1, 0, 0, 5, 5, 6, 6, 1, false);
-  d.AddArrow3Line(12, 1, 0, 0, 5, 5, 6, 6, 7, 7, 1, false);
-  d.AddBalloon(12, 1, 0, 0, 5, 5, 2, "1", 1, 0, false);
-  d.AddGeometricTolerance(12, 1, 0, 0, 5, 5, 6, 6, "0.01", 1, 0, false);
-  d.AddMultiText(12, 0, 0, 0, 2.5, "one\r\ntwo lines", "", 1, 0, false);
-  d.AddRoughnessSymbol(9, 1, 2, 0, 0, 1, 1, 2, 2, false);
-  d.AddFinishSymbol(9, 1, 1, 0, 0, 1, 1, 2, 2, false);
+  d.AddLinearDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 5, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0, .Direction = 0,
+                                            .Oblique = 0, .Term1 = 1, .Term2 = 2, .Hide1 = 0, .Hide2 = 1, .Slant = 0,
+                                            .Value = "10", .Lower = "-0.1", .Upper = "+0.2"}, false);
+  d.AddDiameterDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 5, .Cx = 0, .Cy = 0, .R = 3, .Term1 = 1, .Term2 = 2,
+                                              .Slant = 1, .Value = J("φ6"), .Lower = "", .Upper = ""}, false);
+  d.AddLeaderCircleDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 5, .Cx = 0, .Cy = 0, .R = 3, .Term1 = 1, .Term2 = 2,
+                                                  .Slant = 0, .Value = "R3", .Lower = "", .Upper = ""}, false);
+  d.AddRadiusDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 5, .Cx = 0, .Cy = 0, .R = 3, .StartDistance = 1.0, .Term = 1,
+                                            .Inner = 0, .Slant = 0, .Value = "R3", .Lower = "", .Upper = ""}, false);
+  d.AddChamferDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 5, .X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1, .Term = 1,
+                                             .Slant = 0, .Value = "C1", .Lower = "", .Upper = ""}, false);
+  d.AddAngleDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 5, .Vx = 0, .Vy = 0, .Angle1 = 0, .Angle2 = 1.0, .Dist1 = 10,
+                                           .Dist2 = 12, .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                           .Value = "57", .Lower = "", .Upper = ""}, false);
+  d.AddCoordinateDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 5, .Mx = 1, .My = 1, .Term = 1, .Slant = 0,
+                                                .Lower = "X1", .Upper = "Y1"}, false);
+  d.AddBaselineDim({.Color = 3, .Width = 1}, {.Tx = 0, .Ty = 0, .Mx = 5, .My = 5, .Ex = 10, .Ey = 10, .Slant = 0,
+                                              .Value = "5", .Lower = "", .Upper = ""}, false);
+  d.AddProgressiveDim({.Color = 3, .Width = 1}, {.Tx = 0, .Ty = 0, .Mx = 5, .My = 5, .Ex = 10, .Ey = 10, .Slant = 0,
+                                                 .Value = "5", .Lower = "", .Upper = ""}, false);
+  d.AddText({.Color = 12}, {.X = 1, .Y = 2, .Angle = 0.5, .Height = 3.5, .Text = J("文字"), .Font = "", .Slant = 1},
+            false);
+  d.AddArrowText({.Color = 12, .Width = 1}, {.Tx = 0, .Ty = 0, .Px = 5, .Py = 5, .Text = "note", .Term = 1, .Slant = 0},
+                 false);
+  d.AddArrow1Line({.Color = 12, .Width = 1}, {.Tx = 0, .Ty = 0, .Px = 5, .Py = 5, .Term = 1}, false);
+  d.AddArrow2Line({.Color = 12, .Width = 1}, {.Tx = 0, .Ty = 0, .Px = 5, .Py = 5, .Bx = 6, .By = 6, .Term = 1}, false);
+  d.AddArrow3Line({.Color = 12, .Width = 1}, {.Tx = 0, .Ty = 0, .Px = 5, .Py = 5, .B1x = 6, .B1y = 6, .B2x = 7,
+                                              .B2y = 7, .Term = 1}, false);
+  d.AddBalloon({.Color = 12, .Width = 1}, {.Cx = 0, .Cy = 0, .Px = 5, .Py = 5, .R = 2, .Text = "1", .Term = 1,
+                                           .Slant = 0}, false);
+  d.AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = 0, .Fy = 0, .Px = 5, .Py = 5, .Sx = 6, .Sy = 6,
+                                                      .Text = "0.01", .Term = 1, .Slant = 0}, false);
+  d.AddMultiText({.Color = 12}, {.X = 0, .Y = 0, .Angle = 0, .Height = 2.5, .Text = "one\r\ntwo lines", .Font = "",
+                                 .Align = 1, .Slant = 0}, false);
+  d.AddRoughnessSymbol({.Color = 9, .Width = 1}, {.MarkKind = 2, .Px = 0, .Py = 0, .X1 = 1, .Y1 = 1, .X2 = 2, .Y2 = 2},
+                       false);
+  d.AddFinishSymbol({.Color = 9, .Width = 1}, {.MarkKind = 1, .Px = 0, .Py = 0, .X1 = 1, .Y1 = 1, .X2 = 2, .Y2 = 2},
+                    false);
   const int32_t k50 = RawElement(d, 50, 9);
   for (int i = 0; i < 7; ++i) d.Elements[k50].SetD(i, i * 1.25);
-  d.AddPicture(0, 0, 100, 50, 300, 1000, 500, "/tmp/pic.bmp", false);
+  d.AddPicture({.X1 = 0, .Y1 = 0, .X2 = 100, .Y2 = 50, .Dpi = 300, .PixelWidth = 1000, .PixelHeight = 500,
+                .Path = "/tmp/pic.bmp"}, false);
   // a group, and two deleted elements between live ones
   d.Elements[1].Group = 4;
   d.GroupCount = 4;
-  const int32_t gone1 = d.AddLine(1, 0, 1, 5, 5, 6, 6, false);
-  const int32_t gone2 = d.AddPoint(1, 9, 9, false);
+  const int32_t gone1 = d.AddLine({1, 0, 1}, {.X1 = 5, .Y1 = 5, .X2 = 6, .Y2 = 6}, false);
+  const int32_t gone2 = d.AddPoint({.Color = 1}, {.X = 9, .Y = 9}, false);
   d.Elements[gone1].Deleted = 1;
   d.Elements[gone2].Deleted = 1;
   Point(d, 3, 4);
@@ -420,12 +442,14 @@ TEST_F(Zu8Test, ALargeFileReadInChunksGivesWhatItsBytesGive) {
   TDocument d;
   for (int i = 0; i < 30000; ++i) {
     if (i % 7 == 3)
-      d.AddText(12, i, -i, 0, 3.5, "T" + std::to_string(i) + std::string(size_t(i % 40), 'x'), "", 0, false);
+      d.AddText({.Color = 12}, {.X = static_cast<double>(i), .Y = static_cast<double>(-i), .Angle = 0, .Height = 3.5,
+                                .Text = "T" + std::to_string(i) + std::string(size_t(i % 40), 'x'), .Font = "",
+                                .Slant = 0}, false);
     else if (i % 11 == 5) {
       tgP2Array segs(size_t(1 + i % 5), tgP2{double(i), 0, double(i) + 1, 1});
-      d.AddHatch(9, 0, 1, segs, false);
+      d.AddHatch({9, 0, 1}, {.Segments = segs}, false);
     } else
-      d.AddLine(1, 0, 1, i, 0, i + 0.5, 0.5, false);
+      d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0, .X2 = i + 0.5, .Y2 = 0.5}, false);
   }
   ASSERT_TRUE(WriteZU8(d, Path("large.zu8")));
   const std::string bytes = Bytes(Path("large.zu8"));
@@ -513,7 +537,7 @@ TEST_F(Zu8Test, CurvePointsAndBlocks) {
   // merging keeps the points as read and appends to the blocks already there
   TDocument m;
   tgDPoint own[2] = {{0, 0}, {1, 1}};
-  m.AddSpline(1, 0, 1, own, 2, false, false);
+  m.AddSpline({1, 0, 1}, {.Points = own, .Count = 2, .Closed = false}, false);
   ASSERT_TRUE(pvtest::Shown(AddZU8Bytes(m, bytes)));
   ASSERT_EQ(m.CurveBlocks.size(), 3u);
   EXPECT_EQ(m.Elements[2].I32(0), 2);
@@ -525,10 +549,10 @@ TEST_F(Zu8Test, MergingAppendsPagesAndRenumbers) {
   src.Pages[0].Name = "A";
   src.AddPage("B");
   src.CurrentPage = 1;
-  const int32_t e = src.AddLine(1, 0, 1, 0, 0, 5, 5, false);
+  const int32_t e = src.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 5, .Y2 = 5}, false);
   src.Elements[e].Group = 3;
   src.CurrentPage = 0;
-  src.AddText(2, 0, 0, 0, 3.5, "t", "", 0, false);
+  src.AddText({.Color = 2}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "t", .Font = "", .Slant = 0}, false);
   ASSERT_TRUE(WriteZU8(src, Path("two.zu8")));
 
   TDocument d;
@@ -539,7 +563,7 @@ TEST_F(Zu8Test, MergingAppendsPagesAndRenumbers) {
   d.Pages[2].Visible = 1;
   d.GroupCount = 1;
   std::strcpy(d.DocHeader.Title, "mine");
-  d.AddPoint(1, 1, 1, false);
+  d.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
   ASSERT_TRUE(pvtest::Shown(AddZU8(d, Path("two.zu8"))));
   ASSERT_EQ(d.Pages.size(), 5u);
   EXPECT_EQ(d.Pages[3].Name, "A");
@@ -565,7 +589,8 @@ TEST_F(Zu8Test, LongNamesAndStrings) {
   for (int i = 0; i < 200; ++i) kanji += J("図");
   d.Pages[0].TitleFrame = "xy" + kanji;
   const std::string longText(2000, 'q');  // more than the 1023 bytes of the old readers
-  d.AddMultiText(1, 0, 0, 0, 2.5, longText, "", 0, 0, false);
+  d.AddMultiText({.Color = 1}, {.X = 0, .Y = 0, .Angle = 0, .Height = 2.5, .Text = longText, .Font = "", .Align = 0,
+                                .Slant = 0}, false);
   ASSERT_TRUE(WriteZU8(d, Path("long.zu8")));
   TDocument r;
   ASSERT_TRUE(pvtest::Shown(ReadZU8(r, Path("long.zu8"))));
@@ -586,7 +611,7 @@ TEST_F(Zu8Test, SavingClearsModifiedExceptForBackups) {
 
 TEST_F(Zu8Test, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   TDocument d;
-  d.AddPoint(1, 1, 1, false);
+  d.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
   d.Modified = 1;
   // the target is a folder holding a file: the write cannot take its place
   ASSERT_TRUE(platform::MakeFolders(Path("taken.zu8")));
@@ -686,7 +711,8 @@ TEST_F(Zu8Test, RecordsTakenInRunsReadAsRecordByRecord) {
   for (bool merge : {false, true}) {
     SCOPED_TRACE(merge ? "merged" : "opened");
     TDocument fromBytes;
-    if (merge) fromBytes.AddLine(1, 0, 1, 0, 0, 1, 1, false);  // a store with slots to spare
+    if (merge) fromBytes.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1},
+                                 false);  // a store with slots to spare
     pvtest::Ui().Reset();
     ASSERT_TRUE(merge ? pvtest::Shown(AddZU8Bytes(fromBytes, bytes)) : pvtest::Shown(ReadZU8Bytes(fromBytes, bytes)));
     const std::vector<std::string> shown = ShownTexts();
@@ -714,7 +740,7 @@ TEST_F(Zu8Test, RecordsTakenInRunsReadAsRecordByRecord) {
       SCOPED_TRACE("chunk " + std::to_string(chunk));
       nativefile::SetFileChunkBytes(chunk);
       TDocument fromFile;
-      if (merge) fromFile.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+      if (merge) fromFile.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
       ASSERT_TRUE(merge ? pvtest::Shown(AddZU8(fromFile, Path("mixed.zu8"))) : pvtest::Shown(ReadZU8(fromFile, Path("mixed.zu8"))));
       EXPECT_EQ(ShownTexts(), shown);
       ExpectSameReading(fromBytes, fromFile);

@@ -33,7 +33,7 @@ class Zu8FaultTest : public pvtest::AppTest {
 // A valid file of one page with one point at (1, 2).
 std::string ValidFile() {
   TDocument d;
-  d.AddPoint(1, 1, 2, false);
+  d.AddPoint({.Color = 1}, {.X = 1, .Y = 2}, false);
   const std::string p = pvtest::MakeTempDir("zu8faults") + "/valid.zu8";
   EXPECT_TRUE(WriteZU8(d, p));
   std::string b;
@@ -151,7 +151,7 @@ TEST_F(Zu8FaultTest, AFileWithoutPagesIsRefused) {
   const std::string valid = ValidFile();
   const std::string noPages = valid.substr(0, 1258) + Header(kZu8TagEnd);
   TDocument d;
-  d.AddPoint(1, 0, 0, false);
+  d.AddPoint({.Color = 1}, {.X = 0, .Y = 0}, false);
   EXPECT_FALSE(pvtest::Shown(ReadZU8Bytes(d, noPages)));
   EXPECT_EQ(pvtest::Ui().LastBox(), "ZU8 Read Erroe...");
   EXPECT_EQ(d.Pages.size(), 1u);
@@ -177,10 +177,10 @@ TEST_F(Zu8FaultTest, ElementsOnMissingPagesArePurged) {
 TEST_F(Zu8FaultTest, EveryCutOfAFileReadsSafely) {
   TDocument src;
   src.AddPage("second");
-  src.AddText(1, 0, 0, 0, 3.5, "text", "", 0, false);
+  src.AddText({.Color = 1}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "text", .Font = "", .Slant = 0}, false);
   tgDPoint pts[3] = {{0, 0}, {1, 1}, {2, 0}};
-  src.AddSpline(1, 0, 1, pts, 3, false, false);
-  src.AddHatch(1, 0, 1, tgP2Array{{0, 0, 1, 1}, {1, 1, 2, 2}}, false);
+  src.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
+  src.AddHatch({1, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 1}, {1, 1, 2, 2}}}, false);
   const std::string p = pvtest::MakeTempDir("zu8cut") + "/cut.zu8";
   ASSERT_TRUE(WriteZU8(src, p));
   std::string whole;
@@ -256,12 +256,14 @@ TEST_F(Zu8FaultTest, ReadingInPiecesGivesWhatTheBytesGive) {
   TDocument src;
   for (int i = 0; i < 30000; ++i) {
     if (i % 3 == 0)
-      src.AddText(1, i, 0, 0, 3.5, "T" + std::string(static_cast<size_t>(i % 50), 'x'), "", 0, false);
+      src.AddText({.Color = 1}, {.X = static_cast<double>(i), .Y = 0, .Angle = 0, .Height = 3.5,
+                                 .Text = "T" + std::string(static_cast<size_t>(i % 50), 'x'), .Font = "", .Slant = 0},
+                  false);
     else
-      src.AddLine(1, 0, 1, i, 0, i, 1, false);
+      src.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0, .X2 = static_cast<double>(i), .Y2 = 1}, false);
   }
   const tgDPoint pts[3] = {{0, 0}, {1, 1}, {2, 0}};
-  src.AddSpline(1, 0, 1, pts, 3, false, false);
+  src.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
   const std::string path = pvtest::MakeTempDir("zu8pieces") + "/big.zu8";
   ASSERT_TRUE(WriteZU8(src, path));
   std::string bytes;

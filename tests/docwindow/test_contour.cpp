@@ -24,9 +24,11 @@ class ContourTest : public pvtest::EngineTest {
     MainForm().CamMode = 0;
     EngineTest::TearDown();
   }
-  int32_t Line(double x1, double y1, double x2, double y2) { return w->AddLine(0, 0, 1, x1, y1, x2, y2, false); }
+  int32_t Line(double x1, double y1, double x2, double y2) { return w->AddLine({0, 0, 1},
+                                                                               {.X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2},
+                                                                               false); }
   int32_t Arc(double cx, double cy, double r, double a0, double a1) {
-    return w->AddArc(0, 0, 1, cx, cy, r, a0, a1, false);
+    return w->AddArc({0, 0, 1}, {.Cx = cx, .Cy = cy, .R = r, .Start = a0, .End = a1}, false);
   }
   // The square (0,0)-(10,10) as four lines: bottom, right, top, left.
   std::vector<int32_t> Square() {
@@ -121,7 +123,7 @@ TEST_F(ContourTest, ArcDirectionFollowsThePickAndACircleIsRefused) {
     EXPECT_DOUBLE_EQ(w->ContourEntries[0].G[4], kPi / 2);
   }
   w->ContourCount = 7;
-  const int32_t circle = w->AddCircle(0, 0, 1, 0, 0, 3, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 3}, false);
   EXPECT_EQ(ContourBegin(w.get(), circle, 1, 1, false, false), -1);
   EXPECT_EQ(w->ContourCount, 7);
 }
@@ -245,10 +247,13 @@ TEST_F(ContourTest, AutoChainStopsAtABranchAndTagsWithSingleByteNotes) {
   const int32_t a = Line(0, 0, 10, 0);
   const int32_t b = Line(10, 0, 10, 10);
   const int32_t c = Line(10, 10, 0, 10);
-  const int32_t note = w->AddArrowText(0, 1, 15, 5, 10.005, 5, "T1", 1, 0, false);
+  const int32_t note = w->AddArrowText({.Color = 0, .Width = 1}, {.Tx = 15, .Ty = 5, .Px = 10.005, .Py = 5,
+                                                                  .Text = "T1", .Term = 1, .Slant = 0}, false);
   // A double-byte note earlier in element order near c hides the single-byte one after it.
-  const int32_t wide = w->AddArrowText(0, 1, 5, 15, 5, 10.01, J("穴"), 1, 0, false);
-  w->AddArrowText(0, 1, 5, 15, 5, 10, "T2", 1, 0, false);
+  const int32_t wide = w->AddArrowText({.Color = 0, .Width = 1}, {.Tx = 5, .Ty = 15, .Px = 5, .Py = 10.01,
+                                                                  .Text = J("穴"), .Term = 1, .Slant = 0}, false);
+  w->AddArrowText({.Color = 0, .Width = 1}, {.Tx = 5, .Ty = 15, .Px = 5, .Py = 10, .Text = "T2", .Term = 1, .Slant = 0},
+                  false);
   ASSERT_EQ(ContourBegin(w.get(), a, 5, 1, false, true), 1);
   w->ChainState = 1;
   EXPECT_EQ(ContourAutoChain(w.get()), kContourOpenEnd);

@@ -21,8 +21,8 @@ class DocumentReportsTest : public pvtest::AppTest {
 
 TEST_F(DocumentReportsTest, DumpReplacesTheEditorsTextAndShowsTheTab) {
   TMDIChild w;
-  w.AddLine(1, 0, 1, 0, 0, 10, 5, false);
-  w.AddPoint(1, 1, 2, false);
+  w.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 5}, false);
+  w.AddPoint({.Color = 1}, {.X = 1, .Y = 2}, false);
   w.Elements[1].Deleted = 1;
   plain.SetText("old text\nof two lines");
   const int hourglass = pvtest::Ui().hourglassDepth;

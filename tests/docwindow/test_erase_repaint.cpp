@@ -25,12 +25,12 @@ TEST_F(EraseRepaintTest, UndoAndRedoOfACrossingLineLeaveTheOtherLinesWhole) {
   // A wide crossing line over a dashed line, a circle, a point, a text and the grid.
   MainForm().SetControlDown("GridSwitchButton", true);
   w->GridStep = 5;
-  w->AddLine(1, 1, 2, -30, 0, 30, 0, false);
-  w->AddCircle(3, 0, 1, 0, 0, 8, false);
-  w->AddPoint(4, 1, 1, false);
-  w->AddText(5, -6, -3, 0, 3.5, "AB", "", 0, false);
+  w->AddLine({1, 1, 2}, {.X1 = -30, .Y1 = 0, .X2 = 30, .Y2 = 0}, false);
+  w->AddCircle({3, 0, 1}, {.Cx = 0, .Cy = 0, .R = 8}, false);
+  w->AddPoint({.Color = 4}, {.X = 1, .Y = 1}, false);
+  w->AddText({.Color = 5}, {.X = -6, .Y = -3, .Angle = 0, .Height = 3.5, .Text = "AB", .Font = "", .Slant = 0}, false);
   Redraw();
-  const int32_t cross = w->AddLine(2, 0, 3, -10, -20, 10, 20, true);
+  const int32_t cross = w->AddLine({2, 0, 3}, {.X1 = -10, .Y1 = -20, .X2 = 10, .Y2 = 20});
   w->RecordUndo(TDocument::kUndoAdded, cross);
   w->CloseUndoStep();
   ASSERT_EQ(Image(), Fresh());
@@ -71,21 +71,30 @@ TEST_F(EraseRepaintTest, ErasingOutOfADenseMixLeavesTheFullRedrawsPicture) {
       const double px = x(rng), py = y(rng);
       switch (kind(rng)) {
         case 0:
-        case 1: w->AddLine(colour(rng), type(rng), width(rng), px, py, px + r(rng), py - r(rng), false); break;
-        case 2: w->AddCircle(colour(rng), type(rng), width(rng), px, py, r(rng), false); break;
-        case 3: w->AddArc(colour(rng), 0, width(rng), px, py, r(rng), a(rng), a(rng), false); break;
-        case 4: w->AddEllipse(colour(rng), 0, width(rng), px, py, a(rng), r(rng) * 2, r(rng), 0, 6.283185307179586, false); break;
-        case 5: w->AddPoint(colour(rng), px, py, false); break;
-        case 6: w->AddText(colour(rng), px, py, a(rng), 3.5, "AB", "", 0, false); break;
-        case 7: w->AddMultiText(colour(rng), px, py, 0, 2.5, "ABC\r\nD", "", 0, 0, false); break;
+        case 1: w->AddLine({colour(rng), type(rng), width(rng)}, {.X1 = px, .Y1 = py, .X2 = px + r(rng),
+                                                                  .Y2 = py - r(rng)}, false); break;
+        case 2: w->AddCircle({colour(rng), type(rng), width(rng)}, {.Cx = px, .Cy = py, .R = r(rng)}, false); break;
+        case 3: w->AddArc({colour(rng), 0, width(rng)}, {.Cx = px, .Cy = py, .R = r(rng), .Start = a(rng),
+                                                         .End = a(rng)}, false); break;
+        case 4: w->AddEllipse({colour(rng), 0, width(rng)}, {.Cx = px, .Cy = py, .Rotation = a(rng),
+                                                             .Major = r(rng) * 2, .Minor = r(rng), .Start = 0,
+                                                             .End = 6.283185307179586}, false); break;
+        case 5: w->AddPoint({.Color = colour(rng)}, {.X = px, .Y = py}, false); break;
+        case 6: w->AddText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = a(rng), .Height = 3.5, .Text = "AB",
+                                                    .Font = "", .Slant = 0}, false); break;
+        case 7: w->AddMultiText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = 0, .Height = 2.5,
+                                                         .Text = "ABC\r\nD", .Font = "", .Align = 0, .Slant = 0},
+                                false); break;
         case 8: {
           const tgDPoint pts[3] = {{px, py}, {px + 4, py + 5}, {px + 9, py}};
-          w->AddSpline(colour(rng), 0, width(rng), pts, 3, false, false);
+          w->AddSpline({colour(rng), 0, width(rng)}, {.Points = pts, .Count = 3, .Closed = false}, false);
           break;
         }
-        case 9: w->AddHatch(colour(rng), 0, 1, {{px, py, px + 6, py + 3}, {px, py - 2, px + 6, py + 1}}, false); break;
-        case 10: w->AddSymbol(px, py, a(rng), 1, "S.qs7", false); break;
-        default: w->AddArrow1Line(colour(rng), width(rng), px, py, px + r(rng), py + r(rng), 0, false); break;
+        case 9: w->AddHatch({colour(rng), 0, 1}, {.Segments = tgP2Array{{px, py, px + 6, py + 3}, {px, py - 2, px + 6, py + 1}}},
+                            false); break;
+        case 10: w->AddSymbol({.X = px, .Y = py, .Angle = a(rng), .Scale = 1, .File = "S.qs7"}, false); break;
+        default: w->AddArrow1Line({.Color = colour(rng), .Width = width(rng)},
+                                  {.Tx = px, .Ty = py, .Px = px + r(rng), .Py = py + r(rng), .Term = 0}, false); break;
       }
     }
     Redraw();

@@ -20,7 +20,9 @@ class HoverTest : public pvtest::HitWindowTest {
  protected:
   // A pick step: the given filter, no point input.
   void PickMode(int32_t filter, int32_t flags = 0) { SetInputMode(w.get(), filter, flags); }
-  int32_t Line(double x1, double y1, double x2, double y2) { return w->AddLine(0, 0, 1, x1, y1, x2, y2, false); }
+  int32_t Line(double x1, double y1, double x2, double y2) { return w->AddLine({0, 0, 1},
+                                                                               {.X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2},
+                                                                               false); }
 };
 
 TEST_F(HoverTest, ALineNinePixelsAwayIsACandidateAndOneTenPixelsAwayIsNot) {
@@ -76,9 +78,12 @@ TEST_F(HoverTest, CurrentLayerFilterLeavesOutOtherLayersAndPages) {
 }
 
 TEST_F(HoverTest, PointInputAdmitsTheBasicKindsAndAnnotationsOnlyWithTheOnPointButton) {
-  const int32_t circle = w->AddCircle(0, 0, 1, 0, 0, 3, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 3}, false);
   // The stand-in drawer explodes it into the line (-4, 3.15)-(4, 3.15), among other parts.
-  const int32_t dim = w->AddLinearDim(0, 1, -4, 3.15, 4, 3.15, 0, 0, 0, 0, 1, 1, 0, 0, 0, "8", "", "", false);
+  const int32_t dim = w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = -4, .Py = 3.15, .X1 = 4, .Y1 = 3.15, .X2 = 0,
+                                                                 .Y2 = 0, .Direction = 0, .Oblique = 0, .Term1 = 1,
+                                                                 .Term2 = 1, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                                                 .Value = "8", .Lower = "", .Upper = ""}, false);
   Redraw();
   w->Elements[size_t(dim)].Drawn = 1;
   // Point input with a filter that names neither circles nor dimensions.
@@ -131,7 +136,7 @@ TEST_F(HoverTest, EqualDistancesKeepTheOrderOfTheElementIndices) {
 }
 
 TEST_F(HoverTest, TheHundredTwentyEighthElementIsNeverACandidate) {
-  for (int k = 0; k < 130; ++k) w->AddPoint(0, 0, 0, false);
+  for (int k = 0; k < 130; ++k) w->AddPoint({.Color = 0}, {.X = 0, .Y = 0}, false);
   Redraw();
   PickMode(kPickPoint);
   HoverAt(0, 0);
@@ -139,7 +144,7 @@ TEST_F(HoverTest, TheHundredTwentyEighthElementIsNeverACandidate) {
   for (int32_t i = 0; i < 127; ++i) EXPECT_EQ(w->Candidates[i].Index, i);
   // Nearer elements after the 127th are not found either.
   w->Elements[0].Deleted = 1;
-  const int32_t nearer = w->AddPoint(0, 0.01, 0, false);
+  const int32_t nearer = w->AddPoint({.Color = 0}, {.X = 0.01, .Y = 0}, false);
   w->Elements[size_t(nearer)].Drawn = 1;
   HoverAt(0, 0.01);
   EXPECT_EQ(w->CandidateCount, 127);
@@ -148,7 +153,8 @@ TEST_F(HoverTest, TheHundredTwentyEighthElementIsNeverACandidate) {
 
 TEST_F(HoverTest, TextBoxesMultiLineTextsAndImages) {
   // "AB" of size 3.5 at dimension scale 1: a box 3.5 high and 3.5 wide.
-  const int32_t text = w->AddText(0, 0, 0, 0, 3.5, "AB", "", 0, false);
+  const int32_t text = w->AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "AB", .Font = "",
+                                                 .Slant = 0}, false);
   Redraw();
   PickMode(kPickText);
   const double tol = hit::HitTolerance(w.get());
@@ -165,7 +171,8 @@ TEST_F(HoverTest, TextBoxesMultiLineTextsAndImages) {
 
   // A multi-line text: inside its unturned box only, whatever its angle.
   w->ElementCount = 0;
-  const int32_t multi = w->AddMultiText(0, 0, 10, 1.0, 2, "ABCD\r\nEF", "", 0, 0, false);
+  const int32_t multi = w->AddMultiText({.Color = 0}, {.X = 0, .Y = 10, .Angle = 1.0, .Height = 2, .Text = "ABCD\r\nEF",
+                                                       .Font = "", .Align = 0, .Slant = 0}, false);
   ASSERT_GE(multi, 0);
   Redraw();
   EXPECT_EQ(hit::ElementDistance(w.get(), multi, 2, 7), 0.0);  // box x 0..4, y 6..10
@@ -175,7 +182,8 @@ TEST_F(HoverTest, TextBoxesMultiLineTextsAndImages) {
 
   // An image: anywhere inside its rectangle, nowhere outside, whatever the tolerance.
   w->ElementCount = 0;
-  const int32_t image = w->AddPicture(-20, -10, 20, 10, 96, 100, 50, "none.bmp", false);
+  const int32_t image = w->AddPicture({.X1 = -20, .Y1 = -10, .X2 = 20, .Y2 = 10, .Dpi = 96, .PixelWidth = 100,
+                                       .PixelHeight = 50, .Path = "none.bmp"}, false);
   w->Elements[size_t(image)].Drawn = 1;
   PickMode(kPickPicture);
   HoverAt(0, 0);
@@ -185,12 +193,15 @@ TEST_F(HoverTest, TextBoxesMultiLineTextsAndImages) {
 }
 
 TEST_F(HoverTest, EllipsesCurvesHatchesSymbolsAndAnnotationsAreMeasuredOnWhatIsDrawn) {
-  const int32_t ellipse = w->AddEllipse(0, 0, 1, 0, 0, 0, 20, 10, 0, geom::kTwoPi, false);
+  const int32_t ellipse = w->AddEllipse({0, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0, .Major = 20, .Minor = 10,
+                                                    .Start = 0, .End = geom::kTwoPi}, false);
   const tgDPoint pts[3] = {{-10, 20}, {0, 25}, {10, 20}};
-  const int32_t curve = w->AddSpline(0, 0, 1, pts, 3, false, false);
-  const int32_t hatch = w->AddHatch(0, 0, 1, {{-10, -20, 10, -20}, {-10, -22, 10, -22}}, false);
-  const int32_t symbol = w->AddSymbol(30, 0, 0, 1, "S.qs7", false);
-  const int32_t note = w->AddArrow1Line(0, 1, -30, 0, -20, 0, 0, false);
+  const int32_t curve = w->AddSpline({0, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
+  const int32_t hatch = w->AddHatch({0, 0, 1}, {.Segments = tgP2Array{{-10, -20, 10, -20}, {-10, -22, 10, -22}}},
+                                    false);
+  const int32_t symbol = w->AddSymbol({.X = 30, .Y = 0, .Angle = 0, .Scale = 1, .File = "S.qs7"}, false);
+  const int32_t note = w->AddArrow1Line({.Color = 0, .Width = 1}, {.Tx = -30, .Ty = 0, .Px = -20, .Py = 0, .Term = 0},
+                                        false);
   Redraw();
   w->Elements[size_t(symbol)].Drawn = 1;
   w->Elements[size_t(note)].Drawn = 1;
@@ -222,24 +233,29 @@ TEST_F(HoverTest, NaNGeometryIsNeverACandidate) {
     w->Elements[size_t(i)].SetD(d, kNaN);
     w->Elements[size_t(i)].Drawn = 1;
   };
-  poison(w->AddPoint(0, 0, 0, false), 0);
-  poison(w->AddLine(0, 0, 1, -1, 0, 1, 0, false), 3);
-  poison(w->AddCircle(0, 0, 1, 0, 0, 1, false), 2);
-  poison(w->AddArc(0, 0, 1, 0, 0, 1, 0, 3, false), 4);
-  poison(w->AddEllipse(0, 0, 1, 0, 0, 0, 2, 1, 0, geom::kTwoPi, false), 5);
-  poison(w->AddSymbol(0, 0, 0, 1, "S.qs7", false), 3);
-  poison(w->AddText(0, 0, 0, 0, 3.5, "AB", "", 0, false), 2);
-  poison(w->AddMultiText(0, 0, 0, 0, 3.5, "AB", "", 0, 0, false), 3);
-  poison(w->AddArrow1Line(0, 1, -1, 0, 1, 0, 0, false), 1);
-  poison(w->AddPicture(-1, -1, 1, 1, 96, 10, 10, "x.bmp", false), 2);
+  poison(w->AddPoint({.Color = 0}, {.X = 0, .Y = 0}, false), 0);
+  poison(w->AddLine({0, 0, 1}, {.X1 = -1, .Y1 = 0, .X2 = 1, .Y2 = 0}, false), 3);
+  poison(w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 1}, false), 2);
+  poison(w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 1, .Start = 0, .End = 3}, false), 4);
+  poison(w->AddEllipse({0, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0, .Major = 2, .Minor = 1, .Start = 0,
+                                   .End = geom::kTwoPi}, false), 5);
+  poison(w->AddSymbol({.X = 0, .Y = 0, .Angle = 0, .Scale = 1, .File = "S.qs7"}, false), 3);
+  poison(w->AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "AB", .Font = "", .Slant = 0},
+                    false), 2);
+  poison(w->AddMultiText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "AB", .Font = "", .Align = 0,
+                                        .Slant = 0}, false), 3);
+  poison(w->AddArrow1Line({.Color = 0, .Width = 1}, {.Tx = -1, .Ty = 0, .Px = 1, .Py = 0, .Term = 0}, false), 1);
+  poison(w->AddPicture({.X1 = -1, .Y1 = -1, .X2 = 1, .Y2 = 1, .Dpi = 96, .PixelWidth = 10, .PixelHeight = 10,
+                        .Path = "x.bmp"}, false), 2);
   const tgDPoint pts[3] = {{-1, 0}, {0, kNaN}, {1, 0}};
-  const int32_t curve = w->AddSpline(0, 0, 1, pts, 3, false, false);  // refused by the adder
+  const int32_t curve = w->AddSpline({0, 0, 1}, {.Points = pts, .Count = 3, .Closed = false},
+                                     false);  // refused by the adder
   EXPECT_EQ(curve, -1);
   const tgDPoint good[3] = {{-1, 0}, {0, 0.1}, {1, 0}};
-  const int32_t c2 = w->AddSpline(0, 0, 1, good, 3, false, false);
+  const int32_t c2 = w->AddSpline({0, 0, 1}, {.Points = good, .Count = 3, .Closed = false}, false);
   w->CurveBlocks[size_t(w->Elements[size_t(c2)].CurveBlock())].P[1].y = kNaN;  // damaged in place
   w->Elements[size_t(c2)].Drawn = 1;
-  const int32_t h = w->AddHatch(0, 0, 1, {{-1, 0, 1, 0}}, false);
+  const int32_t h = w->AddHatch({0, 0, 1}, {.Segments = tgP2Array{{-1, 0, 1, 0}}}, false);
   w->HatchLists[size_t(w->Elements[size_t(h)].HatchList())][0].y2 = kNaN;
   w->Elements[size_t(h)].Drawn = 1;
   for (bool cull : {true, false}) {
@@ -260,9 +276,9 @@ TEST_F(HoverTest, NaNGeometryIsNeverACandidate) {
 }
 
 TEST_F(HoverTest, ZeroLengthLinesAndZeroRadiusCirclesAreHitAsTheirPoint) {
-  const int32_t dot = w->AddLine(0, 0, 1, 2, 2, 3, 2, false);
+  const int32_t dot = w->AddLine({0, 0, 1}, {.X1 = 2, .Y1 = 2, .X2 = 3, .Y2 = 2}, false);
   w->Elements[size_t(dot)].SetD(2, 2.0);  // made zero-length (the adder refuses such a line)
-  const int32_t ring = w->AddCircle(0, 0, 1, -3, 0, 0.0, false);
+  const int32_t ring = w->AddCircle({0, 0, 1}, {.Cx = -3, .Cy = 0, .R = 0.0}, false);
   for (int32_t i : {dot, ring}) w->Elements[size_t(i)].Drawn = 1;
   EXPECT_NEAR(hit::ElementDistance(w.get(), dot, 2, 2.5), 0.5, 1e-12);
   EXPECT_NEAR(hit::ElementDistance(w.get(), ring, -3, 0.5), 0.5, 1e-12);
@@ -275,7 +291,7 @@ TEST_F(HoverTest, ZeroLengthLinesAndZeroRadiusCirclesAreHitAsTheirPoint) {
 
 TEST_F(HoverTest, TheHoveredElementIsMarkedDescribedAndRestored) {
   const int32_t line = Line(-20, 0, 20, 0);
-  const int32_t arc = w->AddArc(0, 0, 1, 1, 2, 5, 0, geom::kHalfPi, false);
+  const int32_t arc = w->AddArc({0, 0, 1}, {.Cx = 1, .Cy = 2, .R = 5, .Start = 0, .End = geom::kHalfPi}, false);
   w->Elements[size_t(line)].Color = 3;
   Redraw();
   const auto before = Image();
@@ -294,10 +310,11 @@ TEST_F(HoverTest, TheHoveredElementIsMarkedDescribedAndRestored) {
   EXPECT_EQ(Image(), before) << "every mark removed in the element's own colour";
   // The descriptions of the other kinds.
   w->ElementCount = 0;
-  const int32_t p = w->AddPoint(0, 1.25, -2, false);
-  const int32_t c = w->AddCircle(0, 0, 1, 0.5, 0, 2.25, false);
-  const int32_t s = w->AddSymbol(3, 4, 0, 1, "PARTS\\BOLT.qs7", false);
-  const int32_t t = w->AddText(0, 0, 0, 0, 3.5, "AB", "", 0, false);
+  const int32_t p = w->AddPoint({.Color = 0}, {.X = 1.25, .Y = -2}, false);
+  const int32_t c = w->AddCircle({0, 0, 1}, {.Cx = 0.5, .Cy = 0, .R = 2.25}, false);
+  const int32_t s = w->AddSymbol({.X = 3, .Y = 4, .Angle = 0, .Scale = 1, .File = "PARTS\\BOLT.qs7"}, false);
+  const int32_t t = w->AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "AB", .Font = "",
+                                              .Slant = 0}, false);
   EXPECT_EQ(hit::ElementDescription(w.get(), p), "P 1.25, -2");
   EXPECT_EQ(hit::ElementDescription(w.get(), c), "C 0.5, 0, 2.25(4.5)");
   EXPECT_EQ(hit::ElementDescription(w.get(), s), "S 3, 4, PARTS\\BOLT.qs7");
@@ -343,21 +360,25 @@ TEST_F(HoverTest, CullingNeverChangesTheCandidates) {
   for (int k = 0; k < 400; ++k) {
     const double x = u(rng), y = u(rng);
     switch (k % 11) {
-      case 0: w->AddPoint(0, x, y, false); break;
-      case 1: w->AddLine(0, 0, 1, x, y, x + small(rng), y - small(rng), false); break;
-      case 2: w->AddCircle(0, 0, 1, x, y, small(rng), false); break;
-      case 3: w->AddArc(0, 0, 1, x, y, small(rng), 0.3, 2.5, false); break;
-      case 4: w->AddEllipse(0, 0, 1, x, y, 0.4, small(rng), small(rng), 0, geom::kTwoPi, false); break;
+      case 0: w->AddPoint({.Color = 0}, {.X = x, .Y = y}, false); break;
+      case 1: w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + small(rng), .Y2 = y - small(rng)}, false); break;
+      case 2: w->AddCircle({0, 0, 1}, {.Cx = x, .Cy = y, .R = small(rng)}, false); break;
+      case 3: w->AddArc({0, 0, 1}, {.Cx = x, .Cy = y, .R = small(rng), .Start = 0.3, .End = 2.5}, false); break;
+      case 4: w->AddEllipse({0, 0, 1}, {.Cx = x, .Cy = y, .Rotation = 0.4, .Major = small(rng), .Minor = small(rng),
+                                        .Start = 0, .End = geom::kTwoPi}, false); break;
       case 5: {
         const tgDPoint p[4] = {{x, y}, {x + 3, y + 4}, {x + 6, y - 2}, {x + 9, y + 1}};
-        w->AddSpline(0, 0, 1, p, 4, k % 2, false);
+        w->AddSpline({0, 0, 1}, {.Points = p, .Count = 4, .Closed = static_cast<bool>(k % 2)}, false);
         break;
       }
-      case 6: w->AddHatch(0, 0, 1, {{x, y, x + 5, y}, {x, y + 1, x + 5, y + 1}}, false); break;
-      case 7: w->AddText(0, x, y, 0.7, small(rng), "ABC", "", 0, false); break;
-      case 8: w->AddSymbol(x, y, 0, small(rng), "S.qs7", false); break;
-      case 9: w->AddArrow1Line(0, 1, x, y, x + small(rng), y + small(rng), 0, false); break;
-      case 10: w->AddMultiText(0, x, y, 0, 2, "AB\r\nC", "", 0, 0, false); break;
+      case 6: w->AddHatch({0, 0, 1}, {.Segments = tgP2Array{{x, y, x + 5, y}, {x, y + 1, x + 5, y + 1}}}, false); break;
+      case 7: w->AddText({.Color = 0}, {.X = x, .Y = y, .Angle = 0.7, .Height = small(rng), .Text = "ABC", .Font = "",
+                                        .Slant = 0}, false); break;
+      case 8: w->AddSymbol({.X = x, .Y = y, .Angle = 0, .Scale = small(rng), .File = "S.qs7"}, false); break;
+      case 9: w->AddArrow1Line({.Color = 0, .Width = 1}, {.Tx = x, .Ty = y, .Px = x + small(rng), .Py = y + small(rng),
+                                                          .Term = 0}, false); break;
+      case 10: w->AddMultiText({.Color = 0}, {.X = x, .Y = y, .Angle = 0, .Height = 2, .Text = "AB\r\nC", .Font = "",
+                                              .Align = 0, .Slant = 0}, false); break;
     }
   }
   for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
@@ -401,11 +422,11 @@ TEST_F(HoverTest, AMillionDenseElementsGiveTheNearestAsAFullScanDoes) {
   for (int k = 0; k < 1000000; ++k) {
     const double x = u(rng), y = u(rng);
     if (k % 3 == 0)
-      w->AddPoint(0, x, y, false);
+      w->AddPoint({.Color = 0}, {.X = x, .Y = y}, false);
     else if (k % 3 == 1)
-      w->AddLine(0, 0, 1, x, y, x + d(rng), y + d(rng), false);
+      w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + d(rng), .Y2 = y + d(rng)}, false);
     else
-      w->AddCircle(0, 0, 1, x, y, std::fabs(d(rng)), false);
+      w->AddCircle({0, 0, 1}, {.Cx = x, .Cy = y, .R = std::fabs(d(rng))}, false);
   }
   for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
   SetInputMode(w.get(), 0xFFFF, 0);

@@ -49,15 +49,25 @@ class PastePreviewTest : public pvtest::EngineTest {
   // The annotations of the clipboard, moved by (dx, dy): every kind the preview shows beside
   // lines, arcs, symbols, dimensions, texts and images, each in its own line width.
   static void AddAnnotations(TDocument& d, double dx, double dy) {
-    d.AddArrowText(13, 1, -50 + dx, 30 + dy, -60 + dx, 24 + dy, J("注記 NOTE"), 6, 0, false);
-    d.AddArrow1Line(13, 2, -30 + dx, 30 + dy, -40 + dx, 24 + dy, 1, false);
-    d.AddArrow2Line(13, 1, -10 + dx, 24 + dy, -25 + dx, 24 + dy, -18 + dx, 30 + dy, 7, false);
-    d.AddArrow3Line(13, 1, 10 + dx, 30 + dy, 0 + dx, 20 + dy, 5 + dx, 26 + dy, 10 + dx, 26 + dy, 9, false);
-    d.AddBalloon(13, 1, 30 + dx, 26 + dy, 22 + dx, 20 + dy, 5, "12,3", 9, 1, false);
-    d.AddGeometricTolerance(12, 1, -40 + dx, 0 + dy, -50 + dx, -6 + dy, -44 + dx, 0 + dy, "0.01,A", 1, 0, false);
-    d.AddLine(0, 0, 1, -60 + dx, -25 + dy, 40 + dx, -25 + dy, false);
-    d.AddRoughnessSymbol(9, 1, 3, -40 + dx, -18 + dy, -60 + dx, -25 + dy, 40 + dx, -25 + dy, false);
-    d.AddFinishSymbol(9, 1, 2, 0 + dx, -18 + dy, -60 + dx, -25 + dy, 40 + dx, -25 + dy, false);
+    d.AddArrowText({.Color = 13, .Width = 1}, {.Tx = -50 + dx, .Ty = 30 + dy, .Px = -60 + dx, .Py = 24 + dy,
+                                               .Text = J("注記 NOTE"), .Term = 6, .Slant = 0}, false);
+    d.AddArrow1Line({.Color = 13, .Width = 2}, {.Tx = -30 + dx, .Ty = 30 + dy, .Px = -40 + dx, .Py = 24 + dy, .Term = 1},
+                    false);
+    d.AddArrow2Line({.Color = 13, .Width = 1}, {.Tx = -10 + dx, .Ty = 24 + dy, .Px = -25 + dx, .Py = 24 + dy,
+                                                .Bx = -18 + dx, .By = 30 + dy, .Term = 7}, false);
+    d.AddArrow3Line({.Color = 13, .Width = 1}, {.Tx = 10 + dx, .Ty = 30 + dy, .Px = 0 + dx, .Py = 20 + dy,
+                                                .B1x = 5 + dx, .B1y = 26 + dy, .B2x = 10 + dx, .B2y = 26 + dy,
+                                                .Term = 9}, false);
+    d.AddBalloon({.Color = 13, .Width = 1}, {.Cx = 30 + dx, .Cy = 26 + dy, .Px = 22 + dx, .Py = 20 + dy, .R = 5,
+                                             .Text = "12,3", .Term = 9, .Slant = 1}, false);
+    d.AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = -40 + dx, .Fy = 0 + dy, .Px = -50 + dx, .Py = -6 + dy,
+                                                        .Sx = -44 + dx, .Sy = 0 + dy, .Text = "0.01,A", .Term = 1,
+                                                        .Slant = 0}, false);
+    d.AddLine({0, 0, 1}, {.X1 = -60 + dx, .Y1 = -25 + dy, .X2 = 40 + dx, .Y2 = -25 + dy}, false);
+    d.AddRoughnessSymbol({.Color = 9, .Width = 1}, {.MarkKind = 3, .Px = -40 + dx, .Py = -18 + dy, .X1 = -60 + dx,
+                                                    .Y1 = -25 + dy, .X2 = 40 + dx, .Y2 = -25 + dy}, false);
+    d.AddFinishSymbol({.Color = 9, .Width = 1}, {.MarkKind = 2, .Px = 0 + dx, .Py = -18 + dy, .X1 = -60 + dx,
+                                                 .Y1 = -25 + dy, .X2 = 40 + dx, .Y2 = -25 + dy}, false);
   }
 
   // A window drawing on `image`, as large as the image.

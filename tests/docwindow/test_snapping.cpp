@@ -52,7 +52,7 @@ class SnapTest : public pvtest::HitWindowTest {
 };
 
 TEST_F(SnapTest, AnEndPointIsMarkedWithThePickBoxAndAClickGivesIt) {
-  w->AddLine(0, 0, 1, 0, 0, 20, 0, false);
+  w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
   Redraw();
   const auto before = Image();
   HoverAt(19.5, 0.5);
@@ -77,10 +77,10 @@ TEST_F(SnapTest, TheRulesApplyInTheirOrder) {
     int16_t cursor;
   };
   // Lines crossing at (0, 0) and meeting at (30, 0); a circle of radius 10 about (60, 0).
-  w->AddLine(0, 0, 1, -20, 0, 30, 0, false);
-  w->AddLine(0, 0, 1, 0, -20, 0, 20, false);
-  w->AddLine(0, 0, 1, 30, 0, 30, 20, false);
-  w->AddCircle(0, 0, 1, 60, 0, 10, false);
+  w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 0, .X2 = 30, .Y2 = 0}, false);
+  w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = -20, .X2 = 0, .Y2 = 20}, false);
+  w->AddLine({0, 0, 1}, {.X1 = 30, .Y1 = 0, .X2 = 30, .Y2 = 20}, false);
+  w->AddCircle({0, 0, 1}, {.Cx = 60, .Cy = 0, .R = 10}, false);
   Redraw();
   const Case cases[] = {
       {"intersection, before the end point rule", nullptr, 0.5, 0.6, 0, 0, kCursorCross},
@@ -111,9 +111,9 @@ TEST_F(SnapTest, TheRulesApplyInTheirOrder) {
 }
 
 TEST_F(SnapTest, APointOrSymbolWinsOverEverySnapRule) {
-  w->AddLine(0, 0, 1, -20, 0, 20, 0, false);
-  w->AddLine(0, 0, 1, 0, -20, 0, 20, false);
-  const int32_t p = w->AddPoint(0, 0.9, 0.9, false);
+  w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
+  w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = -20, .X2 = 0, .Y2 = 20}, false);
+  const int32_t p = w->AddPoint({.Color = 0}, {.X = 0.9, .Y = 0.9}, false);
   Redraw();
   HoverAt(0.7, 0.6);  // on the crossing's end and centre rules too, but nearest the point
   ExpectMarked(0.9, 0.9, kCursorArrow);
@@ -127,8 +127,8 @@ TEST_F(SnapTest, APointOrSymbolWinsOverEverySnapRule) {
 }
 
 TEST_F(SnapTest, PerpendicularFootFromTheBasePoint) {
-  w->AddLine(0, 0, 1, -20, 0, 20, 0, false);
-  w->AddCircle(0, 0, 1, 0, 30, 10, false);
+  w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
+  w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 30, .R = 10}, false);
   Redraw();
   Only("VertPointButton");
   SetInputMode(w.get(), kPointFilter, kPointFromBase, 5, -10);
@@ -152,7 +152,7 @@ TEST_F(SnapTest, PerpendicularFootFromTheBasePoint) {
 }
 
 TEST_F(SnapTest, TheQuadrantRuleOffersAllFourPointsOfAnArc) {
-  const int32_t arc = w->AddArc(0, 0, 1, 0, 0, 10, 0, geom::kHalfPi, false);
+  const int32_t arc = w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 10, .Start = 0, .End = geom::kHalfPi}, false);
   w->Elements[size_t(arc)].Drawn = 1;
   Only("PolePointButton");
   // The arc as the nearest candidate, the cursor at the far side of its circle.
@@ -172,10 +172,15 @@ TEST_F(SnapTest, TheQuadrantRuleOffersAllFourPointsOfAnArc) {
 }
 
 TEST_F(SnapTest, ElementEndPointsAndAnnotations) {
-  const int32_t arc = w->AddArc(0, 0, 1, 0, 0, 10, 0, geom::kHalfPi, false);
-  const int32_t ell = w->AddEllipse(0, 0, 1, 30, 0, 0, 20, 10, 0, geom::kPi, false);
-  const int32_t full = w->AddEllipse(0, 0, 1, 30, -30, 0, 20, 10, 0, geom::kTwoPi, false);
-  const int32_t dim = w->AddLinearDim(0, 1, -20, -20, -10, -20, 0, 0, 0, 0, 1, 1, 0, 0, 0, "10", "", "", false);
+  const int32_t arc = w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 10, .Start = 0, .End = geom::kHalfPi}, false);
+  const int32_t ell = w->AddEllipse({0, 0, 1}, {.Cx = 30, .Cy = 0, .Rotation = 0, .Major = 20, .Minor = 10, .Start = 0,
+                                                .End = geom::kPi}, false);
+  const int32_t full = w->AddEllipse({0, 0, 1}, {.Cx = 30, .Cy = -30, .Rotation = 0, .Major = 20, .Minor = 10,
+                                                 .Start = 0, .End = geom::kTwoPi}, false);
+  const int32_t dim = w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = -20, .Py = -20, .X1 = -10, .Y1 = -20, .X2 = 0,
+                                                                 .Y2 = 0, .Direction = 0, .Oblique = 0, .Term1 = 1,
+                                                                 .Term2 = 1, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                                                 .Value = "10", .Lower = "", .Upper = ""}, false);
   Redraw();
   Only("SidePointButton");
   HoverAt(10.3, 0.4);
@@ -196,7 +201,7 @@ TEST_F(SnapTest, ElementEndPointsAndAnnotations) {
 }
 
 TEST_F(SnapTest, MovingLessThanAThousandthDoesNotRedrawTheBox) {
-  w->AddLine(0, 0, 1, 0, 0, 20, 0, false);
+  w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
   Redraw();
   platform::RecordingCanvas rec(kWidth, kHeight);
   w->SetWindowCanvas(&rec);
@@ -236,7 +241,7 @@ TEST_F(SnapTest, FreeAndGridPointsAndTitleFramePoints) {
 }
 
 TEST_F(SnapTest, WithoutAutomaticRecognitionTheNearestElementIsPicked) {
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 20, 0, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
   Redraw();
   Button("AutoPointButton", false);
   HoverAt(19.5, 0.5);
@@ -259,7 +264,7 @@ TEST_F(SnapTest, WithoutAutomaticRecognitionTheNearestElementIsPicked) {
 }
 
 TEST_F(SnapTest, ASnapMarkNeverOutlivesASwitchToPicking) {
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 20, 0, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
   Redraw();
   const auto before = Image();
   // A hovered element, then point input with automatic recognition: the hover mark goes.
@@ -279,9 +284,9 @@ TEST_F(SnapTest, ASnapMarkNeverOutlivesASwitchToPicking) {
 }
 
 TEST_F(SnapTest, DegenerateElementsSnapToTheirPoint) {
-  const int32_t dot = w->AddLine(0, 0, 1, 2, 2, 3, 2, false);
+  const int32_t dot = w->AddLine({0, 0, 1}, {.X1 = 2, .Y1 = 2, .X2 = 3, .Y2 = 2}, false);
   w->Elements[size_t(dot)].SetD(2, 2.0);  // zero length
-  const int32_t ring = w->AddCircle(0, 0, 1, 2, 2, 0.0, false);
+  const int32_t ring = w->AddCircle({0, 0, 1}, {.Cx = 2, .Cy = 2, .R = 0.0}, false);
   for (int32_t i : {dot, ring}) w->Elements[size_t(i)].Drawn = 1;
   SetInputMode(w.get(), kPointFilter, kPointFromBase, 10, 10);
   for (const char* b : {"VertPointButton", "CrossPointButton", "SidePointButton", "PolePointButton",
@@ -302,9 +307,9 @@ TEST_F(SnapTest, DegenerateElementsSnapToTheirPoint) {
 }
 
 TEST_F(SnapTest, CtrlClickSnapsToTheNearerCrossing) {
-  w->AddLine(0, 0, 1, -20, 0, 20, 0, false);
-  w->AddCircle(0, 0, 1, 0, 0, 2, false);
-  w->AddLine(0, 0, 1, -20, 30, 20, 30, false);
+  w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
+  w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 2}, false);
+  w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 30, .X2 = 20, .Y2 = 30}, false);
   Redraw();
   Button("AutoPointButton", false);
   int32_t px, py;
@@ -332,10 +337,10 @@ TEST_F(SnapTest, CtrlClickSnapsToTheNearerCrossing) {
 }
 
 TEST_F(SnapTest, CharacteristicPointsOfPickedElements) {
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 10, 4, false);
-  const int32_t arc = w->AddArc(0, 0, 1, 0, 0, 5, 0, geom::kHalfPi, false);
-  const int32_t circle = w->AddCircle(0, 0, 1, 0, 0, 1, false);
-  const int32_t hatch = w->AddHatch(0, 0, 1, {{0, 0, 1, 1}}, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 4}, false);
+  const int32_t arc = w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5, .Start = 0, .End = geom::kHalfPi}, false);
+  const int32_t circle = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 1}, false);
+  const int32_t hatch = w->AddHatch({0, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 1}}}, false);
   auto pick = [&](int32_t i, double ax, double ay, bool shift, bool angle, double& x, double& y) {
     w->HoverState = i;
     w->LastInputPoint = {ax, ay};

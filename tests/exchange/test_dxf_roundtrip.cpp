@@ -34,13 +34,15 @@ TEST_F(DxfRoundTripTest, EveryKindComesBack) {
   TDocument vDoc;
   TDocView v(vDoc);
   v.Doc.Pages[0].Layers[0].Name = "A";
-  v.Doc.AddPoint(1, 1.5, -2.25, false);
-  v.Doc.AddLine(2, 1, 1, 0.125, 0.25, 100.5, -50.75, false);
-  v.Doc.AddCircle(3, 2, 1, 10, 20, 7.5, false);
-  v.Doc.AddArc(4, 3, 1, -5, 5, 3, 0.25, 2.5, false);
-  v.Doc.AddEllipse(5, 0, 1, 30, 40, 0.5, 20, 10, 0, 2 * kPi, false);
+  v.Doc.AddPoint({.Color = 1}, {.X = 1.5, .Y = -2.25}, false);
+  v.Doc.AddLine({2, 1, 1}, {.X1 = 0.125, .Y1 = 0.25, .X2 = 100.5, .Y2 = -50.75}, false);
+  v.Doc.AddCircle({3, 2, 1}, {.Cx = 10, .Cy = 20, .R = 7.5}, false);
+  v.Doc.AddArc({4, 3, 1}, {.Cx = -5, .Cy = 5, .R = 3, .Start = 0.25, .End = 2.5}, false);
+  v.Doc.AddEllipse({5, 0, 1}, {.Cx = 30, .Cy = 40, .Rotation = 0.5, .Major = 20, .Minor = 10, .Start = 0,
+                               .End = 2 * kPi}, false);
   const std::string japanese = pvtest::J("部品Ａ");
-  v.Doc.AddText(6, 12, 13, kPi / 6, 3.5, japanese, "", 0, false);
+  v.Doc.AddText({.Color = 6}, {.X = 12, .Y = 13, .Angle = kPi / 6, .Height = 3.5, .Text = japanese, .Font = "",
+                               .Slant = 0}, false);
 
   const std::string path = pvtest::MakeTempDir("dxfrt") + "/a.dxf";
   ASSERT_TRUE(WriteDxfFile(v, path));
@@ -114,15 +116,19 @@ TEST_F(DxfRoundTripTest, AnotherProgramAuditsAndReadsTheFile) {
   TDocument vDoc;
   TDocView v(vDoc);
   v.Doc.Pages[0].Layers[0].Name = pvtest::J("外形");
-  v.Doc.AddPoint(1, 1, 2, false);
-  v.Doc.AddLine(2, 1, 1, 0, 0, 10, 5, false);
-  v.Doc.AddCircle(3, 2, 1, 10, 20, 7.5, false);
-  v.Doc.AddArc(4, 3, 1, -5, 5, 3, 0.25, 2.5, false);
-  v.Doc.AddEllipse(5, 4, 1, 30, 40, 0.5, 20, 10, 0, 2 * kPi, false);
+  v.Doc.AddPoint({.Color = 1}, {.X = 1, .Y = 2}, false);
+  v.Doc.AddLine({2, 1, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 5}, false);
+  v.Doc.AddCircle({3, 2, 1}, {.Cx = 10, .Cy = 20, .R = 7.5}, false);
+  v.Doc.AddArc({4, 3, 1}, {.Cx = -5, .Cy = 5, .R = 3, .Start = 0.25, .End = 2.5}, false);
+  v.Doc.AddEllipse({5, 4, 1}, {.Cx = 30, .Cy = 40, .Rotation = 0.5, .Major = 20, .Minor = 10, .Start = 0,
+                               .End = 2 * kPi}, false);
   const tgDPoint p[3] = {{0, 0}, {10, 5}, {20, 0}};
-  v.Doc.AddSpline(1, 0, 1, p, 3, false, false);
-  v.Doc.AddText(6, 12, 13, 0, 3.5, pvtest::J("部品Ａ"), "", 0, false);
-  v.Doc.AddLinearDim(1, 1, 5, 5, 0, 0, 10, 0, 0, 0, 1, 2, 0, 1, 0, "10", "", "", false);
+  v.Doc.AddSpline({1, 0, 1}, {.Points = p, .Count = 3, .Closed = false}, false);
+  v.Doc.AddText({.Color = 6}, {.X = 12, .Y = 13, .Angle = 0, .Height = 3.5, .Text = pvtest::J("部品Ａ"), .Font = "",
+                               .Slant = 0}, false);
+  v.Doc.AddLinearDim({.Color = 1, .Width = 1}, {.Px = 5, .Py = 5, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0, .Direction = 0,
+                                                .Oblique = 0, .Term1 = 1, .Term2 = 2, .Hide1 = 0, .Hide2 = 1,
+                                                .Slant = 0, .Value = "10", .Lower = "", .Upper = ""}, false);
   const std::string dir = pvtest::MakeTempDir("dxfaudit");
   ASSERT_TRUE(WriteDxfFile(v, dir + "/a.dxf"));
   const std::string script =

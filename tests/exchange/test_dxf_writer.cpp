@@ -107,20 +107,20 @@ TEST_F(DxfWriterTest, WhatIsLeftOutAndHowLayersArePassed) {
   v.Pages[0].Layers[size_t(hidden)].Visible = 0;
   v.Pages[0].Layers[size_t(unnamed)].Name.clear();
   v.CurrentLayer = 0;
-  v.AddLine(2, 1, 1, 0, 0, 10, 0, false);  // pen 2, dashed, on "A"
-  v.AddLine(2, 6, 1, 0, 0, 10, 1, false);  // a construction line
-  const int32_t gone = v.AddLine(2, 0, 1, 0, 0, 10, 2, false);
+  v.AddLine({2, 1, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);  // pen 2, dashed, on "A"
+  v.AddLine({2, 6, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 1}, false);  // a construction line
+  const int32_t gone = v.AddLine({2, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 2}, false);
   v.Elements[size_t(gone)].Deleted = 1;
   v.CurrentLayer = hidden;
-  v.AddLine(2, 0, 1, 0, 0, 10, 3, false);
+  v.AddLine({2, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 3}, false);
   v.CurrentLayer = unnamed;
-  v.AddPoint(0, 1, 2, false);
-  const int32_t bad = v.AddLine(2, 0, 1, 0, 0, 10, 5, false);
+  v.AddPoint({.Color = 0}, {.X = 1, .Y = 2}, false);
+  const int32_t bad = v.AddLine({2, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 5}, false);
   v.Elements[size_t(bad)].SetD(2, std::nan(""));  // a value that is not a number: left out
   v.AddPage("other");
   v.CurrentPage = 1;
   v.CurrentLayer = 0;
-  v.AddLine(2, 0, 1, 0, 0, 10, 4, false);  // on another page
+  v.AddLine({2, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 4}, false);  // on another page
   v.CurrentPage = 0;
   v.CurrentLayer = 0;
 
@@ -145,8 +145,9 @@ TEST_F(DxfWriterTest, WhatIsLeftOutAndHowLayersArePassed) {
 
 TEST_F(DxfWriterTest, ArcsTextsAndTheTextFactor) {
   v.Pages[0].DimScale = 2;
-  v.AddArc(1, 0, 1, 0, 0, 5, 0, kPi / 2, false);
-  v.AddText(1, 1, 2, 0, 3.5, "AB\x01" "C", "", 0, false);
+  v.AddArc({1, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5, .Start = 0, .End = kPi / 2}, false);
+  v.AddText({.Color = 1}, {.X = 1, .Y = 2, .Angle = 0, .Height = 3.5, .Text = "AB\x01" "C", .Font = "", .Slant = 0},
+            false);
   auto e = Entities(DxfFileText(v));
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(Value(e[0], " 50"), "0.000000000000");
@@ -161,7 +162,8 @@ TEST_F(DxfWriterTest, ArcsTextsAndTheTextFactor) {
 }
 
 TEST_F(DxfWriterTest, EllipsesAsOneDegreeLinesOrAsEntities) {
-  v.AddEllipse(1, 0, 1, 0, 0, 0, 20, 10, 0, 2 * kPi, false);
+  v.AddEllipse({1, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0, .Major = 20, .Minor = 10, .Start = 0, .End = 2 * kPi},
+               false);
   EXPECT_EQ(Entities(DxfFileText(v)).size(), 360u);
   v.Elements[0].SetD(6, 10.5 * kPi / 180);
   const auto e = Entities(DxfFileText(v));
@@ -183,20 +185,21 @@ TEST_F(DxfWriterTest, EllipsesAsOneDegreeLinesOrAsEntities) {
 
 TEST_F(DxfWriterTest, CurvesHatchesAndMultiLineTexts) {
   const tgDPoint p[3] = {{0, 0}, {10, 5}, {20, 0}};
-  v.AddSpline(1, 0, 1, p, 3, true, false);
+  v.AddSpline({1, 0, 1}, {.Points = p, .Count = 3, .Closed = true}, false);
   EXPECT_EQ(Entities(DxfFileText(v)).size(), 60u);
   v.Elements[0].Deleted = 1;
-  v.AddSpline(1, 0, 1, p, 3, false, false);
+  v.AddSpline({1, 0, 1}, {.Points = p, .Count = 3, .Closed = false}, false);
   auto e = Entities(DxfFileText(v));
   ASSERT_EQ(e.size(), 40u);
   EXPECT_EQ(Value(e[0], " 10"), "0.000000000000");
   EXPECT_EQ(Value(e[39], " 11"), "20.000000000000");
   v.Elements[1].Deleted = 1;
-  v.AddHatch(1, 0, 1, {{0, 0, 5, 0}, {0, 1, 5, 1}}, false);
+  v.AddHatch({1, 0, 1}, {.Segments = tgP2Array{{0, 0, 5, 0}, {0, 1, 5, 1}}}, false);
   EXPECT_EQ(Entities(DxfFileText(v)).size(), 2u);
   v.Elements[2].Deleted = 1;
   // Lines below each other; an empty line writes nothing but counts; right alignment.
-  const int32_t m = v.AddMultiText(1, 10, 20, 0, 2, "ABCD\r\n\r\nAB", "", 2, 0, false);
+  const int32_t m = v.AddMultiText({.Color = 1}, {.X = 10, .Y = 20, .Angle = 0, .Height = 2, .Text = "ABCD\r\n\r\nAB",
+                                                  .Font = "", .Align = 2, .Slant = 0}, false);
   ASSERT_GE(m, 0);
   e = Entities(DxfFileText(v));
   ASSERT_EQ(e.size(), 2u);
@@ -207,9 +210,12 @@ TEST_F(DxfWriterTest, CurvesHatchesAndMultiLineTexts) {
 }
 
 TEST_F(DxfWriterTest, TheShowButtonsLeaveOutDimensionsAndNotes) {
-  v.AddLinearDim(1, 1, 5, 5, 0, 0, 10, 0, 0, 0, 1, 2, 0, 1, 0, "10", "", "", false);
-  v.AddText(1, 0, 0, 0, 3, "T", "", 0, false);
-  v.AddMultiText(1, 0, 0, 0, 3, "M", "", 0, 0, false);
+  v.AddLinearDim({.Color = 1, .Width = 1}, {.Px = 5, .Py = 5, .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0, .Direction = 0,
+                                            .Oblique = 0, .Term1 = 1, .Term2 = 2, .Hide1 = 0, .Hide2 = 1, .Slant = 0,
+                                            .Value = "10", .Lower = "", .Upper = ""}, false);
+  v.AddText({.Color = 1}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3, .Text = "T", .Font = "", .Slant = 0}, false);
+  v.AddMultiText({.Color = 1}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3, .Text = "M", .Font = "", .Align = 0,
+                                .Slant = 0}, false);
   const size_t all = Entities(DxfFileText(v)).size();
   EXPECT_GT(all, 3u);  // the dimension exploded into several primitives
   v.Options.HideDimensions = true;
@@ -220,7 +226,7 @@ TEST_F(DxfWriterTest, TheShowButtonsLeaveOutDimensionsAndNotes) {
 }
 
 TEST_F(DxfWriterTest, TheSameBytesUnderACommaLocale) {
-  v.AddCircle(1, 0, 1, 1.25, -2.5, 3.125, false);
+  v.AddCircle({1, 0, 1}, {.Cx = 1.25, .Cy = -2.5, .R = 3.125}, false);
   const std::string c = DxfFileText(v);
   const std::string old = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
@@ -233,7 +239,7 @@ TEST_F(DxfWriterTest, TheSameBytesUnderACommaLocale) {
 TEST_F(DxfWriterTest, AFailedWriteKeepsTheOldFile) {
   const std::string dir = pvtest::MakeTempDir("dxfw");
   const std::string path = dir + "/a.dxf";
-  v.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+  v.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
   ASSERT_TRUE(WriteDxfFile(v, path));
   std::string before;
   ASSERT_TRUE(platform::ReadFile(path, before));

@@ -39,30 +39,45 @@ TEST_F(AnnotationGolden, NotesToleranceSymbolsAndSurfaceMarks) {
     const double fx = -58 + (c % 3) * 45, fy = 42 - (c / 3) * 13;
     f.KikaKousaButton.ImageIndex = 20 + c;
     if (c == 14)
-      w->AddGeometricTolerance(12, 1, fx + 8, fy, fx - 2, fy - 6, fx + 2, fy, "A", 6, 0, false);
+      w->AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = fx + 8, .Fy = fy, .Px = fx - 2, .Py = fy - 6,
+                                                           .Sx = fx + 2, .Sy = fy, .Text = "A", .Term = 6, .Slant = 0},
+                               false);
     else if (c % 2)
-      w->AddGeometricTolerance(12, 1, fx + 16, fy, fx + 22, fy - 5, fx + 20, fy, "0.01,A", 1, 0, false);
+      w->AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = fx + 16, .Fy = fy, .Px = fx + 22, .Py = fy - 5,
+                                                           .Sx = fx + 20, .Sy = fy, .Text = "0.01,A", .Term = 1,
+                                                           .Slant = 0}, false);
     else
-      w->AddGeometricTolerance(12, 1, fx, fy, fx - 6, fy - 5, fx - 3, fy, "0.02", 9, 0, false);
+      w->AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = fx, .Fy = fy, .Px = fx - 6, .Py = fy - 5, .Sx = fx - 3,
+                                                           .Sy = fy, .Text = "0.02", .Term = 9, .Slant = 0}, false);
   }
 
   // Surface marks on a line: the wave, one to four triangles, and the three finish forms,
   // above the line; one hanging below it and one on a slanted line.
-  w->AddLine(0, 0, 1, -64, -28, 64, -28, false);
-  for (int k = 0; k <= 4; ++k) w->AddRoughnessSymbol(9, 1, k, -58 + k * 14, -20, -64, -28, 64, -28, false);
+  w->AddLine({0, 0, 1}, {.X1 = -64, .Y1 = -28, .X2 = 64, .Y2 = -28}, false);
+  for (int k = 0; k <= 4; ++k) w->AddRoughnessSymbol({.Color = 9, .Width = 1},
+                                                     {.MarkKind = k, .Px = static_cast<double>(-58 + k * 14), .Py = -20,
+                                                      .X1 = -64, .Y1 = -28, .X2 = 64, .Y2 = -28}, false);
   f.SiageEdit.Text = J("研削");
   f.SiageLoEdit.Text = "0.8";
   f.SiageHiEdit.Text = "1.6";
-  for (int k = 0; k <= 2; ++k) w->AddFinishSymbol(9, 1, k, 14 + k * 16, -20, -64, -28, 64, -28, false);
-  w->AddRoughnessSymbol(9, 1, 2, 0, -40, -64, -28, 64, -28, false);
-  w->AddLine(0, 0, 1, 40, -46, 60, -36, false);
-  w->AddFinishSymbol(9, 1, 1, 48, -36, 40, -46, 60, -36, false);
+  for (int k = 0; k <= 2; ++k) w->AddFinishSymbol({.Color = 9, .Width = 1},
+                                                  {.MarkKind = k, .Px = static_cast<double>(14 + k * 16), .Py = -20,
+                                                   .X1 = -64, .Y1 = -28, .X2 = 64, .Y2 = -28}, false);
+  w->AddRoughnessSymbol({.Color = 9, .Width = 1}, {.MarkKind = 2, .Px = 0, .Py = -40, .X1 = -64, .Y1 = -28, .X2 = 64,
+                                                   .Y2 = -28}, false);
+  w->AddLine({0, 0, 1}, {.X1 = 40, .Y1 = -46, .X2 = 60, .Y2 = -36}, false);
+  w->AddFinishSymbol({.Color = 9, .Width = 1}, {.MarkKind = 1, .Px = 48, .Py = -36, .X1 = 40, .Y1 = -46, .X2 = 60,
+                                                .Y2 = -36}, false);
 
   // A leader note, arrows and balloons.
-  w->AddArrowText(13, 1, -50, -40, -60, -46, J("注記 NOTE"), 6, 0, false);
-  w->AddArrow2Line(13, 1, -20, -46, -35, -46, -28, -40, 7, false);
-  w->AddBalloon(13, 1, -10, -40, -16, -46, 4, "7", 1, 0, false);
-  w->AddBalloon(13, 1, 14, -42, 22, -46, 5, "12,3", 9, 1, false);
+  w->AddArrowText({.Color = 13, .Width = 1}, {.Tx = -50, .Ty = -40, .Px = -60, .Py = -46, .Text = J("注記 NOTE"),
+                                              .Term = 6, .Slant = 0}, false);
+  w->AddArrow2Line({.Color = 13, .Width = 1}, {.Tx = -20, .Ty = -46, .Px = -35, .Py = -46, .Bx = -28, .By = -40,
+                                               .Term = 7}, false);
+  w->AddBalloon({.Color = 13, .Width = 1}, {.Cx = -10, .Cy = -40, .Px = -16, .Py = -46, .R = 4, .Text = "7", .Term = 1,
+                                            .Slant = 0}, false);
+  w->AddBalloon({.Color = 13, .Width = 1}, {.Cx = 14, .Cy = -42, .Px = 22, .Py = -46, .R = 5, .Text = "12,3", .Term = 9,
+                                            .Slant = 1}, false);
 
   w->RedrawAll(true);
   EXPECT_TRUE(pvtest::Ui().boxes.empty());

@@ -43,31 +43,39 @@ class BandedRedraw : public pvtest::RedrawTest, public testing::WithParamInterfa
       const int k = kind(rng);
       const double px = x(rng), py = y(rng);
       if (k < 30)
-        w->AddLine(colour(rng), type(rng), width(rng), px, py, px + r(rng) * 3 - 60, py + r(rng) * 3 - 60, false);
+        w->AddLine({colour(rng), type(rng), width(rng)}, {.X1 = px, .Y1 = py, .X2 = px + r(rng) * 3 - 60,
+                                                          .Y2 = py + r(rng) * 3 - 60}, false);
       else if (k < 40)
-        w->AddCircle(colour(rng), type(rng), width(rng), px, py, r(rng), false);
+        w->AddCircle({colour(rng), type(rng), width(rng)}, {.Cx = px, .Cy = py, .R = r(rng)}, false);
       else if (k < 50)
-        w->AddArc(colour(rng), type(rng), width(rng), px, py, r(rng), a(rng), a(rng), false);
+        w->AddArc({colour(rng), type(rng), width(rng)}, {.Cx = px, .Cy = py, .R = r(rng), .Start = a(rng),
+                                                         .End = a(rng)}, false);
       else if (k < 55)
-        w->AddEllipse(colour(rng), type(rng), width(rng), px, py, a(rng), r(rng) * 2, r(rng), a(rng), a(rng) + 4,
-                      false);
+        w->AddEllipse({colour(rng), type(rng), width(rng)}, {.Cx = px, .Cy = py, .Rotation = a(rng),
+                                                             .Major = r(rng) * 2, .Minor = r(rng), .Start = a(rng),
+                                                             .End = a(rng) + 4}, false);
       else if (k < 60)
-        w->AddPoint(colour(rng), px, py, false);
+        w->AddPoint({.Color = colour(rng)}, {.X = px, .Y = py}, false);
       else if (k < 65) {
         const tgDPoint pts[5] = {{px, py}, {px + 15, py + 28}, {px + 30, py}, {px + 45, py + 26}, {px + 9, py - 20}};
-        w->AddSpline(colour(rng), type(rng), width(rng), pts, 3 + k % 3, k % 2 == 0, false);
+        w->AddSpline({colour(rng), type(rng), width(rng)}, {.Points = pts, .Count = 3 + k % 3, .Closed = k % 2 == 0},
+                     false);
       } else if (k < 70) {
         tgP2Array h;
         for (int j = 0; j < 12; ++j) h.push_back({px + j * 3, py, px + j * 3 + 20, py + 25});
-        w->AddHatch(colour(rng), type(rng), 1, h, false);
+        w->AddHatch({colour(rng), type(rng), 1}, {.Segments = h}, false);
       } else if (k < 85)
-        w->AddText(colour(rng), px, py, (k % 5) * kPi / 3, 2 + k % 7, k % 2 ? japanese : "A-A", "", k % 2, false);
+        w->AddText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = (k % 5) * kPi / 3,
+                                            .Height = static_cast<double>(2 + k % 7), .Text = k % 2 ? japanese : "A-A",
+                                            .Font = "", .Slant = k % 2}, false);
       else if (k < 95)
-        w->AddMultiText(colour(rng), px, py, (k % 3) * kPi / 6, 3, lines, "", k % 3, 0, false);
+        w->AddMultiText({.Color = colour(rng)}, {.X = px, .Y = py, .Angle = (k % 3) * kPi / 6, .Height = 3,
+                                                 .Text = lines, .Font = "", .Align = k % 3, .Slant = 0}, false);
       else if (k < 97)
-        w->AddPicture(px, py, px + 30, py + 18, 96, 4, 2, bmp, false);
+        w->AddPicture({.X1 = px, .Y1 = py, .X2 = px + 30, .Y2 = py + 18, .Dpi = 96, .PixelWidth = 4, .PixelHeight = 2,
+                       .Path = bmp}, false);
       else
-        w->AddLine(colour(rng), 0, 3, -200, py, 200, -py, false);  // across the whole view
+        w->AddLine({colour(rng), 0, 3}, {.X1 = -200, .Y1 = py, .X2 = 200, .Y2 = -py}, false);  // across the whole view
     }
     w->CurrentPage = 0;
     w->CurrentLayer = 0;

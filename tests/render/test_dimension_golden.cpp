@@ -27,40 +27,70 @@ TEST_F(DimensionGolden, EveryDimensionKind) {
   // Length dimensions: text inside with closed arrows; text outside with filled arrows;
   // vertical with filled dots; with tolerances and the two triangles; slanted text and
   // obliqued extension lines with open arrows.
-  w->AddLinearDim(0, 1, -70, 52, -85, 40, -45, 40, kPi / 2, 0, 1, 1, 0, 0, 0, "40", "", "", false);
-  w->AddLinearDim(1, 1, -12, 52, -35, 40, -25, 40, kPi / 2, 0, 6, 6, 0, 0, 0, "10", "", "", false);
-  w->AddLinearDim(2, 1, -60, 10, -85, 0, -85, 30, 0, 0, 7, 7, 0, 0, 0, "30", "", "", false);
-  w->AddLinearDim(3, 1, 10, 55, 5, 40, 45, 40, kPi / 2, 0, 12, 13, 0, 0, 0, "40", "-0.1", "+0.2", false);
-  w->AddLinearDim(4, 1, 60, 55, 55, 40, 80, 40, kPi / 2, 20, 9, 9, 0, 0, 1, "25", "", "", false);
+  w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = -70, .Py = 52, .X1 = -85, .Y1 = 40, .X2 = -45, .Y2 = 40,
+                                             .Direction = kPi / 2, .Oblique = 0, .Term1 = 1, .Term2 = 1, .Hide1 = 0,
+                                             .Hide2 = 0, .Slant = 0, .Value = "40", .Lower = "", .Upper = ""}, false);
+  w->AddLinearDim({.Color = 1, .Width = 1}, {.Px = -12, .Py = 52, .X1 = -35, .Y1 = 40, .X2 = -25, .Y2 = 40,
+                                             .Direction = kPi / 2, .Oblique = 0, .Term1 = 6, .Term2 = 6, .Hide1 = 0,
+                                             .Hide2 = 0, .Slant = 0, .Value = "10", .Lower = "", .Upper = ""}, false);
+  w->AddLinearDim({.Color = 2, .Width = 1}, {.Px = -60, .Py = 10, .X1 = -85, .Y1 = 0, .X2 = -85, .Y2 = 30,
+                                             .Direction = 0, .Oblique = 0, .Term1 = 7, .Term2 = 7, .Hide1 = 0,
+                                             .Hide2 = 0, .Slant = 0, .Value = "30", .Lower = "", .Upper = ""}, false);
+  w->AddLinearDim({.Color = 3, .Width = 1}, {.Px = 10, .Py = 55, .X1 = 5, .Y1 = 40, .X2 = 45, .Y2 = 40,
+                                             .Direction = kPi / 2, .Oblique = 0, .Term1 = 12, .Term2 = 13, .Hide1 = 0,
+                                             .Hide2 = 0, .Slant = 0, .Value = "40", .Lower = "-0.1", .Upper = "+0.2"},
+                  false);
+  w->AddLinearDim({.Color = 4, .Width = 1}, {.Px = 60, .Py = 55, .X1 = 55, .Y1 = 40, .X2 = 80, .Y2 = 40,
+                                             .Direction = kPi / 2, .Oblique = 20, .Term1 = 9, .Term2 = 9, .Hide1 = 0,
+                                             .Hide2 = 0, .Slant = 1, .Value = "25", .Lower = "", .Upper = ""}, false);
   // Diameters: text inside, and outside the circle.
-  w->AddCircle(0, 0, 1, -40, 0, 12, false);
-  w->AddDiameterDim(5, 1, -45, 4, -40, 0, 12, 1, 1, 0, "24", "", "", false);
-  w->AddCircle(0, 0, 1, -10, 5, 5, false);
-  w->AddDiameterDim(6, 1, 2, 14, -10, 5, 5, 6, 6, 0, "10", "", "", false);
+  w->AddCircle({0, 0, 1}, {.Cx = -40, .Cy = 0, .R = 12}, false);
+  w->AddDiameterDim({.Color = 5, .Width = 1}, {.Px = -45, .Py = 4, .Cx = -40, .Cy = 0, .R = 12, .Term1 = 1, .Term2 = 1,
+                                               .Slant = 0, .Value = "24", .Lower = "", .Upper = ""}, false);
+  w->AddCircle({0, 0, 1}, {.Cx = -10, .Cy = 5, .R = 5}, false);
+  w->AddDiameterDim({.Color = 6, .Width = 1}, {.Px = 2, .Py = 14, .Cx = -10, .Cy = 5, .R = 5, .Term1 = 6, .Term2 = 6,
+                                               .Slant = 0, .Value = "10", .Lower = "", .Upper = ""}, false);
   // Leader diameter with its shelf to the right, radius inside and outside, inner radius.
-  w->AddCircle(0, 0, 1, 20, 5, 6, false);
-  w->AddLeaderCircleDim(8, 1, 32, 20, 20, 5, 6, 9, 9, 0, J("φ12"), "", "", false);
-  w->AddArc(0, 0, 1, 60, 5, 12, 0, kPi, false);
-  w->AddRadiusDim(9, 1, 60, 9, 60, 5, 12, 0, 1, 0, 0, "R12", "", "", false);
-  w->AddRadiusDim(10, 1, 80, 22, 60, 5, 12, 4, 6, 0, 0, "R12", "", "", false);
-  w->AddArc(0, 0, 1, 65, -20, 8, kPi, 3 * kPi / 2, false);
-  w->AddRadiusDim(11, 1, 70, -15, 65, -20, 8, 0, 1, 1, 0, "R8", "", "", false);
+  w->AddCircle({0, 0, 1}, {.Cx = 20, .Cy = 5, .R = 6}, false);
+  w->AddLeaderCircleDim({.Color = 8, .Width = 1}, {.Px = 32, .Py = 20, .Cx = 20, .Cy = 5, .R = 6, .Term1 = 9,
+                                                   .Term2 = 9, .Slant = 0, .Value = J("φ12"), .Lower = "", .Upper = ""},
+                        false);
+  w->AddArc({0, 0, 1}, {.Cx = 60, .Cy = 5, .R = 12, .Start = 0, .End = kPi}, false);
+  w->AddRadiusDim({.Color = 9, .Width = 1}, {.Px = 60, .Py = 9, .Cx = 60, .Cy = 5, .R = 12, .StartDistance = 0,
+                                             .Term = 1, .Inner = 0, .Slant = 0, .Value = "R12", .Lower = "",
+                                             .Upper = ""}, false);
+  w->AddRadiusDim({.Color = 10, .Width = 1}, {.Px = 80, .Py = 22, .Cx = 60, .Cy = 5, .R = 12, .StartDistance = 4,
+                                              .Term = 6, .Inner = 0, .Slant = 0, .Value = "R12", .Lower = "",
+                                              .Upper = ""}, false);
+  w->AddArc({0, 0, 1}, {.Cx = 65, .Cy = -20, .R = 8, .Start = kPi, .End = 3 * kPi / 2}, false);
+  w->AddRadiusDim({.Color = 11, .Width = 1}, {.Px = 70, .Py = -15, .Cx = 65, .Cy = -20, .R = 8, .StartDistance = 0,
+                                              .Term = 1, .Inner = 1, .Slant = 0, .Value = "R8", .Lower = "",
+                                              .Upper = ""}, false);
   // Chamfer with its leader beyond the chamfer line.
-  w->AddLine(0, 0, 1, 30, -30, 40, -20, false);
-  w->AddChamferDim(12, 1, 50, -40, 30, -30, 40, -20, 1, 0, "C10", "", "", false);
+  w->AddLine({0, 0, 1}, {.X1 = 30, .Y1 = -30, .X2 = 40, .Y2 = -20}, false);
+  w->AddChamferDim({.Color = 12, .Width = 1}, {.Px = 50, .Py = -40, .X1 = 30, .Y1 = -30, .X2 = 40, .Y2 = -20, .Term = 1,
+                                               .Slant = 0, .Value = "C10", .Lower = "", .Upper = ""}, false);
   // Angles: text inside the arc; text beyond the arc with a slash and a hollow dot.
-  w->AddLine(0, 0, 1, -85, -55, -60, -55, false);
-  w->AddLine(0, 0, 1, -85, -55, -85, -30, false);
-  w->AddAngleDim(13, 1, -85 + 18 * std::cos(kPi / 4), -55 + 18 * std::sin(kPi / 4), -85, -55, 0, kPi / 2, 25, 25,
-                 1, 1, 0, 0, 0, J("90°"), "", "", false);
-  w->AddAngleDim(14, 1, -45 + 15 * std::cos(2.2), -55 + 15 * std::sin(2.2), -45, -55, 0, kPi / 3, 5, 5, 10, 3, 0, 0,
-                 0, J("60°"), "", "", false);
+  w->AddLine({0, 0, 1}, {.X1 = -85, .Y1 = -55, .X2 = -60, .Y2 = -55}, false);
+  w->AddLine({0, 0, 1}, {.X1 = -85, .Y1 = -55, .X2 = -85, .Y2 = -30}, false);
+  w->AddAngleDim({.Color = 13, .Width = 1}, {.Px = -85 + 18 * std::cos(kPi / 4), .Py = -55 + 18 * std::sin(kPi / 4),
+                                             .Vx = -85, .Vy = -55, .Angle1 = 0, .Angle2 = kPi / 2, .Dist1 = 25,
+                                             .Dist2 = 25, .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                             .Value = J("90°"), .Lower = "", .Upper = ""}, false);
+  w->AddAngleDim({.Color = 14, .Width = 1}, {.Px = -45 + 15 * std::cos(2.2), .Py = -55 + 15 * std::sin(2.2), .Vx = -45,
+                                             .Vy = -55, .Angle1 = 0, .Angle2 = kPi / 3, .Dist1 = 5, .Dist2 = 5,
+                                             .Term1 = 10, .Term2 = 3, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                             .Value = J("60°"), .Lower = "", .Upper = ""}, false);
   // Coordinate, step and progressive dimensions.
-  w->AddPoint(0, -10, -55, false);
-  w->AddCoordinateDim(15, 1, 0, -40, -10, -55, 7, 0, "Y-55  ", "X-10  ", false);
-  w->AddBaselineDim(2, 1, 22, -38, 22, -58, 22, -45, 0, "10", "", "", false);
-  w->AddProgressiveDim(3, 1, 75, -55, 60, -55, 70, -55, 0, "60", "", "", false);
-  w->AddProgressiveDim(4, 1, 0, -30, 10, -30, 6, -30, 0, "10", "", "", false);
+  w->AddPoint({.Color = 0}, {.X = -10, .Y = -55}, false);
+  w->AddCoordinateDim({.Color = 15, .Width = 1}, {.Px = 0, .Py = -40, .Mx = -10, .My = -55, .Term = 7, .Slant = 0,
+                                                  .Lower = "Y-55  ", .Upper = "X-10  "}, false);
+  w->AddBaselineDim({.Color = 2, .Width = 1}, {.Tx = 22, .Ty = -38, .Mx = 22, .My = -58, .Ex = 22, .Ey = -45,
+                                               .Slant = 0, .Value = "10", .Lower = "", .Upper = ""}, false);
+  w->AddProgressiveDim({.Color = 3, .Width = 1}, {.Tx = 75, .Ty = -55, .Mx = 60, .My = -55, .Ex = 70, .Ey = -55,
+                                                  .Slant = 0, .Value = "60", .Lower = "", .Upper = ""}, false);
+  w->AddProgressiveDim({.Color = 4, .Width = 1}, {.Tx = 0, .Ty = -30, .Mx = 10, .My = -30, .Ex = 6, .Ey = -30,
+                                                  .Slant = 0, .Value = "10", .Lower = "", .Upper = ""}, false);
 
   w->RedrawAll(true);
   EXPECT_TRUE(pvtest::Ui().boxes.empty());

@@ -116,7 +116,8 @@ TEST_F(ImageDraw, AJpegPictureIsDrawn) {
 }
 
 TEST_F(ImageDraw, AnImageElementIsDrawnByTheRedraw) {
-  const int32_t i = w->AddPicture(0, 0, 20, 10, 96, 4, 2, bmp_, true);
+  const int32_t i = w->AddPicture({.X1 = 0, .Y1 = 0, .X2 = 20, .Y2 = 10, .Dpi = 96, .PixelWidth = 4, .PixelHeight = 2,
+                                   .Path = bmp_});
   ASSERT_GE(i, 0);
   EXPECT_EQ(w->Elements[i].Drawn, 1);
   EXPECT_EQ(w->canvas.Count("StretchPixels"), 1);

@@ -28,7 +28,8 @@ class MarkDrawTest : public ViewTest {
   const tgDrawBuf& At(int i) const { return v.DisplayList[i]; }
   int32_t Tolerance(int characteristic, double fx, double fy, double bx, double by, const std::string& text) {
     MainForm().KikaKousaButton.ImageIndex = 20 + characteristic;
-    return v.AddGeometricTolerance(0, 1, fx, fy, bx - 5, by - 5, bx, by, text, 0, 0, false);
+    return v.AddGeometricTolerance({.Color = 0, .Width = 1}, {.Fx = fx, .Fy = fy, .Px = bx - 5, .Py = by - 5, .Sx = bx,
+                                                              .Sy = by, .Text = text, .Term = 0, .Slant = 0}, false);
   }
   // x of the vertical lines (walls) among the entries, in order.
   std::vector<double> Walls() const {
@@ -124,7 +125,9 @@ TEST_F(MarkDrawTest, EachCharacteristicDrawsItsSymbolParts) {
   EXPECT_NEAR(At(8).Coord[2], 1.2, 1e-12);
   // A characteristic above 14 draws a frame without a symbol.
   MainForm().KikaKousaButton.ImageIndex = 20 + 15;
-  v.AnnotationToDisplayList(v.AddGeometricTolerance(0, 1, 0, 0, -5, -5, -10, 0, "1", 0, 0, false));
+  v.AnnotationToDisplayList(v.AddGeometricTolerance({.Color = 0, .Width = 1},
+                                                    {.Fx = 0, .Fy = 0, .Px = -5, .Py = -5, .Sx = -10, .Sy = 0,
+                                                     .Text = "1", .Term = 0, .Slant = 0}, false));
   EXPECT_EQ(v.DisplayCount(), 8);
 }
 
@@ -176,9 +179,13 @@ TEST_F(MarkDrawTest, DatumLetterIsCutToTwoBytesNeverInsideACharacter) {
 class SurfaceMarkDrawTest : public MarkDrawTest {
  protected:
   int32_t Roughness(int form, double px, double py, double x1 = 0, double y1 = 0, double x2 = 10, double y2 = 0) {
-    return v.AddRoughnessSymbol(0, 1, form, px, py, x1, y1, x2, y2, false);
+    return v.AddRoughnessSymbol({.Color = 0, .Width = 1}, {.MarkKind = form, .Px = px, .Py = py, .X1 = x1, .Y1 = y1,
+                                                           .X2 = x2, .Y2 = y2}, false);
   }
-  int32_t Finish(int form, double px, double py) { return v.AddFinishSymbol(0, 1, form, px, py, 0, 0, 10, 0, false); }
+  int32_t Finish(int form, double px, double py) { return v.AddFinishSymbol({.Color = 0, .Width = 1},
+                                                                            {.MarkKind = form, .Px = px, .Py = py,
+                                                                             .X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0},
+                                                                            false); }
   static void ExpectPoint(const double* c, double x, double y) {
     EXPECT_NEAR(c[0], x, 1e-9);
     EXPECT_NEAR(c[1], y, 1e-9);

@@ -118,7 +118,8 @@ TEST_F(NoteDrawTest, TrianglesStandAcrossTheLineWithTheirApexBehindTheEnd) {
 
 TEST_F(NoteDrawTest, LeaderNoteShelfRunsAwayFromTheArrowPoint) {
   // Directly above the arrow point: the shelf and text go to the right.
-  const int32_t above = v.AddArrowText(0, 1, 20, 30, 20, 10, "ABCD", 0, 1, false);
+  const int32_t above = v.AddArrowText({.Color = 0, .Width = 1}, {.Tx = 20, .Ty = 30, .Px = 20, .Py = 10,
+                                                                  .Text = "ABCD", .Term = 0, .Slant = 1}, false);
   Explode(above);
   ASSERT_EQ(v.DisplayCount(), 3);
   ExpectLine(At(0), 20, 30, 20, 10);
@@ -126,7 +127,8 @@ TEST_F(NoteDrawTest, LeaderNoteShelfRunsAwayFromTheArrowPoint) {
   ExpectText(At(2), 20, 30.5, 3.2, "ABCD");
   EXPECT_EQ(At(2).TextAttr, 1);
 
-  const int32_t left = v.AddArrowText(0, 1, 20, 30, 25, 10, "ABCD", 0, 0, false);
+  const int32_t left = v.AddArrowText({.Color = 0, .Width = 1}, {.Tx = 20, .Ty = 30, .Px = 25, .Py = 10, .Text = "ABCD",
+                                                                 .Term = 0, .Slant = 0}, false);
   Explode(left);
   ASSERT_EQ(v.DisplayCount(), 3);
   ExpectLine(At(1), 20, 30, 20 - 6.4, 30);
@@ -135,25 +137,29 @@ TEST_F(NoteDrawTest, LeaderNoteShelfRunsAwayFromTheArrowPoint) {
 }
 
 TEST_F(NoteDrawTest, LeaderNoteShelfCountsDoubleByteCharactersTwice) {
-  const int32_t i = v.AddArrowText(0, 1, 0, 0, -5, -5, pvtest::J("注記"), 1, 0, false);
+  const int32_t i = v.AddArrowText({.Color = 0, .Width = 1}, {.Tx = 0, .Ty = 0, .Px = -5, .Py = -5,
+                                                              .Text = pvtest::J("注記"), .Term = 1, .Slant = 0}, false);
   Explode(i);
   ExpectLine(At(2), 0, 0, 4 * 1.6, 0);  // after the leader and its arrow head
 }
 
 TEST_F(NoteDrawTest, ArrowsDrawTheirTerminatorAtTheTipAndTheirLinesInOrder) {
-  const int32_t one = v.AddArrow1Line(0, 1, 0, 0, 10, 0, 9, false);
+  const int32_t one = v.AddArrow1Line({.Color = 0, .Width = 1}, {.Tx = 0, .Ty = 0, .Px = 10, .Py = 0, .Term = 9},
+                                      false);
   Explode(one);
   ASSERT_EQ(v.DisplayCount(), 3);
   ExpectLine(At(0), 0, 0, 10, 0);
   ExpectLine(At(1), 10, 0, 7.5, 0.5);
 
-  const int32_t two = v.AddArrow2Line(0, 1, 0, 10, 10, 0, 0, 0, 0, false);
+  const int32_t two = v.AddArrow2Line({.Color = 0, .Width = 1}, {.Tx = 0, .Ty = 10, .Px = 10, .Py = 0, .Bx = 0, .By = 0,
+                                                                 .Term = 0}, false);
   Explode(two);
   ASSERT_EQ(v.DisplayCount(), 2);
   ExpectLine(At(0), 0, 0, 10, 0);
   ExpectLine(At(1), 0, 0, 0, 10);
 
-  const int32_t three = v.AddArrow3Line(0, 1, 5, 5, 10, 0, 0, 0, 0, 5, 6, false);
+  const int32_t three = v.AddArrow3Line({.Color = 0, .Width = 1}, {.Tx = 5, .Ty = 5, .Px = 10, .Py = 0, .B1x = 0,
+                                                                   .B1y = 0, .B2x = 0, .B2y = 5, .Term = 6}, false);
   Explode(three);
   ASSERT_EQ(v.DisplayCount(), 4);
   ExpectLine(At(0), 0, 0, 10, 0);
@@ -165,7 +171,8 @@ TEST_F(NoteDrawTest, ArrowsDrawTheirTerminatorAtTheTipAndTheirLinesInOrder) {
 // ---------------------------------------------------------------- balloons
 
 TEST_F(NoteDrawTest, BalloonOfOneOrTwoDigitsFillsTheCircle) {
-  const int32_t one = v.AddBalloon(0, 1, 100, 50, 130, 50, 5, "7", 0, 0, false);
+  const int32_t one = v.AddBalloon({.Color = 0, .Width = 1}, {.Cx = 100, .Cy = 50, .Px = 130, .Py = 50, .R = 5,
+                                                              .Text = "7", .Term = 0, .Slant = 0}, false);
   Explode(one);
   ASSERT_EQ(v.DisplayCount(), 3);
   ExpectLine(At(0), 105, 50, 130, 50);  // the leader starts on the circle
@@ -175,14 +182,16 @@ TEST_F(NoteDrawTest, BalloonOfOneOrTwoDigitsFillsTheCircle) {
   EXPECT_EQ(At(2).Coord[1], 50);
   EXPECT_EQ(At(2).Coord[2], 5);
 
-  const int32_t two = v.AddBalloon(0, 1, 100, 50, 130, 50, 5, "12", 0, 0, false);
+  const int32_t two = v.AddBalloon({.Color = 0, .Width = 1}, {.Cx = 100, .Cy = 50, .Px = 130, .Py = 50, .R = 5,
+                                                              .Text = "12", .Term = 0, .Slant = 0}, false);
   Explode(two);
   ExpectText(At(1), 100 - 3.25, 50 - 3.25, 6.5, "12");
 }
 
 TEST_F(NoteDrawTest, BalloonTextHeightsAreDividedByThePageScale) {
   v.Pages[0].DimScale = 2.0;
-  const int32_t i = v.AddBalloon(0, 1, 0, 0, 30, 0, 5, "7", 0, 0, false);
+  const int32_t i = v.AddBalloon({.Color = 0, .Width = 1}, {.Cx = 0, .Cy = 0, .Px = 30, .Py = 0, .R = 5, .Text = "7",
+                                                            .Term = 0, .Slant = 0}, false);
   Explode(i);
   ExpectText(At(1), -1.625, -3.25, 6.5 / 2, "7");
 }
@@ -204,7 +213,8 @@ TEST_F(NoteDrawTest, BalloonWithACommaPutsTheSecondPartAboveTheDivider) {
       {"ABCDEF,G", "G", "ABCDEF", 2 * 1.4 * r / 6, 0.6},
   };
   for (const SplitCase& c : cases) {
-    const int32_t i = v.AddBalloon(0, 1, 0, 0, 0, 30, r, c.text, 0, 1, false);
+    const int32_t i = v.AddBalloon({.Color = 0, .Width = 1}, {.Cx = 0, .Cy = 0, .Px = 0, .Py = 30, .R = r,
+                                                              .Text = c.text, .Term = 0, .Slant = 1}, false);
     Explode(i);
     ASSERT_EQ(v.DisplayCount(), 5) << c.text;
     const std::string upper = c.upper, lower = c.lower;
@@ -217,7 +227,8 @@ TEST_F(NoteDrawTest, BalloonWithACommaPutsTheSecondPartAboveTheDivider) {
 }
 
 TEST_F(NoteDrawTest, BalloonWithItsArrowPointOnTheCentreDrawsALeaderOfNoLength) {
-  const int32_t i = v.AddBalloon(0, 1, 10, 20, 10, 20, 5, "1", 1, 0, false);
+  const int32_t i = v.AddBalloon({.Color = 0, .Width = 1}, {.Cx = 10, .Cy = 20, .Px = 10, .Py = 20, .R = 5, .Text = "1",
+                                                            .Term = 1, .Slant = 0}, false);
   Explode(i);
   ExpectLine(At(0), 10, 20, 10, 20);
   ASSERT_EQ(At(1).Kind, kDlTriangleHollow);
@@ -228,7 +239,8 @@ TEST_F(NoteDrawTest, BalloonWithItsArrowPointOnTheCentreDrawsALeaderOfNoLength) 
 }
 
 TEST_F(NoteDrawTest, DrawingANoteInTheBackgroundColourErasesEveryPart) {
-  const int32_t i = v.AddBalloon(5, 1, 0, 0, 30, 0, 5, "1,2", 7, 0, false);
+  const int32_t i = v.AddBalloon({.Color = 5, .Width = 1}, {.Cx = 0, .Cy = 0, .Px = 30, .Py = 0, .R = 5, .Text = "1,2",
+                                                            .Term = 7, .Slant = 0}, false);
   v.SetDrawPen(17, 0, 1);
   Explode(i);
   ASSERT_GT(v.DisplayCount(), 0);

@@ -142,7 +142,7 @@ TEST_F(ViewTest, ARedrawTakesTheViewOptionsOnce) {
       Options.ThinLines = thinFromOwner;
     }
   } v;
-  v.AddLine(1, 0, 3, 0, 0, 10, 10, false);
+  v.AddLine({1, 0, 3}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 10}, false);
   v.Options.ThinLines = false;
   v.SetDrawPen(0, 0, 3);
   EXPECT_EQ(v.PenWidth, 3);

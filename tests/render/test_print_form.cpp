@@ -90,7 +90,7 @@ TEST_F(PrintFormTest, CurrentPageAtItsOwnPaperAndScale) {
   page.DrawScale = 0.5;
   page.OriginX = -20;
   page.OriginY = -30;
-  view.AddLine(0, 0, 1, -20, -20, 180, -20, false);  // 200 mm at half size: 100 mm on paper
+  view.AddLine({0, 0, 1}, {.X1 = -20, .Y1 = -20, .X2 = 180, .Y2 = -20}, false);  // 200 mm at half size: 100 mm on paper
   form.FormShow();
   ASSERT_EQ(Preview().PageCount(), 1);
   EXPECT_EQ(Preview().Pages[0].Width, 2970);
@@ -129,9 +129,9 @@ TEST_F(PrintFormTest, MultiPrintGivesEachShownPageItsOwnSheet) {
   p2.DimScale = 3;
   view.Pages[1].Visible = 0;
   view.CurrentPage = 0;
-  view.AddLine(0, 0, 1, 0, 10, 10, 10, false);
+  view.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 10, .X2 = 10, .Y2 = 10}, false);
   view.CurrentPage = 2;
-  view.AddLine(0, 0, 1, 1000, 2010, 1010, 2010, false);
+  view.AddLine({0, 0, 1}, {.X1 = 1000, .Y1 = 2010, .X2 = 1010, .Y2 = 2010}, false);
   view.CurrentPage = 0;
   form.FormShow();
   ASSERT_EQ(Preview().PageCount(), 2);
@@ -209,7 +209,7 @@ TEST_F(PrintFormTest, WithoutAPrinterThePreviewStillWorksAndPrintsToPdf) {
   printer.available = false;
   form.SetPrintMode(0);
   ShowArea(297, 210);
-  view.AddLine(0, 0, 1, 10, 10, 100, 10, false);
+  view.AddLine({0, 0, 1}, {.X1 = 10, .Y1 = 10, .X2 = 100, .Y2 = 10}, false);
   form.FormShow();
   ASSERT_EQ(Preview().PageCount(), 1);  // a virtual A4 sheet
   EXPECT_EQ(Preview().Pages[0].Width, 2970);

@@ -50,20 +50,25 @@ class PrintOutputTest : public pvtest::PrintTest {
     w.Save("A4Y.WK8");
 
     for (int lt = 0; lt <= 5; ++lt)
-      view.AddLine(lt % 16, lt, 1 + lt % 3, 20, 180 - lt * 8, 120, 180 - lt * 8, false);
-    view.AddCircle(1, 0, 2, 160, 150, 25, false);
-    view.AddCircle(3, 1, 1, 160, 150, 15, false);
-    view.AddArc(4, 0, 3, 230, 150, 30, 0.3, 2.6, false);
-    view.AddEllipse(5, 3, 1, 230, 100, 0.4, 60, 25, 0, 2 * kPi, false);
+      view.AddLine({lt % 16, lt, 1 + lt % 3}, {.X1 = 20, .Y1 = static_cast<double>(180 - lt * 8), .X2 = 120,
+                                               .Y2 = static_cast<double>(180 - lt * 8)}, false);
+    view.AddCircle({1, 0, 2}, {.Cx = 160, .Cy = 150, .R = 25}, false);
+    view.AddCircle({3, 1, 1}, {.Cx = 160, .Cy = 150, .R = 15}, false);
+    view.AddArc({4, 0, 3}, {.Cx = 230, .Cy = 150, .R = 30, .Start = 0.3, .End = 2.6}, false);
+    view.AddEllipse({5, 3, 1}, {.Cx = 230, .Cy = 100, .Rotation = 0.4, .Major = 60, .Minor = 25, .Start = 0,
+                                .End = 2 * kPi}, false);
     const tgDPoint pts[5] = {{20, 60}, {45, 95}, {70, 55}, {95, 90}, {120, 60}};
-    view.AddSpline(9, 0, 2, pts, 5, false, false);
+    view.AddSpline({9, 0, 2}, {.Points = pts, .Count = 5, .Closed = false}, false);
     tgP2Array hatch;
     for (int i = 0; i < 8; ++i) hatch.push_back({130.0 + i * 5, 50, 140.0 + i * 5, 70});
-    view.AddHatch(15, 0, 1, hatch, false);
-    view.AddText(12, 20, 40, 0, 5, J("印刷テスト Print 1:1"), "", 0, false);
-    view.AddText(8, 140, 30, kPi / 6, 4, "ROTATED", "", 1, false);
-    view.AddMultiText(2, 20, 30, 0, 3.5, J("一行目\r\nLINE 2\r\n右寄せ"), "", 2, false, false);
-    view.AddLine(0, 6, 1, 0, 0, 297, 210, false);  // a construction line: never printed
+    view.AddHatch({15, 0, 1}, {.Segments = hatch}, false);
+    view.AddText({.Color = 12}, {.X = 20, .Y = 40, .Angle = 0, .Height = 5, .Text = J("印刷テスト Print 1:1"), .Font = "",
+                                 .Slant = 0}, false);
+    view.AddText({.Color = 8}, {.X = 140, .Y = 30, .Angle = kPi / 6, .Height = 4, .Text = "ROTATED", .Font = "",
+                                .Slant = 1}, false);
+    view.AddMultiText({.Color = 2}, {.X = 20, .Y = 30, .Angle = 0, .Height = 3.5, .Text = J("一行目\r\nLINE 2\r\n右寄せ"),
+                                     .Font = "", .Align = 2, .Slant = false}, false);
+    view.AddLine({0, 6, 1}, {.X1 = 0, .Y1 = 0, .X2 = 297, .Y2 = 210}, false);  // a construction line: never printed
 
     // A small picture written by the test.
     const std::string dir = pvtest::MakeTempDir("pictures");
@@ -72,7 +77,8 @@ class PrintOutputTest : public pvtest::PrintTest {
       for (int x = 0; x < 40; ++x) pic.setPixel(x, y, qRgb(x * 6, y * 8, 160));
     picture = dir + "/pattern.bmp";
     pic.save(QString::fromStdString(picture), "BMP");
-    view.AddPicture(150, 170, 190, 200, 96, 40, 30, picture, false);
+    view.AddPicture({.X1 = 150, .Y1 = 170, .X2 = 190, .Y2 = 200, .Dpi = 96, .PixelWidth = 40, .PixelHeight = 30,
+                     .Path = picture}, false);
   }
 
   // The page as the print form builds it in mode 1.

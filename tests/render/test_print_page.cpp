@@ -65,7 +65,7 @@ TEST_F(PrintPageTest, TitleFrameOfTheCurrentPage) {
   w.Text(40, 4, 0, 7, "PART", "", 1);
   w.Text(40, 14, 0, 7, "AB", J("ＭＳ 明朝"));
   w.Save("FRAME.WK8");
-  mark.AddPoint(0, 1, 1, false);  // only points: only the frame prints
+  mark.AddPoint({.Color = 0}, {.X = 1, .Y = 1}, false);  // only points: only the frame prints
   form.RenderPrintPage(false);
 
   // Coordinates are paper millimetres over the drawing scale, from the frame origin.
@@ -97,7 +97,7 @@ TEST_F(PrintPageTest, TitleFrameOfTheCurrentPage) {
 }
 
 TEST_F(PrintPageTest, FramesThatCannotBeReadLeaveTheElements) {
-  mark.AddLine(0, 0, 1, 0, 5, 10, 5, false);
+  mark.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 5, .X2 = 10, .Y2 = 5}, false);
   for (const char* name : {"", "missing.wk8", "old.wk8", "cut.wk8", "long.wk8"}) {
     SCOPED_TRACE(name);
     Wk8Writer("QVTITLE V7").Line(0, 0, 50, 50).Save("old.wk8");
@@ -124,24 +124,33 @@ TEST_F(PrintPageTest, WhichElementsReachPaper) {
   mark.AddPage("");
   mark.CurrentPage = 0;
   // Lines at y 5 to 9 (y 0 would lie on the sheet's bottom edge and round off it).
-  const int32_t line = mark.AddLine(0, 0, 1, 0, 5, 10, 5, false);
-  const int32_t construction = mark.AddLine(0, 6, 1, 0, 6, 10, 6, false);
-  const int32_t deleted = mark.AddLine(0, 0, 1, 0, 7, 10, 7, false);
+  const int32_t line = mark.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 5, .X2 = 10, .Y2 = 5}, false);
+  const int32_t construction = mark.AddLine({0, 6, 1}, {.X1 = 0, .Y1 = 6, .X2 = 10, .Y2 = 6}, false);
+  const int32_t deleted = mark.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 7, .X2 = 10, .Y2 = 7}, false);
   mark.Elements[size_t(deleted)].Deleted = 1;
-  const int32_t dim = mark.AddLinearDim(0, 1, 0, 3, 0, 0, 10, 0, 1.5707963267948966, 0, 1, 1, 0, 0, 0, "10", "", "", false);
-  const int32_t text = mark.AddText(0, 20, 20, 0, 3, "NOTE", "", 0, false);
-  const int32_t note = mark.AddArrowText(0, 1, 30, 30, 25, 25, "N", 1, 0, false);
-  const int32_t multi = mark.AddMultiText(0, 40, 40, 0, 3, "M1\r\nM2", "", 0, 0, false);
-  const int32_t rough = mark.AddRoughnessSymbol(0, 1, 1, 50, 50, 45, 50, 55, 50, false);
-  const int32_t symbol = mark.AddSymbol(60, 60, 0, 1, "BOLT.QS7", false);
+  const int32_t dim = mark.AddLinearDim({.Color = 0, .Width = 1}, {.Px = 0, .Py = 3, .X1 = 0, .Y1 = 0, .X2 = 10,
+                                                                   .Y2 = 0, .Direction = 1.5707963267948966,
+                                                                   .Oblique = 0, .Term1 = 1, .Term2 = 1, .Hide1 = 0,
+                                                                   .Hide2 = 0, .Slant = 0, .Value = "10", .Lower = "",
+                                                                   .Upper = ""}, false);
+  const int32_t text = mark.AddText({.Color = 0}, {.X = 20, .Y = 20, .Angle = 0, .Height = 3, .Text = "NOTE",
+                                                   .Font = "", .Slant = 0}, false);
+  const int32_t note = mark.AddArrowText({.Color = 0, .Width = 1}, {.Tx = 30, .Ty = 30, .Px = 25, .Py = 25, .Text = "N",
+                                                                    .Term = 1, .Slant = 0}, false);
+  const int32_t multi = mark.AddMultiText({.Color = 0}, {.X = 40, .Y = 40, .Angle = 0, .Height = 3, .Text = "M1\r\nM2",
+                                                         .Font = "", .Align = 0, .Slant = 0}, false);
+  const int32_t rough = mark.AddRoughnessSymbol({.Color = 0, .Width = 1},
+                                                {.MarkKind = 1, .Px = 50, .Py = 50, .X1 = 45, .Y1 = 50, .X2 = 55,
+                                                 .Y2 = 50}, false);
+  const int32_t symbol = mark.AddSymbol({.X = 60, .Y = 60, .Angle = 0, .Scale = 1, .File = "BOLT.QS7"}, false);
   // A layer that is hidden, and a page of its own.
   const int32_t layer = mark.AddLayer("");
   mark.CurrentLayer = layer;
-  const int32_t hiddenLine = mark.AddLine(0, 0, 1, 0, 8, 10, 8, false);
+  const int32_t hiddenLine = mark.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 8, .X2 = 10, .Y2 = 8}, false);
   mark.Pages[0].Layers[size_t(layer)].Visible = 0;
   mark.CurrentLayer = 0;
   mark.CurrentPage = 1;
-  const int32_t other = mark.AddLine(0, 0, 1, 0, 9, 10, 9, false);
+  const int32_t other = mark.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 9, .X2 = 10, .Y2 = 9}, false);
   mark.CurrentPage = 0;
   (void)line, (void)construction, (void)text, (void)hiddenLine, (void)other, (void)symbol;
 
@@ -192,14 +201,16 @@ TEST_F(PrintPageTest, WhichElementsReachPaper) {
 }
 
 TEST_F(PrintPageTest, EveryDrawnKind) {
-  mark.AddCircle(1, 0, 1, 100, 100, 10, false);
-  mark.AddArc(1, 0, 1, 150, 100, 10, 0, 1.5, false);
-  mark.AddEllipse(1, 0, 1, 100, 150, 0, 40, 20, 0, 6.283185307179586, false);
+  mark.AddCircle({1, 0, 1}, {.Cx = 100, .Cy = 100, .R = 10}, false);
+  mark.AddArc({1, 0, 1}, {.Cx = 150, .Cy = 100, .R = 10, .Start = 0, .End = 1.5}, false);
+  mark.AddEllipse({1, 0, 1}, {.Cx = 100, .Cy = 150, .Rotation = 0, .Major = 40, .Minor = 20, .Start = 0,
+                              .End = 6.283185307179586}, false);
   const tgDPoint pts[3] = {{10, 150}, {20, 170}, {30, 150}};
-  mark.AddSpline(1, 0, 1, pts, 3, false, false);
+  mark.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
   tgP2Array hatch{{200, 10, 210, 20}, {200, 20, 210, 30}};
-  mark.AddHatch(1, 0, 1, hatch, false);
-  mark.AddPicture(10, 10, 50, 40, 96, 400, 300, "/nowhere/pic.jpg", false);
+  mark.AddHatch({1, 0, 1}, {.Segments = hatch}, false);
+  mark.AddPicture({.X1 = 10, .Y1 = 10, .X2 = 50, .Y2 = 40, .Dpi = 96, .PixelWidth = 400, .PixelHeight = 300,
+                   .Path = "/nowhere/pic.jpg"}, false);
   form.RenderPrintPage(false);
   EXPECT_TRUE(HasLineTo(110, 100));  // the circle closes at angle 0
   EXPECT_TRUE(HasLineTo(30, 150));   // the curve's end
@@ -209,12 +220,12 @@ TEST_F(PrintPageTest, EveryDrawnKind) {
   ASSERT_EQ(sheet.pictures.size(), 1u);
   EXPECT_EQ(sheet.pictures[0].srcW, 400);
   // Damaged references print nothing and do not stop the page.
-  tgDrawBase& h = mark.Elements[size_t(mark.AddHatch(1, 0, 1, hatch, false))];
+  tgDrawBase& h = mark.Elements[size_t(mark.AddHatch({1, 0, 1}, {.Segments = hatch}, false))];
   h.SetI32(0, 999);
-  tgDrawBase& c = mark.Elements[size_t(mark.AddSpline(1, 0, 1, pts, 3, false, false))];
+  tgDrawBase& c = mark.Elements[size_t(mark.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false))];
   c.SetI32(0, -4);
-  mark.Elements[size_t(mark.AddLine(1, 0, 1, 0, 0, 1, 1, false))].Page = 77;
-  mark.Elements[size_t(mark.AddLine(1, 0, 1, 0, 0, 1, 1, false))].Layer = 77;
+  mark.Elements[size_t(mark.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false))].Page = 77;
+  mark.Elements[size_t(mark.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false))].Layer = 77;
   sheet.Clear();
   form.RenderPrintPage(false);
   EXPECT_TRUE(HasLineTo(210, 30));

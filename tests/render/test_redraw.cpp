@@ -15,7 +15,9 @@ constexpr double kPi = 3.141592653589793;
 class RedrawCases : public RedrawTest {
  protected:
   // A horizontal line at world height y (each test element gets its own height).
-  int32_t LineAt(double y, int color = 1, int width = 1) { return w->AddLine(color, 0, width, -10, y, 10, y, false); }
+  int32_t LineAt(double y, int color = 1, int width = 1) { return w->AddLine({color, 0, width},
+                                                                             {.X1 = -10, .Y1 = y, .X2 = 10, .Y2 = y},
+                                                                             false); }
   // The pixel row of world height y.
   int64_t Row(double y) const {
     double px, py;
@@ -142,8 +144,12 @@ TEST_F(RedrawCases, HeldAndDeletedElementsAreNotDrawn) {
 }
 
 TEST_F(RedrawCases, HidingButtonsClearTheDrawnFlag) {
-  const int32_t text = w->AddText(0, 0, 0, 0, 5.0, "ABC", "", 0, false);
-  const int32_t dim = w->AddLinearDim(0, 1, 0, 10, 0, 0, 20, 0, kPi / 2, 0, 1, 1, 0, 0, 0, "20", "", "", false);
+  const int32_t text = w->AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 5.0, .Text = "ABC", .Font = "",
+                                                 .Slant = 0}, false);
+  const int32_t dim = w->AddLinearDim({.Color = 0, .Width = 1}, {.Px = 0, .Py = 10, .X1 = 0, .Y1 = 0, .X2 = 20, .Y2 = 0,
+                                                                 .Direction = kPi / 2, .Oblique = 0, .Term1 = 1,
+                                                                 .Term2 = 1, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                                                 .Value = "20", .Lower = "", .Upper = ""}, false);
   const int32_t line = LineAt(40);
   ASSERT_GE(text, 0);
   ASSERT_GE(dim, 0);
@@ -188,7 +194,7 @@ TEST_F(RedrawCases, UnknownKindsAreReportedOncePerDocument) {
   EXPECT_EQ(pvtest::Ui().boxes.size(), 1u);
   // Another document reports its own.
   pvtest::RedrawWindow other;
-  other.AddLine(1, 0, 1, 0, 0, 1, 1, false);
+  other.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
   other.Elements[0].Kind = 20;
   other.RedrawAll(true);
   EXPECT_EQ(pvtest::Ui().boxes.size(), 2u);
@@ -233,16 +239,18 @@ TEST_F(RedrawCases, UndoDrawsThroughDrawElement) {
 }
 
 TEST_F(RedrawCases, EveryKindWithADrawerIsDrawn) {
-  w->AddPoint(0, 0, -50, false);
+  w->AddPoint({.Color = 0}, {.X = 0, .Y = -50}, false);
   LineAt(-40);
-  w->AddCircle(0, 0, 1, 0, 0, 20, false);
-  w->AddArc(0, 0, 1, 0, 0, 30, 0, 1, false);
-  w->AddEllipse(0, 0, 1, 0, 0, 0.3, 40, 20, 0, 2 * kPi, false);
+  w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 20}, false);
+  w->AddArc({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 30, .Start = 0, .End = 1}, false);
+  w->AddEllipse({0, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0.3, .Major = 40, .Minor = 20, .Start = 0, .End = 2 * kPi},
+                false);
   const tgDPoint pts[3] = {{-30, 30}, {0, 40}, {30, 30}};
-  w->AddSpline(0, 0, 1, pts, 3, false, false);
-  w->AddHatch(0, 0, 1, tgP2Array{{-5, -5, 5, 5}}, false);
-  w->AddText(0, -30, -30, 0, 5, "ABC", "", 0, false);
-  w->AddMultiText(0, 30, -30, 0, 5, "AB\r\nCD\r\n", "", 0, 0, false);
+  w->AddSpline({0, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
+  w->AddHatch({0, 0, 1}, {.Segments = tgP2Array{{-5, -5, 5, 5}}}, false);
+  w->AddText({.Color = 0}, {.X = -30, .Y = -30, .Angle = 0, .Height = 5, .Text = "ABC", .Font = "", .Slant = 0}, false);
+  w->AddMultiText({.Color = 0}, {.X = 30, .Y = -30, .Angle = 0, .Height = 5, .Text = "AB\r\nCD\r\n", .Font = "",
+                                 .Align = 0, .Slant = 0}, false);
   w->RedrawAll(true);
   for (int32_t i = 0; i < w->ElementCount; ++i) EXPECT_EQ(w->Elements[i].Drawn, 1) << "element " << i;
   EXPECT_EQ(w->canvas.Count("TextOut"), 3);
@@ -250,7 +258,8 @@ TEST_F(RedrawCases, EveryKindWithADrawerIsDrawn) {
 }
 
 TEST_F(RedrawCases, MultiLineCountBeyondItsTextInADocument) {
-  const int32_t i = w->AddMultiText(0, 0, 0, 0, 5, "AB\r\nCD\r\n", "", 0, 0, false);
+  const int32_t i = w->AddMultiText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 5, .Text = "AB\r\nCD\r\n",
+                                                   .Font = "", .Align = 0, .Slant = 0}, false);
   w->Elements[i].SetI32(44, 1000);
   w->RedrawAll(true);
   EXPECT_EQ(w->canvas.Count("TextOut"), 2);

@@ -36,41 +36,51 @@ TEST_F(RedrawGolden, EveryKindDrawnSoFar) {
   // Page 0, layer 1 (behind) and page 1 (shown): the subdued colour 23.
   w->AddLayer("");
   w->CurrentLayer = 1;
-  w->AddLine(1, 0, 2, -85, -60, 85, -60, false);
+  w->AddLine({1, 0, 2}, {.X1 = -85, .Y1 = -60, .X2 = 85, .Y2 = -60}, false);
   w->AddPage("");
   w->CurrentPage = 1;
-  w->AddCircle(2, 0, 1, 70, 45, 12, false);
+  w->AddCircle({2, 0, 1}, {.Cx = 70, .Cy = 45, .R = 12}, false);
   w->CurrentPage = 0;
   w->CurrentLayer = 0;
 
   // Points and lines of every line type and width.
-  w->AddPoint(0, -84, 60, false);
-  w->AddPoint(1, -78, 60, false);
+  w->AddPoint({.Color = 0}, {.X = -84, .Y = 60}, false);
+  w->AddPoint({.Color = 1}, {.X = -78, .Y = 60}, false);
   for (int lt = 0; lt <= 6; ++lt)
     for (int width = 1; width <= 3; ++width)
-      w->AddLine(lt == 6 ? 0 : lt + 1, lt, width, -85 + (width - 1) * 22, 52 - lt * 5, -67 + (width - 1) * 22,
-                 52 - lt * 5, false);
-  const int32_t selected = w->AddLine(0, 0, 1, -20, 55, 20, 55, false);
+      w->AddLine({lt == 6 ? 0 : lt + 1, lt, width}, {.X1 = static_cast<double>(-85 + (width - 1) * 22),
+                                                     .Y1 = static_cast<double>(52 - lt * 5),
+                                                     .X2 = static_cast<double>(-67 + (width - 1) * 22),
+                                                     .Y2 = static_cast<double>(52 - lt * 5)}, false);
+  const int32_t selected = w->AddLine({0, 0, 1}, {.X1 = -20, .Y1 = 55, .X2 = 20, .Y2 = 55}, false);
   w->Elements[selected].Trap = 1;
   // Circle, arc, ellipse, curve and hatch.
-  w->AddCircle(1, 0, 1, -55, -25, 15, false);
-  w->AddArc(3, 1, 2, -15, -25, 15, 0.3, 4.0, false);
-  w->AddArc(9, 0, 1, -15, -25, 8, -1.0, 1.0, false);
-  w->AddEllipse(5, 0, 1, 30, -25, 0.4, 40, 18, 0, 2 * kPi, false);
-  w->AddEllipse(12, 3, 1, 30, -25, 0.4, 24, 10, 0.5, 4.5, false);
+  w->AddCircle({1, 0, 1}, {.Cx = -55, .Cy = -25, .R = 15}, false);
+  w->AddArc({3, 1, 2}, {.Cx = -15, .Cy = -25, .R = 15, .Start = 0.3, .End = 4.0}, false);
+  w->AddArc({9, 0, 1}, {.Cx = -15, .Cy = -25, .R = 8, .Start = -1.0, .End = 1.0}, false);
+  w->AddEllipse({5, 0, 1}, {.Cx = 30, .Cy = -25, .Rotation = 0.4, .Major = 40, .Minor = 18, .Start = 0, .End = 2 * kPi},
+                false);
+  w->AddEllipse({12, 3, 1}, {.Cx = 30, .Cy = -25, .Rotation = 0.4, .Major = 24, .Minor = 10, .Start = 0.5, .End = 4.5},
+                false);
   const tgDPoint pts[5] = {{50, -55}, {60, -40}, {70, -52}, {80, -38}, {85, -50}};
-  w->AddSpline(12, 0, 1, pts, 5, false, false);
+  w->AddSpline({12, 0, 1}, {.Points = pts, .Count = 5, .Closed = false}, false);
   tgP2Array hatch;
   for (int k = 0; k < 6; ++k) hatch.push_back({60.0 + k * 3, 5, 60.0 + k * 3 + 10, 20});
-  w->AddHatch(9, 0, 1, hatch, false);
+  w->AddHatch({9, 0, 1}, {.Segments = hatch}, false);
   // Texts: Japanese in the settings' face, turned and slanted in a face of its own, downwards,
   // long (by character), too small (a box), and a multi-line text centred.
-  w->AddText(0, -20, 35, 0, 5, J("図面 ABC"), "", 0, false);
-  w->AddText(3, 10, 10, kPi / 6, 6, J("寸法テスト"), J("ＭＳ 明朝"), 1, false);
-  w->AddText(1, 50, 48, -kPi / 2, 4, J("縦書き"), "", 0, false);
-  w->AddText(8, -85, 5, 0, 3.5, J("長い文字列 Long text"), "", 0, false);
-  w->AddText(0, -40, 5, 0, 0.8, "tiny", "", 0, false);
-  w->AddMultiText(13, -20, -40, 0, 4, J("一行目\r\n二行\r\nThird line\r\n"), "", 1, 0, false);
+  w->AddText({.Color = 0}, {.X = -20, .Y = 35, .Angle = 0, .Height = 5, .Text = J("図面 ABC"), .Font = "", .Slant = 0},
+             false);
+  w->AddText({.Color = 3}, {.X = 10, .Y = 10, .Angle = kPi / 6, .Height = 6, .Text = J("寸法テスト"), .Font = J("ＭＳ 明朝"),
+                            .Slant = 1}, false);
+  w->AddText({.Color = 1}, {.X = 50, .Y = 48, .Angle = -kPi / 2, .Height = 4, .Text = J("縦書き"), .Font = "", .Slant = 0},
+             false);
+  w->AddText({.Color = 8}, {.X = -85, .Y = 5, .Angle = 0, .Height = 3.5, .Text = J("長い文字列 Long text"), .Font = "",
+                            .Slant = 0}, false);
+  w->AddText({.Color = 0}, {.X = -40, .Y = 5, .Angle = 0, .Height = 0.8, .Text = "tiny", .Font = "", .Slant = 0},
+             false);
+  w->AddMultiText({.Color = 13}, {.X = -20, .Y = -40, .Angle = 0, .Height = 4, .Text = J("一行目\r\n二行\r\nThird line\r\n"),
+                                  .Font = "", .Align = 1, .Slant = 0}, false);
   // The local origin mark.
   w->LocalOriginOn = 1;
   w->LocalOrigin = {0, -5};

@@ -137,7 +137,7 @@ TEST_F(SymbolDrawTest, MissingAndForeignFilesShowTheirPathAsOneText) {
 TEST_F(SymbolDrawTest, NamesAreFoundWhateverTheirCaseAndRedrawsDoNotReadTheFileAgain) {
   Write("Bolt.QS7", {Rec(kSymbolLine, 1, 0, 1, 0, 0, 1, 0, 0)});
   const int64_t before = SymbolFileReads();
-  w->AddSymbol(0, 0, 0, 1, "BOLT.qs7", false);
+  w->AddSymbol({.X = 0, .Y = 0, .Angle = 0, .Scale = 1, .File = "BOLT.qs7"}, false);
   for (int k = 0; k < 3; ++k) {
     w->RedrawAll(true);
     w->SymbolToDisplayList(0, 0, 0, 1, "bolt.QS7", 1);
@@ -165,8 +165,8 @@ TEST_F(SymbolDrawTest, TurnedScaledSymbolMatchesItsPicture) {
   w->Zoom = 1.2;
   ConfigDlg().ShowPaperSize = false;
   Button("GridSwitchButton", false);
-  w->AddSymbol(8, 3, kPi / 6, 1.5, "FLANGE.QS7", false);
-  w->AddSymbol(-25, -17, 0, 0.5, "FLANGE.QS7", false);
+  w->AddSymbol({.X = 8, .Y = 3, .Angle = kPi / 6, .Scale = 1.5, .File = "FLANGE.QS7"}, false);
+  w->AddSymbol({.X = -25, .Y = -17, .Angle = 0, .Scale = 0.5, .File = "FLANGE.QS7"}, false);
   w->RedrawAll(true);
   ExpectGolden(image, "symbol_turned_scaled.png");
 }

@@ -36,12 +36,14 @@ int16_t Int16At(const std::string& b, size_t at) {
 TEST_F(TitleFrameWriteTest, APageOfEveryKindGivesTheExactFileAndIsDrawnFromIt) {
   pvtest::TestView v;
   ConfigDlg().ShowPaperSize = false;
-  ASSERT_GE(v.AddPoint(1, 5, 6, false), 0);
-  ASSERT_GE(v.AddLine(2, 1, 2, 0, 0, 100, 50, false), 0);
-  ASSERT_GE(v.AddCircle(3, 0, 3, 50, 50, 10, false), 0);
-  ASSERT_GE(v.AddArc(4, 2, 1, 20, 30, 5, 0.5, 2.0, false), 0);
-  ASSERT_GE(v.AddText(5, 10, 20, 0.25, 3.5, "AB", "", 1, false), 0);
-  ASSERT_GE(v.AddEllipse(6, 0, 1, 0, 0, 0, 20, 10, 0, kTwoPi, false), 0);
+  ASSERT_GE(v.AddPoint({.Color = 1}, {.X = 5, .Y = 6}, false), 0);
+  ASSERT_GE(v.AddLine({2, 1, 2}, {.X1 = 0, .Y1 = 0, .X2 = 100, .Y2 = 50}, false), 0);
+  ASSERT_GE(v.AddCircle({3, 0, 3}, {.Cx = 50, .Cy = 50, .R = 10}, false), 0);
+  ASSERT_GE(v.AddArc({4, 2, 1}, {.Cx = 20, .Cy = 30, .R = 5, .Start = 0.5, .End = 2.0}, false), 0);
+  ASSERT_GE(v.AddText({.Color = 5}, {.X = 10, .Y = 20, .Angle = 0.25, .Height = 3.5, .Text = "AB", .Font = "",
+                                     .Slant = 1}, false), 0);
+  ASSERT_GE(v.AddEllipse({6, 0, 1}, {.Cx = 0, .Cy = 0, .Rotation = 0, .Major = 20, .Minor = 10, .Start = 0,
+                                     .End = kTwoPi}, false), 0);
 
   const std::string bytes = SerializeTitleFrame(TitleFrameFromPage(v, 0));
   // Header, five records (the ellipse is no frame element) and "AB" with its zero.
@@ -99,22 +101,24 @@ TEST_F(TitleFrameWriteTest, PageSelectionAndStrings) {
   const int32_t hiddenLayer = v.AddLayer("HIDDEN");
   v.CurrentLayer = hiddenLayer;
   v.Pages[0].Layers[size_t(hiddenLayer)].Visible = 0;
-  v.AddLine(0, 0, 1, 0, 0, 10, 0, false);
-  const int32_t deleted = v.AddLine(0, 0, 1, 0, 0, 20, 0, false);
+  v.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+  const int32_t deleted = v.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
   v.Elements[size_t(deleted)].Deleted = 1;
   v.CurrentPage = 1;
   v.CurrentLayer = 0;
-  v.AddLine(0, 0, 1, 0, 0, 30, 0, false);  // another page
+  v.AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 30, .Y2 = 0}, false);  // another page
   v.CurrentPage = 0;
   v.CurrentLayer = 0;
   // A font and texts longer than a reader holds.
-  const int32_t withFont = v.AddText(0, 0, 0, 0, 3, J("図面"), "", 0, false);
+  const int32_t withFont = v.AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3, .Text = J("図面"),
+                                                    .Font = "", .Slant = 0}, false);
   v.Elements[size_t(withFont)].Str2 = v.AddString(J("ＭＳ 明朝"));
   const std::string wide(300, 'W');
   std::string doubleBytes;
   for (int k = 0; k < 150; ++k) doubleBytes += J("あ");
-  v.AddText(0, 0, 0, 0, 3, wide, "", 0, false);
-  const int32_t dbl = v.AddText(0, 0, 0, 0, 3, doubleBytes, "", 0, false);
+  v.AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3, .Text = wide, .Font = "", .Slant = 0}, false);
+  const int32_t dbl = v.AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3, .Text = doubleBytes, .Font = "",
+                                               .Slant = 0}, false);
   v.Elements[size_t(dbl)].Str2 = v.AddString(wide);
 
   const auto entries = TitleFrameFromPage(v, 0);

@@ -32,7 +32,7 @@ class ClipboardCommandTest : public EngineTest {
 TEST_F(ClipboardCommandTest, CopyThenPasteInThisAndAnotherWindow) {
   Point(1, 1);  // the line command waits for its end point
   ASSERT_EQ(Step(), 2);
-  const int32_t line = w->AddLine(4, 0, 1, 10, 10, 20, 10, false);
+  const int32_t line = w->AddLine({4, 0, 1}, {.X1 = 10, .Y1 = 10, .X2 = 20, .Y2 = 10}, false);
   w->Elements[line].Trap = 1;
 
   Start("ClipCopyButton");
@@ -72,8 +72,9 @@ TEST_F(ClipboardCommandTest, CopyThenPasteInThisAndAnotherWindow) {
 }
 
 TEST_F(ClipboardCommandTest, CutTakesTheSelectionAsOneStep) {
-  for (int i = 0; i < 3; ++i) w->Elements[w->AddPoint(1, i, i, false)].Trap = 1;
-  w->AddPoint(1, 9, 9, false);
+  for (int i = 0; i < 3; ++i) w->Elements[w->AddPoint({.Color = 1}, {.X = static_cast<double>(i),
+                                                                     .Y = static_cast<double>(i)}, false)].Trap = 1;
+  w->AddPoint({.Color = 1}, {.X = 9, .Y = 9}, false);
   Start("ClipCutButton");
   EXPECT_EQ(Prompt(), J("切り取り基準座標を入力して下さい"));
   Point(0, 0);
@@ -90,7 +91,7 @@ TEST_F(ClipboardCommandTest, PasteWithoutAClipboardWaitsForTheNextPoint) {
   EXPECT_EQ(Step(), 1);
   // a clipboard made meanwhile (by another window or program) is taken at the next point
   TDocument other;
-  other.Elements[other.AddPoint(1, 1, 1, false)].Trap = 1;
+  other.Elements[other.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false)].Trap = 1;
   ASSERT_TRUE(WriteClipboard(other, 0, 0, false));
   Point(5, 5);
   EXPECT_EQ(MainForm().CommandId, 1000);
@@ -100,7 +101,7 @@ TEST_F(ClipboardCommandTest, PasteWithoutAClipboardWaitsForTheNextPoint) {
 
 TEST_F(ClipboardCommandTest, ThePreviewReadsTheFileOncePerPaste) {
   TDocument src;
-  src.Elements[src.AddLine(1, 0, 1, 0, 0, 10, 0, false)].Trap = 1;
+  src.Elements[src.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false)].Trap = 1;
   ASSERT_TRUE(WriteClipboard(src, 0, 0, false));
   Start("ClipPasteButton");
   // the file goes away while the preview follows the mouse: the preview keeps what it read
@@ -120,11 +121,13 @@ TEST_F(ClipboardCommandTest, MovingThePreviewLeavesOneCopyOnTheScreen) {
   w->SetWindowCanvas(&canvas);
   w->SizeClientArea(320, 240);
   TDocument src;
-  src.AddLine(1, 0, 1, 0, 0, 20, 0, false);
-  src.AddCircle(1, 0, 1, 0, 0, 5, false);
-  src.AddText(1, 0, 0, 0, 3.5, "AB", "", 0, false);
-  src.AddLinearDim(3, 1, 5, 10, 0, 0, 20, 0, 0, 0, 1, 1, 0, 0, 0, "20", "", "", false);
-  src.AddPoint(1, 3, 3, false);  // points are not previewed
+  src.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 20, .Y2 = 0}, false);
+  src.AddCircle({1, 0, 1}, {.Cx = 0, .Cy = 0, .R = 5}, false);
+  src.AddText({.Color = 1}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "AB", .Font = "", .Slant = 0}, false);
+  src.AddLinearDim({.Color = 3, .Width = 1}, {.Px = 5, .Py = 10, .X1 = 0, .Y1 = 0, .X2 = 20, .Y2 = 0, .Direction = 0,
+                                              .Oblique = 0, .Term1 = 1, .Term2 = 1, .Hide1 = 0, .Hide2 = 0, .Slant = 0,
+                                              .Value = "20", .Lower = "", .Upper = ""}, false);
+  src.AddPoint({.Color = 1}, {.X = 3, .Y = 3}, false);  // points are not previewed
   for (int32_t i = 0; i < src.ElementCount; ++i) src.Elements[i].Trap = 1;
   ASSERT_TRUE(WriteClipboard(src, 0, 0, false));
   const std::vector<uint32_t> before = pixels;
@@ -149,7 +152,7 @@ TEST_F(ClipboardCommandTest, MovingThePreviewLeavesOneCopyOnTheScreen) {
 
 TEST_F(ClipboardCommandTest, PagePasteRestartsTheCommand) {
   w->Pages[0].Name = "first";
-  w->AddPoint(1, 1, 1, false);
+  w->AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
   CopyPageToClipboard(w.get());
   PastePage(w.get());
   ASSERT_EQ(w->PageCount(), 2);

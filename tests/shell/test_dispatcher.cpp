@@ -275,7 +275,7 @@ class BackupTest : public EngineTest {
 };
 
 TEST_F(BackupTest, EleventhStartWritesTheCopyAndKeepsTheDocumentModified) {
-  w->AddLine(0, 0, 1, 0, 0, 10, 10, false);
+  w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 10}, false);
   w->Modified = 1;
   Starts(10);
   EXPECT_FALSE(platform::FileExists(BackupFile("BackUp")));

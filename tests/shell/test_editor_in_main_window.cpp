@@ -45,7 +45,7 @@ TEST_F(EditorInMainWindowTest, DumpItemWritesTheDumpIntoTheEditorTab) {
     EXPECT_EQ(pvtest::Ui().beeps, 1);  // no document
 
     ASSERT_TRUE(form.CreateDocumentWindow("/tmp/a.zu8"));
-    form.ActiveChild->AddLine(1, 0, 1, 0, 0, 10, 5, false);
+    form.ActiveChild->AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 5}, false);
     w.ToolPageControl()->setCurrentIndex(0);
     w.Click("DumpItem");
     EXPECT_EQ(editor->toPlainText(), "ID:0000 P0 L0 LINE X10.00 Y10.00 X210.00 Y25.00");

@@ -42,7 +42,8 @@ class FileMenuTest : public pvtest::FileWindowsTest {
   // A drawing file with `points` points.
   std::string Drawing(const std::string& name, int points) {
     TDocument d;
-    for (int i = 0; i < points; ++i) d.AddPoint(1, i, i, false);
+    for (int i = 0; i < points; ++i) d.AddPoint({.Color = 1}, {.X = static_cast<double>(i), .Y = static_cast<double>(i)},
+                                                false);
     const std::string p = Path(name);
     EXPECT_TRUE(WriteZU8(d, p));
     return p;
@@ -189,7 +190,7 @@ TEST_F(FileMenuTest, SaveAndSaveAs) {
   F().OpenFileByExtension(Drawing("s.zu8", 1));
   TMDIChild* w = F().ActiveChild;
   ASSERT_NE(w, nullptr);
-  w->AddPoint(1, 5, 5, false);
+  w->AddPoint({.Color = 1}, {.X = 5, .Y = 5}, false);
   w->Modified = 1;
   EXPECT_TRUE(F().AcFileSaveUpdate());
   F().MRUFiles.Clear();
@@ -273,7 +274,7 @@ TEST_F(FileMenuTest, AddMergesIntoTheActiveDrawing) {
   F().AcFileNewExecute();
   TMDIChild* w = F().ActiveChild;
   EXPECT_TRUE(F().AcFileAddUpdate());
-  w->AddPoint(1, 0, 0, false);
+  w->AddPoint({.Color = 1}, {.X = 0, .Y = 0}, false);
   w->RecordUndo(TDocument::kUndoAdded, 0);
   w->CloseUndoStep();
   w->Modified = 0;
@@ -293,7 +294,7 @@ TEST_F(FileMenuTest, CloseAsksToSaveAChangedDrawing) {
   F().AcFileNewExecute();
   TMDIChild* w = F().ActiveChild;
   const std::string path = w->Caption;
-  w->AddPoint(1, 2, 3, false);
+  w->AddPoint({.Color = 1}, {.X = 2, .Y = 3}, false);
   w->Modified = 1;
   pvtest::Ui().boxAnswers.push_back(MsgResult::Cancel);
   F().AcFileCloseExecute();

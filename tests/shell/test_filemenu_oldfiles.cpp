@@ -30,8 +30,8 @@ class OldFilesOpenTest : public pvtest::FileWindowsTest {
 
 TEST_F(OldFilesOpenTest, TheDrawingGoesOnAsAZu8Drawing) {
   TDocument d;
-  d.AddLine(1, 0, 1, 0, 0, 10, 0, false);
-  d.AddPoint(1, 5, 5, false);
+  d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
+  d.AddPoint({.Color = 1}, {.X = 5, .Y = 5}, false);
   ASSERT_TRUE(WriteRA7(d, Path("X.RA7")));
   ASSERT_TRUE(WriteDG4(d, Path("Y.dg4")));
 

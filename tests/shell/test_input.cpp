@@ -110,11 +110,12 @@ TEST_F(InputTest, LeftClickRules) {
   SetInputMode(w.get(), 0x1000002, 0);
   ClickAt(100, 100);
   // A hovered element is picked; an annotation is no point while a point is asked.
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   SetInputMode(w.get(), 0x2, 0);
   w->HoverState = line;
   w->FormMouseDown(M::kLeftButton, 0, 100, 100);
-  const int32_t text = w->AddText(0, 0, 0, 0, 3.5, "A", "", 0, false);
+  const int32_t text = w->AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "A", .Font = "",
+                                                 .Slant = 0}, false);
   ASSERT_GE(text, 0);
   SetInputMode(w.get(), 0x3F, 0x11);
   w->HoverState = text;

@@ -119,7 +119,7 @@ TEST_F(MainActionTest, GridEntriesFromAThousandthToAThousand) {
 
 TEST_F(MainActionTest, FitViewBackAndForward) {
   TMainForm& f = TheMainForm();
-  w->AddLine(0, 0, 1, 0, 0, 100, 50, false);
+  w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 100, .Y2 = 50}, false);
   // A zoom as the wheel makes it: the view before is kept.
   w->PushViewHistory();
   ASSERT_TRUE(w->SetZoom(5.0));
@@ -156,7 +156,7 @@ TEST_F(MainActionTest, FitViewBackAndForward) {
 
 TEST_F(MainActionTest, UndoIsOfferedOnlyOutsideTextFields) {
   TMainForm& f = TheMainForm();
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   w->RecordUndo(TDocument::kUndoAdded, line);
   w->CloseUndoStep();
   ASSERT_EQ(w->UndoStep, 1);

@@ -105,7 +105,7 @@ TEST_F(MainActionWindow, UndoIsDisabledWhileTheCaretIsInTheInputLine) {
   TMainForm& f = TheMainForm();
   TMDIChild* doc = NewDrawing();
   ASSERT_NE(doc, nullptr);
-  const int32_t line = doc->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t line = doc->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   doc->RecordUndo(TDocument::kUndoAdded, line);
   doc->CloseUndoStep();
   DocWidget()->setFocus();

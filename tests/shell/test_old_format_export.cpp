@@ -43,7 +43,7 @@ TEST_F(OldFormatExportTest, WritesACopyAndLeavesTheDrawingAsItWas) {
     F().AcFileNewExecute();
     TMDIChild* w = F().ActiveChild;
     ASSERT_NE(w, nullptr);
-    w->AddLine(1, 0, 1, 0, 0, 10, 5, false);
+    w->AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 5}, false);
     w->Modified = 1;
     const std::string caption = w->Caption;
     const std::string path = dir_ + "/copy" + c.ext;
@@ -61,7 +61,7 @@ TEST_F(OldFormatExportTest, WritesACopyAndLeavesTheDrawingAsItWas) {
     EXPECT_EQ(back.ElementCount, 1);
 
     // An existing file is replaced only after Yes to the overwrite question.
-    w->AddPoint(1, 3, 3, false);
+    w->AddPoint({.Color = 1}, {.X = 3, .Y = 3}, false);
     pvtest::Ui().fileAnswers.push_back(path);
     pvtest::Ui().boxAnswers.push_back(MsgResult::No);
     c.ra7 ? F().RA7WriteItemClick() : F().DG4WriteItemClick();

@@ -55,7 +55,8 @@ class PagePanelTest : public EngineTest {
       for (int l = 1; l < layers; ++l) w->AddLayer("");
       for (int l = 0; l < layers; ++l) {
         w->CurrentLayer = l;
-        w->AddLine(1, 0, 1, p, l, p + 10, l, false);
+        w->AddLine({1, 0, 1}, {.X1 = static_cast<double>(p), .Y1 = static_cast<double>(l),
+                               .X2 = static_cast<double>(p + 10), .Y2 = static_cast<double>(l)}, false);
       }
     }
     w->CurrentPage = 0;
@@ -66,7 +67,7 @@ class PagePanelTest : public EngineTest {
   }
   // An undoable step, so that a reset shows.
   void MakeUndo() {
-    w->RecordUndo(TDocument::kUndoAdded, w->AddPoint(1, 5, 5, false));
+    w->RecordUndo(TDocument::kUndoAdded, w->AddPoint({.Color = 1}, {.X = 5, .Y = 5}, false));
     w->CloseUndoStep();
     ASSERT_GT(w->UndoCount, 0);
   }

@@ -121,7 +121,7 @@ TEST_F(PagePanelWidgetTest, GridsShowThePagesWithTheirLamps) {
 }
 
 TEST_F(PagePanelWidgetTest, ANameClickChoosesThePageAndEmptiesUndo) {
-  w->RecordUndo(TDocument::kUndoAdded, w->AddPoint(1, 5, 5, false));
+  w->RecordUndo(TDocument::kUndoAdded, w->AddPoint({.Color = 1}, {.X = 5, .Y = 5}, false));
   w->CloseUndoStep();
   Click(pages, 2, 1);
   EXPECT_EQ(w->CurrentPage, 2);

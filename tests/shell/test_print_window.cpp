@@ -41,7 +41,7 @@ class PrintWindowTest : public pvtest::UiTest {
     child->ClientWidth = 800, child->ClientHeight = 600;
     child->ClipRight = 800, child->ClipBottom = 600;
     child->CentreX = 400, child->CentreY = 300;
-    child->AddLine(0, 0, 1, 0, 0, 100, 50, false);
+    child->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 100, .Y2 = 50}, false);
     child->AddPage("");
     child->CurrentPage = 0;
     TheMainForm().ActiveChild = child.get();

@@ -168,14 +168,19 @@ class RubberBandTest : public pvtest::HitWindowTest {
     RegisterStepFunction(-1, InterruptingStep);
     TheMainForm().AcCommandExecute("LineButton");
     // A drawing under the bands: lines, a circle, a text and the elements some kinds move.
-    w->AddLine(0, 0, 1, -50, -40, 50, 40, false);
-    w->AddLine(2, 0, 3, -50, 0, 50, 0, false);
-    w->AddCircle(4, 2, 1, 0, 0, 12, false);
-    g_text = w->AddText(5, -30, 20, 0.2, 5, "AB", "", 0, false);
-    g_multi = w->AddMultiText(6, 20, 30, 0, 4, "ABC\r\nD", "", 0, 0, false);
-    g_dim = w->AddLinearDim(1, 1, -20, -25, 15, -25, 0, 0, 0, 0, 1, 1, 0, 0, 0, "35", "", "", false);
-    g_arrow = w->AddArrow1Line(3, 1, 25, -10, 35, -20, 1, false);
-    g_symbol = w->AddSymbol(-35, -30, 0.5, 2, "S.qs7", false);
+    w->AddLine({0, 0, 1}, {.X1 = -50, .Y1 = -40, .X2 = 50, .Y2 = 40}, false);
+    w->AddLine({2, 0, 3}, {.X1 = -50, .Y1 = 0, .X2 = 50, .Y2 = 0}, false);
+    w->AddCircle({4, 2, 1}, {.Cx = 0, .Cy = 0, .R = 12}, false);
+    g_text = w->AddText({.Color = 5}, {.X = -30, .Y = 20, .Angle = 0.2, .Height = 5, .Text = "AB", .Font = "",
+                                       .Slant = 0}, false);
+    g_multi = w->AddMultiText({.Color = 6}, {.X = 20, .Y = 30, .Angle = 0, .Height = 4, .Text = "ABC\r\nD", .Font = "",
+                                             .Align = 0, .Slant = 0}, false);
+    g_dim = w->AddLinearDim({.Color = 1, .Width = 1}, {.Px = -20, .Py = -25, .X1 = 15, .Y1 = -25, .X2 = 0, .Y2 = 0,
+                                                       .Direction = 0, .Oblique = 0, .Term1 = 1, .Term2 = 1, .Hide1 = 0,
+                                                       .Hide2 = 0, .Slant = 0, .Value = "35", .Lower = "", .Upper = ""},
+                            false);
+    g_arrow = w->AddArrow1Line({.Color = 3, .Width = 1}, {.Tx = 25, .Ty = -10, .Px = 35, .Py = -20, .Term = 1}, false);
+    g_symbol = w->AddSymbol({.X = -35, .Y = -30, .Angle = 0.5, .Scale = 2, .File = "S.qs7"}, false);
     g_interruptingKind = nullptr;
   }
   void TearDown() override {
@@ -484,7 +489,7 @@ TEST_F(RubberBandTest, HighlightsAndThePickBox) {
 }
 
 TEST_F(RubberBandTest, ARestartLeavesNoHighlightBandOrPickBox) {
-  w->AddLine(0, 0, 1, 10, 20, 30, 20, false);
+  w->AddLine({0, 0, 1}, {.X1 = 10, .Y1 = 20, .X2 = 30, .Y2 = 20}, false);
   Redraw();
   const auto before = Image();
   ClearHighlights(w.get());

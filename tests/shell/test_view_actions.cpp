@@ -116,7 +116,7 @@ TEST_F(ViewActionTest, PopupItemsSetAttributesAndPressTheirButtons) {
   EXPECT_TRUE(f.FindControl("Dot3Button")->Down);
   EXPECT_FALSE(f.FindControl("Dot1Button")->Down);
   // The attribute pick from the menu interrupts the line, which resumes after the pick.
-  const int32_t line = w->AddLine(7, 2, 2, 0, 0, 10, 0, false);
+  const int32_t line = w->AddLine({7, 2, 2}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   SpoideItemClick(w.get());
   EXPECT_EQ(f.CommandId, -6);
   w->HoverState = line;
@@ -188,12 +188,16 @@ TEST_F(ViewActionTest, WorkOffsetButtonsShowTheEnteredPoint) {
 
 TEST_F(ViewActionTest, DeletingAllOfAKindAsksFirstAndIsOneUndoStep) {
   TMainForm& f = TheMainForm();
-  const int32_t text = w->AddText(0, 0, 0, 0, 3, "T", "", 0, false);
-  const int32_t multi = w->AddMultiText(0, 0, 0, 0, 3, "M", "", 0, 0, false);
-  const int32_t note = w->AddText(0, 5, 5, 0, 3, "U", "", 0, false);
-  const int32_t line = w->AddLine(0, 0, 1, 0, 0, 10, 0, false);
+  const int32_t text = w->AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3, .Text = "T", .Font = "",
+                                                 .Slant = 0}, false);
+  const int32_t multi = w->AddMultiText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3, .Text = "M", .Font = "",
+                                                       .Align = 0, .Slant = 0}, false);
+  const int32_t note = w->AddText({.Color = 0}, {.X = 5, .Y = 5, .Angle = 0, .Height = 3, .Text = "U", .Font = "",
+                                                 .Slant = 0}, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 0}, false);
   w->CurrentLayer = w->AddLayer("");
-  const int32_t elsewhere = w->AddText(0, 0, 0, 0, 3, "L", "", 0, false);
+  const int32_t elsewhere = w->AddText({.Color = 0}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3, .Text = "L", .Font = "",
+                                                      .Slant = 0}, false);
   w->CurrentLayer = 0;
 
   Ui().boxAnswers = {platform::MsgResult::Cancel};

@@ -66,7 +66,7 @@ TEST_F(WorkOffsetButtonTest, G54OutsideAJobRefusesWithItsMessage) {
 }
 
 TEST_F(WorkOffsetButtonTest, G57EnteredTwiceReplacesThePointAndTheHints) {
-  const int32_t line = w->AddLine(0, 0, 1, 3.25, 4, 50, 4, false);
+  const int32_t line = w->AddLine({0, 0, 1}, {.X1 = 3.25, .Y1 = 4, .X2 = 50, .Y2 = 4}, false);
   Click("G57Button");
   EXPECT_EQ(F().CommandId, -57);
   EXPECT_TRUE(Button("G57Button").Down);

@@ -123,8 +123,9 @@ void TCmdArrow::Run(TCommandContext& c) {
       return;
     case 2:
       if (!TakeNext(c, v.Leader, v.End)) return;
-      RecordAdded(c, W.AddArrow1Line(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y, ArrowCode(c),
-                                      true));
+      RecordAdded(c, W.AddArrow1Line({.Color = Colour(c), .Width = LineWidth(c)},
+                                     {.Tx = v.End.x, .Ty = v.End.y, .Px = v.Leader.x, .Py = v.Leader.y,
+                                      .Term = ArrowCode(c)}));
       c.Restart();
       return;
     default: return;
@@ -143,8 +144,9 @@ void TCmdArrowTwoLines::Run(TCommandContext& c) {
       return;
     case 3:
       if (!TakeNext(c, v.Bend1, v.End)) return;
-      RecordAdded(c, W.AddArrow2Line(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y, v.Bend1.x,
-                                      v.Bend1.y, ArrowCode(c), true));
+      RecordAdded(c, W.AddArrow2Line({.Color = Colour(c), .Width = LineWidth(c)},
+                                     {.Tx = v.End.x, .Ty = v.End.y, .Px = v.Leader.x, .Py = v.Leader.y, .Bx = v.Bend1.x,
+                                      .By = v.Bend1.y, .Term = ArrowCode(c)}));
       c.Restart();
       return;
     default: return;
@@ -166,8 +168,10 @@ void TCmdArrowThreeLines::Run(TCommandContext& c) {
       return;
     case 4:
       if (!TakeNext(c, v.Bend2, v.End)) return;
-      RecordAdded(c, W.AddArrow3Line(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y, v.Bend1.x,
-                                      v.Bend1.y, v.Bend2.x, v.Bend2.y, ArrowCode(c), true));
+      RecordAdded(c, W.AddArrow3Line({.Color = Colour(c), .Width = LineWidth(c)},
+                                     {.Tx = v.End.x, .Ty = v.End.y, .Px = v.Leader.x, .Py = v.Leader.y,
+                                      .B1x = v.Bend1.x, .B1y = v.Bend1.y, .B2x = v.Bend2.x, .B2y = v.Bend2.y,
+                                      .Term = ArrowCode(c)}));
       c.Restart();
       return;
     default: return;
@@ -190,8 +194,9 @@ void TCmdBalloon::Run(TCommandContext& c) {
     case 4: {
       std::string text;
       if (!TakeText(c, true, kUnusableTextId, 0x150060, text)) return;
-      RecordAdded(c, W.AddBalloon(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y,
-                                   BalloonDiameter() / 2, text, ArrowCode(c), Slant(c), true));
+      RecordAdded(c, W.AddBalloon({.Color = Colour(c), .Width = LineWidth(c)},
+                                  {.Cx = v.End.x, .Cy = v.End.y, .Px = v.Leader.x, .Py = v.Leader.y,
+                                   .R = BalloonDiameter() / 2, .Text = text, .Term = ArrowCode(c), .Slant = Slant(c)}));
       c.Restart();
       return;
     }
@@ -252,8 +257,10 @@ void TCmdGeometricTolerance::Run(TCommandContext& c) {
     case 4: {
       std::string text;
       if (!TakeText(c, true, 0x150750, 0x150760, text)) return;
-      RecordAdded(c, W.AddGeometricTolerance(Colour(c), LineWidth(c), v.End.x, v.End.y, v.Leader.x, v.Leader.y,
-                                              v.Bend1.x, v.Bend1.y, text, ArrowCode(c), Slant(c), true));
+      RecordAdded(c, W.AddGeometricTolerance({.Color = Colour(c), .Width = LineWidth(c)},
+                                             {.Fx = v.End.x, .Fy = v.End.y, .Px = v.Leader.x, .Py = v.Leader.y,
+                                              .Sx = v.Bend1.x, .Sy = v.Bend1.y, .Text = text, .Term = ArrowCode(c),
+                                              .Slant = Slant(c)}));
       c.Restart();
       return;
     }

@@ -174,7 +174,8 @@ double AngleAbout(double cx, double cy, double x, double y) {
 void AddArcWithUndo(const TCommandContext& c, double cx, double cy, double r, double a0, double a1) {
   const TAttributeState& a = c.Attributes();
   TEdit e(c.Doc);
-  e.Added(c.W.AddArc(c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth, cx, cy, r, a0, a1, true));
+  e.Added(c.W.AddArc({c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth},
+                     {.Cx = cx, .Cy = cy, .R = r, .Start = a0, .End = a1}));
   e.Commit();
 }
 
@@ -270,7 +271,7 @@ bool RadiusFromElement(const tgDrawBase& e, double ox, double oy, double pickX, 
 void AddCircleWithUndo(const TCommandContext& c, double cx, double cy, double r) {
   const TAttributeState& a = c.Attributes();
   TEdit e(c.Doc);
-  e.Added(c.W.AddCircle(c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth, cx, cy, r, true));
+  e.Added(c.W.AddCircle({c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth}, {.Cx = cx, .Cy = cy, .R = r}));
   e.Commit();
 }
 

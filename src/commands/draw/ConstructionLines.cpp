@@ -616,8 +616,8 @@ void TCmdCircleCenterLines::Run(TCommandContext& c) {
   constexpr int32_t kDashDot = 3;
   const int32_t pen = c.W.GetLinePen(), width = c.Attributes().CurrentLineWidth;
   TEdit edit(c.Doc, TEdit::kMany);
-  edit.Added(c.W.AddLine(pen, kDashDot, width, ox - h, oy, ox + h, oy, true));
-  edit.Added(c.W.AddLine(pen, kDashDot, width, ox, oy + h, ox, oy - h, true));
+  edit.Added(c.W.AddLine({pen, kDashDot, width}, {.X1 = ox - h, .Y1 = oy, .X2 = ox + h, .Y2 = oy}));
+  edit.Added(c.W.AddLine({pen, kDashDot, width}, {.X1 = ox, .Y1 = oy + h, .X2 = ox, .Y2 = oy - h}));
   edit.Commit();
 }
 

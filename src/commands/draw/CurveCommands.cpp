@@ -125,8 +125,8 @@ void TCmdSpline::Run(TCommandContext& c) {
       EraseRubberBand(&c.W);
       const TAttributeState& a = c.Attributes();
       TEdit e(c.Doc);
-      e.Added(c.W.AddSpline(c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth, c.W.EnteredPoints, count,
-                            c.W.EnteredClosed != 0, true));
+      e.Added(c.W.AddSpline({c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth},
+                            {.Points = c.W.EnteredPoints, .Count = count, .Closed = c.W.EnteredClosed != 0}));
       e.Commit();
       c.Restart();
       return;
@@ -244,7 +244,7 @@ void ConvertCurveToLines(TMDIChild* W, int32_t index, int32_t count, int32_t res
     CurveSpanBezier(at(s - 1), at(s), at(s + 1), at(s + 2), q);
     for (int32_t k = 1; k <= resolution; ++k) {
       const tgDPoint p = CubicBezierPoint(q, static_cast<double>(k) / resolution);
-      const int32_t li = W->AddLine(e.Color, e.LineType, e.Width, cur.x, cur.y, p.x, p.y, true);
+      const int32_t li = W->AddLine({e.Color, e.LineType, e.Width}, {.X1 = cur.x, .Y1 = cur.y, .X2 = p.x, .Y2 = p.y});
       edit.Added(li);
       cur = p;
     }

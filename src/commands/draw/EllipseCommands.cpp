@@ -131,8 +131,10 @@ void TCmdEllipse::Run(TCommandContext& c) {
       }
       const TAttributeState& a = c.Attributes();
       TEdit e(c.Doc);
-      e.Added(c.W.AddEllipse(c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth, Centre.x, Centre.y,
-                             DegreesToRadians(v), values.EllipseMajor, values.EllipseMinor, 0.0, geom::kTwoPi, true));
+      e.Added(c.W.AddEllipse({c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth},
+                             {.Cx = Centre.x, .Cy = Centre.y, .Rotation = DegreesToRadians(v),
+                              .Major = values.EllipseMajor, .Minor = values.EllipseMinor, .Start = 0.0,
+                              .End = geom::kTwoPi}));
       e.Commit();
       c.Restart();
       return;
@@ -225,7 +227,7 @@ void TCmdEllipseToLines::Run(TCommandContext& c) {
           last = true;
         }
         const tgDPoint p = EllipsePointAt(e, t);
-        lines.Added(c.W.AddLine(e.Color, e.LineType, e.Width, prev.x, prev.y, p.x, p.y, true));
+        lines.Added(c.W.AddLine({e.Color, e.LineType, e.Width}, {.X1 = prev.x, .Y1 = prev.y, .X2 = p.x, .Y2 = p.y}));
         prev = p;
         if (last) break;
         t += h;
@@ -363,8 +365,8 @@ void TCmdCloud::Run(TCommandContext& c) {
       const TAttributeState& pen = c.Attributes();
       TEdit e(c.Doc, TEdit::kMany);
       for (const TCloudArc& a : arcs)
-        e.Added(c.W.AddArc(c.W.GetLinePen(), pen.CurrentLineType, pen.CurrentLineWidth, a.Cx, a.Cy, a.R, a.Start,
-                           a.End, true));
+        e.Added(c.W.AddArc({c.W.GetLinePen(), pen.CurrentLineType, pen.CurrentLineWidth},
+                           {.Cx = a.Cx, .Cy = a.Cy, .R = a.R, .Start = a.Start, .End = a.End}));
       e.Commit();
       c.Restart();
       return;

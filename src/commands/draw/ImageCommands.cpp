@@ -130,7 +130,8 @@ void TCmdImageInsert::Run(TCommandContext& c) {
         if (GetPictureInfo(path, dpi, w, h)) {
           const double x2 = InsertX + w * 25.4 / dpi, y2 = InsertY + h * 25.4 / dpi;
           TEdit e(c.Doc);
-          e.Added(c.W.AddPicture(InsertX, InsertY, x2, y2, dpi, w, h, path, true));
+          e.Added(c.W.AddPicture({.X1 = InsertX, .Y1 = InsertY, .X2 = x2, .Y2 = y2, .Dpi = dpi, .PixelWidth = w,
+                                  .PixelHeight = h, .Path = path}));
           e.Commit();
         } else {
           // Neither a bitmap nor a JPEG picture that can be read: nothing to place.

@@ -37,7 +37,8 @@ double& LastHorizontalVerticalLength() { return DrawValues().HorizontalVerticalL
 
 int32_t AddCurrentPenLine(const TCommandContext& c, double x1, double y1, double x2, double y2) {
   const TAttributeState& a = c.Attributes();
-  return c.W.AddLine(c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth, x1, y1, x2, y2, true);
+  return c.W.AddLine({c.W.GetLinePen(), a.CurrentLineType, a.CurrentLineWidth},
+                     {.X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2});
 }
 
 namespace {

@@ -97,8 +97,12 @@ void TCmdPlaceMark::PlaceMark(TCommandContext& c, const TMarkCommand& m) {
       }
       EraseRubberBand(&W);
       const int32_t colour = W.GetMarkPen(), width = c.Attributes().CurrentLineWidth;
-      const int32_t i = m.Kind == kRoughness ? W.AddRoughnessSymbol(colour, width, m.Form, x, y, X1, Y1, X2, Y2, true)
-                                             : W.AddFinishSymbol(colour, width, m.Form, x, y, X1, Y1, X2, Y2, true);
+      const int32_t i = m.Kind == kRoughness ? W.AddRoughnessSymbol({.Color = colour, .Width = width},
+                                                                    {.MarkKind = m.Form, .Px = x, .Py = y, .X1 = X1,
+                                                                     .Y1 = Y1, .X2 = X2, .Y2 = Y2})
+                                             : W.AddFinishSymbol({.Color = colour, .Width = width},
+                                                                 {.MarkKind = m.Form, .Px = x, .Py = y, .X1 = X1,
+                                                                  .Y1 = Y1, .X2 = X2, .Y2 = Y2});
       TEdit e(c.Doc);
       e.Added(i);
       e.Commit();

@@ -87,7 +87,8 @@ void TCmdNote::Run(TCommandContext& c) {
         return;
       }
       const int32_t i =
-          W.AddText(Colour(c), X, Y, DegreesToRadians(angle), height, text, FontName(c), Slant(c), true);
+          W.AddText({.Color = Colour(c)}, {.X = X, .Y = Y, .Angle = DegreesToRadians(angle), .Height = height,
+                                           .Text = text, .Font = FontName(c), .Slant = Slant(c)});
       RecordAdded(c, i);
       c.Restart();
       return;
@@ -123,7 +124,9 @@ void TCmdNoteLeader::Run(TCommandContext& c) {
     case 3: {
       std::string text;
       if (!TakeText(c, true, kUnusableTextId, 0x150060, text)) return;
-      const int32_t i = W.AddArrowText(Colour(c), LineWidth(c), X, Y, Lx, Ly, text, ArrowCode(c), Slant(c), true);
+      const int32_t i = W.AddArrowText({.Color = Colour(c), .Width = LineWidth(c)},
+                                       {.Tx = X, .Ty = Y, .Px = Lx, .Py = Ly, .Text = text, .Term = ArrowCode(c),
+                                        .Slant = Slant(c)});
       RecordAdded(c, i);
       c.Restart();
       return;
@@ -149,8 +152,9 @@ void TCmdNoteMultiLine::Run(TCommandContext& c) {
         // nothing, and the dialog keeps its text.
         double height;
         if (ReadTextHeight(c, height)) {
-          const int32_t i = W.AddMultiText(Colour(c), X, Y, 0.0, height, dlg.MemoText(), FontName(c), dlg.Alignment,
-                                           Slant(c), true);
+          const int32_t i = W.AddMultiText({.Color = Colour(c)}, {.X = X, .Y = Y, .Angle = 0.0, .Height = height,
+                                                                  .Text = dlg.MemoText(), .Font = FontName(c),
+                                                                  .Align = dlg.Alignment, .Slant = Slant(c)});
           RecordAdded(c, i);
         }
       }

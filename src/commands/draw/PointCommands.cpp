@@ -20,7 +20,8 @@ constexpr int32_t kPointFlags = 0x11;
 constexpr int32_t kCrossFilter = kPickLine | kPickCircle | kPickArc;
 constexpr uint32_t kCrossKinds = 1u << kLine | 1u << kCircle | 1u << kArc;
 
-int32_t AddCurrentPenPoint(TMDIChild& W, double x, double y) { return W.AddPoint(W.GetLinePen(), x, y, true); }
+int32_t AddCurrentPenPoint(TMDIChild& W, double x, double y) { return W.AddPoint({.Color = W.GetLinePen()},
+                                                                                 {.X = x, .Y = y}); }
 
 // A point added as an undo step of its own.
 void AddOnePoint(TMDIChild& W, double x, double y) {

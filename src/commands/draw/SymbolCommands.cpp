@@ -263,7 +263,8 @@ void TCmdSymbolPlace::Run(TCommandContext& c) {
       if (!c.TakePoint(x, y)) return;
       EraseRubberBand(W);
       TEdit e(c.Doc);
-      e.Added(W->AddSymbol(x, y, s.PlaceAngle, 1.0, c.CommandValues().CurrentSymbolFile, true));
+      e.Added(W->AddSymbol({.X = x, .Y = y, .Angle = s.PlaceAngle, .Scale = 1.0,
+                            .File = c.CommandValues().CurrentSymbolFile}));
       e.Commit();
       AskPlacePosition(c);
       return;
@@ -412,7 +413,7 @@ void TCmdSymbolQuotePositions::Run(TCommandContext& c) {
     if (e.Kind != kSymbol || e.Deleted || !e.Drawn) continue;
     if (!SymbolNamesEqual(W->ElementString(e.Str1), c.CommandValues().CurrentSymbolFile)) continue;
     TEdit added(c.Doc);
-    added.Added(W->AddSymbol(e.D(0), e.D(1), 0.0, 1.0, name, true));
+    added.Added(W->AddSymbol({.X = e.D(0), .Y = e.D(1), .Angle = 0.0, .Scale = 1.0, .File = name}));
     added.Commit();
     ++found;
   }
@@ -488,21 +489,22 @@ void TCmdSymbolExplode::Run(TCommandContext& c) {
           case kSymbolLine: {
             double qx, qy;
             at.Point(r.D3, r.D4, qx, qy);
-            j = W->AddLine(colour, r.LineType, r.Width, px, py, qx, qy, true);
+            j = W->AddLine({colour, r.LineType, r.Width}, {.X1 = px, .Y1 = py, .X2 = qx, .Y2 = qy});
             break;
           }
           case kSymbolCircle:
-            j = W->AddCircle(colour, r.LineType, r.Width, px, py, s * r.D3, true);
+            j = W->AddCircle({colour, r.LineType, r.Width}, {.Cx = px, .Cy = py, .R = s * r.D3});
             break;
           case kSymbolArc: {
             double a0 = r.D4, a1 = r.D5;
             at.ArcAngles(a0, a1);
-            j = W->AddArc(colour, r.LineType, r.Width, px, py, s * r.D3, a0, a1, true);
+            j = W->AddArc({colour, r.LineType, r.Width}, {.Cx = px, .Cy = py, .R = s * r.D3, .Start = a0, .End = a1});
             break;
           }
           case kSymbolText:
             if (r.TextLength < 1 || en.Text.empty()) continue;
-            j = W->AddText(colour, px, py, r.D3 + theta, s * r.D4 / dimScale, en.Text, font, r.Slant, true);
+            j = W->AddText({.Color = colour}, {.X = px, .Y = py, .Angle = r.D3 + theta, .Height = s * r.D4 / dimScale,
+                                               .Text = en.Text, .Font = font, .Slant = r.Slant});
             if (added->Added(j)) {
               added->Commit();
               added = std::make_unique<TEdit>(c.Doc, TEdit::kMany);

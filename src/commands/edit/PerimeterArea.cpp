@@ -103,7 +103,7 @@ void TCmdCentroid::Measure(TCommandContext& c, bool closed) {
     return;
   }
   TEdit e(c.Doc);
-  e.Added(c.W.AddPoint(1, g.X, g.Y, true));
+  e.Added(c.W.AddPoint({.Color = 1}, {.X = g.X, .Y = g.Y}));
   e.Commit();
   InfoMemo().Insert(LookupMessage(0x190450) + FormatFixedPoint(g.X, 5) + "," + FormatFixedPoint(g.Y, 5) + "\r\n");
 }

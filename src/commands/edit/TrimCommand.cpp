@@ -22,9 +22,11 @@ void AddPiece(TMDIChild* W, int32_t i, const trim::TResult& r) {
   const tgDrawBase e = W->Elements[size_t(i)];
   int32_t added;
   if (e.Kind == kLine)
-    added = W->AddLine(e.Color, e.LineType, e.Width, r.Piece[0], r.Piece[1], r.Piece[2], r.Piece[3], true);
+    added = W->AddLine({e.Color, e.LineType, e.Width}, {.X1 = r.Piece[0], .Y1 = r.Piece[1], .X2 = r.Piece[2],
+                                                        .Y2 = r.Piece[3]});
   else
-    added = W->AddArc(e.Color, e.LineType, e.Width, e.D(0), e.D(1), e.D(2), r.Piece[0], r.Piece[1], true);
+    added = W->AddArc({e.Color, e.LineType, e.Width}, {.Cx = e.D(0), .Cy = e.D(1), .R = e.D(2), .Start = r.Piece[0],
+                                                       .End = r.Piece[1]});
   // The piece lies on the picked element's page and layer.
   if (added >= 0) {
     W->Elements[size_t(added)].Page = e.Page;
