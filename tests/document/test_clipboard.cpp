@@ -44,7 +44,7 @@ TEST_F(ClipboardTest, ALineCopiedAndPastedElsewhere) {
   const int32_t line = src.AddLine(5, 2, 3, 10, 10, 20, 10, false);
   src.Elements[line].Trap = 1;
   src.Elements[line].Group = 7;
-  ASSERT_TRUE(WriteClipboardTo(src, Path("DOVA8.DAT"), 10, 10, false));
+  ASSERT_TRUE(pvtest::ClipboardWritten(src, Path("DOVA8.DAT"), 10, 10, false));
   const std::string b = Bytes(Path("DOVA8.DAT"));
   ASSERT_EQ(b.size(), 24u + 32);
   tgZu8RecordHeader h;
@@ -104,13 +104,13 @@ TEST_F(ClipboardTest, NothingSelectedAsksForEverythingShown) {
   ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8.DAT"), "old"));
 
   pvtest::Ui().boxAnswers.push_back(MsgResult::No);
-  EXPECT_FALSE(WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true));
+  EXPECT_FALSE(pvtest::ClipboardWritten(d, Path("DOVA8.DAT"), 0, 0, true));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("トラップ要素が見つかりませんが、すべてを対象にしますか？"));
   EXPECT_EQ(Bytes(Path("DOVA8.DAT")), "old");
   EXPECT_EQ(Live(d), 4);
 
   pvtest::Ui().boxAnswers.push_back(MsgResult::Yes);
-  ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, false));
+  ASSERT_TRUE(pvtest::ClipboardWritten(d, Path("DOVA8.DAT"), 0, 0, false));
   TClipboardContents c;
   ASSERT_TRUE(LoadClipboard(Path("DOVA8.DAT"), c));
   ASSERT_EQ(c.Records.size(), 2u);
@@ -123,12 +123,12 @@ TEST_F(ClipboardTest, ACutIsOneUndoStepAndNeedsAWholeFile) {
   for (int i = 0; i < 4; ++i) d.AddLine(1, 0, 1, i, 0, i, 5, false);
   for (int i : {0, 1, 3}) d.Elements[i].Trap = 1;
   // a clipboard that cannot be written takes nothing away
-  EXPECT_FALSE(WriteClipboardTo(d, Path("missing/DOVA8.DAT"), 0, 0, true));
+  EXPECT_FALSE(pvtest::ClipboardWritten(d, Path("missing/DOVA8.DAT"), 0, 0, true));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("作業領域の確保に失敗しました。"));
   EXPECT_EQ(Live(d), 4);
   EXPECT_EQ(d.UndoCount, 0);
 
-  ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true));
+  ASSERT_TRUE(pvtest::ClipboardWritten(d, Path("DOVA8.DAT"), 0, 0, true));
   EXPECT_EQ(Live(d), 1);
   EXPECT_EQ(d.Elements[0].Trap, 0);
   EXPECT_EQ(d.UndoCount, 3);
@@ -142,7 +142,7 @@ TEST_F(ClipboardTest, APastedCurveAndHatchGetTheirOwnBlocks) {
   d.AddSpline(1, 0, 1, pts, 3, false, false);
   d.AddHatch(1, 0, 1, tgP2Array{{1, 1, 2, 2}}, false);
   d.Elements[0].Trap = d.Elements[1].Trap = 1;
-  ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 1, 1, false));
+  ASSERT_TRUE(pvtest::ClipboardWritten(d, Path("DOVA8.DAT"), 1, 1, false));
   ASSERT_TRUE(pvtest::Shown(PasteClipboardFile(d, Path("DOVA8.DAT"), 10, 20)));
   ASSERT_EQ(d.ElementCount, 4);
   EXPECT_EQ(d.Elements[2].CurveBlock(), 1);
@@ -162,7 +162,7 @@ TEST_F(ClipboardTest, MissingAndDamagedClipboards) {
   TDocument src;
   src.AddPoint(1, 1, 2, false);
   src.Elements[0].Trap = 1;
-  ASSERT_TRUE(WriteClipboardTo(src, Path("DOVA8.DAT"), 0, 0, false));
+  ASSERT_TRUE(pvtest::ClipboardWritten(src, Path("DOVA8.DAT"), 0, 0, false));
   const std::string good = Bytes(Path("DOVA8.DAT"));
   tgZu8RecordHeader h{};
   h.Kind = kText;
@@ -197,7 +197,7 @@ TEST_F(ClipboardTest, APageCopiedAndPastedBeforeTheCurrentPage) {
   d.CurrentPage = 0;
   d.AddPoint(1, 9, 9, false);
   d.CurrentPage = 2;
-  ASSERT_TRUE(CopyPageToClipboardTo(d, Path("DOVA8P.DAT")));
+  ASSERT_TRUE(pvtest::Shown(CopyPageToClipboardTo(d, Path("DOVA8P.DAT"))));
 
   d.CurrentPage = 0;
   d.AddPoint(1, 8, 8, false);
