@@ -118,6 +118,41 @@ TEST_F(ClipboardTest, NothingSelectedAsksForEverythingShown) {
   EXPECT_EQ(c.Records[1].e.D(0), 4.0);
 }
 
+TEST_F(ClipboardTest, TheWriterAsksNothingAndTakesAllOnlyWhenTold) {
+  TDocument d;
+  d.AddPoint(1, 1, 1, false);
+  d.AddPoint(1, 2, 2, false);
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8.DAT"), "old"));
+  // nothing selected and no Yes from the caller: no box, no file, nothing cut
+  const TWriteResult refused = WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true);
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(refused.Report.Empty());
+  EXPECT_TRUE(pvtest::Ui().boxes.empty());
+  EXPECT_EQ(Bytes(Path("DOVA8.DAT")), "old");
+  EXPECT_EQ(Live(d), 2);
+  // the caller's Yes takes both, still without a box
+  const TWriteResult taken = WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true, true);
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(taken.Report.Empty());
+  EXPECT_TRUE(pvtest::Ui().boxes.empty());
+  EXPECT_EQ(Live(d), 0);
+  TClipboardContents c;
+  ASSERT_TRUE(LoadClipboard(Path("DOVA8.DAT"), c));
+  EXPECT_EQ(c.Records.size(), 2u);
+}
+
+TEST_F(ClipboardTest, AFailedWriteIsReportedAsAnOperationError) {
+  TDocument d;
+  d.Elements[d.AddPoint(1, 1, 1, false)].Trap = 1;
+  const TWriteResult failed = WriteClipboardTo(d, Path("missing/DOVA8.DAT"), 0, 0, false);
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(pvtest::Ui().boxes.empty());  // reported, not shown
+  ASSERT_EQ(failed.Report.Messages.size(), 2u);
+  EXPECT_TRUE(failed.Report.Messages[0].BeepOnly);
+  EXPECT_EQ(failed.Report.Messages[1].Text, J("作業領域の確保に失敗しました。"));
+  EXPECT_EQ(failed.Report.Messages[1].Level, TReportMessage::kWarning);
+}
+
 TEST_F(ClipboardTest, ACutIsOneUndoStepAndNeedsAWholeFile) {
   TDocument d;
   for (int i = 0; i < 4; ++i) d.AddLine(1, 0, 1, i, 0, i, 5, false);
