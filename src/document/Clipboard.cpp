@@ -9,8 +9,6 @@
 #include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
 namespace {
@@ -39,19 +37,22 @@ bool IsCandidate(const TDocument& doc, const tgDrawBase& e) {
 std::string ClipboardPath() { return platform::JoinPath(platform::ProgramFolder(), kClipboardFileName); }
 std::string PageClipboardPath() { return platform::JoinPath(platform::ProgramFolder(), kPageClipboardFileName); }
 
-bool WriteClipboard(TDocument& doc, double bx, double by, bool cut) {
-  return WriteClipboardTo(doc, ClipboardPath(), bx, by, cut);
+bool ClipboardHasSelection(const TDocument& doc) {
+  for (int32_t i = 0; i < doc.ElementCount; ++i)
+    if (IsCandidate(doc, doc.Elements[i]) && doc.Elements[i].Trap) return true;
+  return false;
 }
 
-bool WriteClipboardTo(TDocument& doc, const std::string& path, double bx, double by, bool cut) {
+TWriteResult WriteClipboard(TDocument& doc, double bx, double by, bool cut, bool takeAll) {
+  return WriteClipboardTo(doc, ClipboardPath(), bx, by, cut, takeAll);
+}
+
+TWriteResult WriteClipboardTo(TDocument& doc, const std::string& path, double bx, double by, bool cut,
+                              bool takeAll) {
+  TWriteResult result;
   std::vector<int32_t> chosen;
-  bool anySelected = false;
-  for (int32_t i = 0; i < doc.ElementCount; ++i)
-    if (IsCandidate(doc, doc.Elements[i]) && doc.Elements[i].Trap) anySelected = true;
-  if (!anySelected && platform::MessageBox(LookupMessage(kTxtTakeAll), MainForm().AppTitle,
-                                           platform::MsgButtons::YesNo,
-                                           platform::MsgIcon::Question) != platform::MsgResult::Yes)
-    return false;
+  const bool anySelected = ClipboardHasSelection(doc);
+  if (!anySelected && !takeAll) return result;
   for (int32_t i = 0; i < doc.ElementCount; ++i) {
     const tgDrawBase& e = doc.Elements[i];
     if (IsCandidate(doc, e) && (!anySelected || e.Trap)) chosen.push_back(i);
@@ -65,12 +66,11 @@ bool WriteClipboardTo(TDocument& doc, const std::string& path, double bx, double
     }
   });
   if (!written) {
-    ShowOperationErrorText(LookupMessage(kTxtClipboardNotMade));
-    return false;
+    nativefile::AddOperationError(result.Report, LookupMessage(kTxtClipboardNotMade));
+    return result;
   }
-  // Only a clipboard written whole takes the elements away.
+  // Only a clipboard written whole takes the elements away (the caller's hourglass still shows).
   if (cut) {
-    platform::Hourglass hourglass;
     bool recorded = false;
     for (int32_t i : chosen) {
       recorded = doc.RecordUndo(TDocument::kUndoDeletedMany, i) || recorded;
@@ -80,7 +80,8 @@ bool WriteClipboardTo(TDocument& doc, const std::string& path, double bx, double
     }
     if (recorded) doc.CloseUndoStep();
   }
-  return true;
+  result.Ok = true;
+  return result;
 }
 
 void ParseClipboard(std::string_view bytes, TClipboardContents& out) {
@@ -144,11 +145,12 @@ TReadResult PasteClipboardFile(TDocument& doc, const std::string& path, double p
   return result;
 }
 
-bool CopyPageToClipboard(TDocument& doc) { return CopyPageToClipboardTo(doc, PageClipboardPath()); }
+TWriteResult CopyPageToClipboard(TDocument& doc) { return CopyPageToClipboardTo(doc, PageClipboardPath()); }
 
-bool CopyPageToClipboardTo(TDocument& doc, const std::string& path) {
+TWriteResult CopyPageToClipboardTo(TDocument& doc, const std::string& path) {
+  TWriteResult result;
   const int32_t page = doc.CurrentPage;
-  if (page < 0 || page >= static_cast<int32_t>(doc.Pages.size())) return false;
+  if (page < 0 || page >= static_cast<int32_t>(doc.Pages.size())) return result;
   const bool written = nativefile::WriteFileThrough(path, [&](ByteSink& w) {
     nativefile::PutPage(w, HeaderForm::WithGroup, doc.Pages[page], doc.Pages[page].TitleFrame);
     nativefile::PutTag(w, HeaderForm::WithGroup, kZu8TagEnd);
@@ -158,10 +160,11 @@ bool CopyPageToClipboardTo(TDocument& doc, const std::string& path) {
     }
   });
   if (!written) {
-    ShowOperationErrorText(LookupMessage(kTxtClipboardNotMade));
-    return false;
+    nativefile::AddOperationError(result.Report, LookupMessage(kTxtClipboardNotMade));
+    return result;
   }
-  return true;
+  result.Ok = true;
+  return result;
 }
 
 TReadResult PastePage(TDocument& doc) { return PastePageFrom(doc, PageClipboardPath()); }

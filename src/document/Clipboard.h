@@ -32,13 +32,19 @@ enum : int32_t {
 std::string ClipboardPath();
 std::string PageClipboardPath();
 
-// Writes the selected elements of the current page's visible layers (all of them, after a
-// Yes to question 0x30600, when none is selected) to `path`, every coordinate pair less the
-// base point. With `cut` the written elements are deleted as one undo step, only once the
-// whole file was written. False when nothing was written (No, or the file could not be made:
-// message 0x30610).
-bool WriteClipboard(TDocument& doc, double bx, double by, bool cut);
-bool WriteClipboardTo(TDocument& doc, const std::string& path, double bx, double by, bool cut);
+// Whether an element of the current page's visible layers is selected: when none is, cut and
+// copy ask question 0x30600 (take all of them?) before writing.
+bool ClipboardHasSelection(const TDocument& doc);
+
+// Writes the selected elements of the current page's visible layers (all of them when none is
+// selected and `takeAll`, the caller's Yes to question 0x30600) to `path`, every coordinate
+// pair less the base point. With `cut` the written elements are deleted as one undo step,
+// only once the whole file was written. Not Ok when nothing was written: none selected and
+// not `takeAll` (nothing reported), or the file could not be made (message 0x30610 reported
+// as an operation error).
+TWriteResult WriteClipboard(TDocument& doc, double bx, double by, bool cut, bool takeAll = false);
+TWriteResult WriteClipboardTo(TDocument& doc, const std::string& path, double bx, double by, bool cut,
+                              bool takeAll = false);
 
 // The element records of a clipboard file, read once.
 struct TClipboardContents {
@@ -62,9 +68,10 @@ int32_t PasteClipboardContents(TDocument& doc, const TClipboardContents& content
 TReadResult PasteClipboardFile(TDocument& doc, const std::string& path, double px, double py);
 
 // Writes the current page, its layers and its live elements to "DOVA8P.DAT" (or `path`).
-// False with message 0x30610 when the file could not be made.
-bool CopyPageToClipboard(TDocument& doc);
-bool CopyPageToClipboardTo(TDocument& doc, const std::string& path);
+// Not Ok when there is no current page, or with message 0x30610 reported (an operation
+// error) when the file could not be made.
+TWriteResult CopyPageToClipboard(TDocument& doc);
+TWriteResult CopyPageToClipboardTo(TDocument& doc, const std::string& path);
 
 // Inserts the page of "DOVA8P.DAT" (or `path`) before the current page and makes it current
 // and the only visible page; the undo history ends, the document is modified. The caller

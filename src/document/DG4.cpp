@@ -15,9 +15,7 @@
 #include "document/NativeRecords.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"
 #include "base/Config.h"
-#include "base/MainFormState.h"
 #include "base/MessageTable.h"
 
 namespace {
@@ -759,9 +757,8 @@ class Dg4Write {
 
 bool WriteDocument(ByteSink& w, const TDocument& doc) { return Dg4Write(w, doc).Run(); }
 
-void WarnPagesLeftOut() {
-  platform::MessageBox(LookupMessage(kTxtDg4PagesLeftOut), MainForm().AppTitle, platform::MsgButtons::Ok,
-                       platform::MsgIcon::Warning);
+void WarnPagesLeftOut(TReport& report) {
+  report.Add(kTxtDg4PagesLeftOut, LookupMessage(kTxtDg4PagesLeftOut), TReportMessage::kWarning);
 }
 
 }  // namespace
@@ -784,12 +781,14 @@ std::string WriteDG4Bytes(TDocument& doc) {
   return std::move(w.out);
 }
 
-bool WriteDG4(TDocument& doc, const std::string& path) {
+TWriteResult WriteDG4(TDocument& doc, const std::string& path) {
+  TWriteResult result;
   bool leftOut = false;
   if (!nativefile::WriteFileThrough(path, [&](ByteSink& w) { leftOut = WriteDocument(w, doc); })) {
-    ShowOperationErrorText(platform::Utf8ToCp932("保存に失敗しました。"));
-    return false;
+    nativefile::AddOperationError(result.Report, platform::Utf8ToCp932("保存に失敗しました。"));
+    return result;
   }
-  if (leftOut) WarnPagesLeftOut();
-  return true;
+  if (leftOut) WarnPagesLeftOut(result.Report);
+  result.Ok = true;
+  return result;
 }

@@ -41,7 +41,8 @@ TReadResult ReadDG4Bytes(TDocument& doc, std::string_view bytes, const std::stri
 // Writes the document as a DG4 file (format version 6): curves flattened into 20 lines per
 // span, hatches into lines, multi-line texts into one text per line; surface marks,
 // tolerance frames and images are left out. Pages beyond the 255th and their elements are
-// left out with one warning. The file replaces an old one only when written whole; a failure
-// shows "保存に失敗しました。". The document is not changed.
-bool WriteDG4(TDocument& doc, const std::string& path);
+// left out with one warning in the report. The file replaces an old one only when written
+// whole; a failure reports "保存に失敗しました。" (an operation error) and is not Ok. The
+// document is not changed.
+TWriteResult WriteDG4(TDocument& doc, const std::string& path);
 std::string WriteDG4Bytes(TDocument& doc);

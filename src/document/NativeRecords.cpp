@@ -27,7 +27,6 @@
 #include "platform/Cp932.h"
 #include "platform/FreshMemory.h"
 #include "platform/Paths.h"
-#include "platform/Ui.h"  // the writer's hourglass
 #include "base/Config.h"
 #include "base/MessageTable.h"
 
@@ -260,7 +259,7 @@ bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink
   if (created) *created = file.ok();
   bool ok = file.ok();
   if (ok) {
-    platform::Hourglass hourglass;
+    // The caller shows the hourglass while a file is written.
     FileSink w(file);
     body(w);
     w.Flush();

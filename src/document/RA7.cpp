@@ -92,12 +92,14 @@ void WriteDocument(nativefile::ByteSink& w, TDocument& doc) {
 
 }  // namespace
 
-bool WriteRA7(TDocument& doc, const std::string& path) {
+TWriteResult WriteRA7(TDocument& doc, const std::string& path) {
+  TWriteResult result;
   if (!nativefile::WriteFileThrough(path, [&doc](nativefile::ByteSink& w) { WriteDocument(w, doc); })) {
-    ShowOperationErrorText(platform::Utf8ToCp932("保存に失敗しました！"));
-    return false;
+    nativefile::AddOperationError(result.Report, platform::Utf8ToCp932("保存に失敗しました！"));
+    return result;
   }
-  return true;
+  result.Ok = true;
+  return result;
 }
 
 std::string WriteRA7Bytes(TDocument& doc) {

@@ -14,9 +14,9 @@ inline constexpr char kRa7Magic[10] = "ZURURE V7";
 
 // Writes a copy of the document as a RA7 file: multi-line texts become one text per line,
 // progressive dimensions step dimensions, surface marks and images are left out. The file
-// replaces an old one only when it was written whole; a failure shows "保存に失敗しました！"
-// and returns false. Modified is not touched.
-bool WriteRA7(TDocument& doc, const std::string& path);
+// replaces an old one only when it was written whole; a failure reports "保存に失敗しました！"
+// (an operation error) and is not Ok. Modified is not touched.
+TWriteResult WriteRA7(TDocument& doc, const std::string& path);
 
 // Reads a RA7 file into a newly created document. On success the document is marked
 // changed; the caller names its window after the path with the extension ".ZU8", fits the

@@ -27,6 +27,14 @@ struct TReport {
   void Append(const TReport& other) { Messages.insert(Messages.end(), other.Messages.begin(), other.Messages.end()); }
 };
 
+// What a writer did: whether the file was written whole, and what the user is to be told
+// (why it was not, or what was left out of it). It tests as its Ok.
+struct TWriteResult {
+  bool Ok = false;
+  TReport Report;
+  operator bool() const { return Ok; }
+};
+
 // Where a document's own operations (store growth, page and layer numbers out of range) put
 // what they have to say as it happens; the shell installs one that shows a box, tests one
 // that keeps the texts. Without one the messages are dropped.

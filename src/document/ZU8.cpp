@@ -81,17 +81,20 @@ void WriteDocument(nativefile::ByteSink& w, TDocument& doc) {
 
 }  // namespace
 
-bool WriteZU8(TDocument& doc, const std::string& path) {
+TWriteResult WriteZU8(TDocument& doc, const std::string& path) {
+  TWriteResult result;
   std::string target;
   int err = 0;
   if (!nativefile::WriteFileThrough(path, [&doc](nativefile::ByteSink& w) { WriteDocument(w, doc); }, nullptr,
                                     &target, &err)) {
     // The program's own text, then the file and the system's reason.
-    ShowOperationErrorText(FileFailureText(platform::Utf8ToCp932("保存に失敗しました！"), target.empty() ? path : target, err));
-    return false;
+    nativefile::AddOperationError(
+        result.Report, FileFailureText(platform::Utf8ToCp932("保存に失敗しました！"), target.empty() ? path : target, err));
+    return result;
   }
   if (path.find("BackUp") == std::string::npos) doc.Modified = 0;
-  return true;
+  result.Ok = true;
+  return result;
 }
 
 std::string WriteZU8Bytes(TDocument& doc) {

@@ -87,9 +87,10 @@ inline constexpr int32_t kZu8MaxStringBytes = 32767;
 
 // Writes the document to path as a ZU8 file. The file is written beside the target and
 // replaces it only when everything was written, so a failure never destroys the old file;
-// it shows "保存に失敗しました！" and returns false, and the document keeps its Modified flag.
-// On success Modified is cleared unless the path contains "BackUp" (the automatic backup).
-bool WriteZU8(TDocument& doc, const std::string& path);
+// it reports "保存に失敗しました！" with the file and the reason (the beep and box of an
+// operation error) and is not Ok, and the document keeps its Modified flag. On success
+// Modified is cleared unless the path contains "BackUp" (the automatic backup).
+TWriteResult WriteZU8(TDocument& doc, const std::string& path);
 
 // Reads a ZU8 file into a newly created document (one default page, no elements). The view
 // is not fitted here: the caller fits it to the paper, redraws and shows the result's report

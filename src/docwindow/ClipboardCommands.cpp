@@ -79,7 +79,20 @@ class TCmdClipboardCutOrCopy : public TCommand {
     }
     double bx, by;
     if (!TakeBasePoint(W, c.Event, bx, by)) return;
-    WriteClipboard(*W, bx, by, cut_);
+    // With nothing selected the user is asked whether everything on the page is meant; a No
+    // writes nothing.
+    const bool selected = ClipboardHasSelection(*W);
+    const bool takeAll = !selected && platform::MessageBox(LookupMessage(kTxtTakeAll), c.WindowValues().AppTitle,
+                                                           platform::MsgButtons::YesNo, platform::MsgIcon::Question) ==
+                                          platform::MsgResult::Yes;
+    if (selected || takeAll) {
+      TWriteResult written;
+      {
+        platform::Hourglass hourglass;
+        written = WriteClipboard(*W, bx, by, cut_, takeAll);
+      }
+      ShowReport(written.Report, c.WindowValues().AppTitle);
+    }
     c.RestoreCommand();
   }
 
@@ -281,7 +294,13 @@ void TCmdClipboardPaste::Run(TCommandContext& c) {
 }  // namespace
 
 void CopyPageToClipboard(TMDIChild* W) {
-  if (W) CopyPageToClipboard(static_cast<TDocument&>(*W));
+  if (!W) return;
+  TWriteResult written;
+  {
+    platform::Hourglass hourglass;
+    written = CopyPageToClipboard(static_cast<TDocument&>(*W));
+  }
+  ShowReport(written.Report, W->Form().AppTitle);
 }
 
 void PastePage(TMDIChild* W) {

@@ -6,6 +6,7 @@
 
 #include "docwindow/Command.h"
 #include "docwindow/MDIChild.h"
+#include "docwindow/ReportBoxes.h"
 #include "document/Geometry.h"
 #include "document/ZU8.h"
 #include "platform/Canvas.h"
@@ -84,8 +85,13 @@ void WriteAutomaticBackup(TMDIChild* W) {
   // A backup is not a save: the document stays marked as changed whatever the folder's
   // name looks like.
   const uint8_t modified = W->Modified;
-  WriteZU8(*W, platform::JoinPath(folder, name));
+  TWriteResult written;
+  {
+    platform::Hourglass hourglass;
+    written = WriteZU8(*W, platform::JoinPath(folder, name));
+  }
   W->Modified = modified;
+  ShowReport(written.Report, W->Form().AppTitle);
 }
 
 void CommandDispatcher(TMDIChild* W, int32_t InputEvent) {

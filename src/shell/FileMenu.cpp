@@ -68,11 +68,23 @@ void ShowReadDocument(TMDIChild* w) {
   w->RedrawAll(false);
 }
 
+// A writer works under the hourglass; what it has to say (why the file was not written, what
+// was left out of it) is shown once the hourglass is gone. True when the file was written.
+bool WriteShown(TWriteResult (*write)(TDocument&, const std::string&), TMDIChild& w, const std::string& path) {
+  TWriteResult written;
+  {
+    platform::Hourglass hourglass;
+    written = write(w, path);
+  }
+  ShowReport(written.Report, MainForm().AppTitle);
+  return written.Ok;
+}
+
 }  // namespace
 
 bool TMainForm::InstallFileHooks() {
   if (!TMDIChild::SaveDocumentHook)
-    TMDIChild::SaveDocumentHook = [](TMDIChild& w, const std::string& path) { return WriteZU8(w, path); };
+    TMDIChild::SaveDocumentHook = [](TMDIChild& w, const std::string& path) { return WriteShown(&WriteZU8, w, path); };
   return true;
 }
 
@@ -171,8 +183,8 @@ void TMainForm::AcFileSaveExecute() {
     platform::Beep();
     return;
   }
-  // The writer reports its own failure; a file that was not written goes on no list.
-  if (WriteZU8(*w, w->Caption)) MRUFiles.Add(w->Caption);
+  // The writer's failure is shown; a file that was not written goes on no list.
+  if (WriteShown(&WriteZU8, *w, w->Caption)) MRUFiles.Add(w->Caption);
 }
 
 void TMainForm::AcFileSaveAsExecute() {
@@ -190,7 +202,7 @@ void TMainForm::AcFileSaveAsExecute() {
   if (platform::FileExists(path) && !ConfirmOverwrite(path)) return;
   // Caption and list follow the file only when it was written: a failed write leaves the
   // window on its old file.
-  if (!WriteZU8(*w, path)) return;
+  if (!WriteShown(&WriteZU8, *w, path)) return;
   w->Caption = path;
   if (DocumentCaptionChanged) DocumentCaptionChanged(w);
   MRUFiles.Add(path);
@@ -415,12 +427,9 @@ void TMainForm::WriteOldFormat(bool ra7) {
   if (path.empty()) return;
   if (platform::ExtractFileExt(platform::ExtractFileName(path)).empty()) path += ext;
   if (platform::FileExists(path) && !ConfirmOverwrite(path)) return;
-  // The writers say themselves when the file could not be written; the drawing stays a ZU8
+  // What the writer reports is shown (the file not written, pages left out); the drawing stays a ZU8
   // drawing under its name either way, its caption, modified flag and recent lists untouched.
-  if (ra7)
-    WriteRA7(*w, path);
-  else
-    WriteDG4(*w, path);
+  WriteShown(ra7 ? &WriteRA7 : &WriteDG4, *w, path);
   SaveDialog.InitialDir = platform::ExtractFileDir(path);
 }
 

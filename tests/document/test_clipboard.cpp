@@ -44,7 +44,7 @@ TEST_F(ClipboardTest, ALineCopiedAndPastedElsewhere) {
   const int32_t line = src.AddLine({5, 2, 3}, {.X1 = 10, .Y1 = 10, .X2 = 20, .Y2 = 10}, false);
   src.Elements[line].Trap = 1;
   src.Elements[line].Group = 7;
-  ASSERT_TRUE(WriteClipboardTo(src, Path("DOVA8.DAT"), 10, 10, false));
+  ASSERT_TRUE(pvtest::ClipboardWritten(src, Path("DOVA8.DAT"), 10, 10, false));
   const std::string b = Bytes(Path("DOVA8.DAT"));
   ASSERT_EQ(b.size(), 24u + 32);
   tgZu8RecordHeader h;
@@ -104,18 +104,53 @@ TEST_F(ClipboardTest, NothingSelectedAsksForEverythingShown) {
   ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8.DAT"), "old"));
 
   pvtest::Ui().boxAnswers.push_back(MsgResult::No);
-  EXPECT_FALSE(WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true));
+  EXPECT_FALSE(pvtest::ClipboardWritten(d, Path("DOVA8.DAT"), 0, 0, true));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("トラップ要素が見つかりませんが、すべてを対象にしますか？"));
   EXPECT_EQ(Bytes(Path("DOVA8.DAT")), "old");
   EXPECT_EQ(Live(d), 4);
 
   pvtest::Ui().boxAnswers.push_back(MsgResult::Yes);
-  ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, false));
+  ASSERT_TRUE(pvtest::ClipboardWritten(d, Path("DOVA8.DAT"), 0, 0, false));
   TClipboardContents c;
   ASSERT_TRUE(LoadClipboard(Path("DOVA8.DAT"), c));
   ASSERT_EQ(c.Records.size(), 2u);
   EXPECT_EQ(c.Records[0].e.D(0), 1.0);
   EXPECT_EQ(c.Records[1].e.D(0), 4.0);
+}
+
+TEST_F(ClipboardTest, TheWriterAsksNothingAndTakesAllOnlyWhenTold) {
+  TDocument d;
+  d.AddPoint(1, 1, 1, false);
+  d.AddPoint(1, 2, 2, false);
+  ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8.DAT"), "old"));
+  // nothing selected and no Yes from the caller: no box, no file, nothing cut
+  const TWriteResult refused = WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true);
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(refused.Report.Empty());
+  EXPECT_TRUE(pvtest::Ui().boxes.empty());
+  EXPECT_EQ(Bytes(Path("DOVA8.DAT")), "old");
+  EXPECT_EQ(Live(d), 2);
+  // the caller's Yes takes both, still without a box
+  const TWriteResult taken = WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true, true);
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(taken.Report.Empty());
+  EXPECT_TRUE(pvtest::Ui().boxes.empty());
+  EXPECT_EQ(Live(d), 0);
+  TClipboardContents c;
+  ASSERT_TRUE(LoadClipboard(Path("DOVA8.DAT"), c));
+  EXPECT_EQ(c.Records.size(), 2u);
+}
+
+TEST_F(ClipboardTest, AFailedWriteIsReportedAsAnOperationError) {
+  TDocument d;
+  d.Elements[d.AddPoint(1, 1, 1, false)].Trap = 1;
+  const TWriteResult failed = WriteClipboardTo(d, Path("missing/DOVA8.DAT"), 0, 0, false);
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(pvtest::Ui().boxes.empty());  // reported, not shown
+  ASSERT_EQ(failed.Report.Messages.size(), 2u);
+  EXPECT_TRUE(failed.Report.Messages[0].BeepOnly);
+  EXPECT_EQ(failed.Report.Messages[1].Text, J("作業領域の確保に失敗しました。"));
+  EXPECT_EQ(failed.Report.Messages[1].Level, TReportMessage::kWarning);
 }
 
 TEST_F(ClipboardTest, ACutIsOneUndoStepAndNeedsAWholeFile) {
@@ -124,12 +159,12 @@ TEST_F(ClipboardTest, ACutIsOneUndoStepAndNeedsAWholeFile) {
                                                     .Y2 = 5}, false);
   for (int i : {0, 1, 3}) d.Elements[i].Trap = 1;
   // a clipboard that cannot be written takes nothing away
-  EXPECT_FALSE(WriteClipboardTo(d, Path("missing/DOVA8.DAT"), 0, 0, true));
+  EXPECT_FALSE(pvtest::ClipboardWritten(d, Path("missing/DOVA8.DAT"), 0, 0, true));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("作業領域の確保に失敗しました。"));
   EXPECT_EQ(Live(d), 4);
   EXPECT_EQ(d.UndoCount, 0);
 
-  ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true));
+  ASSERT_TRUE(pvtest::ClipboardWritten(d, Path("DOVA8.DAT"), 0, 0, true));
   EXPECT_EQ(Live(d), 1);
   EXPECT_EQ(d.Elements[0].Trap, 0);
   EXPECT_EQ(d.UndoCount, 3);
@@ -143,7 +178,7 @@ TEST_F(ClipboardTest, APastedCurveAndHatchGetTheirOwnBlocks) {
   d.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
   d.AddHatch({1, 0, 1}, {.Segments = tgP2Array{{1, 1, 2, 2}}}, false);
   d.Elements[0].Trap = d.Elements[1].Trap = 1;
-  ASSERT_TRUE(WriteClipboardTo(d, Path("DOVA8.DAT"), 1, 1, false));
+  ASSERT_TRUE(pvtest::ClipboardWritten(d, Path("DOVA8.DAT"), 1, 1, false));
   ASSERT_TRUE(pvtest::Shown(PasteClipboardFile(d, Path("DOVA8.DAT"), 10, 20)));
   ASSERT_EQ(d.ElementCount, 4);
   EXPECT_EQ(d.Elements[2].CurveBlock(), 1);
@@ -163,7 +198,7 @@ TEST_F(ClipboardTest, MissingAndDamagedClipboards) {
   TDocument src;
   src.AddPoint({.Color = 1}, {.X = 1, .Y = 2}, false);
   src.Elements[0].Trap = 1;
-  ASSERT_TRUE(WriteClipboardTo(src, Path("DOVA8.DAT"), 0, 0, false));
+  ASSERT_TRUE(pvtest::ClipboardWritten(src, Path("DOVA8.DAT"), 0, 0, false));
   const std::string good = Bytes(Path("DOVA8.DAT"));
   tgZu8RecordHeader h{};
   h.Kind = kText;
@@ -198,7 +233,7 @@ TEST_F(ClipboardTest, APageCopiedAndPastedBeforeTheCurrentPage) {
   d.CurrentPage = 0;
   d.AddPoint({.Color = 1}, {.X = 9, .Y = 9}, false);
   d.CurrentPage = 2;
-  ASSERT_TRUE(CopyPageToClipboardTo(d, Path("DOVA8P.DAT")));
+  ASSERT_TRUE(pvtest::Shown(CopyPageToClipboardTo(d, Path("DOVA8P.DAT"))));
 
   d.CurrentPage = 0;
   d.AddPoint({.Color = 1}, {.X = 8, .Y = 8}, false);

@@ -484,7 +484,7 @@ TEST_F(Dg4Test, WhatADrawingKeepsThroughTheOldFormat) {
   d.CurrentPage = 1;
   d.AddLine({7, 2, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
 
-  ASSERT_TRUE(WriteDG4(d, Path("out.dg4")));
+  ASSERT_TRUE(pvtest::Shown(WriteDG4(d, Path("out.dg4"))));
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
   TDocument r;
   ASSERT_TRUE(pvtest::Shown(ReadDG4(r, Path("out.dg4"), MainForm().FontComboBox.GetValue())));
@@ -566,7 +566,7 @@ TEST_F(Dg4Test, ThreeHundredPages) {
     d.CurrentPage = p;
     d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = static_cast<double>(p + 1), .Y2 = 0}, false);
   }
-  ASSERT_TRUE(WriteDG4(d, Path("many.dg4")));
+  ASSERT_TRUE(pvtest::Shown(WriteDG4(d, Path("many.dg4"))));
   ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
   EXPECT_EQ(pvtest::Ui().boxes[0].icon, platform::MsgIcon::Warning);
   pvtest::Ui().Reset();
@@ -611,11 +611,11 @@ TEST_F(Dg4Test, LongStringsAndDegenerateCurves) {
 TEST_F(Dg4Test, AFailedWriteKeepsTheOldFile) {
   TDocument d;
   d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = 1}, false);
-  ASSERT_TRUE(WriteDG4(d, Path("keep.dg4")));
+  ASSERT_TRUE(pvtest::Shown(WriteDG4(d, Path("keep.dg4"))));
   std::string before;
   ASSERT_TRUE(platform::ReadFile(Path("keep.dg4"), before));
   ASSERT_TRUE(platform::MakeFolders(Path("folder.dg4")));
-  EXPECT_FALSE(WriteDG4(d, Path("folder.dg4")));
+  EXPECT_FALSE(pvtest::Shown(WriteDG4(d, Path("folder.dg4"))));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました。"));
   std::string after;
   ASSERT_TRUE(platform::ReadFile(Path("keep.dg4"), after));

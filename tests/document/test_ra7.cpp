@@ -211,7 +211,7 @@ TEST_F(Ra7Test, CountsAreCheckedAsForZu8) {
 TEST_F(Ra7Test, AnotherMagicIsRefused) {
   TDocument z;
   z.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
-  ASSERT_TRUE(WriteZU8(z, Path("new.zu8")));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(z, Path("new.zu8"))));
   TDocument d;
   EXPECT_FALSE(pvtest::Shown(ReadRA7(d, Path("new.zu8"))));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("バージョンが違います。"));
@@ -346,7 +346,7 @@ TEST_F(Ra7Test, WhatTheOldFormatKeepsOfADrawing) {
   d.AddGeometricTolerance({.Color = 12, .Width = 1}, {.Fx = 0, .Fy = 0, .Px = 5, .Py = 5, .Sx = 6, .Sy = 6,
                                                       .Text = "0.01", .Term = 1, .Slant = 0}, false);
   d.Modified = 0;
-  ASSERT_TRUE(WriteRA7(d, Path("x.ra7")));
+  ASSERT_TRUE(pvtest::Shown(WriteRA7(d, Path("x.ra7"))));
   EXPECT_EQ(d.Modified, 0);
   EXPECT_EQ(d.DocHeader.Version, 7);
 
@@ -368,13 +368,13 @@ TEST_F(Ra7Test, WhatTheOldFormatKeepsOfADrawing) {
 
 TEST_F(Ra7Test, AFailedWriteKeepsTheOldFile) {
   TDocument d;
-  ASSERT_TRUE(WriteRA7(d, Path("keep.ra7")));
+  ASSERT_TRUE(pvtest::Shown(WriteRA7(d, Path("keep.ra7"))));
   std::string before;
   ASSERT_TRUE(platform::ReadFile(Path("keep.ra7"), before));
-  EXPECT_FALSE(WriteRA7(d, Path("nowhere/x.ra7")));
+  EXPECT_FALSE(pvtest::Shown(WriteRA7(d, Path("nowhere/x.ra7"))));
   EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！"));
   ASSERT_TRUE(platform::MakeFolders(Path("folder.ra7")));
-  EXPECT_FALSE(WriteRA7(d, Path("folder.ra7")));
+  EXPECT_FALSE(pvtest::Shown(WriteRA7(d, Path("folder.ra7"))));
   std::string after;
   ASSERT_TRUE(platform::ReadFile(Path("keep.ra7"), after));
   EXPECT_EQ(before, after);

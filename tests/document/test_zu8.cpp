@@ -43,7 +43,7 @@ class Zu8Test : public pvtest::AppTest {
   // The bytes the writer makes for a document.
   std::string Written(TDocument& d) {
     const std::string p = Path("w.zu8");
-    EXPECT_TRUE(WriteZU8(d, p));
+    EXPECT_TRUE(pvtest::Shown(WriteZU8(d, p)));
     return Bytes(p);
   }
 
@@ -270,7 +270,7 @@ TEST_F(Zu8Test, EveryKindSurvivesWriteAndRead) {
   ASSERT_EQ(kinds, (std::vector<int>{0,  1,  2,  3,  4,  5,  6,  7,  16, 17, 18, 19, 21, 22, 23,
                                      24, 25, 32, 33, 34, 35, 36, 37, 38, 39, 48, 49, 50, 64, 0}));
 
-  ASSERT_TRUE(WriteZU8(d, Path("all.zu8")));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(d, Path("all.zu8"))));
   TDocument r;
   ASSERT_TRUE(pvtest::Shown(ReadZU8(r, Path("all.zu8"))));
   EXPECT_TRUE(pvtest::Ui().boxes.empty()) << pvtest::Ui().LastBox();
@@ -325,7 +325,7 @@ std::string FileWith(const std::string& records, const std::string& titleFrame =
   TDocument d;
   d.Pages[0].TitleFrame = titleFrame;
   const std::string p = pvtest::MakeTempDir("zu8rec") + "/base.zu8";
-  EXPECT_TRUE(WriteZU8(d, p));
+  EXPECT_TRUE(pvtest::Shown(WriteZU8(d, p)));
   std::string b;
   EXPECT_TRUE(platform::ReadFile(p, b));
   return b + records;
@@ -451,7 +451,7 @@ TEST_F(Zu8Test, ALargeFileReadInChunksGivesWhatItsBytesGive) {
     } else
       d.AddLine({1, 0, 1}, {.X1 = static_cast<double>(i), .Y1 = 0, .X2 = i + 0.5, .Y2 = 0.5}, false);
   }
-  ASSERT_TRUE(WriteZU8(d, Path("large.zu8")));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(d, Path("large.zu8"))));
   const std::string bytes = Bytes(Path("large.zu8"));
   ASSERT_GT(bytes.size(), size_t(1) << 20);
 
@@ -553,7 +553,7 @@ TEST_F(Zu8Test, MergingAppendsPagesAndRenumbers) {
   src.Elements[e].Group = 3;
   src.CurrentPage = 0;
   src.AddText({.Color = 2}, {.X = 0, .Y = 0, .Angle = 0, .Height = 3.5, .Text = "t", .Font = "", .Slant = 0}, false);
-  ASSERT_TRUE(WriteZU8(src, Path("two.zu8")));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(src, Path("two.zu8"))));
 
   TDocument d;
   d.AddPage("");
@@ -591,7 +591,7 @@ TEST_F(Zu8Test, LongNamesAndStrings) {
   const std::string longText(2000, 'q');  // more than the 1023 bytes of the old readers
   d.AddMultiText({.Color = 1}, {.X = 0, .Y = 0, .Angle = 0, .Height = 2.5, .Text = longText, .Font = "", .Align = 0,
                                 .Slant = 0}, false);
-  ASSERT_TRUE(WriteZU8(d, Path("long.zu8")));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(d, Path("long.zu8"))));
   TDocument r;
   ASSERT_TRUE(pvtest::Shown(ReadZU8(r, Path("long.zu8"))));
   EXPECT_EQ(r.Pages[0].Name, std::string(255, 'n'));
@@ -603,9 +603,9 @@ TEST_F(Zu8Test, SavingClearsModifiedExceptForBackups) {
   TDocument d;
   d.Modified = 1;
   ASSERT_TRUE(platform::MakeFolders(Path("BackUp")));
-  ASSERT_TRUE(WriteZU8(d, Path("BackUp/copy.zu8")));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(d, Path("BackUp/copy.zu8"))));
   EXPECT_EQ(d.Modified, 1);
-  ASSERT_TRUE(WriteZU8(d, Path("copy.zu8")));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(d, Path("copy.zu8"))));
   EXPECT_EQ(d.Modified, 0);
 }
 
@@ -616,7 +616,7 @@ TEST_F(Zu8Test, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   // the target is a folder holding a file: the write cannot take its place
   ASSERT_TRUE(platform::MakeFolders(Path("taken.zu8")));
   ASSERT_TRUE(platform::WriteFileAtomically(Path("taken.zu8/keep.txt"), "keep"));
-  EXPECT_FALSE(WriteZU8(d, Path("taken.zu8")));
+  EXPECT_FALSE(pvtest::Shown(WriteZU8(d, Path("taken.zu8"))));
   // the program's text, the file and the reason
   EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！\n") + Path("taken.zu8") + "\n" + J("同じ名前のフォルダがあります。"));
   EXPECT_EQ(pvtest::Ui().beeps, 1);
@@ -629,13 +629,13 @@ TEST_F(Zu8Test, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
 
   // a folder that does not exist
   pvtest::Ui().Reset();
-  EXPECT_FALSE(WriteZU8(d, Path("nowhere/x.zu8")));
+  EXPECT_FALSE(pvtest::Shown(WriteZU8(d, Path("nowhere/x.zu8"))));
   EXPECT_EQ(pvtest::Ui().LastBox(),
             J("保存に失敗しました！\n") + Path("nowhere/x.zu8") + "\n" + J("ファイルまたはフォルダが見つかりません。"));
   EXPECT_EQ(d.Modified, 1);
 
   // an earlier drawing at the target stays whole until a write has succeeded
-  ASSERT_TRUE(WriteZU8(d, Path("ok.zu8")));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(d, Path("ok.zu8"))));
   const std::string before = Bytes(Path("ok.zu8"));
   {
     platform::AtomicWriter w(Path("ok.zu8"));

@@ -35,7 +35,7 @@ std::string ValidFile() {
   TDocument d;
   d.AddPoint({.Color = 1}, {.X = 1, .Y = 2}, false);
   const std::string p = pvtest::MakeTempDir("zu8faults") + "/valid.zu8";
-  EXPECT_TRUE(WriteZU8(d, p));
+  EXPECT_TRUE(pvtest::Shown(WriteZU8(d, p)));
   std::string b;
   EXPECT_TRUE(platform::ReadFile(p, b));
   return b;
@@ -182,7 +182,7 @@ TEST_F(Zu8FaultTest, EveryCutOfAFileReadsSafely) {
   src.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
   src.AddHatch({1, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 1}, {1, 1, 2, 2}}}, false);
   const std::string p = pvtest::MakeTempDir("zu8cut") + "/cut.zu8";
-  ASSERT_TRUE(WriteZU8(src, p));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(src, p)));
   std::string whole;
   ASSERT_TRUE(platform::ReadFile(p, whole));
   // every cut behind the header, where the records begin, and a few inside it
@@ -265,7 +265,7 @@ TEST_F(Zu8FaultTest, ReadingInPiecesGivesWhatTheBytesGive) {
   const tgDPoint pts[3] = {{0, 0}, {1, 1}, {2, 0}};
   src.AddSpline({1, 0, 1}, {.Points = pts, .Count = 3, .Closed = false}, false);
   const std::string path = pvtest::MakeTempDir("zu8pieces") + "/big.zu8";
-  ASSERT_TRUE(WriteZU8(src, path));
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(src, path)));
   std::string bytes;
   ASSERT_TRUE(platform::ReadFile(path, bytes));
   ASSERT_GT(bytes.size(), size_t{1} << 20);  // more than one piece

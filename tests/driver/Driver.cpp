@@ -13,6 +13,7 @@
 
 #include "base/Config.h"
 #include "docwindow/MDIChild.h"
+#include "docwindow/ReportBoxes.h"
 #include "document/ZU8.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
@@ -164,7 +165,9 @@ bool TDriver::SaveActive(const std::string& outArg) {
     Say("no drawing is open: nothing saved");
     return false;
   }
-  if (!WriteZU8(*w, ProgramPathOf(outArg))) {
+  const TWriteResult written = WriteZU8(*w, ProgramPathOf(outArg));
+  ShowReport(written.Report, TheMainForm().AppTitle);
+  if (!written) {
     Say("the drawing could not be saved");
     return false;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "docwindow/MDIChild.h"
+#include "docwindow/ReportBoxes.h"
 #include "document/Clipboard.h"
 #include "document/DG4.h"
 #include "document/RA7.h"
@@ -34,8 +35,11 @@ int RunExport(TDriver& d, const std::vector<std::string>& args) {
   bool ok;
   if (args[0] == "dxf")
     ok = form.ExportDxf(out);
-  else
-    ok = args[0] == "ra7" ? WriteRA7(*d.Active(), out) : WriteDG4(*d.Active(), out);
+  else {
+    const TWriteResult written = args[0] == "ra7" ? WriteRA7(*d.Active(), out) : WriteDG4(*d.Active(), out);
+    ShowReport(written.Report, form.AppTitle);
+    ok = written.Ok;
+  }
   return ok ? kDriverOk : kDriverFailed;
 }
 
