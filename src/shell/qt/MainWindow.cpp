@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -44,6 +45,7 @@
 #include "shell/CommandStart.h"
 #include "shell/WindowPlacement.h"
 #include "base/Config.h"
+#include "base/state/InfoMemoState.h"
 #include "shell/qt/DrawingInfoDlg.h"
 #include "shell/qt/FontNameComboBox.h"
 #include "shell/qt/FormPanel.h"
@@ -291,12 +293,15 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   TMainForm& form = TheMainForm();
   form.View = this;
   form.ControlChanged = [this](const std::string& name) { ControlChanged(name); };
-  form.CalcTapeWriter = [this](const std::string& tape) {
-    // The newest tape stands first in the memo.
-    QTextCursor c(infoEditor_->document());
-    c.movePosition(QTextCursor::Start);
-    c.insertText(ToQ(tape) + "\n");
+  // The memo state holds every line of InfoEditor, the measurement listings and the tapes
+  // alike, so that one rebuild after each change shows both in their order.
+  form.CalcTapeWriter = [](const std::string& tape) {
+    // The newest tape stands first in the memo; a tape does not bring the tab forward.
+    InfoMemo().Insert(tape + "\r\n", false);
   };
+  infoMemoTabRequests_ = InfoMemo().TabRequests;
+  InfoMemo().Changed = [this] { ShowInfoMemo(); };
+  ShowInfoMemo();
   form.FocusDocumentWindow = [this](TMDIChild* child) {
     if (QMdiSubWindow* sw = SubWindowOf(child)) mdiArea_->setActiveSubWindow(sw);
     TheMainForm().ActiveChild = child;
@@ -317,6 +322,7 @@ TMainWindow::~TMainWindow() {
   if (form.View == this) form.View = nullptr;
   form.ControlChanged = nullptr;
   form.CalcTapeWriter = nullptr;
+  InfoMemo().Changed = nullptr;
   form.FocusDocumentWindow = nullptr;
   form.DocumentCaptionChanged = nullptr;
   form.MRUFiles.OnMenuChanged = nullptr;
@@ -378,6 +384,29 @@ QMenu* TMainWindow::MakeMenu(QMenu* parentMenu, const std::string& name) {
   m->menuAction()->setObjectName(QString::fromStdString(name));
   menus_[name] = m;
   return m;
+}
+
+void TMainWindow::ShowInfoMemo() {
+  const TInfoMemoState& memo = InfoMemo();
+  QStringList lines;
+  lines.reserve(qsizetype(memo.Lines.size()));
+  for (const std::string& line : memo.Lines) lines << ToQ(line);
+  infoEditor_->setPlainText(lines.join('\n'));
+  // The top line is the newest: keep it in sight.
+  infoEditor_->moveCursor(QTextCursor::Start);
+  if (memo.TabRequests != infoMemoTabRequests_) {
+    infoMemoTabRequests_ = memo.TabRequests;
+    const auto it = tabs_.find("InfoTab");
+    if (it != tabs_.end()) it->second.first->setCurrentWidget(it->second.second);
+  }
+}
+
+void TMainWindow::CopyInfoMemo() {
+  // The selection when there is one, else the whole memo.
+  if (infoEditor_->textCursor().hasSelection())
+    infoEditor_->copy();
+  else
+    QApplication::clipboard()->setText(infoEditor_->toPlainText());
 }
 
 void TMainWindow::RegisterTab(QTabWidget* tabs, QWidget* page, const std::string& name) {

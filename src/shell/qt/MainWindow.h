@@ -146,6 +146,11 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   void ControlChanged(const std::string& name);
   void RebuildDynamicButtons();
   void RebuildRecentMenus();
+  // Shows the information memo state (base/state/InfoMemoState.h) in InfoEditor, newest line
+  // on top, and brings InfoTab forward when a listing asked for it since the last showing.
+  void ShowInfoMemo();
+  // InfoEditorCopy: the selected text, or all of it, to the clipboard.
+  void CopyInfoMemo();
   // Moves and if need be shrinks a document window into the visible workspace.
   void KeepInside(QMdiSubWindow* sw);
   // Size and place of the window at a start without a saved placement.
@@ -191,4 +196,5 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   bool firstShown_ = false;
   bool closingChild_ = false;
   bool syncing_ = false;
+  int32_t infoMemoTabRequests_ = 0;  // TabRequests of the memo state when last shown
 };

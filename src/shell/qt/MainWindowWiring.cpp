@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "base/MessageTable.h"
+#include "base/state/InfoMemoState.h"
 #include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
@@ -62,8 +63,9 @@ void TMainWindow::WireHandlers() {
     for (QMdiSubWindow* sw : mdiArea_->subWindowList()) sw->showMinimized();
   });
   OnClick("WindowArrangeItem", [this] { mdiArea_->tileSubWindows(); });
-  OnClick("InfoEditorCopy", [this] { infoEditor_->copy(); });
-  OnClick("InfoEditorClean", [this] { infoEditor_->clear(); });
+  OnClick("InfoEditorCopy", [this] { CopyInfoMemo(); });
+  // Emptying the memo state empties the widget through its change hook.
+  OnClick("InfoEditorClean", [] { InfoMemo().Clear(); });
   OnClick("InputBoxCutItem", [this] { inputComboBox_->lineEdit()->cut(); });
   OnClick("InputBoxCopyItem", [this] { inputComboBox_->lineEdit()->copy(); });
   OnClick("InputBoxPasteItem", [this] { inputComboBox_->lineEdit()->paste(); });
