@@ -34,6 +34,12 @@ def check(file, layer):
             if not os.path.exists(os.path.join(root, "src", target)):
                 continue  # a header of the tests or a generated one
             tl = layer_of(target)
+            # The document and the readers of foreign files show nothing and read no window:
+            # what they have to say goes into a report the caller shows.
+            if layer in ("document", "exchange") and (
+                    target in ("platform/Ui.h", "base/MainFormState.h") or target.startswith("docwindow/")):
+                bad.append(f"{os.path.relpath(file, root)}:{n}: {layer} may not include \"{target}\" (it shows nothing and reads no window)")
+                continue
             if tl is None or tl not in allowed[layer]:
                 bad.append(f"{os.path.relpath(file, root)}:{n}: {layer} may not include \"{target}\" ({tl})")
 
@@ -70,9 +76,8 @@ for base, _, files in os.walk(os.path.join(root, "tests")):
 
 # Calls the layers leave to others: the main-form accessor MainForm() belongs to the shell,
 # the program's start and base (lower layers get the state as arguments, through the command
-# context or W->Form()); the undo records belong to the document (others use a TEdit). While
-# the branches that remove the last calls are merged, these are only reported; with
-# PELVORO_STRICT_MAINFORM=1 they fail the check.
+# context or W->Form()); the undo records belong to the document (others use a TEdit). Such a
+# call fails the check (PELVORO_STRICT_MAINFORM=0 only reports them).
 def code_lines(path):
     """The lines of a file with comments and string literals blanked."""
     src = open(path, encoding="utf-8", errors="replace").read()
@@ -129,10 +134,10 @@ for base, _, files in os.walk(os.path.join(root, "src")):
                 m = undo_call.search(line)
                 if m:
                     calls.append(f"src/{rel}:{n}: calls {m.group(1)} (outside src/document an edit goes through a TEdit)")
-strict = os.environ.get("PELVORO_STRICT_MAINFORM") == "1"
+strict = os.environ.get("PELVORO_STRICT_MAINFORM", "1") != "0"
 if calls:
     print(("Calls against the layers:" if strict else
-           "Calls against the layers (reported only; PELVORO_STRICT_MAINFORM=1 makes them fail):"))
+           "Calls against the layers (reported only):"))
     print("\n".join(calls))
 
 if bad:

@@ -197,7 +197,7 @@ class TMDIChild : public TDocument, public TDocView {
 
   // ---------------------------------------------------------------- the main window's page tab
   // (docwindow/PageGrids.cpp) The page and layer grids and the page information panel of the
-  // main window (the page-tab state of MainForm()) show this document's pages.
+  // main window (its page-tab state) show this document's pages.
   void RefreshPageGrid();
   void RefreshLayerGrid();
   void ShowPageProperties();

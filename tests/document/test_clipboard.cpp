@@ -120,8 +120,8 @@ TEST_F(ClipboardTest, NothingSelectedAsksForEverythingShown) {
 
 TEST_F(ClipboardTest, TheWriterAsksNothingAndTakesAllOnlyWhenTold) {
   TDocument d;
-  d.AddPoint(1, 1, 1, false);
-  d.AddPoint(1, 2, 2, false);
+  d.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
+  d.AddPoint({.Color = 1}, {.X = 2, .Y = 2}, false);
   ASSERT_TRUE(platform::WriteFileAtomically(Path("DOVA8.DAT"), "old"));
   // nothing selected and no Yes from the caller: no box, no file, nothing cut
   const TWriteResult refused = WriteClipboardTo(d, Path("DOVA8.DAT"), 0, 0, true);
@@ -143,7 +143,7 @@ TEST_F(ClipboardTest, TheWriterAsksNothingAndTakesAllOnlyWhenTold) {
 
 TEST_F(ClipboardTest, AFailedWriteIsReportedAsAnOperationError) {
   TDocument d;
-  d.Elements[d.AddPoint(1, 1, 1, false)].Trap = 1;
+  d.Elements[d.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false)].Trap = 1;
   const TWriteResult failed = WriteClipboardTo(d, Path("missing/DOVA8.DAT"), 0, 0, false);
   EXPECT_FALSE(failed);
   EXPECT_TRUE(pvtest::Ui().boxes.empty());  // reported, not shown

@@ -60,7 +60,7 @@ TEST_F(InfoMemoWindowTest, AListingShowsOnTopAndBringsTheInfoTabForward) {
 
   ASSERT_TRUE(form.CreateDocumentWindow("/tmp/info.zu8"));
   TMDIChild* child = form.ActiveChild;
-  const int32_t line = child->AddLine(1, 0, 1, 0, 0, 10, 5, false);
+  const int32_t line = child->AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 10, .Y2 = 5}, false);
   const QString listing = Listing(*child, line);
   ASSERT_FALSE(listing.isEmpty());
 
