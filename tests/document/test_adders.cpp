@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "document/Document.h"
+#include "support/window_inputs.h"
 #include "document/Geometry.h"
 #include "base/Config.h"
 #include "base/MainFormState.h"
@@ -24,17 +25,7 @@ class RecordingDoc : public TDocument, public TElementPainter {
   // The painter of its own new elements; the main window's controls read as the window does.
   RecordingDoc() {
     Painter = this;
-    WindowInputs = [] {
-      const TMainFormState& f = MainForm();
-      TWindowInputs in;
-      in.CurrentColor = f.CurrentColor;
-      in.FontBox = f.FontComboBox.Value;
-      in.ToleranceImage = f.KikaKousaButton.ImageIndex;
-      in.Finish = f.SiageEdit.Text;
-      in.FinishLow = f.SiageLoEdit.Text;
-      in.FinishHigh = f.SiageHiEdit.Text;
-      return in;
-    };
+    pvtest::ReadMainWindowInputs(*this);
   }
   std::vector<std::string> calls;
   std::vector<double> lastArgs;

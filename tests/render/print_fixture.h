@@ -1,7 +1,7 @@
 #pragma once
 // Printing tests: a recording sheet in 0.1 mm, a writer of hand-made title-frame files, fake
 // printers, and a print form bound to a document view.
-#include "window_inputs.h"
+#include "support/window_inputs.h"
 #include <cstring>
 #include <string>
 #include <vector>

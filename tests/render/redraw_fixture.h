@@ -1,7 +1,7 @@
 #pragma once
 // A document window drawn on a recording canvas, sized like an 800 x 600 window, with the main
 // window's controls in place and the message table loaded: what the redraw tests start from.
-#include "window_inputs.h"
+#include "support/window_inputs.h"
 #include <memory>
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 // A view of a document on a recording canvas, sized like an 800 x 600 window after a resize.
-#include "window_inputs.h"
+#include "support/window_inputs.h"
 #include <cmath>
 
 #include "platform/RecordingCanvas.h"
