@@ -55,11 +55,11 @@ void BM_ReadDxf200k(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     TPanelStore store;
-    const std::string err = LoadDxfBytes(dxf, store);
+    const TReadResult read = LoadDxfBytes(dxf, store);
     const auto t1 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(PlainPass(dxf));
     const auto t2 = std::chrono::steady_clock::now();
-    if (!err.empty()) state.SkipWithError(err.c_str());
+    if (!read) state.SkipWithError(ReportText(read.Report).c_str());
     entities = store.GetEntityCount();
     reader += std::chrono::duration<double>(t1 - t0).count();
     peer += std::chrono::duration<double>(t2 - t1).count();

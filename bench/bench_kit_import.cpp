@@ -44,12 +44,12 @@ double Timed(Import&& import) {
 
 void BM_ImportPanel200kVs50k(benchmark::State& state) {
   static TPanelStore small, large;
-  static const bool loaded = LoadDxfBytes(Drawing(50000), small).empty() && LoadDxfBytes(Drawing(200000), large).empty();
+  static const bool loaded = bool(LoadDxfBytes(Drawing(50000), small)) && bool(LoadDxfBytes(Drawing(200000), large));
   if (!loaded) state.SkipWithError("the generated drawing did not load");
   double tLarge = 0, tSmall = 0;
   for (auto _ : state) {
-    tLarge += Timed([&](TMDIChild& w) { ImportPanelDrawing(w, large, "large.dxf", true); });
-    tSmall += Timed([&](TMDIChild& w) { ImportPanelDrawing(w, small, "small.dxf", true); });
+    tLarge += Timed([&](TMDIChild& w) { ImportPanelDrawing(w, large, "large.dxf", true, ""); });
+    tSmall += Timed([&](TMDIChild& w) { ImportPanelDrawing(w, small, "small.dxf", true, ""); });
   }
   state.counters["entities_200k"] = large.GetEntityCount();
   state.counters["entities_50k"] = small.GetEntityCount();
@@ -64,8 +64,8 @@ void BM_ImportKit200kVs50k(benchmark::State& state) {
   if (!loaded) state.SkipWithError("the generated drawing did not load");
   double tLarge = 0, tSmall = 0;
   for (auto _ : state) {
-    tLarge += Timed([&](TMDIChild& w) { ImportCadKitImage(w, large, "large.dxf", true); });
-    tSmall += Timed([&](TMDIChild& w) { ImportCadKitImage(w, small, "small.dxf", true); });
+    tLarge += Timed([&](TMDIChild& w) { ImportCadKitImage(w, large, "large.dxf", true, ""); });
+    tSmall += Timed([&](TMDIChild& w) { ImportCadKitImage(w, small, "small.dxf", true, ""); });
   }
   state.counters["entities_200k"] = double(large.ModelSpace().size());
   state.counters["entities_50k"] = double(small.ModelSpace().size());

@@ -20,7 +20,12 @@ std::vector<void (*)(TMainFormState*)>& Installers() {
 void RegisterFormStateInstaller(void (*install)(TMainFormState* state)) {
   if (!install) return;
   Installers().push_back(install);
-  if (g_current) install(g_current);
+  // A program without a shell (a benchmark, a fuzz target) still gives its windows a state:
+  // the plain one, made here when none exists yet (it installs itself).
+  if (g_current)
+    install(g_current);
+  else
+    (void)MainForm();
 }
 
 void InstallFormState(TMainFormState* state) {
