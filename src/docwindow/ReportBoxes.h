@@ -7,4 +7,7 @@
 
 #include "document/Report.h"
 
+// One message as the program shows it: a beep, a status-bar panel, a plain box, or a box with
+// its caption (the program's title when it has none) and the icon of its level.
+void ShowReportMessage(const TReportMessage& m, const std::string& appTitle);
 void ShowReport(const TReport& report, const std::string& appTitle);

@@ -7,6 +7,7 @@
 #include "docwindow/HitTest.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
+#include "docwindow/ReportBoxes.h"
 #include "platform/Cp932.h"
 #include "platform/Ui.h"
 #include "render/DrawHelpers.h"
@@ -34,25 +35,6 @@ namespace {
 // What a document has to say, shown as the program shows it: a box with the program's caption
 // and the icon of its level (a plain box for the store's memory message), a beep, or a text
 // in a panel of the status bar.
-void ShowDocumentMessage(const TReportMessage& m, const std::string& caption) {
-  if (m.BeepOnly) {
-    platform::Beep();
-    return;
-  }
-  if (m.StatusPanel >= 0) {
-    platform::SetStatusText(m.StatusPanel, m.Text);
-    return;
-  }
-  if (m.Plain) {
-    platform::MessageBox(m.Text);
-    return;
-  }
-  const platform::MsgIcon icon = m.Level == TReportMessage::kWarning       ? platform::MsgIcon::Warning
-                                 : m.Level == TReportMessage::kInformation ? platform::MsgIcon::Information
-                                                                           : platform::MsgIcon::Error;
-  platform::MessageBox(m.Text, caption, platform::MsgButtons::Ok, icon);
-}
-
 // The main window's controls new elements take values from.
 TDocument::TWindowInputs InputsOf(const TMainFormState& f) {
   TDocument::TWindowInputs in;
@@ -79,11 +61,11 @@ TMDIChild::TMDIChild() : TDocument(), TDocView(static_cast<TDocument&>(*this)) {
   // The document tells its window: messages shown as boxes, changes handled by the window,
   // the main window's controls read as they are when an element is added, the boxes of
   // symbols and annotations as the hover search measures them, the scale on the main window.
-  Messages = [this](const TReportMessage& m) { ShowDocumentMessage(m, Form().AppTitle); };
+  Messages = [this](const TReportMessage& m) { ShowReportMessage(m, Form().AppTitle); };
   // Documents without a window (a reader's scratch document) show theirs the same way.
   if (!TDocument::DefaultMessages()) {
     TMainFormState* form = &Form();
-    TDocument::DefaultMessages() = [form](const TReportMessage& m) { ShowDocumentMessage(m, form->AppTitle); };
+    TDocument::DefaultMessages() = [form](const TReportMessage& m) { ShowReportMessage(m, form->AppTitle); };
   }
   ChangeListener = [this](const TChangeList& changes) { DocumentChanged(changes); };
   WindowInputs = [this] { return InputsOf(Form()); };
