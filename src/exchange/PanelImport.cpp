@@ -8,10 +8,7 @@
 #include "exchange/PanelStore.h"
 #include "platform/Paths.h"
 
-namespace {
-
-// A pen from a panel colour (pens plus one) under the settings' conversions.
-int32_t PenOf(int32_t colour) {
+int32_t PanelColourToPen(int32_t colour) {
   const TConfigDlg& c = ConfigDlg();
   int32_t pen = colour - 1;
   if (c.BlackConvert && pen == 0) pen = c.AutoPenLine;
@@ -19,6 +16,8 @@ int32_t PenOf(int32_t colour) {
   if (pen < 0 || pen > 15) pen = c.AutoPenLine;
   return pen;
 }
+
+namespace {
 
 // The offset a coordinate of the drawing's lower-left extent gives: none when it is nearly
 // zero or beyond any real drawing.
@@ -77,7 +76,7 @@ void ImportPanelDrawing(TDocument& w, const TPanelStore& panel, const std::strin
     int32_t kind = 0, lineType = 0, width = 1, colour = 0;
     std::string layer;
     if (!panel.GetEntityInfo(i, kind, lineType, width, colour, layer)) continue;
-    const int32_t pen = PenOf(colour);
+    const int32_t pen = PanelColourToPen(colour);
     if (layer.empty()) layer = "NULL";
     if (layers) FindOrAddLayerName(w, layer);
     double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0;

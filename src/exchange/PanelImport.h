@@ -19,6 +19,10 @@ struct TImportReport {
   std::string LeftOutText() const;
 };
 
+// A pen from a panel colour (pens plus one) under the settings' black and white conversions;
+// a pen outside 0..15 becomes the automatic pen.
+int32_t PanelColourToPen(int32_t colour);
+
 // Makes the layer of that name on the current page current, appending it when there is
 // none (an import that takes the file's layers calls it for every entity).
 void FindOrAddLayerName(TDocument& doc, const std::string& name);

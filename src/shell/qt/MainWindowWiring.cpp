@@ -17,6 +17,7 @@
 #include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
+#include "exchange/qt/ProjectionDialog.h"
 #include "shell/StatusTexts.h"
 #include "platform/Ui.h"
 #include "shell/CommandStart.h"
@@ -180,6 +181,13 @@ void TMainWindow::WireHandlers() {
       {"DWFReadItem", &TMainForm::DWFReadItemClick},
   };
   for (const auto& [name, fn] : reads) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
+  // The projection window is made once and keeps its view from one showing to the next.
+  OnClick("AcProjection", [this, &f] {
+    auto* dlg = findChild<TProjectionDlg*>("ProjectionDlg", Qt::FindDirectChildrenOnly);
+    if (!dlg) dlg = new TProjectionDlg([&f] { return f.ActiveChild; }, this);
+    dlg->show();
+    dlg->raise();
+  });
 
   // ---------------------------------------------------------------- script tab
 
