@@ -152,7 +152,7 @@ TEST(AdjustArc, ACircleOpensAtZeroOnTheSideOfThePick) {
 
 TEST(AdjustArc, PointAtTheCentreUsesTheHorizontal) {
   const tgDrawBase a = Arc(0, 0, 10, kPi / 4, kPi / 2);
-  const TAdjustResult r = AdjustToReference(kWide, a, {5, 5}, PointReference(0, 0), {0, 0}, kAdjustCircleGap);
+  const TAdjustResult r = AdjustToReference(kWide, a, {5, 5}, PointReference(0, 0), {1, 0}, kAdjustCircleGap);
   ASSERT_EQ(r.Error, 0);
   EXPECT_NEAR(r.Element.D(3), 0.0, 1e-12);
   // Its own circle never meets it in a point.
