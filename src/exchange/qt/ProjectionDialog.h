@@ -17,7 +17,6 @@ class QStatusBar;
 class TMDIChild;
 
 class TProjectionDlg : public QDialog {
-  Q_OBJECT
  public:
   // `active` answers the active document window (null when none is open).
   explicit TProjectionDlg(std::function<TMDIChild*()> active, QWidget* parent = nullptr);
