@@ -66,6 +66,16 @@ TCrossCursorState& CrossCursorState() {
   return s;
 }
 
+namespace {
+// The input line takes the focus with `text` as its start, the caret at its end.
+void StartTypingInInputLine(TMainFormState& f, const std::string& text) {
+  f.InputComboBox.Text = text;
+  f.InputComboBox.SelStart = static_cast<int32_t>(text.size());
+  f.NotifyControl("InputComboBox");
+  f.NotifyControl("FocusInputLine");
+}
+}  // namespace
+
 bool TMDIChild::IsActiveForm() const { return Form().ActiveChild == this; }
 
 // ---------------------------------------------------------------- mouse
@@ -111,10 +121,16 @@ void TMDIChild::FormMouseMove(int shift, int x, int y) {
 void TMDIChild::FormMouseDown(int button, int shift, int x, int y) {
   SetShiftHeld(shift & kShiftKey);
   SetCtrlHeld(shift & kCtrlKey);
-  SkipNextMouseMove = 1;
   if (x < 0 || y < 0 || x > ClientWidth || y > ClientHeight) return;
   if (RequestFocus) RequestFocus();
   TMainFormState& f = Form();
+  // A click takes its own position: the pointer may have jumped there without a move in
+  // between (a tablet, a touch screen, a remote desktop), so the hover search runs for the
+  // click's point before the click is read.
+  if (x != LastMousePos.x || y != LastMousePos.y) {
+    SkipNextMouseMove = 0;
+    FormMouseMove(shift, x, y);
+  }
 
   if (button == kMiddleButton) {
     PushViewHistory();
@@ -187,7 +203,6 @@ void TMDIChild::FormMouseDown(int button, int shift, int x, int y) {
 void TMDIChild::FormMouseUp(int button, int shift, int x, int y) {
   SetShiftHeld(shift & kShiftKey);
   SetCtrlHeld(shift & kCtrlKey);
-  SkipNextMouseMove = 1;
   if (button == kMiddleButton) MiddleButtonHeld = false;
   if (CursorId == kCursorPan) CursorId = (InputFlags & kInYesNo) ? kCursorAnswer : kCursorArrow;
 }
@@ -288,8 +303,11 @@ void TMDIChild::FormKeyPress(unsigned char ch) {
   if (lead != 0) {
     // The second byte of a double-byte character is never a key of its own (that of "ア"
     // would read as "A"). The full-width space typed with the input method means the input
-    // line.
-    if (lead == 0x81 && ch == 0x40) f.NotifyControl("FocusInputLine");
+    // line; another character starts a text where the prompt takes one.
+    if (lead == 0x81 && ch == 0x40)
+      f.NotifyControl("FocusInputLine");
+    else if (InputFlags & kInText)
+      StartTypingInInputLine(f, std::string{static_cast<char>(lead), static_cast<char>(ch)});
     return;
   }
   if (platform::IsLeadByte(ch)) {
@@ -311,11 +329,22 @@ void TMDIChild::FormKeyPress(unsigned char ch) {
   }
   if (InputFlags & (kInNumber | kInPair | kInText)) {
     // Typing goes on in the input line.
-    f.InputComboBox.Text = ch == ' ' ? std::string() : std::string(1, static_cast<char>(ch));
-    f.InputComboBox.SelStart = static_cast<int32_t>(f.InputComboBox.Text.size());
-    f.NotifyControl("InputComboBox");
-    f.NotifyControl("FocusInputLine");
+    StartTypingInInputLine(f, ch == ' ' ? std::string() : std::string(1, static_cast<char>(ch)));
   }
+}
+
+void TMDIChild::FormTextInput(const std::string& text) {
+  bool doubleByte = false;
+  for (unsigned char c : text)
+    if (platform::IsLeadByte(c)) doubleByte = true;
+  // An input method commits a whole word at once (and on Linux into whichever widget has the
+  // focus): it is kept whole rather than taken one key at a time.
+  if (doubleByte && PendingLeadByte == 0 && text != "\x81\x40" && (InputFlags & kInText) &&
+      !(InputFlags & kInYesNo)) {
+    StartTypingInInputLine(Form(), text);
+    return;
+  }
+  for (unsigned char c : text) FormKeyPress(c);
 }
 
 // ---------------------------------------------------------------- crosshair

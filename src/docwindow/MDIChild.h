@@ -159,6 +159,10 @@ class TMDIChild : public TDocument, public TDocView {
   void FormKeyDown(int key, int shift);
   // One typed byte (a double-byte character arrives as its two bytes).
   void FormKeyPress(unsigned char ch);
+  // A text typed or committed by an input method while the window has the focus (CP932):
+  // single keys go through FormKeyPress; a text with double-byte characters goes whole
+  // into the input line when the prompt takes a text.
+  void FormTextInput(const std::string& text);
   // Crosshair: mode 0 forgets it, 1 erases it, 2 erases it and draws it at (x, y).
   void DrawCrossCursor(int mode, int x, int y);
   // Whether this window is the main window's active document window.

@@ -126,7 +126,10 @@ void TMDIChild::FormShow() {
 }
 
 void TMDIChild::FormActivate() {
-  if (PreviousDeactivated == this) return;
+  // The panels show this drawing on every activation: after a new window or a close the
+  // window that was deactivated last can come back, and the panels show another drawing
+  // by then. Only the command's restart is spared a window that merely comes back.
+  const bool cameBack = PreviousDeactivated == this;
   RefreshPageGrid();
   RefreshLayerGrid();
   TMainFormState& f = Form();
@@ -135,7 +138,7 @@ void TMDIChild::FormActivate() {
   f.ShowGridValue(GridStep);
   f.SetControlDown("OriginButton", LocalOriginOn != 0);
   DrawCrossCursor(0, 0, 0);
-  CommandDispatcher(this, kEvStart);
+  if (!cameBack) CommandDispatcher(this, kEvStart);
 }
 
 void TMDIChild::FormDeactivate() {

@@ -148,6 +148,7 @@ std::vector<Group> Groups() {
                                         "DimAllCenterButton", "DimFootKillButton"}});
   g.push_back({kHint, 0x142000, 0x100, {"DimEditButton", "DimCenterButton", "DimRoundButton"}});
   g.push_back({kHint, 0x142400, 0, {"DimOutScaleButton"}});
+  g.push_back({kHint, 0x142500, 0, {"DimLengthButton"}});
   // Note tab.
   g.push_back({kHint, 0x150000, 0x100, {"TextButton", "ArrowTextButton", "Arrow1Button", "Arrow2Button",
                                         "Arrow3Button", "BaloonButton", "BaloonEditButton", "KikaKousaButton"}});

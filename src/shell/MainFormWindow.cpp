@@ -349,8 +349,13 @@ void TMainForm::DestroyDocumentWindow(TMDIChild* child) {
   // are emptied; the command's name stays, it runs again in the next window.
   if (DocumentWindows.empty())
     for (int panel : {1, 7, 8, 9, 10, 11}) SetStatusPanel(panel, "");
-  else if (ActiveChild)
+  else if (ActiveChild) {
+    // The panels follow the drawing that stays in front.
     SetStatusPanel(9, ElementCountText(ActiveChild->ElementCount));
+    SetStatusPanel(10, "G " + std::to_string(ActiveChild->GroupCount));
+    ActiveChild->RefreshPageGrid();
+    ActiveChild->RefreshLayerGrid();
+  }
 }
 
 void TMainForm::WMCopyData(int kind, const std::string& path) {

@@ -5,6 +5,7 @@
 
 enum : int32_t {
   kTxtCommandNotBuilt = 0x200B0,  // a command button whose steps are not part of the program yet
+  kTxtCharacterNotHeld = 0x20C10,  // the input line holds a character a drawing cannot keep (%s: "U+XXXX")
 };
 
 // "L%7d": status panel 9, the element count right-aligned in seven places.

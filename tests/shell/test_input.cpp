@@ -67,14 +67,16 @@ TEST_F(InputTest, TwoClicksDrawALineOnGridPoints) {
   EXPECT_EQ(Step(), 1);
 }
 
-TEST_F(InputTest, ShiftGivesTheFreePointAndTheFirstMoveAfterAPressIsSkipped) {
+TEST_F(InputTest, ShiftGivesTheFreePointAndTheFirstMoveAfterAClickCounts) {
   Move(500, 300);
   w->FormMouseDown(M::kLeftButton, 0, 500, 300);
-  EXPECT_TRUE(w->SkipNextMouseMove);
-  w->FormMouseMove(M::kShiftKey, 501, 301);  // skipped
-  EXPECT_EQ(w->LastInputPoint.x, 30);
-  w->FormMouseMove(M::kShiftKey, 503, 302);
+  w->FormMouseUp(M::kLeftButton, 0, 500, 300);
+  EXPECT_FALSE(w->SkipNextMouseMove);  // X11 sends no extra move after a click
   double wx, wy;
+  w->FormMouseMove(M::kShiftKey, 501, 301);
+  World(501, 301, wx, wy);
+  EXPECT_EQ(w->LastInputPoint.x, wx);
+  w->FormMouseMove(M::kShiftKey, 503, 302);
   World(503, 302, wx, wy);
   EXPECT_EQ(w->LastInputPoint.x, wx);
   EXPECT_EQ(w->LastInputPoint.y, wy);
@@ -357,3 +359,35 @@ TEST_F(InputTest, CrosshairLeavesExactlyOneCrossAndDeactivationErasesIt) {
 }
 
 }  // namespace
+
+TEST_F(InputTest, ClicksWithoutMovesBetweenThemTakeTheirOwnPoints) {
+  // A jump and a click (a tablet, a touch screen, a remote desktop): no move comes first.
+  w->FormMouseDown(M::kLeftButton, 0, 400 + 36, 300);
+  w->FormMouseUp(M::kLeftButton, 0, 400 + 36, 300);
+  w->FormMouseDown(M::kLeftButton, 0, 400 + 72, 300 - 35);
+  w->FormMouseUp(M::kLeftButton, 0, 400 + 72, 300 - 35);
+  ASSERT_EQ(w->ElementCount, 1);
+  EXPECT_EQ(w->Elements[0].D(0), 10);
+  EXPECT_EQ(w->Elements[0].D(1), 0);
+  EXPECT_EQ(w->Elements[0].D(2), 20);
+  EXPECT_EQ(w->Elements[0].D(3), 10);
+}
+
+TEST_F(InputTest, KanjiTypedIntoTheDrawingGoWholeIntoTheInputLineOfATextPrompt) {
+  std::vector<std::string> told;
+  TheMainForm().ControlChanged = [&](const std::string& n) { told.push_back(n); };
+  SetInputMode(w.get(), 0, 0x20);
+  // A word committed by the input method.
+  w->FormTextInput(pvtest::J("材質"));
+  EXPECT_EQ(TheMainForm().InputComboBox.Text, pvtest::J("材質"));
+  EXPECT_EQ(TheMainForm().InputComboBox.SelStart, 4);
+  EXPECT_EQ(told.back(), "FocusInputLine");
+  // A character typed key by key, lead byte and trail byte.
+  const std::string ka = pvtest::J("材");
+  w->FormKeyPress(static_cast<unsigned char>(ka[0]));
+  w->FormKeyPress(static_cast<unsigned char>(ka[1]));
+  EXPECT_EQ(TheMainForm().InputComboBox.Text, ka);
+  // A single key still goes one at a time.
+  w->FormTextInput("S");
+  EXPECT_EQ(TheMainForm().InputComboBox.Text, "S");
+}

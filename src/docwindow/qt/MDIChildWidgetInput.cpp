@@ -14,6 +14,8 @@
 #include "docwindow/MDIChild.h"
 #include "docwindow/qt/MDIChildWidget.h"
 #include "platform/Paths.h"
+#include "platform/TypedText.h"
+#include "platform/Ui.h"
 #include "platform/qt/QtText.h"
 #include "base/MainFormState.h"
 #include "docwindow/qt/Cursors.h"
@@ -57,10 +59,15 @@ int KeyOf(int qtKey) {
   }
 }
 
-// The characters of a typed text, one byte at a time, as the window's key-press handler
-// takes them.
-void PressBytes(TMDIChild* child, const QString& text) {
-  for (unsigned char c : platform::FromQ(text)) child->FormKeyPress(c);
+// A typed or committed text in the program's code page; a diameter sign becomes φ, and a
+// character the program cannot hold is refused with a beep rather than typed as "?".
+void TypeText(TMDIChild* child, const QString& text) {
+  std::string cp932;
+  if (!platform::TypedToCp932(text.toStdString(), cp932)) {
+    platform::Beep();
+    return;
+  }
+  child->FormTextInput(cp932);
 }
 
 }  // namespace
@@ -139,12 +146,13 @@ void MDIChildWidget::wheelEvent(QWheelEvent* event) {
 void MDIChildWidget::keyPressEvent(QKeyEvent* event) {
   if (!child_) return;
   const int shift = ShiftOf(event->modifiers());
-  // Ctrl+Z and Ctrl+A are the drawing's undo and redo. The main window's undo and redo
-  // actions carry these shortcuts and then take the keys before the window sees them; while
-  // the main window has no such actions the window acts on the keys itself.
+  // Ctrl+Z undoes; Ctrl+A, and Ctrl+Shift+Z and Ctrl+Y as other programs have them, redo.
+  // The main window's undo and redo actions carry these shortcuts and then take the keys
+  // before the window sees them; while the main window has no such actions the window acts
+  // on the keys itself.
   if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier &&
-      (event->key() == Qt::Key_Z || event->key() == Qt::Key_A)) {
-    if (event->key() == Qt::Key_Z)
+      (event->key() == Qt::Key_Z || event->key() == Qt::Key_A || event->key() == Qt::Key_Y)) {
+    if (event->key() == Qt::Key_Z && !(event->modifiers() & Qt::ShiftModifier))
       child_->Undo();
     else
       child_->Redo();
@@ -160,13 +168,13 @@ void MDIChildWidget::keyPressEvent(QKeyEvent* event) {
   if (const int key = KeyOf(event->key())) child_->FormKeyDown(key, shift);
   // Shortcuts with Ctrl or Alt belong to the main window.
   if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && child_)
-    PressBytes(child_, event->text());
+    TypeText(child_, event->text());
   if (child_) SyncCursor();
   event->accept();
 }
 
 void MDIChildWidget::inputMethodEvent(QInputMethodEvent* event) {
-  if (child_ && !event->commitString().isEmpty()) PressBytes(child_, event->commitString());
+  if (child_ && !event->commitString().isEmpty()) TypeText(child_, event->commitString());
   event->accept();
 }
 

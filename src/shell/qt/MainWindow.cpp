@@ -5,7 +5,12 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QDesktopServices>
+#include <QKeyEvent>
+#include <QTextEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -40,6 +45,11 @@
 #include "docwindow/MDIChild.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/TypedText.h"
+#include "platform/Ui.h"
+#include "base/Helpers.h"
+#include "base/MessageTable.h"
+#include "shell/StatusTexts.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUi.h"
 #include "shell/CommandStart.h"
@@ -113,6 +123,14 @@ class TStatusPanel0 : public TStatusPanel {
 };
 
 namespace {
+
+// `text` with its first "%s" replaced by `value`.
+std::string ReplaceFirstPercentS(std::string text, const std::string& value) {
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  else text += " " + value;
+  return text;
+}
+
 
 TMainWindow* g_instance = nullptr;
 std::function<QWidget*(TMDIChild*)> g_documentWidgetFactory;
@@ -342,7 +360,43 @@ QToolBar* TMainWindow::MakeBar(const char* name, Qt::Orientation o) {
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // The bars stand in plain layouts, where the tool bar's own extension button cannot grow
+  // the bar: it opens a menu of the controls that did not fit instead.
+  if (auto* ext = bar->findChild<QToolButton*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly)) {
+    ext->disconnect();
+    ext->setCheckable(false);
+    connect(ext, &QToolButton::clicked, this, [this, bar, ext] { ShowOverflowMenu(bar, ext); });
+  }
   return bar;
+}
+
+QMenu* TMainWindow::ShowOverflowMenu(QToolBar* bar, QToolButton* ext) {
+  delete bar->findChild<QMenu*>("ToolBarOverflowMenu", Qt::FindDirectChildrenOnly);
+  auto* menu = new QMenu(bar);
+  menu->setObjectName("ToolBarOverflowMenu");
+  const QRect inside = bar->rect();
+  for (QAction* a : bar->actions()) {
+    auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+    if (!b || b == ext) continue;
+    if (b->isVisible() && inside.contains(b->geometry())) continue;
+    const QString label = b->toolTip().isEmpty() ? b->text() : b->toolTip();
+    QAction* item = nullptr;
+    if (b->menu() && b->popupMode() == QToolButton::InstantPopup) {
+      QMenu* sub = menu->addMenu(b->icon(), label);
+      for (QAction* x : b->menu()->actions()) sub->addAction(x);
+      item = sub->menuAction();
+    } else {
+      item = menu->addAction(b->icon(), label);
+      item->setCheckable(b->isCheckable());
+      item->setChecked(b->isChecked());
+      item->setEnabled(b->isEnabled());
+      connect(item, &QAction::triggered, b, [b] { b->click(); });
+    }
+    item->setData(b->objectName());
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(ext->mapToGlobal(QPoint(0, ext->height())));
+  return menu;
 }
 
 QToolButton* TMainWindow::MakeButton(QToolBar* bar, const std::string& name, bool checkable, const QIcon& icon) {
@@ -451,7 +505,10 @@ void TMainWindow::BuildMenus() {
   for (const char* n : {"CutItem", "CopyItem", "PasteItem"}) MakeAction(edit, n);
   edit->addSeparator();
   MakeAction(edit, "UndoItem", QKeySequence(Qt::CTRL | Qt::Key_Z));
-  MakeAction(edit, "RedoItem", QKeySequence(Qt::CTRL | Qt::Key_A));
+  // Ctrl+A redoes; Ctrl+Shift+Z and Ctrl+Y, as most programs have them, redo as well.
+  MakeAction(edit, "RedoItem", QKeySequence(Qt::CTRL | Qt::Key_A))
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                      QKeySequence(Qt::CTRL | Qt::Key_Y)});
   edit->addSeparator();
   QMenu* del = MakeMenu(edit, "DeleteItem");
   for (const char* n : {"TextDeleteItem", "DimDeleteItem", "SymbolDeleteItem", "MarkDeeteItem"}) MakeAction(del, n);
@@ -723,7 +780,7 @@ void TMainWindow::BuildBottomBar(QWidget* host) {
   connect(inputComboBox_, &QComboBox::editTextChanged, this, [this](const QString& t) {
     if (!syncing_) {
       auto& box = TheMainForm().InputComboBox;
-      box.Unconvertible = !platform::Utf8ToCp932Exact(t.toStdString(), box.Text);
+      box.Unconvertible = !platform::TypedToCp932(t.toStdString(), box.Text);
     }
   });
   connect(inputComboBox_, qOverload<int>(&QComboBox::activated), this, [this](int) {
@@ -1344,6 +1401,7 @@ void TMainWindow::dropEvent(QDropEvent* e) {
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::ToolTip && !TheMainForm().ShowHints) return true;
+  if (e->type() == QEvent::KeyPress && ForwardTypingToInputLine(watched, static_cast<QKeyEvent*>(e))) return true;
   if (e->type() == QEvent::ShortcutOverride) {
     // Text editors (the sticky notes, the editor tab) take Tab as a character; everywhere
     // else Tab is the automatic point switch.
@@ -1367,8 +1425,16 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         TMainForm& form = TheMainForm();
+        // A character a drawing cannot hold is named and the line stays as typed, so that it
+        // is corrected rather than stored as "?" (a diameter sign becomes φ on the way).
+        std::string unheld;
         form.InputComboBox.Unconvertible =
-            !platform::Utf8ToCp932Exact(inputComboBox_->currentText().toStdString(), form.InputComboBox.Text);
+            !platform::TypedToCp932(inputComboBox_->currentText().toStdString(), form.InputComboBox.Text, &unheld);
+        if (form.InputComboBox.Unconvertible) {
+          platform::Beep();
+          ShowOperationErrorText(ReplaceFirstPercentS(LookupMessage(kTxtCharacterNotHeld), unheld));
+          return true;
+        }
         form.InputComboBox.SelStart = static_cast<int32_t>(form.InputComboBox.Text.size());
         form.InputComboBoxKeyDown(13);
         SyncInputLine();
@@ -1395,6 +1461,37 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   return QMainWindow::eventFilter(watched, e);
+}
+
+bool TMainWindow::ForwardTypingToInputLine(QObject* watched, QKeyEvent* k) {
+  // Only the key as it reaches the widget with the focus (or the window, when nothing has
+  // it), not as it travels up to the parents.
+  QWidget* focus = QApplication::focusWidget();
+  if (watched != (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(this))) return false;
+  QWidget* target = focus ? focus : this;
+  if (target->window() != this || !inputComboBox_ || !inputComboBox_->isEnabled()) return false;
+  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = k->text();
+  if (text.isEmpty()) return false;
+  for (QChar ch : text)
+    if (!ch.isPrint()) return false;
+  // Widgets that take typing themselves keep it: text fields, lists and grids, the drawing.
+  for (QWidget* w = target; w && w != this; w = w->parentWidget()) {
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+        qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<MDIChildWidget*>(w))
+      return false;
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) return false;
+  }
+  // A space presses a check box or a radio button that has the focus.
+  if (text == " " && qobject_cast<QAbstractButton*>(target)) return false;
+  // Anything else is a tool control (a colour swatch, a line type, a tab, a panel): what is
+  // typed there goes on in the input line, as it would from the drawing.
+  QLineEdit* line = inputComboBox_->lineEdit();
+  line->setFocus(Qt::OtherFocusReason);
+  line->end(false);
+  QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers(), text, k->isAutoRepeat(), ushort(k->count()));
+  QCoreApplication::sendEvent(line, &copy);
+  return true;
 }
 
 void TMainWindow::BringToFront() {

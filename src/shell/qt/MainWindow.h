@@ -33,6 +33,7 @@
 
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -139,6 +140,14 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   QAction* MakeAction(QMenu* menu, const std::string& name, const QKeySequence& key = QKeySequence());
   QMenu* MakeMenu(QMenu* parentMenu, const std::string& name);
   QToolBar* MakeBar(const char* name, Qt::Orientation o = Qt::Horizontal);
+  // A printable key that reached a tool control (not a text field or the drawing) goes on in
+  // the input line; true when it was taken there.
+  bool ForwardTypingToInputLine(QObject* watched, QKeyEvent* k);
+ public:
+  // Opens the menu of `bar`'s controls that did not fit (its extension button `ext` shows
+  // it); each entry clicks its control.
+  QMenu* ShowOverflowMenu(QToolBar* bar, QToolButton* ext);
+ private:
   void RegisterTab(QTabWidget* tabs, QWidget* page, const std::string& name);
   void SyncControl(const std::string& name);
   void SyncAll();

@@ -36,6 +36,8 @@
 #include "platform/qt/QtText.h"
 #include "shell/MainForm.h"
 #include "shell/PagePanel.h"
+#include "shell/SettingsDialog.h"
+#include "base/MessageTable.h"
 #include "shell/qt/InputQueryNear.h"
 #include "shell/qt/MainWindow.h"
 
@@ -367,9 +369,10 @@ QWidget* TPagePanelView::BuildInfoPanel(QWidget* parent) {
   auto* dh = new QHBoxLayout(dirBox);
   dh->setContentsMargins(0, 0, 0, 0);
   direction_ = new QButtonGroup(dirBox);
-  const char* directions[] = {"Landscape \u3000\u3000", "Portrait"};
+  // The paper's direction in the program's language, as the settings name it.
+  const int32_t directions[] = {settings::kTxtLandscape, settings::kTxtPortrait};
   for (int i = 0; i < 2; ++i) {
-    auto* r = new QRadioButton(QString::fromUtf8(directions[i]), dirBox);
+    auto* r = new QRadioButton(ToQ(LookupMessage(directions[i])), dirBox);
     r->setObjectName(QString("PaperDirctionRadio%1").arg(i));
     direction_->addButton(r, i);
     dh->addWidget(r);
