@@ -145,6 +145,7 @@ TEST_F(InputTest, WhileAScriptRunsClicksGoToIt) {
   EXPECT_EQ(w->ScriptInputState, 3);
   w->ScriptInputState = -1;
   w->HoverState = -2;
+  w->LastMousePos = {100, 100};  // the hover state is that of the click's own point
   w->FormMouseDown(M::kLeftButton, 0, 100, 100);
   EXPECT_EQ(w->ScriptInputState, 2);
   EXPECT_TRUE(RecordedEvents().empty());
@@ -274,6 +275,7 @@ TEST_F(InputTest, InsertAndTheRightButtonStepThroughTheCandidates) {
   w->CursorId = kCursorNext;
   w->FormKeyDown(M::kKeyInsert, 0);
   EXPECT_EQ(w->HoverState, 8);
+  w->LastMousePos = {10, 10};  // the candidates are those of the click's own point
   w->FormMouseDown(M::kRightButton, 0, 10, 10);
   EXPECT_EQ(w->HoverState, 9);
   w->FormKeyDown(M::kKeyInsert, 0);
