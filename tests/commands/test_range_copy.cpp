@@ -1,5 +1,6 @@
 // Range copy driven through the dispatcher.
 #include <set>
+#include <vector>
 
 #include "commands/edit/RangeCopyCommand.h"
 #include "copy_fixture.h"
@@ -79,6 +80,26 @@ TEST_F(RangeCopyTest, AMultiLineTextIsTakenByItsInsertionPointAlone) {
   Window(19, 0, 30, 10);
   EXPECT_TRUE(Marked().count(m));
   No();
+}
+
+TEST_F(RangeCopyTest, NoDrawsEachElementInTheColourOfItsPageAndLayer) {
+  const int32_t own = Line(0, 0, 1, 0, 5);
+  const int32_t layer = OnLayer(Line(0, 1, 1, 1, 6), back);
+  const int32_t page = Line(0, 2, 1, 2, 7);
+  El(page).Page = int16_t(w->AddPage(""));
+  w->CurrentPage = 0;
+  struct TCase {
+    int32_t Element;
+    bool BackPageOwn, BackLayerOwn;
+    int32_t Colour;
+  };
+  const std::vector<TCase> cases = {
+      {own, false, false, 5},   {own, true, true, 5},      {layer, false, true, 6}, {layer, true, false, 23},
+      {page, true, false, 7},   {page, false, true, 23},
+  };
+  for (const TCase& k : cases)
+    EXPECT_EQ(edit::ReleasedColour(w.get(), El(k.Element), k.BackPageOwn, k.BackLayerOwn), k.Colour)
+        << k.Element << " " << k.BackPageOwn << k.BackLayerOwn;
 }
 
 }  // namespace

@@ -26,16 +26,13 @@ bool RangeCopyTakes(TMDIChild* W, int32_t i, const TRect& rect) {
   return ElementTouchesRect(W, i, rect, false);
 }
 
-// The colour the window shows element i in when it is not highlighted.
-int32_t NormalColour(const TCommandContext& c, const tgDrawBase& e) {
-  if (e.Page != c.W.CurrentPage)
-    return c.ButtonDown(TButtonId::BackPageColorCheck) ? e.Color : kBackLayerColour;
-  if (e.Layer != c.W.CurrentLayer)
-    return c.ButtonDown(TButtonId::BackLayerColorCheck) ? e.Color : kBackLayerColour;
+}  // namespace
+
+int32_t edit::ReleasedColour(const TMDIChild* W, const tgDrawBase& e, bool backPageOwn, bool backLayerOwn) {
+  if (e.Page != W->CurrentPage) return backPageOwn ? e.Color : kBackLayerColour;
+  if (e.Layer != W->CurrentLayer) return backLayerOwn ? e.Color : kBackLayerColour;
   return e.Color;
 }
-
-}  // namespace
 
 void TCmdRangeCopy::Run(TCommandContext& c) {
   static constexpr TRangeSteps kSteps{0x182310, 0x182320, 0.01};
@@ -82,9 +79,11 @@ void TCmdRangeCopy::Run(TCommandContext& c) {
         }
         e.Commit();
       } else if (c.Event == kEvNo) {
+        const bool backPage = c.ButtonDown(TButtonId::BackPageColorCheck);
+        const bool backLayer = c.ButtonDown(TButtonId::BackLayerColorCheck);
         for (int32_t i = 0; i < W->ElementCount; ++i) {
           const tgDrawBase& e = W->Elements[size_t(i)];
-          if (e.Mark) W->DrawElement(i, NormalColour(c, e), false);
+          if (e.Mark) W->DrawElement(i, ReleasedColour(W, e, backPage, backLayer), false);
         }
       } else {
         platform::Beep();
