@@ -41,14 +41,15 @@ void CommitAdded(TCommandContext& c, int32_t i) {
   e.Commit();
 }
 
-// The picked element of a pick event whose kind is in `kinds` (bit n = kind n); beeps
-// otherwise.
-bool TakeElement(const TCommandContext& c, uint32_t kinds, tgDrawBase& out, int32_t* index = nullptr) {
+// The picked element of a pick event whose kind is in `kinds` (bit n = kind n; with `any`
+// every kind); beeps otherwise.
+bool TakeElement(const TCommandContext& c, uint32_t kinds, tgDrawBase& out, int32_t* index = nullptr,
+                 bool any = false) {
   const TMDIChild& W = c.W;
   if (c.Event == kEvPick && W.HoverState >= 0 && W.HoverState < W.ElementCount &&
       size_t(W.HoverState) < W.Elements.size()) {
     const tgDrawBase& e = W.Elements[size_t(W.HoverState)];
-    if (e.Kind < 32 && (kinds >> e.Kind) & 1u) {
+    if (any || (e.Kind < 32 && (kinds >> e.Kind) & 1u)) {
       out = e;
       if (index) *index = W.HoverState;
       return true;
@@ -227,7 +228,7 @@ class TCmdDimRadiusShorten final : public TCommand {
       case 1: {
         tgDrawBase e{};
         int32_t i = -1;
-        if (!TakeElement(c, ~0u, e, &i)) return;
+        if (!TakeElement(c, 0, e, &i, true)) return;
         if (e.Kind != kDimRadius) {
           ShowOperationError(0x140720, "対象は半径寸法のみです。");
           return;
