@@ -163,9 +163,10 @@ TTypeRec* TIfPasScript::ReadType(TIfPascalParser& parser, bool /*allowClasses*/,
     RunError(EIdentifierExpected);
     return nullptr;
   }
-  TTypeRec* t = TM_Get(Types, parser.GetToken());
+  TTypeRec* t = GetTypeLink(TM_Get(Types, parser.GetToken()));
   if (!t) {
     RunError2(this, EUnknownIdentifier, parser.GetToken());
+    parser.Next();
     return nullptr;
   }
   parser.Next();
