@@ -139,6 +139,7 @@ void TIfPasScript::Cleanup() {
   Attached.Clear();
   for (uint32_t ref : foreignRefs_) TypeRegistry->Forget(ref);
   foreignRefs_.clear();
+  enumsAt_.clear();
   VM_Clear(Variables);
   // Last added first: a resource may hold on to one added before it.
   while (!Resources.empty()) {
@@ -156,29 +157,6 @@ void TIfPasScript::Cleanup() {
   Types = TM_Create(TypeRegistry);
   // The procedures stay until the next load; none may keep pointing at a freed class.
   for (uint32_t i = 0; i < Procedures->Count(); ++i) PM_Get(Procedures, i)->ClassType = nullptr;
-}
-
-TTypeRec* TIfPasScript::ReadType(TIfPascalParser& parser, bool /*allowClasses*/, const std::string& name) {
-  if (parser.CurrTokenID() != CSTI_Identifier) {
-    RunError(EIdentifierExpected);
-    return nullptr;
-  }
-  TTypeRec* t = GetTypeLink(TM_Get(Types, parser.GetToken()));
-  if (!t) {
-    RunError2(this, EUnknownIdentifier, parser.GetToken());
-    parser.Next();
-    return nullptr;
-  }
-  parser.Next();
-  if (!name.empty()) {
-    TTypeRec* alias = TM_Add(Types, name, CSV_TypeCopy, t);
-    if (!alias) {
-      RunError(EDuplicateIdentifier);
-      return nullptr;
-    }
-    return alias;
-  }
-  return t;
 }
 
 TProcedure* TIfPasScript::AddFunction(TRegisteredProc callback, const std::string& header, void* ext) {

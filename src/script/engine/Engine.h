@@ -35,6 +35,17 @@ class TIfPasScript {
   TIfPasScript& operator=(const TIfPasScript&) = delete;
 
   // --- lifecycle ---
+  // Tokenizes and loads a script: its declarations are registered, nothing runs.
+  void SetText(const std::string& text);
+  // Loads a precompiled token stream instead of text.
+  void SetPData(const std::string& data);
+  bool GetPData(std::string& data) const { return Parser.GetData(data); }
+  void LoadData();
+  bool ProcessConsts(TIfList* target);
+  bool ProcessVars(TIfList* target);
+  // True when a declaration may not take the name: "SELF", a unit, a procedure, (with the
+  // flag) a global, a type, or an entry of `list`.
+  bool IdentifierExists(bool withGlobals, TIfList* list, const std::string& name);
   void RunScript();
   void Cleanup();
 
@@ -64,9 +75,14 @@ class TIfPasScript {
   TIfVariant* CreateVarType(TIfVariant* v);
   TIfVariant* CopyVariant(TIfVariant* v);
 
-  // Reads one type at the parser's current token (type names for now) and leaves the parser
-  // after it; nil after recording an error.
+  // Reads one type expression at the parser's current token and leaves the parser after it;
+  // registers it (under `name` when given); nil after recording an error.
   TTypeRec* ReadType(TIfPascalParser& parser, bool allowClasses, const std::string& name);
+  TTypeRec* AddType(const std::string& name, const std::string& decl);
+  TTypeRec* AddClass(const std::string& name, const std::string& decl, TRegisteredProc handler);
+  TTypeRec* AddTypeEx(const std::string& name);
+  // The standard types and the root class TOBJECT.
+  void AddStandard();
   // The type a 4-byte reference of an encoded header or field list names.
   TTypeRec* TypeOfRef(uint32_t ref) const { return TypeRegistry->Resolve(ref); }
 
@@ -124,10 +140,26 @@ class TIfPasScript {
  protected:
   // Runs the statement block at the parser's `begin`; true when it ended normally.
   virtual bool RunBegin();
+  // Steps over one statement without running it (a body's begin ... end).
+  bool SkipStatement(TIfPascalParser& parser);
 
  private:
   std::string RemapDecl(const std::string& decl, const TIfPasScript& from);
+  bool ProcedureDeclaration();
+  bool ForwardCheck();
+  bool ReadParamList(TIfPascalParser& p, const std::string& procName, bool isFunction, std::string& params,
+                     bool namesOnly, TIFSClassType* cls, const std::vector<std::string>* clash);
+  TTypeRec* ReadTypeInner(TIfPascalParser& parser, bool allowClasses, const std::string& name);
+  TTypeRec* ReadClass(TIfPascalParser& p, const std::string& name);
+  TTypeRec* ReadEnum(TIfPascalParser& p, const std::string& name);
+  TTypeRec* ReadRecord(TIfPascalParser& p, const std::string& name);
+  TTypeRec* ReadProcType(TIfPascalParser& p, const std::string& name);
+
   std::vector<uint32_t> foreignRefs_;  // refs of attached engines' types in TypeRegistry
+  int32_t typeDepth_ = 0;              // nesting of ReadType, bounded
+  // Enumerations already read, by the position of their "(": a procedure's var section read
+  // again at each call finds its enumeration instead of declaring its members twice.
+  std::vector<std::pair<int32_t, TTypeRec*>> enumsAt_;
 };
 
 // Restores the nesting depth on every way out of a block.
