@@ -1,8 +1,9 @@
-// Tokenizing generated scripts of 10^4 and 10^5 lines. The peer is CPython 3.11's compile()
-// of the same program written in Python, timed in the same run by a python3.11 child that
-// reports the best of five compiles (PELVORO_PYTHON names another interpreter). Counters:
-// ns_per_line stays about the same for both sizes when tokenizing is linear, and x_cpython
-// is the tokenizer's time in multiples of the compile (below 1: faster).
+// Tokenizing generated scripts of 10^4 and 10^5 lines, and loading 10^4 procedures with 10^3
+// record and 10^3 class types. The peer is CPython 3.11's compile() of the same program
+// written in Python, timed in the same run by a python3.11 child that reports the best of
+// five compiles (PELVORO_PYTHON names another interpreter). Counters: ns_per_line stays
+// about the same for both sizes when the work is linear, and x_cpython is our time in
+// multiples of the compile (below 1: faster).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "script/engine/Engine.h"
 #include "script/engine/Tokenizer.h"
 
 namespace {
@@ -83,6 +85,44 @@ void BM_TokenizeScript(benchmark::State& state) {
   else
     state.counters["x_cpython"] = -1;  // no interpreter found
 }
+// Declarations only: `types` record and class types (each class with one method) and
+// `procs` procedures, loaded by SetText (tokenizing included).
+void MakeDeclarations(int procs, int types, std::string& pascal, std::string& python) {
+  pascal = "program Decls;\n";
+  python.clear();
+  for (int i = 0; i < types; ++i) {
+    std::string n = std::to_string(i);
+    pascal += "type R" + n + " = record a, b: Integer; s: string; end;\n"
+              "  C" + n + " = class x: Integer; procedure M(v: Integer); end;\n"
+              "procedure C" + n + ".M(v: Integer);\nbegin\n  x := v;\nend;\n";
+    python += "class R" + n + ":\n    __slots__ = ('a', 'b', 's')\n"
+              "class C" + n + ":\n    x = 0\n    def M(self, v):\n        self.x = v\n";
+  }
+  for (int i = 0; i < procs; ++i) {
+    std::string n = std::to_string(i);
+    pascal += "procedure P" + n + "(a: Integer; s: string);\nvar x: Integer;\nbegin\n  x := a * 2;\nend;\n";
+    python += "def P" + n + "(a, s):\n    x = a * 2\n";
+  }
+  pascal += "begin\nend.\n";
+}
+
+void BM_LoadDeclarations(benchmark::State& state) {
+  std::string pascal, python;
+  MakeDeclarations(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), pascal, python);
+  const double peer = CPythonCompileSeconds(python);
+  double total = 0;
+  for (auto _ : state) {
+    script::TIfPasScript engine(nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    engine.SetText(pascal);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (engine.GetErrorCode() != 0) state.SkipWithError("the generated declarations did not load");
+  }
+  const double mine = total / static_cast<double>(state.iterations());
+  state.counters["x_cpython"] = peer > 0 ? mine / peer : -1;
+}
+BENCHMARK(BM_LoadDeclarations)->Args({10000, 1000})->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TokenizeScript)->Arg(10000)->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

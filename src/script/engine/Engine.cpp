@@ -243,7 +243,7 @@ bool TIfPasScript::RemoveFunction(TProcedure* proc) {
 TProcedure* TIfPasScript::GetFunction(const std::string& name) {
   size_t dot = name.find('.');
   if (dot == std::string::npos) {
-    int32_t i = PM_Find(Procedures, FastUpperCase(name));
+    int32_t i = FindProcedure(FastUpperCase(name));
     return i < 0 ? nullptr : PM_Get(Procedures, static_cast<uint32_t>(i));
   }
   TTypeRec* cls = GetType(name.substr(0, dot));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "script/engine/Errors.h"
@@ -46,6 +47,8 @@ class TIfPasScript {
   // True when a declaration may not take the name: "SELF", a unit, a procedure, (with the
   // flag) a global, a type, or an entry of `list`.
   bool IdentifierExists(bool withGlobals, TIfList* list, const std::string& name);
+  // PM_Find on Procedures through an index kept in step with the list.
+  int32_t FindProcedure(const std::string& name);
   void RunScript();
   void Cleanup();
 
@@ -155,6 +158,9 @@ class TIfPasScript {
   TTypeRec* ReadRecord(TIfPascalParser& p, const std::string& name);
   TTypeRec* ReadProcType(TIfPascalParser& p, const std::string& name);
 
+  std::unordered_map<std::string, uint32_t> procIndex_;  // first index of each findable name
+  uint64_t procIndexVersion_ = ~0ull;
+  uint32_t procIndexCount_ = 0;
   std::vector<uint32_t> foreignRefs_;  // refs of attached engines' types in TypeRegistry
   int32_t typeDepth_ = 0;              // nesting of ReadType, bounded
   // Enumerations already read, by the position of their "(": a procedure's var section read

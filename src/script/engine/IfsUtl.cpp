@@ -31,12 +31,14 @@ void TIfList::Changed() {
 }
 
 void TIfList::Add(void* p) {
+  ++version_;
   if (count_ == capacity_) Grow(capacity_ + 32);
   items_[count_++] = p;
   Changed();
 }
 
 void TIfList::AddBlock(void* const* block, uint32_t n) {
+  ++version_;
   if (count_ + n > capacity_) Grow(capacity_ + RoundUp32(n));
   if (n) std::memcpy(items_ + count_, block, sizeof(void*) * n);
   count_ += n;
@@ -45,6 +47,7 @@ void TIfList::AddBlock(void* const* block, uint32_t n) {
 
 void TIfList::Insert(void* p, uint32_t index) {
   if (index > count_) return;
+  version_ += 2;
   uint32_t cap = RoundUp32(count_ + 1);
   if (cap < 64) cap = 64;
   void** fresh = static_cast<void**>(std::malloc(sizeof(void*) * cap));
@@ -61,6 +64,7 @@ void TIfList::Insert(void* p, uint32_t index) {
 
 void TIfList::Delete(uint32_t index) {
   if (index >= count_) return;
+  ++version_;
   std::memmove(items_ + index, items_ + index + 1, sizeof(void*) * (count_ - index - 1));
   --count_;
   Changed();
@@ -76,6 +80,7 @@ void TIfList::Remove(void* p) {
 }
 
 void TIfList::Clear() {
+  ++version_;
   count_ = 0;
   Recreate();
 }

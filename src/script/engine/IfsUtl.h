@@ -25,6 +25,7 @@ class TIfList {
   void* GetItem(uint32_t index) const { return index < count_ ? items_[index] : nullptr; }
   void SetItem(uint32_t index, void* p) {
     if (index < count_) items_[index] = p;
+    ++version_;
   }
   void Add(void* p);
   void AddBlock(void* const* block, uint32_t n);
@@ -34,6 +35,9 @@ class TIfList {
   virtual void Clear();
   void Recreate();
   void* const* Data() const { return items_; }
+  // Grows by one with every Add and every SetItem, Delete, Clear or AddBlock, and by two with
+  // an Insert: an index kept beside the list sees whether only appends happened since.
+  uint64_t Version() const { return version_; }
 
  private:
   void Grow(uint32_t newCapacity);
@@ -43,6 +47,7 @@ class TIfList {
   uint32_t count_ = 0;
   uint32_t capacity_ = 0;
   uint32_t changes_ = 0;
+  uint64_t version_ = 0;
 };
 
 // An ordered list of owned strings (the engine's own, not the script class of that name).

@@ -36,11 +36,33 @@ void TIfPasScript::SetPData(const std::string& data) {
   LoadData();
 }
 
+int32_t TIfPasScript::FindProcedure(const std::string& name) {
+  // Appends since the last look are added to the index; any other change rebuilds it.
+  const uint64_t version = Procedures->Version();
+  const uint32_t count = Procedures->Count();
+  if (version != procIndexVersion_) {
+    uint32_t from = 0;
+    if (procIndexVersion_ != ~0ull && count >= procIndexCount_ && version - procIndexVersion_ == count - procIndexCount_)
+      from = procIndexCount_;
+    else
+      procIndex_.clear();
+    for (uint32_t i = from; i < count; ++i) {
+      TProcedure* p = PM_Get(Procedures, i);
+      // Methods declared in a class carry hash 0 and are never found by name.
+      if (p->NameHash == MKHash(p->Name)) procIndex_.emplace(p->Name, i);
+    }
+    procIndexVersion_ = version;
+    procIndexCount_ = count;
+  }
+  auto it = procIndex_.find(name);
+  return it == procIndex_.end() ? -1 : static_cast<int32_t>(it->second);
+}
+
 bool TIfPasScript::IdentifierExists(bool withGlobals, TIfList* list, const std::string& name) {
   if (name == "SELF") return true;
   for (uint32_t i = 0; i < Units.Count(); ++i)
     if (Units.GetItem(i) == name) return true;
-  if (PM_Find(Procedures, name) >= 0) return true;
+  if (FindProcedure(name) >= 0) return true;
   if (withGlobals && VM_Find(Variables, name) >= 0) return true;
   if (TM_Get(Types, name)) return true;
   return list && VM_Find(list, name) >= 0;
@@ -433,7 +455,7 @@ bool TIfPasScript::ProcedureDeclaration() {
   TProcedure* existing = nullptr;
   if (IdentifierExists(true, nullptr, name)) {
     TTypeRec* cls = GetTypeLink(TM_Get(Types, name));
-    int32_t pi = PM_Find(Procedures, name);
+    int32_t pi = FindProcedure(name);
     if (cls && cls->Kind == CSV_Class) {
       Parser.Next();
       if (Parser.CurrTokenID() != CSTI_Period) {

@@ -11,7 +11,6 @@ namespace {
 bool IsInt(uint16_t k) { return k >= CSV_UByte && k <= CSV_SInt32; }
 bool IsReal(uint16_t k) { return k >= CSV_Real && k <= CSV_Comp; }
 bool IsStr(uint16_t k) { return k == CSV_Char || k == CSV_String; }
-bool IsUnsigned(uint16_t k) { return k == CSV_UByte || k == CSV_UInt16 || k == CSV_UInt32; }
 
 // The full value of an integer kind, with its own sign.
 int64_t IntValue(const TIfVariant* v) {

@@ -21,8 +21,6 @@ struct LoadCase {
   std::string text;  // UTF-8; empty: not checked
 };
 
-std::string Where(const std::string& s, const char* part) { return std::to_string(s.find(part)); }
-
 class LoadTable : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadTable, GivesTheCodePositionAndText) {
