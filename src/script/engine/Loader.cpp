@@ -320,7 +320,7 @@ TIfVariant* ReadLiteral(TIfPasScript& e) {
     case CSTI_String:
     case CSTI_Char: {
       if (negative) break;
-      // Adjacent pieces join; a doubled quote inside a literal is one quote.
+      // Adjacent literals join; a doubled quote inside a literal is one quote.
       std::string s;
       bool prevString = false;
       while (p.CurrTokenID() == CSTI_String || p.CurrTokenID() == CSTI_Char) {
