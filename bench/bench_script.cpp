@@ -1,0 +1,130 @@
+// Tokenizing generated scripts of 10^4 and 10^5 lines, and loading 10^4 procedures with 10^3
+// record and 10^3 class types. The peer is CPython 3.11's compile() of the same program
+// written in Python, timed in the same run by a python3.11 child that reports the best of
+// five compiles (PELVORO_PYTHON names another interpreter). Counters: ns_per_line stays
+// about the same for both sizes when the work is linear, and x_cpython is our time in
+// multiples of the compile (below 1: faster).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "script/engine/Engine.h"
+#include "script/engine/Tokenizer.h"
+
+namespace {
+
+// One procedure of eight lines per step, in Pascal and in Python.
+void MakePrograms(int lines, std::string& pascal, std::string& python) {
+  pascal.clear();
+  python.clear();
+  for (int i = 0; pascal.size() == 0 || lines > 0; ++i) {
+    std::string n = std::to_string(i);
+    pascal += "procedure P" + n + "(a: Integer; s: string);\n"
+              "var x: Integer;\n"
+              "begin\n"
+              "  x := a * 2 + " + n + ";\n"
+              "  if x > 100 then x := x - 7; { clamp }\n"
+              "  s := 'text ' + IntToStr(x); // note\n"
+              "  while x > 0 do x := x div 3;\n"
+              "end;\n";
+    python += "def P" + n + "(a, s):\n"
+              "    x = a * 2 + " + n + "\n"
+              "    if x > 100: x = x - 7  # clamp\n"
+              "    s = 'text ' + str(x)  # note\n"
+              "    while x > 0: x = x // 3\n";
+    lines -= 8;
+  }
+  pascal += "begin\nend.\n";
+}
+
+// Seconds of the best of five compile() calls of `python`, or a negative value when no
+// interpreter could be run.
+double CPythonCompileSeconds(const std::string& python) {
+  auto dir = std::filesystem::temp_directory_path() / "pelvoro9-bench-script";
+  std::filesystem::create_directories(dir);
+  std::string src = (dir / "program.py").string();
+  std::ofstream(src, std::ios::binary) << python;
+  const char* exe = std::getenv("PELVORO_PYTHON");
+  std::string cmd = std::string(exe ? exe : "python3.11") +
+                    " -c \"import sys,time\nsrc=open(sys.argv[1]).read()\nbest=9e9\nfor _ in range(5):\n"
+                    " t=time.perf_counter(); compile(src,'p','exec'); best=min(best,time.perf_counter()-t)\n"
+                    "print(best)\" " + src;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return -1;
+  char buf[64] = {};
+  bool got = std::fgets(buf, sizeof buf, pipe) != nullptr;
+  int rc = pclose(pipe);
+  return got && rc == 0 ? std::atof(buf) : -1;
+}
+
+void BM_TokenizeScript(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  std::string pascal, python;
+  MakePrograms(lines, pascal, python);
+  const double peer = CPythonCompileSeconds(python);
+  script::TIfPascalParser parser;
+  script::TIFParserError err;
+  double total = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    bool ok = parser.SetText(pascal, err);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!ok) state.SkipWithError("the generated script did not tokenize");
+    benchmark::DoNotOptimize(parser.Tokens().data());
+  }
+  const double mine = total / static_cast<double>(state.iterations());
+  state.counters["ns_per_line"] = mine * 1e9 / lines;
+  state.counters["tokens"] = static_cast<double>(parser.Tokens().size());
+  if (peer > 0)
+    state.counters["x_cpython"] = mine / peer;
+  else
+    state.counters["x_cpython"] = -1;  // no interpreter found
+}
+// Declarations only: `types` record and class types (each class with one method) and
+// `procs` procedures, loaded by SetText (tokenizing included).
+void MakeDeclarations(int procs, int types, std::string& pascal, std::string& python) {
+  pascal = "program Decls;\n";
+  python.clear();
+  for (int i = 0; i < types; ++i) {
+    std::string n = std::to_string(i);
+    pascal += "type R" + n + " = record a, b: Integer; s: string; end;\n"
+              "  C" + n + " = class x: Integer; procedure M(v: Integer); end;\n"
+              "procedure C" + n + ".M(v: Integer);\nbegin\n  x := v;\nend;\n";
+    python += "class R" + n + ":\n    __slots__ = ('a', 'b', 's')\n"
+              "class C" + n + ":\n    x = 0\n    def M(self, v):\n        self.x = v\n";
+  }
+  for (int i = 0; i < procs; ++i) {
+    std::string n = std::to_string(i);
+    pascal += "procedure P" + n + "(a: Integer; s: string);\nvar x: Integer;\nbegin\n  x := a * 2;\nend;\n";
+    python += "def P" + n + "(a, s):\n    x = a * 2\n";
+  }
+  pascal += "begin\nend.\n";
+}
+
+void BM_LoadDeclarations(benchmark::State& state) {
+  std::string pascal, python;
+  MakeDeclarations(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), pascal, python);
+  const double peer = CPythonCompileSeconds(python);
+  double total = 0;
+  for (auto _ : state) {
+    script::TIfPasScript engine(nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    engine.SetText(pascal);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (engine.GetErrorCode() != 0) state.SkipWithError("the generated declarations did not load");
+  }
+  const double mine = total / static_cast<double>(state.iterations());
+  state.counters["x_cpython"] = peer > 0 ? mine / peer : -1;
+}
+BENCHMARK(BM_LoadDeclarations)->Args({10000, 1000})->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_TokenizeScript)->Arg(10000)->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,213 @@
+#pragma once
+// One script engine: the script's tokens, types, globals, procedures, created objects and
+// host resources; it loads a text, runs its main block and records the first error. Nothing
+// is thrown across this interface: every failure is an error code with a position.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "script/engine/Errors.h"
+#include "script/engine/IfsUtl.h"
+#include "script/engine/Tokenizer.h"
+#include "script/engine/Values.h"
+
+namespace script {
+
+class TIfPasScript;
+
+using TIfPasOnUses = uint16_t (*)(void* Id, TIfPasScript* Sender, const std::string& Name);
+using TIfPasOnRunLine = uint16_t (*)(void* Id, TIfPasScript* Sender, int32_t Position);
+using TIfPasOnExternal = bool (*)(void* Id, TIfPasScript* Sender, const std::string& Library,
+                                  const std::string& Convention, TProcedure* Proc, const std::string& Routine);
+using TResourceFree = void (*)(void* Id, void* Data);
+
+struct TResource {
+  TResourceFree FreeProc = nullptr;
+  void* Data = nullptr;
+};
+
+class TIfPasScript {
+ public:
+  explicit TIfPasScript(void* id);
+  virtual ~TIfPasScript();
+  TIfPasScript(const TIfPasScript&) = delete;
+  TIfPasScript& operator=(const TIfPasScript&) = delete;
+
+  // --- lifecycle ---
+  // Tokenizes and loads a script: its declarations are registered, nothing runs.
+  void SetText(const std::string& text);
+  // Loads a precompiled token stream instead of text.
+  void SetPData(const std::string& data);
+  bool GetPData(std::string& data) const { return Parser.GetData(data); }
+  void LoadData();
+  bool ProcessConsts(TIfList* target);
+  bool ProcessVars(TIfList* target);
+  // True when a declaration may not take the name: "SELF", a unit, a procedure, (with the
+  // flag) a global, a type, or an entry of `list`.
+  bool IdentifierExists(bool withGlobals, TIfList* list, const std::string& name);
+  // PM_Find on Procedures through an index kept in step with the list.
+  int32_t FindProcedure(const std::string& name);
+  void RunScript();
+  void Cleanup();
+
+  // --- errors ---
+  uint16_t GetErrorCode() const { return Error.ErrorCode; }
+  int32_t GetErrorPos() const { return Error.ErrorPosition; }
+  const std::string& GetErrorModule() const { return Error.ErrorModule; }
+  const std::string& GetErrorString() const { return Error.ErrorParam; }
+  // Records code with the current token position and module of `engine`; only the first
+  // error stays, and code 0 clears.
+  void RunError(TIfPasScript* engine, uint16_t code);
+  void RunError2(TIfPasScript* engine, uint16_t code, const std::string& param);
+  void RunError(uint16_t code) { RunError(this, code); }
+
+  // --- registration and lookup ---
+  TProcedure* AddFunction(TRegisteredProc callback, const std::string& header, void* ext);
+  TProcedure* AddClassFunction(const std::string& header, void* ext, TRegisteredMethod method);
+  bool RemoveFunction(TProcedure* proc);
+  TProcedure* GetFunction(const std::string& name);
+  TIfVariant* AddVariable(const std::string& name, const std::string& typeText, bool constant);
+  TIfVariant* GetVariable(const std::string& name);
+  TTypeRec* GetType(const std::string& name);
+  TIfVariant* CreateInteger(int32_t i);
+  TIfVariant* CreateReal(long double x);
+  TIfVariant* CreateString(std::string s);
+  TIfVariant* CreateBool(bool b);
+  TIfVariant* CreateVarType(TIfVariant* v);
+  TIfVariant* CopyVariant(TIfVariant* v);
+
+  // Reads one type expression at the parser's current token and leaves the parser after it;
+  // registers it (under `name` when given); nil after recording an error.
+  TTypeRec* ReadType(TIfPascalParser& parser, bool allowClasses, const std::string& name);
+  TTypeRec* AddType(const std::string& name, const std::string& decl);
+  TTypeRec* AddClass(const std::string& name, const std::string& decl, TRegisteredProc handler);
+  TTypeRec* AddTypeEx(const std::string& name);
+  // The standard types and the root class TOBJECT.
+  void AddStandard();
+  // The type a 4-byte reference of an encoded header or field list names.
+  TTypeRec* TypeOfRef(uint32_t ref) const { return TypeRegistry->Resolve(ref); }
+
+  // --- host resources ---
+  void AddResource(TResourceFree freeProc, void* data);
+  void* FindResource(TResourceFree freeProc) const;
+  bool IsValidResource(TResourceFree freeProc, void* data) const;
+  void RemoveResource(void* data);
+
+  // --- call stack and classes ---
+  TProcedure* GetCurrProc() const;
+  TProcedure* PopProcStack();
+  TProcedure* GetInheritedProc(TProcedure* proc);
+
+  // --- attaching units ---
+  bool Attach2(TIfPasScript* other, bool freeIt);
+  bool Attach(TIfPasScript* other) { return Attach2(other, true); }
+
+  // Called before every statement: asks OnRunLine and records its answer; true ends the block.
+  virtual bool ExecRunLine();
+
+  void SetArrayLength(TIfVariant* arrayValue, uint32_t n) { script::SetArrayLength(arrayValue, n); }
+
+  // Calls a host function (Mode 1 or 2) with an argument table the caller built; the table is
+  // destroyed here. On success *result is the new result value (nil without a result type);
+  // on failure the error is recorded, nothing is returned and the result is false.
+  bool CallHostFunction(TProcedure* proc, TIfList* params, TIfVariant** result);
+
+  // --- members ---
+  void* Id;
+  std::string ModuleName = "MAIN";
+  int32_t MainPos = -1;
+  bool IsUnit = false;
+  bool FreeByOwner = false;
+  TIFSError Error;
+  TIFSError LastError;
+  TIfPasOnUses OnUses = nullptr;
+  TIfPasOnRunLine OnRunLine = nullptr;
+  TIfPasOnExternal OnExternal = nullptr;
+  int32_t Depth = 0;
+  int32_t MaxDepth = 2147483647;
+  int32_t MaxArrayLength = 2147483647;
+  StringList Units;
+  std::shared_ptr<TTypeRegistry> TypeRegistry;  // lives as long as the engine
+  TTypeManager* Types = nullptr;
+  TIfList* Variables = nullptr;
+  TIfList* Procedures = nullptr;
+  TIfPascalParser Parser;
+  TIfList CallStack;
+  TIfList* Locals = nullptr;
+  TIfList Instances;
+  std::vector<TResource> Resources;
+  TIfList Attached;
+
+ protected:
+  // Runs the statement block at the parser's `begin`; true when it ended normally.
+  virtual bool RunBegin();
+  // Steps over one statement without running it (a body's begin ... end).
+  bool SkipStatement(TIfPascalParser& parser);
+
+ private:
+  std::string RemapDecl(const std::string& decl, const TIfPasScript& from);
+  bool ProcedureDeclaration();
+  bool ForwardCheck();
+  bool ReadParamList(TIfPascalParser& p, const std::string& procName, bool isFunction, std::string& params,
+                     bool namesOnly, TIFSClassType* cls, const std::vector<std::string>* clash);
+  TTypeRec* ReadTypeInner(TIfPascalParser& parser, bool allowClasses, const std::string& name);
+  TTypeRec* ReadClass(TIfPascalParser& p, const std::string& name);
+  TTypeRec* ReadEnum(TIfPascalParser& p, const std::string& name);
+  TTypeRec* ReadRecord(TIfPascalParser& p, const std::string& name);
+  TTypeRec* ReadProcType(TIfPascalParser& p, const std::string& name);
+
+  std::unordered_map<std::string, uint32_t> procIndex_;  // first index of each findable name
+  uint64_t procIndexVersion_ = ~0ull;
+  uint32_t procIndexCount_ = 0;
+  std::vector<uint32_t> foreignRefs_;  // refs of attached engines' types in TypeRegistry
+  int32_t typeDepth_ = 0;              // nesting of ReadType, bounded
+  // Enumerations already read, by the position of their "(": a procedure's var section read
+  // again at each call finds its enumeration instead of declaring its members twice.
+  std::vector<std::pair<int32_t, TTypeRec*>> enumsAt_;
+};
+
+// Restores the nesting depth on every way out of a block.
+class TDepthGuard {
+ public:
+  explicit TDepthGuard(TIfPasScript& e) : e_(e), saved_(e.Depth) {}
+  ~TDepthGuard() { e_.Depth = saved_; }
+  TDepthGuard(const TDepthGuard&) = delete;
+  TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+ private:
+  TIfPasScript& e_;
+  int32_t saved_;
+};
+
+// Makes a procedure the innermost of the call stack with its variable table as Locals, and
+// undoes both on every way out.
+class TCallFrame {
+ public:
+  TCallFrame(TIfPasScript& e, TProcedure* proc, TIfList* locals)
+      : e_(e), savedLocals_(e.Locals), savedCount_(e.CallStack.Count()) {
+    e.CallStack.Add(proc);
+    e.Locals = locals;
+  }
+  ~TCallFrame() {
+    while (e_.CallStack.Count() > savedCount_) e_.CallStack.Delete(e_.CallStack.Count() - 1);
+    e_.Locals = savedLocals_;
+  }
+  TCallFrame(const TCallFrame&) = delete;
+  TCallFrame& operator=(const TCallFrame&) = delete;
+
+ private:
+  TIfPasScript& e_;
+  TIfList* savedLocals_;
+  uint32_t savedCount_;
+};
+
+// Reading encoded headers: n = 0 the result type, n >= 1 parameter n, n = -1 the number of
+// parameters (as a pointer-free count through `count`).
+TTypeRec* IntProcDefParam(const TIfPasScript& engine, const std::string& decl, int32_t n);
+int32_t IntProcDefParamCount(const std::string& decl);
+// Parameter n's name with "!" for var and "^" for const; empty outside.
+std::string IntProcDefName(const std::string& decl, int32_t n);
+
+}  // namespace script

@@ -1,0 +1,101 @@
+#pragma once
+// Small utilities the whole script engine shares: the pointer list, the string list, the
+// identifier hash, ASCII case folding, word splitting, padding, the real reader and the
+// 4-byte integer packing of encoded headers.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace script {
+
+// An ordered list of untyped pointers that owns none of them. Its growth rule (32 more slots
+// when full, a re-allocation to fit after 129 changes) keeps long-lived tables compact.
+class TIfList {
+ public:
+  TIfList();
+  virtual ~TIfList();
+  TIfList(const TIfList&) = delete;
+  TIfList& operator=(const TIfList&) = delete;
+
+  uint32_t Count() const { return count_; }
+  uint32_t Capacity() const { return capacity_; }
+  // nil when the index is not below Count (a negative index wraps and gives nil too).
+  void* GetItem(uint32_t index) const { return index < count_ ? items_[index] : nullptr; }
+  void SetItem(uint32_t index, void* p) {
+    if (index < count_) items_[index] = p;
+    ++version_;
+  }
+  void Add(void* p);
+  void AddBlock(void* const* block, uint32_t n);
+  void Insert(void* p, uint32_t index);
+  void Delete(uint32_t index);
+  void Remove(void* p);
+  virtual void Clear();
+  void Recreate();
+  void* const* Data() const { return items_; }
+  // Grows by one with every Add and every SetItem, Delete, Clear or AddBlock, and by two with
+  // an Insert: an index kept beside the list sees whether only appends happened since.
+  uint64_t Version() const { return version_; }
+
+ private:
+  void Grow(uint32_t newCapacity);
+  void Changed();
+
+  void** items_ = nullptr;
+  uint32_t count_ = 0;
+  uint32_t capacity_ = 0;
+  uint32_t changes_ = 0;
+  uint64_t version_ = 0;
+};
+
+// An ordered list of owned strings (the engine's own, not the script class of that name).
+class StringList {
+ public:
+  uint32_t Count() const { return static_cast<uint32_t>(items_.size()); }
+  std::string GetItem(uint32_t i) const { return i < items_.size() ? items_[i] : std::string(); }
+  void SetItem(uint32_t i, std::string s) {
+    if (i < items_.size()) items_[i] = std::move(s);
+  }
+  void Add(std::string s) { items_.push_back(std::move(s)); }
+  void Delete(uint32_t i) {
+    if (i < items_.size()) items_.erase(items_.begin() + i);
+  }
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<std::string> items_;
+};
+
+// Rotate left by 7, add the byte; every name table compares this before the name.
+inline uint32_t MKHash(std::string_view s) {
+  uint32_t h = 0;
+  for (unsigned char c : s) h = ((h << 7) | (h >> 25)) + c;
+  return h;
+}
+
+// ASCII folding only: bytes of 0x80 and above (and so double-byte characters' lead bytes)
+// stay as they are.
+std::string FastUpperCase(std::string_view s);
+std::string FastLowerCase(std::string_view s);
+
+// First word before a blank (0x20 only); RFw removes it with the blanks after it; Rs removes
+// the blanks at the front.
+std::string Fw(std::string_view s);
+void RFw(std::string& s);
+void Rs(std::string& s);
+
+std::string Padl(std::string_view s, size_t n);
+std::string Padr(std::string_view s, size_t n);
+std::string Padz(std::string_view s, size_t n);
+
+// The decimal real s ("." whatever the locale, optional fraction and exponent, a sign allowed
+// after the exponent letter); -1.0 when s is not wholly such a number.
+long double StrToReal(std::string_view s);
+
+// The four bytes of i, least significant first, and back (0 when fewer than four bytes).
+std::string mi2s(uint32_t i);
+int32_t ms2i(std::string_view s);
+
+}  // namespace script

@@ -1,0 +1,43 @@
+#pragma once
+// Perform: one operator applied in place to two script values; the left value receives the
+// result and may change its type (a comparison makes it a BOOLEAN).
+#include <cstdint>
+
+#include "script/engine/Values.h"
+
+namespace script {
+
+class TIfPasScript;
+
+enum TPerformType : uint8_t {
+  PtSet = 0,
+  ptMinus = 1,
+  PtPlus = 2,
+  PtMul = 3,
+  ptDiv = 4,
+  PtIntDiv = 5,
+  PtIntMod = 6,
+  PtAnd = 7,
+  ptOr = 8,
+  ptXor = 9,
+  PtShl = 10,
+  PtShr = 11,
+  PtGreater = 12,
+  PtLess = 13,
+  PtEqual = 14,
+  PtNotEqual = 15,
+  PtGreaterEqual = 16,
+  PtLessEqual = 17,
+  ptIs = 18,
+  ptAs = 19,
+};
+
+// False with the error recorded on the engine (14, 32771 or 32769); the left value may then
+// be partly changed.
+bool Perform(TIfPasScript* engine, TIfVariant* left, TIfVariant* right, TPerformType op);
+
+// True when class type `cls` is `ancestor` or descends from it (type records of the class
+// kind; nil never matches).
+bool ClassDescendsFrom(TTypeRec* cls, TTypeRec* ancestor);
+
+}  // namespace script

@@ -1,0 +1,467 @@
+#include "script/engine/Values.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace script {
+
+namespace {
+
+// Walks a record's field list ("NAME ref NAME ref ..."), giving each reference.
+template <typename F>
+void ForEachFieldRef(std::string_view fields, F&& f) {
+  size_t i = 0, n = fields.size();
+  while (i < n) {
+    while (i < n && fields[i] == ' ') ++i;
+    while (i < n && fields[i] != ' ') ++i;  // the name
+    while (i < n && fields[i] == ' ') ++i;
+    uint32_t ref = 0;
+    bool any = false;
+    while (i < n && fields[i] >= '0' && fields[i] <= '9') {
+      ref = ref * 10 + static_cast<uint32_t>(fields[i] - '0');
+      any = true;
+      ++i;
+    }
+    while (i < n && fields[i] != ' ') ++i;
+    if (!any || ref == 0) return;
+    f(ref);
+  }
+}
+
+void ReleaseOwned(TIfVariant* v) {
+  if (!v->VType) return;
+  switch (v->VType->Kind) {
+    case CSV_Array:
+    case CSV_Record: {
+      TIfList* list = v->Elements();
+      if (list) {
+        for (uint32_t i = 0; i < list->Count(); ++i) DestroyCajVariant(static_cast<TIfVariant*>(list->GetItem(i)));
+        delete list;
+      }
+      v->Link = nullptr;
+      break;
+    }
+    case CSV_Variant:
+      DestroyCajVariant(static_cast<TIfVariant*>(v->Link));
+      v->Link = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
+void SetUp(TIfVariant* v, TTypeRec* t) {
+  v->VType = t;
+  v->Link = v->Link2 = v->Link3 = nullptr;
+  v->PropFlags = 0;
+  v->Str.clear();
+  if (t->Kind == CSV_Array) {
+    v->Link = new TIfList();
+  } else if (t->Kind == CSV_Record) {
+    auto* list = new TIfList();
+    v->Link = list;
+    auto* rec = static_cast<TIFSRecordType*>(t->Ext);
+    if (rec)
+      ForEachFieldRef(rec->Fields, [&](uint32_t ref) {
+        TIfVariant* field = CreateCajVariant(ResolveTypeRef(t->Registry, ref));
+        if (field) list->Add(field);
+      });
+  }
+}
+
+void DisposeTypeExt(TTypeRec* t) {
+  switch (t->Kind) {
+    case CSV_ExternalObject:
+      delete static_cast<TIfsExtClass*>(t->Ext);
+      break;
+    case CSV_Record:
+      delete static_cast<TIFSRecordType*>(t->Ext);
+      break;
+    case CSV_ProcVariable:
+      delete static_cast<TIfsProcType*>(t->Ext);
+      break;
+    case CSV_Class:
+      if (auto* c = static_cast<TIFSClassType*>(t->Ext)) {
+        for (uint32_t i = 0; i < c->Properties.Count(); ++i) delete static_cast<TPropertyDef*>(c->Properties.GetItem(i));
+        delete c;
+      }
+      break;
+    default:
+      break;
+  }
+  t->Ext = nullptr;
+}
+
+}  // namespace
+
+TTypeManager* TM_Create(std::shared_ptr<TTypeRegistry> registry) {
+  auto* m = new TTypeManager();
+  m->Registry = registry ? std::move(registry) : std::make_shared<TTypeRegistry>();
+  return m;
+}
+
+void TM_Destroy(TTypeManager* manager) {
+  if (!manager) return;
+  for (uint32_t i = 0; i < manager->List.Count(); ++i) {
+    auto* t = static_cast<TTypeRec*>(manager->List.GetItem(i));
+    manager->Registry->Forget(t->Ref);
+    DisposeTypeExt(t);
+    delete t;
+  }
+  delete manager;
+}
+
+TTypeRec* TM_Add(TTypeManager* manager, std::string_view name, uint16_t kind, void* ext) {
+  if (!manager) return nullptr;
+  if (!name.empty()) {
+    if (manager->ByName.count(std::string(name))) return nullptr;
+  } else if (kind != CSV_Class) {
+    for (uint32_t i = 0; i < manager->List.Count(); ++i) {
+      auto* t = static_cast<TTypeRec*>(manager->List.GetItem(i));
+      if (t->Kind == kind && t->Ext == ext) return t;
+    }
+  }
+  auto* t = new TTypeRec();
+  t->Ident = std::string(name);
+  t->IdentHash = MKHash(name);
+  t->Kind = kind;
+  t->Ext = ext;
+  t->Registry = manager->Registry.get();
+  t->Ref = manager->Registry->Register(t);
+  manager->List.Add(t);
+  if (!name.empty()) manager->ByName.emplace(t->Ident, t);
+  return t;
+}
+
+TTypeRec* TM_Get(TTypeManager* manager, std::string_view name) {
+  if (!manager) return nullptr;
+  auto it = manager->ByName.find(std::string(name));
+  return it == manager->ByName.end() ? nullptr : it->second;
+}
+
+TTypeRec* GetTypeLink(TTypeRec* type) {
+  while (type && type->Kind == CSV_TypeCopy) type = static_cast<TTypeRec*>(type->Ext);
+  return type;
+}
+
+TIfVariant* CreateCajVariant(TTypeRec* type) {
+  type = GetTypeLink(type);
+  if (!type) return nullptr;
+  auto* v = new TIfVariant();
+  SetUp(v, type);
+  return v;
+}
+
+TIfVariant* ChangeType(TIfVariant* value, TTypeRec* type) {
+  type = GetTypeLink(type);
+  if (!value || !type) return nullptr;
+  ReleaseOwned(value);
+  SetUp(value, type);
+  return value;
+}
+
+void DestroyCajVariant(TIfVariant* value) {
+  if (!value) return;
+  ReleaseOwned(value);
+  delete value;
+}
+
+void SetInteger(TIfVariant* v, int32_t i) {
+  v = GetVarLink(v);
+  if (!v || !v->VType) return;
+  switch (v->VType->Kind) {
+    case CSV_UByte: v->V.tu8 = static_cast<uint8_t>(i); break;
+    case CSV_SByte: v->V.ts8 = static_cast<int8_t>(i); break;
+    case CSV_UInt16: v->V.tu16 = static_cast<uint16_t>(i); break;
+    case CSV_SInt16: v->V.ts16 = static_cast<int16_t>(i); break;
+    case CSV_UInt32: v->V.tu32 = static_cast<uint32_t>(i); break;
+    case CSV_SInt32: v->V.ts32 = i; break;
+    default: break;
+  }
+}
+
+void SetReal(TIfVariant* v, long double x) {
+  v = GetVarLink(v);
+  if (!v || !v->VType) return;
+  switch (v->VType->Kind) {
+    case CSV_Real:
+    case CSV_Double: v->V.tdouble = static_cast<double>(x); break;
+    case CSV_Single: v->V.tsingle = static_cast<float>(x); break;
+    case CSV_Extended: v->V.textended = x; break;
+    case CSV_Comp: {
+      // Round half to even, as the FPU does; a value outside 64 bits becomes the FPU's
+      // "integer indefinite" instead of undefined behaviour.
+      long double r = std::nearbyintl(x);
+      if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
+        v->V.tcomp = INT64_MIN;
+      else
+        v->V.tcomp = static_cast<int64_t>(r);
+      break;
+    }
+    default: break;
+  }
+}
+
+void SetBoolean(TIfVariant* v, bool b) {
+  v = GetVarLink(v);
+  if (v && v->VType && v->VType->Kind == CSV_Bool) v->V.tbool = b ? 1 : 0;
+}
+
+void SetString(TIfVariant* v, std::string s) {
+  v = GetVarLink(v);
+  if (v && v->VType && v->VType->Kind == CSV_String) v->Str = std::move(s);
+}
+
+int32_t GetInteger(TIfVariant* v) {
+  v = GetVarLink(v);
+  if (!v || !v->VType) return 0;
+  switch (v->VType->Kind) {
+    case CSV_UByte: return v->V.tu8;
+    case CSV_SByte: return v->V.ts8;
+    case CSV_UInt16: return v->V.tu16;
+    case CSV_SInt16: return v->V.ts16;
+    case CSV_UInt32: return static_cast<int32_t>(v->V.tu32);
+    case CSV_SInt32: return v->V.ts32;
+    default: return 0;
+  }
+}
+
+long double GetReal(TIfVariant* v) {
+  v = GetVarLink(v);
+  if (!v || !v->VType) return 0;
+  switch (v->VType->Kind) {
+    case CSV_UByte: return v->V.tu8;
+    case CSV_SByte: return v->V.ts8;
+    case CSV_UInt16: return v->V.tu16;
+    case CSV_SInt16: return v->V.ts16;
+    case CSV_UInt32: return v->V.tu32;
+    case CSV_SInt32: return v->V.ts32;
+    case CSV_Real:
+    case CSV_Double: return v->V.tdouble;
+    case CSV_Single: return v->V.tsingle;
+    case CSV_Extended: return v->V.textended;
+    case CSV_Comp: return static_cast<long double>(v->V.tcomp);
+    default: return 0;
+  }
+}
+
+std::string GetString(TIfVariant* v) {
+  v = GetVarLink(v);
+  if (!v || !v->VType) return {};
+  if (v->VType->Kind == CSV_Char) return std::string(1, v->V.tchar);
+  if (v->VType->Kind == CSV_String) return v->Str;
+  return {};
+}
+
+bool GetBoolean(TIfVariant* v) {
+  v = GetVarLink(v);
+  return v && v->VType && v->VType->Kind == CSV_Bool && v->V.tbool != 0;
+}
+
+namespace {
+uint16_t KindOf(TIfVariant* v) {
+  v = GetVarLink(v);
+  return v && v->VType ? v->VType->Kind : CSV_NONE;
+}
+}  // namespace
+
+bool IsIntegerType(TIfVariant* v) {
+  uint16_t k = KindOf(v);
+  return k >= CSV_UByte && k <= CSV_SInt32;
+}
+bool IsRealType(TIfVariant* v) {
+  uint16_t k = KindOf(v);
+  return k >= CSV_Real && k <= CSV_Comp;
+}
+bool IsIntRealType(TIfVariant* v) { return IsIntegerType(v) || IsRealType(v); }
+bool IsStringType(TIfVariant* v) {
+  uint16_t k = KindOf(v);
+  return k == CSV_Char || k == CSV_String;
+}
+bool IsBooleanType(TIfVariant* v) { return KindOf(v) == CSV_Bool; }
+
+bool DoMinus(TIfVariant* v) {
+  v = GetVarLink(v);
+  if (!v || !v->VType) return false;
+  switch (v->VType->Kind) {
+    case CSV_UByte: v->V.tu8 = static_cast<uint8_t>(0u - v->V.tu8); return true;
+    case CSV_SByte: v->V.tu8 = static_cast<uint8_t>(0u - v->V.tu8); return true;
+    case CSV_UInt16: v->V.tu16 = static_cast<uint16_t>(0u - v->V.tu16); return true;
+    case CSV_SInt16: v->V.tu16 = static_cast<uint16_t>(0u - v->V.tu16); return true;
+    case CSV_UInt32:
+    case CSV_SInt32: v->V.tu32 = 0u - v->V.tu32; return true;
+    case CSV_Real:
+    case CSV_Double: v->V.tdouble = -v->V.tdouble; return true;
+    case CSV_Single: v->V.tsingle = -v->V.tsingle; return true;
+    case CSV_Extended: v->V.textended = -v->V.textended; return true;
+    case CSV_Comp: v->V.tcomp = static_cast<int64_t>(0ull - static_cast<uint64_t>(v->V.tcomp)); return true;
+    default: return false;
+  }
+}
+
+bool DoNot(TIfVariant* v) {
+  v = GetVarLink(v);
+  if (!v || !v->VType) return false;
+  switch (v->VType->Kind) {
+    case CSV_UByte:
+    case CSV_SByte: v->V.tu8 = static_cast<uint8_t>(~v->V.tu8); return true;
+    case CSV_UInt16:
+    case CSV_SInt16: v->V.tu16 = static_cast<uint16_t>(~v->V.tu16); return true;
+    case CSV_UInt32:
+    case CSV_SInt32: v->V.tu32 = ~v->V.tu32; return true;
+    case CSV_Bool: v->V.tbool ^= 1; return true;
+    default: return false;
+  }
+}
+
+void SetArrayLength(TIfVariant* arrayValue, uint32_t n) {
+  arrayValue = GetVarLink(arrayValue);
+  if (!arrayValue || !arrayValue->VType || arrayValue->VType->Kind != CSV_Array) return;
+  TIfList* list = arrayValue->Elements();
+  auto* elementType = static_cast<TTypeRec*>(arrayValue->VType->Ext);
+  while (list->Count() > n) {
+    uint32_t last = list->Count() - 1;
+    DestroyCajVariant(static_cast<TIfVariant*>(list->GetItem(last)));
+    list->Delete(last);
+  }
+  while (list->Count() < n) {
+    TIfVariant* e = CreateCajVariant(elementType);
+    if (!e) break;  // an untyped array cannot grow: it has no element type to make
+    list->Add(e);
+  }
+}
+
+TIfList* VM_Create() { return new TIfList(); }
+
+void VM_Clear(TIfList* table) {
+  if (!table) return;
+  for (uint32_t i = 0; i < table->Count(); ++i) {
+    auto* e = static_cast<TIFNamedVariable*>(table->GetItem(i));
+    DestroyCajVariant(e->Value);
+    delete e;
+  }
+  table->Clear();
+}
+
+void VM_Destroy(TIfList* table) {
+  VM_Clear(table);
+  delete table;
+}
+
+TIfVariant* VM_Add(TIfList* table, TIfVariant* value, std::string_view name) {
+  auto* e = new TIFNamedVariable{std::string(name), MKHash(name), value};
+  table->Add(e);
+  return value;
+}
+
+TIfVariant* VM_Insert(TIfList* table, uint32_t index, TIfVariant* value, std::string_view name) {
+  if (index > table->Count()) return nullptr;
+  auto* e = new TIFNamedVariable{std::string(name), MKHash(name), value};
+  table->Insert(e, index);
+  return value;
+}
+
+void VM_Delete(TIfList* table, uint32_t index) {
+  if (!table || index >= table->Count()) return;
+  delete static_cast<TIFNamedVariable*>(table->GetItem(index));
+  table->Delete(index);
+}
+
+int32_t VM_Find(TIfList* table, std::string_view name) {
+  if (!table) return -1;
+  uint32_t h = MKHash(name);
+  void* const* items = table->Data();
+  for (uint32_t i = 0, n = table->Count(); i < n; ++i) {
+    auto* e = static_cast<TIFNamedVariable*>(items[i]);
+    if (e->NameHash == h && e->Name == name) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+TIfVariant* VM_Get(TIfList* table, uint32_t index) {
+  auto* e = table ? static_cast<TIFNamedVariable*>(table->GetItem(index)) : nullptr;
+  return e ? e->Value : nullptr;
+}
+
+std::string VM_GetName(TIfList* table, uint32_t index) {
+  auto* e = table ? static_cast<TIFNamedVariable*>(table->GetItem(index)) : nullptr;
+  return e ? e->Name : std::string();
+}
+
+void VM_Set(TIfList* table, uint32_t index, TIfVariant* value) {
+  auto* e = table ? static_cast<TIFNamedVariable*>(table->GetItem(index)) : nullptr;
+  if (e) e->Value = value;
+}
+
+void VM_SetName(TIfList* table, uint32_t index, std::string_view name) {
+  auto* e = table ? static_cast<TIFNamedVariable*>(table->GetItem(index)) : nullptr;
+  if (!e) return;
+  e->Name = std::string(name);
+  e->NameHash = MKHash(name);
+}
+
+TIfList* PM_Create() { return new TIfList(); }
+
+void PM_Clear(TIfList* table) {
+  if (!table) return;
+  for (uint32_t i = 0; i < table->Count(); ++i) delete static_cast<TProcedure*>(table->GetItem(i));
+  table->Clear();
+}
+
+void PM_Destroy(TIfList* table) {
+  PM_Clear(table);
+  delete table;
+}
+
+namespace {
+TProcedure* NewProc(TIfList* table, void* owner, std::string_view name, std::string decl, TTypeRec* classType,
+                    void* ext) {
+  auto* p = new TProcedure();
+  p->Owner = owner;
+  p->Name = std::string(name);
+  p->NameHash = MKHash(name);
+  p->Decl = std::move(decl);
+  p->ClassType = classType;
+  p->ExtData = ext;
+  table->Add(p);
+  return p;
+}
+}  // namespace
+
+TProcedure* PM_AddInt(TIfList* table, void* owner, std::string_view name, std::string decl, TTypeRec* classType,
+                      void* ext, int32_t entry) {
+  TProcedure* p = NewProc(table, owner, name, std::move(decl), classType, ext);
+  p->Mode = 0;
+  p->Entry = entry;
+  return p;
+}
+
+TProcedure* PM_AddExt(TIfList* table, void* owner, std::string_view name, std::string decl, TTypeRec* classType,
+                      void* ext, TRegisteredProc callback) {
+  TProcedure* p = NewProc(table, owner, name, std::move(decl), classType, ext);
+  p->Mode = 1;
+  p->Callback = callback;
+  return p;
+}
+
+TProcedure* PM_AddExtOfObject(TIfList* table, void* owner, std::string_view name, std::string decl,
+                              TTypeRec* classType, void* ext, TRegisteredMethod method) {
+  TProcedure* p = NewProc(table, owner, name, std::move(decl), classType, ext);
+  p->Mode = 2;
+  p->Method = method.Code;
+  p->ExtOwner = method.Data;
+  return p;
+}
+
+int32_t PM_Find(TIfList* table, std::string_view name) {
+  if (!table) return -1;
+  uint32_t h = MKHash(name);
+  void* const* items = table->Data();
+  for (uint32_t i = 0, n = table->Count(); i < n; ++i) {
+    auto* p = static_cast<TProcedure*>(items[i]);
+    if (p->NameHash == h && p->Name == name) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace script

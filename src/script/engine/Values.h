@@ -1,0 +1,280 @@
+#pragma once
+// Script values, their types and the three name tables (types, variables, procedures).
+// Every value a script handles is one heap record pointing at its type record; tables are
+// searched by upper-case name and MKHash.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "script/engine/IfsUtl.h"
+
+namespace script {
+
+// Type kinds; the numbers are stored in TTypeRec::Kind and compared everywhere.
+enum : uint16_t {
+  CSV_NONE = 0,
+  CSV_UByte = 1,
+  CSV_SByte = 2,
+  CSV_UInt16 = 3,
+  CSV_SInt16 = 4,
+  CSV_UInt32 = 5,
+  CSV_SInt32 = 6,
+  CSV_Char = 7,
+  CSV_String = 8,
+  CSV_Real = 9,
+  CSV_Single = 10,
+  CSV_Double = 11,
+  CSV_Extended = 12,
+  CSV_Comp = 13,
+  CSV_Bool = 14,
+  CSV_Var = 15,
+  CSV_Array = 16,
+  CSV_Record = 17,
+  CSV_Class = 18,
+  CSV_ResourcePointer = 19,
+  CSV_ClassRef = 20,
+  CSV_Property = 21,
+  CSV_TypeCopy = 22,
+  CSV_ProcVariable = 23,
+  CSV_Special = 24,
+  CSV_ExternalObject = 25,
+  CSV_ExternalObjectProperty = 26,
+  CSV_Variant = 28,
+  CSV_Enum = 29,
+};
+
+struct TTypeRec;
+struct TIfVariant;
+struct TProcedure;
+using PTypeRec = TTypeRec*;
+using PIfVariant = TIfVariant*;
+using PProcedure = TProcedure*;
+
+// Stable 4-byte references to type records, for encoded headers and field lists: a type
+// gets the next number when it is registered and keeps it; a destroyed type's number then
+// resolves to nil and is never handed out again.
+class TTypeRegistry {
+ public:
+  uint32_t Register(TTypeRec* t) {
+    slots_.push_back(t);
+    return static_cast<uint32_t>(slots_.size());
+  }
+  TTypeRec* Resolve(uint32_t ref) const { return ref && ref <= slots_.size() ? slots_[ref - 1] : nullptr; }
+  void Forget(uint32_t ref) {
+    if (ref && ref <= slots_.size()) slots_[ref - 1] = nullptr;
+  }
+
+ private:
+  std::vector<TTypeRec*> slots_;
+};
+
+struct TTypeRec {
+  std::string Ident;
+  uint32_t IdentHash = 0;
+  uint16_t Kind = CSV_NONE;
+  // Kind-dependent: element type (array), TIFSRecordType (record), TIFSClassType (class),
+  // class type (class reference), property type, aliased type, TIfsProcType (procedural),
+  // TIfsExtClass (external), highest ordinal (enumeration).
+  void* Ext = nullptr;
+  uint32_t Ref = 0;                          // this record's reference in Registry
+  TTypeRegistry* Registry = nullptr;         // where references inside its Ext resolve
+};
+
+// Field description of a record type: "NAME ref " per field, the reference in decimal.
+struct TIFSRecordType {
+  std::string Fields;
+};
+
+// Procedural type: an encoded header and whether it was declared "of object".
+struct TIfsProcType {
+  std::string Decl;
+  uint8_t OfObject = 0;
+};
+
+struct TPropertyDef {
+  std::string Name;
+  TTypeRec* PropType = nullptr;
+  intptr_t ReadAccess = 0;   // a TProcedure* or the backing field's position, as Flags say
+  intptr_t WriteAccess = 0;
+  uint16_t Flags = 0;
+};
+
+struct TIFSClassType {
+  TTypeRec* Parent = nullptr;
+  int32_t PropertyBase = 0;
+  int32_t FieldBase = 0;
+  int32_t FieldCount = 0;
+  std::string Fields;  // visibility digit, name, blank, decimal reference, blank
+  TIfList Properties;  // TPropertyDef*, owned
+  TIfList Methods;     // TProcedure*, owned by the procedure table they are also in
+};
+
+// One object a script created.
+struct TCreatedClass {
+  TIfList* Vars = nullptr;
+  TTypeRec* ClassType = nullptr;
+  uint8_t Freed = 0;
+};
+
+// One value. The numeric area is shared by the scalar kinds so that a retyped value keeps
+// its bytes; the three links and the property flags serve the pointer kinds.
+struct TIfVariant {
+  TTypeRec* VType = nullptr;
+  uint8_t Flags = 0;  // bit 0 read-only; bits 1-2 a class member's visibility
+  std::string Str;
+  union {
+    uint8_t tu8;
+    int8_t ts8;
+    uint16_t tu16;
+    int16_t ts16;
+    uint32_t tu32;
+    int32_t ts32;
+    char tchar;
+    float tsingle;
+    double tdouble;
+    long double textended;
+    int64_t tcomp;
+    uint8_t tbool;
+  } V{};
+  void* Link = nullptr;   // var target, element list, instance, class type, procedure, data...
+  void* Link2 = nullptr;  // bound instance of a procedure value, member index, second slot
+  void* Link3 = nullptr;  // property write access
+  uint16_t PropFlags = 0;
+
+  TIfList* Elements() const { return static_cast<TIfList*>(Link); }
+};
+
+struct TIFNamedVariable {
+  std::string Name;
+  uint32_t NameHash = 0;
+  TIfVariant* Value = nullptr;
+};
+
+// Host function and host method (Params is a variable table of the arguments).
+using TRegisteredProc = uint16_t (*)(void* Sender, void* ScriptID, TProcedure* Proc, TIfList* Params,
+                                     TIfVariant* res);
+using TRegisteredProcObject = uint16_t (*)(void* Self, void* Sender, void* ScriptID, TProcedure* Proc,
+                                           TIfList* Params, TIfVariant* res);
+struct TRegisteredMethod {
+  TRegisteredProcObject Code = nullptr;
+  void* Data = nullptr;
+};
+
+// One procedure, method or host function. Decl is its encoded header.
+struct TProcedure {
+  void* Owner = nullptr;
+  uint8_t Mode = 0;  // 0 script, 1 host function, 2 host function bound to ExtOwner
+  uint16_t Flags = 0;
+  std::string Name;
+  std::string Decl;
+  uint32_t NameHash = 0;
+  TTypeRec* ClassType = nullptr;
+  void* ExtData = nullptr;
+  int32_t Entry = -1;                    // script procedure: source position of its body
+  TRegisteredProc Callback = nullptr;     // Mode 1
+  TRegisteredProcObject Method = nullptr; // Mode 2, called on ExtOwner
+  void* ExtOwner = nullptr;
+};
+
+// The interface an external class implements; the defaults say "not supported".
+class TIfsExtClass {
+ public:
+  explicit TIfsExtClass(void* owner) : Owner(owner) {}
+  virtual ~TIfsExtClass() = default;
+  virtual TTypeRec* GetPropertyType(void* object, int32_t index) { return nullptr; }
+  virtual bool SetProperty(void* object, int32_t index, TIfVariant* value) { return false; }
+  virtual bool GetProperty(void* object, int32_t index, TIfVariant* value) { return false; }
+  virtual int32_t FindProperty(void* object, const std::string& name) { return -1; }
+  virtual int32_t FindProc(void* object, const std::string& name) { return -1; }
+  virtual std::string GetProcHeader(void* object, int32_t index) { return {}; }
+  virtual TIfVariant* CallProc(void* object, int32_t index, TIfList* params) { return nullptr; }
+  virtual int32_t FindClassProc(const std::string& name) { return -1; }
+  virtual std::string GetClassProcHeader(int32_t index) { return {}; }
+  virtual TIfVariant* CallClassProc(int32_t index, TIfList* params) { return nullptr; }
+  virtual bool IsCompatibleWith(TTypeRec* type) { return false; }
+
+  void* Owner;
+};
+
+// --- types ---
+struct TTypeManager {
+  TIfList List;  // TTypeRec*, owned
+  std::shared_ptr<TTypeRegistry> Registry;
+  std::unordered_map<std::string, TTypeRec*> ByName;
+};
+
+// A manager over its own registry, or over the given one (an engine keeps one registry for
+// its whole life so that references stay unique across reloads).
+TTypeManager* TM_Create(std::shared_ptr<TTypeRegistry> registry = nullptr);
+void TM_Destroy(TTypeManager* manager);
+TTypeRec* TM_Add(TTypeManager* manager, std::string_view name, uint16_t kind, void* ext);
+TTypeRec* TM_Get(TTypeManager* manager, std::string_view name);
+TTypeRec* GetTypeLink(TTypeRec* type);
+// The type a reference names in the registry of `context` (nil for 0 or a freed type).
+inline TTypeRec* ResolveTypeRef(const TTypeRegistry* registry, uint32_t ref) {
+  return registry ? registry->Resolve(ref) : nullptr;
+}
+
+// --- values ---
+TIfVariant* CreateCajVariant(TTypeRec* type);
+TIfVariant* ChangeType(TIfVariant* value, TTypeRec* type);
+void DestroyCajVariant(TIfVariant* value);
+inline TIfVariant* GetVarLink(TIfVariant* v) {
+  while (v && v->VType && v->VType->Kind == CSV_Var && v->Link) v = static_cast<TIfVariant*>(v->Link);
+  return v;
+}
+
+void SetInteger(TIfVariant* v, int32_t i);
+void SetReal(TIfVariant* v, long double x);
+void SetBoolean(TIfVariant* v, bool b);
+void SetString(TIfVariant* v, std::string s);
+int32_t GetInteger(TIfVariant* v);
+long double GetReal(TIfVariant* v);
+std::string GetString(TIfVariant* v);
+bool GetBoolean(TIfVariant* v);
+bool IsIntegerType(TIfVariant* v);
+bool IsRealType(TIfVariant* v);
+bool IsIntRealType(TIfVariant* v);
+bool IsStringType(TIfVariant* v);
+bool IsBooleanType(TIfVariant* v);
+bool DoMinus(TIfVariant* v);
+bool DoNot(TIfVariant* v);
+
+// Grows an array's element list with fresh values of its element type or shrinks it from
+// the end; no limit is checked here.
+void SetArrayLength(TIfVariant* arrayValue, uint32_t n);
+
+// --- variable tables (TIfList of owned TIFNamedVariable) ---
+TIfList* VM_Create();
+void VM_Destroy(TIfList* table);
+void VM_Clear(TIfList* table);
+TIfVariant* VM_Add(TIfList* table, TIfVariant* value, std::string_view name);
+TIfVariant* VM_Insert(TIfList* table, uint32_t index, TIfVariant* value, std::string_view name);
+void VM_Delete(TIfList* table, uint32_t index);
+int32_t VM_Find(TIfList* table, std::string_view name);
+inline uint32_t VM_Count(TIfList* table) { return table ? table->Count() : 0; }
+TIfVariant* VM_Get(TIfList* table, uint32_t index);
+inline TIfVariant* VM_Get2(TIfList* table, uint32_t index) { return GetVarLink(VM_Get(table, index)); }
+std::string VM_GetName(TIfList* table, uint32_t index);
+void VM_Set(TIfList* table, uint32_t index, TIfVariant* value);
+void VM_SetName(TIfList* table, uint32_t index, std::string_view name);
+
+// --- procedure tables (TIfList of owned TProcedure) ---
+TIfList* PM_Create();
+void PM_Clear(TIfList* table);
+void PM_Destroy(TIfList* table);
+TProcedure* PM_AddInt(TIfList* table, void* owner, std::string_view name, std::string decl, TTypeRec* classType,
+                      void* ext, int32_t entry);
+TProcedure* PM_AddExt(TIfList* table, void* owner, std::string_view name, std::string decl, TTypeRec* classType,
+                      void* ext, TRegisteredProc callback);
+TProcedure* PM_AddExtOfObject(TIfList* table, void* owner, std::string_view name, std::string decl,
+                              TTypeRec* classType, void* ext, TRegisteredMethod method);
+int32_t PM_Find(TIfList* table, std::string_view name);
+inline TProcedure* PM_Get(TIfList* table, uint32_t index) {
+  return table ? static_cast<TProcedure*>(table->GetItem(index)) : nullptr;
+}
+
+}  // namespace script
