@@ -98,8 +98,24 @@ struct TBox {
 TBox ItemBox(const tgContourEntry& e) {
   if (e.Kind == 1)
     return {std::min(e.G[0], e.G[2]), std::min(e.G[1], e.G[3]), std::max(e.G[0], e.G[2]), std::max(e.G[1], e.G[3])};
-  const double r = std::fabs(e.G[2]);
-  return {e.G[0] - r, e.G[1] - r, e.G[0] + r, e.G[1] + r};
+  // An arc: its two end points and the circle's extreme points that its range passes.
+  const double cx = e.G[0], cy = e.G[1], r = std::fabs(e.G[2]), a0 = e.G[3], a1 = e.G[4];
+  if (!(a1 - a0 < kTwoPi) || !std::isfinite(a0)) return {cx - r, cy - r, cx + r, cy + r};
+  double x, y;
+  PointAtAngle(cx, cy, r, a0, x, y);
+  TBox b{x, y, x, y};
+  PointAtAngle(cx, cy, r, a1, x, y);
+  b = {std::min(b.X0, x), std::min(b.Y0, y), std::max(b.X1, x), std::max(b.Y1, y)};
+  // Quarter points k * pi/2 that lie within [a0, a1] (a1 - a0 below a turn).
+  for (double q = std::ceil(a0 / (kPi / 2)); q * (kPi / 2) <= a1; q += 1.0) {
+    switch (((int64_t(q) % 4) + 4) % 4) {
+      case 0: b.X1 = cx + r; break;
+      case 1: b.Y1 = cy + r; break;
+      case 2: b.X0 = cx - r; break;
+      default: b.Y0 = cy - r; break;
+    }
+  }
+  return b;
 }
 
 class TCrossingGrid {
@@ -467,26 +483,30 @@ bool CutContourLoops(TContourItems& work) {
 }
 
 bool JoinContourItems(TContourItems& work) {
-  size_t i = 1;
-  while (i < work.size()) {
-    tgContourEntry& p = work[i - 1];
-    tgContourEntry& c = work[i];
+  // The items kept so far are work[0, out); `next` is the next item to join onto the last of
+  // them. Dropping a degenerate item is dropping it from the kept ones, so nothing is moved
+  // more than once.
+  size_t out = work.empty() ? 0 : 1;
+  for (size_t next = 1; next < work.size(); ++next) {
+    tgContourEntry c = work[next];
+    if (out == 0) {  // everything before went: this item starts afresh
+      work[out++] = c;
+      continue;
+    }
+    tgContourEntry& p = work[out - 1];
     double x, y;
     if (JoinPoint(p, c, x, y)) {
       MoveExit(p, x, y);
       MoveEntry(c, x, y);
     }
-    const bool dropPrev = Degenerate(work[i - 1]);
-    if (dropPrev) work.erase(work.begin() + std::ptrdiff_t(i - 1));
-    // The current item now stands at i - 1 when the previous one went.
-    const size_t cur = dropPrev ? i - 1 : i;
-    if (cur < work.size() && Degenerate(work[cur])) {
-      work.erase(work.begin() + std::ptrdiff_t(cur));
-      continue;
-    }
-    if (!dropPrev) ++i;
-    if (i == 0) i = 1;
+    const bool dropPrev = Degenerate(p);
+    if (dropPrev) --out;
+    // The current item stands in the previous one's place when that went; the next one is
+    // then joined onto it.
+    if (Degenerate(c)) continue;
+    work[out++] = c;
   }
+  work.resize(out);
   return work.size() > 1;
 }
 
