@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "base/Helpers.h"
@@ -128,8 +129,10 @@ void TCmdDeleteDuplicates::Run(TCommandContext& c) {
         platform::Beep();
         return;
       }
+      std::optional<platform::Hourglass> busy(std::in_place);
       const std::vector<int32_t> gone = FindDuplicates(c.Doc);
       if (gone.empty()) {
+        busy.reset();
         InformationBox(LookupMessage(0x190640));
       } else {
         TEdit e(c.Doc, TEdit::kMany);
@@ -138,6 +141,7 @@ void TCmdDeleteDuplicates::Run(TCommandContext& c) {
           e.Delete(i);
         }
         e.Commit();
+        busy.reset();
         InformationBox(LookupMessage(0x190620) + std::to_string(gone.size()) + LookupMessage(0x190630));
       }
       c.Restart();
@@ -166,6 +170,7 @@ void TCmdFindShortSegments::Run(TCommandContext& c) {
         ShowOperationError(0x190720);
         return;
       }
+      std::optional<platform::Hourglass> busy(std::in_place);
       int32_t found = 0;
       TMDIChild& W = c.W;
       for (int32_t i = 0; i < W.ElementCount; ++i) {
@@ -187,6 +192,7 @@ void TCmdFindShortSegments::Run(TCommandContext& c) {
           ++found;
         }
       }
+      busy.reset();
       if (found > 0) InformationBox(LookupMessage(0x190730) + std::to_string(found) + LookupMessage(0x190740));
       c.Restart();
       return;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/Helpers.h"
 #include "base/MessageTable.h"
@@ -145,6 +146,7 @@ void TCmdContourOffset::Distance(TCommandContext& c, double value) {
     return;
   }
   ContourOffsetValues().LastDistance = d;
+  std::optional<platform::Hourglass> busy(std::in_place);
   TContourItems items = ChainItems(c.W);
   TContourFault fault = TContourFault::None;
   bool crossing = false, done = false;
@@ -167,6 +169,7 @@ void TCmdContourOffset::Distance(TCommandContext& c, double value) {
   }
   StoreChain(c.W, items);
   if (done && items.size() > 1) AddChainElements(c, 0, int32_t(items.size()));
+  busy.reset();
   if (crossing) ShowOperationError(0x181850);
   c.Restart();
 }
