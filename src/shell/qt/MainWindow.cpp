@@ -56,6 +56,7 @@
 #include "shell/WindowPlacement.h"
 #include "base/Config.h"
 #include "base/state/InfoMemoState.h"
+#include "shell/qt/CaptureServicesQt.h"
 #include "shell/qt/DrawingInfoDlg.h"
 #include "shell/qt/FontNameComboBox.h"
 #include "shell/qt/FormPanel.h"
@@ -253,6 +254,7 @@ void TMainWindow::SetDocumentCloseQuery(std::function<bool(TMDIChild*)> query) {
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   g_instance = this;
   InstallDrawingInfoForm();
+  InstallCaptureServices();
   setObjectName("MainForm");
   setProperty("windowClass", "TMainForm");
   EnsureFontCatalog();

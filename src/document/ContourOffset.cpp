@@ -1,0 +1,685 @@
+// Offsetting, loop cutting, joining and joint closing of a contour chain.
+#include "document/ContourOffset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "document/Geometry.h"
+#include "platform/Cp932.h"
+
+namespace contour {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
+// Pieces and points closer than this are one; an arc shorter than this is no arc.
+constexpr double kFine = 0.00005;
+// Offset pieces whose ends lie this far apart get a corner arc; corner arcs shorter than this
+// are left out.
+constexpr double kCornerGap = 0.0005;
+// The joints of a contour closer than this are taken as closed.
+constexpr double kJointGap = 0.0001;
+// A half turn, as the corner arc recognises it.
+constexpr double kHalfTurnLow = 3.1415426535897932;
+constexpr double kHalfTurnHigh = 3.141642653589793;
+
+double AngleAbout(double cx, double cy, double px, double py) {
+  return AngleOfPseudoAngle(PseudoAngleOfVector(cx, cy, px, py));
+}
+
+void PointAtAngle(double cx, double cy, double r, double a, double& x, double& y) {
+  x = cx + r * std::cos(a);
+  y = cy + r * std::sin(a);
+}
+
+// Sets an arc's start angle, keeping start <= end, and folds the pair into the stored range.
+void SetStartAngle(tgContourEntry& e, double a) {
+  e.G[3] = a;
+  if (e.G[3] > e.G[4]) e.G[3] -= kTwoPi;
+  NormalizeArcAngles(e.G[3], e.G[4]);
+}
+void SetEndAngle(tgContourEntry& e, double a) {
+  e.G[4] = a;
+  if (e.G[4] < e.G[3]) e.G[4] += kTwoPi;
+  NormalizeArcAngles(e.G[3], e.G[4]);
+}
+
+// Moves an entry's exit (previous piece) or entry (current piece) to X.
+void MoveExit(tgContourEntry& e, double x, double y) {
+  if (e.Kind == 1) {
+    e.G[2] = x;
+    e.G[3] = y;
+  } else if (e.Kind == 2) {
+    SetStartAngle(e, AngleAbout(e.G[0], e.G[1], x, y));
+  } else {
+    SetEndAngle(e, AngleAbout(e.G[0], e.G[1], x, y));
+  }
+}
+void MoveEntry(tgContourEntry& e, double x, double y) {
+  if (e.Kind == 1) {
+    e.G[0] = x;
+    e.G[1] = y;
+  } else if (e.Kind == 2) {
+    SetEndAngle(e, AngleAbout(e.G[0], e.G[1], x, y));
+  } else {
+    SetStartAngle(e, AngleAbout(e.G[0], e.G[1], x, y));
+  }
+}
+
+bool IsArc(const tgContourEntry& e) { return e.Kind == 2 || e.Kind == 3; }
+
+tgContourEntry MakeItem(int32_t kind, double a, double b, double c, double d, double e) {
+  tgContourEntry t;
+  t.Kind = kind;
+  t.G[0] = a;
+  t.G[1] = b;
+  t.G[2] = c;
+  t.G[3] = d;
+  t.G[4] = e;
+  return t;
+}
+
+bool Push(TContourItems& work, const tgContourEntry& item) {
+  if (work.size() >= size_t(kContourItemLimit)) return false;
+  work.push_back(item);
+  return true;
+}
+
+// ---------------------------------------------------------------- crossing grid
+// The items' bounding boxes in a uniform grid of about one cell per item. A query collects the
+// items whose boxes meet item i's and tests them from the highest index down, so it gives the
+// same answer as the plain rule while it looks only at neighbours.
+struct TBox {
+  double X0, Y0, X1, Y1;
+};
+
+TBox ItemBox(const tgContourEntry& e) {
+  if (e.Kind == 1)
+    return {std::min(e.G[0], e.G[2]), std::min(e.G[1], e.G[3]), std::max(e.G[0], e.G[2]), std::max(e.G[1], e.G[3])};
+  // An arc: its two end points and the circle's extreme points that its range passes.
+  const double cx = e.G[0], cy = e.G[1], r = std::fabs(e.G[2]), a0 = e.G[3], a1 = e.G[4];
+  if (!(a1 - a0 < kTwoPi) || !std::isfinite(a0)) return {cx - r, cy - r, cx + r, cy + r};
+  double x, y;
+  PointAtAngle(cx, cy, r, a0, x, y);
+  TBox b{x, y, x, y};
+  PointAtAngle(cx, cy, r, a1, x, y);
+  b = {std::min(b.X0, x), std::min(b.Y0, y), std::max(b.X1, x), std::max(b.Y1, y)};
+  // Quarter points k * pi/2 that lie within [a0, a1] (a1 - a0 below a turn).
+  for (double q = std::ceil(a0 / (kPi / 2)); q * (kPi / 2) <= a1; q += 1.0) {
+    switch (((int64_t(q) % 4) + 4) % 4) {
+      case 0: b.X1 = cx + r; break;
+      case 1: b.Y1 = cy + r; break;
+      case 2: b.X0 = cx - r; break;
+      default: b.Y0 = cy - r; break;
+    }
+  }
+  return b;
+}
+
+class TCrossingGrid {
+ public:
+  explicit TCrossingGrid(const TContourItems& items) : Items(items) {
+    const size_t n = items.size();
+    Boxes.reserve(n);
+    Stamp.assign(n, 0);
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, scale = 1.0;
+    for (const tgContourEntry& e : items) {
+      TBox b = ItemBox(e);
+      if (!(b.X0 <= b.X1 && b.Y0 <= b.Y1)) b = {-INFINITY, -INFINITY, INFINITY, INFINITY};  // NaN: everywhere
+      Boxes.push_back(b);
+      if (std::isfinite(b.X0) && std::isfinite(b.Y0) && std::isfinite(b.X1) && std::isfinite(b.Y1)) {
+        x0 = std::min(x0, b.X0), y0 = std::min(y0, b.Y0), x1 = std::max(x1, b.X1), y1 = std::max(y1, b.Y1);
+        scale = std::max({scale, std::fabs(b.X0), std::fabs(b.Y0), std::fabs(b.X1), std::fabs(b.Y1)});
+      }
+    }
+    // Crossing points are computed, not exact: boxes are widened a little so that a crossing
+    // at a box's edge is never missed.
+    Pad = scale * 1e-9 + 1e-9;
+    for (TBox& b : Boxes) b = {b.X0 - Pad, b.Y0 - Pad, b.X1 + Pad, b.Y1 + Pad};
+    if (!(x0 <= x1)) x0 = x1 = y0 = y1 = 0.0;
+    X0 = x0 - Pad, Y0 = y0 - Pad;
+    const double w = std::max(x1 - x0 + 2 * Pad, 1e-9), h = std::max(y1 - y0 + 2 * Pad, 1e-9);
+    const double cells = std::max<double>(1.0, double(n));
+    Cols = std::clamp(int32_t(std::ceil(std::sqrt(cells * w / h))), 1, 4096);
+    Rows = std::clamp(int32_t(std::ceil(cells / Cols)), 1, 4096);
+    Cw = w / Cols, Ch = h / Rows;
+    Cells.assign(size_t(Cols) * size_t(Rows), {});
+    for (size_t k = 0; k < n; ++k) {
+      int32_t c0, r0, c1, r1;
+      if (!CellRange(Boxes[k], c0, r0, c1, r1) || int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > 1024) {
+        Wide.push_back(int32_t(k));  // far-reaching items are met by every query
+        continue;
+      }
+      for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c) Cells[size_t(r) * size_t(Cols) + size_t(c)].push_back(int32_t(k));
+    }
+  }
+
+  // The highest index j >= minJ whose item crosses item i, or 0.
+  int32_t HighestCrossing(int32_t i, int32_t minJ) {
+    Found.clear();
+    ++Round;
+    const TBox& b = Boxes[size_t(i)];
+    auto consider = [&](int32_t j) {
+      if (j < minJ || Stamp[size_t(j)] == Round) return;
+      Stamp[size_t(j)] = Round;
+      const TBox& o = Boxes[size_t(j)];
+      if (o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) return;
+      Found.push_back(j);
+    };
+    int32_t c0, r0, c1, r1;
+    if (CellRange(b, c0, r0, c1, r1)) {
+      for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c)
+          for (int32_t j : Cells[size_t(r) * size_t(Cols) + size_t(c)]) consider(j);
+    } else {
+      for (int32_t j = minJ; j < int32_t(Items.size()); ++j) consider(j);
+    }
+    for (int32_t j : Wide) consider(j);
+    std::sort(Found.begin(), Found.end(), std::greater<>());
+    for (int32_t j : Found)
+      if (ContourItemsCross(Items[size_t(i)], Items[size_t(j)])) return j;
+    return 0;
+  }
+
+ private:
+  bool CellRange(const TBox& b, int32_t& c0, int32_t& r0, int32_t& c1, int32_t& r1) const {
+    if (!std::isfinite(b.X0) || !std::isfinite(b.X1) || !std::isfinite(b.Y0) || !std::isfinite(b.Y1)) return false;
+    auto cell = [](double v, double origin, double size, int32_t count) {
+      const double k = std::floor((v - origin) / size);
+      return int32_t(std::clamp(k, 0.0, double(count - 1)));
+    };
+    c0 = cell(b.X0, X0, Cw, Cols), c1 = cell(b.X1, X0, Cw, Cols);
+    r0 = cell(b.Y0, Y0, Ch, Rows), r1 = cell(b.Y1, Y0, Ch, Rows);
+    return true;
+  }
+
+  const TContourItems& Items;
+  std::vector<TBox> Boxes;
+  std::vector<std::vector<int32_t>> Cells;
+  std::vector<int32_t> Wide, Found;
+  std::vector<uint32_t> Stamp;
+  uint32_t Round = 0;
+  double X0 = 0, Y0 = 0, Cw = 1, Ch = 1, Pad = 0;
+  int32_t Cols = 1, Rows = 1;
+};
+
+// ---------------------------------------------------------------- joining
+bool Degenerate(const tgContourEntry& e) {
+  if (e.Kind == 1) return !(std::hypot(e.G[2] - e.G[0], e.G[3] - e.G[1]) >= kFine);
+  return !(std::fabs(e.G[4] - e.G[3]) >= kFine);
+}
+
+// The common point of the previous item's exit and the current item's entry, by their kinds.
+bool JoinPoint(const tgContourEntry& p, const tgContourEntry& c, double& x, double& y) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (p.Kind == 1 && c.Kind == 1) {
+    if (!(PointDistance(p.G[2], p.G[3], c.G[0], c.G[1]) >= kFine)) return false;
+    return IntersectLines(p.G[0], p.G[1], p.G[2], p.G[3], c.G[0], c.G[1], c.G[2], c.G[3], x, y) == 1;
+  }
+  int n = 0;
+  bool second = false;
+  if (c.Kind == 1) {  // an arc, then a line
+    n = IntersectLineCircle(c.G[0], c.G[1], c.G[2], c.G[3], p.G[0], p.G[1], p.G[2], x1, y1, x2, y2);
+    second = p.Kind == 2;
+  } else if (p.Kind == 1) {  // a line, then an arc
+    n = IntersectLineCircle(p.G[0], p.G[1], p.G[2], p.G[3], c.G[0], c.G[1], c.G[2], x1, y1, x2, y2);
+    second = c.Kind == 3;
+  } else {
+    if (p.Kind == c.Kind && !(PointDistance(p.G[0], p.G[1], c.G[0], c.G[1]) >= kFine)) return false;
+    if (p.Kind == 2 && c.Kind == 3) {
+      n = IntersectCircles(c.G[0], c.G[1], c.G[2], p.G[0], p.G[1], p.G[2], x1, y1, x2, y2);
+    } else {
+      n = IntersectCircles(p.G[0], p.G[1], p.G[2], c.G[0], c.G[1], c.G[2], x1, y1, x2, y2);
+      second = p.Kind == 3 && c.Kind == 2;
+    }
+  }
+  if (n == 1 || (n == 2 && !second)) {
+    x = x1, y = y1;
+    return true;
+  }
+  if (n == 2) {
+    x = x2, y = y2;
+    return true;
+  }
+  return false;
+}
+
+// The step of the chain's copy to its items for the kinds the offset leaves: every arc's
+// angles folded into the stored range.
+void NormalizeArcs(TContourItems& items) {
+  for (tgContourEntry& e : items)
+    if (IsArc(e)) NormalizeArcAngles(e.G[3], e.G[4]);
+}
+
+}  // namespace
+
+std::string ContourFaultText(TContourFault fault) {
+  switch (fault) {
+    case TContourFault::TooManyItems:
+      return platform::Utf8ToCp932("輪郭構成要素超過");
+    case TContourFault::TooFewEntries:
+      return platform::Utf8ToCp932("輪郭を構成するには、2本以上の連続要素が必要です。");
+    case TContourFault::OffsetFailed:
+      return platform::Utf8ToCp932("輪郭オフセットに失敗しました。");
+    case TContourFault::MergeFailed:
+      return platform::Utf8ToCp932("輪郭オフセットに失敗しました");
+    case TContourFault::None:
+      break;
+  }
+  return {};
+}
+
+void ItemEntryPoint(const tgContourEntry& e, double& x, double& y) {
+  if (e.Kind == 1) {
+    x = e.G[0], y = e.G[1];
+    return;
+  }
+  PointAtAngle(e.G[0], e.G[1], e.G[2], e.Kind == 3 ? e.G[3] : e.G[4], x, y);
+}
+
+void ItemExitPoint(const tgContourEntry& e, double& x, double& y) {
+  if (e.Kind == 1) {
+    x = e.G[2], y = e.G[3];
+    return;
+  }
+  PointAtAngle(e.G[0], e.G[1], e.G[2], e.Kind == 3 ? e.G[4] : e.G[3], x, y);
+}
+
+std::vector<double> OffsetSteps(double d) {
+  std::vector<double> steps;
+  if (!std::isfinite(d) || !(d >= kFine)) return steps;
+  double step = d > 0.1 ? 0.1 : d;
+  double done = step;
+  steps.push_back(step);
+  while (done != d) {
+    step = 2.0;
+    const double before = done;
+    done += 2.0;
+    if (done > d) {
+      step = d - before;
+      done = d;
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+bool OffsetContour(TContourItems& chain, double d, TContourFault& fault) {
+  fault = TContourFault::None;
+  if (chain.size() < 2) {
+    fault = TContourFault::TooFewEntries;
+    return false;
+  }
+  TContourItems work;
+  for (double s : OffsetSteps(d)) {
+    if (!OffsetContourItems(chain, s, work, fault)) return false;
+    if (!CutContourLoops(work) || !JoinContourItems(work)) {
+      fault = TContourFault::OffsetFailed;
+      return false;
+    }
+    chain.assign(work.begin(), work.end());
+    NormalizeArcs(chain);
+  }
+  return !OffsetSteps(d).empty();
+}
+
+bool OffsetContourItems(const TContourItems& chain, double s, TContourItems& work, TContourFault& fault) {
+  work.clear();
+  work.reserve(chain.size() + chain.size() / 2 + 8);
+  int32_t prevKind = 0;
+  bool written = false;
+  double ex = 0, ey = 0;  // the previous piece's offset exit
+  auto full = [&] {
+    fault = TContourFault::TooManyItems;
+    return false;
+  };
+  for (const tgContourEntry& e : chain) {
+    if (e.Kind == 1) {
+      double ux, uy;
+      UnitVector(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
+      const double nx = -uy * s, ny = ux * s;
+      const tgContourEntry item = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
+      if (written && PointDistance(item.G[0], item.G[1], ex, ey) > kCornerGap &&
+          !AddCornerArc(work, prevKind, 1, s, e.G[0], e.G[1], ex, ey, item.G[0], item.G[1]))
+        return full();
+      if (!Push(work, item)) return full();
+      ex = item.G[2], ey = item.G[3];
+      written = true;
+    } else if (e.Kind == 2) {
+      const double r = e.G[2] + s;
+      double vx, vy, bx, by;
+      PointAtAngle(e.G[0], e.G[1], e.G[2], e.G[4], vx, vy);
+      PointAtAngle(e.G[0], e.G[1], r, e.G[4], bx, by);
+      if (written && PointDistance(bx, by, ex, ey) > kCornerGap &&
+          !AddCornerArc(work, prevKind, 2, s, vx, vy, ex, ey, bx, by))
+        return full();
+      if (!Push(work, MakeItem(2, e.G[0], e.G[1], r, e.G[3], e.G[4]))) return full();
+      PointAtAngle(e.G[0], e.G[1], r, e.G[3], ex, ey);
+      written = true;
+    } else if (e.Kind == 3) {
+      const double r = e.G[2] - s;
+      if (std::fabs(r) < kFine) continue;  // gone without trace
+      double vx, vy;
+      PointAtAngle(e.G[0], e.G[1], e.G[2], e.G[3], vx, vy);
+      if (r >= kCornerGap) {
+        double bx, by;
+        PointAtAngle(e.G[0], e.G[1], r, e.G[3], bx, by);
+        if (written && PointDistance(bx, by, ex, ey) > kFine &&
+            !AddCornerArc(work, prevKind, 3, s, vx, vy, ex, ey, bx, by))
+          return full();
+        if (!Push(work, MakeItem(3, e.G[0], e.G[1], r, e.G[3], e.G[4]))) return full();
+        PointAtAngle(e.G[0], e.G[1], r, e.G[4], ex, ey);
+        written = true;
+      } else {
+        // The arc collapses into its centre, where the path now turns.
+        if (written && !AddCornerArc(work, 1, 3, s, vx, vy, ex, ey, e.G[0], e.G[1])) return full();
+        ex = e.G[0], ey = e.G[1];
+      }
+    } else {
+      continue;
+    }
+    prevKind = e.Kind;
+  }
+  return true;
+}
+
+bool AddCornerArc(TContourItems& work, int32_t prevKind, int32_t curKind, double d, double vx, double vy, double ax,
+                  double ay, double bx, double by) {
+  double a = AngleAbout(vx, vy, ax, ay);
+  double b = AngleAbout(vx, vy, bx, by);
+  if (std::fabs(a - b) > kPi) {
+    if (std::fabs(a) < kFine)
+      a = kTwoPi;
+    else if (std::fabs(b) < kFine)
+      b = kTwoPi;
+    else if (a > b)
+      a -= kTwoPi;
+    else
+      b -= kTwoPi;
+  }
+  const double turn = std::fabs(a - b);
+  if (turn > kHalfTurnLow && turn < kHalfTurnHigh) {
+    // A half turn: which way round the corner goes follows from the pieces' kinds.
+    if ((prevKind == 1 && curKind == 2) || prevKind == 2) {
+      if (std::fabs(PseudoAngleOfAngle(a) - PseudoAngleOfVector(vx, vy, ax, ay)) > kFine) {
+        a -= kPi, b -= kPi;
+        if (a > b) std::swap(a, b);
+      }
+    } else if ((prevKind == 1 && curKind == 3) || prevKind == 3) {
+      if (std::fabs(PseudoAngleOfAngle(b) - PseudoAngleOfVector(vx, vy, bx, by)) > kFine) {
+        a -= kPi, b -= kPi;
+        if (a < b) std::swap(a, b);
+      }
+    }
+  }
+  if (!(std::fabs(b - a) * d >= kCornerGap) || !(a > b)) return true;
+  tgContourEntry arc = MakeItem(2, vx, vy, d, b, a);
+  NormalizeArcAngles(arc.G[3], arc.G[4]);
+  return Push(work, arc);
+}
+
+bool ContourItemsCross(const tgContourEntry& a, const tgContourEntry& b) {
+  double x1, y1, x2, y2;
+  if (a.Kind == 1 && b.Kind == 1) {
+    const double d1x = a.G[2] - a.G[0], d1y = a.G[3] - a.G[1];
+    const double d2x = b.G[2] - b.G[0], d2y = b.G[3] - b.G[1];
+    const double cr = d1x * d2y - d1y * d2x;
+    if (!(std::fabs(cr) >= kFine)) return false;
+    const double wx = b.G[0] - a.G[0], wy = b.G[1] - a.G[1];
+    const double t = (wx * d2y - wy * d2x) / cr;
+    const double u = (wx * d1y - wy * d1x) / cr;
+    return t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0;
+  }
+  if (a.Kind == 1 && IsArc(b)) {
+    if (IntersectLineCircle(a.G[0], a.G[1], a.G[2], a.G[3], b.G[0], b.G[1], b.G[2], x1, y1, x2, y2) != 2) return false;
+    const double px = b.Kind == 2 ? x1 : x2, py = b.Kind == 2 ? y1 : y2;
+    return FootWithinSegment(a.G[0], a.G[1], a.G[2], a.G[3], px, py) && InArcRange(b.G[0], b.G[1], b.G[3], b.G[4], px, py);
+  }
+  if (IsArc(a) && b.Kind == 1) {
+    if (IntersectLineCircle(b.G[0], b.G[1], b.G[2], b.G[3], a.G[0], a.G[1], a.G[2], x1, y1, x2, y2) != 2) return false;
+    const double px = a.Kind == 2 ? x2 : x1, py = a.Kind == 2 ? y2 : y1;
+    return FootWithinSegment(b.G[0], b.G[1], b.G[2], b.G[3], px, py) && InArcRange(a.G[0], a.G[1], a.G[3], a.G[4], px, py);
+  }
+  if (IsArc(a) && IsArc(b)) {
+    if (IntersectCircles(b.G[0], b.G[1], b.G[2], a.G[0], a.G[1], a.G[2], x1, y1, x2, y2) != 2) return false;
+    const bool same = a.Kind == b.Kind;
+    const double px = same ? x2 : x1, py = same ? y2 : y1;
+    return InArcRange(a.G[0], a.G[1], a.G[3], a.G[4], px, py) && InArcRange(b.G[0], b.G[1], b.G[3], b.G[4], px, py);
+  }
+  return false;
+}
+
+int32_t FindContourCrossing(const TContourItems& items, int32_t i) {
+  if (i < 0) return 0;
+  for (int32_t j = int32_t(items.size()) - 1; j >= i + 2; --j)
+    if (ContourItemsCross(items[size_t(i)], items[size_t(j)])) return j;
+  return 0;
+}
+
+bool CutContourLoops(TContourItems& work) {
+  const int32_t n = int32_t(work.size());
+  TCrossingGrid grid(work);
+  std::vector<char> keep(size_t(n), 1);
+  // Cuts remove only items between i and its crossing j, so every item after i's next kept
+  // item is still there: the search looks from the last item down to the one after that.
+  for (int32_t i = 0; i < n;) {
+    int32_t next = i + 1;
+    while (next < n) {
+      const int32_t j = grid.HighestCrossing(i, next + 1);
+      if (j == 0) break;
+      for (int32_t k = next; k < j; ++k) keep[size_t(k)] = 0;
+      next = j;
+    }
+    i = next;
+  }
+  size_t out = 0;
+  for (int32_t k = 0; k < n; ++k)
+    if (keep[size_t(k)]) work[out++] = work[size_t(k)];
+  work.resize(out);
+  return work.size() > 1;
+}
+
+bool JoinContourItems(TContourItems& work) {
+  // The items kept so far are work[0, out); `next` is the next item to join onto the last of
+  // them. Dropping a degenerate item is dropping it from the kept ones, so nothing is moved
+  // more than once.
+  size_t out = work.empty() ? 0 : 1;
+  for (size_t next = 1; next < work.size(); ++next) {
+    tgContourEntry c = work[next];
+    if (out == 0) {  // everything before went: this item starts afresh
+      work[out++] = c;
+      continue;
+    }
+    tgContourEntry& p = work[out - 1];
+    double x, y;
+    if (JoinPoint(p, c, x, y)) {
+      MoveExit(p, x, y);
+      MoveEntry(c, x, y);
+    }
+    const bool dropPrev = Degenerate(p);
+    if (dropPrev) --out;
+    // The current item stands in the previous one's place when that went; the next one is
+    // then joined onto it.
+    if (Degenerate(c)) continue;
+    work[out++] = c;
+  }
+  work.resize(out);
+  return work.size() > 1;
+}
+
+bool BuildContourItem(TContourItems& chain, TContourFault& fault) {
+  fault = TContourFault::None;
+  if (chain.empty()) return false;
+  if (chain.size() >= size_t(kContourItemLimit)) {
+    fault = TContourFault::TooManyItems;
+    return false;
+  }
+  tgContourEntry first = chain[0];
+  tgContourEntry copy = first;
+  if (first.Kind == 1) {
+    const double mx = (first.G[0] + first.G[2]) * 0.5, my = (first.G[1] + first.G[3]) * 0.5;
+    chain[0].G[0] = mx, chain[0].G[1] = my;
+    copy.G[2] = mx, copy.G[3] = my;
+  } else {
+    const double mid = first.G[3] + std::fabs(first.G[4] - first.G[3]) * 0.5;
+    if (first.Kind == 3) {  // run from start to end: the half after the middle keeps [mid, end]
+      chain[0].G[3] = mid;
+      copy.G[4] = mid;
+    } else {  // run from end to start: the half after the middle keeps [start, mid]
+      chain[0].G[4] = mid;
+      copy.G[3] = mid;
+    }
+  }
+  chain.push_back(copy);
+  return true;
+}
+
+bool MergeSplitStart(TContourItems& chain, TContourFault& fault) {
+  fault = TContourFault::None;
+  if (chain.size() < 2) return false;
+  const tgContourEntry last = chain.back();
+  chain.pop_back();
+  tgContourEntry& e0 = chain[0];
+  if (e0.Kind != last.Kind) {
+    fault = TContourFault::MergeFailed;
+    return false;
+  }
+  if (e0.Kind == 1) {
+    if (PointDistance(e0.G[0], e0.G[1], last.G[2], last.G[3]) > kFine) return false;
+    e0.G[0] = last.G[0], e0.G[1] = last.G[1];
+    return true;
+  }
+  double ls = last.G[3], le = last.G[4];
+  // The two halves meet at entry 0's entry angle and the last entry's exit angle; their
+  // stored angles may lie a turn apart.
+  const double mine = e0.Kind == 3 ? e0.G[3] : e0.G[4];
+  const double theirs = e0.Kind == 3 ? le : ls;
+  double diff = theirs - mine;
+  if (std::fabs(diff) > kFine) {
+    if (std::fabs(std::fabs(diff) - kTwoPi) <= kFine) {
+      const double shift = diff > 0 ? -kTwoPi : kTwoPi;
+      ls += shift, le += shift;
+      diff += shift;
+    } else {
+      fault = TContourFault::MergeFailed;
+      return false;
+    }
+  }
+  if (std::fabs(diff) > kFine) {
+    if (e0.Kind == 2) fault = TContourFault::MergeFailed;
+    return false;
+  }
+  if (e0.Kind == 3)
+    e0.G[3] = ls;
+  else
+    e0.G[4] = le;
+  NormalizeArcAngles(e0.G[3], e0.G[4]);
+  return true;
+}
+
+bool ContourIsFreeOfCrossings(const TContourItems& chain) {
+  TCrossingGrid grid(chain);
+  for (int32_t i = 0; i + 2 < int32_t(chain.size()); ++i)
+    if (grid.HighestCrossing(i, i + 2) != 0) return false;
+  return true;
+}
+
+int32_t CloseContourJoints(TContourItems& chain, double gap, TJointVariant variant, bool closed,
+                           std::vector<TJointMark>* marks) {
+  if (chain.empty()) return 0;
+  if (closed) {
+    const tgContourEntry first = chain.front(), last = chain.back();
+    chain.insert(chain.begin(), last);
+    chain.push_back(first);
+  }
+  const bool repair = variant == TJointVariant::Repair;
+  const size_t n = chain.size();
+  int32_t closedJoints = 0;
+  for (size_t a = 1; a < n; ++a) {
+    tgContourEntry& p = chain[a - 1];
+    tgContourEntry& c = chain[a];
+    double ox, oy, ix, iy;
+    ItemExitPoint(p, ox, oy);
+    ItemEntryPoint(c, ix, iy);
+    if (!(PointDistance(ox, oy, ix, iy) >= gap)) continue;
+    double x = 0, y = 0, x1, y1, x2, y2;
+    bool found = false;
+    if (p.Kind == 1 && c.Kind == 1) {
+      found = IntersectLines(p.G[0], p.G[1], p.G[2], p.G[3], c.G[0], c.G[1], c.G[2], c.G[3], x, y) == 1;
+      // A sharp corner at the far end of either piece would fold it back on itself.
+      if (found && !repair &&
+          !(PointDistance(x, y, p.G[0], p.G[1]) > kJointGap && PointDistance(x, y, c.G[2], c.G[3]) > kJointGap))
+        continue;
+    } else if (p.Kind == 1 || c.Kind == 1) {
+      const tgContourEntry& line = p.Kind == 1 ? p : c;
+      const tgContourEntry& arc = p.Kind == 1 ? c : p;
+      double ax, ay;  // the arc's end at this joint
+      if (p.Kind == 1)
+        ItemEntryPoint(arc, ax, ay);
+      else
+        ItemExitPoint(arc, ax, ay);
+      const int k =
+          IntersectLineCircle(line.G[0], line.G[1], line.G[2], line.G[3], arc.G[0], arc.G[1], arc.G[2], x1, y1, x2, y2);
+      if (k == 1) {
+        x = x1, y = y1, found = true;
+      } else if (k == 2) {
+        const bool firstNearer = PointDistance(x1, y1, ax, ay) < PointDistance(x2, y2, ax, ay);
+        x = firstNearer ? x1 : x2, y = firstNearer ? y1 : y2, found = true;
+      } else if (repair) {
+        double ux, uy;
+        UnitVector(line.G[0], line.G[1], line.G[2], line.G[3], ux, uy);
+        found = IntersectLines(line.G[0], line.G[1], line.G[2], line.G[3], arc.G[0], arc.G[1], arc.G[0] + 100.0 * uy,
+                               arc.G[1] - 100.0 * ux, x, y) == 1;
+      }
+    } else {
+      double fx, fy;  // the following arc's entry point
+      ItemEntryPoint(c, fx, fy);
+      const int k = IntersectCircles(p.G[0], p.G[1], p.G[2], c.G[0], c.G[1], c.G[2], x1, y1, x2, y2);
+      if (k == 1) {
+        x = x1, y = y1, found = true;
+      } else if (k == 2) {
+        const bool firstNearer = PointDistance(x1, y1, fx, fy) < PointDistance(x2, y2, fx, fy);
+        x = firstNearer ? x1 : x2, y = firstNearer ? y1 : y2, found = true;
+      } else if (repair) {
+        const double dc = PointDistance(p.G[0], p.G[1], c.G[0], c.G[1]);
+        if (dc >= kFine) {
+          const double toward = PseudoAngleOfVector(c.G[0], c.G[1], p.G[0], p.G[1]);
+          const double away = PseudoAngleOfVector(p.G[0], p.G[1], c.G[0], c.G[1]);
+          PointAtPseudoAngle(c.G[0], c.G[1], c.G[2], dc + c.G[2] > p.G[2] ? toward : away, x, y);
+          found = true;
+        }
+      }
+    }
+    if (!found || !std::isfinite(x) || !std::isfinite(y)) continue;
+    MoveExit(p, x, y);
+    MoveEntry(c, x, y);
+    // The closing joint of a closed chain is met again on the copies at the far end.
+    if (closed && a == n - 1) continue;
+    ++closedJoints;
+    if (repair && marks) marks->push_back({x, y});
+  }
+  return closedJoints;
+}
+
+bool PointInContour(const TContourItems& chain, double px, double py) {
+  const double qx = px, qy = py + 1000.0;
+  int32_t count = 0;
+  for (const tgContourEntry& e : chain) {
+    double x1, y1, x2, y2;
+    if (e.Kind == 1) {
+      if (IntersectLines(px, py, qx, qy, e.G[0], e.G[1], e.G[2], e.G[3], x1, y1) == 1 &&
+          FootWithinSegment(px, py, qx, qy, x1, y1) && FootWithinSegment(e.G[0], e.G[1], e.G[2], e.G[3], x1, y1))
+        ++count;
+    } else if (IsArc(e)) {
+      if (IntersectLineCircle(px, py, qx, qy, e.G[0], e.G[1], e.G[2], x1, y1, x2, y2) != 2) continue;
+      if (InArcRange(e.G[0], e.G[1], e.G[3], e.G[4], x1, y1) && FootWithinSegment(px, py, qx, qy, x1, y1)) ++count;
+      if (InArcRange(e.G[0], e.G[1], e.G[3], e.G[4], x2, y2) && FootWithinSegment(px, py, qx, qy, x2, y2)) ++count;
+    }
+  }
+  return count % 2 == 1;
+}
+
+}  // namespace contour

@@ -1,0 +1,3 @@
+#pragma once
+// Gives the screen capture its choice dialog (TTaskDlg) and the clipboard.
+void InstallCaptureServices();

@@ -1,0 +1,223 @@
+// The contour offset commands: rounded outer corners (7160) and sharp corners (7170).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "commands/edit/ContourOffsetCommands.h"
+#include "docwindow/Contour.h"
+#include "document/ContourMeasure.h"
+#include "edit_fixture.h"
+
+using pvtest::J;
+using pvtest::Ui;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+class ContourOffsetTest : public pvtest::EditTest {
+ protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    MainForm().CamMode = 0;
+    ContourOffsetValues().Reset();
+  }
+  std::vector<int32_t> Square() {
+    return {Line(0, 0, 10, 0), Line(10, 0, 10, 10), Line(10, 10, 0, 10), Line(0, 10, 0, 0)};
+  }
+  // Starts `id`, picks element i at (x, y) and types the distance.
+  void Offset(int32_t id, int32_t i, double x, double y, double d) {
+    Start(id);
+    Pick(i, x, y);
+    Number(d);
+  }
+  std::vector<int32_t> AddedSince(int32_t before) const {
+    std::vector<int32_t> out;
+    for (int32_t k = before; k < w->ElementCount; ++k)
+      if (!El(k).Deleted) out.push_back(k);
+    return out;
+  }
+  std::span<const tgContourEntry> Chain() const { return {w->ContourEntries.data(), size_t(w->ContourCount)}; }
+  void ExpectLine(int32_t i, double x1, double y1, double x2, double y2) const {
+    ASSERT_EQ(El(i).Kind, kLine) << i;
+    EXPECT_NEAR(El(i).D(0), x1, 1e-9) << i;
+    EXPECT_NEAR(El(i).D(1), y1, 1e-9) << i;
+    EXPECT_NEAR(El(i).D(2), x2, 1e-9) << i;
+    EXPECT_NEAR(El(i).D(3), y2, 1e-9) << i;
+  }
+  std::string Box(size_t k = 0) const { return k < Ui().boxes.size() ? Ui().boxes[k].text : std::string(); }
+};
+
+TEST_F(ContourOffsetTest, RoundedOffsetOfASquareInsideAndOutside) {
+  const auto sq = Square();
+  int32_t before = w->ElementCount;
+  Offset(7160, sq[0], 5, 1, 2);
+  auto added = AddedSince(before);
+  ASSERT_EQ(added.size(), 4u);
+  ExpectLine(added[0], 2, 2, 8, 2);
+  ExpectLine(added[1], 8, 2, 8, 8);
+  ExpectLine(added[2], 8, 8, 2, 8);
+  ExpectLine(added[3], 2, 8, 2, 2);
+  EXPECT_EQ(UndoSteps(), 1);
+  EXPECT_EQ(MainForm().CommandStep, 1);
+  ExpectDocumentSound();
+  w->Undo();
+  for (int32_t k : added) EXPECT_TRUE(El(k).Deleted);
+
+  before = w->ElementCount;
+  Offset(7160, sq[0], 5, -1, 2);
+  added = AddedSince(before);
+  ASSERT_EQ(added.size(), 8u);
+  int arcs = 0;
+  for (int32_t k : added)
+    if (El(k).Kind == kArc) {
+      ++arcs;
+      EXPECT_NEAR(El(k).D(2), 2, 1e-9);
+    }
+  EXPECT_EQ(arcs, 4);
+  EXPECT_EQ(contour::FormatGrouped(std::fabs(contour::ContourSignedArea(Chain())), 2), "192.57");
+  EXPECT_EQ(contour::FormatGrouped(contour::ContourPerimeter(Chain()), 5), "52.56637");
+  Offset(7160, sq[0], 5, -1, 1);
+  EXPECT_EQ(contour::FormatGrouped(std::fabs(contour::ContourSignedArea(Chain())), 2), "143.14");
+  EXPECT_TRUE(Ui().boxes.empty());
+  ExpectDocumentSound();
+}
+
+TEST_F(ContourOffsetTest, RoundedOffsetDistanceRange) {
+  const auto sq = Square();
+  struct Case {
+    double d;
+    bool accepted;
+  };
+  const Case cases[] = {{0.01, true}, {100.0, true}, {-5, true}, {0.009, false}, {100.1, false},
+                        {NAN, false}, {INFINITY, false}};
+  for (const Case& k : cases) {
+    Ui().boxes.clear();
+    const int32_t before = w->ElementCount;
+    Offset(7160, sq[0], 5, -1, k.d);
+    if (k.accepted) {
+      EXPECT_EQ(AddedSince(before).size(), 8u) << k.d;
+      EXPECT_EQ(MainForm().CommandStep, 1) << k.d;
+      EXPECT_EQ(ContourOffsetValues().LastDistance, std::fabs(k.d));
+    } else {
+      EXPECT_EQ(Box(), J("オフセット量が範囲外です。\n0.01～100.0")) << k.d;
+      EXPECT_EQ(MainForm().CommandStep, 3) << k.d;
+      EXPECT_EQ(w->ElementCount, before);
+    }
+  }
+  // -5 went out by 5: the outer lines lie 5 from the square.
+  Offset(7160, sq[0], 5, -1, -5);
+  EXPECT_NEAR(contour::ContourPerimeter(Chain()), 40 + 10 * kPi, 1e-6);
+  // Either command offers the last distance at its prompt.
+  Start(7170);
+  Pick(sq[0], 5, -1);
+  EXPECT_TRUE(MainForm().RepeatAvailable);
+  EXPECT_EQ(MainForm().RepeatValue, 5.0);
+}
+
+TEST_F(ContourOffsetTest, SharpOffsetOfASquareAndAZeroCopy) {
+  const auto sq = Square();
+  int32_t before = w->ElementCount;
+  Offset(7170, sq[0], 5, -1, 2);
+  auto added = AddedSince(before);
+  ASSERT_EQ(added.size(), 4u);
+  // The chain runs clockwise from the picked line's side.
+  std::vector<std::vector<double>> got;
+  for (int32_t k : added) got.push_back({El(k).D(0), El(k).D(1), El(k).D(2), El(k).D(3)});
+  const std::vector<std::vector<double>> corners = {{-2, -2}, {12, -2}, {12, 12}, {-2, 12}};
+  for (const auto& l : got) {
+    bool startOk = false, endOk = false;
+    for (const auto& p : corners) {
+      startOk |= std::fabs(l[0] - p[0]) < 1e-9 && std::fabs(l[1] - p[1]) < 1e-9;
+      endOk |= std::fabs(l[2] - p[0]) < 1e-9 && std::fabs(l[3] - p[1]) < 1e-9;
+    }
+    EXPECT_TRUE(startOk && endOk);
+  }
+  EXPECT_NEAR(std::fabs(contour::ContourSignedArea(Chain().subspan(1, 4))), 196, 1e-9);
+  EXPECT_EQ(UndoSteps(), 1);
+  Start(7170);
+  Pick(sq[0], 5, 1);
+  Number(100.5);
+  EXPECT_EQ(Box(), J("オフセット量が範囲外です。"));
+  EXPECT_EQ(MainForm().CommandStep, 3);
+  Number(NAN);
+  EXPECT_EQ(Box(1), J("オフセット量が範囲外です。"));
+  Send(kEvStart);
+
+  before = w->ElementCount;
+  Offset(7170, sq[0], 5, 1, 0);
+  added = AddedSince(before);
+  ASSERT_EQ(added.size(), 4u);
+  for (int32_t k : added) {
+    bool copy = false;
+    for (int32_t s : sq)
+      copy |= El(k).D(0) == El(s).D(0) && El(k).D(1) == El(s).D(1) && El(k).D(2) == El(s).D(2) &&
+              El(k).D(3) == El(s).D(3);
+    EXPECT_TRUE(copy) << k;
+  }
+  ExpectDocumentSound();
+}
+
+TEST_F(ContourOffsetTest, ACounterClockwiseArcThatWouldTurnInsideOutIsRefusedBySharpOffset) {
+  const int32_t base = Line(-1, 0, 1, 0);
+  Arc(0, 0, 1, 0, kPi);
+  const int32_t before = w->ElementCount;
+  Offset(7170, base, 0, 0.5, 1);
+  EXPECT_EQ(Box(), J("円弧の半径が負になる要素があります。"));
+  EXPECT_EQ(w->ElementCount, before);
+  EXPECT_EQ(MainForm().CommandStep, 1);
+  // The rounded offset lets the arc collapse into its centre instead.
+  Offset(7160, base, 0, 0.5, 1);
+  EXPECT_EQ(Ui().boxes.size(), 1u);
+}
+
+TEST_F(ContourOffsetTest, AFigureEightIsRefusedByTheRoundedOffsetOnly) {
+  const int32_t a = Line(0, 0, 10, 10);
+  Line(10, 10, 10, 0);
+  Line(10, 0, 0, 10);
+  Line(0, 10, 0, 0);
+  const int32_t before = w->ElementCount;
+  Offset(7160, a, 4, 6, 1);
+  EXPECT_EQ(Box(), J("輪郭が交差しています。"));
+  EXPECT_EQ(w->ElementCount, before);
+  EXPECT_EQ(MainForm().CommandStep, 1);
+  Offset(7170, a, 4, 6, 1);
+  EXPECT_EQ(AddedSince(before).size(), 4u);
+  ExpectDocumentSound();
+}
+
+TEST_F(ContourOffsetTest, AOneLineChainIsRefusedAfterOrBeforeTheDistance) {
+  const int32_t a = Line(0, 0, 10, 0);
+  Start(7160);
+  Pick(a, 5, 1);
+  EXPECT_EQ(MainForm().CommandStep, 3);
+  EXPECT_TRUE(Ui().boxes.empty());
+  Number(1);
+  EXPECT_EQ(Box(), J("輪郭を構成するには、2本以上の連続要素が必要です。"));
+  EXPECT_EQ(MainForm().CommandStep, 1);
+
+  Start(7170);
+  Pick(a, 5, 1);
+  EXPECT_EQ(Box(1), J("輪郭を構成するには、2本以上の連続要素が必要です。"));
+  EXPECT_EQ(MainForm().CommandStep, 1);
+  EXPECT_EQ(w->ElementCount, 1);
+}
+
+TEST_F(ContourOffsetTest, AnOpenChainIsOffsetWhole) {
+  const int32_t a = Line(0, 0, 10, 0);
+  Line(10, 0, 10, 10);
+  const int32_t before = w->ElementCount;
+  Offset(7170, a, 5, 1, 1);
+  auto added = AddedSince(before);
+  ASSERT_EQ(added.size(), 2u);
+  ExpectLine(added[0], 0, 1, 9, 1);
+  ExpectLine(added[1], 9, 1, 9, 10);
+  Offset(7160, a, 5, 1, 1);
+  added = AddedSince(before + 2);
+  ASSERT_EQ(added.size(), 2u);
+  ExpectLine(added[0], 0, 1, 9, 1);
+  ExpectLine(added[1], 9, 1, 9, 10);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Offsetting a contour chain, cutting its loops, closing its joints, and the point test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "document/ContourMeasure.h"
+#include "document/ContourOffset.h"
+
+using namespace contour;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+tgContourEntry L(double x1, double y1, double x2, double y2) {
+  tgContourEntry e;
+  e.Kind = 1;
+  e.G[0] = x1, e.G[1] = y1, e.G[2] = x2, e.G[3] = y2;
+  return e;
+}
+tgContourEntry A(int32_t kind, double cx, double cy, double r, double a0, double a1) {
+  tgContourEntry e;
+  e.Kind = kind;
+  e.G[0] = cx, e.G[1] = cy, e.G[2] = r, e.G[3] = a0, e.G[4] = a1;
+  return e;
+}
+// The square of side 10 at the origin, counter-clockwise (offsets go inside).
+TContourItems SquareCcw() { return {L(0, 0, 10, 0), L(10, 0, 10, 10), L(10, 10, 0, 10), L(0, 10, 0, 0)}; }
+TContourItems SquareCw() { return {L(0, 0, 0, 10), L(0, 10, 10, 10), L(10, 10, 10, 0), L(10, 0, 0, 0)}; }
+
+// Offsets a closed chain as the rounded offset command does.
+bool OffsetClosed(TContourItems& c, double d) {
+  TContourFault f;
+  return BuildContourItem(c, f) && ContourIsFreeOfCrossings(c) && OffsetContour(c, d, f) && MergeSplitStart(c, f);
+}
+
+TEST(ContourOffset, DistancesAreDoneInStepsOfATenthThenTwo) {
+  struct Case {
+    double d;
+    std::vector<double> steps;
+  };
+  const Case cases[] = {{0.05, {0.05}},           {0.1, {0.1}},          {0.3, {0.1, 0.2}},
+                        {2.1, {0.1, 2.0}},        {5, {0.1, 2, 2, 0.9}}, {100, {}},
+                        {0.00004, {}},            {NAN, {}},             {INFINITY, {}}};
+  for (const Case& c : cases) {
+    const std::vector<double> got = OffsetSteps(c.d);
+    if (c.d == 100) {
+      EXPECT_EQ(got.size(), 51u);
+      continue;
+    }
+    ASSERT_EQ(got.size(), c.steps.size()) << c.d;
+    for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.steps[k], 1e-12) << c.d;
+  }
+}
+
+TEST(ContourOffset, ASquareOffsetInwardKeepsSharpCorners) {
+  TContourItems c = SquareCcw();
+  ASSERT_TRUE(OffsetClosed(c, 1));
+  ASSERT_EQ(c.size(), 4u);
+  const double want[4][4] = {{1, 1, 9, 1}, {9, 1, 9, 9}, {9, 9, 1, 9}, {1, 9, 1, 1}};
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(c[k].Kind, 1);
+    for (int g = 0; g < 4; ++g) EXPECT_NEAR(c[k].G[g], want[k][g], 1e-9) << k << " " << g;
+  }
+}
+
+TEST(ContourOffset, ASquareOffsetOutwardGetsQuarterArcsAtTheCorners) {
+  for (double d : {1.0, 2.0, 5.0}) {
+    TContourItems c = SquareCw();
+    ASSERT_TRUE(OffsetClosed(c, d));
+    ASSERT_EQ(c.size(), 8u) << d;
+    int arcs = 0;
+    for (const tgContourEntry& e : c) {
+      if (e.Kind != 2) continue;
+      ++arcs;
+      EXPECT_NEAR(e.G[2], d, 1e-9);
+      EXPECT_NEAR(e.G[4] - e.G[3], kPi / 2, 1e-9);
+      EXPECT_LE(e.G[3], e.G[4]);
+    }
+    EXPECT_EQ(arcs, 4);
+    EXPECT_NEAR(std::fabs(ContourSignedArea(c)), 100 + 40 * d + kPi * d * d, 1e-6) << d;
+    EXPECT_NEAR(ContourPerimeter(c), 40 + 2 * kPi * d, 1e-6) << d;
+  }
+}
+
+TEST(ContourOffset, ACircleOfTwoArcsGrowsAndShrinksAndMergesAtItsStart) {
+  // Counter-clockwise from the inside: the radius shrinks; clockwise: it grows.
+  TContourItems in = {A(3, 0, 0, 10, 0, kPi), A(3, 0, 0, 10, kPi, 2 * kPi)};
+  ASSERT_TRUE(OffsetClosed(in, 3));
+  ASSERT_EQ(in.size(), 2u);
+  EXPECT_NEAR(in[0].G[2], 7, 1e-9);
+  EXPECT_NEAR(ContourPerimeter(in), 2 * kPi * 7, 1e-6);
+  TContourItems out = {A(2, 0, 0, 10, 0, kPi), A(2, 0, 0, 10, -kPi, 0)};
+  ASSERT_TRUE(OffsetClosed(out, 3));
+  EXPECT_NEAR(ContourPerimeter(out), 2 * kPi * 13, 1e-6);
+}
+
+TEST(ContourOffset, OneEntryIsRefusedAndTheLimitIsKept) {
+  TContourItems one = {L(0, 0, 10, 0)};
+  TContourFault f;
+  EXPECT_FALSE(OffsetContour(one, 1, f));
+  EXPECT_EQ(f, TContourFault::TooFewEntries);
+  EXPECT_FALSE(ContourFaultText(f).empty());
+
+  TContourItems full(kContourItemLimit, L(0, 0, 1, 0));
+  EXPECT_FALSE(BuildContourItem(full, f));
+  EXPECT_EQ(f, TContourFault::TooManyItems);
+  // A zigzag of 4999 entries whose corners all open up needs more than 5000 work items.
+  TContourItems zig;
+  for (int k = 0; k < 4999; ++k) zig.push_back(L(k, k % 2, k + 1, (k + 1) % 2));
+  TContourItems work;
+  EXPECT_FALSE(OffsetContourItems(zig, 0.5, work, f));
+  EXPECT_EQ(f, TContourFault::TooManyItems);
+}
+
+TEST(ContourOffset, CrossingsOfAnOpenChainButNotOfTheClosingPoint) {
+  const TContourItems hook = {L(0, 0, 10, 0), L(10, 0, 10, 10), L(10, 10, 5, -5)};
+  EXPECT_FALSE(ContourIsFreeOfCrossings(hook));
+  EXPECT_EQ(FindContourCrossing(hook, 0), 2);
+  TContourItems sq = SquareCcw();
+  TContourFault f;
+  ASSERT_TRUE(BuildContourItem(sq, f));
+  EXPECT_EQ(sq.size(), 5u);
+  EXPECT_TRUE(ContourIsFreeOfCrossings(sq));
+  // Arcs: a line through a clockwise arc, and two arcs over each other.
+  EXPECT_TRUE(ContourItemsCross(L(20, 0, -20, 0), A(2, 0, 0, 10, -1, 1)));
+  EXPECT_TRUE(ContourItemsCross(A(3, 0, 0, 10, 0, kPi), A(3, 10, 0, 10, kPi / 2, kPi)));
+  EXPECT_FALSE(ContourItemsCross(L(-20, 20, 20, 20), A(2, 0, 0, 10, 0, kPi)));
+}
+
+// The plain quadratic rule of loop cutting, to hold the indexed search against.
+TContourItems CutByThePlainRule(TContourItems w) {
+  for (int32_t i = 0; i < int32_t(w.size()); ++i) {
+    for (int32_t j; (j = FindContourCrossing(w, i)) != 0;) w.erase(w.begin() + i + 1, w.begin() + j);
+  }
+  return w;
+}
+
+TEST(ContourOffset, TheIndexedLoopCutRemovesWhatThePlainRuleRemoves) {
+  std::mt19937 rng(46);
+  std::uniform_real_distribution<double> u(0, 100), r(1, 15), a(0, 2 * kPi);
+  for (int round = 0; round < 30; ++round) {
+    TContourItems w;
+    double x = u(rng), y = u(rng);
+    for (int k = 0; k < 60; ++k) {
+      if (k % 4 == 3) {
+        const double a0 = a(rng);
+        w.push_back(A(2 + k % 2, x, y, r(rng), a0, a0 + 1.5));
+      } else {
+        const double nx = u(rng), ny = u(rng);
+        w.push_back(L(x, y, nx, ny));
+        x = nx, y = ny;
+      }
+    }
+    const TContourItems want = CutByThePlainRule(w);
+    TContourItems got = w;
+    CutContourLoops(got);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < got.size(); ++k)
+      for (int g = 0; g < 5; ++g) EXPECT_EQ(got[k].G[g], want[k].G[g]) << round << " " << k;
+  }
+}
+
+TEST(ContourOffset, PointInContourAndReversal) {
+  const TContourItems sq = SquareCcw();
+  EXPECT_TRUE(PointInContour(sq, 5, 5));
+  EXPECT_FALSE(PointInContour(sq, 25, 5));
+  const TContourItems disc = {A(3, 0, 0, 10, 0, kPi), A(3, 0, 0, 10, kPi, 2 * kPi)};
+  EXPECT_TRUE(PointInContour(disc, 1, 2));
+  EXPECT_FALSE(PointInContour(disc, 1, 12));
+
+  TContourItems mixed = {L(0, 0, 10, 0), A(3, 10, 5, 5, -kPi / 2, kPi / 2), L(10, 10, 0, 0)};
+  const TContourItems before = mixed;
+  ReverseContour(mixed);
+  EXPECT_EQ(mixed[0].G[2], 10);
+  EXPECT_EQ(mixed[1].Kind, 2);
+  ReverseContour(mixed);
+  for (size_t k = 0; k < before.size(); ++k) {
+    EXPECT_EQ(mixed[k].Kind, before[k].Kind);
+    for (int g = 0; g < 5; ++g) EXPECT_EQ(mixed[k].G[g], before[k].G[g]);
+  }
+}
+
+TEST(ContourOffset, ParallelLinesStayOpenInBothVariants) {
+  for (TJointVariant v : {TJointVariant::Repair, TJointVariant::SharpOffset}) {
+    TContourItems c = {L(0, 0, 10, 0), L(10, 1, 20, 1)};
+    EXPECT_EQ(CloseContourJoints(c, 0.0001, v, false), 0);
+    EXPECT_EQ(c[0].G[2], 10);
+    EXPECT_EQ(c[1].G[0], 10);
+  }
+}
+
+TEST(ContourOffset, ALineMissingTheArcsCircleIsJoinedAtThePerpendicularFootOnlyInRepair) {
+  // The line y = 10.2 passes above the circle of radius 10 about (10, 0).
+  const TContourItems start = {L(-5, 10.2, 9.9, 10.2), A(2, 10, 0, 10, 0, kPi / 2 - 0.02)};
+  TContourItems sharp = start;
+  EXPECT_EQ(CloseContourJoints(sharp, 0.0001, TJointVariant::SharpOffset, false), 0);
+  EXPECT_EQ(sharp[0].G[2], 9.9);
+
+  TContourItems repair = start;
+  std::vector<TJointMark> marks;
+  EXPECT_EQ(CloseContourJoints(repair, 0.0001, TJointVariant::Repair, false, &marks), 1);
+  EXPECT_NEAR(repair[0].G[2], 10, 1e-9);
+  EXPECT_NEAR(repair[0].G[3], 10.2, 1e-9);
+  EXPECT_NEAR(repair[1].G[4], kPi / 2, 1e-9);  // the clockwise arc enters at its end angle
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_NEAR(marks[0].X, 10, 1e-9);
+}
+
+TEST(ContourOffset, ASharpOffsetOfASquareClosesAllFourCornersOnce) {
+  TContourItems c = {L(-1, 0, -1, 10), L(0, 11, 10, 11), L(11, 10, 11, 0), L(10, -1, 0, -1)};
+  EXPECT_EQ(CloseContourJoints(c, 0.0001, TJointVariant::SharpOffset, true), 4);
+  ASSERT_EQ(c.size(), 6u);
+  const double want[4][4] = {{-1, -1, -1, 11}, {-1, 11, 11, 11}, {11, 11, 11, -1}, {11, -1, -1, -1}};
+  for (size_t k = 0; k < 4; ++k)
+    for (int g = 0; g < 4; ++g) EXPECT_NEAR(c[k + 1].G[g], want[k][g], 1e-9) << k << " " << g;
+}
+
+}  // namespace
