@@ -278,6 +278,9 @@ class GeometrySink : public TDxfEntitySink {
   static void Segments(const std::vector<std::array<double, 3>>& vs, bool closed, const Prim& attrs,
                        std::vector<Prim>& out);
   static void MirrorPieces(std::vector<Prim>& out, size_t first);
+  static void MirrorPiece(Prim& q);
+  // The line or bulge arc from a to b (x, y, bulge of a) in q, whose attributes stay.
+  static void SetSegment(const std::array<double, 3>& a, const std::array<double, 3>& b, Prim& q);
   // Hands the pieces read to the drawing (placed) or to the block being read (relative to its
   // base point), and empties the list.
   void Deliver(std::vector<Prim>& pieces, bool inBlock);
@@ -683,24 +686,31 @@ void GeometrySink::ReadEntity(const TDxfEntity& e, std::vector<Prim>& out) {
       break;
     }
     case LwPoly: {
-      // The vertices once more, each segment handed on as soon as both its ends are known;
-      // outside a block the pieces go to the drawing in batches, so that a polyline of a
-      // million vertices holds no more than a batch.
+      // The vertices once more, each segment handed on as soon as both its ends are known:
+      // outside a block straight to the drawing, so that a polyline of a million vertices
+      // holds nothing but its two last vertices.
       const bool closed = (flags & 1) != 0;
       std::array<double, 3> v0{0, 0, 0}, prev{0, 0, 0}, cur{0, 0, 0};
       size_t count = 0;
       bool open = false;  // `cur` was started by a group 10
+      Prim seg;
+      seg.color = p.color, seg.lineType = p.lineType, seg.layer = p.layer;
+      auto put = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        if (e.InBlock) {
+          Segment(a, b, p, out);
+          return;
+        }
+        SetSegment(a, b, seg);
+        if (mirrored) MirrorPiece(seg);
+        Emit(seg, nullptr, nullptr, 0);
+      };
       auto finish = [&] {
         if (!open) return;
         if (count == 0) v0 = cur;
-        else Segment(prev, cur, p, out);
+        else put(prev, cur);
         prev = cur;
         ++count;
         open = false;
-        if (!e.InBlock && out.size() - first >= 256) {
-          if (mirrored) MirrorPieces(out, first);
-          Deliver(out, false);
-        }
       };
       e.ForEachGroup([&](const Pair& g) {
         if (g.code == 10) {
@@ -714,7 +724,7 @@ void GeometrySink::ReadEntity(const TDxfEntity& e, std::vector<Prim>& out) {
         }
       });
       finish();
-      if (closed && count > 0) Segment(prev, v0, p, out);
+      if (closed && count > 0) put(prev, v0);
       break;
     }
     case Poly:
@@ -747,10 +757,13 @@ void GeometrySink::ReadEntity(const TDxfEntity& e, std::vector<Prim>& out) {
 }
 
 void GeometrySink::MirrorPieces(std::vector<Prim>& out, size_t first) {
+  for (size_t i = first; i < out.size(); ++i) MirrorPiece(out[i]);
+}
+
+void GeometrySink::MirrorPiece(Prim& q) {
   // Entities in an object coordinate system seen from below: x runs the other way.
   const Affine m = Affine::Mirror();
-  for (size_t i = first; i < out.size(); ++i) {
-    Prim& q = out[i];
+  {
     switch (q.kind) {
       case PrimKind::Conic:
         m.Apply(q.x[0], q.y[0]);
@@ -777,6 +790,10 @@ void GeometrySink::Segment(const std::array<double, 3>& a, const std::array<doub
   q.color = attrs.color;
   q.lineType = attrs.lineType;
   q.layer = attrs.layer;
+  SetSegment(a, b, q);
+}
+
+void GeometrySink::SetSegment(const std::array<double, 3>& a, const std::array<double, 3>& b, Prim& q) {
   if (a[2] == 0.0) {
     q.kind = PrimKind::Line;
     q.x[0] = a[0], q.y[0] = a[1], q.x[1] = b[0], q.y[1] = b[1];

@@ -8,6 +8,10 @@
 // polylines (lines and bulge arcs), texts, and the blocks of INSERT and DIMENSION expanded in
 // place (nested up to 16 deep). Every text ends up in CP932.
 //
+// The file is walked by the walk all DXF readers share (exchange/DxfWalker.h); the store is a
+// sink of that walk and takes the geometry through the TElementSink adders. Reading ends at
+// 0/EOF. The expansion of blocks stops at a count of pieces and at the memory they would take.
+//
 // The reader adds to the store and never empties it: callers clear it first. It returns what
 // it has to say as a report (the store's beep when it filled up, then the error text); Ok when
 // there was no error. What was read before a failure stays in the store.
