@@ -1,6 +1,7 @@
 // Any byte sequence as a DXF file: the reader must neither crash nor hang (nested blocks that
 // multiply, huge angles and coordinates, files cut anywhere), everything it stores must obey
-// the store's invariants, and the store must paint and turn into JSON.
+// the store's invariants, and the store must turn into JSON. Expansion of blocks is bounded
+// by bytes as well as by pieces, so the target runs under libFuzzer's memory limit.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   store.SetCapacityLimit(200000);
   TDxfReadInfo info;
   info.ExpansionBudget = 200000;
+  info.ExpansionBytes = int64_t(1) << 26;  // well inside the fuzzer's memory limit
   LoadDxfBytes(bytes, store, &info);
   for (int32_t i = 0; i < store.GetEntityCount(); ++i) {
     const TDrawBase& e = store.Entity(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/MessageTable.h"
 #include "exchange/DxfReader.h"
 #include "exchange/PanelGeometry.h"
 #include "platform/Cp932.h"
@@ -299,7 +300,14 @@ bool TCADPanel::MouseWheel(int32_t delta, int32_t x, int32_t y) {
 }
 
 TReadResult TCADPanel::LoadDxf(const std::string& path, TDxfReadInfo* info) {
-  return LoadDxfFile(path, *this, info);
+  TDxfReadInfo local;
+  TDxfReadInfo& in = info ? *info : local;
+  const int32_t before = in.ReplacedChars;
+  TReadResult read = LoadDxfFile(path, *this, &in);
+  // The reads of the program show this report: a text that lost characters says so.
+  if (const int32_t replaced = in.ReplacedChars - before; replaced > 0)
+    read.Report.Add(kMsgDxfReplacedChars, LookupMessage(kMsgDxfReplacedChars) + " " + std::to_string(replaced));
+  return read;
 }
 
 // ---------------------------------------------------------------------------- painting

@@ -113,6 +113,7 @@ inline int32_t Int(const TPair& p) {
 // Ctrl-Z ends the file; CR LF and LF both end a line.
 class TPairReader {
  public:
+  TPairReader() = default;
   explicit TPairReader(std::string_view bytes) {
     const void* eof = std::memchr(bytes.data(), 0x1A, bytes.size());
     if (eof) bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(eof) - bytes.data()));
@@ -166,8 +167,8 @@ class TPairReader {
   bool truncated_ = false;
 };
 
-// The groups of one entity, the record both readers of entities (DxfReader.cpp for the
-// preview store, KitLayer.cpp for the import kit) interpret: every pair after the entity's
+// The groups of one entity, the record the walk of the file (DxfWalker.h) hands to its sinks:
+// every pair after the entity's
 // name up to the next code 0, which is pushed back for the caller. False when the file ended
 // first (what was read is still in `groups`).
 inline bool CollectEntityGroups(TPairReader& in, std::vector<TPair>& groups) {

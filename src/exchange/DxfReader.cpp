@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "exchange/DxfPairs.h"
 #include "exchange/DxfText.h"
+#include "exchange/DxfWalker.h"
 #include "exchange/PanelGeometry.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -116,6 +118,7 @@ struct Prim {
   double x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};  // conic: centre, U, V (conjugate semi-diameters)
   double t0 = 0, t1 = 0;                            // conic parameter range
   bool full = false;                                // conic: the whole curve
+  bool ellipse = false;                             // conic: an ELLIPSE, never made a circle
   double angle = 0, height = 0;                     // text
   TArrayDPoint pts;                                 // hatch, curve
   bool closed = false;
@@ -130,7 +133,7 @@ struct Context {
   std::string layer;
 };
 
-struct LayerEntry {
+struct LayerValues {
   int32_t color = 0;
   int32_t lineType = 0;
 };
@@ -176,6 +179,49 @@ void BulgeArc(double x1, double y1, double x2, double y2, double bulge, Prim& p)
   p.full = false;
 }
 
+// The angles of an ARC (degrees) as stored (radians): whole turns are taken off both while the
+// end is above 360 (and added while it is below 0), and a start above the end then lies a
+// turn before it. Equal angles make the whole circle.
+void ArcAngles(double a50, double a51, double& t0, double& t1) {
+  double s = a50, e = a51;
+  if (e > 360.0) {
+    const double k = std::ceil((e - 360.0) / 360.0);
+    s -= k * 360.0, e -= k * 360.0;
+  } else if (e < 0.0) {
+    const double k = std::ceil(-e / 360.0);
+    s += k * 360.0, e += k * 360.0;
+  }
+  if (s > e) s -= 360.0;
+  if (!(e > s && e - s <= 360.0)) {
+    // Equal angles, or numbers so large that no fraction of a turn is left: counter-clockwise
+    // from 50 by the span between them, the whole circle when there is none.
+    double span = std::fmod(a51 - a50, 360.0);
+    if (!(span > 0)) span += 360.0;
+    s = std::fmod(a50, 360.0);
+    if (s < 0) s += 360.0;
+    e = s + span;
+    if (e > 360.0) s -= 360.0, e -= 360.0;
+  }
+  t0 = s * kPi / 180.0, t1 = e * kPi / 180.0;
+}
+
+// The parameters of an ELLIPSE (radians): whole turns are taken off both while the end is
+// above 2 pi; an end below the start lies a turn after it. `full` when they span a whole turn
+// (equal parameters too).
+void EllipseParameters(double t0, double t1, double& s0, double& s1, bool& full) {
+  double span = std::fmod(t1 - t0, kTwoPi);
+  if (!(span > 0)) span += kTwoPi;
+  full = span >= kTwoPi;
+  double s = t0, e = t1;
+  if (e > kTwoPi) {
+    const double k = std::ceil((e - kTwoPi) / kTwoPi);
+    s -= k * kTwoPi, e -= k * kTwoPi;
+  }
+  if (!(e > s && e - s <= kTwoPi) || full) e = s + span;
+  if (!std::isfinite(s) || !std::isfinite(e)) s = 0, e = span;
+  s0 = s, s1 = e;
+}
+
 // Appends the points of an arc from a0 to a1 (radians, counter-clockwise when ccw, else
 // clockwise) to a polygon, without its end point.
 void FlattenArc(double cx, double cy, double rx, double ry, double axis, double a0, double a1, bool ccw,
@@ -193,153 +239,125 @@ void FlattenArc(double cx, double cy, double rx, double ry, double axis, double 
   }
 }
 
-class Reader {
- public:
-  Reader(std::string_view bytes, TPanelStore& store, TDxfReadInfo& info)
-      : store_(store), info_(info), in_(bytes) {}
-
-  TReadResult Run();
-
- private:
-  // ------------------------------------------------------------------ pairs
-  // The next pair; false at the end of the file (also after a code line without its value).
-  bool NextPair(Pair& p) {
-    const bool ok = in_.Next(p);
-    line_ = in_.Line();
-    if (in_.Truncated()) truncated_ = true;
-    return ok;
-  }
-  void PushBack(const Pair& p) { in_.PushBack(p); }
-
-  // Reads the groups of an entity up to the next code 0 (left for the caller) into groups_.
-  // False when the file ended first.
-  bool CollectGroups() {
-    const bool complete = dxfpairs::CollectEntityGroups(in_, groups_);
-    line_ = in_.Line();
-    if (!complete) truncated_ = true;
-    return complete;
-  }
-
-  static double Real(const Pair& p) { return dxfpairs::Real(p); }
-  static int32_t Int(const Pair& p) { return dxfpairs::Int(p); }
-
-  std::string Decode(std::string_view raw) { return decoder_.Decode(raw); }
-
-  // ------------------------------------------------------------------ sections
-  void ReadHeader();
-  void ReadTables();
-  void ReadBlocks();
-  void ReadEntities();
-
-  // Reads one entity whose name was just read; its pieces go to `out`. An INSERT or DIMENSION
-  // becomes one insert piece.
-  void ReadEntity(std::string_view name, std::vector<Prim>& out);
-  void ReadPolyline(Prim& attrs, std::vector<Prim>& out);
-  void ReadHatch(Prim& base, std::vector<Prim>& out);
-  void Segments(const std::vector<std::array<double, 3>>& vs, bool closed, const Prim& attrs,
-                std::vector<Prim>& out);
-
-  // ------------------------------------------------------------------ output
-  // Adds a piece to the store, placed by `m` (null: as it is) inside an insert `ctx` (null:
-  // the drawing itself).
-  void Emit(const Prim& p, const Affine* m, const Context* ctx, int depth);
-  void AddConic(const Prim& p, const Affine* m, uint8_t lineType, uint8_t width, uint8_t color,
-                const std::string& layer);
-  void Check() {
-    if (store_.Full()) throw StoreFull{line_};
-  }
-
-  TPanelStore& store_;
-  TDxfReadInfo& info_;
-  dxfpairs::TPairReader in_;
-  int32_t line_ = 0;
-  bool truncated_ = false;
-  std::vector<Pair> groups_;
-  dxftext::Decoder decoder_;
-  std::unordered_map<std::string, LayerEntry> layers_;
-  // Blocks by upper-cased name.
-  std::unordered_map<std::string, std::vector<Prim>> blocks_;
-  std::vector<const std::vector<Prim>*> expanding_;
-  std::vector<Prim> scratch_;
-  int64_t budget_ = 0;
-  std::string lastLayerName_;
-  const LayerEntry* lastLayerEntry_ = nullptr;
-  static inline const LayerEntry kNoLayer{};
+struct ExpansionLimit {
+  int32_t line;
+  bool bytes;  // the memory bound, not the count of pieces
 };
 
-TReadResult Reader::Run() {
+// The geometry of DXF entities: what the preview store keeps of a drawing. It takes the
+// walk's entities, keeps the layer table and the blocks, expands INSERT and DIMENSION, and
+// hands every piece to the element adders of TElementSink, which the store's sink below
+// implements.
+class GeometrySink : public TDxfEntitySink {
+ public:
+  GeometrySink(TDxfReadInfo& info, int64_t bytesPerPiece) : info_(info), bytesPerPiece_(bytesPerPiece) {}
+
+  // Walks the bytes; the error text and its message id when the walk stopped ("" when not).
+  std::string Run(std::string_view bytes, int32_t& errorId);
+
+  double ExtMinX = 0, ExtMinY = 0;
+
+  void HeaderGroup(std::string_view variable, const Pair& p) override;
+  void LayerEntry(std::span<const Pair> groups) override;
+  void BlockBegin(std::span<const Pair> groups) override;
+  void Entity(const TDxfEntity& e) override;
+  void Vertex(std::span<const Pair> groups) override;
+  void SequenceEnd(bool complete) override;
+
+ private:
+  static double Real(const Pair& p) { return dxfpairs::Real(p); }
+  static int32_t Int(const Pair& p) { return dxfpairs::Int(p); }
+  std::string Decode(std::string_view raw) { return decoder_.Decode(raw); }
+  int32_t Line() const { return walker_ ? walker_->Line() : 0; }
+
+  // Reads one entity; its pieces go to `out`. An INSERT or DIMENSION becomes one insert piece.
+  void ReadEntity(const TDxfEntity& e, std::vector<Prim>& out);
+  void ReadHatch(std::span<const Pair> groups, Prim& base, std::vector<Prim>& out);
+  static void Segment(const std::array<double, 3>& a, const std::array<double, 3>& b, const Prim& attrs,
+                      std::vector<Prim>& out);
+  static void Segments(const std::vector<std::array<double, 3>>& vs, bool closed, const Prim& attrs,
+                       std::vector<Prim>& out);
+  static void MirrorPieces(std::vector<Prim>& out, size_t first);
+  static void MirrorPiece(Prim& q);
+  // The line or bulge arc from a to b (x, y, bulge of a) in q, whose attributes stay.
+  static void SetSegment(const std::array<double, 3>& a, const std::array<double, 3>& b, Prim& q);
+  // Hands the pieces read to the drawing (placed) or to the block being read (relative to its
+  // base point), and empties the list.
+  void Deliver(std::vector<Prim>& pieces, bool inBlock);
+
+  // Adds a piece, placed by `m` (null: as it is) inside an insert `ctx` (null: the drawing).
+  void Emit(const Prim& p, const Affine* m, const Context* ctx, int depth);
+  void AddConic(const Prim& p, const Affine* m, const TSinkPen& pen);
+  void Check() {
+    if (Full()) throw StoreFull{Line()};
+  }
+
+  TDxfReadInfo& info_;
+  const int64_t bytesPerPiece_;
+  const TDxfWalker* walker_ = nullptr;
+  dxftext::Decoder decoder_;
+  std::unordered_map<std::string, LayerValues> layers_;
+  // Blocks by upper-cased name; pieces before the first BLOCK header go to the unnamed one.
+  std::unordered_map<std::string, std::vector<Prim>> blocks_;
+  std::vector<Prim>* block_ = nullptr;
+  double baseX_ = 0, baseY_ = 0;
+  std::vector<const std::vector<Prim>*> expanding_;
+  std::vector<Prim> pieces_;
+  int64_t budget_ = 0;
+  int64_t bytesLeft_ = 0;
+  std::string lastLayerName_;
+  const LayerValues* lastLayerEntry_ = nullptr;
+  static inline const LayerValues kNoLayer{};
+
+  // The POLYLINE whose vertices are being read.
+  struct Polyline {
+    bool active = false, drop = false, inBlock = false, mirrored = false;
+    int32_t flags = 0;
+    Prim attrs;
+    std::vector<std::array<double, 3>> vertices;
+    std::vector<std::array<int32_t, 4>> faces;  // a polyface mesh's faces (1-based, negative: edge hidden)
+  } poly_;
+};
+
+std::string GeometrySink::Run(std::string_view bytes, int32_t& errorId) {
   budget_ = info_.ExpansionBudget;
+  bytesLeft_ = info_.ExpansionBytes;
+  block_ = &blocks_[std::string()];
+  TDxfWalker walker(bytes);
+  walker_ = &walker;
   std::string error;
-  int32_t errorId = 0;
+  errorId = 0;
   try {
-    Pair p;
-    while (NextPair(p)) {
-      if (p.code != 2) continue;
-      if (KeywordIs(p.value, "HEADER")) ReadHeader();
-      else if (KeywordIs(p.value, "TABLES")) ReadTables();
-      else if (KeywordIs(p.value, "BLOCKS")) ReadBlocks();
-      else if (KeywordIs(p.value, "ENTITIES")) ReadEntities();
-    }
-    if (truncated_) throw SyntaxError{line_};
+    walker.Walk(*this);
   } catch (const SyntaxError& e) {
     error = "DXF Syntax Error Line is : " + std::to_string(e.line);
   } catch (const StoreFull& e) {
     errorId = kMsgDxfTooLarge;
     error = LookupMessage(kMsgDxfTooLarge) + " : " + std::to_string(e.line);
+  } catch (const ExpansionLimit& e) {
+    errorId = e.bytes ? kMsgDxfExpansionMemory : kMsgDxfExpansionPieces;
+    error = LookupMessage(errorId) + " : " + std::to_string(e.line);
   }
+  walker_ = nullptr;
   info_.ReplacedChars += decoder_.Replaced();
-  TReadResult read;
-  read.Ok = error.empty();
-  // The store's beep when it filled up comes before the text that says so.
-  read.Report.Append(store_.Report);
-  store_.Report = {};
-  if (!error.empty()) read.Report.Add(errorId, std::move(error));
-  return read;
+  return error;
 }
 
-void Reader::ReadHeader() {
-  Pair p;
-  std::string variable;
-  while (NextPair(p)) {
-    if (p.code == 0 && KeywordIs(p.value, "ENDSEC")) return;
-    if (p.code == 9) {
-      variable.assign(Trim(p.value));
-    } else if (variable == "$EXTMIN") {
-      if (p.code == 10) store_.ExtMinX = Real(p);
-      else if (p.code == 20) store_.ExtMinY = Real(p);
-    } else if (variable == "$ACADVER" && p.code == 1) {
-      decoder_.SetVersion(Trim(p.value));
-    } else if (variable == "$DWGCODEPAGE" && p.code == 3) {
-      decoder_.SetCodePage(Trim(p.value));
-    }
+void GeometrySink::HeaderGroup(std::string_view variable, const Pair& p) {
+  if (variable == "$EXTMIN") {
+    if (p.code == 10) ExtMinX = Real(p);
+    else if (p.code == 20) ExtMinY = Real(p);
+  } else if (variable == "$ACADVER" && p.code == 1) {
+    decoder_.SetVersion(Trim(p.value));
+  } else if (variable == "$DWGCODEPAGE" && p.code == 3) {
+    decoder_.SetCodePage(Trim(p.value));
   }
-  truncated_ = true;
 }
 
-void Reader::ReadTables() {
-  Pair p;
-  bool inLayer = false;
+void GeometrySink::LayerEntry(std::span<const Pair> groups) {
   std::string name;
-  LayerEntry entry;
-  auto finish = [&] {
-    if (!inLayer) return;
-    layers_[name] = entry;
-    lastLayerEntry_ = nullptr;
-    if (store_.FindOrAddLayer(name) < 0) throw StoreFull{line_};
-    inLayer = false;
-  };
-  while (NextPair(p)) {
-    if (p.code == 0) {
-      finish();
-      if (KeywordIs(p.value, "ENDSEC")) return;
-      if (KeywordIs(p.value, "LAYER")) {
-        inLayer = true;
-        name.clear();
-        entry = LayerEntry{};
-      }
-      continue;
-    }
-    if (!inLayer) continue;
+  LayerValues entry;
+  for (const Pair& p : groups) {
     if (p.code == 2) {
       name = Decode(p.value);
     } else if (p.code == 6) {
@@ -350,73 +368,125 @@ void Reader::ReadTables() {
       entry.color = PanelColorFromDxf(c == INT32_MIN ? 1 : std::abs(c));
     }
   }
-  truncated_ = true;
+  layers_[name] = entry;
+  lastLayerEntry_ = nullptr;
+  AddLayer(name);
+  Check();
 }
 
-void Reader::ReadEntities() {
-  Pair p;
-  while (NextPair(p)) {
-    if (p.code != 0) continue;
-    if (KeywordIs(p.value, "ENDSEC")) return;
-    scratch_.clear();
-    ReadEntity(p.value, scratch_);
-    for (const Prim& prim : scratch_) Emit(prim, nullptr, nullptr, 0);
+void GeometrySink::BlockBegin(std::span<const Pair> groups) {
+  std::string name;
+  baseX_ = baseY_ = 0;
+  for (const Pair& g : groups) {
+    if (g.code == 2) name = UpperKey(g.value);
+    else if (g.code == 10) baseX_ = Real(g);
+    else if (g.code == 20) baseY_ = Real(g);
   }
-  truncated_ = true;
+  block_ = &blocks_[name];
 }
 
-void Reader::ReadBlocks() {
-  Pair p;
-  std::vector<Prim>* block = &blocks_[std::string()];
-  double baseX = 0, baseY = 0;
-  std::vector<Prim> pieces;
-  while (NextPair(p)) {
-    if (p.code != 0) continue;
-    if (KeywordIs(p.value, "ENDSEC")) return;
-    if (KeywordIs(p.value, "BLOCK")) {
-      if (!CollectGroups()) break;
-      std::string name;
-      baseX = baseY = 0;
-      for (const Pair& g : groups_) {
-        if (g.code == 2) name = UpperKey(g.value);
-        else if (g.code == 10) baseX = Real(g);
-        else if (g.code == 20) baseY = Real(g);
-      }
-      block = &blocks_[name];
-      continue;
-    }
-    if (KeywordIs(p.value, "ENDBLK")) continue;  // its groups are skipped as loose pairs
+void GeometrySink::Entity(const TDxfEntity& e) {
+  pieces_.clear();
+  ReadEntity(e, pieces_);
+  Deliver(pieces_, e.InBlock);
+}
+
+void GeometrySink::Deliver(std::vector<Prim>& pieces, bool inBlock) {
+  if (!inBlock) {
+    for (const Prim& prim : pieces) Emit(prim, nullptr, nullptr, 0);
     pieces.clear();
-    ReadEntity(p.value, pieces);
-    // Pieces are kept relative to the block's base point.
-    const Affine base = Affine::Translate(-baseX, -baseY);
-    for (Prim& prim : pieces) {
-      switch (prim.kind) {
-        case PrimKind::Conic:
-          prim.x[0] -= baseX, prim.y[0] -= baseY;
-          break;
-        case PrimKind::Hatch:
-        case PrimKind::Curve:
-          for (TDPoint& q : prim.pts) q.X -= baseX, q.Y -= baseY;
-          break;
-        case PrimKind::Insert:
-          prim.m = base.After(prim.m);
-          break;
-        default:
-          for (int k = 0; k < 4; ++k) prim.x[k] -= baseX, prim.y[k] -= baseY;
-          break;
-      }
-      block->push_back(std::move(prim));
-    }
+    return;
   }
-  truncated_ = true;
+  // Pieces are kept relative to the block's base point.
+  const Affine base = Affine::Translate(-baseX_, -baseY_);
+  for (Prim& prim : pieces) {
+    switch (prim.kind) {
+      case PrimKind::Conic:
+        prim.x[0] -= baseX_, prim.y[0] -= baseY_;
+        break;
+      case PrimKind::Hatch:
+      case PrimKind::Curve:
+        for (TDPoint& q : prim.pts) q.X -= baseX_, q.Y -= baseY_;
+        break;
+      case PrimKind::Insert:
+        prim.m = base.After(prim.m);
+        break;
+      default:
+        for (int k = 0; k < 4; ++k) prim.x[k] -= baseX_, prim.y[k] -= baseY_;
+        break;
+    }
+    block_->push_back(std::move(prim));
+  }
+  pieces.clear();
+}
+
+void GeometrySink::Vertex(std::span<const Pair> groups) {
+  if (!poly_.active) return;
+  std::array<double, 3> v{0, 0, 0};
+  int32_t flags = 0;
+  std::array<int32_t, 4> face{0, 0, 0, 0};
+  for (const Pair& g : groups) {
+    if (g.code == 10) v[0] = Real(g);
+    else if (g.code == 20) v[1] = Real(g);
+    else if (g.code == 42) v[2] = Real(g);
+    else if (g.code == 70) flags = Int(g);
+    else if (g.code >= 71 && g.code <= 74) face[size_t(g.code - 71)] = Int(g);
+  }
+  if (poly_.flags & 64) {
+    // A polyface mesh: positions first, then faces that name their corners by number.
+    if ((flags & 128) && (flags & 64)) poly_.vertices.push_back(v);
+    else if (flags & 128) poly_.faces.push_back(face);
+    return;
+  }
+  // The frame of a spline-fit polyline (16) and the face records of a polyface mesh (128
+  // without a position of their own) are no points of the outline.
+  if ((flags & 16) || ((flags & 128) && !(flags & 64))) return;
+  poly_.vertices.push_back(v);
+}
+
+void GeometrySink::SequenceEnd(bool complete) {
+  if (!poly_.active) return;  // the attributes of an insert
+  poly_.active = false;
+  // The file ended inside the polyline: nothing of it is added.
+  if (!complete || poly_.drop) return;
+  pieces_.clear();
+  if (poly_.flags & 64) {
+    // Each face is drawn by its edges, closed; an edge whose first corner is negative is hidden.
+    const std::vector<std::array<double, 3>>& vs = poly_.vertices;
+    for (const auto& face : poly_.faces) {
+      int32_t corners[4];
+      int n = 0;
+      for (int32_t c : face)
+        if (c != 0) corners[n++] = c;
+      if (n < 2) continue;
+      for (int i = 0; i < n; ++i) {
+        const int32_t a = corners[i], b = corners[(i + 1) % n];
+        if (a < 0) continue;
+        const int64_t ia = int64_t(a) - 1, ib = int64_t(std::abs(int64_t(b))) - 1;
+        if (ia < 0 || ib < 0 || ia >= int64_t(vs.size()) || ib >= int64_t(vs.size())) continue;
+        Prim q;
+        q.color = poly_.attrs.color;
+        q.lineType = poly_.attrs.lineType;
+        q.layer = poly_.attrs.layer;
+        q.kind = PrimKind::Line;
+        q.x[0] = vs[size_t(ia)][0], q.y[0] = vs[size_t(ia)][1];
+        q.x[1] = vs[size_t(ib)][0], q.y[1] = vs[size_t(ib)][1];
+        pieces_.push_back(std::move(q));
+      }
+    }
+  } else {
+    Segments(poly_.vertices, (poly_.flags & 1) != 0, poly_.attrs, pieces_);
+  }
+  if (poly_.mirrored) MirrorPieces(pieces_, 0);
+  poly_.vertices.clear();
+  poly_.faces.clear();
+  Deliver(pieces_, poly_.inBlock);
 }
 
 // ---------------------------------------------------------------------------- entities
 
-void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
-  std::string_view name = rawName;
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+void GeometrySink::ReadEntity(const TDxfEntity& e, std::vector<Prim>& out) {
+  const std::string_view name = e.Name;
   enum K { None, Point, Line, Solid, Circle, Arc, Ellipse, Hatch, Spline, Text, MText, Insert, Dimension, Poly, LwPoly };
   K k = None;
   if (name == "POINT") k = Point;
@@ -433,10 +503,9 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
   else if (name == "DIMENSION") k = Dimension;
   else if (name == "POLYLINE") k = Poly;
   else if (name == "LWPOLYLINE") k = LwPoly;
-  const bool complete = CollectGroups();
   if (k == None) return;
   // An entity cut off by the end of the file is not added; a reference still places what it has.
-  if (!complete && k != Insert && k != Dimension) return;
+  if (!e.Complete && k != Insert && k != Dimension) return;
 
   Prim p;
   p.layer = "0";
@@ -448,12 +517,11 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
   int32_t flags = 0;
   std::string text, text3;
   std::string_view blockName;
-  std::vector<std::array<double, 3>> vertices;  // LWPOLYLINE
   TArrayDPoint control, fit;
 
   if (k == Hatch) {
     // The boundary has a structure of its own; attributes first.
-    for (const Pair& g : groups_) {
+    for (const Pair& g : e.Groups()) {
       if (g.code == 8) p.layer = Decode(g.value);
       else if (g.code == 62) {
         const int32_t c = Int(g);
@@ -464,14 +532,16 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
     if (paperSpace) return;
     p.kind = PrimKind::Hatch;
     const size_t before = out.size();
-    ReadHatch(p, out);
+    ReadHatch(e.Groups(), p, out);
     if (out.size() == before) return;
     if (mirrored && !out.empty())
       for (TDPoint& pt : out.back().pts) pt.X = -pt.X;
     return;
   }
 
-  for (const Pair& g : groups_) {
+  // The vertices of an LWPOLYLINE are not gathered here: they are read again below, one
+  // segment at a time.
+  e.ForEachGroup([&](const Pair& g) {
     switch (g.code) {
       case 8: p.layer = Decode(g.value); break;
       case 6:
@@ -490,7 +560,6 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
         const int i = g.code - 10;
         x[i] = Real(g);
         has[i] = true;
-        if (k == LwPoly && i == 0) vertices.push_back({x[0], 0, 0});
         if (k == Spline && i == 0) control.push_back({x[0], 0});
         if (k == Spline && i == 1) fit.push_back({x[1], 0});
         break;
@@ -498,7 +567,6 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
       case 20: case 21: case 22: case 23: {
         const int i = g.code - 20;
         y[i] = Real(g);
-        if (k == LwPoly && i == 0 && !vertices.empty()) vertices.back()[1] = y[0];
         if (k == Spline && i == 0 && !control.empty()) control.back().Y = y[0];
         if (k == Spline && i == 1 && !fit.empty()) fit.back().Y = y[1];
         break;
@@ -513,7 +581,6 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
         break;
       case 42:
         if (k == Ellipse || k == Insert) d42 = Real(g), has42 = true;
-        else if (k == LwPoly && !vertices.empty()) vertices.back()[2] = Real(g);
         break;
       case 50:
         if (k == Arc || k == Text || k == MText || k == Insert) a50 = Real(g), has50 = true;
@@ -535,11 +602,13 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
         break;
       default: break;
     }
-  }
+  });
   if (paperSpace) {
     if (k == Poly) {
-      std::vector<Prim> dropped;  // its vertices are passed over
-      ReadPolyline(p, dropped);
+      // Its vertices are passed over.
+      poly_ = Polyline{};
+      poly_.active = true;
+      poly_.drop = true;
     }
     return;
   }
@@ -572,32 +641,20 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
       if (k == Circle) {
         p.full = true, p.t0 = 0, p.t1 = kTwoPi;
       } else {
-        // Counter-clockwise from 50 to 51; equal angles make the whole circle.
-        double span = std::fmod(a51 - a50, 360.0);
-        if (span <= 0) span += 360.0;
-        double s = std::fmod(a50, 360.0);
-        if (s < 0) s += 360.0;
-        double e = s + span;
-        if (e > 360.0) s -= 360.0, e -= 360.0;
-        p.t0 = s * kPi / 180.0, p.t1 = e * kPi / 180.0;
+        ArcAngles(a50, a51, p.t0, p.t1);
       }
       out.push_back(std::move(p));
       break;
     }
     case Ellipse: {
       p.kind = PrimKind::Conic;
+      p.ellipse = true;  // an axis ratio of 1 still makes an ellipse
       p.x[0] = x[0], p.y[0] = y[0];
       p.x[1] = x[1], p.y[1] = y[1];
       // The second axis is turned from the first about the extrusion direction.
       const double s = mirrored ? -1.0 : 1.0;
       p.x[2] = -s * y[1] * ratio, p.y[2] = s * x[1] * ratio;
-      const double t0 = has41 ? d41 : 0, t1 = has42 ? d42 : kTwoPi;
-      double span = std::fmod(t1 - t0, kTwoPi);
-      if (span <= 0) span += kTwoPi;
-      double a = std::fmod(t0, kTwoPi);
-      if (a < 0) a += kTwoPi;
-      p.t0 = a, p.t1 = a + span;
-      p.full = span >= kTwoPi;
+      EllipseParameters(has41 ? d41 : 0, has42 ? d42 : kTwoPi, p.t0, p.t1, p.full);
       out.push_back(std::move(p));
       return;  // world coordinates
     }
@@ -628,12 +685,56 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
       if (k == MText) return;  // world coordinates
       break;
     }
-    case LwPoly:
-      Segments(vertices, (flags & 1) != 0, p, out);
+    case LwPoly: {
+      // The vertices once more, each segment handed on as soon as both its ends are known:
+      // outside a block straight to the drawing, so that a polyline of a million vertices
+      // holds nothing but its two last vertices.
+      const bool closed = (flags & 1) != 0;
+      std::array<double, 3> v0{0, 0, 0}, prev{0, 0, 0}, cur{0, 0, 0};
+      size_t count = 0;
+      bool open = false;  // `cur` was started by a group 10
+      Prim seg;
+      seg.color = p.color, seg.lineType = p.lineType, seg.layer = p.layer;
+      auto put = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        if (e.InBlock) {
+          Segment(a, b, p, out);
+          return;
+        }
+        SetSegment(a, b, seg);
+        if (mirrored) MirrorPiece(seg);
+        Emit(seg, nullptr, nullptr, 0);
+      };
+      auto finish = [&] {
+        if (!open) return;
+        if (count == 0) v0 = cur;
+        else put(prev, cur);
+        prev = cur;
+        ++count;
+        open = false;
+      };
+      e.ForEachGroup([&](const Pair& g) {
+        if (g.code == 10) {
+          finish();
+          cur = {Real(g), 0, 0};
+          open = true;
+        } else if (g.code == 20 && open) {
+          cur[1] = Real(g);
+        } else if (g.code == 42 && open) {
+          cur[2] = Real(g);
+        }
+      });
+      finish();
+      if (closed && count > 0) put(prev, v0);
       break;
+    }
     case Poly:
-      ReadPolyline(p, out);
-      break;
+      poly_ = Polyline{};
+      poly_.active = true;
+      poly_.inBlock = e.InBlock;
+      poly_.mirrored = mirrored;
+      poly_.flags = flags;
+      poly_.attrs = std::move(p);
+      return;
     case Insert:
     case Dimension: {
       p.kind = PrimKind::Insert;
@@ -652,90 +753,64 @@ void Reader::ReadEntity(std::string_view rawName, std::vector<Prim>& out) {
     default:
       return;
   }
-  if (mirrored) {
-    // Entities in an object coordinate system seen from below: x runs the other way.
-    const Affine m = Affine::Mirror();
-    for (size_t i = first; i < out.size(); ++i) {
-      Prim& q = out[i];
-      switch (q.kind) {
-        case PrimKind::Conic:
-          m.Apply(q.x[0], q.y[0]);
-          m.ApplyVector(q.x[1], q.y[1]);
-          m.ApplyVector(q.x[2], q.y[2]);
-          break;
-        case PrimKind::Text:
-          q.x[0] = -q.x[0];
-          q.angle = kPi - q.angle;
-          break;
-        case PrimKind::Insert:
-          q.m = m.After(q.m);
-          break;
-        default:
-          for (int j = 0; j < 4; ++j) q.x[j] = -q.x[j];
-          break;
-      }
+  if (mirrored) MirrorPieces(out, first);
+}
+
+void GeometrySink::MirrorPieces(std::vector<Prim>& out, size_t first) {
+  for (size_t i = first; i < out.size(); ++i) MirrorPiece(out[i]);
+}
+
+void GeometrySink::MirrorPiece(Prim& q) {
+  // Entities in an object coordinate system seen from below: x runs the other way.
+  const Affine m = Affine::Mirror();
+  {
+    switch (q.kind) {
+      case PrimKind::Conic:
+        m.Apply(q.x[0], q.y[0]);
+        m.ApplyVector(q.x[1], q.y[1]);
+        m.ApplyVector(q.x[2], q.y[2]);
+        break;
+      case PrimKind::Text:
+        q.x[0] = -q.x[0];
+        q.angle = kPi - q.angle;
+        break;
+      case PrimKind::Insert:
+        q.m = m.After(q.m);
+        break;
+      default:
+        for (int j = 0; j < 4; ++j) q.x[j] = -q.x[j];
+        break;
     }
   }
 }
 
-void Reader::Segments(const std::vector<std::array<double, 3>>& vs, bool closed, const Prim& attrs,
-                      std::vector<Prim>& out) {
+void GeometrySink::Segment(const std::array<double, 3>& a, const std::array<double, 3>& b, const Prim& attrs,
+                           std::vector<Prim>& out) {
+  Prim& q = out.emplace_back();
+  q.color = attrs.color;
+  q.lineType = attrs.lineType;
+  q.layer = attrs.layer;
+  SetSegment(a, b, q);
+}
+
+void GeometrySink::SetSegment(const std::array<double, 3>& a, const std::array<double, 3>& b, Prim& q) {
+  if (a[2] == 0.0) {
+    q.kind = PrimKind::Line;
+    q.x[0] = a[0], q.y[0] = a[1], q.x[1] = b[0], q.y[1] = b[1];
+  } else {
+    BulgeArc(a[0], a[1], b[0], b[1], a[2], q);
+  }
+}
+
+void GeometrySink::Segments(const std::vector<std::array<double, 3>>& vs, bool closed, const Prim& attrs,
+                            std::vector<Prim>& out) {
   const size_t n = vs.size();
   if (n == 0) return;
-  auto segment = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    Prim q;
-    q.color = attrs.color;
-    q.lineType = attrs.lineType;
-    q.layer = attrs.layer;
-    if (a[2] == 0.0) {
-      q.kind = PrimKind::Line;
-      q.x[0] = a[0], q.y[0] = a[1], q.x[1] = b[0], q.y[1] = b[1];
-    } else {
-      BulgeArc(a[0], a[1], b[0], b[1], a[2], q);
-    }
-    out.push_back(std::move(q));
-  };
-  for (size_t i = 1; i < n; ++i) segment(vs[i - 1], vs[i]);
-  if (closed) segment(vs[n - 1], vs[0]);
+  for (size_t i = 1; i < n; ++i) Segment(vs[i - 1], vs[i], attrs, out);
+  if (closed) Segment(vs[n - 1], vs[0], attrs, out);
 }
 
-void Reader::ReadPolyline(Prim& attrs, std::vector<Prim>& out) {
-  int32_t flags = 0;
-  for (const Pair& g : groups_)
-    if (g.code == 70) flags = Int(g);
-  std::vector<std::array<double, 3>> vs;
-  Pair p;
-  while (NextPair(p)) {
-    if (p.code != 0) continue;
-    if (KeywordIs(p.value, "VERTEX")) {
-      if (!CollectGroups()) break;
-      std::array<double, 3> v{0, 0, 0};
-      int32_t vertexFlags = 0;
-      for (const Pair& g : groups_) {
-        if (g.code == 10) v[0] = Real(g);
-        else if (g.code == 20) v[1] = Real(g);
-        else if (g.code == 42) v[2] = Real(g);
-        else if (g.code == 70) vertexFlags = Int(g);
-      }
-      // The frame of a spline-fit polyline (16) and the face records of a polyface mesh (128
-      // without a position of their own) are no points of the outline.
-      if ((vertexFlags & 16) || ((vertexFlags & 128) && !(vertexFlags & 64))) continue;
-      vs.push_back(v);
-      continue;
-    }
-    if (KeywordIs(p.value, "SEQEND")) {
-      CollectGroups();
-    } else {
-      // A polyline without its SEQEND ends at the next entity, which is read as usual.
-      PushBack(p);
-    }
-    Segments(vs, (flags & 1) != 0, attrs, out);
-    return;
-  }
-  truncated_ = true;  // the file ended inside the polyline: nothing of it is added
-}
-
-void Reader::ReadHatch(Prim& base, std::vector<Prim>& out) {
+void GeometrySink::ReadHatch(std::span<const Pair> groups, Prim& base, std::vector<Prim>& out) {
   // Only the first boundary path is used: a polygon of the edges' start points, arcs flattened.
   TArrayDPoint pts;
   bool elevation = true;   // the first 10/20 pair is the elevation point
@@ -754,7 +829,7 @@ void Reader::ReadHatch(Prim& base, std::vector<Prim>& out) {
     }
     edge = 0;
   };
-  for (const Pair& g : groups_) {
+  for (const Pair& g : groups) {
     if (g.code == 97 && inPath) break;
     switch (g.code) {
       case 92:
@@ -823,33 +898,36 @@ void Reader::ReadHatch(Prim& base, std::vector<Prim>& out) {
 
 // ---------------------------------------------------------------------------- output
 
-void Reader::AddConic(const Prim& p, const Affine* m, uint8_t lineType, uint8_t width, uint8_t color,
-                      const std::string& layer) {
+void GeometrySink::AddConic(const Prim& p, const Affine* m, const TSinkPen& pen) {
   double cx = p.x[0], cy = p.y[0], ux = p.x[1], uy = p.y[1], vx = p.x[2], vy = p.y[2];
   if (m) {
     m->Apply(cx, cy);
     m->ApplyVector(ux, uy);
     m->ApplyVector(vx, vy);
   }
-  // Principal axes from the conjugate semi-diameters U, V: P(t) = cos t U + sin t V.
+  // Principal axes from the conjugate semi-diameters U, V: P(t) = cos t U + sin t V. An
+  // ellipse of the file as it stands has them already (U the major axis, V across it), also
+  // when both are equally long and the formula would pick any direction.
+  const bool asRead = p.ellipse && !m;
   const double uv = ux * vx + uy * vy;
-  const double phi = 0.5 * std::atan2(2.0 * uv, (ux * ux + uy * uy) - (vx * vx + vy * vy));
+  const double phi = asRead ? 0.0 : 0.5 * std::atan2(2.0 * uv, (ux * ux + uy * uy) - (vx * vx + vy * vy));
   const double c = std::cos(phi), s = std::sin(phi);
   const double ax = c * ux + s * vx, ay = c * uy + s * vy;
   const double bx = -s * ux + c * vx, by = -s * uy + c * vy;
   const double a = std::hypot(ax, ay), b = std::hypot(bx, by);
   double axis = std::atan2(ay, ax);
   double s0 = p.t0 - phi, s1 = p.t1 - phi;
-  if (ax * by - ay * bx < 0) {  // runs clockwise: the parameter turns round
+  const bool turned = ax * by - ay * bx < 0;
+  if (turned) {  // runs clockwise: the parameter turns round
     const double t = s0;
     s0 = -s1;
     s1 = -t;
   }
   if (!std::isfinite(a) || !std::isfinite(b)) return;
-  const bool circle = std::fabs(a - b) <= 1e-9 * std::max(a, b);
+  const bool circle = !p.ellipse && std::fabs(a - b) <= 1e-9 * std::max(a, b);
   if (circle) {
     if (p.full) {
-      store_.AddCircle(lineType, width, cx, cy, a, color, layer);
+      AddCircle(pen, cx, cy, a);
       return;
     }
     double start = axis + s0, end = axis + s1;
@@ -858,24 +936,26 @@ void Reader::AddConic(const Prim& p, const Affine* m, uint8_t lineType, uint8_t 
       start -= k * kTwoPi;
       end -= k * kTwoPi;
     }
-    store_.AddArc(lineType, width, cx, cy, a, start, end, color, layer);
+    AddArc(pen, cx, cy, a, start, end);
     return;
   }
   if (axis < 0) axis += kTwoPi;
   if (p.full) s1 = s0 + kTwoPi;
-  if (s0 < 0 || s0 >= kTwoPi) {
+  // The parameters of an ellipse as read stay as the file's rule made them; placed or turned
+  // ones start within the first turn.
+  if ((!asRead || turned) && (s0 < 0 || s0 >= kTwoPi)) {
     const double k = std::floor(s0 / kTwoPi);
     s0 -= k * kTwoPi;
     s1 -= k * kTwoPi;
   }
-  store_.AddEllipse(lineType, width, cx, cy, axis, a, b, s0, s1, color, layer);
+  AddEllipse(pen, cx, cy, axis, a, b, s0, s1);
 }
 
-void Reader::Emit(const Prim& p, const Affine* m, const Context* ctx, int depth) {
+void GeometrySink::Emit(const Prim& p, const Affine* m, const Context* ctx, int depth) {
   // Pieces on layer 0 inside a block take the insert's layer; by-layer values come from the
   // layer the piece ends up on, by-block values from the insert.
   const std::string& layer = (ctx && p.layer == "0") ? ctx->layer : p.layer;
-  const LayerEntry* entry = nullptr;
+  const LayerValues* entry = nullptr;
   if (p.color == kByLayer || p.lineType == kByLayer) {
     // Drawings keep long runs on one layer: the last answer is asked first.
     if (!(lastLayerEntry_ && layer == lastLayerName_)) {
@@ -890,8 +970,11 @@ void Reader::Emit(const Prim& p, const Affine* m, const Context* ctx, int depth)
   else if (color == kByBlock) color = ctx ? ctx->color : PanelColorFromDxf(7);
   if (lineType == kByLayer) lineType = entry ? entry->lineType : 0;
   else if (lineType == kByBlock) lineType = ctx ? ctx->lineType : 0;
-  const uint8_t col = static_cast<uint8_t>(color), lt = static_cast<uint8_t>(lineType);
-  const uint8_t width = ctx ? 0 : 1;
+  TSinkPen pen;
+  pen.Color = static_cast<uint8_t>(color);
+  pen.LineType = static_cast<uint8_t>(lineType);
+  pen.Width = ctx ? 0 : 1;
+  pen.Layer = layer;
 
   auto place = [&](double& x, double& y) {
     if (m) m->Apply(x, y);
@@ -900,36 +983,33 @@ void Reader::Emit(const Prim& p, const Affine* m, const Context* ctx, int depth)
     case PrimKind::Point: {
       double x = p.x[0], y = p.y[0];
       place(x, y);
-      store_.AddPoint(col, layer, x, y);
+      pen.LineType = 0;
+      pen.Width = 0;
+      AddPoint(pen, x, y);
       break;
     }
     case PrimKind::Line: {
       double x1 = p.x[0], y1 = p.y[0], x2 = p.x[1], y2 = p.y[1];
       place(x1, y1);
       place(x2, y2);
-      store_.AddLine(lt, width, x1, y1, x2, y2, col, layer);
+      AddLine(pen, x1, y1, x2, y2);
       break;
     }
     case PrimKind::Conic:
-      AddConic(p, m, lt, width, col, layer);
+      AddConic(p, m, pen);
       break;
     case PrimKind::Solid: {
-      double x[4], y[4];
-      for (int k = 0; k < 4; ++k) x[k] = p.x[k], y[k] = p.y[k], place(x[k], y[k]);
-      store_.AddSolid(col, layer, x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
+      TSinkPoint corners[4];
+      for (int k = 0; k < 4; ++k) corners[k] = {p.x[k], p.y[k]}, place(corners[k].X, corners[k].Y);
+      AddSolid(pen, corners);
       break;
     }
     case PrimKind::Hatch:
     case PrimKind::Curve: {
-      if (!m) {
-        if (p.kind == PrimKind::Hatch) store_.AddHatch(p.pts, col, layer);
-        else store_.AddPolyline(p.pts, p.closed, lt, width, col, layer);
-        break;
-      }
-      TArrayDPoint pts = p.pts;
-      for (TDPoint& q : pts) place(q.X, q.Y);
-      if (p.kind == PrimKind::Hatch) store_.AddHatch(pts, col, layer);
-      else store_.AddPolyline(pts, p.closed, lt, width, col, layer);
+      std::vector<TSinkPoint> pts(p.pts.size());
+      for (size_t i = 0; i < pts.size(); ++i) pts[i] = {p.pts[i].X, p.pts[i].Y}, place(pts[i].X, pts[i].Y);
+      if (p.kind == PrimKind::Hatch) AddHatch(pen, pts);
+      else AddCurve(pen, pts, p.closed);
       break;
     }
     case PrimKind::Text: {
@@ -945,7 +1025,7 @@ void Reader::Emit(const Prim& p, const Affine* m, const Context* ctx, int depth)
           angle = std::atan2(dy, dx);
         }
       }
-      store_.AddText(col, p.text, x, y, angle, height, layer);
+      AddText(pen, p.text, x, y, angle, height);
       break;
     }
     case PrimKind::Insert: {
@@ -958,9 +1038,12 @@ void Reader::Emit(const Prim& p, const Affine* m, const Context* ctx, int depth)
       Context inner{color, lineType, layer};
       expanding_.push_back(block);
       for (size_t i = 0; i < block->size(); ++i) {
-        if (--budget_ < 0) {
+        // Nested blocks multiply: the expansion stops at a count of pieces and at the memory
+        // the pieces would take, whichever comes first.
+        const bool piece = (*block)[i].kind != PrimKind::Insert;
+        if (--budget_ < 0 || (piece && (bytesLeft_ -= bytesPerPiece_) < 0)) {
           expanding_.pop_back();
-          throw StoreFull{line_};
+          throw ExpansionLimit{Line(), budget_ >= 0};
         }
         Emit((*block)[i], &placed, &inner, depth + 1);
       }
@@ -971,7 +1054,71 @@ void Reader::Emit(const Prim& p, const Affine* m, const Context* ctx, int depth)
   Check();
 }
 
+// The preview panel's store as the sink of the geometry.
+class PanelStoreSink final : public GeometrySink {
+ public:
+  PanelStoreSink(TPanelStore& store, TDxfReadInfo& info)
+      : GeometrySink(info, int64_t(sizeof(TDrawBase) + 2 * sizeof(TDPoint))), store_(store) {}
+
+  bool Full() const override { return store_.Full(); }
+  void AddLayer(std::string_view name) override { store_.FindOrAddLayer(std::string(name)); }
+  bool AddPoint(const TSinkPen& pen, double x, double y) override {
+    return store_.AddPoint(pen.Color, Layer(pen), x, y);
+  }
+  bool AddLine(const TSinkPen& pen, double x1, double y1, double x2, double y2) override {
+    return store_.AddLine(pen.LineType, pen.Width, x1, y1, x2, y2, pen.Color, Layer(pen));
+  }
+  bool AddCircle(const TSinkPen& pen, double cx, double cy, double r) override {
+    return store_.AddCircle(pen.LineType, pen.Width, cx, cy, r, pen.Color, Layer(pen));
+  }
+  bool AddArc(const TSinkPen& pen, double cx, double cy, double r, double start, double end) override {
+    return store_.AddArc(pen.LineType, pen.Width, cx, cy, r, start, end, pen.Color, Layer(pen));
+  }
+  bool AddEllipse(const TSinkPen& pen, double cx, double cy, double axisAngle, double axis1, double axis2,
+                  double start, double end) override {
+    return store_.AddEllipse(pen.LineType, pen.Width, cx, cy, axisAngle, axis1, axis2, start, end, pen.Color,
+                             Layer(pen));
+  }
+  bool AddSolid(const TSinkPen& pen, const TSinkPoint (&c)[4]) override {
+    return store_.AddSolid(pen.Color, Layer(pen), c[0].X, c[0].Y, c[1].X, c[1].Y, c[2].X, c[2].Y, c[3].X, c[3].Y);
+  }
+  bool AddHatch(const TSinkPen& pen, std::span<const TSinkPoint> outline) override {
+    return store_.AddHatch(Points(outline), pen.Color, Layer(pen));
+  }
+  bool AddCurve(const TSinkPen& pen, std::span<const TSinkPoint> points, bool closed) override {
+    return store_.AddPolyline(Points(points), closed, pen.LineType, pen.Width, pen.Color, Layer(pen));
+  }
+  bool AddText(const TSinkPen& pen, std::string_view text, double x, double y, double angle,
+               double height) override {
+    text_.assign(text);
+    return store_.AddText(pen.Color, text_, x, y, angle, height, Layer(pen));
+  }
+
+ private:
+  // The pen's layer as the store takes it; pieces come in long runs on one layer.
+  const std::string& Layer(const TSinkPen& pen) {
+    if (pen.Layer != layer_) layer_.assign(pen.Layer);
+    return layer_;
+  }
+  TArrayDPoint Points(std::span<const TSinkPoint> pts) {
+    TArrayDPoint out(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) out[i] = {pts[i].X, pts[i].Y};
+    return out;
+  }
+
+  TPanelStore& store_;
+  std::string layer_, text_;
+};
+
 }  // namespace
+
+int64_t DefaultExpansionBytes() {
+  // A quarter of the machine's memory, and never more than 4 GiB: the store and whatever
+  // the program holds besides must still fit.
+  const long pages = ::sysconf(_SC_PHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
+  int64_t total = (pages > 0 && size > 0) ? int64_t(pages) * int64_t(size) : (int64_t(1) << 32);
+  return std::min<int64_t>(total / 4, int64_t(1) << 32);
+}
 
 TReadResult LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInfo* info) {
   TDxfReadInfo local;
@@ -982,8 +1129,18 @@ TReadResult LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInf
   // 130 bytes of a file at the least); only address space until it is used.
   const size_t guess = std::min<size_t>(bytes.size() / 130, 50'000'000);
   store.Reserve(static_cast<int32_t>(guess), static_cast<int32_t>(2 * guess));
-  Reader reader(bytes, store, in);
-  return reader.Run();
+  PanelStoreSink sink(store, in);
+  int32_t errorId = 0;
+  std::string error = sink.Run(bytes, errorId);
+  store.ExtMinX = sink.ExtMinX;
+  store.ExtMinY = sink.ExtMinY;
+  TReadResult read;
+  read.Ok = error.empty();
+  // The store's beep when it filled up comes before the text that says so.
+  read.Report.Append(store.Report);
+  store.Report = {};
+  if (!error.empty()) read.Report.Add(errorId, std::move(error));
+  return read;
 }
 
 namespace {

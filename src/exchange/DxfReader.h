@@ -8,6 +8,10 @@
 // polylines (lines and bulge arcs), texts, and the blocks of INSERT and DIMENSION expanded in
 // place (nested up to 16 deep). Every text ends up in CP932.
 //
+// The file is walked by the walk all DXF readers share (exchange/DxfWalker.h); the store is a
+// sink of that walk and takes the geometry through the TElementSink adders. Reading ends at
+// 0/EOF. The expansion of blocks stops at a count of pieces and at the memory they would take.
+//
 // The reader adds to the store and never empties it: callers clear it first. It returns what
 // it has to say as a report (the store's beep when it filled up, then the error text); Ok when
 // there was no error. What was read before a failure stays in the store.
@@ -22,6 +26,12 @@
 inline constexpr int kMsgDxfTooLarge = 0x0D8100;     // the drawing outgrew the store; + " : " + line
 inline constexpr int kMsgDxfReplacedChars = 0x0D8101;  // count of characters code page 932 lacks
 inline constexpr int kMsgPanelAutoScale = 0x0D8102;    // the preview panel's popup item
+// The expansion of blocks stopped at its count of pieces / at the memory it may take; + " : " + line.
+inline constexpr int kMsgDxfExpansionPieces = 0x0D8103;
+inline constexpr int kMsgDxfExpansionMemory = 0x0D8104;
+
+// The memory the expansion of blocks may fill: a quarter of the machine's, at most 4 GiB.
+int64_t DefaultExpansionBytes();
 
 struct TDxfReadInfo {
   // Characters of the file that code page 932 cannot hold; each became "?". The import tells
@@ -30,6 +40,9 @@ struct TDxfReadInfo {
   // Number of block pieces the expansion of INSERT and DIMENSION may visit before the reader
   // gives up (nested blocks can multiply without end); the default suits any real drawing.
   int64_t ExpansionBudget = 200'000'000;
+  // Bytes the pieces placed by that expansion may take in the store; nested blocks reach
+  // any count within a few lines of a file, so the machine's memory bounds them too.
+  int64_t ExpansionBytes = DefaultExpansionBytes();
 };
 
 // Reads the file (CP932 path, resolved case-insensitively). Error texts: the file name followed

@@ -12,6 +12,7 @@
 #include "exchange/DxfPairs.h"
 #include "exchange/DxfReader.h"
 #include "exchange/DxfText.h"
+#include "exchange/DxfWalker.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 
@@ -264,44 +265,131 @@ struct TKitStoreFull {
   int32_t line;
 };
 
-class TKitDxfLoader {
+// The kit's image as a sink of the walk through the file (exchange/DxfWalker.h): entities and
+// blocks are kept as the file gives them, references unexpanded.
+class TKitDxfLoader final : public TDxfEntitySink {
  public:
-  TKitDxfLoader(TKitImage& image, std::string_view bytes) : image_(image), in_(bytes) {}
+  TKitDxfLoader(TKitImage& image, std::string_view bytes) : image_(image), walker_(bytes) {}
 
   std::string Run() {
     try {
-      TPair p;
-      while (Next(p)) {
-        if (p.code == 0 && KeywordIs(p.value, "SECTION")) sawSection_ = true;
-        if (p.code != 2) continue;
-        if (KeywordIs(p.value, "HEADER")) ReadHeader();
-        else if (KeywordIs(p.value, "TABLES")) ReadTables();
-        else if (KeywordIs(p.value, "BLOCKS")) ReadBlocks();
-        else if (KeywordIs(p.value, "ENTITIES")) ReadEntities();
-      }
-      if (in_.Truncated() || truncated_) throw TSyntaxError{in_.Line()};
+      walker_.Walk(*this);
     } catch (const TSyntaxError& e) {
       return "DXF Syntax Error Line is : " + std::to_string(e.line);
     } catch (const TKitStoreFull& e) {
       return LookupMessage(kMsgDxfTooLarge) + " : " + std::to_string(e.line);
     }
-    if (!sawSection_) return LookupMessage(kMsgKitNotDxf);
+    if (!walker_.SawSection()) return LookupMessage(kMsgKitNotDxf);
     return {};
   }
 
- private:
-  bool Next(TPair& p) { return in_.Next(p); }
+  void HeaderGroup(std::string_view variable, const TPair& p) override {
+    if (variable == "$ACADVER" && p.code == 1) decoder_.SetVersion(dxfpairs::Trim(p.value));
+    else if (variable == "$DWGCODEPAGE" && p.code == 3) decoder_.SetCodePage(dxfpairs::Trim(p.value));
+  }
 
-  // The groups of an entity up to the next code 0 (pushed back); false when the file ended.
-  bool Collect() {
-    const bool complete = dxfpairs::CollectEntityGroups(in_, groups_);
-    if (!complete) truncated_ = true;
-    return complete;
+  void LayerEntry(std::span<const TPair> groups) override {
+    std::string_view name;
+    int32_t colour = 7, trueColour = -1, style = 0;
+    for (const TPair& g : groups) {
+      if (g.code == 2) name = g.value;
+      else if (g.code == 62) {
+        // A negative colour marks a layer switched off; its entities keep the colour itself.
+        const int32_t c = dxfpairs::Int(g);
+        colour = c == INT32_MIN ? 7 : std::abs(c);
+        if (colour < 1 || colour > 255) colour = 7;
+      } else if (g.code == 420) trueColour = RgbOf(dxfpairs::Int(g));
+      else if (g.code == 6) style = KitStyleOfLineType(g.value);
+    }
+    TKitLayer& l = image_.layers_[size_t(LayerOf(name))];
+    l.Color = colour;
+    l.TrueColor = trueColour;
+    l.Style = style;
+  }
+
+  void BlockBegin(std::span<const TPair> groups) override {
+    TKitBlock b;
+    for (const TPair& g : groups) {
+      if (g.code == 2) b.Name = platform::UpperCase(dxfpairs::Trim(g.value));
+      else if (g.code == 10) b.Base.X = dxfpairs::Real(g);
+      else if (g.code == 20) b.Base.Y = dxfpairs::Real(g);
+      else if (g.code == 30) b.Base.Z = dxfpairs::Real(g);
+    }
+    Count();
+    auto found = image_.blockIndex_.find(b.Name);
+    if (found != image_.blockIndex_.end()) {
+      // A name defined twice: the later definition holds.
+      block_ = found->second;
+      image_.blocks_[block_] = std::move(b);
+    } else {
+      block_ = image_.blocks_.size();
+      image_.blockIndex_.emplace(b.Name, block_);
+      image_.blocks_.push_back(std::move(b));
+    }
+  }
+  void BlockEnd() override { block_ = kNoBlock; }
+
+  void Entity(const TDxfEntity& e) override {
+    if (e.InSequence) {
+      // An attribute of the reference read last.
+      TKitEntity a;
+      TPending st;
+      Read(e, a, st);
+      if (pending_.active && Finish(a, st, false)) pending_.entity.Attribs.push_back(std::move(a));
+      return;
+    }
+    pending_ = {};
+    Read(e, pending_.entity, pending_.state);
+    pending_.inBlock = e.InBlock;
+    // A polyline's vertices and a reference's attributes follow it.
+    if (pending_.entity.Kind == kKitPolyline || (pending_.entity.Kind == kKitInsert && pending_.state.attribsFollow)) {
+      pending_.active = true;
+      return;
+    }
+    Keep();
+  }
+
+  void Vertex(std::span<const TPair> groups) override {
+    if (!pending_.active) return;
+    TFPoint v;
+    int32_t flags = 0;
+    for (const TPair& g : groups) {
+      if (g.code == 10) v.X = dxfpairs::Real(g);
+      else if (g.code == 20) v.Y = dxfpairs::Real(g);
+      else if (g.code == 30) v.Z = dxfpairs::Real(g);
+      else if (g.code == 70) flags = dxfpairs::Int(g);
+    }
+    // The frame of a spline-fit polyline and the face records of a mesh are no points
+    // of the outline.
+    if ((flags & 16) || ((flags & 128) && !(flags & 64))) return;
+    Count();
+    pending_.entity.Vertices.push_back(v);
+  }
+
+  void SequenceEnd(bool /*complete*/) override {
+    if (!pending_.active) return;
+    pending_.active = false;
+    Keep();
+  }
+
+ private:
+  static constexpr size_t kNoBlock = size_t(-1);
+
+  // What the groups of an entity said beyond its own fields.
+  struct TPending {
+    bool complete = true, paper = false, mirrored = false, has13 = false, attribsFollow = false;
+  };
+
+  // Keeps the entity read last, in model space or in the block being read.
+  void Keep() {
+    if (!Finish(pending_.entity, pending_.state, pending_.inBlock)) return;
+    if (!pending_.inBlock) image_.model_.push_back(std::move(pending_.entity));
+    else if (block_ != kNoBlock) image_.blocks_[block_].Entities.push_back(std::move(pending_.entity));
   }
 
   void Count(int64_t n = 1) {
     stored_ += n;
-    if (stored_ > image_.StoreLimit) throw TKitStoreFull{in_.Line()};
+    if (stored_ > image_.StoreLimit) throw TKitStoreFull{walker_.Line()};
   }
 
   int32_t LayerOf(std::string_view raw) {
@@ -317,106 +405,16 @@ class TKitDxfLoader {
     return index;
   }
 
-  void ReadHeader() {
-    TPair p;
-    std::string variable;
-    while (Next(p)) {
-      if (p.code == 0 && KeywordIs(p.value, "ENDSEC")) return;
-      if (p.code == 9) variable.assign(dxfpairs::Trim(p.value));
-      else if (variable == "$ACADVER" && p.code == 1) decoder_.SetVersion(dxfpairs::Trim(p.value));
-      else if (variable == "$DWGCODEPAGE" && p.code == 3) decoder_.SetCodePage(dxfpairs::Trim(p.value));
-    }
-    truncated_ = true;
-  }
-
-  void ReadTables() {
-    TPair p;
-    while (Next(p)) {
-      if (p.code != 0) continue;
-      if (KeywordIs(p.value, "ENDSEC")) return;
-      if (!KeywordIs(p.value, "LAYER")) continue;
-      if (!Collect()) break;
-      std::string_view name;
-      int32_t colour = 7, trueColour = -1, style = 0;
-      for (const TPair& g : groups_) {
-        if (g.code == 2) name = g.value;
-        else if (g.code == 62) {
-          // A negative colour marks a layer switched off; its entities keep the colour itself.
-          const int32_t c = dxfpairs::Int(g);
-          colour = c == INT32_MIN ? 7 : std::abs(c);
-          if (colour < 1 || colour > 255) colour = 7;
-        } else if (g.code == 420) trueColour = RgbOf(dxfpairs::Int(g));
-        else if (g.code == 6) style = KitStyleOfLineType(g.value);
-      }
-      TKitLayer& l = image_.layers_[size_t(LayerOf(name))];
-      l.Color = colour;
-      l.TrueColor = trueColour;
-      l.Style = style;
-    }
-    truncated_ = true;
-  }
-
-  void ReadBlocks() {
-    TPair p;
-    constexpr size_t kNone = size_t(-1);
-    size_t block = kNone;  // index of the block being read
-    while (Next(p)) {
-      if (p.code != 0) continue;
-      if (KeywordIs(p.value, "ENDSEC")) return;
-      if (KeywordIs(p.value, "BLOCK")) {
-        if (!Collect()) break;
-        TKitBlock b;
-        for (const TPair& g : groups_) {
-          if (g.code == 2) b.Name = platform::UpperCase(dxfpairs::Trim(g.value));
-          else if (g.code == 10) b.Base.X = dxfpairs::Real(g);
-          else if (g.code == 20) b.Base.Y = dxfpairs::Real(g);
-          else if (g.code == 30) b.Base.Z = dxfpairs::Real(g);
-        }
-        Count();
-        auto found = image_.blockIndex_.find(b.Name);
-        if (found != image_.blockIndex_.end()) {
-          // A name defined twice: the later definition holds.
-          block = found->second;
-          image_.blocks_[block] = std::move(b);
-        } else {
-          block = image_.blocks_.size();
-          image_.blockIndex_.emplace(b.Name, block);
-          image_.blocks_.push_back(std::move(b));
-        }
-        continue;
-      }
-      if (KeywordIs(p.value, "ENDBLK")) {
-        block = kNone;
-        continue;
-      }
-      TKitEntity e;
-      if (ReadEntity(p.value, e, true) && block != kNone) image_.blocks_[block].Entities.push_back(std::move(e));
-    }
-    truncated_ = true;
-  }
-
-  void ReadEntities() {
-    TPair p;
-    while (Next(p)) {
-      if (p.code != 0) continue;
-      if (KeywordIs(p.value, "ENDSEC")) return;
-      TKitEntity e;
-      if (ReadEntity(p.value, e, false)) image_.model_.push_back(std::move(e));
-    }
-    truncated_ = true;
-  }
-
   static int32_t RgbOf(int32_t dxfTrueColour) {
     // The file holds 0xRRGGBB; the kit keeps red in the lowest byte.
     const uint32_t v = uint32_t(dxfTrueColour);
     return int32_t(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
   }
 
-  // Reads one entity whose name was just read (its groups follow; a polyline's vertices and
-  // a reference's attributes after it). False when it is to be left out: paper space, cut off
-  // by the end of the file, or an attribute definition inside a block that shows nothing.
-  bool ReadEntity(std::string_view rawName, TKitEntity& e, bool inBlock) {
-    std::string_view name = dxfpairs::Trim(rawName);
+  // Reads the groups of one entity into `e` (a polyline's vertices and a reference's
+  // attributes follow it).
+  void Read(const TDxfEntity& entity, TKitEntity& e, TPending& st) {
+    std::string_view name = dxfpairs::Trim(entity.Name);
     int32_t k = kKitOther;
     if (name == "POINT") k = kKitPoint;
     else if (name == "LINE") k = kKitLine;
@@ -433,15 +431,11 @@ class TKitDxfLoader {
     else if (name == "INSERT") k = kKitInsert;
     else if (name == "DIMENSION") k = kKitDimension;
     else if (name == "VIEWPORT") k = kKitViewport;
-    else if (name == "SEQEND" || name == "VERTEX" || name == "EOF") {
-      Collect();
-      return false;  // stray pieces of a sequence
-    }
-    const bool complete = Collect();
+    const bool complete = entity.Complete;
     e.Kind = k;
     bool paper = false, mirrored = false, has13 = false, attribsFollow = false;
     e.Layer = -1;
-    for (const TPair& g : groups_) {
+    entity.ForEachGroup([&](const TPair& g) {
       switch (g.code) {
         case 8: e.Layer = LayerOf(g.value); break;
         case 62: {
@@ -524,13 +518,19 @@ class TKitDxfLoader {
           break;
         default: break;
       }
-    }
+    });
     if (e.Layer < 0) e.Layer = LayerOf("0");
     Count();
-    if (k == kKitPolyline) ReadVertices(e);
-    if (k == kKitInsert && attribsFollow) ReadAttribs(e);
-    if (!complete) return false;
-    if (paper && !inBlock) return false;
+    st = {complete, paper, mirrored, has13, attribsFollow};
+  }
+
+  // The entity completed; false when it is to be left out: paper space, cut off by the end
+  // of the file, or an attribute definition inside a block that shows nothing.
+  bool Finish(TKitEntity& e, const TPending& st, bool inBlock) {
+    const int32_t k = e.Kind;
+    if (!st.complete) return false;
+    if (st.paper && !inBlock) return false;
+    const bool has13 = st.has13;
 
     switch (k) {
       case kKitCircle:
@@ -569,7 +569,7 @@ class TKitDxfLoader {
         break;
       default: break;
     }
-    if (mirrored) MirrorObjectCoordinates(e);
+    if (st.mirrored) MirrorObjectCoordinates(e);
     return true;
   }
 
@@ -615,63 +615,17 @@ class TKitDxfLoader {
     }
   }
 
-  void ReadVertices(TKitEntity& e) {
-    TPair p;
-    std::vector<TPair> saved = groups_;
-    while (Next(p)) {
-      if (p.code != 0) continue;
-      if (KeywordIs(p.value, "VERTEX")) {
-        if (!Collect()) break;
-        TFPoint v;
-        int32_t flags = 0;
-        for (const TPair& g : groups_) {
-          if (g.code == 10) v.X = dxfpairs::Real(g);
-          else if (g.code == 20) v.Y = dxfpairs::Real(g);
-          else if (g.code == 30) v.Z = dxfpairs::Real(g);
-          else if (g.code == 70) flags = dxfpairs::Int(g);
-        }
-        // The frame of a spline-fit polyline and the face records of a mesh are no points
-        // of the outline.
-        if ((flags & 16) || ((flags & 128) && !(flags & 64))) continue;
-        Count();
-        e.Vertices.push_back(v);
-        continue;
-      }
-      if (KeywordIs(p.value, "SEQEND")) Collect();
-      else in_.PushBack(p);  // no SEQEND: the polyline ends at the next entity
-      groups_ = std::move(saved);
-      return;
-    }
-    truncated_ = true;
-    groups_ = std::move(saved);
-  }
-
-  void ReadAttribs(TKitEntity& e) {
-    TPair p;
-    std::vector<TPair> saved = groups_;
-    while (Next(p)) {
-      if (p.code != 0) continue;
-      if (KeywordIs(p.value, "ATTRIB")) {
-        TKitEntity a;
-        if (ReadEntity(p.value, a, false)) e.Attribs.push_back(std::move(a));
-        continue;
-      }
-      if (KeywordIs(p.value, "SEQEND")) Collect();
-      else in_.PushBack(p);
-      groups_ = std::move(saved);
-      return;
-    }
-    truncated_ = true;
-    groups_ = std::move(saved);
-  }
-
   TKitImage& image_;
-  dxfpairs::TPairReader in_;
-  std::vector<TPair> groups_;
+  TDxfWalker walker_;
   dxftext::Decoder decoder_;
   int64_t stored_ = 0;
-  bool truncated_ = false;
-  bool sawSection_ = false;
+  size_t block_ = kNoBlock;  // index of the block being read
+  struct {
+    bool active = false;  // its vertices or attributes are being read
+    bool inBlock = false;
+    TKitEntity entity;
+    TPending state;
+  } pending_;
 };
 
 std::string TKitImage::LoadDxf(std::string_view bytes) {

@@ -5,7 +5,7 @@
 // beside the preview panel's reader: it keeps what the panel flattens (true colours, the
 // pen style, polylines as vertex lists, the block nesting) and lets the import decide.
 //
-// Only ASCII DXF is loaded (through the format's shared pair parser, exchange/DxfPairs.h).
+// Only ASCII DXF is loaded, as a sink of the walk all DXF readers share (exchange/DxfWalker.h).
 // DWG and DWF are closed binary formats that no library on this system reads: loading one
 // fails with a text that says so.
 //

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <ostream>
 
 #include "platform/Cp932.h"
 
@@ -83,9 +84,15 @@ const char* KindName(uint8_t kind) {
 
 }  // namespace
 
-std::string PanelStoreToJson(const TPanelStore& store, const std::string& errorText) {
+namespace {
+
+// Writes the JSON in pieces: `flush` takes what was written so far whenever it has grown past
+// `chunk` bytes, and the rest at the end, so that a store of millions of entities never stands
+// in memory as one text.
+template <typename Flush>
+void WriteJson(const TPanelStore& store, const std::string& errorText, size_t chunk, Flush&& flush) {
   std::string out;
-  out.reserve(256 + static_cast<size_t>(store.GetEntityCount()) * 160);
+  out.reserve(chunk + 4096);
   out += "{\"error_text\": ";
   String(out, errorText);
   Field(out, "ExtMinX", store.ExtMinX);
@@ -174,7 +181,27 @@ std::string PanelStoreToJson(const TPanelStore& store, const std::string& errorT
       }
     }
     out += '}';
+    if (out.size() >= chunk) {
+      flush(out);
+      out.clear();
+    }
   }
   out += "]}\n";
-  return out;
+  flush(out);
+}
+
+}  // namespace
+
+std::string PanelStoreToJson(const TPanelStore& store, const std::string& errorText) {
+  std::string all;
+  WriteJson(store, errorText, size_t(1) << 16, [&](const std::string& piece) { all += piece; });
+  return all;
+}
+
+bool WritePanelStoreJson(std::ostream& os, const TPanelStore& store, const std::string& errorText) {
+  WriteJson(store, errorText, size_t(1) << 16, [&](const std::string& piece) {
+    if (os) os.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  });
+  os.flush();
+  return static_cast<bool>(os);
 }

@@ -8,8 +8,12 @@
 // axisAngle axis1 axis2 t0 t1; solid v (4 corners); hatch pts; curve pts closed; text p angle
 // height text text_hex (the stored CP932 bytes in hex); the annotation kinds v (their vertices),
 // d (their doubles), arrows and text. Texts are UTF-8; numbers have 17 significant digits.
+#include <iosfwd>
 #include <string>
 
 #include "exchange/PanelStore.h"
 
 std::string PanelStoreToJson(const TPanelStore& store, const std::string& errorText);
+// The same text written to a stream as the store is walked (a store of millions of entities
+// would not fit in memory as one string); false when the stream failed.
+bool WritePanelStoreJson(std::ostream& os, const TPanelStore& store, const std::string& errorText);

@@ -103,8 +103,7 @@ int RunPanel(TDriver& d, const std::vector<std::string>& args) {
   TPanelStore store;
   const std::string error = ReportText(LoadDxfFile(TDriver::ProgramPathOf(args[0]), store).Report);
   std::ofstream out(args[1], std::ios::binary);
-  out << PanelStoreToJson(store, error);
-  if (!out) {
+  if (!WritePanelStoreJson(out, store, error)) {
     TDriver::Say("panel failed: the JSON file could not be written");
     return kDriverFailed;
   }
