@@ -261,8 +261,11 @@ TFileRead ReadRegularFile(std::string_view p, std::string& bytes, uint64_t maxBy
     return r;
   }
   constexpr size_t kPiece = size_t(1) << 20;
+  // Room for the whole file at once when it is of a usual size; a huge one grows with what
+  // is read, so that a reader that stops early (a sparse file, a wrong kind of file) never
+  // asks for the whole size.
   try {
-    bytes.reserve(size_t(size));
+    bytes.reserve(size_t(std::min<uint64_t>(size, uint64_t(256) << 20)));
   } catch (const std::exception&) {
     r.Error = ENOMEM;
     return r;
