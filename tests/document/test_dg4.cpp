@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "document/DG4.h"
 #include "document/Document.h"
+#include "base/FileErrors.h"
 #include "base/Helpers.h"
 #include "platform/Paths.h"
 #include "base/Config.h"
@@ -155,8 +157,11 @@ TEST_F(Dg4Test, AnotherMagicOrAMissingFile) {
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
   pvtest::Ui().Reset();
   EXPECT_FALSE(pvtest::Shown(ReadDG4(d, Path("none.dg4"), MainForm().FontComboBox.GetValue())));
-  EXPECT_EQ(pvtest::Ui().beeps, 0);
-  EXPECT_TRUE(pvtest::Ui().boxes.empty());
+  // A file that cannot be read says so once, with the file and the reason, and the beep of
+  // an error as for a ZU8.
+  EXPECT_EQ(pvtest::Ui().beeps, 1);
+  ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
+  EXPECT_EQ(pvtest::Ui().LastBox(), FileReadFailureText(J("ファイルが開けませんでした！"), Path("none.dg4"), ENOENT));
 }
 
 TEST_F(Dg4Test, PagesAreRebuiltFromTheUsedSlots) {
@@ -616,7 +621,8 @@ TEST_F(Dg4Test, AFailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(platform::ReadFile(Path("keep.dg4"), before));
   ASSERT_TRUE(platform::MakeFolders(Path("folder.dg4")));
   EXPECT_FALSE(pvtest::Shown(WriteDG4(d, Path("folder.dg4"))));
-  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました。"));
+  // The text, then the file and the reason.
+  EXPECT_EQ(pvtest::Ui().LastBox(), FileFailureText(J("保存に失敗しました。"), Path("folder.dg4"), EISDIR));
   std::string after;
   ASSERT_TRUE(platform::ReadFile(Path("keep.dg4"), after));
   EXPECT_EQ(before, after);
