@@ -178,8 +178,11 @@ class Dg4Load {
     }
     ReadHeaderBlocks(r);
     const int32_t firstElement = doc_.ElementCount;
+    const TOneMemoryError once(doc_);
     while (r.Remaining() >= sizeof(tgDg4RecordHeader)) {
       if (!ReadRecord(r)) break;
+      // Out of room: the reading stops at the first element that found none, with one box.
+      if (doc_.MemoryErrorShown) break;
     }
     doc_.CurrentPage = 0;
     if (errors_ > 0) {

@@ -958,7 +958,7 @@ namespace {
 class DrawingLoad {
  public:
   DrawingLoad(TDocument& doc, const NativeFormat& format, bool merge, const std::string& path, TReadResult& result)
-      : doc_(doc), f_(format), merge_(merge), path_(path), result_(result), report_(result.Report) {}
+      : doc_(doc), f_(format), merge_(merge), path_(path), result_(result), report_(result.Report), once_(doc) {}
 
   bool Run(ByteReader& r) {
     char magic[kZu8MagicSize];
@@ -1351,6 +1351,8 @@ class DrawingLoad {
   std::string path_;
   TReadResult& result_;
   TReport& report_;
+  // A drawing that finds no room says so once.
+  const TOneMemoryError once_;
   int16_t pageOffset_ = 0;
   bool stopped_ = false;
   bool checking_ = false;

@@ -12,6 +12,8 @@
 
 #include "document/DG4.h"
 #include "document/Document.h"
+#include "document/DocumentTexts.h"
+#include "document/Edit.h"
 #include "base/FileErrors.h"
 #include "base/Helpers.h"
 #include "platform/Paths.h"
@@ -626,6 +628,32 @@ TEST_F(Dg4Test, AFailedWriteKeepsTheOldFile) {
   std::string after;
   ASSERT_TRUE(platform::ReadFile(Path("keep.dg4"), after));
   EXPECT_EQ(before, after);
+}
+
+}  // namespace
+
+namespace {
+
+// A store that fills up says so once and the reading stops there: not one box per element.
+TEST_F(Dg4Test, AFullStoreSaysSoOnceAndTheReadingStops) {
+  TDocument d;
+  d.StoreLimit = TDocument::kStoreGrowth;
+  std::vector<TReportMessage> said;
+  d.Messages = [&](const TReportMessage& m) { said.push_back(m); };
+  std::string file = Dg4File();
+  for (int i = 0; i < TDocument::kStoreGrowth + 500; ++i) file += LineRecord(0, 0, i + 1, 1);
+  auto boxes = [&] { return std::count_if(said.begin(), said.end(), [](auto& m) { return m.TextId == kMsgDbMemory; }); };
+  ReadDG4Bytes(d, file, MainForm().FontComboBox.GetValue());
+  EXPECT_EQ(boxes(), 1);
+  EXPECT_LE(d.ElementCount, TDocument::kStoreGrowth);
+  // A later edit that finds no room says so again, once.
+  said.clear();
+  {
+    TEdit e(d);
+    for (int i = 0; i < 1000; ++i) d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = double(i)}, false);
+    e.Commit();
+  }
+  EXPECT_EQ(boxes(), 1);
 }
 
 }  // namespace
