@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kMsgNotAllowed = 0x96000;
+constexpr int kMsgReadNotAllowed = 0x96001;
 constexpr int kMsgDiskFull = 0x96010;
 constexpr int kMsgNotFound = 0x96020;
 constexpr int kMsgReadOnlyDrive = 0x96030;
@@ -57,5 +58,17 @@ std::string FileFailureTextWith(std::string_view text, std::string_view path, in
   std::string out(text);
   if (!path.empty()) out += "\n" + std::string(path);
   out += "\n" + LookupMessage(reasonId);
+  return out;
+}
+
+std::string FileReadErrorReason(int err) {
+  if (err == EACCES || err == EPERM) return LookupMessage(kMsgReadNotAllowed);
+  return FileErrorReason(err);
+}
+
+std::string FileReadFailureText(std::string_view text, std::string_view path, int err) {
+  std::string out(text);
+  if (!path.empty()) out += "\n" + std::string(path);
+  if (err != 0) out += "\n" + FileReadErrorReason(err);
   return out;
 }

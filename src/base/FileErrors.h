@@ -14,5 +14,10 @@ std::string FileFailureText(std::string_view text, std::string_view cp932Path, i
 // The same, when the reason is a text of the message table.
 std::string FileFailureTextWith(std::string_view text, std::string_view cp932Path, int reasonId);
 
+// The same for a failed read: a file the user may not read is said to be unreadable, not
+// unwritable.
+std::string FileReadErrorReason(int err);
+std::string FileReadFailureText(std::string_view text, std::string_view cp932Path, int err);
+
 // Reason ids for failures that no system error number describes.
 inline constexpr int kMsgFileTooLarge = 0x96080;

@@ -1,5 +1,7 @@
 #include "document/DG4.h"
 
+#include "base/FileErrors.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -176,8 +178,11 @@ class Dg4Load {
     }
     ReadHeaderBlocks(r);
     const int32_t firstElement = doc_.ElementCount;
+    const TOneMemoryError once(doc_);
     while (r.Remaining() >= sizeof(tgDg4RecordHeader)) {
       if (!ReadRecord(r)) break;
+      // Out of room: the reading stops at the first element that found none, with one box.
+      if (doc_.MemoryErrorShown) break;
     }
     doc_.CurrentPage = 0;
     if (errors_ > 0) {
@@ -771,7 +776,9 @@ TReadResult ReadDG4Bytes(TDocument& doc, std::string_view bytes, const std::stri
 
 TReadResult ReadDG4(TDocument& doc, const std::string& path, const std::string& font) {
   nativefile::FileBytes bytes;
-  if (!nativefile::LoadFile(path, bytes, nullptr)) return {};
+  TReadResult failed;
+  // A file that cannot be read says so, with the file and the reason.
+  if (!nativefile::LoadFile(path, bytes, &failed.Report)) return failed;
   return ReadDG4Bytes(doc, bytes.view(), font);
 }
 
@@ -784,8 +791,12 @@ std::string WriteDG4Bytes(TDocument& doc) {
 TWriteResult WriteDG4(TDocument& doc, const std::string& path) {
   TWriteResult result;
   bool leftOut = false;
-  if (!nativefile::WriteFileThrough(path, [&](ByteSink& w) { leftOut = WriteDocument(w, doc); })) {
-    nativefile::AddOperationError(result.Report, platform::Utf8ToCp932("保存に失敗しました。"));
+  std::string target;
+  int err = 0;
+  if (!nativefile::WriteFileThrough(path, [&](ByteSink& w) { leftOut = WriteDocument(w, doc); }, nullptr, &target,
+                                    &err)) {
+    nativefile::AddOperationError(result.Report, FileFailureText(platform::Utf8ToCp932("保存に失敗しました。"),
+                                                                 target.empty() ? path : target, err));
     return result;
   }
   if (leftOut) WarnPagesLeftOut(result.Report);

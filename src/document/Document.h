@@ -138,8 +138,13 @@ class TDocument {
   int32_t GetMarkPen() const;   // roughness and finish marks
   // Live elements on the current page and layer.
   int32_t CountLayerElements() const;
-  // The message every growing store of the document shows when memory runs out.
+  // The message every growing store of the document shows when memory runs out. Within one
+  // edit or read (while a TOneMemoryError lives) it is shown once: an import of a million
+  // elements into a full store is one box, not a million. MemoryErrorShown tells a reader
+  // that the store found no room, so that it stops there.
   void ShowDbMemoryError() const;
+  mutable bool MemoryErrorShown = false;
+  mutable int32_t MemoryErrorOnce = 0;
 
   // ---------------------------------------------------------------- adders
   // One adder per kind, given the element's pen and its description (document/ElementDesc.h);
@@ -360,4 +365,18 @@ class TDocument {
   static void ShowOutOfRangeWarning(int finding);
   // The same through this document's sink.
   void ReportOutOfRange(int finding) const;
+};
+
+// While it lives, the document's memory message is shown at most once (see ShowDbMemoryError).
+class TOneMemoryError {
+ public:
+  explicit TOneMemoryError(const TDocument& doc) : doc_(doc) {
+    if (doc_.MemoryErrorOnce++ == 0) doc_.MemoryErrorShown = false;
+  }
+  ~TOneMemoryError() { --doc_.MemoryErrorOnce; }
+  TOneMemoryError(const TOneMemoryError&) = delete;
+  TOneMemoryError& operator=(const TOneMemoryError&) = delete;
+
+ private:
+  const TDocument& doc_;
 };

@@ -3,10 +3,14 @@
 
 #include "document/Document.h"
 
-TEdit::TEdit(TDocument& doc, TKind kind) : doc_(doc), kind_(kind) {}
+TEdit::TEdit(TDocument& doc, TKind kind) : doc_(doc), kind_(kind) {
+  // One edit that runs out of room says so once (as TOneMemoryError).
+  if (doc_.MemoryErrorOnce++ == 0) doc_.MemoryErrorShown = false;
+}
 
 TEdit::~TEdit() {
   if (!done_) Commit();
+  --doc_.MemoryErrorOnce;
 }
 
 bool TEdit::Record(uint8_t singleOp, uint8_t manyOp, int32_t index, const tgDrawBase* image) {

@@ -46,6 +46,8 @@ std::string ElementCountText(int32_t n) {
 }  // namespace
 
 void TDocument::ShowDbMemoryError() const {
+  if (MemoryErrorOnce > 0 && MemoryErrorShown) return;
+  MemoryErrorShown = true;
   TReportMessage m;
   m.TextId = kMsgDbMemory;
   m.Text = LookupMessage(kMsgDbMemory);

@@ -204,7 +204,7 @@ bool OpenDrawingFile(const std::string& path, OpenFile& file, TReport* report, s
   }
   if (fd < 0 || err != 0) {
     if (fd >= 0) ::close(fd);
-    if (report) AddOperationError(*report, FileFailureText(cannotOpen, resolved, err ? err : ENOENT));
+    if (report) AddOperationError(*report, FileReadFailureText(cannotOpen, resolved, err ? err : ENOENT));
     return false;
   }
   const uint64_t size = uint64_t(st.st_size);
@@ -247,7 +247,7 @@ bool LoadFile(const std::string& path, FileBytes& bytes, TReport* report, std::s
   if (done < size && err != 0) {
     if (report)
       AddOperationError(*report,
-                        FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, err));
+                        FileReadFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, err));
     return false;
   }
   return true;
@@ -958,7 +958,7 @@ namespace {
 class DrawingLoad {
  public:
   DrawingLoad(TDocument& doc, const NativeFormat& format, bool merge, const std::string& path, TReadResult& result)
-      : doc_(doc), f_(format), merge_(merge), path_(path), result_(result), report_(result.Report) {}
+      : doc_(doc), f_(format), merge_(merge), path_(path), result_(result), report_(result.Report), once_(doc) {}
 
   bool Run(ByteReader& r) {
     char magic[kZu8MagicSize];
@@ -1351,6 +1351,8 @@ class DrawingLoad {
   std::string path_;
   TReadResult& result_;
   TReport& report_;
+  // A drawing that finds no room says so once.
+  const TOneMemoryError once_;
   int16_t pageOffset_ = 0;
   bool stopped_ = false;
   bool checking_ = false;
@@ -1380,7 +1382,7 @@ TReadResult ReadDrawingFile(TDocument& doc, const std::string& path, const Nativ
   result.Ok = DrawingLoad(doc, format, merge, path, result).Run(r);
   if (r.Error() != 0)
     AddOperationError(result.Report,
-                      FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, r.Error()));
+                      FileReadFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), file.resolved, r.Error()));
   return result;
 }
 

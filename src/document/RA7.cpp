@@ -1,5 +1,7 @@
 #include "document/RA7.h"
 
+#include "base/FileErrors.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -94,8 +96,12 @@ void WriteDocument(nativefile::ByteSink& w, TDocument& doc) {
 
 TWriteResult WriteRA7(TDocument& doc, const std::string& path) {
   TWriteResult result;
-  if (!nativefile::WriteFileThrough(path, [&doc](nativefile::ByteSink& w) { WriteDocument(w, doc); })) {
-    nativefile::AddOperationError(result.Report, platform::Utf8ToCp932("保存に失敗しました！"));
+  std::string target;
+  int err = 0;
+  if (!nativefile::WriteFileThrough(path, [&doc](nativefile::ByteSink& w) { WriteDocument(w, doc); }, nullptr,
+                                    &target, &err)) {
+    nativefile::AddOperationError(result.Report, FileFailureText(platform::Utf8ToCp932("保存に失敗しました！"),
+                                                                 target.empty() ? path : target, err));
     return result;
   }
   result.Ok = true;

@@ -6,10 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +20,7 @@
 #include "exchange/PanelGeometry.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
+#include "base/FileErrors.h"
 #include "base/MessageTable.h"
 
 using CADPanel::kPi;
@@ -1145,68 +1143,36 @@ TReadResult LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInf
 
 namespace {
 
-// The whole file in one read (drawings run to tens of megabytes).
-bool ReadWhole(const std::string& cp932Path, std::string& bytes) {
-  const std::filesystem::path p = platform::FsPath(platform::ResolvePath(cp932Path));
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(p, ec)) return false;
-  const auto size = std::filesystem::file_size(p, ec);
-  if (ec) return false;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  try {
-    bytes.resize(static_cast<size_t>(size));
-  } catch (const std::exception&) {
-    return false;
-  }
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return !in.bad();
-}
-
-// A file mapped into memory for reading: drawings run to tens of megabytes, and a mapping
-// neither copies nor clears them first.
-class MappedFile {
- public:
-  explicit MappedFile(const std::filesystem::path& p) {
-    fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
-    void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
-    if (m == MAP_FAILED) return;
-    data_ = static_cast<const char*>(m);
-    size_ = static_cast<size_t>(st.st_size);
-    ::madvise(m, size_, MADV_SEQUENTIAL | MADV_WILLNEED);
-  }
-  ~MappedFile() {
-    if (data_) ::munmap(const_cast<char*>(data_), size_);
-    if (fd_ >= 0) ::close(fd_);
-  }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  bool Mapped() const { return data_ != nullptr; }
-  std::string_view Bytes() const { return {data_, size_}; }
-
- private:
-  int fd_ = -1;
-  const char* data_ = nullptr;
-  size_t size_ = 0;
-};
-
 }  // namespace
 
 TReadResult LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInfo* info) {
-  const std::filesystem::path p = platform::FsPath(platform::ResolvePath(path));
-  {
-    MappedFile mapped(p);
-    if (mapped.Mapped()) return LoadDxfBytes(mapped.Bytes(), store, info);
-  }
-  // Not mappable (empty, or a file system without mappings): read in one go.
+  const std::string resolved = platform::ResolvePath(path);
+  // Read in pieces with plain reads, not mapped: a file cut short while it is read gives a
+  // read error instead of a signal. A piece of nothing but zero bytes is no text of a DXF
+  // (a sparse or zero-filled file): the reading stops there instead of taking the whole size.
   std::string bytes;
-  if (!ReadWhole(path, bytes)) {
+  size_t checked = 0;
+  int32_t lines = 1;
+  bool zeros = false;
+  const platform::TFileRead r =
+      platform::ReadRegularFile(resolved, bytes, UINT64_MAX, [&](std::string_view soFar) {
+        const std::string_view piece = soFar.substr(checked);
+        checked = soFar.size();
+        zeros = !piece.empty() && piece.find_first_not_of('\0') == std::string_view::npos;
+        if (!zeros) lines += int32_t(std::count(piece.begin(), piece.end(), '\n'));
+        return !zeros;
+      });
+  if (zeros) {
     TReadResult read;
-    read.Report.Add(0, path + "Is Not Found...");
+    read.Report.Add(0, "DXF Syntax Error Line is : " + std::to_string(lines));
+    return read;
+  }
+  if (!r.Ok) {
+    TReadResult read;
+    if (r.Error == ENOENT)
+      read.Report.Add(0, path + "Is Not Found...");
+    else
+      read.Report.Add(0, FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), resolved, r.Error));
     return read;
   }
   return LoadDxfBytes(bytes, store, info);

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "base/FileErrors.h"
 #include "base/Config.h"
 #include "base/MessageTable.h"
 #include "document/Geometry.h"
@@ -428,7 +429,9 @@ std::string DxfFileText(TDocView& v) {
 
 bool WriteDxfFile(TDocView& v, const std::string& path, std::string* error) {
   const std::string text = DxfFileText(v);
-  if (platform::WriteFileAtomically(path, text)) return true;
-  if (error) *error = path;
+  int err = 0;
+  if (platform::WriteFileAtomically(path, text, &err)) return true;
+  // The file and the system's reason, on two lines.
+  if (error) *error = FileFailureText("", path, err).substr(1);
   return false;
 }

@@ -20,6 +20,6 @@ const char* LineTypeDxfName(int32_t lineType);
 std::string DxfFileText(TDocView& view);
 
 // Writes the view's current page to `path` (CP932), through a temporary file renamed over the
-// target: a failure leaves an existing file as it was. False with `error` (CP932) when the
-// file could not be written.
+// target: a failure leaves an existing file as it was. False with `error` (CP932: the file,
+// then a line with the system's reason) when the file could not be written.
 bool WriteDxfFile(TDocView& view, const std::string& path, std::string* error = nullptr);

@@ -69,27 +69,22 @@ bool ProcessRuns(long pid) {
 }
 
 // The process id in a temporary's name, or -1 when the name is no temporary of ours:
-// ".pv9-<pid>-XXXXXX", or "<target>.tmp<pid>_<number>" of earlier versions.
-long TemporaryOwner(const std::string& name, bool& current) {
-  auto digits = [](const std::string& s, size_t from, size_t to) {
-    if (from >= to || to - from > 10) return -1L;
-    for (size_t i = from; i < to; ++i)
-      if (s[i] < '0' || s[i] > '9') return -1L;
-    return std::strtol(s.c_str() + from, nullptr, 10);
-  };
+// ".pv9-<pid>-XXXXXX" with the six letters or digits that mkostemp puts in. Names of any
+// other form belong to the user, whatever they look like ("budget.tmp2024_05" is a user's
+// file, not a temporary of an earlier version).
+long TemporaryOwner(const std::string& name) {
   const size_t prefix = sizeof kTempPrefix - 1;
-  if (name.compare(0, prefix, kTempPrefix) == 0) {
-    const size_t dash = name.find('-', prefix);
-    if (dash == std::string::npos || name.size() != dash + 7) return -1;
-    current = true;
-    return digits(name, prefix, dash);
+  if (name.compare(0, prefix, kTempPrefix) != 0) return -1;
+  const size_t dash = name.find('-', prefix);
+  if (dash == std::string::npos || name.size() != dash + 7) return -1;
+  if (dash == prefix || dash - prefix > 10) return -1;
+  for (size_t i = prefix; i < dash; ++i)
+    if (name[i] < '0' || name[i] > '9') return -1;
+  for (size_t i = dash + 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return -1;
   }
-  const size_t tmp = name.rfind(".tmp");
-  if (tmp == std::string::npos || tmp == 0) return -1;
-  const size_t under = name.find('_', tmp + 4);
-  if (under == std::string::npos || digits(name, under + 1, name.size()) < 0) return -1;
-  current = false;
-  return digits(name, tmp + 4, under);
+  return std::strtol(name.c_str() + prefix, nullptr, 10);
 }
 
 int RemoveStale(const fs::path& dir) {
@@ -100,21 +95,21 @@ int RemoveStale(const fs::path& dir) {
   while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
   closedir(d);
   for (const std::string& name : names) {
-    bool current = false;
-    const long pid = TemporaryOwner(name, current);
+    const long pid = TemporaryOwner(name);
     if (pid < 0 || ProcessRuns(pid)) continue;
     const fs::path p = dir / name;
     struct stat st;
     if (lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (current) {
-      // A writer holds a lock on its temporary until it is renamed: a held lock means the
-      // process id was taken over by a writer of another machine sharing the folder.
-      const int fd = open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-      if (fd < 0) continue;
-      const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-      close(fd);
-      if (!free) continue;
-    }
+    // Our temporaries are made by this user (mkostemp): a file of another owner is none of
+    // ours, whatever its name.
+    if (st.st_uid != geteuid()) continue;
+    // A writer holds a lock on its temporary until it is renamed: a held lock means the
+    // process id was taken over by a writer of another machine sharing the folder.
+    const int fd = open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    if (!free) continue;
     if (unlink(p.c_str()) == 0) ++removed;
   }
   return removed;

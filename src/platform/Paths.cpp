@@ -1,6 +1,10 @@
 #include "platform/Paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -215,21 +219,91 @@ std::vector<std::string> ListFolder(std::string_view folder, std::string_view pa
   return names;
 }
 
-bool ReadFile(std::string_view p, std::string& bytes) {
-  std::error_code ec;
-  if (!fs::is_regular_file(FsPath(p), ec)) return false;  // folders and devices are no files
-  std::ifstream in(FsPath(p), std::ios::binary);
-  if (!in) return false;
-  // In large pieces: a settings file of tens of megabytes reads in a blink this way.
-  bytes.clear();
-  const auto size = fs::file_size(FsPath(p), ec);
-  if (!ec && size > 0) bytes.reserve(static_cast<size_t>(size));
-  std::vector<char> piece(1 << 20);
-  while (in) {
-    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    bytes.append(piece.data(), static_cast<size_t>(in.gcount()));
+int OpenRegularFile(std::string_view p, int* err, uint64_t* size) {
+  // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer for ever.
+  errno = 0;
+  const int fd = ::open(FsPath(p).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int why = errno;
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+      why = errno;
+    else if (!S_ISREG(st.st_mode))
+      why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else
+      why = 0;
+    if (why == 0) {
+      // A regular file: reads block as usual from here on.
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+      if (size) *size = uint64_t(st.st_size);
+      if (err) *err = 0;
+      return fd;
+    }
+    ::close(fd);
   }
-  return !in.bad();
+  if (err) *err = why != 0 ? why : ENOENT;
+  return -1;
 }
+
+TFileRead ReadRegularFile(std::string_view p, std::string& bytes, uint64_t maxBytes, const TPieceHook& betweenPieces) {
+  TFileRead r;
+  bytes.clear();
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(p, &r.Error, &size);
+  if (fd < 0) return r;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (size > maxBytes) {
+    r.Error = EFBIG;
+    return r;
+  }
+  constexpr size_t kPiece = size_t(1) << 20;
+  // Room for the whole file at once when it is of a usual size; a huge one grows with what
+  // is read, so that a reader that stops early (a sparse file, a wrong kind of file) never
+  // asks for the whole size.
+  try {
+    bytes.reserve(size_t(std::min<uint64_t>(size, uint64_t(256) << 20)));
+  } catch (const std::exception&) {
+    r.Error = ENOMEM;
+    return r;
+  }
+  // Up to the length the file had when it was opened; one byte more tells a file that grew.
+  while (true) {
+    const uint64_t want = bytes.size() < size ? std::min<uint64_t>(size - bytes.size(), kPiece) : 1;
+    const size_t at = bytes.size();
+    bytes.resize(at + size_t(want));
+    const ssize_t n = ::read(fd, bytes.data() + at, size_t(want));
+    if (n < 0 && errno == EINTR) {
+      bytes.resize(at);
+      continue;
+    }
+    if (n < 0) {
+      r.Error = errno;
+      bytes.clear();
+      return r;
+    }
+    bytes.resize(at + size_t(n));
+    if (n == 0 || bytes.size() > size) break;
+    if (betweenPieces && bytes.size() < size && !betweenPieces(std::string_view(bytes))) {
+      r.Error = EIO;
+      bytes.clear();
+      return r;
+    }
+  }
+  // Cut short or grown while it was read: what was read is no whole file.
+  struct stat st {};
+  if (bytes.size() != size || ::fstat(fd, &st) != 0 || uint64_t(st.st_size) != size) {
+    r.Error = EIO;
+    bytes.clear();
+    return r;
+  }
+  r.Ok = true;
+  return r;
+}
+
+bool ReadFile(std::string_view p, std::string& bytes) { return ReadRegularFile(p, bytes).Ok; }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // a path for the Linux file system (UTF-8).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,27 @@ std::vector<std::string> ListFolder(std::string_view cp932Folder, std::string_vi
 
 // Whole-file I/O. ReadFile returns false when the file cannot be read.
 bool ReadFile(std::string_view cp932Path, std::string& bytes);
+
+// Opens a file for reading only when it is a regular file, without waiting: a named pipe or a
+// device given as a file is refused at once (EINVAL; EISDIR for a folder) instead of blocking
+// until something writes to it. Returns the descriptor (close-on-exec, blocking reads), or -1
+// with the system's reason in err. size receives the file's length.
+int OpenRegularFile(std::string_view cp932Path, int* err, uint64_t* size = nullptr);
+
+// How ReadRegularFile went.
+struct TFileRead {
+  bool Ok = false;
+  int Error = 0;  // the system's reason when not Ok (EFBIG for a file over maxBytes)
+};
+
+// Reads a whole regular file in pieces of 1 MiB with plain reads, never a mapping: a file
+// that is cut short or grows while it is read (a copy still arriving, a network folder)
+// gives a read error (EIO), not a signal. A file over maxBytes is refused before it is read.
+// betweenPieces (when given) runs after each piece, with the bytes read so far; returning
+// false stops the reading as failed (err EIO).
+using TPieceHook = std::function<bool(std::string_view readSoFar)>;
+TFileRead ReadRegularFile(std::string_view cp932Path, std::string& bytes, uint64_t maxBytes = UINT64_MAX,
+                          const TPieceHook& betweenPieces = {});
 
 
 }  // namespace platform

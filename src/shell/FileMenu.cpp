@@ -444,7 +444,7 @@ bool TMainForm::ExportDxf(const std::string& path) {
   }
   if (!written) {
     // The old file stays as it was and the path does not enter the recent list.
-    platform::MessageBox(LookupMessage(kTxtDxfWriteFailed) + "\n" + path, AppTitle, platform::MsgButtons::Ok,
+    platform::MessageBox(LookupMessage(kTxtDxfWriteFailed) + "\n" + (error.empty() ? path : error), AppTitle, platform::MsgButtons::Ok,
                          platform::MsgIcon::Error);
     return false;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,9 @@
 
 #include "document/DG4.h"
 #include "document/Document.h"
+#include "document/DocumentTexts.h"
+#include "document/Edit.h"
+#include "base/FileErrors.h"
 #include "base/Helpers.h"
 #include "platform/Paths.h"
 #include "base/Config.h"
@@ -155,8 +159,11 @@ TEST_F(Dg4Test, AnotherMagicOrAMissingFile) {
   EXPECT_TRUE(pvtest::Ui().boxes.empty());
   pvtest::Ui().Reset();
   EXPECT_FALSE(pvtest::Shown(ReadDG4(d, Path("none.dg4"), MainForm().FontComboBox.GetValue())));
-  EXPECT_EQ(pvtest::Ui().beeps, 0);
-  EXPECT_TRUE(pvtest::Ui().boxes.empty());
+  // A file that cannot be read says so once, with the file and the reason, and the beep of
+  // an error as for a ZU8.
+  EXPECT_EQ(pvtest::Ui().beeps, 1);
+  ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
+  EXPECT_EQ(pvtest::Ui().LastBox(), FileReadFailureText(J("ファイルが開けませんでした！"), Path("none.dg4"), ENOENT));
 }
 
 TEST_F(Dg4Test, PagesAreRebuiltFromTheUsedSlots) {
@@ -616,10 +623,37 @@ TEST_F(Dg4Test, AFailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(platform::ReadFile(Path("keep.dg4"), before));
   ASSERT_TRUE(platform::MakeFolders(Path("folder.dg4")));
   EXPECT_FALSE(pvtest::Shown(WriteDG4(d, Path("folder.dg4"))));
-  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました。"));
+  // The text, then the file and the reason.
+  EXPECT_EQ(pvtest::Ui().LastBox(), FileFailureText(J("保存に失敗しました。"), Path("folder.dg4"), EISDIR));
   std::string after;
   ASSERT_TRUE(platform::ReadFile(Path("keep.dg4"), after));
   EXPECT_EQ(before, after);
+}
+
+}  // namespace
+
+namespace {
+
+// A store that fills up says so once and the reading stops there: not one box per element.
+TEST_F(Dg4Test, AFullStoreSaysSoOnceAndTheReadingStops) {
+  TDocument d;
+  d.StoreLimit = TDocument::kStoreGrowth;
+  std::vector<TReportMessage> said;
+  d.Messages = [&](const TReportMessage& m) { said.push_back(m); };
+  std::string file = Dg4File();
+  for (int i = 0; i < TDocument::kStoreGrowth + 500; ++i) file += LineRecord(0, 0, i + 1, 1);
+  auto boxes = [&] { return std::count_if(said.begin(), said.end(), [](auto& m) { return m.TextId == kMsgDbMemory; }); };
+  ReadDG4Bytes(d, file, MainForm().FontComboBox.GetValue());
+  EXPECT_EQ(boxes(), 1);
+  EXPECT_LE(d.ElementCount, TDocument::kStoreGrowth);
+  // A later edit that finds no room says so again, once.
+  said.clear();
+  {
+    TEdit e(d);
+    for (int i = 0; i < 1000; ++i) d.AddLine({1, 0, 1}, {.X1 = 0, .Y1 = 0, .X2 = 1, .Y2 = double(i)}, false);
+    e.Commit();
+  }
+  EXPECT_EQ(boxes(), 1);
 }
 
 }  // namespace

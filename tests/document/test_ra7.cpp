@@ -3,6 +3,8 @@
 // and the faults its reader stops at.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,6 +15,7 @@
 #include "document/ZU8.h"
 #include "platform/Paths.h"
 #include "base/Config.h"
+#include "base/FileErrors.h"
 #include "support/TestEnv.h"
 #include "document/report_boxes.h"
 
@@ -372,7 +375,8 @@ TEST_F(Ra7Test, AFailedWriteKeepsTheOldFile) {
   std::string before;
   ASSERT_TRUE(platform::ReadFile(Path("keep.ra7"), before));
   EXPECT_FALSE(pvtest::Shown(WriteRA7(d, Path("nowhere/x.ra7"))));
-  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！"));
+  // The text, then the file and the reason.
+  EXPECT_EQ(pvtest::Ui().LastBox(), FileFailureText(J("保存に失敗しました！"), Path("nowhere/x.ra7"), ENOENT));
   ASSERT_TRUE(platform::MakeFolders(Path("folder.ra7")));
   EXPECT_FALSE(pvtest::Shown(WriteRA7(d, Path("folder.ra7"))));
   std::string after;

@@ -2,6 +2,10 @@
 // the ellipse and curve outlines, multi-line texts, the locale, and a failed write.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "base/FileErrors.h"
+
 #include <clocale>
 #include <cmath>
 #include <filesystem>
@@ -247,6 +251,8 @@ TEST_F(DxfWriterTest, AFailedWriteKeepsTheOldFile) {
   std::string error;
   EXPECT_FALSE(WriteDxfFile(v, dir + "/missing/folder/b.dxf", &error));
   EXPECT_FALSE(error.empty());
+  // The file and the reason, not only the place.
+  EXPECT_EQ(error, dir + "/missing/folder/b.dxf\n" + FileErrorReason(ENOENT));
   std::string after;
   ASSERT_TRUE(platform::ReadFile(path, after));
   EXPECT_EQ(after, before);

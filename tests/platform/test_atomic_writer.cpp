@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/AtomicWriter.h"
 #include "platform/Paths.h"
@@ -176,7 +177,8 @@ TEST_F(AtomicWriterTest, TheNextSaveRemovesTemporariesOfEndedProcesses) {
 
   ASSERT_TRUE(WriteFileAtomically(dir + "/drawing.zu8", "saved"));
   EXPECT_FALSE(fs::exists(stale));
-  EXPECT_FALSE(fs::exists(staleOld));
+  // Named like the temporaries of an earlier version, but nothing tells it is ours: kept.
+  EXPECT_TRUE(fs::exists(staleOld));
   EXPECT_TRUE(fs::exists(running));
   EXPECT_TRUE(fs::exists(held));
   EXPECT_TRUE(fs::exists(notOurs));
@@ -185,6 +187,33 @@ TEST_F(AtomicWriterTest, TheNextSaveRemovesTemporariesOfEndedProcesses) {
   EXPECT_EQ(RemoveStaleTemporaries(dir), 1);
   EXPECT_FALSE(fs::exists(held));
   EXPECT_EQ(RemoveStaleTemporaries(dir), 0);
+}
+
+TEST_F(AtomicWriterTest, FilesOfTheUserBesideADrawingSurviveASave) {
+  const pid_t ended = EndedProcess();
+  const std::string e = std::to_string(ended);
+  // Names a user may give, some of them close to a temporary's; none is ours.
+  const std::vector<std::string> names = {
+      "budget.tmp2024_05",        "drawing.zu8.tmp" + e + "_4711", "notes.tmp" + e + "_1",
+      ".pv9-" + e + "-abc",       ".pv9-" + e + "-abcdefg",        ".pv9-" + e + "-ab.txt",
+      ".pv9--abcdef",             ".pv9-x" + e + "-abcdef",        ".pv9-" + e + "-ab cd_",
+  };
+  for (const std::string& n : names) std::ofstream(dir + "/" + n) << "the user's own";
+  ASSERT_TRUE(WriteFileAtomically(dir + "/budget", "saved"));
+  EXPECT_EQ(RemoveStaleTemporaries(dir), 0);
+  for (const std::string& n : names) {
+    EXPECT_TRUE(fs::exists(dir + "/" + n)) << n;
+    EXPECT_EQ(Read(dir + "/" + n), "the user's own") << n;
+  }
+}
+
+TEST_F(AtomicWriterTest, ATemporaryNameOfAnotherOwnerIsNotOurs) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs the superuser";
+  const std::string other = dir + "/.pv9-" + std::to_string(EndedProcess()) + "-Q1w2E3";
+  std::ofstream(other) << "someone else's";
+  ASSERT_EQ(chown(other.c_str(), 4242, 4242), 0);
+  EXPECT_EQ(RemoveStaleTemporaries(dir), 0);
+  EXPECT_TRUE(fs::exists(other));
 }
 
 TEST_F(AtomicWriterTest, AWriterInProgressIsNoStaleTemporary) {

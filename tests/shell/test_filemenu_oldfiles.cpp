@@ -2,6 +2,9 @@
 // after the file read, marked changed, with the file read on the recent-drawing list.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "base/FileErrors.h"
 #include "file_windows_fixture.h"
 
 #include <cstring>
@@ -68,7 +71,10 @@ TEST_F(OldFilesOpenTest, AFileThatCannotBeReadOpensNoWindow) {
   pvtest::Ui().Reset();
   F().OpenFileByExtension(Path("missing.DG4"));
   EXPECT_EQ(F().MDIChildCount(), 0);
-  EXPECT_TRUE(pvtest::Ui().boxes.empty());
+  // It says so once, with the file and the reason.
+  ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
+  EXPECT_EQ(pvtest::Ui().LastBox(),
+            FileReadFailureText(J("ファイルが開けませんでした！"), platform::ResolvePath(Path("missing.DG4")), ENOENT));
   EXPECT_EQ(F().MRUFiles.Count(), 0);
 }
 
