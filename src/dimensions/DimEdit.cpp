@@ -9,6 +9,7 @@
 #include "base/MessageTable.h"
 #include "dimensions/DimExplode.h"
 #include "dimensions/FitTolerance.h"
+#include "docwindow/Command.h"
 #include "docwindow/MDIChild.h"
 #include "document/DimensionText.h"
 #include "platform/Cp932.h"
@@ -377,5 +378,9 @@ TDimEditDlg& DimEditDlg() {
   static TDimEditDlg dlg;
   return dlg;
 }
+
+// The tests put the dialog back (its check boxes) with the families' remembered values; the
+// installed form stays.
+const TFamilyResetRegistrar kResetDimEditDlg([] { DimEditDlg().Reset(); });
 
 int ShowDimEditDialog(TMDIChild& w, int32_t element) { return DimEditDlg().ShowModal(w, element); }

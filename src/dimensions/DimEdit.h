@@ -102,7 +102,8 @@ class TDimEditDlg {
   int ShowModal(TMDIChild& w, int32_t element);
   std::function<int(TDimEditDlg&)> ModalForm;
 
-  // Back to the state of program start (tests).
+  // Back to the state of program start, the installed form kept (tests, through the
+  // families' reset).
   void Reset();
 
  private:
