@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "base/Helpers.h"
-#include "dimensions/DimEditDlg.h"
+#include "dimensions/DimEdit.h"
 #include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
@@ -227,18 +227,15 @@ class TCmdDimEdit final : public TCommand {
         if (c.Event != kEvPick) return;  // other events are ignored, without a beep
         const int32_t i = W->HoverState;
         if (i >= 0 && i < W->ElementCount && size_t(i) < W->Elements.size()) {
-          TDimEditDlg dlg;
-          dlg.Window = W;
-          dlg.Element = i;
-          int32_t result = TDimEditDlg::kCancel;
+          int result = kDimEditCancel;
           try {
-            result = dlg.ShowModal();
+            result = ShowDimEditDialog(*W, i);
           } catch (const std::exception&) {
-            result = TDimEditDlg::kCancel;  // a failed dialog counts as a cancel
+            result = kDimEditCancel;  // a failed dialog counts as a cancel
           } catch (...) {
-            result = TDimEditDlg::kCancel;
+            result = kDimEditCancel;
           }
-          if (result == TDimEditDlg::kOk && i < W->ElementCount && !W->Elements[size_t(i)].Deleted)
+          if (result == kDimEditOk && i < W->ElementCount && !W->Elements[size_t(i)].Deleted)
             W->DrawElement(i, W->Elements[size_t(i)].Color, false);
         }
         c.Restart();

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dimensions/DimEditDlg.h"
+#include "dimensions/DimEdit.h"
 #include "docwindow/test_dispatcher_fixture.h"
 
 using pvtest::EngineTest;
@@ -16,7 +16,7 @@ constexpr double kPi = 3.141592653589793;
 class DimChangeTest : public EngineTest {
  protected:
   void TearDown() override {
-    TDimEditDlg::ModalForm() = nullptr;
+    DimEditDlg().ModalForm = nullptr;
     EngineTest::TearDown();
   }
   void Start(int32_t id, const char* button) {
@@ -151,14 +151,14 @@ TEST_F(DimChangeTest, EditShowsTheDialogAndCancelLeavesTheElement) {
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(w->UndoCount, 0);
   int32_t seen = -1;
-  TDimEditDlg::ModalForm() = [&](TDimEditDlg& d) {
-    seen = d.Element;
-    return TDimEditDlg::kOk;
+  DimEditDlg().ModalForm = [&](TDimEditDlg& d) {
+    seen = d.ElementIndex;
+    return kDimEditOk;
   };
   Pick(dim, 20, 15);
   EXPECT_EQ(seen, dim);
   // A dialog that fails counts as a cancel and the command goes on.
-  TDimEditDlg::ModalForm() = [](TDimEditDlg&) -> int32_t { throw std::runtime_error("broken"); };
+  DimEditDlg().ModalForm = [](TDimEditDlg&) -> int { throw std::runtime_error("broken"); };
   Pick(dim, 20, 15);
   EXPECT_EQ(Step(), 1);
   EXPECT_FALSE(El(dim).Deleted);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands/draw/qt/MultiTextForm.h"
+#include "dimensions/qt/DimEditForm.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
@@ -106,6 +107,8 @@ int PelvoroMain(int argc, char** argv) {
     // Further dialog forms are made here, each once, in their order.
     // The multi-line text dialog of the note commands.
     Guarded([&] { InstallMultiTextForm(window.get()); });
+    // The dimension edit dialog of the dimension edit command.
+    Guarded([&] { InstallDimEditForm(window.get()); });
     // The print preview, with Qt's printing as the printer (the print commands open it).
     Guarded([&] { InstallPrintForm(window.get()); });
     // The page tab: page information, page and layer grids, layer playback.
