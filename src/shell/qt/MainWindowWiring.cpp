@@ -178,6 +178,8 @@ void TMainWindow::WireHandlers() {
       {"DXFReadExItem", &TMainForm::DXFReadExItemClick},
       {"DWGReadItem", &TMainForm::DWGReadItemClick},
       {"DWFReadItem", &TMainForm::DWFReadItemClick},
+      {"JwwReadItem", &TMainForm::JwwReadItemClick},
+      {"SXFReadItem", &TMainForm::SXFReadItemClick},
   };
   for (const auto& [name, fn] : reads) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
 
