@@ -373,12 +373,12 @@ bool ReadBytesOf(const std::string& path, std::string& bytes) {
 
 void TJWWList::AddClass(uint32_t number, std::string_view name) {
   entries_.push_back({std::string(name.substr(0, 255)), number});
+  last_[number] = entries_.size() - 1;
 }
 
 std::string TJWWList::FindClass(uint32_t number) const {
-  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-    if (it->Number == number) return it->Name;
-  return {};
+  const auto it = last_.find(number);
+  return it == last_.end() ? std::string() : entries_[it->second].Name;
 }
 
 void TJWWBlockList::Clear() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -154,6 +155,8 @@ class TJWWList {
     uint32_t Number = 0;
   };
   std::vector<Entry> entries_;
+  // Number -> position of its last entry: a stream of many tags stays linear.
+  std::unordered_map<uint32_t, size_t> last_;
 };
 
 // Block definitions in file order, and the members of all blocks in one flat list with a kind

@@ -272,6 +272,16 @@ TEST_F(JwwReaderTest, AnUnknownClassStopsTheReadAndIsNamed) {
   EXPECT_EQ(panel.GetEntityCount(), 0);
 }
 
+TEST_F(JwwReaderTest, TheClassRegistryAnswersTheLastNameOfANumber) {
+  TJWWList list;
+  list.AddClass(1, "CDataSen");
+  list.AddClass(3, std::string(300, 'C'));
+  list.AddClass(1, "CDataEnko");
+  EXPECT_EQ(list.FindClass(1), "CDataEnko");
+  EXPECT_EQ(list.FindClass(3), std::string(255, 'C'));
+  EXPECT_EQ(list.FindClass(2), "");
+}
+
 // ---------------------------------------------------------------------------- loading
 
 class JwwLoadTest : public pvtest::AppTest {
