@@ -85,6 +85,11 @@ class TCADPanel : public TPanelStore {
   // Reads a DXF file into the store (adding; callers clear first). Answers what the reader
   // said (LoadDxfFile); `info` (optional) tells how many characters code page 932 lacked.
   TReadResult LoadDxf(const std::string& path, TDxfReadInfo* info = nullptr);
+  // Reads a JWW drawing (exchange/JwwLoad.h) or an SXF feature-comment file
+  // (exchange/SxfReader.h) into the store, adding; both leave ExtMinX/ExtMinY at 0, and the
+  // SXF reader sets DimScale to 1 after any file it opened.
+  TReadResult LoadJww(const std::string& path);
+  TReadResult LoadSxf(const std::string& path);
 
   // ------------------------------------------------------------------ drawing operations
   // World coordinates, with the current pen; clipped.

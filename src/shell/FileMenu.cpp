@@ -12,6 +12,7 @@
 #include "exchange/CADPanel.h"
 #include "exchange/DxfReader.h"
 #include "exchange/DxfWriter.h"
+#include "exchange/PanelReaders.h"
 #include "exchange/PanelImport.h"
 #include "document/ZU8.h"
 #include "platform/FileFilters.h"
@@ -306,20 +307,15 @@ void OpenOlderNative(TMainForm& form, const std::string& path, bool ra7) {
 
 void OpenRa7(TMainForm& form, const std::string& path) { OpenOlderNative(form, path, true); }
 void OpenDg4(TMainForm& form, const std::string& path) { OpenOlderNative(form, path, false); }
+// DXF, JWW and SXF go through the preview panel, whose reader is chosen by the extension.
 void OpenDxf(TMainForm& form, const std::string& path) { form.OpenDxfFile(path); }
 // Opened by name (command line, drop, hand-over) they say what the menu reads say.
 void RefuseDwg(TMainForm& form, const std::string&) { form.DWGReadItemClick(); }
 void RefuseDwf(TMainForm& form, const std::string&) { form.DWFReadItemClick(); }
-// These readers are not part of the program yet: say so instead of opening nothing.
-void NoReader(TMainForm& form, const std::string& path) {
-  const std::string ext = platform::UpperCase(platform::ExtractFileExt(path));
-  platform::MessageBox(ext + " " + LookupMessage(kTxtNoReader), form.AppTitle, platform::MsgButtons::Ok,
-                       platform::MsgIcon::Information);
-}
 
 const TReaderRow kReaders[] = {
     {".ZU8", &OpenZu8},       {".RA7", &OpenRa7},      {".DG4", &OpenDg4},   {".DXF", &OpenDxf},
-    {".DWG", &RefuseDwg},     {".DWF", &RefuseDwf},    {".JWW", &NoReader},  {".SFC", &NoReader},
+    {".DWG", &RefuseDwg},     {".DWF", &RefuseDwf},    {".JWW", &OpenDxf},   {".SFC", &OpenDxf},
 };
 
 }  // namespace
@@ -342,7 +338,7 @@ bool TMainForm::OpenDxfFile(const std::string& path) {
   // The file is read first: a file that cannot be read makes no window.
   TCADPanel panel;
   TDxfReadInfo info;
-  const std::string error = BeepAndTakeText(panel.LoadDxf(path, &info).Report);
+  const std::string error = BeepAndTakeText(LoadPanelDrawing(panel, path, &info).Report);
   if (!error.empty() && panel.GetEntityCount() == 0) {
     platform::MessageBox(path + "\n" + error, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Error);
     return false;

@@ -14,6 +14,7 @@
 #include "exchange/KitImport.h"
 #include "exchange/KitLayer.h"
 #include "exchange/PanelImport.h"
+#include "exchange/PanelReaders.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "shell/ForeignReads.h"
@@ -23,10 +24,11 @@ namespace {
 
 // The file of a read, from the open dialog; "" when cancelled. The dialog keeps the folder of
 // the file chosen for the next read.
-std::string ChooseDrawing(TMainForm& f, int titleId) {
+std::string ChooseDrawing(TMainForm& f, int titleId, int filterId = kTxtDxfFilter,
+                          const char* pattern = "*.DXF;*.dxf") {
   const std::string folder = f.OpenPictureDialogDir.empty() ? ConfigDlg().DxfFolder : f.OpenPictureDialogDir;
   const std::string path =
-      platform::Ui().ChooseOpenFile(LookupMessage(titleId), folder, {{LookupMessage(kTxtDxfFilter), "*.DXF;*.dxf"}});
+      platform::Ui().ChooseOpenFile(LookupMessage(titleId), folder, {{LookupMessage(filterId), pattern}});
   if (!path.empty()) f.OpenPictureDialogDir = platform::ExtractFileDir(path);
   return path;
 }
@@ -85,8 +87,23 @@ int TMainForm::AskReadMode(const std::string& kind, bool& layers) {
 void TMainForm::DXFReadItemClick() {
   const std::string path = ChooseDrawing(*this, kTxtDxfReadTitle);
   if (path.empty()) return;
+  ReadPanelDrawing(path, "DXF");
+}
+
+// The JWW and SXF reads choose their own files and go the DXF read's way through the panel.
+void TMainForm::JwwReadItemClick() {
+  const std::string path = ChooseDrawing(*this, kTxtJwwReadTitle, kTxtJwwFilter, "*.JWW;*.jww");
+  if (!path.empty()) ReadPanelDrawing(path, "JWW");
+}
+
+void TMainForm::SXFReadItemClick() {
+  const std::string path = ChooseDrawing(*this, kTxtSxfReadTitle, kTxtSxfFilter, "*.SFC;*.sfc");
+  if (!path.empty()) ReadPanelDrawing(path, "SXF");
+}
+
+void TMainForm::ReadPanelDrawing(const std::string& path, const std::string& kind) {
   bool layers = false;
-  const int answer = AskReadMode("DXF", layers);
+  const int answer = AskReadMode(kind, layers);
   if (answer == 103) return;
   TCADPanel panel;
   TDxfReadInfo info;
@@ -94,7 +111,7 @@ void TMainForm::DXFReadItemClick() {
   {
     platform::Hourglass hourglass;
     panel.ClearEntities();
-    error = BeepAndTakeText(panel.LoadDxf(path, &info).Report);
+    error = BeepAndTakeText(LoadPanelDrawing(panel, path, &info).Report);
   }
   // A file of which nothing could be read makes no window and no page.
   if (!error.empty() && panel.GetEntityCount() == 0) {

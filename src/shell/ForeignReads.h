@@ -10,6 +10,10 @@ inline constexpr int kTxtReadFailed = 0x20370;  // then the file and the reason
 inline constexpr int kTxtDxfReadTitle = 0x20380;
 inline constexpr int kTxtDxfRescueTitle = 0x20381;
 inline constexpr int kTxtDxfFilter = 0x20382;
+inline constexpr int kTxtJwwReadTitle = 0x20383;
+inline constexpr int kTxtJwwFilter = 0x20384;
+inline constexpr int kTxtSxfReadTitle = 0x20385;
+inline constexpr int kTxtSxfFilter = 0x20386;
 
 #include <string>
 

@@ -1,5 +1,5 @@
-// driver export, panel, paste and pastepage: the exports as the menu runs them, the DXF
-// reader's panel store as JSON, and pasting clipboard files into a new drawing.
+// driver export, panel, paste and pastepage: the exports as the menu runs them, the panel
+// store of a DXF, JWW or SXF file as JSON, and pasting clipboard files into a new drawing.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,8 +12,10 @@
 #include "document/RA7.h"
 #include "platform/Paths.h"
 #include "driver/Driver.h"
+#include "exchange/CADPanel.h"
 #include "exchange/DxfReader.h"
 #include "exchange/PanelJson.h"
+#include "exchange/PanelReaders.h"
 #include "exchange/PanelStore.h"
 #include "shell/FileMenu.h"
 #include "shell/MainForm.h"
@@ -96,12 +98,13 @@ int RunPastePage(TDriver& d, const std::vector<std::string>& args) {
   return d.SaveActive(args[1]) ? kDriverOk : kDriverFailed;
 }
 
-// driver panel IN.dxf OUT.json: reads IN into a panel store and writes the store as JSON.
+// driver panel IN.dxf|IN.jww|IN.sfc OUT.json: reads IN into a panel store by its extension,
+// as opening it by name does, and writes the store as JSON.
 int RunPanel(TDriver& d, const std::vector<std::string>& args) {
   if (args.size() != 2) return kDriverUsage;
   d.StartProgram();
-  TPanelStore store;
-  const std::string error = ReportText(LoadDxfFile(TDriver::ProgramPathOf(args[0]), store).Report);
+  TCADPanel store;
+  const std::string error = ReportText(LoadPanelDrawing(store, TDriver::ProgramPathOf(args[0])).Report);
   std::ofstream out(args[1], std::ios::binary);
   if (!WritePanelStoreJson(out, store, error)) {
     TDriver::Say("panel failed: the JSON file could not be written");
@@ -113,6 +116,6 @@ int RunPanel(TDriver& d, const std::vector<std::string>& args) {
 const TDriverCommand kExport("export", "dxf|ra7|dg4 IN OUT", RunExport);
 const TDriverCommand kPaste("paste", "CLIPFILE X,Y OUT.zu8", RunPaste);
 const TDriverCommand kPastePage("pastepage", "CLIPFILE OUT.zu8", RunPastePage);
-const TDriverCommand kPanel("panel", "IN.dxf OUT.json", RunPanel);
+const TDriverCommand kPanel("panel", "IN.dxf|IN.jww|IN.sfc OUT.json", RunPanel);
 
 }  // namespace

@@ -63,4 +63,20 @@ done
 # 9. A missing clipboard file pastes nothing and says so.
 "$driver" paste "$work/none.dat" 10,20 "$work/pasted.zu8" 2>/dev/null; rc=$?
 [ $rc -eq 1 ] || fail "paste of a missing clipboard file exited $rc, not 1"
-echo "driver: open, add, settings, damaged and missing files, exports, panel and paste as expected"
+# 10. JWW and SXF drawings read by their extension into a panel store and opened as drawings; a
+# JWW file cut short says so and opens nothing.
+for f in "$data/jww/plan.jww" "$data/sxf/plan.sfc"; do
+  name=$(basename "$f")
+  "$driver" panel "$f" "$work/$name.json" 2>"$work/$name.err" || { cat "$work/$name.err"; fail "panel of $name failed"; }
+  grep -q '"error_text": ""' "$work/$name.json" || fail "the panel JSON of $name carries an error"
+  grep -q '"kind": "circle"' "$work/$name.json" || fail "the panel JSON of $name lacks its circle"
+  "$driver" open "$f" "$work/$name.zu8" 2>"$work/$name.open.err" || { cat "$work/$name.open.err"; fail "open of $name failed"; }
+  "$driver" open "$work/$name.zu8" "$work/$name.again.zu8" 2>/dev/null || fail "the drawing saved from $name does not open"
+done
+head -c 3000 "$data/jww/plan.jww" >"$work/cut.jww"
+"$driver" panel "$work/cut.jww" "$work/cut.json" 2>/dev/null; rc=$?
+[ $rc -eq 1 ] || fail "panel of a JWW file cut short exited $rc, not 1"
+grep -q '"entities": \[\]' "$work/cut.json" || fail "a JWW file cut short left entities"
+"$driver" open "$work/cut.jww" "$work/cut.zu8" 2>/dev/null; rc=$?
+[ $rc -eq 1 ] || fail "open of a JWW file cut short exited $rc, not 1"
+echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW and SXF as expected"

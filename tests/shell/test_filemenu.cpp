@@ -132,11 +132,13 @@ TEST_F(FileMenuTest, OpenByExtension) {
   EXPECT_EQ(F().MDIChildCount(), 1);
   EXPECT_EQ(F().MRUFiles.Count(), 1);
 
-  // readers that are not part of the program yet say so; other types only beep
+  // JWW and SXF drawings go through the panel's readers: a missing one says so and opens no
+  // window; other types only beep
   for (const char* name : {"b.JWW", "c.sfc"}) {
     pvtest::Ui().Reset();
     F().OpenFileByExtension(Path(name));
-    EXPECT_NE(pvtest::Ui().LastBox().find(LookupMessage(kTxtNoReader)), std::string::npos) << name;
+    EXPECT_NE(pvtest::Ui().LastBox().find(Path(name) + "Is Not Found..."), std::string::npos) << name;
+    EXPECT_EQ(F().MDIChildCount(), 1) << name;
   }
   pvtest::Ui().Reset();
   F().OpenFileByExtension(Path("a.bmp"));

@@ -1,6 +1,6 @@
 // The Exchange menu's reads of foreign drawings: the read-mode question, the target (a new
 // window or a new page), the kit's rescue read, files that cannot be read changing nothing,
-// and DWG and DWF saying that they cannot be read.
+// and DWG and DWF saying that they cannot be read; JWW and SXF through the panel as DXF.
 #include <cctype>
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "base/Config.h"
 #include "base/MessageTable.h"
 #include "docwindow/MDIChild.h"
+#include "platform/AtomicWriter.h"
 #include "platform/Paths.h"
 #include "shell/MainForm.h"
 #include "shell/qt/ReadModeDialog.h"
@@ -154,6 +155,41 @@ TEST_F(ForeignReadsTest, AFileThatCannotBeReadMakesNoWindowOrPageAndSaysWhy) {
       EXPECT_GT(said.size(), LookupMessage(0x20370).size() + c.path.size() + 2);  // a reason follows
     }
   }
+}
+
+TEST_F(ForeignReadsTest, JwwAndSxfReadIntoNewPagesAndACutJwwFileIntoNothing) {
+  const std::string data = PELVORO_TEST_DATA;
+  const std::string jww = dir_ + "/plan.jww", sfc = dir_ + "/plan.sfc", cut = dir_ + "/cut.jww";
+  std::filesystem::copy_file(data + "/jww/plan.jww", jww);
+  std::filesystem::copy_file(data + "/sxf/plan.sfc", sfc);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadFile(jww, bytes));
+  ASSERT_TRUE(platform::WriteFileAtomically(cut, bytes.substr(0, bytes.size() - 30)));
+  F().AcFileNewExecute();
+  TMDIChild* w = F().ActiveChild;
+  pvtest::Ui().fileAnswers.push_back(jww);
+  F().JwwReadItemClick();
+  pvtest::Ui().fileAnswers.push_back(sfc);
+  F().SXFReadItemClick();
+  EXPECT_EQ(asked_, (std::vector<std::string>{"JWW", "SXF"}));
+  ASSERT_EQ(w->Pages.size(), 3u);
+  EXPECT_EQ(w->Pages[1].Name, "plan.jww");
+  EXPECT_EQ(w->Pages[2].Name, "plan.sfc");
+  EXPECT_GT(w->ElementCount, 0);
+  const int32_t before = w->ElementCount;
+  pvtest::Ui().boxes.clear();
+  pvtest::Ui().fileAnswers.push_back(cut);
+  F().JwwReadItemClick();
+  EXPECT_EQ(w->Pages.size(), 3u);
+  EXPECT_EQ(w->ElementCount, before);
+  ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
+  EXPECT_NE(pvtest::Ui().boxes[0].text.find(LookupMessage(0x0D8112)), std::string::npos);
+  // Opened by name, each becomes a window of its own.
+  F().OpenFileByExtension(jww);
+  F().OpenFileByExtension(sfc);
+  EXPECT_EQ(F().MDIChildCount(), 3);
+  EXPECT_EQ(F().ActiveChild->Caption, dir_ + "/plan.ZU8");
+  EXPECT_GT(F().ActiveChild->ElementCount, 0);
 }
 
 TEST_F(ForeignReadsTest, DwgAndDwfSayTheyCannotBeReadAndChangeNothing) {

@@ -179,6 +179,8 @@ void TMainWindow::WireHandlers() {
       {"DXFReadExItem", &TMainForm::DXFReadExItemClick},
       {"DWGReadItem", &TMainForm::DWGReadItemClick},
       {"DWFReadItem", &TMainForm::DWFReadItemClick},
+      {"JwwReadItem", &TMainForm::JwwReadItemClick},
+      {"SXFReadItem", &TMainForm::SXFReadItemClick},
   };
   for (const auto& [name, fn] : reads) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
   // The projection window is made once and keeps its view from one showing to the next.
