@@ -329,6 +329,7 @@ TEST_F(SelectionTest, ContourTrapWaitsAtABranchAndFollowsTheNearerCandidate) {
   EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Beeps(), beeps);
   w->LastInputPoint = {19, -4};
+  w->LastMousePos = {0, 0};  // the click comes where the last move left the point
   w->FormMouseDown(TMDIChild::kLeftButton, 0, 0, 0);
   EXPECT_EQ(Trapped(), (std::set<int32_t>{a, down, on}));
   EXPECT_EQ(Step(), 1);
