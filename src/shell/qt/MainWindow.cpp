@@ -1464,11 +1464,15 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool TMainWindow::ForwardTypingToInputLine(QObject* watched, QKeyEvent* k) {
-  // Only the key as it reaches the widget with the focus (or the window, when nothing has
-  // it), not as it travels up to the parents.
+  // Only the key as it first reaches a widget, not as it travels up to that widget's parents.
+  // That is mostly the widget with the focus, but a key can be sent to a control that has
+  // just passed the focus on (the remaining keys of a typed burst): it goes on in the input
+  // line as well.
   QWidget* focus = QApplication::focusWidget();
-  if (watched != (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(this))) return false;
-  QWidget* target = focus ? focus : this;
+  auto* target = qobject_cast<QWidget*>(watched);
+  if (!target) return false;
+  if (target != focus && focus && target->isAncestorOf(focus)) return false;
+  if (!focus && target != this) return false;
   if (target->window() != this || !inputComboBox_ || !inputComboBox_->isEnabled()) return false;
   if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const QString text = k->text();
