@@ -124,6 +124,23 @@ class TStatusPanel0 : public TStatusPanel {
 
 namespace {
 
+// Keeps a tool bar's extension button enabled and free of the bar's own popup menu.
+class TOverflowButtonKeeper : public QObject {
+ public:
+  explicit TOverflowButtonKeeper(QToolButton* ext) : QObject(ext), ext_(ext) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::Show || e->type() == QEvent::Move ||
+        e->type() == QEvent::Resize) {
+      if (ext_->popupMode() != QToolButton::DelayedPopup) ext_->setPopupMode(QToolButton::DelayedPopup);
+      if (ext_->menu()) ext_->setMenu(nullptr);
+      if (!ext_->isEnabled()) ext_->setEnabled(true);
+    }
+    return false;
+  }
+ private:
+  QToolButton* ext_;
+};
+
 // `text` with its first "%s" replaced by `value`.
 std::string ReplaceFirstPercentS(std::string text, const std::string& value) {
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
@@ -365,6 +382,10 @@ QToolBar* TMainWindow::MakeBar(const char* name, Qt::Orientation o) {
   if (auto* ext = bar->findChild<QToolButton*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly)) {
     ext->disconnect();
     ext->setCheckable(false);
+    // Outside a main window's tool bar area the bar makes its button an instant popup of its
+    // own menu and disables it when only controls (not actions) overflow, which are all this
+    // program's: each time the bar lays itself out the button is set back to opening ours.
+    ext->installEventFilter(new TOverflowButtonKeeper(ext));
     connect(ext, &QToolButton::clicked, this, [this, bar, ext] { ShowOverflowMenu(bar, ext); });
   }
   return bar;
