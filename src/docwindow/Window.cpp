@@ -61,7 +61,14 @@ TMDIChild::TMDIChild() : TDocument(), TDocView(static_cast<TDocument&>(*this)) {
   // The document tells its window: messages shown as boxes, changes handled by the window,
   // the main window's controls read as they are when an element is added, the boxes of
   // symbols and annotations as the hover search measures them, the scale on the main window.
-  Messages = [this](const TReportMessage& m) { ShowReportMessage(m, Form().AppTitle); };
+  // A status text (the element count) is kept by the main form as well, so that the panels
+  // it restores show the drawing's present count rather than the one of its activation.
+  Messages = [this](const TReportMessage& m) {
+    if (!m.BeepOnly && m.StatusPanel >= 0)
+      Form().SetStatusPanel(m.StatusPanel, m.Text);
+    else
+      ShowReportMessage(m, Form().AppTitle);
+  };
   // Documents without a window (a reader's scratch document) show theirs the same way.
   if (!TDocument::DefaultMessages()) {
     TMainFormState* form = &Form();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,11 +58,26 @@ class FirstHour : public pvtest::FreshHomeTest {
     return sw ? qobject_cast<MDIChildWidget*>(sw->widget()) : nullptr;
   }
   QLineEdit* Line() { return window_->InputComboBox()->lineEdit(); }
+  // Types `text` into `w` key by key. QTest has key codes for ASCII only: any other
+  // character arrives as a key event that carries just its text, as a keyboard layout with
+  // that character (or a compose sequence) delivers it.
+  static void Type(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+      if (ch.unicode() < 0x80) {
+        QTest::keyClick(w, ch.toLatin1());
+        continue;
+      }
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w, &release);
+    }
+  }
   // Types into the input line and presses Enter.
   void Enter(const QString& text) {
     Line()->setFocus();
     Line()->clear();
-    QTest::keyClicks(Line(), text);
+    Type(Line(), text);
     QTest::keyClick(Line(), Qt::Key_Return);
     QApplication::processEvents();
   }
@@ -87,7 +103,7 @@ TEST_F(FirstHour, ACharacterADrawingCannotHoldIsNamedAndTheLineStaysAsTyped) {
   doc->InputFlags = 0x20;
   Line()->setFocus();
   Line()->clear();
-  QTest::keyClicks(Line(), QString::fromUtf8("φ50 Ø50 ⌀50 ±0.1"));
+  Type(Line(), QString::fromUtf8("φ50 Ø50 ⌀50 ±0.1"));
   EXPECT_EQ(f.InputComboBox.Text, J("φ50 φ50 φ50 ±0.1"));
   EXPECT_FALSE(f.InputComboBox.Unconvertible);
 }
@@ -116,7 +132,8 @@ TEST_F(FirstHour, KanjiCommittedIntoTheDrawingAndKeysAfterAToolControlGoToTheInp
   ASSERT_EQ(QApplication::focusWidget(), palette);
   QTest::keyClicks(palette, "80,110");
   EXPECT_EQ(Line()->text(), QString("80,110"));
-  EXPECT_EQ(QApplication::focusWidget(), Line());
+  // The editable box is the focus proxy of its line: the focus widget is the box itself.
+  EXPECT_TRUE(Line()->hasFocus());
 }
 
 TEST_F(FirstHour, CtrlShiftZAndCtrlYRedo) {

@@ -111,6 +111,10 @@ void MDIChildWidget::showEvent(QShowEvent* event) {
             });
   }
   if (child_) child_->FormShow();
+  // The workspace may have made the window active while it was being shown, before the
+  // connection above existed: it is activated now, or the panels would go on showing the
+  // drawing that was in front before.
+  if (subWindow_ && child_ && subWindow_->windowState().testFlag(Qt::WindowActive)) Activated();
 }
 
 void MDIChildWidget::Activated() {

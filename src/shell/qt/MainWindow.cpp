@@ -125,6 +125,23 @@ class TStatusPanel0 : public TStatusPanel {
 
 namespace {
 
+// Keeps a tool bar's extension button enabled and free of the bar's own popup menu.
+class TOverflowButtonKeeper : public QObject {
+ public:
+  explicit TOverflowButtonKeeper(QToolButton* ext) : QObject(ext), ext_(ext) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::Show || e->type() == QEvent::Move ||
+        e->type() == QEvent::Resize) {
+      if (ext_->popupMode() != QToolButton::DelayedPopup) ext_->setPopupMode(QToolButton::DelayedPopup);
+      if (ext_->menu()) ext_->setMenu(nullptr);
+      if (!ext_->isEnabled()) ext_->setEnabled(true);
+    }
+    return false;
+  }
+ private:
+  QToolButton* ext_;
+};
+
 // `text` with its first "%s" replaced by `value`.
 std::string ReplaceFirstPercentS(std::string text, const std::string& value) {
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
@@ -367,6 +384,10 @@ QToolBar* TMainWindow::MakeBar(const char* name, Qt::Orientation o) {
   if (auto* ext = bar->findChild<QToolButton*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly)) {
     ext->disconnect();
     ext->setCheckable(false);
+    // Outside a main window's tool bar area the bar makes its button an instant popup of its
+    // own menu and disables it when only controls (not actions) overflow, which are all this
+    // program's: each time the bar lays itself out the button is set back to opening ours.
+    ext->installEventFilter(new TOverflowButtonKeeper(ext));
     connect(ext, &QToolButton::clicked, this, [this, bar, ext] { ShowOverflowMenu(bar, ext); });
   }
   return bar;
@@ -1466,11 +1487,15 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool TMainWindow::ForwardTypingToInputLine(QObject* watched, QKeyEvent* k) {
-  // Only the key as it reaches the widget with the focus (or the window, when nothing has
-  // it), not as it travels up to the parents.
+  // Only the key as it first reaches a widget, not as it travels up to that widget's parents.
+  // That is mostly the widget with the focus, but a key can be sent to a control that has
+  // just passed the focus on (the remaining keys of a typed burst): it goes on in the input
+  // line as well.
   QWidget* focus = QApplication::focusWidget();
-  if (watched != (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(this))) return false;
-  QWidget* target = focus ? focus : this;
+  auto* target = qobject_cast<QWidget*>(watched);
+  if (!target) return false;
+  if (target != focus && focus && target->isAncestorOf(focus)) return false;
+  if (!focus && target != this) return false;
   if (target->window() != this || !inputComboBox_ || !inputComboBox_->isEnabled()) return false;
   if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const QString text = k->text();
