@@ -307,6 +307,7 @@ void OpenOlderNative(TMainForm& form, const std::string& path, bool ra7) {
 void OpenRa7(TMainForm& form, const std::string& path) { OpenOlderNative(form, path, true); }
 void OpenDg4(TMainForm& form, const std::string& path) { OpenOlderNative(form, path, false); }
 void OpenDxf(TMainForm& form, const std::string& path) { form.OpenDxfFile(path); }
+void OpenNc(TMainForm& form, const std::string& path) { OpenNcProgram(form, path); }
 // Opened by name (command line, drop, hand-over) they say what the menu reads say.
 void RefuseDwg(TMainForm& form, const std::string&) { form.DWGReadItemClick(); }
 void RefuseDwf(TMainForm& form, const std::string&) { form.DWFReadItemClick(); }
@@ -320,6 +321,7 @@ void NoReader(TMainForm& form, const std::string& path) {
 const TReaderRow kReaders[] = {
     {".ZU8", &OpenZu8},       {".RA7", &OpenRa7},      {".DG4", &OpenDg4},   {".DXF", &OpenDxf},
     {".DWG", &RefuseDwg},     {".DWF", &RefuseDwf},    {".JWW", &NoReader},  {".SFC", &NoReader},
+    {".NC", &OpenNc},
 };
 
 }  // namespace

@@ -258,6 +258,7 @@ class TMainForm : public TMainFormState {
   void DXFReadExItemClick();
   void DWGReadItemClick();
   void DWFReadItemClick();
+  void NcReadItemClick();
   // The read-mode question after the kind word: 101 new window, 102 new page, 103 cancel
   // (closing the dialog counts as cancel); `layers` gets its check box. It asks through
   // ReadModeDialog, which the Qt window sets; unset, the answer is cancel.

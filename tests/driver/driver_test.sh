@@ -63,4 +63,12 @@ done
 # 9. A missing clipboard file pastes nothing and says so.
 "$driver" paste "$work/none.dat" 10,20 "$work/pasted.zu8" 2>/dev/null; rc=$?
 [ $rc -eq 1 ] || fail "paste of a missing clipboard file exited $rc, not 1"
-echo "driver: open, add, settings, damaged and missing files, exports, panel and paste as expected"
+# 10. An NC program opens into a new drawing: its feed move and arc come out as LINE and ARC.
+printf '%%\nG90 G0 X0 Y0\nG1 X10. Y0 (feed)\nG2 X30. Y0 R10.\n%%\n' >"$work/path.nc"
+"$driver" open "$work/path.nc" "$work/nc.zu8" 2>"$work/nc.err" || { cat "$work/nc.err"; fail "open of an NC program failed"; }
+"$driver" export dxf "$work/nc.zu8" "$work/nc.dxf" 2>/dev/null || fail "the NC drawing does not export"
+tr -d '\r' <"$work/nc.dxf" | grep -qx 'ARC' || fail "the NC drawing has no arc"
+tr -d '\r' <"$work/nc.dxf" | grep -qx 'LINE' || fail "the NC drawing has no line"
+"$driver" open "$work/none.nc" "$work/none.zu8" 2>/dev/null; rc=$?
+[ $rc -eq 1 ] || fail "open of a missing NC program exited $rc, not 1"
+echo "driver: open, add, settings, damaged and missing files, exports, panel, paste and NC programs as expected"

@@ -179,6 +179,7 @@ void TMainWindow::WireHandlers() {
       {"DXFReadExItem", &TMainForm::DXFReadExItemClick},
       {"DWGReadItem", &TMainForm::DWGReadItemClick},
       {"DWFReadItem", &TMainForm::DWFReadItemClick},
+      {"NcReadItem", &TMainForm::NcReadItemClick},
   };
   for (const auto& [name, fn] : reads) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
   // The projection window is made once and keeps its view from one showing to the next.
