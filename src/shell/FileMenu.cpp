@@ -309,6 +309,7 @@ void OpenRa7(TMainForm& form, const std::string& path) { OpenOlderNative(form, p
 void OpenDg4(TMainForm& form, const std::string& path) { OpenOlderNative(form, path, false); }
 // DXF, JWW and SXF go through the preview panel, whose reader is chosen by the extension.
 void OpenDxf(TMainForm& form, const std::string& path) { form.OpenDxfFile(path); }
+void OpenNc(TMainForm& form, const std::string& path) { OpenNcProgram(form, path); }
 // Opened by name (command line, drop, hand-over) they say what the menu reads say.
 void RefuseDwg(TMainForm& form, const std::string&) { form.DWGReadItemClick(); }
 void RefuseDwf(TMainForm& form, const std::string&) { form.DWFReadItemClick(); }
@@ -316,6 +317,7 @@ void RefuseDwf(TMainForm& form, const std::string&) { form.DWFReadItemClick(); }
 const TReaderRow kReaders[] = {
     {".ZU8", &OpenZu8},       {".RA7", &OpenRa7},      {".DG4", &OpenDg4},   {".DXF", &OpenDxf},
     {".DWG", &RefuseDwg},     {".DWF", &RefuseDwf},    {".JWW", &OpenDxf},   {".SFC", &OpenDxf},
+    {".NC", &OpenNc},
 };
 
 }  // namespace

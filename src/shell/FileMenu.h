@@ -50,3 +50,7 @@ const TReaderRow* FindReader(std::string_view extension);
 // Shows what a reader reported, as boxes and beeps in their order, and the group count a
 // drawing with groups puts in the status bar.
 void ShowReadResult(const TReadResult& read);
+
+// An NC program read into a new window named after it with ".ZU8" (shell/NcRead.cpp); false,
+// and no window, when the program cannot be read.
+bool OpenNcProgram(TMainForm& form, const std::string& path);

@@ -264,6 +264,7 @@ class TMainForm : public TMainFormState {
   // The rest of those reads once the file is chosen: the read mode asked after `kind`, the
   // file read into a panel by its extension, imported into a new window or page.
   void ReadPanelDrawing(const std::string& path, const std::string& kind);
+  void NcReadItemClick();
   // The read-mode question after the kind word: 101 new window, 102 new page, 103 cancel
   // (closing the dialog counts as cancel); `layers` gets its check box. It asks through
   // ReadModeDialog, which the Qt window sets; unset, the answer is cancel.

@@ -79,4 +79,12 @@ head -c 3000 "$data/jww/plan.jww" >"$work/cut.jww"
 grep -q '"entities": \[\]' "$work/cut.json" || fail "a JWW file cut short left entities"
 "$driver" open "$work/cut.jww" "$work/cut.zu8" 2>/dev/null; rc=$?
 [ $rc -eq 1 ] || fail "open of a JWW file cut short exited $rc, not 1"
-echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW and SXF as expected"
+# 11. An NC program opens into a new drawing: its feed move and arc come out as LINE and ARC.
+printf '%%\nG90 G0 X0 Y0\nG1 X10. Y0 (feed)\nG2 X30. Y0 R10.\n%%\n' >"$work/path.nc"
+"$driver" open "$work/path.nc" "$work/nc.zu8" 2>"$work/nc.err" || { cat "$work/nc.err"; fail "open of an NC program failed"; }
+"$driver" export dxf "$work/nc.zu8" "$work/nc.dxf" 2>/dev/null || fail "the NC drawing does not export"
+tr -d '\r' <"$work/nc.dxf" | grep -qx 'ARC' || fail "the NC drawing has no arc"
+tr -d '\r' <"$work/nc.dxf" | grep -qx 'LINE' || fail "the NC drawing has no line"
+"$driver" open "$work/none.nc" "$work/none.zu8" 2>/dev/null; rc=$?
+[ $rc -eq 1 ] || fail "open of a missing NC program exited $rc, not 1"
+echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF and NC programs as expected"

@@ -181,6 +181,7 @@ void TMainWindow::WireHandlers() {
       {"DWFReadItem", &TMainForm::DWFReadItemClick},
       {"JwwReadItem", &TMainForm::JwwReadItemClick},
       {"SXFReadItem", &TMainForm::SXFReadItemClick},
+      {"NcReadItem", &TMainForm::NcReadItemClick},
   };
   for (const auto& [name, fn] : reads) OnClick(name, [&f, fn = fn] { (f.*fn)(); });
   // The projection window is made once and keeps its view from one showing to the next.

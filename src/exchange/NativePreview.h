@@ -1,0 +1,22 @@
+#pragma once
+// Previews of the program's own drawings in the panel: the first page of a ZU8 or RA7 drawing
+// with its title frame. The readers only add to the panel's store and set its dimension
+// scale; the caller clears before and fits and paints after. Every read is bounded by the
+// file: a length or count beyond its end stops the walk with what was read.
+#include <string>
+
+#include "document/Report.h"
+
+class TCADPanel;
+
+// ZU8 drawings (24-byte element headers); frames "QVTITLE V8" and "QVTITLE V7".
+TReport LoadDrawingV8(TCADPanel& panel, const std::string& path);
+// RA7 drawings (20-byte element headers); frames "QVTITLE V7".
+TReport LoadDrawingV7(TCADPanel& panel, const std::string& path);
+// The same walks over bytes held in memory.
+TReport LoadDrawingV8Bytes(TCADPanel& panel, const std::string& bytes);
+TReport LoadDrawingV7Bytes(TCADPanel& panel, const std::string& bytes);
+
+// A stored file name below `folder`: "\" and "/" separate its parts, and every part is
+// matched without regard to case. The path found, or folder + name as stored when none is.
+std::string ResolveStoredName(const std::string& folder, const std::string& name);
