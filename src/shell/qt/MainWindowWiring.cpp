@@ -18,6 +18,7 @@
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
 #include "exchange/qt/ProjectionDialog.h"
+#include "exchange/qt/TraceDialog.h"
 #include "shell/StatusTexts.h"
 #include "platform/Ui.h"
 #include "shell/CommandStart.h"
@@ -190,6 +191,19 @@ void TMainWindow::WireHandlers() {
     if (!dlg) dlg = new TProjectionDlg([&f] { return f.ActiveChild; }, this);
     dlg->show();
     dlg->raise();
+  });
+  // The image tracer is made once and keeps its picture from one showing to the next.
+  OnClick("AcTrace", [this, &f] {
+    auto* dlg = findChild<TTraceDlg*>("TraceDlg", Qt::FindDirectChildrenOnly);
+    if (!dlg) {
+      TTraceDlg::THost host;
+      host.CreateDocumentWindow = [&f](const std::string& path) -> TMDIChild* {
+        return f.CreateDocumentWindow(path) ? f.ActiveChild : nullptr;
+      };
+      host.MessageCaption = f.AppTitle;
+      dlg = new TTraceDlg(std::move(host), this);
+    }
+    dlg->exec();
   });
 
   // ---------------------------------------------------------------- script tab

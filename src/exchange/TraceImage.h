@@ -1,0 +1,48 @@
+#pragma once
+// The image tracer without its dialog: a picture thresholded into an outline image, the outline
+// pixels followed into chains of points and simplified by the passes, and the result added to a
+// document as lines, arcs and circles at 0.1 mm a pixel.
+#include <cstdint>
+#include <vector>
+
+#include "exchange/TracePoints.h"
+
+namespace platform {
+struct Picture;
+}
+class TDocument;
+
+// The processed image: one grey level a pixel (the three channels of the picture the user sees
+// are equal), rows from the top: 0 outline, 223 inside a dark area, 255 background.
+struct TTraceImage {
+  int32_t Width = 0, Height = 0;
+  std::vector<uint8_t> Grey;
+  uint8_t At(int32_t row, int32_t col) const { return Grey[static_cast<size_t>(row) * Width + col]; }
+};
+
+inline constexpr uint8_t kTraceOutline = 0, kTraceInterior = 223, kTraceBackground = 255;
+
+// The grey level of a 0xAARRGGBB pixel: (R + G + B) / 3.
+inline int32_t TraceGrey(uint32_t p) {
+  return static_cast<int32_t>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+}
+
+// Whether a picture is large enough to trace: at least 4 pixels both ways.
+bool TraceImageLargeEnough(const platform::Picture& picture);
+// The outline image at threshold `threshold` (a pixel is dark below it): in line mode dark
+// pixels are black; in contour mode a pixel is black when it or its neighbour above, left or
+// above-left is dark. Then pixels black with all four direct neighbours black become 223.
+// The picture must be large enough.
+TTraceImage ProcessTraceImage(const platform::Picture& picture, int32_t threshold, bool lineMode);
+
+// Follows every black pixel of the image into chains (the outermost frame is never traced) and
+// runs the passes over them. Points are columns and rows; the list is `image`'s size.
+PNTs TraceBoundaries(const TTraceImage& image);
+
+// The drawing position of point i: 0.1 mm (the list's scale) a pixel, y up from the bottom.
+VEC PixelToWorld(const PNTs& list, int32_t i);
+
+// Adds the elements a finished list describes to the document's current page and layer, with
+// its line pen, solid, width 1, without drawing them; sets the list's scale to 0.1 and its size
+// to `width` x `height`.
+void FitTracedPoints(PNTs& list, TDocument& doc, int32_t width, int32_t height);

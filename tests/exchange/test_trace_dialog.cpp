@@ -1,0 +1,107 @@
+// The image tracing dialog: its texts, the guards before a picture is loaded, the refusal of a
+// small or broken picture, and a transfer into a new drawing.
+#include <gtest/gtest.h>
+
+#include <QSlider>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/Records.h"
+#include "document/Soundness.h"
+#include "exchange/qt/TraceDialog.h"
+#include "import_window_fixture.h"
+#include "platform/Paths.h"
+#include "support/PictureFiles.h"
+
+namespace {
+
+class TraceDialogTest : public pvtest::ImportWindowTest {
+ protected:
+  void SetUp() override {
+    ImportWindowTest::SetUp();
+    TTraceDlg::THost host;
+    host.CreateDocumentWindow = [this](const std::string& path) -> TMDIChild* {
+      created.push_back(path);
+      return w.get();
+    };
+    host.MessageCaption = "Pelvoro Ver9";
+    dlg = std::make_unique<TTraceDlg>(std::move(host));
+  }
+  void TearDown() override {
+    dlg.reset();
+    ImportWindowTest::TearDown();
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string dir = pvtest::MakeTempDir("trace");
+    const std::string path = platform::JoinPath(dir, name);
+    std::ofstream(platform::FsPath(path), std::ios::binary) << bytes;
+    return path;
+  }
+  // A white picture with one dark pixel at (x, y).
+  static std::vector<uint32_t> Dot(int32_t width, int32_t height, int32_t x, int32_t y) {
+    std::vector<uint32_t> px(size_t(width) * height, 0xFFFFFF);
+    px[size_t(y) * width + x] = 0;
+    return px;
+  }
+  std::unique_ptr<TTraceDlg> dlg;
+  std::vector<std::string> created;
+};
+
+TEST_F(TraceDialogTest, CaptionAndGuardsBeforeAPicture) {
+  EXPECT_EQ(dlg->windowTitle().toStdString(), "画像トレース");
+  dlg->ColorLevelTrackBarChange();
+  dlg->SendButtonClick();
+  EXPECT_EQ(pvtest::Ui().beeps, 2);
+  EXPECT_FALSE(dlg->Busy());
+  EXPECT_TRUE(created.empty());
+}
+
+TEST_F(TraceDialogTest, SmallPictureIsRefused) {
+  const std::string path = Write("small.bmp", pvtest::Bmp24(3, 100, std::vector<uint32_t>(300, 0xFFFFFF)));
+  EXPECT_FALSE(dlg->OpenPicture(path));
+  EXPECT_EQ(pvtest::Ui().LastBox(), pvtest::J("画像が小さ過ぎます。"));
+  EXPECT_EQ(dlg->Loaded(), nullptr);
+}
+
+TEST_F(TraceDialogTest, BrokenPictureGivesAMessageAndKeepsTheLoadedOne) {
+  const std::string good = Write("dot.bmp", pvtest::Bmp24(10, 10, Dot(10, 10, 5, 5)));
+  ASSERT_TRUE(dlg->OpenPicture(good));
+  std::string bytes = pvtest::Bmp24(10, 10, Dot(10, 10, 5, 5));
+  bytes.resize(70);
+  EXPECT_FALSE(dlg->OpenPicture(Write("cut.bmp", bytes)));
+  EXPECT_NE(pvtest::Ui().LastBox().find(pvtest::J("画像を読み込めません。")), std::string::npos);
+  EXPECT_EQ(dlg->PicturePath(), good);
+  EXPECT_EQ(dlg->Processed().Width, 10);
+}
+
+TEST_F(TraceDialogTest, TransferDrawsTheOutlineIntoANewWindow) {
+  const std::string path = Write("dot.bmp", pvtest::Bmp24(10, 10, Dot(10, 10, 5, 5)));
+  ASSERT_TRUE(dlg->OpenPicture(path));
+  EXPECT_FALSE(dlg->LineMode());
+  dlg->SendButtonClick();
+  EXPECT_TRUE(dlg->Busy());
+  dlg->ColorLevelTrackBarChange();  // refused while the trace runs
+  dlg->SendButtonClick();
+  dlg->WaitForTransfer();
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0], platform::ChangeFileExt(path, ".ZU8"));
+  int32_t lines = 0;
+  for (int32_t i = 0; i < w->ElementCount; ++i) lines += w->Elements[size_t(i)].Kind == kLine;
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(pvtest::Ui().beeps, 2);
+  EXPECT_TRUE(DocumentIsSound(*w));
+}
+
+TEST_F(TraceDialogTest, OpeningAPictureSelectsContourMode) {
+  const std::string path = Write("dot.bmp", pvtest::Bmp24(10, 10, Dot(10, 10, 5, 5)));
+  ASSERT_TRUE(dlg->OpenPicture(path));
+  dlg->LineButtonClick();
+  EXPECT_TRUE(dlg->LineMode());
+  EXPECT_EQ(dlg->Processed().At(6, 6), 255);  // line mode: the dot does not grow
+  ASSERT_TRUE(dlg->OpenPicture(path));
+  EXPECT_FALSE(dlg->LineMode());
+  EXPECT_EQ(dlg->Processed().At(6, 6), 0);
+}
+
+}  // namespace
