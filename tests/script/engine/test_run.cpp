@@ -164,7 +164,7 @@ TEST(ScriptRun, LoopsFibonacciAndCaughtError) {
       "  for i := 5 downto 1 do begin if i = 4 then continue; if i = 2 then break; Writeln('for ' + IntToStr(i)) end;\n"
       "  Writeln('after ' + IntToStr(i));\n"
       "  Writeln(IntToStr(Fib(20)));\n"
-      "  try k := 10 div 0 except Writeln('caught') end;\n"
+      "  try k := 10 div 0; except Writeln('caught') end;\n"
       "end.");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.host.lines, (std::vector<std::string>{"for 5", "for 3", "after 2", "6765", "caught"}));
