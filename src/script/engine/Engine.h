@@ -192,6 +192,7 @@ class TIfPasScript {
   const char* stackBase_ = nullptr;
   const char* stackLimit_ = nullptr;
   std::thread::id stackThread_;
+  bool innerBlock_ = false;  // the next RunBegin opens a repeat or try statement's own block
   bool RunStatement(TIfList* withList, TIfList* locals, int kind);
   bool SkipBlock();
   bool SkipOne();

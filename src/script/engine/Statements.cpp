@@ -81,14 +81,19 @@ bool TIfPasScript::RunBegin(TIfList* withList, TIfList* locals, bool skip) {
   TNestGuard nest(*this);
   if (!nest.Enter()) return false;
   const TIfPasToken first = Parser.CurrTokenID();
+  // `repeat` and `try` open their inner blocks only for the loop or try statement itself; a
+  // loop body or then-part that starts with one is that whole statement.
+  const bool inner = innerBlock_;
+  innerBlock_ = false;
   if (skip) {
+    if (first == CSTII_repeat && !inner) return SkipBlock() && SkipExpression();
     if (Opens(first) || first == CSTII_Except || first == CSTII_Finally) return SkipBlock();
     return SkipOne();
   }
   BlockKind kind = kSingle;
   if (first == CSTII_begin || first == CSTII_Except || first == CSTII_Finally) kind = kBlock;
-  else if (first == CSTII_repeat) kind = kRepeat;
-  else if (first == CSTII_Try) kind = kProtected;
+  else if (first == CSTII_repeat && inner) kind = kRepeat;
+  else if (first == CSTII_Try && inner) kind = kProtected;
   if (kind != kSingle) Parser.Next();
   while (true) {
     switch (Parser.CurrTokenID()) {
@@ -404,11 +409,11 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
   while (true) {
     Parser.SetCurrentIndex(start);
     if (ExecRunLine()) return false;
+    innerBlock_ = true;
     if (!RunBegin(withList, locals, false)) return false;
     if (Parser.CurrTokenID() == CSTII_break) {
       Parser.SetCurrentIndex(start);
-      if (!RunBegin(withList, locals, true)) return false;
-      return SkipExpression();
+      return RunBegin(withList, locals, true);
     }
     if (Parser.CurrTokenID() != CSTII_until) {
       RunError(EUntilExpected);
@@ -472,6 +477,7 @@ bool TIfPasScript::WithStatement(TIfList* withList, TIfList* locals) {
 
 bool TIfPasScript::TryStatement(TIfList* withList, TIfList* locals) {
   const int32_t start = Parser.CurrentIndex();
+  innerBlock_ = true;
   if (RunBegin(withList, locals, false)) {
     const TIfPasToken t = Parser.CurrTokenID();
     if (t == CSTII_Finally) return RunBegin(withList, locals, false);

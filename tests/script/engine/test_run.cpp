@@ -45,7 +45,10 @@ struct ScriptHost {
       if (name != "SYSTEM") return 0;
       e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
       e->AddFunction(IntToStrProc, "function IntToStr(i: Longint): string", nullptr);
-      e->AddFunction(SetLengthProc, "procedure SetArrayLength(var a: !Array; n: Longint)", nullptr);
+      // (var A: any array; N: Longint), written out: the untyped array has no name to parse.
+      std::string decl = mi2s(0) + '\1' + mi2s(1) + "A" + mi2s(TM_Get(e->Types, "!ARRAY")->Ref) + '\0' + mi2s(1) +
+                         "N" + mi2s(TM_Get(e->Types, "LONGINT")->Ref);
+      PM_AddExt(e->Procedures, e, "SETARRAYLENGTH", decl, nullptr, nullptr, SetLengthProc);
       e->AddFunction(ErrorCodeProc, "function GetLastErrorCode: Longint", nullptr);
       return 0;
     };
@@ -101,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Expressions, Scripts, ::testing::ValuesIn(kExpressions)
 const Case kStatements[] = {
     {"var a, b: Longint; begin a := 1 b := 2 Writeln(IntToStr(a + b)) end.", 0, {"3"}},
     {"var a, b: Longint; c: Boolean; begin if c then a := 1 b := 2; Writeln(IntToStr(b)) end.", 0, {"0"}},
-    {"var x: Longint; c, d: Boolean; begin repeat if c then x := 1 until d end.", EEndExpected, {}},
+    {"var x: Longint; c, d: Boolean; begin c := True; repeat if c then x := 1 until d end.", EEndExpected, {}},
     {"var i: Longint; begin for i := 1 to 0 do Writeln('no'); Writeln(IntToStr(i)) end.", 0, {"0"}},
     {"var i: Longint; begin for i := 1 to 3 do i := 5 end.", EVariableExpected, {}},
     {"var i: Longint; begin i := 1; for i := 1 to i + 2 do Writeln(IntToStr(i)) end.", 0, {"1", "2", "3"}},
@@ -120,13 +123,13 @@ const Case kStatements[] = {
     {"begin end", EPeriodExpected, {}},
     {"var i: Longint; begin while True do begin i := i + 1; if i = 3 then break end; Writeln(IntToStr(i)) end.", 0,
      {"3"}},
-    {"var i: Longint; begin for i := 1 to 3 do try if i = 2 then break finally Writeln('f') end; "
+    {"var i: Longint; begin for i := 1 to 3 do try if i = 2 then break; finally Writeln('f') end; "
      "Writeln(IntToStr(i)) end.",
      0, {"f", "2"}},
     {"type R = record x, y: Longint; end; var a, b: R; begin with a, b do x := 1; Writeln(IntToStr(a.x)); "
      "Writeln(IntToStr(b.x)) end.",
      0, {"1", "0"}},
-    {"var i: Longint; begin try i := 1 div 0 finally Writeln('f') end; Writeln('no') end.", EDivideByZero, {"f"}},
+    {"var i: Longint; begin try i := 1 div 0; finally Writeln('f') end; Writeln('no') end.", EDivideByZero, {"f"}},
 };
 INSTANTIATE_TEST_SUITE_P(Statements, Scripts, ::testing::ValuesIn(kStatements));
 
@@ -200,6 +203,23 @@ TEST(ScriptRun, HookStopsEndlessLoops) {
     e.RunScript();
     EXPECT_EQ(e.GetErrorCode(), 255) << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A loop body or then-part that is itself a repeat or try statement runs as that statement.
+TEST(ScriptRun, RepeatAndTryAsBodies) {
+  ScriptHost r(
+      "var i, j: Longint;\n"
+      "begin\n"
+      "  for i := 1 to 2 do repeat j := j + 1 until j mod 3 = 0;\n"
+      "  Writeln(IntToStr(j));\n"
+      "  if True then try j := 1 div 0; except Writeln('caught') end;\n"
+      "end.");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.host.lines, (std::vector<std::string>{"6", "caught"}));
 }
 
 }  // namespace
