@@ -6,6 +6,7 @@
 // multiples of the compile (below 1: faster).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +125,90 @@ void BM_LoadDeclarations(benchmark::State& state) {
 BENCHMARK(BM_LoadDeclarations)->Args({10000, 1000})->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_TokenizeScript)->Arg(10000)->Arg(100000)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+// Running scripts: 10^6 iterations of two arithmetic assignments, 10^5 string appends and
+// 10^5 calls of a one-line function. Peers, timed in the same run: CPython 3.11 with each
+// loop inside a function (best of three, measured inside the interpreter) and Free Pascal's
+// fpc -O1 (best of three runs of the compiled program, process start included). Counters
+// x_cpython and x_fpc are our time in multiples of theirs (below 1: faster); -1 when the
+// peer could not be run.
+struct RunWorkload {
+  const char* pascal;
+  const char* python;      // body of def f(): ...
+  const char* freePascal;  // whole program
+};
+
+const RunWorkload kRunWorkloads[] = {
+    {"var s, i: Longint; r: Extended;\nbegin\n  for i := 1 to 1000000 do begin s := s + i mod 7; r := r + i * 0.5 end;\nend.\n",
+     "    s = 0\n    r = 0.0\n    for i in range(1, 1000001):\n        s = s + i % 7\n        r = r + i * 0.5\n    return s, r\n",
+     "var s, i: Longint; r: Extended;\nbegin\n  s := 0; r := 0;\n  for i := 1 to 1000000 do begin s := s + i mod 7; r := r + i * 0.5 end;\n"
+     "  if s < 0 then writeln(r);\nend.\n"},
+    {"var t: string; i: Longint;\nbegin\n  for i := 1 to 100000 do t := t + 'x';\nend.\n",
+     "    t = ''\n    for i in range(100000):\n        t = t + 'x'\n    return t\n",
+     "{$H+}\nvar t: AnsiString; i: Longint;\nbegin\n  t := '';\n  for i := 1 to 100000 do t := t + 'x';\n  if Length(t) = 0 then writeln(t);\nend.\n"},
+    {"var i, s: Longint;\nfunction F(x: Longint): Longint; begin Result := x + 1 end;\nbegin\n  for i := 1 to 100000 do s := F(s);\nend.\n",
+     "    def g(x):\n        return x + 1\n    s = 0\n    for i in range(100000):\n        s = g(s)\n    return s\n",
+     "function F(x: Longint): Longint; begin F := x + 1 end;\nvar i, s: Longint;\nbegin\n  s := 0;\n"
+     "  for i := 1 to 100000 do s := F(s);\n  if s < 0 then writeln(s);\nend.\n"},
+};
+
+double ReadSeconds(const std::string& cmd) {
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return -1;
+  char buf[64] = {};
+  bool got = std::fgets(buf, sizeof buf, pipe) != nullptr;
+  int rc = pclose(pipe);
+  return got && rc == 0 ? std::atof(buf) : -1;
+}
+
+double CPythonRunSeconds(const RunWorkload& w) {
+  auto dir = std::filesystem::temp_directory_path() / "pelvoro9-bench-script";
+  std::filesystem::create_directories(dir);
+  std::string src = (dir / "run.py").string();
+  std::ofstream(src, std::ios::binary) << "import time\ndef f():\n" << w.python
+                                       << "best = 9e9\nfor _ in range(3):\n    t = time.perf_counter(); f(); "
+                                          "best = min(best, time.perf_counter() - t)\nprint(best)\n";
+  const char* exe = std::getenv("PELVORO_PYTHON");
+  return ReadSeconds(std::string(exe ? exe : "/usr/bin/python3") + " " + src);
+}
+
+double FreePascalRunSeconds(const RunWorkload& w, int index) {
+  auto dir = std::filesystem::temp_directory_path() / "pelvoro9-bench-script" / ("fpc" + std::to_string(index));
+  std::filesystem::create_directories(dir);
+  std::string src = (dir / "run.pas").string();
+  std::ofstream(src, std::ios::binary) << w.freePascal;
+  std::string exe = (dir / "run").string();
+  std::string build = "fpc -O1 -v0 -FE" + dir.string() + " " + src + " >/dev/null 2>&1";
+  if (std::system(build.c_str()) != 0) return -1;
+  double best = 9e9;
+  for (int k = 0; k < 3; ++k) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (std::system(exe.c_str()) != 0) return -1;
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+void BM_RunScript(benchmark::State& state) {
+  const int index = static_cast<int>(state.range(0));
+  const RunWorkload& w = kRunWorkloads[index];
+  const double python = CPythonRunSeconds(w);
+  const double fpc = FreePascalRunSeconds(w, index);
+  script::TIfPasScript engine(nullptr);
+  double total = 0;
+  for (auto _ : state) {
+    engine.SetText(w.pascal);  // fresh variables for every run
+    if (engine.GetErrorCode() != 0) state.SkipWithError("the workload did not load");
+    auto t0 = std::chrono::steady_clock::now();
+    engine.RunScript();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (engine.GetErrorCode() != 0) state.SkipWithError("the workload failed");
+  }
+  const double mine = total / static_cast<double>(state.iterations());
+  state.counters["x_cpython"] = python > 0 ? mine / python : -1;
+  state.counters["x_fpc"] = fpc > 0 ? mine / fpc : -1;
+}
+BENCHMARK(BM_RunScript)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,12 +8,19 @@
 
 namespace {
 uint16_t AcceptUnits(void*, script::TIfPasScript*, const std::string&) { return 0; }
+// Scripts now run: an endless loop ends after this many statements.
+uint16_t StopAfterBudget(void* id, script::TIfPasScript*, int32_t) {
+  return ++*static_cast<uint32_t*>(id) > 100000 ? 255 : 0;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  script::TIfPasScript engine(nullptr);
+  uint32_t statements = 0;
+  script::TIfPasScript engine(&statements);
   engine.OnUses = AcceptUnits;
+  engine.OnRunLine = StopAfterBudget;
+  engine.MaxDepth = 1000;
   engine.SetText(text);
   if (engine.GetErrorCode() != 0) {
     if (engine.MainPos != -1) __builtin_trap();

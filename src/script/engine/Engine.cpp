@@ -100,21 +100,6 @@ void TIfPasScript::RunError2(TIfPasScript* engine, uint16_t code, const std::str
   Error.ErrorModule = engine->ModuleName;
 }
 
-bool TIfPasScript::RunBegin() {
-  // The statement runner is not part of this engine yet: an empty block is all it can run.
-  if (Parser.CurrTokenID() != CSTII_begin) {
-    RunError(EBeginExpected);
-    return false;
-  }
-  Parser.Next();
-  if (Parser.CurrTokenID() != CSTII_end) {
-    RunError(ENotSupportedCommand);
-    return false;
-  }
-  Parser.Next();
-  return true;
-}
-
 void TIfPasScript::RunScript() {
   CallStack.Clear();
   Locals = nullptr;
@@ -123,7 +108,7 @@ void TIfPasScript::RunScript() {
   Parser.SetCurrTokenPos(MainPos);
   {
     TDepthGuard depth(*this);
-    if (RunBegin() && Parser.CurrTokenID() != CSTI_Period) RunError(EPeriodExpected);
+    if (RunBegin(nullptr, nullptr, false) && Parser.CurrTokenID() != CSTI_Period) RunError(EPeriodExpected);
   }
   if (Error.ErrorCode == EExitCommand) RunError(this, 0);
   Depth = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,26 @@ class TIfPasScript {
 
   void SetArrayLength(TIfVariant* arrayValue, uint32_t n) { script::SetArrayLength(arrayValue, n); }
 
+  // --- running ---
+  // Reads one designator at the current token (mode 0 value, 1 variable reference, 2
+  // address-of). 0 failed (error set); 1 `out` is an existing variable the caller must not
+  // destroy; 2 `out` is a temporary the caller owns (nil after a call without result).
+  int GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*& out, int mode);
+  // Evaluates one expression into `target` (assignment rules), stopping at `stopOn` or an
+  // always-ending token, which stays current.
+  bool calc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
+  // Converts v in place to `type` by the assignment rules.
+  bool MakeCompat(TIfVariant* v, TTypeRec* type);
+  // Runs (or with `skip` steps over) the statement or block at the current token.
+  virtual bool RunBegin(TIfList* withList, TIfList* locals, bool skip);
+  // A call written in the script, the current token just after the procedure's name; the
+  // result value (caller's) or nil.
+  TIfVariant* DoProc(TIfList* withList, TIfList* locals, TCreatedClass* self, TProcedure* proc);
+  bool ReadParams(TIfList* withList, const std::string& decl, TIfList* vars, TIfList* locals);
+  // A call with prepared arguments; the caller owns and destroys `params`.
+  TIfVariant* RunScriptProc(TProcedure* proc, TIfList* params);
+  uint16_t RunInherited(TProcedure* proc, TIfList* vars, TIfVariant* result);
+
   // Calls a host function (Mode 1 or 2) with an argument table the caller built; the table is
   // destroyed here. On success *result is the new result value (nil without a result type);
   // on failure the error is recorded, nothing is returned and the result is false.
@@ -141,8 +162,6 @@ class TIfPasScript {
   TIfList Attached;
 
  protected:
-  // Runs the statement block at the parser's `begin`; true when it ended normally.
-  virtual bool RunBegin();
   // Steps over one statement without running it (a body's begin ... end).
   bool SkipStatement(TIfPascalParser& parser);
 
@@ -166,6 +185,29 @@ class TIfPasScript {
   // Enumerations already read, by the position of their "(": a procedure's var section read
   // again at each call finds its enumeration instead of declaring its members twice.
   std::vector<std::pair<int32_t, TTypeRec*>> enumsAt_;
+
+  friend class TNestGuard;
+  // Where the machine stack may end for the thread that runs the engine: deep text ends with
+  // 32778 before it is exhausted, whatever MaxDepth says.
+  const char* stackBase_ = nullptr;
+  const char* stackLimit_ = nullptr;
+  std::thread::id stackThread_;
+  bool innerBlock_ = false;  // the next RunBegin opens a repeat or try statement's own block
+  bool RunStatement(TIfList* withList, TIfList* locals, int kind);
+  bool SkipBlock();
+  bool SkipOne();
+  bool SkipExpression();
+  bool Assignment(TIfList* withList, TIfList* locals);
+  bool IfStatement(TIfList* withList, TIfList* locals);
+  bool CaseStatement(TIfList* withList, TIfList* locals);
+  bool ForStatement(TIfList* withList, TIfList* locals);
+  bool WhileStatement(TIfList* withList, TIfList* locals);
+  bool RepeatStatement(TIfList* withList, TIfList* locals);
+  bool WithStatement(TIfList* withList, TIfList* locals);
+  bool TryStatement(TIfList* withList, TIfList* locals);
+  TIfVariant* ReadOperand(TIfList* withList, TIfList* locals, TIfVariant* target);
+  TIfVariant* CallBody(TProcedure* proc, TIfList* vars, TCreatedClass* self, bool resultInList);
+  TIfVariant* CallProcValue(TIfList* withList, TIfList* locals, TIfVariant* procValue);
 };
 
 // Restores the nesting depth on every way out of a block.
@@ -175,6 +217,21 @@ class TDepthGuard {
   ~TDepthGuard() { e_.Depth = saved_; }
   TDepthGuard(const TDepthGuard&) = delete;
   TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+ private:
+  TIfPasScript& e_;
+  int32_t saved_;
+};
+
+// One more level of statement, expression or designator nesting, undone on every way out.
+// Enter() records 32778 when MaxDepth or the machine stack would be exceeded.
+class TNestGuard {
+ public:
+  explicit TNestGuard(TIfPasScript& e) : e_(e), saved_(e.Depth) {}
+  ~TNestGuard() { e_.Depth = saved_; }
+  bool Enter();
+  TNestGuard(const TNestGuard&) = delete;
+  TNestGuard& operator=(const TNestGuard&) = delete;
 
  private:
   TIfPasScript& e_;

@@ -280,102 +280,6 @@ bool TIfPasScript::ProcessVars(TIfList* target) {
   return true;
 }
 
-namespace {
-
-// The literal kinds a constant takes until the expression reader: a number, a string, a
-// character code or a named constant, with an optional sign before a number.
-TIfVariant* ReadLiteral(TIfPasScript& e) {
-  TIfPascalParser& p = e.Parser;
-  bool negative = false;
-  if (p.CurrTokenID() == CSTI_Minus || p.CurrTokenID() == CSTI_Plus) {
-    negative = p.CurrTokenID() == CSTI_Minus;
-    p.Next();
-  }
-  TIfVariant* v = nullptr;
-  const std::string& text = p.GetToken();
-  switch (p.CurrTokenID()) {
-    case CSTI_Integer:
-    case CSTI_HexInt: {
-      uint64_t x = 0;
-      const bool hex = p.CurrTokenID() == CSTI_HexInt;
-      const char* b = text.data() + (hex ? 1 : 0);
-      auto r = std::from_chars(b, text.data() + text.size(), x, hex ? 16 : 10);
-      if (r.ec != std::errc() || x > 0xFFFFFFFFull) {
-        e.RunError(EIntegerExpected);
-        return nullptr;
-      }
-      int64_t s = negative ? -static_cast<int64_t>(x) : static_cast<int64_t>(x);
-      if (s >= INT32_MIN && s <= INT32_MAX) {
-        v = e.CreateInteger(static_cast<int32_t>(s));
-      } else {
-        v = e.CreateReal(static_cast<long double>(s));
-      }
-      break;
-    }
-    case CSTI_Real: {
-      long double x = StrToReal(text);
-      v = e.CreateReal(negative ? -x : x);
-      break;
-    }
-    case CSTI_String:
-    case CSTI_Char: {
-      if (negative) break;
-      // Adjacent literals join; a doubled quote inside a literal is one quote.
-      std::string s;
-      bool prevString = false;
-      while (p.CurrTokenID() == CSTI_String || p.CurrTokenID() == CSTI_Char) {
-        const std::string& t = p.GetToken();
-        if (p.CurrTokenID() == CSTI_String) {
-          if (prevString) s += '\'';
-          s += t.substr(1, t.size() - 2);
-          prevString = true;
-        } else {
-          uint32_t code = 0;
-          if (t.size() > 2 && t[1] == '$')
-            std::from_chars(t.data() + 2, t.data() + t.size(), code, 16);
-          else
-            std::from_chars(t.data() + 1, t.data() + t.size(), code, 10);
-          s += static_cast<char>(code & 0xFF);
-          prevString = false;
-        }
-        p.Next();
-      }
-      if (s.size() == 1 && e.GetType("CHAR")) {
-        v = CreateCajVariant(e.GetType("CHAR"));
-        v->V.tchar = s[0];
-      } else {
-        v = e.CreateString(s);
-      }
-      return v;
-    }
-    case CSTI_Identifier: {
-      int32_t i = VM_Find(e.Variables, text);
-      TIfVariant* known = i < 0 ? nullptr : VM_Get(e.Variables, static_cast<uint32_t>(i));
-      if (!known) {
-        e.RunError2(&e, EUnknownIdentifier, text);
-        return nullptr;
-      }
-      v = e.CopyVariant(GetVarLink(known));
-      if (v && negative && !DoMinus(v)) {
-        DestroyCajVariant(v);
-        e.RunError(ETypeMismatch);
-        return nullptr;
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  if (!v) {
-    e.RunError(EErrorInExpression);
-    return nullptr;
-  }
-  p.Next();
-  return v;
-}
-
-}  // namespace
-
 bool TIfPasScript::ProcessConsts(TIfList* target) {
   Parser.Next();  // the const
   do {
@@ -394,18 +298,14 @@ bool TIfPasScript::ProcessConsts(TIfList* target) {
       return false;
     }
     Parser.Next();
-    TIfVariant* literal = ReadLiteral(*this);
-    if (!literal) return false;
-    if (Parser.CurrTokenID() != CSTI_SemiColon) {
-      DestroyCajVariant(literal);
-      RunError(EErrorInExpression);
+    TIfVariant* holder = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+    if (!calc(nullptr, nullptr, holder, CSTI_SemiColon)) {
+      DestroyCajVariant(holder);
       return false;
     }
-    TIfVariant* holder = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
-    bool ok = Perform(this, holder, literal, PtSet);
-    DestroyCajVariant(literal);
-    if (!ok) {
+    if (Parser.CurrTokenID() != CSTI_SemiColon) {
       DestroyCajVariant(holder);
+      RunError(EErrorInExpression);
       return false;
     }
     holder->Flags |= 1;

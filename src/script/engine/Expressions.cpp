@@ -1,0 +1,784 @@
+// Expressions and designators, read straight from the tokens every time they run.
+#include <pthread.h>
+
+#include <charconv>
+#include <thread>
+
+#include "script/engine/Engine.h"
+#include "script/engine/Operators.h"
+
+namespace script {
+
+namespace {
+
+// Room left below the deepest frame the engine lets itself use, for the host functions it
+// calls and for the library code under them.
+constexpr size_t kStackReserve = 512 * 1024;
+
+bool EndsExpression(TIfPasToken t) {
+  switch (t) {
+    case CSTI_SemiColon:
+    case CSTI_Comma:
+    case CSTI_CloseRound:
+    case CSTII_do:
+    case CSTII_downto:
+    case CSTII_else:
+    case CSTII_end:
+    case CSTII_to:
+    case CSTII_until:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Operator token to level (0 none) and operation.
+int OperatorOf(TIfPasToken t, TPerformType& op) {
+  switch (t) {
+    case CSTI_Multiply: op = PtMul; return 1;
+    case CSTI_Divide: op = ptDiv; return 1;
+    case CSTII_div: op = PtIntDiv; return 1;
+    case CSTII_mod: op = PtIntMod; return 1;
+    case CSTII_and: op = PtAnd; return 1;
+    case CSTII_shl: op = PtShl; return 1;
+    case CSTII_shr: op = PtShr; return 1;
+    case CSTII_As: op = ptAs; return 1;
+    case CSTI_Plus: op = PtPlus; return 2;
+    case CSTI_Minus: op = ptMinus; return 2;
+    case CSTII_or: op = ptOr; return 2;
+    case CSTII_xor: op = ptXor; return 2;
+    case CSTI_Equal: op = PtEqual; return 3;
+    case CSTI_NotEqual: op = PtNotEqual; return 3;
+    case CSTI_Less: op = PtLess; return 3;
+    case CSTI_Greater: op = PtGreater; return 3;
+    case CSTI_LessEqual: op = PtLessEqual; return 3;
+    case CSTI_GreaterEqual: op = PtGreaterEqual; return 3;
+    case CSTII_Is: op = ptIs; return 3;
+    default: return 0;
+  }
+}
+
+// The lowest address this thread's stack may grow to, looked up once per thread.
+const char* StackLimitOfThisThread() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return nullptr;
+  void* addr = nullptr;
+  size_t size = 0;
+  const char* limit = nullptr;
+  if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 2 * kStackReserve)
+    limit = static_cast<const char*>(addr) + kStackReserve;
+  pthread_attr_destroy(&attr);
+  return limit;
+}
+
+// A record's field index by name from its field list ("NAME ref " per field).
+int32_t RecordFieldIndex(TTypeRec* t, const std::string& name) {
+  auto* r = static_cast<TIFSRecordType*>(t->Ext);
+  if (!r) return -1;
+  std::string_view f = r->Fields;
+  int32_t idx = 0;
+  size_t i = 0;
+  while (i < f.size()) {
+    size_t sp = f.find(' ', i);
+    if (sp == std::string_view::npos) break;
+    if (f.substr(i, sp - i) == name) return idx;
+    size_t sp2 = f.find(' ', sp + 1);
+    if (sp2 == std::string_view::npos) break;
+    i = sp2 + 1;
+    ++idx;
+  }
+  return -1;
+}
+
+// A method by its stored name ("!" and the upper-case name) in a class and its ancestors.
+TProcedure* FindMethod(TTypeRec* cls, const std::string& name) {
+  const std::string want = "!" + name;
+  for (TTypeRec* t = GetTypeLink(cls); t && t->Kind == CSV_Class;) {
+    auto* c = static_cast<TIFSClassType*>(t->Ext);
+    if (!c) break;
+    for (uint32_t i = 0; i < c->Methods.Count(); ++i) {
+      auto* p = static_cast<TProcedure*>(c->Methods.GetItem(i));
+      if (p->Name == want) return p;
+    }
+    t = GetTypeLink(c->Parent);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool TNestGuard::Enter() {
+  ++e_.Depth;
+  char here;
+  if (e_.Depth == 1 || !e_.stackBase_) {
+    e_.stackBase_ = &here;
+    if (e_.stackThread_ != std::this_thread::get_id()) {
+      e_.stackThread_ = std::this_thread::get_id();
+      e_.stackLimit_ = StackLimitOfThisThread();
+    }
+  }
+  if (e_.Depth > e_.MaxDepth || e_.Depth < 0 || (e_.stackLimit_ && &here < e_.stackLimit_)) {
+    e_.RunError(EOutOfMemory);
+    return false;
+  }
+  return true;
+}
+
+bool TIfPasScript::MakeCompat(TIfVariant* v, TTypeRec* type) {
+  type = GetTypeLink(type);
+  if (!v || !type) return false;
+  if (v->VType == type) return true;
+  if (v->VType->Kind == CSV_Array && type->Kind == CSV_Array && !type->Ext) return true;
+  TIfVariant* copy = CreateCajVariant(v->VType);
+  if (!Perform(this, copy, v, PtSet)) {
+    DestroyCajVariant(copy);
+    return false;
+  }
+  ChangeType(v, type);
+  bool ok = Perform(this, v, copy, PtSet);
+  DestroyCajVariant(copy);
+  return ok;
+}
+
+TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVariant* target) {
+  const TIfPasToken tok = Parser.CurrTokenID();
+  const uint16_t tk = target && target->VType ? target->VType->Kind : CSV_NONE;
+  switch (tok) {
+    case CSTI_Identifier:
+    case CSTII_inherited: {
+      TIfVariant* v = nullptr;
+      int r = GetIdentifier(withList, locals, v, 0);
+      if (r == 0) return nullptr;
+      if (r == 1) {
+        TIfVariant* c = CopyVariant(GetVarLink(v));
+        if (!c) RunError(ETypeMismatch);
+        return c;
+      }
+      if (!v) {
+        RunError(ETypeMismatch);
+        return nullptr;
+      }
+      if (v->VType->Kind == CSV_Property) {
+        TIfVariant* c = CopyVariant(v);
+        DestroyCajVariant(v);
+        if (!c) RunError(ECanNotReadProperty);
+        return c;
+      }
+      if (v->VType->Kind == CSV_ExternalObjectProperty) {
+        auto* ext = static_cast<TIfsExtClass*>(v->VType->Ext);
+        void* obj = v->Link;
+        int32_t index = static_cast<int32_t>(reinterpret_cast<intptr_t>(v->Link2));
+        DestroyCajVariant(v);
+        if (!obj || !ext) {
+          RunError(EClassNotCreated);
+          return nullptr;
+        }
+        TIfVariant* c = CreateCajVariant(ext->GetPropertyType(obj, index));
+        if (!c || !ext->GetProperty(obj, index, c)) {
+          DestroyCajVariant(c);
+          RunError(ECanNotReadProperty);
+          return nullptr;
+        }
+        return c;
+      }
+      return v;
+    }
+    case CSTI_OpenRound: {
+      Parser.Next();
+      TIfVariant* holder = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+      if (!calc(withList, locals, holder, CSTI_CloseRound)) {
+        DestroyCajVariant(holder);
+        return nullptr;
+      }
+      Parser.Next();
+      return holder;
+    }
+    case CSTI_OpenBlock: {
+      if (tk != CSV_Array) {
+        RunError(ETypeMismatch);
+        return nullptr;
+      }
+      auto* elemType = static_cast<TTypeRec*>(target->VType->Ext);
+      Parser.Next();
+      TIfVariant* arr = CreateCajVariant(target->VType);
+      while (true) {
+        // The untyped array takes each element as it comes.
+        TIfVariant* el = elemType ? CreateCajVariant(elemType) : CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+        arr->Elements()->Add(el);
+        if (!calc(withList, locals, el, CSTI_CloseBlock)) {
+          DestroyCajVariant(arr);
+          return nullptr;
+        }
+        if (Parser.CurrTokenID() == CSTI_CloseBlock) break;
+        if (Parser.CurrTokenID() != CSTI_Comma) {
+          RunError(ECloseBlockExpected);
+          DestroyCajVariant(arr);
+          return nullptr;
+        }
+        Parser.Next();
+      }
+      Parser.Next();
+      return arr;
+    }
+    case CSTI_Integer:
+    case CSTI_HexInt: {
+      const std::string& text = Parser.GetToken();
+      const bool hex = tok == CSTI_HexInt;
+      int64_t x = 0;
+      const char* b = text.data() + (hex ? 1 : 0);
+      const char* e = text.data() + text.size();
+      if (hex) {
+        uint64_t u = 0;
+        auto r = std::from_chars(b, e, u, 16);
+        x = (r.ec == std::errc() && r.ptr == e && u <= 0xFFFFFFFFull) ? static_cast<int32_t>(static_cast<uint32_t>(u)) : 0;
+      } else {
+        auto r = std::from_chars(b, e, x, 10);
+        if (r.ec != std::errc() || r.ptr != e || x > INT32_MAX) x = 0;
+      }
+      TIfVariant* v;
+      if (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32)
+        v = CreateCajVariant(target->VType);
+      else
+        v = CreateCajVariant(TM_Add(Types, "", CSV_SInt32, nullptr));
+      SetInteger(v, static_cast<int32_t>(x));
+      Parser.Next();
+      return v;
+    }
+    case CSTI_Real: {
+      TIfVariant* v = (tk >= CSV_Real && tk <= CSV_Comp) ? CreateCajVariant(target->VType)
+                                                         : CreateCajVariant(TM_Add(Types, "", CSV_Extended, nullptr));
+      SetReal(v, StrToReal(Parser.GetToken()));
+      Parser.Next();
+      return v;
+    }
+    case CSTI_String:
+    case CSTI_Char: {
+      std::string s;
+      bool prevString = false;
+      while (Parser.CurrTokenID() == CSTI_String || Parser.CurrTokenID() == CSTI_Char) {
+        const std::string& t = Parser.GetToken();
+        if (Parser.CurrTokenID() == CSTI_String) {
+          if (prevString) s += '\'';
+          // 'it''s' arrives as two tokens: the quote between them is the doubled one.
+          if (t.size() >= 2) s.append(t, 1, t.size() - 2);
+          prevString = true;
+        } else {
+          uint32_t code = 0;
+          if (t.size() > 2 && t[1] == '$')
+            std::from_chars(t.data() + 2, t.data() + t.size(), code, 16);
+          else
+            std::from_chars(t.data() + 1, t.data() + t.size(), code, 10);
+          s += static_cast<char>(code & 0xFF);
+          prevString = false;
+        }
+        Parser.Next();
+      }
+      return CreateString(std::move(s));
+    }
+    case CSTI_AddressOf: {
+      Parser.Next();
+      TIfVariant* v = nullptr;
+      int r = GetIdentifier(withList, locals, v, 2);
+      if (r == 0) return nullptr;
+      if (r == 1 || !v || v->VType->Kind != CSV_ProcVariable) {
+        if (r == 2) DestroyCajVariant(v);
+        RunError(ETypeMismatch);
+        return nullptr;
+      }
+      return v;
+    }
+    default:
+      RunError(EErrorInExpression);
+      return nullptr;
+  }
+}
+
+bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return false;
+  target = GetVarLink(target);
+  struct Entry {
+    TIfVariant* v;
+    TPerformType op;
+    int level;
+  };
+  std::vector<Entry> list;
+  list.reserve(8);
+  auto cleanup = [&]() {
+    for (Entry& e : list)
+      if (e.v) DestroyCajVariant(e.v);
+    list.clear();
+  };
+  while (true) {
+    const TIfPasToken tok = Parser.CurrTokenID();
+    if (tok == stopOn || EndsExpression(tok)) break;
+    if (tok == CSTI_EOF) {
+      RunError(EUnexpectedEndOfFile);
+      cleanup();
+      return false;
+    }
+    if (list.size() % 2 == 1) {
+      // A name where an operator would stand starts the next statement: statements may
+      // follow each other without a separator.
+      if (tok == CSTI_Identifier) break;
+      TPerformType op{};
+      int level = OperatorOf(tok, op);
+      if (!level) {
+        RunError(EErrorInExpression);
+        cleanup();
+        return false;
+      }
+      if (op == ptDiv && target->VType->Kind == CSV_Var && !target->Link)
+        ChangeType(target, TM_Add(Types, "", CSV_Extended, nullptr));
+      list.push_back(Entry{nullptr, op, level});
+      Parser.Next();
+      continue;
+    }
+    // Prefix operators, applied leftmost first once the operand is read.
+    TIfPasToken prefix[16];
+    std::vector<TIfPasToken> morePrefix;
+    size_t nPrefix = 0;
+    while (Parser.CurrTokenID() == CSTI_Minus || Parser.CurrTokenID() == CSTII_not ||
+           Parser.CurrTokenID() == CSTI_Plus) {
+      if (nPrefix < 16)
+        prefix[nPrefix] = Parser.CurrTokenID();
+      else
+        morePrefix.push_back(Parser.CurrTokenID());
+      ++nPrefix;
+      Parser.Next();
+    }
+    const bool address = Parser.CurrTokenID() == CSTI_AddressOf;
+    TIfVariant* v = ReadOperand(withList, locals, target);
+    if (!v) {
+      cleanup();
+      return false;
+    }
+    for (size_t i = 0; i < nPrefix && !address; ++i) {
+      TIfPasToken p = i < 16 ? prefix[i] : morePrefix[i - 16];
+      bool ok = p == CSTI_Minus ? DoMinus(v) : p == CSTII_not ? DoNot(v) : true;
+      if (!ok) RunError(ETypeMismatch);
+    }
+    list.push_back(Entry{v, PtSet, 0});
+  }
+  for (int level = 1; level <= 3 && Error.ErrorCode == 0; ++level) {
+    for (size_t i = 1; i + 1 < list.size();) {
+      if (list[i].level != level) {
+        i += 2;
+        continue;
+      }
+      bool ok = Perform(this, list[i - 1].v, list[i + 1].v, list[i].op);
+      if (!ok || Error.ErrorCode != 0) {
+        cleanup();
+        return false;
+      }
+      DestroyCajVariant(list[i + 1].v);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    }
+  }
+  if (Error.ErrorCode != 0) {
+    cleanup();
+    return false;
+  }
+  if (list.size() != 1) {
+    RunError(EErrorInExpression);
+    cleanup();
+    return false;
+  }
+  bool ok = Perform(this, target, list[0].v, PtSet);
+  cleanup();
+  return ok;
+}
+
+TIfVariant* TIfPasScript::CallProcValue(TIfList* withList, TIfList* locals, TIfVariant* procValue) {
+  auto* proc = static_cast<TProcedure*>(procValue->Link);
+  auto* inst = static_cast<TCreatedClass*>(procValue->Link2);
+  if (!proc) {
+    RunError(EVariantIsNil);
+    return nullptr;
+  }
+  return DoProc(withList, locals, inst, proc);
+}
+
+int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*& out, int mode) {
+  out = nullptr;
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return 0;
+  TIfVariant* cur = nullptr;
+  bool temp = false;
+  auto fail = [&](uint16_t code) {
+    if (code) RunError(code);
+    if (temp) DestroyCajVariant(cur);
+    return 0;
+  };
+  // A call's value becomes the current temporary; false when the call failed.
+  auto takeCall = [&](TIfVariant* res) {
+    if (temp) DestroyCajVariant(cur);
+    cur = res;
+    temp = true;
+    if (Error.ErrorCode != 0) {
+      DestroyCajVariant(cur);
+      cur = nullptr;
+      return false;
+    }
+    return true;
+  };
+  // The own-result rule: inside function F, F without brackets is its RESULT.
+  auto ownResult = [&](TProcedure* p) -> TIfVariant* {
+    if (p != GetCurrProc() || ms2i(p->Decl) == 0 || !locals || Parser.CurrTokenID() == CSTI_OpenRound) return nullptr;
+    int32_t i = VM_Find(locals, "RESULT");
+    return i < 0 ? nullptr : VM_Get(locals, static_cast<uint32_t>(i));
+  };
+  auto procValue = [&](TProcedure* p, TCreatedClass* inst) {
+    TIfVariant* v = CreateCajVariant(TM_Add(Types, "", CSV_ProcVariable, nullptr));
+    v->Link = p;
+    v->Link2 = inst;
+    return v;
+  };
+
+  const TIfPasToken first = Parser.CurrTokenID();
+  if (first == CSTII_inherited) {
+    if (mode != 0) return fail(EVariableExpected);
+    TProcedure* cp = GetCurrProc();
+    if (!cp || !cp->ClassType) return fail(EInheritedNotAllowed);
+    Parser.Next();
+    if (Parser.CurrTokenID() == CSTI_SemiColon) {
+      TTypeRec* rt = IntProcDefParam(*this, cp->Decl, 0);
+      TIfVariant* res = rt ? CreateCajVariant(rt) : nullptr;
+      uint16_t code = RunInherited(cp, Locals, res);
+      DestroyCajVariant(res);
+      if (code) return fail(code);
+      return 2;
+    }
+    if (Parser.CurrTokenID() != CSTI_Identifier) return fail(EIdentifierExpected);
+    const std::string name = Parser.GetToken();
+    if (!FindMethod(cp->ClassType, name)) {
+      RunError2(this, EUnknownIdentifier, name);
+      return fail(0);
+    }
+    auto* c = static_cast<TIFSClassType*>(GetTypeLink(cp->ClassType)->Ext);
+    TProcedure* m = c ? FindMethod(c->Parent, name) : nullptr;
+    if (!m) {
+      RunError2(this, EUnknownIdentifier, name);
+      return fail(0);
+    }
+    int32_t si = locals ? VM_Find(locals, "SELF") : -1;
+    TIfVariant* self = si < 0 ? nullptr : VM_Get2(locals, static_cast<uint32_t>(si));
+    Parser.Next();
+    if (!takeCall(DoProc(withList, locals, self ? static_cast<TCreatedClass*>(self->Link) : nullptr, m))) return 0;
+    if (!cur) return 2;
+  } else if (first == CSTI_OpenRound) {
+    if (mode == 1) return fail(EVariableExpected);
+    Parser.Next();
+    cur = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+    temp = true;
+    if (!calc(withList, locals, cur, CSTI_CloseRound)) return fail(0);
+    if (Parser.CurrTokenID() != CSTI_CloseRound) return fail(ECloseRoundExpected);
+    Parser.Next();
+  } else if (first == CSTI_Identifier) {
+    const std::string& name = Parser.GetToken();
+    const uint32_t hash = MKHash(name);
+    (void)hash;
+    bool found = false;
+    // a. the with list, first entry first
+    for (uint32_t w = 0; withList && w < withList->Count() && !found; ++w) {
+      TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
+      if (!entry || !entry->VType) continue;
+      if (entry->VType->Kind == CSV_Record) {
+        int32_t fi = RecordFieldIndex(entry->VType, name);
+        if (fi < 0) continue;
+        cur = static_cast<TIfVariant*>(entry->Elements()->GetItem(static_cast<uint32_t>(fi)));
+        found = true;
+        Parser.Next();
+      } else if (entry->VType->Kind == CSV_Class) {
+        auto* inst = static_cast<TCreatedClass*>(entry->Link);
+        if (!inst || inst->Freed) continue;
+        int32_t fi = VM_Find(inst->Vars, name);
+        if (fi >= 0) {
+          cur = VM_Get(inst->Vars, static_cast<uint32_t>(fi));
+          found = true;
+          Parser.Next();
+          continue;
+        }
+        TProcedure* m = FindMethod(entry->VType, name);
+        if (!m) continue;
+        found = true;
+        if (mode == 1) return fail(EVariableExpected);
+        Parser.Next();
+        if (TIfVariant* r = ownResult(m)) {
+          cur = r;
+        } else if (mode == 2) {
+          cur = procValue(m, inst);
+          temp = true;
+        } else {
+          if (!takeCall(DoProc(withList, locals, inst, m))) return 0;
+          if (!cur) return 2;
+        }
+      }
+    }
+    // b. a type name that no procedure takes
+    if (!found) {
+      TTypeRec* type = GetTypeLink(TM_Get(Types, name));
+      if (type && FindProcedure(name) < 0) {
+        if (mode == 1) return fail(EVariableExpected);
+        found = true;
+        Parser.Next();
+        if (type->Kind == CSV_Class) {
+          if (Parser.CurrTokenID() == CSTI_Period) {
+            // Construction through the class name belongs to object construction.
+            if (mode == 2) return fail(EVariableExpected);
+            return fail(ENotSupportedCommand);
+          }
+          if (Parser.CurrTokenID() == CSTI_OpenRound) {
+            Parser.Next();
+            cur = CreateCajVariant(type);
+            temp = true;
+            if (!calc(withList, locals, cur, CSTI_CloseRound)) return fail(0);
+            if (Parser.CurrTokenID() != CSTI_CloseRound) return fail(ECloseRoundExpected);
+            Parser.Next();
+          } else {
+            cur = CreateCajVariant(TM_Add(Types, "", CSV_ClassRef, type));
+            cur->Link = type;
+            temp = true;
+          }
+        } else if (type->Kind == CSV_ExternalObject) {
+          if (mode == 2) return fail(EVariableExpected);
+          if (Parser.CurrTokenID() != CSTI_Period) return fail(EPeriodExpected);
+          Parser.Next();
+          if (Parser.CurrTokenID() != CSTI_Identifier) return fail(EPeriodExpected);
+          auto* ext = static_cast<TIfsExtClass*>(type->Ext);
+          int32_t ci = ext ? ext->FindClassProc(Parser.GetToken()) : -1;
+          if (ci < 0) {
+            RunError2(this, EUnknownIdentifier, Parser.GetToken());
+            return fail(0);
+          }
+          Parser.Next();
+          std::string decl = ext->GetClassProcHeader(ci);
+          TIfList* params = VM_Create();
+          if (!ReadParams(withList, decl, params, locals)) {
+            VM_Destroy(params);
+            return fail(0);
+          }
+          TIfVariant* res = ext->CallClassProc(ci, params);
+          VM_Destroy(params);
+          if (!takeCall(res)) return 0;
+          if (!cur) return 2;
+        } else {
+          return fail(EClassTypeExpected);
+        }
+      }
+    }
+    // c. locals, d. globals
+    if (!found && locals) {
+      int32_t i = VM_Find(locals, name);
+      if (i >= 0) {
+        cur = VM_Get(locals, static_cast<uint32_t>(i));
+        found = true;
+        Parser.Next();
+      }
+    }
+    if (!found) {
+      int32_t i = VM_Find(Variables, name);
+      if (i >= 0) {
+        cur = VM_Get(Variables, static_cast<uint32_t>(i));
+        found = true;
+        Parser.Next();
+      }
+    }
+    // e. procedures
+    if (!found) {
+      int32_t pi = FindProcedure(name);
+      if (pi < 0) {
+        RunError2(this, EUnknownIdentifier, name);
+        return 0;
+      }
+      if (mode == 1) return fail(EVariableExpected);
+      TProcedure* p = PM_Get(Procedures, static_cast<uint32_t>(pi));
+      Parser.Next();
+      if (TIfVariant* r = ownResult(p)) {
+        cur = r;
+      } else if (mode == 2) {
+        cur = procValue(p, nullptr);
+        temp = true;
+      } else {
+        if (!takeCall(DoProc(withList, locals, nullptr, p))) return 0;
+        if (!cur) return 2;
+      }
+    }
+  } else {
+    return fail(EIdentifierExpected);
+  }
+
+  // Selectors.
+  while (true) {
+    TIfVariant* rv = GetVarLink(cur);
+    TIfPasToken tok = Parser.CurrTokenID();
+    if (tok == CSTI_Dereference && rv && rv->VType && rv->VType->Kind == CSV_ProcVariable) {
+      if (mode != 0) return fail(EVariableExpected);
+      Parser.Next();
+      TIfVariant* pv = temp ? cur : nullptr;
+      TIfVariant* res = CallProcValue(withList, locals, rv);
+      if (pv) {
+        DestroyCajVariant(pv);
+        temp = false;
+      }
+      cur = nullptr;
+      if (!takeCall(res)) return 0;
+      if (!cur) return 2;
+      continue;
+    }
+    if (tok != CSTI_OpenBlock && tok != CSTI_Period) break;
+    if (!rv || !rv->VType) return fail(ETypeMismatch);
+    if (rv->VType->Kind == CSV_Property) {
+      if (mode == 1) return fail(EVariableExpected);
+      TIfVariant* c = CopyVariant(rv);
+      if (!c) return fail(ECanNotReadProperty);
+      if (temp) DestroyCajVariant(cur);
+      cur = rv = c;
+      temp = true;
+    } else if (rv->VType->Kind == CSV_ExternalObjectProperty) {
+      if (mode == 1) return fail(EVariableExpected);
+      auto* ext = static_cast<TIfsExtClass*>(rv->VType->Ext);
+      void* obj = rv->Link;
+      int32_t index = static_cast<int32_t>(reinterpret_cast<intptr_t>(rv->Link2));
+      if (!obj || !ext) return fail(EClassNotCreated);
+      TIfVariant* c = CreateCajVariant(ext->GetPropertyType(obj, index));
+      if (!c) return fail(ETypeMismatch);
+      if (!ext->GetProperty(obj, index, c)) {
+        DestroyCajVariant(c);
+        return fail(ECanNotReadProperty);
+      }
+      if (temp) DestroyCajVariant(cur);
+      cur = rv = c;
+      temp = true;
+    }
+    if (tok == CSTI_OpenBlock) {
+      if (temp) return fail(ETypeMismatch);
+      while (true) {
+        if (rv->VType->Kind != CSV_Array) return fail(ETypeMismatch);
+        Parser.Next();
+        TIfVariant* index = CreateCajVariant(TM_Add(Types, "", CSV_SInt32, nullptr));
+        bool ok = calc(withList, locals, index, CSTI_CloseBlock);
+        int32_t i = ok ? index->V.ts32 : 0;
+        DestroyCajVariant(index);
+        if (!ok) return fail(0);
+        TIfList* els = rv->Elements();
+        if (i < 0 || static_cast<uint32_t>(i) >= els->Count()) return fail(EOutOfRange);
+        cur = static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(i)));
+        rv = GetVarLink(cur);
+        if (Parser.CurrTokenID() == CSTI_CloseBlock) {
+          Parser.Next();
+          break;
+        }
+        if (Parser.CurrTokenID() != CSTI_Comma) return fail(ECloseBlockExpected);
+      }
+      continue;
+    }
+    // '.'
+    Parser.Next();
+    switch (rv->VType->Kind) {
+      case CSV_Record: {
+        if (Parser.CurrTokenID() != CSTI_Identifier) return fail(EIdentifierExpected);
+        int32_t fi = RecordFieldIndex(rv->VType, Parser.GetToken());
+        if (fi < 0) {
+          RunError2(this, EUnknownIdentifier, Parser.GetToken());
+          return fail(0);
+        }
+        TIfVariant* field = static_cast<TIfVariant*>(rv->Elements()->GetItem(static_cast<uint32_t>(fi)));
+        if (temp) {
+          // The field of a temporary record outlives the record as a copy of its own.
+          TIfVariant* c = CopyVariant(GetVarLink(field));
+          DestroyCajVariant(cur);
+          cur = c;
+        } else {
+          cur = field;
+        }
+        Parser.Next();
+        break;
+      }
+      case CSV_Class: {
+        if (mode == 1) return fail(EVariableExpected);
+        auto* inst = static_cast<TCreatedClass*>(rv->Link);
+        if (!inst) return fail(EClassNotCreated);
+        if (inst->Freed) return fail(EClassAlreadyFreed);
+        if (Parser.CurrTokenID() != CSTI_Identifier) return fail(EIdentifierExpected);
+        const std::string member = Parser.GetToken();
+        int32_t fi = VM_Find(inst->Vars, member);
+        if (fi >= 0) {
+          TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(fi));
+          if (temp) {
+            TIfVariant* c = CopyVariant(GetVarLink(field));
+            DestroyCajVariant(cur);
+            cur = c;
+          } else {
+            cur = field;
+          }
+          Parser.Next();
+          break;
+        }
+        TProcedure* m = FindMethod(inst->ClassType ? inst->ClassType : rv->VType, member);
+        if (!m) {
+          RunError2(this, EUnknownIdentifier, member);
+          return fail(0);
+        }
+        Parser.Next();
+        if (mode == 2) {
+          if (temp) DestroyCajVariant(cur);
+          cur = procValue(m, inst);
+          temp = true;
+          break;
+        }
+        TIfVariant* holder = temp ? cur : nullptr;
+        TIfVariant* res = DoProc(withList, locals, inst, m);
+        DestroyCajVariant(holder);
+        temp = false;
+        cur = nullptr;
+        if (!takeCall(res)) return 0;
+        if (!cur) return 2;
+        break;
+      }
+      case CSV_ClassRef:
+        if (!rv->Link) return fail(EClassReferenceNotAssigned);
+        return fail(ENotSupportedCommand);
+      case CSV_ExternalObject: {
+        if (mode == 1) return fail(EVariableExpected);
+        void* obj = rv->Link;
+        if (!obj) return fail(EClassNotCreated);
+        auto* ext = static_cast<TIfsExtClass*>(rv->VType->Ext);
+        if (Parser.CurrTokenID() != CSTI_Identifier || !ext) return fail(EIdentifierExpected);
+        const std::string member = Parser.GetToken();
+        int32_t pi = ext->FindProperty(obj, member);
+        Parser.Next();
+        if (pi >= 0) {
+          TIfVariant* ref = CreateCajVariant(TM_Add(Types, "", CSV_ExternalObjectProperty, ext));
+          ref->Link = obj;
+          ref->Link2 = reinterpret_cast<void*>(static_cast<intptr_t>(pi));
+          if (temp) DestroyCajVariant(cur);
+          cur = ref;
+          temp = true;
+          break;
+        }
+        int32_t mi = ext->FindProc(obj, member);
+        if (mi < 0) {
+          RunError2(this, EUnknownIdentifier, member);
+          return fail(0);
+        }
+        TIfList* params = VM_Create();
+        if (!ReadParams(withList, ext->GetProcHeader(obj, mi), params, locals)) {
+          VM_Destroy(params);
+          return fail(0);
+        }
+        TIfVariant* res = ext->CallProc(obj, mi, params);
+        VM_Destroy(params);
+        if (!takeCall(res)) return 0;
+        if (!cur) return 2;
+        break;
+      }
+      default:
+        return fail(ETypeMismatch);
+    }
+  }
+  out = cur;
+  return temp ? 2 : 1;
+}
+
+}  // namespace script

@@ -1,0 +1,516 @@
+// Statements, run straight from the tokens; loops jump back by token index.
+#include "script/engine/Engine.h"
+#include "script/engine/Operators.h"
+
+namespace script {
+
+namespace {
+
+enum BlockKind { kBlock, kRepeat, kProtected, kSingle };
+
+bool Opens(TIfPasToken t) { return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try; }
+
+}  // namespace
+
+bool TIfPasScript::SkipBlock() {
+  // At begin, case, repeat, try, except or finally: to the matching closer, consumed.
+  int depth = 1;
+  Parser.Next();
+  while (true) {
+    TIfPasToken t = Parser.CurrTokenID();
+    if (t == CSTI_EOF) {
+      RunError(EUnexpectedEndOfFile);
+      return false;
+    }
+    if (Opens(t)) ++depth;
+    else if (t == CSTII_end || t == CSTII_until) --depth;
+    Parser.Next();
+    if (depth == 0) return true;
+  }
+}
+
+bool TIfPasScript::SkipOne() {
+  int count = 1;
+  while (true) {
+    TIfPasToken t = Parser.CurrTokenID();
+    switch (t) {
+      case CSTI_EOF:
+        RunError(EUnexpectedEndOfFile);
+        return false;
+      case CSTII_if:
+        ++count;
+        break;
+      case CSTII_else:
+        if (--count == 0) return true;
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_until:
+        return true;
+      default:
+        if (Opens(t)) {
+          if (ExecRunLine()) return false;
+          if (!SkipBlock()) return false;
+          continue;
+        }
+        break;
+    }
+    Parser.Next();
+  }
+}
+
+bool TIfPasScript::SkipExpression() {
+  // Over an until condition without evaluating it; brackets nest.
+  int nest = 0;
+  while (true) {
+    TIfPasToken t = Parser.CurrTokenID();
+    if (t == CSTI_EOF) {
+      RunError(EUnexpectedEndOfFile);
+      return false;
+    }
+    if (nest == 0 && (t == CSTI_SemiColon || t == CSTI_Comma || t == CSTI_CloseRound || t == CSTII_do ||
+                      t == CSTII_downto || t == CSTII_else || t == CSTII_end || t == CSTII_to || t == CSTII_until))
+      return true;
+    if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++nest;
+    else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && nest > 0) --nest;
+    Parser.Next();
+  }
+}
+
+bool TIfPasScript::RunBegin(TIfList* withList, TIfList* locals, bool skip) {
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return false;
+  const TIfPasToken first = Parser.CurrTokenID();
+  // `repeat` and `try` open their inner blocks only for the loop or try statement itself; a
+  // loop body or then-part that starts with one is that whole statement.
+  const bool inner = innerBlock_;
+  innerBlock_ = false;
+  if (skip) {
+    if (first == CSTII_repeat && !inner) return SkipBlock() && SkipExpression();
+    if (Opens(first) || first == CSTII_Except || first == CSTII_Finally) return SkipBlock();
+    return SkipOne();
+  }
+  BlockKind kind = kSingle;
+  if (first == CSTII_begin || first == CSTII_Except || first == CSTII_Finally) kind = kBlock;
+  else if (first == CSTII_repeat && inner) kind = kRepeat;
+  else if (first == CSTII_Try && inner) kind = kProtected;
+  if (kind != kSingle) Parser.Next();
+  while (true) {
+    switch (Parser.CurrTokenID()) {
+      case CSTII_break:
+      case CSTII_Continue:
+        return true;
+      case CSTI_SemiColon:
+        if (kind == kSingle) return true;
+        Parser.Next();
+        continue;
+      case CSTII_end:
+        if (kind == kBlock) {
+          Parser.Next();
+          return true;
+        }
+        if (kind == kSingle) return true;
+        RunError(kind == kRepeat ? EUntilExpected : EExceptExpected);
+        return false;
+      case CSTII_until:
+        if (kind == kRepeat) return true;
+        RunError(kind == kProtected ? EExceptExpected : EEndExpected);
+        return false;
+      case CSTII_Except:
+      case CSTII_Finally:
+        if (kind == kProtected) return true;
+        RunError(kind == kRepeat ? EUntilExpected : EEndExpected);
+        return false;
+      case CSTII_else:
+        if (kind == kSingle) return true;
+        RunError(EErrorInStatement);
+        return false;
+      case CSTI_EOF:
+        RunError(EUnexpectedEndOfFile);
+        return false;
+      default:
+        if (!RunStatement(withList, locals, 0)) return false;
+        continue;
+    }
+  }
+}
+
+bool TIfPasScript::RunStatement(TIfList* withList, TIfList* locals, int) {
+  switch (Parser.CurrTokenID()) {
+    case CSTI_Identifier:
+    case CSTI_OpenRound:
+    case CSTII_inherited:
+      return Assignment(withList, locals);
+    case CSTII_begin:
+      return RunBegin(withList, locals, false);
+    case CSTII_if:
+      return IfStatement(withList, locals);
+    case CSTII_case:
+      return CaseStatement(withList, locals);
+    case CSTII_for:
+      return ForStatement(withList, locals);
+    case CSTII_while:
+      return WhileStatement(withList, locals);
+    case CSTII_repeat:
+      return RepeatStatement(withList, locals);
+    case CSTII_with:
+      return WithStatement(withList, locals);
+    case CSTII_Try:
+      return TryStatement(withList, locals);
+    case CSTII_exit:
+      RunError(EExitCommand);
+      return false;
+    default:
+      RunError(EErrorInStatement);
+      return false;
+  }
+}
+
+bool TIfPasScript::Assignment(TIfList* withList, TIfList* locals) {
+  if (ExecRunLine()) return false;
+  TIfVariant* v = nullptr;
+  int r = GetIdentifier(withList, locals, v, 0);
+  if (r == 0) return false;
+  if (r == 1) {
+    if ((v->Flags & 1) || (GetVarLink(v)->Flags & 1)) {
+      RunError(EVariableExpected);
+      return false;
+    }
+    if (Parser.CurrTokenID() != CSTI_Assignment) {
+      RunError(EAssignmentExpected);
+      return false;
+    }
+    Parser.Next();
+    TIfVariant* target = GetVarLink(v);
+    if (target->VType->Kind == CSV_Property) {
+      // Writing a property goes through its class's accessors.
+      TIfVariant* holder = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+      bool ok = calc(withList, locals, holder, CSTI_SemiColon);
+      DestroyCajVariant(holder);
+      if (ok) RunError(ECanNotWriteProperty);
+      return false;
+    }
+    return calc(withList, locals, target, CSTI_SemiColon);
+  }
+  if (!v) return true;
+  if (v->VType->Kind == CSV_ExternalObjectProperty) {
+    if (Parser.CurrTokenID() != CSTI_Assignment) {
+      DestroyCajVariant(v);
+      RunError(EAssignmentExpected);
+      return false;
+    }
+    Parser.Next();
+    auto* ext = static_cast<TIfsExtClass*>(v->VType->Ext);
+    void* obj = v->Link;
+    int32_t index = static_cast<int32_t>(reinterpret_cast<intptr_t>(v->Link2));
+    DestroyCajVariant(v);
+    if (!obj || !ext) {
+      RunError(EClassNotCreated);
+      return false;
+    }
+    TIfVariant* value = CreateCajVariant(ext->GetPropertyType(obj, index));
+    if (!value) {
+      RunError(ETypeMismatch);
+      return false;
+    }
+    bool ok = calc(withList, locals, value, CSTI_SemiColon) && ext->SetProperty(obj, index, value);
+    if (!ok) RunError(ECanNotWriteProperty);
+    DestroyCajVariant(value);
+    return ok;
+  }
+  DestroyCajVariant(v);
+  return true;
+}
+
+bool TIfPasScript::IfStatement(TIfList* withList, TIfList* locals) {
+  if (ExecRunLine()) return false;
+  Parser.Next();
+  TIfVariant* cond = CreateCajVariant(TM_Add(Types, "", CSV_Bool, nullptr));
+  bool ok = calc(withList, locals, cond, CSTII_then);
+  const bool c = cond->V.tbool != 0;
+  DestroyCajVariant(cond);
+  if (!ok) return false;
+  if (Parser.CurrTokenID() != CSTII_then) {
+    RunError(EThenExpected);
+    return false;
+  }
+  Parser.Next();
+  if (c) {
+    if (!RunBegin(withList, locals, false)) return false;
+    if (Parser.CurrTokenID() == CSTII_else) {
+      if (ExecRunLine()) return false;
+      Parser.Next();
+      return RunBegin(withList, locals, true);
+    }
+    return true;
+  }
+  if (!RunBegin(withList, locals, true)) return false;
+  if (Parser.CurrTokenID() == CSTII_else) {
+    Parser.Next();
+    if (ExecRunLine()) return false;
+    return RunBegin(withList, locals, false);
+  }
+  return true;
+}
+
+bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
+  Parser.Next();
+  TIfVariant* sel = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+  struct Owner {
+    TIfVariant* v;
+    ~Owner() { DestroyCajVariant(v); }
+  } own{sel};
+  if (!calc(withList, locals, sel, CSTII_of)) return false;
+  if (Parser.CurrTokenID() != CSTII_of) {
+    RunError(EOfExpected);
+    return false;
+  }
+  Parser.Next();
+  bool matched = false;
+  while (Parser.CurrTokenID() != CSTII_end) {
+    if (Parser.CurrTokenID() == CSTII_else) {
+      Parser.Next();
+      if (!RunBegin(withList, locals, matched)) return false;
+      if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+      if (Parser.CurrTokenID() != CSTII_end) {
+        RunError(EEndExpected);
+        return false;
+      }
+      break;
+    }
+    if (ExecRunLine()) return false;
+    bool hit = false;
+    while (true) {
+      TIfVariant* label = CreateCajVariant(sel->VType);
+      bool ok = calc(withList, locals, label, CSTI_Colon) && Perform(this, label, sel, PtEqual);
+      if (ok) hit = hit || (label->V.tbool != 0);
+      DestroyCajVariant(label);
+      if (!ok) return false;
+      if (Parser.CurrTokenID() != CSTI_Comma) break;
+      Parser.Next();
+    }
+    if (Parser.CurrTokenID() != CSTI_Colon) {
+      RunError(EColonExpected);
+      return false;
+    }
+    Parser.Next();
+    if (!RunBegin(withList, locals, !(hit && !matched))) return false;
+    if (hit) matched = true;
+    if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+  }
+  Parser.Next();
+  return true;
+}
+
+bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
+  Parser.Next();
+  if (Parser.CurrTokenID() != CSTI_Identifier) {
+    RunError(EIdentifierExpected);
+    return false;
+  }
+  const std::string name = Parser.GetToken();
+  TIfVariant* var = nullptr;
+  if (locals) {
+    int32_t i = VM_Find(locals, name);
+    if (i >= 0) var = VM_Get(locals, static_cast<uint32_t>(i));
+  }
+  if (!var) {
+    int32_t i = VM_Find(Variables, name);
+    if (i >= 0) var = VM_Get(Variables, static_cast<uint32_t>(i));
+  }
+  if (!var) {
+    RunError2(this, EUnknownIdentifier, name);
+    return false;
+  }
+  if ((var->Flags & 1) || (GetVarLink(var)->Flags & 1)) {
+    RunError(EVariableExpected);
+    return false;
+  }
+  var = GetVarLink(var);
+  if (!IsIntegerType(var)) {
+    RunError(EIntegerExpected);
+    return false;
+  }
+  Parser.Next();
+  if (Parser.CurrTokenID() != CSTI_Assignment) {
+    RunError(EAssignmentExpected);
+    return false;
+  }
+  Parser.Next();
+  if (!calc(withList, locals, var, CSTII_to)) return false;
+  const int64_t s = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+  const bool down = Parser.CurrTokenID() == CSTII_downto;
+  if (!down && Parser.CurrTokenID() != CSTII_to) {
+    RunError(EToExpected);
+    return false;
+  }
+  Parser.Next();
+  if (!calc(withList, locals, var, CSTII_do)) return false;
+  const int64_t e = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+  if (Parser.CurrTokenID() != CSTII_do) {
+    RunError(EDoExpected);
+    return false;
+  }
+  Parser.Next();
+  const int32_t body = Parser.CurrentIndex();
+  var->Flags |= 1;
+  int64_t n = down ? (s >= e ? s - e + 1 : 0) : (e >= s ? e - s + 1 : 0);
+  int64_t counter = s;
+  for (int64_t k = 0; k < n; ++k) {
+    if (ExecRunLine()) return false;  // the mark stays: the run ends here
+    SetInteger(var, static_cast<int32_t>(counter));
+    if (!RunBegin(withList, locals, false)) {
+      var->Flags &= ~1;
+      return false;
+    }
+    if (Parser.CurrTokenID() == CSTII_break) break;
+    Parser.SetCurrentIndex(body);
+    counter += down ? -1 : 1;
+  }
+  var->Flags &= ~1;
+  Parser.SetCurrentIndex(body);
+  return RunBegin(withList, locals, true);
+}
+
+bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
+  Parser.Next();
+  const int32_t condAt = Parser.CurrentIndex();
+  TIfVariant* cond = CreateCajVariant(TM_Add(Types, "", CSV_Bool, nullptr));
+  struct Owner {
+    TIfVariant* v;
+    ~Owner() { DestroyCajVariant(v); }
+  } own{cond};
+  if (!calc(withList, locals, cond, CSTII_do)) return false;
+  if (Parser.CurrTokenID() != CSTII_do) {
+    RunError(EDoExpected);
+    return false;
+  }
+  Parser.Next();
+  const int32_t body = Parser.CurrentIndex();
+  while (cond->V.tbool) {
+    if (ExecRunLine()) return false;
+    if (!RunBegin(withList, locals, false)) return false;
+    if (Parser.CurrTokenID() == CSTII_break) break;
+    Parser.SetCurrentIndex(condAt);
+    if (!calc(withList, locals, cond, CSTII_do)) return false;
+    Parser.SetCurrentIndex(body);
+  }
+  Parser.SetCurrentIndex(body);
+  return RunBegin(withList, locals, true);
+}
+
+bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
+  const int32_t start = Parser.CurrentIndex();
+  TIfVariant* cond = CreateCajVariant(TM_Add(Types, "", CSV_Bool, nullptr));
+  struct Owner {
+    TIfVariant* v;
+    ~Owner() { DestroyCajVariant(v); }
+  } own{cond};
+  while (true) {
+    Parser.SetCurrentIndex(start);
+    if (ExecRunLine()) return false;
+    innerBlock_ = true;
+    if (!RunBegin(withList, locals, false)) return false;
+    if (Parser.CurrTokenID() == CSTII_break) {
+      Parser.SetCurrentIndex(start);
+      return RunBegin(withList, locals, true);
+    }
+    if (Parser.CurrTokenID() != CSTII_until) {
+      RunError(EUntilExpected);
+      return false;
+    }
+    Parser.Next();
+    if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
+    if (cond->V.tbool) return true;
+  }
+}
+
+bool TIfPasScript::WithStatement(TIfList* withList, TIfList* locals) {
+  Parser.Next();
+  TIfList* list = new TIfList();
+  struct Owner {
+    TIfList* l;
+    ~Owner() {
+      for (uint32_t i = 0; i < l->Count(); ++i) DestroyCajVariant(static_cast<TIfVariant*>(l->GetItem(i)));
+      delete l;
+    }
+  } own{list};
+  while (true) {
+    TIfVariant* v = nullptr;
+    int r = GetIdentifier(withList, locals, v, 0);
+    if (r == 0) return false;
+    if (!v) {
+      RunError(EClassTypeExpected);
+      return false;
+    }
+    TIfVariant* entry = r == 1 ? CreateVarType(v) : v;
+    list->Add(entry);
+    TIfVariant* rv = GetVarLink(entry);
+    const uint16_t k = rv->VType->Kind;
+    if (k != CSV_Record && k != CSV_Class) {
+      RunError(EClassTypeExpected);
+      return false;
+    }
+    if (k == CSV_Class) {
+      auto* inst = static_cast<TCreatedClass*>(rv->Link);
+      if (!inst) {
+        RunError(EClassNotCreated);
+        return false;
+      }
+      if (inst->Freed) {
+        RunError(EClassAlreadyFreed);
+        return false;
+      }
+    }
+    if (Parser.CurrTokenID() == CSTII_do) break;
+    if (Parser.CurrTokenID() != CSTI_Comma) {
+      RunError(ECommaExpected);
+      return false;
+    }
+    Parser.Next();
+  }
+  for (uint32_t i = 0; withList && i < withList->Count(); ++i)
+    list->Add(CreateVarType(static_cast<TIfVariant*>(withList->GetItem(i))));
+  Parser.Next();
+  return RunBegin(list, locals, false);
+}
+
+bool TIfPasScript::TryStatement(TIfList* withList, TIfList* locals) {
+  const int32_t start = Parser.CurrentIndex();
+  innerBlock_ = true;
+  if (RunBegin(withList, locals, false)) {
+    const TIfPasToken t = Parser.CurrTokenID();
+    if (t == CSTII_Finally) return RunBegin(withList, locals, false);
+    if (t == CSTII_Except) return RunBegin(withList, locals, true);
+    return true;  // break or continue, handed outwards
+  }
+  if (Error.ErrorCode < 32768) return false;
+  LastError = Error;
+  RunError(this, 0);
+  // Over the protected part to this statement's except or finally.
+  Parser.SetCurrentIndex(start);
+  Parser.Next();
+  int depth = 0;
+  while (true) {
+    const TIfPasToken t = Parser.CurrTokenID();
+    if (t == CSTI_EOF) {
+      RunError(EUnexpectedEndOfFile);
+      return false;
+    }
+    if (depth == 0 && (t == CSTII_Except || t == CSTII_Finally)) break;
+    if (Opens(t)) ++depth;
+    else if (t == CSTII_end || t == CSTII_until) --depth;
+    Parser.Next();
+  }
+  if (Parser.CurrTokenID() == CSTII_Finally) {
+    if (!RunBegin(withList, locals, false)) return false;
+    Error = LastError;
+    return false;
+  }
+  const bool ok = RunBegin(withList, locals, LastError.ErrorCode == EExitCommand);
+  if (!ok) return false;
+  LastError = Error;
+  return true;
+}
+
+}  // namespace script
