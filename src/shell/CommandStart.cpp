@@ -18,7 +18,6 @@
 #include "shell/EasyCalc.h"
 #include "shell/MainForm.h"
 #include "shell/WorkOffsetButtons.h"
-#include "shell/CamTabs.h"
 #include "base/MessageTable.h"
 
 namespace {
@@ -312,23 +311,6 @@ const std::vector<TCommandButtonInfo> kLayout = {
     {"WorkNoClearButtonC", 0, "CLR", "", TButtonRole::Other},
     {"cutToLeftButton", 0, "左折", "", TButtonRole::Other},
     {"millToLeftButton", 0, "左折", "", TButtonRole::Other},
-    // The rest of the CAM tabs' buttons whose state the CAM side reads (shell/CamTabs.cpp).
-    {"cutToRightButton", 0, "右折", "", TButtonRole::Other},
-    {"millToRightButton", 0, "右折", "", TButtonRole::Other},
-    {"cutG41Button", 0, "", "", TButtonRole::Other},
-    {"cutG42Button", 0, "", "", TButtonRole::Other},
-    {"millG41Button", 0, "", "", TButtonRole::Other},
-    {"millG42Button", 0, "", "", TButtonRole::Other},
-    {"MillMouseCtrlButton", 0, "", "", TButtonRole::Other},
-    {"millShowPathButton", 0, "他行程非表示", "", TButtonRole::Other},
-    {"ZlevelButton", 0, "Zレベル", "", TButtonRole::Other},
-    {"cutPostButton", 0, "カットポスト編集", "", TButtonRole::Other},
-    {"cutPostCombo", 0, "実行カットポスト選択", "", TButtonRole::Other},
-    {"cutMaterialCombo", 0, "材質", "", TButtonRole::Other},
-    {"millPostButton", 0, "ミルポスト編集", "", TButtonRole::Other},
-    {"millPostCombo", 0, "実行ミルポスト選択", "", TButtonRole::Other},
-    {"millMaterialCombo", 0, "材質選択", "", TButtonRole::Other},
-    {"millWorkHeightCombo", 0, "材料厚み", "", TButtonRole::Other},
     // Line type (ToolBar1).
     {"SolidButton", 0, "実線", "", TButtonRole::LineType},
     {"DashButton", 1, "破線", "", TButtonRole::LineType},
@@ -436,7 +418,6 @@ std::vector<TMainForm::TControlState> TMainForm::InitialControls() {
     c.Tag = b.Tag;
     c.Hint = platform::Utf8ToCp932(b.Hint);
     WorkOffsetButtonDefaults(c);
-    CamControlDefaults(c);
     v.push_back(std::move(c));
   }
   return v;

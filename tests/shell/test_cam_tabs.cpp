@@ -15,6 +15,7 @@ class CamTabsTest : public pvtest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    F().EnsureWindowControls();  // the tabs' controls, as the first showing makes them
     ResetCamJob();
     ClearWorkOffsets();
     TDocView::WorkOffsetNumber = 54;
