@@ -9,6 +9,7 @@
 
 #include "base/state/AnnotationControls.h"
 #include "base/state/AttributeState.h"
+#include "base/state/CamState.h"
 #include "base/state/CommandState.h"
 #include "base/state/EditState.h"
 #include "base/state/InputLineState.h"
@@ -25,7 +26,8 @@ class TMainFormState : public TWindowState,
                        public TAttributeState,
                        public TAnnotationControls,
                        public TSnapDisplayState,
-                       public TPagePanelState {
+                       public TPagePanelState,
+                       public TCamState {
  public:
   TMainFormState();
   virtual ~TMainFormState();
@@ -60,6 +62,9 @@ class TMainFormState : public TWindowState,
   virtual void ShowWorkOffsetButtons(int32_t n, const std::string& hint) {}
   // Shows the command tab of the command panel (0 PointTab .. 9 CaeTab).
   virtual void ShowCommandTab(int32_t index) { CommandTabIndex = index; }
+  // Switches the CAM mode (0 no job, 1 CUT, 2 MILL); the shell also shows, hides, enables
+  // and disables the CAM tabs and controls.
+  virtual void SetCamMode(int32_t mode) { CamMode = mode; }
 };
 
 // The main-window state of the run: the shell's main form once it exists, else a plain one.

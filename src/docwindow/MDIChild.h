@@ -53,6 +53,9 @@ class TMDIChild : public TDocument, public TDocView {
   // whether a CAM run is active.
   static std::function<bool(TMDIChild& window, const std::string& path)> SaveDocumentHook;
   static std::function<bool()> CamRunActiveHook;
+  // The CAM job's tool paths, drawn over every full redraw while a job runs (installed by
+  // the CAM side).
+  static std::function<void(TMDIChild& window)>& CamPathsHook();
   // The document window deactivated last (program-wide): going back to it does not restart
   // the running command.
   static TMDIChild* PreviousDeactivated;

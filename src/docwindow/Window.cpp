@@ -28,6 +28,10 @@ namespace {
 
 std::function<bool(TMDIChild&, const std::string&)> TMDIChild::SaveDocumentHook;
 std::function<bool()> TMDIChild::CamRunActiveHook;
+std::function<void(TMDIChild&)>& TMDIChild::CamPathsHook() {
+  static std::function<void(TMDIChild&)> hook;
+  return hook;
+}
 TMDIChild* TMDIChild::PreviousDeactivated = nullptr;
 
 namespace {
@@ -229,6 +233,7 @@ void TMDIChild::DrawRedrawOverlays() {
   DrawHighlights(this);
   // The contour being chained stays marked across repaints.
   if (ChainState != 0) DrawContour(this);
+  if (Form().CamMode != 0 && CamPathsHook()) CamPathsHook()(*this);
 }
 
 void TMDIChild::AfterRedraw() {

@@ -530,7 +530,10 @@ void TMainForm::RestoreCommand() {
     if (SavedRubberBand != 0) DrawRubberBand(w, 0x20);
   }
   for (const auto& n : WorkOffsetButtonNames()) SetControlDown(n, false);
-  // The CAM tool paths are drawn again here once the CAM side exists (DrawCamPaths).
+  // The interrupting command may have drawn over the job's tool paths: they go on again.
+  if (CamMode != 0)
+    if (TMDIChild* w = ActiveChild)
+      if (TMDIChild::CamPathsHook()) TMDIChild::CamPathsHook()(*w);
 }
 
 void TMainForm::QuickSymbolButtonClick(const std::string& symbolFile) {

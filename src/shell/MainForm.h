@@ -4,6 +4,7 @@
 // so that commands, files and scripts run and are tested without a display. The Qt main
 // window (shell/qt/) shows this state and keeps it in step with its widgets. One instance
 // lives for the whole run: TheMainForm(); lower layers see its state through TheMainForm().
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -247,6 +248,47 @@ class TMainForm : public TMainFormState {
   void WorkNoClearButtonClick();
   // Both buttons of offset n (54..59) show `image` (0 not entered, 1 entered, 2 in force).
   void SetWorkOffsetImage(int32_t n, int32_t image);
+  // The CAM tabs (shell/CamTabs.cpp): the mode switch, the process grids' delete buttons and
+  // Shift drags, and the handlers of the CUT and MILL tabs. What needs a post or an NC
+  // writer goes through CamHooks, which the post dialogs and writers set; unset, the handler
+  // says in status panel 1 that it is not there yet.
+  void SetCamMode(int32_t mode) override;
+  void cutDeleteButtonClick();
+  void millDeleteButtonClick();
+  // grid 1 CutGrid, 2 MillGrid; row -1 when the mouse is in no row.
+  void CamGridMouseDown(int32_t grid, int32_t col, int32_t row, bool shift);
+  // A drop on row `target` of `grid` (-1 outside the rows); fromGrid the grid the drag
+  // started in (0 another control).
+  void CamGridDragDrop(int32_t grid, int32_t fromGrid, int32_t target);
+  void cutPostButtonClick();
+  void millPostButtonClick();
+  void cutPostComboSelect();
+  void millPostComboSelect();
+  void RefillPostCombo(bool mill);
+  void cutStopButtonClick();
+  void millStopButtonClick();
+  void cutOpButtonClick(int32_t option);  // cutOp1Button 1, cutOp2Button 2
+  void TomoDoriButtonClick();
+  void AcodeCheckClick(bool dcode);  // after the box's ticked state changed
+  void CutValButtonClick(int32_t index);
+  void ZlevelButtonClick();
+  void millAutoAreaOffButtonClick();
+  void millShowPathButtonClick();
+  // After a click on a turning or compensation button of the CUT (mill false) or MILL tab.
+  void CompensationButtonClick(bool mill);
+  void MillMouseCtrlButtonClick();  // after its Down state changed
+  struct TCamHooks {
+    // Loads (exists) or makes a new post at `path` and shows its dialog; false when the post
+    // file was refused.
+    std::function<bool(const std::string& path, bool exists)> CutPostDialog, MillPostDialog;
+    // The bytes of a chosen CUT post become the post in use; answers its ten material names.
+    std::function<void(const std::string& bytes, std::array<std::string, 10>& materials)> CutPostLoaded;
+    std::function<void(const std::string& bytes, std::array<std::string, 10>& materials)> MillPostLoaded;
+    std::function<void(TMDIChild& window)> CutNcWriter, MillNcWriter;
+    std::function<void(TMDIChild& window, int32_t option)> AddOptionCodeStage;
+    std::function<void()> TaperCalculator;
+  };
+  TCamHooks CamHooks;
   // A DXF file opened by its extension: read into a panel, then imported into a new window
   // titled with the path ending in ".ZU8"; what was left out is said afterwards.
   bool OpenDxfFile(const std::string& path);

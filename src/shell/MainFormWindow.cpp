@@ -18,6 +18,7 @@
 #include "base/Config.h"
 #include "base/FileErrors.h"
 #include "shell/MainForm.h"
+#include "shell/CamTabs.h"
 #include "shell/MainFormTexts.h"
 #include "base/MessageTable.h"
 #include "shell/NoteMerge.h"
@@ -56,13 +57,15 @@ void TMainForm::EnsureWindowControls() {
     if (!dup) missing.push_back(row.Control);
   }
   // Controls of the window whose state others read but which carry no text of their own.
-  for (const char* extra : {"FileNewItem", "InfoEditor", "FusenMemo", "FormPanel1"}) {
+  for (const char* extra : {"FileNewItem", "InfoEditor", "FusenMemo", "FormPanel1", "cutG41Button", "cutG42Button",
+                            "millG41Button", "millG42Button", "cutToRightButton", "millToRightButton"}) {
     if (!FindControl(extra)) missing.push_back(extra);
   }
   Controls.reserve(Controls.size() + missing.size());
   for (const std::string& name : missing) {
     TControlState c;
     c.Name = name;
+    CamControlDefaults(c);
     Controls.push_back(std::move(c));
   }
 }

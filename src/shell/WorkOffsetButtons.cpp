@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/MessageTable.h"
+#include "cam/CamJob.h"
 #include "docwindow/MDIChild.h"
 #include "document/WorkOffsets.h"
 #include "platform/Ui.h"
@@ -11,6 +12,7 @@
 namespace {
 constexpr int32_t kTxtG54Fixed = 0x320040;
 constexpr int32_t kTxtClearQuestion = 0x320060;
+constexpr int32_t kTxtNoChangeWhileDrilling = 0x320050;
 
 std::string MillButton(int n) { return "G" + std::to_string(n) + "Button"; }
 std::string CutButton(int n) { return "G" + std::to_string(n) + "cButton"; }
@@ -83,11 +85,20 @@ void TMainForm::G54ButtonClick(const std::string& senderName) {
     platform::Beep();
     return;
   }
+  // The holes collected so far are measured from the offset in force.
+  if (CamMode == 2 && CommandId == 9101 && !HoleList().empty()) {
+    platform::Beep();
+    platform::MessageBox(LookupMessage(kTxtNoChangeWhileDrilling), AppTitle, platform::MsgButtons::Ok,
+                         platform::MsgIcon::Information);
+    for (const std::string& name : AllWorkOffsetButtonNames()) SetControlDown(name, false);
+    return;
+  }
   const int32_t current = TDocView::WorkOffsetNumber;
   if (current >= 54 && current <= 59) SetWorkOffsetImage(current, 1);
   w->DrawOriginMark(false);
   w->DrawWorkOffsetLabel(w->LocalOrigin.x, w->LocalOrigin.y, false);
   w->LocalOrigin = {o.X, o.Y};
+  CamJob().CamStartPoint = CamJob().CamEndPoint = {o.X, o.Y};
   TDocView::WorkOffsetNumber = n;
   SetWorkOffsetImage(n, 2);
   w->DrawOriginMark(true);

@@ -68,15 +68,15 @@ TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
 
 TEST_F(EngineTest, IdsWithoutAStepFunctionIgnoreEvents) {
   TMainForm& f = TheMainForm();
-  f.AcCommandExecute("cutGoButton");
-  EXPECT_EQ(f.CommandId, 9000);
-  EXPECT_TRUE(f.FindControl("cutGoButton")->Down);
-  EXPECT_EQ(f.StatusPanelText[0], J("カット開始"));
+  f.AcCommandExecute("cutCloseContButton");
+  EXPECT_EQ(f.CommandId, 9001);
+  EXPECT_TRUE(f.FindControl("cutCloseContButton")->Down);
+  EXPECT_EQ(f.StatusPanelText[0], J("閉輪郭"));
   CommandDispatcher(w.get(), kEvFreePoint);
   CommandDispatcher(w.get(), kEvEnd);
   EXPECT_EQ(Beeps(), 0);
   EXPECT_EQ(w->ElementCount, 0);
-  EXPECT_EQ(StepFunctionFor(9000), nullptr);
+  EXPECT_EQ(StepFunctionFor(9001), nullptr);
   EXPECT_EQ(StepFunctionFor(12345), nullptr);
 }
 
