@@ -23,14 +23,7 @@ namespace {
 constexpr double kSameCentre = 0.01;
 
 // The dimension under a pick event, or -1 (after a beep) for any other event.
-int32_t TakeDimension(const TCommandContext& c) {
-  const TMDIChild& W = c.W;
-  if (c.Event == kEvPick && W.HoverState >= 0 && W.HoverState < W.ElementCount &&
-      size_t(W.HoverState) < W.Elements.size())
-    return W.HoverState;
-  platform::Beep();
-  return -1;
-}
+int32_t TakeDimension(const TCommandContext& c) { return c.TakePick(~0u); }
 
 // The feet of a length dimension's extension lines on its dimension line.
 void DimensionLine(const tgDrawBase& e, tgDPoint& a1, tgDPoint& a2) { LinearDimFeet(e, a1.x, a1.y, a2.x, a2.y); }

@@ -81,16 +81,12 @@ void AddAngular(TCommandContext& c, const tgDPoint& P, const tgDPoint& V, double
 }
 
 bool TakeLine(const TCommandContext& c, uint8_t kind, tgDrawBase& out, int32_t& index, tgDPoint& pick) {
-  const TMDIChild& W = c.W;
-  if (c.Event == kEvPick && W.HoverState >= 0 && W.HoverState < W.ElementCount &&
-      size_t(W.HoverState) < W.Elements.size() && W.Elements[size_t(W.HoverState)].Kind == kind) {
-    out = W.Elements[size_t(W.HoverState)];
-    index = W.HoverState;
-    pick = W.LastInputPoint;
-    return true;
-  }
-  platform::Beep();
-  return false;
+  const int32_t i = c.TakePick(1u << kind);
+  if (i < 0) return false;
+  out = c.W.Elements[size_t(i)];
+  index = i;
+  pick = c.W.LastInputPoint;
+  return true;
 }
 
 class TCmdDimAngle final : public TCommand {

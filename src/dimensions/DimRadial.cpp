@@ -45,18 +45,11 @@ void CommitAdded(TCommandContext& c, int32_t i) {
 // every kind); beeps otherwise.
 bool TakeElement(const TCommandContext& c, uint32_t kinds, tgDrawBase& out, int32_t* index = nullptr,
                  bool any = false) {
-  const TMDIChild& W = c.W;
-  if (c.Event == kEvPick && W.HoverState >= 0 && W.HoverState < W.ElementCount &&
-      size_t(W.HoverState) < W.Elements.size()) {
-    const tgDrawBase& e = W.Elements[size_t(W.HoverState)];
-    if (any || (e.Kind < 32 && (kinds >> e.Kind) & 1u)) {
-      out = e;
-      if (index) *index = W.HoverState;
-      return true;
-    }
-  }
-  platform::Beep();
-  return false;
+  const int32_t i = c.TakePick(any ? ~0u : kinds);
+  if (i < 0) return false;
+  out = c.W.Elements[size_t(i)];
+  if (index) *index = i;
+  return true;
 }
 
 // ------------------------------------------------------------------------ chamfer

@@ -197,7 +197,7 @@ bool TCommandContext::TakeNumber(double& v) const {
 
 int32_t TCommandContext::TakePick(uint32_t kindMask) const {
   const int32_t i = W.HoverState;
-  if (Event != kEvPick || i < 0 || i >= W.ElementCount || W.Elements[i].Kind > 31 ||
+  if (Event != kEvPick || i < 0 || i >= W.ElementCount || size_t(i) >= W.Elements.size() || W.Elements[i].Kind > 31 ||
       !(kindMask & (1u << W.Elements[i].Kind))) {
     platform::Beep();
     return -1;
