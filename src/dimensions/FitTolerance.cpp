@@ -3,6 +3,7 @@
 #include "dimensions/FitTolerance.h"
 
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 
 namespace fit {
@@ -49,6 +50,60 @@ constexpr TRow kShaftK47 = {0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5};  // k4 to k7
 constexpr TRow kShaftM = {2, 4, 6, 7, 8, 9, 11, 13, 15, 17, 20, 21, 23};
 constexpr TRow kShaftN = {4, 8, 10, 12, 15, 17, 20, 23, 27, 31, 34, 37, 40};
 constexpr TRow kShaftP = {6, 12, 15, 18, 22, 26, 32, 37, 43, 50, 56, 62, 68};
+// Where the system splits a range into two or three (10-14 and 14-18 mm, 50-65 and 65-80 mm,
+// ...), the letters below take the value of its first part: the table holds one entry per
+// range. kNo marks a range the letter has no value in (cd, ef and fg beyond 10 mm; t, v and y
+// on small sizes).
+constexpr int32_t kNo = INT32_MIN;
+constexpr TRow kShaftA = {-270, -270, -280, -290, -300, -310, -340, -380, -460, -660, -920, -1200, -1500};
+constexpr TRow kShaftB = {-140, -140, -150, -150, -160, -170, -190, -220, -260, -340, -480, -600, -760};
+constexpr TRow kShaftC = {-60, -70, -80, -95, -110, -120, -140, -170, -200, -240, -300, -360, -440};
+constexpr TRow kShaftCD = {-34, -46, -56, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo};
+constexpr TRow kShaftEF = {-10, -14, -18, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo};
+constexpr TRow kShaftFG = {-4, -6, -8, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo};
+// The lower deviation ei of r to zc, the same for every grade (micrometres).
+constexpr TRow kShaftR = {10, 15, 19, 23, 28, 34, 41, 51, 63, 77, 94, 108, 126};
+constexpr TRow kShaftS = {14, 19, 23, 28, 35, 43, 53, 71, 92, 122, 158, 190, 232};
+constexpr TRow kShaftT = {kNo, kNo, kNo, kNo, kNo, 48, 66, 91, 122, 166, 218, 268, 330};
+constexpr TRow kShaftU = {18, 23, 28, 33, 41, 60, 87, 124, 170, 236, 315, 390, 490};
+constexpr TRow kShaftV = {kNo, kNo, kNo, kNo, 47, 68, 102, 146, 202, 284, 385, 475, 595};
+constexpr TRow kShaftX = {20, 28, 34, 40, 54, 80, 122, 178, 248, 350, 475, 590, 740};
+constexpr TRow kShaftY = {kNo, kNo, kNo, kNo, 63, 94, 144, 214, 300, 425, 580, 730, 920};
+constexpr TRow kShaftZ = {26, 35, 42, 50, 73, 112, 172, 258, 365, 520, 710, 900, 1100};
+constexpr TRow kShaftZA = {32, 42, 52, 64, 98, 148, 226, 335, 470, 670, 920, 1150, 1450};
+constexpr TRow kShaftZB = {40, 50, 67, 90, 136, 200, 300, 445, 620, 880, 1200, 1500, 1850};
+constexpr TRow kShaftZC = {60, 80, 97, 130, 188, 274, 405, 585, 800, 1150, 1550, 1900, 2400};
+
+struct TLetterRow {
+  std::string_view Letter;
+  const TRow* Row;
+};
+// Letters whose fundamental deviation is the upper one (es).
+constexpr std::array<TLetterRow, 10> kUpperLetters = {{{"a", &kShaftA}, {"b", &kShaftB}, {"c", &kShaftC},
+                                                       {"cd", &kShaftCD}, {"d", &kShaftD}, {"e", &kShaftE},
+                                                       {"ef", &kShaftEF}, {"f", &kShaftF}, {"fg", &kShaftFG},
+                                                       {"g", &kShaftG}}};
+// r to zc: the lower one (ei), and holes follow them by the delta rule up to grade 7.
+constexpr std::array<TLetterRow, 11> kLowerLettersRtoZC = {{{"r", &kShaftR}, {"s", &kShaftS}, {"t", &kShaftT},
+                                                            {"u", &kShaftU}, {"v", &kShaftV}, {"x", &kShaftX},
+                                                            {"y", &kShaftY}, {"z", &kShaftZ}, {"za", &kShaftZA},
+                                                            {"zb", &kShaftZB}, {"zc", &kShaftZC}}};
+
+template <size_t N>
+const TRow* FindRow(const std::array<TLetterRow, N>& rows, std::string_view letter) {
+  for (const TLetterRow& r : rows)
+    if (r.Letter == letter) return r.Row;
+  return nullptr;
+}
+
+// A hole letter in lower case ("ZA" -> "za", "Js" -> "js").
+std::string LowerLetter(std::string_view letter) {
+  std::string s(letter);
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+  return s;
+}
+
 // The upper deviation ES of J8, which the system gives as values of its own (micrometres).
 constexpr TRow kHoleJ8 = {6, 10, 12, 15, 20, 24, 28, 34, 41, 47, 55, 60, 66};
 
@@ -78,9 +133,9 @@ bool HalfTolerance(int grade, int range, int32_t& half) {
 // The shaft deviations of a lower-case letter.
 bool ShaftDeviations(std::string_view letter, int grade, int range, TDeviations& out) {
   const int32_t it = StandardTolerance(grade, range);
-  const TRow* upperRow = letter == "d" ? &kShaftD : letter == "e" ? &kShaftE : letter == "f" ? &kShaftF
-                         : letter == "g" ? &kShaftG : nullptr;
+  const TRow* upperRow = FindRow(kUpperLetters, letter);
   if (upperRow || letter == "h") {
+    if (upperRow && (*upperRow)[range - 1] == kNo) return false;
     out.Upper = upperRow ? 10 * (*upperRow)[range - 1] : 0;
     out.Lower = out.Upper - it;
     return true;
@@ -103,6 +158,9 @@ bool ShaftDeviations(std::string_view letter, int grade, int range, TDeviations&
     lower = 10 * kShaftN[range - 1];
   } else if (letter == "p") {
     lower = 10 * kShaftP[range - 1];
+  } else if (const TRow* row = FindRow(kLowerLettersRtoZC, letter)) {
+    if ((*row)[range - 1] == kNo) return false;
+    lower = 10 * (*row)[range - 1];
   } else {
     return false;
   }
@@ -113,8 +171,8 @@ bool ShaftDeviations(std::string_view letter, int grade, int range, TDeviations&
 // The hole deviations of an upper-case letter, from its shaft.
 bool HoleDeviations(std::string_view letter, int grade, int range, TDeviations& out) {
   const int32_t it = StandardTolerance(grade, range);
-  if (letter == "D" || letter == "E" || letter == "F" || letter == "G" || letter == "H") {
-    const char lower[2] = {static_cast<char>(letter[0] - 'A' + 'a'), 0};
+  const std::string lower = LowerLetter(letter);
+  if (lower != "js" && (FindRow(kUpperLetters, lower) || lower == "h")) {
     TDeviations shaft;
     if (!ShaftDeviations(lower, grade, range, shaft)) return false;
     out.Lower = -shaft.Upper;
@@ -144,6 +202,9 @@ bool HoleDeviations(std::string_view letter, int grade, int range, TDeviations& 
     upper = grade <= 8 ? -10 * kShaftN[range - 1] + Delta(grade, range) : 0;
   } else if (letter == "P") {
     upper = -10 * kShaftP[range - 1] + (grade <= 7 ? Delta(grade, range) : 0);
+  } else if (const TRow* row = FindRow(kLowerLettersRtoZC, lower)) {
+    if ((*row)[range - 1] == kNo) return false;
+    upper = -10 * (*row)[range - 1] + (grade <= 7 ? Delta(grade, range) : 0);
   } else {
     return false;
   }

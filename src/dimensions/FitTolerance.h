@@ -34,8 +34,10 @@ double RangeUpperBound(int range);
 int32_t StandardTolerance(int grade, int range);
 
 // The limit deviations of a class given as letter(s) and grade, in tenths of a micrometre.
-// Letters: shafts "d" "e" "f" "g" "h" "js" "j" "k" "m" "n" "p", holes the same in capitals
-// ("JS" and "Js" both). j is defined for grades 5 to 7 and J for 6 to 8 (J6 and J7 not in
+// Letters: shafts "a" "b" "c" "cd" "d" "e" "ef" "f" "fg" "g" "h" "js" "j" "k" "m" "n" "p" "r"
+// "s" "t" "u" "v" "x" "y" "z" "za" "zb" "zc", holes the same in capitals ("JS" and "Js" both;
+// cd, ef and fg only up to 10 mm; t, v and y from 30, 18 and 18 mm; where the system splits a
+// range the value of its first part). j is defined for grades 5 to 7 and J for 6 to 8 (J6 and J7 not in
 // range 1, where the rule gives no values of the system), the others for grades 01 to 18
 // (js and JS only where half the tolerance is a whole tenth of a micrometre). False for a
 // letter, grade or range the table does not hold.

@@ -38,13 +38,16 @@ TEST(FitTable, StandardTolerancesFollowTheToleranceUnit) {
 }
 
 TEST(FitTable, HolesAToHMirrorTheirShafts) {
-  const char* letters[][2] = {{"D", "d"}, {"E", "e"}, {"F", "f"}, {"G", "g"}, {"H", "h"}};
+  const char* letters[][2] = {{"A", "a"}, {"B", "b"}, {"C", "c"}, {"CD", "cd"}, {"D", "d"}, {"E", "e"},
+                              {"EF", "ef"}, {"F", "f"}, {"FG", "fg"}, {"G", "g"}, {"H", "h"}};
   for (auto& l : letters)
     for (int g = 1; g <= 18; ++g)
       for (int r = 1; r <= 13; ++r) {
         fit::TDeviations hole, shaft;
-        ASSERT_TRUE(fit::LimitDeviations(l[0], g, r, hole));
-        ASSERT_TRUE(fit::LimitDeviations(l[1], g, r, shaft));
+        const bool small = std::string(l[1]).size() == 2;  // cd, ef and fg end at 10 mm
+        ASSERT_EQ(fit::LimitDeviations(l[0], g, r, hole), !small || r <= 3) << l[0] << g << " range " << r;
+        ASSERT_EQ(fit::LimitDeviations(l[1], g, r, shaft), !small || r <= 3) << l[1] << g << " range " << r;
+        if (small && r > 3) continue;
         EXPECT_EQ(hole.Upper, -shaft.Lower) << l[0] << g << " range " << r;
         EXPECT_EQ(hole.Lower, -shaft.Upper) << l[0] << g << " range " << r;
       }
@@ -105,6 +108,49 @@ TEST(FitTable, TellingEntriesAndZeros) {
   EXPECT_FALSE(fit::FitEntry("h7 ", 3, e));
   EXPECT_FALSE(fit::FitEntry("H7", 14, e));
   EXPECT_FALSE(fit::FitEntry("H7", 0, e));
+}
+
+// The letters beyond the dialog's buttons: r to zc holes follow their shafts by the delta
+// rule up to grade 7 and mirror them beyond; each span is the standard tolerance.
+TEST(FitTable, EveryLetterOfTheSystem) {
+  struct TCase {
+    const char* letter;
+    int grade, range;
+    int32_t upper, lower;  // micrometres
+    bool defined = true;
+  };
+  const TCase cases[] = {
+      {"a", 11, 1, -270, -330},  {"b", 11, 6, -170, -330},  {"c", 11, 4, -95, -205},  {"cd", 8, 2, -46, -64},
+      {"ef", 7, 3, -18, -33},    {"fg", 6, 1, -4, -10},     {"r", 6, 6, 50, 34},       {"s", 6, 5, 48, 35},
+      {"t", 6, 6, 64, 48},       {"u", 6, 4, 44, 33},       {"x", 7, 2, 40, 28},       {"z", 8, 13, 1197, 1100},
+      {"zc", 9, 1, 85, 60},      {"R7", 7, 6, -25, -50},    {"S7", 7, 5, -27, -48},    {"U7", 7, 4, -26, -44},
+      {"S8", 8, 5, -35, -68},    {"ZC7", 7, 1, -60, -70},   {"A11", 11, 1, 330, 270},  {"CD8", 8, 2, 64, 46},
+      {"t", 6, 5, 0, 0, false},  {"T7", 7, 1, 0, 0, false}, {"v", 6, 4, 0, 0, false},  {"cd", 8, 4, 0, 0, false},
+      {"Y7", 7, 5, -55, -76},    {"q", 6, 5, 0, 0, false},
+  };
+  for (const TCase& t : cases) {
+    std::string letter = t.letter;
+    letter = letter.substr(0, letter.find_first_of("0123456789"));
+    fit::TDeviations d;
+    ASSERT_EQ(fit::LimitDeviations(letter, t.grade, t.range, d), t.defined) << t.letter << " range " << t.range;
+    if (!t.defined) continue;
+    EXPECT_EQ(d.Upper, 10 * t.upper) << t.letter << " range " << t.range;
+    EXPECT_EQ(d.Lower, 10 * t.lower) << t.letter << " range " << t.range;
+  }
+  for (const char* l : {"r", "s", "u", "x", "z", "za", "zb", "zc"})
+    for (int g = 1; g <= 18; ++g)
+      for (int r = 2; r <= 13; ++r) {
+        fit::TDeviations shaft, hole;
+        std::string upper = l;
+        for (char& ch : upper) ch = char(ch - 'a' + 'A');
+        ASSERT_TRUE(fit::LimitDeviations(l, g, r, shaft));
+        ASSERT_TRUE(fit::LimitDeviations(upper, g, r, hole));
+        const int32_t it = fit::StandardTolerance(g, r);
+        EXPECT_EQ(shaft.Upper - shaft.Lower, it);
+        EXPECT_EQ(hole.Upper - hole.Lower, it);
+        const int32_t delta = g >= 3 && g <= 7 ? it - fit::StandardTolerance(g - 1, r) : 0;
+        EXPECT_EQ(hole.Upper, -shaft.Lower + delta) << upper << g << " range " << r;
+      }
 }
 
 TEST(FitTable, SizeRangesIncludeTheirUpperBound) {
