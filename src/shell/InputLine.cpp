@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/MessageTable.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -82,10 +83,12 @@ void TMainForm::CommonDlgButtonClick() {
   std::string path;
   if (w->InputFlags & kInBrowseOpen) {
     const TFileDialogState& d = CADOpenDialog;
-    path = platform::Ui().ChooseOpenFile(AppTitle, d.InitialDir, ParseDialogFilter(d.Filter));
+    const std::string title = d.Title.empty() ? LookupMessage(0x020000, "ファイルを開く") : d.Title;
+    path = platform::Ui().ChooseOpenFile(title, d.InitialDir, ParseDialogFilter(d.Filter));
   } else if (w->InputFlags & kInBrowseSave) {
     const TFileDialogState& d = SaveDialog;
-    path = platform::Ui().ChooseSaveFile(AppTitle, d.InitialDir, d.FileName, ParseDialogFilter(d.Filter));
+    const std::string title = d.Title.empty() ? LookupMessage(0x0126E1, "名前を付けて保存") : d.Title;
+    path = platform::Ui().ChooseSaveFile(title, d.InitialDir, d.FileName, ParseDialogFilter(d.Filter));
     // A name typed without an extension takes the dialog's default one.
     if (!path.empty() && !d.DefaultExt.empty() && platform::ExtractFileExt(path).empty())
       path += "." + d.DefaultExt;

@@ -244,6 +244,13 @@ TEST_F(InputLineTest, BrowseButtonSendsTheChosenFile) {
   ASSERT_EQ(Sent(), 1u);
   EXPECT_EQ(RecordedEvents()[0].Event, 9);
   EXPECT_EQ(w->InputText, "/sym/BOLT.QS7");
+  // A chooser is captioned by its own title, never by the message boxes' one.
+  ASSERT_FALSE(ui.chooserCaptions.empty());
+  EXPECT_EQ(ui.chooserCaptions.back(), pvtest::J("ファイルを開く"));
+  f.CADOpenDialog.Title = "Symbol";
+  ui.fileAnswers = {""};
+  f.CommonDlgButtonClick();
+  EXPECT_EQ(ui.chooserCaptions.back(), "Symbol");
   // Cancel sends nothing.
   ui.fileAnswers = {""};
   f.CommonDlgButtonClick();

@@ -42,6 +42,7 @@ struct TInputLineState {
     std::string InitialDir;
     std::string Filter;
     std::string DefaultExt;
+    std::string Title;  // the chooser's caption; empty: "ファイルを開く" or "名前を付けて保存"
   };
   TFileDialogState CADOpenDialog;
   TFileDialogState SaveDialog;

@@ -65,6 +65,7 @@ void PrepareSymbolBrowse(const TCommandContext& c) {
   d.InitialDir = ConfigDlg().SymbolFolder + "/";
   d.Filter = LookupMessage(0x130020);
   d.DefaultExt = "QS7";
+  d.Title = LookupMessage(0x130890, "シンボルを開く");
 }
 
 // Name input: a typed name gets ".QS7", a picked symbol gives its name, a chosen file its
