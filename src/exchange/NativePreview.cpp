@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "exchange/CADPanel.h"
+#include "exchange/PreviewBytes.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 
@@ -16,86 +17,50 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 const std::string kPageLayer = "Page0";
 
-// Bounded little-endian reads over the file's bytes.
-class TBytes {
- public:
-  explicit TBytes(std::string_view b) : b_(b) {}
-  bool Has(size_t n) const { return n <= b_.size() - pos_; }
-  size_t Pos() const { return pos_; }
-  bool Skip(size_t n) {
-    if (!Has(n)) return false;
-    pos_ += n;
-    return true;
-  }
-  // A view of the next n bytes, taken; empty and false at the end.
-  bool Take(size_t n, std::string_view& out) {
-    if (!Has(n)) return false;
-    out = b_.substr(pos_, n);
-    pos_ += n;
-    return true;
-  }
-
- private:
-  std::string_view b_;
-  size_t pos_ = 0;
-};
-
-int16_t I16(std::string_view s, size_t at) {
-  uint16_t v = 0;
-  std::memcpy(&v, s.data() + at, 2);
-  return int16_t(v);
-}
-int32_t I32(std::string_view s, size_t at) {
-  uint32_t v = 0;
-  std::memcpy(&v, s.data() + at, 4);
-  return int32_t(v);
-}
-double F64(std::string_view s, size_t at) {
-  double v = 0;
-  std::memcpy(&v, s.data() + at, 8);
-  return v;
-}
-uint8_t U8(std::string_view s, size_t at) { return uint8_t(s[at]); }
-
-std::string TextBeforeNul(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
+using namespace preview;
 
 struct TLayout {
   size_t Header;      // element header bytes
   size_t PageHeader;  // page-section record header bytes
   size_t KindAt, PageAt, LineTypeAt, WidthAt, LengthAt, ColourAt;
   size_t MaxString;
-  bool V8;
+  bool V8;  // the kinds only ZU8 knows
+  enum TFrames { kFramesV8, kFramesV7, kFramesLegacy } Frames;
 };
-constexpr TLayout kV8{24, 24, 0, 2, 8, 10, 12, 20, 10000, true};
-constexpr TLayout kV7{20, 20, 0, 2, 6, 8, 10, 16, 2000, false};
+constexpr TLayout kV8{24, 24, 0, 2, 8, 10, 12, 20, 10000, true, TLayout::kFramesV8};
+constexpr TLayout kV7{20, 20, 0, 2, 6, 8, 10, 16, 2000, false, TLayout::kFramesV7};
+// The earlier product's drawings: ZU8's headers, RA7's kinds and string buffer.
+constexpr TLayout kVn1{24, 24, 0, 2, 8, 10, 12, 20, 2000, false, TLayout::kFramesLegacy};
 
-// The frame of a page: file, origin and drawing scale, placed by k = 1 / scale.
-void LoadTitle(TCADPanel& panel, const std::string& name, double ox, double oy, double scale, bool v8) {
+// The frame of a page: file, origin and drawing scale, placed by k = 1 / scale. Frames of the
+// current family ("QVTITLE V8", 56-byte records, and "QVTITLE V7", 48) and of the earlier
+// product ("VARNEK WK1", 56-byte records with the geometry from 16 and two strings).
+void LoadTitle(TCADPanel& panel, const std::string& name, double ox, double oy, double scale, TLayout::TFrames frames) {
   if (name.empty()) return;
   std::string bytes;
-  const std::string path = ResolveStoredName(panel.TitlePath, name);
-  std::error_code ec;
-  if (std::filesystem::is_directory(platform::FsPath(path), ec) || !platform::ReadFile(path, bytes)) return;
+  if (!ReadPreviewFile(ResolveStoredName(panel.TitlePath, name), bytes)) return;
   TBytes in(bytes);
   std::string_view magicBytes;
   if (!in.Take(11, magicBytes)) return;
   const std::string magic = TextBeforeNul(magicBytes);
-  bool frameV8 = false;
-  if (magic == "QVTITLE V8" && v8) {
-    frameV8 = true;
+  bool wide = false;  // 56-byte records with a second string after a text
+  if (frames == TLayout::kFramesLegacy) {
+    if (magic != "VARNEK WK1") return;
+    wide = true;
+  } else if (magic == "QVTITLE V8" && frames == TLayout::kFramesV8) {
+    wide = true;
   } else if (magic != "QVTITLE V7") {
     return;
   }
   const double k = 1.0 / scale;
-  const size_t size = frameV8 ? 56 : 48;
-  const size_t o = frameV8 ? 16 : 8;  // the geometry's offset in the record
+  const size_t size = wide ? 56 : 48;
+  const size_t o = wide ? 16 : 8;  // the geometry's offset in the record
   auto X = [&](double x) { return ox + x * k; };
   auto Y = [&](double y) { return oy + y * k; };
   std::string_view r;
   while (in.Take(size, r)) {
     const int kind = U8(r, 0);
-    const int lt = U8(r, 2);
-    const uint8_t lineType = lt >= 1 && lt <= 4 ? uint8_t(lt) : 0;
+    const uint8_t lineType = PenStyle(U8(r, 2));
     switch (kind) {
       case 1:
         panel.AddLine(lineType, 1, X(F64(r, o)), Y(F64(r, o + 8)), X(F64(r, o + 16)), Y(F64(r, o + 24)), 14, "");
@@ -108,11 +73,12 @@ void LoadTitle(TCADPanel& panel, const std::string& name, double ox, double oy, 
                      14, "");
         break;
       case 32: {
-        const int length = uint16_t(I16(r, 4));
+        const int length = I16(r, 4);
         std::string_view text;
         if (length > 0 && !in.Take(size_t(length) + 1, text)) return;
-        if (frameV8) {
-          const int second = uint16_t(I16(r, 6));
+        // The second string is skipped whether or not the text was there.
+        if (wide) {
+          const int second = I16(r, 6);
           if (second > 0 && !in.Skip(size_t(second) + 1)) return;
         }
         if (length > 0)
@@ -191,7 +157,7 @@ TReport Walk(TCADPanel& panel, std::string_view bytes, const TLayout& L) {
     while (in.Take(L.PageHeader, h) && I16(h, 0) != 9999)
       if (I16(h, 0) == 1001 && !in.Skip(264)) break;
   }
-  if (havePage) LoadTitle(panel, frame, ox, oy, scale, L.V8);
+  if (havePage) LoadTitle(panel, frame, ox, oy, scale, L.Frames);
 
   const double dimScale = panel.DimScale();
   while (in.Take(L.Header, h)) {
@@ -286,8 +252,7 @@ TReport Walk(TCADPanel& panel, std::string_view bytes, const TLayout& L) {
 
 TReport LoadFile(TCADPanel& panel, const std::string& path, const TLayout& L) {
   std::string bytes;
-  std::error_code ec;
-  if (std::filesystem::is_directory(platform::FsPath(path), ec) || !platform::ReadFile(path, bytes)) {
+  if (!ReadPreviewFile(path, bytes)) {
     TReport r;
     r.Add(0, path + " Is Not Found...");
     return r;
@@ -301,6 +266,15 @@ TReport LoadDrawingV8Bytes(TCADPanel& panel, const std::string& bytes) { return 
 TReport LoadDrawingV7Bytes(TCADPanel& panel, const std::string& bytes) { return Walk(panel, bytes, kV7); }
 TReport LoadDrawingV8(TCADPanel& panel, const std::string& path) { return LoadFile(panel, path, kV8); }
 TReport LoadDrawingV7(TCADPanel& panel, const std::string& path) { return LoadFile(panel, path, kV7); }
+TReport LoadLegacyDrawingBytes(TCADPanel& panel, const std::string& bytes) { return Walk(panel, bytes, kVn1); }
+TReport LoadLegacyDrawing(TCADPanel& panel, const std::string& path) { return LoadFile(panel, path, kVn1); }
+
+bool preview::ReadPreviewFile(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  // Only a plain file: a folder cannot be read and a pipe or a device could block the dialog.
+  if (path.empty() || !std::filesystem::is_regular_file(platform::FsPath(path), ec)) return false;
+  return platform::ReadFile(path, bytes);
+}
 
 std::string ResolveStoredName(const std::string& folder, const std::string& name) {
   namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <QSpacerItem>
 
 #include "platform/qt/QtText.h"
-#include "platform/qt/TextPreviewDialog.h"
+#include "platform/qt/QvDialog.h"
 
 namespace platform {
 
@@ -130,7 +130,7 @@ std::string QtUi::ChooseFolder(const std::string& caption, const std::string& fo
 
 std::string QtUi::ChooseTextOpenFile(const std::string& caption, const std::string& folder,
                                      const std::vector<FileFilter>& filters) {
-  TTextPreviewDialog dlg(parent_, DialogTitle(caption), false);
+  TQvOpenDialog dlg(parent_, DialogTitle(caption));
   if (!folder.empty()) dlg.setDirectory(ToQ(folder));
   if (!filters.empty()) dlg.setNameFilter(DialogFilter(filters));
   if (!dlg.Run()) return {};
@@ -140,7 +140,7 @@ std::string QtUi::ChooseTextOpenFile(const std::string& caption, const std::stri
 std::string QtUi::ChooseTextSaveFile(const std::string& caption, const std::string& folder, const std::string& name,
                                      const std::vector<FileFilter>& filters, int& type) {
   type = 0;
-  TTextPreviewDialog dlg(parent_, DialogTitle(caption), true);
+  TQvSaveDialog dlg(parent_, DialogTitle(caption));
   if (!folder.empty()) dlg.setDirectory(ToQ(folder));
   if (!filters.empty()) dlg.setNameFilter(DialogFilter(filters));
   // A name with its folder (the file being edited) opens the dialog in that folder.

@@ -1,4 +1,4 @@
-#include "platform/qt/TextPreviewDialog.h"
+#include "platform/qt/QvDialog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +46,7 @@ QString TextPreviewOf(const QString& path) {
   return text;
 }
 
-TTextPreviewDialog::TTextPreviewDialog(QWidget* parent, const QString& caption, bool save)
+TQvOpenDialog::TQvOpenDialog(QWidget* parent, const QString& caption, bool save)
     : QFileDialog(parent, caption) {
   // The pane goes into the dialog's own layout, which only the toolkit's dialog has.
   setOption(QFileDialog::DontUseNativeDialog);
@@ -64,7 +64,7 @@ TTextPreviewDialog::TTextPreviewDialog(QWidget* parent, const QString& caption, 
   preview_->setFocusPolicy(Qt::ClickFocus);
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(preview_, grid->rowCount(), 0, 1, grid->columnCount());
-  connect(this, &QFileDialog::currentChanged, this, &TTextPreviewDialog::ShowPreviewOf);
+  connect(this, &QFileDialog::currentChanged, this, &TQvOpenDialog::ShowPreviewOf);
   // A name typed into the name box selects its entry without making it current: follow the
   // selection too (the list and the detail view share one selection model).
   if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
@@ -75,9 +75,9 @@ TTextPreviewDialog::TTextPreviewDialog(QWidget* parent, const QString& caption, 
       });
 }
 
-void TTextPreviewDialog::ShowPreviewOf(const QString& path) { preview_->setPlainText(TextPreviewOf(path)); }
+void TQvOpenDialog::ShowPreviewOf(const QString& path) { preview_->setPlainText(TextPreviewOf(path)); }
 
-bool TTextPreviewDialog::Run() {
+bool TQvOpenDialog::Run() {
   resize(sizeHint().expandedTo(QSize(640, 420 + kPaneHeight)));
   if (QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
     QRect r = frameGeometry();
@@ -87,12 +87,12 @@ bool TTextPreviewDialog::Run() {
   return exec() == QDialog::Accepted && !ChosenFile().isEmpty();
 }
 
-QString TTextPreviewDialog::ChosenFile() const {
+QString TQvOpenDialog::ChosenFile() const {
   const QStringList files = selectedFiles();
   return files.isEmpty() ? QString() : files.front();
 }
 
-int TTextPreviewDialog::SelectedFilterNumber() const {
+int TQvOpenDialog::SelectedFilterNumber() const {
   const QStringList filters = nameFilters();
   const auto at = filters.indexOf(selectedNameFilter());
   return at < 0 ? 0 : static_cast<int>(at) + 1;

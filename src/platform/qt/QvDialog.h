@@ -21,10 +21,11 @@ constexpr qint64 kTextPreviewBytes = 1024;
 // anything that is not a readable plain file.
 QString TextPreviewOf(const QString& path);
 
-class TTextPreviewDialog : public QFileDialog {
+// The open dialog of text files.
+class TQvOpenDialog : public QFileDialog {
   Q_OBJECT
  public:
-  TTextPreviewDialog(QWidget* parent, const QString& caption, bool save);
+  TQvOpenDialog(QWidget* parent, const QString& caption) : TQvOpenDialog(parent, caption, false) {}
   QPlainTextEdit* Preview() const { return preview_; }
   // Shows the start of `path` in the pane (what a change of the selection does).
   void ShowPreviewOf(const QString& path);
@@ -36,8 +37,19 @@ class TTextPreviewDialog : public QFileDialog {
   // The number of the selected name filter, 1 for the first; 0 when there is none.
   int SelectedFilterNumber() const;
 
+ protected:
+  TQvOpenDialog(QWidget* parent, const QString& caption, bool save);
+
  private:
   QPlainTextEdit* preview_ = nullptr;
+};
+
+// The same dialog run as a save dialog: any name may be typed, and the program asks its own
+// overwrite question.
+class TQvSaveDialog : public TQvOpenDialog {
+  Q_OBJECT
+ public:
+  TQvSaveDialog(QWidget* parent, const QString& caption) : TQvOpenDialog(parent, caption, true) {}
 };
 
 }  // namespace platform

@@ -14,15 +14,16 @@
 #include "platform/Cp932.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUi.h"
-#include "platform/qt/TextPreviewDialog.h"
+#include "platform/qt/QvDialog.h"
 #include "support/TestEnv.h"
 
-using platform::TTextPreviewDialog;
+using platform::TQvOpenDialog;
+using platform::TQvSaveDialog;
 using pvtest::J;
 
 namespace {
 
-class TextPreviewDialogTest : public testing::Test {
+class QvDialogTest : public testing::Test {
  protected:
   std::string dir = pvtest::MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
 
@@ -38,8 +39,8 @@ class TextPreviewDialogTest : public testing::Test {
   }
 };
 
-TEST_F(TextPreviewDialogTest, SelectingAFileShowsItsFirst1024BytesDecoded) {
-  TTextPreviewDialog dlg(nullptr, "open", false);
+TEST_F(QvDialogTest, SelectingAFileShowsItsFirst1024BytesDecoded) {
+  TQvOpenDialog dlg(nullptr, "open");
   ASSERT_NE(dlg.Preview(), nullptr);
   EXPECT_TRUE(dlg.Preview()->isReadOnly());
   const std::string a = J("あ");  // two bytes
@@ -55,6 +56,9 @@ TEST_F(TextPreviewDialogTest, SelectingAFileShowsItsFirst1024BytesDecoded) {
       // CP932 lines with CR LF come out as lines.
       {"lines", J("G00 Ｘ１\r\n（穴）\r\nM30\r\n"), QString::fromUtf8("G00 Ｘ１\n（穴）\nM30\n")},
       {"empty file", "", QString()},
+      // 3000 bytes show their first 1024; 10 bytes show whole.
+      {"3000 bytes", std::string(3000, 'x'), QString(1024, QChar('x'))},
+      {"10 bytes", "0123456789", QStringLiteral("0123456789")},
   };
   for (const Case& c : cases) {
     const QString path = Write(std::string(c.what) + ".txt", c.bytes);
@@ -65,10 +69,10 @@ TEST_F(TextPreviewDialogTest, SelectingAFileShowsItsFirst1024BytesDecoded) {
   }
 }
 
-TEST_F(TextPreviewDialogTest, SelectingInTheFileListFillsThePane) {
+TEST_F(QvDialogTest, SelectingInTheFileListFillsThePane) {
   // 15 bytes of text, then enough to pass the limit.
   Write("prog.nc", J("（加工）\r\nG00\r\n") + std::string(3000, 'x'));
-  TTextPreviewDialog dlg(nullptr, "open", false);
+  TQvOpenDialog dlg(nullptr, "open");
   dlg.setDirectory(QString::fromStdString(dir));
   dlg.show();
   dlg.selectFile(QStringLiteral("prog.nc"));
@@ -77,8 +81,8 @@ TEST_F(TextPreviewDialogTest, SelectingInTheFileListFillsThePane) {
             QString::fromUtf8("（加工）\nG00\n") + QString(1024 - 15, QChar('x')));
 }
 
-TEST_F(TextPreviewDialogTest, AFolderOrWhatCannotBeReadShowsNothing) {
-  TTextPreviewDialog dlg(nullptr, "open", false);
+TEST_F(QvDialogTest, AFolderOrWhatCannotBeReadShowsNothing) {
+  TQvOpenDialog dlg(nullptr, "open");
   const QString file = Write("a.txt", "abc");
   const std::string fifo = dir + "/pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -96,14 +100,14 @@ TEST_F(TextPreviewDialogTest, AFolderOrWhatCannotBeReadShowsNothing) {
   }
 }
 
-TEST_F(TextPreviewDialogTest, TheSaveChooserAnswersTheChosenFileType) {
+TEST_F(QvDialogTest, TheSaveChooserAnswersTheChosenFileType) {
   platform::QtUi ui;
   const std::vector<platform::FileFilter> filters = {
       {"Text (*.txt)", "*.txt"}, {"NC (*.nc)", "*.nc"}, {"All (*.*)", "*"}};
   Write("prog.nc", "G00\r\n");
   for (int type : {1, 2, 3}) {
     QTimer::singleShot(0, [&] {
-      auto* dlg = qobject_cast<TTextPreviewDialog*>(QApplication::activeModalWidget());
+      auto* dlg = qobject_cast<TQvSaveDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dlg, nullptr);
       ASSERT_EQ(dlg->nameFilters().size(), 3);
       dlg->selectNameFilter(dlg->nameFilters()[type - 1]);
