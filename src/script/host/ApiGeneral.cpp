@@ -104,7 +104,7 @@ std::string ReplaceAll(const std::string& s, const std::string& from, const std:
 uint16_t ScriptApiGeneral(void*, void* scriptId, TProcedure* proc, TIfList* params, TIfVariant* res) {
   TScriptDlg& dlg = DlgOf(scriptId);
   const std::string& n = proc->Name;
-  return GuardHost(dlg, [&] {
+  const uint16_t code = GuardHost(dlg, [&] {
     if (n == "BEEP") {
       platform::Beep();
     } else if (n == "RANDOM") {
@@ -188,4 +188,7 @@ uint16_t ScriptApiGeneral(void*, void* scriptId, TProcedure* proc, TIfList* para
       SetString(res, ArgStr(params, 0) + NcNumber(ArgReal(params, 1)));
     }
   });
+  // A wait the user stopped ends the run there, also when it is the script's last statement.
+  if (code == 0 && n == "DELAY" && dlg.StopState() == 255) return 255;
+  return code;
 }

@@ -90,12 +90,13 @@ std::string PascalFormat(const std::string& format, const std::vector<TFormatArg
       return true;
     };
     int n = 0;
-    const size_t mark = i;
+    const size_t mark = i, markNext = next;
     if (readNumber(n) && i < format.size() && format[i] == ':') {
       ++i;
       next = static_cast<size_t>(std::max(0, n));
     } else {
       i = mark;
+      next = markNext;
     }
     bool left = false;
     if (i < format.size() && format[i] == '-') {
