@@ -65,7 +65,9 @@ TScriptDlg& ScriptDlg() {
 TMainFormState& TScriptDlg::Form() const {
   if (FormState) return *FormState;
   if (DefaultState()) return *DefaultState();
-  return MainForm();
+  // No run state installed (a program without a main window): a plain one of its own.
+  static TMainFormState plain;
+  return plain;
 }
 
 TMDIChild* TScriptDlg::Active() const { return Form().ActiveChild; }
