@@ -87,4 +87,18 @@ tr -d '\r' <"$work/nc.dxf" | grep -qx 'ARC' || fail "the NC drawing has no arc"
 tr -d '\r' <"$work/nc.dxf" | grep -qx 'LINE' || fail "the NC drawing has no line"
 "$driver" open "$work/none.nc" "$work/none.zu8" 2>/dev/null; rc=$?
 [ $rc -eq 1 ] || fail "open of a missing NC program exited $rc, not 1"
-echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF and NC programs as expected"
+# 12. Scripts: three lines written into the editor tab come out on stdout; a syntax error exits 1
+# with its code, line and byte position on stderr; --json reports the run for tools.
+printf "begin\n  Writeln('one');\n  Writeln(NcTag('X', 2));\n  Writeln(IntToStrF('%%5d', 42));\nend.\n" >"$work/three.pas"
+"$driver" run-script "$work/three.pas" >"$work/three.out" 2>"$work/three.err" || { cat "$work/three.err"; fail "run-script of three lines failed"; }
+printf 'one\nX2.0\n   42\n' | cmp -s - "$work/three.out" || { cat "$work/three.out"; fail "run-script printed other lines"; }
+printf "begin\n  Writeln('a);\nend.\n" >"$work/syntax.pas"
+"$driver" run-script "$work/syntax.pas" "$fixture" >"$work/syntax.out" 2>"$work/syntax.err"; rc=$?
+[ $rc -eq 1 ] || fail "run-script of a syntax error exited $rc, not 1"
+grep -q '^error 11 line 2 pos 17: ' "$work/syntax.err" || { cat "$work/syntax.err"; fail "no error line for the syntax error"; }
+grep -qx 'beep' "$work/syntax.err" || fail "no beep for the syntax error"
+"$driver" run-script "$work/syntax.pas" --json >"$work/syntax.json" 2>/dev/null
+grep -q '"code": 11, .*"position": 17, .*"result": false, "newline": "crlf"' "$work/syntax.json" || { cat "$work/syntax.json"; fail "run-script --json reports otherwise"; }
+"$driver" run-script 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "run-script without a script exited $rc, not 2"
+echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs and scripts as expected"

@@ -18,6 +18,7 @@
 #include "base/Config.h"
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
+#include "shell/qt/ScriptWindowWiring.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/PagePanelWidgets.h"
@@ -113,6 +114,8 @@ int PelvoroMain(int argc, char** argv) {
     Guarded([&] { InstallPrintForm(window.get()); });
     // The page tab: page information, page and layer grids, layer playback.
     Guarded([&] { InstallPagePanel(window.get()); });
+    // The script window behind the script tab.
+    Guarded([&] { InstallScriptWindow(window.get()); });
 
     window->show();  // the first showing runs here
     // A handed-over path opens like a dropped file, once the window has been shown.

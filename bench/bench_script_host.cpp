@@ -1,0 +1,92 @@
+// Scripts run as the program runs them: the three programs of bench_script (10^6 iterations
+// of two arithmetic assignments, 10^5 string appends, 10^5 calls of a one-line function)
+// through TScriptDlg::ExecuteScript, the path of the run action and of `driver run-script`,
+// with the host's per-line hook and the 140 API functions registered. Peers in the same
+// run: CPython 3.11 with each loop inside a function (best of three, timed inside the
+// interpreter; PELVORO_PYTHON names another interpreter), and the same engine without the
+// hook. Counters: x_cpython is our time in multiples of CPython's (below 1: faster);
+// hook_overhead is the hosted run's time over the bare engine's, minus 1.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/MainFormState.h"
+#include "docwindow/MDIChild.h"
+#include "script/host/ApiRegistration.h"
+#include "script/host/ScriptDlg.h"
+
+namespace {
+
+struct Workload {
+  const char* pascal;
+  const char* python;  // body of def f(): ...
+};
+
+const Workload kWorkloads[] = {
+    {"var s, i: Longint; r: Extended;\nbegin\n  for i := 1 to 1000000 do begin s := s + i mod 7; r := r + i * 0.5 end;\nend.\n",
+     "    s = 0\n    r = 0.0\n    for i in range(1, 1000001):\n        s = s + i % 7\n        r = r + i * 0.5\n    return s, r\n"},
+    {"var t: string; i: Longint;\nbegin\n  for i := 1 to 100000 do t := t + 'x';\nend.\n",
+     "    t = ''\n    for i in range(100000):\n        t = t + 'x'\n    return t\n"},
+    {"var i, s: Longint;\nfunction F(x: Longint): Longint; begin Result := x + 1 end;\nbegin\n  for i := 1 to 100000 do s := F(s);\nend.\n",
+     "    def g(x):\n        return x + 1\n    s = 0\n    for i in range(100000):\n        s = g(s)\n    return s\n"},
+};
+
+double CPythonSeconds(const Workload& w) {
+  auto dir = std::filesystem::temp_directory_path() / "pelvoro9-bench-script-host";
+  std::filesystem::create_directories(dir);
+  std::string src = (dir / "run.py").string();
+  std::ofstream(src, std::ios::binary) << "import time\ndef f():\n" << w.python
+                                       << "best = 9e9\nfor _ in range(3):\n    t = time.perf_counter(); f(); "
+                                          "best = min(best, time.perf_counter() - t)\nprint(best)\n";
+  const char* exe = std::getenv("PELVORO_PYTHON");
+  FILE* pipe = popen((std::string(exe ? exe : "python3.11") + " " + src).c_str(), "r");
+  if (!pipe) return -1;
+  char buf[64] = {};
+  bool got = std::fgets(buf, sizeof buf, pipe) != nullptr;
+  int rc = pclose(pipe);
+  return got && rc == 0 ? std::atof(buf) : -1;
+}
+
+void BM_ExecuteScript(benchmark::State& state) {
+  const Workload& w = kWorkloads[state.range(0)];
+  const double python = CPythonSeconds(w);
+  InstallFormState(&MainForm());
+  TMDIChild window;
+  MainForm().ActiveChild = &window;
+  TScriptDlg dlg;
+  dlg.LineBreak = "\n";
+  dlg.Text = w.pascal;
+  // The same compile and run without the hook.
+  script::TIfPasScript bare(&dlg);
+  bare.OnUses = ScriptUsesHandler;
+  bare.MaxDepth = TScriptDlg::kMaxDepth;
+  double hosted = 0, plain = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (!dlg.ExecuteScript()) state.SkipWithError("the workload failed in the script window");
+    auto t1 = std::chrono::steady_clock::now();
+    bare.SetText(w.pascal);
+    bare.RunScript();
+    auto t2 = std::chrono::steady_clock::now();
+    if (bare.GetErrorCode() != 0) state.SkipWithError("the workload failed in the bare engine");
+    bare.Cleanup();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    hosted += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+  }
+  MainForm().ActiveChild = nullptr;
+  const double mine = hosted / static_cast<double>(state.iterations());
+  state.counters["x_cpython"] = python > 0 ? mine / python : -1;
+  state.counters["hook_overhead"] = plain > 0 ? hosted / plain - 1.0 : -1;
+}
+BENCHMARK(BM_ExecuteScript)->DenseRange(0, 2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

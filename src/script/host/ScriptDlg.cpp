@@ -1,0 +1,285 @@
+#include "script/host/ScriptDlg.h"
+
+#include <cmath>
+#include <exception>
+
+#include "base/EditorControl.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "document/Edit.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "script/host/ApiRegistration.h"
+
+using namespace script;
+
+namespace {
+
+constexpr int kTxtHostCaption = 0x1a0000;
+
+TMainFormState*& DefaultState() {
+  static TMainFormState* state = nullptr;
+  return state;
+}
+
+// The script window follows the run's main-window state as the document windows do.
+const bool kInstaller = [] {
+  RegisterFormStateInstaller([](TMainFormState* s) { DefaultState() = s; });
+  return true;
+}();
+
+}  // namespace
+
+// ------------------------------------------------------------------ events
+
+void TScriptEvents::Wait(int32_t ms) {
+  if (ms <= 0) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return woken_; });
+  woken_ = false;
+}
+
+void TScriptEvents::Wake() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    woken_ = true;
+  }
+  wake_.notify_all();
+}
+
+// ------------------------------------------------------------------ the window's state
+
+TScriptDlg::TScriptDlg() { FormCreate(); }
+
+TScriptDlg::~TScriptDlg() { FormDestroy(); }
+
+TScriptDlg& ScriptDlg() {
+  static TScriptDlg dlg;
+  return dlg;
+}
+
+TMainFormState& TScriptDlg::Form() const {
+  if (FormState) return *FormState;
+  if (DefaultState()) return *DefaultState();
+  // No run state installed (a program without a main window): a plain one of its own.
+  static TMainFormState plain;
+  return plain;
+}
+
+TMDIChild* TScriptDlg::Active() const { return Form().ActiveChild; }
+
+void TScriptDlg::FormCreate() {
+  // The engine's Id is this window, so that the hook and the API reach the window that runs.
+  Engine = std::make_unique<TIfPasScript>(this);
+  Running = false;
+  Engine->OnRunLine = ScriptLineHook;
+  Engine->OnUses = ScriptUsesHandler;
+  Engine->OnExternal = nullptr;
+  Engine->MaxDepth = kMaxDepth;
+  Engine->MaxArrayLength = kMaxArrayLength;
+}
+
+void TScriptDlg::FormDestroy() {
+  runEdit_.reset();
+  Engine.reset();
+}
+
+TScriptEvents& TScriptDlg::Events() { return events_ ? *events_ : plainEvents_; }
+void TScriptDlg::SetEvents(TScriptEvents* events) { events_ = events; }
+
+int32_t& TScriptDlg::StopState() {
+  TMDIChild* w = Active();
+  return w ? w->ScriptInputState : ownStopState_;
+}
+
+void TScriptDlg::SetStatus(const std::string& text) {
+  StatusText = text;
+  if (StatusChanged) StatusChanged();
+}
+
+void TScriptDlg::RotatePoint(double& x, double& y) const {
+  const double c = std::cos(RotationAngle), s = std::sin(RotationAngle);
+  const double dx = x - RotationX, dy = y - RotationY;
+  x = RotationX + c * dx - s * dy;
+  y = RotationY + s * dx + c * dy;
+}
+
+TEdit& TScriptDlg::RunEdit() {
+  TMDIChild* w = Active();
+  if (!runEdit_ || runEditWindow_ != w) {
+    if (runEdit_) runEdit_->Commit();
+    runEdit_ = std::make_unique<TEdit>(*w, TEdit::kMany);
+    runEditWindow_ = w;
+  }
+  DocumentChanged = true;
+  return *runEdit_;
+}
+
+uint32_t TScriptDlg::NextRandom() {
+  // The classic linear congruential generator of the Pascal run-time library.
+  RandomSeed = RandomSeed * 134775813u + 1u;
+  return RandomSeed >> 1;
+}
+
+void TScriptDlg::RequestScriptStop() {
+  StopState() = 255;
+  Events().Wake();
+}
+
+void TScriptDlg::ProcessEventsNow() {
+  lastEvents_ = std::chrono::steady_clock::now();
+  Events().Process();
+}
+
+void TScriptDlg::ProcessEventsThrottled() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastEvents_ < std::chrono::milliseconds(10)) return;
+  lastEvents_ = now;
+  Events().Process();
+}
+
+void TScriptDlg::Delay(int32_t n) {
+  const uint32_t wanted = static_cast<uint32_t>(n);
+  if (wanted == 0) return;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    ProcessEventsNow();
+    if (StopState() == 255) return;
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (static_cast<uint64_t>(elapsed) >= wanted) return;
+    const uint64_t left = wanted - static_cast<uint64_t>(elapsed);
+    Events().Wait(static_cast<int32_t>(std::min<uint64_t>(left, 1000)));
+  }
+}
+
+std::string TScriptDlg::EngineText() const {
+  if (LineBreak == "\n") return Text;
+  std::string out;
+  out.reserve(Text.size() + Text.size() / 16);
+  for (char c : Text) {
+    if (c == '\n')
+      out += LineBreak;
+    else
+      out += c;
+  }
+  return out;
+}
+
+size_t TScriptDlg::CaretChar() const {
+  if (ErrorOffset < 0) return 0;
+  // The engine's offset counts LineBreak per line; Text counts one "\n".
+  size_t engineAt = 0, textAt = 0;
+  const size_t target = static_cast<size_t>(ErrorOffset);
+  while (textAt < Text.size() && engineAt < target) {
+    if (Text[textAt] == '\n') {
+      if (engineAt + LineBreak.size() > target) break;  // inside the break: the line's end
+      engineAt += LineBreak.size();
+    } else {
+      ++engineAt;
+    }
+    ++textAt;
+  }
+  return Cp932ToChars(std::string_view(Text).substr(0, textAt)).size();
+}
+
+bool TScriptDlg::LoadFile(const std::string& cp932Path) {
+  std::string bytes;
+  if (!platform::ReadFile(platform::ResolvePath(cp932Path), bytes)) return false;
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes = platform::Utf8ToCp932(bytes.substr(3));
+  std::string text;
+  text.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      text += '\n';
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      text += bytes[i];
+    }
+  }
+  Text = std::move(text);
+  Caption = cp932Path;
+  Modified = false;
+  return true;
+}
+
+// ------------------------------------------------------------------ a run
+
+bool TScriptDlg::ExecuteScript() {
+  TMainFormState& f = Form();
+  TMDIChild* w = Active();
+  if (PullText) PullText();
+  // 1. - 2. Status lines and the run button.
+  DocumentChanged = false;
+  AbnormalEnd = false;
+  SetStatus("");
+  if (w) ShowStatusText(w, "");
+  const std::string panel0 = f.StatusPanelText[0];
+  f.SetStatusPanel(0, platform::Utf8ToCp932("スクリプト実行中"));
+  f.SetControlDown("ScriptRunButton", true);
+  // 3. - 5. Run state.
+  RotationAngle = 0.0;
+  LabelCount = 0;
+  ImageCount = 0;
+  StopState() = -1;
+  Running = true;
+  f.ScriptRunning = true;
+  FindCursor = -1;
+  ErrorOffset = -1;
+  lastEvents_ = std::chrono::steady_clock::now();
+  // 6. - 7. Compile and run. An exception that gets past the API's own guard (the engine's
+  // libraries) ends the run the same way.
+  TIfPasScript& e = *Engine;
+  try {
+    e.SetText(EngineText());
+    if (e.GetErrorCode() == 0) e.RunScript();
+  } catch (const std::exception&) {
+    AbnormalEnd = true;
+    e.RunError(ECustomError);
+  }
+  if (AbnormalEnd) {
+    // The engine may have been left mid-statement: put its run state back.
+    e.CallStack.Clear();
+    e.Locals = nullptr;
+    e.Depth = 0;
+    platform::MessageBox(kAbnormalEnd, LookupMessage(kTxtHostCaption, platform::Utf8ToCp932("Pelvoroスクリプター")),
+                         platform::MsgButtons::Ok);
+  }
+  // 8. - 11.
+  Running = false;
+  f.ScriptRunning = false;
+  if (DocumentChanged && runEdit_) runEdit_->Commit();
+  runEdit_.reset();
+  runEditWindow_ = nullptr;
+  f.SetStatusPanel(0, panel0);
+  f.SetControlDown("ScriptRunButton", false);
+  if (w) {
+    w->RefreshPageGrid();
+    w->RefreshLayerGrid();
+    CommandDispatcher(w, -1);
+  }
+  // 12. The outcome.
+  const uint16_t code = e.GetErrorCode();
+  if (!AbnormalEnd && (code == 0 || code == 255)) {
+    e.Cleanup();
+    SetStatus(code == 0 ? kNormalEnd : kStoppedByUser);
+    return true;
+  }
+  SetStatus(" " + (AbnormalEnd ? std::string(kAbnormalEnd) : ErrorToString(code, e.GetErrorString())));
+  ErrorOffset = e.GetErrorPos();
+  if (ShowCaret) ShowCaret();
+  e.Cleanup();
+  platform::Beep();
+  return false;
+}
+
+uint16_t ScriptLineHook(void* id, TIfPasScript*, int32_t) {
+  TScriptDlg& dlg = id ? *static_cast<TScriptDlg*>(id) : ScriptDlg();
+  // The clock is read every few statements only: the hook runs before every one.
+  if ((++dlg.hookCalls_ & 15) == 0) dlg.ProcessEventsThrottled();
+  return dlg.StopState() == 255 ? 255 : 0;
+}

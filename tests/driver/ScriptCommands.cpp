@@ -1,0 +1,148 @@
+// driver run-script: runs a script file through the script window's ExecuteScript on a
+// drawing (or a new one) and prints what the script wrote into the editor tab.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/EditorControl.h"
+#include "docwindow/MDIChild.h"
+#include "driver/Driver.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "script/engine/Errors.h"
+#include "script/host/ScriptDlg.h"
+#include "script/host/qt/ScriptEventsQt.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+// The editor tab without an undo history: a script may write many lines.
+class TOutputEditor : public TEditorControl {
+ public:
+  std::u16string Chars() const override { return text_; }
+  void SetChars(const std::u16string& text) override { text_ = text; }
+  void LoadChars(const std::u16string& text) override { text_ = text; }
+  bool Modified() const override { return false; }
+  void SetModified(bool) override {}
+  std::string FileName() const override { return fileName_; }
+  void SetFileName(const std::string& name) override { fileName_ = name; }
+  size_t SelStart() const override { return caret_; }
+  size_t SelEnd() const override { return caret_; }
+  void Select(size_t, size_t end) override { caret_ = std::min(end, text_.size()); }
+  void Replace(size_t start, size_t end, const std::u16string& text) override {
+    start = std::min(start, text_.size());
+    end = std::clamp(end, start, text_.size());
+    text_.replace(start, end - start, text);
+    caret_ = start + text.size();
+  }
+  void Undo() override {}
+  void Redo() override {}
+  void CutToClipboard() override {}
+  void CopyToClipboard() override {}
+  void PasteFromClipboard() override {}
+  void SelectAll() override {}
+
+ private:
+  std::u16string text_;
+  std::string fileName_;
+  size_t caret_ = 0;
+};
+
+std::string Json(const std::string& utf8) {
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::vector<std::string> Lines(const std::string& utf8) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < utf8.size()) {
+    size_t end = utf8.find('\n', start);
+    if (end == std::string::npos) end = utf8.size();
+    out.push_back(utf8.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// driver run-script SCRIPT.pas [DRAWING.zu8] [--json]
+int RunScript(TDriver& d, const std::vector<std::string>& argsIn) {
+  bool json = false;
+  std::vector<std::string> args;
+  for (const std::string& a : argsIn) {
+    if (a == "--json")
+      json = true;
+    else
+      args.push_back(a);
+  }
+  if (args.empty() || args.size() > 2) return kDriverUsage;
+  d.StartProgram();
+  TMainForm& form = TheMainForm();
+  if (args.size() == 2)
+    form.OpenFileByExtension(TDriver::ProgramPathOf(args[1]));
+  else
+    form.AcFileNewExecute();
+  if (!d.Active()) {
+    TDriver::Say("run-script failed: no drawing window");
+    return kDriverFailed;
+  }
+  TOutputEditor output;
+  SetEditor(&output);
+  TQtScriptEvents events;
+  TScriptDlg dlg;
+  dlg.SetEvents(&events);
+  if (!dlg.LoadFile(TDriver::ProgramPathOf(args[0]))) {
+    SetEditor(nullptr);
+    TDriver::Say("run-script failed: the script cannot be read: " + args[0]);
+    return kDriverFailed;
+  }
+  const bool ok = dlg.ExecuteScript();
+  const std::string editor = platform::Cp932ToUtf8(CharsToCp932(output.Chars()));
+  SetEditor(nullptr);
+  const script::TIfPasScript& e = *dlg.Engine;
+  if (json) {
+    std::string out = "{\"editor\": [";
+    const std::vector<std::string> lines = Lines(editor);
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? ", " : "") + Json(lines[i]);
+    out += "], \"code\": " + std::to_string(e.GetErrorCode());
+    out += ", \"param\": " + Json(platform::Cp932ToUtf8(e.GetErrorString()));
+    out += ", \"position\": " + std::to_string(e.GetErrorCode() ? e.GetErrorPos() : -1);
+    out += ", \"status\": " + Json(platform::Cp932ToUtf8(dlg.StatusText));
+    out += std::string(", \"result\": ") + (ok ? "true" : "false");
+    out += ", \"newline\": " + Json(dlg.LineBreak == "\n" ? "lf" : "crlf") + "}\n";
+    std::fputs(out.c_str(), stdout);
+  } else {
+    for (const std::string& line : Lines(editor)) std::fputs((line + "\n").c_str(), stdout);
+    if (!ok) {
+      // The line of the error, counted in the text as the engine got it.
+      const std::string text = dlg.EngineText();
+      const int32_t pos = e.GetErrorPos();
+      int line = 1;
+      for (int32_t i = 0; i < pos && i < static_cast<int32_t>(text.size()); ++i)
+        if (text[static_cast<size_t>(i)] == '\n') ++line;
+      std::string message = platform::Cp932ToUtf8(dlg.StatusText);
+      if (!message.empty() && message[0] == ' ') message.erase(0, 1);
+      TDriver::Say("error " + std::to_string(e.GetErrorCode()) + " line " + std::to_string(line) + " pos " +
+                   std::to_string(pos) + ": " + message);
+    }
+  }
+  std::fflush(stdout);
+  return ok ? kDriverOk : kDriverFailed;
+}
+
+const TDriverCommand kRunScript("run-script", "SCRIPT.pas [DRAWING.zu8] [--json]", RunScript);
+
+}  // namespace
