@@ -541,8 +541,7 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
             cur = DoClassConstructor(withList, locals, type, m);
             if (!cur) return fail(0);
             temp = true;
-          }
-          if (Parser.CurrTokenID() == CSTI_OpenRound) {
+          } else if (Parser.CurrTokenID() == CSTI_OpenRound) {
             Parser.Next();
             cur = CreateCajVariant(type);
             temp = true;
