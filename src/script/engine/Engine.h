@@ -29,6 +29,19 @@ struct TResource {
   void* Data = nullptr;
 };
 
+// The objects an engine created, in creation order. Scripts create and free objects by the
+// hundred thousand, so this list grows geometrically where TIfList grows by 32 at a time.
+class TInstanceList {
+ public:
+  uint32_t Count() const { return static_cast<uint32_t>(items_.size()); }
+  void* GetItem(uint32_t i) const { return i < items_.size() ? items_[i] : nullptr; }
+  void Add(void* p) { items_.push_back(p); }
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<void*> items_;
+};
+
 class TIfPasScript {
  public:
   explicit TIfPasScript(void* id);
@@ -185,7 +198,7 @@ class TIfPasScript {
   TIfPascalParser Parser;
   TIfList CallStack;
   TIfList* Locals = nullptr;
-  TIfList Instances;
+  TInstanceList Instances;
   std::vector<TResource> Resources;
   TIfList Attached;
 

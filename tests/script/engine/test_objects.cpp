@@ -233,7 +233,13 @@ TEST(ScriptObjects, ObjectLayoutPutsAncestorFieldsThenProperties) {
   EXPECT_EQ(VM_Get(inst->Vars, 3)->Link2, VM_Get(inst->Vars, 1));
   // Through an unrelated class nothing is found, however the layouts compare.
   TIfVariant* out = nullptr;
-  EXPECT_FALSE(r.engine.GetClassVariable2(inst, r.engine.GetType("TB"), "B1", true, out) == false);
+  ASSERT_TRUE(r.engine.GetClassVariable2(inst, r.engine.GetType("TB"), "B1", true, out));
+  EXPECT_EQ(out, VM_Get(inst->Vars, 2));
+  // An instance of the ancestor is not reached through the descendant: its third variable is
+  // the property, not a field b1.
+  TCreatedClass* ta = r.engine.CreateInstance(r.engine.GetType("TA"));
+  EXPECT_FALSE(r.engine.GetClassVariable2(ta, r.engine.GetType("TB"), "B1", true, out));
+  EXPECT_TRUE(r.engine.GetClassVariable2(ta, r.engine.GetType("TA"), "A2", false, out));
   TTypeRec* other = r.engine.AddType("TOther", "class q1, q2, q3, q4, q5: Longint; end;");
   ASSERT_NE(other, nullptr);
   EXPECT_FALSE(r.engine.GetClassVariable2(inst, other, "Q5", true, out));
