@@ -3,6 +3,8 @@
 // unit registers the libraries.
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <string>
 #include <vector>
 
@@ -304,6 +306,17 @@ TEST(ScriptObjects, ListsNeverDestroyedAreFreedAtCleanup) {
   EXPECT_EQ(r.engine.Resources.size(), 2u);
   r.engine.Cleanup();
   EXPECT_TRUE(r.engine.Resources.empty());
+}
+
+// Under a locale whose decimal separator is a comma the texts stay the same.
+TEST(ScriptObjects, FloatToStrIgnoresTheLocale) {
+  std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.utf8")) GTEST_SKIP() << "no de_DE locale";
+  const std::string a = FloatToStrGeneral(1.0L / 3), b = FloatToStrGeneral(-2.5e-9L), c = FloatToStrGeneral(1234.5L);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(a, "0.333333333333333");
+  EXPECT_EQ(b, "-2.5E-9");
+  EXPECT_EQ(c, "1234.5");
 }
 
 }  // namespace
