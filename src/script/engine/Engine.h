@@ -29,6 +29,19 @@ struct TResource {
   void* Data = nullptr;
 };
 
+// The objects an engine created, in creation order. Scripts create and free objects by the
+// hundred thousand, so this list grows geometrically where TIfList grows by 32 at a time.
+class TInstanceList {
+ public:
+  uint32_t Count() const { return static_cast<uint32_t>(items_.size()); }
+  void* GetItem(uint32_t i) const { return i < items_.size() ? items_[i] : nullptr; }
+  void Add(void* p) { items_.push_back(p); }
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<void*> items_;
+};
+
 class TIfPasScript {
  public:
   explicit TIfPasScript(void* id);
@@ -101,6 +114,28 @@ class TIfPasScript {
   TProcedure* PopProcStack();
   TProcedure* GetInheritedProc(TProcedure* proc);
 
+  // --- classes at run time ---
+  // With twoWay: a is b, an ancestor or a descendant of b; without: a is b or an ancestor.
+  static bool ClassRelated(TTypeRec* a, TTypeRec* b, bool twoWay);
+  // An accessible field or property of `inst` reached through class `cls` (the class the
+  // access is written against); `inside` for the implicit Self, `with` objects and libraries.
+  bool GetClassVariable2(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
+                         TIfVariant*& out);
+  bool GetClassVariable(TIfVariant* obj, TTypeRec* cls, const std::string& name, bool inside, TIfVariant*& out);
+  // An accessible method of `cls` or its ancestors; with `inst` a virtual one is resolved for
+  // the instance's own class.
+  bool GetClassProcedure(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
+                         TProcedure*& out);
+  // Reads a property reference (a new value the caller owns, nil after an error) or writes one.
+  TIfVariant* GetProperty(TIfVariant* prop);
+  bool SetProperty(TIfVariant* prop, TIfVariant* value);
+  // A new instance of `cls` with its fields and properties laid out, kept in Instances.
+  TCreatedClass* CreateInstance(TTypeRec* cls);
+  // cls.Constructor(arguments) with the current token on the constructor's name.
+  TIfVariant* DoClassConstructor(TIfList* withList, TIfList* locals, TTypeRec* cls, TProcedure* proc);
+  // A constructor with prepared arguments; params' first entry stands in for SELF.
+  TIfVariant* RunScriptConstructor(TTypeRec* cls, TProcedure* proc, TIfList* params);
+
   // --- attaching units ---
   bool Attach2(TIfPasScript* other, bool freeIt);
   bool Attach(TIfPasScript* other) { return Attach2(other, true); }
@@ -149,6 +184,12 @@ class TIfPasScript {
   int32_t Depth = 0;
   int32_t MaxDepth = 2147483647;
   int32_t MaxArrayLength = 2147483647;
+  // Longest string the library builds (SetLength, replicate, StringOfChar); longer ones end
+  // the run with 32778 instead of exhausting memory.
+  int32_t MaxStringLength = 0x10000000;
+  // The local date and time the date library reads (days since 30 December 1899); nil reads
+  // the system clock. Tests set a fixed one.
+  double (*Clock)(void* Id) = nullptr;
   StringList Units;
   std::shared_ptr<TTypeRegistry> TypeRegistry;  // lives as long as the engine
   TTypeManager* Types = nullptr;
@@ -157,7 +198,7 @@ class TIfPasScript {
   TIfPascalParser Parser;
   TIfList CallStack;
   TIfList* Locals = nullptr;
-  TIfList Instances;
+  TInstanceList Instances;
   std::vector<TResource> Resources;
   TIfList Attached;
 

@@ -150,7 +150,9 @@ TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVar
       int r = GetIdentifier(withList, locals, v, 0);
       if (r == 0) return nullptr;
       if (r == 1) {
-        TIfVariant* c = CopyVariant(GetVarLink(v));
+        TIfVariant* lv = GetVarLink(v);
+        if (lv && lv->VType && lv->VType->Kind == CSV_Property) return GetProperty(lv);
+        TIfVariant* c = CopyVariant(lv);
         if (!c) RunError(ETypeMismatch);
         return c;
       }
@@ -159,9 +161,8 @@ TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVar
         return nullptr;
       }
       if (v->VType->Kind == CSV_Property) {
-        TIfVariant* c = CopyVariant(v);
+        TIfVariant* c = GetProperty(v);
         DestroyCajVariant(v);
-        if (!c) RunError(ECanNotReadProperty);
         return c;
       }
       if (v->VType->Kind == CSV_ExternalObjectProperty) {
@@ -492,21 +493,26 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
       } else if (entry->VType->Kind == CSV_Class) {
         auto* inst = static_cast<TCreatedClass*>(entry->Link);
         if (!inst || inst->Freed) continue;
-        int32_t fi = VM_Find(inst->Vars, name);
-        if (fi >= 0) {
-          cur = VM_Get(inst->Vars, static_cast<uint32_t>(fi));
+        // Members of the implicit Self and of with objects are reached from inside.
+        TIfVariant* field = nullptr;
+        if (GetClassVariable2(inst, entry->VType, name, true, field)) {
+          cur = field;
           found = true;
           Parser.Next();
           continue;
         }
-        TProcedure* m = FindMethod(entry->VType, name);
-        if (!m) continue;
+        TProcedure* m = nullptr;
+        if (!GetClassProcedure(nullptr, entry->VType, name, true, m)) continue;
         found = true;
         if (mode == 1) return fail(EVariableExpected);
         Parser.Next();
         if (TIfVariant* r = ownResult(m)) {
           cur = r;
-        } else if (mode == 2) {
+          continue;
+        }
+        // A virtual method runs the version of the instance's own class, as with Obj.M.
+        GetClassProcedure(inst, entry->VType, name, true, m);
+        if (mode == 2) {
           cur = procValue(m, inst);
           temp = true;
         } else {
@@ -524,11 +530,18 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
         Parser.Next();
         if (type->Kind == CSV_Class) {
           if (Parser.CurrTokenID() == CSTI_Period) {
-            // Construction through the class name belongs to object construction.
             if (mode == 2) return fail(EVariableExpected);
-            return fail(ENotSupportedCommand);
-          }
-          if (Parser.CurrTokenID() == CSTI_OpenRound) {
+            Parser.Next();
+            if (Parser.CurrTokenID() != CSTI_Identifier) return fail(EIdentifierExpected);
+            TProcedure* m = nullptr;
+            if (!GetClassProcedure(nullptr, type, Parser.GetToken(), false, m)) {
+              RunError2(this, EUnknownIdentifier, Parser.GetToken());
+              return fail(0);
+            }
+            cur = DoClassConstructor(withList, locals, type, m);
+            if (!cur) return fail(0);
+            temp = true;
+          } else if (Parser.CurrTokenID() == CSTI_OpenRound) {
             Parser.Next();
             cur = CreateCajVariant(type);
             temp = true;
@@ -630,8 +643,8 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
     if (!rv || !rv->VType) return fail(ETypeMismatch);
     if (rv->VType->Kind == CSV_Property) {
       if (mode == 1) return fail(EVariableExpected);
-      TIfVariant* c = CopyVariant(rv);
-      if (!c) return fail(ECanNotReadProperty);
+      TIfVariant* c = GetProperty(rv);
+      if (!c) return fail(0);
       if (temp) DestroyCajVariant(cur);
       cur = rv = c;
       temp = true;
@@ -702,11 +715,11 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
         if (inst->Freed) return fail(EClassAlreadyFreed);
         if (Parser.CurrTokenID() != CSTI_Identifier) return fail(EIdentifierExpected);
         const std::string member = Parser.GetToken();
-        int32_t fi = VM_Find(inst->Vars, member);
-        if (fi >= 0) {
-          TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(fi));
+        TIfVariant* field = nullptr;
+        if (GetClassVariable2(inst, rv->VType, member, false, field)) {
           if (temp) {
-            TIfVariant* c = CopyVariant(GetVarLink(field));
+            TIfVariant* c = field->VType->Kind == CSV_Property ? GetProperty(field) : CopyVariant(GetVarLink(field));
+            if (!c) return fail(Error.ErrorCode ? 0 : ETypeMismatch);
             DestroyCajVariant(cur);
             cur = c;
           } else {
@@ -715,8 +728,8 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
           Parser.Next();
           break;
         }
-        TProcedure* m = FindMethod(inst->ClassType ? inst->ClassType : rv->VType, member);
-        if (!m) {
+        TProcedure* m = nullptr;
+        if (!GetClassProcedure(inst, rv->VType, member, false, m)) {
           RunError2(this, EUnknownIdentifier, member);
           return fail(0);
         }
@@ -736,9 +749,24 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
         if (!cur) return 2;
         break;
       }
-      case CSV_ClassRef:
+      case CSV_ClassRef: {
         if (!rv->Link) return fail(EClassReferenceNotAssigned);
-        return fail(ENotSupportedCommand);
+        if (mode != 0) return fail(EVariableExpected);
+        if (Parser.CurrTokenID() != CSTI_Identifier) return fail(EIdentifierExpected);
+        TTypeRec* type = GetTypeLink(static_cast<TTypeRec*>(rv->Link));
+        TProcedure* m = nullptr;
+        if (!GetClassProcedure(nullptr, type, Parser.GetToken(), false, m)) {
+          RunError2(this, EUnknownIdentifier, Parser.GetToken());
+          return fail(0);
+        }
+        TIfVariant* res = DoClassConstructor(withList, locals, type, m);
+        if (temp) DestroyCajVariant(cur);
+        cur = nullptr;
+        temp = false;
+        if (!takeCall(res)) return 0;
+        if (!cur) return fail(EClassNotCreated);
+        break;
+      }
       case CSV_ExternalObject: {
         if (mode == 1) return fail(EVariableExpected);
         void* obj = rv->Link;

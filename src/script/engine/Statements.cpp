@@ -184,11 +184,11 @@ bool TIfPasScript::Assignment(TIfList* withList, TIfList* locals) {
     TIfVariant* target = GetVarLink(v);
     if (target->VType->Kind == CSV_Property) {
       // Writing a property goes through its class's accessors.
-      TIfVariant* holder = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
-      bool ok = calc(withList, locals, holder, CSTI_SemiColon);
-      DestroyCajVariant(holder);
-      if (ok) RunError(ECanNotWriteProperty);
-      return false;
+      TIfVariant* value = CreateCajVariant(static_cast<TTypeRec*>(target->VType->Ext));
+      if (!value) value = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+      bool ok = calc(withList, locals, value, CSTI_SemiColon) && SetProperty(target, value);
+      DestroyCajVariant(value);
+      return ok;
     }
     return calc(withList, locals, target, CSTI_SemiColon);
   }

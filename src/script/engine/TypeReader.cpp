@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/engine/Engine.h"
+#include "script/engine/Libraries.h"
 
 namespace script {
 
@@ -619,7 +620,7 @@ void TIfPasScript::AddStandard() {
       {"BOOLEAN", CSV_Bool},    {"RESOURCEPOINTER", CSV_ResourcePointer}, {"!ARRAY", CSV_Array},
       {"!VAR", CSV_Var}};
   for (auto& [n, k] : more) TM_Add(Types, n, k, nullptr);
-  TM_Add(Types, "TOBJECT", CSV_Class, new TIFSClassType());
+  AddRootClass(*this, TM_Add(Types, "TOBJECT", CSV_Class, new TIFSClassType()));
 }
 
 bool TIfPasScript::ReadParamList(TIfPascalParser& p, const std::string& procName, bool isFunction,

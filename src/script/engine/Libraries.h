@@ -1,0 +1,34 @@
+#pragma once
+// The libraries the engine offers to scripts: the root class's methods, the standard library,
+// the exception library, dates and times, and the StringList class. Each is registered on one
+// engine by a plain call, usually from the host's OnUses handler.
+#include "script/engine/Engine.h"
+
+namespace script {
+
+// The methods of TOBJECT (Create, Destroy, Free, ClassNameIs, ClassName, GetAncestors);
+// AddStandard calls it at every load.
+void AddRootClass(TIfPasScript& engine, TTypeRec* tobject);
+
+// String handling, conversions, arrays, ordinals and arithmetic. Unless noMath is set it also
+// registers SQRT, Round, Trunc and PI.
+void RegisterStdLib(TIfPasScript& engine, bool noMath = false);
+
+// GetLastErrorCode ... RaiseError over the error a script's handler last caught.
+void RegisterExceptionLib(TIfPasScript& engine);
+
+// TDateTime (an alias of DOUBLE: days since 30 December 1899) and its functions. Dates are
+// written "yyyy/MM/dd" and times "H:mm:ss" whatever the locale, so that scripts give the same
+// text everywhere.
+void RegisterDateTimeLib(TIfPasScript& engine);
+
+// The class StringList, whose objects keep an engine string list as an engine resource.
+void RegisterStringList(TIfPasScript& engine);
+// The list behind a script StringList object; nil when it has none registered with `engine`.
+StringList* GetStringList(TIfPasScript& engine, TIfVariant* obj);
+
+// The general decimal form of x with up to 15 significant digits and "." as the separator:
+// 0.333333333333333, 1E20, 1.5E-7, 0.00001.
+std::string FloatToStrGeneral(long double x);
+
+}  // namespace script

@@ -1,0 +1,566 @@
+// The root class's methods, the standard library and the exception library: host functions
+// of the engine itself. Each function carries its number in ExtData so that one callback per
+// library serves them all.
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+
+#include "script/engine/Libraries.h"
+
+namespace script {
+
+namespace {
+
+enum StdFn : intptr_t {
+  kStrGet = 1, kStrSet, kChr, kStrToInt, kIntToStr, kUppercase, kCopy, kDelete, kInsert, kPos, kLength,
+  kLowerCase, kTrim, kInt, kFloatToStr, kStrToFloat, kReplicate, kVersion, kLeft, kStringOfChar, kSetLength,
+  kAbs, kGetType, kGetArrayLength, kSetArrayLength, kAssigned, kLow, kHigh, kOrd, kPred, kSucc, kSqrt, kRound,
+  kTrunc, kPi,
+  kCreate = 100, kDestroy, kFree, kClassNameIs, kClassName, kGetAncestors,
+  kLastCode = 200, kLastParam, kLastModule, kLastAsString, kRaise, kLastPos,
+};
+
+void* Id(intptr_t n) { return reinterpret_cast<void*>(n); }
+intptr_t IdOf(const TProcedure* p) { return reinterpret_cast<intptr_t>(p->ExtData); }
+
+TIfVariant* Arg(TIfList* params, uint32_t i) { return VM_Get2(params, i); }
+
+// One encoded parameter, for headers whose types cannot be written in a script.
+std::string Param(uint8_t mode, const std::string& name, TTypeRec* t) {
+  return std::string(1, static_cast<char>(mode)) + mi2s(static_cast<uint32_t>(name.size())) + name +
+         mi2s(t ? t->Ref : 0);
+}
+
+int32_t ClampToInt(long double x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0L) return INT32_MAX;
+  if (x <= -2147483648.0L) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
+
+// "." decimal real, optionally signed: the whole text must be the number.
+bool ReadWholeReal(const std::string& s, long double& out) {
+  size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    neg = s[i] == '-';
+    ++i;
+  }
+  std::string_view rest(s.data() + i, s.size() - i);
+  size_t j = 0, digits = 0;
+  while (j < rest.size() && rest[j] >= '0' && rest[j] <= '9') ++j, ++digits;
+  if (j < rest.size() && rest[j] == '.') {
+    ++j;
+    while (j < rest.size() && rest[j] >= '0' && rest[j] <= '9') ++j, ++digits;
+  }
+  if (!digits) return false;
+  if (j < rest.size() && (rest[j] == 'e' || rest[j] == 'E')) {
+    ++j;
+    if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) ++j;
+    size_t e = 0;
+    while (j < rest.size() && rest[j] >= '0' && rest[j] <= '9') ++j, ++e;
+    if (!e) return false;
+  }
+  if (j != rest.size()) return false;
+  long double v = StrToReal(rest);
+  out = neg ? -v : v;
+  return true;
+}
+
+bool ReadInteger(const std::string& text, int32_t& out) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool neg = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) neg = text[i++] == '-';
+  const bool hex = i < text.size() && text[i] == '$';
+  if (hex) ++i;
+  if (i >= text.size()) return false;
+  uint64_t v = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  if (!hex && v > (neg ? 2147483648ull : 2147483647ull)) return false;
+  int64_t s = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  out = static_cast<int32_t>(static_cast<uint32_t>(s));
+  return true;
+}
+
+// n copies of c, or 32778 when n passes the engine's string limit or memory runs out.
+uint16_t Repeat(TIfPasScript& e, const std::string& s, int32_t n, TIfVariant* res) {
+  if (n < 1 || s.empty()) {
+    SetString(res, std::string());
+    return 0;
+  }
+  if (n > e.MaxStringLength) return EOutOfMemory;
+  try {
+    SetString(res, std::string(static_cast<size_t>(n), s[0]));
+  } catch (const std::bad_alloc&) {
+    return EOutOfMemory;
+  } catch (const std::length_error&) {
+    return EOutOfMemory;
+  }
+  return 0;
+}
+
+TTypeRec* EnumOf(TIfVariant* v) {
+  return v && v->VType && v->VType->Kind == CSV_Enum ? v->VType : nullptr;
+}
+int32_t EnumHigh(TTypeRec* t) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(t->Ext)); }
+void SetEnum(TIfVariant* res, TTypeRec* t, int32_t ordinal) {
+  ChangeType(res, t);
+  res->V.ts32 = ordinal;
+}
+void SetLongint(TIfPasScript& e, TIfVariant* res, int32_t i) {
+  ChangeType(res, TM_Get(e.Types, "LONGINT"));
+  res->V.ts32 = i;
+}
+
+uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfVariant* res) {
+  auto& e = *static_cast<TIfPasScript*>(sender);
+  switch (IdOf(proc)) {
+    case kStrGet: {
+      const std::string s = GetString(Arg(params, 0));
+      const int32_t i = GetInteger(Arg(params, 1));
+      if (i < 1 || static_cast<size_t>(i) > s.size()) return EOutOfRange;
+      res->V.tchar = s[static_cast<size_t>(i) - 1];
+      return 0;
+    }
+    case kStrSet: {
+      TIfVariant* target = Arg(params, 2);
+      const std::string c = GetString(Arg(params, 0));
+      const int32_t i = GetInteger(Arg(params, 1));
+      if (i < 1 || static_cast<size_t>(i) > target->Str.size() || c.empty()) return EOutOfRange;
+      target->Str[static_cast<size_t>(i) - 1] = c[0];
+      return 0;
+    }
+    case kChr:
+      res->V.tchar = static_cast<char>(GetInteger(Arg(params, 0)) & 0xFF);
+      return 0;
+    case kStrToInt: {
+      const std::string s = GetString(Arg(params, 0));
+      int32_t v = 0;
+      if (!ReadInteger(s, v)) {
+        e.RunError2(&e, ECustomError, "'" + s + "' is not a valid integer value");
+        return ECustomError;
+      }
+      SetInteger(res, v);
+      return 0;
+    }
+    case kIntToStr:
+      SetString(res, std::to_string(GetInteger(Arg(params, 0))));
+      return 0;
+    case kUppercase:
+      SetString(res, FastUpperCase(GetString(Arg(params, 0))));
+      return 0;
+    case kLowerCase:
+      SetString(res, FastLowerCase(GetString(Arg(params, 0))));
+      return 0;
+    case kCopy: {
+      const std::string s = GetString(Arg(params, 0));
+      int32_t from = GetInteger(Arg(params, 1));
+      const int32_t n = GetInteger(Arg(params, 2));
+      if (from < 1) from = 1;
+      if (n < 1 || static_cast<size_t>(from) > s.size()) SetString(res, std::string());
+      else SetString(res, s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(n)));
+      return 0;
+    }
+    case kDelete: {
+      TIfVariant* s = Arg(params, 0);
+      const int32_t from = GetInteger(Arg(params, 1));
+      const int32_t n = GetInteger(Arg(params, 2));
+      if (from < 1 || n < 1 || static_cast<size_t>(from) > s->Str.size()) return 0;
+      s->Str.erase(static_cast<size_t>(from) - 1, static_cast<size_t>(n));
+      return 0;
+    }
+    case kInsert: {
+      const std::string ins = GetString(Arg(params, 0));
+      TIfVariant* s = Arg(params, 1);
+      int32_t at = GetInteger(Arg(params, 2));
+      if (at < 1) at = 1;
+      size_t pos = std::min(static_cast<size_t>(at) - 1, s->Str.size());
+      if (ins.size() + s->Str.size() > static_cast<size_t>(e.MaxStringLength)) return EOutOfMemory;
+      s->Str.insert(pos, ins);
+      return 0;
+    }
+    case kPos: {
+      const std::string sub = GetString(Arg(params, 0));
+      const std::string s = GetString(Arg(params, 1));
+      size_t at = sub.empty() ? std::string::npos : s.find(sub);
+      SetInteger(res, at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1);
+      return 0;
+    }
+    case kLength:
+      SetInteger(res, static_cast<int32_t>(GetString(Arg(params, 0)).size()));
+      return 0;
+    case kTrim: {
+      const std::string s = GetString(Arg(params, 0));
+      size_t b = s.find_first_not_of(' ');
+      if (b == std::string::npos) SetString(res, std::string());
+      else SetString(res, s.substr(b, s.find_last_not_of(' ') - b + 1));
+      return 0;
+    }
+    case kInt:
+      SetInteger(res, ClampToInt(std::trunc(GetReal(Arg(params, 0)) + 0.5L)));
+      return 0;
+    case kFloatToStr:
+      SetString(res, FloatToStrGeneral(GetReal(Arg(params, 0))));
+      return 0;
+    case kStrToFloat: {
+      long double v = 0;
+      if (!ReadWholeReal(GetString(Arg(params, 0)), v)) v = 0;
+      SetReal(res, v);
+      return 0;
+    }
+    case kReplicate:
+    case kStringOfChar:
+      return Repeat(e, GetString(Arg(params, 0)), GetInteger(Arg(params, 1)), res);
+    case kVersion:
+      SetString(res, "2.82");
+      return 0;
+    case kLeft: {
+      const std::string s = GetString(Arg(params, 0));
+      const int32_t n = GetInteger(Arg(params, 1));
+      SetString(res, n < 1 ? std::string() : s.substr(0, static_cast<size_t>(n)));
+      return 0;
+    }
+    case kSetLength: {
+      TIfVariant* s = Arg(params, 0);
+      int32_t n = GetInteger(Arg(params, 1));
+      if (n < 0) n = 0;
+      if (n > e.MaxStringLength) return EOutOfMemory;
+      try {
+        s->Str.resize(static_cast<size_t>(n), ' ');
+      } catch (const std::exception&) {
+        return EOutOfMemory;
+      }
+      return 0;
+    }
+    case kAbs:
+      SetReal(res, std::fabs(GetReal(Arg(params, 0))));
+      return 0;
+    case kGetType: {
+      TIfVariant* v = Arg(params, 0);
+      TTypeRec* t = v && v->VType ? GetTypeLink(v->VType) : nullptr;
+      SetString(res, t && !t->Ident.empty() ? FastUpperCase(t->Ident) : std::string("VAR"));
+      return 0;
+    }
+    case kGetArrayLength: {
+      TIfVariant* a = Arg(params, 0);
+      SetInteger(res, a && a->Elements() ? static_cast<int32_t>(a->Elements()->Count()) : 0);
+      return 0;
+    }
+    case kSetArrayLength: {
+      TIfVariant* a = Arg(params, 0);
+      int32_t n = GetInteger(Arg(params, 1));
+      if (n < 0) n = 0;
+      if (n > e.MaxArrayLength) return EOutOfMemory;
+      try {
+        SetArrayLength(a, static_cast<uint32_t>(n));
+      } catch (const std::exception&) {
+        // What was appended before memory ran out stays; the array is whole.
+        return EOutOfMemory;
+      }
+      return 0;
+    }
+    case kAssigned: {
+      TIfVariant* v = Arg(params, 0);
+      switch (v && v->VType ? v->VType->Kind : CSV_NONE) {
+        case CSV_Class: {
+          auto* inst = static_cast<TCreatedClass*>(v->Link);
+          SetBoolean(res, inst && !inst->Freed);
+          return 0;
+        }
+        case CSV_ClassRef:
+        case CSV_ProcVariable:
+        case CSV_ExternalObject:
+        case CSV_Variant:
+          SetBoolean(res, v->Link != nullptr);
+          return 0;
+        default:
+          return ETypeMismatch;
+      }
+    }
+    case kLow:
+    case kHigh: {
+      TIfVariant* v = Arg(params, 0);
+      if (TTypeRec* t = EnumOf(v)) {
+        SetEnum(res, t, IdOf(proc) == kLow ? 0 : EnumHigh(t));
+        return 0;
+      }
+      if (v && v->VType && v->VType->Kind == CSV_Array) {
+        SetLongint(e, res, IdOf(proc) == kLow ? 0 : static_cast<int32_t>(v->Elements()->Count()) - 1);
+        return 0;
+      }
+      return ETypeMismatch;
+    }
+    case kOrd: {
+      TIfVariant* v = Arg(params, 0);
+      const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
+      if (k == CSV_Char) {
+        SetInteger(res, static_cast<uint8_t>(v->V.tchar));
+      } else if (k == CSV_String) {
+        if (v->Str.size() != 1) return EOutOfRange;
+        SetInteger(res, static_cast<uint8_t>(v->Str[0]));
+      } else if (k == CSV_Enum) {
+        SetInteger(res, v->V.ts32);
+      } else {
+        return ETypeMismatch;
+      }
+      return 0;
+    }
+    case kPred:
+    case kSucc: {
+      TIfVariant* v = Arg(params, 0);
+      TTypeRec* t = EnumOf(v);
+      if (!t) return ETypeMismatch;
+      const int32_t o = v->V.ts32 + (IdOf(proc) == kSucc ? 1 : -1);
+      if (o < 0 || o > EnumHigh(t)) return EOutOfRange;
+      SetEnum(res, t, o);
+      return 0;
+    }
+    case kSqrt:
+      SetReal(res, std::sqrt(GetReal(Arg(params, 0))));
+      return 0;
+    case kRound:
+      // nearbyint under the default rounding mode takes halves to the even neighbour.
+      SetInteger(res, ClampToInt(std::nearbyint(GetReal(Arg(params, 0)))));
+      return 0;
+    case kTrunc:
+      SetInteger(res, ClampToInt(std::trunc(GetReal(Arg(params, 0)))));
+      return 0;
+    case kPi:
+      SetReal(res, 3.1415926535897932385L);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+TCreatedClass* SelfOf(TIfList* params) {
+  TIfVariant* s = VM_Get2(params, 0);
+  return s ? static_cast<TCreatedClass*>(s->Link) : nullptr;
+}
+
+TIFSClassType* ClassExt(TTypeRec* t) {
+  t = GetTypeLink(t);
+  return t && t->Kind == CSV_Class ? static_cast<TIFSClassType*>(t->Ext) : nullptr;
+}
+
+uint16_t RootClassProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfVariant* res) {
+  auto& e = *static_cast<TIfPasScript*>(sender);
+  const intptr_t id = IdOf(proc);
+  if (id == kCreate) return 0;
+  TCreatedClass* inst = SelfOf(params);
+  if (!inst) return EClassNotCreated;
+  if (inst->Freed) return EClassAlreadyFreed;
+  switch (id) {
+    case kDestroy:
+      VM_Destroy(inst->Vars);
+      inst->Vars = nullptr;
+      inst->Freed = 1;
+      return 0;
+    case kFree: {
+      TProcedure* destroy = nullptr;
+      if (!e.GetClassProcedure(inst, inst->ClassType, "DESTROY", true, destroy)) return 0;
+      TIfList* args = VM_Create();
+      TIfVariant* self = CreateCajVariant(inst->ClassType);
+      self->Link = inst;
+      VM_Add(args, self, "SELF");
+      DestroyCajVariant(e.RunScriptProc(destroy, args));
+      VM_Destroy(args);
+      return e.GetErrorCode();
+    }
+    case kClassName:
+      SetString(res, GetTypeLink(inst->ClassType)->Ident);
+      return 0;
+    case kClassNameIs: {
+      const std::string want = FastUpperCase(GetString(Arg(params, 1)));
+      bool is = false;
+      for (TTypeRec* t = GetTypeLink(inst->ClassType); t && !is; t = ClassExt(t) ? GetTypeLink(ClassExt(t)->Parent) : nullptr)
+        is = t->Ident == want;
+      SetBoolean(res, is);
+      return 0;
+    }
+    case kGetAncestors: {
+      std::string s;
+      for (TTypeRec* t = GetTypeLink(inst->ClassType); t; t = ClassExt(t) ? GetTypeLink(ClassExt(t)->Parent) : nullptr)
+        s = s.empty() ? t->Ident : t->Ident + "." + s;
+      SetString(res, s);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+uint16_t ExceptionLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfVariant* res) {
+  auto& e = *static_cast<TIfPasScript*>(sender);
+  const TIFSError& last = e.LastError;
+  switch (IdOf(proc)) {
+    case kLastCode:
+      SetInteger(res, last.ErrorCode);
+      return 0;
+    case kLastParam:
+      SetString(res, last.ErrorParam);
+      return 0;
+    case kLastModule:
+      SetString(res, last.ErrorModule);
+      return 0;
+    case kLastAsString:
+      SetString(res, ErrorToString(last.ErrorCode, last.ErrorParam));
+      return 0;
+    case kLastPos:
+      SetInteger(res, last.ErrorPosition);
+      return 0;
+    case kRaise: {
+      const int32_t code = GetInteger(Arg(params, 0));
+      const std::string param = GetString(Arg(params, 1));
+      const uint16_t c = code >= 32768 && code <= 65535 ? static_cast<uint16_t>(code) : ECustomError;
+      e.RunError2(&e, c, param);
+      return c;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::string FloatToStrGeneral(long double x) {
+  if (x != x) return "NAN";
+  if (x == std::numeric_limits<long double>::infinity()) return "INF";
+  if (x == -std::numeric_limits<long double>::infinity()) return "-INF";
+  if (x == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14Le", x);
+  // buf: [-]d.ddddddddddddddde[+-]xx
+  std::string s(buf);
+  const bool neg = s[0] == '-';
+  if (neg) s.erase(0, 1);
+  const size_t ePos = s.find('e');
+  std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
+  const int exp10 = std::atoi(s.c_str() + ePos + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out;
+  if (exp10 >= 15 || exp10 < -5) {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += "E" + std::to_string(exp10);
+  } else if (exp10 < 0) {
+    out = "0." + std::string(static_cast<size_t>(-exp10 - 1), '0') + digits;
+  } else {
+    const size_t intLen = static_cast<size_t>(exp10) + 1;
+    if (digits.size() <= intLen) {
+      out = digits + std::string(intLen - digits.size(), '0');
+    } else {
+      out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+    }
+  }
+  return neg ? "-" + out : out;
+}
+
+void AddRootClass(TIfPasScript& e, TTypeRec* tobject) {
+  auto* c = static_cast<TIFSClassType*>(tobject->Ext);
+  const struct {
+    const char* header;
+    intptr_t id;
+    uint16_t flags;
+  } methods[] = {
+      {"procedure Create", kCreate, 0x40 | 2},
+      {"procedure Destroy", kDestroy, 0x80 | 0x10 | 2},
+      {"procedure Free", kFree, 2},
+      {"function ClassNameIs(ftype: string): Boolean", kClassNameIs, 2},
+      {"function ClassName: String", kClassName, 2},
+      {"function GetAncestors: string", kGetAncestors, 2},
+  };
+  for (const auto& m : methods) {
+    TProcedure* p = e.AddFunction(RootClassProc, m.header, Id(m.id));
+    if (!p) continue;
+    // Stored as a method: "!" and the name, never found as a plain procedure.
+    p->Name = "!" + p->Name;
+    p->NameHash = 0;
+    p->ClassType = tobject;
+    p->Flags = m.flags;
+    e.Procedures->SetItem(e.Procedures->Count() - 1, p);
+    c->Methods.Add(p);
+  }
+}
+
+void RegisterStdLib(TIfPasScript& e, bool noMath) {
+  const struct {
+    const char* header;
+    intptr_t id;
+  } first[] = {
+      {"function StrGet(var s: string; I: Longint): char", kStrGet},
+      {"procedure StrSet(c: char; i: Longint; var s: string): char", kStrSet},
+      {"function Chr(b: Byte): Char", kChr},
+      {"function StrToInt(s: string): Integer", kStrToInt},
+      {"function IntToStr(i: Longint): string", kIntToStr},
+      {"function Uppercase(s: string): string", kUppercase},
+      {"function Copy(s: string; i1, i2: Longint): string", kCopy},
+      {"procedure Delete(var s: string; i1,i2: Longint)", kDelete},
+      {"procedure Insert(s1: string; var s: string; i1: Longint)", kInsert},
+      {"function Pos(s1, s2: string): Longint", kPos},
+      {"function Length(s: string): Longint", kLength},
+      {"function LowerCase(s: string): string", kLowerCase},
+      {"function Trim(s: string): string", kTrim},
+      {"function Int(s: Extended): Longint", kInt},
+      {"function FloatToStr(s: Extended): string", kFloatToStr},
+      {"function StrToFloat(s: string): Extended;", kStrToFloat},
+      {"function replicate(s: string; i: Longint): string", kReplicate},
+      {"function Version: string", kVersion},
+      {"function Left(s: string; i: Longint): string", kLeft},
+      {"function StringOfChar(s: string; i: Integer): string", kStringOfChar},
+      {"procedure SetLength(var S: String; L: Longint);", kSetLength},
+      {"function abs(s: extended): extended;", kAbs},
+  };
+  for (const auto& f : first) e.AddFunction(StdLibProc, f.header, Id(f.id));
+  TTypeRec* any = TM_Get(e.Types, "!VAR");
+  TTypeRec* anyArray = TM_Get(e.Types, "!ARRAY");
+  TTypeRec* str = TM_Get(e.Types, "STRING");
+  TTypeRec* lng = TM_Get(e.Types, "LONGINT");
+  TTypeRec* boolean = TM_Get(e.Types, "BOOLEAN");
+  auto add = [&](const char* name, TTypeRec* result, std::string params, intptr_t id) {
+    PM_AddExt(e.Procedures, &e, name, mi2s(result ? result->Ref : 0) + params, nullptr, Id(id), StdLibProc);
+  };
+  add("GETTYPE", str, Param(0, "MYVAR", any), kGetType);
+  add("GETARRAYLENGTH", lng, Param(1, "ARR", anyArray), kGetArrayLength);
+  add("SETARRAYLENGTH", nullptr, Param(1, "ARR", anyArray) + Param(0, "NEWLEN", lng), kSetArrayLength);
+  add("ASSIGNED", boolean, Param(0, "MYVAR", any), kAssigned);
+  add("LOW", any, Param(2, "ARR", any), kLow);
+  add("HIGH", any, Param(2, "ARR", any), kHigh);
+  add("ORD", lng, Param(0, "ARR", any), kOrd);
+  add("PRED", any, Param(0, "ARR", any), kPred);
+  add("SUCC", any, Param(0, "ARR", any), kSucc);
+  if (!noMath) {
+    e.AddFunction(StdLibProc, "function SQRT(s: Extended): Extended", Id(kSqrt));
+    e.AddFunction(StdLibProc, "function Round(s: Extended): Longint", Id(kRound));
+    e.AddFunction(StdLibProc, "function Trunc(s: Extended): Longint", Id(kTrunc));
+    e.AddFunction(StdLibProc, "function PI: Extended", Id(kPi));
+  }
+}
+
+void RegisterExceptionLib(TIfPasScript& e) {
+  const struct {
+    const char* header;
+    intptr_t id;
+  } fns[] = {
+      {"function GetLastErrorCode: word;", kLastCode},
+      {"function GetLastErrorParam: string;", kLastParam},
+      {"function GetLastErrorModule: string;", kLastModule},
+      {"function GetLastErrorAsString: string;", kLastAsString},
+      {"procedure RaiseError(ErrorCode: Word; Param: string);", kRaise},
+      {"function GetLastErrorPosition: Longint;", kLastPos},
+  };
+  for (const auto& f : fns) e.AddFunction(ExceptionLibProc, f.header, Id(f.id));
+}
+
+}  // namespace script
