@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "script/engine/StdLibStub.h"
+#include "script/engine/Libraries.h"
 #include "script/host/ApiHelpers.h"
 #include "script/host/ScriptDlg.h"
 
@@ -165,7 +165,11 @@ const TScriptApiEntry* ScriptApiTable(size_t& count) {
 uint16_t ScriptUsesHandler(void*, TIfPasScript* sender, const std::string& name) {
   // A unit of the script's own uses clause: the host has none to offer.
   if (name != "SYSTEM") return EUnitNotFound;
-  RegisterStdLib(*sender);
+  // The libraries in the order the script window has always registered them; the forms and
+  // standard controls come between the string list and the dates once they exist.
+  script::RegisterStdLib(*sender, false);
+  script::RegisterStringList(*sender);
+  script::RegisterDateTimeLib(*sender);
   static constexpr TRegisteredProc kFamilies[] = {ScriptApiGeneral, ScriptApiMath, ScriptApiDrawing, ScriptApiQuery,
                                                   ScriptApiDialog};
   for (const TScriptApiEntry& e : kApi) sender->AddFunction(kFamilies[e.Family], e.Header, nullptr);

@@ -138,13 +138,11 @@ TEST_F(ScriptRun, TheHostLimitsArraysAndNesting) {
 }
 
 TEST_F(ScriptRun, SetArrayLengthAboveTheLimitIsOutOfMemory) {
-  GTEST_SKIP() << "SetArrayLength belongs to the standard library, which this tree registers as a stub";
   EXPECT_FALSE(Run("var a: array of Integer; begin SetArrayLength(a, 2000000000); end."));
   EXPECT_EQ(Code(), script::EOutOfMemory);
 }
 
 TEST_F(ScriptRun, StrToFloatAndAbsReachTheStandardLibrary) {
-  GTEST_SKIP() << "the standard library is a stub in this tree (RegisterStdLib registers nothing)";
   // The library's StrToFloat gives 0 for a text that is no number where the host's would raise.
   EXPECT_TRUE(Run("begin Writeln(FloatToStrF('%.1f', StrToFloat('1,5') + Abs(-2))); end."));
   EXPECT_EQ(Lines(), std::vector<std::string>{"2.0"});
