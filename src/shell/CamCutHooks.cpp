@@ -12,6 +12,7 @@
 #include "docwindow/MDIChild.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
+#include "platform/Ui.h"
 #include "shell/MainForm.h"
 #include "shell/TextEditor.h"
 
