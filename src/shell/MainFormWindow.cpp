@@ -21,6 +21,7 @@
 #include "shell/CamTabs.h"
 #include "shell/MainFormTexts.h"
 #include "base/MessageTable.h"
+#include "shell/CamCutHooks.h"
 #include "shell/NoteMerge.h"
 #include "shell/Startup.h"
 #include "shell/StatusTexts.h"
@@ -97,6 +98,7 @@ void TMainForm::FormCreate() {
     }
   }
   EnsureWindowControls();
+  InstallCutHooks(*this);
 
   // Texts first: the language file reports its own failure and the creation goes on.
   try {

@@ -101,4 +101,34 @@ grep -qx 'beep' "$work/syntax.err" || fail "no beep for the syntax error"
 grep -q '"code": 11, .*"position": 17, .*"result": false, "newline": "crlf"' "$work/syntax.json" || { cat "$work/syntax.json"; fail "run-script --json reports otherwise"; }
 "$driver" run-script 2>/dev/null; rc=$?
 [ $rc -eq 2 ] || fail "run-script without a script exited $rc, not 2"
-echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs and scripts as expected"
+# 13. A CUT job written as an NC program through the CUT tab's stop button: the golden
+# program, the first positioning left out, integer coordinates, a refused post and a program
+# that cannot be written.
+here=$(dirname "$0")
+bash "$here/make_cut_post.sh" "$work/TEST.CP8"
+printf '%s\n' '# two stages' 'start 0 0' 'stage s0 5 0 10 10 20.0' 'nc G01X10.0Y0.0' 'nc X10.0Y10.0' \
+  'stage s1 10 10 0 0 10.0' 'nc G01X0.0Y0.0' >"$work/job.txt"
+"$driver" nc cut "$fixture" "$work/TEST.CP8" "$work/out.nc" "$work/job.txt" CAM.SpecComment=0 CAM.NcEditorLoad=0 \
+  2>"$work/nc_cut.err" || { cat "$work/nc_cut.err"; fail "nc cut failed"; }
+printf '%s\r\n' % '(POST=TEST.CP8 FILE=OUT.NC)' '(LENG=30.000)' G90 F100 G01 '(CUT START)' N0010 G92X0Y0 \
+  G01X10.0Y0.0 X10.0Y10.0 N0020 G01X0.0Y0.0 M02 '' % >"$work/golden.nc"
+cmp -s "$work/out.nc" "$work/golden.nc" || { diff <(tr -d '\r' <"$work/out.nc") <(tr -d '\r' <"$work/golden.nc"); fail "nc cut wrote another program"; }
+bash "$here/make_cut_post.sh" "$work/LOCATE.CP8" 0x7D18=1 0x7CC6=0
+"$driver" nc cut "$fixture" "$work/LOCATE.CP8" "$work/locate.nc" "$work/job.txt" 2>/dev/null || fail "nc cut without the first positioning failed"
+tr -d '\r' <"$work/locate.nc" | grep -qx 'G92X5000Y0' || fail "no G92 line at the first stage's start"
+! tr -d '\r' <"$work/locate.nc" | grep -qx 'G01X10.0Y0.0' || fail "the first positioning was written"
+head -c 10 "$work/TEST.CP8" >"$work/SHORT.CP8"
+"$driver" nc cut "$fixture" "$work/SHORT.CP8" "$work/short.nc" "$work/job.txt" 2>"$work/short.err"; rc=$?
+[ $rc -eq 1 ] || fail "nc cut with a post of 10 bytes exited $rc, not 1"
+[ ! -e "$work/short.nc" ] || fail "a program was written with a refused post"
+cp "$work/golden.nc" "$work/kept.nc"
+chmod a-w "$work/kept.nc"
+"$driver" nc cut "$fixture" "$work/TEST.CP8" "$work/kept.nc" "$work/job.txt" 2>/dev/null; rc=$?
+[ $rc -eq 1 ] || fail "nc cut onto a read-only program exited $rc, not 1"
+cmp -s "$work/kept.nc" "$work/golden.nc" || fail "a failed write changed the old program"
+"$driver" nc cut "$fixture" "$work/TEST.CP8" "$work/x.nc" 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "nc cut without its job file exited $rc, not 2"
+printf 'start 0 0\nbogus 1\n' >"$work/bad_job.txt"
+"$driver" nc cut "$fixture" "$work/TEST.CP8" "$work/x.nc" "$work/bad_job.txt" 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "nc cut with a job line it does not know exited $rc, not 2"
+echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs, scripts and CUT NC output as expected"

@@ -14,6 +14,7 @@
 
 #include "base/MessageTable.h"
 #include "base/state/InfoMemoState.h"
+#include "cam/qt/CutDialogsQt.h"
 #include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
@@ -175,6 +176,7 @@ void TMainWindow::WireHandlers() {
 
   // ---------------------------------------------------------------- tools and exchange menus
   f.ReadModeDialog = ShowReadModeDialog;
+  InstallCutDialogs(this);
   const std::pair<const char*, void (TMainForm::*)()> reads[] = {
       {"DXFReadItem", &TMainForm::DXFReadItemClick},
       {"DXFReadExItem", &TMainForm::DXFReadExItemClick},
