@@ -107,6 +107,15 @@ std::mutex& FontconfigLock() {
   return m;
 }
 
+// The Japanese faces of drawings and settings made on Windows, and the IPA faces of the same
+// design that Debian has; fontconfig knows some of them only in their English names.
+const char* const kFaceAliases[][2] = {
+    {"ＭＳ ゴシック", "IPAGothic"},  {"MS Gothic", "IPAGothic"},      {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"MS PGothic", "IPAPGothic"},    {"ＭＳ 明朝", "IPAMincho"},      {"MS Mincho", "IPAMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},   {"MS PMincho", "IPAPMincho"},    {"ＭＳ ＵＩ ゴシック", "IPAPGothic"},
+    {"MS UI Gothic", "IPAPGothic"},  {"メイリオ", "IPAPGothic"},      {"Meiryo", "IPAPGothic"},
+};
+
 }  // namespace
 
 std::string MatchFontFile(const std::string& familyUtf8, int* faceIndex) {
@@ -114,7 +123,17 @@ std::string MatchFontFile(const std::string& familyUtf8, int* faceIndex) {
   std::lock_guard<std::mutex> lock(FontconfigLock());
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return {};
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
+  std::string family = familyUtf8;
+  for (const auto& alias : kFaceAliases)
+    if (family == alias[0]) family = alias[1];
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  // A name written in Japanese is a Japanese face: where it is missing, one that has the
+  // Japanese characters stands in rather than a Latin one.
+  for (unsigned char c : familyUtf8)
+    if (c >= 0x80) {
+      FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+      break;
+    }
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
