@@ -23,3 +23,10 @@ add_custom_command(OUTPUT ${PELVORO_STROKE_FONT_CPP}
   DEPENDS pv_strokefont_gen ${PELVORO_IPAGOTHIC}
   COMMENT "Making the single-stroke font from ${PELVORO_IPAGOTHIC}"
   VERBATIM)
+
+# A sheet of sample glyphs (kana, Latin, kanji across both levels) to look at by hand:
+# `ninja strokefont_sheet` writes generated/StrokeFontSheet.pgm.
+add_custom_target(strokefont_sheet
+  COMMAND pv_strokefont_gen ${PELVORO_IPAGOTHIC} ${CMAKE_BINARY_DIR}/generated/StrokeFontSheetData.cpp
+          ${CMAKE_BINARY_DIR}/generated/StrokeFontSheet.pgm
+  DEPENDS pv_strokefont_gen VERBATIM)
