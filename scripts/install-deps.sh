@@ -6,7 +6,7 @@ set -euo pipefail
 pkgs=(g++ cmake ninja-build ccache qt6-base-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
       fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth clang libclang-rt-14-dev poppler-utils locales
       python3-ezdxf qt6-translations-l10n desktop-file-utils shared-mime-info xdg-utils
-      libfile-mimeinfo-perl)
+      libfile-mimeinfo-perl libfreetype-dev libfontconfig-dev pkg-config)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -15,6 +15,7 @@
 // Everything painted is clipped to the clip rectangle in doubles before it reaches the
 // canvas, so coordinates of any size paint in bounded time.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "document/ElementSink.h"
@@ -22,6 +23,18 @@
 #include "platform/Canvas.h"
 
 struct TDxfReadInfo;
+class TStrokeCollection;
+namespace truetype {
+class TOutlineFont;
+}
+
+// The font of the stroke text: a face name (CP932; a family fontconfig resolves, or a font
+// file's path) and a size in points, which the strokes do not use (they are always taken at
+// 1024 points).
+struct TPanelFont {
+  std::string Name = "Arial";
+  int32_t Size = 28;
+};
 
 class TCADPanel : public TPanelStore {
  public:
@@ -40,6 +53,30 @@ class TCADPanel : public TPanelStore {
   double DimScale() const { return dimScale_; }
   // Sets the size factor of the annotation drawing and the sizes derived from it.
   void SetDimScale(double scale);
+
+  // ------------------------------------------------------------------ stroke text
+  // (exchange/CADPanelTrueType.cpp) The setters ignore values outside their ranges: Precision
+  // 1..10, the others 50..150 (percent).
+  const TPanelFont& TTFont() const { return ttFont_; }
+  void SetTTFont(const TPanelFont& font);
+  int32_t Precision() const { return precision_; }
+  void SetPrecision(int32_t v);
+  int32_t TTInterval() const { return ttInterval_; }
+  void SetTTInterval(int32_t v);
+  int32_t TTXfac() const { return ttXfac_; }
+  void SetTTXfac(int32_t v);
+  int32_t TTYfac() const { return ttYfac_; }
+  void SetTTYfac(int32_t v);
+  // The strokes of one character (a 16-bit code unit) in TTFont, or null: no font, or no
+  // outline (a space).
+  std::unique_ptr<TStrokeCollection> GlyphStrokes(uint16_t ch);
+  // Adds the text's strokes as lines (line type 0, width 1, colour 0, layer "0"), one glyph
+  // unit 0.1 mm at 100 %, each character placed by its ink width times TTInterval and TTXfac.
+  // A character without an outline keeps its advance width; a font without outlines ends
+  // the text. Nothing is cleared first.
+  void AddTrueTypeText(const std::u16string& text);
+  // How far the pen moves after a glyph whose ink (or advance) is `width` device units wide.
+  double TrueTypePitch(double width) const;
 
   // ------------------------------------------------------------------ surface and size
   // The canvas painted on (not owned); null paints nowhere.
@@ -142,6 +179,11 @@ class TCADPanel : public TPanelStore {
   int32_t lastX_ = 0, lastY_ = 0;
   int32_t wheelRest_ = 0;
   std::string hint_;
+  // Stroke text.
+  TPanelFont ttFont_;
+  int32_t precision_ = 5, ttInterval_ = 120, ttXfac_ = 100, ttYfac_ = 100;
+  std::shared_ptr<truetype::TOutlineFont> outline_;  // opened for ttFont_ on first use
+  truetype::TOutlineFont& OutlineFont();
   // The polyline's last point (screen, doubles).
   double lastPX_ = 0, lastPY_ = 0;
 };
