@@ -1,8 +1,11 @@
-// The DXF export of 10^5 mixed elements, against its peer in the same run: writing the same
-// bytes to a file with one call. The ratio shows what building the text costs.
+// The DXF export of 10^5 mixed elements, against its peer in the same run, alternated with it
+// iteration by iteration: writing the same bytes to a file with one call and syncing them.
+// The ratio shows what building the text costs.
 //
 // Run a Release build: bench_dxf_write --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -15,6 +18,20 @@
 #include "render/DocView.h"
 
 namespace {
+
+// The peer: the same bytes written to a file with one call and synced to the disk, as the
+// writer syncs its file before it renames it over the target.
+void WriteAndSync(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    if (w <= 0) break;
+    done += size_t(w);
+  }
+  ::fsync(fd);
+  ::close(fd);
+}
 
 void BM_DxfWrite(benchmark::State& state) {
   TDocument vDoc;
@@ -33,26 +50,28 @@ void BM_DxfWrite(benchmark::State& state) {
     }
   }
   const std::string path = (std::filesystem::temp_directory_path() / "bench_dxf_write.dxf").string();
-  size_t bytes = 0;
-  double writer = 0;
+  const std::string peerPath = (std::filesystem::temp_directory_path() / "bench_dxf_write_peer.dxf").string();
+  const std::string text = DxfFileText(v);
+  const size_t bytes = text.size();
+  double writer = 0, peer = 0;
   int64_t n = 0;
   for (auto _ : state) {
+    // The peer first, then ours, in every iteration: both meet the same state of the disk.
     const auto t0 = std::chrono::steady_clock::now();
+    WriteAndSync(peerPath, text);
+    const auto t1 = std::chrono::steady_clock::now();
     WriteDxfFile(v, path);
-    writer += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto t2 = std::chrono::steady_clock::now();
+    peer += std::chrono::duration<double>(t1 - t0).count();
+    writer += std::chrono::duration<double>(t2 - t1).count();
     ++n;
   }
-  const std::string text = DxfFileText(v);
-  bytes = text.size();
-  const auto t1 = std::chrono::steady_clock::now();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
-  const double peer = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+  if (std::filesystem::file_size(path) != bytes) state.SkipWithError("the written file differs in size");
   std::filesystem::remove(path);
+  std::filesystem::remove(peerPath);
   state.counters["MB"] = double(bytes) / 1e6;
-  state.counters["ratio"] = (writer / double(std::max<int64_t>(n, 1))) / std::max(peer, 1e-9);
+  state.counters["peer_ms"] = 1000 * peer / double(std::max<int64_t>(n, 1));
+  state.counters["ratio"] = writer / std::max(peer, 1e-9);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // snap rules) and one erase with its repaint over 10^5 and
 // 10^6 elements, each against a peer measured in the same run on the same drawing: the hover
 // search against a scan that measures every element, the erase against a full redraw of the
-// window. The counters give the time per operation and the ratio to the peer.
+// window. The counters give the time per operation and the ratio to the peer. The time per
+// move counts the first move, which lays the index, and the answers of the index are checked
+// against the scan's at points near elements.
 //
 // Run a Release build: bench_index --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -68,24 +70,51 @@ void Move(benchmark::State& state, bool snap) {
   std::mt19937 rng(99);
   std::uniform_real_distribution<double> x(-1000, 1000), y(-700, 700);
   hit::SetHoverCulling(true);
-  FindNearestElement(w.get(), 0, 0, false);  // lays the index
-  int64_t moves = 0;
+  // The first move pays for laying the index over the whole drawing: timed on its own and
+  // counted in the mean below, as a user meets it.
+  const auto tFirst = std::chrono::steady_clock::now();
+  FindNearestElement(w.get(), x(rng), y(rng), false);
+  const double first = Seconds(tFirst);
+  int64_t moves = 1;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     FindNearestElement(w.get(), x(rng), y(rng), false);
     ++moves;
   }
-  const double indexed = Seconds(t0) / double(std::max<int64_t>(moves, 1));
+  const double indexed = (Seconds(t0) + first) / double(moves);
   // The peer: the same moves measuring every element.
   hit::SetHoverCulling(false);
   const int peerMoves = 5;
   const auto t1 = std::chrono::steady_clock::now();
   for (int k = 0; k < peerMoves; ++k) FindNearestElement(w.get(), x(rng), y(rng), false);
   const double scan = Seconds(t1) / peerMoves;
+  // The answers: at points near elements (so that there is something to find), the nearest
+  // candidates with the index must be those of the scan, at the same distances.
+  int32_t wrong = 0;
+  const double tolerance = hit::HitTolerance(w.get());
+  std::uniform_int_distribution<int32_t> anyElement(0, w->ElementCount - 1);
+  for (int k = 0; k < 40; ++k) {
+    double box[4];
+    if (!hit::ElementBox(w.get(), anyElement(rng), box)) continue;
+    const double px = box[0] + tolerance * 0.3, py = box[1] + tolerance * 0.2;
+    hit::SetHoverCulling(false);
+    const int32_t n = hit::CollectCandidates(w.get(), px, py, tolerance, hit::TSearch::Hover);
+    std::vector<TMDIChild::TCandidate> expected(w->Candidates, w->Candidates + n);
+    hit::SetHoverCulling(true);
+    const int32_t m = hit::CollectCandidates(w.get(), px, py, tolerance, hit::TSearch::Hover);
+    bool same = m == n;
+    for (int32_t j = 0; same && j < n; ++j)
+      same = w->Candidates[j].Index == expected[size_t(j)].Index &&
+             w->Candidates[j].Distance == expected[size_t(j)].Distance;
+    if (!same) ++wrong;
+  }
+  if (wrong != 0) state.SkipWithError("the index answered other elements than the scan");
   hit::SetHoverCulling(true);
   for (const char* name : {"AutoPointButton", "SidePointButton", "CrossPointButton", "CenterPointButton", "PolePointButton"})
     if (TMainForm::TControlState* b = TheMainForm().FindControl(name)) b->Down = false;
   state.counters["ms/move"] = indexed * 1e3;
+  state.counters["first move ms"] = first * 1e3;
+  state.counters["wrong answers"] = wrong;
   state.counters["scan ms/move"] = scan * 1e3;
   state.counters["ratio"] = indexed / scan;
   TheMainForm().ActiveChild = nullptr;

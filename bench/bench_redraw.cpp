@@ -5,7 +5,8 @@
 //
 // BM_RedrawVsQPainterLines: the full redraw of 10^6 such elements against QPainter drawing
 // 10^6 thin lines of the same lengths on an image of the same size, measured in the same run,
-// iteration by iteration; the counter "ratio" is the redraw's time divided by the peer's. The
+// iteration by iteration; the counter "ratio" is the redraw's median time divided by the
+// peer's, "ratio_cpu" the same for the processor time of all threads of each side. The
 // redraw is painted by one thread per band of rows ("threads"; QPainter draws on one), as a
 // document window does with a drawing this large.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <vector>
@@ -119,23 +121,31 @@ std::vector<QLineF> PeerLines(TMDIChild& w, int count) {
   return lines;
 }
 
-double ThreadSeconds() {
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// The processor time of the whole process: every thread's, the redraw's band painters
+// included. Nothing else runs while either side draws, so each side's share is its own.
+double ProcessSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
-// Both are timed by the clock and by the thread's processor time: on a busy machine the
-// second is the steadier ratio.
+// Both are timed by the clock and by the processor time of all their threads; the ratios
+// compare the median iterations, not the best or the mean.
 void BM_RedrawVsQPainterLines(benchmark::State& state) {
   const int n = int(state.range(0));
   auto scene = MakeScene(n);
   TMDIChild& w = *scene->window;
   const std::vector<QLineF> lines = PeerLines(w, n);
   QImage peerImage(kW, kH, QImage::Format_RGB32);
-  double own = 0, peer = 0, ownCpu = 0, peerCpu = 0;
+  std::vector<double> own, peer, ownCpu, peerCpu;
   for (auto _ : state) {
-    const double c0 = ThreadSeconds();
+    const double c0 = ProcessSeconds();
     auto t0 = std::chrono::steady_clock::now();
     {
       peerImage.fill(Qt::white);
@@ -145,23 +155,24 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
       p.drawLines(lines.data(), int(lines.size()));
     }
     auto t1 = std::chrono::steady_clock::now();
-    const double c1 = ThreadSeconds();
+    const double c1 = ProcessSeconds();
     w.RedrawAll(true);
-    const double c2 = ThreadSeconds();
+    const double c2 = ProcessSeconds();
     auto t2 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(scene->image.constBits());
     benchmark::DoNotOptimize(peerImage.constBits());
-    peer += std::chrono::duration<double>(t1 - t0).count();
-    own += std::chrono::duration<double>(t2 - t1).count();
-    peerCpu += c1 - c0;
-    ownCpu += c2 - c1;
+    peer.push_back(std::chrono::duration<double>(t1 - t0).count());
+    own.push_back(std::chrono::duration<double>(t2 - t1).count());
+    peerCpu.push_back(c1 - c0);
+    ownCpu.push_back(c2 - c1);
     state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
   }
-  state.counters["peer_ms"] = 1000 * peer / double(state.iterations());
-  state.counters["own_cpu_ms"] = 1000 * ownCpu / double(state.iterations());
-  state.counters["peer_cpu_ms"] = 1000 * peerCpu / double(state.iterations());
-  state.counters["ratio"] = own / peer;
-  state.counters["ratio_cpu"] = ownCpu / peerCpu;  // the drawing thread's own time only
+  state.counters["own_ms"] = 1000 * Median(own);
+  state.counters["peer_ms"] = 1000 * Median(peer);
+  state.counters["own_cpu_ms"] = 1000 * Median(ownCpu);
+  state.counters["peer_cpu_ms"] = 1000 * Median(peerCpu);
+  state.counters["ratio"] = Median(own) / Median(peer);
+  state.counters["ratio_cpu"] = Median(ownCpu) / Median(peerCpu);  // all threads of each side
   const int bands = platform::QImageCanvas::DefaultBandCount();
   state.counters["threads"] = n >= w.BandedRedrawMinElements && bands > 1 ? bands : 1;
   state.SetItemsProcessed(state.iterations() * state.range(0));

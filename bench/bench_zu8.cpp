@@ -2,9 +2,11 @@
 // measured against a peer in the same run, iteration by iteration:
 //   BM_OpenVsReadingTheBytes  ReadZU8 against reading the file's bytes (as cat does)
 //   BM_SaveVsWritingTheBytes  WriteZU8 against writing the same bytes and syncing them
-//   BM_OpenPeakMemory         the most heap an open holds at once against the file's size,
-//                             counted by this program's allocator; and the resident size of a
-//                             child process that only opens the file, against the same
+//   BM_OpenPeakMemory         the most heap an open and the spatial index (which the first
+//                             mouse move needs) hold at once against the file's size, counted
+//                             by this program's allocator; and the resident size of a child
+//                             process that opens the file and lays the index, against the same:
+//                             what it grew by, and all of it (the program's own pages too)
 // The counter "ratio" is the program's time (or memory) divided by the peer's; the open also
 // reports "ratio_to_bound", its time against the least that reading the bytes twice and
 // filling fresh memory of the store's size cost on one thread of the machine.
@@ -260,10 +262,17 @@ int64_t ResidentNow() {
   return resident * int64_t(sysconf(_SC_PAGESIZE));
 }
 
+// The spatial index as the first mouse move over the drawing lays it.
+void LayIndex(TDocument& d) {
+  std::vector<int32_t> near;
+  d.ElementsInBox(0, 0, 1, 1, near);
+  benchmark::DoNotOptimize(near.data());
+}
+
 void BM_OpenPeakMemory(benchmark::State& state) {
   const std::string& path = Drawing();
   const double fileSize = double(std::filesystem::file_size(path));
-  double heapRatio = 0, rssRatio = 0;
+  double heapRatio = 0, rssRatio = 0, rssWholeRatio = 0;
   for (auto _ : state) {
     // The heap: the most held at once while opening, above what was held before.
     {
@@ -271,6 +280,7 @@ void BM_OpenPeakMemory(benchmark::State& state) {
       gHeapPeak.store(before);
       TDocument d;
       ReadZU8(d, path);
+      LayIndex(d);
       heapRatio = double(gHeapPeak.load() - before) / fileSize;
     }
     // Resident pages: a child process opens the file; the growth of its resident size
@@ -283,22 +293,25 @@ void BM_OpenPeakMemory(benchmark::State& state) {
       const int64_t start = ResidentNow();
       TDocument d;
       ReadZU8(d, path);
+      LayIndex(d);
       rusage ru{};
       getrusage(RUSAGE_SELF, &ru);
-      const int64_t grown = int64_t(ru.ru_maxrss) * 1024 - start;
-      if (write(pipeFd[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+      const int64_t sizes[2] = {int64_t(ru.ru_maxrss) * 1024 - start, int64_t(ru.ru_maxrss) * 1024};
+      if (write(pipeFd[1], sizes, sizeof sizes) != sizeof sizes) _exit(1);
       _exit(0);
     }
-    int64_t grown = 0;
-    if (read(pipeFd[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    int64_t sizes[2] = {-1, -1};
+    if (read(pipeFd[0], sizes, sizeof sizes) != sizeof sizes) sizes[0] = sizes[1] = -1;
     close(pipeFd[0]);
     close(pipeFd[1]);
     waitpid(child, nullptr, 0);
-    rssRatio = double(grown) / fileSize;
+    rssRatio = double(sizes[0]) / fileSize;
+    rssWholeRatio = double(sizes[1]) / fileSize;
   }
   state.counters["file_MB"] = fileSize / 1e6;
   state.counters["heap_peak_ratio"] = heapRatio;
   state.counters["rss_peak_ratio"] = rssRatio;
+  state.counters["rss_whole_ratio"] = rssWholeRatio;
 }
 BENCHMARK(BM_OpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <map>
+#include <mutex>
 
 #include <sys/stat.h>
 
 #include "document/Document.h"
 #include "platform/Cp932.h"
+#include "platform/KeptPaths.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -35,16 +38,23 @@ bool StampOf(const std::string& path, TFileStamp& out) {
 struct TKept {
   TFileStamp Stamp;
   std::shared_ptr<const TSymbolData> Data;
+  // The epoch of the kept-paths scope (one redraw, one save) in which the stamp was last
+  // checked: within that scope it is not checked again.
+  uint64_t CheckedInEpoch = 0;
 };
 
-// Parsed files by path. A drawing holds a handful of different symbols, so a small bound
-// is ample; beyond it the whole store starts again.
-constexpr size_t kMaxKept = 256;
+// Parsed files by path, a missing one too (as a missing stamp). A drawing holds at most a
+// few thousand different symbols; beyond the bound the whole store starts again.
+constexpr size_t kMaxKept = 4096;
 std::map<std::string, TKept>& Kept() {
   static std::map<std::string, TKept> m;
   return m;
 }
-int64_t g_reads = 0;
+std::mutex& KeptLock() {
+  static std::mutex m;
+  return m;
+}
+std::atomic<int64_t> g_reads{0};
 
 const std::shared_ptr<const TSymbolData>& Missing() {
   static const std::shared_ptr<const TSymbolData> none = std::make_shared<TSymbolData>();
@@ -75,24 +85,44 @@ TSymbolRead ParseSymbolFile(std::string_view bytes, std::vector<TSymbolEntry>& o
 }
 
 std::shared_ptr<const TSymbolData> LoadSymbolFile(const std::string& path) {
-  TFileStamp stamp;
-  if (path.empty() || !StampOf(path, stamp)) return Missing();
+  if (path.empty()) return Missing();
+  const uint64_t epoch = platform::KeptPathsEpoch();
   auto& kept = Kept();
-  if (auto it = kept.find(path); it != kept.end() && it->second.Stamp == stamp) return it->second.Data;
-
-  auto data = std::make_shared<TSymbolData>();
-  std::string bytes;
-  ++g_reads;
-  if (!platform::ReadFile(path, bytes)) return Missing();
-  data->Status = ParseSymbolFile(bytes, data->Entries);
+  if (epoch != 0) {
+    std::lock_guard<std::mutex> lock(KeptLock());
+    if (auto it = kept.find(path); it != kept.end() && it->second.CheckedInEpoch == epoch) return it->second.Data;
+  }
+  TFileStamp stamp;
+  const bool exists = StampOf(path, stamp);
+  {
+    std::lock_guard<std::mutex> lock(KeptLock());
+    if (auto it = kept.find(path); it != kept.end() && it->second.Stamp == stamp && (it->second.Data != Missing()) == exists) {
+      it->second.CheckedInEpoch = epoch;
+      return it->second.Data;
+    }
+  }
+  std::shared_ptr<const TSymbolData> result = Missing();
+  if (exists) {
+    auto data = std::make_shared<TSymbolData>();
+    std::string bytes;
+    ++g_reads;
+    if (platform::ReadFile(path, bytes)) {
+      data->Status = ParseSymbolFile(bytes, data->Entries);
+      result = data;
+    }
+  }
   // What was read is kept under the stamp seen before reading: a file changed while it was
   // read is read again next time.
+  std::lock_guard<std::mutex> lock(KeptLock());
   if (kept.size() >= kMaxKept) kept.clear();
-  kept[path] = TKept{stamp, data};
-  return data;
+  kept[path] = TKept{exists ? stamp : TFileStamp{}, result, epoch};
+  return result;
 }
 
-void ForgetSymbolFiles() { Kept().clear(); }
+void ForgetSymbolFiles() {
+  std::lock_guard<std::mutex> lock(KeptLock());
+  Kept().clear();
+}
 
 int64_t SymbolFileReads() { return g_reads; }
 
@@ -117,6 +147,7 @@ std::string SerializeSymbol(const std::vector<TSymbolEntry>& entries) {
 
 bool WriteSymbolFile(const std::string& path, const std::vector<TSymbolEntry>& entries) {
   const bool ok = platform::WriteFileAtomically(path, SerializeSymbol(entries));
+  std::lock_guard<std::mutex> lock(KeptLock());
   Kept().erase(path);
   Kept().erase(platform::ResolvePath(path));
   return ok;

@@ -396,12 +396,16 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   } else {
     for (int32_t i = 0; i < count; ++i) consider(i);
   }
-  // Nearest first; a stable sort keeps equal distances in the order of the element indices,
-  // as the bubble sort that swaps only strictly greater neighbours always did. Of more than
-  // 127 elements under the cursor the nearest are kept, not the first ones met.
-  std::stable_sort(found.begin(), found.end(),
-                   [](const TMDIChild::TCandidate& a, const TMDIChild::TCandidate& b) { return a.Distance < b.Distance; });
+  // Nearest first; equal distances keep the order of the element indices, as the bubble
+  // sort that swaps only strictly greater neighbours always did. Of more than 127 elements
+  // under the cursor the nearest are kept, not the first ones met: only those are put in
+  // order (the indices are distinct, so distance then index is a total order and the answer
+  // is the stable sort's).
   const size_t n = std::min<size_t>(found.size(), size_t(kMaxCandidates));
+  std::partial_sort(found.begin(), found.begin() + ptrdiff_t(n), found.end(),
+                    [](const TMDIChild::TCandidate& a, const TMDIChild::TCandidate& b) {
+                      return a.Distance < b.Distance || (a.Distance == b.Distance && a.Index < b.Index);
+                    });
   std::copy(found.begin(), found.begin() + ptrdiff_t(n), W->Candidates);
   W->CandidateCount = int32_t(n);
   return W->CandidateCount;

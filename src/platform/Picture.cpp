@@ -12,6 +12,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
+#include "platform/KeptPaths.h"
 
 namespace platform {
 
@@ -265,7 +266,7 @@ std::shared_ptr<const Picture> LoadPictureFile(std::string_view cp932Path) {
   static std::mutex lock;
   const PictureType type = PictureTypeOf(cp932Path);
   if (type == PictureType::Unknown) return nullptr;
-  const std::string resolved = ResolvePath(cp932Path);
+  const std::string resolved = ResolvePathKept(cp932Path);
   std::error_code ec;
   const std::filesystem::path p = FsPath(resolved);
   if (!std::filesystem::is_regular_file(p, ec)) return nullptr;

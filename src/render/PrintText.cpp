@@ -6,6 +6,7 @@
 #include "base/Helpers.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
+#include "platform/KeptPaths.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "render/PrintForm.h"
@@ -165,6 +166,6 @@ void TPrintForm::PrintImage(double x1, double y1, double x2, double y2, int32_t 
   else
     return;  // other picture types are not printed
   if (!sink) return;
-  sink->StretchPicture(platform::ResolvePath(path), kind, pixelWidth, pixelHeight, TruncToInt(X1), TruncToInt(Y2),
+  sink->StretchPicture(platform::ResolvePathKept(path), kind, pixelWidth, pixelHeight, TruncToInt(X1), TruncToInt(Y2),
                        TruncToInt(X2 - X1), TruncToInt(Y1 - Y2));
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/KeptPaths.h"
 #include "platform/Ui.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
@@ -282,6 +283,8 @@ void TDocView::DrawWorkOffsetLabel(double x, double y, bool show) {
 }
 
 void TDocView::RedrawAll(bool direct) {
+  // Every symbol, title frame and picture is looked up once for the whole picture.
+  const platform::TKeptPathsScope lookups;
   SetDimMetrics(PageDimScale());
   // Taken once: the buttons cannot change what this picture shows while it is drawn.
   RefreshViewOptions();

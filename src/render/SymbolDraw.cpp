@@ -5,11 +5,12 @@
 #include "base/Config.h"
 #include "document/SymbolFile.h"
 #include "platform/Paths.h"
+#include "platform/KeptPaths.h"
 #include "render/DocView.h"
 
 std::string SymbolFullPath(const std::string& name) { return ConfigDlg().PathInSymbolFolder(name); }
 
-std::string ResolvedSymbolPath(const std::string& name) { return platform::ResolvePath(SymbolFullPath(name)); }
+std::string ResolvedSymbolPath(const std::string& name) { return platform::ResolvePathKept(SymbolFullPath(name)); }
 
 void TDocView::SymbolToDisplayList(double x, double y, double angle, double scale, const std::string& file,
                                    int32_t flag) {
@@ -18,7 +19,7 @@ void TDocView::SymbolToDisplayList(double x, double y, double angle, double scal
   const bool keepColour = flag != 0 || PenColour == 17 || PenColour == 20 || PenColour == 21 || PenColour == 23;
   ClearDisplayList();
   const std::string path = SymbolFullPath(file);
-  const std::shared_ptr<const TSymbolData> data = LoadSymbolFile(platform::ResolvePath(path));
+  const std::shared_ptr<const TSymbolData> data = LoadSymbolFile(platform::ResolvePathKept(path));
   if (data->Status != TSymbolRead::Ok) {
     // A missing file, and a file that is no symbol file, show the path that was tried where
     // the symbol stands, in the caller's pen, on the screen and in print alike.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Paths.h"
+#include "platform/KeptPaths.h"
 #include "base/Config.h"
 
 namespace {
@@ -47,7 +48,7 @@ TTitleRead ReadTitleFrameFile(const std::string& path, std::vector<TTitleEntry>&
   std::string bytes;
   // A path ending in a separator names a folder (a page without a title frame gives the title
   // folder itself): no file, found without looking through the folders on every redraw.
-  if (path.empty() || path.back() == '/' || !platform::ReadFile(platform::ResolvePath(path), bytes))
+  if (path.empty() || path.back() == '/' || !platform::ReadFile(platform::ResolvePathKept(path), bytes))
     return TTitleRead::NoFile;
   return ParseTitleFrame(bytes, out);
 }

@@ -340,6 +340,18 @@ bool TPrintFormWindow::eventFilter(QObject* watched, QEvent* event) {
 
 TPrintFormWindow* PrintFormWindow() { return g_window; }
 
+void InstallPrintFormOnFirstUse(QWidget* parent) {
+  if (g_window) {
+    InstallPrintForm(parent);
+    return;
+  }
+  QPointer<QWidget> owner(parent);
+  TheMainForm().ShowPrintForm = [owner](int mode) {
+    InstallPrintForm(owner.data());  // replaces this hook with the window's own
+    if (TheMainForm().ShowPrintForm) TheMainForm().ShowPrintForm(mode);
+  };
+}
+
 void InstallPrintForm(QWidget* parent) {
   // The printer lives for the whole run (it is never destroyed after the application).
   static platform::QtPrinter* printer = nullptr;

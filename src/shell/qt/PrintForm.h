@@ -62,3 +62,6 @@ TPrintFormWindow* PrintFormWindow();
 // Creates the print window (its form's FormCreate), installs Qt's printing and the main
 // window's ShowPrintForm. Safe to call again: later calls only re-install the hook.
 void InstallPrintForm(QWidget* parent);
+// Gives the main window a ShowPrintForm that makes the printer and the print window the first
+// time a print command opens it (InstallPrintForm then), so that a start pays for neither.
+void InstallPrintFormOnFirstUse(QWidget* parent);

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QEvent>
 #include <QTimer>
+#include <functional>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
@@ -65,6 +69,32 @@ void Guarded(F&& step) {
 
 }  // namespace
 
+namespace {
+
+// Runs a job once, after the window's first paint has been handled (posted, so that the
+// paint reaches the screen first), then removes itself.
+class TAfterFirstPaint : public QObject {
+ public:
+  TAfterFirstPaint(QObject* parent, std::function<void()> job) : QObject(parent), job_(std::move(job)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!fired_ && (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
+      fired_ = true;
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        job_();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> job_;
+  bool fired_ = false;
+};
+
+}  // namespace
+
 int PelvoroMain(int argc, char** argv) {
   TApplication app(argc, argv);
   const std::vector<std::string> args = AbsoluteArguments(argc, argv);
@@ -110,12 +140,28 @@ int PelvoroMain(int argc, char** argv) {
     Guarded([&] { InstallMultiTextForm(window.get()); });
     // The dimension edit dialog of the dimension edit command.
     Guarded([&] { InstallDimEditForm(window.get()); });
-    // The print preview, with Qt's printing as the printer (the print commands open it).
-    Guarded([&] { InstallPrintForm(window.get()); });
-    // The page tab: page information, page and layer grids, layer playback.
-    Guarded([&] { InstallPagePanel(window.get()); });
     // The script window behind the script tab.
     Guarded([&] { InstallScriptWindow(window.get()); });
+    // The print preview, with Qt's printing as the printer: made when a print command first
+    // opens it, since the first paint does not need it.
+    Guarded([&] { InstallPrintFormOnFirstUse(window.get()); });
+
+    // The page tab (page information, page and layer grids, layer playback) is built once
+    // the window has painted itself the first time, for the same reason.
+    TMainWindow* const main = window.get();
+    auto* afterFirstPaint = new TAfterFirstPaint(main, [main] { Guarded([main] { InstallPagePanel(main); }); });
+    main->installEventFilter(afterFirstPaint);
+
+    // Timing the start (bench/first_paint.py): the moment the first paint is done goes to
+    // standard output on the monotonic clock, and the program ends.
+    if (const char* report = std::getenv("PELVORO9_FIRST_PAINT_EXIT"); report && *report)
+      main->installEventFilter(new TAfterFirstPaint(main, [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        std::printf("first-paint %lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+        std::fflush(stdout);
+        QApplication::quit();
+      }));
 
     window->show();  // the first showing runs here
     // A handed-over path opens like a dropped file, once the window has been shown.

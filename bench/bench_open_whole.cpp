@@ -1,0 +1,210 @@
+// The user's whole path with a large drawing: File > Open of a ZU8 drawing of 10^6 elements
+// of every kind (about 26,000 of them symbols, most of whose files are not in the symbol
+// folder, as in a drawing received from someone else) through the main form, as
+// `driver open BIG.zu8 OUT.zu8` runs it, then the save; against its peer in the same run,
+// alternated iteration by iteration: reading the file's bytes, and writing them with a sync.
+//
+//   BM_OpenAndSaveVsBytes/missing:1   the symbol files are missing
+//   BM_OpenAndSaveVsBytes/missing:0   the symbol files are present
+//
+// The counter "ratio_to_allowance" is the open and save against 3x the reading plus 1.3x
+// the synced writing plus 0.3 s.
+//
+// `bench_open_whole --write BIG.zu8 [SYMBOLFOLDER]` only writes the drawing (and, when a
+// folder is given, the symbol files it names) for a `driver open` run by hand.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/Config.h"
+#include "docwindow/MDIChild.h"
+#include "document/Document.h"
+#include "document/SymbolFile.h"
+#include "document/ZU8.h"
+#include "platform/Paths.h"
+#include "shell/MainForm.h"
+
+namespace {
+
+constexpr int kElements = 1000000;
+constexpr int kSymbolNames = 400;
+
+std::string SymbolName(int i) { return "PARTS\\Part" + std::to_string(i) + ".QS7"; }
+
+void WriteSymbols(const std::string& folder) {
+  std::vector<TSymbolEntry> entries(3);
+  entries[0].Rec = {.Kind = kSymbolLine, .Color = 1, .X = 0, .Y = 0, .D3 = 5, .D4 = 5};
+  entries[1].Rec = {.Kind = kSymbolCircle, .Color = 2, .X = 0, .Y = 0, .D3 = 3, .D5 = 6.283185307179586};
+  entries[2].Rec = {.Kind = kSymbolArc, .Color = 3, .X = 1, .Y = 1, .D3 = 2, .D4 = 0, .D5 = 2};
+  platform::MakeFolders(folder + "/PARTS");
+  for (int i = 0; i < kSymbolNames; ++i) WriteSymbolFile(folder + "/PARTS/Part" + std::to_string(i) + ".QS7", entries);
+}
+
+// 10^6 elements of every kind over an A1 sheet.
+void Fill(TDocument& d) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> x(0, 840), y(0, 594), r(1, 30), a(0, 6.283);
+  std::uniform_int_distribution<int> colour(1, 15), kind(0, 999), sym(0, kSymbolNames - 1);
+  for (int i = 0; i < kElements; ++i) {
+    const int k = kind(rng);
+    const double px = x(rng), py = y(rng);
+    const TPen pen{colour(rng), k % 4, 1};
+    if (k < 26) {
+      d.AddSymbol({.X = px, .Y = py, .Angle = a(rng), .Scale = 1, .File = SymbolName(sym(rng))}, false);
+    } else if (k < 400) {
+      d.AddLine(pen, {.X1 = px, .Y1 = py, .X2 = px + r(rng), .Y2 = py + r(rng)}, false);
+    } else if (k < 500) {
+      d.AddCircle(pen, {.Cx = px, .Cy = py, .R = r(rng)}, false);
+    } else if (k < 600) {
+      d.AddArc(pen, {.Cx = px, .Cy = py, .R = r(rng), .Start = a(rng), .End = a(rng) + 2}, false);
+    } else if (k < 650) {
+      d.AddEllipse(pen, {.Cx = px, .Cy = py, .Rotation = a(rng), .Major = 2 * r(rng), .Minor = r(rng), .Start = 0,
+                         .End = 6.283185307179586}, false);
+    } else if (k < 700) {
+      d.AddPoint({.Color = pen.Color}, {.X = px, .Y = py}, false);
+    } else if (k < 730) {
+      const tgDPoint pts[4] = {{px, py}, {px + 5, py + 8}, {px + 10, py}, {px + 15, py + 6}};
+      d.AddSpline(pen, {.Points = pts, .Count = 4, .Closed = false}, false);
+    } else if (k < 750) {
+      tgP2Array h;
+      for (int j = 0; j < 6; ++j) h.push_back({px + j * 2, py, px + j * 2 + 6, py + 6});
+      d.AddHatch(pen, {.Segments = h}, false);
+    } else if (k < 900) {
+      d.AddText(pen, {.X = px, .Y = py, .Angle = 0, .Height = 3.5, .Text = "T" + std::to_string(i), .Font = "",
+                      .Slant = 0}, false);
+    } else if (k < 930) {
+      d.AddMultiText(pen, {.X = px, .Y = py, .Angle = 0, .Height = 3, .Text = "A\r\nB\r\n", .Font = "", .Align = 0,
+                           .Slant = 0}, false);
+    } else if (k < 970) {
+      d.AddLinearDim(pen, {.Px = px + 5, .Py = py + 10, .X1 = px, .Y1 = py, .X2 = px + 10, .Y2 = py, .Direction = 0,
+                           .Value = "10"}, false);
+    } else {
+      d.AddRadiusDim(pen, {.Px = px + 8, .Py = py + 8, .Cx = px, .Cy = py, .R = 5, .Value = "R5"}, false);
+    }
+  }
+}
+
+std::string Folder() {
+  static std::string f = [] {
+    const std::string h = (std::filesystem::temp_directory_path() / "pelvoro9-bench-open-whole").string();
+    std::filesystem::create_directories(h);
+    setenv("PELVORO9_HOME", h.c_str(), 1);
+    return h;
+  }();
+  return f;
+}
+
+const std::string& Drawing() {
+  static std::string p = [] {
+    const std::string path = Folder() + "/big.zu8";
+    if (!std::filesystem::exists(path)) {
+      TDocument d;
+      Fill(d);
+      if (!WriteZU8(d, path)) std::abort();
+    }
+    return path;
+  }();
+  return p;
+}
+
+double Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The peer of opening: the file's bytes read through a buffer of a megabyte, as cat does.
+size_t ReadTheBytes(const std::string& path) {
+  static std::vector<char> buf(size_t(1) << 20);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  size_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n <= 0) break;
+    total += size_t(n);
+  }
+  ::close(fd);
+  return total;
+}
+
+void WriteTheBytes(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, std::min<size_t>(bytes.size() - done, size_t(1) << 20));
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void BM_OpenAndSaveVsBytes(benchmark::State& state) {
+  const bool missing = state.range(0) != 0;
+  const std::string& path = Drawing();
+  const std::string symbols = Folder() + (missing ? "/nosymbols" : "/symbols");
+  if (!missing) WriteSymbols(symbols);
+  std::filesystem::create_directories(symbols);
+  TMainForm& form = TheMainForm();
+  ConfigDlg().SymbolFolder = symbols;
+  const std::string out = Folder() + "/out.zu8", peerOut = Folder() + "/peer.zu8";
+  std::string bytes;
+  if (!platform::ReadFile(path, bytes)) std::abort();
+  double own = 0, read = 0, write = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ReadTheBytes(path));
+    read += Since(t0);
+    t0 = std::chrono::steady_clock::now();
+    WriteTheBytes(peerOut, bytes);
+    write += Since(t0);
+
+    t0 = std::chrono::steady_clock::now();
+    form.OpenFileByExtension(path);
+    TMDIChild* w = form.ActiveChild;
+    if (!w || !WriteZU8(*w, out)) {
+      state.SkipWithError("the drawing was not opened and saved");
+      break;
+    }
+    const double s = Since(t0);
+    own += s;
+    state.SetIterationTime(s);
+    form.DestroyDocumentWindow(w);
+  }
+  const double n = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["read_ms"] = 1000 * read / n;
+  state.counters["write_sync_ms"] = 1000 * write / n;
+  state.counters["allowance_ms"] = 1000 * (3 * read + 1.3 * write + 0.3 * n) / n;
+  state.counters["ratio_to_allowance"] = own / (3 * read + 1.3 * write + 0.3 * n);
+}
+BENCHMARK(BM_OpenAndSaveVsBytes)->ArgName("missing")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
+    TDocument d;
+    Fill(d);
+    if (argc >= 4) WriteSymbols(argv[3]);
+    return WriteZU8(d, argv[2]) ? 0 : 1;
+  }
+  QGuiApplication app(argc, argv);
+  Folder();
+  TMainForm& form = TheMainForm();
+  form.FormCreate();
+  ConfigDlg().LoadSettings();
+  form.FormShow();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

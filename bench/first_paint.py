@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Start to first paint of the program against a Qt window with one label, under Xvfb.
+
+Both are started alternately in one run on one virtual display; each prints the moment its
+first paint is done (monotonic clock) and ends. The time counted is from just before the
+start to that moment. The program keeps one program folder of its own for the run: the
+untimed first start fills it (settings, symbols, title frames), as a user's first start does
+once, and the timed starts are the ones a user meets every day.
+
+    python3 bench/first_paint.py [--build build/rel] [--runs 7]
+
+Build first: ninja -C build/rel pelvoro9 hello_label (a tree configured with -DPELVORO_BENCH=ON).
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def start_display():
+    for number in range(90, 120):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                return xvfb, f":{number}"
+            if xvfb.poll() is not None:
+                break
+            time.sleep(0.05)
+        xvfb.kill()
+    sys.exit("no virtual display could be started (is Xvfb installed?)")
+
+
+def first_paint_seconds(command, env):
+    t0 = time.monotonic_ns()
+    out = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60).stdout
+    for line in out.splitlines():
+        if line.startswith("first-paint "):
+            return (int(line.split()[1]) - t0) / 1e9
+    sys.exit(f"{command[0]} reported no first paint:\n{out}")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(here, "..", "build", "rel"))
+    parser.add_argument("--runs", type=int, default=7)
+    args = parser.parse_args()
+    program = os.path.join(args.build, "pelvoro9")
+    hello = os.path.join(args.build, "bench", "hello_label")
+    for p in (program, hello):
+        if not os.access(p, os.X_OK):
+            sys.exit(f"missing {p}: build pelvoro9 and hello_label with -DPELVORO_BENCH=ON")
+
+    xvfb, display = start_display()
+    home = tempfile.mkdtemp(prefix="pelvoro9-first-paint-")
+    own, peer = [], []
+    try:
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        ownEnv = dict(env, PELVORO9_HOME=home, PELVORO9_FIRST_PAINT_EXIT="1")
+        # One start of each first, untimed: the system's caches hold both programs' libraries.
+        for timed in [False] + [True] * args.runs:
+            a = first_paint_seconds([hello], env)
+            b = first_paint_seconds([program], ownEnv)
+            if timed:
+                peer.append(a)
+                own.append(b)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+        xvfb.terminate()
+        xvfb.wait()
+    ratio = statistics.median(own) / statistics.median(peer)
+    print(f"runs {len(own)}  program median {1000 * statistics.median(own):.0f} ms (best {1000 * min(own):.0f})"
+          f"  hello window median {1000 * statistics.median(peer):.0f} ms (best {1000 * min(peer):.0f})")
+    print(f"ratio (medians) {ratio:.2f}  ratio (bests) {min(own) / min(peer):.2f}")
+
+
+if __name__ == "__main__":
+    main()
