@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <fstream>
 
 #include "base/Helpers.h"
 #include "base/MessageTable.h"
@@ -26,10 +27,17 @@ bool KibValue(std::string_view value, uint64_t& out) {
   return ec == std::errc() && end != value.data();
 }
 
-std::string SmallFile(const std::string& path) {
-  std::string bytes;
-  if (!platform::ReadRegularFile(path, bytes, 1 << 16).Ok) return {};
-  return bytes;
+// A small text of the system (/proc and /etc): these report a size of 0 and are read to
+// their end, at most 64 KiB.
+std::string SmallFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  char buffer[4096];
+  while (in && text.size() < (1u << 16)) {
+    in.read(buffer, sizeof buffer);
+    text.append(buffer, size_t(in.gcount()));
+  }
+  return text;
 }
 
 }  // namespace

@@ -197,6 +197,24 @@ TEST_F(ExchangeToolsTest, AnEnglishLanguageFileTitlesTheReadsInEnglish) {
   EXPECT_EQ(pvtest::Ui().choosers[1].caption, J("DXF読み込み"));
 }
 
+TEST_F(ExchangeToolsTest, NcReadMakesANewWindowBesideTheProgram) {
+  const std::string prog = dir_ + "/cut.NC";
+  ASSERT_TRUE(platform::WriteFileAtomically(prog, "G00 X0 Y0\nG01 X10 Y0\nG01 X10 Y10\nM30\n"));
+  pvtest::Ui().fileAnswers.push_back(prog);
+  F().NcReadItemClick();
+  ASSERT_EQ(F().MDIChildCount(), 1);
+  EXPECT_EQ(F().ActiveChild->Caption, dir_ + "/cut.ZU8");
+  EXPECT_GT(F().ActiveChild->ElementCount, 0);
+  EXPECT_EQ(F().ActiveChild->Modified, 1);
+  EXPECT_EQ(F().ActiveChild->UndoCount, 0);
+  const auto& c = pvtest::Ui().choosers.back();
+  EXPECT_EQ(c.folder, "");
+  ASSERT_EQ(c.filters.size(), 2u);
+  EXPECT_EQ(c.filters[0].patterns, "*.NC;*.nc");
+  EXPECT_EQ(F().CADOpenDialog.InitialDir, dir_);
+  EXPECT_EQ(F().CADOpenDialog.DefaultExt, "NC");
+}
+
 TEST_F(ExchangeToolsTest, BmiReadDoesNothing) {
   BMIReadItemClick(F());
   EXPECT_TRUE(pvtest::Ui().boxes.empty());

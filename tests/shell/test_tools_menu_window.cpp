@@ -86,8 +86,10 @@ TEST_F(ToolsMenuWindow, RecentDxfExportsFollowTheDxfExport) {
   ASSERT_GE(at, 0);
   const QMenu* m = w.findChild<QMenu*>("ConvertItem");
   bool found = false;
-  for (int i = at + 1; i < m->actions().size() && !m->actions()[i]->isSeparator(); ++i)
-    found = found || m->actions()[i]->text().contains("/x/plan.DXF");
+  // The list follows a line of its own, up to the next line.
+  for (int i = at + 2; i < m->actions().size() && !m->actions()[i]->isSeparator(); ++i)
+    found = found || m->actions()[i]->text().contains("plan.DXF");
+  EXPECT_TRUE(m->actions()[at + 1]->isSeparator());
   EXPECT_TRUE(found);
 }
 

@@ -8,10 +8,11 @@
 
 bool StartExternalProgram(const std::string& path) {
   if (path.empty()) return false;
-  // A path stored on another system may differ in case or use backslashes.
+  // A path stored on another system may differ in case or use backslashes; a bare name is
+  // looked for along PATH by the start itself.
   const std::string resolved = platform::ResolvePath(path);
-  if (!platform::FileExists(resolved)) return false;
-  const QString program = QString::fromStdString(platform::FsPath(resolved).string());
+  const std::string named = platform::FileExists(resolved) ? resolved : path;
+  const QString program = QString::fromStdString(platform::FsPath(named).string());
   return QProcess::startDetached(program, QStringList());
 }
 
