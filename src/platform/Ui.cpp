@@ -56,6 +56,7 @@ void ScriptedUi::Reset() {
   fileAnswers.clear();
   chooserCaptions.clear();
   textChoosers.clear();
+  choosers.clear();
   fileTypeAnswers.clear();
 }
 
@@ -92,18 +93,21 @@ static std::string PopFile(std::deque<std::string>& q) {
   return r;
 }
 
-std::string ScriptedUi::ChooseOpenFile(const std::string& caption, const std::string&,
-                                       const std::vector<FileFilter>&) {
+std::string ScriptedUi::ChooseOpenFile(const std::string& caption, const std::string& folder,
+                                       const std::vector<FileFilter>& filters) {
   chooserCaptions.push_back(caption);
+  choosers.push_back({'o', caption, folder, std::string(), filters});
   return PopFile(fileAnswers);
 }
-std::string ScriptedUi::ChooseSaveFile(const std::string& caption, const std::string&, const std::string&,
-                                       const std::vector<FileFilter>&) {
+std::string ScriptedUi::ChooseSaveFile(const std::string& caption, const std::string& folder,
+                                       const std::string& name, const std::vector<FileFilter>& filters) {
   chooserCaptions.push_back(caption);
+  choosers.push_back({'s', caption, folder, name, filters});
   return PopFile(fileAnswers);
 }
-std::string ScriptedUi::ChooseFolder(const std::string& caption, const std::string&) {
+std::string ScriptedUi::ChooseFolder(const std::string& caption, const std::string& folder) {
   chooserCaptions.push_back(caption);
+  choosers.push_back({'f', caption, folder, std::string(), {}});
   return PopFile(fileAnswers);
 }
 std::string ScriptedUi::ChooseTextOpenFile(const std::string& caption, const std::string& folder,

@@ -104,6 +104,13 @@ class ScriptedUi : public UiServices {
     std::vector<FileFilter> filters;
   };
   std::vector<TextChooser> textChoosers;
+  // Every plain open, save and folder chooser shown, in order, as it was set up.
+  struct Chooser {
+    char kind = 'o';  // 'o' open, 's' save, 'f' folder
+    std::string caption, folder, name;
+    std::vector<FileFilter> filters;
+  };
+  std::vector<Chooser> choosers;
   std::deque<int> fileTypeAnswers;
 
   void Reset();

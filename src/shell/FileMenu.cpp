@@ -22,6 +22,7 @@
 #include "shell/MainForm.h"
 #include "base/MessageTable.h"
 #include "shell/DrawingInfo.h"
+#include "shell/ExchangeDialogs.h"
 #include "shell/ForeignReads.h"
 
 namespace {
@@ -398,11 +399,14 @@ void TMainForm::DXFWriteItemClick() {
   if (w->CurrentPage >= 0 && size_t(w->CurrentPage) < w->Pages.size())
     for (char c : w->Pages[size_t(w->CurrentPage)].Name)
       if (std::string_view("/:*?<>|").find(c) == std::string_view::npos) name += c;
-  std::vector<platform::FileFilter> filters = {{"DXF (*.dxf)", "*.dxf"}};
+  const TExchangeDialog d = ExchangeDialogFor("DXFWriteItem", EnglishUI);
+  SaveDialog.FileName = name;
+  SaveDialog.Filter = d.Filter;
+  SaveDialog.DefaultExt = d.DefaultExt;
+  // The dialog keeps the folder of its previous use (the DXF folder before the first).
   const std::string folder = SaveDialog.InitialDir.empty() ? ConfigDlg().DxfFolder : SaveDialog.InitialDir;
-  std::string path = platform::Ui().ChooseSaveFile("", folder, name, filters);
+  const std::string path = WithDefaultExt(platform::Ui().ChooseSaveFile("", folder, name, d.Filters), d.DefaultExt);
   if (path.empty()) return;
-  if (platform::ExtractFileExt(platform::ExtractFileName(path)).empty()) path += ".dxf";
   if (platform::FileExists(path) && !ConfirmOverwrite(path)) return;
   ExportDxf(path);
 }
@@ -416,14 +420,21 @@ void TMainForm::WriteOldFormat(bool ra7) {
     platform::Beep();
     return;
   }
-  const std::string ext = ra7 ? ".RA7" : ".DG4";
-  const std::string name = platform::ChangeFileExt(platform::ExtractFileName(w->Caption), ext);
-  std::vector<platform::FileFilter> filters = {
-      ra7 ? platform::FileFilter{platform::Utf8ToCp932("PelvoroVer7形式(*.RA7)"), "*.RA7"}
-          : platform::FileFilter{platform::Utf8ToCp932("PelvoroVer6形式(*.DG4)"), "*.DG4"}};
-  std::string path = platform::Ui().ChooseSaveFile("", ConfigDlg().Ra7Folder, name, filters);
+  const TExchangeDialog d = ExchangeDialogFor(ra7 ? "RA7WriteItem" : "DG4WriteItem", EnglishUI);
+  // The proposal is the drawing's own path with the other extension; a path in the name wins
+  // over the dialog's folder, as in every save dialog, so the folder of the settings serves
+  // only a drawing without one.
+  const std::string proposal = platform::ChangeFileExt(w->Caption, "." + d.DefaultExt);
+  SaveDialog.FileName = proposal;
+  SaveDialog.InitialDir = ConfigDlg().Ra7Folder;
+  SaveDialog.Filter = d.Filter;
+  SaveDialog.DefaultExt = d.DefaultExt;
+  const std::string proposalDir = platform::ExtractFileDir(proposal);
+  const std::string path = WithDefaultExt(
+      platform::Ui().ChooseSaveFile("", proposalDir.empty() ? SaveDialog.InitialDir : proposalDir,
+                                    platform::ExtractFileName(proposal), d.Filters),
+      d.DefaultExt);
   if (path.empty()) return;
-  if (platform::ExtractFileExt(platform::ExtractFileName(path)).empty()) path += ext;
   if (platform::FileExists(path) && !ConfirmOverwrite(path)) return;
   // What the writer reports is shown (the file not written, pages left out); the drawing stays a ZU8
   // drawing under its name either way, its caption, modified flag and recent lists untouched.

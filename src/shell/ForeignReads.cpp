@@ -17,19 +17,34 @@
 #include "exchange/PanelReaders.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "shell/ExchangeDialogs.h"
 #include "shell/ForeignReads.h"
 #include "shell/MainForm.h"
 
 namespace {
 
-// The file of a read, from the open dialog; "" when cancelled. The dialog keeps the folder of
-// the file chosen for the next read.
-std::string ChooseDrawing(TMainForm& f, int titleId, int filterId = kTxtDxfFilter,
-                          const char* pattern = "*.DXF;*.dxf") {
+// The file of a read from the picture open dialog (the DXF reads), "" when cancelled. The
+// dialog starts in the DXF folder of the settings until a first read, then in the folder of
+// the file chosen last.
+std::string ChooseDrawing(TMainForm& f, const char* item) {
+  const TExchangeDialog d = ExchangeDialogFor(item, f.EnglishUI);
   const std::string folder = f.OpenPictureDialogDir.empty() ? ConfigDlg().DxfFolder : f.OpenPictureDialogDir;
-  const std::string path =
-      platform::Ui().ChooseOpenFile(LookupMessage(titleId), folder, {{LookupMessage(filterId), pattern}});
+  const std::string path = platform::Ui().ChooseOpenFile(d.Title, folder, d.Filters);
   if (!path.empty()) f.OpenPictureDialogDir = platform::ExtractFileDir(path);
+  return path;
+}
+
+// The file of a JWW or SXF read from the preview open dialog, which starts where the system
+// chooses each time.
+std::string ChoosePreviewed(TMainForm& f, const char* item) {
+  const TExchangeDialog d = ExchangeDialogFor(item, f.EnglishUI);
+  TMainForm::TFileDialogState& dialog = f.CADOpenDialog;
+  dialog.FileName.clear();
+  dialog.InitialDir.clear();
+  dialog.Filter = d.Filter;
+  dialog.DefaultExt = d.DefaultExt;
+  const std::string path = platform::Ui().ChooseOpenFile(d.Title, dialog.InitialDir, d.Filters);
+  if (!path.empty()) dialog.InitialDir = platform::ExtractFileDir(path);
   return path;
 }
 
@@ -85,19 +100,19 @@ int TMainForm::AskReadMode(const std::string& kind, bool& layers) {
 }
 
 void TMainForm::DXFReadItemClick() {
-  const std::string path = ChooseDrawing(*this, kTxtDxfReadTitle);
+  const std::string path = ChooseDrawing(*this, "DXFReadItem");
   if (path.empty()) return;
   ReadPanelDrawing(path, "DXF");
 }
 
 // The JWW and SXF reads choose their own files and go the DXF read's way through the panel.
 void TMainForm::JwwReadItemClick() {
-  const std::string path = ChooseDrawing(*this, kTxtJwwReadTitle, kTxtJwwFilter, "*.JWW;*.jww");
+  const std::string path = ChoosePreviewed(*this, "JwwReadItem");
   if (!path.empty()) ReadPanelDrawing(path, "JWW");
 }
 
 void TMainForm::SXFReadItemClick() {
-  const std::string path = ChooseDrawing(*this, kTxtSxfReadTitle, kTxtSxfFilter, "*.SFC;*.sfc");
+  const std::string path = ChoosePreviewed(*this, "SXFReadItem");
   if (!path.empty()) ReadPanelDrawing(path, "SXF");
 }
 
@@ -135,7 +150,7 @@ void TMainForm::ReadPanelDrawing(const std::string& path, const std::string& kin
 }
 
 void TMainForm::DXFReadExItemClick() {
-  const std::string path = ChooseDrawing(*this, kTxtDxfRescueTitle);
+  const std::string path = ChooseDrawing(*this, "DXFReadExItem");
   if (path.empty()) return;
   bool layers = false;
   const int answer = AskReadMode("DXF", layers);

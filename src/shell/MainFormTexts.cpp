@@ -56,6 +56,7 @@ std::vector<Group> Groups() {
   g.push_back({kMenu, 0x10400, 0x10, {"WindowItem", "WindowCascadeItem", "WindowHorizonalItem", "WindowVerticalItem",
                                       "WindowMinimizeItem", "WindowArrangeItem"}});
   g.push_back({kMenu, 0x10500, 0x10, {"HelpItem", "HelpShowItem", "HelpAboutItem"}});
+  g.push_back({kMenu, 0x10530, 0, {"SysInfoItem"}});
   // File and view tool bars.
   g.push_back({kHint, 0x10600, 0x10, {"FileNewButton", "FileOpenButton", "FileSaveButton", "FileSaveAsButton",
                                       "SpecButton", "PrintButton", "EnvButton", "TextSlantButton", "ArrowButton",

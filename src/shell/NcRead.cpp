@@ -8,6 +8,7 @@
 #include "exchange/NcReader.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "shell/ExchangeDialogs.h"
 #include "shell/FileMenu.h"
 #include "shell/MainForm.h"
 
@@ -36,13 +37,14 @@ bool OpenNcProgram(TMainForm& form, const std::string& path) {
 }
 
 void TMainForm::NcReadItemClick() {
+  // The dialog starts where the system chooses each time.
+  const TExchangeDialog d = ExchangeDialogFor("NcReadItem", EnglishUI);
   TFileDialogState& dialog = CADOpenDialog;
   dialog.FileName.clear();
   dialog.InitialDir.clear();
-  dialog.Filter = LookupMessage(kTxtNcFilter);
-  dialog.DefaultExt = "NC";
-  const std::string path =
-      platform::Ui().ChooseOpenFile(LookupMessage(kTxtOpenTitle), dialog.InitialDir, ParseFileFilter(dialog.Filter));
+  dialog.Filter = d.Filter;
+  dialog.DefaultExt = d.DefaultExt;
+  const std::string path = platform::Ui().ChooseOpenFile(LookupMessage(kTxtOpenTitle), dialog.InitialDir, d.Filters);
   if (path.empty()) return;
   OpenNcProgram(*this, path);
   dialog.InitialDir = platform::ExtractFileDir(path);

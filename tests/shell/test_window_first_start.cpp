@@ -327,8 +327,10 @@ TEST_F(WindowFirstStart, EntriesNotBuiltAreDisabledOrSaySo) {
     EXPECT_FALSE(w.Action(n)->isEnabled()) << n;
   for (const char* n : {"FileSaveAsButton", "PrintButton", "RangePrintButton", "SpecButton"})
     EXPECT_FALSE(w.ToolButton(n)->isEnabled()) << n;
-  // Entries whose work is not part of the program: disabled.
-  for (const char* n : {"HelpAboutItem", "AcPDF"}) EXPECT_FALSE(w.Action(n)->isEnabled()) << n;
+  // Entries whose work is not part of the program: disabled (the about box is built now; PDF
+  // output never is).
+  for (const char* n : {"AcPDF"}) EXPECT_FALSE(w.Action(n)->isEnabled()) << n;
+  EXPECT_TRUE(w.Action("HelpAboutItem")->isEnabled());
   // Entries that work stay enabled.
   for (const char* n : {"AcFileNew", "AcFileOpen", "AcExit", "HelpShowItem"}) EXPECT_TRUE(w.Action(n)->isEnabled()) << n;
   // Every enabled entry of the menu bar has something to do: a handler of its own.
@@ -341,9 +343,9 @@ TEST_F(WindowFirstStart, EntriesNotBuiltAreDisabledOrSaySo) {
   EXPECT_EQ(pvtest::Ui().status[1], LookupMessage(kTxtCommandNotBuilt));
   EXPECT_NE(LookupMessage(kTxtCommandNotBuilt), "***");
   // A control wired later is enabled from then on.
-  ASSERT_FALSE(w.Action("HelpAboutItem")->isEnabled());
-  w.OnClick("HelpAboutItem", [] {});
-  EXPECT_TRUE(w.Action("HelpAboutItem")->isEnabled());
+  ASSERT_FALSE(w.Action("AcPDF")->isEnabled());
+  w.OnClick("AcPDF", [] {});
+  EXPECT_TRUE(w.Action("AcPDF")->isEnabled());
 }
 
 TEST_F(WindowFirstStart, QtDialogsSpeakJapaneseWithAJapaneseLanguageFile) {

@@ -539,9 +539,13 @@ void TMainWindow::BuildMenus() {
   MakeAction(edit, "DumpItem");
 
   QMenu* tools = MakeMenu(nullptr, "ToolsItem");
-  for (const char* n : {"AcTrace", "AcPDF", "TTypeItem", "VectorFontItem", "AcProjection"}) MakeAction(tools, n);
+  MakeAction(tools, "AcTrace", QKeySequence(Qt::CTRL | Qt::Key_T));
+  MakeAction(tools, "AcPDF", QKeySequence(Qt::CTRL | Qt::Key_P));
+  for (const char* n : {"TTypeItem", "VectorFontItem"}) MakeAction(tools, n);
+  MakeAction(tools, "AcProjection", QKeySequence(Qt::CTRL | Qt::Key_I));
   tools->addSeparator();
-  for (const char* n : {"NcViewItem", "NcEditItem"}) MakeAction(tools, n);
+  MakeAction(tools, "NcViewItem", QKeySequence(Qt::CTRL | Qt::Key_G));
+  MakeAction(tools, "NcEditItem", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
   tools->addSeparator();
   for (const char* n : {"SymbolConvertItem", "TitleConvertItem"}) MakeAction(tools, n);
   tools->addSeparator();
@@ -577,6 +581,8 @@ void TMainWindow::BuildMenus() {
   QAction* show = MakeAction(help, "HelpShowItem", QKeySequence(Qt::Key_F1));
   actions_["AcHelp"] = show;
   MakeAction(help, "HelpAboutItem");
+  // The system information has no entry of its own in the menus it came from: it sits here.
+  MakeAction(help, "SysInfoItem");
 }
 
 void TMainWindow::BuildTopPanel(QWidget* host) {

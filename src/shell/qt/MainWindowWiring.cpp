@@ -4,12 +4,15 @@
 // shows every control's state again after it.
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "base/MessageTable.h"
@@ -29,6 +32,11 @@
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/SettingsDialog.h"
 #include "shell/qt/ReadModeDialog.h"
+#include "shell/qt/AboutDlg.h"
+#include "shell/qt/ExternalTools.h"
+#include "shell/SystemInfo.h"
+#include "shell/ToolsMenu.h"
+#include "platform/qt/QtText.h"
 
 void TMainWindow::WireHandlers() {
   TMainForm& f = TheMainForm();
@@ -207,6 +215,28 @@ void TMainWindow::WireHandlers() {
     }
     dlg->exec();
   });
+
+  OnClick("BMIReadItem", [&f] { BMIReadItemClick(f); });
+  OnClick("NcViewItem", [] { NcViewItemClick(); });
+  OnClick("NcEditItem", [] { NcEditItemClick(); });
+  OnClick("SymbolConvertItem", [&f] { SymbolConvertItemClick(f); });
+  OnClick("TitleConvertItem", [&f] { TitleConvertItemClick(f); });
+  OnClick("HelpAboutItem", [&f] { HelpAboutItemClick(f); });
+  OnClick("SysInfoItem", [&f] {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize();
+    SysInfoItemClick(f, ReadSystemFacts(size.width(), size.height(), std::string("Qt ") + qVersion()));
+  });
+  // PDF output is not offered: "AcPDF" gets no handler, which keeps the entry greyed.
+  // The outline and vector text generators answer here until their dialogs are wired.
+  for (const char* n : {"TTypeItem", "VectorFontItem"})
+    if (!handlers_.count(n))
+      OnClick(n, [this, &f, n] {
+        const QAction* a = Action(n);
+        QString caption = a ? a->text() : QString(n);
+        caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)"))).remove('&');
+        SayNotThereYet(f, platform::FromQ(caption));
+      });
 
   // ---------------------------------------------------------------- script tab
 
