@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "base/MessageTable.h"
@@ -106,10 +107,24 @@ TEST_F(ToolsMenuWindow, TheBoxesOfTheHelpMenuAndTheEntriesNotThereYet) {
   w.Click("SysInfoItem");
   ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
   EXPECT_EQ(pvtest::Ui().boxes[0].text.rfind(LookupMessage(0x10530) + "\n\n", 0), 0u);
-  pvtest::Ui().boxes.clear();
-  w.Click("TTypeItem");
-  ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
-  EXPECT_EQ(pvtest::Ui().boxes[0].text, pvtest::J("袋文字作成") + "\n" + LookupMessage(kTxtNotThereYet));
+}
+
+// The outline and vector text entries open their dialogs (closed here as soon as they show).
+TEST_F(ToolsMenuWindow, TheTextGeneratorsOpenTheirDialogs) {
+  TMainWindow& w = Start();
+  for (const char* entry : {"TTypeItem", "VectorFontItem"}) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        shown = m->objectName();
+        m->close();
+      }
+    });
+    pvtest::Ui().boxes.clear();
+    w.Click(entry);
+    EXPECT_EQ(shown, std::string(entry) == "TTypeItem" ? "TtTextDlg" : "VectorFontDlg") << entry;
+    EXPECT_TRUE(pvtest::Ui().boxes.empty()) << entry;
+  }
 }
 
 }  // namespace

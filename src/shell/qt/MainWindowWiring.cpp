@@ -22,6 +22,7 @@
 #include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
 #include "exchange/qt/ProjectionDialog.h"
+#include "exchange/qt/TextDialogs.h"
 #include "exchange/qt/TraceDialog.h"
 #include "shell/StatusTexts.h"
 #include "platform/Ui.h"
@@ -228,15 +229,9 @@ void TMainWindow::WireHandlers() {
     SysInfoItemClick(f, ReadSystemFacts(size.width(), size.height(), std::string("Qt ") + qVersion()));
   });
   // PDF output is not offered: "AcPDF" gets no handler, which keeps the entry greyed.
-  // The outline and vector text generators answer here until their dialogs are wired.
-  for (const char* n : {"TTypeItem", "VectorFontItem"})
-    if (!handlers_.count(n))
-      OnClick(n, [this, &f, n] {
-        const QAction* a = Action(n);
-        QString caption = a ? a->text() : QString(n);
-        caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)"))).remove('&');
-        SayNotThereYet(f, platform::FromQ(caption));
-      });
+  // The outline and vector text generators write the paste command's clipboard file.
+  OnClick("TTypeItem", [this, &f] { ShowTtTextDialog(this, [&f] { return f.ActiveChild; }, f.AppTitle); });
+  OnClick("VectorFontItem", [this, &f] { ShowVectorFontDialog(this, [&f] { return f.ActiveChild; }, f.AppTitle); });
 
   // ---------------------------------------------------------------- script tab
 
