@@ -253,7 +253,7 @@ void WriteMillNcProgram(TMDIChild& w, const MillPostRecord& post) {
   const size_t slash = path.find_last_of("/\\");
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (ext < 5 && name.find('.') == std::string::npos) path += std::string(".") + kExt[ext];
-  if (!platform::ResolvePath(path).empty() &&
+  if (platform::FileExists(path) &&
       platform::MessageBox(path + "\n" + LookupMessage(kTxtUpdate), f.AppTitle, platform::MsgButtons::OkCancel,
                            platform::MsgIcon::Question) != platform::MsgResult::Ok)
     return CommandDispatcher(&w, kEvStart);

@@ -16,8 +16,15 @@ std::string TBytesView::Text(size_t off, size_t size) const {
 
 void TBytesView::SetText(size_t off, size_t size, std::string_view text) {
   const std::string cut = platform::CutBytes(text.substr(0, std::min(text.size(), size_t(4096))), size - 1);
+  // The same text again leaves the field's bytes as they are, so what a file held after the
+  // NUL is written back unchanged.
+  if (Text(off, size) == cut) return;
   std::memset(p_ + off, 0, size);
   std::memcpy(p_ + off, cut.data(), std::min(cut.size(), size - 1));
+}
+
+void MillToolRecord::SetAddition(std::string_view t) {
+  v_.SetText(1, 23, platform::CutBytes(t.substr(0, std::min(t.size(), size_t(64))), 16));
 }
 
 int MillProcessRecord::StepCount() const {

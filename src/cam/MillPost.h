@@ -65,7 +65,8 @@ class MillToolRecord {
   explicit MillToolRecord(uint8_t* p) : v_(p) {}
   PV_FIELD(int8_t, ToolType, 0)
   std::string Addition() const { return v_.Text(1, 23); }
-  void SetAddition(std::string_view t) { v_.SetText(1, 17, t); std::memset(v_.Data() + 18, 0, 6); }
+  // Up to 16 bytes are kept.
+  void SetAddition(std::string_view t);
   PV_FIELD(double, Dia, 24)
   PV_FIELD(double, L1, 32)
   PV_FIELD(double, L2, 40)

@@ -83,7 +83,7 @@ void TMillPostDlg::NewMillPost(const std::string& path) {
 
 int32_t TMillPostDlg::LoadMillPost(const std::string& path) {
   std::string bytes;
-  if (platform::ResolvePath(path).empty() || !platform::ReadFile(path, bytes)) {
+  if (!platform::ReadFile(path, bytes)) {
     ShowOperationError(kTxtCannotOpen);
     return -1;
   }
@@ -207,7 +207,7 @@ bool TMillPostDlg::SaveAsButttonClick() {
   if (path.empty()) return false;
   const size_t slash = path.find_last_of("/\\");
   if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) path += ".MP8";
-  if (!platform::ResolvePath(path).empty() &&
+  if (platform::FileExists(path) &&
       platform::MessageBox(path + "  " + LookupMessage(kTxtOverwrite), MessageCaption, platform::MsgButtons::YesNo,
                            platform::MsgIcon::Question) != platform::MsgResult::Yes)
     return false;
