@@ -289,6 +289,8 @@ class TMainForm : public TMainFormState {
     std::function<void()> TaperCalculator;
   };
   TCamHooks CamHooks;
+  // Shows the MILL post dialog modally (the Qt window sets it; unset, the post is only opened).
+  std::function<void()> ShowMillPostDialog;
   // A DXF file opened by its extension: read into a panel, then imported into a new window
   // titled with the path ending in ".ZU8"; what was left out is said afterwards.
   bool OpenDxfFile(const std::string& path);

@@ -17,6 +17,7 @@
 #include "platform/Ui.h"
 #include "base/Config.h"
 #include "base/FileErrors.h"
+#include "shell/MillHooks.h"
 #include "shell/MainForm.h"
 #include "shell/CamTabs.h"
 #include "shell/MainFormTexts.h"
@@ -85,6 +86,7 @@ void TMainForm::ApplyLanguage() {
 }
 
 void TMainForm::FormCreate() {
+  InstallMillHooks(*this);
   // Cursors: the Qt window registers its cursor shapes by number (docwindow/qt/Cursors.h).
   ProgramFolder = platform::ProgramFolder();
   if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';

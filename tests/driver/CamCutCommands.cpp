@@ -97,8 +97,11 @@ bool JobLine(TMainForm& form, const std::string& line) {
   return false;
 }
 
-// driver nc cut DRAWING POST.CP8 OUT.nc JOB.txt [Key=Value ...]
-int RunNc(TDriver& d, const std::vector<std::string>& args) {
+}  // namespace
+
+// driver nc cut DRAWING POST.CP8 OUT.nc JOB.txt [Key=Value ...]: args[0] is "cut" (the
+// MILL command file registers `nc` and dispatches both).
+int RunNcCut(TDriver& d, const std::vector<std::string>& args) {
   if (args.size() < 5 || args[0] != "cut") return kDriverUsage;
   if (!d.ApplySettings({args.begin() + 5, args.end()})) return kDriverUsage;
   std::ifstream job(args[4]);
@@ -155,6 +158,3 @@ int RunNc(TDriver& d, const std::vector<std::string>& args) {
   return kDriverOk;
 }
 
-const TDriverCommand kNc("nc", "cut DRAWING POST.CP8 OUT.nc JOB.txt [Key=Value ...]", RunNc);
-
-}  // namespace

@@ -118,8 +118,8 @@ void TDriver::Say(const std::string& utf8) {
 
 bool TDriver::ApplySettings(const std::vector<std::string>& settings) {
   if (settings.empty()) return true;
-  // The settings file inside the program folder (the folder is named without a final slash).
-  platform::IniFile ini(platform::JoinPath(platform::ProgramFolder(), "PELVORO9.ini"));
+  // The settings file inside the fresh folder (ProgramFolder has no trailing separator).
+  platform::IniFile ini(SettingsFilePath());
   ini.BeginBatch();
   for (const std::string& s : settings) {
     const size_t eq = s.find('=');

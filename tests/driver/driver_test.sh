@@ -131,4 +131,46 @@ cmp -s "$work/kept.nc" "$work/golden.nc" || fail "a failed write changed the old
 printf 'start 0 0\nbogus 1\n' >"$work/bad_job.txt"
 "$driver" nc cut "$fixture" "$work/TEST.CP8" "$work/x.nc" "$work/bad_job.txt" 2>/dev/null; rc=$?
 [ $rc -eq 2 ] || fail "nc cut with a job line it does not know exited $rc, not 2"
-echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs, scripts and CUT NC output as expected"
+# 14. MILL NC program: a post made byte by byte, a two-stage job, the program as the stop button
+# writes it (CR LF); rs274, when installed, must accept it.
+post="$work/M.MP8"
+head -c 764920 /dev/zero >"$post"
+put() { printf "$2" | dd of="$post" bs=1 seek="$1" conv=notrunc status=none; }
+put 0 'QVMIL POST V8.0'; put 16 'G90G17'; put 666 'M30'
+put 3042 '\001'; put 3048 '\001'; put 3056 '\001'   # ToolListComment, SeqnNo, StopCode
+cat >"$work/mill_job.txt" <<'JOB'
+STAGE drill
+00001T01
+00001{(T01 DRIL-10)
+00001 M06
+00001 TOOL
+00001 G81X10.Y10.Z-5.R3.F100
+00001}G80
+END
+STAGE pocket
+00002T02
+00002{(T02 EMR-6)
+00002 M06
+00002 TOOL
+00002 G01X0.Y0.F200
+00002}G80
+END
+JOB
+"$driver" nc mill "$work/nc.zu8" "$post" "$work/mill.nc" "$work/mill_job.txt" CAM.SpecComment=0 2>"$work/mill.err" || {
+  cat "$work/mill.err"; fail "nc mill failed"; }
+printf '%s\r\n' '%' '(POST=M.MP8 FILE=MILL.NC)' '' '(T01 DRIL-10)' '(T02 EMR-6)' '' 'G90G17' 'T01' \
+  'N0010(T01 DRIL-10)' 'M06' 'T02' '' 'G81X10.Y10.Z-5.R3.F100' 'G80' 'N0020(T02 EMR-6)' 'M06' '' \
+  'G01X0.Y0.F200' 'G80' '' 'M30' '%' >"$work/mill_expected.nc"
+cmp -s "$work/mill.nc" "$work/mill_expected.nc" || { diff "$work/mill.nc" "$work/mill_expected.nc"; fail "nc mill wrote another program"; }
+head -c 100 "$post" >"$work/short.MP8"
+"$driver" nc mill "$work/nc.zu8" "$work/short.MP8" "$work/short.nc" "$work/mill_job.txt" 2>"$work/short.err"
+grep -q '非対応のファイル形式です。' "$work/short.err" || {
+  cat "$work/short.err"; fail "a short post was not refused with its message"; }
+"$driver" nc mill "$work/nc.zu8" "$post" 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "nc mill without its files exited $rc, not 2"
+if command -v rs274 >/dev/null 2>&1; then
+  printf 'T1 P1 D10 Z0\nT2 P2 D6 Z0\n' >"$work/tool.tbl"
+  rs274 -t "$work/tool.tbl" -g "$work/mill.nc" >"$work/rs274.out" 2>&1 || { cat "$work/rs274.out"; fail "rs274 refused the MILL program"; }
+fi
+
+echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs, scripts, CUT and MILL NC output as expected"

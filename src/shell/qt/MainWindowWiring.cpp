@@ -29,6 +29,7 @@
 #include "shell/CommandStart.h"
 #include "shell/MainForm.h"
 #include "shell/WorkOffsetButtons.h"
+#include "cam/qt/MillPostDialogWidget.h"
 #include "shell/qt/TextEditorTab.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/SettingsDialog.h"
@@ -186,6 +187,7 @@ void TMainWindow::WireHandlers() {
   // ---------------------------------------------------------------- tools and exchange menus
   f.ReadModeDialog = ShowReadModeDialog;
   InstallCutDialogs(this);
+  f.ShowMillPostDialog = [] { cam::ShowMillPostDialogModal(cam::MillPostDlg()); };
   const std::pair<const char*, void (TMainForm::*)()> reads[] = {
       {"DXFReadItem", &TMainForm::DXFReadItemClick},
       {"DXFReadExItem", &TMainForm::DXFReadExItemClick},

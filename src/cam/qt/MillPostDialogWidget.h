@@ -1,0 +1,8 @@
+#pragma once
+// The Qt face of the MILL post dialog: shows TMillPostDlg's pages and calls its handlers.
+#include "cam/MillPostDialog.h"
+
+namespace cam {
+// Shows the dialog modally until it is closed by save-and-close or close.
+void ShowMillPostDialogModal(TMillPostDlg& dlg);
+}  // namespace cam
