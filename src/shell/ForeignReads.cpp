@@ -28,7 +28,7 @@ std::string ChooseDrawing(TMainForm& f, int titleId, int filterId = kTxtDxfFilte
                           const char* pattern = "*.DXF;*.dxf") {
   const std::string folder = f.OpenPictureDialogDir.empty() ? ConfigDlg().DxfFolder : f.OpenPictureDialogDir;
   const std::string path =
-      platform::Ui().ChooseOpenFile(LookupMessage(titleId), folder, {{LookupMessage(filterId), pattern}});
+      platform::Ui().ChooseDrawingFile(LookupMessage(titleId), folder, {{LookupMessage(filterId), pattern}});
   if (!path.empty()) f.OpenPictureDialogDir = platform::ExtractFileDir(path);
   return path;
 }
