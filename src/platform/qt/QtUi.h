@@ -26,7 +26,7 @@ class QtUi : public UiServices {
   void SetStatusSink(std::function<void(int, const std::string&)> sink) { statusSink_ = std::move(sink); }
   // The drawing chooser with its preview lives above this layer (it reads drawings): the main
   // window hands it over at start. Answers the chosen path, "" when cancelled.
-  using DrawingChooserFn = std::function<std::string(QWidget* parent, const QString& title, const QString& folder,
+  using DrawingChooserFn = std::function<QString(QWidget* parent, const QString& title, const QString& folder,
                                                      const QString& filter)>;
   void SetDrawingChooser(DrawingChooserFn chooser) { drawingChooser_ = std::move(chooser); }
 
