@@ -493,6 +493,9 @@ void HoverNearestElement(TMDIChild* W, double px, double py) {
     DrawHoverMark(W, c);
     W->Form().SetStatusPanel(11, ElementDescription(W, c));
   } else {
+    // The cursor has left every element: the description of the last one goes with it, so
+    // that the status bar never describes what is no longer under the cursor.
+    if (W->HoverState >= 0) W->Form().SetStatusPanel(11, "");
     if (W->HoverState >= 0 && W->HoverState != W->HeldElement) ClearHighlight(W);
     W->HoverState = -1;
     W->CursorId = kCursorArrow;

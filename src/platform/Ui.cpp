@@ -58,6 +58,7 @@ void ScriptedUi::Reset() {
   textChoosers.clear();
   choosers.clear();
   fileTypeAnswers.clear();
+  drawingChoosers.clear();
 }
 
 MsgResult ScriptedUi::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
@@ -126,6 +127,12 @@ std::string ScriptedUi::ChooseTextSaveFile(const std::string& caption, const std
     type = fileTypeAnswers.front();
     fileTypeAnswers.pop_front();
   }
+  return PopFile(fileAnswers);
+}
+std::string ScriptedUi::ChooseDrawingFile(const std::string& caption, const std::string& folder,
+                                          const std::vector<FileFilter>& filters) {
+  chooserCaptions.push_back(caption);
+  drawingChoosers.push_back({caption, folder, filters});
   return PopFile(fileAnswers);
 }
 

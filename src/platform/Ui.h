@@ -55,6 +55,12 @@ class UiServices {
     type = 0;
     return ChooseSaveFile(caption, folder, name, filters);
   }
+  // The chooser of drawings and symbols to open or add: the open chooser with a preview of
+  // the selected drawing, where the window has one. Without it this is the plain chooser.
+  virtual std::string ChooseDrawingFile(const std::string& caption, const std::string& folder,
+                                        const std::vector<FileFilter>& filters) {
+    return ChooseOpenFile(caption, folder, filters);
+  }
 };
 
 // The services in force. Before anything is installed a silent default is used that answers
@@ -112,6 +118,12 @@ class ScriptedUi : public UiServices {
   };
   std::vector<Chooser> choosers;
   std::deque<int> fileTypeAnswers;
+  // Every drawing chooser shown (the previewing one), in order; paths from fileAnswers.
+  struct DrawingChooser {
+    std::string caption, folder;
+    std::vector<FileFilter> filters;
+  };
+  std::vector<DrawingChooser> drawingChoosers;
 
   void Reset();
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
@@ -130,6 +142,8 @@ class ScriptedUi : public UiServices {
                                  const std::vector<FileFilter>& filters) override;
   std::string ChooseTextSaveFile(const std::string& caption, const std::string& folder, const std::string& name,
                                  const std::vector<FileFilter>& filters, int& type) override;
+  std::string ChooseDrawingFile(const std::string& caption, const std::string& folder,
+                                const std::vector<FileFilter>& filters) override;
 
   // The last message box's text, or "" when none was shown.
   std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().text; }

@@ -52,7 +52,7 @@ void ShowFileNotFound() {
 // when the chosen file does not exist (reported).
 std::string ChooseExistingFile(const std::string& folder, int32_t filterId) {
   const std::string path =
-      platform::Ui().ChooseOpenFile(LookupMessage(kTxtOpenTitle), folder, ParseFileFilter(LookupMessage(filterId)));
+      platform::Ui().ChooseDrawingFile(LookupMessage(kTxtOpenTitle), folder, ParseFileFilter(LookupMessage(filterId)));
   if (path.empty()) return {};
   if (!platform::FileExists(path)) {
     ShowFileNotFound();

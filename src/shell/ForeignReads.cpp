@@ -43,7 +43,7 @@ std::string ChoosePreviewed(TMainForm& f, const char* item) {
   dialog.InitialDir.clear();
   dialog.Filter = d.Filter;
   dialog.DefaultExt = d.DefaultExt;
-  const std::string path = platform::Ui().ChooseOpenFile(d.Title, dialog.InitialDir, d.Filters);
+  const std::string path = platform::Ui().ChooseDrawingFile(d.Title, dialog.InitialDir, d.Filters);
   if (!path.empty()) dialog.InitialDir = platform::ExtractFileDir(path);
   return path;
 }

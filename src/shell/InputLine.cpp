@@ -84,7 +84,7 @@ void TMainForm::CommonDlgButtonClick() {
   if (w->InputFlags & kInBrowseOpen) {
     const TFileDialogState& d = CADOpenDialog;
     const std::string title = d.Title.empty() ? LookupMessage(0x020000, "ファイルを開く") : d.Title;
-    path = platform::Ui().ChooseOpenFile(title, d.InitialDir, ParseDialogFilter(d.Filter));
+    path = platform::Ui().ChooseDrawingFile(title, d.InitialDir, ParseDialogFilter(d.Filter));
   } else if (w->InputFlags & kInBrowseSave) {
     const TFileDialogState& d = SaveDialog;
     const std::string title = d.Title.empty() ? LookupMessage(0x0126E1, "名前を付けて保存") : d.Title;

@@ -308,6 +308,7 @@ TEST_F(HoverTest, TheHoveredElementIsMarkedDescribedAndRestored) {
   HoverAt(40, 40);  // nothing
   EXPECT_EQ(w->HoverState, -1);
   EXPECT_EQ(Image(), before) << "every mark removed in the element's own colour";
+  EXPECT_EQ(MainForm().StatusPanelText[11], "") << "no description of an element the cursor has left";
   // The descriptions of the other kinds.
   w->ElementCount = 0;
   const int32_t p = w->AddPoint({.Color = 0}, {.X = 1.25, .Y = -2}, false);
@@ -438,6 +439,35 @@ TEST_F(HoverTest, AMillionDenseElementsGiveTheNearestAsAFullScanDoes) {
     ASSERT_EQ(indexed.size(), 127u) << "the cursor is over more than 127 elements";
     EXPECT_EQ(indexed, scan) << "at " << x << ", " << y;
     for (size_t i = 1; i < indexed.size(); ++i) EXPECT_LE(indexed[i - 1].second, indexed[i].second);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A picked circle: the click takes the mark off before the command gets the element, and
+// the picture is the one before the hover, pixel for pixel, whatever the circle's line type.
+TEST_F(HoverTest, APickedCircleLeavesNoMarkBehind) {
+  for (int32_t lineType : {0, 1, 2}) {
+    SCOPED_TRACE(lineType);
+    w->ElementCount = 0;
+    const int32_t ring = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 12}, false);
+    w->Elements[size_t(ring)].Color = 3;
+    w->Elements[size_t(ring)].LineType = lineType;
+    Redraw();
+    const auto before = Image();
+    PickMode(0x3F);
+    HoverAt(12, 0.3);
+    ASSERT_EQ(w->HoverState, ring);
+    EXPECT_NE(Image(), before) << "marked while the cursor is on it";
+    // The click's part before the command: the mark goes.
+    ClearHighlight(w.get());
+    EXPECT_EQ(Image(), before);
+    HoverAt(40, 40);
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(MainForm().StatusPanelText[11], "");
+    w->HoverState = -1;
   }
 }
 

@@ -88,6 +88,10 @@ TEST_F(FileMenuTest, OpenReadsIntoANewWindowOrFocusesTheOpenOne) {
   EXPECT_EQ(F().MRUFiles.Items(), std::vector<std::string>{a});
   EXPECT_EQ(F().LastFolder, dir_);
   EXPECT_EQ(pvtest::Ui().chooserCaptions.back(), LookupMessage(kTxtOpenTitle));
+  // drawings are chosen in the chooser that previews them, in the last folder
+  ASSERT_EQ(pvtest::Ui().drawingChoosers.size(), 1u);
+  EXPECT_EQ(pvtest::Ui().drawingChoosers[0].caption, LookupMessage(kTxtOpenTitle));
+  EXPECT_FALSE(pvtest::Ui().drawingChoosers[0].filters.empty());
 
   // the same path again brings that window forward
   F().AcFileNewExecute();

@@ -172,6 +172,10 @@ TEST_F(ForeignReadsTest, JwwAndSxfReadIntoNewPagesAndACutJwwFileIntoNothing) {
   pvtest::Ui().fileAnswers.push_back(sfc);
   F().SXFReadItemClick();
   EXPECT_EQ(asked_, (std::vector<std::string>{"JWW", "SXF"}));
+  // both files came from the chooser that previews drawings, each with its own pattern
+  ASSERT_EQ(pvtest::Ui().drawingChoosers.size(), 2u);
+  EXPECT_EQ(pvtest::Ui().drawingChoosers[0].filters.at(0).patterns, "*.JWW;*.jww");
+  EXPECT_EQ(pvtest::Ui().drawingChoosers[1].filters.at(0).patterns, "*.SFC;*.sfc");
   ASSERT_EQ(w->Pages.size(), 3u);
   EXPECT_EQ(w->Pages[1].Name, "plan.jww");
   EXPECT_EQ(w->Pages[2].Name, "plan.sfc");

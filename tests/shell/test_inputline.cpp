@@ -247,6 +247,11 @@ TEST_F(InputLineTest, BrowseButtonSendsTheChosenFile) {
   // A chooser is captioned by its own title, never by the message boxes' one.
   ASSERT_FALSE(ui.chooserCaptions.empty());
   EXPECT_EQ(ui.chooserCaptions.back(), pvtest::J("ファイルを開く"));
+  // A symbol is browsed in the chooser that previews it, in the command's folder.
+  ASSERT_EQ(ui.drawingChoosers.size(), 1u);
+  EXPECT_EQ(ui.drawingChoosers[0].folder, "/sym");
+  ASSERT_EQ(ui.drawingChoosers[0].filters.size(), 1u);
+  EXPECT_EQ(ui.drawingChoosers[0].filters[0].patterns, "*.qs7;*.QS7");
   f.CADOpenDialog.Title = "Symbol";
   ui.fileAnswers = {""};
   f.CommonDlgButtonClick();

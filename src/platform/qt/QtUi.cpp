@@ -150,4 +150,11 @@ std::string QtUi::ChooseTextSaveFile(const std::string& caption, const std::stri
   return FromQ(dlg.ChosenFile());
 }
 
+std::string QtUi::ChooseDrawingFile(const std::string& caption, const std::string& folder,
+                                    const std::vector<FileFilter>& filters) {
+  if (!drawingChooser_) return ChooseOpenFile(caption, folder, filters);
+  return FromQ(drawingChooser_(parent_, DialogTitle(caption), ToQ(folder),
+                               filters.empty() ? QString() : DialogFilter(filters)));
+}
+
 }  // namespace platform

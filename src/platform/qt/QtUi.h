@@ -24,6 +24,11 @@ class QtUi : public UiServices {
   void SetParent(QWidget* parent) { parent_ = parent; }
   // Receives SetStatusText calls (panel, CP932 text).
   void SetStatusSink(std::function<void(int, const std::string&)> sink) { statusSink_ = std::move(sink); }
+  // The drawing chooser with its preview lives above this layer (it reads drawings): the main
+  // window hands it over at start. Answers the chosen path, "" when cancelled.
+  using DrawingChooserFn = std::function<QString(QWidget* parent, const QString& title, const QString& folder,
+                                                     const QString& filter)>;
+  void SetDrawingChooser(DrawingChooserFn chooser) { drawingChooser_ = std::move(chooser); }
 
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                        MsgIcon icon) override;
@@ -42,10 +47,14 @@ class QtUi : public UiServices {
                                  const std::vector<FileFilter>& filters) override;
   std::string ChooseTextSaveFile(const std::string& caption, const std::string& folder, const std::string& name,
                                  const std::vector<FileFilter>& filters, int& type) override;
+  // The installed drawing chooser, or the plain open chooser while none is installed.
+  std::string ChooseDrawingFile(const std::string& caption, const std::string& folder,
+                                const std::vector<FileFilter>& filters) override;
 
  private:
   QWidget* parent_ = nullptr;
   std::function<void(int, const std::string&)> statusSink_;
+  DrawingChooserFn drawingChooser_;
 };
 
 }  // namespace platform

@@ -52,6 +52,7 @@
 #include "shell/StatusTexts.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUi.h"
+#include "shell/qt/DrawingChooser.h"
 #include "shell/CommandStart.h"
 #include "shell/WindowPlacement.h"
 #include "base/Config.h"
@@ -1136,6 +1137,8 @@ void TMainWindow::ControlChanged(const std::string& name) {
 
 void TMainWindow::InstallStatusSink(platform::QtUi& ui) {
   ui.SetParent(this);
+  // Drawings and symbols are chosen in the open dialog with its preview.
+  InstallDrawingChooser(ui);
   QPointer<TMainWindow> self(this);
   ui.SetStatusSink([self](int panel, const std::string& text) {
     if (!self) return;
