@@ -2,6 +2,7 @@
 // number or a picked element, the walk over the elements of a page and layer, reading and
 // changing elements, the contour seek and the hole scan. Every change goes into the run's
 // one undo step, so that one undo takes back what the run did.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -58,7 +59,10 @@ bool Drawing(uint8_t kind) { return kind == kLine || kind == kCircle || kind == 
 // document marked modified, and the element wiped and drawn again in its new state.
 template <typename F>
 void ChangeElement(TScriptDlg& dlg, TMDIChild& w, int32_t id, F&& change) {
-  dlg.RunEdit().Changing(id);
+  // The first image of the element in this step is the one undo brings back.
+  TEdit& edit = dlg.RunEdit();
+  const std::vector<int32_t>& changed = edit.Changes().Changed;
+  if (std::find(changed.begin(), changed.end(), id) == changed.end()) edit.Changing(id);
   const bool shown = !w.Elements[size_t(id)].Deleted && w.Elements[size_t(id)].Page == w.CurrentPage;
   if (shown) w.EraseElement(id);
   change(w.Elements[size_t(id)]);

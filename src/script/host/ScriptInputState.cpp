@@ -16,6 +16,12 @@ TScriptWaitResult WaitScriptInput(TScriptDlg& dlg, int32_t pickFilter, int32_t i
     dlg.ProcessEventsNow();
     TMDIChild* a = dlg.Form().ActiveChild;
     if (!a) return {};
+    if (a != w) {
+      // The user switched windows: the wait now takes its input there.
+      w = a;
+      w->ScriptInputState = -1;
+      SetInputMode(w, pickFilter, inputFlags);
+    }
     const int32_t s = a->ScriptInputState;
     if (s == 255) return {};
     if (s >= 1 && s <= 4) {
