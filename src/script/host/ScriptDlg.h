@@ -31,6 +31,10 @@ class TScriptEvents {
   virtual void Wait(int32_t ms);
   // Wakes a Wait in progress (a stop request).
   virtual void Wake();
+  // A script function waits for the user's input (a click, the input line, Esc): sleeps
+  // until an event arrives instead of spinning. Whoever answers for the user (the driver,
+  // tests) does it here.
+  virtual void AwaitInput() { Wait(100); }
   // Shift (16), Ctrl (17), Alt (18) held down.
   virtual bool KeyDown(int32_t virtualKey) { return false; }
   // Starts a command line as a program of its own; its outcome is not reported.
