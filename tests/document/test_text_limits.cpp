@@ -127,4 +127,25 @@ TEST_F(TextLimitTest, OneEditOfManyLongTextsSaysSoOnce) {
   EXPECT_TRUE(DocumentIsSound(d));
 }
 
+// The same door for layers: a page takes no layer whose elements a drawing file could not
+// number, and no name longer than the file keeps.
+TEST_F(TextLimitTest, APageTakesNoLayerPastWhatADrawingFileNumbers) {
+  while (d.LayerCount() < kZu8MaxLayers) ASSERT_GE(d.AddLayer(""), 0);
+  EXPECT_EQ(d.AddLayer("one more"), -1);
+  EXPECT_EQ(d.LayerCount(), kZu8MaxLayers);
+  // Copying a layer of a full page leaves the page and the current layer as they were.
+  d.CurrentLayer = 5;
+  ASSERT_GE(d.AddPoint({.Color = 1}, {.X = 1, .Y = 2}, false), 0);
+  d.CopyLayer();
+  EXPECT_EQ(d.CurrentLayer, 5);
+  EXPECT_EQ(d.LayerCount(), kZu8MaxLayers);
+  EXPECT_EQ(d.ElementCount, 1);
+  EXPECT_TRUE(DocumentIsSound(d));
+
+  TDocument other;
+  const int32_t n = other.AddLayer(std::string(300, 'n'));
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(other.Pages[0].Layers[size_t(n)].Name, std::string(size_t(kZu8MaxNameBytes), 'n'));
+}
+
 }  // namespace

@@ -22,17 +22,17 @@ namespace {
 
 constexpr int kTrials = 25;
 
-// Runs two processes: each calls prepare(k) and, once both are ready, close(k), at the same
+// Runs two processes: each calls prepare(k) and, once both are ready, closing(k), at the same
 // instant as the other. True when both reported success.
-bool CloseTwoAtOnce(const std::function<void(int)>& prepare, const std::function<bool(int)>& close) {
+bool CloseTwoAtOnce(const std::function<void(int)>& prepare, const std::function<bool(int)>& closing) {
   int ready[2], gun[2];
   if (pipe(ready) != 0 || pipe(gun) != 0) return false;
   pid_t pids[2] = {-1, -1};
   for (int k = 0; k < 2; ++k) {
     pids[k] = fork();
     if (pids[k] == 0) {
-      close(ready[0]);
-      close(gun[1]);
+      ::close(ready[0]);
+      ::close(gun[1]);
       prepare(k);
       const char c = 'r';
       if (write(ready[1], &c, 1) != 1) _exit(3);
@@ -40,16 +40,16 @@ bool CloseTwoAtOnce(const std::function<void(int)>& prepare, const std::function
       // The gun fires when the parent closes its end: both read end-of-file at once.
       while (read(gun[0], &g, 1) > 0) {
       }
-      _exit(close(k) ? 0 : 1);
+      _exit(closing(k) ? 0 : 1);
     }
   }
-  close(ready[1]);
-  close(gun[0]);
+  ::close(ready[1]);
+  ::close(gun[0]);
   char c;
   for (int k = 0; k < 2; ++k)
     if (read(ready[0], &c, 1) != 1) break;
-  close(gun[1]);
-  close(ready[0]);
+  ::close(gun[1]);
+  ::close(ready[0]);
   bool ok = true;
   for (pid_t p : pids) {
     int status = 0;
