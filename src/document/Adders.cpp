@@ -13,6 +13,7 @@
 #include "base/Config.h"
 #include "document/Document.h"
 #include "document/Geometry.h"
+#include "document/ZU8.h"
 
 namespace {
 
@@ -401,6 +402,12 @@ int32_t TDocument::AddMultiText(const TPen& pen, const TMultiTextDesc& d, bool d
   e.SetU8(48, static_cast<uint8_t>(d.Align));
   e.SetU8(49, static_cast<uint8_t>(d.Slant));
   e.Str1 = AddString(d.Text);
+  if (d.Text.size() > size_t(kZu8MaxStringBytes)) {
+    // The text was cut where it came in: its lines are those it kept.
+    MeasureLines(ElementString(e.Str1), longest, lines);
+    e.SetI32(40, longest);
+    e.SetI32(44, lines);
+  }
   e.Str2 = FontBoxIsBaseFont(*this) ? -1 : AddString(d.Font);
   if (draw && Painter) {
     Painter->SetDrawPen(pen.Color, 0, 0);

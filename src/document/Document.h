@@ -124,8 +124,12 @@ class TDocument {
   // "L%7d" with ElementCount in status panel 9.
   void ShowElementCount() const;
   // Pools a string: its index, or -1 for an empty string or when the pool cannot grow.
-  // Equal strings are stored again.
+  // Equal strings are stored again. A text longer than a drawing file keeps
+  // (kZu8MaxStringBytes) is cut to it, whole characters, with kMsgTextCut naming the text
+  // (once within an edit or read): typing, pasting and importing all pool their texts here.
   int32_t AddString(const std::string& s);
+  void SayTextCut(std::string_view text) const;
+  mutable bool TextCutShown = false;
   // The pooled string; "" for -1 (and for an index that is not in use).
   std::string ElementString(int32_t index) const;
   // The pooled string upper-cased; the pool entry is upper-cased in place as well.
@@ -371,7 +375,7 @@ class TDocument {
 class TOneMemoryError {
  public:
   explicit TOneMemoryError(const TDocument& doc) : doc_(doc) {
-    if (doc_.MemoryErrorOnce++ == 0) doc_.MemoryErrorShown = false;
+    if (doc_.MemoryErrorOnce++ == 0) doc_.MemoryErrorShown = doc_.TextCutShown = false;
   }
   ~TOneMemoryError() { --doc_.MemoryErrorOnce; }
   TOneMemoryError(const TOneMemoryError&) = delete;

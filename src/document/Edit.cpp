@@ -5,7 +5,7 @@
 
 TEdit::TEdit(TDocument& doc, TKind kind) : doc_(doc), kind_(kind) {
   // One edit that runs out of room says so once (as TOneMemoryError).
-  if (doc_.MemoryErrorOnce++ == 0) doc_.MemoryErrorShown = false;
+  if (doc_.MemoryErrorOnce++ == 0) doc_.MemoryErrorShown = doc_.TextCutShown = false;
 }
 
 TEdit::~TEdit() {

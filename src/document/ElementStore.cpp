@@ -8,6 +8,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentTexts.h"
+#include "document/ZU8.h"
 #include "platform/Cp932.h"
 #include "platform/FreshMemory.h"
 #include "base/Config.h"
@@ -150,8 +151,28 @@ void TDocument::ShowElementCount() const {
   Report(m);
 }
 
+void TDocument::SayTextCut(std::string_view text) const {
+  if (MemoryErrorOnce > 0 && TextCutShown) return;
+  TextCutShown = true;
+  // The element is named by the start of its text, which is what the user typed or the file
+  // held, and by the length it had.
+  std::string start = platform::CutBytes(text, 40);
+  if (start.size() < text.size()) start += "...";
+  TReportMessage m;
+  m.TextId = kMsgTextCut;
+  m.Text = LookupMessage(kMsgTextCut) + "\n\x81\x75" + start + "\x81\x76 (" + std::to_string(text.size()) + " bytes)";
+  m.Level = TReportMessage::kWarning;
+  Report(m);
+}
+
 int32_t TDocument::AddString(const std::string& s) {
   if (s.empty()) return -1;
+  // A drawing file keeps no longer text: it is cut here, where it comes in, and said so, not
+  // later and silently when the drawing is saved.
+  if (s.size() > size_t(kZu8MaxStringBytes)) {
+    SayTextCut(s);
+    return AddString(platform::CutBytes(s, size_t(kZu8MaxStringBytes)));
+  }
   if (StringCount < 0) StringCount = 0;
   if (static_cast<size_t>(StringCount) >= StringPool.size()) {
     // Copy first: the text may itself live in the pool that is about to move.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/Document.h"
+#include "document/ZU8.h"
 #include "platform/Cp932.h"
 #include "base/Config.h"
 
@@ -256,8 +257,10 @@ int32_t TDocument::AddLayer(const std::string& name) {
   if (CurrentPage < 0 || CurrentPage >= PageCount()) return -1;
   std::vector<tgLayer>& layers = Pages[CurrentPage].Layers;
   const int32_t n = static_cast<int32_t>(layers.size());
+  // An element on a later layer could not be saved: the drawing file numbers layers in 16 bits.
+  if (n >= kZu8MaxLayers) return -1;
   tgLayer layer;
-  layer.Name = name.empty() ? "Layer" + std::to_string(n) : name;
+  layer.Name = name.empty() ? "Layer" + std::to_string(n) : platform::CutBytes(name, size_t(kZu8MaxNameBytes));
   layer.Visible = 1;
   layers.push_back(std::move(layer));
   Modified = 1;
@@ -366,7 +369,9 @@ void TDocument::MoveLayer(int32_t from, int32_t to) {
 void TDocument::CopyLayer() {
   if (CurrentLayer < 0 || CurrentLayer >= LayerCount()) return;
   const int32_t l = CurrentLayer;
-  CurrentLayer = AddLayer(Pages[CurrentPage].Layers[l].Name + "1");
+  const int32_t copy = AddLayer(Pages[CurrentPage].Layers[l].Name + "1");
+  if (copy < 0) return;  // the page holds no more layers
+  CurrentLayer = copy;
 
   const int32_t end = ElementCount;
   for (int32_t i = 0; i < end; ++i) {

@@ -84,6 +84,11 @@ inline constexpr int32_t kZu8MaxCurvePoints = 100;
 inline constexpr uint64_t kZu8MaxFileBytes = uint64_t{1} << 30;
 // The most bytes a stored string holds (its length field is a signed 16-bit number).
 inline constexpr int32_t kZu8MaxStringBytes = 32767;
+// The most layers a page holds: an element's layer number is a signed 16-bit number in the
+// file, so an element on a later layer would be read back as out of range and dropped.
+inline constexpr int32_t kZu8MaxLayers = 32768;
+// The most bytes of a layer's or page's name (its field keeps the closing NUL).
+inline constexpr int32_t kZu8MaxNameBytes = 255;
 
 // Writes the document to path as a ZU8 file. The file is written beside the target and
 // replaces it only when everything was written, so a failure never destroys the old file;

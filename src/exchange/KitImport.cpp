@@ -93,7 +93,12 @@ void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it) {
   if (cfg.BlackConvert && pen == 0) pen = cfg.AutoPenLine;
   if (cfg.WhiteConvert && pen == 7) pen = cfg.AutoPenLine;
   const int32_t lineType = c.Image.EntStyle(e, it.Insert);
-  if (c.Layers) FindOrAddLayerName(w, c.Image.EntLayer(e, it.Insert).Name);
+  if (c.Layers) {
+    if (c.LayerNames)
+      c.LayerNames->Use(c.Image.EntLayer(e, it.Insert).Name);
+    else
+      FindOrAddLayerName(w, c.Image.EntLayer(e, it.Insert).Name);
+  }
 
   auto T = [&](const TFPoint& p) { return FPointXMat(p, it.Matrix); };
   auto line = [&](const TFPoint& a, const TFPoint& b) {
@@ -200,7 +205,10 @@ TReport ImportCadKitImage(TDocument& w, const TKitImage& image, const std::strin
   w.Pages[size_t(w.CurrentPage)].Name = platform::ExtractFileName(fileName);
   if (layers) w.Pages[size_t(w.CurrentPage)].Layers.clear();
 
+  TImportReport layerReport;
+  TImportLayers layerNames(w, layerReport);
   TKitConvert c{w, image, font, layers};
+  c.LayerNames = &layerNames;
   TKitIterate it;
   image.Iterate(
       it,
@@ -215,6 +223,8 @@ TReport ImportCadKitImage(TDocument& w, const TKitImage& image, const std::strin
       [&](const TKitEntity& e) { return IsKitViewport(e); });
 
   FinishImportIntoPage(w);
+  if (const std::string said = layerReport.LayerText(); !said.empty())
+    report.Add(kMsgImportLayersFolded, said, TReportMessage::kInformation);
   return report;
 }
 

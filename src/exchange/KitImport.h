@@ -9,6 +9,7 @@
 
 #include "document/Report.h"
 #include "exchange/KitLayer.h"
+#include "exchange/PanelImport.h"
 
 class TDocument;
 
@@ -26,6 +27,7 @@ struct TKitConvert {
   std::string Font;  // the font box's font at the import's start
   bool Layers = false;  // the file's layers are taken
   int32_t Added = 0;
+  TImportLayers* LayerNames = nullptr;  // the page's layers by name, when Layers is set
 };
 // Adds the elements of one entity standing where `it` says.
 void ConvertKitEntity(TKitConvert& c, const TKitEntity& e, TKitIterate& it);

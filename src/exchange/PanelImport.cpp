@@ -5,7 +5,9 @@
 #include "base/Config.h"
 #include "base/MessageTable.h"
 #include "document/Document.h"
+#include "document/ZU8.h"
 #include "exchange/PanelStore.h"
+#include "platform/Cp932.h"
 #include "platform/Paths.h"
 
 int32_t PanelColourToPen(int32_t colour) {
@@ -47,6 +49,65 @@ std::string TImportReport::LeftOutText() const {
   return s;
 }
 
+std::string TImportReport::LayerText() const {
+  std::string s;
+  if (FoldedLayers > 0)
+    s = LookupMessage(kMsgImportLayersFolded) + "\n" + std::to_string(FoldedLayers) + " : " + FirstFoldedLayer;
+  if (CutLayerNames > 0)
+    s += (s.empty() ? "" : "\n") + LookupMessage(kMsgImportLayerNamesCut) + "\n" + std::to_string(CutLayerNames) +
+         " : " + FirstCutLayerName;
+  return s;
+}
+
+TImportLayers::TImportLayers(TDocument& doc, TImportReport& report) : doc_(doc), report_(report) { Rebuild(); }
+
+void TImportLayers::Rebuild() {
+  index_.clear();
+  last_.clear();
+  lastLayer_ = -1;
+  page_ = doc_.CurrentPage;
+  if (page_ < 0 || size_t(page_) >= doc_.Pages.size()) return;
+  const std::vector<tgLayer>& layers = doc_.Pages[size_t(page_)].Layers;
+  // The first of equal names wins, as a search from the front would find it.
+  for (size_t i = 0; i < layers.size(); ++i) index_.emplace(layers[i].Name, int32_t(i));
+}
+
+void TImportLayers::Use(const std::string& given) {
+  if (doc_.CurrentPage != page_) Rebuild();
+  if (page_ < 0 || size_t(page_) >= doc_.Pages.size()) return;
+  if (lastLayer_ >= 0 && given == last_) {
+    doc_.CurrentLayer = lastLayer_;
+    return;
+  }
+  std::string name = given;
+  if (name.size() > size_t(kZu8MaxNameBytes)) {
+    name = platform::CutBytes(name, size_t(kZu8MaxNameBytes));
+    if (report_.CutLayerNames++ == 0) report_.FirstCutLayerName = name;
+  }
+  std::vector<tgLayer>& layers = doc_.Pages[size_t(page_)].Layers;
+  int32_t n = -1;
+  if (auto it = index_.find(name); it != index_.end() && size_t(it->second) < layers.size()) {
+    n = it->second;
+  } else if (layers.size() < size_t(kZu8MaxLayers)) {
+    n = doc_.AddLayer(name);
+    if (n >= 0 && size_t(n) < layers.size()) {
+      layers[size_t(n)].Name = name;
+      layers[size_t(n)].Visible = 1;
+      index_[name] = n;
+    }
+  } else {
+    // The page is full: the last layer takes the elements, and every later element of this
+    // name with it.
+    n = int32_t(layers.size()) - 1;
+    if (report_.FoldedLayers++ == 0) report_.FirstFoldedLayer = name;
+    index_[name] = n;
+  }
+  if (n < 0) return;
+  doc_.CurrentLayer = n;
+  last_ = given;
+  lastLayer_ = n;
+}
+
 void FindOrAddLayerName(TDocument& w, const std::string& name) {
   if (w.CurrentPage < 0 || size_t(w.CurrentPage) >= w.Pages.size()) return;
   const tgPage& page = w.Pages[size_t(w.CurrentPage)];
@@ -71,6 +132,9 @@ void ImportPanelDrawing(TDocument& w, const TPanelStore& panel, const std::strin
   const double ox = Offset(panel.ExtMinX), oy = Offset(panel.ExtMinY);
   TImportReport local;
   TImportReport& r = report ? *report : local;
+  TImportLayers layerNames(w, r);
+  // A long text of the file is said once, not once per text.
+  const TOneMemoryError once(w);
 
   for (int32_t i = 0; i < panel.GetEntityCount(); ++i) {
     int32_t kind = 0, lineType = 0, width = 1, colour = 0;
@@ -78,7 +142,7 @@ void ImportPanelDrawing(TDocument& w, const TPanelStore& panel, const std::strin
     if (!panel.GetEntityInfo(i, kind, lineType, width, colour, layer)) continue;
     const int32_t pen = PanelColourToPen(colour);
     if (layer.empty()) layer = "NULL";
-    if (layers) FindOrAddLayerName(w, layer);
+    if (layers) layerNames.Use(layer);
     double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0;
     int32_t arrow1 = 0, arrow2 = 0;
     std::string text;

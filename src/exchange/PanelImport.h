@@ -7,16 +7,51 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 class TDocument;
 class TPanelStore;
+
+// Message ids of the import's layer texts (lang/*/82_import.txt).
+inline constexpr int kMsgImportLayersFolded = 0x200C1;   // + count and the first folded name
+inline constexpr int kMsgImportLayerNamesCut = 0x200C2;  // + count and the first cut name
 
 // What the import left out, by the panel kind's name (CP932), with counts.
 struct TImportReport {
   std::map<std::string, int32_t> LeftOut;
   int32_t Added = 0;
+  // Layers of the file past what a page can hold, whose elements went to the page's last
+  // layer, and the first of their names.
+  int32_t FoldedLayers = 0;
+  std::string FirstFoldedLayer;
+  // Layer names cut to what a drawing file keeps, and the first of them as cut.
+  int32_t CutLayerNames = 0;
+  std::string FirstCutLayerName;
   // The text of the message that names what was left out; "" when nothing was.
   std::string LeftOutText() const;
+  // The text that says which layers were folded or had their names cut; "" when none.
+  std::string LayerText() const;
+};
+
+// The layers of the document's current page by name, for an import that takes a file's
+// layers: a name is found in constant time (a file may bring a million layers), a new one is
+// appended while the page has room for it, and past that the last layer takes the elements,
+// so that nothing the file holds is lost when the drawing is saved and opened again. A name
+// longer than a drawing file keeps is cut (whole characters) before it is looked up.
+class TImportLayers {
+ public:
+  TImportLayers(TDocument& doc, TImportReport& report);
+  // Makes the layer of that name current, appending it when there is none.
+  void Use(const std::string& name);
+
+ private:
+  TDocument& doc_;
+  TImportReport& report_;
+  std::unordered_map<std::string, int32_t> index_;
+  std::string last_;
+  int32_t lastLayer_ = -1;
+  int32_t page_ = -1;
+  void Rebuild();
 };
 
 // A pen from a panel colour (pens plus one) under the settings' black and white conversions;

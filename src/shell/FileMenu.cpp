@@ -362,6 +362,7 @@ bool TMainForm::OpenDxfFile(const std::string& path) {
   MRUFiles.Add(path);
   std::string said = error;
   if (const std::string left = report.LeftOutText(); !left.empty()) said += (said.empty() ? "" : "\n") + left;
+  if (const std::string layers = report.LayerText(); !layers.empty()) said += (said.empty() ? "" : "\n") + layers;
   if (!said.empty())
     platform::MessageBox(said, AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Information);
   return true;

@@ -12,6 +12,7 @@
 #include "docwindow/ShortCuts.h"
 #include "docwindow/MDIChild.h"
 #include "platform/Cp932.h"
+#include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -265,6 +266,9 @@ bool TMainForm::FormDestroy() {
   };
   // Each step runs on its own, so one that fails never costs the others their data.
   try {
+    // The whole file is written back: it is read and written under its lock, so that the
+    // lists another copy merged into it at this instant stay.
+    const platform::FileLock lock(IniPath);
     platform::IniFile ini(IniPath);
     ini.BeginBatch();
     const TControlState* cross = FindControl("CrossCursorButton");
@@ -306,15 +310,7 @@ bool TMainForm::FormDestroy() {
 
   // The notes as this copy changed them, merged with the file as it is now: another copy
   // closed since may have written its own notes there.
-  std::vector<std::string> onDisk;
-  if (std::string bytes; platform::FileExists(ProgramPath("Fusen.txt")) &&
-                         platform::ReadFile(ProgramPath("Fusen.txt"), bytes))
-    onDisk = SplitNoteLines(bytes);
-  const std::vector<std::string> merged = MergeNoteLines(FusenLinesRead, FusenLines, onDisk);
-  std::string notes;
-  for (const std::string& line : merged) notes += line + "\r\n";
-  const bool unchanged = merged == onDisk && platform::FileExists(ProgramPath("Fusen.txt"));
-  if (!unchanged && !platform::WriteFileAtomically(ProgramPath("Fusen.txt"), notes)) {
+  if (!SaveNotesMerged(ProgramPath("Fusen.txt"), FusenLinesRead, FusenLines)) {
     allWritten = false;
     report(kMsgNotesNotSaved, ProgramPath("Fusen.txt"));
   }

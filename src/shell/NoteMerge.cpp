@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/AtomicWriter.h"
+#include "platform/FileLock.h"
+#include "platform/Paths.h"
+#include "shell/Startup.h"
+
 std::vector<std::string> MergeNoteLines(const std::vector<std::string>& base, const std::vector<std::string>& ours,
                                         const std::vector<std::string>& disk) {
   if (ours == base) return disk;
@@ -44,4 +49,17 @@ std::vector<std::string> MergeNoteLines(const std::vector<std::string>& base, co
     out.push_back(l);
   }
   return out;
+}
+
+bool SaveNotesMerged(const std::string& path, const std::vector<std::string>& base,
+                     const std::vector<std::string>& ours) {
+  const platform::FileLock lock(path);
+  std::vector<std::string> onDisk;
+  const bool exists = platform::FileExists(path);
+  if (std::string bytes; exists && platform::ReadFile(path, bytes)) onDisk = SplitNoteLines(bytes);
+  const std::vector<std::string> merged = MergeNoteLines(base, ours, onDisk);
+  if (exists && merged == onDisk) return true;
+  std::string notes;
+  for (const std::string& line : merged) notes += line + "\r\n";
+  return platform::WriteFileAtomically(path, notes);
 }

@@ -10,3 +10,10 @@
 // nothing the file stays as it is; when the file did not change this copy's lines win.
 std::vector<std::string> MergeNoteLines(const std::vector<std::string>& base, const std::vector<std::string>& ours,
                                         const std::vector<std::string>& disk);
+
+// Writes the notes file at `path` as this copy changed it (`ours`, from `base` as it was read)
+// merged with what the file holds at this moment, all under the file's lock
+// (platform/FileLock.h) so that two copies closing at one instant both keep their lines. An
+// unchanged file is not written. False when it could not be written.
+bool SaveNotesMerged(const std::string& path, const std::vector<std::string>& base,
+                     const std::vector<std::string>& ours);

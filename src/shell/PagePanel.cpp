@@ -431,7 +431,11 @@ void TPagePanel::LayerAddButtonClick() {
   std::string name = "Layer" + std::to_string(W->LayerCount());
   if (!Ask(kTxtLayerAddPrompt, name)) return;
   const int32_t n = W->AddLayer(name);
-  if (n < 0) return;
+  if (n < 0) {
+    // The page holds as many layers as a drawing file can number.
+    platform::Beep();
+    return;
+  }
   W->CurrentLayer = n;
   LayerEnding(W);
 }

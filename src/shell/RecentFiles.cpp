@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/Cp932.h"
+#include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -79,6 +80,9 @@ void TMRUFiles::LoadFromIni(const std::string& iniPath, const std::string& secti
 }
 
 bool TMRUFiles::SaveMergedToIni(const std::string& iniPath, const std::string& section) const {
+  // Reading, merging and writing are one step among the running copies: a copy closing at the
+  // same instant waits, then merges with what this one wrote.
+  const platform::FileLock lock(iniPath);
   // What another running copy wrote since this one read the list.
   TMRUFiles disk(maxEntries_);
   disk.Prefix = Prefix;

@@ -40,7 +40,8 @@ class TMRUFiles {
   // As SaveToIni, merged with what the section holds at this moment (another running copy
   // may have written it since this list was read): the paths added to this list since it
   // was loaded come first, then the section's entries, then this list's other entries, cut
-  // to MaxEntries.
+  // to MaxEntries. The reading and writing run under the settings file's lock
+  // (platform/FileLock.h), so a copy closing at the same instant loses nothing.
   bool SaveMergedToIni(const std::string& iniPath, const std::string& section) const;
 
   const std::vector<std::string>& Items() const { return items_; }

@@ -173,4 +173,14 @@ if command -v rs274 >/dev/null 2>&1; then
   rs274 -t "$work/tool.tbl" -g "$work/mill.nc" >"$work/rs274.out" 2>&1 || { cat "$work/rs274.out"; fail "rs274 refused the MILL program"; }
 fi
 
-echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs, scripts, CUT and MILL NC output as expected"
+# 15. A DXF of more layers than a page holds opens with its layers folded: saving it and
+# opening it again keeps every one of its 33000 lines.
+awk 'BEGIN { print "0\nSECTION\n2\nENTITIES";
+  for (i = 0; i < 33000; i++) printf "0\nLINE\n8\nL%d\n10\n%d\n20\n0\n11\n%d\n21\n5\n", i, i, i;
+  print "0\nENDSEC\n0\nEOF" }' >"$work/layers.dxf"
+"$driver" open "$work/layers.dxf" "$work/layers.zu8" ReadLayerOpen=1 2>"$work/layers.err" || {
+  cat "$work/layers.err"; fail "open of a DXF of 33000 layers failed"; }
+"$driver" open "$work/layers.zu8" "$work/layers_again.zu8" 2>/dev/null || fail "the drawing of 33000 layers does not open again"
+"$driver" export dxf "$work/layers_again.zu8" "$work/layers_again.dxf" 2>/dev/null || fail "the drawing of 33000 layers does not export"
+[ "$(tr -d '\r' <"$work/layers_again.dxf" | grep -cx 'LINE')" -eq 33000 ] || fail "reopening the drawing of 33000 layers lost lines"
+echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs, scripts, CUT and MILL NC output, many layers as expected"

@@ -191,10 +191,13 @@ TEST_F(ExchangeToolsTest, AnEnglishLanguageFileTitlesTheReadsInEnglish) {
   pvtest::Ui().fileAnswers.push_back("");
   F().DXFReadItemClick();
   ASSERT_TRUE(LoadMessageTableFrom(platform::FindDataFile("Lang/Japanese.ms9")));
-  ASSERT_EQ(pvtest::Ui().choosers.size(), 2u);
-  EXPECT_EQ(pvtest::Ui().choosers[0].caption, "JWW Read");
-  EXPECT_EQ(pvtest::Ui().choosers[0].folder, "");  // the system chooses where it starts
-  EXPECT_EQ(pvtest::Ui().choosers[1].caption, J("DXF読み込み"));
+  // The JWW read chooses through the open dialog with preview, the DXF read through the
+  // picture open dialog.
+  ASSERT_EQ(pvtest::Ui().drawingChoosers.size(), 1u);
+  EXPECT_EQ(pvtest::Ui().drawingChoosers[0].caption, "JWW Read");
+  EXPECT_EQ(pvtest::Ui().drawingChoosers[0].folder, "");  // the system chooses where it starts
+  ASSERT_EQ(pvtest::Ui().choosers.size(), 1u);
+  EXPECT_EQ(pvtest::Ui().choosers[0].caption, J("DXF読み込み"));
 }
 
 TEST_F(ExchangeToolsTest, NcReadMakesANewWindowBesideTheProgram) {
