@@ -176,11 +176,10 @@ uint16_t ScriptUsesHandler(void*, TIfPasScript* sender, const std::string& name)
   return 1;
 }
 
-// The mathematics, query and user-dialog functions are registered (a script that calls them
-// compiles and runs) and do nothing until their families are built.
+// The mathematics and query functions are registered (a script that calls them compiles and
+// runs) and do nothing until their families are built. The user dialog's are in ApiDialog.cpp.
 uint16_t ScriptApiMath(void*, void*, TProcedure*, TIfList*, TIfVariant*) { return 0; }
 uint16_t ScriptApiQuery(void*, void*, TProcedure*, TIfList*, TIfVariant*) { return 0; }
-uint16_t ScriptApiDialog(void*, void*, TProcedure*, TIfList*, TIfVariant*) { return 0; }
 
 // Of the drawing family only the rotation exists: it changes no document.
 uint16_t ScriptApiDrawing(void*, void* scriptId, TProcedure* proc, TIfList* params, TIfVariant*) {

@@ -18,6 +18,7 @@
 class TMainFormState;
 class TMDIChild;
 class TEdit;
+class TUserDlg;
 
 // What a run needs of the toolkit: processing pending events, sleeping until one arrives,
 // the modifier keys and starting a program. The plain one sleeps on a condition variable
@@ -91,6 +92,8 @@ class TScriptDlg {
   bool Running = false;
   int32_t LabelCount = 0;
   int32_t ImageCount = 0;
+  // The user dialog the scripts lay out (kept from run to run).
+  TUserDlg& UserDlg();
   int32_t FindCursor = -1;
   bool DocumentChanged = false;
   double RotationAngle = 0.0;  // radians
@@ -130,6 +133,7 @@ class TScriptDlg {
   void SetStatus(const std::string& text);
   TMDIChild* Active() const;
   std::unique_ptr<TEdit> runEdit_;
+  std::unique_ptr<TUserDlg> userDlg_;
   TMDIChild* runEditWindow_ = nullptr;
   TScriptEvents plainEvents_;
   TScriptEvents* events_ = nullptr;
