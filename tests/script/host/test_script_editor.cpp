@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/MessageTable.h"
 #include "platform/Paths.h"
 #include "script/host/ScriptHostFixture.h"
 #include "script/host/qt/ScriptHighlighter.h"
@@ -62,6 +63,7 @@ TEST_F(ScriptEditor, SavingANeverNamedScriptAsksForAName) {
   const std::string folder = pvtest::MakeTempDir("script_editor_save");
   TScriptWindow window(dlg);
   window.Edit()->setPlainText("begin\nend.");
+  window.Edit()->document()->setModified(true);
   auto& ui = pvtest::Ui();
   // Cancelled: nothing written anywhere, caption unchanged.
   window.SaveItemClick();

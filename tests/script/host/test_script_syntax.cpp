@@ -2,6 +2,7 @@
 // an open comment, and the Qt highlighter that keeps the range per block.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -64,10 +65,11 @@ TEST(ScriptSyntax, TokensOfTheTable) {
   for (const Case& c : cases) EXPECT_EQ(Scan(c.lines), c.tokens) << c.name;
 }
 
+// A line comment's range lasts to its line's end token only: the next line starts normal.
 TEST(ScriptSyntax, RangesCarryOnlyOpenComments) {
   std::vector<int> ranges;
   Scan({u"{ open", u"", u"} (* star", u"end *) 'str", u"// x", u"y"}, &ranges);
-  EXPECT_EQ(ranges, (std::vector<int>{kBraceComment, kBraceComment, kStarComment, kNormal, kLineComment, kNormal}));
+  EXPECT_EQ(ranges, (std::vector<int>{kBraceComment, kBraceComment, kStarComment, kNormal, kNormal, kNormal}));
 }
 
 TEST(ScriptSyntax, TheListsMatchWithoutCase) {
@@ -84,7 +86,8 @@ QTextCharFormat FormatAt(const QTextBlock& b, int pos) {
 }
 
 TEST(ScriptHighlighter, ColoursTokensAndKeepsTheRangePerBlock) {
-  QTextDocument doc;
+  QPlainTextEdit edit;  // an editor's document: it has the layout that reports changes
+  QTextDocument& doc = *edit.document();
   TSynCorvelSyn syn(&doc);
   doc.setPlainText("begin { a\n\nb } Writeln('s');\nx");
   const QTextBlock b0 = doc.firstBlock(), b1 = b0.next(), b2 = b1.next(), b3 = b2.next();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -128,7 +129,8 @@ TEST_F(UserDialog, AMissingPictureIsReportedAndCountsNothing) {
   dlg.Form().ProgramFolder = kept;
   ASSERT_TRUE(ran);
   ASSERT_EQ(pvtest::Ui().boxes.size(), 1u);
-  EXPECT_EQ(pvtest::Ui().boxes[0].text, folder + "Script/missing.bmp Not Found");
+  // "Script" is found whatever its case on disk.
+  EXPECT_EQ(pvtest::Ui().boxes[0].text, folder + "script/missing.bmp Not Found");
   EXPECT_EQ(pvtest::Ui().boxes[0].icon, platform::MsgIcon::Error);
   EXPECT_EQ(dlg.ImageCount, 1);
   EXPECT_TRUE(U().Image[0].Visible);
@@ -154,11 +156,14 @@ TEST_F(UserDialogQt, TheDialogShowsTheLayoutAndGivesTheEntriesBack) {
     d->findChild<QPushButton*>("OkBtn")->click();
   });
   poll.start();
-  ASSERT_TRUE(Run("begin InitDlg; AddEdit(1, 10, 10, 50, 21, '0'); AddEdit(2, 10, 40, 50, 21, '0'); "
-                  "AddRadio('r', 100, 10, 100, 60, 1); RadioItemsAdd('p'); "
-                  "if ShowDlg(400, 300, 'T') then Writeln('ok'); "
-                  "Writeln(GetDlgText(1)); Writeln(GetDlgText(2)); "
-                  "Writeln(IntToStr(GetRadioIndex)); Writeln('[' + GetRadioItemsText + ']'); end."));
+  // The window's editor holds the script a run takes.
+  window.Edit()->setPlainText(
+      "begin InitDlg; AddEdit(1, 10, 10, 50, 21, '0'); AddEdit(2, 10, 40, 50, 21, '0'); "
+      "AddRadio('r', 100, 10, 100, 60, 1); RadioItemsAdd('p'); "
+      "if ShowDlg(400, 300, 'T') then Writeln('ok'); "
+      "Writeln(GetDlgText(1)); Writeln(GetDlgText(2)); "
+      "Writeln(IntToStr(GetRadioIndex)); Writeln('[' + GetRadioItemsText + ']'); end.");
+  ASSERT_TRUE(dlg.ExecuteScript());
   EXPECT_EQ(ok, QPoint(200, 268));
   EXPECT_EQ(cancel, QPoint(290, 268));
   EXPECT_EQ(Lines(), (std::vector<std::string>{"ok", "0", "42", "-1", "[]"}));

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "base/EditorControl.h"
+#include "base/MainFormState.h"
 #include "base/MessageTable.h"
 #include "platform/AtomicWriter.h"
 #include "platform/Cp932.h"
