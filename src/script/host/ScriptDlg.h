@@ -19,6 +19,7 @@ class TMainFormState;
 class TMDIChild;
 class TEdit;
 class TUserDlg;
+class TScriptWidgets;
 
 // What a run needs of the toolkit: processing pending events, sleeping until one arrives,
 // the modifier keys and starting a program. The plain one sleeps on a condition variable
@@ -94,6 +95,8 @@ class TScriptDlg {
   int32_t ImageCount = 0;
   // The user dialog the scripts lay out (kept from run to run).
   TUserDlg& UserDlg();
+  // The toolkit of the scripts' own forms and controls; none without a window.
+  TScriptWidgets* Widgets = nullptr;
   int32_t FindCursor = -1;
   bool DocumentChanged = false;
   double RotationAngle = 0.0;  // radians

@@ -33,6 +33,7 @@
 #include "script/host/qt/ScriptEventsQt.h"
 #include "script/host/UserDlg.h"
 #include "script/host/qt/ScriptHighlighter.h"
+#include "script/host/qt/ScriptWidgetsQt.h"
 #include "script/host/qt/UserDlgQt.h"
 
 namespace {
@@ -141,7 +142,7 @@ class TScriptEditor : public QPlainTextEdit {
 }  // namespace
 
 TScriptWindow::TScriptWindow(TScriptDlg& dlg, QWidget* parent, bool highlight)
-    : QDialog(parent), dlg_(dlg), events_(new TQtScriptEvents), userView_(new TQtUserDlgView) {
+    : QDialog(parent), dlg_(dlg), events_(new TQtScriptEvents), userView_(new TQtUserDlgView), widgets_(new TQtScriptWidgets) {
   setObjectName("ScriptDlg");
   resize(518, 431);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -190,6 +191,7 @@ TScriptWindow::TScriptWindow(TScriptDlg& dlg, QWidget* parent, bool highlight)
 
   dlg_.SetEvents(events_);
   dlg_.UserDlg().View = userView_;
+  dlg_.Widgets = widgets_;
   dlg_.PullText = [this] { PullText(); };
   dlg_.ShowCaret = [this] { ShowCaret(); };
   dlg_.StatusChanged = [this] { status_->showMessage(platform::ToQ(dlg_.StatusText)); };
@@ -200,6 +202,8 @@ TScriptWindow::~TScriptWindow() {
   dlg_.SetEvents(nullptr);
   if (dlg_.UserDlg().View == userView_) dlg_.UserDlg().View = nullptr;
   delete userView_;
+  if (dlg_.Widgets == widgets_) dlg_.Widgets = nullptr;
+  delete widgets_;
   dlg_.PullText = nullptr;
   dlg_.ShowCaret = nullptr;
   dlg_.StatusChanged = nullptr;

@@ -19,6 +19,7 @@ class TQtScriptEvents;
 class TSynCorvelSyn;
 class TFindReplaceDialog;
 class TQtUserDlgView;
+class TQtScriptWidgets;
 
 // What the find and replace dialogs hand their handlers.
 struct TFindRequest {
@@ -84,6 +85,7 @@ class TScriptWindow : public QDialog {
   TQtScriptEvents* events_;
   TSynCorvelSyn* syn_ = nullptr;
   TQtUserDlgView* userView_;
+  TQtScriptWidgets* widgets_;
   TFindReplaceDialog* findDialog_ = nullptr;
   TFindReplaceDialog* replaceDialog_ = nullptr;
   bool named_ = false;
