@@ -308,18 +308,18 @@ void TScriptWindow::PrintItemClick() {
   edit_->print(&printer);
 }
 
-TFindReplaceDialog* TScriptWindow::FindDialog() {
+TScriptFindDialog* TScriptWindow::FindDialog() {
   if (!findDialog_) {
-    findDialog_ = new TFindReplaceDialog(false, this);
+    findDialog_ = new TScriptFindDialog(false, this);
     findDialog_->setObjectName("FindDialog");
     findDialog_->OnFind = [this](const TFindRequest& r) { DoFindText(r); };
   }
   return findDialog_;
 }
 
-TFindReplaceDialog* TScriptWindow::ReplaceDialog() {
+TScriptFindDialog* TScriptWindow::ReplaceDialog() {
   if (!replaceDialog_) {
-    replaceDialog_ = new TFindReplaceDialog(true, this);
+    replaceDialog_ = new TScriptFindDialog(true, this);
     replaceDialog_->setObjectName("ReplaceDialog");
     replaceDialog_->OnFind = [this](const TFindRequest& r) { DoFindText(r); };
     replaceDialog_->OnReplace = [this](const TFindRequest& r) { DoReplaceText(r); };
@@ -404,7 +404,7 @@ bool TScriptWindow::eventFilter(QObject* watched, QEvent* e) {
   return QDialog::eventFilter(watched, e);
 }
 
-TFindReplaceDialog::TFindReplaceDialog(bool replace, QWidget* parent) : QDialog(parent) {
+TScriptFindDialog::TScriptFindDialog(bool replace, QWidget* parent) : QDialog(parent) {
   setModal(false);
   setWindowTitle(Text(replace ? 0x1a1220 : 0x1a1210));
   auto* grid = new QGridLayout(this);
@@ -458,7 +458,7 @@ TFindReplaceDialog::TFindReplaceDialog(bool replace, QWidget* parent) : QDialog(
   grid->addLayout(buttons, 0, 2, 5, 1);
 }
 
-TFindRequest TFindReplaceDialog::Request() const {
+TFindRequest TScriptFindDialog::Request() const {
   TFindRequest r;
   r.FindText = find_->text();
   if (replace_) r.ReplaceText = replace_->text();
@@ -469,7 +469,7 @@ TFindRequest TFindReplaceDialog::Request() const {
   return r;
 }
 
-void TFindReplaceDialog::SetRequest(const TFindRequest& r) {
+void TScriptFindDialog::SetRequest(const TFindRequest& r) {
   find_->setText(r.FindText);
   if (replace_) replace_->setText(r.ReplaceText);
   down_->setChecked(r.Down);

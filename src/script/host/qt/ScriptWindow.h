@@ -17,7 +17,7 @@ class QStatusBar;
 class TScriptDlg;
 class TQtScriptEvents;
 class TSynCorvelSyn;
-class TFindReplaceDialog;
+class TScriptFindDialog;
 class TQtUserDlgView;
 class TQtScriptWidgets;
 
@@ -64,8 +64,8 @@ class TScriptWindow : public QDialog {
   bool DoFindText(const TFindRequest& r);
   void DoReplaceText(const TFindRequest& r);
   // The two modeless dialogs (created at first use).
-  TFindReplaceDialog* FindDialog();
-  TFindReplaceDialog* ReplaceDialog();
+  TScriptFindDialog* FindDialog();
+  TScriptFindDialog* ReplaceDialog();
   QAction* Action(const char* objectName) const;
   // The main window's help contents; none when the window stands alone.
   std::function<void()> OnHelp;
@@ -86,16 +86,16 @@ class TScriptWindow : public QDialog {
   TSynCorvelSyn* syn_ = nullptr;
   TQtUserDlgView* userView_;
   TQtScriptWidgets* widgets_;
-  TFindReplaceDialog* findDialog_ = nullptr;
-  TFindReplaceDialog* replaceDialog_ = nullptr;
+  TScriptFindDialog* findDialog_ = nullptr;
+  TScriptFindDialog* replaceDialog_ = nullptr;
   bool named_ = false;
 };
 
 // The find (and replace) dialog: modeless, its buttons call the window's handlers.
-class TFindReplaceDialog : public QDialog {
+class TScriptFindDialog : public QDialog {
   Q_OBJECT
  public:
-  TFindReplaceDialog(bool replace, QWidget* parent);
+  TScriptFindDialog(bool replace, QWidget* parent);
   TFindRequest Request() const;
   void SetRequest(const TFindRequest& r);
   std::function<void(const TFindRequest&)> OnFind, OnReplace;
