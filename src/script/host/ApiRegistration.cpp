@@ -6,6 +6,7 @@
 
 #include "script/engine/Libraries.h"
 #include "script/host/ApiHelpers.h"
+#include "script/host/ScriptForms.h"
 #include "script/host/ScriptDlg.h"
 
 using namespace script;
@@ -165,10 +166,11 @@ const TScriptApiEntry* ScriptApiTable(size_t& count) {
 uint16_t ScriptUsesHandler(void*, TIfPasScript* sender, const std::string& name) {
   // A unit of the script's own uses clause: the host has none to offer.
   if (name != "SYSTEM") return EUnitNotFound;
-  // The libraries in the order the script window has always registered them; the forms and
-  // standard controls come between the string list and the dates once they exist.
+  // The libraries in the order the script window has always registered them.
   script::RegisterStdLib(*sender, false);
   script::RegisterStringList(*sender);
+  RegisterFormsLibrary(*sender);
+  RegisterStdControlsLibrary(*sender);
   script::RegisterDateTimeLib(*sender);
   static constexpr TRegisteredProc kFamilies[] = {ScriptApiGeneral, ScriptApiMath, ScriptApiDrawing, ScriptApiQuery,
                                                   ScriptApiDialog};
@@ -176,10 +178,10 @@ uint16_t ScriptUsesHandler(void*, TIfPasScript* sender, const std::string& name)
   return 1;
 }
 
-// The mathematics and user-dialog functions are registered (a script that calls them
-// compiles and runs) and do nothing until their families are built.
+// The mathematics functions are registered (a script that calls them compiles and runs) and
+// do nothing until their family is built. The query functions are in ApiQuery.cpp, the user
+// dialog's in ApiDialog.cpp.
 uint16_t ScriptApiMath(void*, void*, TProcedure*, TIfList*, TIfVariant*) { return 0; }
-uint16_t ScriptApiDialog(void*, void*, TProcedure*, TIfList*, TIfVariant*) { return 0; }
 
 // Of the drawing family only the rotation exists: it changes no document.
 uint16_t ScriptApiDrawing(void*, void* scriptId, TProcedure* proc, TIfList* params, TIfVariant*) {

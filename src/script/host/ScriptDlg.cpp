@@ -10,6 +10,7 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "document/Edit.h"
+#include "script/host/UserDlg.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -56,6 +57,11 @@ void TScriptEvents::Wake() {
 TScriptDlg::TScriptDlg() { FormCreate(); }
 
 TScriptDlg::~TScriptDlg() { FormDestroy(); }
+
+TUserDlg& TScriptDlg::UserDlg() {
+  if (!userDlg_) userDlg_ = std::make_unique<TUserDlg>();
+  return *userDlg_;
+}
 
 TScriptDlg& ScriptDlg() {
   static TScriptDlg dlg;
@@ -225,6 +231,7 @@ bool TScriptDlg::ExecuteScript() {
   RotationAngle = 0.0;
   LabelCount = 0;
   ImageCount = 0;
+  UserDlg().RunStart();
   StopState() = -1;
   Running = true;
   f.ScriptRunning = true;

@@ -18,6 +18,8 @@
 class TMainFormState;
 class TMDIChild;
 class TEdit;
+class TUserDlg;
+class TScriptWidgets;
 
 // What a run needs of the toolkit: processing pending events, sleeping until one arrives,
 // the modifier keys and starting a program. The plain one sleeps on a condition variable
@@ -95,6 +97,10 @@ class TScriptDlg {
   bool Running = false;
   int32_t LabelCount = 0;
   int32_t ImageCount = 0;
+  // The user dialog the scripts lay out (kept from run to run).
+  TUserDlg& UserDlg();
+  // The toolkit of the scripts' own forms and controls; none without a window.
+  TScriptWidgets* Widgets = nullptr;
   int32_t FindCursor = -1;
   bool DocumentChanged = false;
   double RotationAngle = 0.0;  // radians
@@ -134,6 +140,7 @@ class TScriptDlg {
   void SetStatus(const std::string& text);
   TMDIChild* Active() const;
   std::unique_ptr<TEdit> runEdit_;
+  std::unique_ptr<TUserDlg> userDlg_;
   TMDIChild* runEditWindow_ = nullptr;
   TScriptEvents plainEvents_;
   TScriptEvents* events_ = nullptr;
