@@ -80,6 +80,16 @@ bool TSpatialIndex::InAlwaysList(int32_t index) const {
   return index >= 0 && size_t(index) < entries_.size() && entries_[size_t(index)].AlwaysSlot >= 0;
 }
 
+size_t TSpatialIndex::MemoryBytes() const {
+  size_t bytes = entries_.capacity() * sizeof(TEntry) + dirty_.capacity() * sizeof(int32_t) +
+                 always_.capacity() * sizeof(int32_t) + stamp_.capacity() * sizeof(uint32_t);
+  for (const TLevel& level : levels_) {
+    bytes += level.Start.capacity() * sizeof(uint32_t) + level.Items.capacity() * sizeof(int32_t);
+    for (const auto& [cell, items] : level.Extra) bytes += 32 + items.capacity() * sizeof(int32_t);
+  }
+  return bytes;
+}
+
 bool TSpatialIndex::StoreBox(TEntry& e, const double b[4]) {
   const float f[4] = {Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])};
   // A box beyond the range of floats is kept as none: every query answers it.

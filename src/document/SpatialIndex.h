@@ -54,6 +54,8 @@ class TSpatialIndex {
   // answered by every query.
   int64_t Rebuilds() const { return rebuilds_; }
   bool InAlwaysList(int32_t index) const;
+  // The bytes the index holds (its arrays' room), for benchmarks.
+  size_t MemoryBytes() const;
 
  private:
   struct TEntry {
