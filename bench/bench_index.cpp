@@ -2,9 +2,10 @@
 // snap rules) and one erase with its repaint over 10^5 and
 // 10^6 elements, each against a peer measured in the same run on the same drawing: the hover
 // search against a scan that measures every element, the erase against a full redraw of the
-// window. The counters give the time per operation and the ratio to the peer. The time per
-// move counts the first move, which lays the index, and the answers of the index are checked
-// against the scan's at points near elements.
+// window. The counters give the time per operation and the ratio to the peer. The index is
+// laid when the drawing is made, as opening a file does (timed on its own, with the bytes it
+// holds per element); the time per move counts the first move, and the answers of the index
+// are checked against the scan's at points near elements.
 //
 // Run a Release build: bench_index --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -70,8 +71,11 @@ void Move(benchmark::State& state, bool snap) {
   std::mt19937 rng(99);
   std::uniform_real_distribution<double> x(-1000, 1000), y(-700, 700);
   hit::SetHoverCulling(true);
-  // The first move pays for laying the index over the whole drawing: timed on its own and
-  // counted in the mean below, as a user meets it.
+  // Opening a file lays the index before the first paint.
+  const auto tIndex = std::chrono::steady_clock::now();
+  w->IndexedWidestWidth();
+  const double indexBuild = Seconds(tIndex);
+  // The first move: timed on its own and counted in the mean below, as a user meets it.
   const auto tFirst = std::chrono::steady_clock::now();
   FindNearestElement(w.get(), x(rng), y(rng), false);
   const double first = Seconds(tFirst);
@@ -114,6 +118,8 @@ void Move(benchmark::State& state, bool snap) {
     if (TMainForm::TControlState* b = TheMainForm().FindControl(name)) b->Down = false;
   state.counters["ms/move"] = indexed * 1e3;
   state.counters["first move ms"] = first * 1e3;
+  state.counters["index build ms"] = indexBuild * 1e3;
+  state.counters["index B/element"] = double(w->Index.MemoryBytes()) / double(std::max(w->ElementCount, 1));
   state.counters["wrong answers"] = wrong;
   state.counters["scan ms/move"] = scan * 1e3;
   state.counters["ratio"] = indexed / scan;

@@ -218,6 +218,10 @@ class TDocument {
   // The elements whose box may meet [x0, x1] x [y0, y1], ascending; deleted, undrawn and
   // hidden ones among them (the caller filters).
   void ElementsInBox(double x0, double y0, double x1, double y1, std::vector<int32_t>& out);
+  // The elements by ascending distance of their box from (px, py) within `reach`, deleted,
+  // undrawn and hidden ones among them (TSpatialIndex::Nearest; the visitor filters and may
+  // shrink the reach).
+  void NearestElements(double px, double py, double reach, const TSpatialIndex::TVisitFunction& visit);
   // The widest line width (the element's Width, at least 1) among the elements the index
   // holds, brought up to date first. It may be wider than the widest element left (it falls
   // only when the index is laid anew), never narrower.
@@ -271,6 +275,8 @@ class TDocument {
  private:
   // Takes a slot and fills the fields every adder shares; -1 when AllocElement failed.
   int32_t NewElement(uint8_t kind, int32_t color, int32_t lineType, int32_t width);
+  // Brings the index up to date with the current box context and asks it with the box function.
+  void WithIndex(const std::function<void(const TSpatialIndex::TBoxFunction&, int32_t)>& ask);
   uint64_t indexContext_ = 0;
   int32_t indexWidest_ = 1;
   // The draw step of the annotation adders: pen, empty list, explode, draw, record Drawn.

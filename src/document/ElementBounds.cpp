@@ -45,6 +45,18 @@ bool TDocument::ElementBounds(int32_t index, double box[4]) const {
 }
 
 void TDocument::ElementsInBox(double x0, double y0, double x1, double y1, std::vector<int32_t>& out) {
+  WithIndex([&](const TSpatialIndex::TBoxFunction& boxOf, int32_t count) {
+    Index.Query(boxOf, count, x0, y0, x1, y1, out);
+  });
+}
+
+void TDocument::NearestElements(double px, double py, double reach, const TSpatialIndex::TVisitFunction& visit) {
+  WithIndex([&](const TSpatialIndex::TBoxFunction& boxOf, int32_t count) {
+    Index.Nearest(boxOf, count, px, py, reach, visit);
+  });
+}
+
+void TDocument::WithIndex(const std::function<void(const TSpatialIndex::TBoxFunction&, int32_t)>& ask) {
   const uint64_t context = BoundsContextHook ? BoundsContextHook() : 0;
   if (context != indexContext_) {
     indexContext_ = context;
@@ -55,12 +67,12 @@ void TDocument::ElementsInBox(double x0, double y0, double x1, double y1, std::v
   // when the index is laid anew.
   const int64_t rebuilds = Index.Rebuilds();
   int32_t widest = 1;
-  Index.Query(
+  ask(
       [this, &widest](int32_t i, double b[4]) {
         widest = std::max<int32_t>(widest, Elements[size_t(i)].Width);
         return IndexBounds(i, b);
       },
-      count, x0, y0, x1, y1, out);
+      count);
   indexWidest_ = Index.Rebuilds() != rebuilds ? widest : std::max(indexWidest_, widest);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <queue>
 
 namespace {
 
@@ -24,6 +25,25 @@ void Widen(double b[4]) {
   b[1] -= m;
   b[2] += m;
   b[3] += m;
+}
+
+// The float next below (above) a double, so that a box kept in floats holds the double one.
+float Down(double v) {
+  float f = float(v);
+  if (double(f) > v) f = std::nextafter(f, -HUGE_VALF);
+  return f;
+}
+float Up(double v) {
+  float f = float(v);
+  if (double(f) < v) f = std::nextafter(f, HUGE_VALF);
+  return f;
+}
+
+// The distance from (px, py) to a box, 0 inside it.
+inline double BoxDistance(double px, double py, double x0, double y0, double x1, double y1) {
+  const double dx = px < x0 ? x0 - px : (px > x1 ? px - x1 : 0.0);
+  const double dy = py < y0 ? y0 - py : (py > y1 ? py - y1 : 0.0);
+  return dx == 0 ? dy : (dy == 0 ? dx : std::hypot(dx, dy));
 }
 
 }  // namespace
@@ -60,17 +80,51 @@ bool TSpatialIndex::InAlwaysList(int32_t index) const {
   return index >= 0 && size_t(index) < entries_.size() && entries_[size_t(index)].AlwaysSlot >= 0;
 }
 
-bool TSpatialIndex::CellRange(const TLevel& level, const double box[4], int32_t range[4]) const {
+size_t TSpatialIndex::MemoryBytes() const {
+  size_t bytes = entries_.capacity() * sizeof(TEntry) + dirty_.capacity() * sizeof(int32_t) +
+                 always_.capacity() * sizeof(int32_t) + stamp_.capacity() * sizeof(uint32_t);
+  for (const TLevel& level : levels_) {
+    bytes += level.Start.capacity() * sizeof(uint32_t) + level.Items.capacity() * sizeof(int32_t);
+    for (const auto& [cell, items] : level.Extra) bytes += 32 + items.capacity() * sizeof(int32_t);
+  }
+  return bytes;
+}
+
+bool TSpatialIndex::StoreBox(TEntry& e, const double b[4]) {
+  const float f[4] = {Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])};
+  // A box beyond the range of floats is kept as none: every query answers it.
+  if (!(std::isfinite(f[0]) && std::isfinite(f[1]) && std::isfinite(f[2]) && std::isfinite(f[3]))) {
+    e.Box[0] = e.Box[1] = 1;
+    e.Box[2] = e.Box[3] = 0;
+    return false;
+  }
+  std::copy(f, f + 4, e.Box);
+  return true;
+}
+
+bool TSpatialIndex::CellRange(const TLevel& level, const float box[4], int32_t range[4]) const {
   if (level.Nx <= 0 || level.Ny <= 0) return false;
   const double c = level.Cell;
-  const double fx0 = std::floor((box[0] - ox_) / c), fy0 = std::floor((box[1] - oy_) / c);
-  const double fx1 = std::floor((box[2] - ox_) / c), fy1 = std::floor((box[3] - oy_) / c);
+  const double fx0 = std::floor((double(box[0]) - ox_) / c), fy0 = std::floor((double(box[1]) - oy_) / c);
+  const double fx1 = std::floor((double(box[2]) - ox_) / c), fy1 = std::floor((double(box[3]) - oy_) / c);
   if (!(fx0 >= 0 && fy0 >= 0 && fx1 < level.Nx && fy1 < level.Ny)) return false;
   range[0] = int32_t(fx0);
   range[1] = int32_t(fy0);
   range[2] = int32_t(fx1);
   range[3] = int32_t(fy1);
   return true;
+}
+
+template <class F>
+void TSpatialIndex::ForEachInCell(const TLevel& level, uint32_t cell, F&& f) const {
+  const int32_t* items = level.Items.data();
+  for (uint32_t k = level.Start[cell], end = level.Start[cell + 1]; k < end; ++k)
+    if (items[k] >= 0) f(items[k]);
+  if (!level.Extra.empty()) {
+    auto it = level.Extra.find(cell);
+    if (it != level.Extra.end())
+      for (int32_t i : it->second) f(i);
+  }
 }
 
 void TSpatialIndex::AddAlways(int32_t index, TEntry& e) {
@@ -88,7 +142,10 @@ void TSpatialIndex::Place(int32_t index, TEntry& e, const TBoxFunction& boxOf) {
     return;
   }
   Widen(b);
-  std::copy(b, b + 4, e.Box);
+  if (!StoreBox(e, b)) {
+    AddAlways(index, e);
+    return;
+  }
   PlaceInGrid(index, e);
 }
 
@@ -100,16 +157,26 @@ void TSpatialIndex::PlaceInGrid(int32_t index, TEntry& e) {
     if (!CellRange(level, e.Box, r)) break;
     if (int64_t(r[2] - r[0] + 1) * int64_t(r[3] - r[1] + 1) > kMaxCellsPerElement && l + 1 < levels_.size())
       continue;
-    std::copy(r, r + 4, e.Cells);
     e.Level = int8_t(l);
     for (int32_t cy = r[1]; cy <= r[3]; ++cy)
-      for (int32_t cx = r[0]; cx <= r[2]; ++cx) level.Cells[size_t(cy) * size_t(level.Nx) + size_t(cx)].push_back(index);
+      for (int32_t cx = r[0]; cx <= r[2]; ++cx) {
+        const uint32_t c = uint32_t(cy) * uint32_t(level.Nx) + uint32_t(cx);
+        // A slot freed in the cell's own run first, else the overflow.
+        int32_t* items = level.Items.data();
+        bool put = false;
+        for (uint32_t k = level.Start[c], end = level.Start[c + 1]; k < end; ++k)
+          if (items[k] < 0) {
+            items[k] = index;
+            put = true;
+            break;
+          }
+        if (!put) level.Extra[c].push_back(index);
+      }
     return;
   }
   AddAlways(index, e);
   ++outside_;
-  e.Cells[0] = 1;  // marks "outside the grid" while in always_
-  e.Cells[2] = -1;
+  e.Outside = true;
 }
 
 void TSpatialIndex::Remove(int32_t index, TEntry& e) {
@@ -120,25 +187,37 @@ void TSpatialIndex::Remove(int32_t index, TEntry& e) {
     entries_[size_t(last)].AlwaysSlot = slot;
     always_.pop_back();
     e.AlwaysSlot = -1;
-    if (e.Cells[0] == 1 && e.Cells[2] == -1) --outside_;
-    e.Cells[0] = 0;
-    e.Cells[2] = -1;
+    if (e.Outside) --outside_;
+    e.Outside = false;
     return;
   }
   if (e.Level < 0 || size_t(e.Level) >= levels_.size()) return;
   TLevel& level = levels_[size_t(e.Level)];
   e.Level = -1;
-  for (int32_t cy = e.Cells[1]; cy <= e.Cells[3]; ++cy)
-    for (int32_t cx = e.Cells[0]; cx <= e.Cells[2]; ++cx) {
-      std::vector<int32_t>& c = level.Cells[size_t(cy) * size_t(level.Nx) + size_t(cx)];
-      auto it = std::find(c.begin(), c.end(), index);
-      if (it != c.end()) {
-        *it = c.back();
-        c.pop_back();
+  int32_t r[4];
+  if (!CellRange(level, e.Box, r)) return;
+  for (int32_t cy = r[1]; cy <= r[3]; ++cy)
+    for (int32_t cx = r[0]; cx <= r[2]; ++cx) {
+      const uint32_t c = uint32_t(cy) * uint32_t(level.Nx) + uint32_t(cx);
+      int32_t* items = level.Items.data();
+      bool gone = false;
+      for (uint32_t k = level.Start[c], end = level.Start[c + 1]; k < end; ++k)
+        if (items[k] == index) {
+          items[k] = -1;
+          gone = true;
+          break;
+        }
+      if (gone) continue;
+      auto it = level.Extra.find(c);
+      if (it == level.Extra.end()) continue;
+      std::vector<int32_t>& v = it->second;
+      auto at = std::find(v.begin(), v.end(), index);
+      if (at != v.end()) {
+        *at = v.back();
+        v.pop_back();
       }
+      if (v.empty()) level.Extra.erase(it);
     }
-  e.Cells[0] = e.Cells[1] = 0;
-  e.Cells[2] = e.Cells[3] = -1;
 }
 
 void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
@@ -149,21 +228,23 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   levels_.clear();
   outside_ = 0;
   entries_.assign(size_t(std::max(count, 0)), TEntry{});
+  entries_.shrink_to_fit();
   // The boxes first, for the extent of the grid.
-  std::vector<uint8_t> ok(entries_.size(), 0);
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
   int64_t finite = 0;
   for (int32_t i = 0; i < count; ++i) {
+    TEntry& e = entries_[size_t(i)];
+    e.Dirty = false;
     double b[4] = {0, 0, -1, -1};
     if (boxOf(i, b) && FiniteBox(b)) {
       Widen(b);
-      std::copy(b, b + 4, entries_[size_t(i)].Box);
-      ok[size_t(i)] = 1;
-      ++finite;
-      x0 = std::min(x0, b[0]);
-      y0 = std::min(y0, b[1]);
-      x1 = std::max(x1, b[2]);
-      y1 = std::max(y1, b[3]);
+      if (StoreBox(e, b)) {
+        ++finite;
+        x0 = std::min(x0, double(e.Box[0]));
+        y0 = std::min(y0, double(e.Box[1]));
+        x1 = std::max(x1, double(e.Box[2]));
+        y1 = std::max(y1, double(e.Box[3]));
+      }
     }
   }
   if (finite > 0) {
@@ -188,22 +269,59 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
       level.Cell = cell;
       level.Nx = int32_t(std::floor(w / cell) + 1);
       level.Ny = int32_t(std::floor(h / cell) + 1);
-      level.Cells.assign(size_t(level.Nx) * size_t(level.Ny), {});
+      level.Start.assign(size_t(level.Nx) * size_t(level.Ny) + 1, 0);
       const bool whole = level.Nx <= 1 && level.Ny <= 1;
       levels_.push_back(std::move(level));
       if (whole) break;
     }
   }
+  // Each element's level and the counts of the cells, then the runs laid out and filled
+  // from their ends, in ascending element order.
+  auto levelOf = [&](TEntry& e, int32_t r[4]) {
+    for (size_t l = 0; l < levels_.size(); ++l) {
+      if (!CellRange(levels_[l], e.Box, r)) return -1;
+      if (int64_t(r[2] - r[0] + 1) * int64_t(r[3] - r[1] + 1) > kMaxCellsPerElement && l + 1 < levels_.size())
+        continue;
+      return int(l);
+    }
+    return -1;
+  };
   for (int32_t i = 0; i < count; ++i) {
     TEntry& e = entries_[size_t(i)];
-    e.Dirty = false;
-    if (!ok[size_t(i)]) {
-      e.Box[0] = e.Box[1] = 1;
-      e.Box[2] = e.Box[3] = 0;
+    int32_t r[4];
+    const int l = e.Box[0] <= e.Box[2] ? levelOf(e, r) : -1;
+    if (l < 0) {
       AddAlways(i, e);
-    } else {
-      PlaceInGrid(i, e);
+      if (e.Box[0] <= e.Box[2]) {
+        e.Outside = true;
+        ++outside_;
+      }
+      continue;
     }
+    e.Level = int8_t(l);
+    TLevel& level = levels_[size_t(l)];
+    for (int32_t cy = r[1]; cy <= r[3]; ++cy)
+      for (int32_t cx = r[0]; cx <= r[2]; ++cx) ++level.Start[size_t(cy) * size_t(level.Nx) + size_t(cx)];
+  }
+  for (TLevel& level : levels_) {
+    const size_t cells = level.Start.size() - 1;
+    uint32_t sum = 0;
+    for (size_t c = 0; c < cells; ++c) {
+      sum += level.Start[c];
+      level.Start[c] = sum;  // the end of cell c for now
+    }
+    level.Start[cells] = sum;
+    level.Items.assign(sum, -1);
+  }
+  for (int32_t i = count - 1; i >= 0; --i) {
+    TEntry& e = entries_[size_t(i)];
+    if (e.Level < 0) continue;
+    TLevel& level = levels_[size_t(e.Level)];
+    int32_t r[4];
+    CellRange(level, e.Box, r);
+    for (int32_t cy = r[1]; cy <= r[3]; ++cy)
+      for (int32_t cx = r[0]; cx <= r[2]; ++cx)
+        level.Items[--level.Start[size_t(cy) * size_t(level.Nx) + size_t(cx)]] = i;
   }
 }
 
@@ -231,6 +349,11 @@ void TSpatialIndex::Update(const TBoxFunction& boxOf, int32_t count) {
   dirty_.clear();
   // Elements that left the grid are answered by every query: lay a new grid when many did.
   if (outside_ > 256 + count / 8) Rebuild(boxOf, count);
+  // So are elements placed after the build beyond their cells' runs: lay the runs anew
+  // when the overflow has grown large.
+  size_t extra = 0;
+  for (const TLevel& level : levels_) extra += level.Extra.size();
+  if (extra > 1024 + size_t(count) / 4) Rebuild(boxOf, count);
 }
 
 void TSpatialIndex::Query(const TBoxFunction& boxOf, int32_t count, double x0, double y0, double x1, double y1,
@@ -245,7 +368,7 @@ void TSpatialIndex::Query(const TBoxFunction& boxOf, int32_t count, double x0, d
   }
   auto meets = [&](const TEntry& e) {
     if (e.Box[0] > e.Box[2]) return true;  // no box: always answered
-    return e.Box[0] <= x1 && e.Box[2] >= x0 && e.Box[1] <= y1 && e.Box[3] >= y0;
+    return double(e.Box[0]) <= x1 && double(e.Box[2]) >= x0 && double(e.Box[1]) <= y1 && double(e.Box[3]) >= y0;
   };
   for (const TLevel& level : levels_) {
     const double c = level.Cell;
@@ -258,19 +381,29 @@ void TSpatialIndex::Query(const TBoxFunction& boxOf, int32_t count, double x0, d
     const int32_t cy1 = std::clamp(int32_t(std::floor((q[3] - oy_) / c)), 0, level.Ny - 1);
     for (int32_t cy = cy0; cy <= cy1; ++cy)
       for (int32_t cx = cx0; cx <= cx1; ++cx) {
-        const std::vector<int32_t>& cell = level.Cells[size_t(cy) * size_t(level.Nx) + size_t(cx)];
-        const size_t n = cell.size();
-        for (size_t k = 0; k < n; ++k) {
+        const uint32_t cell = uint32_t(cy) * uint32_t(level.Nx) + uint32_t(cx);
+        const int32_t* items = level.Items.data();
+        const uint32_t begin = level.Start[cell], end = level.Start[cell + 1];
+        for (uint32_t k = begin; k < end; ++k) {
           // The entries of a cell lie anywhere in memory: ask for a few ahead while this one is
           // looked at.
-          if (k + 6 < n) {
-            __builtin_prefetch(&entries_[size_t(cell[k + 6])]);
-            __builtin_prefetch(&stamp_[size_t(cell[k + 6])]);
+          if (k + 6 < end && items[k + 6] >= 0) {
+            __builtin_prefetch(&entries_[size_t(items[k + 6])]);
+            __builtin_prefetch(&stamp_[size_t(items[k + 6])]);
           }
-          const int32_t i = cell[k];
-          if (stamp_[size_t(i)] == stampNow_) continue;
+          const int32_t i = items[k];
+          if (i < 0 || stamp_[size_t(i)] == stampNow_) continue;
           stamp_[size_t(i)] = stampNow_;
           if (meets(entries_[size_t(i)])) out.push_back(i);
+        }
+        if (!level.Extra.empty()) {
+          auto it = level.Extra.find(cell);
+          if (it != level.Extra.end())
+            for (int32_t i : it->second) {
+              if (stamp_[size_t(i)] == stampNow_) continue;
+              stamp_[size_t(i)] = stampNow_;
+              if (meets(entries_[size_t(i)])) out.push_back(i);
+            }
         }
       }
   }
@@ -280,4 +413,67 @@ void TSpatialIndex::Query(const TBoxFunction& boxOf, int32_t count, double x0, d
       out.push_back(i);
     }
   std::sort(out.begin(), out.end());
+}
+
+void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px, double py, double reach,
+                            const TVisitFunction& visit) {
+  Update(boxOf, count);
+  if (!std::isfinite(px) || !std::isfinite(py) || !(reach >= 0)) return;
+  if (stamp_.size() < entries_.size()) stamp_.resize(entries_.size(), 0);
+  if (++stampNow_ == 0) {
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    stampNow_ = 1;
+  }
+  // One queue of cells (by the distance to the cell) and elements (by the distance to their
+  // box): an element's box meets every cell it is kept in, so the cell that holds the box's
+  // nearest point is never farther than the box, and it is opened before the element could
+  // be due. Cells are taken a little nearer than they are for the rounding of their edges.
+  struct TItem {
+    double Key;
+    int32_t Index;  // element, or cell within Level
+    int32_t Level;  // -1 for an element
+    bool operator>(const TItem& o) const { return Key > o.Key || (Key == o.Key && Level < o.Level); }
+  };
+  std::priority_queue<TItem, std::vector<TItem>, std::greater<TItem>> queue;
+  auto boxDistance = [&](const TEntry& e) {
+    if (e.Box[0] > e.Box[2]) return 0.0;  // no box: could be anywhere
+    return BoxDistance(px, py, e.Box[0], e.Box[1], e.Box[2], e.Box[3]);
+  };
+  auto offer = [&](int32_t i) {
+    if (stamp_[size_t(i)] == stampNow_) return;
+    stamp_[size_t(i)] = stampNow_;
+    const double d = boxDistance(entries_[size_t(i)]);
+    if (d <= reach) queue.push({d, i, -1});
+  };
+  for (int32_t i : always_) offer(i);
+  const double slack = 1e-9 * (1.0 + std::fabs(ox_) + std::fabs(oy_) + std::fabs(px) + std::fabs(py));
+  for (size_t l = 0; l < levels_.size(); ++l) {
+    const TLevel& level = levels_[l];
+    const double c = level.Cell;
+    const double x0 = px - reach, y0 = py - reach, x1 = px + reach, y1 = py + reach;
+    const double q[4] = {std::max(x0, ox_), std::max(y0, oy_), std::min(x1, ox_ + c * level.Nx),
+                         std::min(y1, oy_ + c * level.Ny)};
+    if (!(q[0] <= q[2] && q[1] <= q[3])) continue;
+    const int32_t cx0 = std::clamp(int32_t(std::floor((q[0] - ox_) / c)), 0, level.Nx - 1);
+    const int32_t cy0 = std::clamp(int32_t(std::floor((q[1] - oy_) / c)), 0, level.Ny - 1);
+    const int32_t cx1 = std::clamp(int32_t(std::floor((q[2] - ox_) / c)), 0, level.Nx - 1);
+    const int32_t cy1 = std::clamp(int32_t(std::floor((q[3] - oy_) / c)), 0, level.Ny - 1);
+    const double grow = c * 1e-6 + slack;
+    for (int32_t cy = cy0; cy <= cy1; ++cy)
+      for (int32_t cx = cx0; cx <= cx1; ++cx) {
+        const double d = BoxDistance(px, py, ox_ + c * cx - grow, oy_ + c * cy - grow, ox_ + c * (cx + 1) + grow,
+                                     oy_ + c * (cy + 1) + grow);
+        if (d <= reach) queue.push({d, cy * level.Nx + cx, int32_t(l)});
+      }
+  }
+  while (!queue.empty()) {
+    const TItem top = queue.top();
+    if (top.Key > reach) break;
+    queue.pop();
+    if (top.Level < 0) {
+      reach = visit(top.Index, top.Key);
+      continue;
+    }
+    ForEachInCell(levels_[size_t(top.Level)], uint32_t(top.Index), offer);
+  }
 }

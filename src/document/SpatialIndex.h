@@ -13,8 +13,14 @@
 // meets the query box (never fewer), in ascending element order; the caller filters and
 // measures them. Elements without a finite box (damaged geometry, kinds whose box is unknown)
 // are answered by every query.
+//
+// Memory: an element costs a box in floats rounded outwards, its level and two flags (24
+// bytes), its stamp, and one slot per cell it covers; each level keeps its cells' elements in
+// one array with an offset per cell (elements placed after the last full build go to a small
+// overflow beside it), so there is no allocation per cell.
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class TSpatialIndex {
@@ -35,24 +41,40 @@ class TSpatialIndex {
              std::vector<int32_t>& out);
   // Brings every box up to date now (a query does it by itself).
   void Update(const TBoxFunction& boxOf, int32_t count);
+  // Visits elements of [0, count) in ascending order of the distance from (px, py) to their
+  // box (0 for one without a box), as long as that distance is at most `reach`; visit(i, d)
+  // returns the reach from then on (never more than before: it may shrink it once it knows
+  // enough). Each element is
+  // visited at most once; every element whose box lies within the final reach is visited.
+  using TVisitFunction = std::function<double(int32_t index, double boxDistance)>;
+  void Nearest(const TBoxFunction& boxOf, int32_t count, double px, double py, double reach,
+               const TVisitFunction& visit);
 
   // For tests and benchmarks: the number of full rebuilds so far, and whether element i is
   // answered by every query.
   int64_t Rebuilds() const { return rebuilds_; }
   bool InAlwaysList(int32_t index) const;
+  // The bytes the index holds (its arrays' room), for benchmarks.
+  size_t MemoryBytes() const;
 
  private:
   struct TEntry {
-    double Box[4] = {0, 0, 0, 0};
-    int32_t Cells[4] = {0, 0, -1, -1};  // cell range cx0, cy0, cx1, cy1; empty when cx1 < cx0
-    int32_t AlwaysSlot = -1;           // position in always_, or -1
-    int8_t Level = -1;                 // the grid level its cells are in, or -1
+    // The box rounded outwards to floats; empty (Box[0] > Box[2]) when it has none. The cells
+    // an element is in follow from this box and its level, so they are not kept.
+    float Box[4] = {1, 1, 0, 0};
+    int32_t AlwaysSlot = -1;  // position in always_, or -1
+    int8_t Level = -1;        // the grid level its cells are in, or -1
     bool Dirty = true;
+    bool Outside = false;     // in always_ only because its box left the grid
   };
   struct TLevel {
     double Cell = 1;
     int32_t Nx = 0, Ny = 0;
-    std::vector<std::vector<int32_t>> Cells;
+    // Cell c holds Items[Start[c] .. Start[c + 1]), where -1 marks a slot freed by a removal,
+    // and whatever Extra holds for it (placed after the build when its slots were full).
+    std::vector<uint32_t> Start;
+    std::vector<int32_t> Items;
+    std::unordered_map<uint32_t, std::vector<int32_t>> Extra;
   };
   void Rebuild(const TBoxFunction& boxOf, int32_t count);
   void Place(int32_t index, TEntry& e, const TBoxFunction& boxOf);
@@ -61,7 +83,11 @@ class TSpatialIndex {
   void PlaceInGrid(int32_t index, TEntry& e);
   void Remove(int32_t index, TEntry& e);
   void AddAlways(int32_t index, TEntry& e);
-  bool CellRange(const TLevel& level, const double box[4], int32_t range[4]) const;
+  bool CellRange(const TLevel& level, const float box[4], int32_t range[4]) const;
+  // Whether the finite box b was kept (as floats rounded outwards) in e.
+  static bool StoreBox(TEntry& e, const double b[4]);
+  template <class F>
+  void ForEachInCell(const TLevel& level, uint32_t cell, F&& f) const;
 
   std::vector<TEntry> entries_;
   std::vector<int32_t> dirty_;

@@ -383,31 +383,43 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
     const double d = Measure(W, i, px, py, nullptr);
     if (d < tolerance && std::isfinite(d)) found.push_back({i, d});
   };
-  if (g_culling) {
-    static std::vector<int32_t> near;
-    const double m = Margin(tolerance, px, py);
-    W->ElementsInBox(px - m, py - m, px + m, py + m, near);
-    const size_t n = near.size();
-    for (size_t k = 0; k < n; ++k) {
-      // The answers lie anywhere in the store: ask for a few ahead while this one is measured.
-      if (k + 4 < n && near[k + 4] < count) __builtin_prefetch(&W->Elements[size_t(near[k + 4])]);
-      if (near[k] < count) consider(near[k]);
-    }
-  } else {
-    for (int32_t i = 0; i < count; ++i) consider(i);
-  }
+  auto closer = [](const TMDIChild::TCandidate& a, const TMDIChild::TCandidate& b) {
+    return a.Distance < b.Distance || (a.Distance == b.Distance && a.Index < b.Index);
+  };
   // Nearest first; equal distances keep the order of the element indices, as the bubble
   // sort that swaps only strictly greater neighbours always did. Of more than 127 elements
-  // under the cursor the nearest are kept, not the first ones met: only those are put in
-  // order (the indices are distinct, so distance then index is a total order and the answer
-  // is the stable sort's).
-  const size_t n = std::min<size_t>(found.size(), size_t(kMaxCandidates));
-  std::partial_sort(found.begin(), found.begin() + ptrdiff_t(n), found.end(),
-                    [](const TMDIChild::TCandidate& a, const TMDIChild::TCandidate& b) {
-                      return a.Distance < b.Distance || (a.Distance == b.Distance && a.Index < b.Index);
-                    });
-  std::copy(found.begin(), found.begin() + ptrdiff_t(n), W->Candidates);
-  W->CandidateCount = int32_t(n);
+  // under the cursor the nearest are kept, not the first ones met (the indices are distinct,
+  // so distance then index is a total order and the answer is the stable sort's).
+  const size_t keep = size_t(kMaxCandidates);
+  if (g_culling) {
+    // The index hands the elements over by the distance of their boxes, nearest first; an
+    // element is never nearer than its box (less the rounding the margin allows for), so once
+    // 127 are kept, none whose box lies beyond the farthest of them can take its place.
+    // `found` is a heap with the farthest kept on top.
+    const double m = Margin(tolerance, px, py);
+    const double slack = m - tolerance;
+    W->NearestElements(px, py, m, [&](int32_t i, double) -> double {
+      if (i >= count) return found.size() < keep ? m : found.front().Distance + slack;
+      const size_t before = found.size();
+      consider(i);
+      if (found.size() != before) {
+        std::push_heap(found.begin(), found.end(), closer);
+        if (found.size() > keep) {
+          std::pop_heap(found.begin(), found.end(), closer);
+          found.pop_back();
+        }
+      }
+      return found.size() < keep ? m : found.front().Distance + slack;
+    });
+    std::sort_heap(found.begin(), found.end(), closer);
+  } else {
+    for (int32_t i = 0; i < count; ++i) consider(i);
+    const size_t n = std::min(found.size(), keep);
+    std::partial_sort(found.begin(), found.begin() + ptrdiff_t(n), found.end(), closer);
+    found.resize(n);
+  }
+  std::copy(found.begin(), found.end(), W->Candidates);
+  W->CandidateCount = int32_t(found.size());
   return W->CandidateCount;
 }
 

@@ -243,8 +243,9 @@ uint8_t* BandedCanvas::NewRoom(Band& b, size_t n) {
     b.free.pop_back();
   }
   Chunk& c = *b.current;
-  // A chunk grown for one long command (a polyline of many points) is made small again.
-  if (c.room < n || c.room == 0 || (c.room > kChunkBytes && n <= kChunkBytes)) {
+  // A chunk keeps the room it has: one grown for a long command (a polyline of many points)
+  // stays grown, as the next redraw brings the same command again; there are few of them.
+  if (c.room < n || c.room == 0) {
     c.room = std::max(n, kChunkBytes);
     c.data = std::make_unique<uint8_t[]>(c.room);
   }

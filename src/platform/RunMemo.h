@@ -63,8 +63,10 @@ class RunMemo {
     ++used_;
     last_ = i;
     if (poolSize_ + count > poolRoom_) {
-      // Not cleared first: every value is written by the caller before it is read.
-      const size_t room = std::max({2 * poolRoom_, poolSize_ + count, size_t(1024)});
+      // Not cleared first: every value is written by the caller before it is read. Taken at
+      // its full size at once (pages untouched cost nothing), so that it is never copied
+      // while a redraw fills it and keeps its size after Forget.
+      const size_t room = std::max(maxValues_, poolSize_ + count);
       std::unique_ptr<double[]> bigger(new double[room]);
       if (poolSize_) std::memcpy(bigger.get(), pool_.get(), poolSize_ * sizeof(double));
       pool_ = std::move(bigger);

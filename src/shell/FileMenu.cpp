@@ -67,6 +67,10 @@ void ShowReadDocument(TMDIChild* w) {
   w->FitViewToPaper();
   w->RefreshPageGrid();
   w->RefreshLayerGrid();
+  // The index is laid now, while the hourglass has just been shown, so that the first mouse
+  // move over a large drawing does not wait for it. (Not in a thread of its own: it reads
+  // every element, which the first command may already be changing.)
+  w->IndexedWidestWidth();
   w->RedrawAll(false);
 }
 

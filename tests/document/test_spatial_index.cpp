@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -177,3 +178,89 @@ TEST_F(SpatialIndexTest, AMergedFileIsAnswered) {
 }
 
 }  // namespace
+
+// The nearest-first walk: every element whose box lies within the reach is visited once, in
+// ascending order of box distance, and a visitor that keeps the k nearest and shrinks the
+// reach to the farthest of them ends with the k nearest boxes a scan finds, also after boxes
+// moved (elements placed beside the cells' runs and slots freed in them) and grew huge.
+TEST(SpatialIndexNearest, VisitsByBoxDistanceAsAScan) {
+  struct TCase {
+    uint32_t seed;
+    int32_t count;
+    double spread;  // how far boxes lie from the origin
+  };
+  for (const TCase& c : {TCase{3, 50, 10.0}, TCase{17, 2000, 500.0}, TCase{29, 5000, 1e7}}) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    std::mt19937 rng(c.seed);
+    std::uniform_real_distribution<double> pos(-c.spread, c.spread), size(0.0, c.spread / 20);
+    std::vector<std::array<double, 4>> boxes(size_t(c.count));
+    std::vector<bool> none(size_t(c.count), false);
+    auto reshape = [&](int32_t i) {
+      const double x = std::round(pos(rng)), y = std::round(pos(rng));
+      boxes[size_t(i)] = {x, y, x + std::round(size(rng)), y + std::round(size(rng))};
+      none[size_t(i)] = rng() % 50 == 0;
+    };
+    for (int32_t i = 0; i < c.count; ++i) reshape(i);
+    auto boxOf = [&](int32_t i, double b[4]) {
+      if (none[size_t(i)]) return false;
+      std::copy(boxes[size_t(i)].begin(), boxes[size_t(i)].end(), b);
+      return true;
+    };
+    auto distance = [&](int32_t i, double px, double py) {
+      if (none[size_t(i)]) return 0.0;
+      const auto& b = boxes[size_t(i)];
+      const double dx = std::max({b[0] - px, px - b[2], 0.0}), dy = std::max({b[1] - py, py - b[3], 0.0});
+      return std::hypot(dx, dy);
+    };
+    TSpatialIndex index;
+    for (int round = 0; round < 4; ++round) {
+      if (round > 0) {
+        // Some boxes move, a few far away and huge.
+        for (int k = 0; k < c.count / 10 + 1; ++k) {
+          const int32_t i = int32_t(rng() % uint32_t(c.count));
+          reshape(i);
+          if (k % 7 == 0) boxes[size_t(i)] = {-c.spread * 40, -1, c.spread * 40, 1};
+          index.Touch(i);
+        }
+      }
+      const double tol = 1e-5 * (1 + 2 * c.spread);  // the floats the boxes are kept in
+      for (int q = 0; q < 20; ++q) {
+        const double px = pos(rng), py = pos(rng), reach = c.spread / 10;
+        std::vector<int32_t> seen;
+        double last = 0;
+        bool ordered = true;
+        index.Nearest(boxOf, c.count, px, py, reach, [&](int32_t i, double d) {
+          ordered = ordered && d >= last;
+          last = d;
+          seen.push_back(i);
+          EXPECT_LE(d, distance(i, px, py) + tol);
+          return reach;
+        });
+        EXPECT_TRUE(ordered);
+        std::vector<int32_t> sorted = seen;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "visited twice";
+        for (int32_t i = 0; i < c.count; ++i)
+          if (distance(i, px, py) <= reach - tol)
+            EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), i)) << "missed " << i;
+
+        // The k nearest, shrinking the reach to the farthest kept.
+        const size_t k = 7;
+        std::vector<double> kept;
+        index.Nearest(boxOf, c.count, px, py, reach, [&](int32_t i, double) {
+          kept.push_back(distance(i, px, py));
+          std::sort(kept.begin(), kept.end());
+          if (kept.size() > k) kept.pop_back();
+          return kept.size() < k ? reach : kept.back() + tol;
+        });
+        std::vector<double> all;
+        for (int32_t i = 0; i < c.count; ++i)
+          if (distance(i, px, py) <= reach) all.push_back(distance(i, px, py));
+        std::sort(all.begin(), all.end());
+        if (all.size() > k) all.resize(k);
+        ASSERT_GE(kept.size(), all.size());
+        for (size_t j = 0; j < all.size(); ++j) EXPECT_NEAR(kept[j], all[j], tol) << j;
+      }
+    }
+  }
+}

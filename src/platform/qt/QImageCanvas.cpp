@@ -11,6 +11,9 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "platform/BandedCanvas.h"
 #include "platform/FontSubstitutes.h"
@@ -225,7 +228,14 @@ int QImageCanvas::DefaultBandCount() {
   // One per processor, but no more than six: beyond that the bands' share of the work that
   // every band does (shapes across their edges, texts looked up) outweighs what more of them
   // take off each, and the thread that walks the drawing needs a processor of its own.
-  const unsigned n = std::thread::hardware_concurrency();
+  // Counted among the processors this process may run on: threads beyond them only take
+  // turns with each other and with the walk.
+  unsigned n = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = std::min<unsigned>(n ? n : 64u, unsigned(CPU_COUNT(&set)));
+#endif
   return int(std::clamp(n, 1u, 6u));
 }
 
