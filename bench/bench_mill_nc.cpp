@@ -25,7 +25,7 @@ void BM_MillNcWrite(benchmark::State& state) {
   post.SetParm(1, 0, "M30");
   // One stage per tool line: a tool line, its start and end, a placeholder and motion lines
   // with mixed order digits and now and then a fixed line.
-  std::vector<tgCamStge> stages(size_t(toolLines));
+  std::vector<tgCamStge> stages(static_cast<size_t>(toolLines));
   const int perStage = lines / toolLines;
   char buf[96];
   for (int s = 0; s < toolLines; ++s) {
@@ -76,3 +76,4 @@ void BM_MillNcWrite(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MillNcWrite)->Arg(100000)->ArgName("lines")->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
