@@ -65,12 +65,12 @@ TtTextWidget::TtTextWidget(std::function<TMDIChild*()> active, std::string appTi
   top->addWidget(text_, 1);
   top->addWidget(update);
 
-  struct BarSpec {
+  struct TrackBarRow {
     const char* name;
     int32_t hint, lo, hi, pos;
     bool (TTtTextDlg::*change)(int32_t);
   };
-  const BarSpec specs[4] = {
+  const TrackBarRow rows[4] = {
       {"PrecisionTrackBar", 0x40130, 1, 10, 5, &TTtTextDlg::PrecisionTrackBarChange},
       {"IntervalTrackBar", 0x40140, 50, 150, 110, &TTtTextDlg::IntervalTrackBarChange},
       {"TTXFacTrackBar", 0x40150, 50, 150, 100, &TTtTextDlg::TTXFacTrackBarChange},
@@ -79,16 +79,16 @@ TtTextWidget::TtTextWidget(std::function<TMDIChild*()> active, std::string appTi
   auto* bars = new QGridLayout;
   for (int i = 0; i < 4; ++i) {
     auto* bar = new QSlider(Qt::Horizontal, this);
-    bar->setObjectName(specs[i].name);
-    bar->setRange(specs[i].lo, specs[i].hi);
-    bar->setValue(specs[i].pos);
+    bar->setObjectName(rows[i].name);
+    bar->setRange(rows[i].lo, rows[i].hi);
+    bar->setValue(rows[i].pos);
     if (i > 0) bar->setTickInterval(10);
     bar->setTickPosition(QSlider::TicksBelow);
-    bar->setToolTip(Text(specs[i].hint));
+    bar->setToolTip(Text(rows[i].hint));
     bars_[i] = bar;
-    bars->addWidget(new QLabel(Text(specs[i].hint), this), i / 2, (i % 2) * 2);
+    bars->addWidget(new QLabel(Text(rows[i].hint), this), i / 2, (i % 2) * 2);
     bars->addWidget(bar, i / 2, (i % 2) * 2 + 1);
-    connect(bar, &QSlider::valueChanged, this, [this, fn = specs[i].change](int v) { Refresh((*form_.*fn)(v)); });
+    connect(bar, &QSlider::valueChanged, this, [this, fn = rows[i].change](int v) { Refresh((*form_.*fn)(v)); });
   }
   auto* fontButton = Button(this, "FontSelectButton", Text(0x40170));
   connect(fontButton, &QPushButton::clicked, this, [this] { FontSelectButtonClick(); });

@@ -635,12 +635,12 @@ void TMainWindow::BuildTopPanel(QWidget* host) {
 }
 
 void TMainWindow::BuildCommandTabs() {
-  struct TabSpec {
+  struct TabEntry {
     const char* tab;
     const char* bar;
     std::vector<const char*> extras;  // controls of the tab beyond its command buttons
   };
-  const TabSpec tabSpecs[] = {
+  const TabEntry tabEntries[] = {
       {"PointTab", "PointToolBar", {}},
       {"LineTab", "LineToolBar", {}},
       {"CircleTab", "CircleToolBar", {}},
@@ -659,7 +659,7 @@ void TMainWindow::BuildCommandTabs() {
                                     "millLineInButton", "millArcInButton", "ArcInOutButton", "millToLeftButton",
                                     "millToRightButton"}},
   };
-  for (const TabSpec& s : tabSpecs) {
+  for (const TabEntry& s : tabEntries) {
     auto* page = new QWidget(commandPanel_);
     auto* lay = new QHBoxLayout(page);
     lay->setContentsMargins(0, 0, 0, 0);
