@@ -172,20 +172,8 @@ uint16_t ScriptUsesHandler(void*, TIfPasScript* sender, const std::string& name)
   return 1;
 }
 
-// The mathematics, query and user-dialog functions are registered (a script that calls them
-// compiles and runs) and do nothing until their families are built.
-uint16_t ScriptApiMath(void*, void*, TProcedure*, TIfList*, TIfVariant*) { return 0; }
+// The query and user-dialog functions are registered (a script that calls them compiles and
+// runs) and do nothing until their families are built. The mathematics family is in
+// ApiMath.cpp, the drawing family in ApiDrawing.cpp.
 uint16_t ScriptApiQuery(void*, void*, TProcedure*, TIfList*, TIfVariant*) { return 0; }
 uint16_t ScriptApiDialog(void*, void*, TProcedure*, TIfList*, TIfVariant*) { return 0; }
-
-// Of the drawing family only the rotation exists: it changes no document.
-uint16_t ScriptApiDrawing(void*, void* scriptId, TProcedure* proc, TIfList* params, TIfVariant*) {
-  TScriptDlg& dlg = DlgOf(scriptId);
-  return GuardHost(dlg, [&] {
-    if (proc->Name == "ROTATION") {
-      dlg.RotationX = ArgReal(params, 0);
-      dlg.RotationY = ArgReal(params, 1);
-      dlg.RotationAngle = ArgReal(params, 2) * M_PI / 180.0;
-    }
-  });
-}
