@@ -18,6 +18,9 @@
 #include "script/host/ApiRegistration.h"
 
 using namespace script;
+using geom::kHalfPi;
+using geom::kPi;
+using geom::kTwoPi;
 
 namespace {
 
@@ -32,8 +35,7 @@ constexpr const char* kColorButtons[] = {"AutoPenButton", "Pen0Button",  "Pen1Bu
 
 // The highest page or layer index an element's 16-bit Page and Layer fields hold.
 constexpr int32_t kMaxStoredIndex = 32767;
-// Colour indices of the view: the background (erases) and the trap colour (TrapColor).
-constexpr int32_t kEraseColour = 17;
+// The view's colour index of the trap colour (TrapColor).
 constexpr int32_t kTrapColour = 20;
 
 template <size_t N>

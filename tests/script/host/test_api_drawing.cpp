@@ -8,6 +8,9 @@
 #include "document/Geometry.h"
 #include "script/host/ScriptHostFixture.h"
 
+using geom::kHalfPi;
+using geom::kPi;
+
 namespace {
 
 // The main window's state with the buttons a function pressed.
