@@ -124,10 +124,14 @@ static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
       const int32_t last = single ? first : n - 1;
       bool recorded = false;
       // A step of "many" records may mix additions, deletions and changes (a script run adds
-      // and erases in one step): each record is taken back by its own code, the last one
-      // first, so that an element added and erased within the step ends up as before it.
-      // The inverses land in the other log in that order, which the way back walks the same.
-      for (int32_t i = last; i >= first; --i) {
+      // and erases in one step): each record is then taken back by its own code, the last
+      // one first, so that an element added and erased within the step ends as it was before
+      // the step. The inverses land in the other log in that order, which the way back walks
+      // the same. A step of one code is walked in the order recorded, as it always was.
+      bool mixed = false;
+      for (int32_t i = first; i <= last && !mixed; ++i) mixed = from.list[i].Op != op;
+      for (int32_t k = first; k <= last; ++k) {
+        const int32_t i = mixed ? last - (k - first) : k;
         // Copy the record out: recording the inverse may grow the other log, never this one,
         // but the copy keeps the loop independent of either.
         const tgUndo rec = from.list[i];
