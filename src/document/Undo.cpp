@@ -123,15 +123,25 @@ static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
       const bool single = op < TDocument::kUndoAddedMany;
       const int32_t last = single ? first : n - 1;
       bool recorded = false;
-      for (int32_t i = first; i <= last; ++i) {
+      // A step of "many" records may mix additions, deletions and changes (a script run adds
+      // and erases in one step): each record is then taken back by its own code, the last
+      // one first, so that an element added and erased within the step ends as it was before
+      // the step. The inverses land in the other log in that order, which the way back walks
+      // the same. A step of one code is walked in the order recorded, as it always was.
+      bool mixed = false;
+      for (int32_t i = first; i <= last && !mixed; ++i) mixed = from.list[i].Op != op;
+      for (int32_t k = first; k <= last; ++k) {
+        const int32_t i = mixed ? last - (k - first) : k;
         // Copy the record out: recording the inverse may grow the other log, never this one,
         // but the copy keeps the loop independent of either.
         const tgUndo rec = from.list[i];
         // A record that points outside the store (the logs were not reset after the store
         // changed under them) is dropped instead of writing to memory that is not there.
         if (!valid(rec.Index)) continue;
+        const uint8_t recOp = single ? op : rec.Op;
+        if (!single && (recOp < TDocument::kUndoAddedMany || recOp > TDocument::kUndoChangedMany)) continue;
         tgDrawBase& el = doc.Elements[rec.Index];
-        switch (op) {
+        switch (recOp) {
           case TDocument::kUndoAdded:
           case TDocument::kUndoAddedMany:
             el.Deleted = 1;
@@ -149,7 +159,7 @@ static void ApplyStep(TDocument& doc, LogSide from, LogSide to,
                                              rec.Index);
             break;
           default:  // changed: keep the present state for the way back, then restore
-            recorded |= (doc.*recordInverse)(op, rec.Index);
+            recorded |= (doc.*recordInverse)(recOp, rec.Index);
             doc.UndoDrawElement(rec.Index, kEraseColor);
             doc.Elements[rec.Index] = rec.Image;
             doc.TouchElement(rec.Index);

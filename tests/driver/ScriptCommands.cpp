@@ -1,5 +1,6 @@
 // driver run-script: runs a script file through the script window's ExecuteScript on a
-// drawing (or a new one) and prints what the script wrote into the editor tab.
+// drawing (or a new one) and prints what the script wrote into the editor tab; with --save
+// the drawing as the run left it is saved.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -78,15 +79,21 @@ std::vector<std::string> Lines(const std::string& utf8) {
   return out;
 }
 
-// driver run-script SCRIPT.pas [DRAWING.zu8] [--json]
+// driver run-script SCRIPT.pas [DRAWING.zu8] [--json] [--save OUT.zu8]
 int RunScript(TDriver& d, const std::vector<std::string>& argsIn) {
   bool json = false;
+  std::string saveAs;
   std::vector<std::string> args;
-  for (const std::string& a : argsIn) {
-    if (a == "--json")
+  for (size_t i = 0; i < argsIn.size(); ++i) {
+    const std::string& a = argsIn[i];
+    if (a == "--json") {
       json = true;
-    else
+    } else if (a == "--save") {
+      if (i + 1 >= argsIn.size()) return kDriverUsage;
+      saveAs = argsIn[++i];
+    } else {
       args.push_back(a);
+    }
   }
   if (args.empty() || args.size() > 2) return kDriverUsage;
   d.StartProgram();
@@ -140,9 +147,10 @@ int RunScript(TDriver& d, const std::vector<std::string>& argsIn) {
     }
   }
   std::fflush(stdout);
+  if (!saveAs.empty() && !d.SaveActive(saveAs)) return kDriverFailed;
   return ok ? kDriverOk : kDriverFailed;
 }
 
-const TDriverCommand kRunScript("run-script", "SCRIPT.pas [DRAWING.zu8] [--json]", RunScript);
+const TDriverCommand kRunScript("run-script", "SCRIPT.pas [DRAWING.zu8] [--json] [--save OUT.zu8]", RunScript);
 
 }  // namespace

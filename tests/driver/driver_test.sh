@@ -99,6 +99,12 @@ grep -q '^error 11 line 2 pos 17: ' "$work/syntax.err" || { cat "$work/syntax.er
 grep -qx 'beep' "$work/syntax.err" || fail "no beep for the syntax error"
 "$driver" run-script "$work/syntax.pas" --json >"$work/syntax.json" 2>/dev/null
 grep -q '"code": 11, .*"position": 17, .*"result": false, "newline": "crlf"' "$work/syntax.json" || { cat "$work/syntax.json"; fail "run-script --json reports otherwise"; }
+# A drawing script's elements are in the drawing saved after the run.
+printf "var i: Integer;\nbegin\n  i := Line(0, 0, 10, 0);\n  i := Circle(5, 5, 2);\nend.\n" >"$work/draw.pas"
+"$driver" run-script "$work/draw.pas" --save "$work/draw.zu8" 2>"$work/draw.err" || { cat "$work/draw.err"; fail "run-script --save failed"; }
+"$driver" export dxf "$work/draw.zu8" "$work/draw.dxf" 2>/dev/null || fail "the drawn drawing does not export"
+tr -d '\r' <"$work/draw.dxf" | grep -qx 'LINE' || fail "the script's line is not in the saved drawing"
+tr -d '\r' <"$work/draw.dxf" | grep -qx 'CIRCLE' || fail "the script's circle is not in the saved drawing"
 "$driver" run-script 2>/dev/null; rc=$?
 [ $rc -eq 2 ] || fail "run-script without a script exited $rc, not 2"
 # 13. A CUT job written as an NC program through the CUT tab's stop button: the golden

@@ -178,19 +178,5 @@ uint16_t ScriptUsesHandler(void*, TIfPasScript* sender, const std::string& name)
   return 1;
 }
 
-// The mathematics functions are registered (a script that calls them compiles and runs) and
-// do nothing until their family is built. The query functions are in ApiQuery.cpp, the user
-// dialog's in ApiDialog.cpp.
-uint16_t ScriptApiMath(void*, void*, TProcedure*, TIfList*, TIfVariant*) { return 0; }
-
-// Of the drawing family only the rotation exists: it changes no document.
-uint16_t ScriptApiDrawing(void*, void* scriptId, TProcedure* proc, TIfList* params, TIfVariant*) {
-  TScriptDlg& dlg = DlgOf(scriptId);
-  return GuardHost(dlg, [&] {
-    if (proc->Name == "ROTATION") {
-      dlg.RotationX = ArgReal(params, 0);
-      dlg.RotationY = ArgReal(params, 1);
-      dlg.RotationAngle = ArgReal(params, 2) * M_PI / 180.0;
-    }
-  });
-}
+// Each family's functions live in their own file: ApiMath.cpp, ApiDrawing.cpp, ApiQuery.cpp,
+// ApiDialog.cpp.

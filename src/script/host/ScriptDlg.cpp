@@ -125,6 +125,12 @@ TEdit& TScriptDlg::RunEdit() {
   return *runEdit_;
 }
 
+void TScriptDlg::RestartRunEdit() {
+  if (runEdit_) runEdit_->Commit();
+  runEdit_.reset();
+  runEditWindow_ = nullptr;
+}
+
 uint32_t TScriptDlg::NextRandom() {
   // The classic linear congruential generator of the Pascal run-time library.
   RandomSeed = RandomSeed * 134775813u + 1u;

@@ -112,6 +112,9 @@ class TScriptDlg {
   // DocumentChanged; the run's end commits it, so one undo takes the run back. Opened at
   // the first call.
   TEdit& RunEdit();
+  // Closes what the run recorded so far as a step of its own; the next RunEdit opens a new
+  // one (the page and layer switches empty the logs after it).
+  void RestartRunEdit();
   // A host function raised an exception: the run ends as "Abnormal End".
   bool AbnormalEnd = false;
   // The pseudo-random generator of Random and Randomize.
