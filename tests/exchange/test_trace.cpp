@@ -2,6 +2,7 @@
 // seven passes, the outline image and the boundary follower, and the emission into a drawing.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "exchange/TracePoints.h"
 #include "import_window_fixture.h"
 #include "platform/Picture.h"
+#include "platform/qt/QImageCanvas.h"
+#include "support/Golden.h"
 #include "support/PictureFiles.h"
 
 namespace {
@@ -369,6 +372,68 @@ TEST(TraceImage, JpegTracesLikeTheBitmapOfItsPixels) {
     EXPECT_EQ(a[i].y, b[i].y);
     EXPECT_EQ(a[i].kind, b[i].kind);
   }
+}
+
+// A small part drawing as it comes off a scanner (grey paper, noise, lying a little askew,
+// JPEG): a chamfered plate with three holes and a slot, traced at the dialog's default level
+// in contour mode. Every ink line has two outlines; the noise breaks the round ones into arcs,
+// which must follow the holes and the slot's ends; the lines lie inside the sheet of 36 x 24 mm. The drawing
+// is compared with the approved picture (PELVORO_UPDATE_GOLDEN=1 approves a new one).
+TEST_F(TraceEmission, ScannedPartDrawingGolden) {
+  const std::string path = std::string(PELVORO_TEST_DATA) + "/trace/part_scan.jpg";
+  const std::shared_ptr<const platform::Picture> pic = platform::LoadPictureFile(path);
+  ASSERT_TRUE(pic) << path;
+  ASSERT_EQ(pic->width, 360);
+  ASSERT_EQ(pic->height, 240);
+  PNTs l = TraceBoundaries(ProcessTraceImage(*pic, 64, false));
+  FitTracedPoints(l, *w, pic->width, pic->height);
+  ASSERT_TRUE(DocumentIsSound(*w));
+
+  // The holes and the slot's ends as drawn on the sheet (mm, y up).
+  struct Round {
+    double cx, cy, r;
+  } const rounds[] = {{8.0, 16.0, 2.4}, {26.0, 8.0, 1.6}, {8.0, 7.0, 1.2}, {15.0, 15.0, 2.0}, {23.0, 15.0, 2.0}};
+  int circles = 0, arcs = 0, lines = 0;
+  for (const tgDrawBase* e : Live()) {
+    if (e->Kind == kCircle) {
+      ++circles;
+      EXPECT_GT(e->D(0) - e->D(2), 0.0);
+      EXPECT_LT(e->D(0) + e->D(2), 36.0);
+    } else if (e->Kind == kArc) {
+      ++arcs;
+      // Noise breaks a hole's outline into arcs; each must still follow a hole or a slot end.
+      bool followsARound = false;
+      for (const Round& r : rounds) {
+        bool near = true;
+        for (double a : {e->D(3), (e->D(3) + e->D(4)) / 2, e->D(4)}) {
+          const double x = e->D(0) + e->D(2) * std::cos(a), y = e->D(1) + e->D(2) * std::sin(a);
+          near = near && std::abs(std::hypot(x - r.cx, y - r.cy) - r.r) < 0.4;
+        }
+        followsARound = followsARound || near;
+      }
+      EXPECT_TRUE(followsARound) << e->D(0) << ", " << e->D(1) << " r " << e->D(2);
+    } else if (e->Kind == kLine) {
+      ++lines;
+      for (int k : {0, 2}) EXPECT_TRUE(e->D(k) >= 0.0 && e->D(k) <= 36.0) << e->D(k);
+      for (int k : {1, 3}) EXPECT_TRUE(e->D(k) >= 0.0 && e->D(k) <= 24.0) << e->D(k);
+    }
+  }
+  EXPECT_EQ(circles, 0);
+  EXPECT_GE(arcs, 5 * 2);  // at least one arc for each side of every ink ring
+  EXPECT_GE(lines, 12);  // the plate's five sides and the slot's two, inside and out
+
+  QImage image(720, 480, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  platform::QImageCanvas canvas;
+  canvas.Attach(&image);
+  w->SetWindowCanvas(&canvas);
+  w->SizeClientArea(image.width(), image.height());
+  w->GridStep = 0;
+  w->Zoom = 5.0;  // 18 pixels a millimetre: the sheet fills the picture
+  w->PanX = -int32_t(18.0 * w->Zoom * w->PixelsPerMm);
+  w->PanY = int32_t(12.0 * w->Zoom * w->PixelsPerMm);
+  w->RedrawAll(true);
+  pvtest::ExpectGolden(image, "trace_part_scan.png");
 }
 
 }  // namespace
