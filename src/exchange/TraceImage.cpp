@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "document/Document.h"
 #include "platform/Picture.h"
@@ -15,26 +16,36 @@ TTraceImage ProcessTraceImage(const platform::Picture& picture, int32_t threshol
   out.Width = w;
   out.Height = h;
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  std::vector<uint8_t> dark(n);
-  for (size_t k = 0; k < n; ++k) dark[k] = TraceGrey(picture.pixels[k]) < threshold;
-  // Every rule reads the unchanged pixels of the step before it.
-  std::vector<uint8_t> black(n);
-  for (int32_t r = 0; r < h; ++r) {
-    const size_t row = static_cast<size_t>(r) * w, up = static_cast<size_t>(std::max(r - 1, 0)) * w;
+  // Every rule reads the unchanged pixels of the step before it. The steps run a row at a time
+  // over small rolling rows, so a big picture costs one output image, not three.
+  const size_t cols = static_cast<size_t>(std::max(w, 0));
+  std::vector<uint8_t> darkRows(2 * cols), blackRows(3 * cols);
+  auto darkRow = [&](int32_t r) { return darkRows.data() + static_cast<size_t>(r & 1) * cols; };
+  auto blackRow = [&](int32_t r) { return blackRows.data() + static_cast<size_t>(r % 3) * cols; };
+  auto makeBlack = [&](int32_t r) {  // dark and black of row r; dark of row r - 1 is still held
+    uint8_t* d = darkRow(r);
+    const uint32_t* px = picture.pixels.data() + static_cast<size_t>(r) * cols;
+    for (int32_t c = 0; c < w; ++c) d[c] = TraceGrey(px[c]) < threshold;
+    const uint8_t* up = r > 0 ? darkRow(r - 1) : d;
+    uint8_t* b = blackRow(r);
     for (int32_t c = 0; c < w; ++c) {
       const int32_t l = std::max(c - 1, 0);
-      black[row + c] = lineMode ? dark[row + c] : (dark[row + c] | dark[up + c] | dark[row + l] | dark[up + l]);
+      b[c] = lineMode ? d[c] : (d[c] | up[c] | d[l] | up[l]);
     }
-  }
+  };
   out.Grey.resize(n);
+  if (h > 0) makeBlack(0);
   for (int32_t r = 0; r < h; ++r) {
-    const size_t row = static_cast<size_t>(r) * w;
-    const size_t up = static_cast<size_t>(std::max(r - 1, 0)) * w, down = static_cast<size_t>(std::min(r + 1, h - 1)) * w;
+    if (r + 1 < h) makeBlack(r + 1);
+    const uint8_t* mid = blackRow(r);
+    const uint8_t* up = blackRow(std::max(r - 1, 0));
+    const uint8_t* down = blackRow(std::min(r + 1, h - 1));
+    uint8_t* grey = out.Grey.data() + static_cast<size_t>(r) * cols;
     for (int32_t c = 0; c < w; ++c) {
       const int32_t l = std::max(c - 1, 0), rt = std::min(c + 1, w - 1);
-      uint8_t v = black[row + c] ? kTraceOutline : kTraceBackground;
-      if (black[row + c] && black[up + c] && black[down + c] && black[row + l] && black[row + rt]) v = kTraceInterior;
-      out.Grey[row + c] = v;
+      uint8_t v = mid[c] ? kTraceOutline : kTraceBackground;
+      if (mid[c] && up[c] && down[c] && mid[l] && mid[rt]) v = kTraceInterior;
+      grey[c] = v;
     }
   }
   return out;
@@ -48,11 +59,11 @@ constexpr int32_t kDy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
 }  // namespace
 
-PNTs TraceBoundaries(const TTraceImage& image) {
+PNTs TraceBoundaries(TTraceImage image) {
   const int32_t w = image.Width, h = image.Height;
   PNTs list(w, h);
   if (w < 3 || h < 3) return list;
-  std::vector<uint8_t> buf = image.Grey;
+  std::vector<uint8_t> buf = std::move(image.Grey);  // erased as it is followed
   auto at = [&](int32_t x, int32_t y) -> uint8_t& { return buf[static_cast<size_t>(y) * w + x]; };
   // A white frame: no trace can leave the buffer.
   for (int32_t x = 0; x < w; ++x) at(x, 0) = at(x, h - 1) = kTraceBackground;

@@ -36,8 +36,9 @@ bool TraceImageLargeEnough(const platform::Picture& picture);
 TTraceImage ProcessTraceImage(const platform::Picture& picture, int32_t threshold, bool lineMode);
 
 // Follows every black pixel of the image into chains (the outermost frame is never traced) and
-// runs the passes over them. Points are columns and rows; the list is `image`'s size.
-PNTs TraceBoundaries(const TTraceImage& image);
+// runs the passes over them. Points are columns and rows; the list is `image`'s size. The
+// image is taken by value: a temporary is followed in place.
+PNTs TraceBoundaries(TTraceImage image);
 
 // The drawing position of point i: 0.1 mm (the list's scale) a pixel, y up from the bottom.
 VEC PixelToWorld(const PNTs& list, int32_t i);

@@ -1,5 +1,7 @@
 #include "exchange/qt/TraceDialog.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -269,7 +271,7 @@ void TTraceDlg::SendButtonClick() {
   }
   SetControlsEnabled(false);
   result_ = std::make_shared<PNTs>();
-  worker_ = QThread::create([image = processed_, out = result_] { *out = TraceBoundaries(image); });
+  worker_ = QThread::create([image = processed_, out = result_]() mutable { *out = TraceBoundaries(std::move(image)); });
   connect(worker_, &QThread::finished, this, [this] { FinishTransfer(); });
   worker_->start();
 }
