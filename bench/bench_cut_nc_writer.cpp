@@ -5,9 +5,7 @@
 // Run a Release build: bench_cut_nc_writer --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "base/MainFormState.h"
@@ -15,7 +13,7 @@
 #include "cam/CutNcBlocks.h"
 #include "cam/CutNcWriter.h"
 #include "cam/CutPost.h"
-#include "platform/AtomicWriter.h"
+#include "nc_write_peer.h"
 
 namespace {
 
@@ -37,32 +35,14 @@ void BM_CutNcWriter(benchmark::State& state) {
       st.NcText.push_back("G01X" + FormatNcNumber(double(i) * 0.125) + "Y" + FormatNcNumber(double(s) + 0.5));
     SetCamStageRow(tab, "S", 0, 0, 1, 1, 1.0);
   }
-  const std::string dir = std::filesystem::temp_directory_path().string();
-  const std::string path = dir + "/bench_cut_nc_writer.nc", peerPath = dir + "/bench_cut_nc_peer.nc";
   TCutProgramInput in;
-  in.MainPath = path;
+  in.MainPath = std::filesystem::temp_directory_path().string() + "/bench_cut_nc_writer.nc";
   std::string text;
   int error = 0;
-  double writer = 0, peer = 0;
-  size_t bytes = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  pvbench::NcWriterAgainstPlainWrite(state, "bench_cut_nc_writer", [&]() -> const std::string& {
     BuildCutNcProgram(tab, in, text, error);
-    platform::WriteFileAtomically(path, text);
-    const auto t1 = std::chrono::steady_clock::now();
-    {
-      std::ofstream out(peerPath, std::ios::binary | std::ios::trunc);
-      out.write(text.data(), std::streamsize(text.size()));
-    }
-    const auto t2 = std::chrono::steady_clock::now();
-    writer += std::chrono::duration<double>(t1 - t0).count();
-    peer += std::chrono::duration<double>(t2 - t1).count();
-    bytes = text.size();
-  }
-  std::filesystem::remove(path);
-  std::filesystem::remove(peerPath);
-  state.counters["MB"] = double(bytes) / 1e6;
-  state.counters["ratio"] = writer / std::max(peer, 1e-9);
+    return text;
+  });
   ResetCamJob();
 }
 

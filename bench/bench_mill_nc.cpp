@@ -5,15 +5,12 @@
 // Run a Release build: bench_mill_nc --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cam/MillNcWriter.h"
-#include "platform/AtomicWriter.h"
+#include "nc_write_peer.h"
 
 namespace {
 
@@ -48,29 +45,12 @@ void BM_MillNcWrite(benchmark::State& state) {
   std::vector<const tgCamStge*> rows;
   for (const tgCamStge& s : stages) rows.push_back(&s);
   cam::TMillNcHead head{"M.MP8", "BENCH.NC", std::nullopt, std::nullopt};
-  const std::string dir = std::filesystem::temp_directory_path().string();
-  const std::string path = dir + "/bench_mill_nc.nc", peerPath = dir + "/bench_mill_nc_peer.nc";
-  double writer = 0, peer = 0;
-  size_t bytes = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  std::string text;
+  pvbench::NcWriterAgainstPlainWrite(state, "bench_mill_nc", [&]() -> const std::string& {
     const cam::TMillNcBody body = cam::BuildMillNcBody(rows, post);
-    const std::string text = cam::MillNcProgramText(rows, post, body, head);
-    platform::WriteFileAtomically(path, text);
-    const auto t1 = std::chrono::steady_clock::now();
-    {
-      std::ofstream out(peerPath, std::ios::binary | std::ios::trunc);
-      out.write(text.data(), std::streamsize(text.size()));
-    }
-    const auto t2 = std::chrono::steady_clock::now();
-    writer += std::chrono::duration<double>(t1 - t0).count();
-    peer += std::chrono::duration<double>(t2 - t1).count();
-    bytes = text.size();
-  }
-  std::filesystem::remove(path);
-  std::filesystem::remove(peerPath);
-  state.counters["MB"] = double(bytes) / 1e6;
-  state.counters["ratio"] = writer / std::max(peer, 1e-9);
+    text = cam::MillNcProgramText(rows, post, body, head);
+    return text;
+  });
 }
 
 }  // namespace

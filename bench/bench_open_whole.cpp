@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "file_peers.h"
 #include "base/Config.h"
 #include "docwindow/MDIChild.h"
 #include "document/Document.h"
@@ -121,30 +122,8 @@ double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The peer of opening: the file's bytes read through a buffer of a megabyte, as cat does.
-size_t ReadTheBytes(const std::string& path) {
-  static std::vector<char> buf(size_t(1) << 20);
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  size_t total = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n <= 0) break;
-    total += size_t(n);
-  }
-  ::close(fd);
-  return total;
-}
-
-void WriteTheBytes(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, std::min<size_t>(bytes.size() - done, size_t(1) << 20));
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  ::fsync(fd);
-  ::close(fd);
-}
+using pvbench::ReadTheBytes;
+using pvbench::WriteTheBytes;
 
 void BM_OpenAndSaveVsBytes(benchmark::State& state) {
   const bool missing = state.range(0) != 0;

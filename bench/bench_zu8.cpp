@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "file_peers.h"
 #include "document/Document.h"
 #include "document/ZU8.h"
 #include "platform/FreshMemory.h"
@@ -161,31 +162,8 @@ double FreshAlignedSeconds(size_t bytes) {
   return s;
 }
 
-// The peer of opening: the file's bytes read through a buffer of a megabyte.
-size_t ReadTheBytes(const std::string& path) {
-  static std::vector<char> buf(size_t(1) << 20);
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  size_t total = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n <= 0) break;
-    total += size_t(n);
-  }
-  ::close(fd);
-  return total;
-}
-
-// The peer of saving: the same bytes written in blocks of a megabyte, synced, closed.
-void WriteTheBytes(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, std::min<size_t>(bytes.size() - done, size_t(1) << 20));
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  ::fsync(fd);
-  ::close(fd);
-}
+using pvbench::ReadTheBytes;
+using pvbench::WriteTheBytes;
 
 void BM_OpenVsReadingTheBytes(benchmark::State& state) {
   const std::string& path = Drawing();
