@@ -33,6 +33,8 @@ class CamTabWidgetTest : public pvtest::FreshHomeTest {
     ResetCamJob();
     ClearWorkOffsets();
     TDocView::WorkOffsetNumber = 54;
+    // The tabs' values as at the program's start, whatever an earlier test left.
+    static_cast<TCamState&>(TheMainForm()) = TCamState{};
     TheMainForm().FormCreate();
     window_ = std::make_unique<TMainWindow>();
     window_->resize(1200, 900);
@@ -53,8 +55,8 @@ class CamTabWidgetTest : public pvtest::FreshHomeTest {
   }
   void TearDown() override {
     TheMainForm().SetCamMode(0);
-    TheMainForm().CutGrid.Clear();
     window_.reset();
+    static_cast<TCamState&>(TheMainForm()) = TCamState{};
     ResetCamJob();
     ClearWorkOffsets();
     FreshHomeTest::TearDown();
