@@ -63,6 +63,14 @@ void CamControlDefaults(TMainForm::TControlState& c) {
   if (c.Name == "millG42Button") c.ImageIndex = 14;
   if (c.Name == "MillMouseCtrlButton") c.ImageIndex = 32;
   if (c.Name == "ZlevelButton") c.Caption = "0";
+  if (c.Name == "cutG51Button") c.Down = true;
+  for (const char* g : {"G41", "G42", "G51", "G52"})
+    if (c.Name == std::string("cut") + g + "Button" || c.Name == std::string("mill") + g + "Button") c.Caption = g;
+  if (c.Name == "cutOp1Button" || c.Name == "cutOp2Button") {
+    const char digit = c.Name[5];
+    c.Hint = platform::Utf8ToCp932("オプションコード") + digit;
+    c.Caption = std::string("OP") + digit;
+  }
 }
 
 void TMainForm::SetCamMode(int32_t mode) {

@@ -61,7 +61,8 @@ void TMainForm::EnsureWindowControls() {
   }
   // Controls of the window whose state others read but which carry no text of their own.
   for (const char* extra : {"FileNewItem", "InfoEditor", "FusenMemo", "FormPanel1", "cutG41Button", "cutG42Button",
-                            "millG41Button", "millG42Button", "cutToRightButton", "millToRightButton"}) {
+                            "millG41Button", "millG42Button", "cutToRightButton", "millToRightButton",
+                            "cutG51Button", "cutG52Button", "cutOp1Button", "cutOp2Button"}) {
     if (!FindControl(extra)) missing.push_back(extra);
   }
   Controls.reserve(Controls.size() + missing.size());

@@ -654,10 +654,11 @@ void TMainWindow::BuildCommandTabs() {
       {"ScriptTab", "ScriptToolBar", {"ScriptEditButton", "ScriptLoadButton", "ScriptRunButton", "ScriptStopButton"}},
       {"CutMainTab", "ToolBar21", {"cutPostButton", "TomoDoriButton", "WorkNoClearButtonC", "CutVal0Button",
                                    "CutVal1Button", "CutVal2Button", "CutVal3Button", "CutVal4Button",
-                                   "cutToLeftButton", "cutToRightButton"}},
+                                   "cutToLeftButton", "cutToRightButton", "cutG41Button", "cutG42Button",
+                                   "cutG51Button", "cutG52Button"}},
       {"MillMainTab", "ToolBar14", {"millPostButton", "ZlevelButton", "WorkNoClearButton", "HelicalButton",
                                     "millLineInButton", "millArcInButton", "ArcInOutButton", "millToLeftButton",
-                                    "millToRightButton"}},
+                                    "millToRightButton", "millG41Button", "millG42Button"}},
   };
   for (const TabEntry& s : tabEntries) {
     auto* page = new QWidget(commandPanel_);
@@ -902,7 +903,8 @@ void TMainWindow::BuildToolPanel() {
       if (std::string(b.Tab) == tab) MakeButton(bar, b.Name, true);
     const std::vector<const char*> more =
         std::string(tab) == "CutTab"
-            ? std::vector<const char*>{"cutDeleteButton", "cutStopButton", "cutOufukuButton"}
+            ? std::vector<const char*>{"cutOp1Button", "cutOp2Button", "cutDeleteButton", "cutStopButton",
+                                       "cutOufukuButton"}
             : std::vector<const char*>{"millAutoAreaOffButton", "MillMouseCtrlButton", "millDeleteButton",
                                        "millShowPathButton", "millStopButton"};
     for (const char* n : more) MakeButton(bar, n, false);

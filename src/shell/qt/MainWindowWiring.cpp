@@ -31,6 +31,7 @@
 #include "shell/WorkOffsetButtons.h"
 #include "cam/qt/MillPostDialogWidget.h"
 #include "shell/qt/TextEditorTab.h"
+#include "shell/qt/CamTabWidgets.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/SettingsDialog.h"
 #include "shell/qt/ReadModeDialog.h"
@@ -238,4 +239,5 @@ void TMainWindow::WireHandlers() {
   // ---------------------------------------------------------------- script tab
 
   // ---------------------------------------------------------------- CUT and MILL
+  InstallCamTabs(this);
 }
