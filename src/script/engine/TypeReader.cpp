@@ -16,6 +16,24 @@ bool Has(const std::vector<std::string>& names, const std::string& n) {
   return std::find(names.begin(), names.end(), n) != names.end();
 }
 
+// Reads the names of a declaration group, `a, b, c :`, into `group` and passes the colon.
+// `taken(n)` answers whether n is already declared (the group's own names are checked here).
+// Answers 0, or the error code at the token where reading stopped.
+template <class Taken>
+uint16_t ReadNameGroup(TIfPascalParser& p, std::vector<std::string>& group, Taken&& taken) {
+  while (true) {
+    if (p.CurrTokenID() != CSTI_Identifier) return EIdentifierExpected;
+    if (taken(p.GetToken()) || Has(group, p.GetToken())) return EDuplicateIdentifier;
+    group.push_back(p.GetToken());
+    p.Next();
+    if (p.CurrTokenID() != CSTI_Comma) break;
+    p.Next();
+  }
+  if (p.CurrTokenID() != CSTI_Colon) return EColonExpected;
+  p.Next();
+  return 0;
+}
+
 void AppendParam(std::string& decl, uint8_t mode, const std::string& name, uint32_t ref) {
   decl.push_back(static_cast<char>(mode));
   decl += mi2s(static_cast<uint32_t>(name.size()));
@@ -104,25 +122,10 @@ TTypeRec* TIfPasScript::ReadRecord(TIfPascalParser& p, const std::string& name) 
   std::vector<std::string> names;
   while (p.CurrTokenID() != CSTII_end) {
     std::vector<std::string> group;
-    while (true) {
-      if (p.CurrTokenID() != CSTI_Identifier) {
-        RunError(EIdentifierExpected);
-        return nullptr;
-      }
-      if (Has(names, p.GetToken()) || Has(group, p.GetToken())) {
-        RunError(EDuplicateIdentifier);
-        return nullptr;
-      }
-      group.push_back(p.GetToken());
-      p.Next();
-      if (p.CurrTokenID() != CSTI_Comma) break;
-      p.Next();
-    }
-    if (p.CurrTokenID() != CSTI_Colon) {
-      RunError(EColonExpected);
+    if (const uint16_t e = ReadNameGroup(p, group, [&](const std::string& n) { return Has(names, n); })) {
+      RunError(e);
       return nullptr;
     }
-    p.Next();
     TTypeRec* ft = ReadType(p, false, std::string());
     if (!ft) return nullptr;
     if (p.CurrTokenID() != CSTI_SemiColon && p.CurrTokenID() != CSTII_end) {
@@ -214,26 +217,11 @@ TTypeRec* TIfPasScript::ReadProcType(TIfPascalParser& p, const std::string& name
           p.Next();
         }
         std::vector<std::string> group;
-        while (true) {
-          if (p.CurrTokenID() != CSTI_Identifier) {
-            RunError(EIdentifierExpected);
-            return nullptr;
-          }
-          if (Has(seen, p.GetToken())) {
-            RunError(EDuplicateIdentifier);
-            return nullptr;
-          }
-          group.push_back(p.GetToken());
-          seen.push_back(p.GetToken());
-          p.Next();
-          if (p.CurrTokenID() != CSTI_Comma) break;
-          p.Next();
-        }
-        if (p.CurrTokenID() != CSTI_Colon) {
-          RunError(EColonExpected);
+        if (const uint16_t e = ReadNameGroup(p, group, [&](const std::string& n) { return Has(seen, n); })) {
+          RunError(e);
           return nullptr;
         }
-        p.Next();
+        seen.insert(seen.end(), group.begin(), group.end());
         TTypeRec* pt = p.CurrTokenID() == CSTI_Identifier ? GetTypeLink(TM_Get(Types, p.GetToken())) : nullptr;
         if (!pt) {
           RunError2(this, EUnknownIdentifier, p.GetToken());
@@ -377,25 +365,10 @@ TTypeRec* TIfPasScript::ReadClass(TIfPascalParser& p, const std::string& name) {
           return nullptr;
         }
         std::vector<std::string> group;
-        while (true) {
-          if (p.CurrTokenID() != CSTI_Identifier) {
-            RunError(EIdentifierExpected);
-            return nullptr;
-          }
-          if (clash(p.GetToken()) || Has(group, p.GetToken())) {
-            RunError(EDuplicateIdentifier);
-            return nullptr;
-          }
-          group.push_back(p.GetToken());
-          p.Next();
-          if (p.CurrTokenID() != CSTI_Comma) break;
-          p.Next();
-        }
-        if (p.CurrTokenID() != CSTI_Colon) {
-          RunError(EColonExpected);
+        if (const uint16_t e = ReadNameGroup(p, group, clash)) {
+          RunError(e);
           return nullptr;
         }
-        p.Next();
         TTypeRec* ft = ReadType(p, false, std::string());
         if (!ft) {
           RunError2(this, EUnknownIdentifier, p.GetToken());
