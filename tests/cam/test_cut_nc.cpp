@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nc_lines.h"
 #include "base/Config.h"
 #include "base/MainFormState.h"
 #include "base/MessageTable.h"
@@ -27,20 +28,7 @@ std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-Lines SplitCrLf(const std::string& text) {
-  Lines out;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t e = text.find("\r\n", at);
-    if (e == std::string::npos) {
-      out.push_back(text.substr(at) + "<no CR LF>");
-      break;
-    }
-    out.push_back(text.substr(at, e - at));
-    at = e + 2;
-  }
-  return out;
-}
+using pvtest::SplitCrLf;
 
 class CutNc : public pvtest::AppTest {
  protected:

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "nc_lines.h"
 #include "base/Config.h"
 #include "base/MainFormState.h"
 #include "cam/CamJob.h"
@@ -17,20 +18,7 @@
 namespace {
 using namespace cam;
 
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t e = text.find("\r\n", at);
-    if (e == std::string::npos) {
-      out.push_back(text.substr(at) + "<no CR LF>");
-      break;
-    }
-    out.push_back(text.substr(at, e - at));
-    at = e + 2;
-  }
-  return out;
-}
+using pvtest::SplitCrLf;
 
 class MillNc : public pvtest::AppTest {
  protected:
@@ -99,7 +87,7 @@ TEST_F(MillNc, GoldenProgram) {
                                              "G90G17", "T01", "N0010(T01 DRIL-10)", "M06", "T02", "",
                                              "G81X10.Y10.Z-5.R3.F100", "G80", "N0020(T02 EMR-6)", "M06", "",
                                              "G01X0.Y0.F200", "G80", "", "M30", "%"};
-  EXPECT_EQ(Split(Read(dir + "/out.nc")), expected);
+  EXPECT_EQ(SplitCrLf(Read(dir + "/out.nc")), expected);
   EXPECT_TRUE(HoleList().empty());
   EXPECT_EQ(f().CamMode, 0);
 }
@@ -144,7 +132,7 @@ TEST_F(MillNc, ONumberAnswers) {
     pvtest::Ui().fileAnswers.push_back(dir + "/o.nc");
     pvtest::Ui().inputAnswers.push_back(answer);
     WriteMillNcProgram(*w, post);
-    const std::vector<std::string> got = Split(Read(dir + "/o.nc"));
+    const std::vector<std::string> got = SplitCrLf(Read(dir + "/o.nc"));
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[1], line ? std::string(line) : std::string("(POST=M.MP8 FILE=O.NC)"));
   }
