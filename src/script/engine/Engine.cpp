@@ -89,7 +89,12 @@ void TIfPasScript::RunError(TIfPasScript* engine, uint16_t code) { RunError2(eng
 
 void TIfPasScript::RunError2(TIfPasScript* engine, uint16_t code, const std::string& param) {
   if (code == 0) {
-    Error = TIFSError();
+    // Cleared field by field: the hook clears it before every statement, and a fresh record
+    // would be built and its strings given up each time.
+    Error.ErrorCode = 0;
+    Error.ErrorPosition = -1;
+    Error.ErrorParam.clear();
+    Error.ErrorModule.clear();
     return;
   }
   if (Error.ErrorCode != 0) return;
@@ -140,6 +145,8 @@ void TIfPasScript::Cleanup() {
   Instances.Clear();
   TM_Destroy(Types);
   Types = TM_Create(TypeRegistry);
+  memo_.clear();
+  memoGeneration_ = ~0ull;
   // The procedures stay until the next load; none may keep pointing at a freed class.
   for (uint32_t i = 0; i < Procedures->Count(); ++i) PM_Get(Procedures, i)->ClassType = nullptr;
 }

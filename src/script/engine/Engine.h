@@ -234,6 +234,34 @@ class TIfPasScript {
   const char* stackLimit_ = nullptr;
   std::thread::id stackThread_;
   bool innerBlock_ = false;  // the next RunBegin opens a repeat or try statement's own block
+
+  // What a token resolved to, kept beside Parser's token list: a loop body reads the same
+  // tokens at every pass, and looking a name up in the type and procedure tables or reading a
+  // real literal costs more than the operation it serves. Each entry says which state of its
+  // table it was found in and is looked up again once the table changed.
+  struct TTokenMemo {
+    const TTypeManager* Types = nullptr;
+    size_t TypeNames = 0;
+    TTypeRec* Type = nullptr;
+    uint64_t ProcVersion = ~0ull;
+    int32_t Proc = -1;
+    bool HasReal = false;
+    long double Real = 0;
+  };
+  std::vector<TTokenMemo> memo_;
+  uint64_t memoGeneration_ = ~0ull;
+  TTokenMemo* CurrentMemo();
+  // TM_Get(Types, name) and FindProcedure(name) for the name at the current token.
+  TTypeRec* TypeNamedHere(const std::string& name);
+  int32_t ProcedureNamedHere(const std::string& name);
+  // The string and character literals from the current token on, joined, and the parser
+  // after them.
+  std::string ReadStringLiteral();
+  // ReadOperand's value of a designator GetIdentifier read with result r.
+  TIfVariant* OperandOfIdentifier(int r, TIfVariant* v);
+  // `s := s + 'literal'` appends in place: true when the tokens at the current one are "+"
+  // and literals up to the expression's end, which were then appended to target.
+  bool AppendLiteralInPlace(TIfVariant* target, TIfPasToken stopOn);
   bool RunStatement(TIfList* withList, TIfList* locals, int kind);
   bool SkipBlock();
   bool SkipOne();

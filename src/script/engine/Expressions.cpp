@@ -1,8 +1,10 @@
 // Expressions and designators, read straight from the tokens every time they run.
 #include <pthread.h>
 
+#include <algorithm>
 #include <charconv>
 #include <thread>
+#include <vector>
 
 #include "script/engine/Engine.h"
 #include "script/engine/Operators.h"
@@ -57,6 +59,37 @@ int OperatorOf(TIfPasToken t, TPerformType& op) {
     default: return 0;
   }
 }
+
+// The operand and operator list of one expression: most hold a handful of entries, which
+// stay on the stack.
+template <typename T>
+class TEntryList {
+ public:
+  size_t size() const { return n_; }
+  T& operator[](size_t i) { return data_[i]; }
+  void push_back(const T& x) {
+    if (n_ == cap_) {
+      heap_.resize(cap_ * 2);
+      if (data_ == inline_) std::copy(inline_, inline_ + n_, heap_.begin());
+      data_ = heap_.data();
+      cap_ *= 2;
+    }
+    data_[n_++] = x;
+  }
+  // Removes entries i and i + 1.
+  void erase2(size_t i) {
+    for (size_t j = i + 2; j < n_; ++j) data_[j - 2] = data_[j];
+    n_ -= 2;
+  }
+  void clear() { n_ = 0; }
+
+ private:
+  T inline_[16];
+  std::vector<T> heap_;
+  T* data_ = inline_;
+  size_t n_ = 0;
+  size_t cap_ = 16;
+};
 
 // The lowest address this thread's stack may grow to, looked up once per thread.
 const char* StackLimitOfThisThread() {
@@ -124,6 +157,86 @@ bool TNestGuard::Enter() {
   return true;
 }
 
+TIfPasScript::TTokenMemo* TIfPasScript::CurrentMemo() {
+  const size_t n = Parser.Tokens().size();
+  if (memoGeneration_ != Parser.Generation() || memo_.size() != n) {
+    memo_.assign(n, TTokenMemo{});
+    memoGeneration_ = Parser.Generation();
+  }
+  const int32_t i = Parser.CurrentIndex();
+  return i >= 0 && static_cast<size_t>(i) < n ? &memo_[static_cast<size_t>(i)] : nullptr;
+}
+
+TTypeRec* TIfPasScript::TypeNamedHere(const std::string& name) {
+  TTokenMemo* m = CurrentMemo();
+  // Names are only ever added to the type table, so its size tells whether a look made
+  // earlier still holds.
+  if (m && m->Types == Types && m->TypeNames == Types->ByName.size()) return m->Type;
+  TTypeRec* t = TM_Get(Types, name);
+  if (m) {
+    m->Types = Types;
+    m->TypeNames = Types->ByName.size();
+    m->Type = t;
+  }
+  return t;
+}
+
+int32_t TIfPasScript::ProcedureNamedHere(const std::string& name) {
+  TTokenMemo* m = CurrentMemo();
+  if (m && m->ProcVersion == Procedures->Version()) return m->Proc;
+  const int32_t i = FindProcedure(name);
+  if (m) {
+    m->ProcVersion = Procedures->Version();
+    m->Proc = i;
+  }
+  return i;
+}
+
+std::string TIfPasScript::ReadStringLiteral() {
+  std::string s;
+  bool prevString = false;
+  while (Parser.CurrTokenID() == CSTI_String || Parser.CurrTokenID() == CSTI_Char) {
+    const std::string& t = Parser.GetToken();
+    if (Parser.CurrTokenID() == CSTI_String) {
+      if (prevString) s += '\'';
+      // 'it''s' arrives as two tokens: the quote between them is the doubled one.
+      if (t.size() >= 2) s.append(t, 1, t.size() - 2);
+      prevString = true;
+    } else {
+      uint32_t code = 0;
+      if (t.size() > 2 && t[1] == '$')
+        std::from_chars(t.data() + 2, t.data() + t.size(), code, 16);
+      else
+        std::from_chars(t.data() + 1, t.data() + t.size(), code, 10);
+      s += static_cast<char>(code & 0xFF);
+      prevString = false;
+    }
+    Parser.Next();
+  }
+  return s;
+}
+
+bool TIfPasScript::AppendLiteralInPlace(TIfVariant* target, TIfPasToken stopOn) {
+  if (Parser.CurrTokenID() != CSTI_Plus) return false;
+  const int32_t saved = Parser.CurrentIndex();
+  Parser.Next();
+  const TIfPasToken lit = Parser.CurrTokenID();
+  if (lit != CSTI_String && lit != CSTI_Char) {
+    Parser.SetCurrentIndex(saved);
+    return false;
+  }
+  std::string s = ReadStringLiteral();
+  // The expression must end right here, as calc would end it; anything else is evaluated the
+  // ordinary way.
+  const TIfPasToken t = Parser.CurrTokenID();
+  if (t == CSTI_EOF || !(t == stopOn || EndsExpression(t) || t == CSTI_Identifier)) {
+    Parser.SetCurrentIndex(saved);
+    return false;
+  }
+  target->Str += s;
+  return true;
+}
+
 bool TIfPasScript::MakeCompat(TIfVariant* v, TTypeRec* type) {
   type = GetTypeLink(type);
   if (!v || !type) return false;
@@ -140,15 +253,7 @@ bool TIfPasScript::MakeCompat(TIfVariant* v, TTypeRec* type) {
   return ok;
 }
 
-TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVariant* target) {
-  const TIfPasToken tok = Parser.CurrTokenID();
-  const uint16_t tk = target && target->VType ? target->VType->Kind : CSV_NONE;
-  switch (tok) {
-    case CSTI_Identifier:
-    case CSTII_inherited: {
-      TIfVariant* v = nullptr;
-      int r = GetIdentifier(withList, locals, v, 0);
-      if (r == 0) return nullptr;
+TIfVariant* TIfPasScript::OperandOfIdentifier(int r, TIfVariant* v) {
       if (r == 1) {
         TIfVariant* lv = GetVarLink(v);
         if (lv && lv->VType && lv->VType->Kind == CSV_Property) return GetProperty(lv);
@@ -183,6 +288,18 @@ TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVar
         return c;
       }
       return v;
+}
+
+TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVariant* target) {
+  const TIfPasToken tok = Parser.CurrTokenID();
+  const uint16_t tk = target && target->VType ? target->VType->Kind : CSV_NONE;
+  switch (tok) {
+    case CSTI_Identifier:
+    case CSTII_inherited: {
+      TIfVariant* v = nullptr;
+      int r = GetIdentifier(withList, locals, v, 0);
+      if (r == 0) return nullptr;
+      return OperandOfIdentifier(r, v);
     }
     case CSTI_OpenRound: {
       Parser.Next();
@@ -248,34 +365,18 @@ TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVar
     case CSTI_Real: {
       TIfVariant* v = (tk >= CSV_Real && tk <= CSV_Comp) ? CreateCajVariant(target->VType)
                                                          : CreateCajVariant(TM_Add(Types, "", CSV_Extended, nullptr));
-      SetReal(v, StrToReal(Parser.GetToken()));
+      TTokenMemo* m = CurrentMemo();
+      if (m && !m->HasReal) {
+        m->Real = StrToReal(Parser.GetToken());
+        m->HasReal = true;
+      }
+      SetReal(v, m ? m->Real : StrToReal(Parser.GetToken()));
       Parser.Next();
       return v;
     }
     case CSTI_String:
-    case CSTI_Char: {
-      std::string s;
-      bool prevString = false;
-      while (Parser.CurrTokenID() == CSTI_String || Parser.CurrTokenID() == CSTI_Char) {
-        const std::string& t = Parser.GetToken();
-        if (Parser.CurrTokenID() == CSTI_String) {
-          if (prevString) s += '\'';
-          // 'it''s' arrives as two tokens: the quote between them is the doubled one.
-          if (t.size() >= 2) s.append(t, 1, t.size() - 2);
-          prevString = true;
-        } else {
-          uint32_t code = 0;
-          if (t.size() > 2 && t[1] == '$')
-            std::from_chars(t.data() + 2, t.data() + t.size(), code, 16);
-          else
-            std::from_chars(t.data() + 1, t.data() + t.size(), code, 10);
-          s += static_cast<char>(code & 0xFF);
-          prevString = false;
-        }
-        Parser.Next();
-      }
-      return CreateString(std::move(s));
-    }
+    case CSTI_Char:
+      return CreateString(ReadStringLiteral());
     case CSTI_AddressOf: {
       Parser.Next();
       TIfVariant* v = nullptr;
@@ -303,11 +404,10 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
     TPerformType op;
     int level;
   };
-  std::vector<Entry> list;
-  list.reserve(8);
+  TEntryList<Entry> list;
   auto cleanup = [&]() {
-    for (Entry& e : list)
-      if (e.v) DestroyCajVariant(e.v);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].v) DestroyCajVariant(list[i].v);
     list.clear();
   };
   while (true) {
@@ -349,7 +449,19 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
       Parser.Next();
     }
     const bool address = Parser.CurrTokenID() == CSTI_AddressOf;
-    TIfVariant* v = ReadOperand(withList, locals, target);
+    TIfVariant* v;
+    if (list.size() == 0 && nPrefix == 0 && Parser.CurrTokenID() == CSTI_Identifier &&
+        target->VType->Kind == CSV_String) {
+      // The value being built up in a loop (s := s + 'x') grows in place instead of being
+      // copied at every pass.
+      TIfVariant* id = nullptr;
+      const int r = GetIdentifier(withList, locals, id, 0);
+      if (r == 1 && GetVarLink(id) == target && Error.ErrorCode == 0 && AppendLiteralInPlace(target, stopOn))
+        return true;
+      v = r == 0 ? nullptr : OperandOfIdentifier(r, id);
+    } else {
+      v = ReadOperand(withList, locals, target);
+    }
     if (!v) {
       cleanup();
       return false;
@@ -373,7 +485,7 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
         return false;
       }
       DestroyCajVariant(list[i + 1].v);
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      list.erase2(i);
     }
   }
   if (Error.ErrorCode != 0) {
@@ -385,7 +497,14 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
     cleanup();
     return false;
   }
-  bool ok = Perform(this, target, list[0].v, PtSet);
+  bool ok;
+  if (target->VType->Kind == CSV_String && list[0].v->VType && list[0].v->VType->Kind == CSV_String) {
+    // The result is this expression's own temporary: its text moves instead of being copied.
+    target->Str = std::move(list[0].v->Str);
+    ok = true;
+  } else {
+    ok = Perform(this, target, list[0].v, PtSet);
+  }
   cleanup();
   return ok;
 }
@@ -477,8 +596,6 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
     Parser.Next();
   } else if (first == CSTI_Identifier) {
     const std::string& name = Parser.GetToken();
-    const uint32_t hash = MKHash(name);
-    (void)hash;
     bool found = false;
     // a. the with list, first entry first
     for (uint32_t w = 0; withList && w < withList->Count() && !found; ++w) {
@@ -523,8 +640,8 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
     }
     // b. a type name that no procedure takes
     if (!found) {
-      TTypeRec* type = GetTypeLink(TM_Get(Types, name));
-      if (type && FindProcedure(name) < 0) {
+      TTypeRec* type = GetTypeLink(TypeNamedHere(name));
+      if (type && ProcedureNamedHere(name) < 0) {
         if (mode == 1) return fail(EVariableExpected);
         found = true;
         Parser.Next();
@@ -599,7 +716,7 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
     }
     // e. procedures
     if (!found) {
-      int32_t pi = FindProcedure(name);
+      int32_t pi = ProcedureNamedHere(name);
       if (pi < 0) {
         RunError2(this, EUnknownIdentifier, name);
         return 0;

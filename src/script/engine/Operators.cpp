@@ -134,7 +134,10 @@ bool Assign(TIfPasScript* e, TIfVariant* l, TIfVariant* r) {
     }
     case CSV_String:
       if (!IsStr(rk)) return Fail(e, ETypeMismatch);
-      l->Str = GetString(r);
+      if (rk == CSV_String)
+        l->Str = r->Str;
+      else
+        l->Str = GetString(r);
       return true;
     case CSV_Real:
     case CSV_Single:
@@ -261,7 +264,10 @@ bool Arithmetic(TIfPasScript* e, TIfVariant* l, TIfVariant* r, TPerformType op) 
       ChangeType(l, Anonymous(e, CSV_String));
       l->Str.assign(1, c);
     }
-    l->Str += GetString(r);
+    if (rk == CSV_String)
+      l->Str += r->Str;
+    else
+      l->Str += GetString(r);
     return true;
   }
   return Fail(e, ETypeMismatch);

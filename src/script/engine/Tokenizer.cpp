@@ -110,6 +110,7 @@ TIfPasToken KeywordId(std::string_view upper) {
 
 bool TIfPascalParser::SetText(std::string_view text, TIFParserError& error) {
   tokens_.clear();
+  ++generation_;
   size_t nul = text.find('\0');
   const size_t n = nul == std::string_view::npos ? text.size() : nul;
   const char* s = text.data();
@@ -304,6 +305,7 @@ bool TIfPascalParser::GetData(std::string& data) const {
 
 bool TIfPascalParser::SetData(std::string_view data) {
   tokens_.clear();
+  ++generation_;
   const auto* p = reinterpret_cast<const unsigned char*>(data.data());
   size_t n = data.size();
   if (n < 4 || GetU32(p) != kStreamMagic) return false;

@@ -121,7 +121,10 @@ class TIfPascalParser {
   // Tokenizes the whole text (up to its first NUL byte). On failure the list is empty and
   // `error` says what and where.
   bool SetText(std::string_view text, TIFParserError& error);
-  void Clear() { tokens_.clear(); }
+  void Clear() {
+    tokens_.clear();
+    ++generation_;
+  }
 
   void Next() {
     if (index_ < 0)
@@ -142,6 +145,9 @@ class TIfPascalParser {
   int32_t CurrentIndex() const { return index_; }
   void SetCurrentIndex(int32_t index) { index_ = index; }
   const std::vector<TIFToken>& Tokens() const { return tokens_; }
+  // Changes whenever the token list is replaced, so that what was worked out per token can be
+  // kept beside the list and dropped with it.
+  uint64_t Generation() const { return generation_; }
 
   // The binary token stream: magic 00 53 46 49, then per token its position, kind and, for
   // identifiers and literals, the text with its length.
@@ -153,6 +159,7 @@ class TIfPascalParser {
 
   std::vector<TIFToken> tokens_;
   int32_t index_ = -1;
+  uint64_t generation_ = 0;
   std::string empty_;
 };
 

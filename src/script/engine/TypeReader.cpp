@@ -46,6 +46,7 @@ TTypeRec* AddFresh(TTypeManager* types, const std::string& name, uint16_t kind, 
   if (!name.empty()) return TM_Add(types, name, kind, ext);
   TTypeRec* t = TM_Add(types, "", CSV_Class, ext);  // class kinds always get a new record
   t->Kind = kind;
+  TM_Changed(types);
   return t;
 }
 
@@ -186,6 +187,7 @@ TTypeRec* TIfPasScript::ReadEnum(TIfPascalParser& p, const std::string& name) {
     p.Next();
     if (p.CurrTokenID() == CSTI_CloseRound) {
       t->Ext = reinterpret_cast<void*>(static_cast<intptr_t>(ordinal));
+      TM_Changed(Types);
       p.Next();
       break;
     }

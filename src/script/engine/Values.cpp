@@ -116,9 +116,17 @@ TTypeRec* TM_Add(TTypeManager* manager, std::string_view name, uint16_t kind, vo
   if (!name.empty()) {
     if (manager->ByName.count(std::string(name))) return nullptr;
   } else if (kind != CSV_Class) {
+    // The first match in the list, remembered: records are only ever appended, so a later
+    // one never comes before the remembered one.
+    const TTypeManager::AnonKey key{kind, ext};
+    auto it = manager->Anonymous.find(key);
+    if (it != manager->Anonymous.end() && it->second->Kind == kind && it->second->Ext == ext) return it->second;
     for (uint32_t i = 0; i < manager->List.Count(); ++i) {
       auto* t = static_cast<TTypeRec*>(manager->List.GetItem(i));
-      if (t->Kind == kind && t->Ext == ext) return t;
+      if (t->Kind == kind && t->Ext == ext) {
+        manager->Anonymous[key] = t;
+        return t;
+      }
     }
   }
   auto* t = new TTypeRec();
@@ -130,6 +138,7 @@ TTypeRec* TM_Add(TTypeManager* manager, std::string_view name, uint16_t kind, vo
   t->Ref = manager->Registry->Register(t);
   manager->List.Add(t);
   if (!name.empty()) manager->ByName.emplace(t->Ident, t);
+  if (name.empty() && kind != CSV_Class) manager->Anonymous[TTypeManager::AnonKey{kind, ext}] = t;
   return t;
 }
 

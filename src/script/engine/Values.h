@@ -204,6 +204,21 @@ struct TTypeManager {
   TIfList List;  // TTypeRec*, owned
   std::shared_ptr<TTypeRegistry> Registry;
   std::unordered_map<std::string, TTypeRec*> ByName;
+  // The first record of each kind and extension that an unnamed TM_Add found or made: the
+  // engine asks for its anonymous Integer, Boolean and holder types at every operation, and
+  // the list may hold hundreds of host types. A record whose kind or extension changes after
+  // it was added must be announced with TM_Changed.
+  struct AnonKey {
+    uint16_t Kind;
+    void* Ext;
+    bool operator==(const AnonKey& o) const { return Kind == o.Kind && Ext == o.Ext; }
+  };
+  struct AnonHash {
+    size_t operator()(const AnonKey& k) const {
+      return std::hash<void*>()(k.Ext) * 31u + k.Kind;
+    }
+  };
+  std::unordered_map<AnonKey, TTypeRec*, AnonHash> Anonymous;
 };
 
 // A manager over its own registry, or over the given one (an engine keeps one registry for
@@ -212,6 +227,10 @@ TTypeManager* TM_Create(std::shared_ptr<TTypeRegistry> registry = nullptr);
 void TM_Destroy(TTypeManager* manager);
 TTypeRec* TM_Add(TTypeManager* manager, std::string_view name, uint16_t kind, void* ext);
 TTypeRec* TM_Get(TTypeManager* manager, std::string_view name);
+// A record's kind or extension was changed after TM_Add: forgets what unnamed lookups found.
+inline void TM_Changed(TTypeManager* manager) {
+  if (manager) manager->Anonymous.clear();
+}
 TTypeRec* GetTypeLink(TTypeRec* type);
 // The type a reference names in the registry of `context` (nil for 0 or a freed type).
 inline TTypeRec* ResolveTypeRef(const TTypeRegistry* registry, uint32_t ref) {

@@ -133,6 +133,28 @@ const Case kStatements[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Statements, Scripts, ::testing::ValuesIn(kStatements));
 
+// A string grown by literals (s := s + 'x') is appended in place; every other form, and
+// every error, takes the ordinary way.
+const Case kStringGrowth[] = {
+    {"var s: string; i: Longint; begin for i := 1 to 3 do s := s + 'ab'; Writeln(s) end.", 0, {"ababab"}},
+    {"var s: string; begin s := 'x'; s := s + 'a' #66 'c'; Writeln(s); s := s + 'it''s'; Writeln(s) end.", 0,
+     {"xaBc", "xaBcit's"}},
+    {"var s: string; begin s := 'x'; s := s + 'a' + s; Writeln(s) end.", 0, {"xax"}},
+    {"var s: string; begin s := 'x'; s := s + 'y' Writeln(s) end.", 0, {"xy"}},
+    {"var s, t: string; begin s := 'x'; t := 'z'; t := s + 'y'; Writeln(t); Writeln(s) end.", 0, {"xy", "x"}},
+    {"procedure P(var t: string); begin t := t + '!' end; var s: string; begin s := 'a'; P(s); P(s); Writeln(s) end.",
+     0, {"a!!"}},
+    {"type R = record s: string; end; var a: R; begin with a do begin s := s + 'q'; s := s + 'r' end; "
+     "Writeln(a.s) end.",
+     0, {"qr"}},
+    {"var c: Char; begin c := 'a'; c := c + 'b' end.", ETypeMismatch, {}},
+    {"var s: string; begin s := s + 'a' + 1 end.", ETypeMismatch, {}},
+    {"var s: string; begin s := s + 'a' div 2 end.", ETypeMismatch, {}},
+    {"var r: Extended; i: Longint; begin for i := 1 to 4 do r := r + 0.25; if r = 1.0 then Writeln('one') end.", 0,
+     {"one"}},
+};
+INSTANTIATE_TEST_SUITE_P(StringGrowth, Scripts, ::testing::ValuesIn(kStringGrowth));
+
 const Case kCalls[] = {
     {"procedure P; begin Writeln('p') end; begin P; P() end.", 0, {"p", "p"}},
     {"procedure P; begin end; begin P(1) end.", ECloseRoundExpected, {}},
