@@ -426,7 +426,7 @@ TEST_F(OnXvfb, APickedCircleKeepsNoHighlightPixels) {
   int round = 0;
   for (const char* type : {"SolidButton", "DashDotButton", "DashButton"}) {
     SCOPED_TRACE(type);
-    const double cx = 60 + 80 * round++, cy = 100, r = 30;
+    const double cx = 100, cy = 60 + 75 * round++, r = 30;
     ClickButton("CircleButton");
     ClickButton(type);
     TypeLine(QString("%1,%2").arg(cx).arg(cy));
@@ -442,9 +442,10 @@ TEST_F(OnXvfb, APickedCircleKeepsNoHighlightPixels) {
       return QPoint(int(std::lround(centre.x() + pr * std::cos(a))), int(std::lround(centre.y() - pr * std::sin(a))));
     };
     // Over the ring of the circle: pixels of the hover colour, or (with the band gone) of a
-    // colour no part of the drawing has.
+    // colour no part of the drawing has (the paper, the grid, the title frame, the circle).
     const platform::Colour own = ColourOf(doc->Elements[size_t(doc->ElementCount - 1)].Color);
-    const QRgb allowed[] = {QtColour(ColourOf(17)).rgb(), QtColour(own).rgb(), QtColour(ColourOf(18)).rgb()};
+    const QRgb allowed[] = {QtColour(ColourOf(17)).rgb(), QtColour(own).rgb(), QtColour(ColourOf(18)).rgb(),
+                            QtColour(ColourOf(19)).rgb()};
     auto strayOnRing = [&](const QImage& shot, bool anyForeign) -> std::string {
       for (int y = int(centre.y() - pr - 3); y <= int(centre.y() + pr + 3); ++y)
         for (int x = int(centre.x() - pr - 3); x <= int(centre.x() + pr + 3); ++x) {
@@ -456,6 +457,8 @@ TEST_F(OnXvfb, APickedCircleKeepsNoHighlightPixels) {
         }
       return {};
     };
+    // The pointer comes over the paper and onto the circle.
+    MoveTo(centre + QPoint(int(pr * 1.6), int(-pr * 1.3)));
     MoveTo(onCircle(40));
     ASSERT_EQ(doc->HoverState, doc->ElementCount - 1) << "the circle is not under the pointer";
     const bool marked = QTest::qWaitFor([&] { return !strayOnRing(GrabDrawing(), false).empty(); }, 3000);
