@@ -6,7 +6,8 @@
 //
 // Each test starts its own Xvfb server and runs itself there as a child process with the
 // xcb platform (a free display is taken with -displayfd, so that parallel runs never race
-// for one); it is skipped only where Xvfb is not installed.
+// for one); it is skipped only where Xvfb is not installed. PELVORO_KEEP_GRABS=<folder> keeps
+// every picture taken of the drawing there as grabN.png.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
