@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "docwindow/Dispatcher.h"
+#include "docwindow/HoverMark.h"
 #include "docwindow/Input.h"
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
@@ -485,8 +486,7 @@ std::string ElementDescription(const TMDIChild* W, int32_t i) {
 
 void DrawHoverMark(TMDIChild* W, int32_t i) {
   if (!W || i < 0 || i >= W->ElementCount) return;
-  W->DrawElement(i, 21, false);
-  if (W->RequestRepaint) W->RequestRepaint();
+  DrawElementBeneathRubberBand(W, i, 21);
 }
 
 void HoverNearestElement(TMDIChild* W, double px, double py) {

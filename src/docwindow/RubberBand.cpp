@@ -1,5 +1,6 @@
 // The pick box, the highlight list and the rubber bands of the document window.
 #include "docwindow/RubberBand.h"
+#include "docwindow/HoverMark.h"
 
 #include <array>
 #include <cmath>
@@ -282,6 +283,21 @@ void EraseRubberBand(TMDIChild* W) {
   }
   W->RubberBandKind = 0;
   W->DrawCanvas->SetPenMode(platform::PenMode::Copy);
+}
+
+void DrawElementBeneathRubberBand(TMDIChild* W, int32_t index, int32_t colour) {
+  if (!W) return;
+  const int32_t kind = W->RubberBandKind;
+  const TWindowRoutine routine = RubberBandShown(kind) ? RoutineOf(kind) : nullptr;
+  const double x = W->LastInputPoint.x, y = W->LastInputPoint.y;
+  if (routine) {
+    g_resuming = false;
+    routine(W, x, y, 0x20);
+  }
+  W->DrawElement(index, colour, false);
+  if (routine) routine(W, x, y, 0x40);
+  W->DrawCanvas->SetPenMode(platform::PenMode::Copy);
+  if (W->RequestRepaint) W->RequestRepaint();
 }
 
 bool RubberBandShown(int32_t kind) { return kind >= 0 && kind < kKinds && g_state[kind].Shown; }

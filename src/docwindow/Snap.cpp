@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "docwindow/Dispatcher.h"
+#include "docwindow/HoverMark.h"
 #include "docwindow/HitTest.h"
 #include "docwindow/Input.h"
 #include "docwindow/InputModes.h"
@@ -426,8 +427,7 @@ void ClearHighlight(TMDIChild* W) {
   if ((e.Page != W->CurrentPage && !backPageOwn) ||
       (e.Page == W->CurrentPage && e.Layer != W->CurrentLayer && !backLayerOwn))
     colour = 23;
-  W->DrawElement(i, colour, false);
-  if (W->RequestRepaint) W->RequestRepaint();
+  DrawElementBeneathRubberBand(W, i, colour);
 }
 
 namespace {

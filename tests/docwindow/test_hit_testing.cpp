@@ -472,3 +472,72 @@ TEST_F(HoverTest, APickedCircleLeavesNoMarkBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kPickAndBandId = 99994;
+
+// A pick step whose pick starts a rubber band across the picked circle (from a point outside
+// it to the picked point), as the circle dimensions start theirs; Esc starts it again.
+void PickThenBand(TMDIChild* W, int32_t event) {
+  int32_t& step = MainForm().CommandStep;
+  if (event < 0) {
+    step = 0;
+    SetInputMode(W, 0x3F, 0);
+    return;
+  }
+  if (step == 0 && event == kEvPick) {
+    SetInputMode(W, kPickFreeClick, 0);
+    RubberBandLine(W, -20, 0, 0x02);
+    DrawRubberBand(W, 0x40);
+    step = 1;
+  }
+}
+
+// The circle clicked where the pointer has jumped to, then the pointer gone (or not) and the
+// command ended: the mark came off once, at the click, and nothing drawn over the rubber
+// band is left behind when the band goes.
+TEST_F(HoverTest, APickedCircleUnderItsRubberBandLeavesNoMarkBehind) {
+  RegisterStepFunction(kPickAndBandId, PickThenBand);
+  struct Case {
+    int32_t lineType;
+    bool moveAway;
+  };
+  for (const Case k : {Case{0, true}, Case{0, false}, Case{3, true}, Case{1, false}}) {
+    SCOPED_TRACE(testing::Message() << "line type " << k.lineType << (k.moveAway ? ", moved away" : ", Esc at once"));
+    ResetRubberBands();
+    w->ElementCount = 0;
+    const int32_t ring = w->AddCircle({0, 0, 1}, {.Cx = 0, .Cy = 0, .R = 12}, false);
+    w->Elements[size_t(ring)].Color = 3;
+    w->Elements[size_t(ring)].LineType = k.lineType;
+    Redraw();
+    const auto before = Image();
+    MainForm().CommandId = kPickAndBandId;
+    CommandDispatcher(w.get(), kEvStart);
+    int32_t px, py;
+    pw->Pixel(12 * std::cos(0.2), 12 * std::sin(0.2), px, py);
+    w->FormMouseMove(0, px, py);
+    ASSERT_EQ(w->HoverState, ring);
+    EXPECT_NE(Image(), before) << "marked while the cursor is on it";
+    pw->Pixel(12, 0.3, px, py);
+    w->FormMouseDown(TMDIChild::kLeftButton, 0, px, py);
+    w->FormMouseUp(TMDIChild::kLeftButton, 0, px, py);
+    ASSERT_EQ(MainForm().CommandStep, 1) << "the circle was not picked";
+    if (k.moveAway) {
+      pw->Pixel(30, 25, px, py);
+      w->FormMouseMove(0, px, py);
+      pw->Pixel(32, 27, px, py);
+      w->FormMouseMove(0, px, py);
+    }
+    w->FormKeyDown(TMDIChild::kKeyEscape, 0);
+    const auto after = Image();
+    size_t first = 0;
+    while (first < after.size() && after[first] == before[first]) ++first;
+    EXPECT_EQ(first, after.size()) << "pixel " << first % kWidth << ", " << first / kWidth << " is " << std::hex
+                                   << after[first] << ", was " << before[first];
+  }
+  RegisterStepFunction(kPickAndBandId, nullptr);
+  MainForm().CommandId = 0;
+}
+
+}  // namespace
