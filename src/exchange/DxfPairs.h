@@ -288,8 +288,10 @@ class TPairReader {
     size_t searched = 0;
     const void* nl = nullptr;
     while (true) {
-      nl = std::memchr(s.buf.data() + s.pos + searched, '\n', s.end - s.pos - searched);
-      if (nl) break;
+      if (s.end - s.pos > searched) {
+        nl = std::memchr(s.buf.data() + s.pos + searched, '\n', s.end - s.pos - searched);
+        if (nl) break;
+      }
       searched = s.end - s.pos;
       if (!s.Fill(line_ + 1)) break;
     }

@@ -82,7 +82,7 @@ TEST_F(DxfStreamTest, ALargeDrawingReadThroughTheStreamIsTheDrawingOfItsBytes) {
 
   EXPECT_EQ(streamed.ExtMinX, -5);
   EXPECT_EQ(streamed.ExtMinY, -7);
-  ASSERT_EQ(streamed.GetLayerList().size(), size_t(kLayers + 1));  // and the block's layer "0"
+  ASSERT_EQ(streamed.GetLayerList().size(), size_t(kLayers));
   EXPECT_EQ(streamed.GetLayerList(), fromBytes.GetLayerList());
   EXPECT_EQ(streamed.GetLayerName(kLayers - 1), "Layer" + std::to_string(kLayers - 1));
   ASSERT_EQ(streamed.GetEntityCount(), fromBytes.GetEntityCount());
@@ -99,18 +99,14 @@ TEST_F(DxfStreamTest, ALargeDrawingReadThroughTheStreamIsTheDrawingOfItsBytes) {
     ASSERT_EQ(streamed.Vertex(v).X, fromBytes.Vertex(v).X) << v;
     ASSERT_EQ(streamed.Vertex(v).Y, fromBytes.Vertex(v).Y) << v;
   }
-  // The polyline that crosses pieces keeps every vertex, the last one as written.
-  bool found = false;
-  for (int32_t l = 0; l < streamed.PointListCount(); ++l) {
-    const TArrayDPoint& pts = streamed.PointList(l);
-    if (pts.size() != size_t(kVertices)) continue;
-    found = true;
-    EXPECT_EQ(pts.back().X, kVertices - 1 + 0.5);
-    EXPECT_EQ(pts.back().Y, (kVertices - 1) % 7);
-  }
-  EXPECT_TRUE(found);
-  // The line on the last layer, and the inserted circle with its attribute text.
+  // The polyline that crosses pieces keeps every vertex: its segments follow the lines, the
+  // last one ending at the last vertex as written.
   double x1, y1, x2, y2;
+  ASSERT_TRUE(streamed.GetLine(kLayers + kVertices - 2, x1, y1, x2, y2));
+  EXPECT_EQ(x1, kVertices - 2 + 0.5);
+  EXPECT_EQ(x2, kVertices - 1 + 0.5);
+  EXPECT_EQ(y2, (kVertices - 1) % 7);
+  // The line on the last layer, and the inserted circle with its attribute text.
   int32_t kind, lineType, width, colour;
   std::string layer;
   ASSERT_TRUE(streamed.GetEntityInfo(kLayers - 1, kind, lineType, width, colour, layer));
@@ -139,13 +135,13 @@ TEST_F(DxfStreamTest, AFileCutAnywhereSaysWhereAndKeepsWhatCameBefore) {
       {"after the first section's name", "HEADER\r\n", 4},
       {"after a code line", "$EXTMIN\r\n10\r\n", 7},
       {"inside a header value", "$EXTMIN\r\n10\r\n-", 8},
-      {"inside the layer table", "Layer1\r\n70\r\n", 33},
-      {"inside a block", "CIRCLE\r\n8\r\n0\r\n10", 66},
-      {"inside a line", "Layer2\r\n10\r\n2\r\n20", 102},
-      {"inside the polyline's vertices", "10\r\n2.5\r\n", 118},
-      {"inside the old polyline", "VERTEX\r\n10\r\n4", 143},
-      {"inside the attributes", "ATTRIB\r\n8\r\n", 170},
-      {"before the end of the entities", "SEQEND\r\n0\r\nEND", 186},
+      {"inside the layer table", "Layer1\r\n70\r\n", 35},
+      {"inside a block", "CIRCLE\r\n8\r\n0\r\n10", 71},
+      {"inside a line", "Layer2\r\n10\r\n2\r\n20", 115},
+      {"inside the polyline's vertices", "10\r\n2.5\r\n", 138},
+      {"inside the old polyline", "VERTEX\r\n10\r\n4", 166},
+      {"inside the attributes", "ATTRIB\r\n8\r\n", 191},
+      {"before the end of the entities", "SEQEND\r\n0\r\nEND", 206},
   };
   for (const Cut& c : cuts) {
     const size_t at = dxf.find(c.after);
