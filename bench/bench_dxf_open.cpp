@@ -11,7 +11,9 @@
 // `ratio` = open / peer; the open does strictly more work, so it shows how close reading,
 // importing and saving come to the bare cost of tokenising the format.
 // A second benchmark reads one LWPOLYLINE of 1,000,000 vertices into the store (the streamed
-// path) against the same peer.
+// path) against the same peer. A third opens a drawing of 1,000,000 layers, each in the layer
+// table and with a line of its own: the page holds the first of them and the rest are folded
+// into its last layer, every line kept.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -63,6 +65,20 @@ const std::string& PolylineFile() {
     }
     s += "0\nENDSEC\n0\nEOF\n";
     return WriteFile("polyline1m.dxf", s);
+  }();
+  return path;
+}
+
+const std::string& LayersFile() {
+  static const std::string path = [] {
+    std::string table = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n", lines;
+    for (int i = 0; i < 1000000; ++i) {
+      const std::string n = std::to_string(i);
+      table += "0\nLAYER\n2\nL" + n + "\n70\n0\n62\n" + std::to_string(i % 255 + 1) + "\n6\nCONTINUOUS\n";
+      lines += "0\nLINE\n8\nL" + n + "\n10\n" + n + "\n20\n0\n11\n" + n + "\n21\n5\n";
+    }
+    return WriteFile("layers1m.dxf", table + "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + lines +
+                                         "0\nENDSEC\n0\nEOF\n");
   }();
   return path;
 }
@@ -188,6 +204,23 @@ void BM_ReadLwPolyline1MVsTokeniser(benchmark::State& state) {
   state.counters["ratio"] = read / peer;
 }
 BENCHMARK(BM_ReadLwPolyline1MVsTokeniser)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenDxf1MLayersVsTokeniser(benchmark::State& state) {
+  const std::string& path = LayersFile();
+  const std::string out = (Folder() / "layers1m.zu8").string();
+  double open = 0, peer = 0;
+  int32_t elements = 0;
+  for (auto _ : state) {
+    open += Seconds([&] { elements = Open(path, out); });
+    peer += Seconds([&] { benchmark::DoNotOptimize(CountingPeer(path)); });
+  }
+  if (elements != 1000000) state.SkipWithError("the drawing of a million layers lost lines");
+  state.counters["elements"] = elements;
+  state.counters["open_ms"] = 1000 * open / double(state.iterations());
+  state.counters["peer_ms"] = 1000 * peer / double(state.iterations());
+  state.counters["ratio"] = open / peer;
+}
+BENCHMARK(BM_OpenDxf1MLayersVsTokeniser)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -2,10 +2,17 @@
 // The group-code level of ASCII DXF, shared by the readers of the format: the file as a run
 // of (code, value) pairs, one line each, with the strict number syntax the readers accept.
 // Everything is inline: the readers call it once per line of files of tens of megabytes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -109,8 +116,106 @@ inline int32_t Int(const TPair& p) {
   return v;
 }
 
+// Thrown by a reader that streams a file when the file cannot be read to its end: the
+// system's reason (EIO for a file cut short or grown while it was read).
+struct TReadError {
+  int error;
+};
+
+// Copies of the values of a streamed file's lines, kept until the walk says it is done with
+// them (TPairReader::Recycle): blocks reused from one record to the next, so that the memory
+// is that of the largest record held at once, not of the file.
+class TValueArena {
+ public:
+  std::string_view Keep(const char* p, size_t n) {
+    if (n == 0) return {};
+    if (n > kBlock / 4) {
+      big_.emplace_back(new char[n]);
+      std::memcpy(big_.back().get(), p, n);
+      return {big_.back().get(), n};
+    }
+    if (block_ < blocks_.size() && used_ + n > kBlock) ++block_, used_ = 0;
+    if (block_ >= blocks_.size()) blocks_.emplace_back(new char[kBlock]);
+    char* at = blocks_[block_].get() + used_;
+    std::memcpy(at, p, n);
+    used_ += n;
+    return {at, n};
+  }
+  void Clear() {
+    block_ = used_ = 0;
+    big_.clear();
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t(64) << 10;
+  std::vector<std::unique_ptr<char[]>> blocks_, big_;
+  size_t block_ = 0, used_ = 0;
+};
+
+// A regular file read from its descriptor in pieces with plain reads, never a mapping: a file
+// cut short or grown while it is read gives a TReadError, not a signal. The reading stops at
+// a Ctrl-Z. A piece of nothing but zero bytes before the file's end is no text of a DXF (a
+// sparse or zero-filled file) and a line longer than any DXF writes is none either: both are
+// syntax errors, so that memory never follows the size of such a file.
+struct TPairStream {
+  static constexpr size_t kPiece = size_t(1) << 20;
+  static constexpr size_t kMaxLine = size_t(16) << 20;
+
+  int fd = -1;
+  uint64_t size = 0;  // the file's length when it was opened
+  uint64_t read = 0;
+  std::vector<char> buf;
+  size_t pos = 0, end = 0;
+  bool atEnd = false;
+  bool firstPiece = true;
+  std::function<void()> betweenPieces;  // runs before each piece after the first
+  TValueArena arena;
+  std::string keep;  // a pushed-back value while the arena is cleared
+
+  // Reads one more piece after the unread bytes; false at the end. `line` is the number of
+  // the line being read, for the errors.
+  bool Fill(int32_t line) {
+    if (atEnd) return false;
+    if (pos > 0) {
+      std::memmove(buf.data(), buf.data() + pos, end - pos);
+      end -= pos;
+      pos = 0;
+    }
+    if (end > kMaxLine) throw TSyntaxError{line};
+    if (buf.size() < end + kPiece) buf.resize(end + kPiece);
+    if (!firstPiece && betweenPieces) betweenPieces();
+    firstPiece = false;
+    ssize_t n;
+    do n = ::read(fd, buf.data() + end, kPiece);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) throw TReadError{errno};
+    if (n == 0) {
+      struct stat st {};
+      if (read != size || ::fstat(fd, &st) != 0 || uint64_t(st.st_size) != size) throw TReadError{EIO};
+      atEnd = true;
+      return false;
+    }
+    read += uint64_t(n);
+    if (read > size) throw TReadError{EIO};
+    const char* piece = buf.data() + end;
+    if (read < size && size_t(n) == kPiece) {
+      bool zeros = true;
+      for (ssize_t i = 0; i < n && zeros; ++i) zeros = piece[i] == 0;
+      if (zeros) throw TSyntaxError{line};
+    }
+    if (const void* eof = std::memchr(piece, 0x1A, size_t(n))) {
+      n = static_cast<const char*>(eof) - piece;
+      atEnd = true;
+    }
+    end += size_t(n);
+    return true;
+  }
+};
+
 // The pairs of a file's bytes, read one after the other; one pair can be pushed back. A
-// Ctrl-Z ends the file; CR LF and LF both end a line.
+// Ctrl-Z ends the file; CR LF and LF both end a line. The bytes are either all in memory (the
+// values point into them) or streamed from a file (the values are copies, valid until the
+// next Recycle).
 class TPairReader {
  public:
   TPairReader() = default;
@@ -118,6 +223,14 @@ class TPairReader {
     const void* eof = std::memchr(bytes.data(), 0x1A, bytes.size());
     if (eof) bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(eof) - bytes.data()));
     buf_ = bytes;
+  }
+  // Streams an open regular file of `size` bytes from its current offset; the descriptor
+  // stays the caller's. `betweenPieces` (optional) runs between the pieces read.
+  TPairReader(int fd, uint64_t size, std::function<void()> betweenPieces = {})
+      : stream_(std::make_shared<TPairStream>()) {
+    stream_->fd = fd;
+    stream_->size = size;
+    stream_->betweenPieces = std::move(betweenPieces);
   }
 
   // The next pair; false at the end of the file (also after a code line without its value,
@@ -145,9 +258,20 @@ class TPairReader {
   int32_t Line() const { return line_; }
   // A code line was the file's last line.
   bool Truncated() const { return truncated_; }
+  // Whether the values are copies that Recycle drops (a streamed file), so that a pair
+  // cannot be read again from a copy of the reader.
+  bool Streaming() const { return stream_ != nullptr; }
+  // The values of the pairs read so far are no longer needed, but for a pushed-back one.
+  void Recycle() {
+    if (!stream_) return;
+    if (peeked_) stream_->keep.assign(peek_.value);
+    stream_->arena.Clear();
+    if (peeked_) peek_.value = stream_->arena.Keep(stream_->keep.data(), stream_->keep.size());
+  }
 
  private:
   bool ReadLine(std::string_view& out) {
+    if (stream_) return StreamLine(out);
     if (pos_ >= buf_.size()) return false;
     const char* start = buf_.data() + pos_;
     const void* nl = std::memchr(start, '\n', buf_.size() - pos_);
@@ -159,12 +283,35 @@ class TPairReader {
     return true;
   }
 
+  bool StreamLine(std::string_view& out) {
+    TPairStream& s = *stream_;
+    size_t searched = 0;
+    const void* nl = nullptr;
+    while (true) {
+      if (s.end - s.pos > searched) {
+        nl = std::memchr(s.buf.data() + s.pos + searched, '\n', s.end - s.pos - searched);
+        if (nl) break;
+      }
+      searched = s.end - s.pos;
+      if (!s.Fill(line_ + 1)) break;
+    }
+    if (!nl && s.pos >= s.end) return false;
+    const char* start = s.buf.data() + s.pos;
+    size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : s.end - s.pos;
+    s.pos += len + (nl ? 1 : 0);
+    if (len > 0 && start[len - 1] == '\r') --len;
+    out = s.arena.Keep(start, len);
+    ++line_;
+    return true;
+  }
+
   std::string_view buf_;
   size_t pos_ = 0;
   int32_t line_ = 0;
   bool peeked_ = false;
   TPair peek_;
   bool truncated_ = false;
+  std::shared_ptr<TPairStream> stream_;
 };
 
 // The groups of one entity, the record the walk of the file (DxfWalker.h) hands to its sinks:

@@ -250,8 +250,11 @@ class GeometrySink : public TDxfEntitySink {
  public:
   GeometrySink(TDxfReadInfo& info, int64_t bytesPerPiece) : info_(info), bytesPerPiece_(bytesPerPiece) {}
 
-  // Walks the bytes; the error text and its message id when the walk stopped ("" when not).
-  std::string Run(std::string_view bytes, int32_t& errorId);
+  // Walks the pairs; the error text and its message id when the walk stopped ("" when not).
+  // A read error of a streamed file leaves the text empty and its reason in ReadError.
+  std::string Run(dxfpairs::TPairReader in, int32_t& errorId);
+
+  int ReadError = 0;
 
   double ExtMinX = 0, ExtMinY = 0;
 
@@ -317,11 +320,11 @@ class GeometrySink : public TDxfEntitySink {
   } poly_;
 };
 
-std::string GeometrySink::Run(std::string_view bytes, int32_t& errorId) {
+std::string GeometrySink::Run(dxfpairs::TPairReader in, int32_t& errorId) {
   budget_ = info_.ExpansionBudget;
   bytesLeft_ = info_.ExpansionBytes;
   block_ = &blocks_[std::string()];
-  TDxfWalker walker(bytes);
+  TDxfWalker walker(std::move(in));
   walker_ = &walker;
   std::string error;
   errorId = 0;
@@ -335,6 +338,8 @@ std::string GeometrySink::Run(std::string_view bytes, int32_t& errorId) {
   } catch (const ExpansionLimit& e) {
     errorId = e.bytes ? kMsgDxfExpansionMemory : kMsgDxfExpansionPieces;
     error = LookupMessage(errorId) + " : " + std::to_string(e.line);
+  } catch (const dxfpairs::TReadError& e) {
+    ReadError = e.error ? e.error : EIO;
   }
   walker_ = nullptr;
   info_.ReplacedChars += decoder_.Replaced();
@@ -1118,18 +1123,25 @@ int64_t DefaultExpansionBytes() {
   return std::min<int64_t>(total / 4, int64_t(1) << 32);
 }
 
-TReadResult LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInfo* info) {
+namespace {
+
+// Reads the pairs into the store; `size` is the file's length, `path` the file's for the text
+// of a read error.
+TReadResult LoadDxfPairs(dxfpairs::TPairReader in, uint64_t size, TPanelStore& store, TDxfReadInfo* info,
+                         const std::string& path) {
   TDxfReadInfo local;
-  TDxfReadInfo& in = info ? *info : local;
+  TDxfReadInfo& in_ = info ? *info : local;
   store.ExtMinX = 0;
   store.ExtMinY = 0;
   // Room for a drawing of this size at once instead of growing step by step (an entity takes
   // 130 bytes of a file at the least); only address space until it is used.
-  const size_t guess = std::min<size_t>(bytes.size() / 130, 50'000'000);
+  const size_t guess = size_t(std::min<uint64_t>(size / 130, 50'000'000));
   store.Reserve(static_cast<int32_t>(guess), static_cast<int32_t>(2 * guess));
-  PanelStoreSink sink(store, in);
+  PanelStoreSink sink(store, in_);
   int32_t errorId = 0;
-  std::string error = sink.Run(bytes, errorId);
+  std::string error = sink.Run(std::move(in), errorId);
+  if (sink.ReadError != 0)
+    error = FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), path, sink.ReadError);
   store.ExtMinX = sink.ExtMinX;
   store.ExtMinY = sink.ExtMinY;
   TReadResult read;
@@ -1141,39 +1153,32 @@ TReadResult LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInf
   return read;
 }
 
-namespace {
-
 }  // namespace
+
+TReadResult LoadDxfBytes(std::string_view bytes, TPanelStore& store, TDxfReadInfo* info) {
+  return LoadDxfPairs(dxfpairs::TPairReader(bytes), bytes.size(), store, info, std::string());
+}
 
 TReadResult LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInfo* info) {
   const std::string resolved = platform::ResolvePath(path);
-  // Read in pieces with plain reads, not mapped: a file cut short while it is read gives a
-  // read error instead of a signal. A piece of nothing but zero bytes is no text of a DXF
-  // (a sparse or zero-filled file): the reading stops there instead of taking the whole size.
-  std::string bytes;
-  size_t checked = 0;
-  int32_t lines = 1;
-  bool zeros = false;
-  const platform::TFileRead r =
-      platform::ReadRegularFile(resolved, bytes, UINT64_MAX, [&](std::string_view soFar) {
-        const std::string_view piece = soFar.substr(checked);
-        checked = soFar.size();
-        zeros = !piece.empty() && piece.find_first_not_of('\0') == std::string_view::npos;
-        if (!zeros) lines += int32_t(std::count(piece.begin(), piece.end(), '\n'));
-        return !zeros;
-      });
-  if (zeros) {
+  // Streamed with plain reads, not mapped and not read whole: a file cut short while it is
+  // read gives a read error instead of a signal, and a sparse or huge file costs memory only
+  // for what it holds.
+  int err = 0;
+  uint64_t size = 0;
+  const int fd = platform::OpenRegularFile(resolved, &err, &size);
+  if (fd < 0) {
     TReadResult read;
-    read.Report.Add(0, "DXF Syntax Error Line is : " + std::to_string(lines));
-    return read;
-  }
-  if (!r.Ok) {
-    TReadResult read;
-    if (r.Error == ENOENT)
+    if (err == ENOENT)
       read.Report.Add(0, path + "Is Not Found...");
     else
-      read.Report.Add(0, FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), resolved, r.Error));
+      read.Report.Add(0, FileFailureText(platform::Utf8ToCp932("ファイルが開けませんでした！"), resolved, err));
     return read;
   }
-  return LoadDxfBytes(bytes, store, info);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  return LoadDxfPairs(dxfpairs::TPairReader(fd, size, info ? info->BetweenPieces : std::function<void()>()), size,
+                      store, info, resolved);
 }

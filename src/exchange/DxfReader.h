@@ -16,6 +16,7 @@
 // it has to say as a report (the store's beep when it filled up, then the error text); Ok when
 // there was no error. What was read before a failure stays in the store.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,10 +44,16 @@ struct TDxfReadInfo {
   // Bytes the pieces placed by that expansion may take in the store; nested blocks reach
   // any count within a few lines of a file, so the machine's memory bounds them too.
   int64_t ExpansionBytes = DefaultExpansionBytes();
+  // Runs between the pieces of a file as LoadDxfFile streams it (a test changes the file
+  // there, as a copy still arriving or a network folder would).
+  std::function<void()> BetweenPieces;
 };
 
-// Reads the file (CP932 path, resolved case-insensitively). Error texts: the file name followed
-// by "Is Not Found..." when it cannot be opened; "DXF Syntax Error Line is : " and the line
+// Reads the file (CP932 path, resolved case-insensitively), streamed in pieces: memory follows
+// the drawing read, not the file's size. Error texts: the file name followed by "Is Not
+// Found..." when there is no such file; the file, "ファイルが開けませんでした！" and the
+// system's reason when it is no regular file or cannot be read to its end (cut short or grown
+// while it is read); "DXF Syntax Error Line is : " and the line
 // number when a line that must be a code or a number is not one, or when the file ends inside
 // a section; the kMsgDxfTooLarge text and the line number when the store is full.
 TReadResult LoadDxfFile(const std::string& path, TPanelStore& store, TDxfReadInfo* info = nullptr);

@@ -26,7 +26,7 @@ bool TDxfWalker::Collect() {
 
 void TDxfWalker::Walk(TDxfEntitySink& sink) {
   TPair p;
-  while (!ended_ && Next(p)) {
+  while (!ended_ && (in_.Recycle(), Next(p))) {
     if (p.code == 0) {
       if (KeywordIs(p.value, "SECTION")) sawSection_ = true;
       // The end of the drawing: editors leave blank lines or a line break after it.
@@ -44,18 +44,18 @@ void TDxfWalker::Walk(TDxfEntitySink& sink) {
 
 void TDxfWalker::Header(TDxfEntitySink& sink) {
   TPair p;
-  std::string_view variable;
-  while (Next(p)) {
+  variable_.clear();
+  while ((in_.Recycle(), Next(p))) {
     if (p.code == 0 && KeywordIs(p.value, "ENDSEC")) return;
-    if (p.code == 9) variable = dxfpairs::Trim(p.value);
-    else sink.HeaderGroup(variable, p);
+    if (p.code == 9) variable_.assign(dxfpairs::Trim(p.value));
+    else sink.HeaderGroup(variable_, p);
   }
   truncated_ = true;
 }
 
 void TDxfWalker::Tables(TDxfEntitySink& sink) {
   TPair p;
-  while (Next(p)) {
+  while ((in_.Recycle(), Next(p))) {
     if (p.code != 0) continue;
     if (KeywordIs(p.value, "ENDSEC")) return;
     if (!KeywordIs(p.value, "LAYER")) continue;
@@ -67,7 +67,7 @@ void TDxfWalker::Tables(TDxfEntitySink& sink) {
 
 bool TDxfWalker::Entities(TDxfEntitySink& sink, bool blocks) {
   TPair p;
-  while (Next(p)) {
+  while ((in_.Recycle(), Next(p))) {
     if (p.code != 0) continue;
     if (KeywordIs(p.value, "ENDSEC")) return true;
     if (KeywordIs(p.value, "EOF")) {
@@ -99,8 +99,8 @@ bool TDxfWalker::Entity(TDxfEntitySink& sink, std::string_view rawName, bool inB
   e.Name = name;
   e.InBlock = inBlock;
   e.InSequence = inSequence;
-  if (name == "LWPOLYLINE") {
-    // Its groups stay in the file: the sink reads them as often as it needs.
+  if (name == "LWPOLYLINE" && !in_.Streaming()) {
+    // Its groups stay in the bytes: the sink reads them as often as it needs.
     e.streamed_ = true;
     e.bookmark_ = in_;
     TPair p;
@@ -130,7 +130,7 @@ bool TDxfWalker::Entity(TDxfEntitySink& sink, std::string_view rawName, bool inB
 void TDxfWalker::Vertices(TDxfEntitySink& sink) {
   TPair p;
   std::vector<TPair> vertex;
-  while (Next(p)) {
+  while ((in_.Recycle(), Next(p))) {
     if (p.code != 0) continue;
     if (KeywordIs(p.value, "VERTEX")) {
       if (!dxfpairs::CollectEntityGroups(in_, vertex)) break;
@@ -149,7 +149,7 @@ void TDxfWalker::Vertices(TDxfEntitySink& sink) {
 
 void TDxfWalker::Attributes(TDxfEntitySink& sink, bool inBlock) {
   TPair p;
-  while (Next(p)) {
+  while ((in_.Recycle(), Next(p))) {
     if (p.code != 0) continue;
     if (KeywordIs(p.value, "ATTRIB")) {
       Entity(sink, p.value, inBlock, true);

@@ -9,6 +9,7 @@
 // kit's image (exchange/KitLayer.cpp), which keeps entities and blocks as they are.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +27,8 @@ class TDxfEntity {
 
   // Calls f(const dxfpairs::TPair&) for each group in file order. The groups of most entities
   // are held in memory; those of an LWPOLYLINE, which may carry millions of vertices, are read
-  // again from the file on each call, so that a polyline costs no memory of its own.
+  // again from the bytes on each call when the file is in memory, so that a polyline costs no
+  // memory of its own (a streamed file holds them like any other entity's).
   template <typename F>
   void ForEachGroup(F&& f) const {
     if (!streamed_) {
@@ -76,6 +78,9 @@ class TDxfEntitySink : public TElementSink {
 class TDxfWalker {
  public:
   explicit TDxfWalker(std::string_view bytes) : in_(bytes) {}
+  // Walks the pairs of a reader, which may stream a file: then only the record being handed
+  // over is held, and a read error passes through Walk as dxfpairs::TReadError.
+  explicit TDxfWalker(dxfpairs::TPairReader in) : in_(std::move(in)) {}
 
   // Walks the file to its end or to 0/EOF. Throws dxfpairs::TSyntaxError on a line that must
   // be a code or a number and is none, and when the file ends inside a section, an entity or
@@ -101,6 +106,7 @@ class TDxfWalker {
 
   dxfpairs::TPairReader in_;
   std::vector<dxfpairs::TPair> groups_;
+  std::string variable_;  // the header variable named last
   bool truncated_ = false;
   bool sawSection_ = false;
   bool ended_ = false;  // 0/EOF was read

@@ -270,6 +270,7 @@ struct TKitStoreFull {
 class TKitDxfLoader final : public TDxfEntitySink {
  public:
   TKitDxfLoader(TKitImage& image, std::string_view bytes) : image_(image), walker_(bytes) {}
+  TKitDxfLoader(TKitImage& image, dxfpairs::TPairReader in) : image_(image), walker_(std::move(in)) {}
 
   std::string Run() {
     try {
@@ -278,6 +279,8 @@ class TKitDxfLoader final : public TDxfEntitySink {
       return "DXF Syntax Error Line is : " + std::to_string(e.line);
     } catch (const TKitStoreFull& e) {
       return LookupMessage(kMsgDxfTooLarge) + " : " + std::to_string(e.line);
+    } catch (const dxfpairs::TReadError& e) {
+      return FileErrorReason(e.error ? e.error : EIO);
     }
     if (!walker_.SawSection()) return LookupMessage(kMsgKitNotDxf);
     return {};
@@ -644,19 +647,20 @@ std::string TKitImage::LoadFromFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(p, ec)) return FileErrorReason(ENOENT);
   if (!std::filesystem::is_regular_file(p, ec)) return LookupMessage(0x96060);  // no regular file
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return FileErrorReason(errno ? errno : EACCES);
-  std::string bytes;
-  try {
-    const auto size = std::filesystem::file_size(p, ec);
-    if (ec) return FileErrorReason(ec.value());
-    if (size > (uintmax_t(1) << 30)) return LookupMessage(kMsgFileTooLarge);
-    bytes.resize(size_t(size));
-  } catch (const std::exception&) {
-    return FileErrorReason(ENOMEM);
-  }
-  in.read(bytes.data(), std::streamsize(bytes.size()));
-  if (in.bad()) return FileErrorReason(EIO);
-  bytes.resize(size_t(in.gcount()));
-  return LoadDxf(bytes);
+  const auto size = std::filesystem::file_size(p, ec);
+  if (ec) return FileErrorReason(ec.value());
+  if (size > (uintmax_t(1) << 30)) return LookupMessage(kMsgFileTooLarge);
+  // Streamed in pieces: only the image is held, not the file.
+  int err = 0;
+  uint64_t opened = 0;
+  const int fd = platform::OpenRegularFile(platform::ResolvePath(path), &err, &opened);
+  if (fd < 0) return FileErrorReason(err);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  TKitDxfLoader loader(*this, dxfpairs::TPairReader(fd, opened));
+  std::string error = loader.Run();
+  if (!error.empty()) Clear();
+  return error;
 }
