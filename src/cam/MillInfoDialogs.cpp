@@ -30,6 +30,21 @@ TProcInfoDlg& ProcInfoDlg() {
   return d;
 }
 
+std::function<bool(TMillInfoDlg&, MillPostRecord&, TCamJob&)>& MillInfoPresenter() {
+  static std::function<bool(TMillInfoDlg&, MillPostRecord&, TCamJob&)> p;
+  return p;
+}
+std::function<bool(TProcInfoDlg&, MillPostRecord&, int32_t)>& ProcInfoPresenter() {
+  static std::function<bool(TProcInfoDlg&, MillPostRecord&, int32_t)> p;
+  return p;
+}
+bool ShowMillInfoDlg(MillPostRecord& rec, TCamJob& job) {
+  return MillInfoPresenter() && MillInfoPresenter()(MillInfoDlg(), rec, job);
+}
+bool ShowProcInfoDlg(MillPostRecord& rec, int32_t process) {
+  return ProcInfoPresenter() && ProcInfoPresenter()(ProcInfoDlg(), rec, process);
+}
+
 std::array<std::string, 6> TMillInfoDlg::LabelCaptions() const {
   std::array<std::string, 6> c;
   for (int i = 0; i < 6; ++i) c[size_t(i)] = LookupMessage(0x304010 + 0x10 * i);

@@ -16,6 +16,7 @@
 #include "platform/AtomicWriter.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
+#include "platform/ProgramStart.h"
 #include "platform/Ui.h"
 
 namespace cam {
@@ -212,6 +213,13 @@ void EndJob(TMDIChild& w, bool editorShown) {
   CommandDispatcher(&w, kEvStart);
 }
 
+// The NC viewer or editor of the settings, started on the written program as its one
+// argument; no name starts nothing, a start that fails beeps and the job ends all the same.
+void StartNcTool(const std::string& tool, const std::string& program) {
+  if (tool.empty()) return;
+  if (!platform::StartDetachedProgram(tool, {program})) platform::Beep();
+}
+
 std::string Today() {
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -284,6 +292,8 @@ void WriteMillNcProgram(TMDIChild& w, const MillPostRecord& post) {
     Editor().SetModified(false);
     Editor().SetFileName(path);
   }
+  if (cfg.NcViewExec) StartNcTool(cfg.NcViewTool, path);
+  if (cfg.NcEditExec) StartNcTool(cfg.NcEditTool, path);
   EndJob(w, cfg.NcEditorLoad);
 }
 

@@ -43,7 +43,8 @@ struct TMillNcHead {
 std::string MillNcProgramText(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post,
                               const TMillNcBody& body, const TMillNcHead& head);
 
-// The MILL tab's stop button: asks the file name, writes the program and ends the job (the
+// The MILL tab's stop button: asks the file name, writes the program, starts the NC viewer and
+// editor of the settings on it (platform/ProgramStart.h) and ends the job (the
 // shell's part of the end, the tool pages and buttons, goes through `endJob`, called with
 // true when the program was written and loaded into the editor).
 void WriteMillNcProgram(TMDIChild& window, const MillPostRecord& post = TheMillPost());

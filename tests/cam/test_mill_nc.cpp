@@ -13,6 +13,7 @@
 #include "cam/MillNcWriter.h"
 #include "docwindow/MDIChild.h"
 #include "platform/Paths.h"
+#include "platform/ProgramStart.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -119,6 +120,64 @@ TEST_F(MillNc, RowNamingNoStageStopsWithAMessage) {
   WriteMillNcProgram(*w, post);
   EXPECT_FALSE(platform::FileExists(dir + "/x.nc"));
   EXPECT_EQ(pvtest::Ui().boxes.size(), 1u);
+  EXPECT_EQ(f().CamMode, 2);
+}
+
+// After the program is written, the viewer and the editor of the settings are started on it,
+// each with the program's path as its one argument, in that order.
+TEST_F(MillNc, ViewerAndEditorStartOnTheWrittenProgram) {
+  struct Start {
+    std::string program;
+    std::vector<std::string> args;
+    bool operator==(const Start&) const = default;
+  };
+  struct Case {
+    bool view;
+    const char* viewTool;
+    bool edit;
+    const char* editTool;
+    bool startWorks;
+    std::vector<std::string> started;  // programs, in order
+    int beeps;
+  };
+  const Case cases[] = {
+      {true, "ncview", true, "/usr/bin/nceditor", true, {"ncview", "/usr/bin/nceditor"}, 0},
+      {false, "ncview", true, "nceditor", true, {"nceditor"}, 0},
+      {true, "", false, "nceditor", true, {}, 0},  // no viewer named: nothing started
+      {true, "ncview", false, "", false, {"ncview"}, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    std::vector<Start> starts;
+    platform::ProgramStarter() = [&](const std::string& program, const std::vector<std::string>& args) {
+      starts.push_back({program, args});
+      return c.startWorks;
+    };
+    ConfigDlg().NcViewExec = c.view, ConfigDlg().NcViewTool = c.viewTool;
+    ConfigDlg().NcEditExec = c.edit, ConfigDlg().NcEditTool = c.editTool;
+    GoldenJob();
+    const std::string path = dir + "/out.nc";
+    pvtest::Ui().fileAnswers.push_back(path);
+    WriteMillNcProgram(*w, post);
+    platform::ProgramStarter() = nullptr;
+    ASSERT_EQ(starts.size(), c.started.size()) << c.viewTool << " " << c.editTool;
+    for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(starts[i], (Start{c.started[i], {path}}));
+    EXPECT_EQ(pvtest::Ui().beeps, c.beeps);
+    EXPECT_TRUE(platform::FileExists(path));
+    EXPECT_EQ(f().CamMode, 0);  // the job ends whether the start worked or not
+  }
+}
+
+// Nothing is started when the program could not be written.
+TEST_F(MillNc, NoStartWithoutAProgram) {
+  int starts = 0;
+  platform::ProgramStarter() = [&](const std::string&, const std::vector<std::string>&) { return ++starts, true; };
+  ConfigDlg().NcViewExec = true, ConfigDlg().NcViewTool = "ncview";
+  GoldenJob();
+  pvtest::Ui().fileAnswers.push_back(dir + "/no/such/folder/out.nc");
+  WriteMillNcProgram(*w, post);
+  platform::ProgramStarter() = nullptr;
+  EXPECT_EQ(starts, 0);
   EXPECT_EQ(f().CamMode, 2);
 }
 

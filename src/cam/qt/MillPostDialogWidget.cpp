@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -26,11 +27,74 @@ namespace {
 using platform::FromQ;
 using platform::ToQ;
 
+// Dragging a row of a register's grid onto another row. A left press with Shift on a row
+// starts the drag at once and records the row as the source; the press does not select. The
+// drag stays within the grid that began it (the press holds the mouse), and the release over a
+// row drops there, with Ctrl as it is at the release; a release off the rows drops nothing.
+class TGridDrag : public QObject {
+ public:
+  TGridDrag(QListWidget* grid, TMillPostDlg& d, std::function<void(int, int, bool)> drop)
+      : QObject(grid), grid_(grid), d_(d), drop_(std::move(drop)) {
+    grid->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != grid_->viewport()) return false;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const int row = RowAt(m->position().toPoint());
+        d_.DragSourceRow = row;
+        if (m->button() != Qt::LeftButton || !(m->modifiers() & Qt::ShiftModifier) || row < 1) return false;
+        dragging_ = true;
+        grid_->viewport()->setCursor(Qt::DragMoveCursor);
+        return true;
+      }
+      case QEvent::MouseMove: {
+        if (!dragging_) return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        grid_->viewport()->setCursor(RowAt(m->position().toPoint()) >= 1 ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        return true;
+      }
+      case QEvent::MouseButtonRelease: {
+        if (!dragging_) return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        dragging_ = false;
+        grid_->viewport()->unsetCursor();
+        const int target = RowAt(m->position().toPoint());
+        if (target < 1) return true;
+        d_.DragTargetRow = target;
+        drop_(d_.DragSourceRow, target, m->modifiers() & Qt::ControlModifier);
+        return true;
+      }
+      case QEvent::MouseButtonDblClick:
+        return dragging_;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // Grid row under a point of the viewport (1 to 1024), 0 when none.
+  int RowAt(const QPoint& p) const {
+    if (!grid_->viewport()->rect().contains(p)) return 0;
+    const QModelIndex i = grid_->indexAt(p);
+    return i.isValid() ? i.row() + 1 : 0;
+  }
+
+  QListWidget* grid_;
+  TMillPostDlg& d_;
+  std::function<void(int, int, bool)> drop_;
+  bool dragging_ = false;
+};
+
 class TMillPostWidget : public QDialog {
  public:
   explicit TMillPostWidget(TMillPostDlg& d) : d_(d) {
     setWindowTitle(ToQ(d.Caption));
     auto* tabs = new QTabWidget(this);
+    tabs->setObjectName("PageControl");
     tabs->addTab(BasePage(), ToQ(LookupMessage(0x301000, "Base")));
     tabs->addTab(ToolPage(), ToQ(LookupMessage(0x302000, "Tools")));
     tabs->addTab(ProcPage(), ToQ(LookupMessage(0x303000, "Processes")));
@@ -154,18 +218,25 @@ class TMillPostWidget : public QDialog {
     return w;
   }
 
-  QListWidget* Grid(std::vector<std::string>& names, const std::function<void(int)>& select) {
+  // A register's grid: item r - 1 is row r (slot r). The selected row follows the state's
+  // current slot; a press with Shift drags a row onto another (see TGridDrag).
+  QListWidget* Grid(const char* name, std::vector<std::string>& names, const std::function<void(int)>& select,
+                    const std::function<int()>& current, const std::function<void(int, int, bool)>& drop) {
     auto* l = new QListWidget;
+    l->setObjectName(name);
     for (int r = 1; r <= kMillSlots; ++r) l->addItem(QString());
     connect(l, &QListWidget::currentRowChanged, this, [this, select](int r) {
       if (r >= 0) Act([&] { select(r + 1); });
     });
-    refresh_.push_back([l, &names] {
+    refresh_.push_back([l, &names, current] {
       for (int r = 1; r <= kMillSlots; ++r) {
         const QString t = QString::asprintf("%3d ", r) + ToQ(names[size_t(r)]);
         if (l->item(r - 1)->text() != t) l->item(r - 1)->setText(t);
       }
+      QSignalBlocker b(l);
+      if (l->currentRow() != current()) l->setCurrentRow(current());
     });
+    new TGridDrag(l, d_, [this, drop](int source, int target, bool ctrl) { Act([&] { drop(source, target, ctrl); }); });
     return l;
   }
   QHBoxLayout* RegisterButtons(const std::function<void()>& move, const std::function<void()>& copy,
@@ -186,7 +257,9 @@ class TMillPostWidget : public QDialog {
   QWidget* ToolPage() {
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
-    h->addWidget(Grid(d_.ToolGrid, [this](int r) { d_.ToolGridSelectCell(r); }));
+    h->addWidget(Grid(
+        "ToolGrid", d_.ToolGrid, [this](int r) { d_.ToolGridSelectCell(r); }, [this] { return int(d_.CurrentTool); },
+        [this](int source, int target, bool ctrl) { d_.ToolGridDragDrop(source, target, ctrl); }));
     auto* g = new QGridLayout;
     QStringList kinds;
     for (const char* k : {"スポット", "ドリル", "タップ", "リーマ", "ボーリング荒", "ボーリング仕", "面取り", "座ぐり",
@@ -229,7 +302,10 @@ class TMillPostWidget : public QDialog {
   QWidget* ProcPage() {
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
-    h->addWidget(Grid(d_.ProcGrid, [this](int r) { d_.ProcGridSelectCell(r); }));
+    h->addWidget(Grid(
+        "ProcGrid", d_.ProcGrid, [this](int r) { d_.ProcGridSelectCell(r); },
+        [this] { return int(d_.CurrentProcess); },
+        [this](int source, int target, bool ctrl) { d_.ProcGridDragDrop(source, target, ctrl); }));
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(U("名称")), 0, 0);
     g->addWidget(Edit(d_.ProcName), 0, 1, 1, 3);
@@ -278,6 +354,12 @@ class TMillPostWidget : public QDialog {
   std::vector<std::function<void()>> refresh_;
 };
 }  // namespace
+
+QDialog* NewMillPostForm(TMillPostDlg& dlg, QWidget* parent) {
+  auto* w = new TMillPostWidget(dlg);
+  w->setParent(parent, w->windowFlags());
+  return w;
+}
 
 void ShowMillPostDialogModal(TMillPostDlg& dlg) {
   TMillPostWidget w(dlg);

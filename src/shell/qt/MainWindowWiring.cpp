@@ -29,6 +29,7 @@
 #include "shell/CommandStart.h"
 #include "shell/MainForm.h"
 #include "shell/WorkOffsetButtons.h"
+#include "cam/qt/MillInfoDialogsQt.h"
 #include "cam/qt/MillPostDialogWidget.h"
 #include "shell/qt/TextEditorTab.h"
 #include "shell/qt/CamTabWidgets.h"
@@ -189,6 +190,7 @@ void TMainWindow::WireHandlers() {
   f.ReadModeDialog = ShowReadModeDialog;
   InstallCutDialogs(this);
   f.ShowMillPostDialog = [] { cam::ShowMillPostDialogModal(cam::MillPostDlg()); };
+  cam::InstallMillInfoDialogs(this);
   const std::pair<const char*, void (TMainForm::*)()> reads[] = {
       {"DXFReadItem", &TMainForm::DXFReadItemClick},
       {"DXFReadExItem", &TMainForm::DXFReadExItemClick},

@@ -18,6 +18,7 @@
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtProgramStart.h"
 #include "platform/qt/QtUi.h"
 #include "base/Config.h"
 #include "shell/MainForm.h"
@@ -112,6 +113,7 @@ int PelvoroMain(int argc, char** argv) {
   QApplication::setApplicationName("Pelvoro Ver9");
   static platform::QtUi ui;
   platform::SetUi(&ui);
+  platform::InstallQtProgramStarter();
 
   int rc = 0;
   try {
