@@ -69,6 +69,7 @@ class TStdinScriptEvents : public TQtScriptEvents {
     Process();
     std::string line;
     if (!std::getline(std::cin, line)) {
+      RanOut = true;
       w->FormKeyDown(TMDIChild::kKeyEscape, 0);
       return;
     }
@@ -89,6 +90,7 @@ class TStdinScriptEvents : public TQtScriptEvents {
     }
     form.InputComboBoxKeyDown(13);
   }
+  bool RanOut = false;  // a wait found the input at its end
 };
 
 std::string Json(const std::string& utf8) {
@@ -157,7 +159,9 @@ int RunScript(TDriver& d, const std::vector<std::string>& argsIn) {
     TDriver::Say("run-script failed: the script cannot be read: " + args[0]);
     return kDriverFailed;
   }
-  const bool ok = dlg.ExecuteScript();
+  const bool ran = dlg.ExecuteScript();
+  // A run that a wait stopped for want of an answer did not do its work.
+  const bool ok = ran && !events.RanOut;
   const std::string editor = platform::Cp932ToUtf8(CharsToCp932(output.Chars()));
   SetEditor(nullptr);
   const script::TIfPasScript& e = *dlg.Engine;
@@ -174,7 +178,11 @@ int RunScript(TDriver& d, const std::vector<std::string>& argsIn) {
     std::fputs(out.c_str(), stdout);
   } else {
     for (const std::string& line : Lines(editor)) std::fputs((line + "\n").c_str(), stdout);
-    if (!ok) {
+    if (ran && events.RanOut) {
+      std::string status = platform::Cp932ToUtf8(dlg.StatusText);
+      if (!status.empty() && status[0] == ' ') status.erase(0, 1);
+      TDriver::Say("run-script stopped: no answer left on standard input for the script's wait (" + status + ")");
+    } else if (!ok) {
       // The line of the error, counted in the text as the engine got it.
       const std::string text = dlg.EngineText();
       const int32_t pos = e.GetErrorPos();
