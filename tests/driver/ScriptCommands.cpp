@@ -1,16 +1,21 @@
 // driver run-script: runs a script file through the script window's ExecuteScript on a
 // drawing (or a new one) and prints what the script wrote into the editor tab; with --save
-// the drawing as the run left it is saved.
+// the drawing as the run left it is saved. A script that waits for the user (a point, a
+// number, a picked element) is answered from standard input, one line per wait, typed into
+// the input line; at the end of the input a wait ends as Esc ends it.
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "base/EditorControl.h"
 #include "docwindow/MDIChild.h"
+#include "docwindow/InputModes.h"
 #include "driver/Driver.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
+#include "platform/TypedText.h"
 #include "script/engine/Errors.h"
 #include "script/host/ScriptDlg.h"
 #include "script/host/qt/ScriptEventsQt.h"
@@ -48,6 +53,44 @@ class TOutputEditor : public TEditorControl {
   std::u16string text_;
   std::string fileName_;
   size_t caret_ = 0;
+};
+
+// The user of a headless run: each wait of the script takes the next line of standard input
+// and types it into the input line, Enter included, as a user at the keyboard would. A line
+// the wait does not take (a pair while a number is awaited, anything while an element is to
+// be picked) beeps as it would in the window and the wait reads the next line; at the end of
+// the input the user presses Esc, so a script never waits for ever.
+class TStdinScriptEvents : public TQtScriptEvents {
+ public:
+  void AwaitInput() override {
+    TMainForm& form = TheMainForm();
+    TMDIChild* w = form.ActiveChild;
+    if (!w) return;
+    Process();
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+      RanOut = true;
+      w->FormKeyDown(TMDIChild::kKeyEscape, 0);
+      return;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string typed;
+    if (!platform::TypedToCp932(line, typed, nullptr)) {
+      TDriver::Say("run-script: the answer cannot be typed: " + line);
+      return;
+    }
+    form.InputComboBox.Text = typed;
+    form.InputComboBox.SelStart = static_cast<int32_t>(typed.size());
+    // Enter on a line that gives the waiting function nothing it takes beeps, as in the
+    // window; the input line refuses nothing else silently.
+    if (!(w->InputFlags & (kInNumber | kInPair | kInText))) {
+      platform::Beep();
+      form.InputComboBox.Text.clear();
+      return;
+    }
+    form.InputComboBoxKeyDown(13);
+  }
+  bool RanOut = false;  // a wait found the input at its end
 };
 
 std::string Json(const std::string& utf8) {
@@ -108,7 +151,7 @@ int RunScript(TDriver& d, const std::vector<std::string>& argsIn) {
   }
   TOutputEditor output;
   SetEditor(&output);
-  TQtScriptEvents events;
+  TStdinScriptEvents events;
   TScriptDlg dlg;
   dlg.SetEvents(&events);
   if (!dlg.LoadFile(TDriver::ProgramPathOf(args[0]))) {
@@ -116,7 +159,9 @@ int RunScript(TDriver& d, const std::vector<std::string>& argsIn) {
     TDriver::Say("run-script failed: the script cannot be read: " + args[0]);
     return kDriverFailed;
   }
-  const bool ok = dlg.ExecuteScript();
+  const bool ran = dlg.ExecuteScript();
+  // A run that a wait stopped for want of an answer did not do its work.
+  const bool ok = ran && !events.RanOut;
   const std::string editor = platform::Cp932ToUtf8(CharsToCp932(output.Chars()));
   SetEditor(nullptr);
   const script::TIfPasScript& e = *dlg.Engine;
@@ -133,7 +178,11 @@ int RunScript(TDriver& d, const std::vector<std::string>& argsIn) {
     std::fputs(out.c_str(), stdout);
   } else {
     for (const std::string& line : Lines(editor)) std::fputs((line + "\n").c_str(), stdout);
-    if (!ok) {
+    if (ran && events.RanOut) {
+      std::string status = platform::Cp932ToUtf8(dlg.StatusText);
+      if (!status.empty() && status[0] == ' ') status.erase(0, 1);
+      TDriver::Say("run-script stopped: no answer left on standard input for the script's wait (" + status + ")");
+    } else if (!ok) {
       // The line of the error, counted in the text as the engine got it.
       const std::string text = dlg.EngineText();
       const int32_t pos = e.GetErrorPos();

@@ -189,4 +189,18 @@ awk 'BEGIN { print "0\nSECTION\n2\nENTITIES";
 "$driver" open "$work/layers.zu8" "$work/layers_again.zu8" 2>/dev/null || fail "the drawing of 33000 layers does not open again"
 "$driver" export dxf "$work/layers_again.zu8" "$work/layers_again.dxf" 2>/dev/null || fail "the drawing of 33000 layers does not export"
 [ "$(tr -d '\r' <"$work/layers_again.dxf" | grep -cx 'LINE')" -eq 33000 ] || fail "reopening the drawing of 33000 layers lost lines"
-echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs, scripts, CUT and MILL NC output, many layers as expected"
+# 16. A script that waits is answered from standard input, one line a wait, typed into the
+# input line: a pair, a refused text, a number; at the end of the input a wait ends as Esc
+# does, the run stops before its next line and says why (no hang: the input is closed).
+printf "var x, y, v: Double;\nbegin\n  if GetPos(x, y) then Writeln(FloatToStr(x) + ' ' + FloatToStr(y));\n  if GetReal(v) then Writeln(FloatToStr(v));\n  if GetPos(x, y) then Writeln('more');\n  Writeln('never');\nend.\n" >"$work/wait.pas"
+printf '10,20\nabc\n2.5\n' | timeout 120 "$driver" run-script "$work/wait.pas" >"$work/wait.out" 2>"$work/wait.err"; rc=$?
+[ $rc -eq 1 ] || { cat "$work/wait.err"; fail "run-script answered from stdin exited $rc, not 1"; }
+printf '10 20\n2.5\n' | cmp -s - "$work/wait.out" || { cat "$work/wait.out"; fail "run-script took other answers from stdin"; }
+grep -qx 'beep' "$work/wait.err" || fail "no beep for an answer the number wait refuses"
+grep -q '^run-script stopped: no answer left on standard input' "$work/wait.err" || { cat "$work/wait.err"; fail "no message for a wait at the end of the input"; }
+printf '1,2\n3\n4,5\n' | timeout 120 "$driver" run-script "$work/wait.pas" >"$work/wait_all.out" 2>/dev/null || fail "run-script with every wait answered failed"
+printf '1 2\n3\nmore\nnever\n' | cmp -s - "$work/wait_all.out" || { cat "$work/wait_all.out"; fail "run-script with every wait answered printed other lines"; }
+timeout 120 "$driver" run-script "$work/wait.pas" </dev/null >"$work/wait_none.out" 2>/dev/null; rc=$?
+[ $rc -eq 1 ] && [ ! -s "$work/wait_none.out" ] || fail "run-script without input did not stop at its first wait (exit $rc)"
+
+echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs, scripts, CUT and MILL NC output, many layers, scripts answered from stdin as expected"

@@ -268,15 +268,8 @@ bool Contours(const std::string& n, TIfList* params, TIfVariant* res, TScriptDlg
     }
     SetInteger(res, c.Element);
   } else if (n == "SCANHOLE") {
-    std::vector<tgHole> found;
-    if (TMDIChild* w = dlg.Form().ActiveChild) {
-      for (int32_t i = 0; i < w->ElementCount && size_t(i) < w->Elements.size(); ++i) {
-        const tgDrawBase& e = w->Elements[size_t(i)];
-        if (e.Kind != kCircle || e.Deleted || e.Page != w->CurrentPage || e.Layer != w->CurrentLayer) continue;
-        found.push_back({0, e.D(0), e.D(1), e.D(2)});
-      }
-    }
-    HoleList() = OrderHoles(std::move(found), ArgInt(params, 0));
+    TMDIChild* w = dlg.Form().ActiveChild;
+    HoleList() = OrderHoles(w ? CollectHoles(*w) : std::vector<tgHole>{}, ArgInt(params, 0));
     SetInteger(res, static_cast<int32_t>(HoleList().size()));
   } else if (n == "HOLEINFO") {
     const int32_t i = ArgInt(params, 0);

@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "docwindow/MDIChild.h"
 #include "document/Geometry.h"
+
+std::vector<tgHole> CollectHoles(const TMDIChild& w) {
+  std::vector<tgHole> found;
+  for (int32_t i = 0; i < w.ElementCount && size_t(i) < w.Elements.size(); ++i) {
+    const tgDrawBase& e = w.Elements[size_t(i)];
+    if (e.Kind != kCircle || e.Deleted || e.Page != w.CurrentPage || e.Layer != w.CurrentLayer) continue;
+    found.push_back({0, e.D(0), e.D(1), e.D(2)});
+  }
+  return found;
+}
 
 std::vector<tgHole> OrderHoles(std::vector<tgHole> holes, int sort) {
   std::vector<tgHole> out;

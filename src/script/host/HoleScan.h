@@ -6,6 +6,12 @@
 
 #include "cam/CamJob.h"
 
+class TMDIChild;
+
+// The holes of a window: every circle of its current page and layer that is not deleted, in
+// element order (arcs and other kinds are no holes).
+std::vector<tgHole> CollectHoles(const TMDIChild& w);
+
 // Orders `holes` (in element order) as the scan does. `sort` 1 and 2 order each group by y
 // before the path search, which only decides ties of distance.
 std::vector<tgHole> OrderHoles(std::vector<tgHole> holes, int sort);

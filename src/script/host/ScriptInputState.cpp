@@ -10,6 +10,9 @@ TScriptWaitResult WaitScriptInput(TScriptDlg& dlg, int32_t pickFilter, int32_t i
                                   uint32_t refuse) {
   TMDIChild* w = dlg.Form().ActiveChild;
   if (!w) return {};
+  // A contour left waiting for its branch click by the interrupted command would take the
+  // click for itself: while the script waits, the window's clicks are the script's.
+  w->ChainState = 0;
   w->ScriptInputState = -1;
   SetInputMode(w, pickFilter, inputFlags);
   for (;;) {
@@ -19,6 +22,7 @@ TScriptWaitResult WaitScriptInput(TScriptDlg& dlg, int32_t pickFilter, int32_t i
     if (a != w) {
       // The user switched windows: the wait now takes its input there.
       w = a;
+      w->ChainState = 0;
       w->ScriptInputState = -1;
       SetInputMode(w, pickFilter, inputFlags);
     }

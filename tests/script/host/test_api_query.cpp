@@ -74,6 +74,23 @@ class ApiQuery : public ScriptHostTest {
       t.FormMouseUp(M::kLeftButton, shift, ix, iy);
     });
   }
+  // Posts a left click at world point (x, y) as the pointer makes it: the window's own hover
+  // search finds what lies under it.
+  void PostPointerClick(double x, double y) {
+    events.posted.push_back([=, this] {
+      M& t = Active();
+      double px, py;
+      t.WorldToScreen(x, y, px, py);
+      const int ix = int(std::lround(px)), iy = int(std::lround(py));
+      // The window shown and drawn whole, as after its first paint.
+      t.Form().RedrawPending = false;
+      t.SkipNextMouseMove = 0;
+      for (int32_t i = 0; i < t.ElementCount; ++i) t.Elements[size_t(i)].Drawn = 1;
+      t.FormMouseMove(0, ix, iy);
+      t.FormMouseDown(M::kLeftButton, 0, ix, iy);
+      t.FormMouseUp(M::kLeftButton, 0, ix, iy);
+    });
+  }
   // Posts what the input line hands a waiting script on Enter.
   void PostNumber(double v) {
     events.posted.push_back([=, this] {
@@ -309,6 +326,63 @@ TEST_F(ApiQuery, ContSeekChainsThroughThePickedElement) {
   Editor().ClearAll();
   EXPECT_TRUE(Run("var n: Integer;\nbegin n := 7;\nWriteln(IntToStr(ContSeek(n)) + ' ' + IntToStr(n));\nWriteln('x');\nend."));
   EXPECT_EQ(Lines(), std::vector<std::string>{"0 7"});
+}
+
+// A pick on a line or an arc chains the contour through it: the picked element first, the
+// pick point on the left of its travel, then the others in the order of travel.
+TEST_F(ApiQuery, ContSeekOnALineOrAnArcChainsTheContour) {
+  const std::string call =
+      "n := 99; r := ContSeek(n); Writeln(IntToStr(r) + ' ' + IntToStr(n)); "
+      "for i := 0 to n - 1 do begin e := ContInfo(i, t, v1, v2, v3, v4, v5); Writeln(IntToStr(e) + ' ' + "
+      "IntToStr(t) + ' ' + FloatToStr(v1) + ' ' + FloatToStr(v2) + ' ' + FloatToStr(v3) + ' ' + FloatToStr(v4) + ' ' "
+      "+ FloatToStr(v5)); end;";
+  const std::string vars = "n, r, i, e, t: Integer; v1, v2, v3, v4, v5: Double";
+  auto id = [](int32_t i) { return std::to_string(i); };
+
+  // A rectangle of four lines, the bottom side picked from inside: counter-clockwise.
+  const int32_t a = Line(0, 0, 20, 0), b = Line(20, 0, 20, 10), c = Line(0, 10, 20, 10), d = Line(0, 0, 0, 10);
+  PostClick(10, 1, 0, nullptr, a);
+  EXPECT_EQ(Out(call, vars), (std::vector<std::string>{"2 4", id(a) + " 1 0 0 20 0 0", id(b) + " 1 20 0 20 10 0",
+                                                       id(c) + " 1 20 10 0 10 0", id(d) + " 1 0 10 0 0 0"}));
+  EXPECT_EQ(window->ChainState, 0);
+  // Picked from outside the same side runs the other way round.
+  PostClick(10, -1, 0, nullptr, a);
+  EXPECT_EQ(Out(call, vars), (std::vector<std::string>{"2 4", id(a) + " 1 20 0 0 0 0", id(d) + " 1 0 0 0 10 0",
+                                                       id(c) + " 1 0 10 20 10 0", id(b) + " 1 20 10 20 0 0"}));
+  // The pointer on the top side: the window's own hover search picks it.
+  PostPointerClick(10, 10);
+  // A contour command left waiting at a branch does not take the script's click.
+  window->ChainState = 2;
+  const std::vector<std::string> top = Out(call, vars);
+  ASSERT_EQ(top.size(), 5u);
+  EXPECT_EQ(top[0], "2 4");
+  EXPECT_EQ(top[1].substr(0, id(c).size() + 2), id(c) + " 1");
+
+  // A slot: two lines and two half circles, the upper arc picked inside.
+  const int32_t s1 = Line(30, 0, 50, 0);
+  const int32_t s2 = Arc(50, 5, 5, -M_PI / 2, M_PI / 2);
+  const int32_t s3 = Line(50, 10, 30, 10);
+  const int32_t s4 = Arc(30, 5, 5, M_PI / 2, 3 * M_PI / 2);
+  PostClick(54, 5, 0, nullptr, s2);
+  const std::vector<std::string> slot = Out(call, vars);
+  ASSERT_EQ(slot.size(), 5u);
+  EXPECT_EQ(slot[0], "2 4");
+  EXPECT_EQ(slot[1], id(s2) + " 3 50 5 5 -90 90");
+  EXPECT_EQ(slot[2], id(s3) + " 1 50 10 30 10 0");
+  EXPECT_EQ(slot[3], id(s4) + " 3 30 5 5 90 270");
+  EXPECT_EQ(slot[4], id(s1) + " 1 30 0 50 0 0");
+
+  // A fork: the end of the picked line touches two lines; the chain stops there, open.
+  const int32_t f1 = Line(0, 30, 10, 30);
+  const int32_t f2 = Line(10, 30, 20, 40);
+  Line(10, 30, 20, 20);
+  PostClick(5, 31, 0, nullptr, f1);
+  EXPECT_EQ(Out(call, vars), (std::vector<std::string>{"1 1", id(f1) + " 1 0 30 10 30 0"}));
+  // From the other side of a branch-free line the chain runs to the open end.
+  PostClick(15, 36, 0, nullptr, f2);
+  EXPECT_EQ(Out("n := 99; r := ContSeek(n); Writeln(IntToStr(r) + ' ' + IntToStr(n));", vars),
+            std::vector<std::string>{"1 1"});
+  EXPECT_EQ(window->ChainState, 0);
 }
 
 TEST_F(ApiQuery, ScanHoleGroupsByRadiusAlongTheNearestPath) {

@@ -1,0 +1,161 @@
+// The script's hole scan over 10^4 circles of ten radii on one layer (1000 holes a radius,
+// each group ordered along a nearest-neighbour path, so about 5·10^6 distances a scan): the
+// walk over the window's elements and the ordering, as the script function runs them. The
+// peer is CPython 3.11 running the same algorithm on the same circles (stable sort by radius,
+// groups of equal radius, the nearest remaining hole from (0.005, 0.005), a hole on the
+// previous centre dropped), timed in the same run by a python3.11 child that reports the best
+// of three scans inside the interpreter (PELVORO_PYTHON names another interpreter). The child
+// prints its order; a run whose order differs from ours is an error. Counter x_cpython is our
+// time in multiples of the interpreter's (below 1: faster); -1 when no interpreter ran.
+//
+// Run a Release build: bench_scan_hole --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "docwindow/MDIChild.h"
+#include "script/host/HoleScan.h"
+
+namespace {
+
+constexpr int32_t kRadii = 10;
+
+std::unique_ptr<TMDIChild> MakeHoles(int32_t count) {
+  auto w = std::make_unique<TMDIChild>();
+  std::mt19937_64 rng(20260);
+  std::uniform_real_distribution<double> at(0.0, 1000.0);
+  for (int32_t k = 0; k < count; ++k) {
+    const double r = 0.5 * (1 + k % kRadii);
+    w->AddCircle({0, 0, 1}, {.Cx = at(rng), .Cy = at(rng), .R = r}, false);
+  }
+  return w;
+}
+
+const char* const kPythonScan = R"PY(
+import math, sys, time
+
+def scan(holes, sort):
+    hs = sorted(holes, key=lambda h: h[2])
+    out = []
+    i, n = 0, len(hs)
+    while i < n:
+        j = i + 1
+        while j < n and hs[j][2] == hs[i][2]:
+            j += 1
+        group = hs[i:j]
+        if sort in (1, 2):
+            group.sort(key=lambda h: h[1])
+        left = [True] * len(group)
+        cx, cy = 0.005, 0.005
+        for _ in range(len(group)):
+            best, bd = -1, 0.0
+            for k, h in enumerate(group):
+                if not left[k]:
+                    continue
+                dx = h[0] - cx
+                dy = h[1] - cy
+                d2 = dx * dx + dy * dy
+                d = 0.0 if d2 < 1e-10 else math.sqrt(d2)
+                if best < 0 or d < bd:
+                    best, bd = k, d
+            left[best] = False
+            if bd > 0.00005:
+                h = group[best]
+                out.append(h)
+                cx, cy = h[0], h[1]
+        i = j
+    return out
+
+holes = [tuple(float(v) for v in line.split()) for line in open(sys.argv[1])]
+sort = int(sys.argv[2])
+best = 9e9
+for _ in range(3):
+    t = time.perf_counter()
+    order = scan(holes, sort)
+    best = min(best, time.perf_counter() - t)
+print(best)
+for h in order:
+    print(repr(h[0]), repr(h[1]), repr(h[2]))
+)PY";
+
+struct TPeerRun {
+  double Seconds = -1;
+  std::vector<tgHole> Order;
+};
+
+// Runs the interpreter on the circles of `w`; Seconds < 0 when it could not be run.
+TPeerRun CPythonScan(const TMDIChild& w, int sort) {
+  TPeerRun run;
+  const auto dir = std::filesystem::temp_directory_path() / "pelvoro9-bench-scan-hole";
+  std::filesystem::create_directories(dir);
+  const std::string data = (dir / "holes.txt").string(), program = (dir / "scan.py").string();
+  std::ofstream(program, std::ios::binary) << kPythonScan;
+  {
+    std::ofstream out(data, std::ios::binary);
+    char line[128];
+    for (const tgHole& h : CollectHoles(w)) {
+      std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", h.X, h.Y, h.R);
+      out << line;
+    }
+  }
+  const char* exe = std::getenv("PELVORO_PYTHON");
+  const std::string cmd =
+      std::string(exe ? exe : "python3.11") + " " + program + " " + data + " " + std::to_string(sort);
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return run;
+  char buf[256];
+  double seconds = -1;
+  if (std::fgets(buf, sizeof buf, pipe)) seconds = std::strtod(buf, nullptr);
+  while (std::fgets(buf, sizeof buf, pipe)) {
+    char* p = buf;
+    tgHole h;
+    h.X = std::strtod(p, &p);
+    h.Y = std::strtod(p, &p);
+    h.R = std::strtod(p, &p);
+    run.Order.push_back(h);
+  }
+  if (pclose(pipe) == 0) run.Seconds = seconds;
+  return run;
+}
+
+bool SameOrder(const std::vector<tgHole>& a, const std::vector<tgHole>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].X != b[i].X || a[i].Y != b[i].Y || a[i].R != b[i].R) return false;
+  return true;
+}
+
+void BM_ScanHole(benchmark::State& state) {
+  const auto w = MakeHoles(static_cast<int32_t>(state.range(0)));
+  const int sort = static_cast<int>(state.range(1));
+  const TPeerRun peer = CPythonScan(*w, sort);
+  std::vector<tgHole> order;
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    order = OrderHoles(CollectHoles(*w), sort);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(order.data());
+  }
+  if (peer.Seconds > 0 && !SameOrder(order, peer.Order)) {
+    state.SkipWithError("the interpreter ordered the holes otherwise");
+    return;
+  }
+  const double mine = total / static_cast<double>(state.iterations());
+  state.counters["holes"] = static_cast<double>(order.size());
+  state.counters["cpython_ms"] = peer.Seconds > 0 ? peer.Seconds * 1e3 : -1;
+  state.counters["x_cpython"] = peer.Seconds > 0 ? mine / peer.Seconds : -1;
+}
+BENCHMARK(BM_ScanHole)->Args({10000, 0})->Args({10000, 1})->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
