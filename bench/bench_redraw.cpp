@@ -141,6 +141,9 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
   const int n = int(state.range(0));
   auto scene = MakeScene(n);
   TMDIChild& w = *scene->window;
+  // Second argument 0: drawn by one thread whatever the size (what the limit of banded
+  // redraws is chosen by).
+  if (state.range(1) == 0) w.BandedRedrawMinElements = INT32_MAX;
   const std::vector<QLineF> lines = PeerLines(w, n);
   QImage peerImage(kW, kH, QImage::Format_RGB32);
   std::vector<double> own, peer, ownCpu, peerCpu;
@@ -177,7 +180,10 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
   state.counters["threads"] = n >= w.BandedRedrawMinElements && bands > 1 ? bands : 1;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RedrawVsQPainterLines)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RedrawVsQPainterLines)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
+    ->ArgNames({"elements", "banded"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
 BENCHMARK(BM_RedrawFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawZoomedIn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

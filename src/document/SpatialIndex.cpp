@@ -463,7 +463,19 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
       for (int32_t cx = cx0; cx <= cx1; ++cx) {
         const double d = BoxDistance(px, py, ox_ + c * cx - grow, oy_ + c * cy - grow, ox_ + c * (cx + 1) + grow,
                                      oy_ + c * (cy + 1) + grow);
-        if (d <= reach) queue.push({d, cy * level.Nx + cx, int32_t(l)});
+        if (d <= reach) {
+          const auto cell = uint32_t(cy * level.Nx + cx);
+          queue.push({d, int32_t(cell), int32_t(l)});
+          // The entries of the cell's elements lie anywhere in memory: asked for now, all
+          // cells at once, they arrive together instead of one after the other as each cell
+          // is opened.
+          const int32_t* items = level.Items.data();
+          for (uint32_t k = level.Start[cell], end = level.Start[cell + 1]; k < end; ++k)
+            if (items[k] >= 0) {
+              __builtin_prefetch(&entries_[size_t(items[k])]);
+              __builtin_prefetch(&stamp_[size_t(items[k])]);
+            }
+        }
       }
   }
   while (!queue.empty()) {

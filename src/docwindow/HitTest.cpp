@@ -44,6 +44,22 @@ bool Finite(const tgDrawBase& e, int n) {
   return true;
 }
 
+// Whether the segment cannot come nearer to P than `best`: P lies farther from the segment's
+// box (which no point of the segment is nearer than) than `best`, with room for rounding.
+// Lets the shapes of many segments measure exactly only the few that may be the nearest,
+// with the same answer as measuring them all.
+inline bool SegmentBeyond(double x0, double y0, double x1, double y1, double px, double py, double best) {
+  const double dx = std::max({std::min(x0, x1) - px, px - std::max(x0, x1), 0.0});
+  const double dy = std::max({std::min(y0, y1) - py, py - std::max(y0, y1), 0.0});
+  return dx * dx + dy * dy > best * best * (1.0 + 1e-9);
+}
+
+// The distance of P from the segment when it may be nearer than `best`, else `best`.
+inline double NearerSegment(double x0, double y0, double x1, double y1, double px, double py, double best) {
+  if (SegmentBeyond(x0, y0, x1, y1, px, py, best)) return best;
+  return std::min(best, PointSegmentDistance(x0, y0, x1, y1, px, py));
+}
+
 void Extend(double* box, double x, double y) {
   if (!box) return;
   box[0] = std::min(box[0], x);
@@ -208,8 +224,7 @@ double PointEllipseDistance(double px, double py, double cx, double cy, double a
     if (!(tn > t)) break;  // a step too small to advance the parameter
     double x1, y1;
     at(tn, x1, y1);
-    const double d = PointSegmentDistance(x0, y0, x1, y1, px, py);
-    if (d < best) best = d;
+    best = NearerSegment(x0, y0, x1, y1, px, py, best);
     x0 = x1;
     y0 = y1;
     t = tn;
@@ -230,8 +245,7 @@ double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t 
     CurveSpanBezier(p0, p1, p2, p3, q);
     for (int k = 1; k <= 20; ++k) {
       const tgDPoint s = CubicBezierPoint(q, 0.05 * k);
-      const double d = PointSegmentDistance(prev.x, prev.y, s.x, s.y, px, py);
-      if (d < best) best = d;
+      best = NearerSegment(prev.x, prev.y, s.x, s.y, px, py, best);
       Extend(box, s.x, s.y);
       prev = s;
     }
@@ -252,8 +266,7 @@ double PointHatchDistance(double px, double py, const tgP2Array& segments, doubl
       return kNoHitDistance;
   double best = kNoHitDistance;
   for (const tgP2& s : segments) {
-    const double d = PointSegmentDistance(s.x1, s.y1, s.x2, s.y2, px, py);
-    if (d < best) best = d;
+    best = NearerSegment(s.x1, s.y1, s.x2, s.y2, px, py, best);
     Extend(box, s.x1, s.y1);
     Extend(box, s.x2, s.y2);
   }
@@ -303,7 +316,7 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
     switch (e.Kind) {
       case kDlLine:
         if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
-        d = PointSegmentDistance(c[0], c[1], c[2], c[3], px, py);
+        d = NearerSegment(c[0], c[1], c[2], c[3], px, py, best);
         Extend(box, c[0], c[1]);
         Extend(box, c[2], c[3]);
         break;

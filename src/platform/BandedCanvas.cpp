@@ -36,6 +36,8 @@ enum Op : uint8_t {
   kFillRect,
   kEllipse,
   kArc,
+  kEllipseShared,  // kEllipse with the outline the caller made (a pointer)
+  kArcShared,
   kSetPixel,
   kTextOut,
 };
@@ -46,6 +48,9 @@ enum Op : uint8_t {
 // waits for a processor on a busy machine.
 constexpr size_t kChunkBytes = size_t(256) << 10;
 constexpr size_t kMaxChunks = 16;
+
+// As the canvases count a whole turn.
+constexpr double kPi = 3.14159265358979323846;
 
 constexpr int64_t kAllRowsLo = INT32_MIN, kAllRowsHi = INT32_MAX;
 
@@ -123,6 +128,7 @@ BandedCanvas::~BandedCanvas() {
 
 void BandedCanvas::Begin() {
   CatchUp();  // the workers idle, their canvases free to be set up
+  offered_.clear();
   const int32_t h = target_.Height();
   Split(h);
   bandOfRow_.resize(size_t(std::max(h, 0)));
@@ -441,6 +447,20 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
         c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
         break;
       }
+      case kEllipseShared: {
+        const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
+        c.OfferOutline(Read<const RasterCanvas::OutlineRun*>(p));
+        c.Ellipse(x1, y1, x2, y2);
+        break;
+      }
+      case kArcShared: {
+        int32_t v[8];
+        std::memcpy(v, p, sizeof v);
+        p += sizeof v;
+        c.OfferOutline(Read<const RasterCanvas::OutlineRun*>(p));
+        c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        break;
+      }
       case kSetPixel: {
         const int32_t x = i32(), y = i32();
         c.SetPixel(x, y, Read<Colour>(p));
@@ -682,10 +702,32 @@ void BandedCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   ForBands(std::min(y1, y2), std::max(y1, y2), kBrush, [&](Band& b) { Put(b, kFillRect, x1, y1, x2, y2); });
 }
 
+const RasterCanvas::OutlineRun* BandedCanvas::SharedOutline(size_t first, size_t last, double a, double b,
+                                                             double t0, double t1, bool closed) {
+  // A shape within one band is made by that band alone (and kept in its own memo).
+  if (first >= last || last >= bands_.size()) return nullptr;
+  // Runs the workers may still read are not forgotten under them.
+  if (RasterCanvas::OutlineWouldForget(outlines_, a, b, t0, t1, closed)) {
+    CatchUp();
+    offered_.clear();
+  }
+  const RunMemo<5>::Run run = RasterCanvas::OutlineOffsets(outlines_, a, b, t0, t1, closed);
+  return &offered_.emplace_back(RasterCanvas::OutlineRun{a, b, t0, t1, closed, run.data, run.count});
+}
+
 void BandedCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
   Widen(lo, hi, pen_.width);
-  ForBands(lo, hi, kPen | kBrush, [&](Band& b) { Put(b, kEllipse, x1, y1, x2, y2); });
+  size_t first, last;
+  BandsOf(lo, hi, first, last);
+  double cx, cy, a, b;
+  const RasterCanvas::OutlineRun* shared =
+      RasterCanvas::EllipseShape(x1, y1, x2, y2, cx, cy, a, b) ? SharedOutline(first, last, a, b, 0, 2 * kPi, true)
+                                                               : nullptr;
+  if (shared)
+    ForBands(lo, hi, kPen | kBrush, [&](Band& band) { Put(band, kEllipseShared, x1, y1, x2, y2, shared); });
+  else
+    ForBands(lo, hi, kPen | kBrush, [&](Band& band) { Put(band, kEllipse, x1, y1, x2, y2); });
 }
 
 void BandedCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
@@ -693,7 +735,17 @@ void BandedCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t s
   int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
   Widen(lo, hi, pen_.width);
   const int32_t v[8] = {x1, y1, x2, y2, sx, sy, ex, ey};
-  ForBands(lo, hi, kPen, [&](Band& b) { Put(b, kArc, v); });
+  size_t first, last;
+  BandsOf(lo, hi, first, last);
+  double cx, cy, a, b, t0, t1;
+  const RasterCanvas::OutlineRun* shared =
+      pen_.style != PenStyle::Clear && RasterCanvas::ArcShape(x1, y1, x2, y2, sx, sy, ex, ey, cx, cy, a, b, t0, t1)
+          ? SharedOutline(first, last, a, b, t0, t1, false)
+          : nullptr;
+  if (shared)
+    ForBands(lo, hi, kPen, [&](Band& band) { Put(band, kArcShared, v, shared); });
+  else
+    ForBands(lo, hi, kPen, [&](Band& band) { Put(band, kArc, v); });
 }
 
 void BandedCanvas::SetPixel(int32_t x, int32_t y, Colour c) {

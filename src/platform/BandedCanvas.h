@@ -167,6 +167,10 @@ class BandedCanvas : public Canvas {
   // Sets the target's pen, brush, font, clip rectangle and pen position to this one's.
   void HandBack();
   void Work(size_t index);
+  // An outline for the bands from first to last: made once here when it reaches more than one,
+  // kept until the workers are done with it; null when each band makes its own.
+  const RasterCanvas::OutlineRun* SharedOutline(size_t first, size_t last, double a, double b, double t0, double t1,
+                                                bool closed);
   static void Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end, std::vector<DevPoint>& points,
                      std::string& text);
 
@@ -179,6 +183,11 @@ class BandedCanvas : public Canvas {
   int stylePhase_ = 0;        // where the pen's style pattern is, as the canvases count it
   // Serial numbers of changes: of any state, of the pen position, of the font, of the clip.
   uint64_t penSerial_ = 1, brushSerial_ = 1, textSerial_ = 1, placeSerial_ = 1, fontSerial_ = 1, clipSerial_ = 1;
+
+  // Outlines of ellipses and arcs that cross bands, made once for all of them (the caller's
+  // thread's only; a worker reads a run while a command of its queue points at it).
+  RunMemo<5> outlines_{size_t(1) << 21, size_t(1) << 15};
+  std::deque<RasterCanvas::OutlineRun> offered_;
 
   mutable std::mutex mutex_;
   std::condition_variable room_;  // the caller waits for chunks to come back

@@ -368,13 +368,25 @@ std::vector<RasterCanvas::Span> PolygonFillSpans(const std::vector<double>& xy, 
 // one size (and every whole circle of a size starts at one of a few parameters), each redraw
 // draws every arc again, and the library's sine and cosine are the dearest part of drawing
 // them. The values are those the points were always computed from, so no point moves by a bit.
-RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool closed) {
-  thread_local RunMemo<5> kept(size_t(1) << 21, size_t(1) << 15);  // 16 MB of values at most
-  using M = RunMemo<5>;
-  const M::Key key{{M::Bits(a), M::Bits(b), M::Bits(t0), M::Bits(t1), uint64_t(closed)}};
-  if (const M::Run run = kept.Find(key); run.data) return run;
+// The number of steps of an outline: about one and a half pixels each.
+int OutlineSteps(double a, double b, double t0, double t1) {
   double perimeter = 2 * kPi * std::sqrt((a * a + b * b) / 2) * (t1 - t0) / (2 * kPi);
-  int steps = int(std::clamp(std::ceil(perimeter / 1.5), 8.0, 20000.0));
+  return int(std::clamp(std::ceil(perimeter / 1.5), 8.0, 20000.0));
+}
+size_t OutlineValues(double a, double b, double t0, double t1, bool closed) {
+  const int steps = OutlineSteps(a, b, t0, t1);
+  const int last = closed ? steps - 1 : steps;
+  return last >= 0 ? 2 * size_t(last + 1) : 0;
+}
+RunMemo<5>::Key OutlineKey(double a, double b, double t0, double t1, bool closed) {
+  using M = RunMemo<5>;
+  return M::Key{{M::Bits(a), M::Bits(b), M::Bits(t0), M::Bits(t1), uint64_t(closed)}};
+}
+
+RunMemo<5>::Run MakeOutlineOffsets(RunMemo<5>& kept, double a, double b, double t0, double t1, bool closed) {
+  const RunMemo<5>::Key key = OutlineKey(a, b, t0, t1, closed);
+  if (const RunMemo<5>::Run run = kept.Find(key); run.data) return run;
+  int steps = OutlineSteps(a, b, t0, t1);
   int last = closed ? steps - 1 : steps;
   // Made straight into the memo's pool.
   double* off = kept.AddRoom(key, last >= 0 ? 2 * size_t(last + 1) : 0);
@@ -389,11 +401,14 @@ RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool cl
   return kept.Last();
 }
 
+RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool closed) {
+  thread_local RunMemo<5> kept(size_t(1) << 21, size_t(1) << 15);  // 16 MB of values at most
+  return MakeOutlineOffsets(kept, a, b, t0, t1, closed);
+}
+
 // Points of an ellipse outline from parameter t0 to t1 (t grows counter-clockwise on the
 // screen), in pixel coordinates with the centre (cx, cy) and half axes a, b.
-void EllipsePoints(double cx, double cy, double a, double b, double t0, double t1, bool closed,
-                   std::vector<double>& xy) {
-  const RunMemo<5>::Run off = EllipseOffsets(a, b, t0, t1, closed);
+void EllipsePoints(double cx, double cy, const RunMemo<5>::Run off, std::vector<double>& xy) {
   xy.resize(off.count);
   for (size_t i = 0; i < off.count; i += 2) {
     xy[i] = cx + off.data[i];
@@ -897,7 +912,7 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
   if (pen_.mode == PenMode::Copy && pen_.width <= 1) {
     // As PaintOutline, with the points made as they are walked.
     if (pen_.style == PenStyle::Clear) return;
-    const RunMemo<5>::Run off = EllipseOffsets(a, b, t0, t1, closed);
+    const RunMemo<5>::Run off = OffsetsFor(a, b, t0, t1, closed);
     Box box;
     ClipBox(box.x1, box.y1, box.x2, box.y2);
     const uint32_t pix = ToPixel(pen_.colour);
@@ -937,7 +952,7 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
     return;
   }
   std::vector<double>& xy = scratchXy_;
-  EllipsePoints(cx, cy, a, b, t0, t1, closed, xy);
+  EllipsePoints(cx, cy, OffsetsFor(a, b, t0, t1, closed), xy);
   PaintOutline(xy, closed);
 }
 
@@ -1033,19 +1048,75 @@ void RasterCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (x1 < x2) PaintSpan(y, x1, x2 - 1, pix, false);
 }
 
-void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  Damage();
-  if (!pixels_) return;
+namespace {
+// An offered outline is for one call only.
+struct OfferUsed {
+  const RasterCanvas::OutlineRun*& offered;
+  ~OfferUsed() { offered = nullptr; }
+};
+}  // namespace
+
+bool RasterCanvas::EllipseShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double& cx, double& cy, double& a,
+                                double& b) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  if (x2 - i64(x1) < 1 || y2 - i64(y1) < 1) return;
+  if (x2 - i64(x1) < 1 || y2 - i64(y1) < 1) return false;
+  cx = (double(x1) + x2 - 1) / 2, cy = (double(y1) + y2 - 1) / 2;
+  a = (double(x2) - x1 - 1) / 2, b = (double(y2) - y1 - 1) / 2;
+  return true;
+}
+
+bool RasterCanvas::ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
+                            int32_t ey, double& cx, double& cy, double& a, double& b, double& t0, double& t1) {
+  if (!EllipseShape(x1, y1, x2, y2, cx, cy, a, b)) return false;
+  // Angles of the two rays on the screen (counter-clockwise), then the ellipse parameters
+  // of the points where they meet the outline.
+  double ps = std::atan2(-(sy - cy), sx - cx), pe = std::atan2(-(ey - cy), ex - cx);
+  auto param = [&](double phi) {
+    if (!(a > 0 && b > 0)) return phi;
+    double sine, cosine;
+    ::sincos(phi, &sine, &cosine);  // the bits of sin and cos, in one call
+    return std::atan2(a * sine, b * cosine);
+  };
+  t0 = param(ps), t1 = param(pe);
+  if (ps == pe)
+    t1 = t0 + 2 * kPi;
+  else
+    while (t1 <= t0) t1 += 2 * kPi;
+  return true;
+}
+
+RunMemo<5>::Run RasterCanvas::OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed) {
+  return MakeOutlineOffsets(memo, a, b, t0, t1, closed);
+}
+
+bool RasterCanvas::OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed) {
+  if (memo.Find(OutlineKey(a, b, t0, t1, closed)).data) return false;
+  return memo.AddWouldDrop(OutlineValues(a, b, t0, t1, closed));
+}
+
+RunMemo<5>::Run RasterCanvas::OffsetsFor(double a, double b, double t0, double t1, bool closed) {
+  const OutlineRun* r = offered_;
+  if (r && r->data && r->closed == closed && RunMemo<5>::Bits(r->a) == RunMemo<5>::Bits(a) &&
+      RunMemo<5>::Bits(r->b) == RunMemo<5>::Bits(b) && RunMemo<5>::Bits(r->t0) == RunMemo<5>::Bits(t0) &&
+      RunMemo<5>::Bits(r->t1) == RunMemo<5>::Bits(t1))
+    return {r->data, r->count};
+  return EllipseOffsets(a, b, t0, t1, closed);
+}
+
+void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  OfferUsed used{offered_};
+  Damage();
+  if (!pixels_) return;
+  double cx, cy, a, b;
+  if (!EllipseShape(x1, y1, x2, y2, cx, cy, a, b)) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
   Box box;
   ClipBox(box.x1, box.y1, box.x2, box.y2);
   if (BoxMissed(x1, y1, x2, y2, pen_.width, box)) return;
-  double cx = (double(x1) + x2 - 1) / 2, cy = (double(y1) + y2 - 1) / 2;
-  double a = (double(x2) - x1 - 1) / 2, b = (double(y2) - y1 - 1) / 2;
   std::vector<double>& xy = scratchXy_;
-  EllipsePoints(cx, cy, a, b, 0, 2 * kPi, true, xy);
+  EllipsePoints(cx, cy, OffsetsFor(a, b, 0, 2 * kPi, true), xy);
   const bool copy = pen_.mode == PenMode::Copy;
   int phase = 0;
   std::vector<Span> outline;
@@ -1075,32 +1146,20 @@ void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
                        int32_t ey) {
+  OfferUsed used{offered_};
   Damage();
   if (!pixels_) return;
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  if (x2 - i64(x1) < 1 || y2 - i64(y1) < 1) return;
   {
+    int32_t bx1 = x1, by1 = y1, bx2 = x2, by2 = y2;
+    if (bx1 > bx2) std::swap(bx1, bx2);
+    if (by1 > by2) std::swap(by1, by2);
+    if (bx2 - i64(bx1) < 1 || by2 - i64(by1) < 1) return;
     Box box;
     ClipBox(box.x1, box.y1, box.x2, box.y2);
-    if (pen_.style == PenStyle::Clear || BoxMissed(x1, y1, x2, y2, pen_.width, box)) return;
+    if (pen_.style == PenStyle::Clear || BoxMissed(bx1, by1, bx2, by2, pen_.width, box)) return;
   }
-  double cx = (double(x1) + x2 - 1) / 2, cy = (double(y1) + y2 - 1) / 2;
-  double a = (double(x2) - x1 - 1) / 2, b = (double(y2) - y1 - 1) / 2;
-  // Angles of the two rays on the screen (counter-clockwise), then the ellipse parameters
-  // of the points where they meet the outline.
-  double ps = std::atan2(-(sy - cy), sx - cx), pe = std::atan2(-(ey - cy), ex - cx);
-  auto param = [&](double phi) {
-    if (!(a > 0 && b > 0)) return phi;
-    double sine, cosine;
-    ::sincos(phi, &sine, &cosine);  // the bits of sin and cos, in one call
-    return std::atan2(a * sine, b * cosine);
-  };
-  double t0 = param(ps), t1 = param(pe);
-  if (ps == pe)
-    t1 = t0 + 2 * kPi;
-  else
-    while (t1 <= t0) t1 += 2 * kPi;
+  double cx, cy, a, b, t0, t1;
+  if (!ArcShape(x1, y1, x2, y2, sx, sy, ex, ey, cx, cy, a, b, t0, t1)) return;
   PaintEllipseOutline(cx, cy, a, b, t0, t1, false);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/RunMemo.h"
 
 namespace platform {
 
@@ -71,6 +72,31 @@ class RasterCanvas : public Canvas {
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
   void StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y, int32_t w,
                      int32_t h) override;
+
+  // The points of an ellipse or arc outline, made once by whoever draws it for several band
+  // canvases: the offsets a cos t and b sin t from parameter t0 to t1 (see OutlineOffsets),
+  // with the values they were made for. A canvas uses them only where its own shape has
+  // exactly these values, so a wrong run can cost time but never a pixel.
+  struct OutlineRun {
+    double a = 0, b = 0, t0 = 0, t1 = 0;
+    bool closed = false;
+    const double* data = nullptr;
+    size_t count = 0;
+  };
+  // The run the next Ellipse or Arc may take its outline from (null: none); used once.
+  void OfferOutline(const OutlineRun* run) { offered_ = run; }
+  // The half axes and parameters the outline of Ellipse(x1, y1, x2, y2) and of Arc(...) is
+  // made for; false when the shape paints no outline points (empty box).
+  static bool EllipseShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double& cx, double& cy, double& a,
+                           double& b);
+  static bool ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
+                       double& cx, double& cy, double& a, double& b, double& t0, double& t1);
+  // Makes the outline offsets for a, b, t0..t1 into `memo` (kept there under these values),
+  // as every canvas makes them; `memo` may forget older runs to make room.
+  static RunMemo<5>::Run OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed);
+  // Whether OutlineOffsets may forget or move runs of `memo` for the values given (so that
+  // whoever reads them elsewhere must be done first).
+  static bool OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed);
 
   // The rows top..bottom - 1 that TextOut(x, y, text) can paint at most, when that is known
   // without painting it; false when it is not.
@@ -141,6 +167,11 @@ class RasterCanvas : public Canvas {
   // Paints the outline of an ellipse (centre, half axes, parameters t0 to t1) with the pen.
   void PaintEllipseOutline(double cx, double cy, double a, double b, double t0, double t1, bool closed);
 
+  // The outline offsets for a shape: the offered run when it was made for these values, or
+  // this thread's memo.
+  RunMemo<5>::Run OffsetsFor(double a, double b, double t0, double t1, bool closed);
+
+  const OutlineRun* offered_ = nullptr;
   uint32_t* pixels_ = nullptr;
   int32_t width_ = 0, height_ = 0, stride_ = 0;  // stride in pixels
   int stylePhase_ = 0;                           // position in the pen's style pattern

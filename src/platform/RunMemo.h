@@ -75,6 +75,11 @@ class RunMemo {
     poolSize_ += count;
     return pool_.get() + s.start;
   }
+  // Whether AddRoom(_, count) would forget the runs kept (or move them): runs handed to
+  // another thread must be done with first.
+  bool AddWouldDrop(size_t count) const {
+    return poolSize_ + count > maxValues_ || (used_ + 1) * 4 > slots_ * 3 || (poolSize_ && poolSize_ + count > poolRoom_);
+  }
   // The run AddRoom made last.
   Run Last() const { return At(table_[last_]); }
 

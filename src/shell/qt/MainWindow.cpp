@@ -977,7 +977,13 @@ QWidget* TMainWindow::Widget(const std::string& name) const {
   if (QToolButton* b = ToolButton(name)) return b;
   if (auto it = widgets_.find(name); it != widgets_.end()) return it->second;
   if (auto it = tabs_.find(name); it != tabs_.end()) return it->second.second;
-  return findChild<QWidget*>(QString::fromStdString(name));
+  if (QWidget* w = findChild<QWidget*>(QString::fromStdString(name))) return w;
+  // A widget of the editor tab, before the tab was made: made now.
+  if (!editorTab_ && editorArea_) {
+    const_cast<TMainWindow*>(this)->MakeEditorTab();
+    return Widget(name);
+  }
+  return nullptr;
 }
 
 QLabel* TMainWindow::StatusPanel(int i) const { return i >= 0 && i < 12 ? panels_[i] : nullptr; }

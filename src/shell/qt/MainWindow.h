@@ -91,6 +91,10 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   QWidget* ToolPanel() const { return toolPanel_; }
   QWidget* PageArea() const { return pageArea_; }
   QWidget* EditorArea() const { return editorArea_; }
+  // Makes the editor tab's editor, its tool bar and dialogs (once): after the first paint, or
+  // as soon as anything needs them (their tab shown, a command that writes into the editor,
+  // a look-up of one of its widgets).
+  void MakeEditorTab();
   QWidget* CutArea() const { return cutArea_; }
   QWidget* MillArea() const { return millArea_; }
   QLabel* StatusPanel(int i) const;
@@ -182,6 +186,7 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   QWidget* toolPanel_ = nullptr;
   QWidget* pageArea_ = nullptr;
   QWidget* editorArea_ = nullptr;
+  QWidget* editorTab_ = nullptr;  // the editor tab's panel, once made
   QWidget* cutArea_ = nullptr;
   QWidget* millArea_ = nullptr;
   QToolBar* quickSymbolToolBar_ = nullptr;

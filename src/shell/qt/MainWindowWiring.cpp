@@ -168,21 +168,24 @@ void TMainWindow::WireHandlers() {
   // ---------------------------------------------------------------- page and layer panel
 
   // ---------------------------------------------------------------- editor tab
+  // The editor itself is made after the first paint (MakeEditorTab): the tab's page is there
+  // at once, and shown it brings the editor along.
   {
-    auto* editorTab = new TTextEditorTab(editorArea_, [this] {
-      auto it = tabs_.find("EditorTab");
-      if (it != tabs_.end()) it->second.first->setCurrentWidget(it->second.second);
-    });
-    editorArea_->layout()->addWidget(editorTab);
-    widgets_["Editor"] = editorTab->Editor();
-    widgets_["EditStatusBar"] = editorTab->EditStatusBar();
+    auto it = tabs_.find("EditorTab");
+    if (it != tabs_.end())
+      connect(it->second.first, &QTabWidget::currentChanged, this, [this, page = it->second.second](int) {
+        if (auto t = tabs_.find("EditorTab"); t != tabs_.end() && t->second.first->currentWidget() == page)
+          MakeEditorTab();
+      });
     // The Edit menu's element dump, unless the page panel wired it already.
     if (!handlers_.count("DumpItem"))
-      OnClick("DumpItem", [] {
-        if (TMDIChild* child = TheMainForm().ActiveChild)
+      OnClick("DumpItem", [this] {
+        if (TMDIChild* child = TheMainForm().ActiveChild) {
+          MakeEditorTab();
           child->DumpElements();
-        else
+        } else {
           platform::Beep();
+        }
       });
   }
 
@@ -242,4 +245,16 @@ void TMainWindow::WireHandlers() {
 
   // ---------------------------------------------------------------- CUT and MILL
   InstallCamTabs(this);
+}
+
+void TMainWindow::MakeEditorTab() {
+  if (editorTab_ || !editorArea_) return;
+  auto* editorTab = new TTextEditorTab(editorArea_, [this] {
+    auto it = tabs_.find("EditorTab");
+    if (it != tabs_.end()) it->second.first->setCurrentWidget(it->second.second);
+  });
+  editorTab_ = editorTab;
+  editorArea_->layout()->addWidget(editorTab);
+  widgets_["Editor"] = editorTab->Editor();
+  widgets_["EditStatusBar"] = editorTab->EditStatusBar();
 }

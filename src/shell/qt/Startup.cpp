@@ -151,7 +151,11 @@ int PelvoroMain(int argc, char** argv) {
     // The page tab (page information, page and layer grids, layer playback) is built once
     // the window has painted itself the first time, for the same reason.
     TMainWindow* const main = window.get();
-    auto* afterFirstPaint = new TAfterFirstPaint(main, [main] { Guarded([main] { InstallPagePanel(main); }); });
+    // The editor tab's editor follows.
+    auto* afterFirstPaint = new TAfterFirstPaint(main, [main] {
+      Guarded([main] { InstallPagePanel(main); });
+      Guarded([main] { main->MakeEditorTab(); });
+    });
     main->installEventFilter(afterFirstPaint);
 
     // Timing the start (bench/first_paint.py): the moment the first paint is done goes to
