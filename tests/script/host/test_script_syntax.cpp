@@ -119,4 +119,34 @@ TEST(ScriptHighlighter, AttributesAndSample) {
   EXPECT_TRUE(TSynCorvelSyn::SampleSource().startsWith("{ Sample source for the demo highlighter }"));
 }
 
+// A long script is shown at once: its first lines are coloured, every line already knows its
+// comment range, and the rest is coloured from the event loop, also when the user types
+// before it has finished.
+TEST(ScriptHighlighter, ALongScriptIsColouredFirstLinesFirst) {
+  QPlainTextEdit edit;
+  QTextDocument& doc = *edit.document();
+  TSynCorvelSyn syn(&doc);
+  QString text = "{ opened\n";
+  for (int i = 1; i < 1000; ++i) text += i == 500 ? "closed }\n" : "Writeln('x');\n";
+  doc.setPlainText(text);
+  ASSERT_GT(doc.blockCount(), TSynCorvelSyn::kLinesAtOnce * 3);
+  EXPECT_TRUE(syn.Pending());
+  EXPECT_EQ(doc.findBlockByNumber(400).userState(), kBraceComment);
+  EXPECT_EQ(doc.findBlockByNumber(500).userState(), kNormal);
+  EXPECT_EQ(FormatAt(doc.findBlockByNumber(10), 0).foreground().color(), QColor(128, 128, 0));
+  EXPECT_TRUE(doc.findBlockByNumber(900).layout()->formats().isEmpty());
+
+  // Typing in a line still waiting: that line is coloured now, the others still follow.
+  QTextCursor c(doc.findBlockByNumber(700));
+  c.insertText("begin ");
+  EXPECT_EQ(FormatAt(doc.findBlockByNumber(700), 0).foreground().color(), QColor(0, 128, 0));
+  for (int spins = 0; syn.Pending() && spins < 1000; ++spins) QCoreApplication::processEvents();
+  EXPECT_FALSE(syn.Pending());
+  for (int line : {400, 499, 650, 900, 998}) {
+    const QTextBlock b = doc.findBlockByNumber(line);
+    const QColor want = line < 500 ? QColor(128, 128, 0) : QColor(0, 0, 255);  // comment, or Writeln
+    EXPECT_EQ(FormatAt(b, 0).foreground().color(), want) << line;
+  }
+}
+
 }  // namespace

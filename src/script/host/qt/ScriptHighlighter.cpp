@@ -1,5 +1,9 @@
 #include "script/host/qt/ScriptHighlighter.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
 #include <string_view>
 
 #include "script/host/ScriptSyntax.h"
@@ -25,6 +29,89 @@ TSynCorvelSyn::TSynCorvelSyn(QTextDocument* document) : QSyntaxHighlighter(docum
   KeyAttri = Attribute(QColor(0, 128, 0), true, false);
   SpaceAttri = Attribute(QColor(0x33, 0x99, 0xFF), false, false);
   StringAttri = Attribute(QColor(128, 0, 0), true, false);
+  if (!document) return;
+  // The base class would colour every line of every change at once; the change is taken here
+  // instead (see ContentsChange). Colouring the document as it is now also settles the base
+  // class's own full pass, which would otherwise run from the event loop.
+  disconnect(document, SIGNAL(contentsChange(int, int, int)), this, nullptr);
+  changes_ = connect(document, &QTextDocument::contentsChange, this, &TSynCorvelSyn::ContentsChange);
+  colouring_ = true;
+  rehighlight();
+  colouring_ = false;
+}
+
+// The base class takes its formats off the document when it goes; those changes are not ours
+// to colour any more.
+TSynCorvelSyn::~TSynCorvelSyn() { disconnect(changes_); }
+
+namespace {
+
+// The scanner's range at the end of `text` when it starts in `range`.
+int RangeAfter(const QString& text, int range) {
+  script_syntax::TScanner s;
+  s.SetLine(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
+            range);
+  while (s.Next().Kind != script_syntax::kEndOfLine) {
+  }
+  return s.Range();
+}
+
+}  // namespace
+
+void TSynCorvelSyn::ContentsChange(int from, int removed, int added) {
+  QTextDocument* doc = document();
+  if (!doc || colouring_) return;
+  const QTextBlock first = doc->findBlock(from);
+  QTextBlock last = doc->findBlock(from + std::max(added, 0));
+  if (!last.isValid()) last = doc->lastBlock();
+  if (!first.isValid()) return;
+  (void)removed;
+  const int firstNo = first.blockNumber(), lastNo = last.blockNumber();
+  if (pendingFrom_ >= 0) pendingFrom_ = std::min(pendingFrom_, lastNo + 1);  // lines may have moved
+  if (lastNo - firstNo < kLinesAtOnce) {
+    ColourLines(firstNo, lastNo);
+    return;
+  }
+  // Every line's range first, so that colouring one line never runs on into the next lines.
+  int range = first.previous().isValid() ? std::max(0, first.previous().userState()) : 0;
+  for (QTextBlock b = first; b.isValid(); b = b.next()) {
+    const int after = RangeAfter(b.text(), range);
+    const bool settled = b.blockNumber() > lastNo && b.userState() == after;
+    b.setUserState(after);
+    range = after;
+    if (settled) break;
+  }
+  ColourLines(firstNo, firstNo + kLinesAtOnce - 1);
+  const int rest = firstNo + kLinesAtOnce;
+  pendingFrom_ = pendingFrom_ < 0 ? rest : std::min(pendingFrom_, rest);
+  if (!sliceQueued_) {
+    sliceQueued_ = true;
+    QTimer::singleShot(0, this, [this] { ColourSlice(); });
+  }
+}
+
+void TSynCorvelSyn::ColourLines(int first, int last) {
+  QTextDocument* doc = document();
+  colouring_ = true;
+  for (QTextBlock b = doc->findBlockByNumber(first); b.isValid() && b.blockNumber() <= last; b = b.next())
+    rehighlightBlock(b);  // runs on into the next lines only while their range changes
+  colouring_ = false;
+}
+
+void TSynCorvelSyn::ColourSlice() {
+  sliceQueued_ = false;
+  QTextDocument* doc = document();
+  if (!doc || pendingFrom_ < 0) return;
+  constexpr int kSlice = 2000;
+  const int first = pendingFrom_, last = std::min(first + kSlice, doc->blockCount()) - 1;
+  ColourLines(first, last);
+  if (last + 1 >= doc->blockCount()) {
+    pendingFrom_ = -1;
+    return;
+  }
+  pendingFrom_ = last + 1;
+  sliceQueued_ = true;
+  QTimer::singleShot(0, this, [this] { ColourSlice(); });
 }
 
 const char* TSynCorvelSyn::AttributeName(int index) {
