@@ -96,7 +96,7 @@ constexpr const char* kButtonNames[] = {
     "AutoPointButton",  "VertPointButton",    "CrossPointButton",  "SidePointButton", "PolePointButton",
     "CenterPointButton", "OnPointButton",     "GridSwitchButton",  "DimShowButton",   "TextShowButton",
     "BackLayerColorCheck", "BackPageColorCheck", "CrossCursorButton", "NonWidthButton", "OriginButton",
-    "CopySwitchButton", "cutToLeftButton", "millToLeftButton", "cutG41Button", "millG41Button",
+    "CopySwitchButton", "cutToLeftButton", "millToLeftButton",
 };
 static_assert(std::size(kButtonNames) == static_cast<size_t>(TButtonId::Count));
 }  // namespace

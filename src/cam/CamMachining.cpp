@@ -109,6 +109,54 @@ void SplitPath(const TToolPath& path, double at, TToolPath& before, TToolPath& a
   }
 }
 
+double SignedArea(const TToolPath& path) {
+  std::vector<std::pair<double, double>> pts;
+  for (const tgContourEntry& e : path) {
+    double x, y;
+    PieceStart(e, x, y);
+    pts.emplace_back(x, y);
+    if (e.Kind == 2 || e.Kind == 3) {
+      for (int k = 1; k < 8; ++k) {
+        const double f = k / 8.0;
+        const double a = e.Kind == 3 ? e.G[3] + Sweep(e) * f : e.G[4] - Sweep(e) * f;
+        pts.emplace_back(e.G[0] + e.G[2] * std::cos(a), e.G[1] + e.G[2] * std::sin(a));
+      }
+    }
+  }
+  double sum = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const auto& [x1, y1] = pts[i];
+    const auto& [x2, y2] = pts[(i + 1) % pts.size()];
+    sum += x1 * y2 - x2 * y1;
+  }
+  return sum;
+}
+
+std::vector<TToolPath> PocketRings(const TToolPath& closedPath, double first, double step, int32_t maxRings) {
+  using namespace contour;
+  std::vector<TToolPath> rings;
+  if (closedPath.empty() || !(first > 0) || !(step > 0)) return rings;
+  // Inwards is to the left of an anticlockwise run.
+  const TToolPath ccw = SignedArea(closedPath) < 0 ? ReversedPath(closedPath) : closedPath;
+  const double area = std::fabs(SignedArea(ccw));
+  for (int32_t k = 0; k < maxRings; ++k) {
+    TContourItems items = ccw;
+    TContourFault fault = TContourFault::None;
+    const double d = first + step * k;
+    if (!BuildContourItem(items, fault) || !ContourIsFreeOfCrossings(items) || !OffsetContour(items, d, fault) ||
+        !MergeSplitStart(items, fault) || items.empty())
+      break;
+    // A ring that turned inside out or left the pocket has run out of room.
+    const double a = SignedArea(items);
+    double x, y;
+    PieceStart(items.front(), x, y);
+    if (!(a > 1e-9) || a >= area || !PointInContour(ccw, x, y)) break;
+    rings.push_back(std::move(items));
+  }
+  std::reverse(rings.begin(), rings.end());
+  return rings;
+}
+
 void AppendMoveRecord(tgCamStge& stage, int16_t kind, int16_t colour, double x1, double y1, double x2, double y2) {
   tgClData d;
   d.Kind = kind, d.Colour = colour;

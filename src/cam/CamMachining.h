@@ -38,6 +38,14 @@ tgContourEntry ArcPiece(double cx, double cy, double r, double a0, double a1, bo
 // each piece is an ordinary arc of the drawing's kind).
 TToolPath CirclePath(double cx, double cy, double r, double a, bool clockwise);
 
+// Twice the signed area a closed path encloses: positive when it runs anticlockwise (arcs
+// taken by points along them).
+double SignedArea(const TToolPath& path);
+// The rings of a pocket inside a closed path: the path offset inwards by `first`, then by
+// `first` + step, + 2 step, ... while a ring still forms inside the path; innermost first.
+// At most `maxRings`. Empty when not even the first ring forms.
+std::vector<TToolPath> PocketRings(const TToolPath& closedPath, double first, double step, int32_t maxRings = 1000);
+
 // The path records of a path: kind 1 for lines, 2 and 3 for arcs; with toolRadius above 0
 // kinds 101, 102, 103 carrying the tool radius (the fine-pass display).
 void AppendPathRecords(tgCamStge& stage, const TToolPath& path, int16_t colour, double toolRadius = 0);

@@ -199,7 +199,7 @@ void TCmdCutContour::Run(TCommandContext& c) {
       }
       const tgCamPoint s = CamJob().CamEndPoint;
       TCutJob k;
-      k.G41 = f.ButtonDown(TButtonId::CutG41Button);
+      k.G41 = CamJob().CutG41;
       k.Sx = s.x, k.Sy = s.y;
       if (closed) {
         k.Path = StartNearest(path, s.x, s.y);
@@ -255,7 +255,7 @@ void TCmdCutSingle::Run(TCommandContext& c) {
         k.Path = {ArcPiece(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), false)};
       TMainFormState& f = c.W.Form();
       const tgCamPoint s = CamJob().CamEndPoint;
-      k.G41 = f.ButtonDown(TButtonId::CutG41Button);
+      k.G41 = CamJob().CutG41;
       k.Sx = s.x, k.Sy = s.y;
       FromNearerEnd(k.Path, k.G41, s.x, s.y);
       k.Name = LookupMessage(kNameSingle);
@@ -298,7 +298,7 @@ void TCmdCutAutoHole::CutHoles(TCommandContext& c, double x0, double y0, double 
     k.Path = CirclePath(h.X, h.Y, h.R, a, clockwise);
     k.Sx = h.X, k.Sy = h.Y;
     k.Return = true;
-    k.G41 = f.ButtonDown(TButtonId::CutG41Button);
+    k.G41 = CamJob().CutG41;
     k.Name = LookupMessage(kNameHole);
     MakeCutStage(f, k);
   }

@@ -1,7 +1,7 @@
 // The MILL machining commands: holes picked one by one (9101), every circle of the current
 // layer (9102), a contour with the tool's centre on it (9104 closed or open, 9112 open), a
-// contour offset by the tool radius to the G41/G42 side (9105, 9106 open) and one element
-// (9107). Each makes one stage of the job in the line format of the MILL writer: a key of
+// contour offset by the tool radius to the G41/G42 side (9105, 9106 open), one element
+// (9107) and a pocket cleared by offset rings inside a closed contour (9108). Each makes one stage of the job in the line format of the MILL writer: a key of
 // position digit, order digit and the tool's slot, then a marker ("T" the tool line, "{" the
 // tool's start and the post's tool-initialise block, "}" the post's tool-end block, " " the
 // moves). The tool and its depths are those of the milling information dialog: its tool
@@ -37,6 +37,7 @@ constexpr int32_t kTxtPickHole = 0x322000;
 constexpr int32_t kTxtPickContour = 0x322010;
 constexpr int32_t kTxtPickOpen = 0x322020;
 constexpr int32_t kTxtPickElement = 0x322030;
+constexpr int32_t kTxtPickPocket = 0x322040;
 constexpr int32_t kTxtNoCircle = 0x322050;
 constexpr int32_t kTxtHoleTaken = 0x322060;
 constexpr int32_t kTxtAutoHole = 0x322070;
@@ -48,13 +49,15 @@ constexpr int32_t kNameOpen = 0x322130;
 constexpr int32_t kNameContourOfs = 0x322140;
 constexpr int32_t kNameOpenOfs = 0x322150;
 constexpr int32_t kNameLine = 0x322160;
+constexpr int32_t kNamePocket = 0x322170;
+constexpr int32_t kTxtPocketTooSmall = 0x322090;
 
 // The tool and the depths one stage is cut with.
 struct TMillTool {
   int32_t Slot = 1;  // 1-based slot of the tool register, the key's three digits
   int32_t TCode = 0, HCode = 0, SCode = 0, Feed = 0, ZFeed = 0;
   double Dia = 0;
-  double Rapid = 0, StartZ = 0, EndZ = 0, ZStep = 0;
+  double Rapid = 0, StartZ = 0, EndZ = 0, ZStep = 0, XYStep = 0;
   std::string Name;
 };
 
@@ -83,6 +86,10 @@ TMillTool CurrentMillTool() {
     t.EndZ = job.ReferenceZ - (job.CamCutDepth > 0 ? job.CamCutDepth : 1.0);
   }
   if (!(t.ZStep > 0)) t.ZStep = tool.ZStep() > 0 ? tool.ZStep() : t.StartZ - t.EndZ;
+  // The pocket's step across: the dialog's, the tool's, or 60 % of the diameter; never wider
+  // than the tool, which would leave ridges standing.
+  t.XYStep = dlg.XYStep > 0 ? dlg.XYStep : (tool.XYStep() > 0 ? tool.XYStep() : 0.6 * t.Dia);
+  t.XYStep = std::min(t.XYStep, t.Dia);
   return t;
 }
 
@@ -221,6 +228,63 @@ void MakeContourStage(TMainFormState& f, const TToolPath& path, bool closed, con
   st.StartX = sx, st.StartY = sy, st.EndX = ex, st.EndY = ey;
   st.PathLength = PathLength(path) * passes;
   InfoLines(st, t);
+  FinishMillStage(f, name, t);
+}
+
+// A pocket: in each Z pass the rings from the innermost out to the finishing ring, each
+// joined to the next by a straight move at depth.
+void MakePocketStage(TMainFormState& f, const std::vector<TToolPath>& rings, const std::string& name) {
+  if (rings.empty()) return;
+  const TMillTool t = CurrentMillTool();
+  const tgCamPoint from = CamJob().CamEndPoint;
+  const tgCamPoint o = CamJob().CamStartPoint;
+  double sx, sy, ex, ey;
+  PieceStart(rings.front().front(), sx, sy);
+  PieceEnd(rings.back().back(), ex, ey);
+  AppendCamStage();
+  tgCamStge& st = ProcessList().back();
+  BeginMillStage(st, t, sx, sy);
+  const double depth = t.StartZ - t.EndZ;
+  int32_t passes = 1;
+  if (depth > 0 && t.ZStep > 0) passes = std::clamp(int32_t(std::ceil(depth / t.ZStep - 1e-9)), 1, 10000);
+  double ringLength = 0;
+  for (int32_t p = 1; p <= passes; ++p) {
+    const double z = t.StartZ - depth * p / passes;
+    if (p > 1) {
+      st.NcText.push_back(Key(t, ' ', "G00Z" + MillNum(t.Rapid)));
+      st.NcText.push_back(Key(t, ' ', "G00" + Xy(sx, sy)));
+    }
+    st.NcText.push_back(Key(t, ' ', "G01Z" + MillNum(z) + "F" + std::to_string(t.ZFeed)));
+    bool first = true;
+    for (size_t r = 0; r < rings.size(); ++r) {
+      double rx, ry;
+      PieceStart(rings[r].front(), rx, ry);
+      if (r > 0) st.NcText.push_back(Key(t, ' ', "G01" + Xy(rx, ry)));
+      for (const tgContourEntry& e : rings[r]) {
+        std::string move = MoveWords(e, o, MillNum);
+        if (first) move += "F" + std::to_string(t.Feed);
+        first = false;
+        st.NcText.push_back(Key(t, ' ', move));
+      }
+    }
+  }
+  EndMillStage(st, t);
+  AppendMoveRecord(st, 0, kRapidColour, from.x, from.y, sx, sy);
+  for (size_t r = 0; r < rings.size(); ++r) {
+    if (r > 0) {
+      double px, py, rx, ry;
+      PieceEnd(rings[r - 1].back(), px, py);
+      PieceStart(rings[r].front(), rx, ry);
+      AppendMoveRecord(st, 1, kMillColour, px, py, rx, ry);
+      ringLength += std::hypot(rx - px, ry - py);
+    }
+    AppendPathRecords(st, rings[r], kMillColour, t.Dia / 2);
+    ringLength += PathLength(rings[r]);
+  }
+  st.StartX = sx, st.StartY = sy, st.EndX = ex, st.EndY = ey;
+  st.PathLength = ringLength * passes;
+  InfoLines(st, t);
+  st.NcText3.push_back("RINGS " + std::to_string(rings.size()) + " STEP " + MillNum(t.XYStep));
   FinishMillStage(f, name, t);
 }
 
@@ -375,7 +439,7 @@ void TCmdMillContour::Run(TCommandContext& c) {
         if (c.Event >= 0) platform::Beep();
         return;
       }
-      c.Prompt(openOnly ? kTxtPickOpen : kTxtPickContour);
+      c.Prompt(openOnly ? kTxtPickOpen : Id == 9108 ? kTxtPickPocket : kTxtPickContour);
       SetInputMode(&c.W, kPickLine | kPickArc, 0);
       c.Step = 1;
       return;
@@ -403,7 +467,7 @@ void TCmdMillContour::Run(TCommandContext& c) {
       // The open-contour commands run a closed contour as it is chained, from its start
       // round to its start, without joining the passes.
       const bool closed = c.Event == kEvContourClosed && !openOnly;
-      if (Id == 9105 && c.Event != kEvContourClosed) {
+      if ((Id == 9105 || Id == 9108) && c.Event != kEvContourClosed) {
         ShowOperationError(kTxtNotClosed);
         c.Restart();
         return;
@@ -415,10 +479,23 @@ void TCmdMillContour::Run(TCommandContext& c) {
         c.Restart();
         return;
       }
+      if (Id == 9108) {
+        const TMillTool t = CurrentMillTool();
+        const std::vector<TToolPath> rings = PocketRings(path, t.Dia / 2, t.XYStep);
+        if (rings.empty()) {
+          ShowOperationError(kTxtPocketTooSmall);
+          c.Restart();
+          return;
+        }
+        MakePocketStage(f, rings, LookupMessage(kNamePocket));
+        c.W.RedrawView(false);
+        c.Restart();
+        return;
+      }
       int32_t name = closed ? kNameContour : kNameOpen;
       if (offset) {
         name = Id == 9105 ? kNameContourOfs : kNameOpenOfs;
-        if (!OffsetPath(path, c.Event == kEvContourClosed, f.ButtonDown(TButtonId::MillG41Button),
+        if (!OffsetPath(path, c.Event == kEvContourClosed, CamJob().MillG41,
                         CurrentMillTool().Dia / 2)) {
           c.Restart();
           return;
@@ -487,5 +564,6 @@ const TCommandRegistrar kRegisterContour = TCommandRegistrar::Of<TCmdMillContour
 const TCommandRegistrar kRegisterContourOfs = TCommandRegistrar::Of<TCmdMillContour>(9105, "millContOfstButton");
 const TCommandRegistrar kRegisterOpenOfs = TCommandRegistrar::Of<TCmdMillContour>(9106, "millOpenContOfstButton");
 const TCommandRegistrar kRegisterLine = TCommandRegistrar::Of<TCmdMillLine>(9107, "millLineContButton");
+const TCommandRegistrar kRegisterPocket = TCommandRegistrar::Of<TCmdMillContour>(9108, "millPockButton");
 const TCommandRegistrar kRegisterOpen = TCommandRegistrar::Of<TCmdMillContour>(9112, "millOpenContButton");
 }  // namespace

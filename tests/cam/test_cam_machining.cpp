@@ -2,6 +2,7 @@
 // the NC writers as the stop buttons write it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,7 @@ class CamMachining : public pvtest::EngineTest {
 TEST_F(CamMachining, ClosedRectangleIsCutRoundAndWritten) {
   Job(1, -5, -5);
   MainForm().SetControlDown("cutToLeftButton", true);
-  MainForm().SetControlDown("cutG41Button", true);
+  CamJob().CutG41 = true;
   CutPostRecord().SetByte(cutpost::ParmFloat, 1);
   CutPostRecord().SetByte(cutpost::ParmG92, 1);
   CutPostRecord().SetByte(cutpost::ParmStopCode, 1);
@@ -140,7 +141,7 @@ TEST_F(CamMachining, ClosedRectangleIsCutRoundAndWritten) {
 TEST_F(CamMachining, RightTurnStopDistanceAndDCode) {
   Job(1, -5, -5);
   MainForm().SetControlDown("cutToLeftButton", false);
-  MainForm().SetControlDown("cutG41Button", false);
+  CamJob().CutG41 = false;
   MainForm().DcodeEdit = "7";
   CutPostRecord().SetByte(cutpost::ParmFloat, 1);
   CutPostRecord().SetDouble(cutpost::ParmStopLength, 2.0);
@@ -185,7 +186,7 @@ TEST_F(CamMachining, CommandsOutsideTheirJobBeep) {
 TEST_F(CamMachining, AutoHolesAreCutNearestFirstFromTheirCentres) {
   Job(1, 0, 0);
   MainForm().SetControlDown("cutToLeftButton", true);
-  MainForm().SetControlDown("cutG41Button", true);
+  CamJob().CutG41 = true;
   CutPostRecord().SetByte(cutpost::ParmFloat, 1);
   Circle(50, 0, 2);
   Circle(10, 0, 2);
@@ -279,7 +280,7 @@ TEST_F(CamMachining, CompensatedContourRunsOffsetByTheToolRadius) {
   };
   // Anticlockwise round the square: G41 keeps the tool inside, G42 outside.
   for (const Case& k : {Case{true, 3, 7}, Case{false, -3, 13}}) {
-    MainForm().SetControlDown("millG41Button", k.g41);
+    CamJob().MillG41 = k.g41;
     ProcessList().clear();
     Start("millContOfstButton");
     Pick(bottom, 5, 1);
@@ -292,6 +293,43 @@ TEST_F(CamMachining, CompensatedContourRunsOffsetByTheToolRadius) {
     EXPECT_NEAR(lo, k.lo, 1e-6) << k.g41;
     EXPECT_NEAR(hi, k.hi, 1e-6) << k.g41;
   }
+}
+
+TEST_F(CamMachining, PocketRingsRunFromTheInsideOut) {
+  Job(2, -10, -10);
+  MillTool();  // 6 mm: rings at 3 and 3 + 3.6 inside, none at 10.2
+  MainForm().SetControlDown("millToLeftButton", true);
+  const int32_t bottom = Line(0, 0, 20, 0);
+  Line(20, 0, 20, 20), Line(20, 20, 0, 20), Line(0, 20, 0, 0);
+  Start("millPockButton");
+  Pick(bottom, 5, 1);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const tgCamStge& st = ProcessList()[0];
+  std::vector<std::pair<double, double>> boxes;  // per ring: low and high coordinate
+  for (const tgClData& d : st.ClData) {
+    if (d.Kind == 1) boxes.emplace_back(1e9, -1e9);
+    if (d.Kind != 101) continue;
+    if (boxes.empty()) boxes.emplace_back(1e9, -1e9);
+    for (double v : {d.V1, d.V2, d.V3, d.V4})
+      boxes.back().first = std::min(boxes.back().first, v), boxes.back().second = std::max(boxes.back().second, v);
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NEAR(boxes[0].first, 6.6, 1e-6);
+  EXPECT_NEAR(boxes[0].second, 13.4, 1e-6);
+  EXPECT_NEAR(boxes[1].first, 3, 1e-6);
+  EXPECT_NEAR(boxes[1].second, 17, 1e-6);
+  EXPECT_NE(std::find(st.NcText3.begin(), st.NcText3.end(), "RINGS 2 STEP 3.6"), st.NcText3.end());
+  EXPECT_EQ(MainForm().MillGrid.Cell(1, 0), J("ポケット"));
+  // Two passes of 2 mm.
+  EXPECT_EQ(std::count(st.NcText.begin(), st.NcText.end(), "00001 G01Z-4.F50"), 1);
+
+  // A contour the tool does not fit in makes no stage.
+  const int32_t small = Line(40, 0, 44, 0);
+  Line(44, 0, 44, 4), Line(44, 4, 40, 4), Line(40, 4, 40, 0);
+  Start("millPockButton");
+  Pick(small, 42, 1);
+  EXPECT_EQ(ProcessList().size(), 1u);
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("工具が輪郭の内側に入りません。"));
 }
 
 TEST_F(CamMachining, PathSplitKeepsTheLengthAndTheJoint) {

@@ -27,8 +27,6 @@ enum class TButtonId : int32_t {
   // CAM tabs
   CutToLeftButton,     // down: a CUT job runs with the material on the left
   MillToLeftButton,    // down: a MILL job runs with the material on the left
-  CutG41Button,        // down: the CUT wire is compensated to the left (G41), else right (G42)
-  MillG41Button,       // down: the MILL tool runs left of the contour (G41), else right (G42)
   Count
 };
 
