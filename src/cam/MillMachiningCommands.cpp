@@ -1,5 +1,5 @@
 // The MILL machining commands: holes picked one by one (9101), every circle of the current
-// layer (9102), a contour with the tool's centre on it (9104 closed or open, 9112 open), a
+// layer (9102) or of an area given by two corners (9103), a contour with the tool's centre on it (9104 closed or open, 9112 open), a
 // contour offset by the tool radius to the G41/G42 side (9105, 9106 open), one element
 // (9107) and a pocket cleared by offset rings inside a closed contour (9108). Each makes one stage of the job in the line format of the MILL writer: a key of
 // position digit, order digit and the tool's slot, then a marker ("T" the tool line, "{" the
@@ -38,6 +38,8 @@ constexpr int32_t kTxtPickContour = 0x322010;
 constexpr int32_t kTxtPickOpen = 0x322020;
 constexpr int32_t kTxtPickElement = 0x322030;
 constexpr int32_t kTxtPickPocket = 0x322040;
+constexpr int32_t kTxtAreaFirst = 0x3220A0;
+constexpr int32_t kTxtAreaSecond = 0x3220B0;
 constexpr int32_t kTxtNoCircle = 0x322050;
 constexpr int32_t kTxtHoleTaken = 0x322060;
 constexpr int32_t kTxtAutoHole = 0x322070;
@@ -416,6 +418,54 @@ void TCmdMillAutoHole::Run(TCommandContext& c) {
   c.Restart();
 }
 
+// ------------------------------------------------------------------ 9103
+
+// Two corners set the automatic hole area (kept until it is released on the tab), and the
+// circles of the current layer within it are drilled as one stage.
+class TCmdMillAutoHoleArea : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  double X0 = 0, Y0 = 0;
+};
+
+void TCmdMillAutoHoleArea::Run(TCommandContext& c) {
+  if (c.Event < 0) c.Step = 0;
+  if (c.Step == 0) {
+    if (!InMillJob(c)) {
+      if (c.Event >= 0) platform::Beep();
+      return;
+    }
+    c.Prompt(kTxtAreaFirst);
+    SetInputMode(&c.W, 0, kInSnapPoint | kInPair);
+    c.Step = 1;
+    return;
+  }
+  if (!InMillJob(c)) {
+    platform::Beep();
+    return;
+  }
+  double x, y;
+  if (!c.TakePoint(x, y)) return;
+  if (c.Step == 1) {
+    X0 = x, Y0 = y;
+    c.Prompt(kTxtAreaSecond);
+    c.Step = 2;
+    return;
+  }
+  double* a = CamJob().AutoHoleArea;
+  a[0] = std::min(X0, x), a[1] = std::max(X0, x), a[2] = std::min(Y0, y), a[3] = std::max(Y0, y);
+  const tgCamPoint s = CamJob().CamEndPoint;
+  const std::vector<THole> holes = CirclesInRange(c.W, true, a[0], a[2], a[1], a[3], 0, s.x, s.y);
+  if (holes.empty())
+    ShowOperationError(kTxtNoCircle);
+  else
+    MakeDrillStage(c.W.Form(), holes, LookupMessage(kNameAutoHole));
+  c.W.RedrawView(false);
+  c.Restart();
+}
+
 // ------------------------------------------------------------------ 9104, 9105, 9106, 9112
 
 class TCmdMillContour : public TCommand {
@@ -560,6 +610,7 @@ void TCmdMillLine::Run(TCommandContext& c) {
 
 const TCommandRegistrar kRegisterHandHole = TCommandRegistrar::Of<TCmdMillHandHole>(9101, "millHandHoleButton");
 const TCommandRegistrar kRegisterAutoHole = TCommandRegistrar::Of<TCmdMillAutoHole>(9102, "millAutoHoleButton");
+const TCommandRegistrar kRegisterAutoArea = TCommandRegistrar::Of<TCmdMillAutoHoleArea>(9103, "millAutoAreaButton");
 const TCommandRegistrar kRegisterContour = TCommandRegistrar::Of<TCmdMillContour>(9104, "millContButton");
 const TCommandRegistrar kRegisterContourOfs = TCommandRegistrar::Of<TCmdMillContour>(9105, "millContOfstButton");
 const TCommandRegistrar kRegisterOpenOfs = TCommandRegistrar::Of<TCmdMillContour>(9106, "millOpenContOfstButton");

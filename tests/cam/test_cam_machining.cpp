@@ -237,6 +237,31 @@ TEST_F(CamMachining, HandHolesGiveADrillingProgram) {
                    "G98G83X20.Y10.Z-4.R1.Q2.F50", "X40.Y10.", "G80", "G00Z10.", ""}));
 }
 
+TEST_F(CamMachining, AutoHolesOfTheLayerAndOfAnArea) {
+  Job(2, 0, 0);
+  MillTool();
+  Circle(30, 0, 2), Circle(10, 0, 2), Circle(20, 50, 2);
+  // 9102: every circle of the layer, nearest first, once Enter confirms.
+  Start("millAutoHoleButton");
+  EXPECT_TRUE(ProcessList().empty());
+  CommandDispatcher(w.get(), kEvEnd);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  EXPECT_EQ(ProcessList()[0].StartX, 10.0);
+  EXPECT_EQ(ProcessList()[0].EndX, 20.0);
+  EXPECT_EQ(ProcessList()[0].NcText3.back(), "HOLES 3");
+  // 9103: the area of two corners is kept and limits the holes.
+  Start("millAutoAreaButton");
+  Point(35, -5, kEvSnapPoint);
+  Point(5, 5, kEvSnapPoint);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  EXPECT_EQ(ProcessList()[1].NcText3.back(), "HOLES 2");
+  EXPECT_EQ(CamJob().AutoHoleArea[0], 5.0);
+  EXPECT_EQ(CamJob().AutoHoleArea[1], 35.0);
+  EXPECT_EQ(CamJob().AutoHoleArea[2], -5.0);
+  EXPECT_EQ(CamJob().AutoHoleArea[3], 5.0);
+  EXPECT_EQ(MainForm().MillGrid.Tag, 2);
+}
+
 TEST_F(CamMachining, OpenContourWithTheToolCentreOnIt) {
   Job(2, -10, 0);
   MillTool();
