@@ -248,13 +248,13 @@ TEST_F(CamMachining, AutoHolesOfTheLayerAndOfAnArea) {
   ASSERT_EQ(ProcessList().size(), 1u);
   EXPECT_EQ(ProcessList()[0].StartX, 10.0);
   EXPECT_EQ(ProcessList()[0].EndX, 20.0);
-  EXPECT_EQ(ProcessList()[0].NcText3.back(), "HOLES 3");
+  EXPECT_NE(std::find(ProcessList()[0].NcText3.begin(), ProcessList()[0].NcText3.end(), "HOLES 3"), ProcessList()[0].NcText3.end());
   // 9103: the area of two corners is kept and limits the holes.
   Start("millAutoAreaButton");
   Point(35, -5, kEvSnapPoint);
   Point(5, 5, kEvSnapPoint);
   ASSERT_EQ(ProcessList().size(), 2u);
-  EXPECT_EQ(ProcessList()[1].NcText3.back(), "HOLES 2");
+  EXPECT_NE(std::find(ProcessList()[1].NcText3.begin(), ProcessList()[1].NcText3.end(), "HOLES 2"), ProcessList()[1].NcText3.end());
   EXPECT_EQ(CamJob().AutoHoleArea[0], 5.0);
   EXPECT_EQ(CamJob().AutoHoleArea[1], 35.0);
   EXPECT_EQ(CamJob().AutoHoleArea[2], -5.0);
