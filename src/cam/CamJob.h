@@ -37,7 +37,7 @@ struct tgCamPoint {
   double x = 0, y = 0;
 };
 
-// The job values, program-wide, all zero at program start.
+// The job values, program-wide, all zero at program start (the compensation sides G41).
 struct TCamJob {
   tgCamPoint CamStartPoint, CamEndPoint;
   double ReferenceZ = 0;
@@ -48,6 +48,9 @@ struct TCamJob {
   double CamHelicalFactor = 0;
   int32_t CurrentMaterial = 0;
   int32_t CurrentMillProcess = 0;
+  // The tabs' compensation buttons: G41 down (the wire or tool left of the path) or G42.
+  // The shell's compensation handler keeps them; both start with G41 down.
+  bool CutG41 = true, MillG41 = true;
   // The mouse-mill rubber band (kind 40): its anchor and the point it was last drawn to.
   tgCamPoint BandAnchor, BandLast;
   // The MILL post file's bytes as the post box last loaded them.

@@ -333,6 +333,7 @@ void TMainForm::CompensationButtonClick(bool mill) {
   const bool right = !left;
   const bool g41 = Down(*this, mill ? "millG41Button" : "cutG41Button");
   const bool g42 = !g41;
+  (mill ? CamJob().MillG41 : CamJob().CutG41) = g41;
   SetImage(*this, mill ? "millG41Button" : "cutG41Button", right && g41 ? (mill ? 26 : 20) : (mill ? 13 : 10));
   SetImage(*this, mill ? "millG42Button" : "cutG42Button", left && g42 ? (mill ? 27 : 21) : (mill ? 14 : 11));
 }

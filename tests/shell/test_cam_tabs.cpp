@@ -179,6 +179,20 @@ TEST_F(CamTabsTest, CompensationImagesFollowTurnAndSide) {
   F().SetControlDown("millToLeftButton", true);
 }
 
+// The machining commands read the compensation side from the job values, which the handler
+// keeps with the buttons.
+TEST_F(CamTabsTest, CompensationSideReachesTheMachiningCommands) {
+  for (const bool mill : {false, true}) {
+    const std::string p = mill ? "mill" : "cut";
+    for (const bool g41 : {false, true}) {
+      F().SetControlDown(p + "G41Button", g41);
+      F().SetControlDown(p + "G42Button", !g41);
+      F().CompensationButtonClick(mill);
+      EXPECT_EQ(mill ? CamJob().MillG41 : CamJob().CutG41, g41) << p;
+    }
+  }
+}
+
 TEST_F(CamTabsTest, ShowOnePathOnlyInAMillJobWithRows) {
   int redraws = 0;
   // Without rows, or in a CUT job, nothing changes.

@@ -68,15 +68,15 @@ TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
 
 TEST_F(EngineTest, IdsWithoutAStepFunctionIgnoreEvents) {
   TMainForm& f = TheMainForm();
-  f.AcCommandExecute("cutCloseContButton");
-  EXPECT_EQ(f.CommandId, 9001);
-  EXPECT_TRUE(f.FindControl("cutCloseContButton")->Down);
-  EXPECT_EQ(f.StatusPanelText[0], J("閉輪郭"));
+  f.AcCommandExecute("cutUpDownButton");
+  EXPECT_EQ(f.CommandId, 9008);
+  EXPECT_TRUE(f.FindControl("cutUpDownButton")->Down);
+  EXPECT_EQ(f.StatusPanelText[0], J("上下異形状"));
   CommandDispatcher(w.get(), kEvFreePoint);
   CommandDispatcher(w.get(), kEvEnd);
   EXPECT_EQ(Beeps(), 0);
   EXPECT_EQ(w->ElementCount, 0);
-  EXPECT_EQ(StepFunctionFor(9001), nullptr);
+  EXPECT_EQ(StepFunctionFor(9008), nullptr);
   EXPECT_EQ(StepFunctionFor(12345), nullptr);
 }
 

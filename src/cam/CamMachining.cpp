@@ -1,0 +1,231 @@
+#include "cam/CamMachining.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "docwindow/MDIChild.h"
+#include "document/ContourOffset.h"
+#include "document/Geometry.h"
+#include "document/Records.h"
+
+namespace cam {
+
+namespace {
+// Arcs store their start angle below their end angle; a sweep is end - start.
+double Sweep(const tgContourEntry& e) { return std::max(0.0, e.G[4] - e.G[3]); }
+}  // namespace
+
+double PieceLength(const tgContourEntry& e) {
+  if (e.Kind == 1) return std::hypot(e.G[2] - e.G[0], e.G[3] - e.G[1]);
+  if (e.Kind == 2 || e.Kind == 3) return std::fabs(e.G[2]) * Sweep(e);
+  return 0;
+}
+
+double PathLength(const TToolPath& path) {
+  double sum = 0;
+  for (const tgContourEntry& e : path) sum += PieceLength(e);
+  return sum;
+}
+
+void PieceStart(const tgContourEntry& e, double& x, double& y) { contour::ItemEntryPoint(e, x, y); }
+void PieceEnd(const tgContourEntry& e, double& x, double& y) { contour::ItemExitPoint(e, x, y); }
+
+TToolPath ReversedPath(const TToolPath& path) {
+  TToolPath out(path.rbegin(), path.rend());
+  for (tgContourEntry& e : out) {
+    if (e.Kind == 1) {
+      std::swap(e.G[0], e.G[2]);
+      std::swap(e.G[1], e.G[3]);
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      e.Kind = e.Kind == 2 ? 3 : 2;
+    }
+  }
+  return out;
+}
+
+tgContourEntry LinePiece(double x1, double y1, double x2, double y2) {
+  tgContourEntry e;
+  e.Kind = 1;
+  e.G[0] = x1, e.G[1] = y1, e.G[2] = x2, e.G[3] = y2;
+  return e;
+}
+
+tgContourEntry ArcPiece(double cx, double cy, double r, double a0, double a1, bool clockwise) {
+  // Stored counter-clockwise from start to end: a clockwise run from a0 to a1 is the stored
+  // arc from a1 to a0.
+  double s = clockwise ? a1 : a0, t = clockwise ? a0 : a1;
+  while (t < s) t += geom::kTwoPi;
+  tgContourEntry e;
+  e.Kind = clockwise ? 2 : 3;
+  e.G[0] = cx, e.G[1] = cy, e.G[2] = r, e.G[3] = s, e.G[4] = t;
+  return e;
+}
+
+TToolPath CirclePath(double cx, double cy, double r, double a, bool clockwise) {
+  const double d = clockwise ? -geom::kPi : geom::kPi;
+  return {ArcPiece(cx, cy, r, a, a + d, clockwise), ArcPiece(cx, cy, r, a + d, a + 2 * d, clockwise)};
+}
+
+void SplitPath(const TToolPath& path, double at, TToolPath& before, TToolPath& after) {
+  before.clear(), after.clear();
+  if (!(at > 0)) {
+    after = path;
+    return;
+  }
+  double done = 0;
+  for (const tgContourEntry& e : path) {
+    const double len = PieceLength(e);
+    if (!after.empty()) {
+      after.push_back(e);
+      continue;
+    }
+    if (done + len <= at) {
+      before.push_back(e);
+      done += len;
+      continue;
+    }
+    const double part = at - done;
+    done += len;
+    if (part <= 0) {
+      after.push_back(e);
+      continue;
+    }
+    const double f = len > 0 ? part / len : 0;
+    tgContourEntry a = e, b = e;
+    if (e.Kind == 1) {
+      const double mx = e.G[0] + (e.G[2] - e.G[0]) * f, my = e.G[1] + (e.G[3] - e.G[1]) * f;
+      a.G[2] = mx, a.G[3] = my, b.G[0] = mx, b.G[1] = my;
+    } else if (e.Kind == 3) {
+      const double m = e.G[3] + Sweep(e) * f;
+      a.G[4] = m, b.G[3] = m;
+    } else {
+      // A clockwise arc runs from its end angle down to its start angle.
+      const double m = e.G[4] - Sweep(e) * f;
+      a.G[3] = m, b.G[4] = m;
+    }
+    before.push_back(a);
+    after.push_back(b);
+  }
+}
+
+double SignedArea(const TToolPath& path) {
+  std::vector<std::pair<double, double>> pts;
+  for (const tgContourEntry& e : path) {
+    double x, y;
+    PieceStart(e, x, y);
+    pts.emplace_back(x, y);
+    if (e.Kind == 2 || e.Kind == 3) {
+      for (int k = 1; k < 8; ++k) {
+        const double f = k / 8.0;
+        const double a = e.Kind == 3 ? e.G[3] + Sweep(e) * f : e.G[4] - Sweep(e) * f;
+        pts.emplace_back(e.G[0] + e.G[2] * std::cos(a), e.G[1] + e.G[2] * std::sin(a));
+      }
+    }
+  }
+  double sum = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const auto& [x1, y1] = pts[i];
+    const auto& [x2, y2] = pts[(i + 1) % pts.size()];
+    sum += x1 * y2 - x2 * y1;
+  }
+  return sum;
+}
+
+std::vector<TToolPath> PocketRings(const TToolPath& closedPath, double first, double step, int32_t maxRings) {
+  using namespace contour;
+  std::vector<TToolPath> rings;
+  if (closedPath.empty() || !(first > 0) || !(step > 0)) return rings;
+  // Inwards is to the left of an anticlockwise run.
+  const TToolPath ccw = SignedArea(closedPath) < 0 ? ReversedPath(closedPath) : closedPath;
+  const double area = std::fabs(SignedArea(ccw));
+  for (int32_t k = 0; k < maxRings; ++k) {
+    TContourItems items = ccw;
+    TContourFault fault = TContourFault::None;
+    const double d = first + step * k;
+    if (!BuildContourItem(items, fault) || !ContourIsFreeOfCrossings(items) || !OffsetContour(items, d, fault) ||
+        !MergeSplitStart(items, fault) || items.empty())
+      break;
+    // A ring that turned inside out or left the pocket has run out of room.
+    const double a = SignedArea(items);
+    double x, y;
+    PieceStart(items.front(), x, y);
+    if (!(a > 1e-9) || a >= area || !PointInContour(ccw, x, y)) break;
+    rings.push_back(std::move(items));
+  }
+  std::reverse(rings.begin(), rings.end());
+  return rings;
+}
+
+void AppendMoveRecord(tgCamStge& stage, int16_t kind, int16_t colour, double x1, double y1, double x2, double y2) {
+  tgClData d;
+  d.Kind = kind, d.Colour = colour;
+  d.V1 = x1, d.V2 = y1, d.V3 = x2, d.V4 = y2;
+  stage.ClData.push_back(d);
+}
+
+void AppendPathRecords(tgCamStge& stage, const TToolPath& path, int16_t colour, double toolRadius) {
+  const int16_t tool = toolRadius > 0 ? 100 : 0;
+  for (const tgContourEntry& e : path) {
+    tgClData d;
+    d.Colour = colour;
+    if (e.Kind == 1) {
+      d.Kind = int16_t(1 + tool);
+      d.V1 = e.G[0], d.V2 = e.G[1], d.V3 = e.G[2], d.V4 = e.G[3];
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      d.Kind = int16_t(e.Kind + tool);
+      d.V1 = e.G[0], d.V2 = e.G[1], d.V3 = e.G[2], d.V4 = e.G[3], d.V5 = e.G[4];
+    } else {
+      continue;
+    }
+    d.V6 = toolRadius > 0 ? toolRadius : 0;
+    stage.ClData.push_back(d);
+  }
+}
+
+std::string MoveWords(const tgContourEntry& e, const tgCamPoint& o, TNumberFormat number) {
+  // The rounding noise of an arc's end point (sin 2pi) would come out as "-0.0".
+  auto word = [number](double v) { return number(std::fabs(v) < 1e-9 ? 0.0 : v); };
+  double sx, sy, ex, ey;
+  PieceStart(e, sx, sy);
+  PieceEnd(e, ex, ey);
+  const std::string xy = "X" + word(ex - o.x) + "Y" + word(ey - o.y);
+  if (e.Kind == 1) return "G01" + xy;
+  return std::string(e.Kind == 2 ? "G02" : "G03") + xy + "I" + word(e.G[0] - sx) + "J" + word(e.G[1] - sy);
+}
+
+std::vector<THole> NearestFirst(std::vector<THole> holes, double fx, double fy) {
+  std::vector<THole> out;
+  out.reserve(holes.size());
+  while (!holes.empty()) {
+    size_t best = 0;
+    double bd = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < holes.size(); ++i) {
+      const double d = std::hypot(holes[i].X - fx, holes[i].Y - fy);
+      if (d < bd) bd = d, best = i;
+    }
+    out.push_back(holes[best]);
+    fx = holes[best].X, fy = holes[best].Y;
+    holes.erase(holes.begin() + std::ptrdiff_t(best));
+  }
+  return out;
+}
+
+std::vector<THole> CirclesInRange(const TMDIChild& W, bool layerOnly, double x0, double y0, double x1, double y1,
+                                  double maxDiameter, double fx, double fy) {
+  const double lx = std::min(x0, x1), hx = std::max(x0, x1), ly = std::min(y0, y1), hy = std::max(y0, y1);
+  std::vector<THole> holes;
+  const int32_t n = std::min<int32_t>(W.ElementCount, int32_t(W.Elements.size()));
+  for (int32_t i = 0; i < n; ++i) {
+    const tgDrawBase& e = W.Elements[size_t(i)];
+    if (e.Deleted || e.Kind != kCircle || e.Page != W.CurrentPage) continue;
+    if (layerOnly && e.Layer != W.CurrentLayer) continue;
+    const double cx = e.D(0), cy = e.D(1), r = e.D(2);
+    if (!(r > 0) || cx < lx || cx > hx || cy < ly || cy > hy) continue;
+    if (maxDiameter > 0 && 2 * r > maxDiameter + 1e-9) continue;
+    holes.push_back({cx, cy, r});
+  }
+  return NearestFirst(std::move(holes), fx, fy);
+}
+
+}  // namespace cam

@@ -1,0 +1,72 @@
+#pragma once
+// What the CUT and MILL machining commands share: a tool path as a list of chain entries
+// (lines and arcs in their direction of travel, document/ContourEntry.h), its lengths, its
+// reversal and split, the path records the display draws for it, the NC words of its moves,
+// and the circles of a drawing that the hole commands take.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cam/CamJob.h"
+#include "document/ContourEntry.h"
+
+class TMDIChild;
+
+namespace cam {
+
+using TToolPath = std::vector<tgContourEntry>;
+
+// Colours of the path records (indices into the settings' colour table).
+inline constexpr int16_t kCutColour = 1;      // the cut itself
+inline constexpr int16_t kApproachColour = 4; // approach and return of the wire
+inline constexpr int16_t kRapidColour = 12;   // rapid moves of the MILL tool
+inline constexpr int16_t kMillColour = 3;     // the MILL tool's centre path
+
+double PieceLength(const tgContourEntry& e);
+double PathLength(const TToolPath& path);
+void PieceStart(const tgContourEntry& e, double& x, double& y);
+void PieceEnd(const tgContourEntry& e, double& x, double& y);
+// The same path run the other way round (a line's ends swapped, an arc's direction turned).
+TToolPath ReversedPath(const TToolPath& path);
+// Splits the path at `at` millimetres from its start into the part before and after. A
+// distance outside the path leaves everything in `before` (or `after` for 0 or less).
+void SplitPath(const TToolPath& path, double at, TToolPath& before, TToolPath& after);
+// A line piece; an arc piece about (cx, cy) from angle a0 to a1 in the direction given.
+tgContourEntry LinePiece(double x1, double y1, double x2, double y2);
+tgContourEntry ArcPiece(double cx, double cy, double r, double a0, double a1, bool clockwise);
+// A full circle started and ended at angle a, in the direction given (two half arcs, so that
+// each piece is an ordinary arc of the drawing's kind).
+TToolPath CirclePath(double cx, double cy, double r, double a, bool clockwise);
+
+// Twice the signed area a closed path encloses: positive when it runs anticlockwise (arcs
+// taken by points along them).
+double SignedArea(const TToolPath& path);
+// The rings of a pocket inside a closed path: the path offset inwards by `first`, then by
+// `first` + step, + 2 step, ... while a ring still forms inside the path; innermost first.
+// At most `maxRings`. Empty when not even the first ring forms.
+std::vector<TToolPath> PocketRings(const TToolPath& closedPath, double first, double step, int32_t maxRings = 1000);
+
+// The path records of a path: kind 1 for lines, 2 and 3 for arcs; with toolRadius above 0
+// kinds 101, 102, 103 carrying the tool radius (the fine-pass display).
+void AppendPathRecords(tgCamStge& stage, const TToolPath& path, int16_t colour, double toolRadius = 0);
+void AppendMoveRecord(tgCamStge& stage, int16_t kind, int16_t colour, double x1, double y1, double x2, double y2);
+
+// NC words of one move relative to `origin` (the job's start point), formatted by `number`:
+// "G01X..Y.." for a line, "G02X..Y..I..J.." (clockwise) or "G03..." for an arc, the centre
+// taken from the arc's start.
+using TNumberFormat = std::string (*)(double);
+std::string MoveWords(const tgContourEntry& e, const tgCamPoint& origin, TNumberFormat number);
+
+// The live circles of the window's current page (and, with layerOnly, current layer) whose
+// centres lie within the rectangle (x0, y0)-(x1, y1) (any corner order) and whose diameter is
+// at most maxDiameter (no limit for 0 or less), ordered nearest first from (fx, fy): each next
+// one the nearest to the one before.
+struct THole {
+  double X = 0, Y = 0, R = 0;
+};
+std::vector<THole> CirclesInRange(const TMDIChild& W, bool layerOnly, double x0, double y0, double x1, double y1,
+                                  double maxDiameter, double fx, double fy);
+// Orders holes nearest first from (fx, fy), as above.
+std::vector<THole> NearestFirst(std::vector<THole> holes, double fx, double fy);
+
+}  // namespace cam

@@ -1,0 +1,620 @@
+// The MILL machining commands: holes picked one by one (9101), every circle of the current
+// layer (9102) or of an area given by two corners (9103), a contour with the tool's centre on it (9104 closed or open, 9112 open), a
+// contour offset by the tool radius to the G41/G42 side (9105, 9106 open), one element
+// (9107) and a pocket cleared by offset rings inside a closed contour (9108). Each makes one stage of the job in the line format of the MILL writer: a key of
+// position digit, order digit and the tool's slot, then a marker ("T" the tool line, "{" the
+// tool's start and the post's tool-initialise block, "}" the post's tool-end block, " " the
+// moves). The tool and its depths are those of the milling information dialog: its tool
+// slot in the MILL post, rapid, start and end Z and Z step, with plain values from the job's
+// reference Z where the dialog was never accepted.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "base/Helpers.h"
+#include "base/MainFormState.h"
+#include "base/MessageTable.h"
+#include "cam/CamJob.h"
+#include "cam/CamMachining.h"
+#include "cam/MillInfoDialogs.h"
+#include "cam/MillPost.h"
+#include "docwindow/Command.h"
+#include "docwindow/Contour.h"
+#include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
+#include "docwindow/MDIChild.h"
+#include "document/ContourOffset.h"
+#include "document/Geometry.h"
+#include "document/Records.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+
+namespace {
+using namespace cam;
+
+constexpr int32_t kTxtPickHole = 0x322000;
+constexpr int32_t kTxtPickContour = 0x322010;
+constexpr int32_t kTxtPickOpen = 0x322020;
+constexpr int32_t kTxtPickElement = 0x322030;
+constexpr int32_t kTxtPickPocket = 0x322040;
+constexpr int32_t kTxtAreaFirst = 0x3220A0;
+constexpr int32_t kTxtAreaSecond = 0x3220B0;
+constexpr int32_t kTxtNoCircle = 0x322050;
+constexpr int32_t kTxtHoleTaken = 0x322060;
+constexpr int32_t kTxtAutoHole = 0x322070;
+constexpr int32_t kTxtNotClosed = 0x322080;
+constexpr int32_t kNameHandHole = 0x322100;
+constexpr int32_t kNameAutoHole = 0x322110;
+constexpr int32_t kNameContour = 0x322120;
+constexpr int32_t kNameOpen = 0x322130;
+constexpr int32_t kNameContourOfs = 0x322140;
+constexpr int32_t kNameOpenOfs = 0x322150;
+constexpr int32_t kNameLine = 0x322160;
+constexpr int32_t kNamePocket = 0x322170;
+constexpr int32_t kTxtPocketTooSmall = 0x322090;
+
+// The tool and the depths one stage is cut with.
+struct TMillTool {
+  int32_t Slot = 1;  // 1-based slot of the tool register, the key's three digits
+  int32_t TCode = 0, HCode = 0, SCode = 0, Feed = 0, ZFeed = 0;
+  double Dia = 0;
+  double Rapid = 0, StartZ = 0, EndZ = 0, ZStep = 0, XYStep = 0;
+  std::string Name;
+};
+
+TMillTool CurrentMillTool() {
+  const MillPostRecord& post = TheMillPost();
+  const TMillInfoDlg& dlg = MillInfoDlg();
+  const TCamJob& job = CamJob();
+  TMillTool t;
+  const int32_t k = MillPostRecord::ValidSlot(dlg.ToolIndex) ? dlg.ToolIndex : 0;
+  const MillToolRecord tool = post.Tool(k);
+  const int32_t m = std::clamp(job.CurrentMaterial, 0, 9);
+  t.Slot = k + 1;
+  t.TCode = tool.TCode() > 0 ? tool.TCode() : t.Slot;
+  t.HCode = tool.HCode() > 0 ? tool.HCode() : t.TCode;
+  t.SCode = tool.S(m), t.Feed = tool.F(m);
+  t.ZFeed = dlg.ZFeed > 0 ? dlg.ZFeed : t.Feed;
+  t.Dia = tool.Dia() > 0 ? tool.Dia() : (job.CamToolDiameter > 0 ? job.CamToolDiameter : 10.0);
+  t.Name = ToolDisplayName(post, k);
+  // The dialog's depths once it was accepted (its end Z lies below its rapid Z); otherwise a
+  // 1 mm cut (or the accepted depth) below the reference Z with a 5 mm rapid height.
+  if (dlg.EndZ < dlg.RapidZ) {
+    t.Rapid = dlg.RapidZ, t.StartZ = std::min(dlg.StartZ, dlg.RapidZ), t.EndZ = dlg.EndZ;
+    t.ZStep = dlg.ZStep;
+  } else {
+    t.Rapid = job.ReferenceZ + 5.0, t.StartZ = job.ReferenceZ;
+    t.EndZ = job.ReferenceZ - (job.CamCutDepth > 0 ? job.CamCutDepth : 1.0);
+  }
+  if (!(t.ZStep > 0)) t.ZStep = tool.ZStep() > 0 ? tool.ZStep() : t.StartZ - t.EndZ;
+  // The pocket's step across: the dialog's, the tool's, or 60 % of the diameter; never wider
+  // than the tool, which would leave ridges standing.
+  t.XYStep = dlg.XYStep > 0 ? dlg.XYStep : (tool.XYStep() > 0 ? tool.XYStep() : 0.6 * t.Dia);
+  t.XYStep = std::min(t.XYStep, t.Dia);
+  return t;
+}
+
+// A coordinate as the MILL program writes it: three decimals at most, always with a point
+// ("10.", "-2.5").
+std::string MillNum(double v) {
+  std::string s = platform::FormatFixed(v, 3);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (s == "-.") s = ".";
+  if (s == "-0.") s = "0.";
+  if (!s.empty() && s[0] == '.') s = "0" + s;
+  return s;
+}
+
+std::string Key(const TMillTool& t, char marker, const std::string& text) {
+  char key[16];
+  std::snprintf(key, sizeof key, "00%03d", std::clamp(t.Slot, 0, 999));
+  return std::string(key) + marker + text;
+}
+
+std::string Xy(double x, double y) {
+  const tgCamPoint o = CamJob().CamStartPoint;
+  return "X" + MillNum(x - o.x) + "Y" + MillNum(y - o.y);
+}
+
+std::string TCodeText(int32_t code) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d", code);
+  return b;
+}
+
+// The tool line, its start comment and the post's tool-initialise block, then the rapid to
+// the first point and down to the rapid height.
+void BeginMillStage(tgCamStge& st, const TMillTool& t, double x, double y) {
+  const MillPostRecord& post = TheMillPost();
+  st.NcText.push_back(Key(t, 'T', TCodeText(t.TCode)));
+  st.NcText.push_back(Key(t, '{', "(T" + TCodeText(t.TCode) + " " + t.Name + ")"));
+  for (int l = 0; l < 5; ++l)
+    if (std::string line = post.Parm(2, l); !line.empty()) st.NcText.push_back(Key(t, '{', line));
+  st.NcText.push_back(Key(t, ' ', "G90G00" + Xy(x, y)));
+  std::string down = "G43Z" + MillNum(t.Rapid) + "H" + TCodeText(t.HCode);
+  if (t.SCode > 0) down += "S" + std::to_string(t.SCode) + "M03";
+  st.NcText.push_back(Key(t, ' ', down));
+}
+
+void EndMillStage(tgCamStge& st, const TMillTool& t) {
+  const MillPostRecord& post = TheMillPost();
+  st.NcText.push_back(Key(t, ' ', "G00Z" + MillNum(t.Rapid)));
+  for (int l = 0; l < 5; ++l)
+    if (std::string line = post.Parm(3, l); !line.empty()) st.NcText.push_back(Key(t, '}', line));
+}
+
+void InfoLines(tgCamStge& st, const TMillTool& t) {
+  st.NcText3.push_back("T" + TCodeText(t.TCode) + " " + t.Name);
+  st.NcText3.push_back("D " + MillNum(t.Dia) + " F " + std::to_string(t.Feed) + " S " + std::to_string(t.SCode));
+  st.NcText3.push_back("Z " + MillNum(t.StartZ) + " -> " + MillNum(t.EndZ) + " STEP " + MillNum(t.ZStep));
+}
+
+// Adds the stage's row and moves the job's end point to the stage's end.
+void FinishMillStage(TMainFormState& f, const std::string& name, const TMillTool& t) {
+  tgCamStge& st = ProcessList().back();
+  st.NcText3.push_back("L " + platform::FormatFixed(st.PathLength, 1));
+  AddMillStageRow(f, name, "T" + TCodeText(t.TCode));
+  CamJob().CamEndPoint = {st.EndX, st.EndY};
+}
+
+// One drilling stage over the holes in their order: a drilling cycle, pecking when the Z
+// step is shallower than the hole.
+void MakeDrillStage(TMainFormState& f, const std::vector<THole>& holes, const std::string& name) {
+  if (holes.empty()) return;
+  const TMillTool t = CurrentMillTool();
+  const tgCamPoint from = CamJob().CamEndPoint;
+  AppendCamStage();
+  tgCamStge& st = ProcessList().back();
+  BeginMillStage(st, t, holes[0].X, holes[0].Y);
+  const double r = std::min(t.Rapid, t.StartZ + 1.0);
+  const double depth = t.StartZ - t.EndZ;
+  std::string cycle = t.ZStep > 0 && t.ZStep < depth ? "G98G83" : "G98G81";
+  cycle += Xy(holes[0].X, holes[0].Y) + "Z" + MillNum(t.EndZ) + "R" + MillNum(r);
+  if (t.ZStep > 0 && t.ZStep < depth) cycle += "Q" + MillNum(t.ZStep);
+  cycle += "F" + std::to_string(t.ZFeed);
+  st.NcText.push_back(Key(t, ' ', cycle));
+  double px = from.x, py = from.y, length = 0;
+  for (size_t i = 0; i < holes.size(); ++i) {
+    const THole& h = holes[i];
+    if (i > 0) st.NcText.push_back(Key(t, ' ', Xy(h.X, h.Y)));
+    AppendMoveRecord(st, 0, kRapidColour, px, py, h.X, h.Y);
+    tgClData c;
+    c.Kind = 20, c.Colour = kMillColour, c.V1 = h.X, c.V2 = h.Y, c.V3 = t.Dia / 2;
+    st.ClData.push_back(c);
+    if (i > 0) length += std::hypot(h.X - px, h.Y - py);
+    px = h.X, py = h.Y;
+  }
+  st.NcText.push_back(Key(t, ' ', "G80"));
+  EndMillStage(st, t);
+  st.StartX = holes.front().X, st.StartY = holes.front().Y;
+  st.EndX = holes.back().X, st.EndY = holes.back().Y;
+  st.PathLength = length;
+  InfoLines(st, t);
+  st.NcText3.push_back("HOLES " + std::to_string(holes.size()));
+  FinishMillStage(f, name, t);
+}
+
+// One stage along a tool-centre path, cut in equal Z passes from the start Z to the end Z; an
+// open path is rapidly run back to its start between passes, a closed one continues.
+void MakeContourStage(TMainFormState& f, const TToolPath& path, bool closed, const std::string& name) {
+  if (path.empty()) return;
+  const TMillTool t = CurrentMillTool();
+  const tgCamPoint from = CamJob().CamEndPoint;
+  const tgCamPoint o = CamJob().CamStartPoint;
+  double sx, sy, ex, ey;
+  PieceStart(path.front(), sx, sy);
+  PieceEnd(path.back(), ex, ey);
+  AppendCamStage();
+  tgCamStge& st = ProcessList().back();
+  BeginMillStage(st, t, sx, sy);
+  const double depth = t.StartZ - t.EndZ;
+  int32_t passes = 1;
+  if (depth > 0 && t.ZStep > 0) passes = std::clamp(int32_t(std::ceil(depth / t.ZStep - 1e-9)), 1, 10000);
+  for (int32_t p = 1; p <= passes; ++p) {
+    const double z = t.StartZ - depth * p / passes;
+    if (p > 1 && !closed) {
+      st.NcText.push_back(Key(t, ' ', "G00Z" + MillNum(t.Rapid)));
+      st.NcText.push_back(Key(t, ' ', "G00" + Xy(sx, sy)));
+    }
+    st.NcText.push_back(Key(t, ' ', "G01Z" + MillNum(z) + "F" + std::to_string(t.ZFeed)));
+    for (size_t i = 0; i < path.size(); ++i) {
+      std::string move = MoveWords(path[i], o, MillNum);
+      if (i == 0) move += "F" + std::to_string(t.Feed);
+      st.NcText.push_back(Key(t, ' ', move));
+    }
+  }
+  EndMillStage(st, t);
+  AppendMoveRecord(st, 0, kRapidColour, from.x, from.y, sx, sy);
+  AppendPathRecords(st, path, kMillColour, t.Dia / 2);
+  st.StartX = sx, st.StartY = sy, st.EndX = ex, st.EndY = ey;
+  st.PathLength = PathLength(path) * passes;
+  InfoLines(st, t);
+  FinishMillStage(f, name, t);
+}
+
+// A pocket: in each Z pass the rings from the innermost out to the finishing ring, each
+// joined to the next by a straight move at depth.
+void MakePocketStage(TMainFormState& f, const std::vector<TToolPath>& rings, const std::string& name) {
+  if (rings.empty()) return;
+  const TMillTool t = CurrentMillTool();
+  const tgCamPoint from = CamJob().CamEndPoint;
+  const tgCamPoint o = CamJob().CamStartPoint;
+  double sx, sy, ex, ey;
+  PieceStart(rings.front().front(), sx, sy);
+  PieceEnd(rings.back().back(), ex, ey);
+  AppendCamStage();
+  tgCamStge& st = ProcessList().back();
+  BeginMillStage(st, t, sx, sy);
+  const double depth = t.StartZ - t.EndZ;
+  int32_t passes = 1;
+  if (depth > 0 && t.ZStep > 0) passes = std::clamp(int32_t(std::ceil(depth / t.ZStep - 1e-9)), 1, 10000);
+  double ringLength = 0;
+  for (int32_t p = 1; p <= passes; ++p) {
+    const double z = t.StartZ - depth * p / passes;
+    if (p > 1) {
+      st.NcText.push_back(Key(t, ' ', "G00Z" + MillNum(t.Rapid)));
+      st.NcText.push_back(Key(t, ' ', "G00" + Xy(sx, sy)));
+    }
+    st.NcText.push_back(Key(t, ' ', "G01Z" + MillNum(z) + "F" + std::to_string(t.ZFeed)));
+    bool first = true;
+    for (size_t r = 0; r < rings.size(); ++r) {
+      double rx, ry;
+      PieceStart(rings[r].front(), rx, ry);
+      if (r > 0) st.NcText.push_back(Key(t, ' ', "G01" + Xy(rx, ry)));
+      for (const tgContourEntry& e : rings[r]) {
+        std::string move = MoveWords(e, o, MillNum);
+        if (first) move += "F" + std::to_string(t.Feed);
+        first = false;
+        st.NcText.push_back(Key(t, ' ', move));
+      }
+    }
+  }
+  EndMillStage(st, t);
+  AppendMoveRecord(st, 0, kRapidColour, from.x, from.y, sx, sy);
+  for (size_t r = 0; r < rings.size(); ++r) {
+    if (r > 0) {
+      double px, py, rx, ry;
+      PieceEnd(rings[r - 1].back(), px, py);
+      PieceStart(rings[r].front(), rx, ry);
+      AppendMoveRecord(st, 1, kMillColour, px, py, rx, ry);
+      ringLength += std::hypot(rx - px, ry - py);
+    }
+    AppendPathRecords(st, rings[r], kMillColour, t.Dia / 2);
+    ringLength += PathLength(rings[r]);
+  }
+  st.StartX = sx, st.StartY = sy, st.EndX = ex, st.EndY = ey;
+  st.PathLength = ringLength * passes;
+  InfoLines(st, t);
+  st.NcText3.push_back("RINGS " + std::to_string(rings.size()) + " STEP " + MillNum(t.XYStep));
+  FinishMillStage(f, name, t);
+}
+
+bool InMillJob(TCommandContext& c) { return c.W.Form().CamMode == 2; }
+
+TToolPath ChainPath(const TMDIChild& W) {
+  const int32_t n = std::min<int32_t>(W.ContourCount, int32_t(W.ContourEntries.size()));
+  return TToolPath(W.ContourEntries.begin(), W.ContourEntries.begin() + std::max(n, 0));
+}
+
+// The path offset by the tool radius to the left of travel (G41) or to the right (G42), by
+// the contour offset of the drawing's own contour commands. False with a message when the
+// offset fails.
+bool OffsetPath(TToolPath& path, bool closed, bool left, double d) {
+  using namespace contour;
+  TContourItems items = left ? path : ReversedPath(path);
+  TContourFault fault = TContourFault::None;
+  bool done = false;
+  if (closed && items.size() == 1 && items[0].Kind != 1) {
+    // A lone closed arc cannot be split at its start by the contour code; it is a circle.
+    done = false;
+  } else if (closed) {
+    done = BuildContourItem(items, fault) && ContourIsFreeOfCrossings(items) && OffsetContour(items, d, fault) &&
+           MergeSplitStart(items, fault);
+  } else {
+    done = ContourIsFreeOfCrossings(items) && OffsetContour(items, d, fault);
+  }
+  if (!done || items.empty()) {
+    if (fault == TContourFault::None) fault = TContourFault::OffsetFailed;
+    ShowOperationErrorText(ContourFaultText(fault));
+    return false;
+  }
+  path = left ? items : ReversedPath(items);
+  return true;
+}
+
+// ------------------------------------------------------------------ 9101
+
+class TCmdMillHandHole : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+void TCmdMillHandHole::Run(TCommandContext& c) {
+  if (c.Event < 0) c.Step = 0;
+  switch (c.Step) {
+    case 0:
+      HoleList().clear();
+      if (!InMillJob(c)) {
+        if (c.Event >= 0) platform::Beep();
+        return;
+      }
+      c.Prompt(kTxtPickHole);
+      SetInputMode(&c.W, kPickCircle, 0);
+      c.Step = 1;
+      return;
+    default: {
+      if (!InMillJob(c)) {
+        platform::Beep();
+        return;
+      }
+      if (c.Event == kEvEnd) {
+        if (HoleList().empty()) {
+          platform::Beep();
+          return;
+        }
+        std::vector<THole> holes;
+        for (const tgHole& h : HoleList()) holes.push_back({h.X, h.Y, h.R});
+        MakeDrillStage(c.W.Form(), holes, LookupMessage(kNameHandHole));
+        HoleList().clear();
+        c.W.RedrawView(false);
+        c.Restart();
+        return;
+      }
+      const int32_t i = c.TakePick(kPickCircle);
+      if (i < 0) return;
+      const tgDrawBase& e = c.W.Elements[size_t(i)];
+      for (const tgHole& h : HoleList())
+        if (std::hypot(h.X - e.D(0), h.Y - e.D(1)) < 1e-6) {
+          ShowOperationError(kTxtHoleTaken);
+          return;
+        }
+      tgHole h;
+      h.X = e.D(0), h.Y = e.D(1), h.R = e.D(2);
+      HoleList().push_back(h);
+      c.W.RedrawView(false);
+      return;
+    }
+  }
+}
+
+// ------------------------------------------------------------------ 9102
+
+class TCmdMillAutoHole : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+void TCmdMillAutoHole::Run(TCommandContext& c) {
+  if (c.Event < 0) c.Step = 0;
+  if (c.Step == 0) {
+    if (!InMillJob(c)) {
+      if (c.Event >= 0) platform::Beep();
+      return;
+    }
+    c.Prompt(kTxtAutoHole);
+    SetInputMode(&c.W, 0, 0);
+    c.Step = 1;
+    return;
+  }
+  if (!InMillJob(c) || (c.Event != kEvEnd && c.Event != kEvYes)) {
+    platform::Beep();
+    return;
+  }
+  // The automatic hole area limits the search once it was set (all zero at program start
+  // means it never was).
+  const double* a = CamJob().AutoHoleArea;
+  const bool set = a[0] < a[1] && a[2] < a[3];
+  const tgCamPoint s = CamJob().CamEndPoint;
+  const std::vector<THole> holes = set ? CirclesInRange(c.W, true, a[0], a[2], a[1], a[3], 0, s.x, s.y)
+                                       : CirclesInRange(c.W, true, -1e300, -1e300, 1e300, 1e300, 0, s.x, s.y);
+  if (holes.empty()) {
+    ShowOperationError(kTxtNoCircle);
+    c.Restart();
+    return;
+  }
+  MakeDrillStage(c.W.Form(), holes, LookupMessage(kNameAutoHole));
+  c.W.RedrawView(false);
+  c.Restart();
+}
+
+// ------------------------------------------------------------------ 9103
+
+// Two corners set the automatic hole area (kept until it is released on the tab), and the
+// circles of the current layer within it are drilled as one stage.
+class TCmdMillAutoHoleArea : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  double X0 = 0, Y0 = 0;
+};
+
+void TCmdMillAutoHoleArea::Run(TCommandContext& c) {
+  if (c.Event < 0) c.Step = 0;
+  if (c.Step == 0) {
+    if (!InMillJob(c)) {
+      if (c.Event >= 0) platform::Beep();
+      return;
+    }
+    c.Prompt(kTxtAreaFirst);
+    SetInputMode(&c.W, 0, kInSnapPoint | kInPair);
+    c.Step = 1;
+    return;
+  }
+  if (!InMillJob(c)) {
+    platform::Beep();
+    return;
+  }
+  double x, y;
+  if (!c.TakePoint(x, y)) return;
+  if (c.Step == 1) {
+    X0 = x, Y0 = y;
+    c.Prompt(kTxtAreaSecond);
+    c.Step = 2;
+    return;
+  }
+  double* a = CamJob().AutoHoleArea;
+  a[0] = std::min(X0, x), a[1] = std::max(X0, x), a[2] = std::min(Y0, y), a[3] = std::max(Y0, y);
+  const tgCamPoint s = CamJob().CamEndPoint;
+  const std::vector<THole> holes = CirclesInRange(c.W, true, a[0], a[2], a[1], a[3], 0, s.x, s.y);
+  if (holes.empty())
+    ShowOperationError(kTxtNoCircle);
+  else
+    MakeDrillStage(c.W.Form(), holes, LookupMessage(kNameAutoHole));
+  c.W.RedrawView(false);
+  c.Restart();
+}
+
+// ------------------------------------------------------------------ 9104, 9105, 9106, 9112
+
+class TCmdMillContour : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  bool Chaining = false;
+};
+
+void TCmdMillContour::Run(TCommandContext& c) {
+  const bool offset = Id == 9105 || Id == 9106;
+  const bool openOnly = Id == 9106 || Id == 9112;
+  if (c.Event < 0)
+    Chaining = false, c.Step = 0;
+  else if (Chaining)
+    c.Step = 2;
+  switch (c.Step) {
+    case 0:
+      if (!InMillJob(c)) {
+        if (c.Event >= 0) platform::Beep();
+        return;
+      }
+      c.Prompt(openOnly ? kTxtPickOpen : Id == 9108 ? kTxtPickPocket : kTxtPickContour);
+      SetInputMode(&c.W, kPickLine | kPickArc, 0);
+      c.Step = 1;
+      return;
+    case 1:
+      if (c.Event != kEvPick || !InMillJob(c)) {
+        platform::Beep();
+        return;
+      }
+      if (ContourBegin(&c.W, c.W.HoverState, c.W.LastInputPoint.x, c.W.LastInputPoint.y, false, false) != 1) {
+        platform::Beep();
+        return;
+      }
+      c.Step = 2;
+      Chaining = true;
+      ContourStartChaining(&c.W);
+      return;
+    case 2: {
+      if (c.Event == kEvContourFailed) {
+        Chaining = false;
+        c.Restart();
+        return;
+      }
+      if (c.Event != kEvContourClosed && c.Event != kEvContourOpenEnd) return;
+      Chaining = false;
+      // The open-contour commands run a closed contour as it is chained, from its start
+      // round to its start, without joining the passes.
+      const bool closed = c.Event == kEvContourClosed && !openOnly;
+      if ((Id == 9105 || Id == 9108) && c.Event != kEvContourClosed) {
+        ShowOperationError(kTxtNotClosed);
+        c.Restart();
+        return;
+      }
+      TMainFormState& f = c.W.Form();
+      TToolPath path = ChainPath(c.W);
+      c.W.ContourCount = 0;
+      if (path.empty()) {
+        c.Restart();
+        return;
+      }
+      if (Id == 9108) {
+        const TMillTool t = CurrentMillTool();
+        const std::vector<TToolPath> rings = PocketRings(path, t.Dia / 2, t.XYStep);
+        if (rings.empty()) {
+          ShowOperationError(kTxtPocketTooSmall);
+          c.Restart();
+          return;
+        }
+        MakePocketStage(f, rings, LookupMessage(kNamePocket));
+        c.W.RedrawView(false);
+        c.Restart();
+        return;
+      }
+      int32_t name = closed ? kNameContour : kNameOpen;
+      if (offset) {
+        name = Id == 9105 ? kNameContourOfs : kNameOpenOfs;
+        if (!OffsetPath(path, c.Event == kEvContourClosed, CamJob().MillG41,
+                        CurrentMillTool().Dia / 2)) {
+          c.Restart();
+          return;
+        }
+      }
+      if (!closed) {
+        // An open path starts from its end nearer the tool.
+        const tgCamPoint s = CamJob().CamEndPoint;
+        double sx, sy, ex, ey;
+        PieceStart(path.front(), sx, sy);
+        PieceEnd(path.back(), ex, ey);
+        if (!offset && std::hypot(ex - s.x, ey - s.y) < std::hypot(sx - s.x, sy - s.y)) path = ReversedPath(path);
+      }
+      MakeContourStage(f, path, closed, LookupMessage(name));
+      c.W.RedrawView(false);
+      c.Restart();
+      return;
+    }
+    default:
+      c.Restart();
+      return;
+  }
+}
+
+// ------------------------------------------------------------------ 9107
+
+class TCmdMillLine : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+};
+
+void TCmdMillLine::Run(TCommandContext& c) {
+  if (c.Event < 0) c.Step = 0;
+  if (c.Step == 0) {
+    if (!InMillJob(c)) {
+      if (c.Event >= 0) platform::Beep();
+      return;
+    }
+    c.Prompt(kTxtPickElement);
+    SetInputMode(&c.W, kPickLine | kPickArc, 0);
+    c.Step = 1;
+    return;
+  }
+  if (!InMillJob(c)) {
+    platform::Beep();
+    return;
+  }
+  const int32_t i = c.TakePick(kPickLine | kPickArc);
+  if (i < 0) return;
+  const tgDrawBase& e = c.W.Elements[size_t(i)];
+  TToolPath path = {e.Kind == kLine ? LinePiece(e.D(0), e.D(1), e.D(2), e.D(3))
+                                    : ArcPiece(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), false)};
+  const tgCamPoint s = CamJob().CamEndPoint;
+  double sx, sy, ex, ey;
+  PieceStart(path.front(), sx, sy);
+  PieceEnd(path.back(), ex, ey);
+  if (std::hypot(ex - s.x, ey - s.y) < std::hypot(sx - s.x, sy - s.y)) path = ReversedPath(path);
+  MakeContourStage(c.W.Form(), path, false, LookupMessage(kNameLine));
+  c.W.RedrawView(false);
+  c.Restart();
+}
+
+const TCommandRegistrar kRegisterHandHole = TCommandRegistrar::Of<TCmdMillHandHole>(9101, "millHandHoleButton");
+const TCommandRegistrar kRegisterAutoHole = TCommandRegistrar::Of<TCmdMillAutoHole>(9102, "millAutoHoleButton");
+const TCommandRegistrar kRegisterAutoArea = TCommandRegistrar::Of<TCmdMillAutoHoleArea>(9103, "millAutoAreaButton");
+const TCommandRegistrar kRegisterContour = TCommandRegistrar::Of<TCmdMillContour>(9104, "millContButton");
+const TCommandRegistrar kRegisterContourOfs = TCommandRegistrar::Of<TCmdMillContour>(9105, "millContOfstButton");
+const TCommandRegistrar kRegisterOpenOfs = TCommandRegistrar::Of<TCmdMillContour>(9106, "millOpenContOfstButton");
+const TCommandRegistrar kRegisterLine = TCommandRegistrar::Of<TCmdMillLine>(9107, "millLineContButton");
+const TCommandRegistrar kRegisterPocket = TCommandRegistrar::Of<TCmdMillContour>(9108, "millPockButton");
+const TCommandRegistrar kRegisterOpen = TCommandRegistrar::Of<TCmdMillContour>(9112, "millOpenContButton");
+}  // namespace

@@ -1,0 +1,384 @@
+// The CUT and MILL machining commands: a job built by picking in the drawing, then written by
+// the NC writers as the stop buttons write it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cam/CamJob.h"
+#include "cam/CamMachining.h"
+#include "cam/CutNcBlocks.h"
+#include "cam/CutNcWriter.h"
+#include "cam/CutPost.h"
+#include "cam/MillInfoDialogs.h"
+#include "cam/MillNcWriter.h"
+#include "cam/MillPost.h"
+#include "docwindow/test_dispatcher_fixture.h"
+#include "document/Geometry.h"
+#include "document/WorkOffsets.h"
+#include "platform/Paths.h"
+
+namespace {
+using Lines = std::vector<std::string>;
+using pvtest::J;
+
+Lines SplitCrLf(const std::string& text) {
+  Lines out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t e = text.find("\r\n", at);
+    if (e == std::string::npos) {
+      out.push_back(text.substr(at) + "<no CR LF>");
+      break;
+    }
+    out.push_back(text.substr(at, e - at));
+    at = e + 2;
+  }
+  return out;
+}
+
+class CamMachining : public pvtest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ConfigDlg().ResetDefaults();
+    ConfigDlg().SpecComment = false;
+    ConfigDlg().NcEditorLoad = false;
+    ResetCamJob();
+    ClearWorkOffsets();
+    NewCutPostRecord();
+    ::CutNc() = TCutNcState{};
+    cam::TheMillPost() = cam::MillPostRecord();
+    cam::MillInfoDlg() = cam::TMillInfoDlg();
+    TMainFormState& f = MainForm();
+    f.CutGrid = TCamGrid{4};
+    f.MillGrid = TCamGrid{3, {std::vector<std::string>(3)}};
+    f.AcodeCheck = false;
+    f.DcodeEdit.clear();
+    dir = pvtest::MakeTempDir("cammachining");
+  }
+  void TearDown() override {
+    MainForm().CamMode = 0;
+    EngineTest::TearDown();
+    ResetCamJob();
+    NewCutPostRecord();
+    cam::TheMillPost() = cam::MillPostRecord();
+    cam::MillInfoDlg() = cam::TMillInfoDlg();
+    ConfigDlg().ResetDefaults();
+  }
+  // A job of `mode` started at (x, y), as the job-start commands leave it.
+  void Job(int32_t mode, double x, double y) {
+    MainForm().CamMode = mode;
+    CamJob().CamStartPoint = CamJob().CamEndPoint = {x, y};
+  }
+  int32_t Line(double x1, double y1, double x2, double y2) {
+    return w->AddLine({0, 0, 1}, {.X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2}, false);
+  }
+  int32_t Circle(double cx, double cy, double r) { return w->AddCircle({0, 0, 1}, {.Cx = cx, .Cy = cy, .R = r}, false); }
+  void Pick(int32_t i, double x, double y) {
+    w->HoverState = i;
+    Point(x, y, kEvPick);
+  }
+  std::string Read(const std::string& path) {
+    std::string b;
+    platform::ReadFile(path, b);
+    return b;
+  }
+  // A MILL tool in slot 0: T3, 6 mm, S1000, F200; the information dialog accepted rapid Z
+  // 10, start Z 0, end Z -4 in steps of 2 at Z feed 50.
+  void MillTool() {
+    cam::MillToolRecord t = cam::TheMillPost().Tool(0);
+    t.SetDia(6), t.SetTCode(3), t.SetS(0, 1000), t.SetF(0, 200);
+    cam::TMillInfoDlg& d = cam::MillInfoDlg();
+    d.ToolIndex = 0, d.RapidZ = 10, d.StartZ = 0, d.EndZ = -4, d.ZStep = 2, d.ZFeed = 50;
+    MainForm().MillPostText = "M.MP8";
+  }
+  std::string dir;
+};
+
+// ------------------------------------------------------------------ CUT
+
+TEST_F(CamMachining, ClosedRectangleIsCutRoundAndWritten) {
+  Job(1, -5, -5);
+  MainForm().SetControlDown("cutToLeftButton", true);
+  CamJob().CutG41 = true;
+  CutPostRecord().SetByte(cutpost::ParmFloat, 1);
+  CutPostRecord().SetByte(cutpost::ParmG92, 1);
+  CutPostRecord().SetByte(cutpost::ParmStopCode, 1);
+  CutPostRecord().SetBlockLine(1, 0, 0, "M60");  // B: thread the wire
+  CutPostRecord().SetBlockLine(5, 0, 0, "M50");  // F: cut the wire
+  const int32_t bottom = Line(0, 0, 10, 0);
+  Line(10, 0, 10, 10), Line(10, 10, 0, 10), Line(0, 10, 0, 0);
+  Start("cutCloseContButton");
+  Pick(bottom, 5, 1);  // inside: the left of travel with the left turn down
+
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const tgCamStge& st = ProcessList()[0];
+  EXPECT_EQ(st.NcText, (Lines{"M60", "G41", "G01X5.0Y5.0", "G01X15.0Y5.0", "G01X15.0Y15.0", "G01X5.0Y15.0",
+                              "G01X5.0Y5.0", "G40G01X0.0Y0.0", "M50"}));
+  EXPECT_TRUE(st.NcText3.empty());
+  // Approach, the four sides anticlockwise and the return, all drawn as solid arrows.
+  ASSERT_EQ(st.ClData.size(), 6u);
+  for (const tgClData& d : st.ClData) EXPECT_EQ(d.Kind, 1);
+  EXPECT_EQ(MainForm().CutGrid.Tag, 1);
+  EXPECT_EQ(MainForm().CutGrid.Cell(0, 0), "0");
+  EXPECT_EQ(MainForm().CutGrid.Cell(1, 0), J("閉輪郭"));
+  EXPECT_EQ(MainForm().CutGrid.Cell(2, 0), "54.1");
+  EXPECT_EQ(MainForm().CutGrid.Cell(3, 0), "G54");
+  EXPECT_EQ(CamJob().CamEndPoint.x, -5.0);
+  EXPECT_EQ(CamJob().CamEndPoint.y, -5.0);
+  // The command waits for the next contour.
+  EXPECT_EQ(Step(), 1);
+
+  pvtest::Ui().fileAnswers.push_back(dir + "/rect.nc");
+  WriteCutNcFile(*w);
+  EXPECT_EQ(SplitCrLf(Read(dir + "/rect.nc")),
+            (Lines{"%", "G92X0Y0", "M60", "G41", "G01X5.0Y5.0", "G01X15.0Y5.0", "G01X15.0Y15.0", "G01X5.0Y15.0",
+                   "G01X5.0Y5.0", "G40G01X0.0Y0.0", "M50", "%"}));
+}
+
+TEST_F(CamMachining, RightTurnStopDistanceAndDCode) {
+  Job(1, -5, -5);
+  MainForm().SetControlDown("cutToLeftButton", false);
+  CamJob().CutG41 = false;
+  MainForm().DcodeEdit = "7";
+  CutPostRecord().SetByte(cutpost::ParmFloat, 1);
+  CutPostRecord().SetDouble(cutpost::ParmStopLength, 2.0);
+  CutPostRecord().SetBlockLine(3, 0, 0, "M00");  // D: stop before the cut-off
+  const int32_t bottom = Line(0, 0, 10, 0);
+  Line(10, 0, 10, 10), Line(10, 10, 0, 10), Line(0, 10, 0, 0);
+  Start("cutCloseContButton");
+  Pick(bottom, 5, -1);  // outside: the right of travel with the right turn down
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const tgCamStge& st = ProcessList()[0];
+  // Anticlockwise round the outside from the corner nearest the wire, the last 2 mm after the
+  // stop.
+  EXPECT_EQ(st.NcText, (Lines{"G42D7", "G01X5.0Y5.0", "G01X15.0Y5.0", "G01X15.0Y15.0", "G01X5.0Y15.0",
+                              "G01X5.0Y7.0", "M00", "G01X5.0Y5.0", "G40G01X0.0Y0.0"}));
+  EXPECT_EQ(st.NcText3, (Lines{"G42D7", "G01X5.0Y5.0", "G40G01X0.0Y0.0"}));
+}
+
+TEST_F(CamMachining, AnOpenChainIsRefusedByTheClosedContourCommand) {
+  Job(1, 0, 0);
+  const int32_t a = Line(0, 0, 10, 0);
+  Line(10, 0, 10, 10);
+  Start("cutCloseContButton");
+  Pick(a, 5, 1);
+  EXPECT_TRUE(ProcessList().empty());
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("輪郭が閉じていません。"));
+}
+
+TEST_F(CamMachining, CommandsOutsideTheirJobBeep) {
+  const int32_t a = Line(0, 0, 10, 0);
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "cutCloseContButton"}, {2, "cutSingleButton"}, {0, "millContButton"}, {1, "millHandHoleButton"}};
+  for (const auto& [mode, button] : cases) {
+    MainForm().CamMode = mode;
+    Start(button);
+    const int before = Beeps();
+    Pick(a, 5, 1);
+    EXPECT_EQ(Beeps(), before + 1) << button;
+    EXPECT_TRUE(ProcessList().empty()) << button;
+  }
+}
+
+TEST_F(CamMachining, AutoHolesAreCutNearestFirstFromTheirCentres) {
+  Job(1, 0, 0);
+  MainForm().SetControlDown("cutToLeftButton", true);
+  CamJob().CutG41 = true;
+  CutPostRecord().SetByte(cutpost::ParmFloat, 1);
+  Circle(50, 0, 2);
+  Circle(10, 0, 2);
+  Circle(30, 0, 40);  // larger than the post's largest automatic hole
+  CutPostRecord().SetDouble(cutpost::ParmAutoMaxDia, 10);
+  Start("cutHoleButton");
+  CommandDispatcher(w.get(), kEvEnd);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  EXPECT_EQ(ProcessList()[0].StartX, 10.0);
+  EXPECT_EQ(ProcessList()[1].StartX, 50.0);
+  // From the centre to the circle at angle 0, two anticlockwise halves, back to the centre.
+  EXPECT_EQ(ProcessList()[0].NcText,
+            (Lines{"G41", "G01X12.0Y0.0", "G03X8.0Y0.0I-2.0J0.0", "G03X12.0Y0.0I2.0J0.0", "G40G01X10.0Y0.0"}));
+  EXPECT_EQ(MainForm().CutGrid.Tag, 2);
+  EXPECT_EQ(CamJob().CamEndPoint.x, 50.0);
+}
+
+// ------------------------------------------------------------------ MILL
+
+TEST_F(CamMachining, HandHolesGiveADrillingProgram) {
+  Job(2, -10, 0);
+  MillTool();
+  const int32_t a = Circle(10, 10, 3), b = Circle(30, 10, 3);
+  Start("millHandHoleButton");
+  Pick(a, 13, 10);
+  Pick(b, 33, 10);
+  const int before = Beeps();
+  Pick(a, 13, 10);  // a hole is taken once
+  EXPECT_GT(Beeps(), before);
+  ASSERT_EQ(HoleList().size(), 2u);
+  EXPECT_TRUE(ProcessList().empty());
+  CommandDispatcher(w.get(), kEvEnd);
+  EXPECT_TRUE(HoleList().empty());
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const std::string name = cam::ToolDisplayName(cam::TheMillPost(), 0);
+  EXPECT_EQ(ProcessList()[0].NcText,
+            (Lines{"00001T03", "00001{(T03 " + name + ")", "00001 G90G00X20.Y10.", "00001 G43Z10.H03S1000M03",
+                   "00001 G98G83X20.Y10.Z-4.R1.Q2.F50", "00001 X40.Y10.", "00001 G80", "00001 G00Z10."}));
+  EXPECT_EQ(MainForm().MillGrid.Tag, 1);
+  EXPECT_EQ(MainForm().MillGrid.Cell(1, 0), J("手動穴"));
+  EXPECT_EQ(MainForm().MillGrid.Cell(2, 0), "T03");
+  EXPECT_EQ(CamJob().CamEndPoint.x, 30.0);
+
+  pvtest::Ui().fileAnswers.push_back(dir + "/d.nc");
+  cam::WriteMillNcProgram(*w, cam::TheMillPost());
+  EXPECT_EQ(SplitCrLf(Read(dir + "/d.nc")),
+            (Lines{"(POST=M.MP8 FILE=D.NC)", "", "T03", "(T03 " + name + ")", "G90G00X20.Y10.", "G43Z10.H03S1000M03",
+                   "G98G83X20.Y10.Z-4.R1.Q2.F50", "X40.Y10.", "G80", "G00Z10.", ""}));
+}
+
+TEST_F(CamMachining, AutoHolesOfTheLayerAndOfAnArea) {
+  Job(2, 0, 0);
+  MillTool();
+  Circle(30, 0, 2), Circle(10, 0, 2), Circle(20, 50, 2);
+  // 9102: every circle of the layer, nearest first, once Enter confirms.
+  Start("millAutoHoleButton");
+  EXPECT_TRUE(ProcessList().empty());
+  CommandDispatcher(w.get(), kEvEnd);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  EXPECT_EQ(ProcessList()[0].StartX, 10.0);
+  EXPECT_EQ(ProcessList()[0].EndX, 20.0);
+  EXPECT_NE(std::find(ProcessList()[0].NcText3.begin(), ProcessList()[0].NcText3.end(), "HOLES 3"), ProcessList()[0].NcText3.end());
+  // 9103: the area of two corners is kept and limits the holes.
+  Start("millAutoAreaButton");
+  Point(35, -5, kEvSnapPoint);
+  Point(5, 5, kEvSnapPoint);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  EXPECT_NE(std::find(ProcessList()[1].NcText3.begin(), ProcessList()[1].NcText3.end(), "HOLES 2"), ProcessList()[1].NcText3.end());
+  EXPECT_EQ(CamJob().AutoHoleArea[0], 5.0);
+  EXPECT_EQ(CamJob().AutoHoleArea[1], 35.0);
+  EXPECT_EQ(CamJob().AutoHoleArea[2], -5.0);
+  EXPECT_EQ(CamJob().AutoHoleArea[3], 5.0);
+  EXPECT_EQ(MainForm().MillGrid.Tag, 2);
+}
+
+TEST_F(CamMachining, OpenContourWithTheToolCentreOnIt) {
+  Job(2, -10, 0);
+  MillTool();
+  MainForm().SetControlDown("millToLeftButton", false);
+  const int32_t a = Line(0, 0, 10, 0);
+  Line(10, 0, 10, 10), Line(10, 10, 20, 10);
+  Start("millContButton");
+  Pick(a, 5, -1);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const tgCamStge& st = ProcessList()[0];
+  const Lines moves = {"00001 G01X20.Y0.F200", "00001 G01X20.Y10.", "00001 G01X30.Y10."};
+  Lines want = {"00001T03", "00001{(T03 " + cam::ToolDisplayName(cam::TheMillPost(), 0) + ")",
+                "00001 G90G00X10.Y0.", "00001 G43Z10.H03S1000M03", "00001 G01Z-2.F50"};
+  want.insert(want.end(), moves.begin(), moves.end());
+  for (const char* l : {"00001 G00Z10.", "00001 G00X10.Y0.", "00001 G01Z-4.F50"}) want.push_back(l);
+  want.insert(want.end(), moves.begin(), moves.end());
+  want.push_back("00001 G00Z10.");
+  EXPECT_EQ(st.NcText, want);
+  // A dashed rapid to the start, then the three moves with the tool's circles.
+  ASSERT_EQ(st.ClData.size(), 4u);
+  EXPECT_EQ(st.ClData[0].Kind, 0);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(st.ClData[i].Kind, 101);
+    EXPECT_EQ(st.ClData[i].V6, 3.0);
+  }
+  EXPECT_EQ(MainForm().MillGrid.Cell(1, 0), J("開輪郭"));
+  EXPECT_EQ(CamJob().CamEndPoint.x, 20.0);
+  EXPECT_EQ(CamJob().CamEndPoint.y, 10.0);
+  EXPECT_FALSE(st.NcText3.empty());
+}
+
+TEST_F(CamMachining, CompensatedContourRunsOffsetByTheToolRadius) {
+  Job(2, -10, -10);
+  MillTool();
+  MainForm().SetControlDown("millToLeftButton", true);
+  const int32_t bottom = Line(0, 0, 10, 0);
+  Line(10, 0, 10, 10), Line(10, 10, 0, 10), Line(0, 10, 0, 0);
+  struct Case {
+    bool g41;
+    double lo, hi;  // the tool centre's box
+  };
+  // Anticlockwise round the square: G41 keeps the tool inside, G42 outside.
+  for (const Case& k : {Case{true, 3, 7}, Case{false, -3, 13}}) {
+    CamJob().MillG41 = k.g41;
+    ProcessList().clear();
+    Start("millContOfstButton");
+    Pick(bottom, 5, 1);
+    ASSERT_EQ(ProcessList().size(), 1u) << k.g41;
+    double lo = 1e9, hi = -1e9;
+    for (const tgClData& d : ProcessList()[0].ClData) {
+      if (d.Kind != 101) continue;
+      for (double v : {d.V1, d.V2, d.V3, d.V4}) lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    EXPECT_NEAR(lo, k.lo, 1e-6) << k.g41;
+    EXPECT_NEAR(hi, k.hi, 1e-6) << k.g41;
+  }
+}
+
+TEST_F(CamMachining, PocketRingsRunFromTheInsideOut) {
+  Job(2, -10, -10);
+  MillTool();  // 6 mm: rings at 3 and 3 + 3.6 inside, none at 10.2
+  MainForm().SetControlDown("millToLeftButton", true);
+  const int32_t bottom = Line(0, 0, 20, 0);
+  Line(20, 0, 20, 20), Line(20, 20, 0, 20), Line(0, 20, 0, 0);
+  Start("millPockButton");
+  Pick(bottom, 5, 1);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const tgCamStge& st = ProcessList()[0];
+  std::vector<std::pair<double, double>> boxes;  // per ring: low and high coordinate
+  for (const tgClData& d : st.ClData) {
+    if (d.Kind == 1) boxes.emplace_back(1e9, -1e9);
+    if (d.Kind != 101) continue;
+    if (boxes.empty()) boxes.emplace_back(1e9, -1e9);
+    for (double v : {d.V1, d.V2, d.V3, d.V4})
+      boxes.back().first = std::min(boxes.back().first, v), boxes.back().second = std::max(boxes.back().second, v);
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NEAR(boxes[0].first, 6.6, 1e-6);
+  EXPECT_NEAR(boxes[0].second, 13.4, 1e-6);
+  EXPECT_NEAR(boxes[1].first, 3, 1e-6);
+  EXPECT_NEAR(boxes[1].second, 17, 1e-6);
+  EXPECT_NE(std::find(st.NcText3.begin(), st.NcText3.end(), "RINGS 2 STEP 3.6"), st.NcText3.end());
+  EXPECT_EQ(MainForm().MillGrid.Cell(1, 0), J("ポケット"));
+  // Two passes of 2 mm.
+  EXPECT_EQ(std::count(st.NcText.begin(), st.NcText.end(), "00001 G01Z-4.F50"), 1);
+
+  // A contour the tool does not fit in makes no stage.
+  const int32_t small = Line(40, 0, 44, 0);
+  Line(44, 0, 44, 4), Line(44, 4, 40, 4), Line(40, 4, 40, 0);
+  Start("millPockButton");
+  Pick(small, 42, 1);
+  EXPECT_EQ(ProcessList().size(), 1u);
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("工具が輪郭の内側に入りません。"));
+}
+
+TEST_F(CamMachining, PathSplitKeepsTheLengthAndTheJoint) {
+  const cam::TToolPath path = {cam::LinePiece(0, 0, 10, 0), cam::ArcPiece(10, 5, 5, -geom::kHalfPi, geom::kHalfPi, false)};
+  const std::pair<double, size_t> cases[] = {{4, 1}, {10, 1}, {12, 2}, {100, 2}};
+  for (const auto& [at, pieces] : cases) {
+    cam::TToolPath a, b;
+    cam::SplitPath(path, at, a, b);
+    EXPECT_EQ(a.size(), pieces) << at;
+    EXPECT_NEAR(cam::PathLength(a) + cam::PathLength(b), cam::PathLength(path), 1e-9) << at;
+    if (!a.empty() && !b.empty()) {
+      double ax, ay, bx, by;
+      cam::PieceEnd(a.back(), ax, ay);
+      cam::PieceStart(b.front(), bx, by);
+      EXPECT_NEAR(ax, bx, 1e-9) << at;
+      EXPECT_NEAR(ay, by, 1e-9) << at;
+    }
+  }
+  const cam::TToolPath back = cam::ReversedPath(path);
+  double x, y;
+  cam::PieceStart(back.front(), x, y);
+  EXPECT_NEAR(x, 10, 1e-9);
+  EXPECT_NEAR(y, 10, 1e-9);
+  EXPECT_EQ(back.front().Kind, 2);
+}
+
+}  // namespace
