@@ -292,6 +292,25 @@ void MakePocketStage(TMainFormState& f, const std::vector<TToolPath>& rings, con
 
 bool InMillJob(TCommandContext& c) { return c.W.Form().CamMode == 2; }
 
+// A command shows the milling values it would cut with when it starts, where the window has
+// installed the dialog; OK takes the values as edited, Cancel leaves the command at its start
+// (the next click asks again). Without a window (scripts, tests) the values stand as they are.
+bool AskMillValues() {
+  if (!MillInfoPresenter()) return true;
+  TMillInfoDlg& d = MillInfoDlg();
+  const TMillTool t = CurrentMillTool();
+  d.ToolIndex = t.Slot - 1;
+  d.EditRapidZ.Text = MillNum(t.Rapid), d.EditStartZ.Text = MillNum(t.StartZ);
+  d.EditEndZ.Text = MillNum(t.EndZ), d.EditZStep.Text = MillNum(t.ZStep), d.EditXYStep.Text = MillNum(t.XYStep);
+  d.EditThick.Text = MillNum(d.Thick);  // the finishing allowance stays as last accepted
+  const MillToolRecord tool = TheMillPost().Tool(d.ToolIndex);
+  d.EditS.Text = std::to_string(t.SCode), d.EditF.Text = std::to_string(t.Feed);
+  d.EditZF.Text = std::to_string(t.ZFeed), d.EditT.Text = std::to_string(t.TCode);
+  d.EditH.Text = std::to_string(t.HCode), d.EditD.Text = std::to_string(tool.DCode());
+  d.EditM.Text = std::to_string(tool.MCode());
+  return ShowMillInfoDlg();
+}
+
 TToolPath ChainPath(const TMDIChild& W) {
   const int32_t n = std::min<int32_t>(W.ContourCount, int32_t(W.ContourEntries.size()));
   return TToolPath(W.ContourEntries.begin(), W.ContourEntries.begin() + std::max(n, 0));
@@ -339,6 +358,7 @@ void TCmdMillHandHole::Run(TCommandContext& c) {
         if (c.Event >= 0) platform::Beep();
         return;
       }
+      if (!AskMillValues()) return;
       c.Prompt(kTxtPickHole);
       SetInputMode(&c.W, kPickCircle, 0);
       c.Step = 1;
@@ -392,6 +412,7 @@ void TCmdMillAutoHole::Run(TCommandContext& c) {
       if (c.Event >= 0) platform::Beep();
       return;
     }
+    if (!AskMillValues()) return;
     c.Prompt(kTxtAutoHole);
     SetInputMode(&c.W, 0, 0);
     c.Step = 1;
@@ -437,6 +458,7 @@ void TCmdMillAutoHoleArea::Run(TCommandContext& c) {
       if (c.Event >= 0) platform::Beep();
       return;
     }
+    if (!AskMillValues()) return;
     c.Prompt(kTxtAreaFirst);
     SetInputMode(&c.W, 0, kInSnapPoint | kInPair);
     c.Step = 1;
@@ -489,6 +511,7 @@ void TCmdMillContour::Run(TCommandContext& c) {
         if (c.Event >= 0) platform::Beep();
         return;
       }
+      if (!AskMillValues()) return;
       c.Prompt(openOnly ? kTxtPickOpen : Id == 9108 ? kTxtPickPocket : kTxtPickContour);
       SetInputMode(&c.W, kPickLine | kPickArc, 0);
       c.Step = 1;
@@ -584,6 +607,7 @@ void TCmdMillLine::Run(TCommandContext& c) {
       if (c.Event >= 0) platform::Beep();
       return;
     }
+    if (!AskMillValues()) return;
     c.Prompt(kTxtPickElement);
     SetInputMode(&c.W, kPickLine | kPickArc, 0);
     c.Step = 1;

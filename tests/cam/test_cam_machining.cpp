@@ -65,6 +65,7 @@ class CamMachining : public pvtest::EngineTest {
     NewCutPostRecord();
     cam::TheMillPost() = cam::MillPostRecord();
     cam::MillInfoDlg() = cam::TMillInfoDlg();
+    cam::MillInfoPresenter() = nullptr;
     ConfigDlg().ResetDefaults();
   }
   // A job of `mode` started at (x, y), as the job-start commands leave it.
@@ -379,6 +380,28 @@ TEST_F(CamMachining, PathSplitKeepsTheLengthAndTheJoint) {
   EXPECT_NEAR(x, 10, 1e-9);
   EXPECT_NEAR(y, 10, 1e-9);
   EXPECT_EQ(back.front().Kind, 2);
+}
+
+// Where the window shows the milling values, a command asks for them when it starts, filled
+// with what it would cut with; Cancel leaves it at its start, OK goes on to the pick.
+TEST_F(CamMachining, TheMillingValuesAreAskedForAtTheStart) {
+  Job(2, -10, 0);
+  MillTool();
+  std::vector<std::string> shown;
+  bool answer = false;
+  cam::MillInfoPresenter() = [&](cam::TMillInfoDlg& d, cam::MillPostRecord&, TCamJob&) {
+    shown = {d.EditRapidZ.Text, d.EditStartZ.Text, d.EditEndZ.Text, d.EditZStep.Text, d.EditT.Text, d.EditF.Text};
+    return answer;
+  };
+  const int32_t a = Line(0, 0, 10, 0);
+  Start("millContButton");
+  EXPECT_EQ(shown, (std::vector<std::string>{"10.", "0.", "-4.", "2.", "3", "200"}));
+  Pick(a, 5, -1);
+  EXPECT_TRUE(ProcessList().empty());  // cancelled: the click asked again and was cancelled
+  answer = true;
+  Start("millContButton");
+  Pick(a, 5, -1);
+  EXPECT_EQ(ProcessList().size(), 1u);
 }
 
 }  // namespace
