@@ -4,10 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "docwindow/Command.h"
+#include "docwindow/Contour.h"
+#include "docwindow/Dispatcher.h"
 #include "docwindow/MDIChild.h"
 #include "document/ContourOffset.h"
 #include "document/Geometry.h"
 #include "document/Records.h"
+#include "platform/Ui.h"
 
 namespace cam {
 
@@ -229,3 +233,27 @@ std::vector<THole> CirclesInRange(const TMDIChild& W, bool layerOnly, double x0,
 }
 
 }  // namespace cam
+
+bool BeginChainAtPick(TCommandContext& c, bool inJob, bool& chaining) {
+  if (c.Event != kEvPick || !inJob ||
+      ContourBegin(&c.W, c.W.HoverState, c.W.LastInputPoint.x, c.W.LastInputPoint.y, false, false) != 1) {
+    platform::Beep();
+    return false;
+  }
+  c.Step = 2;  // before chaining starts: it may end at once
+  chaining = true;
+  ContourStartChaining(&c.W);
+  return true;
+}
+
+TChainOutcome ChainOutcome(TCommandContext& c, bool& chaining) {
+  if (c.Event == kEvContourFailed) {
+    chaining = false;
+    c.Restart();
+    return TChainOutcome::kFailed;
+  }
+  if (c.Event != kEvContourClosed && c.Event != kEvContourOpenEnd) return TChainOutcome::kUnderWay;
+  chaining = false;
+  return c.Event == kEvContourClosed ? TChainOutcome::kClosed : TChainOutcome::kOpenEnd;
+}
+

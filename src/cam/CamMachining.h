@@ -10,6 +10,8 @@
 #include "cam/CamJob.h"
 #include "document/ContourEntry.h"
 
+class TCommandContext;
+
 class TMDIChild;
 
 namespace cam {
@@ -70,3 +72,12 @@ std::vector<THole> CirclesInRange(const TMDIChild& W, bool layerOnly, double x0,
 std::vector<THole> NearestFirst(std::vector<THole> holes, double fx, double fy);
 
 }  // namespace cam
+
+// A contour command's pick (its step 1): the picked line or arc starts chaining the contour,
+// the command going on to step 2 with `chaining` set. False, with a beep, for anything but a
+// pick inside the command's job or a pick that starts no contour.
+bool BeginChainAtPick(TCommandContext& c, bool inJob, bool& chaining);
+// What the chaining came to in step 2: still under way, failed (the command restarted), or
+// ended on a closed contour or an open end; `chaining` is cleared once it has ended.
+enum class TChainOutcome { kUnderWay, kFailed, kClosed, kOpenEnd };
+TChainOutcome ChainOutcome(TCommandContext& c, bool& chaining);

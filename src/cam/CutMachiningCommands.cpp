@@ -163,29 +163,13 @@ void TCmdCutContour::Run(TCommandContext& c) {
       SetInputMode(&c.W, kPickLine | kPickArc, 0);
       c.Step = 1;
       return;
-    case 1: {
-      if (c.Event != kEvPick || !InCutJob(c)) {
-        platform::Beep();
-        return;
-      }
-      if (ContourBegin(&c.W, c.W.HoverState, c.W.LastInputPoint.x, c.W.LastInputPoint.y, false, false) != 1) {
-        platform::Beep();
-        return;
-      }
-      c.Step = 2;
-      Chaining = true;
-      ContourStartChaining(&c.W);
+    case 1:
+      BeginChainAtPick(c, InCutJob(c), Chaining);
       return;
-    }
     case 2: {
-      if (c.Event == kEvContourFailed) {
-        Chaining = false;
-        c.Restart();
-        return;
-      }
-      if (c.Event != kEvContourClosed && c.Event != kEvContourOpenEnd) return;
-      Chaining = false;
-      const bool closed = c.Event == kEvContourClosed;
+      const TChainOutcome outcome = ChainOutcome(c, Chaining);
+      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
+      const bool closed = outcome == TChainOutcome::kClosed;
       TMainFormState& f = c.W.Form();
       TToolPath path = ChainPath(c.W);
       if (path.empty()) {

@@ -517,30 +517,15 @@ void TCmdMillContour::Run(TCommandContext& c) {
       c.Step = 1;
       return;
     case 1:
-      if (c.Event != kEvPick || !InMillJob(c)) {
-        platform::Beep();
-        return;
-      }
-      if (ContourBegin(&c.W, c.W.HoverState, c.W.LastInputPoint.x, c.W.LastInputPoint.y, false, false) != 1) {
-        platform::Beep();
-        return;
-      }
-      c.Step = 2;
-      Chaining = true;
-      ContourStartChaining(&c.W);
+      BeginChainAtPick(c, InMillJob(c), Chaining);
       return;
     case 2: {
-      if (c.Event == kEvContourFailed) {
-        Chaining = false;
-        c.Restart();
-        return;
-      }
-      if (c.Event != kEvContourClosed && c.Event != kEvContourOpenEnd) return;
-      Chaining = false;
+      const TChainOutcome outcome = ChainOutcome(c, Chaining);
+      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
       // The open-contour commands run a closed contour as it is chained, from its start
       // round to its start, without joining the passes.
-      const bool closed = c.Event == kEvContourClosed && !openOnly;
-      if ((Id == 9105 || Id == 9108) && c.Event != kEvContourClosed) {
+      const bool closed = outcome == TChainOutcome::kClosed && !openOnly;
+      if ((Id == 9105 || Id == 9108) && outcome != TChainOutcome::kClosed) {
         ShowOperationError(kTxtNotClosed);
         c.Restart();
         return;
@@ -568,7 +553,7 @@ void TCmdMillContour::Run(TCommandContext& c) {
       int32_t name = closed ? kNameContour : kNameOpen;
       if (offset) {
         name = Id == 9105 ? kNameContourOfs : kNameOpenOfs;
-        if (!OffsetPath(path, c.Event == kEvContourClosed, CamJob().MillG41,
+        if (!OffsetPath(path, outcome == TChainOutcome::kClosed, CamJob().MillG41,
                         CurrentMillTool().Dia / 2)) {
           c.Restart();
           return;

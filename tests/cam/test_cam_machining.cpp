@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "nc_lines.h"
 #include "cam/CamJob.h"
 #include "cam/CamMachining.h"
 #include "cam/CutNcBlocks.h"
@@ -23,20 +24,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using pvtest::J;
 
-Lines SplitCrLf(const std::string& text) {
-  Lines out;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t e = text.find("\r\n", at);
-    if (e == std::string::npos) {
-      out.push_back(text.substr(at) + "<no CR LF>");
-      break;
-    }
-    out.push_back(text.substr(at, e - at));
-    at = e + 2;
-  }
-  return out;
-}
+using pvtest::SplitCrLf;
 
 class CamMachining : public pvtest::EngineTest {
  protected:
