@@ -345,7 +345,7 @@ void TCamTabsView::SyncAll() {
 
 // ------------------------------------------------------------------ process grid
 
-TCamGridWidget::TCamGridWidget(int grid, QWidget* parent) : QTableWidget(parent), grid_(grid) {
+TCamGridWidget::TCamGridWidget(int grid, QWidget* parent) : TRowDragGrid(parent), grid_(grid) {
   setObjectName(grid == 2 ? "MillGrid" : "CutGrid");
   const std::vector<int> widths = grid == 2 ? std::vector<int>{25, 175, 30} : std::vector<int>{25, 120, 55, 30};
   setColumnCount(int(widths.size()));
@@ -388,41 +388,22 @@ void TCamGridWidget::Sync() {
   viewport()->update();
 }
 
-int TCamGridWidget::RowAt(const QPoint& pos, int* column) const {
-  const QModelIndex at = indexAt(pos);
-  if (column) *column = at.isValid() ? at.column() : -1;
-  return at.isValid() ? at.row() : -1;
-}
-
 void TCamGridWidget::mousePressEvent(QMouseEvent* e) {
   int column = -1;
   const int row = RowAt(e->position().toPoint(), &column);
   const bool shift = (e->modifiers() & Qt::ShiftModifier) != 0;
   TMainForm& f = TheMainForm();
-  dragActive_ = false;
   f.CamGridMouseDown(grid_, column, row, shift);
-  dragArmed_ = row >= 0 && column == 0 && shift && f.DragSourceRow == row && f.DragSourceGrid == grid_;
-  pressPos_ = e->position().toPoint();
+  ArmDrag(e, row >= 0 && column == 0 && shift && f.DragSourceRow == row && f.DragSourceGrid == grid_);
   Sync();
   e->accept();
 }
 
-void TCamGridWidget::mouseMoveEvent(QMouseEvent* e) {
-  if (dragArmed_ && !dragActive_ && (e->position().toPoint() - pressPos_).manhattanLength() >= 1) {
-    dragActive_ = true;
-    viewport()->setCursor(Qt::DragMoveCursor);
-  }
-  e->accept();
-}
-
 void TCamGridWidget::mouseReleaseEvent(QMouseEvent* e) {
-  const bool dropped = dragActive_;
-  dragArmed_ = dragActive_ = false;
-  if (!dropped) {
+  if (!EndDrag()) {
     e->accept();
     return;
   }
-  viewport()->setCursor(QCursor());
   const QPoint local = e->position().toPoint();
   // Released over this grid: dropped here (below the rows as row -1). Anywhere else no
   // control takes the drag and it ends without a drop.

@@ -10,24 +10,24 @@
 // cutVal0, ...), so tests and other parts find them with findChild.
 #include <QTableWidget>
 
+#include "shell/qt/RowDragGrid.h"
+
 class TMainWindow;
 
 // A process grid: 1 CutGrid (four columns 25, 120, 55, 30) or 2 MillGrid (25, 175, 30),
 // column 0 fixed. A press goes to TMainForm::CamGridMouseDown; a Shift press on column 0
 // starts a drag once the mouse moves a pixel, and the release over this grid drops it there
 // (outside the rows as row -1). A drag from another control is refused on drop.
-class TCamGridWidget : public QTableWidget {
+class TCamGridWidget : public TRowDragGrid {
   Q_OBJECT
  public:
   TCamGridWidget(int grid, QWidget* parent);
   int Grid() const { return grid_; }
   // Shows the state's rows and current row.
   void Sync();
-  bool Dragging() const { return dragActive_; }
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
@@ -35,11 +35,7 @@ class TCamGridWidget : public QTableWidget {
   void dropEvent(QDropEvent* e) override;
 
  private:
-  int RowAt(const QPoint& viewportPos, int* column = nullptr) const;
   int grid_;
-  bool dragArmed_ = false;
-  bool dragActive_ = false;
-  QPoint pressPos_;
 };
 
 // Builds the CAM tabs' widgets into the window and wires the CAM buttons.

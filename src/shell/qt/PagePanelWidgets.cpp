@@ -563,7 +563,7 @@ void TPagePanelView::SyncButtons() {
 
 // ------------------------------------------------------------------ the grids
 
-TLampGrid::TLampGrid(bool pages, QWidget* parent) : QTableWidget(parent), pages_(pages) {
+TLampGrid::TLampGrid(bool pages, QWidget* parent) : TRowDragGrid(parent), pages_(pages) {
   setObjectName(pages ? "PageGrid" : "LayerGrid");
   setColumnCount(2);
   horizontalHeader()->hide();
@@ -613,39 +613,24 @@ void TLampGrid::Sync() {
 }
 
 void TLampGrid::mousePressEvent(QMouseEvent* e) {
-  const QModelIndex at = indexAt(e->position().toPoint());
-  const int row = at.isValid() ? at.row() : -1;
-  const int column = at.isValid() ? at.column() : -1;
+  int column = -1;
+  const int row = RowAt(e->position().toPoint(), &column);
   const bool shift = (e->modifiers() & Qt::ShiftModifier) != 0;
   TPagePanel& panel = PagePanel();
-  dragActive_ = false;
-  dragArmed_ = pages_ ? panel.PageGridMouseDown(row, column, shift) : panel.LayerGridMouseDown(row, column, shift);
-  pressPos_ = e->position().toPoint();
+  ArmDrag(e, pages_ ? panel.PageGridMouseDown(row, column, shift) : panel.LayerGridMouseDown(row, column, shift));
   Sync();
   e->accept();
 }
 
-void TLampGrid::mouseMoveEvent(QMouseEvent* e) {
-  if (dragArmed_ && !dragActive_ && (e->position().toPoint() - pressPos_).manhattanLength() >= 1) {
-    dragActive_ = true;
-    viewport()->setCursor(Qt::DragMoveCursor);
-  }
-  e->accept();
-}
-
 void TLampGrid::mouseReleaseEvent(QMouseEvent* e) {
-  const bool dropped = dragActive_;
-  dragArmed_ = dragActive_ = false;
-  if (!dropped) {
+  if (!EndDrag()) {
     e->accept();
     return;
   }
-  viewport()->setCursor(QCursor());
   TPagePanel& panel = PagePanel();
   const QPoint local = e->position().toPoint();
   if (viewport()->rect().contains(local)) {
-    const QModelIndex at = indexAt(local);
-    const int row = at.isValid() ? at.row() : -1;
+    const int row = RowAt(local);
     pages_ ? panel.PageGridDragDrop(true, row) : panel.LayerGridDragDrop(true, row);
   } else if (twin_) {
     // Over the other grid: a drag of the wrong kind, refused there.
@@ -664,7 +649,7 @@ void TLampGrid::mouseReleaseEvent(QMouseEvent* e) {
 void TLampGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   // The press of the second click acts as any press does; then the name is edited.
   mousePressEvent(e);
-  dragArmed_ = false;
+  DisarmDrag();
   if (e->button() == Qt::LeftButton) pages_ ? PagePanel().PageNameEditItemClick() : PagePanel().LayerNameEditItemClick();
 }
 

@@ -8,13 +8,15 @@
 // PageInsertItem, ...), so tests and other parts find them with findChild.
 #include <QTableWidget>
 
+#include "shell/qt/RowDragGrid.h"
+
 class TMainWindow;
 class TPagePanel;
 
 // A page or layer grid: two columns (index with its lamp, name), rows 21 pixels high; the
 // selected row is the one the state names. Any mouse button on a cell goes to the logic; a
 // Shift-press on column 0 starts a drag once the mouse moves, dropped on a row of this grid.
-class TLampGrid : public QTableWidget {
+class TLampGrid : public TRowDragGrid {
   Q_OBJECT
  public:
   TLampGrid(bool pages, QWidget* parent);
@@ -25,11 +27,9 @@ class TLampGrid : public QTableWidget {
   void Sync();
   // The lamp image of a row (2 current, 1 visible, 0 hidden, -1 none).
   int Lamp(int row) const;
-  bool Dragging() const { return dragActive_; }
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
@@ -37,9 +37,6 @@ class TLampGrid : public QTableWidget {
  private:
   bool pages_;
   TLampGrid* twin_ = nullptr;
-  bool dragArmed_ = false;
-  bool dragActive_ = false;
-  QPoint pressPos_;
 };
 
 // The 16 x 16 lamp pictures drawn over column 0: 0 hidden (grey), 1 visible (green),
