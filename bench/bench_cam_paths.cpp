@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_clock.h"
 #include "base/Config.h"
 #include "cam/CamJob.h"
 #include "docwindow/MDIChild.h"
@@ -101,11 +102,7 @@ Peer PeerShapes(TMDIChild& w) {
   return p;
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-}
+using pvbench::Median;
 
 // The images and the window's canvas want a Qt application; the benchmark makes its own on
 // first use, offscreen unless a platform was asked for.

@@ -23,6 +23,7 @@
 #include <memory>
 #include <random>
 
+#include "bench_clock.h"
 #include "docwindow/MDIChild.h"
 #include "platform/Cp932.h"
 #include "platform/qt/QImageCanvas.h"
@@ -121,19 +122,9 @@ std::vector<QLineF> PeerLines(TMDIChild& w, int count) {
   return lines;
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-}
+using pvbench::Median;
 
-// The processor time of the whole process: every thread's, the redraw's band painters
-// included. Nothing else runs while either side draws, so each side's share is its own.
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
+using pvbench::ProcessSeconds;
 
 // Both are timed by the clock and by the processor time of all their threads; the ratios
 // compare the median iterations, not the best or the mean.

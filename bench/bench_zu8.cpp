@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "file_peers.h"
 #include "document/Document.h"
 #include "document/ZU8.h"
@@ -119,14 +120,7 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
   return std::chrono::duration<double>(b - a).count();
 }
 
-// The processor time of the process (in the program and in the system for it, over all its
-// threads: the open has a helper thread): on a busy machine a steadier ratio for work that
-// does not wait for the disk.
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
+using pvbench::ProcessSeconds;
 
 // The memory of the element store the open fills: fresh pages, which the system hands out
 // zeroed, asked for as the store asks for them. What no reading of 10^6 elements avoids; its
