@@ -34,13 +34,15 @@ using platform::ToQ;
 class TGridDrag : public QObject {
  public:
   TGridDrag(QListWidget* grid, TMillPostDlg& d, std::function<void(int, int, bool)> drop)
-      : QObject(grid), grid_(grid), d_(d), drop_(std::move(drop)) {
-    grid->viewport()->installEventFilter(this);
+      : QObject(grid), grid_(grid), viewport_(grid->viewport()), d_(d), drop_(std::move(drop)) {
+    viewport_->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched != grid_->viewport()) return false;
+    // Compared by address: while the grid is being destroyed its viewport still sends events,
+    // and the grid may no longer be asked for anything.
+    if (watched != viewport_) return false;
     switch (e->type()) {
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -84,6 +86,7 @@ class TGridDrag : public QObject {
   }
 
   QListWidget* grid_;
+  QWidget* viewport_;
   TMillPostDlg& d_;
   std::function<void(int, int, bool)> drop_;
   bool dragging_ = false;
