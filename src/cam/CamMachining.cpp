@@ -113,7 +113,9 @@ void SplitPath(const TToolPath& path, double at, TToolPath& before, TToolPath& a
   }
 }
 
-double SignedArea(const TToolPath& path) {
+namespace {
+// The corners of a closed path, arcs taken by points along them.
+std::vector<std::pair<double, double>> PathPolygon(const TToolPath& path) {
   std::vector<std::pair<double, double>> pts;
   for (const tgContourEntry& e : path) {
     double x, y;
@@ -127,6 +129,12 @@ double SignedArea(const TToolPath& path) {
       }
     }
   }
+  return pts;
+}
+}  // namespace
+
+double SignedArea(const TToolPath& path) {
+  const std::vector<std::pair<double, double>> pts = PathPolygon(path);
   double sum = 0;
   for (size_t i = 0; i < pts.size(); ++i) {
     const auto& [x1, y1] = pts[i];
@@ -134,6 +142,17 @@ double SignedArea(const TToolPath& path) {
     sum += x1 * y2 - x2 * y1;
   }
   return sum;
+}
+
+bool InsidePath(const TToolPath& path, double x, double y) {
+  const std::vector<std::pair<double, double>> pts = PathPolygon(path);
+  bool inside = false;
+  for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    const auto& [xi, yi] = pts[i];
+    const auto& [xj, yj] = pts[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
 }
 
 std::vector<TToolPath> PocketRings(const TToolPath& closedPath, double first, double step, int32_t maxRings) {
@@ -230,6 +249,99 @@ std::vector<THole> CirclesInRange(const TMDIChild& W, bool layerOnly, double x0,
     holes.push_back({cx, cy, r});
   }
   return NearestFirst(std::move(holes), fx, fy);
+}
+
+namespace {
+bool Meets(double x1, double y1, double x2, double y2) {
+  const double dx = x1 - x2, dy = y1 - y2;
+  return dx * dx + dy * dy <= geom::kPointTol2 * 1e4;  // within a micrometre
+}
+
+// Where the start hole of a closed anticlockwise path goes: the centroid of its area when
+// that lies inside, else a point just left of (inside) the middle of its first piece.
+void StartHole(const TToolPath& path, double& hx, double& hy) {
+  const std::vector<std::pair<double, double>> pts = PathPolygon(path);
+  double a = 0, cx = 0, cy = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const auto& [x1, y1] = pts[i];
+    const auto& [x2, y2] = pts[(i + 1) % pts.size()];
+    const double k = x1 * y2 - x2 * y1;
+    a += k, cx += (x1 + x2) * k, cy += (y1 + y2) * k;
+  }
+  if (std::fabs(a) > 1e-12) {
+    hx = cx / (3 * a), hy = cy / (3 * a);
+    if (InsidePath(path, hx, hy)) return;
+  }
+  TToolPath before, after;
+  const double len = PieceLength(path.front());
+  SplitPath({path.front()}, len / 2, before, after);
+  double mx, my, ex, ey;
+  PieceEnd(before.back(), mx, my);
+  PieceStart(path.front(), ex, ey);
+  // The chord direction from the piece's start to its middle; its left is inside.
+  const double dx = mx - ex, dy = my - ey, d = std::hypot(dx, dy);
+  const double step = std::min(0.5, len / 20);
+  hx = mx, hy = my;
+  if (d > 0) hx -= dy / d * step, hy += dx / d * step;
+}
+}  // namespace
+
+std::vector<TShape> ShapesInRange(const TMDIChild& W, double x0, double y0, double x1, double y1) {
+  const double lx = std::min(x0, x1), hx = std::max(x0, x1), ly = std::min(y0, y1), hy = std::max(y0, y1);
+  std::vector<tgContourEntry> pieces;
+  const int32_t n = std::min<int32_t>(W.ElementCount, int32_t(W.Elements.size()));
+  for (int32_t i = 0; i < n; ++i) {
+    const tgDrawBase& e = W.Elements[size_t(i)];
+    if (e.Deleted || e.Page != W.CurrentPage) continue;
+    if (e.Kind == kLine)
+      pieces.push_back(LinePiece(e.D(0), e.D(1), e.D(2), e.D(3)));
+    else if (e.Kind == kArc && e.D(2) > 0)
+      pieces.push_back(ArcPiece(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), false));
+    else
+      continue;
+    pieces.back().Element = i;
+  }
+  std::vector<bool> used(pieces.size(), false);
+  std::vector<TShape> shapes;
+  for (size_t first = 0; first < pieces.size(); ++first) {
+    if (used[first]) continue;
+    used[first] = true;
+    TToolPath path = {pieces[first]};
+    double sx, sy, ex, ey;
+    PieceStart(path.front(), sx, sy);
+    PieceEnd(path.back(), ex, ey);
+    bool closed = false;
+    // Follows the chain from end to end until it comes back to its start or runs out.
+    while (!(closed = path.size() > 1 && Meets(ex, ey, sx, sy))) {
+      size_t next = pieces.size();
+      bool reverse = false;
+      for (size_t j = 0; j < pieces.size() && next == pieces.size(); ++j) {
+        if (used[j]) continue;
+        double ax, ay, bx, by;
+        PieceStart(pieces[j], ax, ay);
+        PieceEnd(pieces[j], bx, by);
+        if (Meets(ax, ay, ex, ey)) next = j;
+        else if (Meets(bx, by, ex, ey)) next = j, reverse = true;
+      }
+      if (next == pieces.size()) break;
+      used[next] = true;
+      path.push_back(reverse ? ReversedPath({pieces[next]}).front() : pieces[next]);
+      PieceEnd(path.back(), ex, ey);
+    }
+    if (!closed) continue;
+    const double area = SignedArea(path);
+    if (std::fabs(area) < 1e-12) continue;
+    if (area < 0) path = ReversedPath(path);
+    bool within = true;
+    for (const auto& [px, py] : PathPolygon(path))
+      if (px < lx || px > hx || py < ly || py > hy) within = false;
+    if (!within) continue;
+    TShape s;
+    s.Path = std::move(path);
+    StartHole(s.Path, s.X, s.Y);
+    shapes.push_back(std::move(s));
+  }
+  return shapes;
 }
 
 }  // namespace cam

@@ -71,6 +71,21 @@ std::vector<THole> CirclesInRange(const TMDIChild& W, bool layerOnly, double x0,
 // Orders holes nearest first from (fx, fy), as above.
 std::vector<THole> NearestFirst(std::vector<THole> holes, double fx, double fy);
 
+// A closed contour the automatic shape commands found: the path run anticlockwise, and the
+// point inside it where the start hole goes (its centroid, or just inside its first piece
+// where the centroid falls outside the shape).
+struct TShape {
+  TToolPath Path;
+  double X = 0, Y = 0;
+};
+// The closed contours the live lines and arcs of the window's current page form (circles
+// are the hole commands' part), those lying wholly within (x0, y0)-(x1, y1) (any corner
+// order). Ends meet within the drawing's point tolerance; a chain that does not come back
+// to its start is no shape. In the drawing's order.
+std::vector<TShape> ShapesInRange(const TMDIChild& W, double x0, double y0, double x1, double y1);
+// Whether (x, y) lies inside the closed path (arcs taken by points along them).
+bool InsidePath(const TToolPath& path, double x, double y);
+
 }  // namespace cam
 
 // A contour command's pick (its step 1): the picked line or arc starts chaining the contour,

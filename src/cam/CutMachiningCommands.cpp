@@ -6,7 +6,10 @@
 // goes back to where it came from on a closed cut. The post's blocks B to F frame the moves:
 // B where the wire stands, C (with the angle word) before the cut, D before the cut-off, E
 // after it, F after the return. The cutting program gets the part after the stop.
+// Also the automatic shapes (9005: every closed contour of lines and arcs, each from a start
+// hole inside it).
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "base/Helpers.h"
@@ -39,6 +42,11 @@ constexpr int32_t kNameClosed = 0x222100;
 constexpr int32_t kNameOpen = 0x222110;
 constexpr int32_t kNameSingle = 0x222120;
 constexpr int32_t kNameHole = 0x222130;
+constexpr int32_t kTxtEnterShapes = 0x222070;
+constexpr int32_t kTxtNoShape = 0x222080;
+constexpr int32_t kTxtAreaFirst = 0x222090;
+constexpr int32_t kNameShape = 0x222140;
+constexpr int32_t kNameArea = 0x222150;
 
 // One cut as the commands hand it over: the path in its direction of travel, where the wire
 // stands before it, whether it goes back there afterwards, and the compensation side.
@@ -325,8 +333,105 @@ void TCmdCutAutoHole::Run(TCommandContext& c) {
   }
 }
 
+// ------------------------------------------------------------------ 9005, 9006
+
+// Cuts the holes (9006 only) and the closed shapes found in the range, nearest first from
+// where the wire stands, each from its own start hole and back to it.
+void CutShapesAndHoles(TCommandContext& c, bool withHoles, double x0, double y0, double x1, double y1) {
+  TMainFormState& f = c.W.Form();
+  const TCutPostRecord& post = CutPostRecord();
+  const tgCamPoint s = CamJob().CamEndPoint;
+  const bool clockwise = !f.ButtonDown(TButtonId::CutToLeftButton);
+  std::vector<TCutJob> jobs;
+  if (withHoles) {
+    const double a = post.Double(cutpost::ParmStartAngl) * geom::kPi / 180.0;
+    for (const THole& h : CirclesInRange(c.W, false, x0, y0, x1, y1, post.Double(cutpost::ParmAutoMaxDia), s.x, s.y)) {
+      TCutJob k;
+      k.Path = CirclePath(h.X, h.Y, h.R, a, clockwise);
+      k.Sx = h.X, k.Sy = h.Y;
+      k.Name = LookupMessage(kNameArea);
+      jobs.push_back(std::move(k));
+    }
+  }
+  for (TShape& sh : ShapesInRange(c.W, x0, y0, x1, y1)) {
+    TCutJob k;
+    // The shapes come anticlockwise; the turning buttons choose the direction of the run.
+    k.Path = clockwise ? ReversedPath(sh.Path) : std::move(sh.Path);
+    k.Path = StartNearest(k.Path, sh.X, sh.Y);
+    k.Sx = sh.X, k.Sy = sh.Y;
+    k.Name = LookupMessage(withHoles ? kNameArea : kNameShape);
+    jobs.push_back(std::move(k));
+  }
+  if (jobs.empty()) {
+    ShowOperationError(kTxtNoShape);
+    c.Restart();
+    return;
+  }
+  // Nearest first: each next start hole the nearest to the one before.
+  double fx = s.x, fy = s.y;
+  while (!jobs.empty()) {
+    size_t best = 0;
+    double bd = INFINITY;
+    for (size_t i = 0; i < jobs.size(); ++i)
+      if (const double d = std::hypot(jobs[i].Sx - fx, jobs[i].Sy - fy); d < bd) bd = d, best = i;
+    TCutJob k = std::move(jobs[best]);
+    jobs.erase(jobs.begin() + std::ptrdiff_t(best));
+    k.Return = true;
+    k.G41 = CamJob().CutG41;
+    fx = k.Sx, fy = k.Sy;
+    MakeCutStage(f, k);
+  }
+  c.W.RedrawView(false);
+  c.Restart();
+}
+
+class TCmdCutAutoShape : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  double X0 = 0, Y0 = 0;
+};
+
+void TCmdCutAutoShape::Run(TCommandContext& c) {
+  const bool area = Id == 9006;
+  if (c.Event < 0) c.Step = 0;
+  switch (c.Step) {
+    case 0:
+      if (!InCutJob(c)) {
+        if (c.Event >= 0) platform::Beep();
+        return;
+      }
+      c.Prompt(area ? kTxtAreaFirst : kTxtEnterShapes);
+      SetInputMode(&c.W, 0, area ? kInSnapPoint | kInPair : 0);
+      c.Step = 1;
+      return;
+    case 1:
+      if (!InCutJob(c)) {
+        platform::Beep();
+        return;
+      }
+      // Enter takes the whole page.
+      if (c.Event == kEvEnd) {
+        CutShapesAndHoles(c, area, -1e300, -1e300, 1e300, 1e300);
+        return;
+      }
+      if (!area || !c.TakePoint(X0, Y0)) return;
+      c.Prompt(kTxtRangeSecond);
+      c.Step = 2;
+      return;
+    default: {
+      double x1, y1;
+      if (!c.TakePoint(x1, y1)) return;
+      CutShapesAndHoles(c, true, X0, Y0, x1, y1);
+      return;
+    }
+  }
+}
+
 const TCommandRegistrar kRegisterCutClosed = TCommandRegistrar::Of<TCmdCutContour>(9001, "cutCloseContButton");
 const TCommandRegistrar kRegisterCutOpen = TCommandRegistrar::Of<TCmdCutContour>(9002, "cutOpenButton");
 const TCommandRegistrar kRegisterCutSingle = TCommandRegistrar::Of<TCmdCutSingle>(9003, "cutSingleButton");
 const TCommandRegistrar kRegisterCutHole = TCommandRegistrar::Of<TCmdCutAutoHole>(9004, "cutHoleButton");
+const TCommandRegistrar kRegisterCutShape = TCommandRegistrar::Of<TCmdCutAutoShape>(9005, "cutAutoButton");
 }  // namespace

@@ -193,6 +193,33 @@ TEST_F(CamMachining, AutoHolesAreCutNearestFirstFromTheirCentres) {
   EXPECT_EQ(CamJob().CamEndPoint.x, 50.0);
 }
 
+// Two squares and a circle: the automatic shapes take the squares, nearest first, each from
+// its centre and back.
+TEST_F(CamMachining, AutoShapesAreCutNearestFirstFromStartHoles) {
+  MainForm().SetControlDown("cutToLeftButton", true);
+  CamJob().CutG41 = true;
+  CutPostRecord().SetByte(cutpost::ParmFloat, 1);
+  auto square = [&](double x, double y) {
+    Line(x, y, x + 10, y), Line(x + 10, y, x + 10, y + 10), Line(x, y + 10, x + 10, y + 10), Line(x, y, x, y + 10);
+  };
+  square(50, 0);
+  square(20, 0);
+  Circle(80, 5, 2);
+  Job(1, 0, 0);
+  Start("cutAutoButton");
+  CommandDispatcher(w.get(), kEvEnd);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  EXPECT_EQ(ProcessList()[0].StartX, 25.0);
+  EXPECT_EQ(ProcessList()[0].StartY, 5.0);
+  EXPECT_EQ(ProcessList()[1].StartX, 55.0);
+  // From the centre to the nearest corner, round anticlockwise, back to the centre.
+  EXPECT_EQ(ProcessList()[0].NcText, (Lines{"G41", "G01X20.0Y0.0", "G01X30.0Y0.0", "G01X30.0Y10.0", "G01X20.0Y10.0",
+                                            "G01X20.0Y0.0", "G40G01X25.0Y5.0"}));
+  EXPECT_EQ(MainForm().CutGrid.Cell(1, 0), J("自動異形"));
+  EXPECT_EQ(CamJob().CamEndPoint.x, 55.0);
+
+}
+
 // ------------------------------------------------------------------ MILL
 
 TEST_F(CamMachining, HandHolesGiveADrillingProgram) {
