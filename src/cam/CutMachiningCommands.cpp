@@ -7,7 +7,8 @@
 // B where the wire stands, C (with the angle word) before the cut, D before the cut-off, E
 // after it, F after the return. The cutting program gets the part after the stop.
 // Also the automatic shapes (9005: every closed contour of lines and arcs, each from a start
-// hole inside it).
+// hole inside it) and the automatic range
+// (9006: holes and shapes within two corners).
 #include <cmath>
 #include <vector>
 #include <string>
@@ -434,4 +435,5 @@ const TCommandRegistrar kRegisterCutOpen = TCommandRegistrar::Of<TCmdCutContour>
 const TCommandRegistrar kRegisterCutSingle = TCommandRegistrar::Of<TCmdCutSingle>(9003, "cutSingleButton");
 const TCommandRegistrar kRegisterCutHole = TCommandRegistrar::Of<TCmdCutAutoHole>(9004, "cutHoleButton");
 const TCommandRegistrar kRegisterCutShape = TCommandRegistrar::Of<TCmdCutAutoShape>(9005, "cutAutoButton");
+const TCommandRegistrar kRegisterCutArea = TCommandRegistrar::Of<TCmdCutAutoShape>(9006, "cutAutoAreaButton");
 }  // namespace

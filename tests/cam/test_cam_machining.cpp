@@ -194,8 +194,8 @@ TEST_F(CamMachining, AutoHolesAreCutNearestFirstFromTheirCentres) {
 }
 
 // Two squares and a circle: the automatic shapes take the squares, nearest first, each from
-// its centre and back.
-TEST_F(CamMachining, AutoShapesAreCutNearestFirstFromStartHoles) {
+// its centre and back; the automatic range takes what lies within its corners, holes too.
+TEST_F(CamMachining, AutoShapesAndTheRangeCutNearestFirstFromStartHoles) {
   MainForm().SetControlDown("cutToLeftButton", true);
   CamJob().CutG41 = true;
   CutPostRecord().SetByte(cutpost::ParmFloat, 1);
@@ -218,6 +218,24 @@ TEST_F(CamMachining, AutoShapesAreCutNearestFirstFromStartHoles) {
   EXPECT_EQ(MainForm().CutGrid.Cell(1, 0), J("自動異形"));
   EXPECT_EQ(CamJob().CamEndPoint.x, 55.0);
 
+  // The range round the square on the right and the circle.
+  ProcessList().clear();
+  Job(1, 0, 0);
+  Start("cutAutoAreaButton");
+  Point(45, -5, kEvSnapPoint);
+  Point(90, 15, kEvSnapPoint);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  EXPECT_EQ(ProcessList()[0].StartX, 55.0);
+  EXPECT_EQ(ProcessList()[1].StartX, 80.0);
+  // A range round the left square alone makes one stage.
+  ProcessList().clear();
+  Job(1, 0, 0);
+  Start("cutAutoAreaButton");
+  Point(15, -5, kEvSnapPoint);
+  Point(35, 15, kEvSnapPoint);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  EXPECT_EQ(ProcessList()[0].StartX, 25.0);
+  EXPECT_EQ(MainForm().CutGrid.Cell(1, 2), J("自動範囲指定"));
 }
 
 // ------------------------------------------------------------------ MILL
