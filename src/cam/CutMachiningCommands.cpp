@@ -7,8 +7,8 @@
 // B where the wire stands, C (with the angle word) before the cut, D before the cut-off, E
 // after it, F after the return. The cutting program gets the part after the stop.
 // Also the automatic shapes (9005: every closed contour of lines and arcs, each from a start
-// hole inside it) and the automatic range
-// (9006: holes and shapes within two corners).
+// hole inside it), the automatic range (9006: holes and shapes within two corners) and the
+// round trip (9010: an open contour out and back in one stage).
 #include <cmath>
 #include <vector>
 #include <string>
@@ -48,6 +48,7 @@ constexpr int32_t kTxtNoShape = 0x222080;
 constexpr int32_t kTxtAreaFirst = 0x222090;
 constexpr int32_t kNameShape = 0x222140;
 constexpr int32_t kNameArea = 0x222150;
+constexpr int32_t kNameRoundTrip = 0x222160;
 
 // One cut as the commands hand it over: the path in its direction of travel, where the wire
 // stands before it, whether it goes back there afterwards, and the compensation side.
@@ -430,10 +431,71 @@ void TCmdCutAutoShape::Run(TCommandContext& c) {
   }
 }
 
+// ------------------------------------------------------------------ 9010
+
+// A round trip: the wire runs an open contour from its end nearer the wire to the far end
+// and back the same way, in one stage, ending where the contour began.
+class TCmdCutRoundTrip : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  bool Chaining = false;
+};
+
+void TCmdCutRoundTrip::Run(TCommandContext& c) {
+  if (c.Event < 0)
+    Chaining = false, c.Step = 0;
+  else if (Chaining)
+    c.Step = 2;
+  switch (c.Step) {
+    case 0:
+      if (!InCutJob(c)) {
+        if (c.Event >= 0) platform::Beep();
+        return;
+      }
+      c.Prompt(kTxtPickOpen);
+      SetInputMode(&c.W, kPickLine | kPickArc, 0);
+      c.Step = 1;
+      return;
+    case 1:
+      BeginChainAtPick(c, InCutJob(c), Chaining);
+      return;
+    case 2: {
+      const TChainOutcome outcome = ChainOutcome(c, Chaining);
+      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
+      TToolPath path = ChainPath(c.W);
+      if (path.empty()) {
+        c.Restart();
+        return;
+      }
+      const tgCamPoint s = CamJob().CamEndPoint;
+      TCutJob k;
+      k.G41 = CamJob().CutG41;
+      k.Sx = s.x, k.Sy = s.y;
+      if (outcome == TChainOutcome::kClosed) path = StartNearest(path, s.x, s.y);
+      FromNearerEnd(path, k.G41, s.x, s.y);
+      k.Path = path;
+      const TToolPath back = ReversedPath(path);
+      k.Path.insert(k.Path.end(), back.begin(), back.end());
+      k.Name = LookupMessage(kNameRoundTrip);
+      MakeCutStage(c.W.Form(), k);
+      c.W.ContourCount = 0;
+      c.W.RedrawView(false);
+      c.Restart();
+      return;
+    }
+    default:
+      c.Restart();
+      return;
+  }
+}
+
 const TCommandRegistrar kRegisterCutClosed = TCommandRegistrar::Of<TCmdCutContour>(9001, "cutCloseContButton");
 const TCommandRegistrar kRegisterCutOpen = TCommandRegistrar::Of<TCmdCutContour>(9002, "cutOpenButton");
 const TCommandRegistrar kRegisterCutSingle = TCommandRegistrar::Of<TCmdCutSingle>(9003, "cutSingleButton");
 const TCommandRegistrar kRegisterCutHole = TCommandRegistrar::Of<TCmdCutAutoHole>(9004, "cutHoleButton");
 const TCommandRegistrar kRegisterCutShape = TCommandRegistrar::Of<TCmdCutAutoShape>(9005, "cutAutoButton");
 const TCommandRegistrar kRegisterCutArea = TCommandRegistrar::Of<TCmdCutAutoShape>(9006, "cutAutoAreaButton");
+const TCommandRegistrar kRegisterCutRoundTrip = TCommandRegistrar::Of<TCmdCutRoundTrip>(9010, "cutOufukuButton");
 }  // namespace

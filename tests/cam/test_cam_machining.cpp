@@ -238,6 +238,22 @@ TEST_F(CamMachining, AutoShapesAndTheRangeCutNearestFirstFromStartHoles) {
   EXPECT_EQ(MainForm().CutGrid.Cell(1, 2), J("自動範囲指定"));
 }
 
+TEST_F(CamMachining, RoundTripGoesOutAndBackToTheStart) {
+  Job(1, -5, 0);
+  CamJob().CutG41 = true;
+  CutPostRecord().SetByte(cutpost::ParmFloat, 1);
+  const int32_t a = Line(0, 0, 10, 0);
+  Line(10, 0, 10, 10);
+  Start("cutOufukuButton");
+  Pick(a, 5, -1);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  EXPECT_EQ(ProcessList()[0].NcText, (Lines{"G41", "G01X5.0Y0.0", "G01X15.0Y0.0", "G01X15.0Y10.0", "G01X15.0Y0.0",
+                                            "G01X5.0Y0.0", "G40"}));
+  EXPECT_EQ(MainForm().CutGrid.Cell(1, 0), J("往復"));
+  EXPECT_EQ(CamJob().CamEndPoint.x, 0.0);
+  EXPECT_EQ(CamJob().CamEndPoint.y, 0.0);
+}
+
 // ------------------------------------------------------------------ MILL
 
 TEST_F(CamMachining, HandHolesGiveADrillingProgram) {
