@@ -803,6 +803,7 @@ const TCommandRegistrar kRegisterOpenOfs = TCommandRegistrar::Of<TCmdMillContour
 const TCommandRegistrar kRegisterLine = TCommandRegistrar::Of<TCmdMillLine>(9107, "millLineContButton");
 const TCommandRegistrar kRegisterPocket = TCommandRegistrar::Of<TCmdMillContour>(9108, "millPockButton");
 const TCommandRegistrar kRegisterOpen = TCommandRegistrar::Of<TCmdMillContour>(9112, "millOpenContButton");
+const TCommandRegistrar kRegisterIslandPocket = TCommandRegistrar::Of<TCmdMillZigzagPocket>(9109, "millPock2Button");
 const TCommandRegistrar kRegisterZigzagPocket =
     TCommandRegistrar::Of<TCmdMillZigzagPocket>(9110, "millZigzagPockButton");
 }  // namespace

@@ -391,6 +391,41 @@ TEST_F(CamMachining, ZigzagPocketPassesStayInsideTheOffsetContour) {
   EXPECT_EQ(std::count(st.NcText.begin(), st.NcText.end(), "00001 G01Z-4.F50"), 2);  // passes, then the wall
 }
 
+TEST_F(CamMachining, IslandPocketNeverEntersTheIsland) {
+  Job(2, -10, -10);
+  MillTool();
+  const int32_t bottom = Line(0, 0, 40, 0);
+  Line(40, 0, 40, 40), Line(40, 40, 0, 40), Line(0, 40, 0, 0);
+  const int32_t island = Line(15, 15, 25, 15);
+  Line(25, 15, 25, 25), Line(25, 25, 15, 25), Line(15, 25, 15, 15);
+  Start("millPock2Button");
+  Pick(bottom, 5, 1);
+  EXPECT_TRUE(ProcessList().empty());
+  Pick(island, 20, 15);
+  CommandDispatcher(w.get(), kEvEnd);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const tgCamStge& st = ProcessList()[0];
+  bool left = false, right = false;  // passes beside the island
+  for (const tgClData& d : st.ClData) {
+    for (const auto& [x, y] : RecordPoints(d)) {
+      EXPECT_GE(std::min(x, y), 3 - 1e-6) << x << "," << y;
+      EXPECT_LE(std::max(x, y), 37 + 1e-6) << x << "," << y;
+      // Distance from the island square: never less than the tool radius.
+      const double dx = std::max({15 - x, 0.0, x - 25}), dy = std::max({15 - y, 0.0, y - 25});
+      EXPECT_GE(std::hypot(dx, dy), 3 - 1e-3) << x << "," << y;
+    }
+    if (d.Kind == 101 && std::fabs(d.V2 - 20) < 2 && std::fabs(d.V4 - d.V2) < 1e-9) {
+      if (std::max(d.V1, d.V3) < 12 + 1e-3 && std::min(d.V1, d.V3) < 4) left = true;
+      if (std::min(d.V1, d.V3) > 28 - 1e-3 && std::max(d.V1, d.V3) > 36) right = true;
+    }
+  }
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(right);
+  EXPECT_EQ(MainForm().MillGrid.Cell(1, 0), J("島残しポケット"));
+  EXPECT_TRUE(std::any_of(st.NcText3.begin(), st.NcText3.end(),
+                          [](const std::string& l) { return l.find("ISLANDS 1") != std::string::npos; }));
+}
+
 TEST_F(CamMachining, PathSplitKeepsTheLengthAndTheJoint) {
   const cam::TToolPath path = {cam::LinePiece(0, 0, 10, 0), cam::ArcPiece(10, 5, 5, -geom::kHalfPi, geom::kHalfPi, false)};
   const std::pair<double, size_t> cases[] = {{4, 1}, {10, 1}, {12, 2}, {100, 2}};
