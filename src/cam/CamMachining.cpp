@@ -180,6 +180,155 @@ std::vector<TToolPath> PocketRings(const TToolPath& closedPath, double first, do
   return rings;
 }
 
+TToolPath OffsetLoop(const TToolPath& closedPath, double d, bool outwards) {
+  using namespace contour;
+  if (closedPath.empty() || !(d > 0)) return {};
+  const TToolPath ccw = SignedArea(closedPath) < 0 ? ReversedPath(closedPath) : closedPath;
+  const double area = std::fabs(SignedArea(ccw));
+  // The offset goes to the left of travel: inside of an anticlockwise loop, outside of a
+  // clockwise one.
+  TContourItems items = outwards ? ReversedPath(ccw) : ccw;
+  TContourFault fault = TContourFault::None;
+  if (!BuildContourItem(items, fault) || !ContourIsFreeOfCrossings(items) || !OffsetContour(items, d, fault) ||
+      !MergeSplitStart(items, fault) || items.empty())
+    return {};
+  if (outwards) items = ReversedPath(items);
+  const double a = SignedArea(items);
+  double x, y;
+  PieceStart(items.front(), x, y);
+  if (!(a > 1e-9)) return {};
+  if (outwards ? (a <= area || PointInContour(ccw, x, y)) : (a >= area || !PointInContour(ccw, x, y))) return {};
+  return items;
+}
+
+namespace {
+using TPolygon = std::vector<std::pair<double, double>>;
+
+// A loop as a polygon; arcs in chords short enough that no chord strays more than a
+// micrometre-scale sagitta from its arc, so passes clipped by the polygon keep the tool's
+// clearance to islands and walls.
+TPolygon Flatten(const TToolPath& loop) {
+  TPolygon pts;
+  for (const tgContourEntry& e : loop) {
+    double x, y;
+    PieceStart(e, x, y);
+    pts.emplace_back(x, y);
+    if (e.Kind == 2 || e.Kind == 3) {
+      const double r = std::fabs(e.G[2]);
+      const double tol = 1e-4;
+      const double da = r > tol ? 2 * std::acos(1 - tol / r) : geom::kPi;
+      const int n = std::clamp(int(std::ceil(Sweep(e) / da)), 1, 4096);
+      for (int k = 1; k < n; ++k) {
+        const double f = double(k) / n;
+        const double a = e.Kind == 3 ? e.G[3] + Sweep(e) * f : e.G[4] - Sweep(e) * f;
+        pts.emplace_back(e.G[0] + r * std::cos(a), e.G[1] + r * std::sin(a));
+      }
+    }
+  }
+  return pts;
+}
+
+// Where the line at height y crosses the polygons' edges (each edge taken half-open in y, so
+// a vertex on the line counts once).
+void Crossings(const std::vector<TPolygon>& polys, double y, std::vector<double>& xs) {
+  for (const TPolygon& p : polys)
+    for (size_t i = 0; i < p.size(); ++i) {
+      const auto& [x1, y1] = p[i];
+      const auto& [x2, y2] = p[(i + 1) % p.size()];
+      if ((y1 <= y && y < y2) || (y2 <= y && y < y1)) xs.push_back(x1 + (y - y1) * (x2 - x1) / (y2 - y1));
+    }
+}
+
+// Inside the region (within the boundary, outside the islands: the even-odd rule over all
+// loops), or on one of its edges.
+bool InRegion(const std::vector<TPolygon>& polys, double x, double y) {
+  bool in = false;
+  for (const TPolygon& p : polys)
+    for (size_t i = 0; i < p.size(); ++i) {
+      const auto& [x1, y1] = p[i];
+      const auto& [x2, y2] = p[(i + 1) % p.size()];
+      const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
+      const double t = l2 > 0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / l2, 0.0, 1.0) : 0;
+      if (std::hypot(x1 + t * dx - x, y1 + t * dy - y) < 1e-6) return true;
+      if ((y1 <= y && y < y2) || (y2 <= y && y < y1))
+        if (x < x1 + (y - y1) * dx / dy) in = !in;
+    }
+  return in;
+}
+
+// A straight move from a to b stays in the region: it crosses no edge outright and its middle
+// lies in the region.
+bool StaysInRegion(const std::vector<TPolygon>& polys, double ax, double ay, double bx, double by) {
+  auto side = [](double px, double py, double qx, double qy, double rx, double ry) {
+    const double v = (qx - px) * (ry - py) - (qy - py) * (rx - px);
+    return std::fabs(v) < 1e-9 ? 0 : (v > 0 ? 1 : -1);
+  };
+  for (const TPolygon& p : polys)
+    for (size_t i = 0; i < p.size(); ++i) {
+      const auto& [x1, y1] = p[i];
+      const auto& [x2, y2] = p[(i + 1) % p.size()];
+      const int s1 = side(ax, ay, bx, by, x1, y1), s2 = side(ax, ay, bx, by, x2, y2);
+      const int s3 = side(x1, y1, x2, y2, ax, ay), s4 = side(x1, y1, x2, y2, bx, by);
+      if (s1 * s2 < 0 && s3 * s4 < 0) return false;
+    }
+  return InRegion(polys, (ax + bx) / 2, (ay + by) / 2);
+}
+}  // namespace
+
+std::vector<TToolPath> ZigzagRuns(const TToolPath& boundary, const std::vector<TToolPath>& islands, double step,
+                                  double fx, double fy) {
+  std::vector<TToolPath> runs;
+  if (boundary.empty() || !(step > 0)) return runs;
+  std::vector<TPolygon> polys{Flatten(boundary)};
+  for (const TToolPath& i : islands)
+    if (!i.empty()) polys.push_back(Flatten(i));
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (const auto& [x, y] : polys[0]) lo = std::min(lo, y), hi = std::max(hi, y);
+  if (!(hi > lo)) return runs;
+  // Rows evenly spread so that none is more than a step from the next; the outer two just
+  // inside the region's extremes.
+  constexpr double kInset = 1e-6;
+  const int32_t n = std::clamp(int32_t(std::ceil((hi - lo) / step - 1e-9)), 1, 100000);
+  struct TPass {
+    double X0, X1, Y;
+  };
+  std::vector<TPass> passes;
+  std::vector<double> xs;
+  for (int32_t k = 0; k <= n; ++k) {
+    const double y = std::clamp(lo + (hi - lo) * k / n, lo + kInset, hi - kInset);
+    xs.clear();
+    Crossings(polys, y, xs);
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+      if (xs[i + 1] - xs[i] > 1e-9) passes.push_back({xs[i], xs[i + 1], y});
+  }
+  // Nearest pass next, entered at its nearer end.
+  std::vector<bool> used(passes.size(), false);
+  double cx = fx, cy = fy;
+  for (size_t done = 0; done < passes.size(); ++done) {
+    size_t best = 0;
+    bool fromRight = false;
+    double bd = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < passes.size(); ++i) {
+      if (used[i]) continue;
+      const double dl = std::hypot(passes[i].X0 - cx, passes[i].Y - cy);
+      const double dr = std::hypot(passes[i].X1 - cx, passes[i].Y - cy);
+      if (dl < bd) bd = dl, best = i, fromRight = false;
+      if (dr < bd) bd = dr, best = i, fromRight = true;
+    }
+    used[best] = true;
+    const TPass& p = passes[best];
+    const double sx = fromRight ? p.X1 : p.X0, ex = fromRight ? p.X0 : p.X1;
+    if (runs.empty() || !StaysInRegion(polys, cx, cy, sx, p.Y))
+      runs.emplace_back();
+    else if (std::hypot(sx - cx, p.Y - cy) > 1e-9)
+      runs.back().push_back(LinePiece(cx, cy, sx, p.Y));
+    runs.back().push_back(LinePiece(sx, p.Y, ex, p.Y));
+    cx = ex, cy = p.Y;
+  }
+  return runs;
+}
+
 void AppendMoveRecord(tgCamStge& stage, int16_t kind, int16_t colour, double x1, double y1, double x2, double y2) {
   tgClData d;
   d.Kind = kind, d.Colour = colour;

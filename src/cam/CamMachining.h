@@ -48,6 +48,19 @@ double SignedArea(const TToolPath& path);
 // At most `maxRings`. Empty when not even the first ring forms.
 std::vector<TToolPath> PocketRings(const TToolPath& closedPath, double first, double step, int32_t maxRings = 1000);
 
+// The closed path offset by d to its inside (or, with outwards, to its outside), run
+// anticlockwise. Empty when the offset does not form (the loop too small for d, or crossing
+// itself).
+TToolPath OffsetLoop(const TToolPath& closedPath, double d, bool outwards);
+// The zigzag passes of a pocket whose tool centre must stay within `boundary` and outside
+// each of `islands` (all closed tool-centre loops, the islands inside the boundary): lines
+// along X spaced at most `step` apart across the region, each pass taken from its end nearest
+// the tool, starting nearest (fx, fy). A pass joined to the one before by a straight move that
+// stays in the region continues the same run; otherwise a new run starts (the tool lifted
+// between runs). Empty when the region holds no pass.
+std::vector<TToolPath> ZigzagRuns(const TToolPath& boundary, const std::vector<TToolPath>& islands, double step,
+                                  double fx, double fy);
+
 // The path records of a path: kind 1 for lines, 2 and 3 for arcs; with toolRadius above 0
 // kinds 101, 102, 103 carrying the tool radius (the fine-pass display).
 void AppendPathRecords(tgCamStge& stage, const TToolPath& path, int16_t colour, double toolRadius = 0);

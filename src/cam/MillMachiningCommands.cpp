@@ -1,7 +1,8 @@
 // The MILL machining commands: holes picked one by one (9101), every circle of the current
 // layer (9102) or of an area given by two corners (9103), a contour with the tool's centre on it (9104 closed or open, 9112 open), a
 // contour offset by the tool radius to the G41/G42 side (9105, 9106 open), one element
-// (9107) and a pocket cleared by offset rings inside a closed contour (9108). Each makes one stage of the job in the line format of the MILL writer: a key of
+// (9107), a pocket cleared by offset rings inside a closed contour (9108), one cleared by
+// zigzag passes (9110) and one cleared by zigzag passes round islands left standing (9109). Each makes one stage of the job in the line format of the MILL writer: a key of
 // position digit, order digit and the tool's slot, then a marker ("T" the tool line, "{" the
 // tool's start and the post's tool-initialise block, "}" the post's tool-end block, " " the
 // moves). The tool and its depths are those of the milling information dialog: its tool
@@ -53,6 +54,11 @@ constexpr int32_t kNameOpenOfs = 0x322150;
 constexpr int32_t kNameLine = 0x322160;
 constexpr int32_t kNamePocket = 0x322170;
 constexpr int32_t kTxtPocketTooSmall = 0x322090;
+constexpr int32_t kTxtPickZigzag = 0x3220C0;
+constexpr int32_t kTxtPickIsland = 0x3220D0;
+constexpr int32_t kTxtIslandOutside = 0x3220E0;
+constexpr int32_t kNameZigzag = 0x322180;
+constexpr int32_t kNameIslandPocket = 0x322190;
 
 // The tool and the depths one stage is cut with.
 struct TMillTool {
@@ -287,6 +293,62 @@ void MakePocketStage(TMainFormState& f, const std::vector<TToolPath>& rings, con
   st.PathLength = ringLength * passes;
   InfoLines(st, t);
   st.NcText3.push_back("RINGS " + std::to_string(rings.size()) + " STEP " + MillNum(t.XYStep));
+  FinishMillStage(f, name, t);
+}
+
+// A pocket cut as runs (each run without lifting the tool): in each Z pass every run is
+// entered by a rapid at the rapid height and a plunge at the Z feed, then cut at the feed.
+void MakeRunsStage(TMainFormState& f, const std::vector<TToolPath>& runs, const std::string& name,
+                   const std::string& info) {
+  if (runs.empty() || runs.front().empty()) return;
+  const TMillTool t = CurrentMillTool();
+  const tgCamPoint from = CamJob().CamEndPoint;
+  const tgCamPoint o = CamJob().CamStartPoint;
+  double sx, sy, ex, ey;
+  PieceStart(runs.front().front(), sx, sy);
+  PieceEnd(runs.back().back(), ex, ey);
+  AppendCamStage();
+  tgCamStge& st = ProcessList().back();
+  BeginMillStage(st, t, sx, sy);
+  const double depth = t.StartZ - t.EndZ;
+  int32_t passes = 1;
+  if (depth > 0 && t.ZStep > 0) passes = std::clamp(int32_t(std::ceil(depth / t.ZStep - 1e-9)), 1, 10000);
+  for (int32_t p = 1; p <= passes; ++p) {
+    const double z = t.StartZ - depth * p / passes;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      if (runs[r].empty()) continue;
+      double rx, ry;
+      PieceStart(runs[r].front(), rx, ry);
+      if (p > 1 || r > 0) {
+        st.NcText.push_back(Key(t, ' ', "G00Z" + MillNum(t.Rapid)));
+        st.NcText.push_back(Key(t, ' ', "G00" + Xy(rx, ry)));
+      }
+      st.NcText.push_back(Key(t, ' ', "G01Z" + MillNum(z) + "F" + std::to_string(t.ZFeed)));
+      for (size_t i = 0; i < runs[r].size(); ++i) {
+        std::string move = MoveWords(runs[r][i], o, MillNum);
+        if (i == 0) move += "F" + std::to_string(t.Feed);
+        st.NcText.push_back(Key(t, ' ', move));
+      }
+    }
+  }
+  EndMillStage(st, t);
+  AppendMoveRecord(st, 0, kRapidColour, from.x, from.y, sx, sy);
+  double length = 0;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    if (runs[r].empty()) continue;
+    if (r > 0 && !runs[r - 1].empty()) {
+      double px, py, rx, ry;
+      PieceEnd(runs[r - 1].back(), px, py);
+      PieceStart(runs[r].front(), rx, ry);
+      AppendMoveRecord(st, 0, kRapidColour, px, py, rx, ry);
+    }
+    AppendPathRecords(st, runs[r], kMillColour, t.Dia / 2);
+    length += PathLength(runs[r]);
+  }
+  st.StartX = sx, st.StartY = sy, st.EndX = ex, st.EndY = ey;
+  st.PathLength = length * passes;
+  InfoLines(st, t);
+  st.NcText3.push_back(info);
   FinishMillStage(f, name, t);
 }
 
@@ -617,6 +679,121 @@ void TCmdMillLine::Run(TCommandContext& c) {
   c.Restart();
 }
 
+// ------------------------------------------------------------------ 9109, 9110
+
+// A zigzag pocket: the outer closed contour, and for 9109 closed contours inside it left
+// standing as islands (Enter ends the islands). The tool centre keeps the tool radius inside
+// the outer contour and outside each island; the passes are followed by a finishing run round
+// the outer wall and round each island so that no ridge is left between the passes' ends.
+class TCmdMillZigzagPocket : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ private:
+  void Finish(TCommandContext& c);
+  bool Chaining = false;
+  TToolPath Outer;
+  std::vector<TToolPath> Islands;
+};
+
+void TCmdMillZigzagPocket::Finish(TCommandContext& c) {
+  const TMillTool t = CurrentMillTool();
+  const double r = t.Dia / 2;
+  const TToolPath wall = OffsetLoop(Outer, r, false);
+  std::vector<TToolPath> rings;
+  bool fits = !wall.empty();
+  for (const TToolPath& island : Islands) {
+    TToolPath ring = OffsetLoop(island, r, true);
+    if (ring.empty()) fits = false;
+    rings.push_back(std::move(ring));
+  }
+  const tgCamPoint s = CamJob().CamEndPoint;
+  std::vector<TToolPath> runs = fits ? ZigzagRuns(wall, rings, t.XYStep, s.x, s.y) : std::vector<TToolPath>{};
+  if (runs.empty()) {
+    ShowOperationError(kTxtPocketTooSmall);
+    c.Restart();
+    return;
+  }
+  const size_t passRuns = runs.size();
+  runs.push_back(wall);
+  for (TToolPath& ring : rings) runs.push_back(std::move(ring));
+  const std::string info = "ZIGZAG " + std::to_string(passRuns) + " STEP " + MillNum(t.XYStep) +
+                           (Islands.empty() ? std::string() : " ISLANDS " + std::to_string(Islands.size()));
+  MakeRunsStage(c.W.Form(), runs, LookupMessage(Id == 9109 ? kNameIslandPocket : kNameZigzag), info);
+  c.W.RedrawView(false);
+  c.Restart();
+}
+
+void TCmdMillZigzagPocket::Run(TCommandContext& c) {
+  if (c.Event < 0) {
+    Chaining = false, c.Step = 0;
+    Outer.clear(), Islands.clear();
+  } else if (Chaining) {
+    c.Step = 2;
+  }
+  switch (c.Step) {
+    case 0:
+      if (!InMillJob(c)) {
+        if (c.Event >= 0) platform::Beep();
+        return;
+      }
+      if (!AskMillValues()) return;
+      c.Prompt(kTxtPickZigzag);
+      SetInputMode(&c.W, kPickLine | kPickArc, 0);
+      c.Step = 1;
+      return;
+    case 1:
+      if (c.Event == kEvEnd && Id == 9109 && !Outer.empty()) {
+        Finish(c);
+        return;
+      }
+      BeginChainAtPick(c, InMillJob(c), Chaining);
+      return;
+    case 2: {
+      const TChainOutcome outcome = ChainOutcome(c, Chaining);
+      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
+      TToolPath path = ChainPath(c.W);
+      c.W.ContourCount = 0;
+      if (outcome != TChainOutcome::kClosed || path.empty()) {
+        ShowOperationError(kTxtNotClosed);
+        if (Outer.empty()) {
+          c.Restart();
+        } else {
+          c.Step = 1;  // the islands picked so far stand; another may be picked
+          c.Prompt(kTxtPickIsland);
+        }
+        return;
+      }
+      if (Outer.empty()) {
+        Outer = std::move(path);
+        if (Id == 9110) {
+          Finish(c);
+          return;
+        }
+      } else {
+        // An island lies wholly inside the outer contour: every point of its pieces.
+        bool inside = true;
+        for (const tgContourEntry& e : path) {
+          double x, y;
+          PieceStart(e, x, y);
+          if (!contour::PointInContour(Outer, x, y)) inside = false;
+        }
+        if (inside)
+          Islands.push_back(std::move(path));
+        else
+          ShowOperationError(kTxtIslandOutside);
+      }
+      c.Step = 1;
+      c.Prompt(kTxtPickIsland);
+      SetInputMode(&c.W, kPickLine | kPickArc, 0);
+      return;
+    }
+    default:
+      c.Restart();
+      return;
+  }
+}
+
 const TCommandRegistrar kRegisterHandHole = TCommandRegistrar::Of<TCmdMillHandHole>(9101, "millHandHoleButton");
 const TCommandRegistrar kRegisterAutoHole = TCommandRegistrar::Of<TCmdMillAutoHole>(9102, "millAutoHoleButton");
 const TCommandRegistrar kRegisterAutoArea = TCommandRegistrar::Of<TCmdMillAutoHoleArea>(9103, "millAutoAreaButton");
@@ -626,4 +803,7 @@ const TCommandRegistrar kRegisterOpenOfs = TCommandRegistrar::Of<TCmdMillContour
 const TCommandRegistrar kRegisterLine = TCommandRegistrar::Of<TCmdMillLine>(9107, "millLineContButton");
 const TCommandRegistrar kRegisterPocket = TCommandRegistrar::Of<TCmdMillContour>(9108, "millPockButton");
 const TCommandRegistrar kRegisterOpen = TCommandRegistrar::Of<TCmdMillContour>(9112, "millOpenContButton");
+const TCommandRegistrar kRegisterIslandPocket = TCommandRegistrar::Of<TCmdMillZigzagPocket>(9109, "millPock2Button");
+const TCommandRegistrar kRegisterZigzagPocket =
+    TCommandRegistrar::Of<TCmdMillZigzagPocket>(9110, "millZigzagPockButton");
 }  // namespace

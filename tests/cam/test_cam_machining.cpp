@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,85 @@ TEST_F(CamMachining, PocketRingsRunFromTheInsideOut) {
   Pick(small, 42, 1);
   EXPECT_EQ(ProcessList().size(), 1u);
   EXPECT_EQ(pvtest::Ui().LastBox(), J("工具が輪郭の内側に入りません。"));
+}
+
+// The points a path record of the tool centre passes through, every 0.05 mm or so.
+std::vector<std::pair<double, double>> RecordPoints(const tgClData& d) {
+  std::vector<std::pair<double, double>> pts;
+  if (d.Kind == 101) {
+    const int n = std::max(1, int(std::hypot(d.V3 - d.V1, d.V4 - d.V2) / 0.05));
+    for (int k = 0; k <= n; ++k)
+      pts.emplace_back(d.V1 + (d.V3 - d.V1) * k / n, d.V2 + (d.V4 - d.V2) * k / n);
+  } else if (d.Kind == 102 || d.Kind == 103) {
+    for (int k = 0; k <= 64; ++k) {
+      const double a = d.V4 + (d.V5 - d.V4) * k / 64;
+      pts.emplace_back(d.V1 + d.V3 * std::cos(a), d.V2 + d.V3 * std::sin(a));
+    }
+  }
+  return pts;
+}
+
+TEST_F(CamMachining, ZigzagPocketPassesStayInsideTheOffsetContour) {
+  Job(2, -10, -10);
+  MillTool();  // 6 mm: the centre keeps 3 mm off the walls; passes at most 3.6 apart
+  const int32_t bottom = Line(0, 0, 40, 0);
+  Line(40, 0, 40, 40), Line(40, 40, 0, 40), Line(0, 40, 0, 0);
+  Start("millZigzagPockButton");
+  Pick(bottom, 5, 1);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const tgCamStge& st = ProcessList()[0];
+  std::vector<double> rows;  // heights of the passes along X
+  for (const tgClData& d : st.ClData) {
+    for (const auto& [x, y] : RecordPoints(d)) {
+      EXPECT_GE(std::min(x, y), 3 - 1e-6) << x << "," << y;
+      EXPECT_LE(std::max(x, y), 37 + 1e-6) << x << "," << y;
+    }
+    if (d.Kind == 101 && std::fabs(d.V2 - d.V4) < 1e-9 && std::fabs(d.V3 - d.V1) > 30) rows.push_back(d.V2);
+  }
+  std::sort(rows.begin(), rows.end());
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_NEAR(rows.front(), 3, 1e-3);
+  EXPECT_NEAR(rows.back(), 37, 1e-3);
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_LE(rows[i] - rows[i - 1], 3.6 + 1e-6);
+  // A square is cleared in one run joined at the passes' ends, then its finishing wall.
+  EXPECT_NE(std::find(st.NcText3.begin(), st.NcText3.end(), "ZIGZAG 1 STEP 3.6"), st.NcText3.end());
+  EXPECT_EQ(MainForm().MillGrid.Cell(1, 0), J("往復ポケット"));
+  EXPECT_EQ(std::count(st.NcText.begin(), st.NcText.end(), "00001 G01Z-4.F50"), 2);  // passes, then the wall
+}
+
+TEST_F(CamMachining, IslandPocketNeverEntersTheIsland) {
+  Job(2, -10, -10);
+  MillTool();
+  const int32_t bottom = Line(0, 0, 40, 0);
+  Line(40, 0, 40, 40), Line(40, 40, 0, 40), Line(0, 40, 0, 0);
+  const int32_t island = Line(15, 15, 25, 15);
+  Line(25, 15, 25, 25), Line(25, 25, 15, 25), Line(15, 25, 15, 15);
+  Start("millPock2Button");
+  Pick(bottom, 5, 1);
+  EXPECT_TRUE(ProcessList().empty());
+  Pick(island, 20, 15);
+  CommandDispatcher(w.get(), kEvEnd);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const tgCamStge& st = ProcessList()[0];
+  bool left = false, right = false;  // passes beside the island
+  for (const tgClData& d : st.ClData) {
+    for (const auto& [x, y] : RecordPoints(d)) {
+      EXPECT_GE(std::min(x, y), 3 - 1e-6) << x << "," << y;
+      EXPECT_LE(std::max(x, y), 37 + 1e-6) << x << "," << y;
+      // Distance from the island square: never less than the tool radius.
+      const double dx = std::max({15 - x, 0.0, x - 25}), dy = std::max({15 - y, 0.0, y - 25});
+      EXPECT_GE(std::hypot(dx, dy), 3 - 1e-3) << x << "," << y;
+    }
+    if (d.Kind == 101 && std::fabs(d.V2 - 20) < 2 && std::fabs(d.V4 - d.V2) < 1e-9) {
+      if (std::max(d.V1, d.V3) < 12 + 1e-3 && std::min(d.V1, d.V3) < 4) left = true;
+      if (std::min(d.V1, d.V3) > 28 - 1e-3 && std::max(d.V1, d.V3) > 36) right = true;
+    }
+  }
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(right);
+  EXPECT_EQ(MainForm().MillGrid.Cell(1, 0), J("島残しポケット"));
+  EXPECT_TRUE(std::any_of(st.NcText3.begin(), st.NcText3.end(),
+                          [](const std::string& l) { return l.find("ISLANDS 1") != std::string::npos; }));
 }
 
 TEST_F(CamMachining, PathSplitKeepsTheLengthAndTheJoint) {
