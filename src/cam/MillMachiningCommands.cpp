@@ -112,6 +112,14 @@ std::string MillNum(double v) {
   return s;
 }
 
+// How many Z passes cut the tool's depth in steps of at most its Z step (one when either is
+// not positive).
+int32_t ZPassCount(const TMillTool& t) {
+  const double depth = t.StartZ - t.EndZ;
+  if (!(depth > 0 && t.ZStep > 0)) return 1;
+  return std::clamp(int32_t(std::ceil(depth / t.ZStep - 1e-9)), 1, 10000);
+}
+
 std::string Key(const TMillTool& t, char marker, const std::string& text) {
   char key[16];
   std::snprintf(key, sizeof key, "00%03d", std::clamp(t.Slot, 0, 999));
@@ -215,8 +223,7 @@ void MakeContourStage(TMainFormState& f, const TToolPath& path, bool closed, con
   tgCamStge& st = ProcessList().back();
   BeginMillStage(st, t, sx, sy);
   const double depth = t.StartZ - t.EndZ;
-  int32_t passes = 1;
-  if (depth > 0 && t.ZStep > 0) passes = std::clamp(int32_t(std::ceil(depth / t.ZStep - 1e-9)), 1, 10000);
+  const int32_t passes = ZPassCount(t);
   for (int32_t p = 1; p <= passes; ++p) {
     const double z = t.StartZ - depth * p / passes;
     if (p > 1 && !closed) {
@@ -253,8 +260,7 @@ void MakePocketStage(TMainFormState& f, const std::vector<TToolPath>& rings, con
   tgCamStge& st = ProcessList().back();
   BeginMillStage(st, t, sx, sy);
   const double depth = t.StartZ - t.EndZ;
-  int32_t passes = 1;
-  if (depth > 0 && t.ZStep > 0) passes = std::clamp(int32_t(std::ceil(depth / t.ZStep - 1e-9)), 1, 10000);
+  const int32_t passes = ZPassCount(t);
   double ringLength = 0;
   for (int32_t p = 1; p <= passes; ++p) {
     const double z = t.StartZ - depth * p / passes;
@@ -311,8 +317,7 @@ void MakeRunsStage(TMainFormState& f, const std::vector<TToolPath>& runs, const 
   tgCamStge& st = ProcessList().back();
   BeginMillStage(st, t, sx, sy);
   const double depth = t.StartZ - t.EndZ;
-  int32_t passes = 1;
-  if (depth > 0 && t.ZStep > 0) passes = std::clamp(int32_t(std::ceil(depth / t.ZStep - 1e-9)), 1, 10000);
+  const int32_t passes = ZPassCount(t);
   for (int32_t p = 1; p <= passes; ++p) {
     const double z = t.StartZ - depth * p / passes;
     for (size_t r = 0; r < runs.size(); ++r) {
