@@ -125,5 +125,8 @@ BENCHMARK(BM_HoverMove)->ArgsProduct({{10000, 100000}, {1, 0}})->ArgNames({"elem
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapMove)->ArgsProduct({{10000, 100000}, {1, 0}})->ArgNames({"elements", "culling"})
     ->Unit(benchmark::kMillisecond);
+// A million elements over the same sheet, with the index only: the scan would take a quarter
+// of a second a move.
+BENCHMARK(BM_HoverMove)->Args({1000000, 1})->ArgNames({"elements", "culling"})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
