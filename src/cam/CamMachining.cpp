@@ -493,6 +493,14 @@ std::vector<TShape> ShapesInRange(const TMDIChild& W, double x0, double y0, doub
   return shapes;
 }
 
+bool EndIsNearer(const TToolPath& path, double x, double y) {
+  if (path.empty()) return false;
+  double sx, sy, ex, ey;
+  PieceStart(path.front(), sx, sy);
+  PieceEnd(path.back(), ex, ey);
+  return std::hypot(ex - x, ey - y) < std::hypot(sx - x, sy - y);
+}
+
 }  // namespace cam
 
 bool BeginChainAtPick(TCommandContext& c, bool inJob, bool& chaining) {
@@ -517,4 +525,3 @@ TChainOutcome ChainOutcome(TCommandContext& c, bool& chaining) {
   chaining = false;
   return c.Event == kEvContourClosed ? TChainOutcome::kClosed : TChainOutcome::kOpenEnd;
 }
-

@@ -30,6 +30,8 @@ void PieceStart(const tgContourEntry& e, double& x, double& y);
 void PieceEnd(const tgContourEntry& e, double& x, double& y);
 // The same path run the other way round (a line's ends swapped, an arc's direction turned).
 TToolPath ReversedPath(const TToolPath& path);
+// Whether the path's end lies nearer (x, y) than its start: it is then run reversed.
+bool EndIsNearer(const TToolPath& path, double x, double y);
 // Splits the path at `at` millimetres from its start into the part before and after. A
 // distance outside the path leaves everything in `before` (or `after` for 0 or less).
 void SplitPath(const TToolPath& path, double at, TToolPath& before, TToolPath& after);

@@ -135,10 +135,7 @@ TToolPath StartNearest(const TToolPath& path, double x, double y) {
 // An open path run from its end nearer (x, y); running it backwards turns the sides, so the
 // compensation turns with it and the wire keeps to the side the user chose.
 void FromNearerEnd(TToolPath& path, bool& g41, double x, double y) {
-  double sx, sy, ex, ey;
-  PieceStart(path.front(), sx, sy);
-  PieceEnd(path.back(), ex, ey);
-  if (std::hypot(ex - x, ey - y) < std::hypot(sx - x, sy - y)) {
+  if (EndIsNearer(path, x, y)) {
     path = ReversedPath(path);
     g41 = !g41;
   }

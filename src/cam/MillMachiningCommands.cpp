@@ -629,10 +629,7 @@ void TCmdMillContour::Run(TCommandContext& c) {
       if (!closed) {
         // An open path starts from its end nearer the tool.
         const tgCamPoint s = CamJob().CamEndPoint;
-        double sx, sy, ex, ey;
-        PieceStart(path.front(), sx, sy);
-        PieceEnd(path.back(), ex, ey);
-        if (!offset && std::hypot(ex - s.x, ey - s.y) < std::hypot(sx - s.x, sy - s.y)) path = ReversedPath(path);
+        if (!offset && EndIsNearer(path, s.x, s.y)) path = ReversedPath(path);
       }
       MakeContourStage(f, path, closed, LookupMessage(name));
       c.W.RedrawView(false);
