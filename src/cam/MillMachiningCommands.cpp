@@ -20,6 +20,7 @@
 #include "cam/CamMachining.h"
 #include "cam/MillInfoDialogs.h"
 #include "cam/MillPost.h"
+#include "cam/MillStages.h"
 #include "docwindow/Command.h"
 #include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
@@ -59,15 +60,6 @@ constexpr int32_t kTxtPickIsland = 0x3220D0;
 constexpr int32_t kTxtIslandOutside = 0x3220E0;
 constexpr int32_t kNameZigzag = 0x322180;
 constexpr int32_t kNameIslandPocket = 0x322190;
-
-// The tool and the depths one stage is cut with.
-struct TMillTool {
-  int32_t Slot = 1;  // 1-based slot of the tool register, the key's three digits
-  int32_t TCode = 0, HCode = 0, SCode = 0, Feed = 0, ZFeed = 0;
-  double Dia = 0;
-  double Rapid = 0, StartZ = 0, EndZ = 0, ZStep = 0, XYStep = 0;
-  std::string Name;
-};
 
 TMillTool CurrentMillTool() {
   const MillPostRecord& post = TheMillPost();
@@ -809,3 +801,17 @@ const TCommandRegistrar kRegisterIslandPocket = TCommandRegistrar::Of<TCmdMillZi
 const TCommandRegistrar kRegisterZigzagPocket =
     TCommandRegistrar::Of<TCmdMillZigzagPocket>(9110, "millZigzagPockButton");
 }  // namespace
+
+// The same helpers for the command files beside this one (cam/MillStages.h).
+namespace cam::mill {
+TMillTool CurrentTool() { return CurrentMillTool(); }
+std::string Num(double v) { return MillNum(v); }
+bool InJob(TCommandContext& c) { return InMillJob(c); }
+bool AskValues() { return AskMillValues(); }
+TToolPath ChainedPath(const TMDIChild& W) { return ChainPath(W); }
+bool OffsetToolPath(TToolPath& path, bool closed, bool left, double d) { return OffsetPath(path, closed, left, d); }
+void MakeRunsStage(TMainFormState& f, const std::vector<TToolPath>& runs, const std::string& name,
+                   const std::string& info) {
+  ::MakeRunsStage(f, runs, name, info);
+}
+}  // namespace cam::mill
