@@ -157,7 +157,7 @@ void TCmdMillMouse::Run(TCommandContext& c) {
 
 // The wall is the contour offset by the tool radius to the G41/G42 side, as the compensated
 // contour commands take it. The roughing left the finishing allowance of the milling
-// information dialog on it (the post's standard allowance where the dialog gives none); the
+// information dialog on it (the post's standard allowance until the dialog is accepted); the
 // passes step in by equal steps no wider than the dialog's XY step, the last one on the wall.
 // Round a closed contour the passes are joined at depth into one run; along an open one
 // each pass is cut in the same direction, the tool lifted and taken back between them.
@@ -180,6 +180,14 @@ void TCmdMillFinishIn::Run(TCommandContext& c) {
       if (!mill::InJob(c)) {
         if (c.Event >= 0) platform::Beep();
         return;
+      }
+      {
+        // Until the dialog is first accepted its allowance is the post's standard one, so
+        // that the dialog shows what the passes will leave to cut.
+        TMillInfoDlg& d = MillInfoDlg();
+        const double standard = TheMillPost().StndThick();
+        if (!(d.EndZ < d.RapidZ) && d.Thick == 0 && standard > 0 && standard <= mill::CurrentTool().Dia / 2)
+          d.Thick = standard;
       }
       if (!mill::AskValues()) return;
       c.Prompt(closedOnly ? kTxtPickFinishClosed : kTxtPickFinishPart);
@@ -205,9 +213,9 @@ void TCmdMillFinishIn::Run(TCommandContext& c) {
         return;
       }
       const TMillTool t = mill::CurrentTool();
-      const double given = MillInfoDlg().Thick;
-      const double standard = TheMillPost().StndThick();
-      const double allowance = given > 0 ? given : (standard > 0 && std::isfinite(standard) ? standard : 0.0);
+      // A negative allowance (the dialog takes down to minus the radius) leaves nothing to
+      // drive in from: the wall is cut in one pass.
+      const double allowance = std::max(MillInfoDlg().Thick, 0.0);
       const int32_t n =
           allowance > 0 && t.XYStep > 0 ? std::clamp(int32_t(std::ceil(allowance / t.XYStep - 1e-9)), 1, 1000) : 1;
       std::vector<TToolPath> passes;

@@ -140,21 +140,24 @@ TEST_F(MillExtra, FinishInStepsFromTheAllowanceToTheWallOfARectangle) {
                               ""}));
 }
 
-// The passes lie on the G41/G42 side, the allowance is the dialog's or else the post's
-// standard one, and the steps are equal and no wider than the XY step.
+// The passes lie on the G41/G42 side, the allowance is the dialog's (the post's standard one
+// until the dialog is accepted; none when negative), and the steps are equal and no wider than
+// the XY step.
 TEST_F(MillExtra, FinishInPassesFollowSideAllowanceAndStep) {
   struct Case {
-    bool g41;
+    bool g41, accepted;
     double thick, standard, xyStep;
     std::string info;
     std::vector<double> offsets;  // of each pass from the wall line, outermost first
   };
   const Case cases[] = {
-      {true, 1, 0, 0.5, "FINISH 2 STEP 0.5 ALLOWANCE 1.", {3.5, 3}},
-      {false, 1, 0, 0.5, "FINISH 2 STEP 0.5 ALLOWANCE 1.", {3.5, 3}},
-      {true, 0, 0, 0.5, "FINISH 1 STEP 0. ALLOWANCE 0.", {3}},
-      {true, 0, 0.4, 0.5, "FINISH 1 STEP 0.4 ALLOWANCE 0.4", {3}},
-      {true, 1, 0.4, 0.3, "FINISH 4 STEP 0.25 ALLOWANCE 1.", {3.75, 3.5, 3.25, 3}},
+      {true, true, 1, 0, 0.5, "FINISH 2 STEP 0.5 ALLOWANCE 1.", {3.5, 3}},
+      {false, true, 1, 0, 0.5, "FINISH 2 STEP 0.5 ALLOWANCE 1.", {3.5, 3}},
+      {true, true, 0, 0.4, 0.5, "FINISH 1 STEP 0. ALLOWANCE 0.", {3}},
+      {true, false, 0, 0.4, 0.5, "FINISH 1 STEP 0.4 ALLOWANCE 0.4", {3}},
+      {true, false, 0, 4, 0.5, "FINISH 1 STEP 0. ALLOWANCE 0.", {3}},  // more than the radius: not taken
+      {true, true, -0.5, 0, 0.5, "FINISH 1 STEP 0. ALLOWANCE 0.", {3}},
+      {true, true, 1, 0.4, 0.3, "FINISH 4 STEP 0.25 ALLOWANCE 1.", {3.75, 3.5, 3.25, 3}},
   };
   MainForm().SetControlDown("millToLeftButton", true);
   const int32_t bottom = Square();
@@ -162,7 +165,9 @@ TEST_F(MillExtra, FinishInPassesFollowSideAllowanceAndStep) {
     const std::string at = k.info + (k.g41 ? " G41" : " G42");
     ProcessList().clear();
     Job(-10, -10);
-    cam::MillInfoDlg().Thick = k.thick, cam::MillInfoDlg().XYStep = k.xyStep;
+    cam::TMillInfoDlg& d = cam::MillInfoDlg();
+    d.Thick = k.thick, d.XYStep = k.xyStep;
+    if (!k.accepted) d.RapidZ = d.EndZ = 0;
     cam::TheMillPost().SetStndThick(k.standard);
     CamJob().MillG41 = k.g41;
     Start("millOikomiButton");
@@ -313,14 +318,20 @@ TEST_F(MillExtra, CancelLeavesNothing) {
   Job(-10, -10);
   MainForm().SetControlDown("millToLeftButton", true);
   const int32_t bottom = Square();
+  // A dialog never accepted: the finishing-in commands show the post's standard allowance.
+  cam::MillInfoDlg().RapidZ = cam::MillInfoDlg().EndZ = 0;
+  cam::TheMillPost().SetStndThick(0.3);
   int asked = 0;
-  cam::MillInfoPresenter() = [&](cam::TMillInfoDlg&, cam::MillPostRecord&, TCamJob&) {
+  std::string thick;
+  cam::MillInfoPresenter() = [&](cam::TMillInfoDlg& d, cam::MillPostRecord&, TCamJob&) {
     ++asked;
+    thick = d.EditThick.Text;
     return false;
   };
   for (const char* button : {"millOikomiButton", "millOpenOikomiButton", "millMouseButton"}) {
     asked = 0;
     Start(button);
+    if (std::string(button) != "millMouseButton") EXPECT_EQ(thick, "0.3") << button;
     Pick(bottom, 5, 1);
     Point(30, 30, kEvSnapPoint);
     CommandDispatcher(w.get(), kEvEnd);
