@@ -20,6 +20,7 @@
 #include "cam/CamMachining.h"
 #include "cam/MillInfoDialogs.h"
 #include "cam/MillPost.h"
+#include "cam/MillStage.h"
 #include "docwindow/Command.h"
 #include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
@@ -60,14 +61,10 @@ constexpr int32_t kTxtIslandOutside = 0x3220E0;
 constexpr int32_t kNameZigzag = 0x322180;
 constexpr int32_t kNameIslandPocket = 0x322190;
 
-// The tool and the depths one stage is cut with.
-struct TMillTool {
-  int32_t Slot = 1;  // 1-based slot of the tool register, the key's three digits
-  int32_t TCode = 0, HCode = 0, SCode = 0, Feed = 0, ZFeed = 0;
-  double Dia = 0;
-  double Rapid = 0, StartZ = 0, EndZ = 0, ZStep = 0, XYStep = 0;
-  std::string Name;
-};
+}  // namespace
+
+// Shared with the other MILL command files (cam/MillStage.h).
+namespace cam::mill {
 
 TMillTool CurrentMillTool() {
   const MillPostRecord& post = TheMillPost();
@@ -171,6 +168,12 @@ void FinishMillStage(TMainFormState& f, const std::string& name, const TMillTool
   AddMillStageRow(f, name, "T" + TCodeText(t.TCode));
   CamJob().CamEndPoint = {st.EndX, st.EndY};
 }
+
+}  // namespace cam::mill
+
+namespace {
+using namespace cam;
+using namespace cam::mill;
 
 // One drilling stage over the holes in their order: a drilling cycle, pecking when the Z
 // step is shallower than the hole.
@@ -357,6 +360,10 @@ void MakeRunsStage(TMainFormState& f, const std::vector<TToolPath>& runs, const 
   FinishMillStage(f, name, t);
 }
 
+}  // namespace
+
+namespace cam::mill {
+
 bool InMillJob(TCommandContext& c) { return c.W.Form().CamMode == 2; }
 
 // A command shows the milling values it would cut with when it starts, where the window has
@@ -408,6 +415,12 @@ bool OffsetPath(TToolPath& path, bool closed, bool left, double d) {
   path = left ? items : ReversedPath(items);
   return true;
 }
+
+}  // namespace cam::mill
+
+namespace {
+using namespace cam;
+using namespace cam::mill;
 
 // ------------------------------------------------------------------ 9101
 
