@@ -195,6 +195,26 @@ TEST_F(MillContourLine, PartialWallRunsEachLevelAndLiftsBetween) {
   for (const std::string& l : ProcessList()[1].NcText)
     if (l.find("G01X") != std::string::npos || l.find("G00X") != std::string::npos) moves.push_back(l.substr(6));
   EXPECT_EQ(moves, (Lines{"G90G00X0.Y28.", "G01X10.Y28.F200", "G00X0.Y27.", "G01X10.Y27.F200"}));
+
+  // A closed contour picked with it keeps the side of the chained direction: picked above the
+  // bottom it runs clockwise, so G42 puts the tool inside, 2 then 3 mm in, lifted between.
+  const int32_t bottom = Line(40, 0, 50, 0);
+  Line(50, 0, 50, 10), Line(50, 10, 40, 10), Line(40, 10, 40, 0);
+  Start("millOpenMountButton");
+  Pick(bottom, 45, 1);
+  ASSERT_EQ(ProcessList().size(), 3u);
+  const tgCamStge& st = ProcessList()[2];
+  EXPECT_EQ(std::count(st.NcText.begin(), st.NcText.end(), "00001 G00Z10."), 2);
+  std::vector<std::pair<double, double>> boxes;  // each level's x range
+  for (const tgClData& c : st.ClData) {
+    if (c.Kind == 0) boxes.push_back({1e9, -1e9});  // the rapid before each level
+    if (c.Kind == 101) boxes.back() = {std::min({boxes.back().first, c.V1, c.V3}), std::max({boxes.back().second, c.V1, c.V3})};
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NEAR(boxes[0].first, 42, 1e-9);
+  EXPECT_NEAR(boxes[0].second, 48, 1e-9);
+  EXPECT_NEAR(boxes[1].first, 43, 1e-9);
+  EXPECT_NEAR(boxes[1].second, 47, 1e-9);
 }
 
 // Cancelling the milling values or the command leaves no stage and no row.
