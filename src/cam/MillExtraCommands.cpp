@@ -3,7 +3,7 @@
 // which drive the tool in to the final wall of a contour in XY steps from the finishing
 // allowance left by roughing: all round a closed contour (9114) or along an open one, or a
 // closed one run as it is chained (9115). Each makes one stage in the line format of the
-// other MILL commands (cam/MillStages.h), cut at the depths of the milling information dialog.
+// other MILL commands (cam/MillStage.h), cut at the depths of the milling information dialog.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -17,7 +17,7 @@
 #include "cam/CamPaths.h"
 #include "cam/MillInfoDialogs.h"
 #include "cam/MillPost.h"
-#include "cam/MillStages.h"
+#include "cam/MillStage.h"
 #include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
@@ -33,9 +33,9 @@ constexpr int32_t kTxtNoCut = 0x322025;
 constexpr int32_t kTxtPickFinishClosed = 0x322035;
 constexpr int32_t kTxtPickFinishPart = 0x322045;
 constexpr int32_t kTxtNotClosed = 0x322080;
-constexpr int32_t kNameMouse = 0x3221D0;
-constexpr int32_t kNameFinish = 0x3221E0;
-constexpr int32_t kNameFinishPart = 0x3221F0;
+constexpr int32_t kNameMouse = 0x322200;
+constexpr int32_t kNameFinish = 0x322210;
+constexpr int32_t kNameFinishPart = 0x322220;
 
 // ------------------------------------------------------------------ 9113
 
@@ -87,19 +87,19 @@ void TCmdMillMouse::Run(TCommandContext& c) {
     const bool shown = !pts.empty();
     pts.clear();
     if (shown) c.W.RedrawView(false);
-    if (!mill::InJob(c)) {
+    if (!mill::InMillJob(c)) {
       if (c.Event >= 0) platform::Beep();
       return;
     }
-    if (!mill::AskValues()) return;
+    if (!mill::AskMillValues()) return;
     // The band and the display sweep the diameter of the tool the stage is cut with.
-    CamJob().CamToolDiameter = mill::CurrentTool().Dia;
+    CamJob().CamToolDiameter = mill::CurrentMillTool().Dia;
     c.Prompt(kTxtMouseFirst);
     SetInputMode(&c.W, 0, kInSnapPoint | kInPair);
     c.Step = 1;
     return;
   }
-  if (!mill::InJob(c)) {
+  if (!mill::InMillJob(c)) {
     platform::Beep();
     return;
   }
@@ -177,7 +177,7 @@ void TCmdMillFinishIn::Run(TCommandContext& c) {
     c.Step = 2;
   switch (c.Step) {
     case 0:
-      if (!mill::InJob(c)) {
+      if (!mill::InMillJob(c)) {
         if (c.Event >= 0) platform::Beep();
         return;
       }
@@ -186,16 +186,16 @@ void TCmdMillFinishIn::Run(TCommandContext& c) {
         // that the dialog shows what the passes will leave to cut.
         TMillInfoDlg& d = MillInfoDlg();
         const double standard = TheMillPost().StndThick();
-        if (!(d.EndZ < d.RapidZ) && d.Thick == 0 && standard > 0 && standard <= mill::CurrentTool().Dia / 2)
+        if (!(d.EndZ < d.RapidZ) && d.Thick == 0 && standard > 0 && standard <= mill::CurrentMillTool().Dia / 2)
           d.Thick = standard;
       }
-      if (!mill::AskValues()) return;
+      if (!mill::AskMillValues()) return;
       c.Prompt(closedOnly ? kTxtPickFinishClosed : kTxtPickFinishPart);
       SetInputMode(&c.W, kPickLine | kPickArc, 0);
       c.Step = 1;
       return;
     case 1:
-      BeginChainAtPick(c, mill::InJob(c), Chaining);
+      BeginChainAtPick(c, mill::InMillJob(c), Chaining);
       return;
     case 2: {
       const TChainOutcome outcome = ChainOutcome(c, Chaining);
@@ -206,13 +206,13 @@ void TCmdMillFinishIn::Run(TCommandContext& c) {
         c.Restart();
         return;
       }
-      const TToolPath path = mill::ChainedPath(c.W);
+      const TToolPath path = mill::ChainPath(c.W);
       c.W.ContourCount = 0;
       if (path.empty()) {
         c.Restart();
         return;
       }
-      const TMillTool t = mill::CurrentTool();
+      const mill::TMillTool t = mill::CurrentMillTool();
       // A negative allowance (the dialog takes down to minus the radius) leaves nothing to
       // drive in from: the wall is cut in one pass.
       const double allowance = std::max(MillInfoDlg().Thick, 0.0);
@@ -221,7 +221,7 @@ void TCmdMillFinishIn::Run(TCommandContext& c) {
       std::vector<TToolPath> passes;
       for (int32_t k = 1; k <= n; ++k) {
         TToolPath pass = path;
-        if (!mill::OffsetToolPath(pass, closed, CamJob().MillG41, t.Dia / 2 + allowance * (n - k) / n)) {
+        if (!mill::OffsetPath(pass, closed, CamJob().MillG41, t.Dia / 2 + allowance * (n - k) / n)) {
           c.Restart();
           return;
         }
@@ -243,8 +243,8 @@ void TCmdMillFinishIn::Run(TCommandContext& c) {
       } else {
         runs = std::move(passes);
       }
-      const std::string info = "FINISH " + std::to_string(n) + " STEP " + mill::Num(allowance / n) + " ALLOWANCE " +
-                               mill::Num(allowance);
+      const std::string info = "FINISH " + std::to_string(n) + " STEP " + mill::MillNum(allowance / n) + " ALLOWANCE " +
+                               mill::MillNum(allowance);
       mill::MakeRunsStage(c.W.Form(), runs, LookupMessage(closedOnly ? kNameFinish : kNameFinishPart), info);
       c.W.RedrawView(false);
       c.Restart();

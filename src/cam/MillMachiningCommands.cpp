@@ -20,7 +20,7 @@
 #include "cam/CamMachining.h"
 #include "cam/MillInfoDialogs.h"
 #include "cam/MillPost.h"
-#include "cam/MillStages.h"
+#include "cam/MillStage.h"
 #include "docwindow/Command.h"
 #include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
@@ -60,6 +60,11 @@ constexpr int32_t kTxtPickIsland = 0x3220D0;
 constexpr int32_t kTxtIslandOutside = 0x3220E0;
 constexpr int32_t kNameZigzag = 0x322180;
 constexpr int32_t kNameIslandPocket = 0x322190;
+
+}  // namespace
+
+// Shared with the other MILL command files (cam/MillStage.h).
+namespace cam::mill {
 
 TMillTool CurrentMillTool() {
   const MillPostRecord& post = TheMillPost();
@@ -163,6 +168,12 @@ void FinishMillStage(TMainFormState& f, const std::string& name, const TMillTool
   AddMillStageRow(f, name, "T" + TCodeText(t.TCode));
   CamJob().CamEndPoint = {st.EndX, st.EndY};
 }
+
+}  // namespace cam::mill
+
+namespace {
+using namespace cam;
+using namespace cam::mill;
 
 // One drilling stage over the holes in their order: a drilling cycle, pecking when the Z
 // step is shallower than the hole.
@@ -294,6 +305,10 @@ void MakePocketStage(TMainFormState& f, const std::vector<TToolPath>& rings, con
   FinishMillStage(f, name, t);
 }
 
+}  // namespace
+
+namespace cam::mill {
+
 // A pocket cut as runs (each run without lifting the tool): in each Z pass every run is
 // entered by a rapid at the rapid height and a plunge at the Z feed, then cut at the feed.
 void MakeRunsStage(TMainFormState& f, const std::vector<TToolPath>& runs, const std::string& name,
@@ -400,6 +415,12 @@ bool OffsetPath(TToolPath& path, bool closed, bool left, double d) {
   path = left ? items : ReversedPath(items);
   return true;
 }
+
+}  // namespace cam::mill
+
+namespace {
+using namespace cam;
+using namespace cam::mill;
 
 // ------------------------------------------------------------------ 9101
 
@@ -801,17 +822,3 @@ const TCommandRegistrar kRegisterIslandPocket = TCommandRegistrar::Of<TCmdMillZi
 const TCommandRegistrar kRegisterZigzagPocket =
     TCommandRegistrar::Of<TCmdMillZigzagPocket>(9110, "millZigzagPockButton");
 }  // namespace
-
-// The same helpers for the command files beside this one (cam/MillStages.h).
-namespace cam::mill {
-TMillTool CurrentTool() { return CurrentMillTool(); }
-std::string Num(double v) { return MillNum(v); }
-bool InJob(TCommandContext& c) { return InMillJob(c); }
-bool AskValues() { return AskMillValues(); }
-TToolPath ChainedPath(const TMDIChild& W) { return ChainPath(W); }
-bool OffsetToolPath(TToolPath& path, bool closed, bool left, double d) { return OffsetPath(path, closed, left, d); }
-void MakeRunsStage(TMainFormState& f, const std::vector<TToolPath>& runs, const std::string& name,
-                   const std::string& info) {
-  ::MakeRunsStage(f, runs, name, info);
-}
-}  // namespace cam::mill

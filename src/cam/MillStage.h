@@ -1,0 +1,66 @@
+#pragma once
+// What the MILL machining commands share in making a stage: the tool and depths of the
+// milling information dialog, the line format of the MILL writer (a key of position digit,
+// order digit and the tool's slot, then a marker and the NC text), the tool's start and end
+// blocks, the stage's information lines and row, and the chain a contour pick leaves.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/MainFormState.h"
+#include "cam/CamJob.h"
+#include "cam/CamMachining.h"
+
+class TCommandContext;
+class TMDIChild;
+
+namespace cam::mill {
+
+// The tool and the depths one stage is cut with.
+struct TMillTool {
+  int32_t Slot = 1;  // 1-based slot of the tool register, the key's three digits
+  int32_t TCode = 0, HCode = 0, SCode = 0, Feed = 0, ZFeed = 0;
+  double Dia = 0;
+  double Rapid = 0, StartZ = 0, EndZ = 0, ZStep = 0, XYStep = 0;
+  std::string Name;
+};
+
+// The tool of the dialog's slot with the dialog's depths once it was accepted, else plain
+// values below the job's reference Z.
+TMillTool CurrentMillTool();
+// A coordinate as the MILL program writes it: three decimals at most, always with a point.
+std::string MillNum(double v);
+// How many equal Z passes cut the depth in steps of at most the Z step (at least one).
+int32_t ZPassCount(const TMillTool& t);
+// One line of a stage's NcText: the key (position 0, order 0, the tool's slot), marker, text.
+std::string Key(const TMillTool& t, char marker, const std::string& text);
+// "X..Y.." of a point relative to the job's start point.
+std::string Xy(double x, double y);
+std::string TCodeText(int32_t code);
+// The tool line, its start comment and tool-initialise block, the rapid to (x, y) and down
+// to the rapid height.
+void BeginMillStage(tgCamStge& st, const TMillTool& t, double x, double y);
+// Up to the rapid height and the tool-end block.
+void EndMillStage(tgCamStge& st, const TMillTool& t);
+// The tool, feed and depth lines of the stage's information (NcText3).
+void InfoLines(tgCamStge& st, const TMillTool& t);
+// The last stage's MillGrid row; the job's end point moves to the stage's end.
+void FinishMillStage(TMainFormState& f, const std::string& name, const TMillTool& t);
+
+// One stage of runs of the tool centre (each cut without lifting, entered by a rapid and a
+// plunge) in equal Z passes, with `info` among its information lines; the row is added
+// under `name` and the job's end point moves to the stage's end.
+void MakeRunsStage(TMainFormState& f, const std::vector<TToolPath>& runs, const std::string& name,
+                   const std::string& info);
+
+bool InMillJob(TCommandContext& c);
+// Shows the milling information dialog filled with the current values where the window has
+// installed it; false when it was cancelled.
+bool AskMillValues();
+// The entries of the window's last chained contour.
+TToolPath ChainPath(const TMDIChild& W);
+// The path offset by d to the left of travel (or the right), by the drawing's contour offset;
+// false with the offset's message when it fails.
+bool OffsetPath(TToolPath& path, bool closed, bool left, double d);
+
+}  // namespace cam::mill
