@@ -7,6 +7,7 @@
 //   on, and as nothing is cut off there is neither the stop nor blocks D and E.
 // - Upper and lower shapes (9008): the lower guide follows one contour and the upper guide
 //   another, piece for piece; each NC line carries the lower move, ":" and the upper move.
+//   The contours make the slant, so block C gets no angle word here.
 // - Initial hole (9009): the wire is moved to a start hole (a picked circle's centre or a
 //   point) from which the next cut approaches; the stage is one positioning move.
 #include <algorithm>
@@ -259,7 +260,10 @@ void MakeUpDownStage(TMainFormState& f, const TToolPath& lo, const TToolPath& up
 
   AppendCamStage();
   EmitPostBlock(f, 1);
-  EmitPostBlock(f, 2);
+  // The two contours set the wire's slant; an angle word would tilt it once more.
+  TCamState noAngle = f;
+  noAngle.AcodeCheck = false;
+  EmitPostBlock(noAngle, 2);
   AddStageNcLine(f, comp);
   AddStageNcLine(f, "G01" + Xy(lx, ly) + ":G01" + Xy(ux, uy));
   for (size_t i = 0; i < lb.size(); ++i) AddStageNcLine(f, PairWords(lb[i], ub[i]));

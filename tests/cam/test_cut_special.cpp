@@ -180,6 +180,8 @@ TEST_F(CutSpecial, UpperAndLowerShapesRunPieceForPiece) {
   CutPostRecord().SetDouble(cutpost::ParmStopLength, 2);
   CutPostRecord().SetDouble(cutpost::ParmOverCut, 1);
   CutPostRecord().SetBlockLine(3, 0, 0, "M00");  // D
+  MainForm().AcodeCheck = true;  // no angle word: the shapes make the slant
+  MainForm().AcodeEdit = "1.5";
   const int32_t lower = Square(0, 0, 10, 10);
   const int32_t upper = Square(1, 1, 9, 9);
   Start("cutUpDownButton");
@@ -201,6 +203,25 @@ TEST_F(CutSpecial, UpperAndLowerShapesRunPieceForPiece) {
   // Approach 5√2, the lower square and its over-cut, the return from (1, 0): √50 + 41 + √61.
   EXPECT_EQ(MainForm().CutGrid.Cell(2, 0), "55.9");
   EXPECT_EQ(CamJob().CamEndPoint.x, -5.0);
+}
+
+// Two open contours: run from the ends nearer the wire, no return, the compensation cancelled
+// where the cut ends.
+TEST_F(CutSpecial, OpenUpperAndLowerShapesEndWhereTheyEnd) {
+  Job(-5, 0);
+  const int32_t lower = Line(10, 0, 0, 0);
+  const int32_t upper = Line(1, 1, 9, 1);
+  Start("cutUpDownButton");
+  Pick(lower, 5, 0);
+  Pick(upper, 5, 1);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const Lines& nc = ProcessList()[0].NcText;
+  ASSERT_EQ(nc.size(), 4u);
+  EXPECT_TRUE(nc[0] == "G41" || nc[0] == "G42") << nc[0];
+  EXPECT_EQ(Lines(nc.begin() + 1, nc.end()),
+            (Lines{"G01X5.0Y0.0:G01X6.0Y1.0", "G01X15.0Y0.0:G01X14.0Y1.0", "G40"}));
+  EXPECT_EQ(CamJob().CamEndPoint.x, 10.0);
+  EXPECT_EQ(CamJob().CamEndPoint.y, 0.0);
 }
 
 // Lower and upper must correspond: a square over a triangle, or an open contour over a

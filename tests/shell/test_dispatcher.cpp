@@ -68,15 +68,15 @@ TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
 
 TEST_F(EngineTest, IdsWithoutAStepFunctionIgnoreEvents) {
   TMainForm& f = TheMainForm();
-  f.AcCommandExecute("cutUpDownButton");
-  EXPECT_EQ(f.CommandId, 9008);
-  EXPECT_TRUE(f.FindControl("cutUpDownButton")->Down);
-  EXPECT_EQ(f.StatusPanelText[0], J("上下異形状"));
+  f.AcCommandExecute("millMountButton");
+  EXPECT_EQ(f.CommandId, 9120);
+  EXPECT_TRUE(f.FindControl("millMountButton")->Down);
+  EXPECT_EQ(f.StatusPanelText[0], J("等高線"));
   CommandDispatcher(w.get(), kEvFreePoint);
   CommandDispatcher(w.get(), kEvEnd);
   EXPECT_EQ(Beeps(), 0);
   EXPECT_EQ(w->ElementCount, 0);
-  EXPECT_EQ(StepFunctionFor(9008), nullptr);
+  EXPECT_EQ(StepFunctionFor(9120), nullptr);
   EXPECT_EQ(StepFunctionFor(12345), nullptr);
 }
 

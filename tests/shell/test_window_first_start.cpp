@@ -339,7 +339,7 @@ TEST_F(WindowFirstStart, EntriesNotBuiltAreDisabledOrSaySo) {
   QTest::qWait(250);  // the idle check of the file actions
   for (const char* n : {"AcFileSaveAs", "AcPrint", "AcMultiPrint", "AcFileClose"}) EXPECT_TRUE(w.Action(n)->isEnabled()) << n;
   // A command whose steps are not built says so where its prompt would stand.
-  w.Click("cutUpDownButton");
+  w.Click("millMountButton");
   EXPECT_EQ(pvtest::Ui().status[1], LookupMessage(kTxtCommandNotBuilt));
   EXPECT_NE(LookupMessage(kTxtCommandNotBuilt), "***");
   // A control wired later is enabled from then on.
