@@ -17,6 +17,21 @@ using pvtest::RecordedEvents;
 
 namespace {
 
+// Takes a command's registration away while it lives, so that the command counts as not
+// built; puts it back afterwards.
+struct TUnbuiltCommand {
+  TCommandInfo Saved;
+  explicit TUnbuiltCommand(int32_t id) {
+    if (const TCommandInfo* info = FindCommand(id)) Saved = *info;
+    Saved.Id = id;
+    RegisterCommandObject({id, Saved.ButtonName, {}});
+  }
+  ~TUnbuiltCommand() {
+    if (Saved.Make) RegisterCommandObject(Saved);
+  }
+};
+
+
 constexpr int32_t kRecorderId = 99990;
 
 TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
@@ -68,15 +83,16 @@ TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
 
 TEST_F(EngineTest, IdsWithoutAStepFunctionIgnoreEvents) {
   TMainForm& f = TheMainForm();
-  f.AcCommandExecute("millMountButton");
-  EXPECT_EQ(f.CommandId, 9120);
-  EXPECT_TRUE(f.FindControl("millMountButton")->Down);
-  EXPECT_EQ(f.StatusPanelText[0], J("等高線"));
+  const TUnbuiltCommand unbuilt(9008);
+  f.AcCommandExecute("cutUpDownButton");
+  EXPECT_EQ(f.CommandId, 9008);
+  EXPECT_TRUE(f.FindControl("cutUpDownButton")->Down);
+  EXPECT_EQ(f.StatusPanelText[0], J("上下異形状"));
   CommandDispatcher(w.get(), kEvFreePoint);
   CommandDispatcher(w.get(), kEvEnd);
   EXPECT_EQ(Beeps(), 0);
   EXPECT_EQ(w->ElementCount, 0);
-  EXPECT_EQ(StepFunctionFor(9120), nullptr);
+  EXPECT_EQ(StepFunctionFor(9008), nullptr);
   EXPECT_EQ(StepFunctionFor(12345), nullptr);
 }
 
