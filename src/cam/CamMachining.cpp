@@ -493,6 +493,11 @@ std::vector<TShape> ShapesInRange(const TMDIChild& W, double x0, double y0, doub
   return shapes;
 }
 
+void StartHolePoint(const TToolPath& ccwPath, double& x, double& y) {
+  x = y = 0;
+  if (!ccwPath.empty()) StartHole(ccwPath, x, y);
+}
+
 bool EndIsNearer(const TToolPath& path, double x, double y) {
   if (path.empty()) return false;
   double sx, sy, ex, ey;

@@ -98,6 +98,8 @@ struct TShape {
 // order). Ends meet within the drawing's point tolerance; a chain that does not come back
 // to its start is no shape. In the drawing's order.
 std::vector<TShape> ShapesInRange(const TMDIChild& W, double x0, double y0, double x1, double y1);
+// Where the start hole of a closed anticlockwise path goes, as for the shapes above.
+void StartHolePoint(const TToolPath& ccwPath, double& x, double& y);
 // Whether (x, y) lies inside the closed path (arcs taken by points along them).
 bool InsidePath(const TToolPath& path, double x, double y);
 

@@ -1,6 +1,6 @@
 // The CUT machining commands: a closed contour (9001), an open contour (9002), one element
 // (9003) and every circle as a hole (9004). Each cut becomes one stage of the job: the wire
-// comes from where it stands (the job's end point, or a hole's centre), is compensated to the
+// comes from where it stands (the job's end point, or a start hole), is compensated to the
 // side the tab's G41/G42 buttons say, runs the path in the direction the turning buttons set
 // (contour chaining reads them), stops before the cut-off by the post's stop distance, and
 // goes back to where it came from on a closed cut. The post's blocks B to F frame the moves:
@@ -8,7 +8,8 @@
 // after it, F after the return. The cutting program gets the part after the stop.
 // Also the automatic shapes (9005: every closed contour of lines and arcs, each from a start
 // hole inside it), the automatic range (9006: holes and shapes within two corners) and the
-// round trip (9010: an open contour out and back in one stage).
+// round trip (9010: an open contour out and back in one stage). How a cut becomes a stage
+// (approach, arc entry, over-cut, blocks) is MakeCutStage's, cam/CutStage.h.
 #include <cmath>
 #include <vector>
 #include <string>
@@ -20,6 +21,7 @@
 #include "cam/CamMachining.h"
 #include "cam/CutNcBlocks.h"
 #include "cam/CutPost.h"
+#include "cam/CutStage.h"
 #include "docwindow/Command.h"
 #include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
@@ -49,100 +51,6 @@ constexpr int32_t kTxtAreaFirst = 0x222090;
 constexpr int32_t kNameShape = 0x222140;
 constexpr int32_t kNameArea = 0x222150;
 constexpr int32_t kNameRoundTrip = 0x222160;
-
-// One cut as the commands hand it over: the path in its direction of travel, where the wire
-// stands before it, whether it goes back there afterwards, and the compensation side.
-struct TCutJob {
-  TToolPath Path;
-  double Sx = 0, Sy = 0;
-  bool Return = false;
-  bool G41 = true;
-  std::string Name;
-};
-
-std::string Xy(double x, double y) { return XWord(x) + YWord(y); }
-
-// Makes the stage of one cut and its grid row; the job's end point moves to its end.
-void MakeCutStage(TMainFormState& f, const TCutJob& k) {
-  if (k.Path.empty()) return;
-  const TCutPostRecord& post = CutPostRecord();
-  const tgCamPoint o = CamJob().CamStartPoint;
-  double px, py, ex, ey;
-  PieceStart(k.Path.front(), px, py);
-  PieceEnd(k.Path.back(), ex, ey);
-  const double len = PathLength(k.Path);
-  const double stop = post.Double(cutpost::ParmStopLength);
-  TToolPath before, after;
-  if (stop > 0 && stop < len)
-    SplitPath(k.Path, len - stop, before, after);
-  else
-    before = k.Path;
-  const bool back = k.Return && !post.Flag(cutpost::ParmRetCancel);
-  std::string comp = k.G41 ? "G41" : "G42";
-  if (f.DcodeCheck && !f.DcodeEdit.empty()) comp += "D" + f.DcodeEdit;
-
-  AppendCamStage();
-  EmitPostBlock(f, 1);
-  EmitPostBlock(f, 2);
-  AddStageNcLine(f, comp);
-  AddStageNcLine(f, "G01" + Xy(px, py));
-  for (const tgContourEntry& e : before) AddStageNcLine(f, MoveWords(e, o, FormatNcNumber));
-  EmitPostBlock(f, 3);
-  for (const tgContourEntry& e : after) AddStageNcLine(f, MoveWords(e, o, FormatNcNumber));
-  EmitPostBlock(f, 4);
-  AddStageNcLine(f, back ? "G40G01" + Xy(k.Sx, k.Sy) : std::string("G40"));
-  EmitPostBlock(f, 5);
-
-  tgCamStge& st = ProcessList().back();
-  // The cutting program takes up where the main one stopped before the cut-off.
-  if (!after.empty()) {
-    st.NcText3.push_back(comp);
-    for (const tgContourEntry& e : after) st.NcText3.push_back(MoveWords(e, o, FormatNcNumber));
-    st.NcText3.push_back(back ? "G40G01" + Xy(k.Sx, k.Sy) : std::string("G40"));
-  }
-  AppendMoveRecord(st, 1, kApproachColour, k.Sx, k.Sy, px, py);
-  AppendPathRecords(st, k.Path, kCutColour);
-  double length = std::hypot(px - k.Sx, py - k.Sy) + len;
-  double endX = ex, endY = ey;
-  if (back) {
-    AppendMoveRecord(st, 1, kApproachColour, ex, ey, k.Sx, k.Sy);
-    length += std::hypot(k.Sx - ex, k.Sy - ey);
-    endX = k.Sx, endY = k.Sy;
-  }
-  SetCamStageRow(f, k.Name, k.Sx, k.Sy, endX, endY, length);
-  CamJob().CamEndPoint = {endX, endY};
-}
-
-TToolPath ChainPath(const TMDIChild& W) {
-  const int32_t n = std::min<int32_t>(W.ContourCount, int32_t(W.ContourEntries.size()));
-  return TToolPath(W.ContourEntries.begin(), W.ContourEntries.begin() + std::max(n, 0));
-}
-
-// A closed path started at the piece whose start lies nearest (x, y).
-TToolPath StartNearest(const TToolPath& path, double x, double y) {
-  size_t best = 0;
-  double bd = INFINITY;
-  for (size_t i = 0; i < path.size(); ++i) {
-    double sx, sy;
-    PieceStart(path[i], sx, sy);
-    if (const double d = std::hypot(sx - x, sy - y); d < bd) bd = d, best = i;
-  }
-  TToolPath out(path.begin() + std::ptrdiff_t(best), path.end());
-  out.insert(out.end(), path.begin(), path.begin() + std::ptrdiff_t(best));
-  return out;
-}
-
-// An open path run from its end nearer (x, y); running it backwards turns the sides, so the
-// compensation turns with it and the wire keeps to the side the user chose.
-void FromNearerEnd(TToolPath& path, bool& g41, double x, double y) {
-  if (EndIsNearer(path, x, y)) {
-    path = ReversedPath(path);
-    g41 = !g41;
-  }
-}
-
-// Every CUT command works only in a CUT job; outside it each input beeps.
-bool InCutJob(TCommandContext& c) { return c.W.Form().CamMode == 1; }
 
 // ------------------------------------------------------------------ 9001, 9002
 
@@ -195,6 +103,7 @@ void TCmdCutContour::Run(TCommandContext& c) {
       if (closed) {
         k.Path = StartNearest(path, s.x, s.y);
         k.Return = true;
+        k.Closed = true;
       } else {
         k.Path = std::move(path);
         FromNearerEnd(k.Path, k.G41, s.x, s.y);
@@ -283,12 +192,13 @@ void TCmdCutAutoHole::CutHoles(TCommandContext& c, double x0, double y0, double 
   // A hole is cut from its centre (the start hole), entering at the post's entry angle and
   // running round in the turning direction: anticlockwise when the left turn is down.
   const double a = post.Double(cutpost::ParmStartAngl) * geom::kPi / 180.0;
-  const bool clockwise = !f.ButtonDown(TButtonId::CutToLeftButton);
+  const bool clockwise = CutsClockwise(f);
   for (const THole& h : holes) {
     TCutJob k;
     k.Path = CirclePath(h.X, h.Y, h.R, a, clockwise);
-    k.Sx = h.X, k.Sy = h.Y;
+    HoleEntryPoint(h.X, h.Y, h.R, a, k.Sx, k.Sy);
     k.Return = true;
+    k.Closed = true;
     k.G41 = CamJob().CutG41;
     k.Name = LookupMessage(kNameHole);
     MakeCutStage(f, k);
@@ -340,14 +250,14 @@ void CutShapesAndHoles(TCommandContext& c, bool withHoles, double x0, double y0,
   TMainFormState& f = c.W.Form();
   const TCutPostRecord& post = CutPostRecord();
   const tgCamPoint s = CamJob().CamEndPoint;
-  const bool clockwise = !f.ButtonDown(TButtonId::CutToLeftButton);
+  const bool clockwise = CutsClockwise(f);
   std::vector<TCutJob> jobs;
   if (withHoles) {
     const double a = post.Double(cutpost::ParmStartAngl) * geom::kPi / 180.0;
     for (const THole& h : CirclesInRange(c.W, false, x0, y0, x1, y1, post.Double(cutpost::ParmAutoMaxDia), s.x, s.y)) {
       TCutJob k;
       k.Path = CirclePath(h.X, h.Y, h.R, a, clockwise);
-      k.Sx = h.X, k.Sy = h.Y;
+      HoleEntryPoint(h.X, h.Y, h.R, a, k.Sx, k.Sy);
       k.Name = LookupMessage(kNameArea);
       jobs.push_back(std::move(k));
     }
@@ -376,6 +286,7 @@ void CutShapesAndHoles(TCommandContext& c, bool withHoles, double x0, double y0,
     TCutJob k = std::move(jobs[best]);
     jobs.erase(jobs.begin() + std::ptrdiff_t(best));
     k.Return = true;
+    k.Closed = true;
     k.G41 = CamJob().CutG41;
     fx = k.Sx, fy = k.Sy;
     MakeCutStage(f, k);

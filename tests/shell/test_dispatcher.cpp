@@ -17,6 +17,21 @@ using pvtest::RecordedEvents;
 
 namespace {
 
+// Takes a command's registration away while it lives, so that the command counts as not
+// built; puts it back afterwards.
+struct TUnbuiltCommand {
+  TCommandInfo Saved;
+  explicit TUnbuiltCommand(int32_t id) {
+    if (const TCommandInfo* info = FindCommand(id)) Saved = *info;
+    Saved.Id = id;
+    RegisterCommandObject({id, Saved.ButtonName, {}});
+  }
+  ~TUnbuiltCommand() {
+    if (Saved.Make) RegisterCommandObject(Saved);
+  }
+};
+
+
 constexpr int32_t kRecorderId = 99990;
 
 TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
@@ -68,6 +83,7 @@ TEST_F(EngineTest, NegativeEventsResetTheInputStateAndStepZero) {
 
 TEST_F(EngineTest, IdsWithoutAStepFunctionIgnoreEvents) {
   TMainForm& f = TheMainForm();
+  const TUnbuiltCommand unbuilt(9008);
   f.AcCommandExecute("cutUpDownButton");
   EXPECT_EQ(f.CommandId, 9008);
   EXPECT_TRUE(f.FindControl("cutUpDownButton")->Down);

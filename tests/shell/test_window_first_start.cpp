@@ -33,6 +33,7 @@
 
 #include "base/Config.h"
 #include "base/MessageTable.h"
+#include "docwindow/Command.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/qt/MDIChildWidget.h"
 #include "document/ZU8.h"
@@ -319,6 +320,22 @@ TEST_F(WindowFirstStart, StatusPanelsEmptyWhenTheLastDrawingClosesOrAnOpenFails)
   for (int i : {1, 9, 10}) EXPECT_TRUE(Panel(i).isEmpty()) << i;
 }
 
+namespace {
+// Takes a command's registration away while it lives, so that the command counts as not
+// built; puts it back afterwards.
+struct TUnbuiltCommand {
+  TCommandInfo Saved;
+  explicit TUnbuiltCommand(int32_t id) {
+    if (const TCommandInfo* info = FindCommand(id)) Saved = *info;
+    Saved.Id = id;
+    RegisterCommandObject({id, Saved.ButtonName, {}});
+  }
+  ~TUnbuiltCommand() {
+    if (Saved.Make) RegisterCommandObject(Saved);
+  }
+};
+}  // namespace
+
 TEST_F(WindowFirstStart, EntriesNotBuiltAreDisabledOrSaySo) {
   TMainWindow& w = Start(QSize(1024, 768));
   TMainForm& f = TheMainForm();
@@ -339,7 +356,10 @@ TEST_F(WindowFirstStart, EntriesNotBuiltAreDisabledOrSaySo) {
   QTest::qWait(250);  // the idle check of the file actions
   for (const char* n : {"AcFileSaveAs", "AcPrint", "AcMultiPrint", "AcFileClose"}) EXPECT_TRUE(w.Action(n)->isEnabled()) << n;
   // A command whose steps are not built says so where its prompt would stand.
-  w.Click("cutUpDownButton");
+  {
+    const TUnbuiltCommand unbuilt(9008);
+    w.Click("cutUpDownButton");
+  }
   EXPECT_EQ(pvtest::Ui().status[1], LookupMessage(kTxtCommandNotBuilt));
   EXPECT_NE(LookupMessage(kTxtCommandNotBuilt), "***");
   // A control wired later is enabled from then on.
