@@ -114,8 +114,7 @@ bool MakeCorelessStage(TMainFormState& f, const TToolPath& closedPath) {
   PieceStart(cut.front(), px, py);
   const bool back = !post.Flag(cutpost::ParmRetCancel);
 
-  AppendCamStage();
-  EmitPostBlock(f, 1);
+  BeginCutStage(f, sx, sy);
   EmitPostBlock(f, 2);
   AddStageNcLine(f, "G01" + Xy(px, py));
   for (const tgContourEntry& e : cut) AddStageNcLine(f, Words(e));
@@ -258,8 +257,7 @@ void MakeUpDownStage(TMainFormState& f, const TToolPath& lo, const TToolPath& up
   const std::string cancel = post.Flag(cutpost::G40G00) ? "G40G00" : "G40G01";
   const std::string last = back ? cancel + Xy(sx, sy) + ":G01" + Xy(sx, sy) : std::string("G40");
 
-  AppendCamStage();
-  EmitPostBlock(f, 1);
+  BeginCutStage(f, sx, sy);
   // The two contours set the wire's slant; an angle word would tilt it once more.
   TCamState noAngle = f;
   noAngle.AcodeCheck = false;

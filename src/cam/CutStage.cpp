@@ -52,6 +52,12 @@ bool EntryArc(const TToolPath& path, double sx, double sy, double approachDistan
   return true;
 }
 
+void BeginCutStage(TMainFormState& f, double sx, double sy) {
+  AppendCamStage();
+  AddStageNcLine(f, "G00" + Xy(sx, sy));
+  EmitPostBlock(f, 1);
+}
+
 void MakeCutStage(TMainFormState& f, const TCutJob& k) {
   if (k.Path.empty()) return;
   const TCutPostRecord& post = CutPostRecord();
@@ -92,8 +98,7 @@ void MakeCutStage(TMainFormState& f, const TCutJob& k) {
   const std::string cancel = post.Flag(cutpost::G40G00) ? "G40G00" : "G40G01";
   const std::string last = back ? cancel + Xy(k.Sx, k.Sy) : std::string("G40");
 
-  AppendCamStage();
-  EmitPostBlock(f, 1);
+  BeginCutStage(f, k.Sx, k.Sy);
   EmitPostBlock(f, 2);
   AddStageNcLine(f, comp);
   AddStageNcLine(f, "G01" + Xy(ax, ay));

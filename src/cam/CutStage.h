@@ -29,6 +29,11 @@ struct TCutJob {
 // "X..Y.." of a point, relative to the job's start point.
 std::string Xy(double x, double y);
 
+// Appends a stage that begins where the wire is put for it: a rapid to its start hole (sx,
+// sy), the line the NC writer leaves out of the first stage when the post sets the work
+// origin there instead, then the post's block B.
+void BeginCutStage(TMainFormState& f, double sx, double sy);
+
 // Makes the stage of one cut and its grid row; the job's end point moves to its end.
 void MakeCutStage(TMainFormState& f, const TCutJob& k);
 

@@ -105,7 +105,7 @@ TEST_F(CamMachining, ClosedRectangleIsCutRoundAndWritten) {
 
   ASSERT_EQ(ProcessList().size(), 1u);
   const tgCamStge& st = ProcessList()[0];
-  EXPECT_EQ(st.NcText, (Lines{"M60", "G41", "G01X5.0Y5.0", "G01X15.0Y5.0", "G01X15.0Y15.0", "G01X5.0Y15.0",
+  EXPECT_EQ(st.NcText, (Lines{"G00X0.0Y0.0", "M60", "G41", "G01X5.0Y5.0", "G01X15.0Y5.0", "G01X15.0Y15.0", "G01X5.0Y15.0",
                               "G01X5.0Y5.0", "G40G01X0.0Y0.0", "M50"}));
   EXPECT_TRUE(st.NcText3.empty());
   // Approach, the four sides anticlockwise and the return, all drawn as solid arrows.
@@ -124,7 +124,7 @@ TEST_F(CamMachining, ClosedRectangleIsCutRoundAndWritten) {
   pvtest::Ui().fileAnswers.push_back(dir + "/rect.nc");
   WriteCutNcFile(*w);
   EXPECT_EQ(SplitCrLf(Read(dir + "/rect.nc")),
-            (Lines{"%", "G92X0Y0", "M60", "G41", "G01X5.0Y5.0", "G01X15.0Y5.0", "G01X15.0Y15.0", "G01X5.0Y15.0",
+            (Lines{"%", "G92X0Y0", "G00X0.0Y0.0", "M60", "G41", "G01X5.0Y5.0", "G01X15.0Y5.0", "G01X15.0Y15.0", "G01X5.0Y15.0",
                    "G01X5.0Y5.0", "G40G01X0.0Y0.0", "M50", "%"}));
 }
 
@@ -144,7 +144,7 @@ TEST_F(CamMachining, RightTurnStopDistanceAndDCode) {
   const tgCamStge& st = ProcessList()[0];
   // Anticlockwise round the outside from the corner nearest the wire, the last 2 mm after the
   // stop.
-  EXPECT_EQ(st.NcText, (Lines{"G42D7", "G01X5.0Y5.0", "G01X15.0Y5.0", "G01X15.0Y15.0", "G01X5.0Y15.0",
+  EXPECT_EQ(st.NcText, (Lines{"G00X0.0Y0.0", "G42D7", "G01X5.0Y5.0", "G01X15.0Y5.0", "G01X15.0Y15.0", "G01X5.0Y15.0",
                               "G01X5.0Y7.0", "M00", "G01X5.0Y5.0", "G40G01X0.0Y0.0"}));
   EXPECT_EQ(st.NcText3, (Lines{"G42D7", "G01X5.0Y5.0", "G40G01X0.0Y0.0"}));
 }
@@ -189,7 +189,8 @@ TEST_F(CamMachining, AutoHolesAreCutNearestFirstFromTheirCentres) {
   EXPECT_EQ(ProcessList()[1].StartX, 50.0);
   // From the centre to the circle at angle 0, two anticlockwise halves, back to the centre.
   EXPECT_EQ(ProcessList()[0].NcText,
-            (Lines{"G41", "G01X12.0Y0.0", "G03X8.0Y0.0I-2.0J0.0", "G03X12.0Y0.0I2.0J0.0", "G40G01X10.0Y0.0"}));
+            (Lines{"G00X10.0Y0.0", "G41", "G01X12.0Y0.0", "G03X8.0Y0.0I-2.0J0.0", "G03X12.0Y0.0I2.0J0.0",
+                   "G40G01X10.0Y0.0"}));
   EXPECT_EQ(MainForm().CutGrid.Tag, 2);
   EXPECT_EQ(CamJob().CamEndPoint.x, 50.0);
 }
@@ -214,7 +215,7 @@ TEST_F(CamMachining, AutoShapesAndTheRangeCutNearestFirstFromStartHoles) {
   EXPECT_EQ(ProcessList()[0].StartY, 5.0);
   EXPECT_EQ(ProcessList()[1].StartX, 55.0);
   // From the centre to the nearest corner, round anticlockwise, back to the centre.
-  EXPECT_EQ(ProcessList()[0].NcText, (Lines{"G41", "G01X20.0Y0.0", "G01X30.0Y0.0", "G01X30.0Y10.0", "G01X20.0Y10.0",
+  EXPECT_EQ(ProcessList()[0].NcText, (Lines{"G00X25.0Y5.0", "G41", "G01X20.0Y0.0", "G01X30.0Y0.0", "G01X30.0Y10.0", "G01X20.0Y10.0",
                                             "G01X20.0Y0.0", "G40G01X25.0Y5.0"}));
   EXPECT_EQ(MainForm().CutGrid.Cell(1, 0), J("自動異形"));
   EXPECT_EQ(CamJob().CamEndPoint.x, 55.0);
@@ -248,7 +249,7 @@ TEST_F(CamMachining, RoundTripGoesOutAndBackToTheStart) {
   Start("cutOufukuButton");
   Pick(a, 5, -1);
   ASSERT_EQ(ProcessList().size(), 1u);
-  EXPECT_EQ(ProcessList()[0].NcText, (Lines{"G41", "G01X5.0Y0.0", "G01X15.0Y0.0", "G01X15.0Y10.0", "G01X15.0Y0.0",
+  EXPECT_EQ(ProcessList()[0].NcText, (Lines{"G00X0.0Y0.0", "G41", "G01X5.0Y0.0", "G01X15.0Y0.0", "G01X15.0Y10.0", "G01X15.0Y0.0",
                                             "G01X5.0Y0.0", "G40"}));
   EXPECT_EQ(MainForm().CutGrid.Cell(1, 0), J("往復"));
   EXPECT_EQ(CamJob().CamEndPoint.x, 0.0);

@@ -13,6 +13,7 @@
 #include "cam/CutNcBlocks.h"
 #include "cam/CutNcWriter.h"
 #include "cam/CutPost.h"
+#include "cam/CutStage.h"
 #include "cam/CutPostDlg.h"
 #include "docwindow/test_dispatcher_fixture.h"
 #include "document/WorkOffsets.h"
@@ -93,9 +94,9 @@ TEST_F(CutSpecial, CorelessErodesTheInsideRingByRingFromTheStartHole) {
   const double hx = (1.2 + (9.6 - 1.2 * s5) + 1.2) / 3, hy = (1.2 + 1.2 + (10.8 - 1.2 * s5) / 2) / 3;
   const std::pair<double, Lines> cases[] = {
       {3,
-       {"M60", "G01X1.2Y1.2", "G01X6.917Y1.2", "G01X1.2Y4.058", "G01X1.2Y1.2", "G01X0.2Y0.2", "G01X11.153Y0.2",
+       {"G00X3.106Y2.153", "M60", "G01X1.2Y1.2", "G01X6.917Y1.2", "G01X1.2Y4.058", "G01X1.2Y1.2", "G01X0.2Y0.2", "G01X11.153Y0.2",
         "G01X0.2Y5.676", "G01X0.2Y0.2", "G01X3.106Y2.153", "M50"}},
-      {9, {"M60", "G01X0.2Y0.2", "G01X11.153Y0.2", "G01X0.2Y5.676", "G01X0.2Y0.2", "G01X3.106Y2.153", "M50"}},
+      {9, {"G00X3.106Y2.153", "M60", "G01X0.2Y0.2", "G01X11.153Y0.2", "G01X0.2Y5.676", "G01X0.2Y0.2", "G01X3.106Y2.153", "M50"}},
   };
   for (const auto& [hole, nc] : cases) {
     SetUp();
@@ -123,8 +124,9 @@ TEST_F(CutSpecial, CorelessErodesTheInsideRingByRingFromTheStartHole) {
     EXPECT_NEAR(CamJob().CamEndPoint.x, hx, 1e-9);
     EXPECT_NEAR(CamJob().CamEndPoint.y, hy, 1e-9);
     EXPECT_EQ(MainForm().CutGrid.Cell(1, 0), J("コアレス"));
-    // The approach and return in the approach colour, every cut move in the cut colour.
-    ASSERT_EQ(st.ClData.size(), nc.size() - 2);
+    // The approach and return in the approach colour, every cut move in the cut colour (the
+    // rapid to the hole and the two blocks draw nothing).
+    ASSERT_EQ(st.ClData.size(), nc.size() - 3);
     EXPECT_EQ(st.ClData.front().Colour, cam::kApproachColour);
     EXPECT_EQ(st.ClData.back().Colour, cam::kApproachColour);
     for (size_t i = 1; i + 1 < st.ClData.size(); ++i) EXPECT_EQ(st.ClData[i].Colour, cam::kCutColour);
@@ -193,7 +195,7 @@ TEST_F(CutSpecial, UpperAndLowerShapesRunPieceForPiece) {
 
   ASSERT_EQ(ProcessList().size(), 1u);
   const tgCamStge& st = ProcessList()[0];
-  EXPECT_EQ(st.NcText, (Lines{"G41", "G01X5.0Y5.0:G01X6.0Y6.0", "G01X15.0Y5.0:G01X14.0Y6.0",
+  EXPECT_EQ(st.NcText, (Lines{"G00X0.0Y0.0", "G41", "G01X5.0Y5.0:G01X6.0Y6.0", "G01X15.0Y5.0:G01X14.0Y6.0",
                               "G01X15.0Y15.0:G01X14.0Y14.0", "G01X5.0Y15.0:G01X6.0Y14.0", "G01X5.0Y7.0:G01X6.0Y7.6",
                               "M00", "G01X5.0Y5.0:G01X6.0Y6.0", "G01X6.0Y5.0:G01X6.8Y6.0",
                               "G40G01X0.0Y0.0:G01X0.0Y0.0"}));
@@ -216,9 +218,10 @@ TEST_F(CutSpecial, OpenUpperAndLowerShapesEndWhereTheyEnd) {
   Pick(upper, 5, 1);
   ASSERT_EQ(ProcessList().size(), 1u);
   const Lines& nc = ProcessList()[0].NcText;
-  ASSERT_EQ(nc.size(), 4u);
-  EXPECT_TRUE(nc[0] == "G41" || nc[0] == "G42") << nc[0];
-  EXPECT_EQ(Lines(nc.begin() + 1, nc.end()),
+  ASSERT_EQ(nc.size(), 5u);
+  EXPECT_EQ(nc[0], "G00X0.0Y0.0");
+  EXPECT_TRUE(nc[1] == "G41" || nc[1] == "G42") << nc[1];
+  EXPECT_EQ(Lines(nc.begin() + 2, nc.end()),
             (Lines{"G01X5.0Y0.0:G01X6.0Y1.0", "G01X15.0Y0.0:G01X14.0Y1.0", "G40"}));
   EXPECT_EQ(CamJob().CamEndPoint.x, 10.0);
   EXPECT_EQ(CamJob().CamEndPoint.y, 0.0);
@@ -279,7 +282,9 @@ TEST_F(CutSpecial, InitialHoleMovesTheWireForTheNextCut) {
   Pick(line, 25, 20);
   ASSERT_EQ(ProcessList().size(), 3u);
   EXPECT_EQ(ProcessList()[2].StartX, 30.0);
-  EXPECT_EQ(ProcessList()[2].NcText[1], "G01X20.0Y20.0");
+  // The cut is put where the initial hole left the wire.
+  EXPECT_EQ(ProcessList()[2].NcText[0], "G00X30.0Y5.0");
+  EXPECT_EQ(ProcessList()[2].NcText[2], "G01X20.0Y20.0");
 
   pvtest::Ui().fileAnswers.push_back(dir + "/init.nc");
   WriteCutNcFile(*w);
@@ -370,7 +375,11 @@ TEST_F(CutSpecial, ThePostsEntryValuesShapeTheApproach) {
       Pick(bottom, 5, 1);
     }
     ASSERT_EQ(ProcessList().size(), 1u) << k.Name;
-    EXPECT_EQ(ProcessList()[0].NcText, k.Nc) << k.Name;
+    // Every cut begins by putting the wire at its start hole.
+    const Lines& nc = ProcessList()[0].NcText;
+    ASSERT_FALSE(nc.empty()) << k.Name;
+    EXPECT_EQ(nc.front(), "G00" + cam::Xy(ProcessList()[0].StartX, ProcessList()[0].StartY)) << k.Name;
+    EXPECT_EQ(Lines(nc.begin() + 1, nc.end()), k.Nc) << k.Name;
     // The stage ends where the wire went back to, and the row's length is the drawn path's.
     EXPECT_EQ(ProcessList()[0].EndX, ProcessList()[0].StartX) << k.Name;
     TearDown();
