@@ -17,6 +17,7 @@
 #include "exchange/DxfPairs.h"
 #include "exchange/DxfText.h"
 #include "exchange/DxfWalker.h"
+#include "exchange/NameIndex.h"
 #include "exchange/PanelGeometry.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -134,6 +135,7 @@ struct Context {
 struct LayerValues {
   int32_t color = 0;
   int32_t lineType = 0;
+  int32_t key = -1;  // the sink's own number of the layer (-1: none)
 };
 
 using SyntaxError = dxfpairs::TSyntaxError;
@@ -258,6 +260,19 @@ class GeometrySink : public TDxfEntitySink {
 
   double ExtMinX = 0, ExtMinY = 0;
 
+ protected:
+  // A layer of the file's layer table handed to the sink; the sink's own number of it, which
+  // comes back in LayerKey() while the entities of that layer are added (-1: the sink keeps
+  // no numbers).
+  virtual int32_t TableLayer(std::string_view name) {
+    AddLayer(name);
+    return -1;
+  }
+  // The number TableLayer gave for the layer of the piece being added, -1 when unknown.
+  int32_t LayerKey() const { return layerKey_; }
+
+ public:
+
   void HeaderGroup(std::string_view variable, const Pair& p) override;
   void LayerEntry(std::span<const Pair> groups) override;
   void BlockBegin(std::span<const Pair> groups) override;
@@ -297,7 +312,14 @@ class GeometrySink : public TDxfEntitySink {
   const int64_t bytesPerPiece_;
   const TDxfWalker* walker_ = nullptr;
   dxftext::Decoder decoder_;
-  std::unordered_map<std::string, LayerValues> layers_;
+  // The layer table: names, their values and the index of the names. Entries are only added,
+  // never removed; lastLayerEntry_ is forgotten whenever one is added.
+  std::vector<std::string> layerNames_;
+  std::vector<LayerValues> layerValues_;
+  TNameIndex layerIndex_;
+  int32_t FindLayer(std::string_view name, size_t& hash) const {
+    return layerIndex_.Find(name, [this](int32_t p) -> std::string_view { return layerNames_[size_t(p)]; }, hash);
+  }
   // Blocks by upper-cased name; pieces before the first BLOCK header go to the unnamed one.
   std::unordered_map<std::string, std::vector<Prim>> blocks_;
   std::vector<Prim>* block_ = nullptr;
@@ -308,6 +330,7 @@ class GeometrySink : public TDxfEntitySink {
   int64_t bytesLeft_ = 0;
   std::string lastLayerName_;
   const LayerValues* lastLayerEntry_ = nullptr;
+  int32_t layerKey_ = -1;
   static inline const LayerValues kNoLayer{};
 
   // The POLYLINE whose vertices are being read.
@@ -371,9 +394,17 @@ void GeometrySink::LayerEntry(std::span<const Pair> groups) {
       entry.color = PanelColorFromDxf(c == INT32_MIN ? 1 : std::abs(c));
     }
   }
-  layers_[name] = entry;
+  entry.key = TableLayer(name);
+  // A name given twice in the table takes the values given last.
+  size_t hash = 0;
+  if (const int32_t found = FindLayer(name, hash); found >= 0) {
+    layerValues_[size_t(found)] = entry;
+  } else {
+    layerNames_.push_back(std::move(name));
+    layerValues_.push_back(entry);
+    layerIndex_.Add(hash, int32_t(layerNames_.size() - 1));
+  }
   lastLayerEntry_ = nullptr;
-  AddLayer(name);
   Check();
 }
 
@@ -962,9 +993,10 @@ void GeometrySink::Emit(const Prim& p, const Affine* m, const Context* ctx, int 
   if (p.color == kByLayer || p.lineType == kByLayer) {
     // Drawings keep long runs on one layer: the last answer is asked first.
     if (!(lastLayerEntry_ && layer == lastLayerName_)) {
-      auto it = layers_.find(layer);
+      size_t hash = 0;
+      const int32_t found = FindLayer(layer, hash);
       lastLayerName_ = layer;
-      lastLayerEntry_ = it != layers_.end() ? &it->second : &kNoLayer;
+      lastLayerEntry_ = found >= 0 ? &layerValues_[size_t(found)] : &kNoLayer;
     }
     if (lastLayerEntry_ != &kNoLayer) entry = lastLayerEntry_;
   }
@@ -973,6 +1005,7 @@ void GeometrySink::Emit(const Prim& p, const Affine* m, const Context* ctx, int 
   else if (color == kByBlock) color = ctx ? ctx->color : PanelColorFromDxf(7);
   if (lineType == kByLayer) lineType = entry ? entry->lineType : 0;
   else if (lineType == kByBlock) lineType = ctx ? ctx->lineType : 0;
+  layerKey_ = entry ? entry->key : -1;
   TSinkPen pen;
   pen.Color = static_cast<uint8_t>(color);
   pen.LineType = static_cast<uint8_t>(lineType);
@@ -1064,6 +1097,10 @@ class PanelStoreSink final : public GeometrySink {
       : GeometrySink(info, int64_t(sizeof(TDrawBase) + 2 * sizeof(TDPoint))), store_(store) {}
 
   bool Full() const override { return store_.Full(); }
+  int32_t TableLayer(std::string_view name) override {
+    layer_.assign(name);
+    return store_.FindOrAddLayer(layer_);
+  }
   void AddLayer(std::string_view name) override { store_.FindOrAddLayer(std::string(name)); }
   bool AddPoint(const TSinkPen& pen, double x, double y) override {
     return store_.AddPoint(pen.Color, Layer(pen), x, y);
@@ -1101,6 +1138,8 @@ class PanelStoreSink final : public GeometrySink {
   // The pen's layer as the store takes it; pieces come in long runs on one layer.
   const std::string& Layer(const TSinkPen& pen) {
     if (pen.Layer != layer_) layer_.assign(pen.Layer);
+    // The position found when the layer table was read: the store need not search the name.
+    if (LayerKey() >= 0) store_.ExpectLayer(LayerKey());
     return layer_;
   }
   TArrayDPoint Points(std::span<const TSinkPoint> pts) {

@@ -40,6 +40,31 @@ int32_t LeftOutName(int32_t kind) {
   }
 }
 
+// Makes room in the document for every element and text the import will add, at once: a
+// drawing of a million entities is then neither moved nor zeroed step by step as it grows.
+void ReserveForImport(TDocument& w, const TPanelStore& panel) {
+  size_t elements = 0, strings = 0;
+  for (int32_t i = 0; i < panel.GetEntityCount(); ++i) {
+    switch (panel.Entity(i).Kind) {
+      case TPanelKind::Solid: elements += 4; break;
+      case TPanelKind::LinearDim:
+      case TPanelKind::DiameterDim:
+      case TPanelKind::RadiusDim:
+      case TPanelKind::Text: ++elements, ++strings; break;
+      case TPanelKind::Point:
+      case TPanelKind::Line:
+      case TPanelKind::Circle:
+      case TPanelKind::Arc:
+      case TPanelKind::Ellipse: ++elements; break;
+      default: break;
+    }
+  }
+  // The store grows in steps beyond the last slot used; the room covers the last step too,
+  // so that it is never moved once more at the end.
+  const size_t step = size_t(TDocument::kStoreGrowth);
+  if (elements > 0) w.ReserveStore(elements + step, strings > 0 ? strings + step : 0, 0, 0);
+}
+
 }  // namespace
 
 std::string TImportReport::LeftOutText() const {
@@ -61,15 +86,36 @@ std::string TImportReport::LayerText() const {
 
 TImportLayers::TImportLayers(TDocument& doc, TImportReport& report) : doc_(doc), report_(report) { Rebuild(); }
 
+void TImportLayers::Expect(size_t names) {
+  try {
+    index_.Reserve(index_.Size() + names);
+    names_.reserve(names_.size() + names);
+    layerOf_.reserve(layerOf_.size() + names);
+  } catch (const std::exception&) {
+    // Only room asked ahead: the names then find their places as they come.
+  }
+}
+
 void TImportLayers::Rebuild() {
-  index_.clear();
+  index_.Clear();
+  names_.clear();
+  layerOf_.clear();
   last_.clear();
   lastLayer_ = -1;
   page_ = doc_.CurrentPage;
   if (page_ < 0 || size_t(page_) >= doc_.Pages.size()) return;
   const std::vector<tgLayer>& layers = doc_.Pages[size_t(page_)].Layers;
   // The first of equal names wins, as a search from the front would find it.
-  for (size_t i = 0; i < layers.size(); ++i) index_.emplace(layers[i].Name, int32_t(i));
+  for (size_t i = 0; i < layers.size(); ++i) {
+    size_t hash = 0;
+    if (Find(layers[i].Name, hash) < 0) Remember(layers[i].Name, hash, int32_t(i));
+  }
+}
+
+void TImportLayers::Remember(std::string name, size_t hash, int32_t layer) {
+  names_.push_back(std::move(name));
+  layerOf_.push_back(layer);
+  index_.Add(hash, int32_t(names_.size() - 1));
 }
 
 void TImportLayers::Use(const std::string& given) {
@@ -86,21 +132,28 @@ void TImportLayers::Use(const std::string& given) {
   }
   std::vector<tgLayer>& layers = doc_.Pages[size_t(page_)].Layers;
   int32_t n = -1;
-  if (auto it = index_.find(name); it != index_.end() && size_t(it->second) < layers.size()) {
-    n = it->second;
+  // One search of the names both finds a layer and makes the place of a new one: a file of a
+  // million layers is searched once per name.
+  size_t hash = 0;
+  const int32_t known = Find(name, hash);
+  const int32_t was = known >= 0 ? layerOf_[size_t(known)] : -1;
+  if (was >= 0 && size_t(was) < layers.size()) {
+    n = was;
   } else if (layers.size() < size_t(kZu8MaxLayers)) {
     n = doc_.AddLayer(name);
     if (n >= 0 && size_t(n) < layers.size()) {
       layers[size_t(n)].Name = name;
       layers[size_t(n)].Visible = 1;
-      index_[name] = n;
+      if (known >= 0) layerOf_[size_t(known)] = n;
+      else Remember(name, hash, n);
     }
   } else {
     // The page is full: the last layer takes the elements, and every later element of this
     // name with it.
     n = int32_t(layers.size()) - 1;
     if (report_.FoldedLayers++ == 0) report_.FirstFoldedLayer = name;
-    index_[name] = n;
+    if (known >= 0) layerOf_[size_t(known)] = n;
+    else Remember(name, hash, n);
   }
   if (n < 0) return;
   doc_.CurrentLayer = n;
@@ -133,15 +186,21 @@ void ImportPanelDrawing(TDocument& w, const TPanelStore& panel, const std::strin
   TImportReport local;
   TImportReport& r = report ? *report : local;
   TImportLayers layerNames(w, r);
+  if (layers) layerNames.Expect(panel.GetLayerList().size());
+  ReserveForImport(w, panel);
   // A long text of the file is said once, not once per text.
   const TOneMemoryError once(w);
 
+  const std::vector<std::string>& names = panel.GetLayerList();
+  const std::string nullLayer = "NULL";
   for (int32_t i = 0; i < panel.GetEntityCount(); ++i) {
-    int32_t kind = 0, lineType = 0, width = 1, colour = 0;
-    std::string layer;
-    if (!panel.GetEntityInfo(i, kind, lineType, width, colour, layer)) continue;
-    const int32_t pen = PanelColourToPen(colour);
-    if (layer.empty()) layer = "NULL";
+    const TDrawBase& entity = panel.Entity(i);
+    const int32_t kind = entity.Kind, lineType = entity.LineType, width = entity.Width;
+    const int32_t pen = PanelColourToPen(entity.Color);
+    // The entity's layer name without a copy of it; an unnamed layer (or none) is "NULL".
+    const bool named = entity.LayerIndex >= 0 && size_t(entity.LayerIndex) < names.size() &&
+                       !names[size_t(entity.LayerIndex)].empty();
+    const std::string& layer = named ? names[size_t(entity.LayerIndex)] : nullLayer;
     if (layers) layerNames.Use(layer);
     double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0;
     int32_t arrow1 = 0, arrow2 = 0;

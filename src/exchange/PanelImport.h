@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "exchange/NameIndex.h"
 
 class TDocument;
 class TPanelStore;
@@ -43,11 +47,20 @@ class TImportLayers {
   TImportLayers(TDocument& doc, TImportReport& report);
   // Makes the layer of that name current, appending it when there is none.
   void Use(const std::string& name);
+  // Makes room for that many names at once (an import knows how many its file holds).
+  void Expect(size_t names);
 
  private:
   TDocument& doc_;
   TImportReport& report_;
-  std::unordered_map<std::string, int32_t> index_;
+  // The document layer of each name met (names_, layerOf_ and the index of names_).
+  std::vector<std::string> names_;
+  std::vector<int32_t> layerOf_;
+  TNameIndex index_;
+  int32_t Find(std::string_view name, size_t& hash) const {
+    return index_.Find(name, [this](int32_t p) -> std::string_view { return names_[size_t(p)]; }, hash);
+  }
+  void Remember(std::string name, size_t hash, int32_t layer);
   std::string last_;
   int32_t lastLayer_ = -1;
   int32_t page_ = -1;

@@ -115,12 +115,14 @@ int32_t TPanelStore::FindOrAddLayer(const std::string& name) {
   if (lastLayer_ >= 0 && static_cast<size_t>(lastLayer_) < layers_.size() &&
       layers_[static_cast<size_t>(lastLayer_)] == name)
     return lastLayer_;
-  auto it = layerIndex_.find(name);
-  if (it != layerIndex_.end()) return lastLayer_ = it->second;
+  size_t hash = 0;
+  const int32_t found =
+      layerIndex_.Find(name, [this](int32_t p) -> const std::string& { return layers_[static_cast<size_t>(p)]; }, hash);
+  if (found >= 0) return lastLayer_ = found;
   try {
     layers_.push_back(name);
     try {
-      layerIndex_.emplace(name, static_cast<int32_t>(layers_.size() - 1));
+      layerIndex_.Add(hash, static_cast<int32_t>(layers_.size() - 1));
     } catch (...) {
       layers_.pop_back();
       throw;
@@ -130,6 +132,10 @@ int32_t TPanelStore::FindOrAddLayer(const std::string& name) {
     return -1;
   }
   return static_cast<int32_t>(layers_.size() - 1);
+}
+
+void TPanelStore::ExpectLayer(int32_t index) {
+  if (index >= 0 && static_cast<size_t>(index) < layers_.size()) lastLayer_ = index;
 }
 
 std::string TPanelStore::GetLayerName(int32_t index) const {
@@ -597,7 +603,7 @@ void TPanelStore::ClearEntities() {
   lists_.clear();
   lists_.shrink_to_fit();
   layers_.clear();
-  layerIndex_.clear();
+  layerIndex_.Clear();
   lastLayer_ = -1;
   full_ = false;
 }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "document/Report.h"
+#include "exchange/NameIndex.h"
 
 // Allocator of the store's two big arrays: blocks of megabytes are asked for in huge pages
 // where the system offers them, so that filling a store of some hundred thousand entities
@@ -207,6 +208,10 @@ class TPanelStore {
   // Position of the name (exact, case-sensitive comparison), appended first when absent; -1
   // only when the store is full.
   int32_t FindOrAddLayer(const std::string& name);
+  // Tells the store the position of the layer the next entity is added on (a reader that
+  // kept the answer of FindOrAddLayer): that position is compared first, so the name is not
+  // searched again. A wrong or stale position costs only the search it would have saved.
+  void ExpectLayer(int32_t index);
   // The name at a position; "" past the end.
   std::string GetLayerName(int32_t index) const;
   const std::vector<std::string>& GetLayerList() const { return layers_; }
@@ -248,7 +253,7 @@ class TPanelStore {
   std::vector<TDPoint, TBigArrayAllocator<TDPoint>> vertices_;
   std::vector<TArrayDPoint> lists_;
   std::vector<std::string> layers_;
-  std::unordered_map<std::string, int32_t> layerIndex_;
+  TNameIndex layerIndex_;  // positions in layers_
   int32_t lastLayer_ = -1;  // the position asked for last
   int32_t limit_ = 0x7FFFFFFF;
   bool full_ = false;

@@ -202,5 +202,12 @@ printf '1,2\n3\n4,5\n' | timeout 120 "$driver" run-script "$work/wait.pas" >"$wo
 printf '1 2\n3\nmore\nnever\n' | cmp -s - "$work/wait_all.out" || { cat "$work/wait_all.out"; fail "run-script with every wait answered printed other lines"; }
 timeout 120 "$driver" run-script "$work/wait.pas" </dev/null >"$work/wait_none.out" 2>/dev/null; rc=$?
 [ $rc -eq 1 ] && [ ! -s "$work/wait_none.out" ] || fail "run-script without input did not stop at its first wait (exit $rc)"
+# 17. A named pipe given as a DXF drawing is refused before it is opened for reading (nothing
+# writes to it, so a reader that opened it would wait for ever): status 1, a message naming it.
+mkfifo "$work/pipe.dxf" || fail "no named pipe could be made"
+timeout 60 "$driver" open "$work/pipe.dxf" "$work/pipe_out.zu8" 2>"$work/pipe.err"; rc=$?
+[ $rc -eq 1 ] || { cat "$work/pipe.err"; fail "open of a named pipe exited $rc, not 1 (124: it waited)"; }
+grep -q "^box \[.*pipe.dxf" "$work/pipe.err" || { cat "$work/pipe.err"; fail "no message naming the named pipe"; }
+[ ! -e "$work/pipe_out.zu8" ] || fail "a drawing was saved from a named pipe"
 
-echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs, scripts, CUT and MILL NC output, many layers, scripts answered from stdin as expected"
+echo "driver: open, add, settings, damaged and missing files, exports, panel, paste, JWW, SXF, NC programs, scripts, CUT and MILL NC output, many layers, scripts answered from stdin, a named pipe refused as expected"
