@@ -52,7 +52,7 @@ void TDocument::ElementsInBox(double x0, double y0, double x1, double y1, std::v
 
 void TDocument::NearestElements(double px, double py, double reach, const TSpatialIndex::TVisitFunction& visit) {
   WithIndex([&](const TSpatialIndex::TBoxFunction& boxOf, int32_t count) {
-    Index.Nearest(boxOf, count, px, py, reach, visit);
+    Index.Nearest(boxOf, count, px, py, reach, visit, Elements.data(), sizeof(tgDrawBase));
   });
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-// An element lives in the finest level where its box covers at most this many cells.
-constexpr int64_t kMaxCellsPerElement = 4;
 // The finest grid's side in cells, at the most; and the number of levels at the most.
 constexpr int32_t kMaxSide = 4096;
 constexpr int kMaxLevels = 24;
@@ -39,11 +37,12 @@ float Up(double v) {
   return f;
 }
 
-// The distance from (px, py) to a box, 0 inside it.
+// The distance from (px, py) to a box, 0 inside it. (No overflow is possible: the boxes
+// are kept in floats, and the point is compared with them.)
 inline double BoxDistance(double px, double py, double x0, double y0, double x1, double y1) {
   const double dx = px < x0 ? x0 - px : (px > x1 ? px - x1 : 0.0);
   const double dy = py < y0 ? y0 - py : (py > y1 ? py - y1 : 0.0);
-  return dx == 0 ? dy : (dy == 0 ? dx : std::hypot(dx, dy));
+  return dx == 0 ? dy : (dy == 0 ? dx : std::sqrt(dx * dx + dy * dy));
 }
 
 }  // namespace
@@ -52,17 +51,21 @@ void TSpatialIndex::Clear() {
   entries_.clear();
   dirty_.clear();
   levels_.clear();
+  start_.clear();
+  slots_.clear();
+  extra_.clear();
+  extraSlots_ = 0;
   always_.clear();
-  stamp_.clear();
+  alwaysAt_.clear();
   outside_ = 0;
   allDirty_ = true;
 }
 
 void TSpatialIndex::Touch(int32_t index) {
   if (index < 0 || allDirty_ || size_t(index) >= entries_.size()) return;  // new ones are seen by their count
-  TEntry& e = entries_[size_t(index)];
-  if (e.Dirty) return;
-  e.Dirty = true;
+  uint32_t& e = entries_[size_t(index)];
+  if (e & kDirty) return;
+  e |= kDirty;
   dirty_.push_back(index);
 }
 
@@ -77,147 +80,142 @@ void TSpatialIndex::TouchRange(int32_t from, int32_t to) {
 void TSpatialIndex::TouchAll() { allDirty_ = true; }
 
 bool TSpatialIndex::InAlwaysList(int32_t index) const {
-  return index >= 0 && size_t(index) < entries_.size() && entries_[size_t(index)].AlwaysSlot >= 0;
+  return index >= 0 && size_t(index) < entries_.size() && (entries_[size_t(index)] & kAlways) != 0;
 }
 
 size_t TSpatialIndex::MemoryBytes() const {
-  size_t bytes = entries_.capacity() * sizeof(TEntry) + dirty_.capacity() * sizeof(int32_t) +
-                 always_.capacity() * sizeof(int32_t) + stamp_.capacity() * sizeof(uint32_t);
-  for (const TLevel& level : levels_) {
-    bytes += level.Start.capacity() * sizeof(uint32_t) + level.Items.capacity() * sizeof(int32_t);
-    for (const auto& [cell, items] : level.Extra) bytes += 32 + items.capacity() * sizeof(int32_t);
-  }
+  size_t bytes = entries_.capacity() * sizeof(uint32_t) + dirty_.capacity() * sizeof(int32_t) +
+                 start_.capacity() * sizeof(uint32_t) + slots_.capacity() * sizeof(TSlot) +
+                 always_.capacity() * sizeof(TSlot) + alwaysAt_.size() * 32 + queue_.capacity() * sizeof(TItem) +
+                 levels_.capacity() * sizeof(TLevel);
+  for (const auto& [cell, slots] : extra_) bytes += 48 + slots.capacity() * sizeof(TSlot);
   return bytes;
 }
 
-bool TSpatialIndex::StoreBox(TEntry& e, const double b[4]) {
+bool TSpatialIndex::TakeBox(int32_t index, const TBoxFunction& boxOf, TSlot& slot) {
+  slot.Index = index;
+  slot.Box[0] = slot.Box[1] = 1;  // empty: answered by every query
+  slot.Box[2] = slot.Box[3] = 0;
+  double b[4] = {0, 0, -1, -1};
+  if (!boxOf(index, b) || !FiniteBox(b)) return false;
+  Widen(b);
   const float f[4] = {Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])};
   // A box beyond the range of floats is kept as none: every query answers it.
-  if (!(std::isfinite(f[0]) && std::isfinite(f[1]) && std::isfinite(f[2]) && std::isfinite(f[3]))) {
-    e.Box[0] = e.Box[1] = 1;
-    e.Box[2] = e.Box[3] = 0;
-    return false;
-  }
-  std::copy(f, f + 4, e.Box);
+  if (!(std::isfinite(f[0]) && std::isfinite(f[1]) && std::isfinite(f[2]) && std::isfinite(f[3]))) return false;
+  std::copy(f, f + 4, slot.Box);
   return true;
 }
 
-bool TSpatialIndex::CellRange(const TLevel& level, const float box[4], int32_t range[4]) const {
+uint32_t TSpatialIndex::CellOf(const float box[4]) const {
+  const double w = double(box[2]) - double(box[0]), h = double(box[3]) - double(box[1]);
+  const double cx = (double(box[0]) + double(box[2])) * 0.5, cy = (double(box[1]) + double(box[3])) * 0.5;
+  for (const TLevel& level : levels_) {
+    if (!(std::max(w, h) <= level.Cell)) continue;
+    const double fx = std::floor((cx - ox_) / level.Cell), fy = std::floor((cy - oy_) / level.Cell);
+    // A centre outside this level may still lie within a coarser one, which spans more.
+    if (!(fx >= 0 && fy >= 0 && fx < level.Nx && fy < level.Ny)) continue;
+    return level.Base + uint32_t(fy) * uint32_t(level.Nx) + uint32_t(fx);
+  }
+  return kNoCell;
+}
+
+bool TSpatialIndex::CellsNear(const TLevel& level, double x0, double y0, double x1, double y1,
+                              int32_t range[4]) const {
   if (level.Nx <= 0 || level.Ny <= 0) return false;
   const double c = level.Cell;
-  const double fx0 = std::floor((double(box[0]) - ox_) / c), fy0 = std::floor((double(box[1]) - oy_) / c);
-  const double fx1 = std::floor((double(box[2]) - ox_) / c), fy1 = std::floor((double(box[3]) - oy_) / c);
-  if (!(fx0 >= 0 && fy0 >= 0 && fx1 < level.Nx && fy1 < level.Ny)) return false;
-  range[0] = int32_t(fx0);
-  range[1] = int32_t(fy0);
-  range[2] = int32_t(fx1);
-  range[3] = int32_t(fy1);
+  // A cell's elements lie within the cell widened by half a cell, and a little more for the
+  // rounding of the centres they were placed by.
+  const double m = c * (0.5 + 1e-6) + 1e-9 * (1.0 + std::fabs(ox_) + std::fabs(oy_) + std::fabs(x0) + std::fabs(x1) +
+                                              std::fabs(y0) + std::fabs(y1));
+  const double fx0 = std::floor((x0 - m - ox_) / c), fy0 = std::floor((y0 - m - oy_) / c);
+  const double fx1 = std::floor((x1 + m - ox_) / c), fy1 = std::floor((y1 + m - oy_) / c);
+  if (!(fx1 >= 0 && fy1 >= 0 && fx0 < level.Nx && fy0 < level.Ny)) return false;  // also not a number
+  range[0] = int32_t(std::max(fx0, 0.0));
+  range[1] = int32_t(std::max(fy0, 0.0));
+  range[2] = int32_t(std::min(fx1, double(level.Nx - 1)));
+  range[3] = int32_t(std::min(fy1, double(level.Ny - 1)));
   return true;
 }
 
 template <class F>
-void TSpatialIndex::ForEachInCell(const TLevel& level, uint32_t cell, F&& f) const {
-  const int32_t* items = level.Items.data();
-  for (uint32_t k = level.Start[cell], end = level.Start[cell + 1]; k < end; ++k)
-    if (items[k] >= 0) f(items[k]);
-  if (!level.Extra.empty()) {
-    auto it = level.Extra.find(cell);
-    if (it != level.Extra.end())
-      for (int32_t i : it->second) f(i);
+void TSpatialIndex::ForEachInCell(uint32_t cell, F&& f) const {
+  const TSlot* slots = slots_.data();
+  for (uint32_t k = start_[cell], end = start_[cell + 1]; k < end; ++k)
+    if (slots[k].Index >= 0) f(slots[k]);
+  if (!extra_.empty()) {
+    auto it = extra_.find(cell);
+    if (it != extra_.end())
+      for (const TSlot& s : it->second) f(s);
   }
 }
 
-void TSpatialIndex::AddAlways(int32_t index, TEntry& e) {
-  e.AlwaysSlot = int32_t(always_.size());
-  always_.push_back(index);
+void TSpatialIndex::AddAlways(const TSlot& slot, bool outside) {
+  alwaysAt_[slot.Index] = int32_t(always_.size());
+  always_.push_back(slot);
+  entries_[size_t(slot.Index)] = kNoCell | kAlways | (outside ? kOutside : 0u);
+  if (outside) ++outside_;
 }
 
-void TSpatialIndex::Place(int32_t index, TEntry& e, const TBoxFunction& boxOf) {
-  e.Dirty = false;
-  double b[4] = {0, 0, -1, -1};
-  if (!boxOf(index, b) || !FiniteBox(b)) {
-    e.Box[0] = e.Box[1] = 1;  // empty: answered by every query
-    e.Box[2] = e.Box[3] = 0;
-    AddAlways(index, e);
+void TSpatialIndex::Place(int32_t index, const TBoxFunction& boxOf) {
+  TSlot s;
+  if (!TakeBox(index, boxOf, s)) {
+    AddAlways(s, false);
     return;
   }
-  Widen(b);
-  if (!StoreBox(e, b)) {
-    AddAlways(index, e);
+  const uint32_t c = CellOf(s.Box);
+  if (c == kNoCell) {
+    AddAlways(s, true);
     return;
   }
-  PlaceInGrid(index, e);
-}
-
-void TSpatialIndex::PlaceInGrid(int32_t index, TEntry& e) {
-  for (size_t l = 0; l < levels_.size(); ++l) {
-    TLevel& level = levels_[l];
-    int32_t r[4];
-    // Every level spans the same extent: a box outside one is outside all.
-    if (!CellRange(level, e.Box, r)) break;
-    if (int64_t(r[2] - r[0] + 1) * int64_t(r[3] - r[1] + 1) > kMaxCellsPerElement && l + 1 < levels_.size())
-      continue;
-    e.Level = int8_t(l);
-    for (int32_t cy = r[1]; cy <= r[3]; ++cy)
-      for (int32_t cx = r[0]; cx <= r[2]; ++cx) {
-        const uint32_t c = uint32_t(cy) * uint32_t(level.Nx) + uint32_t(cx);
-        // A slot freed in the cell's own run first, else the overflow.
-        int32_t* items = level.Items.data();
-        bool put = false;
-        for (uint32_t k = level.Start[c], end = level.Start[c + 1]; k < end; ++k)
-          if (items[k] < 0) {
-            items[k] = index;
-            put = true;
-            break;
-          }
-        if (!put) level.Extra[c].push_back(index);
-      }
-    return;
-  }
-  AddAlways(index, e);
-  ++outside_;
-  e.Outside = true;
-}
-
-void TSpatialIndex::Remove(int32_t index, TEntry& e) {
-  if (e.AlwaysSlot >= 0) {
-    const int32_t slot = e.AlwaysSlot;
-    const int32_t last = always_.back();
-    always_[size_t(slot)] = last;
-    entries_[size_t(last)].AlwaysSlot = slot;
-    always_.pop_back();
-    e.AlwaysSlot = -1;
-    if (e.Outside) --outside_;
-    e.Outside = false;
-    return;
-  }
-  if (e.Level < 0 || size_t(e.Level) >= levels_.size()) return;
-  TLevel& level = levels_[size_t(e.Level)];
-  e.Level = -1;
-  int32_t r[4];
-  if (!CellRange(level, e.Box, r)) return;
-  for (int32_t cy = r[1]; cy <= r[3]; ++cy)
-    for (int32_t cx = r[0]; cx <= r[2]; ++cx) {
-      const uint32_t c = uint32_t(cy) * uint32_t(level.Nx) + uint32_t(cx);
-      int32_t* items = level.Items.data();
-      bool gone = false;
-      for (uint32_t k = level.Start[c], end = level.Start[c + 1]; k < end; ++k)
-        if (items[k] == index) {
-          items[k] = -1;
-          gone = true;
-          break;
-        }
-      if (gone) continue;
-      auto it = level.Extra.find(c);
-      if (it == level.Extra.end()) continue;
-      std::vector<int32_t>& v = it->second;
-      auto at = std::find(v.begin(), v.end(), index);
-      if (at != v.end()) {
-        *at = v.back();
-        v.pop_back();
-      }
-      if (v.empty()) level.Extra.erase(it);
+  entries_[size_t(index)] = c;
+  // A slot freed in the cell's own run first, else the overflow.
+  TSlot* slots = slots_.data();
+  for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k)
+    if (slots[k].Index < 0) {
+      slots[k] = s;
+      return;
     }
+  extra_[c].push_back(s);
+  ++extraSlots_;
+}
+
+void TSpatialIndex::Remove(int32_t index) {
+  uint32_t& e = entries_[size_t(index)];
+  const uint32_t word = e;
+  e = kNoCell;
+  if (word & kAlways) {
+    auto at = alwaysAt_.find(index);
+    if (at == alwaysAt_.end()) return;
+    const int32_t slot = at->second;
+    alwaysAt_.erase(at);
+    const TSlot last = always_.back();
+    always_.pop_back();
+    if (last.Index != index) {
+      always_[size_t(slot)] = last;
+      alwaysAt_[last.Index] = slot;
+    }
+    if (word & kOutside) --outside_;
+    return;
+  }
+  const uint32_t c = word & kCellBits;
+  if (c == kNoCell || size_t(c) + 1 >= start_.size()) return;
+  TSlot* slots = slots_.data();
+  for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k)
+    if (slots[k].Index == index) {
+      slots[k].Index = -1;
+      return;
+    }
+  auto it = extra_.find(c);
+  if (it == extra_.end()) return;
+  std::vector<TSlot>& v = it->second;
+  for (size_t k = 0; k < v.size(); ++k)
+    if (v[k].Index == index) {
+      v[k] = v.back();
+      v.pop_back();
+      --extraSlots_;
+      break;
+    }
+  if (v.empty()) extra_.erase(it);
 }
 
 void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
@@ -225,28 +223,31 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   allDirty_ = false;
   dirty_.clear();
   always_.clear();
+  alwaysAt_.clear();
+  extra_.clear();
+  extraSlots_ = 0;
   levels_.clear();
   outside_ = 0;
-  entries_.assign(size_t(std::max(count, 0)), TEntry{});
+  const size_t n = size_t(std::max(count, 0));
+  entries_.assign(n, kNoCell);
   entries_.shrink_to_fit();
-  // The boxes first, for the extent of the grid.
+  // The boxes first, in element order, for the extent of the grid; they are sorted into
+  // their cells in place below.
+  slots_.resize(n);
+  slots_.shrink_to_fit();
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
   int64_t finite = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TEntry& e = entries_[size_t(i)];
-    e.Dirty = false;
-    double b[4] = {0, 0, -1, -1};
-    if (boxOf(i, b) && FiniteBox(b)) {
-      Widen(b);
-      if (StoreBox(e, b)) {
-        ++finite;
-        x0 = std::min(x0, double(e.Box[0]));
-        y0 = std::min(y0, double(e.Box[1]));
-        x1 = std::max(x1, double(e.Box[2]));
-        y1 = std::max(y1, double(e.Box[3]));
-      }
+  for (size_t i = 0; i < n; ++i) {
+    TSlot& s = slots_[i];
+    if (TakeBox(int32_t(i), boxOf, s)) {
+      ++finite;
+      x0 = std::min(x0, double(s.Box[0]));
+      y0 = std::min(y0, double(s.Box[1]));
+      x1 = std::max(x1, double(s.Box[2]));
+      y1 = std::max(y1, double(s.Box[3]));
     }
   }
+  uint32_t cells = 0;
   if (finite > 0) {
     const double w = x1 - x0, h = y1 - y0;
     const double magnitude = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1), 1.0});
@@ -263,66 +264,67 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
     }
     ox_ = x0;
     oy_ = y0;
-    // Coarser levels up to one that holds the whole extent in a cell.
+    // Coarser levels up to one whose one cell holds the whole extent (and so any box in it).
     for (int l = 0; l < kMaxLevels; ++l, cell *= 2) {
       TLevel level;
       level.Cell = cell;
       level.Nx = int32_t(std::floor(w / cell) + 1);
       level.Ny = int32_t(std::floor(h / cell) + 1);
-      level.Start.assign(size_t(level.Nx) * size_t(level.Ny) + 1, 0);
-      const bool whole = level.Nx <= 1 && level.Ny <= 1;
-      levels_.push_back(std::move(level));
+      level.Base = cells;
+      cells += uint32_t(level.Nx) * uint32_t(level.Ny);
+      const bool whole = level.Nx <= 1 && level.Ny <= 1 && w <= cell && h <= cell;
+      levels_.push_back(level);
       if (whole) break;
     }
   }
-  // Each element's level and the counts of the cells, then the runs laid out and filled
-  // from their ends, in ascending element order.
-  auto levelOf = [&](TEntry& e, int32_t r[4]) {
-    for (size_t l = 0; l < levels_.size(); ++l) {
-      if (!CellRange(levels_[l], e.Box, r)) return -1;
-      if (int64_t(r[2] - r[0] + 1) * int64_t(r[3] - r[1] + 1) > kMaxCellsPerElement && l + 1 < levels_.size())
-        continue;
-      return int(l);
+  // Each element's cell, and the number of slots of each cell (the last bucket, past the
+  // cells, gathers the elements every query answers).
+  start_.assign(size_t(cells) + 2, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const TSlot& s = slots_[i];
+    uint32_t c = kNoCell;
+    if (s.Box[0] <= s.Box[2]) {
+      c = CellOf(s.Box);
+      entries_[i] = c == kNoCell ? (kNoCell | kAlways | kOutside) : c;
+      if (c == kNoCell) ++outside_;
+    } else {
+      entries_[i] = kNoCell | kAlways;
     }
-    return -1;
-  };
-  for (int32_t i = 0; i < count; ++i) {
-    TEntry& e = entries_[size_t(i)];
-    int32_t r[4];
-    const int l = e.Box[0] <= e.Box[2] ? levelOf(e, r) : -1;
-    if (l < 0) {
-      AddAlways(i, e);
-      if (e.Box[0] <= e.Box[2]) {
-        e.Outside = true;
-        ++outside_;
+    ++start_[c == kNoCell ? cells : c];
+  }
+  uint32_t sum = 0;
+  for (size_t c = 0; c <= cells; ++c) {
+    const uint32_t k = start_[c];
+    start_[c] = sum;
+    sum += k;
+  }
+  start_[size_t(cells) + 1] = sum;
+  // The slots sorted into their cells in place: each bucket in turn takes its own slots,
+  // sending every other one it holds to the next free place of the bucket it belongs in.
+  {
+    auto bucketOf = [&](const TSlot& s) {
+      const uint32_t w = entries_[size_t(s.Index)];
+      return (w & kAlways) ? cells : (w & kCellBits);
+    };
+    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
+    TSlot* slots = slots_.data();
+    for (uint32_t b = 0; b <= cells; ++b) {
+      const uint32_t end = start_[b + 1];
+      while (next[b] < end) {
+        const uint32_t t = bucketOf(slots[next[b]]);
+        if (t == b)
+          ++next[b];
+        else
+          std::swap(slots[next[b]], slots[next[t]++]);
       }
-      continue;
     }
-    e.Level = int8_t(l);
-    TLevel& level = levels_[size_t(l)];
-    for (int32_t cy = r[1]; cy <= r[3]; ++cy)
-      for (int32_t cx = r[0]; cx <= r[2]; ++cx) ++level.Start[size_t(cy) * size_t(level.Nx) + size_t(cx)];
   }
-  for (TLevel& level : levels_) {
-    const size_t cells = level.Start.size() - 1;
-    uint32_t sum = 0;
-    for (size_t c = 0; c < cells; ++c) {
-      sum += level.Start[c];
-      level.Start[c] = sum;  // the end of cell c for now
-    }
-    level.Start[cells] = sum;
-    level.Items.assign(sum, -1);
+  for (size_t k = start_[cells]; k < n; ++k) {
+    alwaysAt_[slots_[k].Index] = int32_t(always_.size());
+    always_.push_back(slots_[k]);
   }
-  for (int32_t i = count - 1; i >= 0; --i) {
-    TEntry& e = entries_[size_t(i)];
-    if (e.Level < 0) continue;
-    TLevel& level = levels_[size_t(e.Level)];
-    int32_t r[4];
-    CellRange(level, e.Box, r);
-    for (int32_t cy = r[1]; cy <= r[3]; ++cy)
-      for (int32_t cx = r[0]; cx <= r[2]; ++cx)
-        level.Items[--level.Start[size_t(cy) * size_t(level.Nx) + size_t(cx)]] = i;
-  }
+  slots_.resize(start_[cells]);
+  start_.pop_back();
 }
 
 void TSpatialIndex::Update(const TBoxFunction& boxOf, int32_t count) {
@@ -332,7 +334,7 @@ void TSpatialIndex::Update(const TBoxFunction& boxOf, int32_t count) {
     return;
   }
   for (int32_t i = int32_t(entries_.size()); i < count; ++i) {
-    entries_.push_back(TEntry{});
+    entries_.push_back(kNoCell | kDirty);
     dirty_.push_back(i);
   }
   if (dirty_.empty()) return;
@@ -342,18 +344,18 @@ void TSpatialIndex::Update(const TBoxFunction& boxOf, int32_t count) {
   }
   for (int32_t i : dirty_) {
     if (i < 0 || i >= count) continue;
-    TEntry& e = entries_[size_t(i)];
-    Remove(i, e);
-    Place(i, e, boxOf);
+    Remove(i);
+    Place(i, boxOf);
   }
   dirty_.clear();
   // Elements that left the grid are answered by every query: lay a new grid when many did.
-  if (outside_ > 256 + count / 8) Rebuild(boxOf, count);
+  if (outside_ > 256 + count / 8) {
+    Rebuild(boxOf, count);
+    return;
+  }
   // So are elements placed after the build beyond their cells' runs: lay the runs anew
   // when the overflow has grown large.
-  size_t extra = 0;
-  for (const TLevel& level : levels_) extra += level.Extra.size();
-  if (extra > 1024 + size_t(count) / 4) Rebuild(boxOf, count);
+  if (extraSlots_ > 1024 + size_t(count) / 4) Rebuild(boxOf, count);
 }
 
 void TSpatialIndex::Query(const TBoxFunction& boxOf, int32_t count, double x0, double y0, double x1, double y1,
@@ -361,131 +363,79 @@ void TSpatialIndex::Query(const TBoxFunction& boxOf, int32_t count, double x0, d
   out.clear();
   Update(boxOf, count);
   if (!(x0 <= x1 && y0 <= y1)) return;  // also a query box that is not a number
-  if (stamp_.size() < entries_.size()) stamp_.resize(entries_.size(), 0);
-  if (++stampNow_ == 0) {
-    std::fill(stamp_.begin(), stamp_.end(), 0);
-    stampNow_ = 1;
-  }
-  auto meets = [&](const TEntry& e) {
-    if (e.Box[0] > e.Box[2]) return true;  // no box: always answered
-    return double(e.Box[0]) <= x1 && double(e.Box[2]) >= x0 && double(e.Box[1]) <= y1 && double(e.Box[3]) >= y0;
+  auto meets = [&](const TSlot& s) {
+    if (s.Box[0] > s.Box[2]) return true;  // no box: always answered
+    return double(s.Box[0]) <= x1 && double(s.Box[2]) >= x0 && double(s.Box[1]) <= y1 && double(s.Box[3]) >= y0;
   };
   for (const TLevel& level : levels_) {
-    const double c = level.Cell;
-    const double q[4] = {std::max(x0, ox_), std::max(y0, oy_), std::min(x1, ox_ + c * level.Nx),
-                         std::min(y1, oy_ + c * level.Ny)};
-    if (!(q[0] <= q[2] && q[1] <= q[3])) continue;
-    const int32_t cx0 = std::clamp(int32_t(std::floor((q[0] - ox_) / c)), 0, level.Nx - 1);
-    const int32_t cy0 = std::clamp(int32_t(std::floor((q[1] - oy_) / c)), 0, level.Ny - 1);
-    const int32_t cx1 = std::clamp(int32_t(std::floor((q[2] - ox_) / c)), 0, level.Nx - 1);
-    const int32_t cy1 = std::clamp(int32_t(std::floor((q[3] - oy_) / c)), 0, level.Ny - 1);
-    for (int32_t cy = cy0; cy <= cy1; ++cy)
-      for (int32_t cx = cx0; cx <= cx1; ++cx) {
-        const uint32_t cell = uint32_t(cy) * uint32_t(level.Nx) + uint32_t(cx);
-        const int32_t* items = level.Items.data();
-        const uint32_t begin = level.Start[cell], end = level.Start[cell + 1];
-        for (uint32_t k = begin; k < end; ++k) {
-          // The entries of a cell lie anywhere in memory: ask for a few ahead while this one is
-          // looked at.
-          if (k + 6 < end && items[k + 6] >= 0) {
-            __builtin_prefetch(&entries_[size_t(items[k + 6])]);
-            __builtin_prefetch(&stamp_[size_t(items[k + 6])]);
-          }
-          const int32_t i = items[k];
-          if (i < 0 || stamp_[size_t(i)] == stampNow_) continue;
-          stamp_[size_t(i)] = stampNow_;
-          if (meets(entries_[size_t(i)])) out.push_back(i);
-        }
-        if (!level.Extra.empty()) {
-          auto it = level.Extra.find(cell);
-          if (it != level.Extra.end())
-            for (int32_t i : it->second) {
-              if (stamp_[size_t(i)] == stampNow_) continue;
-              stamp_[size_t(i)] = stampNow_;
-              if (meets(entries_[size_t(i)])) out.push_back(i);
-            }
-        }
-      }
+    int32_t r[4];
+    if (!CellsNear(level, x0, y0, x1, y1, r)) continue;
+    for (int32_t cy = r[1]; cy <= r[3]; ++cy)
+      for (int32_t cx = r[0]; cx <= r[2]; ++cx)
+        ForEachInCell(level.Base + uint32_t(cy) * uint32_t(level.Nx) + uint32_t(cx), [&](const TSlot& s) {
+          if (meets(s)) out.push_back(s.Index);
+        });
   }
-  for (int32_t i : always_)
-    if (stamp_[size_t(i)] != stampNow_ && meets(entries_[size_t(i)])) {
-      stamp_[size_t(i)] = stampNow_;
-      out.push_back(i);
-    }
+  for (const TSlot& s : always_)
+    if (meets(s)) out.push_back(s.Index);
   std::sort(out.begin(), out.end());
 }
 
 void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px, double py, double reach,
-                            const TVisitFunction& visit) {
+                            const TVisitFunction& visit, const void* records, size_t recordBytes) {
   Update(boxOf, count);
   if (!std::isfinite(px) || !std::isfinite(py) || !(reach >= 0)) return;
-  if (stamp_.size() < entries_.size()) stamp_.resize(entries_.size(), 0);
-  if (++stampNow_ == 0) {
-    std::fill(stamp_.begin(), stamp_.end(), 0);
-    stampNow_ = 1;
-  }
-  // One queue of cells (by the distance to the cell) and elements (by the distance to their
-  // box): an element's box meets every cell it is kept in, so the cell that holds the box's
-  // nearest point is never farther than the box, and it is opened before the element could
-  // be due. Cells are taken a little nearer than they are for the rounding of their edges.
-  struct TItem {
-    double Key;
-    int32_t Index;  // element, or cell within Level
-    int32_t Level;  // -1 for an element
-    bool operator>(const TItem& o) const { return Key > o.Key || (Key == o.Key && Level < o.Level); }
+  // One queue of cells (by the distance to the cell widened as its elements may reach) and
+  // elements (by the distance to their box): an element's box lies within its cell's widened
+  // extent, so the cell is never farther than the box and is opened before the element could
+  // be due; on a tie the cell comes first. Cells are taken a little nearer than they are for
+  // the rounding of their edges.
+  auto later = [](const TItem& a, const TItem& b) {
+    return a.Key > b.Key || (a.Key == b.Key && !a.Cell && b.Cell);
   };
-  std::priority_queue<TItem, std::vector<TItem>, std::greater<TItem>> queue;
-  auto boxDistance = [&](const TEntry& e) {
-    if (e.Box[0] > e.Box[2]) return 0.0;  // no box: could be anywhere
-    return BoxDistance(px, py, e.Box[0], e.Box[1], e.Box[2], e.Box[3]);
+  queue_.clear();
+  const char* base = static_cast<const char*>(records);
+  auto offer = [&](const TSlot& s) {
+    const double d = s.Box[0] > s.Box[2] ? 0.0  // no box: could be anywhere
+                                         : BoxDistance(px, py, s.Box[0], s.Box[1], s.Box[2], s.Box[3]);
+    if (d > reach) return;
+    queue_.push_back({d, s.Index, false});
+    std::push_heap(queue_.begin(), queue_.end(), later);
+    // The visitor reads the element's record: asked for now, it arrives while the nearer
+    // ones are visited.
+    if (base) __builtin_prefetch(base + size_t(s.Index) * recordBytes);
   };
-  auto offer = [&](int32_t i) {
-    if (stamp_[size_t(i)] == stampNow_) return;
-    stamp_[size_t(i)] = stampNow_;
-    const double d = boxDistance(entries_[size_t(i)]);
-    if (d <= reach) queue.push({d, i, -1});
-  };
-  for (int32_t i : always_) offer(i);
+  for (const TSlot& s : always_) offer(s);
   const double slack = 1e-9 * (1.0 + std::fabs(ox_) + std::fabs(oy_) + std::fabs(px) + std::fabs(py));
-  for (size_t l = 0; l < levels_.size(); ++l) {
-    const TLevel& level = levels_[l];
+  for (const TLevel& level : levels_) {
+    int32_t r[4];
+    if (!CellsNear(level, px - reach, py - reach, px + reach, py + reach, r)) continue;
     const double c = level.Cell;
-    const double x0 = px - reach, y0 = py - reach, x1 = px + reach, y1 = py + reach;
-    const double q[4] = {std::max(x0, ox_), std::max(y0, oy_), std::min(x1, ox_ + c * level.Nx),
-                         std::min(y1, oy_ + c * level.Ny)};
-    if (!(q[0] <= q[2] && q[1] <= q[3])) continue;
-    const int32_t cx0 = std::clamp(int32_t(std::floor((q[0] - ox_) / c)), 0, level.Nx - 1);
-    const int32_t cy0 = std::clamp(int32_t(std::floor((q[1] - oy_) / c)), 0, level.Ny - 1);
-    const int32_t cx1 = std::clamp(int32_t(std::floor((q[2] - ox_) / c)), 0, level.Nx - 1);
-    const int32_t cy1 = std::clamp(int32_t(std::floor((q[3] - oy_) / c)), 0, level.Ny - 1);
-    const double grow = c * 1e-6 + slack;
-    for (int32_t cy = cy0; cy <= cy1; ++cy)
-      for (int32_t cx = cx0; cx <= cx1; ++cx) {
+    const double grow = c * (0.5 + 1e-6) + slack;
+    for (int32_t cy = r[1]; cy <= r[3]; ++cy) {
+      const uint32_t row = level.Base + uint32_t(cy) * uint32_t(level.Nx);
+      for (int32_t cx = r[0]; cx <= r[2]; ++cx) {
+        const uint32_t cell = row + uint32_t(cx);
+        if (start_[cell] == start_[cell + 1] && (extra_.empty() || !extra_.count(cell))) continue;
         const double d = BoxDistance(px, py, ox_ + c * cx - grow, oy_ + c * cy - grow, ox_ + c * (cx + 1) + grow,
                                      oy_ + c * (cy + 1) + grow);
-        if (d <= reach) {
-          const auto cell = uint32_t(cy * level.Nx + cx);
-          queue.push({d, int32_t(cell), int32_t(l)});
-          // The entries of the cell's elements lie anywhere in memory: asked for now, all
-          // cells at once, they arrive together instead of one after the other as each cell
-          // is opened.
-          const int32_t* items = level.Items.data();
-          for (uint32_t k = level.Start[cell], end = level.Start[cell + 1]; k < end; ++k)
-            if (items[k] >= 0) {
-              __builtin_prefetch(&entries_[size_t(items[k])]);
-              __builtin_prefetch(&stamp_[size_t(items[k])]);
-            }
-        }
+        if (d > reach) continue;
+        queue_.push_back({d, int32_t(cell), true});
+        std::push_heap(queue_.begin(), queue_.end(), later);
+        // The cell's slots lie together: asked for now, all cells at once, they arrive
+        // together instead of one after the other as each cell is opened.
+        __builtin_prefetch(slots_.data() + start_[cell]);
       }
-  }
-  while (!queue.empty()) {
-    const TItem top = queue.top();
-    if (top.Key > reach) break;
-    queue.pop();
-    if (top.Level < 0) {
-      reach = visit(top.Index, top.Key);
-      continue;
     }
-    ForEachInCell(levels_[size_t(top.Level)], uint32_t(top.Index), offer);
+  }
+  while (!queue_.empty()) {
+    const TItem top = queue_.front();
+    if (top.Key > reach) break;
+    std::pop_heap(queue_.begin(), queue_.end(), later);
+    queue_.pop_back();
+    if (top.Cell)
+      ForEachInCell(uint32_t(top.Index), offer);
+    else
+      reach = visit(top.Index, top.Key);
   }
 }

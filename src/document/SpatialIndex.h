@@ -14,10 +14,17 @@
 // measures them. Elements without a finite box (damaged geometry, kinds whose box is unknown)
 // are answered by every query.
 //
-// Memory: an element costs a box in floats rounded outwards, its level and two flags (24
-// bytes), its stamp, and one slot per cell it covers; each level keeps its cells' elements in
-// one array with an offset per cell (elements placed after the last full build go to a small
-// overflow beside it), so there is no allocation per cell.
+// Grids are loose: an element lives in one cell only, the one that holds the centre of its
+// box, on the finest level whose cells are at least as wide and tall as the box; so its box
+// lies within its cell widened by half a cell on every side, a query widens its box by that
+// much, and no element is met twice (no visit marks to keep).
+//
+// Memory: an element costs one 32-bit word (its cell and three flags) and one slot of 20 bytes
+// in its cell: the box in floats rounded outwards and the element's number, so that a query
+// or the nearest-first walk measures boxes in the cells' own runs without looking elsewhere.
+// All levels' cells keep their slots in one array with an offset per cell (elements placed
+// after the last full build go to a small overflow beside it); the build sorts the slots
+// into their cells in place, so no second copy of the boxes is ever held.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -47,8 +54,11 @@ class TSpatialIndex {
   // enough). Each element is
   // visited at most once; every element whose box lies within the final reach is visited.
   using TVisitFunction = std::function<double(int32_t index, double boxDistance)>;
+  // `records` (with `recordBytes` each), when given, are the caller's records of the elements:
+  // the walk asks the memory for an element's record as soon as its box is within reach, so
+  // that it has arrived when the visitor reads it.
   void Nearest(const TBoxFunction& boxOf, int32_t count, double px, double py, double reach,
-               const TVisitFunction& visit);
+               const TVisitFunction& visit, const void* records = nullptr, size_t recordBytes = 0);
 
   // For tests and benchmarks: the number of full rebuilds so far, and whether element i is
   // answered by every query.
@@ -58,49 +68,61 @@ class TSpatialIndex {
   size_t MemoryBytes() const;
 
  private:
-  struct TEntry {
-    // The box rounded outwards to floats; empty (Box[0] > Box[2]) when it has none. The cells
-    // an element is in follow from this box and its level, so they are not kept.
-    float Box[4] = {1, 1, 0, 0};
-    int32_t AlwaysSlot = -1;  // position in always_, or -1
-    int8_t Level = -1;        // the grid level its cells are in, or -1
-    bool Dirty = true;
-    bool Outside = false;     // in always_ only because its box left the grid
+  // One element in a cell: its box rounded outwards to floats (empty, Box[0] > Box[2], when
+  // it has none) and its number, or -1 for a slot freed by a removal.
+  struct TSlot {
+    float Box[4];
+    int32_t Index;
   };
   struct TLevel {
     double Cell = 1;
     int32_t Nx = 0, Ny = 0;
-    // Cell c holds Items[Start[c] .. Start[c + 1]), where -1 marks a slot freed by a removal,
-    // and whatever Extra holds for it (placed after the build when its slots were full).
-    std::vector<uint32_t> Start;
-    std::vector<int32_t> Items;
-    std::unordered_map<uint32_t, std::vector<int32_t>> Extra;
+    uint32_t Base = 0;  // the number of this level's first cell among all levels' cells
   };
-  void Rebuild(const TBoxFunction& boxOf, int32_t count);
-  void Place(int32_t index, TEntry& e, const TBoxFunction& boxOf);
-  // Puts an element with a finite box into its level's cells, or into always_ when the box
-  // lies outside the grid.
-  void PlaceInGrid(int32_t index, TEntry& e);
-  void Remove(int32_t index, TEntry& e);
-  void AddAlways(int32_t index, TEntry& e);
-  bool CellRange(const TLevel& level, const float box[4], int32_t range[4]) const;
-  // Whether the finite box b was kept (as floats rounded outwards) in e.
-  static bool StoreBox(TEntry& e, const double b[4]);
-  template <class F>
-  void ForEachInCell(const TLevel& level, uint32_t cell, F&& f) const;
+  // An element's word: the cell it is in (among all levels' cells; kNoCell when none), and
+  // whether it is marked, answered by every query, and there only because it left the grid.
+  static constexpr uint32_t kCellBits = 0x07FFFFFFu;
+  static constexpr uint32_t kNoCell = kCellBits;
+  static constexpr uint32_t kDirty = 1u << 27;
+  static constexpr uint32_t kAlways = 1u << 28;
+  static constexpr uint32_t kOutside = 1u << 29;
 
-  std::vector<TEntry> entries_;
+  void Rebuild(const TBoxFunction& boxOf, int32_t count);
+  // Takes element i's box; false when it has none (the slot's box is then empty).
+  static bool TakeBox(int32_t index, const TBoxFunction& boxOf, TSlot& slot);
+  // The cell (among all levels' cells) a box belongs in, or kNoCell when it lies outside
+  // the grid or is wider than the widest cells.
+  uint32_t CellOf(const float box[4]) const;
+  void Place(int32_t index, const TBoxFunction& boxOf);
+  void Remove(int32_t index);
+  void AddAlways(const TSlot& slot, bool outside);
+  // The cells of a level whose widened extent may meet [x0, x1] x [y0, y1]; false: none.
+  bool CellsNear(const TLevel& level, double x0, double y0, double x1, double y1, int32_t range[4]) const;
+  template <class F>
+  void ForEachInCell(uint32_t cell, F&& f) const;
+
+  std::vector<uint32_t> entries_;
   std::vector<int32_t> dirty_;
   bool allDirty_ = true;
-  // The grids: one origin, and per level a cell size, dimensions and each cell's elements.
+  // The grids: one origin, and per level a cell size and dimensions; each cell's slots are
+  // slots_[start_[c] .. start_[c + 1]) and whatever extra_ holds for it.
   double ox_ = 0, oy_ = 0;
   std::vector<TLevel> levels_;
-  // Elements every query answers: no finite box, a box over too many cells, or outside the
-  // grid that was laid at the last rebuild.
-  std::vector<int32_t> always_;
+  std::vector<uint32_t> start_;
+  std::vector<TSlot> slots_;
+  std::unordered_map<uint32_t, std::vector<TSlot>> extra_;
+  size_t extraSlots_ = 0;
+  // Elements every query answers: no finite box, or outside the grid that was laid at the
+  // last rebuild (or wider than its widest cells); and where each of them is in always_.
+  std::vector<TSlot> always_;
+  std::unordered_map<int32_t, int32_t> alwaysAt_;
   int32_t outside_ = 0;  // how many of always_ are there only because they left the grid
-  // Query bookkeeping: a stamp per element so an element in several cells is answered once.
-  std::vector<uint32_t> stamp_;
-  uint32_t stampNow_ = 0;
+  // The walk's queue, kept between walks so that a mouse move allocates nothing.
+  struct TItem {
+    double Key;
+    int32_t Index;  // element, or cell
+    bool Cell;
+  };
+  std::vector<TItem> queue_;
   int64_t rebuilds_ = 0;
 };

@@ -108,7 +108,7 @@ inline double Margin(double tol, double px, double py) {
 
 // The distance of P from element i by its kind; `box` (when given) receives the box of what
 // was measured for symbols, curves, hatches and annotations.
-double Measure(TMDIChild* W, int32_t i, double px, double py, double* box) {
+double Measure(TMDIChild* W, int32_t i, double px, double py, double* box, double within = kNoHitDistance) {
   const tgDrawBase& e = W->Elements[size_t(i)];
   switch (e.Kind) {
     case kPoint:
@@ -131,11 +131,12 @@ double Measure(TMDIChild* W, int32_t i, double px, double py, double* box) {
     }
     case kEllipse:
       if (!Finite(e, 7)) return kNoHitDistance;
-      return PointEllipseDistance(px, py, e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), e.D(5), e.D(6));
+      return PointEllipseDistance(px, py, e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), e.D(5), e.D(6), within);
     case kCurve: {
       const int32_t b = e.CurveBlock();
       if (b < 0 || size_t(b) >= W->CurveBlocks.size()) return kNoHitDistance;
-      return PointCurveDistance(px, py, W->CurveBlocks[size_t(b)].P, e.CurveCount(), e.CurveClosed() != 0, box);
+      return PointCurveDistance(px, py, W->CurveBlocks[size_t(b)].P, e.CurveCount(), e.CurveClosed() != 0, box,
+                                within);
     }
     case kHatch: {
       const int32_t l = e.HatchList();
@@ -203,7 +204,7 @@ void InvalidateHitBoxes() { ++g_epoch; }
 // ---------------------------------------------------------------- distance functions
 
 double PointEllipseDistance(double px, double py, double cx, double cy, double axisAngle, double major, double minor,
-                            double t0, double t1) {
+                            double t0, double t1, double within) {
   for (double v : {px, py, cx, cy, axisAngle, major, minor, t0, t1})
     if (!std::isfinite(v)) return kNoHitDistance;
   // More than one turn (a damaged element) is measured as one turn, as it is drawn.
@@ -215,24 +216,63 @@ double PointEllipseDistance(double px, double py, double cx, double cy, double a
     x = cx + u * ct - v * st;
     y = cy + u * st + v * ct;
   };
+  // Every chord lies between two circles about the centre: within the larger semi-axis, and
+  // (a chord of 5 degrees cutting inside the curve by at most 1 - cos 2.5 degrees of it)
+  // outside the smaller one shrunk by that much. P farther than `within` from that ring
+  // needs no chord measured. Rounding is allowed for generously.
+  const double outer = std::max(std::fabs(a), std::fabs(b));
+  const double inner = std::min(std::fabs(a), std::fabs(b)) * std::cos(kEllipseStep * 0.5);
+  const double room = 1e-9 * (1.0 + std::fabs(cx) + std::fabs(cy) + outer + std::fabs(px) + std::fabs(py));
+  const double centre = std::hypot(px - cx, py - cy);
+  if (std::max(centre - outer, inner - centre) > within * (1.0 + 1e-9) + room) return kNoHitDistance;
+  // The chords go by groups: every point of a group's chords lies within outer x (half the
+  // group's parameter span) of the curve's point at the middle of the span (the curve moves
+  // at most `outer` per radian), so a group whose middle point is farther than that from P,
+  // beyond the nearest chord so far (or `within`), is passed over without its points. The
+  // parameters run exactly as one chord after the other would take them, so the chords that
+  // are measured, and the answer, are those of measuring every chord.
+  constexpr int kGroup = 6;
   double best = kNoHitDistance;
-  double x0, y0;
-  at(t0, x0, y0);
+  double x0 = 0, y0 = 0;
+  bool havePrev = false;  // (x0, y0) is the point at t
   double t = t0;
   while (t < t1) {
-    const double tn = std::min(t + kEllipseStep, t1);
-    if (!(tn > t)) break;  // a step too small to advance the parameter
-    double x1, y1;
-    at(tn, x1, y1);
-    best = NearerSegment(x0, y0, x1, y1, px, py, best);
-    x0 = x1;
-    y0 = y1;
-    t = tn;
+    // The group's parameters: t, then up to kGroup steps on.
+    double ts[kGroup + 1];
+    ts[0] = t;
+    int steps = 0;
+    while (steps < kGroup) {
+      const double tn = std::min(ts[steps] + kEllipseStep, t1);
+      if (!(tn > ts[steps])) break;  // a step too small to advance the parameter
+      ts[++steps] = tn;
+      if (tn >= t1) break;
+    }
+    if (steps == 0) break;
+    const double limit = std::min(best, within) * (1.0 + 1e-9) + room;
+    double mx, my;
+    at((ts[0] + ts[steps]) * 0.5, mx, my);
+    const double spread = outer * (ts[steps] - ts[0]) * 0.5;
+    if (std::hypot(px - mx, py - my) - spread > limit) {
+      havePrev = false;
+    } else {
+      if (!havePrev) at(ts[0], x0, y0);
+      for (int k = 1; k <= steps; ++k) {
+        double x1, y1;
+        at(ts[k], x1, y1);
+        best = NearerSegment(x0, y0, x1, y1, px, py, best);
+        x0 = x1;
+        y0 = y1;
+      }
+      havePrev = true;
+    }
+    t = ts[steps];
+    if (steps < kGroup && !(t < t1)) break;
   }
   return best;
 }
 
-double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t count, bool closed, double* box) {
+double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t count, bool closed, double* box,
+                          double within) {
   const int32_t n = std::clamp(count, 0, 100);
   if (n < 2 || !points) return kNoHitDistance;
   for (int32_t k = 0; k < n; ++k)
@@ -240,9 +280,24 @@ double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t 
   double best = kNoHitDistance;
   tgDPoint prev = points[0];
   Extend(box, prev.x, prev.y);
+  const double room = 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
   auto span = [&](const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3) {
     tgDPoint q[4];
     CurveSpanBezier(p0, p1, p2, p3, q);
+    // The span's samples lie within the box of its control points (and the chords from the
+    // last sample before it): a span wholly farther from P than the nearest chord so far (or
+    // `within`) is passed over but for its last sample, where the next span starts.
+    if (!box) {
+      double b[4] = {prev.x, prev.y, prev.x, prev.y};
+      for (const tgDPoint& c : q) Extend(b, c.x, c.y);
+      const double m = 1e-9 * (1.0 + std::max(std::fabs(b[0]), std::fabs(b[2])) + std::max(std::fabs(b[1]), std::fabs(b[3])));
+      const double dx = std::max({b[0] - m - px, px - b[2] - m, 0.0}), dy = std::max({b[1] - m - py, py - b[3] - m, 0.0});
+      const double limit = std::min(best, within) * (1.0 + 1e-9) + room;
+      if (dx * dx + dy * dy > limit * limit) {
+        prev = CubicBezierPoint(q, 0.05 * 20);
+        return;
+      }
+    }
     for (int k = 1; k <= 20; ++k) {
       const tgDPoint s = CubicBezierPoint(q, 0.05 * k);
       best = NearerSegment(prev.x, prev.y, s.x, s.y, px, py, best);
@@ -385,7 +440,8 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   // Every element within the tolerance, in ascending order; the nearest 127 are kept.
   static std::vector<TMDIChild::TCandidate> found;
   found.clear();
-  auto consider = [&](int32_t i) {
+  // `within`: a distance beyond it cannot make the list (see Measure).
+  auto consider = [&](int32_t i, double within) {
     const tgDrawBase& e = W->Elements[size_t(i)];
     if (e.Deleted || !e.Drawn) return;
     if (!LayerShown(W, e)) return;
@@ -394,8 +450,8 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
     if (annotationsOut && e.Kind >= 16) return;
     if (hover && (i == W->HeldElement || i == W->ExcludedElement)) return;
     if (hover ? !Admitted(e.Kind, filter, flags) : (e.Kind < kLine || e.Kind > kArc)) return;
-    const double d = Measure(W, i, px, py, nullptr);
-    if (d < tolerance && std::isfinite(d)) found.push_back({i, d});
+    const double d = Measure(W, i, px, py, nullptr, within);
+    if (d < tolerance && d <= within && std::isfinite(d)) found.push_back({i, d});
   };
   auto closer = [](const TMDIChild::TCandidate& a, const TMDIChild::TCandidate& b) {
     return a.Distance < b.Distance || (a.Distance == b.Distance && a.Index < b.Index);
@@ -412,10 +468,11 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
     // `found` is a heap with the farthest kept on top.
     const double m = Margin(tolerance, px, py);
     const double slack = m - tolerance;
+    double reach = m;
     W->NearestElements(px, py, m, [&](int32_t i, double) -> double {
-      if (i >= count) return found.size() < keep ? m : found.front().Distance + slack;
+      if (i >= count) return reach;
       const size_t before = found.size();
-      consider(i);
+      consider(i, reach);
       if (found.size() != before) {
         std::push_heap(found.begin(), found.end(), closer);
         if (found.size() > keep) {
@@ -423,11 +480,12 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
           found.pop_back();
         }
       }
-      return found.size() < keep ? m : found.front().Distance + slack;
+      reach = found.size() < keep ? m : found.front().Distance + slack;
+      return reach;
     });
     std::sort_heap(found.begin(), found.end(), closer);
   } else {
-    for (int32_t i = 0; i < count; ++i) consider(i);
+    for (int32_t i = 0; i < count; ++i) consider(i, kNoHitDistance);
     const size_t n = std::min(found.size(), keep);
     std::partial_sort(found.begin(), found.begin() + ptrdiff_t(n), found.end(), closer);
     found.resize(n);

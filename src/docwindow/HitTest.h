@@ -48,14 +48,18 @@ void InvalidateHitBoxes();
 // every point the distance is measured from (minX, minY, maxX, maxY), left untouched when
 // there is none.
 
+// `within`, where a function takes it: only distances up to it matter to the caller. The
+// answer is exact whenever the distance is at most `within`; beyond it any value beyond
+// `within` may come back (parts of the shape that cannot come that near are not measured).
+
 // The ellipse (centre, axis angle, full major and minor axis, start and end parameter)
 // measured on its chords of 5 degrees, the last clipped to the end parameter.
 double PointEllipseDistance(double px, double py, double cx, double cy, double axisAngle, double major, double minor,
-                            double t0, double t1);
+                            double t0, double t1, double within = kNoHitDistance);
 // The curve through `count` pass points (at most 100 are read) measured on the polyline of
 // its spans sampled at t = 0.05 .. 1.00 as the curve is drawn.
 double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t count, bool closed,
-                          double* box = nullptr);
+                          double* box = nullptr, double within = kNoHitDistance);
 double PointHatchDistance(double px, double py, const tgP2Array& segments, double* box = nullptr);
 // The box of a one-line text: `bytes` characters of half the height's width, the height
 // being size x dimScale; kNoHitDistance for an empty text.

@@ -1,0 +1,127 @@
+// Ellipses and curves measured with a bound: parts that cannot come within it are passed
+// over, yet every distance at or below the bound is exactly the one of measuring every chord,
+// and one beyond it is never answered as lying within it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "docwindow/HitTest.h"
+#include "document/CurveSpans.h"
+#include "document/Geometry.h"
+
+namespace {
+
+constexpr double kStep = 0.0872664625997164739;  // the chords' 5 degrees
+
+// Every chord of the ellipse measured, one after the other, as the hover search always did.
+double EveryEllipseChord(double px, double py, double cx, double cy, double axis, double major, double minor,
+                         double t0, double t1) {
+  if (t1 - t0 > 2 * M_PI) t1 = t0 + 2 * M_PI;
+  const double a = major * 0.5, b = minor * 0.5, ct = std::cos(axis), st = std::sin(axis);
+  auto at = [&](double t, double& x, double& y) {
+    const double u = a * std::cos(t), v = b * std::sin(t);
+    x = cx + u * ct - v * st;
+    y = cy + u * st + v * ct;
+  };
+  double best = hit::kNoHitDistance, x0, y0, t = t0;
+  at(t0, x0, y0);
+  while (t < t1) {
+    const double tn = std::min(t + kStep, t1);
+    if (!(tn > t)) break;
+    double x1, y1;
+    at(tn, x1, y1);
+    best = std::min(best, PointSegmentDistance(x0, y0, x1, y1, px, py));
+    x0 = x1;
+    y0 = y1;
+    t = tn;
+  }
+  return best;
+}
+
+// Every sample of every span of the curve measured.
+double EveryCurveChord(double px, double py, const std::vector<tgDPoint>& p, bool closed) {
+  const int32_t n = int32_t(p.size());
+  double best = hit::kNoHitDistance;
+  tgDPoint prev = p[0];
+  auto span = [&](const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3) {
+    tgDPoint q[4];
+    CurveSpanBezier(p0, p1, p2, p3, q);
+    for (int k = 1; k <= 20; ++k) {
+      const tgDPoint s = CubicBezierPoint(q, 0.05 * k);
+      best = std::min(best, PointSegmentDistance(prev.x, prev.y, s.x, s.y, px, py));
+      prev = s;
+    }
+  };
+  if (!closed) {
+    auto at = [&](int32_t i) { return p[size_t(std::clamp(i, 0, n - 1))]; };
+    for (int32_t i = 0; i + 1 < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
+  } else {
+    auto at = [&](int32_t i) { return p[size_t(((i % n) + n) % n)]; };
+    for (int32_t i = 0; i < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
+  }
+  return best;
+}
+
+// A distance measured within `within` agrees with measuring everything: the same number
+// when it is at most `within`, and beyond `within` when the full measure is.
+void ExpectAgrees(double bounded, double full, double within) {
+  if (full <= within)
+    EXPECT_EQ(bounded, full) << "within " << within;
+  else
+    EXPECT_GT(bounded, within) << "full " << full;
+}
+
+TEST(HitWithin, EllipsesAnswerAsEveryChord) {
+  struct TCase {
+    double cx, cy, axis, major, minor, t0, t1;
+  };
+  const TCase cases[] = {
+      {0, 0, 0, 40, 20, 0, 2 * M_PI},          // whole
+      {5, -3, 0.7, 30, 30, 0, 2 * M_PI},       // a circle
+      {100, 50, 2.1, 60, 4, 0.3, 2.9},         // a flat arc of it
+      {0, 0, 0, 10, 0, 0, 2 * M_PI},           // no width: a line twice
+      {1e6, -2e6, 1.0, 80, 30, -1, 1.5},       // far from the origin
+      {0, 0, 0.2, 20, 10, 0, 9 * M_PI},        // more than one turn
+      {0, 0, 0.2, 20, 10, 1.0, 1.0 + 1e-12},   // hardly any span
+      {-7, 3, -0.4, 18, 36, 2.0, 0.5},         // an end before its start: nothing
+  };
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.major);
+    for (int k = 0; k < 400; ++k) {
+      const double r = std::max(c.major, c.minor);
+      const double px = c.cx + unit(rng) * r, py = c.cy + unit(rng) * r;
+      const double full = EveryEllipseChord(px, py, c.cx, c.cy, c.axis, c.major, c.minor, c.t0, c.t1);
+      EXPECT_EQ(hit::PointEllipseDistance(px, py, c.cx, c.cy, c.axis, c.major, c.minor, c.t0, c.t1), full);
+      for (double within : {0.0, 0.5, 3.0, 14.0, full, full * 0.999, full * 1.001})
+        ExpectAgrees(hit::PointEllipseDistance(px, py, c.cx, c.cy, c.axis, c.major, c.minor, c.t0, c.t1, within),
+                     full, within);
+    }
+  }
+}
+
+TEST(HitWithin, CurvesAnswerAsEverySample) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int shape = 0; shape < 12; ++shape) {
+    const bool closed = shape % 3 == 0;
+    const double offset = shape % 4 == 1 ? 1e6 : 0.0;
+    std::vector<tgDPoint> p;
+    for (int k = 0; k < 2 + shape; ++k) p.push_back({offset + k * 10 + unit(rng) * 8, offset + unit(rng) * 20});
+    SCOPED_TRACE(shape);
+    for (int k = 0; k < 200; ++k) {
+      const double px = offset + unit(rng) * 10 + 5 * shape, py = offset + unit(rng) * 30;
+      const double full = EveryCurveChord(px, py, p, closed);
+      const int32_t n = int32_t(p.size());
+      EXPECT_EQ(hit::PointCurveDistance(px, py, p.data(), n, closed), full);
+      for (double within : {0.0, 0.5, 3.0, 14.0, full, full * 0.999, full * 1.001})
+        ExpectAgrees(hit::PointCurveDistance(px, py, p.data(), n, closed, nullptr, within), full, within);
+    }
+  }
+}
+
+}  // namespace
