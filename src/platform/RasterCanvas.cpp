@@ -157,8 +157,11 @@ inline bool InBox(int64_t x, int64_t y, const Box& b) { return x >= b.x1 && x < 
 // still walked without box tests, only its pixels outside the band's rows being dropped.
 struct RowRange {
   int32_t lo = 0;
-  uint32_t count = UINT32_MAX;
+  uint32_t count = 0;
   bool Holds(int32_t y) const { return uint32_t(y - lo) < count; }
+};
+struct AllRows {
+  bool Holds(int32_t) const { return true; }
 };
 
 // Short steps (at most kShortStep pixels) of one-pixel lines whose pixels all lie inside the
@@ -180,10 +183,10 @@ constexpr TShortSteps kShortSteps;
 // Paints the steps 0 .. len-1 (len <= N <= kShortStep) of the line from (px, py) by (dx, dy)
 // with the pattern `on` (period at least kShortStep) from position k, which moves on by len.
 // Writes that are skipped go to *dummy.
-template <int N>
+template <int N, class Rows = AllRows>
 inline void PaintShortStep(uint32_t* pixels, ptrdiff_t stride, int32_t px, int32_t py, int32_t dx, int32_t dy,
                            int32_t len, const uint8_t* on, int period, int& k, uint32_t pix, uint32_t* dummy,
-                           RowRange rows = {}) {
+                           Rows rows = {}) {
   static_assert(N >= 1 && N <= kShortStep);
   const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const bool xMajor = adx >= ady;
@@ -567,21 +570,27 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
       const uint32_t pix = ToPixel(pen_.colour);
       uint32_t dummy = 0;
       int k = stylePhase_ % period;
-      int32_t px = pos_.x, py = pos_.y;
-      for (size_t i = 0; i < count; ++i) {
-        const int32_t qx = pts[i].x, qy = pts[i].y, dx = qx - px, dy = qy - py;
-        const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-        if (len > kShortStep) {
-          WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) {
-            if (rows.Holds(y)) pixels[y * stride + x] = pix;
-          });
-          k = int((k + len) % period);
-        } else {
-          PaintShortStep<kShortStep>(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy, rows);
+      auto walk = [&](auto rows) {
+        int32_t px = pos_.x, py = pos_.y;
+        for (size_t i = 0; i < count; ++i) {
+          const int32_t qx = pts[i].x, qy = pts[i].y, dx = qx - px, dy = qy - py;
+          const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+          if (len > kShortStep) {
+            WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) {
+              if (rows.Holds(y)) pixels[y * stride + x] = pix;
+            });
+            k = int((k + len) % period);
+          } else {
+            PaintShortStep<kShortStep>(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy, rows);
+          }
+          px = qx;
+          py = qy;
         }
-        px = qx;
-        py = qy;
-      }
+      };
+      if (bandOn_)
+        walk(rows);
+      else
+        walk(AllRows{});
       pos_ = pts[count - 1];
       stylePhase_ = pat.on ? k : 0;
       return;
@@ -914,9 +923,10 @@ void RoundPoints(const double* off, size_t n, double cx, double cy, int32_t* out
 
 // The same pixels as WalkOutlineOf over the points (cx + off[2i], cy - off[2i + 1]), whose
 // pixels all lie in the clip box, painted in copy mode (so the order does not matter).
+template <class Rows = AllRows>
 void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, std::vector<int32_t>& scratch, const double* off,
                         size_t n, double cx, double cy, bool closed, StylePattern pat, uint32_t pix,
-                        RowRange rows = {}) {
+                        Rows rows = {}) {
   static constexpr uint8_t kSolid[kShortStep] = {1, 1, 1, 1};
   const uint8_t* on = pat.on ? pat.on : kSolid;
   const int period = pat.on ? pat.period : kShortStep;
@@ -986,7 +996,7 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
       if (cx - ex >= sb.x1 && cx + ex < sb.x2 && cy - ey >= sb.y1 && cy + ey < sb.y2) {
         if (cy + ey < box.y1 || cy - ey >= box.y2) return;  // wholly in other bands' rows
         PaintInsideOutline(pixels, ptrdiff_t(stride), scratchInts_, o, n, cx, cy, closed, pat, pix,
-                           {box.y1, uint32_t(std::max(box.y2 - box.y1, 0))});
+                           RowRange{box.y1, uint32_t(std::max(box.y2 - box.y1, 0))});
         return;
       }
     }
