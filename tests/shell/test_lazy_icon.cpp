@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "shell/qt/LazyIcon.h"
 
 namespace {
@@ -65,6 +67,11 @@ TEST_P(LazyIconCase, AnswersAndPaintsAsTheIconPaintedAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LazyIconCase,
                          testing::Values(Case{{20, 20}, {20, 20}}, Case{{28, 16}, {28, 16}}, Case{{16, 16}, {24, 24}},
-                                         Case{{28, 16}, {14, 14}}));
+                                         Case{{28, 16}, {14, 14}}),
+                         [](const auto& info) {
+                           const Case& c = info.param;
+                           return "Made" + std::to_string(c.made.width()) + "x" + std::to_string(c.made.height()) +
+                                  "Asked" + std::to_string(c.asked.width()) + "x" + std::to_string(c.asked.height());
+                         });
 
 }  // namespace
