@@ -152,6 +152,18 @@ inline void WalkInside(int32_t x0, int32_t y0, int32_t x1, int32_t y1, StylePatt
 
 inline bool InBox(int64_t x, int64_t y, const Box& b) { return x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2; }
 
+// The rows a fast walk may write: all (the whole surface drawn at once), or those of a band
+// (a surface drawn in bands), so that an outline or polyline that crosses a band's edge is
+// still walked without box tests, only its pixels outside the band's rows being dropped.
+struct RowRange {
+  int32_t lo = 0;
+  uint32_t count = 0;
+  bool Holds(int32_t y) const { return uint32_t(y - lo) < count; }
+};
+struct AllRows {
+  bool Holds(int32_t) const { return true; }
+};
+
 // Short steps (at most kShortStep pixels) of one-pixel lines whose pixels all lie inside the
 // clip box, painted in copy mode without branches: outlines of arcs and polylines are made of
 // them, and the walk's branches would be mispredicted at nearly every step.
@@ -171,9 +183,10 @@ constexpr TShortSteps kShortSteps;
 // Paints the steps 0 .. len-1 (len <= N <= kShortStep) of the line from (px, py) by (dx, dy)
 // with the pattern `on` (period at least kShortStep) from position k, which moves on by len.
 // Writes that are skipped go to *dummy.
-template <int N>
+template <int N, class Rows = AllRows>
 inline void PaintShortStep(uint32_t* pixels, ptrdiff_t stride, int32_t px, int32_t py, int32_t dx, int32_t dy,
-                           int32_t len, const uint8_t* on, int period, int& k, uint32_t pix, uint32_t* dummy) {
+                           int32_t len, const uint8_t* on, int period, int& k, uint32_t pix, uint32_t* dummy,
+                           Rows rows = {}) {
   static_assert(N >= 1 && N <= kShortStep);
   const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const bool xMajor = adx >= ady;
@@ -186,7 +199,7 @@ inline void PaintShortStep(uint32_t* pixels, ptrdiff_t stride, int32_t px, int32
     const int32_t ox = xMajor ? sx * j : sx * q[j], oy = xMajor ? sy * q[j] : sy * j;
     int ki = k + i;
     if (ki >= period) ki -= period;
-    *(i < len && on[ki] ? origin + oy * stride + ox : dummy) = pix;
+    *(i < len && on[ki] && rows.Holds(py + oy) ? origin + oy * stride + ox : dummy) = pix;
   }
   k += len;
   if (k >= period) k -= period;
@@ -383,13 +396,7 @@ RunMemo<5>::Key OutlineKey(double a, double b, double t0, double t1, bool closed
   return M::Key{{M::Bits(a), M::Bits(b), M::Bits(t0), M::Bits(t1), uint64_t(closed)}};
 }
 
-RunMemo<5>::Run MakeOutlineOffsets(RunMemo<5>& kept, double a, double b, double t0, double t1, bool closed) {
-  const RunMemo<5>::Key key = OutlineKey(a, b, t0, t1, closed);
-  if (const RunMemo<5>::Run run = kept.Find(key); run.data) return run;
-  int steps = OutlineSteps(a, b, t0, t1);
-  int last = closed ? steps - 1 : steps;
-  // Made straight into the memo's pool.
-  double* off = kept.AddRoom(key, last >= 0 ? 2 * size_t(last + 1) : 0);
+void FillOutlineOffsets(double* off, double a, double b, double t0, double t1, int steps, int last) {
   for (int i = 0; i <= last; ++i) {
     double t = t0 + (t1 - t0) * i / steps;
     // The C library's sincos gives the bits its sin and cos give, in one call.
@@ -398,12 +405,44 @@ RunMemo<5>::Run MakeOutlineOffsets(RunMemo<5>& kept, double a, double b, double 
     off[2 * i] = a * cosine;
     off[2 * i + 1] = b * sine;
   }
+}
+
+RunMemo<5>::Run MakeOutlineOffsets(RunMemo<5>& kept, double a, double b, double t0, double t1, bool closed) {
+  const RunMemo<5>::Key key = OutlineKey(a, b, t0, t1, closed);
+  if (const RunMemo<5>::Run run = kept.Find(key); run.data) return run;
+  int steps = OutlineSteps(a, b, t0, t1);
+  int last = closed ? steps - 1 : steps;
+  // Made straight into the memo's pool.
+  double* off = kept.AddRoom(key, last >= 0 ? 2 * size_t(last + 1) : 0);
+  FillOutlineOffsets(off, a, b, t0, t1, steps, last);
   return kept.Last();
 }
 
+// The outline offsets a thread draws with. A run is kept from the second time its values are
+// asked for: a large drawing's arcs mostly start and end at angles of their own, and kept
+// from the first they would push out the circles and fillets of the sizes that recur, the
+// memo being forgotten again and again within one redraw. A run seen once is made into a
+// buffer of the thread's, which keeps its size.
 RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool closed) {
   thread_local RunMemo<5> kept(size_t(1) << 21, size_t(1) << 15);  // 16 MB of values at most
-  return MakeOutlineOffsets(kept, a, b, t0, t1, closed);
+  const RunMemo<5>::Key key = OutlineKey(a, b, t0, t1, closed);
+  if (const RunMemo<5>::Run run = kept.Find(key); run.data) return run;
+  // The values last seen once, by a hash of their key (a collision only admits a run early).
+  constexpr size_t kSeen = size_t(1) << 14;
+  thread_local std::vector<uint64_t> seen(kSeen, 0);
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (uint64_t w : key.w) h = (h ^ w) * 0xBF58476D1CE4E5B9ull, h ^= h >> 29;
+  h |= 1;  // never the empty mark
+  uint64_t& mark = seen[size_t(h >> 7) & (kSeen - 1)];
+  if (mark == h) return MakeOutlineOffsets(kept, a, b, t0, t1, closed);
+  mark = h;
+  thread_local std::vector<double> once;
+  const int steps = OutlineSteps(a, b, t0, t1);
+  const int last = closed ? steps - 1 : steps;
+  once.resize(last >= 0 ? 2 * size_t(last + 1) : 0);
+  FillOutlineOffsets(once.data(), a, b, t0, t1, steps, last);
+  static const double kEmpty = 0.0;
+  return {once.empty() ? &kEmpty : once.data(), once.size()};
 }
 
 // Points of an ellipse outline from parameter t0 to t1 (t grows counter-clockwise on the
@@ -510,7 +549,15 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   if (pen_.width <= 1 && pen_.mode == PenMode::Copy) {
     // Every point inside the clip box, the usual case: the short steps of a polyline painted
     // without branches (copy mode: the order of the pixels does not matter).
-    const Box b{box[0], box[1], box[2], box[3]};
+    // A band's canvas tests the points against the whole surface's clip box and drops the
+    // pixels outside its rows as it walks: a polyline across the band's edge is the same
+    // walk there.
+    Box b{box[0], box[1], box[2], box[3]};
+    RowRange rows;
+    if (bandOn_) {
+      SurfaceClipBox(b.x1, b.y1, b.x2, b.y2);
+      rows = {box[1], uint32_t(std::max(box[3] - box[1], 0))};
+    }
     bool inside = InBox(pos_.x, pos_.y, b);
     for (size_t i = 0; i < count && inside; ++i) inside = InBox(pts[i].x, pts[i].y, b);
     if (inside) {
@@ -523,19 +570,27 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
       const uint32_t pix = ToPixel(pen_.colour);
       uint32_t dummy = 0;
       int k = stylePhase_ % period;
-      int32_t px = pos_.x, py = pos_.y;
-      for (size_t i = 0; i < count; ++i) {
-        const int32_t qx = pts[i].x, qy = pts[i].y, dx = qx - px, dy = qy - py;
-        const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-        if (len > kShortStep) {
-          WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) { pixels[y * stride + x] = pix; });
-          k = int((k + len) % period);
-        } else {
-          PaintShortStep<kShortStep>(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy);
+      auto walk = [&](auto rows) {
+        int32_t px = pos_.x, py = pos_.y;
+        for (size_t i = 0; i < count; ++i) {
+          const int32_t qx = pts[i].x, qy = pts[i].y, dx = qx - px, dy = qy - py;
+          const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+          if (len > kShortStep) {
+            WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) {
+              if (rows.Holds(y)) pixels[y * stride + x] = pix;
+            });
+            k = int((k + len) % period);
+          } else {
+            PaintShortStep<kShortStep>(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy, rows);
+          }
+          px = qx;
+          py = qy;
         }
-        px = qx;
-        py = qy;
-      }
+      };
+      if (bandOn_)
+        walk(rows);
+      else
+        walk(AllRows{});
       pos_ = pts[count - 1];
       stylePhase_ = pat.on ? k : 0;
       return;
@@ -868,8 +923,10 @@ void RoundPoints(const double* off, size_t n, double cx, double cy, int32_t* out
 
 // The same pixels as WalkOutlineOf over the points (cx + off[2i], cy - off[2i + 1]), whose
 // pixels all lie in the clip box, painted in copy mode (so the order does not matter).
+template <class Rows = AllRows>
 void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, std::vector<int32_t>& scratch, const double* off,
-                        size_t n, double cx, double cy, bool closed, StylePattern pat, uint32_t pix) {
+                        size_t n, double cx, double cy, bool closed, StylePattern pat, uint32_t pix,
+                        Rows rows = {}) {
   static constexpr uint8_t kSolid[kShortStep] = {1, 1, 1, 1};
   const uint8_t* on = pat.on ? pat.on : kSolid;
   const int period = pat.on ? pat.period : kShortStep;
@@ -885,16 +942,19 @@ void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, std::vector<int32_t>
     const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
     // Steps between the points of an outline are one or two pixels long.
     if (len > 2) [[unlikely]] {
-      WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) { pixels[y * stride + x] = pix; });
+      WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) {
+        if (rows.Holds(y)) pixels[y * stride + x] = pix;
+      });
       k = int((k + len) % period);
     } else {
       // A step of at most two pixels paints its first pixel and, when two long, the next one
       // straight or diagonally towards the end: what the line walk gives for it.
       const int k1 = k + 1 == period ? 0 : k + 1;
+      const int32_t sy = std::clamp(dy, -1, 1);
       uint32_t* t0 = pixels + py * stride + px;
-      uint32_t* t1 = t0 + std::clamp(dy, -1, 1) * stride + std::clamp(dx, -1, 1);
-      *(len >= 1 && on[k] ? t0 : &dummy) = pix;
-      *(len == 2 && on[k1] ? t1 : &dummy) = pix;
+      uint32_t* t1 = t0 + sy * stride + std::clamp(dx, -1, 1);
+      *(len >= 1 && on[k] && rows.Holds(py) ? t0 : &dummy) = pix;
+      *(len == 2 && on[k1] && rows.Holds(py + sy) ? t1 : &dummy) = pix;
       k += len;
       if (k >= period) k -= period;
     }
@@ -927,6 +987,18 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
     if (n > 0 && cx - ex >= box.x1 && cx + ex < box.x2 && cy - ey >= box.y1 && cy + ey < box.y2) {
       PaintInsideOutline(pixels, ptrdiff_t(stride), scratchInts_, o, n, cx, cy, closed, pat, pix);
       return;
+    }
+    if (bandOn_ && n > 0) {
+      // Across a band's edge but inside the surface's clip box: the same walk, keeping the
+      // band's rows only.
+      Box sb;
+      SurfaceClipBox(sb.x1, sb.y1, sb.x2, sb.y2);
+      if (cx - ex >= sb.x1 && cx + ex < sb.x2 && cy - ey >= sb.y1 && cy + ey < sb.y2) {
+        if (cy + ey < box.y1 || cy - ey >= box.y2) return;  // wholly in other bands' rows
+        PaintInsideOutline(pixels, ptrdiff_t(stride), scratchInts_, o, n, cx, cy, closed, pat, pix,
+                           RowRange{box.y1, uint32_t(std::max(box.y2 - box.y1, 0))});
+        return;
+      }
     }
     int phase = 0;
     if (n > 0 && std::fabs(cx) + std::fabs(a) < 1e9 && std::fabs(cy) + std::fabs(b) < 1e9) {

@@ -288,6 +288,31 @@ const ShapeCase kShapes[] = {
        c.SetTextAlign(HAlign::Center, VAlign::Baseline);
        c.TextOut(120, 160, "Wg");
      }},
+    {"DashedShortStepsAcrossEdges",
+     [](Canvas& c) {
+       // A curve-like run of one- to three-pixel steps (and one long one) up and down across
+       // the edges, inside the surface: walked without box tests, each band keeping its rows.
+       c.SetPenStyle(PenStyle::Dash);
+       std::vector<DevPoint> run;
+       DevPoint p{10, 20};
+       for (int i = 0; i < 160; ++i) run.push_back(p = {p.x + (i % 3 == 0 ? 1 : 0), p.y + (i < 80 ? 2 : -2) + (i % 5 == 0)});
+       run.push_back(p = {p.x + 40, p.y + 30});
+       c.MoveTo(10, 20);
+       c.PolyLineTo(run.data(), run.size());
+     }},
+    {"DottedArcInsideTheSurface",
+     [](Canvas& c) {
+       c.SetPenStyle(PenStyle::Dot);
+       c.Arc(20, 10, 220, 170, 230, 20, 10, 20);
+     }},
+    {"DashedArcInsideAClipAcrossEdges",
+     [](Canvas& c) {
+       c.SetClipRect(0, 20, 240, 175);
+       c.SetPenStyle(PenStyle::DashDot);
+       c.Arc(60, 30, 180, 160, 0, 0, 0, 0);
+       c.Arc(100, 60, 141, 121, 141, 60, 100, 121);
+       c.ClearClipRect();
+     }},
     {"ClippedAcrossBands",
      [](Canvas& c) {
        c.SetClipRect(30, 70, 200, 120);

@@ -225,18 +225,19 @@ QImageCanvas::QImageCanvas(QImage* image) : texts_(&SharedTextCaches()) { Attach
 QImageCanvas::~QImageCanvas() = default;
 
 int QImageCanvas::DefaultBandCount() {
-  // One per processor, but no more than six: beyond that the bands' share of the work that
-  // every band does (shapes across their edges, texts looked up) outweighs what more of them
-  // take off each, and the thread that walks the drawing needs a processor of its own.
-  // Counted among the processors this process may run on: threads beyond them only take
-  // turns with each other and with the walk.
+  // Two, where two processors can be had. The thread that walks the drawing (transforms,
+  // clipping, text layout, the commands of the bands) sets the pace of a full redraw; two
+  // bands rasterise as fast as it walks, and every band beyond them only adds the work each
+  // band does again (shapes across band edges, outlines shared, texts looked up and kept
+  // once per band) to the processor time, without making the picture come sooner.
+  // Counted among the processors this process may run on.
   unsigned n = std::thread::hardware_concurrency();
 #if defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) n = std::min<unsigned>(n ? n : 64u, unsigned(CPU_COUNT(&set)));
 #endif
-  return int(std::clamp(n, 1u, 6u));
+  return int(std::clamp(n, 1u, 2u));
 }
 
 Canvas* QImageCanvas::BandedFront() {

@@ -30,7 +30,7 @@ class QImageCanvas : public RasterCanvas {
   bool TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) override;
 
   // Long runs of drawing (a full redraw) are painted by one thread per band of rows, as many
-  // as SetBandCount says (0: one per processor, at most 6; 1: none, drawn directly). The band
+  // as SetBandCount says (0: DefaultBandCount; 1: none, drawn directly). The band
   // canvases render texts as this one does, each with its own fonts.
   Canvas* BandedFront() override;
   void SetBandCount(int bands) { bandCount_ = bands; }

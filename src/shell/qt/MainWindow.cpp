@@ -1,4 +1,5 @@
 #include "shell/qt/MainWindow.h"
+#include "shell/qt/LazyIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -237,7 +238,7 @@ QIcon LineTypeIcon(int type) {
 
 QIcon WidthIcon(int width) { return LineSampleIcon(QPen(Qt::black, width == 1 ? 1 : width == 2 ? 3 : 5), 3, 25); }
 
-QIcon PenIcon(int pen) {
+QIcon PenIcon(int pen, const QColor& colour) {
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -251,7 +252,7 @@ QIcon PenIcon(int pen) {
     p.setFont(f);
     p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, "A");
   } else {
-    p.setBrush(FromColorRef(ConfigDlg().ColorTable[pen]));
+    p.setBrush(colour);
     p.drawRect(1, 1, 13, 13);
   }
   return QIcon(pm);
@@ -431,7 +432,7 @@ QToolButton* TMainWindow::MakeButton(QToolBar* bar, const std::string& name, boo
   b->setAutoRaise(true);
   QIcon picture = icon;
   if (picture.isNull())
-    if (const char* g = GlyphOf(name)) picture = GlyphIcon(g);
+    if (const char* g = GlyphOf(name)) picture = LazyIcon(QSize(20, 20), [g] { return GlyphIcon(g); });
   if (!picture.isNull()) {
     b->setIcon(picture);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -775,9 +776,16 @@ void TMainWindow::BuildAttributeBar(QWidget* host) {
   QToolBar* widths = MakeBar("ToolBar9", Qt::Vertical);
   QToolBar* pens = MakeBar("ToolBar10", Qt::Vertical);
   for (const auto& b : CommandButtonTable()) {
-    if (b.Role == TButtonRole::LineType) MakeButton(types, b.Name, true, LineTypeIcon(b.Tag));
-    if (b.Role == TButtonRole::Width) MakeButton(widths, b.Name, true, WidthIcon(b.Tag));
-    if (b.Role == TButtonRole::Color) MakeButton(pens, b.Name, true, PenIcon(b.Tag));
+    // Painted when first shown; a pen's colour is the one the table has now.
+    const int tag = b.Tag;
+    if (b.Role == TButtonRole::LineType)
+      MakeButton(types, b.Name, true, LazyIcon(QSize(28, 16), [tag] { return LineTypeIcon(tag); }));
+    if (b.Role == TButtonRole::Width)
+      MakeButton(widths, b.Name, true, LazyIcon(QSize(28, 16), [tag] { return WidthIcon(tag); }));
+    if (b.Role == TButtonRole::Color) {
+      const QColor colour = tag < 0 ? QColor() : FromColorRef(ConfigDlg().ColorTable[tag]);
+      MakeButton(pens, b.Name, true, LazyIcon(QSize(16, 16), [tag, colour] { return PenIcon(tag, colour); }));
+    }
   }
   types->setIconSize(QSize(28, 16));
   widths->setIconSize(QSize(28, 16));

@@ -124,8 +124,9 @@ int PelvoroMain(int argc, char** argv) {
     // Qt's own dialogs in the language of the language file.
     Guarded([&] { InstallQtTranslations(LanguageFileSetting(form.IniPath)); });
     auto window = std::make_unique<TMainWindow>();
-    window->setWindowIcon(ProgramIcon());
-    QApplication::setWindowIcon(ProgramIcon());
+    const QIcon programIcon = ProgramIcon();  // painted once, in all its sizes, for both
+    window->setWindowIcon(programIcon);
+    QApplication::setWindowIcon(programIcon);
     window->InstallStatusSink(ui);
 
     // 2. The calculator, hidden until the information tab hosts it.
