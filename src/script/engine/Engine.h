@@ -228,6 +228,31 @@ class TIfPasScript {
   std::vector<std::pair<int32_t, TTypeRec*>> enumsAt_;
 
   friend class TNestGuard;
+
+  // The compiled form: expressions and simple assignments that were read once from the tokens
+  // and are then run without reading them again (Compiled.cpp). Anything it does not cover
+  // runs from the tokens as before.
+  struct TCompiledStore;
+  struct TCExpr;
+  struct TCOperand;
+  struct TCompiledStoreFree {
+    void operator()(TCompiledStore* s) const;
+  };
+  std::unique_ptr<TCompiledStore, TCompiledStoreFree> compiled_;
+  TCompiledStore* CompiledStore();
+  // 1 evaluated, 0 failed with the error recorded, -1 not compiled (the tokens are read).
+  int RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
+  int RunCompiledAssignment(TIfList* withList, TIfList* locals);
+  TCExpr* CompileExpr(TIfList* locals, TIfPasToken stopOn, int depth);
+  bool CompileOperand(TIfList* locals, TCOperand& o, int depth);
+  bool CompiledValid(const TCExpr* e, TIfList* withList, TIfList* locals) const;
+  bool EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target);
+  bool EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target);
+  TIfVariant* EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target, bool& owned);
+  TTypeRec* AnonType(uint16_t kind);
+  const TTypeManager* anonTypes_ = nullptr;
+  uint64_t anonGeneration_ = ~0ull;
+  TTypeRec* anon_[32] = {};
   // Where the machine stack may end for the thread that runs the engine: deep text ends with
   // 32778 before it is exhausted, whatever MaxDepth says.
   const char* stackBase_ = nullptr;

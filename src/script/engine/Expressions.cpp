@@ -399,6 +399,7 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
   TNestGuard nest(*this);
   if (!nest.Enter()) return false;
   target = GetVarLink(target);
+  if (const int compiled = RunCompiledCalc(withList, locals, target, stopOn); compiled >= 0) return compiled == 1;
   struct Entry {
     TIfVariant* v;
     TPerformType op;
