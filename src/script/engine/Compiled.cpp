@@ -22,6 +22,12 @@ constexpr size_t kMaxOperands = 8;
 constexpr size_t kMaxPrefix = 4;
 constexpr int kMaxNesting = 16;
 constexpr uint8_t kMaxTries = 3;
+constexpr size_t kMaxPooled = 4;
+
+struct TArgTableFree {
+  void operator()(TIfList* l) const { VM_Destroy(l); }
+};
+using TArgTable = std::unique_ptr<TIfList, TArgTableFree>;
 
 bool EndsExpression(TIfPasToken t) {
   switch (t) {
@@ -94,6 +100,9 @@ struct TIfPasScript::TCOperand {
   std::vector<int32_t> argStart;
   std::vector<TTypeRec*> argTypes;
   std::vector<std::string> argNames;
+  // Argument tables of finished calls, their values reset for the next call: a call in a loop
+  // would otherwise build and free the table, its entries and its values at every pass.
+  std::vector<TArgTable> pool;
 };
 
 namespace {
@@ -538,25 +547,73 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   }
   // A call: the arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
-  TIfList* vars = VM_Create();
-  for (size_t k = 0; k < o.args.size(); ++k) {
-    TIfVariant* v = CreateCajVariant(o.argTypes[k]);
-    VM_Add(vars, v, o.argNames[k]);
+  const size_t n = o.args.size();
+  TIfList* vars = nullptr;
+  if (!o.pool.empty()) {
+    vars = o.pool.back().release();
+    o.pool.pop_back();
+  } else {
+    vars = VM_Create();
+    for (size_t k = 0; k < n; ++k) VM_Add(vars, CreateCajVariant(o.argTypes[k]), o.argNames[k]);
+  }
+  // The table goes back to the pool only as it was made: its own entries, values of their
+  // declared types that own nothing; anything else is freed as the token path frees it.
+  auto release = [&](TIfList* table) {
+    bool reusable = table->Count() >= n && o.pool.size() < kMaxPooled;
+    while (table->Count() > n) {
+      const uint32_t last = table->Count() - 1;
+      DestroyCajVariant(VM_Get(table, last));
+      VM_Delete(table, last);
+    }
+    for (size_t k = 0; reusable && k < n; ++k) {
+      auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(k)));
+      TIfVariant* v = nv ? nv->Value : nullptr;
+      if (!v || nv->Name != o.argNames[k] || v->VType != GetTypeLink(o.argTypes[k]) || !PlainKind(v->VType->Kind)) {
+        reusable = false;
+        break;
+      }
+      v->Flags = 0;
+      v->V = {};
+      v->Str.clear();
+      v->Link = v->Link2 = v->Link3 = nullptr;
+      v->PropFlags = 0;
+    }
+    if (reusable)
+      o.pool.emplace_back(table);
+    else
+      VM_Destroy(table);
+  };
+  for (size_t k = 0; k < n; ++k) {
+    TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(k));
     Parser.SetCurrentIndex(o.argStart[k]);
     TNestGuard argNest(*this);
     if (!argNest.Enter() || !EvalCompiled(o.args[k], locals, v)) {
-      VM_Destroy(vars);
+      release(vars);
       return nullptr;
     }
   }
   Parser.SetCurrentIndex(o.endIdx);
   TIfVariant* res = nullptr;
   if (p->Mode == 1 || p->Mode == 2) {
-    CallHostFunction(p, vars, &res);  // destroys vars
+    // CallHostFunction, keeping the table.
+    const auto resultRef = static_cast<uint32_t>(ms2i(p->Decl));
+    if (resultRef) res = CreateCajVariant(TypeOfRef(resultRef));
+    uint16_t code;
+    {
+      TCallFrame frame(*this, p, vars);
+      if (p->Mode == 1 && p->Callback)
+        code = p->Callback(p->Owner, Id, p, vars, res);
+      else if (p->Mode == 2 && p->Method)
+        code = p->Method(p->ExtOwner, p->Owner, Id, p, vars, res);
+      else
+        code = ENotSupportedCommand;
+    }
+    if (code == EExitCommand) code = 0;
+    RunError(this, code);
   } else {
     res = CallBody(p, vars, nullptr, false);
-    VM_Destroy(vars);
   }
+  release(vars);
   if (Error.ErrorCode != 0) {
     DestroyCajVariant(res);
     return nullptr;

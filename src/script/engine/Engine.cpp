@@ -120,6 +120,11 @@ void TIfPasScript::RunScript() {
 }
 
 void TIfPasScript::Cleanup() {
+  fieldMemo_.clear();
+  procMemo_.clear();
+  memberMemoGeneration_ = ~0ull;
+  compiled_.reset();
+  anonTypes_ = nullptr;
   LastError.ErrorCode = 0;
   Depth = 0;
   for (uint32_t i = 0; i < Attached.Count(); ++i) {

@@ -250,6 +250,39 @@ class TIfPasScript {
   bool EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target);
   TIfVariant* EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target, bool& owned);
   TTypeRec* AnonType(uint16_t kind);
+  // Member lookups by class, instance class, access and name: a loop calls the same methods
+  // and reads the same fields of objects of the same classes at every pass. Dropped whenever
+  // the text, the type table or the procedure table changes.
+  struct TMemberKey {
+    TTypeRec* Cls;
+    TTypeRec* InstCls;
+    bool Inside;
+    std::string Name;
+    bool operator==(const TMemberKey& o) const {
+      return Cls == o.Cls && InstCls == o.InstCls && Inside == o.Inside && Name == o.Name;
+    }
+  };
+  struct TMemberKeyHash {
+    size_t operator()(const TMemberKey& k) const {
+      return std::hash<std::string>()(k.Name) ^ (std::hash<void*>()(k.Cls) * 31u) ^
+             (std::hash<void*>()(k.InstCls) * 131u) ^ (k.Inside ? 0x9e3779b9u : 0u);
+    }
+  };
+  struct TProcLookup {
+    bool Found;
+    TProcedure* Out;
+  };
+  std::unordered_map<TMemberKey, int64_t, TMemberKeyHash> fieldMemo_;
+  std::unordered_map<TMemberKey, TProcLookup, TMemberKeyHash> procMemo_;
+  uint64_t memberMemoGeneration_ = ~0ull;
+  const TTypeManager* memberMemoTypes_ = nullptr;
+  uint32_t memberMemoTypeCount_ = 0;
+  uint64_t memberMemoProcVersion_ = ~0ull;
+  void CheckMemberMemo();
+  bool GetClassVariableUncached(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
+                                TIfVariant*& out);
+  bool GetClassProcedureUncached(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
+                                 TProcedure*& out);
   const TTypeManager* anonTypes_ = nullptr;
   uint64_t anonGeneration_ = ~0ull;
   TTypeRec* anon_[32] = {};
