@@ -91,6 +91,8 @@ class TIfPasScript {
   TIfVariant* CreateBool(bool b);
   TIfVariant* CreateVarType(TIfVariant* v);
   TIfVariant* CopyVariant(TIfVariant* v);
+  // TM_Add(Types, "", kind, nullptr), remembered until the type table announces a change.
+  TTypeRec* AnonType(uint16_t kind);
 
   // Reads one type expression at the parser's current token and leaves the parser after it;
   // registers it (under `name` when given); nil after recording an error.
@@ -249,7 +251,6 @@ class TIfPasScript {
   bool EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target);
   bool EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target);
   TIfVariant* EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target, bool& owned);
-  TTypeRec* AnonType(uint16_t kind);
   // Member lookups by class, instance class, access and name: a loop calls the same methods
   // and reads the same fields of objects of the same classes at every pass. Dropped whenever
   // the text, the type table or the procedure table changes.
