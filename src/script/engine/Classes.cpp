@@ -1,5 +1,6 @@
 // Script objects: the layout of an instance, member lookup with visibility and virtual
 // dispatch, property access and construction.
+#include <algorithm>
 #include <vector>
 
 #include "script/engine/Engine.h"
@@ -70,15 +71,17 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   inst->Vars = VM_Create();
   Instances.Add(inst);
   std::vector<TTypeRec*> chain;
+  chain.reserve(8);
   for (TTypeRec* t = cls; t && t->Kind == CSV_Class; t = GetTypeLink(ClassExt(t) ? ClassExt(t)->Parent : nullptr))
-    chain.insert(chain.begin(), t);
+    chain.push_back(t);
+  std::reverse(chain.begin(), chain.end());
   // Fields, the root's first, then properties in the same order, so that every class's
   // FieldBase and PropertyBase index its own members.
   for (TTypeRec* t : chain) {
     TIFSClassType* c = ClassExt(t);
     ForEachField(c->Fields, [&](int32_t, char digit, std::string_view name, uint32_t ref) {
       TIfVariant* v = CreateCajVariant(ResolveTypeRef(t->Registry, ref));
-      if (!v) v = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+      if (!v) v = CreateCajVariant(AnonType(CSV_Var));
       v->Flags = VisibilityOfDigit(digit);
       VM_Add(inst->Vars, v, name);
       return true;
