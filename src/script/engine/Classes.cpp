@@ -1,5 +1,6 @@
 // Script objects: the layout of an instance, member lookup with visibility and virtual
 // dispatch, property access and construction.
+#include <algorithm>
 #include <vector>
 
 #include "script/engine/Engine.h"
@@ -70,15 +71,17 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   inst->Vars = VM_Create();
   Instances.Add(inst);
   std::vector<TTypeRec*> chain;
+  chain.reserve(8);
   for (TTypeRec* t = cls; t && t->Kind == CSV_Class; t = GetTypeLink(ClassExt(t) ? ClassExt(t)->Parent : nullptr))
-    chain.insert(chain.begin(), t);
+    chain.push_back(t);
+  std::reverse(chain.begin(), chain.end());
   // Fields, the root's first, then properties in the same order, so that every class's
   // FieldBase and PropertyBase index its own members.
   for (TTypeRec* t : chain) {
     TIFSClassType* c = ClassExt(t);
     ForEachField(c->Fields, [&](int32_t, char digit, std::string_view name, uint32_t ref) {
       TIfVariant* v = CreateCajVariant(ResolveTypeRef(t->Registry, ref));
-      if (!v) v = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+      if (!v) v = CreateCajVariant(AnonType(CSV_Var));
       v->Flags = VisibilityOfDigit(digit);
       VM_Add(inst->Vars, v, name);
       return true;
@@ -106,8 +109,50 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   return inst;
 }
 
+void TIfPasScript::CheckMemberMemo() {
+  const uint32_t typeCount = Types ? Types->List.Count() : 0;
+  const uint64_t procVersion = Procedures ? Procedures->Version() : 0;
+  if (memberMemoGeneration_ == Parser.Generation() && memberMemoTypes_ == Types && memberMemoTypeCount_ == typeCount &&
+      memberMemoProcVersion_ == procVersion)
+    return;
+  fieldMemo_.clear();
+  procMemo_.clear();
+  memberMemoGeneration_ = Parser.Generation();
+  memberMemoTypes_ = Types;
+  memberMemoTypeCount_ = typeCount;
+  memberMemoProcVersion_ = procVersion;
+}
+
 bool TIfPasScript::GetClassVariable2(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
                                      TIfVariant*& out) {
+  out = nullptr;
+  if (!inst || !inst->Vars) return false;
+  CheckMemberMemo();
+  TMemberKey key{cls, inst->ClassType, inside, name};
+  auto it = fieldMemo_.find(key);
+  if (it != fieldMemo_.end()) {
+    if (it->second < 0) return false;
+    out = VM_Get(inst->Vars, static_cast<uint32_t>(it->second));
+    if (out) return true;
+  }
+  const bool hit = GetClassVariableUncached(inst, cls, name, inside, out);
+  int64_t index = -1;
+  if (hit) {
+    // Where the hit lies in the instance's variables: the same place in every instance of
+    // the class.
+    for (uint32_t i = 0; i < inst->Vars->Count(); ++i)
+      if (VM_Get(inst->Vars, i) == out) {
+        index = i;
+        break;
+      }
+    if (index < 0) return true;  // not kept
+  }
+  fieldMemo_[std::move(key)] = index;
+  return hit;
+}
+
+bool TIfPasScript::GetClassVariableUncached(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
+                                            TIfVariant*& out) {
   out = nullptr;
   TTypeRec* k = GetTypeLink(cls);
   // Only through the instance's own class or an ancestor: any other class's layout would
@@ -156,6 +201,20 @@ bool TIfPasScript::GetClassVariable(TIfVariant* obj, TTypeRec* cls, const std::s
 
 bool TIfPasScript::GetClassProcedure(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
                                      TProcedure*& out) {
+  CheckMemberMemo();
+  TMemberKey key{cls, inst ? inst->ClassType : nullptr, inside, name};
+  auto it = procMemo_.find(key);
+  if (it != procMemo_.end()) {
+    out = it->second.Out;
+    return it->second.Found;
+  }
+  const bool found = GetClassProcedureUncached(inst, cls, name, inside, out);
+  procMemo_[std::move(key)] = TProcLookup{found, out};
+  return found;
+}
+
+bool TIfPasScript::GetClassProcedureUncached(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
+                                             TProcedure*& out) {
   out = nullptr;
   const std::string want = "!" + name;
   TProcedure* found = nullptr;

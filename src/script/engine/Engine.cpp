@@ -120,6 +120,11 @@ void TIfPasScript::RunScript() {
 }
 
 void TIfPasScript::Cleanup() {
+  fieldMemo_.clear();
+  procMemo_.clear();
+  memberMemoGeneration_ = ~0ull;
+  compiled_.reset();
+  anonTypes_ = nullptr;
   LastError.ErrorCode = 0;
   Depth = 0;
   for (uint32_t i = 0; i < Attached.Count(); ++i) {
@@ -275,31 +280,31 @@ TIfVariant* TIfPasScript::GetVariable(const std::string& name) {
 TTypeRec* TIfPasScript::GetType(const std::string& name) { return GetTypeLink(TM_Get(Types, FastUpperCase(name))); }
 
 TIfVariant* TIfPasScript::CreateInteger(int32_t i) {
-  TIfVariant* v = CreateCajVariant(TM_Add(Types, "", CSV_SInt32, nullptr));
+  TIfVariant* v = CreateCajVariant(AnonType(CSV_SInt32));
   v->V.ts32 = i;
   return v;
 }
 
 TIfVariant* TIfPasScript::CreateReal(long double x) {
-  TIfVariant* v = CreateCajVariant(TM_Add(Types, "", CSV_Extended, nullptr));
+  TIfVariant* v = CreateCajVariant(AnonType(CSV_Extended));
   v->V.textended = x;
   return v;
 }
 
 TIfVariant* TIfPasScript::CreateString(std::string s) {
-  TIfVariant* v = CreateCajVariant(TM_Add(Types, "", CSV_String, nullptr));
+  TIfVariant* v = CreateCajVariant(AnonType(CSV_String));
   v->Str = std::move(s);
   return v;
 }
 
 TIfVariant* TIfPasScript::CreateBool(bool b) {
-  TIfVariant* v = CreateCajVariant(TM_Add(Types, "", CSV_Bool, nullptr));
+  TIfVariant* v = CreateCajVariant(AnonType(CSV_Bool));
   v->V.tbool = b ? 1 : 0;
   return v;
 }
 
 TIfVariant* TIfPasScript::CreateVarType(TIfVariant* v) {
-  TIfVariant* r = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+  TIfVariant* r = CreateCajVariant(AnonType(CSV_Var));
   r->Link = GetVarLink(v);
   return r;
 }
@@ -438,7 +443,7 @@ bool TIfPasScript::Attach2(TIfPasScript* other, bool freeIt) {
   for (uint32_t i = 0; i < VM_Count(other->Variables); ++i) {
     std::string name = VM_GetName(other->Variables, i);
     if (VM_Find(Variables, name) >= 0) continue;
-    TIfVariant* ref = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+    TIfVariant* ref = CreateCajVariant(AnonType(CSV_Var));
     ref->Link = VM_Get(other->Variables, i);
     VM_Add(Variables, ref, name);
   }

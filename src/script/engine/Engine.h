@@ -91,6 +91,8 @@ class TIfPasScript {
   TIfVariant* CreateBool(bool b);
   TIfVariant* CreateVarType(TIfVariant* v);
   TIfVariant* CopyVariant(TIfVariant* v);
+  // TM_Add(Types, "", kind, nullptr), remembered until the type table announces a change.
+  TTypeRec* AnonType(uint16_t kind);
 
   // Reads one type expression at the parser's current token and leaves the parser after it;
   // registers it (under `name` when given); nil after recording an error.
@@ -228,6 +230,63 @@ class TIfPasScript {
   std::vector<std::pair<int32_t, TTypeRec*>> enumsAt_;
 
   friend class TNestGuard;
+
+  // The compiled form: expressions and simple assignments that were read once from the tokens
+  // and are then run without reading them again (Compiled.cpp). Anything it does not cover
+  // runs from the tokens as before.
+  struct TCompiledStore;
+  struct TCExpr;
+  struct TCOperand;
+  struct TCompiledStoreFree {
+    void operator()(TCompiledStore* s) const;
+  };
+  std::unique_ptr<TCompiledStore, TCompiledStoreFree> compiled_;
+  TCompiledStore* CompiledStore();
+  // 1 evaluated, 0 failed with the error recorded, -1 not compiled (the tokens are read).
+  int RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
+  int RunCompiledAssignment(TIfList* withList, TIfList* locals);
+  TCExpr* CompileExpr(TIfList* locals, TIfPasToken stopOn, int depth);
+  bool CompileOperand(TIfList* locals, TCOperand& o, int depth);
+  bool CompiledValid(const TCExpr* e, TIfList* withList, TIfList* locals) const;
+  bool EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target);
+  bool EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target);
+  TIfVariant* EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target, bool& owned);
+  // Member lookups by class, instance class, access and name: a loop calls the same methods
+  // and reads the same fields of objects of the same classes at every pass. Dropped whenever
+  // the text, the type table or the procedure table changes.
+  struct TMemberKey {
+    TTypeRec* Cls;
+    TTypeRec* InstCls;
+    bool Inside;
+    std::string Name;
+    bool operator==(const TMemberKey& o) const {
+      return Cls == o.Cls && InstCls == o.InstCls && Inside == o.Inside && Name == o.Name;
+    }
+  };
+  struct TMemberKeyHash {
+    size_t operator()(const TMemberKey& k) const {
+      return std::hash<std::string>()(k.Name) ^ (std::hash<void*>()(k.Cls) * 31u) ^
+             (std::hash<void*>()(k.InstCls) * 131u) ^ (k.Inside ? 0x9e3779b9u : 0u);
+    }
+  };
+  struct TProcLookup {
+    bool Found;
+    TProcedure* Out;
+  };
+  std::unordered_map<TMemberKey, int64_t, TMemberKeyHash> fieldMemo_;
+  std::unordered_map<TMemberKey, TProcLookup, TMemberKeyHash> procMemo_;
+  uint64_t memberMemoGeneration_ = ~0ull;
+  const TTypeManager* memberMemoTypes_ = nullptr;
+  uint32_t memberMemoTypeCount_ = 0;
+  uint64_t memberMemoProcVersion_ = ~0ull;
+  void CheckMemberMemo();
+  bool GetClassVariableUncached(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
+                                TIfVariant*& out);
+  bool GetClassProcedureUncached(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
+                                 TProcedure*& out);
+  const TTypeManager* anonTypes_ = nullptr;
+  uint64_t anonGeneration_ = ~0ull;
+  TTypeRec* anon_[32] = {};
   // Where the machine stack may end for the thread that runs the engine: deep text ends with
   // 32778 before it is exhausted, whatever MaxDepth says.
   const char* stackBase_ = nullptr;

@@ -303,7 +303,7 @@ TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVar
     }
     case CSTI_OpenRound: {
       Parser.Next();
-      TIfVariant* holder = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+      TIfVariant* holder = CreateCajVariant(AnonType(CSV_Var));
       if (!calc(withList, locals, holder, CSTI_CloseRound)) {
         DestroyCajVariant(holder);
         return nullptr;
@@ -321,7 +321,7 @@ TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVar
       TIfVariant* arr = CreateCajVariant(target->VType);
       while (true) {
         // The untyped array takes each element as it comes.
-        TIfVariant* el = elemType ? CreateCajVariant(elemType) : CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+        TIfVariant* el = elemType ? CreateCajVariant(elemType) : CreateCajVariant(AnonType(CSV_Var));
         arr->Elements()->Add(el);
         if (!calc(withList, locals, el, CSTI_CloseBlock)) {
           DestroyCajVariant(arr);
@@ -357,14 +357,14 @@ TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVar
       if (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32)
         v = CreateCajVariant(target->VType);
       else
-        v = CreateCajVariant(TM_Add(Types, "", CSV_SInt32, nullptr));
+        v = CreateCajVariant(AnonType(CSV_SInt32));
       SetInteger(v, static_cast<int32_t>(x));
       Parser.Next();
       return v;
     }
     case CSTI_Real: {
       TIfVariant* v = (tk >= CSV_Real && tk <= CSV_Comp) ? CreateCajVariant(target->VType)
-                                                         : CreateCajVariant(TM_Add(Types, "", CSV_Extended, nullptr));
+                                                         : CreateCajVariant(AnonType(CSV_Extended));
       TTokenMemo* m = CurrentMemo();
       if (m && !m->HasReal) {
         m->Real = StrToReal(Parser.GetToken());
@@ -399,6 +399,7 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
   TNestGuard nest(*this);
   if (!nest.Enter()) return false;
   target = GetVarLink(target);
+  if (const int compiled = RunCompiledCalc(withList, locals, target, stopOn); compiled >= 0) return compiled == 1;
   struct Entry {
     TIfVariant* v;
     TPerformType op;
@@ -430,7 +431,7 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
         return false;
       }
       if (op == ptDiv && target->VType->Kind == CSV_Var && !target->Link)
-        ChangeType(target, TM_Add(Types, "", CSV_Extended, nullptr));
+        ChangeType(target, AnonType(CSV_Extended));
       list.push_back(Entry{nullptr, op, level});
       Parser.Next();
       continue;
@@ -549,7 +550,7 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
     return i < 0 ? nullptr : VM_Get(locals, static_cast<uint32_t>(i));
   };
   auto procValue = [&](TProcedure* p, TCreatedClass* inst) {
-    TIfVariant* v = CreateCajVariant(TM_Add(Types, "", CSV_ProcVariable, nullptr));
+    TIfVariant* v = CreateCajVariant(AnonType(CSV_ProcVariable));
     v->Link = p;
     v->Link2 = inst;
     return v;
@@ -589,7 +590,7 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
   } else if (first == CSTI_OpenRound) {
     if (mode == 1) return fail(EVariableExpected);
     Parser.Next();
-    cur = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+    cur = CreateCajVariant(AnonType(CSV_Var));
     temp = true;
     if (!calc(withList, locals, cur, CSTI_CloseRound)) return fail(0);
     if (Parser.CurrTokenID() != CSTI_CloseRound) return fail(ECloseRoundExpected);
@@ -786,7 +787,7 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
       while (true) {
         if (rv->VType->Kind != CSV_Array) return fail(ETypeMismatch);
         Parser.Next();
-        TIfVariant* index = CreateCajVariant(TM_Add(Types, "", CSV_SInt32, nullptr));
+        TIfVariant* index = CreateCajVariant(AnonType(CSV_SInt32));
         bool ok = calc(withList, locals, index, CSTI_CloseBlock);
         int32_t i = ok ? index->V.ts32 : 0;
         DestroyCajVariant(index);

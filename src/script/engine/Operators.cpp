@@ -39,7 +39,7 @@ void StoreInt(TIfVariant* v, int64_t x) {
   }
 }
 
-TTypeRec* Anonymous(TIfPasScript* e, uint16_t kind) { return TM_Add(e->Types, "", kind, nullptr); }
+TTypeRec* Anonymous(TIfPasScript* e, uint16_t kind) { return e->AnonType(kind); }
 
 void MakeBool(TIfPasScript* e, TIfVariant* v, bool b) {
   ChangeType(v, Anonymous(e, CSV_Bool));

@@ -168,6 +168,7 @@ bool TIfPasScript::RunStatement(TIfList* withList, TIfList* locals, int) {
 
 bool TIfPasScript::Assignment(TIfList* withList, TIfList* locals) {
   if (ExecRunLine()) return false;
+  if (const int compiled = RunCompiledAssignment(withList, locals); compiled >= 0) return compiled == 1;
   TIfVariant* v = nullptr;
   int r = GetIdentifier(withList, locals, v, 0);
   if (r == 0) return false;
@@ -185,7 +186,7 @@ bool TIfPasScript::Assignment(TIfList* withList, TIfList* locals) {
     if (target->VType->Kind == CSV_Property) {
       // Writing a property goes through its class's accessors.
       TIfVariant* value = CreateCajVariant(static_cast<TTypeRec*>(target->VType->Ext));
-      if (!value) value = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+      if (!value) value = CreateCajVariant(AnonType(CSV_Var));
       bool ok = calc(withList, locals, value, CSTI_SemiColon) && SetProperty(target, value);
       DestroyCajVariant(value);
       return ok;
@@ -225,7 +226,7 @@ bool TIfPasScript::Assignment(TIfList* withList, TIfList* locals) {
 bool TIfPasScript::IfStatement(TIfList* withList, TIfList* locals) {
   if (ExecRunLine()) return false;
   Parser.Next();
-  TIfVariant* cond = CreateCajVariant(TM_Add(Types, "", CSV_Bool, nullptr));
+  TIfVariant* cond = CreateCajVariant(AnonType(CSV_Bool));
   bool ok = calc(withList, locals, cond, CSTII_then);
   const bool c = cond->V.tbool != 0;
   DestroyCajVariant(cond);
@@ -255,7 +256,7 @@ bool TIfPasScript::IfStatement(TIfList* withList, TIfList* locals) {
 
 bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
   Parser.Next();
-  TIfVariant* sel = CreateCajVariant(TM_Add(Types, "", CSV_Var, nullptr));
+  TIfVariant* sel = CreateCajVariant(AnonType(CSV_Var));
   struct Owner {
     TIfVariant* v;
     ~Owner() { DestroyCajVariant(v); }
@@ -375,7 +376,7 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
 bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
   Parser.Next();
   const int32_t condAt = Parser.CurrentIndex();
-  TIfVariant* cond = CreateCajVariant(TM_Add(Types, "", CSV_Bool, nullptr));
+  TIfVariant* cond = CreateCajVariant(AnonType(CSV_Bool));
   struct Owner {
     TIfVariant* v;
     ~Owner() { DestroyCajVariant(v); }
@@ -401,7 +402,7 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
 
 bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
   const int32_t start = Parser.CurrentIndex();
-  TIfVariant* cond = CreateCajVariant(TM_Add(Types, "", CSV_Bool, nullptr));
+  TIfVariant* cond = CreateCajVariant(AnonType(CSV_Bool));
   struct Owner {
     TIfVariant* v;
     ~Owner() { DestroyCajVariant(v); }

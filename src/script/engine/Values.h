@@ -219,6 +219,9 @@ struct TTypeManager {
     }
   };
   std::unordered_map<AnonKey, TTypeRec*, AnonHash> Anonymous;
+  // Grows with every TM_Changed, so that a caller keeping what an unnamed TM_Add returned
+  // knows when to ask again.
+  uint64_t AnonGeneration = 0;
 };
 
 // A manager over its own registry, or over the given one (an engine keeps one registry for
@@ -229,7 +232,10 @@ TTypeRec* TM_Add(TTypeManager* manager, std::string_view name, uint16_t kind, vo
 TTypeRec* TM_Get(TTypeManager* manager, std::string_view name);
 // A record's kind or extension was changed after TM_Add: forgets what unnamed lookups found.
 inline void TM_Changed(TTypeManager* manager) {
-  if (manager) manager->Anonymous.clear();
+  if (manager) {
+    manager->Anonymous.clear();
+    ++manager->AnonGeneration;
+  }
 }
 TTypeRec* GetTypeLink(TTypeRec* type);
 // The type a reference names in the registry of `context` (nil for 0 or a freed type).

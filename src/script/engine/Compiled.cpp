@@ -1,0 +1,916 @@
+// The compiled form of expressions and simple assignments. A loop body reads the same tokens
+// at every pass; here an expression is read once into operands with their names already
+// resolved to variable slots, their literals converted and their operators known, and then
+// run from that form. The evaluation is the one calc performs from the tokens, operand by
+// operand and level by level, with the parser put where the token reading would stand
+// whenever an error can be recorded, so results, errors and error positions do not change.
+// Whatever is not covered here (with lists, selectors, var parameters, methods, casts...)
+// is not compiled and runs from the tokens.
+#include <charconv>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/Operators.h"
+
+namespace script {
+
+namespace {
+
+constexpr size_t kMaxOperands = 8;
+constexpr size_t kMaxPrefix = 4;
+constexpr int kMaxNesting = 16;
+constexpr uint8_t kMaxTries = 3;
+constexpr size_t kMaxPooled = 4;
+
+struct TArgTableFree {
+  void operator()(TIfList* l) const { VM_Destroy(l); }
+};
+using TArgTable = std::unique_ptr<TIfList, TArgTableFree>;
+
+bool EndsExpression(TIfPasToken t) {
+  switch (t) {
+    case CSTI_SemiColon:
+    case CSTI_Comma:
+    case CSTI_CloseRound:
+    case CSTII_do:
+    case CSTII_downto:
+    case CSTII_else:
+    case CSTII_end:
+    case CSTII_to:
+    case CSTII_until:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int OperatorOf(TIfPasToken t, TPerformType& op) {
+  switch (t) {
+    case CSTI_Multiply: op = PtMul; return 1;
+    case CSTI_Divide: op = ptDiv; return 1;
+    case CSTII_div: op = PtIntDiv; return 1;
+    case CSTII_mod: op = PtIntMod; return 1;
+    case CSTII_and: op = PtAnd; return 1;
+    case CSTII_shl: op = PtShl; return 1;
+    case CSTII_shr: op = PtShr; return 1;
+    case CSTII_As: op = ptAs; return 1;
+    case CSTI_Plus: op = PtPlus; return 2;
+    case CSTI_Minus: op = ptMinus; return 2;
+    case CSTII_or: op = ptOr; return 2;
+    case CSTII_xor: op = ptXor; return 2;
+    case CSTI_Equal: op = PtEqual; return 3;
+    case CSTI_NotEqual: op = PtNotEqual; return 3;
+    case CSTI_Less: op = PtLess; return 3;
+    case CSTI_Greater: op = PtGreater; return 3;
+    case CSTI_LessEqual: op = PtLessEqual; return 3;
+    case CSTI_GreaterEqual: op = PtGreaterEqual; return 3;
+    case CSTII_Is: op = ptIs; return 3;
+    default: return 0;
+  }
+}
+
+bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference; }
+
+// Kinds whose copy is the value bytes, the text and the links: no owned element lists.
+bool PlainKind(uint16_t k) {
+  return k != CSV_Array && k != CSV_Record && k != CSV_Variant && k != CSV_Property &&
+         k != CSV_ExternalObjectProperty;
+}
+
+}  // namespace
+
+struct TIfPasScript::TCOperand {
+  enum Kind : uint8_t { kInt, kReal, kStr, kLocal, kGlobal, kParen, kCall };
+  Kind kind = kInt;
+  uint8_t nPrefix = 0;
+  TIfPasToken prefix[kMaxPrefix] = {};
+  int32_t startIdx = 0;  // the operand's first token (after its prefix operators)
+  int32_t endIdx = 0;    // the token after it
+  int32_t ival = 0;
+  long double rval = 0;
+  std::string sval;
+  uint32_t slot = 0;  // kLocal, kGlobal
+  TCExpr* sub = nullptr;  // kParen
+  TProcedure* proc = nullptr;  // kCall
+  bool paren = false;
+  bool isFunction = false;
+  std::vector<TCExpr*> args;
+  std::vector<int32_t> argStart;
+  std::vector<TTypeRec*> argTypes;
+  std::vector<std::string> argNames;
+  // Argument tables of finished calls, their values reset for the next call: a call in a loop
+  // would otherwise build and free the table, its entries and its values at every pass.
+  std::vector<TArgTable> pool;
+};
+
+namespace {
+
+// What a compiled name resolution depends on; checked before every run of the form.
+struct TCContext {
+  const TTypeManager* types = nullptr;
+  size_t typeNames = 0;
+  uint64_t varsVersion = 0;
+  uint64_t procVersion = 0;
+  bool localsNull = true;
+  uint32_t localsCount = 0;
+  struct LocalCheck {
+    uint32_t slot;
+    uint32_t hash;
+    std::string name;
+  };
+  std::vector<LocalCheck> locals;  // every local slot the form reads, with its name
+};
+
+}  // namespace
+
+struct TIfPasScript::TCExpr {
+  TIfPasToken stopOn = CSTI_SemiColon;
+  int32_t startIdx = 0;
+  int32_t endIdx = 0;
+  std::vector<TCOperand> operands;
+  std::vector<TPerformType> ops;
+  std::vector<uint8_t> levels;
+  bool append = false;  // var + string literal: appended in place when the var is the target
+  bool numeric = false;  // only literals and variables, no calls: may run on native numbers
+  // The operands (>= 0) and operators (-1 - index) in the order of their application: the
+  // three levels applied left to right, as a postfix sequence.
+  std::vector<int8_t> postfix;
+  TCContext ctx;        // kept on the outermost expression only
+};
+
+struct TIfPasScript::TCompiledStore {
+  struct Assign {
+    TCOperand target;
+    TCExpr* expr = nullptr;  // the right side, compiled with the same context, or nil
+    TCContext ctx;
+  };
+  uint64_t generation = ~0ull;
+  std::vector<TCExpr*> exprAt;
+  std::vector<uint8_t> exprTries;
+  std::vector<bool> exprNever;
+  std::vector<Assign*> assignAt;
+  std::vector<uint8_t> assignTries;
+  std::vector<bool> assignNever;
+  std::vector<std::unique_ptr<TCExpr>> exprs;
+  std::vector<std::unique_ptr<Assign>> assigns;
+  TCContext* compiling = nullptr;  // where CompileOperand records local slots
+};
+
+void TIfPasScript::TCompiledStoreFree::operator()(TCompiledStore* s) const { delete s; }
+
+TIfPasScript::TCompiledStore* TIfPasScript::CompiledStore() {
+  if (!compiled_) compiled_.reset(new TCompiledStore());
+  TCompiledStore* st = compiled_.get();
+  const size_t n = Parser.Tokens().size();
+  if (st->generation != Parser.Generation() || st->exprAt.size() != n) {
+    st->exprs.clear();
+    st->assigns.clear();
+    st->exprAt.assign(n, nullptr);
+    st->exprTries.assign(n, 0);
+    st->exprNever.assign(n, false);
+    st->assignAt.assign(n, nullptr);
+    st->assignTries.assign(n, 0);
+    st->assignNever.assign(n, false);
+    st->generation = Parser.Generation();
+  }
+  return st;
+}
+
+TTypeRec* TIfPasScript::AnonType(uint16_t kind) {
+  if (anonTypes_ != Types || !Types || anonGeneration_ != Types->AnonGeneration) {
+    for (auto& t : anon_) t = nullptr;
+    anonTypes_ = Types;
+    anonGeneration_ = Types ? Types->AnonGeneration : 0;
+  }
+  TTypeRec*& t = anon_[kind & 31];
+  if (!t || t->Kind != kind || t->Ext) t = TM_Add(Types, "", kind, nullptr);
+  return t;
+}
+
+namespace {
+
+void FillContext(TCContext& c, const TTypeManager* types, TIfList* variables, TIfList* procedures, TIfList* locals) {
+  c.types = types;
+  c.typeNames = types ? types->ByName.size() : 0;
+  c.varsVersion = variables ? variables->Version() : 0;
+  c.procVersion = procedures ? procedures->Version() : 0;
+  c.localsNull = locals == nullptr;
+  c.localsCount = VM_Count(locals);
+}
+
+bool ContextHolds(const TCContext& c, const TTypeManager* types, TIfList* variables, TIfList* procedures,
+                  TIfList* withList, TIfList* locals) {
+  if (withList && withList->Count() != 0) return false;
+  if (c.types != types || !types || c.typeNames != types->ByName.size()) return false;
+  if (c.varsVersion != (variables ? variables->Version() : 0)) return false;
+  if (c.procVersion != (procedures ? procedures->Version() : 0)) return false;
+  if (c.localsNull != (locals == nullptr) || c.localsCount != VM_Count(locals)) return false;
+  for (const auto& l : c.locals) {
+    auto* nv = static_cast<TIFNamedVariable*>(locals->GetItem(l.slot));
+    if (!nv || nv->NameHash != l.hash || nv->Name != l.name) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
+  TCompiledStore* st = compiled_.get();
+  const TIfPasToken tok = Parser.CurrTokenID();
+  o.startIdx = Parser.CurrentIndex();
+  switch (tok) {
+    case CSTI_Integer:
+    case CSTI_HexInt: {
+      const std::string& text = Parser.GetToken();
+      const bool hex = tok == CSTI_HexInt;
+      int64_t x = 0;
+      const char* b = text.data() + (hex ? 1 : 0);
+      const char* e = text.data() + text.size();
+      if (hex) {
+        uint64_t u = 0;
+        auto r = std::from_chars(b, e, u, 16);
+        x = (r.ec == std::errc() && r.ptr == e && u <= 0xFFFFFFFFull) ? static_cast<int32_t>(static_cast<uint32_t>(u)) : 0;
+      } else {
+        auto r = std::from_chars(b, e, x, 10);
+        if (r.ec != std::errc() || r.ptr != e || x > INT32_MAX) x = 0;
+      }
+      o.kind = TCOperand::kInt;
+      o.ival = static_cast<int32_t>(x);
+      Parser.Next();
+      break;
+    }
+    case CSTI_Real:
+      o.kind = TCOperand::kReal;
+      o.rval = StrToReal(Parser.GetToken());
+      Parser.Next();
+      break;
+    case CSTI_String:
+    case CSTI_Char:
+      o.kind = TCOperand::kStr;
+      o.sval = ReadStringLiteral();
+      break;
+    case CSTI_OpenRound: {
+      Parser.Next();
+      o.kind = TCOperand::kParen;
+      o.sub = CompileExpr(locals, CSTI_CloseRound, depth + 1);
+      if (!o.sub || Parser.CurrTokenID() != CSTI_CloseRound) return false;
+      Parser.Next();
+      break;
+    }
+    case CSTI_Identifier: {
+      const std::string name = Parser.GetToken();
+      if (TypeNamedHere(name)) return false;  // casts, class references and constructors
+      int32_t i = locals ? VM_Find(locals, name) : -1;
+      if (i >= 0) {
+        o.kind = TCOperand::kLocal;
+        o.slot = static_cast<uint32_t>(i);
+        auto* nv = static_cast<TIFNamedVariable*>(locals->GetItem(o.slot));
+        st->compiling->locals.push_back({o.slot, nv->NameHash, nv->Name});
+        Parser.Next();
+        break;
+      }
+      i = VM_Find(Variables, name);
+      if (i >= 0) {
+        o.kind = TCOperand::kGlobal;
+        o.slot = static_cast<uint32_t>(i);
+        Parser.Next();
+        break;
+      }
+      const int32_t pi = ProcedureNamedHere(name);
+      if (pi < 0) return false;
+      TProcedure* p = PM_Get(Procedures, static_cast<uint32_t>(pi));
+      if (!p || p->ClassType || (p->Mode == 0 && p->Owner && p->Owner != this)) return false;
+      if (p->Mode != 0 && p->Mode != 1 && p->Mode != 2) return false;
+      o.kind = TCOperand::kCall;
+      o.proc = p;
+      o.isFunction = ms2i(p->Decl) != 0;
+      Parser.Next();
+      const int32_t n = IntProcDefParamCount(p->Decl);
+      if (Parser.CurrTokenID() == CSTI_OpenRound) {
+        o.paren = true;
+        if (n == 0) {
+          Parser.Next();
+          if (Parser.CurrTokenID() != CSTI_CloseRound) return false;
+        }
+        for (int32_t k = 1; k <= n; ++k) {
+          Parser.Next();
+          std::string pname = IntProcDefName(p->Decl, k);
+          if (!pname.empty() && (pname[0] == '!' || pname[0] == '^')) return false;
+          TTypeRec* type = IntProcDefParam(*this, p->Decl, k);
+          if (!GetTypeLink(type)) return false;
+          o.argStart.push_back(Parser.CurrentIndex());
+          TCExpr* a = CompileExpr(locals, CSTI_CloseRound, depth + 1);
+          if (!a) return false;
+          if (Parser.CurrTokenID() != (k == n ? CSTI_CloseRound : CSTI_Comma)) return false;
+          o.args.push_back(a);
+          o.argTypes.push_back(type);
+          o.argNames.push_back(std::move(pname));
+        }
+        Parser.Next();
+      } else if (n > 0) {
+        return false;
+      }
+      break;
+    }
+    default:
+      return false;
+  }
+  o.endIdx = Parser.CurrentIndex();
+  if (o.kind >= TCOperand::kLocal && IsSelector(Parser.CurrTokenID())) return false;
+  return true;
+}
+
+TIfPasScript::TCExpr* TIfPasScript::CompileExpr(TIfList* locals, TIfPasToken stopOn, int depth) {
+  if (depth > kMaxNesting) return nullptr;
+  auto e = std::make_unique<TCExpr>();
+  e->stopOn = stopOn;
+  e->startIdx = Parser.CurrentIndex();
+  while (true) {
+    const TIfPasToken tok = Parser.CurrTokenID();
+    if (tok == stopOn || EndsExpression(tok)) break;
+    if (tok == CSTI_EOF) return nullptr;
+    if (e->operands.size() > e->ops.size()) {
+      if (tok == CSTI_Identifier) break;
+      TPerformType op{};
+      const int level = OperatorOf(tok, op);
+      if (!level) return nullptr;
+      e->ops.push_back(op);
+      e->levels.push_back(static_cast<uint8_t>(level));
+      Parser.Next();
+      continue;
+    }
+    if (e->operands.size() >= kMaxOperands) return nullptr;
+    TCOperand o;
+    while (Parser.CurrTokenID() == CSTI_Minus || Parser.CurrTokenID() == CSTII_not ||
+           Parser.CurrTokenID() == CSTI_Plus) {
+      if (o.nPrefix >= kMaxPrefix) return nullptr;
+      o.prefix[o.nPrefix++] = Parser.CurrTokenID();
+      Parser.Next();
+    }
+    if (!CompileOperand(locals, o, depth)) return nullptr;
+    e->operands.push_back(std::move(o));
+  }
+  // An expression that is empty or ends on an operator is an error the tokens report.
+  if (e->operands.empty() || e->operands.size() != e->ops.size() + 1) return nullptr;
+  e->endIdx = Parser.CurrentIndex();
+  e->append = e->operands.size() == 2 && e->ops[0] == PtPlus && e->operands[0].nPrefix == 0 &&
+              (e->operands[0].kind == TCOperand::kLocal || e->operands[0].kind == TCOperand::kGlobal) &&
+              e->operands[1].nPrefix == 0 && e->operands[1].kind == TCOperand::kStr;
+  e->numeric = true;
+  for (const TCOperand& o : e->operands) {
+    if (o.kind == TCOperand::kStr || o.kind == TCOperand::kParen || o.kind == TCOperand::kCall) e->numeric = false;
+    for (uint8_t k = 0; k < o.nPrefix; ++k)
+      if (o.prefix[k] == CSTII_not) e->numeric = false;
+  }
+  for (TPerformType op : e->ops)
+    if (op != PtPlus && op != ptMinus && op != PtMul && op != ptDiv && op != PtIntDiv && op != PtIntMod &&
+        op != PtGreater && op != PtLess && op != PtEqual && op != PtNotEqual && op != PtGreaterEqual &&
+        op != PtLessEqual)
+      e->numeric = false;
+  {
+    // Levels bind as calc applies them: all of level 1 left to right, then 2, then 3.
+    std::vector<int8_t> opStack;
+    e->postfix.push_back(0);
+    for (size_t i = 0; i < e->ops.size(); ++i) {
+      while (!opStack.empty() && e->levels[static_cast<size_t>(opStack.back())] <= e->levels[i]) {
+        e->postfix.push_back(static_cast<int8_t>(-1 - opStack.back()));
+        opStack.pop_back();
+      }
+      opStack.push_back(static_cast<int8_t>(i));
+      e->postfix.push_back(static_cast<int8_t>(i + 1));
+    }
+    while (!opStack.empty()) {
+      e->postfix.push_back(static_cast<int8_t>(-1 - opStack.back()));
+      opStack.pop_back();
+    }
+  }
+  TCExpr* raw = e.get();
+  compiled_->exprs.push_back(std::move(e));
+  return raw;
+}
+
+int TIfPasScript::RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
+  const int32_t idx = Parser.CurrentIndex();
+  if (idx < 0) return -1;
+  TCompiledStore* st = CompiledStore();
+  const auto i = static_cast<size_t>(idx);
+  if (i >= st->exprAt.size() || st->exprNever[i]) return -1;
+  TCExpr* e = st->exprAt[i];
+  if (e && e->stopOn != stopOn) return -1;
+  if (!e || !ContextHolds(e->ctx, Types, Variables, Procedures, withList, locals)) {
+    if (withList && withList->Count() != 0) return -1;
+    if (st->exprTries[i] >= kMaxTries) {
+      st->exprNever[i] = true;
+      return -1;
+    }
+    ++st->exprTries[i];
+    TCContext ctx;
+    FillContext(ctx, Types, Variables, Procedures, locals);
+    st->compiling = &ctx;
+    e = CompileExpr(locals, stopOn, 0);
+    st->compiling = nullptr;
+    Parser.SetCurrentIndex(idx);
+    st->exprAt[i] = e;
+    if (!e) {
+      st->exprNever[i] = true;
+      return -1;
+    }
+    e->ctx = std::move(ctx);
+  }
+  return EvalCompiled(e, locals, target) ? 1 : 0;
+}
+
+int TIfPasScript::RunCompiledAssignment(TIfList* withList, TIfList* locals) {
+  const int32_t idx = Parser.CurrentIndex();
+  if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return -1;
+  TCompiledStore* st = CompiledStore();
+  const auto i = static_cast<size_t>(idx);
+  if (i >= st->assignAt.size() || st->assignNever[i]) return -1;
+  TCompiledStore::Assign* a = st->assignAt[i];
+  if (!a || !ContextHolds(a->ctx, Types, Variables, Procedures, withList, locals)) {
+    if (withList && withList->Count() != 0) return -1;
+    if (st->assignTries[i] >= kMaxTries) {
+      st->assignNever[i] = true;
+      return -1;
+    }
+    ++st->assignTries[i];
+    auto made = std::make_unique<TCompiledStore::Assign>();
+    FillContext(made->ctx, Types, Variables, Procedures, locals);
+    st->compiling = &made->ctx;
+    const bool ok = CompileOperand(locals, made->target, 0) &&
+                    (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal) &&
+                    made->target.nPrefix == 0 && Parser.CurrTokenID() == CSTI_Assignment;
+    st->compiling = nullptr;
+    Parser.SetCurrentIndex(idx);
+    if (!ok) {
+      st->assignAt[i] = nullptr;
+      st->assignNever[i] = true;
+      return -1;
+    }
+    Parser.SetCurrentIndex(made->target.endIdx + 1);
+    st->compiling = &made->ctx;
+    made->expr = CompileExpr(locals, CSTI_SemiColon, 0);
+    st->compiling = nullptr;
+    Parser.SetCurrentIndex(idx);
+    a = made.get();
+    st->assignAt[i] = a;
+    st->assigns.push_back(std::move(made));
+  }
+  TIfVariant* v = a->target.kind == TCOperand::kLocal ? VM_Get(locals, a->target.slot)
+                                                       : VM_Get(Variables, a->target.slot);
+  {
+    // GetIdentifier's own level of nesting, entered on the name.
+    TNestGuard nest(*this);
+    if (!nest.Enter()) return 0;
+  }
+  if (!v || (v->Flags & 1) || (GetVarLink(v)->Flags & 1)) return -1;
+  TIfVariant* target = GetVarLink(v);
+  if (!target->VType || target->VType->Kind == CSV_Property) return -1;
+  Parser.SetCurrentIndex(a->target.endIdx + 1);
+  if (!a->expr) return calc(withList, locals, target, CSTI_SemiColon) ? 1 : 0;
+  // calc's own level, then its compiled form.
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return 0;
+  return EvalCompiled(a->expr, locals, target) ? 1 : 0;
+}
+
+TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target,
+                                      bool& owned) {
+  owned = false;
+  const uint16_t tk = target->VType ? target->VType->Kind : CSV_NONE;
+  switch (o.kind) {
+    case TCOperand::kInt:
+      slot->VType = (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32)
+                        ? target->VType
+                        : AnonType(CSV_SInt32);
+      SetInteger(slot, o.ival);
+      return slot;
+    case TCOperand::kReal:
+      slot->VType = (tk >= CSV_Real && tk <= CSV_Comp) ? target->VType : AnonType(CSV_Extended);
+      SetReal(slot, o.rval);
+      return slot;
+    case TCOperand::kStr:
+      slot->VType = AnonType(CSV_String);
+      slot->Str = o.sval;
+      return slot;
+    case TCOperand::kParen: {
+      TIfVariant* holder = CreateCajVariant(AnonType(CSV_Var));
+      bool ok;
+      {
+        Parser.SetCurrentIndex(o.sub->startIdx);
+        TNestGuard nest(*this);
+        ok = nest.Enter() && EvalCompiled(o.sub, locals, holder);
+      }
+      if (!ok) {
+        DestroyCajVariant(holder);
+        return nullptr;
+      }
+      owned = true;
+      return holder;
+    }
+    case TCOperand::kLocal:
+    case TCOperand::kGlobal:
+    case TCOperand::kCall:
+      break;
+  }
+  Parser.SetCurrentIndex(o.startIdx);
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return nullptr;
+  TIfVariant* var = nullptr;
+  if (o.kind == TCOperand::kLocal) {
+    var = VM_Get(locals, o.slot);
+  } else if (o.kind == TCOperand::kGlobal) {
+    var = VM_Get(Variables, o.slot);
+  } else if (!o.paren && o.isFunction && locals && o.proc == GetCurrProc()) {
+    // Inside function F, F without brackets is its RESULT.
+    const int32_t ri = VM_Find(locals, "RESULT");
+    if (ri >= 0) var = VM_Get(locals, static_cast<uint32_t>(ri));
+  }
+  if (var) {
+    TIfVariant* lv = GetVarLink(var);
+    if (lv && lv->VType && PlainKind(lv->VType->Kind)) {
+      slot->VType = lv->VType;
+      slot->V = lv->V;
+      slot->Str = lv->Str;
+      slot->Link = lv->Link;
+      slot->Link2 = lv->Link2;
+      slot->Link3 = lv->Link3;
+      slot->PropFlags = lv->PropFlags;
+      return slot;
+    }
+    Parser.SetCurrentIndex(o.endIdx);
+    TIfVariant* c = OperandOfIdentifier(1, var);
+    owned = c != nullptr;
+    return c;
+  }
+  // A call: the arguments as ReadParams reads them, then the procedure as DoProc runs it.
+  TProcedure* p = o.proc;
+  const size_t n = o.args.size();
+  TIfList* vars = nullptr;
+  if (!o.pool.empty()) {
+    vars = o.pool.back().release();
+    o.pool.pop_back();
+  } else {
+    vars = VM_Create();
+    for (size_t k = 0; k < n; ++k) VM_Add(vars, CreateCajVariant(o.argTypes[k]), o.argNames[k]);
+  }
+  // The table goes back to the pool only as it was made: its own entries, values of their
+  // declared types that own nothing; anything else is freed as the token path frees it.
+  auto release = [&](TIfList* table) {
+    bool reusable = table->Count() >= n && o.pool.size() < kMaxPooled;
+    while (table->Count() > n) {
+      const uint32_t last = table->Count() - 1;
+      DestroyCajVariant(VM_Get(table, last));
+      VM_Delete(table, last);
+    }
+    for (size_t k = 0; reusable && k < n; ++k) {
+      auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(k)));
+      TIfVariant* v = nv ? nv->Value : nullptr;
+      if (!v || nv->Name != o.argNames[k] || v->VType != GetTypeLink(o.argTypes[k]) || !PlainKind(v->VType->Kind)) {
+        reusable = false;
+        break;
+      }
+      v->Flags = 0;
+      v->V = {};
+      v->Str.clear();
+      v->Link = v->Link2 = v->Link3 = nullptr;
+      v->PropFlags = 0;
+    }
+    if (reusable)
+      o.pool.emplace_back(table);
+    else
+      VM_Destroy(table);
+  };
+  for (size_t k = 0; k < n; ++k) {
+    TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(k));
+    Parser.SetCurrentIndex(o.argStart[k]);
+    TNestGuard argNest(*this);
+    if (!argNest.Enter() || !EvalCompiled(o.args[k], locals, v)) {
+      release(vars);
+      return nullptr;
+    }
+  }
+  Parser.SetCurrentIndex(o.endIdx);
+  TIfVariant* res = nullptr;
+  if (p->Mode == 1 || p->Mode == 2) {
+    // CallHostFunction, keeping the table.
+    const auto resultRef = static_cast<uint32_t>(ms2i(p->Decl));
+    if (resultRef) res = CreateCajVariant(TypeOfRef(resultRef));
+    uint16_t code;
+    {
+      TCallFrame frame(*this, p, vars);
+      if (p->Mode == 1 && p->Callback)
+        code = p->Callback(p->Owner, Id, p, vars, res);
+      else if (p->Mode == 2 && p->Method)
+        code = p->Method(p->ExtOwner, p->Owner, Id, p, vars, res);
+      else
+        code = ENotSupportedCommand;
+    }
+    if (code == EExitCommand) code = 0;
+    RunError(this, code);
+  } else {
+    res = CallBody(p, vars, nullptr, false);
+  }
+  release(vars);
+  if (Error.ErrorCode != 0) {
+    DestroyCajVariant(res);
+    return nullptr;
+  }
+  TIfVariant* c = OperandOfIdentifier(2, res);
+  owned = c != nullptr;
+  return c;
+}
+
+namespace {
+
+// The operations calc applies most, on the kinds loops use most; false leaves it to Perform.
+inline bool QuickPerform(TIfVariant* l, TIfVariant* r, TPerformType op) {
+  const uint16_t lk = l->VType->Kind, rk = r->VType->Kind;
+  if (lk == CSV_SInt32 && rk == CSV_SInt32) {
+    const int64_t a = l->V.ts32, b = r->V.ts32;
+    switch (op) {
+      case PtPlus: l->V.tu32 = static_cast<uint32_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); return true;
+      case ptMinus: l->V.tu32 = static_cast<uint32_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); return true;
+      case PtMul: l->V.tu32 = static_cast<uint32_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)); return true;
+      case PtIntDiv:
+        if (b == 0) return false;
+        l->V.tu32 = static_cast<uint32_t>(a / b);
+        return true;
+      case PtIntMod:
+        if (b == 0) return false;
+        l->V.tu32 = static_cast<uint32_t>(a % b);
+        return true;
+      default: return false;
+    }
+  }
+  if (lk == CSV_Extended && (rk == CSV_Extended || rk == CSV_SInt32) &&
+      (op == PtPlus || op == ptMinus || op == PtMul)) {
+    const long double a = l->V.textended;
+    const long double b = rk == CSV_Extended ? r->V.textended : static_cast<long double>(r->V.ts32);
+    l->V.textended = op == ptMinus ? a - b : op == PtPlus ? a + b : a * b;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+// A number as the operators see it: a LONGINT, an EXTENDED or a BOOLEAN.
+struct TNum {
+  uint16_t k;
+  int32_t i;
+  long double x;
+};
+
+template <typename T>
+int Cmp3(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+bool Holds(int c, TPerformType op) {
+  switch (op) {
+    case PtGreater: return c > 0;
+    case PtLess: return c < 0;
+    case PtEqual: return c == 0;
+    case PtNotEqual: return c != 0;
+    case PtGreaterEqual: return c >= 0;
+    case PtLessEqual: return c <= 0;
+    default: return false;
+  }
+}
+
+// One operation as Perform does it on these kinds; false for anything else (Perform then
+// runs it, or reports its error, on the general path).
+inline bool NumOp(TNum& l, const TNum& r, TPerformType op) {
+  const bool li = l.k == CSV_SInt32, ri = r.k == CSV_SInt32;
+  const bool lx = l.k == CSV_Extended, rx = r.k == CSV_Extended;
+  if (!(li || lx) || !(ri || rx)) return false;
+  switch (op) {
+    case PtPlus:
+    case ptMinus:
+    case PtMul:
+      if (li && ri) {
+        const uint64_t a = static_cast<uint64_t>(static_cast<int64_t>(l.i));
+        const uint64_t b = static_cast<uint64_t>(static_cast<int64_t>(r.i));
+        l.i = static_cast<int32_t>(static_cast<uint32_t>(op == ptMinus ? a - b : op == PtPlus ? a + b : a * b));
+      } else {
+        const long double a = li ? static_cast<long double>(l.i) : l.x;
+        const long double b = ri ? static_cast<long double>(r.i) : r.x;
+        l.x = op == ptMinus ? a - b : op == PtPlus ? a + b : a * b;
+        l.k = CSV_Extended;
+      }
+      return true;
+    case ptDiv: {
+      const long double b = ri ? static_cast<long double>(r.i) : r.x;
+      if (b == 0) return false;
+      l.x = (li ? static_cast<long double>(l.i) : l.x) / b;
+      l.k = CSV_Extended;
+      return true;
+    }
+    case PtIntDiv:
+    case PtIntMod: {
+      if (!li || !ri || r.i == 0) return false;
+      const int64_t a = l.i, b = r.i;
+      l.i = static_cast<int32_t>(static_cast<uint32_t>(op == PtIntDiv ? a / b : a % b));
+      return true;
+    }
+    default: {
+      const int c = li && ri ? Cmp3<int64_t>(l.i, r.i)
+                             : Cmp3(li ? static_cast<long double>(l.i) : l.x, ri ? static_cast<long double>(r.i) : r.x);
+      l.k = CSV_Bool;
+      l.i = Holds(c, op) ? 1 : 0;
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
+  // Nothing here has an effect until the result is stored, so whatever this path does not
+  // take is left to the general one from the start.
+  if (Error.ErrorCode != 0 || !target->VType) return false;
+  const uint16_t tk = target->VType->Kind;
+  if (tk != CSV_SInt32 && tk != CSV_Extended && tk != CSV_Bool) return false;
+  // The general path enters one level per variable read; near a limit it reports it.
+  char here;
+  if (Depth + 1 >= MaxDepth || Depth < 0 || (stackLimit_ && &here < stackLimit_ + 65536)) return false;
+  TNum stack[kMaxOperands];
+  size_t top = 0;
+  for (const int8_t step : e->postfix) {
+    if (step < 0) {
+      --top;
+      if (!NumOp(stack[top - 1], stack[top], e->ops[static_cast<size_t>(-1 - step)])) return false;
+      continue;
+    }
+    const TCOperand& o = e->operands[static_cast<size_t>(step)];
+    TNum& v = stack[top++];
+    switch (o.kind) {
+      case TCOperand::kInt:
+        v.k = CSV_SInt32;
+        v.i = o.ival;
+        break;
+      case TCOperand::kReal:
+        v.k = CSV_Extended;
+        v.x = o.rval;
+        break;
+      case TCOperand::kLocal:
+      case TCOperand::kGlobal: {
+        TIfVariant* var = o.kind == TCOperand::kLocal
+                              ? static_cast<TIFNamedVariable*>(locals->GetItem(o.slot))->Value
+                              : static_cast<TIFNamedVariable*>(Variables->GetItem(o.slot))->Value;
+        TIfVariant* lv = GetVarLink(var);
+        if (!lv || !lv->VType) return false;
+        v.k = lv->VType->Kind;
+        if (v.k == CSV_SInt32)
+          v.i = lv->V.ts32;
+        else if (v.k == CSV_Extended)
+          v.x = lv->V.textended;
+        else
+          return false;
+        break;
+      }
+      default:
+        return false;
+    }
+    for (uint8_t k = 0; k < o.nPrefix; ++k) {
+      if (o.prefix[k] != CSTI_Minus) continue;
+      if (v.k == CSV_SInt32)
+        v.i = static_cast<int32_t>(0u - static_cast<uint32_t>(v.i));
+      else
+        v.x = -v.x;
+    }
+  }
+  TNum* vals = stack;
+  const TNum& r = vals[0];
+  if (tk == CSV_SInt32) {
+    if (r.k != CSV_SInt32) return false;
+    target->V.ts32 = r.i;
+  } else if (tk == CSV_Extended) {
+    if (r.k == CSV_Bool) return false;
+    target->V.textended = r.k == CSV_SInt32 ? static_cast<long double>(r.i) : r.x;
+  } else {
+    if (r.k != CSV_Bool) return false;
+    target->V.tbool = static_cast<uint8_t>(r.i);
+  }
+  Parser.SetCurrentIndex(e->endIdx);
+  return true;
+}
+
+bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) {
+  target = GetVarLink(target);
+  const size_t n = e->operands.size();
+  if (e->append && target->VType && target->VType->Kind == CSV_String) {
+    // s := s + 'literal' grows s in place, as calc does from the tokens.
+    TCOperand& o = e->operands[0];
+    TIfVariant* var = o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot);
+    if (GetVarLink(var) == target && Error.ErrorCode == 0) {
+      Parser.SetCurrentIndex(o.startIdx);
+      TNestGuard nest(*this);
+      if (!nest.Enter()) return false;
+      target->Str += e->operands[1].sval;
+      Parser.SetCurrentIndex(e->endIdx);
+      return true;
+    }
+  }
+  if (e->numeric && EvalNumeric(e, locals, target)) return true;
+  alignas(TIfVariant) unsigned char storage[kMaxOperands][sizeof(TIfVariant)];
+  TIfVariant* slots[kMaxOperands];
+  TIfVariant* vals[kMaxOperands];
+  bool owned[kMaxOperands];
+  TPerformType ops[kMaxOperands];
+  uint8_t levels[kMaxOperands];
+  size_t made = 0;  // slots constructed
+  size_t count = 0;  // entries in vals
+  auto cleanup = [&]() {
+    for (size_t i = 0; i < count; ++i)
+      if (owned[i]) DestroyCajVariant(vals[i]);
+    for (size_t i = 0; i < made; ++i) {
+      TIfVariant* s = slots[i];
+      if (s->VType && !PlainKind(s->VType->Kind)) ChangeType(s, AnonType(CSV_SInt32));
+      s->~TIfVariant();
+    }
+    count = 0;
+    made = 0;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    TCOperand& o = e->operands[i];
+    if (i > 0) {
+      const TPerformType op = e->ops[i - 1];
+      if (op == ptDiv && target->VType->Kind == CSV_Var && !target->Link)
+        ChangeType(target, AnonType(CSV_Extended));
+      ops[i - 1] = op;
+      levels[i - 1] = e->levels[i - 1];
+    }
+    slots[made] = new (storage[made]) TIfVariant();
+    ++made;
+    bool own = false;
+    TIfVariant* v = EvalOperand(o, locals, slots[made - 1], target, own);
+    if (!v) {
+      cleanup();
+      return false;
+    }
+    vals[count] = v;
+    owned[count] = own;
+    ++count;
+    for (size_t k = 0; k < o.nPrefix; ++k) {
+      const TIfPasToken p = o.prefix[k];
+      const bool ok = p == CSTI_Minus ? DoMinus(v) : p == CSTII_not ? DoNot(v) : true;
+      if (!ok) {
+        Parser.SetCurrentIndex(o.endIdx);
+        RunError(ETypeMismatch);
+      }
+    }
+  }
+  Parser.SetCurrentIndex(e->endIdx);
+  for (int level = 1; level <= 3 && Error.ErrorCode == 0; ++level) {
+    for (size_t i = 0; i + 1 < count;) {
+      if (levels[i] != level) {
+        ++i;
+        continue;
+      }
+      bool ok = QuickPerform(vals[i], vals[i + 1], ops[i]) || Perform(this, vals[i], vals[i + 1], ops[i]);
+      if (!ok || Error.ErrorCode != 0) {
+        cleanup();
+        return false;
+      }
+      if (owned[i + 1]) DestroyCajVariant(vals[i + 1]);
+      for (size_t j = i + 1; j + 1 < count; ++j) {
+        vals[j] = vals[j + 1];
+        owned[j] = owned[j + 1];
+      }
+      for (size_t j = i; j + 2 < count; ++j) {
+        ops[j] = ops[j + 1];
+        levels[j] = levels[j + 1];
+      }
+      --count;
+    }
+  }
+  if (Error.ErrorCode != 0) {
+    cleanup();
+    return false;
+  }
+  TIfVariant* r = vals[0];
+  bool ok;
+  const uint16_t tk = target->VType->Kind, rk = r->VType ? r->VType->Kind : CSV_NONE;
+  if (tk == CSV_String && rk == CSV_String) {
+    target->Str = std::move(r->Str);
+    ok = true;
+  } else if (tk == CSV_SInt32 && rk == CSV_SInt32) {
+    target->V.ts32 = r->V.ts32;
+    ok = true;
+  } else if (tk == CSV_Extended && rk == CSV_Extended) {
+    target->V.textended = r->V.textended;
+    ok = true;
+  } else {
+    ok = Perform(this, target, r, PtSet);
+  }
+  cleanup();
+  return ok;
+}
+
+}  // namespace script
