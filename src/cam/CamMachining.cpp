@@ -7,6 +7,7 @@
 #include "docwindow/Command.h"
 #include "docwindow/Contour.h"
 #include "docwindow/Dispatcher.h"
+#include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "document/ContourOffset.h"
 #include "document/Geometry.h"
@@ -506,6 +507,11 @@ bool EndIsNearer(const TToolPath& path, double x, double y) {
   return std::hypot(ex - x, ey - y) < std::hypot(sx - x, sy - y);
 }
 
+TToolPath ChainPath(const TMDIChild& W) {
+  const int32_t n = std::min<int32_t>(W.ContourCount, int32_t(W.ContourEntries.size()));
+  return TToolPath(W.ContourEntries.begin(), W.ContourEntries.begin() + std::max(n, 0));
+}
+
 }  // namespace cam
 
 bool BeginChainAtPick(TCommandContext& c, bool inJob, bool& chaining) {
@@ -529,4 +535,40 @@ TChainOutcome ChainOutcome(TCommandContext& c, bool& chaining) {
   if (c.Event != kEvContourClosed && c.Event != kEvContourOpenEnd) return TChainOutcome::kUnderWay;
   chaining = false;
   return c.Event == kEvContourClosed ? TChainOutcome::kClosed : TChainOutcome::kOpenEnd;
+}
+
+void TContourPickCommand::Run(TCommandContext& c) {
+  if (c.Event < 0) {
+    Chaining = false, c.Step = 0;
+    Reset();
+  } else if (Chaining) {
+    c.Step = 2;
+  }
+  switch (c.Step) {
+    case 0:
+      if (!InJob(c)) {
+        if (c.Event >= 0) platform::Beep();
+        return;
+      }
+      if (!AskAtStart()) return;
+      c.Prompt(PromptId());
+      SetInputMode(&c.W, kPickLine | kPickArc, 0);
+      c.Step = 1;
+      return;
+    case 1:
+      if (TakeOther(c)) return;
+      BeginChainAtPick(c, InJob(c), Chaining);
+      return;
+    case 2: {
+      const TChainOutcome outcome = ChainOutcome(c, Chaining);
+      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
+      cam::TToolPath path = cam::ChainPath(c.W);
+      c.W.ContourCount = 0;
+      TakeContour(c, std::move(path), outcome == TChainOutcome::kClosed);
+      return;
+    }
+    default:
+      c.Restart();
+      return;
+  }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cam/CamJob.h"
+#include "docwindow/Command.h"
 #include "document/ContourEntry.h"
 
 class TCommandContext;
@@ -102,6 +103,8 @@ std::vector<TShape> ShapesInRange(const TMDIChild& W, double x0, double y0, doub
 void StartHolePoint(const TToolPath& ccwPath, double& x, double& y);
 // Whether (x, y) lies inside the closed path (arcs taken by points along them).
 bool InsidePath(const TToolPath& path, double x, double y);
+// The contour the window's chaining collected.
+TToolPath ChainPath(const TMDIChild& W);
 
 }  // namespace cam
 
@@ -113,3 +116,27 @@ bool BeginChainAtPick(TCommandContext& c, bool inJob, bool& chaining);
 // ended on a closed contour or an open end; `chaining` is cleared once it has ended.
 enum class TChainOutcome { kUnderWay, kFailed, kClosed, kOpenEnd };
 TChainOutcome ChainOutcome(TCommandContext& c, bool& chaining);
+
+// A machining command that takes contours the user picks and the window chains. At its start
+// it beeps outside its job (on input, not on the start itself), asks for what it needs first,
+// prompts and takes lines and arcs; a pick starts the chaining, and once the chain has ended
+// its contour goes to `TakeContour` with the window's chain cleared. `TakeContour` restarts
+// the command or sets it back to step 1 for another pick.
+class TContourPickCommand : public TCommand {
+ public:
+  void Run(TCommandContext& c) override;
+
+ protected:
+  virtual bool InJob(TCommandContext& c) const = 0;
+  // False leaves the command at its start (a dialog cancelled).
+  virtual bool AskAtStart() { return true; }
+  virtual int32_t PromptId() const = 0;
+  // An input at step 1 other than a pick (Enter ending a list); true when it was taken.
+  virtual bool TakeOther(TCommandContext&) { return false; }
+  // What a restart clears besides the chaining.
+  virtual void Reset() {}
+  virtual void TakeContour(TCommandContext& c, cam::TToolPath path, bool closed) = 0;
+
+ private:
+  bool Chaining = false;
+};

@@ -54,71 +54,38 @@ constexpr int32_t kNameRoundTrip = 0x222160;
 
 // ------------------------------------------------------------------ 9001, 9002
 
-class TCmdCutContour : public TCommand {
- public:
-  void Run(TCommandContext& c) override;
-
- private:
-  bool Chaining = false;
+class TCmdCutContour : public TCutContourPickCommand {
+ protected:
+  int32_t PromptId() const override { return Id == 9001 ? kTxtPickClosed : kTxtPickOpen; }
+  void TakeContour(TCommandContext& c, TToolPath path, bool closed) override;
 };
 
-void TCmdCutContour::Run(TCommandContext& c) {
-  const bool closedOnly = Id == 9001;
-  if (c.Event < 0)
-    Chaining = false, c.Step = 0;
-  else if (Chaining)
-    c.Step = 2;
-  switch (c.Step) {
-    case 0:
-      if (!InCutJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      c.Prompt(closedOnly ? kTxtPickClosed : kTxtPickOpen);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
-      return;
-    case 1:
-      BeginChainAtPick(c, InCutJob(c), Chaining);
-      return;
-    case 2: {
-      const TChainOutcome outcome = ChainOutcome(c, Chaining);
-      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
-      const bool closed = outcome == TChainOutcome::kClosed;
-      TMainFormState& f = c.W.Form();
-      TToolPath path = ChainPath(c.W);
-      if (path.empty()) {
-        c.Restart();
-        return;
-      }
-      if (closedOnly && !closed) {
-        ShowOperationError(kTxtNotClosed);
-        c.Restart();
-        return;
-      }
-      const tgCamPoint s = CamJob().CamEndPoint;
-      TCutJob k;
-      k.G41 = CamJob().CutG41;
-      k.Sx = s.x, k.Sy = s.y;
-      if (closed) {
-        k.Path = StartNearest(path, s.x, s.y);
-        k.Return = true;
-        k.Closed = true;
-      } else {
-        k.Path = std::move(path);
-        FromNearerEnd(k.Path, k.G41, s.x, s.y);
-      }
-      k.Name = LookupMessage(closed ? kNameClosed : kNameOpen);
-      MakeCutStage(f, k);
-      c.W.ContourCount = 0;
-      c.W.RedrawView(false);
-      c.Restart();
-      return;
-    }
-    default:
-      c.Restart();
-      return;
+void TCmdCutContour::TakeContour(TCommandContext& c, TToolPath path, bool closed) {
+  if (path.empty()) {
+    c.Restart();
+    return;
   }
+  if (Id == 9001 && !closed) {
+    ShowOperationError(kTxtNotClosed);
+    c.Restart();
+    return;
+  }
+  const tgCamPoint s = CamJob().CamEndPoint;
+  TCutJob k;
+  k.G41 = CamJob().CutG41;
+  k.Sx = s.x, k.Sy = s.y;
+  if (closed) {
+    k.Path = StartNearest(path, s.x, s.y);
+    k.Return = true;
+    k.Closed = true;
+  } else {
+    k.Path = std::move(path);
+    FromNearerEnd(k.Path, k.G41, s.x, s.y);
+  }
+  k.Name = LookupMessage(closed ? kNameClosed : kNameOpen);
+  MakeCutStage(c.W.Form(), k);
+  c.W.RedrawView(false);
+  c.Restart();
 }
 
 // ------------------------------------------------------------------ 9003
@@ -343,60 +310,30 @@ void TCmdCutAutoShape::Run(TCommandContext& c) {
 
 // A round trip: the wire runs an open contour from its end nearer the wire to the far end
 // and back the same way, in one stage, ending where the contour began.
-class TCmdCutRoundTrip : public TCommand {
- public:
-  void Run(TCommandContext& c) override;
-
- private:
-  bool Chaining = false;
+class TCmdCutRoundTrip : public TCutContourPickCommand {
+ protected:
+  int32_t PromptId() const override { return kTxtPickOpen; }
+  void TakeContour(TCommandContext& c, TToolPath path, bool closed) override;
 };
 
-void TCmdCutRoundTrip::Run(TCommandContext& c) {
-  if (c.Event < 0)
-    Chaining = false, c.Step = 0;
-  else if (Chaining)
-    c.Step = 2;
-  switch (c.Step) {
-    case 0:
-      if (!InCutJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      c.Prompt(kTxtPickOpen);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
-      return;
-    case 1:
-      BeginChainAtPick(c, InCutJob(c), Chaining);
-      return;
-    case 2: {
-      const TChainOutcome outcome = ChainOutcome(c, Chaining);
-      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
-      TToolPath path = ChainPath(c.W);
-      if (path.empty()) {
-        c.Restart();
-        return;
-      }
-      const tgCamPoint s = CamJob().CamEndPoint;
-      TCutJob k;
-      k.G41 = CamJob().CutG41;
-      k.Sx = s.x, k.Sy = s.y;
-      if (outcome == TChainOutcome::kClosed) path = StartNearest(path, s.x, s.y);
-      FromNearerEnd(path, k.G41, s.x, s.y);
-      k.Path = path;
-      const TToolPath back = ReversedPath(path);
-      k.Path.insert(k.Path.end(), back.begin(), back.end());
-      k.Name = LookupMessage(kNameRoundTrip);
-      MakeCutStage(c.W.Form(), k);
-      c.W.ContourCount = 0;
-      c.W.RedrawView(false);
-      c.Restart();
-      return;
-    }
-    default:
-      c.Restart();
-      return;
+void TCmdCutRoundTrip::TakeContour(TCommandContext& c, TToolPath path, bool closed) {
+  if (path.empty()) {
+    c.Restart();
+    return;
   }
+  const tgCamPoint s = CamJob().CamEndPoint;
+  TCutJob k;
+  k.G41 = CamJob().CutG41;
+  k.Sx = s.x, k.Sy = s.y;
+  if (closed) path = StartNearest(path, s.x, s.y);
+  FromNearerEnd(path, k.G41, s.x, s.y);
+  k.Path = path;
+  const TToolPath back = ReversedPath(path);
+  k.Path.insert(k.Path.end(), back.begin(), back.end());
+  k.Name = LookupMessage(kNameRoundTrip);
+  MakeCutStage(c.W.Form(), k);
+  c.W.RedrawView(false);
+  c.Restart();
 }
 
 const TCommandRegistrar kRegisterCutClosed = TCommandRegistrar::Of<TCmdCutContour>(9001, "cutCloseContButton");

@@ -135,57 +135,30 @@ bool MakeCorelessStage(TMainFormState& f, const TToolPath& closedPath) {
   return true;
 }
 
-class TCmdCutCoreless : public TCommand {
- public:
-  void Run(TCommandContext& c) override;
-
- private:
-  bool Chaining = false;
+class TCmdCutCoreless : public TCutContourPickCommand {
+ protected:
+  int32_t PromptId() const override { return kTxtPickCoreless; }
+  void TakeContour(TCommandContext& c, TToolPath path, bool closed) override;
 };
 
-void TCmdCutCoreless::Run(TCommandContext& c) {
-  if (c.Event < 0)
-    Chaining = false, c.Step = 0;
-  else if (Chaining)
-    c.Step = 2;
-  switch (c.Step) {
-    case 0:
-      if (BeepOutsideJob(c)) return;
-      c.Prompt(kTxtPickCoreless);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
-      return;
-    case 1:
-      BeginChainAtPick(c, InCutJob(c), Chaining);
-      return;
-    case 2: {
-      const TChainOutcome outcome = ChainOutcome(c, Chaining);
-      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
-      const TToolPath path = ChainPath(c.W);
-      c.W.ContourCount = 0;
-      if (path.empty()) {
-        c.Restart();
-        return;
-      }
-      if (outcome != TChainOutcome::kClosed) {
-        ShowOperationError(kTxtNotClosed);
-        c.Restart();
-        return;
-      }
-      // The operator confirms the values first; a cancel leaves the job as it was.
-      TCoreInfoDlg& dlg = CoreInfoDlg();
-      dlg.FormShow();
-      if (CoreInfoPresenter() && CoreInfoPresenter()(dlg)) {
-        if (!MakeCorelessStage(c.W.Form(), path)) ShowOperationError(kTxtWireDoesNotFit);
-      }
-      c.W.RedrawView(false);
-      c.Restart();
-      return;
-    }
-    default:
-      c.Restart();
-      return;
+void TCmdCutCoreless::TakeContour(TCommandContext& c, TToolPath path, bool closed) {
+  if (path.empty()) {
+    c.Restart();
+    return;
   }
+  if (!closed) {
+    ShowOperationError(kTxtNotClosed);
+    c.Restart();
+    return;
+  }
+  // The operator confirms the values first; a cancel leaves the job as it was.
+  TCoreInfoDlg& dlg = CoreInfoDlg();
+  dlg.FormShow();
+  if (CoreInfoPresenter() && CoreInfoPresenter()(dlg)) {
+    if (!MakeCorelessStage(c.W.Form(), path)) ShowOperationError(kTxtWireDoesNotFit);
+  }
+  c.W.RedrawView(false);
+  c.Restart();
 }
 
 // ------------------------------------------------------------------ 9008
@@ -301,12 +274,13 @@ void MakeUpDownStage(TMainFormState& f, const TToolPath& lo, const TToolPath& up
   CamJob().CamEndPoint = {endX, endY};
 }
 
-class TCmdCutUpDown : public TCommand {
- public:
-  void Run(TCommandContext& c) override;
+class TCmdCutUpDown : public TCutContourPickCommand {
+ protected:
+  int32_t PromptId() const override { return HaveLower ? kTxtPickUpper : kTxtPickLower; }
+  void Reset() override { HaveLower = false, Lower.clear(); }
+  void TakeContour(TCommandContext& c, TToolPath path, bool closed) override;
 
  private:
-  bool Chaining = false;
   bool HaveLower = false, LowerClosed = false;
   TToolPath Lower;
   void Finish(TCommandContext& c, TToolPath upper, bool upperClosed);
@@ -337,50 +311,24 @@ void TCmdCutUpDown::Finish(TCommandContext& c, TToolPath upper, bool upperClosed
   MakeUpDownStage(c.W.Form(), lower, upper, LowerClosed, s.x, s.y, g41);
 }
 
-void TCmdCutUpDown::Run(TCommandContext& c) {
-  if (c.Event < 0)
-    Chaining = false, HaveLower = false, Lower.clear(), c.Step = 0;
-  else if (Chaining)
-    c.Step = 2;
-  switch (c.Step) {
-    case 0:
-      if (BeepOutsideJob(c)) return;
-      c.Prompt(HaveLower ? kTxtPickUpper : kTxtPickLower);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
-      return;
-    case 1:
-      BeginChainAtPick(c, InCutJob(c), Chaining);
-      return;
-    case 2: {
-      const TChainOutcome outcome = ChainOutcome(c, Chaining);
-      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
-      TToolPath path = ChainPath(c.W);
-      c.W.ContourCount = 0;
-      if (path.empty()) {
-        c.Restart();
-        return;
-      }
-      const bool closed = outcome == TChainOutcome::kClosed;
-      if (!HaveLower) {
-        Lower = std::move(path);
-        LowerClosed = closed;
-        HaveLower = true;
-        c.Prompt(kTxtPickUpper);
-        SetInputMode(&c.W, kPickLine | kPickArc, 0);
-        c.Step = 1;
-        c.W.RedrawView(false);
-        return;
-      }
-      Finish(c, std::move(path), closed);
-      c.W.RedrawView(false);
-      c.Restart();
-      return;
-    }
-    default:
-      c.Restart();
-      return;
+void TCmdCutUpDown::TakeContour(TCommandContext& c, TToolPath path, bool closed) {
+  if (path.empty()) {
+    c.Restart();
+    return;
   }
+  if (!HaveLower) {
+    Lower = std::move(path);
+    LowerClosed = closed;
+    HaveLower = true;
+    c.Prompt(kTxtPickUpper);
+    SetInputMode(&c.W, kPickLine | kPickArc, 0);
+    c.Step = 1;
+    c.W.RedrawView(false);
+    return;
+  }
+  Finish(c, std::move(path), closed);
+  c.W.RedrawView(false);
+  c.Restart();
 }
 
 // ------------------------------------------------------------------ 9009

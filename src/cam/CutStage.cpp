@@ -135,11 +135,6 @@ void MakeCutStage(TMainFormState& f, const TCutJob& k) {
   CamJob().CamEndPoint = {endX, endY};
 }
 
-TToolPath ChainPath(const TMDIChild& W) {
-  const int32_t n = std::min<int32_t>(W.ContourCount, int32_t(W.ContourEntries.size()));
-  return TToolPath(W.ContourEntries.begin(), W.ContourEntries.begin() + std::max(n, 0));
-}
-
 TToolPath StartNearest(const TToolPath& path, double x, double y) {
   size_t best = 0;
   double bd = INFINITY;

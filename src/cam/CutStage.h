@@ -44,8 +44,6 @@ void MakeCutStage(TMainFormState& f, const TCutJob& k);
 // when the start lies on that line or the path is empty.
 bool EntryArc(const TToolPath& path, double sx, double sy, double approachDistance, tgContourEntry& arc);
 
-// The contour the window's chaining collected.
-TToolPath ChainPath(const TMDIChild& W);
 // A closed path started at the piece whose start lies nearest (x, y).
 TToolPath StartNearest(const TToolPath& path, double x, double y);
 // An open path run from its end nearer (x, y); running it backwards turns the sides, so the
@@ -62,3 +60,9 @@ bool CutsClockwise(const TMainFormState& f);
 
 // Every CUT command works only in a CUT job; outside it each input beeps.
 bool InCutJob(TCommandContext& c);
+
+// A CUT command that takes picked contours, inside a CUT job.
+class TCutContourPickCommand : public TContourPickCommand {
+ protected:
+  bool InJob(TCommandContext& c) const override { return InCutJob(c); }
+};

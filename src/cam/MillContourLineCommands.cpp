@@ -179,15 +179,15 @@ void MakeLevelStage(TMainFormState& f, const TMillTool& t, const std::vector<TLe
   FinishMillStage(f, name, t);
 }
 
-class TCmdMillContourLine : public TCommand {
- public:
-  void Run(TCommandContext& c) override;
+class TCmdMillContourLine : public TMillContourPickCommand {
+ protected:
+  int32_t PromptId() const override { return Id == 9121 ? kTxtPickOpenMount : kTxtPickMount; }
+  void TakeContour(TCommandContext& c, TToolPath path, bool closed) override;
 
  private:
   // Makes the stage of the chained contour; false (with its message) when a level does not
   // form.
   bool Make(TCommandContext& c, TToolPath path, bool closed);
-  bool Chaining = false;
 };
 
 bool TCmdMillContourLine::Make(TCommandContext& c, TToolPath path, bool closed) {
@@ -234,44 +234,14 @@ bool TCmdMillContourLine::Make(TCommandContext& c, TToolPath path, bool closed) 
   return true;
 }
 
-void TCmdMillContourLine::Run(TCommandContext& c) {
-  const bool partial = Id == 9121;
-  if (c.Event < 0)
-    Chaining = false, c.Step = 0;
-  else if (Chaining)
-    c.Step = 2;
-  switch (c.Step) {
-    case 0:
-      if (!InMillJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      if (!AskMillValues()) return;
-      c.Prompt(partial ? kTxtPickOpenMount : kTxtPickMount);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
-      return;
-    case 1:
-      BeginChainAtPick(c, InMillJob(c), Chaining);
-      return;
-    case 2: {
-      const TChainOutcome outcome = ChainOutcome(c, Chaining);
-      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
-      TToolPath path = ChainPath(c.W);
-      c.W.ContourCount = 0;
-      if (!partial && outcome != TChainOutcome::kClosed) {
-        ShowOperationError(kTxtNotClosed);
-        c.Restart();
-        return;
-      }
-      if (!path.empty() && Make(c, std::move(path), outcome == TChainOutcome::kClosed)) c.W.RedrawView(false);
-      c.Restart();
-      return;
-    }
-    default:
-      c.Restart();
-      return;
+void TCmdMillContourLine::TakeContour(TCommandContext& c, TToolPath path, bool closed) {
+  if (Id == 9120 && !closed) {
+    ShowOperationError(kTxtNotClosed);
+    c.Restart();
+    return;
   }
+  if (!path.empty() && Make(c, std::move(path), closed)) c.W.RedrawView(false);
+  c.Restart();
 }
 
 const TCommandRegistrar kRegisterMount = TCommandRegistrar::Of<TCmdMillContourLine>(9120, "millMountButton");

@@ -161,99 +161,68 @@ void TCmdMillMouse::Run(TCommandContext& c) {
 // passes step in by equal steps no wider than the dialog's XY step, the last one on the wall.
 // Round a closed contour the passes are joined at depth into one run; along an open one
 // each pass is cut in the same direction, the tool lifted and taken back between them.
-class TCmdMillFinishIn : public TCommand {
- public:
-  void Run(TCommandContext& c) override;
-
- private:
-  bool Chaining = false;
+class TCmdMillFinishIn : public mill::TMillContourPickCommand {
+ protected:
+  bool AskAtStart() override {
+    // Until the dialog is first accepted its allowance is the post's standard one, so that
+    // the dialog shows what the passes will leave to cut.
+    TMillInfoDlg& d = MillInfoDlg();
+    const double standard = TheMillPost().StndThick();
+    if (!(d.EndZ < d.RapidZ) && d.Thick == 0 && standard > 0 && standard <= mill::CurrentMillTool().Dia / 2)
+      d.Thick = standard;
+    return mill::AskMillValues();
+  }
+  int32_t PromptId() const override { return Id == 9114 ? kTxtPickFinishClosed : kTxtPickFinishPart; }
+  void TakeContour(TCommandContext& c, TToolPath path, bool closed) override;
 };
 
-void TCmdMillFinishIn::Run(TCommandContext& c) {
+void TCmdMillFinishIn::TakeContour(TCommandContext& c, TToolPath path, bool closed) {
   const bool closedOnly = Id == 9114;
-  if (c.Event < 0)
-    Chaining = false, c.Step = 0;
-  else if (Chaining)
-    c.Step = 2;
-  switch (c.Step) {
-    case 0:
-      if (!mill::InMillJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      {
-        // Until the dialog is first accepted its allowance is the post's standard one, so
-        // that the dialog shows what the passes will leave to cut.
-        TMillInfoDlg& d = MillInfoDlg();
-        const double standard = TheMillPost().StndThick();
-        if (!(d.EndZ < d.RapidZ) && d.Thick == 0 && standard > 0 && standard <= mill::CurrentMillTool().Dia / 2)
-          d.Thick = standard;
-      }
-      if (!mill::AskMillValues()) return;
-      c.Prompt(closedOnly ? kTxtPickFinishClosed : kTxtPickFinishPart);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
-      return;
-    case 1:
-      BeginChainAtPick(c, mill::InMillJob(c), Chaining);
-      return;
-    case 2: {
-      const TChainOutcome outcome = ChainOutcome(c, Chaining);
-      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
-      const bool closed = outcome == TChainOutcome::kClosed;
-      if (closedOnly && !closed) {
-        ShowOperationError(kTxtNotClosed);
-        c.Restart();
-        return;
-      }
-      const TToolPath path = mill::ChainPath(c.W);
-      c.W.ContourCount = 0;
-      if (path.empty()) {
-        c.Restart();
-        return;
-      }
-      const mill::TMillTool t = mill::CurrentMillTool();
-      // A negative allowance (the dialog takes down to minus the radius) leaves nothing to
-      // drive in from: the wall is cut in one pass.
-      const double allowance = std::max(MillInfoDlg().Thick, 0.0);
-      const int32_t n =
-          allowance > 0 && t.XYStep > 0 ? std::clamp(int32_t(std::ceil(allowance / t.XYStep - 1e-9)), 1, 1000) : 1;
-      std::vector<TToolPath> passes;
-      for (int32_t k = 1; k <= n; ++k) {
-        TToolPath pass = path;
-        if (!mill::OffsetPath(pass, closed, CamJob().MillG41, t.Dia / 2 + allowance * (n - k) / n)) {
-          c.Restart();
-          return;
-        }
-        passes.push_back(std::move(pass));
-      }
-      std::vector<TToolPath> runs;
-      if (closedOnly) {
-        TToolPath run;
-        for (const TToolPath& pass : passes) {
-          if (!run.empty()) {
-            double px, py, qx, qy;
-            PieceEnd(run.back(), px, py);
-            PieceStart(pass.front(), qx, qy);
-            if (std::hypot(qx - px, qy - py) >= 0.00005) run.push_back(LinePiece(px, py, qx, qy));
-          }
-          run.insert(run.end(), pass.begin(), pass.end());
-        }
-        runs.push_back(std::move(run));
-      } else {
-        runs = std::move(passes);
-      }
-      const std::string info = "FINISH " + std::to_string(n) + " STEP " + mill::MillNum(allowance / n) + " ALLOWANCE " +
-                               mill::MillNum(allowance);
-      mill::MakeRunsStage(c.W.Form(), runs, LookupMessage(closedOnly ? kNameFinish : kNameFinishPart), info);
-      c.W.RedrawView(false);
+  if (closedOnly && !closed) {
+    ShowOperationError(kTxtNotClosed);
+    c.Restart();
+    return;
+  }
+  if (path.empty()) {
+    c.Restart();
+    return;
+  }
+  const mill::TMillTool t = mill::CurrentMillTool();
+  // A negative allowance (the dialog takes down to minus the radius) leaves nothing to
+  // drive in from: the wall is cut in one pass.
+  const double allowance = std::max(MillInfoDlg().Thick, 0.0);
+  const int32_t n =
+      allowance > 0 && t.XYStep > 0 ? std::clamp(int32_t(std::ceil(allowance / t.XYStep - 1e-9)), 1, 1000) : 1;
+  std::vector<TToolPath> passes;
+  for (int32_t k = 1; k <= n; ++k) {
+    TToolPath pass = path;
+    if (!mill::OffsetPath(pass, closed, CamJob().MillG41, t.Dia / 2 + allowance * (n - k) / n)) {
       c.Restart();
       return;
     }
-    default:
-      c.Restart();
-      return;
+    passes.push_back(std::move(pass));
   }
+  std::vector<TToolPath> runs;
+  if (closedOnly) {
+    TToolPath run;
+    for (const TToolPath& pass : passes) {
+      if (!run.empty()) {
+        double px, py, qx, qy;
+        PieceEnd(run.back(), px, py);
+        PieceStart(pass.front(), qx, qy);
+        if (std::hypot(qx - px, qy - py) >= 0.00005) run.push_back(LinePiece(px, py, qx, qy));
+      }
+      run.insert(run.end(), pass.begin(), pass.end());
+    }
+    runs.push_back(std::move(run));
+  } else {
+    runs = std::move(passes);
+  }
+  const std::string info = "FINISH " + std::to_string(n) + " STEP " + mill::MillNum(allowance / n) + " ALLOWANCE " +
+                           mill::MillNum(allowance);
+  mill::MakeRunsStage(c.W.Form(), runs, LookupMessage(closedOnly ? kNameFinish : kNameFinishPart), info);
+  c.W.RedrawView(false);
+  c.Restart();
 }
 
 const TCommandRegistrar kRegisterMouse = TCommandRegistrar::Of<TCmdMillMouse>(9113, "millMouseButton");

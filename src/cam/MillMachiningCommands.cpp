@@ -385,11 +385,6 @@ bool AskMillValues() {
   return ShowMillInfoDlg();
 }
 
-TToolPath ChainPath(const TMDIChild& W) {
-  const int32_t n = std::min<int32_t>(W.ContourCount, int32_t(W.ContourEntries.size()));
-  return TToolPath(W.ContourEntries.begin(), W.ContourEntries.begin() + std::max(n, 0));
-}
-
 // The path offset by the tool radius to the left of travel (G41) or to the right (G42), by
 // the contour offset of the drawing's own contour commands. False with a message when the
 // offset fails.
@@ -570,89 +565,60 @@ void TCmdMillAutoHoleArea::Run(TCommandContext& c) {
 
 // ------------------------------------------------------------------ 9104, 9105, 9106, 9112
 
-class TCmdMillContour : public TCommand {
- public:
-  void Run(TCommandContext& c) override;
-
- private:
-  bool Chaining = false;
+class TCmdMillContour : public TMillContourPickCommand {
+ protected:
+  int32_t PromptId() const override {
+    const bool openOnly = Id == 9106 || Id == 9112;
+    return openOnly ? kTxtPickOpen : Id == 9108 ? kTxtPickPocket : kTxtPickContour;
+  }
+  void TakeContour(TCommandContext& c, TToolPath path, bool chainClosed) override;
 };
 
-void TCmdMillContour::Run(TCommandContext& c) {
+void TCmdMillContour::TakeContour(TCommandContext& c, TToolPath path, bool chainClosed) {
   const bool offset = Id == 9105 || Id == 9106;
   const bool openOnly = Id == 9106 || Id == 9112;
-  if (c.Event < 0)
-    Chaining = false, c.Step = 0;
-  else if (Chaining)
-    c.Step = 2;
-  switch (c.Step) {
-    case 0:
-      if (!InMillJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      if (!AskMillValues()) return;
-      c.Prompt(openOnly ? kTxtPickOpen : Id == 9108 ? kTxtPickPocket : kTxtPickContour);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
-      return;
-    case 1:
-      BeginChainAtPick(c, InMillJob(c), Chaining);
-      return;
-    case 2: {
-      const TChainOutcome outcome = ChainOutcome(c, Chaining);
-      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
-      // The open-contour commands run a closed contour as it is chained, from its start
-      // round to its start, without joining the passes.
-      const bool closed = outcome == TChainOutcome::kClosed && !openOnly;
-      if ((Id == 9105 || Id == 9108) && outcome != TChainOutcome::kClosed) {
-        ShowOperationError(kTxtNotClosed);
-        c.Restart();
-        return;
-      }
-      TMainFormState& f = c.W.Form();
-      TToolPath path = ChainPath(c.W);
-      c.W.ContourCount = 0;
-      if (path.empty()) {
-        c.Restart();
-        return;
-      }
-      if (Id == 9108) {
-        const TMillTool t = CurrentMillTool();
-        const std::vector<TToolPath> rings = PocketRings(path, t.Dia / 2, t.XYStep);
-        if (rings.empty()) {
-          ShowOperationError(kTxtPocketTooSmall);
-          c.Restart();
-          return;
-        }
-        MakePocketStage(f, rings, LookupMessage(kNamePocket));
-        c.W.RedrawView(false);
-        c.Restart();
-        return;
-      }
-      int32_t name = closed ? kNameContour : kNameOpen;
-      if (offset) {
-        name = Id == 9105 ? kNameContourOfs : kNameOpenOfs;
-        if (!OffsetPath(path, outcome == TChainOutcome::kClosed, CamJob().MillG41,
-                        CurrentMillTool().Dia / 2)) {
-          c.Restart();
-          return;
-        }
-      }
-      if (!closed) {
-        // An open path starts from its end nearer the tool.
-        const tgCamPoint s = CamJob().CamEndPoint;
-        if (!offset && EndIsNearer(path, s.x, s.y)) path = ReversedPath(path);
-      }
-      MakeContourStage(f, path, closed, LookupMessage(name));
-      c.W.RedrawView(false);
+  // The open-contour commands run a closed contour as it is chained, from its start round to
+  // its start, without joining the passes.
+  const bool closed = chainClosed && !openOnly;
+  if ((Id == 9105 || Id == 9108) && !chainClosed) {
+    ShowOperationError(kTxtNotClosed);
+    c.Restart();
+    return;
+  }
+  TMainFormState& f = c.W.Form();
+  if (path.empty()) {
+    c.Restart();
+    return;
+  }
+  if (Id == 9108) {
+    const TMillTool t = CurrentMillTool();
+    const std::vector<TToolPath> rings = PocketRings(path, t.Dia / 2, t.XYStep);
+    if (rings.empty()) {
+      ShowOperationError(kTxtPocketTooSmall);
       c.Restart();
       return;
     }
-    default:
+    MakePocketStage(f, rings, LookupMessage(kNamePocket));
+    c.W.RedrawView(false);
+    c.Restart();
+    return;
+  }
+  int32_t name = closed ? kNameContour : kNameOpen;
+  if (offset) {
+    name = Id == 9105 ? kNameContourOfs : kNameOpenOfs;
+    if (!OffsetPath(path, chainClosed, CamJob().MillG41, CurrentMillTool().Dia / 2)) {
       c.Restart();
       return;
+    }
   }
+  if (!closed) {
+    // An open path starts from its end nearer the tool.
+    const tgCamPoint s = CamJob().CamEndPoint;
+    if (!offset && EndIsNearer(path, s.x, s.y)) path = ReversedPath(path);
+  }
+  MakeContourStage(f, path, closed, LookupMessage(name));
+  c.W.RedrawView(false);
+  c.Restart();
 }
 
 // ------------------------------------------------------------------ 9107
@@ -700,13 +666,19 @@ void TCmdMillLine::Run(TCommandContext& c) {
 // standing as islands (Enter ends the islands). The tool centre keeps the tool radius inside
 // the outer contour and outside each island; the passes are followed by a finishing run round
 // the outer wall and round each island so that no ridge is left between the passes' ends.
-class TCmdMillZigzagPocket : public TCommand {
- public:
-  void Run(TCommandContext& c) override;
+class TCmdMillZigzagPocket : public TMillContourPickCommand {
+ protected:
+  int32_t PromptId() const override { return kTxtPickZigzag; }
+  void Reset() override { Outer.clear(), Islands.clear(); }
+  bool TakeOther(TCommandContext& c) override {
+    if (!(c.Event == kEvEnd && Id == 9109 && !Outer.empty())) return false;
+    Finish(c);
+    return true;
+  }
+  void TakeContour(TCommandContext& c, TToolPath path, bool closed) override;
 
  private:
   void Finish(TCommandContext& c);
-  bool Chaining = false;
   TToolPath Outer;
   std::vector<TToolPath> Islands;
 };
@@ -739,74 +711,39 @@ void TCmdMillZigzagPocket::Finish(TCommandContext& c) {
   c.Restart();
 }
 
-void TCmdMillZigzagPocket::Run(TCommandContext& c) {
-  if (c.Event < 0) {
-    Chaining = false, c.Step = 0;
-    Outer.clear(), Islands.clear();
-  } else if (Chaining) {
-    c.Step = 2;
-  }
-  switch (c.Step) {
-    case 0:
-      if (!InMillJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      if (!AskMillValues()) return;
-      c.Prompt(kTxtPickZigzag);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
-      return;
-    case 1:
-      if (c.Event == kEvEnd && Id == 9109 && !Outer.empty()) {
-        Finish(c);
-        return;
-      }
-      BeginChainAtPick(c, InMillJob(c), Chaining);
-      return;
-    case 2: {
-      const TChainOutcome outcome = ChainOutcome(c, Chaining);
-      if (outcome == TChainOutcome::kUnderWay || outcome == TChainOutcome::kFailed) return;
-      TToolPath path = ChainPath(c.W);
-      c.W.ContourCount = 0;
-      if (outcome != TChainOutcome::kClosed || path.empty()) {
-        ShowOperationError(kTxtNotClosed);
-        if (Outer.empty()) {
-          c.Restart();
-        } else {
-          c.Step = 1;  // the islands picked so far stand; another may be picked
-          c.Prompt(kTxtPickIsland);
-        }
-        return;
-      }
-      if (Outer.empty()) {
-        Outer = std::move(path);
-        if (Id == 9110) {
-          Finish(c);
-          return;
-        }
-      } else {
-        // An island lies wholly inside the outer contour: every point of its pieces.
-        bool inside = true;
-        for (const tgContourEntry& e : path) {
-          double x, y;
-          PieceStart(e, x, y);
-          if (!contour::PointInContour(Outer, x, y)) inside = false;
-        }
-        if (inside)
-          Islands.push_back(std::move(path));
-        else
-          ShowOperationError(kTxtIslandOutside);
-      }
-      c.Step = 1;
+void TCmdMillZigzagPocket::TakeContour(TCommandContext& c, TToolPath path, bool closed) {
+  if (!closed || path.empty()) {
+    ShowOperationError(kTxtNotClosed);
+    if (Outer.empty()) {
+      c.Restart();
+    } else {
+      c.Step = 1;  // the islands picked so far stand; another may be picked
       c.Prompt(kTxtPickIsland);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
+    }
+    return;
+  }
+  if (Outer.empty()) {
+    Outer = std::move(path);
+    if (Id == 9110) {
+      Finish(c);
       return;
     }
-    default:
-      c.Restart();
-      return;
+  } else {
+    // An island lies wholly inside the outer contour: every point of its pieces.
+    bool inside = true;
+    for (const tgContourEntry& e : path) {
+      double x, y;
+      PieceStart(e, x, y);
+      if (!contour::PointInContour(Outer, x, y)) inside = false;
+    }
+    if (inside)
+      Islands.push_back(std::move(path));
+    else
+      ShowOperationError(kTxtIslandOutside);
   }
+  c.Step = 1;
+  c.Prompt(kTxtPickIsland);
+  SetInputMode(&c.W, kPickLine | kPickArc, 0);
 }
 
 const TCommandRegistrar kRegisterHandHole = TCommandRegistrar::Of<TCmdMillHandHole>(9101, "millHandHoleButton");

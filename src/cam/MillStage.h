@@ -57,10 +57,15 @@ bool InMillJob(TCommandContext& c);
 // Shows the milling information dialog filled with the current values where the window has
 // installed it; false when it was cancelled.
 bool AskMillValues();
-// The entries of the window's last chained contour.
-TToolPath ChainPath(const TMDIChild& W);
 // The path offset by d to the left of travel (or the right), by the drawing's contour offset;
 // false with the offset's message when it fails.
 bool OffsetPath(TToolPath& path, bool closed, bool left, double d);
+
+// A MILL command that takes picked contours, inside a MILL job, the milling values asked first.
+class TMillContourPickCommand : public TContourPickCommand {
+ protected:
+  bool InJob(TCommandContext& c) const override { return InMillJob(c); }
+  bool AskAtStart() override { return AskMillValues(); }
+};
 
 }  // namespace cam::mill
