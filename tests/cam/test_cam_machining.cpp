@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cam_command_fixture.h"
 #include "nc_lines.h"
 #include "cam/CamJob.h"
 #include "cam/CamMachining.h"
@@ -16,7 +17,6 @@
 #include "cam/MillInfoDialogs.h"
 #include "cam/MillNcWriter.h"
 #include "cam/MillPost.h"
-#include "docwindow/test_dispatcher_fixture.h"
 #include "document/Geometry.h"
 #include "document/WorkOffsets.h"
 #include "platform/Paths.h"
@@ -27,64 +27,14 @@ using pvtest::J;
 
 using pvtest::SplitCrLf;
 
-class CamMachining : public pvtest::EngineTest {
+class CamMachining : public pvtest::CamCommandTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ConfigDlg().ResetDefaults();
-    ConfigDlg().SpecComment = false;
-    ConfigDlg().NcEditorLoad = false;
-    ResetCamJob();
-    ClearWorkOffsets();
-    NewCutPostRecord();
-    ::CutNc() = TCutNcState{};
-    cam::TheMillPost() = cam::MillPostRecord();
-    cam::MillInfoDlg() = cam::TMillInfoDlg();
-    TMainFormState& f = MainForm();
-    f.CutGrid = TCamGrid{4};
-    f.MillGrid = TCamGrid{3, {std::vector<std::string>(3)}};
-    f.AcodeCheck = false;
-    f.DcodeEdit.clear();
-    dir = pvtest::MakeTempDir("cammachining");
-  }
-  void TearDown() override {
-    MainForm().CamMode = 0;
-    EngineTest::TearDown();
-    ResetCamJob();
-    NewCutPostRecord();
-    cam::TheMillPost() = cam::MillPostRecord();
-    cam::MillInfoDlg() = cam::TMillInfoDlg();
-    cam::MillInfoPresenter() = nullptr;
-    ConfigDlg().ResetDefaults();
-  }
   // A job of `mode` started at (x, y), as the job-start commands leave it.
   void Job(int32_t mode, double x, double y) {
     MainForm().CamMode = mode;
     CamJob().CamStartPoint = CamJob().CamEndPoint = {x, y};
   }
-  int32_t Line(double x1, double y1, double x2, double y2) {
-    return w->AddLine({0, 0, 1}, {.X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2}, false);
-  }
   int32_t Circle(double cx, double cy, double r) { return w->AddCircle({0, 0, 1}, {.Cx = cx, .Cy = cy, .R = r}, false); }
-  void Pick(int32_t i, double x, double y) {
-    w->HoverState = i;
-    Point(x, y, kEvPick);
-  }
-  std::string Read(const std::string& path) {
-    std::string b;
-    platform::ReadFile(path, b);
-    return b;
-  }
-  // A MILL tool in slot 0: T3, 6 mm, S1000, F200; the information dialog accepted rapid Z
-  // 10, start Z 0, end Z -4 in steps of 2 at Z feed 50.
-  void MillTool() {
-    cam::MillToolRecord t = cam::TheMillPost().Tool(0);
-    t.SetDia(6), t.SetTCode(3), t.SetS(0, 1000), t.SetF(0, 200);
-    cam::TMillInfoDlg& d = cam::MillInfoDlg();
-    d.ToolIndex = 0, d.RapidZ = 10, d.StartZ = 0, d.EndZ = -4, d.ZStep = 2, d.ZFeed = 50;
-    MainForm().MillPostText = "M.MP8";
-  }
-  std::string dir;
 };
 
 // ------------------------------------------------------------------ CUT

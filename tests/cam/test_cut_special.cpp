@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cam_command_fixture.h"
 #include "nc_lines.h"
 #include "cam/CamJob.h"
 #include "cam/CamMachining.h"
@@ -15,7 +16,6 @@
 #include "cam/CutPost.h"
 #include "cam/CutStage.h"
 #include "cam/CutPostDlg.h"
-#include "docwindow/test_dispatcher_fixture.h"
 #include "document/WorkOffsets.h"
 #include "platform/Paths.h"
 
@@ -23,62 +23,22 @@ namespace {
 using Lines = std::vector<std::string>;
 using pvtest::J;
 
-class CutSpecial : public pvtest::EngineTest {
+class CutSpecial : public pvtest::CamCommandTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    ConfigDlg().ResetDefaults();
-    ConfigDlg().SpecComment = false;
-    ConfigDlg().NcEditorLoad = false;
-    ResetCamJob();
-    ClearWorkOffsets();
-    NewCutPostRecord();
-    ::CutNc() = TCutNcState{};
-    TMainFormState& f = MainForm();
-    f.CutGrid = TCamGrid{4};
-    f.AcodeCheck = false;
-    f.DcodeEdit.clear();
-    f.SetControlDown("cutToLeftButton", true);
+    CamCommandTest::SetUp();
+    MainForm().SetControlDown("cutToLeftButton", true);
     CamJob().CutG41 = true;
     CutPostRecord().SetByte(cutpost::ParmFloat, 1);
-    CoreInfoPresenter() = nullptr;
-    dir = pvtest::MakeTempDir("cutspecial");
-  }
-  void TearDown() override {
-    MainForm().CamMode = 0;
-    EngineTest::TearDown();
-    ResetCamJob();
-    NewCutPostRecord();
-    CoreInfoPresenter() = nullptr;
-    ConfigDlg().ResetDefaults();
   }
   void Job(double x, double y) {
     MainForm().CamMode = 1;
     CamJob().CamStartPoint = CamJob().CamEndPoint = {x, y};
   }
-  int32_t Line(double x1, double y1, double x2, double y2) {
-    return w->AddLine({0, 0, 1}, {.X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2}, false);
-  }
-  // A closed square of lines; returns its bottom side.
-  int32_t Square(double x0, double y0, double x1, double y1) {
-    const int32_t bottom = Line(x0, y0, x1, y0);
-    Line(x1, y0, x1, y1), Line(x1, y1, x0, y1), Line(x0, y1, x0, y0);
-    return bottom;
-  }
-  void Pick(int32_t i, double x, double y) {
-    w->HoverState = i;
-    Point(x, y, kEvPick);
-  }
-  std::string Read(const std::string& path) {
-    std::string b;
-    platform::ReadFile(path, b);
-    return b;
-  }
   // The coreless dialog confirmed as shown (its OK button), or cancelled.
   void AnswerCoreless(bool ok) {
     CoreInfoPresenter() = [ok](TCoreInfoDlg& d) { return ok && d.OkBtnClick(); };
   }
-  std::string dir;
 };
 
 // ------------------------------------------------------------------ 9007

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "cam_command_fixture.h"
 #include "nc_lines.h"
 #include "cam/CamJob.h"
 #include "cam/MillInfoDialogs.h"
 #include "cam/MillNcWriter.h"
 #include "cam/MillPost.h"
-#include "docwindow/test_dispatcher_fixture.h"
 #include "document/WorkOffsets.h"
 #include "platform/Paths.h"
 
@@ -21,61 +21,26 @@ namespace {
 using Lines = std::vector<std::string>;
 using pvtest::J;
 
-class MillContourLine : public pvtest::EngineTest {
+class MillContourLine : public pvtest::CamCommandTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    ConfigDlg().ResetDefaults();
-    ConfigDlg().SpecComment = false;
-    ConfigDlg().NcEditorLoad = false;
-    ResetCamJob();
-    ClearWorkOffsets();
-    cam::TheMillPost() = cam::MillPostRecord();
-    cam::MillInfoDlg() = cam::TMillInfoDlg();
-    MainForm().MillGrid = TCamGrid{3, {std::vector<std::string>(3)}};
+    CamCommandTest::SetUp();
     // A MILL job at the origin; the tool last stood left of the work.
     MainForm().CamMode = 2;
     CamJob().CamStartPoint = {0, 0};
     CamJob().CamEndPoint = {-10, 2};
-    // Slot 0: T3, 6 mm, S1000, F200; rapid Z 10, start Z 0, end Z -4 in steps of 2 at Z feed
-    // 50; an XY step of 1 per Z step of 2 leans the wall back by half of what it rises.
-    cam::MillToolRecord t = cam::TheMillPost().Tool(0);
-    t.SetDia(6), t.SetTCode(3), t.SetS(0, 1000), t.SetF(0, 200);
-    cam::TMillInfoDlg& d = cam::MillInfoDlg();
-    d.ToolIndex = 0, d.RapidZ = 10, d.StartZ = 0, d.EndZ = -4, d.ZStep = 2, d.XYStep = 1, d.ZFeed = 50;
-    MainForm().MillPostText = "M.MP8";
-    dir = pvtest::MakeTempDir("millcontourline");
-  }
-  void TearDown() override {
-    MainForm().CamMode = 0;
-    EngineTest::TearDown();
-    ResetCamJob();
-    cam::TheMillPost() = cam::MillPostRecord();
-    cam::MillInfoDlg() = cam::TMillInfoDlg();
-    cam::MillInfoPresenter() = nullptr;
-    ConfigDlg().ResetDefaults();
-  }
-  int32_t Line(double x1, double y1, double x2, double y2) {
-    return w->AddLine({0, 0, 1}, {.X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2}, false);
+    // Down to Z -4 in steps of 2; an XY step of 1 per Z step of 2 leans the wall back by half
+    // of what it rises.
+    MillTool(-4, 1);
   }
   // The square 0..10 drawn anticlockwise; its bottom side's index.
-  int32_t Square() {
-    const int32_t bottom = Line(0, 0, 10, 0);
-    Line(10, 0, 10, 10), Line(10, 10, 0, 10), Line(0, 10, 0, 0);
-    return bottom;
-  }
-  void Pick(int32_t i, double x, double y) {
-    w->HoverState = i;
-    Point(x, y, kEvPick);
-  }
-  std::string Head() const { return "(T03 " + cam::ToolDisplayName(cam::TheMillPost(), 0) + ")"; }
+  int32_t Square() { return CamCommandTest::Square(0, 0, 10, 10); }
   // The stage's lines without their key "00001".
   static Lines Unkeyed(const tgCamStge& st) {
     Lines out;
     for (const std::string& l : st.NcText) out.push_back(l.substr(5));
     return out;
   }
-  std::string dir;
 };
 
 // The square's boss: the upper level 2 mm off the square (the tool radius 3 less the wall's

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cam_command_fixture.h"
 #include "nc_lines.h"
 #include "cam/CamJob.h"
 #include "cam/CamMachining.h"
 #include "cam/MillInfoDialogs.h"
 #include "cam/MillNcWriter.h"
 #include "cam/MillPost.h"
-#include "docwindow/test_dispatcher_fixture.h"
 #include "document/WorkOffsets.h"
 #include "platform/Paths.h"
 
@@ -22,56 +22,16 @@ namespace {
 using Lines = std::vector<std::string>;
 using pvtest::J;
 
-class MillExtra : public pvtest::EngineTest {
+class MillExtra : public pvtest::CamCommandTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ConfigDlg().ResetDefaults();
-    ConfigDlg().SpecComment = false;
-    ConfigDlg().NcEditorLoad = false;
-    ResetCamJob();
-    ClearWorkOffsets();
-    cam::TheMillPost() = cam::MillPostRecord();
-    cam::MillInfoDlg() = cam::TMillInfoDlg();
-    TMainFormState& f = MainForm();
-    f.MillGrid = TCamGrid{3, {std::vector<std::string>(3)}};
-    f.MillMouseCtrlDown = false;
-    dir = pvtest::MakeTempDir("millextra");
-  }
-  void TearDown() override {
-    MainForm().CamMode = 0;
-    SetShiftHeld(false);
-    EngineTest::TearDown();
-    ResetCamJob();
-    cam::TheMillPost() = cam::MillPostRecord();
-    cam::MillInfoDlg() = cam::TMillInfoDlg();
-    cam::MillInfoPresenter() = nullptr;
-    ConfigDlg().ResetDefaults();
-  }
-  // A MILL job started at (x, y) with a tool in slot 0: T3, 6 mm, S1000, F200; the dialog
-  // accepted rapid Z 10, start Z 0 and end Z `endZ` in steps of 2 at Z feed 50.
+  // A MILL job started at (x, y) with the fixture's tool, cut down to `endZ`.
   void Job(double x, double y, double endZ = -2) {
     MainForm().CamMode = 2;
     CamJob().CamStartPoint = CamJob().CamEndPoint = {x, y};
-    cam::MillToolRecord t = cam::TheMillPost().Tool(0);
-    t.SetDia(6), t.SetTCode(3), t.SetS(0, 1000), t.SetF(0, 200);
-    cam::TMillInfoDlg& d = cam::MillInfoDlg();
-    d.ToolIndex = 0, d.RapidZ = 10, d.StartZ = 0, d.EndZ = endZ, d.ZStep = 2, d.ZFeed = 50;
-    MainForm().MillPostText = "M.MP8";
-  }
-  int32_t Line(double x1, double y1, double x2, double y2) {
-    return w->AddLine({0, 0, 1}, {.X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2}, false);
+    MillTool(endZ);
   }
   // The square (0, 0)-(20, 20); its bottom side.
-  int32_t Square() {
-    const int32_t bottom = Line(0, 0, 20, 0);
-    Line(20, 0, 20, 20), Line(20, 20, 0, 20), Line(0, 20, 0, 0);
-    return bottom;
-  }
-  void Pick(int32_t i, double x, double y) {
-    w->HoverState = i;
-    Point(x, y, kEvPick);
-  }
+  int32_t Square() { return CamCommandTest::Square(0, 0, 20, 20); }
   Lines Written() {
     pvtest::Ui().fileAnswers.push_back(dir + "/p.nc");
     cam::WriteMillNcProgram(*w, cam::TheMillPost());
@@ -82,8 +42,6 @@ class MillExtra : public pvtest::EngineTest {
   static bool HasInfo(const tgCamStge& st, const std::string& line) {
     return std::find(st.NcText3.begin(), st.NcText3.end(), line) != st.NcText3.end();
   }
-  std::string Head() const { return "(T03 " + cam::ToolDisplayName(cam::TheMillPost(), 0) + ")"; }
-  std::string dir;
 };
 
 // The low and high coordinate each pass of a stage's path records reaches; a pass ends where
