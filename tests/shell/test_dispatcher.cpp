@@ -10,6 +10,7 @@
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "shell/CommandStart.h"
+#include "unbuilt_command.h"
 
 using pvtest::EngineTest;
 using pvtest::J;
@@ -17,20 +18,7 @@ using pvtest::RecordedEvents;
 
 namespace {
 
-// Takes a command's registration away while it lives, so that the command counts as not
-// built; puts it back afterwards.
-struct TUnbuiltCommand {
-  TCommandInfo Saved;
-  explicit TUnbuiltCommand(int32_t id) {
-    if (const TCommandInfo* info = FindCommand(id)) Saved = *info;
-    Saved.Id = id;
-    RegisterCommandObject({id, Saved.ButtonName, {}});
-  }
-  ~TUnbuiltCommand() {
-    if (Saved.Make) RegisterCommandObject(Saved);
-  }
-};
-
+using pvtest::TUnbuiltCommand;
 
 constexpr int32_t kRecorderId = 99990;
 

@@ -34,6 +34,7 @@
 #include "base/Config.h"
 #include "base/MessageTable.h"
 #include "docwindow/Command.h"
+#include "unbuilt_command.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/qt/MDIChildWidget.h"
 #include "document/ZU8.h"
@@ -320,21 +321,7 @@ TEST_F(WindowFirstStart, StatusPanelsEmptyWhenTheLastDrawingClosesOrAnOpenFails)
   for (int i : {1, 9, 10}) EXPECT_TRUE(Panel(i).isEmpty()) << i;
 }
 
-namespace {
-// Takes a command's registration away while it lives, so that the command counts as not
-// built; puts it back afterwards.
-struct TUnbuiltCommand {
-  TCommandInfo Saved;
-  explicit TUnbuiltCommand(int32_t id) {
-    if (const TCommandInfo* info = FindCommand(id)) Saved = *info;
-    Saved.Id = id;
-    RegisterCommandObject({id, Saved.ButtonName, {}});
-  }
-  ~TUnbuiltCommand() {
-    if (Saved.Make) RegisterCommandObject(Saved);
-  }
-};
-}  // namespace
+using pvtest::TUnbuiltCommand;
 
 TEST_F(WindowFirstStart, EntriesNotBuiltAreDisabledOrSaySo) {
   TMainWindow& w = Start(QSize(1024, 768));
