@@ -143,7 +143,9 @@ class TIfPasScript {
   bool Attach(TIfPasScript* other) { return Attach2(other, true); }
 
   // Called before every statement: asks OnRunLine and records its answer; true ends the block.
-  virtual bool ExecRunLine();
+  // Inline: without a hook a statement pays one test, with one a single indirect call.
+  bool ExecRunLine() { return OnRunLine ? AskRunLine() : false; }
+  bool AskRunLine();
 
   void SetArrayLength(TIfVariant* arrayValue, uint32_t n) { script::SetArrayLength(arrayValue, n); }
 
