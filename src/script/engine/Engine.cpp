@@ -457,12 +457,7 @@ bool TIfPasScript::Attach2(TIfPasScript* other, bool freeIt) {
   return true;
 }
 
-bool TIfPasScript::AskRunLine() {
-  const uint16_t code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
-  // The usual answer on a clear record leaves nothing to clear.
-  if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
-      Error.ErrorModule.empty())
-    return false;
+bool TIfPasScript::RecordRunLine(uint16_t code) {
   RunError(this, code);
   return Error.ErrorCode != 0;
 }

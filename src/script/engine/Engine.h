@@ -143,9 +143,17 @@ class TIfPasScript {
   bool Attach(TIfPasScript* other) { return Attach2(other, true); }
 
   // Called before every statement: asks OnRunLine and records its answer; true ends the block.
-  // Inline: without a hook a statement pays one test, with one a single indirect call.
-  bool ExecRunLine() { return OnRunLine ? AskRunLine() : false; }
-  bool AskRunLine();
+  // Inline: without a hook a statement pays one test, with one a single indirect call, and
+  // the usual answer on a clear record leaves nothing to clear.
+  bool ExecRunLine() {
+    if (!OnRunLine) return false;
+    const uint16_t code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
+    if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
+        Error.ErrorModule.empty())
+      return false;
+    return RecordRunLine(code);
+  }
+  bool RecordRunLine(uint16_t code);
 
   void SetArrayLength(TIfVariant* arrayValue, uint32_t n) { script::SetArrayLength(arrayValue, n); }
 
