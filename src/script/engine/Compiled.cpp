@@ -178,6 +178,12 @@ TIfPasScript::TCompiledStore* TIfPasScript::CompiledStore() {
   return st;
 }
 
+inline TIfPasScript::TCompiledStore* TIfPasScript::CurrentStore() {
+  TCompiledStore* st = compiled_.get();
+  if (st && st->generation == Parser.Generation() && st->exprAt.size() == Parser.Tokens().size()) return st;
+  return CompiledStore();
+}
+
 TTypeRec* TIfPasScript::AnonType(uint16_t kind) {
   if (anonTypes_ != Types || !Types || anonGeneration_ != Types->AnonGeneration) {
     for (auto& t : anon_) t = nullptr;
@@ -394,7 +400,7 @@ TIfPasScript::TCExpr* TIfPasScript::CompileExpr(TIfList* locals, TIfPasToken sto
 int TIfPasScript::RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
   const int32_t idx = Parser.CurrentIndex();
   if (idx < 0) return -1;
-  TCompiledStore* st = CompiledStore();
+  TCompiledStore* st = CurrentStore();
   const auto i = static_cast<size_t>(idx);
   if (i >= st->exprAt.size() || st->exprNever[i]) return -1;
   TCExpr* e = st->exprAt[i];
@@ -425,7 +431,7 @@ int TIfPasScript::RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant
 int TIfPasScript::RunCompiledAssignment(TIfList* withList, TIfList* locals) {
   const int32_t idx = Parser.CurrentIndex();
   if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return -1;
-  TCompiledStore* st = CompiledStore();
+  TCompiledStore* st = CurrentStore();
   const auto i = static_cast<size_t>(idx);
   if (i >= st->assignAt.size() || st->assignNever[i]) return -1;
   TCompiledStore::Assign* a = st->assignAt[i];

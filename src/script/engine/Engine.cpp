@@ -457,9 +457,7 @@ bool TIfPasScript::Attach2(TIfPasScript* other, bool freeIt) {
   return true;
 }
 
-bool TIfPasScript::ExecRunLine() {
-  if (!OnRunLine) return false;
-  uint16_t code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
+bool TIfPasScript::RecordRunLine(uint16_t code) {
   RunError(this, code);
   return Error.ErrorCode != 0;
 }

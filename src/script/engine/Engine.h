@@ -143,7 +143,17 @@ class TIfPasScript {
   bool Attach(TIfPasScript* other) { return Attach2(other, true); }
 
   // Called before every statement: asks OnRunLine and records its answer; true ends the block.
-  virtual bool ExecRunLine();
+  // Inline: without a hook a statement pays one test, with one a single indirect call, and
+  // the usual answer on a clear record leaves nothing to clear.
+  bool ExecRunLine() {
+    if (!OnRunLine) return false;
+    const uint16_t code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
+    if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
+        Error.ErrorModule.empty())
+      return false;
+    return RecordRunLine(code);
+  }
+  bool RecordRunLine(uint16_t code);
 
   void SetArrayLength(TIfVariant* arrayValue, uint32_t n) { script::SetArrayLength(arrayValue, n); }
 
@@ -242,6 +252,7 @@ class TIfPasScript {
   };
   std::unique_ptr<TCompiledStore, TCompiledStoreFree> compiled_;
   TCompiledStore* CompiledStore();
+  TCompiledStore* CurrentStore();  // CompiledStore, its usual case inlined where it is used
   // 1 evaluated, 0 failed with the error recorded, -1 not compiled (the tokens are read).
   int RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
   int RunCompiledAssignment(TIfList* withList, TIfList* locals);
@@ -357,13 +368,20 @@ class TNestGuard {
  public:
   explicit TNestGuard(TIfPasScript& e) : e_(e), saved_(e.Depth) {}
   ~TNestGuard() { e_.Depth = saved_; }
-  bool Enter();
+  // Inline for the usual case, a level inside a run well within both limits.
+  bool Enter() {
+    const int32_t d = ++e_.Depth;
+    char here;
+    if (d > 1 && d <= e_.MaxDepth && e_.stackBase_ && (!e_.stackLimit_ || &here >= e_.stackLimit_)) return true;
+    return EnterSlow();
+  }
   TNestGuard(const TNestGuard&) = delete;
   TNestGuard& operator=(const TNestGuard&) = delete;
 
  private:
   TIfPasScript& e_;
   int32_t saved_;
+  bool EnterSlow();  // Depth already counted
 };
 
 // Makes a procedure the innermost of the call stack with its variable table as Locals, and

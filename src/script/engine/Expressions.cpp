@@ -140,8 +140,7 @@ TProcedure* FindMethod(TTypeRec* cls, const std::string& name) {
 
 }  // namespace
 
-bool TNestGuard::Enter() {
-  ++e_.Depth;
+bool TNestGuard::EnterSlow() {
   char here;
   if (e_.Depth == 1 || !e_.stackBase_) {
     e_.stackBase_ = &here;

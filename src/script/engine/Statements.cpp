@@ -359,7 +359,10 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   int64_t counter = s;
   for (int64_t k = 0; k < n; ++k) {
     if (ExecRunLine()) return false;  // the mark stays: the run ends here
-    SetInteger(var, static_cast<int32_t>(counter));
+    if (var->VType->Kind == CSV_SInt32)
+      var->V.ts32 = static_cast<int32_t>(counter);
+    else
+      SetInteger(var, static_cast<int32_t>(counter));
     if (!RunBegin(withList, locals, false)) {
       var->Flags &= ~1;
       return false;

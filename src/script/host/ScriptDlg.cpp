@@ -1,5 +1,6 @@
 #include "script/host/ScriptDlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -149,6 +150,13 @@ void TScriptDlg::ProcessEventsNow() {
 
 void TScriptDlg::ProcessEventsThrottled() {
   const auto now = std::chrono::steady_clock::now();
+  const auto sinceClock = now - lastClock_;
+  lastClock_ = now;
+  if (sinceClock < std::chrono::microseconds(500))
+    hookStride_ = std::min(hookStride_ * 2, kMaxHookStride);
+  else if (sinceClock > std::chrono::milliseconds(2))
+    hookStride_ = std::max(hookStride_ / 2, 1u);
+  hookLeft_ = hookStride_;
   if (now - lastEvents_ < std::chrono::milliseconds(10)) return;
   lastEvents_ = now;
   Events().Process();
@@ -243,7 +251,8 @@ bool TScriptDlg::ExecuteScript() {
   f.ScriptRunning = true;
   FindCursor = -1;
   ErrorOffset = -1;
-  lastEvents_ = std::chrono::steady_clock::now();
+  lastEvents_ = lastClock_ = std::chrono::steady_clock::now();
+  hookLeft_ = hookStride_ = kFirstHookStride;
   // 6. - 7. Compile and run. An exception that gets past the API's own guard (the engine's
   // libraries) ends the run the same way.
   TIfPasScript& e = *Engine;
@@ -292,7 +301,8 @@ bool TScriptDlg::ExecuteScript() {
 
 uint16_t ScriptLineHook(void* id, TIfPasScript*, int32_t) {
   TScriptDlg& dlg = id ? *static_cast<TScriptDlg*>(id) : ScriptDlg();
-  // The clock is read every few statements only: the hook runs before every one.
-  if ((++dlg.hookCalls_ & 15) == 0) dlg.ProcessEventsThrottled();
+  // The clock is read every few statements only (an adapting stride): the hook runs before
+  // every one.
+  if (--dlg.hookLeft_ == 0) dlg.ProcessEventsThrottled();
   return dlg.StopState() == 255 ? 255 : 0;
 }

@@ -148,7 +148,14 @@ class TScriptDlg {
   TScriptEvents plainEvents_;
   TScriptEvents* events_ = nullptr;
   int32_t ownStopState_ = 0;
-  uint32_t hookCalls_ = 0;
+  // The hook reads the clock every hookStride_ statements: the stride doubles while the reads
+  // come less than half a millisecond apart and halves when they come more than two apart,
+  // so fast statements do not pay for the clock and slow ones do not delay the events.
+  uint32_t hookLeft_ = kFirstHookStride;
+  uint32_t hookStride_ = kFirstHookStride;
+  static constexpr uint32_t kFirstHookStride = 16;
+  static constexpr uint32_t kMaxHookStride = 4096;
+  std::chrono::steady_clock::time_point lastClock_{};
   std::chrono::steady_clock::time_point lastEvents_{};
   friend uint16_t ScriptLineHook(void* id, script::TIfPasScript* sender, int32_t position);
 };
