@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
 #include "script/engine/Operators.h"
 
 namespace script {
@@ -28,48 +29,6 @@ struct TArgTableFree {
   void operator()(TIfList* l) const { VM_Destroy(l); }
 };
 using TArgTable = std::unique_ptr<TIfList, TArgTableFree>;
-
-bool EndsExpression(TIfPasToken t) {
-  switch (t) {
-    case CSTI_SemiColon:
-    case CSTI_Comma:
-    case CSTI_CloseRound:
-    case CSTII_do:
-    case CSTII_downto:
-    case CSTII_else:
-    case CSTII_end:
-    case CSTII_to:
-    case CSTII_until:
-      return true;
-    default:
-      return false;
-  }
-}
-
-int OperatorOf(TIfPasToken t, TPerformType& op) {
-  switch (t) {
-    case CSTI_Multiply: op = PtMul; return 1;
-    case CSTI_Divide: op = ptDiv; return 1;
-    case CSTII_div: op = PtIntDiv; return 1;
-    case CSTII_mod: op = PtIntMod; return 1;
-    case CSTII_and: op = PtAnd; return 1;
-    case CSTII_shl: op = PtShl; return 1;
-    case CSTII_shr: op = PtShr; return 1;
-    case CSTII_As: op = ptAs; return 1;
-    case CSTI_Plus: op = PtPlus; return 2;
-    case CSTI_Minus: op = ptMinus; return 2;
-    case CSTII_or: op = ptOr; return 2;
-    case CSTII_xor: op = ptXor; return 2;
-    case CSTI_Equal: op = PtEqual; return 3;
-    case CSTI_NotEqual: op = PtNotEqual; return 3;
-    case CSTI_Less: op = PtLess; return 3;
-    case CSTI_Greater: op = PtGreater; return 3;
-    case CSTI_LessEqual: op = PtLessEqual; return 3;
-    case CSTI_GreaterEqual: op = PtGreaterEqual; return 3;
-    case CSTII_Is: op = ptIs; return 3;
-    default: return 0;
-  }
-}
 
 bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference; }
 
@@ -672,22 +631,6 @@ struct TNum {
   long double x;
 };
 
-template <typename T>
-int Cmp3(T a, T b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-bool Holds(int c, TPerformType op) {
-  switch (op) {
-    case PtGreater: return c > 0;
-    case PtLess: return c < 0;
-    case PtEqual: return c == 0;
-    case PtNotEqual: return c != 0;
-    case PtGreaterEqual: return c >= 0;
-    case PtLessEqual: return c <= 0;
-    default: return false;
-  }
-}
 
 // One operation as Perform does it on these kinds; false for anything else (Perform then
 // runs it, or reports its error, on the general path).
@@ -725,10 +668,10 @@ inline bool NumOp(TNum& l, const TNum& r, TPerformType op) {
       return true;
     }
     default: {
-      const int c = li && ri ? Cmp3<int64_t>(l.i, r.i)
-                             : Cmp3(li ? static_cast<long double>(l.i) : l.x, ri ? static_cast<long double>(r.i) : r.x);
+      const int c = li && ri ? ThreeWay<int64_t>(l.i, r.i)
+                             : ThreeWay(li ? static_cast<long double>(l.i) : l.x, ri ? static_cast<long double>(r.i) : r.x);
       l.k = CSV_Bool;
-      l.i = Holds(c, op) ? 1 : 0;
+      l.i = ComparisonHolds(c, op) ? 1 : 0;
       return true;
     }
   }

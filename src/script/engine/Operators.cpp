@@ -59,24 +59,6 @@ bool Fail(TIfPasScript* e, uint16_t code) {
   return false;
 }
 
-// Three-way comparison result turned into the operation's truth value.
-bool Compare(int c, TPerformType op) {
-  switch (op) {
-    case PtGreater: return c > 0;
-    case PtLess: return c < 0;
-    case PtEqual: return c == 0;
-    case PtNotEqual: return c != 0;
-    case PtGreaterEqual: return c >= 0;
-    case PtLessEqual: return c <= 0;
-    default: return false;
-  }
-}
-
-template <typename T>
-int Cmp(T a, T b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 bool Assign(TIfPasScript* e, TIfVariant* l, TIfVariant* r);
 
 bool CopyIntoHolder(TIfPasScript* e, TIfVariant* l, TIfVariant* r) {
@@ -315,9 +297,9 @@ bool Comparison(TIfPasScript* e, TIfVariant* l, TIfVariant* r, TPerformType op) 
   const bool eqOnly = op == PtEqual || op == PtNotEqual;
   int c = 0;
   if (IsInt(lk) && IsInt(rk)) {
-    c = Cmp(IntValue(l), IntValue(r));  // both whole: a BYTE 0 is not 256
+    c = ThreeWay(IntValue(l), IntValue(r));  // both whole: a BYTE 0 is not 256
   } else if ((IsInt(lk) || IsReal(lk)) && (IsInt(rk) || IsReal(rk))) {
-    c = Cmp(GetReal(l), GetReal(r));
+    c = ThreeWay(GetReal(l), GetReal(r));
   } else if (lk == CSV_Char) {
     unsigned char rc;
     if (rk == CSV_Char)
@@ -326,7 +308,7 @@ bool Comparison(TIfPasScript* e, TIfVariant* l, TIfVariant* r, TPerformType op) 
       rc = static_cast<unsigned char>(r->Str[0]);
     else
       return Fail(e, ETypeMismatch);
-    c = Cmp(static_cast<unsigned char>(l->V.tchar), rc);
+    c = ThreeWay(static_cast<unsigned char>(l->V.tchar), rc);
   } else if (lk == CSV_String) {
     if (!IsStr(rk)) return Fail(e, ETypeMismatch);
     std::string b = GetString(r);
@@ -334,10 +316,10 @@ bool Comparison(TIfPasScript* e, TIfVariant* l, TIfVariant* r, TPerformType op) 
     c = m < 0 ? -1 : (m > 0 ? 1 : 0);
   } else if (lk == CSV_Bool) {
     if (rk != CSV_Bool) return Fail(e, ETypeMismatch);
-    c = Cmp(l->V.tbool, r->V.tbool);
+    c = ThreeWay(l->V.tbool, r->V.tbool);
   } else if (lk == CSV_Enum) {
     if (l->VType != r->VType) return Fail(e, ETypeMismatch);
-    c = Cmp(l->V.ts32, r->V.ts32);
+    c = ThreeWay(l->V.ts32, r->V.ts32);
   } else if (lk == CSV_Class || lk == CSV_ClassRef || lk == CSV_ExternalObject) {
     if (!eqOnly) return Fail(e, ETypeMismatch);
     if (lk == CSV_ExternalObject && rk != CSV_Special && l->VType != r->VType && op == PtNotEqual) return true;
@@ -355,7 +337,7 @@ bool Comparison(TIfPasScript* e, TIfVariant* l, TIfVariant* r, TPerformType op) 
   } else {
     return Fail(e, ETypeMismatch);
   }
-  MakeBool(e, l, Compare(c, op));
+  MakeBool(e, l, ComparisonHolds(c, op));
   return true;
 }
 

@@ -32,6 +32,24 @@ enum TPerformType : uint8_t {
   ptAs = 19,
 };
 
+// Whether a three-way comparison result (negative, 0, positive) satisfies comparison `op`.
+inline bool ComparisonHolds(int c, TPerformType op) {
+  switch (op) {
+    case PtGreater: return c > 0;
+    case PtLess: return c < 0;
+    case PtEqual: return c == 0;
+    case PtNotEqual: return c != 0;
+    case PtGreaterEqual: return c >= 0;
+    case PtLessEqual: return c <= 0;
+    default: return false;
+  }
+}
+
+template <typename T>
+int ThreeWay(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 // False with the error recorded on the engine (14, 32771 or 32769); the left value may then
 // be partly changed.
 bool Perform(TIfPasScript* engine, TIfVariant* left, TIfVariant* right, TPerformType op);

@@ -1,0 +1,52 @@
+#pragma once
+// What both readers of an expression (the token walk and the compiled form) ask of a token:
+// whether it ends the expression, and which operator of which level it is.
+#include "script/engine/Operators.h"
+#include "script/engine/Tokenizer.h"
+
+namespace script {
+
+inline bool EndsExpression(TIfPasToken t) {
+  switch (t) {
+    case CSTI_SemiColon:
+    case CSTI_Comma:
+    case CSTI_CloseRound:
+    case CSTII_do:
+    case CSTII_downto:
+    case CSTII_else:
+    case CSTII_end:
+    case CSTII_to:
+    case CSTII_until:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Operator token to level (0 none) and operation.
+inline int OperatorOf(TIfPasToken t, TPerformType& op) {
+  switch (t) {
+    case CSTI_Multiply: op = PtMul; return 1;
+    case CSTI_Divide: op = ptDiv; return 1;
+    case CSTII_div: op = PtIntDiv; return 1;
+    case CSTII_mod: op = PtIntMod; return 1;
+    case CSTII_and: op = PtAnd; return 1;
+    case CSTII_shl: op = PtShl; return 1;
+    case CSTII_shr: op = PtShr; return 1;
+    case CSTII_As: op = ptAs; return 1;
+    case CSTI_Plus: op = PtPlus; return 2;
+    case CSTI_Minus: op = ptMinus; return 2;
+    case CSTII_or: op = ptOr; return 2;
+    case CSTII_xor: op = ptXor; return 2;
+    case CSTI_Equal: op = PtEqual; return 3;
+    case CSTI_NotEqual: op = PtNotEqual; return 3;
+    case CSTI_Less: op = PtLess; return 3;
+    case CSTI_Greater: op = PtGreater; return 3;
+    case CSTI_LessEqual: op = PtLessEqual; return 3;
+    case CSTI_GreaterEqual: op = PtGreaterEqual; return 3;
+    case CSTII_Is: op = ptIs; return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace script
