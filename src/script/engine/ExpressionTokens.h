@@ -1,6 +1,10 @@
 #pragma once
 // What both readers of an expression (the token walk and the compiled form) ask of a token:
 // whether it ends the expression, and which operator of which level it is.
+#include <charconv>
+#include <cstdint>
+#include <string>
+
 #include "script/engine/Operators.h"
 #include "script/engine/Tokenizer.h"
 
@@ -47,6 +51,22 @@ inline int OperatorOf(TIfPasToken t, TPerformType& op) {
     case CSTII_Is: op = ptIs; return 3;
     default: return 0;
   }
+}
+
+// The value of an integer literal's text ("$" and hex digits for a hex one): a hex literal
+// keeps its 32 bits as a LONGINT ($FFFFFFFF is -1); anything beyond 32 bits, or a decimal
+// beyond the LONGINT range, reads 0.
+inline int64_t IntegerLiteralValue(const std::string& text, bool hex) {
+  const char* b = text.data() + (hex ? 1 : 0);
+  const char* e = text.data() + text.size();
+  if (hex) {
+    uint64_t u = 0;
+    const auto r = std::from_chars(b, e, u, 16);
+    return (r.ec == std::errc() && r.ptr == e && u <= 0xFFFFFFFFull) ? static_cast<int32_t>(static_cast<uint32_t>(u)) : 0;
+  }
+  int64_t x = 0;
+  const auto r = std::from_chars(b, e, x, 10);
+  return (r.ec != std::errc() || r.ptr != e || x > INT32_MAX) ? 0 : x;
 }
 
 }  // namespace script

@@ -297,19 +297,7 @@ TIfVariant* TIfPasScript::ReadOperand(TIfList* withList, TIfList* locals, TIfVar
     }
     case CSTI_Integer:
     case CSTI_HexInt: {
-      const std::string& text = Parser.GetToken();
-      const bool hex = tok == CSTI_HexInt;
-      int64_t x = 0;
-      const char* b = text.data() + (hex ? 1 : 0);
-      const char* e = text.data() + text.size();
-      if (hex) {
-        uint64_t u = 0;
-        auto r = std::from_chars(b, e, u, 16);
-        x = (r.ec == std::errc() && r.ptr == e && u <= 0xFFFFFFFFull) ? static_cast<int32_t>(static_cast<uint32_t>(u)) : 0;
-      } else {
-        auto r = std::from_chars(b, e, x, 10);
-        if (r.ec != std::errc() || r.ptr != e || x > INT32_MAX) x = 0;
-      }
+      const int64_t x = IntegerLiteralValue(Parser.GetToken(), tok == CSTI_HexInt);
       TIfVariant* v;
       if (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32)
         v = CreateCajVariant(target->VType);
