@@ -514,6 +514,18 @@ TToolPath ChainPath(const TMDIChild& W) {
 
 }  // namespace cam
 
+void StartMachining(TCommandContext& c, bool inJob, bool (*ask)(), int32_t prompt, int32_t pickFilter,
+                    int32_t inputFlags) {
+  if (!inJob) {
+    if (c.Event >= 0) platform::Beep();
+    return;
+  }
+  if (ask && !ask()) return;
+  c.Prompt(prompt);
+  SetInputMode(&c.W, pickFilter, inputFlags);
+  c.Step = 1;
+}
+
 bool BeginChainAtPick(TCommandContext& c, bool inJob, bool& chaining) {
   if (c.Event != kEvPick || !inJob ||
       ContourBegin(&c.W, c.W.HoverState, c.W.LastInputPoint.x, c.W.LastInputPoint.y, false, false) != 1) {
@@ -545,16 +557,12 @@ void TContourPickCommand::Run(TCommandContext& c) {
     c.Step = 2;
   }
   switch (c.Step) {
-    case 0:
-      if (!InJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      if (!AskAtStart()) return;
-      c.Prompt(PromptId());
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
+    case 0: {
+      const bool inJob = InJob(c);
+      if (inJob && !AskAtStart()) return;
+      StartMachining(c, inJob, nullptr, PromptId(), kPickLine | kPickArc, 0);
       return;
+    }
     case 1:
       if (TakeOther(c)) return;
       BeginChainAtPick(c, InJob(c), Chaining);

@@ -108,6 +108,12 @@ TToolPath ChainPath(const TMDIChild& W);
 
 }  // namespace cam
 
+// A machining command's start (its step 0): outside its job an input beeps and nothing
+// starts; else `ask` (what the command asks first, when given) may cancel the start, and
+// otherwise the prompt is shown, the input mode set and the command goes on to step 1.
+void StartMachining(TCommandContext& c, bool inJob, bool (*ask)(), int32_t prompt, int32_t pickFilter,
+                    int32_t inputFlags);
+
 // A contour command's pick (its step 1): the picked line or arc starts chaining the contour,
 // the command going on to step 2 with `chaining` set. False, with a beep, for anything but a
 // pick inside the command's job or a pick that starts no contour.

@@ -99,13 +99,7 @@ void TCmdCutSingle::Run(TCommandContext& c) {
   if (c.Event < 0) c.Step = 0;
   switch (c.Step) {
     case 0:
-      if (!InCutJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      c.Prompt(kTxtPickElement);
-      SetInputMode(&c.W, kPickLine | kPickArc, 0);
-      c.Step = 1;
+      StartMachining(c, InCutJob(c), nullptr, kTxtPickElement, kPickLine | kPickArc, 0);
       return;
     default: {
       if (!InCutJob(c)) {
@@ -178,13 +172,7 @@ void TCmdCutAutoHole::Run(TCommandContext& c) {
   if (c.Event < 0) c.Step = 0;
   switch (c.Step) {
     case 0:
-      if (!InCutJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      c.Prompt(kTxtRangeFirst);
-      SetInputMode(&c.W, 0, kInSnapPoint | kInPair);
-      c.Step = 1;
+      StartMachining(c, InCutJob(c), nullptr, kTxtRangeFirst, 0, kInSnapPoint | kInPair);
       return;
     case 1:
       if (!InCutJob(c)) {
@@ -275,13 +263,8 @@ void TCmdCutAutoShape::Run(TCommandContext& c) {
   if (c.Event < 0) c.Step = 0;
   switch (c.Step) {
     case 0:
-      if (!InCutJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      c.Prompt(area ? kTxtAreaFirst : kTxtEnterShapes);
-      SetInputMode(&c.W, 0, area ? kInSnapPoint | kInPair : 0);
-      c.Step = 1;
+      StartMachining(c, InCutJob(c), nullptr, area ? kTxtAreaFirst : kTxtEnterShapes, 0,
+                     area ? kInSnapPoint | kInPair : 0);
       return;
     case 1:
       if (!InCutJob(c)) {

@@ -87,16 +87,12 @@ void TCmdMillMouse::Run(TCommandContext& c) {
     const bool shown = !pts.empty();
     pts.clear();
     if (shown) c.W.RedrawView(false);
-    if (!mill::InMillJob(c)) {
-      if (c.Event >= 0) platform::Beep();
-      return;
-    }
-    if (!mill::AskMillValues()) return;
-    // The band and the display sweep the diameter of the tool the stage is cut with.
-    CamJob().CamToolDiameter = mill::CurrentMillTool().Dia;
-    c.Prompt(kTxtMouseFirst);
-    SetInputMode(&c.W, 0, kInSnapPoint | kInPair);
-    c.Step = 1;
+    StartMachining(c, mill::InMillJob(c), [] {
+      if (!mill::AskMillValues()) return false;
+      // The band and the display sweep the diameter of the tool the stage is cut with.
+      CamJob().CamToolDiameter = mill::CurrentMillTool().Dia;
+      return true;
+    }, kTxtMouseFirst, 0, kInSnapPoint | kInPair);
     return;
   }
   if (!mill::InMillJob(c)) {

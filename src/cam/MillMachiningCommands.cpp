@@ -429,14 +429,7 @@ void TCmdMillHandHole::Run(TCommandContext& c) {
   switch (c.Step) {
     case 0:
       HoleList().clear();
-      if (!InMillJob(c)) {
-        if (c.Event >= 0) platform::Beep();
-        return;
-      }
-      if (!AskMillValues()) return;
-      c.Prompt(kTxtPickHole);
-      SetInputMode(&c.W, kPickCircle, 0);
-      c.Step = 1;
+      StartMachining(c, InMillJob(c), &AskMillValues, kTxtPickHole, kPickCircle, 0);
       return;
     default: {
       if (!InMillJob(c)) {
@@ -483,14 +476,7 @@ class TCmdMillAutoHole : public TCommand {
 void TCmdMillAutoHole::Run(TCommandContext& c) {
   if (c.Event < 0) c.Step = 0;
   if (c.Step == 0) {
-    if (!InMillJob(c)) {
-      if (c.Event >= 0) platform::Beep();
-      return;
-    }
-    if (!AskMillValues()) return;
-    c.Prompt(kTxtAutoHole);
-    SetInputMode(&c.W, 0, 0);
-    c.Step = 1;
+    StartMachining(c, InMillJob(c), &AskMillValues, kTxtAutoHole, 0, 0);
     return;
   }
   if (!InMillJob(c) || (c.Event != kEvEnd && c.Event != kEvYes)) {
@@ -529,14 +515,7 @@ class TCmdMillAutoHoleArea : public TCommand {
 void TCmdMillAutoHoleArea::Run(TCommandContext& c) {
   if (c.Event < 0) c.Step = 0;
   if (c.Step == 0) {
-    if (!InMillJob(c)) {
-      if (c.Event >= 0) platform::Beep();
-      return;
-    }
-    if (!AskMillValues()) return;
-    c.Prompt(kTxtAreaFirst);
-    SetInputMode(&c.W, 0, kInSnapPoint | kInPair);
-    c.Step = 1;
+    StartMachining(c, InMillJob(c), &AskMillValues, kTxtAreaFirst, 0, kInSnapPoint | kInPair);
     return;
   }
   if (!InMillJob(c)) {
@@ -631,14 +610,7 @@ class TCmdMillLine : public TCommand {
 void TCmdMillLine::Run(TCommandContext& c) {
   if (c.Event < 0) c.Step = 0;
   if (c.Step == 0) {
-    if (!InMillJob(c)) {
-      if (c.Event >= 0) platform::Beep();
-      return;
-    }
-    if (!AskMillValues()) return;
-    c.Prompt(kTxtPickElement);
-    SetInputMode(&c.W, kPickLine | kPickArc, 0);
-    c.Step = 1;
+    StartMachining(c, InMillJob(c), &AskMillValues, kTxtPickElement, kPickLine | kPickArc, 0);
     return;
   }
   if (!InMillJob(c)) {

@@ -54,12 +54,6 @@ constexpr int16_t kGuideLinkColour = 8;
 
 std::string Words(const tgContourEntry& e) { return MoveWords(e, CamJob().CamStartPoint, FormatNcNumber); }
 
-bool BeepOutsideJob(TCommandContext& c) {
-  if (InCutJob(c)) return false;
-  if (c.Event >= 0) platform::Beep();
-  return true;
-}
-
 // ------------------------------------------------------------------ 9007
 
 // The greatest distance of a closed path's points from (x, y) (arcs taken by points along
@@ -341,10 +335,7 @@ class TCmdCutInitial : public TCommand {
 void TCmdCutInitial::Run(TCommandContext& c) {
   if (c.Event < 0) c.Step = 0;
   if (c.Step == 0) {
-    if (BeepOutsideJob(c)) return;
-    c.Prompt(kTxtInitialPoint);
-    SetInputMode(&c.W, kPickCircle, kInSnapPoint);
-    c.Step = 1;
+    StartMachining(c, InCutJob(c), nullptr, kTxtInitialPoint, kPickCircle, kInSnapPoint);
     return;
   }
   if (!InCutJob(c)) {

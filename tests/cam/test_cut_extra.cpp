@@ -23,7 +23,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using pvtest::J;
 
-class CutSpecial : public pvtest::CamCommandTest {
+class CutExtra : public pvtest::CamCommandTest {
  protected:
   void SetUp() override {
     CamCommandTest::SetUp();
@@ -48,7 +48,7 @@ class CutSpecial : public pvtest::CamCommandTest {
 // 3 mm leaves both rings to cut, the inner one first, each anticlockwise from its corner
 // nearest the wire, then the wire goes back to the hole; a hole of 9 mm already takes the
 // inner ring.
-TEST_F(CutSpecial, CorelessErodesTheInsideRingByRingFromTheStartHole) {
+TEST_F(CutExtra, CorelessErodesTheInsideRingByRingFromTheStartHole) {
   const double s5 = std::sqrt(5.0);
   // The centroid of the ring 1.2 inside: corners (1.2, 1.2), (9.6 - 1.2 √5, 1.2), (1.2, (10.8 - 1.2 √5) / 2).
   const double hx = (1.2 + (9.6 - 1.2 * s5) + 1.2) / 3, hy = (1.2 + 1.2 + (10.8 - 1.2 * s5) / 2) / 3;
@@ -97,7 +97,7 @@ TEST_F(CutSpecial, CorelessErodesTheInsideRingByRingFromTheStartHole) {
 
 // Nothing is added when the dialog is cancelled (or cannot be shown), when the contour is open,
 // or when the wire cannot enter it; the last two say why.
-TEST_F(CutSpecial, CorelessAddsNothingOnCancelOrABadContour) {
+TEST_F(CutExtra, CorelessAddsNothingOnCancelOrABadContour) {
   struct TCase {
     const char* Name;
     int Presenter;  // 0 none, 1 cancel, 2 OK
@@ -137,7 +137,7 @@ TEST_F(CutSpecial, CorelessAddsNothingOnCancelOrABadContour) {
 // A square of 10 below and of 8 above: each line carries the lower and the upper move; with a
 // stop 2 before the cut-off and an over-cut of 1 the upper guide is split and run on in step
 // with the lower one.
-TEST_F(CutSpecial, UpperAndLowerShapesRunPieceForPiece) {
+TEST_F(CutExtra, UpperAndLowerShapesRunPieceForPiece) {
   Job(-5, -5);
   CutPostRecord().SetDouble(cutpost::ParmStopLength, 2);
   CutPostRecord().SetDouble(cutpost::ParmOverCut, 1);
@@ -169,7 +169,7 @@ TEST_F(CutSpecial, UpperAndLowerShapesRunPieceForPiece) {
 
 // Two open contours: run from the ends nearer the wire, no return, the compensation cancelled
 // where the cut ends.
-TEST_F(CutSpecial, OpenUpperAndLowerShapesEndWhereTheyEnd) {
+TEST_F(CutExtra, OpenUpperAndLowerShapesEndWhereTheyEnd) {
   Job(-5, 0);
   const int32_t lower = Line(10, 0, 0, 0);
   const int32_t upper = Line(1, 1, 9, 1);
@@ -189,7 +189,7 @@ TEST_F(CutSpecial, OpenUpperAndLowerShapesEndWhereTheyEnd) {
 
 // Lower and upper must correspond: a square over a triangle, or an open contour over a
 // closed one, is refused with a message and adds nothing.
-TEST_F(CutSpecial, UpperAndLowerShapesThatDoNotCorrespondAreRefused) {
+TEST_F(CutExtra, UpperAndLowerShapesThatDoNotCorrespondAreRefused) {
   for (const bool openUpper : {false, true}) {
     SetUp();
     Job(-5, -5);
@@ -211,7 +211,7 @@ TEST_F(CutSpecial, UpperAndLowerShapesThatDoNotCorrespondAreRefused) {
 
 // The initial hole moves the wire; the next cut approaches from it. Written with G92 and no
 // first positioning, the program sets the wire at the hole and drops the move.
-TEST_F(CutSpecial, InitialHoleMovesTheWireForTheNextCut) {
+TEST_F(CutExtra, InitialHoleMovesTheWireForTheNextCut) {
   Job(0, 0);
   CutPostRecord().SetByte(cutpost::ParmG92, 1);
   CutPostRecord().SetByte(cutpost::ParmCanLocate, 1);
@@ -254,7 +254,7 @@ TEST_F(CutSpecial, InitialHoleMovesTheWireForTheNextCut) {
   EXPECT_EQ(out[1], "G00X30.0Y5.0");
 }
 
-TEST_F(CutSpecial, TheCutCommandsOutsideACutJobBeep) {
+TEST_F(CutExtra, TheCutCommandsOutsideACutJobBeep) {
   const int32_t a = Line(0, 0, 10, 0);
   for (const char* button : {"cutCoreButton", "cutUpDownButton", "cutInitButton"}) {
     MainForm().CamMode = 2;
@@ -271,7 +271,7 @@ TEST_F(CutSpecial, TheCutCommandsOutsideACutJobBeep) {
 // A hole of radius 2 at (10, 0) cut from angle 0, and the closed square of 10 from (-5, -5):
 // what the approach distance, the centre-only switch, the arc entry, the over-cut and G40
 // with G00 make of them.
-TEST_F(CutSpecial, ThePostsEntryValuesShapeTheApproach) {
+TEST_F(CutExtra, ThePostsEntryValuesShapeTheApproach) {
   struct TCase {
     const char* Name;
     bool Hole;
