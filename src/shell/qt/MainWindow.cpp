@@ -63,6 +63,7 @@
 #include "shell/qt/FontNameComboBox.h"
 #include "shell/qt/FormPanel.h"
 #include "shell/qt/Loupe.h"
+#include "shell/qt/NamedChildren.h"
 
 #if __has_include("docwindow/qt/MDIChildWidget.h")
 #include "docwindow/qt/MDIChildWidget.h"
@@ -153,6 +154,10 @@ std::string ReplaceFirstPercentS(std::string text, const std::string& value) {
 
 
 TMainWindow* g_instance = nullptr;
+bool g_buildHiddenPartsLater = false;
+// The command tab that the first showing brings forward (TMainForm::FormShow): the one tab
+// that a window leaving its hidden parts for later makes at once.
+const char kFrontCommandTab[] = "LineTab";
 std::function<QWidget*(TMDIChild*)> g_documentWidgetFactory;
 std::function<bool(TMDIChild*)> g_documentCloseQuery;
 
@@ -269,6 +274,8 @@ void TMainWindow::SetDocumentWidgetFactory(std::function<QWidget*(TMDIChild*)> f
 void TMainWindow::SetDocumentCloseQuery(std::function<bool(TMDIChild*)> query) {
   g_documentCloseQuery = std::move(query);
 }
+
+void TMainWindow::SetBuildHiddenPartsLater(bool later) { g_buildHiddenPartsLater = later; }
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   g_instance = this;
@@ -636,12 +643,7 @@ void TMainWindow::BuildTopPanel(QWidget* host) {
 }
 
 void TMainWindow::BuildCommandTabs() {
-  struct TabEntry {
-    const char* tab;
-    const char* bar;
-    std::vector<const char*> extras;  // controls of the tab beyond its command buttons
-  };
-  const TabEntry tabEntries[] = {
+  const TCommandTab tabEntries[] = {
       {"PointTab", "PointToolBar", {}},
       {"LineTab", "LineToolBar", {}},
       {"CircleTab", "CircleToolBar", {}},
@@ -661,102 +663,116 @@ void TMainWindow::BuildCommandTabs() {
                                     "millLineInButton", "millArcInButton", "ArcInOutButton", "millToLeftButton",
                                     "millToRightButton", "millG41Button", "millG42Button"}},
   };
-  for (const TabEntry& s : tabEntries) {
+  for (const TCommandTab& entry : tabEntries) {
     auto* page = new QWidget(commandPanel_);
     auto* lay = new QHBoxLayout(page);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    QToolBar* bar = MakeBar(s.bar);
-    for (const auto& b : CommandButtonTable())
-      if (std::string(b.Tab) == s.tab) MakeButton(bar, b.Name, true);
-    for (const char* extra : s.extras) MakeButton(bar, extra, IsToggle(extra) || std::string(extra) == "DimRuisinButton" ||
-                                                                 std::string(extra) == "KikaKousaButton");
-    lay->addWidget(bar, 1);
-    const std::string tab = s.tab;
-    if (tab == "SymbolTab") {
-      quickSymbolToolBar_ = MakeBar("QuickSymbolToolBar");
-      quickSymbolToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-      quickSymbolToolBar_->setIconSize(QSize(24, 24));
-      lay->addWidget(quickSymbolToolBar_);
-    } else if (tab == "ScriptTab") {
-      scriptToolBar_ = MakeBar("ScriptButtonToolBar");
-      lay->addWidget(scriptToolBar_);
-    } else if (tab == "DimTab") {
-      auto* ruisin = new QMenu(buttons_["DimRuisinButton"]);
-      for (const char* n : {"DimRuisinHItem", "DimRuisinVItem", "DimRuisinDItem"}) MakeAction(ruisin, n);
-      buttons_["DimRuisinButton"]->setMenu(ruisin);
-      buttons_["DimRuisinButton"]->setPopupMode(QToolButton::MenuButtonPopup);
-      auto* round = new QMenu(buttons_["DimRoundButton"]);
-      const char* captions[] = {"0", "0.1", "0.01", "0.001", "0.0001", "0.00001"};
-      const char* names[] = {"DimRoundItem0", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5", "MenuItem6"};
-      for (int i = 0; i < 6; ++i) MakeAction(round, names[i])->setText(captions[i]);
-      buttons_["DimRoundButton"]->setMenu(round);
-      buttons_["DimRoundButton"]->setPopupMode(QToolButton::InstantPopup);
-    } else if (tab == "TextTab") {
-      auto* kika = new QMenu(buttons_["KikaKousaButton"]);
-      for (int i = 0; i <= 14; ++i) MakeAction(kika, "KikaKousa" + std::to_string(i) + "Item");
-      buttons_["KikaKousaButton"]->setMenu(kika);
-      buttons_["KikaKousaButton"]->setPopupMode(QToolButton::MenuButtonPopup);
-      textSizeCombo_ = new QComboBox(page);
-      textSizeCombo_->setObjectName("TextSizeCombo");
-      textSizeCombo_->setEditable(true);
-      for (const char* t : {"0.5", "1", "1.5", "2", "2.5", "3", "3.2", "4", "5", "6", "7", "8", "9", "10", "11", "12",
-                            "13", "14", "15", "16"})
-        textSizeCombo_->addItem(t);
-      textSizeCombo_->setFixedWidth(60);
-      connect(textSizeCombo_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (!syncing_) TheMainForm().TextSizeCombo.Text = FromQ(t);
+    if (g_buildHiddenPartsLater && std::string(entry.tab) != kFrontCommandTab) {
+      RegisterTab(commandPanel_, page, entry.tab);
+      hiddenParts_.push_back([this, entry, page, lay] { FillCommandTab(entry, page, lay); });
+      continue;
+    }
+    FillCommandTab(entry, page, lay);
+    RegisterTab(commandPanel_, page, entry.tab);
+  }
+  // A tab brought forward shows its controls: one still empty has the hidden parts made.
+  connect(commandPanel_, &QTabWidget::currentChanged, this, [this] {
+    QWidget* page = commandPanel_->currentWidget();
+    if (page && page->layout() && page->layout()->count() == 0) BuildHiddenParts();
+  });
+}
+
+void TMainWindow::FillCommandTab(const TCommandTab& s, QWidget* page, QHBoxLayout* lay) {
+  QToolBar* bar = MakeBar(s.bar);
+  for (const auto& b : CommandButtonTable())
+    if (std::string(b.Tab) == s.tab) MakeButton(bar, b.Name, true);
+  for (const char* extra : s.extras) MakeButton(bar, extra, IsToggle(extra) || std::string(extra) == "DimRuisinButton" ||
+                                                               std::string(extra) == "KikaKousaButton");
+  lay->addWidget(bar, 1);
+  const std::string tab = s.tab;
+  if (tab == "SymbolTab") {
+    quickSymbolToolBar_ = MakeBar("QuickSymbolToolBar");
+    quickSymbolToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    quickSymbolToolBar_->setIconSize(QSize(24, 24));
+    lay->addWidget(quickSymbolToolBar_);
+  } else if (tab == "ScriptTab") {
+    scriptToolBar_ = MakeBar("ScriptButtonToolBar");
+    lay->addWidget(scriptToolBar_);
+  } else if (tab == "DimTab") {
+    auto* ruisin = new QMenu(buttons_["DimRuisinButton"]);
+    for (const char* n : {"DimRuisinHItem", "DimRuisinVItem", "DimRuisinDItem"}) MakeAction(ruisin, n);
+    buttons_["DimRuisinButton"]->setMenu(ruisin);
+    buttons_["DimRuisinButton"]->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* round = new QMenu(buttons_["DimRoundButton"]);
+    const char* captions[] = {"0", "0.1", "0.01", "0.001", "0.0001", "0.00001"};
+    const char* names[] = {"DimRoundItem0", "MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5", "MenuItem6"};
+    for (int i = 0; i < 6; ++i) MakeAction(round, names[i])->setText(captions[i]);
+    buttons_["DimRoundButton"]->setMenu(round);
+    buttons_["DimRoundButton"]->setPopupMode(QToolButton::InstantPopup);
+  } else if (tab == "TextTab") {
+    auto* kika = new QMenu(buttons_["KikaKousaButton"]);
+    for (int i = 0; i <= 14; ++i) MakeAction(kika, "KikaKousa" + std::to_string(i) + "Item");
+    buttons_["KikaKousaButton"]->setMenu(kika);
+    buttons_["KikaKousaButton"]->setPopupMode(QToolButton::MenuButtonPopup);
+    textSizeCombo_ = new QComboBox(page);
+    textSizeCombo_->setObjectName("TextSizeCombo");
+    textSizeCombo_->setEditable(true);
+    for (const char* t : {"0.5", "1", "1.5", "2", "2.5", "3", "3.2", "4", "5", "6", "7", "8", "9", "10", "11", "12",
+                          "13", "14", "15", "16"})
+      textSizeCombo_->addItem(t);
+    textSizeCombo_->setFixedWidth(60);
+    connect(textSizeCombo_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+      if (!syncing_) TheMainForm().TextSizeCombo.Text = FromQ(t);
+    });
+    widgets_["TextSizeCombo"] = textSizeCombo_;
+    fontComboBox_ = new TFontNameComboBox(page);
+    fontComboBox_->setObjectName("FontComboBox");
+    fontComboBox_->SetUpAsProgramBox();
+    fontComboBox_->setFixedWidth(170);
+    connect(fontComboBox_, &TFontNameComboBox::OnChange, this, [this] {
+      if (!syncing_) TheMainForm().FontComboBox.SetValue(fontComboBox_->Value());
+    });
+    widgets_["FontComboBox"] = fontComboBox_;
+    lay->insertWidget(1, textSizeCombo_);
+    lay->insertWidget(2, fontComboBox_);
+  } else if (tab == "MarkTab") {
+    for (const char* n : {"SiageEdit", "SiageHiEdit", "SiageLoEdit"}) {
+      auto* e = new QLineEdit(page);
+      e->setObjectName(n);
+      e->setFixedWidth(n == std::string("SiageEdit") ? 60 : 40);
+      widgets_[n] = e;
+      lay->addWidget(e);
+      std::string name = n;
+      connect(e, &QLineEdit::textEdited, this, [name](const QString& t) {
+        TMainForm& f = TheMainForm();
+        (name == "SiageEdit" ? f.SiageEdit : name == "SiageHiEdit" ? f.SiageHiEdit : f.SiageLoEdit).Text = FromQ(t);
       });
-      widgets_["TextSizeCombo"] = textSizeCombo_;
-      fontComboBox_ = new TFontNameComboBox(page);
-      fontComboBox_->setObjectName("FontComboBox");
-      fontComboBox_->SetUpAsProgramBox();
-      fontComboBox_->setFixedWidth(170);
-      connect(fontComboBox_, &TFontNameComboBox::OnChange, this, [this] {
-        if (!syncing_) TheMainForm().FontComboBox.SetValue(fontComboBox_->Value());
-      });
-      widgets_["FontComboBox"] = fontComboBox_;
-      lay->insertWidget(1, textSizeCombo_);
-      lay->insertWidget(2, fontComboBox_);
-    } else if (tab == "MarkTab") {
-      for (const char* n : {"SiageEdit", "SiageHiEdit", "SiageLoEdit"}) {
+    }
+    QToolBar* clear = MakeBar("SiageToolBar");
+    for (const char* n : {"SiageTextButton", "SiageHiButton", "SiageLoButton"}) MakeButton(clear, n, false);
+    lay->addWidget(clear);
+  } else if (tab == "CutMainTab" || tab == "MillMainTab") {
+    const bool cut = tab == "CutMainTab";
+    std::vector<const char*> combos = cut ? std::vector<const char*>{"cutPostCombo", "cutMaterialCombo"}
+                                          : std::vector<const char*>{"millPostCombo", "millMaterialCombo",
+                                                                     "millWorkHeightCombo"};
+    int at = 0;
+    for (const char* n : combos) {
+      auto* c = new QComboBox(page);
+      c->setObjectName(n);
+      c->setMinimumWidth(90);
+      widgets_[n] = c;
+      lay->insertWidget(at++, c);
+    }
+    if (cut)
+      for (const char* n : {"AcodeEdit", "DcodeEdit"}) {
         auto* e = new QLineEdit(page);
         e->setObjectName(n);
-        e->setFixedWidth(n == std::string("SiageEdit") ? 60 : 40);
+        e->setFixedWidth(40);
         widgets_[n] = e;
-        lay->addWidget(e);
-        std::string name = n;
-        connect(e, &QLineEdit::textEdited, this, [name](const QString& t) {
-          TMainForm& f = TheMainForm();
-          (name == "SiageEdit" ? f.SiageEdit : name == "SiageHiEdit" ? f.SiageHiEdit : f.SiageLoEdit).Text = FromQ(t);
-        });
+        lay->insertWidget(at++, e);
       }
-      QToolBar* clear = MakeBar("SiageToolBar");
-      for (const char* n : {"SiageTextButton", "SiageHiButton", "SiageLoButton"}) MakeButton(clear, n, false);
-      lay->addWidget(clear);
-    } else if (tab == "CutMainTab" || tab == "MillMainTab") {
-      const bool cut = tab == "CutMainTab";
-      std::vector<const char*> combos = cut ? std::vector<const char*>{"cutPostCombo", "cutMaterialCombo"}
-                                            : std::vector<const char*>{"millPostCombo", "millMaterialCombo",
-                                                                       "millWorkHeightCombo"};
-      int at = 0;
-      for (const char* n : combos) {
-        auto* c = new QComboBox(page);
-        c->setObjectName(n);
-        c->setMinimumWidth(90);
-        widgets_[n] = c;
-        lay->insertWidget(at++, c);
-      }
-      if (cut)
-        for (const char* n : {"AcodeEdit", "DcodeEdit"}) {
-          auto* e = new QLineEdit(page);
-          e->setObjectName(n);
-          e->setFixedWidth(40);
-          widgets_[n] = e;
-          lay->insertWidget(at++, e);
-        }
-    }
-    RegisterTab(commandPanel_, page, s.tab);
   }
 }
 
@@ -903,23 +919,32 @@ void TMainWindow::BuildToolPanel() {
   };
   // CUT and MILL: their machining buttons, and room for the process lists.
   for (const char* tab : {"CutTab", "MillTab"}) {
-    QVBoxLayout* l;
-    QWidget* page = makeTab(l);
-    QToolBar* bar = MakeBar(std::string(tab) == "CutTab" ? "ToolBar23" : "ToolBar26");
-    bar->setOrientation(Qt::Horizontal);
-    for (const auto& b : CommandButtonTable())
-      if (std::string(b.Tab) == tab) MakeButton(bar, b.Name, true);
-    const std::vector<const char*> more =
-        std::string(tab) == "CutTab"
-            ? std::vector<const char*>{"cutOp1Button", "cutOp2Button", "cutDeleteButton", "cutStopButton",
-                                       "cutOufukuButton"}
-            : std::vector<const char*>{"millAutoAreaOffButton", "MillMouseCtrlButton", "millDeleteButton",
-                                       "millShowPathButton", "millStopButton"};
-    for (const char* n : more) MakeButton(bar, n, false);
-    l->addWidget(bar);
-    QWidget* area = makeArea(page, std::string(tab) == "CutTab" ? "CutArea" : "MillArea");
-    (std::string(tab) == "CutTab" ? cutArea_ : millArea_) = area;
-    l->addWidget(area, 1);
+    QVBoxLayout* pageLayout;
+    QWidget* page = makeTab(pageLayout);
+    auto fill = [this, tab, page, l = pageLayout, makeArea] {
+      QToolBar* bar = MakeBar(std::string(tab) == "CutTab" ? "ToolBar23" : "ToolBar26");
+      bar->setOrientation(Qt::Horizontal);
+      for (const auto& b : CommandButtonTable())
+        if (std::string(b.Tab) == tab) MakeButton(bar, b.Name, true);
+      const std::vector<const char*> more =
+          std::string(tab) == "CutTab"
+              ? std::vector<const char*>{"cutOp1Button", "cutOp2Button", "cutDeleteButton", "cutStopButton",
+                                         "cutOufukuButton"}
+              : std::vector<const char*>{"millAutoAreaOffButton", "MillMouseCtrlButton", "millDeleteButton",
+                                         "millShowPathButton", "millStopButton"};
+      for (const char* n : more) MakeButton(bar, n, false);
+      l->addWidget(bar);
+      QWidget* area = makeArea(page, std::string(tab) == "CutTab" ? "CutArea" : "MillArea");
+      (std::string(tab) == "CutTab" ? cutArea_ : millArea_) = area;
+      l->addWidget(area, 1);
+    };
+    // Hidden until a CAM job shows them.
+    if (g_buildHiddenPartsLater) {
+      RegisterTab(toolPageControl_, page, tab);
+      hiddenParts_.push_back(fill);
+      continue;
+    }
+    fill();
     RegisterTab(toolPageControl_, page, tab);
   }
   pageArea_ = makeArea(toolPageControl_, "PagePanel");
@@ -969,23 +994,60 @@ void TMainWindow::BuildToolPanel() {
 
 // ------------------------------------------------------------------ named controls and clicks
 
-QToolButton* TMainWindow::ToolButton(const std::string& name) const {
+QToolButton* TMainWindow::BuiltButton(const std::string& name) const {
   auto it = buttons_.find(name);
   return it == buttons_.end() ? nullptr : it->second;
+}
+
+void TMainWindow::BuildHiddenParts() {
+  if (hiddenParts_.empty()) return;
+  // Taken first: a look-up while they are made finds what is made so far.
+  const std::vector<std::function<void()>> parts = std::move(hiddenParts_);
+  hiddenParts_.clear();
+  for (const auto& make : parts) make();
+  if (textSizeCombo_) WireTextSizeBox();
+  // The new controls show the state as the others do.
+  RebuildDynamicButtons();
+  SyncAll();
+}
+
+QWidget* TMainWindow::CutArea() const {
+  if (!cutArea_) const_cast<TMainWindow*>(this)->BuildHiddenParts();
+  return cutArea_;
+}
+
+QWidget* TMainWindow::MillArea() const {
+  if (!millArea_) const_cast<TMainWindow*>(this)->BuildHiddenParts();
+  return millArea_;
+}
+
+QToolButton* TMainWindow::ToolButton(const std::string& name) const {
+  if (QToolButton* b = BuiltButton(name)) return b;
+  if (hiddenParts_.empty()) return nullptr;
+  const_cast<TMainWindow*>(this)->BuildHiddenParts();
+  return BuiltButton(name);
 }
 
 QAction* TMainWindow::Action(const std::string& name) const {
   auto it = actions_.find(name);
   if (it != actions_.end()) return it->second;
   auto m = menus_.find(name);
-  return m == menus_.end() ? nullptr : m->second->menuAction();
+  if (m != menus_.end()) return m->second->menuAction();
+  if (hiddenParts_.empty()) return nullptr;
+  const_cast<TMainWindow*>(this)->BuildHiddenParts();
+  return Action(name);
 }
 
 QWidget* TMainWindow::Widget(const std::string& name) const {
-  if (QToolButton* b = ToolButton(name)) return b;
-  if (auto it = widgets_.find(name); it != widgets_.end()) return it->second;
+  if (QToolButton* b = BuiltButton(name)) return b;
+  if (auto it = widgets_.find(name); it != widgets_.end() && it->second) return it->second;
   if (auto it = tabs_.find(name); it != tabs_.end()) return it->second.second;
   if (QWidget* w = findChild<QWidget*>(QString::fromStdString(name))) return w;
+  // A control of the parts left for later: made now.
+  if (!hiddenParts_.empty()) {
+    const_cast<TMainWindow*>(this)->BuildHiddenParts();
+    return Widget(name);
+  }
   // A widget of the editor tab, before the tab was made: made now.
   if (!editorTab_ && editorArea_) {
     const_cast<TMainWindow*>(this)->MakeEditorTab();
@@ -1009,7 +1071,7 @@ void TMainWindow::OnClick(const std::string& name, std::function<void()> handler
 bool TMainWindow::HasWork(const std::string& name) const {
   if (auto h = handlers_.find(name); h != handlers_.end() && h->second) return true;
   if (IsToggle(name)) return true;
-  if (QToolButton* b = ToolButton(name); b && b->menu()) return true;
+  if (QToolButton* b = BuiltButton(name); b && b->menu()) return true;
   if (auto a = actions_.find(name); a != actions_.end() && (a->second->isSeparator() || a->second->menu()))
     return true;
   return menus_.count(name) != 0;
@@ -1017,7 +1079,7 @@ bool TMainWindow::HasWork(const std::string& name) const {
 
 void TMainWindow::Click(const std::string& name) {
   TMainForm& form = TheMainForm();
-  if (QToolButton* b = ToolButton(name); b && IsToggle(name)) {
+  if (QToolButton* b = BuiltButton(name); b && IsToggle(name)) {
     if (TMainForm::TControlState* c = form.FindControl(name)) c->Down = b->isChecked();
     // The annotation values that new elements read follow their buttons.
     if (name == "TextSlantButton") form.TextSlantButton.Down = b->isChecked();
@@ -1034,7 +1096,7 @@ void TMainWindow::Click(const std::string& name) {
 void TMainWindow::SyncControl(const std::string& name) {
   TMainForm& form = TheMainForm();
   const TMainForm::TControlState* c = form.FindControl(name);
-  if (QToolButton* b = ToolButton(name)) {
+  if (QToolButton* b = BuiltButton(name)) {
     if (c) {
       if (b->isCheckable() && b->isChecked() != c->Down) {
         QSignalBlocker block(b);
@@ -1087,16 +1149,31 @@ void TMainWindow::SyncControl(const std::string& name) {
     if (!c->Hint.empty() || !w->second->toolTip().isEmpty()) w->second->setToolTip(ToQ(c->Hint));
     return;
   }
-  // A control that another part of the program made and named.
-  if (QWidget* w = findChild<QWidget*>(QString::fromStdString(name))) {
-    if (!c->Hint.empty()) w->setToolTip(ToQ(c->Hint));
+  // A control that another part of the program made and named: only a hint is shown on it,
+  // so without one there is nothing to look the control up for.
+  if (c->Hint.empty()) return;
+  const QString named = QString::fromStdString(name);
+  QWidget* w = nullptr;
+  if (syncingAll_) {
+    // A whole showing looks the names up in one walk of the window.
+    if (!namedChildren_) namedChildren_ = std::make_unique<TNamedChildren>(this);
+    w = namedChildren_->Find(named);
+  } else {
+    w = findChild<QWidget*>(named);
   }
+  if (w) w->setToolTip(ToQ(c->Hint));
 }
 
 void TMainWindow::SyncAll() {
   TMainForm& form = TheMainForm();
   syncing_ = true;
+  const bool outer = !syncingAll_;
+  syncingAll_ = true;
   for (const auto& c : form.Controls) SyncControl(c.Name);
+  if (outer) {
+    syncingAll_ = false;
+    namedChildren_.reset();
+  }
   // Controls without a state of their own still show whether they have work.
   for (const auto& [name, a] : actions_)
     if (!form.FindControl(name)) SyncControl(name);
@@ -1109,8 +1186,11 @@ void TMainWindow::SyncAll() {
     fontComboBox_->SetValue(form.FontComboBox.GetValue());
   const std::pair<const char*, const TMainForm::TTextValues*> edits[] = {
       {"SiageEdit", &form.SiageEdit}, {"SiageHiEdit", &form.SiageHiEdit}, {"SiageLoEdit", &form.SiageLoEdit}};
-  for (const auto& [n, v] : edits)
-    if (auto* e = qobject_cast<QLineEdit*>(widgets_[n]); e && e->text() != ToQ(v->Text)) e->setText(ToQ(v->Text));
+  for (const auto& [n, v] : edits) {
+    const auto it = widgets_.find(n);
+    if (auto* e = it == widgets_.end() ? nullptr : qobject_cast<QLineEdit*>(it->second); e && e->text() != ToQ(v->Text))
+      e->setText(ToQ(v->Text));
+  }
   syncing_ = false;
   if (panel0_) panel0_->update();
 }

@@ -27,12 +27,15 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/MainForm.h"
 
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QMdiArea;
@@ -46,6 +49,7 @@ class QToolButton;
 class TFontNameComboBox;
 class TFormPanel;
 class TLoupe;
+class TNamedChildren;
 class TStatusPanel0;
 
 namespace platform {
@@ -95,8 +99,17 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   // as soon as anything needs them (their tab shown, a command that writes into the editor,
   // a look-up of one of its widgets).
   void MakeEditorTab();
-  QWidget* CutArea() const { return cutArea_; }
-  QWidget* MillArea() const { return millArea_; }
+  // The program's start asks for this before it makes its window: the command tabs that the
+  // first paint does not show, the CUT and MILL tabs of the tool panel and the CAM widgets are
+  // then made once that paint is done (BuildHiddenParts), or as soon as anything needs them
+  // (their tab brought forward, a look-up of one of their controls, CutArea() or MillArea()).
+  // Without it (the default) the window makes everything at once.
+  static void SetBuildHiddenPartsLater(bool later);
+  // Makes the parts that were left for later, once.
+  void BuildHiddenParts();
+  bool HiddenPartsPending() const { return !hiddenParts_.empty(); }
+  QWidget* CutArea() const;
+  QWidget* MillArea() const;
   QLabel* StatusPanel(int i) const;
   QMdiSubWindow* SubWindowOf(TMDIChild* child) const;
 
@@ -133,12 +146,22 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   void BuildMenus();
   void BuildTopPanel(QWidget* host);
   void BuildCommandTabs();
+  struct TCommandTab {
+    const char* tab;
+    const char* bar;
+    std::vector<const char*> extras;  // controls of the tab beyond its command buttons
+  };
+  // Makes the tool bar and the other controls of one command tab in its page.
+  void FillCommandTab(const TCommandTab& tab, QWidget* page, QHBoxLayout* lay);
   void BuildAttributeBar(QWidget* host);
   void BuildBottomBar(QWidget* host);
   void BuildStatusBar();
   void BuildToolPanel();
   void WireHandlers();  // shell/qt/MainWindowWiring.cpp
   void WireViewHandlers();  // shell/qt/MainWindowViews.cpp
+  void WireTextSizeBox();  // shell/qt/MainWindowViews.cpp
+  // The button of that name if it was made; never makes the parts left for later.
+  QToolButton* BuiltButton(const std::string& name) const;
 
   QToolButton* MakeButton(QToolBar* bar, const std::string& name, bool checkable, const QIcon& icon = QIcon());
   QAction* MakeAction(QMenu* menu, const std::string& name, const QKeySequence& key = QKeySequence());
@@ -207,6 +230,11 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   std::function<void(int)> scriptButtonHandler_;
   std::map<TMDIChild*, QPointer<QMdiSubWindow>> subWindows_;
   std::vector<QAction*> recentActions_;
+  // The parts left for later, each a step that makes one of them, in the order of the window.
+  std::vector<std::function<void()>> hiddenParts_;
+  // While SyncAll shows every control: the window's named widgets, found in one walk.
+  bool syncingAll_ = false;
+  std::unique_ptr<TNamedChildren> namedChildren_;
   bool firstShown_ = false;
   bool closingChild_ = false;
   bool syncing_ = false;

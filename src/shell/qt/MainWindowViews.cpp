@@ -288,9 +288,8 @@ void TMainWindow::WireViewHandlers() {
   undoIdle->start(200);
   updateUndo();
 
-  // ---- text-size box and command tabs
-  textSizeCombo_->setInsertPolicy(QComboBox::NoInsert);
-  textSizeCombo_->lineEdit()->installEventFilter(new TTextSizeFilter(textSizeCombo_, this));
+  // ---- text-size box (once its tab is made) and command tabs
+  if (textSizeCombo_) WireTextSizeBox();
   commandPanel_->tabBar()->setMouseTracking(true);
   commandPanel_->tabBar()->installEventFilter(new TCommandTabFilter(commandPanel_->tabBar()));
 
@@ -303,7 +302,9 @@ void TMainWindow::WireViewHandlers() {
       return;
     }
     if (name == "TextSizeCombo") {
-      if (textSizeCombo_->currentText() != ToQ(form.TextSizeCombo.Text)) textSizeCombo_->setEditText(ToQ(form.TextSizeCombo.Text));
+      // A box not made yet shows the state when it is made.
+      if (textSizeCombo_ && textSizeCombo_->currentText() != ToQ(form.TextSizeCombo.Text))
+        textSizeCombo_->setEditText(ToQ(form.TextSizeCombo.Text));
       return;
     }
     const std::pair<const char*, const TMainForm::TTextValues*> edits[] = {
@@ -315,4 +316,11 @@ void TMainWindow::WireViewHandlers() {
       }
     if (previous) previous(name);
   };
+}
+
+void TMainWindow::WireTextSizeBox() {
+  if (textSizeCombo_->property("sizeKeysWired").toBool()) return;  // once, however the tab came
+  textSizeCombo_->setProperty("sizeKeysWired", true);
+  textSizeCombo_->setInsertPolicy(QComboBox::NoInsert);
+  textSizeCombo_->lineEdit()->installEventFilter(new TTextSizeFilter(textSizeCombo_, this));
 }

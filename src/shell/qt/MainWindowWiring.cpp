@@ -244,7 +244,12 @@ void TMainWindow::WireHandlers() {
   // ---------------------------------------------------------------- script tab
 
   // ---------------------------------------------------------------- CUT and MILL
-  InstallCamTabs(this);
+  // Their widgets stand on tabs the first paint does not show: made with them when those
+  // are left for later.
+  if (HiddenPartsPending())
+    hiddenParts_.push_back([this] { InstallCamTabs(this); });
+  else
+    InstallCamTabs(this);
 }
 
 void TMainWindow::MakeEditorTab() {

@@ -25,6 +25,7 @@
 #include "shell/Startup.h"
 #include "shell/qt/ScriptWindowWiring.h"
 #include "shell/qt/CalcForm.h"
+#include "shell/qt/IconCacheStyle.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/PagePanelWidgets.h"
 #include "shell/qt/PrintForm.h"
@@ -111,6 +112,8 @@ int PelvoroMain(int argc, char** argv) {
   }
 
   QApplication::setApplicationName("Pelvoro Ver9");
+  // The usual style, with the tool bars' extension icons read once for all the bars.
+  QApplication::setStyle(new TIconCacheStyle);
   static platform::QtUi ui;
   platform::SetUi(&ui);
   platform::InstallQtProgramStarter();
@@ -123,10 +126,10 @@ int PelvoroMain(int argc, char** argv) {
     Guarded([&] { form.FormCreate(); });
     // Qt's own dialogs in the language of the language file.
     Guarded([&] { InstallQtTranslations(LanguageFileSetting(form.IniPath)); });
+    // What the first paint does not show is made after it, unless a drawing opens at once.
+    TMainWindow::SetBuildHiddenPartsLater(args.empty());
     auto window = std::make_unique<TMainWindow>();
-    const QIcon programIcon = ProgramIcon();  // painted once, in all its sizes, for both
-    window->setWindowIcon(programIcon);
-    QApplication::setWindowIcon(programIcon);
+    TMainWindow::SetBuildHiddenPartsLater(false);
     window->InstallStatusSink(ui);
 
     // 2. The calculator, hidden until the information tab hosts it.
@@ -154,6 +157,14 @@ int PelvoroMain(int argc, char** argv) {
     TMainWindow* const main = window.get();
     // The editor tab's editor follows.
     auto* afterFirstPaint = new TAfterFirstPaint(main, [main] {
+      // The program icon (painted once, in all its sizes, for the window and the dialogs
+      // alike) is no part of the window's first paint.
+      Guarded([main] {
+        const QIcon programIcon = ProgramIcon();
+        main->setWindowIcon(programIcon);
+        QApplication::setWindowIcon(programIcon);
+      });
+      Guarded([main] { main->BuildHiddenParts(); });
       Guarded([main] { InstallPagePanel(main); });
       Guarded([main] { main->MakeEditorTab(); });
     });

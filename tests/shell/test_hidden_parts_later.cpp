@@ -1,0 +1,183 @@
+// A main window that leaves what its first paint does not show for later (the command tabs not
+// in front, the CUT and MILL tabs of the tool panel, the CAM widgets) is, once those are made,
+// the window made all at once: the same controls in the same places, with the same states;
+// and a look-up or a tab brought forward makes them when they are needed before that.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/QtText.h"
+#include "shell/MainForm.h"
+#include "shell/qt/MainWindow.h"
+#include "fresh_home_fixture.h"
+
+namespace {
+
+std::string Name(const QObject* o) { return o ? o->objectName().toStdString() : std::string("-"); }
+
+// Where a widget stands: its place in its parent's layout, or in its tool bar.
+int Place(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  if (!parent) return -1;
+  if (auto* bar = qobject_cast<const QToolBar*>(parent)) {
+    const auto actions = bar->actions();
+    for (int i = 0; i < actions.size(); ++i)
+      if (bar->widgetForAction(actions[i]) == w) return i;
+  }
+  if (parent->layout()) return parent->layout()->indexOf(const_cast<QWidget*>(w));
+  return -1;
+}
+
+// One line for every named widget and action of the window with what it shows.
+std::vector<std::string> Describe(const TMainWindow& w) {
+  std::vector<std::string> lines;
+  for (const QWidget* c : w.findChildren<QWidget*>()) {
+    if (c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
+    std::string line = std::string(c->metaObject()->className()) + " " + Name(c) + " in " + Name(c->parentWidget()) +
+                       " at " + std::to_string(Place(c)) + (c->isHidden() ? " hidden" : "") +
+                       (c->isEnabled() ? "" : " disabled") + " tip=" + c->toolTip().toStdString();
+    if (auto* b = qobject_cast<const QAbstractButton*>(c))
+      line += " text=" + b->text().toStdString() + (b->isCheckable() ? " checkable" : "") +
+              (b->isChecked() ? " checked" : "") + (b->icon().isNull() ? "" : " icon");
+    if (auto* b = qobject_cast<const QToolButton*>(c)) {
+      line += " popup=" + std::to_string(b->popupMode()) + " style=" + std::to_string(b->toolButtonStyle());
+      if (b->menu())
+        for (const QAction* a : b->menu()->actions()) line += " item=" + Name(a) + ":" + a->text().toStdString();
+    }
+    if (auto* box = qobject_cast<const QComboBox*>(c))
+      line += " items=" + std::to_string(box->count()) + " current=" + box->currentText().toStdString();
+    if (auto* e = qobject_cast<const QLineEdit*>(c)) line += " edit=" + e->text().toStdString();
+    if (auto* tabs = qobject_cast<const QTabWidget*>(c))
+      for (int i = 0; i < tabs->count(); ++i)
+        line += " tab=" + tabs->tabText(i).toStdString() + (tabs->isTabVisible(i) ? "" : "(hidden)");
+    lines.push_back(line);
+  }
+  for (const QAction* a : w.findChildren<QAction*>()) {
+    if (a->objectName().isEmpty() || a->objectName().startsWith("qt_")) continue;
+    lines.push_back("action " + Name(a) + " text=" + a->text().toStdString() + (a->isEnabled() ? "" : " disabled") +
+                    (a->isVisible() ? "" : " invisible") + " key=" + a->shortcut().toString().toStdString() +
+                    " tip=" + a->toolTip().toStdString());
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+class HiddenPartsLater : public pvtest::FreshHomeTest {
+ protected:
+  void TearDown() override {
+    TMainWindow::SetBuildHiddenPartsLater(false);
+    FreshHomeTest::TearDown();
+  }
+  // A window as the program's start makes it, shown and its first showing done.
+  std::unique_ptr<TMainWindow> Shown(bool later) {
+    Fresh();
+    TheMainForm().FormCreate();
+    TMainWindow::SetBuildHiddenPartsLater(later);
+    auto w = std::make_unique<TMainWindow>();
+    TMainWindow::SetBuildHiddenPartsLater(false);
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }
+};
+
+TEST_F(HiddenPartsLater, MadeLaterTheWindowIsTheWindowMadeAtOnce) {
+  std::vector<std::string> atOnce;
+  {
+    auto w = Shown(false);
+    EXPECT_FALSE(w->HiddenPartsPending());
+    atOnce = Describe(*w);
+  }
+  auto w = Shown(true);
+  ASSERT_TRUE(w->HiddenPartsPending());
+  // The front tab is there for the first paint; the others wait.
+  EXPECT_EQ(w->CommandPanel()->currentWidget()->objectName(), QString("LineTab"));
+  EXPECT_NE(w->findChild<QToolButton*>("LineButton"), nullptr);
+  EXPECT_EQ(w->findChild<QToolButton*>("CircleButton"), nullptr);
+  EXPECT_EQ(w->findChild<QWidget*>("CutGrid"), nullptr);
+  w->BuildHiddenParts();
+  EXPECT_FALSE(w->HiddenPartsPending());
+  QApplication::processEvents();
+  const std::vector<std::string> later = Describe(*w);
+  EXPECT_EQ(later.size(), atOnce.size());
+  std::vector<std::string> onlyAtOnce, onlyLater;
+  std::set_difference(atOnce.begin(), atOnce.end(), later.begin(), later.end(), std::back_inserter(onlyAtOnce));
+  std::set_difference(later.begin(), later.end(), atOnce.begin(), atOnce.end(), std::back_inserter(onlyLater));
+  for (const std::string& l : onlyAtOnce) ADD_FAILURE() << "only made at once: " << l;
+  for (const std::string& l : onlyLater) ADD_FAILURE() << "only made later: " << l;
+  // Once made, nothing is made again.
+  w->BuildHiddenParts();
+  EXPECT_EQ(Describe(*w), later);
+}
+
+// Every way of reaching a control of the hidden parts makes them first.
+TEST_F(HiddenPartsLater, ALookUpOrATabBroughtForwardMakesThem) {
+  struct Reach {
+    const char* what;
+    bool (*reach)(TMainWindow&);
+  };
+  const Reach reaches[] = {
+      {"ToolButton", [](TMainWindow& w) { return w.ToolButton("CircleButton") != nullptr; }},
+      {"Widget", [](TMainWindow& w) { return w.Widget("SiageEdit") != nullptr; }},
+      {"Widget of the CAM tabs", [](TMainWindow& w) { return w.Widget("CutGrid") != nullptr; }},
+      {"Action", [](TMainWindow& w) { return w.Action("KikaKousa3Item") != nullptr; }},
+      {"CutArea", [](TMainWindow& w) { return w.CutArea() != nullptr && w.MillArea() != nullptr; }},
+      {"tab brought forward",
+       [](TMainWindow& w) {
+         w.CommandPanel()->setCurrentWidget(w.Widget("TextTab"));
+         return w.findChild<QComboBox*>("TextSizeCombo") != nullptr;
+       }},
+  };
+  for (const Reach& r : reaches) {
+    auto w = Shown(true);
+    ASSERT_TRUE(w->HiddenPartsPending()) << r.what;
+    EXPECT_TRUE(r.reach(*w)) << r.what;
+    EXPECT_FALSE(w->HiddenPartsPending()) << r.what;
+    // Everything was made, not only what was asked for.
+    EXPECT_NE(w->findChild<QToolButton*>("CircleButton"), nullptr) << r.what;
+    EXPECT_NE(w->findChild<QWidget*>("CutGrid"), nullptr) << r.what;
+    EXPECT_NE(w->findChild<QLineEdit*>("SiageEdit"), nullptr) << r.what;
+  }
+}
+
+// A look-up of a name that no part has makes the hidden parts and still finds nothing; the
+// tabs themselves and the front tab's controls are found without making them.
+TEST_F(HiddenPartsLater, NamesOfTheFrontAndOfNothing) {
+  auto w = Shown(true);
+  EXPECT_NE(w->ToolButton("LineButton"), nullptr);
+  EXPECT_NE(w->Widget("CircleTab"), nullptr);
+  EXPECT_NE(w->Widget("CutTab"), nullptr);
+  EXPECT_NE(w->Action("AcFileOpen"), nullptr);
+  EXPECT_TRUE(w->HiddenPartsPending());
+  EXPECT_EQ(w->ToolButton("NoSuchButton"), nullptr);
+  EXPECT_FALSE(w->HiddenPartsPending());
+  EXPECT_EQ(w->ToolButton("NoSuchButton"), nullptr);
+  EXPECT_EQ(w->Widget("NoSuchWidget"), nullptr);
+  EXPECT_EQ(w->Action("NoSuchAction"), nullptr);
+}
+
+// The text size box typed into after it was made later keeps its keys as the box made at once.
+TEST_F(HiddenPartsLater, TheTextSizeBoxIsWiredOnce) {
+  for (bool later : {false, true}) {
+    auto w = Shown(later);
+    w->BuildHiddenParts();
+    auto* box = w->findChild<QComboBox*>("TextSizeCombo");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->insertPolicy(), QComboBox::NoInsert) << later;
+    EXPECT_TRUE(box->property("sizeKeysWired").toBool()) << later;
+  }
+}
+
+}  // namespace
