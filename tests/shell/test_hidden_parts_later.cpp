@@ -40,13 +40,17 @@ int Place(const QWidget* w) {
   return -1;
 }
 
-// One line for every named widget and action of the window with what it shows.
+// One line for every named widget and action of the window with what it shows. Left out are
+// what a layout pass decides on its own: whether a tool bar's control fits (the bar shows the
+// ones that do when it is first laid out) and the tab bars' own scroll buttons.
 std::vector<std::string> Describe(const TMainWindow& w) {
   std::vector<std::string> lines;
   for (const QWidget* c : w.findChildren<QWidget*>()) {
     if (c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
+    if (c->parentWidget() && c->parentWidget()->objectName() == "qt_tabwidget_tabbar") continue;
+    const bool inBar = qobject_cast<const QToolBar*>(c->parentWidget()) != nullptr;
     std::string line = std::string(c->metaObject()->className()) + " " + Name(c) + " in " + Name(c->parentWidget()) +
-                       " at " + std::to_string(Place(c)) + (c->isHidden() ? " hidden" : "") +
+                       " at " + std::to_string(Place(c)) + (c->isHidden() && !inBar ? " hidden" : "") +
                        (c->isEnabled() ? "" : " disabled") + " tip=" + c->toolTip().toStdString();
     if (auto* b = qobject_cast<const QAbstractButton*>(c))
       line += " text=" + b->text().toStdString() + (b->isCheckable() ? " checkable" : "") +

@@ -64,12 +64,16 @@ const QPixmap& DeviceTypeIcon() {
 
 }  // namespace
 
-void EnsureFontCatalog() {
+void EnsureFontSubstitutes() {
   static bool substitutesDone = false;
   if (!substitutesDone) {
     substitutesDone = true;
     for (const Substitute& s : kSubstitutes) QFont::insertSubstitution(QString::fromUtf8(s.windowsName), s.installed);
   }
+}
+
+void EnsureFontCatalog() {
+  EnsureFontSubstitutes();
   if (!FontCatalog().empty()) return;
   std::vector<TFontFace> screen;
   for (const QString& family : QFontDatabase::families()) {

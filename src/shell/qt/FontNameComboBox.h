@@ -19,6 +19,8 @@
 // Builds the catalogue from the font database when it is still empty and registers the
 // Japanese substitutes (also for every other text drawn with those names). Safe to call often.
 void EnsureFontCatalog();
+// Registers the Japanese substitutes only; every font name box builds the catalogue when made.
+void EnsureFontSubstitutes();
 
 class TFontNameComboBox : public QComboBox {
   Q_OBJECT

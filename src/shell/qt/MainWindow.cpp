@@ -283,7 +283,9 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   InstallCaptureServices();
   setObjectName("MainForm");
   setProperty("windowClass", "TMainForm");
-  EnsureFontCatalog();
+  // The font names' substitutes for the form's font; the catalogue of faces waits for the
+  // first font name box.
+  EnsureFontSubstitutes();
   // The form's font: "ＭＳ Ｐゴシック" at 12 pixels, drawn with its installed substitute.
   QFont f(QString::fromUtf8("ＭＳ Ｐゴシック"));
   f.setPixelSize(12);
