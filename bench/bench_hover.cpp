@@ -5,12 +5,16 @@
 // Symbols and annotations explode into 24 display-list entries each through a stand-in
 // drawer, as a dimension or a small symbol does, so that their cost is part of the measure.
 //
+// After the timed moves, the candidates the index finds are checked against the scan's at
+// twenty points (a quarter of a second each at 10^6).
+//
 // Run a Release build: bench_hover --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "docwindow/HitTest.h"
 #include "docwindow/Input.h"
@@ -112,6 +116,34 @@ void HoverMove(benchmark::State& state, bool snap) {
   }
   state.counters[snap ? "snapped/move" : "candidates/move"] =
       benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+  // The answers, outside the timed moves: at cursor points such as the moves take and at
+  // points near elements, the candidates (which element, in which order, at which distance)
+  // must be those of the scan that measures every element.
+  if (cull) {
+    const double tolerance = hit::HitTolerance(w.get());
+    std::uniform_int_distribution<int32_t> anyElement(0, w->ElementCount - 1);
+    int32_t wrong = 0;
+    for (int k = 0; k < 20; ++k) {
+      double px = x(rng), py = y(rng);
+      double box[4];
+      if (k % 2 == 1 && hit::ElementBox(w.get(), anyElement(rng), box)) {
+        px = box[0] + tolerance * 0.3;
+        py = box[1] + tolerance * 0.2;
+      }
+      hit::SetHoverCulling(false);
+      const int32_t n = hit::CollectCandidates(w.get(), px, py, tolerance, hit::TSearch::Hover);
+      const std::vector<TMDIChild::TCandidate> expected(w->Candidates, w->Candidates + n);
+      hit::SetHoverCulling(true);
+      const int32_t m = hit::CollectCandidates(w.get(), px, py, tolerance, hit::TSearch::Hover);
+      bool same = m == n;
+      for (int32_t j = 0; same && j < n; ++j)
+        same = w->Candidates[j].Index == expected[size_t(j)].Index &&
+               w->Candidates[j].Distance == expected[size_t(j)].Distance;
+      if (!same) ++wrong;
+    }
+    state.counters["wrong answers"] = wrong;
+    if (wrong != 0) state.SkipWithError("the index answered other elements than the scan");
+  }
   hit::SetHoverCulling(true);
   TheMainForm().ActiveChild = nullptr;
 }

@@ -385,25 +385,41 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
                             const TVisitFunction& visit, const void* records, size_t recordBytes) {
   Update(boxOf, count);
   if (!std::isfinite(px) || !std::isfinite(py) || !(reach >= 0)) return;
-  // One queue of cells (by the distance to the cell widened as its elements may reach) and
-  // elements (by the distance to their box): an element's box lies within its cell's widened
-  // extent, so the cell is never farther than the box and is opened before the element could
-  // be due; on a tie the cell comes first. Cells are taken a little nearer than they are for
-  // the rounding of their edges.
-  auto later = [](const TItem& a, const TItem& b) {
-    return a.Key > b.Key || (a.Key == b.Key && !a.Cell && b.Cell);
+  // Cells (by the distance to the cell widened as its elements may reach) and elements (by
+  // the distance to their box) go into buckets by distance: bucket 0 holds distance 0, the
+  // others slices of (0, reach]. An element's box lies within its cell's widened extent, so
+  // the cell is never farther than the box and never in a later bucket: the cells of a
+  // bucket are opened before its elements are sorted and visited. The buckets are only
+  // filled, never kept in order as a queue would be, and the first element beyond the reach
+  // ends the walk (every later one is at least as far). Cells are taken a little nearer than
+  // they are for the rounding of their edges.
+  constexpr int kBuckets = 64;
+  if (buckets_.size() != size_t(kBuckets)) buckets_.assign(size_t(kBuckets), {});
+  for (std::vector<TItem>& b : buckets_) b.clear();
+  queue_.clear();  // the cells within reach
+  const double scale = std::isfinite(reach) && reach > 0 ? double(kBuckets - 1) / reach : 0.0;
+  auto bucketOf = [&](double d) -> int {
+    if (!(d > 0)) return 0;
+    const double b = d * scale;
+    return b < double(kBuckets - 2) ? 1 + int(b) : kBuckets - 1;
   };
-  queue_.clear();
-  const char* base = static_cast<const char*>(records);
+  const double reach2 = reach * reach;
   auto offer = [&](const TSlot& s) {
-    const double d = s.Box[0] > s.Box[2] ? 0.0  // no box: could be anywhere
-                                         : BoxDistance(px, py, s.Box[0], s.Box[1], s.Box[2], s.Box[3]);
+    if (s.Box[0] > s.Box[2]) {  // no box: could be anywhere
+      buckets_[0].push_back({0.0, s.Index, false});
+      return;
+    }
+    const double dx = px < s.Box[0] ? s.Box[0] - px : (px > s.Box[2] ? px - s.Box[2] : 0.0);
+    const double dy = py < s.Box[1] ? s.Box[1] - py : (py > s.Box[3] ? py - s.Box[3] : 0.0);
+    if (dx == 0 && dy == 0) {
+      buckets_[0].push_back({0.0, s.Index, false});
+      return;
+    }
+    // The square first: most boxes met are beyond the reach, and need no root.
+    if (dx * dx + dy * dy > reach2 * (1.0 + 1e-12) + 1e-300) return;
+    const double d = dx == 0 ? dy : (dy == 0 ? dx : std::sqrt(dx * dx + dy * dy));
     if (d > reach) return;
-    queue_.push_back({d, s.Index, false});
-    std::push_heap(queue_.begin(), queue_.end(), later);
-    // The visitor reads the element's record: asked for now, it arrives while the nearer
-    // ones are visited.
-    if (base) __builtin_prefetch(base + size_t(s.Index) * recordBytes);
+    buckets_[size_t(bucketOf(d))].push_back({d, s.Index, false});
   };
   for (const TSlot& s : always_) offer(s);
   const double slack = 1e-9 * (1.0 + std::fabs(ox_) + std::fabs(oy_) + std::fabs(px) + std::fabs(py));
@@ -421,21 +437,34 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
                                      oy_ + c * (cy + 1) + grow);
         if (d > reach) continue;
         queue_.push_back({d, int32_t(cell), true});
-        std::push_heap(queue_.begin(), queue_.end(), later);
         // The cell's slots lie together: asked for now, all cells at once, they arrive
         // together instead of one after the other as each cell is opened.
         __builtin_prefetch(slots_.data() + start_[cell]);
       }
     }
   }
-  while (!queue_.empty()) {
-    const TItem top = queue_.front();
-    if (top.Key > reach) break;
-    std::pop_heap(queue_.begin(), queue_.end(), later);
-    queue_.pop_back();
-    if (top.Cell)
-      ForEachInCell(uint32_t(top.Index), offer);
-    else
-      reach = visit(top.Index, top.Key);
+  // The cells nearest first (a few dozen), to be opened bucket by bucket.
+  std::sort(queue_.begin(), queue_.end(), [&](const TItem& a, const TItem& b) { return a.Key < b.Key; });
+  const char* base = static_cast<const char*>(records);
+  size_t nextCell = 0;
+  for (int b = 0; b < kBuckets; ++b) {
+    while (nextCell < queue_.size() && bucketOf(queue_[nextCell].Key) <= b) {
+      const TItem& cell = queue_[nextCell++];
+      if (cell.Key <= reach) ForEachInCell(uint32_t(cell.Index), offer);
+    }
+    std::vector<TItem>& items = buckets_[size_t(b)];
+    if (items.empty()) continue;
+    if (b > 0) std::sort(items.begin(), items.end(), [](const TItem& x, const TItem& y) { return x.Key < y.Key; });
+    // The visitor reads the elements' records: asked for a few ahead, each has arrived when
+    // its turn comes.
+    constexpr size_t kAhead = 8;
+    if (base)
+      for (size_t k = 0; k < std::min(kAhead, items.size()); ++k)
+        __builtin_prefetch(base + size_t(items[k].Index) * recordBytes);
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (base && k + kAhead < items.size()) __builtin_prefetch(base + size_t(items[k + kAhead].Index) * recordBytes);
+      if (items[k].Key > reach) return;
+      reach = visit(items[k].Index, items[k].Key);
+    }
   }
 }

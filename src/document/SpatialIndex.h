@@ -117,12 +117,14 @@ class TSpatialIndex {
   std::vector<TSlot> always_;
   std::unordered_map<int32_t, int32_t> alwaysAt_;
   int32_t outside_ = 0;  // how many of always_ are there only because they left the grid
-  // The walk's queue, kept between walks so that a mouse move allocates nothing.
+  // The walk's cells and buckets of elements by distance, kept between walks so that a
+  // mouse move allocates nothing.
   struct TItem {
     double Key;
     int32_t Index;  // element, or cell
     bool Cell;
   };
   std::vector<TItem> queue_;
+  std::vector<std::vector<TItem>> buckets_;
   int64_t rebuilds_ = 0;
 };

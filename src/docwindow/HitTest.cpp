@@ -143,10 +143,20 @@ double Measure(TMDIChild* W, int32_t i, double px, double py, double* box, doubl
       if (l < 0 || size_t(l) >= W->HatchLists.size()) return kNoHitDistance;
       return PointHatchDistance(px, py, W->HatchLists[size_t(l)], box);
     }
-    case kText:
+    case kText: {
       if (!Finite(e, 4)) return kNoHitDistance;
+      if (within < kNoHitDistance) {
+        // Every edge of the text's box lies within its diagonal of the anchor: P farther than
+        // that beyond `within` needs no angle and no edge measured.
+        const double h = e.D(3) * W->PageDimScale(), w = h * 0.5 * double(PoolString(W, e.Str1).size());
+        const double dx = px - e.D(0), dy = py - e.D(1);
+        const double reach = std::sqrt(h * h + w * w) * (1.0 + 1e-9) + within * (1.0 + 1e-9) +
+                             1e-9 * (1.0 + std::fabs(px) + std::fabs(py) + std::fabs(e.D(0)) + std::fabs(e.D(1)));
+        if (dx * dx + dy * dy > reach * reach) return kNoHitDistance;
+      }
       return PointTextBoxDistance(px, py, e.D(0), e.D(1), e.D(2), e.D(3), PoolString(W, e.Str1).size(),
                                   W->PageDimScale());
+    }
     case kMultiText:
       if (!Finite(e, 4)) return kNoHitDistance;
       return MultiTextHitTest(px, py, e.D(0), e.D(1), e.D(3), e.MultiLongestLine(), e.MultiLineCount(),
@@ -223,7 +233,9 @@ double PointEllipseDistance(double px, double py, double cx, double cy, double a
   const double outer = std::max(std::fabs(a), std::fabs(b));
   const double inner = std::min(std::fabs(a), std::fabs(b)) * std::cos(kEllipseStep * 0.5);
   const double room = 1e-9 * (1.0 + std::fabs(cx) + std::fabs(cy) + outer + std::fabs(px) + std::fabs(py));
-  const double centre = std::hypot(px - cx, py - cy);
+  // (The roots below only decide what may be passed over, with room to spare: a plain root
+  // serves, and costs a fraction of a correctly rounded hypot.)
+  const double centre = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
   if (std::max(centre - outer, inner - centre) > within * (1.0 + 1e-9) + room) return kNoHitDistance;
   // The chords go by groups: every point of a group's chords lies within outer x (half the
   // group's parameter span) of the curve's point at the middle of the span (the curve moves
@@ -252,7 +264,7 @@ double PointEllipseDistance(double px, double py, double cx, double cy, double a
     double mx, my;
     at((ts[0] + ts[steps]) * 0.5, mx, my);
     const double spread = outer * (ts[steps] - ts[0]) * 0.5;
-    if (std::hypot(px - mx, py - my) - spread > limit) {
+    if (std::sqrt((px - mx) * (px - mx) + (py - my) * (py - my)) - spread > limit) {
       havePrev = false;
     } else {
       if (!havePrev) at(ts[0], x0, y0);

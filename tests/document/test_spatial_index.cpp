@@ -264,3 +264,41 @@ TEST(SpatialIndexNearest, VisitsByBoxDistanceAsAScan) {
     }
   }
 }
+
+// The reach at its extremes: none (only the elements the point lies in or on, and those
+// without a box), and without end (every element, still nearest first).
+TEST(SpatialIndexNearest, ZeroAndEndlessReach) {
+  std::vector<std::array<double, 4>> boxes;
+  for (int i = 0; i < 300; ++i) {
+    const double x = (i * 37) % 101, y = (i * 53) % 89;
+    boxes.push_back({x, y, x + (i % 7), y + (i % 5)});
+  }
+  auto boxOf = [&](int32_t i, double b[4]) {
+    if (i % 50 == 3) return false;  // no box
+    std::copy(boxes[size_t(i)].begin(), boxes[size_t(i)].end(), b);
+    return true;
+  };
+  TSpatialIndex index;
+  for (double reach : {0.0, HUGE_VAL, 1e300}) {
+    SCOPED_TRACE(reach);
+    std::vector<int32_t> seen;
+    double last = 0;
+    bool ordered = true;
+    index.Nearest(boxOf, 300, 40.5, 40.5, reach, [&](int32_t i, double d) {
+      ordered = ordered && d >= last;
+      last = d;
+      seen.push_back(i);
+      return reach;
+    });
+    EXPECT_TRUE(ordered);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_TRUE(std::adjacent_find(seen.begin(), seen.end()) == seen.end());
+    for (int32_t i = 0; i < 300; ++i) {
+      const auto& b = boxes[size_t(i)];
+      const bool inside = i % 50 == 3 || (b[0] <= 40.5 && 40.5 <= b[2] && b[1] <= 40.5 && 40.5 <= b[3]);
+      if (reach > 0 || inside) EXPECT_TRUE(std::binary_search(seen.begin(), seen.end(), i)) << i;
+    }
+    if (reach == 0) EXPECT_LT(seen.size(), 300u);
+    else EXPECT_EQ(seen.size(), 300u);
+  }
+}

@@ -414,6 +414,47 @@ TEST_F(HoverTest, CullingNeverChangesTheCandidates) {
   compare("dimension scale");
 }
 
+// Texts at every angle, of negative and positive heights and of many lengths, and ellipses
+// of every shape, packed so that far more than 127 lie under the cursor: the search keeps
+// the nearest and passes over those that cannot come as near, and still answers exactly the
+// scan's candidates, also at large coordinates and with another dimension scale.
+TEST_F(HoverTest, DenseTextsAndEllipsesGiveTheNearestAsAFullScanDoes) {
+  std::mt19937 rng(777);
+  for (double offset : {0.0, 1e6}) {
+    SCOPED_TRACE(offset);
+    w->ResetDocument();
+    std::uniform_real_distribution<double> u(-20, 20), h(-4, 6), a(-7, 7), len(0.2, 30);
+    const char* texts[] = {"", "I", "AB", "PART-1234", "A LONGER LABEL OF TEXT"};
+    for (int k = 0; k < 3000; ++k) {
+      const double x = offset + u(rng), y = offset + u(rng);
+      if (k % 2 == 0)
+        w->AddText({.Color = 0}, {.X = x, .Y = y, .Angle = a(rng), .Height = h(rng), .Text = texts[k % 5],
+                                  .Font = "", .Slant = 0}, false);
+      else
+        w->AddEllipse({0, 0, 1}, {.Cx = x, .Cy = y, .Rotation = a(rng), .Major = len(rng), .Minor = len(rng) * 0.3,
+                                  .Start = a(rng) * 0.2, .End = a(rng) * 0.2 + 5}, false);
+    }
+    for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
+    SetInputMode(w.get(), 0xFFFF, 0);
+    for (double scale : {1.0, 2.5}) {
+      w->Pages[0].DimScale = scale;
+      for (double zoom : {0.2, 3.0}) {
+        w->Zoom = zoom;
+        const double tol = hit::HitTolerance(w.get());
+        size_t full = 0;
+        for (int probe = 0; probe < 40; ++probe) {
+          const double x = offset + u(rng), y = offset + u(rng);
+          const auto scan = HoverCandidates(w.get(), x, y, tol, false);
+          ASSERT_EQ(HoverCandidates(w.get(), x, y, tol, true), scan) << x << ", " << y << " zoom " << zoom;
+          if (scan.size() == 127) ++full;
+        }
+        if (zoom < 1) EXPECT_GT(full, 0u) << "the cursor is never over more than 127 elements";
+      }
+    }
+    w->Pages[0].DimScale = 1;
+  }
+}
+
 // A million elements packed so densely that thousands lie under the cursor: the index gives
 // exactly the 127 nearest a search that measures every element gives, nearest first.
 TEST_F(HoverTest, AMillionDenseElementsGiveTheNearestAsAFullScanDoes) {
