@@ -575,15 +575,28 @@ void RasterCanvas::PaintSpans(const std::vector<Span>& spans, Colour c, PenMode 
   for (const auto& s : spans) PaintSpan(s.y, s.x0, s.x1, pix, mode == PenMode::NotXor);
 }
 
+namespace {
+// Sets a pen position with one store (what Canvas::MoveTo and LineTo set): the caller reads it
+// back whole right after a move, and a read of a value written in two halves waits until both
+// have left the store queue.
+inline void StorePenPos(DevPoint& pos, int32_t x, int32_t y) {
+  static_assert(sizeof(DevPoint) == sizeof(uint64_t));
+  const uint32_t half[2] = {uint32_t(x), uint32_t(y)};
+  uint64_t whole;
+  std::memcpy(&whole, half, sizeof whole);
+  std::memcpy(&pos, &whole, sizeof whole);
+}
+}  // namespace
+
 void RasterCanvas::MoveTo(int32_t x, int32_t y) {
-  Canvas::MoveTo(x, y);
+  StorePenPos(pos_, x, y);
   stylePhase_ = 0;
 }
 
 void RasterCanvas::LineTo(int32_t x, int32_t y) {
   Damage();
   DevPoint from = pos_;
-  Canvas::LineTo(x, y);
+  StorePenPos(pos_, x, y);
   if (!pixels_ || pen_.style == PenStyle::Clear) return;
   int32_t box[4];
   ClipBox(box[0], box[1], box[2], box[3]);
@@ -1247,18 +1260,21 @@ bool RasterCanvas::ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
   return true;
 }
 
-RunMemo<5>::Run RasterCanvas::OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed) {
-  return MakeOutlineOffsets(memo, a, b, t0, t1, closed);
+RunMemo<5>::Run RasterCanvas::OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
+                                             bool roundedOnly) {
+  return MakeOutlineOffsets(memo, a, b, t0, t1, closed, roundedOnly);
 }
 
-bool RasterCanvas::OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed) {
-  if (memo.Find(OutlineKey(a, b, t0, t1, closed)).data) return false;
+bool RasterCanvas::OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
+                                      bool roundedOnly) {
+  if (memo.Find(OutlineKey(a, b, t0, t1, closed, roundedOnly)).data) return false;
   return memo.AddWouldDrop(OutlineValues(a, b, t0, t1, closed));
 }
 
 RunMemo<5>::Run RasterCanvas::OffsetsFor(double a, double b, double t0, double t1, bool closed) {
   const OutlineRun* r = offered_;
-  if (r && r->data && r->closed == closed && RunMemo<5>::Bits(r->a) == RunMemo<5>::Bits(a) &&
+  if (r && r->data && r->closed == closed && (!r->roundedOnly || pen_.width <= 1) &&
+      RunMemo<5>::Bits(r->a) == RunMemo<5>::Bits(a) &&
       RunMemo<5>::Bits(r->b) == RunMemo<5>::Bits(b) && RunMemo<5>::Bits(r->t0) == RunMemo<5>::Bits(t0) &&
       RunMemo<5>::Bits(r->t1) == RunMemo<5>::Bits(t1))
     return {r->data, r->count};
