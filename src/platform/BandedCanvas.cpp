@@ -87,6 +87,16 @@ inline void Widen(int64_t& lo, int64_t& hi, int32_t width) {
   hi += reach;
 }
 
+// Sets a pen position with one store: the caller reads it back whole right after a move, and
+// a read of a value written in two halves waits until both have left the store queue.
+inline void StorePenPos(DevPoint& pos, int32_t x, int32_t y) {
+  static_assert(sizeof(DevPoint) == sizeof(uint64_t));
+  const uint32_t half[2] = {uint32_t(x), uint32_t(y)};
+  uint64_t whole;
+  std::memcpy(&whole, half, sizeof whole);
+  std::memcpy(&pos, &whole, sizeof whole);
+}
+
 inline bool Short(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 inline uint64_t Steps(DevPoint a, DevPoint b) {
@@ -598,7 +608,7 @@ void BandedCanvas::ForBands(int64_t lo, int64_t hi, unsigned needs, Emit&& emit)
 }
 
 void BandedCanvas::MoveTo(int32_t x, int32_t y) {
-  pos_ = {x, y};
+  StorePenPos(pos_, x, y);
   stylePhase_ = 0;
   ++placeSerial_;
 }
@@ -629,7 +639,7 @@ void BandedCanvas::LineTo(int32_t x, int32_t y) {
     b.told.place = placed;
   }
   stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
-  pos_ = to;
+  StorePenPos(pos_, x, y);
   placeSerial_ = placed;
 }
 
@@ -703,16 +713,16 @@ void BandedCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 const RasterCanvas::OutlineRun* BandedCanvas::SharedOutline(size_t first, size_t last, double a, double b,
-                                                             double t0, double t1, bool closed) {
+                                                             double t0, double t1, bool closed, bool roundedOnly) {
   // A shape within one band is made by that band alone (and kept in its own memo).
   if (first >= last || last >= bands_.size()) return nullptr;
   // Runs the workers may still read are not forgotten under them.
-  if (RasterCanvas::OutlineWouldForget(outlines_, a, b, t0, t1, closed)) {
+  if (RasterCanvas::OutlineWouldForget(outlines_, a, b, t0, t1, closed, roundedOnly)) {
     CatchUp();
     offered_.clear();
   }
-  const RunMemo<5>::Run run = RasterCanvas::OutlineOffsets(outlines_, a, b, t0, t1, closed);
-  return &offered_.emplace_back(RasterCanvas::OutlineRun{a, b, t0, t1, closed, run.data, run.count});
+  const RunMemo<5>::Run run = RasterCanvas::OutlineOffsets(outlines_, a, b, t0, t1, closed, roundedOnly);
+  return &offered_.emplace_back(RasterCanvas::OutlineRun{a, b, t0, t1, closed, run.data, run.count, roundedOnly});
 }
 
 void BandedCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -722,8 +732,9 @@ void BandedCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   BandsOf(lo, hi, first, last);
   double cx, cy, a, b;
   const RasterCanvas::OutlineRun* shared =
-      RasterCanvas::EllipseShape(x1, y1, x2, y2, cx, cy, a, b) ? SharedOutline(first, last, a, b, 0, 2 * kPi, true)
-                                                               : nullptr;
+      RasterCanvas::EllipseShape(x1, y1, x2, y2, cx, cy, a, b)
+          ? SharedOutline(first, last, a, b, 0, 2 * kPi, true, pen_.width <= 1)
+          : nullptr;
   if (shared)
     ForBands(lo, hi, kPen | kBrush, [&](Band& band) { Put(band, kEllipseShared, x1, y1, x2, y2, shared); });
   else
@@ -740,7 +751,7 @@ void BandedCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t s
   double cx, cy, a, b, t0, t1;
   const RasterCanvas::OutlineRun* shared =
       pen_.style != PenStyle::Clear && RasterCanvas::ArcShape(x1, y1, x2, y2, sx, sy, ex, ey, cx, cy, a, b, t0, t1)
-          ? SharedOutline(first, last, a, b, t0, t1, false)
+          ? SharedOutline(first, last, a, b, t0, t1, false, pen_.width <= 1)
           : nullptr;
   if (shared)
     ForBands(lo, hi, kPen, [&](Band& band) { Put(band, kArcShared, v, shared); });

@@ -170,7 +170,7 @@ class BandedCanvas : public Canvas {
   // An outline for the bands from first to last: made once here when it reaches more than one,
   // kept until the workers are done with it; null when each band makes its own.
   const RasterCanvas::OutlineRun* SharedOutline(size_t first, size_t last, double a, double b, double t0, double t1,
-                                                bool closed);
+                                                bool closed, bool roundedOnly);
   static void Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end, std::vector<DevPoint>& points,
                      std::string& text);
 

@@ -391,14 +391,19 @@ size_t OutlineValues(double a, double b, double t0, double t1, bool closed) {
   const int last = closed ? steps - 1 : steps;
   return last >= 0 ? 2 * size_t(last + 1) : 0;
 }
-RunMemo<5>::Key OutlineKey(double a, double b, double t0, double t1, bool closed) {
+// roundedOnly: the run is only ever rounded to whole pixels (see FillRoundedOutlineOffsets),
+// so it is kept apart from the runs other uses take.
+RunMemo<5>::Key OutlineKey(double a, double b, double t0, double t1, bool closed, bool roundedOnly = false) {
   using M = RunMemo<5>;
-  return M::Key{{M::Bits(a), M::Bits(b), M::Bits(t0), M::Bits(t1), uint64_t(closed)}};
+  return M::Key{{M::Bits(a), M::Bits(b), M::Bits(t0), M::Bits(t1), uint64_t(closed) | (roundedOnly ? 2u : 0u)}};
 }
+
+// The parameter of step i, as the outline has always computed it.
+inline double OutlineParameter(double t0, double t1, int i, int steps) { return t0 + (t1 - t0) * i / steps; }
 
 void FillOutlineOffsets(double* off, double a, double b, double t0, double t1, int steps, int last) {
   for (int i = 0; i <= last; ++i) {
-    double t = t0 + (t1 - t0) * i / steps;
+    double t = OutlineParameter(t0, t1, i, steps);
     // The C library's sincos gives the bits its sin and cos give, in one call.
     double sine, cosine;
     ::sincos(t, &sine, &cosine);
@@ -407,14 +412,69 @@ void FillOutlineOffsets(double* off, double a, double b, double t0, double t1, i
   }
 }
 
-RunMemo<5>::Run MakeOutlineOffsets(RunMemo<5>& kept, double a, double b, double t0, double t1, bool closed) {
-  const RunMemo<5>::Key key = OutlineKey(a, b, t0, t1, closed);
+// Whether v lies within tol of a multiple of one half.
+inline bool NearHalf(double v, double tol) {
+  const double twice = 2 * v;  // exact
+  return std::fabs(twice - std::nearbyint(twice)) < 2 * tol;
+}
+
+// The offsets of FillOutlineOffsets for a run whose points are only ever rounded to whole
+// pixels (a one-pixel pen: RoundVertex and RoundPoints of centre + offset, the centre a
+// multiple of one half). Every few steps an anchor takes its sine and cosine from the library
+// (the very values FillOutlineOffsets makes there); the steps between turn the anchor by the
+// sines and cosines of whole multiples of the step, made once per run. A turned value is within
+// 1e-14 of the library's for the parameter of its step (parameters below 10 in size, all
+// rounding counted), so an offset within 1e-12 x the half axis, and a good deal more than the
+// rounding of centre + offset (below 2^32), away from every multiple of one half rounds to the
+// pixel the library's value rounds to, whatever the centre; the few nearer to one are made by
+// the library after all. The library's sine and cosine for every step were the dearest part of
+// drawing arcs, whose parameters are mostly their own.
+void FillRoundedOutlineOffsets(double* off, double a, double b, double t0, double t1, int steps, int last) {
+  const double reach = std::max({std::fabs(a), std::fabs(b), 1.0});
+  constexpr int kMaxTurns = 64;
+  if (last < 16 || !(reach <= 1048576.0) || !std::isfinite(t0) || !std::isfinite(t1) || !(std::fabs(t0) <= 4) ||
+      !(std::fabs(t1) <= 10) || steps <= 0) {
+    FillOutlineOffsets(off, a, b, t0, t1, steps, last);
+    return;
+  }
+  const double tol = 1e-12 * reach + 4e-6;
+  const int turns = std::clamp(int(std::sqrt(double(last + 1))), 2, kMaxTurns);
+  const double h = (t1 - t0) / steps;
+  double cd[kMaxTurns], sd[kMaxTurns];
+  for (int j = 1; j < turns; ++j) ::sincos(j * h, &sd[j], &cd[j]);
+  for (int anchor = 0; anchor <= last; anchor += turns) {
+    double s, c;
+    ::sincos(OutlineParameter(t0, t1, anchor, steps), &s, &c);
+    off[2 * anchor] = a * c;
+    off[2 * anchor + 1] = b * s;
+    const int end = std::min(last, anchor + turns - 1);
+    for (int i = anchor + 1; i <= end; ++i) {
+      const int j = i - anchor;
+      double x = a * (c * cd[j] - s * sd[j]), y = b * (s * cd[j] + c * sd[j]);
+      if (NearHalf(x, tol) || NearHalf(y, tol)) [[unlikely]] {
+        double sine, cosine;
+        ::sincos(OutlineParameter(t0, t1, i, steps), &sine, &cosine);
+        x = a * cosine;
+        y = b * sine;
+      }
+      off[2 * i] = x;
+      off[2 * i + 1] = y;
+    }
+  }
+}
+
+RunMemo<5>::Run MakeOutlineOffsets(RunMemo<5>& kept, double a, double b, double t0, double t1, bool closed,
+                                   bool roundedOnly = false) {
+  const RunMemo<5>::Key key = OutlineKey(a, b, t0, t1, closed, roundedOnly);
   if (const RunMemo<5>::Run run = kept.Find(key); run.data) return run;
   int steps = OutlineSteps(a, b, t0, t1);
   int last = closed ? steps - 1 : steps;
   // Made straight into the memo's pool.
   double* off = kept.AddRoom(key, last >= 0 ? 2 * size_t(last + 1) : 0);
-  FillOutlineOffsets(off, a, b, t0, t1, steps, last);
+  if (roundedOnly)
+    FillRoundedOutlineOffsets(off, a, b, t0, t1, steps, last);
+  else
+    FillOutlineOffsets(off, a, b, t0, t1, steps, last);
   return kept.Last();
 }
 
@@ -423,9 +483,10 @@ RunMemo<5>::Run MakeOutlineOffsets(RunMemo<5>& kept, double a, double b, double 
 // from the first they would push out the circles and fillets of the sizes that recur, the
 // memo being forgotten again and again within one redraw. A run seen once is made into a
 // buffer of the thread's, which keeps its size.
-RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool closed) {
+// roundedOnly: the run is only rounded to pixels (FillRoundedOutlineOffsets may make it).
+RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool closed, bool roundedOnly) {
   thread_local RunMemo<5> kept(size_t(1) << 21, size_t(1) << 15);  // 16 MB of values at most
-  const RunMemo<5>::Key key = OutlineKey(a, b, t0, t1, closed);
+  const RunMemo<5>::Key key = OutlineKey(a, b, t0, t1, closed, roundedOnly);
   if (const RunMemo<5>::Run run = kept.Find(key); run.data) return run;
   // The values last seen once, by a hash of their key (a collision only admits a run early).
   constexpr size_t kSeen = size_t(1) << 14;
@@ -434,13 +495,16 @@ RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool cl
   for (uint64_t w : key.w) h = (h ^ w) * 0xBF58476D1CE4E5B9ull, h ^= h >> 29;
   h |= 1;  // never the empty mark
   uint64_t& mark = seen[size_t(h >> 7) & (kSeen - 1)];
-  if (mark == h) return MakeOutlineOffsets(kept, a, b, t0, t1, closed);
+  if (mark == h) return MakeOutlineOffsets(kept, a, b, t0, t1, closed, roundedOnly);
   mark = h;
   thread_local std::vector<double> once;
   const int steps = OutlineSteps(a, b, t0, t1);
   const int last = closed ? steps - 1 : steps;
   once.resize(last >= 0 ? 2 * size_t(last + 1) : 0);
-  FillOutlineOffsets(once.data(), a, b, t0, t1, steps, last);
+  if (roundedOnly)
+    FillRoundedOutlineOffsets(once.data(), a, b, t0, t1, steps, last);
+  else
+    FillOutlineOffsets(once.data(), a, b, t0, t1, steps, last);
   static const double kEmpty = 0.0;
   return {once.empty() ? &kEmpty : once.data(), once.size()};
 }
@@ -511,15 +575,28 @@ void RasterCanvas::PaintSpans(const std::vector<Span>& spans, Colour c, PenMode 
   for (const auto& s : spans) PaintSpan(s.y, s.x0, s.x1, pix, mode == PenMode::NotXor);
 }
 
+namespace {
+// Sets a pen position with one store (what Canvas::MoveTo and LineTo set): the caller reads it
+// back whole right after a move, and a read of a value written in two halves waits until both
+// have left the store queue.
+inline void StorePenPos(DevPoint& pos, int32_t x, int32_t y) {
+  static_assert(sizeof(DevPoint) == sizeof(uint64_t));
+  const uint32_t half[2] = {uint32_t(x), uint32_t(y)};
+  uint64_t whole;
+  std::memcpy(&whole, half, sizeof whole);
+  std::memcpy(&pos, &whole, sizeof whole);
+}
+}  // namespace
+
 void RasterCanvas::MoveTo(int32_t x, int32_t y) {
-  Canvas::MoveTo(x, y);
+  StorePenPos(pos_, x, y);
   stylePhase_ = 0;
 }
 
 void RasterCanvas::LineTo(int32_t x, int32_t y) {
   Damage();
   DevPoint from = pos_;
-  Canvas::LineTo(x, y);
+  StorePenPos(pos_, x, y);
   if (!pixels_ || pen_.style == PenStyle::Clear) return;
   int32_t box[4];
   ClipBox(box[0], box[1], box[2], box[3]);
@@ -572,7 +649,12 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
       int k = stylePhase_ % period;
       auto walk = [&](auto rows) {
         int32_t px = pos_.x, py = pos_.y;
+        // The pixels a few points ahead are asked for early (as for outlines).
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < count && i < kAhead; ++i)
+          __builtin_prefetch(pixels + pts[i].y * stride + pts[i].x, 1, 3);
         for (size_t i = 0; i < count; ++i) {
+          if (i + kAhead < count) __builtin_prefetch(pixels + pts[i + kAhead].y * stride + pts[i + kAhead].x, 1, 3);
           const int32_t qx = pts[i].x, qy = pts[i].y, dx = qx - px, dy = qy - py;
           const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
           if (len > kShortStep) {
@@ -921,6 +1003,19 @@ void RoundPoints(const double* off, size_t n, double cx, double cy, int32_t* out
 #endif
 }
 
+// A step of an outline longer than two pixels (rare: outlines are walked in steps of about a
+// pixel and a half), as the line walk paints it; answers the pattern position after it.
+template <class Rows>
+[[gnu::noinline]] int LongOutlineStep(uint32_t* pixels, ptrdiff_t stride, int32_t px, int32_t py, int32_t qx,
+                                      int32_t qy, const uint8_t* on, int period, int k, uint32_t pix, Rows rows) {
+  WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) {
+    if (rows.Holds(y)) pixels[y * stride + x] = pix;
+  });
+  const int32_t dx = qx - px, dy = qy - py;
+  const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  return int((k + len) % period);
+}
+
 // The same pixels as WalkOutlineOf over the points (cx + off[2i], cy - off[2i + 1]), whose
 // pixels all lie in the clip box, painted in copy mode (so the order does not matter).
 template <class Rows = AllRows>
@@ -928,24 +1023,32 @@ void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, std::vector<int32_t>
                         size_t n, double cx, double cy, bool closed, StylePattern pat, uint32_t pix,
                         Rows rows = {}) {
   static constexpr uint8_t kSolid[kShortStep] = {1, 1, 1, 1};
-  const uint8_t* on = pat.on ? pat.on : kSolid;
+  const uint8_t* const on = pat.on ? pat.on : kSolid;
   const int period = pat.on ? pat.period : kShortStep;
   uint32_t dummy = 0;  // where the skipped writes go
   int k = 0;           // position in the pattern
-  scratch.resize(2 * n);
+  // The rounded points, and the first once more at the end of a closed outline (closing onto
+  // it paints nothing when the walk already ends there).
+  scratch.resize(2 * n + 2);
   int32_t* const pts = scratch.data();
   RoundPoints(off, n, cx, cy, pts);
+  pts[2 * n] = pts[0];
+  pts[2 * n + 1] = pts[1];
+  const size_t count = closed ? n + 1 : n;
+  // The pixels a few steps ahead are asked for early: an outline goes from row to row, and
+  // its writes would otherwise wait for their rows one after the other.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 1; i < count && i < kAhead; ++i)
+    __builtin_prefetch(pixels + pts[2 * i + 1] * stride + pts[2 * i], 1, 3);
   int32_t px = pts[0], py = pts[1];
-  const int32_t fx = px, fy = py;
-  auto step = [&](int32_t qx, int32_t qy) {
+  for (size_t i = 1; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(pixels + pts[2 * (i + kAhead) + 1] * stride + pts[2 * (i + kAhead)], 1, 3);
+    const int32_t qx = pts[2 * i], qy = pts[2 * i + 1];
     const int32_t dx = qx - px, dy = qy - py;
     const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
     // Steps between the points of an outline are one or two pixels long.
     if (len > 2) [[unlikely]] {
-      WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) {
-        if (rows.Holds(y)) pixels[y * stride + x] = pix;
-      });
-      k = int((k + len) % period);
+      k = LongOutlineStep(pixels, stride, px, py, qx, qy, on, period, k, pix, rows);
     } else {
       // A step of at most two pixels paints its first pixel and, when two long, the next one
       // straight or diagonally towards the end: what the line walk gives for it.
@@ -953,17 +1056,16 @@ void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, std::vector<int32_t>
       const int32_t sy = std::clamp(dy, -1, 1);
       uint32_t* t0 = pixels + py * stride + px;
       uint32_t* t1 = t0 + sy * stride + std::clamp(dx, -1, 1);
-      *(len >= 1 && on[k] && rows.Holds(py) ? t0 : &dummy) = pix;
-      *(len == 2 && on[k1] && rows.Holds(py + sy) ? t1 : &dummy) = pix;
+      const bool first = len >= 1 && on[k] && rows.Holds(py);
+      const bool second = len == 2 && on[k1] && rows.Holds(py + sy);
+      *(first ? t0 : &dummy) = pix;
+      *(second ? t1 : &dummy) = pix;
       k += len;
       if (k >= period) k -= period;
     }
     px = qx;
     py = qy;
-  };
-  for (size_t i = 1; i < n; ++i) step(pts[2 * i], pts[2 * i + 1]);
-  // Closing onto the first point paints nothing when the walk already ends there.
-  if (closed) step(fx, fy);
+  }
 }
 
 }  // namespace
@@ -1158,22 +1260,27 @@ bool RasterCanvas::ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
   return true;
 }
 
-RunMemo<5>::Run RasterCanvas::OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed) {
-  return MakeOutlineOffsets(memo, a, b, t0, t1, closed);
+RunMemo<5>::Run RasterCanvas::OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
+                                             bool roundedOnly) {
+  return MakeOutlineOffsets(memo, a, b, t0, t1, closed, roundedOnly);
 }
 
-bool RasterCanvas::OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed) {
-  if (memo.Find(OutlineKey(a, b, t0, t1, closed)).data) return false;
+bool RasterCanvas::OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
+                                      bool roundedOnly) {
+  if (memo.Find(OutlineKey(a, b, t0, t1, closed, roundedOnly)).data) return false;
   return memo.AddWouldDrop(OutlineValues(a, b, t0, t1, closed));
 }
 
 RunMemo<5>::Run RasterCanvas::OffsetsFor(double a, double b, double t0, double t1, bool closed) {
   const OutlineRun* r = offered_;
-  if (r && r->data && r->closed == closed && RunMemo<5>::Bits(r->a) == RunMemo<5>::Bits(a) &&
+  if (r && r->data && r->closed == closed && (!r->roundedOnly || pen_.width <= 1) &&
+      RunMemo<5>::Bits(r->a) == RunMemo<5>::Bits(a) &&
       RunMemo<5>::Bits(r->b) == RunMemo<5>::Bits(b) && RunMemo<5>::Bits(r->t0) == RunMemo<5>::Bits(t0) &&
       RunMemo<5>::Bits(r->t1) == RunMemo<5>::Bits(t1))
     return {r->data, r->count};
-  return EllipseOffsets(a, b, t0, t1, closed);
+  // A one-pixel pen only rounds the points of the outline to pixels (a wider one lays its
+  // capsules along the exact points).
+  return EllipseOffsets(a, b, t0, t1, closed, pen_.width <= 1);
 }
 
 void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

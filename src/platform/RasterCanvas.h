@@ -77,11 +77,14 @@ class RasterCanvas : public Canvas {
   // canvases: the offsets a cos t and b sin t from parameter t0 to t1 (see OutlineOffsets),
   // with the values they were made for. A canvas uses them only where its own shape has
   // exactly these values, so a wrong run can cost time but never a pixel.
+  // roundedOnly: made for a one-pixel pen, whose outline only rounds its points to pixels
+  // (see OutlineOffsets); taken only by a canvas drawing with such a pen.
   struct OutlineRun {
     double a = 0, b = 0, t0 = 0, t1 = 0;
     bool closed = false;
     const double* data = nullptr;
     size_t count = 0;
+    bool roundedOnly = false;
   };
   // The run the next Ellipse or Arc may take its outline from (null: none); used once.
   void OfferOutline(const OutlineRun* run) { offered_ = run; }
@@ -92,11 +95,15 @@ class RasterCanvas : public Canvas {
   static bool ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
                        double& cx, double& cy, double& a, double& b, double& t0, double& t1);
   // Makes the outline offsets for a, b, t0..t1 into `memo` (kept there under these values),
-  // as every canvas makes them; `memo` may forget older runs to make room.
-  static RunMemo<5>::Run OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed);
+  // as every canvas makes them; `memo` may forget older runs to make room. roundedOnly: for a
+  // one-pixel pen, whose points are only rounded to pixels; such a run may differ from the
+  // other in the last bits of its values, never in the pixels they round to.
+  static RunMemo<5>::Run OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
+                                        bool roundedOnly = false);
   // Whether OutlineOffsets may forget or move runs of `memo` for the values given (so that
   // whoever reads them elsewhere must be done first).
-  static bool OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed);
+  static bool OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
+                                 bool roundedOnly = false);
 
   // The rows top..bottom - 1 that TextOut(x, y, text) can paint at most, when that is known
   // without painting it; false when it is not.

@@ -18,7 +18,12 @@ class RunMemo {
  public:
   struct Key {
     uint64_t w[Words];
-    bool operator==(const Key& o) const { return std::memcmp(w, o.w, sizeof w) == 0; }
+    // Word by word: a call of the library's memcmp for a few words costs more than the probe.
+    bool operator==(const Key& o) const {
+      uint64_t diff = 0;
+      for (int i = 0; i < Words; ++i) diff |= w[i] ^ o.w[i];
+      return diff == 0;
+    }
   };
   // A run: `count` doubles from `data`; valid until the next Add.
   struct Run {

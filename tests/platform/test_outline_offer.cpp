@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "platform/RasterCanvas.h"
@@ -88,6 +89,114 @@ TEST(OutlineOffer, AnOfferServesOneShapeOnly) {
   RasterCanvas::OutlineOffsets(small, 5, 5, 0, 1, false);
   EXPECT_FALSE(RasterCanvas::OutlineWouldForget(small, 5, 5, 0, 1, false));  // kept already
   EXPECT_TRUE(RasterCanvas::OutlineWouldForget(small, 40, 40, 0, 6, false));
+}
+
+
+// The outline of a one-pixel pen is made with fewer calls of the library's sine and cosine
+// than other outlines; painted, it must give the pixels of the outline made with one call per
+// step (which an offered run made by OutlineOffsets is). Arcs and ellipses of every size and
+// place, inside the surface and across its edges, solid and patterned, copying and not-XOR.
+TEST(OutlineOffer, OnePixelOutlinesPaintWhatTheOutlineOfEveryStepPaints) {
+  constexpr int kBigW = 400, kBigH = 300;
+  auto paint = [&](const std::function<void(RasterCanvas&)>& draw, platform::PenStyle style, platform::PenMode mode,
+                   platform::BrushStyle brush) {
+    std::vector<uint32_t> pixels(size_t(kBigW) * kBigH);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    RasterCanvas c(pixels.data(), kBigW, kBigH, kBigW * 4);
+    c.SetPenColour(0x123456);
+    c.SetPenStyle(style);
+    c.SetPenMode(mode);
+    c.SetBrushColour(0xABCDEF);
+    c.SetBrushStyle(brush);
+    draw(c);
+    return pixels;
+  };
+  const platform::PenStyle styles[] = {platform::PenStyle::Solid, platform::PenStyle::Dash, platform::PenStyle::Dot,
+                                       platform::PenStyle::DashDotDot};
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int32_t> corner(-80, 420), size(1, 360), ray(-2000, 6000), pick(0, 99);
+  struct Shape {
+    int32_t v[8];
+    bool ellipse;
+  };
+  std::vector<Shape> shapes = {
+      // Circles of the sizes a drawing at the fitting zoom holds, rays given far out along
+      // the x axis (the parameters start just off zero).
+      {{100, 100, 141, 141, 100 + 4096, 120, 100 + 4096, 120}, false},
+      {{10, 20, 107, 117, 4154, 68, 4154, 68}, false},
+      {{200, 50, 521, 371, 4456, 210, 4456, 210}, false},
+      // Far larger than the surface, and one that reaches past what is turned from anchors.
+      {{-3000, -2000, 3400, 2300, 5000, 150, -5000, 140}, false},
+      {{-3000000, -2000000, 3000400, 2000300, 6000000, 150, -6000000, 140}, false},
+      {{5, 5, 395, 295, 0, 0, 0, 0}, true},
+  };
+  for (int i = 0; i < 400; ++i) {
+    Shape s{};
+    s.v[0] = corner(rng), s.v[1] = corner(rng);
+    s.v[2] = s.v[0] + size(rng), s.v[3] = s.v[1] + (pick(rng) < 20 ? s.v[2] - s.v[0] : size(rng));
+    for (int k = 4; k < 8; ++k) s.v[k] = ray(rng);
+    s.ellipse = pick(rng) < 25;
+    shapes.push_back(s);
+  }
+  RunMemo<5> memo(size_t(1) << 22, size_t(1) << 12);
+  int n = 0;
+  for (const Shape& s : shapes) {
+    const int32_t* v = s.v;
+    SCOPED_TRACE(testing::Message() << "shape " << n++ << ": " << v[0] << " " << v[1] << " " << v[2] << " " << v[3]
+                                    << " " << v[4] << " " << v[5] << " " << v[6] << " " << v[7]);
+    const platform::PenStyle style = styles[size_t(n) % 4];
+    const platform::PenMode mode = n % 5 == 0 ? platform::PenMode::NotXor : platform::PenMode::Copy;
+    const platform::BrushStyle brush = n % 3 == 0 ? platform::BrushStyle::Solid : platform::BrushStyle::Clear;
+    memo.Forget();
+    // The run of every step, and the run of a one-pixel pen made by whoever offers it.
+    RasterCanvas::OutlineRun offer, rounded;
+    double cx, cy, a, b, t0, t1;
+    if (s.ellipse) {
+      ASSERT_TRUE(RasterCanvas::EllipseShape(v[0], v[1], v[2], v[3], cx, cy, a, b));
+      t0 = 0, t1 = 2 * 3.14159265358979323846;
+    } else {
+      ASSERT_TRUE(RasterCanvas::ArcShape(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], cx, cy, a, b, t0, t1));
+    }
+    const RunMemo<5>::Run run = RasterCanvas::OutlineOffsets(memo, a, b, t0, t1, s.ellipse);
+    offer = {a, b, t0, t1, s.ellipse, run.data, run.count};
+    const RunMemo<5>::Run roundedRun = RasterCanvas::OutlineOffsets(memo, a, b, t0, t1, s.ellipse, true);
+    rounded = {a, b, t0, t1, s.ellipse, roundedRun.data, roundedRun.count, true};
+    auto draw = [&](RasterCanvas& c) {
+      if (s.ellipse)
+        c.Ellipse(v[0], v[1], v[2], v[3]);
+      else
+        c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    };
+    const std::vector<uint32_t> alone = paint(draw, style, mode, brush);
+    const std::vector<uint32_t> offered = paint(
+        [&](RasterCanvas& c) {
+          c.OfferOutline(&offer);
+          draw(c);
+        },
+        style, mode, brush);
+    EXPECT_EQ(alone, offered);
+    EXPECT_EQ(alone, paint(
+                         [&](RasterCanvas& c) {
+                           c.OfferOutline(&rounded);
+                           draw(c);
+                         },
+                         style, mode, brush));
+    // A wide pen lays its capsules along the exact points: it paints what it paints alone
+    // whatever it is offered.
+    if (n % 7 == 0) {
+      auto wide = [&](const RasterCanvas::OutlineRun* o) {
+        return paint(
+            [&](RasterCanvas& c) {
+              c.SetPenWidth(3);
+              c.OfferOutline(o);
+              draw(c);
+            },
+            style, mode, brush);
+      };
+      EXPECT_EQ(wide(nullptr), wide(&rounded));
+      EXPECT_EQ(wide(nullptr), wide(&offer));
+    }
+  }
 }
 
 }  // namespace
