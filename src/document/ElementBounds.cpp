@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/Document.h"
+#include "platform/KeptPaths.h"
 
 bool TDocument::ElementBounds(int32_t index, double box[4]) const {
   if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return false;
@@ -63,6 +64,9 @@ void TDocument::WithIndex(const std::function<void(const TSpatialIndex::TBoxFunc
     Index.TouchAll();
   }
   const int32_t count = std::min<int64_t>(ElementCount, int64_t(Elements.size()));
+  // The boxes taken now are one look at the drawing: a symbol file (found or missing) is
+  // looked up once for all the elements that name it, not once for each of them.
+  const platform::TKeptPathsScope oneLook;
   // Every element whose box is taken is seen here: the widest width follows them, afresh
   // when the index is laid anew.
   const int64_t rebuilds = Index.Rebuilds();

@@ -1073,6 +1073,11 @@ class DrawingLoad {
     // moves while a large file is read.
     const RecordCounts n = CountElementRecords(r, f_.header, f_.kindStored, parallel ? gStretch : 0);
     const bool reserved = doc_.ReserveStore(n.elements, n.strings, n.curves, n.hatches, &fillAhead_);
+    // Each curve block is 1600 bytes: a drawing of many curves fills tens of megabytes of
+    // them, whose pages a second helper asks for while they are filled.
+    if (reserved && n.curves > 0 && doc_.CurveBlocks.capacity() > doc_.CurveBlocks.size())
+      curvesAhead_.Start(doc_.CurveBlocks.data() + doc_.CurveBlocks.size(),
+                         (doc_.CurveBlocks.capacity() - doc_.CurveBlocks.size()) * sizeof(tgP100));
     // The layers of each page, for the range check of every element (the pages stay as they
     // are while the elements are read).
     layersOf_.clear();
@@ -1093,6 +1098,7 @@ class DrawingLoad {
       }
     }
     fillAhead_.Stop();
+    curvesAhead_.Stop();
     // The runs put their elements in without a word to the index.
     doc_.Index.TouchRange(first, doc_.ElementCount);
   }
@@ -1360,7 +1366,7 @@ class DrawingLoad {
   int finding_ = TDocument::kInRange;
   std::vector<uint32_t> layersOf_;
   RunSettings run_{};
-  platform::FillAhead fillAhead_;
+  platform::FillAhead fillAhead_, curvesAhead_;
   ColourConversion colour_;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <queue>
 
+#include "platform/FreshMemory.h"
+
 namespace {
 
 // The finest grid's side in cells, at the most; and the number of levels at the most.
@@ -43,6 +45,18 @@ inline double BoxDistance(double px, double py, double x0, double y0, double x1,
   const double dx = px < x0 ? x0 - px : (px > x1 ? px - x1 : 0.0);
   const double dy = py < y0 ? y0 - py : (py > y1 ? py - y1 : 0.0);
   return dx == 0 ? dy : (dy == 0 ? dx : std::sqrt(dx * dx + dy * dy));
+}
+
+// Empties v and gives it room for exactly n items (more only when it already held a little
+// more), the pages of a large room asked for at once.
+template <class T>
+void TakeRoom(std::vector<T>& v, size_t n) {
+  v.clear();
+  if (v.capacity() < n || v.capacity() > n + n / 8 + 1024) {
+    std::vector<T>().swap(v);
+    v.reserve(n);
+    platform::PrepareToFill(v.data(), n * sizeof(T));
+  }
 }
 
 }  // namespace
@@ -218,6 +232,67 @@ void TSpatialIndex::Remove(int32_t index) {
   if (v.empty()) extra_.erase(it);
 }
 
+namespace {
+
+// Sorts the slots by the buckets [0, buckets) that keys holds for each of them (keys[k] for
+// slots[k]), both moved together, so that bucket b's slots lie at [start[b], start[b + 1]).
+template <class Slot>
+void SortIntoBuckets(Slot* const slots, uint32_t* const keys, const uint32_t* const start, uint32_t buckets) {
+  // In place, each slot with its key: first into groups of up to
+  // 1024 consecutive buckets, then each group (a few thousand slots, which the cache holds)
+  // into its buckets. Sent straight to their buckets, the slots of a large drawing would
+  // each land somewhere else in tens of megabytes; sent to a thousand groups, they land in
+  // a thousand places that each advance through memory in order.
+  // Moves the slots of [start of bucket first, end of bucket first + count) so that each
+  // sits in its group (its bucket less `first`, shifted right by `shift`): the group
+  // takes its own slots in turn, sending every other one it holds on to the next free place
+  // of the group it belongs in, and the one found there on again, until one of its own
+  // comes back.
+  std::vector<uint32_t> next, end;
+  auto permute = [&](uint32_t first, uint32_t count, int shift) {
+    const uint32_t groups = ((count - 1) >> shift) + 1;
+    next.resize(groups);
+    end.resize(groups);
+    for (uint32_t g = 0; g < groups; ++g) {
+      next[g] = start[first + (g << shift)];
+      end[g] = start[first + std::min(count, (g + 1) << shift)];
+    }
+    for (uint32_t g = 0; g < groups; ++g) {
+      while (next[g] < end[g]) {
+        const uint32_t at = next[g];
+        uint32_t t = (keys[at] - first) >> shift;
+        if (t != g) {
+          Slot held = slots[at];
+          uint32_t heldKey = keys[at];
+          do {
+            const uint32_t to = next[t]++;
+            std::swap(held, slots[to]);
+            std::swap(heldKey, keys[to]);
+            t = (heldKey - first) >> shift;
+          } while (t != g);
+          slots[at] = held;
+          keys[at] = heldKey;
+        }
+        ++next[g];
+      }
+    }
+  };
+  if (buckets == 0) return;
+  int shift = 0;
+  while (((buckets - 1) >> shift) >= 1024) ++shift;
+  if (shift == 0) {
+    permute(0, buckets, 0);
+    return;
+  }
+  permute(0, buckets, shift);
+  for (uint32_t first = 0; first < buckets; first += (1u << shift)) {
+    const uint32_t count = std::min(buckets - first, 1u << shift);
+    if (start[first + count] - start[first] > 1) permute(first, count, 0);
+  }
+}
+
+}  // namespace
+
 void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   ++rebuilds_;
   allDirty_ = false;
@@ -229,16 +304,18 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   levels_.clear();
   outside_ = 0;
   const size_t n = size_t(std::max(count, 0));
+  // Room for every element's word and slot, asked of the system in one step each (a large
+  // drawing's arrays are tens of megabytes, whose pages one by one cost more than filling
+  // them), and filled once: the words below, the slots by the boxes.
+  TakeRoom(entries_, n);
   entries_.assign(n, kNoCell);
-  entries_.shrink_to_fit();
   // The boxes first, in element order, for the extent of the grid; they are sorted into
   // their cells in place below.
-  slots_.resize(n);
-  slots_.shrink_to_fit();
+  TakeRoom(slots_, n);
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
   int64_t finite = 0;
   for (size_t i = 0; i < n; ++i) {
-    TSlot& s = slots_[i];
+    TSlot& s = slots_.emplace_back();
     if (TakeBox(int32_t(i), boxOf, s)) {
       ++finite;
       x0 = std::min(x0, double(s.Box[0]));
@@ -277,20 +354,21 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
       if (whole) break;
     }
   }
-  // Each element's cell, and the number of slots of each cell (the last bucket, past the
-  // cells, gathers the elements every query answers).
+  // Each element's bucket (its cell; the last bucket, past the cells, gathers the elements
+  // every query answers), kept for now beside its slot: entries_[k] is the bucket of
+  // slots_[k] while the slots are sorted, and is made the element's word after.
+  TakeRoom(start_, size_t(cells) + 2);
   start_.assign(size_t(cells) + 2, 0);
+  uint32_t* const keys = entries_.data();
   for (size_t i = 0; i < n; ++i) {
     const TSlot& s = slots_[i];
     uint32_t c = kNoCell;
     if (s.Box[0] <= s.Box[2]) {
       c = CellOf(s.Box);
-      entries_[i] = c == kNoCell ? (kNoCell | kAlways | kOutside) : c;
       if (c == kNoCell) ++outside_;
-    } else {
-      entries_[i] = kNoCell | kAlways;
     }
-    ++start_[c == kNoCell ? cells : c];
+    keys[i] = c == kNoCell ? cells : c;
+    ++start_[keys[i]];
   }
   uint32_t sum = 0;
   for (size_t c = 0; c <= cells; ++c) {
@@ -299,25 +377,14 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
     sum += k;
   }
   start_[size_t(cells) + 1] = sum;
-  // The slots sorted into their cells in place: each bucket in turn takes its own slots,
-  // sending every other one it holds to the next free place of the bucket it belongs in.
-  {
-    auto bucketOf = [&](const TSlot& s) {
-      const uint32_t w = entries_[size_t(s.Index)];
-      return (w & kAlways) ? cells : (w & kCellBits);
-    };
-    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
-    TSlot* slots = slots_.data();
-    for (uint32_t b = 0; b <= cells; ++b) {
-      const uint32_t end = start_[b + 1];
-      while (next[b] < end) {
-        const uint32_t t = bucketOf(slots[next[b]]);
-        if (t == b)
-          ++next[b];
-        else
-          std::swap(slots[next[b]], slots[next[t]++]);
-      }
-    }
+  SortIntoBuckets(slots_.data(), entries_.data(), start_.data(), cells + 1);
+  // The elements' words: the cell they are in, or the flags of the last bucket's.
+  const TSlot* slots = slots_.data();
+  for (uint32_t c = 0; c < cells; ++c)
+    for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k) entries_[size_t(slots[k].Index)] = c;
+  for (size_t k = start_[cells]; k < n; ++k) {
+    const TSlot& s = slots[k];
+    entries_[size_t(s.Index)] = kNoCell | kAlways | (s.Box[0] <= s.Box[2] ? kOutside : 0u);
   }
   for (size_t k = start_[cells]; k < n; ++k) {
     alwaysAt_[slots_[k].Index] = int32_t(always_.size());
@@ -326,6 +393,7 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   slots_.resize(start_[cells]);
   start_.pop_back();
 }
+
 
 void TSpatialIndex::Update(const TBoxFunction& boxOf, int32_t count) {
   count = std::max(count, 0);

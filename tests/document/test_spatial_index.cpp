@@ -123,6 +123,59 @@ TEST_F(SpatialIndexTest, AgreesWithAScanAfterRandomEdits) {
   }
 }
 
+// A drawing of tens of thousands of elements, whose cells the build sorts its slots into in
+// two rounds (groups of cells, then the cells of each group): every query and every later
+// change finds them where a scan does, and only the elements without a box are in the list
+// every query answers.
+TEST_F(SpatialIndexTest, ALargeDrawingAgreesWithAScanBeforeAndAfterEdits) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> pos(0.0, 3000.0), len(0.0, 6.0);
+  TDocument d;
+  std::vector<int32_t> damaged;
+  for (int i = 0; i < 40000; ++i) {
+    const double x = pos(rng), y = pos(rng);
+    switch (i % 7) {
+      case 0: d.AddCircle({2, 0, 1}, {.Cx = x, .Cy = y, .R = len(rng)}, false); break;
+      case 1: d.AddPoint({.Color = 3}, {.X = x, .Y = y}, false); break;
+      case 2: {  // now and then a long one, kept in a coarser level
+        const double s = i % 70 == 2 ? 300.0 : 1.0;
+        d.AddLine({1, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + s * len(rng), .Y2 = y - s * len(rng)}, false);
+        break;
+      }
+      default: d.AddLine({1, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + len(rng), .Y2 = y + len(rng)}, false); break;
+    }
+    if (i % 997 == 5) {
+      d.Elements[size_t(d.ElementCount - 1)].SetD(1, std::nan(""));
+      damaged.push_back(d.ElementCount - 1);
+    }
+  }
+  for (int q = 0; q < 40; ++q) {
+    const double x = pos(rng), y = pos(rng), r = len(rng) * (q % 4 == 0 ? 40 : 3);
+    ExpectAgrees(d, x - r, y - r, x + r, y + r, "query " + std::to_string(q));
+  }
+  for (int32_t i = 0; i < d.ElementCount; ++i)
+    EXPECT_EQ(d.Index.InAlwaysList(i), std::binary_search(damaged.begin(), damaged.end(), i)) << i;
+  // Changes move elements out of the cells the build put them in, and deletes take them out.
+  for (int k = 0; k < 800; ++k) {
+    const int32_t i = int32_t(rng() % uint32_t(d.ElementCount));
+    d.RecordUndo(TDocument::kUndoChanged, i);
+    d.Elements[size_t(i)].SetD(0, pos(rng));
+    d.Elements[size_t(i)].SetD(1, pos(rng));
+    d.CloseUndoStep();
+    if (k % 5 == 0) {
+      const int32_t j = int32_t(rng() % uint32_t(d.ElementCount));
+      d.RecordUndo(TDocument::kUndoDeleted, j);
+      d.Elements[size_t(j)].Deleted = 1;
+      d.CloseUndoStep();
+    }
+    if (k % 40 == 0) {
+      const double x = pos(rng), y = pos(rng), r = len(rng) * 10;
+      ExpectAgrees(d, x - r, y - r, x + r, y + r, "after change " + std::to_string(k));
+    }
+  }
+  for (double r : {5.0, 700.0, 1e7}) ExpectAgrees(d, 1500 - r, 1500 - r, 1500 + r, 1500 + r, "final");
+}
+
 TEST_F(SpatialIndexTest, AFileReadAndDamagedGeometryAreAnswered) {
   const std::string dir = pvtest::MakeTempDir("index");
   TDocument d;
