@@ -29,6 +29,21 @@ struct TArgTableFree {
   void operator()(TIfList* l) const { VM_Destroy(l); }
 };
 using TArgTable = std::unique_ptr<TIfList, TArgTableFree>;
+struct TValueFree {
+  void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
+};
+using TValue = std::unique_ptr<TIfVariant, TValueFree>;
+
+// A finished call's variable table kept for the next call from the same place: the arguments
+// and, for a script function, the RESULT entry with the value it refers to.
+struct TPooledCall {
+  TArgTable table;
+  TValue result;
+};
+
+// Result kinds a call's frame can keep from call to call: their fresh value is all zero and
+// they own nothing.
+bool ScalarKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_Bool; }
 
 bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference; }
 
@@ -60,8 +75,13 @@ struct TIfPasScript::TCOperand {
   std::vector<TTypeRec*> argTypes;
   std::vector<std::string> argNames;
   // Argument tables of finished calls, their values reset for the next call: a call in a loop
-  // would otherwise build and free the table, its entries and its values at every pass.
-  std::vector<TArgTable> pool;
+  // would otherwise build and free the table, its entries and its values at every pass. A
+  // script function's table keeps its RESULT entry too.
+  std::vector<TPooledCall> pool;
+  // A script procedure's body: the token index of its entry (found once), the result type.
+  int32_t entryIdx = -1;
+  TTypeRec* resultType = nullptr;
+  bool keepsResult = false;  // a script function whose frame keeps its result value
 };
 
 namespace {
@@ -80,6 +100,10 @@ struct TCContext {
     std::string name;
   };
   std::vector<LocalCheck> locals;  // every local slot the form reads, with its name
+  // The last local table whose names were found as above, and its version then: a call's
+  // table is kept from call to call, and an unchanged table needs no second look.
+  mutable const TIfList* heldLocals = nullptr;
+  mutable uint64_t heldVersion = 0;
 };
 
 }  // namespace
@@ -172,10 +196,13 @@ bool ContextHolds(const TCContext& c, const TTypeManager* types, TIfList* variab
   if (c.varsVersion != (variables ? variables->Version() : 0)) return false;
   if (c.procVersion != (procedures ? procedures->Version() : 0)) return false;
   if (c.localsNull != (locals == nullptr) || c.localsCount != VM_Count(locals)) return false;
+  if (c.locals.empty() || (locals == c.heldLocals && locals->Version() == c.heldVersion)) return true;
   for (const auto& l : c.locals) {
     auto* nv = static_cast<TIFNamedVariable*>(locals->GetItem(l.slot));
     if (!nv || nv->NameHash != l.hash || nv->Name != l.name) return false;
   }
+  c.heldLocals = locals;
+  c.heldVersion = locals->Version();
   return true;
 }
 
@@ -239,6 +266,10 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       o.kind = TCOperand::kCall;
       o.proc = p;
       o.isFunction = ms2i(p->Decl) != 0;
+      if (p->Mode == 0) {
+        o.resultType = GetTypeLink(IntProcDefParam(*this, p->Decl, 0));
+        o.keepsResult = o.resultType && ScalarKind(o.resultType->Kind);
+      }
       Parser.Next();
       const int32_t n = IntProcDefParamCount(p->Decl);
       if (Parser.CurrTokenID() == CSTI_OpenRound) {
@@ -501,19 +532,30 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   // A call: the arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
+  // A script body runs in the table here, as CallBody runs it: the arguments, then RESULT
+  // referring to the result value, then the body's own variables.
+  const bool script = p->Mode == 0 && (!o.resultType || o.keepsResult);
+  const bool withResult = script && o.resultType;
+  const size_t keep = n + (withResult ? 1 : 0);
   TIfList* vars = nullptr;
+  TIfVariant* result = nullptr;
   if (!o.pool.empty()) {
-    vars = o.pool.back().release();
+    vars = o.pool.back().table.release();
+    result = o.pool.back().result.release();
     o.pool.pop_back();
   } else {
     vars = VM_Create();
     for (size_t k = 0; k < n; ++k) VM_Add(vars, CreateCajVariant(o.argTypes[k]), o.argNames[k]);
+    if (withResult) {
+      result = CreateCajVariant(o.resultType);
+      VM_Add(vars, CreateVarType(result), "RESULT");
+    }
   }
   // The table goes back to the pool only as it was made: its own entries, values of their
   // declared types that own nothing; anything else is freed as the token path frees it.
   auto release = [&](TIfList* table) {
-    bool reusable = table->Count() >= n && o.pool.size() < kMaxPooled;
-    while (table->Count() > n) {
+    bool reusable = table->Count() >= keep && o.pool.size() < kMaxPooled;
+    while (table->Count() > keep) {
       const uint32_t last = table->Count() - 1;
       DestroyCajVariant(VM_Get(table, last));
       VM_Delete(table, last);
@@ -531,10 +573,27 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
       v->Link = v->Link2 = v->Link3 = nullptr;
       v->PropFlags = 0;
     }
-    if (reusable)
-      o.pool.emplace_back(table);
-    else
+    if (reusable && withResult) {
+      auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(n)));
+      TIfVariant* ref = nv ? nv->Value : nullptr;
+      if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != result || nv->Name != "RESULT" ||
+          result->VType != o.resultType) {
+        reusable = false;
+      } else {
+        ref->Flags = 0;
+        result->Flags = 0;
+        result->V = {};
+        result->Str.clear();
+        result->Link = result->Link2 = result->Link3 = nullptr;
+        result->PropFlags = 0;
+      }
+    }
+    if (reusable) {
+      o.pool.push_back(TPooledCall{TArgTable(table), TValue(result)});
+    } else {
       VM_Destroy(table);
+      DestroyCajVariant(result);
+    }
   };
   for (size_t k = 0; k < n; ++k) {
     TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(k));
@@ -547,6 +606,47 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   }
   Parser.SetCurrentIndex(o.endIdx);
   TIfVariant* res = nullptr;
+  if (script) {
+    bool ok = true;
+    {
+      TCallFrame frame(*this, p, vars);
+      const int32_t saved = Parser.CurrentIndex();
+      if (o.entryIdx < 0) {
+        Parser.SetCurrTokenPos(p->Entry);
+        o.entryIdx = Parser.CurrentIndex();
+      } else {
+        Parser.SetCurrentIndex(o.entryIdx);
+      }
+      if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(vars);
+      if (ok) {
+        ok = RunBegin(nullptr, vars, false);
+        if (!ok && Error.ErrorCode == EExitCommand) {
+          RunError(this, 0);
+          ok = true;
+        }
+      }
+      Parser.SetCurrentIndex(saved);
+    }
+    if (!ok || Error.ErrorCode != 0) {
+      release(vars);
+      // A body that failed without an error gives no value, which is the caller's error.
+      return Error.ErrorCode != 0 ? nullptr : OperandOfIdentifier(2, nullptr);
+    }
+    if (!withResult) {
+      release(vars);
+      return OperandOfIdentifier(2, nullptr);  // a procedure has no value: its error
+    }
+    // The value as the caller's own, the frame keeping its storage for the next call.
+    slot->VType = result->VType;
+    slot->V = result->V;
+    slot->Str = std::move(result->Str);
+    slot->Link = result->Link;
+    slot->Link2 = result->Link2;
+    slot->Link3 = result->Link3;
+    slot->PropFlags = result->PropFlags;
+    release(vars);
+    return slot;
+  }
   if (p->Mode == 1 || p->Mode == 2) {
     // CallHostFunction, keeping the table.
     const auto resultRef = static_cast<uint32_t>(ms2i(p->Decl));
