@@ -7,6 +7,7 @@
 // Whatever is not covered here (with lists, selectors, var parameters, methods, casts...)
 // is not compiled and runs from the tokens.
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -568,7 +569,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
         break;
       }
       v->Flags = 0;
-      v->V = {};
+      std::memset(&v->V, 0, sizeof v->V);  // every byte, as a new value has them
       v->Str.clear();
       v->Link = v->Link2 = v->Link3 = nullptr;
       v->PropFlags = 0;
@@ -582,7 +583,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
       } else {
         ref->Flags = 0;
         result->Flags = 0;
-        result->V = {};
+        std::memset(&result->V, 0, sizeof result->V);
         result->Str.clear();
         result->Link = result->Link2 = result->Link3 = nullptr;
         result->PropFlags = 0;
