@@ -713,13 +713,17 @@ inline bool QuickPerform(TIfVariant* l, TIfVariant* r, TPerformType op) {
 
 namespace {
 
-// A number as the operators see it: a LONGINT, an EXTENDED or a BOOLEAN.
+// A number as the operators see it: a LONGINT, an EXTENDED or a BOOLEAN. An EXTENDED is
+// read where it lies (the variable or the literal) until an operation makes a new one in x:
+// copying ten-byte reals in and out costs more than the arithmetic on them.
 struct TNum {
   uint16_t k;
   int32_t i;
+  const long double* p;
   long double x;
 };
 
+inline long double RealOf(const TNum& n) { return n.k == CSV_SInt32 ? static_cast<long double>(n.i) : *n.p; }
 
 // One operation as Perform does it on these kinds; false for anything else (Perform then
 // runs it, or reports its error, on the general path).
@@ -732,20 +736,26 @@ inline bool NumOp(TNum& l, const TNum& r, TPerformType op) {
     case ptMinus:
     case PtMul:
       if (li && ri) {
-        const uint64_t a = static_cast<uint64_t>(static_cast<int64_t>(l.i));
-        const uint64_t b = static_cast<uint64_t>(static_cast<int64_t>(r.i));
-        l.i = static_cast<int32_t>(static_cast<uint32_t>(op == ptMinus ? a - b : op == PtPlus ? a + b : a * b));
+        // LONGINT arithmetic wraps at 32 bits.
+        const uint32_t a = static_cast<uint32_t>(l.i), b = static_cast<uint32_t>(r.i);
+        l.i = static_cast<int32_t>(op == ptMinus ? a - b : op == PtPlus ? a + b : a * b);
       } else {
-        const long double a = li ? static_cast<long double>(l.i) : l.x;
-        const long double b = ri ? static_cast<long double>(r.i) : r.x;
-        l.x = op == ptMinus ? a - b : op == PtPlus ? a + b : a * b;
+        const long double a = RealOf(l), b = RealOf(r);
+        if (op == PtPlus)
+          l.x = a + b;
+        else if (op == ptMinus)
+          l.x = a - b;
+        else
+          l.x = a * b;
+        l.p = &l.x;
         l.k = CSV_Extended;
       }
       return true;
     case ptDiv: {
-      const long double b = ri ? static_cast<long double>(r.i) : r.x;
+      const long double b = RealOf(r);
       if (b == 0) return false;
-      l.x = (li ? static_cast<long double>(l.i) : l.x) / b;
+      l.x = RealOf(l) / b;
+      l.p = &l.x;
       l.k = CSV_Extended;
       return true;
     }
@@ -757,8 +767,7 @@ inline bool NumOp(TNum& l, const TNum& r, TPerformType op) {
       return true;
     }
     default: {
-      const int c = li && ri ? ThreeWay<int64_t>(l.i, r.i)
-                             : ThreeWay(li ? static_cast<long double>(l.i) : l.x, ri ? static_cast<long double>(r.i) : r.x);
+      const int c = li && ri ? ThreeWay<int64_t>(l.i, r.i) : ThreeWay(RealOf(l), RealOf(r));
       l.k = CSV_Bool;
       l.i = ComparisonHolds(c, op) ? 1 : 0;
       return true;
@@ -794,7 +803,7 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
         break;
       case TCOperand::kReal:
         v.k = CSV_Extended;
-        v.x = o.rval;
+        v.p = &o.rval;
         break;
       case TCOperand::kLocal:
       case TCOperand::kGlobal: {
@@ -807,7 +816,7 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
         if (v.k == CSV_SInt32)
           v.i = lv->V.ts32;
         else if (v.k == CSV_Extended)
-          v.x = lv->V.textended;
+          v.p = &lv->V.textended;
         else
           return false;
         break;
@@ -817,10 +826,12 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
     }
     for (uint8_t k = 0; k < o.nPrefix; ++k) {
       if (o.prefix[k] != CSTI_Minus) continue;
-      if (v.k == CSV_SInt32)
+      if (v.k == CSV_SInt32) {
         v.i = static_cast<int32_t>(0u - static_cast<uint32_t>(v.i));
-      else
-        v.x = -v.x;
+      } else {
+        v.x = -*v.p;
+        v.p = &v.x;
+      }
     }
   }
   TNum* vals = stack;
@@ -830,7 +841,7 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
     target->V.ts32 = r.i;
   } else if (tk == CSV_Extended) {
     if (r.k == CSV_Bool) return false;
-    target->V.textended = r.k == CSV_SInt32 ? static_cast<long double>(r.i) : r.x;
+    target->V.textended = RealOf(r);
   } else {
     if (r.k != CSV_Bool) return false;
     target->V.tbool = static_cast<uint8_t>(r.i);
