@@ -40,6 +40,7 @@ using TValue = std::unique_ptr<TIfVariant, TValueFree>;
 struct TPooledCall {
   TArgTable table;
   TValue result;
+  uint64_t version = 0;  // the table's version when it was put back
 };
 
 // Result kinds a call's frame can keep from call to call: their fresh value is all zero and
@@ -540,9 +541,11 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   const size_t keep = n + (withResult ? 1 : 0);
   TIfList* vars = nullptr;
   TIfVariant* result = nullptr;
+  uint64_t pooledVersion = ~0ull;  // a table taken from the pool: its version then
   if (!o.pool.empty()) {
     vars = o.pool.back().table.release();
     result = o.pool.back().result.release();
+    pooledVersion = o.pool.back().version;
     o.pool.pop_back();
   } else {
     vars = VM_Create();
@@ -556,6 +559,9 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   // declared types that own nothing; anything else is freed as the token path frees it.
   auto release = [&](TIfList* table) {
     bool reusable = table->Count() >= keep && o.pool.size() < kMaxPooled;
+    // A table nothing was added to or taken from since it was checked holds the same entries
+    // under the same names.
+    const bool sameEntries = table->Version() == pooledVersion;
     while (table->Count() > keep) {
       const uint32_t last = table->Count() - 1;
       DestroyCajVariant(VM_Get(table, last));
@@ -564,7 +570,8 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     for (size_t k = 0; reusable && k < n; ++k) {
       auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(k)));
       TIfVariant* v = nv ? nv->Value : nullptr;
-      if (!v || nv->Name != o.argNames[k] || v->VType != GetTypeLink(o.argTypes[k]) || !PlainKind(v->VType->Kind)) {
+      if (!v || (!sameEntries && nv->Name != o.argNames[k]) || v->VType != GetTypeLink(o.argTypes[k]) ||
+          !PlainKind(v->VType->Kind)) {
         reusable = false;
         break;
       }
@@ -577,8 +584,8 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     if (reusable && withResult) {
       auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(n)));
       TIfVariant* ref = nv ? nv->Value : nullptr;
-      if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != result || nv->Name != "RESULT" ||
-          result->VType != o.resultType) {
+      if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != result ||
+          (!sameEntries && nv->Name != "RESULT") || result->VType != o.resultType) {
         reusable = false;
       } else {
         ref->Flags = 0;
@@ -590,7 +597,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
       }
     }
     if (reusable) {
-      o.pool.push_back(TPooledCall{TArgTable(table), TValue(result)});
+      o.pool.push_back(TPooledCall{TArgTable(table), TValue(result), table->Version()});
     } else {
       VM_Destroy(table);
       DestroyCajVariant(result);
