@@ -7,6 +7,7 @@
 // Whatever is not covered here (with lists, selectors, var parameters, methods, casts...)
 // is not compiled and runs from the tokens.
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -29,6 +30,22 @@ struct TArgTableFree {
   void operator()(TIfList* l) const { VM_Destroy(l); }
 };
 using TArgTable = std::unique_ptr<TIfList, TArgTableFree>;
+struct TValueFree {
+  void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
+};
+using TValue = std::unique_ptr<TIfVariant, TValueFree>;
+
+// A finished call's variable table kept for the next call from the same place: the arguments
+// and, for a script function, the RESULT entry with the value it refers to.
+struct TPooledCall {
+  TArgTable table;
+  TValue result;
+  uint64_t version = 0;  // the table's version when it was put back
+};
+
+// Result kinds a call's frame can keep from call to call: their fresh value is all zero and
+// they own nothing.
+bool ScalarKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_Bool; }
 
 bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference; }
 
@@ -60,8 +77,13 @@ struct TIfPasScript::TCOperand {
   std::vector<TTypeRec*> argTypes;
   std::vector<std::string> argNames;
   // Argument tables of finished calls, their values reset for the next call: a call in a loop
-  // would otherwise build and free the table, its entries and its values at every pass.
-  std::vector<TArgTable> pool;
+  // would otherwise build and free the table, its entries and its values at every pass. A
+  // script function's table keeps its RESULT entry too.
+  std::vector<TPooledCall> pool;
+  // A script procedure's body: the token index of its entry (found once), the result type.
+  int32_t entryIdx = -1;
+  TTypeRec* resultType = nullptr;
+  bool keepsResult = false;  // a script function whose frame keeps its result value
 };
 
 namespace {
@@ -80,6 +102,10 @@ struct TCContext {
     std::string name;
   };
   std::vector<LocalCheck> locals;  // every local slot the form reads, with its name
+  // The last local table whose names were found as above, and its version then: a call's
+  // table is kept from call to call, and an unchanged table needs no second look.
+  mutable const TIfList* heldLocals = nullptr;
+  mutable uint64_t heldVersion = 0;
 };
 
 }  // namespace
@@ -172,10 +198,13 @@ bool ContextHolds(const TCContext& c, const TTypeManager* types, TIfList* variab
   if (c.varsVersion != (variables ? variables->Version() : 0)) return false;
   if (c.procVersion != (procedures ? procedures->Version() : 0)) return false;
   if (c.localsNull != (locals == nullptr) || c.localsCount != VM_Count(locals)) return false;
+  if (c.locals.empty() || (locals == c.heldLocals && locals->Version() == c.heldVersion)) return true;
   for (const auto& l : c.locals) {
     auto* nv = static_cast<TIFNamedVariable*>(locals->GetItem(l.slot));
     if (!nv || nv->NameHash != l.hash || nv->Name != l.name) return false;
   }
+  c.heldLocals = locals;
+  c.heldVersion = locals->Version();
   return true;
 }
 
@@ -239,6 +268,10 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       o.kind = TCOperand::kCall;
       o.proc = p;
       o.isFunction = ms2i(p->Decl) != 0;
+      if (p->Mode == 0) {
+        o.resultType = GetTypeLink(IntProcDefParam(*this, p->Decl, 0));
+        o.keepsResult = o.resultType && ScalarKind(o.resultType->Kind);
+      }
       Parser.Next();
       const int32_t n = IntProcDefParamCount(p->Decl);
       if (Parser.CurrTokenID() == CSTI_OpenRound) {
@@ -501,19 +534,35 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   // A call: the arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
+  // A script body runs in the table here, as CallBody runs it: the arguments, then RESULT
+  // referring to the result value, then the body's own variables.
+  const bool script = p->Mode == 0 && (!o.resultType || o.keepsResult);
+  const bool withResult = script && o.resultType;
+  const size_t keep = n + (withResult ? 1 : 0);
   TIfList* vars = nullptr;
+  TIfVariant* result = nullptr;
+  uint64_t pooledVersion = ~0ull;  // a table taken from the pool: its version then
   if (!o.pool.empty()) {
-    vars = o.pool.back().release();
+    vars = o.pool.back().table.release();
+    result = o.pool.back().result.release();
+    pooledVersion = o.pool.back().version;
     o.pool.pop_back();
   } else {
     vars = VM_Create();
     for (size_t k = 0; k < n; ++k) VM_Add(vars, CreateCajVariant(o.argTypes[k]), o.argNames[k]);
+    if (withResult) {
+      result = CreateCajVariant(o.resultType);
+      VM_Add(vars, CreateVarType(result), "RESULT");
+    }
   }
   // The table goes back to the pool only as it was made: its own entries, values of their
   // declared types that own nothing; anything else is freed as the token path frees it.
   auto release = [&](TIfList* table) {
-    bool reusable = table->Count() >= n && o.pool.size() < kMaxPooled;
-    while (table->Count() > n) {
+    bool reusable = table->Count() >= keep && o.pool.size() < kMaxPooled;
+    // A table nothing was added to or taken from since it was checked holds the same entries
+    // under the same names.
+    const bool sameEntries = table->Version() == pooledVersion;
+    while (table->Count() > keep) {
       const uint32_t last = table->Count() - 1;
       DestroyCajVariant(VM_Get(table, last));
       VM_Delete(table, last);
@@ -521,20 +570,38 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     for (size_t k = 0; reusable && k < n; ++k) {
       auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(k)));
       TIfVariant* v = nv ? nv->Value : nullptr;
-      if (!v || nv->Name != o.argNames[k] || v->VType != GetTypeLink(o.argTypes[k]) || !PlainKind(v->VType->Kind)) {
+      if (!v || (!sameEntries && nv->Name != o.argNames[k]) || v->VType != GetTypeLink(o.argTypes[k]) ||
+          !PlainKind(v->VType->Kind)) {
         reusable = false;
         break;
       }
       v->Flags = 0;
-      v->V = {};
+      std::memset(&v->V, 0, sizeof v->V);  // every byte, as a new value has them
       v->Str.clear();
       v->Link = v->Link2 = v->Link3 = nullptr;
       v->PropFlags = 0;
     }
-    if (reusable)
-      o.pool.emplace_back(table);
-    else
+    if (reusable && withResult) {
+      auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(n)));
+      TIfVariant* ref = nv ? nv->Value : nullptr;
+      if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != result ||
+          (!sameEntries && nv->Name != "RESULT") || result->VType != o.resultType) {
+        reusable = false;
+      } else {
+        ref->Flags = 0;
+        result->Flags = 0;
+        std::memset(&result->V, 0, sizeof result->V);
+        result->Str.clear();
+        result->Link = result->Link2 = result->Link3 = nullptr;
+        result->PropFlags = 0;
+      }
+    }
+    if (reusable) {
+      o.pool.push_back(TPooledCall{TArgTable(table), TValue(result), table->Version()});
+    } else {
       VM_Destroy(table);
+      DestroyCajVariant(result);
+    }
   };
   for (size_t k = 0; k < n; ++k) {
     TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(k));
@@ -547,6 +614,47 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   }
   Parser.SetCurrentIndex(o.endIdx);
   TIfVariant* res = nullptr;
+  if (script) {
+    bool ok = true;
+    {
+      TCallFrame frame(*this, p, vars);
+      const int32_t saved = Parser.CurrentIndex();
+      if (o.entryIdx < 0) {
+        Parser.SetCurrTokenPos(p->Entry);
+        o.entryIdx = Parser.CurrentIndex();
+      } else {
+        Parser.SetCurrentIndex(o.entryIdx);
+      }
+      if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(vars);
+      if (ok) {
+        ok = RunBegin(nullptr, vars, false);
+        if (!ok && Error.ErrorCode == EExitCommand) {
+          RunError(this, 0);
+          ok = true;
+        }
+      }
+      Parser.SetCurrentIndex(saved);
+    }
+    if (!ok || Error.ErrorCode != 0) {
+      release(vars);
+      // A body that failed without an error gives no value, which is the caller's error.
+      return Error.ErrorCode != 0 ? nullptr : OperandOfIdentifier(2, nullptr);
+    }
+    if (!withResult) {
+      release(vars);
+      return OperandOfIdentifier(2, nullptr);  // a procedure has no value: its error
+    }
+    // The value as the caller's own, the frame keeping its storage for the next call.
+    slot->VType = result->VType;
+    slot->V = result->V;
+    slot->Str = std::move(result->Str);
+    slot->Link = result->Link;
+    slot->Link2 = result->Link2;
+    slot->Link3 = result->Link3;
+    slot->PropFlags = result->PropFlags;
+    release(vars);
+    return slot;
+  }
   if (p->Mode == 1 || p->Mode == 2) {
     // CallHostFunction, keeping the table.
     const auto resultRef = static_cast<uint32_t>(ms2i(p->Decl));
@@ -612,13 +720,17 @@ inline bool QuickPerform(TIfVariant* l, TIfVariant* r, TPerformType op) {
 
 namespace {
 
-// A number as the operators see it: a LONGINT, an EXTENDED or a BOOLEAN.
+// A number as the operators see it: a LONGINT, an EXTENDED or a BOOLEAN. An EXTENDED is
+// read where it lies (the variable or the literal) until an operation makes a new one in x:
+// copying ten-byte reals in and out costs more than the arithmetic on them.
 struct TNum {
   uint16_t k;
   int32_t i;
+  const long double* p;
   long double x;
 };
 
+inline long double RealOf(const TNum& n) { return n.k == CSV_SInt32 ? static_cast<long double>(n.i) : *n.p; }
 
 // One operation as Perform does it on these kinds; false for anything else (Perform then
 // runs it, or reports its error, on the general path).
@@ -631,20 +743,26 @@ inline bool NumOp(TNum& l, const TNum& r, TPerformType op) {
     case ptMinus:
     case PtMul:
       if (li && ri) {
-        const uint64_t a = static_cast<uint64_t>(static_cast<int64_t>(l.i));
-        const uint64_t b = static_cast<uint64_t>(static_cast<int64_t>(r.i));
-        l.i = static_cast<int32_t>(static_cast<uint32_t>(op == ptMinus ? a - b : op == PtPlus ? a + b : a * b));
+        // LONGINT arithmetic wraps at 32 bits.
+        const uint32_t a = static_cast<uint32_t>(l.i), b = static_cast<uint32_t>(r.i);
+        l.i = static_cast<int32_t>(op == ptMinus ? a - b : op == PtPlus ? a + b : a * b);
       } else {
-        const long double a = li ? static_cast<long double>(l.i) : l.x;
-        const long double b = ri ? static_cast<long double>(r.i) : r.x;
-        l.x = op == ptMinus ? a - b : op == PtPlus ? a + b : a * b;
+        const long double a = RealOf(l), b = RealOf(r);
+        if (op == PtPlus)
+          l.x = a + b;
+        else if (op == ptMinus)
+          l.x = a - b;
+        else
+          l.x = a * b;
+        l.p = &l.x;
         l.k = CSV_Extended;
       }
       return true;
     case ptDiv: {
-      const long double b = ri ? static_cast<long double>(r.i) : r.x;
+      const long double b = RealOf(r);
       if (b == 0) return false;
-      l.x = (li ? static_cast<long double>(l.i) : l.x) / b;
+      l.x = RealOf(l) / b;
+      l.p = &l.x;
       l.k = CSV_Extended;
       return true;
     }
@@ -656,8 +774,7 @@ inline bool NumOp(TNum& l, const TNum& r, TPerformType op) {
       return true;
     }
     default: {
-      const int c = li && ri ? ThreeWay<int64_t>(l.i, r.i)
-                             : ThreeWay(li ? static_cast<long double>(l.i) : l.x, ri ? static_cast<long double>(r.i) : r.x);
+      const int c = li && ri ? ThreeWay<int64_t>(l.i, r.i) : ThreeWay(RealOf(l), RealOf(r));
       l.k = CSV_Bool;
       l.i = ComparisonHolds(c, op) ? 1 : 0;
       return true;
@@ -693,7 +810,7 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
         break;
       case TCOperand::kReal:
         v.k = CSV_Extended;
-        v.x = o.rval;
+        v.p = &o.rval;
         break;
       case TCOperand::kLocal:
       case TCOperand::kGlobal: {
@@ -706,7 +823,7 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
         if (v.k == CSV_SInt32)
           v.i = lv->V.ts32;
         else if (v.k == CSV_Extended)
-          v.x = lv->V.textended;
+          v.p = &lv->V.textended;
         else
           return false;
         break;
@@ -716,10 +833,12 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
     }
     for (uint8_t k = 0; k < o.nPrefix; ++k) {
       if (o.prefix[k] != CSTI_Minus) continue;
-      if (v.k == CSV_SInt32)
+      if (v.k == CSV_SInt32) {
         v.i = static_cast<int32_t>(0u - static_cast<uint32_t>(v.i));
-      else
-        v.x = -v.x;
+      } else {
+        v.x = -*v.p;
+        v.p = &v.x;
+      }
     }
   }
   TNum* vals = stack;
@@ -729,7 +848,7 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
     target->V.ts32 = r.i;
   } else if (tk == CSV_Extended) {
     if (r.k == CSV_Bool) return false;
-    target->V.textended = r.k == CSV_SInt32 ? static_cast<long double>(r.i) : r.x;
+    target->V.textended = RealOf(r);
   } else {
     if (r.k != CSV_Bool) return false;
     target->V.tbool = static_cast<uint8_t>(r.i);

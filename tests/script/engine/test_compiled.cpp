@@ -32,11 +32,37 @@ struct Outcome {
   int32_t position = -1;
   std::vector<std::string> lines;
   std::vector<std::string> variables;
+  std::vector<int32_t> hooked;  // the positions the statement hook was called with
+  bool loaded = false;          // the text loaded without an error and ran
 };
 
-Outcome RunOnce(const std::string& text, int32_t maxDepth) {
+// Records every position the engine hands the hook, except `skip` (the statement that differs
+// between the two runs), and answers 255 (stop) at the `stopAt`th position it recorded when
+// that is not 0.
+struct HookLog {
+  int32_t skip = -1;
+  int32_t stopAt = 0;
+  int32_t calls = 0;
+  std::vector<int32_t> positions;
+};
+HookLog* gHook = nullptr;
+
+uint16_t RecordingHook(void*, TIfPasScript*, int32_t position) {
+  if (position == gHook->skip) return 0;
+  gHook->positions.push_back(position);
+  return ++gHook->calls == gHook->stopAt ? 255 : 0;
+}
+
+Outcome RunOnce(const std::string& text, int32_t maxDepth, int32_t hookSkip = -1, int32_t stopAt = 0) {
   Lines host;
   TIfPasScript engine(&host);
+  HookLog log;
+  log.skip = hookSkip;
+  log.stopAt = stopAt;
+  if (hookSkip >= 0) {
+    gHook = &log;
+    engine.OnRunLine = RecordingHook;
+  }
   engine.OnUses = [](void*, TIfPasScript* e, const std::string& name) -> uint16_t {
     if (name != "SYSTEM") return 0;
     e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
@@ -46,7 +72,8 @@ Outcome RunOnce(const std::string& text, int32_t maxDepth) {
   engine.MaxDepth = maxDepth;
   engine.SetText(text);
   Outcome o;
-  if (engine.GetErrorCode() == 0) engine.RunScript();
+  o.loaded = engine.GetErrorCode() == 0;
+  if (o.loaded) engine.RunScript();
   o.code = engine.GetErrorCode();
   o.position = engine.GetErrorPos();
   o.lines = host.lines;
@@ -67,6 +94,8 @@ Outcome RunOnce(const std::string& text, int32_t maxDepth) {
     }
     o.variables.push_back(text);
   }
+  o.hooked = log.positions;
+  gHook = nullptr;
   return o;
 }
 
@@ -80,13 +109,14 @@ class CompiledForm : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CompiledForm, MatchesTheTokens) {
   const Case& c = GetParam();
-  const std::string head = std::string("type R = record q: Longint; end; var r: R; k: Longint; ") + c.decls + "begin\n";
+  const std::string head = std::string("type TRec = record q: Longint; end; var r: TRec; k: Longint; ") + c.decls + "begin\n";
   // Same length: the first is compiled, the second is read from the tokens every time.
   const std::string compiled = head + "for k := 1 to 3 do if True then " + c.statement + "\nend.\n";
   const std::string tokens = head + "for k := 1 to 3 do with r do    " + c.statement + "\nend.\n";
   ASSERT_EQ(compiled.size(), tokens.size());
   const Outcome a = RunOnce(compiled, c.maxDepth);
   const Outcome b = RunOnce(tokens, c.maxDepth);
+  EXPECT_TRUE(a.loaded && b.loaded) << c.statement;
   EXPECT_EQ(a.code, b.code) << c.statement;
   EXPECT_EQ(a.position, b.position) << c.statement;
   EXPECT_EQ(a.lines, b.lines) << c.statement;
@@ -124,5 +154,104 @@ const Case kCases[] = {
     {"x: Longint; function F(n: Longint): Longint; begin Result := F(n) end; ", "x := F(k)", 40},
 };
 INSTANTIATE_TEST_SUITE_P(Loops, CompiledForm, ::testing::ValuesIn(kCases));
+
+}  // namespace
+
+namespace {
+
+// Calls of script functions from a compiled expression run in a frame kept from call to
+// call; the same calls read from the tokens (inside a `with`) build a new one each time.
+// Both runs also go through a hook that records every statement position, and once through
+// a hook that stops the run at its `stopAt`th call.
+struct CallCase {
+  const char* decls;
+  const char* statement;
+  int32_t maxDepth;
+  int32_t stopAt;
+};
+
+class CompiledCall : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(CompiledCall, MatchesTheTokens) {
+  const CallCase& c = GetParam();
+  const std::string head = std::string("type TRec = record q: Longint; end; var r: TRec; k: Longint; ") + c.decls + "begin\n";
+  const std::string compiled = head + "for k := 1 to 3 do if True then " + c.statement + "\nend.\n";
+  const std::string tokens = head + "for k := 1 to 3 do with r do    " + c.statement + "\nend.\n";
+  ASSERT_EQ(compiled.size(), tokens.size());
+  // The `if` and the `with` stand at the same offset; only the `if` calls the hook.
+  const auto differing = static_cast<int32_t>(head.size() + std::string("for k := 1 to 3 do ").size());
+  // Without a stop the run ends by itself; a script that would not is stopped at 10^5.
+  for (int32_t stopAt : {100000, c.stopAt}) {
+    const Outcome a = RunOnce(compiled, c.maxDepth, differing, stopAt);
+    const Outcome b = RunOnce(tokens, c.maxDepth, differing, stopAt);
+    EXPECT_TRUE(a.loaded && b.loaded) << c.statement;
+    EXPECT_EQ(a.code, b.code) << c.statement << " stop at " << stopAt;
+    EXPECT_EQ(a.position, b.position) << c.statement << " stop at " << stopAt;
+    EXPECT_EQ(a.lines, b.lines) << c.statement << " stop at " << stopAt;
+    EXPECT_EQ(a.variables, b.variables) << c.statement << " stop at " << stopAt;
+    EXPECT_EQ(a.hooked, b.hooked) << c.statement << " stop at " << stopAt;
+  }
+}
+
+constexpr int32_t kAnyDepth = 2147483647;
+
+const CallCase kCallCases[] = {
+    // var parameters
+    {"x: Longint; function F(var a: Longint): Longint; begin a := a + 2; Result := a * 10 end; ",
+     "x := F(x) + k", kAnyDepth, 5},
+    {"x: Longint; procedure P(var a: Longint); begin a := a + k end; ", "begin P(x); x := x * 2 end", kAnyDepth, 4},
+    {"x: Longint; function F(var a: Longint): Longint; begin Result := a end; ", "x := F(k)", kAnyDepth, 2},
+    {"x: Longint; function F(var a: Longint): Longint; begin Result := a end; ", "x := F(3)", kAnyDepth, 2},
+    // recursion up to the depth limit
+    {"x: Longint; function F(n: Longint): Longint; begin if n > 0 then Result := F(n - 1) + 1 else Result := 0 end; ",
+     "x := F(2000 + k)", 1000, 50},
+    {"x: Longint; function F(n: Longint): Longint; begin if n > 0 then Result := F(n - 1) + 1 else Result := 0 end; ",
+     "x := x + F(300 * k)", 1000, 7},
+    {"x: Longint; function F(n: Longint): Longint; begin if n <= 0 then F := 1 else F := n * F(n - 1) end; ",
+     "x := F(k + 2)", kAnyDepth, 6},
+    {"x: Longint; function F(n: Longint): Longint; begin Result := F(n + 1) end; ", "x := F(k)", 100, 30},
+    // exit keeps the result so far
+    {"x: Longint; function F(n: Longint): Longint; begin Result := n * 2; if n > 1 then exit; Result := -1 end; ",
+     "x := x * 10 + F(k)", kAnyDepth, 6},
+    {"x: Longint; function F(n: Longint): Longint; begin try Result := n; exit; except end; Result := 9 end; ",
+     "x := x * 10 + F(k)", kAnyDepth, 6},
+    // F := value inside F, F without brackets reads the result, F() calls again
+    {"x: Longint; function F(n: Longint): Longint; begin F := n + 1; F := F * 3 end; ", "x := x + F(k)", kAnyDepth, 5},
+    {"x: Longint; function G: Longint; begin G := 4; if G > 3 then G := G + 1 end; ", "x := x + G() + G", kAnyDepth, 5},
+    {"x: Longint; function G: Longint; begin Result := 1 end; function F(n: Longint): Longint; "
+     "begin Result := n + G() end; ", "x := F(F(k))", kAnyDepth, 4},
+    // the result starts empty at every call
+    {"x: Longint; function F(n: Longint): Longint; begin if n > 1 then Result := n end; ", "x := x * 10 + F(k)",
+     kAnyDepth, 3},
+    {"s: string; function S1(n: Longint): string; begin if n = 2 then Result := 'b'; Result := Result + 'a' end; ",
+     "s := s + S1(k) + '.'", kAnyDepth, 3},
+    {"e: Extended; function H(n: Longint): Extended; begin if n <> 2 then Result := n / 4 end; ", "e := e * 2 + H(k)",
+     kAnyDepth, 3},
+    {"b: Byte; function B1(n: Longint): Byte; begin Result := 250 + n * 3 end; ", "b := B1(k) + b", kAnyDepth, 3},
+    {"c: Boolean; function T(n: Longint): Boolean; begin Result := n > 1 end; ", "c := T(k) and not T(k - 1)",
+     kAnyDepth, 3},
+    // two calls of one function in one expression
+    {"x: Longint; function F(n: Longint): Longint; begin Result := n * n end; ", "x := F(k) * 10 + F(k + 1)",
+     kAnyDepth, 4},
+    {"s: string; function S1(n: Longint): string; begin Result := IntToStr(n) + 'z' end; ",
+     "s := S1(k) + S1(k * 2) + s", kAnyDepth, 4},
+    // a body with its own variables
+    {"x: Longint; function F(n: Longint): Longint; var t: Longint; u: string; begin t := t + n * 2; u := u + 'a'; "
+     "Writeln(u); Result := t + n end; ",
+     "x := x + F(k)", kAnyDepth, 6},
+    // errors in and around the call
+    {"x: Longint; function F(n: Longint): Longint; begin Result := n end; ", "x := F + k", kAnyDepth, 2},
+    {"x: Longint; procedure P; begin end; ", "x := x + P(1)", kAnyDepth, 2},
+    {"x: Longint; procedure P(n: Longint); begin x := x + n end; ", "x := x + P(k)", kAnyDepth, 2},
+    {"x: Longint; function F(n: Longint): Longint; begin Result := 10 div (n - 2) end; ", "x := x + F(k)", kAnyDepth,
+     3},
+    {"x: Longint; function F(n: Longint): Longint; begin Result := n; y := 1 end; ", "x := x + F(k)", kAnyDepth, 3},
+    {"x: Longint; function F(n: Longint): Longint; begin Result := n end; ", "x := F(k, 1)", kAnyDepth, 2},
+    {"x: Longint; function F(n: Longint): Longint; begin Result := n end; ", "x := F('a')", kAnyDepth, 2},
+    {"x: Longint; function F(n: Longint): string; begin Result := 'a' end; ", "x := F(k)", kAnyDepth, 2},
+    {"x: Longint; function F(n: Longint): Longint; begin while True do Result := Result + 1 end; ", "x := F(k)",
+     kAnyDepth, 40},
+};
+INSTANTIATE_TEST_SUITE_P(Calls, CompiledCall, ::testing::ValuesIn(kCallCases));
 
 }  // namespace
