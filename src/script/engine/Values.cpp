@@ -363,6 +363,11 @@ TIfVariant* VM_Add(TIfList* table, TIfVariant* value, std::string_view name) {
   return value;
 }
 
+TIfVariant* VM_AddHashed(TIfList* table, TIfVariant* value, const std::string& name, uint32_t hash) {
+  table->Add(new TIFNamedVariable{name, hash, value});
+  return value;
+}
+
 TIfVariant* VM_Insert(TIfList* table, uint32_t index, TIfVariant* value, std::string_view name) {
   if (index > table->Count()) return nullptr;
   auto* e = new TIFNamedVariable{std::string(name), MKHash(name), value};
@@ -385,11 +390,6 @@ int32_t VM_Find(TIfList* table, std::string_view name) {
     if (e->NameHash == h && e->Name == name) return static_cast<int32_t>(i);
   }
   return -1;
-}
-
-TIfVariant* VM_Get(TIfList* table, uint32_t index) {
-  auto* e = table ? static_cast<TIFNamedVariable*>(table->GetItem(index)) : nullptr;
-  return e ? e->Value : nullptr;
 }
 
 std::string VM_GetName(TIfList* table, uint32_t index) {
