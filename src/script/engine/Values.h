@@ -145,12 +145,24 @@ struct TIfVariant {
   uint16_t PropFlags = 0;
 
   TIfList* Elements() const { return static_cast<TIfList*>(Link); }
+
+  // Values are made and given up at every operation, argument and field: freed ones are kept
+  // per thread and handed out again before the general allocator is asked.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
+  static void* operator new(size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 };
 
 struct TIFNamedVariable {
   std::string Name;
   uint32_t NameHash = 0;
   TIfVariant* Value = nullptr;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
+  static void* operator new(size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 };
 
 // Host function and host method (Params is a variable table of the arguments).
