@@ -182,8 +182,11 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       int32_t from = GetInteger(Arg(params, 1));
       const int32_t n = GetInteger(Arg(params, 2));
       if (from < 1) from = 1;
-      if (n < 1 || static_cast<size_t>(from) > s.size()) SetString(res, std::string());
-      else SetString(res, std::string(s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(n))));
+      // Written straight into the result: no text of its own is built and moved in.
+      TIfVariant* r = GetVarLink(res);
+      if (!r || !r->VType || r->VType->Kind != CSV_String) return 0;
+      if (n < 1 || static_cast<size_t>(from) > s.size()) r->Str.clear();
+      else r->Str.assign(s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(n)));
       return 0;
     }
     case kDelete: {
@@ -384,7 +387,8 @@ uint16_t RootClassProc(void* sender, void*, TProcedure* proc, TIfList* params, T
       return 0;
     case kFree: {
       TProcedure* destroy = nullptr;
-      if (!e.GetClassProcedure(inst, inst->ClassType, "DESTROY", true, destroy)) return 0;
+      static const std::string kDestroyName = "DESTROY";
+      if (!e.GetClassProcedure(inst, inst->ClassType, kDestroyName, true, destroy)) return 0;
       if (destroy->Mode == 1 && destroy->Callback == RootClassProc && IdOf(destroy) == kDestroy) {
         // No class overrides Destroy: the root's is the whole of it, and it reads nothing
         // but the instance, so no argument table, SELF or call frame is built for it.
