@@ -1,9 +1,12 @@
 // Script objects: the layout of an instance, member lookup with visibility and virtual
 // dispatch, property access and construction.
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/Libraries.h"
 #include "script/engine/Operators.h"
 
 namespace script {
@@ -64,47 +67,162 @@ bool TIfPasScript::ClassRelated(TTypeRec* a, TTypeRec* b, bool twoWay) {
   return twoWay && ClassDescendsFrom(a, b);
 }
 
+// What a class's instances are made of, read once from the field lists of the class and its
+// ancestors: creating an object then walks no encoded text and resolves no type.
+struct TIfPasScript::TObjectCache {
+  struct FieldSlot {
+    TTypeRec* Type;
+    uint8_t Flags;
+    std::string Name;
+    uint32_t Hash;
+  };
+  struct PropSlot {
+    TTypeRec* Type;
+    uint16_t PropFlags;
+    uint8_t Flags;
+    bool ReadField, WriteField;
+    intptr_t Read, Write;  // the field's index in the instance's variables, or the access as given
+  };
+  // One class of the chain, as it was when the layout was read.
+  struct ChainLink {
+    TTypeRec* Type;
+    TIFSClassType* Ext;
+    TTypeRec* Parent;
+    size_t FieldsSize;
+    uint32_t PropCount;
+    int32_t FieldBase, PropertyBase;
+  };
+  struct Layout {
+    std::vector<ChainLink> Chain;
+    std::vector<FieldSlot> Fields;
+    std::vector<PropSlot> Props;
+    uint64_t AnonGeneration = 0;
+  };
+  std::unordered_map<TTypeRec*, std::unique_ptr<Layout>> Layouts;
+
+  // Member lookups by the token position they were made at, checked against the whole key.
+  static constexpr uint32_t kSlots = 256;
+  struct FieldEntry {
+    bool Used = false;
+    bool Inside = false;
+    TTypeRec* Cls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    std::string Name;
+    int64_t Index = -1;
+  };
+  struct ProcEntry {
+    bool Used = false;
+    bool Inside = false;
+    TTypeRec* Cls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    std::string Name;
+    bool Found = false;
+    TProcedure* Out = nullptr;
+  };
+  FieldEntry FieldAt[kSlots];
+  ProcEntry ProcAt[kSlots];
+
+  void Clear() {
+    Layouts.clear();
+    for (auto& e : FieldAt) e.Used = false;
+    for (auto& e : ProcAt) e.Used = false;
+  }
+  static uint32_t SlotOf(int32_t token, const void* cls, const void* instCls, bool inside) {
+    uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(token)) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<uintptr_t>(cls) * 0xC2B2AE3D27D4EB4Full;
+    h ^= reinterpret_cast<uintptr_t>(instCls) * 0x165667B19E3779F9ull;
+    h ^= inside ? 0x27D4EB2F165667C5ull : 0;
+    return static_cast<uint32_t>(h >> 56) & (kSlots - 1);
+  }
+};
+
+void TIfPasScript::TObjectCacheFree::operator()(TObjectCache* c) const { delete c; }
+
 TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
+  static const uint32_t kEmptyNameHash = MKHash(std::string_view());
   cls = GetTypeLink(cls);
+  CheckMemberMemo();
+  // A layout holds while the classes it was read from are as they were then.
+  auto stillHolds = [this](const TObjectCache::Layout& l) {
+    if (Types && l.AnonGeneration != Types->AnonGeneration) return false;
+    for (const auto& c : l.Chain) {
+      if (c.Type->Kind != CSV_Class || c.Type->Ext != c.Ext || c.Ext->Parent != c.Parent ||
+          c.Ext->Fields.size() != c.FieldsSize || c.Ext->Properties.Count() != c.PropCount ||
+          c.Ext->FieldBase != c.FieldBase || c.Ext->PropertyBase != c.PropertyBase)
+        return false;
+    }
+    return true;
+  };
+  auto& layouts = objectCache_->Layouts;
+  auto found = layouts.find(cls);
+  TObjectCache::Layout* layout = found != layouts.end() ? found->second.get() : nullptr;
+  if (!layout || !stillHolds(*layout)) {
+    auto made = std::make_unique<TObjectCache::Layout>();
+    made->AnonGeneration = Types ? Types->AnonGeneration : 0;
+    std::vector<TTypeRec*> chain;
+    chain.reserve(8);
+    for (TTypeRec* t = cls; t && t->Kind == CSV_Class && ClassExt(t);
+         t = GetTypeLink(ClassExt(t)->Parent))
+      chain.push_back(t);
+    std::reverse(chain.begin(), chain.end());
+    // Fields, the root's first, then properties in the same order, so that every class's
+    // FieldBase and PropertyBase index its own members.
+    for (TTypeRec* t : chain) {
+      TIFSClassType* c = ClassExt(t);
+      made->Chain.push_back({t, c, c->Parent, c->Fields.size(), c->Properties.Count(), c->FieldBase, c->PropertyBase});
+      ForEachField(c->Fields, [&](int32_t, char digit, std::string_view name, uint32_t ref) {
+        TTypeRec* type = GetTypeLink(ResolveTypeRef(t->Registry, ref));
+        if (!type) type = AnonType(CSV_Var);
+        made->Fields.push_back({type, VisibilityOfDigit(digit), std::string(name), MKHash(name)});
+        return true;
+      });
+    }
+    const intptr_t fieldCount = static_cast<intptr_t>(made->Fields.size());
+    for (TTypeRec* t : chain) {
+      TIFSClassType* c = ClassExt(t);
+      for (uint32_t i = 0; i < c->Properties.Count(); ++i) {
+        auto* pd = static_cast<TPropertyDef*>(c->Properties.GetItem(i));
+        TObjectCache::PropSlot p{};
+        p.Type = TM_Add(Types, "", CSV_Property, pd->PropType);
+        p.PropFlags = pd->Flags;
+        p.Flags = VisibilityOfPropFlags(pd->Flags);
+        // A backing field is the variable at that index once the fields and the properties
+        // before this one are in place; an index past them finds nothing, as it did.
+        const intptr_t before = fieldCount + static_cast<intptr_t>(made->Props.size());
+        p.ReadField = (pd->Flags & 1) && !(pd->Flags & 4);
+        p.Read = p.ReadField ? static_cast<intptr_t>(static_cast<uint32_t>(c->FieldBase + pd->ReadAccess)) : pd->ReadAccess;
+        if (p.ReadField && p.Read >= before) p.Read = -1;
+        p.WriteField = (pd->Flags & 2) && !(pd->Flags & 8);
+        p.Write =
+            p.WriteField ? static_cast<intptr_t>(static_cast<uint32_t>(c->FieldBase + pd->WriteAccess)) : pd->WriteAccess;
+        if (p.WriteField && p.Write >= before) p.Write = -1;
+        made->Props.push_back(p);
+      }
+    }
+    layout = made.get();
+    // TM_Add may have added a type and so emptied the cache: look the slot up again.
+    CheckMemberMemo();
+    objectCache_->Layouts[cls] = std::move(made);
+  }
   auto* inst = new TCreatedClass();
   inst->ClassType = cls;
   inst->Vars = VM_Create();
   Instances.Add(inst);
-  std::vector<TTypeRec*> chain;
-  chain.reserve(8);
-  for (TTypeRec* t = cls; t && t->Kind == CSV_Class; t = GetTypeLink(ClassExt(t) ? ClassExt(t)->Parent : nullptr))
-    chain.push_back(t);
-  std::reverse(chain.begin(), chain.end());
-  // Fields, the root's first, then properties in the same order, so that every class's
-  // FieldBase and PropertyBase index its own members.
-  for (TTypeRec* t : chain) {
-    TIFSClassType* c = ClassExt(t);
-    ForEachField(c->Fields, [&](int32_t, char digit, std::string_view name, uint32_t ref) {
-      TIfVariant* v = CreateCajVariant(ResolveTypeRef(t->Registry, ref));
-      if (!v) v = CreateCajVariant(AnonType(CSV_Var));
-      v->Flags = VisibilityOfDigit(digit);
-      VM_Add(inst->Vars, v, name);
-      return true;
-    });
+  for (const auto& f : layout->Fields) {
+    TIfVariant* v = CreateCajVariant(f.Type);
+    v->Flags = f.Flags;
+    VM_AddHashed(inst->Vars, v, f.Name, f.Hash);
   }
-  for (TTypeRec* t : chain) {
-    TIFSClassType* c = ClassExt(t);
-    for (uint32_t i = 0; i < c->Properties.Count(); ++i) {
-      auto* pd = static_cast<TPropertyDef*>(c->Properties.GetItem(i));
-      TIfVariant* v = CreateCajVariant(TM_Add(Types, "", CSV_Property, pd->PropType));
-      v->Link = inst;
-      v->PropFlags = pd->Flags;
-      v->Flags = VisibilityOfPropFlags(pd->Flags);
-      if ((pd->Flags & 1) && !(pd->Flags & 4))
-        v->Link2 = VM_Get(inst->Vars, static_cast<uint32_t>(c->FieldBase + pd->ReadAccess));
-      else
-        v->Link2 = reinterpret_cast<void*>(pd->ReadAccess);
-      if ((pd->Flags & 2) && !(pd->Flags & 8))
-        v->Link3 = VM_Get(inst->Vars, static_cast<uint32_t>(c->FieldBase + pd->WriteAccess));
-      else
-        v->Link3 = reinterpret_cast<void*>(pd->WriteAccess);
-      VM_Add(inst->Vars, v, "");
-    }
+  for (const auto& p : layout->Props) {
+    TIfVariant* v = CreateCajVariant(p.Type);
+    v->Link = inst;
+    v->PropFlags = p.PropFlags;
+    v->Flags = p.Flags;
+    v->Link2 = p.ReadField ? (p.Read < 0 ? nullptr : VM_Get(inst->Vars, static_cast<uint32_t>(p.Read)))
+                           : reinterpret_cast<void*>(p.Read);
+    v->Link3 = p.WriteField ? (p.Write < 0 ? nullptr : VM_Get(inst->Vars, static_cast<uint32_t>(p.Write)))
+                            : reinterpret_cast<void*>(p.Write);
+    VM_AddHashed(inst->Vars, v, std::string(), kEmptyNameHash);
   }
   return inst;
 }
@@ -113,10 +231,14 @@ void TIfPasScript::CheckMemberMemo() {
   const uint32_t typeCount = Types ? Types->List.Count() : 0;
   const uint64_t procVersion = Procedures ? Procedures->Version() : 0;
   if (memberMemoGeneration_ == Parser.Generation() && memberMemoTypes_ == Types && memberMemoTypeCount_ == typeCount &&
-      memberMemoProcVersion_ == procVersion)
+      memberMemoProcVersion_ == procVersion && objectCache_)
     return;
   fieldMemo_.clear();
   procMemo_.clear();
+  if (objectCache_)
+    objectCache_->Clear();
+  else
+    objectCache_.reset(new TObjectCache());
   memberMemoGeneration_ = Parser.Generation();
   memberMemoTypes_ = Types;
   memberMemoTypeCount_ = typeCount;
@@ -128,12 +250,33 @@ bool TIfPasScript::GetClassVariable2(TCreatedClass* inst, TTypeRec* cls, const s
   out = nullptr;
   if (!inst || !inst->Vars) return false;
   CheckMemberMemo();
+  // The same token asks the same question at every pass of a loop.
+  auto& at = objectCache_->FieldAt[TObjectCache::SlotOf(Parser.CurrentIndex(), cls, inst->ClassType, inside)];
+  if (at.Used && at.Cls == cls && at.InstCls == inst->ClassType && at.Inside == inside && at.Name == name) {
+    if (at.Index < 0) return false;
+    out = VM_Get(inst->Vars, static_cast<uint32_t>(at.Index));
+    if (out) return true;
+  }
+  auto remember = [&](int64_t index) {
+    at.Used = true;
+    at.Cls = cls;
+    at.InstCls = inst->ClassType;
+    at.Inside = inside;
+    at.Name = name;
+    at.Index = index;
+  };
   TMemberKey key{cls, inst->ClassType, inside, name};
   auto it = fieldMemo_.find(key);
   if (it != fieldMemo_.end()) {
-    if (it->second < 0) return false;
+    if (it->second < 0) {
+      remember(-1);
+      return false;
+    }
     out = VM_Get(inst->Vars, static_cast<uint32_t>(it->second));
-    if (out) return true;
+    if (out) {
+      remember(it->second);
+      return true;
+    }
   }
   const bool hit = GetClassVariableUncached(inst, cls, name, inside, out);
   int64_t index = -1;
@@ -147,6 +290,7 @@ bool TIfPasScript::GetClassVariable2(TCreatedClass* inst, TTypeRec* cls, const s
       }
     if (index < 0) return true;  // not kept
   }
+  remember(index);
   fieldMemo_[std::move(key)] = index;
   return hit;
 }
@@ -202,14 +346,31 @@ bool TIfPasScript::GetClassVariable(TIfVariant* obj, TTypeRec* cls, const std::s
 bool TIfPasScript::GetClassProcedure(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
                                      TProcedure*& out) {
   CheckMemberMemo();
-  TMemberKey key{cls, inst ? inst->ClassType : nullptr, inside, name};
+  TTypeRec* const instCls = inst ? inst->ClassType : nullptr;
+  auto& at = objectCache_->ProcAt[TObjectCache::SlotOf(Parser.CurrentIndex(), cls, instCls, inside)];
+  if (at.Used && at.Cls == cls && at.InstCls == instCls && at.Inside == inside && at.Name == name) {
+    out = at.Out;
+    return at.Found;
+  }
+  auto remember = [&](bool found) {
+    at.Used = true;
+    at.Cls = cls;
+    at.InstCls = instCls;
+    at.Inside = inside;
+    at.Name = name;
+    at.Found = found;
+    at.Out = out;
+  };
+  TMemberKey key{cls, instCls, inside, name};
   auto it = procMemo_.find(key);
   if (it != procMemo_.end()) {
     out = it->second.Out;
+    remember(it->second.Found);
     return it->second.Found;
   }
   const bool found = GetClassProcedureUncached(inst, cls, name, inside, out);
   procMemo_[std::move(key)] = TProcLookup{found, out};
+  remember(found);
   return found;
 }
 
@@ -354,6 +515,20 @@ TIfVariant* TIfPasScript::DoClassConstructor(TIfList* withList, TIfList* locals,
   if (!proc || !(proc->Flags & 0x40)) {
     RunError(EConstructorExpected);
     return nullptr;
+  }
+  if (IsRootCreate(proc) && IntProcDefParamCount(proc->Decl) == 0) {
+    // The root's Create reads no argument and does nothing: the object and the brackets
+    // after the name are all there is to it, without a SELF or a call frame to build.
+    TCreatedClass* inst = CreateInstance(cls);
+    TIfVariant* result = CreateCajVariant(cls);
+    result->Link = inst;
+    Parser.Next();
+    if (!ReadParams(withList, proc->Decl, nullptr, locals)) {
+      DestroyCajVariant(result);
+      return nullptr;
+    }
+    RunError(this, 0);
+    return result;
   }
   TIfList* vars = VM_Create();
   TCreatedClass* inst = CreateInstance(cls);

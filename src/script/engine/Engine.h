@@ -295,6 +295,13 @@ class TIfPasScript {
                                 TIfVariant*& out);
   bool GetClassProcedureUncached(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
                                  TProcedure*& out);
+  // Instance layouts by class and member lookups by the token that names them (Classes.cpp);
+  // emptied together with the member memo.
+  struct TObjectCache;
+  struct TObjectCacheFree {
+    void operator()(TObjectCache* c) const;
+  };
+  std::unique_ptr<TObjectCache, TObjectCacheFree> objectCache_;
   const TTypeManager* anonTypes_ = nullptr;
   uint64_t anonGeneration_ = ~0ull;
   TTypeRec* anon_[32] = {};

@@ -9,6 +9,8 @@ namespace script {
 // The methods of TOBJECT (Create, Destroy, Free, ClassNameIs, ClassName, GetAncestors);
 // AddStandard calls it at every load.
 void AddRootClass(TIfPasScript& engine, TTypeRec* tobject);
+// True for TOBJECT's own Create, which does nothing but let the object be made.
+bool IsRootCreate(const TProcedure* proc);
 
 // String handling, conversions, arrays, ordinals and arithmetic. Unless noMath is set it also
 // registers SQRT, Round, Trunc and PI.

@@ -26,6 +26,19 @@ intptr_t IdOf(const TProcedure* p) { return reinterpret_cast<intptr_t>(p->ExtDat
 
 TIfVariant* Arg(TIfList* params, uint32_t i) { return VM_Get2(params, i); }
 
+// GetString's text without copying it: a view of the string value, or of `one` holding the
+// character of a character value. Valid while the argument is.
+std::string_view StrArg(TIfVariant* v, char& one) {
+  v = GetVarLink(v);
+  if (!v || !v->VType) return {};
+  if (v->VType->Kind == CSV_String) return v->Str;
+  if (v->VType->Kind == CSV_Char) {
+    one = v->V.tchar;
+    return std::string_view(&one, 1);
+  }
+  return {};
+}
+
 // One encoded parameter, for headers whose types cannot be written in a script.
 std::string Param(uint8_t mode, const std::string& name, TTypeRec* t) {
   return std::string(1, static_cast<char>(mode)) + mi2s(static_cast<uint32_t>(name.size())) + name +
@@ -164,12 +177,16 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       SetString(res, FastLowerCase(GetString(Arg(params, 0))));
       return 0;
     case kCopy: {
-      const std::string s = GetString(Arg(params, 0));
+      char one;
+      const std::string_view s = StrArg(Arg(params, 0), one);
       int32_t from = GetInteger(Arg(params, 1));
       const int32_t n = GetInteger(Arg(params, 2));
       if (from < 1) from = 1;
-      if (n < 1 || static_cast<size_t>(from) > s.size()) SetString(res, std::string());
-      else SetString(res, s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(n)));
+      // Written straight into the result: no text of its own is built and moved in.
+      TIfVariant* r = GetVarLink(res);
+      if (!r || !r->VType || r->VType->Kind != CSV_String) return 0;
+      if (n < 1 || static_cast<size_t>(from) > s.size()) r->Str.clear();
+      else r->Str.assign(s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(n)));
       return 0;
     }
     case kDelete: {
@@ -191,8 +208,9 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       return 0;
     }
     case kPos: {
-      const std::string sub = GetString(Arg(params, 0));
-      const std::string s = GetString(Arg(params, 1));
+      char one, two;
+      const std::string_view sub = StrArg(Arg(params, 0), one);
+      const std::string_view s = StrArg(Arg(params, 1), two);
       size_t at = sub.empty() ? std::string::npos : s.find(sub);
       SetInteger(res, at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1);
       return 0;
@@ -369,7 +387,17 @@ uint16_t RootClassProc(void* sender, void*, TProcedure* proc, TIfList* params, T
       return 0;
     case kFree: {
       TProcedure* destroy = nullptr;
-      if (!e.GetClassProcedure(inst, inst->ClassType, "DESTROY", true, destroy)) return 0;
+      static const std::string kDestroyName = "DESTROY";
+      if (!e.GetClassProcedure(inst, inst->ClassType, kDestroyName, true, destroy)) return 0;
+      if (destroy->Mode == 1 && destroy->Callback == RootClassProc && IdOf(destroy) == kDestroy) {
+        // No class overrides Destroy: the root's is the whole of it, and it reads nothing
+        // but the instance, so no argument table, SELF or call frame is built for it.
+        e.RunError(&e, 0);
+        VM_Destroy(inst->Vars);
+        inst->Vars = nullptr;
+        inst->Freed = 1;
+        return 0;
+      }
       TIfList* args = VM_Create();
       TIfVariant* self = CreateCajVariant(inst->ClassType);
       self->Link = inst;
@@ -465,6 +493,10 @@ std::string FloatToStrGeneral(long double x) {
     }
   }
   return neg ? "-" + out : out;
+}
+
+bool IsRootCreate(const TProcedure* proc) {
+  return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kCreate;
 }
 
 void AddRootClass(TIfPasScript& e, TTypeRec* tobject) {

@@ -153,6 +153,78 @@ TTypeRec* GetTypeLink(TTypeRec* type) {
   return type;
 }
 
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELVORO_NO_VALUE_POOL 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PELVORO_NO_VALUE_POOL 1
+#endif
+
+// Freed blocks of one size, kept for the next allocation of that size on the same thread. A
+// bounded number is kept; the rest and all of them at the thread's end go back to the
+// general allocator. Under AddressSanitizer nothing is kept, so that a value used after it
+// was freed is still reported.
+template <size_t Size>
+class TBlockPool {
+ public:
+  ~TBlockPool() {
+    alive_ = false;
+    while (head_) {
+      Block* next = head_->Next;
+      ::operator delete(head_);
+      head_ = next;
+    }
+    count_ = 0;
+  }
+  void* Take(size_t size) {
+#ifndef PELVORO_NO_VALUE_POOL
+    if (size == Size && head_) {
+      Block* b = head_;
+      head_ = b->Next;
+      --count_;
+      return b;
+    }
+#endif
+    return ::operator new(size);
+  }
+  void Give(void* p, size_t size) noexcept {
+    if (!p) return;
+#ifndef PELVORO_NO_VALUE_POOL
+    if (size == Size && alive_ && count_ < kKept) {
+      auto* b = static_cast<Block*>(p);
+      b->Next = head_;
+      head_ = b;
+      ++count_;
+      return;
+    }
+#endif
+    ::operator delete(p);
+  }
+
+ private:
+  static constexpr uint32_t kKept = 4096;
+  struct Block {
+    Block* Next;
+  };
+  Block* head_ = nullptr;
+  uint32_t count_ = 0;
+  bool alive_ = true;
+};
+
+thread_local TBlockPool<sizeof(TIfVariant)> variantPool;
+thread_local TBlockPool<sizeof(TIFNamedVariable)> namedPool;
+
+}  // namespace
+
+void* TIfVariant::operator new(size_t size) { return variantPool.Take(size); }
+void TIfVariant::operator delete(void* p, size_t size) noexcept { variantPool.Give(p, size); }
+void* TIFNamedVariable::operator new(size_t size) { return namedPool.Take(size); }
+void TIFNamedVariable::operator delete(void* p, size_t size) noexcept { namedPool.Give(p, size); }
+
 TIfVariant* CreateCajVariant(TTypeRec* type) {
   type = GetTypeLink(type);
   if (!type) return nullptr;
@@ -363,6 +435,11 @@ TIfVariant* VM_Add(TIfList* table, TIfVariant* value, std::string_view name) {
   return value;
 }
 
+TIfVariant* VM_AddHashed(TIfList* table, TIfVariant* value, const std::string& name, uint32_t hash) {
+  table->Add(new TIFNamedVariable{name, hash, value});
+  return value;
+}
+
 TIfVariant* VM_Insert(TIfList* table, uint32_t index, TIfVariant* value, std::string_view name) {
   if (index > table->Count()) return nullptr;
   auto* e = new TIFNamedVariable{std::string(name), MKHash(name), value};
@@ -385,11 +462,6 @@ int32_t VM_Find(TIfList* table, std::string_view name) {
     if (e->NameHash == h && e->Name == name) return static_cast<int32_t>(i);
   }
   return -1;
-}
-
-TIfVariant* VM_Get(TIfList* table, uint32_t index) {
-  auto* e = table ? static_cast<TIFNamedVariable*>(table->GetItem(index)) : nullptr;
-  return e ? e->Value : nullptr;
 }
 
 std::string VM_GetName(TIfList* table, uint32_t index) {

@@ -145,12 +145,24 @@ struct TIfVariant {
   uint16_t PropFlags = 0;
 
   TIfList* Elements() const { return static_cast<TIfList*>(Link); }
+
+  // Values are made and given up at every operation, argument and field: freed ones are kept
+  // per thread and handed out again before the general allocator is asked.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
+  static void* operator new(size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 };
 
 struct TIFNamedVariable {
   std::string Name;
   uint32_t NameHash = 0;
   TIfVariant* Value = nullptr;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
+  static void* operator new(size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 };
 
 // Host function and host method (Params is a variable table of the arguments).
@@ -281,7 +293,13 @@ TIfVariant* VM_Insert(TIfList* table, uint32_t index, TIfVariant* value, std::st
 void VM_Delete(TIfList* table, uint32_t index);
 int32_t VM_Find(TIfList* table, std::string_view name);
 inline uint32_t VM_Count(TIfList* table) { return table ? table->Count() : 0; }
-TIfVariant* VM_Get(TIfList* table, uint32_t index);
+// Inline: every variable, argument and field read goes through it.
+inline TIfVariant* VM_Get(TIfList* table, uint32_t index) {
+  auto* e = table ? static_cast<TIFNamedVariable*>(table->GetItem(index)) : nullptr;
+  return e ? e->Value : nullptr;
+}
+// VM_Add with the name's MKHash already known (a layout made once per class).
+TIfVariant* VM_AddHashed(TIfList* table, TIfVariant* value, const std::string& name, uint32_t hash);
 inline TIfVariant* VM_Get2(TIfList* table, uint32_t index) { return GetVarLink(VM_Get(table, index)); }
 std::string VM_GetName(TIfList* table, uint32_t index);
 void VM_Set(TIfList* table, uint32_t index, TIfVariant* value);
