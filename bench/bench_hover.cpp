@@ -21,6 +21,7 @@
 #include "docwindow/InputModes.h"
 #include "docwindow/MDIChild.h"
 #include "shell/MainForm.h"
+#include "hover_answers.h"
 
 namespace {
 
@@ -130,16 +131,7 @@ void HoverMove(benchmark::State& state, bool snap) {
         px = box[0] + tolerance * 0.3;
         py = box[1] + tolerance * 0.2;
       }
-      hit::SetHoverCulling(false);
-      const int32_t n = hit::CollectCandidates(w.get(), px, py, tolerance, hit::TSearch::Hover);
-      const std::vector<TMDIChild::TCandidate> expected(w->Candidates, w->Candidates + n);
-      hit::SetHoverCulling(true);
-      const int32_t m = hit::CollectCandidates(w.get(), px, py, tolerance, hit::TSearch::Hover);
-      bool same = m == n;
-      for (int32_t j = 0; same && j < n; ++j)
-        same = w->Candidates[j].Index == expected[size_t(j)].Index &&
-               w->Candidates[j].Distance == expected[size_t(j)].Distance;
-      if (!same) ++wrong;
+      if (!IndexAnswersAsTheScan(w.get(), px, py, tolerance)) ++wrong;
     }
     state.counters["wrong answers"] = wrong;
     if (wrong != 0) state.SkipWithError("the index answered other elements than the scan");

@@ -22,6 +22,7 @@
 #include "docwindow/MDIChild.h"
 #include "platform/RasterCanvas.h"
 #include "shell/MainForm.h"
+#include "hover_answers.h"
 
 namespace {
 
@@ -101,16 +102,7 @@ void Move(benchmark::State& state, bool snap) {
     double box[4];
     if (!hit::ElementBox(w.get(), anyElement(rng), box)) continue;
     const double px = box[0] + tolerance * 0.3, py = box[1] + tolerance * 0.2;
-    hit::SetHoverCulling(false);
-    const int32_t n = hit::CollectCandidates(w.get(), px, py, tolerance, hit::TSearch::Hover);
-    std::vector<TMDIChild::TCandidate> expected(w->Candidates, w->Candidates + n);
-    hit::SetHoverCulling(true);
-    const int32_t m = hit::CollectCandidates(w.get(), px, py, tolerance, hit::TSearch::Hover);
-    bool same = m == n;
-    for (int32_t j = 0; same && j < n; ++j)
-      same = w->Candidates[j].Index == expected[size_t(j)].Index &&
-             w->Candidates[j].Distance == expected[size_t(j)].Distance;
-    if (!same) ++wrong;
+    if (!IndexAnswersAsTheScan(w.get(), px, py, tolerance)) ++wrong;
   }
   if (wrong != 0) state.SkipWithError("the index answered other elements than the scan");
   hit::SetHoverCulling(true);

@@ -87,16 +87,6 @@ inline void Widen(int64_t& lo, int64_t& hi, int32_t width) {
   hi += reach;
 }
 
-// Sets a pen position with one store: the caller reads it back whole right after a move, and
-// a read of a value written in two halves waits until both have left the store queue.
-inline void StorePenPos(DevPoint& pos, int32_t x, int32_t y) {
-  static_assert(sizeof(DevPoint) == sizeof(uint64_t));
-  const uint32_t half[2] = {uint32_t(x), uint32_t(y)};
-  uint64_t whole;
-  std::memcpy(&whole, half, sizeof whole);
-  std::memcpy(&pos, &whole, sizeof whole);
-}
-
 inline bool Short(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 inline uint64_t Steps(DevPoint a, DevPoint b) {

@@ -575,19 +575,6 @@ void RasterCanvas::PaintSpans(const std::vector<Span>& spans, Colour c, PenMode 
   for (const auto& s : spans) PaintSpan(s.y, s.x0, s.x1, pix, mode == PenMode::NotXor);
 }
 
-namespace {
-// Sets a pen position with one store (what Canvas::MoveTo and LineTo set): the caller reads it
-// back whole right after a move, and a read of a value written in two halves waits until both
-// have left the store queue.
-inline void StorePenPos(DevPoint& pos, int32_t x, int32_t y) {
-  static_assert(sizeof(DevPoint) == sizeof(uint64_t));
-  const uint32_t half[2] = {uint32_t(x), uint32_t(y)};
-  uint64_t whole;
-  std::memcpy(&whole, half, sizeof whole);
-  std::memcpy(&pos, &whole, sizeof whole);
-}
-}  // namespace
-
 void RasterCanvas::MoveTo(int32_t x, int32_t y) {
   StorePenPos(pos_, x, y);
   stylePhase_ = 0;

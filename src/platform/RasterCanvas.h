@@ -9,6 +9,7 @@
 // Texts need a font engine: a subclass supplies their pixels through RenderTextMask
 // (QImageCanvas does so with Qt); here texts draw nothing.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,17 @@
 #include "platform/RunMemo.h"
 
 namespace platform {
+
+// Sets a pen position with one store (what MoveTo and LineTo set): the drawing code reads it
+// back whole right after a move, and a read of a value written in two halves waits until both
+// have left the store queue.
+inline void StorePenPos(DevPoint& pos, int32_t x, int32_t y) {
+  static_assert(sizeof(DevPoint) == sizeof(uint64_t));
+  const uint32_t half[2] = {uint32_t(x), uint32_t(y)};
+  uint64_t whole;
+  std::memcpy(&whole, half, sizeof whole);
+  std::memcpy(&pos, &whole, sizeof whole);
+}
 
 class RasterCanvas : public Canvas {
  public:

@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "writeln_lines.h"
 
 using namespace script;
 
 namespace {
 
-struct Lines {
-  std::vector<std::string> lines;
-};
-
-uint16_t WritelnProc(void*, void* id, TProcedure*, TIfList* params, TIfVariant*) {
-  static_cast<Lines*>(id)->lines.push_back(GetString(VM_Get2(params, 0)));
-  return 0;
-}
+using scripttest::WritelnProc;
+using Lines = scripttest::Host;
 
 uint16_t IntToStrProc(void*, void*, TProcedure*, TIfList* params, TIfVariant* res) {
   SetString(res, std::to_string(GetInteger(VM_Get2(params, 0))));

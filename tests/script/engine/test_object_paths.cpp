@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "script/engine/Libraries.h"
+#include "writeln_lines.h"
 
 using namespace script;
 
 namespace {
 
-struct Host {
-  std::vector<std::string> lines;
-};
-
-uint16_t WritelnProc(void*, void* id, TProcedure*, TIfList* params, TIfVariant*) {
-  static_cast<Host*>(id)->lines.push_back(GetString(VM_Get2(params, 0)));
-  return 0;
-}
+using scripttest::Host;
+using scripttest::WritelnProc;
 
 uint16_t OnUses(void*, TIfPasScript* e, const std::string& name) {
   if (name != "SYSTEM") return 0;
@@ -92,8 +87,8 @@ const char* const kConstructAndFree[] = {
     "b := TB.Create; b.P := 'p'; Writeln(b.a2 + b.P); b.a2 := 'q'; Writeln(b.P)",
     "c := TB; a := c.Create; Writeln(a.ClassName)",
     "a := c.Create",
-    "for i := 1 to 50 do begin if i mod 3 = 0 then a := TB.Create else a := TA.Create; a.a1 := i; "
-    "s := s + a.V; a.Free end; Writeln(IntToStr(s))",
+    ("for i := 1 to 50 do begin if i mod 3 = 0 then a := TB.Create else a := TA.Create; a.a1 := i; "
+     "s := s + a.V; a.Free end; Writeln(IntToStr(s))"),
     "a := TA.Create; a.Free; a.a1 := 1",
     "a := TA.Create; a.Free; Writeln(a.a2)",
     "a := TA.Create; a.Free; a.Free",

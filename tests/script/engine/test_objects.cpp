@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "script/engine/Libraries.h"
+#include "writeln_lines.h"
 
 using namespace script;
 
 namespace {
 
-struct Host {
-  std::vector<std::string> lines;
-};
-
-uint16_t WritelnProc(void*, void* id, TProcedure*, TIfList* params, TIfVariant*) {
-  static_cast<Host*>(id)->lines.push_back(GetString(VM_Get2(params, 0)));
-  return 0;
-}
+using scripttest::Host;
+using scripttest::WritelnProc;
 
 // 2024-02-29 18:00 local: a fixed clock for the date functions.
 double FixedClock(void*) { return 45351.75; }
