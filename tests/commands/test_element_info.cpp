@@ -18,6 +18,7 @@ class ElementInfoTest : public pvtest::EditTest {
   void SetUp() override {
     EditTest::SetUp();
     InfoMemo().Clear();
+    InfoMemo().TabRequests = 0;  // counted over the whole run; each test counts its own
   }
   std::vector<std::string> Memo() const {
     std::vector<std::string> v;
