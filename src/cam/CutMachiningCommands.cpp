@@ -70,17 +70,14 @@ void TCmdCutContour::TakeContour(TCommandContext& c, TToolPath path, bool closed
     c.Restart();
     return;
   }
-  const tgCamPoint s = CamJob().CamEndPoint;
-  TCutJob k;
-  k.G41 = CamJob().CutG41;
-  k.Sx = s.x, k.Sy = s.y;
+  TCutJob k = JobFromCamEnd();
   if (closed) {
-    k.Path = StartNearest(path, s.x, s.y);
+    k.Path = StartNearest(path, k.Sx, k.Sy);
     k.Return = true;
     k.Closed = true;
   } else {
     k.Path = std::move(path);
-    FromNearerEnd(k.Path, k.G41, s.x, s.y);
+    FromNearerEnd(k.Path, k.G41, k.Sx, k.Sy);
   }
   k.Name = LookupMessage(closed ? kNameClosed : kNameOpen);
   MakeCutStage(c.W.Form(), k);
@@ -109,18 +106,14 @@ void TCmdCutSingle::Run(TCommandContext& c) {
       const int32_t i = c.TakePick(kPickLine | kPickArc);
       if (i < 0) return;
       const tgDrawBase& e = c.W.Elements[size_t(i)];
-      TCutJob k;
+      TCutJob k = JobFromCamEnd();
       if (e.Kind == kLine)
         k.Path = {LinePiece(e.D(0), e.D(1), e.D(2), e.D(3))};
       else
         k.Path = {ArcPiece(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), false)};
-      TMainFormState& f = c.W.Form();
-      const tgCamPoint s = CamJob().CamEndPoint;
-      k.G41 = CamJob().CutG41;
-      k.Sx = s.x, k.Sy = s.y;
-      FromNearerEnd(k.Path, k.G41, s.x, s.y);
+      FromNearerEnd(k.Path, k.G41, k.Sx, k.Sy);
       k.Name = LookupMessage(kNameSingle);
-      MakeCutStage(f, k);
+      MakeCutStage(c.W.Form(), k);
       c.W.RedrawView(false);
       c.Restart();
       return;
@@ -304,12 +297,9 @@ void TCmdCutRoundTrip::TakeContour(TCommandContext& c, TToolPath path, bool clos
     c.Restart();
     return;
   }
-  const tgCamPoint s = CamJob().CamEndPoint;
-  TCutJob k;
-  k.G41 = CamJob().CutG41;
-  k.Sx = s.x, k.Sy = s.y;
-  if (closed) path = StartNearest(path, s.x, s.y);
-  FromNearerEnd(path, k.G41, s.x, s.y);
+  TCutJob k = JobFromCamEnd();
+  if (closed) path = StartNearest(path, k.Sx, k.Sy);
+  FromNearerEnd(path, k.G41, k.Sx, k.Sy);
   k.Path = path;
   const TToolPath back = ReversedPath(path);
   k.Path.insert(k.Path.end(), back.begin(), back.end());

@@ -52,6 +52,14 @@ bool EntryArc(const TToolPath& path, double sx, double sy, double approachDistan
   return true;
 }
 
+TCutJob JobFromCamEnd() {
+  TCutJob k;
+  k.Sx = CamJob().CamEndPoint.x;
+  k.Sy = CamJob().CamEndPoint.y;
+  k.G41 = CamJob().CutG41;
+  return k;
+}
+
 void BeginCutStage(TMainFormState& f, double sx, double sy) {
   AppendCamStage();
   AddStageNcLine(f, "G00" + Xy(sx, sy));

@@ -26,6 +26,9 @@ struct TCutJob {
   std::string Name;
 };
 
+// A cut that starts where the wire stands now, on the tab's compensation side.
+TCutJob JobFromCamEnd();
+
 // "X..Y.." of a point, relative to the job's start point.
 std::string Xy(double x, double y);
 

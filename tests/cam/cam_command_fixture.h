@@ -22,17 +22,23 @@
 
 namespace pvtest {
 
+// The settings and CUT records every CAM test starts from: default settings without post
+// comments or the NC editor, no job, no work offsets, a new CUT post and an empty CUT NC.
+inline void ResetCutRecords() {
+  ConfigDlg().ResetDefaults();
+  ConfigDlg().SpecComment = false;
+  ConfigDlg().NcEditorLoad = false;
+  ResetCamJob();
+  ClearWorkOffsets();
+  NewCutPostRecord();
+  ::CutNc() = TCutNcState{};
+}
+
 class CamCommandTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ConfigDlg().ResetDefaults();
-    ConfigDlg().SpecComment = false;
-    ConfigDlg().NcEditorLoad = false;
-    ResetCamJob();
-    ClearWorkOffsets();
-    NewCutPostRecord();
-    ::CutNc() = TCutNcState{};
+    ResetCutRecords();
     cam::TheMillPost() = cam::MillPostRecord();
     cam::MillInfoDlg() = cam::TMillInfoDlg();
     CoreInfoPresenter() = nullptr;

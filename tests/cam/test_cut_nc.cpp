@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cam_command_fixture.h"
 #include "nc_lines.h"
 #include "base/Config.h"
 #include "base/MainFormState.h"
@@ -34,13 +35,7 @@ class CutNc : public pvtest::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    ConfigDlg().ResetDefaults();
-    ConfigDlg().SpecComment = false;
-    ConfigDlg().NcEditorLoad = false;
-    ResetCamJob();
-    ClearWorkOffsets();
-    NewCutPostRecord();
-    ::CutNc() = TCutNcState{};
+    pvtest::ResetCutRecords();
     f().CutGrid = TCamGrid{4};
     f().CutVal = {};
     f().AcodeEdit.clear();

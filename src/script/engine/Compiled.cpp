@@ -47,6 +47,16 @@ struct TPooledCall {
 // they own nothing.
 bool ScalarKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_Bool; }
 
+// A kept value of a kind that owns nothing made as a new one of its type is: every byte of
+// its number zero, no text, no links.
+void ResetToFresh(TIfVariant* v) {
+  v->Flags = 0;
+  std::memset(&v->V, 0, sizeof v->V);
+  v->Str.clear();
+  v->Link = v->Link2 = v->Link3 = nullptr;
+  v->PropFlags = 0;
+}
+
 bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference; }
 
 // Kinds whose copy is the value bytes, the text and the links: no owned element lists.
@@ -575,11 +585,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
         reusable = false;
         break;
       }
-      v->Flags = 0;
-      std::memset(&v->V, 0, sizeof v->V);  // every byte, as a new value has them
-      v->Str.clear();
-      v->Link = v->Link2 = v->Link3 = nullptr;
-      v->PropFlags = 0;
+      ResetToFresh(v);
     }
     if (reusable && withResult) {
       auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(n)));
@@ -589,11 +595,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
         reusable = false;
       } else {
         ref->Flags = 0;
-        result->Flags = 0;
-        std::memset(&result->V, 0, sizeof result->V);
-        result->Str.clear();
-        result->Link = result->Link2 = result->Link3 = nullptr;
-        result->PropFlags = 0;
+        ResetToFresh(result);
       }
     }
     if (reusable) {
