@@ -419,17 +419,22 @@ int TIfPasScript::RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant
 }
 
 int TIfPasScript::RunCompiledAssignment(TIfList* withList, TIfList* locals) {
+  void* a = FindCompiledAssignment(withList, locals);
+  return a ? RunPreparedAssignment(a, withList, locals) : -1;
+}
+
+void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
   const int32_t idx = Parser.CurrentIndex();
-  if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return -1;
+  if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return nullptr;
   TCompiledStore* st = CurrentStore();
   const auto i = static_cast<size_t>(idx);
-  if (i >= st->assignAt.size() || st->assignNever[i]) return -1;
+  if (i >= st->assignAt.size() || st->assignNever[i]) return nullptr;
   TCompiledStore::Assign* a = st->assignAt[i];
   if (!a || !ContextHolds(a->ctx, Types, Variables, Procedures, withList, locals)) {
-    if (withList && withList->Count() != 0) return -1;
+    if (withList && withList->Count() != 0) return nullptr;
     if (st->assignTries[i] >= kMaxTries) {
       st->assignNever[i] = true;
-      return -1;
+      return nullptr;
     }
     ++st->assignTries[i];
     auto made = std::make_unique<TCompiledStore::Assign>();
@@ -443,7 +448,7 @@ int TIfPasScript::RunCompiledAssignment(TIfList* withList, TIfList* locals) {
     if (!ok) {
       st->assignAt[i] = nullptr;
       st->assignNever[i] = true;
-      return -1;
+      return nullptr;
     }
     Parser.SetCurrentIndex(made->target.endIdx + 1);
     st->compiling = &made->ctx;
@@ -454,6 +459,64 @@ int TIfPasScript::RunCompiledAssignment(TIfList* withList, TIfList* locals) {
     st->assignAt[i] = a;
     st->assigns.push_back(std::move(made));
   }
+  return a;
+}
+
+void TIfPasScript::CompiledAssignmentInfo(const void* handle, int32_t& end, bool& callsNothing) const {
+  // Without calls, running the expression cannot change what its compiled names depend on.
+  struct Walk {
+    static bool CallsNothing(const TCExpr* e) {
+      for (const TCOperand& o : e->operands) {
+        if (o.kind == TCOperand::kCall) return false;
+        if (o.sub && !CallsNothing(o.sub)) return false;
+      }
+      return true;
+    }
+  };
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  end = a->expr ? a->expr->endIdx : -1;
+  callsNothing = a->expr && Walk::CallsNothing(a->expr);
+}
+
+bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignment& out) const {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  const TCExpr* e = a->expr;
+  if (!e || !e->numeric) return false;
+  out = TNumericAssignment();
+  out.targetLocal = a->target.kind == TCOperand::kLocal;
+  out.targetSlot = a->target.slot;
+  for (const TCOperand& o : e->operands) {
+    TNumericAssignment::Operand n;
+    switch (o.kind) {
+      case TCOperand::kInt: n.kind = 0; break;
+      case TCOperand::kReal: n.kind = 1; break;
+      case TCOperand::kLocal: n.kind = 2; break;
+      case TCOperand::kGlobal: n.kind = 3; break;
+      default: return false;
+    }
+    for (uint8_t k = 0; k < o.nPrefix; ++k) {
+      if (o.prefix[k] == CSTI_Minus)
+        n.negated = !n.negated;
+      else if (o.prefix[k] != CSTI_Plus)
+        return false;
+    }
+    n.ival = o.ival;
+    n.rval = o.rval;
+    n.slot = o.slot;
+    out.operands.push_back(n);
+  }
+  for (TPerformType op : e->ops) out.ops.push_back(static_cast<uint8_t>(op));
+  out.postfix = e->postfix;
+  return true;
+}
+
+bool TIfPasScript::CompiledAssignmentHolds(const void* handle, TIfList* withList, TIfList* locals) const {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  return ContextHolds(a->ctx, Types, Variables, Procedures, withList, locals);
+}
+
+int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList* locals) {
+  auto* a = static_cast<TCompiledStore::Assign*>(handle);
   TIfVariant* v = a->target.kind == TCOperand::kLocal ? VM_Get(locals, a->target.slot)
                                                        : VM_Get(Variables, a->target.slot);
   {

@@ -124,6 +124,7 @@ void TIfPasScript::Cleanup() {
   procMemo_.clear();
   memberMemoGeneration_ = ~0ull;
   compiled_.reset();
+  blocks_.reset();
   anonTypes_ = nullptr;
   LastError.ErrorCode = 0;
   Depth = 0;

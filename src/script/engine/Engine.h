@@ -2,6 +2,7 @@
 // One script engine: the script's tokens, types, globals, procedures, created objects and
 // host resources; it loads a text, runs its main block and records the first error. Nothing
 // is thrown across this interface: every failure is an error code with a position.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +41,23 @@ class TInstanceList {
 
  private:
   std::vector<void*> items_;
+};
+
+// A compiled assignment of numbers only (literals, plain variables, arithmetic and
+// comparisons), as the statement compiler turns it into typed operations.
+struct TNumericAssignment {
+  struct Operand {
+    uint8_t kind = 0;  // 0 integer literal, 1 real literal, 2 local, 3 global
+    bool negated = false;  // an odd number of prefix minus signs
+    int32_t ival = 0;
+    long double rval = 0;
+    uint32_t slot = 0;
+  };
+  bool targetLocal = false;
+  uint32_t targetSlot = 0;
+  std::vector<Operand> operands;
+  std::vector<uint8_t> ops;      // TPerformType of the operators between the operands
+  std::vector<int8_t> postfix;   // operands (>= 0) and operators (-1 - index) in order
 };
 
 class TIfPasScript {
@@ -147,6 +165,12 @@ class TIfPasScript {
   // the usual answer on a clear record leaves nothing to clear.
   bool ExecRunLine() {
     if (!OnRunLine) return false;
+    if (const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+        quiet != 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
+        Error.ErrorModule.empty()) {
+      RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
+      return false;
+    }
     const uint16_t code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
     if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
         Error.ErrorModule.empty())
@@ -192,6 +216,14 @@ class TIfPasScript {
   TIFSError LastError;
   TIfPasOnUses OnUses = nullptr;
   TIfPasOnRunLine OnRunLine = nullptr;
+  // A hook that knows it would answer 0 for the next n statements sets this to n, and the
+  // engine then runs them without calling it (on a clear error record only). Whoever changes
+  // what the hook's answer depends on (a stop request, handling events) sets it back to 0; it
+  // may be written from another thread, so it is read and written without a locked operation.
+  std::atomic<uint32_t> RunLineQuiet{0};
+  // Off: every statement list is read from the tokens at every run, as the compiled lists
+  // must behave (tests compare the two).
+  bool CompiledStatements = true;
   TIfPasOnExternal OnExternal = nullptr;
   int32_t Depth = 0;
   int32_t MaxDepth = 2147483647;
@@ -256,6 +288,25 @@ class TIfPasScript {
   // 1 evaluated, 0 failed with the error recorded, -1 not compiled (the tokens are read).
   int RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
   int RunCompiledAssignment(TIfList* withList, TIfList* locals);
+  // RunCompiledAssignment in two steps for the statement compiler: the compiled assignment at
+  // the current token when it applies here (nil otherwise; the parser stays), and running it.
+  void* FindCompiledAssignment(TIfList* withList, TIfList* locals);
+  int RunPreparedAssignment(void* assignment, TIfList* withList, TIfList* locals);
+  // Where the parser stands after a compiled assignment that succeeds (-1 unknown), and
+  // whether running it calls nothing (so leaves the tables its names depend on alone).
+  void CompiledAssignmentInfo(const void* assignment, int32_t& end, bool& callsNothing) const;
+  bool CompiledAssignmentHolds(const void* assignment, TIfList* withList, TIfList* locals) const;
+  bool CompiledAssignmentNumeric(const void* assignment, TNumericAssignment& out) const;
+  // Statement lists compiled once and run without reading their tokens again
+  // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
+  struct TBlockStore;
+  struct TBlockStoreFree {
+    void operator()(TBlockStore* s) const;
+  };
+  std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
+  int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
+  // RunBegin's statement loop from the current token, for a block of that kind.
+  bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
   TCExpr* CompileExpr(TIfList* locals, TIfPasToken stopOn, int depth);
   bool CompileOperand(TIfList* locals, TCOperand& o, int depth);
   bool CompiledValid(const TCExpr* e, TIfList* withList, TIfList* locals) const;
@@ -344,6 +395,7 @@ class TIfPasScript {
   bool SkipOne();
   bool SkipExpression();
   bool Assignment(TIfList* withList, TIfList* locals);
+  bool AssignmentAfterHook(TIfList* withList, TIfList* locals);
   bool IfStatement(TIfList* withList, TIfList* locals);
   bool CaseStatement(TIfList* withList, TIfList* locals);
   bool ForStatement(TIfList* withList, TIfList* locals);

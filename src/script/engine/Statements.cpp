@@ -6,6 +6,7 @@ namespace script {
 
 namespace {
 
+// RunBegin's kinds of statement list; CompiledStatements.cpp uses the same values.
 enum BlockKind { kBlock, kRepeat, kProtected, kSingle };
 
 bool Opens(TIfPasToken t) { return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try; }
@@ -95,6 +96,14 @@ bool TIfPasScript::RunBegin(TIfList* withList, TIfList* locals, bool skip) {
   else if (first == CSTII_repeat && inner) kind = kRepeat;
   else if (first == CSTII_Try && inner) kind = kProtected;
   if (kind != kSingle) Parser.Next();
+  if (kind != kProtected) {
+    const int compiled = RunCompiledBlock(withList, locals, kind);
+    if (compiled >= 0) return compiled == 1;
+  }
+  return RunBlockLoop(withList, locals, kind);
+}
+
+bool TIfPasScript::RunBlockLoop(TIfList* withList, TIfList* locals, int kind) {
   while (true) {
     switch (Parser.CurrTokenID()) {
       case CSTII_break:
@@ -168,6 +177,10 @@ bool TIfPasScript::RunStatement(TIfList* withList, TIfList* locals, int) {
 
 bool TIfPasScript::Assignment(TIfList* withList, TIfList* locals) {
   if (ExecRunLine()) return false;
+  return AssignmentAfterHook(withList, locals);
+}
+
+bool TIfPasScript::AssignmentAfterHook(TIfList* withList, TIfList* locals) {
   if (const int compiled = RunCompiledAssignment(withList, locals); compiled >= 0) return compiled == 1;
   TIfVariant* v = nullptr;
   int r = GetIdentifier(withList, locals, v, 0);

@@ -140,12 +140,15 @@ uint32_t TScriptDlg::NextRandom() {
 
 void TScriptDlg::RequestScriptStop() {
   StopState() = 255;
+  if (Engine) Engine->RunLineQuiet.store(0, std::memory_order_relaxed);  // the next statement asks the hook
   Events().Wake();
 }
 
 void TScriptDlg::ProcessEventsNow() {
   lastEvents_ = std::chrono::steady_clock::now();
   Events().Process();
+  // The events may have asked for a stop: the next statement asks the hook.
+  if (Engine) Engine->RunLineQuiet.store(0, std::memory_order_relaxed);
 }
 
 void TScriptDlg::ProcessEventsThrottled() {
@@ -253,6 +256,7 @@ bool TScriptDlg::ExecuteScript() {
   ErrorOffset = -1;
   lastEvents_ = lastClock_ = std::chrono::steady_clock::now();
   hookLeft_ = hookStride_ = kFirstHookStride;
+  Engine->RunLineQuiet.store(0, std::memory_order_relaxed);
   // 6. - 7. Compile and run. An exception that gets past the API's own guard (the engine's
   // libraries) ends the run the same way.
   TIfPasScript& e = *Engine;
@@ -299,10 +303,18 @@ bool TScriptDlg::ExecuteScript() {
   return false;
 }
 
-uint16_t ScriptLineHook(void* id, TIfPasScript*, int32_t) {
+uint16_t ScriptLineHook(void* id, TIfPasScript* sender, int32_t) {
   TScriptDlg& dlg = id ? *static_cast<TScriptDlg*>(id) : ScriptDlg();
-  // The clock is read every few statements only (an adapting stride): the hook runs before
-  // every one.
-  if (--dlg.hookLeft_ == 0) dlg.ProcessEventsThrottled();
-  return dlg.StopState() == 255 ? 255 : 0;
+  // The clock is read every few statements only (an adapting stride). An engine skips the
+  // call for the statements in between, which answer 0 as long as the stop state does not
+  // change: a stop request and every handling of events set the skip back to 0, so a stop
+  // is seen at the next statement. Without an engine the hook counts the stride itself.
+  if (!sender) {
+    if (--dlg.hookLeft_ == 0) dlg.ProcessEventsThrottled();
+    return dlg.StopState() == 255 ? 255 : 0;
+  }
+  dlg.ProcessEventsThrottled();
+  if (dlg.StopState() == 255) return 255;
+  sender->RunLineQuiet.store(dlg.hookStride_ - 1, std::memory_order_relaxed);
+  return 0;
 }

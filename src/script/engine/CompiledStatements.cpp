@@ -1,0 +1,569 @@
+// Statement lists compiled once. A loop runs the same block at every pass; here a block's
+// statements are read from the tokens at its first run into a list of compiled assignments
+// and what ends the list (the token where RunBegin would return, or the token from which the
+// list is left to the token reading: anything the list does not cover, and every error). The
+// list is then run without reading its tokens again, in the order, with the nesting and the
+// hook calls RunBegin makes, the parser put on each statement's first token before its hook
+// and the statement run, so hook positions, errors and their positions do not change.
+//
+// What a compiled assignment's names were resolved against (the type, variable and procedure
+// tables and the local table) is checked once when the list is entered, by comparing the
+// tables' versions with those of the last full check; between two statements that call
+// nothing it cannot change. After a statement with a call, an assignment left to the token
+// reading or a hook that was called, the versions are compared again before the next
+// statement, and the rest of the block runs from the tokens if they moved.
+#include <memory>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/Operators.h"
+
+namespace script {
+
+namespace {
+
+// RunBegin's kinds of statement list (Statements.cpp).
+constexpr int kBlock = 0;
+constexpr int kRepeat = 1;
+constexpr int kSingle = 3;
+
+constexpr uint8_t kMaxBlockTries = 3;
+constexpr size_t kMaxEntries = 256;
+
+// An assignment of numbers as a tree of typed operations: the operations EvalNumeric applies
+// to these kinds, with the kinds worked out once. Values pass as return values, so EXTENDED
+// intermediates stay in registers instead of going through memory at every operation.
+enum TNumCode : uint8_t {
+  kLoadI, kLoadX, kConstI, kConstX, kNegI, kNegX, kAddI, kSubI, kMulI, kDivI, kModI,
+  kAddX, kSubX, kMulX, kDivX, kIToX, kCmpI, kCmpX,
+};
+
+struct TNumNode {
+  TNumCode code = kConstI;
+  TPerformType cmp = PtEqual;
+  bool local = false;
+  int16_t a = -1, b = -1;  // operands (nodes)
+  uint32_t slot = 0;
+  int32_t i = 0;
+  long double x = 0;
+};
+
+struct TNumProgram {
+  std::vector<TNumNode> nodes;
+  int16_t root = -1;
+  uint16_t targetKind = 0;  // CSV_SInt32, CSV_Extended or CSV_Bool
+  bool targetLocal = false;
+  uint32_t targetSlot = 0;
+};
+
+constexpr size_t kMaxRegisters = 16;
+
+struct TStmtEntry {
+  int32_t idx = 0;           // the statement's first token
+  int32_t end = 0;           // where the parser stands after it
+  void* assignment = nullptr;
+  bool callsNothing = false;
+  std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
+};
+
+// The tables compiled names depend on, as they stood at the last full check.
+struct TTablesStamp {
+  const TTypeManager* types = nullptr;
+  size_t typeNames = 0;
+  const TIfList* vars = nullptr;
+  uint64_t varsVersion = 0;
+  const TIfList* procs = nullptr;
+  uint64_t procsVersion = 0;
+  const TIfList* locals = nullptr;
+  uint64_t localsVersion = 0;
+  uint32_t localsCount = 0;
+  bool operator==(const TTablesStamp& o) const {
+    return types == o.types && typeNames == o.typeNames && vars == o.vars && varsVersion == o.varsVersion &&
+           procs == o.procs && procsVersion == o.procsVersion && locals == o.locals &&
+           localsVersion == o.localsVersion && localsCount == o.localsCount;
+  }
+};
+
+struct TBlock {
+  int kind = kBlock;
+  std::vector<TStmtEntry> entries;
+  int32_t tailIdx = -1;      // the parser's index after the entries
+  bool tailReturns = false;  // the list ends there; otherwise the token reading goes on there
+  bool stampValid = false;
+  TTablesStamp stamp;
+};
+
+// The index Parser.Next() moves to from `i`.
+int32_t NextIndex(int32_t i, size_t count) {
+  if (i < 0) return 0;
+  return static_cast<size_t>(i) + 1 >= count ? -1 : i + 1;
+}
+
+}  // namespace
+
+struct TIfPasScript::TBlockStore {
+  uint64_t generation = ~0ull;
+  const void* compiledOwner = nullptr;  // the compiled-expression store the handles live in
+  std::vector<std::unique_ptr<TBlock>> at;  // by the token the list starts on
+  std::vector<uint8_t> tries;
+  std::vector<bool> never;
+};
+
+void TIfPasScript::TBlockStoreFree::operator()(TBlockStore* s) const { delete s; }
+
+namespace {
+
+inline TTablesStamp StampOf(const TTypeManager* types, const TIfList* vars, const TIfList* procs,
+                            const TIfList* locals) {
+  TTablesStamp s;
+  s.types = types;
+  s.typeNames = types ? types->ByName.size() : 0;
+  s.vars = vars;
+  s.varsVersion = vars ? vars->Version() : 0;
+  s.procs = procs;
+  s.procsVersion = procs ? procs->Version() : 0;
+  s.locals = locals;
+  s.localsVersion = locals ? locals->Version() : 0;
+  s.localsCount = locals ? locals->Count() : 0;
+  return s;
+}
+
+[[gnu::always_inline]] inline TIfVariant* SlotValue(TIfList* list, uint32_t slot) {
+  auto* nv = list ? static_cast<TIFNamedVariable*>(list->GetItem(slot)) : nullptr;
+  return nv ? nv->Value : nullptr;
+}
+
+// The typed operations of `form` for the kinds its variables have now; nil when a kind or
+// an operation is not one EvalNumeric takes.
+std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
+  if (form.operands.empty() || form.operands.size() > kMaxRegisters) return nullptr;
+  auto prog = std::make_shared<TNumProgram>();
+  struct Value {
+    int16_t node;
+    char type;  // 'I' LONGINT, 'X' EXTENDED, 'B' BOOLEAN
+  };
+  std::vector<Value> stack;
+  auto node = [&](TNumCode code, int16_t a, int16_t b) {
+    TNumNode n;
+    n.code = code;
+    n.a = a;
+    n.b = b;
+    prog->nodes.push_back(n);
+    return static_cast<int16_t>(prog->nodes.size() - 1);
+  };
+  auto toReal = [&](Value& v) {
+    if (v.type == 'I') v = Value{node(kIToX, v.node, -1), 'X'};
+  };
+  for (const int8_t step : form.postfix) {
+    if (step >= 0) {
+      const auto& o = form.operands[static_cast<size_t>(step)];
+      Value v{};
+      if (o.kind == 0) {
+        v = Value{node(kConstI, -1, -1), 'I'};
+        prog->nodes[static_cast<size_t>(v.node)].i = o.ival;
+      } else if (o.kind == 1) {
+        v = Value{node(kConstX, -1, -1), 'X'};
+        prog->nodes[static_cast<size_t>(v.node)].x = o.rval;
+      } else {
+        TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
+        if (!lv || !lv->VType) return nullptr;
+        if (lv->VType->Kind == CSV_SInt32)
+          v = Value{node(kLoadI, -1, -1), 'I'};
+        else if (lv->VType->Kind == CSV_Extended)
+          v = Value{node(kLoadX, -1, -1), 'X'};
+        else
+          return nullptr;
+        prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 2;
+        prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
+      }
+      if (o.negated) v.node = node(v.type == 'I' ? kNegI : kNegX, v.node, -1);
+      stack.push_back(v);
+      continue;
+    }
+    if (stack.size() < 2) return nullptr;
+    const auto op = static_cast<TPerformType>(form.ops[static_cast<size_t>(-1 - step)]);
+    Value r = stack.back();
+    stack.pop_back();
+    Value l = stack.back();
+    if (l.type == 'B' || r.type == 'B') return nullptr;
+    const bool ints = l.type == 'I' && r.type == 'I';
+    Value out{};
+    switch (op) {
+      case PtPlus:
+      case ptMinus:
+      case PtMul: {
+        if (ints) {
+          out = Value{node(op == PtPlus ? kAddI : op == ptMinus ? kSubI : kMulI, l.node, r.node), 'I'};
+        } else {
+          toReal(l);
+          toReal(r);
+          out = Value{node(op == PtPlus ? kAddX : op == ptMinus ? kSubX : kMulX, l.node, r.node), 'X'};
+        }
+        break;
+      }
+      case ptDiv:
+        toReal(l);
+        toReal(r);
+        out = Value{node(kDivX, l.node, r.node), 'X'};
+        break;
+      case PtIntDiv:
+      case PtIntMod:
+        if (!ints) return nullptr;
+        out = Value{node(op == PtIntDiv ? kDivI : kModI, l.node, r.node), 'I'};
+        break;
+      case PtGreater:
+      case PtLess:
+      case PtEqual:
+      case PtNotEqual:
+      case PtGreaterEqual:
+      case PtLessEqual:
+        if (!ints) {
+          toReal(l);
+          toReal(r);
+        }
+        out = Value{node(ints ? kCmpI : kCmpX, l.node, r.node), 'B'};
+        prog->nodes[static_cast<size_t>(out.node)].cmp = op;
+        break;
+      default:
+        return nullptr;
+    }
+    stack.back() = out;
+  }
+  if (stack.size() != 1) return nullptr;
+  TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
+  if (!target || !target->VType) return nullptr;
+  const uint16_t tk = target->VType->Kind;
+  Value result = stack[0];
+  if (tk == CSV_Extended && result.type != 'B')
+    toReal(result);
+  else if (!(tk == CSV_SInt32 && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
+    return nullptr;
+  prog->root = result.node;
+  prog->targetKind = tk;
+  prog->targetLocal = form.targetLocal;
+  prog->targetSlot = form.targetSlot;
+  return prog;
+}
+
+struct TNumRun {
+  const TNumNode* nodes;
+  TIfList* locals;
+  TIfList* variables;
+  bool fail = false;
+};
+
+[[gnu::always_inline]] inline TIfVariant* LoadOf(const TNumNode& n, TNumRun& c, uint16_t kind) {
+  TIfVariant* lv = GetVarLink(SlotValue(n.local ? c.locals : c.variables, n.slot));
+  if (!lv || !lv->VType || lv->VType->Kind != kind) {
+    c.fail = true;
+    return nullptr;
+  }
+  return lv;
+}
+
+int32_t EvalI(int16_t at, TNumRun& c);
+long double EvalX(int16_t at, TNumRun& c);
+
+// A value read straight from a literal or a variable: evaluated in place, without a call
+// that would make an EXTENDED on the other side of an operator go through memory.
+[[gnu::always_inline]] inline bool LeafX(const TNumNode& n, const TNumRun& c) {
+  if (n.code == kLoadX || n.code == kConstX) return true;
+  return n.code == kIToX && (c.nodes[n.a].code == kLoadI || c.nodes[n.a].code == kConstI);
+}
+
+[[gnu::always_inline]] inline long double ReadLeafX(const TNumNode& n, TNumRun& c) {
+  if (n.code == kConstX) return n.x;
+  if (n.code == kLoadX) {
+    TIfVariant* lv = LoadOf(n, c, CSV_Extended);
+    return lv ? lv->V.textended : 0;
+  }
+  const TNumNode& i = c.nodes[n.a];
+  if (i.code == kConstI) return static_cast<long double>(i.i);
+  TIfVariant* lv = LoadOf(i, c, CSV_SInt32);
+  return lv ? static_cast<long double>(lv->V.ts32) : 0;
+}
+
+inline long double ApplyX(TNumCode code, long double l, long double r, TNumRun& c) {
+  switch (code) {
+    case kAddX: return l + r;
+    case kSubX: return l - r;
+    case kMulX: return l * r;
+    default:
+      if (r == 0) {
+        c.fail = true;
+        return 0;
+      }
+      return l / r;
+  }
+}
+
+long double EvalX(int16_t at, TNumRun& c) {
+  const TNumNode& n = c.nodes[at];
+  switch (n.code) {
+    case kLoadX:
+    case kConstX:
+      return ReadLeafX(n, c);
+    case kIToX:
+      return static_cast<long double>(EvalI(n.a, c));
+    case kNegX:
+      return -EvalX(n.a, c);
+    case kAddX:
+    case kSubX:
+    case kMulX:
+    case kDivX: {
+      const TNumNode& l = c.nodes[n.a];
+      const TNumNode& r = c.nodes[n.b];
+      if (LeafX(r, c)) {
+        if (LeafX(l, c)) return ApplyX(n.code, ReadLeafX(l, c), ReadLeafX(r, c), c);
+        const long double lv = EvalX(n.a, c);
+        return ApplyX(n.code, lv, ReadLeafX(r, c), c);
+      }
+      const long double rv = EvalX(n.b, c);
+      if (LeafX(l, c)) return ApplyX(n.code, ReadLeafX(l, c), rv, c);
+      return ApplyX(n.code, EvalX(n.a, c), rv, c);
+    }
+    default:
+      c.fail = true;
+      return 0;
+  }
+}
+
+// Operands of LONGINT operators read in place when they are literals or variables.
+[[gnu::always_inline]] inline int32_t OperandI(int16_t at, TNumRun& c) {
+  const TNumNode& n = c.nodes[at];
+  if (n.code == kConstI) return n.i;
+  if (n.code == kLoadI) {
+    TIfVariant* lv = LoadOf(n, c, CSV_SInt32);
+    return lv ? lv->V.ts32 : 0;
+  }
+  return EvalI(at, c);
+}
+
+int32_t EvalI(int16_t at, TNumRun& c) {
+  const TNumNode& n = c.nodes[at];
+  switch (n.code) {
+    case kConstI:
+      return n.i;
+    case kLoadI: {
+      TIfVariant* lv = LoadOf(n, c, CSV_SInt32);
+      return lv ? lv->V.ts32 : 0;
+    }
+    case kNegI:
+      return static_cast<int32_t>(0u - static_cast<uint32_t>(OperandI(n.a, c)));
+    case kAddI:
+    case kSubI:
+    case kMulI: {
+      // LONGINT arithmetic wraps at 32 bits.
+      const auto l = static_cast<uint32_t>(OperandI(n.a, c));
+      const auto r = static_cast<uint32_t>(OperandI(n.b, c));
+      return static_cast<int32_t>(n.code == kAddI ? l + r : n.code == kSubI ? l - r : l * r);
+    }
+    case kDivI:
+    case kModI: {
+      const int64_t l = OperandI(n.a, c);
+      const int64_t r = OperandI(n.b, c);
+      if (r == 0) {
+        c.fail = true;
+        return 0;
+      }
+      return static_cast<int32_t>(static_cast<uint32_t>(n.code == kDivI ? l / r : l % r));
+    }
+    case kCmpI: {
+      const int64_t l = OperandI(n.a, c);
+      const int64_t r = OperandI(n.b, c);
+      return ComparisonHolds(ThreeWay<int64_t>(l, r), n.cmp) ? 1 : 0;
+    }
+    case kCmpX: {
+      const long double l = EvalX(n.a, c);
+      const long double r = EvalX(n.b, c);
+      return ComparisonHolds(ThreeWay(l, r), n.cmp) ? 1 : 0;
+    }
+    default:
+      c.fail = true;
+      return 0;
+  }
+}
+
+// Runs `p` and stores its value; false, with nothing changed, where EvalNumeric would not take
+// the assignment (another kind met, a division by zero, the for variable as the target).
+inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables) {
+  TIfVariant* v = SlotValue(p.targetLocal ? locals : variables, p.targetSlot);
+  if (!v || (v->Flags & 1)) return false;
+  TIfVariant* target = GetVarLink(v);
+  if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return false;
+  TNumRun c{p.nodes.data(), locals, variables};
+  if (p.targetKind == CSV_Extended) {
+    const long double x = EvalX(p.root, c);
+    if (c.fail) return false;
+    target->V.textended = x;
+  } else {
+    const int32_t i = EvalI(p.root, c);
+    if (c.fail) return false;
+    if (p.targetKind == CSV_SInt32)
+      target->V.ts32 = i;
+    else
+      target->V.tbool = static_cast<uint8_t>(i);
+  }
+  return true;
+}
+
+}  // namespace
+
+int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
+  if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kSingle)) return -1;
+  if (withList && withList->Count() != 0) return -1;
+  const int32_t start = Parser.CurrentIndex();
+  if (start < 0 || !Types) return -1;
+  const size_t count = Parser.Tokens().size();
+  TBlockStore* st = blocks_.get();
+  if (!st || st->generation != Parser.Generation() || st->at.size() != count) {
+    if (!st) {
+      blocks_.reset(new TBlockStore());
+      st = blocks_.get();
+    }
+    st->at.clear();
+    st->at.resize(count);
+    st->tries.assign(count, 0);
+    st->never.assign(count, false);
+    st->generation = Parser.Generation();
+    st->compiledOwner = nullptr;
+  }
+  const auto i = static_cast<size_t>(start);
+  if (i >= count || st->never[i]) return -1;
+  TBlock* b = st->at[i].get();
+  if (b && b->kind != kind) return -1;
+  const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
+  if (!b || !b->stampValid || !(b->stamp == now) || st->compiledOwner != compiled_.get()) {
+    bool holds = b && st->compiledOwner == compiled_.get();
+    for (size_t k = 0; holds && b && k < b->entries.size(); ++k)
+      holds = CompiledAssignmentHolds(b->entries[k].assignment, withList, locals);
+    if (!holds) {
+      if (st->tries[i] >= kMaxBlockTries) {
+        st->never[i] = true;
+        st->at[i].reset();
+        return -1;
+      }
+      ++st->tries[i];
+      // Read the list as RunBlockLoop would read it from here.
+      auto made = std::make_unique<TBlock>();
+      made->kind = kind;
+      int32_t p = start;
+      while (true) {
+        const TIfPasToken t = p < 0 ? CSTI_EOF : Parser.Tokens()[static_cast<size_t>(p)].Kind;
+        bool returns = false, stop = true;
+        switch (t) {
+          case CSTII_break:
+          case CSTII_Continue:
+            returns = true;
+            break;
+          case CSTI_SemiColon:
+            if (kind == kSingle) {
+              returns = true;
+            } else {
+              p = NextIndex(p, count);
+              stop = false;
+            }
+            break;
+          case CSTII_end:
+            if (kind == kBlock) {
+              p = NextIndex(p, count);
+              returns = true;
+            } else {
+              returns = kind == kSingle;
+            }
+            break;
+          case CSTII_until:
+            returns = kind == kRepeat;
+            break;
+          case CSTII_else:
+            returns = kind == kSingle;
+            break;
+          case CSTI_Identifier: {
+            if (made->entries.size() >= kMaxEntries) break;
+            Parser.SetCurrentIndex(p);
+            void* a = FindCompiledAssignment(withList, locals);
+            Parser.SetCurrentIndex(start);
+            if (!a) break;
+            TStmtEntry e;
+            e.idx = p;
+            e.assignment = a;
+            CompiledAssignmentInfo(a, e.end, e.callsNothing);
+            if (e.end < 0) break;
+            if (TNumericAssignment form; CompiledAssignmentNumeric(a, form))
+              e.numeric = BuildNumeric(form, locals, Variables);
+            made->entries.push_back(e);
+            p = e.end;
+            stop = false;
+            break;
+          }
+          default:
+            break;  // errors and the other statements: the token reading
+        }
+        if (stop) {
+          made->tailIdx = p;
+          made->tailReturns = returns;
+          break;
+        }
+      }
+      Parser.SetCurrentIndex(start);
+      if (made->entries.empty()) {
+        st->never[i] = true;
+        st->at[i].reset();
+        return -1;
+      }
+      st->at[i] = std::move(made);
+      b = st->at[i].get();
+      st->compiledOwner = compiled_.get();
+    }
+    b->stamp = now;
+    b->stampValid = true;
+  }
+
+  bool recheck = false;  // something since the last check may have changed the tables
+  for (const TStmtEntry& e : b->entries) {
+    Parser.SetCurrentIndex(e.idx);
+    if (OnRunLine) {
+      const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+      if (quiet != 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
+          Error.ErrorModule.empty()) {
+        RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
+      } else {
+        if (ExecRunLine()) return 0;
+        recheck = true;
+      }
+    }
+    if (recheck) {
+      recheck = false;
+      if (!(b->stamp == StampOf(Types, Variables, Procedures, locals))) {
+        // The tables moved: this statement and the rest as the tokens read them.
+        b->stampValid = false;
+        if (!AssignmentAfterHook(withList, locals)) return 0;
+        return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+      }
+    }
+    if (e.numeric && Error.ErrorCode == 0 && Depth >= 1 && Depth < MaxDepth - 3 && stackBase_) {
+      // Where the compiled assignment would take its numeric path without nearing a limit
+      // of nesting or stack: the same operations on the same kinds, typed once.
+      char here;
+      if ((!stackLimit_ || &here >= stackLimit_ + 131072) && RunNumeric(*e.numeric, locals, Variables)) {
+        Parser.SetCurrentIndex(e.end);
+        continue;
+      }
+    }
+    const int r = RunPreparedAssignment(e.assignment, withList, locals);
+    if (r == 0) return 0;
+    if (r < 0) {
+      // Not for the compiled form this time (the for variable, a property): the tokens.
+      if (!AssignmentAfterHook(withList, locals)) return 0;
+      recheck = true;
+    } else if (!e.callsNothing) {
+      recheck = true;
+    }
+    if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+  }
+  Parser.SetCurrentIndex(b->tailIdx);
+  if (b->tailReturns) return 1;
+  return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+}
+
+}  // namespace script

@@ -1,0 +1,236 @@
+// Statement lists run from their compiled form after the first reading. Each program here runs
+// twice, once with compiled statement lists and once with every list read from the tokens,
+// under a hook that records every position it is called with (and, in further runs, stops the
+// run at its n-th call or asks to be skipped for a few statements), and both runs must give
+// the same lines, error code, error position, variables and hook positions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "writeln_lines.h"
+
+using namespace script;
+
+namespace {
+
+using scripttest::WritelnProc;
+using Lines = scripttest::Host;
+
+uint16_t IntToStrProc(void*, void*, TProcedure*, TIfList* params, TIfVariant* res) {
+  SetString(res, std::to_string(GetInteger(VM_Get2(params, 0))));
+  return 0;
+}
+
+struct Outcome {
+  uint16_t code = 0;
+  int32_t position = -1;
+  std::vector<std::string> lines;
+  std::vector<std::string> variables;
+  std::vector<int32_t> hooked;
+  int32_t depthAfter = 0;
+  bool loaded = false;
+};
+
+struct HookLog {
+  int32_t stopAt = 0;  // answer 255 at this call (0: never)
+  uint32_t quiet = 0;  // ask to be skipped for this many statements after each call
+  int32_t calls = 0;
+  std::vector<int32_t> positions;
+  std::vector<int32_t> depths;
+};
+HookLog* gHook = nullptr;
+
+uint16_t RecordingHook(void*, TIfPasScript* sender, int32_t position) {
+  gHook->positions.push_back(position);
+  gHook->positions.push_back(sender->Depth);
+  if (gHook->quiet) sender->RunLineQuiet.store(gHook->quiet);
+  return ++gHook->calls == gHook->stopAt ? 255 : 0;
+}
+
+std::string ValueText(TIfVariant* v) {
+  const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
+  char buf[64];
+  if (k >= CSV_UByte && k <= CSV_SInt32) return std::to_string(GetInteger(v));
+  if (k >= CSV_Real && k <= CSV_Comp) {
+    std::snprintf(buf, sizeof buf, "%.21Lg", GetReal(v));
+    return buf;
+  }
+  if (k == CSV_String || k == CSV_Char) return GetString(v);
+  if (k == CSV_Bool) return v->V.tbool ? "T" : "F";
+  return "?";
+}
+
+Outcome RunOnce(const std::string& text, bool compiled, int32_t maxDepth, int32_t stopAt, uint32_t quiet) {
+  Lines host;
+  TIfPasScript engine(&host);
+  engine.CompiledStatements = compiled;
+  HookLog log;
+  log.stopAt = stopAt;
+  log.quiet = quiet;
+  gHook = &log;
+  engine.OnRunLine = RecordingHook;
+  engine.OnUses = [](void*, TIfPasScript* e, const std::string& name) -> uint16_t {
+    if (name != "SYSTEM") return 0;
+    e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
+    e->AddFunction(IntToStrProc, "function IntToStr(i: Longint): string", nullptr);
+    return 0;
+  };
+  engine.MaxDepth = maxDepth;
+  engine.SetText(text);
+  Outcome o;
+  o.loaded = engine.GetErrorCode() == 0;
+  if (o.loaded) engine.RunScript();
+  o.code = engine.GetErrorCode();
+  o.position = engine.GetErrorPos();
+  o.lines = host.lines;
+  o.depthAfter = engine.Depth;
+  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i)
+    o.variables.push_back(VM_GetName(engine.Variables, i) + "=" + ValueText(VM_Get2(engine.Variables, i)));
+  o.hooked = log.positions;
+  gHook = nullptr;
+  return o;
+}
+
+struct Case {
+  const char* text;
+  int32_t maxDepth;
+  uint16_t code;  // the error code both runs end with
+};
+
+constexpr int32_t kDeep = 2147483647;
+
+class CompiledStatementLists : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CompiledStatementLists, MatchTheTokens) {
+  const Case& c = GetParam();
+  // Without a stop the run ends by itself; one that would not is stopped at 10^5 calls.
+  for (int32_t stopAt : {100000, 1, 2, 3, 5, 8, 13, 21}) {
+    for (uint32_t quiet : {0u, 2u}) {
+      const Outcome a = RunOnce(c.text, true, c.maxDepth, stopAt, quiet);
+      const Outcome b = RunOnce(c.text, false, c.maxDepth, stopAt, quiet);
+      const std::string where = std::string(c.text) + " stop at " + std::to_string(stopAt) + " quiet " +
+                                std::to_string(quiet);
+      ASSERT_TRUE(a.loaded && b.loaded) << where;
+      EXPECT_EQ(a.code, b.code) << where;
+      EXPECT_EQ(a.position, b.position) << where;
+      EXPECT_EQ(a.lines, b.lines) << where;
+      EXPECT_EQ(a.variables, b.variables) << where;
+      EXPECT_EQ(a.hooked, b.hooked) << where;
+      EXPECT_EQ(a.depthAfter, b.depthAfter) << where;
+      if (stopAt == 100000) EXPECT_EQ(a.code, c.code) << where;
+    }
+  }
+}
+
+const Case kCases[] = {
+    // the numbers of a loop body, wrapping at 32 bits, EXTENDED and BOOLEAN results
+    {"var s, i: Longint; r: Extended; begin for i := 1 to 20 do begin s := s + i mod 7; r := r + i * 0.5 end; "
+     "Writeln(IntToStr(s)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin x := 2147483600; for i := 1 to 5 do begin x := x + 20; "
+     "x := -x * -3 mod 1000 - 2147483647 - 2 * i; x := - - x end; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var e, f: Extended; i: Longint; begin for i := 1 to 6 do begin e := e + i / 3 - 1.25; f := -e * e + i; "
+     "e := e - f / 7 end end.",
+     kDeep, 0},
+    {"var c, d: Boolean; x, i: Longint; e: Extended; begin for i := 1 to 4 do begin e := e + 0.5; c := e > i; "
+     "x := x + 1; d := x = i; c := i < 2.5; d := 1 < 2 end; if c then Writeln('t') end.",
+     kDeep, 0},
+    {"var x, i, y: Longint; begin for i := -3 to 3 do begin x := (i * 7) div 2; y := (i * 7) mod 2; "
+     "x := x + -2147483647 div -1 end end.",
+     kDeep, 0},
+    // errors inside a compiled list, at their positions
+    {"var x, i: Longint; begin for i := 1 to 5 do begin x := x + 1; x := 10 div (i - 3); x := x + 1 end end.", kDeep,
+     32771},
+    {"var x, i: Longint; begin for i := 1 to 5 do begin x := x + 1; x := 10 div (i - i); x := x + 1 end end.", kDeep,
+     32771},
+    {"var x, i: Longint; begin for i := 1 to 5 do begin x := x + 1; x := x mod (i - i) end end.", kDeep, 32771},
+    {"var e: Extended; i: Longint; begin for i := 1 to 5 do begin e := e + 1; e := e / (i - 2) end end.", kDeep, 32771},
+    {"var x, i: Longint; e: Extended; begin for i := 1 to 5 do begin x := x + 1; x := x + e end end.", kDeep, 14},
+    {"var x, i: Longint; begin for i := 1 to 3 do begin x := x + i; i := i + 1 end end.", kDeep, 18},
+    {"var x, i: Longint; begin for i := 1 to 3 do begin x := x + i; y := 1 end end.", kDeep, 3},
+    {"var x, y: Longint; begin x := x + 1; y := ; end.", kDeep, 15},
+    {"var x, y: Longint; begin x := x + 1; y := 2; else end.", kDeep, 12},
+    {"var x: Longint; begin repeat x := x + 1; x := x + 2 end end.", kDeep, 33},
+    {"var x: Longint; begin x := x + 1; until end.", kDeep, 26},
+    {"var x: Longint; begin x := x + 1; x := x + 2", kDeep, 8},
+    {"var x: Longint; begin x := x + 1 x := x + 2 end.", kDeep, 0},
+    {"var x: Longint; begin begin x := x + 1; x := x * 3 end; end", kDeep, 21},
+    // the for loop's own rules
+    {"var b: Byte; x: Longint; begin for b := 0 to 300 do begin x := x + 1; x := x * 1 end; "
+     "Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var i, x: Longint; begin i := 1; for i := 1 to i + 2 do begin x := x * 10 + i; x := x + 0 end; "
+     "Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var i, x: Longint; begin for i := 1 to 0 do begin x := 1; x := 2 end; Writeln(IntToStr(i)) end.", kDeep, 0},
+    {"var i, x: Longint; begin for i := 5 downto 1 do begin x := x * 10 + i; if i = 4 then continue; "
+     "x := x + 1; if i = 2 then break; x := x - 1 end; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var i, j, x: Longint; begin for i := 1 to 3 do for j := i to 3 do begin x := x + i * j; x := x - 1 end end.",
+     kDeep, 0},
+    // while, repeat, if, case and single statements
+    {"var i, x: Longint; begin while True do begin i := i + 1; x := x + i; if i > 5 then break; x := x * 2; "
+     "if i = 2 then continue; x := x - 1 end; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var i, x: Longint; begin repeat i := i + 1; x := x + i * 2 until i >= 4; repeat x := x - 1; "
+     "if x < 5 then break; x := x - 1 until False; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var i, x: Longint; begin repeat x := x + 1; if x > 3 then x := x + 10 x := x + 1 until x > 20 end.", kDeep, 26},
+    {"var i, x: Longint; begin for i := 1 to 5 do x := x + i; if x > 3 then x := x - 1 else x := x + 1; "
+     "for i := 1 to 4 do case i of 1: x := x + 1; 2: begin x := x * 3; x := x - 1 end; 3: x := x * 2 x := x + 1 "
+     "else x := 0 end; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var i, x: Longint; begin for i := 1 to 3 do if i > 1 then begin x := x + i; x := x * 2 end else "
+     "begin x := x - i; x := x * 3 end end.",
+     kDeep, 0},
+    {"var x: Longint; begin while True do ; end.", kDeep, 255},
+    {"var x: Longint; begin repeat until False end.", kDeep, 255},
+    {"var x: Longint; begin while True do begin x := x + 1; x := x - 1 end end.", kDeep, 255},
+    {"var i, x: Longint; begin for i := 1 to 3 do break; x := 5; continue end.", kDeep, 21},
+    // texts and typed integers, compiled without the numeric path
+    {"var t: string; i: Longint; begin for i := 1 to 5 do begin t := t + 'x'; t := t + t; t := t + 'it''s' #65 end; "
+     "Writeln(t) end.",
+     kDeep, 0},
+    {"var b: Byte; w: Word; g: Single; i: Longint; begin for i := 1 to 3 do begin b := b + 200; w := w + 70000; "
+     "g := g + 0.1 end; Writeln(IntToStr(b + w)) end.",
+     kDeep, 0},
+    // try, except and exit
+    {"var x, i: Longint; begin for i := 1 to 3 do begin try x := x + 1; x := x div (i - 2); x := x + 5; except "
+     "x := x + 100; Writeln('caught') end end; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var x: Longint; procedure P(n: Longint); begin try x := x + n; if n > 1 then exit; x := x * 2; except "
+     "x := -1; end; x := x + 1000 end; begin P(1); P(2); Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin for i := 1 to 5 do begin try x := x + 1; if i = 3 then break; except end; "
+     "x := x * 2 end; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin for i := 1 to 5 do begin try x := x + 1; if i = 3 then continue; x := x + 10; "
+     "finally x := x * 2; end end; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    // procedures: frames, var parameters, recursion and the depth limit
+    {"var x, i: Longint; procedure P(var a: Longint); begin a := a + 1; a := a * 2 end; "
+     "begin for i := 1 to 3 do P(x); Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var x: Longint; function F(n: Longint): Longint; var t: Longint; e: Extended; begin t := n * 2; t := t + 1; "
+     "e := t / 2; if n > 0 then Result := F(n - 1) + t else Result := t end; begin x := F(30) end.",
+     kDeep, 0},
+    {"var x: Longint; function F(n: Longint): Longint; var t: Longint; begin t := n * 2; t := t + 1; "
+     "if n > 0 then Result := F(n - 1) + t else Result := t end; begin x := F(2000) end.",
+     1000, 32778},
+    {"var x: Longint; begin begin begin begin x := x + 1; x := x + 2 end end end end.", 3, 32778},
+    {"var x: Longint; begin begin begin begin x := x + 1; x := x + 2 end end end end.", 4, 32778},
+    {"var x: Longint; begin begin begin begin x := x + 1; x := x + 2 end end end end.", 5, 32778},
+    {"var x: Longint; begin begin begin begin x := x + 1; x := x + 2 end end end end.", 6, 0},
+    {"var x: Longint; begin begin begin begin x := (x + 1); x := ((x + 2)) end end end end.", 7, 32778},
+    // with: the lists inside it are read from the tokens either way
+    {"type TRec = record q: Longint; end; var r: TRec; x, i: Longint; begin for i := 1 to 3 do begin "
+     "with r do begin q := q + i; x := x + q end; x := x * 2 end; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Programs, CompiledStatementLists, ::testing::ValuesIn(kCases));
+
+}  // namespace
