@@ -107,7 +107,27 @@ struct TIfPasScript::TBlockStore {
   std::vector<std::unique_ptr<TBlock>> at;  // by the token the list starts on
   std::vector<uint8_t> tries;
   std::vector<bool> never;
+  // Lists replaced while a list runs (a recursive call reaching the same list): kept until
+  // no list runs, since the outer run still reads them.
+  std::vector<std::unique_ptr<TBlock>> retired;
+  int32_t running = 0;
+  void Retire(std::unique_ptr<TBlock>& b) {
+    if (b && running > 0) retired.push_back(std::move(b));
+    b.reset();
+  }
 };
+
+namespace {
+
+struct TRunningList {
+  int32_t& n;
+  explicit TRunningList(int32_t& count) : n(count) { ++n; }
+  ~TRunningList() { --n; }
+  TRunningList(const TRunningList&) = delete;
+  TRunningList& operator=(const TRunningList&) = delete;
+};
+
+}  // namespace
 
 void TIfPasScript::TBlockStoreFree::operator()(TBlockStore* s) const { delete s; }
 
@@ -421,6 +441,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       blocks_.reset(new TBlockStore());
       st = blocks_.get();
     }
+    for (auto& b : st->at) st->Retire(b);
     st->at.clear();
     st->at.resize(count);
     st->tries.assign(count, 0);
@@ -428,8 +449,10 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
     st->generation = Parser.Generation();
     st->compiledOwner = nullptr;
   }
+  if (st->running == 0 && !st->retired.empty()) st->retired.clear();
   const auto i = static_cast<size_t>(start);
   if (i >= count || st->never[i]) return -1;
+  TRunningList runningList(st->running);
   TBlock* b = st->at[i].get();
   if (b && b->kind != kind) return -1;
   const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
@@ -440,7 +463,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
     if (!holds) {
       if (st->tries[i] >= kMaxBlockTries) {
         st->never[i] = true;
-        st->at[i].reset();
+        st->Retire(st->at[i]);
         return -1;
       }
       ++st->tries[i];
@@ -508,9 +531,10 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       Parser.SetCurrentIndex(start);
       if (made->entries.empty()) {
         st->never[i] = true;
-        st->at[i].reset();
+        st->Retire(st->at[i]);
         return -1;
       }
+      st->Retire(st->at[i]);
       st->at[i] = std::move(made);
       b = st->at[i].get();
       st->compiledOwner = compiled_.get();
