@@ -1,11 +1,13 @@
 // Script objects: the layout of an instance, member lookup with visibility and virtual
 // dispatch, property access and construction.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
 #include "script/engine/Libraries.h"
 #include "script/engine/Operators.h"
 
@@ -122,10 +124,82 @@ struct TIfPasScript::TObjectCache {
   FieldEntry FieldAt[kSlots];
   ProcEntry ProcAt[kSlots];
 
+  // An object statement as read from its tokens once (RunObjectStatement), by the token it
+  // starts at, with the variable, member and methods it found the last time it ran.
+  enum StmtKind : uint8_t { kCreate, kField, kCall };
+  struct Stmt {
+    uint8_t State = 0;  // 0 not read yet, 1 not an object statement, 2 read
+    StmtKind Kind = kCreate;
+    std::string Name;    // the variable
+    std::string Member;  // the member after the period, or the constructor's name
+    bool Found = false;
+    bool Local = false;
+    uint32_t Slot = 0;
+    const TIfList* HeldLocals = nullptr;
+    uint64_t HeldVersion = 0;
+    uint64_t VarsVersion = ~0ull;
+    int32_t MemberIdx = 0;
+    int32_t EndIdx = 0;  // the token after the statement; for kField the first of the expression
+    TTypeRec* Cls = nullptr;  // kCreate: the class made
+    // What the member was for an instance of InstCls reached through DeclCls.
+    TTypeRec* DeclCls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    int64_t Field = -1;
+    TProcedure* Method = nullptr;
+    TProcedure* Destroy = nullptr;
+  };
+  std::vector<Stmt> Stmts;
+
+  // A script method's variable table (SELF, RESULT) and with list kept between its calls.
+  struct Frame {
+    TIfList* Vars = nullptr;
+    TIfList* With = nullptr;
+    TIfVariant* Self = nullptr;
+    TIfVariant* Result = nullptr;
+    Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    // Types live while the cache does only during a run: a frame kept past it gives its values
+    // up without reading their types, which own nothing here.
+    void Forget() {
+      for (uint32_t i = 0; Vars && i < Vars->Count(); ++i)
+        if (TIfVariant* v = VM_Get(Vars, i)) v->VType = nullptr;
+      for (uint32_t i = 0; With && i < With->Count(); ++i)
+        static_cast<TIfVariant*>(With->GetItem(i))->VType = nullptr;
+      if (Result) Result->VType = nullptr;
+    }
+    ~Frame() {
+      if (Vars) VM_Destroy(Vars);
+      if (With) {
+        for (uint32_t i = 0; i < With->Count(); ++i) DestroyCajVariant(static_cast<TIfVariant*>(With->GetItem(i)));
+        delete With;
+      }
+      DestroyCajVariant(Result);
+    }
+  };
+  struct MethodInfo {
+    bool Lean = false;
+    TTypeRec* ResultType = nullptr;
+    int32_t EntryIdx = -1;
+    std::vector<std::unique_ptr<Frame>> Idle;
+  };
+  std::unordered_map<TProcedure*, MethodInfo> Methods;
+  uint64_t Epoch = 0;  // grows with every Clear
+
+  void ForgetFrames() {
+    for (auto& m : Methods)
+      for (auto& f : m.second.Idle) f->Forget();
+    Methods.clear();
+  }
+  ~TObjectCache() { ForgetFrames(); }
+
   void Clear() {
     Layouts.clear();
     for (auto& e : FieldAt) e.Used = false;
     for (auto& e : ProcAt) e.Used = false;
+    Stmts.clear();
+    ForgetFrames();
+    ++Epoch;
   }
   static uint32_t SlotOf(int32_t token, const void* cls, const void* instCls, bool inside) {
     uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(token)) * 0x9E3779B97F4A7C15ull;
@@ -604,6 +678,325 @@ TIfVariant* TIfPasScript::RunScriptConstructor(TTypeRec* cls, TProcedure* proc, 
     return nullptr;
   }
   return result;
+}
+
+
+namespace {
+
+// Result kinds a kept frame can hand back and start again from: a fresh value of them is all
+// zero and owns nothing.
+bool KeptResultKind(const TTypeRec* t) { return !t || (t->Kind >= CSV_UByte && t->Kind <= CSV_Bool); }
+
+void ResetValue(TIfVariant* v) {
+  v->Flags = 0;
+  std::memset(&v->V, 0, sizeof v->V);
+  v->Str.clear();
+  v->Link = v->Link2 = v->Link3 = nullptr;
+  v->PropFlags = 0;
+}
+
+}  // namespace
+
+TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc) {
+  if (!proc || proc->Mode != 0 || !proc->ClassType || (proc->Owner && proc->Owner != this) || !inst)
+    return DoProc(withList, locals, inst, proc);
+  CheckMemberMemo();
+  TObjectCache::MethodInfo* info;
+  {
+    auto found = objectCache_->Methods.find(proc);
+    if (found == objectCache_->Methods.end()) {
+      TObjectCache::MethodInfo made;
+      made.ResultType = GetTypeLink(IntProcDefParam(*this, proc->Decl, 0));
+      made.Lean = IntProcDefParamCount(proc->Decl) == 0 && KeptResultKind(made.ResultType) &&
+                  GetTypeLink(proc->ClassType) != nullptr;
+      // IntProcDefParam may have added a type and so emptied the cache.
+      CheckMemberMemo();
+      found = objectCache_->Methods.emplace(proc, std::move(made)).first;
+    }
+    info = &found->second;
+  }
+  if (!info->Lean) return DoProc(withList, locals, inst, proc);
+  // The arguments DoProc reads: none, with or without brackets.
+  if (Parser.CurrTokenID() == CSTI_OpenRound) {
+    Parser.Next();
+    if (Parser.CurrTokenID() != CSTI_CloseRound) {
+      RunError(ECloseRoundExpected);
+      return nullptr;
+    }
+    Parser.Next();
+  }
+  std::unique_ptr<TObjectCache::Frame> f;
+  if (!info->Idle.empty()) {
+    f = std::move(info->Idle.back());
+    info->Idle.pop_back();
+  } else {
+    f = std::make_unique<TObjectCache::Frame>();
+    f->Vars = VM_Create();
+    f->Self = CreateCajVariant(proc->ClassType);
+    f->Self->Flags |= 1;
+    VM_Add(f->Vars, f->Self, "SELF");
+    if (info->ResultType) {
+      f->Result = CreateCajVariant(info->ResultType);
+      VM_Add(f->Vars, CreateVarType(f->Result), "RESULT");
+    }
+    f->With = new TIfList();
+    f->With->Add(CreateVarType(f->Self));
+  }
+  f->Self->Link = inst;
+  const uint64_t epoch = objectCache_->Epoch;
+  TTypeRec* const resultType = info->ResultType;
+  const uint32_t keep = resultType ? 2 : 1;
+  const uint64_t version = f->Vars->Version();
+  bool ok = true;
+  {
+    TCallFrame frame(*this, proc, f->Vars);
+    const int32_t saved = Parser.CurrentIndex();
+    if (info->EntryIdx < 0) {
+      Parser.SetCurrTokenPos(proc->Entry);
+      info->EntryIdx = Parser.CurrentIndex();
+    } else {
+      Parser.SetCurrentIndex(info->EntryIdx);
+    }
+    info = nullptr;  // the body may empty the cache
+    if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(f->Vars);
+    if (ok) {
+      ok = RunBegin(f->With, f->Vars, false);
+      if (!ok && Error.ErrorCode == EExitCommand) {
+        RunError(this, 0);
+        ok = true;
+      }
+    }
+    Parser.SetCurrentIndex(saved);
+  }
+  TIfVariant* res = nullptr;
+  if (ok && f->Result) res = new TIfVariant(std::move(*f->Result));
+  // The frame is kept only as it was made: its own two entries, the with list on SELF and the
+  // variables of the body's var section given up as DoProc gives them up.
+  TIfList* vars = f->Vars;
+  while (vars->Count() > keep) {
+    const uint32_t last = vars->Count() - 1;
+    DestroyCajVariant(VM_Get(vars, last));
+    VM_Delete(vars, last);
+  }
+  bool reusable = objectCache_ && objectCache_->Epoch == epoch && vars->Count() == keep &&
+                  VM_Get(vars, 0) == f->Self && f->Self->VType == GetTypeLink(proc->ClassType) &&
+                  f->With->Count() == 1 && static_cast<TIfVariant*>(f->With->GetItem(0))->Link == f->Self;
+  if (reusable && (version == vars->Version() || VM_GetName(vars, 0) == "SELF")) {
+    f->Self->Link = nullptr;
+    f->Self->Flags = 1;
+    if (f->Result) {
+      TIfVariant* ref = VM_Get(vars, 1);
+      reusable = ref && ref->VType && ref->VType->Kind == CSV_Var && ref->Link == f->Result &&
+                 (version == vars->Version() || VM_GetName(vars, 1) == "RESULT");
+      if (reusable) {
+        ref->Flags = 0;
+        f->Result->VType = resultType;
+        ResetValue(f->Result);
+      }
+    }
+  } else {
+    reusable = false;
+  }
+  if (reusable) {
+    auto& idle = objectCache_->Methods[proc].Idle;
+    if (idle.size() < 4) idle.push_back(std::move(f));
+  }
+  if (!ok) return nullptr;
+  return res;
+}
+
+int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
+  if (withList && withList->Count() != 0) return -1;
+  const int32_t idx = Parser.CurrentIndex();
+  if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return -1;
+  // Room for the levels the general path enters, so that a limit is reported by it alone.
+  char here;
+  if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
+  CheckMemberMemo();
+  auto& stmts = objectCache_->Stmts;
+  const size_t n = Parser.Tokens().size();
+  if (stmts.size() != n) stmts.assign(n, TObjectCache::Stmt{});
+  if (static_cast<size_t>(idx) >= n) return -1;
+  TObjectCache::Stmt* s = &stmts[static_cast<size_t>(idx)];
+  if (s->State == 1) return -1;
+  if (s->State == 0) {
+    // Read the statement's shape once; anything else is left to the general path for good.
+    s->State = 1;
+    auto readShape = [&]() -> bool {
+      s->Name = Parser.GetToken();
+      if (TypeNamedHere(s->Name)) return false;
+      Parser.Next();
+      if (Parser.CurrTokenID() == CSTI_Assignment) {
+        Parser.Next();
+        if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+        const std::string clsName = Parser.GetToken();
+        TTypeRec* type = GetTypeLink(TypeNamedHere(clsName));
+        if (!type || type->Kind != CSV_Class || ProcedureNamedHere(clsName) >= 0) return false;
+        Parser.Next();
+        if (Parser.CurrTokenID() != CSTI_Period) return false;
+        Parser.Next();
+        if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+        s->Member = Parser.GetToken();
+        s->MemberIdx = Parser.CurrentIndex();
+        TProcedure* m = nullptr;
+        if (!GetClassProcedure(nullptr, type, s->Member, false, m) || !IsRootCreate(m) ||
+            IntProcDefParamCount(m->Decl) != 0)
+          return false;
+        s->Kind = TObjectCache::kCreate;
+        s->Cls = type;
+        s->Method = m;
+      } else if (Parser.CurrTokenID() == CSTI_Period) {
+        Parser.Next();
+        if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+        s->Member = Parser.GetToken();
+        s->MemberIdx = Parser.CurrentIndex();
+        Parser.Next();
+        if (Parser.CurrTokenID() == CSTI_Assignment) {
+          Parser.Next();
+          s->Kind = TObjectCache::kField;
+          s->EndIdx = Parser.CurrentIndex();
+          return true;
+        }
+        s->Kind = TObjectCache::kCall;
+        Parser.SetCurrentIndex(s->MemberIdx);
+      } else {
+        return false;
+      }
+      Parser.Next();
+      if (Parser.CurrTokenID() == CSTI_OpenRound) {
+        Parser.Next();
+        if (Parser.CurrTokenID() != CSTI_CloseRound) return false;
+        Parser.Next();
+      }
+      const TIfPasToken end = Parser.CurrTokenID();
+      if (end == CSTI_EOF || !EndsExpression(end)) return false;
+      s->EndIdx = Parser.CurrentIndex();
+      return true;
+    };
+    const bool shaped = readShape();
+    Parser.SetCurrentIndex(idx);
+    // Reading may have added a type and so emptied the cache.
+    CheckMemberMemo();
+    if (objectCache_->Stmts.size() != n) objectCache_->Stmts.assign(n, TObjectCache::Stmt{});
+    if (!shaped) {
+      objectCache_->Stmts[static_cast<size_t>(idx)].State = 1;
+      return -1;
+    }
+    s = &objectCache_->Stmts[static_cast<size_t>(idx)];
+    if (s->State != 1) return -1;  // emptied in between: read again next time
+    s->State = 2;
+  }
+  // The variable, found where GetIdentifier finds it: the locals first, then the globals.
+  TIfVariant* var = nullptr;
+  const bool localsSame = locals == s->HeldLocals && (!locals || locals->Version() == s->HeldVersion);
+  if (s->Found && localsSame && (s->Local || s->VarsVersion == Variables->Version())) {
+    var = VM_Get(s->Local ? locals : Variables, s->Slot);
+  } else {
+    s->Found = false;
+    int32_t i = locals ? VM_Find(locals, s->Name) : -1;
+    s->Local = i >= 0;
+    if (i < 0) i = VM_Find(Variables, s->Name);
+    if (i < 0) return -1;
+    s->Slot = static_cast<uint32_t>(i);
+    s->HeldLocals = locals;
+    s->HeldVersion = locals ? locals->Version() : 0;
+    s->VarsVersion = Variables->Version();
+    s->Found = true;
+    var = VM_Get(s->Local ? locals : Variables, s->Slot);
+  }
+  if (!var) return -1;
+  TIfVariant* rv = GetVarLink(var);
+  if (!rv || !rv->VType) return -1;
+  if (s->Kind == TObjectCache::kCreate) {
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class || !ClassDescendsFrom(s->Cls, rv->VType))
+      return -1;
+    // As the general path: the object made by TOBJECT's Create, a clear error record, the
+    // reference stored.
+    TCreatedClass* inst = CreateInstance(s->Cls);
+    RunError(this, 0);
+    rv->Link = inst;
+    Parser.SetCurrentIndex(s->EndIdx);
+    return 1;
+  }
+  if (rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars) return -1;
+  if (s->DeclCls != rv->VType || s->InstCls != inst->ClassType) {
+    // What the member is for this pair of classes, asked at its token as the general path asks.
+    Parser.SetCurrentIndex(s->MemberIdx);
+    const std::string member = s->Member;
+    TIfVariant* field = nullptr;
+    int64_t index = -1;
+    TProcedure* m = nullptr;
+    TProcedure* destroy = nullptr;
+    if (GetClassVariable2(inst, rv->VType, member, false, field)) {
+      for (uint32_t i = 0; i < inst->Vars->Count(); ++i)
+        if (VM_Get(inst->Vars, i) == field) {
+          index = i;
+          break;
+        }
+      if (index < 0) {
+        Parser.SetCurrentIndex(idx);
+        return -1;
+      }
+    } else if (GetClassProcedure(inst, rv->VType, member, false, m) && IsRootFree(m)) {
+      static const std::string kDestroyName = "DESTROY";
+      if (!GetClassProcedure(inst, inst->ClassType, kDestroyName, true, destroy)) destroy = nullptr;
+    }
+    Parser.SetCurrentIndex(idx);
+    CheckMemberMemo();
+    if (objectCache_->Stmts.size() != n) return -1;
+    s = &objectCache_->Stmts[static_cast<size_t>(idx)];
+    if (s->State != 2) return -1;
+    s->DeclCls = rv->VType;
+    s->InstCls = inst->ClassType;
+    s->Field = index;
+    s->Method = index < 0 ? m : nullptr;
+    s->Destroy = destroy;
+  }
+  if (s->Kind == TObjectCache::kField) {
+    if (s->Field < 0) return -1;
+    TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(s->Field));
+    TIfVariant* target = GetVarLink(field);
+    if (!field || (field->Flags & 1) || !target || (target->Flags & 1) || !target->VType ||
+        target->VType->Kind == CSV_Property)
+      return -1;
+    {
+      // GetIdentifier's own level, entered on the name.
+      TNestGuard nest(*this);
+      if (!nest.Enter()) return 0;
+    }
+    Parser.SetCurrentIndex(s->EndIdx);
+    return calc(withList, locals, target, CSTI_SemiColon) ? 1 : 0;
+  }
+  // A method called as a statement.
+  if (s->Field >= 0 || !s->Method) return -1;
+  if (IsRootFree(s->Method)) {
+    if (!IsRootDestroy(s->Destroy)) return -1;
+    // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
+    RunError(this, 0);
+    VM_Destroy(inst->Vars);
+    inst->Vars = nullptr;
+    inst->Freed = 1;
+    Parser.SetCurrentIndex(s->EndIdx);
+    return 1;
+  }
+  if (IntProcDefParamCount(s->Method->Decl) != 0) return -1;
+  TProcedure* m = s->Method;
+  const int32_t endIdx = s->EndIdx;
+  {
+    TNestGuard nest(*this);
+    if (!nest.Enter()) return 0;
+    Parser.SetCurrentIndex(s->MemberIdx + 1);
+    TIfVariant* res = CallMethod(withList, locals, inst, m);
+    if (Error.ErrorCode != 0) {
+      DestroyCajVariant(res);
+      return 0;
+    }
+    DestroyCajVariant(res);
+  }
+  (void)endIdx;
+  return 1;
 }
 
 }  // namespace script

@@ -137,6 +137,13 @@ class TIfPasScript {
   TIfVariant* DoClassConstructor(TIfList* withList, TIfList* locals, TTypeRec* cls, TProcedure* proc);
   // A constructor with prepared arguments; params' first entry stands in for SELF.
   TIfVariant* RunScriptConstructor(TTypeRec* cls, TProcedure* proc, TIfList* params);
+  // The statement at the current token when it is one of the object statements kept per token
+  // (v := C.Create, v.Free, v.Field := expression, v.Method): 1 ran, 0 failed with the error
+  // recorded, -1 not one of them (nothing was done; the general path runs it).
+  int RunObjectStatement(TIfList* withList, TIfList* locals);
+  // inst.proc called with the current token just after the method's name, as DoProc calls it;
+  // a script method without parameters runs in a frame kept from its previous call.
+  TIfVariant* CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc);
 
   // --- attaching units ---
   bool Attach2(TIfPasScript* other, bool freeIt);

@@ -579,7 +579,7 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
           cur = procValue(m, inst);
           temp = true;
         } else {
-          if (!takeCall(DoProc(withList, locals, inst, m))) return 0;
+          if (!takeCall(CallMethod(withList, locals, inst, m))) return 0;
           if (!cur) return 2;
         }
       }
@@ -804,7 +804,7 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
           break;
         }
         TIfVariant* holder = temp ? cur : nullptr;
-        TIfVariant* res = DoProc(withList, locals, inst, m);
+        TIfVariant* res = CallMethod(withList, locals, inst, m);
         DestroyCajVariant(holder);
         temp = false;
         cur = nullptr;

@@ -11,6 +11,9 @@ namespace script {
 void AddRootClass(TIfPasScript& engine, TTypeRec* tobject);
 // True for TOBJECT's own Create, which does nothing but let the object be made.
 bool IsRootCreate(const TProcedure* proc);
+// True for TOBJECT's own Free and Destroy.
+bool IsRootFree(const TProcedure* proc);
+bool IsRootDestroy(const TProcedure* proc);
 
 // String handling, conversions, arrays, ordinals and arithmetic. Unless noMath is set it also
 // registers SQRT, Round, Trunc and PI.

@@ -499,6 +499,14 @@ bool IsRootCreate(const TProcedure* proc) {
   return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kCreate;
 }
 
+bool IsRootFree(const TProcedure* proc) {
+  return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kFree;
+}
+
+bool IsRootDestroy(const TProcedure* proc) {
+  return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kDestroy;
+}
+
 void AddRootClass(TIfPasScript& e, TTypeRec* tobject) {
   auto* c = static_cast<TIFSClassType*>(tobject->Ext);
   const struct {
