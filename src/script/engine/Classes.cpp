@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -184,6 +185,44 @@ struct TIfPasScript::TObjectCache {
     std::vector<std::unique_ptr<Frame>> Idle;
   };
   std::unordered_map<TProcedure*, MethodInfo> Methods;
+
+  // An expression calc reads from the tokens, kept by the token it starts at: integer literals
+  // and names with at most one member, between binary operators (RunObjectCalc).
+  static constexpr size_t kMaxWith = 4;
+  static constexpr size_t kMaxOperands = 8;
+  struct XOperand {
+    bool Literal = false;
+    int32_t IVal = 0;
+    std::string Name, Member;
+    bool HasMember = false;
+    int32_t StartIdx = 0, MemberIdx = 0, EndIdx = 0;
+    // Where the name was found last: 1 a field of with entry Entry, 2 a local, 3 a global.
+    bool Resolved = false;
+    uint8_t Where = 0;
+    uint32_t WithCount = 0;
+    TTypeRec* WithDecl[kMaxWith] = {};
+    TTypeRec* WithInst[kMaxWith] = {};
+    uint32_t Entry = 0;
+    uint32_t Slot = 0;
+    const TIfList* HeldLocals = nullptr;
+    uint64_t HeldVersion = 0;
+    uint64_t VarsVersion = ~0ull;
+    // The member for an instance of InstCls reached through DeclCls: a field or a method.
+    TTypeRec* DeclCls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    int64_t MField = -1;
+    TProcedure* MProc = nullptr;
+  };
+  struct XExpr {
+    uint8_t State = 0;  // 0 not read yet, 1 not covered, 2 read
+    TIfPasToken StopOn = CSTI_SemiColon;
+    std::vector<XOperand> Operands;
+    std::vector<TPerformType> Ops;
+    std::vector<uint8_t> Levels;
+    int32_t EndIdx = 0;
+  };
+  // Shared: a method called while one runs may empty the cache under it.
+  std::vector<std::shared_ptr<XExpr>> Exprs;
   uint64_t Epoch = 0;  // grows with every Clear
 
   void ForgetFrames() {
@@ -198,6 +237,7 @@ struct TIfPasScript::TObjectCache {
     for (auto& e : FieldAt) e.Used = false;
     for (auto& e : ProcAt) e.Used = false;
     Stmts.clear();
+    Exprs.clear();
     ForgetFrames();
     ++Epoch;
   }
@@ -997,6 +1037,359 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
   }
   (void)endIdx;
   return 1;
+}
+
+
+namespace {
+
+bool PlainValueKind(uint16_t k) {
+  return k != CSV_Array && k != CSV_Record && k != CSV_Variant && k != CSV_Property &&
+         k != CSV_ExternalObjectProperty;
+}
+
+void CopyPlain(TIfVariant* slot, const TIfVariant* lv) {
+  slot->VType = lv->VType;
+  slot->V = lv->V;
+  slot->Str = lv->Str;
+  slot->Link = lv->Link;
+  slot->Link2 = lv->Link2;
+  slot->Link3 = lv->Link3;
+  slot->PropFlags = lv->PropFlags;
+}
+
+}  // namespace
+
+int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
+  // A string target has calc's own in-place ways; those stay with the tokens.
+  if (!target || !target->VType || target->VType->Kind == CSV_String) return -1;
+  const int32_t idx = Parser.CurrentIndex();
+  if (idx < 0) return -1;
+  char here;
+  if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
+  CheckMemberMemo();
+  const size_t n = Parser.Tokens().size();
+  if (static_cast<size_t>(idx) >= n) return -1;
+  if (objectCache_->Exprs.size() != n) objectCache_->Exprs.assign(n, nullptr);
+  std::shared_ptr<TObjectCache::XExpr> held = objectCache_->Exprs[static_cast<size_t>(idx)];
+  if (held && (held->State == 1 || held->StopOn != stopOn)) return -1;
+  if (!held) {
+    auto made = std::make_shared<TObjectCache::XExpr>();
+    made->StopOn = stopOn;
+    made->State = 1;
+    bool objects = withList && withList->Count() != 0;
+    auto readShape = [&]() -> bool {
+      while (true) {
+        const TIfPasToken tok = Parser.CurrTokenID();
+        if (tok == stopOn || EndsExpression(tok)) break;
+        if (tok == CSTI_EOF) return false;
+        if (made->Operands.size() > made->Ops.size()) {
+          TPerformType op{};
+          const int level = OperatorOf(tok, op);
+          if (!level) return false;
+          made->Ops.push_back(op);
+          made->Levels.push_back(static_cast<uint8_t>(level));
+          Parser.Next();
+          continue;
+        }
+        if (made->Operands.size() >= TObjectCache::kMaxOperands) return false;
+        TObjectCache::XOperand o;
+        o.StartIdx = Parser.CurrentIndex();
+        if (tok == CSTI_Integer || tok == CSTI_HexInt) {
+          o.Literal = true;
+          o.IVal = static_cast<int32_t>(IntegerLiteralValue(Parser.GetToken(), tok == CSTI_HexInt));
+          Parser.Next();
+        } else if (tok == CSTI_Identifier) {
+          o.Name = Parser.GetToken();
+          Parser.Next();
+          if (Parser.CurrTokenID() == CSTI_Period) {
+            Parser.Next();
+            if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+            o.HasMember = true;
+            o.Member = Parser.GetToken();
+            o.MemberIdx = Parser.CurrentIndex();
+            objects = true;
+            Parser.Next();
+            if (Parser.CurrTokenID() == CSTI_OpenRound) {
+              Parser.Next();
+              if (Parser.CurrTokenID() != CSTI_CloseRound) return false;
+              Parser.Next();
+            }
+          }
+          const TIfPasToken after = Parser.CurrTokenID();
+          if (after == CSTI_Period || after == CSTI_OpenBlock || after == CSTI_Dereference || after == CSTI_OpenRound)
+            return false;
+        } else {
+          return false;
+        }
+        o.EndIdx = Parser.CurrentIndex();
+        made->Operands.push_back(std::move(o));
+      }
+      if (made->Operands.empty() || made->Operands.size() != made->Ops.size() + 1) return false;
+      made->EndIdx = Parser.CurrentIndex();
+      return objects;
+    };
+    if (readShape()) made->State = 2;
+    Parser.SetCurrentIndex(idx);
+    CheckMemberMemo();
+    if (objectCache_->Exprs.size() != n) objectCache_->Exprs.assign(n, nullptr);
+    objectCache_->Exprs[static_cast<size_t>(idx)] = made;
+    if (made->State != 2) return -1;
+    held = std::move(made);
+  }
+  TObjectCache::XExpr* const x = held.get();
+
+  // The operands in calc's order, each as GetIdentifier and OperandOfIdentifier give it; a
+  // case this does not cover is read from its tokens by them.
+  alignas(TIfVariant) unsigned char storage[TObjectCache::kMaxOperands][sizeof(TIfVariant)];
+  TIfVariant* vals[TObjectCache::kMaxOperands];
+  bool owned[TObjectCache::kMaxOperands];
+  TPerformType ops[TObjectCache::kMaxOperands];
+  uint8_t levels[TObjectCache::kMaxOperands];
+  size_t made = 0;
+  size_t count = 0;
+  TIfVariant* slots[TObjectCache::kMaxOperands];
+  auto cleanup = [&]() {
+    for (size_t i = 0; i < count; ++i)
+      if (owned[i]) DestroyCajVariant(vals[i]);
+    for (size_t i = 0; i < made; ++i) {
+      TIfVariant* sl = slots[i];
+      if (sl->VType && !PlainValueKind(sl->VType->Kind)) ChangeType(sl, AnonType(CSV_SInt32));
+      sl->~TIfVariant();
+    }
+    count = 0;
+    made = 0;
+  };
+  uint64_t epoch = objectCache_->Epoch;
+  const size_t nOperands = x->Operands.size();
+  for (size_t i = 0; i < nOperands; ++i) {
+    // A method called by an operand before may have emptied the cache: what the rest found
+    // is looked up again.
+    if (objectCache_->Epoch != epoch) {
+      epoch = objectCache_->Epoch;
+      for (size_t k = i; k < nOperands; ++k) {
+        x->Operands[k].Resolved = false;
+        x->Operands[k].DeclCls = x->Operands[k].InstCls = nullptr;
+      }
+    }
+    TObjectCache::XOperand& o = x->Operands[i];
+    if (i > 0) {
+      const TPerformType op = x->Ops[i - 1];
+      if (op == ptDiv && target->VType->Kind == CSV_Var && !target->Link) ChangeType(target, AnonType(CSV_Extended));
+      ops[i - 1] = op;
+      levels[i - 1] = x->Levels[i - 1];
+    }
+    slots[made] = new (storage[made]) TIfVariant();
+    TIfVariant* slot = slots[made];
+    ++made;
+    TIfVariant* v = nullptr;
+    bool own = false;
+    auto general = [&]() -> TIfVariant* {
+      Parser.SetCurrentIndex(o.StartIdx);
+      TIfVariant* g = nullptr;
+      const int r = GetIdentifier(withList, locals, g, 0);
+      if (r == 0) return nullptr;
+      TIfVariant* c = OperandOfIdentifier(r, g);
+      own = c != nullptr;
+      return c;
+    };
+    if (o.Literal) {
+      const uint16_t tk = target->VType->Kind;
+      slot->VType = (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32)
+                        ? target->VType
+                        : AnonType(CSV_SInt32);
+      SetInteger(slot, o.IVal);
+      v = slot;
+    } else {
+      // The name: the with entries first, then a type name, the locals, the globals.
+      const uint32_t withCount = withList ? withList->Count() : 0;
+      TIfVariant* var = nullptr;
+      bool fast = withCount <= TObjectCache::kMaxWith;
+      TCreatedClass* entryInst[TObjectCache::kMaxWith] = {};
+      for (uint32_t w = 0; fast && w < withCount; ++w) {
+        TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
+        auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
+                                                                              : nullptr;
+        if (!inst || inst->Freed || !inst->Vars) {
+          fast = false;
+          break;
+        }
+        entryInst[w] = inst;
+        if (o.Resolved && (o.WithDecl[w] != entry->VType || o.WithInst[w] != inst->ClassType)) o.Resolved = false;
+      }
+      if (fast && o.Resolved && o.WithCount != withCount) o.Resolved = false;
+      if (fast && o.Resolved && o.Where != 1) {
+        const bool localsSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion);
+        if (!localsSame || (o.Where == 3 && o.VarsVersion != Variables->Version())) o.Resolved = false;
+      }
+      if (fast && !o.Resolved) {
+        Parser.SetCurrentIndex(o.StartIdx);
+        o.WithCount = withCount;
+        o.Where = 0;
+        for (uint32_t w = 0; w < withCount && fast && o.Where == 0; ++w) {
+          TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
+          TCreatedClass* inst = entryInst[w];
+          o.WithDecl[w] = entry->VType;
+          o.WithInst[w] = inst->ClassType;
+          TIfVariant* field = nullptr;
+          if (GetClassVariable2(inst, entry->VType, o.Name, true, field)) {
+            for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
+              if (VM_Get(inst->Vars, k) == field) {
+                o.Where = 1;
+                o.Entry = w;
+                o.Slot = k;
+                break;
+              }
+            if (o.Where == 0) fast = false;
+            break;
+          }
+          TProcedure* m = nullptr;
+          if (GetClassProcedure(nullptr, entry->VType, o.Name, true, m)) fast = false;
+        }
+        for (uint32_t w = o.Where == 1 ? o.Entry + 1 : withCount; fast && w < withCount; ++w) {
+          TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
+          o.WithDecl[w] = entry->VType;
+          o.WithInst[w] = entryInst[w]->ClassType;
+        }
+        if (fast && o.Where == 0) {
+          if (TypeNamedHere(o.Name)) {
+            fast = false;
+          } else {
+            int32_t k = locals ? VM_Find(locals, o.Name) : -1;
+            if (k >= 0) {
+              o.Where = 2;
+            } else {
+              k = VM_Find(Variables, o.Name);
+              if (k >= 0) o.Where = 3;
+              else fast = false;
+            }
+            o.Slot = static_cast<uint32_t>(k);
+            o.HeldLocals = locals;
+            o.HeldVersion = locals ? locals->Version() : 0;
+            o.VarsVersion = Variables->Version();
+          }
+        }
+        o.Resolved = fast;
+      }
+      if (fast) {
+        if (o.Where == 1) var = VM_Get(entryInst[o.Entry]->Vars, o.Slot);
+        else var = VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
+        if (!var) fast = false;
+      }
+      if (!fast) {
+        v = general();
+      } else if (!o.HasMember) {
+        TIfVariant* lv = GetVarLink(var);
+        if (lv && lv->VType && PlainValueKind(lv->VType->Kind)) {
+          CopyPlain(slot, lv);
+          v = slot;
+        } else {
+          Parser.SetCurrentIndex(o.EndIdx);
+          v = OperandOfIdentifier(1, var);
+          own = v != nullptr;
+        }
+      } else {
+        TIfVariant* rv = GetVarLink(var);
+        auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
+        if (!inst || inst->Freed || !inst->Vars) {
+          v = general();  // its error, or a kind of value this does not read
+        } else {
+          if (o.DeclCls != rv->VType || o.InstCls != inst->ClassType) {
+            Parser.SetCurrentIndex(o.MemberIdx);
+            TIfVariant* field = nullptr;
+            TProcedure* m = nullptr;
+            o.MField = -1;
+            o.MProc = nullptr;
+            if (GetClassVariable2(inst, rv->VType, o.Member, false, field)) {
+              for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
+                if (VM_Get(inst->Vars, k) == field) {
+                  o.MField = k;
+                  break;
+                }
+            } else if (GetClassProcedure(inst, rv->VType, o.Member, false, m) && IntProcDefParamCount(m->Decl) == 0) {
+              o.MProc = m;
+            }
+            o.DeclCls = rv->VType;
+            o.InstCls = inst->ClassType;
+          }
+          if (o.MField >= 0) {
+            TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(o.MField));
+            TIfVariant* lv = GetVarLink(field);
+            if (lv && lv->VType && PlainValueKind(lv->VType->Kind)) {
+              CopyPlain(slot, lv);
+              v = slot;
+            } else if (field) {
+              Parser.SetCurrentIndex(o.EndIdx);
+              v = OperandOfIdentifier(1, field);
+              own = v != nullptr;
+            } else {
+              v = general();
+            }
+          } else if (o.MProc) {
+            TIfVariant* res;
+            {
+              // GetIdentifier's level around the call.
+              TNestGuard nest(*this);
+              if (!nest.Enter()) {
+                cleanup();
+                return 0;
+              }
+              Parser.SetCurrentIndex(o.MemberIdx + 1);
+              res = CallMethod(withList, locals, inst, o.MProc);
+            }
+            if (Error.ErrorCode != 0) {
+              DestroyCajVariant(res);
+              cleanup();
+              return 0;
+            }
+            v = OperandOfIdentifier(2, res);
+            own = v != nullptr;
+          } else {
+            v = general();
+          }
+        }
+      }
+    }
+    if (!v) {
+      cleanup();
+      return 0;
+    }
+    vals[count] = v;
+    owned[count] = own;
+    ++count;
+  }
+  Parser.SetCurrentIndex(x->EndIdx);
+  // The operators as calc applies them: level by level, left to right.
+  for (int level = 1; level <= 3 && Error.ErrorCode == 0; ++level) {
+    for (size_t i = 0; i + 1 < count;) {
+      if (levels[i] != level) {
+        ++i;
+        continue;
+      }
+      const bool ok = Perform(this, vals[i], vals[i + 1], ops[i]);
+      if (!ok || Error.ErrorCode != 0) {
+        cleanup();
+        return 0;
+      }
+      if (owned[i + 1]) DestroyCajVariant(vals[i + 1]);
+      for (size_t j = i + 1; j + 1 < count; ++j) {
+        vals[j] = vals[j + 1];
+        owned[j] = owned[j + 1];
+      }
+      for (size_t j = i; j + 2 < count; ++j) {
+        ops[j] = ops[j + 1];
+        levels[j] = levels[j + 1];
+      }
+      --count;
+    }
+  }
+  if (Error.ErrorCode != 0 || count != 1) {
+    if (Error.ErrorCode == 0) RunError(EErrorInExpression);
+    cleanup();
+    return 0;
+  }
+  const bool ok = Perform(this, target, vals[0], PtSet);
+  cleanup();
+  return ok ? 1 : 0;
 }
 
 }  // namespace script

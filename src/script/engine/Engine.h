@@ -144,6 +144,9 @@ class TIfPasScript {
   // inst.proc called with the current token just after the method's name, as DoProc calls it;
   // a script method without parameters runs in a frame kept from its previous call.
   TIfVariant* CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc);
+  // calc's token reading for an expression of names, members and integer literals kept per
+  // token (Classes.cpp): 1 evaluated, 0 failed with the error recorded, -1 not covered.
+  int RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
 
   // --- attaching units ---
   bool Attach2(TIfPasScript* other, bool freeIt);

@@ -345,6 +345,7 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
   if (!nest.Enter()) return false;
   target = GetVarLink(target);
   if (const int compiled = RunCompiledCalc(withList, locals, target, stopOn); compiled >= 0) return compiled == 1;
+  if (const int object = RunObjectCalc(withList, locals, target, stopOn); object >= 0) return object == 1;
   struct Entry {
     TIfVariant* v;
     TPerformType op;
