@@ -738,7 +738,7 @@ void ResetValue(TIfVariant* v) {
 }  // namespace
 
 TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc) {
-  if (!proc || proc->Mode != 0 || !proc->ClassType || (proc->Owner && proc->Owner != this) || !inst)
+  if (!ObjectPaths || !proc || proc->Mode != 0 || !proc->ClassType || (proc->Owner && proc->Owner != this) || !inst)
     return DoProc(withList, locals, inst, proc);
   CheckMemberMemo();
   TObjectCache::MethodInfo* info;
@@ -846,7 +846,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
 }
 
 int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
-  if (withList && withList->Count() != 0) return -1;
+  if (!ObjectPaths || (withList && withList->Count() != 0)) return -1;
   const int32_t idx = Parser.CurrentIndex();
   if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return -1;
   // Room for the levels the general path enters, so that a limit is reported by it alone.
@@ -1061,7 +1061,7 @@ void CopyPlain(TIfVariant* slot, const TIfVariant* lv) {
 
 int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
   // A string target has calc's own in-place ways; those stay with the tokens.
-  if (!target || !target->VType || target->VType->Kind == CSV_String) return -1;
+  if (!ObjectPaths || !target || !target->VType || target->VType->Kind == CSV_String) return -1;
   const int32_t idx = Parser.CurrentIndex();
   if (idx < 0) return -1;
   char here;

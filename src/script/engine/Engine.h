@@ -206,6 +206,10 @@ class TIfPasScript {
   int32_t Depth = 0;
   int32_t MaxDepth = 2147483647;
   int32_t MaxArrayLength = 2147483647;
+  // Object statements, object expressions and method frames kept per token and per method
+  // (Classes.cpp); off, all of them are read from the tokens as any statement is. Both give the
+  // same results, errors and positions.
+  bool ObjectPaths = true;
   // Longest string the library builds (SetLength, replicate, StringOfChar); longer ones end
   // the run with 32778 instead of exhausting memory.
   int32_t MaxStringLength = 0x10000000;
