@@ -70,6 +70,24 @@ bool TIfPasScript::ClassRelated(TTypeRec* a, TTypeRec* b, bool twoWay) {
   return twoWay && ClassDescendsFrom(a, b);
 }
 
+// A name read where GetIdentifier reads it (the with entries' fields, then the locals, then
+// the globals), with where it was found the last time and what that finding depended on.
+struct TIfPasScript::TObjectName {
+  static constexpr uint32_t kMaxWith = 4;
+  std::string Name;
+  int32_t Idx = 0;  // the name's token
+  bool Resolved = false;
+  uint8_t Where = 0;  // 1 a field of with entry Entry, 2 a local, 3 a global
+  uint32_t WithCount = 0;
+  TTypeRec* WithDecl[kMaxWith] = {};
+  TTypeRec* WithInst[kMaxWith] = {};
+  uint32_t Entry = 0;
+  uint32_t Slot = 0;
+  const TIfList* HeldLocals = nullptr;
+  uint64_t HeldVersion = 0;
+  uint64_t VarsVersion = ~0ull;
+};
+
 // What a class's instances are made of, read once from the field lists of the class and its
 // ancestors: creating an object then walks no encoded text and resolves no type.
 struct TIfPasScript::TObjectCache {
@@ -127,18 +145,12 @@ struct TIfPasScript::TObjectCache {
 
   // An object statement as read from its tokens once (RunObjectStatement), by the token it
   // starts at, with the variable, member and methods it found the last time it ran.
-  enum StmtKind : uint8_t { kCreate, kField, kCall };
+  enum StmtKind : uint8_t { kCreate, kField, kCall, kAssign };
   struct Stmt {
     uint8_t State = 0;  // 0 not read yet, 1 not an object statement, 2 read
     StmtKind Kind = kCreate;
-    std::string Name;    // the variable
+    TObjectName Base;    // the variable
     std::string Member;  // the member after the period, or the constructor's name
-    bool Found = false;
-    bool Local = false;
-    uint32_t Slot = 0;
-    const TIfList* HeldLocals = nullptr;
-    uint64_t HeldVersion = 0;
-    uint64_t VarsVersion = ~0ull;
     int32_t MemberIdx = 0;
     int32_t EndIdx = 0;  // the token after the statement; for kField the first of the expression
     TTypeRec* Cls = nullptr;  // kCreate: the class made
@@ -193,20 +205,10 @@ struct TIfPasScript::TObjectCache {
   struct XOperand {
     bool Literal = false;
     int32_t IVal = 0;
-    std::string Name, Member;
+    TObjectName Base;
+    std::string Member;
     bool HasMember = false;
     int32_t StartIdx = 0, MemberIdx = 0, EndIdx = 0;
-    // Where the name was found last: 1 a field of with entry Entry, 2 a local, 3 a global.
-    bool Resolved = false;
-    uint8_t Where = 0;
-    uint32_t WithCount = 0;
-    TTypeRec* WithDecl[kMaxWith] = {};
-    TTypeRec* WithInst[kMaxWith] = {};
-    uint32_t Entry = 0;
-    uint32_t Slot = 0;
-    const TIfList* HeldLocals = nullptr;
-    uint64_t HeldVersion = 0;
-    uint64_t VarsVersion = ~0ull;
     // The member for an instance of InstCls reached through DeclCls: a field or a method.
     TTypeRec* DeclCls = nullptr;
     TTypeRec* InstCls = nullptr;
@@ -846,7 +848,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
 }
 
 int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
-  if (!ObjectPaths || (withList && withList->Count() != 0)) return -1;
+  if (!ObjectPaths) return -1;
   const int32_t idx = Parser.CurrentIndex();
   if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return -1;
   // Room for the levels the general path enters, so that a limit is reported by it alone.
@@ -863,28 +865,41 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     // Read the statement's shape once; anything else is left to the general path for good.
     s->State = 1;
     auto readShape = [&]() -> bool {
-      s->Name = Parser.GetToken();
-      if (TypeNamedHere(s->Name)) return false;
+      s->Base.Name = Parser.GetToken();
+      s->Base.Idx = idx;
+      if (TypeNamedHere(s->Base.Name)) return false;
       Parser.Next();
       if (Parser.CurrTokenID() == CSTI_Assignment) {
         Parser.Next();
-        if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+        s->Kind = TObjectCache::kAssign;
+        s->EndIdx = Parser.CurrentIndex();
+        if (Parser.CurrTokenID() != CSTI_Identifier) return true;
         const std::string clsName = Parser.GetToken();
         TTypeRec* type = GetTypeLink(TypeNamedHere(clsName));
-        if (!type || type->Kind != CSV_Class || ProcedureNamedHere(clsName) >= 0) return false;
+        if (!type || type->Kind != CSV_Class || ProcedureNamedHere(clsName) >= 0) return true;
         Parser.Next();
-        if (Parser.CurrTokenID() != CSTI_Period) return false;
+        if (Parser.CurrTokenID() != CSTI_Period) return true;
         Parser.Next();
-        if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+        if (Parser.CurrTokenID() != CSTI_Identifier) return true;
         s->Member = Parser.GetToken();
         s->MemberIdx = Parser.CurrentIndex();
         TProcedure* m = nullptr;
         if (!GetClassProcedure(nullptr, type, s->Member, false, m) || !IsRootCreate(m) ||
             IntProcDefParamCount(m->Decl) != 0)
-          return false;
+          return true;
+        Parser.Next();
+        if (Parser.CurrTokenID() == CSTI_OpenRound) {
+          Parser.Next();
+          if (Parser.CurrTokenID() != CSTI_CloseRound) return true;
+          Parser.Next();
+        }
+        const TIfPasToken end = Parser.CurrTokenID();
+        if (end == CSTI_EOF || !EndsExpression(end)) return true;
         s->Kind = TObjectCache::kCreate;
+        s->EndIdx = Parser.CurrentIndex();
         s->Cls = type;
         s->Method = m;
+        return true;
       } else if (Parser.CurrTokenID() == CSTI_Period) {
         Parser.Next();
         if (Parser.CurrTokenID() != CSTI_Identifier) return false;
@@ -926,28 +941,28 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     if (s->State != 1) return -1;  // emptied in between: read again next time
     s->State = 2;
   }
-  // The variable, found where GetIdentifier finds it: the locals first, then the globals.
-  TIfVariant* var = nullptr;
-  const bool localsSame = locals == s->HeldLocals && (!locals || locals->Version() == s->HeldVersion);
-  if (s->Found && localsSame && (s->Local || s->VarsVersion == Variables->Version())) {
-    var = VM_Get(s->Local ? locals : Variables, s->Slot);
-  } else {
-    s->Found = false;
-    int32_t i = locals ? VM_Find(locals, s->Name) : -1;
-    s->Local = i >= 0;
-    if (i < 0) i = VM_Find(Variables, s->Name);
-    if (i < 0) return -1;
-    s->Slot = static_cast<uint32_t>(i);
-    s->HeldLocals = locals;
-    s->HeldVersion = locals ? locals->Version() : 0;
-    s->VarsVersion = Variables->Version();
-    s->Found = true;
-    var = VM_Get(s->Local ? locals : Variables, s->Slot);
-  }
+  // The variable, found where GetIdentifier finds it.
+  TIfVariant* var = FindObjectName(s->Base, withList, locals);
+  Parser.SetCurrentIndex(idx);
+  s = &objectCache_->Stmts[static_cast<size_t>(idx)];  // looking it up may not empty the cache
   if (!var) return -1;
   TIfVariant* rv = GetVarLink(var);
   if (!rv || !rv->VType) return -1;
+  if (s->Kind == TObjectCache::kAssign) {
+    // Without a with list the compiled assignment has it; with one, the name is found here.
+    if (!withList || withList->Count() == 0) return -1;
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind == CSV_Property) return -1;
+    {
+      // GetIdentifier's own level, entered on the name.
+      TNestGuard nest(*this);
+      if (!nest.Enter()) return 0;
+    }
+    Parser.SetCurrentIndex(s->EndIdx);
+    return calc(withList, locals, rv, CSTI_SemiColon) ? 1 : 0;
+  }
   if (s->Kind == TObjectCache::kCreate) {
+    // Inside a with statement the class's name may be an entry's member.
+    if (withList && withList->Count() != 0) return -1;
     if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class || !ClassDescendsFrom(s->Cls, rv->VType))
       return -1;
     // As the general path: the object made by TOBJECT's Create, a clear error record, the
@@ -1059,6 +1074,79 @@ void CopyPlain(TIfVariant* slot, const TIfVariant* lv) {
 
 }  // namespace
 
+TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
+  const uint32_t withCount = withList ? withList->Count() : 0;
+  if (withCount > TObjectName::kMaxWith) return nullptr;
+  TCreatedClass* entryInst[TObjectName::kMaxWith] = {};
+  TIfVariant* entries[TObjectName::kMaxWith] = {};
+  for (uint32_t w = 0; w < withCount; ++w) {
+    TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
+    auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
+                                                                          : nullptr;
+    // A record, a nil or freed object: GetIdentifier's own walk decides.
+    if (!inst || inst->Freed || !inst->Vars) return nullptr;
+    entries[w] = entry;
+    entryInst[w] = inst;
+    if (o.Resolved && (o.WithDecl[w] != entry->VType || o.WithInst[w] != inst->ClassType)) o.Resolved = false;
+  }
+  if (o.Resolved && o.WithCount != withCount) o.Resolved = false;
+  if (o.Resolved && o.Where != 1) {
+    const bool localsSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion);
+    if (!localsSame || (o.Where == 3 && o.VarsVersion != Variables->Version())) o.Resolved = false;
+  }
+  if (!o.Resolved) {
+    Parser.SetCurrentIndex(o.Idx);
+    o.WithCount = withCount;
+    o.Where = 0;
+    bool fast = true;
+    for (uint32_t w = 0; w < withCount && fast && o.Where == 0; ++w) {
+      TCreatedClass* inst = entryInst[w];
+      o.WithDecl[w] = entries[w]->VType;
+      o.WithInst[w] = inst->ClassType;
+      TIfVariant* field = nullptr;
+      if (GetClassVariable2(inst, entries[w]->VType, o.Name, true, field)) {
+        for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
+          if (VM_Get(inst->Vars, k) == field) {
+            o.Where = 1;
+            o.Entry = w;
+            o.Slot = k;
+            break;
+          }
+        if (o.Where == 0) fast = false;
+        break;
+      }
+      TProcedure* m = nullptr;
+      if (GetClassProcedure(nullptr, entries[w]->VType, o.Name, true, m)) fast = false;
+    }
+    for (uint32_t w = o.Where == 1 ? o.Entry + 1 : withCount; fast && w < withCount; ++w) {
+      o.WithDecl[w] = entries[w]->VType;
+      o.WithInst[w] = entryInst[w]->ClassType;
+    }
+    if (fast && o.Where == 0) {
+      if (TypeNamedHere(o.Name)) {
+        fast = false;
+      } else {
+        int32_t k = locals ? VM_Find(locals, o.Name) : -1;
+        if (k >= 0) {
+          o.Where = 2;
+        } else {
+          k = VM_Find(Variables, o.Name);
+          if (k >= 0) o.Where = 3;
+          else fast = false;
+        }
+        o.Slot = static_cast<uint32_t>(k);
+        o.HeldLocals = locals;
+        o.HeldVersion = locals ? locals->Version() : 0;
+        o.VarsVersion = Variables->Version();
+      }
+    }
+    o.Resolved = fast;
+    if (!fast) return nullptr;
+  }
+  if (o.Where == 1) return VM_Get(entryInst[o.Entry]->Vars, o.Slot);
+  return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
+}
+
 int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
   // A string target has calc's own in-place ways; those stay with the tokens.
   if (!ObjectPaths || !target || !target->VType || target->VType->Kind == CSV_String) return -1;
@@ -1099,7 +1187,8 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
           o.IVal = static_cast<int32_t>(IntegerLiteralValue(Parser.GetToken(), tok == CSTI_HexInt));
           Parser.Next();
         } else if (tok == CSTI_Identifier) {
-          o.Name = Parser.GetToken();
+          o.Base.Name = Parser.GetToken();
+          o.Base.Idx = Parser.CurrentIndex();
           Parser.Next();
           if (Parser.CurrTokenID() == CSTI_Period) {
             Parser.Next();
@@ -1167,7 +1256,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
     if (objectCache_->Epoch != epoch) {
       epoch = objectCache_->Epoch;
       for (size_t k = i; k < nOperands; ++k) {
-        x->Operands[k].Resolved = false;
+        x->Operands[k].Base.Resolved = false;
         x->Operands[k].DeclCls = x->Operands[k].InstCls = nullptr;
       }
     }
@@ -1200,81 +1289,8 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
       SetInteger(slot, o.IVal);
       v = slot;
     } else {
-      // The name: the with entries first, then a type name, the locals, the globals.
-      const uint32_t withCount = withList ? withList->Count() : 0;
-      TIfVariant* var = nullptr;
-      bool fast = withCount <= TObjectCache::kMaxWith;
-      TCreatedClass* entryInst[TObjectCache::kMaxWith] = {};
-      for (uint32_t w = 0; fast && w < withCount; ++w) {
-        TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
-        auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
-                                                                              : nullptr;
-        if (!inst || inst->Freed || !inst->Vars) {
-          fast = false;
-          break;
-        }
-        entryInst[w] = inst;
-        if (o.Resolved && (o.WithDecl[w] != entry->VType || o.WithInst[w] != inst->ClassType)) o.Resolved = false;
-      }
-      if (fast && o.Resolved && o.WithCount != withCount) o.Resolved = false;
-      if (fast && o.Resolved && o.Where != 1) {
-        const bool localsSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion);
-        if (!localsSame || (o.Where == 3 && o.VarsVersion != Variables->Version())) o.Resolved = false;
-      }
-      if (fast && !o.Resolved) {
-        Parser.SetCurrentIndex(o.StartIdx);
-        o.WithCount = withCount;
-        o.Where = 0;
-        for (uint32_t w = 0; w < withCount && fast && o.Where == 0; ++w) {
-          TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
-          TCreatedClass* inst = entryInst[w];
-          o.WithDecl[w] = entry->VType;
-          o.WithInst[w] = inst->ClassType;
-          TIfVariant* field = nullptr;
-          if (GetClassVariable2(inst, entry->VType, o.Name, true, field)) {
-            for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
-              if (VM_Get(inst->Vars, k) == field) {
-                o.Where = 1;
-                o.Entry = w;
-                o.Slot = k;
-                break;
-              }
-            if (o.Where == 0) fast = false;
-            break;
-          }
-          TProcedure* m = nullptr;
-          if (GetClassProcedure(nullptr, entry->VType, o.Name, true, m)) fast = false;
-        }
-        for (uint32_t w = o.Where == 1 ? o.Entry + 1 : withCount; fast && w < withCount; ++w) {
-          TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
-          o.WithDecl[w] = entry->VType;
-          o.WithInst[w] = entryInst[w]->ClassType;
-        }
-        if (fast && o.Where == 0) {
-          if (TypeNamedHere(o.Name)) {
-            fast = false;
-          } else {
-            int32_t k = locals ? VM_Find(locals, o.Name) : -1;
-            if (k >= 0) {
-              o.Where = 2;
-            } else {
-              k = VM_Find(Variables, o.Name);
-              if (k >= 0) o.Where = 3;
-              else fast = false;
-            }
-            o.Slot = static_cast<uint32_t>(k);
-            o.HeldLocals = locals;
-            o.HeldVersion = locals ? locals->Version() : 0;
-            o.VarsVersion = Variables->Version();
-          }
-        }
-        o.Resolved = fast;
-      }
-      if (fast) {
-        if (o.Where == 1) var = VM_Get(entryInst[o.Entry]->Vars, o.Slot);
-        else var = VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
-        if (!var) fast = false;
-      }
+      TIfVariant* var = FindObjectName(o.Base, withList, locals);
+      bool fast = var != nullptr;
       if (!fast) {
         v = general();
       } else if (!o.HasMember) {

@@ -312,6 +312,10 @@ class TIfPasScript {
   // Instance layouts by class and member lookups by the token that names them (Classes.cpp);
   // emptied together with the member memo.
   struct TObjectCache;
+  struct TObjectName;
+  // The variable a name stands for where GetIdentifier would find it, kept in `name` from one
+  // run to the next; nil when GetIdentifier's own walk must decide (Classes.cpp).
+  TIfVariant* FindObjectName(TObjectName& name, TIfList* withList, TIfList* locals);
   struct TObjectCacheFree {
     void operator()(TObjectCache* c) const;
   };

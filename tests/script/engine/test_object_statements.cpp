@@ -85,14 +85,14 @@ const char* const kClasses =
     "  public a1: Longint; a2: string; n: TA;\n"
     "  function V: Longint; virtual; function W: Longint; function Twice: Longint;\n"
     "  function Loc: Longint; function Quit: Longint; function Deep: Longint; procedure Bump;\n"
-    "  function GetQ: Longint; procedure SetQ(x: Longint);\n"
+    "  function GetQ: Longint; procedure SetQ(x: Longint); procedure Make; procedure Own;\n"
     "  property P2: string read a2 write a2; property Q: Longint read GetQ write SetQ;\n"
     "  property RO: Longint read a1; property WO: Longint write a1;\n"
     "end;\n"
     "TB = class(TA) b1: Longint; function V: Longint; override; function Prot: Longint; end;\n"
     "TD = class(TA) a1: Longint; function V: Longint; end;\n"
     "TX = class x1: Longint; destructor Destroy; override; end;\n"
-    "TU = class u1: Longint; end;\n"
+    "TU = class u1: Longint; s: Longint; procedure Put; end;\n"
     "function TA.V: Longint; begin Result := a1 + h end;\n"
     "function TA.W: Longint; begin Result := V * 10 end;\n"
     "function TA.Twice: Longint; begin Result := V + V end;\n"
@@ -106,6 +106,9 @@ const char* const kClasses =
     "function TB.V: Longint; begin Result := a1 * 2 + b1 end;\n"
     "function TB.Prot: Longint; begin Result := p + a1 end;\n"
     "function TD.V: Longint; begin Result := a1 - 1 end;\n"
+    "procedure TA.Make; begin n := TB.Create; n.a1 := a1 + 1; n.Bump; s := s + n.V + n.a1; n.Free; n.Free end;\n"
+    "procedure TA.Own; var k: Longint; begin k := 2; Self.a1 := k * 3; a1 := a1 + Self.a1; with Self do p := a1 + k end;\n"
+    "procedure TU.Put; begin s := 5 + u1; u1 := s * 2 end;\n"
     "destructor TX.Destroy; begin Writeln('bye ' + IntToStr(x1)); inherited; end;\n"
     "var a, c: TA; b: TB; d: TD; x: TX; u: TU; i, s: Longint; t: string;\n";
 
@@ -162,6 +165,12 @@ const char* const kBodies[] = {
     "a := TA.Create; s := a.Bump + 1",
     "a := TA.Create; a.Bump(1)",
     "a := TA.Create; s := a.Q + a.V - 3 * a.a1 mod 7",
+    "a := TA.Create; a.a1 := i; a.Make",
+    "a := TA.Create; a.Own; s := s + a.a1 + a.V",
+    "u := TU.Create; u.u1 := i; u.Put; u.Put; s := s + u.u1 + u.s",
+    "a := TA.Create; b := TB.Create; with a, b do begin a1 := i; b1 := a1 + 1; s := s + V + b1 end",
+    "a := TA.Create; with a do begin n := TA.Create; n.a1 := 4; s := n.V + a1 end",
+    "a := TA.Create; with a do n.a1 := 4",
 };
 
 struct Setting {
