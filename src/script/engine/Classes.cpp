@@ -851,6 +851,12 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
   if (!ObjectPaths) return -1;
   const int32_t idx = Parser.CurrentIndex();
   if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return -1;
+  // Most statements are no object statement: one that was found not to be is passed over
+  // before anything is checked. (Left from an earlier text it only costs this statement its
+  // short way until the cache is emptied.)
+  if (objectCache_ && static_cast<size_t>(idx) < objectCache_->Stmts.size() &&
+      objectCache_->Stmts[static_cast<size_t>(idx)].State == 1)
+    return -1;
   // Room for the levels the general path enters, so that a limit is reported by it alone.
   char here;
   if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
@@ -1152,6 +1158,10 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
   if (!ObjectPaths || !target || !target->VType || target->VType->Kind == CSV_String) return -1;
   const int32_t idx = Parser.CurrentIndex();
   if (idx < 0) return -1;
+  if (objectCache_ && static_cast<size_t>(idx) < objectCache_->Exprs.size()) {
+    const auto& known = objectCache_->Exprs[static_cast<size_t>(idx)];
+    if (known && known->State == 1) return -1;
+  }
   char here;
   if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
   CheckMemberMemo();

@@ -276,6 +276,10 @@ class TIfPasScript {
   bool EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target);
   bool EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target);
   TIfVariant* EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target, bool& owned);
+  // A library function's call run on its arguments where they lie (Compiled.cpp).
+  TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
+  bool PureArgs(const TCOperand& o) const;
+  bool PureArgsOf(const TCExpr* e) const;
   // Member lookups by class, instance class, access and name: a loop calls the same methods
   // and reads the same fields of objects of the same classes at every pass. Dropped whenever
   // the text, the type table or the procedure table changes.

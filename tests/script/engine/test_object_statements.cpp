@@ -225,3 +225,71 @@ TEST(ObjectStatements, TableReachesTheRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copy and Pos called from the compiled form read their arguments where they lie; inside a
+// `with` the same statement is read from the tokens. Both texts have the same length, so
+// error positions compare as they are.
+const char* const kStringCalls[] = {
+    "u := Copy(t, i, 3)",
+    "u := Copy(t, 0, 4)",
+    "u := Copy(t, -7, 2)",
+    "u := Copy(t, 40, 5)",
+    "u := Copy(t, 44, 5)",
+    "u := Copy(t, 2, 0)",
+    "u := Copy(t, 2, -3)",
+    "u := Copy(t, i + 1, i * 2) + Copy(t, 1, 1)",
+    "u := Copy(c, 1, 1) + Copy(c, 2, 1)",
+    "u := Copy(t, b, b)",
+    "u := Copy(t, i div 0, 1)",
+    "u := Copy(t, x, 1)",
+    "u := Copy(u, 2, 3)",
+    "u := Copy(t + u, k, 2)",
+    "u := Copy(t, k, 2, 3)",
+    "u := Copy(t, k)",
+    "k := Pos('o', t)",
+    "k := Pos('', t)",
+    "k := Pos(t, '')",
+    "k := Pos(c, t) + Pos('q', c)",
+    "k := Pos('dog', t) * 10 + Pos('cat', t)",
+    "k := Pos(u, t)",
+    "k := k + Pos(Copy(t, i, 1), t)",
+    "k := Pos(x, t)",
+    "k := Pos('o', t) div (i - i)",
+};
+
+TEST(ObjectStatements, LibraryCallsOnArgumentsInPlace) {
+  for (const char* statement : kStringCalls) {
+    const std::string head =
+        "type TRec = record q: Longint; end; var r: TRec; i, k: Longint; b: Byte; x: Extended; c: Char; t, u: string;\n"
+        "begin\n  t := 'the quick brown fox jumps over the lazy dog'; c := 'q'; b := 3; x := 1.5; u := 'own';\n";
+    const std::string compiled = head + "  for i := 1 to 3 do if True then " + statement + ";\n  Writeln(u + '/' + IntToStr(k))\nend.\n";
+    const std::string tokens = head + "  for i := 1 to 3 do with r do    " + statement + ";\n  Writeln(u + '/' + IntToStr(k))\nend.\n";
+    ASSERT_EQ(compiled.size(), tokens.size());
+    // The `if` and the `with` call the statement hook differently: no hook here.
+    for (const Setting& st : kSettings) {
+      if (st.stopAt) continue;
+      const Outcome a = RunText(compiled, true, st.maxDepth, st.stopAt);
+      const Outcome b = RunText(tokens, true, st.maxDepth, st.stopAt);
+      const std::string what = std::string(statement) + " / depth " + std::to_string(st.maxDepth);
+      ASSERT_TRUE(b.loaded) << what;
+      EXPECT_EQ(a.code, b.code) << what;
+      EXPECT_EQ(a.position, b.position) << what;
+      EXPECT_EQ(a.lines, b.lines) << what;
+      EXPECT_EQ(a.variables, b.variables) << what;
+    }
+  }
+  // Copy from 0 as from 1, Pos of an empty text 0.
+  auto line = [](const std::string& statement) {
+    const Outcome o = RunText("var i, k: Longint; t, u: string; begin t := 'abcdef'; for i := 1 to 2 do " + statement +
+                                  "; Writeln(u + '/' + IntToStr(k)) end.",
+                              true, 2147483647, 0);
+    return o.lines.empty() ? std::string("error " + std::to_string(o.code)) : o.lines[0];
+  };
+  EXPECT_EQ(line("u := Copy(t, 0, 2)"), "ab/0");
+  EXPECT_EQ(line("k := Pos('', t)"), "/0");
+  EXPECT_EQ(line("k := Pos('cd', t)"), "/3");
+}
+
+}  // namespace
