@@ -197,6 +197,9 @@ struct TIfPasScript::TObjectCache {
     std::vector<std::unique_ptr<Frame>> Idle;
   };
   std::unordered_map<TProcedure*, MethodInfo> Methods;
+  // The method called last and its entry: a loop calls the same one again.
+  TProcedure* LastMethod = nullptr;
+  MethodInfo* LastInfo = nullptr;
 
   // An expression calc reads from the tokens, kept by the token it starts at: integer literals
   // and names with at most one member, between binary operators (RunObjectCalc).
@@ -226,13 +229,21 @@ struct TIfPasScript::TObjectCache {
   // Shared: a method called while one runs may empty the cache under it.
   std::vector<std::shared_ptr<XExpr>> Exprs;
   uint64_t Epoch = 0;  // grows with every Clear
+  // Variable tables of objects TOBJECT's Free gave up, emptied, for the next objects made: a
+  // table's entry array is the larger part of a small object.
+  std::vector<TIfList*> SpareLists;
 
   void ForgetFrames() {
     for (auto& m : Methods)
       for (auto& f : m.second.Idle) f->Forget();
     Methods.clear();
+    LastMethod = nullptr;
+    LastInfo = nullptr;
   }
-  ~TObjectCache() { ForgetFrames(); }
+  ~TObjectCache() {
+    ForgetFrames();
+    for (TIfList* l : SpareLists) delete l;
+  }
 
   void Clear() {
     Layouts.clear();
@@ -322,7 +333,12 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   }
   auto* inst = new TCreatedClass();
   inst->ClassType = cls;
-  inst->Vars = VM_Create();
+  if (!objectCache_->SpareLists.empty()) {
+    inst->Vars = objectCache_->SpareLists.back();
+    objectCache_->SpareLists.pop_back();
+  } else {
+    inst->Vars = VM_Create();
+  }
   Instances.Add(inst);
   for (const auto& f : layout->Fields) {
     TIfVariant* v = CreateCajVariant(f.Type);
@@ -744,7 +760,9 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     return DoProc(withList, locals, inst, proc);
   CheckMemberMemo();
   TObjectCache::MethodInfo* info;
-  {
+  if (objectCache_->LastMethod == proc && objectCache_->LastInfo) {
+    info = objectCache_->LastInfo;
+  } else {
     auto found = objectCache_->Methods.find(proc);
     if (found == objectCache_->Methods.end()) {
       TObjectCache::MethodInfo made;
@@ -756,6 +774,8 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       found = objectCache_->Methods.emplace(proc, std::move(made)).first;
     }
     info = &found->second;
+    objectCache_->LastMethod = proc;
+    objectCache_->LastInfo = info;
   }
   if (!info->Lean) return DoProc(withList, locals, inst, proc);
   // The arguments DoProc reads: none, with or without brackets.
@@ -840,7 +860,9 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     reusable = false;
   }
   if (reusable) {
-    auto& idle = objectCache_->Methods[proc].Idle;
+    // The epoch is unchanged, so the entry found before the call still stands.
+    auto& idle = objectCache_->LastMethod == proc && objectCache_->LastInfo ? objectCache_->LastInfo->Idle
+                                                                            : objectCache_->Methods[proc].Idle;
     if (idle.size() < 4) idle.push_back(std::move(f));
   }
   if (!ok) return nullptr;
@@ -947,6 +969,9 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     if (s->State != 1) return -1;  // emptied in between: read again next time
     s->State = 2;
   }
+  // Without a with list the compiled assignment has an assignment; with one, the name is
+  // found here.
+  if (s->Kind == TObjectCache::kAssign && (!withList || withList->Count() == 0)) return -1;
   // The variable, found where GetIdentifier finds it.
   TIfVariant* var = FindObjectName(s->Base, withList, locals);
   Parser.SetCurrentIndex(idx);
@@ -955,8 +980,6 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
   TIfVariant* rv = GetVarLink(var);
   if (!rv || !rv->VType) return -1;
   if (s->Kind == TObjectCache::kAssign) {
-    // Without a with list the compiled assignment has it; with one, the name is found here.
-    if (!withList || withList->Count() == 0) return -1;
     if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind == CSV_Property) return -1;
     {
       // GetIdentifier's own level, entered on the name.
@@ -1036,7 +1059,12 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     if (!IsRootDestroy(s->Destroy)) return -1;
     // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
     RunError(this, 0);
-    VM_Destroy(inst->Vars);
+    if (objectCache_->SpareLists.size() < 64) {
+      VM_Clear(inst->Vars);
+      objectCache_->SpareLists.push_back(inst->Vars);
+    } else {
+      VM_Destroy(inst->Vars);
+    }
     inst->Vars = nullptr;
     inst->Freed = 1;
     Parser.SetCurrentIndex(s->EndIdx);

@@ -171,6 +171,8 @@ const char* const kBodies[] = {
     "a := TA.Create; b := TB.Create; with a, b do begin a1 := i; b1 := a1 + 1; s := s + V + b1 end",
     "a := TA.Create; with a do begin n := TA.Create; n.a1 := 4; s := n.V + a1 end",
     "a := TA.Create; with a do n.a1 := 4",
+    "a := TA.Create; a.Free; u := TU.Create; u.u1 := 2; s := s + u.u1 + u.s; b := TB.Create; s := s + b.b1 + b.a1; u.Free; b.Free",
+    "b := TB.Create; b.a2 := 'x'; b.Free; a := TA.Create; t := t + a.a2 + IntToStr(a.a1); a.Free",
 };
 
 struct Setting {
