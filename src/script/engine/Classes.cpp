@@ -1,11 +1,14 @@
 // Script objects: the layout of an instance, member lookup with visibility and virtual
 // dispatch, property access and construction.
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
 #include "script/engine/Libraries.h"
 #include "script/engine/Operators.h"
 
@@ -67,6 +70,24 @@ bool TIfPasScript::ClassRelated(TTypeRec* a, TTypeRec* b, bool twoWay) {
   return twoWay && ClassDescendsFrom(a, b);
 }
 
+// A name read where GetIdentifier reads it (the with entries' fields, then the locals, then
+// the globals), with where it was found the last time and what that finding depended on.
+struct TIfPasScript::TObjectName {
+  static constexpr uint32_t kMaxWith = 4;
+  std::string Name;
+  int32_t Idx = 0;  // the name's token
+  bool Resolved = false;
+  uint8_t Where = 0;  // 1 a field of with entry Entry, 2 a local, 3 a global
+  uint32_t WithCount = 0;
+  TTypeRec* WithDecl[kMaxWith] = {};
+  TTypeRec* WithInst[kMaxWith] = {};
+  uint32_t Entry = 0;
+  uint32_t Slot = 0;
+  const TIfList* HeldLocals = nullptr;
+  uint64_t HeldVersion = 0;
+  uint64_t VarsVersion = ~0ull;
+};
+
 // What a class's instances are made of, read once from the field lists of the class and its
 // ancestors: creating an object then walks no encoded text and resolves no type.
 struct TIfPasScript::TObjectCache {
@@ -122,10 +143,116 @@ struct TIfPasScript::TObjectCache {
   FieldEntry FieldAt[kSlots];
   ProcEntry ProcAt[kSlots];
 
+  // An object statement as read from its tokens once (RunObjectStatement), by the token it
+  // starts at, with the variable, member and methods it found the last time it ran.
+  enum StmtKind : uint8_t { kCreate, kField, kCall, kAssign };
+  struct Stmt {
+    uint8_t State = 0;  // 0 not read yet, 1 not an object statement, 2 read
+    StmtKind Kind = kCreate;
+    TObjectName Base;    // the variable
+    std::string Member;  // the member after the period, or the constructor's name
+    int32_t MemberIdx = 0;
+    int32_t EndIdx = 0;  // the token after the statement; for kField the first of the expression
+    TTypeRec* Cls = nullptr;  // kCreate: the class made
+    // What the member was for an instance of InstCls reached through DeclCls.
+    TTypeRec* DeclCls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    int64_t Field = -1;
+    TProcedure* Method = nullptr;
+    TProcedure* Destroy = nullptr;
+  };
+  std::vector<Stmt> Stmts;
+
+  // A script method's variable table (SELF, RESULT) and with list kept between its calls.
+  struct Frame {
+    TIfList* Vars = nullptr;
+    TIfList* With = nullptr;
+    TIfVariant* Self = nullptr;
+    TIfVariant* Result = nullptr;
+    Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    // Types live while the cache does only during a run: a frame kept past it gives its values
+    // up without reading their types, which own nothing here.
+    void Forget() {
+      for (uint32_t i = 0; Vars && i < Vars->Count(); ++i)
+        if (TIfVariant* v = VM_Get(Vars, i)) v->VType = nullptr;
+      for (uint32_t i = 0; With && i < With->Count(); ++i)
+        static_cast<TIfVariant*>(With->GetItem(i))->VType = nullptr;
+      if (Result) Result->VType = nullptr;
+    }
+    ~Frame() {
+      if (Vars) VM_Destroy(Vars);
+      if (With) {
+        for (uint32_t i = 0; i < With->Count(); ++i) DestroyCajVariant(static_cast<TIfVariant*>(With->GetItem(i)));
+        delete With;
+      }
+      DestroyCajVariant(Result);
+    }
+  };
+  struct MethodInfo {
+    bool Lean = false;
+    TTypeRec* ResultType = nullptr;
+    int32_t EntryIdx = -1;
+    std::vector<std::unique_ptr<Frame>> Idle;
+  };
+  std::unordered_map<TProcedure*, MethodInfo> Methods;
+  // The method called last and its entry: a loop calls the same one again.
+  TProcedure* LastMethod = nullptr;
+  MethodInfo* LastInfo = nullptr;
+
+  // An expression calc reads from the tokens, kept by the token it starts at: integer literals
+  // and names with at most one member, between binary operators (RunObjectCalc).
+  static constexpr size_t kMaxWith = 4;
+  static constexpr size_t kMaxOperands = 8;
+  struct XOperand {
+    bool Literal = false;
+    int32_t IVal = 0;
+    TObjectName Base;
+    std::string Member;
+    bool HasMember = false;
+    int32_t StartIdx = 0, MemberIdx = 0, EndIdx = 0;
+    // The member for an instance of InstCls reached through DeclCls: a field or a method.
+    TTypeRec* DeclCls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    int64_t MField = -1;
+    TProcedure* MProc = nullptr;
+  };
+  struct XExpr {
+    uint8_t State = 0;  // 0 not read yet, 1 not covered, 2 read
+    TIfPasToken StopOn = CSTI_SemiColon;
+    std::vector<XOperand> Operands;
+    std::vector<TPerformType> Ops;
+    std::vector<uint8_t> Levels;
+    int32_t EndIdx = 0;
+  };
+  // Shared: a method called while one runs may empty the cache under it.
+  std::vector<std::shared_ptr<XExpr>> Exprs;
+  uint64_t Epoch = 0;  // grows with every Clear
+  // Variable tables of objects TOBJECT's Free gave up, emptied, for the next objects made: a
+  // table's entry array is the larger part of a small object.
+  std::vector<TIfList*> SpareLists;
+
+  void ForgetFrames() {
+    for (auto& m : Methods)
+      for (auto& f : m.second.Idle) f->Forget();
+    Methods.clear();
+    LastMethod = nullptr;
+    LastInfo = nullptr;
+  }
+  ~TObjectCache() {
+    ForgetFrames();
+    for (TIfList* l : SpareLists) delete l;
+  }
+
   void Clear() {
     Layouts.clear();
     for (auto& e : FieldAt) e.Used = false;
     for (auto& e : ProcAt) e.Used = false;
+    Stmts.clear();
+    Exprs.clear();
+    ForgetFrames();
+    ++Epoch;
   }
   static uint32_t SlotOf(int32_t token, const void* cls, const void* instCls, bool inside) {
     uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(token)) * 0x9E3779B97F4A7C15ull;
@@ -206,7 +333,12 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   }
   auto* inst = new TCreatedClass();
   inst->ClassType = cls;
-  inst->Vars = VM_Create();
+  if (!objectCache_->SpareLists.empty()) {
+    inst->Vars = objectCache_->SpareLists.back();
+    objectCache_->SpareLists.pop_back();
+  } else {
+    inst->Vars = VM_Create();
+  }
   Instances.Add(inst);
   for (const auto& f : layout->Fields) {
     TIfVariant* v = CreateCajVariant(f.Type);
@@ -604,6 +736,714 @@ TIfVariant* TIfPasScript::RunScriptConstructor(TTypeRec* cls, TProcedure* proc, 
     return nullptr;
   }
   return result;
+}
+
+
+namespace {
+
+// Result kinds a kept frame can hand back and start again from: a fresh value of them is all
+// zero and owns nothing.
+bool KeptResultKind(const TTypeRec* t) { return !t || (t->Kind >= CSV_UByte && t->Kind <= CSV_Bool); }
+
+void ResetValue(TIfVariant* v) {
+  v->Flags = 0;
+  std::memset(&v->V, 0, sizeof v->V);
+  v->Str.clear();
+  v->Link = v->Link2 = v->Link3 = nullptr;
+  v->PropFlags = 0;
+}
+
+}  // namespace
+
+TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc) {
+  if (!ObjectPaths || !proc || proc->Mode != 0 || !proc->ClassType || (proc->Owner && proc->Owner != this) || !inst)
+    return DoProc(withList, locals, inst, proc);
+  CheckMemberMemo();
+  TObjectCache::MethodInfo* info;
+  if (objectCache_->LastMethod == proc && objectCache_->LastInfo) {
+    info = objectCache_->LastInfo;
+  } else {
+    auto found = objectCache_->Methods.find(proc);
+    if (found == objectCache_->Methods.end()) {
+      TObjectCache::MethodInfo made;
+      made.ResultType = GetTypeLink(IntProcDefParam(*this, proc->Decl, 0));
+      made.Lean = IntProcDefParamCount(proc->Decl) == 0 && KeptResultKind(made.ResultType) &&
+                  GetTypeLink(proc->ClassType) != nullptr;
+      // IntProcDefParam may have added a type and so emptied the cache.
+      CheckMemberMemo();
+      found = objectCache_->Methods.emplace(proc, std::move(made)).first;
+    }
+    info = &found->second;
+    objectCache_->LastMethod = proc;
+    objectCache_->LastInfo = info;
+  }
+  if (!info->Lean) return DoProc(withList, locals, inst, proc);
+  // The arguments DoProc reads: none, with or without brackets.
+  if (Parser.CurrTokenID() == CSTI_OpenRound) {
+    Parser.Next();
+    if (Parser.CurrTokenID() != CSTI_CloseRound) {
+      RunError(ECloseRoundExpected);
+      return nullptr;
+    }
+    Parser.Next();
+  }
+  std::unique_ptr<TObjectCache::Frame> f;
+  if (!info->Idle.empty()) {
+    f = std::move(info->Idle.back());
+    info->Idle.pop_back();
+  } else {
+    f = std::make_unique<TObjectCache::Frame>();
+    f->Vars = VM_Create();
+    f->Self = CreateCajVariant(proc->ClassType);
+    f->Self->Flags |= 1;
+    VM_Add(f->Vars, f->Self, "SELF");
+    if (info->ResultType) {
+      f->Result = CreateCajVariant(info->ResultType);
+      VM_Add(f->Vars, CreateVarType(f->Result), "RESULT");
+    }
+    f->With = new TIfList();
+    f->With->Add(CreateVarType(f->Self));
+  }
+  f->Self->Link = inst;
+  const uint64_t epoch = objectCache_->Epoch;
+  TTypeRec* const resultType = info->ResultType;
+  const uint32_t keep = resultType ? 2 : 1;
+  const uint64_t version = f->Vars->Version();
+  bool ok = true;
+  {
+    TCallFrame frame(*this, proc, f->Vars);
+    const int32_t saved = Parser.CurrentIndex();
+    if (info->EntryIdx < 0) {
+      Parser.SetCurrTokenPos(proc->Entry);
+      info->EntryIdx = Parser.CurrentIndex();
+    } else {
+      Parser.SetCurrentIndex(info->EntryIdx);
+    }
+    info = nullptr;  // the body may empty the cache
+    if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(f->Vars);
+    if (ok) {
+      ok = RunBegin(f->With, f->Vars, false);
+      if (!ok && Error.ErrorCode == EExitCommand) {
+        RunError(this, 0);
+        ok = true;
+      }
+    }
+    Parser.SetCurrentIndex(saved);
+  }
+  TIfVariant* res = nullptr;
+  if (ok && f->Result) res = new TIfVariant(std::move(*f->Result));
+  // The frame is kept only as it was made: its own two entries, the with list on SELF and the
+  // variables of the body's var section given up as DoProc gives them up.
+  TIfList* vars = f->Vars;
+  while (vars->Count() > keep) {
+    const uint32_t last = vars->Count() - 1;
+    DestroyCajVariant(VM_Get(vars, last));
+    VM_Delete(vars, last);
+  }
+  bool reusable = objectCache_ && objectCache_->Epoch == epoch && vars->Count() == keep &&
+                  VM_Get(vars, 0) == f->Self && f->Self->VType == GetTypeLink(proc->ClassType) &&
+                  f->With->Count() == 1 && static_cast<TIfVariant*>(f->With->GetItem(0))->Link == f->Self;
+  if (reusable && (version == vars->Version() || VM_GetName(vars, 0) == "SELF")) {
+    f->Self->Link = nullptr;
+    f->Self->Flags = 1;
+    if (f->Result) {
+      TIfVariant* ref = VM_Get(vars, 1);
+      reusable = ref && ref->VType && ref->VType->Kind == CSV_Var && ref->Link == f->Result &&
+                 (version == vars->Version() || VM_GetName(vars, 1) == "RESULT");
+      if (reusable) {
+        ref->Flags = 0;
+        f->Result->VType = resultType;
+        ResetValue(f->Result);
+      }
+    }
+  } else {
+    reusable = false;
+  }
+  if (reusable) {
+    // The epoch is unchanged, so the entry found before the call still stands.
+    auto& idle = objectCache_->LastMethod == proc && objectCache_->LastInfo ? objectCache_->LastInfo->Idle
+                                                                            : objectCache_->Methods[proc].Idle;
+    if (idle.size() < 4) idle.push_back(std::move(f));
+  }
+  if (!ok) return nullptr;
+  return res;
+}
+
+int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
+  if (!ObjectPaths) return -1;
+  const int32_t idx = Parser.CurrentIndex();
+  if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return -1;
+  // Most statements are no object statement: one that was found not to be is passed over
+  // before anything is checked. (Left from an earlier text it only costs this statement its
+  // short way until the cache is emptied.)
+  if (objectCache_ && static_cast<size_t>(idx) < objectCache_->Stmts.size() &&
+      objectCache_->Stmts[static_cast<size_t>(idx)].State == 1)
+    return -1;
+  // Room for the levels the general path enters, so that a limit is reported by it alone.
+  char here;
+  if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
+  CheckMemberMemo();
+  auto& stmts = objectCache_->Stmts;
+  const size_t n = Parser.Tokens().size();
+  if (stmts.size() != n) stmts.assign(n, TObjectCache::Stmt{});
+  if (static_cast<size_t>(idx) >= n) return -1;
+  TObjectCache::Stmt* s = &stmts[static_cast<size_t>(idx)];
+  if (s->State == 1) return -1;
+  if (s->State == 0) {
+    // Read the statement's shape once; anything else is left to the general path for good.
+    s->State = 1;
+    auto readShape = [&]() -> bool {
+      s->Base.Name = Parser.GetToken();
+      s->Base.Idx = idx;
+      if (TypeNamedHere(s->Base.Name)) return false;
+      Parser.Next();
+      if (Parser.CurrTokenID() == CSTI_Assignment) {
+        Parser.Next();
+        s->Kind = TObjectCache::kAssign;
+        s->EndIdx = Parser.CurrentIndex();
+        if (Parser.CurrTokenID() != CSTI_Identifier) return true;
+        const std::string clsName = Parser.GetToken();
+        TTypeRec* type = GetTypeLink(TypeNamedHere(clsName));
+        if (!type || type->Kind != CSV_Class || ProcedureNamedHere(clsName) >= 0) return true;
+        Parser.Next();
+        if (Parser.CurrTokenID() != CSTI_Period) return true;
+        Parser.Next();
+        if (Parser.CurrTokenID() != CSTI_Identifier) return true;
+        s->Member = Parser.GetToken();
+        s->MemberIdx = Parser.CurrentIndex();
+        TProcedure* m = nullptr;
+        if (!GetClassProcedure(nullptr, type, s->Member, false, m) || !IsRootCreate(m) ||
+            IntProcDefParamCount(m->Decl) != 0)
+          return true;
+        Parser.Next();
+        if (Parser.CurrTokenID() == CSTI_OpenRound) {
+          Parser.Next();
+          if (Parser.CurrTokenID() != CSTI_CloseRound) return true;
+          Parser.Next();
+        }
+        const TIfPasToken end = Parser.CurrTokenID();
+        if (end == CSTI_EOF || !EndsExpression(end)) return true;
+        s->Kind = TObjectCache::kCreate;
+        s->EndIdx = Parser.CurrentIndex();
+        s->Cls = type;
+        s->Method = m;
+        return true;
+      } else if (Parser.CurrTokenID() == CSTI_Period) {
+        Parser.Next();
+        if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+        s->Member = Parser.GetToken();
+        s->MemberIdx = Parser.CurrentIndex();
+        Parser.Next();
+        if (Parser.CurrTokenID() == CSTI_Assignment) {
+          Parser.Next();
+          s->Kind = TObjectCache::kField;
+          s->EndIdx = Parser.CurrentIndex();
+          return true;
+        }
+        s->Kind = TObjectCache::kCall;
+        Parser.SetCurrentIndex(s->MemberIdx);
+      } else {
+        return false;
+      }
+      Parser.Next();
+      if (Parser.CurrTokenID() == CSTI_OpenRound) {
+        Parser.Next();
+        if (Parser.CurrTokenID() != CSTI_CloseRound) return false;
+        Parser.Next();
+      }
+      const TIfPasToken end = Parser.CurrTokenID();
+      if (end == CSTI_EOF || !EndsExpression(end)) return false;
+      s->EndIdx = Parser.CurrentIndex();
+      return true;
+    };
+    const bool shaped = readShape();
+    Parser.SetCurrentIndex(idx);
+    // Reading may have added a type and so emptied the cache.
+    CheckMemberMemo();
+    if (objectCache_->Stmts.size() != n) objectCache_->Stmts.assign(n, TObjectCache::Stmt{});
+    if (!shaped) {
+      objectCache_->Stmts[static_cast<size_t>(idx)].State = 1;
+      return -1;
+    }
+    s = &objectCache_->Stmts[static_cast<size_t>(idx)];
+    if (s->State != 1) return -1;  // emptied in between: read again next time
+    s->State = 2;
+  }
+  // Without a with list the compiled assignment has an assignment; with one, the name is
+  // found here.
+  if (s->Kind == TObjectCache::kAssign && (!withList || withList->Count() == 0)) return -1;
+  // The variable, found where GetIdentifier finds it.
+  TIfVariant* var = FindObjectName(s->Base, withList, locals);
+  Parser.SetCurrentIndex(idx);
+  s = &objectCache_->Stmts[static_cast<size_t>(idx)];  // looking it up may not empty the cache
+  if (!var) return -1;
+  TIfVariant* rv = GetVarLink(var);
+  if (!rv || !rv->VType) return -1;
+  if (s->Kind == TObjectCache::kAssign) {
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind == CSV_Property) return -1;
+    {
+      // GetIdentifier's own level, entered on the name.
+      TNestGuard nest(*this);
+      if (!nest.Enter()) return 0;
+    }
+    Parser.SetCurrentIndex(s->EndIdx);
+    return calc(withList, locals, rv, CSTI_SemiColon) ? 1 : 0;
+  }
+  if (s->Kind == TObjectCache::kCreate) {
+    // Inside a with statement the class's name may be an entry's member.
+    if (withList && withList->Count() != 0) return -1;
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class || !ClassDescendsFrom(s->Cls, rv->VType))
+      return -1;
+    // As the general path: the object made by TOBJECT's Create, a clear error record, the
+    // reference stored.
+    TCreatedClass* inst = CreateInstance(s->Cls);
+    RunError(this, 0);
+    rv->Link = inst;
+    Parser.SetCurrentIndex(s->EndIdx);
+    return 1;
+  }
+  if (rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars) return -1;
+  if (s->DeclCls != rv->VType || s->InstCls != inst->ClassType) {
+    // What the member is for this pair of classes, asked at its token as the general path asks.
+    Parser.SetCurrentIndex(s->MemberIdx);
+    const std::string member = s->Member;
+    TIfVariant* field = nullptr;
+    int64_t index = -1;
+    TProcedure* m = nullptr;
+    TProcedure* destroy = nullptr;
+    if (GetClassVariable2(inst, rv->VType, member, false, field)) {
+      for (uint32_t i = 0; i < inst->Vars->Count(); ++i)
+        if (VM_Get(inst->Vars, i) == field) {
+          index = i;
+          break;
+        }
+      if (index < 0) {
+        Parser.SetCurrentIndex(idx);
+        return -1;
+      }
+    } else if (GetClassProcedure(inst, rv->VType, member, false, m) && IsRootFree(m)) {
+      static const std::string kDestroyName = "DESTROY";
+      if (!GetClassProcedure(inst, inst->ClassType, kDestroyName, true, destroy)) destroy = nullptr;
+    }
+    Parser.SetCurrentIndex(idx);
+    CheckMemberMemo();
+    if (objectCache_->Stmts.size() != n) return -1;
+    s = &objectCache_->Stmts[static_cast<size_t>(idx)];
+    if (s->State != 2) return -1;
+    s->DeclCls = rv->VType;
+    s->InstCls = inst->ClassType;
+    s->Field = index;
+    s->Method = index < 0 ? m : nullptr;
+    s->Destroy = destroy;
+  }
+  if (s->Kind == TObjectCache::kField) {
+    if (s->Field < 0) return -1;
+    TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(s->Field));
+    TIfVariant* target = GetVarLink(field);
+    if (!field || (field->Flags & 1) || !target || (target->Flags & 1) || !target->VType ||
+        target->VType->Kind == CSV_Property)
+      return -1;
+    {
+      // GetIdentifier's own level, entered on the name.
+      TNestGuard nest(*this);
+      if (!nest.Enter()) return 0;
+    }
+    Parser.SetCurrentIndex(s->EndIdx);
+    return calc(withList, locals, target, CSTI_SemiColon) ? 1 : 0;
+  }
+  // A method called as a statement.
+  if (s->Field >= 0 || !s->Method) return -1;
+  if (IsRootFree(s->Method)) {
+    if (!IsRootDestroy(s->Destroy)) return -1;
+    // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
+    RunError(this, 0);
+    if (objectCache_->SpareLists.size() < 64) {
+      VM_Clear(inst->Vars);
+      objectCache_->SpareLists.push_back(inst->Vars);
+    } else {
+      VM_Destroy(inst->Vars);
+    }
+    inst->Vars = nullptr;
+    inst->Freed = 1;
+    Parser.SetCurrentIndex(s->EndIdx);
+    return 1;
+  }
+  if (IntProcDefParamCount(s->Method->Decl) != 0) return -1;
+  TProcedure* m = s->Method;
+  const int32_t endIdx = s->EndIdx;
+  {
+    TNestGuard nest(*this);
+    if (!nest.Enter()) return 0;
+    Parser.SetCurrentIndex(s->MemberIdx + 1);
+    TIfVariant* res = CallMethod(withList, locals, inst, m);
+    if (Error.ErrorCode != 0) {
+      DestroyCajVariant(res);
+      return 0;
+    }
+    DestroyCajVariant(res);
+  }
+  (void)endIdx;
+  return 1;
+}
+
+
+namespace {
+
+bool PlainValueKind(uint16_t k) {
+  return k != CSV_Array && k != CSV_Record && k != CSV_Variant && k != CSV_Property &&
+         k != CSV_ExternalObjectProperty;
+}
+
+void CopyPlain(TIfVariant* slot, const TIfVariant* lv) {
+  slot->VType = lv->VType;
+  slot->V = lv->V;
+  slot->Str = lv->Str;
+  slot->Link = lv->Link;
+  slot->Link2 = lv->Link2;
+  slot->Link3 = lv->Link3;
+  slot->PropFlags = lv->PropFlags;
+}
+
+}  // namespace
+
+TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
+  const uint32_t withCount = withList ? withList->Count() : 0;
+  if (withCount > TObjectName::kMaxWith) return nullptr;
+  TCreatedClass* entryInst[TObjectName::kMaxWith] = {};
+  TIfVariant* entries[TObjectName::kMaxWith] = {};
+  for (uint32_t w = 0; w < withCount; ++w) {
+    TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
+    auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
+                                                                          : nullptr;
+    // A record, a nil or freed object: GetIdentifier's own walk decides.
+    if (!inst || inst->Freed || !inst->Vars) return nullptr;
+    entries[w] = entry;
+    entryInst[w] = inst;
+    if (o.Resolved && (o.WithDecl[w] != entry->VType || o.WithInst[w] != inst->ClassType)) o.Resolved = false;
+  }
+  if (o.Resolved && o.WithCount != withCount) o.Resolved = false;
+  if (o.Resolved && o.Where != 1) {
+    const bool localsSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion);
+    if (!localsSame || (o.Where == 3 && o.VarsVersion != Variables->Version())) o.Resolved = false;
+  }
+  if (!o.Resolved) {
+    Parser.SetCurrentIndex(o.Idx);
+    o.WithCount = withCount;
+    o.Where = 0;
+    bool fast = true;
+    for (uint32_t w = 0; w < withCount && fast && o.Where == 0; ++w) {
+      TCreatedClass* inst = entryInst[w];
+      o.WithDecl[w] = entries[w]->VType;
+      o.WithInst[w] = inst->ClassType;
+      TIfVariant* field = nullptr;
+      if (GetClassVariable2(inst, entries[w]->VType, o.Name, true, field)) {
+        for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
+          if (VM_Get(inst->Vars, k) == field) {
+            o.Where = 1;
+            o.Entry = w;
+            o.Slot = k;
+            break;
+          }
+        if (o.Where == 0) fast = false;
+        break;
+      }
+      TProcedure* m = nullptr;
+      if (GetClassProcedure(nullptr, entries[w]->VType, o.Name, true, m)) fast = false;
+    }
+    for (uint32_t w = o.Where == 1 ? o.Entry + 1 : withCount; fast && w < withCount; ++w) {
+      o.WithDecl[w] = entries[w]->VType;
+      o.WithInst[w] = entryInst[w]->ClassType;
+    }
+    if (fast && o.Where == 0) {
+      if (TypeNamedHere(o.Name)) {
+        fast = false;
+      } else {
+        int32_t k = locals ? VM_Find(locals, o.Name) : -1;
+        if (k >= 0) {
+          o.Where = 2;
+        } else {
+          k = VM_Find(Variables, o.Name);
+          if (k >= 0) o.Where = 3;
+          else fast = false;
+        }
+        o.Slot = static_cast<uint32_t>(k);
+        o.HeldLocals = locals;
+        o.HeldVersion = locals ? locals->Version() : 0;
+        o.VarsVersion = Variables->Version();
+      }
+    }
+    o.Resolved = fast;
+    if (!fast) return nullptr;
+  }
+  if (o.Where == 1) return VM_Get(entryInst[o.Entry]->Vars, o.Slot);
+  return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
+}
+
+int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
+  // A string target has calc's own in-place ways; those stay with the tokens.
+  if (!ObjectPaths || !target || !target->VType || target->VType->Kind == CSV_String) return -1;
+  const int32_t idx = Parser.CurrentIndex();
+  if (idx < 0) return -1;
+  if (objectCache_ && static_cast<size_t>(idx) < objectCache_->Exprs.size()) {
+    const auto& known = objectCache_->Exprs[static_cast<size_t>(idx)];
+    if (known && known->State == 1) return -1;
+  }
+  char here;
+  if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
+  CheckMemberMemo();
+  const size_t n = Parser.Tokens().size();
+  if (static_cast<size_t>(idx) >= n) return -1;
+  if (objectCache_->Exprs.size() != n) objectCache_->Exprs.assign(n, nullptr);
+  std::shared_ptr<TObjectCache::XExpr> held = objectCache_->Exprs[static_cast<size_t>(idx)];
+  if (held && (held->State == 1 || held->StopOn != stopOn)) return -1;
+  if (!held) {
+    auto made = std::make_shared<TObjectCache::XExpr>();
+    made->StopOn = stopOn;
+    made->State = 1;
+    bool objects = withList && withList->Count() != 0;
+    auto readShape = [&]() -> bool {
+      while (true) {
+        const TIfPasToken tok = Parser.CurrTokenID();
+        if (tok == stopOn || EndsExpression(tok)) break;
+        if (tok == CSTI_EOF) return false;
+        if (made->Operands.size() > made->Ops.size()) {
+          TPerformType op{};
+          const int level = OperatorOf(tok, op);
+          if (!level) return false;
+          made->Ops.push_back(op);
+          made->Levels.push_back(static_cast<uint8_t>(level));
+          Parser.Next();
+          continue;
+        }
+        if (made->Operands.size() >= TObjectCache::kMaxOperands) return false;
+        TObjectCache::XOperand o;
+        o.StartIdx = Parser.CurrentIndex();
+        if (tok == CSTI_Integer || tok == CSTI_HexInt) {
+          o.Literal = true;
+          o.IVal = static_cast<int32_t>(IntegerLiteralValue(Parser.GetToken(), tok == CSTI_HexInt));
+          Parser.Next();
+        } else if (tok == CSTI_Identifier) {
+          o.Base.Name = Parser.GetToken();
+          o.Base.Idx = Parser.CurrentIndex();
+          Parser.Next();
+          if (Parser.CurrTokenID() == CSTI_Period) {
+            Parser.Next();
+            if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+            o.HasMember = true;
+            o.Member = Parser.GetToken();
+            o.MemberIdx = Parser.CurrentIndex();
+            objects = true;
+            Parser.Next();
+            if (Parser.CurrTokenID() == CSTI_OpenRound) {
+              Parser.Next();
+              if (Parser.CurrTokenID() != CSTI_CloseRound) return false;
+              Parser.Next();
+            }
+          }
+          const TIfPasToken after = Parser.CurrTokenID();
+          if (after == CSTI_Period || after == CSTI_OpenBlock || after == CSTI_Dereference || after == CSTI_OpenRound)
+            return false;
+        } else {
+          return false;
+        }
+        o.EndIdx = Parser.CurrentIndex();
+        made->Operands.push_back(std::move(o));
+      }
+      if (made->Operands.empty() || made->Operands.size() != made->Ops.size() + 1) return false;
+      made->EndIdx = Parser.CurrentIndex();
+      return objects;
+    };
+    if (readShape()) made->State = 2;
+    Parser.SetCurrentIndex(idx);
+    CheckMemberMemo();
+    if (objectCache_->Exprs.size() != n) objectCache_->Exprs.assign(n, nullptr);
+    objectCache_->Exprs[static_cast<size_t>(idx)] = made;
+    if (made->State != 2) return -1;
+    held = std::move(made);
+  }
+  TObjectCache::XExpr* const x = held.get();
+
+  // The operands in calc's order, each as GetIdentifier and OperandOfIdentifier give it; a
+  // case this does not cover is read from its tokens by them.
+  alignas(TIfVariant) unsigned char storage[TObjectCache::kMaxOperands][sizeof(TIfVariant)];
+  TIfVariant* vals[TObjectCache::kMaxOperands];
+  bool owned[TObjectCache::kMaxOperands];
+  TPerformType ops[TObjectCache::kMaxOperands];
+  uint8_t levels[TObjectCache::kMaxOperands];
+  size_t made = 0;
+  size_t count = 0;
+  TIfVariant* slots[TObjectCache::kMaxOperands];
+  auto cleanup = [&]() {
+    for (size_t i = 0; i < count; ++i)
+      if (owned[i]) DestroyCajVariant(vals[i]);
+    for (size_t i = 0; i < made; ++i) {
+      TIfVariant* sl = slots[i];
+      if (sl->VType && !PlainValueKind(sl->VType->Kind)) ChangeType(sl, AnonType(CSV_SInt32));
+      sl->~TIfVariant();
+    }
+    count = 0;
+    made = 0;
+  };
+  uint64_t epoch = objectCache_->Epoch;
+  const size_t nOperands = x->Operands.size();
+  for (size_t i = 0; i < nOperands; ++i) {
+    // A method called by an operand before may have emptied the cache: what the rest found
+    // is looked up again.
+    if (objectCache_->Epoch != epoch) {
+      epoch = objectCache_->Epoch;
+      for (size_t k = i; k < nOperands; ++k) {
+        x->Operands[k].Base.Resolved = false;
+        x->Operands[k].DeclCls = x->Operands[k].InstCls = nullptr;
+      }
+    }
+    TObjectCache::XOperand& o = x->Operands[i];
+    if (i > 0) {
+      const TPerformType op = x->Ops[i - 1];
+      if (op == ptDiv && target->VType->Kind == CSV_Var && !target->Link) ChangeType(target, AnonType(CSV_Extended));
+      ops[i - 1] = op;
+      levels[i - 1] = x->Levels[i - 1];
+    }
+    slots[made] = new (storage[made]) TIfVariant();
+    TIfVariant* slot = slots[made];
+    ++made;
+    TIfVariant* v = nullptr;
+    bool own = false;
+    auto general = [&]() -> TIfVariant* {
+      Parser.SetCurrentIndex(o.StartIdx);
+      TIfVariant* g = nullptr;
+      const int r = GetIdentifier(withList, locals, g, 0);
+      if (r == 0) return nullptr;
+      TIfVariant* c = OperandOfIdentifier(r, g);
+      own = c != nullptr;
+      return c;
+    };
+    if (o.Literal) {
+      const uint16_t tk = target->VType->Kind;
+      slot->VType = (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32)
+                        ? target->VType
+                        : AnonType(CSV_SInt32);
+      SetInteger(slot, o.IVal);
+      v = slot;
+    } else {
+      TIfVariant* var = FindObjectName(o.Base, withList, locals);
+      bool fast = var != nullptr;
+      if (!fast) {
+        v = general();
+      } else if (!o.HasMember) {
+        TIfVariant* lv = GetVarLink(var);
+        if (lv && lv->VType && PlainValueKind(lv->VType->Kind)) {
+          CopyPlain(slot, lv);
+          v = slot;
+        } else {
+          Parser.SetCurrentIndex(o.EndIdx);
+          v = OperandOfIdentifier(1, var);
+          own = v != nullptr;
+        }
+      } else {
+        TIfVariant* rv = GetVarLink(var);
+        auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
+        if (!inst || inst->Freed || !inst->Vars) {
+          v = general();  // its error, or a kind of value this does not read
+        } else {
+          if (o.DeclCls != rv->VType || o.InstCls != inst->ClassType) {
+            Parser.SetCurrentIndex(o.MemberIdx);
+            TIfVariant* field = nullptr;
+            TProcedure* m = nullptr;
+            o.MField = -1;
+            o.MProc = nullptr;
+            if (GetClassVariable2(inst, rv->VType, o.Member, false, field)) {
+              for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
+                if (VM_Get(inst->Vars, k) == field) {
+                  o.MField = k;
+                  break;
+                }
+            } else if (GetClassProcedure(inst, rv->VType, o.Member, false, m) && IntProcDefParamCount(m->Decl) == 0) {
+              o.MProc = m;
+            }
+            o.DeclCls = rv->VType;
+            o.InstCls = inst->ClassType;
+          }
+          if (o.MField >= 0) {
+            TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(o.MField));
+            TIfVariant* lv = GetVarLink(field);
+            if (lv && lv->VType && PlainValueKind(lv->VType->Kind)) {
+              CopyPlain(slot, lv);
+              v = slot;
+            } else if (field) {
+              Parser.SetCurrentIndex(o.EndIdx);
+              v = OperandOfIdentifier(1, field);
+              own = v != nullptr;
+            } else {
+              v = general();
+            }
+          } else if (o.MProc) {
+            TIfVariant* res;
+            {
+              // GetIdentifier's level around the call.
+              TNestGuard nest(*this);
+              if (!nest.Enter()) {
+                cleanup();
+                return 0;
+              }
+              Parser.SetCurrentIndex(o.MemberIdx + 1);
+              res = CallMethod(withList, locals, inst, o.MProc);
+            }
+            if (Error.ErrorCode != 0) {
+              DestroyCajVariant(res);
+              cleanup();
+              return 0;
+            }
+            v = OperandOfIdentifier(2, res);
+            own = v != nullptr;
+          } else {
+            v = general();
+          }
+        }
+      }
+    }
+    if (!v) {
+      cleanup();
+      return 0;
+    }
+    vals[count] = v;
+    owned[count] = own;
+    ++count;
+  }
+  Parser.SetCurrentIndex(x->EndIdx);
+  // The operators as calc applies them: level by level, left to right.
+  for (int level = 1; level <= 3 && Error.ErrorCode == 0; ++level) {
+    for (size_t i = 0; i + 1 < count;) {
+      if (levels[i] != level) {
+        ++i;
+        continue;
+      }
+      const bool ok = Perform(this, vals[i], vals[i + 1], ops[i]);
+      if (!ok || Error.ErrorCode != 0) {
+        cleanup();
+        return 0;
+      }
+      if (owned[i + 1]) DestroyCajVariant(vals[i + 1]);
+      for (size_t j = i + 1; j + 1 < count; ++j) {
+        vals[j] = vals[j + 1];
+        owned[j] = owned[j + 1];
+      }
+      for (size_t j = i; j + 2 < count; ++j) {
+        ops[j] = ops[j + 1];
+        levels[j] = levels[j + 1];
+      }
+      --count;
+    }
+  }
+  if (Error.ErrorCode != 0 || count != 1) {
+    if (Error.ErrorCode == 0) RunError(EErrorInExpression);
+    cleanup();
+    return 0;
+  }
+  const bool ok = Perform(this, target, vals[0], PtSet);
+  cleanup();
+  return ok ? 1 : 0;
 }
 
 }  // namespace script

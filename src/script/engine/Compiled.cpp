@@ -14,6 +14,7 @@
 
 #include "script/engine/Engine.h"
 #include "script/engine/ExpressionTokens.h"
+#include "script/engine/Libraries.h"
 #include "script/engine/Operators.h"
 
 namespace script {
@@ -94,6 +95,10 @@ struct TIfPasScript::TCOperand {
   int32_t entryIdx = -1;
   TTypeRec* resultType = nullptr;
   bool keepsResult = false;  // a script function whose frame keeps its result value
+  // A library function that reads only its arguments (DirectFunctionOf), called with pure
+  // arguments: run on them where they lie, its result written into the operand's slot.
+  TDirectFunction direct = nullptr;
+  std::vector<TValue> directArgs;  // values for the arguments that are not read in place
 };
 
 namespace {
@@ -220,6 +225,26 @@ bool ContextHolds(const TCContext& c, const TTypeManager* types, TIfList* variab
 
 }  // namespace
 
+// Arguments whose evaluation changes nothing (literals and variables, in brackets too): a call
+// may read some of them where they lie after the others were evaluated.
+bool TIfPasScript::PureArgs(const TCOperand& o) const {
+  for (const TCExpr* e : o.args) {
+    for (const TCOperand& x : e->operands) {
+      if (x.kind == TCOperand::kCall) return false;
+      if (x.kind == TCOperand::kParen && !PureArgsOf(x.sub)) return false;
+    }
+  }
+  return true;
+}
+
+bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
+  for (const TCOperand& x : e->operands) {
+    if (x.kind == TCOperand::kCall) return false;
+    if (x.kind == TCOperand::kParen && !PureArgsOf(x.sub)) return false;
+  }
+  return true;
+}
+
 bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
   TCompiledStore* st = compiled_.get();
   const TIfPasToken tok = Parser.CurrTokenID();
@@ -307,6 +332,10 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
         Parser.Next();
       } else if (n > 0) {
         return false;
+      }
+      if (p->Mode == 1 && o.paren && o.args.size() <= kMaxOperands && PureArgs(o)) {
+        TTypeRec* rt = GetTypeLink(TypeOfRef(static_cast<uint32_t>(ms2i(p->Decl))));
+        if (rt && ScalarKind(rt->Kind)) o.direct = DirectFunctionOf(p);
       }
       break;
     }
@@ -604,6 +633,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     owned = c != nullptr;
     return c;
   }
+  if (o.direct) return EvalDirectCall(o, locals, slot);
   // A call: the arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
@@ -747,6 +777,68 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   TIfVariant* c = OperandOfIdentifier(2, res);
   owned = c != nullptr;
   return c;
+}
+
+TIfVariant* TIfPasScript::EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot) {
+  const size_t n = o.args.size();
+  if (o.directArgs.size() != n) {
+    o.directArgs.clear();
+    for (size_t k = 0; k < n; ++k) o.directArgs.emplace_back(CreateCajVariant(o.argTypes[k]));
+  }
+  // The kept argument values start every call as fresh ones of their types.
+  auto reset = [&]() {
+    for (size_t k = 0; k < n; ++k) {
+      TIfVariant* h = o.directArgs[k].get();
+      if (h->VType == GetTypeLink(o.argTypes[k]) && PlainKind(h->VType->Kind) && ScalarKind(h->VType->Kind))
+        ResetToFresh(h);
+      else
+        o.directArgs[k].reset(CreateCajVariant(o.argTypes[k]));
+    }
+  };
+  TIfVariant* argv[kMaxOperands];
+  for (size_t k = 0; k < n; ++k) {
+    TCExpr* a = o.args[k];
+    Parser.SetCurrentIndex(o.argStart[k]);
+    TNestGuard argNest(*this);
+    if (!argNest.Enter()) {
+      reset();
+      return nullptr;
+    }
+    TIfVariant* lv = nullptr;
+    if (a->operands.size() == 1 && a->operands[0].nPrefix == 0 &&
+        (a->operands[0].kind == TCOperand::kLocal || a->operands[0].kind == TCOperand::kGlobal)) {
+      // A variable of the parameter's very type is read where it lies, past the level the
+      // operand's own reading enters.
+      const TCOperand& x = a->operands[0];
+      TIfVariant* var = x.kind == TCOperand::kLocal ? VM_Get(locals, x.slot) : VM_Get(Variables, x.slot);
+      lv = GetVarLink(var);
+      if (!lv || lv->VType != GetTypeLink(o.argTypes[k]) || !PlainKind(lv->VType->Kind)) {
+        lv = nullptr;
+      } else {
+        TNestGuard operandNest(*this);
+        if (!operandNest.Enter()) {
+          reset();
+          return nullptr;
+        }
+      }
+    }
+    if (!lv) {
+      lv = o.directArgs[k].get();
+      if (!EvalCompiled(a, locals, lv)) {
+        reset();
+        return nullptr;
+      }
+    }
+    argv[k] = lv;
+  }
+  Parser.SetCurrentIndex(o.endIdx);
+  slot->VType = GetTypeLink(TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
+  uint16_t code = o.direct(*this, argv, slot);
+  reset();
+  if (code == EExitCommand) code = 0;
+  RunError(this, code);
+  if (Error.ErrorCode != 0) return nullptr;
+  return slot;
 }
 
 namespace {

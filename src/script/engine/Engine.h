@@ -155,6 +155,16 @@ class TIfPasScript {
   TIfVariant* DoClassConstructor(TIfList* withList, TIfList* locals, TTypeRec* cls, TProcedure* proc);
   // A constructor with prepared arguments; params' first entry stands in for SELF.
   TIfVariant* RunScriptConstructor(TTypeRec* cls, TProcedure* proc, TIfList* params);
+  // The statement at the current token when it is one of the object statements kept per token
+  // (v := C.Create, v.Free, v.Field := expression, v.Method): 1 ran, 0 failed with the error
+  // recorded, -1 not one of them (nothing was done; the general path runs it).
+  int RunObjectStatement(TIfList* withList, TIfList* locals);
+  // inst.proc called with the current token just after the method's name, as DoProc calls it;
+  // a script method without parameters runs in a frame kept from its previous call.
+  TIfVariant* CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc);
+  // calc's token reading for an expression of names, members and integer literals kept per
+  // token (Classes.cpp): 1 evaluated, 0 failed with the error recorded, -1 not covered.
+  int RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
 
   // --- attaching units ---
   bool Attach2(TIfPasScript* other, bool freeIt);
@@ -228,6 +238,10 @@ class TIfPasScript {
   int32_t Depth = 0;
   int32_t MaxDepth = 2147483647;
   int32_t MaxArrayLength = 2147483647;
+  // Object statements, object expressions and method frames kept per token and per method
+  // (Classes.cpp); off, all of them are read from the tokens as any statement is. Both give the
+  // same results, errors and positions.
+  bool ObjectPaths = true;
   // Longest string the library builds (SetLength, replicate, StringOfChar); longer ones end
   // the run with 32778 instead of exhausting memory.
   int32_t MaxStringLength = 0x10000000;
@@ -313,6 +327,10 @@ class TIfPasScript {
   bool EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target);
   bool EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target);
   TIfVariant* EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target, bool& owned);
+  // A library function's call run on its arguments where they lie (Compiled.cpp).
+  TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
+  bool PureArgs(const TCOperand& o) const;
+  bool PureArgsOf(const TCExpr* e) const;
   // Member lookups by class, instance class, access and name: a loop calls the same methods
   // and reads the same fields of objects of the same classes at every pass. Dropped whenever
   // the text, the type table or the procedure table changes.
@@ -349,6 +367,10 @@ class TIfPasScript {
   // Instance layouts by class and member lookups by the token that names them (Classes.cpp);
   // emptied together with the member memo.
   struct TObjectCache;
+  struct TObjectName;
+  // The variable a name stands for where GetIdentifier would find it, kept in `name` from one
+  // run to the next; nil when GetIdentifier's own walk must decide (Classes.cpp).
+  TIfVariant* FindObjectName(TObjectName& name, TIfList* withList, TIfList* locals);
   struct TObjectCacheFree {
     void operator()(TObjectCache* c) const;
   };

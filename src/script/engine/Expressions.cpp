@@ -345,6 +345,7 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
   if (!nest.Enter()) return false;
   target = GetVarLink(target);
   if (const int compiled = RunCompiledCalc(withList, locals, target, stopOn); compiled >= 0) return compiled == 1;
+  if (const int object = RunObjectCalc(withList, locals, target, stopOn); object >= 0) return object == 1;
   struct Entry {
     TIfVariant* v;
     TPerformType op;
@@ -579,7 +580,7 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
           cur = procValue(m, inst);
           temp = true;
         } else {
-          if (!takeCall(DoProc(withList, locals, inst, m))) return 0;
+          if (!takeCall(CallMethod(withList, locals, inst, m))) return 0;
           if (!cur) return 2;
         }
       }
@@ -804,7 +805,7 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
           break;
         }
         TIfVariant* holder = temp ? cur : nullptr;
-        TIfVariant* res = DoProc(withList, locals, inst, m);
+        TIfVariant* res = CallMethod(withList, locals, inst, m);
         DestroyCajVariant(holder);
         temp = false;
         cur = nullptr;

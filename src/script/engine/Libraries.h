@@ -11,6 +11,16 @@ namespace script {
 void AddRootClass(TIfPasScript& engine, TTypeRec* tobject);
 // True for TOBJECT's own Create, which does nothing but let the object be made.
 bool IsRootCreate(const TProcedure* proc);
+// True for TOBJECT's own Free and Destroy.
+bool IsRootFree(const TProcedure* proc);
+bool IsRootDestroy(const TProcedure* proc);
+
+// A library function that reads nothing but its arguments and writes nothing but its result:
+// run on the argument values as they lie (each of its parameter's very type, in the order of
+// the parameters) with the result written into `res`, a fresh value of the result type; the
+// answer is the error code. nil for any other function.
+using TDirectFunction = uint16_t (*)(TIfPasScript& engine, TIfVariant* const* args, TIfVariant* res);
+TDirectFunction DirectFunctionOf(const TProcedure* proc);
 
 // String handling, conversions, arrays, ordinals and arithmetic. Unless noMath is set it also
 // registers SQRT, Round, Trunc and PI.

@@ -181,6 +181,7 @@ bool TIfPasScript::Assignment(TIfList* withList, TIfList* locals) {
 }
 
 bool TIfPasScript::AssignmentAfterHook(TIfList* withList, TIfList* locals) {
+  if (const int object = RunObjectStatement(withList, locals); object >= 0) return object == 1;
   if (const int compiled = RunCompiledAssignment(withList, locals); compiled >= 0) return compiled == 1;
   TIfVariant* v = nullptr;
   int r = GetIdentifier(withList, locals, v, 0);

@@ -136,6 +136,37 @@ void SetLongint(TIfPasScript& e, TIfVariant* res, int32_t i) {
   res->V.ts32 = i;
 }
 
+// Copy(s, from, n): from below 1 counts as 1; written straight into the result, so no text of
+// its own is built and moved in.
+uint16_t CopyOf(TIfVariant* text, TIfVariant* fromArg, TIfVariant* count, TIfVariant* res) {
+  char one;
+  const std::string_view s = StrArg(text, one);
+  int32_t from = GetInteger(fromArg);
+  const int32_t n = GetInteger(count);
+  if (from < 1) from = 1;
+  TIfVariant* r = GetVarLink(res);
+  if (!r || !r->VType || r->VType->Kind != CSV_String) return 0;
+  if (n < 1 || static_cast<size_t>(from) > s.size()) r->Str.clear();
+  else r->Str.assign(s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(n)));
+  return 0;
+}
+
+// Pos(sub, s): 0 for an empty sub.
+uint16_t PosOf(TIfVariant* subArg, TIfVariant* textArg, TIfVariant* res) {
+  char one, two;
+  const std::string_view sub = StrArg(subArg, one);
+  const std::string_view s = StrArg(textArg, two);
+  size_t at = sub.empty() ? std::string::npos : s.find(sub);
+  SetInteger(res, at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1);
+  return 0;
+}
+
+uint16_t DirectCopy(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  return CopyOf(args[0], args[1], args[2], res);
+}
+
+uint16_t DirectPos(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) { return PosOf(args[0], args[1], res); }
+
 uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfVariant* res) {
   auto& e = *static_cast<TIfPasScript*>(sender);
   switch (IdOf(proc)) {
@@ -176,19 +207,8 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
     case kLowerCase:
       SetString(res, FastLowerCase(GetString(Arg(params, 0))));
       return 0;
-    case kCopy: {
-      char one;
-      const std::string_view s = StrArg(Arg(params, 0), one);
-      int32_t from = GetInteger(Arg(params, 1));
-      const int32_t n = GetInteger(Arg(params, 2));
-      if (from < 1) from = 1;
-      // Written straight into the result: no text of its own is built and moved in.
-      TIfVariant* r = GetVarLink(res);
-      if (!r || !r->VType || r->VType->Kind != CSV_String) return 0;
-      if (n < 1 || static_cast<size_t>(from) > s.size()) r->Str.clear();
-      else r->Str.assign(s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(n)));
-      return 0;
-    }
+    case kCopy:
+      return CopyOf(Arg(params, 0), Arg(params, 1), Arg(params, 2), res);
     case kDelete: {
       TIfVariant* s = Arg(params, 0);
       const int32_t from = GetInteger(Arg(params, 1));
@@ -207,14 +227,8 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       s->Str.insert(pos, ins);
       return 0;
     }
-    case kPos: {
-      char one, two;
-      const std::string_view sub = StrArg(Arg(params, 0), one);
-      const std::string_view s = StrArg(Arg(params, 1), two);
-      size_t at = sub.empty() ? std::string::npos : s.find(sub);
-      SetInteger(res, at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1);
-      return 0;
-    }
+    case kPos:
+      return PosOf(Arg(params, 0), Arg(params, 1), res);
     case kLength:
       SetInteger(res, static_cast<int32_t>(GetString(Arg(params, 0)).size()));
       return 0;
@@ -497,6 +511,23 @@ std::string FloatToStrGeneral(long double x) {
 
 bool IsRootCreate(const TProcedure* proc) {
   return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kCreate;
+}
+
+TDirectFunction DirectFunctionOf(const TProcedure* proc) {
+  if (!proc || proc->Mode != 1 || proc->Callback != StdLibProc) return nullptr;
+  switch (IdOf(proc)) {
+    case kCopy: return DirectCopy;
+    case kPos: return DirectPos;
+    default: return nullptr;
+  }
+}
+
+bool IsRootFree(const TProcedure* proc) {
+  return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kFree;
+}
+
+bool IsRootDestroy(const TProcedure* proc) {
+  return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kDestroy;
 }
 
 void AddRootClass(TIfPasScript& e, TTypeRec* tobject) {

@@ -1,0 +1,297 @@
+// Object statements (v := C.Create, v.Free, v.Field := ..., v.Method), object expressions and
+// the method frames kept between calls, against the token reading they stand in for: each case
+// runs with ObjectPaths on and off, twice over in a loop, and expects the same lines, error,
+// error position, hook positions and global variables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/engine/Libraries.h"
+#include "writeln_lines.h"
+
+using namespace script;
+
+namespace {
+
+using scripttest::Host;
+using scripttest::WritelnProc;
+
+struct Outcome {
+  bool loaded = false;
+  uint16_t code = 0;
+  int32_t position = -1;
+  std::string param;
+  std::vector<std::string> lines;
+  std::vector<std::string> variables;
+  std::vector<int32_t> hooked;
+};
+
+struct HookLog {
+  std::vector<int32_t> positions;
+  int32_t stopAt = 0;
+};
+HookLog* gLog = nullptr;
+
+uint16_t Hook(void*, TIfPasScript*, int32_t position) {
+  gLog->positions.push_back(position);
+  return gLog->stopAt && static_cast<int32_t>(gLog->positions.size()) == gLog->stopAt ? 255 : 0;
+}
+
+Outcome RunText(const std::string& text, bool objectPaths, int32_t maxDepth, int32_t stopAt) {
+  Host host;
+  TIfPasScript engine(&host);
+  HookLog log;
+  log.stopAt = stopAt;
+  gLog = &log;
+  engine.OnRunLine = Hook;
+  engine.OnUses = [](void*, TIfPasScript* e, const std::string& name) -> uint16_t {
+    if (name != "SYSTEM") return 0;
+    e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
+    RegisterStdLib(*e);
+    return 0;
+  };
+  engine.ObjectPaths = objectPaths;
+  engine.MaxDepth = maxDepth;
+  engine.SetText(text);
+  Outcome o;
+  o.loaded = engine.GetErrorCode() == 0;
+  if (o.loaded) engine.RunScript();
+  o.code = engine.GetErrorCode();
+  o.position = engine.GetErrorPos();
+  o.param = engine.GetErrorString();
+  o.lines = host.lines;
+  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i) {
+    TIfVariant* v = VM_Get2(engine.Variables, i);
+    std::string t = VM_GetName(engine.Variables, i) + "=";
+    const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
+    if (k >= CSV_UByte && k <= CSV_SInt32) t += std::to_string(GetInteger(v));
+    else if (k == CSV_String) t += v->Str;
+    else if (k == CSV_Class) t += v->Link ? (static_cast<TCreatedClass*>(v->Link)->Freed ? "freed" : "object") : "nil";
+    o.variables.push_back(t);
+  }
+  o.hooked = log.positions;
+  gLog = nullptr;
+  return o;
+}
+
+// Private, protected and public members, a virtual method overridden and one reached through
+// the implicit Self, a property over a field and one over methods, a read-only and a write-only
+// property, a script destructor, a method with a var section, one that exits, one that recurses.
+const char* const kClasses =
+    "type TA = class\n"
+    "  private h: Longint; procedure Hide; \n"
+    "  protected p: Longint;\n"
+    "  public a1: Longint; a2: string; n: TA;\n"
+    "  function V: Longint; virtual; function W: Longint; function Twice: Longint;\n"
+    "  function Loc: Longint; function Quit: Longint; function Deep: Longint; procedure Bump;\n"
+    "  function GetQ: Longint; procedure SetQ(x: Longint); procedure Make; procedure Own;\n"
+    "  property P2: string read a2 write a2; property Q: Longint read GetQ write SetQ;\n"
+    "  property RO: Longint read a1; property WO: Longint write a1;\n"
+    "end;\n"
+    "TB = class(TA) b1: Longint; function V: Longint; override; function Prot: Longint; end;\n"
+    "TD = class(TA) a1: Longint; function V: Longint; end;\n"
+    "TX = class x1: Longint; destructor Destroy; override; end;\n"
+    "TU = class u1: Longint; s: Longint; procedure Put; end;\n"
+    "function TA.V: Longint; begin Result := a1 + h end;\n"
+    "function TA.W: Longint; begin Result := V * 10 end;\n"
+    "function TA.Twice: Longint; begin Result := V + V end;\n"
+    "procedure TA.Hide; begin h := h + 1 end;\n"
+    "function TA.Loc: Longint; var t: Longint; begin t := a1 * 3; Result := t + a1 end;\n"
+    "function TA.Quit: Longint; begin Result := 7; exit; Result := 8 end;\n"
+    "function TA.Deep: Longint; begin if a1 <= 0 then Result := 0 else begin a1 := a1 - 1; Result := Deep + 1 end end;\n"
+    "procedure TA.Bump; begin a1 := a1 + 1; Hide end;\n"
+    "function TA.GetQ: Longint; begin Result := a1 * 2 end;\n"
+    "procedure TA.SetQ(x: Longint); begin a1 := x div 2 end;\n"
+    "function TB.V: Longint; begin Result := a1 * 2 + b1 end;\n"
+    "function TB.Prot: Longint; begin Result := p + a1 end;\n"
+    "function TD.V: Longint; begin Result := a1 - 1 end;\n"
+    "procedure TA.Make; begin n := TB.Create; n.a1 := a1 + 1; n.Bump; s := s + n.V + n.a1; n.Free; n.Free end;\n"
+    "procedure TA.Own; var k: Longint; begin k := 2; Self.a1 := k * 3; a1 := a1 + Self.a1; with Self do p := a1 + k end;\n"
+    "procedure TU.Put; begin s := 5 + u1; u1 := s * 2 end;\n"
+    "destructor TX.Destroy; begin Writeln('bye ' + IntToStr(x1)); inherited; end;\n"
+    "var a, c: TA; b: TB; d: TD; x: TX; u: TU; i, s: Longint; t: string;\n";
+
+const char* const kBodies[] = {
+    // Construction and Free, in a loop and once.
+    "a := TA.Create; a.a1 := i; s := s + a.V; a.Free",
+    "a := TB.Create; a.a1 := i; s := s + a.V + a.W; a.Free",
+    "a := TA.Create(); a.Free()",
+    "a := TA.Create; a.Free; a.Free",
+    "a := TA.Create; a.Free; a.a1 := 1",
+    "a := TA.Create; a.Free; s := a.a1",
+    "a := TA.Create; a.Free; s := s + a.V",
+    "a := nil; a.Free",
+    "a := nil; a.a1 := 3",
+    "a := nil; s := a.a1 + 1",
+    "a := nil; s := 1 + a.V",
+    "b := TA.Create",
+    "u := TA.Create",
+    "x := TX.Create; x.x1 := i; x.Free; x.Free",
+    "x := TX.Create; x.Destroy; x.Free",
+    "a := TA.Create; c := a; c.Free; s := a.a1",
+    "a := TA.Create(1)",
+    "a := TA.Create(",
+    "a := TA.Create x",
+    // Fields, visibility and properties.
+    "a := TA.Create; a.h := 1",
+    "a := TA.Create; s := a.h",
+    "a := TA.Create; a.p := 1",
+    "b := TB.Create; b.a1 := 4; s := b.Prot + s",
+    "a := TA.Create; a.Bump; a.Bump; s := a.V",
+    "a := TA.Create; a.Hide",
+    "a := TA.Create; a.P2 := 'x' + IntToStr(i); t := a.P2 + a.a2",
+    "a := TA.Create; a.Q := 10 * i; s := a.Q + a.a1",
+    "a := TA.Create; a.RO := 1",
+    "a := TA.Create; s := a.WO",
+    "a := TA.Create; a.WO := 5; s := a.RO",
+    "a := TA.Create; a.zz := 1",
+    "a := TA.Create; s := a.zz + 1",
+    "a := TA.Create; s := a.a2",
+    "a := TA.Create; a.a1 := 'x'",
+    "a := TA.Create; s := a.a1 div a.h",
+    "d := TD.Create; d.a1 := 5; a := d; a.a1 := 9; s := d.a1 * 100 + a.a1 + a.V",
+    // Methods: virtual through the implicit Self, var sections, exit, recursion.
+    "b := TB.Create; b.a1 := i; b.b1 := 1; a := b; s := s + a.W + a.Twice",
+    "a := TA.Create; a.a1 := i; s := s + a.Loc + a.Quit",
+    "a := TA.Create; a.a1 := 5 + i; s := a.Deep + a.a1",
+    "a := TA.Create; a.a1 := 100; s := a.Deep",
+    "a := TA.Create; a.n := TB.Create; a.n.a1 := 3; s := a.n.V",
+    "a := TA.Create; with a do begin a1 := i; s := s + V + a1 end",
+    "b := TB.Create; with b do begin a1 := 2; b1 := i; s := V + W + a1 * b1 end",
+    "a := TA.Create; s := a.V(); s := s + a.V(1)",
+    "a := TA.Create; a.Bump()",
+    "a := TA.Create; a.V",
+    "a := TA.Create; s := a.Bump + 1",
+    "a := TA.Create; a.Bump(1)",
+    "a := TA.Create; s := a.Q + a.V - 3 * a.a1 mod 7",
+    "a := TA.Create; a.a1 := i; a.Make",
+    "a := TA.Create; a.Own; s := s + a.a1 + a.V",
+    "u := TU.Create; u.u1 := i; u.Put; u.Put; s := s + u.u1 + u.s",
+    "a := TA.Create; b := TB.Create; with a, b do begin a1 := i; b1 := a1 + 1; s := s + V + b1 end",
+    "a := TA.Create; with a do begin n := TA.Create; n.a1 := 4; s := n.V + a1 end",
+    "a := TA.Create; with a do n.a1 := 4",
+    "a := TA.Create; a.Free; u := TU.Create; u.u1 := 2; s := s + u.u1 + u.s; b := TB.Create; s := s + b.b1 + b.a1; u.Free; b.Free",
+    "b := TB.Create; b.a2 := 'x'; b.Free; a := TA.Create; t := t + a.a2 + IntToStr(a.a1); a.Free",
+};
+
+struct Setting {
+  int32_t maxDepth;
+  int32_t stopAt;
+};
+
+const Setting kSettings[] = {{2147483647, 0}, {12, 0}, {6, 0}, {2147483647, 5}, {2147483647, 23}};
+
+TEST(ObjectStatements, MatchTheTokenReading) {
+  for (const char* body : kBodies) {
+    const std::string text = std::string(kClasses) + "begin\n  for i := 1 to 2 do begin " + body +
+                             " end;\n  Writeln(IntToStr(s) + t)\nend.\n";
+    for (const Setting& st : kSettings) {
+      const Outcome fast = RunText(text, true, st.maxDepth, st.stopAt);
+      const Outcome tokens = RunText(text, false, st.maxDepth, st.stopAt);
+      const std::string what = std::string(body) + " / depth " + std::to_string(st.maxDepth) + " / stop " +
+                               std::to_string(st.stopAt);
+      ASSERT_TRUE(tokens.loaded) << what;
+      EXPECT_EQ(fast.code, tokens.code) << what;
+      EXPECT_EQ(fast.position, tokens.position) << what;
+      EXPECT_EQ(fast.param, tokens.param) << what;
+      EXPECT_EQ(fast.lines, tokens.lines) << what;
+      EXPECT_EQ(fast.variables, tokens.variables) << what;
+      EXPECT_EQ(fast.hooked, tokens.hooked) << what;
+    }
+  }
+}
+
+// The table reaches what it is meant to compare: results, and each error the rules name.
+TEST(ObjectStatements, TableReachesTheRules) {
+  auto run = [](const std::string& body) {
+    return RunText(std::string(kClasses) + "begin\n  for i := 1 to 2 do begin " + body + " end;\n  Writeln(IntToStr(s) + t)\nend.\n",
+               true, 2147483647, 0);
+  };
+  // TB.V over the implicit Self in W and Twice: (i * 2 + 1) * 10 + 2 * (i * 2 + 1) for i = 1, 2.
+  EXPECT_EQ(run(kBodies[36]).lines, std::vector<std::string>{std::to_string(36 + 60)});
+  EXPECT_EQ(run(kBodies[3]).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(kBodies[4]).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(kBodies[7]).code, EClassNotCreated);
+  EXPECT_EQ(run(kBodies[9]).code, EClassNotCreated);
+  EXPECT_EQ(run(kBodies[11]).code, ETypeMismatch);
+  EXPECT_EQ(run(kBodies[14]).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(kBodies[13]).lines, std::vector<std::string>{"bye 1"});
+  EXPECT_EQ(run(kBodies[13]).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(kBodies[19]).code, EUnknownIdentifier);
+  EXPECT_EQ(run(kBodies[21]).code, EUnknownIdentifier);
+  EXPECT_EQ(run(kBodies[27]).code, ECanNotWriteProperty);
+  EXPECT_EQ(run(kBodies[28]).code, ECanNotReadProperty);
+  EXPECT_NE(run(kBodies[34]).code, 0);
+  EXPECT_EQ(run(kBodies[39]).code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Copy and Pos called from the compiled form read their arguments where they lie; inside a
+// `with` the same statement is read from the tokens. Both texts have the same length, so
+// error positions compare as they are.
+const char* const kStringCalls[] = {
+    "u := Copy(t, i, 3)",
+    "u := Copy(t, 0, 4)",
+    "u := Copy(t, -7, 2)",
+    "u := Copy(t, 40, 5)",
+    "u := Copy(t, 44, 5)",
+    "u := Copy(t, 2, 0)",
+    "u := Copy(t, 2, -3)",
+    "u := Copy(t, i + 1, i * 2) + Copy(t, 1, 1)",
+    "u := Copy(c, 1, 1) + Copy(c, 2, 1)",
+    "u := Copy(t, b, b)",
+    "u := Copy(t, i div 0, 1)",
+    "u := Copy(t, x, 1)",
+    "u := Copy(u, 2, 3)",
+    "u := Copy(t + u, k, 2)",
+    "u := Copy(t, k, 2, 3)",
+    "u := Copy(t, k)",
+    "k := Pos('o', t)",
+    "k := Pos('', t)",
+    "k := Pos(t, '')",
+    "k := Pos(c, t) + Pos('q', c)",
+    "k := Pos('dog', t) * 10 + Pos('cat', t)",
+    "k := Pos(u, t)",
+    "k := k + Pos(Copy(t, i, 1), t)",
+    "k := Pos(x, t)",
+    "k := Pos('o', t) div (i - i)",
+};
+
+TEST(ObjectStatements, LibraryCallsOnArgumentsInPlace) {
+  for (const char* statement : kStringCalls) {
+    const std::string head =
+        "type TRec = record q: Longint; end; var r: TRec; i, k: Longint; b: Byte; x: Extended; c: Char; t, u: string;\n"
+        "begin\n  t := 'the quick brown fox jumps over the lazy dog'; c := 'q'; b := 3; x := 1.5; u := 'own';\n";
+    const std::string compiled = head + "  for i := 1 to 3 do if True then " + statement + ";\n  Writeln(u + '/' + IntToStr(k))\nend.\n";
+    const std::string tokens = head + "  for i := 1 to 3 do with r do    " + statement + ";\n  Writeln(u + '/' + IntToStr(k))\nend.\n";
+    ASSERT_EQ(compiled.size(), tokens.size());
+    // The `if` and the `with` call the statement hook differently: no hook here.
+    for (const Setting& st : kSettings) {
+      if (st.stopAt) continue;
+      const Outcome a = RunText(compiled, true, st.maxDepth, st.stopAt);
+      const Outcome b = RunText(tokens, true, st.maxDepth, st.stopAt);
+      const std::string what = std::string(statement) + " / depth " + std::to_string(st.maxDepth);
+      ASSERT_TRUE(b.loaded) << what;
+      EXPECT_EQ(a.code, b.code) << what;
+      EXPECT_EQ(a.position, b.position) << what;
+      EXPECT_EQ(a.lines, b.lines) << what;
+      EXPECT_EQ(a.variables, b.variables) << what;
+    }
+  }
+  // Copy from 0 as from 1, Pos of an empty text 0.
+  auto line = [](const std::string& statement) {
+    const Outcome o = RunText("var i, k: Longint; t, u: string; begin t := 'abcdef'; for i := 1 to 2 do " + statement +
+                                  "; Writeln(u + '/' + IntToStr(k)) end.",
+                              true, 2147483647, 0);
+    return o.lines.empty() ? std::string("error " + std::to_string(o.code)) : o.lines[0];
+  };
+  EXPECT_EQ(line("u := Copy(t, 0, 2)"), "ab/0");
+  EXPECT_EQ(line("k := Pos('', t)"), "/0");
+  EXPECT_EQ(line("k := Pos('cd', t)"), "/3");
+}
+
+}  // namespace
