@@ -225,25 +225,29 @@ QImageCanvas::QImageCanvas(QImage* image) : texts_(&SharedTextCaches()) { Attach
 QImageCanvas::~QImageCanvas() = default;
 
 int QImageCanvas::DefaultBandCount() {
-  // Two, where two processors can be had. The thread that walks the drawing (transforms,
-  // clipping, text layout, the commands of the bands) sets the pace of a full redraw; two
-  // bands rasterise as fast as it walks, and every band beyond them only adds the work each
-  // band does again (shapes across band edges, outlines shared, texts looked up and kept
-  // once per band) to the processor time, without making the picture come sooner.
-  // Counted among the processors this process may run on.
+  // One, painted by a thread of its own, where two processors can be had: the thread that
+  // walks the drawing (transforms, clipping, text layout, the commands) and the one that
+  // rasterises take about as long as each other, so the picture comes in about half the time
+  // at little more processor time than one thread takes. A second band adds to the processor
+  // time (shapes across band edges, texts looked up and kept once per band, two rasterisers
+  // sharing the caches and memory) without making the picture come sooner, as the walk sets
+  // the pace. Counted among the processors this process may run on; 0 (drawn directly) where
+  // there is only one.
   unsigned n = std::thread::hardware_concurrency();
 #if defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) n = std::min<unsigned>(n ? n : 64u, unsigned(CPU_COUNT(&set)));
 #endif
-  return int(std::clamp(n, 1u, 2u));
+  return n >= 2 ? 1 : 0;
 }
 
 Canvas* QImageCanvas::BandedFront() {
-  const int k = std::min(bandCount_ > 0 ? bandCount_ : DefaultBandCount(), 64);
-  // One band is the canvas itself; a band should hold a few rows at least.
-  if (k < 2 || !Pixels() || Height() < 4 * k) return nullptr;
+  const bool byDefault = bandCount_ <= 0;
+  const int k = std::min(byDefault ? DefaultBandCount() : bandCount_, 64);
+  // One band asked for is the canvas itself; the default single band is painted by a thread
+  // beside the caller's. A band should hold a few rows at least.
+  if (k < (byDefault ? 1 : 2) || !Pixels() || Height() < 4 * k) return nullptr;
   if (!banded_ || banded_->Bands() != k) {
     banded_.reset();
     try {
