@@ -139,7 +139,9 @@ void BandedCanvas::Begin() {
     RasterCanvas& c = *b->canvas;
     c.Attach(target_.Pixels(), target_.Width(), h, target_.StrideBytes());
     c.CopyStateFrom(target_);
-    c.SetBand(b->y1, b->y2);
+    // A single band has every row: it draws as the whole surface's canvas, without the
+    // tests of rows that a band's edge needs.
+    if (bands_.size() > 1) c.SetBand(b->y1, b->y2);
     b->seconds = 0;
   }
   pen_ = target_.Pen();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -155,7 +156,10 @@ struct FontTexts {
 };
 struct MaskCache {
   std::unordered_map<std::string, FontTexts> fonts;  // by FontKey
-  FontTexts* last = nullptr;  // the font of the previous text: texts come in runs of one font
+  // The fonts of the last few texts, newest first: texts mostly come in runs of one font, and
+  // a drawing's texts take turns among a few (their heights and angles).
+  static constexpr size_t kRecent = 4;
+  FontTexts* recent[kRecent] = {};
   size_t bytes = 0;
   std::string key;  // FontKey's buffer
 };
@@ -189,15 +193,21 @@ const std::string& FontKey(std::string& k, const FontSpec& f, HAlign h, VAlign v
 
 // The kept texts of a font and alignment (made empty when new).
 FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
-  FontTexts* last = cache.last;
-  if (last && last->h == h && last->v == v && last->fontSpec == f) return *last;
+  for (size_t i = 0; i < MaskCache::kRecent && cache.recent[i]; ++i) {
+    FontTexts* t = cache.recent[i];
+    if (t->h == h && t->v == v && t->fontSpec == f) {
+      std::rotate(cache.recent, cache.recent + i, cache.recent + i + 1);
+      return *t;
+    }
+  }
   const std::string& key = FontKey(cache.key, f, h, v);
   auto it = cache.fonts.find(key);
   if (it == cache.fonts.end()) {
     it = cache.fonts.emplace(key, FontTexts{f, h, v, {}}).first;
     cache.bytes += key.size() + sizeof(FontTexts);
   }
-  cache.last = &it->second;
+  std::rotate(cache.recent, cache.recent + MaskCache::kRecent - 1, cache.recent + MaskCache::kRecent);
+  cache.recent[0] = &it->second;
   return it->second;
 }
 
@@ -294,7 +304,7 @@ const KeptText* QImageCanvas::Kept(const std::string& text) {
   if (!((r - l) * (b - t) <= kMaxCachedPixels)) return nullptr;
   if (cache.bytes > kMaxCachedBytes) {
     cache.fonts.clear();
-    cache.last = nullptr;
+    std::fill(std::begin(cache.recent), std::end(cache.recent), nullptr);
     cache.bytes = 0;
     kept = &TextsOf(cache, font_, hAlign_, vAlign_);
   }
