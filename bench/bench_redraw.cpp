@@ -7,8 +7,9 @@
 // 10^6 thin lines of the same lengths on an image of the same size, measured in the same run,
 // iteration by iteration; the counter "ratio" is the redraw's median time divided by the
 // peer's, "ratio_cpu" the same for the processor time of all threads of each side. The
-// redraw is painted by one thread per band of rows ("threads"; QPainter draws on one), as a
-// document window does with a drawing this large.
+// redraw is painted as a document window paints a drawing this large: the elements walked by
+// one thread and rasterised by one thread per band of rows ("threads" counts both kinds;
+// QPainter draws on one).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -168,7 +169,7 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
   state.counters["ratio"] = Median(own) / Median(peer);
   state.counters["ratio_cpu"] = Median(ownCpu) / Median(peerCpu);  // all threads of each side
   const int bands = platform::QImageCanvas::DefaultBandCount();
-  state.counters["threads"] = n >= w.BandedRedrawMinElements && bands > 1 ? bands : 1;
+  state.counters["threads"] = n >= w.BandedRedrawMinElements && bands > 0 ? bands + 1 : 1;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RedrawVsQPainterLines)

@@ -37,7 +37,8 @@ enum Op : uint8_t {
   kEllipse,
   kArc,
   kEllipseShared,  // kEllipse with the outline the caller made (a pointer)
-  kArcShared,
+  kArcShared,      // kArcShaped with the outline the caller made
+  kArcShaped,      // an arc's box and the shape the caller made of it
   kSetPixel,
   kTextOut,
 };
@@ -138,7 +139,9 @@ void BandedCanvas::Begin() {
     RasterCanvas& c = *b->canvas;
     c.Attach(target_.Pixels(), target_.Width(), h, target_.StrideBytes());
     c.CopyStateFrom(target_);
-    c.SetBand(b->y1, b->y2);
+    // A single band has every row: it draws as the whole surface's canvas, without the
+    // tests of rows that a band's edge needs.
+    if (bands_.size() > 1) c.SetBand(b->y1, b->y2);
     b->seconds = 0;
   }
   pen_ = target_.Pen();
@@ -453,12 +456,14 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
         c.Ellipse(x1, y1, x2, y2);
         break;
       }
+      case kArcShaped:
       case kArcShared: {
-        int32_t v[8];
+        int32_t v[4];
         std::memcpy(v, p, sizeof v);
         p += sizeof v;
-        c.OfferOutline(Read<const RasterCanvas::OutlineRun*>(p));
-        c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        const auto shape = Read<RasterCanvas::ArcValues>(p);
+        if (op == kArcShared) c.OfferOutline(Read<const RasterCanvas::OutlineRun*>(p));
+        c.ShapedArc(v[0], v[1], v[2], v[3], shape);
         break;
       }
       case kSetPixel: {
@@ -735,18 +740,27 @@ void BandedCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t s
                        int32_t ey) {
   int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
   Widen(lo, hi, pen_.width);
-  const int32_t v[8] = {x1, y1, x2, y2, sx, sy, ex, ey};
   size_t first, last;
   BandsOf(lo, hi, first, last);
-  double cx, cy, a, b, t0, t1;
-  const RasterCanvas::OutlineRun* shared =
-      pen_.style != PenStyle::Clear && RasterCanvas::ArcShape(x1, y1, x2, y2, sx, sy, ex, ey, cx, cy, a, b, t0, t1)
-          ? SharedOutline(first, last, a, b, t0, t1, false, pen_.width <= 1)
-          : nullptr;
-  if (shared)
-    ForBands(lo, hi, kPen, [&](Band& band) { Put(band, kArcShared, v, shared); });
-  else
+  if (first > last || first >= bands_.size()) {
+    drawn_ = true;
+    return;
+  }
+  // The shape is made here once, not by each band: its angles are the dearest part of a
+  // small arc, and the bands are the busier side.
+  RasterCanvas::ArcValues s;
+  if (pen_.style == PenStyle::Clear ||
+      !RasterCanvas::ArcShape(x1, y1, x2, y2, sx, sy, ex, ey, s.cx, s.cy, s.a, s.b, s.t0, s.t1)) {
+    const int32_t v[8] = {x1, y1, x2, y2, sx, sy, ex, ey};
     ForBands(lo, hi, kPen, [&](Band& band) { Put(band, kArc, v); });
+    return;
+  }
+  const int32_t box[4] = {x1, y1, x2, y2};
+  const RasterCanvas::OutlineRun* shared = SharedOutline(first, last, s.a, s.b, s.t0, s.t1, false, pen_.width <= 1);
+  if (shared)
+    ForBands(lo, hi, kPen, [&](Band& band) { Put(band, kArcShared, box, s, shared); });
+  else
+    ForBands(lo, hi, kPen, [&](Band& band) { Put(band, kArcShaped, box, s); });
 }
 
 void BandedCanvas::SetPixel(int32_t x, int32_t y, Colour c) {
@@ -761,9 +775,10 @@ Colour BandedCanvas::GetPixel(int32_t x, int32_t y) const {
 
 void BandedCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   // The target knows where a text of ordinary size goes (its kept rendering); where it does
-  // not, every band looks.
+  // not, every band looks. A single band looks itself.
   int64_t lo = kAllRowsLo, hi = kAllRowsHi;
-  if (int32_t top, bottom; target_.TextRows(x, y, text, top, bottom)) lo = top, hi = int64_t(bottom) - 1;
+  if (int32_t top, bottom; bands_.size() > 1 && target_.TextRows(x, y, text, top, bottom))
+    lo = top, hi = int64_t(bottom) - 1;
   const auto n = uint32_t(text.size());
   ForBands(lo, hi, kPen | kBrush | kText, [&](Band& b) {
     uint8_t* p = Room(b, 1 + 2 * sizeof(int32_t) + sizeof n + n);

@@ -1310,23 +1310,30 @@ void RasterCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     PaintSpans(outline, pen_.colour, pen_.mode);
 }
 
+bool RasterCanvas::ArcReaches(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  Damage();
+  if (!pixels_) return false;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x2 - i64(x1) < 1 || y2 - i64(y1) < 1) return false;
+  Box box;
+  ClipBox(box.x1, box.y1, box.x2, box.y2);
+  return pen_.style != PenStyle::Clear && !BoxMissed(x1, y1, x2, y2, pen_.width, box);
+}
+
 void RasterCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
                        int32_t ey) {
   OfferUsed used{offered_};
-  Damage();
-  if (!pixels_) return;
-  {
-    int32_t bx1 = x1, by1 = y1, bx2 = x2, by2 = y2;
-    if (bx1 > bx2) std::swap(bx1, bx2);
-    if (by1 > by2) std::swap(by1, by2);
-    if (bx2 - i64(bx1) < 1 || by2 - i64(by1) < 1) return;
-    Box box;
-    ClipBox(box.x1, box.y1, box.x2, box.y2);
-    if (pen_.style == PenStyle::Clear || BoxMissed(bx1, by1, bx2, by2, pen_.width, box)) return;
-  }
+  if (!ArcReaches(x1, y1, x2, y2)) return;
   double cx, cy, a, b, t0, t1;
   if (!ArcShape(x1, y1, x2, y2, sx, sy, ex, ey, cx, cy, a, b, t0, t1)) return;
   PaintEllipseOutline(cx, cy, a, b, t0, t1, false);
+}
+
+void RasterCanvas::ShapedArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ArcValues& s) {
+  OfferUsed used{offered_};
+  if (!ArcReaches(x1, y1, x2, y2)) return;
+  PaintEllipseOutline(s.cx, s.cy, s.a, s.b, s.t0, s.t1, false);
 }
 
 void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour c) {

@@ -106,6 +106,13 @@ class RasterCanvas : public Canvas {
                            double& b);
   static bool ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
                        double& cx, double& cy, double& a, double& b, double& t0, double& t1);
+  // Arc(x1, y1, x2, y2, sx, sy, ex, ey) for a caller that has made its shape already: the
+  // values ArcShape gave for it where it answered true (the same pixels, without the angles
+  // made again).
+  struct ArcValues {
+    double cx = 0, cy = 0, a = 0, b = 0, t0 = 0, t1 = 0;
+  };
+  void ShapedArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ArcValues& shape);
   // Makes the outline offsets for a, b, t0..t1 into `memo` (kept there under these values),
   // as every canvas makes them; `memo` may forget older runs to make room. roundedOnly: for a
   // one-pixel pen, whose points are only rounded to pixels; such a run may differ from the
@@ -186,6 +193,8 @@ class RasterCanvas : public Canvas {
   // Paints the outline of an ellipse (centre, half axes, parameters t0 to t1) with the pen.
   void PaintEllipseOutline(double cx, double cy, double a, double b, double t0, double t1, bool closed);
 
+  // Whether an arc in the box x1, y1, x2, y2 can paint anything (marking the canvas painted).
+  bool ArcReaches(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   // The outline offsets for a shape: the offered run when it was made for these values, or
   // this thread's memo.
   RunMemo<5>::Run OffsetsFor(double a, double b, double t0, double t1, bool closed);

@@ -187,7 +187,8 @@ void ExpectBandedSame(const std::function<void(Canvas&)>& draw, int bands) {
   for (int round = 0; round < 2; ++round) {
     draw(d);
     Canvas* front = b.BandedFront();
-    ASSERT_EQ(front == nullptr, bands < 2);
+    // Asked for: one band is none; by default (0) one band has a thread of its own.
+    ASSERT_EQ(front == nullptr, bands == 0 ? QImageCanvas::DefaultBandCount() == 0 : bands < 2);
     if (!front) front = &b;
     b.ClearDamage();
     draw(*front);
@@ -333,7 +334,7 @@ TEST_P(BandedShape, AcrossBandEdgesIsTheDirectDrawing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndBands, BandedShape,
-                         testing::Combine(testing::Range(size_t(0), std::size(kShapes)), testing::Values(2, 7)),
+                         testing::Combine(testing::Range(size_t(0), std::size(kShapes)), testing::Values(0, 2, 7)),
                          [](const auto& info) {
                            return std::string(kShapes[std::get<0>(info.param)].name) + "Bands" +
                                   std::to_string(std::get<1>(info.param));

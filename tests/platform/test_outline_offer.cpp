@@ -200,3 +200,53 @@ TEST(OutlineOffer, OnePixelOutlinesPaintWhatTheOutlineOfEveryStepPaints) {
 }
 
 }  // namespace
+
+// An arc whose shape the caller made (the banded front makes it once for its bands) paints
+// what Arc paints, whatever the pen, the box and the clip: wide and dashed pens, boxes turned
+// round, across and beyond the surface, an empty box, a clear pen, a clip rectangle.
+TEST(OutlineOffer, AShapedArcPaintsWhatTheArcPaints) {
+  struct Case {
+    const char* name;
+    int32_t v[8];
+    int32_t width;
+    platform::PenStyle style;
+    bool clip;
+  };
+  using platform::PenStyle;
+  const Case cases[] = {
+      {"Quarter", {20, 10, 140, 110, 150, 10, 10, 10}, 1, PenStyle::Solid, false},
+      {"WholeTurn", {30, 20, 130, 100, 0, 60, 0, 60}, 1, PenStyle::Dash, false},
+      {"TurnedBox", {140, 110, 20, 10, 10, 110, 150, 0}, 3, PenStyle::Solid, false},
+      {"Wide", {10, 10, 90, 70, 0, 0, 90, 70}, 5, PenStyle::Dot, false},
+      {"AcrossTheEdge", {-40, 60, 120, 200, 160, 60, -40, 200}, 1, PenStyle::DashDot, false},
+      {"Beyond", {200, 200, 300, 300, 0, 0, 1, 1}, 1, PenStyle::Solid, false},
+      {"EmptyBox", {50, 50, 50, 90, 0, 0, 1, 1}, 1, PenStyle::Solid, false},
+      {"OnePixelBox", {50, 50, 51, 51, 0, 0, 1, 1}, 1, PenStyle::Solid, false},
+      {"ClearPen", {20, 10, 140, 110, 150, 10, 10, 10}, 1, PenStyle::Clear, false},
+      {"Clipped", {20, 10, 140, 110, 0, 0, 0, 0}, 2, PenStyle::Solid, true},
+      {"Huge", {-2000000000, -2000000000, 2000000000, 2000000000, 0, 0, 1, 0}, 1, PenStyle::Solid, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int32_t* v = k.v;
+    auto setUp = [&](RasterCanvas& c) {
+      c.SetPenWidth(k.width);
+      c.SetPenStyle(k.style);
+      if (k.clip) c.SetClipRect(30, 25, 120, 90);
+    };
+    const std::vector<uint32_t> alone = Paint([&](RasterCanvas& c) {
+      setUp(c);
+      c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    });
+    RasterCanvas::ArcValues s;
+    if (!RasterCanvas::ArcShape(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], s.cx, s.cy, s.a, s.b, s.t0, s.t1)) {
+      EXPECT_EQ(Paint([](RasterCanvas&) {}), alone) << "no shape, no pixels";
+      continue;
+    }
+    EXPECT_EQ(Paint([&](RasterCanvas& c) {
+                setUp(c);
+                c.ShapedArc(v[0], v[1], v[2], v[3], s);
+              }),
+              alone);
+  }
+}

@@ -131,7 +131,8 @@ TEST_P(BandedRedraw, PaintsTheDirectRedraw) {
 
 INSTANTIATE_TEST_SUITE_P(SeedsAndBands, BandedRedraw,
                          testing::Values(Case{11, 1, 1.0}, Case{12, 2, 1.0}, Case{13, 3, 1.0}, Case{14, 7, 1.0},
-                                         Case{15, 2, 4.0}, Case{16, 3, 0.3}, Case{17, 7, 4.0}),
+                                         Case{15, 2, 4.0}, Case{16, 3, 0.3}, Case{17, 7, 4.0},
+                                         Case{18, 0, 1.0}, Case{19, 0, 4.0}),
                          [](const auto& info) {
                            return "Seed" + std::to_string(info.param.seed) + "Bands" +
                                   std::to_string(info.param.bands);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -155,7 +156,10 @@ struct FontTexts {
 };
 struct MaskCache {
   std::unordered_map<std::string, FontTexts> fonts;  // by FontKey
-  FontTexts* last = nullptr;  // the font of the previous text: texts come in runs of one font
+  // The fonts of the last few texts, newest first: texts mostly come in runs of one font, and
+  // a drawing's texts take turns among a few (their heights and angles).
+  static constexpr size_t kRecent = 4;
+  FontTexts* recent[kRecent] = {};
   size_t bytes = 0;
   std::string key;  // FontKey's buffer
 };
@@ -189,15 +193,21 @@ const std::string& FontKey(std::string& k, const FontSpec& f, HAlign h, VAlign v
 
 // The kept texts of a font and alignment (made empty when new).
 FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
-  FontTexts* last = cache.last;
-  if (last && last->h == h && last->v == v && last->fontSpec == f) return *last;
+  for (size_t i = 0; i < MaskCache::kRecent && cache.recent[i]; ++i) {
+    FontTexts* t = cache.recent[i];
+    if (t->h == h && t->v == v && t->fontSpec == f) {
+      std::rotate(cache.recent, cache.recent + i, cache.recent + i + 1);
+      return *t;
+    }
+  }
   const std::string& key = FontKey(cache.key, f, h, v);
   auto it = cache.fonts.find(key);
   if (it == cache.fonts.end()) {
     it = cache.fonts.emplace(key, FontTexts{f, h, v, {}}).first;
     cache.bytes += key.size() + sizeof(FontTexts);
   }
-  cache.last = &it->second;
+  std::rotate(cache.recent, cache.recent + MaskCache::kRecent - 1, cache.recent + MaskCache::kRecent);
+  cache.recent[0] = &it->second;
   return it->second;
 }
 
@@ -225,25 +235,29 @@ QImageCanvas::QImageCanvas(QImage* image) : texts_(&SharedTextCaches()) { Attach
 QImageCanvas::~QImageCanvas() = default;
 
 int QImageCanvas::DefaultBandCount() {
-  // Two, where two processors can be had. The thread that walks the drawing (transforms,
-  // clipping, text layout, the commands of the bands) sets the pace of a full redraw; two
-  // bands rasterise as fast as it walks, and every band beyond them only adds the work each
-  // band does again (shapes across band edges, outlines shared, texts looked up and kept
-  // once per band) to the processor time, without making the picture come sooner.
-  // Counted among the processors this process may run on.
+  // One, painted by a thread of its own, where two processors can be had: the thread that
+  // walks the drawing (transforms, clipping, text layout, the commands) and the one that
+  // rasterises take about as long as each other, so the picture comes in about half the time
+  // at little more processor time than one thread takes. A second band adds to the processor
+  // time (shapes across band edges, texts looked up and kept once per band, two rasterisers
+  // sharing the caches and memory) without making the picture come sooner, as the walk sets
+  // the pace. Counted among the processors this process may run on; 0 (drawn directly) where
+  // there is only one.
   unsigned n = std::thread::hardware_concurrency();
 #if defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) n = std::min<unsigned>(n ? n : 64u, unsigned(CPU_COUNT(&set)));
 #endif
-  return int(std::clamp(n, 1u, 2u));
+  return n >= 2 ? 1 : 0;
 }
 
 Canvas* QImageCanvas::BandedFront() {
-  const int k = std::min(bandCount_ > 0 ? bandCount_ : DefaultBandCount(), 64);
-  // One band is the canvas itself; a band should hold a few rows at least.
-  if (k < 2 || !Pixels() || Height() < 4 * k) return nullptr;
+  const bool byDefault = bandCount_ <= 0;
+  const int k = std::min(byDefault ? DefaultBandCount() : bandCount_, 64);
+  // One band asked for is the canvas itself; the default single band is painted by a thread
+  // beside the caller's. A band should hold a few rows at least.
+  if (k < (byDefault ? 1 : 2) || !Pixels() || Height() < 4 * k) return nullptr;
   if (!banded_ || banded_->Bands() != k) {
     banded_.reset();
     try {
@@ -290,7 +304,7 @@ const KeptText* QImageCanvas::Kept(const std::string& text) {
   if (!((r - l) * (b - t) <= kMaxCachedPixels)) return nullptr;
   if (cache.bytes > kMaxCachedBytes) {
     cache.fonts.clear();
-    cache.last = nullptr;
+    std::fill(std::begin(cache.recent), std::end(cache.recent), nullptr);
     cache.bytes = 0;
     kept = &TextsOf(cache, font_, hAlign_, vAlign_);
   }

@@ -30,8 +30,9 @@ class QImageCanvas : public RasterCanvas {
   bool TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) override;
 
   // Long runs of drawing (a full redraw) are painted by one thread per band of rows, as many
-  // as SetBandCount says (0: DefaultBandCount; 1: none, drawn directly). The band
-  // canvases render texts as this one does, each with its own fonts.
+  // as SetBandCount says (1: none, drawn directly; 0: DefaultBandCount, whose one band is
+  // painted by a thread beside the caller's and whose 0 is none). The band canvases render
+  // texts as this one does, each with its own fonts.
   Canvas* BandedFront() override;
   void SetBandCount(int bands) { bandCount_ = bands; }
   static int DefaultBandCount();
