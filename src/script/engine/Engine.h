@@ -262,6 +262,20 @@ class TIfPasScript {
   bool EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target);
   bool EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target);
   TIfVariant* EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target, bool& owned);
+  // A compiled call of a procedure: its frame (a variable table, the result value it refers
+  // to, the table's version when it was kept) is taken from the call site and given back.
+  struct TCallSlot {
+    TIfList* table;
+    TIfVariant* result;
+    uint64_t version;
+  };
+  TCallSlot TakeCallFrame(TCOperand& o, size_t keep, bool withResult);
+  void ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, bool withResult);
+  // With asStatement the call is a statement of its own: no value is asked for, and on
+  // success the result is `slot` (which holds a function's value, the caller's to drop).
+  TIfVariant* RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned, bool asStatement);
+  // 1 called, 0 failed with the error recorded, -1 left to the tokens.
+  int RunCompiledCallStatement(TCOperand& o, TIfList* locals);
   // Member lookups by class, instance class, access and name: a loop calls the same methods
   // and reads the same fields of objects of the same classes at every pass. Dropped whenever
   // the text, the type table or the procedure table changes.
