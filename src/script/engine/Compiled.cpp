@@ -783,6 +783,8 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
           } else {
             o.bodyIdx = -1;
           }
+        } else {
+          o.bodyIdx = -1;
         }
       }
       if (ok) {
@@ -1030,6 +1032,36 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
   return true;
 }
 
+// An expression that is one call and nothing else: the steps below for a single operand,
+// without their tables.
+bool TIfPasScript::EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target) {
+  TIfVariant slot;
+  bool own = false;
+  TIfVariant* r = EvalOperand(e->operands[0], locals, &slot, target, own);
+  bool ok = false;
+  if (r) {
+    Parser.SetCurrentIndex(e->endIdx);
+    if (Error.ErrorCode == 0) {
+      const uint16_t tk = target->VType->Kind, rk = r->VType ? r->VType->Kind : CSV_NONE;
+      if (tk == CSV_String && rk == CSV_String) {
+        target->Str = std::move(r->Str);
+        ok = true;
+      } else if (tk == CSV_SInt32 && rk == CSV_SInt32) {
+        target->V.ts32 = r->V.ts32;
+        ok = true;
+      } else if (tk == CSV_Extended && rk == CSV_Extended) {
+        target->V.textended = r->V.textended;
+        ok = true;
+      } else {
+        ok = Perform(this, target, r, PtSet);
+      }
+    }
+    if (own) DestroyCajVariant(r);
+  }
+  if (slot.VType && !PlainKind(slot.VType->Kind)) ChangeType(&slot, AnonType(CSV_SInt32));
+  return ok;
+}
+
 bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) {
   target = GetVarLink(target);
   const size_t n = e->operands.size();
@@ -1047,6 +1079,8 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
     }
   }
   if (e->numeric && EvalNumeric(e, locals, target)) return true;
+  if (n == 1 && e->operands[0].kind == TCOperand::kCall && e->operands[0].nPrefix == 0)
+    return EvalLoneCall(e, locals, target);
   alignas(TIfVariant) unsigned char storage[kMaxOperands][sizeof(TIfVariant)];
   TIfVariant* slots[kMaxOperands];
   TIfVariant* vals[kMaxOperands];

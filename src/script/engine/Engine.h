@@ -262,6 +262,7 @@ class TIfPasScript {
   bool EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target);
   bool EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target);
   TIfVariant* EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target, bool& owned);
+  bool EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target);
   // A compiled call of a procedure: its frame (a variable table, the result value it refers
   // to, the table's version when it was kept) is taken from the call site and given back.
   struct TCallSlot {
