@@ -5,17 +5,19 @@
 
 namespace script {
 
-namespace {
-
 // A var or const argument's value must be of the parameter's very type, unless the
 // parameter takes any array or any value.
-bool ArgumentTypeFits(TIfVariant* v, TTypeRec* want) {
+bool VarArgumentFits(TIfVariant* v, TTypeRec* want) {
   want = GetTypeLink(want);
   if (!v || !v->VType || !want) return false;
   if (want->Kind == CSV_Var) return true;
   if (want->Kind == CSV_Array && !want->Ext) return v->VType->Kind == CSV_Array;
   return v->VType == want;
 }
+
+namespace {
+
+bool ArgumentTypeFits(TIfVariant* v, TTypeRec* want) { return VarArgumentFits(v, want); }
 
 // The parameter's mode (0 value, 1 var, 2 const) and its name.
 uint8_t ParamMode(const std::string& decl, int32_t i, std::string& name) {

@@ -117,6 +117,7 @@ struct TIfPasScript::TCOperand {
   };
   TPool pool;
   std::vector<TTypeRec*> argVTypes;  // the arguments' types as their values carry them
+  std::vector<bool> argByRef;        // var parameters: their entries refer to the variable
   // A script procedure's body: the token index of its entry (found once), the result type.
   int32_t entryIdx = -1;
   TTypeRec* resultType = nullptr;
@@ -329,16 +330,38 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
         for (int32_t k = 1; k <= n; ++k) {
           Parser.Next();
           std::string pname = IntProcDefName(p->Decl, k);
-          if (!pname.empty() && (pname[0] == '!' || pname[0] == '^')) return false;
+          if (!pname.empty() && pname[0] == '^') return false;
+          const bool byRef = !pname.empty() && pname[0] == '!';
+          if (byRef) pname.erase(0, 1);
           TTypeRec* type = IntProcDefParam(*this, p->Decl, k);
           if (!GetTypeLink(type)) return false;
           o.argStart.push_back(Parser.CurrentIndex());
-          TCExpr* a = CompileExpr(locals, CSTI_CloseRound, depth + 1);
+          TCExpr* a = nullptr;
+          if (byRef) {
+            // A var argument compiled only as a lone variable's name: the designator the
+            // tokens would read is then that variable itself.
+            TCOperand v;
+            v.startIdx = Parser.CurrentIndex();
+            if (Parser.CurrTokenID() != CSTI_Identifier || !CompileOperand(locals, v, depth + 1) ||
+                (v.kind != TCOperand::kLocal && v.kind != TCOperand::kGlobal))
+              return false;
+            auto holder = std::make_unique<TCExpr>();
+            holder->stopOn = CSTI_CloseRound;
+            holder->startIdx = v.startIdx;
+            holder->endIdx = Parser.CurrentIndex();
+            holder->operands.push_back(std::move(v));
+            holder->postfix.push_back(0);
+            a = holder.get();
+            compiled_->exprs.push_back(std::move(holder));
+          } else {
+            a = CompileExpr(locals, CSTI_CloseRound, depth + 1);
+          }
           if (!a) return false;
           if (Parser.CurrTokenID() != (k == n ? CSTI_CloseRound : CSTI_Comma)) return false;
           o.args.push_back(a);
           o.argTypes.push_back(type);
-          o.argVTypes.push_back(GetTypeLink(type));
+          o.argVTypes.push_back(byRef ? nullptr : GetTypeLink(type));
+          o.argByRef.push_back(byRef);
           o.argNames.push_back(std::move(pname));
         }
         Parser.Next();
@@ -609,7 +632,8 @@ TIfPasScript::TCallSlot TIfPasScript::TakeCallFrame(TCOperand& o, size_t keep, b
   if (o.pool.count) return o.pool.slot[--o.pool.count];
   TCallSlot f{VM_Create(), nullptr, ~0ull};
   const size_t n = o.args.size();
-  for (size_t k = 0; k < n; ++k) VM_Add(f.table, CreateCajVariant(o.argTypes[k]), o.argNames[k]);
+  for (size_t k = 0; k < n; ++k)
+    VM_Add(f.table, CreateCajVariant(o.argByRef[k] ? AnonType(CSV_Var) : o.argTypes[k]), o.argNames[k]);
   if (withResult) {
     f.result = CreateCajVariant(o.resultType);
     VM_Add(f.table, CreateVarType(f.result), "RESULT");
@@ -626,6 +650,37 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
   TIfList* table = f.table;
   const size_t n = o.args.size();
   const size_t nLocals = o.localNames.size();
+  if (table->Version() == f.version && o.pool.count < kMaxPooled && o.bodyIdx >= 0 &&
+      table->Count() == keep + nLocals) {
+    // The usual case: the frame as it was taken, its entries still those checked when it was
+    // kept; only their values' types are looked at again.
+    auto* const* items = reinterpret_cast<TIFNamedVariable* const*>(table->Data());
+    bool same = true;
+    for (size_t k = 0; same && k < n; ++k)
+      same = items[k]->Value && items[k]->Value->VType &&
+             (o.argByRef[k] ? items[k]->Value->VType->Kind == CSV_Var
+                            : items[k]->Value->VType == o.argVTypes[k] && PlainKind(o.argVTypes[k]->Kind));
+    if (same && withResult) {
+      const TIfVariant* ref = items[n]->Value;
+      same = ref && ref->VType && ref->VType->Kind == CSV_Var && ref->Link == f.result &&
+             f.result->VType == o.resultType;
+    }
+    for (size_t j = 0; same && j < nLocals; ++j)
+      same = items[keep + j]->Value && items[keep + j]->Value->VType == o.localTypes[j] &&
+             PlainKind(o.localTypes[j]->Kind);
+    if (same) {
+      for (size_t k = 0; k < n; ++k) ResetToFresh(items[k]->Value);
+      if (withResult) {
+        items[n]->Value->Flags = 0;
+        ResetToFresh(f.result);
+      }
+      for (size_t j = 0; j < nLocals; ++j) ResetToFresh(items[keep + j]->Value);
+      o.pool.slot[o.pool.count++] = TCallSlot{table, f.result, table->Version()};
+      f.table = nullptr;
+      f.result = nullptr;
+      return;
+    }
+  }
   bool reusable = table->Count() >= keep && o.pool.count < kMaxPooled;
   // A table nothing was added to or taken from since it was checked holds the same entries
   // under the same names.
@@ -651,8 +706,8 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
   for (size_t k = 0; reusable && k < n; ++k) {
     auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(k)));
     TIfVariant* v = nv ? nv->Value : nullptr;
-    if (!v || (!sameEntries && nv->Name != o.argNames[k]) || v->VType != o.argVTypes[k] ||
-        !PlainKind(v->VType->Kind)) {
+    if (!v || (!sameEntries && nv->Name != o.argNames[k]) || !v->VType ||
+        (o.argByRef[k] ? v->VType->Kind != CSV_Var : v->VType != o.argVTypes[k] || !PlainKind(v->VType->Kind))) {
       reusable = false;
       break;
     }
@@ -718,6 +773,32 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
     TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(k));
     TCExpr* a = o.args[k];
     Parser.SetCurrentIndex(o.argStart[k]);
+    if (o.argByRef[k]) {
+      // As ReadParams reads a var argument: the designator at its own level, then the
+      // variable must be writable and of the parameter's type.
+      const TCOperand& ao = a->operands[0];
+      TIfVariant* var = ao.kind == TCOperand::kLocal ? VM_Get(locals, ao.slot) : VM_Get(Variables, ao.slot);
+      {
+        TNestGuard nest(*this);
+        if (!nest.Enter()) {
+          ReleaseCallFrame(o, f, keep, withResult);
+          return nullptr;
+        }
+      }
+      Parser.SetCurrentIndex(ao.endIdx);
+      uint16_t code = 0;
+      if (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1))
+        code = EVariableExpected;
+      else if (!VarArgumentFits(GetVarLink(var), o.argTypes[k]))
+        code = ETypeMismatch;
+      if (code) {
+        RunError(code);
+        ReleaseCallFrame(o, f, keep, withResult);
+        return nullptr;
+      }
+      v->Link = GetVarLink(var);
+      continue;
+    }
     TNestGuard argNest(*this);
     if (!argNest.Enter()) {
       ReleaseCallFrame(o, f, keep, withResult);

@@ -434,5 +434,8 @@ TTypeRec* IntProcDefParam(const TIfPasScript& engine, const std::string& decl, i
 int32_t IntProcDefParamCount(const std::string& decl);
 // Parameter n's name with "!" for var and "^" for const; empty outside.
 std::string IntProcDefName(const std::string& decl, int32_t n);
+// A var or const argument's value fits the parameter's type: the very type, or any array
+// for an untyped array parameter, or anything for a var-kind one.
+bool VarArgumentFits(TIfVariant* v, TTypeRec* want);
 
 }  // namespace script

@@ -300,6 +300,26 @@ const CallCase kCallCases[] = {
     {"x: Longint; s: SmallInt; procedure P(var a: Longint); begin a := 1 end; ", "P(s)", kAnyDepth, 2},
     {"x: Longint; procedure P(var a: Longint); begin a := a + 1 end; ", "P(x)", kAnyDepth, 2},
     {"x: Longint; ", "Writeln(IntToStr(k * 7))", kAnyDepth, 2},
+    // var parameters bound straight to the variable
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(x, k)", kAnyDepth, 3},
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(x, 10 div (k - 2))",
+     kAnyDepth, 3},
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(k, 1)", kAnyDepth, 2},
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(x + 1, 1)", kAnyDepth,
+     2},
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(P, 1)", kAnyDepth, 2},
+    {"x: Longint; procedure P(var a: Longint); begin a := 1 end; const C1 = 5; ", "P(C1)", kAnyDepth, 2},
+    {"x: Longint; procedure P(var a: Longint); begin a := 1 end; ", "P(TRUE)", kAnyDepth, 2},
+    {"x: Longint; w: SmallInt; procedure P(var a: Longint); begin a := 1 end; ", "begin P(x); P(w) end", kAnyDepth,
+     3},
+    {"x: Longint; b: Byte; procedure P(var c: Byte); begin c := c + 100 end; ", "begin P(b); x := x * 1000 + b end",
+     kAnyDepth, 3},
+    {"x: Longint; t: string; procedure P(var s: string; n: Longint); begin s := s + IntToStr(n) end; ",
+     "begin P(t, k); Writeln(t) end", kAnyDepth, 3},
+    {"x: Longint; function F(var a: Longint; n: Longint): Longint; begin a := a + n; Result := a * 2 end; ",
+     "x := F(x, k) + F(x, 1)", kAnyDepth, 4},
+    {"x: Longint; procedure P(var a: Longint; n: Longint); begin if n > 0 then begin a := a + n; P(a, n - 1) end end; ",
+     "P(x, 2000 + k)", 1000, 40},
 };
 INSTANTIATE_TEST_SUITE_P(Calls, CompiledCall, ::testing::ValuesIn(kCallCases));
 
@@ -308,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, CompiledCall, ::testing::ValuesIn(kCallCases));
 namespace {
 
 // Whole scripts whose statements marked "@" run compiled (the mark becomes `if True then`)
-// or from the tokens (`with r do   `, the same length; no name may be the record's field q): calls inside procedure bodies,
+// or from the tokens (`with r do   `, the same length; no name may be R or the record's
+// field Q): calls inside procedure bodies,
 // recursion and kept frames are compared with the token path at every level, with a hook
 // that records every other statement and once with one that stops the run.
 struct ScriptCase {
@@ -373,6 +394,19 @@ const ScriptCase kScriptCases[] = {
      "@ Writeln(s + IntToStr(t)) end; "
      "begin for k := 1 to 3 do @ P(100 + k * 20, 'k') end.",
      2147483647, 5},
+    {"x: Longint; procedure Inc2(var a: Longint); begin @ a := a + 2 end; "
+     "procedure Chain(var a: Longint); begin @ Inc2(a); @ Inc2(a) end; "
+     "procedure P(n: Longint); var t: Longint; begin t := n; @ Inc2(t); @ Chain(t); @ x := x * 100 + t end; "
+     "begin for k := 1 to 3 do begin @ P(k); @ Chain(x) end end.",
+     2147483647, 13},
+    {"x: Longint; procedure Sum(var a: Longint; n: Longint); begin if n > 0 then begin @ a := a + n; @ Sum(a, n - 1) end end; "
+     "procedure P(n: Longint); var t: Longint; begin @ Sum(t, n); @ x := x + t end; "
+     "begin for k := 1 to 3 do @ P(k * 10) end.",
+     2147483647, 25},
+    {"x: Longint; procedure P(var a: Longint); begin @ a := a + 1 end; "
+     "procedure P3(n: Longint); begin @ P(n); @ P(x) end; "
+     "begin for k := 1 to 3 do @ P3(k); @ P(k) end.",
+     2147483647, 6},
     {"x: Longint; function G: Longint; begin @ G := 3; @ Result := G + 1 end; "
      "procedure P; begin @ x := x + G; @ G end; "
      "begin for k := 1 to 3 do begin @ P; @ P() end end.",
