@@ -117,7 +117,7 @@ struct TIfPasScript::TCOperand {
   };
   TPool pool;
   std::vector<TTypeRec*> argVTypes;  // the arguments' types as their values carry them
-  std::vector<bool> argByRef;        // var parameters: their entries refer to the variable
+  std::vector<uint8_t> argByRef;     // var parameters: their entries refer to the variable
   // A script procedure's body: the token index of its entry (found once), the result type.
   int32_t entryIdx = -1;
   TTypeRec* resultType = nullptr;
