@@ -628,7 +628,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
 
 // A frame for the call at `o`: a kept one when a finished call left one, else a new table of
 // the arguments and, for a script function, RESULT referring to a new result value.
-TIfPasScript::TCallSlot TIfPasScript::TakeCallFrame(TCOperand& o, size_t keep, bool withResult) {
+TIfPasScript::TCallSlot TIfPasScript::TakeCallFrame(TCOperand& o, size_t, bool withResult) {
   if (o.pool.count) return o.pool.slot[--o.pool.count];
   TCallSlot f{VM_Create(), nullptr, ~0ull};
   const size_t n = o.args.size();
@@ -638,7 +638,6 @@ TIfPasScript::TCallSlot TIfPasScript::TakeCallFrame(TCOperand& o, size_t keep, b
     f.result = CreateCajVariant(o.resultType);
     VM_Add(f.table, CreateVarType(f.result), "RESULT");
   }
-  (void)keep;
   return f;
 }
 
