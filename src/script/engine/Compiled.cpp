@@ -836,9 +836,12 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
         Parser.SetCurrTokenPos(p->Entry);
         o.entryIdx = Parser.CurrentIndex();
       }
-      const TVarSectionKey key = CurrentVarSectionKey(Types, Procedures, Units.Count());
       const size_t nLocals = o.localNames.size();
-      if (o.bodyIdx >= 0 && VM_Count(vars) == keep + nLocals && o.localsKey == key) {
+      if (o.bodyIdx == o.entryIdx && VM_Count(vars) == keep) {
+        // A body without a var section: nothing to read before its begin.
+        Parser.SetCurrentIndex(o.bodyIdx);
+      } else if (const TVarSectionKey key = CurrentVarSectionKey(Types, Procedures, Units.Count());
+                 o.bodyIdx >= 0 && VM_Count(vars) == keep + nLocals && o.localsKey == key) {
         // The kept frame holds the body's variables as its var section makes them.
         Parser.SetCurrentIndex(o.bodyIdx);
       } else {
