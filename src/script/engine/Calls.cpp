@@ -5,17 +5,17 @@
 
 namespace script {
 
-namespace {
-
 // A var or const argument's value must be of the parameter's very type, unless the
 // parameter takes any array or any value.
-bool ArgumentTypeFits(TIfVariant* v, TTypeRec* want) {
+bool VarArgumentFits(TIfVariant* v, TTypeRec* want) {
   want = GetTypeLink(want);
   if (!v || !v->VType || !want) return false;
   if (want->Kind == CSV_Var) return true;
   if (want->Kind == CSV_Array && !want->Ext) return v->VType->Kind == CSV_Array;
   return v->VType == want;
 }
+
+namespace {
 
 // The parameter's mode (0 value, 1 var, 2 const) and its name.
 uint8_t ParamMode(const std::string& decl, int32_t i, std::string& name) {
@@ -74,13 +74,13 @@ bool TIfPasScript::ReadParams(TIfList* withList, const std::string& decl, TIfLis
           RunError(EVariableExpected);
           return false;
         }
-        if (!ArgumentTypeFits(GetVarLink(v), type)) {
+        if (!VarArgumentFits(GetVarLink(v), type)) {
           RunError(ETypeMismatch);
           return false;
         }
         VM_Add(vars, CreateVarType(v), name);
       } else {
-        if (!v || !ArgumentTypeFits(GetVarLink(v), type)) {
+        if (!v || !VarArgumentFits(GetVarLink(v), type)) {
           if (r == 2) DestroyCajVariant(v);
           RunError(ETypeMismatch);
           return false;
@@ -234,7 +234,7 @@ TIfVariant* TIfPasScript::RunScriptProc(TProcedure* proc, TIfList* params) {
       if (!ok) RunError(this, 0);  // the index below is the error to report
     } else {
       ok = entry && entry->VType && entry->VType->Kind == CSV_Var && entry->Link &&
-           ArgumentTypeFits(GetVarLink(entry), type);
+           VarArgumentFits(GetVarLink(entry), type);
       if (ok && mode == 2) entry->Flags |= 1;
     }
     if (!ok) {

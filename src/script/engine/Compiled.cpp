@@ -27,22 +27,6 @@ constexpr int kMaxNesting = 16;
 constexpr uint8_t kMaxTries = 3;
 constexpr size_t kMaxPooled = 4;
 
-struct TArgTableFree {
-  void operator()(TIfList* l) const { VM_Destroy(l); }
-};
-using TArgTable = std::unique_ptr<TIfList, TArgTableFree>;
-struct TValueFree {
-  void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
-};
-using TValue = std::unique_ptr<TIfVariant, TValueFree>;
-
-// A finished call's variable table kept for the next call from the same place: the arguments
-// and, for a script function, the RESULT entry with the value it refers to.
-struct TPooledCall {
-  TArgTable table;
-  TValue result;
-  uint64_t version = 0;  // the table's version when it was put back
-};
 
 // Result kinds a call's frame can keep from call to call: their fresh value is all zero and
 // they own nothing.
@@ -57,6 +41,22 @@ void ResetToFresh(TIfVariant* v) {
   v->Link = v->Link2 = v->Link3 = nullptr;
   v->PropFlags = 0;
 }
+
+// The tables a var section's reading depends on: the type table (its names, its records and
+// its anonymous ones), the procedures and the units. A section read twice against the same
+// state declares the same variables of the same types, or fails the same way.
+struct TVarSectionKey {
+  const TTypeManager* types = nullptr;
+  size_t typeNames = 0;
+  uint64_t typeVersion = 0;
+  uint64_t anonGeneration = 0;
+  uint64_t procVersion = ~0ull;
+  uint32_t units = 0;
+  bool operator==(const TVarSectionKey& o) const {
+    return types == o.types && typeNames == o.typeNames && typeVersion == o.typeVersion &&
+           anonGeneration == o.anonGeneration && procVersion == o.procVersion && units == o.units;
+  }
+};
 
 bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference; }
 
@@ -90,7 +90,35 @@ struct TIfPasScript::TCOperand {
   // Argument tables of finished calls, their values reset for the next call: a call in a loop
   // would otherwise build and free the table, its entries and its values at every pass. A
   // script function's table keeps its RESULT entry too.
-  std::vector<TPooledCall> pool;
+  struct TPool {
+    TCallSlot slot[kMaxPooled];
+    uint32_t count = 0;
+    TPool() = default;
+    TPool(TPool&& o) noexcept : count(o.count) {
+      for (uint32_t i = 0; i < count; ++i) slot[i] = o.slot[i];
+      o.count = 0;
+    }
+    TPool& operator=(TPool&& o) noexcept {
+      if (this != &o) {
+        Free();
+        count = o.count;
+        for (uint32_t i = 0; i < count; ++i) slot[i] = o.slot[i];
+        o.count = 0;
+      }
+      return *this;
+    }
+    ~TPool() { Free(); }
+    void Free() {
+      for (uint32_t i = 0; i < count; ++i) {
+        VM_Destroy(slot[i].table);
+        DestroyCajVariant(slot[i].result);
+      }
+      count = 0;
+    }
+  };
+  TPool pool;
+  std::vector<TTypeRec*> argVTypes;  // the arguments' types as their values carry them
+  std::vector<uint8_t> argByRef;     // var parameters: their entries refer to the variable
   // A script procedure's body: the token index of its entry (found once), the result type.
   int32_t entryIdx = -1;
   TTypeRec* resultType = nullptr;
@@ -99,6 +127,14 @@ struct TIfPasScript::TCOperand {
   // arguments: run on them where they lie, its result written into the operand's slot.
   TDirectFunction direct = nullptr;
   std::vector<TValue> directArgs;  // values for the arguments that are not read in place
+  // What the body's var section made when it was last read: the token after it (where the
+  // body's begin stands), the names and types of its variables, and the tables it was read
+  // against. A kept frame holds these variables, reset, and enters the body at bodyIdx
+  // while those tables stay as they were: reading the section again would make the same.
+  int32_t bodyIdx = -1;
+  std::vector<std::string> localNames;
+  std::vector<TTypeRec*> localTypes;
+  TVarSectionKey localsKey;
 };
 
 namespace {
@@ -145,6 +181,7 @@ struct TIfPasScript::TCompiledStore {
     TCOperand target;
     TCExpr* expr = nullptr;  // the right side, compiled with the same context, or nil
     TCContext ctx;
+    bool call = false;  // not an assignment: a call of the procedure or function `target`
   };
   uint64_t generation = ~0ull;
   std::vector<TCExpr*> exprAt;
@@ -318,15 +355,38 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
         for (int32_t k = 1; k <= n; ++k) {
           Parser.Next();
           std::string pname = IntProcDefName(p->Decl, k);
-          if (!pname.empty() && (pname[0] == '!' || pname[0] == '^')) return false;
+          if (!pname.empty() && pname[0] == '^') return false;
+          const bool byRef = !pname.empty() && pname[0] == '!';
+          if (byRef) pname.erase(0, 1);
           TTypeRec* type = IntProcDefParam(*this, p->Decl, k);
           if (!GetTypeLink(type)) return false;
           o.argStart.push_back(Parser.CurrentIndex());
-          TCExpr* a = CompileExpr(locals, CSTI_CloseRound, depth + 1);
+          TCExpr* a = nullptr;
+          if (byRef) {
+            // A var argument compiled only as a lone variable's name: the designator the
+            // tokens would read is then that variable itself.
+            TCOperand v;
+            v.startIdx = Parser.CurrentIndex();
+            if (Parser.CurrTokenID() != CSTI_Identifier || !CompileOperand(locals, v, depth + 1) ||
+                (v.kind != TCOperand::kLocal && v.kind != TCOperand::kGlobal))
+              return false;
+            auto holder = std::make_unique<TCExpr>();
+            holder->stopOn = CSTI_CloseRound;
+            holder->startIdx = v.startIdx;
+            holder->endIdx = Parser.CurrentIndex();
+            holder->operands.push_back(std::move(v));
+            holder->postfix.push_back(0);
+            a = holder.get();
+            compiled_->exprs.push_back(std::move(holder));
+          } else {
+            a = CompileExpr(locals, CSTI_CloseRound, depth + 1);
+          }
           if (!a) return false;
           if (Parser.CurrTokenID() != (k == n ? CSTI_CloseRound : CSTI_Comma)) return false;
           o.args.push_back(a);
           o.argTypes.push_back(type);
+          o.argVTypes.push_back(byRef ? nullptr : GetTypeLink(type));
+          o.argByRef.push_back(byRef);
           o.argNames.push_back(std::move(pname));
         }
         Parser.Next();
@@ -469,21 +529,29 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
     auto made = std::make_unique<TCompiledStore::Assign>();
     FillContext(made->ctx, Types, Variables, Procedures, locals);
     st->compiling = &made->ctx;
-    const bool ok = CompileOperand(locals, made->target, 0) &&
+    const bool compiled = CompileOperand(locals, made->target, 0);
+    const TIfPasToken after = Parser.CurrTokenID();
+    const bool ok = compiled &&
                     (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal) &&
-                    made->target.nPrefix == 0 && Parser.CurrTokenID() == CSTI_Assignment;
+                    made->target.nPrefix == 0 && after == CSTI_Assignment;
+    // A statement that is a call alone, ended where a statement ends.
+    made->call = compiled && !ok && made->target.kind == TCOperand::kCall &&
+                 (after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else || after == CSTII_until ||
+                  after == CSTII_Except || after == CSTII_Finally);
     st->compiling = nullptr;
     Parser.SetCurrentIndex(idx);
-    if (!ok) {
+    if (!ok && !made->call) {
       st->assignAt[i] = nullptr;
       st->assignNever[i] = true;
       return nullptr;
     }
-    Parser.SetCurrentIndex(made->target.endIdx + 1);
-    st->compiling = &made->ctx;
-    made->expr = CompileExpr(locals, CSTI_SemiColon, 0);
-    st->compiling = nullptr;
-    Parser.SetCurrentIndex(idx);
+    if (ok) {
+      Parser.SetCurrentIndex(made->target.endIdx + 1);
+      st->compiling = &made->ctx;
+      made->expr = CompileExpr(locals, CSTI_SemiColon, 0);
+      st->compiling = nullptr;
+      Parser.SetCurrentIndex(idx);
+    }
     a = made.get();
     st->assignAt[i] = a;
     st->assigns.push_back(std::move(made));
@@ -503,7 +571,8 @@ void TIfPasScript::CompiledAssignmentInfo(const void* handle, int32_t& end, bool
     }
   };
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  end = a->expr ? a->expr->endIdx : -1;
+  // A call standing alone ends where its operand ends.
+  end = a->expr ? a->expr->endIdx : a->call ? a->target.endIdx : -1;
   callsNothing = a->expr && Walk::CallsNothing(a->expr);
 }
 
@@ -546,6 +615,7 @@ bool TIfPasScript::CompiledAssignmentHolds(const void* handle, TIfList* withList
 
 int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList* locals) {
   auto* a = static_cast<TCompiledStore::Assign*>(handle);
+  if (a->call) return RunCompiledCallStatement(a->target, locals);
   TIfVariant* v = a->target.kind == TCOperand::kLocal ? VM_Get(locals, a->target.slot)
                                                        : VM_Get(Variables, a->target.slot);
   {
@@ -562,6 +632,19 @@ int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList
   TNestGuard nest(*this);
   if (!nest.Enter()) return 0;
   return EvalCompiled(a->expr, locals, target) ? 1 : 0;
+}
+
+int TIfPasScript::RunCompiledCallStatement(TCOperand& o, TIfList* locals) {
+  // Inside function F, F alone names its RESULT: the tokens report what follows.
+  if (!o.paren && o.isFunction && locals && o.proc == GetCurrProc() && VM_Find(locals, "RESULT") >= 0) return -1;
+  // GetIdentifier's own level of nesting, entered on the name.
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return 0;
+  TIfVariant slot;
+  bool owned = false;
+  TIfVariant* v = RunCompiledCall(o, locals, &slot, owned, true);
+  if (slot.VType && !PlainKind(slot.VType->Kind)) ChangeType(&slot, AnonType(CSV_SInt32));
+  return v ? 1 : 0;
 }
 
 TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target,
@@ -634,7 +717,142 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     return c;
   }
   if (o.direct) return EvalDirectCall(o, locals, slot);
-  // A call: the arguments as ReadParams reads them, then the procedure as DoProc runs it.
+  return RunCompiledCall(o, locals, slot, owned, false);
+}
+
+// A frame for the call at `o`: a kept one when a finished call left one, else a new table of
+// the arguments and, for a script function, RESULT referring to a new result value.
+TIfPasScript::TCallSlot TIfPasScript::TakeCallFrame(TCOperand& o, size_t, bool withResult) {
+  if (o.pool.count) return o.pool.slot[--o.pool.count];
+  TCallSlot f{VM_Create(), nullptr, ~0ull};
+  const size_t n = o.args.size();
+  for (size_t k = 0; k < n; ++k)
+    VM_Add(f.table, CreateCajVariant(o.argByRef[k] ? AnonType(CSV_Var) : o.argTypes[k]), o.argNames[k]);
+  if (withResult) {
+    f.result = CreateCajVariant(o.resultType);
+    VM_Add(f.table, CreateVarType(f.result), "RESULT");
+  }
+  return f;
+}
+
+// The frame goes back to its call site only as it was made: its own entries, values of their
+// declared types that own nothing, reset to what a new value holds; the body's variables too
+// when they are still those its var section made. Anything else is freed as the token path
+// frees it.
+void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, bool withResult) {
+  TIfList* table = f.table;
+  const size_t n = o.args.size();
+  const size_t nLocals = o.localNames.size();
+  if (table->Version() == f.version && o.pool.count < kMaxPooled && o.bodyIdx >= 0 &&
+      table->Count() == keep + nLocals) {
+    // The usual case: the frame as it was taken, its entries still those checked when it was
+    // kept; only their values' types are looked at again.
+    auto* const* items = reinterpret_cast<TIFNamedVariable* const*>(table->Data());
+    bool same = true;
+    for (size_t k = 0; same && k < n; ++k)
+      same = items[k]->Value && items[k]->Value->VType &&
+             (o.argByRef[k] ? items[k]->Value->VType->Kind == CSV_Var
+                            : items[k]->Value->VType == o.argVTypes[k] && PlainKind(o.argVTypes[k]->Kind));
+    if (same && withResult) {
+      const TIfVariant* ref = items[n]->Value;
+      same = ref && ref->VType && ref->VType->Kind == CSV_Var && ref->Link == f.result &&
+             f.result->VType == o.resultType;
+    }
+    for (size_t j = 0; same && j < nLocals; ++j)
+      same = items[keep + j]->Value && items[keep + j]->Value->VType == o.localTypes[j] &&
+             PlainKind(o.localTypes[j]->Kind);
+    if (same) {
+      for (size_t k = 0; k < n; ++k) ResetToFresh(items[k]->Value);
+      if (withResult) {
+        items[n]->Value->Flags = 0;
+        ResetToFresh(f.result);
+      }
+      for (size_t j = 0; j < nLocals; ++j) ResetToFresh(items[keep + j]->Value);
+      o.pool.slot[o.pool.count++] = TCallSlot{table, f.result, table->Version()};
+      f.table = nullptr;
+      f.result = nullptr;
+      return;
+    }
+  }
+  bool reusable = table->Count() >= keep && o.pool.count < kMaxPooled;
+  // A table nothing was added to or taken from since it was checked holds the same entries
+  // under the same names.
+  const bool sameEntries = table->Version() == f.version;
+  bool keepLocals = reusable && o.bodyIdx >= 0 && table->Count() == keep + nLocals;
+  if (keepLocals) {
+    for (size_t j = 0; j < nLocals; ++j) {
+      auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(keep + j)));
+      TIfVariant* v = nv ? nv->Value : nullptr;
+      if (!v || v->VType != o.localTypes[j] || !PlainKind(v->VType->Kind) ||
+          (!sameEntries && nv->Name != o.localNames[j])) {
+        keepLocals = false;
+        break;
+      }
+    }
+  }
+  const size_t stay = keepLocals ? keep + nLocals : keep;
+  while (table->Count() > stay) {
+    const uint32_t last = table->Count() - 1;
+    DestroyCajVariant(VM_Get(table, last));
+    VM_Delete(table, last);
+  }
+  for (size_t k = 0; reusable && k < n; ++k) {
+    auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(k)));
+    TIfVariant* v = nv ? nv->Value : nullptr;
+    if (!v || (!sameEntries && nv->Name != o.argNames[k]) || !v->VType ||
+        (o.argByRef[k] ? v->VType->Kind != CSV_Var : v->VType != o.argVTypes[k] || !PlainKind(v->VType->Kind))) {
+      reusable = false;
+      break;
+    }
+    ResetToFresh(v);
+  }
+  if (reusable && withResult) {
+    auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(n)));
+    TIfVariant* ref = nv ? nv->Value : nullptr;
+    if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != f.result ||
+        (!sameEntries && nv->Name != "RESULT") || f.result->VType != o.resultType) {
+      reusable = false;
+    } else {
+      ref->Flags = 0;
+      ResetToFresh(f.result);
+    }
+  }
+  if (reusable && keepLocals)
+    for (size_t j = 0; j < nLocals; ++j) ResetToFresh(VM_Get(table, static_cast<uint32_t>(keep + j)));
+  if (reusable) {
+    o.pool.slot[o.pool.count++] = TCallSlot{table, f.result, table->Version()};
+  } else {
+    VM_Destroy(table);
+    DestroyCajVariant(f.result);
+  }
+  f.table = nullptr;
+  f.result = nullptr;
+}
+
+namespace {
+
+TVarSectionKey CurrentVarSectionKey(const TTypeManager* types, TIfList* procedures, uint32_t units) {
+  TVarSectionKey k;
+  k.types = types;
+  k.typeNames = types ? types->ByName.size() : 0;
+  k.typeVersion = types ? types->List.Version() : 0;
+  k.anonGeneration = types ? types->AnonGeneration : 0;
+  k.procVersion = procedures ? procedures->Version() : 0;
+  k.units = units;
+  return k;
+}
+
+// A variable read as a value argument of its own type: the copy calc would make and store.
+// Only kinds whose value is the number bytes; anything else takes the general path.
+inline bool SameNumberKind(uint16_t k) {
+  return (k >= CSV_UByte && k <= CSV_SInt32) || (k >= CSV_Real && k <= CSV_Comp) || k == CSV_Bool;
+}
+
+}  // namespace
+
+TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,
+                                          bool asStatement) {
+  // The arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
   // A script body runs in the table here, as CallBody runs it: the arguments, then RESULT
@@ -642,68 +860,63 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   const bool script = p->Mode == 0 && (!o.resultType || o.keepsResult);
   const bool withResult = script && o.resultType;
   const size_t keep = n + (withResult ? 1 : 0);
-  TIfList* vars = nullptr;
-  TIfVariant* result = nullptr;
-  uint64_t pooledVersion = ~0ull;  // a table taken from the pool: its version then
-  if (!o.pool.empty()) {
-    vars = o.pool.back().table.release();
-    result = o.pool.back().result.release();
-    pooledVersion = o.pool.back().version;
-    o.pool.pop_back();
-  } else {
-    vars = VM_Create();
-    for (size_t k = 0; k < n; ++k) VM_Add(vars, CreateCajVariant(o.argTypes[k]), o.argNames[k]);
-    if (withResult) {
-      result = CreateCajVariant(o.resultType);
-      VM_Add(vars, CreateVarType(result), "RESULT");
-    }
-  }
-  // The table goes back to the pool only as it was made: its own entries, values of their
-  // declared types that own nothing; anything else is freed as the token path frees it.
-  auto release = [&](TIfList* table) {
-    bool reusable = table->Count() >= keep && o.pool.size() < kMaxPooled;
-    // A table nothing was added to or taken from since it was checked holds the same entries
-    // under the same names.
-    const bool sameEntries = table->Version() == pooledVersion;
-    while (table->Count() > keep) {
-      const uint32_t last = table->Count() - 1;
-      DestroyCajVariant(VM_Get(table, last));
-      VM_Delete(table, last);
-    }
-    for (size_t k = 0; reusable && k < n; ++k) {
-      auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(k)));
-      TIfVariant* v = nv ? nv->Value : nullptr;
-      if (!v || (!sameEntries && nv->Name != o.argNames[k]) || v->VType != GetTypeLink(o.argTypes[k]) ||
-          !PlainKind(v->VType->Kind)) {
-        reusable = false;
-        break;
-      }
-      ResetToFresh(v);
-    }
-    if (reusable && withResult) {
-      auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(n)));
-      TIfVariant* ref = nv ? nv->Value : nullptr;
-      if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != result ||
-          (!sameEntries && nv->Name != "RESULT") || result->VType != o.resultType) {
-        reusable = false;
-      } else {
-        ref->Flags = 0;
-        ResetToFresh(result);
-      }
-    }
-    if (reusable) {
-      o.pool.push_back(TPooledCall{TArgTable(table), TValue(result), table->Version()});
-    } else {
-      VM_Destroy(table);
-      DestroyCajVariant(result);
-    }
-  };
+  TCallSlot f = TakeCallFrame(o, keep, withResult);
+  TIfList* vars = f.table;
   for (size_t k = 0; k < n; ++k) {
     TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(k));
+    TCExpr* a = o.args[k];
     Parser.SetCurrentIndex(o.argStart[k]);
+    if (o.argByRef[k]) {
+      // As ReadParams reads a var argument: the designator at its own level, then the
+      // variable must be writable and of the parameter's type.
+      const TCOperand& ao = a->operands[0];
+      TIfVariant* var = ao.kind == TCOperand::kLocal ? VM_Get(locals, ao.slot) : VM_Get(Variables, ao.slot);
+      {
+        TNestGuard nest(*this);
+        if (!nest.Enter()) {
+          ReleaseCallFrame(o, f, keep, withResult);
+          return nullptr;
+        }
+      }
+      Parser.SetCurrentIndex(ao.endIdx);
+      uint16_t code = 0;
+      if (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1))
+        code = EVariableExpected;
+      else if (!VarArgumentFits(GetVarLink(var), o.argTypes[k]))
+        code = ETypeMismatch;
+      if (code) {
+        RunError(code);
+        ReleaseCallFrame(o, f, keep, withResult);
+        return nullptr;
+      }
+      v->Link = GetVarLink(var);
+      continue;
+    }
     TNestGuard argNest(*this);
-    if (!argNest.Enter() || !EvalCompiled(o.args[k], locals, v)) {
-      release(vars);
+    if (!argNest.Enter()) {
+      ReleaseCallFrame(o, f, keep, withResult);
+      return nullptr;
+    }
+    // A lone variable of the parameter's own type is copied as it is; the general path
+    // would enter one more level for reading it, so near a limit it is left to that path.
+    if (a->operands.size() == 1) {
+      const TCOperand& ao = a->operands[0];
+      if (ao.nPrefix == 0 && (ao.kind == TCOperand::kLocal || ao.kind == TCOperand::kGlobal) &&
+          Error.ErrorCode == 0 && Depth + 1 < MaxDepth && Depth >= 0) {
+        char here;
+        TIfVariant* var = ao.kind == TCOperand::kLocal
+                              ? static_cast<TIFNamedVariable*>(locals->GetItem(ao.slot))->Value
+                              : static_cast<TIFNamedVariable*>(Variables->GetItem(ao.slot))->Value;
+        TIfVariant* lv = GetVarLink(var);
+        if (lv && lv->VType == v->VType && SameNumberKind(lv->VType->Kind) &&
+            (!stackLimit_ || &here >= stackLimit_ + 65536)) {
+          v->V = lv->V;
+          continue;
+        }
+      }
+    }
+    if (!EvalCompiled(a, locals, v)) {
+      ReleaseCallFrame(o, f, keep, withResult);
       return nullptr;
     }
   }
@@ -713,14 +926,44 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     bool ok = true;
     {
       TCallFrame frame(*this, p, vars);
-      const int32_t saved = Parser.CurrentIndex();
       if (o.entryIdx < 0) {
         Parser.SetCurrTokenPos(p->Entry);
         o.entryIdx = Parser.CurrentIndex();
-      } else {
-        Parser.SetCurrentIndex(o.entryIdx);
       }
-      if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(vars);
+      const size_t nLocals = o.localNames.size();
+      if (o.bodyIdx == o.entryIdx && VM_Count(vars) == keep) {
+        // A body without a var section: nothing to read before its begin.
+        Parser.SetCurrentIndex(o.bodyIdx);
+      } else if (const TVarSectionKey key = CurrentVarSectionKey(Types, Procedures, Units.Count());
+                 o.bodyIdx >= 0 && VM_Count(vars) == keep + nLocals && o.localsKey == key) {
+        // The kept frame holds the body's variables as its var section makes them.
+        Parser.SetCurrentIndex(o.bodyIdx);
+      } else {
+        while (VM_Count(vars) > keep) {
+          const uint32_t last = VM_Count(vars) - 1;
+          DestroyCajVariant(VM_Get(vars, last));
+          VM_Delete(vars, last);
+        }
+        Parser.SetCurrentIndex(o.entryIdx);
+        if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(vars);
+        if (ok) {
+          // Remembered only when reading the section changed none of the tables it reads.
+          if (CurrentVarSectionKey(Types, Procedures, Units.Count()) == key) {
+            o.bodyIdx = Parser.CurrentIndex();
+            o.localsKey = key;
+            o.localNames.clear();
+            o.localTypes.clear();
+            for (uint32_t j = static_cast<uint32_t>(keep); j < VM_Count(vars); ++j) {
+              o.localNames.push_back(VM_GetName(vars, j));
+              o.localTypes.push_back(VM_Get(vars, j)->VType);
+            }
+          } else {
+            o.bodyIdx = -1;
+          }
+        } else {
+          o.bodyIdx = -1;
+        }
+      }
       if (ok) {
         ok = RunBegin(nullptr, vars, false);
         if (!ok && Error.ErrorCode == EExitCommand) {
@@ -728,26 +971,30 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
           ok = true;
         }
       }
-      Parser.SetCurrentIndex(saved);
+      Parser.SetCurrentIndex(o.endIdx);
     }
     if (!ok || Error.ErrorCode != 0) {
-      release(vars);
+      ReleaseCallFrame(o, f, keep, withResult);
+      // As a statement, a body that failed without an error ends the call as it is.
+      if (asStatement) return Error.ErrorCode != 0 ? nullptr : slot;
       // A body that failed without an error gives no value, which is the caller's error.
       return Error.ErrorCode != 0 ? nullptr : OperandOfIdentifier(2, nullptr);
     }
     if (!withResult) {
-      release(vars);
+      ReleaseCallFrame(o, f, keep, withResult);
+      if (asStatement) return slot;
       return OperandOfIdentifier(2, nullptr);  // a procedure has no value: its error
     }
     // The value as the caller's own, the frame keeping its storage for the next call.
+    TIfVariant* result = f.result;
     slot->VType = result->VType;
     slot->V = result->V;
-    slot->Str = std::move(result->Str);
+    if (!result->Str.empty()) slot->Str.swap(result->Str);
     slot->Link = result->Link;
     slot->Link2 = result->Link2;
     slot->Link3 = result->Link3;
     slot->PropFlags = result->PropFlags;
-    release(vars);
+    ReleaseCallFrame(o, f, keep, withResult);
     return slot;
   }
   if (p->Mode == 1 || p->Mode == 2) {
@@ -769,10 +1016,20 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   } else {
     res = CallBody(p, vars, nullptr, false);
   }
-  release(vars);
+  ReleaseCallFrame(o, f, keep, withResult);
   if (Error.ErrorCode != 0) {
     DestroyCajVariant(res);
     return nullptr;
+  }
+  if (asStatement) {
+    // The statement gives the value up, as Assignment does with a call's value.
+    if (res && res->VType && res->VType->Kind == CSV_ExternalObjectProperty) {
+      DestroyCajVariant(res);
+      RunError(EAssignmentExpected);
+      return nullptr;
+    }
+    DestroyCajVariant(res);
+    return slot;
   }
   TIfVariant* c = OperandOfIdentifier(2, res);
   owned = c != nullptr;
@@ -1014,6 +1271,36 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
   return true;
 }
 
+// An expression that is one call and nothing else: the steps below for a single operand,
+// without their tables.
+bool TIfPasScript::EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target) {
+  TIfVariant slot;
+  bool own = false;
+  TIfVariant* r = EvalOperand(e->operands[0], locals, &slot, target, own);
+  bool ok = false;
+  if (r) {
+    Parser.SetCurrentIndex(e->endIdx);
+    if (Error.ErrorCode == 0) {
+      const uint16_t tk = target->VType->Kind, rk = r->VType ? r->VType->Kind : CSV_NONE;
+      if (tk == CSV_String && rk == CSV_String) {
+        target->Str = std::move(r->Str);
+        ok = true;
+      } else if (tk == CSV_SInt32 && rk == CSV_SInt32) {
+        target->V.ts32 = r->V.ts32;
+        ok = true;
+      } else if (tk == CSV_Extended && rk == CSV_Extended) {
+        target->V.textended = r->V.textended;
+        ok = true;
+      } else {
+        ok = Perform(this, target, r, PtSet);
+      }
+    }
+    if (own) DestroyCajVariant(r);
+  }
+  if (slot.VType && !PlainKind(slot.VType->Kind)) ChangeType(&slot, AnonType(CSV_SInt32));
+  return ok;
+}
+
 bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) {
   target = GetVarLink(target);
   const size_t n = e->operands.size();
@@ -1031,6 +1318,8 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
     }
   }
   if (e->numeric && EvalNumeric(e, locals, target)) return true;
+  if (n == 1 && e->operands[0].kind == TCOperand::kCall && e->operands[0].nPrefix == 0)
+    return EvalLoneCall(e, locals, target);
   alignas(TIfVariant) unsigned char storage[kMaxOperands][sizeof(TIfVariant)];
   TIfVariant* slots[kMaxOperands];
   TIfVariant* vals[kMaxOperands];

@@ -331,6 +331,21 @@ class TIfPasScript {
   TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
   bool PureArgs(const TCOperand& o) const;
   bool PureArgsOf(const TCExpr* e) const;
+  bool EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target);
+  // A compiled call of a procedure: its frame (a variable table, the result value it refers
+  // to, the table's version when it was kept) is taken from the call site and given back.
+  struct TCallSlot {
+    TIfList* table;
+    TIfVariant* result;
+    uint64_t version;
+  };
+  TCallSlot TakeCallFrame(TCOperand& o, size_t keep, bool withResult);
+  void ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, bool withResult);
+  // With asStatement the call is a statement of its own: no value is asked for, and on
+  // success the result is `slot` (which holds a function's value, the caller's to drop).
+  TIfVariant* RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned, bool asStatement);
+  // 1 called, 0 failed with the error recorded, -1 left to the tokens.
+  int RunCompiledCallStatement(TCOperand& o, TIfList* locals);
   // Member lookups by class, instance class, access and name: a loop calls the same methods
   // and reads the same fields of objects of the same classes at every pass. Dropped whenever
   // the text, the type table or the procedure table changes.
@@ -493,5 +508,8 @@ TTypeRec* IntProcDefParam(const TIfPasScript& engine, const std::string& decl, i
 int32_t IntProcDefParamCount(const std::string& decl);
 // Parameter n's name with "!" for var and "^" for const; empty outside.
 std::string IntProcDefName(const std::string& decl, int32_t n);
+// A var or const argument's value fits the parameter's type: the very type, or any array
+// for an untyped array parameter, or anything for a var-kind one.
+bool VarArgumentFits(TIfVariant* v, TTypeRec* want);
 
 }  // namespace script

@@ -35,7 +35,7 @@ struct Outcome {
 // between the two runs), and answers 255 (stop) at the `stopAt`th position it recorded when
 // that is not 0.
 struct HookLog {
-  int32_t skip = -1;
+  std::vector<int32_t> skip;
   int32_t stopAt = 0;
   int32_t calls = 0;
   std::vector<int32_t> positions;
@@ -43,18 +43,19 @@ struct HookLog {
 HookLog* gHook = nullptr;
 
 uint16_t RecordingHook(void*, TIfPasScript*, int32_t position) {
-  if (position == gHook->skip) return 0;
+  for (int32_t s : gHook->skip)
+    if (position == s) return 0;
   gHook->positions.push_back(position);
   return ++gHook->calls == gHook->stopAt ? 255 : 0;
 }
 
-Outcome RunOnce(const std::string& text, int32_t maxDepth, int32_t hookSkip = -1, int32_t stopAt = 0) {
+Outcome RunOnce(const std::string& text, int32_t maxDepth, std::vector<int32_t> hookSkip = {}, int32_t stopAt = 0) {
   Lines host;
   TIfPasScript engine(&host);
   HookLog log;
   log.skip = hookSkip;
   log.stopAt = stopAt;
-  if (hookSkip >= 0) {
+  if (!hookSkip.empty()) {
     gHook = &log;
     engine.OnRunLine = RecordingHook;
   }
@@ -177,8 +178,8 @@ TEST_P(CompiledCall, MatchesTheTokens) {
   const auto differing = static_cast<int32_t>(head.size() + std::string("for k := 1 to 3 do ").size());
   // Without a stop the run ends by itself; a script that would not is stopped at 10^5.
   for (int32_t stopAt : {100000, c.stopAt}) {
-    const Outcome a = RunOnce(compiled, c.maxDepth, differing, stopAt);
-    const Outcome b = RunOnce(tokens, c.maxDepth, differing, stopAt);
+    const Outcome a = RunOnce(compiled, c.maxDepth, {differing}, stopAt);
+    const Outcome b = RunOnce(tokens, c.maxDepth, {differing}, stopAt);
     EXPECT_TRUE(a.loaded && b.loaded) << c.statement;
     EXPECT_EQ(a.code, b.code) << c.statement << " stop at " << stopAt;
     EXPECT_EQ(a.position, b.position) << c.statement << " stop at " << stopAt;
@@ -246,7 +247,171 @@ const CallCase kCallCases[] = {
     {"x: Longint; function F(n: Longint): string; begin Result := 'a' end; ", "x := F(k)", kAnyDepth, 2},
     {"x: Longint; function F(n: Longint): Longint; begin while True do Result := Result + 1 end; ", "x := F(k)",
      kAnyDepth, 40},
+    // a body's own variables start empty at every call, also when the frame is kept
+    {"x: Longint; function F(n: Longint): Longint; var t, u: Longint; s: string; b: Byte; "
+     "begin t := t + n; u := u * 2 + 1; s := s + 'q'; b := b + 255; Writeln(s); Result := t * 100 + u * 10 + b end; ",
+     "x := x + F(k)", kAnyDepth, 7},
+    {"x: Longint; function F(n: Longint): Longint; var t: Longint; begin t := n; if n > 0 then Result := F(n - 1) + t "
+     "else Result := 0 end; ",
+     "x := x * 100 + F(k + 3)", kAnyDepth, 9},
+    {"x: Longint; function F(n: Longint): Longint; var t: Longint; begin t := n; Result := F(n + 1) + t end; ",
+     "x := F(k)", 300, 20},
+    {"x: Longint; function F(n: Longint): Longint; var e: (Red, Green, Blue); begin if n > 1 then e := Blue; "
+     "if e = Red then Result := 1 else Result := 2 end; ",
+     "x := x * 10 + F(k)", kAnyDepth, 4},
+    {"x: Longint; function F(n: Longint): Longint; var a: array of Longint; begin SetArrayLength(a, n); "
+     "Result := GetArrayLength(a) end; ",
+     "x := x * 10 + F(k)", kAnyDepth, 4},
+    {"x: Longint; function F(n: Longint): Longint; var n: Longint; begin Result := 1 end; ", "x := F(k)", kAnyDepth,
+     2},
+    {"x: Longint; function F(n: Longint): Longint; var t: Longint; begin t := 10 div (n - 2); Result := t end; ",
+     "x := x + F(k)", kAnyDepth, 3},
+    // typed integers wrap on the way in and out
+    {"x: Longint; function F(b: Byte): Longint; begin Result := b end; ", "x := x * 1000 + F(250 + k * 3)", kAnyDepth,
+     3},
+    {"x: Longint; function F(w: SmallInt): Word; begin Result := w * 3 end; ", "x := x + F(30000 + k)", kAnyDepth,
+     3},
+    {"x: Longint; b: Byte; function F(c: Byte): Longint; begin Result := c end; ", "begin b := 200 + k; x := F(b) end",
+     kAnyDepth, 3},
+    // calls standing as statements
+    {"x: Longint; procedure P; begin x := x * 10 + k end; ", "P", kAnyDepth, 3},
+    {"x: Longint; procedure P; begin x := x * 10 + k end; ", "begin P(); P end", kAnyDepth, 4},
+    {"x: Longint; procedure P; begin x := x + 1 end; ", "P(1)", kAnyDepth, 2},
+    {"x: Longint; procedure P(n: Longint); begin x := x + n end; ", "P", kAnyDepth, 2},
+    {"x: Longint; procedure P(n: Longint); begin x := x + n end; ", "P(k, 1)", kAnyDepth, 2},
+    {"x: Longint; procedure P(n: Longint; s: string); begin x := x * 10 + n; Writeln(s) end; ",
+     "begin P(k * 2, 'a' + IntToStr(k)); P(k, 'b') end", kAnyDepth, 5},
+    {"x: Longint; function F(n: Longint): Longint; begin x := x * 10 + n; Result := n end; ", "F(k)", kAnyDepth, 3},
+    {"x: Longint; function S1(n: Longint): string; begin Result := IntToStr(n); Writeln(Result) end; ", "S1(k)",
+     kAnyDepth, 3},
+    {"x: Longint; procedure P(b: Byte); var t: Byte; begin t := b + 10; x := x * 1000 + t end; ", "P(245 + k)",
+     kAnyDepth, 3},
+    {"x: Longint; procedure P(n: Longint); begin x := x + 1; if n > 1 then exit; x := x + 100 end; ", "P(k)",
+     kAnyDepth, 4},
+    {"x: Longint; procedure P(n: Longint); begin x := 10 div (n - 2) end; ", "P(k)", kAnyDepth, 3},
+    {"x: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else x := x + 1 end; ", "P(2000 + k)", 1000,
+     50},
+    {"x: Longint; procedure P(n: Longint); var t: Longint; begin t := n; if n > 0 then P(n - 1); x := x + t end; ",
+     "P(k * 4)", kAnyDepth, 12},
+    {"x: Longint; procedure P; begin while True do x := x + 1 end; ", "P", kAnyDepth, 30},
+    {"x: Longint; function G: Longint; begin Result := 1; if k > 1 then G end; ", "x := x + G", kAnyDepth, 4},
+    {"x: Longint; function G: Longint; begin Result := 1; if k > 1 then G() end; ", "x := x + G", 60, 40},
+    {"x: Longint; procedure P(var a: Longint); begin a := 1 end; ", "P(k)", kAnyDepth, 2},
+    {"x: Longint; s: SmallInt; procedure P(var a: Longint); begin a := 1 end; ", "P(s)", kAnyDepth, 2},
+    {"x: Longint; procedure P(var a: Longint); begin a := a + 1 end; ", "P(x)", kAnyDepth, 2},
+    {"x: Longint; ", "Writeln(IntToStr(k * 7))", kAnyDepth, 2},
+    // var parameters bound straight to the variable
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(x, k)", kAnyDepth, 3},
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(x, 10 div (k - 2))",
+     kAnyDepth, 3},
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(k, 1)", kAnyDepth, 2},
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(x + 1, 1)", kAnyDepth,
+     2},
+    {"x: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 10 + b end; ", "P(P, 1)", kAnyDepth, 2},
+    {"x: Longint; procedure P(var a: Longint); begin a := 1 end; const C1 = 5; ", "P(C1)", kAnyDepth, 2},
+    {"x: Longint; procedure P(var a: Longint); begin a := 1 end; ", "P(TRUE)", kAnyDepth, 2},
+    {"x: Longint; w: SmallInt; procedure P(var a: Longint); begin a := 1 end; ", "begin P(x); P(w) end", kAnyDepth,
+     3},
+    {"x: Longint; b: Byte; procedure P(var c: Byte); begin c := c + 100 end; ", "begin P(b); x := x * 1000 + b end",
+     kAnyDepth, 3},
+    {"x: Longint; t: string; procedure P(var s: string; n: Longint); begin s := s + IntToStr(n) end; ",
+     "begin P(t, k); Writeln(t) end", kAnyDepth, 3},
+    {"x: Longint; function F(var a: Longint; n: Longint): Longint; begin a := a + n; Result := a * 2 end; ",
+     "x := F(x, k) + F(x, 1)", kAnyDepth, 4},
+    {"x: Longint; procedure P(var a: Longint; n: Longint); begin if n > 0 then begin a := a + n; P(a, n - 1) end end; ",
+     "P(x, 2000 + k)", 1000, 40},
 };
 INSTANTIATE_TEST_SUITE_P(Calls, CompiledCall, ::testing::ValuesIn(kCallCases));
+
+}  // namespace
+
+namespace {
+
+// Whole scripts whose statements marked "@" run compiled (the mark becomes `if True then`)
+// or from the tokens (`with r do   `, the same length; no name may be R or the record's
+// field Q): calls inside procedure bodies,
+// recursion and kept frames are compared with the token path at every level, with a hook
+// that records every other statement and once with one that stops the run.
+struct ScriptCase {
+  const char* text;  // after the record type and its variable
+  int32_t maxDepth;
+  int32_t stopAt;
+};
+
+class CompiledCallEverywhere : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(CompiledCallEverywhere, MatchesTheTokens) {
+  const ScriptCase& c = GetParam();
+  const std::string head = "type TRec = record q: Longint; end; var r: TRec; k: Longint; ";
+  std::string compiled = head, tokens = head;
+  std::vector<int32_t> marks;
+  for (const char* p = c.text; *p; ++p) {
+    if (*p == '@') {
+      marks.push_back(static_cast<int32_t>(compiled.size()));
+      compiled += "if True then";
+      tokens += "with r do   ";
+    } else {
+      compiled += *p;
+      tokens += *p;
+    }
+  }
+  ASSERT_EQ(compiled.size(), tokens.size());
+  for (int32_t stopAt : {100000, c.stopAt}) {
+    const Outcome a = RunOnce(compiled, c.maxDepth, marks, stopAt);
+    const Outcome b = RunOnce(tokens, c.maxDepth, marks, stopAt);
+    EXPECT_TRUE(a.loaded && b.loaded) << c.text;
+    EXPECT_EQ(a.code, b.code) << c.text << " stop at " << stopAt;
+    EXPECT_EQ(a.position, b.position) << c.text << " stop at " << stopAt;
+    EXPECT_EQ(a.lines, b.lines) << c.text << " stop at " << stopAt;
+    EXPECT_EQ(a.variables, b.variables) << c.text << " stop at " << stopAt;
+    EXPECT_EQ(a.hooked, b.hooked) << c.text << " stop at " << stopAt;
+  }
+}
+
+const ScriptCase kScriptCases[] = {
+    {"x: Longint; procedure P(n: Longint); var t: Longint; begin t := t + n; @ x := x * 10 + t end; "
+     "begin for k := 1 to 4 do @ P(k) end.",
+     2147483647, 5},
+    {"x: Longint; procedure P(n: Longint); begin if n > 0 then begin @ P(n - 1); @ x := x + n end end; "
+     "begin for k := 1 to 3 do @ P(k * 2) end.",
+     2147483647, 9},
+    {"x: Longint; procedure P(n: Longint); begin if n > 0 then @ P(n - 1) end; "
+     "begin for k := 1 to 2 do @ P(1500 * k) end.",
+     1000, 40},
+    {"x: Longint; function F(n: Longint): Longint; var t: Longint; begin t := n * 2; "
+     "if n > 0 then begin @ Result := F(n - 1) + t end else begin @ Result := 0 end end; "
+     "procedure P(n: Longint); begin @ x := x + F(n); @ F(n) end; "
+     "begin for k := 1 to 3 do @ P(k) end.",
+     2147483647, 11},
+    {"x: Longint; procedure P(n: Longint); begin x := x + 1; if n > 1 then exit; @ x := x + 100 end; "
+     "procedure P2(n: Longint); begin @ P(n); @ P(n + 1); x := x * 2 end; "
+     "begin for k := 0 to 2 do @ P2(k) end.",
+     2147483647, 7},
+    {"x: Longint; procedure P(n: Longint); begin @ x := 100 div n end; "
+     "begin try for k := 2 downto 0 do @ P(k) except x := x + 1 end; @ P(5) end.",
+     2147483647, 4},
+    {"x: Longint; b: Byte; procedure P(c: Byte; s: string); var t: Byte; begin t := c + 100; @ b := t; "
+     "@ Writeln(s + IntToStr(t)) end; "
+     "begin for k := 1 to 3 do @ P(100 + k * 20, 'k') end.",
+     2147483647, 5},
+    {"x: Longint; procedure Inc2(var a: Longint); begin @ a := a + 2 end; "
+     "procedure Chain(var a: Longint); begin @ Inc2(a); @ Inc2(a) end; "
+     "procedure P(n: Longint); var t: Longint; begin t := n; @ Inc2(t); @ Chain(t); @ x := x * 100 + t end; "
+     "begin for k := 1 to 3 do begin @ P(k); @ Chain(x) end end.",
+     2147483647, 13},
+    {"x: Longint; procedure Sum(var a: Longint; n: Longint); begin if n > 0 then begin @ a := a + n; @ Sum(a, n - 1) end end; "
+     "procedure P(n: Longint); var t: Longint; begin @ Sum(t, n); @ x := x + t end; "
+     "begin for k := 1 to 3 do @ P(k * 10) end.",
+     2147483647, 25},
+    {"x: Longint; procedure P(var a: Longint); begin @ a := a + 1 end; "
+     "procedure P3(n: Longint); begin @ P(n); @ P(x) end; "
+     "begin for k := 1 to 3 do @ P3(k); @ P(k) end.",
+     2147483647, 6},
+    {"x: Longint; function G: Longint; begin @ G := 3; @ Result := G + 1 end; "
+     "procedure P; begin @ x := x + G; @ G end; "
+     "begin for k := 1 to 3 do begin @ P; @ P() end end.",
+     2147483647, 9},
+};
+INSTANTIATE_TEST_SUITE_P(Scripts, CompiledCallEverywhere, ::testing::ValuesIn(kScriptCases));
 
 }  // namespace
