@@ -27,6 +27,10 @@ constexpr int kMaxNesting = 16;
 constexpr uint8_t kMaxTries = 3;
 constexpr size_t kMaxPooled = 4;
 
+struct TValueFree {
+  void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
+};
+using TValue = std::unique_ptr<TIfVariant, TValueFree>;
 
 // Result kinds a call's frame can keep from call to call: their fresh value is all zero and
 // they own nothing.
