@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "shell/qt/IconCacheStyle.h"
 
@@ -46,6 +48,50 @@ TEST(IconCacheStyle, AnswersAsTheBaseStyleForEveryStandardIcon) {
     }
   }
   QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+
+QImage Painted(const QIcon& icon, QSize canvas, QRect rect, QIcon::Mode mode) {
+  QImage image(canvas, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  icon.paint(&painter, rect, Qt::AlignCenter, mode, QIcon::Off);
+  painter.end();
+  return image;
+}
+
+// The extension icons are read when first needed: painted on a painter, measured, copied, or
+// still held after the style has gone, they are the base style's pictures all the same.
+TEST(IconCacheStyle, ExtensionIconsReadLaterAreTheBaseStylesPictures) {
+  const QString key = QApplication::style()->name();
+  std::unique_ptr<QStyle> base(QStyleFactory::create(key));
+  ASSERT_NE(base, nullptr);
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (QStyle::StandardPixmap sp : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+      const std::string what = std::to_string(sp) + (direction == Qt::RightToLeft ? " rtl" : " ltr");
+      QStyleOption option;
+      option.direction = direction;
+      const QIcon expected = base->standardIcon(sp, &option);
+      QIcon painted, measured, copied, kept;
+      {
+        auto cached = std::make_unique<TIconCacheStyle>(QStyleFactory::create(key));
+        painted = cached->standardIcon(sp, &option);
+        measured = cached->standardIcon(sp, &option);
+        QIcon original = cached->standardIcon(sp, &option);
+        copied = original;
+        copied.detach();
+        kept = cached->standardIcon(sp, &option);
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+          for (const QRect& rect : {QRect(0, 0, 16, 16), QRect(3, 2, 24, 12), QRect(0, 0, 40, 40)})
+            EXPECT_EQ(Painted(painted, QSize(48, 48), rect, mode), Painted(expected, QSize(48, 48), rect, mode)) << what;
+        for (int size : {8, 12, 16, 32, 64})
+          EXPECT_EQ(measured.actualSize(QSize(size, size)), expected.actualSize(QSize(size, size))) << what;
+        EXPECT_FALSE(kept.isNull()) << what;
+      }  // the style goes; what it handed out stays whole
+      ExpectSamePictures(copied, expected, what.c_str());
+      ExpectSamePictures(kept, expected, what.c_str());
+    }
+  }
 }
 
 }  // namespace

@@ -7,17 +7,21 @@
 // exclusive lock on a lock file beside the socket: of two starts at the same moment exactly
 // one becomes the running copy and the other hands over to it. A socket left behind by a
 // copy that crashed refuses connections; it is then removed and listened on anew.
+//
+// The socket is a plain local stream socket watched by the event loop (no network library is
+// loaded for it: the program starts without one).
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+#include <map>
+#include <memory>
+
+class QSocketNotifier;
 
 class TSingleInstance : public QObject {
   Q_OBJECT
@@ -48,15 +52,21 @@ class TSingleInstance : public QObject {
   void Stop();
 
  private:
+  struct Client;
   void OnNewConnection();
-  void OnReadyRead(QLocalSocket* s);
-  void Deliver(QLocalSocket* s, const QByteArray& path);
+  void OnReadyRead(int id);
+  void Drop(int id);
+  void Deliver(int id, const QByteArray& path);
 
   QString serverPath_;
-  QLocalServer* server_ = nullptr;
+  int listenFd_ = -1;
+  QSocketNotifier* listenNotifier_ = nullptr;
   std::function<void(const QByteArray&)> handler_;
+  // The connected starts by a number of their own (a closed one's number is never reused).
+  std::map<int, std::unique_ptr<Client>> clients_;
+  int nextClient_ = 0;
   struct Pending {
-    QPointer<QLocalSocket> socket;
+    int client;
     QByteArray path;
   };
   std::vector<Pending> queue_;
