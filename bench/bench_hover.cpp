@@ -5,12 +5,16 @@
 // Symbols and annotations explode into 24 display-list entries each through a stand-in
 // drawer, as a dimension or a small symbol does, so that their cost is part of the measure.
 //
+// The index is laid before the first move, as opening a file does, and the first move is
+// timed with the others.
+//
 // After the timed moves, the candidates the index finds are checked against the scan's at
 // twenty points (a quarter of a second each at 10^6).
 //
 // Run a Release build: bench_hover --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -107,14 +111,24 @@ void HoverMove(benchmark::State& state, bool snap) {
   hit::SetHoverCulling(cull);
   std::mt19937 rng(99);
   std::uniform_real_distribution<double> x(-1000, 1000), y(-700, 700);
-  FindNearestElement(w.get(), 0, 0, false);  // the first move lays the index
+  // Opening a file lays the index before the first paint; the first move is timed with the
+  // others (and on its own), as a user meets it.
+  w->IndexedWidestWidth();
   // Elements under the cursor per move (hovering), or moves that marked a snap point (the
   // snap rules empty the candidate list when they mark one).
   int64_t found = 0;
+  double first = -1;
   for (auto _ : state) {
-    FindNearestElement(w.get(), x(rng), y(rng), false);
+    if (first < 0) {
+      const auto t0 = std::chrono::steady_clock::now();
+      FindNearestElement(w.get(), x(rng), y(rng), false);
+      first = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    } else {
+      FindNearestElement(w.get(), x(rng), y(rng), false);
+    }
     found += snap ? (w->HoverState == -2 ? 1 : 0) : w->CandidateCount;
   }
+  state.counters["first move ms"] = first * 1e3;
   state.counters[snap ? "snapped/move" : "candidates/move"] =
       benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
   // The answers, outside the timed moves: at cursor points such as the moves take and at

@@ -230,12 +230,14 @@ class TDocument {
   // hatches, pictures). False: no box known.
   bool ElementBounds(int32_t index, double box[4]) const;
   // The box of element i as the index keeps it: BoundsHook when the view installed one (it
-  // explodes symbols and annotations), else ElementBounds; false: the element is answered by
-  // every query. BoundsContextHook tells a change of what those shapes depend on.
-  std::function<bool(int32_t index, double box[4])> BoundsHook;
+  // explodes symbols and annotations), else ElementBounds; 0 (false): the element is answered
+  // by every query; else 1 (true) or the shape within the box that the hook vouches for
+  // (TSpatialIndex::kRisingSegment ...). BoundsContextHook tells a change of what those
+  // shapes depend on.
+  std::function<int(int32_t index, double box[4])> BoundsHook;
   std::function<uint64_t()> BoundsContextHook;
-  bool IndexBounds(int32_t index, double box[4]) const {
-    return BoundsHook ? BoundsHook(index, box) : ElementBounds(index, box);
+  int IndexBounds(int32_t index, double box[4]) const {
+    return BoundsHook ? BoundsHook(index, box) : int(ElementBounds(index, box));
   }
 
   // ---------------------------------------------------------------- what the document tells

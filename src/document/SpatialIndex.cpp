@@ -107,16 +107,18 @@ size_t TSpatialIndex::MemoryBytes() const {
 }
 
 bool TSpatialIndex::TakeBox(int32_t index, const TBoxFunction& boxOf, TSlot& slot) {
-  slot.Index = index;
+  slot.Ref = uint32_t(index);
   slot.Box[0] = slot.Box[1] = 1;  // empty: answered by every query
   slot.Box[2] = slot.Box[3] = 0;
   double b[4] = {0, 0, -1, -1};
-  if (!boxOf(index, b) || !FiniteBox(b)) return false;
+  const int shape = boxOf(index, b);
+  if (shape == kNoBox || !FiniteBox(b)) return false;
   Widen(b);
   const float f[4] = {Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])};
   // A box beyond the range of floats is kept as none: every query answers it.
   if (!(std::isfinite(f[0]) && std::isfinite(f[1]) && std::isfinite(f[2]) && std::isfinite(f[3]))) return false;
   std::copy(f, f + 4, slot.Box);
+  slot.Ref = MakeRef(index, shape);
   return true;
 }
 
@@ -155,7 +157,7 @@ template <class F>
 void TSpatialIndex::ForEachInCell(uint32_t cell, F&& f) const {
   const TSlot* slots = slots_.data();
   for (uint32_t k = start_[cell], end = start_[cell + 1]; k < end; ++k)
-    if (slots[k].Index >= 0) f(slots[k]);
+    if (slots[k].Ref != kFreed) f(slots[k]);
   if (!extra_.empty()) {
     auto it = extra_.find(cell);
     if (it != extra_.end())
@@ -164,9 +166,10 @@ void TSpatialIndex::ForEachInCell(uint32_t cell, F&& f) const {
 }
 
 void TSpatialIndex::AddAlways(const TSlot& slot, bool outside) {
-  alwaysAt_[slot.Index] = int32_t(always_.size());
+  const int32_t index = RefIndex(slot.Ref);
+  alwaysAt_[index] = int32_t(always_.size());
   always_.push_back(slot);
-  entries_[size_t(slot.Index)] = kNoCell | kAlways | (outside ? kOutside : 0u);
+  entries_[size_t(index)] = kNoCell | kAlways | (outside ? kOutside : 0u);
   if (outside) ++outside_;
 }
 
@@ -185,7 +188,7 @@ void TSpatialIndex::Place(int32_t index, const TBoxFunction& boxOf) {
   // A slot freed in the cell's own run first, else the overflow.
   TSlot* slots = slots_.data();
   for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k)
-    if (slots[k].Index < 0) {
+    if (slots[k].Ref == kFreed) {
       slots[k] = s;
       return;
     }
@@ -204,9 +207,9 @@ void TSpatialIndex::Remove(int32_t index) {
     alwaysAt_.erase(at);
     const TSlot last = always_.back();
     always_.pop_back();
-    if (last.Index != index) {
+    if (RefIndex(last.Ref) != index) {
       always_[size_t(slot)] = last;
-      alwaysAt_[last.Index] = slot;
+      alwaysAt_[RefIndex(last.Ref)] = slot;
     }
     if (word & kOutside) --outside_;
     return;
@@ -215,15 +218,15 @@ void TSpatialIndex::Remove(int32_t index) {
   if (c == kNoCell || size_t(c) + 1 >= start_.size()) return;
   TSlot* slots = slots_.data();
   for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k)
-    if (slots[k].Index == index) {
-      slots[k].Index = -1;
+    if (slots[k].Ref != kFreed && RefIndex(slots[k].Ref) == index) {
+      slots[k].Ref = kFreed;
       return;
     }
   auto it = extra_.find(c);
   if (it == extra_.end()) return;
   std::vector<TSlot>& v = it->second;
   for (size_t k = 0; k < v.size(); ++k)
-    if (v[k].Index == index) {
+    if (RefIndex(v[k].Ref) == index) {
       v[k] = v.back();
       v.pop_back();
       --extraSlots_;
@@ -381,13 +384,13 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   // The elements' words: the cell they are in, or the flags of the last bucket's.
   const TSlot* slots = slots_.data();
   for (uint32_t c = 0; c < cells; ++c)
-    for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k) entries_[size_t(slots[k].Index)] = c;
+    for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k) entries_[size_t(RefIndex(slots[k].Ref))] = c;
   for (size_t k = start_[cells]; k < n; ++k) {
     const TSlot& s = slots[k];
-    entries_[size_t(s.Index)] = kNoCell | kAlways | (s.Box[0] <= s.Box[2] ? kOutside : 0u);
+    entries_[size_t(RefIndex(s.Ref))] = kNoCell | kAlways | (s.Box[0] <= s.Box[2] ? kOutside : 0u);
   }
   for (size_t k = start_[cells]; k < n; ++k) {
-    alwaysAt_[slots_[k].Index] = int32_t(always_.size());
+    alwaysAt_[RefIndex(slots_[k].Ref)] = int32_t(always_.size());
     always_.push_back(slots_[k]);
   }
   slots_.resize(start_[cells]);
@@ -441,12 +444,54 @@ void TSpatialIndex::Query(const TBoxFunction& boxOf, int32_t count, double x0, d
     for (int32_t cy = r[1]; cy <= r[3]; ++cy)
       for (int32_t cx = r[0]; cx <= r[2]; ++cx)
         ForEachInCell(level.Base + uint32_t(cy) * uint32_t(level.Nx) + uint32_t(cx), [&](const TSlot& s) {
-          if (meets(s)) out.push_back(s.Index);
+          if (meets(s)) out.push_back(RefIndex(s.Ref));
         });
   }
   for (const TSlot& s : always_)
-    if (meets(s)) out.push_back(s.Index);
+    if (meets(s)) out.push_back(RefIndex(s.Ref));
   std::sort(out.begin(), out.end());
+}
+
+namespace {
+
+// The distance from (px, py) to the segment from (x0, y0) to (x1, y1).
+inline double SegmentDistance(double px, double py, double x0, double y0, double x1, double y1) {
+  const double vx = x1 - x0, vy = y1 - y0, wx = px - x0, wy = py - y0;
+  const double along = vx * wx + vy * wy;
+  if (along <= 0) return std::sqrt(wx * wx + wy * wy);
+  const double length2 = vx * vx + vy * vy;
+  if (along >= length2) return std::sqrt((px - x1) * (px - x1) + (py - y1) * (py - y1));
+  const double t = along / length2;
+  const double ex = wx - t * vx, ey = wy - t * vy;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+}  // namespace
+
+double TSpatialIndex::ShapeDistance(const TSlot& s, double px, double py) {
+  const double x0 = s.Box[0], y0 = s.Box[1], x1 = s.Box[2], y1 = s.Box[3];
+  double d;
+  switch (RefShape(s.Ref)) {
+    case kRisingSegment: d = SegmentDistance(px, py, x0, y0, x1, y1); break;
+    case kFallingSegment: d = SegmentDistance(px, py, x0, y1, x1, y0); break;
+    case kCircle: {
+      const double cx = (x0 + x1) * 0.5, cy = (y0 + y1) * 0.5, r = ((x1 - x0) + (y1 - y0)) * 0.25;
+      d = std::fabs(std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy)) - r);
+      break;
+    }
+    case kDisk: {
+      const double cx = (x0 + x1) * 0.5, cy = (y0 + y1) * 0.5, r = std::min(x1 - x0, y1 - y0) * 0.5;
+      d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy)) - r;
+      break;
+    }
+    default: return 0.0;
+  }
+  // The box's edges lie within a float's rounding (and the widening before it) of the
+  // edges the box function gave, each less than 2e-7 of the largest coordinate: the shape's
+  // ends, centre and radius move by no more than twice that, and the sums above round by far
+  // less.
+  const double largest = std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
+  return d - (5e-7 * (1.0 + largest) + 1e-12 * (std::fabs(px) + std::fabs(py)));
 }
 
 void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px, double py, double reach,
@@ -454,13 +499,13 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
   Update(boxOf, count);
   if (!std::isfinite(px) || !std::isfinite(py) || !(reach >= 0)) return;
   // Cells (by the distance to the cell widened as its elements may reach) and elements (by
-  // the distance to their box) go into buckets by distance: bucket 0 holds distance 0, the
-  // others slices of (0, reach]. An element's box lies within its cell's widened extent, so
-  // the cell is never farther than the box and never in a later bucket: the cells of a
-  // bucket are opened before its elements are sorted and visited. The buckets are only
-  // filled, never kept in order as a queue would be, and the first element beyond the reach
-  // ends the walk (every later one is at least as far). Cells are taken a little nearer than
-  // they are for the rounding of their edges.
+  // the distance to their box or shape) go into buckets by distance: bucket 0 holds distance
+  // 0, the others slices of (0, reach]. An element's box lies within its cell's widened
+  // extent, so the cell is never farther than the element and never in a later bucket: the
+  // cells of a bucket are opened before its elements are sorted and visited. The buckets are
+  // only filled, never kept in order as a queue would be, and the first element beyond the
+  // reach ends the walk (every later one is at least as far). Cells are taken a little
+  // nearer than they are for the rounding of their edges.
   constexpr int kBuckets = 64;
   if (buckets_.size() != size_t(kBuckets)) buckets_.assign(size_t(kBuckets), {});
   for (std::vector<TItem>& b : buckets_) b.clear();
@@ -471,25 +516,47 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
     const double b = d * scale;
     return b < double(kBuckets - 2) ? 1 + int(b) : kBuckets - 1;
   };
-  const double reach2 = reach * reach;
-  auto offer = [&](const TSlot& s) {
-    if (s.Box[0] > s.Box[2]) {  // no box: could be anywhere
-      buckets_[0].push_back({0.0, s.Index, false});
-      return;
+  // Elements without a box (and those outside the grid) first: they could be anywhere.
+  for (const TSlot& s : always_) {
+    if (s.Box[0] > s.Box[2]) {
+      buckets_[0].push_back({0.0, RefIndex(s.Ref), false});
+      continue;
     }
-    const double dx = px < s.Box[0] ? s.Box[0] - px : (px > s.Box[2] ? px - s.Box[2] : 0.0);
-    const double dy = py < s.Box[1] ? s.Box[1] - py : (py > s.Box[3] ? py - s.Box[3] : 0.0);
-    if (dx == 0 && dy == 0) {
-      buckets_[0].push_back({0.0, s.Index, false});
-      return;
+    const double d = BoxDistance(px, py, s.Box[0], s.Box[1], s.Box[2], s.Box[3]);
+    if (d <= reach) {
+      const double key = std::max(d, ShapeDistance(s, px, py));
+      if (key <= reach) buckets_[size_t(bucketOf(key))].push_back({key, RefIndex(s.Ref), false});
     }
-    // The square first: most boxes met are beyond the reach, and need no root.
-    if (dx * dx + dy * dy > reach2 * (1.0 + 1e-12) + 1e-300) return;
-    const double d = dx == 0 ? dy : (dy == 0 ? dx : std::sqrt(dx * dx + dy * dy));
-    if (d > reach) return;
-    buckets_[size_t(bucketOf(d))].push_back({d, s.Index, false});
+  }
+  // A run of a cell's slots (every one with a box): most boxes met lie beyond the reach, and
+  // are told by the square of their distance, without a branch the processor would guess
+  // wrong; the few within it are measured by their shape.
+  auto offerRun = [&](const TSlot* run, size_t n) {
+    const double r2 = reach * reach * (1.0 + 1e-12) + 1e-300;
+    constexpr size_t kChunk = 64;
+    uint32_t near[kChunk];
+    double dist2[kChunk];
+    for (size_t from = 0; from < n; from += kChunk) {
+      const size_t to = std::min(n, from + kChunk);
+      size_t m = 0;
+      for (size_t k = from; k < to; ++k) {
+        const TSlot& s = run[k];
+        const double dx = std::max(std::max(double(s.Box[0]) - px, px - double(s.Box[2])), 0.0);
+        const double dy = std::max(std::max(double(s.Box[1]) - py, py - double(s.Box[3])), 0.0);
+        const double d2 = dx * dx + dy * dy;
+        near[m] = uint32_t(k);
+        dist2[m] = d2;
+        m += (d2 <= r2) & (s.Ref != kFreed);
+      }
+      for (size_t j = 0; j < m; ++j) {
+        const TSlot& s = run[near[j]];
+        double key = dist2[j] > 0 ? std::sqrt(dist2[j]) : 0.0;
+        if (RefShape(s.Ref) != kBox) key = std::max(key, ShapeDistance(s, px, py));
+        if (key > reach) continue;
+        buckets_[size_t(bucketOf(key))].push_back({key, RefIndex(s.Ref), false});
+      }
+    }
   };
-  for (const TSlot& s : always_) offer(s);
   const double slack = 1e-9 * (1.0 + std::fabs(ox_) + std::fabs(oy_) + std::fabs(px) + std::fabs(py));
   for (const TLevel& level : levels_) {
     int32_t r[4];
@@ -518,7 +585,13 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
   for (int b = 0; b < kBuckets; ++b) {
     while (nextCell < queue_.size() && bucketOf(queue_[nextCell].Key) <= b) {
       const TItem& cell = queue_[nextCell++];
-      if (cell.Key <= reach) ForEachInCell(uint32_t(cell.Index), offer);
+      if (cell.Key > reach) continue;
+      const uint32_t c = uint32_t(cell.Index);
+      offerRun(slots_.data() + start_[c], start_[c + 1] - start_[c]);
+      if (!extra_.empty()) {
+        auto it = extra_.find(c);
+        if (it != extra_.end()) offerRun(it->second.data(), it->second.size());
+      }
     }
     std::vector<TItem>& items = buckets_[size_t(b)];
     if (items.empty()) continue;

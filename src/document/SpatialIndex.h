@@ -20,8 +20,9 @@
 // much, and no element is met twice (no visit marks to keep).
 //
 // Memory: an element costs one 32-bit word (its cell and three flags) and one slot of 20 bytes
-// in its cell: the box in floats rounded outwards and the element's number, so that a query
-// or the nearest-first walk measures boxes in the cells' own runs without looking elsewhere.
+// in its cell: the box in floats rounded outwards and the element's number with the shape its
+// box fixes (a line's segment, a circle), so that a query or the nearest-first walk measures
+// boxes and shapes in the cells' own runs without looking elsewhere.
 // All levels' cells keep their slots in one array with an offset per cell (elements placed
 // after the last full build go to a small overflow beside it); the build sorts the slots
 // into their cells in place, so no second copy of the boxes is ever held.
@@ -32,8 +33,15 @@
 
 class TSpatialIndex {
  public:
-  // The box of element i (min x, min y, max x, max y); false when it has none.
-  using TBoxFunction = std::function<bool(int32_t index, double box[4])>;
+  // What a box function says of element i: it has no box (kNoBox, 0, as false), it has the
+  // box it wrote (min x, min y, max x, max y) and nothing more is known (kBox, 1, as true),
+  // or it lies on or within a shape its box fixes: the segment from the box's lower left to
+  // its upper right corner (kRisingSegment) or from its upper left to its lower right
+  // (kFallingSegment), the circle inscribed in the box (kCircle: the box a square) or the
+  // disk inscribed in it (kDisk). The nearest-first walk takes the distance to that shape,
+  // which is never less than the distance to the box, as the element's order.
+  static constexpr int kNoBox = 0, kBox = 1, kRisingSegment = 2, kFallingSegment = 3, kCircle = 4, kDisk = 5;
+  using TBoxFunction = std::function<int(int32_t index, double box[4])>;
 
   // Forgets everything (the document was emptied).
   void Clear();
@@ -49,10 +57,13 @@ class TSpatialIndex {
   // Brings every box up to date now (a query does it by itself).
   void Update(const TBoxFunction& boxOf, int32_t count);
   // Visits elements of [0, count) in ascending order of the distance from (px, py) to their
-  // box (0 for one without a box), as long as that distance is at most `reach`; visit(i, d)
-  // returns the reach from then on (never more than before: it may shrink it once it knows
-  // enough). Each element is
-  // visited at most once; every element whose box lies within the final reach is visited.
+  // box (0 for one without a box), or to the shape the box function named, as long as that
+  // distance is at most `reach`; visit(i, d) returns the reach from then on (never more than
+  // before: it may shrink it once it knows enough). Each element is visited at most once;
+  // every element whose box (shape) lies within the final reach is visited. A shape is kept
+  // in floats, as the box is: its distance is taken less a margin for their rounding (about
+  // 5e-7 of the largest coordinate), so that it is never more than the distance to the
+  // shape the box function meant.
   using TVisitFunction = std::function<double(int32_t index, double boxDistance)>;
   // `records` (with `recordBytes` each), when given, are the caller's records of the elements:
   // the walk asks the memory for an element's record as soon as its box is within reach, so
@@ -69,11 +80,23 @@ class TSpatialIndex {
 
  private:
   // One element in a cell: its box rounded outwards to floats (empty, Box[0] > Box[2], when
-  // it has none) and its number, or -1 for a slot freed by a removal.
+  // it has none) and its reference: kFreed for a slot freed by a removal; else, when its top
+  // bit is set, the element's shape in the next three bits and its number in the 28 below
+  // (numbers too large for that keep no shape), or else the element's number alone.
   struct TSlot {
     float Box[4];
-    int32_t Index;
+    uint32_t Ref;
   };
+  static constexpr uint32_t kFreed = 0xFFFFFFFFu;
+  static constexpr uint32_t kShaped = 0x80000000u;
+  static constexpr uint32_t kShapedIndexBits = 0x0FFFFFFFu;
+  static uint32_t MakeRef(int32_t index, int shape) {
+    if (shape > kBox && shape <= kDisk && uint32_t(index) < kShapedIndexBits)
+      return kShaped | (uint32_t(shape) << 28) | uint32_t(index);
+    return uint32_t(index);
+  }
+  static int32_t RefIndex(uint32_t ref) { return int32_t((ref & kShaped) ? (ref & kShapedIndexBits) : ref); }
+  static int RefShape(uint32_t ref) { return (ref & kShaped) ? int((ref >> 28) & 7u) : kBox; }
   struct TLevel {
     double Cell = 1;
     int32_t Nx = 0, Ny = 0;
@@ -88,8 +111,11 @@ class TSpatialIndex {
   static constexpr uint32_t kOutside = 1u << 29;
 
   void Rebuild(const TBoxFunction& boxOf, int32_t count);
-  // Takes element i's box; false when it has none (the slot's box is then empty).
+  // Takes element i's box and shape; false when it has none (the slot's box is then empty).
   static bool TakeBox(int32_t index, const TBoxFunction& boxOf, TSlot& slot);
+  // The distance from (px, py) to the shape slot s keeps (less the rounding of its floats),
+  // at most its distance from the element; 0 for a slot that keeps only a box.
+  static double ShapeDistance(const TSlot& s, double px, double py);
   // The cell (among all levels' cells) a box belongs in, or kNoCell when it lies outside
   // the grid or is wider than the widest cells.
   uint32_t CellOf(const float box[4]) const;

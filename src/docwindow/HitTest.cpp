@@ -3,6 +3,7 @@
 #include "docwindow/HitTest.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "docwindow/MDIChild.h"
 #include "docwindow/Snap.h"
 #include "document/Geometry.h"
+#include "document/SpatialIndex.h"
 #include "base/Helpers.h"
 #include "render/DrawHelpers.h"
 #include "base/MainFormState.h"
@@ -146,11 +148,13 @@ double Measure(TMDIChild* W, int32_t i, double px, double py, double* box, doubl
     case kText: {
       if (!Finite(e, 4)) return kNoHitDistance;
       if (within < kNoHitDistance) {
-        // Every edge of the text's box lies within its diagonal of the anchor: P farther than
-        // that beyond `within` needs no angle and no edge measured.
+        // Every edge of the text's box lies within its height and width of the anchor (its
+        // diagonal, but for an angle so large that a right angle added to it is lost in the
+        // rounding and the box folds onto one line): P farther than that beyond `within`
+        // needs no angle and no edge measured.
         const double h = e.D(3) * W->PageDimScale(), w = h * 0.5 * double(PoolString(W, e.Str1).size());
         const double dx = px - e.D(0), dy = py - e.D(1);
-        const double reach = std::sqrt(h * h + w * w) * (1.0 + 1e-9) + within * (1.0 + 1e-9) +
+        const double reach = (std::fabs(h) + std::fabs(w)) * (1.0 + 1e-9) + within * (1.0 + 1e-9) +
                              1e-9 * (1.0 + std::fabs(px) + std::fabs(py) + std::fabs(e.D(0)) + std::fabs(e.D(1)));
         if (dx * dx + dy * dy > reach * reach) return kNoHitDistance;
       }
@@ -236,19 +240,45 @@ double PointEllipseDistance(double px, double py, double cx, double cy, double a
   // (The roots below only decide what may be passed over, with room to spare: a plain root
   // serves, and costs a fraction of a correctly rounded hypot.)
   const double centre = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
-  if (std::max(centre - outer, inner - centre) > within * (1.0 + 1e-9) + room) return kNoHitDistance;
-  // The chords go by groups: every point of a group's chords lies within outer x (half the
-  // group's parameter span) of the curve's point at the middle of the span (the curve moves
-  // at most `outer` per radian), so a group whose middle point is farther than that from P,
-  // beyond the nearest chord so far (or `within`), is passed over without its points. The
-  // parameters run exactly as one chord after the other would take them, so the chords that
-  // are measured, and the answer, are those of measuring every chord.
+  const double reach = within * (1.0 + 1e-9) + room;
+  if (std::max(centre - outer, inner - centre) > reach) return kNoHitDistance;
+  // P in the ellipse's own axes: the chords lie within the box of its semi-axes there.
+  const double du = (px - cx) * ct + (py - cy) * st, dv = (py - cy) * ct - (px - cx) * st;
+  const double ou = std::max(std::fabs(du) - std::fabs(a), 0.0), ov = std::max(std::fabs(dv) - std::fabs(b), 0.0);
+  if (ou * ou + ov * ov > reach * reach) return kNoHitDistance;
+  // The chords go by groups, and a group's chords one by one: the points of a group's
+  // chords (of a chord) lie within outer x (half the group's parameter span) of the curve's
+  // point at the middle of the span (the curve moves at most `outer` per radian), so a group
+  // (a chord) whose middle point is farther than that from P, beyond the nearest chord so
+  // far (or `within`), is passed over without its points. The middle points are taken at
+  // t0 + j half steps from the cosine and sine of t0 and a table of the half steps' (a few
+  // products instead of two calls), with room for that and for the parameters' drift from
+  // the sums that step them. The parameters run exactly as one chord after the other would
+  // take them, and the chords that may be the nearest are measured from the curve's exact
+  // points, so the answer is that of measuring every chord.
   constexpr int kGroup = 6;
+  constexpr int kTurns = 160;  // half steps in the table: more than two turns' worth
+  static const auto* const turns = [] {
+    auto* t = new std::array<std::array<double, 2>, kTurns>;
+    for (int j = 0; j < kTurns; ++j) (*t)[size_t(j)] = {std::cos(j * (kEllipseStep * 0.5)), std::sin(j * (kEllipseStep * 0.5))};
+    return t;
+  }();
+  const double c0 = std::cos(t0), s0 = std::sin(t0);
+  const double drift = 2e-14 * (std::max(std::fabs(t0), std::fabs(t1)) + 1.0) + 1e-14;
+  // Whether the curve's points within `halfSpan` of the parameter t0 + j half steps may come
+  // within `limit` of P (yes when the table does not reach that far).
+  auto mayReach = [&](int j, double halfSpan, double limit) {
+    if (j >= kTurns) return true;
+    const std::array<double, 2>& w = (*turns)[size_t(j)];
+    const double u = a * (c0 * w[0] - s0 * w[1]) - du, v = b * (s0 * w[0] + c0 * w[1]) - dv;
+    const double r = limit + outer * (halfSpan + drift);
+    return u * u + v * v <= r * r;
+  };
   double best = kNoHitDistance;
   double x0 = 0, y0 = 0;
   bool havePrev = false;  // (x0, y0) is the point at t
   double t = t0;
-  while (t < t1) {
+  for (int group = 0; t < t1; ++group) {
     // The group's parameters: t, then up to kGroup steps on.
     double ts[kGroup + 1];
     ts[0] = t;
@@ -260,22 +290,23 @@ double PointEllipseDistance(double px, double py, double cx, double cy, double a
       if (tn >= t1) break;
     }
     if (steps == 0) break;
-    const double limit = std::min(best, within) * (1.0 + 1e-9) + room;
-    double mx, my;
-    at((ts[0] + ts[steps]) * 0.5, mx, my);
-    const double spread = outer * (ts[steps] - ts[0]) * 0.5;
-    if (std::sqrt((px - mx) * (px - mx) + (py - my) * (py - my)) - spread > limit) {
+    const int first = group * kGroup;  // the group's first chord among all
+    if (!mayReach(2 * first + kGroup, kEllipseStep * kGroup * 0.5, std::min(best, within) * (1.0 + 1e-9) + room)) {
       havePrev = false;
     } else {
-      if (!havePrev) at(ts[0], x0, y0);
       for (int k = 1; k <= steps; ++k) {
+        if (!mayReach(2 * (first + k - 1) + 1, kEllipseStep * 0.5, std::min(best, within) * (1.0 + 1e-9) + room)) {
+          havePrev = false;
+          continue;
+        }
+        if (!havePrev) at(ts[k - 1], x0, y0);
         double x1, y1;
         at(ts[k], x1, y1);
         best = NearerSegment(x0, y0, x1, y1, px, py, best);
         x0 = x1;
         y0 = y1;
+        havePrev = true;
       }
-      havePrev = true;
     }
     t = ts[steps];
     if (steps < kGroup && !(t < t1)) break;
@@ -507,44 +538,72 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   return W->CandidateCount;
 }
 
-bool ElementBox(TMDIChild* W, int32_t i, double box[4]) {
-  if (!W || i < 0 || i >= W->ElementCount || size_t(i) >= W->Elements.size()) return false;
+int IndexBox(TMDIChild* W, int32_t i, double box[4]) {
+  if (!W || i < 0 || i >= W->ElementCount || size_t(i) >= W->Elements.size()) return TSpatialIndex::kNoBox;
   const tgDrawBase& e = W->Elements[size_t(i)];
   switch (e.Kind) {
+    case kLine:
+      // The segment runs from corner to corner of its box: which diagonal is told by whether
+      // its ends rise together.
+      if (!W->TDocument::ElementBounds(i, box)) return TSpatialIndex::kNoBox;
+      return (e.D(2) >= e.D(0)) == (e.D(3) >= e.D(1)) ? TSpatialIndex::kRisingSegment
+                                                      : TSpatialIndex::kFallingSegment;
+    case kCircle:
+    case kArc:
+      // On the circle of the radius's size about the centre (an arc's ends too), whatever
+      // the sign of the radius: the box is that circle's.
+      if (!W->TDocument::ElementBounds(i, box)) return TSpatialIndex::kNoBox;
+      return TSpatialIndex::kCircle;
+    case kEllipse: {
+      // Every point of the ellipse, at whatever parameter, lies within the extents of the
+      // turned axes: half-widths sqrt((a cos)^2 + (b sin)^2) and sqrt((a sin)^2 + (b cos)^2).
+      const double a = std::fabs(e.D(3)) * 0.5, b = std::fabs(e.D(4)) * 0.5;
+      const double ct = std::cos(e.D(2)), st = std::sin(e.D(2));
+      const double hx = std::sqrt(a * ct * (a * ct) + b * st * (b * st));
+      const double hy = std::sqrt(a * st * (a * st) + b * ct * (b * ct));
+      box[0] = e.D(0) - hx;
+      box[1] = e.D(1) - hy;
+      box[2] = e.D(0) + hx;
+      box[3] = e.D(1) + hy;
+      return TSpatialIndex::kBox;
+    }
     case kText: {
-      // The text's box lies within h + w of its anchor, whatever its angle.
-      if (!Finite(e, 4)) return false;
+      // The text's box lies within h + w of its anchor, whatever its angle (within the disk
+      // of that radius, which the index keeps as the disk inscribed in this box).
+      if (!Finite(e, 4)) return TSpatialIndex::kNoBox;
       const double h = std::fabs(e.D(3) * W->PageDimScale());
       const double reach = h + h * 0.5 * double(PoolString(W, e.Str1).size());
       box[0] = e.D(0) - reach;
       box[1] = e.D(1) - reach;
       box[2] = e.D(0) + reach;
       box[3] = e.D(1) + reach;
-      return true;
+      return TSpatialIndex::kDisk;
     }
     case kMultiText: {
-      if (!Finite(e, 4)) return false;
+      if (!Finite(e, 4)) return TSpatialIndex::kNoBox;
       const double h = e.D(3) * W->PageDimScale();
       const double x0 = e.D(0), y0 = e.D(1), x1 = x0 + h * 0.5 * e.MultiLongestLine(), y1 = y0 - h * e.MultiLineCount();
       box[0] = std::min(x0, x1);
       box[1] = std::min(y0, y1);
       box[2] = std::max(x0, x1);
       box[3] = std::max(y0, y1);
-      return true;
+      return TSpatialIndex::kBox;
     }
     case kSymbol:
     case kCurve:
       break;
     default:
-      if (!IsAnnotationKind(e.Kind)) return W->TDocument::ElementBounds(i, box);
+      if (!IsAnnotationKind(e.Kind)) return W->TDocument::ElementBounds(i, box) ? TSpatialIndex::kBox : TSpatialIndex::kNoBox;
       break;
   }
   double b[4] = {kInf, kInf, -kInf, -kInf};
   Measure(W, i, 0.0, 0.0, b);
-  if (!(b[0] <= b[2] && b[1] <= b[3])) return false;
+  if (!(b[0] <= b[2] && b[1] <= b[3])) return TSpatialIndex::kNoBox;
   std::copy(b, b + 4, box);
-  return true;
+  return TSpatialIndex::kBox;
 }
+
+bool ElementBox(TMDIChild* W, int32_t i, double box[4]) { return IndexBox(W, i, box) != TSpatialIndex::kNoBox; }
 
 uint64_t BoundsContext(const TMDIChild* W) { return ContextKey(W); }
 

@@ -91,6 +91,9 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
 // The box the spatial index keeps for element i: every point a distance is measured from.
 // False when it has none (geometry that is not a number).
 bool ElementBox(TMDIChild* W, int32_t i, double box[4]);
+// The same box with what the index may know of the shape within it (TSpatialIndex's box
+// function answer): a line's segment, the circle of a circle or an arc, the disk of a text.
+int IndexBox(TMDIChild* W, int32_t i, double box[4]);
 // What the boxes of symbols, texts and annotations depend on outside their elements.
 uint64_t BoundsContext(const TMDIChild* W);
 

@@ -84,7 +84,7 @@ TMDIChild::TMDIChild() : TDocument(), TDocView(static_cast<TDocument&>(*this)) {
     TMainFormState* form = &Form();
     TDocument::DefaultWindowInputs() = [form] { return InputsOf(*form); };
   }
-  BoundsHook = [this](int32_t index, double box[4]) { return ElementBounds(index, box); };
+  BoundsHook = [this](int32_t index, double box[4]) { return hit::IndexBox(this, index, box); };
   BoundsContextHook = [this] { return BoundsContext(); };
   ScaleShown = [this](const std::string& text) { Form().ShowScale(text); };
   // A new document: one page "Page0" with one visible layer "Layer0", empty undo and redo.

@@ -355,3 +355,105 @@ TEST(SpatialIndexNearest, ZeroAndEndlessReach) {
     else EXPECT_EQ(seen.size(), 300u);
   }
 }
+
+// Shapes a box function vouches for (a segment on either diagonal, the inscribed circle or
+// disk): the walk orders elements by the distance to the shape, never more than the true
+// distance to it (whatever the floats' rounding, far from the origin too), visits every one
+// whose shape lies within the reach, and a visitor keeping the k nearest shapes ends with
+// those a scan finds; also after shapes change and leave the grid.
+TEST(SpatialIndexNearest, ShapesOrderTheWalkAndMissNothing) {
+  struct TElement {
+    int shape;
+    double x0, y0, x1, y1;  // a segment's ends, or a circle's (disk's) centre and radius
+  };
+  auto box = [](const TElement& e, double b[4]) {
+    if (e.shape == TSpatialIndex::kRisingSegment || e.shape == TSpatialIndex::kFallingSegment) {
+      b[0] = std::min(e.x0, e.x1), b[1] = std::min(e.y0, e.y1), b[2] = std::max(e.x0, e.x1), b[3] = std::max(e.y0, e.y1);
+    } else {
+      const double r = std::fabs(e.x1);
+      b[0] = e.x0 - r, b[1] = e.y0 - r, b[2] = e.x0 + r, b[3] = e.y0 + r;
+    }
+  };
+  auto segment = [](double px, double py, double x0, double y0, double x1, double y1) {
+    const double vx = x1 - x0, vy = y1 - y0, l2 = vx * vx + vy * vy;
+    const double t = l2 > 0 ? std::clamp(((px - x0) * vx + (py - y0) * vy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - (x0 + t * vx), py - (y0 + t * vy));
+  };
+  auto distance = [&](const TElement& e, double px, double py) {
+    switch (e.shape) {
+      case TSpatialIndex::kRisingSegment:
+      case TSpatialIndex::kFallingSegment: return segment(px, py, e.x0, e.y0, e.x1, e.y1);
+      case TSpatialIndex::kCircle: return std::fabs(std::hypot(px - e.x0, py - e.y0) - std::fabs(e.x1));
+      default: return std::max(std::hypot(px - e.x0, py - e.y0) - std::fabs(e.x1), 0.0);
+    }
+  };
+  for (double offset : {0.0, 1e4, -3e7}) {
+    SCOPED_TRACE(offset);
+    std::mt19937 rng(uint32_t(offset) + 5);
+    std::uniform_real_distribution<double> pos(-100, 100), size(-8, 8);
+    std::vector<TElement> elements(3000);
+    auto reshape = [&](TElement& e) {
+      e.shape = TSpatialIndex::kRisingSegment + int(rng() % 4);
+      e.x0 = offset + pos(rng), e.y0 = offset + pos(rng);
+      e.x1 = e.shape >= TSpatialIndex::kCircle ? size(rng) : e.x0 + size(rng);
+      e.y1 = e.y0 + size(rng);
+      if (e.shape == TSpatialIndex::kRisingSegment && (e.x1 - e.x0) * (e.y1 - e.y0) < 0) std::swap(e.y0, e.y1);
+      if (e.shape == TSpatialIndex::kFallingSegment && (e.x1 - e.x0) * (e.y1 - e.y0) > 0) std::swap(e.y0, e.y1);
+    };
+    for (TElement& e : elements) reshape(e);
+    auto boxOf = [&](int32_t i, double b[4]) {
+      box(elements[size_t(i)], b);
+      return elements[size_t(i)].shape;
+    };
+    TSpatialIndex index;
+    const int32_t n = int32_t(elements.size());
+    for (int round = 0; round < 3; ++round) {
+      if (round > 0)
+        for (int k = 0; k < 400; ++k) {
+          const int32_t i = int32_t(rng() % uint32_t(n));
+          reshape(elements[size_t(i)]);
+          if (k % 9 == 0) {  // out of the grid laid
+            TElement& e = elements[size_t(i)];
+            e.x0 += 1e3;
+            if (e.shape < TSpatialIndex::kCircle) e.x1 += 1e3;
+          }
+          index.Touch(i);
+        }
+      for (int q = 0; q < 30; ++q) {
+        const double px = offset + pos(rng), py = offset + pos(rng), reach = 6;
+        std::vector<int32_t> seen;
+        double last = 0;
+        bool ordered = true;
+        index.Nearest(boxOf, n, px, py, reach, [&](int32_t i, double d) {
+          ordered = ordered && d >= last;
+          last = d;
+          seen.push_back(i);
+          EXPECT_LE(d, distance(elements[size_t(i)], px, py)) << i;
+          return reach;
+        });
+        EXPECT_TRUE(ordered);
+        std::sort(seen.begin(), seen.end());
+        EXPECT_TRUE(std::adjacent_find(seen.begin(), seen.end()) == seen.end()) << "visited twice";
+        for (int32_t i = 0; i < n; ++i)
+          if (distance(elements[size_t(i)], px, py) <= reach)
+            EXPECT_TRUE(std::binary_search(seen.begin(), seen.end(), i)) << "missed " << i;
+        // The k nearest, shrinking the reach to the farthest kept.
+        const size_t k = 9;
+        std::vector<double> kept;
+        index.Nearest(boxOf, n, px, py, reach, [&](int32_t i, double) {
+          kept.push_back(distance(elements[size_t(i)], px, py));
+          std::sort(kept.begin(), kept.end());
+          if (kept.size() > k) kept.pop_back();
+          return kept.size() < k ? reach : kept.back();
+        });
+        std::vector<double> all;
+        for (int32_t i = 0; i < n; ++i)
+          if (distance(elements[size_t(i)], px, py) <= reach) all.push_back(distance(elements[size_t(i)], px, py));
+        std::sort(all.begin(), all.end());
+        if (all.size() > k) all.resize(k);
+        ASSERT_GE(kept.size(), all.size());
+        for (size_t j = 0; j < all.size(); ++j) EXPECT_EQ(kept[j], all[j]) << j;
+      }
+    }
+  }
+}

@@ -455,6 +455,79 @@ TEST_F(HoverTest, DenseTextsAndEllipsesGiveTheNearestAsAFullScanDoes) {
   }
 }
 
+// The index keeps a line's diagonal, a circle's or an arc's circle and a text's disk beside
+// the box, and orders the walk by them: lines rising and falling, upright and level, of no
+// length, circles and arcs of negative and zero radius, ellipses turned every way, texts,
+// far out and damaged, packed so that more than 127 lie under the cursor, give exactly the
+// scan's candidates, also after they are moved, turned over, deleted and brought back.
+TEST_F(HoverTest, ShapesKeptInTheIndexGiveTheNearestAsAFullScanDoes) {
+  std::mt19937 rng(4242);
+  for (double offset : {0.0, -3e5, 2e7}) {
+    SCOPED_TRACE(offset);
+    w->ResetDocument();
+    std::uniform_real_distribution<double> u(-15, 15), d(-6, 6), a(-7, 7);
+    for (int k = 0; k < 4000; ++k) {
+      const double x = offset + u(rng), y = offset + u(rng);
+      switch (k % 9) {
+        case 0: w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + d(rng), .Y2 = y + d(rng)}, false); break;
+        case 1: w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x, .Y2 = y + d(rng)}, false); break;
+        case 2: w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + (k % 4 == 2 ? 0.0 : d(rng)), .Y2 = y}, false); break;
+        case 3: w->AddCircle({0, 0, 1}, {.Cx = x, .Cy = y, .R = d(rng)}, false); break;
+        case 4: w->AddArc({0, 0, 1}, {.Cx = x, .Cy = y, .R = d(rng), .Start = a(rng), .End = a(rng)}, false); break;
+        case 5: w->AddEllipse({0, 0, 1}, {.Cx = x, .Cy = y, .Rotation = a(rng), .Major = d(rng) * 2, .Minor = d(rng),
+                                          .Start = a(rng), .End = a(rng) + 4}, false); break;
+        case 6: w->AddText({.Color = 0}, {.X = x, .Y = y, .Angle = a(rng), .Height = d(rng), .Text = "AB-12",
+                                          .Font = "", .Slant = 0}, false); break;
+        case 7: w->AddPoint({.Color = 0}, {.X = x, .Y = y}, false); break;
+        default: w->AddCircle({0, 0, 1}, {.Cx = x, .Cy = y, .R = 0.0}, false); break;
+      }
+    }
+    for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
+    // Some damaged: a coordinate that is not a number or beyond the floats the index keeps.
+    for (int32_t i = 11; i < w->ElementCount; i += 97) {
+      tgDrawBase& e = w->Elements[size_t(i)];
+      e.SetD(i % 2 == 0 ? 0 : 2, i % 3 == 0 ? std::nan("") : 1e300);
+    }
+    SetInputMode(w.get(), 0xFFFF, 0);
+    auto compare = [&](const char* what) {
+      for (double zoom : {0.3, 4.0}) {
+        w->Zoom = zoom;
+        const double tol = hit::HitTolerance(w.get());
+        for (int probe = 0; probe < 30; ++probe) {
+          const double x = offset + u(rng), y = offset + u(rng);
+          const auto scan = HoverCandidates(w.get(), x, y, tol, false);
+          const auto got = HoverCandidates(w.get(), x, y, tol, true);
+          ASSERT_EQ(got, scan) << what << " at " << x << ", " << y;
+        }
+      }
+    };
+    compare("laid");
+    for (int k = 0; k < 600; ++k) {
+      const int32_t i = int32_t(rng() % uint32_t(w->ElementCount));
+      tgDrawBase& e = w->Elements[size_t(i)];
+      w->RecordUndo(TDocument::kUndoChanged, i);
+      if (e.Kind == kLine) {  // turned over: the other diagonal of the same box
+        const double y1 = e.D(1);
+        e.SetD(1, e.D(3));
+        e.SetD(3, y1);
+      } else if (e.Kind == kCircle || e.Kind == kArc) {
+        e.SetD(2, -e.D(2) * 1.5);
+      } else {
+        e.SetD(0, offset + u(rng));
+      }
+      w->CloseUndoStep();
+      if (k % 7 == 0) {
+        w->RecordUndo(TDocument::kUndoDeleted, i);
+        w->Elements[size_t(i)].Deleted = 1;
+        w->CloseUndoStep();
+      }
+    }
+    compare("changed");
+    for (int k = 0; k < 300; ++k) w->Undo();
+    compare("undone");
+  }
+}
+
 // A million elements packed so densely that thousands lie under the cursor: the index gives
 // exactly the 127 nearest a search that measures every element gives, nearest first.
 TEST_F(HoverTest, AMillionDenseElementsGiveTheNearestAsAFullScanDoes) {
