@@ -969,7 +969,21 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
         }
       }
       if (ok) {
-        ok = RunBegin(nullptr, vars, false);
+        if (Parser.CurrTokenID() == CSTII_begin) {
+          // RunBegin on the body's begin, without going through it: one level for the
+          // block, then its statement list, compiled when it can be.
+          TNestGuard nest(*this);
+          if (!nest.Enter()) {
+            ok = false;
+          } else {
+            innerBlock_ = false;
+            Parser.Next();
+            const int compiled = RunCompiledBlock(nullptr, vars, 0);
+            ok = compiled >= 0 ? compiled == 1 : RunBlockLoop(nullptr, vars, 0);
+          }
+        } else {
+          ok = RunBegin(nullptr, vars, false);
+        }
         if (!ok && Error.ErrorCode == EExitCommand) {
           RunError(this, 0);
           ok = true;

@@ -78,9 +78,13 @@ struct TTablesStamp {
   uint64_t localsVersion = 0;
   uint32_t localsCount = 0;
   bool operator==(const TTablesStamp& o) const {
-    return types == o.types && typeNames == o.typeNames && vars == o.vars && varsVersion == o.varsVersion &&
-           procs == o.procs && procsVersion == o.procsVersion && locals == o.locals &&
-           localsVersion == o.localsVersion && localsCount == o.localsCount;
+    // Differences or'ed together: checked at every block entry, so kept to a few plain
+    // instructions rather than a chain the compiler turns into a library compare.
+    const auto bits = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    return ((bits(types) ^ bits(o.types)) | (typeNames ^ o.typeNames) | (bits(vars) ^ bits(o.vars)) |
+            (varsVersion ^ o.varsVersion) | (bits(procs) ^ bits(o.procs)) | (procsVersion ^ o.procsVersion) |
+            (bits(locals) ^ bits(o.locals)) | (localsVersion ^ o.localsVersion) |
+            static_cast<uint64_t>(localsCount ^ o.localsCount)) == 0;
   }
 };
 

@@ -486,11 +486,11 @@ class TCallFrame {
  public:
   TCallFrame(TIfPasScript& e, TProcedure* proc, TIfList* locals)
       : e_(e), savedLocals_(e.Locals), savedCount_(e.CallStack.Count()) {
-    e.CallStack.Add(proc);
+    e.CallStack.AddLast(proc);
     e.Locals = locals;
   }
   ~TCallFrame() {
-    while (e_.CallStack.Count() > savedCount_) e_.CallStack.Delete(e_.CallStack.Count() - 1);
+    while (e_.CallStack.Count() > savedCount_) e_.CallStack.DeleteLast();
     e_.Locals = savedLocals_;
   }
   TCallFrame(const TCallFrame&) = delete;

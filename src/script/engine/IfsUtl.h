@@ -31,6 +31,20 @@ class TIfList {
   void AddBlock(void* const* block, uint32_t n);
   void Insert(void* p, uint32_t index);
   void Delete(uint32_t index);
+  // Add without the call: a stack's push.
+  void AddLast(void* p) {
+    ++version_;
+    if (count_ == capacity_) Grow(capacity_ + 32);
+    items_[count_++] = p;
+    if (++changes_ >= 129) Recreate();
+  }
+  // Delete(Count() - 1) without the call: a stack's pop.
+  void DeleteLast() {
+    if (count_ == 0) return;
+    ++version_;
+    --count_;
+    if (++changes_ >= 129) Recreate();
+  }
   void Remove(void* p);
   virtual void Clear();
   void Recreate();

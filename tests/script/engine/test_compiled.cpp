@@ -411,6 +411,32 @@ const ScriptCase kScriptCases[] = {
      "procedure P; begin @ x := x + G; @ G end; "
      "begin for k := 1 to 3 do begin @ P; @ P() end end.",
      2147483647, 9},
+    // One-line function bodies run as a compiled statement list straight from the call.
+    {"s: Longint; function F(x: Longint): Longint; begin @ Result := x + 1 end; "
+     "begin for k := 1 to 5 do @ s := F(s); @ F(s) end.",
+     2147483647, 4},
+    {"s: Longint; function F(x: Longint): Longint; begin @ F := x + 1; @ Result := Result * 2 end; "
+     "begin for k := 1 to 4 do @ s := F(s) + F(k) end.",
+     2147483647, 6},
+    {"s: Longint; function F(n: Longint): Longint; begin @ Result := n; if n > 2 then exit; @ Result := n * 10 end; "
+     "begin for k := 1 to 4 do @ s := s * 100 + F(k) end.",
+     2147483647, 5},
+    {"s: Longint; function F(n: Longint): Longint; begin @ Result := 100 div n end; "
+     "begin for k := 2 downto 0 do @ s := s + F(k) end.",
+     2147483647, 3},
+    {"s: Longint; b: Byte; function F(c: Byte): Byte; begin @ Result := c + 200 end; "
+     "begin for k := 1 to 3 do @ b := F(b + k); @ s := F(250) end.",
+     2147483647, 4},
+    {"s: Longint; function F(n: Longint): Longint; begin if n > 0 then @ Result := F(n - 1) + 1 else @ Result := 0 end; "
+     "begin for k := 1 to 2 do @ s := F(1000 * k) end.",
+     1000, 30},
+    {"s: Longint; function F(n: Longint): Longint; begin begin @ Result := n + 1 end; @ Result := Result * 3 end; "
+     "function G(n: Longint): Longint; begin end; "
+     "begin for k := 1 to 3 do @ s := s + F(k) + G(k) end.",
+     2147483647, 5},
+    {"s: Longint; function F(const x: Longint; y: Longint): Longint; begin @ Result := x * y; @ y := 0 end; "
+     "begin for k := 1 to 3 do @ s := s + F(k, s) end.",
+     2147483647, 5},
 };
 INSTANTIATE_TEST_SUITE_P(Scripts, CompiledCallEverywhere, ::testing::ValuesIn(kScriptCases));
 
