@@ -755,7 +755,8 @@ void ResetValue(TIfVariant* v) {
 
 }  // namespace
 
-TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc) {
+TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
+                                      TIfVariant* into) {
   if (!ObjectPaths || !proc || proc->Mode != 0 || !proc->ClassType || (proc->Owner && proc->Owner != this) || !inst)
     return DoProc(withList, locals, inst, proc);
   CheckMemberMemo();
@@ -831,7 +832,15 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     Parser.SetCurrentIndex(saved);
   }
   TIfVariant* res = nullptr;
-  if (ok && f->Result) res = new TIfVariant(std::move(*f->Result));
+  if (ok && f->Result) {
+    if (into) {
+      // The caller's own slot spares a value made and given up for every call.
+      into->~TIfVariant();
+      res = new (into) TIfVariant(std::move(*f->Result));
+    } else {
+      res = new TIfVariant(std::move(*f->Result));
+    }
+  }
   // The frame is kept only as it was made: its own two entries, the with list on SELF and the
   // variables of the body's var section given up as DoProc gives them up.
   TIfList* vars = f->Vars;
@@ -1388,15 +1397,20 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
                 return 0;
               }
               Parser.SetCurrentIndex(o.MemberIdx + 1);
-              res = CallMethod(withList, locals, inst, o.MProc);
+              res = CallMethod(withList, locals, inst, o.MProc, slot);
             }
             if (Error.ErrorCode != 0) {
-              DestroyCajVariant(res);
+              if (res != slot) DestroyCajVariant(res);
               cleanup();
               return 0;
             }
-            v = OperandOfIdentifier(2, res);
-            own = v != nullptr;
+            if (res == slot && slot->VType && PlainValueKind(slot->VType->Kind)) {
+              // What OperandOfIdentifier hands back for a plain result: the value itself.
+              v = slot;
+            } else {
+              v = OperandOfIdentifier(2, res == slot ? CopyVariant(slot) : res);
+              own = v != nullptr;
+            }
           } else {
             v = general();
           }

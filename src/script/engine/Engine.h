@@ -160,8 +160,11 @@ class TIfPasScript {
   // recorded, -1 not one of them (nothing was done; the general path runs it).
   int RunObjectStatement(TIfList* withList, TIfList* locals);
   // inst.proc called with the current token just after the method's name, as DoProc calls it;
-  // a script method without parameters runs in a frame kept from its previous call.
-  TIfVariant* CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc);
+  // a script method without parameters runs in a frame kept from its previous call. With
+  // `into`, an empty value the caller owns, such a method's result is moved there and `into`
+  // returned instead of a new value.
+  TIfVariant* CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
+                         TIfVariant* into = nullptr);
   // calc's token reading for an expression of names, members and integer literals kept per
   // token (Classes.cpp): 1 evaluated, 0 failed with the error recorded, -1 not covered.
   int RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);

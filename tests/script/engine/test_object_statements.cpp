@@ -88,6 +88,7 @@ const char* const kClasses =
     "  function GetQ: Longint; procedure SetQ(x: Longint); procedure Make; procedure Own;\n"
     "  property P2: string read a2 write a2; property Q: Longint read GetQ write SetQ;\n"
     "  property RO: Longint read a1; property WO: Longint write a1;\n"
+    "  function Bt: Byte; function Ok: Boolean; function Bad: Longint;\n"
     "end;\n"
     "TB = class(TA) b1: Longint; function V: Longint; override; function Prot: Longint; end;\n"
     "TD = class(TA) a1: Longint; function V: Longint; end;\n"
@@ -106,6 +107,9 @@ const char* const kClasses =
     "function TB.V: Longint; begin Result := a1 * 2 + b1 end;\n"
     "function TB.Prot: Longint; begin Result := p + a1 end;\n"
     "function TD.V: Longint; begin Result := a1 - 1 end;\n"
+    "function TA.Bt: Byte; begin Result := a1 * 100 end;\n"
+    "function TA.Ok: Boolean; begin Result := a1 > 1 end;\n"
+    "function TA.Bad: Longint; begin Result := a1 div h end;\n"
     "procedure TA.Make; begin n := TB.Create; n.a1 := a1 + 1; n.Bump; s := s + n.V + n.a1; n.Free; n.Free end;\n"
     "procedure TA.Own; var k: Longint; begin k := 2; Self.a1 := k * 3; a1 := a1 + Self.a1; with Self do p := a1 + k end;\n"
     "procedure TU.Put; begin s := 5 + u1; u1 := s * 2 end;\n"
@@ -173,6 +177,16 @@ const char* const kBodies[] = {
     "a := TA.Create; with a do n.a1 := 4",
     "a := TA.Create; a.Free; u := TU.Create; u.u1 := 2; s := s + u.u1 + u.s; b := TB.Create; s := s + b.b1 + b.a1; u.Free; b.Free",
     "b := TB.Create; b.a2 := 'x'; b.Free; a := TA.Create; t := t + a.a2 + IntToStr(a.a1); a.Free",
+    // Method results taken into the expression's own operand: other result kinds, wrapping,
+    // errors inside the method and after it.
+    "a := TA.Create; a.a1 := i + 1; s := a.Bt + s; s := s + a.Bt * 3",
+    "a := TA.Create; a.a1 := 200 + i; s := a.Bt + a.Bt - a.Bt",
+    "a := TA.Create; a.a1 := i; if a.Ok then s := s + 1; s := s + a.V",
+    "a := TA.Create; a.a1 := i; s := 1 + a.Bad",
+    "a := TA.Create; s := a.V + 'x'",
+    "a := TA.Create; a.a1 := i; s := a.Quit + a.Quit * a.V - a.Loc",
+    "a := TA.Create; a.a1 := 2147483647; s := a.V + a.V",
+    "a := TA.Create; a.a1 := 3; s := a.V + a.Deep + a.V",
 };
 
 struct Setting {
