@@ -46,6 +46,7 @@ struct TNumNode {
   uint32_t slot = 0;
   int32_t i = 0;
   long double x = 0;
+  TIfVariant* direct = nullptr;  // a for loop's copy: the variable, resolved once
 };
 
 struct TNumProgram {
@@ -276,7 +277,9 @@ struct TNumRun {
   bool fail = false;
 };
 
+template <bool D>
 [[gnu::always_inline]] inline TIfVariant* LoadOf(const TNumNode& n, TNumRun& c, uint16_t kind) {
+  if constexpr (D) return n.direct;
   TIfVariant* lv = GetVarLink(SlotValue(n.local ? c.locals : c.variables, n.slot));
   if (!lv || !lv->VType || lv->VType->Kind != kind) {
     c.fail = true;
@@ -285,7 +288,9 @@ struct TNumRun {
   return lv;
 }
 
+template <bool D>
 int32_t EvalI(int16_t at, TNumRun& c);
+template <bool D>
 long double EvalX(int16_t at, TNumRun& c);
 
 // A value read straight from a literal or a variable: evaluated in place, without a call
@@ -295,15 +300,16 @@ long double EvalX(int16_t at, TNumRun& c);
   return n.code == kIToX && (c.nodes[n.a].code == kLoadI || c.nodes[n.a].code == kConstI);
 }
 
+template <bool D>
 [[gnu::always_inline]] inline long double ReadLeafX(const TNumNode& n, TNumRun& c) {
   if (n.code == kConstX) return n.x;
   if (n.code == kLoadX) {
-    TIfVariant* lv = LoadOf(n, c, CSV_Extended);
+    TIfVariant* lv = LoadOf<D>(n, c, CSV_Extended);
     return lv ? lv->V.textended : 0;
   }
   const TNumNode& i = c.nodes[n.a];
   if (i.code == kConstI) return static_cast<long double>(i.i);
-  TIfVariant* lv = LoadOf(i, c, CSV_SInt32);
+  TIfVariant* lv = LoadOf<D>(i, c, CSV_SInt32);
   return lv ? static_cast<long double>(lv->V.ts32) : 0;
 }
 
@@ -321,16 +327,17 @@ inline long double ApplyX(TNumCode code, long double l, long double r, TNumRun& 
   }
 }
 
+template <bool D>
 long double EvalX(int16_t at, TNumRun& c) {
   const TNumNode& n = c.nodes[at];
   switch (n.code) {
     case kLoadX:
     case kConstX:
-      return ReadLeafX(n, c);
+      return ReadLeafX<D>(n, c);
     case kIToX:
-      return static_cast<long double>(EvalI(n.a, c));
+      return static_cast<long double>(EvalI<D>(n.a, c));
     case kNegX:
-      return -EvalX(n.a, c);
+      return -EvalX<D>(n.a, c);
     case kAddX:
     case kSubX:
     case kMulX:
@@ -338,13 +345,13 @@ long double EvalX(int16_t at, TNumRun& c) {
       const TNumNode& l = c.nodes[n.a];
       const TNumNode& r = c.nodes[n.b];
       if (LeafX(r, c)) {
-        if (LeafX(l, c)) return ApplyX(n.code, ReadLeafX(l, c), ReadLeafX(r, c), c);
-        const long double lv = EvalX(n.a, c);
-        return ApplyX(n.code, lv, ReadLeafX(r, c), c);
+        if (LeafX(l, c)) return ApplyX(n.code, ReadLeafX<D>(l, c), ReadLeafX<D>(r, c), c);
+        const long double lv = EvalX<D>(n.a, c);
+        return ApplyX(n.code, lv, ReadLeafX<D>(r, c), c);
       }
-      const long double rv = EvalX(n.b, c);
-      if (LeafX(l, c)) return ApplyX(n.code, ReadLeafX(l, c), rv, c);
-      return ApplyX(n.code, EvalX(n.a, c), rv, c);
+      const long double rv = EvalX<D>(n.b, c);
+      if (LeafX(l, c)) return ApplyX(n.code, ReadLeafX<D>(l, c), rv, c);
+      return ApplyX(n.code, EvalX<D>(n.a, c), rv, c);
     }
     default:
       c.fail = true;
@@ -353,39 +360,41 @@ long double EvalX(int16_t at, TNumRun& c) {
 }
 
 // Operands of LONGINT operators read in place when they are literals or variables.
+template <bool D>
 [[gnu::always_inline]] inline int32_t OperandI(int16_t at, TNumRun& c) {
   const TNumNode& n = c.nodes[at];
   if (n.code == kConstI) return n.i;
   if (n.code == kLoadI) {
-    TIfVariant* lv = LoadOf(n, c, CSV_SInt32);
+    TIfVariant* lv = LoadOf<D>(n, c, CSV_SInt32);
     return lv ? lv->V.ts32 : 0;
   }
-  return EvalI(at, c);
+  return EvalI<D>(at, c);
 }
 
+template <bool D>
 int32_t EvalI(int16_t at, TNumRun& c) {
   const TNumNode& n = c.nodes[at];
   switch (n.code) {
     case kConstI:
       return n.i;
     case kLoadI: {
-      TIfVariant* lv = LoadOf(n, c, CSV_SInt32);
+      TIfVariant* lv = LoadOf<D>(n, c, CSV_SInt32);
       return lv ? lv->V.ts32 : 0;
     }
     case kNegI:
-      return static_cast<int32_t>(0u - static_cast<uint32_t>(OperandI(n.a, c)));
+      return static_cast<int32_t>(0u - static_cast<uint32_t>(OperandI<D>(n.a, c)));
     case kAddI:
     case kSubI:
     case kMulI: {
       // LONGINT arithmetic wraps at 32 bits.
-      const auto l = static_cast<uint32_t>(OperandI(n.a, c));
-      const auto r = static_cast<uint32_t>(OperandI(n.b, c));
+      const auto l = static_cast<uint32_t>(OperandI<D>(n.a, c));
+      const auto r = static_cast<uint32_t>(OperandI<D>(n.b, c));
       return static_cast<int32_t>(n.code == kAddI ? l + r : n.code == kSubI ? l - r : l * r);
     }
     case kDivI:
     case kModI: {
-      const int64_t l = OperandI(n.a, c);
-      const int64_t r = OperandI(n.b, c);
+      const int64_t l = OperandI<D>(n.a, c);
+      const int64_t r = OperandI<D>(n.b, c);
       if (r == 0) {
         c.fail = true;
         return 0;
@@ -393,13 +402,13 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       return static_cast<int32_t>(static_cast<uint32_t>(n.code == kDivI ? l / r : l % r));
     }
     case kCmpI: {
-      const int64_t l = OperandI(n.a, c);
-      const int64_t r = OperandI(n.b, c);
+      const int64_t l = OperandI<D>(n.a, c);
+      const int64_t r = OperandI<D>(n.b, c);
       return ComparisonHolds(ThreeWay<int64_t>(l, r), n.cmp) ? 1 : 0;
     }
     case kCmpX: {
-      const long double l = EvalX(n.a, c);
-      const long double r = EvalX(n.b, c);
+      const long double l = EvalX<D>(n.a, c);
+      const long double r = EvalX<D>(n.b, c);
       return ComparisonHolds(ThreeWay(l, r), n.cmp) ? 1 : 0;
     }
     default:
@@ -417,11 +426,11 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
   if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return false;
   TNumRun c{p.nodes.data(), locals, variables};
   if (p.targetKind == CSV_Extended) {
-    const long double x = EvalX(p.root, c);
+    const long double x = EvalX<false>(p.root, c);
     if (c.fail) return false;
     target->V.textended = x;
   } else {
-    const int32_t i = EvalI(p.root, c);
+    const int32_t i = EvalI<false>(p.root, c);
     if (c.fail) return false;
     if (p.targetKind == CSV_SInt32)
       target->V.ts32 = i;
@@ -592,6 +601,130 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   Parser.SetCurrentIndex(b->tailIdx);
   if (b->tailReturns) return 1;
   return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+}
+
+namespace {
+
+// A divisor that is a nonzero literal: the operation cannot fail, so a pass of resolved
+// assignments never has to stop between two statements.
+bool CannotFail(const TNumProgram& p) {
+  for (const TNumNode& n : p.nodes) {
+    if (n.code != kDivI && n.code != kModI && n.code != kDivX) continue;
+    const TNumNode& d = p.nodes[static_cast<size_t>(n.b)];
+    if (n.code == kDivX) {
+      const bool constant = d.code == kConstX || (d.code == kIToX && p.nodes[static_cast<size_t>(d.a)].code == kConstI);
+      const long double v = d.code == kConstX ? d.x : d.code == kIToX ? p.nodes[static_cast<size_t>(d.a)].i : 0;
+      if (!constant || v == 0) return false;
+    } else if (d.code != kConstI || d.i == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct TResolvedAssignment {
+  std::vector<TNumNode> nodes;
+  int16_t root = -1;
+  uint16_t targetKind = 0;
+  TIfVariant* target = nullptr;
+};
+
+}  // namespace
+
+int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
+                                           int64_t left, bool down, int32_t body) {
+  if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || !var->VType ||
+      var->VType->Kind != CSV_SInt32 || body < 0 || !Types)
+    return -1;
+  const size_t count = Parser.Tokens().size();
+  if (static_cast<size_t>(body) >= count) return -1;
+  // RunBegin at the body: a begin block from the next token, or one statement here.
+  const TIfPasToken first = Parser.Tokens()[static_cast<size_t>(body)].Kind;
+  int kind = kSingle;
+  int32_t start = body;
+  if (first == CSTII_begin) {
+    kind = kBlock;
+    start = NextIndex(body, count);
+  } else if (first != CSTI_Identifier) {
+    return -1;
+  }
+  if (start < 0) return -1;
+  TBlockStore* st = blocks_.get();
+  if (!st || st->generation != Parser.Generation() || st->at.size() != count) return 0;
+  const auto si = static_cast<size_t>(start);
+  if (st->never[si]) return -1;
+  const TBlock* b = st->at[si].get();
+  if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() ||
+      !(b->stamp == StampOf(Types, Variables, Procedures, locals)))
+    return 0;
+  if (!b->tailReturns || b->tailIdx < 0) return -1;
+  const TIfPasToken tail = Parser.Tokens()[static_cast<size_t>(b->tailIdx)].Kind;
+  if (tail == CSTII_break || tail == CSTII_Continue) return -1;
+  // The nesting RunBegin and the list would count, with the margins the list's numeric path keeps.
+  {
+    const int32_t d = Depth + 1;
+    char here;
+    if (d <= 1 || d >= MaxDepth - 3 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 131072 + 16384))
+      return 0;
+  }
+  if (Error.ErrorCode != 0) return 0;
+  const size_t statements = b->entries.size();
+  if (OnRunLine && RunLineQuiet.load(std::memory_order_relaxed) < statements + 1) return 0;
+
+  std::vector<TResolvedAssignment> run;
+  run.reserve(b->entries.size());
+  for (const TStmtEntry& e : b->entries) {
+    if (!e.numeric || !CannotFail(*e.numeric)) return -1;
+    const TNumProgram& p = *e.numeric;
+    TIfVariant* v = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
+    if (!v || (v->Flags & 1)) return -1;
+    TIfVariant* target = GetVarLink(v);
+    if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return -1;
+    TResolvedAssignment r;
+    r.nodes = p.nodes;
+    r.root = p.root;
+    r.targetKind = p.targetKind;
+    r.target = target;
+    for (TNumNode& n : r.nodes) {
+      if (n.code != kLoadI && n.code != kLoadX) continue;
+      TIfVariant* lv = GetVarLink(SlotValue(n.local ? locals : Variables, n.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return -1;
+      n.direct = lv;
+    }
+    run.push_back(std::move(r));
+  }
+
+  // Every pass calls the hook once for the iteration and once before each statement; a pass
+  // runs here only when all of those calls are answered by the quiet countdown.
+  const uint32_t need = static_cast<uint32_t>(run.size()) + 1;
+  int64_t done = 0;
+  while (done < left) {
+    if (OnRunLine) {
+      const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+      if (quiet < need || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
+          !Error.ErrorModule.empty())
+        break;
+      RunLineQuiet.store(quiet - need, std::memory_order_relaxed);
+    }
+    var->V.ts32 = static_cast<int32_t>(counter);
+    for (TResolvedAssignment& r : run) {
+      TNumRun c{r.nodes.data(), locals, Variables};
+      if (r.targetKind == CSV_Extended) {
+        const long double x = EvalX<true>(r.root, c);
+        r.target->V.textended = x;
+      } else {
+        const int32_t i = EvalI<true>(r.root, c);
+        if (r.targetKind == CSV_SInt32)
+          r.target->V.ts32 = i;
+        else
+          r.target->V.tbool = static_cast<uint8_t>(i);
+      }
+    }
+    ++done;
+    counter += down ? -1 : 1;
+  }
+  Parser.SetCurrentIndex(body);
+  return done;
 }
 
 }  // namespace script

@@ -322,6 +322,12 @@ class TIfPasScript {
   };
   std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
   int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
+  // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
+  // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
+  // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the
+  // general path (a hook to call, the list not yet compiled), -1 when no pass of this loop can.
+  int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
+                               int64_t left, bool down, int32_t body);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
   TCExpr* CompileExpr(TIfList* locals, TIfPasToken stopOn, int depth);

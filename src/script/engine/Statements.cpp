@@ -371,7 +371,18 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   var->Flags |= 1;
   int64_t n = down ? (s >= e ? s - e + 1 : 0) : (e >= s ? e - s + 1 : 0);
   int64_t counter = s;
+  bool passes = CompiledStatements;  // whole passes of a compiled body may still run
   for (int64_t k = 0; k < n; ++k) {
+    if (passes && k > 0) {
+      const int64_t done = RunCompiledForPasses(withList, locals, var, counter, n - k, down, body);
+      if (done < 0) {
+        passes = false;
+      } else if (done > 0) {
+        k += done;
+        counter += down ? -done : done;
+        if (k >= n) break;
+      }
+    }
     if (ExecRunLine()) return false;  // the mark stays: the run ends here
     if (var->VType->Kind == CSV_SInt32)
       var->V.ts32 = static_cast<int32_t>(counter);

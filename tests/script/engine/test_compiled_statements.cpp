@@ -108,7 +108,7 @@ TEST_P(CompiledStatementLists, MatchTheTokens) {
   const Case& c = GetParam();
   // Without a stop the run ends by itself; one that would not is stopped at 10^5 calls.
   for (int32_t stopAt : {100000, 1, 2, 3, 5, 8, 13, 21}) {
-    for (uint32_t quiet : {0u, 2u}) {
+    for (uint32_t quiet : {0u, 2u, 7u}) {
       const Outcome a = RunOnce(c.text, true, c.maxDepth, stopAt, quiet);
       const Outcome b = RunOnce(c.text, false, c.maxDepth, stopAt, quiet);
       const std::string where = std::string(c.text) + " stop at " + std::to_string(stopAt) + " quiet " +
@@ -226,6 +226,51 @@ const Case kCases[] = {
     {"var x: Longint; begin begin begin begin x := x + 1; x := x + 2 end end end end.", 5, 32778},
     {"var x: Longint; begin begin begin begin x := x + 1; x := x + 2 end end end end.", 6, 0},
     {"var x: Longint; begin begin begin begin x := (x + 1); x := ((x + 2)) end end end end.", 7, 32778},
+    // for loops whose body runs as whole passes of resolved number assignments
+    {"var s, i: Longint; r: Extended; begin for i := 1 to 60 do begin s := s + i mod 7; r := r + i * 0.5 end; "
+     "Writeln(IntToStr(s)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin for i := 40 downto -5 do x := x * 3 + i * i; Writeln(IntToStr(x)) end.", kDeep, 0},
+    {"var x, i: Longint; begin for i := 2147483600 to 2147483647 do begin x := x + i; x := x - 5 end; "
+     "Writeln(IntToStr(i)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin for i := -2147483647 - 1 to -2147483600 do begin x := x - i; x := -x end end.",
+     kDeep, 0},
+    {"var e: Extended; c: Boolean; x, i: Longint; begin for i := 1 to 50 do begin e := e + i / 4 - i * 0.25; "
+     "c := e >= i div 3; x := x + i mod -7; x := -x end; Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin i := 3; for i := 1 to i + 30 do begin x := x + i; x := x * 2 end; "
+     "Writeln(IntToStr(i)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin for i := 1 to 30 do begin x := x + 1; x := x + i; i := x end end.", kDeep, 18},
+    {"var x, i: Longint; begin for i := 1 to 30 do begin x := x + 1; x := x div (i - 20) end end.", kDeep, 32771},
+    {"var x, i: Longint; begin for i := 1 to 30 do begin x := x + 1; x := x mod 0 end end.", kDeep, 32771},
+    {"var e: Extended; i: Longint; begin for i := 1 to 30 do begin e := e + 1; e := e / 0 end end.", kDeep, 32771},
+    {"var x, i: Longint; e: Extended; begin for i := 1 to 30 do begin x := x + 1; if i > 25 then x := x + e end end.",
+     kDeep, 14},
+    {"var x, i: Longint; begin for i := 1 to 30 do begin x := x + 1; x := x * 2; break end; "
+     "Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin for i := 1 to 30 do begin x := x + 1; x := x * 2; continue end; "
+     "Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin for i := 1 to 3000 do begin x := x + i; x := x - 1 end end.", kDeep, 0},
+    {"var x, i: Longint; procedure P(n: Longint); var a, k: Longint; e: Extended; begin for k := 1 to 20 do "
+     "begin a := a + k * n; e := e + a / 2; x := x + k end; if n > 0 then P(n - 1); x := x + a end; "
+     "begin for i := 1 to 3 do P(4); Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var x, i, j: Longint; begin for i := 1 to 12 do begin for j := i downto 1 do x := x + i * j; x := x - 1 end; "
+     "Writeln(IntToStr(x)) end.",
+     kDeep, 0},
+    {"var x, i: Longint; begin begin begin for i := 1 to 20 do begin x := x + 1; x := x + 2 end end end end.", 3,
+     32778},
+    {"var x, i: Longint; begin begin begin for i := 1 to 20 do begin x := x + 1; x := x + 2 end end end end.", 4,
+     32778},
+    {"var x, i: Longint; begin begin begin for i := 1 to 20 do begin x := x + 1; x := x + 2 end end end end.", 5,
+     32778},
+    {"var x, i: Longint; begin begin begin for i := 1 to 20 do begin x := x + 1; x := x + 2 end end end end.", 8,
+     0},
+    {"var b: Byte; x: Longint; begin for b := 0 to 300 do x := x + b; Writeln(IntToStr(x)) end.", kDeep, 0},
     // with: the lists inside it are read from the tokens either way
     {"type TRec = record q: Longint; end; var r: TRec; x, i: Longint; begin for i := 1 to 3 do begin "
      "with r do begin q := q + i; x := x + q end; x := x * 2 end; Writeln(IntToStr(x)) end.",
