@@ -10,6 +10,7 @@
 #include "script/engine/Engine.h"
 #include "script/engine/ExpressionTokens.h"
 #include "script/engine/Libraries.h"
+#include "script/engine/OperandRun.h"
 #include "script/engine/Operators.h"
 
 namespace script {
@@ -1100,11 +1101,6 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
 
 namespace {
 
-bool PlainValueKind(uint16_t k) {
-  return k != CSV_Array && k != CSV_Record && k != CSV_Variant && k != CSV_Property &&
-         k != CSV_ExternalObjectProperty;
-}
-
 void CopyPlain(TIfVariant* slot, const TIfVariant* lv) {
   slot->VType = lv->VType;
   slot->V = lv->V;
@@ -1276,25 +1272,8 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
 
   // The operands in calc's order, each as GetIdentifier and OperandOfIdentifier give it; a
   // case this does not cover is read from its tokens by them.
-  alignas(TIfVariant) unsigned char storage[TObjectCache::kMaxOperands][sizeof(TIfVariant)];
-  TIfVariant* vals[TObjectCache::kMaxOperands];
-  bool owned[TObjectCache::kMaxOperands];
-  TPerformType ops[TObjectCache::kMaxOperands];
-  uint8_t levels[TObjectCache::kMaxOperands];
-  size_t made = 0;
-  size_t count = 0;
-  TIfVariant* slots[TObjectCache::kMaxOperands];
-  auto cleanup = [&]() {
-    for (size_t i = 0; i < count; ++i)
-      if (owned[i]) DestroyCajVariant(vals[i]);
-    for (size_t i = 0; i < made; ++i) {
-      TIfVariant* sl = slots[i];
-      if (sl->VType && !PlainValueKind(sl->VType->Kind)) ChangeType(sl, AnonType(CSV_SInt32));
-      sl->~TIfVariant();
-    }
-    count = 0;
-    made = 0;
-  };
+  static_assert(TObjectCache::kMaxOperands <= TOperandRun::kMax);
+  TOperandRun run(*this);
   uint64_t epoch = objectCache_->Epoch;
   const size_t nOperands = x->Operands.size();
   for (size_t i = 0; i < nOperands; ++i) {
@@ -1311,12 +1290,9 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
     if (i > 0) {
       const TPerformType op = x->Ops[i - 1];
       if (op == ptDiv && target->VType->Kind == CSV_Var && !target->Link) ChangeType(target, AnonType(CSV_Extended));
-      ops[i - 1] = op;
-      levels[i - 1] = x->Levels[i - 1];
+      run.SetOperator(i - 1, op, x->Levels[i - 1]);
     }
-    slots[made] = new (storage[made]) TIfVariant();
-    TIfVariant* slot = slots[made];
-    ++made;
+    TIfVariant* slot = run.NewSlot();
     TIfVariant* v = nullptr;
     bool own = false;
     auto general = [&]() -> TIfVariant* {
@@ -1342,7 +1318,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
         v = general();
       } else if (!o.HasMember) {
         TIfVariant* lv = GetVarLink(var);
-        if (lv && lv->VType && PlainValueKind(lv->VType->Kind)) {
+        if (lv && lv->VType && PlainKind(lv->VType->Kind)) {
           CopyPlain(slot, lv);
           v = slot;
         } else {
@@ -1377,7 +1353,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
           if (o.MField >= 0) {
             TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(o.MField));
             TIfVariant* lv = GetVarLink(field);
-            if (lv && lv->VType && PlainValueKind(lv->VType->Kind)) {
+            if (lv && lv->VType && PlainKind(lv->VType->Kind)) {
               CopyPlain(slot, lv);
               v = slot;
             } else if (field) {
@@ -1393,7 +1369,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
               // GetIdentifier's level around the call.
               TNestGuard nest(*this);
               if (!nest.Enter()) {
-                cleanup();
+                run.Cleanup();
                 return 0;
               }
               Parser.SetCurrentIndex(o.MemberIdx + 1);
@@ -1401,10 +1377,10 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
             }
             if (Error.ErrorCode != 0) {
               if (res != slot) DestroyCajVariant(res);
-              cleanup();
+              run.Cleanup();
               return 0;
             }
-            if (res == slot && slot->VType && PlainValueKind(slot->VType->Kind)) {
+            if (res == slot && slot->VType && PlainKind(slot->VType->Kind)) {
               // What OperandOfIdentifier hands back for a plain result: the value itself.
               v = slot;
             } else {
@@ -1417,47 +1393,20 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
         }
       }
     }
-    if (!v) {
-      cleanup();
-      return 0;
-    }
-    vals[count] = v;
-    owned[count] = own;
-    ++count;
+    if (!v) return 0;
+    run.Push(v, own);
   }
   Parser.SetCurrentIndex(x->EndIdx);
   // The operators as calc applies them: level by level, left to right.
-  for (int level = 1; level <= 3 && Error.ErrorCode == 0; ++level) {
-    for (size_t i = 0; i + 1 < count;) {
-      if (levels[i] != level) {
-        ++i;
-        continue;
-      }
-      const bool ok = Perform(this, vals[i], vals[i + 1], ops[i]);
-      if (!ok || Error.ErrorCode != 0) {
-        cleanup();
-        return 0;
-      }
-      if (owned[i + 1]) DestroyCajVariant(vals[i + 1]);
-      for (size_t j = i + 1; j + 1 < count; ++j) {
-        vals[j] = vals[j + 1];
-        owned[j] = owned[j + 1];
-      }
-      for (size_t j = i; j + 2 < count; ++j) {
-        ops[j] = ops[j + 1];
-        levels[j] = levels[j + 1];
-      }
-      --count;
-    }
-  }
-  if (Error.ErrorCode != 0 || count != 1) {
+  if (Error.ErrorCode == 0 && !run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
+        return Perform(this, l, r, op) && Error.ErrorCode == 0;
+      }))
+    return 0;
+  if (Error.ErrorCode != 0 || run.Count() != 1) {
     if (Error.ErrorCode == 0) RunError(EErrorInExpression);
-    cleanup();
     return 0;
   }
-  const bool ok = Perform(this, target, vals[0], PtSet);
-  cleanup();
-  return ok ? 1 : 0;
+  return Perform(this, target, run.Result(), PtSet) ? 1 : 0;
 }
 
 }  // namespace script

@@ -15,6 +15,7 @@
 #include "script/engine/Engine.h"
 #include "script/engine/ExpressionTokens.h"
 #include "script/engine/Libraries.h"
+#include "script/engine/OperandRun.h"
 #include "script/engine/Operators.h"
 
 namespace script {
@@ -22,6 +23,7 @@ namespace script {
 namespace {
 
 constexpr size_t kMaxOperands = 8;
+static_assert(kMaxOperands <= TOperandRun::kMax);
 constexpr size_t kMaxPrefix = 4;
 constexpr int kMaxNesting = 16;
 constexpr uint8_t kMaxTries = 3;
@@ -64,11 +66,6 @@ struct TVarSectionKey {
 
 bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference; }
 
-// Kinds whose copy is the value bytes, the text and the links: no owned element lists.
-bool PlainKind(uint16_t k) {
-  return k != CSV_Array && k != CSV_Record && k != CSV_Variant && k != CSV_Property &&
-         k != CSV_ExternalObjectProperty;
-}
 
 }  // namespace
 
@@ -1289,6 +1286,25 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
   return true;
 }
 
+// The value worked out stored into the target: the same kinds moved straight, anything else
+// as calc stores it.
+bool TIfPasScript::StoreResult(TIfVariant* target, TIfVariant* r) {
+  const uint16_t tk = target->VType->Kind, rk = r->VType ? r->VType->Kind : CSV_NONE;
+  if (tk == CSV_String && rk == CSV_String) {
+    target->Str = std::move(r->Str);
+    return true;
+  }
+  if (tk == CSV_SInt32 && rk == CSV_SInt32) {
+    target->V.ts32 = r->V.ts32;
+    return true;
+  }
+  if (tk == CSV_Extended && rk == CSV_Extended) {
+    target->V.textended = r->V.textended;
+    return true;
+  }
+  return Perform(this, target, r, PtSet);
+}
+
 // An expression that is one call and nothing else: the steps below for a single operand,
 // without their tables.
 bool TIfPasScript::EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target) {
@@ -1298,21 +1314,7 @@ bool TIfPasScript::EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target) 
   bool ok = false;
   if (r) {
     Parser.SetCurrentIndex(e->endIdx);
-    if (Error.ErrorCode == 0) {
-      const uint16_t tk = target->VType->Kind, rk = r->VType ? r->VType->Kind : CSV_NONE;
-      if (tk == CSV_String && rk == CSV_String) {
-        target->Str = std::move(r->Str);
-        ok = true;
-      } else if (tk == CSV_SInt32 && rk == CSV_SInt32) {
-        target->V.ts32 = r->V.ts32;
-        ok = true;
-      } else if (tk == CSV_Extended && rk == CSV_Extended) {
-        target->V.textended = r->V.textended;
-        ok = true;
-      } else {
-        ok = Perform(this, target, r, PtSet);
-      }
-    }
+    if (Error.ErrorCode == 0) ok = StoreResult(target, r);
     if (own) DestroyCajVariant(r);
   }
   if (slot.VType && !PlainKind(slot.VType->Kind)) ChangeType(&slot, AnonType(CSV_SInt32));
@@ -1338,45 +1340,19 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
   if (e->numeric && EvalNumeric(e, locals, target)) return true;
   if (n == 1 && e->operands[0].kind == TCOperand::kCall && e->operands[0].nPrefix == 0)
     return EvalLoneCall(e, locals, target);
-  alignas(TIfVariant) unsigned char storage[kMaxOperands][sizeof(TIfVariant)];
-  TIfVariant* slots[kMaxOperands];
-  TIfVariant* vals[kMaxOperands];
-  bool owned[kMaxOperands];
-  TPerformType ops[kMaxOperands];
-  uint8_t levels[kMaxOperands];
-  size_t made = 0;  // slots constructed
-  size_t count = 0;  // entries in vals
-  auto cleanup = [&]() {
-    for (size_t i = 0; i < count; ++i)
-      if (owned[i]) DestroyCajVariant(vals[i]);
-    for (size_t i = 0; i < made; ++i) {
-      TIfVariant* s = slots[i];
-      if (s->VType && !PlainKind(s->VType->Kind)) ChangeType(s, AnonType(CSV_SInt32));
-      s->~TIfVariant();
-    }
-    count = 0;
-    made = 0;
-  };
+  TOperandRun run(*this);
   for (size_t i = 0; i < n; ++i) {
     TCOperand& o = e->operands[i];
     if (i > 0) {
       const TPerformType op = e->ops[i - 1];
       if (op == ptDiv && target->VType->Kind == CSV_Var && !target->Link)
         ChangeType(target, AnonType(CSV_Extended));
-      ops[i - 1] = op;
-      levels[i - 1] = e->levels[i - 1];
+      run.SetOperator(i - 1, op, e->levels[i - 1]);
     }
-    slots[made] = new (storage[made]) TIfVariant();
-    ++made;
     bool own = false;
-    TIfVariant* v = EvalOperand(o, locals, slots[made - 1], target, own);
-    if (!v) {
-      cleanup();
-      return false;
-    }
-    vals[count] = v;
-    owned[count] = own;
-    ++count;
+    TIfVariant* v = EvalOperand(o, locals, run.NewSlot(), target, own);
+    if (!v) return false;
+    run.Push(v, own);
     for (size_t k = 0; k < o.nPrefix; ++k) {
       const TIfPasToken p = o.prefix[k];
       const bool ok = p == CSTI_Minus ? DoMinus(v) : p == CSTII_not ? DoNot(v) : true;
@@ -1387,50 +1363,12 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
     }
   }
   Parser.SetCurrentIndex(e->endIdx);
-  for (int level = 1; level <= 3 && Error.ErrorCode == 0; ++level) {
-    for (size_t i = 0; i + 1 < count;) {
-      if (levels[i] != level) {
-        ++i;
-        continue;
-      }
-      bool ok = QuickPerform(vals[i], vals[i + 1], ops[i]) || Perform(this, vals[i], vals[i + 1], ops[i]);
-      if (!ok || Error.ErrorCode != 0) {
-        cleanup();
-        return false;
-      }
-      if (owned[i + 1]) DestroyCajVariant(vals[i + 1]);
-      for (size_t j = i + 1; j + 1 < count; ++j) {
-        vals[j] = vals[j + 1];
-        owned[j] = owned[j + 1];
-      }
-      for (size_t j = i; j + 2 < count; ++j) {
-        ops[j] = ops[j + 1];
-        levels[j] = levels[j + 1];
-      }
-      --count;
-    }
-  }
-  if (Error.ErrorCode != 0) {
-    cleanup();
+  if (Error.ErrorCode == 0 && !run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
+        return (QuickPerform(l, r, op) || Perform(this, l, r, op)) && Error.ErrorCode == 0;
+      }))
     return false;
-  }
-  TIfVariant* r = vals[0];
-  bool ok;
-  const uint16_t tk = target->VType->Kind, rk = r->VType ? r->VType->Kind : CSV_NONE;
-  if (tk == CSV_String && rk == CSV_String) {
-    target->Str = std::move(r->Str);
-    ok = true;
-  } else if (tk == CSV_SInt32 && rk == CSV_SInt32) {
-    target->V.ts32 = r->V.ts32;
-    ok = true;
-  } else if (tk == CSV_Extended && rk == CSV_Extended) {
-    target->V.textended = r->V.textended;
-    ok = true;
-  } else {
-    ok = Perform(this, target, r, PtSet);
-  }
-  cleanup();
-  return ok;
+  if (Error.ErrorCode != 0) return false;
+  return StoreResult(target, run.Result());
 }
 
 }  // namespace script

@@ -17,10 +17,7 @@ namespace {
 using scripttest::WritelnProc;
 using Lines = scripttest::Host;
 
-uint16_t IntToStrProc(void*, void*, TProcedure*, TIfList* params, TIfVariant* res) {
-  SetString(res, std::to_string(GetInteger(VM_Get2(params, 0))));
-  return 0;
-}
+using scripttest::IntToStrProc;
 
 struct Outcome {
   uint16_t code = 0;

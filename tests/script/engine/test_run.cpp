@@ -15,10 +15,7 @@ namespace {
 using scripttest::Host;
 using scripttest::WritelnProc;
 
-uint16_t IntToStrProc(void*, void*, TProcedure*, TIfList* params, TIfVariant* res) {
-  SetString(res, std::to_string(GetInteger(VM_Get2(params, 0))));
-  return 0;
-}
+using scripttest::IntToStrProc;
 
 uint16_t ErrorCodeProc(void* sender, void*, TProcedure*, TIfList*, TIfVariant* res) {
   SetInteger(res, static_cast<TIfPasScript*>(sender)->LastError.ErrorCode);

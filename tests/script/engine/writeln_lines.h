@@ -1,5 +1,5 @@
 // The scripts' Writeln in engine tests: a host procedure that collects the lines it is given
-// in the Host passed as the engine's id.
+// in the Host passed as the engine's id; and an IntToStr for the scripts that print numbers.
 #pragma once
 
 #include <string>
@@ -15,6 +15,12 @@ struct Host {
 
 inline uint16_t WritelnProc(void*, void* id, script::TProcedure*, script::TIfList* params, script::TIfVariant*) {
   static_cast<Host*>(id)->lines.push_back(script::GetString(script::VM_Get2(params, 0)));
+  return 0;
+}
+
+// IntToStr(i: Longint): string, for scripts that print numbers.
+inline uint16_t IntToStrProc(void*, void*, script::TProcedure*, script::TIfList* params, script::TIfVariant* res) {
+  script::SetString(res, std::to_string(script::GetInteger(script::VM_Get2(params, 0))));
   return 0;
 }
 
