@@ -1099,20 +1099,6 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
 }
 
 
-namespace {
-
-void CopyPlain(TIfVariant* slot, const TIfVariant* lv) {
-  slot->VType = lv->VType;
-  slot->V = lv->V;
-  slot->Str = lv->Str;
-  slot->Link = lv->Link;
-  slot->Link2 = lv->Link2;
-  slot->Link3 = lv->Link3;
-  slot->PropFlags = lv->PropFlags;
-}
-
-}  // namespace
-
 TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
   const uint32_t withCount = withList ? withList->Count() : 0;
   if (withCount > TObjectName::kMaxWith) return nullptr;

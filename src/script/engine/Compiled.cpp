@@ -703,13 +703,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
   if (var) {
     TIfVariant* lv = GetVarLink(var);
     if (lv && lv->VType && PlainKind(lv->VType->Kind)) {
-      slot->VType = lv->VType;
-      slot->V = lv->V;
-      slot->Str = lv->Str;
-      slot->Link = lv->Link;
-      slot->Link2 = lv->Link2;
-      slot->Link3 = lv->Link3;
-      slot->PropFlags = lv->PropFlags;
+      CopyPlain(slot, lv);
       return slot;
     }
     Parser.SetCurrentIndex(o.endIdx);

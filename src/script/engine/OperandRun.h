@@ -16,6 +16,17 @@ inline bool PlainKind(uint16_t k) {
          k != CSV_ExternalObjectProperty;
 }
 
+// A value of a plain kind copied as calc copies it: its type, number, text and links.
+inline void CopyPlain(TIfVariant* slot, const TIfVariant* lv) {
+  slot->VType = lv->VType;
+  slot->V = lv->V;
+  slot->Str = lv->Str;
+  slot->Link = lv->Link;
+  slot->Link2 = lv->Link2;
+  slot->Link3 = lv->Link3;
+  slot->PropFlags = lv->PropFlags;
+}
+
 class TOperandRun {
  public:
   static constexpr size_t kMax = 8;

@@ -17,7 +17,6 @@ namespace {
 using scripttest::WritelnProc;
 using Lines = scripttest::Host;
 
-using scripttest::IntToStrProc;
 
 struct Outcome {
   uint16_t code = 0;
@@ -56,17 +55,10 @@ Outcome RunOnce(const std::string& text, int32_t maxDepth, std::vector<int32_t> 
     gHook = &log;
     engine.OnRunLine = RecordingHook;
   }
-  engine.OnUses = [](void*, TIfPasScript* e, const std::string& name) -> uint16_t {
-    if (name != "SYSTEM") return 0;
-    e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
-    e->AddFunction(IntToStrProc, "function IntToStr(i: Longint): string", nullptr);
-    return 0;
-  };
+  engine.OnUses = scripttest::PrintingSystemUnit;
   engine.MaxDepth = maxDepth;
-  engine.SetText(text);
   Outcome o;
-  o.loaded = engine.GetErrorCode() == 0;
-  if (o.loaded) engine.RunScript();
+  o.loaded = scripttest::LoadAndRun(engine, text);
   o.code = engine.GetErrorCode();
   o.position = engine.GetErrorPos();
   o.lines = host.lines;

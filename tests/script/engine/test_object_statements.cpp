@@ -53,10 +53,8 @@ Outcome RunText(const std::string& text, bool objectPaths, int32_t maxDepth, int
   };
   engine.ObjectPaths = objectPaths;
   engine.MaxDepth = maxDepth;
-  engine.SetText(text);
   Outcome o;
-  o.loaded = engine.GetErrorCode() == 0;
-  if (o.loaded) engine.RunScript();
+  o.loaded = scripttest::LoadAndRun(engine, text);
   o.code = engine.GetErrorCode();
   o.position = engine.GetErrorPos();
   o.param = engine.GetErrorString();

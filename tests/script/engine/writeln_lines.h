@@ -24,4 +24,20 @@ inline uint16_t IntToStrProc(void*, void*, script::TProcedure*, script::TIfList*
   return 0;
 }
 
+// The SYSTEM unit of the engine tests that print: Writeln and IntToStr.
+inline uint16_t PrintingSystemUnit(void*, script::TIfPasScript* e, const std::string& name) {
+  if (name != "SYSTEM") return 0;
+  e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
+  e->AddFunction(IntToStrProc, "function IntToStr(i: Longint): string", nullptr);
+  return 0;
+}
+
+// Loads `text` and runs it when it loaded; true when it loaded.
+inline bool LoadAndRun(script::TIfPasScript& engine, const std::string& text) {
+  engine.SetText(text);
+  const bool loaded = engine.GetErrorCode() == 0;
+  if (loaded) engine.RunScript();
+  return loaded;
+}
+
 }  // namespace scripttest
