@@ -389,7 +389,7 @@ TEST(SpatialIndexNearest, ShapesOrderTheWalkAndMissNothing) {
   };
   for (double offset : {0.0, 1e4, -3e7}) {
     SCOPED_TRACE(offset);
-    std::mt19937 rng(uint32_t(offset) + 5);
+    std::mt19937 rng(uint32_t(int64_t(offset)) + 5);
     std::uniform_real_distribution<double> pos(-100, 100), size(-8, 8);
     std::vector<TElement> elements(3000);
     auto reshape = [&](TElement& e) {
