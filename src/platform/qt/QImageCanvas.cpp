@@ -235,21 +235,20 @@ QImageCanvas::QImageCanvas(QImage* image) : texts_(&SharedTextCaches()) { Attach
 QImageCanvas::~QImageCanvas() = default;
 
 int QImageCanvas::DefaultBandCount() {
-  // One, painted by a thread of its own, where two processors can be had: the thread that
-  // walks the drawing (transforms, clipping, text layout, the commands) and the one that
-  // rasterises take about as long as each other, so the picture comes in about half the time
-  // at little more processor time than one thread takes. A second band adds to the processor
-  // time (shapes across band edges, texts looked up and kept once per band, two rasterisers
-  // sharing the caches and memory) without making the picture come sooner, as the walk sets
-  // the pace. Counted among the processors this process may run on; 0 (drawn directly) where
-  // there is only one.
+  // Two, where two processors can be had. The thread that walks the drawing (transforms,
+  // clipping, text layout, the commands of the bands) sets the pace of a full redraw; two
+  // bands rasterise as fast as it walks, where a single rasteriser beside the walk falls
+  // behind it, and every band beyond two only adds the work each band does again (shapes
+  // across band edges, texts looked up and kept once per band) to the processor time without
+  // making the picture come sooner. Counted among the processors this process may run on;
+  // 0 (drawn directly) where there is only one.
   unsigned n = std::thread::hardware_concurrency();
 #if defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) n = std::min<unsigned>(n ? n : 64u, unsigned(CPU_COUNT(&set)));
 #endif
-  return n >= 2 ? 1 : 0;
+  return n >= 2 ? 2 : 0;
 }
 
 Canvas* QImageCanvas::BandedFront() {
