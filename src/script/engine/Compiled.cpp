@@ -614,6 +614,117 @@ bool TIfPasScript::CompiledAssignmentHolds(const void* handle, TIfList* withList
   return ContextHolds(a->ctx, Types, Variables, Procedures, withList, locals);
 }
 
+namespace {
+
+bool PassOperator(TPerformType op) {
+  return op == PtPlus || op == ptMinus || op == PtMul || op == ptDiv || op == PtIntDiv || op == PtIntMod ||
+         op == PtGreater || op == PtLess || op == PtEqual || op == PtNotEqual || op == PtGreaterEqual ||
+         op == PtLessEqual;
+}
+
+}  // namespace
+
+// The forms whole loop passes take: numbers with direct library calls among them, and the
+// string assignments below. Only the shapes are described here; whether the kinds the
+// variables have now suit them is for the pass to decide.
+bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAssignment& out) {
+  struct Form {
+    TIfPasScript& self;
+    bool Call(const TCOperand& o, TDirectCallForm& c) {
+      if (!o.direct || !o.paren || o.args.size() != o.argTypes.size()) return false;
+      c.fn = o.direct;
+      c.resultType = GetTypeLink(self.TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
+      for (size_t k = 0; k < o.args.size(); ++k) {
+        if (o.argByRef[k]) return false;
+        const TCExpr* a = o.args[k];
+        TDirectCallForm::Arg arg;
+        arg.type = GetTypeLink(o.argTypes[k]);
+        if (!arg.type) return false;
+        const TCOperand* lone = a->operands.size() == 1 && a->operands[0].nPrefix == 0 ? &a->operands[0] : nullptr;
+        if (lone && lone->kind == TCOperand::kStr) {
+          arg.kind = 0;
+          arg.text = lone->sval;
+        } else if (lone && arg.type->Kind == CSV_String &&
+                   (lone->kind == TCOperand::kLocal || lone->kind == TCOperand::kGlobal)) {
+          arg.kind = lone->kind == TCOperand::kLocal ? 1 : 2;
+          arg.slot = lone->slot;
+        } else {
+          arg.kind = 3;
+          arg.num = std::make_shared<TNumericAssignment>();
+          if (!Numbers(a, *arg.num, false)) return false;
+        }
+        c.args.push_back(std::move(arg));
+      }
+      return true;
+    }
+    bool Numbers(const TCExpr* e, TNumericAssignment& n, bool calls) {
+      for (TPerformType op : e->ops)
+        if (!PassOperator(op)) return false;
+      for (const TCOperand& o : e->operands) {
+        TNumericAssignment::Operand x;
+        switch (o.kind) {
+          case TCOperand::kInt: x.kind = 0; break;
+          case TCOperand::kReal: x.kind = 1; break;
+          case TCOperand::kLocal: x.kind = 2; break;
+          case TCOperand::kGlobal: x.kind = 3; break;
+          case TCOperand::kCall: {
+            if (!calls) return false;
+            TDirectCallForm c;
+            if (!Call(o, c)) return false;
+            x.kind = 4;
+            n.calls.push_back(std::move(c));
+            break;
+          }
+          default: return false;
+        }
+        for (uint8_t k = 0; k < o.nPrefix; ++k) {
+          if (o.prefix[k] == CSTI_Minus)
+            x.negated = !x.negated;
+          else if (o.prefix[k] != CSTI_Plus)
+            return false;
+        }
+        x.ival = o.ival;
+        x.rval = o.rval;
+        x.slot = x.kind == 4 ? static_cast<uint32_t>(n.calls.size() - 1) : o.slot;
+        n.operands.push_back(x);
+      }
+      for (TPerformType op : e->ops) n.ops.push_back(static_cast<uint8_t>(op));
+      n.postfix = e->postfix;
+      return true;
+    }
+  };
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  if (a->call || !a->expr) return false;
+  out = TNumericAssignment();
+  out.targetLocal = a->target.kind == TCOperand::kLocal;
+  out.targetSlot = a->target.slot;
+  Form f{*this};
+  return f.Numbers(a->expr, out, true);
+}
+
+bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  if (a->call || !a->expr) return false;
+  const TCExpr* e = a->expr;
+  out = TStringAssignment();
+  out.targetLocal = a->target.kind == TCOperand::kLocal;
+  out.targetSlot = a->target.slot;
+  if (e->append) {
+    out.append = true;
+    out.sourceLocal = e->operands[0].kind == TCOperand::kLocal;
+    out.sourceSlot = e->operands[0].slot;
+    out.literal = e->operands[1].sval;
+    return true;
+  }
+  if (e->operands.size() != 1 || e->operands[0].kind != TCOperand::kCall || e->operands[0].nPrefix != 0)
+    return false;
+  // A lone call as the numbers form reads it: its arguments, its function and result type.
+  TNumericAssignment n;
+  if (!CompiledAssignmentPassNumeric(handle, n) || n.calls.size() != 1) return false;
+  out.call = std::move(n.calls[0]);
+  return true;
+}
+
 int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList* locals) {
   auto* a = static_cast<TCompiledStore::Assign*>(handle);
   if (a->call) return RunCompiledCallStatement(a->target, locals);

@@ -12,10 +12,12 @@
 // nothing it cannot change. After a statement with a call, an assignment left to the token
 // reading or a hook that was called, the versions are compared again before the next
 // statement, and the rest of the block runs from the tokens if they moved.
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/Libraries.h"
 #include "script/engine/Operators.h"
 
 namespace script {
@@ -36,6 +38,7 @@ constexpr size_t kMaxEntries = 256;
 enum TNumCode : uint8_t {
   kLoadI, kLoadX, kConstI, kConstX, kNegI, kNegX, kAddI, kSubI, kMulI, kDivI, kModI,
   kAddX, kSubX, kMulX, kDivX, kIToX, kCmpI, kCmpX,
+  kCallI,  // a direct library call with a LONGINT result (whole passes only): calls[slot]
 };
 
 struct TNumNode {
@@ -49,8 +52,25 @@ struct TNumNode {
   TIfVariant* direct = nullptr;  // a for loop's copy: the variable, resolved once
 };
 
+// A direct library call inside a program: its arguments as string literals, string
+// variables or LONGINT operations (nodes of the same program).
+struct TCallPlan {
+  TDirectFunction fn = nullptr;
+  TTypeRec* resultType = nullptr;
+  struct Arg {
+    uint8_t kind = 0;  // 0 string literal, 1 string variable, 2 LONGINT operations
+    std::string text;
+    bool local = false;
+    uint32_t slot = 0;
+    TTypeRec* type = nullptr;
+    int16_t node = -1;
+  };
+  std::vector<Arg> args;
+};
+
 struct TNumProgram {
   std::vector<TNumNode> nodes;
+  std::vector<TCallPlan> calls;
   int16_t root = -1;
   uint16_t targetKind = 0;  // CSV_SInt32, CSV_Extended or CSV_Bool
   bool targetLocal = false;
@@ -65,6 +85,10 @@ struct TStmtEntry {
   void* assignment = nullptr;
   bool callsNothing = false;
   std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
+  // The forms whole for-loop passes take when `numeric` is nil, made at the first try.
+  mutable bool passTried = false;
+  mutable std::shared_ptr<TNumProgram> passNumeric;
+  mutable std::shared_ptr<TStringAssignment> passString;
 };
 
 // The tables compiled names depend on, as they stood at the last full check.
@@ -160,13 +184,50 @@ inline TTablesStamp StampOf(const TTypeManager* types, const TIfList* vars, cons
 
 // The typed operations of `form` for the kinds its variables have now; nil when a kind or
 // an operation is not one EvalNumeric takes.
-std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
-  if (form.operands.empty() || form.operands.size() > kMaxRegisters) return nullptr;
-  auto prog = std::make_shared<TNumProgram>();
-  struct Value {
-    int16_t node;
-    char type;  // 'I' LONGINT, 'X' EXTENDED, 'B' BOOLEAN
-  };
+struct TNumValue {
+  int16_t node;
+  char type;  // 'I' LONGINT, 'X' EXTENDED, 'B' BOOLEAN
+};
+
+bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
+                     TNumValue& result);
+
+// A direct call of a result of kind `resultKind` added to prog->calls: string parameters
+// given a literal or a variable, LONGINT ones operations on LONGINTs.
+bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfList* variables, uint16_t resultKind) {
+  if (!f.fn || !f.resultType || f.resultType->Kind != resultKind || f.args.size() > kMaxRegisters) return false;
+  TCallPlan plan;
+  plan.fn = f.fn;
+  plan.resultType = f.resultType;
+  for (const TDirectCallForm::Arg& a : f.args) {
+    TCallPlan::Arg pa;
+    pa.type = a.type;
+    if (a.kind == 0 || a.kind == 1 || a.kind == 2) {
+      if (!a.type || a.type->Kind != CSV_String) return false;
+      pa.kind = a.kind == 0 ? 0 : 1;
+      pa.text = a.text;
+      pa.local = a.kind == 1;
+      pa.slot = a.slot;
+    } else {
+      TNumValue av{};
+      if (!a.type || a.type->Kind != CSV_SInt32 || !a.num || !a.num->calls.empty() ||
+          !BuildExpression(prog, *a.num, locals, variables, av) || av.type != 'I')
+        return false;
+      pa.kind = 2;
+      pa.node = av.node;
+    }
+    plan.args.push_back(std::move(pa));
+  }
+  prog->calls.push_back(std::move(plan));
+  return true;
+}
+
+// The nodes of `form`'s expression added to `prog`; false when a kind or an operation is not
+// one EvalNumeric takes.
+bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
+                     TNumValue& result) {
+  if (form.operands.empty() || form.operands.size() > kMaxRegisters) return false;
+  using Value = TNumValue;
   std::vector<Value> stack;
   auto node = [&](TNumCode code, int16_t a, int16_t b) {
     TNumNode n;
@@ -189,15 +250,21 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
       } else if (o.kind == 1) {
         v = Value{node(kConstX, -1, -1), 'X'};
         prog->nodes[static_cast<size_t>(v.node)].x = o.rval;
+      } else if (o.kind == 4) {
+        // A direct call of LONGINT result on string and LONGINT arguments.
+        if (o.slot >= form.calls.size() || !PlanCall(prog, form.calls[o.slot], locals, variables, CSV_SInt32))
+          return false;
+        v = Value{node(kCallI, -1, -1), 'I'};
+        prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->calls.size() - 1);
       } else {
         TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
-        if (!lv || !lv->VType) return nullptr;
+        if (!lv || !lv->VType) return false;
         if (lv->VType->Kind == CSV_SInt32)
           v = Value{node(kLoadI, -1, -1), 'I'};
         else if (lv->VType->Kind == CSV_Extended)
           v = Value{node(kLoadX, -1, -1), 'X'};
         else
-          return nullptr;
+          return false;
         prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 2;
         prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
       }
@@ -205,12 +272,12 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
       stack.push_back(v);
       continue;
     }
-    if (stack.size() < 2) return nullptr;
+    if (stack.size() < 2) return false;
     const auto op = static_cast<TPerformType>(form.ops[static_cast<size_t>(-1 - step)]);
     Value r = stack.back();
     stack.pop_back();
     Value l = stack.back();
-    if (l.type == 'B' || r.type == 'B') return nullptr;
+    if (l.type == 'B' || r.type == 'B') return false;
     const bool ints = l.type == 'I' && r.type == 'I';
     Value out{};
     switch (op) {
@@ -233,7 +300,7 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
         break;
       case PtIntDiv:
       case PtIntMod:
-        if (!ints) return nullptr;
+        if (!ints) return false;
         out = Value{node(op == PtIntDiv ? kDivI : kModI, l.node, r.node), 'I'};
         break;
       case PtGreater:
@@ -250,15 +317,35 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
         prog->nodes[static_cast<size_t>(out.node)].cmp = op;
         break;
       default:
-        return nullptr;
+        return false;
     }
     stack.back() = out;
   }
-  if (stack.size() != 1) return nullptr;
+  if (stack.size() != 1) return false;
+  result = stack[0];
+  return true;
+}
+
+// The typed operations of `form` for the kinds its variables have now; nil when a kind or
+// an operation is not one EvalNumeric takes.
+std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
+  auto prog = std::make_shared<TNumProgram>();
+  TNumValue result{};
+  if (!BuildExpression(prog.get(), form, locals, variables, result)) return nullptr;
+  const auto node = [&](TNumCode code, int16_t a, int16_t b) {
+    TNumNode n;
+    n.code = code;
+    n.a = a;
+    n.b = b;
+    prog->nodes.push_back(n);
+    return static_cast<int16_t>(prog->nodes.size() - 1);
+  };
+  auto toReal = [&](TNumValue& v) {
+    if (v.type == 'I') v = TNumValue{node(kIToX, v.node, -1), 'X'};
+  };
   TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
   if (!target || !target->VType) return nullptr;
   const uint16_t tk = target->VType->Kind;
-  Value result = stack[0];
   if (tk == CSV_Extended && result.type != 'B')
     toReal(result);
   else if (!(tk == CSV_SInt32 && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
@@ -270,11 +357,30 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   return prog;
 }
 
+struct TValueFree {
+  void operator()(TIfVariant* v) const { DestroyCajVariant(v); }
+};
+using TValue = std::unique_ptr<TIfVariant, TValueFree>;
+
+// A planned call with its arguments resolved for a run of passes: string variables read
+// where they lie, literals and LONGINT arguments in values of the parameters' types, the
+// result in a value of the result type.
+struct TResolvedCall {
+  TDirectFunction fn = nullptr;
+  size_t n = 0;
+  TIfVariant* argv[kMaxRegisters] = {};
+  int16_t node[kMaxRegisters] = {};  // a LONGINT argument's operations; -1 for the others
+  TValue res;
+  std::vector<TValue> kept;
+};
+
 struct TNumRun {
   const TNumNode* nodes;
   TIfList* locals;
   TIfList* variables;
   bool fail = false;
+  TResolvedCall* calls = nullptr;
+  TIfPasScript* engine = nullptr;
 };
 
 template <bool D>
@@ -411,6 +517,19 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       const long double r = EvalX<D>(n.b, c);
       return ComparisonHolds(ThreeWay(l, r), n.cmp) ? 1 : 0;
     }
+    case kCallI:
+      if constexpr (D) {
+        TResolvedCall& k = c.calls[n.slot];
+        for (size_t j = 0; j < k.n; ++j)
+          if (k.node[j] >= 0) k.argv[j]->V.ts32 = EvalI<D>(k.node[j], c);
+        // A fresh result value each time, as the call's own slot is.
+        TIfVariant* r = k.res.get();
+        std::memset(&r->V, 0, sizeof r->V);
+        k.fn(*c.engine, k.argv, r);
+        return r->V.ts32;
+      }
+      c.fail = true;
+      return 0;
     default:
       c.fail = true;
       return 0;
@@ -608,6 +727,8 @@ namespace {
 // A divisor that is a nonzero literal: the operation cannot fail, so a pass of resolved
 // assignments never has to stop between two statements.
 bool CannotFail(const TNumProgram& p) {
+  for (const TCallPlan& c : p.calls)
+    if (!DirectFunctionCannotFail(c.fn)) return false;
   for (const TNumNode& n : p.nodes) {
     if (n.code != kDivI && n.code != kModI && n.code != kDivX) continue;
     const TNumNode& d = p.nodes[static_cast<size_t>(n.b)];
@@ -627,7 +748,57 @@ struct TResolvedAssignment {
   int16_t root = -1;
   uint16_t targetKind = 0;
   TIfVariant* target = nullptr;
+  uint8_t form = 0;  // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value
+  std::string* text = nullptr;  // forms 1 and 2: the target string
+  std::string literal;
+  std::vector<TResolvedCall> calls;
 };
+
+// A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
+bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TResolvedCall& out) {
+  if (!DirectFunctionCannotFail(plan.fn) || plan.args.size() > kMaxRegisters) return false;
+  out.fn = plan.fn;
+  out.n = plan.args.size();
+  out.res.reset(CreateCajVariant(plan.resultType));
+  if (!out.res->VType || out.res->VType->Kind != plan.resultType->Kind) return false;
+  for (size_t j = 0; j < out.n; ++j) {
+    const TCallPlan::Arg& a = plan.args[j];
+    out.node[j] = -1;
+    if (a.kind == 1) {
+      TIfVariant* lv = GetVarLink(SlotValue(a.local ? locals : variables, a.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return false;
+      out.argv[j] = lv;
+      continue;
+    }
+    TValue v(CreateCajVariant(a.type));
+    if (!v->VType || v->VType->Kind != (a.kind == 0 ? CSV_String : CSV_SInt32)) return false;
+    if (a.kind == 0)
+      v->Str = a.text;
+    else
+      out.node[j] = a.node;
+    out.argv[j] = v.get();
+    out.kept.push_back(std::move(v));
+  }
+  return true;
+}
+
+// The string variable an assignment of a string form writes: not the for variable (nor
+// anything marked so), a plain string.
+TIfVariant* StringTarget(TIfList* list, uint32_t slot) {
+  TIfVariant* v = SlotValue(list, slot);
+  if (!v || (v->Flags & 1)) return nullptr;
+  TIfVariant* target = GetVarLink(v);
+  if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_String) return nullptr;
+  return target;
+}
+
+// A lone direct call of a string result as a program: its arguments' nodes and the call.
+std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* locals, TIfList* variables) {
+  auto prog = std::make_shared<TNumProgram>();
+  if (!PlanCall(prog.get(), f, locals, variables, CSV_String)) return nullptr;
+  prog->targetKind = CSV_String;
+  return prog;
+}
 
 }  // namespace
 
@@ -673,18 +844,56 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
 
   std::vector<TResolvedAssignment> run;
   run.reserve(b->entries.size());
+  bool calls = false;
   for (const TStmtEntry& e : b->entries) {
-    if (!e.numeric || !CannotFail(*e.numeric)) return -1;
-    const TNumProgram& p = *e.numeric;
-    TIfVariant* v = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
-    if (!v || (v->Flags & 1)) return -1;
-    TIfVariant* target = GetVarLink(v);
-    if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return -1;
+    if (!e.numeric && !e.passTried) {
+      // Statements the list runs one by one that passes can still take: strings grown by a
+      // literal or given a direct call's value, numbers with direct calls among them.
+      e.passTried = true;
+      TStringAssignment sa;
+      TNumericAssignment na;
+      if (CompiledAssignmentString(e.assignment, sa) &&
+          (sa.append || (e.passNumeric = BuildStringCall(sa.call, locals, Variables)))) {
+        e.passString = std::make_shared<TStringAssignment>(std::move(sa));
+      } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
+        e.passNumeric = BuildNumeric(na, locals, Variables);
+      }
+    }
     TResolvedAssignment r;
+    if (!e.numeric && e.passString && e.passString->append) {
+      const TStringAssignment& sa = *e.passString;
+      TIfVariant* target = StringTarget(sa.targetLocal ? locals : Variables, sa.targetSlot);
+      // Grown in place only where the variable read is the target itself.
+      if (!target || GetVarLink(SlotValue(sa.sourceLocal ? locals : Variables, sa.sourceSlot)) != target) return -1;
+      r.form = 1;
+      r.text = &target->Str;
+      r.literal = sa.literal;
+      run.push_back(std::move(r));
+      continue;
+    }
+    const TNumProgram* pp = e.numeric ? e.numeric.get() : e.passNumeric.get();
+    if (!pp || !CannotFail(*pp)) return -1;
+    const TNumProgram& p = *pp;
+    if (!e.numeric && e.passString) {
+      const TStringAssignment& sa = *e.passString;
+      TIfVariant* target = StringTarget(sa.targetLocal ? locals : Variables, sa.targetSlot);
+      if (!target) return -1;
+      r.form = 2;
+      r.text = &target->Str;
+    } else {
+      TIfVariant* v = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
+      if (!v || (v->Flags & 1)) return -1;
+      TIfVariant* target = GetVarLink(v);
+      if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return -1;
+      r.targetKind = p.targetKind;
+      r.target = target;
+    }
     r.nodes = p.nodes;
     r.root = p.root;
-    r.targetKind = p.targetKind;
-    r.target = target;
+    r.calls.resize(p.calls.size());
+    for (size_t k = 0; k < p.calls.size(); ++k)
+      if (!ResolveCall(p.calls[k], locals, Variables, r.calls[k])) return -1;
+    calls = calls || !p.calls.empty();
     for (TNumNode& n : r.nodes) {
       if (n.code != kLoadI && n.code != kLoadX) continue;
       TIfVariant* lv = GetVarLink(SlotValue(n.local ? locals : Variables, n.slot));
@@ -693,6 +902,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     run.push_back(std::move(r));
   }
+
+  // A direct call clears the error record as the call leaves it: passes with calls start on a
+  // clear one only.
+  if (calls && (Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())) return 0;
 
   // Every pass calls the hook once for the iteration and once before each statement; a pass
   // runs here only when all of those calls are answered by the quiet countdown.
@@ -708,7 +921,25 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     var->V.ts32 = static_cast<int32_t>(counter);
     for (TResolvedAssignment& r : run) {
-      TNumRun c{r.nodes.data(), locals, Variables};
+      if (r.form == 1) {
+        if (r.literal.size() == 1)
+          r.text->push_back(r.literal[0]);
+        else
+          r.text->append(r.literal);
+        continue;
+      }
+      TNumRun c{r.nodes.data(), locals, Variables, false, r.calls.data(), this};
+      if (r.form == 2) {
+        TResolvedCall& k = r.calls[0];
+        for (size_t j = 0; j < k.n; ++j)
+          if (k.node[j] >= 0) k.argv[j]->V.ts32 = EvalI<true>(k.node[j], c);
+        // The call's value made in a fresh result and moved into the target.
+        TIfVariant* res = k.res.get();
+        res->Str.clear();
+        k.fn(*this, k.argv, res);
+        r.text->swap(res->Str);
+        continue;
+      }
       if (r.targetKind == CSV_Extended) {
         const long double x = EvalX<true>(r.root, c);
         r.target->V.textended = x;

@@ -45,9 +45,27 @@ class TInstanceList {
 
 // A compiled assignment of numbers only (literals, plain variables, arithmetic and
 // comparisons), as the statement compiler turns it into typed operations.
+struct TNumericAssignment;
+
+// A call of a library function that reads only its arguments (DirectFunctionOf), as the
+// statement compiler runs it inside whole loop passes: each argument a string literal, a plain
+// variable or numbers only.
+struct TDirectCallForm {
+  uint16_t (*fn)(TIfPasScript& engine, TIfVariant* const* args, TIfVariant* res) = nullptr;
+  TTypeRec* resultType = nullptr;
+  struct Arg {
+    uint8_t kind = 0;  // 0 string literal, 1 local, 2 global, 3 numbers (num)
+    std::string text;
+    uint32_t slot = 0;
+    TTypeRec* type = nullptr;  // the parameter's type
+    std::shared_ptr<TNumericAssignment> num;
+  };
+  std::vector<Arg> args;
+};
+
 struct TNumericAssignment {
   struct Operand {
-    uint8_t kind = 0;  // 0 integer literal, 1 real literal, 2 local, 3 global
+    uint8_t kind = 0;  // 0 integer literal, 1 real literal, 2 local, 3 global, 4 call (calls[slot])
     bool negated = false;  // an odd number of prefix minus signs
     int32_t ival = 0;
     long double rval = 0;
@@ -58,6 +76,19 @@ struct TNumericAssignment {
   std::vector<Operand> operands;
   std::vector<uint8_t> ops;      // TPerformType of the operators between the operands
   std::vector<int8_t> postfix;   // operands (>= 0) and operators (-1 - index) in order
+  std::vector<TDirectCallForm> calls;
+};
+
+// A compiled assignment to a string variable that whole loop passes run: the variable grown
+// by a literal (v := v + 'lit'), or the value of one direct library call.
+struct TStringAssignment {
+  bool targetLocal = false;
+  uint32_t targetSlot = 0;
+  bool append = false;
+  bool sourceLocal = false;  // append: the variable read
+  uint32_t sourceSlot = 0;
+  std::string literal;
+  TDirectCallForm call;  // otherwise
 };
 
 class TIfPasScript {
@@ -314,6 +345,10 @@ class TIfPasScript {
   void CompiledAssignmentInfo(const void* assignment, int32_t& end, bool& callsNothing) const;
   bool CompiledAssignmentHolds(const void* assignment, TIfList* withList, TIfList* locals) const;
   bool CompiledAssignmentNumeric(const void* assignment, TNumericAssignment& out) const;
+  // The same for whole loop passes, with direct library calls of pure arguments among the
+  // operands; and an assignment of a string as TStringAssignment describes it.
+  bool CompiledAssignmentPassNumeric(const void* assignment, TNumericAssignment& out);
+  bool CompiledAssignmentString(const void* assignment, TStringAssignment& out);
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;

@@ -21,6 +21,8 @@ bool IsRootDestroy(const TProcedure* proc);
 // answer is the error code. nil for any other function.
 using TDirectFunction = uint16_t (*)(TIfPasScript& engine, TIfVariant* const* args, TIfVariant* res);
 TDirectFunction DirectFunctionOf(const TProcedure* proc);
+// True for a direct function that answers 0 whatever its arguments hold (Copy, Pos).
+bool DirectFunctionCannotFail(TDirectFunction fn);
 
 // String handling, conversions, arrays, ordinals and arithmetic. Unless noMath is set it also
 // registers SQRT, Round, Trunc and PI.

@@ -522,6 +522,8 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
   }
 }
 
+bool DirectFunctionCannotFail(TDirectFunction fn) { return fn && (fn == DirectCopy || fn == DirectPos); }
+
 bool IsRootFree(const TProcedure* proc) {
   return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kFree;
 }

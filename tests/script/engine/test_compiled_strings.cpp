@@ -1,0 +1,254 @@
+// String work in loops run from the compiled forms (strings grown by a literal, Copy and Pos
+// on their arguments where they lie, whole for-loop passes over them) against the same
+// programs read from the tokens. Each program runs with compiled statement lists and without,
+// with no hook and under a hook that records every position and Depth it is called with,
+// stops the run at its n-th call or asks to be skipped for a number of statements; both runs
+// must give the same lines, error code, error position, variables, hook calls and Depth.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/Libraries.h"
+#include "writeln_lines.h"
+
+using namespace script;
+
+namespace {
+
+using scripttest::Host;
+using scripttest::WritelnProc;
+
+uint16_t OnUses(void*, TIfPasScript* e, const std::string& name) {
+  if (name != "SYSTEM") return 0;
+  e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
+  RegisterStdLib(*e);
+  return 0;
+}
+
+struct Outcome {
+  uint16_t code = 0;
+  int32_t position = -1;
+  std::vector<std::string> lines;
+  std::vector<std::string> variables;
+  std::vector<int32_t> hooked;  // position and Depth of every hook call
+  int32_t depthAfter = 0;
+  bool loaded = false;
+};
+
+struct HookLog {
+  int32_t stopAt = 0;  // answer 255 at this call (0: never)
+  uint32_t quiet = 0;  // ask to be skipped for this many statements after each call
+  int32_t calls = 0;
+  std::vector<int32_t> positions;
+};
+HookLog* gHook = nullptr;
+
+uint16_t RecordingHook(void*, TIfPasScript* sender, int32_t position) {
+  gHook->positions.push_back(position);
+  gHook->positions.push_back(sender->Depth);
+  if (gHook->quiet) sender->RunLineQuiet.store(gHook->quiet);
+  return ++gHook->calls == gHook->stopAt ? 255 : 0;
+}
+
+std::string ValueText(TIfVariant* v) {
+  const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
+  char buf[64];
+  if (k >= CSV_UByte && k <= CSV_SInt32) return std::to_string(GetInteger(v));
+  if (k >= CSV_Real && k <= CSV_Comp) {
+    std::snprintf(buf, sizeof buf, "%.21Lg", GetReal(v));
+    return buf;
+  }
+  if (k == CSV_String || k == CSV_Char) return "'" + GetString(v) + "'";
+  if (k == CSV_Bool) return v->V.tbool ? "T" : "F";
+  return "?";
+}
+
+Outcome RunOnce(const std::string& text, bool compiled, bool hooked, int32_t maxDepth, int32_t stopAt,
+                uint32_t quiet) {
+  Host host;
+  TIfPasScript engine(&host);
+  engine.CompiledStatements = compiled;
+  HookLog log;
+  log.stopAt = stopAt;
+  log.quiet = quiet;
+  gHook = &log;
+  if (hooked) engine.OnRunLine = RecordingHook;
+  engine.OnUses = OnUses;
+  engine.MaxDepth = maxDepth;
+  Outcome o;
+  o.loaded = scripttest::LoadAndRun(engine, text);
+  o.code = engine.GetErrorCode();
+  o.position = engine.GetErrorPos();
+  o.lines = host.lines;
+  o.depthAfter = engine.Depth;
+  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i)
+    o.variables.push_back(VM_GetName(engine.Variables, i) + "=" + ValueText(VM_Get2(engine.Variables, i)));
+  o.hooked = log.positions;
+  gHook = nullptr;
+  return o;
+}
+
+struct Case {
+  const char* text;
+  int32_t maxDepth;
+  uint16_t code;  // the error code both runs end with
+};
+
+constexpr int32_t kDeep = 2147483647;
+
+void ExpectSame(const Outcome& a, const Outcome& b, const std::string& where) {
+  ASSERT_TRUE(a.loaded && b.loaded) << where;
+  EXPECT_EQ(a.code, b.code) << where;
+  EXPECT_EQ(a.position, b.position) << where;
+  EXPECT_EQ(a.lines, b.lines) << where;
+  EXPECT_EQ(a.variables, b.variables) << where;
+  EXPECT_EQ(a.hooked, b.hooked) << where;
+  EXPECT_EQ(a.depthAfter, b.depthAfter) << where;
+}
+
+class CompiledStrings : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CompiledStrings, MatchTheTokensWithoutAHook) {
+  const Case& c = GetParam();
+  const Outcome a = RunOnce(c.text, true, false, c.maxDepth, 0, 0);
+  const Outcome b = RunOnce(c.text, false, false, c.maxDepth, 0, 0);
+  ExpectSame(a, b, c.text);
+  EXPECT_EQ(a.code, c.code) << c.text;
+}
+
+TEST_P(CompiledStrings, MatchTheTokensUnderAHook) {
+  const Case& c = GetParam();
+  // Without a stop the run ends by itself; one that would not is stopped at 10^5 calls.
+  for (int32_t stopAt : {100000, 1, 2, 3, 5, 8, 13, 40, 41, 97}) {
+    for (uint32_t quiet : {0u, 1u, 2u, 7u, 64u, 1000u}) {
+      const Outcome a = RunOnce(c.text, true, true, c.maxDepth, stopAt, quiet);
+      const Outcome b = RunOnce(c.text, false, true, c.maxDepth, stopAt, quiet);
+      ExpectSame(a, b, std::string(c.text) + " stop at " + std::to_string(stopAt) + " quiet " + std::to_string(quiet));
+      if (stopAt == 100000) EXPECT_EQ(a.code, c.code) << c.text;
+    }
+  }
+}
+
+const Case kCases[] = {
+    // strings grown by a literal, alone and beside numbers, up and down
+    {"var t: string; i: Longint; begin for i := 1 to 300 do t := t + 'x'; Writeln(t) end.", kDeep, 0},
+    {"var t: string; i, n: Longint; begin for i := 9 downto 1 do begin t := t + 'ab'; n := n + i mod 4 end; "
+     "Writeln(t) end.",
+     kDeep, 0},
+    {"var t: string; i: Longint; begin t := 'q'; for i := 1 to 40 do t := t + 'it''s' #65; Writeln(t) end.", kDeep, 0},
+    {"var t: string; i: Longint; begin for i := 1 to 40 do t := t + ''; Writeln(t + '.') end.", kDeep, 0},
+    // not the same variable, another kind of target, the for variable
+    {"var t, u: string; i: Longint; begin u := 'a'; for i := 1 to 30 do t := u + 'x'; Writeln(t) end.", kDeep, 0},
+    {"var c: Char; i: Longint; begin c := 'a'; for i := 1 to 30 do c := c + 'x' end.", kDeep, 14},
+    {"var x, i: Longint; begin for i := 1 to 30 do x := x + 'x' end.", kDeep, 14},
+    {"var t: string; i: Longint; begin for i := 1 to 30 do begin t := t + 'x'; i := i + 'x' end end.", kDeep, 18},
+    // Copy and Pos on their arguments where they lie
+    {"var i, n: Longint; t, u: string; begin t := 'the quick brown fox jumps over the lazy dog'; "
+     "for i := 1 to 200 do begin u := Copy(t, i mod 20 + 1, 10); n := n + Pos('o', u) end; Writeln(u) end.",
+     kDeep, 0},
+    {"var i, n: Longint; t, u: string; begin t := 'abcdefgh'; "
+     "for i := -3 to 12 do begin u := Copy(t, i, 3); n := n * 3 + Pos('', u) + Pos('c', u); u := u + '|' end; "
+     "Writeln(u) end.",
+     kDeep, 0},
+    {"var i, n: Longint; t, u: string; begin t := 'abcdefgh'; "
+     "for i := 1 to 12 do begin u := Copy(t, 2, i - 5); n := n + Pos(u, t) - 1; u := Copy(t, i * 3, 2147483647) end; "
+     "Writeln(u) end.",
+     kDeep, 0},
+    {"var i, n: Longint; t: string; begin t := 'abcdefghijklmnopqrstuvwxyz'; "
+     "for i := 1 to 8 do begin t := Copy(t, 2, 100); n := n - -Pos('q', t) * 2147483647 end; Writeln(t) end.",
+     kDeep, 0},
+    {"var i: Longint; e: Extended; t: string; begin t := 'hello world'; "
+     "for i := 1 to 7 do e := e + Pos('o', t) / 3 - Pos('l', Copy(t, i, 4)) end.",
+     kDeep, 0},
+    {"var i, n: Longint; c: Char; t: string; begin t := 'hello'; c := 'l'; "
+     "for i := 1 to 6 do begin c := Copy(t, i, 1); n := n + Pos(c, t) end end.",
+     kDeep, 14},
+    {"var i: Longint; e: Extended; t, u: string; begin t := 'hello'; e := 2; "
+     "for i := 1 to 6 do u := Copy(t, e, 2) end.",
+     kDeep, 14},
+    {"var i, n: Longint; b: Byte; t, u: string; begin t := 'hello'; b := 2; "
+     "for i := 1 to 6 do begin u := Copy(t, b, i); n := n + Pos(u, t) end end.",
+     kDeep, 0},
+    {"var i: Longint; t: string; begin t := 'hello'; for i := 1 to 6 do i := Pos('l', t) end.", kDeep, 18},
+    {"var i, n: Longint; t: string; begin t := 'hello'; for i := 1 to 6 do n := 10 div (Pos('z', t) - i + i) end.",
+     kDeep, 32771},
+    {"var i, n: Longint; c: Char; t, u: string; begin t := 'hello'; c := 'l'; "
+     "for i := 1 to 6 do begin u := Copy(c, 1, i); n := n + Pos(t, c) + Pos(c, t) end end.",
+     kDeep, 0},
+    {"var i, n: Longint; t, u: string; begin t := 'abcabc'; "
+     "for i := 1 to 6 do begin u := Copy(t, Pos('c', t) + i, 2); n := n + Pos(Copy(u, 1, 1), t) end end.",
+     kDeep, 0},
+    // after an error caught, the record as the calls leave it
+    {"var i, n, x: Longint; t, u: string; begin t := 'abcabc'; try x := 1 div 0; except x := 2; end; "
+     "for i := 1 to 30 do begin u := Copy(t, i, 2); n := n + Pos('b', u) end; "
+     "try x := 1 div 0; except x := 3; end; for i := 1 to 30 do t := t + 'x' end.",
+     kDeep, 0},
+    // StrGet and StrSet at their bounds, beside the compiled forms
+    {"var i, n: Longint; t: string; c: Char; begin t := 'abc'; for i := 1 to 5 do begin n := n + Pos('b', t); "
+     "c := StrGet(t, i) end end.",
+     kDeep, 32770},
+    {"var i, n: Longint; t: string; begin t := 'abc'; for i := 0 to 5 do begin t := t + 'x'; StrSet('z', i, t) end "
+     "end.",
+     kDeep, 32770},
+    // locals, var parameters, nested loops, functions returning strings
+    {"procedure P; var s: string; k: Longint; begin for k := 1 to 50 do s := s + 'y'; Writeln(s) end; "
+     "begin P; P end.",
+     kDeep, 0},
+    {"var g: string; procedure Q(var s: string); var k, n: Longint; begin for k := 1 to 9 do begin s := s + 'z'; "
+     "n := n + Pos('zz', s) end; Writeln(IntToStr(n)) end; begin g := 'a'; Q(g); Q(g); Writeln(g) end.",
+     kDeep, 0},
+    {"var t: string; i, j: Longint; begin for i := 1 to 6 do begin for j := 1 to i do t := t + 'x'; t := t + '/' end; "
+     "Writeln(t) end.",
+     kDeep, 0},
+    {"var t: string; i: Longint; function F(s: string): string; begin Result := Copy(s, 2, 3) end; "
+     "begin for i := 1 to 5 do t := t + 'ab'; for i := 1 to 5 do t := F(t) + 'q'; Writeln(t) end.",
+     kDeep, 0},
+    // the nesting limit near and at the loop
+    {"var t: string; i: Longint; begin for i := 1 to 20 do t := t + 'x' end.", 3, 32778},
+    {"var t: string; i: Longint; begin for i := 1 to 20 do t := t + 'x' end.", 4, 0},
+    {"var t: string; i: Longint; begin for i := 1 to 20 do t := t + 'x' end.", 5, 0},
+    {"var t: string; i: Longint; begin for i := 1 to 20 do t := t + 'x' end.", 7, 0},
+    {"var t, u: string; i, n: Longint; begin t := 'abcabc'; for i := 1 to 20 do begin u := Copy(t, i, 2); "
+     "n := n + Pos('b', u) end end.",
+     5, 32778},
+    {"var t, u: string; i, n: Longint; begin t := 'abcabc'; for i := 1 to 20 do begin u := Copy(t, i, 2); "
+     "n := n + Pos('b', u) end end.",
+     6, 0},
+    {"var t, u: string; i, n: Longint; begin t := 'abcabc'; for i := 1 to 20 do begin u := Copy(t, i, 2); "
+     "n := n + Pos('b', u) end end.",
+     8, 0},
+    {"var t: string; i: Longint; procedure R(d: Longint); var k: Longint; s: string; begin "
+     "for k := 1 to 3 do s := s + 'r'; t := t + s; if d > 0 then R(d - 1) end; begin R(30) end.",
+     20, 32778},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, CompiledStrings, ::testing::ValuesIn(kCases));
+
+// A few answers known from outside the engine, so that the two paths do not merely agree.
+TEST(CompiledStringsAnswers, AppendsCopyAndPos) {
+  const Outcome a = RunOnce("var t: string; i: Longint; begin for i := 1 to 1000 do t := t + 'x'; Writeln(t) end.",
+                            true, false, kDeep, 0, 0);
+  ASSERT_EQ(a.code, 0);
+  ASSERT_EQ(a.lines.size(), 1u);
+  EXPECT_EQ(a.lines[0], std::string(1000, 'x'));
+
+  const std::string text = "the quick brown fox jumps over the lazy dog";
+  int32_t n = 0;
+  for (int i = 1; i <= 1000; ++i) {
+    const std::string u = text.substr(static_cast<size_t>(i % 20), 10);
+    const size_t at = u.find('o');
+    n += at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
+  }
+  const Outcome b = RunOnce("var i, n: Longint; t, u: string; begin t := '" + text +
+                                "'; for i := 1 to 1000 do begin u := Copy(t, i mod 20 + 1, 10); "
+                                "n := n + Pos('o', u) end; Writeln(IntToStr(n)); Writeln(Copy(t, 0, 3)); "
+                                "Writeln(IntToStr(Pos('', t))) end.",
+                            true, false, kDeep, 0, 0);
+  ASSERT_EQ(b.code, 0);
+  EXPECT_EQ(b.lines, (std::vector<std::string>{std::to_string(n), "the", "0"}));
+}
+
+}  // namespace
