@@ -44,6 +44,20 @@ void ForEachField(std::string_view f, F&& fn) {
   }
 }
 
+// A value set back to what a fresh one of its type is: all zero, owning nothing.
+void ResetValue(TIfVariant* v) {
+  v->Flags = 0;
+  std::memset(&v->V, 0, sizeof v->V);
+  v->Str.clear();
+  v->Link = v->Link2 = v->Link3 = nullptr;
+  v->PropFlags = 0;
+}
+
+// Kinds whose fresh value owns nothing: set back with ResetValue, it is a fresh one.
+bool OwnsNothing(const TTypeRec* t) {
+  return t && t->Kind != CSV_Array && t->Kind != CSV_Record && t->Kind != CSV_Variant;
+}
+
 uint8_t VisibilityOfDigit(char d) { return d == '1' ? 2 : d == '3' ? 6 : 4; }
 uint8_t VisibilityOfPropFlags(uint16_t f) {
   switch (f & 0x30) {
@@ -119,8 +133,65 @@ struct TIfPasScript::TObjectCache {
     std::vector<FieldSlot> Fields;
     std::vector<PropSlot> Props;
     uint64_t AnonGeneration = 0;
+    // No member owns anything a fresh value would not (no array, record or variant): a freed
+    // object's whole variable table can be set back to a fresh object's, entry by entry,
+    // instead of being given up and made again.
+    bool Keepable = false;
+    std::vector<TIfList*> Kept;
+    Layout() = default;
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+    ~Layout() {
+      // The types may be gone by now; the values own nothing that needs them.
+      for (TIfList* l : Kept) {
+        for (uint32_t i = 0; i < l->Count(); ++i)
+          if (TIfVariant* v = VM_Get(l, i)) v->VType = nullptr;
+        VM_Destroy(l);
+      }
+    }
+    // The table is still as this layout made it: the same entries under the same names.
+    // Its values own nothing either, whatever they were set to.
+    bool Made(TIfList* vars) const {
+      if (!vars || vars->Count() != Fields.size() + Props.size()) return false;
+      void* const* items = vars->Data();
+      for (size_t i = 0; i < Fields.size(); ++i) {
+        auto* e = static_cast<TIFNamedVariable*>(items[i]);
+        if (!e->Value || (e->Value->VType && !OwnsNothing(e->Value->VType)) || e->NameHash != Fields[i].Hash ||
+            e->Name != Fields[i].Name)
+          return false;
+      }
+      for (size_t i = Fields.size(); i < Fields.size() + Props.size(); ++i) {
+        auto* e = static_cast<TIFNamedVariable*>(items[i]);
+        if (!e->Value || (e->Value->VType && !OwnsNothing(e->Value->VType)) || !e->Name.empty()) return false;
+      }
+      return true;
+    }
   };
   std::unordered_map<TTypeRec*, std::unique_ptr<Layout>> Layouts;
+  // The layout found last, as a loop makes and frees objects of one class.
+  TTypeRec* LastLayoutCls = nullptr;
+  Layout* LastLayout = nullptr;
+  // cls's layout while the classes it was read from are as they were then; nil otherwise.
+  Layout* Held(TTypeRec* cls, const TTypeManager* types) {
+    Layout* l;
+    if (cls == LastLayoutCls && LastLayout) {
+      l = LastLayout;
+    } else {
+      auto found = Layouts.find(cls);
+      if (found == Layouts.end()) return nullptr;
+      l = found->second.get();
+    }
+    if (types && l->AnonGeneration != types->AnonGeneration) return nullptr;
+    for (const auto& c : l->Chain) {
+      if (c.Type->Kind != CSV_Class || c.Type->Ext != c.Ext || c.Ext->Parent != c.Parent ||
+          c.Ext->Fields.size() != c.FieldsSize || c.Ext->Properties.Count() != c.PropCount ||
+          c.Ext->FieldBase != c.FieldBase || c.Ext->PropertyBase != c.PropertyBase)
+        return nullptr;
+    }
+    LastLayoutCls = cls;
+    LastLayout = l;
+    return l;
+  }
 
   // Member lookups by the token position they were made at, checked against the whole key.
   static constexpr uint32_t kSlots = 256;
@@ -247,6 +318,8 @@ struct TIfPasScript::TObjectCache {
   }
 
   void Clear() {
+    LastLayoutCls = nullptr;
+    LastLayout = nullptr;
     Layouts.clear();
     for (auto& e : FieldAt) e.Used = false;
     for (auto& e : ProcAt) e.Used = false;
@@ -270,21 +343,8 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   static const uint32_t kEmptyNameHash = MKHash(std::string_view());
   cls = GetTypeLink(cls);
   CheckMemberMemo();
-  // A layout holds while the classes it was read from are as they were then.
-  auto stillHolds = [this](const TObjectCache::Layout& l) {
-    if (Types && l.AnonGeneration != Types->AnonGeneration) return false;
-    for (const auto& c : l.Chain) {
-      if (c.Type->Kind != CSV_Class || c.Type->Ext != c.Ext || c.Ext->Parent != c.Parent ||
-          c.Ext->Fields.size() != c.FieldsSize || c.Ext->Properties.Count() != c.PropCount ||
-          c.Ext->FieldBase != c.FieldBase || c.Ext->PropertyBase != c.PropertyBase)
-        return false;
-    }
-    return true;
-  };
-  auto& layouts = objectCache_->Layouts;
-  auto found = layouts.find(cls);
-  TObjectCache::Layout* layout = found != layouts.end() ? found->second.get() : nullptr;
-  if (!layout || !stillHolds(*layout)) {
+  TObjectCache::Layout* layout = objectCache_->Held(cls, Types);
+  if (!layout) {
     auto made = std::make_unique<TObjectCache::Layout>();
     made->AnonGeneration = Types ? Types->AnonGeneration : 0;
     std::vector<TTypeRec*> chain;
@@ -327,13 +387,50 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
         made->Props.push_back(p);
       }
     }
+    made->Keepable = true;
+    for (const auto& f : made->Fields)
+      if (!OwnsNothing(f.Type) || GetTypeLink(f.Type) != f.Type) made->Keepable = false;
+    for (const auto& p : made->Props)
+      if (!OwnsNothing(p.Type) || GetTypeLink(p.Type) != p.Type) made->Keepable = false;
     layout = made.get();
     // TM_Add may have added a type and so emptied the cache: look the slot up again.
     CheckMemberMemo();
+    objectCache_->LastLayoutCls = nullptr;
+    objectCache_->LastLayout = nullptr;
     objectCache_->Layouts[cls] = std::move(made);
   }
   auto* inst = new TCreatedClass();
   inst->ClassType = cls;
+  if (layout->Keepable && !layout->Kept.empty()) {
+    // A freed object's table, its entries set back to what CreateCajVariant and the links
+    // below make of them.
+    TIfList* vars = layout->Kept.back();
+    layout->Kept.pop_back();
+    inst->Vars = vars;
+    Instances.Add(inst);
+    void* const* items = vars->Data();
+    const size_t nFields = layout->Fields.size();
+    for (size_t i = 0; i < nFields; ++i) {
+      TIfVariant* v = static_cast<TIFNamedVariable*>(items[i])->Value;
+      v->VType = layout->Fields[i].Type;
+      ResetValue(v);
+      v->Flags = layout->Fields[i].Flags;
+    }
+    for (size_t i = 0; i < layout->Props.size(); ++i) {
+      const auto& p = layout->Props[i];
+      TIfVariant* v = static_cast<TIFNamedVariable*>(items[nFields + i])->Value;
+      v->VType = p.Type;
+      ResetValue(v);
+      v->Link = inst;
+      v->PropFlags = p.PropFlags;
+      v->Flags = p.Flags;
+      v->Link2 = p.ReadField ? (p.Read < 0 ? nullptr : VM_Get(vars, static_cast<uint32_t>(p.Read)))
+                             : reinterpret_cast<void*>(p.Read);
+      v->Link3 = p.WriteField ? (p.Write < 0 ? nullptr : VM_Get(vars, static_cast<uint32_t>(p.Write)))
+                              : reinterpret_cast<void*>(p.Write);
+    }
+    return inst;
+  }
   if (!objectCache_->SpareLists.empty()) {
     inst->Vars = objectCache_->SpareLists.back();
     objectCache_->SpareLists.pop_back();
@@ -746,14 +843,6 @@ namespace {
 // zero and owns nothing.
 bool KeptResultKind(const TTypeRec* t) { return !t || (t->Kind >= CSV_UByte && t->Kind <= CSV_Bool); }
 
-void ResetValue(TIfVariant* v) {
-  v->Flags = 0;
-  std::memset(&v->V, 0, sizeof v->V);
-  v->Str.clear();
-  v->Link = v->Link2 = v->Link3 = nullptr;
-  v->PropFlags = 0;
-}
-
 }  // namespace
 
 TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
@@ -1069,7 +1158,11 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     if (!IsRootDestroy(s->Destroy)) return -1;
     // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
     RunError(this, 0);
-    if (objectCache_->SpareLists.size() < 64) {
+    TObjectCache::Layout* layout = objectCache_->Held(inst->ClassType, Types);
+    if (layout && layout->Keepable && layout->Kept.size() < 64 && layout->Made(inst->Vars)) {
+      // Kept whole: the next object of the class takes it over (CreateInstance).
+      layout->Kept.push_back(inst->Vars);
+    } else if (objectCache_->SpareLists.size() < 64) {
       VM_Clear(inst->Vars);
       objectCache_->SpareLists.push_back(inst->Vars);
     } else {
