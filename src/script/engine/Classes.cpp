@@ -58,6 +58,116 @@ bool OwnsNothing(const TTypeRec* t) {
   return t && t->Kind != CSV_Array && t->Kind != CSV_Record && t->Kind != CSV_Variant;
 }
 
+bool IntKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_SInt32; }
+
+// An integer value read with its kind's sign, and x cut to a kind's width and read back, as
+// the operators store and read integer results.
+int64_t IntOf(uint16_t k, const TIfVariant* v) {
+  switch (k) {
+    case CSV_UByte: return v->V.tu8;
+    case CSV_SByte: return v->V.ts8;
+    case CSV_UInt16: return v->V.tu16;
+    case CSV_SInt16: return v->V.ts16;
+    case CSV_UInt32: return v->V.tu32;
+    default: return v->V.ts32;
+  }
+}
+int64_t NarrowTo(uint16_t k, uint64_t x) {
+  switch (k) {
+    case CSV_UByte: return static_cast<uint8_t>(x);
+    case CSV_SByte: return static_cast<int8_t>(static_cast<uint8_t>(x));
+    case CSV_UInt16: return static_cast<uint16_t>(x);
+    case CSV_SInt16: return static_cast<int16_t>(static_cast<uint16_t>(x));
+    case CSV_UInt32: return static_cast<uint32_t>(x);
+    default: return static_cast<int32_t>(static_cast<uint32_t>(x));
+  }
+}
+
+// Integer operands under + - * div mod worked out as Perform works them out, level by level
+// and left to right, each result at its left operand's kind; false when an operand or
+// operator is another kind, or a divisor is 0 (Perform then says what that gives).
+bool IntegerExpression(TIfVariant* const* vals, const TPerformType* ops, const uint8_t* levels, size_t n,
+                       int64_t& out) {
+  constexpr size_t kMax = 8;
+  if (n == 2) {
+    // One operator, the usual case.
+    const TIfVariant *l = vals[0], *r = vals[1];
+    if (!l || !r || !l->VType || !r->VType || !IntKind(l->VType->Kind) || !IntKind(r->VType->Kind)) return false;
+    const uint16_t lk = l->VType->Kind;
+    const int64_t a = IntOf(lk, l), b = IntOf(r->VType->Kind, r);
+    uint64_t x;
+    switch (ops[0]) {
+      case PtPlus: x = static_cast<uint64_t>(a) + static_cast<uint64_t>(b); break;
+      case ptMinus: x = static_cast<uint64_t>(a) - static_cast<uint64_t>(b); break;
+      case PtMul: x = static_cast<uint64_t>(a) * static_cast<uint64_t>(b); break;
+      case PtIntDiv:
+        if (b == 0) return false;
+        x = static_cast<uint64_t>(a / b);
+        break;
+      case PtIntMod:
+        if (b == 0) return false;
+        x = static_cast<uint64_t>(a % b);
+        break;
+      default: return false;
+    }
+    out = NarrowTo(lk, x);
+    return true;
+  }
+  if (n == 0 || n > kMax) return false;
+  int64_t v[kMax];
+  uint16_t k[kMax];
+  TPerformType o[kMax];
+  uint8_t lv[kMax];
+  for (size_t i = 0; i < n; ++i) {
+    const TIfVariant* x = vals[i];
+    if (!x || !x->VType || !IntKind(x->VType->Kind)) return false;
+    k[i] = x->VType->Kind;
+    v[i] = IntOf(k[i], x);
+    if (i + 1 < n) {
+      o[i] = ops[i];
+      lv[i] = levels[i];
+      if (o[i] != PtPlus && o[i] != ptMinus && o[i] != PtMul && o[i] != PtIntDiv && o[i] != PtIntMod) return false;
+    }
+  }
+  size_t count = n;
+  for (int level = 1; level <= 3; ++level) {
+    for (size_t i = 0; i + 1 < count;) {
+      if (lv[i] != level) {
+        ++i;
+        continue;
+      }
+      const int64_t a = v[i], b = v[i + 1];
+      uint64_t r;
+      switch (o[i]) {
+        case PtPlus: r = static_cast<uint64_t>(a) + static_cast<uint64_t>(b); break;
+        case ptMinus: r = static_cast<uint64_t>(a) - static_cast<uint64_t>(b); break;
+        case PtMul: r = static_cast<uint64_t>(a) * static_cast<uint64_t>(b); break;
+        case PtIntDiv:
+          if (b == 0) return false;
+          r = static_cast<uint64_t>(a / b);
+          break;
+        default:
+          if (b == 0) return false;
+          r = static_cast<uint64_t>(a % b);
+          break;
+      }
+      v[i] = NarrowTo(k[i], r);
+      for (size_t j = i + 1; j + 1 < count; ++j) {
+        v[j] = v[j + 1];
+        k[j] = k[j + 1];
+      }
+      for (size_t j = i; j + 2 < count; ++j) {
+        o[j] = o[j + 1];
+        lv[j] = lv[j + 1];
+      }
+      --count;
+    }
+  }
+  if (count != 1) return false;
+  out = v[0];
+  return true;
+}
+
 uint8_t VisibilityOfDigit(char d) { return d == '1' ? 2 : d == '3' ? 6 : 4; }
 uint8_t VisibilityOfPropFlags(uint16_t f) {
   switch (f & 0x30) {
@@ -171,6 +281,11 @@ struct TIfPasScript::TObjectCache {
   // The layout found last, as a loop makes and frees objects of one class.
   TTypeRec* LastLayoutCls = nullptr;
   Layout* LastLayout = nullptr;
+  Layout* Latest(TTypeRec* cls) {
+    if (cls == LastLayoutCls && LastLayout) return LastLayout;
+    auto found = Layouts.find(cls);
+    return found == Layouts.end() ? nullptr : found->second.get();
+  }
   // cls's layout while the classes it was read from are as they were then; nil otherwise.
   Layout* Held(TTypeRec* cls, const TTypeManager* types) {
     Layout* l;
@@ -463,16 +578,19 @@ void TIfPasScript::CheckMemberMemo() {
   if (memberMemoGeneration_ == Parser.Generation() && memberMemoTypes_ == Types && memberMemoTypeCount_ == typeCount &&
       memberMemoProcVersion_ == procVersion && objectCache_)
     return;
-  fieldMemo_.clear();
-  procMemo_.clear();
-  if (objectCache_)
-    objectCache_->Clear();
-  else
-    objectCache_.reset(new TObjectCache());
-  memberMemoGeneration_ = Parser.Generation();
-  memberMemoTypes_ = Types;
-  memberMemoTypeCount_ = typeCount;
-  memberMemoProcVersion_ = procVersion;
+  // Out of line, so that the check above is all a caller carries.
+  [this, typeCount, procVersion]() __attribute__((noinline)) {
+    fieldMemo_.clear();
+    procMemo_.clear();
+    if (objectCache_)
+      objectCache_->Clear();
+    else
+      objectCache_.reset(new TObjectCache());
+    memberMemoGeneration_ = Parser.Generation();
+    memberMemoTypes_ = Types;
+    memberMemoTypeCount_ = typeCount;
+    memberMemoProcVersion_ = procVersion;
+  }();
 }
 
 bool TIfPasScript::GetClassVariable2(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
@@ -913,7 +1031,20 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     info = nullptr;  // the body may empty the cache
     if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(f->Vars);
     if (ok) {
-      ok = RunBegin(f->With, f->Vars, false);
+      if (Parser.CurrTokenID() == CSTII_begin) {
+        // RunBegin on the body's begin, without going through it: one level for the block,
+        // then its statement list (never compiled with a with list).
+        TNestGuard nest(*this);
+        if (!nest.Enter()) {
+          ok = false;
+        } else {
+          innerBlock_ = false;
+          Parser.Next();
+          ok = RunBlockLoop(f->With, f->Vars, 0);
+        }
+      } else {
+        ok = RunBegin(f->With, f->Vars, false);
+      }
       if (!ok && Error.ErrorCode == EExitCommand) {
         RunError(this, 0);
         ok = true;
@@ -1070,7 +1201,27 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
   }
   // Without a with list the compiled assignment has an assignment; with one, the name is
   // found here.
-  if (s->Kind == TObjectCache::kAssign && (!withList || withList->Count() == 0)) return -1;
+  // The expression after ":=" read by RunObjectCalc before: calc's compiled form is not asked
+  // first (either gives what the tokens give).
+  auto objectExpression = [&](int32_t at) {
+    const auto& exprs = objectCache_->Exprs;
+    if (at < 0 || static_cast<size_t>(at) >= exprs.size()) return false;
+    const auto& x = exprs[static_cast<size_t>(at)];
+    return x && x->State == 2 && x->StopOn == CSTI_SemiColon;
+  };
+  auto runCalc = [&](TIfVariant* target) -> int {
+    if (objectExpression(Parser.CurrentIndex())) {
+      TNestGuard nest(*this);  // calc's own level
+      if (!nest.Enter()) return 0;
+      const int r = RunObjectCalc(withList, locals, GetVarLink(target), CSTI_SemiColon);
+      if (r >= 0) return r;
+    }
+    return calc(withList, locals, target, CSTI_SemiColon) ? 1 : 0;
+  };
+  // Without a with list the compiled assignment has the assignment, unless its expression is
+  // an object expression.
+  if (s->Kind == TObjectCache::kAssign && (!withList || withList->Count() == 0) && !objectExpression(s->EndIdx))
+    return -1;
   // The variable, found where GetIdentifier finds it.
   TIfVariant* var = FindObjectName(s->Base, withList, locals);
   Parser.SetCurrentIndex(idx);
@@ -1086,7 +1237,7 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
       if (!nest.Enter()) return 0;
     }
     Parser.SetCurrentIndex(s->EndIdx);
-    return calc(withList, locals, rv, CSTI_SemiColon) ? 1 : 0;
+    return runCalc(rv);
   }
   if (s->Kind == TObjectCache::kCreate) {
     // Inside a with statement the class's name may be an entry's member.
@@ -1150,7 +1301,7 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
       if (!nest.Enter()) return 0;
     }
     Parser.SetCurrentIndex(s->EndIdx);
-    return calc(withList, locals, target, CSTI_SemiColon) ? 1 : 0;
+    return runCalc(target);
   }
   // A method called as a statement.
   if (s->Field >= 0 || !s->Method) return -1;
@@ -1158,7 +1309,9 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     if (!IsRootDestroy(s->Destroy)) return -1;
     // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
     RunError(this, 0);
-    TObjectCache::Layout* layout = objectCache_->Held(inst->ClassType, Types);
+    // The layout the class had last: Made checks the table against it, and CreateInstance
+    // takes a kept table only from a layout that still holds.
+    TObjectCache::Layout* layout = objectCache_->Latest(inst->ClassType);
     if (layout && layout->Keepable && layout->Kept.size() < 64 && layout->Made(inst->Vars)) {
       // Kept whole: the next object of the class takes it over (CreateInstance).
       layout->Kept.push_back(inst->Vars);
@@ -1194,6 +1347,11 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
 
 TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
   const uint32_t withCount = withList ? withList->Count() : 0;
+  // Outside any with statement a name found before stays where it was while the tables it
+  // was found in keep their entries: what the walk below concludes, without the walk.
+  if (withCount == 0 && o.Resolved && o.WithCount == 0 && o.Where >= 2 && locals == o.HeldLocals &&
+      (!locals || locals->Version() == o.HeldVersion) && (o.Where == 2 || o.VarsVersion == Variables->Version()))
+    return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
   if (withCount > TObjectName::kMaxWith) return nullptr;
   TCreatedClass* entryInst[TObjectName::kMaxWith] = {};
   TIfVariant* entries[TObjectName::kMaxWith] = {};
@@ -1355,6 +1513,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
   TOperandRun run(*this);
   uint64_t epoch = objectCache_->Epoch;
   const size_t nOperands = x->Operands.size();
+  TIfVariant* pushed[TObjectCache::kMaxOperands] = {};
   for (size_t i = 0; i < nOperands; ++i) {
     // A method called by an operand before may have emptied the cache: what the rest found
     // is looked up again.
@@ -1474,8 +1633,25 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
     }
     if (!v) return 0;
     run.Push(v, own);
+    pushed[i] = v;
   }
   Parser.SetCurrentIndex(x->EndIdx);
+  // Integers into an integer: the operators' arithmetic without their values made and given up.
+  if (Error.ErrorCode == 0 && IntKind(target->VType->Kind)) {
+    int64_t value;
+    if (IntegerExpression(pushed, x->Ops.data(), x->Levels.data(), nOperands, value)) {
+      // Assign's store: the low bits at the target's width.
+      const uint64_t u = static_cast<uint64_t>(value);
+      switch (target->VType->Kind) {
+        case CSV_UByte:
+        case CSV_SByte: target->V.tu8 = static_cast<uint8_t>(u); break;
+        case CSV_UInt16:
+        case CSV_SInt16: target->V.tu16 = static_cast<uint16_t>(u); break;
+        default: target->V.tu32 = static_cast<uint32_t>(u); break;
+      }
+      return 1;
+    }
+  }
   // The operators as calc applies them: level by level, left to right.
   if (Error.ErrorCode == 0 && !run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
         return Perform(this, l, r, op) && Error.ErrorCode == 0;
