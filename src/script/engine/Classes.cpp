@@ -347,6 +347,9 @@ struct TIfPasScript::TObjectCache {
     int64_t Field = -1;
     TProcedure* Method = nullptr;
     TProcedure* Destroy = nullptr;
+    // kCreate: a variable type Cls was found to descend from (the classes stay as they are
+    // while the cache holds).
+    TTypeRec* FitsType = nullptr;
   };
   std::vector<Stmt> Stmts;
 
@@ -413,8 +416,21 @@ struct TIfPasScript::TObjectCache {
     std::vector<uint8_t> Levels;
     int32_t EndIdx = 0;
   };
-  // Shared: a method called while one runs may empty the cache under it.
+  // A method called while one runs may empty the cache under it: what is emptied while any
+  // RunObjectCalc runs is kept aside until the outermost one is done.
   std::vector<std::shared_ptr<XExpr>> Exprs;
+  uint32_t ExprsRunning = 0;
+  std::vector<std::shared_ptr<XExpr>> RetiredExprs;
+  void ResetExprs(size_t n) {
+    if (ExprsRunning)
+      for (auto& e : Exprs)
+        if (e) RetiredExprs.push_back(std::move(e));
+    Exprs.assign(n, nullptr);
+  }
+  void PutExpr(size_t i, std::shared_ptr<XExpr> e) {
+    if (Exprs[i] && ExprsRunning) RetiredExprs.push_back(std::move(Exprs[i]));
+    Exprs[i] = std::move(e);
+  }
   uint64_t Epoch = 0;  // grows with every Clear
   // Variable tables of objects TOBJECT's Free gave up, emptied, for the next objects made: a
   // table's entry array is the larger part of a small object.
@@ -439,7 +455,7 @@ struct TIfPasScript::TObjectCache {
     for (auto& e : FieldAt) e.Used = false;
     for (auto& e : ProcAt) e.Used = false;
     Stmts.clear();
-    Exprs.clear();
+    ResetExprs(0);
     ForgetFrames();
     ++Epoch;
   }
@@ -1242,8 +1258,10 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
   if (s->Kind == TObjectCache::kCreate) {
     // Inside a with statement the class's name may be an entry's member.
     if (withList && withList->Count() != 0) return -1;
-    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class || !ClassDescendsFrom(s->Cls, rv->VType))
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class ||
+        (rv->VType != s->FitsType && !ClassDescendsFrom(s->Cls, rv->VType)))
       return -1;
+    s->FitsType = rv->VType;
     // As the general path: the object made by TOBJECT's Create, a clear error record, the
     // reference stored.
     TCreatedClass* inst = CreateInstance(s->Cls);
@@ -1437,8 +1455,16 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
   CheckMemberMemo();
   const size_t n = Parser.Tokens().size();
   if (static_cast<size_t>(idx) >= n) return -1;
-  if (objectCache_->Exprs.size() != n) objectCache_->Exprs.assign(n, nullptr);
-  std::shared_ptr<TObjectCache::XExpr> held = objectCache_->Exprs[static_cast<size_t>(idx)];
+  if (objectCache_->Exprs.size() != n) objectCache_->ResetExprs(n);
+  TObjectCache* const cache = objectCache_.get();  // the same object for the engine's life
+  struct TRunning {
+    TObjectCache* c;
+    ~TRunning() {
+      if (--c->ExprsRunning == 0 && !c->RetiredExprs.empty()) c->RetiredExprs.clear();
+    }
+  } running{cache};
+  ++cache->ExprsRunning;
+  TObjectCache::XExpr* held = cache->Exprs[static_cast<size_t>(idx)].get();
   if (held && (held->State == 1 || held->StopOn != stopOn)) return -1;
   if (!held) {
     auto made = std::make_shared<TObjectCache::XExpr>();
@@ -1500,12 +1526,12 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
     if (readShape()) made->State = 2;
     Parser.SetCurrentIndex(idx);
     CheckMemberMemo();
-    if (objectCache_->Exprs.size() != n) objectCache_->Exprs.assign(n, nullptr);
-    objectCache_->Exprs[static_cast<size_t>(idx)] = made;
-    if (made->State != 2) return -1;
-    held = std::move(made);
+    if (objectCache_->Exprs.size() != n) objectCache_->ResetExprs(n);
+    held = made->State == 2 ? made.get() : nullptr;
+    objectCache_->PutExpr(static_cast<size_t>(idx), std::move(made));
+    if (!held) return -1;
   }
-  TObjectCache::XExpr* const x = held.get();
+  TObjectCache::XExpr* const x = held;
 
   // The operands in calc's order, each as GetIdentifier and OperandOfIdentifier give it; a
   // case this does not cover is read from its tokens by them.
