@@ -1365,80 +1365,96 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
 
 TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
   const uint32_t withCount = withList ? withList->Count() : 0;
-  // Outside any with statement a name found before stays where it was while the tables it
-  // was found in keep their entries: what the walk below concludes, without the walk.
-  if (withCount == 0 && o.Resolved && o.WithCount == 0 && o.Where >= 2 && locals == o.HeldLocals &&
-      (!locals || locals->Version() == o.HeldVersion) && (o.Where == 2 || o.VarsVersion == Variables->Version()))
-    return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
-  if (withCount > TObjectName::kMaxWith) return nullptr;
-  TCreatedClass* entryInst[TObjectName::kMaxWith] = {};
-  TIfVariant* entries[TObjectName::kMaxWith] = {};
-  for (uint32_t w = 0; w < withCount; ++w) {
-    TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
-    auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
-                                                                          : nullptr;
-    // A record, a nil or freed object: GetIdentifier's own walk decides.
-    if (!inst || inst->Freed || !inst->Vars) return nullptr;
-    entries[w] = entry;
-    entryInst[w] = inst;
-    if (o.Resolved && (o.WithDecl[w] != entry->VType || o.WithInst[w] != inst->ClassType)) o.Resolved = false;
-  }
-  if (o.Resolved && o.WithCount != withCount) o.Resolved = false;
-  if (o.Resolved && o.Where != 1) {
-    const bool localsSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion);
-    if (!localsSame || (o.Where == 3 && o.VarsVersion != Variables->Version())) o.Resolved = false;
-  }
-  if (!o.Resolved) {
-    Parser.SetCurrentIndex(o.Idx);
-    o.WithCount = withCount;
-    o.Where = 0;
-    bool fast = true;
-    for (uint32_t w = 0; w < withCount && fast && o.Where == 0; ++w) {
-      TCreatedClass* inst = entryInst[w];
-      o.WithDecl[w] = entries[w]->VType;
-      o.WithInst[w] = inst->ClassType;
-      TIfVariant* field = nullptr;
-      if (GetClassVariable2(inst, entries[w]->VType, o.Name, true, field)) {
-        for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
-          if (VM_Get(inst->Vars, k) == field) {
-            o.Where = 1;
-            o.Entry = w;
-            o.Slot = k;
-            break;
-          }
-        if (o.Where == 0) fast = false;
-        break;
+  // A name found before stays where it was while the with entries are objects of the same
+  // classes and the tables it was found in keep their entries: what the walk below concludes,
+  // without the walk.
+  if (o.Resolved && o.WithCount == withCount && withCount <= 1) {
+    const bool tablesSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion) &&
+                            (o.Where == 2 || o.VarsVersion == Variables->Version());
+    if (withCount == 0) {
+      if (o.Where >= 2 && tablesSame) return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
+    } else {
+      TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(0)));
+      auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
+                                                                            : nullptr;
+      if (inst && !inst->Freed && inst->Vars && o.WithDecl[0] == entry->VType && o.WithInst[0] == inst->ClassType) {
+        if (o.Where == 1) return VM_Get(inst->Vars, o.Slot);
+        if (tablesSame) return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
       }
-      TProcedure* m = nullptr;
-      if (GetClassProcedure(nullptr, entries[w]->VType, o.Name, true, m)) fast = false;
     }
-    for (uint32_t w = o.Where == 1 ? o.Entry + 1 : withCount; fast && w < withCount; ++w) {
-      o.WithDecl[w] = entries[w]->VType;
-      o.WithInst[w] = entryInst[w]->ClassType;
+  }
+  // Out of line, so that the case above carries nothing of it.
+  return [&]() __attribute__((noinline)) -> TIfVariant* {
+    if (withCount > TObjectName::kMaxWith) return nullptr;
+    TCreatedClass* entryInst[TObjectName::kMaxWith] = {};
+    TIfVariant* entries[TObjectName::kMaxWith] = {};
+    for (uint32_t w = 0; w < withCount; ++w) {
+      TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
+      auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
+                                                                            : nullptr;
+      // A record, a nil or freed object: GetIdentifier's own walk decides.
+      if (!inst || inst->Freed || !inst->Vars) return nullptr;
+      entries[w] = entry;
+      entryInst[w] = inst;
+      if (o.Resolved && (o.WithDecl[w] != entry->VType || o.WithInst[w] != inst->ClassType)) o.Resolved = false;
     }
-    if (fast && o.Where == 0) {
-      if (TypeNamedHere(o.Name)) {
-        fast = false;
-      } else {
-        int32_t k = locals ? VM_Find(locals, o.Name) : -1;
-        if (k >= 0) {
-          o.Where = 2;
-        } else {
-          k = VM_Find(Variables, o.Name);
-          if (k >= 0) o.Where = 3;
-          else fast = false;
+    if (o.Resolved && o.WithCount != withCount) o.Resolved = false;
+    if (o.Resolved && o.Where != 1) {
+      const bool localsSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion);
+      if (!localsSame || (o.Where == 3 && o.VarsVersion != Variables->Version())) o.Resolved = false;
+    }
+    if (!o.Resolved) {
+      Parser.SetCurrentIndex(o.Idx);
+      o.WithCount = withCount;
+      o.Where = 0;
+      bool fast = true;
+      for (uint32_t w = 0; w < withCount && fast && o.Where == 0; ++w) {
+        TCreatedClass* inst = entryInst[w];
+        o.WithDecl[w] = entries[w]->VType;
+        o.WithInst[w] = inst->ClassType;
+        TIfVariant* field = nullptr;
+        if (GetClassVariable2(inst, entries[w]->VType, o.Name, true, field)) {
+          for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
+            if (VM_Get(inst->Vars, k) == field) {
+              o.Where = 1;
+              o.Entry = w;
+              o.Slot = k;
+              break;
+            }
+          if (o.Where == 0) fast = false;
+          break;
         }
-        o.Slot = static_cast<uint32_t>(k);
-        o.HeldLocals = locals;
-        o.HeldVersion = locals ? locals->Version() : 0;
-        o.VarsVersion = Variables->Version();
+        TProcedure* m = nullptr;
+        if (GetClassProcedure(nullptr, entries[w]->VType, o.Name, true, m)) fast = false;
       }
+      for (uint32_t w = o.Where == 1 ? o.Entry + 1 : withCount; fast && w < withCount; ++w) {
+        o.WithDecl[w] = entries[w]->VType;
+        o.WithInst[w] = entryInst[w]->ClassType;
+      }
+      if (fast && o.Where == 0) {
+        if (TypeNamedHere(o.Name)) {
+          fast = false;
+        } else {
+          int32_t k = locals ? VM_Find(locals, o.Name) : -1;
+          if (k >= 0) {
+            o.Where = 2;
+          } else {
+            k = VM_Find(Variables, o.Name);
+            if (k >= 0) o.Where = 3;
+            else fast = false;
+          }
+          o.Slot = static_cast<uint32_t>(k);
+          o.HeldLocals = locals;
+          o.HeldVersion = locals ? locals->Version() : 0;
+          o.VarsVersion = Variables->Version();
+        }
+      }
+      o.Resolved = fast;
+      if (!fast) return nullptr;
     }
-    o.Resolved = fast;
-    if (!fast) return nullptr;
-  }
-  if (o.Where == 1) return VM_Get(entryInst[o.Entry]->Vars, o.Slot);
-  return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
+    if (o.Where == 1) return VM_Get(entryInst[o.Entry]->Vars, o.Slot);
+    return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
+  }();
 }
 
 int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
