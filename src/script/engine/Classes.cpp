@@ -58,6 +58,22 @@ bool OwnsNothing(const TTypeRec* t) {
   return t && t->Kind != CSV_Array && t->Kind != CSV_Record && t->Kind != CSV_Variant;
 }
 
+// CopyPlain into a fresh slot, without the string copy's call when there is no text (a number
+// carries none): the same value.
+inline void CopyPlainValue(TIfVariant* slot, const TIfVariant* lv) {
+  if (!lv->Str.empty()) {
+    CopyPlain(slot, lv);
+    return;
+  }
+  slot->VType = lv->VType;
+  slot->V = lv->V;
+  slot->Str.clear();
+  slot->Link = lv->Link;
+  slot->Link2 = lv->Link2;
+  slot->Link3 = lv->Link3;
+  slot->PropFlags = lv->PropFlags;
+}
+
 bool IntKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_SInt32; }
 
 // An integer value read with its kind's sign, and x cut to a kind's width and read back, as
@@ -83,34 +99,37 @@ int64_t NarrowTo(uint16_t k, uint64_t x) {
   }
 }
 
-// Integer operands under + - * div mod worked out as Perform works them out, level by level
-// and left to right, each result at its left operand's kind; false when an operand or
-// operator is another kind, or a divisor is 0 (Perform then says what that gives).
-bool IntegerExpression(TIfVariant* const* vals, const TPerformType* ops, const uint8_t* levels, size_t n,
-                       int64_t& out) {
+// Integers of kinds k under + - * div mod worked out as Perform works them out, level by level
+// and left to right, each result at its left operand's kind; false when an operator is another
+// one or a divisor is 0 (Perform then says what that gives).
+bool IntegerValues(const uint16_t* kinds, const int64_t* vals, const TPerformType* ops, const uint8_t* levels,
+                   size_t n, int64_t& out) {
   constexpr size_t kMax = 8;
-  if (n == 2) {
-    // One operator, the usual case.
-    const TIfVariant *l = vals[0], *r = vals[1];
-    if (!l || !r || !l->VType || !r->VType || !IntKind(l->VType->Kind) || !IntKind(r->VType->Kind)) return false;
-    const uint16_t lk = l->VType->Kind;
-    const int64_t a = IntOf(lk, l), b = IntOf(r->VType->Kind, r);
-    uint64_t x;
-    switch (ops[0]) {
-      case PtPlus: x = static_cast<uint64_t>(a) + static_cast<uint64_t>(b); break;
-      case ptMinus: x = static_cast<uint64_t>(a) - static_cast<uint64_t>(b); break;
-      case PtMul: x = static_cast<uint64_t>(a) * static_cast<uint64_t>(b); break;
+  auto apply = [](TPerformType op, int64_t a, int64_t b, uint64_t& r) {
+    switch (op) {
+      case PtPlus: r = static_cast<uint64_t>(a) + static_cast<uint64_t>(b); return true;
+      case ptMinus: r = static_cast<uint64_t>(a) - static_cast<uint64_t>(b); return true;
+      case PtMul: r = static_cast<uint64_t>(a) * static_cast<uint64_t>(b); return true;
       case PtIntDiv:
         if (b == 0) return false;
-        x = static_cast<uint64_t>(a / b);
-        break;
+        r = static_cast<uint64_t>(a / b);
+        return true;
       case PtIntMod:
         if (b == 0) return false;
-        x = static_cast<uint64_t>(a % b);
-        break;
+        r = static_cast<uint64_t>(a % b);
+        return true;
       default: return false;
     }
-    out = NarrowTo(lk, x);
+  };
+  if (n == 1) {
+    out = vals[0];
+    return true;
+  }
+  if (n == 2) {
+    // One operator, the usual case.
+    uint64_t r;
+    if (!apply(ops[0], vals[0], vals[1], r)) return false;
+    out = NarrowTo(kinds[0], r);
     return true;
   }
   if (n == 0 || n > kMax) return false;
@@ -119,14 +138,11 @@ bool IntegerExpression(TIfVariant* const* vals, const TPerformType* ops, const u
   TPerformType o[kMax];
   uint8_t lv[kMax];
   for (size_t i = 0; i < n; ++i) {
-    const TIfVariant* x = vals[i];
-    if (!x || !x->VType || !IntKind(x->VType->Kind)) return false;
-    k[i] = x->VType->Kind;
-    v[i] = IntOf(k[i], x);
+    k[i] = kinds[i];
+    v[i] = vals[i];
     if (i + 1 < n) {
       o[i] = ops[i];
       lv[i] = levels[i];
-      if (o[i] != PtPlus && o[i] != ptMinus && o[i] != PtMul && o[i] != PtIntDiv && o[i] != PtIntMod) return false;
     }
   }
   size_t count = n;
@@ -136,21 +152,8 @@ bool IntegerExpression(TIfVariant* const* vals, const TPerformType* ops, const u
         ++i;
         continue;
       }
-      const int64_t a = v[i], b = v[i + 1];
       uint64_t r;
-      switch (o[i]) {
-        case PtPlus: r = static_cast<uint64_t>(a) + static_cast<uint64_t>(b); break;
-        case ptMinus: r = static_cast<uint64_t>(a) - static_cast<uint64_t>(b); break;
-        case PtMul: r = static_cast<uint64_t>(a) * static_cast<uint64_t>(b); break;
-        case PtIntDiv:
-          if (b == 0) return false;
-          r = static_cast<uint64_t>(a / b);
-          break;
-        default:
-          if (b == 0) return false;
-          r = static_cast<uint64_t>(a % b);
-          break;
-      }
+      if (!apply(o[i], v[i], v[i + 1], r)) return false;
       v[i] = NarrowTo(k[i], r);
       for (size_t j = i + 1; j + 1 < count; ++j) {
         v[j] = v[j + 1];
@@ -166,6 +169,34 @@ bool IntegerExpression(TIfVariant* const* vals, const TPerformType* ops, const u
   if (count != 1) return false;
   out = v[0];
   return true;
+}
+
+// IntegerValues of values read as they are: false too when one is no integer.
+bool IntegerExpression(TIfVariant* const* vals, const TPerformType* ops, const uint8_t* levels, size_t n,
+                       int64_t& out) {
+  constexpr size_t kMax = 8;
+  if (n == 0 || n > kMax) return false;
+  int64_t v[kMax];
+  uint16_t k[kMax];
+  for (size_t i = 0; i < n; ++i) {
+    const TIfVariant* x = vals[i];
+    if (!x || !x->VType || !IntKind(x->VType->Kind)) return false;
+    k[i] = x->VType->Kind;
+    v[i] = IntOf(k[i], x);
+  }
+  return IntegerValues(k, v, ops, levels, n, out);
+}
+
+// Assign's store of an integer into an integer: the low bits at the target's width.
+void StoreIntTarget(TIfVariant* target, int64_t value) {
+  const uint64_t u = static_cast<uint64_t>(value);
+  switch (target->VType->Kind) {
+    case CSV_UByte:
+    case CSV_SByte: target->V.tu8 = static_cast<uint8_t>(u); break;
+    case CSV_UInt16:
+    case CSV_SInt16: target->V.tu16 = static_cast<uint16_t>(u); break;
+    default: target->V.tu32 = static_cast<uint32_t>(u); break;
+  }
 }
 
 uint8_t VisibilityOfDigit(char d) { return d == '1' ? 2 : d == '3' ? 6 : 4; }
@@ -1548,13 +1579,59 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
     if (!held) return -1;
   }
   TObjectCache::XExpr* const x = held;
+  const size_t nOperands = x->Operands.size();
+
+  // Integer literals, variables and fields into an integer: read where they lie, worked out
+  // and stored, nothing made. Anything else (a method, a member not yet looked up for these
+  // classes, another kind) is read below.
+  if (Error.ErrorCode == 0 && IntKind(target->VType->Kind) && nOperands <= TObjectCache::kMaxOperands) {
+    const uint16_t tk = target->VType->Kind;
+    // The kind a literal is read at, as below.
+    const uint16_t literalKind =
+        (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32) ? tk
+                                                                                                          : CSV_SInt32;
+    uint16_t kinds[TObjectCache::kMaxOperands];
+    int64_t vals[TObjectCache::kMaxOperands];
+    bool plain = true;
+    // A member found to be no field (a method) the last time: the reading below.
+    for (size_t i = 0; i < nOperands && plain; ++i)
+      if (x->Operands[i].HasMember && x->Operands[i].MField < 0) plain = false;
+    for (size_t i = 0; i < nOperands && plain; ++i) {
+      TObjectCache::XOperand& o = x->Operands[i];
+      if (o.Literal) {
+        kinds[i] = literalKind;
+        vals[i] = NarrowTo(literalKind, static_cast<uint64_t>(static_cast<int64_t>(o.IVal)));
+        continue;
+      }
+      TIfVariant* lv = GetVarLink(FindObjectName(o.Base, withList, locals));
+      if (lv && o.HasMember) {
+        auto* inst =
+            lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
+        lv = inst && !inst->Freed && inst->Vars && o.DeclCls == lv->VType && o.InstCls == inst->ClassType &&
+                     o.MField >= 0
+                 ? GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)))
+                 : nullptr;
+      }
+      if (!lv || !lv->VType || !IntKind(lv->VType->Kind)) {
+        plain = false;
+        break;
+      }
+      kinds[i] = lv->VType->Kind;
+      vals[i] = IntOf(kinds[i], lv);
+    }
+    int64_t value;
+    if (plain && IntegerValues(kinds, vals, x->Ops.data(), x->Levels.data(), nOperands, value)) {
+      Parser.SetCurrentIndex(x->EndIdx);
+      StoreIntTarget(target, value);
+      return 1;
+    }
+  }
 
   // The operands in calc's order, each as GetIdentifier and OperandOfIdentifier give it; a
   // case this does not cover is read from its tokens by them.
   static_assert(TObjectCache::kMaxOperands <= TOperandRun::kMax);
   TOperandRun run(*this);
   uint64_t epoch = objectCache_->Epoch;
-  const size_t nOperands = x->Operands.size();
   TIfVariant* pushed[TObjectCache::kMaxOperands] = {};
   for (size_t i = 0; i < nOperands; ++i) {
     // A method called by an operand before may have emptied the cache: what the rest found
@@ -1599,7 +1676,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
       } else if (!o.HasMember) {
         TIfVariant* lv = GetVarLink(var);
         if (lv && lv->VType && PlainKind(lv->VType->Kind)) {
-          CopyPlain(slot, lv);
+          CopyPlainValue(slot, lv);
           v = slot;
         } else {
           Parser.SetCurrentIndex(o.EndIdx);
@@ -1634,7 +1711,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
             TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(o.MField));
             TIfVariant* lv = GetVarLink(field);
             if (lv && lv->VType && PlainKind(lv->VType->Kind)) {
-              CopyPlain(slot, lv);
+              CopyPlainValue(slot, lv);
               v = slot;
             } else if (field) {
               Parser.SetCurrentIndex(o.EndIdx);
@@ -1682,15 +1759,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
   if (Error.ErrorCode == 0 && IntKind(target->VType->Kind)) {
     int64_t value;
     if (IntegerExpression(pushed, x->Ops.data(), x->Levels.data(), nOperands, value)) {
-      // Assign's store: the low bits at the target's width.
-      const uint64_t u = static_cast<uint64_t>(value);
-      switch (target->VType->Kind) {
-        case CSV_UByte:
-        case CSV_SByte: target->V.tu8 = static_cast<uint8_t>(u); break;
-        case CSV_UInt16:
-        case CSV_SInt16: target->V.tu16 = static_cast<uint16_t>(u); break;
-        default: target->V.tu32 = static_cast<uint32_t>(u); break;
-      }
+      StoreIntTarget(target, value);
       return 1;
     }
   }

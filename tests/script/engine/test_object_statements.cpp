@@ -216,6 +216,15 @@ const char* const kBodies[] = {
     "a := TA.Create; a.a1 := i; s := a.a1 < 2",
     "a := TA.Create; a.a1 := i; s := a.a1 / 2",
     "a := TA.Create; a.a1 := i; c := a; s := s + c.a1 * a.a1 - c.V",
+    // Literals are read at the target's kind (a BYTE target's at LONGINT's).
+    "a := TA.Create; a.a1 := i; y := a.a1 + 300; q := a.a1 + 300; z := 40000 + a.a1; w := 5 - a.a1; "
+    "s := s + y * 1000 + q * 100 + z; t := t + IntToStr(w) + '/'",
+    "a := TA.Create; with a do begin a1 := i + 250; y := a1 * 3 + 1; q := 1 - a1; z := a1 * a1 * a1 end; "
+    "s := s + y + q + z",
+    "b := TB.Create; b.a1 := i; b.b1 := 7; with b do s := s + b1 * a1 - 3 div a1 + V",
+    "a := TA.Create; a.a1 := i; s := 2147483647 + a.a1; t := t + IntToStr(s) + '/'",
+    "a := TA.Create; a.a1 := 0; s := 7 div a.a1",
+    "a := TA.Create; a.a1 := i; a.a1 := a.a1 * 3 + a.a1; s := s + a.a1",
 };
 
 struct Setting {
@@ -283,6 +292,12 @@ TEST(ObjectStatements, TableReachesTheRules) {
   EXPECT_EQ(run(kBodies[82]).code, EDivideByZero);
   EXPECT_EQ(run(kBodies[83]).code, EDivideByZero);
   EXPECT_EQ(run(kBodies[84]).code, ETypeMismatch);
+  // 302 kept as a BYTE (46); 300 read as a SHORTINT (44); 40000 as a SMALLINT (-25536); 5 as a
+  // CARDINAL; y * 1000 and q * 100 kept at their left operand's width: 200 - 108 - 25535 for
+  // i = 1, 176 - 8 - 25534 for i = 2.
+  EXPECT_EQ(run(kBodies[89]).lines, std::vector<std::string>{"-508094/3/"});
+  EXPECT_EQ(run(kBodies[92]).lines, std::vector<std::string>{"-2147483647-2147483648/-2147483647/"});
+  EXPECT_EQ(run(kBodies[93]).code, EDivideByZero);
 }
 
 }  // namespace
