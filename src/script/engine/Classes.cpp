@@ -199,6 +199,38 @@ void StoreIntTarget(TIfVariant* target, int64_t value) {
   }
 }
 
+// An expression of integer literals, variables and fields into a target of integer kind tk,
+// as RunObjectCalc reads it: `find` gives an operand's value where it lies (nil when it is to
+// be read otherwise). False when one is no integer, or IntegerValues says no.
+template <class Expr, class Find>
+bool IntegerOfShape(Expr& x, uint16_t tk, Find&& find, int64_t& out) {
+  constexpr size_t kMax = 8;
+  const size_t n = x.Operands.size();
+  if (n == 0 || n > kMax) return false;
+  // A member found to be no field (a method) the last time: read otherwise.
+  for (size_t i = 0; i < n; ++i)
+    if (x.Operands[i].HasMember && x.Operands[i].MField < 0) return false;
+  // The kind a literal is read at.
+  const uint16_t literalKind =
+      (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32) ? tk
+                                                                                                        : CSV_SInt32;
+  uint16_t kinds[kMax];
+  int64_t vals[kMax];
+  for (size_t i = 0; i < n; ++i) {
+    auto& o = x.Operands[i];
+    if (o.Literal) {
+      kinds[i] = literalKind;
+      vals[i] = NarrowTo(literalKind, static_cast<uint64_t>(static_cast<int64_t>(o.IVal)));
+      continue;
+    }
+    const TIfVariant* lv = find(o);
+    if (!lv || !lv->VType || !IntKind(lv->VType->Kind)) return false;
+    kinds[i] = lv->VType->Kind;
+    vals[i] = IntOf(kinds[i], lv);
+  }
+  return IntegerValues(kinds, vals, x.Ops.data(), x.Levels.data(), n, out);
+}
+
 uint8_t VisibilityOfDigit(char d) { return d == '1' ? 2 : d == '3' ? 6 : 4; }
 uint8_t VisibilityOfPropFlags(uint16_t f) {
   switch (f & 0x30) {
@@ -446,6 +478,9 @@ struct TIfPasScript::TObjectCache {
     std::vector<TPerformType> Ops;
     std::vector<uint8_t> Levels;
     int32_t EndIdx = 0;
+    // Not covered (State 1) only for having no member and no with list around it: the shape
+    // was read, up to EndIdx.
+    bool Plain = false;
   };
   // A method called while one runs may empty the cache under it: what is emptied while any
   // RunObjectCalc runs is kept aside until the outermost one is done.
@@ -619,7 +654,8 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   return inst;
 }
 
-void TIfPasScript::CheckMemberMemo() {
+// Every object path asks it first: inlined into each.
+__attribute__((always_inline)) void TIfPasScript::CheckMemberMemo() {
   const uint32_t typeCount = Types ? Types->List.Count() : 0;
   const uint64_t procVersion = Procedures ? Procedures->Version() : 0;
   if (memberMemoGeneration_ == Parser.Generation() && memberMemoTypes_ == Types && memberMemoTypeCount_ == typeCount &&
@@ -1257,11 +1293,33 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     return x && x->State == 2 && x->StopOn == CSTI_SemiColon;
   };
   auto runCalc = [&](TIfVariant* target) -> int {
-    if (objectExpression(Parser.CurrentIndex())) {
+    const int32_t at = Parser.CurrentIndex();
+    const auto& exprs = objectCache_->Exprs;
+    TObjectCache::XExpr* known =
+        at >= 0 && static_cast<size_t>(at) < exprs.size() ? exprs[static_cast<size_t>(at)].get() : nullptr;
+    const bool noWith = !withList || withList->Count() == 0;
+    // Not read yet, an object expression, or one of numbers only outside any with statement.
+    if (!known || (known->StopOn == CSTI_SemiColon && (known->State == 2 || (known->State == 1 && known->Plain && noWith)))) {
       TNestGuard nest(*this);  // calc's own level
       if (!nest.Enter()) return 0;
-      const int r = RunObjectCalc(withList, locals, GetVarLink(target), CSTI_SemiColon);
-      if (r >= 0) return r;
+      TIfVariant* t = GetVarLink(target);
+      if (known && known->State == 1) {
+        int64_t value;
+        if (Error.ErrorCode == 0 && t && t->VType && IntKind(t->VType->Kind) &&
+            IntegerOfShape(*known, t->VType->Kind,
+                           [&](TObjectCache::XOperand& o) -> const TIfVariant* {
+                             return GetVarLink(FindObjectName(o.Base, withList, locals));
+                           },
+                           value)) {
+          Parser.SetCurrentIndex(known->EndIdx);
+          StoreIntTarget(t, value);
+          return 1;
+        }
+        Parser.SetCurrentIndex(at);
+      } else {
+        const int r = RunObjectCalc(withList, locals, t, CSTI_SemiColon);
+        if (r >= 0) return r;
+      }
     }
     return calc(withList, locals, target, CSTI_SemiColon) ? 1 : 0;
   };
@@ -1568,6 +1626,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
       }
       if (made->Operands.empty() || made->Operands.size() != made->Ops.size() + 1) return false;
       made->EndIdx = Parser.CurrentIndex();
+      made->Plain = !objects;
       return objects;
     };
     if (readShape()) made->State = 2;
@@ -1584,43 +1643,20 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
   // Integer literals, variables and fields into an integer: read where they lie, worked out
   // and stored, nothing made. Anything else (a method, a member not yet looked up for these
   // classes, another kind) is read below.
-  if (Error.ErrorCode == 0 && IntKind(target->VType->Kind) && nOperands <= TObjectCache::kMaxOperands) {
-    const uint16_t tk = target->VType->Kind;
-    // The kind a literal is read at, as below.
-    const uint16_t literalKind =
-        (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32) ? tk
-                                                                                                          : CSV_SInt32;
-    uint16_t kinds[TObjectCache::kMaxOperands];
-    int64_t vals[TObjectCache::kMaxOperands];
-    bool plain = true;
-    // A member found to be no field (a method) the last time: the reading below.
-    for (size_t i = 0; i < nOperands && plain; ++i)
-      if (x->Operands[i].HasMember && x->Operands[i].MField < 0) plain = false;
-    for (size_t i = 0; i < nOperands && plain; ++i) {
-      TObjectCache::XOperand& o = x->Operands[i];
-      if (o.Literal) {
-        kinds[i] = literalKind;
-        vals[i] = NarrowTo(literalKind, static_cast<uint64_t>(static_cast<int64_t>(o.IVal)));
-        continue;
-      }
+  if (Error.ErrorCode == 0 && IntKind(target->VType->Kind)) {
+    int64_t value;
+    auto find = [&](TObjectCache::XOperand& o) -> const TIfVariant* {
       TIfVariant* lv = GetVarLink(FindObjectName(o.Base, withList, locals));
       if (lv && o.HasMember) {
-        auto* inst =
-            lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
+        auto* inst = lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
         lv = inst && !inst->Freed && inst->Vars && o.DeclCls == lv->VType && o.InstCls == inst->ClassType &&
                      o.MField >= 0
                  ? GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)))
                  : nullptr;
       }
-      if (!lv || !lv->VType || !IntKind(lv->VType->Kind)) {
-        plain = false;
-        break;
-      }
-      kinds[i] = lv->VType->Kind;
-      vals[i] = IntOf(kinds[i], lv);
-    }
-    int64_t value;
-    if (plain && IntegerValues(kinds, vals, x->Ops.data(), x->Levels.data(), nOperands, value)) {
+      return lv;
+    };
+    if (IntegerOfShape(*x, target->VType->Kind, find, value)) {
       Parser.SetCurrentIndex(x->EndIdx);
       StoreIntTarget(target, value);
       return 1;

@@ -225,6 +225,13 @@ const char* const kBodies[] = {
     "a := TA.Create; a.a1 := i; s := 2147483647 + a.a1; t := t + IntToStr(s) + '/'",
     "a := TA.Create; a.a1 := 0; s := 7 div a.a1",
     "a := TA.Create; a.a1 := i; a.a1 := a.a1 * 3 + a.a1; s := s + a.a1",
+    // Numbers only into a member: literals beyond LONGINT, hex, names that are no variable.
+    "a := TA.Create; a.a1 := 3000000000 + i; s := s + a.a1; a.a1 := $FFFFFFFF * i - 2; s := s + a.a1",
+    "a := TA.Create; y := 200; a.a1 := y * 2 + i mod 2; s := s + a.a1; a.a1 := i div 0",
+    "a := TA.Create; a.a1 := s * i - Length; s := a.a1",
+    "a := TA.Create; a.a1 := i < 3; s := a.a1",
+    "a := TA.Create; a.a1 := t; s := a.a1",
+    "a := TA.Create; a.a1 := TA; s := a.a1",
 };
 
 struct Setting {
