@@ -44,6 +44,193 @@ void ForEachField(std::string_view f, F&& fn) {
   }
 }
 
+// A value set back to what a fresh one of its type is: all zero, owning nothing.
+void ResetValue(TIfVariant* v) {
+  v->Flags = 0;
+  std::memset(&v->V, 0, sizeof v->V);
+  v->Str.clear();
+  v->Link = v->Link2 = v->Link3 = nullptr;
+  v->PropFlags = 0;
+}
+
+// Kinds whose fresh value owns nothing: set back with ResetValue, it is a fresh one.
+bool OwnsNothing(const TTypeRec* t) {
+  return t && t->Kind != CSV_Array && t->Kind != CSV_Record && t->Kind != CSV_Variant;
+}
+
+// CopyPlain into a fresh slot, without the string copy's call when there is no text (a number
+// carries none): the same value.
+inline void CopyPlainValue(TIfVariant* slot, const TIfVariant* lv) {
+  if (!lv->Str.empty()) {
+    CopyPlain(slot, lv);
+    return;
+  }
+  slot->VType = lv->VType;
+  slot->V = lv->V;
+  slot->Str.clear();
+  slot->Link = lv->Link;
+  slot->Link2 = lv->Link2;
+  slot->Link3 = lv->Link3;
+  slot->PropFlags = lv->PropFlags;
+}
+
+bool IntKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_SInt32; }
+
+// An integer value read with its kind's sign, and x cut to a kind's width and read back, as
+// the operators store and read integer results.
+int64_t IntOf(uint16_t k, const TIfVariant* v) {
+  switch (k) {
+    case CSV_UByte: return v->V.tu8;
+    case CSV_SByte: return v->V.ts8;
+    case CSV_UInt16: return v->V.tu16;
+    case CSV_SInt16: return v->V.ts16;
+    case CSV_UInt32: return v->V.tu32;
+    default: return v->V.ts32;
+  }
+}
+int64_t NarrowTo(uint16_t k, uint64_t x) {
+  switch (k) {
+    case CSV_UByte: return static_cast<uint8_t>(x);
+    case CSV_SByte: return static_cast<int8_t>(static_cast<uint8_t>(x));
+    case CSV_UInt16: return static_cast<uint16_t>(x);
+    case CSV_SInt16: return static_cast<int16_t>(static_cast<uint16_t>(x));
+    case CSV_UInt32: return static_cast<uint32_t>(x);
+    default: return static_cast<int32_t>(static_cast<uint32_t>(x));
+  }
+}
+
+// Integers of kinds k under + - * div mod worked out as Perform works them out, level by level
+// and left to right, each result at its left operand's kind; false when an operator is another
+// one or a divisor is 0 (Perform then says what that gives).
+bool IntegerValues(const uint16_t* kinds, const int64_t* vals, const TPerformType* ops, const uint8_t* levels,
+                   size_t n, int64_t& out) {
+  constexpr size_t kMax = 8;
+  auto apply = [](TPerformType op, int64_t a, int64_t b, uint64_t& r) {
+    switch (op) {
+      case PtPlus: r = static_cast<uint64_t>(a) + static_cast<uint64_t>(b); return true;
+      case ptMinus: r = static_cast<uint64_t>(a) - static_cast<uint64_t>(b); return true;
+      case PtMul: r = static_cast<uint64_t>(a) * static_cast<uint64_t>(b); return true;
+      case PtIntDiv:
+        if (b == 0) return false;
+        r = static_cast<uint64_t>(a / b);
+        return true;
+      case PtIntMod:
+        if (b == 0) return false;
+        r = static_cast<uint64_t>(a % b);
+        return true;
+      default: return false;
+    }
+  };
+  if (n == 1) {
+    out = vals[0];
+    return true;
+  }
+  if (n == 2) {
+    // One operator, the usual case.
+    uint64_t r;
+    if (!apply(ops[0], vals[0], vals[1], r)) return false;
+    out = NarrowTo(kinds[0], r);
+    return true;
+  }
+  if (n == 0 || n > kMax) return false;
+  int64_t v[kMax];
+  uint16_t k[kMax];
+  TPerformType o[kMax];
+  uint8_t lv[kMax];
+  for (size_t i = 0; i < n; ++i) {
+    k[i] = kinds[i];
+    v[i] = vals[i];
+    if (i + 1 < n) {
+      o[i] = ops[i];
+      lv[i] = levels[i];
+    }
+  }
+  size_t count = n;
+  for (int level = 1; level <= 3; ++level) {
+    for (size_t i = 0; i + 1 < count;) {
+      if (lv[i] != level) {
+        ++i;
+        continue;
+      }
+      uint64_t r;
+      if (!apply(o[i], v[i], v[i + 1], r)) return false;
+      v[i] = NarrowTo(k[i], r);
+      for (size_t j = i + 1; j + 1 < count; ++j) {
+        v[j] = v[j + 1];
+        k[j] = k[j + 1];
+      }
+      for (size_t j = i; j + 2 < count; ++j) {
+        o[j] = o[j + 1];
+        lv[j] = lv[j + 1];
+      }
+      --count;
+    }
+  }
+  if (count != 1) return false;
+  out = v[0];
+  return true;
+}
+
+// IntegerValues of values read as they are: false too when one is no integer.
+bool IntegerExpression(TIfVariant* const* vals, const TPerformType* ops, const uint8_t* levels, size_t n,
+                       int64_t& out) {
+  constexpr size_t kMax = 8;
+  if (n == 0 || n > kMax) return false;
+  int64_t v[kMax];
+  uint16_t k[kMax];
+  for (size_t i = 0; i < n; ++i) {
+    const TIfVariant* x = vals[i];
+    if (!x || !x->VType || !IntKind(x->VType->Kind)) return false;
+    k[i] = x->VType->Kind;
+    v[i] = IntOf(k[i], x);
+  }
+  return IntegerValues(k, v, ops, levels, n, out);
+}
+
+// Assign's store of an integer into an integer: the low bits at the target's width.
+void StoreIntTarget(TIfVariant* target, int64_t value) {
+  const uint64_t u = static_cast<uint64_t>(value);
+  switch (target->VType->Kind) {
+    case CSV_UByte:
+    case CSV_SByte: target->V.tu8 = static_cast<uint8_t>(u); break;
+    case CSV_UInt16:
+    case CSV_SInt16: target->V.tu16 = static_cast<uint16_t>(u); break;
+    default: target->V.tu32 = static_cast<uint32_t>(u); break;
+  }
+}
+
+// An expression of integer literals, variables and fields into a target of integer kind tk,
+// as RunObjectCalc reads it: `find` gives an operand's value where it lies (nil when it is to
+// be read otherwise). False when one is no integer, or IntegerValues says no.
+template <class Expr, class Find>
+bool IntegerOfShape(Expr& x, uint16_t tk, Find&& find, int64_t& out) {
+  constexpr size_t kMax = 8;
+  const size_t n = x.Operands.size();
+  if (n == 0 || n > kMax) return false;
+  // A member found to be no field (a method) the last time: read otherwise.
+  for (size_t i = 0; i < n; ++i)
+    if (x.Operands[i].HasMember && x.Operands[i].MField < 0) return false;
+  // The kind a literal is read at.
+  const uint16_t literalKind =
+      (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32) ? tk
+                                                                                                        : CSV_SInt32;
+  uint16_t kinds[kMax];
+  int64_t vals[kMax];
+  for (size_t i = 0; i < n; ++i) {
+    auto& o = x.Operands[i];
+    if (o.Literal) {
+      kinds[i] = literalKind;
+      vals[i] = NarrowTo(literalKind, static_cast<uint64_t>(static_cast<int64_t>(o.IVal)));
+      continue;
+    }
+    const TIfVariant* lv = find(o);
+    if (!lv || !lv->VType || !IntKind(lv->VType->Kind)) return false;
+    kinds[i] = lv->VType->Kind;
+    vals[i] = IntOf(kinds[i], lv);
+  }
+  return IntegerValues(kinds, vals, x.Ops.data(), x.Levels.data(), n, out);
+}
+
 uint8_t VisibilityOfDigit(char d) { return d == '1' ? 2 : d == '3' ? 6 : 4; }
 uint8_t VisibilityOfPropFlags(uint16_t f) {
   switch (f & 0x30) {
@@ -119,8 +306,70 @@ struct TIfPasScript::TObjectCache {
     std::vector<FieldSlot> Fields;
     std::vector<PropSlot> Props;
     uint64_t AnonGeneration = 0;
+    // No member owns anything a fresh value would not (no array, record or variant): a freed
+    // object's whole variable table can be set back to a fresh object's, entry by entry,
+    // instead of being given up and made again.
+    bool Keepable = false;
+    std::vector<TIfList*> Kept;
+    Layout() = default;
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+    ~Layout() {
+      // The types may be gone by now; the values own nothing that needs them.
+      for (TIfList* l : Kept) {
+        for (uint32_t i = 0; i < l->Count(); ++i)
+          if (TIfVariant* v = VM_Get(l, i)) v->VType = nullptr;
+        VM_Destroy(l);
+      }
+    }
+    // The table is still as this layout made it: the same entries under the same names.
+    // Its values own nothing either, whatever they were set to.
+    bool Made(TIfList* vars) const {
+      if (!vars || vars->Count() != Fields.size() + Props.size()) return false;
+      void* const* items = vars->Data();
+      for (size_t i = 0; i < Fields.size(); ++i) {
+        auto* e = static_cast<TIFNamedVariable*>(items[i]);
+        if (!e->Value || (e->Value->VType && !OwnsNothing(e->Value->VType)) || e->NameHash != Fields[i].Hash ||
+            e->Name != Fields[i].Name)
+          return false;
+      }
+      for (size_t i = Fields.size(); i < Fields.size() + Props.size(); ++i) {
+        auto* e = static_cast<TIFNamedVariable*>(items[i]);
+        if (!e->Value || (e->Value->VType && !OwnsNothing(e->Value->VType)) || !e->Name.empty()) return false;
+      }
+      return true;
+    }
   };
   std::unordered_map<TTypeRec*, std::unique_ptr<Layout>> Layouts;
+  // The layout found last, as a loop makes and frees objects of one class.
+  TTypeRec* LastLayoutCls = nullptr;
+  Layout* LastLayout = nullptr;
+  Layout* Latest(TTypeRec* cls) {
+    if (cls == LastLayoutCls && LastLayout) return LastLayout;
+    auto found = Layouts.find(cls);
+    return found == Layouts.end() ? nullptr : found->second.get();
+  }
+  // cls's layout while the classes it was read from are as they were then; nil otherwise.
+  Layout* Held(TTypeRec* cls, const TTypeManager* types) {
+    Layout* l;
+    if (cls == LastLayoutCls && LastLayout) {
+      l = LastLayout;
+    } else {
+      auto found = Layouts.find(cls);
+      if (found == Layouts.end()) return nullptr;
+      l = found->second.get();
+    }
+    if (types && l->AnonGeneration != types->AnonGeneration) return nullptr;
+    for (const auto& c : l->Chain) {
+      if (c.Type->Kind != CSV_Class || c.Type->Ext != c.Ext || c.Ext->Parent != c.Parent ||
+          c.Ext->Fields.size() != c.FieldsSize || c.Ext->Properties.Count() != c.PropCount ||
+          c.Ext->FieldBase != c.FieldBase || c.Ext->PropertyBase != c.PropertyBase)
+        return nullptr;
+    }
+    LastLayoutCls = cls;
+    LastLayout = l;
+    return l;
+  }
 
   // Member lookups by the token position they were made at, checked against the whole key.
   static constexpr uint32_t kSlots = 256;
@@ -161,6 +410,9 @@ struct TIfPasScript::TObjectCache {
     int64_t Field = -1;
     TProcedure* Method = nullptr;
     TProcedure* Destroy = nullptr;
+    // kCreate: a variable type Cls was found to descend from (the classes stay as they are
+    // while the cache holds).
+    TTypeRec* FitsType = nullptr;
   };
   std::vector<Stmt> Stmts;
 
@@ -226,9 +478,25 @@ struct TIfPasScript::TObjectCache {
     std::vector<TPerformType> Ops;
     std::vector<uint8_t> Levels;
     int32_t EndIdx = 0;
+    // Not covered (State 1) only for having no member and no with list around it: the shape
+    // was read, up to EndIdx.
+    bool Plain = false;
   };
-  // Shared: a method called while one runs may empty the cache under it.
+  // A method called while one runs may empty the cache under it: what is emptied while any
+  // RunObjectCalc runs is kept aside until the outermost one is done.
   std::vector<std::shared_ptr<XExpr>> Exprs;
+  uint32_t ExprsRunning = 0;
+  std::vector<std::shared_ptr<XExpr>> RetiredExprs;
+  void ResetExprs(size_t n) {
+    if (ExprsRunning)
+      for (auto& e : Exprs)
+        if (e) RetiredExprs.push_back(std::move(e));
+    Exprs.assign(n, nullptr);
+  }
+  void PutExpr(size_t i, std::shared_ptr<XExpr> e) {
+    if (Exprs[i] && ExprsRunning) RetiredExprs.push_back(std::move(Exprs[i]));
+    Exprs[i] = std::move(e);
+  }
   uint64_t Epoch = 0;  // grows with every Clear
   // Variable tables of objects TOBJECT's Free gave up, emptied, for the next objects made: a
   // table's entry array is the larger part of a small object.
@@ -247,11 +515,13 @@ struct TIfPasScript::TObjectCache {
   }
 
   void Clear() {
+    LastLayoutCls = nullptr;
+    LastLayout = nullptr;
     Layouts.clear();
     for (auto& e : FieldAt) e.Used = false;
     for (auto& e : ProcAt) e.Used = false;
     Stmts.clear();
-    Exprs.clear();
+    ResetExprs(0);
     ForgetFrames();
     ++Epoch;
   }
@@ -270,21 +540,8 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   static const uint32_t kEmptyNameHash = MKHash(std::string_view());
   cls = GetTypeLink(cls);
   CheckMemberMemo();
-  // A layout holds while the classes it was read from are as they were then.
-  auto stillHolds = [this](const TObjectCache::Layout& l) {
-    if (Types && l.AnonGeneration != Types->AnonGeneration) return false;
-    for (const auto& c : l.Chain) {
-      if (c.Type->Kind != CSV_Class || c.Type->Ext != c.Ext || c.Ext->Parent != c.Parent ||
-          c.Ext->Fields.size() != c.FieldsSize || c.Ext->Properties.Count() != c.PropCount ||
-          c.Ext->FieldBase != c.FieldBase || c.Ext->PropertyBase != c.PropertyBase)
-        return false;
-    }
-    return true;
-  };
-  auto& layouts = objectCache_->Layouts;
-  auto found = layouts.find(cls);
-  TObjectCache::Layout* layout = found != layouts.end() ? found->second.get() : nullptr;
-  if (!layout || !stillHolds(*layout)) {
+  TObjectCache::Layout* layout = objectCache_->Held(cls, Types);
+  if (!layout) {
     auto made = std::make_unique<TObjectCache::Layout>();
     made->AnonGeneration = Types ? Types->AnonGeneration : 0;
     std::vector<TTypeRec*> chain;
@@ -327,13 +584,50 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
         made->Props.push_back(p);
       }
     }
+    made->Keepable = true;
+    for (const auto& f : made->Fields)
+      if (!OwnsNothing(f.Type) || GetTypeLink(f.Type) != f.Type) made->Keepable = false;
+    for (const auto& p : made->Props)
+      if (!OwnsNothing(p.Type) || GetTypeLink(p.Type) != p.Type) made->Keepable = false;
     layout = made.get();
     // TM_Add may have added a type and so emptied the cache: look the slot up again.
     CheckMemberMemo();
+    objectCache_->LastLayoutCls = nullptr;
+    objectCache_->LastLayout = nullptr;
     objectCache_->Layouts[cls] = std::move(made);
   }
   auto* inst = new TCreatedClass();
   inst->ClassType = cls;
+  if (layout->Keepable && !layout->Kept.empty()) {
+    // A freed object's table, its entries set back to what CreateCajVariant and the links
+    // below make of them.
+    TIfList* vars = layout->Kept.back();
+    layout->Kept.pop_back();
+    inst->Vars = vars;
+    Instances.Add(inst);
+    void* const* items = vars->Data();
+    const size_t nFields = layout->Fields.size();
+    for (size_t i = 0; i < nFields; ++i) {
+      TIfVariant* v = static_cast<TIFNamedVariable*>(items[i])->Value;
+      v->VType = layout->Fields[i].Type;
+      ResetValue(v);
+      v->Flags = layout->Fields[i].Flags;
+    }
+    for (size_t i = 0; i < layout->Props.size(); ++i) {
+      const auto& p = layout->Props[i];
+      TIfVariant* v = static_cast<TIFNamedVariable*>(items[nFields + i])->Value;
+      v->VType = p.Type;
+      ResetValue(v);
+      v->Link = inst;
+      v->PropFlags = p.PropFlags;
+      v->Flags = p.Flags;
+      v->Link2 = p.ReadField ? (p.Read < 0 ? nullptr : VM_Get(vars, static_cast<uint32_t>(p.Read)))
+                             : reinterpret_cast<void*>(p.Read);
+      v->Link3 = p.WriteField ? (p.Write < 0 ? nullptr : VM_Get(vars, static_cast<uint32_t>(p.Write)))
+                              : reinterpret_cast<void*>(p.Write);
+    }
+    return inst;
+  }
   if (!objectCache_->SpareLists.empty()) {
     inst->Vars = objectCache_->SpareLists.back();
     objectCache_->SpareLists.pop_back();
@@ -360,22 +654,26 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   return inst;
 }
 
-void TIfPasScript::CheckMemberMemo() {
+// Every object path asks it first: inlined into each.
+__attribute__((always_inline)) void TIfPasScript::CheckMemberMemo() {
   const uint32_t typeCount = Types ? Types->List.Count() : 0;
   const uint64_t procVersion = Procedures ? Procedures->Version() : 0;
   if (memberMemoGeneration_ == Parser.Generation() && memberMemoTypes_ == Types && memberMemoTypeCount_ == typeCount &&
       memberMemoProcVersion_ == procVersion && objectCache_)
     return;
-  fieldMemo_.clear();
-  procMemo_.clear();
-  if (objectCache_)
-    objectCache_->Clear();
-  else
-    objectCache_.reset(new TObjectCache());
-  memberMemoGeneration_ = Parser.Generation();
-  memberMemoTypes_ = Types;
-  memberMemoTypeCount_ = typeCount;
-  memberMemoProcVersion_ = procVersion;
+  // Out of line, so that the check above is all a caller carries.
+  [this, typeCount, procVersion]() __attribute__((noinline)) {
+    fieldMemo_.clear();
+    procMemo_.clear();
+    if (objectCache_)
+      objectCache_->Clear();
+    else
+      objectCache_.reset(new TObjectCache());
+    memberMemoGeneration_ = Parser.Generation();
+    memberMemoTypes_ = Types;
+    memberMemoTypeCount_ = typeCount;
+    memberMemoProcVersion_ = procVersion;
+  }();
 }
 
 bool TIfPasScript::GetClassVariable2(TCreatedClass* inst, TTypeRec* cls, const std::string& name, bool inside,
@@ -746,14 +1044,6 @@ namespace {
 // zero and owns nothing.
 bool KeptResultKind(const TTypeRec* t) { return !t || (t->Kind >= CSV_UByte && t->Kind <= CSV_Bool); }
 
-void ResetValue(TIfVariant* v) {
-  v->Flags = 0;
-  std::memset(&v->V, 0, sizeof v->V);
-  v->Str.clear();
-  v->Link = v->Link2 = v->Link3 = nullptr;
-  v->PropFlags = 0;
-}
-
 }  // namespace
 
 TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
@@ -824,7 +1114,20 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     info = nullptr;  // the body may empty the cache
     if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(f->Vars);
     if (ok) {
-      ok = RunBegin(f->With, f->Vars, false);
+      if (Parser.CurrTokenID() == CSTII_begin) {
+        // RunBegin on the body's begin, without going through it: one level for the block,
+        // then its statement list (never compiled with a with list).
+        TNestGuard nest(*this);
+        if (!nest.Enter()) {
+          ok = false;
+        } else {
+          innerBlock_ = false;
+          Parser.Next();
+          ok = RunBlockLoop(f->With, f->Vars, 0);
+        }
+      } else {
+        ok = RunBegin(f->With, f->Vars, false);
+      }
       if (!ok && Error.ErrorCode == EExitCommand) {
         RunError(this, 0);
         ok = true;
@@ -981,7 +1284,49 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
   }
   // Without a with list the compiled assignment has an assignment; with one, the name is
   // found here.
-  if (s->Kind == TObjectCache::kAssign && (!withList || withList->Count() == 0)) return -1;
+  // The expression after ":=" read by RunObjectCalc before: calc's compiled form is not asked
+  // first (either gives what the tokens give).
+  auto objectExpression = [&](int32_t at) {
+    const auto& exprs = objectCache_->Exprs;
+    if (at < 0 || static_cast<size_t>(at) >= exprs.size()) return false;
+    const auto& x = exprs[static_cast<size_t>(at)];
+    return x && x->State == 2 && x->StopOn == CSTI_SemiColon;
+  };
+  auto runCalc = [&](TIfVariant* target) -> int {
+    const int32_t at = Parser.CurrentIndex();
+    const auto& exprs = objectCache_->Exprs;
+    TObjectCache::XExpr* known =
+        at >= 0 && static_cast<size_t>(at) < exprs.size() ? exprs[static_cast<size_t>(at)].get() : nullptr;
+    const bool noWith = !withList || withList->Count() == 0;
+    // Not read yet, an object expression, or one of numbers only outside any with statement.
+    if (!known || (known->StopOn == CSTI_SemiColon && (known->State == 2 || (known->State == 1 && known->Plain && noWith)))) {
+      TNestGuard nest(*this);  // calc's own level
+      if (!nest.Enter()) return 0;
+      TIfVariant* t = GetVarLink(target);
+      if (known && known->State == 1) {
+        int64_t value;
+        if (Error.ErrorCode == 0 && t && t->VType && IntKind(t->VType->Kind) &&
+            IntegerOfShape(*known, t->VType->Kind,
+                           [&](TObjectCache::XOperand& o) -> const TIfVariant* {
+                             return GetVarLink(FindObjectName(o.Base, withList, locals));
+                           },
+                           value)) {
+          Parser.SetCurrentIndex(known->EndIdx);
+          StoreIntTarget(t, value);
+          return 1;
+        }
+        Parser.SetCurrentIndex(at);
+      } else {
+        const int r = RunObjectCalc(withList, locals, t, CSTI_SemiColon);
+        if (r >= 0) return r;
+      }
+    }
+    return calc(withList, locals, target, CSTI_SemiColon) ? 1 : 0;
+  };
+  // Without a with list the compiled assignment has the assignment, unless its expression is
+  // an object expression.
+  if (s->Kind == TObjectCache::kAssign && (!withList || withList->Count() == 0) && !objectExpression(s->EndIdx))
+    return -1;
   // The variable, found where GetIdentifier finds it.
   TIfVariant* var = FindObjectName(s->Base, withList, locals);
   Parser.SetCurrentIndex(idx);
@@ -997,13 +1342,15 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
       if (!nest.Enter()) return 0;
     }
     Parser.SetCurrentIndex(s->EndIdx);
-    return calc(withList, locals, rv, CSTI_SemiColon) ? 1 : 0;
+    return runCalc(rv);
   }
   if (s->Kind == TObjectCache::kCreate) {
     // Inside a with statement the class's name may be an entry's member.
     if (withList && withList->Count() != 0) return -1;
-    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class || !ClassDescendsFrom(s->Cls, rv->VType))
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class ||
+        (rv->VType != s->FitsType && !ClassDescendsFrom(s->Cls, rv->VType)))
       return -1;
+    s->FitsType = rv->VType;
     // As the general path: the object made by TOBJECT's Create, a clear error record, the
     // reference stored.
     TCreatedClass* inst = CreateInstance(s->Cls);
@@ -1061,7 +1408,7 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
       if (!nest.Enter()) return 0;
     }
     Parser.SetCurrentIndex(s->EndIdx);
-    return calc(withList, locals, target, CSTI_SemiColon) ? 1 : 0;
+    return runCalc(target);
   }
   // A method called as a statement.
   if (s->Field >= 0 || !s->Method) return -1;
@@ -1069,7 +1416,13 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     if (!IsRootDestroy(s->Destroy)) return -1;
     // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
     RunError(this, 0);
-    if (objectCache_->SpareLists.size() < 64) {
+    // The layout the class had last: Made checks the table against it, and CreateInstance
+    // takes a kept table only from a layout that still holds.
+    TObjectCache::Layout* layout = objectCache_->Latest(inst->ClassType);
+    if (layout && layout->Keepable && layout->Kept.size() < 64 && layout->Made(inst->Vars)) {
+      // Kept whole: the next object of the class takes it over (CreateInstance).
+      layout->Kept.push_back(inst->Vars);
+    } else if (objectCache_->SpareLists.size() < 64) {
       VM_Clear(inst->Vars);
       objectCache_->SpareLists.push_back(inst->Vars);
     } else {
@@ -1101,75 +1454,96 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
 
 TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
   const uint32_t withCount = withList ? withList->Count() : 0;
-  if (withCount > TObjectName::kMaxWith) return nullptr;
-  TCreatedClass* entryInst[TObjectName::kMaxWith] = {};
-  TIfVariant* entries[TObjectName::kMaxWith] = {};
-  for (uint32_t w = 0; w < withCount; ++w) {
-    TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
-    auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
-                                                                          : nullptr;
-    // A record, a nil or freed object: GetIdentifier's own walk decides.
-    if (!inst || inst->Freed || !inst->Vars) return nullptr;
-    entries[w] = entry;
-    entryInst[w] = inst;
-    if (o.Resolved && (o.WithDecl[w] != entry->VType || o.WithInst[w] != inst->ClassType)) o.Resolved = false;
-  }
-  if (o.Resolved && o.WithCount != withCount) o.Resolved = false;
-  if (o.Resolved && o.Where != 1) {
-    const bool localsSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion);
-    if (!localsSame || (o.Where == 3 && o.VarsVersion != Variables->Version())) o.Resolved = false;
-  }
-  if (!o.Resolved) {
-    Parser.SetCurrentIndex(o.Idx);
-    o.WithCount = withCount;
-    o.Where = 0;
-    bool fast = true;
-    for (uint32_t w = 0; w < withCount && fast && o.Where == 0; ++w) {
-      TCreatedClass* inst = entryInst[w];
-      o.WithDecl[w] = entries[w]->VType;
-      o.WithInst[w] = inst->ClassType;
-      TIfVariant* field = nullptr;
-      if (GetClassVariable2(inst, entries[w]->VType, o.Name, true, field)) {
-        for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
-          if (VM_Get(inst->Vars, k) == field) {
-            o.Where = 1;
-            o.Entry = w;
-            o.Slot = k;
-            break;
-          }
-        if (o.Where == 0) fast = false;
-        break;
+  // A name found before stays where it was while the with entries are objects of the same
+  // classes and the tables it was found in keep their entries: what the walk below concludes,
+  // without the walk.
+  if (o.Resolved && o.WithCount == withCount && withCount <= 1) {
+    const bool tablesSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion) &&
+                            (o.Where == 2 || o.VarsVersion == Variables->Version());
+    if (withCount == 0) {
+      if (o.Where >= 2 && tablesSame) return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
+    } else {
+      TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(0)));
+      auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
+                                                                            : nullptr;
+      if (inst && !inst->Freed && inst->Vars && o.WithDecl[0] == entry->VType && o.WithInst[0] == inst->ClassType) {
+        if (o.Where == 1) return VM_Get(inst->Vars, o.Slot);
+        if (tablesSame) return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
       }
-      TProcedure* m = nullptr;
-      if (GetClassProcedure(nullptr, entries[w]->VType, o.Name, true, m)) fast = false;
     }
-    for (uint32_t w = o.Where == 1 ? o.Entry + 1 : withCount; fast && w < withCount; ++w) {
-      o.WithDecl[w] = entries[w]->VType;
-      o.WithInst[w] = entryInst[w]->ClassType;
+  }
+  // Out of line, so that the case above carries nothing of it.
+  return [&]() __attribute__((noinline)) -> TIfVariant* {
+    if (withCount > TObjectName::kMaxWith) return nullptr;
+    TCreatedClass* entryInst[TObjectName::kMaxWith] = {};
+    TIfVariant* entries[TObjectName::kMaxWith] = {};
+    for (uint32_t w = 0; w < withCount; ++w) {
+      TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(w)));
+      auto* inst = entry && entry->VType && entry->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(entry->Link)
+                                                                            : nullptr;
+      // A record, a nil or freed object: GetIdentifier's own walk decides.
+      if (!inst || inst->Freed || !inst->Vars) return nullptr;
+      entries[w] = entry;
+      entryInst[w] = inst;
+      if (o.Resolved && (o.WithDecl[w] != entry->VType || o.WithInst[w] != inst->ClassType)) o.Resolved = false;
     }
-    if (fast && o.Where == 0) {
-      if (TypeNamedHere(o.Name)) {
-        fast = false;
-      } else {
-        int32_t k = locals ? VM_Find(locals, o.Name) : -1;
-        if (k >= 0) {
-          o.Where = 2;
-        } else {
-          k = VM_Find(Variables, o.Name);
-          if (k >= 0) o.Where = 3;
-          else fast = false;
+    if (o.Resolved && o.WithCount != withCount) o.Resolved = false;
+    if (o.Resolved && o.Where != 1) {
+      const bool localsSame = locals == o.HeldLocals && (!locals || locals->Version() == o.HeldVersion);
+      if (!localsSame || (o.Where == 3 && o.VarsVersion != Variables->Version())) o.Resolved = false;
+    }
+    if (!o.Resolved) {
+      Parser.SetCurrentIndex(o.Idx);
+      o.WithCount = withCount;
+      o.Where = 0;
+      bool fast = true;
+      for (uint32_t w = 0; w < withCount && fast && o.Where == 0; ++w) {
+        TCreatedClass* inst = entryInst[w];
+        o.WithDecl[w] = entries[w]->VType;
+        o.WithInst[w] = inst->ClassType;
+        TIfVariant* field = nullptr;
+        if (GetClassVariable2(inst, entries[w]->VType, o.Name, true, field)) {
+          for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
+            if (VM_Get(inst->Vars, k) == field) {
+              o.Where = 1;
+              o.Entry = w;
+              o.Slot = k;
+              break;
+            }
+          if (o.Where == 0) fast = false;
+          break;
         }
-        o.Slot = static_cast<uint32_t>(k);
-        o.HeldLocals = locals;
-        o.HeldVersion = locals ? locals->Version() : 0;
-        o.VarsVersion = Variables->Version();
+        TProcedure* m = nullptr;
+        if (GetClassProcedure(nullptr, entries[w]->VType, o.Name, true, m)) fast = false;
       }
+      for (uint32_t w = o.Where == 1 ? o.Entry + 1 : withCount; fast && w < withCount; ++w) {
+        o.WithDecl[w] = entries[w]->VType;
+        o.WithInst[w] = entryInst[w]->ClassType;
+      }
+      if (fast && o.Where == 0) {
+        if (TypeNamedHere(o.Name)) {
+          fast = false;
+        } else {
+          int32_t k = locals ? VM_Find(locals, o.Name) : -1;
+          if (k >= 0) {
+            o.Where = 2;
+          } else {
+            k = VM_Find(Variables, o.Name);
+            if (k >= 0) o.Where = 3;
+            else fast = false;
+          }
+          o.Slot = static_cast<uint32_t>(k);
+          o.HeldLocals = locals;
+          o.HeldVersion = locals ? locals->Version() : 0;
+          o.VarsVersion = Variables->Version();
+        }
+      }
+      o.Resolved = fast;
+      if (!fast) return nullptr;
     }
-    o.Resolved = fast;
-    if (!fast) return nullptr;
-  }
-  if (o.Where == 1) return VM_Get(entryInst[o.Entry]->Vars, o.Slot);
-  return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
+    if (o.Where == 1) return VM_Get(entryInst[o.Entry]->Vars, o.Slot);
+    return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
+  }();
 }
 
 int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
@@ -1186,8 +1560,16 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
   CheckMemberMemo();
   const size_t n = Parser.Tokens().size();
   if (static_cast<size_t>(idx) >= n) return -1;
-  if (objectCache_->Exprs.size() != n) objectCache_->Exprs.assign(n, nullptr);
-  std::shared_ptr<TObjectCache::XExpr> held = objectCache_->Exprs[static_cast<size_t>(idx)];
+  if (objectCache_->Exprs.size() != n) objectCache_->ResetExprs(n);
+  TObjectCache* const cache = objectCache_.get();  // the same object for the engine's life
+  struct TRunning {
+    TObjectCache* c;
+    ~TRunning() {
+      if (--c->ExprsRunning == 0 && !c->RetiredExprs.empty()) c->RetiredExprs.clear();
+    }
+  } running{cache};
+  ++cache->ExprsRunning;
+  TObjectCache::XExpr* held = cache->Exprs[static_cast<size_t>(idx)].get();
   if (held && (held->State == 1 || held->StopOn != stopOn)) return -1;
   if (!held) {
     auto made = std::make_shared<TObjectCache::XExpr>();
@@ -1244,24 +1626,49 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
       }
       if (made->Operands.empty() || made->Operands.size() != made->Ops.size() + 1) return false;
       made->EndIdx = Parser.CurrentIndex();
+      made->Plain = !objects;
       return objects;
     };
     if (readShape()) made->State = 2;
     Parser.SetCurrentIndex(idx);
     CheckMemberMemo();
-    if (objectCache_->Exprs.size() != n) objectCache_->Exprs.assign(n, nullptr);
-    objectCache_->Exprs[static_cast<size_t>(idx)] = made;
-    if (made->State != 2) return -1;
-    held = std::move(made);
+    if (objectCache_->Exprs.size() != n) objectCache_->ResetExprs(n);
+    held = made->State == 2 ? made.get() : nullptr;
+    objectCache_->PutExpr(static_cast<size_t>(idx), std::move(made));
+    if (!held) return -1;
   }
-  TObjectCache::XExpr* const x = held.get();
+  TObjectCache::XExpr* const x = held;
+  const size_t nOperands = x->Operands.size();
+
+  // Integer literals, variables and fields into an integer: read where they lie, worked out
+  // and stored, nothing made. Anything else (a method, a member not yet looked up for these
+  // classes, another kind) is read below.
+  if (Error.ErrorCode == 0 && IntKind(target->VType->Kind)) {
+    int64_t value;
+    auto find = [&](TObjectCache::XOperand& o) -> const TIfVariant* {
+      TIfVariant* lv = GetVarLink(FindObjectName(o.Base, withList, locals));
+      if (lv && o.HasMember) {
+        auto* inst = lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
+        lv = inst && !inst->Freed && inst->Vars && o.DeclCls == lv->VType && o.InstCls == inst->ClassType &&
+                     o.MField >= 0
+                 ? GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)))
+                 : nullptr;
+      }
+      return lv;
+    };
+    if (IntegerOfShape(*x, target->VType->Kind, find, value)) {
+      Parser.SetCurrentIndex(x->EndIdx);
+      StoreIntTarget(target, value);
+      return 1;
+    }
+  }
 
   // The operands in calc's order, each as GetIdentifier and OperandOfIdentifier give it; a
   // case this does not cover is read from its tokens by them.
   static_assert(TObjectCache::kMaxOperands <= TOperandRun::kMax);
   TOperandRun run(*this);
   uint64_t epoch = objectCache_->Epoch;
-  const size_t nOperands = x->Operands.size();
+  TIfVariant* pushed[TObjectCache::kMaxOperands] = {};
   for (size_t i = 0; i < nOperands; ++i) {
     // A method called by an operand before may have emptied the cache: what the rest found
     // is looked up again.
@@ -1305,7 +1712,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
       } else if (!o.HasMember) {
         TIfVariant* lv = GetVarLink(var);
         if (lv && lv->VType && PlainKind(lv->VType->Kind)) {
-          CopyPlain(slot, lv);
+          CopyPlainValue(slot, lv);
           v = slot;
         } else {
           Parser.SetCurrentIndex(o.EndIdx);
@@ -1340,7 +1747,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
             TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(o.MField));
             TIfVariant* lv = GetVarLink(field);
             if (lv && lv->VType && PlainKind(lv->VType->Kind)) {
-              CopyPlain(slot, lv);
+              CopyPlainValue(slot, lv);
               v = slot;
             } else if (field) {
               Parser.SetCurrentIndex(o.EndIdx);
@@ -1381,8 +1788,17 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
     }
     if (!v) return 0;
     run.Push(v, own);
+    pushed[i] = v;
   }
   Parser.SetCurrentIndex(x->EndIdx);
+  // Integers into an integer: the operators' arithmetic without their values made and given up.
+  if (Error.ErrorCode == 0 && IntKind(target->VType->Kind)) {
+    int64_t value;
+    if (IntegerExpression(pushed, x->Ops.data(), x->Levels.data(), nOperands, value)) {
+      StoreIntTarget(target, value);
+      return 1;
+    }
+  }
   // The operators as calc applies them: level by level, left to right.
   if (Error.ErrorCode == 0 && !run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
         return Perform(this, l, r, op) && Error.ErrorCode == 0;

@@ -112,7 +112,9 @@ const char* const kClasses =
     "procedure TA.Own; var k: Longint; begin k := 2; Self.a1 := k * 3; a1 := a1 + Self.a1; with Self do p := a1 + k end;\n"
     "procedure TU.Put; begin s := 5 + u1; u1 := s * 2 end;\n"
     "destructor TX.Destroy; begin Writeln('bye ' + IntToStr(x1)); inherited; end;\n"
-    "var a, c: TA; b: TB; d: TD; x: TX; u: TU; i, s: Longint; t: string;\n";
+    "type TR = class r1: Longint; arr: array of Longint; end;\n"
+    "var a, c: TA; b: TB; d: TD; x: TX; u: TU; i, s: Longint; t: string;\n"
+    "  r: TR; y: Byte; q: Shortint; z: Smallint; w: Cardinal; g: array of Longint;\n";
 
 const char* const kBodies[] = {
     // Construction and Free, in a loop and once.
@@ -185,6 +187,51 @@ const char* const kBodies[] = {
     "a := TA.Create; a.a1 := i; s := a.Quit + a.Quit * a.V - a.Loc",
     "a := TA.Create; a.a1 := 2147483647; s := a.V + a.V",
     "a := TA.Create; a.a1 := 3; s := a.V + a.Deep + a.V",
+    // A freed object's table taken over by the next object of its class: every field, property
+    // and reference as a fresh object has them.
+    "a := TA.Create; a.a1 := i + 5; a.a2 := 'k'; a.n := a; a.Free; a := TA.Create; s := s + a.a1 + a.RO + a.Q; "
+    "t := t + a.a2 + a.P2 + '|'; if a.n = nil then s := s + 100",
+    "a := TA.Create; a.Q := 8; a.Free; a := TA.Create; s := s + a.Q; a.WO := i; s := s + a.RO + a.V",
+    "a := TA.Create; c := a; a.Free; a := TA.Create; a.a1 := 3; s := c.a1",
+    "a := TA.Create; c := a; a.Free; a := TA.Create; c.Free",
+    "a := TA.Create; c := a; a.Free; a := TA.Create; s := s + a.a1; s := c.V",
+    "a := TB.Create; a.Free; a := TA.Create; a.a1 := 2; s := s + a.V; a.Free; b := TB.Create; s := s + b.b1 + b.V; b.Free",
+    "b := TB.Create; b.b1 := 9; b.Free; a := TA.Create; a.Free; b := TB.Create; s := s + b.b1 + b.a1; b.Free",
+    "x := TX.Create; x.x1 := i; x.Free; x := TX.Create; s := s + x.x1; x.Free",
+    "a := TA.Create; a.Destroy; a := TA.Create; s := s + a.a1 + 1; a.Free",
+    "SetArrayLength(g, 2); g[1] := i; r := TR.Create; r.arr := g; r.r1 := i; r.Free; r := TR.Create; "
+    "g := r.arr; s := s + r.r1 + GetArrayLength(g) * 10; r.Free",
+    // Integer expressions of members into integer variables of every width.
+    "a := TA.Create; a.a1 := i; y := a.a1 * 100 + 7; s := s + y",
+    "a := TA.Create; a.a1 := i; y := 3; s := a.a1 + y * 200",
+    "a := TA.Create; a.a1 := i; q := a.a1 * 100; s := s + q",
+    "a := TA.Create; a.a1 := i * 1000; z := a.a1 * 20 - a.a1; s := s + z",
+    "a := TA.Create; a.a1 := i; w := a.a1 - 5; t := t + IntToStr(w) + '/'",
+    "a := TA.Create; a.a1 := 2147483647; s := a.a1 * a.a1 + a.a1 * 3",
+    "a := TA.Create; a.a1 := i + 6; s := a.a1 div 2 * 3 - 7 mod a.a1 + a.V - a.a1 mod 4",
+    "a := TA.Create; a.a1 := i; s := a.a1 div w",
+    "a := TA.Create; a.a1 := i; s := a.a1 mod w + 1",
+    "a := TA.Create; a.a1 := i; s := a.a1 + a.a2",
+    "a := TA.Create; a.a1 := 7; y := a.a1 * 40; s := y + a.a1; a.a1 := y * 3",
+    "a := TA.Create; a.a1 := i; s := a.a1 < 2",
+    "a := TA.Create; a.a1 := i; s := a.a1 / 2",
+    "a := TA.Create; a.a1 := i; c := a; s := s + c.a1 * a.a1 - c.V",
+    // Literals are read at the target's kind (a BYTE target's at LONGINT's).
+    "a := TA.Create; a.a1 := i; y := a.a1 + 300; q := a.a1 + 300; z := 40000 + a.a1; w := 5 - a.a1; "
+    "s := s + y * 1000 + q * 100 + z; t := t + IntToStr(w) + '/'",
+    "a := TA.Create; with a do begin a1 := i + 250; y := a1 * 3 + 1; q := 1 - a1; z := a1 * a1 * a1 end; "
+    "s := s + y + q + z",
+    "b := TB.Create; b.a1 := i; b.b1 := 7; with b do s := s + b1 * a1 - 3 div a1 + V",
+    "a := TA.Create; a.a1 := i; s := 2147483647 + a.a1; t := t + IntToStr(s) + '/'",
+    "a := TA.Create; a.a1 := 0; s := 7 div a.a1",
+    "a := TA.Create; a.a1 := i; a.a1 := a.a1 * 3 + a.a1; s := s + a.a1",
+    // Numbers only into a member: literals beyond LONGINT, hex, names that are no variable.
+    "a := TA.Create; a.a1 := 3000000000 + i; s := s + a.a1; a.a1 := $FFFFFFFF * i - 2; s := s + a.a1",
+    "a := TA.Create; y := 200; a.a1 := y * 2 + i mod 2; s := s + a.a1; a.a1 := i div 0",
+    "a := TA.Create; a.a1 := s * i - Length; s := a.a1",
+    "a := TA.Create; a.a1 := i < 3; s := a.a1",
+    "a := TA.Create; a.a1 := t; s := a.a1",
+    "a := TA.Create; a.a1 := TA; s := a.a1",
 };
 
 struct Setting {
@@ -236,6 +283,28 @@ TEST(ObjectStatements, TableReachesTheRules) {
   EXPECT_EQ(run(kBodies[28]).code, ECanNotReadProperty);
   EXPECT_NE(run(kBodies[34]).code, 0);
   EXPECT_EQ(run(kBodies[39]).code, 0);
+  // A table taken over: 0 + 0 + 0 and 100 for the nil reference per pass, empty strings.
+  EXPECT_EQ(run(kBodies[65]).lines, std::vector<std::string>{"200||"});
+  EXPECT_EQ(run(kBodies[67]).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(kBodies[68]).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(kBodies[69]).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(kBodies[74]).code, 0u);
+  EXPECT_EQ(run(kBodies[74]).lines, std::vector<std::string>{"0"});
+  // 600 kept at a byte's width is 88; 2 + 88.
+  EXPECT_EQ(run(kBodies[76]).lines, std::vector<std::string>{"90"});
+  // 200 as a SHORTINT is -56: 100 - 56.
+  EXPECT_EQ(run(kBodies[77]).lines, std::vector<std::string>{"44"});
+  // IntToStr reads the CARDINAL as a LONGINT.
+  EXPECT_EQ(run(kBodies[79]).lines, std::vector<std::string>{"0-4/-3/"});
+  EXPECT_EQ(run(kBodies[82]).code, EDivideByZero);
+  EXPECT_EQ(run(kBodies[83]).code, EDivideByZero);
+  EXPECT_EQ(run(kBodies[84]).code, ETypeMismatch);
+  // 302 kept as a BYTE (46); 300 read as a SHORTINT (44); 40000 as a SMALLINT (-25536); 5 as a
+  // CARDINAL; y * 1000 and q * 100 kept at their left operand's width: 200 - 108 - 25535 for
+  // i = 1, 176 - 8 - 25534 for i = 2.
+  EXPECT_EQ(run(kBodies[89]).lines, std::vector<std::string>{"-508094/3/"});
+  EXPECT_EQ(run(kBodies[92]).lines, std::vector<std::string>{"-2147483647-2147483648/-2147483647/"});
+  EXPECT_EQ(run(kBodies[93]).code, EDivideByZero);
 }
 
 }  // namespace
