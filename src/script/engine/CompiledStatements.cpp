@@ -12,6 +12,8 @@
 // nothing it cannot change. After a statement with a call, an assignment left to the token
 // reading or a hook that was called, the versions are compared again before the next
 // statement, and the rest of the block runs from the tokens if they moved.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -160,7 +162,9 @@ inline TTablesStamp StampOf(const TTypeManager* types, const TIfList* vars, cons
 
 // The typed operations of `form` for the kinds its variables have now; nil when a kind or
 // an operation is not one EvalNumeric takes.
-std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
+// With `targetKind`, the value is for a target of that kind instead of the form's own.
+std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfList* locals, TIfList* variables,
+                                          uint16_t targetKind = 0) {
   if (form.operands.empty() || form.operands.size() > kMaxRegisters) return nullptr;
   auto prog = std::make_shared<TNumProgram>();
   struct Value {
@@ -255,9 +259,12 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     stack.back() = out;
   }
   if (stack.size() != 1) return nullptr;
-  TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
-  if (!target || !target->VType) return nullptr;
-  const uint16_t tk = target->VType->Kind;
+  uint16_t tk = targetKind;
+  if (!tk) {
+    TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
+    if (!target || !target->VType) return nullptr;
+    tk = target->VType->Kind;
+  }
   Value result = stack[0];
   if (tk == CSV_Extended && result.type != 'B')
     toReal(result);
@@ -622,12 +629,52 @@ bool CannotFail(const TNumProgram& p) {
   return true;
 }
 
+struct TResolvedCall;
+
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
   int16_t root = -1;
   uint16_t targetKind = 0;
   TIfVariant* target = nullptr;
+  std::unique_ptr<TResolvedCall> call;  // instead of the above: `target := F(arguments)`
 };
+
+// A call of a script function in its kept frame: the arguments worked out into the parameters'
+// values, the result and the body's own variables fresh, the body's assignments, the result
+// stored into the target.
+struct TResolvedCall {
+  std::vector<TResolvedAssignment> args;
+  std::vector<TResolvedAssignment> body;
+  std::vector<TIfVariant*> fresh;   // the result and the body's variables
+  std::vector<TIfVariant*> frame;   // every value of the frame, fresh again after the passes
+  TIfVariant* result = nullptr;
+  TIfVariant* target = nullptr;
+  uint16_t kind = 0;  // the result's and the target's
+};
+
+[[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables) {
+  TNumRun c{r.nodes.data(), locals, variables};
+  if (r.targetKind == CSV_Extended) {
+    const long double x = EvalX<true>(r.root, c);
+    r.target->V.textended = x;
+  } else {
+    const int32_t i = EvalI<true>(r.root, c);
+    if (r.targetKind == CSV_SInt32)
+      r.target->V.ts32 = i;
+    else
+      r.target->V.tbool = static_cast<uint8_t>(i);
+  }
+}
+
+inline void RunResolvedCall(TResolvedCall& call, TIfList* locals, TIfList* variables) {
+  for (TResolvedAssignment& a : call.args) ApplyResolved(a, locals, variables);
+  for (TIfVariant* v : call.fresh) std::memset(&v->V, 0, sizeof v->V);
+  for (TResolvedAssignment& a : call.body) ApplyResolved(a, locals, variables);
+  if (call.kind == CSV_SInt32)
+    call.target->V.ts32 = call.result->V.ts32;
+  else
+    call.target->V.textended = call.result->V.textended;
+}
 
 }  // namespace
 
@@ -671,58 +718,123 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const size_t statements = b->entries.size();
   if (OnRunLine && RunLineQuiet.load(std::memory_order_relaxed) < statements + 1) return 0;
 
-  std::vector<TResolvedAssignment> run;
-  run.reserve(b->entries.size());
-  for (const TStmtEntry& e : b->entries) {
-    if (!e.numeric || !CannotFail(*e.numeric)) return -1;
-    const TNumProgram& p = *e.numeric;
-    TIfVariant* v = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
-    if (!v || (v->Flags & 1)) return -1;
-    TIfVariant* target = GetVarLink(v);
-    if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return -1;
-    TResolvedAssignment r;
+  // A program resolved against `lcl`, its value stored into `into` when given, else into its
+  // own target.
+  const auto resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) {
+    if (!CannotFail(p)) return false;
+    TIfVariant* target = into;
+    if (!target) {
+      TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
+      if (!v || (v->Flags & 1)) return false;
+      target = GetVarLink(v);
+      if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return false;
+    }
     r.nodes = p.nodes;
     r.root = p.root;
     r.targetKind = p.targetKind;
     r.target = target;
     for (TNumNode& n : r.nodes) {
       if (n.code != kLoadI && n.code != kLoadX) continue;
-      TIfVariant* lv = GetVarLink(SlotValue(n.local ? locals : Variables, n.slot));
-      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return -1;
+      TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return false;
       n.direct = lv;
     }
+    return true;
+  };
+  std::vector<TResolvedAssignment> run;
+  run.reserve(b->entries.size());
+  uint32_t hooks = 1;  // the iteration's own
+  bool calls = false;
+  for (const TStmtEntry& e : b->entries) {
+    ++hooks;
+    TResolvedAssignment r;
+    if (e.numeric) {
+      if (!resolve(*e.numeric, locals, nullptr, r)) return -1;
+      run.push_back(std::move(r));
+      continue;
+    }
+    // `v := F(arguments)`: the call as RunCompiledCall makes it in the frame its call site keeps.
+    TCallAssignment form;
+    if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
+    auto call = std::make_unique<TResolvedCall>();
+    call->kind = form.result->VType->Kind;
+    TIfVariant* v = SlotValue(form.targetLocal ? locals : Variables, form.targetSlot);
+    if (!v || (v->Flags & 1)) return -1;
+    call->target = GetVarLink(v);
+    if (!call->target || (call->target->Flags & 1) || !call->target->VType || call->target->VType->Kind != call->kind)
+      return -1;
+    for (size_t k = 0; k < form.args.size(); ++k) {
+      const auto prog = BuildNumeric(form.args[k], locals, Variables, form.params[k]->VType->Kind);
+      TResolvedAssignment a;
+      if (!prog || !resolve(*prog, locals, form.params[k], a)) return -1;
+      call->args.push_back(std::move(a));
+    }
+    // The body: a begin block compiled into number assignments for this very frame.
+    const int32_t bodyStart = NextIndex(form.bodyIdx, count);
+    if (bodyStart < 0 || st->never[static_cast<size_t>(bodyStart)]) return -1;
+    const TBlock* body = st->at[static_cast<size_t>(bodyStart)].get();
+    if (!body || body->kind != kBlock || !body->stampValid) return 0;
+    if (!(body->stamp == StampOf(Types, Variables, Procedures, form.frame))) {
+      // Last run in another frame (another call site's): its names as RunCompiledBlock checks
+      // them before it runs the list there.
+      for (const TStmtEntry& be : body->entries)
+        if (!CompiledAssignmentHolds(be.assignment, nullptr, form.frame)) return 0;
+    }
+    if (!body->tailReturns || body->tailIdx <= 0 ||
+        Parser.Tokens()[static_cast<size_t>(body->tailIdx - 1)].Kind != CSTII_end)
+      return -1;
+    for (const TStmtEntry& be : body->entries) {
+      ++hooks;
+      TResolvedAssignment a;
+      if (!be.numeric || !resolve(*be.numeric, form.frame, nullptr, a)) return -1;
+      call->body.push_back(std::move(a));
+    }
+    call->fresh = form.bodyLocals;
+    call->fresh.push_back(form.result);
+    call->frame = call->fresh;
+    call->frame.insert(call->frame.end(), form.params.begin(), form.params.end());
+    call->result = form.result;
+    r.call = std::move(call);
     run.push_back(std::move(r));
+    calls = true;
   }
+  // A call nests a few levels deeper than an assignment (the designator, the expression, the
+  // operand, the body's block): kept well away from the limit.
+  if (calls && Depth + 16 >= MaxDepth) return 0;
 
   // Every pass calls the hook once for the iteration and once before each statement; a pass
   // runs here only when all of those calls are answered by the quiet countdown.
-  const uint32_t need = static_cast<uint32_t>(run.size()) + 1;
+  const uint32_t need = hooks;
   int64_t done = 0;
+  // The countdown is taken for a few passes at a time (nothing in them touches the error record
+  // or the hook's state), so a stop request is still seen within a few microseconds.
+  constexpr int64_t kPassesPerCheck = 64;
   while (done < left) {
+    int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
     if (OnRunLine) {
       const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
       if (quiet < need || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
           !Error.ErrorModule.empty())
         break;
-      RunLineQuiet.store(quiet - need, std::memory_order_relaxed);
+      batch = std::min<int64_t>(batch, quiet / need);
+      RunLineQuiet.store(quiet - static_cast<uint32_t>(batch) * need, std::memory_order_relaxed);
     }
-    var->V.ts32 = static_cast<int32_t>(counter);
-    for (TResolvedAssignment& r : run) {
-      TNumRun c{r.nodes.data(), locals, Variables};
-      if (r.targetKind == CSV_Extended) {
-        const long double x = EvalX<true>(r.root, c);
-        r.target->V.textended = x;
-      } else {
-        const int32_t i = EvalI<true>(r.root, c);
-        if (r.targetKind == CSV_SInt32)
-          r.target->V.ts32 = i;
+    for (int64_t k = 0; k < batch; ++k) {
+      var->V.ts32 = static_cast<int32_t>(counter);
+      for (TResolvedAssignment& r : run) {
+        if (r.call)
+          RunResolvedCall(*r.call, locals, Variables);
         else
-          r.target->V.tbool = static_cast<uint8_t>(i);
+          ApplyResolved(r, locals, Variables);
       }
+      counter += down ? -1 : 1;
     }
-    ++done;
-    counter += down ? -1 : 1;
+    done += batch;
   }
+  // The kept frames as a finished call leaves them: every value fresh.
+  for (TResolvedAssignment& r : run)
+    if (r.call)
+      for (TIfVariant* v : r.call->frame) std::memset(&v->V, 0, sizeof v->V);
   Parser.SetCurrentIndex(body);
   return done;
 }
