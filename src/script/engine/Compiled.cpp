@@ -1390,14 +1390,22 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
     return -1;
   // Inside F, F without brackets is its RESULT.
   if (!o.paren && o.proc == GetCurrProc()) return -1;
-  out = TCallAssignment();
+  // `out` is filled in place, keeping what its lists hold from the last description.
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
+  out.params.clear();
+  out.bodyLocals.clear();
+  out.result = nullptr;
+  out.frame = nullptr;
+  out.bodyIdx = -1;
   const size_t n = o.args.size();
+  out.args.resize(n);
   for (size_t k = 0; k < n; ++k) {
-    TNumericAssignment form;
+    TNumericAssignment& form = out.args[k];
+    form.operands.clear();
+    form.ops.clear();
+    form.postfix.clear();
     if (o.argByRef[k] || !number(o.argVTypes[k]) || !NumericOperands(o.args[k], form)) return -1;
-    out.args.push_back(std::move(form));
   }
   // The frame a finished call left, as the next call would take it.
   if (o.entryIdx < 0 || o.bodyIdx < 0 || o.pool.count == 0) return 0;

@@ -61,6 +61,8 @@ struct TNumProgram {
 
 constexpr size_t kMaxRegisters = 16;
 
+struct TPassPlan;
+
 struct TStmtEntry {
   int32_t idx = 0;           // the statement's first token
   int32_t end = 0;           // where the parser stands after it
@@ -98,6 +100,7 @@ struct TBlock {
   bool tailReturns = false;  // the list ends there; otherwise the token reading goes on there
   bool stampValid = false;
   TTablesStamp stamp;
+  std::shared_ptr<TPassPlan> plan;  // RunCompiledForPasses' resolved passes of this list
 };
 
 // The index Parser.Next() moves to from `i`.
@@ -650,6 +653,14 @@ struct TResolvedCall {
   TIfVariant* result = nullptr;
   TIfVariant* target = nullptr;
   uint16_t kind = 0;  // the result's and the target's
+  TCallAssignment form;  // as the call site last described it
+  const void* handle = nullptr;  // the assignment the argument programs were made for
+  std::vector<std::shared_ptr<TNumProgram>> argPrograms;
+};
+
+// The resolved passes of a loop body, kept with its list and resolved again at every entry.
+struct TPassPlan {
+  std::vector<TResolvedAssignment> run;
 };
 
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables) {
@@ -700,7 +711,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (!st || st->generation != Parser.Generation() || st->at.size() != count) return 0;
   const auto si = static_cast<size_t>(start);
   if (st->never[si]) return -1;
-  const TBlock* b = st->at[si].get();
+  TBlock* b = st->at[si].get();
   if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() ||
       !(b->stamp == StampOf(Types, Variables, Procedures, locals)))
     return 0;
@@ -719,7 +730,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (OnRunLine && RunLineQuiet.load(std::memory_order_relaxed) < statements + 1) return 0;
 
   // A program resolved against `lcl`, its value stored into `into` when given, else into its
-  // own target.
+  // own target. `r` is rewritten in place: a plan kept from the loop's last passes is resolved
+  // again without making anything new.
   const auto resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) {
     if (!CannotFail(p)) return false;
     TIfVariant* target = into;
@@ -729,7 +741,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       target = GetVarLink(v);
       if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return false;
     }
-    r.nodes = p.nodes;
+    r.nodes.assign(p.nodes.begin(), p.nodes.end());
     r.root = p.root;
     r.targetKind = p.targetKind;
     r.target = target;
@@ -741,34 +753,51 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     return true;
   };
-  std::vector<TResolvedAssignment> run;
-  run.reserve(b->entries.size());
+  if (!b->plan) b->plan = std::make_shared<TPassPlan>();
+  TPassPlan& plan = *b->plan;
+  std::vector<TResolvedAssignment>& run = plan.run;
+  run.resize(b->entries.size());
   uint32_t hooks = 1;  // the iteration's own
   bool calls = false;
-  for (const TStmtEntry& e : b->entries) {
+  for (size_t ei = 0; ei < b->entries.size(); ++ei) {
+    const TStmtEntry& e = b->entries[ei];
+    TResolvedAssignment& r = run[ei];
     ++hooks;
-    TResolvedAssignment r;
     if (e.numeric) {
+      r.call.reset();
       if (!resolve(*e.numeric, locals, nullptr, r)) return -1;
-      run.push_back(std::move(r));
       continue;
     }
     // `v := F(arguments)`: the call as RunCompiledCall makes it in the frame its call site keeps.
-    TCallAssignment form;
+    if (!r.call) r.call = std::make_unique<TResolvedCall>();
+    TResolvedCall& call = *r.call;
+    TCallAssignment& form = call.form;
     if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
-    auto call = std::make_unique<TResolvedCall>();
-    call->kind = form.result->VType->Kind;
+    call.kind = form.result->VType->Kind;
     TIfVariant* v = SlotValue(form.targetLocal ? locals : Variables, form.targetSlot);
     if (!v || (v->Flags & 1)) return -1;
-    call->target = GetVarLink(v);
-    if (!call->target || (call->target->Flags & 1) || !call->target->VType || call->target->VType->Kind != call->kind)
+    call.target = GetVarLink(v);
+    if (!call.target || (call.target->Flags & 1) || !call.target->VType || call.target->VType->Kind != call.kind)
       return -1;
-    for (size_t k = 0; k < form.args.size(); ++k) {
-      const auto prog = BuildNumeric(form.args[k], locals, Variables, form.params[k]->VType->Kind);
-      TResolvedAssignment a;
-      if (!prog || !resolve(*prog, locals, form.params[k], a)) return -1;
-      call->args.push_back(std::move(a));
+    // The arguments' programs depend on the call site alone; the kinds they were made for are
+    // checked again as they are resolved.
+    if (call.handle != e.assignment || call.argPrograms.size() != form.args.size()) {
+      call.handle = nullptr;
+      call.argPrograms.clear();
+      for (size_t k = 0; k < form.args.size(); ++k) {
+        auto prog = BuildNumeric(form.args[k], locals, Variables, form.params[k]->VType->Kind);
+        if (!prog) return -1;
+        call.argPrograms.push_back(std::move(prog));
+      }
+      call.handle = e.assignment;
     }
+    call.args.resize(form.args.size());
+    for (size_t k = 0; k < form.args.size(); ++k)
+      if (call.argPrograms[k]->targetKind != form.params[k]->VType->Kind ||
+          !resolve(*call.argPrograms[k], locals, form.params[k], call.args[k])) {
+        call.handle = nullptr;  // made again for the kinds of the next loop
+        return -1;
+      }
     // The body: a begin block compiled into number assignments for this very frame.
     const int32_t bodyStart = NextIndex(form.bodyIdx, count);
     if (bodyStart < 0 || st->never[static_cast<size_t>(bodyStart)]) return -1;
@@ -783,19 +812,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!body->tailReturns || body->tailIdx <= 0 ||
         Parser.Tokens()[static_cast<size_t>(body->tailIdx - 1)].Kind != CSTII_end)
       return -1;
-    for (const TStmtEntry& be : body->entries) {
+    call.body.resize(body->entries.size());
+    for (size_t bi = 0; bi < body->entries.size(); ++bi) {
       ++hooks;
-      TResolvedAssignment a;
-      if (!be.numeric || !resolve(*be.numeric, form.frame, nullptr, a)) return -1;
-      call->body.push_back(std::move(a));
+      const TStmtEntry& be = body->entries[bi];
+      if (!be.numeric || !resolve(*be.numeric, form.frame, nullptr, call.body[bi])) return -1;
     }
-    call->fresh = form.bodyLocals;
-    call->fresh.push_back(form.result);
-    call->frame = call->fresh;
-    call->frame.insert(call->frame.end(), form.params.begin(), form.params.end());
-    call->result = form.result;
-    r.call = std::move(call);
-    run.push_back(std::move(r));
+    call.fresh.assign(form.bodyLocals.begin(), form.bodyLocals.end());
+    call.fresh.push_back(form.result);
+    call.frame.assign(call.fresh.begin(), call.fresh.end());
+    call.frame.insert(call.frame.end(), form.params.begin(), form.params.end());
+    call.result = form.result;
     calls = true;
   }
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
