@@ -689,6 +689,10 @@ inline void RunResolvedCall(TResolvedCall& call, TIfList* locals, TIfList* varia
 
 }  // namespace
 
+// A pass runs the body's resolved number assignments in order; an assignment `v := F(...)` of
+// a script function whose body is itself such a list runs as the compiled call would: the
+// arguments into the frame its call site keeps, the result and the body's variables fresh,
+// the body, the result into v.
 int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                            int64_t left, bool down, int32_t body) {
   if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || !var->VType ||
