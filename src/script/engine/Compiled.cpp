@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "script/engine/Engine.h"
@@ -577,20 +578,20 @@ void TIfPasScript::CompiledAssignmentInfo(const void* handle, int32_t& end, bool
   callsNothing = a->expr && Walk::CallsNothing(a->expr);
 }
 
-bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignment& out) const {
-  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  const TCExpr* e = a->expr;
+namespace {
+
+// The operands, operators and order of a numeric expression as TNumericAssignment gives them.
+template <class Expr>
+bool NumericOperands(const Expr* e, TNumericAssignment& out) {
+  using Operand = std::decay_t<decltype(e->operands[0])>;
   if (!e || !e->numeric) return false;
-  out = TNumericAssignment();
-  out.targetLocal = a->target.kind == TCOperand::kLocal;
-  out.targetSlot = a->target.slot;
-  for (const TCOperand& o : e->operands) {
+  for (const Operand& o : e->operands) {
     TNumericAssignment::Operand n;
     switch (o.kind) {
-      case TCOperand::kInt: n.kind = 0; break;
-      case TCOperand::kReal: n.kind = 1; break;
-      case TCOperand::kLocal: n.kind = 2; break;
-      case TCOperand::kGlobal: n.kind = 3; break;
+      case Operand::kInt: n.kind = 0; break;
+      case Operand::kReal: n.kind = 1; break;
+      case Operand::kLocal: n.kind = 2; break;
+      case Operand::kGlobal: n.kind = 3; break;
       default: return false;
     }
     for (uint8_t k = 0; k < o.nPrefix; ++k) {
@@ -607,6 +608,18 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
   for (TPerformType op : e->ops) out.ops.push_back(static_cast<uint8_t>(op));
   out.postfix = e->postfix;
   return true;
+}
+
+}  // namespace
+
+bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignment& out) const {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  const TCExpr* e = a->expr;
+  if (!e || !e->numeric) return false;
+  out = TNumericAssignment();
+  out.targetLocal = a->target.kind == TCOperand::kLocal;
+  out.targetSlot = a->target.slot;
+  return NumericOperands(e, out);
 }
 
 bool TIfPasScript::CompiledAssignmentHolds(const void* handle, TIfList* withList, TIfList* locals) const {
@@ -1474,6 +1487,70 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
     return false;
   if (Error.ErrorCode != 0) return false;
   return StoreResult(target, run.Result());
+}
+
+int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& out) {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  const TCExpr* e = a->expr;
+  if (a->call || !e || e->operands.size() != 1) return -1;
+  TCOperand& o = const_cast<TCExpr*>(e)->operands[0];
+  // A script function of LONGINT and EXTENDED values, its value arguments numbers only.
+  const auto number = [](const TTypeRec* t) { return t && (t->Kind == CSV_SInt32 || t->Kind == CSV_Extended); };
+  if (o.kind != TCOperand::kCall || o.nPrefix != 0 || o.direct || !o.proc || o.proc->Mode != 0 ||
+      !o.keepsResult || !number(o.resultType))
+    return -1;
+  // Inside F, F without brackets is its RESULT.
+  if (!o.paren && o.proc == GetCurrProc()) return -1;
+  // `out` is filled in place, keeping what its lists hold from the last description.
+  out.targetLocal = a->target.kind == TCOperand::kLocal;
+  out.targetSlot = a->target.slot;
+  out.params.clear();
+  out.bodyLocals.clear();
+  out.result = nullptr;
+  out.frame = nullptr;
+  out.bodyIdx = -1;
+  const size_t n = o.args.size();
+  out.args.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    TNumericAssignment& form = out.args[k];
+    form.operands.clear();
+    form.ops.clear();
+    form.postfix.clear();
+    if (o.argByRef[k] || !number(o.argVTypes[k]) || !NumericOperands(o.args[k], form)) return -1;
+  }
+  // The frame a finished call left, as the next call would take it.
+  if (o.entryIdx < 0 || o.bodyIdx < 0 || o.pool.count == 0) return 0;
+  const TCallSlot& f = o.pool.slot[o.pool.count - 1];
+  TIfList* table = f.table;
+  if (!table || !f.result || table->Version() != f.version) return 0;
+  const size_t keep = n + 1;
+  const size_t count = table->Count();
+  if (!((o.bodyIdx == o.entryIdx && count == keep) ||
+        (count == keep + o.localNames.size() &&
+         o.localsKey == CurrentVarSectionKey(Types, Procedures, Units.Count()))))
+    return 0;
+  const auto& tokens = Parser.Tokens();
+  if (static_cast<size_t>(o.bodyIdx) >= tokens.size() || tokens[static_cast<size_t>(o.bodyIdx)].Kind != CSTII_begin)
+    return -1;
+  auto* const* items = reinterpret_cast<TIFNamedVariable* const*>(table->Data());
+  for (size_t k = 0; k < n; ++k) {
+    TIfVariant* v = items[k]->Value;
+    if (!v || v->VType != o.argVTypes[k] || v->Flags != 0) return 0;
+    out.params.push_back(v);
+  }
+  const TIfVariant* ref = items[n]->Value;
+  if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != f.result || ref->Flags != 0 ||
+      f.result->VType != o.resultType || f.result->Flags != 0)
+    return 0;
+  for (size_t j = keep; j < count; ++j) {
+    TIfVariant* v = items[j]->Value;
+    if (!v || !number(v->VType) || v->Flags != 0) return 0;
+    out.bodyLocals.push_back(v);
+  }
+  out.result = f.result;
+  out.frame = table;
+  out.bodyIdx = o.bodyIdx;
+  return 1;
 }
 
 }  // namespace script

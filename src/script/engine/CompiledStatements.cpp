@@ -12,6 +12,7 @@
 // nothing it cannot change. After a statement with a call, an assignment left to the token
 // reading or a hook that was called, the versions are compared again before the next
 // statement, and the rest of the block runs from the tokens if they moved.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -79,6 +80,8 @@ struct TNumProgram {
 
 constexpr size_t kMaxRegisters = 16;
 
+struct TPassPlan;
+
 struct TStmtEntry {
   int32_t idx = 0;           // the statement's first token
   int32_t end = 0;           // where the parser stands after it
@@ -120,6 +123,7 @@ struct TBlock {
   bool tailReturns = false;  // the list ends there; otherwise the token reading goes on there
   bool stampValid = false;
   TTablesStamp stamp;
+  std::shared_ptr<TPassPlan> plan;  // RunCompiledForPasses' resolved passes of this list
 };
 
 // The index Parser.Next() moves to from `i`.
@@ -328,7 +332,9 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
 
 // The typed operations of `form` for the kinds its variables have now; nil when a kind or
 // an operation is not one EvalNumeric takes.
-std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
+// With `targetKind`, the value is for a target of that kind instead of the form's own.
+std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfList* locals, TIfList* variables,
+                                          uint16_t targetKind = 0) {
   auto prog = std::make_shared<TNumProgram>();
   TNumValue result{};
   if (!BuildExpression(prog.get(), form, locals, variables, result)) return nullptr;
@@ -343,9 +349,12 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   auto toReal = [&](TNumValue& v) {
     if (v.type == 'I') v = TNumValue{node(kIToX, v.node, -1), 'X'};
   };
-  TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
-  if (!target || !target->VType) return nullptr;
-  const uint16_t tk = target->VType->Kind;
+  uint16_t tk = targetKind;
+  if (!tk) {
+    TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
+    if (!target || !target->VType) return nullptr;
+    tk = target->VType->Kind;
+  }
   if (tk == CSV_Extended && result.type != 'B')
     toReal(result);
   else if (!(tk == CSV_SInt32 && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
@@ -743,6 +752,8 @@ bool CannotFail(const TNumProgram& p) {
   return true;
 }
 
+struct TResolvedScriptCall;
+
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
   int16_t root = -1;
@@ -752,12 +763,14 @@ struct TResolvedAssignment {
   std::string* text = nullptr;  // forms 1 and 2: the target string
   std::string literal;
   std::vector<TResolvedCall> calls;
+  std::unique_ptr<TResolvedScriptCall> call;  // instead of the above: `target := F(arguments)`
 };
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
 bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TResolvedCall& out) {
   if (!DirectFunctionCannotFail(plan.fn) || plan.args.size() > kMaxRegisters) return false;
   out.fn = plan.fn;
+  out.kept.clear();
   out.n = plan.args.size();
   out.res.reset(CreateCajVariant(plan.resultType));
   if (!out.res->VType || out.res->VType->Kind != plan.resultType->Kind) return false;
@@ -800,8 +813,76 @@ std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* 
   return prog;
 }
 
+// A call of a script function in its kept frame: the arguments worked out into the parameters'
+// values, the result and the body's own variables fresh, the body's assignments, the result
+// stored into the target.
+struct TResolvedScriptCall {
+  std::vector<TResolvedAssignment> args;
+  std::vector<TResolvedAssignment> body;
+  std::vector<TIfVariant*> fresh;   // the result and the body's variables
+  std::vector<TIfVariant*> frame;   // every value of the frame, fresh again after the passes
+  TIfVariant* result = nullptr;
+  TIfVariant* target = nullptr;
+  uint16_t kind = 0;  // the result's and the target's
+  TCallAssignment form;  // as the call site last described it
+  const void* handle = nullptr;  // the assignment the argument programs were made for
+  std::vector<std::shared_ptr<TNumProgram>> argPrograms;
+};
+
+// The resolved passes of a loop body, kept with its list and resolved again at every entry.
+struct TPassPlan {
+  std::vector<TResolvedAssignment> run;
+};
+
+[[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
+                                                 TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine};
+  if (r.form == 1) {
+    if (r.literal.size() == 1)
+      r.text->push_back(r.literal[0]);
+    else
+      r.text->append(r.literal);
+    return;
+  }
+  if (r.form == 2) {
+    TResolvedCall& k = r.calls[0];
+    for (size_t j = 0; j < k.n; ++j)
+      if (k.node[j] >= 0) k.argv[j]->V.ts32 = EvalI<true>(k.node[j], c);
+    // The call's value made in a fresh result and moved into the target.
+    TIfVariant* res = k.res.get();
+    res->Str.clear();
+    k.fn(*engine, k.argv, res);
+    r.text->swap(res->Str);
+    return;
+  }
+  if (r.targetKind == CSV_Extended) {
+    const long double x = EvalX<true>(r.root, c);
+    r.target->V.textended = x;
+  } else {
+    const int32_t i = EvalI<true>(r.root, c);
+    if (r.targetKind == CSV_SInt32)
+      r.target->V.ts32 = i;
+    else
+      r.target->V.tbool = static_cast<uint8_t>(i);
+  }
+}
+
+inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  for (TResolvedAssignment& a : call.args) ApplyResolved(a, locals, variables, engine);
+  for (TIfVariant* v : call.fresh) std::memset(&v->V, 0, sizeof v->V);
+  for (TResolvedAssignment& a : call.body) ApplyResolved(a, locals, variables, engine);
+  if (call.kind == CSV_SInt32)
+    call.target->V.ts32 = call.result->V.ts32;
+  else
+    call.target->V.textended = call.result->V.textended;
+}
+
 }  // namespace
 
+// A pass runs the body's resolved number assignments in order; an assignment `v := F(...)` of
+// a script function whose body is itself such a list runs as the compiled call would: the
+// arguments into the frame its call site keeps, the result and the body's variables fresh,
+// the body, the result into v.
 int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                            int64_t left, bool down, int32_t body) {
   if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || !var->VType ||
@@ -824,7 +905,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (!st || st->generation != Parser.Generation() || st->at.size() != count) return 0;
   const auto si = static_cast<size_t>(start);
   if (st->never[si]) return -1;
-  const TBlock* b = st->at[si].get();
+  TBlock* b = st->at[si].get();
   if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() ||
       !(b->stamp == StampOf(Types, Variables, Procedures, locals)))
     return 0;
@@ -842,10 +923,48 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const size_t statements = b->entries.size();
   if (OnRunLine && RunLineQuiet.load(std::memory_order_relaxed) < statements + 1) return 0;
 
-  std::vector<TResolvedAssignment> run;
-  run.reserve(b->entries.size());
-  bool calls = false;
-  for (const TStmtEntry& e : b->entries) {
+  // A program resolved against `lcl`, its value stored into `into` when given, else into its
+  // own target. `r` is rewritten in place: a plan kept from the loop's last passes is resolved
+  // again without making anything new.
+  bool directCalls = false;
+  const auto resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) {
+    if (!CannotFail(p)) return false;
+    r.call.reset();
+    r.form = 0;
+    r.text = nullptr;
+    TIfVariant* target = into;
+    if (!target) {
+      TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
+      if (!v || (v->Flags & 1)) return false;
+      target = GetVarLink(v);
+      if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return false;
+    }
+    r.nodes.assign(p.nodes.begin(), p.nodes.end());
+    r.root = p.root;
+    r.targetKind = p.targetKind;
+    r.target = target;
+    r.calls.resize(p.calls.size());
+    for (size_t k = 0; k < p.calls.size(); ++k)
+      if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return false;
+    directCalls = directCalls || !p.calls.empty();
+    for (TNumNode& n : r.nodes) {
+      if (n.code != kLoadI && n.code != kLoadX) continue;
+      TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return false;
+      n.direct = lv;
+    }
+    return true;
+  };
+  if (!b->plan) b->plan = std::make_shared<TPassPlan>();
+  TPassPlan& plan = *b->plan;
+  std::vector<TResolvedAssignment>& run = plan.run;
+  run.resize(b->entries.size());
+  uint32_t hooks = 1;  // the iteration's own
+  bool scriptCalls = false;
+  for (size_t ei = 0; ei < b->entries.size(); ++ei) {
+    const TStmtEntry& e = b->entries[ei];
+    TResolvedAssignment& r = run[ei];
+    ++hooks;
     if (!e.numeric && !e.passTried) {
       // Statements the list runs one by one that passes can still take: strings grown by a
       // literal or given a direct call's value, numbers with direct calls among them.
@@ -859,101 +978,134 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         e.passNumeric = BuildNumeric(na, locals, Variables);
       }
     }
-    TResolvedAssignment r;
-    if (!e.numeric && e.passString && e.passString->append) {
-      const TStringAssignment& sa = *e.passString;
-      TIfVariant* target = StringTarget(sa.targetLocal ? locals : Variables, sa.targetSlot);
-      // Grown in place only where the variable read is the target itself.
-      if (!target || GetVarLink(SlotValue(sa.sourceLocal ? locals : Variables, sa.sourceSlot)) != target) return -1;
-      r.form = 1;
-      r.text = &target->Str;
-      r.literal = sa.literal;
-      run.push_back(std::move(r));
+    if (e.numeric) {
+      if (!resolve(*e.numeric, locals, nullptr, r)) return -1;
       continue;
     }
-    const TNumProgram* pp = e.numeric ? e.numeric.get() : e.passNumeric.get();
-    if (!pp || !CannotFail(*pp)) return -1;
-    const TNumProgram& p = *pp;
-    if (!e.numeric && e.passString) {
+    if (e.passString) {
       const TStringAssignment& sa = *e.passString;
       TIfVariant* target = StringTarget(sa.targetLocal ? locals : Variables, sa.targetSlot);
       if (!target) return -1;
+      if (sa.append) {
+        // Grown in place only where the variable read is the target itself.
+        if (GetVarLink(SlotValue(sa.sourceLocal ? locals : Variables, sa.sourceSlot)) != target) return -1;
+        r.call.reset();
+        r.calls.clear();
+        r.form = 1;
+        r.text = &target->Str;
+        r.literal = sa.literal;
+        continue;
+      }
+      if (!e.passNumeric || !resolve(*e.passNumeric, locals, target, r)) return -1;
       r.form = 2;
       r.text = &target->Str;
-    } else {
-      TIfVariant* v = SlotValue(p.targetLocal ? locals : Variables, p.targetSlot);
-      if (!v || (v->Flags & 1)) return -1;
-      TIfVariant* target = GetVarLink(v);
-      if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return -1;
-      r.targetKind = p.targetKind;
-      r.target = target;
+      continue;
     }
-    r.nodes = p.nodes;
-    r.root = p.root;
-    r.calls.resize(p.calls.size());
-    for (size_t k = 0; k < p.calls.size(); ++k)
-      if (!ResolveCall(p.calls[k], locals, Variables, r.calls[k])) return -1;
-    calls = calls || !p.calls.empty();
-    for (TNumNode& n : r.nodes) {
-      if (n.code != kLoadI && n.code != kLoadX) continue;
-      TIfVariant* lv = GetVarLink(SlotValue(n.local ? locals : Variables, n.slot));
-      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return -1;
-      n.direct = lv;
+    if (e.passNumeric) {
+      if (!resolve(*e.passNumeric, locals, nullptr, r)) return -1;
+      continue;
     }
-    run.push_back(std::move(r));
+    // `v := F(arguments)`: the call as RunCompiledCall makes it in the frame its call site keeps.
+    r.form = 0;
+    r.calls.clear();
+    if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
+    TResolvedScriptCall& call = *r.call;
+    TCallAssignment& form = call.form;
+    if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
+    call.kind = form.result->VType->Kind;
+    TIfVariant* v = SlotValue(form.targetLocal ? locals : Variables, form.targetSlot);
+    if (!v || (v->Flags & 1)) return -1;
+    call.target = GetVarLink(v);
+    if (!call.target || (call.target->Flags & 1) || !call.target->VType || call.target->VType->Kind != call.kind)
+      return -1;
+    // The arguments' programs depend on the call site alone; the kinds they were made for are
+    // checked again as they are resolved.
+    if (call.handle != e.assignment || call.argPrograms.size() != form.args.size()) {
+      call.handle = nullptr;
+      call.argPrograms.clear();
+      for (size_t k = 0; k < form.args.size(); ++k) {
+        auto prog = BuildNumeric(form.args[k], locals, Variables, form.params[k]->VType->Kind);
+        if (!prog) return -1;
+        call.argPrograms.push_back(std::move(prog));
+      }
+      call.handle = e.assignment;
+    }
+    call.args.resize(form.args.size());
+    for (size_t k = 0; k < form.args.size(); ++k)
+      if (call.argPrograms[k]->targetKind != form.params[k]->VType->Kind ||
+          !resolve(*call.argPrograms[k], locals, form.params[k], call.args[k])) {
+        call.handle = nullptr;  // made again for the kinds of the next loop
+        return -1;
+      }
+    // The body: a begin block compiled into number assignments for this very frame.
+    const int32_t bodyStart = NextIndex(form.bodyIdx, count);
+    if (bodyStart < 0 || st->never[static_cast<size_t>(bodyStart)]) return -1;
+    const TBlock* body = st->at[static_cast<size_t>(bodyStart)].get();
+    if (!body || body->kind != kBlock || !body->stampValid) return 0;
+    if (!(body->stamp == StampOf(Types, Variables, Procedures, form.frame))) {
+      // Last run in another frame (another call site's): its names as RunCompiledBlock checks
+      // them before it runs the list there.
+      for (const TStmtEntry& be : body->entries)
+        if (!CompiledAssignmentHolds(be.assignment, nullptr, form.frame)) return 0;
+    }
+    if (!body->tailReturns || body->tailIdx <= 0 ||
+        Parser.Tokens()[static_cast<size_t>(body->tailIdx - 1)].Kind != CSTII_end)
+      return -1;
+    call.body.resize(body->entries.size());
+    for (size_t bi = 0; bi < body->entries.size(); ++bi) {
+      ++hooks;
+      const TStmtEntry& be = body->entries[bi];
+      if (!be.numeric || !resolve(*be.numeric, form.frame, nullptr, call.body[bi])) return -1;
+    }
+    call.fresh.assign(form.bodyLocals.begin(), form.bodyLocals.end());
+    call.fresh.push_back(form.result);
+    call.frame.assign(call.fresh.begin(), call.fresh.end());
+    call.frame.insert(call.frame.end(), form.params.begin(), form.params.end());
+    call.result = form.result;
+    scriptCalls = true;
   }
+  // A call nests a few levels deeper than an assignment (the designator, the expression, the
+  // operand, the body's block): kept well away from the limit.
+  if (scriptCalls && Depth + 16 >= MaxDepth) return 0;
 
-  // A direct call clears the error record as the call leaves it: passes with calls start on a
-  // clear one only.
-  if (calls && (Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())) return 0;
+  // A direct call clears the error record as the call leaves it: passes with such calls start
+  // on a clear one only.
+  if (directCalls && (Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty()))
+    return 0;
 
   // Every pass calls the hook once for the iteration and once before each statement; a pass
   // runs here only when all of those calls are answered by the quiet countdown.
-  const uint32_t need = static_cast<uint32_t>(run.size()) + 1;
+  const uint32_t need = hooks;
   int64_t done = 0;
+  // The countdown is taken for a few passes at a time (nothing in them touches the error record
+  // or the hook's state), so a stop request is still seen within a few microseconds.
+  constexpr int64_t kPassesPerCheck = 64;
   while (done < left) {
+    int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
     if (OnRunLine) {
       const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
       if (quiet < need || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
           !Error.ErrorModule.empty())
         break;
-      RunLineQuiet.store(quiet - need, std::memory_order_relaxed);
+      batch = std::min<int64_t>(batch, quiet / need);
+      RunLineQuiet.store(quiet - static_cast<uint32_t>(batch) * need, std::memory_order_relaxed);
     }
-    var->V.ts32 = static_cast<int32_t>(counter);
-    for (TResolvedAssignment& r : run) {
-      if (r.form == 1) {
-        if (r.literal.size() == 1)
-          r.text->push_back(r.literal[0]);
+    for (int64_t k = 0; k < batch; ++k) {
+      var->V.ts32 = static_cast<int32_t>(counter);
+      for (TResolvedAssignment& r : run) {
+        if (r.call)
+          RunResolvedCall(*r.call, locals, Variables, this);
         else
-          r.text->append(r.literal);
-        continue;
+          ApplyResolved(r, locals, Variables, this);
       }
-      TNumRun c{r.nodes.data(), locals, Variables, false, r.calls.data(), this};
-      if (r.form == 2) {
-        TResolvedCall& k = r.calls[0];
-        for (size_t j = 0; j < k.n; ++j)
-          if (k.node[j] >= 0) k.argv[j]->V.ts32 = EvalI<true>(k.node[j], c);
-        // The call's value made in a fresh result and moved into the target.
-        TIfVariant* res = k.res.get();
-        res->Str.clear();
-        k.fn(*this, k.argv, res);
-        r.text->swap(res->Str);
-        continue;
-      }
-      if (r.targetKind == CSV_Extended) {
-        const long double x = EvalX<true>(r.root, c);
-        r.target->V.textended = x;
-      } else {
-        const int32_t i = EvalI<true>(r.root, c);
-        if (r.targetKind == CSV_SInt32)
-          r.target->V.ts32 = i;
-        else
-          r.target->V.tbool = static_cast<uint8_t>(i);
-      }
+      counter += down ? -1 : 1;
     }
-    ++done;
-    counter += down ? -1 : 1;
+    done += batch;
   }
+  // The kept frames as a finished call leaves them: every value fresh.
+  for (TResolvedAssignment& r : run)
+    if (r.call)
+      for (TIfVariant* v : r.call->frame) std::memset(&v->V, 0, sizeof v->V);
   Parser.SetCurrentIndex(body);
   return done;
 }

@@ -91,6 +91,20 @@ struct TStringAssignment {
   TDirectCallForm call;  // otherwise
 };
 
+// A compiled `v := F(arguments)` calling a script function of numbers whose frame its call site
+// keeps, as the statement compiler runs whole for-loop passes of it: the value arguments as
+// number assignments (their target fields unused) and the kept frame's values.
+struct TCallAssignment {
+  bool targetLocal = false;
+  uint32_t targetSlot = 0;
+  std::vector<TNumericAssignment> args;
+  std::vector<TIfVariant*> params;       // the frame's argument values, in order
+  TIfVariant* result = nullptr;          // the value RESULT refers to
+  std::vector<TIfVariant*> bodyLocals;   // the body's own variables in the frame
+  TIfList* frame = nullptr;              // the table the body runs in
+  int32_t bodyIdx = -1;                  // the body's begin
+};
+
 class TIfPasScript {
  public:
   explicit TIfPasScript(void* id);
@@ -349,6 +363,9 @@ class TIfPasScript {
   // operands; and an assignment of a string as TStringAssignment describes it.
   bool CompiledAssignmentPassNumeric(const void* assignment, TNumericAssignment& out);
   bool CompiledAssignmentString(const void* assignment, TStringAssignment& out);
+  // The call assignment at `assignment` with its frame kept and ready: 1 described in `out`,
+  // 0 not now (the frame or the body not yet kept as it would run), -1 never.
+  int CompiledCallAssignment(const void* assignment, TCallAssignment& out);
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;

@@ -49,8 +49,8 @@ class TEntryList {
   size_t cap_ = 16;
 };
 
-// The lowest address this thread's stack may grow to, looked up once per thread.
-const char* StackLimitOfThisThread() {
+// The lowest address this thread's stack may grow to.
+const char* StackLimitLookedUp() {
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return nullptr;
   void* addr = nullptr;
@@ -59,6 +59,18 @@ const char* StackLimitOfThisThread() {
   if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > 2 * kStackReserve)
     limit = static_cast<const char*>(addr) + kStackReserve;
   pthread_attr_destroy(&attr);
+  return limit;
+}
+
+// The lowest address this thread's stack may grow to, looked up once per thread: the look
+// reads the process's memory map, which costs more than a short script's whole run.
+const char* StackLimitOfThisThread() {
+  thread_local bool known = false;
+  thread_local const char* limit = nullptr;
+  if (!known) {
+    limit = StackLimitLookedUp();
+    known = true;
+  }
   return limit;
 }
 

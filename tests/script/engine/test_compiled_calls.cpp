@@ -1,0 +1,252 @@
+// Calls of script functions inside for loops, which may run as whole passes with the call made
+// in the frame its call site keeps. Each program runs once with compiled statement lists and
+// once with every list read from the tokens, under a hook that records every position and depth
+// it is called with (and, in further runs, stops the run at its n-th call or asks to be skipped
+// for a number of statements), and both runs must give the same lines, error code, error
+// position, variables, hook calls and depth afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "writeln_lines.h"
+
+using namespace script;
+
+namespace {
+
+struct Outcome {
+  uint16_t code = 0;
+  int32_t position = -1;
+  std::vector<std::string> lines;
+  std::vector<std::string> variables;
+  std::vector<int32_t> hooked;
+  int32_t depthAfter = 0;
+  bool loaded = false;
+};
+
+struct HookLog {
+  int32_t stopAt = 0;  // answer 255 at this call (0: never)
+  uint32_t quiet = 0;  // ask to be skipped for this many statements after each call
+  int32_t calls = 0;
+  std::vector<int32_t> positions;
+};
+HookLog* gHook = nullptr;
+
+uint16_t RecordingHook(void*, TIfPasScript* sender, int32_t position) {
+  gHook->positions.push_back(position);
+  gHook->positions.push_back(sender->Depth);
+  if (gHook->quiet) sender->RunLineQuiet.store(gHook->quiet);
+  return ++gHook->calls == gHook->stopAt ? 255 : 0;
+}
+
+std::string ValueText(TIfVariant* v) {
+  const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
+  char buf[64];
+  if (k >= CSV_UByte && k <= CSV_SInt32) return std::to_string(GetInteger(v));
+  if (k >= CSV_Real && k <= CSV_Comp) {
+    std::snprintf(buf, sizeof buf, "%.21Lg", GetReal(v));
+    return buf;
+  }
+  if (k == CSV_String || k == CSV_Char) return GetString(v);
+  if (k == CSV_Bool) return v->V.tbool ? "T" : "F";
+  return "?";
+}
+
+Outcome RunOnce(const std::string& text, bool compiled, int32_t maxDepth, int32_t stopAt, uint32_t quiet,
+                bool hooked) {
+  scripttest::Host host;
+  TIfPasScript engine(&host);
+  engine.CompiledStatements = compiled;
+  HookLog log;
+  log.stopAt = stopAt;
+  log.quiet = quiet;
+  gHook = &log;
+  if (hooked) engine.OnRunLine = RecordingHook;
+  engine.OnUses = scripttest::PrintingSystemUnit;
+  engine.MaxDepth = maxDepth;
+  Outcome o;
+  o.loaded = scripttest::LoadAndRun(engine, text);
+  o.code = engine.GetErrorCode();
+  o.position = engine.GetErrorPos();
+  o.lines = host.lines;
+  o.depthAfter = engine.Depth;
+  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i)
+    o.variables.push_back(VM_GetName(engine.Variables, i) + "=" + ValueText(VM_Get2(engine.Variables, i)));
+  o.hooked = log.positions;
+  gHook = nullptr;
+  return o;
+}
+
+void ExpectSame(const std::string& text, int32_t maxDepth, int32_t stopAt, uint32_t quiet, bool hooked,
+                const Outcome& a, const Outcome& b) {
+  const std::string where = text + " depth " + std::to_string(maxDepth) + " stop at " + std::to_string(stopAt) +
+                            " quiet " + std::to_string(quiet) + (hooked ? "" : " no hook");
+  ASSERT_TRUE(a.loaded && b.loaded) << where;
+  EXPECT_EQ(a.code, b.code) << where;
+  EXPECT_EQ(a.position, b.position) << where;
+  EXPECT_EQ(a.lines, b.lines) << where;
+  EXPECT_EQ(a.variables, b.variables) << where;
+  EXPECT_EQ(a.hooked, b.hooked) << where;
+  EXPECT_EQ(a.depthAfter, b.depthAfter) << where;
+}
+
+struct Case {
+  const char* text;
+  int32_t maxDepth;
+  uint16_t code;        // the error code both runs end with
+  const char* printed;  // the last line printed, when the run prints
+};
+
+constexpr int32_t kDeep = 2147483647;
+
+class CompiledCalls : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CompiledCalls, MatchTheTokens) {
+  const Case& c = GetParam();
+  // Without a hook; a run that only the hook ends is not made.
+  if (c.code != 255) {
+    const Outcome a = RunOnce(c.text, true, c.maxDepth, 0, 0, false);
+    const Outcome b = RunOnce(c.text, false, c.maxDepth, 0, 0, false);
+    ExpectSame(c.text, c.maxDepth, 0, 0, false, a, b);
+    EXPECT_EQ(a.code, c.code) << c.text;
+    if (c.printed) {
+      ASSERT_FALSE(a.lines.empty()) << c.text;
+      EXPECT_EQ(a.lines.back(), c.printed) << c.text;
+    }
+  }
+  // Without a stop the run ends by itself; one that would not is stopped at 10^5 calls.
+  for (int32_t stopAt : {100000, 1, 2, 3, 5, 8, 13, 21, 50, 200}) {
+    for (uint32_t quiet : {0u, 2u, 3u, 7u, 100u}) {
+      const Outcome a = RunOnce(c.text, true, c.maxDepth, stopAt, quiet, true);
+      const Outcome b = RunOnce(c.text, false, c.maxDepth, stopAt, quiet, true);
+      ExpectSame(c.text, c.maxDepth, stopAt, quiet, true, a, b);
+      if (stopAt == 100000) EXPECT_EQ(a.code, c.code) << c.text << " quiet " << quiet;
+    }
+  }
+}
+
+const Case kCases[] = {
+    // the one-line function of the benchmarks, RESULT and the function's own name
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "begin for i := 1 to 1000 do s := F(s); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "1000"},
+    {"function F(x: Longint): Longint; begin F := x + 1 end; var i, s: Longint; "
+     "begin for i := 1 to 300 do s := F(s); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "300"},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "begin for i := 10 downto 1 do begin s := F(s); s := F(s) end; Writeln(IntToStr(F(s))) end.",
+     kDeep, 0, "21"},
+    // LONGINT wrapping, EXTENDED parameters, results and locals, arguments that are expressions
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x * 65536 + 7 - x div 3 end; "
+     "begin s := 3; for i := 1 to 200 do s := F(s + i * 3); Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; e: Extended; function G(a: Extended; b: Longint): Extended; var t: Extended; "
+     "begin t := t + a * 0.5; Result := t + b / 4 - 1.25 end; "
+     "begin for i := 1 to 100 do e := G(e - i / 3, i mod 5) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; function F(x: Longint): Longint; begin Result := -x + 1 end; "
+     "begin for i := 1 to 50 do begin s := s + i; s := F(s); e := e + s * 0.25 end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    // a function reading the for variable and globals, and writing a global
+    {"var i, s, g: Longint; function H(x: Longint): Longint; begin g := g + i; Result := x * 3 mod 1000 - i end; "
+     "begin for i := 1 to 200 do s := H(s + g); Writeln(IntToStr(s + g)) end.",
+     kDeep, 0, nullptr},
+    // locals start from zero at every call, during the loop and after it
+    {"var i, s: Longint; function L(x: Longint): Longint; var t, u: Longint; e: Extended; "
+     "begin t := t + x; u := u + t; e := e + u; Result := u + t end; "
+     "begin for i := 1 to 100 do s := L(i); Writeln(IntToStr(s)); Writeln(IntToStr(L(7))) end.",
+     kDeep, 0, "14"},
+    {"var i, s: Longint; function Z(x: Longint): Longint; begin x := x + 1 end; "
+     "begin s := 5; for i := 1 to 40 do s := Z(s); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "0"},
+    {"var i, s: Longint; function C: Longint; begin Result := Result + 7 end; "
+     "begin for i := 1 to 40 do s := s + C; for i := 1 to 40 do s := C(); for i := 1 to 40 do s := C; "
+     "Writeln(IntToStr(s)) end.",
+     kDeep, 0, "7"},
+    // two functions, a call of each in the same pass
+    {"var i, s, t: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "function G(a, b: Longint): Longint; begin Result := a * 2 - b end; "
+     "begin for i := 1 to 100 do begin s := F(s); t := G(t mod 1000, s) end; Writeln(IntToStr(s + t)) end.",
+     kDeep, 0, nullptr},
+    // inside a procedure, on its own variables, and recursion of the procedure around the loop
+    {"var s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "procedure P(n: Longint); var j, acc: Longint; begin for j := 1 to 30 do acc := F(acc + j); s := s + acc; "
+     "if n > 0 then P(n - 1) end; begin P(4); Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    // results and targets of other kinds, the general path
+    {"var i, s: Longint; e: Extended; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "begin for i := 1 to 30 do e := F(i) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; b: Byte; function F(x: Byte): Byte; begin Result := x + 100 end; "
+     "begin for i := 1 to 30 do b := F(b); Writeln(IntToStr(b)) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; c: Boolean; function B(x: Longint): Boolean; begin Result := x > 5 end; "
+     "begin for i := 1 to 30 do c := B(i) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function V(var x: Longint): Longint; begin x := x + 1; Result := x end; "
+     "begin for i := 1 to 30 do s := V(s); Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function K(const x: Longint): Longint; begin Result := x + 2 end; "
+     "begin for i := 1 to 30 do s := K(s); Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "begin for i := 1 to 30 do s := F(F(s)); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "60"},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1; exit; Result := 0 end; "
+     "begin for i := 1 to 30 do s := F(s); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "30"},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin if x > 10 then Result := x else Result := x + 2 end; "
+     "begin for i := 1 to 30 do s := F(s); Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1; i := i + 0 end; "
+     "begin for i := 1 to 30 do s := F(s) end.",
+     kDeep, 18, nullptr},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "begin for i := 1 to 30 do i := F(i) end.",
+     kDeep, 18, nullptr},
+    // errors inside the function, at their positions
+    {"var i, s: Longint; function D(x: Longint): Longint; begin Result := 100 div (x - 25) end; "
+     "begin for i := 1 to 30 do s := D(i) end.",
+     kDeep, 32771, nullptr},
+    {"var i, s: Longint; e: Extended; function D(x: Longint): Longint; begin Result := x; Result := e end; "
+     "begin for i := 1 to 30 do s := D(i) end.",
+     kDeep, 14, nullptr},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "begin for i := 1 to 30 do s := F(s, 1) end.",
+     kDeep, 17, nullptr},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "begin for i := 1 to 30 do s := F(s + ) end.",
+     kDeep, 15, nullptr},
+    // a loop that is stopped by the hook only
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "begin while True do for i := 1 to 1000 do s := F(s) end.",
+     kDeep, 255, nullptr},
+    // recursion under the depth limit
+    {"var x: Longint; function F(n: Longint): Longint; begin if n > 0 then Result := F(n - 1) + 1 else Result := 0 "
+     "end; begin x := F(2000) end.",
+     1000, 32778, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Programs, CompiledCalls, ::testing::ValuesIn(kCases));
+
+// The loop nested in blocks and calls under every depth limit around the one it needs.
+TEST(CompiledCallsDepth, MatchTheTokensNearTheLimit) {
+  const std::string text =
+      "var i, s: Longint; function F(x: Longint): Longint; var t: Longint; begin t := x * 2; Result := t - x + 1 "
+      "end; procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do s := F(s) end; "
+      "begin begin begin P(3); Writeln(IntToStr(s)) end end end.";
+  for (int32_t depth = 2; depth <= 48; ++depth) {
+    for (uint32_t quiet : {0u, 7u, 1000u}) {
+      const Outcome a = RunOnce(text, true, depth, 100000, quiet, true);
+      const Outcome b = RunOnce(text, false, depth, 100000, quiet, true);
+      ExpectSame(text, depth, 100000, quiet, true, a, b);
+    }
+    const Outcome a = RunOnce(text, true, depth, 0, 0, false);
+    const Outcome b = RunOnce(text, false, depth, 0, 0, false);
+    ExpectSame(text, depth, 0, 0, false, a, b);
+  }
+}
+
+}  // namespace
