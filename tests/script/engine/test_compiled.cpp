@@ -14,9 +14,7 @@ using namespace script;
 
 namespace {
 
-using scripttest::WritelnProc;
 using Lines = scripttest::Host;
-
 
 struct Outcome {
   uint16_t code = 0;

@@ -65,7 +65,7 @@ Outcome RunOnce(const std::string& text, bool compiled, int32_t maxDepth, int32_
   log.quiet = quiet;
   gHook = &log;
   if (hooked) engine.OnRunLine = RecordingHook;
-  engine.OnUses = scripttest::PrintingSystemUnit;
+  engine.OnUses = scripttest::StdLibSystemUnit;
   engine.MaxDepth = maxDepth;
   Outcome o;
   o.loaded = scripttest::LoadAndRun(engine, text);
@@ -220,6 +220,11 @@ const Case kCases[] = {
     {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
      "begin for i := 1 to 30 do s := F(s + ) end.",
      kDeep, 15, nullptr},
+    // calls beside string appends and library calls in one body, the plan kept across entries
+    {"var i, s, n: Longint; t: string; function F(x: Longint): Longint; begin Result := x + 1 end; "
+     "begin for i := 1 to 50 do begin t := t + 'ab'; s := F(s); n := n + Pos('b', t) end; "
+     "for i := 1 to 3 do begin s := F(s); t := Copy(t, 2, 5) end; Writeln(IntToStr(s) + ' ' + t + ' ' + IntToStr(n)) end.",
+     kDeep, 0, "53 bab 100"},
     // a loop that is stopped by the hook only
     {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
      "begin while True do for i := 1 to 1000 do s := F(s) end.",

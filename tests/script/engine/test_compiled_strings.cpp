@@ -19,14 +19,6 @@ using namespace script;
 namespace {
 
 using scripttest::Host;
-using scripttest::WritelnProc;
-
-uint16_t OnUses(void*, TIfPasScript* e, const std::string& name) {
-  if (name != "SYSTEM") return 0;
-  e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
-  RegisterStdLib(*e);
-  return 0;
-}
 
 struct Outcome {
   uint16_t code = 0;
@@ -76,7 +68,7 @@ Outcome RunOnce(const std::string& text, bool compiled, bool hooked, int32_t max
   log.quiet = quiet;
   gHook = &log;
   if (hooked) engine.OnRunLine = RecordingHook;
-  engine.OnUses = OnUses;
+  engine.OnUses = scripttest::StdLibSystemUnit;
   engine.MaxDepth = maxDepth;
   Outcome o;
   o.loaded = scripttest::LoadAndRun(engine, text);

@@ -16,14 +16,6 @@ using namespace script;
 namespace {
 
 using scripttest::Host;
-using scripttest::WritelnProc;
-
-uint16_t OnUses(void*, TIfPasScript* e, const std::string& name) {
-  if (name != "SYSTEM") return 0;
-  e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
-  RegisterStdLib(*e);
-  return 0;
-}
 
 struct Outcome {
   uint16_t code = 0;
@@ -34,7 +26,7 @@ struct Outcome {
 Outcome RunBody(const std::string& decls, const std::string& body) {
   Host host;
   TIfPasScript engine(&host);
-  engine.OnUses = OnUses;
+  engine.OnUses = scripttest::StdLibSystemUnit;
   const std::string text = decls + "\nbegin\n" + body + "\nend.";
   const int32_t bodyAt = static_cast<int32_t>(decls.size());
   engine.SetText(text);
@@ -176,7 +168,7 @@ TEST(ObjectPaths, ManyMembersAtManyTokens) {
 TEST(ObjectPaths, LayoutsFollowANewText) {
   Host host;
   TIfPasScript engine(&host);
-  engine.OnUses = OnUses;
+  engine.OnUses = scripttest::StdLibSystemUnit;
   const char* texts[] = {
       "type TA = class p: Longint; q: string; end; var a: TA; begin a := TA.Create; a.p := 5; a.q := 'x'; "
       "Writeln(IntToStr(a.p) + a.q) end.",

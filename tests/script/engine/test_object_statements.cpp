@@ -15,7 +15,6 @@ using namespace script;
 namespace {
 
 using scripttest::Host;
-using scripttest::WritelnProc;
 
 struct Outcome {
   bool loaded = false;
@@ -45,12 +44,7 @@ Outcome RunText(const std::string& text, bool objectPaths, int32_t maxDepth, int
   log.stopAt = stopAt;
   gLog = &log;
   engine.OnRunLine = Hook;
-  engine.OnUses = [](void*, TIfPasScript* e, const std::string& name) -> uint16_t {
-    if (name != "SYSTEM") return 0;
-    e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
-    RegisterStdLib(*e);
-    return 0;
-  };
+  engine.OnUses = scripttest::StdLibSystemUnit;
   engine.ObjectPaths = objectPaths;
   engine.MaxDepth = maxDepth;
   Outcome o;

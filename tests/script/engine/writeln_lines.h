@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/Libraries.h"
 
 namespace scripttest {
 
@@ -29,6 +30,14 @@ inline uint16_t PrintingSystemUnit(void*, script::TIfPasScript* e, const std::st
   if (name != "SYSTEM") return 0;
   e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
   e->AddFunction(IntToStrProc, "function IntToStr(i: Longint): string", nullptr);
+  return 0;
+}
+
+// The SYSTEM unit of the engine tests that use the standard library: Writeln and the library.
+inline uint16_t StdLibSystemUnit(void*, script::TIfPasScript* e, const std::string& name) {
+  if (name != "SYSTEM") return 0;
+  e->AddFunction(WritelnProc, "procedure Writeln(s: string)", nullptr);
+  script::RegisterStdLib(*e);
   return 0;
 }
 
