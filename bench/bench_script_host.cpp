@@ -5,7 +5,8 @@
 // run: CPython 3.11 with each loop inside a function (best of three, timed inside the
 // interpreter; PELVORO_PYTHON names another interpreter), and the same engine without the
 // hook. Counters: x_cpython is our time in multiples of CPython's (below 1: faster);
-// hook_overhead is the hosted run's time over the bare engine's, minus 1.
+// hook_overhead is the hosted run's time over the bare engine's (both compile, run and free
+// what the run made), minus 1.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void BM_ExecuteScript(benchmark::State& state) {
   TScriptDlg dlg;
   dlg.LineBreak = "\n";
   dlg.Text = w.pascal;
-  // The same compile and run without the hook.
+  // The same compile, run and clean-up without the hook.
   script::TIfPasScript bare(&dlg);
   bare.OnUses = ScriptUsesHandler;
   bare.MaxDepth = TScriptDlg::kMaxDepth;
@@ -73,9 +74,11 @@ void BM_ExecuteScript(benchmark::State& state) {
     auto t1 = std::chrono::steady_clock::now();
     bare.SetText(w.pascal);
     bare.RunScript();
-    auto t2 = std::chrono::steady_clock::now();
-    if (bare.GetErrorCode() != 0) state.SkipWithError("the workload failed in the bare engine");
+    const bool failed = bare.GetErrorCode() != 0;
+    // Freed as the script window frees its run, which the hosted time includes.
     bare.Cleanup();
+    auto t2 = std::chrono::steady_clock::now();
+    if (failed) state.SkipWithError("the workload failed in the bare engine");
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     hosted += std::chrono::duration<double>(t1 - t0).count();
     plain += std::chrono::duration<double>(t2 - t1).count();
