@@ -987,8 +987,8 @@ inline bool StretchRecord(const char* p, size_t avail, const int8_t* stretchSize
 
 // Makes in e the element of the record at p that StretchRecord took, every byte of it, as
 // ReadElement makes it: a symbol's file name gets the extension ".QS7", a curve's points go
-// into the block `curve` gives (its number and room; unused points zero, nudged as
-// ConvertOnReading nudges them), a hatch's segments into the list `hatch` gives.
+// into the block `curve` gives (its number and a zero block; nudged as ConvertOnReading
+// nudges them), a hatch's segments into the list `hatch` gives.
 template <class Pool, class Curve, class Hatch>
 inline void MakeStretchElement(const char* p, const StretchShape& shape, const RunSettings& s, tgDrawBase& e,
                                Pool&& pool, Curve&& curve, Hatch&& hatch, RunTally& tally) {
@@ -1024,8 +1024,7 @@ inline void MakeStretchElement(const char* p, const StretchShape& shape, const R
   }
   if (h.Kind == kCurve) {
     int32_t number;
-    tgP100& b = curve(number);
-    std::memset(&b, 0, sizeof b);
+    tgP100& b = curve(number);  // zero: made for this reading
     std::memcpy(b.P, geo + shape.size, size_t(shape.count) * sizeof(tgDPoint));
     if (s.nudgeCurve)
       for (int32_t i = 1; i < shape.count; ++i) {
@@ -1386,7 +1385,7 @@ class DrawingLoad {
       return room.firstText + int32_t(pooled++);
     };
     // Past the counted blocks or lists a spare one takes what comes, and the stretch fails.
-    tgP100 spareBlock;
+    tgP100 spareBlock{};
     tgP2Array spareList;
     auto curve = [&](int32_t& number) -> tgP100& {
       number = room.firstCurve + int32_t(curved);
