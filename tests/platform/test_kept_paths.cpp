@@ -103,6 +103,7 @@ TEST_F(KeptPaths, WithinAScopeEverySpellingAnswersAsResolvePathDoes) {
   {
     const TKeptPathsScope next;
     EXPECT_EQ(ResolvePathKept(P("symbol\\MISSING4.qs7")), P("SYMBOL/missing4.qs7"));
+    EXPECT_EQ(ResolvePathKept(P("SYMBOL\\Part5.QS7")), P("SYMBOL/Part5.QS7"));
     Make("SYMBOL/part5.qs7");
     EXPECT_EQ(ResolvePathKept(P("SYMBOL\\Part5.QS7")), P("SYMBOL/Part5.QS7"));
     ForgetKeptPaths();
