@@ -57,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool sameStrings = fromFile.StringCount == doc.StringCount && fromFile.GroupCount == doc.GroupCount;
   for (int32_t i = 0; sameStrings && i < doc.StringCount; ++i)
     sameStrings = fromFile.ElementString(i) == doc.ElementString(i);
+  // The curves' points and the hatches' segments too, byte for byte.
+  bool sameBlocks = fromFile.CurveBlocks.size() == doc.CurveBlocks.size() &&
+                    fromFile.HatchLists.size() == doc.HatchLists.size();
+  for (size_t i = 0; sameBlocks && i < doc.CurveBlocks.size(); ++i)
+    sameBlocks = std::memcmp(&fromFile.CurveBlocks[i], &doc.CurveBlocks[i], sizeof(tgP100)) == 0;
+  for (size_t i = 0; sameBlocks && i < doc.HatchLists.size(); ++i)
+    sameBlocks = fromFile.HatchLists[i].size() == doc.HatchLists[i].size() &&
+                 (doc.HatchLists[i].empty() || std::memcmp(fromFile.HatchLists[i].data(), doc.HatchLists[i].data(),
+                                                           sizeof(tgP2) * doc.HatchLists[i].size()) == 0);
+  if (!sameBlocks) std::abort();
   if (readFromFile != readFromBytes || fromFile.ElementCount != doc.ElementCount || !sameStrings ||
       (doc.ElementCount > 0 &&
        std::memcmp(fromFile.Elements.data(), doc.Elements.data(), sizeof(tgDrawBase) * size_t(doc.ElementCount)) != 0))

@@ -697,14 +697,14 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
                               ? size
                               : -1);
   }
-  // The records the runs take, while no other record came: the non-empty strings (as the
-  // runs pool them) and the stretches.
+  // The records the stretches take, while no other record came: the non-empty strings (as
+  // they are pooled) and the stretches.
   bool runs = stretch > 0 && form == HeaderForm::WithGroup;
   size_t texts = 0, nextCut = 0;
   size_t counted = from;  // where the last record counted ends
   auto cut = [&](size_t position) {
     if (runs && n.elements >= nextCut) {
-      n.stretches.push_back({position, n.elements, texts});
+      n.stretches.push_back({position, n.elements, texts, n.curves, n.hatches});
       nextCut = n.elements + stretch;
     }
   };
@@ -714,6 +714,8 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
     n.runEnd = position;
     n.runElements = n.elements;
     n.runTexts = texts;
+    n.runCurves = n.curves;
+    n.runHatches = n.hatches;
   };
   for (;;) {
     if (form == HeaderForm::WithGroup) {
@@ -787,9 +789,10 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
     }
     tgZu8RecordHeader h;
     if (!TakeHeader(r, form, h)) break;
-    // Whether the runs take this record: a kind of theirs, and no symbol with strings.
-    const bool runnable = form == HeaderForm::WithGroup && uint16_t(h.Kind) <= 255 && plainSize[h.Kind] >= 0 &&
-                          !(h.Kind == kSymbol && (h.Len[0] | h.Len[1] | h.Len[2]) != 0);
+    // Whether the stretches take this record: any kind stored of the header with the group
+    // (kindStored is asked below, where a kind it refuses ends the counting).
+    const bool runnable = form == HeaderForm::WithGroup && uint16_t(h.Kind) <= 255 &&
+                          (plainSize[h.Kind] >= 0 || h.Kind == kCurve || h.Kind == kHatch);
     bool ok = true;
     size_t nonEmpty = 0;
     for (int i = 0; i < 3 && ok; ++i) {
@@ -811,15 +814,17 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
       std::memcpy(&count, geo + 4, 4);
       if (count < 0 || (h.Kind == kCurve && count > kZu8MaxCurvePoints)) break;
       tail = size_t(count) * (h.Kind == kCurve ? 16 : 32);
-      ++(h.Kind == kCurve ? n.curves : n.hatches);
     }
     if (!r.Skip(size_t(size)) || !r.Skip(tail)) break;
+    // A stretch starting here counts the curves and hatches before this record.
     if (runnable) {
       cut(at);
       texts += nonEmpty;
     } else {
       endRuns(at);
     }
+    n.curves += h.Kind == kCurve;
+    n.hatches += h.Kind == kHatch;
     ++n.elements;
     counted = r.Position();
   }
@@ -849,6 +854,8 @@ struct RunSettings {
   bool checking;            // bad and out-of-range elements are marked as they come
   const uint32_t* layersOf;  // the layers of each page
   uint32_t pageCount;
+  bool nudgeCurve;          // ConvertOnReading's nudge of a curve's points (not in a merge)
+  const int8_t* stretchSize;  // the geometry size of the kinds the stretches take, -1 for others
 };
 // What the elements of a stretch of records found: the highest group, the bad elements
 // and the last page or layer missing.
@@ -927,6 +934,114 @@ inline void MakeRunElement(const char* p, size_t texts, int size, const RunSetti
   ConvertGeometryOnReading(h.Kind, e);
   if (s.checking) {
     // What DrawingLoad::Check finds, with the pages' layers at hand.
+    if (IsBadElement(e)) {
+      e.Deleted = 1;
+      ++tally.bad;
+    } else if (uint32_t(int32_t(e.Page)) >= s.pageCount) {
+      e.Deleted = 1;
+      tally.finding = TDocument::kOutOfRangePage;
+    } else if (uint32_t(int32_t(e.Layer)) >= s.layersOf[size_t(e.Page)]) {
+      e.Deleted = 1;
+      tally.finding = TDocument::kOutOfRangeLayer;
+    }
+  }
+}
+
+// The shape of a record that the stretches take: the bytes of its strings, the size of its
+// geometry block, the points or segments after it, and its whole length.
+struct StretchShape {
+  size_t texts;
+  int size;
+  int32_t count;  // a curve's points, a hatch's segments; 0 for the other kinds
+  size_t length;
+};
+
+// The shape of the record at p when the stretches take it (RunRecord's kinds, and symbols
+// with strings, curves and hatches) and it lies, with the longest geometry after its strings,
+// within the `avail` bytes at p; false otherwise.
+inline bool StretchRecord(const char* p, size_t avail, const int8_t* stretchSize, StretchShape& shape) {
+  constexpr size_t kHead = sizeof(tgZu8RecordHeader), kGeo = sizeof(tgDrawBase::Geo);
+  if (avail < kHead + kGeo) return false;
+  tgZu8RecordHeader h;
+  std::memcpy(&h, p, kHead);
+  if (uint16_t(h.Kind) > 255) return false;
+  const bool points = h.Kind == kCurve, segments = h.Kind == kHatch;
+  const int size = stretchSize[h.Kind];
+  if (size < 0 || (!points && !segments && size % 8 != 0)) return false;
+  if (h.Len[0] < 0 || h.Len[1] < 0 || h.Len[2] < 0) return false;
+  const size_t texts =
+      size_t(h.Len[0] + (h.Len[0] > 0)) + size_t(h.Len[1] + (h.Len[1] > 0)) + size_t(h.Len[2] + (h.Len[2] > 0));
+  if (avail < kHead + texts + kGeo) return false;
+  int32_t count = 0;
+  size_t tail = 0;
+  if (points || segments) {
+    std::memcpy(&count, p + kHead + texts + 4, 4);
+    if (count < 0 || (points && count > kZu8MaxCurvePoints)) return false;
+    tail = size_t(count) * (points ? sizeof(tgDPoint) : sizeof(tgP2));
+  }
+  const size_t length = kHead + texts + size_t(size) + tail;
+  if (avail < length) return false;
+  shape = {texts, size, count, length};
+  return true;
+}
+
+// Makes in e the element of the record at p that StretchRecord took, every byte of it, as
+// ReadElement makes it: a symbol's file name gets the extension ".QS7", a curve's points go
+// into the block `curve` gives (its number and a zero block; nudged as ConvertOnReading
+// nudges them), a hatch's segments into the list `hatch` gives.
+template <class Pool, class Curve, class Hatch>
+inline void MakeStretchElement(const char* p, const StretchShape& shape, const RunSettings& s, tgDrawBase& e,
+                               Pool&& pool, Curve&& curve, Hatch&& hatch, RunTally& tally) {
+  constexpr size_t kHead = sizeof(tgZu8RecordHeader);
+  tgZu8RecordHeader h;
+  std::memcpy(&h, p, kHead);
+  if (h.Kind != kCurve && h.Kind != kHatch && !(h.Kind == kSymbol && shape.texts != 0)) {
+    MakeRunElement(p, shape.texts, shape.size, s, e, pool, tally);
+    return;
+  }
+  const char* const geo = p + kHead + shape.texts;
+  std::memset(&e, 0, sizeof e);
+  std::memcpy(e.Geo, geo, size_t(shape.size));
+  e.Kind = static_cast<uint8_t>(h.Kind);
+  e.Color = s.colour(h.Color);
+  e.LineType = static_cast<uint8_t>(h.LineType & 0xFF);
+  e.Width = static_cast<uint8_t>(h.Width & 0xFF);
+  e.Page = static_cast<int16_t>(h.Page + s.pageAdd);
+  e.Layer = h.Layer;
+  e.Group = static_cast<int16_t>(h.Group & s.groupMask);
+  e.Str1 = e.Str2 = e.Str3 = -1;
+  if (shape.texts != 0) {
+    const char* t = p + kHead;
+    int32_t* const slots[3] = {&e.Str1, &e.Str2, &e.Str3};
+    for (int i = 0; i < 3; ++i) {
+      if (h.Len[i] == 0) continue;
+      const size_t n = size_t(h.Len[i]);
+      const void* nul = std::memchr(t, 0, n);
+      const std::string_view text(t, nul ? size_t(static_cast<const char*>(nul) - t) : n);
+      if (!text.empty()) *slots[i] = i == 0 && h.Kind == kSymbol ? pool(platform::ChangeFileExt(text, ".QS7")) : pool(text);
+      t += n + 1;
+    }
+  }
+  if (h.Kind == kCurve) {
+    int32_t number;
+    tgP100& b = curve(number);  // zero: made for this reading
+    std::memcpy(b.P, geo + shape.size, size_t(shape.count) * sizeof(tgDPoint));
+    if (s.nudgeCurve)
+      for (int32_t i = 1; i < shape.count; ++i) {
+        tgDPoint& q = b.P[i];
+        const tgDPoint& before = b.P[i - 1];
+        if (PointDistance(q.x, q.y, before.x, before.y) < 0.00005) q.x += 1.0;
+      }
+    e.SetI32(0, number);
+  } else if (h.Kind == kHatch) {
+    int32_t number;
+    tgP2Array& list = hatch(number);
+    list.resize(size_t(shape.count));
+    if (shape.count > 0) std::memcpy(list.data(), geo + shape.size, size_t(shape.count) * sizeof(tgP2));
+    e.SetI32(0, number);
+  }
+  tally.groups = std::max<int32_t>(tally.groups, e.Group);
+  if (s.checking) {
     if (IsBadElement(e)) {
       e.Deleted = 1;
       ++tally.bad;
@@ -1057,11 +1172,12 @@ class DrawingLoad {
     // The geometry size of each kind the format stores and that a plain record (no strings,
     // no points or segments after it) can have; -1 for the others, and for every kind in the
     // files whose headers lack the group.
-    int8_t plainSize[256];
+    int8_t plainSize[256], stretchSize[256];
     const bool plain = f_.header == HeaderForm::WithGroup;
     for (int k = 0; k < 256; ++k) {
       const int size = Zu8GeoBlockSize(k);
       plainSize[k] = int8_t(plain && size >= 0 && k != kCurve && k != kHatch && f_.kindStored(k) ? size : -1);
+      stretchSize[k] = int8_t(plain && size >= 0 && f_.kindStored(k) ? size : -1);
     }
     // A drawing opened into an empty store may be read by several threads: the counting
     // cuts it into stretches.
@@ -1084,7 +1200,7 @@ class DrawingLoad {
     for (const tgPage& page : doc_.Pages) layersOf_.push_back(uint32_t(page.Layers.size()));
     run_ = RunSettings{plainSize, colour_, int16_t(merge_ ? pageOffset_ : 0),
                        int16_t(!merge_ && f_.groups ? -1 : 0), checking_, layersOf_.data(),
-                       uint32_t(layersOf_.size())};
+                       uint32_t(layersOf_.size()), !merge_, stretchSize};
     const int32_t first = doc_.ElementCount;
     if (parallel && reserved && n.stretches.size() > 1) ReadInParallel(r, n);
     ElementRecord rec;
@@ -1150,6 +1266,7 @@ class DrawingLoad {
   void ReadInParallel(ByteReader& r, const RecordCounts& n) {
     const size_t count = n.stretches.size();
     const size_t textBase = size_t(doc_.StringCount);
+    const size_t curveBase = doc_.CurveBlocks.size(), hatchBase = doc_.HatchLists.size();
     if (n.runElements > size_t(std::max(doc_.StoreLimit, 0)) ||
         textBase + n.runTexts > size_t(std::max(doc_.StoreLimit, 0)) || n.runElements > doc_.Elements.capacity())
       return;
@@ -1159,9 +1276,13 @@ class DrawingLoad {
       doc_.Elements.resize(n.runElements);
       TElementAllocator<tgDrawBase>::RawSlots() = false;
       doc_.StringPool.resize(textBase + n.runTexts);
+      doc_.CurveBlocks.resize(curveBase + n.runCurves);
+      doc_.HatchLists.resize(hatchBase + n.runHatches);
     } catch (const std::exception&) {
       TElementAllocator<tgDrawBase>::RawSlots() = false;
       doc_.Elements.clear();
+      doc_.CurveBlocks.resize(curveBase);
+      doc_.HatchLists.resize(hatchBase);
       return;
     }
     struct Result {
@@ -1176,12 +1297,23 @@ class DrawingLoad {
         const size_t endAt = i + 1 < count ? n.stretches[i + 1].position : n.runEnd;
         const size_t elements = (i + 1 < count ? n.stretches[i + 1].element : n.runElements) - s.element;
         const size_t texts = (i + 1 < count ? n.stretches[i + 1].text : n.runTexts) - s.text;
+        const size_t curves = (i + 1 < count ? n.stretches[i + 1].curve : n.runCurves) - s.curve;
+        const size_t hatches = (i + 1 < count ? n.stretches[i + 1].hatch : n.runHatches) - s.hatch;
         results[i].tally = RunTally{std::numeric_limits<int32_t>::min(), 0, TDocument::kInRange};
         try {
           std::unique_ptr<ByteReader> piece = r.Piece(s.position, endAt - s.position, kStretchChunk);
-          results[i].ok = ReadStretch(*piece, doc_.Elements.data() + s.element, elements,
-                                      doc_.StringPool.data() + textBase + s.text, int32_t(textBase + s.text), texts,
-                                      results[i].tally);
+          StretchRoom room{doc_.Elements.data() + s.element,
+                           elements,
+                           doc_.StringPool.data() + textBase + s.text,
+                           int32_t(textBase + s.text),
+                           texts,
+                           doc_.CurveBlocks.data() + curveBase + s.curve,
+                           int32_t(curveBase + s.curve),
+                           curves,
+                           doc_.HatchLists.data() + hatchBase + s.hatch,
+                           int32_t(hatchBase + s.hatch),
+                           hatches};
+          results[i].ok = ReadStretch(*piece, room, results[i].tally);
         } catch (const std::exception&) {
           results[i].ok = false;  // no memory: the one thread reads it
         }
@@ -1213,67 +1345,111 @@ class DrawingLoad {
     } else {
       doc_.ElementCount = int32_t(n.stretches[done].element);
       doc_.StringCount = int32_t(textBase + n.stretches[done].text);
+      // The blocks and lists of the stretches not taken go too: the one thread adds them anew.
+      doc_.CurveBlocks.resize(curveBase + n.stretches[done].curve);
+      doc_.HatchLists.resize(hatchBase + n.stretches[done].hatch);
       r.Seek(n.stretches[done].position);
     }
     // Slots the threads did not fill (a stretch failed) go: the one thread appends anew.
     doc_.Elements.resize(size_t(doc_.ElementCount));
   }
 
-  // One stretch: its records into `slots` (exactly `elements` of them) and its non-empty
-  // strings into `pool` (exactly `texts`, the first numbered `firstText`). False when a
-  // record is not one the runs take, or the stretch does not hold what was counted.
-  bool ReadStretch(ByteReader& r, tgDrawBase* slots, size_t elements, std::string* pool, int32_t firstText,
-                   size_t texts, RunTally& tally) const {
-    size_t at = 0, pooled = 0;
+  // Where one stretch puts what it reads: exactly `elements` slots, `texts` pooled strings
+  // (the first numbered firstText), `curves` curve blocks and `hatches` hatch lists (the
+  // first numbered firstCurve and firstHatch).
+  struct StretchRoom {
+    tgDrawBase* slots;
+    size_t elements;
+    std::string* pool;
+    int32_t firstText;
+    size_t texts;
+    tgP100* curveBlocks;
+    int32_t firstCurve;
+    size_t curves;
+    tgP2Array* hatchLists;
+    int32_t firstHatch;
+    size_t hatches;
+  };
+
+  // One stretch: its records into the room taken for it. False when a record is not one the
+  // stretches take, or the stretch does not hold what was counted.
+  bool ReadStretch(ByteReader& r, const StretchRoom& room, RunTally& tally) const {
+    size_t at = 0, pooled = 0, curved = 0, hatched = 0;
     bool fits = true;
     auto put = [&](std::string_view t) {
-      if (pooled >= texts) {
+      if (pooled >= room.texts) {
         fits = false;
         return int32_t(-1);
       }
-      pool[pooled].assign(t.data(), t.size());
-      return firstText + int32_t(pooled++);
+      room.pool[pooled].assign(t.data(), t.size());
+      return room.firstText + int32_t(pooled++);
+    };
+    // Past the counted blocks or lists a spare one takes what comes, and the stretch fails.
+    tgP100 spareBlock{};
+    tgP2Array spareList;
+    auto curve = [&](int32_t& number) -> tgP100& {
+      number = room.firstCurve + int32_t(curved);
+      if (curved >= room.curves) {
+        fits = false;
+        return spareBlock;
+      }
+      return room.curveBlocks[curved++];
+    };
+    auto hatch = [&](int32_t& number) -> tgP2Array& {
+      number = room.firstHatch + int32_t(hatched);
+      if (hatched >= room.hatches) {
+        fits = false;
+        return spareList;
+      }
+      return room.hatchLists[hatched++];
     };
     std::string tail;
+    StretchShape shape;
     while (r.Remaining() > 0) {
       r.Peek(std::min(r.Remaining(), kRunBytes));
       const char* const from = r.Here();
       const char* p = from;
       const char* const end = p + r.AtHand();
-      for (;;) {
-        size_t strings;
-        int size;
-        const size_t record = RunRecord(p, size_t(end - p), run_.plainSize, strings, size);
-        if (record == 0) break;
-        if (at >= elements) return false;
-        MakeRunElement(p, strings, size, run_, slots[at++], put, tally);
-        p += record;
+      while (StretchRecord(p, size_t(end - p), run_.stretchSize, shape)) {
+        if (at >= room.elements) return false;
+        MakeStretchElement(p, shape, run_, room.slots[at++], put, curve, hatch, tally);
+        p += shape.length;
       }
       r.Advance(size_t(p - from));
       if (p != from) continue;
-      // A record whose longest geometry reaches past the bytes at hand (the end of the
-      // stretch is near, or its strings are long): taken from a copy with room after it.
+      // A record that (or whose longest geometry) reaches past the bytes at hand (the end
+      // of the stretch is near, or its strings, points or segments are long): taken from a
+      // copy with room after it.
       const char* h = r.Peek(sizeof(tgZu8RecordHeader));
       if (!h) return false;
       tgZu8RecordHeader head;
       std::memcpy(&head, h, sizeof head);
-      if (uint16_t(head.Kind) > 255 || run_.plainSize[head.Kind] < 0 || head.Len[0] < 0 || head.Len[1] < 0 ||
-          head.Len[2] < 0)
-        return false;
-      const size_t length = sizeof head + size_t(head.Len[0] + (head.Len[0] > 0)) +
-                            size_t(head.Len[1] + (head.Len[1] > 0)) + size_t(head.Len[2] + (head.Len[2] > 0)) +
-                            size_t(run_.plainSize[head.Kind]);
+      if (uint16_t(head.Kind) > 255 || head.Len[0] < 0 || head.Len[1] < 0 || head.Len[2] < 0) return false;
+      const bool points = head.Kind == kCurve, segments = head.Kind == kHatch;
+      const int size = run_.stretchSize[head.Kind];
+      if (size < 0) return false;
+      size_t length = sizeof head + size_t(head.Len[0] + (head.Len[0] > 0)) + size_t(head.Len[1] + (head.Len[1] > 0)) +
+                      size_t(head.Len[2] + (head.Len[2] > 0)) + size_t(size);
+      if (points || segments) {
+        const char* block = r.Peek(length);
+        if (!block) return false;
+        int32_t n;
+        std::memcpy(&n, block + length - size_t(size) + 4, 4);
+        if (n < 0 || (points && n > kZu8MaxCurvePoints)) return false;
+        length += size_t(n) * (points ? sizeof(tgDPoint) : sizeof(tgP2));
+      }
       const char* whole = r.Peek(length);
       if (!whole) return false;
       tail.assign(whole, length);
       tail.resize(length + sizeof(tgDrawBase::Geo), '\0');
-      size_t strings;
-      int size;
-      if (RunRecord(tail.data(), tail.size(), run_.plainSize, strings, size) != length || at >= elements) return false;
-      MakeRunElement(tail.data(), strings, size, run_, slots[at++], put, tally);
+      if (!StretchRecord(tail.data(), tail.size(), run_.stretchSize, shape) || shape.length != length ||
+          at >= room.elements)
+        return false;
+      MakeStretchElement(tail.data(), shape, run_, room.slots[at++], put, curve, hatch, tally);
       r.Skip(length);
     }
-    return fits && at == elements && pooled == texts && r.Error() == 0;
+    return fits && at == room.elements && pooled == room.texts && curved == room.curves &&
+           hatched == room.hatches && r.Error() == 0;
   }
 
   // The most common record, an element without strings, points or segments, made straight

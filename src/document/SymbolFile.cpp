@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <atomic>
-#include <map>
+#include <unordered_map>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -46,8 +46,8 @@ struct TKept {
 // Parsed files by path, a missing one too (as a missing stamp). A drawing holds at most a
 // few thousand different symbols; beyond the bound the whole store starts again.
 constexpr size_t kMaxKept = 4096;
-std::map<std::string, TKept>& Kept() {
-  static std::map<std::string, TKept> m;
+std::unordered_map<std::string, TKept>& Kept() {
+  static std::unordered_map<std::string, TKept> m;
   return m;
 }
 std::mutex& KeptLock() {

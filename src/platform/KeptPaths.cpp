@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -47,9 +48,18 @@ struct TKeptAnswer {
   uint64_t CheckedInEpoch = 0;
 };
 
+// Names looked up by a view of them, without a copy made for the lookup.
+struct TNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct TKeptStore {
   std::mutex Lock;
   std::unordered_map<std::string, TKeptAnswer> Answers;
+  // Inside a scope, the answers given so far by the names as they were asked (before their
+  // separators were made '/'): a drawing asks the same few names tens of thousands of times.
+  std::unordered_map<std::string, std::string, TNameHash, std::equal_to<>> AskedInScope;
   int64_t Lookups = 0;
   int Depth = 0;
   uint64_t Epoch = 0, NextEpoch = 0;
@@ -108,17 +118,37 @@ bool StillHolds(const TKeptAnswer& a) {
 
 }  // namespace
 
+namespace {
+
+// Within a scope, what the name as asked answers from now on (the lock is held).
+void KeepAsked(TKeptStore& s, std::string_view cp932Path, const std::string& resolved) {
+  if (s.Depth <= 0) return;
+  if (s.AskedInScope.size() >= kMaxAnswers) s.AskedInScope.clear();
+  s.AskedInScope.insert_or_assign(std::string(cp932Path), resolved);
+}
+
+}  // namespace
+
 std::string ResolvePathKept(std::string_view cp932Path) {
+  TKeptStore& s = Store();
+  {
+    std::lock_guard<std::mutex> lock(s.Lock);
+    if (s.Depth > 0)
+      if (auto it = s.AskedInScope.find(cp932Path); it != s.AskedInScope.end()) return it->second;
+  }
   const std::string asked = Normalised(cp932Path);
   if (asked.empty()) return asked;
-  TKeptStore& s = Store();
   {
     std::lock_guard<std::mutex> lock(s.Lock);
     auto it = s.Answers.find(asked);
     if (it != s.Answers.end()) {
-      if (s.Depth > 0 && it->second.CheckedInEpoch == s.Epoch) return it->second.Resolved;
+      if (s.Depth > 0 && it->second.CheckedInEpoch == s.Epoch) {
+        KeepAsked(s, cp932Path, it->second.Resolved);
+        return it->second.Resolved;
+      }
       if (StillHolds(it->second)) {
         it->second.CheckedInEpoch = s.Depth > 0 ? s.Epoch : 0;
+        KeepAsked(s, cp932Path, it->second.Resolved);
         return it->second.Resolved;
       }
     }
@@ -134,12 +164,14 @@ std::string ResolvePathKept(std::string_view cp932Path) {
   if (s.Answers.size() >= kMaxAnswers) s.Answers.clear();
   std::string resolved = a.Resolved;
   s.Answers[asked] = std::move(a);
+  KeepAsked(s, cp932Path, resolved);
   return resolved;
 }
 
 void ForgetKeptPaths() {
   std::lock_guard<std::mutex> lock(Store().Lock);
   Store().Answers.clear();
+  Store().AskedInScope.clear();
 }
 
 int64_t KeptPathLookups() {
@@ -150,13 +182,19 @@ int64_t KeptPathLookups() {
 TKeptPathsScope::TKeptPathsScope() {
   TKeptStore& s = Store();
   std::lock_guard<std::mutex> lock(s.Lock);
-  if (s.Depth++ == 0) s.Epoch = ++s.NextEpoch;
+  if (s.Depth++ == 0) {
+    s.Epoch = ++s.NextEpoch;
+    s.AskedInScope.clear();
+  }
 }
 
 TKeptPathsScope::~TKeptPathsScope() {
   TKeptStore& s = Store();
   std::lock_guard<std::mutex> lock(s.Lock);
-  if (--s.Depth == 0) s.Epoch = 0;
+  if (--s.Depth == 0) {
+    s.Epoch = 0;
+    s.AskedInScope.clear();
+  }
 }
 
 uint64_t KeptPathsEpoch() {

@@ -650,14 +650,23 @@ TEST_F(Zu8Test, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
 // from the file in chunks of every size (the runs stop and start at the chunks' ends), the
 // same elements, strings, blocks and messages in the same order, opened and merged.
 // Two reads of one drawing agree: the same element records byte for byte, the same strings,
-// group count, hatch lists and pages.
+// group count, curve blocks and hatch lists byte for byte, and pages.
 void ExpectSameReading(const TDocument& a, const TDocument& b) {
   ASSERT_EQ(a.ElementCount, b.ElementCount);
   EXPECT_EQ(0, std::memcmp(a.Elements.data(), b.Elements.data(), sizeof(tgDrawBase) * size_t(a.ElementCount)));
   ASSERT_EQ(a.StringCount, b.StringCount);
   for (int32_t i = 0; i < a.StringCount; ++i) EXPECT_EQ(a.ElementString(i), b.ElementString(i)) << i;
   EXPECT_EQ(a.GroupCount, b.GroupCount);
+  ASSERT_EQ(a.CurveBlocks.size(), b.CurveBlocks.size());
+  for (size_t i = 0; i < a.CurveBlocks.size(); ++i)
+    EXPECT_EQ(0, std::memcmp(&a.CurveBlocks[i], &b.CurveBlocks[i], sizeof(tgP100))) << "curve block " << i;
   ASSERT_EQ(a.HatchLists.size(), b.HatchLists.size());
+  for (size_t i = 0; i < a.HatchLists.size(); ++i) {
+    ASSERT_EQ(a.HatchLists[i].size(), b.HatchLists[i].size()) << "hatch list " << i;
+    if (!a.HatchLists[i].empty())
+      EXPECT_EQ(0, std::memcmp(a.HatchLists[i].data(), b.HatchLists[i].data(), sizeof(tgP2) * a.HatchLists[i].size()))
+          << "hatch list " << i;
+  }
   EXPECT_EQ(a.Pages.size(), b.Pages.size());
 }
 
@@ -776,12 +785,41 @@ TEST_F(Zu8Test, ReadingOnSeveralThreadsGivesWhatOneThreadGives) {
       if (i % 7 == 3) out += on(Record(kLine, 1, {}, line, 32), 3, 0);
       if (i % 8 == 4) out += on(Record(kLine, 1, {}, line, 32), 0, 5);
       if (others && i % 6 == 5) out += Record(kSymbol, 1, {"S.old"}, sym, 32);
+      if (others && i % 5 == 1) out += Record(kSymbol, 2, {"DIR\\P" + std::to_string(i), "", "x"}, sym, 32);
+      if (others && i % 11 == 6) out += Record(kSymbol, 2, {std::string("\0gone", 5)}, sym, 32);  // no name
+      if (others && i % 4 == 2) {
+        // A curve of i % 9 points (none, and more than the longest geometry), two of them
+        // closer than the nudge's distance, on a missing layer now and then.
+        const int32_t count = i % 9 == 8 ? kZu8MaxCurvePoints : i % 9;
+        std::string curve(12, '\0');
+        std::memcpy(curve.data() + 4, &count, 4);
+        curve[8] = char(i % 2);
+        for (int32_t k = 0; k < count; ++k) {
+          const tgDPoint pt{x + (k == 2 ? 1 : k), k == 2 ? 1.00001 : double(k)};
+          curve.append(reinterpret_cast<const char*>(&pt), sizeof pt);
+        }
+        const std::string rec = Record(kCurve, 3, {}, curve.data(), curve.size(), int16_t(i % 4));
+        out += i % 12 == 10 ? on(rec, 0, 7) : rec;
+      }
+      if (others && i % 3 == 1) {
+        // A hatch of i % 5 segments (none too), one with a string.
+        const int32_t count = i % 5 == 4 ? 40 : i % 5;
+        std::string hatch(8, '\0');
+        std::memcpy(hatch.data() + 4, &count, 4);
+        for (int32_t k = 0; k < count; ++k) {
+          const tgP2 seg{x, double(k), x + 1, double(k) + 1};
+          hatch.append(reinterpret_cast<const char*>(&seg), sizeof seg);
+        }
+        out += Record(kHatch, 4, i % 2 ? std::vector<std::string>{"H"} : std::vector<std::string>{}, hatch.data(),
+                      hatch.size());
+      }
     }
     return out;
   };
   const std::string plain = FileWith(records(0, 80, false));
   const std::string mixed = FileWith(records(0, 50, false) + records(50, 80, true));
-  for (const std::string& whole : {plain, mixed}) {
+  const std::string others = FileWith(records(0, 90, true));
+  for (const std::string& whole : {plain, mixed, others}) {
     for (size_t cut : {size_t(0), size_t(30)}) {
       const std::string bytes = whole.substr(0, whole.size() - cut);
       {

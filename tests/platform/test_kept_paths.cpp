@@ -84,4 +84,31 @@ TEST_F(KeptPaths, WithinAScopeAnAnswerIsNotCheckedAgain) {
   EXPECT_EQ(ResolvePathKept(P("SYMBOL/Part3.QS7")), P("SYMBOL/part3.qs7"));
 }
 
+// Inside a scope a name is answered by the name as it was asked: every spelling of one file
+// (letter case, either separator) answers as the lookup itself does, round after round, a
+// name asked in one scope is looked at again in the next, and forgetting inside a scope
+// forgets those answers too.
+TEST_F(KeptPaths, WithinAScopeEverySpellingAnswersAsResolvePathDoes) {
+  Make("SYMBOL/Part4.QS7");
+  Settle();
+  const char* const names[] = {"SYMBOL/Part4.QS7",    "symbol\\part4.qs7", "SYMBOL\\Part4.QS7", "SYMBOL/missing4.QS7",
+                               "symbol\\MISSING4.qs7", "NOFOLDER\\a.QS7",  "SYMBOL//Part4.QS7"};
+  {
+    const TKeptPathsScope redraw;
+    for (int round = 0; round < 3; ++round)
+      for (const std::string name : names) EXPECT_EQ(ResolvePathKept(P(name)), ResolvePath(P(name))) << name;
+  }
+  Make("SYMBOL/missing4.qs7");
+  Settle();
+  {
+    const TKeptPathsScope next;
+    EXPECT_EQ(ResolvePathKept(P("symbol\\MISSING4.qs7")), P("SYMBOL/missing4.qs7"));
+    EXPECT_EQ(ResolvePathKept(P("SYMBOL\\Part5.QS7")), P("SYMBOL/Part5.QS7"));
+    Make("SYMBOL/part5.qs7");
+    EXPECT_EQ(ResolvePathKept(P("SYMBOL\\Part5.QS7")), P("SYMBOL/Part5.QS7"));
+    ForgetKeptPaths();
+    EXPECT_EQ(ResolvePathKept(P("SYMBOL\\Part5.QS7")), P("SYMBOL/part5.qs7"));
+  }
+}
+
 }  // namespace
