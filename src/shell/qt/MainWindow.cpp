@@ -288,12 +288,17 @@ namespace {
 
 bool g_prepareBackingStoreEarly = false;
 
-// The size the first showing gives the window (RunFirstShowing), or an empty size where it
-// cannot be told before the window is built (a maximized window).
+// The size the first showing gives the window (RunFirstShowing, from the placement that
+// TMainForm::FormShow reads then), or an empty size where it cannot be told before the window
+// is built (a maximized window). A stored size below what the controls need is made larger
+// there: the store is then made again at the first paint, as without this.
 QSize FirstShowingSize(const TMainForm& form) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
-  if (form.PlacementRestored && SavedPlacement(form.IniPath)) {
+  const TConfigDlg& cfg = ConfigDlg();
+  if (cfg.MaxMainWindow) return {};
+  if (cfg.RememberWindow && SavedPlacement(form.IniPath)) {
+    platform::IniFile ini(form.IniPath);
     std::vector<TScreenRect> screens;
     size_t primary = 0;
     for (QScreen* sc : QGuiApplication::screens()) {
@@ -301,11 +306,11 @@ QSize FirstShowingSize(const TMainForm& form) {
       const QRect a = sc->availableGeometry();
       screens.push_back(TScreenRect{a.x(), a.y(), a.width(), a.height()});
     }
-    int32_t left = form.Left, top = form.Top, width = form.Width, height = form.Height;
+    int32_t left = ini.ReadInteger("WINDOW", "MainFormLeft", 50), top = ini.ReadInteger("WINDOW", "MainFormTop", 50);
+    int32_t width = ini.ReadInteger("WINDOW", "MainFormWidth", 800), height = ini.ReadInteger("WINDOW", "MainFormHeight", 600);
     ClampPlacement(left, top, width, height, screens, primary);
     return QSize(width, height);
   }
-  if (form.Maximized) return {};
   const QRect avail = screen->availableGeometry();
   return QSize(std::max(std::min(avail.width(), 800), avail.width() * 9 / 10),
                std::max(std::min(avail.height(), 600), avail.height() * 9 / 10));
