@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QBackingStore>
+#include <QImage>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QTextEdit>
@@ -42,6 +44,11 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "docwindow/MDIChild.h"
 #include "platform/IniFile.h"
@@ -277,6 +284,66 @@ void TMainWindow::SetDocumentCloseQuery(std::function<bool(TMDIChild*)> query) {
 
 void TMainWindow::SetBuildHiddenPartsLater(bool later) { g_buildHiddenPartsLater = later; }
 
+namespace {
+
+bool g_prepareBackingStoreEarly = false;
+
+// The size the first showing gives the window (RunFirstShowing, from the placement that
+// TMainForm::FormShow reads then), or an empty size where it cannot be told before the window
+// is built (a maximized window). A stored size below what the controls need is made larger
+// there: the store is then made again at the first paint, as without this.
+QSize FirstShowingSize(const TMainForm& form) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const TConfigDlg& cfg = ConfigDlg();
+  if (cfg.MaxMainWindow) return {};
+  if (cfg.RememberWindow && SavedPlacement(form.IniPath)) {
+    platform::IniFile ini(form.IniPath);
+    std::vector<TScreenRect> screens;
+    size_t primary = 0;
+    for (QScreen* sc : QGuiApplication::screens()) {
+      if (sc == screen) primary = screens.size();
+      const QRect a = sc->availableGeometry();
+      screens.push_back(TScreenRect{a.x(), a.y(), a.width(), a.height()});
+    }
+    int32_t left = ini.ReadInteger("WINDOW", "MainFormLeft", 50), top = ini.ReadInteger("WINDOW", "MainFormTop", 50);
+    int32_t width = ini.ReadInteger("WINDOW", "MainFormWidth", 800), height = ini.ReadInteger("WINDOW", "MainFormHeight", 600);
+    ClampPlacement(left, top, width, height, screens, primary);
+    return QSize(width, height);
+  }
+  const QRect avail = screen->availableGeometry();
+  return QSize(std::max(std::min(avail.width(), 800), avail.width() * 9 / 10),
+               std::max(std::min(avail.height(), 600), avail.height() * 9 / 10));
+}
+
+// Maps the whole pages of [begin, begin + bytes) and reads one byte of each from this thread.
+// Under a virtual machine the first touch of each page is a trip through the host even when
+// the kernel has mapped it already; made here, that trip is no longer the first paint's.
+// Only reads: the pages keep what they hold.
+void MapAndTouchPages(const unsigned char* begin, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const int populateWrite = MADV_POPULATE_WRITE;
+#else
+  const int populateWrite = 23;  // older headers than the kernels that know it
+#endif
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto b = reinterpret_cast<std::uintptr_t>(begin);
+  const std::uintptr_t first = (b + page - 1) / page * page, last = (b + bytes) / page * page;
+  if (last <= first) return;
+  (void)::madvise(reinterpret_cast<void*>(first), last - first, populateWrite);
+  unsigned sum = 0;
+  for (std::uintptr_t p = first; p < last; p += page) sum += *reinterpret_cast<const volatile unsigned char*>(p);
+  (void)sum;
+}
+
+}  // namespace
+
+void TMainWindow::SetPrepareBackingStoreEarly(bool early) { g_prepareBackingStoreEarly = early; }
+
+void TMainWindow::AwaitBackingStorePages() {
+  if (storePages_.joinable()) storePages_.join();
+}
+
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   g_instance = this;
   InstallDrawingInfoForm();
@@ -291,6 +358,22 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   f.setPixelSize(12);
   setFont(f);
   resize(1024, 720);
+  if (g_prepareBackingStoreEarly) {
+    // The native window and its backing store now (showing would make them), the store at the
+    // size of the first showing; nothing resizes the store before the window is shown.
+    const QSize size = FirstShowingSize(TheMainForm());
+    if (!size.isEmpty()) {
+      create();
+      if (QBackingStore* store = backingStore()) {
+        store->resize(size);
+        if (const auto* image = dynamic_cast<const QImage*>(store->paintDevice()); image && !image->isNull()) {
+          const unsigned char* bits = image->constBits();
+          const auto bytes = static_cast<std::size_t>(image->sizeInBytes());
+          storePages_ = std::jthread([bits, bytes] { MapAndTouchPages(bits, bytes); });
+        }
+      }
+    }
+  }
 
   BuildMenus();
 
@@ -360,7 +443,9 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   form.MRUFiles.OnMenuChanged = [this](TMRUFiles&) { RebuildRecentMenus(); };
   form.MRUFilesDXF.OnMenuChanged = [this](TMRUFiles&) { RebuildRecentMenus(); };
   qApp->installEventFilter(this);
+  wiringOwnHandlers_ = true;
   WireHandlers();
+  wiringOwnHandlers_ = false;
   SyncAll();
 }
 
@@ -1067,7 +1152,8 @@ QMdiSubWindow* TMainWindow::SubWindowOf(TMDIChild* child) const {
 
 void TMainWindow::OnClick(const std::string& name, std::function<void()> handler) {
   handlers_[name] = std::move(handler);
-  SyncControl(name);  // a control that has work now is enabled
+  // A control that has work now is enabled (at once, unless the window is still being made).
+  if (!wiringOwnHandlers_) SyncControl(name);
 }
 
 bool TMainWindow::HasWork(const std::string& name) const {

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/MainForm.h"
@@ -107,6 +108,13 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   static void SetBuildHiddenPartsLater(bool later);
   // Makes the parts that were left for later, once.
   void BuildHiddenParts();
+  // The program's start asks for this before it makes its window: the window then makes its
+  // backing store at the size its first showing will give it, while it builds its controls,
+  // and a thread has the store's pages mapped meanwhile, which the first paint would otherwise
+  // meet one by one. The start waits for that thread before it shows the window
+  // (AwaitBackingStorePages).
+  static void SetPrepareBackingStoreEarly(bool early);
+  void AwaitBackingStorePages();
   bool HiddenPartsPending() const { return !hiddenParts_.empty(); }
   QWidget* CutArea() const;
   QWidget* MillArea() const;
@@ -234,9 +242,14 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   std::vector<std::function<void()>> hiddenParts_;
   // While SyncAll shows every control: the window's named widgets, found in one walk.
   bool syncingAll_ = false;
+  // While the window wires its own handlers: the SyncAll that ends its making shows them all.
+  bool wiringOwnHandlers_ = false;
   std::unique_ptr<TNamedChildren> namedChildren_;
   bool firstShown_ = false;
   bool closingChild_ = false;
   bool syncing_ = false;
   int32_t infoMemoTabRequests_ = 0;  // TabRequests of the memo state when last shown
+  // Maps the backing store's pages (SetPrepareBackingStoreEarly); joined before the window is
+  // shown, and at the latest when the window goes, before the store it reads is freed.
+  std::jthread storePages_;
 };

@@ -164,8 +164,10 @@ int PelvoroMain(int argc, char** argv) {
     Guarded([&] { InstallQtTranslations(LanguageFileSetting(form.IniPath)); });
     // What the first paint does not show is made after it, unless a drawing opens at once.
     TMainWindow::SetBuildHiddenPartsLater(args.empty());
+    TMainWindow::SetPrepareBackingStoreEarly(true);
     auto window = std::make_unique<TMainWindow>();
     TMainWindow::SetBuildHiddenPartsLater(false);
+    TMainWindow::SetPrepareBackingStoreEarly(false);
     window->InstallStatusSink(ui);
 
     // 2. The calculator, hidden until the information tab hosts it.
@@ -217,6 +219,7 @@ int PelvoroMain(int argc, char** argv) {
         QApplication::quit();
       }));
 
+    window->AwaitBackingStorePages();
     window->show();  // the first showing runs here
     PrepareBackingStore(window.get());
     // A handed-over path opens like a dropped file, once the window has been shown.

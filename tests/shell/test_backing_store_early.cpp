@@ -1,0 +1,124 @@
+// A main window that makes its backing store while it builds its controls, at the size its
+// first showing will give it, is the window made the usual way: the same size and place once
+// shown, the same picture; and the store it made early is the one the first paint uses, for a
+// first start, a stored placement, and placements the first showing has to bring onto the
+// screen.
+#include <QApplication>
+#include <QBackingStore>
+#include <QImage>
+#include <QScreen>
+
+#include <memory>
+#include <string>
+
+#include "base/Config.h"
+#include "platform/AtomicWriter.h"
+#include "platform/Paths.h"
+#include "shell/MainForm.h"
+#include "shell/qt/MainWindow.h"
+#include "fresh_home_fixture.h"
+
+namespace {
+
+class BackingStoreEarly : public pvtest::FreshHomeTest {
+ protected:
+  void TearDown() override {
+    TMainWindow::SetPrepareBackingStoreEarly(false);
+    FreshHomeTest::TearDown();
+  }
+  // The program folder holds `ini` as its settings file, and the main form has read it.
+  void Settings(const std::string& ini) {
+    Fresh();
+    if (!ini.empty()) platform::WriteFileAtomically(platform::JoinPath(platform::ProgramFolder(), "PELVORO9.ini"), ini);
+    ConfigDlg().LoadSettings();
+    TheMainForm().FormCreate();
+  }
+  // A window made with or without the early store. `storeBeforeShowing` gets the store's size
+  // before the window is shown (empty when it has none yet).
+  std::unique_ptr<TMainWindow> Made(bool early, QSize* storeBeforeShowing) {
+    TMainWindow::SetPrepareBackingStoreEarly(early);
+    auto w = std::make_unique<TMainWindow>();
+    TMainWindow::SetPrepareBackingStoreEarly(false);
+    w->AwaitBackingStorePages();
+    QBackingStore* store = w->backingStore();
+    *storeBeforeShowing = store ? store->size() : QSize();
+    return w;
+  }
+  static void ShowAndPaint(TMainWindow& w) {
+    w.show();
+    QApplication::processEvents();
+    w.repaint();
+    QApplication::processEvents();
+  }
+  static const void* StoreBits(TMainWindow& w) {
+    QBackingStore* store = w.backingStore();
+    const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+    return image ? image->constBits() : nullptr;
+  }
+};
+
+TEST_F(BackingStoreEarly, TheStoreMadeEarlyIsTheOneTheFirstShowingPaintsInto) {
+  const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    std::string ini;
+  };
+  const Case cases[] = {
+      {"first start", ""},
+      {"stored placement", "[WINDOW]\r\nMainFormLeft=10\r\nMainFormTop=20\r\nMainFormWidth=" +
+                               std::to_string(primary.width() - 40) + "\r\nMainFormHeight=" +
+                               std::to_string(primary.height() - 40) + "\r\n"},
+      {"larger than the screen", "[WINDOW]\r\nMainFormLeft=0\r\nMainFormTop=0\r\nMainFormWidth=2147483647\r\n"
+                                 "MainFormHeight=2147483647\r\n"},
+      {"off every screen", "[WINDOW]\r\nMainFormLeft=100000\r\nMainFormTop=-100000\r\nMainFormWidth=" +
+                               std::to_string(primary.width() - 10) + "\r\nMainFormHeight=" +
+                               std::to_string(primary.height() - 10) + "\r\n"},
+      {"not remembered", "[CONFIG]\r\nRememberWindow=0\r\n[WINDOW]\r\nMainFormWidth=900\r\nMainFormHeight=700\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QRect usualGeometry;
+    QImage usualPicture;
+    {
+      Settings(c.ini);
+      QSize before;
+      auto w = Made(false, &before);
+      ShowAndPaint(*w);
+      usualGeometry = w->geometry();
+      usualPicture = w->grab().toImage();
+    }
+    Settings(c.ini);
+    QSize before;
+    auto w = Made(true, &before);
+    ASSERT_TRUE(w->testAttribute(Qt::WA_WState_Created));
+    const void* earlyBits = StoreBits(*w);
+    ASSERT_NE(earlyBits, nullptr);
+    ShowAndPaint(*w);
+    EXPECT_EQ(w->geometry(), usualGeometry);
+    // Made at the size of the first showing, the store was not made again.
+    EXPECT_EQ(before, w->size());
+    EXPECT_EQ(w->backingStore()->size(), w->size());
+    EXPECT_EQ(StoreBits(*w), earlyBits);
+    EXPECT_TRUE(w->grab().toImage() == usualPicture);
+  }
+}
+
+// A window that is never shown, or goes while its pages are still being mapped, waits for that
+// before its store is freed.
+TEST_F(BackingStoreEarly, AWindowThatGoesBeforeItIsShownWaitsForTheMapping) {
+  for (int i = 0; i < 3; ++i) {
+    Settings("");
+    TMainWindow::SetPrepareBackingStoreEarly(true);
+    auto w = std::make_unique<TMainWindow>();
+    TMainWindow::SetPrepareBackingStoreEarly(false);
+    EXPECT_TRUE(w->testAttribute(Qt::WA_WState_Created));
+    w.reset();
+  }
+  // Without the request the window makes nothing before it is shown.
+  Settings("");
+  TMainWindow w;
+  EXPECT_FALSE(w.testAttribute(Qt::WA_WState_Created));
+  w.AwaitBackingStorePages();
+}
+
+}  // namespace
