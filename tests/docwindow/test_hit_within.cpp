@@ -11,6 +11,7 @@
 #include "docwindow/HitTest.h"
 #include "document/CurveSpans.h"
 #include "document/Geometry.h"
+#include "render/DisplayList.h"
 
 namespace {
 
@@ -120,6 +121,127 @@ TEST(HitWithin, CurvesAnswerAsEverySample) {
       EXPECT_EQ(hit::PointCurveDistance(px, py, p.data(), n, closed), full);
       for (double within : {0.0, 0.5, 3.0, 14.0, full, full * 0.999, full * 1.001})
         ExpectAgrees(hit::PointCurveDistance(px, py, p.data(), n, closed, nullptr, within), full, within);
+    }
+  }
+}
+
+// Segments about P at one scale: at random, through P, of no length, twice the same, and
+// pairs at the same distance on either side, so that the least is often tied.
+std::vector<tgP2> SegmentsAbout(std::mt19937& rng, double px, double py, double scale, int n) {
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<tgP2> s;
+  for (int k = 0; k < n; ++k) {
+    const double x = px + unit(rng) * scale, y = py + unit(rng) * scale;
+    switch (k % 6) {
+      case 0: s.push_back({x, y, px + unit(rng) * scale, py + unit(rng) * scale}); break;
+      case 1: s.push_back({x, y, 2 * px - x, 2 * py - y}); break;  // through P (or nearly)
+      case 2: s.push_back({x, y, x, y}); break;                    // a point
+      case 3: s.push_back(s.back()); break;                        // the same again
+      case 4: {
+        const double d = std::fabs(unit(rng)) * scale;
+        s.push_back({px - scale, py + d, px + scale, py + d});
+        s.push_back({px - scale, py - d, px + scale, py - d});
+        break;
+      }
+      default: s.push_back({x, y, x + unit(rng) * scale * 1e-9, y}); break;  // very short
+    }
+  }
+  return s;
+}
+
+// The same answer: the same number, or both not a number (a box whose corners overflow).
+void ExpectSame(double fast, double full) {
+  if (std::isnan(full))
+    EXPECT_TRUE(std::isnan(fast)) << fast;
+  else
+    EXPECT_EQ(fast, full);
+}
+
+double EverySegment(double px, double py, const std::vector<tgP2>& s) {
+  double best = hit::kNoHitDistance;
+  for (const tgP2& g : s) best = std::min(best, PointSegmentDistance(g.x1, g.y1, g.x2, g.y2, px, py));
+  return best;
+}
+
+// Scales from tiny (squares below the smallest double) to huge (squares beyond the largest),
+// about the origin and far from it.
+const double kScales[] = {1e-170, 1e-6, 1.0, 25.0, 1e6, 1e140, 1e160, 1e300};
+
+TEST(HitWithin, HatchesAnswerAsEverySegment) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (double scale : kScales)
+    for (double offset : {0.0, 1e6, 1e15}) {
+      SCOPED_TRACE(scale);
+      SCOPED_TRACE(offset);
+      for (int k = 0; k < 150; ++k) {
+        const double px = offset + unit(rng) * scale, py = -offset + unit(rng) * scale;
+        const std::vector<tgP2> s = SegmentsAbout(rng, px, py, scale, 1 + k % 40);
+        ExpectSame(hit::PointHatchDistance(px, py, s), EverySegment(px, py, s));
+        ExpectSame(hit::PointHatchDistance(px + scale * 0.3, py, s), EverySegment(px + scale * 0.3, py, s));
+      }
+    }
+}
+
+TEST(HitWithin, TextBoxesAnswerAsTheirFourEdges) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (double scale : kScales)
+    for (double offset : {0.0, 1e6}) {
+      SCOPED_TRACE(scale);
+      for (int k = 0; k < 300; ++k) {
+        const double x = offset + unit(rng) * scale, y = offset + unit(rng) * scale;
+        const double angle = k % 5 == 0 ? 0.0 : unit(rng) * 7, size = std::fabs(unit(rng)) * scale;
+        const size_t bytes = size_t(1 + k % 12);
+        const double dimScale = k % 3 == 0 ? 1.0 : 2.5;
+        // Inside, on, and about the box.
+        const double px = x + unit(rng) * scale * 3, py = y + unit(rng) * scale * 3;
+        const double h = size * dimScale, w = h * 0.5 * double(bytes);
+        const double ux = std::cos(angle), uy = std::sin(angle);
+        const double vx = std::cos(angle + M_PI / 2), vy = std::sin(angle + M_PI / 2);
+        const double x1 = x + h * vx, y1 = y + h * vy, x2 = x1 + w * ux, y2 = y1 + w * uy, x3 = x + w * ux,
+                     y3 = y + w * uy;
+        for (const auto& [qx, qy] : {std::pair{px, py}, std::pair{x, y}, std::pair{(x + x2) / 2, (y + y2) / 2},
+                                     std::pair{(x1 + x2) / 2, (y1 + y2) / 2}}) {
+          double full = PointSegmentDistance(x, y, x1, y1, qx, qy);
+          full = std::min(full, PointSegmentDistance(x1, y1, x2, y2, qx, qy));
+          full = std::min(full, PointSegmentDistance(x2, y2, x3, y3, qx, qy));
+          full = std::min(full, PointSegmentDistance(x3, y3, x, y, qx, qy));
+          ExpectSame(hit::PointTextBoxDistance(qx, qy, x, y, angle, size, bytes, dimScale), full);
+        }
+      }
+    }
+  // An empty text is never hit.
+  EXPECT_EQ(hit::PointTextBoxDistance(0, 0, 0, 0, 0, 3.5, 0, 1.0), hit::kNoHitDistance);
+}
+
+TEST(HitWithin, DisplayListsAnswerAsEveryEntry) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  TDisplayList list;
+  for (double scale : kScales) {
+    SCOPED_TRACE(scale);
+    for (int k = 0; k < 150; ++k) {
+      const double px = unit(rng) * scale, py = unit(rng) * scale;
+      const std::vector<tgP2> s = SegmentsAbout(rng, px, py, scale, 1 + k % 30);
+      list.Clear();
+      double full = hit::kNoHitDistance;
+      for (size_t j = 0; j < s.size(); ++j) {
+        const tgP2& g = s[j];
+        const double line[8] = {g.x1, g.y1, g.x2, g.y2, 0, 0, 0, 0};
+        list.Add(kDlLine, 0, 0, 0, line);
+        full = std::min(full, PointSegmentDistance(g.x1, g.y1, g.x2, g.y2, px, py));
+        if (j % 7 == 3) {  // a circle among the lines, nearer or farther than they are
+          const double circle[8] = {g.x1, g.y1, std::fabs(unit(rng)) * scale, 0, 0, 0, 0, 0};
+          list.Add(kDlCircle, 0, 0, 0, circle);
+          full = std::min(full, PointCircleDistance(circle[0], circle[1], circle[2], px, py));
+        }
+        if (j % 11 == 5) {  // a line that is not a number is passed over
+          const double bad[8] = {NAN, g.y1, g.x2, g.y2, 0, 0, 0, 0};
+          list.Add(kDlLine, 0, 0, 0, bad);
+        }
+      }
+      ExpectSame(hit::PointDisplayListDistance(px, py, list, 1.0), full);
     }
   }
 }
