@@ -6,91 +6,29 @@
 // position, variables, hook calls and depth afterwards.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "script/engine/Engine.h"
-#include "writeln_lines.h"
+#include "compared_runs.h"
 
 using namespace script;
 
 namespace {
 
-struct Outcome {
-  uint16_t code = 0;
-  int32_t position = -1;
-  std::vector<std::string> lines;
-  std::vector<std::string> variables;
-  std::vector<int32_t> hooked;
-  int32_t depthAfter = 0;
-  bool loaded = false;
-};
-
-struct HookLog {
-  int32_t stopAt = 0;  // answer 255 at this call (0: never)
-  uint32_t quiet = 0;  // ask to be skipped for this many statements after each call
-  int32_t calls = 0;
-  std::vector<int32_t> positions;
-};
-HookLog* gHook = nullptr;
-
-uint16_t RecordingHook(void*, TIfPasScript* sender, int32_t position) {
-  gHook->positions.push_back(position);
-  gHook->positions.push_back(sender->Depth);
-  if (gHook->quiet) sender->RunLineQuiet.store(gHook->quiet);
-  return ++gHook->calls == gHook->stopAt ? 255 : 0;
-}
-
-std::string ValueText(TIfVariant* v) {
-  const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
-  char buf[64];
-  if (k >= CSV_UByte && k <= CSV_SInt32) return std::to_string(GetInteger(v));
-  if (k >= CSV_Real && k <= CSV_Comp) {
-    std::snprintf(buf, sizeof buf, "%.21Lg", GetReal(v));
-    return buf;
-  }
-  if (k == CSV_String || k == CSV_Char) return GetString(v);
-  if (k == CSV_Bool) return v->V.tbool ? "T" : "F";
-  return "?";
-}
+using scripttest::Outcome;
 
 Outcome RunOnce(const std::string& text, bool compiled, int32_t maxDepth, int32_t stopAt, uint32_t quiet,
                 bool hooked) {
-  scripttest::Host host;
-  TIfPasScript engine(&host);
-  engine.CompiledStatements = compiled;
-  HookLog log;
-  log.stopAt = stopAt;
-  log.quiet = quiet;
-  gHook = &log;
-  if (hooked) engine.OnRunLine = RecordingHook;
-  engine.OnUses = scripttest::StdLibSystemUnit;
-  engine.MaxDepth = maxDepth;
-  Outcome o;
-  o.loaded = scripttest::LoadAndRun(engine, text);
-  o.code = engine.GetErrorCode();
-  o.position = engine.GetErrorPos();
-  o.lines = host.lines;
-  o.depthAfter = engine.Depth;
-  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i)
-    o.variables.push_back(VM_GetName(engine.Variables, i) + "=" + ValueText(VM_Get2(engine.Variables, i)));
-  o.hooked = log.positions;
-  gHook = nullptr;
-  return o;
+  return scripttest::RunRecorded(
+      text, {.compiled = compiled, .hooked = hooked, .maxDepth = maxDepth, .stopAt = stopAt, .quiet = quiet});
 }
 
 void ExpectSame(const std::string& text, int32_t maxDepth, int32_t stopAt, uint32_t quiet, bool hooked,
                 const Outcome& a, const Outcome& b) {
   const std::string where = text + " depth " + std::to_string(maxDepth) + " stop at " + std::to_string(stopAt) +
                             " quiet " + std::to_string(quiet) + (hooked ? "" : " no hook");
-  ASSERT_TRUE(a.loaded && b.loaded) << where;
-  EXPECT_EQ(a.code, b.code) << where;
-  EXPECT_EQ(a.position, b.position) << where;
-  EXPECT_EQ(a.lines, b.lines) << where;
-  EXPECT_EQ(a.variables, b.variables) << where;
-  EXPECT_EQ(a.hooked, b.hooked) << where;
-  EXPECT_EQ(a.depthAfter, b.depthAfter) << where;
+  scripttest::ExpectSameOutcome(a, b, where);
 }
 
 struct Case {

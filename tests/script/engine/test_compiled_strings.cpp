@@ -6,13 +6,12 @@
 // must give the same lines, error code, error position, variables, hook calls and Depth.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "script/engine/Engine.h"
 #include "script/engine/Libraries.h"
-#include "writeln_lines.h"
+#include "compared_runs.h"
 
 using namespace script;
 
@@ -20,67 +19,12 @@ namespace {
 
 using scripttest::Host;
 
-struct Outcome {
-  uint16_t code = 0;
-  int32_t position = -1;
-  std::vector<std::string> lines;
-  std::vector<std::string> variables;
-  std::vector<int32_t> hooked;  // position and Depth of every hook call
-  int32_t depthAfter = 0;
-  bool loaded = false;
-};
-
-struct HookLog {
-  int32_t stopAt = 0;  // answer 255 at this call (0: never)
-  uint32_t quiet = 0;  // ask to be skipped for this many statements after each call
-  int32_t calls = 0;
-  std::vector<int32_t> positions;
-};
-HookLog* gHook = nullptr;
-
-uint16_t RecordingHook(void*, TIfPasScript* sender, int32_t position) {
-  gHook->positions.push_back(position);
-  gHook->positions.push_back(sender->Depth);
-  if (gHook->quiet) sender->RunLineQuiet.store(gHook->quiet);
-  return ++gHook->calls == gHook->stopAt ? 255 : 0;
-}
-
-std::string ValueText(TIfVariant* v) {
-  const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
-  char buf[64];
-  if (k >= CSV_UByte && k <= CSV_SInt32) return std::to_string(GetInteger(v));
-  if (k >= CSV_Real && k <= CSV_Comp) {
-    std::snprintf(buf, sizeof buf, "%.21Lg", GetReal(v));
-    return buf;
-  }
-  if (k == CSV_String || k == CSV_Char) return "'" + GetString(v) + "'";
-  if (k == CSV_Bool) return v->V.tbool ? "T" : "F";
-  return "?";
-}
+using scripttest::Outcome;
 
 Outcome RunOnce(const std::string& text, bool compiled, bool hooked, int32_t maxDepth, int32_t stopAt,
                 uint32_t quiet) {
-  Host host;
-  TIfPasScript engine(&host);
-  engine.CompiledStatements = compiled;
-  HookLog log;
-  log.stopAt = stopAt;
-  log.quiet = quiet;
-  gHook = &log;
-  if (hooked) engine.OnRunLine = RecordingHook;
-  engine.OnUses = scripttest::StdLibSystemUnit;
-  engine.MaxDepth = maxDepth;
-  Outcome o;
-  o.loaded = scripttest::LoadAndRun(engine, text);
-  o.code = engine.GetErrorCode();
-  o.position = engine.GetErrorPos();
-  o.lines = host.lines;
-  o.depthAfter = engine.Depth;
-  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i)
-    o.variables.push_back(VM_GetName(engine.Variables, i) + "=" + ValueText(VM_Get2(engine.Variables, i)));
-  o.hooked = log.positions;
-  gHook = nullptr;
-  return o;
+  return scripttest::RunRecorded(
+      text, {.compiled = compiled, .hooked = hooked, .maxDepth = maxDepth, .stopAt = stopAt, .quiet = quiet});
 }
 
 struct Case {
@@ -91,23 +35,14 @@ struct Case {
 
 constexpr int32_t kDeep = 2147483647;
 
-void ExpectSame(const Outcome& a, const Outcome& b, const std::string& where) {
-  ASSERT_TRUE(a.loaded && b.loaded) << where;
-  EXPECT_EQ(a.code, b.code) << where;
-  EXPECT_EQ(a.position, b.position) << where;
-  EXPECT_EQ(a.lines, b.lines) << where;
-  EXPECT_EQ(a.variables, b.variables) << where;
-  EXPECT_EQ(a.hooked, b.hooked) << where;
-  EXPECT_EQ(a.depthAfter, b.depthAfter) << where;
-}
-
+using scripttest::ExpectSameOutcome;
 class CompiledStrings : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CompiledStrings, MatchTheTokensWithoutAHook) {
   const Case& c = GetParam();
   const Outcome a = RunOnce(c.text, true, false, c.maxDepth, 0, 0);
   const Outcome b = RunOnce(c.text, false, false, c.maxDepth, 0, 0);
-  ExpectSame(a, b, c.text);
+  ExpectSameOutcome(a, b, c.text);
   EXPECT_EQ(a.code, c.code) << c.text;
 }
 
@@ -118,7 +53,7 @@ TEST_P(CompiledStrings, MatchTheTokensUnderAHook) {
     for (uint32_t quiet : {0u, 1u, 2u, 7u, 64u, 1000u}) {
       const Outcome a = RunOnce(c.text, true, true, c.maxDepth, stopAt, quiet);
       const Outcome b = RunOnce(c.text, false, true, c.maxDepth, stopAt, quiet);
-      ExpectSame(a, b, std::string(c.text) + " stop at " + std::to_string(stopAt) + " quiet " + std::to_string(quiet));
+      ExpectSameOutcome(a, b, std::string(c.text) + " stop at " + std::to_string(stopAt) + " quiet " + std::to_string(quiet));
       if (stopAt == 100000) EXPECT_EQ(a.code, c.code) << c.text;
     }
   }

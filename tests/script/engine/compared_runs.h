@@ -1,0 +1,101 @@
+// Runs of one script with compiled statement lists and with every list read from the tokens,
+// under a hook that records the position and Depth of every call (and stops the run at its
+// n-th call or asks to be skipped for a number of statements), and what both must agree on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "writeln_lines.h"
+
+namespace scripttest {
+
+struct Outcome {
+  uint16_t code = 0;
+  int32_t position = -1;
+  std::vector<std::string> lines;
+  std::vector<std::string> variables;
+  std::vector<int32_t> hooked;  // position and Depth of every hook call
+  int32_t depthAfter = 0;
+  bool loaded = false;
+};
+
+struct HookLog {
+  int32_t stopAt = 0;  // answer 255 at this call (0: never)
+  uint32_t quiet = 0;  // ask to be skipped for this many statements after each call
+  int32_t calls = 0;
+  std::vector<int32_t> positions;
+};
+inline HookLog* gHook = nullptr;
+
+inline uint16_t RecordingHook(void*, script::TIfPasScript* sender, int32_t position) {
+  gHook->positions.push_back(position);
+  gHook->positions.push_back(sender->Depth);
+  if (gHook->quiet) sender->RunLineQuiet.store(gHook->quiet);
+  return ++gHook->calls == gHook->stopAt ? 255 : 0;
+}
+
+// A variable's value as text; strings quoted so that an empty one shows.
+inline std::string ValueText(script::TIfVariant* v) {
+  using namespace script;
+  const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
+  char buf[64];
+  if (k >= CSV_UByte && k <= CSV_SInt32) return std::to_string(GetInteger(v));
+  if (k >= CSV_Real && k <= CSV_Comp) {
+    std::snprintf(buf, sizeof buf, "%.21Lg", GetReal(v));
+    return buf;
+  }
+  if (k == CSV_String || k == CSV_Char) return "'" + GetString(v) + "'";
+  if (k == CSV_Bool) return v->V.tbool ? "T" : "F";
+  return "?";
+}
+
+struct RunSetup {
+  bool compiled = true;
+  bool hooked = true;
+  int32_t maxDepth = 2147483647;
+  int32_t stopAt = 0;
+  uint32_t quiet = 0;
+  script::TIfPasOnUses uses = StdLibSystemUnit;
+};
+
+inline Outcome RunRecorded(const std::string& text, const RunSetup& s) {
+  Host host;
+  script::TIfPasScript engine(&host);
+  engine.CompiledStatements = s.compiled;
+  HookLog log;
+  log.stopAt = s.stopAt;
+  log.quiet = s.quiet;
+  gHook = &log;
+  if (s.hooked) engine.OnRunLine = RecordingHook;
+  engine.OnUses = s.uses;
+  engine.MaxDepth = s.maxDepth;
+  Outcome o;
+  o.loaded = LoadAndRun(engine, text);
+  o.code = engine.GetErrorCode();
+  o.position = engine.GetErrorPos();
+  o.lines = host.lines;
+  o.depthAfter = engine.Depth;
+  for (uint32_t i = 0; i < script::VM_Count(engine.Variables); ++i)
+    o.variables.push_back(script::VM_GetName(engine.Variables, i) + "=" +
+                          ValueText(script::VM_Get2(engine.Variables, i)));
+  o.hooked = log.positions;
+  gHook = nullptr;
+  return o;
+}
+
+inline void ExpectSameOutcome(const Outcome& a, const Outcome& b, const std::string& where) {
+  ASSERT_TRUE(a.loaded && b.loaded) << where;
+  EXPECT_EQ(a.code, b.code) << where;
+  EXPECT_EQ(a.position, b.position) << where;
+  EXPECT_EQ(a.lines, b.lines) << where;
+  EXPECT_EQ(a.variables, b.variables) << where;
+  EXPECT_EQ(a.hooked, b.hooked) << where;
+  EXPECT_EQ(a.depthAfter, b.depthAfter) << where;
+}
+
+}  // namespace scripttest
