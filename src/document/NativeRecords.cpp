@@ -886,6 +886,21 @@ inline size_t RunRecord(const char* p, size_t avail, const int8_t* plainSize, si
   return kHead + texts + size_t(size);
 }
 
+// What DrawingLoad::Check finds in an element read, with the pages' layers at hand.
+inline void CheckReadElement(const RunSettings& s, tgDrawBase& e, RunTally& tally) {
+  if (!s.checking) return;
+  if (IsBadElement(e)) {
+    e.Deleted = 1;
+    ++tally.bad;
+  } else if (uint32_t(int32_t(e.Page)) >= s.pageCount) {
+    e.Deleted = 1;
+    tally.finding = TDocument::kOutOfRangePage;
+  } else if (uint32_t(int32_t(e.Layer)) >= s.layersOf[size_t(e.Page)]) {
+    e.Deleted = 1;
+    tally.finding = TDocument::kOutOfRangeLayer;
+  }
+}
+
 // Makes in e the element of the record at p that RunRecord took, every byte of it; `pool`
 // pools a non-empty text and answers its number.
 template <class Pool>
@@ -932,19 +947,7 @@ inline void MakeRunElement(const char* p, size_t texts, int size, const RunSetti
   }
   tally.groups = std::max<int32_t>(tally.groups, e.Group);
   ConvertGeometryOnReading(h.Kind, e);
-  if (s.checking) {
-    // What DrawingLoad::Check finds, with the pages' layers at hand.
-    if (IsBadElement(e)) {
-      e.Deleted = 1;
-      ++tally.bad;
-    } else if (uint32_t(int32_t(e.Page)) >= s.pageCount) {
-      e.Deleted = 1;
-      tally.finding = TDocument::kOutOfRangePage;
-    } else if (uint32_t(int32_t(e.Layer)) >= s.layersOf[size_t(e.Page)]) {
-      e.Deleted = 1;
-      tally.finding = TDocument::kOutOfRangeLayer;
-    }
-  }
+  CheckReadElement(s, e, tally);
 }
 
 // The shape of a record that the stretches take: the bytes of its strings, the size of its
@@ -1041,18 +1044,7 @@ inline void MakeStretchElement(const char* p, const StretchShape& shape, const R
     e.SetI32(0, number);
   }
   tally.groups = std::max<int32_t>(tally.groups, e.Group);
-  if (s.checking) {
-    if (IsBadElement(e)) {
-      e.Deleted = 1;
-      ++tally.bad;
-    } else if (uint32_t(int32_t(e.Page)) >= s.pageCount) {
-      e.Deleted = 1;
-      tally.finding = TDocument::kOutOfRangePage;
-    } else if (uint32_t(int32_t(e.Layer)) >= s.layersOf[size_t(e.Page)]) {
-      e.Deleted = 1;
-      tally.finding = TDocument::kOutOfRangeLayer;
-    }
-  }
+  CheckReadElement(s, e, tally);
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ using namespace script;
 
 namespace {
 
-using scripttest::Host;
-
 using scripttest::Outcome;
 
 Outcome RunOnce(const std::string& text, bool compiled, bool hooked, int32_t maxDepth, int32_t stopAt,
