@@ -145,6 +145,16 @@ TEST_F(HiddenPartsLater, ALookUpOrATabBroughtForwardMakesThem) {
       {"FormPanel1", [](TMainWindow& w) { return w.FormPanel1() != nullptr; }},
       {"Widget of the information tab", [](TMainWindow& w) { return w.Widget("InfoEditor") != nullptr; }},
       {"Action of the information memo", [](TMainWindow& w) { return w.Action("InfoEditorCopy") != nullptr; }},
+      {"information tab brought forward",
+       [](TMainWindow& w) {
+         w.ToolPageControl()->setCurrentWidget(w.Widget("InfoTab"));
+         return w.findChild<QWidget*>("InfoEditor") != nullptr;
+       }},
+      {"note tab brought forward",
+       [](TMainWindow& w) {
+         w.ToolPageControl()->setCurrentWidget(w.Widget("FusenTab"));
+         return w.findChild<QWidget*>("FusenMemo") != nullptr;
+       }},
       {"tab brought forward",
        [](TMainWindow& w) {
          w.CommandPanel()->setCurrentWidget(w.Widget("TextTab"));

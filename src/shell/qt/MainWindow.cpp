@@ -1100,6 +1100,11 @@ void TMainWindow::BuildToolPanel() {
   RegisterTab(toolPageControl_, fusen, "FusenTab");
 
   for (const char* t : {"TempTab1", "TempTab2", "TempTab3"}) RegisterTab(toolPageControl_, new QWidget(toolPageControl_), t);
+  // The information or note tab brought forward while still empty has the hidden parts made.
+  connect(toolPageControl_, &QTabWidget::currentChanged, this, [this, info, fusen] {
+    QWidget* page = toolPageControl_->currentWidget();
+    if ((page == info && !infoEditor_) || (page == fusen && !fusenMemo_)) BuildHiddenParts();
+  });
   toolPanel_->setMinimumWidth(20);
 }
 
