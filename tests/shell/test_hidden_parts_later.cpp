@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtomicWriter.h"
 #include "platform/qt/QtText.h"
 #include "shell/MainForm.h"
 #include "shell/qt/FormPanel.h"
@@ -179,8 +181,8 @@ TEST_F(HiddenPartsLater, ALookUpOrATabBroughtForwardMakesThem) {
 TEST_F(HiddenPartsLater, TheInformationAndNoteTabsMadeLaterShowTheSame) {
   for (bool later : {false, true}) {
     Fresh();
+    platform::WriteFileAtomically(home_ + "/Fusen.txt", "first line\r\n\r\nthird line\r\n");
     TheMainForm().FormCreate();
-    TheMainForm().FusenLines = {"first line", "", "third line"};
     QWidget calc;
     calc.setObjectName("CalcForm");
     TMainWindow::SetBuildHiddenPartsLater(later);
