@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,9 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtomicWriter.h"
 #include "platform/qt/QtText.h"
 #include "shell/MainForm.h"
+#include "shell/qt/FormPanel.h"
 #include "shell/qt/MainWindow.h"
+#include "base/state/InfoMemoState.h"
 #include "fresh_home_fixture.h"
 
 namespace {
@@ -138,6 +142,21 @@ TEST_F(HiddenPartsLater, ALookUpOrATabBroughtForwardMakesThem) {
       {"Widget of the CAM tabs", [](TMainWindow& w) { return w.Widget("CutGrid") != nullptr; }},
       {"Action", [](TMainWindow& w) { return w.Action("KikaKousa3Item") != nullptr; }},
       {"CutArea", [](TMainWindow& w) { return w.CutArea() != nullptr && w.MillArea() != nullptr; }},
+      {"InfoEditor", [](TMainWindow& w) { return w.InfoEditor() != nullptr; }},
+      {"FusenMemo", [](TMainWindow& w) { return w.FusenMemo() != nullptr; }},
+      {"FormPanel1", [](TMainWindow& w) { return w.FormPanel1() != nullptr; }},
+      {"Widget of the information tab", [](TMainWindow& w) { return w.Widget("InfoEditor") != nullptr; }},
+      {"Action of the information memo", [](TMainWindow& w) { return w.Action("InfoEditorCopy") != nullptr; }},
+      {"information tab brought forward",
+       [](TMainWindow& w) {
+         w.ToolPageControl()->setCurrentWidget(w.Widget("InfoTab"));
+         return w.findChild<QWidget*>("InfoEditor") != nullptr;
+       }},
+      {"note tab brought forward",
+       [](TMainWindow& w) {
+         w.ToolPageControl()->setCurrentWidget(w.Widget("FusenTab"));
+         return w.findChild<QWidget*>("FusenMemo") != nullptr;
+       }},
       {"tab brought forward",
        [](TMainWindow& w) {
          w.CommandPanel()->setCurrentWidget(w.Widget("TextTab"));
@@ -153,6 +172,47 @@ TEST_F(HiddenPartsLater, ALookUpOrATabBroughtForwardMakesThem) {
     EXPECT_NE(w->findChild<QToolButton*>("CircleButton"), nullptr) << r.what;
     EXPECT_NE(w->findChild<QWidget*>("CutGrid"), nullptr) << r.what;
     EXPECT_NE(w->findChild<QLineEdit*>("SiageEdit"), nullptr) << r.what;
+  }
+}
+
+// The information memo, the note and the calculator made after the window show what the ones
+// made with it show: the memo's lines written before, the note read at the start, the
+// calculator in its panel, and the memo's keys.
+TEST_F(HiddenPartsLater, TheInformationAndNoteTabsMadeLaterShowTheSame) {
+  for (bool later : {false, true}) {
+    Fresh();
+    platform::WriteFileAtomically(home_ + "/Fusen.txt", "first line\r\n\r\nthird line\r\n");
+    TheMainForm().FormCreate();
+    QWidget calc;
+    calc.setObjectName("CalcForm");
+    TMainWindow::SetBuildHiddenPartsLater(later);
+    auto w = std::make_unique<TMainWindow>();
+    TMainWindow::SetBuildHiddenPartsLater(false);
+    int made = 0;
+    w->SetCalculatorMaker([&made] { ++made; });
+    w->show();
+    QApplication::processEvents();
+    InfoMemo().Insert("written before\r\n", false);
+    EXPECT_EQ(w->findChild<QWidget*>("InfoEditor") == nullptr, later);
+    EXPECT_EQ(w->findChild<QWidget*>("FusenMemo") == nullptr, later);
+    // Closing before the note was made keeps the lines read.
+    if (later) {
+      w->HandBackState();
+      EXPECT_EQ(TheMainForm().FusenLines, (std::vector<std::string>{"first line", "", "third line"}));
+    }
+    w->BuildHiddenParts();
+    ASSERT_NE(w->InfoEditor(), nullptr) << later;
+    EXPECT_TRUE(w->InfoEditor()->toPlainText().startsWith("written before")) << later;
+    EXPECT_EQ(w->FusenMemo()->toPlainText(), QString("first line\n\nthird line")) << later;
+    EXPECT_EQ(w->FormPanel1()->HostedForm(), &calc) << later;
+    EXPECT_EQ(made, 1) << later;
+    QAction* copy = w->Action("InfoEditorCopy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C)) << later;
+    EXPECT_EQ(copy->shortcutContext(), Qt::WidgetShortcut) << later;
+    w->FormPanel1()->SetForm(nullptr);
+    w.reset();
+    InfoMemo().Clear();
   }
 }
 

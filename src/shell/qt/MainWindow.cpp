@@ -561,12 +561,15 @@ QMenu* TMainWindow::MakeMenu(QMenu* parentMenu, const std::string& name) {
 
 void TMainWindow::ShowInfoMemo() {
   const TInfoMemoState& memo = InfoMemo();
-  QStringList lines;
-  lines.reserve(qsizetype(memo.Lines.size()));
-  for (const std::string& line : memo.Lines) lines << ToQ(line);
-  infoEditor_->setPlainText(lines.join('\n'));
-  // The top line is the newest: keep it in sight.
-  infoEditor_->moveCursor(QTextCursor::Start);
+  // An editor not made yet shows the memo when it is made.
+  if (infoEditor_) {
+    QStringList lines;
+    lines.reserve(qsizetype(memo.Lines.size()));
+    for (const std::string& line : memo.Lines) lines << ToQ(line);
+    infoEditor_->setPlainText(lines.join('\n'));
+    // The top line is the newest: keep it in sight.
+    infoEditor_->moveCursor(QTextCursor::Start);
+  }
   if (memo.TabRequests != infoMemoTabRequests_) {
     infoMemoTabRequests_ = memo.TabRequests;
     const auto it = tabs_.find("InfoTab");
@@ -576,10 +579,11 @@ void TMainWindow::ShowInfoMemo() {
 
 void TMainWindow::CopyInfoMemo() {
   // The selection when there is one, else the whole memo.
-  if (infoEditor_->textCursor().hasSelection())
-    infoEditor_->copy();
+  QPlainTextEdit* editor = InfoEditor();
+  if (editor->textCursor().hasSelection())
+    editor->copy();
   else
-    QApplication::clipboard()->setText(infoEditor_->toPlainText());
+    QApplication::clipboard()->setText(editor->toPlainText());
 }
 
 void TMainWindow::RegisterTab(QTabWidget* tabs, QWidget* page, const std::string& name) {
@@ -1040,25 +1044,37 @@ void TMainWindow::BuildToolPanel() {
   pl->addWidget(pageArea_);
   RegisterTab(toolPageControl_, pageTab, "PageTab");
 
+  // The information and note tabs are not the tab of the first paint: their text boxes and
+  // the calculator's panel are made after it, or when first asked for.
   QVBoxLayout* il;
   QWidget* info = makeTab(il);
-  infoEditor_ = new QPlainTextEdit(info);
-  infoEditor_->setObjectName("InfoEditor");
-  infoEditor_->setReadOnly(true);
-  infoEditor_->setContextMenuPolicy(Qt::CustomContextMenu);
-  auto* infoMenu = new QMenu(infoEditor_);
-  infoMenu->setObjectName("InfoEditorMenu");
-  MakeAction(infoMenu, "InfoEditorCopy");
-  MakeAction(infoMenu, "InfoEditorClean");
-  connect(infoEditor_, &QWidget::customContextMenuRequested, this,
-          [this, infoMenu](const QPoint& pos) { infoMenu->exec(infoEditor_->mapToGlobal(pos)); });
-  widgets_["InfoEditor"] = infoEditor_;
-  il->addWidget(infoEditor_, 1);
-  formPanel1_ = new TFormPanel(info);
-  formPanel1_->setObjectName("FormPanel1");
-  formPanel1_->setFixedHeight(160);
-  widgets_["FormPanel1"] = formPanel1_;
-  il->addWidget(formPanel1_);
+  auto fillInfo = [this, info, il, later = g_buildHiddenPartsLater] {
+    infoEditor_ = new QPlainTextEdit(info);
+    infoEditor_->setObjectName("InfoEditor");
+    infoEditor_->setReadOnly(true);
+    infoEditor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* infoMenu = new QMenu(infoEditor_);
+    infoMenu->setObjectName("InfoEditorMenu");
+    // The items only show their keys: the memo copies with them itself (as the window wires them).
+    MakeAction(infoMenu, "InfoEditorCopy", QKeySequence(Qt::CTRL | Qt::Key_C))->setShortcutContext(Qt::WidgetShortcut);
+    MakeAction(infoMenu, "InfoEditorClean", QKeySequence(Qt::CTRL | Qt::Key_X))->setShortcutContext(Qt::WidgetShortcut);
+    connect(infoEditor_, &QWidget::customContextMenuRequested, this,
+            [this, infoMenu](const QPoint& pos) { infoMenu->exec(infoEditor_->mapToGlobal(pos)); });
+    widgets_["InfoEditor"] = infoEditor_;
+    il->addWidget(infoEditor_, 1);
+    formPanel1_ = new TFormPanel(info);
+    formPanel1_->setObjectName("FormPanel1");
+    formPanel1_->setFixedHeight(160);
+    widgets_["FormPanel1"] = formPanel1_;
+    il->addWidget(formPanel1_);
+    // Made after the window: the memo as it stands (the window shows it once made).
+    if (later) ShowInfoMemo();
+    if (calculatorWanted_) HostCalculator();
+  };
+  if (g_buildHiddenPartsLater)
+    hiddenParts_.push_back(fillInfo);
+  else
+    fillInfo();
   RegisterTab(toolPageControl_, info, "InfoTab");
 
   QVBoxLayout* el;
@@ -1069,13 +1085,26 @@ void TMainWindow::BuildToolPanel() {
 
   QVBoxLayout* fl;
   QWidget* fusen = makeTab(fl);
-  fusenMemo_ = new QPlainTextEdit(fusen);
-  fusenMemo_->setObjectName("FusenMemo");
-  widgets_["FusenMemo"] = fusenMemo_;
-  fl->addWidget(fusenMemo_);
+  auto fillFusen = [this, fusen, fl] {
+    fusenMemo_ = new QPlainTextEdit(fusen);
+    fusenMemo_->setObjectName("FusenMemo");
+    widgets_["FusenMemo"] = fusenMemo_;
+    fl->addWidget(fusenMemo_);
+    // Made after the first showing: the note read then.
+    if (firstShown_) ShowFusenLines();
+  };
+  if (g_buildHiddenPartsLater)
+    hiddenParts_.push_back(fillFusen);
+  else
+    fillFusen();
   RegisterTab(toolPageControl_, fusen, "FusenTab");
 
   for (const char* t : {"TempTab1", "TempTab2", "TempTab3"}) RegisterTab(toolPageControl_, new QWidget(toolPageControl_), t);
+  // The information or note tab brought forward while still empty has the hidden parts made.
+  connect(toolPageControl_, &QTabWidget::currentChanged, this, [this, info, fusen] {
+    QWidget* page = toolPageControl_->currentWidget();
+    if ((page == info && !infoEditor_) || (page == fusen && !fusenMemo_)) BuildHiddenParts();
+  });
   toolPanel_->setMinimumWidth(20);
 }
 
@@ -1536,11 +1565,7 @@ void TMainWindow::RunFirstShowing() {
     tabs->setTabVisible(tabs->indexOf(page), false);
   }
   toolPageControl_->setCurrentWidget(tabs_["PageTab"].second);
-  {
-    QStringList lines;
-    for (const std::string& l : form.FusenLines) lines << ToQ(l);
-    fusenMemo_->setPlainText(lines.join('\n'));
-  }
+  if (fusenMemo_) ShowFusenLines();
   if (form.PlacementRestored && SavedPlacement(form.IniPath)) {
     // The stored numbers may lie anywhere: the window goes onto a screen there is.
     std::vector<TScreenRect> screens;
@@ -1576,6 +1601,8 @@ void TMainWindow::HandBackState() {
   form.Height = g.height();
   const QList<int> sizes = splitter_->sizes();
   form.ToolPanelWidth = sizes.size() == 2 && toolPanel_->isVisible() ? sizes[1] : toolPanel_->width();
+  // A note never made kept the lines read at the start.
+  if (!fusenMemo_) return;
   form.FusenLines.clear();
   for (QTextBlock b = fusenMemo_->document()->begin(); b.isValid(); b = b.next()) form.FusenLines.push_back(FromQ(b.text()));
   // An empty memo is one empty block: no line to keep.
@@ -1730,7 +1757,33 @@ void TMainWindow::ShowLoupe() {
   loupe_->show();
 }
 
-void TMainWindow::HostCalculator() { formPanel1_->SetFormName("CalcForm"); }
+void TMainWindow::HostCalculator() {
+  calculatorWanted_ = true;
+  if (!formPanel1_) return;  // hosted when the information tab is made
+  if (calculatorMaker_) calculatorMaker_();
+  formPanel1_->SetFormName("CalcForm");
+}
+
+void TMainWindow::ShowFusenLines() {
+  QStringList lines;
+  for (const std::string& l : TheMainForm().FusenLines) lines << ToQ(l);
+  fusenMemo_->setPlainText(lines.join('\n'));
+}
+
+QPlainTextEdit* TMainWindow::InfoEditor() const {
+  if (!infoEditor_) const_cast<TMainWindow*>(this)->BuildHiddenParts();
+  return infoEditor_;
+}
+
+QPlainTextEdit* TMainWindow::FusenMemo() const {
+  if (!fusenMemo_) const_cast<TMainWindow*>(this)->BuildHiddenParts();
+  return fusenMemo_;
+}
+
+TFormPanel* TMainWindow::FormPanel1() const {
+  if (!formPanel1_) const_cast<TMainWindow*>(this)->BuildHiddenParts();
+  return formPanel1_;
+}
 
 void TMainWindow::OpenHelp(const std::string& path) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::FsPath(path).string())));

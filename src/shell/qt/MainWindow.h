@@ -86,9 +86,12 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
 
   QMdiArea* MdiArea() const { return mdiArea_; }
   QComboBox* InputComboBox() const { return inputComboBox_; }
-  QPlainTextEdit* InfoEditor() const { return infoEditor_; }
-  QPlainTextEdit* FusenMemo() const { return fusenMemo_; }
-  TFormPanel* FormPanel1() const { return formPanel1_; }
+  // The information and note tabs' controls, made now if the window left them for later.
+  QPlainTextEdit* InfoEditor() const;
+  QPlainTextEdit* FusenMemo() const;
+  TFormPanel* FormPanel1() const;
+  // Makes the calculator form ("CalcForm") when the information tab first hosts it.
+  void SetCalculatorMaker(std::function<void()> maker) { calculatorMaker_ = std::move(maker); }
   TFontNameComboBox* FontComboBox() const { return fontComboBox_; }
   QComboBox* TextSizeCombo() const { return textSizeCombo_; }
   QTabWidget* CommandPanel() const { return commandPanel_; }
@@ -193,6 +196,8 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   // Shows the information memo state (base/state/InfoMemoState.h) in InfoEditor, newest line
   // on top, and brings InfoTab forward when a listing asked for it since the last showing.
   void ShowInfoMemo();
+  // The note's lines as read at the start into FusenMemo.
+  void ShowFusenLines();
   // InfoEditorCopy: the selected text, or all of it, to the clipboard.
   void CopyInfoMemo();
   // Moves and if need be shrinks a document window into the visible workspace.
@@ -210,6 +215,8 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   QPlainTextEdit* infoEditor_ = nullptr;
   QPlainTextEdit* fusenMemo_ = nullptr;
   TFormPanel* formPanel1_ = nullptr;
+  std::function<void()> calculatorMaker_;
+  bool calculatorWanted_ = false;  // HostCalculator was asked before FormPanel1 was made
   TFontNameComboBox* fontComboBox_ = nullptr;
   QComboBox* textSizeCombo_ = nullptr;
   QTabWidget* commandPanel_ = nullptr;

@@ -264,7 +264,10 @@ void TMainWindow::WireViewHandlers() {
       {"InfoEditorCopy", QKeySequence(Qt::CTRL | Qt::Key_C)},
       {"InfoEditorClean", QKeySequence(Qt::CTRL | Qt::Key_X)},
   };
-  for (const auto& [name, key] : editKeys)
+  for (const auto& [name, key] : editKeys) {
+    // The information memo's items come with its tab, which may be made later: they take
+    // their keys there.
+    if (std::string(name).rfind("InfoEditor", 0) == 0 && !actions_.count(name)) continue;
     if (QAction* a = Action(name)) {
       a->setShortcut(key);
       // The context menus' items only show their keys (the box and the memo edit with them
@@ -272,6 +275,7 @@ void TMainWindow::WireViewHandlers() {
       if (std::string(name).rfind("Input", 0) == 0) a->setShortcutContext(Qt::WidgetShortcut);
       if (std::string(name).rfind("InfoEditor", 0) == 0) a->setShortcutContext(Qt::WidgetShortcut);
     }
+  }
 
   // ---- undo and redo are offered while the drawing has steps and no text field has the focus
   auto updateUndo = [this, &f] {

@@ -170,13 +170,19 @@ int PelvoroMain(int argc, char** argv) {
     TMainWindow::SetPrepareBackingStoreEarly(false);
     window->InstallStatusSink(ui);
 
-    // 2. The calculator, hidden until the information tab hosts it.
+    // 2. The calculator, hidden until the information tab hosts it: made when that tab is
+    // made (after the first paint, or when first asked for).
     TCalcForm* calc = nullptr;
-    Guarded([&] {
-      calc = new TCalcForm(nullptr);
-      calc->setObjectName("CalcForm");
-      calc->hide();
-    });
+    auto makeCalculator = [&calc] {
+      if (calc) return;
+      Guarded([&] {
+        calc = new TCalcForm(nullptr);
+        calc->setObjectName("CalcForm");
+        calc->hide();
+      });
+    };
+    window->SetCalculatorMaker(makeCalculator);
+    if (!args.empty()) makeCalculator();
     // 5. The settings store reads every setting; the script buttons follow its list.
     Guarded([&] { ConfigDlgFormCreate(window.get()); });
     // Further dialog forms are made here, each once, in their order.
@@ -184,8 +190,9 @@ int PelvoroMain(int argc, char** argv) {
     Guarded([&] { InstallMultiTextForm(window.get()); });
     // The dimension edit dialog of the dimension edit command.
     Guarded([&] { InstallDimEditForm(window.get()); });
-    // The script window behind the script tab.
-    Guarded([&] { InstallScriptWindow(window.get()); });
+    // The script window behind the script tab: made after the first paint, or by the first
+    // script command before it.
+    Guarded([&] { InstallScriptWindow(window.get(), args.empty()); });
     // The print preview, with Qt's printing as the printer: made when a print command first
     // opens it, since the first paint does not need it.
     Guarded([&] { InstallPrintFormOnFirstUse(window.get()); });
@@ -194,7 +201,7 @@ int PelvoroMain(int argc, char** argv) {
     // the window has painted itself the first time, for the same reason.
     TMainWindow* const main = window.get();
     // The editor tab's editor follows.
-    auto* afterFirstPaint = new TAfterFirstPaint(main, [main] {
+    auto* afterFirstPaint = new TAfterFirstPaint(main, [main, makeCalculator] {
       // The program icon (painted once, in all its sizes, for the window and the dialogs
       // alike) is no part of the window's first paint.
       Guarded([main] {
@@ -202,6 +209,8 @@ int PelvoroMain(int argc, char** argv) {
         main->setWindowIcon(programIcon);
         QApplication::setWindowIcon(programIcon);
       });
+      makeCalculator();
+      Guarded([] { MakeScriptWindow(); });
       Guarded([main] { main->BuildHiddenParts(); });
       Guarded([main] { InstallPagePanel(main); });
       Guarded([main] { main->MakeEditorTab(); });
