@@ -31,11 +31,15 @@ void AskLargePages(char* start, size_t length) {
 #endif
 }
 
-void AskPages(char* start, size_t length) {
+// Older headers than the kernels that know the advice: its number. A kernel that does not
+// know it refuses it, and the pages are faulted in on first use as before.
 #ifdef MADV_POPULATE_WRITE
-  madvise(start, length, MADV_POPULATE_WRITE);
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
 #endif
-}
+
+void AskPages(char* start, size_t length) { (void)madvise(start, length, kPopulateWrite); }
 
 }  // namespace
 
@@ -45,6 +49,14 @@ void PrepareToFill(void* data, size_t bytes) {
   if (!WholePages(data, bytes, start, length)) return;
   AskLargePages(start, length);
   AskPages(start, length);
+}
+
+void PopulatePages(const void* data, size_t bytes) {
+  if (!data) return;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+  const uintptr_t from = (uintptr_t(data) + page - 1) & ~(page - 1);
+  const uintptr_t to = (uintptr_t(data) + bytes) & ~(page - 1);
+  if (to > from) AskPages(reinterpret_cast<char*>(from), to - from);
 }
 
 void FillAhead::Start(void* data, size_t bytes) {

@@ -12,6 +12,10 @@ namespace platform {
 // Blocks smaller than a few megabytes are left alone.
 void PrepareToFill(void* data, size_t bytes);
 
+// Has the system map the whole pages inside [data, data + bytes) at once, ready for writing,
+// whatever the block's size; their contents stay as they are.
+void PopulatePages(const void* data, size_t bytes);
+
 // The same, with the pages asked for by a helper thread from the block's front on while the
 // caller fills it from the front too: the system's zeroing of the pages is done beside the
 // filling instead of before it. Stop (or the destructor) waits for the helper; the block

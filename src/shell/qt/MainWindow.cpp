@@ -321,16 +321,10 @@ QSize FirstShowingSize(const TMainForm& form) {
 // the kernel has mapped it already; made here, that trip is no longer the first paint's.
 // Only reads: the pages keep what they hold.
 void MapAndTouchPages(const unsigned char* begin, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  const int populateWrite = MADV_POPULATE_WRITE;
-#else
-  const int populateWrite = 23;  // older headers than the kernels that know it
-#endif
+  platform::PopulatePages(begin, bytes);
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto b = reinterpret_cast<std::uintptr_t>(begin);
   const std::uintptr_t first = (b + page - 1) / page * page, last = (b + bytes) / page * page;
-  if (last <= first) return;
-  (void)::madvise(reinterpret_cast<void*>(first), last - first, populateWrite);
   unsigned sum = 0;
   for (std::uintptr_t p = first; p < last; p += page) sum += *reinterpret_cast<const volatile unsigned char*>(p);
   (void)sum;

@@ -23,6 +23,7 @@
 #include "commands/draw/qt/MultiTextForm.h"
 #include "dimensions/qt/DimEditForm.h"
 #include "platform/Cp932.h"
+#include "platform/FreshMemory.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtProgramStart.h"
@@ -80,21 +81,6 @@ void Guarded(F&& step) {
 
 namespace {
 
-// Has the kernel map the whole pages inside [begin, begin + bytes) at once, ready for writing.
-// A kernel that does not know the advice refuses it, and the pages are faulted in on first use
-// as before.
-void PopulatePages(const void* begin, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  const int populateWrite = MADV_POPULATE_WRITE;
-#else
-  const int populateWrite = 23;  // older headers than the kernels that know it
-#endif
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto b = reinterpret_cast<std::uintptr_t>(begin);
-  const std::uintptr_t first = (b + page - 1) / page * page, last = (b + bytes) / page * page;
-  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, populateWrite);
-}
-
 // Makes the window's backing store now, at the size its first paint gives it, and has its pages
 // mapped in one call. The first paint would otherwise fault them in one at a time as it fills
 // the window (some five megabytes for a window of 1440 by 900), each fault a trip through the
@@ -106,7 +92,7 @@ void PrepareBackingStore(QWidget* window) {
   if (store->size() != window->size()) store->resize(window->size());
   const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
   if (!image || image->isNull()) return;
-  PopulatePages(image->constBits(), static_cast<std::size_t>(image->sizeInBytes()));
+  platform::PopulatePages(image->constBits(), static_cast<std::size_t>(image->sizeInBytes()));
 }
 
 // Runs a job once, after the window's first paint has been handled (posted, so that the
