@@ -1493,7 +1493,8 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
 }
 
 
-TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
+// Inlined into its callers here, all in this file: the usual case is a few compares.
+__attribute__((always_inline)) TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
   const uint32_t withCount = withList ? withList->Count() : 0;
   // A name found before stays where it was while the with entries are objects of the same
   // classes and the tables it was found in keep their entries: what the walk below concludes,
