@@ -231,6 +231,14 @@ bool IntegerOfShape(Expr& x, uint16_t tk, Find&& find, int64_t& out) {
   return IntegerValues(kinds, vals, x.Ops.data(), x.Levels.data(), n, out);
 }
 
+// Whether IntegerOfShape can read every operand: none is a member found to be a method.
+template <class Expr>
+bool IntegerOperands(const Expr& x) {
+  for (const auto& o : x.Operands)
+    if (o.HasMember && o.MField < 0) return false;
+  return true;
+}
+
 uint8_t VisibilityOfDigit(char d) { return d == '1' ? 2 : d == '3' ? 6 : 4; }
 uint8_t VisibilityOfPropFlags(uint16_t f) {
   switch (f & 0x30) {
@@ -596,7 +604,7 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
     objectCache_->LastLayout = nullptr;
     objectCache_->Layouts[cls] = std::move(made);
   }
-  auto* inst = new TCreatedClass();
+  TCreatedClass* inst = Instances.Make();
   inst->ClassType = cls;
   if (layout->Keepable && !layout->Kept.empty()) {
     // A freed object's table, its entries set back to what CreateCajVariant and the links
@@ -1317,6 +1325,39 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
         }
         Parser.SetCurrentIndex(at);
       } else {
+        // Integers, variables and fields into an integer: what RunObjectCalc works out first,
+        // under the same conditions, without its set-up. Anything else is left to it.
+        char here;
+        if (known && Error.ErrorCode == 0 && t && t->VType && IntKind(t->VType->Kind) && IntegerOperands(*known) &&
+            stackBase_ && Depth >= 1 && Depth + 4 < MaxDepth && !(stackLimit_ && &here < stackLimit_ + 65536)) {
+          CheckMemberMemo();
+          const auto& now = objectCache_->Exprs;
+          if (static_cast<size_t>(at) < now.size() && now[static_cast<size_t>(at)].get() == known) {
+            int64_t value;
+            if (IntegerOfShape(*known, t->VType->Kind,
+                               [&](TObjectCache::XOperand& o) -> const TIfVariant* {
+                                 // As RunObjectCalc's own reading: a field only where it was
+                                 // found for these classes.
+                                 TIfVariant* lv = GetVarLink(FindObjectName(o.Base, withList, locals));
+                                 if (lv && o.HasMember) {
+                                   auto* inst = lv->VType && lv->VType->Kind == CSV_Class
+                                                    ? static_cast<TCreatedClass*>(lv->Link)
+                                                    : nullptr;
+                                   lv = inst && !inst->Freed && inst->Vars && o.DeclCls == lv->VType &&
+                                                o.InstCls == inst->ClassType && o.MField >= 0
+                                            ? GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)))
+                                            : nullptr;
+                                 }
+                                 return lv;
+                               },
+                               value)) {
+              Parser.SetCurrentIndex(known->EndIdx);
+              StoreIntTarget(t, value);
+              return 1;
+            }
+          }
+          Parser.SetCurrentIndex(at);
+        }
         const int r = RunObjectCalc(withList, locals, t, CSTI_SemiColon);
         if (r >= 0) return r;
       }
@@ -1452,7 +1493,8 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
 }
 
 
-TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
+// Inlined into its callers here, all in this file: the usual case is a few compares.
+__attribute__((always_inline)) TIfVariant* TIfPasScript::FindObjectName(TObjectName& o, TIfList* withList, TIfList* locals) {
   const uint32_t withCount = withList ? withList->Count() : 0;
   // A name found before stays where it was while the with entries are objects of the same
   // classes and the tables it was found in keep their entries: what the walk below concludes,

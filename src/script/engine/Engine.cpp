@@ -146,7 +146,6 @@ void TIfPasScript::Cleanup() {
   for (uint32_t i = 0; i < Instances.Count(); ++i) {
     auto* inst = static_cast<TCreatedClass*>(Instances.GetItem(i));
     if (!inst->Freed) VM_Destroy(inst->Vars);
-    delete inst;
   }
   Instances.Clear();
   TM_Destroy(Types);

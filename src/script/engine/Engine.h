@@ -37,10 +37,29 @@ class TInstanceList {
   uint32_t Count() const { return static_cast<uint32_t>(items_.size()); }
   void* GetItem(uint32_t i) const { return i < items_.size() ? items_[i] : nullptr; }
   void Add(void* p) { items_.push_back(p); }
-  void Clear() { items_.clear(); }
+  // Instances live in blocks of their own, so that a run making many objects allocates per
+  // block, not per object. A fresh one, not yet in the list.
+  TCreatedClass* Make() {
+    if (used_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<TCreatedClass[]>(kBlock));
+    TCreatedClass* p = &blocks_[used_ / kBlock][used_ % kBlock];
+    ++used_;
+    *p = TCreatedClass{};
+    return p;
+  }
+  // Forgets every instance; those made by Make go with it (their tables already given up). A
+  // few blocks stay for the next run.
+  void Clear() {
+    items_.clear();
+    used_ = 0;
+    if (blocks_.size() > kKeptBlocks) blocks_.resize(kKeptBlocks);
+  }
 
  private:
+  static constexpr size_t kBlock = 1024;
+  static constexpr size_t kKeptBlocks = 4;
   std::vector<void*> items_;
+  std::vector<std::unique_ptr<TCreatedClass[]>> blocks_;
+  size_t used_ = 0;
 };
 
 // A compiled assignment of numbers only (literals, plain variables, arithmetic and
@@ -527,7 +546,7 @@ class TNestGuard {
   explicit TNestGuard(TIfPasScript& e) : e_(e), saved_(e.Depth) {}
   ~TNestGuard() { e_.Depth = saved_; }
   // Inline for the usual case, a level inside a run well within both limits.
-  bool Enter() {
+  [[gnu::always_inline]] bool Enter() {
     const int32_t d = ++e_.Depth;
     char here;
     if (d > 1 && d <= e_.MaxDepth && e_.stackBase_ && (!e_.stackLimit_ || &here >= e_.stackLimit_)) return true;

@@ -107,8 +107,18 @@ const char* const kClasses =
     "procedure TU.Put; begin s := 5 + u1; u1 := s * 2 end;\n"
     "destructor TX.Destroy; begin Writeln('bye ' + IntToStr(x1)); inherited; end;\n"
     "type TR = class r1: Longint; arr: array of Longint; end;\n"
+    "TM = class m1: Byte; m2: Longint; ms: string; function Wide: Byte; function Sh: Shortint;\n"
+    "  function Mix: Longint; function Zero: Longint; function Str: Longint; function Rec: Longint;\n"
+    "  function Card: Cardinal; end;\n"
+    "function TM.Wide: Byte; begin Result := m2 * 3 + 1 end;\n"
+    "function TM.Sh: Shortint; begin Result := m2 - 200 end;\n"
+    "function TM.Mix: Longint; begin Result := m2 * Wide + m1 end;\n"
+    "function TM.Zero: Longint; begin Result := m2 div m1 end;\n"
+    "function TM.Str: Longint; begin Result := m2 + ms end;\n"
+    "function TM.Rec: Longint; begin if m2 <= 0 then Result := 0 else begin m2 := m2 - 1; Result := m2 + Rec end end;\n"
+    "function TM.Card: Cardinal; begin Result := m1 - m2 * 2 end;\n"
     "var a, c: TA; b: TB; d: TD; x: TX; u: TU; i, s: Longint; t: string;\n"
-    "  r: TR; y: Byte; q: Shortint; z: Smallint; w: Cardinal; g: array of Longint;\n";
+    "  r: TR; y: Byte; q: Shortint; z: Smallint; w: Cardinal; g: array of Longint; m: TM; k: Longint;\n";
 
 const char* const kBodies[] = {
     // Construction and Free, in a loop and once.
@@ -226,6 +236,21 @@ const char* const kBodies[] = {
     "a := TA.Create; a.a1 := i < 3; s := a.a1",
     "a := TA.Create; a.a1 := t; s := a.a1",
     "a := TA.Create; a.a1 := TA; s := a.a1",
+    // Integer expressions of fields into a method's Result of every width, inside the method's
+    // own with entry: wrapping, a method among the operands, errors and their positions.
+    "m := TM.Create; m.m2 := i * 90; s := s + m.Wide + m.Sh; m.Free",
+    "m := TM.Create; m.m2 := i; m.m1 := 2; s := s + m.Mix + m.Zero",
+    "m := TM.Create; m.m2 := 5; m.m1 := 0; s := m.Zero",
+    "m := TM.Create; m.m2 := i; s := m.Str",
+    "m := TM.Create; m.m2 := 4 + i; s := m.Rec + m.m2",
+    "m := TM.Create; m.m2 := 20 + i; s := m.Rec",
+    "m := TM.Create; m.m1 := 1; m.m2 := i; t := t + IntToStr(m.Card) + '/'; w := m.Card; s := s + m.Wide",
+    "m := TM.Create; with m do begin m2 := i; m1 := 3; s := s + m2 * m1 + Wide end",
+    "m := TM.Create; m.m2 := i; m.Free; s := m.Wide",
+    "m := nil; s := m.Wide",
+    // Many objects, some never freed, past the blocks instances are made in.
+    "for k := 1 to 1500 do begin m := TM.Create; m.m2 := k; s := s + m.Wide; if k mod 3 = 0 then m.Free end; "
+    "s := s + m.m2; m.Free; s := s + m.m2",
 };
 
 struct Setting {
@@ -252,6 +277,26 @@ TEST(ObjectStatements, MatchTheTokenReading) {
       EXPECT_EQ(fast.variables, tokens.variables) << what;
       EXPECT_EQ(fast.hooked, tokens.hooked) << what;
     }
+  }
+}
+
+// One engine loading and running again and again: the instances of a run, freed or not, are
+// all gone with it and the next run starts from none.
+TEST(ObjectStatements, InstancesGoWithEachRun) {
+  const std::string text = std::string(kClasses) +
+                           "begin\n  for k := 1 to 2501 do begin m := TM.Create; m.m2 := k; s := s + m.Wide; "
+                           "if k mod 4 = 0 then m.Free end;\n  Writeln(IntToStr(s) + '/' + IntToStr(m.m2))\nend.\n";
+  const Outcome tokens = RunText(text, false, 2147483647, 0);
+  ASSERT_TRUE(tokens.loaded);
+  ASSERT_EQ(tokens.code, 0u);
+  Host host;
+  TIfPasScript engine(&host);
+  engine.OnUses = scripttest::StdLibSystemUnit;
+  for (int run = 0; run < 3; ++run) {
+    host.lines.clear();
+    ASSERT_TRUE(scripttest::LoadAndRun(engine, text)) << run;
+    EXPECT_EQ(engine.GetErrorCode(), 0u) << run;
+    EXPECT_EQ(host.lines, tokens.lines) << run;
   }
 }
 
@@ -297,6 +342,13 @@ TEST(ObjectStatements, TableReachesTheRules) {
   // CARDINAL; y * 1000 and q * 100 kept at their left operand's width: 200 - 108 - 25535 for
   // i = 1, 176 - 8 - 25534 for i = 2.
   EXPECT_EQ(run(kBodies[89]).lines, std::vector<std::string>{"-508094/3/"});
+  // 90 * 3 + 1 = 271 as a BYTE is 15, 90 - 200 = -110; 541 as a BYTE is 29, 180 - 200 = -20.
+  EXPECT_EQ(run(kBodies[101]).lines, std::vector<std::string>{"-86"});
+  EXPECT_EQ(run(kBodies[103]).code, EDivideByZero);
+  EXPECT_EQ(run(kBodies[104]).code, ETypeMismatch);
+  EXPECT_EQ(run(kBodies[109]).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(kBodies[110]).code, EClassNotCreated);
+  EXPECT_EQ(run(kBodies[111]).code, EClassAlreadyFreed);
   EXPECT_EQ(run(kBodies[92]).lines, std::vector<std::string>{"-2147483647-2147483648/-2147483647/"});
   EXPECT_EQ(run(kBodies[93]).code, EDivideByZero);
 }
