@@ -45,12 +45,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 
 #include "docwindow/MDIChild.h"
+#include "platform/FreshMemory.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/TypedText.h"

@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <functional>
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
