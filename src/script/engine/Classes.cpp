@@ -1121,26 +1121,8 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
     info = nullptr;  // the body may empty the cache
     if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(f->Vars);
-    if (ok) {
-      if (Parser.CurrTokenID() == CSTII_begin) {
-        // RunBegin on the body's begin, without going through it: one level for the block,
-        // then its statement list (never compiled with a with list).
-        TNestGuard nest(*this);
-        if (!nest.Enter()) {
-          ok = false;
-        } else {
-          innerBlock_ = false;
-          Parser.Next();
-          ok = RunBlockLoop(f->With, f->Vars, 0);
-        }
-      } else {
-        ok = RunBegin(f->With, f->Vars, false);
-      }
-      if (!ok && Error.ErrorCode == EExitCommand) {
-        RunError(this, 0);
-        ok = true;
-      }
-    }
+    // Never compiled with a with list.
+    if (ok) ok = RunRoutineBody(f->With, f->Vars, false);
     Parser.SetCurrentIndex(saved);
   }
   TIfVariant* res = nullptr;

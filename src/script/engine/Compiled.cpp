@@ -1083,27 +1083,7 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
           o.bodyIdx = -1;
         }
       }
-      if (ok) {
-        if (Parser.CurrTokenID() == CSTII_begin) {
-          // RunBegin on the body's begin, without going through it: one level for the
-          // block, then its statement list, compiled when it can be.
-          TNestGuard nest(*this);
-          if (!nest.Enter()) {
-            ok = false;
-          } else {
-            innerBlock_ = false;
-            Parser.Next();
-            const int compiled = RunCompiledBlock(nullptr, vars, 0);
-            ok = compiled >= 0 ? compiled == 1 : RunBlockLoop(nullptr, vars, 0);
-          }
-        } else {
-          ok = RunBegin(nullptr, vars, false);
-        }
-        if (!ok && Error.ErrorCode == EExitCommand) {
-          RunError(this, 0);
-          ok = true;
-        }
-      }
+      if (ok) ok = RunRoutineBody(nullptr, vars, true);
       Parser.SetCurrentIndex(o.endIdx);
     }
     if (!ok || Error.ErrorCode != 0) {
@@ -1551,6 +1531,29 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   out.frame = table;
   out.bodyIdx = o.bodyIdx;
   return 1;
+}
+
+bool TIfPasScript::RunRoutineBody(TIfList* withList, TIfList* vars, bool compiled) {
+  bool ok;
+  if (Parser.CurrTokenID() == CSTII_begin) {
+    // RunBegin on the body's begin, without going through it.
+    TNestGuard nest(*this);
+    if (!nest.Enter()) {
+      ok = false;
+    } else {
+      innerBlock_ = false;
+      Parser.Next();
+      const int ran = compiled ? RunCompiledBlock(withList, vars, 0) : -1;
+      ok = ran >= 0 ? ran == 1 : RunBlockLoop(withList, vars, 0);
+    }
+  } else {
+    ok = RunBegin(withList, vars, false);
+  }
+  if (!ok && Error.ErrorCode == EExitCommand) {
+    RunError(this, 0);
+    ok = true;
+  }
+  return ok;
 }
 
 }  // namespace script

@@ -401,6 +401,10 @@ class TIfPasScript {
                                int64_t left, bool down, int32_t body);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
+  // A routine's body at the current token (its begin, or a lone statement) as RunBegin runs
+  // it: one level for the block, then its statement list, from the compiled form where
+  // `compiled` and it can be; an exit ends the body without an error.
+  bool RunRoutineBody(TIfList* withList, TIfList* vars, bool compiled);
   TCExpr* CompileExpr(TIfList* locals, TIfPasToken stopOn, int depth);
   bool CompileOperand(TIfList* locals, TCOperand& o, int depth);
   bool CompiledValid(const TCExpr* e, TIfList* withList, TIfList* locals) const;
