@@ -67,6 +67,12 @@ void BM_ExecuteScript(benchmark::State& state) {
   script::TIfPasScript bare(&dlg);
   bare.OnUses = ScriptUsesHandler;
   bare.MaxDepth = TScriptDlg::kMaxDepth;
+  // One untimed run of each first: the hosted run would otherwise always be the first in the
+  // process, paying alone for what the first run of either makes once.
+  dlg.ExecuteScript();
+  bare.SetText(w.pascal);
+  bare.RunScript();
+  bare.Cleanup();
   double hosted = 0, plain = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
