@@ -1,9 +1,30 @@
 // The boxes the spatial index keeps for the kinds whose box follows from their geometry alone.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "document/Document.h"
 #include "platform/KeptPaths.h"
+
+namespace {
+
+// The kinds whose box ElementBounds takes from their geometry alone. For these the view's
+// box function too reads nothing but the element (and its hatch list): no display list, no
+// pen or page state of the window, no symbol file; so several threads may ask it at once.
+bool KnownByGeometry(uint8_t kind) {
+  switch (kind) {
+    case kPoint:
+    case kLine:
+    case kCircle:
+    case kArc:
+    case kEllipse:
+    case kHatch:
+    case kPicture: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
 
 bool TDocument::ElementBounds(int32_t index, double box[4]) const {
   if (index < 0 || index >= ElementCount || size_t(index) >= Elements.size()) return false;
@@ -71,12 +92,30 @@ void TDocument::WithIndex(const std::function<void(const TSpatialIndex::TBoxFunc
   // when the index is laid anew.
   const int64_t rebuilds = Index.Rebuilds();
   int32_t widest = 1;
+  // A full rebuild of a large drawing takes the boxes of the kinds known by their geometry
+  // on helper threads, through the same box function; the others (symbols, curves, texts,
+  // annotations, which need the window) stay on this thread.
+  std::atomic<int32_t> sharedWidest{1};
+  const TSpatialIndex::TSharedBoxFunction shared = [this, &sharedWidest](int32_t i, double b[4]) -> int {
+    const tgDrawBase& e = Elements[size_t(i)];
+    if (!KnownByGeometry(e.Kind)) return -1;
+    const int32_t w = e.Width;
+    for (int32_t seen = sharedWidest.load(std::memory_order_relaxed); w > seen;)
+      if (sharedWidest.compare_exchange_weak(seen, w, std::memory_order_relaxed)) break;
+    return IndexBounds(i, b);
+  };
+  Index.ShareBoxes(&shared);
+  struct TUnshare {
+    TSpatialIndex& index;
+    ~TUnshare() { index.ShareBoxes(nullptr); }
+  } unshare{Index};
   ask(
       [this, &widest](int32_t i, double b[4]) {
         widest = std::max<int32_t>(widest, Elements[size_t(i)].Width);
         return IndexBounds(i, b);
       },
       count);
+  widest = std::max(widest, sharedWidest.load(std::memory_order_relaxed));
   indexWidest_ = Index.Rebuilds() != rebuilds ? widest : std::max(indexWidest_, widest);
 }
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <atomic>
+#include <exception>
 #include <queue>
+#include <thread>
 
 #include "platform/FreshMemory.h"
 
@@ -107,11 +111,15 @@ size_t TSpatialIndex::MemoryBytes() const {
 }
 
 bool TSpatialIndex::TakeBox(int32_t index, const TBoxFunction& boxOf, TSlot& slot) {
+  double b[4] = {0, 0, -1, -1};
+  const int shape = boxOf(index, b);
+  return KeepBox(index, shape, b, slot);
+}
+
+bool TSpatialIndex::KeepBox(int32_t index, int shape, double b[4], TSlot& slot) {
   slot.Ref = uint32_t(index);
   slot.Box[0] = slot.Box[1] = 1;  // empty: answered by every query
   slot.Box[2] = slot.Box[3] = 0;
-  double b[4] = {0, 0, -1, -1};
-  const int shape = boxOf(index, b);
   if (shape == kNoBox || !FiniteBox(b)) return false;
   Widen(b);
   const float f[4] = {Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])};
@@ -120,6 +128,33 @@ bool TSpatialIndex::TakeBox(int32_t index, const TBoxFunction& boxOf, TSlot& slo
   std::copy(f, f + 4, slot.Box);
   slot.Ref = MakeRef(index, shape);
   return true;
+}
+
+std::vector<uint32_t> TSpatialIndex::Content() const {
+  std::vector<uint32_t> out;
+  auto add = [&](const auto& v) {
+    out.push_back(uint32_t(v.size()));
+    const size_t words = v.size() * sizeof(v[0]) / sizeof(uint32_t);
+    const size_t at = out.size();
+    out.resize(at + words);
+    if (words) std::memcpy(out.data() + at, v.data(), words * sizeof(uint32_t));
+  };
+  add(entries_);
+  add(start_);
+  add(slots_);
+  add(always_);
+  for (const TLevel& l : levels_) {
+    uint32_t w[2];
+    std::memcpy(w, &l.Cell, sizeof w);
+    out.insert(out.end(), {w[0], w[1], uint32_t(l.Nx), uint32_t(l.Ny), l.Base});
+  }
+  uint32_t o[4];
+  std::memcpy(o, &ox_, 8);
+  std::memcpy(o + 2, &oy_, 8);
+  out.insert(out.end(), o, o + 4);
+  out.push_back(uint32_t(outside_));
+  out.push_back(uint32_t(extraSlots_));
+  return out;
 }
 
 uint32_t TSpatialIndex::CellOf(const float box[4]) const {
@@ -296,6 +331,93 @@ void SortIntoBuckets(Slot* const slots, uint32_t* const keys, const uint32_t* co
 
 }  // namespace
 
+void TSpatialIndex::TakeBoxesShared(const TBoxFunction& boxOf, size_t n, double extent[4], int64_t& finite) {
+  // The slots are filled in runs of elements that the helpers and this thread take in turn.
+  // A box only `boxOf` knows is left to this thread, which takes those of its own runs at
+  // once and the helpers' after them. Each slot is written by one thread, in its element's
+  // place, from the same answer the one-thread loop would get, and the extent is a minimum
+  // and maximum of the same floats: the slots are those that taking the boxes one by one gives.
+  slots_.resize(n);
+  constexpr size_t kRun = 4096;
+  const size_t runs = (n + kRun - 1) / kRun;
+  std::atomic<size_t> nextRun{0};
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helperCount = std::min<size_t>({size_t(hardware) - 1, kSharedHelpers, runs - 1});
+  struct TPart {
+    std::vector<int32_t> left;  // the boxes a helper left to `boxOf`
+    double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    int64_t finite = 0;
+    void Add(const TSlot& s) {
+      ++finite;
+      box[0] = std::min(box[0], double(s.Box[0]));
+      box[1] = std::min(box[1], double(s.Box[1]));
+      box[2] = std::max(box[2], double(s.Box[2]));
+      box[3] = std::max(box[3], double(s.Box[3]));
+    }
+  };
+  std::vector<TPart> parts(helperCount + 1);
+  const TSharedBoxFunction& shared = *shared_;
+  auto work = [&](TPart* part, bool here) {
+    for (;;) {
+      const size_t r = nextRun.fetch_add(1, std::memory_order_relaxed);
+      if (r >= runs) return;
+      const size_t end = std::min(n, (r + 1) * kRun);
+      for (size_t i = r * kRun; i < end; ++i) {
+        TSlot& s = slots_[i];
+        double b[4] = {0, 0, -1, -1};
+        const int shape = shared(int32_t(i), b);
+        if (shape >= 0) {
+          if (KeepBox(int32_t(i), shape, b, s)) part->Add(s);
+        } else if (!here) {
+          part->left.push_back(int32_t(i));
+        } else if (TakeBox(int32_t(i), boxOf, s)) {
+          part->Add(s);
+        }
+      }
+    }
+  };
+  // A helper that meets a failure (no room for its list) stops the others and hands it here.
+  std::exception_ptr failed;
+  std::atomic<bool> anyFailed{false};
+  std::vector<std::thread> helpers;
+  try {
+    helpers.reserve(helperCount);
+    for (size_t t = 0; t < helperCount; ++t)
+      helpers.emplace_back([&, t] {
+        try {
+          work(&parts[t + 1], false);
+        } catch (...) {
+          if (!anyFailed.exchange(true)) failed = std::current_exception();
+          nextRun.store(runs, std::memory_order_relaxed);
+        }
+      });
+  } catch (...) {
+    // fewer helpers (none, when no thread could be started): this thread takes more runs
+  }
+  try {
+    work(&parts[0], true);
+  } catch (...) {
+    nextRun.store(runs, std::memory_order_relaxed);
+    for (std::thread& t : helpers) t.join();
+    throw;
+  }
+  for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
+  for (size_t t = 1; t < parts.size(); ++t)
+    for (int32_t i : parts[t].left)
+      if (TakeBox(i, boxOf, slots_[size_t(i)])) parts[0].Add(slots_[size_t(i)]);
+  extent[0] = extent[1] = HUGE_VAL;
+  extent[2] = extent[3] = -HUGE_VAL;
+  finite = 0;
+  for (const TPart& p : parts) {
+    finite += p.finite;
+    extent[0] = std::min(extent[0], p.box[0]);
+    extent[1] = std::min(extent[1], p.box[1]);
+    extent[2] = std::max(extent[2], p.box[2]);
+    extent[3] = std::max(extent[3], p.box[3]);
+  }
+}
+
 void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   ++rebuilds_;
   allDirty_ = false;
@@ -317,14 +439,23 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   TakeRoom(slots_, n);
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
   int64_t finite = 0;
-  for (size_t i = 0; i < n; ++i) {
-    TSlot& s = slots_.emplace_back();
-    if (TakeBox(int32_t(i), boxOf, s)) {
-      ++finite;
-      x0 = std::min(x0, double(s.Box[0]));
-      y0 = std::min(y0, double(s.Box[1]));
-      x1 = std::max(x1, double(s.Box[2]));
-      y1 = std::max(y1, double(s.Box[3]));
+  if (shared_ && n >= kSharedMinElements) {
+    double extent[4];
+    TakeBoxesShared(boxOf, n, extent, finite);
+    x0 = extent[0];
+    y0 = extent[1];
+    x1 = extent[2];
+    y1 = extent[3];
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      TSlot& s = slots_.emplace_back();
+      if (TakeBox(int32_t(i), boxOf, s)) {
+        ++finite;
+        x0 = std::min(x0, double(s.Box[0]));
+        y0 = std::min(y0, double(s.Box[1]));
+        x1 = std::max(x1, double(s.Box[2]));
+        y1 = std::max(y1, double(s.Box[3]));
+      }
     }
   }
   uint32_t cells = 0;

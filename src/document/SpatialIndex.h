@@ -71,6 +71,19 @@ class TSpatialIndex {
   void Nearest(const TBoxFunction& boxOf, int32_t count, double px, double py, double reach,
                const TVisitFunction& visit, const void* records = nullptr, size_t recordBytes = 0);
 
+  // A box function that several threads may call at once: the shape code (kNoBox ...) of
+  // element i with its box, or -1 when only the box function of the query knows it (that
+  // one is then asked on the query's thread). Where it answers it must answer exactly as the
+  // query's function does. Installed, a full rebuild of a large drawing takes the boxes it
+  // knows on a few helper threads beside the query's (joined before the rebuild returns);
+  // the index is the same as when every box is taken on the query's thread, which is what
+  // nullptr (the default) does. The function must stay alive while it is installed.
+  using TSharedBoxFunction = std::function<int(int32_t index, double box[4])>;
+  void ShareBoxes(const TSharedBoxFunction* shared) { shared_ = shared; }
+
+  // For tests: everything a query reads (words, cells, slots with their shapes, in order).
+  std::vector<uint32_t> Content() const;
+
   // For tests and benchmarks: the number of full rebuilds so far, and whether element i is
   // answered by every query.
   int64_t Rebuilds() const { return rebuilds_; }
@@ -113,6 +126,14 @@ class TSpatialIndex {
   void Rebuild(const TBoxFunction& boxOf, int32_t count);
   // Takes element i's box and shape; false when it has none (the slot's box is then empty).
   static bool TakeBox(int32_t index, const TBoxFunction& boxOf, TSlot& slot);
+  // The slot of a box and shape code a box function gave; false when it keeps no box.
+  static bool KeepBox(int32_t index, int shape, double b[4], TSlot& slot);
+  // Fills slots_ with the boxes of [0, n), on helper threads where shared_ knows them; also
+  // the extent of the boxes and how many there are.
+  void TakeBoxesShared(const TBoxFunction& boxOf, size_t n, double extent[4], int64_t& finite);
+  static constexpr size_t kSharedMinElements = 65536;
+  static constexpr size_t kSharedHelpers = 3;
+  const TSharedBoxFunction* shared_ = nullptr;
   // The distance from (px, py) to the shape slot s keeps (less the rounding of its floats),
   // at most its distance from the element; 0 for a slot that keeps only a box.
   static double ShapeDistance(const TSlot& s, double px, double py);
