@@ -886,6 +886,18 @@ inline size_t RunRecord(const char* p, size_t avail, const int8_t* plainSize, si
   return kHead + texts + size_t(size);
 }
 
+// The element's fields from its record's header, its strings none yet.
+inline void FillFromHeader(const tgZu8RecordHeader& h, const RunSettings& s, tgDrawBase& e) {
+  e.Kind = static_cast<uint8_t>(h.Kind);
+  e.Color = s.colour(h.Color);
+  e.LineType = static_cast<uint8_t>(h.LineType & 0xFF);
+  e.Width = static_cast<uint8_t>(h.Width & 0xFF);
+  e.Page = static_cast<int16_t>(h.Page + s.pageAdd);
+  e.Layer = h.Layer;
+  e.Group = static_cast<int16_t>(h.Group & s.groupMask);
+  e.Str1 = e.Str2 = e.Str3 = -1;
+}
+
 // What DrawingLoad::Check finds in an element read, with the pages' layers at hand.
 inline void CheckReadElement(const RunSettings& s, tgDrawBase& e, RunTally& tally) {
   if (!s.checking) return;
@@ -924,14 +936,7 @@ inline void MakeRunElement(const char* p, size_t texts, int size, const RunSetti
   const auto& mask = kWordMasks[size_t(size) / 8];
   for (size_t i = 0; i < 9; ++i) words[i] &= mask[i];
   std::memcpy(e.Geo, words, sizeof words);
-  e.Kind = static_cast<uint8_t>(h.Kind);
-  e.Color = s.colour(h.Color);
-  e.LineType = static_cast<uint8_t>(h.LineType & 0xFF);
-  e.Width = static_cast<uint8_t>(h.Width & 0xFF);
-  e.Page = static_cast<int16_t>(h.Page + s.pageAdd);
-  e.Layer = h.Layer;
-  e.Group = static_cast<int16_t>(h.Group & s.groupMask);
-  e.Str1 = e.Str2 = e.Str3 = -1;
+  FillFromHeader(h, s, e);
   if (texts != 0) {
     // Each text ends at its first NUL; an empty one gets no string.
     const char* t = p + kHead;
@@ -1005,14 +1010,7 @@ inline void MakeStretchElement(const char* p, const StretchShape& shape, const R
   const char* const geo = p + kHead + shape.texts;
   std::memset(&e, 0, sizeof e);
   std::memcpy(e.Geo, geo, size_t(shape.size));
-  e.Kind = static_cast<uint8_t>(h.Kind);
-  e.Color = s.colour(h.Color);
-  e.LineType = static_cast<uint8_t>(h.LineType & 0xFF);
-  e.Width = static_cast<uint8_t>(h.Width & 0xFF);
-  e.Page = static_cast<int16_t>(h.Page + s.pageAdd);
-  e.Layer = h.Layer;
-  e.Group = static_cast<int16_t>(h.Group & s.groupMask);
-  e.Str1 = e.Str2 = e.Str3 = -1;
+  FillFromHeader(h, s, e);
   if (shape.texts != 0) {
     const char* t = p + kHead;
     int32_t* const slots[3] = {&e.Str1, &e.Str2, &e.Str3};

@@ -193,6 +193,16 @@ struct TNumValue {
   char type;  // 'I' LONGINT, 'X' EXTENDED, 'B' BOOLEAN
 };
 
+// A node added to `prog`, and its number.
+int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
+  TNumNode n;
+  n.code = code;
+  n.a = a;
+  n.b = b;
+  prog.nodes.push_back(n);
+  return static_cast<int16_t>(prog.nodes.size() - 1);
+}
+
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
                      TNumValue& result);
 
@@ -233,14 +243,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
   if (form.operands.empty() || form.operands.size() > kMaxRegisters) return false;
   using Value = TNumValue;
   std::vector<Value> stack;
-  auto node = [&](TNumCode code, int16_t a, int16_t b) {
-    TNumNode n;
-    n.code = code;
-    n.a = a;
-    n.b = b;
-    prog->nodes.push_back(n);
-    return static_cast<int16_t>(prog->nodes.size() - 1);
-  };
+  auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
   auto toReal = [&](Value& v) {
     if (v.type == 'I') v = Value{node(kIToX, v.node, -1), 'X'};
   };
@@ -338,14 +341,7 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   auto prog = std::make_shared<TNumProgram>();
   TNumValue result{};
   if (!BuildExpression(prog.get(), form, locals, variables, result)) return nullptr;
-  const auto node = [&](TNumCode code, int16_t a, int16_t b) {
-    TNumNode n;
-    n.code = code;
-    n.a = a;
-    n.b = b;
-    prog->nodes.push_back(n);
-    return static_cast<int16_t>(prog->nodes.size() - 1);
-  };
+  const auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
   auto toReal = [&](TNumValue& v) {
     if (v.type == 'I') v = TNumValue{node(kIToX, v.node, -1), 'X'};
   };
