@@ -913,6 +913,22 @@ inline void CheckReadElement(const RunSettings& s, tgDrawBase& e, RunTally& tall
   }
 }
 
+// Puts the record's texts (starting at t) into e's string slots through pool. Each text ends
+// at its first NUL; an empty one gets no string. A symbol's file name (slot 0, when
+// symbolName) gets the extension ".QS7".
+template <class Pool>
+inline void ReadRecordTexts(const char* t, const tgZu8RecordHeader& h, tgDrawBase& e, Pool&& pool, bool symbolName) {
+  int32_t* const slots[3] = {&e.Str1, &e.Str2, &e.Str3};
+  for (int i = 0; i < 3; ++i) {
+    if (h.Len[i] == 0) continue;
+    const size_t n = size_t(h.Len[i]);
+    const void* nul = std::memchr(t, 0, n);
+    const std::string_view text(t, nul ? size_t(static_cast<const char*>(nul) - t) : n);
+    if (!text.empty()) *slots[i] = i == 0 && symbolName ? pool(platform::ChangeFileExt(text, ".QS7")) : pool(text);
+    t += n + 1;
+  }
+}
+
 // Makes in e the element of the record at p that RunRecord took, every byte of it; `pool`
 // pools a non-empty text and answers its number.
 template <class Pool>
@@ -937,19 +953,7 @@ inline void MakeRunElement(const char* p, size_t texts, int size, const RunSetti
   for (size_t i = 0; i < 9; ++i) words[i] &= mask[i];
   std::memcpy(e.Geo, words, sizeof words);
   FillFromHeader(h, s, e);
-  if (texts != 0) {
-    // Each text ends at its first NUL; an empty one gets no string.
-    const char* t = p + kHead;
-    int32_t* const slots[3] = {&e.Str1, &e.Str2, &e.Str3};
-    for (int i = 0; i < 3; ++i) {
-      if (h.Len[i] == 0) continue;
-      const size_t n = size_t(h.Len[i]);
-      const void* nul = std::memchr(t, 0, n);
-      const std::string_view text(t, nul ? size_t(static_cast<const char*>(nul) - t) : n);
-      if (!text.empty()) *slots[i] = pool(text);
-      t += n + 1;
-    }
-  }
+  if (texts != 0) ReadRecordTexts(p + kHead, h, e, pool, false);
   tally.groups = std::max<int32_t>(tally.groups, e.Group);
   ConvertGeometryOnReading(h.Kind, e);
   CheckReadElement(s, e, tally);
@@ -1011,18 +1015,7 @@ inline void MakeStretchElement(const char* p, const StretchShape& shape, const R
   std::memset(&e, 0, sizeof e);
   std::memcpy(e.Geo, geo, size_t(shape.size));
   FillFromHeader(h, s, e);
-  if (shape.texts != 0) {
-    const char* t = p + kHead;
-    int32_t* const slots[3] = {&e.Str1, &e.Str2, &e.Str3};
-    for (int i = 0; i < 3; ++i) {
-      if (h.Len[i] == 0) continue;
-      const size_t n = size_t(h.Len[i]);
-      const void* nul = std::memchr(t, 0, n);
-      const std::string_view text(t, nul ? size_t(static_cast<const char*>(nul) - t) : n);
-      if (!text.empty()) *slots[i] = i == 0 && h.Kind == kSymbol ? pool(platform::ChangeFileExt(text, ".QS7")) : pool(text);
-      t += n + 1;
-    }
-  }
+  if (shape.texts != 0) ReadRecordTexts(p + kHead, h, e, pool, h.Kind == kSymbol);
   if (h.Kind == kCurve) {
     int32_t number;
     tgP100& b = curve(number);  // zero: made for this reading
