@@ -1234,8 +1234,10 @@ void TMainWindow::SyncControl(const std::string& name) {
   }
   if (auto t = tabs_.find(name); t != tabs_.end()) {
     if (!c->Caption.empty()) {
-      int i = t->second.first->indexOf(t->second.second);
-      if (i >= 0) t->second.first->setTabText(i, ToQ(c->Caption));
+      // A tab bar lays out all its tabs again at every new text, even the same text.
+      QTabWidget* tabs = t->second.first;
+      const int i = tabs->indexOf(t->second.second);
+      if (const QString text = ToQ(c->Caption); i >= 0 && tabs->tabText(i) != text) tabs->setTabText(i, text);
     }
     return;
   }
@@ -1355,6 +1357,10 @@ void TMainWindow::InstallStatusSink(platform::QtUi& ui) {
 }
 
 void TMainWindow::Refresh() {
+  if (holdRefresh_) {
+    refreshHeld_ = true;
+    return;
+  }
   SyncAll();
   // The command's name and prompt as the logic last set them.
   for (int i = 0; i < 2; ++i)
@@ -1550,7 +1556,14 @@ void TMainWindow::RunFirstShowing() {
   if (firstShown_) return;
   firstShown_ = true;
   TMainForm& form = TheMainForm();
+  // The form's show asks for the whole window to be shown anew more than once (texts, then
+  // states); without a drawing to open, nothing between those asks reads the window, so one
+  // showing after it does the same.
+  holdRefresh_ = form.CommandLineArgs.empty();
+  refreshHeld_ = false;
   form.FormShow();
+  holdRefresh_ = false;
+  if (refreshHeld_) Refresh();
   setAcceptDrops(true);
   const int active = form.CommandTabIndex;
   commandPanel_->setCurrentIndex(active);
