@@ -1531,9 +1531,17 @@ void TMainWindow::RunFirstShowing() {
   // showing after it does the same.
   holdRefresh_ = form.CommandLineArgs.empty();
   refreshHeld_ = false;
-  form.FormShow();
-  holdRefresh_ = false;
-  if (refreshHeld_) Refresh();
+  auto letGo = [this] {
+    holdRefresh_ = false;
+    if (refreshHeld_) Refresh();
+  };
+  try {
+    form.FormShow();
+  } catch (...) {
+    letGo();  // however the form's show ends
+    throw;
+  }
+  letGo();
   setAcceptDrops(true);
   const int active = form.CommandTabIndex;
   commandPanel_->setCurrentIndex(active);
