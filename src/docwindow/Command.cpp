@@ -3,6 +3,7 @@
 #include "docwindow/Command.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "docwindow/Dispatcher.h"
 #include "docwindow/InputModes.h"
@@ -14,6 +15,29 @@ namespace {
 std::map<int32_t, TCommandInfo>& Registry() {
   static std::map<int32_t, TCommandInfo> m;
   return m;
+}
+
+// Button name -> the lowest id whose registration names that button, as a walk of the registry
+// in id order finds it first. Laid out again at the first look-up after the registry changed.
+struct TButtonIndex {
+  std::unordered_map<std::string, int32_t> Ids;
+  bool Stale = true;
+};
+
+TButtonIndex& ButtonIndex() {
+  static TButtonIndex index;
+  return index;
+}
+
+const std::unordered_map<std::string, int32_t>& ButtonIds() {
+  TButtonIndex& index = ButtonIndex();
+  if (index.Stale) {
+    index.Ids.clear();
+    for (const auto& [id, info] : Registry())
+      if (!info.ButtonName.empty()) index.Ids.emplace(info.ButtonName, id);  // the first (lowest) id stays
+    index.Stale = false;
+  }
+  return index.Ids;
 }
 
 std::unique_ptr<TCommand>& Running() {
@@ -65,6 +89,7 @@ std::vector<const TCommandInfo*> RegisteredCommands() {
 }
 
 void RegisterCommandObject(TCommandInfo info) {
+  ButtonIndex().Stale = true;
   if (info.Make)
     Registry()[info.Id] = std::move(info);
   else
@@ -111,9 +136,9 @@ void DiscardSuspendedCommand() { Retire(Suspended()); }
 
 int32_t RegisteredCommandIdOfButton(const std::string& buttonName, int32_t fallback) {
   if (buttonName.empty()) return fallback;
-  for (const auto& [id, info] : Registry())
-    if (info.ButtonName == buttonName) return id;
-  return fallback;
+  const auto& ids = ButtonIds();
+  const auto it = ids.find(buttonName);
+  return it == ids.end() ? fallback : it->second;
 }
 
 std::string RegisteredButtonName(int32_t commandId) {

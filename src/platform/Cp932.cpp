@@ -7,8 +7,31 @@
 namespace platform {
 namespace {
 
+// The two conversions this module makes, each opened once per thread (opening one reads the
+// converter's tables anew, far more work than a short text's conversion) and put back into
+// its initial state before every use, so that each conversion starts as on a fresh one.
+class TConverters {
+ public:
+  iconv_t Get(const char* to, const char* from) {
+    const bool toUtf8 = to[0] == 'U';  // "UTF-8" from "CP932", else "CP932" from "UTF-8"
+    iconv_t& cd = toUtf8 ? toUtf8_ : toCp932_;
+    if (cd == kNone) cd = iconv_open(to, from);
+    if (cd != kNone) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return cd;
+  }
+  ~TConverters() {
+    if (toUtf8_ != kNone) iconv_close(toUtf8_);
+    if (toCp932_ != kNone) iconv_close(toCp932_);
+  }
+
+ private:
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  iconv_t toUtf8_ = kNone, toCp932_ = kNone;
+};
+
 std::string Convert(std::string_view in, const char* to, const char* from, size_t* replaced = nullptr) {
-  iconv_t cd = iconv_open(to, from);
+  thread_local TConverters converters;
+  iconv_t cd = converters.Get(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
   out.resize(in.size() * 4 + 16);
@@ -41,7 +64,6 @@ std::string Convert(std::string_view in, const char* to, const char* from, size_
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(dst - out.data());
-  iconv_close(cd);
   return out;
 }
 

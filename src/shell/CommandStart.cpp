@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "docwindow/Command.h"
 #include "docwindow/Dispatcher.h"
@@ -89,9 +90,14 @@ const TOldCommandId kOldCommandTable[] = {
 };
 
 int32_t OldTableId(const std::string& name) {
-  for (const TOldCommandId& e : kOldCommandTable)
-    if (name == e.Name) return e.Id;
-  return 0;
+  // Looked up by name; the first row of a name wins, as a walk of the table finds it.
+  static const std::unordered_map<std::string, int32_t> ids = [] {
+    std::unordered_map<std::string, int32_t> m;
+    for (const TOldCommandId& e : kOldCommandTable) m.emplace(e.Name, e.Id);
+    return m;
+  }();
+  const auto it = ids.find(name);
+  return it == ids.end() ? 0 : it->second;
 }
 
 // The layout the main window builds its buttons from. Command buttons in tab order, then the

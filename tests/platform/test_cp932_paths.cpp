@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
@@ -86,4 +91,71 @@ TEST(Paths, AtomicWriterKeepsTheOldFileOnFailure) {
 
 TEST(Paths, ProgramFolderFollowsTheEnvironment) {
   EXPECT_EQ(ProgramFolder(), pvtest::ProgramFolder());
+}
+
+namespace {
+
+bool IsAsciiForTest(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// The conversion done the plain way: a converter opened for this one text, an invalid or cut
+// sequence written as '?' one byte at a time, as the module's contract says.
+std::string FreshConversion(const std::string& in, const char* to, const char* from, size_t* replaced) {
+  iconv_t cd = iconv_open(to, from);
+  std::string out(in.size() * 4 + 16, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char* dst = out.data();
+  size_t dstLeft = out.size();
+  while (srcLeft > 0) {
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1)) break;
+    *dst++ = '?';
+    --dstLeft;
+    ++*replaced;
+    ++src;
+    --srcLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(dst - out.data());
+  iconv_close(cd);
+  return out;
+}
+
+// Texts in both encodings, good and bad, in an order where a bad one comes before good ones.
+std::vector<std::string> ConversionCases() {
+  std::vector<std::string> cases = {"表示", "～①髙∥", "C:\\DRAW\\図面.zu8", "abc", "", "\x82", "a\x82", "\x82\xa0\x82",
+                                    "\xff\xfe", "\xe3\x81", "\xe3\x81\x82\xe3", "半角ｶﾅ", "\x80\x81\x82\x83"};
+  std::string longText;
+  for (int i = 0; i < 400; ++i) longText += i % 7 ? "線" : "\x82";
+  cases.push_back(longText);
+  for (const char* s : {"表示", "～①髙∥", "半角ｶﾅ"}) cases.push_back(Utf8ToCp932(s));
+  return cases;
+}
+
+void ExpectConversionsAsFreshOnes() {
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& s : ConversionCases()) {
+      size_t fresh = 0;
+      const std::string toUtf8 = FreshConversion(s, "UTF-8", "CP932", &fresh);
+      if (!IsAsciiForTest(s)) EXPECT_EQ(Cp932ToUtf8(s), toUtf8) << s;
+      size_t freshBack = 0;
+      const std::string toCp932 = FreshConversion(s, "CP932", "UTF-8", &freshBack);
+      if (!IsAsciiForTest(s)) EXPECT_EQ(Utf8ToCp932(s), toCp932) << s;
+      std::string exact;
+      EXPECT_EQ(Utf8ToCp932Exact(s, exact), IsAsciiForTest(s) || freshBack == 0) << s;
+      if (!IsAsciiForTest(s)) EXPECT_EQ(exact, toCp932) << s;
+    }
+}
+
+}  // namespace
+
+TEST(Cp932, EachConversionIsTheConversionOfAFreshConverter) {
+  ExpectConversionsAsFreshOnes();
+  // Another thread has converters of its own.
+  std::thread other(ExpectConversionsAsFreshOnes);
+  ExpectConversionsAsFreshOnes();
+  other.join();
 }

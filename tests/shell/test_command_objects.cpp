@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "docwindow/Command.h"
 #include "docwindow/InputModes.h"
@@ -167,6 +168,56 @@ TEST_F(CommandObjectTest, ANormalStartAbandonsTheSuspendedObject) {
   EXPECT_EQ(f.CommandId, kProbeId);
   EXPECT_EQ(Probe()->FirstX, -1);
   EXPECT_EQ(ProbesMade(), 2);
+}
+
+// The id a button name gives, as a walk of every registration in id order finds it: the
+// lowest id whose registration names the button, else the fallback.
+int32_t ScannedIdOfButton(const std::string& name, int32_t fallback) {
+  if (name.empty()) return fallback;
+  for (const TCommandInfo* info : RegisteredCommands())
+    if (info->ButtonName == name) return info->Id;
+  return fallback;
+}
+
+// Every name the layout, the registrations and a few strangers give.
+std::vector<std::string> NamesToLookUp() {
+  std::vector<std::string> names = {"", "NoSuchButton", "linebutton", "LineButton ", kProbeButton};
+  for (const TCommandButtonInfo& b : CommandButtonTable()) names.push_back(b.Name);
+  for (const TCommandInfo* info : RegisteredCommands()) names.push_back(info->ButtonName);
+  return names;
+}
+
+void ExpectLookUpsAsTheScan(const char* when) {
+  SCOPED_TRACE(when);
+  for (const std::string& name : NamesToLookUp())
+    for (int32_t fallback : {-7, 0, 12345}) {
+      EXPECT_EQ(RegisteredCommandIdOfButton(name, fallback), ScannedIdOfButton(name, fallback)) << "'" << name << "'";
+    }
+}
+
+TEST_F(CommandObjectTest, TheButtonLookUpFindsWhatAWalkOfTheRegistrationsFinds) {
+  ExpectLookUpsAsTheScan("as registered");
+  {
+    // A second registration naming a button: the lower id wins whichever came first.
+    const TOverride lower(kProbeId - 1000, kProbeButton, [] { return std::make_unique<TCmdProbe>(); });
+    ExpectLookUpsAsTheScan("a lower id names the probe's button");
+    EXPECT_EQ(RegisteredCommandIdOfButton(kProbeButton, 0), kProbeId - 1000);
+    const TOverride higher(kProbeId + 7, kProbeButton, [] { return std::make_unique<TCmdProbe>(); });
+    ExpectLookUpsAsTheScan("a higher id names it as well");
+    EXPECT_EQ(RegisteredCommandIdOfButton(kProbeButton, 0), kProbeId - 1000);
+    // A registration renamed: its old name is free again, its new one found.
+    const TOverride renamed(kProbeId, "RenamedProbeButton", [] { return std::make_unique<TCmdProbe>(); });
+    ExpectLookUpsAsTheScan("the probe renamed");
+    EXPECT_EQ(RegisteredCommandIdOfButton("RenamedProbeButton", 0), kProbeId);
+  }
+  ExpectLookUpsAsTheScan("the overrides taken back");
+  EXPECT_EQ(RegisteredCommandIdOfButton(kProbeButton, 0), kProbeId);
+  // A registration removed: its button falls back.
+  RegisterCommandObject({kProbeId, kProbeButton, {}});
+  ExpectLookUpsAsTheScan("the probe removed");
+  EXPECT_EQ(RegisteredCommandIdOfButton(kProbeButton, 42), 42);
+  TCommandRegistrar::Of<TCmdProbe>(kProbeId, kProbeButton);
+  ExpectLookUpsAsTheScan("the probe registered again");
 }
 
 }  // namespace

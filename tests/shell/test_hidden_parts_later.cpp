@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolBar>
@@ -89,9 +90,11 @@ class HiddenPartsLater : public pvtest::FreshHomeTest {
     FreshHomeTest::TearDown();
   }
   // A window as the program's start makes it, shown and its first showing done.
-  std::unique_ptr<TMainWindow> Shown(bool later) {
+  std::unique_ptr<TMainWindow> Shown(bool later, bool textsFirst = false) {
     Fresh();
     TheMainForm().FormCreate();
+    // As the program's start does: the language file's texts taken before the window is made.
+    if (textsFirst) TheMainForm().ApplyLanguage();
     TMainWindow::SetBuildHiddenPartsLater(later);
     auto w = std::make_unique<TMainWindow>();
     TMainWindow::SetBuildHiddenPartsLater(false);
@@ -128,6 +131,40 @@ TEST_F(HiddenPartsLater, MadeLaterTheWindowIsTheWindowMadeAtOnce) {
   // Once made, nothing is made again.
   w->BuildHiddenParts();
   EXPECT_EQ(Describe(*w), later);
+}
+
+// A window made with the language file's texts already taken (as the program's start makes it,
+// so that it is laid out with them) is, once shown, the window that takes them at its first
+// showing: the same texts, tips, states and keys everywhere, and on the tabs the same titles.
+TEST_F(HiddenPartsLater, MadeWithItsTextsTheWindowIsTheWindowThatTakesThemWhenShown) {
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "hidden parts later" : "all at once");
+    std::vector<std::string> whenShown, textsFirst;
+    std::vector<QString> tabsWhenShown, tabsTextsFirst;
+    auto tabTitles = [](const TMainWindow& w) {
+      std::vector<QString> titles;
+      for (const QTabWidget* tabs : w.findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) titles.push_back(tabs->objectName() + ":" + tabs->tabText(i));
+      for (const QAction* a : w.menuBar()->actions()) titles.push_back("menu:" + a->text());
+      return titles;
+    };
+    {
+      auto w = Shown(later);
+      w->BuildHiddenParts();
+      QApplication::processEvents();
+      whenShown = Describe(*w);
+      tabsWhenShown = tabTitles(*w);
+    }
+    auto w = Shown(later, true);
+    w->BuildHiddenParts();
+    QApplication::processEvents();
+    textsFirst = Describe(*w);
+    tabsTextsFirst = tabTitles(*w);
+    EXPECT_EQ(textsFirst, whenShown);
+    EXPECT_EQ(tabsTextsFirst, tabsWhenShown);
+    // The titles are the language file's, not the controls' names.
+    EXPECT_EQ(std::count(tabsTextsFirst.begin(), tabsTextsFirst.end(), QString("CommandPanel:LineTab")), 0);
+  }
 }
 
 // Every way of reaching a control of the hidden parts makes them first.

@@ -1,5 +1,6 @@
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/LazyIcon.h"
+#include "shell/qt/GlyphIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -188,37 +189,6 @@ QString ShortLabel(const std::string& hint) {
   static const QRegularExpression kKeyMark(QStringLiteral("\\s*\\([^()]{1,6}\\)$"));  // compiled once
   s.remove(kKeyMark);
   return s.isEmpty() ? ToQ(hint) : s;
-}
-
-// A one-character picture for the buttons of the file, view, snap and display bars.
-QIcon GlyphIcon(const char* utf8) {
-  QPixmap pm(20, 20);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  QFont f(QString::fromUtf8("IPAGothic"));
-  f.setPixelSize(14);
-  p.setFont(f);
-  p.setPen(QColor(0, 0, 96));
-  p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, QString::fromUtf8(utf8));
-  return QIcon(pm);
-}
-
-const char* GlyphOf(const std::string& name) {
-  static const std::pair<const char*, const char*> table[] = {
-      {"FileNewButton", "新"},     {"FileOpenButton", "開"},   {"FileSaveButton", "保"},   {"FileSaveAsButton", "名"},
-      {"SpecButton", "情"},        {"PrintButton", "印"},      {"EnvButton", "設"},        {"TextSlantButton", "斜"},
-      {"ArrowButton", "→"},       {"BoxZoomButton", "拡"},    {"AllZoomButton", "全"},    {"ViewBackButton", "◀"},
-      {"ViewFowerdButton", "▶"},  {"UndoButton", "戻"},       {"RedoButton", "進"},       {"ClipCutButton", "切"},
-      {"ClipCopyButton", "写"},    {"ClipPasteButton", "貼"},  {"SpoideButton", "抽"},     {"CommonDlgButton", "…"},
-      {"RangePrintButton", "範"},  {"LoupeButton", "◎"},      {"VertPointButton", "近"},  {"CrossPointButton", "交"},
-      {"SidePointButton", "端"},   {"PolePointButton", "極"},  {"CenterPointButton", "中"}, {"OnPointButton", "線"},
-      {"AutoPointButton", "自"},   {"DimShowButton", "寸"},    {"TextShowButton", "注"},   {"NonWidthButton", "細"},
-      {"CrossCursorButton", "＋"}, {"KbdShortCutButton", "鍵"}, {"FullScreenButton", "□"}, {"GridSwitchButton", "格"},
-      {"OriginButton", "原"},
-  };
-  for (const auto& [n, g] : table)
-    if (name == n) return g;
-  return nullptr;
 }
 
 // Whether the settings file holds a window placement (a first start has none).
@@ -1234,8 +1204,10 @@ void TMainWindow::SyncControl(const std::string& name) {
   }
   if (auto t = tabs_.find(name); t != tabs_.end()) {
     if (!c->Caption.empty()) {
-      int i = t->second.first->indexOf(t->second.second);
-      if (i >= 0) t->second.first->setTabText(i, ToQ(c->Caption));
+      // A tab bar lays out all its tabs again at every new text, even the same text.
+      QTabWidget* tabs = t->second.first;
+      const int i = tabs->indexOf(t->second.second);
+      if (const QString text = ToQ(c->Caption); i >= 0 && tabs->tabText(i) != text) tabs->setTabText(i, text);
     }
     return;
   }
@@ -1355,6 +1327,10 @@ void TMainWindow::InstallStatusSink(platform::QtUi& ui) {
 }
 
 void TMainWindow::Refresh() {
+  if (holdRefresh_) {
+    refreshHeld_ = true;
+    return;
+  }
   SyncAll();
   // The command's name and prompt as the logic last set them.
   for (int i = 0; i < 2; ++i)
@@ -1550,7 +1526,22 @@ void TMainWindow::RunFirstShowing() {
   if (firstShown_) return;
   firstShown_ = true;
   TMainForm& form = TheMainForm();
-  form.FormShow();
+  // The form's show asks for the whole window to be shown anew more than once (texts, then
+  // states); without a drawing to open, nothing between those asks reads the window, so one
+  // showing after it does the same.
+  holdRefresh_ = form.CommandLineArgs.empty();
+  refreshHeld_ = false;
+  auto letGo = [this] {
+    holdRefresh_ = false;
+    if (refreshHeld_) Refresh();
+  };
+  try {
+    form.FormShow();
+  } catch (...) {
+    letGo();  // however the form's show ends
+    throw;
+  }
+  letGo();
   setAcceptDrops(true);
   const int active = form.CommandTabIndex;
   commandPanel_->setCurrentIndex(active);

@@ -255,6 +255,9 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   bool firstShown_ = false;
   bool closingChild_ = false;
   bool syncing_ = false;
+  // While the first showing runs the form's show: Refresh only notes that it was asked for.
+  bool holdRefresh_ = false;
+  bool refreshHeld_ = false;
   int32_t infoMemoTabRequests_ = 0;  // TabRequests of the memo state when last shown
   // Maps the backing store's pages (SetPrepareBackingStoreEarly); joined before the window is
   // shown, and at the latest when the window goes, before the store it reads is freed.

@@ -31,6 +31,7 @@
 #include "shell/Startup.h"
 #include "shell/qt/ScriptWindowWiring.h"
 #include "shell/qt/CalcForm.h"
+#include "shell/qt/GlyphIcons.h"
 #include "shell/qt/IconCacheStyle.h"
 #include "shell/qt/MainWindow.h"
 #include "shell/qt/PagePanelWidgets.h"
@@ -134,6 +135,8 @@ int PelvoroMain(int argc, char** argv) {
   QApplication::setApplicationName("Pelvoro Ver9");
   // The usual style, with the tool bars' extension icons read once for all the bars.
   QApplication::setStyle(new TIconCacheStyle);
+  // The buttons' glyph pictures are drawn by another thread while the window is built.
+  StartGlyphPicturesInBackground();
   static platform::QtUi ui;
   platform::SetUi(&ui);
   platform::InstallQtProgramStarter();
@@ -144,6 +147,11 @@ int PelvoroMain(int argc, char** argv) {
     TMainForm& form = TheMainForm();
     for (const std::string& a : args) form.CommandLineArgs.push_back(platform::FromFsPath(a));
     Guarded([&] { form.FormCreate(); });
+    // The captions and hints of the language file, which the first showing gives the controls
+    // (TMainForm::FormShow), are taken now as well: the window is then built with the texts it
+    // shows, and its tab bars and menu bar are laid out once with them instead of once with
+    // their names and again at every text. The first showing takes the same texts again.
+    Guarded([&] { form.ApplyLanguage(); });
     // Qt's own dialogs in the language of the language file.
     Guarded([&] { InstallQtTranslations(LanguageFileSetting(form.IniPath)); });
     // What the first paint does not show is made after it, unless a drawing opens at once.
@@ -247,6 +255,7 @@ int PelvoroMain(int argc, char** argv) {
   } catch (...) {
     ShowException(QString());
   }
+  FinishGlyphPictures();
   platform::SetUi(nullptr);
   (void)rc;
   return 0;
