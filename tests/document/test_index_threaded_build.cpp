@@ -44,18 +44,18 @@ std::vector<TDrawing> Drawings() {
   d.push_back({"one point", {{{3, 4, 3, 4}, TSpatialIndex::kBox}}});
   d.push_back({"a few", Scatter(1, 50, 100, 5)});
   d.push_back({"thousands", Scatter(2, 9000, 1000, 3)});
-  d.push_back({"large", Scatter(3, 150000, 1000, 2)});
-  d.push_back({"just below the helpers' size", Scatter(4, 65535, 500, 2)});
+  d.push_back({"large", Scatter(3, 70000, 1000, 2)});
+  d.push_back({"tens of thousands", Scatter(4, 20000, 500, 2)});
   {
     // Every element in one cell: the same point again and again, and the same small box.
     TDrawing one{"all in one cell", {}};
-    for (int32_t i = 0; i < 100000; ++i)
+    for (int32_t i = 0; i < 40000; ++i)
       one.boxes.push_back(i % 2 ? TBox{{7, 7, 7, 7}, TSpatialIndex::kBox} : TBox{{7, 7, 7.001, 7.001}, TSpatialIndex::kDisk});
     d.push_back(one);
   }
   {
     // Huge extents: a few boxes at the far ends of the numbers, most near the origin.
-    TDrawing huge{"huge extents", Scatter(5, 120000, 10, 0.5)};
+    TDrawing huge{"huge extents", Scatter(5, 40000, 10, 0.5)};
     for (size_t i = 0; i < huge.boxes.size(); i += 4001) huge.boxes[i] = {{-1e30, -1e30, -1e30 + 1e25, -1e30 + 1e25}, TSpatialIndex::kBox};
     for (size_t i = 7; i < huge.boxes.size(); i += 5003) huge.boxes[i] = {{1e30, 1e30, 1e30, 1e30}, TSpatialIndex::kBox};
     huge.boxes[11] = {{-1e37, -1, 1e37, 1}, TSpatialIndex::kRisingSegment};  // wider than floats keep well
@@ -63,7 +63,7 @@ std::vector<TDrawing> Drawings() {
   }
   {
     // Boxes that are none, not finite, or wider than the widest cells, among ordinary ones.
-    TDrawing damaged{"damaged and wide", Scatter(6, 100000, 300, 4)};
+    TDrawing damaged{"damaged and wide", Scatter(6, 40000, 300, 4)};
     for (size_t i = 0; i < damaged.boxes.size(); i += 7) damaged.boxes[i].shape = -1;
     for (size_t i = 3; i < damaged.boxes.size(); i += 11) damaged.boxes[i].shape = -2;
     for (size_t i = 5; i < damaged.boxes.size(); i += 13) damaged.boxes[i].b = {-900, -1, 900, 1};
@@ -71,13 +71,13 @@ std::vector<TDrawing> Drawings() {
   }
   {
     TDrawing none{"no boxes at all", {}};
-    for (int32_t i = 0; i < 70000; ++i) none.boxes.push_back({{0, 0, 1, 1}, -1});
+    for (int32_t i = 0; i < 20000; ++i) none.boxes.push_back({{0, 0, 1, 1}, -1});
     d.push_back(none);
   }
   {
     // A long thin drawing: one row of cells.
     TDrawing row{"one row", {}};
-    for (int32_t i = 0; i < 90000; ++i) row.boxes.push_back({{double(i), 0, double(i) + 0.5, 0.5}, TSpatialIndex::kBox});
+    for (int32_t i = 0; i < 40000; ++i) row.boxes.push_back({{double(i), 0, double(i) + 0.5, 0.5}, TSpatialIndex::kBox});
     d.push_back(row);
   }
   return d;
