@@ -236,6 +236,12 @@ class TDocument {
   // shapes depend on.
   std::function<int(int32_t index, double box[4])> BoundsHook;
   std::function<uint64_t()> BoundsContextHook;
+  // The kinds, besides those ElementBounds knows, whose BoundsHook answer several threads may
+  // ask at once while the document is not changed (the hook reads for them only the element,
+  // the document's lists and strings and values that stay): their boxes are taken on helper
+  // threads too when the index is laid anew for a large drawing. Empty: none. It is asked
+  // once per rebuild, on whichever thread takes a box first.
+  std::function<bool(uint8_t kind)> BoundsHookShares;
   int IndexBounds(int32_t index, double box[4]) const {
     return BoundsHook ? BoundsHook(index, box) : int(ElementBounds(index, box));
   }

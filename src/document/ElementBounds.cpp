@@ -1,7 +1,9 @@
 // The boxes the spatial index keeps for the kinds whose box follows from their geometry alone.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "document/Document.h"
 #include "platform/KeptPaths.h"
@@ -93,12 +95,22 @@ void TDocument::WithIndex(const std::function<void(const TSpatialIndex::TBoxFunc
   const int64_t rebuilds = Index.Rebuilds();
   int32_t widest = 1;
   // A full rebuild of a large drawing takes the boxes of the kinds known by their geometry
-  // on helper threads, through the same box function; the others (symbols, curves, texts,
-  // annotations, which need the window) stay on this thread.
+  // on helper threads, through the same box function, and those of the kinds the view's box
+  // function lets several threads take (BoundsHookShares); the others (symbols, annotations,
+  // which need the window's display list) stay on this thread. Which kinds those are is
+  // asked once, by the first box taken so (a query that rebuilds nothing asks none).
   std::atomic<int32_t> sharedWidest{1};
-  const TSpatialIndex::TSharedBoxFunction shared = [this, &sharedWidest](int32_t i, double b[4]) -> int {
+  std::array<bool, 256> sharedKind;
+  std::once_flag kindsKnown;
+  const TSpatialIndex::TSharedBoxFunction shared = [this, &sharedWidest, &sharedKind, &kindsKnown](int32_t i,
+                                                                                                  double b[4]) -> int {
+    std::call_once(kindsKnown, [&] {
+      for (int k = 0; k < 256; ++k)
+        sharedKind[size_t(k)] =
+            KnownByGeometry(uint8_t(k)) || (BoundsHook && BoundsHookShares && BoundsHookShares(uint8_t(k)));
+    });
     const tgDrawBase& e = Elements[size_t(i)];
-    if (!KnownByGeometry(e.Kind)) return -1;
+    if (!sharedKind[e.Kind]) return -1;
     const int32_t w = e.Width;
     for (int32_t seen = sharedWidest.load(std::memory_order_relaxed); w > seen;)
       if (sharedWidest.compare_exchange_weak(seen, w, std::memory_order_relaxed)) break;

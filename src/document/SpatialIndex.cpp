@@ -6,9 +6,11 @@
 #include <atomic>
 #include <exception>
 #include <queue>
+#include <mutex>
 #include <thread>
 
 #include "platform/FreshMemory.h"
+#include "platform/Parts.h"
 
 namespace {
 
@@ -274,8 +276,12 @@ namespace {
 
 // Sorts the slots by the buckets [0, buckets) that keys holds for each of them (keys[k] for
 // slots[k]), both moved together, so that bucket b's slots lie at [start[b], start[b + 1]).
+// The groups of the second step below lie apart in memory: with `helpers` helper threads,
+// they sort some groups while this thread sorts others, each group by one thread alone, as
+// one thread sorts it.
 template <class Slot>
-void SortIntoBuckets(Slot* const slots, uint32_t* const keys, const uint32_t* const start, uint32_t buckets) {
+void SortIntoBuckets(Slot* const slots, uint32_t* const keys, const uint32_t* const start, uint32_t buckets,
+                     size_t helpers) {
   // In place, each slot with its key: first into groups of up to
   // 1024 consecutive buckets, then each group (a few thousand slots, which the cache holds)
   // into its buckets. Sent straight to their buckets, the slots of a large drawing would
@@ -286,8 +292,8 @@ void SortIntoBuckets(Slot* const slots, uint32_t* const keys, const uint32_t* co
   // takes its own slots in turn, sending every other one it holds on to the next free place
   // of the group it belongs in, and the one found there on again, until one of its own
   // comes back.
-  std::vector<uint32_t> next, end;
   auto permute = [&](uint32_t first, uint32_t count, int shift) {
+    std::vector<uint32_t> next, end;
     const uint32_t groups = ((count - 1) >> shift) + 1;
     next.resize(groups);
     end.resize(groups);
@@ -323,28 +329,39 @@ void SortIntoBuckets(Slot* const slots, uint32_t* const keys, const uint32_t* co
     return;
   }
   permute(0, buckets, shift);
-  for (uint32_t first = 0; first < buckets; first += (1u << shift)) {
+  const uint32_t groups = ((buckets - 1) >> shift) + 1;
+  auto sortGroup = [&](size_t g) {
+    const uint32_t first = uint32_t(g) << shift;
     const uint32_t count = std::min(buckets - first, 1u << shift);
     if (start[first + count] - start[first] > 1) permute(first, count, 0);
+  };
+  if (helpers > 0) {
+    platform::RunParts(groups, helpers, sortGroup);
+  } else {
+    for (uint32_t g = 0; g < groups; ++g) sortGroup(g);
   }
 }
 
 }  // namespace
 
+size_t TSpatialIndex::HelpersFor(size_t n) const {
+  return n >= threadedFrom_ && n > 0 ? platform::HelpersFor(n, kSharedHelpers) : 0;
+}
+
 void TSpatialIndex::TakeBoxesShared(const TBoxFunction& boxOf, size_t n, double extent[4], int64_t& finite) {
   // The slots are filled in runs of elements that the helpers and this thread take in turn.
-  // A box only `boxOf` knows is left to this thread, which takes those of its own runs at
-  // once and the helpers' after them. Each slot is written by one thread, in its element's
-  // place, from the same answer the one-thread loop would get, and the extent is a minimum
-  // and maximum of the same floats: the slots are those that taking the boxes one by one gives.
+  // A box only `boxOf` knows is left to this thread: a helper lists those of each run it
+  // took, and this thread takes the listed boxes as soon as a run's list is ready, a run of
+  // its own (all of whose boxes it takes at once) only when no list is waiting; so the boxes
+  // that must be taken here are taken while the helpers go on with theirs. Each slot is
+  // written by one thread, in its element's place, from the same answer the one-thread loop
+  // would get, and the extent is a minimum and maximum of the same floats: the slots are
+  // those that taking the boxes one by one gives.
   slots_.resize(n);
   constexpr size_t kRun = 4096;
   const size_t runs = (n + kRun - 1) / kRun;
-  std::atomic<size_t> nextRun{0};
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helperCount = std::min<size_t>({size_t(hardware) - 1, kSharedHelpers, runs - 1});
+  const size_t helperCount = std::min(HelpersFor(n), runs - 1);
   struct TPart {
-    std::vector<int32_t> left;  // the boxes a helper left to `boxOf`
     double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     int64_t finite = 0;
     void Add(const TSlot& s) {
@@ -356,25 +373,42 @@ void TSpatialIndex::TakeBoxesShared(const TBoxFunction& boxOf, size_t n, double 
     }
   };
   std::vector<TPart> parts(helperCount + 1);
+  // Per run, the elements a helper left to `boxOf`; the runs whose lists wait for this thread.
+  std::vector<std::vector<int32_t>> left(runs);
+  std::mutex readyLock;
+  std::vector<size_t> ready;
+  std::atomic<size_t> nextRun{0};
   const TSharedBoxFunction& shared = *shared_;
-  auto work = [&](TPart* part, bool here) {
-    for (;;) {
-      const size_t r = nextRun.fetch_add(1, std::memory_order_relaxed);
-      if (r >= runs) return;
-      const size_t end = std::min(n, (r + 1) * kRun);
-      for (size_t i = r * kRun; i < end; ++i) {
-        TSlot& s = slots_[i];
-        double b[4] = {0, 0, -1, -1};
-        const int shape = shared(int32_t(i), b);
-        if (shape >= 0) {
-          if (KeepBox(int32_t(i), shape, b, s)) part->Add(s);
-        } else if (!here) {
-          part->left.push_back(int32_t(i));
-        } else if (TakeBox(int32_t(i), boxOf, s)) {
-          part->Add(s);
-        }
+  auto take = [&](size_t r, TPart& part, std::vector<int32_t>* leave) {
+    const size_t end = std::min(n, (r + 1) * kRun);
+    for (size_t i = r * kRun; i < end; ++i) {
+      TSlot& s = slots_[i];
+      double b[4] = {0, 0, -1, -1};
+      const int shape = shared(int32_t(i), b);
+      if (shape >= 0) {
+        if (KeepBox(int32_t(i), shape, b, s)) part.Add(s);
+      } else if (leave) {
+        leave->push_back(int32_t(i));
+      } else if (TakeBox(int32_t(i), boxOf, s)) {
+        part.Add(s);
       }
     }
+  };
+  // This thread's work on the lists that are ready; false when none was.
+  std::vector<size_t> mine;
+  auto drain = [&] {
+    {
+      std::lock_guard<std::mutex> hold(readyLock);
+      mine.swap(ready);
+    }
+    if (mine.empty()) return false;
+    for (size_t r : mine) {
+      for (int32_t i : left[r])
+        if (TakeBox(i, boxOf, slots_[size_t(i)])) parts[0].Add(slots_[size_t(i)]);
+      std::vector<int32_t>().swap(left[r]);
+    }
+    mine.clear();
+    return true;
   };
   // A helper that meets a failure (no room for its list) stops the others and hands it here.
   std::exception_ptr failed;
@@ -385,7 +419,15 @@ void TSpatialIndex::TakeBoxesShared(const TBoxFunction& boxOf, size_t n, double 
     for (size_t t = 0; t < helperCount; ++t)
       helpers.emplace_back([&, t] {
         try {
-          work(&parts[t + 1], false);
+          for (;;) {
+            const size_t r = nextRun.fetch_add(1, std::memory_order_relaxed);
+            if (r >= runs) return;
+            take(r, parts[t + 1], &left[r]);
+            if (!left[r].empty()) {
+              std::lock_guard<std::mutex> hold(readyLock);
+              ready.push_back(r);
+            }
+          }
         } catch (...) {
           if (!anyFailed.exchange(true)) failed = std::current_exception();
           nextRun.store(runs, std::memory_order_relaxed);
@@ -395,7 +437,12 @@ void TSpatialIndex::TakeBoxesShared(const TBoxFunction& boxOf, size_t n, double 
     // fewer helpers (none, when no thread could be started): this thread takes more runs
   }
   try {
-    work(&parts[0], true);
+    for (;;) {
+      if (drain()) continue;
+      const size_t r = nextRun.fetch_add(1, std::memory_order_relaxed);
+      if (r >= runs) break;
+      take(r, parts[0], nullptr);
+    }
   } catch (...) {
     nextRun.store(runs, std::memory_order_relaxed);
     for (std::thread& t : helpers) t.join();
@@ -403,9 +450,7 @@ void TSpatialIndex::TakeBoxesShared(const TBoxFunction& boxOf, size_t n, double 
   }
   for (std::thread& t : helpers) t.join();
   if (failed) std::rethrow_exception(failed);
-  for (size_t t = 1; t < parts.size(); ++t)
-    for (int32_t i : parts[t].left)
-      if (TakeBox(i, boxOf, slots_[size_t(i)])) parts[0].Add(slots_[size_t(i)]);
+  drain();
   extent[0] = extent[1] = HUGE_VAL;
   extent[2] = extent[3] = -HUGE_VAL;
   finite = 0;
@@ -416,6 +461,38 @@ void TSpatialIndex::TakeBoxesShared(const TBoxFunction& boxOf, size_t n, double 
     extent[2] = std::max(extent[2], p.box[2]);
     extent[3] = std::max(extent[3], p.box[3]);
   }
+}
+
+void TSpatialIndex::FindCells(size_t n, uint32_t cells, uint32_t* keys) {
+  // An element's cell follows from its box alone: parts of the elements find theirs on
+  // helper threads too, each part counting its elements that lie outside the grid; the
+  // count of each bucket is then taken here, in element order.
+  constexpr size_t kPart = 16384;
+  const size_t partCount = (n + kPart - 1) / kPart;
+  std::vector<int32_t> outside(partCount, 0);
+  auto find = [&](size_t p) {
+    const size_t end = std::min(n, (p + 1) * kPart);
+    int32_t out = 0;
+    for (size_t i = p * kPart; i < end; ++i) {
+      const TSlot& s = slots_[i];
+      uint32_t c = kNoCell;
+      if (s.Box[0] <= s.Box[2]) {
+        c = CellOf(s.Box);
+        if (c == kNoCell) ++out;
+      }
+      keys[i] = c == kNoCell ? cells : c;
+    }
+    outside[p] = out;
+  };
+  const size_t helpers = std::min(HelpersFor(n), partCount > 0 ? partCount - 1 : 0);
+  if (helpers > 0) {
+    platform::RunParts(partCount, helpers, find);
+  } else {
+    for (size_t p = 0; p < partCount; ++p) find(p);
+  }
+  for (int32_t o : outside) outside_ += o;
+  uint32_t* const count = start_.data();
+  for (size_t i = 0; i < n; ++i) ++count[keys[i]];
 }
 
 void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
@@ -439,7 +516,7 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   TakeRoom(slots_, n);
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
   int64_t finite = 0;
-  if (shared_ && n >= kSharedMinElements) {
+  if (shared_ && HelpersFor(n) > 0) {
     double extent[4];
     TakeBoxesShared(boxOf, n, extent, finite);
     x0 = extent[0];
@@ -493,17 +570,7 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   // slots_[k] while the slots are sorted, and is made the element's word after.
   TakeRoom(start_, size_t(cells) + 2);
   start_.assign(size_t(cells) + 2, 0);
-  uint32_t* const keys = entries_.data();
-  for (size_t i = 0; i < n; ++i) {
-    const TSlot& s = slots_[i];
-    uint32_t c = kNoCell;
-    if (s.Box[0] <= s.Box[2]) {
-      c = CellOf(s.Box);
-      if (c == kNoCell) ++outside_;
-    }
-    keys[i] = c == kNoCell ? cells : c;
-    ++start_[keys[i]];
-  }
+  FindCells(n, cells, entries_.data());
   uint32_t sum = 0;
   for (size_t c = 0; c <= cells; ++c) {
     const uint32_t k = start_[c];
@@ -511,7 +578,7 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
     sum += k;
   }
   start_[size_t(cells) + 1] = sum;
-  SortIntoBuckets(slots_.data(), entries_.data(), start_.data(), cells + 1);
+  SortIntoBuckets(slots_.data(), entries_.data(), start_.data(), cells + 1, HelpersFor(n));
   // The elements' words: the cell they are in, or the flags of the last bucket's.
   const TSlot* slots = slots_.data();
   for (uint32_t c = 0; c < cells; ++c)

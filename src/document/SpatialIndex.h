@@ -80,6 +80,11 @@ class TSpatialIndex {
   // nullptr (the default) does. The function must stay alive while it is installed.
   using TSharedBoxFunction = std::function<int(int32_t index, double box[4])>;
   void ShareBoxes(const TSharedBoxFunction* shared) { shared_ = shared; }
+  // A full rebuild of at least this many elements (kSharedMinElements unless set) takes the
+  // shared boxes, the elements' cells and the sorting into cells on helper threads as well;
+  // below it one thread does it all. Either way the index is the same: tests set 0 (helpers
+  // for every size) and SIZE_MAX (never) to compare them.
+  void SetThreadedFrom(size_t elements) { threadedFrom_ = elements; }
 
   // For tests: everything a query reads (words, cells, slots with their shapes, in order).
   std::vector<uint32_t> Content() const;
@@ -134,6 +139,12 @@ class TSpatialIndex {
   static constexpr size_t kSharedMinElements = 65536;
   static constexpr size_t kSharedHelpers = 3;
   const TSharedBoxFunction* shared_ = nullptr;
+  size_t threadedFrom_ = kSharedMinElements;
+  // The helper threads a full rebuild of n elements takes beside its own (0: none).
+  size_t HelpersFor(size_t n) const;
+  // Each slot's bucket in keys (its cell, or `cells` for an element every query answers),
+  // each bucket's count in start_, and outside_: on helper threads too for many elements.
+  void FindCells(size_t n, uint32_t cells, uint32_t* keys);
   // The distance from (px, py) to the shape slot s keeps (less the rounding of its floats),
   // at most its distance from the element; 0 for a slot that keeps only a box.
   static double ShapeDistance(const TSlot& s, double px, double py);

@@ -603,6 +603,22 @@ int IndexBox(TMDIChild* W, int32_t i, double box[4]) {
   return TSpatialIndex::kBox;
 }
 
+bool IndexBoxShared(uint8_t kind) {
+  switch (kind) {
+    case kPoint:
+    case kLine:
+    case kCircle:
+    case kArc:
+    case kEllipse:
+    case kCurve:
+    case kHatch:
+    case kText:
+    case kMultiText:
+    case kPicture: return true;
+    default: return false;
+  }
+}
+
 bool ElementBox(TMDIChild* W, int32_t i, double box[4]) { return IndexBox(W, i, box) != TSpatialIndex::kNoBox; }
 
 uint64_t BoundsContext(const TMDIChild* W) { return ContextKey(W); }

@@ -85,6 +85,7 @@ TMDIChild::TMDIChild() : TDocument(), TDocView(static_cast<TDocument&>(*this)) {
     TDocument::DefaultWindowInputs() = [form] { return InputsOf(*form); };
   }
   BoundsHook = [this](int32_t index, double box[4]) { return hit::IndexBox(this, index, box); };
+  BoundsHookShares = [](uint8_t kind) { return hit::IndexBoxShared(kind); };
   BoundsContextHook = [this] { return BoundsContext(); };
   ScaleShown = [this](const std::string& text) { Form().ShowScale(text); };
   // A new document: one page "Page0" with one visible layer "Layer0", empty undo and redo.
