@@ -451,12 +451,26 @@ struct TIfPasScript::TObjectCache {
       DestroyCajVariant(Result);
     }
   };
+  // A lean method whose body is one assignment of integer literals and SELF's fields to
+  // RESULT, as the general path has read and resolved it: the value is worked out from the
+  // instance's fields without a frame (CallMethod), where the general path would take its
+  // integer way without a hook call or a limit in between.
+  struct XExpr;
+  struct Formula {
+    int32_t StmtIdx = -1;          // the assignment's first token
+    std::shared_ptr<XExpr> Expr;   // the expression after ":=" (RunObjectCalc's reading)
+    TTypeRec* SelfType = nullptr;  // SELF's type in the frame: the with entry's class
+  };
   struct MethodInfo {
     bool Lean = false;
     TTypeRec* ResultType = nullptr;
     int32_t EntryIdx = -1;
     std::vector<std::unique_ptr<Frame>> Idle;
+    uint8_t FormulaState = 0;  // 0 not looked for, 1 none, 2 Body holds it
+    Formula Body;
   };
+  // Whether mi's body, as the general path has just read and run it, is a Formula.
+  void FindFormula(const TIfPascalParser& parser, TProcedure* proc, MethodInfo& mi);
   std::unordered_map<TProcedure*, MethodInfo> Methods;
   // The method called last and its entry: a loop calls the same one again.
   TProcedure* LastMethod = nullptr;
@@ -543,6 +557,38 @@ struct TIfPasScript::TObjectCache {
 };
 
 void TIfPasScript::TObjectCacheFree::operator()(TObjectCache* c) const { delete c; }
+
+void TIfPasScript::TObjectCache::FindFormula(const TIfPascalParser& parser, TProcedure* proc, MethodInfo& mi) {
+  mi.FormulaState = 1;
+  const auto& toks = parser.Tokens();
+  const int32_t entry = mi.EntryIdx;
+  if (!mi.Lean || !mi.ResultType || !IntKind(mi.ResultType->Kind) || entry < 0 ||
+      static_cast<size_t>(entry) + 1 >= toks.size() || toks[static_cast<size_t>(entry)].Kind != CSTII_begin)
+    return;
+  // begin RESULT := expression [;...] end, the assignment read as an object statement.
+  const size_t si = static_cast<size_t>(entry) + 1;
+  if (si >= Stmts.size() || Stmts[si].State != 2 || Stmts[si].Kind != kAssign) return;
+  const TObjectName& target = Stmts[si].Base;
+  // RESULT is the frame's second entry.
+  if (!target.Resolved || target.Where != 2 || target.Slot != 1 || target.WithCount != 1) return;
+  const int32_t at = Stmts[si].EndIdx;
+  if (at < 0 || static_cast<size_t>(at) >= Exprs.size() || !Exprs[static_cast<size_t>(at)]) return;
+  const std::shared_ptr<XExpr>& x = Exprs[static_cast<size_t>(at)];
+  if (x->State != 2 || x->StopOn != CSTI_SemiColon || x->Operands.empty() || x->Operands.size() > kMaxOperands)
+    return;
+  // Literals and names found as fields of SELF, the frame's with entry.
+  for (const XOperand& o : x->Operands)
+    if (!o.Literal && (o.HasMember || !o.Base.Resolved || o.Base.Where != 1 || o.Base.WithCount != 1 ||
+                       o.Base.Entry != 0))
+      return;
+  size_t k = static_cast<size_t>(x->EndIdx);
+  while (k < toks.size() && toks[k].Kind == CSTI_SemiColon) ++k;
+  if (k >= toks.size() || toks[k].Kind != CSTII_end) return;
+  mi.Body.StmtIdx = static_cast<int32_t>(si);
+  mi.Body.Expr = x;
+  mi.Body.SelfType = GetTypeLink(proc->ClassType);
+  mi.FormulaState = 2;
+}
 
 TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
   static const uint32_t kEmptyNameHash = MKHash(std::string_view());
@@ -1087,6 +1133,49 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
     Parser.Next();
   }
+  // A body of one integer assignment to RESULT from SELF's fields: worked out where they lie,
+  // as the general path's integer way would, when that way would be taken: no hook to call (a
+  // quiet one counts the statement), no error recorded, room for every level the body enters
+  // (RunRoutineBody's, the statement's, calc's and the margins they keep) and the fields found
+  // for this instance's class. Anything else runs the body below.
+  if (info->FormulaState == 2 && Error.ErrorCode == 0 && !inst->Freed && inst->Vars) {
+    uint32_t quiet = 0;
+    bool hookQuiet = true;
+    if (OnRunLine) {
+      quiet = RunLineQuiet.load(std::memory_order_relaxed);
+      hookQuiet = quiet != 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() && Error.ErrorModule.empty();
+    }
+    char here;
+    if (hookQuiet && stackBase_ && Depth >= 1 && Depth + 6 < MaxDepth &&
+        !(stackLimit_ && &here < stackLimit_ + 131072)) {
+      const TTypeRec* const selfType = info->Body.SelfType;
+      TTypeRec* const instCls = inst->ClassType;
+      TIfList* const fields = inst->Vars;
+      int64_t value;
+      if (IntegerOfShape(*info->Body.Expr, info->ResultType->Kind,
+                         [&](TObjectCache::XOperand& o) -> const TIfVariant* {
+                           const TObjectName& b = o.Base;
+                           if (o.HasMember || !b.Resolved || b.Where != 1 || b.WithCount != 1 || b.Entry != 0 ||
+                               b.WithDecl[0] != selfType || b.WithInst[0] != instCls)
+                             return nullptr;
+                           return GetVarLink(VM_Get(fields, b.Slot));
+                         },
+                         value)) {
+        if (OnRunLine) RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
+        innerBlock_ = false;
+        TIfVariant* res;
+        if (into) {
+          into->~TIfVariant();
+          res = new (into) TIfVariant();
+        } else {
+          res = new TIfVariant();
+        }
+        res->VType = info->ResultType;
+        StoreIntTarget(res, value);
+        return res;
+      }
+    }
+  }
   std::unique_ptr<TObjectCache::Frame> f;
   if (!info->Idle.empty()) {
     f = std::move(info->Idle.back());
@@ -1164,9 +1253,11 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   }
   if (reusable) {
     // The epoch is unchanged, so the entry found before the call still stands.
-    auto& idle = objectCache_->LastMethod == proc && objectCache_->LastInfo ? objectCache_->LastInfo->Idle
-                                                                            : objectCache_->Methods[proc].Idle;
-    if (idle.size() < 4) idle.push_back(std::move(f));
+    TObjectCache::MethodInfo& mi = objectCache_->LastMethod == proc && objectCache_->LastInfo
+                                       ? *objectCache_->LastInfo
+                                       : objectCache_->Methods[proc];
+    if (ok && mi.FormulaState == 0) objectCache_->FindFormula(Parser, proc, mi);
+    if (mi.Idle.size() < 4) mi.Idle.push_back(std::move(f));
   }
   if (!ok) return nullptr;
   return res;
@@ -1684,6 +1775,148 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
       Parser.SetCurrentIndex(x->EndIdx);
       StoreIntTarget(target, value);
       return 1;
+    }
+  }
+
+  // Integers into an integer with one method of integer result among the operands, only
+  // literals after it, and + - * or div and mod by a nonzero literal between them: what the
+  // loop below works out, without its operand values. The operands before the call are read
+  // where they lie in order, the call is made as the loop makes it (its level, the parser
+  // after the method's name, its result into a value of the caller's), and IntegerValues
+  // cannot fail on these operators. Any other case is found before anything is done and is
+  // left to the loop.
+  if (Error.ErrorCode == 0 && IntKind(target->VType->Kind) && nOperands <= TObjectCache::kMaxOperands) {
+    const uint16_t tk = target->VType->Kind;
+    const uint16_t literalKind =
+        (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32) ? tk
+                                                                                                          : CSV_SInt32;
+    uint16_t kinds[TObjectCache::kMaxOperands];
+    int64_t vals[TObjectCache::kMaxOperands];
+    TTypeRec* types[TObjectCache::kMaxOperands];
+    size_t call = nOperands;  // the operand calling the method
+    TCreatedClass* callInst = nullptr;
+    bool fits = true;
+    for (size_t i = 0; fits && i + 1 < nOperands; ++i) {
+      const TPerformType op = x->Ops[i];
+      if (op == PtIntDiv || op == PtIntMod) {
+        const TObjectCache::XOperand& d = x->Operands[i + 1];
+        fits = d.Literal && d.IVal != 0 &&
+               NarrowTo(literalKind, static_cast<uint64_t>(static_cast<int64_t>(d.IVal))) != 0;
+      } else {
+        fits = op == PtPlus || op == ptMinus || op == PtMul;
+      }
+    }
+    for (size_t i = 0; fits && i < nOperands; ++i) {
+      TObjectCache::XOperand& o = x->Operands[i];
+      if (o.Literal) {
+        kinds[i] = literalKind;
+        types[i] = nullptr;
+        vals[i] = NarrowTo(literalKind, static_cast<uint64_t>(static_cast<int64_t>(o.IVal)));
+        continue;
+      }
+      if (call < nOperands) {
+        fits = false;
+        break;
+      }
+      const uint64_t before = objectCache_->Epoch;
+      TIfVariant* lv = GetVarLink(FindObjectName(o.Base, withList, locals));
+      if (objectCache_->Epoch != before) {
+        // Looking the name up emptied the cache: what the operands found is looked up again.
+        for (auto& k : x->Operands) {
+          k.Base.Resolved = false;
+          k.DeclCls = k.InstCls = nullptr;
+        }
+        fits = false;
+        break;
+      }
+      if (lv && o.HasMember) {
+        auto* inst = lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
+        if (!inst || inst->Freed || !inst->Vars || o.DeclCls != lv->VType || o.InstCls != inst->ClassType) {
+          lv = nullptr;
+        } else if (o.MField >= 0) {
+          lv = GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)));
+        } else {
+          // A script method CallMethod runs in its kept frame, of an integer result.
+          TProcedure* m = o.MProc;
+          const TObjectCache::MethodInfo* mi = nullptr;
+          if (m && m->Mode == 0 && m->ClassType && (!m->Owner || m->Owner == this)) {
+            if (objectCache_->LastMethod == m && objectCache_->LastInfo) {
+              mi = objectCache_->LastInfo;
+            } else {
+              auto found = objectCache_->Methods.find(m);
+              if (found != objectCache_->Methods.end()) mi = &found->second;
+            }
+          }
+          if (mi && mi->Lean && mi->ResultType && IntKind(mi->ResultType->Kind)) {
+            call = i;
+            callInst = inst;
+            continue;
+          }
+          lv = nullptr;
+        }
+      }
+      if (!lv || !lv->VType || !IntKind(lv->VType->Kind)) {
+        fits = false;
+        break;
+      }
+      kinds[i] = lv->VType->Kind;
+      types[i] = lv->VType;
+      vals[i] = IntOf(kinds[i], lv);
+    }
+    if (fits && call < nOperands) {
+      TObjectCache::XOperand& o = x->Operands[call];
+      TIfVariant result;
+      TIfVariant* res;
+      {
+        // GetIdentifier's level around the call.
+        TNestGuard nest(*this);
+        if (!nest.Enter()) return 0;
+        Parser.SetCurrentIndex(o.MemberIdx + 1);
+        res = CallMethod(withList, locals, callInst, o.MProc, &result);
+      }
+      if (Error.ErrorCode != 0) {
+        if (res != &result) DestroyCajVariant(res);
+        return 0;
+      }
+      if (res != &result) {
+        // What OperandOfIdentifier says of a call without a value.
+        DestroyCajVariant(res);
+        RunError(ETypeMismatch);
+        return 0;
+      }
+      Parser.SetCurrentIndex(x->EndIdx);
+      int64_t value;
+      if (result.VType && IntKind(result.VType->Kind)) {
+        kinds[call] = result.VType->Kind;
+        vals[call] = IntOf(kinds[call], &result);
+        if (IntegerValues(kinds, vals, x->Ops.data(), x->Levels.data(), nOperands, value)) {
+          StoreIntTarget(target, value);
+          return 1;
+        }
+      }
+      // Not expected of a lean method's integer result: the operands as the loop below would
+      // have pushed them, and the operators as calc applies them.
+      TOperandRun run(*this);
+      for (size_t i = 0; i < nOperands; ++i) {
+        if (i > 0) run.SetOperator(i - 1, x->Ops[i - 1], x->Levels[i - 1]);
+        TIfVariant* slot = run.NewSlot();
+        if (i == call) {
+          CopyPlain(slot, &result);
+        } else {
+          slot->VType = types[i] ? types[i] : literalKind == tk ? target->VType : AnonType(CSV_SInt32);
+          StoreIntTarget(slot, vals[i]);
+        }
+        run.Push(slot, false);
+      }
+      if (Error.ErrorCode == 0 && !run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
+            return Perform(this, l, r, op) && Error.ErrorCode == 0;
+          }))
+        return 0;
+      if (Error.ErrorCode != 0 || run.Count() != 1) {
+        if (Error.ErrorCode == 0) RunError(EErrorInExpression);
+        return 0;
+      }
+      return Perform(this, target, run.Result(), PtSet) ? 1 : 0;
     }
   }
 

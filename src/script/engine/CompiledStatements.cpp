@@ -121,6 +121,7 @@ struct TBlock {
   std::vector<TStmtEntry> entries;
   int32_t tailIdx = -1;      // the parser's index after the entries
   bool tailReturns = false;  // the list ends there; otherwise the token reading goes on there
+  bool fromTokens = false;   // some entries are read from the tokens (no whole passes)
   bool stampValid = false;
   TTablesStamp stamp;
   std::shared_ptr<TPassPlan> plan;  // RunCompiledForPasses' resolved passes of this list
@@ -130,6 +131,42 @@ struct TBlock {
 int32_t NextIndex(int32_t i, size_t count) {
   if (i < 0) return 0;
   return static_cast<size_t>(i) + 1 >= count ? -1 : i + 1;
+}
+
+// Where a statement starting with a name at `p` ends (the token that ends it: ";", end, else,
+// until, except or finally outside brackets) when a period stands among its tokens; -1 for
+// any other statement, or one the text ends in.
+int32_t MemberStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  int depth = 0;
+  bool member = false;
+  for (size_t k = static_cast<size_t>(p); k < tokens.size(); ++k) {
+    switch (tokens[k].Kind) {
+      case CSTI_EOF:
+        return -1;
+      case CSTI_OpenRound:
+      case CSTI_OpenBlock:
+        ++depth;
+        break;
+      case CSTI_CloseRound:
+      case CSTI_CloseBlock:
+        if (depth > 0) --depth;
+        break;
+      case CSTI_Period:
+        member = true;
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_else:
+      case CSTII_until:
+      case CSTII_Except:
+      case CSTII_Finally:
+        if (depth == 0) return member ? static_cast<int32_t>(k) : -1;
+        break;
+      default:
+        break;
+    }
+  }
+  return -1;
 }
 
 }  // namespace
@@ -596,7 +633,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   if (!b || !b->stampValid || !(b->stamp == now) || st->compiledOwner != compiled_.get()) {
     bool holds = b && st->compiledOwner == compiled_.get();
     for (size_t k = 0; holds && b && k < b->entries.size(); ++k)
-      holds = CompiledAssignmentHolds(b->entries[k].assignment, withList, locals);
+      holds = !b->entries[k].assignment || CompiledAssignmentHolds(b->entries[k].assignment, withList, locals);
     if (!holds) {
       if (st->tries[i] >= kMaxBlockTries) {
         st->never[i] = true;
@@ -643,12 +680,28 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
             Parser.SetCurrentIndex(p);
             void* a = FindCompiledAssignment(withList, locals);
             Parser.SetCurrentIndex(start);
-            if (!a) break;
+            int32_t compiledEnd = -1;
+            bool compiledCallsNothing = false;
+            if (a) CompiledAssignmentInfo(a, compiledEnd, compiledCallsNothing);
+            if (!a || compiledEnd < 0) {
+              // A statement naming a member (an object statement, or one with an object
+              // expression) stays in the list, run from the tokens as RunBlockLoop runs it.
+              const int32_t end = ObjectPaths ? MemberStatementEnd(Parser.Tokens(), p) : -1;
+              if (end < 0) break;
+              TStmtEntry e;
+              e.idx = p;
+              e.end = end;
+              made->entries.push_back(e);
+              made->fromTokens = true;
+              p = end;
+              stop = false;
+              break;
+            }
             TStmtEntry e;
             e.idx = p;
             e.assignment = a;
-            CompiledAssignmentInfo(a, e.end, e.callsNothing);
-            if (e.end < 0) break;
+            e.end = compiledEnd;
+            e.callsNothing = compiledCallsNothing;
             if (TNumericAssignment form; CompiledAssignmentNumeric(a, form))
               e.numeric = BuildNumeric(form, locals, Variables);
             made->entries.push_back(e);
@@ -701,6 +754,16 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
         if (!AssignmentAfterHook(withList, locals)) return 0;
         return RunBlockLoop(withList, locals, kind) ? 1 : 0;
       }
+    }
+    if (!e.assignment) {
+      // From the tokens, as RunBlockLoop runs it after the hook (the object statement's own
+      // reading first, as AssignmentAfterHook tries it); it may call anything.
+      if (const int object = RunObjectStatement(withList, locals); object == 0 ||
+          (object < 0 && !AssignmentAfterHook(withList, locals)))
+        return 0;
+      recheck = true;
+      if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+      continue;
     }
     if (e.numeric && Error.ErrorCode == 0 && Depth >= 1 && Depth < MaxDepth - 3 && stackBase_) {
       // Where the compiled assignment would take its numeric path without nearing a limit
@@ -905,7 +968,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() ||
       !(b->stamp == StampOf(Types, Variables, Procedures, locals)))
     return 0;
-  if (!b->tailReturns || b->tailIdx < 0) return -1;
+  if (!b->tailReturns || b->tailIdx < 0 || b->fromTokens) return -1;
   const TIfPasToken tail = Parser.Tokens()[static_cast<size_t>(b->tailIdx)].Kind;
   if (tail == CSTII_break || tail == CSTII_Continue) return -1;
   // The nesting RunBegin and the list would count, with the margins the list's numeric path keeps.
@@ -959,6 +1022,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   bool scriptCalls = false;
   for (size_t ei = 0; ei < b->entries.size(); ++ei) {
     const TStmtEntry& e = b->entries[ei];
+    if (!e.assignment) return -1;  // read from the tokens
     TResolvedAssignment& r = run[ei];
     ++hooks;
     if (!e.numeric && !e.passTried) {
@@ -1041,8 +1105,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!(body->stamp == StampOf(Types, Variables, Procedures, form.frame))) {
       // Last run in another frame (another call site's): its names as RunCompiledBlock checks
       // them before it runs the list there.
-      for (const TStmtEntry& be : body->entries)
+      for (const TStmtEntry& be : body->entries) {
+        if (!be.assignment) return -1;
         if (!CompiledAssignmentHolds(be.assignment, nullptr, form.frame)) return 0;
+      }
     }
     if (!body->tailReturns || body->tailIdx <= 0 ||
         Parser.Tokens()[static_cast<size_t>(body->tailIdx - 1)].Kind != CSTII_end)

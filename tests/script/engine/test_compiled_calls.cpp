@@ -167,6 +167,34 @@ const Case kCases[] = {
     {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
      "begin while True do for i := 1 to 1000 do s := F(s) end.",
      kDeep, 255, nullptr},
+    // object statements kept in a compiled list beside compiled assignments, read from the
+    // tokens each (a method's value, a field store, Create and Free), and their errors mid-list
+    {"type TS = class side: Longint; function Area: Longint; virtual; end; TQ = class(TS) function Area: Longint; "
+     "override; end; function TS.Area: Longint; begin Result := 0 end; function TQ.Area: Longint; begin Result := "
+     "side * side end; var i, s: Longint; o: TS; begin for i := 1 to 30 do begin o := TQ.Create; o.side := i mod 10; "
+     "s := s + o.Area; o.Free end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "855"},
+    {"type TS = class side: Longint; function Area: Longint; virtual; end; TQ = class(TS) function Area: Longint; "
+     "override; end; function TS.Area: Longint; begin Result := 0 end; function TQ.Area: Longint; begin Result := "
+     "side * side end; var i, s: Longint; o: TS; procedure P; var k: Longint; begin for i := 1 to 20 do begin "
+     "k := i * 2; o := TQ.Create; o.side := k; s := s + o.Area - k; o.Free; k := k + 1 end end; "
+     "begin P; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "11060"},
+    {"type TS = class side: Longint; function Area: Longint; virtual; end; TQ = class(TS) function Area: Longint; "
+     "override; end; function TS.Area: Longint; begin Result := 0 end; function TQ.Area: Longint; begin Result := "
+     "side * side end; var i, s: Longint; o: TS; begin for i := 1 to 10 do begin o := TQ.Create; o.side := i; "
+     "if i = 5 then o.Free; s := s + o.Area; o.Free end end.",
+     kDeep, 32774, nullptr},
+    {"type TS = class side: Longint; function Area: Longint; virtual; end; TQ = class(TS) function Area: Longint; "
+     "override; end; function TS.Area: Longint; begin Result := 0 end; function TQ.Area: Longint; begin Result := "
+     "side * side end; var i, s: Longint; o: TS; begin for i := 1 to 10 do begin o := TQ.Create; o.side := i; "
+     "s := s + o.Area; o := nil; s := s + o.Area end end.",
+     kDeep, 32769, nullptr},
+    {"type TS = class side: Longint; function Area: Longint; virtual; end; TQ = class(TS) function Area: Longint; "
+     "override; end; function TS.Area: Longint; begin Result := 0 end; function TQ.Area: Longint; begin Result := "
+     "side * side end; var i, s: Longint; o: TS; begin for i := 1 to 10 do begin o := TQ.Create; with o do side := i; "
+     "o.Area; s := s + o.Area * 2; o.Free end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "770"},
     // recursion under the depth limit
     {"var x: Longint; function F(n: Longint): Longint; begin if n > 0 then Result := F(n - 1) + 1 else Result := 0 "
      "end; begin x := F(2000) end.",

@@ -353,6 +353,164 @@ TEST(ObjectStatements, TableReachesTheRules) {
   EXPECT_EQ(run(kBodies[93]).code, EDivideByZero);
 }
 
+// Method values as a loop takes them: a method whose body is one integer assignment to Result
+// worked out from the fields, and a method's value in an integer expression taken without
+// operand values, against the token reading. Unlike the table above these also run without a
+// hook and with a hook that asks to be skipped, where those ways are taken, with hook stops
+// and depth limits around the levels a method body enters; the hook records the Depth too.
+struct MethodHook {
+  uint32_t quiet = 0;
+  int32_t stopAt = 0;
+  int32_t calls = 0;
+  std::vector<int32_t> seen;
+};
+MethodHook* gMethodHook = nullptr;
+
+uint16_t RecordMethodHook(void*, TIfPasScript* sender, int32_t position) {
+  gMethodHook->seen.push_back(position);
+  gMethodHook->seen.push_back(sender->Depth);
+  if (gMethodHook->quiet) sender->RunLineQuiet.store(gMethodHook->quiet);
+  return ++gMethodHook->calls == gMethodHook->stopAt ? 255 : 0;
+}
+
+struct MethodRun {
+  bool hooked;
+  uint32_t quiet;
+  int32_t stopAt;
+  int32_t maxDepth;
+};
+
+Outcome RunMethods(const std::string& text, bool objectPaths, const MethodRun& r) {
+  Host host;
+  TIfPasScript engine(&host);
+  MethodHook log;
+  log.quiet = r.quiet;
+  log.stopAt = r.stopAt;
+  gMethodHook = &log;
+  if (r.hooked) engine.OnRunLine = RecordMethodHook;
+  engine.OnUses = scripttest::StdLibSystemUnit;
+  engine.ObjectPaths = objectPaths;
+  engine.MaxDepth = r.maxDepth;
+  Outcome o;
+  o.loaded = scripttest::LoadAndRun(engine, text);
+  o.code = engine.GetErrorCode();
+  o.position = engine.GetErrorPos();
+  o.param = engine.GetErrorString();
+  o.lines = host.lines;
+  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i) {
+    TIfVariant* v = VM_Get2(engine.Variables, i);
+    std::string t = VM_GetName(engine.Variables, i) + "=";
+    const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
+    if (k >= CSV_UByte && k <= CSV_SInt32) t += std::to_string(GetInteger(v));
+    else if (k >= CSV_Real && k <= CSV_Comp) t += std::to_string(static_cast<double>(GetReal(v)));
+    else if (k == CSV_Class) t += v->Link ? (static_cast<TCreatedClass*>(v->Link)->Freed ? "freed" : "object") : "nil";
+    o.variables.push_back(t);
+  }
+  o.hooked = log.seen;
+  o.hooked.push_back(engine.Depth);
+  gMethodHook = nullptr;
+  return o;
+}
+
+// TQ overrides Area; TN declares a field of TS's name again and an Area that is no override,
+// so a TN reached through a TS variable runs TS.Area and reads TS's field.
+const char* const kShapes =
+    "type TS = class side: Longint; k: Byte; function Area: Longint; virtual; function Semi: Longint;\n"
+    "  function Ext: Extended; function Lit: Longint; function Sub: Byte; function Two: Longint; function Loc: Longint;\n"
+    "  function Down: Longint; function Hid: Longint; private h: Longint; end;\n"
+    "TQ = class(TS) function Area: Longint; override; end;\n"
+    "TN = class(TS) side: Longint; function Area: Longint; end;\n"
+    "function TS.Area: Longint; begin Result := side + 100 end;\n"
+    "function TS.Semi: Longint; begin Result := side * 2 + k; end;\n"
+    "function TS.Ext: Extended; begin Result := side * 2 end;\n"
+    "function TS.Lit: Longint; begin Result := 7 end;\n"
+    "function TS.Sub: Byte; begin Result := side - 300 end;\n"
+    "function TS.Two: Longint; begin Result := side; Result := Result + k end;\n"
+    "function TS.Loc: Longint; var t: Longint; begin t := side; Result := t * 3 end;\n"
+    "function TS.Down: Longint; begin if side <= 0 then Result := 0 else begin side := side - 1; Result := 1 + Down end end;\n"
+    "function TS.Hid: Longint; begin Result := h + side * h end;\n"
+    "function TQ.Area: Longint; begin Result := side * side end;\n"
+    "function TN.Area: Longint; begin Result := side + 1 end;\n"
+    "var o: TS; q: TQ; nn: TN; i, s, n: Longint; y: Byte; e: Extended;\n";
+
+const char* const kMethodBodies[] = {
+    "o := TQ.Create; o.side := i mod 10; s := s + o.Area; o.Free",
+    "if i mod 2 = 0 then o := TQ.Create else o := TN.Create; o.side := i; s := s + o.Area + o.Semi; o.Free",
+    "if i mod 3 = 0 then o := TS.Create else o := TN.Create; o.side := i; s := s + o.Area; o.Free",
+    "nn := TN.Create; nn.side := i; s := s + nn.Area * 2 + nn.Lit; o := nn; o.side := 40; s := s + o.Area + nn.Area",
+    "o := TN.Create; o.side := i; s := s + o.Area * 2 + o.Lit; y := y + o.Sub; o.Free",
+    "o := TS.Create; o.side := i; o.k := 250 + i; s := s + o.Semi + o.Lit mod 3 - o.Area; e := e + o.Ext",
+    "o := TS.Create; o.side := i; o.k := i; s := s + o.Two + o.Loc + o.Down + o.side",
+    "o := TS.Create; o.side := i; s := s + o.Hid",
+    "o := TQ.Create; o.side := 50000 + i; s := s + o.Area; o.Free",
+    "o := TQ.Create; o.side := i; if i = 3 then o.Free; s := s + o.Area",
+    "o := TQ.Create; o.side := i; if i = 3 then o := nil; s := s + o.Area",
+    "o := TQ.Create; o.side := i; if i = 4 then o.Free; s := o.Area * 2",
+    "o := TQ.Create; o.side := i; s := s + o.Area div 0",
+    "o := TQ.Create; o.side := i; s := s + o.Area div (i - 3)",
+    "o := TQ.Create; o.side := i; s := s - o.Area mod 4 * 3 + 2 div 1",
+    "o := TQ.Create; o.side := i; s := o.Area + s; n := o.Area; y := o.Area + 250",
+    "o := TQ.Create; o.side := i; s := s + o.Area + o.Area - o.Lit; e := o.Area",
+    "o := TQ.Create; o.side := i; s := s + o.Area < 3",
+    "o := TQ.Create; o.side := i; s := s + o.Area / 2",
+    "o := TQ.Create; o.side := i; o.Area; o.Lit; s := s + o.Area",
+    "q := TQ.Create; q.side := i; with q do s := s + Area + side; q.Free",
+    "q := TQ.Create; q.side := i; with q do begin side := side + 1; n := Area * 2 end; s := s + n",
+    "o := TQ.Create; o.side := 46341 + i; y := o.Area; s := s + y + o.Area",
+    "o := TS.Create; o.side := i; s := s + o.Ext",
+    "o := TS.Create; o.side := i; s := s + o.Sub",
+};
+
+const MethodRun kMethodRuns[] = {
+    {false, 0, 0, 2147483647}, {false, 0, 0, 12}, {false, 0, 0, 9}, {false, 0, 0, 8}, {false, 0, 0, 7},
+    {false, 0, 0, 6},          {false, 0, 0, 5},  {true, 0, 0, 2147483647},  {true, 2, 0, 2147483647},
+    {true, 1000, 0, 2147483647}, {true, 3, 0, 8}, {true, 0, 9, 2147483647}, {true, 2, 9, 2147483647},
+    {true, 2, 14, 2147483647},  {true, 1, 6, 9},
+};
+
+TEST(ObjectStatements, MethodValuesMatchTheTokenReading) {
+  for (const char* body : kMethodBodies) {
+    const std::string text = std::string(kShapes) + "begin\n  for i := 1 to 5 do begin " + body +
+                             " end;\n  Writeln(IntToStr(s))\nend.\n";
+    for (const MethodRun& r : kMethodRuns) {
+      const Outcome fast = RunMethods(text, true, r);
+      const Outcome tokens = RunMethods(text, false, r);
+      const std::string what = std::string(body) + " / hook " + std::to_string(r.hooked) + " quiet " +
+                               std::to_string(r.quiet) + " stop " + std::to_string(r.stopAt) + " depth " +
+                               std::to_string(r.maxDepth);
+      ASSERT_TRUE(tokens.loaded) << what;
+      EXPECT_EQ(fast.code, tokens.code) << what;
+      EXPECT_EQ(fast.position, tokens.position) << what;
+      EXPECT_EQ(fast.param, tokens.param) << what;
+      EXPECT_EQ(fast.lines, tokens.lines) << what;
+      EXPECT_EQ(fast.variables, tokens.variables) << what;
+      EXPECT_EQ(fast.hooked, tokens.hooked) << what;
+    }
+  }
+}
+
+// The table above reaches the cases it is meant to: values of overrides and of a method that
+// is no override, and the errors of a freed and a nil object and of a division by zero.
+TEST(ObjectStatements, MethodValuesReachTheRules) {
+  auto run = [](const std::string& body) {
+    return RunMethods(std::string(kShapes) + "begin\n  for i := 1 to 5 do begin " + body +
+                          " end;\n  Writeln(IntToStr(s))\nend.\n",
+                      true, MethodRun{false, 0, 0, 2147483647});
+  };
+  // 1 + 4 + 9 + 16 + 25.
+  EXPECT_EQ(run(kMethodBodies[0]).lines, std::vector<std::string>{"55"});
+  // TS.Area on a TN too: i + 100 over i = 1..5.
+  EXPECT_EQ(run(kMethodBodies[2]).lines, std::vector<std::string>{"515"});
+  EXPECT_EQ(run(kMethodBodies[9]).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(kMethodBodies[10]).code, EClassNotCreated);
+  EXPECT_EQ(run(kMethodBodies[12]).code, EDivideByZero);
+  EXPECT_EQ(run(kMethodBodies[13]).code, EDivideByZero);
+  // (50001 .. 50005) squared, wrapped at 32 bits.
+  int64_t wrapped = 0;
+  for (int64_t i = 1; i <= 5; ++i) wrapped = static_cast<int32_t>(static_cast<uint32_t>(wrapped + (50000 + i) * (50000 + i)));
+  EXPECT_EQ(run(kMethodBodies[8]).lines, std::vector<std::string>{std::to_string(wrapped)});
+}
+
 }  // namespace
 
 namespace {
