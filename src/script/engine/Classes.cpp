@@ -1405,6 +1405,9 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     TTypeRec* const cls = s->Cls;
     TCreatedClass* inst;
     if (s->MadeBy && s->MadeGeneration == (Types ? Types->AnonGeneration : 0)) {
+      // Cls's layout as Held would find it: the one Free looks for first.
+      objectCache_->LastLayoutCls = cls;
+      objectCache_->LastLayout = s->MadeBy;
       inst = TObjectCache::Make(*this, *s->MadeBy, cls, true);
     } else {
       TObjectCache::Layout* layout = TObjectCache::LayoutOf(*this, cls);
