@@ -53,6 +53,13 @@ void ResetValue(TIfVariant* v) {
   v->PropFlags = 0;
 }
 
+// RunError(0): the record cleared, when it is not clear already.
+inline void ClearRunError(TIfPasScript& e) {
+  if (e.Error.ErrorCode != 0 || e.Error.ErrorPosition != -1 || !e.Error.ErrorParam.empty() ||
+      !e.Error.ErrorModule.empty())
+    e.RunError(&e, 0);
+}
+
 // Kinds whose fresh value owns nothing: set back with ResetValue, it is a fresh one.
 bool OwnsNothing(const TTypeRec* t) {
   return t && t->Kind != CSV_Array && t->Kind != CSV_Record && t->Kind != CSV_Variant;
@@ -300,17 +307,7 @@ struct TIfPasScript::TObjectCache {
     bool ReadField, WriteField;
     intptr_t Read, Write;  // the field's index in the instance's variables, or the access as given
   };
-  // One class of the chain, as it was when the layout was read.
-  struct ChainLink {
-    TTypeRec* Type;
-    TIFSClassType* Ext;
-    TTypeRec* Parent;
-    size_t FieldsSize;
-    uint32_t PropCount;
-    int32_t FieldBase, PropertyBase;
-  };
   struct Layout {
-    std::vector<ChainLink> Chain;
     std::vector<FieldSlot> Fields;
     std::vector<PropSlot> Props;
     uint64_t AnonGeneration = 0;
@@ -330,20 +327,17 @@ struct TIfPasScript::TObjectCache {
         VM_Destroy(l);
       }
     }
-    // The table is still as this layout made it: the same entries under the same names.
-    // Its values own nothing either, whatever they were set to.
-    bool Made(TIfList* vars) const {
-      if (!vars || vars->Count() != Fields.size() + Props.size()) return false;
+    // The freed object's table is still as a layout of its class made it: the same entries
+    // (none added, taken or replaced since it was laid out; nothing renames an object's
+    // entries), as many as this layout has, their values owning nothing whatever they were set
+    // to.
+    bool Takes(const TCreatedClass* inst) const {
+      TIfList* vars = inst->Vars;
+      if (!vars || vars->Version() != inst->LaidOut || vars->Count() != Fields.size() + Props.size()) return false;
       void* const* items = vars->Data();
-      for (size_t i = 0; i < Fields.size(); ++i) {
-        auto* e = static_cast<TIFNamedVariable*>(items[i]);
-        if (!e->Value || (e->Value->VType && !OwnsNothing(e->Value->VType)) || e->NameHash != Fields[i].Hash ||
-            e->Name != Fields[i].Name)
-          return false;
-      }
-      for (size_t i = Fields.size(); i < Fields.size() + Props.size(); ++i) {
-        auto* e = static_cast<TIFNamedVariable*>(items[i]);
-        if (!e->Value || (e->Value->VType && !OwnsNothing(e->Value->VType)) || !e->Name.empty()) return false;
+      for (size_t i = 0, n = vars->Count(); i < n; ++i) {
+        const TIfVariant* v = static_cast<TIFNamedVariable*>(items[i])->Value;
+        if (!v || (v->VType && !OwnsNothing(v->VType))) return false;
       }
       return true;
     }
@@ -357,7 +351,10 @@ struct TIfPasScript::TObjectCache {
     auto found = Layouts.find(cls);
     return found == Layouts.end() ? nullptr : found->second.get();
   }
-  // cls's layout while the classes it was read from are as they were then; nil otherwise.
+  // cls's layout while it holds; nil otherwise. Classes are read whole before anything runs
+  // and never change afterwards except by being announced (TM_Changed, AnonGeneration), and
+  // reading one adds types, which empties the whole cache: a layout stands from when it was
+  // read until either happens.
   Layout* Held(TTypeRec* cls, const TTypeManager* types) {
     Layout* l;
     if (cls == LastLayoutCls && LastLayout) {
@@ -367,17 +364,17 @@ struct TIfPasScript::TObjectCache {
       if (found == Layouts.end()) return nullptr;
       l = found->second.get();
     }
-    if (types && l->AnonGeneration != types->AnonGeneration) return nullptr;
-    for (const auto& c : l->Chain) {
-      if (c.Type->Kind != CSV_Class || c.Type->Ext != c.Ext || c.Ext->Parent != c.Parent ||
-          c.Ext->Fields.size() != c.FieldsSize || c.Ext->Properties.Count() != c.PropCount ||
-          c.Ext->FieldBase != c.FieldBase || c.Ext->PropertyBase != c.PropertyBase)
-        return nullptr;
-    }
+    if (l->AnonGeneration != (types ? types->AnonGeneration : 0)) return nullptr;
     LastLayoutCls = cls;
     LastLayout = l;
     return l;
   }
+  // A class's layout read from the field lists of the class and its ancestors; cls's layout,
+  // held or read and kept; and an object of cls laid out by `layout`, in a kept table when
+  // it has one, else (with `spare`) in a spare table or a new one.
+  static std::unique_ptr<Layout> Read(TIfPasScript& e, TTypeRec* cls);
+  static Layout* LayoutOf(TIfPasScript& e, TTypeRec* cls);
+  static TCreatedClass* Make(TIfPasScript& e, Layout& layout, TTypeRec* cls, bool spare);
 
   // Member lookups by the token position they were made at, checked against the whole key.
   static constexpr uint32_t kSlots = 256;
@@ -421,6 +418,14 @@ struct TIfPasScript::TObjectCache {
     // kCreate: a variable type Cls was found to descend from (the classes stay as they are
     // while the cache holds).
     TTypeRec* FitsType = nullptr;
+    // kCreate: Cls's layout and the generation it was read in; while the type table's
+    // generation is that one it is Cls's layout still (a layout is replaced only when that
+    // generation moved on, and the whole cache goes with the statements).
+    Layout* MadeBy = nullptr;
+    uint64_t MadeGeneration = 0;
+    // kCall: Method is TOBJECT's Free, and Destroy TOBJECT's Destroy.
+    bool RootFree = false;
+    bool RootDestroy = false;
   };
   std::vector<Stmt> Stmts;
 
@@ -590,85 +595,91 @@ void TIfPasScript::TObjectCache::FindFormula(const TIfPascalParser& parser, TPro
   mi.FormulaState = 2;
 }
 
-TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
-  static const uint32_t kEmptyNameHash = MKHash(std::string_view());
-  cls = GetTypeLink(cls);
-  CheckMemberMemo();
-  TObjectCache::Layout* layout = objectCache_->Held(cls, Types);
-  if (!layout) {
-    auto made = std::make_unique<TObjectCache::Layout>();
-    made->AnonGeneration = Types ? Types->AnonGeneration : 0;
-    std::vector<TTypeRec*> chain;
-    chain.reserve(8);
-    for (TTypeRec* t = cls; t && t->Kind == CSV_Class && ClassExt(t);
-         t = GetTypeLink(ClassExt(t)->Parent))
-      chain.push_back(t);
-    std::reverse(chain.begin(), chain.end());
-    // Fields, the root's first, then properties in the same order, so that every class's
-    // FieldBase and PropertyBase index its own members.
-    for (TTypeRec* t : chain) {
-      TIFSClassType* c = ClassExt(t);
-      made->Chain.push_back({t, c, c->Parent, c->Fields.size(), c->Properties.Count(), c->FieldBase, c->PropertyBase});
-      ForEachField(c->Fields, [&](int32_t, char digit, std::string_view name, uint32_t ref) {
-        TTypeRec* type = GetTypeLink(ResolveTypeRef(t->Registry, ref));
-        if (!type) type = AnonType(CSV_Var);
-        made->Fields.push_back({type, VisibilityOfDigit(digit), std::string(name), MKHash(name)});
-        return true;
-      });
-    }
-    const intptr_t fieldCount = static_cast<intptr_t>(made->Fields.size());
-    for (TTypeRec* t : chain) {
-      TIFSClassType* c = ClassExt(t);
-      for (uint32_t i = 0; i < c->Properties.Count(); ++i) {
-        auto* pd = static_cast<TPropertyDef*>(c->Properties.GetItem(i));
-        TObjectCache::PropSlot p{};
-        p.Type = TM_Add(Types, "", CSV_Property, pd->PropType);
-        p.PropFlags = pd->Flags;
-        p.Flags = VisibilityOfPropFlags(pd->Flags);
-        // A backing field is the variable at that index once the fields and the properties
-        // before this one are in place; an index past them finds nothing, as it did.
-        const intptr_t before = fieldCount + static_cast<intptr_t>(made->Props.size());
-        p.ReadField = (pd->Flags & 1) && !(pd->Flags & 4);
-        p.Read = p.ReadField ? static_cast<intptr_t>(static_cast<uint32_t>(c->FieldBase + pd->ReadAccess)) : pd->ReadAccess;
-        if (p.ReadField && p.Read >= before) p.Read = -1;
-        p.WriteField = (pd->Flags & 2) && !(pd->Flags & 8);
-        p.Write =
-            p.WriteField ? static_cast<intptr_t>(static_cast<uint32_t>(c->FieldBase + pd->WriteAccess)) : pd->WriteAccess;
-        if (p.WriteField && p.Write >= before) p.Write = -1;
-        made->Props.push_back(p);
-      }
-    }
-    made->Keepable = true;
-    for (const auto& f : made->Fields)
-      if (!OwnsNothing(f.Type) || GetTypeLink(f.Type) != f.Type) made->Keepable = false;
-    for (const auto& p : made->Props)
-      if (!OwnsNothing(p.Type) || GetTypeLink(p.Type) != p.Type) made->Keepable = false;
-    layout = made.get();
-    // TM_Add may have added a type and so emptied the cache: look the slot up again.
-    CheckMemberMemo();
-    objectCache_->LastLayoutCls = nullptr;
-    objectCache_->LastLayout = nullptr;
-    objectCache_->Layouts[cls] = std::move(made);
+std::unique_ptr<TIfPasScript::TObjectCache::Layout> TIfPasScript::TObjectCache::Read(TIfPasScript& e, TTypeRec* cls) {
+  auto made = std::make_unique<Layout>();
+  made->AnonGeneration = e.Types ? e.Types->AnonGeneration : 0;
+  std::vector<TTypeRec*> chain;
+  chain.reserve(8);
+  for (TTypeRec* t = cls; t && t->Kind == CSV_Class && ClassExt(t); t = GetTypeLink(ClassExt(t)->Parent))
+    chain.push_back(t);
+  std::reverse(chain.begin(), chain.end());
+  // Fields, the root's first, then properties in the same order, so that every class's
+  // FieldBase and PropertyBase index its own members.
+  for (TTypeRec* t : chain) {
+    TIFSClassType* c = ClassExt(t);
+    ForEachField(c->Fields, [&](int32_t, char digit, std::string_view name, uint32_t ref) {
+      TTypeRec* type = GetTypeLink(ResolveTypeRef(t->Registry, ref));
+      if (!type) type = e.AnonType(CSV_Var);
+      made->Fields.push_back({type, VisibilityOfDigit(digit), std::string(name), MKHash(name)});
+      return true;
+    });
   }
-  TCreatedClass* inst = Instances.Make();
+  const intptr_t fieldCount = static_cast<intptr_t>(made->Fields.size());
+  for (TTypeRec* t : chain) {
+    TIFSClassType* c = ClassExt(t);
+    for (uint32_t i = 0; i < c->Properties.Count(); ++i) {
+      auto* pd = static_cast<TPropertyDef*>(c->Properties.GetItem(i));
+      PropSlot p{};
+      p.Type = TM_Add(e.Types, "", CSV_Property, pd->PropType);
+      p.PropFlags = pd->Flags;
+      p.Flags = VisibilityOfPropFlags(pd->Flags);
+      // A backing field is the variable at that index once the fields and the properties
+      // before this one are in place; an index past them finds nothing, as it did.
+      const intptr_t before = fieldCount + static_cast<intptr_t>(made->Props.size());
+      p.ReadField = (pd->Flags & 1) && !(pd->Flags & 4);
+      p.Read = p.ReadField ? static_cast<intptr_t>(static_cast<uint32_t>(c->FieldBase + pd->ReadAccess)) : pd->ReadAccess;
+      if (p.ReadField && p.Read >= before) p.Read = -1;
+      p.WriteField = (pd->Flags & 2) && !(pd->Flags & 8);
+      p.Write =
+          p.WriteField ? static_cast<intptr_t>(static_cast<uint32_t>(c->FieldBase + pd->WriteAccess)) : pd->WriteAccess;
+      if (p.WriteField && p.Write >= before) p.Write = -1;
+      made->Props.push_back(p);
+    }
+  }
+  made->Keepable = true;
+  for (const auto& f : made->Fields)
+    if (!OwnsNothing(f.Type) || GetTypeLink(f.Type) != f.Type) made->Keepable = false;
+  for (const auto& p : made->Props)
+    if (!OwnsNothing(p.Type) || GetTypeLink(p.Type) != p.Type) made->Keepable = false;
+  return made;
+}
+
+TIfPasScript::TObjectCache::Layout* TIfPasScript::TObjectCache::LayoutOf(TIfPasScript& e, TTypeRec* cls) {
+  if (Layout* held = e.objectCache_->Held(cls, e.Types)) return held;
+  std::unique_ptr<Layout> made = Read(e, cls);
+  Layout* layout = made.get();
+  // TM_Add may have added a type and so emptied the cache: look the slot up again.
+  e.CheckMemberMemo();
+  TObjectCache& cache = *e.objectCache_;
+  cache.LastLayoutCls = nullptr;
+  cache.LastLayout = nullptr;
+  cache.Layouts[cls] = std::move(made);
+  return layout;
+}
+
+TCreatedClass* TIfPasScript::TObjectCache::Make(TIfPasScript& e, Layout& layout, TTypeRec* cls, bool spare) {
+  static const uint32_t kEmptyNameHash = MKHash(std::string_view());
+  TCreatedClass* inst = e.Instances.Make();
   inst->ClassType = cls;
-  if (layout->Keepable && !layout->Kept.empty()) {
+  if (layout.Keepable && !layout.Kept.empty()) {
     // A freed object's table, its entries set back to what CreateCajVariant and the links
     // below make of them.
-    TIfList* vars = layout->Kept.back();
-    layout->Kept.pop_back();
+    TIfList* vars = layout.Kept.back();
+    layout.Kept.pop_back();
     inst->Vars = vars;
-    Instances.Add(inst);
+    inst->LaidOut = vars->Version();
+    e.Instances.Add(inst);
     void* const* items = vars->Data();
-    const size_t nFields = layout->Fields.size();
+    const size_t nFields = layout.Fields.size();
+    const FieldSlot* fields = layout.Fields.data();
     for (size_t i = 0; i < nFields; ++i) {
       TIfVariant* v = static_cast<TIFNamedVariable*>(items[i])->Value;
-      v->VType = layout->Fields[i].Type;
+      v->VType = fields[i].Type;
       ResetValue(v);
-      v->Flags = layout->Fields[i].Flags;
+      v->Flags = fields[i].Flags;
     }
-    for (size_t i = 0; i < layout->Props.size(); ++i) {
-      const auto& p = layout->Props[i];
+    for (size_t i = 0; i < layout.Props.size(); ++i) {
+      const auto& p = layout.Props[i];
       TIfVariant* v = static_cast<TIFNamedVariable*>(items[nFields + i])->Value;
       v->VType = p.Type;
       ResetValue(v);
@@ -682,19 +693,20 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
     }
     return inst;
   }
-  if (!objectCache_->SpareLists.empty()) {
-    inst->Vars = objectCache_->SpareLists.back();
-    objectCache_->SpareLists.pop_back();
+  auto& spares = e.objectCache_->SpareLists;
+  if (spare && !spares.empty()) {
+    inst->Vars = spares.back();
+    spares.pop_back();
   } else {
     inst->Vars = VM_Create();
   }
-  Instances.Add(inst);
-  for (const auto& f : layout->Fields) {
+  e.Instances.Add(inst);
+  for (const auto& f : layout.Fields) {
     TIfVariant* v = CreateCajVariant(f.Type);
     v->Flags = f.Flags;
     VM_AddHashed(inst->Vars, v, f.Name, f.Hash);
   }
-  for (const auto& p : layout->Props) {
+  for (const auto& p : layout.Props) {
     TIfVariant* v = CreateCajVariant(p.Type);
     v->Link = inst;
     v->PropFlags = p.PropFlags;
@@ -705,7 +717,20 @@ TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
                             : reinterpret_cast<void*>(p.Write);
     VM_AddHashed(inst->Vars, v, std::string(), kEmptyNameHash);
   }
+  inst->LaidOut = inst->Vars->Version();
   return inst;
+}
+
+TCreatedClass* TIfPasScript::CreateInstance(TTypeRec* cls) {
+  cls = GetTypeLink(cls);
+  CheckMemberMemo();
+  if (!ObjectPaths) {
+    // Read from the class's field lists for every object, into a table of its own: the way
+    // the kept layouts and tables are compared with (tests run both).
+    std::unique_ptr<TObjectCache::Layout> read = TObjectCache::Read(*this, cls);
+    return TObjectCache::Make(*this, *read, cls, false);
+  }
+  return TObjectCache::Make(*this, *TObjectCache::LayoutOf(*this, cls), cls, true);
 }
 
 // Every object path asks it first: inlined into each.
@@ -1467,10 +1492,27 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     s->FitsType = rv->VType;
     // As the general path: the object made by TOBJECT's Create, a clear error record, the
     // reference stored.
-    TCreatedClass* inst = CreateInstance(s->Cls);
-    RunError(this, 0);
+    const int32_t end = s->EndIdx;
+    TTypeRec* const cls = s->Cls;
+    TCreatedClass* inst;
+    if (s->MadeBy && s->MadeGeneration == (Types ? Types->AnonGeneration : 0)) {
+      // Cls's layout as Held would find it: the one Free looks for first.
+      objectCache_->LastLayoutCls = cls;
+      objectCache_->LastLayout = s->MadeBy;
+      inst = TObjectCache::Make(*this, *s->MadeBy, cls, true);
+    } else {
+      TObjectCache::Layout* layout = TObjectCache::LayoutOf(*this, cls);
+      // Reading the layout may have emptied the cache, statements and all.
+      if (objectCache_->Stmts.size() == n && objectCache_->Stmts[static_cast<size_t>(idx)].State == 2) {
+        s = &objectCache_->Stmts[static_cast<size_t>(idx)];
+        s->MadeBy = layout;
+        s->MadeGeneration = layout->AnonGeneration;
+      }
+      inst = TObjectCache::Make(*this, *layout, cls, true);
+    }
+    ClearRunError(*this);
     rv->Link = inst;
-    Parser.SetCurrentIndex(s->EndIdx);
+    Parser.SetCurrentIndex(end);
     return 1;
   }
   if (rv->VType->Kind != CSV_Class) return -1;
@@ -1508,6 +1550,8 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     s->Field = index;
     s->Method = index < 0 ? m : nullptr;
     s->Destroy = destroy;
+    s->RootFree = s->Method && IsRootFree(s->Method);
+    s->RootDestroy = IsRootDestroy(destroy);
   }
   if (s->Kind == TObjectCache::kField) {
     if (s->Field < 0) return -1;
@@ -1526,14 +1570,14 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
   }
   // A method called as a statement.
   if (s->Field >= 0 || !s->Method) return -1;
-  if (IsRootFree(s->Method)) {
-    if (!IsRootDestroy(s->Destroy)) return -1;
+  if (s->RootFree) {
+    if (!s->RootDestroy) return -1;
     // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
-    RunError(this, 0);
-    // The layout the class had last: Made checks the table against it, and CreateInstance
+    ClearRunError(*this);
+    // The layout the class had last: Takes checks the table against it, and CreateInstance
     // takes a kept table only from a layout that still holds.
     TObjectCache::Layout* layout = objectCache_->Latest(inst->ClassType);
-    if (layout && layout->Keepable && layout->Kept.size() < 64 && layout->Made(inst->Vars)) {
+    if (layout && layout->Keepable && layout->Kept.size() < 64 && layout->Takes(inst)) {
       // Kept whole: the next object of the class takes it over (CreateInstance).
       layout->Kept.push_back(inst->Vars);
     } else if (objectCache_->SpareLists.size() < 64) {

@@ -117,6 +117,9 @@ struct TCreatedClass {
   TIfList* Vars = nullptr;
   TTypeRec* ClassType = nullptr;
   uint8_t Freed = 0;
+  // Vars->Version() when its entries were laid out: a freed object whose table no entry was
+  // added to, taken from or replaced in since is still the table its layout made.
+  uint64_t LaidOut = 0;
 };
 
 // One value. The numeric area is shared by the scalar kinds so that a retyped value keeps
