@@ -604,19 +604,9 @@ int IndexBox(TMDIChild* W, int32_t i, double box[4]) {
 }
 
 bool IndexBoxShared(uint8_t kind) {
-  switch (kind) {
-    case kPoint:
-    case kLine:
-    case kCircle:
-    case kArc:
-    case kEllipse:
-    case kCurve:
-    case kHatch:
-    case kText:
-    case kMultiText:
-    case kPicture: return true;
-    default: return false;
-  }
+  // The document takes the kinds of geometry alone on its helper threads by itself; of the
+  // rest, these read only the element, its curve block and its strings.
+  return kind == kCurve || kind == kText || kind == kMultiText;
 }
 
 bool ElementBox(TMDIChild* W, int32_t i, double box[4]) { return IndexBox(W, i, box) != TSpatialIndex::kNoBox; }

@@ -94,7 +94,8 @@ bool ElementBox(TMDIChild* W, int32_t i, double box[4]);
 // The same box with what the index may know of the shape within it (TSpatialIndex's box
 // function answer): a line's segment, the circle of a circle or an arc, the disk of a text.
 int IndexBox(TMDIChild* W, int32_t i, double box[4]);
-// Whether IndexBox reads, for elements of this kind, nothing but the element, the window's
+// Whether IndexBox reads, for elements of this kind (beyond the kinds the document boxes
+// from their geometry alone), nothing but the element, the window's
 // curve blocks, hatch lists and string pool and the current page's dimension scale, so that
 // several threads may ask it at once while the drawing stays as it is (symbols and
 // annotations are exploded into the window's display list: not these).

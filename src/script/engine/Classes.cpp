@@ -1721,6 +1721,19 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
   if (static_cast<size_t>(idx) >= n) return -1;
   if (objectCache_->Exprs.size() != n) objectCache_->ResetExprs(n);
   TObjectCache* const cache = objectCache_.get();  // the same object for the engine's life
+  // The operators as calc applies them, level by level and left to right, and the value into
+  // the target: 1, or 0 with the error recorded.
+  auto reduceInto = [this, target](TOperandRun& run) -> int {
+    if (Error.ErrorCode == 0 && !run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
+          return Perform(this, l, r, op) && Error.ErrorCode == 0;
+        }))
+      return 0;
+    if (Error.ErrorCode != 0 || run.Count() != 1) {
+      if (Error.ErrorCode == 0) RunError(EErrorInExpression);
+      return 0;
+    }
+    return Perform(this, target, run.Result(), PtSet) ? 1 : 0;
+  };
   struct TRunning {
     TObjectCache* c;
     ~TRunning() {
@@ -1952,15 +1965,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
         }
         run.Push(slot, false);
       }
-      if (Error.ErrorCode == 0 && !run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
-            return Perform(this, l, r, op) && Error.ErrorCode == 0;
-          }))
-        return 0;
-      if (Error.ErrorCode != 0 || run.Count() != 1) {
-        if (Error.ErrorCode == 0) RunError(EErrorInExpression);
-        return 0;
-      }
-      return Perform(this, target, run.Result(), PtSet) ? 1 : 0;
+      return reduceInto(run);
     }
   }
 
@@ -2101,15 +2106,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
     }
   }
   // The operators as calc applies them: level by level, left to right.
-  if (Error.ErrorCode == 0 && !run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
-        return Perform(this, l, r, op) && Error.ErrorCode == 0;
-      }))
-    return 0;
-  if (Error.ErrorCode != 0 || run.Count() != 1) {
-    if (Error.ErrorCode == 0) RunError(EErrorInExpression);
-    return 0;
-  }
-  return Perform(this, target, run.Result(), PtSet) ? 1 : 0;
+  return reduceInto(run);
 }
 
 }  // namespace script
