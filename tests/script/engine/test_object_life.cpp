@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "script/engine/Libraries.h"
+#include "object_runs.h"
 #include "writeln_lines.h"
 
 using namespace script;
@@ -19,15 +20,7 @@ namespace {
 
 using scripttest::Host;
 
-struct Outcome {
-  bool loaded = false;
-  uint16_t code = 0;
-  int32_t position = -1;
-  std::string param;
-  std::vector<std::string> lines;
-  std::vector<std::string> variables;
-  std::vector<int32_t> hooked;
-};
+using Outcome = scripttest::ObjectOutcome;
 
 struct HookLog {
   std::vector<int32_t> positions;
@@ -156,13 +149,7 @@ TEST(ObjectStatementsLife, MatchTheGeneralPath) {
       const Outcome fast = RunText(text, true, stopAt);
       const Outcome general = RunText(text, false, stopAt);
       const std::string what = std::string(body) + " / stop " + std::to_string(stopAt);
-      ASSERT_TRUE(general.loaded) << what;
-      EXPECT_EQ(fast.code, general.code) << what;
-      EXPECT_EQ(fast.position, general.position) << what;
-      EXPECT_EQ(fast.param, general.param) << what;
-      EXPECT_EQ(fast.lines, general.lines) << what;
-      EXPECT_EQ(fast.variables, general.variables) << what;
-      EXPECT_EQ(fast.hooked, general.hooked) << what;
+      scripttest::ExpectSameObjectOutcome(fast, general, what);
     }
   }
 }

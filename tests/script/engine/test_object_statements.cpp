@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script/engine/Libraries.h"
+#include "object_runs.h"
 #include "writeln_lines.h"
 
 using namespace script;
@@ -16,15 +17,7 @@ namespace {
 
 using scripttest::Host;
 
-struct Outcome {
-  bool loaded = false;
-  uint16_t code = 0;
-  int32_t position = -1;
-  std::string param;
-  std::vector<std::string> lines;
-  std::vector<std::string> variables;
-  std::vector<int32_t> hooked;
-};
+using Outcome = scripttest::ObjectOutcome;
 
 struct HookLog {
   std::vector<int32_t> positions;
@@ -269,13 +262,7 @@ TEST(ObjectStatements, MatchTheTokenReading) {
       const Outcome tokens = RunText(text, false, st.maxDepth, st.stopAt);
       const std::string what = std::string(body) + " / depth " + std::to_string(st.maxDepth) + " / stop " +
                                std::to_string(st.stopAt);
-      ASSERT_TRUE(tokens.loaded) << what;
-      EXPECT_EQ(fast.code, tokens.code) << what;
-      EXPECT_EQ(fast.position, tokens.position) << what;
-      EXPECT_EQ(fast.param, tokens.param) << what;
-      EXPECT_EQ(fast.lines, tokens.lines) << what;
-      EXPECT_EQ(fast.variables, tokens.variables) << what;
-      EXPECT_EQ(fast.hooked, tokens.hooked) << what;
+      scripttest::ExpectSameObjectOutcome(fast, tokens, what);
     }
   }
 }
@@ -478,13 +465,7 @@ TEST(ObjectStatements, MethodValuesMatchTheTokenReading) {
       const std::string what = std::string(body) + " / hook " + std::to_string(r.hooked) + " quiet " +
                                std::to_string(r.quiet) + " stop " + std::to_string(r.stopAt) + " depth " +
                                std::to_string(r.maxDepth);
-      ASSERT_TRUE(tokens.loaded) << what;
-      EXPECT_EQ(fast.code, tokens.code) << what;
-      EXPECT_EQ(fast.position, tokens.position) << what;
-      EXPECT_EQ(fast.param, tokens.param) << what;
-      EXPECT_EQ(fast.lines, tokens.lines) << what;
-      EXPECT_EQ(fast.variables, tokens.variables) << what;
-      EXPECT_EQ(fast.hooked, tokens.hooked) << what;
+      scripttest::ExpectSameObjectOutcome(fast, tokens, what);
     }
   }
 }
