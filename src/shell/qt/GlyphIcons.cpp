@@ -92,11 +92,17 @@ void StartGlyphPicturesInBackground() {
   // The substitutes are a table Qt keeps without a lock: set before the thread reads them.
   EnsureFontSubstitutes();
   b.worker = std::thread([&b] {
-    // The window's font, measured once: the font database is set up and the fallback faces of
-    // that font are found here, where the window's own first use of them would wait for them.
+    // The window's font and the application's, measured once: the font database is set up and
+    // the fallback faces of those fonts are found here, where the window's own first use of them
+    // would look them up itself. The database keeps the faces it found for every thread, one
+    // list per font and writing system: so the text measured holds each writing system that the
+    // first paint shows (Latin, hiragana, katakana, kanji). The application's font is the one a
+    // text field starts with before it takes its window's.
     QFont form(QString::fromUtf8("ＭＳ Ｐゴシック"));
     form.setPixelSize(12);
-    (void)QFontMetrics(form).horizontalAdvance(QString::fromUtf8("線"));
+    const QString scripts = QString::fromUtf8("Aあア線");
+    (void)QFontMetrics(form).horizontalAdvance(scripts);
+    (void)QFontMetrics(QFont()).horizontalAdvance(scripts);
     std::map<std::string, QImage> images;
     for (const auto& [name, glyph] : kGlyphs) images.emplace(glyph, PaintGlyphImage(glyph));
     b.images = std::move(images);

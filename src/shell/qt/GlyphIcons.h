@@ -23,7 +23,7 @@ QIcon PaintGlyphIcon(const char* utf8);
 QImage PaintGlyphImage(const char* utf8);
 
 // Starts the thread that draws every button glyph (and, on the way, sets up the font database
-// and finds the fallback faces of the window's font). Call once the application object and
+// and finds the fallback faces of the window's font and of the application's). Call once the application object and
 // its style are made; calls after the first do nothing.
 void StartGlyphPicturesInBackground();
 // Waits for that thread, if one was started and is still running.

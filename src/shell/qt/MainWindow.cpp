@@ -552,7 +552,11 @@ void TMainWindow::CopyInfoMemo() {
 
 void TMainWindow::RegisterTab(QTabWidget* tabs, QWidget* page, const std::string& name) {
   page->setObjectName(QString::fromStdString(name));
-  tabs->addTab(page, QString::fromStdString(name));
+  // The tab takes the caption it shows (SyncControl) at once when the form has it already: a
+  // tab bar measures its tabs at every insertion and again at every new text, and the names
+  // would have their letters' shapes loaded for nothing.
+  const TMainForm::TControlState* c = TheMainForm().FindControl(name);
+  tabs->addTab(page, c && !c->Caption.empty() ? ToQ(c->Caption) : QString::fromStdString(name));
   tabs_[name] = {tabs, page};
 }
 
