@@ -2,6 +2,7 @@
 // draw themselves: the same pixels at every size and in every mode a button shows them.
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -38,9 +39,12 @@ TEST(GlyphIcons, ThePicturesOfTheOtherThreadAreThePicturesDrawnHere) {
   // these drawings, not by the other thread's).
   std::vector<std::pair<std::string, QIcon>> here;
   for (const std::string& name : GlyphButtonNames()) here.emplace_back(name, PaintGlyphIcon(GlyphOf(name)));
+  const QIcon textPenHere = PaintTextPenIcon();
   StartGlyphPicturesInBackground();
   StartGlyphPicturesInBackground();  // a second start does nothing
   for (const auto& [name, icon] : here) ExpectSamePictures(icon, GlyphIcon(GlyphOf(name)), name);
+  // The text pen's picture, written in another font than the glyphs, likewise.
+  ExpectSamePictures(textPenHere, TextPenIcon(), "text pen");
   FinishGlyphPictures();
   // And an image drawn by yet another thread is the same image.
   for (const std::string& name : GlyphButtonNames()) {
@@ -52,6 +56,22 @@ TEST(GlyphIcons, ThePicturesOfTheOtherThreadAreThePicturesDrawnHere) {
               PaintGlyphIcon(GlyphOf(name)).pixmap(QSize(20, 20)).toImage().convertToFormat(QImage::Format_ARGB32))
         << name;
   }
+  QImage textPenThere;
+  std::thread other([&] { textPenThere = PaintTextPenImage(); });
+  other.join();
+  EXPECT_EQ(textPenThere, PaintTextPenImage());
+  EXPECT_EQ(textPenThere.convertToFormat(QImage::Format_ARGB32),
+            PaintTextPenIcon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32));
+  // The picture has its letter: not only the frame.
+  QImage frameOnly(16, 16, QImage::Format_ARGB32_Premultiplied);
+  frameOnly.fill(Qt::transparent);
+  {
+    QPainter p(&frameOnly);
+    p.setPen(Qt::darkGray);
+    p.setBrush(Qt::white);
+    p.drawRect(1, 1, 13, 13);
+  }
+  EXPECT_NE(textPenThere, frameOnly);
 }
 
 }  // namespace

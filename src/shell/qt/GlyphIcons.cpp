@@ -39,12 +39,27 @@ void DrawGlyph(QPaintDevice* device, const char* utf8) {
   p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, QString::fromUtf8(utf8));
 }
 
+// Drawing of the text pen's picture: a framed "A" in the application's font at 9 pixels on 16
+// by 16 transparent pixels.
+void DrawTextPen(QPaintDevice* device) {
+  QPainter p(device);
+  p.setPen(Qt::darkGray);
+  p.setBrush(Qt::white);
+  p.drawRect(1, 1, 13, 13);
+  p.setPen(Qt::black);
+  QFont f = p.font();
+  f.setPixelSize(9);
+  p.setFont(f);
+  p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, "A");
+}
+
 struct TBackground {
   std::mutex lock;
   std::thread worker;
   bool started = false;
   // Filled by the worker; read only after it has been joined.
   std::map<std::string, QImage> images;
+  QImage textPen;
   ~TBackground() {
     if (worker.joinable()) worker.join();
   }
@@ -84,6 +99,20 @@ QImage PaintGlyphImage(const char* utf8) {
   return image;
 }
 
+QIcon PaintTextPenIcon() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  DrawTextPen(&pm);
+  return QIcon(pm);
+}
+
+QImage PaintTextPenImage() {
+  QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  DrawTextPen(&image);
+  return image;
+}
+
 void StartGlyphPicturesInBackground() {
   TBackground& b = Background();
   std::lock_guard<std::mutex> hold(b.lock);
@@ -106,6 +135,7 @@ void StartGlyphPicturesInBackground() {
     std::map<std::string, QImage> images;
     for (const auto& [name, glyph] : kGlyphs) images.emplace(glyph, PaintGlyphImage(glyph));
     b.images = std::move(images);
+    b.textPen = PaintTextPenImage();
   });
 }
 
@@ -115,16 +145,31 @@ void FinishGlyphPictures() {
   if (b.worker.joinable()) b.worker.join();
 }
 
-QIcon GlyphIcon(const char* utf8) {
+namespace {
+
+// Whether the thread was started; if so, it has finished once this returns.
+bool BackgroundDone() {
   TBackground& b = Background();
   bool started;
   {
     std::lock_guard<std::mutex> hold(b.lock);
     started = b.started;
   }
-  if (started) {
-    FinishGlyphPictures();
+  if (started) FinishGlyphPictures();
+  return started;
+}
+
+}  // namespace
+
+QIcon GlyphIcon(const char* utf8) {
+  TBackground& b = Background();
+  if (BackgroundDone())
     if (const auto it = b.images.find(utf8); it != b.images.end()) return QIcon(QPixmap::fromImage(it->second));
-  }
   return PaintGlyphIcon(utf8);
+}
+
+QIcon TextPenIcon() {
+  TBackground& b = Background();
+  if (BackgroundDone() && !b.textPen.isNull()) return QIcon(QPixmap::fromImage(b.textPen));
+  return PaintTextPenIcon();
 }

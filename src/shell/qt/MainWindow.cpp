@@ -221,22 +221,15 @@ QIcon LineTypeIcon(int type) {
 QIcon WidthIcon(int width) { return LineSampleIcon(QPen(Qt::black, width == 1 ? 1 : width == 2 ? 3 : 5), 3, 25); }
 
 QIcon PenIcon(int pen, const QColor& colour) {
+  // The text pen's "A" is drawn by the start's other thread, with the glyph pictures: its font
+  // is loaded there, not by the first paint.
+  if (pen < 0) return TextPenIcon();
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setPen(Qt::darkGray);
-  if (pen < 0) {
-    p.setBrush(Qt::white);
-    p.drawRect(1, 1, 13, 13);
-    p.setPen(Qt::black);
-    QFont f = p.font();
-    f.setPixelSize(9);
-    p.setFont(f);
-    p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, "A");
-  } else {
-    p.setBrush(colour);
-    p.drawRect(1, 1, 13, 13);
-  }
+  p.setBrush(colour);
+  p.drawRect(1, 1, 13, 13);
   return QIcon(pm);
 }
 
