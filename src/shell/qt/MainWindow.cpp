@@ -72,6 +72,7 @@
 #include "shell/qt/FormPanel.h"
 #include "shell/qt/Loupe.h"
 #include "shell/qt/NamedChildren.h"
+#include "shell/qt/ShownTexts.h"
 
 #if __has_include("docwindow/qt/MDIChildWidget.h")
 #include "docwindow/qt/MDIChildWidget.h"
@@ -1181,14 +1182,14 @@ void TMainWindow::SyncControl(const std::string& name) {
         b->setChecked(c->Down);
       }
       b->setEnabled(c->Enabled && HasWork(name));
-      const QString hint = ToQ(c->Hint);
+      const QString hint = shownTexts_.Of(c->Hint);
       if (b->toolTip() != hint) b->setToolTip(hint);
       if (b->toolButtonStyle() == Qt::ToolButtonTextOnly) {
-        QString label = !c->Caption.empty() ? ToQ(c->Caption) : ShortLabel(c->Hint);
+        QString label = !c->Caption.empty() ? shownTexts_.Of(c->Caption) : ShortLabel(c->Hint);
         if (label.isEmpty()) label = QString::fromStdString(name);
         if (b->text() != label) b->setText(label);
       } else if (!c->Caption.empty()) {
-        b->setText(ToQ(c->Caption));
+        b->setText(shownTexts_.Of(c->Caption));
       }
     } else {
       b->setEnabled(HasWork(name));
@@ -1204,20 +1205,20 @@ void TMainWindow::SyncControl(const std::string& name) {
       // A tab bar lays out all its tabs again at every new text, even the same text.
       QTabWidget* tabs = t->second.first;
       const int i = tabs->indexOf(t->second.second);
-      if (const QString text = ToQ(c->Caption); i >= 0 && tabs->tabText(i) != text) tabs->setTabText(i, text);
+      if (const QString text = shownTexts_.Of(c->Caption); i >= 0 && tabs->tabText(i) != text) tabs->setTabText(i, text);
     }
     return;
   }
   if (auto m = menus_.find(name); m != menus_.end()) {
-    if (!c->Caption.empty()) m->second->setTitle(ToQ(c->Caption));
+    if (!c->Caption.empty()) m->second->setTitle(shownTexts_.Of(c->Caption));
     return;
   }
   if (auto a = actions_.find(name); a != actions_.end()) {
-    if (!c->Caption.empty()) a->second->setText(ToQ(c->Caption));
+    if (!c->Caption.empty()) a->second->setText(shownTexts_.Of(c->Caption));
     if (!c->Hint.empty()) {
       // A hint of the "short|long" kind: the short form as the tool tip, the long one in
       // the status line while the menu entry is highlighted.
-      const QString hint = ToQ(c->Hint);
+      const QString hint = shownTexts_.Of(c->Hint);
       const int bar = hint.indexOf('|');
       a->second->setToolTip(bar < 0 ? hint : hint.left(bar));
       a->second->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1));
@@ -1226,7 +1227,7 @@ void TMainWindow::SyncControl(const std::string& name) {
     return;
   }
   if (auto w = widgets_.find(name); w != widgets_.end()) {
-    if (!c->Hint.empty() || !w->second->toolTip().isEmpty()) w->second->setToolTip(ToQ(c->Hint));
+    if (!c->Hint.empty() || !w->second->toolTip().isEmpty()) w->second->setToolTip(shownTexts_.Of(c->Hint));
     return;
   }
   // A control that another part of the program made and named: only a hint is shown on it,
@@ -1241,7 +1242,7 @@ void TMainWindow::SyncControl(const std::string& name) {
   } else {
     w = findChild<QWidget*>(named);
   }
-  if (w) w->setToolTip(ToQ(c->Hint));
+  if (w) w->setToolTip(shownTexts_.Of(c->Hint));
 }
 
 void TMainWindow::SyncAll() {

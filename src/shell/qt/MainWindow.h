@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "shell/MainForm.h"
+#include "shell/qt/ShownTexts.h"
 
 class QAction;
 class QComboBox;
@@ -252,6 +253,8 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   // While the window wires its own handlers: the SyncAll that ends its making shows them all.
   bool wiringOwnHandlers_ = false;
   std::unique_ptr<TNamedChildren> namedChildren_;
+  // The captions and hints SyncControl shows, converted once.
+  TShownTexts shownTexts_;
   bool firstShown_ = false;
   bool closingChild_ = false;
   bool syncing_ = false;
