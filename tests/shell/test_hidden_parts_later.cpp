@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -25,6 +26,7 @@
 #include "shell/MainForm.h"
 #include "shell/qt/FormPanel.h"
 #include "shell/qt/MainWindow.h"
+#include "shell/qt/SettingsDialog.h"
 #include "base/state/InfoMemoState.h"
 #include "fresh_home_fixture.h"
 
@@ -87,6 +89,7 @@ class HiddenPartsLater : public pvtest::FreshHomeTest {
  protected:
   void TearDown() override {
     TMainWindow::SetBuildHiddenPartsLater(false);
+    TMainWindow::SetHoldRefreshUntilShown(false);
     FreshHomeTest::TearDown();
   }
   // A window as the program's start makes it, shown and its first showing done.
@@ -165,6 +168,63 @@ TEST_F(HiddenPartsLater, MadeWithItsTextsTheWindowIsTheWindowThatTakesThemWhenSh
     // The titles are the language file's, not the controls' names.
     EXPECT_EQ(std::count(tabsTextsFirst.begin(), tabsTextsFirst.end(), QString("CommandPanel:LineTab")), 0);
   }
+}
+
+// A window that shows its state anew only from its first showing on (the settings' load before
+// it asked for that) is, once shown, the window that showed it at every ask: the same controls,
+// texts, states, script buttons and placement.
+TEST_F(HiddenPartsLater, AskedToShowItsStateBeforeItsFirstShowingTheWindowIsTheSame) {
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "hidden parts later" : "all at once");
+    std::vector<std::string> seen[2];
+    QRect placed[2];
+    QList<int> split[2];
+    for (bool hold : {false, true}) {
+      Fresh();
+      TheMainForm().FormCreate();
+      TheMainForm().ApplyLanguage();
+      TMainWindow::SetBuildHiddenPartsLater(later);
+      TMainWindow::SetHoldRefreshUntilShown(hold);
+      auto w = std::make_unique<TMainWindow>();
+      TMainWindow::SetBuildHiddenPartsLater(false);
+      TMainWindow::SetHoldRefreshUntilShown(false);
+      // As the program's start does: the settings read (which asks the window to show them).
+      ConfigDlgFormCreate(w.get());
+      w->show();
+      QApplication::processEvents();
+      placed[hold] = w->geometry();
+      w->BuildHiddenParts();
+      QApplication::processEvents();
+      seen[hold] = Describe(*w);
+      if (auto* splitter = w->findChild<QSplitter*>()) split[hold] = splitter->sizes();
+      w.reset();
+    }
+    EXPECT_EQ(seen[true], seen[false]);
+    EXPECT_EQ(placed[true], placed[false]);
+    EXPECT_EQ(split[true], split[false]);
+  }
+}
+
+// Once shown, a window that held its showings shows its state at every ask again.
+TEST_F(HiddenPartsLater, AfterItsFirstShowingAHeldWindowShowsItsStateAtOnce) {
+  Fresh();
+  TheMainForm().FormCreate();
+  TheMainForm().ApplyLanguage();
+  TMainWindow::SetHoldRefreshUntilShown(true);
+  auto w = std::make_unique<TMainWindow>();
+  TMainWindow::SetHoldRefreshUntilShown(false);
+  w->show();
+  QApplication::processEvents();
+  QAction* open = w->Action("AcFileOpen");
+  ASSERT_NE(open, nullptr);
+  TMainForm::TControlState* c = TheMainForm().FindControl("AcFileOpen");
+  ASSERT_NE(c, nullptr);
+  const std::string before = c->Caption;
+  c->Caption = "Open it";
+  w->Refresh();
+  EXPECT_EQ(open->text(), QString("Open it"));
+  c->Caption = before;
+  w->Refresh();
 }
 
 // Every way of reaching a control of the hidden parts makes them first.

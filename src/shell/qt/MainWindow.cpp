@@ -249,6 +249,12 @@ void TMainWindow::SetDocumentCloseQuery(std::function<bool(TMDIChild*)> query) {
 void TMainWindow::SetBuildHiddenPartsLater(bool later) { g_buildHiddenPartsLater = later; }
 
 namespace {
+bool g_holdRefreshUntilShown = false;
+}  // namespace
+
+void TMainWindow::SetHoldRefreshUntilShown(bool hold) { g_holdRefreshUntilShown = hold; }
+
+namespace {
 
 bool g_prepareBackingStoreEarly = false;
 
@@ -304,6 +310,7 @@ void TMainWindow::AwaitBackingStorePages() {
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   g_instance = this;
+  holdRefresh_ = g_holdRefreshUntilShown;
   InstallDrawingInfoForm();
   InstallCaptureServices();
   setObjectName("MainForm");
@@ -1527,8 +1534,9 @@ void TMainWindow::RunFirstShowing() {
   // The form's show asks for the whole window to be shown anew more than once (texts, then
   // states); without a drawing to open, nothing between those asks reads the window, so one
   // showing after it does the same.
+  // A showing asked for before (SetHoldRefreshUntilShown) is done with the form's.
+  refreshHeld_ = holdRefresh_ && refreshHeld_;
   holdRefresh_ = form.CommandLineArgs.empty();
-  refreshHeld_ = false;
   auto letGo = [this] {
     holdRefresh_ = false;
     if (refreshHeld_) Refresh();

@@ -118,6 +118,11 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   // meet one by one. The start waits for that thread before it shows the window
   // (AwaitBackingStorePages).
   static void SetPrepareBackingStoreEarly(bool early);
+  // The program's start asks for this before it makes its window, when it shows the window
+  // right after (no drawing to open): the window then shows its state anew (Refresh) only
+  // from its first showing on, once for every ask before it. Without it (the default) each
+  // ask shows it at once.
+  static void SetHoldRefreshUntilShown(bool hold);
   void AwaitBackingStorePages();
   bool HiddenPartsPending() const { return !hiddenParts_.empty(); }
   QWidget* CutArea() const;

@@ -157,9 +157,12 @@ int PelvoroMain(int argc, char** argv) {
     // What the first paint does not show is made after it, unless a drawing opens at once.
     TMainWindow::SetBuildHiddenPartsLater(args.empty());
     TMainWindow::SetPrepareBackingStoreEarly(true);
+    // The settings' load below asks the window to show its state; the first showing does it.
+    TMainWindow::SetHoldRefreshUntilShown(args.empty());
     auto window = std::make_unique<TMainWindow>();
     TMainWindow::SetBuildHiddenPartsLater(false);
     TMainWindow::SetPrepareBackingStoreEarly(false);
+    TMainWindow::SetHoldRefreshUntilShown(false);
     window->InstallStatusSink(ui);
 
     // 2. The calculator, hidden until the information tab hosts it: made when that tab is
