@@ -124,14 +124,13 @@ void StartGlyphPicturesInBackground() {
     // The window's font and the application's, measured once: the font database is set up and
     // the fallback faces of those fonts are found here, where the window's own first use of them
     // would look them up itself. The database keeps the faces it found for every thread, one
-    // list per font and writing system: so the text measured holds each writing system that the
-    // first paint shows (Latin, hiragana, katakana, kanji). The application's font is the one a
-    // text field starts with before it takes its window's.
+    // list per font and writing system: so the window's font measures each writing system that
+    // the first paint shows (Latin, hiragana, katakana, kanji). The application's font, which a
+    // text field starts with before it takes its window's, shows Latin only.
     QFont form(QString::fromUtf8("ＭＳ Ｐゴシック"));
     form.setPixelSize(12);
-    const QString scripts = QString::fromUtf8("Aあア線");
-    (void)QFontMetrics(form).horizontalAdvance(scripts);
-    (void)QFontMetrics(QFont()).horizontalAdvance(scripts);
+    (void)QFontMetrics(form).horizontalAdvance(QString::fromUtf8("Aあア線"));
+    (void)QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("A"));
     std::map<std::string, QImage> images;
     for (const auto& [name, glyph] : kGlyphs) images.emplace(glyph, PaintGlyphImage(glyph));
     b.images = std::move(images);
