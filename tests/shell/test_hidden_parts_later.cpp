@@ -170,6 +170,30 @@ TEST_F(HiddenPartsLater, MadeWithItsTextsTheWindowIsTheWindowThatTakesThemWhenSh
   }
 }
 
+// Made with the language file's texts taken, the tabs have the titles they show from the
+// moment they are made: the first showing gives them no other.
+TEST_F(HiddenPartsLater, MadeWithItsTextsTheTabsHaveTheirTitlesBeforeTheFirstShowing) {
+  for (bool later : {false, true}) {
+    Fresh();
+    TheMainForm().FormCreate();
+    TheMainForm().ApplyLanguage();
+    TMainWindow::SetBuildHiddenPartsLater(later);
+    auto w = std::make_unique<TMainWindow>();
+    TMainWindow::SetBuildHiddenPartsLater(false);
+    auto titles = [&w] {
+      std::vector<QString> t;
+      for (const QTabWidget* tabs : w->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) t.push_back(tabs->objectName() + ":" + tabs->tabText(i));
+      return t;
+    };
+    const std::vector<QString> made = titles();
+    EXPECT_EQ(std::count(made.begin(), made.end(), QString("CommandPanel:LineTab")), 0) << later;
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(titles(), made) << later;
+  }
+}
+
 // A window that shows its state anew only from its first showing on (the settings' load before
 // it asked for that) is, once shown, the window that showed it at every ask: the same controls,
 // texts, states, script buttons and placement.
