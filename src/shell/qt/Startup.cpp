@@ -31,6 +31,7 @@
 #include "shell/Startup.h"
 #include "shell/qt/ScriptWindowWiring.h"
 #include "shell/qt/CalcForm.h"
+#include "shell/qt/FirstPaintPool.h"
 #include "shell/qt/GlyphIcons.h"
 #include "shell/qt/IconCacheStyle.h"
 #include "shell/qt/MainWindow.h"
@@ -137,6 +138,8 @@ int PelvoroMain(int argc, char** argv) {
   QApplication::setStyle(new TIconCacheStyle);
   // The buttons' glyph pictures are drawn by another thread while the window is built.
   StartGlyphPicturesInBackground();
+  // The drawing engine's helper threads: one until the first paint is done.
+  auto firstPaintPool = std::make_shared<TFirstPaintPool>();
   static platform::QtUi ui;
   platform::SetUi(&ui);
   platform::InstallQtProgramStarter();
@@ -223,6 +226,7 @@ int PelvoroMain(int argc, char** argv) {
         QApplication::quit();
       }));
 
+    main->installEventFilter(new TAfterFirstPaint(main, [firstPaintPool] { firstPaintPool->Release(); }));
     window->AwaitBackingStorePages();
     window->show();  // the first showing runs here
     PrepareBackingStore(window.get());
