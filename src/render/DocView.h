@@ -72,6 +72,13 @@ class TDocView : public TElementPainter {
   bool SetZoom(double z);
   void BringPointIntoView(double x, double y);
   void FitViewToPaper();
+  // What FitViewToPaper shows: the current page's paper widened to every visible element on
+  // that page that has a finite extent point (xmin, ymin, xmax, ymax). False without a
+  // current page.
+  bool PaperFitBox(double box[4]) const;
+  // The elements one thread measures at a time for PaperFitBox; a drawing of more than one
+  // such run is measured by helper threads as well.
+  int32_t FitRunElements = 65536;
   void SetDimMetrics(double k);
   void PushViewHistory();
   void ViewUndo();

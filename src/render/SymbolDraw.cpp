@@ -2,6 +2,9 @@
 // scaled to the symbol's insertion point, angle and scale.
 #include "render/SymbolDraw.h"
 
+#include <memory>
+#include <unordered_map>
+
 #include "base/Config.h"
 #include "document/SymbolFile.h"
 #include "platform/Paths.h"
@@ -12,14 +15,65 @@ std::string SymbolFullPath(const std::string& name) { return ConfigDlg().PathInS
 
 std::string ResolvedSymbolPath(const std::string& name) { return platform::ResolvePathKept(SymbolFullPath(name)); }
 
+namespace {
+
+// A symbol name's full path and its file's contents, as one lookup found them.
+struct TSymbolLookup {
+  std::string Path;
+  std::shared_ptr<const TSymbolData> Data;
+};
+
+TSymbolLookup LookUpSymbolAfresh(const std::string& file) {
+  TSymbolLookup found;
+  found.Path = SymbolFullPath(file);
+  found.Data = LoadSymbolFile(platform::ResolvePathKept(found.Path));
+  return found;
+}
+
+// Inside one look at the drawing (a TKeptPathsScope) the path of a name and the file it
+// resolves to are trusted to stay as first found, so every placement of a name after the
+// first takes that answer without building and looking up its path again. The answers are
+// kept by the scope's epoch and the symbol folder they were joined with; a new scope or
+// another folder starts afresh. Outside a scope every placement looks afresh.
+const TSymbolLookup& LookUpSymbol(const std::string& file) {
+  struct TMemo {
+    uint64_t Epoch = 0;
+    std::string Folder;
+    std::unordered_map<std::string, TSymbolLookup> ByName;
+  };
+  thread_local TMemo memo;
+  thread_local TSymbolLookup fresh;
+  const uint64_t epoch = platform::KeptPathsEpoch();
+  if (epoch == 0 || !UseSymbolLookupMemo) {
+    fresh = LookUpSymbolAfresh(file);
+    return fresh;
+  }
+  const std::string& folder = ConfigDlg().SymbolFolder;
+  if (memo.Epoch != epoch || memo.Folder != folder) {
+    memo.ByName.clear();
+    memo.Epoch = epoch;
+    memo.Folder = folder;
+  }
+  if (auto it = memo.ByName.find(file); it != memo.ByName.end()) return it->second;
+  // Far more names than a drawing uses; beyond it the memo starts again.
+  constexpr size_t kMostNames = 65536;
+  if (memo.ByName.size() >= kMostNames) memo.ByName.clear();
+  return memo.ByName.emplace(file, LookUpSymbolAfresh(file)).first->second;
+}
+
+}  // namespace
+
+bool UseSymbolLookupMemo = true;
+
 void TDocView::SymbolToDisplayList(double x, double y, double angle, double scale, const std::string& file,
                                    int32_t flag) {
   // The caller's colour stays on every part when asked to, and when it is a role colour:
   // erasing (17), selected (20), hit (21) or another page's (23).
   const bool keepColour = flag != 0 || PenColour == 17 || PenColour == 20 || PenColour == 21 || PenColour == 23;
   ClearDisplayList();
-  const std::string path = SymbolFullPath(file);
-  const std::shared_ptr<const TSymbolData> data = LoadSymbolFile(platform::ResolvePathKept(path));
+  const TSymbolLookup& found = LookUpSymbol(file);
+  const std::string& path = found.Path;
+  const std::shared_ptr<const TSymbolData> data = found.Data;
   if (data->Status != TSymbolRead::Ok) {
     // A missing file, and a file that is no symbol file, show the path that was tried where
     // the symbol stands, in the caller's pen, on the screen and in print alike.

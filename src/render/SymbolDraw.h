@@ -7,3 +7,6 @@
 std::string SymbolFullPath(const std::string& name);
 // The same path found on the file system whatever the letter case of its parts.
 std::string ResolvedSymbolPath(const std::string& name);
+// Whether placements inside one TKeptPathsScope take the first lookup of their name (on by
+// default; tests compare with every placement looking afresh).
+extern bool UseSymbolLookupMemo;

@@ -2,8 +2,11 @@
 // the clip rectangle, zooming about the window centre and fitting the view to the paper.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "document/Geometry.h"
+#include "platform/Parts.h"
 #include "platform/Ui.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
@@ -14,6 +17,9 @@ namespace {
 // The centre plus the pan, added as integers first (in 64 bits: a pan pushed to the limit
 // of 32 bits does not wrap).
 inline double Origin(int32_t centre, int32_t pan) { return double(int64_t(centre) + int64_t(pan)); }
+
+// Helper threads measuring a large drawing for fitting, beside the caller's.
+constexpr size_t kFitHelpers = 3;
 
 inline double AwayHalf(double v) { return v >= 0 ? v + 0.5 : v - 0.5; }
 
@@ -132,8 +138,87 @@ void TDocView::BringPointIntoView(double x, double y) {
   RedrawView(true);
 }
 
-void TDocView::FitViewToPaper() {
-  if (Doc.CurrentPage < 0 || size_t(Doc.CurrentPage) >= Doc.Pages.size()) return;
+namespace {
+
+// The extent of points added one after another; every point not finite is no extent. A run
+// measured on its own and then taken into another gives exactly what adding its points
+// there in turn gives: min and max keep the first of equal values (the first of -0 and +0),
+// and an empty run's infinities change nothing.
+struct TFitExtent {
+  double XMin = std::numeric_limits<double>::infinity(), YMin = std::numeric_limits<double>::infinity();
+  double XMax = -std::numeric_limits<double>::infinity(), YMax = -std::numeric_limits<double>::infinity();
+  void Add(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;  // a damaged coordinate is no extent
+    XMin = std::min(XMin, x), XMax = std::max(XMax, x);
+    YMin = std::min(YMin, y), YMax = std::max(YMax, y);
+  }
+  void Take(const TFitExtent& later) {
+    XMin = std::min(XMin, later.XMin), XMax = std::max(XMax, later.XMax);
+    YMin = std::min(YMin, later.YMin), YMax = std::max(YMax, later.YMax);
+  }
+};
+
+// The points of the visible elements [from, to) of the current page.
+void AddElementExtents(const TDocument& doc, const tgPage& page, int32_t from, int32_t to, TFitExtent& ext) {
+  for (int32_t i = from; i < to; ++i) {
+    const tgDrawBase& e = doc.Elements[size_t(i)];
+    if (e.Deleted || e.Page != doc.CurrentPage) continue;
+    if (e.Layer < 0 || size_t(e.Layer) >= page.Layers.size() || !page.Layers[size_t(e.Layer)].Visible) continue;
+    switch (e.Kind) {
+      case kPoint:
+      case kSymbol: ext.Add(e.D(0), e.D(1)); break;
+      case kLine:
+        ext.Add(e.D(0), e.D(1));
+        ext.Add(e.D(2), e.D(3));
+        break;
+      case kCircle:
+        ext.Add(e.D(0) - e.D(2), e.D(1) - e.D(2));
+        ext.Add(e.D(0) + e.D(2), e.D(1) + e.D(2));
+        break;
+      case kArc: {
+        double cx = e.D(0), cy = e.D(1), r = e.D(2), a0 = e.D(3), a1 = e.D(4);
+        ext.Add(cx + r * std::cos(a0), cy + r * std::sin(a0));
+        ext.Add(cx + r * std::cos(a1), cy + r * std::sin(a1));
+        bool extreme[4];
+        ArcExtremes(a0, a1, extreme);
+        if (extreme[0]) ext.Add(cx + r, cy);
+        if (extreme[1]) ext.Add(cx, cy + r);
+        if (extreme[2]) ext.Add(cx - r, cy);
+        if (extreme[3]) ext.Add(cx, cy - r);
+        break;
+      }
+      case kEllipse:
+        ext.Add(e.D(0) - e.D(3), e.D(1) - e.D(3));
+        ext.Add(e.D(0) + e.D(3), e.D(1) + e.D(3));
+        break;
+      case kCurve: {
+        int32_t b = e.CurveBlock(), n = std::clamp(e.CurveCount(), 0, 100);
+        if (b < 0 || size_t(b) >= doc.CurveBlocks.size()) break;
+        for (int32_t k = 0; k < n; ++k) ext.Add(doc.CurveBlocks[size_t(b)].P[k].x, doc.CurveBlocks[size_t(b)].P[k].y);
+        break;
+      }
+      case kHatch: {
+        int32_t l = e.HatchList();
+        if (l < 0 || size_t(l) >= doc.HatchLists.size()) break;
+        for (const tgP2& s : doc.HatchLists[size_t(l)]) {
+          ext.Add(s.x1, s.y1);
+          ext.Add(s.x2, s.y2);
+        }
+        break;
+      }
+      case 16: case 17: case 18: case 19: case 21: case 22: case 23: case 24:
+      case 32: case 33: case 34: case 35: case 36: case 37:
+        ext.Add(e.D(0), e.D(1));
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+bool TDocView::PaperFitBox(double box[4]) const {
+  if (Doc.CurrentPage < 0 || size_t(Doc.CurrentPage) >= Doc.Pages.size()) return false;
   const tgPage& page = Doc.Pages[size_t(Doc.CurrentPage)];
   // A drawing scale of 0, below 0 or not a number (a damaged file) is drawn as 1.
   double d = page.DrawScale;
@@ -143,66 +228,31 @@ void TDocView::FitViewToPaper() {
   w /= d;
   h /= d;
   if (page.Direction != 0) std::swap(w, h);
-  double xmin = page.OriginX, ymin = page.OriginY, xmax = page.OriginX + w, ymax = page.OriginY + h;
-  auto add = [&](double x, double y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return;  // a damaged coordinate is no extent
-    xmin = std::min(xmin, x), xmax = std::max(xmax, x);
-    ymin = std::min(ymin, y), ymax = std::max(ymax, y);
-  };
+  // The paper first, then the elements in their order. A large drawing is measured in runs
+  // of elements by several threads, each run on its own, and the runs taken in order.
+  TFitExtent ext;
+  ext.XMin = page.OriginX, ext.YMin = page.OriginY, ext.XMax = page.OriginX + w, ext.YMax = page.OriginY + h;
   const int32_t count = std::min<int32_t>(Doc.ElementCount, int32_t(Doc.Elements.size()));
-  for (int32_t i = 0; i < count; ++i) {
-    const tgDrawBase& e = Doc.Elements[size_t(i)];
-    if (e.Deleted || e.Page != Doc.CurrentPage) continue;
-    if (e.Layer < 0 || size_t(e.Layer) >= page.Layers.size() || !page.Layers[size_t(e.Layer)].Visible) continue;
-    switch (e.Kind) {
-      case kPoint:
-      case kSymbol: add(e.D(0), e.D(1)); break;
-      case kLine:
-        add(e.D(0), e.D(1));
-        add(e.D(2), e.D(3));
-        break;
-      case kCircle:
-        add(e.D(0) - e.D(2), e.D(1) - e.D(2));
-        add(e.D(0) + e.D(2), e.D(1) + e.D(2));
-        break;
-      case kArc: {
-        double cx = e.D(0), cy = e.D(1), r = e.D(2), a0 = e.D(3), a1 = e.D(4);
-        add(cx + r * std::cos(a0), cy + r * std::sin(a0));
-        add(cx + r * std::cos(a1), cy + r * std::sin(a1));
-        bool ext[4];
-        ArcExtremes(a0, a1, ext);
-        if (ext[0]) add(cx + r, cy);
-        if (ext[1]) add(cx, cy + r);
-        if (ext[2]) add(cx - r, cy);
-        if (ext[3]) add(cx, cy - r);
-        break;
-      }
-      case kEllipse:
-        add(e.D(0) - e.D(3), e.D(1) - e.D(3));
-        add(e.D(0) + e.D(3), e.D(1) + e.D(3));
-        break;
-      case kCurve: {
-        int32_t b = e.CurveBlock(), n = std::clamp(e.CurveCount(), 0, 100);
-        if (b < 0 || size_t(b) >= Doc.CurveBlocks.size()) break;
-        for (int32_t k = 0; k < n; ++k) add(Doc.CurveBlocks[size_t(b)].P[k].x, Doc.CurveBlocks[size_t(b)].P[k].y);
-        break;
-      }
-      case kHatch: {
-        int32_t l = e.HatchList();
-        if (l < 0 || size_t(l) >= Doc.HatchLists.size()) break;
-        for (const tgP2& s : Doc.HatchLists[size_t(l)]) {
-          add(s.x1, s.y1);
-          add(s.x2, s.y2);
-        }
-        break;
-      }
-      case 16: case 17: case 18: case 19: case 21: case 22: case 23: case 24:
-      case 32: case 33: case 34: case 35: case 36: case 37:
-        add(e.D(0), e.D(1));
-        break;
-      default: break;
-    }
+  const size_t run = size_t(std::max<int32_t>(FitRunElements, 1));
+  const size_t runs = count > 0 ? (size_t(count) + run - 1) / run : 0;
+  if (runs <= 1) {
+    AddElementExtents(Doc, page, 0, count, ext);
+  } else {
+    std::vector<TFitExtent> measured(runs);
+    platform::RunParts(runs, platform::HelpersFor(runs, kFitHelpers), [&](size_t k) {
+      const int32_t from = int32_t(k * run), to = int32_t(std::min(size_t(count), (k + 1) * run));
+      AddElementExtents(Doc, page, from, to, measured[k]);
+    });
+    for (const TFitExtent& m : measured) ext.Take(m);
   }
+  box[0] = ext.XMin, box[1] = ext.YMin, box[2] = ext.XMax, box[3] = ext.YMax;
+  return true;
+}
+
+void TDocView::FitViewToPaper() {
+  double box[4];
+  if (!PaperFitBox(box)) return;
+  const double xmin = box[0], ymin = box[1], xmax = box[2], ymax = box[3];
   const double bw = xmax - xmin, bh = ymax - ymin;
   const double winW = (ClipRight - ClipLeft) * 0.28, winH = (ClipBottom - 0.0) * 0.28;
   double z = (bh / winH >= bw / winW) ? winH / bh * 0.98 : winW / bw * 0.98;

@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QImage>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "document/SymbolFile.h"
+#include "platform/KeptPaths.h"
 #include "platform/Paths.h"
 #include "platform/qt/QImageCanvas.h"
 #include "redraw_fixture.h"
@@ -145,6 +149,81 @@ TEST_F(SymbolDrawTest, NamesAreFoundWhateverTheirCaseAndRedrawsDoNotReadTheFileA
     EXPECT_EQ(At(0).Kind, kDlLine);
   }
   EXPECT_EQ(SymbolFileReads() - before, 1);
+}
+
+// Inside one look at the drawing, placements of a name after its first take the answer first
+// found; every placement looking afresh gives the same display lists, whatever the names
+// (found, in another letter case, behind a backslash, missing, empty, not a symbol file,
+// Japanese), the pens and flags, and a symbol folder changed between placements. A name
+// missing in one look and written before the next is found by the next.
+TEST_F(SymbolDrawTest, PlacementsInOneLookTakeTheFirstLookupAndDrawAsLookingAfresh) {
+  const std::string other = pvtest::MakeTempDir("symbols_draw_other");
+  Write("A.QS7", {Rec(kSymbolLine, 1, 0, 1, 1, 2, 3, 4, 0), Rec(kSymbolCircle, 2, 1, 2, 0, 0, 5, 0, kTwoPi)});
+  Write(pvtest::J("記号.QS7"), {Rec(kSymbolArc, 3, 0, 1, 1, 1, 2, 0.3, 7.0), Rec(kSymbolText, 4, 0, 1, 0, 0, 0.5, 2.5, 0, "AB")});
+  platform::MakeFolders(platform::JoinPath(folder, "SUB"));
+  Write("SUB/B.QS7", {Rec(kSymbolLine, 5, 2, 3, -1, -1, 1, 1, 0)});
+  platform::WriteFileAtomically(platform::JoinPath(folder, "OLD.QS7"), std::string("DOZUDORI V6") + std::string(60, '\0'));
+  ASSERT_TRUE(WriteSymbolFile(platform::JoinPath(other, "A.QS7"), {Rec(kSymbolCircle, 6, 0, 1, 3, 3, 1, 0, kTwoPi)}));
+  struct Placement {
+    std::string name;
+    int colour;
+    int flag;
+    double angle, scale;
+    bool otherFolder;
+  };
+  const std::vector<Placement> placements = {
+      {"A.QS7", 1, 0, 0.0, 1.0, false},           {"a.qs7", 20, 0, 0.5, 2.0, false},
+      {"SUB\\B.QS7", 3, 1, 1.0, 0.5, false},      {"sub\\b.qs7", 7, 0, -2.0, 3.0, false},
+      {"NONE.QS7", 7, 0, 1.0, 3.0, false},        {"", 2, 0, 0.0, 1.0, false},
+      {"OLD.QS7", 9, 1, 0.0, 1.0, false},         {pvtest::J("記号.QS7"), 4, 0, 0.25, 1.5, false},
+      {"A.QS7", 2, 0, 0.0, 1.0, true},            {"NONE.QS7", 5, 0, 0.0, 1.0, true},
+      {"A.QS7", 17, 0, 3.0, 1.0, false},          {"NONE.QS7", 8, 0, 0.0, 1.0, false},
+      {pvtest::J("記号.QS7"), 21, 0, 0.0, 1.0, false}, {"A.QS7", 6, 1, 0.0, 1.0, true},
+      {"NEW.QS7", 6, 0, 0.0, 1.0, false}};
+  auto place = [&](bool memo) {
+    UseSymbolLookupMemo = memo;
+    ForgetSymbolFiles();
+    platform::ForgetKeptPaths();
+    std::vector<tgDrawBuf> drawn;
+    const platform::TKeptPathsScope look;
+    for (const Placement& p : placements) {
+      ConfigDlg().SymbolFolder = p.otherFolder ? other : folder;
+      w->SetDrawPen(p.colour, 0, 1);
+      w->SymbolToDisplayList(10, -20, p.angle, p.scale, p.name, p.flag);
+      for (int i = 0; i < w->DisplayCount(); ++i) drawn.push_back(At(i));
+      drawn.push_back(tgDrawBuf{});  // where one placement ends
+    }
+    ConfigDlg().SymbolFolder = folder;
+    UseSymbolLookupMemo = true;
+    return drawn;
+  };
+  auto same = [](const std::vector<tgDrawBuf>& a, const std::vector<tgDrawBuf>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].Kind, b[i].Kind) << i;
+      EXPECT_EQ(a[i].Colour, b[i].Colour) << i;
+      EXPECT_EQ(a[i].LineType, b[i].LineType) << i;
+      EXPECT_EQ(a[i].Width, b[i].Width) << i;
+      EXPECT_EQ(a[i].Text, b[i].Text) << i;
+      EXPECT_EQ(a[i].TextAttr, b[i].TextAttr) << i;
+      EXPECT_EQ(std::memcmp(a[i].Coord, b[i].Coord, sizeof a[i].Coord), 0) << i;
+    }
+  };
+  const std::vector<tgDrawBuf> afresh = place(false), kept = place(true);
+  same(kept, afresh);
+  // Every kind of answer was met: lines and circles of found files, the other folder's
+  // circle, and paths shown for the missing and foreign ones.
+  int texts = 0, circles = 0;
+  for (const tgDrawBuf& b : kept) texts += b.Kind == kDlText, circles += b.Kind == kDlCircle;
+  EXPECT_GE(texts, 6);
+  EXPECT_GE(circles, 4);
+
+  // Written between two looks: the next look finds it, with the memo as without it.
+  Write("NEW.QS7", {Rec(kSymbolLine, 1, 0, 1, 0, 0, 9, 9, 0)});
+  const std::vector<tgDrawBuf> afreshAfter = place(false), keptAfter = place(true);
+  same(keptAfter, afreshAfter);
+  ASSERT_GE(keptAfter.size(), 2u);
+  EXPECT_EQ(keptAfter[keptAfter.size() - 2].Kind, kDlLine);
 }
 
 // ---------------------------------------------------------------- the approved picture

@@ -1,6 +1,10 @@
 // View transform, zoom limits, fitting to the paper, view history and the scale display.
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/Cp932.h"
 #include "render/DrawHelpers.h"
@@ -225,6 +229,213 @@ TEST_F(ViewTest, FitCountsVisibleElementsAndTreatsABadDrawingScaleAsOne) {
   v.ClipRectToWorld(x1, y1, x2, y2);
   EXPECT_GE(y1, 1100 - 1);
   EXPECT_LE(y1, 1100 * 1.1);
+}
+
+// A drawing for fitting, described apart from the view that measures it.
+struct FitDrawing {
+  const char* name;
+  std::vector<tgDrawBase> elements;
+  int32_t count = -1;  // ElementCount when not every element is in use (or more are claimed)
+  double originX = 0, originY = 0;
+  std::vector<tgP100> curves;
+  std::vector<tgP2Array> hatches;
+};
+
+tgDrawBase Curve(int32_t block, int32_t points) {
+  tgDrawBase e = Element(kCurve, {});
+  e.SetI32(0, block);
+  e.SetI32(4, points);
+  return e;
+}
+
+tgDrawBase Hatch(int32_t list) {
+  tgDrawBase e = Element(kHatch, {});
+  e.SetI32(0, list);
+  return e;
+}
+
+std::vector<FitDrawing> FitDrawings() {
+  const double d = 3.141592653589793 / 180;
+  std::vector<FitDrawing> out;
+  out.push_back({"empty", {}});
+  out.push_back({"one line", {Element(kLine, {-5, 3, 700, 900})}});
+  {
+    FitDrawing f{"every kind", {}};
+    f.curves.resize(1);
+    for (int k = 0; k < 100; ++k) f.curves[0].P[k] = {-300.0 + k, 50.0 * std::sin(k)};
+    f.hatches = {{{1, 2, 3, 4}, {-900, 5, 6, 1200}}};
+    f.elements = {Element(kPoint, {12, -40}),     Element(kSymbol, {600, 7}),
+                  Element(kLine, {1, 2, 3, 4}),   Element(kCircle, {100, 100, 250}),
+                  Element(kArc, {0, 0, 500, 80 * d, 370 * d}), Element(kEllipse, {20, 30, 0.5, 900, 100}),
+                  Curve(0, 100),                  Curve(0, 250),  // more points than a block holds
+                  Curve(3, 5),                    Curve(-1, 5),   // blocks that do not exist
+                  Hatch(0),                       Hatch(9),       Element(16, {-50, 2000}),
+                  Element(32, {1500, -7}),        Element(37, {3, 3}),
+                  Element(kMultiText, {5000, 5000})};  // a kind that does not count
+    out.push_back(f);
+  }
+  {
+    // Equal extremes of either sign of zero in different runs: the first met stays.
+    FitDrawing f{"signed zeros", {}};
+    f.originX = 10, f.originY = 10;
+    for (int k = 0; k < 12; ++k) {
+      const double z = k % 3 == 1 ? -0.0 : 0.0;
+      f.elements.push_back(Element(kPoint, {z, -z}));
+      f.elements.push_back(Element(kLine, {-z, z, z, -z}));
+    }
+    out.push_back(f);
+  }
+  {
+    FitDrawing f{"signed zeros as maxima", {}};
+    f.originX = -10, f.originY = -10;
+    f.elements = {Element(kPoint, {-0.0, 0.0}), Element(kPoint, {0.0, -0.0}), Element(kPoint, {-0.0, -0.0})};
+    out.push_back(f);
+  }
+  {
+    const double big = std::numeric_limits<double>::max();
+    FitDrawing f{"huge and not finite", {}};
+    f.elements = {Element(kPoint, {1e300, -1e300}),     Element(kCircle, {big, big, big}),  // overflows: no extent
+                  Element(kLine, {kNaN, 0, 5, 5}),      Element(kLine, {-big, 2, 3, big}),
+                  Element(kArc, {0, 0, kInf, 0, 1}),    Element(kArc, {0, 0, 1e200, kNaN, 1}),
+                  Element(kEllipse, {kNaN, 1, 0, 2, 1}), Element(kSymbol, {-kInf, 4}),
+                  Element(kPoint, {-1e-310, 1e-310}),   Element(33, {4e307, -4e307})};
+    out.push_back(f);
+  }
+  {
+    FitDrawing f{"a damaged paper origin", {Element(kLine, {-3, -4, 8000, 9000}), Element(kPoint, {-9000, 1})}};
+    f.originX = kNaN, f.originY = kInf;
+    out.push_back(f);
+  }
+  {
+    FitDrawing f{"left out", {}};
+    tgDrawBase gone = Element(kLine, {-1e6, -1e6, 1e6, 1e6});
+    gone.Deleted = 1;
+    f.elements = {gone,
+                  Element(kLine, {-1e6, 0, 1e6, 0}, 1, 0),  // another page
+                  Element(kLine, {-1e6, 0, 1e6, 0}, 0, 1),  // a hidden layer
+                  Element(kLine, {-1e6, 0, 1e6, 0}, 0, -1),
+                  Element(kLine, {-1e6, 0, 1e6, 0}, 0, 7),  // no such layer
+                  Element(kPoint, {5, 5})};
+    out.push_back(f);
+  }
+  {
+    FitDrawing f{"fewer in use than stored", {Element(kPoint, {1, 1}), Element(kPoint, {-1e5, 1e5})}};
+    f.count = 1;
+    out.push_back(f);
+  }
+  {
+    FitDrawing f{"more claimed than stored", {Element(kPoint, {1, 1}), Element(kPoint, {-1e5, 1e5})}};
+    f.count = 40;
+    out.push_back(f);
+  }
+  {
+    // Many elements of every kind over several pages and layers, with a few bad ones.
+    FitDrawing f{"mixed", {}};
+    f.curves.resize(3);
+    for (int b = 0; b < 3; ++b)
+      for (int k = 0; k < 100; ++k) f.curves[size_t(b)].P[k] = {b * 100.0 + k * 0.37, -k * 1.5};
+    f.hatches = {{{0, 0, 1, 1}}, {}, {{-4, 8, 1e4, -2}, {kNaN, 0, 1, 1}}};
+    const uint8_t kinds[] = {kPoint, kLine, kCircle, kArc, kEllipse, kSymbol, 16, 19, 24, 32, 36, kMultiText};
+    uint32_t r = 12345;
+    auto next = [&r] { return r = r * 1103515245u + 12345u; };
+    auto coord = [&] { return (double(next() % 200001) - 100000.0) / 7.0; };
+    for (int i = 0; i < 997; ++i) {
+      const uint8_t kind = kinds[next() % std::size(kinds)];
+      tgDrawBase e = Element(kind, {coord(), coord(), std::fabs(coord()), coord(), coord()}, int16_t(next() % 4 == 0),
+                             int16_t(next() % 5 == 0));
+      if (next() % 50 == 0) e.Deleted = 1;
+      if (next() % 97 == 0) e.SetD(0, kNaN);
+      f.elements.push_back(e);
+      if (i % 31 == 0) f.elements.push_back(Curve(int32_t(next() % 4), int32_t(next() % 120)));
+      if (i % 37 == 0) f.elements.push_back(Hatch(int32_t(next() % 4)));
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+// Fitting a large drawing measures runs of its elements on several threads: the box and the
+// view are exactly, bit for bit, those of one thread taking every element in order.
+TEST_F(ViewTest, FitMeasuredInRunsOnSeveralThreadsIsOneThreadsFitToTheBit) {
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const FitDrawing& f : FitDrawings()) {
+    for (int paper : {0, 4}) {
+      struct Outcome {
+        bool boxed;
+        uint64_t box[4];
+        uint64_t zoom;
+        int32_t panX, panY;
+        std::string scale;
+      };
+      auto fit = [&](int32_t run) {
+        TestView v;
+        tgPage& page = v.Pages[0];
+        page.Paper = uint8_t(paper);
+        page.OriginX = f.originX, page.OriginY = f.originY;
+        page.Layers.push_back(page.Layers[0]);
+        page.Layers[1].Visible = 0;
+        v.Pages.push_back(v.Pages[0]);
+        v.CurveBlocks = f.curves;
+        v.HatchLists = f.hatches;
+        v.Elements.assign(f.elements.begin(), f.elements.end());
+        v.ElementCount = f.count >= 0 ? f.count : int32_t(f.elements.size());
+        v.FitRunElements = run;
+        Outcome o{};
+        double box[4];
+        o.boxed = v.PaperFitBox(box);
+        for (int k = 0; k < 4; ++k) o.box[k] = bits(box[k]);
+        v.FitViewToPaper();
+        o.zoom = bits(v.Zoom);
+        o.panX = v.PanX, o.panY = v.PanY;
+        o.scale = v.ScaleText;
+        return o;
+      };
+      const Outcome one = fit(INT32_MAX);
+      EXPECT_TRUE(one.boxed) << f.name;
+      for (int32_t run : {1, 2, 3, 5, 64}) {
+        const Outcome runs = fit(run);
+        const std::string at = std::string(f.name) + ", paper " + std::to_string(paper) + ", runs of " + std::to_string(run);
+        EXPECT_EQ(runs.boxed, one.boxed) << at;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(runs.box[k], one.box[k]) << at << ", side " << k;
+        EXPECT_EQ(runs.zoom, one.zoom) << at;
+        EXPECT_EQ(runs.panX, one.panX) << at;
+        EXPECT_EQ(runs.panY, one.panY) << at;
+        EXPECT_EQ(runs.scale, one.scale) << at;
+      }
+    }
+  }
+}
+
+// The signed zeros above decide the box: the first zero met is kept however the runs fall.
+TEST_F(ViewTest, FitKeepsTheFirstOfEqualExtremesOfEitherSign) {
+  for (int32_t run : {INT32_MAX, 1, 2}) {
+    TestView v;
+    v.Pages[0].OriginX = 10, v.Pages[0].OriginY = 10;
+    v.FitRunElements = run;
+    Push(v, Element(kPoint, {-0.0, 0.0}));
+    Push(v, Element(kPoint, {0.0, -0.0}));
+    double box[4];
+    ASSERT_TRUE(v.PaperFitBox(box));
+    EXPECT_TRUE(std::signbit(box[0])) << run;
+    EXPECT_FALSE(std::signbit(box[1])) << run;
+    EXPECT_GT(box[2], 10) << run;  // the paper's far side
+  }
+}
+
+TEST_F(ViewTest, FitWithoutACurrentPageLeavesTheViewAsItWas) {
+  TestView v;
+  v.CurrentPage = 5;
+  v.Zoom = 1.25, v.PanX = 3, v.PanY = -4;
+  double box[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(v.PaperFitBox(box));
+  v.FitViewToPaper();
+  EXPECT_EQ(v.Zoom, 1.25);
+  EXPECT_EQ(v.PanX, 3);
+  EXPECT_EQ(v.PanY, -4);
 }
 
 TEST_F(ViewTest, FitWithAZoomTooSmallTakesAThousandth) {
