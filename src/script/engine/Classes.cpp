@@ -1736,9 +1736,10 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
     char here;
     // Every level the general path enters for these statements (the statement's, calc's,
     // GetIdentifier's around a method and the method body's margins) well within both limits,
-    // so that none of them would report one.
+    // so that none of them would report one, and CallMethod's own margin of stack kept with
+    // room for the frames the general path has below this one when it gets there.
     if (!ObjectPaths || !objectCache_ || idx < 0 || (withList && withList->Count() != 0) || !stackBase_ ||
-        Depth < 1 || Depth + 8 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072))
+        Depth < 1 || Depth + 8 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072 + 32768))
       return -1;
     CheckMemberMemo();
     TObjectCache& cache = *objectCache_;
