@@ -1,16 +1,25 @@
 // Script objects and the standard library at run time: 10^5 objects created, called through a
 // virtual method and freed, and 10^5 Copy and Pos calls. The peer is CPython 3.11 doing the
-// same with a class, slicing and find, timed in the same run by a child interpreter (best of
-// three, measured inside it; PELVORO_PYTHON names another interpreter). Counter x_cpython is
-// our time in multiples of CPython's (below 1: faster; -1 when no interpreter could be run).
+// same with a class, slicing and find (PELVORO_PYTHON names another interpreter).
+//
+// The machine's clock speed moves between runs, so the two are not timed once each: after the
+// benchmark's own iterations, the peer and ours run alternately, kRounds times each, and every
+// run is timed by the CPU time of its process (CLOCK_PROCESS_CPUTIME_ID, which Python's
+// time.process_time reads too), the peer's inside the child interpreter around one call of
+// f() after a first call, ours around one RunScript after SetText. Counters: x_cpython, the
+// median of our times over the median of the peer's; x_cpython_pairs, the median of the
+// ratios of each pair run one after the other; mine_ms and cpython_ms, the two medians. Below
+// 1: faster; -1 when no interpreter could be run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "script/engine/Engine.h"
 #include "script/engine/Libraries.h"
@@ -40,13 +49,32 @@ const Workload kWorkloads[] = {
      "        a = i % 20\n        u = t[a:a + 10]\n        n = n + u.find('o') + 1\n    return n\n"},
 };
 
-double CPythonSeconds(const Workload& w, int index) {
+constexpr int kRounds = 7;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The peer's script: f() once, then the CPU time of its process over one more call.
+std::string CPythonScript(const Workload& w, int index) {
   auto dir = std::filesystem::temp_directory_path() / "pelvoro9-bench-script";
   std::filesystem::create_directories(dir);
   std::string src = (dir / ("objects" + std::to_string(index) + ".py")).string();
   std::ofstream(src, std::ios::binary) << "import time\ndef f():\n" << w.python
-                                       << "best = 9e9\nfor _ in range(3):\n    t = time.perf_counter(); f(); "
-                                          "best = min(best, time.perf_counter() - t)\nprint(best)\n";
+                                       << "f()\nt = time.process_time()\nf()\nprint(time.process_time() - t)\n";
+  return src;
+}
+
+// One run of the peer in a child interpreter: its CPU seconds, -1 when it could not be run.
+double CPythonRun(const std::string& src) {
   const char* exe = std::getenv("PELVORO_PYTHON");
   std::string cmd = std::string(exe ? exe : "python3.11") + " " + src;
   FILE* pipe = popen(cmd.c_str(), "r");
@@ -60,23 +88,45 @@ double CPythonSeconds(const Workload& w, int index) {
 void BM_ScriptObjects(benchmark::State& state) {
   const int index = static_cast<int>(state.range(0));
   const Workload& w = kWorkloads[index];
-  const double peer = CPythonSeconds(w, index);
   script::TIfPasScript engine(nullptr);
   engine.OnUses = [](void*, script::TIfPasScript* e, const std::string&) -> uint16_t {
     script::RegisterStdLib(*e);
     return 0;
   };
-  double total = 0;
-  for (auto _ : state) {
-    engine.SetText(w.pascal);  // fresh variables and instances for every run
-    if (engine.GetErrorCode() != 0) state.SkipWithError("the workload did not load");
-    auto t0 = std::chrono::steady_clock::now();
+  // One run of ours: fresh variables and instances, the run's CPU seconds.
+  auto ours = [&]() -> double {
+    engine.SetText(w.pascal);
+    if (engine.GetErrorCode() != 0) return -1;
+    const double t0 = ProcessCpuSeconds();
     engine.RunScript();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (engine.GetErrorCode() != 0) state.SkipWithError("the workload failed");
+    const double t = ProcessCpuSeconds() - t0;
+    return engine.GetErrorCode() != 0 ? -1 : t;
+  };
+  for (auto _ : state) {
+    if (ours() < 0) {
+      state.SkipWithError("the workload failed");
+      return;
+    }
   }
-  const double mine = total / static_cast<double>(state.iterations());
-  state.counters["x_cpython"] = peer > 0 ? mine / peer : -1;
+  const std::string src = CPythonScript(w, index);
+  std::vector<double> mine, peer, pairs;
+  for (int r = 0; r < kRounds; ++r) {
+    const double p = CPythonRun(src);
+    const double m = ours();
+    if (m < 0) {
+      state.SkipWithError("the workload failed");
+      return;
+    }
+    mine.push_back(m);
+    if (p <= 0) continue;
+    peer.push_back(p);
+    pairs.push_back(m / p);
+  }
+  const bool havePeer = peer.size() == static_cast<size_t>(kRounds);
+  state.counters["x_cpython"] = havePeer ? Median(mine) / Median(peer) : -1;
+  state.counters["x_cpython_pairs"] = havePeer ? Median(pairs) : -1;
+  state.counters["mine_ms"] = Median(mine) * 1e3;
+  state.counters["cpython_ms"] = havePeer ? Median(peer) * 1e3 : -1;
 }
 BENCHMARK(BM_ScriptObjects)->Arg(0)->Arg(1)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 

@@ -109,36 +109,46 @@ int64_t NarrowTo(uint16_t k, uint64_t x) {
 // Integers of kinds k under + - * div mod worked out as Perform works them out, level by level
 // and left to right, each result at its left operand's kind; false when an operator is another
 // one or a divisor is 0 (Perform then says what that gives).
-bool IntegerValues(const uint16_t* kinds, const int64_t* vals, const TPerformType* ops, const uint8_t* levels,
-                   size_t n, int64_t& out) {
-  constexpr size_t kMax = 8;
-  auto apply = [](TPerformType op, int64_t a, int64_t b, uint64_t& r) {
-    switch (op) {
-      case PtPlus: r = static_cast<uint64_t>(a) + static_cast<uint64_t>(b); return true;
-      case ptMinus: r = static_cast<uint64_t>(a) - static_cast<uint64_t>(b); return true;
-      case PtMul: r = static_cast<uint64_t>(a) * static_cast<uint64_t>(b); return true;
-      case PtIntDiv:
-        if (b == 0) return false;
-        r = static_cast<uint64_t>(a / b);
-        return true;
-      case PtIntMod:
-        if (b == 0) return false;
-        r = static_cast<uint64_t>(a % b);
-        return true;
-      default: return false;
-    }
-  };
+[[gnu::always_inline]] inline bool ApplyIntegerOperator(TPerformType op, int64_t a, int64_t b, uint64_t& r) {
+  switch (op) {
+    case PtPlus: r = static_cast<uint64_t>(a) + static_cast<uint64_t>(b); return true;
+    case ptMinus: r = static_cast<uint64_t>(a) - static_cast<uint64_t>(b); return true;
+    case PtMul: r = static_cast<uint64_t>(a) * static_cast<uint64_t>(b); return true;
+    case PtIntDiv:
+      if (b == 0) return false;
+      r = static_cast<uint64_t>(a / b);
+      return true;
+    case PtIntMod:
+      if (b == 0) return false;
+      r = static_cast<uint64_t>(a % b);
+      return true;
+    default: return false;
+  }
+}
+
+bool IntegerValuesOfMany(const uint16_t* kinds, const int64_t* vals, const TPerformType* ops, const uint8_t* levels,
+                         size_t n, int64_t& out);
+
+// One or two operands, the usual case, worked out where it is called; more by the level walk.
+[[gnu::always_inline]] inline bool IntegerValues(const uint16_t* kinds, const int64_t* vals, const TPerformType* ops,
+                                                 const uint8_t* levels, size_t n, int64_t& out) {
   if (n == 1) {
     out = vals[0];
     return true;
   }
   if (n == 2) {
-    // One operator, the usual case.
     uint64_t r;
-    if (!apply(ops[0], vals[0], vals[1], r)) return false;
+    if (!ApplyIntegerOperator(ops[0], vals[0], vals[1], r)) return false;
     out = NarrowTo(kinds[0], r);
     return true;
   }
+  return IntegerValuesOfMany(kinds, vals, ops, levels, n, out);
+}
+
+bool IntegerValuesOfMany(const uint16_t* kinds, const int64_t* vals, const TPerformType* ops, const uint8_t* levels,
+                         size_t n, int64_t& out) {
+  constexpr size_t kMax = 8;
+  const auto apply = ApplyIntegerOperator;
   if (n == 0 || n > kMax) return false;
   int64_t v[kMax];
   uint16_t k[kMax];
@@ -528,6 +538,25 @@ struct TIfPasScript::TObjectCache {
   // Variable tables of objects TOBJECT's Free gave up, emptied, for the next objects made: a
   // table's entry array is the larger part of a small object.
   std::vector<TIfList*> SpareLists;
+
+  // What TOBJECT's Free with TOBJECT's Destroy does to an object: its variables go (kept for
+  // the next objects made), the object stays marked freed.
+  void GiveUp(TCreatedClass* inst) {
+    // The layout the class had last: Takes checks the table against it, and CreateInstance
+    // takes a kept table only from a layout that still holds.
+    Layout* layout = Latest(inst->ClassType);
+    if (layout && layout->Keepable && layout->Kept.size() < 64 && layout->Takes(inst)) {
+      // Kept whole: the next object of the class takes it over (CreateInstance).
+      layout->Kept.push_back(inst->Vars);
+    } else if (SpareLists.size() < 64) {
+      VM_Clear(inst->Vars);
+      SpareLists.push_back(inst->Vars);
+    } else {
+      VM_Destroy(inst->Vars);
+    }
+    inst->Vars = nullptr;
+    inst->Freed = 1;
+  }
 
   void ForgetFrames() {
     for (auto& m : Methods)
@@ -1574,20 +1603,7 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     if (!s->RootDestroy) return -1;
     // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
     ClearRunError(*this);
-    // The layout the class had last: Takes checks the table against it, and CreateInstance
-    // takes a kept table only from a layout that still holds.
-    TObjectCache::Layout* layout = objectCache_->Latest(inst->ClassType);
-    if (layout && layout->Keepable && layout->Kept.size() < 64 && layout->Takes(inst)) {
-      // Kept whole: the next object of the class takes it over (CreateInstance).
-      layout->Kept.push_back(inst->Vars);
-    } else if (objectCache_->SpareLists.size() < 64) {
-      VM_Clear(inst->Vars);
-      objectCache_->SpareLists.push_back(inst->Vars);
-    } else {
-      VM_Destroy(inst->Vars);
-    }
-    inst->Vars = nullptr;
-    inst->Freed = 1;
+    objectCache_->GiveUp(inst);
     Parser.SetCurrentIndex(s->EndIdx);
     return 1;
   }
@@ -1703,6 +1719,214 @@ __attribute__((always_inline)) TIfVariant* TIfPasScript::FindObjectName(TObjectN
     if (o.Where == 1) return VM_Get(entryInst[o.Entry]->Vars, o.Slot);
     return VM_Get(o.Where == 2 ? locals : Variables, o.Slot);
   }();
+}
+
+int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, bool& calledNothing) {
+  calledNothing = false;
+  // FindObjectName's answer where it needs no walk outside any with statement: the variable the
+  // name was found as, while the table it lies in keeps its entries; nil in any other case.
+  const auto HeldName = [](const TObjectName& o, TIfList* locals, TIfList* variables) -> TIfVariant* {
+    if (!o.Resolved || o.WithCount != 0 || o.Where < 2) return nullptr;
+    if (locals != o.HeldLocals || (locals && locals->Version() != o.HeldVersion)) return nullptr;
+    if (o.Where == 3 && o.VarsVersion != variables->Version()) return nullptr;
+    return VM_Get(o.Where == 2 ? locals : variables, o.Slot);
+  };
+  const int r = [&]() -> int {
+    const int32_t idx = Parser.CurrentIndex();
+    char here;
+    // Every level the general path enters for these statements (the statement's, calc's,
+    // GetIdentifier's around a method and the method body's margins) well within both limits,
+    // so that none of them would report one, and CallMethod's own margin of stack kept with
+    // room for the frames the general path has below this one when it gets there.
+    if (!ObjectPaths || !objectCache_ || idx < 0 || (withList && withList->Count() != 0) || !stackBase_ ||
+        Depth < 1 || Depth + 8 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072 + 32768))
+      return -1;
+    CheckMemberMemo();
+    TObjectCache& cache = *objectCache_;
+    if (cache.Stmts.size() != Parser.Tokens().size() || static_cast<size_t>(idx) >= cache.Stmts.size()) return -1;
+    TObjectCache::Stmt& s = cache.Stmts[static_cast<size_t>(idx)];
+    if (s.State != 2) return -1;
+    TIfVariant* const var = HeldName(s.Base, locals, Variables);
+    TIfVariant* const rv = GetVarLink(var);
+    if (!rv || !rv->VType) return -1;
+
+    if (s.Kind == TObjectCache::kCreate) {
+      // As RunObjectStatement makes it, from the layout it found for the class and for a
+      // variable of the type it found the class fits.
+      if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class || rv->VType != s.FitsType ||
+          !s.MadeBy || s.MadeGeneration != (Types ? Types->AnonGeneration : 0))
+        return -1;
+      const int32_t end = s.EndIdx;
+      cache.LastLayoutCls = s.Cls;
+      cache.LastLayout = s.MadeBy;
+      TCreatedClass* inst = TObjectCache::Make(*this, *s.MadeBy, s.Cls, true);
+      ClearRunError(*this);
+      rv->Link = inst;
+      Parser.SetCurrentIndex(end);
+      return 1;
+    }
+
+    // An integer expression after ":=" into `t`, read as runCalc and RunObjectCalc read it:
+    // literals, variables and fields, with at most one lean method whose body is a formula of
+    // its object's fields. Worked out whole before anything is stored; -1, with nothing done,
+    // for anything else, a case that fails or one that would take another way.
+    auto integerInto = [&](TIfVariant* t, int32_t at, bool objectsOnly) -> int {
+      const auto& exprs = cache.Exprs;
+      if (at < 0 || static_cast<size_t>(at) >= exprs.size() || !exprs[static_cast<size_t>(at)]) return -1;
+      TObjectCache::XExpr& x = *exprs[static_cast<size_t>(at)];
+      if (x.StopOn != CSTI_SemiColon || Error.ErrorCode != 0 || !t || !t->VType || !IntKind(t->VType->Kind))
+        return -1;
+      // An assignment to a variable is one of these only for an object expression; the
+      // compiled assignment has the others.
+      const bool numbersOnly = !objectsOnly && x.State == 1 && x.Plain;
+      if (x.State != 2 && !numbersOnly) return -1;
+      auto find = [&](TObjectCache::XOperand& o) -> const TIfVariant* {
+        TIfVariant* lv = GetVarLink(HeldName(o.Base, locals, Variables));
+        if (lv && o.HasMember) {
+          auto* inst = lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
+          lv = inst && !inst->Freed && inst->Vars && o.DeclCls == lv->VType && o.InstCls == inst->ClassType &&
+                       o.MField >= 0
+                   ? GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)))
+                   : nullptr;
+        }
+        return lv;
+      };
+      const uint16_t tk = t->VType->Kind;
+      int64_t value;
+      if (numbersOnly || IntegerOperands(x)) {
+        if (!IntegerOfShape(x, tk, find, value)) return -1;
+        Parser.SetCurrentIndex(x.EndIdx);
+        StoreIntTarget(t, value);
+        return 1;
+      }
+      // One method among the operands: RunObjectCalc's way for it, the method's value worked
+      // out as CallMethod works out a formula.
+      const size_t nOperands = x.Operands.size();
+      if (nOperands > TObjectCache::kMaxOperands || (cache.ExprsRunning == 0 && !cache.RetiredExprs.empty()))
+        return -1;
+      const uint16_t literalKind =
+          (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32) ? tk
+                                                                                                            : CSV_SInt32;
+      for (size_t i = 0; i + 1 < nOperands; ++i) {
+        const TPerformType op = x.Ops[i];
+        if (op == PtIntDiv || op == PtIntMod) {
+          const TObjectCache::XOperand& d = x.Operands[i + 1];
+          if (!d.Literal || d.IVal == 0 ||
+              NarrowTo(literalKind, static_cast<uint64_t>(static_cast<int64_t>(d.IVal))) == 0)
+            return -1;
+        } else if (op != PtPlus && op != ptMinus && op != PtMul) {
+          return -1;
+        }
+      }
+      uint16_t kinds[TObjectCache::kMaxOperands];
+      int64_t vals[TObjectCache::kMaxOperands];
+      size_t call = nOperands;
+      TCreatedClass* callInst = nullptr;
+      TObjectCache::MethodInfo* mi = nullptr;
+      for (size_t i = 0; i < nOperands; ++i) {
+        TObjectCache::XOperand& o = x.Operands[i];
+        if (o.Literal) {
+          kinds[i] = literalKind;
+          vals[i] = NarrowTo(literalKind, static_cast<uint64_t>(static_cast<int64_t>(o.IVal)));
+          continue;
+        }
+        if (call < nOperands) return -1;
+        TIfVariant* lv = GetVarLink(HeldName(o.Base, locals, Variables));
+        if (lv && o.HasMember) {
+          auto* inst = lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
+          if (!inst || inst->Freed || !inst->Vars || o.DeclCls != lv->VType || o.InstCls != inst->ClassType) return -1;
+          if (o.MField >= 0) {
+            lv = GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)));
+          } else {
+            TProcedure* m = o.MProc;
+            if (!m || m->Mode != 0 || !m->ClassType || (m->Owner && m->Owner != this)) return -1;
+            if (cache.LastMethod == m && cache.LastInfo) {
+              mi = cache.LastInfo;
+            } else {
+              auto found = cache.Methods.find(m);
+              if (found == cache.Methods.end()) return -1;
+              mi = &found->second;
+            }
+            if (!mi->Lean || !mi->ResultType || !IntKind(mi->ResultType->Kind) || mi->FormulaState != 2) return -1;
+            call = i;
+            callInst = inst;
+            continue;
+          }
+        }
+        if (!lv || !lv->VType || !IntKind(lv->VType->Kind)) return -1;
+        kinds[i] = lv->VType->Kind;
+        vals[i] = IntOf(kinds[i], lv);
+      }
+      if (call >= nOperands) return -1;
+      // CallMethod's formula: no arguments in brackets after the name, a hook answered by the
+      // quiet countdown, the fields found for this instance's class.
+      const TObjectCache::XOperand& co = x.Operands[call];
+      const auto& toks = Parser.Tokens();
+      if (static_cast<size_t>(co.MemberIdx) + 1 >= toks.size() ||
+          toks[static_cast<size_t>(co.MemberIdx) + 1].Kind == CSTI_OpenRound)
+        return -1;
+      uint32_t quiet = 0;
+      if (OnRunLine) {
+        quiet = RunLineQuiet.load(std::memory_order_relaxed);
+        if (quiet == 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+          return -1;
+      }
+      const TTypeRec* const selfType = mi->Body.SelfType;
+      TTypeRec* const instCls = callInst->ClassType;
+      TIfList* const fields = callInst->Vars;
+      int64_t result;
+      if (!IntegerOfShape(*mi->Body.Expr, mi->ResultType->Kind,
+                          [&](TObjectCache::XOperand& o) -> const TIfVariant* {
+                            const TObjectName& b = o.Base;
+                            if (o.HasMember || !b.Resolved || b.Where != 1 || b.WithCount != 1 || b.Entry != 0 ||
+                                b.WithDecl[0] != selfType || b.WithInst[0] != instCls)
+                              return nullptr;
+                            return GetVarLink(VM_Get(fields, b.Slot));
+                          },
+                          result))
+        return -1;
+      // The method's result at its kind, as a value of that kind holds it and is read back.
+      kinds[call] = mi->ResultType->Kind;
+      vals[call] = NarrowTo(kinds[call], static_cast<uint64_t>(result));
+      if (!IntegerValues(kinds, vals, x.Ops.data(), x.Levels.data(), nOperands, value)) return -1;
+      // What the call leaves as CallMethod leaves it, then the value stored.
+      cache.LastMethod = co.MProc;
+      cache.LastInfo = mi;
+      if (OnRunLine) RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
+      innerBlock_ = false;
+      Parser.SetCurrentIndex(x.EndIdx);
+      StoreIntTarget(t, value);
+      return 1;
+    };
+
+    if (s.Kind == TObjectCache::kAssign) {
+      if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind == CSV_Property) return -1;
+      return integerInto(GetVarLink(rv), s.EndIdx, true);
+    }
+    if (rv->VType->Kind != CSV_Class) return -1;
+    auto* inst = static_cast<TCreatedClass*>(rv->Link);
+    if (!inst || inst->Freed || !inst->Vars || s.DeclCls != rv->VType || s.InstCls != inst->ClassType) return -1;
+    if (s.Kind == TObjectCache::kField) {
+      if (s.Field < 0) return -1;
+      TIfVariant* field = VM_Get(inst->Vars, static_cast<uint32_t>(s.Field));
+      TIfVariant* target = GetVarLink(field);
+      if (!field || (field->Flags & 1) || !target || (target->Flags & 1) || !target->VType ||
+          target->VType->Kind == CSV_Property)
+        return -1;
+      return integerInto(GetVarLink(target), s.EndIdx, false);
+    }
+    if (s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy) return -1;
+    ClearRunError(*this);
+    const int32_t end = s.EndIdx;
+    cache.GiveUp(inst);
+    Parser.SetCurrentIndex(end);
+    return 1;
+  }();
+  if (r > 0) {
+    calledNothing = true;
+    return 1;
+  }
+  return RunObjectStatement(withList, locals);
 }
 
 int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {

@@ -758,10 +758,11 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
     if (!e.assignment) {
       // From the tokens, as RunBlockLoop runs it after the hook (the object statement's own
       // reading first, as AssignmentAfterHook tries it); it may call anything.
-      if (const int object = RunObjectStatement(withList, locals); object == 0 ||
+      bool calledNothing = false;
+      if (const int object = RunListedObjectStatement(withList, locals, calledNothing); object == 0 ||
           (object < 0 && !AssignmentAfterHook(withList, locals)))
         return 0;
-      recheck = true;
+      recheck = !calledNothing;
       if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
       continue;
     }

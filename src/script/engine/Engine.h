@@ -223,6 +223,12 @@ class TIfPasScript {
   // (v := C.Create, v.Free, v.Field := expression, v.Method): 1 ran, 0 failed with the error
   // recorded, -1 not one of them (nothing was done; the general path runs it).
   int RunObjectStatement(TIfList* withList, TIfList* locals);
+  // RunObjectStatement for a compiled statement list, outside any with statement: the kept
+  // statements a loop repeats (create, a field given an integer expression, an integer
+  // expression with a method worked out from fields, Free) run here with what they found the
+  // last time, and everything else as RunObjectStatement runs it. `calledNothing` tells the
+  // list that no table its names were resolved in can have changed.
+  int RunListedObjectStatement(TIfList* withList, TIfList* locals, bool& calledNothing);
   // inst.proc called with the current token just after the method's name, as DoProc calls it;
   // a script method without parameters runs in a frame kept from its previous call. With
   // `into`, an empty value the caller owns, such a method's result is moved there and `into`

@@ -492,6 +492,87 @@ TEST(ObjectStatements, MethodValuesReachTheRules) {
   EXPECT_EQ(run(kMethodBodies[8]).lines, std::vector<std::string>{std::to_string(wrapped)});
 }
 
+// Object statements of a loop body run from a compiled statement list: after the first pass
+// the create, the field store, the integer expression with a method worked out from fields
+// and the Free run from what they found before. Objects freed or set to nil by a method
+// between two of them, a class that changes from pass to pass, a division by zero that comes
+// only in a later pass, results of other widths and brackets after a method's name, with the
+// hooks, quiet counts, stops and depth limits of the table above.
+const char* const kListed =
+    "type TS = class side: Longint; k: Byte; function Area: Longint; virtual; procedure Drop; procedure Lose; end;\n"
+    "TQ = class(TS) function Area: Longint; override; end;\n"
+    "TN = class(TS) function Area: Longint; override; end;\n"
+    "TW = class w: Byte; function Area: Byte; end;\n"
+    "var o, p: TS; w: TW; i, j, s: Longint; y: Byte;\n"
+    "function TS.Area: Longint; begin Result := side + 100 end;\n"
+    "function TQ.Area: Longint; begin Result := side * side end;\n"
+    "function TN.Area: Longint; begin Result := side * 3 - k end;\n"
+    "procedure TS.Drop; begin if side = 3 then Free end;\n"
+    "procedure TS.Lose; begin if side = 4 then o := nil end;\n"
+    "function TW.Area: Byte; begin Result := w * 100 end;\n";
+
+const char* const kListedBodies[] = {
+    "o := TQ.Create; o.side := i mod 10; s := s + o.Area; o.Free",
+    "o := TQ.Create; o.side := i; o.k := i * 2; s := s + o.Area * 2 - o.k + 1; o.Free",
+    "o := TN.Create; o.k := 200 + i * 20; o.side := o.k + i; s := s + o.Area mod 7 + o.side div 3; o.Free",
+    "j := 3 - i; o := TQ.Create; o.side := 12 div j; s := s + o.Area; o.Free",
+    "j := 3 - i; o := TQ.Create; o.side := i; s := s + o.Area + 12 div j; o.Free",
+    "o := TQ.Create; o.side := i; o.Drop; o.side := o.side + 1; s := s + o.Area; o.Free",
+    "o := TQ.Create; o.side := i; o.Drop; s := s + o.Area; o.Free",
+    "o := TQ.Create; o.side := i; o.Drop; o.Free",
+    "o := TQ.Create; o.side := i; o.Lose; o.side := 2; s := s + o.Area",
+    "o := TQ.Create; o.side := i; o.Lose; s := s + o.Area; o.Free",
+    "w := TW.Create; w.w := i; y := w.Area + 3; s := s + w.Area + y; w.Free",
+    "o := TQ.Create; o.side := 46340 + i; s := o.Area + s; o.Free",
+    "o := TQ.Create; o.side := i; s := s + o.Area(); o.Free()",
+    "o := TQ.Create; o.side := i; s := s + o.Area + o.Area; o.Free",
+    "o := TQ.Create; o.side := i; p := o; p.side := p.side + 1; s := s + p.Area + o.Area div 2; p.Free",
+    "o.side := i; s := s + o.Area; o.Free; if i mod 2 = 0 then o := TQ.Create else o := TN.Create",
+    "o := TQ.Create; o.side := i; s := s + o.Area div 0; o.Free",
+    "o := TQ.Create; o.side := i; s := s + o.Area; o.Free; o.Free",
+    "o := TQ.Create; o.side := 2147483647; o.side := o.side + i; s := s + o.Area - 3 * o.side; o.Free",
+    "o := TQ.Create; o.side := i; s := 7 - o.Area * 3 + s; y := o.Area + 250; o.Free",
+};
+
+std::string ListedText(const char* body) {
+  return std::string(kListed) + "begin\n  o := TN.Create;\n  for i := 1 to 6 do begin " + body +
+         " end;\n  Writeln(IntToStr(s))\nend.\n";
+}
+
+TEST(ObjectStatements, ListedStatementsMatchTheTokenReading) {
+  for (const char* body : kListedBodies) {
+    const std::string text = ListedText(body);
+    for (const MethodRun& r : kMethodRuns) {
+      const Outcome fast = RunMethods(text, true, r);
+      const Outcome tokens = RunMethods(text, false, r);
+      const std::string what = std::string(body) + " / hook " + std::to_string(r.hooked) + " quiet " +
+                               std::to_string(r.quiet) + " stop " + std::to_string(r.stopAt) + " depth " +
+                               std::to_string(r.maxDepth);
+      scripttest::ExpectSameObjectOutcome(fast, tokens, what);
+    }
+  }
+}
+
+// The table above reaches its cases: the values, and the errors of an object freed and set to
+// nil in a later pass and of divisions by zero there.
+TEST(ObjectStatements, ListedStatementsReachTheRules) {
+  auto run = [](size_t i) { return RunMethods(ListedText(kListedBodies[i]), true, MethodRun{false, 0, 0, 2147483647}); };
+  // (i mod 10)^2 over i = 1..6.
+  EXPECT_EQ(run(0).lines, std::vector<std::string>{"91"});
+  EXPECT_EQ(run(3).code, EDivideByZero);
+  EXPECT_EQ(run(4).code, EDivideByZero);
+  EXPECT_EQ(run(5).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(6).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(7).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(8).code, EClassNotCreated);
+  EXPECT_EQ(run(9).code, EClassNotCreated);
+  EXPECT_EQ(run(16).code, EDivideByZero);
+  EXPECT_EQ(run(17).code, EClassAlreadyFreed);
+  // TN's Area 3i - 0 for odd passes after the first (TN made before and at odd i), TQ's i*i
+  // for even ones: passes 1..6 on TN, TN, TQ, TN, TQ, TN.
+  EXPECT_EQ(run(15).lines, std::vector<std::string>{std::to_string(3 * 1 + 3 * 2 + 9 + 3 * 4 + 25 + 3 * 6)});
+}
+
 }  // namespace
 
 namespace {
