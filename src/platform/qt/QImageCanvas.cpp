@@ -191,11 +191,20 @@ const std::string& FontKey(std::string& k, const FontSpec& f, HAlign h, VAlign v
   return k;
 }
 
+// FontSpec's equality with the numbers first: the fonts a drawing's texts take turns among
+// mostly share their face and differ in height or angle, which a face compared first would
+// find out only after comparing the names.
+static_assert(sizeof(FontSpec) == sizeof(std::string) + 3 * sizeof(int32_t) + 4, "SameFont compares every member");
+inline bool SameFont(const FontSpec& a, const FontSpec& b) {
+  return a.height == b.height && a.escapement == b.escapement && a.width == b.width && a.italic == b.italic &&
+         a.bold == b.bold && a.underline == b.underline && a.face == b.face;
+}
+
 // The kept texts of a font and alignment (made empty when new).
 FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
   for (size_t i = 0; i < MaskCache::kRecent && cache.recent[i]; ++i) {
     FontTexts* t = cache.recent[i];
-    if (t->h == h && t->v == v && t->fontSpec == f) {
+    if (t->h == h && t->v == v && SameFont(t->fontSpec, f)) {
       std::rotate(cache.recent, cache.recent + i, cache.recent + i + 1);
       return *t;
     }
