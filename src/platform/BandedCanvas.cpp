@@ -41,6 +41,7 @@ enum Op : uint8_t {
   kArcShaped,      // an arc's box and the shape the caller made of it
   kSetPixel,
   kTextOut,
+  kTextKept,  // a text the target keeps rendered (a pointer)
 };
 
 // Chunks of this size are handed to a worker; at most kMaxChunks are in flight for each band
@@ -477,6 +478,11 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
         c.TextOut(x, y, text);
         break;
       }
+      case kTextKept: {
+        const int32_t x = i32(), y = i32();
+        c.KeptTextOut(x, y, Read<const void*>(p));
+        break;
+      }
       default: return;  // cannot happen: every command is written here
     }
   }
@@ -711,6 +717,21 @@ const RasterCanvas::OutlineRun* BandedCanvas::SharedOutline(size_t first, size_t
                                                              double t0, double t1, bool closed, bool roundedOnly) {
   // A shape within one band is made by that band alone (and kept in its own memo).
   if (first >= last || last >= bands_.size()) return nullptr;
+  // So is a shape not seen lately (most arcs and circles of a large drawing are one of a kind):
+  // each band it reaches makes it into a buffer of its own, where a shared one would pass
+  // through the memo's pool (memory written here and read by each band, dearer than making it
+  // twice) only to be forgotten unused. A shape that recurs is made here once and kept for all.
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (const uint64_t w : {RunMemo<5>::Bits(a), RunMemo<5>::Bits(b), RunMemo<5>::Bits(t0), RunMemo<5>::Bits(t1),
+                           uint64_t(closed) | (roundedOnly ? 2u : 0u)})
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull, h ^= h >> 29;
+  h |= 1;  // never the empty mark
+  if (seen_.empty()) seen_.assign(kSeen, 0);
+  uint64_t& mark = seen_[size_t(h >> 7) & (kSeen - 1)];
+  if (mark != h) {
+    mark = h;
+    return nullptr;
+  }
   // Runs the workers may still read are not forgotten under them.
   if (RasterCanvas::OutlineWouldForget(outlines_, a, b, t0, t1, closed, roundedOnly)) {
     CatchUp();
@@ -774,11 +795,24 @@ Colour BandedCanvas::GetPixel(int32_t x, int32_t y) const {
 }
 
 void BandedCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
-  // The target knows where a text of ordinary size goes (its kept rendering); where it does
-  // not, every band looks. A single band looks itself.
-  int64_t lo = kAllRowsLo, hi = kAllRowsHi;
-  if (int32_t top, bottom; bands_.size() > 1 && target_.TextRows(x, y, text, top, bottom))
-    lo = top, hi = int64_t(bottom) - 1;
+  // A text of ordinary size is found (or rendered) once, by the target, which keeps it: the
+  // bands its rows reach paint that kept rendering. The target forgets its kept texts only
+  // here, once the bands have painted those they were given. A text the target does not keep
+  // (a large one) goes to every band, each rendering its own part.
+  int32_t top = 0, bottom = 0;
+  const void* kept = nullptr;
+  if (!text.empty()) {
+    if (target_.TextsFull()) {
+      CatchUp();
+      target_.ForgetTexts();
+    }
+    kept = target_.KeptTextAt(x, y, text, top, bottom);
+  }
+  if (kept) {
+    ForBands(top, int64_t(bottom) - 1, kPen | kBrush | kText, [&](Band& b) { Put(b, kTextKept, x, y, kept); });
+    return;
+  }
+  const int64_t lo = kAllRowsLo, hi = kAllRowsHi;
   const auto n = uint32_t(text.size());
   ForBands(lo, hi, kPen | kBrush | kText, [&](Band& b) {
     uint8_t* p = Room(b, 1 + 2 * sizeof(int32_t) + sizeof n + n);

@@ -188,6 +188,10 @@ class BandedCanvas : public Canvas {
   // thread's only; a worker reads a run while a command of its queue points at it).
   RunMemo<5> outlines_{size_t(1) << 21, size_t(1) << 15};
   std::deque<RasterCanvas::OutlineRun> offered_;
+  // The shapes across bands last seen once, by a hash of their values (a collision only shares
+  // a shape early).
+  static constexpr size_t kSeen = size_t(1) << 14;
+  std::vector<uint64_t> seen_;
 
   mutable std::mutex mutex_;
   std::condition_variable room_;  // the caller waits for chunks to come back

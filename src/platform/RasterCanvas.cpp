@@ -1349,6 +1349,14 @@ Colour RasterCanvas::GetPixel(int32_t x, int32_t y) const {
   return FromPixel(pixels_[size_t(y) * size_t(stride_) + size_t(x)]);
 }
 
+void RasterCanvas::KeptTextOut(int32_t x, int32_t y, const void* kept) {
+  // Any text that is not empty: the kept one is painted instead.
+  static const std::string kKept = "?";
+  offeredText_ = kept;
+  TextOut(x, y, kKept);
+  offeredText_ = nullptr;
+}
+
 void RasterCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   Damage();
   if (!pixels_ || text.empty()) return;

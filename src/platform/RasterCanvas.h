@@ -129,6 +129,18 @@ class RasterCanvas : public Canvas {
   virtual bool TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
     return false;
   }
+  // The text as this canvas keeps it rendered in the current font and alignment, with the rows
+  // of TextRows; null (and no rows) when it is not kept. A canvas of the same kind set to the
+  // same font and alignment paints it with KeptTextOut as TextOut(x, y, text) would, without
+  // finding or rendering it again. It stays valid until ForgetTexts, which a canvas does
+  // itself only when TextsFull() (so whoever holds kept texts elsewhere calls ForgetTexts
+  // first, once they are painted).
+  virtual const void* KeptTextAt(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
+    return nullptr;
+  }
+  virtual bool TextsFull() const { return false; }
+  virtual void ForgetTexts() {}
+  void KeptTextOut(int32_t x, int32_t y, const void* kept);
 
   // Told once when something is painted after ClearDamage (a window schedules its repaint).
   void SetDamageHandler(std::function<void()> handler) { onDamage_ = std::move(handler); }
@@ -165,6 +177,9 @@ class RasterCanvas : public Canvas {
     return false;
   }
 
+  // The kept text that the TextOut being painted paints (from KeptTextOut); null: its own.
+  const void* OfferedText() const { return offeredText_; }
+
   void Damage() {
     if (damaged_) return;
     damaged_ = true;
@@ -200,6 +215,7 @@ class RasterCanvas : public Canvas {
   RunMemo<5>::Run OffsetsFor(double a, double b, double t0, double t1, bool closed);
 
   const OutlineRun* offered_ = nullptr;
+  const void* offeredText_ = nullptr;
   uint32_t* pixels_ = nullptr;
   int32_t width_ = 0, height_ = 0, stride_ = 0;  // stride in pixels
   int stylePhase_ = 0;                           // position in the pen's style pattern

@@ -314,6 +314,18 @@ const ShapeCase kShapes[] = {
        c.Arc(100, 60, 141, 121, 141, 60, 100, 121);
        c.ClearClipRect();
      }},
+    {"MoreTextsThanAreKept",
+     [](Canvas& c) {
+       // Enough different texts that the kept renderings are forgotten on the way (the bands
+       // paint those they were given first), over every band.
+       FontSpec f;
+       f.height = 60;
+       c.SetFont(f);
+       for (int i = 0; i < 900; ++i) {
+         c.SetFontColour(uint32_t(i * 0x010203));
+         c.TextOut((i * 37) % kW - 30, (i * 53) % kH - 20, "W" + std::to_string(100000 + i) + "Mg");
+       }
+     }},
     {"ClippedAcrossBands",
      [](Canvas& c) {
        c.SetClipRect(30, 70, 200, 120);

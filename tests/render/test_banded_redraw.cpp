@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
+#include <tuple>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,6 +138,93 @@ INSTANTIATE_TEST_SUITE_P(SeedsAndBands, BandedRedraw,
                          [](const auto& info) {
                            return "Seed" + std::to_string(info.param.seed) + "Bands" +
                                   std::to_string(info.param.bands);
+                         });
+
+// Single drawings laid across the edges between bands, each redrawn directly and through
+// bands, twice (a shape seen before is made once and shared by the bands it reaches; one seen
+// first is made by each band itself): dashed and dotted lines of every width, circles, arcs
+// and ellipses (some alike, so that they recur within one redraw), lines of no length and
+// elements far beyond the window.
+struct Drawing {
+  const char* name;
+  void (*fill)(pvtest::RedrawWindow& w);
+};
+
+const Drawing kDrawings[] = {
+    {"DashedLinesAcrossBands",
+     [](pvtest::RedrawWindow& w) {
+       for (int type = 1; type <= 5; ++type)
+         for (int width = 1; width <= 3; ++width)
+           w.AddLine({type, type, width}, {.X1 = -100.0 + 12 * type + 3 * width, .Y1 = -80, .X2 = -60.0 + 25 * type,
+                                           .Y2 = 85 - 4.0 * width}, false);
+     }},
+    {"DashedPolylinesGoOnAcrossBands",
+     [](pvtest::RedrawWindow& w) {
+       const tgDPoint pts[5] = {{-60, -70}, {-20, 60}, {10, -40}, {50, 75}, {70, -5}};
+       for (int type = 1; type <= 5; ++type)
+         w.AddSpline({type, type, 1 + type % 3}, {.Points = pts, .Count = 3 + type % 3, .Closed = type % 2 == 0},
+                     false);
+     }},
+    {"CirclesArcsAndEllipsesAcrossBands",
+     [](pvtest::RedrawWindow& w) {
+       for (int i = 0; i < 3; ++i) {  // alike three times over
+         w.AddCircle({2, 0, 1}, {.Cx = -40.0 + i, .Cy = 0, .R = 35}, false);
+         w.AddCircle({3, 2, 1}, {.Cx = 30.0 + i, .Cy = 3, .R = 22.5}, false);
+         w.AddArc({4, 0, 1}, {.Cx = 0, .Cy = -2.0 + i, .R = 45, .Start = 0.3, .End = 4.1}, false);
+         w.AddEllipse({5, 0, 1}, {.Cx = 10.0 * i, .Cy = 0, .Rotation = 0.4, .Major = 120, .Minor = 40, .Start = 0,
+                                  .End = 2 * kPi}, false);
+       }
+       w.AddCircle({6, 0, 3}, {.Cx = 0, .Cy = 0, .R = 60}, false);           // a wide pen
+       w.AddArc({7, 3, 1}, {.Cx = 5, .Cy = 5, .R = 70, .Start = 5.9, .End = 1.2}, false);  // dash-dot
+     }},
+    {"LinesOfNoLength",
+     [](pvtest::RedrawWindow& w) {
+       for (int type = 0; type <= 5; ++type) {
+         w.AddLine({type, type, 1 + type % 3}, {.X1 = -30.0 + 9 * type, .Y1 = 0, .X2 = -30.0 + 9 * type, .Y2 = 0}, false);
+         w.AddCircle({type, type, 1}, {.Cx = 9.0 * type, .Cy = 0.5, .R = 0}, false);
+       }
+     }},
+    {"HugeCoordinates",
+     [](pvtest::RedrawWindow& w) {
+       for (int type = 1; type <= 5; ++type) {
+         w.AddLine({type, type, 2}, {.X1 = -1e9, .Y1 = -7e8 + 1e7 * type, .X2 = 1e9, .Y2 = 6e8}, false);
+         w.AddLine({type, type, 1}, {.X1 = 3e12, .Y1 = -2e12, .X2 = -10, .Y2 = 15.0 * type}, false);
+       }
+       w.AddCircle({9, 1, 1}, {.Cx = 0, .Cy = -2e5, .R = 2e5 + 20}, false);
+       w.AddArc({10, 0, 1}, {.Cx = 1e6, .Cy = 0, .R = 1e6 - 30, .Start = 3.0, .End = 3.3}, false);
+     }},
+};
+
+class BandedDrawing : public pvtest::RedrawTest, public testing::WithParamInterface<std::tuple<size_t, int>> {};
+
+TEST_P(BandedDrawing, PaintsTheDirectRedraw) {
+  const auto [index, bands] = GetParam();
+  kDrawings[index].fill(*w);
+  const int width = 400, height = 300;
+  QImage direct(width, height, QImage::Format_RGB32), banded(width, height, QImage::Format_RGB32);
+  platform::QImageCanvas directCanvas(&direct), bandedCanvas(&banded);
+  bandedCanvas.SetBandCount(bands);
+  w->SizeClientArea(width, height);
+  w->Zoom = 1.0;
+  w->SetWindowCanvas(&directCanvas);
+  w->BandedRedrawMinElements = INT32_MAX;
+  direct.fill(Qt::black);
+  w->RedrawAll(true);
+  w->SetWindowCanvas(&bandedCanvas);
+  w->BandedRedrawMinElements = 0;
+  for (int round = 0; round < 2; ++round) {
+    banded.fill(Qt::black);
+    w->RedrawAll(true);
+    ASSERT_TRUE(direct == banded) << "round " << round;
+    EXPECT_EQ(directCanvas.PenPos(), bandedCanvas.PenPos());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawingsAndBands, BandedDrawing,
+                         testing::Combine(testing::Range(size_t(0), std::size(kDrawings)), testing::Values(2, 3, 7)),
+                         [](const auto& info) {
+                           return std::string(kDrawings[std::get<0>(info.param)].name) + "Bands" +
+                                  std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace

@@ -191,11 +191,20 @@ const std::string& FontKey(std::string& k, const FontSpec& f, HAlign h, VAlign v
   return k;
 }
 
+// FontSpec's equality with the numbers first: the fonts a drawing's texts take turns among
+// mostly share their face and differ in height or angle, which a face compared first would
+// find out only after comparing the names.
+static_assert(sizeof(FontSpec) == sizeof(std::string) + 3 * sizeof(int32_t) + 4, "SameFont compares every member");
+inline bool SameFont(const FontSpec& a, const FontSpec& b) {
+  return a.height == b.height && a.escapement == b.escapement && a.width == b.width && a.italic == b.italic &&
+         a.bold == b.bold && a.underline == b.underline && a.face == b.face;
+}
+
 // The kept texts of a font and alignment (made empty when new).
 FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
   for (size_t i = 0; i < MaskCache::kRecent && cache.recent[i]; ++i) {
     FontTexts* t = cache.recent[i];
-    if (t->h == h && t->v == v && t->fontSpec == f) {
+    if (t->h == h && t->v == v && SameFont(t->fontSpec, f)) {
       std::rotate(cache.recent, cache.recent + i, cache.recent + i + 1);
       return *t;
     }
@@ -302,9 +311,7 @@ const KeptText* QImageCanvas::Kept(const std::string& text) {
   const double r = std::ceil(p.bounds.right()) + 1, b = std::ceil(p.bounds.bottom()) + 1;
   if (!((r - l) * (b - t) <= kMaxCachedPixels)) return nullptr;
   if (cache.bytes > kMaxCachedBytes) {
-    cache.fonts.clear();
-    std::fill(std::begin(cache.recent), std::end(cache.recent), nullptr);
-    cache.bytes = 0;
+    ForgetTexts();
     kept = &TextsOf(cache, font_, hAlign_, vAlign_);
   }
   KeptText one;
@@ -315,17 +322,31 @@ const KeptText* QImageCanvas::Kept(const std::string& text) {
 }
 
 bool QImageCanvas::TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
-  const KeptText* kept = Kept(text);
-  if (!kept) return false;
+  return KeptTextAt(x, y, text, top, bottom) != nullptr;
+}
+
+const void* QImageCanvas::KeptTextAt(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
+  const QImageCanvas::KeptText* kept = Kept(text);
+  if (!kept) return nullptr;
   const TextMask& full = kept->mask;
   top = int32_t(std::clamp<int64_t>(int64_t(full.top) + y, INT32_MIN, INT32_MAX));
   bottom = int32_t(std::clamp<int64_t>(int64_t(full.top) + full.height + y, INT32_MIN, INT32_MAX));
-  return true;
+  return kept;
+}
+
+bool QImageCanvas::TextsFull() const { return texts_->masks.bytes > kMaxCachedBytes; }
+
+void QImageCanvas::ForgetTexts() {
+  MaskCache& cache = texts_->masks;
+  cache.fonts.clear();
+  std::fill(std::begin(cache.recent), std::end(cache.recent), nullptr);
+  cache.bytes = 0;
 }
 
 bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text, int32_t x1, int32_t y1,
                                   int32_t x2, int32_t y2, TextMask& mask) {
-  const KeptText* kept = Kept(text);
+  // A text kept by the canvas whose band this one draws, painted from there.
+  const KeptText* kept = OfferedText() ? static_cast<const KeptText*>(OfferedText()) : Kept(text);
   if (!kept) {
     // A large text: only the part within the clip box is rendered, where it is.
     const TextPlacement at = PlaceText(texts_->fonts, font_, hAlign_, vAlign_, x, y, text);

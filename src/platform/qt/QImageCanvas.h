@@ -28,6 +28,9 @@ class QImageCanvas : public RasterCanvas {
 
   DevSize TextExtent(const std::string& text) override;
   bool TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) override;
+  const void* KeptTextAt(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) override;
+  bool TextsFull() const override;
+  void ForgetTexts() override;
 
   // Long runs of drawing (a full redraw) are painted by one thread per band of rows, as many
   // as SetBandCount says (1: none, drawn directly; 0: DefaultBandCount, whose one band is
