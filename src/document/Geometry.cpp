@@ -124,11 +124,9 @@ bool FootWithinSegmentTol(double x1, double y1, double x2, double y2, double px,
 }
 
 double PointSegmentDistance(double x1, double y1, double x2, double y2, double px, double py) {
-  double len2;
-  const double t = FootParameter(x1, y1, x2, y2, px, py, len2);
-  if (len2 < kTol || t < 0.0) return std::hypot(px - x1, py - y1);
-  if (t > 1.0) return std::hypot(px - x2, py - y2);
-  return std::hypot(px - (x1 + t * (x2 - x1)), py - (y1 + t * (y2 - y1)));
+  double ox, oy;
+  PointSegmentOffset(x1, y1, x2, y2, px, py, ox, oy);
+  return std::hypot(ox, oy);
 }
 
 void LineNormalForm(double x1, double y1, double x2, double y2, double& a, double& b, double& c) {

@@ -56,10 +56,22 @@ inline bool SegmentBeyond(double x0, double y0, double x1, double y1, double px,
   return dx * dx + dy * dy > best * best * (1.0 + 1e-9);
 }
 
+// std::min(best, PointSegmentDistance(...)), bit for bit, with the library's hypot taken only
+// when the segment may come nearer than `best`: the square of the offset rounds by a few
+// units in the last place, so one beyond best^2 (1 + 1e-9) has its hypot beyond `best` too
+// (a square that overflows means a distance far beyond any `best`; one that is not a number
+// is measured).
+inline double MinSegment(double best, double x0, double y0, double x1, double y1, double px, double py) {
+  double ox, oy;
+  PointSegmentOffset(x0, y0, x1, y1, px, py, ox, oy);
+  if (ox * ox + oy * oy > best * best * (1.0 + 1e-9)) return best;
+  return std::min(best, std::hypot(ox, oy));
+}
+
 // The distance of P from the segment when it may be nearer than `best`, else `best`.
 inline double NearerSegment(double x0, double y0, double x1, double y1, double px, double py, double best) {
   if (SegmentBeyond(x0, y0, x1, y1, px, py, best)) return best;
-  return std::min(best, PointSegmentDistance(x0, y0, x1, y1, px, py));
+  return MinSegment(best, x0, y0, x1, y1, px, py);
 }
 
 void Extend(double* box, double x, double y) {
@@ -389,9 +401,9 @@ double PointTextBoxDistance(double px, double py, double x, double y, double ang
   Extend(box, x2, y2);
   Extend(box, x3, y3);
   double best = PointSegmentDistance(x0, y0, x1, y1, px, py);
-  best = std::min(best, PointSegmentDistance(x1, y1, x2, y2, px, py));
-  best = std::min(best, PointSegmentDistance(x2, y2, x3, y3, px, py));
-  best = std::min(best, PointSegmentDistance(x3, y3, x0, y0, px, py));
+  best = MinSegment(best, x1, y1, x2, y2, px, py);
+  best = MinSegment(best, x2, y2, x3, y3, px, py);
+  best = MinSegment(best, x3, y3, x0, y0, px, py);
   return best;
 }
 
@@ -444,8 +456,8 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
         for (int k = 0; k < 6; ++k) ok = ok && std::isfinite(c[k]);
         if (!ok) break;
         d = PointSegmentDistance(c[0], c[1], c[2], c[3], px, py);
-        d = std::min(d, PointSegmentDistance(c[2], c[3], c[4], c[5], px, py));
-        d = std::min(d, PointSegmentDistance(c[4], c[5], c[0], c[1], px, py));
+        d = MinSegment(d, c[2], c[3], c[4], c[5], px, py);
+        d = MinSegment(d, c[4], c[5], c[0], c[1], px, py);
         for (int k = 0; k < 3; ++k) Extend(box, c[2 * k], c[2 * k + 1]);
         break;
       }
