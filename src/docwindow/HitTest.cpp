@@ -120,6 +120,13 @@ inline double Margin(double tol, double px, double py) {
   return tol * (1.0 + 1e-9) + 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
 }
 
+// Kinds whose measure costs many times a line's: chords of a curve or an ellipse, a hatch's
+// segments, an exploded symbol or annotation, a turned text box.
+bool DearToMeasure(uint8_t kind) {
+  return kind == kSymbol || kind == kEllipse || kind == kCurve || kind == kHatch || kind == kText ||
+         IsAnnotationKind(kind);
+}
+
 // The distance of P from element i by its kind; `box` (when given) receives the box of what
 // was measured for symbols, curves, hatches and annotations.
 double Measure(TMDIChild* W, int32_t i, double px, double py, double* box, double within = kNoHitDistance) {
@@ -388,8 +395,18 @@ double PointTextBoxDistance(double px, double py, double x, double y, double ang
   if (bytes == 0) return kNoHitDistance;
   const double h = size * dimScale;
   const double w = h * 0.5 * double(bytes);
-  const double ux = std::cos(angle), uy = std::sin(angle);
-  const double vx = std::cos(angle + geom::kHalfPi), vy = std::sin(angle + geom::kHalfPi);
+  // Most texts of a drawing share a few angles (mostly none): the sines and cosines of the
+  // last angle are kept, for the same bits of the same angle.
+  struct TTurn {
+    bool known;
+    uint64_t angle;
+    double ux, uy, vx, vy;
+  };
+  thread_local TTurn turn = {false, 0, 0, 0, 0, 0};
+  if (!turn.known || Bits(angle) != turn.angle)
+    turn = {true, Bits(angle), std::cos(angle), std::sin(angle), std::cos(angle + geom::kHalfPi),
+            std::sin(angle + geom::kHalfPi)};
+  const double ux = turn.ux, uy = turn.uy, vx = turn.vx, vy = turn.vy;
   const double x0 = x, y0 = y;
   const double x1 = x0 + h * vx, y1 = y0 + h * vy;
   const double x2 = x1 + w * ux, y2 = y1 + w * uy;
@@ -521,11 +538,19 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
     // element is never nearer than its box (less the rounding the margin allows for), so once
     // 127 are kept, none whose box lies beyond the farthest of them can take its place.
     // `found` is a heap with the farthest kept on top.
+    //
+    // The kinds whose measure is dear (many chords, an exploded shape, a turned box) wait in
+    // `later`, in the walk's order, until the walk is done: by then the cheap ones have
+    // brought the reach in, so fewer of the dear ones are measured at all, and those that are
+    // are measured within a shorter reach. The 127 kept are the least by distance then index
+    // whatever the order they come in, and the reach only shrinks, so every element whose box
+    // lies within the final reach is still measured: the answer is the same.
     const double m = Margin(tolerance, px, py);
     const double slack = m - tolerance;
     double reach = m;
-    W->NearestElements(px, py, m, [&](int32_t i, double) -> double {
-      if (i >= count) return reach;
+    static std::vector<std::pair<double, int32_t>> later;
+    later.clear();
+    auto measure = [&](int32_t i) {
       const size_t before = found.size();
       consider(i, reach);
       if (found.size() != before) {
@@ -536,8 +561,20 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
         }
       }
       reach = found.size() < keep ? m : found.front().Distance + slack;
+    };
+    W->NearestElements(px, py, m, [&](int32_t i, double key) -> double {
+      if (i >= count) return reach;
+      if (DearToMeasure(W->Elements[size_t(i)].Kind)) {
+        later.push_back({key, i});
+        return reach;
+      }
+      measure(i);
       return reach;
     });
+    for (const auto& [key, i] : later) {
+      if (key > reach) break;  // in ascending order: none after it is within reach either
+      measure(i);
+    }
     std::sort_heap(found.begin(), found.end(), closer);
   } else {
     for (int32_t i = 0; i < count; ++i) consider(i, kNoHitDistance);
