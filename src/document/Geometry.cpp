@@ -255,10 +255,14 @@ double PointCircleDistance(double cx, double cy, double r, double px, double py)
 }
 
 double PointArcDistance(double cx, double cy, double r, double start, double end, double px, double py) {
-  if (InArcRange(cx, cy, start, end, px, py)) return std::fabs(std::hypot(px - cx, py - cy) - r);
+  // InArcRange's test, with the ends' pseudo-angles taken once for it and for the ends.
+  const double g = PseudoAngleOfVector(cx, cy, px, py);
+  const double s = PseudoAngleOfAngle(start);
+  const double e = PseudoAngleOfAngle(end);
+  if (e >= s ? (s < g && g < e) : (g > s || g < e)) return std::fabs(std::hypot(px - cx, py - cy) - r);
   double sx, sy, ex, ey;
-  PointAtPseudoAngle(cx, cy, r, PseudoAngleOfAngle(start), sx, sy);
-  PointAtPseudoAngle(cx, cy, r, PseudoAngleOfAngle(end), ex, ey);
+  PointAtPseudoAngle(cx, cy, r, s, sx, sy);
+  PointAtPseudoAngle(cx, cy, r, e, ex, ey);
   const double ds = std::hypot(px - sx, py - sy);
   const double de = std::hypot(px - ex, py - ey);
   return ds < de ? ds : de;

@@ -748,7 +748,7 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
   // the doubles tell every box.)
   const float pxf = float(px), pyf = float(py);
   const double pointRounding = 2.0 * (std::fabs(px - double(pxf)) + std::fabs(py - double(pyf)));
-  const bool pointInFloats = std::fabs(px) < 1e30 && std::fabs(py) < 1e30;
+  const bool pointInFloats = floatPrefilter_ && std::fabs(px) < 1e30 && std::fabs(py) < 1e30;
 #endif
   auto offerRun = [&](const TSlot* run, size_t n) {
     const double r2 = reach * reach * (1.0 + 1e-12) + 1e-300;
