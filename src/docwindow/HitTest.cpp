@@ -343,7 +343,28 @@ double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t 
   tgDPoint prev = points[0];
   Extend(box, prev.x, prev.y);
   const double room = 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
+  // Below this every control point the spans take is a finite number (see below).
+  bool modest = true;
+  for (int32_t k = 0; k < n; ++k) modest = modest && std::fabs(points[k].x) < 1e150 && std::fabs(points[k].y) < 1e150;
   auto span = [&](const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3) {
+    // The span's inner control points lie within 0.3 |p2 - p1| of its ends (CurveSpanBezier),
+    // so its samples lie within the box of its ends and the last sample before it widened by
+    // that much: a span far beyond the nearest chord so far (or `within`) is passed over
+    // without its control points. Its last sample (t = 1) is then its end p2 (but for the
+    // sign of a zero, which no distance measured from it shows).
+    if (!box && modest) {
+      const double dx21 = p2.x - p1.x, dy21 = p2.y - p1.y;
+      const double h = 0.3 * std::sqrt(dx21 * dx21 + dy21 * dy21) * (1.0 + 1e-9);
+      const double b[4] = {std::min({prev.x, p1.x, p2.x}) - h, std::min({prev.y, p1.y, p2.y}) - h,
+                           std::max({prev.x, p1.x, p2.x}) + h, std::max({prev.y, p1.y, p2.y}) + h};
+      const double m = 1e-9 * (1.0 + std::max(std::fabs(b[0]), std::fabs(b[2])) + std::max(std::fabs(b[1]), std::fabs(b[3])));
+      const double dx = std::max({b[0] - m - px, px - b[2] - m, 0.0}), dy = std::max({b[1] - m - py, py - b[3] - m, 0.0});
+      const double limit = std::min(best, within) * (1.0 + 1e-9) + room;
+      if (dx * dx + dy * dy > limit * limit) {
+        prev = p2;
+        return;
+      }
+    }
     tgDPoint q[4];
     CurveSpanBezier(p0, p1, p2, p3, q);
     // The span's samples lie within the box of its control points (and the chords from the
