@@ -470,7 +470,7 @@ TEST(SpatialIndexNearest, FloatPrefilterVisitsAsTheDoublesAlone) {
     const int32_t count = 3000;
     std::vector<std::array<double, 4>> boxes(static_cast<size_t>(count));
     std::vector<int> shapes(static_cast<size_t>(count));
-    // Boxes about the probe points, a part of them ringed at a distance of exactly 5 (the
+    // Boxes about the probe points, some of them ringed at a distance of exactly 5 (the
     // reach) from the first probe, upright, level and as points; shapes of every kind.
     const double cx = offset + 0.37, cy = -offset + 0.71;
     for (int32_t i = 0; i < count; ++i) {

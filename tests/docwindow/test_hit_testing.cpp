@@ -568,7 +568,7 @@ TEST_F(HoverTest, EveryKindPackedGivesTheNearestAsAFullScanDoes) {
     SCOPED_TRACE(offset);
     w->ResetDocument();
     std::uniform_real_distribution<double> u(-12, 12), d(-5, 5), a(-7, 7);
-    const char* texts[] = {"I", "AB-12", "PART-1234", "A LONGER LABEL"};
+    const char* texts[] = {"I", "AB-12", "NO-1234", "A LONGER LABEL"};
     for (int k = 0; k < 3000; ++k) {
       const double x = offset + u(rng), y = offset + u(rng);
       switch (k % 13) {
