@@ -124,11 +124,9 @@ bool FootWithinSegmentTol(double x1, double y1, double x2, double y2, double px,
 }
 
 double PointSegmentDistance(double x1, double y1, double x2, double y2, double px, double py) {
-  double len2;
-  const double t = FootParameter(x1, y1, x2, y2, px, py, len2);
-  if (len2 < kTol || t < 0.0) return std::hypot(px - x1, py - y1);
-  if (t > 1.0) return std::hypot(px - x2, py - y2);
-  return std::hypot(px - (x1 + t * (x2 - x1)), py - (y1 + t * (y2 - y1)));
+  double ox, oy;
+  PointSegmentOffset(x1, y1, x2, y2, px, py, ox, oy);
+  return std::hypot(ox, oy);
 }
 
 void LineNormalForm(double x1, double y1, double x2, double y2, double& a, double& b, double& c) {
@@ -257,10 +255,14 @@ double PointCircleDistance(double cx, double cy, double r, double px, double py)
 }
 
 double PointArcDistance(double cx, double cy, double r, double start, double end, double px, double py) {
-  if (InArcRange(cx, cy, start, end, px, py)) return std::fabs(std::hypot(px - cx, py - cy) - r);
+  // InArcRange's test, with the ends' pseudo-angles taken once for it and for the ends.
+  const double g = PseudoAngleOfVector(cx, cy, px, py);
+  const double s = PseudoAngleOfAngle(start);
+  const double e = PseudoAngleOfAngle(end);
+  if (e >= s ? (s < g && g < e) : (g > s || g < e)) return std::fabs(std::hypot(px - cx, py - cy) - r);
   double sx, sy, ex, ey;
-  PointAtPseudoAngle(cx, cy, r, PseudoAngleOfAngle(start), sx, sy);
-  PointAtPseudoAngle(cx, cy, r, PseudoAngleOfAngle(end), ex, ey);
+  PointAtPseudoAngle(cx, cy, r, s, sx, sy);
+  PointAtPseudoAngle(cx, cy, r, e, ex, ey);
   const double ds = std::hypot(px - sx, py - sy);
   const double de = std::hypot(px - ex, py - ey);
   return ds < de ? ds : de;

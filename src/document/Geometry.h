@@ -65,6 +65,26 @@ bool FootWithinSegmentTol(double x1, double y1, double x2, double y2, double px,
 // True when P lies strictly left of the directed line P1->P2.
 bool IsLeftOfLine(double x1, double y1, double x2, double y2, double px, double py);
 double PointSegmentDistance(double x1, double y1, double x2, double y2, double px, double py);
+// The vector from the segment's nearest point to P: PointSegmentDistance is exactly
+// std::hypot(ox, oy) of it, so a caller that only needs to know whether the distance can be
+// below a bound may compare ox * ox + oy * oy first and leave the dearer hypot to the few that
+// may.
+inline void PointSegmentOffset(double x1, double y1, double x2, double y2, double px, double py, double& ox,
+                               double& oy) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 == 0.0 ? 0.0 : -((x1 - px) * dx + (y1 - py) * dy) / len2;
+  if (len2 < geom::kTol || t < 0.0) {
+    ox = px - x1;
+    oy = py - y1;
+  } else if (t > 1.0) {
+    ox = px - x2;
+    oy = py - y2;
+  } else {
+    ox = px - (x1 + t * (x2 - x1));
+    oy = py - (y1 + t * (y2 - y1));
+  }
+}
 
 // The line through P1 and P2 as a*x + b*y + c = 0 with (a, b) the unit left-hand normal.
 // Coincident points have no line: (0, 0, 0).

@@ -12,6 +12,10 @@
 #include "platform/FreshMemory.h"
 #include "platform/Parts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The finest grid's side in cells, at the most; and the number of levels at the most.
@@ -729,22 +733,70 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
   // A run of a cell's slots (every one with a box): most boxes met lie beyond the reach, and
   // are told by the square of their distance, without a branch the processor would guess
   // wrong; the few within it are measured by their shape.
+  // The square of the distance from P to slot s's box, in doubles: what decides.
+  auto boxDistance2 = [&](const TSlot& s) {
+    const double dx = std::max(std::max(double(s.Box[0]) - px, px - double(s.Box[2])), 0.0);
+    const double dy = std::max(std::max(double(s.Box[1]) - py, py - double(s.Box[3])), 0.0);
+    return dx * dx + dy * dy;
+  };
+#if defined(__SSE2__)
+  // Most boxes of a run lie beyond the reach. Four floats at once tell them first: the box's
+  // distance in floats, from P rounded to floats, is never more than the distance in doubles
+  // plus P's rounding, plus a few units in a float's last place of it; a box within the
+  // reach widened by that much is then told in doubles as before, so the boxes offered are
+  // exactly those the doubles alone offer. (Far out, or with a reach too wide for floats,
+  // the doubles tell every box.)
+  const float pxf = float(px), pyf = float(py);
+  const double pointRounding = 2.0 * (std::fabs(px - double(pxf)) + std::fabs(py - double(pyf)));
+  const bool pointInFloats = floatPrefilter_ && std::fabs(px) < 1e30 && std::fabs(py) < 1e30;
+#endif
   auto offerRun = [&](const TSlot* run, size_t n) {
     const double r2 = reach * reach * (1.0 + 1e-12) + 1e-300;
+#if defined(__SSE2__)
+    const double loose = (reach * (1.0 + 1e-12) + 1e-150 + pointRounding) * (1.0 + 1e-5);
+    const bool floats = pointInFloats && loose * loose < 1e30;
+    const float looseF2 = floats ? Up(loose * loose) : 0.0f;
+#endif
     constexpr size_t kChunk = 64;
     uint32_t near[kChunk];
     double dist2[kChunk];
     for (size_t from = 0; from < n; from += kChunk) {
       const size_t to = std::min(n, from + kChunk);
       size_t m = 0;
-      for (size_t k = from; k < to; ++k) {
-        const TSlot& s = run[k];
-        const double dx = std::max(std::max(double(s.Box[0]) - px, px - double(s.Box[2])), 0.0);
-        const double dy = std::max(std::max(double(s.Box[1]) - py, py - double(s.Box[3])), 0.0);
-        const double d2 = dx * dx + dy * dy;
-        near[m] = uint32_t(k);
-        dist2[m] = d2;
-        m += (d2 <= r2) & (s.Ref != kFreed);
+#if defined(__SSE2__)
+      if (floats) {
+        // (b0 - px, b1 - py, px - b2, py - b3), each at least 0; the larger of each pair
+        // squared and summed.
+        const __m128 sign = _mm_setr_ps(1.0f, 1.0f, -1.0f, -1.0f);
+        const __m128 offset = _mm_setr_ps(-pxf, -pyf, pxf, pyf);
+        const __m128 zero = _mm_setzero_ps();
+        for (size_t k = from; k < to; ++k) {
+          const TSlot& s = run[k];
+          const __m128 t = _mm_max_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(s.Box), sign), offset), zero);
+          __m128 u = _mm_max_ps(t, _mm_movehl_ps(t, t));
+          u = _mm_mul_ps(u, u);
+          const float d2 = _mm_cvtss_f32(_mm_add_ss(u, _mm_shuffle_ps(u, u, 1)));
+          near[m] = uint32_t(k);
+          m += (d2 <= looseF2) & (s.Ref != kFreed);
+        }
+        size_t kept = 0;
+        for (size_t j = 0; j < m; ++j) {
+          const double d2 = boxDistance2(run[near[j]]);
+          near[kept] = near[j];
+          dist2[kept] = d2;
+          kept += d2 <= r2;
+        }
+        m = kept;
+      } else
+#endif
+      {
+        for (size_t k = from; k < to; ++k) {
+          const TSlot& s = run[k];
+          const double d2 = boxDistance2(s);
+          near[m] = uint32_t(k);
+          dist2[m] = d2;
+          m += (d2 <= r2) & (s.Ref != kFreed);
+        }
       }
       for (size_t j = 0; j < m; ++j) {
         const TSlot& s = run[near[j]];

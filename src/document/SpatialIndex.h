@@ -86,6 +86,11 @@ class TSpatialIndex {
   // for every size) and SIZE_MAX (never) to compare them.
   void SetThreadedFrom(size_t elements) { threadedFrom_ = elements; }
 
+  // Whether the nearest walk first tells the boxes beyond its reach in floats, four numbers
+  // at once (on by default where the processor has them); the boxes offered are the same
+  // either way: tests turn it off to compare.
+  void SetFloatPrefilter(bool on) { floatPrefilter_ = on; }
+
   // For tests: everything a query reads (words, cells, slots with their shapes, in order).
   std::vector<uint32_t> Content() const;
 
@@ -185,4 +190,5 @@ class TSpatialIndex {
   std::vector<TItem> queue_;
   std::vector<std::vector<TItem>> buckets_;
   int64_t rebuilds_ = 0;
+  bool floatPrefilter_ = true;
 };

@@ -56,10 +56,22 @@ inline bool SegmentBeyond(double x0, double y0, double x1, double y1, double px,
   return dx * dx + dy * dy > best * best * (1.0 + 1e-9);
 }
 
+// std::min(best, PointSegmentDistance(...)), bit for bit, with the library's hypot taken only
+// when the segment may come nearer than `best`: the square of the offset rounds by a few
+// units in the last place, so one beyond best^2 (1 + 1e-9) has its hypot beyond `best` too
+// (a square that overflows means a distance far beyond any `best`; one that is not a number
+// is measured).
+inline double MinSegment(double best, double x0, double y0, double x1, double y1, double px, double py) {
+  double ox, oy;
+  PointSegmentOffset(x0, y0, x1, y1, px, py, ox, oy);
+  if (ox * ox + oy * oy > best * best * (1.0 + 1e-9)) return best;
+  return std::min(best, std::hypot(ox, oy));
+}
+
 // The distance of P from the segment when it may be nearer than `best`, else `best`.
 inline double NearerSegment(double x0, double y0, double x1, double y1, double px, double py, double best) {
   if (SegmentBeyond(x0, y0, x1, y1, px, py, best)) return best;
-  return std::min(best, PointSegmentDistance(x0, y0, x1, y1, px, py));
+  return MinSegment(best, x0, y0, x1, y1, px, py);
 }
 
 void Extend(double* box, double x, double y) {
@@ -106,6 +118,13 @@ uint64_t ContextKey(const TMDIChild* W) {
 // measured at large coordinates (the index widens its boxes for their own coordinates).
 inline double Margin(double tol, double px, double py) {
   return tol * (1.0 + 1e-9) + 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
+}
+
+// Kinds whose measure costs many times a line's: chords of a curve or an ellipse, a hatch's
+// segments, an exploded symbol or annotation, a turned text box.
+bool DearToMeasure(uint8_t kind) {
+  return kind == kSymbol || kind == kEllipse || kind == kCurve || kind == kHatch || kind == kText ||
+         IsAnnotationKind(kind);
 }
 
 // The distance of P from element i by its kind; `box` (when given) receives the box of what
@@ -324,7 +343,28 @@ double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t 
   tgDPoint prev = points[0];
   Extend(box, prev.x, prev.y);
   const double room = 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
+  // Below this every control point the spans take is a finite number (see below).
+  bool modest = true;
+  for (int32_t k = 0; k < n; ++k) modest = modest && std::fabs(points[k].x) < 1e150 && std::fabs(points[k].y) < 1e150;
   auto span = [&](const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3) {
+    // The span's inner control points lie within 0.3 |p2 - p1| of its ends (CurveSpanBezier),
+    // so its samples lie within the box of its ends and the last sample before it widened by
+    // that much: a span far beyond the nearest chord so far (or `within`) is passed over
+    // without its control points. Its last sample (t = 1) is then its end p2 (but for the
+    // sign of a zero, which no distance measured from it shows).
+    if (!box && modest) {
+      const double dx21 = p2.x - p1.x, dy21 = p2.y - p1.y;
+      const double h = 0.3 * std::sqrt(dx21 * dx21 + dy21 * dy21) * (1.0 + 1e-9);
+      const double b[4] = {std::min({prev.x, p1.x, p2.x}) - h, std::min({prev.y, p1.y, p2.y}) - h,
+                           std::max({prev.x, p1.x, p2.x}) + h, std::max({prev.y, p1.y, p2.y}) + h};
+      const double m = 1e-9 * (1.0 + std::max(std::fabs(b[0]), std::fabs(b[2])) + std::max(std::fabs(b[1]), std::fabs(b[3])));
+      const double dx = std::max({b[0] - m - px, px - b[2] - m, 0.0}), dy = std::max({b[1] - m - py, py - b[3] - m, 0.0});
+      const double limit = std::min(best, within) * (1.0 + 1e-9) + room;
+      if (dx * dx + dy * dy > limit * limit) {
+        prev = p2;
+        return;
+      }
+    }
     tgDPoint q[4];
     CurveSpanBezier(p0, p1, p2, p3, q);
     // The span's samples lie within the box of its control points (and the chords from the
@@ -376,8 +416,18 @@ double PointTextBoxDistance(double px, double py, double x, double y, double ang
   if (bytes == 0) return kNoHitDistance;
   const double h = size * dimScale;
   const double w = h * 0.5 * double(bytes);
-  const double ux = std::cos(angle), uy = std::sin(angle);
-  const double vx = std::cos(angle + geom::kHalfPi), vy = std::sin(angle + geom::kHalfPi);
+  // Most texts of a drawing share a few angles (mostly none): the sines and cosines of the
+  // last angle are kept, for the same bits of the same angle.
+  struct TTurn {
+    bool known;
+    uint64_t angle;
+    double ux, uy, vx, vy;
+  };
+  thread_local TTurn turn = {false, 0, 0, 0, 0, 0};
+  if (!turn.known || Bits(angle) != turn.angle)
+    turn = {true, Bits(angle), std::cos(angle), std::sin(angle), std::cos(angle + geom::kHalfPi),
+            std::sin(angle + geom::kHalfPi)};
+  const double ux = turn.ux, uy = turn.uy, vx = turn.vx, vy = turn.vy;
   const double x0 = x, y0 = y;
   const double x1 = x0 + h * vx, y1 = y0 + h * vy;
   const double x2 = x1 + w * ux, y2 = y1 + w * uy;
@@ -389,9 +439,9 @@ double PointTextBoxDistance(double px, double py, double x, double y, double ang
   Extend(box, x2, y2);
   Extend(box, x3, y3);
   double best = PointSegmentDistance(x0, y0, x1, y1, px, py);
-  best = std::min(best, PointSegmentDistance(x1, y1, x2, y2, px, py));
-  best = std::min(best, PointSegmentDistance(x2, y2, x3, y3, px, py));
-  best = std::min(best, PointSegmentDistance(x3, y3, x0, y0, px, py));
+  best = MinSegment(best, x1, y1, x2, y2, px, py);
+  best = MinSegment(best, x2, y2, x3, y3, px, py);
+  best = MinSegment(best, x3, y3, x0, y0, px, py);
   return best;
 }
 
@@ -444,8 +494,8 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
         for (int k = 0; k < 6; ++k) ok = ok && std::isfinite(c[k]);
         if (!ok) break;
         d = PointSegmentDistance(c[0], c[1], c[2], c[3], px, py);
-        d = std::min(d, PointSegmentDistance(c[2], c[3], c[4], c[5], px, py));
-        d = std::min(d, PointSegmentDistance(c[4], c[5], c[0], c[1], px, py));
+        d = MinSegment(d, c[2], c[3], c[4], c[5], px, py);
+        d = MinSegment(d, c[4], c[5], c[0], c[1], px, py);
         for (int k = 0; k < 3; ++k) Extend(box, c[2 * k], c[2 * k + 1]);
         break;
       }
@@ -509,11 +559,19 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
     // element is never nearer than its box (less the rounding the margin allows for), so once
     // 127 are kept, none whose box lies beyond the farthest of them can take its place.
     // `found` is a heap with the farthest kept on top.
+    //
+    // The kinds whose measure is dear (many chords, an exploded shape, a turned box) wait in
+    // `later`, in the walk's order, until the walk is done: by then the cheap ones have
+    // brought the reach in, so fewer of the dear ones are measured at all, and those that are
+    // are measured within a shorter reach. The 127 kept are the least by distance then index
+    // whatever the order they come in, and the reach only shrinks, so every element whose box
+    // lies within the final reach is still measured: the answer is the same.
     const double m = Margin(tolerance, px, py);
     const double slack = m - tolerance;
     double reach = m;
-    W->NearestElements(px, py, m, [&](int32_t i, double) -> double {
-      if (i >= count) return reach;
+    static std::vector<std::pair<double, int32_t>> later;
+    later.clear();
+    auto measure = [&](int32_t i) {
       const size_t before = found.size();
       consider(i, reach);
       if (found.size() != before) {
@@ -524,8 +582,20 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
         }
       }
       reach = found.size() < keep ? m : found.front().Distance + slack;
+    };
+    W->NearestElements(px, py, m, [&](int32_t i, double key) -> double {
+      if (i >= count) return reach;
+      if (DearToMeasure(W->Elements[size_t(i)].Kind)) {
+        later.push_back({key, i});
+        return reach;
+      }
+      measure(i);
       return reach;
     });
+    for (const auto& [key, i] : later) {
+      if (key > reach) break;  // in ascending order: none after it is within reach either
+      measure(i);
+    }
     std::sort_heap(found.begin(), found.end(), closer);
   } else {
     for (int32_t i = 0; i < count; ++i) consider(i, kNoHitDistance);

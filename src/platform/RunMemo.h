@@ -39,7 +39,8 @@ class RunMemo {
   // The run kept under the key; data is null when there is none.
   Run Find(const Key& k) const {
     if (table_.empty()) return {};
-    for (size_t i = Hash(k) & (slots_ - 1);; i = (i + 1) & (slots_ - 1)) {
+    const size_t mask = table_.size() - 1;
+    for (size_t i = Hash(k) & mask;; i = (i + 1) & mask) {
       const Slot& s = table_[i];
       if (!s.used) return {};
       if (s.key == k) return At(s);
@@ -56,10 +57,14 @@ class RunMemo {
   // Room for `count` values kept under the key (which must not be kept yet), for the caller
   // to write before anything else is asked of the memo: a run made straight into the pool.
   double* AddRoom(const Key& k, size_t count) {
-    if (table_.empty()) table_.resize(slots_);
     if (poolSize_ + count > maxValues_ || (used_ + 1) * 4 > slots_ * 3) Forget();
-    size_t i = Hash(k) & (slots_ - 1);
-    while (table_[i].used) i = (i + 1) & (slots_ - 1);
+    // The table starts small and doubles up to its full size as keys come: a memo that keeps
+    // a few runs (the first shape drawn after the start) costs a few pages, not the whole
+    // table cleared at once.
+    if ((used_ + 1) * 4 > table_.size() * 3) Grow();
+    const size_t mask = table_.size() - 1;
+    size_t i = Hash(k) & mask;
+    while (table_[i].used) i = (i + 1) & mask;
     Slot& s = table_[i];
     s.used = true;
     s.key = k;
@@ -107,6 +112,20 @@ class RunMemo {
     size_t start = 0, count = 0;
     bool used = false;
   };
+  // The table at twice its size (its first size when empty, never beyond slots_), every key
+  // kept where it now belongs.
+  void Grow() {
+    const size_t size = table_.empty() ? std::min<size_t>(slots_, 256) : std::min(slots_, table_.size() * 2);
+    if (size == table_.size()) return;
+    std::vector<Slot> old(size);
+    old.swap(table_);
+    for (const Slot& s : old) {
+      if (!s.used) continue;
+      size_t i = Hash(s.key) & (size - 1);
+      while (table_[i].used) i = (i + 1) & (size - 1);
+      table_[i] = s;
+    }
+  }
   Run At(const Slot& s) const {
     static const double kEmpty = 0.0;  // an empty run is found too
     return {s.count ? pool_.get() + s.start : &kEmpty, s.count};

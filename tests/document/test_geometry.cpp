@@ -293,3 +293,63 @@ TEST(Geometry, NormalizeArcAngles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distance from an arc as its definition composes it: the circle's distance within the
+// arc's range, else the nearer end.
+double ArcDistanceByDefinition(double cx, double cy, double r, double start, double end, double px, double py) {
+  if (InArcRange(cx, cy, start, end, px, py)) return std::fabs(std::hypot(px - cx, py - cy) - r);
+  double sx, sy, ex, ey;
+  PointAtPseudoAngle(cx, cy, r, PseudoAngleOfAngle(start), sx, sy);
+  PointAtPseudoAngle(cx, cy, r, PseudoAngleOfAngle(end), ex, ey);
+  const double ds = std::hypot(px - sx, py - sy), de = std::hypot(px - ex, py - ey);
+  return ds < de ? ds : de;
+}
+
+// The same number, or both not a number.
+void ExpectSameBits(double got, double want) {
+  if (std::isnan(want))
+    EXPECT_TRUE(std::isnan(got)) << got;
+  else
+    EXPECT_EQ(got, want);
+}
+
+TEST(Geometry, ArcDistanceIsItsDefinitionBitForBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double angles[] = {0.0, -0.0, 1e-12, 0.3, kHalfPi, kPi, 4.0, -1.0, kTwoPi, 3 * kTwoPi + 0.2, -9.5, 1e17, nan, inf};
+  const double points[][2] = {{3, 4}, {10, 0}, {-5, -5}, {0, 0}, {0, 7}, {-7, 0.1}, {1e9, -3e9}, {nan, 1}, {inf, 0}};
+  for (double r : {5.0, -2.0, 0.0, 1e-300, 1e200})
+    for (double cx : {0.0, 1e6})
+      for (double start : angles)
+        for (double end : angles)
+          for (const auto& p : points) {
+            const double px = cx + p[0], py = p[1];
+            ExpectSameBits(PointArcDistance(cx, 0, r, start, end, px, py),
+                           ArcDistanceByDefinition(cx, 0, r, start, end, px, py));
+          }
+}
+
+// PointSegmentDistance is the hypot of PointSegmentOffset, and that offset runs from the
+// segment's nearest point (or its start, for a segment of no length) to P.
+TEST(Geometry, SegmentDistanceIsTheHypotOfItsOffset) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double segments[][4] = {{0, 0, 10, 0}, {0, 0, 0, 0}, {1, 1, 1 + 1e-6, 1}, {-3, 2, 5, -7}, {1e300, 0, -1e300, 0},
+                                {1e-170, 1e-170, 2e-170, 0}, {0, nan, 1, 1}};
+  const double points[][2] = {{5, 3}, {-2, 0}, {12, -1}, {1, 1}, {0, 1e-160}, {1e308, 1e308}, {nan, 0}};
+  for (const auto& s : segments)
+    for (const auto& p : points) {
+      double ox, oy;
+      PointSegmentOffset(s[0], s[1], s[2], s[3], p[0], p[1], ox, oy);
+      ExpectSameBits(PointSegmentDistance(s[0], s[1], s[2], s[3], p[0], p[1]), std::hypot(ox, oy));
+    }
+  double ox, oy;
+  PointSegmentOffset(0, 0, 10, 0, 5, 3, ox, oy);
+  EXPECT_EQ(ox, 0.0);
+  EXPECT_EQ(oy, 3.0);
+  PointSegmentOffset(0, 0, 10, 0, 12, -1, ox, oy);
+  EXPECT_EQ(ox, 2.0);
+  EXPECT_EQ(oy, -1.0);
+}
+
+}  // namespace

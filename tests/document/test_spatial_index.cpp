@@ -457,3 +457,64 @@ TEST(SpatialIndexNearest, ShapesOrderTheWalkAndMissNothing) {
     }
   }
 }
+
+// The walk tells most boxes beyond its reach in floats before the doubles decide: it visits
+// the same elements with the same distances, in the same order, as the doubles alone, also
+// for boxes that lie just at the reach (within a float's rounding of it), far from the
+// origin where the cursor's floats round by much, and as the visitor draws the reach in.
+TEST(SpatialIndexNearest, FloatPrefilterVisitsAsTheDoublesAlone) {
+  for (double offset : {0.0, 12345.678, -3.3e6, 1e9, 4e31}) {
+    SCOPED_TRACE(offset);
+    std::mt19937 rng(uint32_t(31 + offset / 1000));
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const int32_t count = 3000;
+    std::vector<std::array<double, 4>> boxes(static_cast<size_t>(count));
+    std::vector<int> shapes(static_cast<size_t>(count));
+    // Boxes about the probe points, some of them ringed at a distance of exactly 5 (the
+    // reach) from the first probe, upright, level and as points; shapes of every kind.
+    const double cx = offset + 0.37, cy = -offset + 0.71;
+    for (int32_t i = 0; i < count; ++i) {
+      const double w = std::fabs(unit(rng)) * (i % 3 == 0 ? 0.0 : 4.0), h = std::fabs(unit(rng)) * (i % 5 == 0 ? 0.0 : 4.0);
+      double x = cx + unit(rng) * 12, y = cy + unit(rng) * 12;
+      if (i % 4 == 0) {
+        const double a = unit(rng) * 3.2;
+        x = cx + 5 * std::cos(a) - (std::cos(a) < 0 ? w : 0.0);
+        y = cy + 5 * std::sin(a) - (std::sin(a) < 0 ? h : 0.0);
+      }
+      boxes[size_t(i)] = {x, y, x + w, y + h};
+      const int pick[] = {TSpatialIndex::kBox, TSpatialIndex::kRisingSegment, TSpatialIndex::kFallingSegment,
+                          TSpatialIndex::kDisk};
+      shapes[size_t(i)] = pick[i % 4];
+    }
+    auto boxOf = [&](int32_t i, double b[4]) {
+      std::copy(boxes[size_t(i)].begin(), boxes[size_t(i)].end(), b);
+      return shapes[size_t(i)];
+    };
+    TSpatialIndex index;
+    auto walk = [&](bool floats, double px, double py, double reach, bool shrink) {
+      index.SetFloatPrefilter(floats);
+      std::vector<std::pair<int32_t, double>> seen;
+      index.Nearest(boxOf, count, px, py, reach, [&](int32_t i, double d) {
+        seen.push_back({i, d});
+        return shrink && seen.size() > 40 ? std::max(d, reach * 0.6) : reach;
+      });
+      return seen;
+    };
+    for (int q = 0; q < 40; ++q) {
+      // The ring's centre, then points about it, some a float's rounding off it.
+      double px = cx, py = cy;
+      if (q > 0) {
+        px = cx + unit(rng) * 6;
+        py = cy + unit(rng) * 6;
+      }
+      if (q % 3 == 2) px = std::nextafter(double(float(px)), px > double(float(px)) ? HUGE_VAL : -HUGE_VAL);
+      for (double reach : {5.0, 5.0 * (1 + 1e-7), 0.5, 9.0})
+        for (bool shrink : {false, true}) {
+          const auto doubles = walk(false, px, py, reach, shrink);
+          ASSERT_EQ(walk(true, px, py, reach, shrink), doubles) << "probe " << q << " reach " << reach;
+          if (q == 0 && reach == 5.0 && !shrink && offset == 0.0) EXPECT_GT(doubles.size(), size_t(count / 8));
+        }
+    }
+    index.SetFloatPrefilter(true);
+  }
+}

@@ -556,6 +556,84 @@ TEST_F(HoverTest, AMillionDenseElementsGiveTheNearestAsAFullScanDoes) {
   }
 }
 
+// Every kind mixed and packed so that far more than 127 lie under the cursor: lines, points,
+// circles and arcs (measured as the walk meets them) among ellipses, curves, hatches, texts
+// turned every way, mirrored and of no height, symbols and annotations (measured once the
+// walk is done, within the reach the others left), some far out or damaged. The index gives
+// exactly the scan's candidates, in order and at the same distances, at every zoom and with
+// the snap's filter too.
+TEST_F(HoverTest, EveryKindPackedGivesTheNearestAsAFullScanDoes) {
+  std::mt19937 rng(9090);
+  for (double offset : {0.0, 4e6}) {
+    SCOPED_TRACE(offset);
+    w->ResetDocument();
+    std::uniform_real_distribution<double> u(-12, 12), d(-5, 5), a(-7, 7);
+    const char* texts[] = {"I", "AB-12", "NO-1234", "A LONGER LABEL"};
+    for (int k = 0; k < 3000; ++k) {
+      const double x = offset + u(rng), y = offset + u(rng);
+      switch (k % 13) {
+        case 0: w->AddPoint({.Color = 0}, {.X = x, .Y = y}, false); break;
+        case 1:
+        case 2: w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + d(rng), .Y2 = y + d(rng)}, false); break;
+        case 3: w->AddCircle({0, 0, 1}, {.Cx = x, .Cy = y, .R = d(rng)}, false); break;
+        case 4: w->AddArc({0, 0, 1}, {.Cx = x, .Cy = y, .R = d(rng), .Start = a(rng), .End = a(rng)}, false); break;
+        case 5: w->AddEllipse({0, 0, 1}, {.Cx = x, .Cy = y, .Rotation = a(rng), .Major = d(rng) * 2, .Minor = d(rng),
+                                          .Start = a(rng), .End = a(rng) + 4}, false); break;
+        case 6: {
+          const tgDPoint p[5] = {{x, y}, {x + d(rng), y + d(rng)}, {x + 4, y + d(rng)}, {x + d(rng), y + 6}, {x + 2, y}};
+          w->AddSpline({0, 0, 1}, {.Points = p, .Count = 3 + k % 3, .Closed = k % 2 == 0}, false);
+          break;
+        }
+        case 7: {
+          tgP2Array segments;
+          for (int j = 0; j < 1 + k % 9; ++j) segments.push_back({x, y + j * 0.4, x + d(rng), y + j * 0.4 + d(rng) * 0.1});
+          w->AddHatch({0, 0, 1}, {.Segments = segments}, false);
+          break;
+        }
+        case 8:
+        case 9: {
+          // Level (the usual), turned, mirrored by a negative height, of no height.
+          const double angle = k % 4 == 0 ? 0.0 : a(rng);
+          const double height = k % 5 == 0 ? 0.0 : (k % 3 == 0 ? -1.0 : 1.0) * std::fabs(d(rng));
+          w->AddText({.Color = 0}, {.X = x, .Y = y, .Angle = angle, .Height = height, .Text = texts[k % 4], .Font = "",
+                                    .Slant = 0}, false);
+          break;
+        }
+        case 10: w->AddSymbol({.X = x, .Y = y, .Angle = 0, .Scale = std::fabs(d(rng)), .File = "S.qs7"}, false); break;
+        case 11: w->AddArrow1Line({.Color = 0, .Width = 1}, {.Tx = x, .Ty = y, .Px = x + d(rng), .Py = y + d(rng),
+                                                             .Term = 0}, false); break;
+        default: w->AddMultiText({.Color = 0}, {.X = x, .Y = y, .Angle = 0, .Height = 1, .Text = "AB\r\nC", .Font = "",
+                                                .Align = 0, .Slant = 0}, false); break;
+      }
+    }
+    for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
+    // Some damaged: a coordinate that is not a number, infinite, or beyond the floats the
+    // index keeps.
+    for (int32_t i = 17; i < w->ElementCount; i += 89) {
+      tgDrawBase& e = w->Elements[size_t(i)];
+      if (e.Kind == kCurve || e.Kind == kHatch) continue;  // their numbers name their point lists
+      const double bad[] = {std::nan(""), HUGE_VAL, 1e300, -1e39};
+      e.SetD(i % 2, bad[i % 4]);
+    }
+    for (bool snap : {false, true}) {
+      SetInputMode(w.get(), snap ? 0x3F : 0xFFFF, snap ? kInSnapPoint : 0);
+      for (double zoom : {0.15, 0.5, 6.0}) {
+        w->Zoom = zoom;
+        const double tol = hit::HitTolerance(w.get());
+        size_t full = 0;
+        for (int probe = 0; probe < 25; ++probe) {
+          const double x = offset + u(rng), y = offset + u(rng);
+          const auto scan = HoverCandidates(w.get(), x, y, tol, false);
+          ASSERT_EQ(HoverCandidates(w.get(), x, y, tol, true), scan)
+              << x << ", " << y << " zoom " << zoom << (snap ? " snapping" : "");
+          if (scan.size() == 127) ++full;
+        }
+        if (zoom < 0.2) EXPECT_GT(full, 0u) << "the cursor is never over more than 127 elements";
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -194,3 +194,28 @@ TEST(RunMemo, KeepsRunsUnderTheirKeysAndForgetsAllWhenFull) {
   // An empty run is kept too.
   EXPECT_NE(memo.Find(M::Key{{198, 7}}).data, nullptr);
 }
+
+// The table starts small and doubles as keys come: every key is found with its run through
+// each doubling, and all are forgotten at once only when the table's full size is three
+// quarters used, as a table taken whole at the start would be.
+TEST(RunMemo, GrowsWithoutLosingARunAndForgetsAtItsFullSize) {
+  using M = platform::RunMemo<2>;
+  M memo(/*maxValues*/ 1 << 16, /*tableSize*/ 4096);
+  const uint64_t full = 4096 * 3 / 4;
+  for (uint64_t i = 0; i < full; ++i) {
+    memo.Add(M::Key{{i, 3}}, {double(i), -double(i)});
+    if ((i & (i + 1)) == 0 || i + 1 == full)  // after every doubling's edge, and at the end
+      for (uint64_t j = 0; j <= i; ++j) {
+        const M::Run run = memo.Find(M::Key{{j, 3}});
+        ASSERT_NE(run.data, nullptr) << j << " of " << i;
+        ASSERT_EQ(run.count, 2u);
+        ASSERT_EQ(run.data[0], double(j));
+        ASSERT_EQ(run.data[1], -double(j));
+      }
+  }
+  memo.Add(M::Key{{full, 3}}, {1.0});
+  EXPECT_EQ(memo.Find(M::Key{{0, 3}}).data, nullptr);
+  EXPECT_EQ(memo.Find(M::Key{{full - 1, 3}}).data, nullptr);
+  ASSERT_NE(memo.Find(M::Key{{full, 3}}).data, nullptr);
+  EXPECT_EQ(memo.Find(M::Key{{full, 3}}).data[0], 1.0);
+}
