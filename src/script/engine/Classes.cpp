@@ -508,6 +508,16 @@ struct TIfPasScript::TObjectCache {
     int64_t MField = -1;
     TProcedure* MProc = nullptr;
   };
+  // What a held operand reads, given the variable its base names: that variable, or the field
+  // it was looked up for, only while the object is alive and of the classes it was found for.
+  static TIfVariant* OperandLink(TIfVariant* lv, const XOperand& o) {
+    if (!lv || !o.HasMember) return lv;
+    auto* inst = lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
+    return inst && !inst->Freed && inst->Vars && o.DeclCls == lv->VType && o.InstCls == inst->ClassType &&
+                   o.MField >= 0
+               ? GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)))
+               : nullptr;
+  }
   struct XExpr {
     uint8_t State = 0;  // 0 not read yet, 1 not covered, 2 read
     TIfPasToken StopOn = CSTI_SemiColon;
@@ -1465,17 +1475,7 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
                                [&](TObjectCache::XOperand& o) -> const TIfVariant* {
                                  // As RunObjectCalc's own reading: a field only where it was
                                  // found for these classes.
-                                 TIfVariant* lv = GetVarLink(FindObjectName(o.Base, withList, locals));
-                                 if (lv && o.HasMember) {
-                                   auto* inst = lv->VType && lv->VType->Kind == CSV_Class
-                                                    ? static_cast<TCreatedClass*>(lv->Link)
-                                                    : nullptr;
-                                   lv = inst && !inst->Freed && inst->Vars && o.DeclCls == lv->VType &&
-                                                o.InstCls == inst->ClassType && o.MField >= 0
-                                            ? GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)))
-                                            : nullptr;
-                                 }
-                                 return lv;
+                                 return TObjectCache::OperandLink(GetVarLink(FindObjectName(o.Base, withList, locals)), o);
                                },
                                value)) {
               Parser.SetCurrentIndex(known->EndIdx);
@@ -1781,15 +1781,7 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
       const bool numbersOnly = !objectsOnly && x.State == 1 && x.Plain;
       if (x.State != 2 && !numbersOnly) return -1;
       auto find = [&](TObjectCache::XOperand& o) -> const TIfVariant* {
-        TIfVariant* lv = GetVarLink(HeldName(o.Base, locals, Variables));
-        if (lv && o.HasMember) {
-          auto* inst = lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
-          lv = inst && !inst->Freed && inst->Vars && o.DeclCls == lv->VType && o.InstCls == inst->ClassType &&
-                       o.MField >= 0
-                   ? GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)))
-                   : nullptr;
-        }
-        return lv;
+        return TObjectCache::OperandLink(GetVarLink(HeldName(o.Base, locals, Variables)), o);
       };
       const uint16_t tk = t->VType->Kind;
       int64_t value;
@@ -2042,15 +2034,7 @@ int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* 
   if (Error.ErrorCode == 0 && IntKind(target->VType->Kind)) {
     int64_t value;
     auto find = [&](TObjectCache::XOperand& o) -> const TIfVariant* {
-      TIfVariant* lv = GetVarLink(FindObjectName(o.Base, withList, locals));
-      if (lv && o.HasMember) {
-        auto* inst = lv->VType && lv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(lv->Link) : nullptr;
-        lv = inst && !inst->Freed && inst->Vars && o.DeclCls == lv->VType && o.InstCls == inst->ClassType &&
-                     o.MField >= 0
-                 ? GetVarLink(VM_Get(inst->Vars, static_cast<uint32_t>(o.MField)))
-                 : nullptr;
-      }
-      return lv;
+      return TObjectCache::OperandLink(GetVarLink(FindObjectName(o.Base, withList, locals)), o);
     };
     if (IntegerOfShape(*x, target->VType->Kind, find, value)) {
       Parser.SetCurrentIndex(x->EndIdx);

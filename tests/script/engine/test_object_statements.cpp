@@ -455,18 +455,24 @@ const MethodRun kMethodRuns[] = {
     {true, 2, 14, 2147483647},  {true, 1, 6, 9},
 };
 
+// The program run with the object paths on and off under every hook setting of the table:
+// both runs end alike.
+void ExpectFastAsTokensUnderEveryRun(const std::string& text, const char* body) {
+  for (const MethodRun& r : kMethodRuns) {
+    const Outcome fast = RunMethods(text, true, r);
+    const Outcome tokens = RunMethods(text, false, r);
+    const std::string what = std::string(body) + " / hook " + std::to_string(r.hooked) + " quiet " +
+                             std::to_string(r.quiet) + " stop " + std::to_string(r.stopAt) + " depth " +
+                             std::to_string(r.maxDepth);
+    scripttest::ExpectSameObjectOutcome(fast, tokens, what);
+  }
+}
+
 TEST(ObjectStatements, MethodValuesMatchTheTokenReading) {
   for (const char* body : kMethodBodies) {
     const std::string text = std::string(kShapes) + "begin\n  for i := 1 to 5 do begin " + body +
                              " end;\n  Writeln(IntToStr(s))\nend.\n";
-    for (const MethodRun& r : kMethodRuns) {
-      const Outcome fast = RunMethods(text, true, r);
-      const Outcome tokens = RunMethods(text, false, r);
-      const std::string what = std::string(body) + " / hook " + std::to_string(r.hooked) + " quiet " +
-                               std::to_string(r.quiet) + " stop " + std::to_string(r.stopAt) + " depth " +
-                               std::to_string(r.maxDepth);
-      scripttest::ExpectSameObjectOutcome(fast, tokens, what);
-    }
+    ExpectFastAsTokensUnderEveryRun(text, body);
   }
 }
 
@@ -542,14 +548,7 @@ std::string ListedText(const char* body) {
 TEST(ObjectStatements, ListedStatementsMatchTheTokenReading) {
   for (const char* body : kListedBodies) {
     const std::string text = ListedText(body);
-    for (const MethodRun& r : kMethodRuns) {
-      const Outcome fast = RunMethods(text, true, r);
-      const Outcome tokens = RunMethods(text, false, r);
-      const std::string what = std::string(body) + " / hook " + std::to_string(r.hooked) + " quiet " +
-                               std::to_string(r.quiet) + " stop " + std::to_string(r.stopAt) + " depth " +
-                               std::to_string(r.maxDepth);
-      scripttest::ExpectSameObjectOutcome(fast, tokens, what);
-    }
+    ExpectFastAsTokensUnderEveryRun(text, body);
   }
 }
 
