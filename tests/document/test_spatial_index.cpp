@@ -463,9 +463,10 @@ TEST(SpatialIndexNearest, ShapesOrderTheWalkAndMissNothing) {
 // for boxes that lie just at the reach (within a float's rounding of it), far from the
 // origin where the cursor's floats round by much, and as the visitor draws the reach in.
 TEST(SpatialIndexNearest, FloatPrefilterVisitsAsTheDoublesAlone) {
+  uint32_t seed = 31;
   for (double offset : {0.0, 12345.678, -3.3e6, 1e9, 4e31}) {
     SCOPED_TRACE(offset);
-    std::mt19937 rng(uint32_t(31 + offset / 1000));
+    std::mt19937 rng(seed++);
     std::uniform_real_distribution<double> unit(-1, 1);
     const int32_t count = 3000;
     std::vector<std::array<double, 4>> boxes(static_cast<size_t>(count));
