@@ -484,6 +484,23 @@ struct TIfPasScript::TObjectCache {
     uint8_t FormulaState = 0;  // 0 not looked for, 1 none, 2 Body holds it
     Formula Body;
   };
+  // A formula method's value worked out straight from inst's fields, read as SELF's in its
+  // frame would be; false where an operand is anything else.
+  static bool FormulaValue(const MethodInfo& mi, TCreatedClass* inst, int64_t& value) {
+    const TTypeRec* const selfType = mi.Body.SelfType;
+    TTypeRec* const instCls = inst->ClassType;
+    TIfList* const fields = inst->Vars;
+    return IntegerOfShape(
+        *mi.Body.Expr, mi.ResultType->Kind,
+        [&](XOperand& o) -> const TIfVariant* {
+          const TObjectName& b = o.Base;
+          if (o.HasMember || !b.Resolved || b.Where != 1 || b.WithCount != 1 || b.Entry != 0 ||
+              b.WithDecl[0] != selfType || b.WithInst[0] != instCls)
+            return nullptr;
+          return GetVarLink(VM_Get(fields, b.Slot));
+        },
+        value);
+  }
   // Whether mi's body, as the general path has just read and run it, is a Formula.
   void FindFormula(const TIfPascalParser& parser, TProcedure* proc, MethodInfo& mi);
   std::unordered_map<TProcedure*, MethodInfo> Methods;
@@ -1212,19 +1229,8 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     char here;
     if (hookQuiet && stackBase_ && Depth >= 1 && Depth + 6 < MaxDepth &&
         !(stackLimit_ && &here < stackLimit_ + 131072)) {
-      const TTypeRec* const selfType = info->Body.SelfType;
-      TTypeRec* const instCls = inst->ClassType;
-      TIfList* const fields = inst->Vars;
       int64_t value;
-      if (IntegerOfShape(*info->Body.Expr, info->ResultType->Kind,
-                         [&](TObjectCache::XOperand& o) -> const TIfVariant* {
-                           const TObjectName& b = o.Base;
-                           if (o.HasMember || !b.Resolved || b.Where != 1 || b.WithCount != 1 || b.Entry != 0 ||
-                               b.WithDecl[0] != selfType || b.WithInst[0] != instCls)
-                             return nullptr;
-                           return GetVarLink(VM_Get(fields, b.Slot));
-                         },
-                         value)) {
+      if (TObjectCache::FormulaValue(*info, inst, value)) {
         if (OnRunLine) RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
         innerBlock_ = false;
         TIfVariant* res;
@@ -1863,20 +1869,8 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
         if (quiet == 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
           return -1;
       }
-      const TTypeRec* const selfType = mi->Body.SelfType;
-      TTypeRec* const instCls = callInst->ClassType;
-      TIfList* const fields = callInst->Vars;
       int64_t result;
-      if (!IntegerOfShape(*mi->Body.Expr, mi->ResultType->Kind,
-                          [&](TObjectCache::XOperand& o) -> const TIfVariant* {
-                            const TObjectName& b = o.Base;
-                            if (o.HasMember || !b.Resolved || b.Where != 1 || b.WithCount != 1 || b.Entry != 0 ||
-                                b.WithDecl[0] != selfType || b.WithInst[0] != instCls)
-                              return nullptr;
-                            return GetVarLink(VM_Get(fields, b.Slot));
-                          },
-                          result))
-        return -1;
+      if (!TObjectCache::FormulaValue(*mi, callInst, result)) return -1;
       // The method's result at its kind, as a value of that kind holds it and is read back.
       kinds[call] = mi->ResultType->Kind;
       vals[call] = NarrowTo(kinds[call], static_cast<uint64_t>(result));

@@ -34,21 +34,6 @@ uint16_t Hook(void*, TIfPasScript* sender, int32_t position) {
   return gLog->stopAt && static_cast<int32_t>(gLog->positions.size() / 2) == gLog->stopAt ? 255 : 0;
 }
 
-std::string Describe(TIfVariant* v) {
-  const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
-  if (k >= CSV_UByte && k <= CSV_SInt32) return std::to_string(GetInteger(v));
-  if (k == CSV_String) return "'" + v->Str + "'";
-  if (k == CSV_Class) {
-    auto* inst = static_cast<TCreatedClass*>(v->Link);
-    if (!inst) return "nil";
-    if (inst->Freed) return "freed";
-    std::string t = GetTypeLink(inst->ClassType)->Ident + "(";
-    for (uint32_t i = 0; i < VM_Count(inst->Vars); ++i) t += VM_GetName(inst->Vars, i) + ":" + Describe(VM_Get(inst->Vars, i)) + ",";
-    return t + ")";
-  }
-  return "?";
-}
-
 Outcome RunText(const std::string& text, bool objectPaths, int32_t stopAt) {
   Host host;
   TIfPasScript engine(&host);
@@ -58,14 +43,7 @@ Outcome RunText(const std::string& text, bool objectPaths, int32_t stopAt) {
   engine.OnRunLine = Hook;
   engine.OnUses = scripttest::StdLibSystemUnit;
   engine.ObjectPaths = objectPaths;
-  Outcome o;
-  o.loaded = scripttest::LoadAndRun(engine, text);
-  o.code = engine.GetErrorCode();
-  o.position = engine.GetErrorPos();
-  o.param = engine.GetErrorString();
-  o.lines = host.lines;
-  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i)
-    o.variables.push_back(VM_GetName(engine.Variables, i) + "=" + Describe(VM_Get2(engine.Variables, i)));
+  Outcome o = scripttest::ObjectRunEnd(engine, scripttest::LoadAndRun(engine, text), host.lines);
   o.hooked = log.positions;
   gLog = nullptr;
   return o;

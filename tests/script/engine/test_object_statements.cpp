@@ -40,21 +40,7 @@ Outcome RunText(const std::string& text, bool objectPaths, int32_t maxDepth, int
   engine.OnUses = scripttest::StdLibSystemUnit;
   engine.ObjectPaths = objectPaths;
   engine.MaxDepth = maxDepth;
-  Outcome o;
-  o.loaded = scripttest::LoadAndRun(engine, text);
-  o.code = engine.GetErrorCode();
-  o.position = engine.GetErrorPos();
-  o.param = engine.GetErrorString();
-  o.lines = host.lines;
-  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i) {
-    TIfVariant* v = VM_Get2(engine.Variables, i);
-    std::string t = VM_GetName(engine.Variables, i) + "=";
-    const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
-    if (k >= CSV_UByte && k <= CSV_SInt32) t += std::to_string(GetInteger(v));
-    else if (k == CSV_String) t += v->Str;
-    else if (k == CSV_Class) t += v->Link ? (static_cast<TCreatedClass*>(v->Link)->Freed ? "freed" : "object") : "nil";
-    o.variables.push_back(t);
-  }
+  Outcome o = scripttest::ObjectRunEnd(engine, scripttest::LoadAndRun(engine, text), host.lines);
   o.hooked = log.positions;
   gLog = nullptr;
   return o;
@@ -378,21 +364,7 @@ Outcome RunMethods(const std::string& text, bool objectPaths, const MethodRun& r
   engine.OnUses = scripttest::StdLibSystemUnit;
   engine.ObjectPaths = objectPaths;
   engine.MaxDepth = r.maxDepth;
-  Outcome o;
-  o.loaded = scripttest::LoadAndRun(engine, text);
-  o.code = engine.GetErrorCode();
-  o.position = engine.GetErrorPos();
-  o.param = engine.GetErrorString();
-  o.lines = host.lines;
-  for (uint32_t i = 0; i < VM_Count(engine.Variables); ++i) {
-    TIfVariant* v = VM_Get2(engine.Variables, i);
-    std::string t = VM_GetName(engine.Variables, i) + "=";
-    const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
-    if (k >= CSV_UByte && k <= CSV_SInt32) t += std::to_string(GetInteger(v));
-    else if (k >= CSV_Real && k <= CSV_Comp) t += std::to_string(static_cast<double>(GetReal(v)));
-    else if (k == CSV_Class) t += v->Link ? (static_cast<TCreatedClass*>(v->Link)->Freed ? "freed" : "object") : "nil";
-    o.variables.push_back(t);
-  }
+  Outcome o = scripttest::ObjectRunEnd(engine, scripttest::LoadAndRun(engine, text), host.lines);
   o.hooked = log.seen;
   o.hooked.push_back(engine.Depth);
   gMethodHook = nullptr;
