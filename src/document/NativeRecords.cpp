@@ -504,11 +504,77 @@ void MoveRecord(ElementRecord& rec, double dx, double dy) {
   }
 }
 
+bool LayRecordsAtOnce = true;
+
 void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const tgDrawBase& e, double dx,
                       double dy) {
   const int size = Zu8GeoBlockSize(e.Kind);
   // A kind without a geometry block would end every later reading at this record.
   if (size < 0) return;
+  const bool moved = dx != 0.0 || dy != 0.0;
+  // The common record (in place, of fixed size, its texts short enough to need no cutting)
+  // is laid out here and written at once; the others below, piece by piece.
+  if (LayRecordsAtOnce && !moved && e.Kind != kCurve && e.Kind != kHatch) {
+    const size_t pool = std::min<size_t>(doc.StringPool.size(), size_t(std::numeric_limits<int32_t>::max()));
+    const int32_t strings = std::min<int32_t>(doc.StringCount, int32_t(pool));
+    const int32_t at[3] = {e.Str1, e.Str2, e.Str3};
+    std::string_view t[3];
+    size_t total = (form == HeaderForm::WithGroup ? sizeof(tgZu8RecordHeader) : sizeof(tgRa7RecordHeader)) +
+                   static_cast<size_t>(size);
+    bool plain = true;
+    for (int i = 0; i < 3; ++i) {
+      if (at[i] < 0 || at[i] >= strings) continue;
+      t[i] = doc.StringPool[size_t(at[i])];
+      if (t[i].size() > static_cast<size_t>(kZu8MaxStringBytes)) {
+        plain = false;
+        break;
+      }
+      if (t[i].empty()) continue;
+      // A string holding a NUL is written up to it, as it would be read back.
+      if (const void* nul = std::memchr(t[i].data(), 0, t[i].size()))
+        t[i] = t[i].substr(0, size_t(static_cast<const char*>(nul) - t[i].data()));
+      if (!t[i].empty()) total += t[i].size() + 1;
+    }
+    char room[1024];
+    if (plain && total <= sizeof room) {
+      char* end = room;
+      const int16_t len[3] = {int16_t(t[0].size()), int16_t(t[1].size()), int16_t(t[2].size())};
+      if (form == HeaderForm::WithGroup) {
+        tgZu8RecordHeader h{};
+        h.Kind = e.Kind;
+        h.Page = e.Page;
+        h.Layer = e.Layer;
+        h.Group = e.Group;
+        h.LineType = e.LineType;
+        h.Width = e.Width;
+        std::memcpy(h.Len, len, sizeof h.Len);
+        h.Color = e.Color;
+        std::memcpy(end, &h, sizeof h);
+        end += sizeof h;
+      } else {
+        tgRa7RecordHeader h{};
+        h.Kind = e.Kind;
+        h.Page = e.Page;
+        h.Layer = e.Layer;
+        h.LineType = e.LineType;
+        h.Width = e.Width;
+        std::memcpy(h.Len, len, sizeof h.Len);
+        h.Color = e.Color;
+        std::memcpy(end, &h, sizeof h);
+        end += sizeof h;
+      }
+      for (std::string_view text : t)
+        if (!text.empty()) {
+          std::memcpy(end, text.data(), text.size());
+          end += text.size();
+          *end++ = '\0';
+        }
+      std::memcpy(end, e.Geo, static_cast<size_t>(size));
+      end += size;
+      w.Write(room, size_t(end - room));
+      return;
+    }
+  }
   // The pooled texts as they lie in the pool; a copy only for one that must be cut.
   auto pooled = [&doc](int32_t i) -> std::string_view {
     if (i < 0 || i >= doc.StringCount || size_t(i) >= doc.StringPool.size()) return {};
@@ -543,7 +609,6 @@ void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const 
 
   uint8_t geo[sizeof e.Geo];
   std::memcpy(geo, e.Geo, sizeof geo);
-  const bool moved = dx != 0.0 || dy != 0.0;
   if (moved)
     for (int off : CoordinatePairOffsets(e.Kind)) MovePair(geo, off, -dx, -dy);
   if (e.Kind == kCurve) {

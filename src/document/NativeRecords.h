@@ -217,6 +217,10 @@ RecordResult TakeElementRecord(ByteReader& r, HeaderForm form, ElementRecord& re
 // block writes nothing. (dx, dy) is subtracted from every coordinate pair of the geometry.
 void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const tgDrawBase& e, double dx = 0.0,
                       double dy = 0.0);
+// Whether PutElementRecord lays a common record (in place, of fixed size, with texts that
+// need no cutting) out whole before writing it (on by default; tests compare with every
+// record written piece by piece).
+extern bool LayRecordsAtOnce;
 
 // Byte offsets within the geometry block of the kind's x,y coordinate pairs (a curve's
 // points and a hatch's segment ends are moved apart from these).

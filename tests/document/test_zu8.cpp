@@ -859,4 +859,60 @@ TEST_F(Zu8Test, ReadingOnSeveralThreadsGivesWhatOneThreadGives) {
   nativefile::SetParallelReading(0, 0);
 }
 
+
+// A record laid out whole and written at once gives the bytes of writing it piece by piece:
+// every kind of the fixture, in both header forms, in place and moved, with texts that are
+// empty, hold a NUL (first or later), are named by an index outside the pool, are as long
+// as a header can say or longer, and fill the record up to and past the room it is laid out in.
+TEST_F(Zu8Test, RecordsLaidOutAtOnceAreWrittenAsPieceByPiece) {
+  ConfigDlg().WhiteConvert = false;
+  TDocument d;
+  ASSERT_TRUE(pvtest::Shown(ReadZU8(d, std::string(PELVORO_TEST_DATA) + "/zu8/every_kind.zu8")));
+  const int32_t kinds = d.ElementCount;
+  ASSERT_GT(kinds, 20);
+  const std::vector<std::string> texts = {"",
+                                          std::string("\0lead", 5),
+                                          std::string("mid\0dle", 7),
+                                          J("漢字") + "\\DIR\\Part.QS7",
+                                          std::string(900, 'a'),
+                                          std::string(960, 'b'),
+                                          std::string(1100, 'c'),
+                                          std::string(size_t(kZu8MaxStringBytes), 'd'),
+                                          std::string(size_t(kZu8MaxStringBytes) + 3, 'e')};
+  // The pool takes the texts as they are (adding a text would cut the longest).
+  auto pooled = [&d](const std::string& text) {
+    const int32_t k = d.AddString("x");
+    d.StringPool[size_t(k)] = text;
+    return k;
+  };
+  // Each element again with its strings taken from the list (and indices outside the pool).
+  for (int32_t k = 0; k < kinds; ++k) {
+    for (size_t t = 0; t < texts.size(); ++t) {
+      const int32_t i = d.AllocElement();
+      d.Elements[size_t(i)] = d.Elements[size_t(k)];
+      d.Elements[size_t(i)].Str1 = pooled(texts[t]);
+      d.Elements[size_t(i)].Str2 = t % 3 == 0 ? -1 : pooled(texts[(t + 4) % texts.size()]);
+      d.Elements[size_t(i)].Str3 = t % 4 == 1 ? d.StringCount + 1 : pooled(texts[(t + 1) % texts.size()]);
+    }
+  }
+  for (const nativefile::HeaderForm form : {nativefile::HeaderForm::WithGroup, nativefile::HeaderForm::WithoutGroup}) {
+    for (const double dx : {0.0, 1.5}) {
+      for (int32_t i = 0; i < d.ElementCount; ++i) {
+        SCOPED_TRACE("element " + std::to_string(i) + " kind " + std::to_string(d.Elements[size_t(i)].Kind) +
+                     " moved " + std::to_string(dx));
+        nativefile::StringSink whole, pieces;
+        nativefile::LayRecordsAtOnce = true;
+        nativefile::PutElementRecord(whole, form, d, d.Elements[size_t(i)], dx, -dx);
+        nativefile::LayRecordsAtOnce = false;
+        nativefile::PutElementRecord(pieces, form, d, d.Elements[size_t(i)], dx, -dx);
+        EXPECT_EQ(whole.out, pieces.out);
+      }
+    }
+  }
+  nativefile::LayRecordsAtOnce = false;
+  const std::string pieces = WriteZU8Bytes(d);
+  nativefile::LayRecordsAtOnce = true;
+  EXPECT_EQ(WriteZU8Bytes(d), pieces);
+}
+
 }  // namespace
