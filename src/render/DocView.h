@@ -3,6 +3,7 @@
 // display list and the drawing of elements. A view shows one document (Doc), which it does
 // not own; it installs itself as the document's painter, so that the adders' draw flag and
 // undo draw on it. The document window TMDIChild is both a TDocument and its TDocView.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -268,3 +269,32 @@ class TDocView : public TElementPainter {
   // A missing or foreign file draws no frame and shows nothing.
   void DrawTitleFrame(int32_t colour);
 };
+
+// The transform and the out-code are asked for every point drawn: they are defined here, where
+// every drawer sees them whole.
+inline void TDocView::WorldToScreenExact(double x, double y, double& px, double& py) const {
+  // The centre plus the pan, added as integers first (in 64 bits: a pan pushed to the limit
+  // of 32 bits does not wrap).
+  const double s = Zoom * PixelsPerMm;
+  px = x * s + double(int64_t(CentreX) + int64_t(PanX));
+  py = -y * s + double(int64_t(CentreY) + int64_t(PanY));
+}
+
+inline void TDocView::WorldToScreen(double x, double y, double& px, double& py) const {
+  WorldToScreenExact(x, y, px, py);
+  px = px >= 0 ? px + 0.5 : px - 0.5;
+  py = py >= 0 ? py + 0.5 : py - 0.5;
+}
+
+inline uint8_t TDocView::ClipOutCode(double px, double py) const {
+  // A coordinate that is not a number lies nowhere: outside on both axes.
+  if (std::isnan(px) || std::isnan(py)) return 1 | 4;
+  uint8_t c = 0;
+  if (px < ClipLeft)
+    c |= 1;
+  else if (px > ClipRight)
+    c |= 2;
+  if (py < ClipTop) c |= 4;
+  if (py > ClipBottom) c |= 8;
+  return c;
+}

@@ -21,8 +21,6 @@ inline double Origin(int32_t centre, int32_t pan) { return double(int64_t(centre
 // Helper threads measuring a large drawing for fitting, beside the caller's.
 constexpr size_t kFitHelpers = 3;
 
-inline double AwayHalf(double v) { return v >= 0 ? v + 0.5 : v - 0.5; }
-
 // Paper extent (width x height in mm, landscape, each side 2.5 mm more than the sheet).
 void PaperExtent(int paper, double& w, double& h) {
   static const double kSizes[5][2] = {
@@ -43,18 +41,6 @@ void TDocView::SizeClientArea(int32_t clientWidth, int32_t clientHeight) {
   ClipBottom = clientHeight - 1;
   CentreX = clientWidth / 2;
   CentreY = clientHeight / 2;
-}
-
-void TDocView::WorldToScreenExact(double x, double y, double& px, double& py) const {
-  const double s = Zoom * PixelsPerMm;
-  px = x * s + Origin(CentreX, PanX);
-  py = -y * s + Origin(CentreY, PanY);
-}
-
-void TDocView::WorldToScreen(double x, double y, double& px, double& py) const {
-  WorldToScreenExact(x, y, px, py);
-  px = AwayHalf(px);
-  py = AwayHalf(py);
 }
 
 void TDocView::ScreenToWorld(int32_t px, int32_t py, double& x, double& y) const {
@@ -81,19 +67,6 @@ bool TDocView::CursorToWorld(double& x, double& y) const {
   if (!known) cx = CentreX, cy = CentreY;
   ScreenToWorld(cx, cy, x, y);
   return known;
-}
-
-uint8_t TDocView::ClipOutCode(double px, double py) const {
-  // A coordinate that is not a number lies nowhere: outside on both axes.
-  if (std::isnan(px) || std::isnan(py)) return 1 | 4;
-  uint8_t c = 0;
-  if (px < ClipLeft)
-    c |= 1;
-  else if (px > ClipRight)
-    c |= 2;
-  if (py < ClipTop) c |= 4;
-  if (py > ClipBottom) c |= 8;
-  return c;
 }
 
 bool TDocView::ClipSegment(double& x1, double& y1, double& x2, double& y2) const {
