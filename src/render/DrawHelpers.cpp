@@ -6,7 +6,9 @@
 #include "base/Config.h"
 
 platform::Colour ColourOf(int32_t index) {
-  const auto& table = ConfigDlg().ColorTable;
+  // Asked for by every pen set: the settings' table (which lives as long as the program,
+  // whatever is put in it) is found once.
+  static const auto& table = ConfigDlg().ColorTable;
   if (index < 0 || size_t(index) >= table.size()) return 0;
   return table[size_t(index)] & 0xFFFFFF;
 }
