@@ -172,10 +172,16 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
   state.counters["threads"] = n >= w.BandedRedrawMinElements && bands > 0 ? bands + 1 : 1;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+// PELVORO_REDRAW_ITERATIONS sets fewer iterations for a run under a profiler (callgrind).
+int RedrawIterations() {
+  const char* v = std::getenv("PELVORO_REDRAW_ITERATIONS");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 11;
+}
 BENCHMARK(BM_RedrawVsQPainterLines)
     ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
     ->ArgNames({"elements", "banded"})
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(RedrawIterations());
 
 BENCHMARK(BM_RedrawFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawZoomedIn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

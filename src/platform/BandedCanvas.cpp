@@ -28,8 +28,8 @@ enum Op : uint8_t {
   kLineTo,
   kLineToShort,  // to a point given in 16 bits
   kSegmentShort,  // kPlaceShort and kLineToShort in one
-  kPolyLineTo,
-  kPolyLineToSmall,  // points as steps from the pen position, each within a byte
+  kPolyLineTo,      // a count (32 bits) and, from the next 4-byte boundary, the points
+  kPolyLineToLong,  // a count (64 bits) and the points
   kPolyline,
   kPolygon,
   kRectangle,
@@ -408,22 +408,18 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
         c.LineTo(x1, y1);
         break;
       }
-      case kPolyLineTo:
+      case kPolyLineTo: {
+        const auto n = size_t(Read<uint32_t>(p));
+        p += (4 - (reinterpret_cast<uintptr_t>(p) & 3)) & 3;
+        // Points copied here whole (objects of their own kind, made by the copy).
+        c.PolyLineTo(reinterpret_cast<const DevPoint*>(p), n);
+        p += n * sizeof(DevPoint);
+        break;
+      }
+      case kPolyLineToLong:
         takePoints();
         c.PolyLineTo(points.data(), points.size());
         break;
-      case kPolyLineToSmall: {
-        const auto n = size_t(Read<uint32_t>(p));
-        points.resize(n);
-        DevPoint at = c.PenPos();
-        for (size_t i = 0; i < n; ++i, p += 2) {
-          at.x += int8_t(p[0]);
-          at.y += int8_t(p[1]);
-          points[i] = at;
-        }
-        c.PolyLineTo(points.data(), n);
-        break;
-      }
       case kPolyline:
         takePoints();
         c.Polyline(points);
@@ -596,6 +592,19 @@ void BandedCanvas::ClearClipRect() {
 // canvas then finds nothing to paint). The pen position is the caller's alone: a band is
 // told where the pen is, and where its style pattern is, before a line that starts there.
 
+BandedCanvas::PhaseChange BandedCanvas::NewPhaseKind() {
+  phasePen_ = penSerial_;
+  // As the canvases count it: a pen with no pattern starts over at every line, a wide or
+  // clear one leaves the pattern where it is, a thin patterned one moves it on.
+  if (RasterCanvas::NextStylePhase(pen_, 1, 0) == 0)
+    phaseKind_ = kPhaseReset;
+  else if (RasterCanvas::NextStylePhase(pen_, 0, 1) == 0)
+    phaseKind_ = kPhaseKept;
+  else
+    phaseKind_ = kPhaseMoved;
+  return phaseKind_;
+}
+
 template <class Emit>
 void BandedCanvas::ForBands(int64_t lo, int64_t hi, unsigned needs, Emit&& emit) {
   drawn_ = true;
@@ -639,7 +648,11 @@ void BandedCanvas::LineTo(int32_t x, int32_t y) {
     }
     b.told.place = placed;
   }
-  stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
+  switch (PhaseKind()) {
+    case kPhaseReset: stylePhase_ = 0; break;
+    case kPhaseKept: break;
+    default: stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
+  }
   StorePenPos(pos_, x, y);
   placeSerial_ = placed;
 }
@@ -647,42 +660,47 @@ void BandedCanvas::LineTo(int32_t x, int32_t y) {
 void BandedCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   if (count == 0) return;
   drawn_ = true;
-  int64_t lo = pos_.y, hi = pos_.y;
-  uint64_t steps = 0, longest = 0;
-  DevPoint at = pos_;
+  // The rows it reaches.
+  int32_t lo = pos_.y, hi = pos_.y;
   for (size_t i = 0; i < count; ++i) {
-    lo = std::min<int64_t>(lo, pts[i].y);
-    hi = std::max<int64_t>(hi, pts[i].y);
-    const uint64_t step = Steps(at, pts[i]);
-    steps += step;
-    longest = std::max(longest, step);
-    at = pts[i];
+    lo = std::min(lo, pts[i].y);
+    hi = std::max(hi, pts[i].y);
   }
-  Widen(lo, hi, pen_.width);
+  int64_t wlo = lo, whi = hi;
+  Widen(wlo, whi, pen_.width);
   size_t first, last;
-  BandsOf(lo, hi, first, last);
-  // The points of arcs and curves lie a few pixels apart: written as steps, a quarter of the
-  // bytes.
-  const bool small = longest <= 127 && count <= UINT32_MAX;
+  BandsOf(wlo, whi, first, last);
+  // The points go as they are, on a 4-byte boundary, so that a band draws them where they
+  // lie in its chunk: copied once here rather than packed here and unpacked there.
+  const bool fits = count <= UINT32_MAX;
   for (size_t i = first; i <= last && i < bands_.size(); ++i) {
     Band& b = *bands_[i];
     Tell(b, kPen | kPlace);
-    if (small) {
+    if (fits) {
       const auto n = uint32_t(count);
-      uint8_t* p = Room(b, 1 + sizeof n + 2 * size_t(n));
-      *p = kPolyLineToSmall;
+      const size_t bytes = size_t(n) * sizeof(DevPoint);
+      uint8_t* p = Room(b, 1 + sizeof n + 3 + bytes);
+      *p = kPolyLineTo;
       p = Write(p + 1, n);
-      DevPoint from = pos_;
-      for (size_t j = 0; j < count; ++j, p += 2) {
-        p[0] = uint8_t(int8_t(pts[j].x - from.x));
-        p[1] = uint8_t(int8_t(pts[j].y - from.y));
-        from = pts[j];
-      }
+      const size_t pad = (4 - (reinterpret_cast<uintptr_t>(p) & 3)) & 3;
+      std::memcpy(p + pad, pts, bytes);
+      b.current->size -= 3 - pad;  // the room not needed for the boundary
     } else {
-      PutPoints(b, kPolyLineTo, pts, count);
+      PutPoints(b, kPolyLineToLong, pts, count);
     }
   }
-  stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, steps);
+  const PhaseChange change = PhaseKind();
+  if (change == kPhaseReset) {
+    stylePhase_ = 0;
+  } else if (change == kPhaseMoved) {
+    uint64_t steps = 0;
+    DevPoint at = pos_;
+    for (size_t i = 0; i < count; ++i) {
+      steps += Steps(at, pts[i]);
+      at = pts[i];
+    }
+    stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, steps);
+  }
   pos_ = pts[count - 1];
   ++placeSerial_;
   for (size_t i = first; i <= last && i < bands_.size(); ++i) bands_[i]->told.place = placeSerial_;

@@ -162,6 +162,12 @@ class BandedCanvas : public Canvas {
   template <class Emit>
   void ForBands(int64_t lo, int64_t hi, unsigned needs, Emit&& emit);
   void Publish(Band& b);
+  // What a line does to the pen's style pattern (where it is after the line), for the pen
+  // (kept until the pen changes): NextStylePhase without its divisions for the pens that have
+  // none.
+  enum PhaseChange : uint8_t { kPhaseReset, kPhaseKept, kPhaseMoved };
+  PhaseChange PhaseKind() { return phasePen_ == penSerial_ ? phaseKind_ : NewPhaseKind(); }
+  PhaseChange NewPhaseKind();
   // Hands every chunk over and waits until every worker has carried out every chunk.
   void CatchUp();
   // Sets the target's pen, brush, font, clip rectangle and pen position to this one's.
@@ -183,6 +189,8 @@ class BandedCanvas : public Canvas {
   int stylePhase_ = 0;        // where the pen's style pattern is, as the canvases count it
   // Serial numbers of changes: of any state, of the pen position, of the font, of the clip.
   uint64_t penSerial_ = 1, brushSerial_ = 1, textSerial_ = 1, placeSerial_ = 1, fontSerial_ = 1, clipSerial_ = 1;
+  uint64_t phasePen_ = 0;  // the pen serial phaseKind_ was found for
+  PhaseChange phaseKind_ = kPhaseReset;
 
   // Outlines of ellipses and arcs that cross bands, made once for all of them (the caller's
   // thread's only; a worker reads a run while a command of its queue points at it).

@@ -290,11 +290,22 @@ inline bool PlatformLinePen(int32_t lineType, int32_t width) { return (lineType 
 bool TruncatedRun(const tgDPoint* pts, size_t count, double bx1, double by1, double bx2, double by2,
                   std::vector<platform::DevPoint>& out) {
   out.resize(count);
+  platform::DevPoint* const o = out.data();
+  constexpr double kBeyond = 2147483648.0;  // 2^31
+  // Written so that a point that is not a number fails.
+  auto inside = [&](double tx, double ty) { return tx >= bx1 && tx <= bx2 && ty >= by1 && ty <= by2; };
   for (size_t i = 0; i < count; ++i) {
-    const double tx = std::trunc(pts[i].x), ty = std::trunc(pts[i].y);
-    // Written so that a point that is not a number fails.
-    if (!(tx >= bx1 && tx <= bx2 && ty >= by1 && ty <= by2)) return false;
-    out[i] = {int32_t(tx), int32_t(ty)};
+    const double x = pts[i].x, y = pts[i].y;
+    if (x > -kBeyond && x < kBeyond && y > -kBeyond && y < kBeyond) {
+      // Within 32 bits the conversion is the truncation (and converts back exactly).
+      const int32_t ix = int32_t(x), iy = int32_t(y);
+      if (!inside(ix, iy)) return false;
+      o[i] = {ix, iy};
+    } else {
+      const double tx = std::trunc(x), ty = std::trunc(y);
+      if (!inside(tx, ty)) return false;
+      o[i] = {int32_t(tx), int32_t(ty)};
+    }
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <iterator>
 #include <tuple>
 #include <random>
@@ -164,6 +165,33 @@ const Drawing kDrawings[] = {
        for (int type = 1; type <= 5; ++type)
          w.AddSpline({type, type, 1 + type % 3}, {.Points = pts, .Count = 3 + type % 3, .Closed = type % 2 == 0},
                      false);
+     }},
+    {"WideAndPatternedDashesAtEveryAngle",
+     [](pvtest::RedrawWindow& w) {
+       // Fans of lines from points on and beside the edges between bands (steep and shallow,
+       // up and down, left and right), some running out of the window at either end.
+       const double centres[4][2] = {{-60, 0.4}, {20, -25}, {70, 33.3}, {-10, 49.9}};
+       int i = 0;
+       for (const auto& c : centres)
+         for (int k = 0; k < 24; ++k, ++i) {
+           const double a = k * kPi / 12 + 0.05 * i, len = 20 + (i % 5) * 45;
+           const int type = 1 + i % 5, width = 1 + i % 3;
+           w.AddLine({type, type, width}, {.X1 = c[0] - (i % 3 == 0 ? len : 0) * std::cos(a),
+                                           .Y1 = c[1] - (i % 3 == 0 ? len : 0) * std::sin(a),
+                                           .X2 = c[0] + len * std::cos(a), .Y2 = c[1] + len * std::sin(a)}, false);
+         }
+     }},
+    {"DashedCirclesAndCurvesOfShortSteps",
+     [](pvtest::RedrawWindow& w) {
+       for (int i = 0; i < 12; ++i) {
+         const int type = 1 + i % 5, width = i % 5 == 4 ? 1 + i % 2 : 2 + i % 2;
+         w.AddCircle({type, type, width}, {.Cx = -70.0 + 13 * i, .Cy = 1.5 * i - 8, .R = 3.0 + 9 * i}, false);
+         w.AddArc({type, 5, 1}, {.Cx = 60.0 - 11 * i, .Cy = 4.0 - i, .R = 50.0 + 20 * i, .Start = 0.2 * i,
+                                 .End = 0.2 * i + 3}, false);
+       }
+       const tgDPoint pts[6] = {{-190, -70}, {-20, 80}, {10, -140}, {50, 75}, {170, -5}, {40, 30}};
+       for (int type = 1; type <= 5; ++type)
+         w.AddSpline({type, type, 1 + type % 3}, {.Points = pts, .Count = 6, .Closed = type % 2 == 1}, false);
      }},
     {"CirclesArcsAndEllipsesAcrossBands",
      [](pvtest::RedrawWindow& w) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -81,13 +82,20 @@ TEST_F(ViewTest, RunsDrawWhatTheirStepsDraw) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> in(2.0, 117.0), near(-40.0, 160.0);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (int trial = 0; trial < 300; ++trial) {
+  for (int trial = 0; trial < 360; ++trial) {
     std::vector<tgDPoint> pts;
     // 0, 1 inside the window, 2 around it, 3 with odd points, 4 all above it (near, beyond
-    // the guard band, and once not a number)
-    const int kind = trial % 5;
+    // the guard band, and once not a number), 5 on and a fraction beside the edges of the
+    // guard band (4096 pixels around the clip rectangle), of the window and of 32 bits
+    const int kind = trial % 6;
+    const double edges[] = {1 - 4096.0, 119 + 4096.0, 0 - 4096.0, 89 + 4096.0, 0.0, 1.0, 119.0, 2147483647.0,
+                            -2147483648.0, 2147483648.0, -2147483649.0};
+    const double offsets[] = {-1.0, -0.75, -0.5, -1e-9, 0.0, 1e-9, 0.5, 0.999, 1.0};
+    auto edge = [&] { return edges[rng() % std::size(edges)] + offsets[rng() % std::size(offsets)]; };
     for (int i = int(rng() % 14); i > 0; --i) {
-      if (kind < 2)
+      if (kind == 5)
+        pts.push_back({rng() % 2 ? edge() : in(rng), rng() % 2 ? edge() : in(rng) * 0.75});
+      else if (kind < 2)
         pts.push_back({in(rng), in(rng) * 0.75});
       else if (kind == 4)
         pts.push_back({near(rng), rng() % 3 ? -1.0 - in(rng) : -5000.0 - in(rng)});
