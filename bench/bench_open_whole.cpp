@@ -8,7 +8,8 @@
 //   BM_OpenAndSaveVsBytes/missing:0   the symbol files are present
 //
 // The counter "ratio_to_allowance" is the open and save against 3x the reading plus 1.3x
-// the synced writing plus 0.3 s.
+// the synced writing plus 0.3 s, over all iterations; "ratio_best" takes each side's best
+// iteration instead.
 //
 // `bench_open_whole --write BIG.zu8 [SYMBOLFOLDER]` only writes the drawing (and, when a
 // folder is given, the symbol files it names) for a `driver open` run by hand.
@@ -137,13 +138,18 @@ void BM_OpenAndSaveVsBytes(benchmark::State& state) {
   std::string bytes;
   if (!platform::ReadFile(path, bytes)) std::abort();
   double own = 0, read = 0, write = 0;
+  double bestOwn = 1e300, bestRead = 1e300, bestWrite = 1e300;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadTheBytes(path));
-    read += Since(t0);
+    const double r = Since(t0);
+    read += r;
+    bestRead = std::min(bestRead, r);
     t0 = std::chrono::steady_clock::now();
     WriteTheBytes(peerOut, bytes);
-    write += Since(t0);
+    const double wr = Since(t0);
+    write += wr;
+    bestWrite = std::min(bestWrite, wr);
 
     t0 = std::chrono::steady_clock::now();
     form.OpenFileByExtension(path);
@@ -154,6 +160,7 @@ void BM_OpenAndSaveVsBytes(benchmark::State& state) {
     }
     const double s = Since(t0);
     own += s;
+    bestOwn = std::min(bestOwn, s);
     state.SetIterationTime(s);
     form.DestroyDocumentWindow(w);
   }
@@ -162,6 +169,8 @@ void BM_OpenAndSaveVsBytes(benchmark::State& state) {
   state.counters["write_sync_ms"] = 1000 * write / n;
   state.counters["allowance_ms"] = 1000 * (3 * read + 1.3 * write + 0.3 * n) / n;
   state.counters["ratio_to_allowance"] = own / (3 * read + 1.3 * write + 0.3 * n);
+  // Each side's best of its iterations, as a best-of-three run by hand would take them.
+  if (bestOwn < 1e300) state.counters["ratio_best"] = bestOwn / (3 * bestRead + 1.3 * bestWrite + 0.3);
 }
 BENCHMARK(BM_OpenAndSaveVsBytes)->ArgName("missing")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(3);
