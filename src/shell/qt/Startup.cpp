@@ -31,6 +31,7 @@
 #include "shell/Startup.h"
 #include "shell/qt/ScriptWindowWiring.h"
 #include "shell/qt/CalcForm.h"
+#include "shell/qt/EarlySessionBus.h"
 #include "shell/qt/FirstPaintPool.h"
 #include "shell/qt/GlyphIcons.h"
 #include "shell/qt/IconCacheStyle.h"
@@ -121,6 +122,8 @@ class TAfterFirstPaint : public QObject {
 
 int PelvoroMain(int argc, char** argv) {
   TApplication app(argc, argv);
+  // The session bus that the menu bar asks about, connected beside the start's work.
+  const TEarlySessionBus sessionBus;
   const std::vector<std::string> args = AbsoluteArguments(argc, argv);
 
   // One copy only, when the settings say so: a later start hands its first argument over.
