@@ -361,8 +361,6 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
     }
   }
 
-  BuildMenus();
-
   auto* central = new QWidget(this);
   auto* v = new QVBoxLayout(central);
   v->setContentsMargins(0, 0, 0, 0);
@@ -400,6 +398,10 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   v->addWidget(panel3);
   setCentralWidget(central);
   BuildStatusBar();
+  // The menu bar last: making it asks the desktop's session bus whether the desktop shows the
+  // menus itself, and the connection (started with the application) has had the building of
+  // the rest to come up meanwhile.
+  BuildMenus();
 
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sw) {
     if (!sw) return;
@@ -705,10 +707,12 @@ void TMainWindow::BuildTopPanel(QWidget* host) {
   r1->addStretch(1);
   pv->addWidget(row1);
   QToolBar* bar8 = MakeBar("ToolBar8");
+  // The table reads its ids from the registrations at every call: once for the whole bar.
+  const auto& buttonTable = CommandButtonTable();
   for (const char* n : {"BoxZoomButton", "AllZoomButton", "ViewBackButton", "ViewFowerdButton", "UndoButton",
                         "RedoButton", "ClipCutButton", "ClipCopyButton", "ClipPasteButton", "SpoideButton"}) {
     bool interrupting = false;
-    for (const auto& b : CommandButtonTable())
+    for (const auto& b : buttonTable)
       if (b.Name == std::string(n) && b.Role == TButtonRole::Interrupting) interrupting = true;
     MakeButton(bar8, n, interrupting);
   }
