@@ -7,7 +7,11 @@ start to that moment. The program keeps one program folder of its own for the ru
 untimed first start fills it (settings, symbols, title frames), as a user's first start does
 once, and the timed starts are the ones a user meets every day.
 
-    python3 bench/first_paint.py [--build build/rel] [--runs 7]
+    python3 bench/first_paint.py [--build build/rel] [--runs 7] [--compare build/base]
+
+With --compare, the program of that other build tree (say, one of an older commit) is started
+too, in turn with the other two, and its median is reported beside; it keeps its own program
+folder.
 
 Build first: ninja -C build/rel pelvoro9 hello_label (a tree configured with -DPELVORO_BENCH=ON).
 """
@@ -51,16 +55,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "rel"))
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--compare", help="another build tree whose program is timed in turn too")
     args = parser.parse_args()
     program = os.path.join(args.build, "pelvoro9")
     hello = os.path.join(args.build, "bench", "hello_label")
-    for p in (program, hello):
+    other = os.path.join(args.compare, "pelvoro9") if args.compare else None
+    for p in (program, hello) + ((other,) if other else ()):
         if not os.access(p, os.X_OK):
             sys.exit(f"missing {p}: build pelvoro9 and hello_label with -DPELVORO_BENCH=ON")
 
     xvfb, display = start_display()
     home = tempfile.mkdtemp(prefix="pelvoro9-first-paint-")
-    own, peer = [], []
+    otherHome = tempfile.mkdtemp(prefix="pelvoro9-first-paint-") if other else None
+    own, peer, compared = [], [], []
     try:
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         ownEnv = dict(env, PELVORO9_HOME=home, PELVORO9_FIRST_PAINT_EXIT="1")
@@ -68,17 +75,26 @@ def main():
         for timed in [False] + [True] * args.runs:
             a = first_paint_seconds([hello], env)
             b = first_paint_seconds([program], ownEnv)
+            c = first_paint_seconds([other], dict(ownEnv, PELVORO9_HOME=otherHome)) if other else None
             if timed:
                 peer.append(a)
                 own.append(b)
+                if other:
+                    compared.append(c)
     finally:
         shutil.rmtree(home, ignore_errors=True)
+        if otherHome:
+            shutil.rmtree(otherHome, ignore_errors=True)
         xvfb.terminate()
         xvfb.wait()
     ratio = statistics.median(own) / statistics.median(peer)
     print(f"runs {len(own)}  program median {1000 * statistics.median(own):.0f} ms (best {1000 * min(own):.0f})"
           f"  hello window median {1000 * statistics.median(peer):.0f} ms (best {1000 * min(peer):.0f})")
     print(f"ratio (medians) {ratio:.2f}  ratio (bests) {min(own) / min(peer):.2f}")
+    if compared:
+        print(f"compared program ({args.compare}) median {1000 * statistics.median(compared):.0f} ms"
+              f" (best {1000 * min(compared):.0f})  ratio (medians) {statistics.median(compared) / statistics.median(peer):.2f}"
+              f"  ratio (bests) {min(compared) / min(peer):.2f}")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 #include "shell/qt/MainWindow.h"
+#include "shell/qt/BatchTabWidget.h"
 #include "shell/qt/LazyIcon.h"
 #include "shell/qt/GlyphIcons.h"
 
@@ -17,6 +18,7 @@
 #include <QTextEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -47,7 +49,9 @@
 #include <QVBoxLayout>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "docwindow/MDIChild.h"
@@ -291,13 +295,29 @@ QSize FirstShowingSize(const TMainForm& form) {
 // the kernel has mapped it already; made here, that trip is no longer the first paint's.
 // Only reads: the pages keep what they hold.
 void MapAndTouchPages(const unsigned char* begin, std::size_t bytes) {
-  platform::PopulatePages(begin, bytes);
+  // A quarter of a megabyte at a time: while the system maps a block it holds the process's
+  // map, and the window's building (which allocates memory as it goes) would wait for all five
+  // megabytes at its next allocation that changes the map.
+  // The steps start on page boundaries, so that they cover the same whole pages as one call.
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto b = reinterpret_cast<std::uintptr_t>(begin);
   const std::uintptr_t first = (b + page - 1) / page * page, last = (b + bytes) / page * page;
+  const std::uintptr_t step = std::max<std::uintptr_t>(page, (std::uintptr_t(256) << 10) / page * page);
+  for (std::uintptr_t p = first; p < last; p += step)
+    platform::PopulatePages(reinterpret_cast<const void*>(p), static_cast<std::size_t>(std::min(step, last - p)));
   unsigned sum = 0;
   for (std::uintptr_t p = first; p < last; p += page) sum += *reinterpret_cast<const volatile unsigned char*>(p);
   (void)sum;
+}
+
+// Sends what the program has asked of the X display server so far, instead of with its next
+// request that waits for an answer. The server works through its requests in their order
+// either way; sent now, it does its share (making the window's backing picture, megabytes to
+// clear) while the window is still being built, and the first question the showing asks it
+// is answered at once.
+void SendToDisplayServer() {
+  if (auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
 }
 
 }  // namespace
@@ -337,10 +357,9 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
           storePages_ = std::jthread([bits, bytes] { MapAndTouchPages(bits, bytes); });
         }
       }
+      SendToDisplayServer();
     }
   }
-
-  BuildMenus();
 
   auto* central = new QWidget(this);
   auto* v = new QVBoxLayout(central);
@@ -379,6 +398,10 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   v->addWidget(panel3);
   setCentralWidget(central);
   BuildStatusBar();
+  // The menu bar last: making it asks the desktop's session bus whether the desktop shows the
+  // menus itself, and the connection (started with the application) has had the building of
+  // the rest to come up meanwhile.
+  BuildMenus();
 
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sw) {
     if (!sw) return;
@@ -684,21 +707,27 @@ void TMainWindow::BuildTopPanel(QWidget* host) {
   r1->addStretch(1);
   pv->addWidget(row1);
   QToolBar* bar8 = MakeBar("ToolBar8");
+  // The table reads its ids from the registrations at every call: once for the whole bar.
+  const auto& buttonTable = CommandButtonTable();
   for (const char* n : {"BoxZoomButton", "AllZoomButton", "ViewBackButton", "ViewFowerdButton", "UndoButton",
                         "RedoButton", "ClipCutButton", "ClipCopyButton", "ClipPasteButton", "SpoideButton"}) {
     bool interrupting = false;
-    for (const auto& b : CommandButtonTable())
+    for (const auto& b : buttonTable)
       if (b.Name == std::string(n) && b.Role == TButtonRole::Interrupting) interrupting = true;
     MakeButton(bar8, n, interrupting);
   }
   pv->addWidget(bar8);
   h->addWidget(panel4);
 
-  commandPanel_ = new QTabWidget(host);
+  auto* commandPanel = new TBatchTabWidget(host);
+  commandPanel_ = commandPanel;
   commandPanel_->setObjectName("CommandPanel");
   commandPanel_->setDocumentMode(true);
   h->addWidget(commandPanel_, 1);
+  // The tabs are laid out once, when all are there.
+  commandPanel->BeginBatch();
   BuildCommandTabs();
+  commandPanel->EndBatch();
   connect(commandPanel_, &QTabWidget::currentChanged, this, [](int i) { TheMainForm().CommandTabIndex = i; });
 }
 
@@ -959,9 +988,12 @@ void TMainWindow::BuildToolPanel() {
   toolPanel_->setObjectName("ToolPanel");
   auto* v = new QVBoxLayout(toolPanel_);
   v->setContentsMargins(0, 0, 0, 0);
-  toolPageControl_ = new QTabWidget(toolPanel_);
+  auto* toolPageControl = new TBatchTabWidget(toolPanel_);
+  toolPageControl_ = toolPageControl;
   toolPageControl_->setObjectName("ToolPageControl");
   v->addWidget(toolPageControl_);
+  // The tabs are laid out once, when all are there.
+  toolPageControl->BeginBatch();
 
   auto makeArea = [](QWidget* parent, const char* name) {
     auto* w = new QWidget(parent);
@@ -1069,6 +1101,7 @@ void TMainWindow::BuildToolPanel() {
   RegisterTab(toolPageControl_, fusen, "FusenTab");
 
   for (const char* t : {"TempTab1", "TempTab2", "TempTab3"}) RegisterTab(toolPageControl_, new QWidget(toolPageControl_), t);
+  toolPageControl->EndBatch();
   // The information or note tab brought forward while still empty has the hidden parts made.
   connect(toolPageControl_, &QTabWidget::currentChanged, this, [this, info, fusen] {
     QWidget* page = toolPageControl_->currentWidget();
