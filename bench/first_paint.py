@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Start to first paint of the program against a Qt window with one label, under Xvfb.
 
-Both are started alternately in one run on one virtual display; each prints the moment its
-first paint is done (monotonic clock) and ends. The time counted is from just before the
-start to that moment. The program keeps one program folder of its own for the run: the
+Both are started alternately in one run on one virtual display, in an order that turns each
+round; each prints the moment its first paint is done (monotonic clock) and ends. The time
+counted is from just before the start to that moment. The program keeps one program folder of its own for the run: the
 untimed first start fills it (settings, symbols, title frames), as a user's first start does
 once, and the timed starts are the ones a user meets every day.
 
@@ -71,16 +71,18 @@ def main():
     try:
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         ownEnv = dict(env, PELVORO9_HOME=home, PELVORO9_FIRST_PAINT_EXIT="1")
+        starts = [([hello], env, peer), ([program], ownEnv, own)]
+        if other:
+            starts.append(([other], dict(ownEnv, PELVORO9_HOME=otherHome), compared))
         # One start of each first, untimed: the system's caches hold both programs' libraries.
-        for timed in [False] + [True] * args.runs:
-            a = first_paint_seconds([hello], env)
-            b = first_paint_seconds([program], ownEnv)
-            c = first_paint_seconds([other], dict(ownEnv, PELVORO9_HOME=otherHome)) if other else None
-            if timed:
-                peer.append(a)
-                own.append(b)
-                if other:
-                    compared.append(c)
+        # The order turns by one each round, so that none always starts right after the same
+        # other one (the display server's state after a client leaves differs by client).
+        for round, timed in enumerate([False] + [True] * args.runs):
+            for i in range(len(starts)):
+                command, startEnv, times = starts[(i + round) % len(starts)]
+                t = first_paint_seconds(command, startEnv)
+                if timed:
+                    times.append(t)
     finally:
         shutil.rmtree(home, ignore_errors=True)
         if otherHome:
