@@ -3,9 +3,9 @@
 
 Both are started alternately in one run on one virtual display, in an order that turns each
 round; each prints the moment its first paint is done (monotonic clock) and ends. The time
-counted is from just before the start to that moment. The program keeps one program folder of its own for the run: the
-untimed first start fills it (settings, symbols, title frames), as a user's first start does
-once, and the timed starts are the ones a user meets every day.
+counted is from just before the start to that moment. The program keeps one program folder
+of its own for the run: the untimed first start fills it (settings, symbols, title frames), as
+a user's first start does once, and the timed starts are the ones a user meets every day.
 
     python3 bench/first_paint.py [--build build/rel] [--runs 7] [--compare build/base]
 
