@@ -597,6 +597,12 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   }
   slots_.resize(start_[cells]);
   start_.pop_back();
+  // The nearest walk's room, made with the index: the first mouse move after a file is
+  // opened asks the system for nothing (a few hundred small allocations as its buckets
+  // grow would make it the slowest move of all).
+  if (buckets_.size() != size_t(kBuckets)) buckets_.assign(size_t(kBuckets), {});
+  for (std::vector<TItem>& b : buckets_) b.reserve(kBucketRoom);
+  queue_.reserve(kQueueRoom);
 }
 
 
@@ -708,7 +714,6 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
   // only filled, never kept in order as a queue would be, and the first element beyond the
   // reach ends the walk (every later one is at least as far). Cells are taken a little
   // nearer than they are for the rounding of their edges.
-  constexpr int kBuckets = 64;
   if (buckets_.size() != size_t(kBuckets)) buckets_.assign(size_t(kBuckets), {});
   for (std::vector<TItem>& b : buckets_) b.clear();
   queue_.clear();  // the cells within reach
