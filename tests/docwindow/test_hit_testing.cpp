@@ -636,10 +636,11 @@ TEST_F(HoverTest, EveryKindPackedGivesTheNearestAsAFullScanDoes) {
 
 // The walk that first goes only as far as the last search needed gives the candidates of the
 // walk over the whole tolerance and of the scan, whatever came before: a dense cluster (the
-// short walk suffices), its thin edge right after its middle (127 found, but the farthest
-// beyond the short reach: walked again), sparse elements after dense ones (fewer than 127:
-// walked again), nothing at all, and back, for the hover and the intersection search, among
-// every kind, turned and mirrored texts and damaged or far-out elements.
+// short walk suffices), its thin edge right after its middle (fewer than 127 within the short
+// reach, though more within the tolerance: walked again), sparse elements after dense ones
+// (fewer than 127 at all: walked again), nothing at all, and back, for the hover and the
+// intersection search, among every kind, turned and mirrored texts and damaged or far-out
+// elements.
 TEST_F(HoverTest, TheShortWalkGivesTheCandidatesOfTheWholeWalkAndTheScan) {
   std::mt19937 rng(5150);
   for (double offset : {0.0, -7e6}) {
