@@ -111,9 +111,10 @@ void HoverMove(benchmark::State& state, bool snap) {
   hit::SetHoverCulling(cull);
   std::mt19937 rng(99);
   std::uniform_real_distribution<double> x(-1000, 1000), y(-700, 700);
-  // Opening a file lays the index before the first paint; the first move is timed with the
-  // others (and on its own), as a user meets it.
-  w->IndexedWidestWidth();
+  // Opening a file lays the index before the first paint (and runs one search, as
+  // ShowReadDocument does); the first move is timed with the others (and on its own), as a
+  // user meets it.
+  hit::PrepareHover(w.get());
   // Elements under the cursor per move (hovering), or moves that marked a snap point (the
   // snap rules empty the candidate list when they mark one).
   int64_t found = 0;

@@ -597,6 +597,12 @@ void TSpatialIndex::Rebuild(const TBoxFunction& boxOf, int32_t count) {
   }
   slots_.resize(start_[cells]);
   start_.pop_back();
+  // The nearest walk's room, made with the index: the first mouse move after a file is
+  // opened asks the system for nothing (a few hundred small allocations as its buckets
+  // grow would make it the slowest move of all).
+  if (buckets_.size() != size_t(kBuckets)) buckets_.assign(size_t(kBuckets), {});
+  for (std::vector<TItem>& b : buckets_) b.reserve(kBucketRoom);
+  queue_.reserve(kQueueRoom);
 }
 
 
@@ -708,7 +714,6 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
   // only filled, never kept in order as a queue would be, and the first element beyond the
   // reach ends the walk (every later one is at least as far). Cells are taken a little
   // nearer than they are for the rounding of their edges.
-  constexpr int kBuckets = 64;
   if (buckets_.size() != size_t(kBuckets)) buckets_.assign(size_t(kBuckets), {});
   for (std::vector<TItem>& b : buckets_) b.clear();
   queue_.clear();  // the cells within reach
@@ -740,12 +745,11 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
     return dx * dx + dy * dy;
   };
 #if defined(__SSE2__)
-  // Most boxes of a run lie beyond the reach. Four floats at once tell them first: the box's
-  // distance in floats, from P rounded to floats, is never more than the distance in doubles
-  // plus P's rounding, plus a few units in a float's last place of it; a box within the
-  // reach widened by that much is then told in doubles as before, so the boxes offered are
-  // exactly those the doubles alone offer. (Far out, or with a reach too wide for floats,
-  // the doubles tell every box.)
+  // Most boxes of a run lie beyond the reach. Four floats at once tell them first, by whether
+  // the box meets a square about P a little wider than the reach (see offerRun); a box that
+  // does is then told in doubles as before, so the boxes offered are exactly those the
+  // doubles alone offer. (Far out, or with a reach too wide for floats, the doubles tell
+  // every box.)
   const float pxf = float(px), pyf = float(py);
   const double pointRounding = 2.0 * (std::fabs(px - double(pxf)) + std::fabs(py - double(pyf)));
   const bool pointInFloats = floatPrefilter_ && std::fabs(px) < 1e30 && std::fabs(py) < 1e30;
@@ -755,7 +759,9 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
 #if defined(__SSE2__)
     const double loose = (reach * (1.0 + 1e-12) + 1e-150 + pointRounding) * (1.0 + 1e-5);
     const bool floats = pointInFloats && loose * loose < 1e30;
-    const float looseF2 = floats ? Up(loose * loose) : 0.0f;
+    const double room = loose + 1e-12 * (std::fabs(px) + std::fabs(py));
+    const float hiX = floats ? Up(px + room) : 0.0f, hiY = floats ? Up(py + room) : 0.0f;
+    const float loX = floats ? Down(px - room) : 0.0f, loY = floats ? Down(py - room) : 0.0f;
 #endif
     constexpr size_t kChunk = 64;
     uint32_t near[kChunk];
@@ -765,19 +771,20 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
       size_t m = 0;
 #if defined(__SSE2__)
       if (floats) {
-        // (b0 - px, b1 - py, px - b2, py - b3), each at least 0; the larger of each pair
-        // squared and summed.
-        const __m128 sign = _mm_setr_ps(1.0f, 1.0f, -1.0f, -1.0f);
-        const __m128 offset = _mm_setr_ps(-pxf, -pyf, pxf, pyf);
-        const __m128 zero = _mm_setzero_ps();
+        // The box meets the square of side 2 x loose about P (b0 <= px + loose, b1 <= py +
+        // loose, b2 >= px - loose, b3 >= py - loose): each bound taken in doubles with room
+        // for their rounding and then rounded outwards to a float, so that the comparisons
+        // in floats are exact and every box the doubles offer passes (a box within the reach
+        // lies within that square); the few more that pass at its corners are told in
+        // doubles.
+        const __m128 hi = _mm_setr_ps(hiX, hiY, HUGE_VALF, HUGE_VALF);
+        const __m128 lo = _mm_setr_ps(-HUGE_VALF, -HUGE_VALF, loX, loY);
         for (size_t k = from; k < to; ++k) {
           const TSlot& s = run[k];
-          const __m128 t = _mm_max_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(s.Box), sign), offset), zero);
-          __m128 u = _mm_max_ps(t, _mm_movehl_ps(t, t));
-          u = _mm_mul_ps(u, u);
-          const float d2 = _mm_cvtss_f32(_mm_add_ss(u, _mm_shuffle_ps(u, u, 1)));
+          const __m128 b = _mm_loadu_ps(s.Box);
+          const int inside = _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(b, hi), _mm_cmpge_ps(b, lo)));
           near[m] = uint32_t(k);
-          m += (d2 <= looseF2) & (s.Ref != kFreed);
+          m += (inside == 15) & (s.Ref != kFreed);
         }
         size_t kept = 0;
         for (size_t j = 0; j < m; ++j) {

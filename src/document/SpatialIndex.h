@@ -187,6 +187,8 @@ class TSpatialIndex {
     int32_t Index;  // element, or cell
     bool Cell;
   };
+  static constexpr int kBuckets = 64;
+  static constexpr size_t kBucketRoom = 64, kQueueRoom = 256;
   std::vector<TItem> queue_;
   std::vector<std::vector<TItem>> buckets_;
   int64_t rebuilds_ = 0;

@@ -36,6 +36,18 @@ constexpr int32_t kDescArc = 0x094540;
 constexpr int32_t kDescSymbol = 0x094550;
 
 bool g_culling = true;
+// The cosines and sines of the ellipse's half steps (made at start, not by the first move
+// that meets an ellipse): more than two turns' worth.
+constexpr int kTurns = 160;
+const std::array<std::array<double, 2>, kTurns> kHalfStepTurns = [] {
+  std::array<std::array<double, 2>, kTurns> t;
+  for (int j = 0; j < kTurns; ++j) t[size_t(j)] = {std::cos(j * (kEllipseStep * 0.5)), std::sin(j * (kEllipseStep * 0.5))};
+  return t;
+}();
+// Whether the candidate walk may first go a short way (see CollectCandidates), and how far the
+// last one of each search (hover, intersection) had to go: 0 when it found fewer than 127.
+bool g_shortWalk = true;
+double g_lastReach[2] = {0.0, 0.0};
 uint64_t g_epoch = 1;
 
 bool ButtonDown(const TMDIChild* W, TButtonId id) { return W->Form().ButtonDown(id); }
@@ -232,6 +244,7 @@ double HitTolerance(const TMDIChild* W) { return PixelsToWorld(W, kHoverPixels);
 
 void SetHoverCulling(bool on) { g_culling = on; }
 bool HoverCulling() { return g_culling; }
+void SetShortWalk(bool on) { g_shortWalk = on; }
 void InvalidateHitBoxes() { ++g_epoch; }
 
 // ---------------------------------------------------------------- distance functions
@@ -276,12 +289,7 @@ double PointEllipseDistance(double px, double py, double cx, double cy, double a
   // take them, and the chords that may be the nearest are measured from the curve's exact
   // points, so the answer is that of measuring every chord.
   constexpr int kGroup = 6;
-  constexpr int kTurns = 160;  // half steps in the table: more than two turns' worth
-  static const auto* const turns = [] {
-    auto* t = new std::array<std::array<double, 2>, kTurns>;
-    for (int j = 0; j < kTurns; ++j) (*t)[size_t(j)] = {std::cos(j * (kEllipseStep * 0.5)), std::sin(j * (kEllipseStep * 0.5))};
-    return t;
-  }();
+  const auto* const turns = &kHalfStepTurns;
   const double c0 = std::cos(t0), s0 = std::sin(t0);
   const double drift = 2e-14 * (std::max(std::fabs(t0), std::fabs(t1)) + 1.0) + 1e-14;
   // Whether the curve's points within `halfSpan` of the parameter t0 + j half steps may come
@@ -533,6 +541,7 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   // Every element within the tolerance, in ascending order; the nearest 127 are kept.
   static std::vector<TMDIChild::TCandidate> found;
   found.clear();
+  if (found.capacity() < 1024) found.reserve(1024);
   // `within`: a distance beyond it cannot make the list (see Measure).
   auto consider = [&](int32_t i, double within) {
     const tgDrawBase& e = W->Elements[size_t(i)];
@@ -566,36 +575,55 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
     // are measured within a shorter reach. The 127 kept are the least by distance then index
     // whatever the order they come in, and the reach only shrinks, so every element whose box
     // lies within the final reach is still measured: the answer is the same.
+    //
+    // The walk first goes only as far as the nearest 127 reached on the last search of this
+    // kind, with some room: where the drawing is dense that is a small part of the
+    // tolerance, and every cell and box beyond it is never looked at. The answer of such a
+    // short walk is final when it kept 127 and the farthest of them (with the margin's
+    // slack) lies within its start: every element it did not measure has a box beyond the
+    // start, so it is farther than all 127 kept. Otherwise the walk is made again over the
+    // whole tolerance.
     const double m = Margin(tolerance, px, py);
     const double slack = m - tolerance;
     double reach = m;
     static std::vector<std::pair<double, int32_t>> later;
-    later.clear();
-    auto measure = [&](int32_t i) {
-      const size_t before = found.size();
-      consider(i, reach);
-      if (found.size() != before) {
-        std::push_heap(found.begin(), found.end(), closer);
-        if (found.size() > keep) {
-          std::pop_heap(found.begin(), found.end(), closer);
-          found.pop_back();
+    if (later.capacity() < 1024) later.reserve(1024);
+    auto walk = [&](double start) {
+      found.clear();
+      later.clear();
+      reach = start;
+      auto measure = [&](int32_t i) {
+        const size_t before = found.size();
+        consider(i, reach);
+        if (found.size() != before) {
+          std::push_heap(found.begin(), found.end(), closer);
+          if (found.size() > keep) {
+            std::pop_heap(found.begin(), found.end(), closer);
+            found.pop_back();
+          }
         }
-      }
-      reach = found.size() < keep ? m : found.front().Distance + slack;
-    };
-    W->NearestElements(px, py, m, [&](int32_t i, double key) -> double {
-      if (i >= count) return reach;
-      if (DearToMeasure(W->Elements[size_t(i)].Kind)) {
-        later.push_back({key, i});
+        reach = found.size() < keep ? start : std::min(start, found.front().Distance + slack);
+      };
+      W->NearestElements(px, py, start, [&](int32_t i, double key) -> double {
+        if (i >= count) return reach;
+        if (DearToMeasure(W->Elements[size_t(i)].Kind)) {
+          later.push_back({key, i});
+          return reach;
+        }
+        measure(i);
         return reach;
+      });
+      for (const auto& [key, i] : later) {
+        if (key > reach) break;  // in ascending order: none after it is within reach either
+        measure(i);
       }
-      measure(i);
-      return reach;
-    });
-    for (const auto& [key, i] : later) {
-      if (key > reach) break;  // in ascending order: none after it is within reach either
-      measure(i);
-    }
+      return found.size() == keep && found.front().Distance + slack <= start;
+    };
+    double& guess = g_lastReach[hover ? 0 : 1];
+    const double start = g_shortWalk && guess > 0 ? std::min(m, guess * 1.35) : m;
+    const bool full = walk(start);
+    if (!full && start < m) walk(m);
+    guess = found.size() == keep ? found.front().Distance + slack : 0.0;
     std::sort_heap(found.begin(), found.end(), closer);
   } else {
     for (int32_t i = 0; i < count; ++i) consider(i, kNoHitDistance);
@@ -682,6 +710,22 @@ bool IndexBoxShared(uint8_t kind) {
 bool ElementBox(TMDIChild* W, int32_t i, double box[4]) { return IndexBox(W, i, box) != TSpatialIndex::kNoBox; }
 
 uint64_t BoundsContext(const TMDIChild* W) { return ContextKey(W); }
+
+void PrepareHover(TMDIChild* W) {
+  if (!W) return;
+  W->IndexedWidestWidth();
+  if (W->ElementCount <= 0 || !(W->Zoom > 0)) return;
+  double x, y;
+  W->ScreenToWorld(W->ClientWidth / 2, W->ClientHeight / 2, x, y);
+  TMDIChild::TCandidate kept[kMaxCandidates];
+  std::copy(W->Candidates, W->Candidates + kMaxCandidates, kept);
+  const int32_t count = W->CandidateCount, index = W->CandidateIndex;
+  if (CollectCandidates(W, x, y, HitTolerance(W), TSearch::Hover) > 0)
+    (void)ElementDescription(W, W->Candidates[0].Index);
+  std::copy(kept, kept + kMaxCandidates, W->Candidates);
+  W->CandidateCount = count;
+  W->CandidateIndex = index;
+}
 
 // ---------------------------------------------------------------- hovered element
 

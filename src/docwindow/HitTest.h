@@ -37,6 +37,9 @@ double HitTolerance(const TMDIChild* W);
 // measured; tests and the benchmark compare the two.
 void SetHoverCulling(bool on);
 bool HoverCulling();
+// Whether the index's walk may first go only as far as the last search needed (on by
+// default; the answer is the same either way, for tests to compare).
+void SetShortWalk(bool on);
 // Makes every window's index take the boxes of symbols and annotations anew: called when
 // something their exploded shape depends on may have changed outside the element (the
 // symbol files, the settings). The full redraw does it through DrawRubberBand(0x40).
@@ -102,6 +105,13 @@ int IndexBox(TMDIChild* W, int32_t i, double box[4]);
 bool IndexBoxShared(uint8_t kind);
 // What the boxes of symbols, texts and annotations depend on outside their elements.
 uint64_t BoundsContext(const TMDIChild* W);
+
+// Lays the window's spatial index (as IndexedWidestWidth does) and runs one candidate search
+// at the middle of the view, whose answer is forgotten: what the first mouse move reads and
+// runs beyond the index (the measures of the kinds about, the walk's room, the description
+// of an element) is then at hand, so that the first move over a drawing just opened costs
+// what the others do. The window's candidates and hovered element are left as they were.
+void PrepareHover(TMDIChild* W);
 
 // ---------------------------------------------------------------- hovered element
 // The description of element i for status panel 11 ("L 0, 0, 10, 5" ...); empty for kinds

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "docwindow/Dispatcher.h"
+#include "docwindow/HitTest.h"
 #include "docwindow/MDIChild.h"
 #include "docwindow/ReportBoxes.h"
 #include "document/DG4.h"
@@ -68,9 +69,10 @@ void ShowReadDocument(TMDIChild* w) {
   w->RefreshPageGrid();
   w->RefreshLayerGrid();
   // The index is laid now, while the hourglass has just been shown, so that the first mouse
-  // move over a large drawing does not wait for it. (Not in a thread of its own: it reads
-  // every element, which the first command may already be changing.)
-  w->IndexedWidestWidth();
+  // move over a large drawing does not wait for it, nor for what its search runs for the
+  // first time. (Not in a thread of its own: it reads every element, which the first command
+  // may already be changing.)
+  hit::PrepareHover(w);
   w->RedrawAll(false);
 }
 

@@ -472,7 +472,8 @@ TEST(SpatialIndexNearest, FloatPrefilterVisitsAsTheDoublesAlone) {
     std::vector<std::array<double, 4>> boxes(static_cast<size_t>(count));
     std::vector<int> shapes(static_cast<size_t>(count));
     // Boxes about the probe points, some of them ringed at a distance of exactly 5 (the
-    // reach) from the first probe, upright, level and as points; shapes of every kind.
+    // reach) from the first probe, some with an edge exactly 5 from it straight across,
+    // upright, level and as points; shapes of every kind.
     const double cx = offset + 0.37, cy = -offset + 0.71;
     for (int32_t i = 0; i < count; ++i) {
       const double w = std::fabs(unit(rng)) * (i % 3 == 0 ? 0.0 : 4.0), h = std::fabs(unit(rng)) * (i % 5 == 0 ? 0.0 : 4.0);
@@ -481,6 +482,14 @@ TEST(SpatialIndexNearest, FloatPrefilterVisitsAsTheDoublesAlone) {
         const double a = unit(rng) * 3.2;
         x = cx + 5 * std::cos(a) - (std::cos(a) < 0 ? w : 0.0);
         y = cy + 5 * std::sin(a) - (std::sin(a) < 0 ? h : 0.0);
+      } else if (i % 8 == 1 || i % 8 == 5) {
+        // An edge exactly the reach left or right of the first probe, across its level.
+        x = i % 8 == 1 ? cx + 5 : cx - 5 - w;
+        y = cy + unit(rng) * 0.5 - h * 0.5;
+      } else if (i % 8 == 3 || i % 8 == 7) {
+        // An edge exactly the reach above or below it.
+        x = cx + unit(rng) * 0.5 - w * 0.5;
+        y = i % 8 == 3 ? cy + 5 : cy - 5 - h;
       }
       boxes[size_t(i)] = {x, y, x + w, y + h};
       const int pick[] = {TSpatialIndex::kBox, TSpatialIndex::kRisingSegment, TSpatialIndex::kFallingSegment,

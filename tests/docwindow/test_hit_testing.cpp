@@ -634,6 +634,125 @@ TEST_F(HoverTest, EveryKindPackedGivesTheNearestAsAFullScanDoes) {
   }
 }
 
+// The walk that first goes only as far as the last search needed gives the candidates of the
+// walk over the whole tolerance and of the scan, whatever came before: a dense cluster (the
+// short walk suffices), its thin edge right after its middle (fewer than 127 within the short
+// reach, though more within the tolerance: walked again), sparse elements after dense ones
+// (fewer than 127 at all: walked again), nothing at all, and back, for the hover and the
+// intersection search, among every kind, turned and mirrored texts and damaged or far-out
+// elements.
+TEST_F(HoverTest, TheShortWalkGivesTheCandidatesOfTheWholeWalkAndTheScan) {
+  std::mt19937 rng(5150);
+  for (double offset : {0.0, -7e6}) {
+    SCOPED_TRACE(offset);
+    w->ResetDocument();
+    std::uniform_real_distribution<double> u(-12, 12), d(-4, 4), a(-7, 7), far(40, 90);
+    for (int k = 0; k < 4000; ++k) {
+      // Most in the cluster, denser towards its middle; a few spread thinly far from it.
+      const bool sparse = k % 20 == 0;
+      const double s = sparse ? 1.0 : std::fabs(u(rng)) / 12.0;
+      const double x = offset + (sparse ? far(rng) : u(rng) * s), y = offset + (sparse ? far(rng) : u(rng) * s);
+      switch (k % 8) {
+        case 0: w->AddPoint({.Color = 0}, {.X = x, .Y = y}, false); break;
+        case 1:
+        case 2: w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + d(rng), .Y2 = y + d(rng)}, false); break;
+        case 3: w->AddCircle({0, 0, 1}, {.Cx = x, .Cy = y, .R = d(rng)}, false); break;
+        case 4: w->AddArc({0, 0, 1}, {.Cx = x, .Cy = y, .R = d(rng), .Start = a(rng), .End = a(rng)}, false); break;
+        case 5: w->AddEllipse({0, 0, 1}, {.Cx = x, .Cy = y, .Rotation = a(rng), .Major = d(rng) * 2, .Minor = d(rng),
+                                          .Start = a(rng), .End = a(rng) + 4}, false); break;
+        case 6: {
+          const double height = k % 3 == 0 ? 0.0 : (k % 5 == 0 ? -1.0 : 1.0) * std::fabs(d(rng));
+          w->AddText({.Color = 0}, {.X = x, .Y = y, .Angle = k % 4 == 0 ? 0.0 : a(rng), .Height = height,
+                                    .Text = "AB-12", .Font = "", .Slant = 0}, false);
+          break;
+        }
+        default: w->AddSymbol({.X = x, .Y = y, .Angle = 0, .Scale = std::fabs(d(rng)), .File = "S.qs7"}, false); break;
+      }
+    }
+    for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
+    for (int32_t i = 29; i < w->ElementCount; i += 101) {
+      const double bad[] = {std::nan(""), HUGE_VAL, 1e300, -1e39};
+      w->Elements[size_t(i)].SetD(i % 2, bad[i % 4]);
+    }
+    SetInputMode(w.get(), 0xFFFF, 0);
+    const double path[][2] = {{0, 0},   {0.5, -0.3}, {11, 2},   {0, 0},  {60, 70}, {0.2, 0.1}, {200, -200},
+                              {-1, 1},  {-12, -11},  {9, -10},  {0, 0},  {75, 45}, {50, 50},  {0, 0.4}};
+    for (double zoom : {0.15, 0.6}) {
+      w->Zoom = zoom;
+      const double tol = hit::HitTolerance(w.get());
+      for (hit::TSearch search : {hit::TSearch::Hover, hit::TSearch::Intersection}) {
+        for (const auto& p : path) {
+          const double x = offset + p[0], y = offset + p[1];
+          auto candidates = [&](bool culling, bool shortWalk) {
+            hit::SetHoverCulling(culling);
+            hit::SetShortWalk(shortWalk);
+            hit::CollectCandidates(w.get(), x, y, tol, search);
+            hit::SetHoverCulling(true);
+            hit::SetShortWalk(true);
+            std::vector<std::pair<int32_t, double>> out;
+            for (int32_t i = 0; i < w->CandidateCount; ++i)
+              out.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
+            return out;
+          };
+          // The short walk first, from how far the one at the path's last point went; then
+          // again from how far the whole walk here went.
+          const auto once = candidates(true, true);
+          const auto whole = candidates(true, false);
+          const auto twice = candidates(true, true);
+          const auto scan = candidates(false, false);
+          ASSERT_EQ(whole, scan) << x << ", " << y << " zoom " << zoom;
+          ASSERT_EQ(once, scan) << x << ", " << y << " zoom " << zoom;
+          ASSERT_EQ(twice, scan) << x << ", " << y << " zoom " << zoom;
+        }
+      }
+    }
+  }
+}
+
+// Preparing the hover (the index laid and one search run, as opening a file does) leaves the
+// window's candidates, its hovered element and what it shows as they were, on an empty
+// drawing and on a full one, and the searches after it answer as the scan does.
+TEST_F(HoverTest, PreparingTheHoverChangesNothingASearchOrTheWindowShows) {
+  hit::PrepareHover(w.get());
+  EXPECT_EQ(w->CandidateCount, 0);
+  std::mt19937 rng(31337);
+  std::uniform_real_distribution<double> u(-30, 30), d(-5, 5);
+  for (int k = 0; k < 2000; ++k) {
+    const double x = u(rng), y = u(rng);
+    if (k % 4 == 0)
+      w->AddSymbol({.X = x, .Y = y, .Angle = 0, .Scale = 1, .File = "S.qs7"}, false);
+    else if (k % 4 == 1)
+      w->AddText({.Color = 0}, {.X = x, .Y = y, .Angle = d(rng), .Height = d(rng), .Text = "AB", .Font = "",
+                                .Slant = 0}, false);
+    else
+      w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + d(rng), .Y2 = y + d(rng)}, false);
+  }
+  Redraw();
+  SetInputMode(w.get(), 0xFFFF, 0);
+  HoverAt(u(rng), u(rng));
+  const int32_t hovered = w->HoverState, count = w->CandidateCount;
+  const std::vector<TMDIChild::TCandidate> before(w->Candidates, w->Candidates + 127);
+  const auto image = Image();
+  const std::string status = MainForm().StatusPanelText[11];
+  w->Zoom *= 0.5;  // a view in which the middle is over many elements
+  hit::PrepareHover(w.get());
+  w->Zoom *= 2.0;
+  EXPECT_EQ(w->HoverState, hovered);
+  EXPECT_EQ(w->CandidateCount, count);
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(w->Candidates[i].Index, before[i].Index);
+    EXPECT_EQ(w->Candidates[i].Distance, before[i].Distance);
+  }
+  EXPECT_EQ(Image(), image);
+  EXPECT_EQ(MainForm().StatusPanelText[11], status);
+  const double tol = hit::HitTolerance(w.get());
+  for (int probe = 0; probe < 10; ++probe) {
+    const double x = u(rng), y = u(rng);
+    const auto scan = HoverCandidates(w.get(), x, y, tol, false);
+    EXPECT_EQ(HoverCandidates(w.get(), x, y, tol, true), scan) << x << ", " << y;
+  }
+}
+
 }  // namespace
 
 namespace {
