@@ -628,6 +628,33 @@ void BandedCanvas::LineTo(int32_t x, int32_t y) {
   const DevPoint to{x, y};
   int64_t lo = std::min(pos_.y, y), hi = std::max(pos_.y, y);
   Widen(lo, hi, pen_.width);
+  // The usual line (a dash, a step of an outline): short, on the rows of one band, which
+  // knows the pen and the clip rectangle already. Written as the loop below writes it for
+  // that band, without the loop's tests.
+  if (leanLines_ && lo >= 0 && hi < int64_t(bandOfRow_.size()) && Short(x) && Short(y) && Short(pos_.x) &&
+      Short(pos_.y) && unsigned(stylePhase_) < 256) {
+    const uint8_t index = bandOfRow_[size_t(lo)];
+    Band& b = *bands_[index];
+    if (index == bandOfRow_[size_t(hi)] && b.told.clip == clipSerial_ && b.told.penSerial == penSerial_) {
+      if (b.told.place == placeSerial_) {
+        uint8_t* p = Room(b, 1 + 2 * sizeof(int16_t));
+        *p = kLineToShort;
+        Write(p + 1, int16_t(x), int16_t(y));
+      } else {
+        uint8_t* p = Room(b, 1 + 4 * sizeof(int16_t) + 1);
+        *p = kSegmentShort;
+        Write(p + 1, int16_t(pos_.x), int16_t(pos_.y), int16_t(x), int16_t(y), uint8_t(stylePhase_));
+      }
+      switch (PhaseKind()) {
+        case kPhaseReset: stylePhase_ = 0; break;
+        case kPhaseKept: break;
+        default: stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
+      }
+      StorePenPos(pos_, x, y);
+      b.told.place = ++placeSerial_;
+      return;
+    }
+  }
   size_t first, last;
   BandsOf(lo, hi, first, last);
   // The pen position after the line, which the bands drawing it will have.

@@ -45,6 +45,9 @@ class BandedCanvas : public Canvas {
   ~BandedCanvas() override;
 
   int Bands() const { return int(bands_.size()); }
+  // Whether a short line within one band is written by the lean path (on by default; off, the
+  // general one writes the very same commands: for tests that compare them).
+  void SetLeanLines(bool on) { leanLines_ = on; }
   // Takes the target's surface and state; the drawing starts.
   void Begin();
   // Waits until all drawing has reached the pixels and hands the state back to the target.
@@ -185,6 +188,7 @@ class BandedCanvas : public Canvas {
   std::vector<std::unique_ptr<Band>> bands_;
   std::vector<uint8_t> bandOfRow_;  // the band of each row of the surface
   bool drawn_ = false;        // something was drawn since Begin
+  bool leanLines_ = true;
   int32_t splitHeight_ = -1;  // the height the bands were shared out for
   int stylePhase_ = 0;        // where the pen's style pattern is, as the canvases count it
   // Serial numbers of changes: of any state, of the pen position, of the font, of the clip.

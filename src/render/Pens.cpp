@@ -310,6 +310,93 @@ bool TruncatedRun(const tgDPoint* pts, size_t count, double bx1, double by1, dou
   return true;
 }
 
+// PatternLineTo for the steps of a run drawn with a patterned pen (line type 5, or a wide
+// dashed one), from pts[1] on, for as long as each step starts and ends near the window and
+// the canvas pen is where the last step left it: the whole walk of each such step, as
+// PatternLineTo makes it, without what PatternLineTo first does to find out that the step is
+// one (the tests of missing and far ends, the clipping of the walk to the window), which for
+// the few pixels of a step of a circle or a curve cost more than the walk itself. Gives the
+// index of the first point it did not step to.
+size_t WalkNearSteps(TDocView& v, const tgDPoint* pts, size_t count) {
+  platform::Canvas& c = *v.DrawCanvas;
+  const double margin = v.PenWidth + 4.0;
+  const double mx1 = v.ClipLeft - margin, my1 = v.ClipTop - margin, mx2 = v.ClipRight + margin,
+               my2 = v.ClipBottom + margin;
+  const double gx1 = v.ClipLeft - kGuard, gy1 = v.ClipTop - kGuard, gx2 = v.ClipRight + kGuard,
+               gy2 = v.ClipBottom + kGuard;
+  const uint32_t mask = LineTypeMask(v.PenLineType);
+  size_t i = 1;
+  for (; i < count; ++i) {
+    const double x = pts[i].x, y = pts[i].y;
+    const double cx = v.PatternX, cy = v.PatternY;
+    // Written so that a value that is not a number fails, as PatternLineTo's tests do.
+    if (!(std::fabs(x) <= kFar && std::fabs(y) <= kFar && std::fabs(cx) <= kFar && std::fabs(cy) <= kFar)) break;
+    if (!(c.PenPos() == v.PatternCanvasPos)) break;
+    if (!Inside(cx, cy, mx1, my1, mx2, my2)) break;  // also the far and missing starts
+    const int sx = cx >= x ? -1 : 1, sy = cy >= y ? -1 : 1;
+    const int64_t dx = int64_t(std::fabs(std::trunc(x - cx))), dy = int64_t(std::fabs(std::trunc(y - cy)));
+    const int64_t startX = int64_t(cx), startY = int64_t(cy);
+    const int64_t finalX = startX + sx * dx, finalY = startY + sy * dy;
+    if (!Inside(double(finalX), double(finalY), mx1, my1, mx2, my2)) break;
+    const bool xMajor = dx > dy;
+    const int64_t n = xMajor ? dx : dy, m = xMajor ? dy : dx;
+    int64_t major = xMajor ? startX : startY, minor = xMajor ? startY : startX;
+    const int smajor = xMajor ? sx : sy, sminor = xMajor ? sy : sx;
+    int64_t e = n >> 1;
+    auto advance = [&](int64_t steps) {
+      major += smajor * steps;
+      for (; steps > 0; --steps) {
+        e += m;
+        const bool carry = e > n;
+        e -= carry ? n : 0;
+        minor += carry ? sminor : 0;
+      }
+    };
+    auto at = [&] {
+      return platform::DevPoint{int32_t(xMajor ? major : minor), int32_t(xMajor ? minor : major)};
+    };
+    int32_t phase = v.DashPhase;
+    bool down = v.DashPenDown;
+    for (int64_t k = 0; k < n;) {
+      const int shift = phase & 31;
+      const uint32_t rot = shift ? (mask << shift) | (mask >> (32 - shift)) : mask;
+      const bool on = (rot >> 31) != 0;
+      const int64_t run = std::min<int64_t>(on ? std::countl_one(rot) : std::countl_zero(rot), n - k);
+      if (on) {
+        if (!down) {
+          const platform::DevPoint p = at();
+          c.MoveTo(p.x, p.y);
+          down = true;
+        }
+        advance(run - 1);
+        if (!((mask >> (31 - ((phase + run) & 31))) & 1u)) {
+          const platform::DevPoint p = at();
+          c.LineTo(p.x, p.y);
+        }
+        advance(1);
+      } else {
+        down = false;
+        advance(run);
+      }
+      phase += int32_t(run);
+      k += run;
+    }
+    if (phase >= (1 << 30)) phase &= 31;
+    v.DashPhase = phase;
+    const double fx = double(finalX), fy = double(finalY);
+    const bool near = Inside(fx, fy, gx1, gy1, gx2, gy2);
+    if (down && near)
+      c.LineTo(int32_t(fx), int32_t(fy));
+    else if (near)
+      c.MoveTo(int32_t(fx), int32_t(fy));
+    v.DashPenDown = down && near;
+    v.PatternX = fx;
+    v.PatternY = fy;
+    v.PatternCanvasPos = c.PenPos();
+  }
+  return i;
+}
+
 }  // namespace
 
 void TDocView::PatternRun(const tgDPoint* pts, size_t count) {
@@ -332,7 +419,9 @@ void TDocView::PatternRun(const tgDPoint* pts, size_t count) {
     return;
   }
   PatternMoveTo(pts[0].x, pts[0].y);
-  for (size_t i = 1; i < count; ++i) PatternLineTo(pts[i].x, pts[i].y);
+  size_t i = 1;
+  if (count > 1 && !PlatformLinePen(PenLineType, PenWidth)) i = WalkNearSteps(*this, pts, count);
+  for (; i < count; ++i) PatternLineTo(pts[i].x, pts[i].y);
 }
 
 bool TDocView::PolylineRun(const tgDPoint* pts, size_t count) {

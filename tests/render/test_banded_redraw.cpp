@@ -15,6 +15,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/AtomicWriter.h"
+#include "platform/BandedCanvas.h"
 #include "platform/qt/QImageCanvas.h"
 #include "redraw_fixture.h"
 #include "support/PictureFiles.h"
@@ -254,5 +255,75 @@ INSTANTIATE_TEST_SUITE_P(DrawingsAndBands, BandedDrawing,
                            return std::string(kDrawings[std::get<0>(info.param)].name) + "Bands" +
                                   std::to_string(std::get<1>(info.param));
                          });
+
+// Short lines (dashes, steps of outlines) that stay on one band's rows are written for it by a
+// lean path: it paints what the general path paints and what the canvas paints itself, for
+// lines on, across and beside band edges, lines beyond 16 bits, every pen style, width and
+// mode, clipped and not, and runs of moves and lines as the dash walks make them.
+void ShortLines(platform::Canvas& c, uint32_t seed, int height) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int edges[] = {0, height / 7, height / 3, height / 2, 2 * height / 3, 6 * height / 7, height};
+  for (int step = 0; step < 4000; ++step) {
+    const int k = pick(0, 99);
+    if (k < 3) {
+      c.SetPenColour(uint32_t(pick(0, 0xFFFFFF)));
+    } else if (k < 5) {
+      c.SetPenWidth(pick(1, 4));
+    } else if (k < 8) {
+      c.SetPenStyle(platform::PenStyle(pick(0, 5)));
+    } else if (k < 9) {
+      c.SetPenMode(pick(0, 3) == 0 ? platform::PenMode::NotXor : platform::PenMode::Copy);
+    } else if (k < 10) {
+      if (pick(0, 1))
+        c.SetClipRect(pick(-5, 100), pick(-5, height), pick(100, 260), pick(0, height + 5));
+      else
+        c.ClearClipRect();
+    } else if (k < 25) {
+      // A dash's start: on or beside an edge of a band (of 2, 3 or 7), or anywhere.
+      const int y = pick(0, 3) ? edges[pick(0, 6)] + pick(-4, 4) : pick(-10, height + 10);
+      c.MoveTo(pick(-8, 250), y);
+    } else if (k < 28) {
+      c.MoveTo(pick(0, 1) ? 40000 : -33000, pick(-5, height + 5));  // beyond 16 bits
+    } else if (k < 30) {
+      c.LineTo(pick(-100000, 100000), pick(-100000, 100000));
+    } else {
+      const platform::DevPoint p = c.PenPos();
+      c.LineTo(p.x + pick(-4, 4), p.y + pick(-4, 4));
+    }
+  }
+}
+
+TEST(BandedShortLines, TheLeanPathPaintsWhatTheGeneralOnePaints) {
+  const int width = 240, height = 180;
+  for (const int bands : {2, 3, 7}) {
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE("bands " + std::to_string(bands) + " seed " + std::to_string(seed));
+      QImage direct(width, height, QImage::Format_RGB32);
+      direct.fill(Qt::white);
+      QImage lean = direct, general = direct;
+      platform::QImageCanvas d(&direct), l(&lean), g(&general);
+      d.SetBandCount(1);
+      l.SetBandCount(bands);
+      g.SetBandCount(bands);
+      auto* lf = dynamic_cast<platform::BandedCanvas*>(l.BandedFront());
+      auto* gf = dynamic_cast<platform::BandedCanvas*>(g.BandedFront());
+      ASSERT_NE(lf, nullptr);
+      ASSERT_NE(gf, nullptr);
+      gf->SetLeanLines(false);
+      ShortLines(d, seed, height);
+      ShortLines(*lf, seed, height);
+      ShortLines(*gf, seed, height);
+      lf->Flush();
+      gf->Flush();
+      EXPECT_TRUE(lean == general);
+      EXPECT_TRUE(lean == direct);
+      EXPECT_EQ(lf->PenPos(), gf->PenPos());
+      EXPECT_EQ(l.PenPos(), d.PenPos());
+      EXPECT_EQ(l.StylePhase(), d.StylePhase());
+      EXPECT_EQ(g.StylePhase(), d.StylePhase());
+    }
+  }
+}
 
 }  // namespace

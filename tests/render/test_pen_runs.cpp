@@ -125,6 +125,44 @@ TEST_F(ViewTest, RunsDrawWhatTheirStepsDraw) {
   }
 }
 
+// Outlines of circles and curves (steps of one to a few pixels) drawn with patterned pens, on
+// and across the edges of the window and of the few pixels around it where every step is
+// walked whole: the run draws what its steps draw, one by one.
+TEST_F(ViewTest, ShortStepRunsDrawWhatTheirStepsDraw) {
+  std::mt19937 rng(11);
+  const double kPi = 3.141592653589793;
+  // Centres inside, on the edges of the clip rectangle (1..119, 0..89) and outside it.
+  const double cxs[] = {60.0, 1.0, 119.0, -3.5, 124.25, -8.0, 127.0, 30.3};
+  const double cys[] = {45.0, 0.0, 89.0, -4.5, 93.75, -9.0, 96.0, 20.7};
+  for (int trial = 0; trial < 240; ++trial) {
+    const double r = 1.5 + double(rng() % 400) / 8.0;
+    const double cx = cxs[trial % 8] + double(rng() % 5) * 0.25, cy = cys[(trial / 8) % 8] - double(rng() % 5) * 0.25;
+    const double step = (0.6 + double(rng() % 30) / 10.0) / r;  // about 0.6 to 3.5 pixels
+    const double a0 = double(rng() % 628) / 100.0;
+    std::vector<tgDPoint> pts;
+    for (double a = a0; a < a0 + 2 * kPi && pts.size() < 400; a += step)
+      pts.push_back({cx + r * std::cos(a), cy - r * std::sin(a)});
+    if (trial % 5 == 4)  // a curve's turn: back the way it came
+      for (size_t i = pts.size(); i-- > pts.size() / 2;) pts.push_back({pts[i].x + 0.3, pts[i].y - 0.2});
+    const int lineType = trial % 2 ? 5 : int(rng() % 6), width = 1 + int(rng() % 4);
+    for (bool polyline : {false, true}) {
+      SCOPED_TRACE("trial " + std::to_string(trial) + " type " + std::to_string(lineType) + " width " +
+                   std::to_string(width) + (polyline ? " polyline" : " pattern"));
+      const Drawn a = Draw(pts, lineType, width, polyline, true), b = Draw(pts, lineType, width, polyline, false);
+      ASSERT_EQ(a.calls.size(), b.calls.size());
+      for (size_t i = 0; i < a.calls.size(); ++i) {
+        EXPECT_EQ(a.calls[i].op, b.calls[i].op) << i;
+        EXPECT_EQ(a.calls[i].args, b.calls[i].args) << i;
+      }
+      EXPECT_TRUE(a.image == b.image);
+      EXPECT_TRUE(SameDouble(a.patternX, b.patternX) && SameDouble(a.patternY, b.patternY));
+      EXPECT_EQ(a.phase, b.phase);
+      EXPECT_EQ(a.down, b.down);
+      EXPECT_EQ(a.canvasPos, b.canvasPos);
+    }
+  }
+}
+
 // Angles so large that a step of a few degrees does not change them (a damaged element) made
 // the walk along an arc or an ellipse run for ever; it now stops after one turn's steps.
 TEST_F(ViewTest, WalksOfHugeAnglesEnd) {
