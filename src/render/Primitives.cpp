@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/RunMemo.h"
+#include "render/CurveShortcuts.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "base/Config.h"
@@ -66,6 +67,46 @@ platform::RunMemo<4>::Run AngleWalk(TAngleWalk kind, double a0, double a1, doubl
     for (double a = a0 + step; a < a1 - 1e-9 && n < most; a += step, ++n) add(a);
   }
   return kept.Add(key, cs);
+}
+
+// The guard band of platform lines around the clip rectangle (PolylineRun moves the canvas
+// pen only to points within it). The curve tests compare the shortcut below with the full
+// walk on points beside its edges.
+constexpr double kCurveGuard = 4096.0;
+
+// Whether every point of the flattened curve through the n screen points lies beyond one
+// edge of the clip rectangle (beyondBand: beyond that edge of the guard band too, by more
+// than a pixel). Each span's handles lie within 0.3 of its chord's length of its ends, and
+// its points are weighted means of its ends and handles, so the points' box grown by that
+// reach (and by far more than the rounding of the means) holds the curve. False for points
+// that are not numbers or too far for the rounding to stay below a pixel.
+bool CurveBeyondEdge(const tgDPoint* p, int32_t n, bool closed, double left, double top, double right, double bottom,
+                     bool& beyondBand) {
+  constexpr double kFarthest = 1e15;
+  double x1 = p[0].x, x2 = p[0].x, y1 = p[0].y, y2 = p[0].y, reach = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const tgDPoint& a = p[i];
+    if (!(std::fabs(a.x) < kFarthest && std::fabs(a.y) < kFarthest)) return false;
+    x1 = std::min(x1, a.x);
+    x2 = std::max(x2, a.x);
+    y1 = std::min(y1, a.y);
+    y2 = std::max(y2, a.y);
+    if (i + 1 < n || closed) {
+      const tgDPoint& b = p[i + 1 < n ? i + 1 : 0];
+      reach = std::max(reach, std::fabs(b.x - a.x) + std::fabs(b.y - a.y));
+    }
+  }
+  const double far = std::max(std::max(std::fabs(x1), std::fabs(x2)), std::max(std::fabs(y1), std::fabs(y2)));
+  const double margin = 0.31 * reach + 1e-9 * far + 1e-9;
+  x1 -= margin;
+  y1 -= margin;
+  x2 += margin;
+  y2 += margin;
+  if (!(x2 < left || x1 > right || y2 < top || y1 > bottom)) return false;
+  // Truncation moves a point less than a pixel.
+  const double g = kCurveGuard + 2;
+  beyondBand = x2 < left - g || x1 > right + g || y2 < top - g || y1 > bottom + g;
+  return true;
 }
 
 // The points of the polyline being drawn (reused: GUI thread only, one shape at a time).
@@ -224,34 +265,75 @@ bool TDocView::DrawCurveElement(int32_t block, int32_t count, bool closed) {
   const int32_t n = std::clamp(count, 0, 100);
   if (n == 0) return false;
   const tgDPoint* src = Doc.CurveBlocks[size_t(block)].P;
-  std::vector<tgDPoint> p(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) WorldToScreen(src[i].x, src[i].y, p[size_t(i)].x, p[size_t(i)].y);
+  tgDPoint p[100];
+  for (int32_t i = 0; i < n; ++i) WorldToScreen(src[i].x, src[i].y, p[i].x, p[i].y);
 
   // Pass-point marks; those far outside the window are left out (they could not be seen and
   // their corners might not fit in 32 bits).
   platform::Canvas& c = *DrawCanvas;
-  for (const tgDPoint& q : p) {
+  for (int32_t i = 0; i < n; ++i) {
+    const tgDPoint& q = p[i];
     if (!(q.x > ClipLeft - 8 && q.x < ClipRight + 8 && q.y > ClipTop - 8 && q.y < ClipBottom + 8)) continue;
     const int32_t ix = int32_t(q.x), iy = int32_t(q.y);
     c.Rectangle(ix - 1, iy - 1, ix + 2, iy + 2);
   }
   if (n < 2) return false;
 
+  // Span i runs from p[i] to p[i + 1] (the last of a closed curve back to p[0]), its handles
+  // taken from the points before and after.
+  const int32_t spans = closed ? n : n - 1;
+  auto spanBezier = [&](int32_t i, tgDPoint q[4]) {
+    if (!closed) {
+      // The list extended by a copy of the first point before it and of the last after it.
+      auto at = [&](int32_t k) { return p[std::clamp(k, 0, n - 1)]; };
+      CurveSpanBezier(at(i - 1), at(i), at(i + 1), at(i + 2), q);
+    } else {
+      auto at = [&](int32_t k) { return p[((k % n) + n) % n]; };
+      CurveSpanBezier(at(i - 1), at(i), at(i + 1), at(i + 2), q);
+    }
+  };
+  // A curve wholly beyond one edge of the clip rectangle: PolylineRun would draw none of the
+  // run's steps below, only move the canvas pen to each point but the last that lies within
+  // the guard band of platform lines, then start the pattern at the last point. With no point
+  // within the band, or on a canvas that keeps nothing but its pen's place, only that place
+  // and the last point can be told apart: the points are made from the end back to the first
+  // within the band, each exactly as the run makes it.
+  bool beyondBand = false;
+  if (render::CurveShortcuts && CurveBeyondEdge(p, n, closed, ClipLeft, ClipTop, ClipRight, ClipBottom, beyondBand) &&
+      (beyondBand || DrawCanvas == &NoCanvas)) {
+    tgDPoint q[4];
+    spanBezier(spans - 1, q);
+    const tgDPoint end = CubicBezierPoint(q, 0.05 * 20);
+    if (!beyondBand) {
+      const double gx1 = ClipLeft - kCurveGuard, gy1 = ClipTop - kCurveGuard, gx2 = ClipRight + kCurveGuard,
+                   gy2 = ClipBottom + kCurveGuard;
+      auto moveIfNear = [&](const tgDPoint& pt) {
+        const double tx = std::trunc(pt.x), ty = std::trunc(pt.y);
+        if (!(tx >= gx1 && tx <= gx2 && ty >= gy1 && ty <= gy2)) return false;
+        c.MoveTo(int32_t(tx), int32_t(ty));
+        return true;
+      };
+      // The run's points before its last: each span's steps 20..1, from the last span (whose
+      // step 20 is the last point) back to the first, then p[0].
+      bool moved = false;
+      for (int32_t i = spans - 1; i >= 0 && !moved; --i) {
+        if (i != spans - 1) spanBezier(i, q);
+        for (int k = i == spans - 1 ? 19 : 20; k >= 1 && !moved; --k) moved = moveIfNear(CubicBezierPoint(q, 0.05 * k));
+      }
+      if (!moved) moveIfNear(p[0]);
+    }
+    PatternCanvasPos = c.PenPos();
+    PolylineStep(end.x, end.y, true);
+    return false;
+  }
+
   std::vector<tgDPoint>& run = RunPoints();
   run.clear();
-  auto span = [&](const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3) {
-    tgDPoint q[4];
-    CurveSpanBezier(p0, p1, p2, p3, q);
-    for (int k = 1; k <= 20; ++k) run.push_back(CubicBezierPoint(q, 0.05 * k));
-  };
   run.push_back(p[0]);
-  if (!closed) {
-    // The list extended by a copy of the first point before it and of the last after it.
-    auto at = [&](int32_t i) { return p[size_t(std::clamp(i, 0, n - 1))]; };
-    for (int32_t i = 0; i + 1 < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
-  } else {
-    auto at = [&](int32_t i) { return p[size_t(((i % n) + n) % n)]; };
-    for (int32_t i = 0; i < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
+  for (int32_t i = 0; i < spans; ++i) {
+    tgDPoint q[4];
+    spanBezier(i, q);
+    for (int k = 1; k <= 20; ++k) run.push_back(CubicBezierPoint(q, 0.05 * k));
   }
   return PolylineRun(run.data(), run.size());
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 
+#include "render/CurveShortcuts.h"
 #include "render/DrawHelpers.h"
 #include "view_fixture.h"
 
@@ -279,6 +280,109 @@ TEST_F(ViewTest, Markers) {
   EXPECT_TRUE(v.canvas.Drawing().empty());
   v.DrawSquareMarker(v.Mm(-401), 0);  // just outside, its edge visible
   EXPECT_EQ(v.canvas.Count("Rectangle"), 1);
+}
+
+// What a curve's drawing leaves behind: the canvas's calls and pen, and the view's pen state.
+struct CurveOutcome {
+  bool drew = false;
+  std::vector<platform::RecordingCanvas::Call> calls;
+  platform::DevPoint canvasPen, patternCanvasPos;
+  double lastX = 0, lastY = 0, patternX = 0, patternY = 0;
+  int32_t phase = 0;
+  bool penDown = false;
+};
+
+bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Draws the curves of `shapes` one after another (their pen state carried from one to the
+// next) at the given offset in pixels, with the shortcut for curves beyond the window on or off.
+std::vector<CurveOutcome> DrawCurves(const std::vector<std::vector<tgDPoint>>& shapes, bool closed, double dx,
+                                     double dy, int32_t lineType, int32_t width, bool noCanvas, bool emptyClip,
+                                     bool shortcuts) {
+  TestView v;
+  if (noCanvas) v.SetWindowCanvas(nullptr);
+  if (emptyClip) v.ClipLeft = v.ClipTop = v.ClipRight = v.ClipBottom = 0;
+  v.SetDrawPen(1, lineType, width);
+  v.CurveBlocks.resize(1);
+  render::CurveShortcuts = shortcuts;
+  std::vector<CurveOutcome> out;
+  for (const auto& shape : shapes) {
+    tgDPoint* p = v.CurveBlocks[0].P;
+    // Pixels from the window's centre, as world points (y up).
+    for (size_t i = 0; i < shape.size(); ++i) p[i] = {v.Mm(shape[i].x + dx), v.Mm(-(shape[i].y + dy))};
+    v.canvas.Clear();
+    CurveOutcome o;
+    o.drew = v.DrawCurveElement(0, int32_t(shape.size()), closed);
+    o.calls = v.canvas.calls;
+    o.canvasPen = v.DrawCanvas->PenPos();
+    o.patternCanvasPos = v.PatternCanvasPos;
+    o.lastX = v.PolylineLastX;
+    o.lastY = v.PolylineLastY;
+    o.patternX = v.PatternX;
+    o.patternY = v.PatternY;
+    o.phase = v.DashPhase;
+    o.penDown = v.DashPenDown;
+    out.push_back(o);
+  }
+  render::CurveShortcuts = true;
+  return out;
+}
+
+TEST_F(ViewTest, CurvesBeyondTheWindowDrawAsTheFullWalk) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  // Shapes in pixels about the origin: ordinary, a hook whose handles bulge beyond its points'
+  // box, tiny, degenerate (all one point), two points, a long zigzag, huge, not-a-number and
+  // infinite points.
+  std::vector<tgDPoint> zigzag;
+  for (int i = 0; i < 100; ++i) zigzag.push_back({i * 7.0, (i % 2) * 40.0 - 20});
+  const std::vector<std::vector<tgDPoint>> shapes = {
+      {{0, 0}, {30, 50}, {60, 0}, {90, 40}},
+      {{0, 0}, {100, 0}, {100, 1}, {0, 1}},
+      {{0, 0}, {0.2, 0.3}, {0.4, 0.1}},
+      {{5, 5}, {5, 5}, {5, 5}},
+      {{0, 0}, {-300, 200}},
+      zigzag,
+      {{0, 0}, {1e14, 3e13}, {-2e14, 1e14}},
+      {{0, 0}, {1e16, 0}, {2e16, 5}},
+      {{0, 0}, {nan, 10}, {20, 20}},
+      {{0, 0}, {10, inf}, {20, 20}},
+  };
+  // Offsets in pixels from the window's centre: inside, across an edge, just beyond each edge,
+  // beside the edges of the guard band (4096 pixels beyond the window) and far beyond.
+  const std::vector<tgDPoint> offsets = {
+      {0, 0},        {-390, 0},      {-520, 0},       {520, 0},       {0, -420},      {0, 420},
+      {-4496, 0},    {-4497.5, 0},   {-4500, 0},      {-4503, 40},    {4496, 0},      {4499.7, 0},
+      {4501, 0},     {4510, 3},      {0, -4396},      {0, -4399.5},   {0, 4401},      {0, 4420},
+      {-1e6, 0},     {3e9, -2e9},    {-5e12, 1e3},    {200, -4398.2},
+  };
+  for (const bool noCanvas : {false, true})
+    for (const bool emptyClip : {false, true})
+      for (const bool closed : {false, true})
+        for (const int32_t lineType : {0, 1, 5})
+          for (const int32_t width : {1, 3})
+            for (const tgDPoint& o : offsets) {
+              SCOPED_TRACE(testing::Message() << "canvas " << !noCanvas << " empty clip " << emptyClip << " closed "
+                                              << closed << " type " << lineType << " width " << width << " at "
+                                              << o.x << "," << o.y);
+              const auto a = DrawCurves(shapes, closed, o.x, o.y, lineType, width, noCanvas, emptyClip, true);
+              const auto b = DrawCurves(shapes, closed, o.x, o.y, lineType, width, noCanvas, emptyClip, false);
+              ASSERT_EQ(a.size(), b.size());
+              for (size_t i = 0; i < a.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(a[i].drew, b[i].drew);
+                ASSERT_EQ(a[i].calls.size(), b[i].calls.size());
+                for (size_t k = 0; k < a[i].calls.size(); ++k) {
+                  EXPECT_EQ(a[i].calls[k].op, b[i].calls[k].op);
+                  EXPECT_EQ(a[i].calls[k].args, b[i].calls[k].args);
+                }
+                EXPECT_EQ(a[i].canvasPen, b[i].canvasPen);
+                EXPECT_EQ(a[i].patternCanvasPos, b[i].patternCanvasPos);
+                EXPECT_TRUE(SameDouble(a[i].lastX, b[i].lastX) && SameDouble(a[i].lastY, b[i].lastY));
+                EXPECT_TRUE(SameDouble(a[i].patternX, b[i].patternX) && SameDouble(a[i].patternY, b[i].patternY));
+                EXPECT_EQ(a[i].phase, b[i].phase);
+                EXPECT_EQ(a[i].penDown, b[i].penDown);
+              }
+            }
 }
 
 }  // namespace
