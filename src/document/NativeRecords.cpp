@@ -539,30 +539,22 @@ void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const 
     if (plain && total <= sizeof room) {
       char* end = room;
       const int16_t len[3] = {int16_t(t[0].size()), int16_t(t[1].size()), int16_t(t[2].size())};
-      if (form == HeaderForm::WithGroup) {
-        tgZu8RecordHeader h{};
+      auto header = [&]<class Header>(Header h) {
         h.Kind = e.Kind;
         h.Page = e.Page;
         h.Layer = e.Layer;
-        h.Group = e.Group;
+        if constexpr (requires { h.Group; }) h.Group = e.Group;
         h.LineType = e.LineType;
         h.Width = e.Width;
         std::memcpy(h.Len, len, sizeof h.Len);
         h.Color = e.Color;
         std::memcpy(end, &h, sizeof h);
         end += sizeof h;
-      } else {
-        tgRa7RecordHeader h{};
-        h.Kind = e.Kind;
-        h.Page = e.Page;
-        h.Layer = e.Layer;
-        h.LineType = e.LineType;
-        h.Width = e.Width;
-        std::memcpy(h.Len, len, sizeof h.Len);
-        h.Color = e.Color;
-        std::memcpy(end, &h, sizeof h);
-        end += sizeof h;
-      }
+      };
+      if (form == HeaderForm::WithGroup)
+        header(tgZu8RecordHeader{});
+      else
+        header(tgRa7RecordHeader{});
       for (std::string_view text : t)
         if (!text.empty()) {
           std::memcpy(end, text.data(), text.size());
