@@ -304,10 +304,13 @@ bool TakeHeader(ByteReader& r, HeaderForm form, tgZu8RecordHeader& h) {
   return true;
 }
 
-void PutHeader(ByteSink& w, HeaderForm form, const tgZu8RecordHeader& h) {
+namespace {
+
+// The header in the file's form, laid out at `out` (room for the larger form); gives its size.
+size_t LayHeader(HeaderForm form, const tgZu8RecordHeader& h, char* out) {
   if (form == HeaderForm::WithGroup) {
-    w.WriteRecord(h);
-    return;
+    std::memcpy(out, &h, sizeof h);
+    return sizeof h;
   }
   tgRa7RecordHeader s{};
   s.Kind = h.Kind;
@@ -317,7 +320,15 @@ void PutHeader(ByteSink& w, HeaderForm form, const tgZu8RecordHeader& h) {
   s.Width = h.Width;
   std::memcpy(s.Len, h.Len, sizeof s.Len);
   s.Color = h.Color;
-  w.WriteRecord(s);
+  std::memcpy(out, &s, sizeof s);
+  return sizeof s;
+}
+
+}  // namespace
+
+void PutHeader(ByteSink& w, HeaderForm form, const tgZu8RecordHeader& h) {
+  char laid[sizeof(tgZu8RecordHeader)];
+  w.Write(laid, LayHeader(form, h, laid));
 }
 
 void PutTag(ByteSink& w, HeaderForm form, int16_t tag) {
@@ -506,6 +517,23 @@ void MoveRecord(ElementRecord& rec, double dx, double dy) {
 
 bool LayRecordsAtOnce = true;
 
+namespace {
+
+// An element's record header, its text lengths still to be set.
+tgZu8RecordHeader ElementHeader(const tgDrawBase& e) {
+  tgZu8RecordHeader h{};
+  h.Kind = e.Kind;
+  h.Page = e.Page;
+  h.Layer = e.Layer;
+  h.Group = e.Group;
+  h.LineType = e.LineType;
+  h.Width = e.Width;
+  h.Color = e.Color;
+  return h;
+}
+
+}  // namespace
+
 void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const tgDrawBase& e, double dx,
                       double dy) {
   const int size = Zu8GeoBlockSize(e.Kind);
@@ -539,22 +567,9 @@ void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const 
     if (plain && total <= sizeof room) {
       char* end = room;
       const int16_t len[3] = {int16_t(t[0].size()), int16_t(t[1].size()), int16_t(t[2].size())};
-      auto header = [&]<class Header>(Header h) {
-        h.Kind = e.Kind;
-        h.Page = e.Page;
-        h.Layer = e.Layer;
-        if constexpr (requires { h.Group; }) h.Group = e.Group;
-        h.LineType = e.LineType;
-        h.Width = e.Width;
-        std::memcpy(h.Len, len, sizeof h.Len);
-        h.Color = e.Color;
-        std::memcpy(end, &h, sizeof h);
-        end += sizeof h;
-      };
-      if (form == HeaderForm::WithGroup)
-        header(tgZu8RecordHeader{});
-      else
-        header(tgRa7RecordHeader{});
+      tgZu8RecordHeader h = ElementHeader(e);
+      std::memcpy(h.Len, len, sizeof h.Len);
+      end += LayHeader(form, h, end);
       for (std::string_view text : t)
         if (!text.empty()) {
           std::memcpy(end, text.data(), text.size());
@@ -574,13 +589,7 @@ void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const 
   };
   std::string_view s[3] = {pooled(e.Str1), pooled(e.Str2), pooled(e.Str3)};
   std::string cut[3];
-  tgZu8RecordHeader h{};
-  h.Kind = e.Kind;
-  h.Page = e.Page;
-  h.Layer = e.Layer;
-  h.Group = e.Group;
-  h.LineType = e.LineType;
-  h.Width = e.Width;
+  tgZu8RecordHeader h = ElementHeader(e);
   for (int i = 0; i < 3; ++i) {
     if (s[i].size() > static_cast<size_t>(kZu8MaxStringBytes)) {
       cut[i] = platform::CutBytes(std::string(s[i]), kZu8MaxStringBytes);
@@ -590,7 +599,6 @@ void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const 
     s[i] = s[i].substr(0, std::min(s[i].size(), s[i].find('\0')));
     h.Len[i] = static_cast<int16_t>(s[i].size());
   }
-  h.Color = e.Color;
   PutHeader(w, form, h);
   static const char kNul = '\0';
   for (std::string_view t : s)

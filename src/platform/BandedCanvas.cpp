@@ -605,6 +605,14 @@ BandedCanvas::PhaseChange BandedCanvas::NewPhaseKind() {
   return phaseKind_;
 }
 
+void BandedCanvas::StepStylePhase(DevPoint to) {
+  switch (PhaseKind()) {
+    case kPhaseReset: stylePhase_ = 0; break;
+    case kPhaseKept: break;
+    default: stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
+  }
+}
+
 template <class Emit>
 void BandedCanvas::ForBands(int64_t lo, int64_t hi, unsigned needs, Emit&& emit) {
   drawn_ = true;
@@ -645,11 +653,7 @@ void BandedCanvas::LineTo(int32_t x, int32_t y) {
         *p = kSegmentShort;
         Write(p + 1, int16_t(pos_.x), int16_t(pos_.y), int16_t(x), int16_t(y), uint8_t(stylePhase_));
       }
-      switch (PhaseKind()) {
-        case kPhaseReset: stylePhase_ = 0; break;
-        case kPhaseKept: break;
-        default: stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
-      }
+      StepStylePhase(to);
       StorePenPos(pos_, x, y);
       b.told.place = ++placeSerial_;
       return;
@@ -675,11 +679,7 @@ void BandedCanvas::LineTo(int32_t x, int32_t y) {
     }
     b.told.place = placed;
   }
-  switch (PhaseKind()) {
-    case kPhaseReset: stylePhase_ = 0; break;
-    case kPhaseKept: break;
-    default: stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, Steps(pos_, to));
-  }
+  StepStylePhase(to);
   StorePenPos(pos_, x, y);
   placeSerial_ = placed;
 }

@@ -171,6 +171,8 @@ class BandedCanvas : public Canvas {
   enum PhaseChange : uint8_t { kPhaseReset, kPhaseKept, kPhaseMoved };
   PhaseChange PhaseKind() { return phasePen_ == penSerial_ ? phaseKind_ : NewPhaseKind(); }
   PhaseChange NewPhaseKind();
+  // The style pattern's place after a line from the pen position to `to`.
+  void StepStylePhase(DevPoint to);
   // Hands every chunk over and waits until every worker has carried out every chunk.
   void CatchUp();
   // Sets the target's pen, brush, font, clip rectangle and pen position to this one's.

@@ -11,6 +11,11 @@
 // gives black.
 platform::Colour ColourOf(int32_t index);
 
+// Platform lines are clipped to the clip rectangle widened by this many pixels before their
+// ends are turned into integers: far ends (a high zoom, a huge element) would not fit. The
+// canvas pen is moved only to points within it.
+inline constexpr double kPlatformLineGuard = 4096.0;
+
 // The 32-step pixel pattern of a line type (read from bit 31 down); 0xFFFFFFFF for solid and
 // for values beyond the table.
 uint32_t LineTypeMask(int32_t lineType);

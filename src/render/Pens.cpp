@@ -12,9 +12,7 @@
 
 namespace {
 
-// Platform lines are clipped to the clip rectangle widened by this many pixels before their
-// ends are turned into integers: far ends (a high zoom, a huge element) would not fit.
-constexpr double kGuard = 4096.0;
+constexpr double kGuard = kPlatformLineGuard;
 // The dash walk first brings ends within this distance of the origin so that its step
 // counts stay exact in 64 bits.
 constexpr double kFar = 1099511627776.0;  // 2^40
@@ -46,6 +44,53 @@ bool ClipToBox(double x1, double y1, double x2, double y2, double bx1, double by
 
 inline bool Inside(double x, double y, double bx1, double by1, double bx2, double by2) {
   return x >= bx1 && x <= bx2 && y >= by1 && y <= by2;
+}
+
+// The pixels of a line, stepped along its major axis with the minor one following the error
+// term (without a branch: the carries follow no pattern).
+struct TPixelSteps {
+  int64_t major, minor, e, n, m;
+  int smajor, sminor;
+  bool xMajor;
+  void Advance(int64_t steps) {
+    major += smajor * steps;
+    for (; steps > 0; --steps) {
+      e += m;
+      const bool carry = e > n;
+      e -= carry ? n : 0;
+      minor += carry ? sminor : 0;
+    }
+  }
+  int64_t X() const { return xMajor ? major : minor; }
+  int64_t Y() const { return xMajor ? minor : major; }
+};
+
+// Steps k to kEnd of the line walked from run to run of equal bits of the pattern: a dash
+// starts (moveTo) at the first pixel of a run of set bits and ends (lineTo) at its last, as
+// stepping pixel by pixel would do it; the pixels between only move the position.
+template <class MoveTo, class LineTo>
+void WalkDashRuns(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
+                  MoveTo&& moveTo, LineTo&& lineTo) {
+  while (k < kEnd) {
+    const int shift = phase & 31;
+    const uint32_t rot = shift ? (mask << shift) | (mask >> (32 - shift)) : mask;  // this step's bit on top
+    const bool on = (rot >> 31) != 0;
+    const int64_t run = std::min<int64_t>(on ? std::countl_one(rot) : std::countl_zero(rot), kEnd - k);
+    if (on) {
+      if (!down) {
+        moveTo(s.X(), s.Y());
+        down = true;
+      }
+      s.Advance(run - 1);
+      if (!((mask >> (31 - ((phase + run) & 31))) & 1u)) lineTo(s.X(), s.Y());  // the next step's bit is clear
+      s.Advance(1);
+    } else {
+      down = false;
+      s.Advance(run);
+    }
+    phase += int32_t(run);
+    k += run;
+  }
 }
 
 }  // namespace
@@ -183,69 +228,30 @@ void TDocView::PatternLineTo(double x, double y) {
     kHi = std::min<int64_t>(n, int64_t(std::ceil(t1 * double(n))) + 2);
   }
 
-  int64_t e0 = n >> 1;
-  int64_t major = xMajor ? startX : startY, minor = xMajor ? startY : startX;
-  const int smajor = xMajor ? sx : sy, sminor = xMajor ? sy : sx;
-  int64_t e = e0;
+  const int64_t e0 = n >> 1;
+  TPixelSteps steps{.major = xMajor ? startX : startY, .minor = xMajor ? startY : startX, .e = e0, .n = n, .m = m,
+                    .smajor = xMajor ? sx : sy, .sminor = xMajor ? sy : sx, .xMajor = xMajor};
   if (kLo > 0) {
     // Position after kLo steps: kLo along the major axis, and as many carries of the error
     // term along the minor one as it made.
     __int128 f = __int128(e0) + __int128(kLo) * m;
     __int128 carries = f >= 1 ? (f - 1) / n : 0;
-    major += smajor * kLo;
-    minor += sminor * int64_t(carries);
-    e = int64_t(f - carries * n);
+    steps.major += steps.smajor * kLo;
+    steps.minor += steps.sminor * int64_t(carries);
+    steps.e = int64_t(f - carries * n);
     advancePhase(kLo);
     DashPenDown = false;
   }
-  // The walk goes from run to run of equal bits of the pattern: a dash starts (MoveTo) at the
-  // first pixel of a run of set bits and ends (LineTo) at its last, as stepping pixel by pixel
-  // would do it; the pixels between only move the position.
-  auto advance = [&](int64_t steps) {
-    major += smajor * steps;
-    for (; steps > 0; --steps) {
-      e += m;
-      const bool carry = e > n;  // without a branch: the carries follow no pattern
-      e -= carry ? n : 0;
-      minor += carry ? sminor : 0;
-    }
-  };
-  auto here = [&](double& px, double& py) {
-    px = double(xMajor ? major : minor);
-    py = double(xMajor ? minor : major);
-  };
   int32_t phase = DashPhase;
   bool down = DashPenDown;
-  for (int64_t k = kLo; k < kHi;) {
-    const int shift = phase & 31;
-    const uint32_t rot = shift ? (mask << shift) | (mask >> (32 - shift)) : mask;  // this step's bit on top
-    const bool on = (rot >> 31) != 0;
-    const int64_t run = std::min<int64_t>(on ? std::countl_one(rot) : std::countl_zero(rot), kHi - k);
-    double px, py;
-    if (on) {
-      if (!down) {
-        here(px, py);
-        moveTo(px, py);
-        down = true;
-      }
-      advance(run - 1);
-      if (!((mask >> (31 - ((phase + run) & 31))) & 1u)) {  // the next step's bit is clear
-        here(px, py);
-        lineTo(px, py);
-      }
-      advance(1);
-    } else {
-      down = false;
-      advance(run);
-    }
-    phase += int32_t(run);
-    k += run;
-  }
+  WalkDashRuns(
+      steps, mask, kLo, kHi, phase, down, [&](int64_t px, int64_t py) { moveTo(double(px), double(py)); },
+      [&](int64_t px, int64_t py) { lineTo(double(px), double(py)); });
   DashPhase = phase;
   DashPenDown = down;
   if (kHi < n) {
     // The rest lies outside: a dash running out of the window ends at its edge.
-    if (DashPenDown) lineTo(double(xMajor ? major : minor), double(xMajor ? minor : major));
+    if (DashPenDown) lineTo(double(steps.X()), double(steps.Y()));
     DashPenDown = false;
     advancePhase(n - kHi);
   }
@@ -340,47 +346,13 @@ size_t WalkNearSteps(TDocView& v, const tgDPoint* pts, size_t count) {
     if (!Inside(double(finalX), double(finalY), mx1, my1, mx2, my2)) break;
     const bool xMajor = dx > dy;
     const int64_t n = xMajor ? dx : dy, m = xMajor ? dy : dx;
-    int64_t major = xMajor ? startX : startY, minor = xMajor ? startY : startX;
-    const int smajor = xMajor ? sx : sy, sminor = xMajor ? sy : sx;
-    int64_t e = n >> 1;
-    auto advance = [&](int64_t steps) {
-      major += smajor * steps;
-      for (; steps > 0; --steps) {
-        e += m;
-        const bool carry = e > n;
-        e -= carry ? n : 0;
-        minor += carry ? sminor : 0;
-      }
-    };
-    auto at = [&] {
-      return platform::DevPoint{int32_t(xMajor ? major : minor), int32_t(xMajor ? minor : major)};
-    };
+    TPixelSteps steps{.major = xMajor ? startX : startY, .minor = xMajor ? startY : startX, .e = n >> 1, .n = n,
+                      .m = m, .smajor = xMajor ? sx : sy, .sminor = xMajor ? sy : sx, .xMajor = xMajor};
     int32_t phase = v.DashPhase;
     bool down = v.DashPenDown;
-    for (int64_t k = 0; k < n;) {
-      const int shift = phase & 31;
-      const uint32_t rot = shift ? (mask << shift) | (mask >> (32 - shift)) : mask;
-      const bool on = (rot >> 31) != 0;
-      const int64_t run = std::min<int64_t>(on ? std::countl_one(rot) : std::countl_zero(rot), n - k);
-      if (on) {
-        if (!down) {
-          const platform::DevPoint p = at();
-          c.MoveTo(p.x, p.y);
-          down = true;
-        }
-        advance(run - 1);
-        if (!((mask >> (31 - ((phase + run) & 31))) & 1u)) {
-          const platform::DevPoint p = at();
-          c.LineTo(p.x, p.y);
-        }
-        advance(1);
-      } else {
-        down = false;
-        advance(run);
-      }
-      phase += int32_t(run);
-      k += run;
-    }
+    WalkDashRuns(
+        steps, mask, 0, n, phase, down, [&](int64_t px, int64_t py) { c.MoveTo(int32_t(px), int32_t(py)); },
+        [&](int64_t px, int64_t py) { c.LineTo(int32_t(px), int32_t(py)); });
     if (phase >= (1 << 30)) phase &= 31;
     v.DashPhase = phase;
     const double fx = double(finalX), fy = double(finalY);

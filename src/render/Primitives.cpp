@@ -69,11 +69,6 @@ platform::RunMemo<4>::Run AngleWalk(TAngleWalk kind, double a0, double a1, doubl
   return kept.Add(key, cs);
 }
 
-// The guard band of platform lines around the clip rectangle (PolylineRun moves the canvas
-// pen only to points within it). The curve tests compare the shortcut below with the full
-// walk on points beside its edges.
-constexpr double kCurveGuard = 4096.0;
-
 // Whether every point of the flattened curve through the n screen points lies beyond one
 // edge of the clip rectangle (beyondBand: beyond that edge of the guard band too, by more
 // than a pixel). Each span's handles lie within 0.3 of its chord's length of its ends, and
@@ -104,7 +99,7 @@ bool CurveBeyondEdge(const tgDPoint* p, int32_t n, bool closed, double left, dou
   y2 += margin;
   if (!(x2 < left || x1 > right || y2 < top || y1 > bottom)) return false;
   // Truncation moves a point less than a pixel.
-  const double g = kCurveGuard + 2;
+  const double g = kPlatformLineGuard + 2;
   beyondBand = x2 < left - g || x1 > right + g || y2 < top - g || y1 > bottom + g;
   return true;
 }
@@ -305,8 +300,8 @@ bool TDocView::DrawCurveElement(int32_t block, int32_t count, bool closed) {
     spanBezier(spans - 1, q);
     const tgDPoint end = CubicBezierPoint(q, 0.05 * 20);
     if (!beyondBand) {
-      const double gx1 = ClipLeft - kCurveGuard, gy1 = ClipTop - kCurveGuard, gx2 = ClipRight + kCurveGuard,
-                   gy2 = ClipBottom + kCurveGuard;
+      const double g = kPlatformLineGuard;
+      const double gx1 = ClipLeft - g, gy1 = ClipTop - g, gx2 = ClipRight + g, gy2 = ClipBottom + g;
       auto moveIfNear = [&](const tgDPoint& pt) {
         const double tx = std::trunc(pt.x), ty = std::trunc(pt.y);
         if (!(tx >= gx1 && tx <= gx2 && ty >= gy1 && ty <= gy2)) return false;
