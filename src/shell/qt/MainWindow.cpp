@@ -361,6 +361,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
     }
   }
 
+  BuildMenus();
+
   auto* central = new QWidget(this);
   auto* v = new QVBoxLayout(central);
   v->setContentsMargins(0, 0, 0, 0);
@@ -398,10 +400,6 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   v->addWidget(panel3);
   setCentralWidget(central);
   BuildStatusBar();
-  // The menu bar last: making it asks the desktop's session bus whether the desktop shows the
-  // menus itself, and the connection (started with the application) has had the building of
-  // the rest to come up meanwhile.
-  BuildMenus();
 
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sw) {
     if (!sw) return;

@@ -16,7 +16,6 @@
 #include <ctime>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "commands/draw/qt/MultiTextForm.h"
@@ -32,7 +31,6 @@
 #include "shell/Startup.h"
 #include "shell/qt/ScriptWindowWiring.h"
 #include "shell/qt/CalcForm.h"
-#include "shell/qt/EarlySessionBus.h"
 #include "shell/qt/FirstPaintPool.h"
 #include "shell/qt/GlyphIcons.h"
 #include "shell/qt/IconCacheStyle.h"
@@ -123,9 +121,6 @@ class TAfterFirstPaint : public QObject {
 
 int PelvoroMain(int argc, char** argv) {
   TApplication app(argc, argv);
-  // The session bus that the menu bar asks about, connected beside the start's work (made below,
-  // once this copy is known to stay; it goes before the application object).
-  std::optional<TEarlySessionBus> sessionBus;
   const std::vector<std::string> args = AbsoluteArguments(argc, argv);
 
   // One copy only, when the settings say so: a later start hands its first argument over.
@@ -137,7 +132,6 @@ int PelvoroMain(int argc, char** argv) {
     const QByteArray path = args.empty() ? QByteArray() : QByteArray::fromStdString(args[0]);
     if (instance->Start(path) == TSingleInstance::Result::HandedOver) return 0;
   }
-  sessionBus.emplace();
 
   QApplication::setApplicationName("Pelvoro Ver9");
   // The usual style, with the tool bars' extension icons read once for all the bars.
