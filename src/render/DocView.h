@@ -251,6 +251,20 @@ class TDocView : public TElementPainter {
   // Draws element i with the current pen by its kind and answers whether anything showed;
   // `unknown` tells a kind that has no drawing (nothing is drawn for it).
   bool DrawElementByKind(int32_t index, bool& unknown);
+  // Whether DrawElementByKind would draw element i with nothing shown and nothing changed,
+  // whatever the pen: no canvas call, and the pen position, the pattern walk and the display
+  // list left as they were (points, lines, circles, arcs, ellipses below a pixel, hatches and
+  // texts wholly beyond one edge of the clip rectangle, or with nothing to draw). False where
+  // that is not told cheaply, and for the other kinds. The full redraw passes such elements
+  // over without setting their pens (render::ShapeShortcuts).
+  bool ElementBeyondEdge(int32_t index) const;
+  // The parts of ElementBeyondEdge that the shapes' own routines share (render/Primitives.cpp,
+  // render/TextDraw.cpp): true when the routine would return at once, drawing nothing.
+  bool PointBeyondEdge(double x, double y) const;
+  bool SegmentBeyondEdge(double x1, double y1, double x2, double y2) const;
+  bool ArcBeyondEdge(double cx, double cy, double r, double a0, double a1) const;
+  bool OneLineTextBeyondEdge(double x, double y, double angle, double height, size_t bytes) const;
+  bool MultiTextBeyondEdge(double x, double y, double height, int32_t longest, int32_t lines, size_t bytes) const;
   // Set once an element of a kind without drawing has been reported: the report comes once
   // per document, not for every such element on every redraw.
   bool UnknownKindReported = false;

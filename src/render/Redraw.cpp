@@ -9,6 +9,7 @@
 
 #include "platform/KeptPaths.h"
 #include "platform/Ui.h"
+#include "render/CurveShortcuts.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "base/Config.h"
@@ -321,6 +322,20 @@ void TDocView::RedrawAll(bool direct) {
 
   const int32_t held = HeldElementIndex();
   bool unknownMet = false;
+  // An element that would draw nothing and change nothing but the pen (ElementBeyondEdge) is
+  // passed over without its pen being set: the next element drawn sets every part of the pen
+  // again but the font colour, which a pen of line type 6 keeps. So the pen of the last element
+  // passed over, and of the last one of another line type, are set where they still count:
+  // before an element of line type 6, and at the end.
+  const bool passOver = render::ShapeShortcuts;
+  struct TPassed {
+    int32_t Index = -1, Colour = 0;
+  } passed, passedFont;
+  auto setPassedPens = [&] {
+    if (passedFont.Index >= 0 && passedFont.Index != passed.Index) SetRedrawPen(passedFont.Index, passedFont.Colour);
+    if (passed.Index >= 0) SetRedrawPen(passed.Index, passed.Colour);
+    passed.Index = passedFont.Index = -1;
+  };
   for (int pass = 0; pass < 2; ++pass)
     for (int32_t i = 0; i < count; ++i) {
       tgDrawBase& e = Doc.Elements[size_t(i)];
@@ -330,6 +345,16 @@ void TDocView::RedrawAll(bool direct) {
       }
       int32_t colour;
       if (!RedrawColour(i, pass, held, options, colour)) continue;
+      if (passOver && ElementBeyondEdge(i)) {
+        passed = {i, colour};
+        if (e.LineType != 6) passedFont = {i, colour};
+        e.Drawn = 0;
+        continue;
+      }
+      if (passed.Index >= 0) {
+        if (e.LineType == 6 && passedFont.Index >= 0) SetRedrawPen(passedFont.Index, passedFont.Colour);
+        passed.Index = passedFont.Index = -1;
+      }
       SetRedrawPen(i, colour);
       bool unknown;
       const bool shown = DrawElementByKind(i, unknown);
@@ -338,6 +363,7 @@ void TDocView::RedrawAll(bool direct) {
       else
         Doc.Elements[size_t(i)].Drawn = shown ? 1 : 0;
     }
+  setPassedPens();
 
   banded.End();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/CurveShortcuts.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 #include "base/Config.h"
@@ -171,14 +172,64 @@ struct TOneLine {
 
 }  // namespace
 
+namespace {
+
+// Where a one-line text of `bytes` bytes stands on the screen: its anchor in pixels, its height
+// H and its box's length W in pixels.
+inline void PlaceOneLine(const TDocView& v, double k, double x, double y, double height, size_t bytes, double& px,
+                         double& py, double& H, double& W) {
+  v.WorldToScreen(x, y, px, py);
+  H = k * v.Zoom * TDocView::PixelsPerMm * height;
+  W = H * 0.5 * double(bytes);
+}
+
+// Whether every corner of the box that OutlineBox turns by `a` lies beyond one edge of the clip
+// rectangle, told without the turn: each corner is the anchor plus at most |H| and then at
+// most |W| along each axis (the products with a sine or a cosine never grow, and the sums
+// round the same way or less). False when that cannot be told so.
+inline bool OneLineBeyondEdge(const TDocView& v, double px, double py, double a, double H, double W) {
+  if (!(std::isfinite(a) && std::isfinite(H) && std::isfinite(W))) return false;
+  const double h = std::fabs(H), w = std::fabs(W);
+  return (px + h) + w < v.ClipLeft || (px - h) - w > v.ClipRight || (py + h) + w < v.ClipTop ||
+         (py - h) - w > v.ClipBottom;
+}
+
+// The outline box of a multi-line text on the screen (corners clockwise from the anchor).
+inline void MultiTextBox(const TDocView& v, double k, double x, double y, double height, int32_t longest,
+                         int32_t lines, double& H, double& W, double& T, double box[8]) {
+  H = k * v.Zoom * TDocView::PixelsPerMm * height;
+  W = H * 0.5 * double(longest);
+  T = H * double(lines);
+  double px, py;
+  v.WorldToScreen(x, y, px, py);
+  const double b[8] = {px, py, px + W, py, px + W, py + T, px, py + T};
+  std::copy(b, b + 8, box);
+}
+
+}  // namespace
+
+bool TDocView::OneLineTextBeyondEdge(double x, double y, double angle, double height, size_t bytes) const {
+  if (bytes == 0) return true;
+  double px, py, H, W;
+  PlaceOneLine(*this, PageDimScale(), x, y, height, bytes, px, py, H, W);
+  return OneLineBeyondEdge(*this, px, py, angle, H, W);
+}
+
+bool TDocView::MultiTextBeyondEdge(double x, double y, double height, int32_t longest, int32_t lines,
+                                   size_t bytes) const {
+  if (bytes == 0) return true;
+  double H, W, T, box[8];
+  MultiTextBox(*this, PageDimScale(), x, y, height, longest, lines, H, W, T, box);
+  return AllBeyondOneEdge(*this, box, 4);
+}
+
 static bool DrawOneLineText(TDocView& v, double x, double y, double a, double height, const std::string& text,
                             bool italic, const TOneLine& how) {
   if (text.empty()) return false;
   const double k = v.PageDimScale();
-  double px, py;
-  v.WorldToScreen(x, y, px, py);
-  const double H = k * v.Zoom * TDocView::PixelsPerMm * height;
-  const double W = H * 0.5 * double(text.size());
+  double px, py, H, W;
+  PlaceOneLine(v, k, x, y, height, text.size(), px, py, H, W);
+  if (render::ShapeShortcuts && OneLineBeyondEdge(v, px, py, a, H, W)) return false;
   double box[8];
   textdraw::OutlineBox(px, py, a, H, W, box);
   if (AllBeyondOneEdge(v, box, 4)) return false;
@@ -216,7 +267,8 @@ bool TDocView::DrawWorldText(double x, double y, double angle, double height, co
 
 bool TDocView::DrawTextElement(double x, double y, double angle, double height, const std::string& text,
                                const std::string& font, bool slant) {
-  const std::string face = textdraw::FaceFor(font);
+  // The face FaceFor gives, without a copy: it is read only when the text is drawn.
+  const std::string& face = font.empty() ? ConfigDlg().Font : font;
   return DrawOneLineText(*this, x, y, angle, height, text, slant, {&face, false});
 }
 
@@ -225,12 +277,9 @@ bool TDocView::DrawMultiTextElement(double x, double y, double angle, double hei
                                     bool slant) {
   if (text.empty()) return false;
   const double k = PageDimScale();
-  const double H = k * Zoom * PixelsPerMm * height;
-  const double W = H * 0.5 * double(longest);
-  const double T = H * double(lines);
-  double px, py;
-  WorldToScreen(x, y, px, py);
-  const double box[8] = {px, py, px + W, py, px + W, py + T, px, py + T};
+  double H, W, T, box[8];
+  MultiTextBox(*this, k, x, y, height, longest, lines, H, W, T, box);
+  const double px = box[0], py = box[1];
   if (AllBeyondOneEdge(*this, box, 4)) return false;
   if (W >= 0 && T >= 0 && W < 1 && T < 1) return DrawPixelDot(px, py);
 
