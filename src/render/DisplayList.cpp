@@ -1,6 +1,7 @@
 #include "render/DisplayList.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool TDisplayList::Add(uint8_t kind, uint8_t colour, uint8_t lineType, uint8_t width, const double coord[8],
                        const std::string& text, uint8_t textAttr) {
@@ -21,7 +22,10 @@ bool TDisplayList::Add(uint8_t kind, uint8_t colour, uint8_t lineType, uint8_t w
     e.Text.clear();
     e.TextAttr = 0;
   }
-  for (int i = 0; i < 8; ++i) e.Coord[i] = coord ? coord[i] : 0.0;
+  if (coord)
+    std::memcpy(e.Coord, coord, sizeof e.Coord);
+  else
+    std::fill(e.Coord, e.Coord + 8, 0.0);
   ++count_;
   return true;
 }

@@ -258,11 +258,8 @@ class TDocView : public TElementPainter {
   // that is not told cheaply, and for the other kinds. The full redraw passes such elements
   // over without setting their pens (render::ShapeShortcuts).
   bool ElementBeyondEdge(int32_t index) const;
-  // The parts of ElementBeyondEdge that the shapes' own routines share (render/Primitives.cpp,
-  // render/TextDraw.cpp): true when the routine would return at once, drawing nothing.
-  bool PointBeyondEdge(double x, double y) const;
-  bool SegmentBeyondEdge(double x1, double y1, double x2, double y2) const;
-  bool ArcBeyondEdge(double cx, double cy, double r, double a0, double a1) const;
+  // The parts of ElementBeyondEdge that the text routines share (render/TextDraw.cpp): true
+  // when the routine would return at once, drawing nothing.
   bool OneLineTextBeyondEdge(double x, double y, double angle, double height, size_t bytes) const;
   bool MultiTextBeyondEdge(double x, double y, double height, int32_t longest, int32_t lines, size_t bytes) const;
   // Set once an element of a kind without drawing has been reported: the report comes once

@@ -118,38 +118,44 @@ std::vector<tgDPoint>& RunPoints() {
 
 }  // namespace
 
-bool TDocView::PointBeyondEdge(double x, double y) const {
+namespace {
+
+// Whether DrawWorldPoint, DrawWorldLine and DrawWorldArc would return at once, drawing
+// nothing (ElementBeyondEdge).
+inline bool PointBeyond(const TDocView& v, double x, double y) {
   double px, py;
-  WorldToScreen(x, y, px, py);
-  return ClipOutCode(px, py) != 0;
+  v.WorldToScreen(x, y, px, py);
+  return v.ClipOutCode(px, py) != 0;
 }
 
-bool TDocView::SegmentBeyondEdge(double x1, double y1, double x2, double y2) const {
+inline bool SegmentBeyond(const TDocView& v, double x1, double y1, double x2, double y2) {
   // Ends beyond one edge together: the pixel of a segment shorter than a pixel is outside, and
   // the clipping gives up at once.
   double px1, py1, px2, py2;
-  WorldToScreen(x1, y1, px1, py1);
-  WorldToScreen(x2, y2, px2, py2);
-  return (ClipOutCode(px1, py1) & ClipOutCode(px2, py2)) != 0;
+  v.WorldToScreen(x1, y1, px1, py1);
+  v.WorldToScreen(x2, y2, px2, py2);
+  return (v.ClipOutCode(px1, py1) & v.ClipOutCode(px2, py2)) != 0;
 }
 
-bool TDocView::ArcBeyondEdge(double cx, double cy, double r, double a0, double a1) const {
+inline bool ArcBeyond(const TDocView& v, double cx, double cy, double r, double a0, double a1) {
   // DrawWorldArc's tests before it draws anything, in its order.
   double mx, my;
-  WorldToScreen(cx, cy, mx, my);
-  const double R = r * Zoom * PixelsPerMm;
+  v.WorldToScreen(cx, cy, mx, my);
+  const double R = r * v.Zoom * TDocView::PixelsPerMm;
   if (!(R > 0) || !std::isfinite(R) || !std::isfinite(mx) || !std::isfinite(my)) return true;
   if (!std::isfinite(a0) || !std::isfinite(a1)) return true;
-  return CircleBeyondEdge(*this, mx, my, R);
+  return CircleBeyondEdge(v, mx, my, R);
 }
+
+}  // namespace
 
 bool TDocView::ElementBeyondEdge(int32_t index) const {
   const tgDrawBase& e = Doc.Elements[size_t(index)];
   switch (e.Kind) {
-    case kPoint: return PointBeyondEdge(e.D(0), e.D(1));
-    case kLine: return SegmentBeyondEdge(e.D(0), e.D(1), e.D(2), e.D(3));
-    case kCircle: return ArcBeyondEdge(e.D(0), e.D(1), e.D(2), 0.0, kTwoPi);
-    case kArc: return ArcBeyondEdge(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4));
+    case kPoint: return PointBeyond(*this, e.D(0), e.D(1));
+    case kLine: return SegmentBeyond(*this, e.D(0), e.D(1), e.D(2), e.D(3));
+    case kCircle: return ArcBeyond(*this, e.D(0), e.D(1), e.D(2), 0.0, kTwoPi);
+    case kArc: return ArcBeyond(*this, e.D(0), e.D(1), e.D(2), e.D(3), e.D(4));
     case kEllipse: {
       // DrawWorldEllipse's tests before it walks the outline: angles that are not numbers draw
       // nothing, and one smaller than a pixel draws the pixel of its centre, or nothing.
@@ -163,7 +169,7 @@ bool TDocView::ElementBeyondEdge(int32_t index) const {
       const int32_t list = e.HatchList();
       if (list < 0 || size_t(list) >= Doc.HatchLists.size()) return true;
       for (const tgP2& seg : Doc.HatchLists[size_t(list)])
-        if (!SegmentBeyondEdge(seg.x1, seg.y1, seg.x2, seg.y2)) return false;
+        if (!SegmentBeyond(*this, seg.x1, seg.y1, seg.x2, seg.y2)) return false;
       return true;
     }
     case kText: {
