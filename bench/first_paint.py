@@ -8,10 +8,17 @@ of its own for the run: the untimed first start fills it (settings, symbols, tit
 a user's first start does once, and the timed starts are the ones a user meets every day.
 
     python3 bench/first_paint.py [--build build/rel] [--runs 7] [--compare build/base]
+                                 [--order turn|fixed] [--noreset]
 
 With --compare, the program of that other build tree (say, one of an older commit) is started
 too, in turn with the other two, and its median is reported beside; it keeps its own program
 folder.
+
+--order fixed starts them in the same order every round (the hello window, then the program,
+then the compared one), so that the program always follows the hello window; the default turns
+the order by one each round. --noreset keeps the display server from resetting itself when its
+last client leaves (Xvfb -noreset), as a desktop's server never does: each start then meets the
+state the previous client left behind.
 
 Build first: ninja -C build/rel pelvoro9 hello_label (a tree configured with -DPELVORO_BENCH=ON).
 """
@@ -25,11 +32,12 @@ import tempfile
 import time
 
 
-def start_display():
+def start_display(noreset):
     for number in range(90, 120):
         if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             continue
-        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"]
+                                + (["-noreset"] if noreset else []),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
             if os.path.exists(f"/tmp/.X11-unix/X{number}"):
@@ -56,6 +64,9 @@ def main():
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "rel"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--compare", help="another build tree whose program is timed in turn too")
+    parser.add_argument("--order", choices=("turn", "fixed"), default="turn",
+                        help="turn the starting order by one each round (default), or keep it fixed")
+    parser.add_argument("--noreset", action="store_true", help="a display server that never resets (Xvfb -noreset)")
     args = parser.parse_args()
     program = os.path.join(args.build, "pelvoro9")
     hello = os.path.join(args.build, "bench", "hello_label")
@@ -64,7 +75,7 @@ def main():
         if not os.access(p, os.X_OK):
             sys.exit(f"missing {p}: build pelvoro9 and hello_label with -DPELVORO_BENCH=ON")
 
-    xvfb, display = start_display()
+    xvfb, display = start_display(args.noreset)
     home = tempfile.mkdtemp(prefix="pelvoro9-first-paint-")
     otherHome = tempfile.mkdtemp(prefix="pelvoro9-first-paint-") if other else None
     own, peer, compared = [], [], []
@@ -79,7 +90,8 @@ def main():
         # other one (the display server's state after a client leaves differs by client).
         for round, timed in enumerate([False] + [True] * args.runs):
             for i in range(len(starts)):
-                command, startEnv, times = starts[(i + round) % len(starts)]
+                turn = round if args.order == "turn" else 0
+                command, startEnv, times = starts[(i + turn) % len(starts)]
                 t = first_paint_seconds(command, startEnv)
                 if timed:
                     times.append(t)
@@ -90,6 +102,7 @@ def main():
         xvfb.terminate()
         xvfb.wait()
     ratio = statistics.median(own) / statistics.median(peer)
+    print(f"order {args.order}{'  server never resets' if args.noreset else ''}")
     print(f"runs {len(own)}  program median {1000 * statistics.median(own):.0f} ms (best {1000 * min(own):.0f})"
           f"  hello window median {1000 * statistics.median(peer):.0f} ms (best {1000 * min(peer):.0f})")
     print(f"ratio (medians) {ratio:.2f}  ratio (bests) {min(own) / min(peer):.2f}")
