@@ -12,11 +12,13 @@ a user's first start does once, and the timed starts are the ones a user meets e
 
 With --compare, the program of that other build tree (say, one of an older commit) is started
 too, in turn with the other two, and its median is reported beside; it keeps its own program
-folder.
+folder. The start right after the hello window is the dearest under a display server that
+resets (it resets when its last client leaves, and the hello window leaves at once): in turn
+the order also runs backwards, so that each program follows the hello window as often.
 
---order fixed starts them in the same order every round (the hello window, then the program,
-then the compared one), so that the program always follows the hello window; the default turns
-the order by one each round. --noreset keeps the display server from resetting itself when its
+--order fixed starts them in the same order every round, each program right after the hello
+window (the hello window, the program, the hello window again, the compared one); the default
+turns the order by one each round. --noreset keeps the display server from resetting itself when its
 last client leaves (Xvfb -noreset), as a desktop's server never does: each start then meets the
 state the previous client left behind.
 
@@ -89,9 +91,16 @@ def main():
         # The order turns by one each round, so that none always starts right after the same
         # other one (the display server's state after a client leaves differs by client).
         for round, timed in enumerate([False] + [True] * args.runs):
-            for i in range(len(starts)):
-                turn = round if args.order == "turn" else 0
-                command, startEnv, times = starts[(i + turn) % len(starts)]
+            if args.order == "fixed":
+                # Each program right after the hello window.
+                order = [s for start in starts[1:] for s in (starts[0], start)]
+            else:
+                # With three, the order also runs backwards every other turn of three rounds,
+                # so that each follows each of the others as often.
+                backwards = len(starts) > 2 and (round // len(starts)) % 2 == 1
+                order = starts[::-1] if backwards else starts
+                order = order[round % len(order):] + order[:round % len(order)]
+            for command, startEnv, times in order:
                 t = first_paint_seconds(command, startEnv)
                 if timed:
                     times.append(t)
