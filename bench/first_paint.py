@@ -8,10 +8,19 @@ of its own for the run: the untimed first start fills it (settings, symbols, tit
 a user's first start does once, and the timed starts are the ones a user meets every day.
 
     python3 bench/first_paint.py [--build build/rel] [--runs 7] [--compare build/base]
+                                 [--order turn|fixed] [--noreset]
 
 With --compare, the program of that other build tree (say, one of an older commit) is started
 too, in turn with the other two, and its median is reported beside; it keeps its own program
-folder.
+folder. The start right after the hello window is the dearest under a display server that
+resets (it resets when its last client leaves, and the hello window leaves at once): in turn
+the order also runs backwards, so that each program follows the hello window as often.
+
+--order fixed starts them in the same order every round, each program right after the hello
+window (the hello window, the program, the hello window again, the compared one); the default
+turns the order by one each round. --noreset keeps the display server from resetting itself when its
+last client leaves (Xvfb -noreset), as a desktop's server never does: each start then meets the
+state the previous client left behind.
 
 Build first: ninja -C build/rel pelvoro9 hello_label (a tree configured with -DPELVORO_BENCH=ON).
 """
@@ -25,11 +34,12 @@ import tempfile
 import time
 
 
-def start_display():
+def start_display(noreset):
     for number in range(90, 120):
         if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             continue
-        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"]
+                                + (["-noreset"] if noreset else []),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
             if os.path.exists(f"/tmp/.X11-unix/X{number}"):
@@ -56,6 +66,9 @@ def main():
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "rel"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--compare", help="another build tree whose program is timed in turn too")
+    parser.add_argument("--order", choices=("turn", "fixed"), default="turn",
+                        help="turn the starting order by one each round (default), or keep it fixed")
+    parser.add_argument("--noreset", action="store_true", help="a display server that never resets (Xvfb -noreset)")
     args = parser.parse_args()
     program = os.path.join(args.build, "pelvoro9")
     hello = os.path.join(args.build, "bench", "hello_label")
@@ -64,7 +77,7 @@ def main():
         if not os.access(p, os.X_OK):
             sys.exit(f"missing {p}: build pelvoro9 and hello_label with -DPELVORO_BENCH=ON")
 
-    xvfb, display = start_display()
+    xvfb, display = start_display(args.noreset)
     home = tempfile.mkdtemp(prefix="pelvoro9-first-paint-")
     otherHome = tempfile.mkdtemp(prefix="pelvoro9-first-paint-") if other else None
     own, peer, compared = [], [], []
@@ -78,8 +91,16 @@ def main():
         # The order turns by one each round, so that none always starts right after the same
         # other one (the display server's state after a client leaves differs by client).
         for round, timed in enumerate([False] + [True] * args.runs):
-            for i in range(len(starts)):
-                command, startEnv, times = starts[(i + round) % len(starts)]
+            if args.order == "fixed":
+                # Each program right after the hello window.
+                order = [s for start in starts[1:] for s in (starts[0], start)]
+            else:
+                # With three, the order also runs backwards every other turn of three rounds,
+                # so that each follows each of the others as often.
+                backwards = len(starts) > 2 and (round // len(starts)) % 2 == 1
+                order = starts[::-1] if backwards else starts
+                order = order[round % len(order):] + order[:round % len(order)]
+            for command, startEnv, times in order:
                 t = first_paint_seconds(command, startEnv)
                 if timed:
                     times.append(t)
@@ -90,6 +111,7 @@ def main():
         xvfb.terminate()
         xvfb.wait()
     ratio = statistics.median(own) / statistics.median(peer)
+    print(f"order {args.order}{'  server never resets' if args.noreset else ''}")
     print(f"runs {len(own)}  program median {1000 * statistics.median(own):.0f} ms (best {1000 * min(own):.0f})"
           f"  hello window median {1000 * statistics.median(peer):.0f} ms (best {1000 * min(peer):.0f})")
     print(f"ratio (medians) {ratio:.2f}  ratio (bests) {min(own) / min(peer):.2f}")

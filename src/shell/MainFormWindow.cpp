@@ -87,12 +87,13 @@ void TMainForm::ApplyLanguage() {
   if (View) View->Refresh();
 }
 
-void TMainForm::FormCreate() {
-  InstallMillHooks(*this);
-  // Cursors: the Qt window registers its cursor shapes by number (docwindow/qt/Cursors.h).
-  ProgramFolder = platform::ProgramFolder();
-  if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
-  IniPath = ProgramFolder + "PELVORO9.ini";
+void TMainForm::LookUpHelpFile() {
+  if (!helpLookupPending_) return;
+  helpLookupPending_ = false;
+  FindHelpFile();
+}
+
+void TMainForm::FindHelpFile() {
   HelpFile.clear();
   for (const char* candidate : {"Help/index.html", "PELVORO9.html"}) {
     std::string p = platform::FindDataFile(candidate);
@@ -101,6 +102,17 @@ void TMainForm::FormCreate() {
       break;
     }
   }
+}
+
+void TMainForm::FormCreate() {
+  InstallMillHooks(*this);
+  // Cursors: the Qt window registers its cursor shapes by number (docwindow/qt/Cursors.h).
+  ProgramFolder = platform::ProgramFolder();
+  if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
+  IniPath = ProgramFolder + "PELVORO9.ini";
+  HelpFile.clear();
+  helpLookupPending_ = helpLookupLater_;
+  if (!helpLookupPending_) FindHelpFile();
   EnsureWindowControls();
   InstallCutHooks(*this);
 
@@ -326,6 +338,8 @@ void TMainForm::LoadTitleFrameList() {
 }
 
 bool TMainForm::CreateDocumentWindow(const std::string& path) {
+  // A document window asks for the help page itself (its help key reads HelpFile).
+  LookUpHelpFile();
   TMDIChild* child = nullptr;
   try {
     child = new TMDIChild();
@@ -373,6 +387,7 @@ void TMainForm::WMDropFiles(const std::vector<std::string>& paths) {
 }
 
 void TMainForm::AcHelpExecute() {
+  LookUpHelpFile();
   if (!HelpFile.empty() && platform::FileExists(HelpFile)) {
     if (View) View->OpenHelp(HelpFile);
     return;
@@ -393,6 +408,8 @@ void TMainForm::ResetWindowState() {
   ProgramFolder.clear();
   IniPath.clear();
   HelpFile.clear();
+  helpLookupLater_ = false;
+  helpLookupPending_ = false;
   LastFolder.clear();
   VersionTag = 918;
   BuildTag = 0;

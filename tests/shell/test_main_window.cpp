@@ -335,6 +335,89 @@ TEST_F(MainWindowTest, TheWholeWindowRendersOffscreenWithJapaneseGlyphs) {
   EXPECT_TRUE(fm.inFont(QChar(0x5BF8)));  // 寸
 }
 
+// The help page looked up after the first paint (SetHelpLookupLater) is the one the form's
+// creation finds itself, whichever of its names the program folder holds (any case), and a help
+// command or a document window made before the late lookup finds it too.
+TEST_F(MainWindowTest, HelpPageLookedUpLaterIsTheOneFoundAtCreation) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // made in the program folder
+    std::string found;               // the end of the page's path; "" for none
+  };
+  const Case cases[] = {
+      {"none", {}, ""},
+      {"index", {"Help/index.html"}, "/Help/index.html"},
+      {"single page", {"PELVORO9.html"}, "/PELVORO9.html"},
+      {"other case", {"help/INDEX.HTML"}, "/help/INDEX.HTML"},
+      {"both", {"PELVORO9.html", "Help/index.html"}, "/Help/index.html"},
+      {"a folder of the page's name", {"PELVORO9.html/x"}, ""},
+  };
+  TMainForm& form = TheMainForm();
+  auto makeFiles = [this](const Case& c) {
+    for (const std::string& f : c.files) {
+      const fs::path p = fs::path(home_) / f;
+      fs::create_directories(p.parent_path());
+      platform::WriteFileAtomically(p.string(), "<html></html>");
+    }
+  };
+  // How each way starts: the form made with the lookup left for later.
+  auto createLater = [&form] {
+    form.SetHelpLookupLater(true);
+    form.FormCreate();
+    form.SetHelpLookupLater(false);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    makeFiles(c);
+    form.FormCreate();
+    const std::string atCreation = form.HelpFile;
+    if (c.found.empty()) {
+      EXPECT_EQ(atCreation, "");
+    } else {
+      EXPECT_TRUE(atCreation.size() >= c.found.size() &&
+                  atCreation.compare(atCreation.size() - c.found.size(), c.found.size(), c.found) == 0)
+          << atCreation;
+    }
+
+    Fresh();
+    makeFiles(c);
+    createLater();
+    EXPECT_EQ(form.HelpFile, "");
+    form.LookUpHelpFile();
+    EXPECT_EQ(form.HelpFile, atCreation);
+    form.HelpFile = "kept";  // a second call looks nothing up again
+    form.LookUpHelpFile();
+    EXPECT_EQ(form.HelpFile, "kept");
+
+    Fresh();
+    makeFiles(c);
+    createLater();
+    struct HelpView : RecordingView {
+      std::vector<std::string> opened;
+      void OpenHelp(const std::string& path) override { opened.push_back(path); }
+    } view;
+    form.View = &view;
+    const size_t boxes = pvtest::Ui().boxes.size();
+    form.AcHelpExecute();
+    EXPECT_EQ(form.HelpFile, atCreation);
+    if (atCreation.empty()) {
+      EXPECT_TRUE(view.opened.empty());
+      EXPECT_EQ(pvtest::Ui().boxes.size(), boxes + 1);
+    } else {
+      EXPECT_EQ(view.opened, std::vector<std::string>{atCreation});
+    }
+
+    Fresh();
+    makeFiles(c);
+    createLater();
+    form.View = &view;
+    ASSERT_TRUE(form.CreateDocumentWindow("a.zu8"));
+    EXPECT_EQ(form.HelpFile, atCreation);
+    form.View = nullptr;
+  }
+}
+
 TEST_F(MainWindowTest, HelpSaysWhenNoneIsInstalled) {
   TMainForm& form = TheMainForm();
   form.FormCreate();
