@@ -489,8 +489,37 @@ void TDocView::PatternRun(const tgDPoint* pts, size_t count) {
   for (; i < count; ++i) PatternLineTo(pts[i].x, pts[i].y);
 }
 
+namespace {
+
+// Whether every point lies inside the rectangle (sides included; a coordinate that is not a
+// number nowhere): where ClipOutCode gives 0 for each, tested a point at a time with SSE2.
+// False where that cannot be told this way (no SSE2).
+bool AllInside(const tgDPoint* pts, size_t count, double left, double top, double right, double bottom) {
+#if defined(__SSE2__)
+  const __m128d lo = _mm_set_pd(top, left), hi = _mm_set_pd(bottom, right);
+  __m128d ok = _mm_cmpeq_pd(lo, lo);  // all set (the sides are numbers; if not, the test below fails)
+  for (size_t i = 0; i < count; ++i) {
+    const __m128d v = _mm_loadu_pd(&pts[i].x);
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(v, lo), _mm_cmple_pd(v, hi)));
+  }
+  return _mm_movemask_pd(ok) == 3;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
 bool TDocView::PolylineRun(const tgDPoint* pts, size_t count) {
   if (count == 0) return false;
+  // Every point inside, the usual case, told at once; otherwise each point's code below (which
+  // comes to the same answer for such a run).
+  if (AllInside(pts, count, ClipLeft, ClipTop, ClipRight, ClipBottom)) {
+    PatternRun(pts, count);
+    PolylineLastX = pts[count - 1].x;
+    PolylineLastY = pts[count - 1].y;
+    return count > 1;
+  }
   // With every point inside the clip rectangle every step is drawn, as one PatternLineTo:
   // the run of PatternRun. With every step beyond one edge of it (a shape off the window)
   // none is, and each step only moves the pattern's start to its end.
