@@ -6,7 +6,8 @@
 // BM_RedrawVsQPainterLines: the full redraw of 10^6 such elements against QPainter drawing
 // 10^6 thin lines of the same lengths on an image of the same size, measured in the same run,
 // iteration by iteration; the counter "ratio" is the redraw's median time divided by the
-// peer's, "ratio_cpu" the same for the processor time of all threads of each side. The
+// peer's, "ratio_cpu" the same for the processor time of all threads of each side
+// ("own_walk_cpu_ms" is the part of the thread that walks the elements). The
 // redraw is painted as a document window paints a drawing this large: the elements walked by
 // one thread and rasterised by one thread per band of rows ("threads" counts both kinds;
 // QPainter draws on one).
@@ -127,6 +128,12 @@ using pvbench::Median;
 
 using pvbench::ProcessSeconds;
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 // Both are timed by the clock and by the processor time of all their threads; the ratios
 // compare the median iterations, not the best or the mean.
 void BM_RedrawVsQPainterLines(benchmark::State& state) {
@@ -138,7 +145,7 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
   if (state.range(1) == 0) w.BandedRedrawMinElements = INT32_MAX;
   const std::vector<QLineF> lines = PeerLines(w, n);
   QImage peerImage(kW, kH, QImage::Format_RGB32);
-  std::vector<double> own, peer, ownCpu, peerCpu;
+  std::vector<double> own, peer, ownCpu, peerCpu, ownWalk;
   for (auto _ : state) {
     const double c0 = ProcessSeconds();
     auto t0 = std::chrono::steady_clock::now();
@@ -151,7 +158,9 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
     }
     auto t1 = std::chrono::steady_clock::now();
     const double c1 = ProcessSeconds();
+    const double w1 = ThreadSeconds();
     w.RedrawAll(true);
+    const double w2 = ThreadSeconds();
     const double c2 = ProcessSeconds();
     auto t2 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(scene->image.constBits());
@@ -160,12 +169,15 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
     own.push_back(std::chrono::duration<double>(t2 - t1).count());
     peerCpu.push_back(c1 - c0);
     ownCpu.push_back(c2 - c1);
+    ownWalk.push_back(w2 - w1);
     state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
   }
   state.counters["own_ms"] = 1000 * Median(own);
   state.counters["peer_ms"] = 1000 * Median(peer);
   state.counters["own_cpu_ms"] = 1000 * Median(ownCpu);
   state.counters["peer_cpu_ms"] = 1000 * Median(peerCpu);
+  // Of the redraw's processor time, the thread that walks the elements (the rest is the bands').
+  state.counters["own_walk_cpu_ms"] = 1000 * Median(ownWalk);
   state.counters["ratio"] = Median(own) / Median(peer);
   state.counters["ratio_cpu"] = Median(ownCpu) / Median(peerCpu);  // all threads of each side
   const int bands = platform::QImageCanvas::DefaultBandCount();

@@ -42,7 +42,14 @@ enum Op : uint8_t {
   kSetPixel,
   kTextOut,
   kTextKept,  // a text the target keeps rendered (a pointer)
+  // MovesAndLines: flags (kContinues, kWide), a count (32 bits), a byte for each point (a
+  // move where it is not 0) and the points in 16 bits (32 with kWide). kContinues: the first
+  // point is a line from the pen position, which the band was told.
+  kMovesAndLines,
 };
+
+// Flags of kMovesAndLines.
+constexpr uint8_t kContinues = 1, kWide = 2;
 
 // Chunks of this size are handed to a worker; at most kMaxChunks are in flight for each band
 // (4 MB), so a redraw keeps a bounded amount of commands however long it is. Chunks are made
@@ -474,6 +481,41 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
         c.TextOut(x, y, text);
         break;
       }
+      case kMovesAndLines: {
+        const auto flags = Read<uint8_t>(p);
+        const auto n = size_t(Read<uint32_t>(p));
+        const uint8_t* moves = p;
+        p += n;
+        points.resize(n);
+        DevPoint* q = points.data();
+        if (flags & kWide) {
+          std::memcpy(q, p, n * sizeof(DevPoint));
+          p += n * sizeof(DevPoint);
+        } else {
+          for (size_t i = 0; i < n; ++i) {
+            int16_t xy[2];
+            std::memcpy(xy, p + 4 * i, 4);
+            q[i] = {xy[0], xy[1]};
+          }
+          p += 4 * n;
+        }
+        // A move, then the lines up to the next one in one call.
+        for (size_t i = 0; i < n;) {
+          if (moves[i]) {
+            c.MoveTo(q[i].x, q[i].y);
+            ++i;
+            continue;
+          }
+          size_t j = i + 1;
+          while (j < n && !moves[j]) ++j;
+          if (j - i == 1)
+            c.LineTo(q[i].x, q[i].y);
+          else
+            c.PolyLineTo(q + i, j - i);
+          i = j;
+        }
+        break;
+      }
       case kTextKept: {
         const int32_t x = i32(), y = i32();
         c.KeptTextOut(x, y, Read<const void*>(p));
@@ -731,6 +773,136 @@ void BandedCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   pos_ = pts[count - 1];
   ++placeSerial_;
   for (size_t i = first; i <= last && i < bands_.size(); ++i) bands_[i]->told.place = placeSerial_;
+}
+
+void BandedCanvas::MovesAndLines(const DevPoint* pts, const uint8_t* moves, size_t count) {
+  if (count == 0) return;
+  // One pass: the rows reached, whether every point fits in 16 bits, the last move.
+  const bool continues = !moves[0];
+  int32_t lo = continues ? pos_.y : pts[0].y, hi = lo;
+  // A coordinate fits in 16 bits when it and 32768 add up (modulo 2^32) to at most 0xFFFF.
+  auto offset = [](int32_t v) { return uint32_t(v) + 32768u; };
+  uint32_t far = continues ? offset(pos_.x) | offset(pos_.y) : 0;
+  size_t lastMove = count;  // none
+  bool anyLine = false;
+  for (size_t i = 0; i < count; ++i) {
+    lo = std::min(lo, pts[i].y);
+    hi = std::max(hi, pts[i].y);
+    far |= offset(pts[i].x) | offset(pts[i].y);
+    if (moves[i])
+      lastMove = i;
+    else
+      anyLine = true;
+  }
+  const bool wide = far > 0xFFFF;
+  if (anyLine) drawn_ = true;
+  int64_t wlo = lo, whi = hi;
+  Widen(wlo, whi, pen_.width);
+  size_t first, last;
+  BandsOf(wlo, whi, first, last);
+  if (last >= bands_.size()) last = bands_.size() - 1;
+  const size_t pointBytes = wide ? sizeof(DevPoint) : 2 * sizeof(int16_t);
+  // Writes the command for band b: the points begin..end with their moves.
+  auto write = [&](Band& b, uint8_t flags, size_t n, auto&& each) {
+    Tell(b, flags & kContinues ? kPen | kPlace : kPen);
+    const auto count32 = uint32_t(n);
+    uint8_t* p = Room(b, 1 + sizeof flags + sizeof count32 + n * (1 + pointBytes));
+    *p = kMovesAndLines;
+    p = Write(p + 1, flags, count32);
+    uint8_t* m = p;
+    uint8_t* q = p + n;
+    each([&](size_t from, size_t to) {
+      std::memcpy(m, moves + from, to - from);
+      m += to - from;
+      if (wide) {
+        std::memcpy(q, pts + from, (to - from) * sizeof(DevPoint));
+        q += (to - from) * sizeof(DevPoint);
+      } else {
+        for (size_t j = from; j < to; ++j, q += 4) {
+          const int16_t xy[2] = {int16_t(pts[j].x), int16_t(pts[j].y)};
+          std::memcpy(q, xy, 4);
+        }
+      }
+    });
+  };
+  const uint8_t wideFlag = wide ? kWide : 0;
+  bool lastSent = false;  // a band was brought to where the run leaves the pen
+  size_t lastFirst = 1, lastLast = 0;
+  if (first == last && anyLine) {
+    // All on the rows of one band, the usual case: the run as it is.
+    write(*bands_[first], uint8_t((continues ? kContinues : 0) | wideFlag), count,
+          [&](auto&& put) { put(size_t(0), count); });
+    lastSent = true;
+    lastFirst = lastLast = first;
+  } else if (first <= last && anyLine) {
+    // Across bands: each piece (a move and the lines after it; lines before the first move go
+    // on from the pen position) goes to the bands its own rows reach; a move followed by a
+    // move paints nothing and goes to none.
+    pieces_.clear();
+    for (size_t i = 0; i < count;) {
+      const size_t begin = i;
+      int64_t plo, phi;
+      if (moves[i]) {
+        plo = phi = pts[i].y;
+        ++i;
+      } else {
+        plo = phi = pos_.y;
+      }
+      const size_t lines = i;
+      for (; i < count && !moves[i]; ++i) {
+        plo = std::min<int64_t>(plo, pts[i].y);
+        phi = std::max<int64_t>(phi, pts[i].y);
+      }
+      if (i == lines) continue;
+      Widen(plo, phi, pen_.width);
+      Piece piece{begin, i, 1, 0};
+      BandsOf(plo, phi, piece.first, piece.last);
+      if (piece.last >= bands_.size()) piece.last = bands_.size() - 1;
+      if (piece.first <= piece.last) pieces_.push_back(piece);
+    }
+    for (size_t b = first; b <= last; ++b) {
+      size_t n = 0;
+      bool from = false;
+      for (const Piece& q : pieces_)
+        if (b >= q.first && b <= q.last) n += q.end - q.begin, from |= q.begin == 0 && continues;
+      if (!n) continue;
+      write(*bands_[b], uint8_t((from ? kContinues : 0) | wideFlag), n, [&](auto&& put) {
+        for (const Piece& q : pieces_)
+          if (b >= q.first && b <= q.last) put(q.begin, q.end);
+      });
+    }
+    if (!pieces_.empty() && pieces_.back().end == count) {
+      lastSent = true;
+      lastFirst = pieces_.back().first;
+      lastLast = pieces_.back().last;
+    }
+  }
+  // Where the pen and its pattern are after the moves and lines: at a move the pattern starts
+  // over; the lines after the last one move it on as the pen does.
+  const PhaseChange change = PhaseKind();
+  if (change == kPhaseReset) {
+    stylePhase_ = 0;
+  } else if (change == kPhaseKept) {
+    if (lastMove < count) stylePhase_ = 0;
+  } else {
+    DevPoint at = pos_;
+    uint64_t steps = 0;
+    size_t i = 0;
+    if (lastMove < count) {
+      stylePhase_ = 0;
+      at = pts[lastMove];
+      i = lastMove + 1;
+    }
+    for (; i < count; ++i) {
+      steps += Steps(at, pts[i]);
+      at = pts[i];
+    }
+    stylePhase_ = RasterCanvas::NextStylePhase(pen_, stylePhase_, steps);
+  }
+  pos_ = pts[count - 1];
+  ++placeSerial_;
+  if (lastSent)
+    for (size_t b = lastFirst; b <= lastLast; ++b) bands_[b]->told.place = placeSerial_;
 }
 
 void BandedCanvas::PointsCommand(uint8_t op, unsigned needs, const std::vector<DevPoint>& pts) {

@@ -73,6 +73,7 @@ class BandedCanvas : public Canvas {
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
   void PolyLineTo(const DevPoint* pts, size_t count) override;
+  void MovesAndLines(const DevPoint* pts, const uint8_t* moves, size_t count) override;
   void Polyline(const std::vector<DevPoint>& pts) override;
   void Polygon(const std::vector<DevPoint>& pts) override;
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
@@ -202,6 +203,13 @@ class BandedCanvas : public Canvas {
   // thread's only; a worker reads a run while a command of its queue points at it).
   RunMemo<5> outlines_{size_t(1) << 21, size_t(1) << 15};
   std::deque<RasterCanvas::OutlineRun> offered_;
+  // The pieces of a MovesAndLines across bands (a move and the lines after it) and the bands
+  // each reaches (the caller's thread's only, reused).
+  struct Piece {
+    size_t begin, end;
+    size_t first, last;
+  };
+  std::vector<Piece> pieces_;
   // The shapes across bands last seen once, by a hash of their values (a collision only shares
   // a shape early).
   static constexpr size_t kSeen = size_t(1) << 14;

@@ -135,6 +135,17 @@ class Canvas {
   virtual void PolyLineTo(const DevPoint* pts, size_t count) {
     for (size_t i = 0; i < count; ++i) LineTo(pts[i].x, pts[i].y);
   }
+  // MoveTo to each point whose `moves` entry is non-zero and LineTo to each other one, in turn
+  // (the dashes of a pattern walked along a line or an outline, in one call). Whatever a
+  // backend does, the result is that of those calls; this one makes them.
+  virtual void MovesAndLines(const DevPoint* pts, const uint8_t* moves, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      if (moves[i])
+        MoveTo(pts[i].x, pts[i].y);
+      else
+        LineTo(pts[i].x, pts[i].y);
+    }
+  }
   DevPoint PenPos() const { return pos_; }
   // Connected lines through the points as one shape; the pen position is not used or moved.
   virtual void Polyline(const std::vector<DevPoint>& pts) {}

@@ -3,7 +3,11 @@
 // wherever they do not (wide dashed pens and line type 5), one platform line per dash.
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -91,6 +95,38 @@ void WalkDashRuns(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_
     phase += int32_t(run);
     k += run;
   }
+}
+
+// The moves and lines a pattern walk makes, handed to the canvas in one call (its dashes at
+// once) rather than one call each. Room is made before each walk (Reserve) so that each
+// move or line is two stores.
+struct TPenSteps {
+  std::vector<platform::DevPoint> pts;
+  std::vector<uint8_t> moves;
+  size_t n = 0;
+  void Reserve(size_t more) {
+    if (n + more <= pts.size()) return;
+    pts.resize(2 * (n + more));
+    moves.resize(2 * (n + more));
+  }
+  void Move(int32_t x, int32_t y) {
+    pts[n] = {x, y};
+    moves[n++] = 1;
+  }
+  void Line(int32_t x, int32_t y) {
+    pts[n] = {x, y};
+    moves[n++] = 0;
+  }
+  void Flush(platform::Canvas& c) {
+    if (n) c.MovesAndLines(pts.data(), moves.data(), n);
+    n = 0;
+  }
+};
+
+// Reused: drawing happens on the GUI thread only.
+TPenSteps& PenSteps() {
+  static TPenSteps steps;
+  return steps;
 }
 
 }  // namespace
@@ -244,14 +280,19 @@ void TDocView::PatternLineTo(double x, double y) {
   }
   int32_t phase = DashPhase;
   bool down = DashPenDown;
+  // The dashes go to the canvas in one call at the end.
+  TPenSteps& out = PenSteps();
+  // A run of the pattern (one pixel at least) makes a move and a line at most; then the
+  // dash cut at the window's edge and the end.
+  out.Reserve(size_t(2 * (kHi - kLo) + 4));
   WalkDashRuns(
-      steps, mask, kLo, kHi, phase, down, [&](int64_t px, int64_t py) { moveTo(double(px), double(py)); },
-      [&](int64_t px, int64_t py) { lineTo(double(px), double(py)); });
+      steps, mask, kLo, kHi, phase, down, [&](int64_t px, int64_t py) { out.Move(int32_t(px), int32_t(py)); },
+      [&](int64_t px, int64_t py) { out.Line(int32_t(px), int32_t(py)); });
   DashPhase = phase;
   DashPenDown = down;
   if (kHi < n) {
     // The rest lies outside: a dash running out of the window ends at its edge.
-    if (DashPenDown) lineTo(double(steps.X()), double(steps.Y()));
+    if (DashPenDown) out.Line(int32_t(steps.X()), int32_t(steps.Y()));
     DashPenDown = false;
     advancePhase(n - kHi);
   }
@@ -259,10 +300,11 @@ void TDocView::PatternLineTo(double x, double y) {
   const double fx = endCut ? realEndX : double(finalX), fy = endCut ? realEndY : double(finalY);
   const bool near = !endCut && Inside(fx, fy, gx1, gy1, gx2, gy2);
   if (DashPenDown && near)
-    lineTo(fx, fy);
+    out.Line(int32_t(fx), int32_t(fy));
   else if (near)
-    moveTo(fx, fy);
+    out.Move(int32_t(fx), int32_t(fy));
   if (!near) DashPenDown = false;
+  out.Flush(c);
   PatternX = fx;
   PatternY = fy;
   PatternCanvasPos = c.PenPos();
@@ -293,8 +335,8 @@ inline bool PlatformLinePen(int32_t lineType, int32_t width) { return (lineType 
 
 // The truncated points of a run when each lies within the box, which PatternLineTo joins by
 // plain platform lines; false (and nothing kept) otherwise.
-bool TruncatedRun(const tgDPoint* pts, size_t count, double bx1, double by1, double bx2, double by2,
-                  std::vector<platform::DevPoint>& out) {
+bool TruncatedRunEach(const tgDPoint* pts, size_t count, double bx1, double by1, double bx2, double by2,
+                      std::vector<platform::DevPoint>& out) {
   out.resize(count);
   platform::DevPoint* const o = out.data();
   constexpr double kBeyond = 2147483648.0;  // 2^31
@@ -316,6 +358,47 @@ bool TruncatedRun(const tgDPoint* pts, size_t count, double bx1, double by1, dou
   return true;
 }
 
+// TruncatedRunEach, two coordinates at a time where the processor has SSE2 (every x86-64
+// one) and the box lies well within 32 bits (always, for a window's guard box): a point is
+// inside when its truncation is, which the conversion gives within 32 bits; a value beyond
+// 32 bits or not a number converts to INT32_MIN, outside such a box, as its truncation is.
+// Each point is tested and the answer taken at the end: a run that fails is drawn another way,
+// and rarely.
+bool TruncatedRun(const tgDPoint* pts, size_t count, double bx1, double by1, double bx2, double by2,
+                  std::vector<platform::DevPoint>& out) {
+#if defined(__SSE2__)
+  constexpr double kWithin = 2147483646.0;  // 2^31 - 2
+  auto within = [](double v) { return v >= -kWithin && v <= kWithin; };  // and not NaN
+  if (!(within(bx1) && within(by1) && within(bx2) && within(by2)))
+    return TruncatedRunEach(pts, count, bx1, by1, bx2, by2, out);
+  out.resize(count);
+  // The whole numbers inside the box: from the ceiling of its low side to the floor of its high.
+  const int32_t lx = int32_t(std::ceil(bx1)), ly = int32_t(std::ceil(by1));
+  const int32_t hx = int32_t(std::floor(bx2)), hy = int32_t(std::floor(by2));
+  const __m128i lo = _mm_set_epi32(ly, lx, ly, lx), hi = _mm_set_epi32(hy, hx, hy, hx);
+  const double* in = &pts[0].x;
+  auto* o = reinterpret_cast<__m128i*>(out.data());
+  __m128i bad = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128i a = _mm_cvttpd_epi32(_mm_loadu_pd(in + 2 * i));
+    const __m128i b = _mm_cvttpd_epi32(_mm_loadu_pd(in + 2 * i + 2));
+    const __m128i v = _mm_unpacklo_epi64(a, b);
+    bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmplt_epi32(v, lo), _mm_cmpgt_epi32(v, hi)));
+    _mm_storeu_si128(o + i / 2, v);
+  }
+  if (i < count) {
+    const __m128i v = _mm_cvttpd_epi32(_mm_loadu_pd(in + 2 * i));
+    const __m128i test = _mm_or_si128(_mm_cmplt_epi32(v, lo), _mm_cmpgt_epi32(v, hi));
+    bad = _mm_or_si128(bad, _mm_unpacklo_epi64(test, _mm_setzero_si128()));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.data() + i), v);
+  }
+  return _mm_movemask_epi8(bad) == 0;
+#else
+  return TruncatedRunEach(pts, count, bx1, by1, bx2, by2, out);
+#endif
+}
+
 // PatternLineTo for the steps of a run drawn with a patterned pen (line type 5, or a wide
 // dashed one), from pts[1] on, for as long as each step starts and ends near the window and
 // the canvas pen is where the last step left it: the whole walk of each such step, as
@@ -325,22 +408,29 @@ bool TruncatedRun(const tgDPoint* pts, size_t count, double bx1, double by1, dou
 // index of the first point it did not step to.
 size_t WalkNearSteps(TDocView& v, const tgDPoint* pts, size_t count) {
   platform::Canvas& c = *v.DrawCanvas;
+  // Other drawing moved the canvas pen: PatternLineTo starts from there.
+  if (count < 2 || !(c.PenPos() == v.PatternCanvasPos)) return 1;
   const double margin = v.PenWidth + 4.0;
   const double mx1 = v.ClipLeft - margin, my1 = v.ClipTop - margin, mx2 = v.ClipRight + margin,
                my2 = v.ClipBottom + margin;
   const double gx1 = v.ClipLeft - kGuard, gy1 = v.ClipTop - kGuard, gx2 = v.ClipRight + kGuard,
                gy2 = v.ClipBottom + kGuard;
   const uint32_t mask = LineTypeMask(v.PenLineType);
+  // The walk's state, kept here while it runs; its dashes go to the canvas in one call at the
+  // end, so the canvas pen stays where the walk leaves it (nothing else draws meanwhile).
+  double cx = v.PatternX, cy = v.PatternY;
+  int32_t phase = v.DashPhase;
+  bool down = v.DashPenDown;
+  TPenSteps& out = PenSteps();
   size_t i = 1;
   for (; i < count; ++i) {
     const double x = pts[i].x, y = pts[i].y;
-    const double cx = v.PatternX, cy = v.PatternY;
     // Written so that a value that is not a number fails, as PatternLineTo's tests do.
     if (!(std::fabs(x) <= kFar && std::fabs(y) <= kFar && std::fabs(cx) <= kFar && std::fabs(cy) <= kFar)) break;
-    if (!(c.PenPos() == v.PatternCanvasPos)) break;
     if (!Inside(cx, cy, mx1, my1, mx2, my2)) break;  // also the far and missing starts
     const int sx = cx >= x ? -1 : 1, sy = cy >= y ? -1 : 1;
-    const int64_t dx = int64_t(std::fabs(std::trunc(x - cx))), dy = int64_t(std::fabs(std::trunc(y - cy)));
+    // The truncations of the differences (within 2^41 here: 64-bit conversions truncate).
+    const int64_t dx = std::abs(int64_t(x - cx)), dy = std::abs(int64_t(y - cy));
     const int64_t startX = int64_t(cx), startY = int64_t(cy);
     const int64_t finalX = startX + sx * dx, finalY = startY + sy * dy;
     if (!Inside(double(finalX), double(finalY), mx1, my1, mx2, my2)) break;
@@ -348,24 +438,27 @@ size_t WalkNearSteps(TDocView& v, const tgDPoint* pts, size_t count) {
     const int64_t n = xMajor ? dx : dy, m = xMajor ? dy : dx;
     TPixelSteps steps{.major = xMajor ? startX : startY, .minor = xMajor ? startY : startX, .e = n >> 1, .n = n,
                       .m = m, .smajor = xMajor ? sx : sy, .sminor = xMajor ? sy : sx, .xMajor = xMajor};
-    int32_t phase = v.DashPhase;
-    bool down = v.DashPenDown;
+    out.Reserve(size_t(2 * n + 2));  // a move and a line per run of the pattern, then the end
     WalkDashRuns(
-        steps, mask, 0, n, phase, down, [&](int64_t px, int64_t py) { c.MoveTo(int32_t(px), int32_t(py)); },
-        [&](int64_t px, int64_t py) { c.LineTo(int32_t(px), int32_t(py)); });
+        steps, mask, 0, n, phase, down, [&](int64_t px, int64_t py) { out.Move(int32_t(px), int32_t(py)); },
+        [&](int64_t px, int64_t py) { out.Line(int32_t(px), int32_t(py)); });
     if (phase >= (1 << 30)) phase &= 31;
-    v.DashPhase = phase;
     const double fx = double(finalX), fy = double(finalY);
     const bool near = Inside(fx, fy, gx1, gy1, gx2, gy2);
     if (down && near)
-      c.LineTo(int32_t(fx), int32_t(fy));
+      out.Line(int32_t(fx), int32_t(fy));
     else if (near)
-      c.MoveTo(int32_t(fx), int32_t(fy));
-    v.DashPenDown = down && near;
-    v.PatternX = fx;
-    v.PatternY = fy;
-    v.PatternCanvasPos = c.PenPos();
+      out.Move(int32_t(fx), int32_t(fy));
+    down = down && near;
+    cx = fx;
+    cy = fy;
   }
+  out.Flush(c);
+  v.DashPhase = phase;
+  v.DashPenDown = down;
+  v.PatternX = cx;
+  v.PatternY = cy;
+  v.PatternCanvasPos = c.PenPos();
   return i;
 }
 
@@ -396,8 +489,37 @@ void TDocView::PatternRun(const tgDPoint* pts, size_t count) {
   for (; i < count; ++i) PatternLineTo(pts[i].x, pts[i].y);
 }
 
+namespace {
+
+// Whether every point lies inside the rectangle (sides included; a coordinate that is not a
+// number nowhere): where ClipOutCode gives 0 for each, tested a point at a time with SSE2.
+// False where that cannot be told this way (no SSE2).
+bool AllInside(const tgDPoint* pts, size_t count, double left, double top, double right, double bottom) {
+#if defined(__SSE2__)
+  const __m128d lo = _mm_set_pd(top, left), hi = _mm_set_pd(bottom, right);
+  __m128d ok = _mm_cmpeq_pd(lo, lo);  // all set (the sides are numbers; if not, the test below fails)
+  for (size_t i = 0; i < count; ++i) {
+    const __m128d v = _mm_loadu_pd(&pts[i].x);
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(v, lo), _mm_cmple_pd(v, hi)));
+  }
+  return _mm_movemask_pd(ok) == 3;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
 bool TDocView::PolylineRun(const tgDPoint* pts, size_t count) {
   if (count == 0) return false;
+  // Every point inside, the usual case, told at once; otherwise each point's code below (which
+  // comes to the same answer for such a run).
+  if (AllInside(pts, count, ClipLeft, ClipTop, ClipRight, ClipBottom)) {
+    PatternRun(pts, count);
+    PolylineLastX = pts[count - 1].x;
+    PolylineLastY = pts[count - 1].y;
+    return count > 1;
+  }
   // With every point inside the clip rectangle every step is drawn, as one PatternLineTo:
   // the run of PatternRun. With every step beyond one edge of it (a shape off the window)
   // none is, and each step only moves the pattern's start to its end.

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -220,6 +223,42 @@ INSTANTIATE_TEST_SUITE_P(SeedsAndBands, BandedRandomRun,
                                   std::to_string(info.param.bands);
                          });
 
+// Moves and lines in one call (what the dash walks of the document window draw with): on the
+// canvas drawn directly they are made one call each, through a banded front in one call, so
+// that the comparison holds the banded command against the calls it stands for.
+void MovesAndLines(Canvas& c, const std::vector<DevPoint>& pts, const std::vector<uint8_t>& moves) {
+  if (dynamic_cast<QImageCanvas*>(&c)) {
+    for (size_t i = 0; i < pts.size(); ++i) {
+      if (moves[i])
+        c.MoveTo(pts[i].x, pts[i].y);
+      else
+        c.LineTo(pts[i].x, pts[i].y);
+    }
+    return;
+  }
+  c.MovesAndLines(pts.data(), moves.data(), pts.size());
+}
+
+// Dashes along a line from (x0, y0) to (x1, y1): a move and lines every `on` steps, a gap of
+// `off` steps, as a pattern walk makes them; `down` starts with lines from the pen position
+// (a dash running on from the line before). Adds a move-after-move and a final move.
+void DashesAlong(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int on, int off, bool down, int linesPerDash,
+                 std::vector<DevPoint>& pts, std::vector<uint8_t>& moves) {
+  const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+  auto at = [&](int k) { return DevPoint{x0 + (x1 - x0) * k / std::max(n, 1), y0 + (y1 - y0) * k / std::max(n, 1)}; };
+  int k = 0;
+  if (down) {
+    for (int j = 1; j <= linesPerDash && k + j <= n; ++j) pts.push_back(at(k + j)), moves.push_back(0);
+    k += on + off;
+  }
+  for (; k < n; k += on + off) {
+    pts.push_back(at(k)), moves.push_back(1);
+    if (k % 3 == 0) pts.push_back(at(k)), moves.push_back(1);  // moved there twice
+    for (int j = 1; j <= linesPerDash; ++j) pts.push_back(at(std::min(k + j * on / linesPerDash, n))), moves.push_back(0);
+  }
+  pts.push_back(at(n)), moves.push_back(1);
+}
+
 // Single shapes across the edges of the bands (with 2 bands the edge is row 90; with 7 they
 // lie every 25 or 26 rows).
 struct ShapeCase {
@@ -336,6 +375,72 @@ const ShapeCase kShapes[] = {
        c.ClearClipRect();
        c.SetPixel(120, 90, 0x123456);
      }},
+    {"DashRunsAcrossEdgesCarryThePhase",
+     [](Canvas& c) {
+       // A thin patterned pen moves its pattern on along each line: the run's first dash goes
+       // on from a line that left the pattern midway, the others start over at their moves.
+       c.SetPenStyle(PenStyle::DashDot);
+       c.MoveTo(7, 5);
+       c.LineTo(30, 11);
+       std::vector<DevPoint> pts;
+       std::vector<uint8_t> moves;
+       DashesAlong(30, 11, 200, 176, 13, 4, true, 3, pts, moves);
+       DashesAlong(230, 170, 15, 2, 9, 5, false, 1, pts, moves);
+       MovesAndLines(c, pts, moves);
+       c.LineTo(100, 100);  // on from where the run left the pen and its pattern
+     }},
+    {"WideDashRunsNotXor",
+     [](Canvas& c) {
+       c.SetPenWidth(3);
+       c.SetPenStyle(PenStyle::Dash);
+       c.SetPenMode(PenMode::NotXor);
+       c.MoveTo(120, 0);
+       std::vector<DevPoint> pts;
+       std::vector<uint8_t> moves;
+       DashesAlong(120, 0, 119, 179, 12, 4, true, 1, pts, moves);
+       DashesAlong(0, 89, 239, 92, 2, 3, false, 1, pts, moves);
+       MovesAndLines(c, pts, moves);
+       pts.clear();
+       moves.clear();
+       // Lines only, from the pen position, across every edge.
+       for (int i = 0; i < 40; ++i) pts.push_back({(i * 53) % kW, (i * 71) % kH}), moves.push_back(0);
+       MovesAndLines(c, pts, moves);
+     }},
+    {"DashRunsOnAnOutlineAcrossEdges",
+     [](Canvas& c) {
+       // Steps of a pixel or two, as the dashes of a patterned circle come, up and down over
+       // the edges.
+       std::vector<DevPoint> pts;
+       std::vector<uint8_t> moves;
+       for (int i = 0; i < 720; ++i) {
+         const double t = i * 3.14159265358979 / 360;
+         pts.push_back({int32_t(120 + 100 * std::cos(t)), int32_t(90 + 85 * std::sin(t))});
+         moves.push_back(i % 16 == 0 || i % 16 == 12);
+       }
+       MovesAndLines(c, pts, moves);
+     }},
+    {"DashRunsFarAndNear",
+     [](Canvas& c) {
+       // Points beyond 16 bits, a run starting beyond them from the pen position, and a clip.
+       c.SetPenStyle(PenStyle::Dot);
+       c.MoveTo(-70000, 50);
+       c.SetClipRect(10, 30, 230, 150);
+       const std::vector<DevPoint> pts = {{200, 170}, {40000, -3}, {5, 5}, {100, 100}, {100, 100}, {-5, 170}};
+       const std::vector<uint8_t> moves = {0, 0, 1, 0, 1, 0};
+       MovesAndLines(c, pts, moves);
+       c.ClearClipRect();
+       MovesAndLines(c, {{3, 3}, {3, 3}}, {1, 1});  // moves only
+       c.LineTo(230, 170);
+     }},
+    {"MovesAndLinesOffTheSurface",
+     [](Canvas& c) {
+       c.SetPenStyle(PenStyle::Dash);
+       c.MoveTo(50, 50);
+       c.LineTo(60, 61);
+       // Nothing of it reaches a band: the pen and its pattern still move on.
+       MovesAndLines(c, {{70, -50}, {90, -40}, {300, 400}, {310, 430}, {320, 420}}, {0, 0, 1, 0, 0});
+       c.LineTo(20, 170);
+     }},
 };
 
 class BandedShape : public testing::TestWithParam<std::tuple<size_t, int>> {};
@@ -346,10 +451,62 @@ TEST_P(BandedShape, AcrossBandEdgesIsTheDirectDrawing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndBands, BandedShape,
-                         testing::Combine(testing::Range(size_t(0), std::size(kShapes)), testing::Values(0, 2, 7)),
+                         testing::Combine(testing::Range(size_t(0), std::size(kShapes)), testing::Values(0, 2, 3, 7)),
                          [](const auto& info) {
                            return std::string(kShapes[std::get<0>(info.param)].name) + "Bands" +
                                   std::to_string(std::get<1>(info.param));
+                         });
+
+// Random runs of moves and lines with random pens, clip rectangles and lines between them.
+void RandomDashRuns(Canvas& c, uint32_t seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int step = 0; step < 150; ++step) {
+    switch (pick(0, 6)) {
+      case 0:
+        c.SetPen(uint32_t(pick(0, 0xFFFFFF)), pick(0, 2) == 0 ? pick(2, 6) : 1, PenStyle(pick(0, 5)));
+        c.SetPenMode(pick(0, 4) == 0 ? PenMode::NotXor : PenMode::Copy);
+        break;
+      case 1:
+        if (pick(0, 1))
+          c.ClearClipRect();
+        else
+          c.SetClipRect(pick(-10, kW), pick(-10, kH), pick(0, kW + 10), pick(0, kH + 10));
+        break;
+      case 2: c.LineTo(pick(-20, kW + 20), pick(-20, kH + 20)); break;
+      default: {
+        std::vector<DevPoint> pts;
+        std::vector<uint8_t> moves;
+        DevPoint p{pick(-20, kW + 20), pick(-20, kH + 20)};
+        for (int i = pick(1, 60); i > 0; --i) {
+          if (pick(0, 30) == 0)
+            p = {pick(-100000, 100000), pick(-100000, 100000)};
+          else if (pick(0, 5) == 0)
+            p = {pick(-20, kW + 20), pick(-20, kH + 20)};
+          else
+            p = {std::clamp(p.x + pick(-3, 3), -40, kW + 40), std::clamp(p.y + pick(-3, 3), -40, kH + 40)};
+          pts.push_back(p);
+          moves.push_back(pick(0, 4) == 0);
+        }
+        MovesAndLines(c, pts, moves);
+      }
+    }
+  }
+}
+
+class BandedDashRuns : public testing::TestWithParam<RunCase> {};
+
+TEST_P(BandedDashRuns, PaintWhatTheirCallsPaint) {
+  const RunCase rc = GetParam();
+  ExpectBandedSame([&](Canvas& c) { RandomDashRuns(c, rc.seed); }, rc.bands);
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedsAndBands, BandedDashRuns,
+                         testing::Values(RunCase{11, 2}, RunCase{12, 3}, RunCase{13, 7}, RunCase{14, 2},
+                                         RunCase{15, 3}, RunCase{16, 7}, RunCase{17, 0}),
+                         [](const auto& info) {
+                           return "Seed" + std::to_string(info.param.seed) + "Bands" +
+                                  std::to_string(info.param.bands);
                          });
 
 TEST(BandedCanvas, ReadingAPixelWaitsForTheBands) {

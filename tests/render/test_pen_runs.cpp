@@ -31,11 +31,14 @@ struct Drawn {
 
 // Draws the points with the run (true) or step by step (false) on a recording canvas and on
 // pixels, after a first line that leaves a dash state behind.
-Drawn Draw(const std::vector<tgDPoint>& pts, int lineType, int width, bool polyline, bool run) {
+// clipRight: the clip rectangle's right side (119: the window's; far beyond it: a guard band
+// that reaches past 32 bits).
+Drawn Draw(const std::vector<tgDPoint>& pts, int lineType, int width, bool polyline, bool run,
+           double clipRight = 119) {
   Drawn d;
   for (int pass = 0; pass < 2; ++pass) {
     TestView v(120, 90);
-    v.ClipLeft = 1, v.ClipTop = 0, v.ClipRight = 119, v.ClipBottom = 89;
+    v.ClipLeft = 1, v.ClipTop = 0, v.ClipRight = clipRight, v.ClipBottom = 89;
     QImage img(120, 90, QImage::Format_RGB32);
     img.fill(Qt::white);
     platform::QImageCanvas pixels(&img);
@@ -121,6 +124,57 @@ TEST_F(ViewTest, RunsDrawWhatTheirStepsDraw) {
       EXPECT_EQ(a.down, b.down);
       EXPECT_EQ(a.any, b.any);
       EXPECT_EQ(a.canvasPos, b.canvasPos);
+    }
+  }
+}
+
+// A run whose points all lie inside the guard band but one, which lies on or a fraction beside
+// an edge of the guard band or of 32 bits (or is not a number): joined as one run only when
+// every truncated point is inside, as the steps one by one decide it. Also with the clip
+// rectangle's right side so far out that the guard band reaches past 32 bits.
+TEST_F(ViewTest, RunsWithOnePointOnAnEdgeDrawWhatTheirStepsDraw) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double offsets[] = {-1.0, -0.75, -1e-9, 0.0, 1e-9, 0.5, 0.999, 1.0};
+  for (const double clipRight : {119.0, 2147483000.0}) {
+    const double xEdges[] = {1 - 4096.0, clipRight + 4096.0, 2147483647.0, -2147483648.0, 2147483648.0, 2147483646.0};
+    const double yEdges[] = {0 - 4096.0, 89 + 4096.0, 2147483647.0, -2147483649.0};
+    std::vector<std::vector<tgDPoint>> runs;
+    const std::vector<tgDPoint> base = {{10.5, 20.25}, {30.75, 60.5}, {90.0, 15.0}, {45.5, 80.75}, {70.25, 40.0}};
+    for (size_t at = 0; at < base.size(); at += 2) {
+      for (const double e : xEdges)
+        for (const double o : offsets) {
+          runs.push_back(base);
+          runs.back()[at].x = e + o;
+        }
+      for (const double e : yEdges)
+        for (const double o : offsets) {
+          runs.push_back(base);
+          runs.back()[at].y = e + o;
+        }
+      for (const double odd : {nan, inf, -inf}) {
+        runs.push_back(base);
+        runs.back()[at].x = odd;
+        runs.push_back(base);
+        runs.back()[at].y = odd;
+      }
+    }
+    runs.push_back(base);  // every point inside
+    runs.push_back({base[0], base[1], base[2]});  // an odd count of points
+    for (size_t r = 0; r < runs.size(); ++r) {
+      for (bool polyline : {false, true}) {
+        SCOPED_TRACE("run " + std::to_string(r) + " clip right " + std::to_string(clipRight) +
+                     (polyline ? " polyline" : " pattern"));
+        const Drawn a = Draw(runs[r], 0, 1, polyline, true, clipRight);
+        const Drawn b = Draw(runs[r], 0, 1, polyline, false, clipRight);
+        ASSERT_EQ(a.calls.size(), b.calls.size());
+        for (size_t i = 0; i < a.calls.size(); ++i) {
+          EXPECT_EQ(a.calls[i].op, b.calls[i].op) << i;
+          EXPECT_EQ(a.calls[i].args, b.calls[i].args) << i;
+        }
+        EXPECT_TRUE(a.image == b.image);
+        EXPECT_TRUE(SameDouble(a.patternX, b.patternX) && SameDouble(a.patternY, b.patternY));
+        EXPECT_EQ(a.canvasPos, b.canvasPos);
+      }
     }
   }
 }
