@@ -80,6 +80,24 @@ inline double MinSegment(double best, double x0, double y0, double x1, double y1
   return std::min(best, std::hypot(ox, oy));
 }
 
+// Whether every point of the box [x0, x1] x [y0, y1] lies farther from P than `limit`, with
+// room for the rounding of the box's own coordinates: a shape within the box is then never
+// measured nearer than `limit` less the room the caller left for P's coordinates (see
+// Limit). A box whose square overflows is beyond any limit whose square does not.
+inline bool BoxBeyond(double x0, double y0, double x1, double y1, double px, double py, double limit) {
+  const double m = 1e-9 * (1.0 + std::max(std::fabs(x0), std::fabs(x1)) + std::max(std::fabs(y0), std::fabs(y1)));
+  const double dx = std::max({x0 - m - px, px - x1 - m, 0.0}), dy = std::max({y0 - m - py, py - y1 - m, 0.0});
+  return dx * dx + dy * dy > limit * limit;
+}
+
+// How far a part of a shape must be from P for it to matter neither to the least distance so
+// far (`best`) nor to the caller (`within`): a part whose box lies beyond it (BoxBeyond)
+// cannot come nearer than both, rounding allowed for generously.
+inline double Limit(double best, double within, double room) {
+  return std::min(best, within) * (1.0 + 1e-9) + room;
+}
+inline double Room(double px, double py) { return 1e-9 * (1.0 + std::fabs(px) + std::fabs(py)); }
+
 // The distance of P from the segment when it may be nearer than `best`, else `best`.
 inline double NearerSegment(double x0, double y0, double x1, double y1, double px, double py, double best) {
   if (SegmentBeyond(x0, y0, x1, y1, px, py, best)) return best;
@@ -160,7 +178,7 @@ double Measure(TMDIChild* W, int32_t i, double px, double py, double* box, doubl
       if (!Finite(e, 4)) return kNoHitDistance;
       W->ClearDisplayList();
       W->SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), PoolString(W, e.Str1), 0);
-      return PointDisplayListDistance(px, py, W->DisplayList, W->PageDimScale(), box);
+      return PointDisplayListDistance(px, py, W->DisplayList, W->PageDimScale(), box, within);
     }
     case kEllipse:
       if (!Finite(e, 7)) return kNoHitDistance;
@@ -174,7 +192,7 @@ double Measure(TMDIChild* W, int32_t i, double px, double py, double* box, doubl
     case kHatch: {
       const int32_t l = e.HatchList();
       if (l < 0 || size_t(l) >= W->HatchLists.size()) return kNoHitDistance;
-      return PointHatchDistance(px, py, W->HatchLists[size_t(l)], box);
+      return PointHatchDistance(px, py, W->HatchLists[size_t(l)], box, within);
     }
     case kText: {
       if (!Finite(e, 4)) return kNoHitDistance;
@@ -205,7 +223,7 @@ double Measure(TMDIChild* W, int32_t i, double px, double py, double* box, doubl
       if (!Finite(e, AttributeOffset(e.Kind) / 8)) return kNoHitDistance;
       W->ClearDisplayList();
       W->AnnotationToDisplayList(i);
-      return PointDisplayListDistance(px, py, W->DisplayList, W->PageDimScale(), box);
+      return PointDisplayListDistance(px, py, W->DisplayList, W->PageDimScale(), box, within);
   }
 }
 
@@ -406,15 +424,34 @@ double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t 
   return best;
 }
 
-double PointHatchDistance(double px, double py, const tgP2Array& segments, double* box) {
-  for (const tgP2& s : segments)
+double PointHatchDistance(double px, double py, const tgP2Array& segments, double* box, double within) {
+  double best = kNoHitDistance;
+  if (box) {
+    for (const tgP2& s : segments)
+      if (!std::isfinite(s.x1) || !std::isfinite(s.y1) || !std::isfinite(s.x2) || !std::isfinite(s.y2))
+        return kNoHitDistance;
+    for (const tgP2& s : segments) {
+      best = NearerSegment(s.x1, s.y1, s.x2, s.y2, px, py, best);
+      Extend(box, s.x1, s.y1);
+      Extend(box, s.x2, s.y2);
+    }
+    return best;
+  }
+  // Without a box to fill, a segment whose box lies beyond the nearest so far and `within` is
+  // passed over (one that is not a number still makes the whole hatch miss).
+  const double room = Room(px, py);
+  double limit = Limit(best, within, room);
+  for (const tgP2& s : segments) {
     if (!std::isfinite(s.x1) || !std::isfinite(s.y1) || !std::isfinite(s.x2) || !std::isfinite(s.y2))
       return kNoHitDistance;
-  double best = kNoHitDistance;
-  for (const tgP2& s : segments) {
-    best = NearerSegment(s.x1, s.y1, s.x2, s.y2, px, py, best);
-    Extend(box, s.x1, s.y1);
-    Extend(box, s.x2, s.y2);
+    if (BoxBeyond(std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2), std::max(s.y1, s.y2), px, py,
+                  limit))
+      continue;
+    const double d = NearerSegment(s.x1, s.y1, s.x2, s.y2, px, py, best);
+    if (d < best) {
+      best = d;
+      limit = Limit(best, within, room);
+    }
   }
   return best;
 }
@@ -462,8 +499,14 @@ double MultiTextHitTest(double px, double py, double x, double y, double size, i
   return RectOutCode(x, y, right, bottom, px, py) == 0 ? 0.0 : kNoHitDistance;
 }
 
-double PointDisplayListDistance(double px, double py, const TDisplayList& list, double dimScale, double* box) {
+double PointDisplayListDistance(double px, double py, const TDisplayList& list, double dimScale, double* box,
+                                double within) {
   double best = kNoHitDistance;
+  // Without a box to fill, an entry whose box lies beyond the nearest so far and `within` is
+  // passed over: the least of the rest is the least of all whenever it is at most `within`.
+  const bool pass = box == nullptr;
+  const double room = Room(px, py);
+  double limit = pass ? Limit(best, within, room) : kInf;
   const int32_t n = list.Count();
   for (int32_t i = 0; i < n; ++i) {
     const tgDrawBuf& e = list[i];
@@ -472,6 +515,9 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
     switch (e.Kind) {
       case kDlLine:
         if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        if (pass && BoxBeyond(std::min(c[0], c[2]), std::min(c[1], c[3]), std::max(c[0], c[2]), std::max(c[1], c[3]),
+                              px, py, limit))
+          break;
         d = NearerSegment(c[0], c[1], c[2], c[3], px, py, best);
         Extend(box, c[0], c[1]);
         Extend(box, c[2], c[3]);
@@ -480,8 +526,9 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
       case kDlDotHollow:
       case kDlDotFilled: {
         if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) break;
-        d = PointCircleDistance(c[0], c[1], c[2], px, py);
         const double r = std::fabs(c[2]);
+        if (pass && BoxBeyond(c[0] - r, c[1] - r, c[0] + r, c[1] + r, px, py, limit)) break;
+        d = PointCircleDistance(c[0], c[1], c[2], px, py);
         Extend(box, c[0] - r, c[1] - r);
         Extend(box, c[0] + r, c[1] + r);
         break;
@@ -490,8 +537,10 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
         bool ok = true;
         for (int k = 0; k < 5; ++k) ok = ok && std::isfinite(c[k]);
         if (!ok) break;
-        d = PointArcDistance(c[0], c[1], c[2], c[3], c[4], px, py);
+        // The arc and its ends lie on its circle.
         const double r = std::fabs(c[2]);
+        if (pass && BoxBeyond(c[0] - r, c[1] - r, c[0] + r, c[1] + r, px, py, limit)) break;
+        d = PointArcDistance(c[0], c[1], c[2], c[3], c[4], px, py);
         Extend(box, c[0] - r, c[1] - r);
         Extend(box, c[0] + r, c[1] + r);
         break;
@@ -501,19 +550,31 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
         bool ok = true;
         for (int k = 0; k < 6; ++k) ok = ok && std::isfinite(c[k]);
         if (!ok) break;
+        if (pass && BoxBeyond(std::min({c[0], c[2], c[4]}), std::min({c[1], c[3], c[5]}), std::max({c[0], c[2], c[4]}),
+                              std::max({c[1], c[3], c[5]}), px, py, limit))
+          break;
         d = PointSegmentDistance(c[0], c[1], c[2], c[3], px, py);
         d = MinSegment(d, c[2], c[3], c[4], c[5], px, py);
         d = MinSegment(d, c[4], c[5], c[0], c[1], px, py);
         for (int k = 0; k < 3; ++k) Extend(box, c[2 * k], c[2 * k + 1]);
         break;
       }
-      case kDlText:
+      case kDlText: {
         if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        if (pass) {
+          // Every corner of the text's box lies within its height and width of the anchor.
+          const double h = std::fabs(c[3] * dimScale), r = (h + h * 0.5 * double(e.Text.size())) * (1.0 + 1e-9);
+          if (BoxBeyond(c[0] - r, c[1] - r, c[0] + r, c[1] + r, px, py, limit)) break;
+        }
         d = PointTextBoxDistance(px, py, c[0], c[1], c[2], c[3], e.Text.size(), dimScale, box);
         break;
+      }
       default: break;
     }
-    if (d < best) best = d;
+    if (d < best) {
+      best = d;
+      if (pass) limit = Limit(best, within, room);
+    }
   }
   return best;
 }

@@ -63,7 +63,8 @@ double PointEllipseDistance(double px, double py, double cx, double cy, double a
 // its spans sampled at t = 0.05 .. 1.00 as the curve is drawn.
 double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t count, bool closed,
                           double* box = nullptr, double within = kNoHitDistance);
-double PointHatchDistance(double px, double py, const tgP2Array& segments, double* box = nullptr);
+double PointHatchDistance(double px, double py, const tgP2Array& segments, double* box = nullptr,
+                          double within = kNoHitDistance);
 // The box of a one-line text: `bytes` characters of half the height's width, the height
 // being size x dimScale; kNoHitDistance for an empty text.
 double PointTextBoxDistance(double px, double py, double x, double y, double angle, double size, size_t bytes,
@@ -75,7 +76,7 @@ double MultiTextHitTest(double px, double py, double x, double y, double size, i
 // The least distance from the entries of a display list (lines, circles, arcs, triangles,
 // dots and text boxes); kNoHitDistance for an empty list.
 double PointDisplayListDistance(double px, double py, const TDisplayList& list, double dimScale,
-                                double* box = nullptr);
+                                double* box = nullptr, double within = kNoHitDistance);
 
 // The distance of P from element i as the hover search measures it (symbols and
 // annotations are exploded into the window's display list); kNoHitDistance for a kind that

@@ -183,6 +183,43 @@ TEST(HitWithin, HatchesAnswerAsEverySegment) {
     }
 }
 
+// The bounds a search passes: none, nothing at all, a little, about the scale, the full
+// distance itself (a tie at the bound) and just either side of it.
+std::vector<double> BoundsAbout(double full, double scale) {
+  return {0.0, scale * 1e-3, scale * 0.5, scale * 3, full, std::nextafter(full, 0.0), full * 0.999, full * 1.001,
+          std::nextafter(full, HUGE_VAL), hit::kNoHitDistance};
+}
+
+// Measured within a bound, the segments whose box lies beyond the nearest so far and the
+// bound are passed over: the distance is still that of every segment whenever it is within
+// the bound, at every scale, far out, with P on a segment's end, on the edge of a segment's
+// box, on segments of no length and between two segments at the same distance.
+TEST(HitWithin, HatchesWithinABoundAnswerAsEverySegment) {
+  std::mt19937 rng(19);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (double scale : kScales)
+    for (double offset : {0.0, 1e6, 1e15}) {
+      SCOPED_TRACE(scale);
+      SCOPED_TRACE(offset);
+      for (int k = 0; k < 60; ++k) {
+        const double px = offset + unit(rng) * scale, py = -offset + unit(rng) * scale;
+        const std::vector<tgP2> s = SegmentsAbout(rng, px, py, scale, 1 + k % 40);
+        const tgP2& g = s[size_t(k) % s.size()];
+        for (const auto& [qx, qy] : {std::pair{px, py}, std::pair{px + scale * 0.3, py}, std::pair{g.x1, g.y1},
+                                     std::pair{std::max(g.x1, g.x2), (g.y1 + g.y2) * 0.5},
+                                     std::pair{std::min(g.x1, g.x2), std::max(g.y1, g.y2) + scale * 0.25}}) {
+          const double full = EverySegment(qx, qy, s);
+          for (double within : BoundsAbout(full, scale))
+            ExpectAgrees(hit::PointHatchDistance(qx, qy, s, nullptr, within), full, within);
+        }
+      }
+    }
+  // A segment that is not a number makes the whole hatch miss, whatever the bound.
+  const std::vector<tgP2> bad = {{0, 0, 1, 0}, {0, 1, NAN, 1}};
+  for (double within : {0.0, 0.5, hit::kNoHitDistance})
+    EXPECT_EQ(hit::PointHatchDistance(0.5, 0.1, bad, nullptr, within), hit::kNoHitDistance);
+}
+
 TEST(HitWithin, TextBoxesAnswerAsTheirFourEdges) {
   std::mt19937 rng(23);
   std::uniform_real_distribution<double> unit(-1, 1);
@@ -244,6 +281,102 @@ TEST(HitWithin, DisplayListsAnswerAsEveryEntry) {
       ExpectSame(hit::PointDisplayListDistance(px, py, list, 1.0), full);
     }
   }
+}
+
+// Every kind of entry measured within a bound: entries whose box lies beyond the nearest so
+// far and the bound are passed over, and the distance is still the least of every entry
+// whenever it is within the bound: lines, circles and dots of every radius (none, negative),
+// arcs, triangles, turned and mirrored texts and empty ones, entries that are not numbers, at
+// every scale and far out, with P on entries, on the edges of their boxes and at ties.
+TEST(HitWithin, DisplayListsWithinABoundAnswerAsEveryEntry) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  TDisplayList list;
+  for (double scale : kScales)
+    for (double offset : {0.0, 1e6}) {
+      SCOPED_TRACE(scale);
+      SCOPED_TRACE(offset);
+      for (int k = 0; k < 60; ++k) {
+        const double px = offset + unit(rng) * scale, py = offset + unit(rng) * scale;
+        const std::vector<tgP2> s = SegmentsAbout(rng, px, py, scale, 1 + k % 24);
+        const double dimScale = k % 3 == 0 ? 1.0 : 2.5;
+        list.Clear();
+        std::vector<std::pair<double, double>> probes = {{px, py}};
+        auto full = [&](double qx, double qy) {
+          double best = hit::kNoHitDistance;
+          for (int32_t i = 0; i < list.Count(); ++i) {
+            const tgDrawBuf& e = list[i];
+            const double* c = e.Coord;
+            bool finite = true;
+            for (int j = 0; j < 6; ++j) finite = finite && std::isfinite(c[j]);
+            if (!finite) continue;
+            double d = hit::kNoHitDistance;
+            switch (e.Kind) {
+              case kDlLine: d = PointSegmentDistance(c[0], c[1], c[2], c[3], qx, qy); break;
+              case kDlCircle:
+              case kDlDotFilled: d = PointCircleDistance(c[0], c[1], c[2], qx, qy); break;
+              case kDlArc: d = PointArcDistance(c[0], c[1], c[2], c[3], c[4], qx, qy); break;
+              case kDlTriangleHollow:
+                d = std::min({PointSegmentDistance(c[0], c[1], c[2], c[3], qx, qy),
+                              PointSegmentDistance(c[2], c[3], c[4], c[5], qx, qy),
+                              PointSegmentDistance(c[4], c[5], c[0], c[1], qx, qy)});
+                break;
+              case kDlText:
+                d = hit::PointTextBoxDistance(qx, qy, c[0], c[1], c[2], c[3], e.Text.size(), dimScale);
+                break;
+            }
+            if (d < best) best = d;
+          }
+          return best;
+        };
+        for (size_t j = 0; j < s.size(); ++j) {
+          const tgP2& g = s[j];
+          const double r = unit(rng) * scale;
+          switch (j % 7) {
+            case 0:
+            case 1: {
+              const double line[8] = {g.x1, g.y1, g.x2, g.y2, 0, 0, 0, 0};
+              list.Add(kDlLine, 0, 0, 0, line);
+              break;
+            }
+            case 2: {
+              const double circle[8] = {g.x1, g.y1, j % 3 == 0 ? 0.0 : r, 0, 0, 0, 0, 0};
+              list.Add(j % 2 ? kDlCircle : kDlDotFilled, 0, 0, 0, circle);
+              probes.push_back({g.x1 + std::fabs(r), g.y1});  // on the circle's box
+              break;
+            }
+            case 3: {
+              const double arc[8] = {g.x1, g.y1, r, unit(rng) * 7, unit(rng) * 7, 0, 0, 0};
+              list.Add(kDlArc, 0, 0, 0, arc);
+              break;
+            }
+            case 4: {
+              const double tri[8] = {g.x1, g.y1, g.x2, g.y2, g.x1, g.y2, 0, 0};
+              list.Add(kDlTriangleHollow, 0, 0, 0, tri);
+              probes.push_back({g.x2, g.y2});  // a corner
+              break;
+            }
+            case 5: {
+              const double text[8] = {g.x1, g.y1, k % 2 ? 0.0 : unit(rng) * 7, (k % 4 == 1 ? -1 : 1) * std::fabs(r),
+                                      0, 0, 0, 0};
+              list.Add(kDlText, 0, 0, 0, text, j % 4 == 1 ? "" : "AB-12");
+              break;
+            }
+            default: {
+              const double bad[8] = {g.x1, NAN, g.x2, g.y2, 0, 0, 0, 0};
+              list.Add(kDlLine, 0, 0, 0, bad);
+              break;
+            }
+          }
+        }
+        for (const auto& [qx, qy] : probes) {
+          const double f = full(qx, qy);
+          ExpectSame(hit::PointDisplayListDistance(qx, qy, list, dimScale), f);
+          for (double within : BoundsAbout(f, scale))
+            ExpectAgrees(hit::PointDisplayListDistance(qx, qy, list, dimScale, nullptr, within), f, within);
+        }
+      }
+    }
 }
 
 }  // namespace
