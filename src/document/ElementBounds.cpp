@@ -96,8 +96,8 @@ void TDocument::WithIndex(const std::function<void(const TSpatialIndex::TBoxFunc
   int32_t widest = 1;
   // A full rebuild of a large drawing takes the boxes of the kinds known by their geometry
   // on helper threads, through the same box function, and those of the kinds the view's box
-  // function lets several threads take (BoundsHookShares); the others (symbols, annotations,
-  // which need the window's display list) stay on this thread. Which kinds those are is
+  // function lets several threads take (BoundsHookShares); the others stay on this thread.
+  // Which kinds those are is
   // asked once, by the first box taken so (a query that rebuilds nothing asks none).
   std::atomic<int32_t> sharedWidest{1};
   std::array<bool, 256> sharedKind;

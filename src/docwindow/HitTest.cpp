@@ -697,6 +697,104 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   return W->CandidateCount;
 }
 
+namespace {
+
+// The box PointDisplayListDistance gives of a list (with `box` starting empty), without the
+// distances: the same entries, the same tests of their numbers, the same points in the same
+// order, so the same bits.
+void DisplayListBox(const TDisplayList& list, double dimScale, double* box) {
+  const int32_t n = list.Count();
+  for (int32_t i = 0; i < n; ++i) {
+    const tgDrawBuf& e = list[i];
+    const double* c = e.Coord;
+    switch (e.Kind) {
+      case kDlLine:
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        Extend(box, c[0], c[1]);
+        Extend(box, c[2], c[3]);
+        break;
+      case kDlCircle:
+      case kDlDotHollow:
+      case kDlDotFilled: {
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) break;
+        const double r = std::fabs(c[2]);
+        Extend(box, c[0] - r, c[1] - r);
+        Extend(box, c[0] + r, c[1] + r);
+        break;
+      }
+      case kDlArc: {
+        bool ok = true;
+        for (int k = 0; k < 5; ++k) ok = ok && std::isfinite(c[k]);
+        if (!ok) break;
+        const double r = std::fabs(c[2]);
+        Extend(box, c[0] - r, c[1] - r);
+        Extend(box, c[0] + r, c[1] + r);
+        break;
+      }
+      case kDlTriangleHollow:
+      case kDlTriangleFilled: {
+        bool ok = true;
+        for (int k = 0; k < 6; ++k) ok = ok && std::isfinite(c[k]);
+        if (!ok) break;
+        for (int k = 0; k < 3; ++k) Extend(box, c[2 * k], c[2 * k + 1]);
+        break;
+      }
+      case kDlText: {
+        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        // The corners of PointTextBoxDistance's box, as it takes them.
+        const size_t bytes = e.Text.size();
+        if (bytes == 0) break;
+        const double angle = c[2];
+        const double h = c[3] * dimScale;
+        const double w = h * 0.5 * double(bytes);
+        struct TTurn {
+          bool known;
+          uint64_t angle;
+          double ux, uy, vx, vy;
+        };
+        thread_local TTurn turn = {false, 0, 0, 0, 0, 0};
+        if (!turn.known || Bits(angle) != turn.angle)
+          turn = {true, Bits(angle), std::cos(angle), std::sin(angle), std::cos(angle + geom::kHalfPi),
+                  std::sin(angle + geom::kHalfPi)};
+        const double x0 = c[0], y0 = c[1];
+        const double x1 = x0 + h * turn.vx, y1 = y0 + h * turn.vy;
+        const double x2 = x1 + w * turn.ux, y2 = y1 + w * turn.uy;
+        const double x3 = x0 + w * turn.ux, y3 = y0 + w * turn.uy;
+        bool ok = true;
+        for (double v : {x1, y1, x2, y2, x3, y3}) ok = ok && std::isfinite(v);
+        if (!ok) break;
+        Extend(box, x0, y0);
+        Extend(box, x1, y1);
+        Extend(box, x2, y2);
+        Extend(box, x3, y3);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+// The box Measure(W, i, 0, 0, box) gives of a symbol or an annotation, exploded into this
+// thread's own list (the window's DisplayList is left as it was): what IndexBox takes for
+// these kinds, on whichever thread asks.
+void ExplodedBox(TMDIChild* W, int32_t i, double box[4]) {
+  const tgDrawBase& e = W->Elements[size_t(i)];
+  thread_local TDisplayList list;
+  const TDisplayListTarget into(list);
+  if (e.Kind == kSymbol) {
+    if (!Finite(e, 4)) return;
+    list.Clear();
+    W->SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), PoolString(W, e.Str1), 0);
+  } else {
+    if (!Finite(e, AttributeOffset(e.Kind) / 8)) return;
+    list.Clear();
+    W->AnnotationToDisplayList(i);
+  }
+  DisplayListBox(list, W->PageDimScale(), box);
+}
+
+}  // namespace
+
 int IndexBox(TMDIChild* W, int32_t i, double box[4]) {
   if (!W || i < 0 || i >= W->ElementCount || size_t(i) >= W->Elements.size()) return TSpatialIndex::kNoBox;
   const tgDrawBase& e = W->Elements[size_t(i)];
@@ -756,7 +854,10 @@ int IndexBox(TMDIChild* W, int32_t i, double box[4]) {
       break;
   }
   double b[4] = {kInf, kInf, -kInf, -kInf};
-  Measure(W, i, 0.0, 0.0, b);
+  if (e.Kind == kCurve)
+    Measure(W, i, 0.0, 0.0, b);
+  else
+    ExplodedBox(W, i, b);
   if (!(b[0] <= b[2] && b[1] <= b[3])) return TSpatialIndex::kNoBox;
   std::copy(b, b + 4, box);
   return TSpatialIndex::kBox;
@@ -764,8 +865,9 @@ int IndexBox(TMDIChild* W, int32_t i, double box[4]) {
 
 bool IndexBoxShared(uint8_t kind) {
   // The document takes the kinds of geometry alone on its helper threads by itself; of the
-  // rest, these read only the element, its curve block and its strings.
-  return kind == kCurve || kind == kText || kind == kMultiText;
+  // rest, these read only the element, its curve block and its strings, and symbols and
+  // annotations are exploded into the asking thread's own list (see TDocView's explosions).
+  return kind == kCurve || kind == kText || kind == kMultiText || kind == kSymbol || IsAnnotationKind(kind);
 }
 
 bool ElementBox(TMDIChild* W, int32_t i, double box[4]) { return IndexBox(W, i, box) != TSpatialIndex::kNoBox; }

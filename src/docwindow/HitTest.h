@@ -97,12 +97,14 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
 bool ElementBox(TMDIChild* W, int32_t i, double box[4]);
 // The same box with what the index may know of the shape within it (TSpatialIndex's box
 // function answer): a line's segment, the circle of a circle or an arc, the disk of a text.
+// The window's DisplayList is left as it was.
 int IndexBox(TMDIChild* W, int32_t i, double box[4]);
 // Whether IndexBox reads, for elements of this kind (beyond the kinds the document boxes
 // from their geometry alone), nothing but the element, the window's
-// curve blocks, hatch lists and string pool and the current page's dimension scale, so that
-// several threads may ask it at once while the drawing stays as it is (symbols and
-// annotations are exploded into the window's display list: not these).
+// curve blocks, hatch lists and string pool, its dimension metrics, the current page's
+// dimension scale, the settings and the symbol files, and writes nothing shared (symbols and
+// annotations are exploded into the asking thread's own display list), so that several
+// threads may ask it at once while the drawing, the window and the settings stay as they are.
 bool IndexBoxShared(uint8_t kind);
 // What the boxes of symbols, texts and annotations depend on outside their elements.
 uint64_t BoundsContext(const TMDIChild* W);

@@ -14,14 +14,23 @@ constexpr double kTwoPi = 6.283185307179586;
 
 uint8_t ToByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
+// This thread's TDisplayListTarget, if any.
+thread_local TDisplayList* t_target = nullptr;
+
 }  // namespace
 
-void TDocView::ClearDisplayList() { DisplayList.Clear(); }
+TDisplayListTarget::TDisplayListTarget(TDisplayList& list) : previous_(t_target) { t_target = &list; }
+
+TDisplayListTarget::~TDisplayListTarget() { t_target = previous_; }
+
+TDisplayList& TDocView::ExplosionList() { return t_target ? *t_target : DisplayList; }
+
+void TDocView::ClearDisplayList() { ExplosionList().Clear(); }
 
 void TDocView::AddToDisplayList(int32_t kind, double c0, double c1, double c2, double c3, double c4, double c5,
                                 double c6, double c7, const std::string& text, uint8_t textAttr) {
   const double c[8] = {c0, c1, c2, c3, c4, c5, c6, c7};
-  DisplayList.Add(ToByte(kind), ToByte(PenColour), ToByte(PenLineType), ToByte(PenWidth), c, text, textAttr);
+  ExplosionList().Add(ToByte(kind), ToByte(PenColour), ToByte(PenLineType), ToByte(PenWidth), c, text, textAttr);
 }
 
 void TDocView::AnnotationToDisplayList(int32_t index) {

@@ -182,6 +182,9 @@ class TDocView : public TElementPainter {
   // Appends an entry with the current pen (PenColour, PenLineType, PenWidth).
   void AddToDisplayList(int32_t kind, double c0, double c1, double c2, double c3, double c4, double c5, double c6,
                         double c7, const std::string& text = {}, uint8_t textAttr = 0);
+  // The list the explosions below (and ClearDisplayList, AddToDisplayList) fill on this
+  // thread: DisplayList, or the list of a TDisplayListTarget living on this thread.
+  TDisplayList& ExplosionList();
   // Draws every entry with its own pen; true when any was visible. An entry of an unknown
   // kind, and a text entry without text, draws nothing.
   bool DrawDisplayList() override;
@@ -189,7 +192,14 @@ class TDocView : public TElementPainter {
   // (none yet for a kind whose drawer is not built: the list stays empty).
   void AnnotationToDisplayList(int32_t index) override;
   // Empties the list and explodes a placed symbol into it from its file (render/SymbolDraw.cpp);
-  // flag 1 keeps the current colour on every part (the symbol rubber bands).
+  // flag 1 keeps the current colour on every part (the symbol rubber bands). The parts' pens
+  // go into the list only: the view's pen is read, never changed.
+  //
+  // Both explosions read the view (its dimension metrics, its document's elements, strings
+  // and current page, its pen) and the settings, and write only the list they fill (symbol
+  // files are found through caches that several threads may ask at once): several threads
+  // may explode elements of one view at the same time, each into a list of its own (a
+  // TDisplayListTarget), while no one changes the view, its document or the settings.
   void SymbolToDisplayList(double x, double y, double angle, double scale, const std::string& file,
                            int32_t flag) override;
 
@@ -279,6 +289,21 @@ class TDocView : public TElementPainter {
   // `colour`, and refills FramePoints with the frame's point records placed on the drawing.
   // A missing or foreign file draws no frame and shows nothing.
   void DrawTitleFrame(int32_t colour);
+};
+
+// While one lives, the display-list work of every view on the thread that made it
+// (ClearDisplayList, AddToDisplayList, and so the explosions of symbols and annotations)
+// goes to `list` instead of the view's DisplayList. Scopes nest; each puts back the target
+// it found.
+class TDisplayListTarget {
+ public:
+  explicit TDisplayListTarget(TDisplayList& list);
+  ~TDisplayListTarget();
+  TDisplayListTarget(const TDisplayListTarget&) = delete;
+  TDisplayListTarget& operator=(const TDisplayListTarget&) = delete;
+
+ private:
+  TDisplayList* previous_;
 };
 
 // The transform and the out-code are asked for every point drawn: they are defined here, where

@@ -70,11 +70,13 @@ void TDocView::SymbolToDisplayList(double x, double y, double angle, double scal
   // The caller's colour stays on every part when asked to, and when it is a role colour:
   // erasing (17), selected (20), hit (21) or another page's (23).
   const bool keepColour = flag != 0 || PenColour == 17 || PenColour == 20 || PenColour == 21 || PenColour == 23;
-  ClearDisplayList();
+  TDisplayList& list = ExplosionList();
+  list.Clear();
+  // The memo's entry stays as it is until this thread looks a name up again.
   const TSymbolLookup& found = LookUpSymbol(file);
   const std::string& path = found.Path;
-  const std::shared_ptr<const TSymbolData> data = found.Data;
-  if (data->Status != TSymbolRead::Ok) {
+  const TSymbolData& data = *found.Data;
+  if (data.Status != TSymbolRead::Ok) {
     // A missing file, and a file that is no symbol file, show the path that was tried where
     // the symbol stands, in the caller's pen, on the screen and in print alike.
     const double height = MetricCharSize > 0 ? MetricCharSize : ConfigDlg().DimCharSize;
@@ -82,44 +84,47 @@ void TDocView::SymbolToDisplayList(double x, double y, double angle, double scal
     return;
   }
 
-  const int32_t colour = PenColour, lineType = PenLineType, width = PenWidth;
+  // Each part carries its own pen (the caller's colour where it is kept); the view's pen is
+  // left as it is.
+  auto byte = [](int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+  int32_t colour = PenColour;
   const TSymbolPlacement at(x, y, angle, scale);
   // The display list multiplies text heights by the page's dimension scale; divided here,
   // a symbol text shows at its stored height times the symbol's scale.
   const double dimScale = PageDimScale();
-  for (const TSymbolEntry& e : data->Entries) {
+  for (const TSymbolEntry& e : data.Entries) {
     const tgSymbolRecord& r = e.Rec;
-    if (!keepColour) PenColour = r.Color;
-    PenLineType = r.LineType;
-    PenWidth = r.Width;
+    if (!keepColour) colour = r.Color;
+    const int32_t lineType = r.LineType, width = r.Width;
+    auto put = [&](int32_t kind, double c0, double c1, double c2, double c3, double c4, const std::string& text = {},
+                   uint8_t textAttr = 0) {
+      const double c[8] = {c0, c1, c2, c3, c4, 0, 0, 0};
+      list.Add(byte(kind), byte(colour), byte(lineType), byte(width), c, text, textAttr);
+    };
     double px, py;
     at.Point(r.X, r.Y, px, py);
     switch (r.Kind) {
       case kSymbolLine: {
         double qx, qy;
         at.Point(r.D3, r.D4, qx, qy);
-        AddToDisplayList(kDlLine, px, py, qx, qy, 0, 0, 0, 0);
+        put(kDlLine, px, py, qx, qy, 0);
         break;
       }
       case kSymbolCircle:
-        AddToDisplayList(kDlCircle, px, py, scale * r.D3, 0, 0, 0, 0, 0);
+        put(kDlCircle, px, py, scale * r.D3, 0, 0);
         break;
       case kSymbolArc: {
         double a0 = r.D4, a1 = r.D5;
         at.ArcAngles(a0, a1);
-        AddToDisplayList(kDlArc, px, py, scale * r.D3, a0, a1, 0, 0, 0);
+        put(kDlArc, px, py, scale * r.D3, a0, a1);
         break;
       }
       case kSymbolText:
         if (r.TextLength >= 1 && !e.Text.empty())
-          AddToDisplayList(kDlText, px, py, r.D3 + angle, scale * r.D4 / dimScale, 0, 0, 0, 0, e.Text,
-                           r.Slant);
+          put(kDlText, px, py, r.D3 + angle, scale * r.D4 / dimScale, 0, e.Text, r.Slant);
         break;
       default:
         break;
     }
   }
-  // The caller's pen comes back as it was: the entries carry their own pens, and the canvas
-  // pen was never changed.
-  PenColour = colour, PenLineType = lineType, PenWidth = width;
 }
