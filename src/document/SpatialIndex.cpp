@@ -777,21 +777,23 @@ void TSpatialIndex::Nearest(const TBoxFunction& boxOf, int32_t count, double px,
         // in floats are exact and every box the doubles offer passes (a box within the reach
         // lies within that square); the few more that pass at its corners are told in
         // doubles.
-        const __m128 hi = _mm_setr_ps(hiX, hiY, HUGE_VALF, HUGE_VALF);
-        const __m128 lo = _mm_setr_ps(-HUGE_VALF, -HUGE_VALF, loX, loY);
+        // With the box's upper corner negated (exactly, and a number that is not one stays
+        // so) the four comparisons are one: (b0, b1, -b2, -b3) <= (hiX, hiY, -loX, -loY).
+        // A freed slot is told only among the few that pass.
+        const __m128 flip = _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f);
+        const __m128 bound = _mm_setr_ps(hiX, hiY, -loX, -loY);
         for (size_t k = from; k < to; ++k) {
-          const TSlot& s = run[k];
-          const __m128 b = _mm_loadu_ps(s.Box);
-          const int inside = _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(b, hi), _mm_cmpge_ps(b, lo)));
+          const __m128 b = _mm_xor_ps(_mm_loadu_ps(run[k].Box), flip);
           near[m] = uint32_t(k);
-          m += (inside == 15) & (s.Ref != kFreed);
+          m += _mm_movemask_ps(_mm_cmple_ps(b, bound)) == 15;
         }
         size_t kept = 0;
         for (size_t j = 0; j < m; ++j) {
-          const double d2 = boxDistance2(run[near[j]]);
+          const TSlot& s = run[near[j]];
+          const double d2 = boxDistance2(s);
           near[kept] = near[j];
           dist2[kept] = d2;
-          kept += d2 <= r2;
+          kept += (d2 <= r2) & (s.Ref != kFreed);
         }
         m = kept;
       } else

@@ -52,6 +52,16 @@ uint64_t g_epoch = 1;
 
 bool ButtonDown(const TMDIChild* W, TButtonId id) { return W->Form().ButtonDown(id); }
 
+// Whether every one of the numbers is finite: x - x is 0 for a finite x and not a number for
+// an infinite one or one that is not a number, so the sum is 0 just when all are finite (one
+// comparison instead of one per number).
+inline bool AllFinite(double a, double b, double c, double d) { return (a - a) + (b - b) + (c - c) + (d - d) == 0.0; }
+inline bool AllFinite(const double* c, int n) {
+  double z = 0.0;
+  for (int k = 0; k < n; ++k) z += c[k] - c[k];
+  return z == 0.0;
+}
+
 bool Finite(const tgDrawBase& e, int n) {
   for (int k = 0; k < n; ++k)
     if (!std::isfinite(e.D(k))) return false;
@@ -372,13 +382,15 @@ double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t 
   // Below this every control point the spans take is a finite number (see below).
   bool modest = true;
   for (int32_t k = 0; k < n; ++k) modest = modest && std::fabs(points[k].x) < 1e150 && std::fabs(points[k].y) < 1e150;
+  // Set when the spans come nearest first and their ends' boxes were told before (below).
+  bool ordered = false;
   auto span = [&](const tgDPoint& p0, const tgDPoint& p1, const tgDPoint& p2, const tgDPoint& p3) {
     // The span's inner control points lie within 0.3 |p2 - p1| of its ends (CurveSpanBezier),
     // so its samples lie within the box of its ends and the last sample before it widened by
     // that much: a span far beyond the nearest chord so far (or `within`) is passed over
     // without its control points. Its last sample (t = 1) is then its end p2 (but for the
     // sign of a zero, which no distance measured from it shows).
-    if (!box && modest) {
+    if (!box && modest && !ordered) {
       const double dx21 = p2.x - p1.x, dy21 = p2.y - p1.y;
       const double h = 0.3 * std::sqrt(dx21 * dx21 + dy21 * dy21) * (1.0 + 1e-9);
       const double b[4] = {std::min({prev.x, p1.x, p2.x}) - h, std::min({prev.y, p1.y, p2.y}) - h,
@@ -414,12 +426,42 @@ double PointCurveDistance(double px, double py, const tgDPoint* points, int32_t 
       prev = s;
     }
   };
-  if (!closed) {
-    auto at = [&](int32_t i) { return points[std::clamp(i, 0, n - 1)]; };
-    for (int32_t i = 0; i + 1 < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
-  } else {
-    auto at = [&](int32_t i) { return points[((i % n) + n) % n]; };
-    for (int32_t i = 0; i < n; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
+  auto at = [&](int32_t i) { return closed ? points[((i % n) + n) % n] : points[std::clamp(i, 0, n - 1)]; };
+  const int32_t spans = closed ? n : n - 1;
+  if (box || !modest) {
+    for (int32_t i = 0; i < spans; ++i) span(at(i - 1), at(i), at(i + 1), at(i + 2));
+    return best;
+  }
+  // Without a box to fill, and with every sample a finite number, each span's chords start at
+  // the span's own first pass point (the last sample of a span is its end exactly), so the
+  // spans may be measured in any order with the same least distance: nearest first by the
+  // box of their ends widened as their samples may reach (as in `span`), so that the nearest
+  // chord is met early and the spans beyond it are passed over by their box alone.
+  struct TSpanKey {
+    double D2;
+    int32_t I;
+  };
+  std::array<TSpanKey, 100> keys;
+  for (int32_t i = 0; i < spans; ++i) {
+    const tgDPoint p1 = at(i), p2 = at(i + 1);
+    const double dx21 = p2.x - p1.x, dy21 = p2.y - p1.y;
+    const double h = 0.3 * std::sqrt(dx21 * dx21 + dy21 * dy21) * (1.0 + 1e-9);
+    const double b[4] = {std::min(p1.x, p2.x) - h, std::min(p1.y, p2.y) - h, std::max(p1.x, p2.x) + h,
+                         std::max(p1.y, p2.y) + h};
+    const double m = 1e-9 * (1.0 + std::max(std::fabs(b[0]), std::fabs(b[2])) + std::max(std::fabs(b[1]), std::fabs(b[3])));
+    const double dx = std::max({b[0] - m - px, px - b[2] - m, 0.0}), dy = std::max({b[1] - m - py, py - b[3] - m, 0.0});
+    keys[size_t(i)] = {dx * dx + dy * dy, i};
+  }
+  ordered = true;
+  std::sort(keys.begin(), keys.begin() + spans,
+            [](const TSpanKey& a, const TSpanKey& b) { return a.D2 < b.D2 || (a.D2 == b.D2 && a.I < b.I); });
+  for (int32_t k = 0; k < spans; ++k) {
+    const double limit = std::min(best, within) * (1.0 + 1e-9) + room;
+    // Every later span's box is at least as far.
+    if (keys[size_t(k)].D2 > limit * limit) break;
+    const int32_t i = keys[size_t(k)].I;
+    prev = at(i);
+    span(at(i - 1), at(i), at(i + 1), at(i + 2));
   }
   return best;
 }
@@ -428,8 +470,7 @@ double PointHatchDistance(double px, double py, const tgP2Array& segments, doubl
   double best = kNoHitDistance;
   if (box) {
     for (const tgP2& s : segments)
-      if (!std::isfinite(s.x1) || !std::isfinite(s.y1) || !std::isfinite(s.x2) || !std::isfinite(s.y2))
-        return kNoHitDistance;
+      if (!AllFinite(s.x1, s.y1, s.x2, s.y2)) return kNoHitDistance;
     for (const tgP2& s : segments) {
       best = NearerSegment(s.x1, s.y1, s.x2, s.y2, px, py, best);
       Extend(box, s.x1, s.y1);
@@ -442,8 +483,7 @@ double PointHatchDistance(double px, double py, const tgP2Array& segments, doubl
   const double room = Room(px, py);
   double limit = Limit(best, within, room);
   for (const tgP2& s : segments) {
-    if (!std::isfinite(s.x1) || !std::isfinite(s.y1) || !std::isfinite(s.x2) || !std::isfinite(s.y2))
-      return kNoHitDistance;
+    if (!AllFinite(s.x1, s.y1, s.x2, s.y2)) return kNoHitDistance;
     if (BoxBeyond(std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2), std::max(s.y1, s.y2), px, py,
                   limit))
       continue;
@@ -514,7 +554,7 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
     double d = kNoHitDistance;
     switch (e.Kind) {
       case kDlLine:
-        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        if (!AllFinite(c, 4)) break;
         if (pass && BoxBeyond(std::min(c[0], c[2]), std::min(c[1], c[3]), std::max(c[0], c[2]), std::max(c[1], c[3]),
                               px, py, limit))
           break;
@@ -525,7 +565,7 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
       case kDlCircle:
       case kDlDotHollow:
       case kDlDotFilled: {
-        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) break;
+        if (!AllFinite(c, 3)) break;
         const double r = std::fabs(c[2]);
         if (pass && BoxBeyond(c[0] - r, c[1] - r, c[0] + r, c[1] + r, px, py, limit)) break;
         d = PointCircleDistance(c[0], c[1], c[2], px, py);
@@ -534,9 +574,7 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
         break;
       }
       case kDlArc: {
-        bool ok = true;
-        for (int k = 0; k < 5; ++k) ok = ok && std::isfinite(c[k]);
-        if (!ok) break;
+        if (!AllFinite(c, 5)) break;
         // The arc and its ends lie on its circle.
         const double r = std::fabs(c[2]);
         if (pass && BoxBeyond(c[0] - r, c[1] - r, c[0] + r, c[1] + r, px, py, limit)) break;
@@ -547,9 +585,7 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
       }
       case kDlTriangleHollow:
       case kDlTriangleFilled: {
-        bool ok = true;
-        for (int k = 0; k < 6; ++k) ok = ok && std::isfinite(c[k]);
-        if (!ok) break;
+        if (!AllFinite(c, 6)) break;
         if (pass && BoxBeyond(std::min({c[0], c[2], c[4]}), std::min({c[1], c[3], c[5]}), std::max({c[0], c[2], c[4]}),
                               std::max({c[1], c[3], c[5]}), px, py, limit))
           break;
@@ -560,7 +596,7 @@ double PointDisplayListDistance(double px, double py, const TDisplayList& list, 
         break;
       }
       case kDlText: {
-        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        if (!AllFinite(c, 4)) break;
         if (pass) {
           // Every corner of the text's box lies within its height and width of the anchor.
           const double h = std::fabs(c[3] * dimScale), r = (h + h * 0.5 * double(e.Text.size())) * (1.0 + 1e-9);

@@ -510,6 +510,8 @@ TEST(SpatialIndexNearest, FloatPrefilterVisitsAsTheDoublesAlone) {
       });
       return seen;
     };
+    auto compare = [&](int stage) {
+    SCOPED_TRACE(stage);
     for (int q = 0; q < 40; ++q) {
       // The ring's centre, then points about it, some a float's rounding off it.
       double px = cx, py = cy;
@@ -522,9 +524,28 @@ TEST(SpatialIndexNearest, FloatPrefilterVisitsAsTheDoublesAlone) {
         for (bool shrink : {false, true}) {
           const auto doubles = walk(false, px, py, reach, shrink);
           ASSERT_EQ(walk(true, px, py, reach, shrink), doubles) << "probe " << q << " reach " << reach;
-          if (q == 0 && reach == 5.0 && !shrink && offset == 0.0) EXPECT_GT(doubles.size(), size_t(count / 8));
+          if (q == 0 && reach == 5.0 && !shrink && offset == 0.0 && stage == 0)
+            EXPECT_GT(doubles.size(), size_t(count / 8));
         }
     }
+    };
+    compare(0);
+    // Elements moved within and out of reach, left without a box or with one that is not a
+    // number: their old slots are freed (some taken again), the walks still agree.
+    for (int32_t i = 0; i < count; ++i) {
+      if (i % 7 == 0) {
+        const double x = cx + unit(rng) * (i % 2 ? 3 : 40), y = cy + unit(rng) * 3;
+        boxes[size_t(i)] = {x, y, x + 1, y + 1};
+      } else if (i % 11 == 0) {
+        shapes[size_t(i)] = TSpatialIndex::kNoBox;
+      } else if (i % 13 == 0) {
+        boxes[size_t(i)][i % 4] = std::nan("");
+      } else {
+        continue;
+      }
+      index.Touch(i);
+    }
+    compare(1);
     index.SetFloatPrefilter(true);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -125,6 +126,68 @@ TEST(HitWithin, CurvesAnswerAsEverySample) {
   }
 }
 
+// Curves of every kind of shape, measured span by span nearest first, answer as every sample
+// measured in turn (and as the measure that fills a box, which takes every span in order):
+// open and closed, of two points, with all points the same, with repeated and collinear
+// points, symmetric ones where the least is tied, far from the origin, and so large that the
+// spans' samples overflow; probed about them, on their pass points and at their middle.
+TEST(HitWithin, CurvesNearestSpanFirstAnswerAsInOrder) {
+  std::vector<std::vector<tgDPoint>> shapes = {
+      {{0, 0}, {10, 0}},
+      {{3, 3}, {3, 3}, {3, 3}, {3, 3}},
+      {{0, 0}, {0, 0}, {10, 5}, {10, 5}, {20, 0}},
+      {{0, 0}, {5, 0}, {10, 0}, {15, 0}, {20, 0}},
+      {{-10, 0}, {0, 10}, {10, 0}, {0, -10}},
+      {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}},
+      {{0, 0}, {40, 1}, {0, 2}, {40, 3}, {0, 4}, {40, 5}, {0, 6}},
+      {{1e9, 1e9}, {1e9 + 10, 1e9 + 3}, {1e9 + 20, 1e9 - 4}, {1e9 + 30, 1e9}},
+      {{-1e12, 5e11}, {-1e12 + 7, 5e11 + 7}, {-1e12 + 14, 5e11}},
+      {{1e149, 0}, {-1e149, 1e149}, {0, -1e149}},
+      {{1e200, 0}, {0, 0}, {10, 10}, {-1e200, 1e200}},
+      {{1e308, 1e308}, {-1e308, 1e308}, {0, 0}},
+  };
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<tgDPoint> many;
+  for (int k = 0; k < 100; ++k) many.push_back({std::cos(k * 0.37) * (50 + k), std::sin(k * 0.37) * (50 + k)});
+  shapes.push_back(many);
+  many.push_back({0, 0});  // more than are read
+  shapes.push_back(many);
+  for (size_t c = 0; c < shapes.size(); ++c) {
+    const std::vector<tgDPoint>& p = shapes[c];
+    const int32_t n = int32_t(p.size());
+    double lo[2] = {p[0].x, p[0].y}, hi[2] = {p[0].x, p[0].y};
+    for (const tgDPoint& q : p) {
+      lo[0] = std::min(lo[0], q.x), lo[1] = std::min(lo[1], q.y);
+      hi[0] = std::max(hi[0], q.x), hi[1] = std::max(hi[1], q.y);
+    }
+    const double mx = lo[0] * 0.5 + hi[0] * 0.5, my = lo[1] * 0.5 + hi[1] * 0.5;
+    const double rx = (hi[0] * 0.5 - lo[0] * 0.5) * 1.5 + 1, ry = (hi[1] * 0.5 - lo[1] * 0.5) * 1.5 + 1;
+    std::vector<tgDPoint> probes = {{mx, my}, {0, 0}};
+    for (const tgDPoint& q : p) probes.push_back(q);
+    for (int k = 0; k < 150; ++k) probes.push_back({mx + unit(rng) * rx, my + unit(rng) * ry});
+    for (bool closed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "shape " << c << (closed ? " closed" : " open"));
+      const std::vector<tgDPoint> read(p.begin(), p.begin() + std::min<size_t>(p.size(), 100));
+      for (const tgDPoint& q : probes) {
+        const double full = read.size() >= 2 ? EveryCurveChord(q.x, q.y, read, closed) : hit::kNoHitDistance;
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        const double inOrder = hit::PointCurveDistance(q.x, q.y, p.data(), n, closed, box);
+        const double ordered = hit::PointCurveDistance(q.x, q.y, p.data(), n, closed);
+        if (std::isnan(full)) {
+          EXPECT_TRUE(std::isnan(ordered));
+        } else {
+          EXPECT_EQ(ordered, full);
+        }
+        EXPECT_TRUE(ordered == inOrder || (std::isnan(ordered) && std::isnan(inOrder)));
+        for (double within : {0.0, 0.5, 3.0, 14.0, full, full * 0.999, full * 1.001})
+          if (!std::isnan(full))
+            ExpectAgrees(hit::PointCurveDistance(q.x, q.y, p.data(), n, closed, nullptr, within), full, within);
+      }
+    }
+  }
+}
+
 // Segments about P at one scale: at random, through P, of no length, twice the same, and
 // pairs at the same distance on either side, so that the least is often tied.
 std::vector<tgP2> SegmentsAbout(std::mt19937& rng, double px, double py, double scale, int n) {
@@ -218,6 +281,37 @@ TEST(HitWithin, HatchesWithinABoundAnswerAsEverySegment) {
   const std::vector<tgP2> bad = {{0, 0, 1, 0}, {0, 1, NAN, 1}};
   for (double within : {0.0, 0.5, hit::kNoHitDistance})
     EXPECT_EQ(hit::PointHatchDistance(0.5, 0.1, bad, nullptr, within), hit::kNoHitDistance);
+}
+
+// A hatch misses when any number of any segment is infinite or not a number, and only then:
+// the largest finite numbers (whose differences and sums overflow) still measure, with a box
+// to fill or not, within a bound or not.
+TEST(HitWithin, HatchesMissJustWhenANumberIsNotFinite) {
+  const double kMax = std::numeric_limits<double>::max();
+  const double values[] = {0.0, -0.0, 1.0, kMax, -kMax, std::numeric_limits<double>::denorm_min(),
+                           HUGE_VAL, -HUGE_VAL, NAN};
+  for (int field = 0; field < 4; ++field)
+    for (double v : values) {
+      std::vector<tgP2> s = {{0, 0, 1, 0}, {kMax, -kMax, -kMax, kMax}, {2, 2, 3, 3}};
+      double* f[4] = {&s[2].x1, &s[2].y1, &s[2].x2, &s[2].y2};
+      *f[field] = v;
+      const bool finite = std::isfinite(v);
+      for (double within : {0.0, 0.5, hit::kNoHitDistance}) {
+        SCOPED_TRACE(testing::Message() << "field " << field << " value " << v << " within " << within);
+        const double d = hit::PointHatchDistance(0.5, 0.1, s, nullptr, within);
+        if (!finite) {
+          EXPECT_EQ(d, hit::kNoHitDistance);
+        } else if (within >= 0.1) {
+          EXPECT_EQ(d, std::min(EverySegment(0.5, 0.1, s), hit::kNoHitDistance));
+        }
+      }
+      double box[4] = {1e300, 1e300, -1e300, -1e300};
+      const double d = hit::PointHatchDistance(0.5, 0.1, s, box);
+      if (!finite)
+        EXPECT_EQ(d, hit::kNoHitDistance);
+      else
+        ExpectSame(d, std::min(EverySegment(0.5, 0.1, s), hit::kNoHitDistance));
+    }
 }
 
 TEST(HitWithin, TextBoxesAnswerAsTheirFourEdges) {
