@@ -496,9 +496,12 @@ double PointHatchDistance(double px, double py, const tgP2Array& segments, doubl
   return best;
 }
 
-double PointTextBoxDistance(double px, double py, double x, double y, double angle, double size, size_t bytes,
-                            double dimScale, double* box) {
-  if (bytes == 0) return kNoHitDistance;
+namespace {
+
+// The corners of a one-line text's box as the hit test takes them (anchor, above it, above the
+// far end, the far end), or false for an empty text or corners that are not numbers.
+bool TextBoxCorners(double x, double y, double angle, double size, size_t bytes, double dimScale, double q[8]) {
+  if (bytes == 0) return false;
   const double h = size * dimScale;
   const double w = h * 0.5 * double(bytes);
   // Most texts of a drawing share a few angles (mostly none): the sines and cosines of the
@@ -512,21 +515,30 @@ double PointTextBoxDistance(double px, double py, double x, double y, double ang
   if (!turn.known || Bits(angle) != turn.angle)
     turn = {true, Bits(angle), std::cos(angle), std::sin(angle), std::cos(angle + geom::kHalfPi),
             std::sin(angle + geom::kHalfPi)};
-  const double ux = turn.ux, uy = turn.uy, vx = turn.vx, vy = turn.vy;
-  const double x0 = x, y0 = y;
-  const double x1 = x0 + h * vx, y1 = y0 + h * vy;
-  const double x2 = x1 + w * ux, y2 = y1 + w * uy;
-  const double x3 = x0 + w * ux, y3 = y0 + w * uy;
-  for (double v : {x1, y1, x2, y2, x3, y3})
-    if (!std::isfinite(v)) return kNoHitDistance;
-  Extend(box, x0, y0);
-  Extend(box, x1, y1);
-  Extend(box, x2, y2);
-  Extend(box, x3, y3);
-  double best = PointSegmentDistance(x0, y0, x1, y1, px, py);
-  best = MinSegment(best, x1, y1, x2, y2, px, py);
-  best = MinSegment(best, x2, y2, x3, y3, px, py);
-  best = MinSegment(best, x3, y3, x0, y0, px, py);
+  q[0] = x;
+  q[1] = y;
+  q[2] = x + h * turn.vx;
+  q[3] = y + h * turn.vy;
+  q[4] = q[2] + w * turn.ux;
+  q[5] = q[3] + w * turn.uy;
+  q[6] = x + w * turn.ux;
+  q[7] = y + w * turn.uy;
+  for (int k = 2; k < 8; ++k)
+    if (!std::isfinite(q[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+double PointTextBoxDistance(double px, double py, double x, double y, double angle, double size, size_t bytes,
+                            double dimScale, double* box) {
+  double q[8];
+  if (!TextBoxCorners(x, y, angle, size, bytes, dimScale, q)) return kNoHitDistance;
+  for (int k = 0; k < 4; ++k) Extend(box, q[2 * k], q[2 * k + 1]);
+  double best = PointSegmentDistance(q[0], q[1], q[2], q[3], px, py);
+  best = MinSegment(best, q[2], q[3], q[4], q[5], px, py);
+  best = MinSegment(best, q[4], q[5], q[6], q[7], px, py);
+  best = MinSegment(best, q[6], q[7], q[0], q[1], px, py);
   return best;
 }
 
@@ -778,31 +790,9 @@ void DisplayListBox(const TDisplayList& list, double dimScale, double* box) {
       case kDlText: {
         if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
         // The corners of PointTextBoxDistance's box, as it takes them.
-        const size_t bytes = e.Text.size();
-        if (bytes == 0) break;
-        const double angle = c[2];
-        const double h = c[3] * dimScale;
-        const double w = h * 0.5 * double(bytes);
-        struct TTurn {
-          bool known;
-          uint64_t angle;
-          double ux, uy, vx, vy;
-        };
-        thread_local TTurn turn = {false, 0, 0, 0, 0, 0};
-        if (!turn.known || Bits(angle) != turn.angle)
-          turn = {true, Bits(angle), std::cos(angle), std::sin(angle), std::cos(angle + geom::kHalfPi),
-                  std::sin(angle + geom::kHalfPi)};
-        const double x0 = c[0], y0 = c[1];
-        const double x1 = x0 + h * turn.vx, y1 = y0 + h * turn.vy;
-        const double x2 = x1 + w * turn.ux, y2 = y1 + w * turn.uy;
-        const double x3 = x0 + w * turn.ux, y3 = y0 + w * turn.uy;
-        bool ok = true;
-        for (double v : {x1, y1, x2, y2, x3, y3}) ok = ok && std::isfinite(v);
-        if (!ok) break;
-        Extend(box, x0, y0);
-        Extend(box, x1, y1);
-        Extend(box, x2, y2);
-        Extend(box, x3, y3);
+        double q[8];
+        if (!TextBoxCorners(c[0], c[1], c[2], c[3], e.Text.size(), dimScale, q)) break;
+        for (int k = 0; k < 4; ++k) Extend(box, q[2 * k], q[2 * k + 1]);
         break;
       }
       default: break;
