@@ -151,12 +151,12 @@ class RealExplosions : public EngineTest {
       const std::string v = std::to_string(i % 97);
       const std::string lo = i % 3 ? "" : "-0.1", up = i % 3 ? "" : "+0.2";
       switch (i % 24) {
-        case 0: w->AddSymbol({.X = px, .Y = py, .Angle = t, .Scale = 1 + i % 3, .File = "PARTS\\P1.QS7"}, false); break;
+        case 0: w->AddSymbol({.X = px, .Y = py, .Angle = t, .Scale = double(1 + i % 3), .File = "PARTS\\P1.QS7"}, false); break;
         case 1: w->AddSymbol({.X = px, .Y = py, .Angle = t, .Scale = 1, .File = "parts\\p1.qs7"}, false); break;
         case 2: w->AddSymbol({.X = px, .Y = py, .Angle = t, .Scale = 1, .File = "PARTS\\Gone" + v + ".QS7"}, false); break;
         case 3:
           w->AddLinearDim(pen, {.Px = px + 5, .Py = py + q, .X1 = px, .Y1 = py, .X2 = px + q, .Y2 = py - 3,
-                                .Direction = i % 3, .Value = v, .Lower = lo, .Upper = up}, false);
+                                .Direction = double(i % 3), .Value = v, .Lower = lo, .Upper = up}, false);
           break;
         case 4:
           w->AddDiameterDim(pen, {.Px = px + q, .Py = py + 2, .Cx = px, .Cy = py, .R = q, .Term1 = 1, .Term2 = 6,
@@ -167,7 +167,7 @@ class RealExplosions : public EngineTest {
                                       .Value = v}, false);
           break;
         case 6:
-          w->AddRadiusDim(pen, {.Px = px + 8, .Py = py + 8, .Cx = px, .Cy = py, .R = q, .StartDistance = i % 2 ? 0 : 2,
+          w->AddRadiusDim(pen, {.Px = px + 8, .Py = py + 8, .Cx = px, .Cy = py, .R = q, .StartDistance = i % 2 ? 0.0 : 2.0,
                                 .Term = 9, .Inner = i % 2, .Value = "R" + v}, false);
           break;
         case 7:
