@@ -350,8 +350,10 @@ bool TruncatedRunEach(const tgDPoint* pts, size_t count, double bx1, double by1,
       if (!inside(ix, iy)) return false;
       o[i] = {ix, iy};
     } else {
+      // A point whose truncation does not fit 32 bits cannot be kept as a device point, even
+      // where a very wide box takes it in: the run is drawn the general way.
       const double tx = std::trunc(x), ty = std::trunc(y);
-      if (!inside(tx, ty)) return false;
+      if (!(tx >= -kBeyond && tx < kBeyond && ty >= -kBeyond && ty < kBeyond) || !inside(tx, ty)) return false;
       o[i] = {int32_t(tx), int32_t(ty)};
     }
   }

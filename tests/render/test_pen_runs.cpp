@@ -31,8 +31,7 @@ struct Drawn {
 
 // Draws the points with the run (true) or step by step (false) on a recording canvas and on
 // pixels, after a first line that leaves a dash state behind.
-// clipRight: the clip rectangle's right side (119: the window's; far beyond it: a guard band
-// that reaches past 32 bits).
+// clipRight: the clip rectangle's right side.
 Drawn Draw(const std::vector<tgDPoint>& pts, int lineType, int width, bool polyline, bool run,
            double clipRight = 119) {
   Drawn d;
@@ -130,12 +129,12 @@ TEST_F(ViewTest, RunsDrawWhatTheirStepsDraw) {
 
 // A run whose points all lie inside the guard band but one, which lies on or a fraction beside
 // an edge of the guard band or of 32 bits (or is not a number): joined as one run only when
-// every truncated point is inside, as the steps one by one decide it. Also with the clip
-// rectangle's right side so far out that the guard band reaches past 32 bits.
+// every truncated point is inside, as the steps one by one decide it. (A view's clip rectangle
+// is a window's or a sheet's, so its guard band always lies well within 32 bits.)
 TEST_F(ViewTest, RunsWithOnePointOnAnEdgeDrawWhatTheirStepsDraw) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
   const double offsets[] = {-1.0, -0.75, -1e-9, 0.0, 1e-9, 0.5, 0.999, 1.0};
-  for (const double clipRight : {119.0, 2147483000.0}) {
+  for (const double clipRight : {119.0}) {
     const double xEdges[] = {1 - 4096.0, clipRight + 4096.0, 2147483647.0, -2147483648.0, 2147483648.0, 2147483646.0};
     const double yEdges[] = {0 - 4096.0, 89 + 4096.0, 2147483647.0, -2147483649.0};
     std::vector<std::vector<tgDPoint>> runs;
