@@ -17,8 +17,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "commands/draw/qt/MultiTextForm.h"
 #include "dimensions/qt/DimEditForm.h"
@@ -119,49 +117,9 @@ class TAfterFirstPaint : public QObject {
   bool fired_ = false;
 };
 
-// The main thread's heap grows by some MiB while the window is built, and every new page of it
-// faults on that thread the first time it is written (about 2,700 faults before the first
-// paint). The start takes room at once in blocks below the size that malloc maps on their own,
-// keeps one more block after them so that the freed ones stay in the heap instead of going
-// back to the system, and has another thread map their pages (asking for them changes no
-// byte) while the main thread connects to the display. The heap hands that room out as it
-// would have handed out new room, here and there in it, already mapped. The kept block is let
-// go after the first paint, and the heap's unused top returns to the system as before.
-class THeapRoom {
- public:
-  THeapRoom() {
-    std::vector<void*> blocks;
-    blocks.reserve(kBlocks);
-    for (int i = 0; i < kBlocks; ++i) blocks.push_back(std::malloc(kBlockBytes));
-    keep_ = std::malloc(kBlockBytes);
-    // Freed, neighbouring blocks join into one free run inside the heap.
-    for (void* b : blocks) std::free(b);
-    mapper_ = std::thread([blocks] {
-      for (void* b : blocks)
-        if (b) platform::PopulatePages(b, kBlockBytes);
-    });
-  }
-  ~THeapRoom() {
-    Release();
-    if (mapper_.joinable()) mapper_.join();
-  }
-  void Release() {
-    std::free(keep_);
-    keep_ = nullptr;
-  }
-
- private:
-  // Below malloc's least threshold for mapping a block by itself (128 KiB).
-  static constexpr std::size_t kBlockBytes = 96 * 1024;
-  static constexpr int kBlocks = 128;
-  void* keep_ = nullptr;
-  std::thread mapper_;
-};
-
 }  // namespace
 
 int PelvoroMain(int argc, char** argv) {
-  auto heapRoom = std::make_shared<THeapRoom>();
   TApplication app(argc, argv);
   const std::vector<std::string> args = AbsoluteArguments(argc, argv);
 
@@ -272,10 +230,7 @@ int PelvoroMain(int argc, char** argv) {
         QApplication::quit();
       }));
 
-    main->installEventFilter(new TAfterFirstPaint(main, [firstPaintPool, heapRoom] {
-      firstPaintPool->Release();
-      heapRoom->Release();
-    }));
+    main->installEventFilter(new TAfterFirstPaint(main, [firstPaintPool] { firstPaintPool->Release(); }));
     window->AwaitBackingStorePages();
     window->show();  // the first showing runs here
     PrepareBackingStore(window.get());
