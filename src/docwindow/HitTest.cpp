@@ -757,23 +757,15 @@ void DisplayListBox(const TDisplayList& list, double dimScale, double* box) {
     const double* c = e.Coord;
     switch (e.Kind) {
       case kDlLine:
-        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        if (!AllFinite(c, 4)) break;
         Extend(box, c[0], c[1]);
         Extend(box, c[2], c[3]);
         break;
       case kDlCircle:
       case kDlDotHollow:
-      case kDlDotFilled: {
-        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) break;
-        const double r = std::fabs(c[2]);
-        Extend(box, c[0] - r, c[1] - r);
-        Extend(box, c[0] + r, c[1] + r);
-        break;
-      }
-      case kDlArc: {
-        bool ok = true;
-        for (int k = 0; k < 5; ++k) ok = ok && std::isfinite(c[k]);
-        if (!ok) break;
+      case kDlDotFilled:
+      case kDlArc: {  // an arc's box is its circle's
+        if (!AllFinite(c, e.Kind == kDlArc ? 5 : 3)) break;
         const double r = std::fabs(c[2]);
         Extend(box, c[0] - r, c[1] - r);
         Extend(box, c[0] + r, c[1] + r);
@@ -781,14 +773,12 @@ void DisplayListBox(const TDisplayList& list, double dimScale, double* box) {
       }
       case kDlTriangleHollow:
       case kDlTriangleFilled: {
-        bool ok = true;
-        for (int k = 0; k < 6; ++k) ok = ok && std::isfinite(c[k]);
-        if (!ok) break;
+        if (!AllFinite(c, 6)) break;
         for (int k = 0; k < 3; ++k) Extend(box, c[2 * k], c[2 * k + 1]);
         break;
       }
       case kDlText: {
-        if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) break;
+        if (!AllFinite(c, 4)) break;
         // The corners of PointTextBoxDistance's box, as it takes them.
         double q[8];
         if (!TextBoxCorners(c[0], c[1], c[2], c[3], e.Text.size(), dimScale, q)) break;

@@ -29,8 +29,14 @@ void TDocView::ClearDisplayList() { ExplosionList().Clear(); }
 
 void TDocView::AddToDisplayList(int32_t kind, double c0, double c1, double c2, double c3, double c4, double c5,
                                 double c6, double c7, const std::string& text, uint8_t textAttr) {
+  AddToDisplayListWithPen(PenColour, PenLineType, PenWidth, kind, c0, c1, c2, c3, c4, text, textAttr, c5, c6, c7);
+}
+
+void TDocView::AddToDisplayListWithPen(int32_t colour, int32_t lineType, int32_t width, int32_t kind, double c0,
+                                       double c1, double c2, double c3, double c4, const std::string& text,
+                                       uint8_t textAttr, double c5, double c6, double c7) {
   const double c[8] = {c0, c1, c2, c3, c4, c5, c6, c7};
-  ExplosionList().Add(ToByte(kind), ToByte(PenColour), ToByte(PenLineType), ToByte(PenWidth), c, text, textAttr);
+  ExplosionList().Add(ToByte(kind), ToByte(colour), ToByte(lineType), ToByte(width), c, text, textAttr);
 }
 
 void TDocView::AnnotationToDisplayList(int32_t index) {

@@ -182,6 +182,10 @@ class TDocView : public TElementPainter {
   // Appends an entry with the current pen (PenColour, PenLineType, PenWidth).
   void AddToDisplayList(int32_t kind, double c0, double c1, double c2, double c3, double c4, double c5, double c6,
                         double c7, const std::string& text = {}, uint8_t textAttr = 0);
+  // The same with a pen of the caller's, the view's left as it is.
+  void AddToDisplayListWithPen(int32_t colour, int32_t lineType, int32_t width, int32_t kind, double c0, double c1,
+                               double c2, double c3, double c4, const std::string& text = {}, uint8_t textAttr = 0,
+                               double c5 = 0, double c6 = 0, double c7 = 0);
   // The list the explosions below (and ClearDisplayList, AddToDisplayList) fill on this
   // thread: DisplayList, or the list of a TDisplayListTarget living on this thread.
   TDisplayList& ExplosionList();
@@ -268,6 +272,8 @@ class TDocView : public TElementPainter {
   // that is not told cheaply, and for the other kinds. The full redraw passes such elements
   // over without setting their pens (render::ShapeShortcuts).
   bool ElementBeyondEdge(int32_t index) const;
+  // String i of the document's pool, or an empty one for an index outside it (a damaged file).
+  const std::string& PooledString(int32_t i) const;
   // The parts of ElementBeyondEdge that the text routines share (render/TextDraw.cpp): true
   // when the routine would return at once, drawing nothing.
   bool OneLineTextBeyondEdge(double x, double y, double angle, double height, size_t bytes) const;

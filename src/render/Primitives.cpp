@@ -116,10 +116,6 @@ std::vector<tgDPoint>& RunPoints() {
   return pts;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether DrawWorldPoint, DrawWorldLine and DrawWorldArc would return at once, drawing
 // nothing (ElementBeyondEdge).
 inline bool PointBeyond(const TDocView& v, double x, double y) {
@@ -172,16 +168,10 @@ bool TDocView::ElementBeyondEdge(int32_t index) const {
         if (!SegmentBeyond(*this, seg.x1, seg.y1, seg.x2, seg.y2)) return false;
       return true;
     }
-    case kText: {
-      const int32_t s = e.Str1;
-      const size_t bytes = s >= 0 && s < Doc.StringCount && size_t(s) < Doc.StringPool.size() ? Doc.StringPool[size_t(s)].size() : 0;
-      return OneLineTextBeyondEdge(e.D(0), e.D(1), e.D(2), e.D(3), bytes);
-    }
-    case kMultiText: {
-      const int32_t s = e.Str1;
-      const size_t bytes = s >= 0 && s < Doc.StringCount && size_t(s) < Doc.StringPool.size() ? Doc.StringPool[size_t(s)].size() : 0;
-      return MultiTextBeyondEdge(e.D(0), e.D(1), e.D(3), e.MultiLongestLine(), e.MultiLineCount(), bytes);
-    }
+    case kText: return OneLineTextBeyondEdge(e.D(0), e.D(1), e.D(2), e.D(3), PooledString(e.Str1).size());
+    case kMultiText:
+      return MultiTextBeyondEdge(e.D(0), e.D(1), e.D(3), e.MultiLongestLine(), e.MultiLineCount(),
+                                 PooledString(e.Str1).size());
     default: return false;
   }
 }

@@ -36,13 +36,15 @@ bool TDocView::InstallRedrawHook() {
   return true;
 }
 
+const std::string& TDocView::PooledString(int32_t i) const {
+  static const std::string kEmpty;
+  return i >= 0 && i < Doc.StringCount && size_t(i) < Doc.StringPool.size() ? Doc.StringPool[size_t(i)] : kEmpty;
+}
+
 bool TDocView::DrawElementByKind(int32_t index, bool& unknown) {
   unknown = false;
   const tgDrawBase& e = Doc.Elements[size_t(index)];
-  auto str = [this](int32_t i) -> const std::string& {
-    static const std::string kEmpty;
-    return i >= 0 && i < Doc.StringCount && size_t(i) < Doc.StringPool.size() ? Doc.StringPool[size_t(i)] : kEmpty;
-  };
+  auto str = [this](int32_t i) -> const std::string& { return PooledString(i); };
   switch (e.Kind) {
     case kPoint: return DrawWorldPoint(e.D(0), e.D(1));
     case kLine: return DrawWorldLine(e.D(0), e.D(1), e.D(2), e.D(3));

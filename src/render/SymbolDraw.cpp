@@ -70,8 +70,7 @@ void TDocView::SymbolToDisplayList(double x, double y, double angle, double scal
   // The caller's colour stays on every part when asked to, and when it is a role colour:
   // erasing (17), selected (20), hit (21) or another page's (23).
   const bool keepColour = flag != 0 || PenColour == 17 || PenColour == 20 || PenColour == 21 || PenColour == 23;
-  TDisplayList& list = ExplosionList();
-  list.Clear();
+  ClearDisplayList();
   // The memo's entry stays as it is until this thread looks a name up again.
   const TSymbolLookup& found = LookUpSymbol(file);
   const std::string& path = found.Path;
@@ -86,7 +85,6 @@ void TDocView::SymbolToDisplayList(double x, double y, double angle, double scal
 
   // Each part carries its own pen (the caller's colour where it is kept); the view's pen is
   // left as it is.
-  auto byte = [](int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
   int32_t colour = PenColour;
   const TSymbolPlacement at(x, y, angle, scale);
   // The display list multiplies text heights by the page's dimension scale; divided here,
@@ -98,8 +96,7 @@ void TDocView::SymbolToDisplayList(double x, double y, double angle, double scal
     const int32_t lineType = r.LineType, width = r.Width;
     auto put = [&](int32_t kind, double c0, double c1, double c2, double c3, double c4, const std::string& text = {},
                    uint8_t textAttr = 0) {
-      const double c[8] = {c0, c1, c2, c3, c4, 0, 0, 0};
-      list.Add(byte(kind), byte(colour), byte(lineType), byte(width), c, text, textAttr);
+      AddToDisplayListWithPen(colour, lineType, width, kind, c0, c1, c2, c3, c4, text, textAttr);
     };
     double px, py;
     at.Point(r.X, r.Y, px, py);

@@ -94,7 +94,7 @@ void OutlineBox(double x, double y, double angle, double height, double width, d
   box[7] = y + width * uy;
 }
 
-std::string FaceFor(const std::string& ownFace) { return ownFace.empty() ? ConfigDlg().Font : ownFace; }
+const std::string& FaceFor(const std::string& ownFace) { return ownFace.empty() ? ConfigDlg().Font : ownFace; }
 
 platform::FontSpec TextFont(const std::string& face, int32_t cellHeight, int32_t escapement, bool italic) {
   platform::FontSpec f;
@@ -169,10 +169,6 @@ struct TOneLine {
   const std::string* face;
   bool roundedCell;  // DrawWorldText rounds the cell height; DrawTextElement truncates it
 };
-
-}  // namespace
-
-namespace {
 
 // Where a one-line text of `bytes` bytes stands on the screen: its anchor in pixels, its height
 // H and its box's length W in pixels.
@@ -267,8 +263,7 @@ bool TDocView::DrawWorldText(double x, double y, double angle, double height, co
 
 bool TDocView::DrawTextElement(double x, double y, double angle, double height, const std::string& text,
                                const std::string& font, bool slant) {
-  // The face FaceFor gives, without a copy: it is read only when the text is drawn.
-  const std::string& face = font.empty() ? ConfigDlg().Font : font;
+  const std::string& face = textdraw::FaceFor(font);
   return DrawOneLineText(*this, x, y, angle, height, text, slant, {&face, false});
 }
 

@@ -75,8 +75,8 @@ void OutlineBox(double x, double y, double angle, double height, double width, d
 
 // The face a text is drawn with: its own font name, or the settings' font (Font) when it has
 // none. The name is kept as stored; the canvas backends map faces this system lacks to
-// installed ones when they draw.
-std::string FaceFor(const std::string& ownFace);
+// installed ones when they draw. Gives a reference to one of the two, not a copy.
+const std::string& FaceFor(const std::string& ownFace);
 
 // The font of a drawn text: cell height (at least 1), escapement, italic, the face; width 0
 // (the face's own proportions), normal weight.

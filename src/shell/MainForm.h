@@ -46,12 +46,12 @@ class TMainForm : public TMainFormState {
 
   // Life cycle (see MainFormWindow.cpp); each returns normally whatever fails.
   void FormCreate();
-  // The local help page (HelpFile) is looked up by FormCreate; once SetHelpLookupLater(true)
-  // has been called, FormCreate leaves it for LookUpHelpFile, which the start calls after the
-  // window's first paint (that paint shows nothing of it, and finding the page lists folders).
-  // A help command or a new document window before then looks it up first. LookUpHelpFile
-  // does nothing unless a lookup was left for it.
-  void SetHelpLookupLater(bool later) { helpLookupLater_ = later; }
+  // The local help page (HelpFile) is looked up by FormCreate; called before it,
+  // DeferHelpLookup leaves that to LookUpHelpFile, which the start calls after the window's
+  // first paint (that paint shows nothing of it, and finding the page lists folders). A help
+  // command or a new document window before then looks it up first. LookUpHelpFile does
+  // nothing unless a lookup was left for it.
+  void DeferHelpLookup() { helpLookupPending_ = true; }
   void LookUpHelpFile();
   void FormShow();
   void FormResize();
@@ -337,7 +337,6 @@ class TMainForm : public TMainFormState {
 
  private:
   void FindHelpFile();
-  bool helpLookupLater_ = false;
   bool helpLookupPending_ = false;
   std::unordered_map<std::string, size_t> controlIndex_;  // FindControl's name map
   size_t controlIndexSize_ = 0;

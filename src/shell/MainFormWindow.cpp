@@ -111,7 +111,6 @@ void TMainForm::FormCreate() {
   if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
   IniPath = ProgramFolder + "PELVORO9.ini";
   HelpFile.clear();
-  helpLookupPending_ = helpLookupLater_;
   if (!helpLookupPending_) FindHelpFile();
   EnsureWindowControls();
   InstallCutHooks(*this);
@@ -408,7 +407,6 @@ void TMainForm::ResetWindowState() {
   ProgramFolder.clear();
   IniPath.clear();
   HelpFile.clear();
-  helpLookupLater_ = false;
   helpLookupPending_ = false;
   LastFolder.clear();
   VersionTag = 918;

@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, TheWholeWindowRendersOffscreenWithJapaneseGlyphs) {
   EXPECT_TRUE(fm.inFont(QChar(0x5BF8)));  // 寸
 }
 
-// The help page looked up after the first paint (SetHelpLookupLater) is the one the form's
+// The help page looked up after the first paint (DeferHelpLookup) is the one the form's
 // creation finds itself, whichever of its names the program folder holds (any case), and a help
 // command or a document window made before the late lookup finds it too.
 TEST_F(MainWindowTest, HelpPageLookedUpLaterIsTheOneFoundAtCreation) {
@@ -362,9 +362,8 @@ TEST_F(MainWindowTest, HelpPageLookedUpLaterIsTheOneFoundAtCreation) {
   };
   // How each way starts: the form made with the lookup left for later.
   auto createLater = [&form] {
-    form.SetHelpLookupLater(true);
+    form.DeferHelpLookup();
     form.FormCreate();
-    form.SetHelpLookupLater(false);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -150,9 +150,8 @@ int PelvoroMain(int argc, char** argv) {
     TMainForm& form = TheMainForm();
     for (const std::string& a : args) form.CommandLineArgs.push_back(platform::FromFsPath(a));
     // The help page is looked up after the first paint, unless a drawing opens at once.
-    form.SetHelpLookupLater(args.empty());
+    if (args.empty()) form.DeferHelpLookup();
     Guarded([&] { form.FormCreate(); });
-    form.SetHelpLookupLater(false);
     // The captions and hints of the language file, which the first showing gives the controls
     // (TMainForm::FormShow), are taken now as well: the window is then built with the texts it
     // shows, and its tab bars and menu bar are laid out once with them instead of once with
