@@ -8,8 +8,14 @@
 // The index is laid before the first move, as opening a file does, and the first move is
 // timed with the others.
 //
+// A hover move finds the nearest two candidates: the hovered element and whether the cursor
+// offers a next one. The rest of the list (up to 127) is made when the next-candidate key
+// asks for it; "next key ms" is what that first press costs. During point input (the snap
+// benchmark) every move makes the whole list, which the snap rules read.
+//
 // After the timed moves, the candidates the index finds are checked against the scan's at
-// twenty points (a quarter of a second each at 10^6).
+// twenty points (a quarter of a second each at 10^6): the whole list, the move's first two
+// and the list the next-candidate key completes.
 //
 // Run a Release build: bench_hover --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -139,6 +145,7 @@ void HoverMove(benchmark::State& state, bool snap) {
     const double tolerance = hit::HitTolerance(w.get());
     std::uniform_int_distribution<int32_t> anyElement(0, w->ElementCount - 1);
     int32_t wrong = 0;
+    double completion = 0;
     for (int k = 0; k < 20; ++k) {
       double px = x(rng), py = y(rng);
       double box[4];
@@ -147,7 +154,11 @@ void HoverMove(benchmark::State& state, bool snap) {
         py = box[1] + tolerance * 0.2;
       }
       if (!IndexAnswersAsTheScan(w.get(), px, py, tolerance)) ++wrong;
+      double seconds = 0;
+      if (!snap && !HoverMoveAnswersAsTheScan(w.get(), px, py, tolerance, seconds)) ++wrong;
+      completion += seconds;
     }
+    if (!snap) state.counters["next key ms"] = completion / 20 * 1e3;
     state.counters["wrong answers"] = wrong;
     if (wrong != 0) state.SkipWithError("the index answered other elements than the scan");
   }

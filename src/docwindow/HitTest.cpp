@@ -47,7 +47,7 @@ const std::array<std::array<double, 2>, kTurns> kHalfStepTurns = [] {
 // Whether the candidate walk may first go a short way (see CollectCandidates), and how far the
 // last one of each search (hover, intersection) had to go: 0 when it found fewer than 127.
 bool g_shortWalk = true;
-double g_lastReach[2] = {0.0, 0.0};
+double g_lastReach[3] = {0.0, 0.0, 0.0};
 uint64_t g_epoch = 1;
 
 bool ButtonDown(const TMDIChild* W, TButtonId id) { return W->Form().ButtonDown(id); }
@@ -635,9 +635,10 @@ double ElementDistance(TMDIChild* W, int32_t i, double px, double py) {
 
 // ---------------------------------------------------------------- candidate search
 
-int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, TSearch search) {
+int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, TSearch search, int32_t most) {
   W->CandidateCount = 0;
   W->CandidateIndex = 0;
+  W->CandidatesCut = false;
   const int32_t count = std::min<int32_t>(W->ElementCount, int32_t(W->Elements.size()));
   // A cursor point that is not a number (a view gone wrong) finds nothing.
   if (!std::isfinite(px) || !std::isfinite(py) || !(tolerance > 0)) return 0;
@@ -671,7 +672,7 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   // sort that swaps only strictly greater neighbours always did. Of more than 127 elements
   // under the cursor the nearest are kept, not the first ones met (the indices are distinct,
   // so distance then index is a total order and the answer is the stable sort's).
-  const size_t keep = size_t(kMaxCandidates);
+  const size_t keep = size_t(std::clamp<int32_t>(most, 1, kMaxCandidates));
   if (g_culling) {
     // The index hands the elements over by the distance of their boxes, nearest first; an
     // element is never nearer than its box (less the rounding the margin allows for), so once
@@ -728,7 +729,9 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
       }
       return found.size() == keep && found.front().Distance + slack <= start;
     };
-    double& guess = g_lastReach[hover ? 0 : 1];
+    // A search for the first few reaches far less than one for the whole list: each keeps
+    // its own guess.
+    double& guess = g_lastReach[!hover ? 1 : keep < size_t(kMaxCandidates) ? 2 : 0];
     const double start = g_shortWalk && guess > 0 ? std::min(m, guess * 1.35) : m;
     const bool full = walk(start);
     if (!full && start < m) walk(m);
@@ -742,7 +745,35 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   }
   std::copy(found.begin(), found.end(), W->Candidates);
   W->CandidateCount = int32_t(found.size());
+  if (keep < size_t(kMaxCandidates) && found.size() == keep) {
+    W->CandidatesCut = true;
+    W->CutSearch = uint8_t(search);
+    W->CutPoint = {px, py};
+    W->CutTolerance = tolerance;
+  }
   return W->CandidateCount;
+}
+
+void CompleteCandidates(TMDIChild* W) {
+  if (!W || !W->CandidatesCut) return;
+  const int32_t index = W->CandidateIndex;
+  const int32_t firstCount = std::min(W->CandidateCount, kMaxCandidates);
+  const std::vector<TMDIChild::TCandidate> first(W->Candidates, W->Candidates + firstCount);
+  CollectCandidates(W, W->CutPoint.x, W->CutPoint.y, W->CutTolerance, TSearch(W->CutSearch));
+  // The ones the move found stay in front as it found them: marking the hovered element draws
+  // it again, and one drawn beyond the window's edge no longer counts as drawn, so the search
+  // made now may leave it out. The rest follow in their order, the list 127 long at most, so
+  // that it is the list a search for all of them at the move would have made.
+  std::vector<TMDIChild::TCandidate> rest(W->Candidates, W->Candidates + W->CandidateCount);
+  int32_t n = 0;
+  for (const auto& c : first) W->Candidates[n++] = c;
+  for (const auto& c : rest) {
+    if (n == kMaxCandidates) break;
+    const bool found = std::any_of(first.begin(), first.end(), [&](const auto& f) { return f.Index == c.Index; });
+    if (!found) W->Candidates[n++] = c;
+  }
+  W->CandidateCount = n;
+  W->CandidateIndex = std::min(index, std::max(n - 1, 0));
 }
 
 namespace {
@@ -901,11 +932,19 @@ void PrepareHover(TMDIChild* W) {
   TMDIChild::TCandidate kept[kMaxCandidates];
   std::copy(W->Candidates, W->Candidates + kMaxCandidates, kept);
   const int32_t count = W->CandidateCount, index = W->CandidateIndex;
-  if (CollectCandidates(W, x, y, HitTolerance(W), TSearch::Hover) > 0)
+  const bool cut = W->CandidatesCut;
+  const uint8_t cutSearch = W->CutSearch;
+  const tgDPoint cutPoint = W->CutPoint;
+  const double cutTolerance = W->CutTolerance;
+  if (CollectCandidates(W, x, y, HitTolerance(W), TSearch::Hover, kHoverCandidates) > 0)
     (void)ElementDescription(W, W->Candidates[0].Index);
   std::copy(kept, kept + kMaxCandidates, W->Candidates);
   W->CandidateCount = count;
   W->CandidateIndex = index;
+  W->CandidatesCut = cut;
+  W->CutSearch = cutSearch;
+  W->CutPoint = cutPoint;
+  W->CutTolerance = cutTolerance;
 }
 
 // ---------------------------------------------------------------- hovered element

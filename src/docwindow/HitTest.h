@@ -91,7 +91,20 @@ enum class TSearch {
 // Fills the window's Candidates (nearest first; equal distances keep the order of the
 // element indices) with the elements nearer than `tolerance` to P, the nearest 127 when
 // there are more; CandidateIndex = 0. Returns CandidateCount.
-int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, TSearch search);
+//
+// With `most` below 127 only the nearest `most` are found: the first `most` of the full
+// list, the same elements at the same distances. When that many were found the window
+// remembers the search, and CompleteCandidates makes the rest of the list when it is asked
+// for.
+int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, TSearch search,
+                          int32_t most = kMaxCandidates);
+// The candidates a hover move needs: the nearest (the hover mark) and whether another lies
+// under the cursor (the cursor that offers the next one).
+inline constexpr int32_t kHoverCandidates = 2;
+// Makes the full list of a search that stopped at its first candidates (CollectCandidates
+// with `most`), at the same point with the same tolerance, keeping CandidateIndex; nothing
+// when the list is whole.
+void CompleteCandidates(TMDIChild* W);
 // The box the spatial index keeps for element i: every point a distance is measured from.
 // False when it has none (geometry that is not a number).
 bool ElementBox(TMDIChild* W, int32_t i, double box[4]);

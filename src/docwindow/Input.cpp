@@ -45,6 +45,8 @@ void PanBy(TMDIChild* W, int32_t dx, int32_t dy) {
 
 // The next candidate under the cursor becomes the hovered element (Insert, right button).
 void NextCandidate(TMDIChild* W) {
+  // The hover move found only the first candidates; the rest are found now.
+  hit::CompleteCandidates(W);
   if (W->CandidateCount > 1 && W->CandidateIndex < W->CandidateCount - 1) {
     ClearHighlight(W);
     ++W->CandidateIndex;

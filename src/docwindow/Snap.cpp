@@ -345,7 +345,12 @@ void ApplySnapRules(TMDIChild* W, double px, double py, bool shift) {
 
 void FindNearestElement(TMDIChild* W, double x, double y, bool shift) {
   if (!W) return;
-  const int32_t n = hit::CollectCandidates(W, x, y, hit::HitTolerance(W), hit::TSearch::Hover);
+  // Without point input the case does not depend on the candidates, and hovering needs only
+  // the nearest and whether there is another (NextCandidate finds the rest when asked).
+  // Point input's snap rules look further down the list: they get all of it.
+  const bool snapPoint = W->InputFlags & kInSnapPoint;
+  const int32_t n = hit::CollectCandidates(W, x, y, hit::HitTolerance(W), hit::TSearch::Hover,
+                                           snapPoint ? hit::kMaxCandidates : hit::kHoverCandidates);
   switch (snap::ChooseCase(W, n)) {
     case snap::TCase::FreePoint: snap::FreePoint(W, x, y, shift, true); return;
     case snap::TCase::SnapRules: snap::ApplySnapRules(W, x, y, shift); return;

@@ -102,6 +102,7 @@ TMDIChild::TMDIChild() : TDocument(), TDocView(static_cast<TDocument&>(*this)) {
   HoverState = -1;
   CandidateCount = 0;
   CandidateIndex = 0;
+  CandidatesCut = false;
   ExcludedElement = -1;
   HeldElement = -1;
   LocalOriginOn = 0;
@@ -241,6 +242,7 @@ void TMDIChild::AfterRedraw() {
   DrawRubberBand(this, 0x40);
   HoverState = -1;
   CandidateCount = 0;
+  CandidatesCut = false;
   DrawCrossCursor(0, 0, 0);
   Form().RedrawPending = false;
 }

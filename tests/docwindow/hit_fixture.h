@@ -95,7 +95,10 @@ class HitWindowTest : public EngineTest {
   void Redraw() { w->RedrawAll(true); }
   // The hover search at a world point, as a mouse move there would run it.
   void HoverAt(double x, double y, bool shift = false) { FindNearestElement(w.get(), x, y, shift); }
+  // The whole candidate list at the last search's point (a hover move finds the first two;
+  // the rest are made as the next-candidate key makes them).
   std::vector<int32_t> CandidateIndices() const {
+    hit::CompleteCandidates(w.get());
     std::vector<int32_t> v;
     for (int32_t i = 0; i < w->CandidateCount; ++i) v.push_back(w->Candidates[i].Index);
     return v;

@@ -140,6 +140,7 @@ TEST_F(HoverTest, TheHundredTwentyEighthElementIsNeverACandidate) {
   Redraw();
   PickMode(kPickPoint);
   HoverAt(0, 0);
+  hit::CompleteCandidates(w.get());
   ASSERT_EQ(w->CandidateCount, 127);
   for (int32_t i = 0; i < 127; ++i) EXPECT_EQ(w->Candidates[i].Index, i);
   // Nearer elements after the 127th are not found either.
@@ -147,6 +148,7 @@ TEST_F(HoverTest, TheHundredTwentyEighthElementIsNeverACandidate) {
   const int32_t nearer = w->AddPoint({.Color = 0}, {.X = 0.01, .Y = 0}, false);
   w->Elements[size_t(nearer)].Drawn = 1;
   HoverAt(0, 0.01);
+  hit::CompleteCandidates(w.get());
   EXPECT_EQ(w->CandidateCount, 127);
   EXPECT_EQ(w->Candidates[126].Index, 127);
 }
@@ -731,6 +733,7 @@ TEST_F(HoverTest, PreparingTheHoverChangesNothingASearchOrTheWindowShows) {
   SetInputMode(w.get(), 0xFFFF, 0);
   HoverAt(u(rng), u(rng));
   const int32_t hovered = w->HoverState, count = w->CandidateCount;
+  const bool cut = w->CandidatesCut;
   const std::vector<TMDIChild::TCandidate> before(w->Candidates, w->Candidates + 127);
   const auto image = Image();
   const std::string status = MainForm().StatusPanelText[11];
@@ -739,6 +742,7 @@ TEST_F(HoverTest, PreparingTheHoverChangesNothingASearchOrTheWindowShows) {
   w->Zoom *= 2.0;
   EXPECT_EQ(w->HoverState, hovered);
   EXPECT_EQ(w->CandidateCount, count);
+  EXPECT_EQ(w->CandidatesCut, cut);
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(w->Candidates[i].Index, before[i].Index);
     EXPECT_EQ(w->Candidates[i].Distance, before[i].Distance);
@@ -751,6 +755,132 @@ TEST_F(HoverTest, PreparingTheHoverChangesNothingASearchOrTheWindowShows) {
     const auto scan = HoverCandidates(w.get(), x, y, tol, false);
     EXPECT_EQ(HoverCandidates(w.get(), x, y, tol, true), scan) << x << ", " << y;
   }
+}
+
+// A hover move finds only the nearest two candidates; the next-candidate key then makes
+// the rest: the same list, in the same order, as a search for all of them at that point, on
+// drawings with none, one, two and many elements under the cursor, with the index and
+// without it. Point input with snapping keeps the whole list from the move on.
+TEST_F(HoverTest, AHoverMoveFindsTheFirstTwoAndTheNextKeyTheRest) {
+  std::mt19937 rng(2718);
+  std::uniform_real_distribution<double> u(-20, 20), d(-6, 6);
+  for (int k = 0; k < 600; ++k) {
+    const double x = u(rng), y = u(rng);
+    if (k % 5 == 0)
+      w->AddSymbol({.X = x, .Y = y, .Angle = 0, .Scale = 1, .File = "S.qs7"}, false);
+    else if (k % 5 == 1)
+      w->AddCircle({0, 0, 1}, {.Cx = x, .Cy = y, .R = std::fabs(d(rng)) + 0.1}, false);
+    else
+      w->AddLine({0, 0, 1}, {.X1 = x, .Y1 = y, .X2 = x + d(rng), .Y2 = y + d(rng)}, false);
+  }
+  const int32_t lone = w->AddLine({0, 0, 1}, {.X1 = 40, .Y1 = 35, .X2 = 48, .Y2 = 35}, false);
+  const int32_t pairA = w->AddLine({0, 0, 1}, {.X1 = -48, .Y1 = 35, .X2 = -40, .Y2 = 35}, false);
+  const int32_t pairB = w->AddLine({0, 0, 1}, {.X1 = -48, .Y1 = 35.2, .X2 = -40, .Y2 = 35.2}, false);
+  Redraw();
+  const double tol = hit::HitTolerance(w.get());
+  const double points[][2] = {{0, 0}, {3, -2}, {-11, 7}, {44, 35.1}, {-44, 35.05}, {300, 300}, {19, 19}};
+  for (bool culling : {true, false}) {
+    for (const auto& p : points) {
+      SCOPED_TRACE(std::to_string(p[0]) + ", " + std::to_string(p[1]) + (culling ? " index" : " scan"));
+      SetInputMode(w.get(), 0xFFFF, 0);
+      const auto all = HoverCandidates(w.get(), p[0], p[1], tol, culling);
+      // The move: the first two of the whole list, the cursor telling whether there are more.
+      hit::SetHoverCulling(culling);
+      w->HoverState = -1;
+      HoverAt(p[0], p[1]);
+      ASSERT_EQ(w->CandidateCount, std::min<int32_t>(int32_t(all.size()), hit::kHoverCandidates));
+      for (int32_t i = 0; i < w->CandidateCount; ++i) {
+        EXPECT_EQ(w->Candidates[i].Index, all[size_t(i)].first);
+        EXPECT_EQ(w->Candidates[i].Distance, all[size_t(i)].second);
+      }
+      EXPECT_EQ(w->CandidatesCut, all.size() >= size_t(hit::kHoverCandidates));
+      if (!all.empty()) {
+        EXPECT_EQ(w->HoverState, all[0].first);
+        EXPECT_EQ(w->CursorId, all.size() == 1 ? kCursorArrow : kCursorNext);
+      }
+      // The next-candidate key walks the whole list, then beeps and stays on the last.
+      for (size_t k = 1; k < all.size(); ++k) {
+        w->FormKeyDown(TMDIChild::kKeyInsert, 0);
+        ASSERT_EQ(w->CandidateCount, int32_t(all.size()));
+        ASSERT_EQ(w->CandidateIndex, int32_t(k));
+        ASSERT_EQ(w->HoverState, all[k].first);
+        EXPECT_FALSE(w->CandidatesCut);
+      }
+      if (!all.empty()) {
+        w->FormKeyDown(TMDIChild::kKeyInsert, 0);
+        EXPECT_EQ(w->HoverState, all.back().first);
+      }
+      for (int32_t i = 0; i < w->CandidateCount; ++i) {
+        EXPECT_EQ(w->Candidates[i].Index, all[size_t(i)].first);
+        EXPECT_EQ(w->Candidates[i].Distance, all[size_t(i)].second);
+      }
+      ClearHighlight(w.get());
+      // Point input keeps the whole list from the move on.
+      SetInputMode(w.get(), 0x3F, kInSnapPoint | kInPair);
+      const auto basic = [&] {
+        hit::CollectCandidates(w.get(), p[0], p[1], tol, hit::TSearch::Hover);
+        std::vector<std::pair<int32_t, double>> out;
+        for (int32_t i = 0; i < w->CandidateCount; ++i)
+          out.push_back({w->Candidates[i].Index, w->Candidates[i].Distance});
+        return out;
+      }();
+      HoverAt(p[0], p[1]);
+      EXPECT_FALSE(w->CandidatesCut);
+      if (w->HoverState != -2 && w->HoverState != -3) EXPECT_EQ(w->CandidateCount, int32_t(basic.size()));
+      ClearHighlight(w.get());
+      hit::SetHoverCulling(true);
+    }
+  }
+  // The points meant to have one and two under the cursor have them.
+  SetInputMode(w.get(), 0xFFFF, 0);
+  EXPECT_EQ(HoverCandidates(w.get(), 44, 35.1, tol, true).size(), 1u);
+  EXPECT_EQ(HoverCandidates(w.get(), 44, 35.1, tol, true)[0].first, lone);
+  const auto two = HoverCandidates(w.get(), -44, 35.05, tol, true);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].first, pairA);
+  EXPECT_EQ(two[1].first, pairB);
+}
+
+// The hover mark draws the hovered element again, and one that shows nothing then (here
+// beyond the window's edge, yet counted as drawn) no longer counts as drawn: the list the
+// next-candidate key makes still starts with it, and is the list of the move's point.
+TEST_F(HoverTest, TheNextKeysListKeepsTheHoveredElementFirst) {
+  double right, top;
+  w->ScreenToWorld(kWidth, 0, right, top);
+  const int32_t outside = w->AddLine({0, 0, 1}, {.X1 = right + 0.3, .Y1 = -5, .X2 = right + 0.3, .Y2 = 5}, false);
+  std::vector<int32_t> inside;
+  for (int k = 1; k <= 4; ++k)
+    inside.push_back(w->AddLine({0, 0, 1}, {.X1 = right - 0.4 * k, .Y1 = -5, .X2 = right - 0.4 * k, .Y2 = 5}, false));
+  Redraw();
+  for (int32_t i = 0; i < w->ElementCount; ++i) w->Elements[size_t(i)].Drawn = 1;
+  SetInputMode(w.get(), 0xFFFF, 0);
+  const double x = right + 0.2, y = 0;
+  const auto all = HoverCandidates(w.get(), x, y, hit::HitTolerance(w.get()), true);
+  ASSERT_EQ(all.size(), 5u);
+  ASSERT_EQ(all[0].first, outside);
+  HoverAt(x, y);
+  ASSERT_EQ(w->HoverState, outside);
+  ASSERT_EQ(w->Elements[size_t(outside)].Drawn, 0);  // the mark showed nothing
+  for (size_t k = 1; k < all.size(); ++k) {
+    w->FormKeyDown(TMDIChild::kKeyInsert, 0);
+    EXPECT_EQ(w->HoverState, all[k].first);
+  }
+  ASSERT_EQ(w->CandidateCount, 5);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(w->Candidates[i].Index, all[size_t(i)].first);
+}
+
+// A list the window was asked to forget (a new drawing, a redraw) is not made again by the
+// next-candidate key.
+TEST_F(HoverTest, AForgottenListIsNotMadeAgain) {
+  for (int k = 0; k < 5; ++k) w->AddLine({0, 0, 1}, {.X1 = -10, .Y1 = 0.1 * k, .X2 = 10, .Y2 = 0.1 * k}, false);
+  Redraw();
+  SetInputMode(w.get(), 0xFFFF, 0);
+  HoverAt(0, 0);
+  ASSERT_TRUE(w->CandidatesCut);
+  w->AfterRedraw();
+  EXPECT_FALSE(w->CandidatesCut);
+  w->FormKeyDown(TMDIChild::kKeyInsert, 0);
+  EXPECT_EQ(w->CandidateCount, 0);
 }
 
 }  // namespace
