@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -168,6 +169,38 @@ TEST_F(HiddenPartsLater, MadeWithItsTextsTheWindowIsTheWindowThatTakesThemWhenSh
     // The titles are the language file's, not the controls' names.
     EXPECT_EQ(std::count(tabsTextsFirst.begin(), tabsTextsFirst.end(), QString("CommandPanel:LineTab")), 0);
   }
+}
+
+// The tool tabs that the first showing hides are hidden, in a window leaving its hidden parts
+// for later, before its tab bar first measures its tabs: once shown, the bars of both windows
+// have the same tabs shown, the same one in front and every tab in the same place, and they
+// stay alike when a hidden tab is shown again.
+TEST_F(HiddenPartsLater, SpareToolTabsHiddenBeforeTheFirstMeasureLeaveTheBarAsHidingThemWhenShown) {
+  auto barState = [](const QTabWidget* tabs) {
+    std::vector<std::string> lines;
+    const QTabBar* bar = tabs->tabBar();
+    lines.push_back("current=" + std::to_string(tabs->currentIndex()) + " size=" + std::to_string(bar->width()) +
+                    "x" + std::to_string(bar->height()));
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect r = bar->tabRect(i);
+      lines.push_back(tabs->tabText(i).toStdString() + (tabs->isTabVisible(i) ? "" : "(hidden)") + " at " +
+                      std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                      std::to_string(r.height()) + (tabs->widget(i)->isVisibleTo(tabs) ? " page shown" : ""));
+    }
+    return lines;
+  };
+  std::vector<std::string> shown[2], again[2];
+  for (bool later : {false, true}) {
+    auto w = Shown(later, true);
+    shown[later] = barState(w->ToolPageControl());
+    QTabWidget* tabs = w->ToolPageControl();
+    tabs->setTabVisible(tabs->indexOf(w->Widget("CutTab")), true);
+    tabs->setCurrentWidget(w->Widget("CutTab"));
+    QApplication::processEvents();
+    again[later] = barState(tabs);
+  }
+  EXPECT_EQ(shown[true], shown[false]);
+  EXPECT_EQ(again[true], again[false]);
 }
 
 // Made with the language file's texts taken, the tabs have the titles they show from the

@@ -1099,6 +1099,10 @@ void TMainWindow::BuildToolPanel() {
   RegisterTab(toolPageControl_, fusen, "FusenTab");
 
   for (const char* t : {"TempTab1", "TempTab2", "TempTab3"}) RegisterTab(toolPageControl_, new QWidget(toolPageControl_), t);
+  // The tabs that the first showing hides (RunFirstShowing) are hidden before the bar measures
+  // its tabs, in the same order, so that the texts of tabs never shown are not measured: the
+  // bar lays out only the tabs it shows.
+  if (g_buildHiddenPartsLater) HideSpareToolTabs();
   toolPageControl->EndBatch();
   // The information or note tab brought forward while still empty has the hidden parts made.
   connect(toolPageControl_, &QTabWidget::currentChanged, this, [this, info, fusen] {
@@ -1582,10 +1586,7 @@ void TMainWindow::RunFirstShowing() {
   setAcceptDrops(true);
   const int active = form.CommandTabIndex;
   commandPanel_->setCurrentIndex(active);
-  for (const char* t : {"TempTab1", "TempTab2", "TempTab3", "CutTab", "MillTab"}) {
-    auto& [tabs, page] = tabs_[t];
-    tabs->setTabVisible(tabs->indexOf(page), false);
-  }
+  HideSpareToolTabs();
   toolPageControl_->setCurrentWidget(tabs_["PageTab"].second);
   if (fusenMemo_) ShowFusenLines();
   if (form.PlacementRestored && SavedPlacement(form.IniPath)) {
@@ -1612,6 +1613,13 @@ void TMainWindow::RunFirstShowing() {
   if (form.Maximized) showMaximized();
   form.UpdateFileActions();  // no drawing yet: what needs one is disabled from the start
   Refresh();
+}
+
+void TMainWindow::HideSpareToolTabs() {
+  for (const char* t : {"TempTab1", "TempTab2", "TempTab3", "CutTab", "MillTab"}) {
+    auto& [tabs, page] = tabs_[t];
+    if (const int i = tabs->indexOf(page); tabs->isTabVisible(i)) tabs->setTabVisible(i, false);
+  }
 }
 
 void TMainWindow::HandBackState() {

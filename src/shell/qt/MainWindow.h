@@ -135,6 +135,8 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
 
   // The first showing (runs once, from the first show event).
   void RunFirstShowing();
+  // Hides the CUT, MILL and spare tabs of the tool panel that the window shows only on demand.
+  void HideSpareToolTabs();
   bool FirstShowingDone() const { return firstShown_; }
   // Hands what the window shows back to the state before the closing step writes it:
   // placement, tool panel width, sticky notes.

@@ -30,6 +30,7 @@
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
 #include "shell/qt/ScriptWindowWiring.h"
+#include "shell/qt/SessionBus.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/FirstPaintPool.h"
 #include "shell/qt/GlyphIcons.h"
@@ -121,6 +122,10 @@ class TAfterFirstPaint : public QObject {
 
 int PelvoroMain(int argc, char** argv) {
   TApplication app(argc, argv);
+  // Without a session bus to reach, the toolkit's first look for it (the menu bar's question
+  // about a desktop menu, the accessibility bridge) does not start the bus launcher from a new
+  // process while the window waits: the look fails at once, as it would have after that.
+  SettleSessionBusWithoutLauncher(ReadSessionBusClues());
   const std::vector<std::string> args = AbsoluteArguments(argc, argv);
 
   // One copy only, when the settings say so: a later start hands its first argument over.
@@ -219,13 +224,20 @@ int PelvoroMain(int argc, char** argv) {
     main->installEventFilter(afterFirstPaint);
 
     // Timing the start (bench/first_paint.py): the moment the first paint is done goes to
-    // standard output on the monotonic clock, and the program ends.
+    // standard output on the monotonic clock, and the program ends. With
+    // PELVORO9_FIRST_PAINT_SHOT naming a file, the window's first frame as painted (its
+    // backing store) is saved there too, after the time is taken, so that two builds' first
+    // frames can be compared pixel for pixel.
     if (const char* report = std::getenv("PELVORO9_FIRST_PAINT_EXIT"); report && *report)
-      main->installEventFilter(new TAfterFirstPaint(main, [] {
+      main->installEventFilter(new TAfterFirstPaint(main, [main] {
         timespec t{};
         clock_gettime(CLOCK_MONOTONIC, &t);
         std::printf("first-paint %lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
         std::fflush(stdout);
+        if (const char* shot = std::getenv("PELVORO9_FIRST_PAINT_SHOT"); shot && *shot)
+          if (QBackingStore* store = main->backingStore())
+            if (const auto* image = dynamic_cast<const QImage*>(store->paintDevice()))
+              image->save(QString::fromLocal8Bit(shot));
         QApplication::quit();
       }));
 
