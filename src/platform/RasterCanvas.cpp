@@ -622,13 +622,37 @@ void RasterCanvas::CopyStateFrom(const RasterCanvas& o) {
   stylePhase_ = o.stylePhase_;
 }
 
+namespace {
+// Sets the n pixels from p to pix. Most runs painted are a few pixels long (the rows of a wide
+// pen's dash, the runs of a text's ink), where a general fill spends more on lining its stores
+// up than on the stores: up to eight pixels are written by two overlapping stores of four, or
+// three single ones (a pixel written twice over with the same value).
+inline void FillPixels(uint32_t* p, size_t n, uint32_t pix) {
+#if defined(__SSE2__)
+  if (n > 8) {
+    std::fill(p, p + n, pix);
+  } else if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(int32_t(pix));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+  } else if (n > 0) {
+    p[0] = pix;
+    p[n / 2] = pix;
+    p[n - 1] = pix;
+  }
+#else
+  std::fill(p, p + n, pix);
+#endif
+}
+}  // namespace
+
 inline void RasterCanvas::PaintSpan(int32_t y, int32_t x0, int32_t x1, uint32_t pix, bool notXor) {
   uint32_t* row = pixels_ + size_t(y) * size_t(stride_);
   if (notXor) {
     uint32_t inv = ~pix & 0x00FFFFFFu;  // NOT(src XOR dst) = dst XOR NOT src
     for (int32_t x = x0; x <= x1; ++x) row[x] = (row[x] ^ inv) | 0xFF000000u;
-  } else {
-    std::fill(row + x0, row + x1 + 1, pix);
+  } else if (x0 <= x1) {
+    FillPixels(row + x0, size_t(int64_t(x1) - x0 + 1), pix);
   }
 }
 

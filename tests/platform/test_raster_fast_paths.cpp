@@ -260,6 +260,21 @@ TEST(RasterFastPaths, PolylinesInBandsAreTheWholeDrawing) {
   }
 }
 
+// Runs of every length up to past the short ones, at every alignment, paint exactly their own
+// pixels: filled boxes one row high against the same pixels set one by one.
+TEST(RasterFastPaths, RunsOfEveryLengthPaintTheirPixelsOnly) {
+  QImage filled = Black(), each = Black();
+  QImageCanvas a(&filled), b(&each);
+  a.SetBrushColour(0x3060C0);
+  for (int len = 0; len <= 20; ++len)
+    for (int x = 0; x < 6; ++x) {
+      const int y = 1 + 3 * len, left = 13 * x;  // at each position modulo four pixels
+      a.FillRect(left, y, left + len, y + 1);
+      for (int i = 0; i < len; ++i) b.SetPixel(left + i, y, 0x3060C0);
+    }
+  ASSERT_EQ(filled, each);
+}
+
 TEST(RunMemo, KeepsRunsUnderTheirKeysAndForgetsAllWhenFull) {
   using M = platform::RunMemo<2>;
   M memo(/*maxValues*/ 64, /*tableSize*/ 16);
