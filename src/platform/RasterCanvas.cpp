@@ -474,11 +474,7 @@ void FillOutlineOffsets(double* off, double a, double b, double t0, double t1, i
   }
 }
 
-// Whether v lies within tol of a multiple of one half.
-inline bool NearHalf(double v, double tol) {
-  const double twice = 2 * v;  // exact
-  return std::fabs(twice - std::nearbyint(twice)) < 2 * tol;
-}
+
 
 // The offsets of FillOutlineOffsets for a run whose points are only ever rounded to whole
 // pixels (a one-pixel pen: RoundVertex and RoundPoints of centre + offset, the centre a
@@ -513,7 +509,7 @@ void FillRoundedOutlineOffsets(double* off, double a, double b, double t0, doubl
     for (int i = anchor + 1; i <= end; ++i) {
       const int j = i - anchor;
       double x = a * (c * cd[j] - s * sd[j]), y = b * (s * cd[j] + c * sd[j]);
-      if (NearHalf(x, tol) || NearHalf(y, tol)) [[unlikely]] {
+      if (RasterCanvas::NearHalf(x, tol) || RasterCanvas::NearHalf(y, tol)) [[unlikely]] {
         double sine, cosine;
         ::sincos(OutlineParameter(t0, t1, i, steps), &sine, &cosine);
         x = a * cosine;
@@ -1367,6 +1363,15 @@ bool RasterCanvas::ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
   else
     while (t1 <= t0) t1 += 2 * kPi;
   return true;
+}
+
+bool RasterCanvas::NearHalf(double v, double tol) {
+  // The distance of 2v from the nearest whole number, from its fraction: both differences are
+  // exact, so it is the very distance the library's rounding gives, without a call on every
+  // step of an outline.
+  const double twice = 2 * v;                                  // exact
+  const double g = std::fabs(twice - double(int64_t(twice)));  // the fraction, exact
+  return std::min(g, 1 - g) < 2 * tol;
 }
 
 RunMemo<5>::Run RasterCanvas::OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,

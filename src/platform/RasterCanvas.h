@@ -120,6 +120,9 @@ class RasterCanvas : public Canvas {
   // other in the last bits of its values, never in the pixels they round to.
   static RunMemo<5>::Run OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
                                         bool roundedOnly = false);
+  // Whether v (below 2^50 in size) lies within tol of a multiple of one half: the outline
+  // points of a one-pixel pen too near a rounding edge to be turned from an anchor.
+  static bool NearHalf(double v, double tol);
   // Whether OutlineOffsets may forget or move runs of `memo` for the values given (so that
   // whoever reads them elsewhere must be done first).
   static bool OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
