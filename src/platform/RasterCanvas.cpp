@@ -474,8 +474,6 @@ void FillOutlineOffsets(double* off, double a, double b, double t0, double t1, i
   }
 }
 
-
-
 // The offsets of FillOutlineOffsets for a run whose points are only ever rounded to whole
 // pixels (a one-pixel pen: RoundVertex and RoundPoints of centre + offset, the centre a
 // multiple of one half). Every few steps an anchor takes its sine and cosine from the library
