@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 #include "platform/RunMemo.h"
 
@@ -159,9 +160,14 @@ struct RowRange {
   int32_t lo = 0;
   uint32_t count = 0;
   bool Holds(int32_t y) const { return uint32_t(y - lo) < count; }
+  // Whether the rows from a to b (either way round) meet these.
+  bool Meets(int32_t a, int32_t b) const {
+    return std::max(a, b) >= lo && int64_t(std::min(a, b)) < int64_t(lo) + count;
+  }
 };
 struct AllRows {
   bool Holds(int32_t) const { return true; }
+  bool Meets(int32_t, int32_t) const { return true; }
 };
 
 // Short steps (at most kShortStep pixels) of one-pixel lines whose pixels all lie inside the
@@ -204,6 +210,62 @@ inline void PaintShortStep(uint32_t* pixels, ptrdiff_t stride, int32_t px, int32
   k += len;
   if (k >= period) k -= period;
 }
+
+// The same pixels as PaintShortStep for every short step at once: for each step (dx, dy) with
+// |dx|, |dy| <= kShortStep, the offsets of its kShortStep pixels from its first one (past its
+// length the first one, which is then not written). A canvas turns them into offsets in its
+// pixels once for its stride; a polyline's steps then look their pixels up instead of working
+// them out one by one.
+constexpr int kStepSide = 2 * kShortStep + 1;
+constexpr int kSteps = kStepSide * kStepSide;
+inline int StepIndex(int32_t dx, int32_t dy) { return (dy + kShortStep) * kStepSide + dx + kShortStep; }
+struct TShortStepPixels {
+  int8_t ox[kSteps][kShortStep], oy[kSteps][kShortStep];
+  constexpr TShortStepPixels() : ox{}, oy{} {
+    for (int dy = -kShortStep; dy <= kShortStep; ++dy)
+      for (int dx = -kShortStep; dx <= kShortStep; ++dx) {
+        const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const bool xMajor = adx >= ady;
+        const int len = xMajor ? adx : ady, m = xMajor ? ady : adx;
+        const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        const int s = (dy + kShortStep) * kStepSide + dx + kShortStep;
+        for (int i = 0; i < kShortStep; ++i) {
+          const int j = i < len ? i : 0;
+          const int q = kShortSteps.q[len][m][j];
+          ox[s][i] = int8_t(xMajor ? sx * j : sx * q);
+          oy[s][i] = int8_t(xMajor ? sy * q : sy * j);
+        }
+      }
+  }
+};
+constexpr TShortStepPixels kShortStepPixels;
+
+// For each position k in a style pattern, which of the pixels k .. k + kShortStep - 1 of a run
+// it paints (bit i: pixel k + i, the pattern wrapping round); a solid pen paints all of them
+// (its position counted modulo kShortStep, as PaintShortStep counts it).
+template <size_t P>
+struct TPatternBits {
+  uint8_t bits[P];
+  constexpr explicit TPatternBits(const uint8_t (&on)[P]) : bits{} {
+    for (size_t k = 0; k < P; ++k)
+      for (int i = 0; i < kShortStep; ++i) bits[k] = uint8_t(bits[k] | (on[(k + size_t(i)) % P] ? 1u << i : 0u));
+  }
+};
+constexpr TPatternBits<sizeof kDash> kDashBits(kDash);
+constexpr TPatternBits<sizeof kDot> kDotBits(kDot);
+constexpr TPatternBits<sizeof kDashDot> kDashDotBits(kDashDot);
+constexpr TPatternBits<sizeof kDashDotDot> kDashDotDotBits(kDashDotDot);
+constexpr uint8_t kSolidBits[kShortStep] = {15, 15, 15, 15};
+static_assert(kShortStep == 4 && sizeof kDot >= kShortStep);
+const uint8_t* PatternBits(const StylePattern& pat) {
+  if (!pat.on) return kSolidBits;
+  if (pat.on == kDash) return kDashBits.bits;
+  if (pat.on == kDot) return kDotBits.bits;
+  if (pat.on == kDashDot) return kDashDotBits.bits;
+  return kDashDotDotBits.bits;
+}
+// The pixels of a step len long (at most kShortStep).
+constexpr uint8_t kLenBits[kShortStep + 1] = {0, 1, 3, 7, 15};
 
 // The x range of the row at height py inside the capsule of radius r around A-B (pixel
 // centres strictly inside count). False when the row misses it.
@@ -412,12 +474,6 @@ void FillOutlineOffsets(double* off, double a, double b, double t0, double t1, i
   }
 }
 
-// Whether v lies within tol of a multiple of one half.
-inline bool NearHalf(double v, double tol) {
-  const double twice = 2 * v;  // exact
-  return std::fabs(twice - std::nearbyint(twice)) < 2 * tol;
-}
-
 // The offsets of FillOutlineOffsets for a run whose points are only ever rounded to whole
 // pixels (a one-pixel pen: RoundVertex and RoundPoints of centre + offset, the centre a
 // multiple of one half). Every few steps an anchor takes its sine and cosine from the library
@@ -451,7 +507,7 @@ void FillRoundedOutlineOffsets(double* off, double a, double b, double t0, doubl
     for (int i = anchor + 1; i <= end; ++i) {
       const int j = i - anchor;
       double x = a * (c * cd[j] - s * sd[j]), y = b * (s * cd[j] + c * sd[j]);
-      if (NearHalf(x, tol) || NearHalf(y, tol)) [[unlikely]] {
+      if (RasterCanvas::NearHalf(x, tol) || RasterCanvas::NearHalf(y, tol)) [[unlikely]] {
         double sine, cosine;
         ::sincos(OutlineParameter(t0, t1, i, steps), &sine, &cosine);
         x = a * cosine;
@@ -560,13 +616,37 @@ void RasterCanvas::CopyStateFrom(const RasterCanvas& o) {
   stylePhase_ = o.stylePhase_;
 }
 
+namespace {
+// Sets the n pixels from p to pix. Most runs painted are a few pixels long (the rows of a wide
+// pen's dash, the runs of a text's ink), where a general fill spends more on lining its stores
+// up than on the stores: up to eight pixels are written by two overlapping stores of four, or
+// three single ones (a pixel written twice over with the same value).
+inline void FillPixels(uint32_t* p, size_t n, uint32_t pix) {
+#if defined(__SSE2__)
+  if (n > 8) {
+    std::fill(p, p + n, pix);
+  } else if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(int32_t(pix));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+  } else if (n > 0) {
+    p[0] = pix;
+    p[n / 2] = pix;
+    p[n - 1] = pix;
+  }
+#else
+  std::fill(p, p + n, pix);
+#endif
+}
+}  // namespace
+
 inline void RasterCanvas::PaintSpan(int32_t y, int32_t x0, int32_t x1, uint32_t pix, bool notXor) {
   uint32_t* row = pixels_ + size_t(y) * size_t(stride_);
   if (notXor) {
     uint32_t inv = ~pix & 0x00FFFFFFu;  // NOT(src XOR dst) = dst XOR NOT src
     for (int32_t x = x0; x <= x1; ++x) row[x] = (row[x] ^ inv) | 0xFF000000u;
-  } else {
-    std::fill(row + x0, row + x1 + 1, pix);
+  } else if (x0 <= x1) {
+    FillPixels(row + x0, size_t(int64_t(x1) - x0 + 1), pix);
   }
 }
 
@@ -601,6 +681,18 @@ int RasterCanvas::NextStylePhase(const PenState& pen, int phase, uint64_t steps)
   return pat.on ? int((uint64_t(phase) % period + steps % period) % period) : 0;
 }
 
+const ptrdiff_t* RasterCanvas::StepOffsets() {
+  const auto stride = ptrdiff_t(stride_);
+  if (stepStride_ != stride) {
+    static_assert(sizeof stepOffsets_ == sizeof(ptrdiff_t) * kSteps * kShortStep);
+    for (int s = 0; s < kSteps; ++s)
+      for (int j = 0; j < kShortStep; ++j)
+        stepOffsets_[kShortStep * s + j] = kShortStepPixels.oy[s][j] * stride + kShortStepPixels.ox[s][j];
+    stepStride_ = stride;
+  }
+  return stepOffsets_;
+}
+
 void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
   if (count == 0) return;
   Damage();
@@ -623,7 +715,12 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
       rows = {box[1], uint32_t(std::max(box[3] - box[1], 0))};
     }
     bool inside = InBox(pos_.x, pos_.y, b);
-    for (size_t i = 0; i < count && inside; ++i) inside = InBox(pts[i].x, pts[i].y, b);
+    int32_t top = pos_.y, bottom = pos_.y;  // the rows of the points (and so of every pixel)
+    for (size_t i = 0; i < count && inside; ++i) {
+      inside = InBox(pts[i].x, pts[i].y, b);
+      top = std::min(top, pts[i].y);
+      bottom = std::max(bottom, pts[i].y);
+    }
     if (inside) {
       const StylePattern pat = PatternOf(pen_);
       static constexpr uint8_t kSolid[kShortStep] = {1, 1, 1, 1};
@@ -632,6 +729,7 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
       uint32_t* const pixels = pixels_;
       const ptrdiff_t stride = ptrdiff_t(stride_);
       const uint32_t pix = ToPixel(pen_.colour);
+      const uint8_t* const bits = PatternBits(pat);
       uint32_t dummy = 0;
       int k = stylePhase_ % period;
       auto walk = [&](auto rows) {
@@ -649,6 +747,14 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
               if (rows.Holds(y)) pixels[y * stride + x] = pix;
             });
             k = int((k + len) % period);
+          } else if constexpr (std::is_same_v<decltype(rows), AllRows>) {
+            // Its pixels looked up: the offsets of the step, those the pattern paints.
+            const ptrdiff_t* const d = stepOffsets_ + kShortStep * StepIndex(dx, dy);
+            uint32_t* const origin = pixels + py * stride + px;
+            const unsigned paint = kLenBits[len] & bits[k];
+            for (int j = 0; j < kShortStep; ++j) *((paint >> j) & 1 ? origin + d[j] : &dummy) = pix;
+            k += len;
+            if (k >= period) k -= period;
           } else {
             PaintShortStep<kShortStep>(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy, rows);
           }
@@ -656,10 +762,13 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
           py = qy;
         }
       };
-      if (bandOn_)
+      // A polyline within the band's rows keeps to them without being told.
+      if (bandOn_ && (top < box[1] || bottom >= box[3])) {
         walk(rows);
-      else
+      } else {
+        StepOffsets();
         walk(AllRows{});
+      }
       pos_ = pts[count - 1];
       stylePhase_ = pat.on ? k : 0;
       return;
@@ -1005,12 +1114,14 @@ template <class Rows>
 
 // The same pixels as WalkOutlineOf over the points (cx + off[2i], cy - off[2i + 1]), whose
 // pixels all lie in the clip box, painted in copy mode (so the order does not matter).
+// steps: the offsets of the pixels of short steps (RasterCanvas::StepOffsets).
 template <class Rows = AllRows>
-void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, std::vector<int32_t>& scratch, const double* off,
-                        size_t n, double cx, double cy, bool closed, StylePattern pat, uint32_t pix,
-                        Rows rows = {}) {
+void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, const ptrdiff_t* steps, std::vector<int32_t>& scratch,
+                        const double* off, size_t n, double cx, double cy, bool closed, StylePattern pat,
+                        uint32_t pix, Rows rows = {}) {
   static constexpr uint8_t kSolid[kShortStep] = {1, 1, 1, 1};
   const uint8_t* const on = pat.on ? pat.on : kSolid;
+  const uint8_t* const bits = PatternBits(pat);
   const int period = pat.on ? pat.period : kShortStep;
   uint32_t dummy = 0;  // where the skipped writes go
   int k = 0;           // position in the pattern
@@ -1036,17 +1147,22 @@ void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, std::vector<int32_t>
     // Steps between the points of an outline are one or two pixels long.
     if (len > 2) [[unlikely]] {
       k = LongOutlineStep(pixels, stride, px, py, qx, qy, on, period, k, pix, rows);
+    } else if (!rows.Meets(py, qy)) {
+      // Wholly in other bands' rows (a step's pixels lie on the rows from its start to its
+      // end): only the pattern moves on.
+      k += len;
+      if (k >= period) k -= period;
     } else {
       // A step of at most two pixels paints its first pixel and, when two long, the next one
-      // straight or diagonally towards the end: what the line walk gives for it.
-      const int k1 = k + 1 == period ? 0 : k + 1;
-      const int32_t sy = std::clamp(dy, -1, 1);
+      // straight or diagonally towards the end: what the line walk gives for it (the second
+      // pixel of its short step).
       uint32_t* t0 = pixels + py * stride + px;
-      uint32_t* t1 = t0 + sy * stride + std::clamp(dx, -1, 1);
-      const bool first = len >= 1 && on[k] && rows.Holds(py);
-      const bool second = len == 2 && on[k1] && rows.Holds(py + sy);
-      *(first ? t0 : &dummy) = pix;
-      *(second ? t1 : &dummy) = pix;
+      uint32_t* t1 = t0 + steps[kShortStep * StepIndex(dx, dy) + 1];
+      unsigned paint = kLenBits[len] & bits[k];
+      if constexpr (!std::is_same_v<Rows, AllRows>)
+        paint &= unsigned(rows.Holds(py)) | unsigned(rows.Holds(py + std::clamp(dy, -1, 1))) << 1;
+      *(paint & 1 ? t0 : &dummy) = pix;
+      *(paint & 2 ? t1 : &dummy) = pix;
       k += len;
       if (k >= period) k -= period;
     }
@@ -1074,7 +1190,7 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
     // without box tests and, for the short steps between points, without branches.
     const double ex = std::fabs(a) + 2, ey = std::fabs(b) + 2;
     if (n > 0 && cx - ex >= box.x1 && cx + ex < box.x2 && cy - ey >= box.y1 && cy + ey < box.y2) {
-      PaintInsideOutline(pixels, ptrdiff_t(stride), scratchInts_, o, n, cx, cy, closed, pat, pix);
+      PaintInsideOutline(pixels, ptrdiff_t(stride), StepOffsets(), scratchInts_, o, n, cx, cy, closed, pat, pix);
       return;
     }
     if (bandOn_ && n > 0) {
@@ -1084,7 +1200,7 @@ void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b,
       SurfaceClipBox(sb.x1, sb.y1, sb.x2, sb.y2);
       if (cx - ex >= sb.x1 && cx + ex < sb.x2 && cy - ey >= sb.y1 && cy + ey < sb.y2) {
         if (cy + ey < box.y1 || cy - ey >= box.y2) return;  // wholly in other bands' rows
-        PaintInsideOutline(pixels, ptrdiff_t(stride), scratchInts_, o, n, cx, cy, closed, pat, pix,
+        PaintInsideOutline(pixels, ptrdiff_t(stride), StepOffsets(), scratchInts_, o, n, cx, cy, closed, pat, pix,
                            RowRange{box.y1, uint32_t(std::max(box.y2 - box.y1, 0))});
         return;
       }
@@ -1245,6 +1361,15 @@ bool RasterCanvas::ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
   else
     while (t1 <= t0) t1 += 2 * kPi;
   return true;
+}
+
+bool RasterCanvas::NearHalf(double v, double tol) {
+  // The distance of 2v from the nearest whole number, from its fraction: both differences are
+  // exact, so it is the very distance the library's rounding gives, without a call on every
+  // step of an outline.
+  const double twice = 2 * v;                                  // exact
+  const double g = std::fabs(twice - double(int64_t(twice)));  // the fraction, exact
+  return std::min(g, 1 - g) < 2 * tol;
 }
 
 RunMemo<5>::Run RasterCanvas::OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,

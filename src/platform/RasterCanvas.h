@@ -8,6 +8,7 @@
 //
 // Texts need a font engine: a subclass supplies their pixels through RenderTextMask
 // (QImageCanvas does so with Qt); here texts draw nothing.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -119,6 +120,9 @@ class RasterCanvas : public Canvas {
   // other in the last bits of its values, never in the pixels they round to.
   static RunMemo<5>::Run OutlineOffsets(RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
                                         bool roundedOnly = false);
+  // Whether v (below 2^50 in size) lies within tol of a multiple of one half: the outline
+  // points of a one-pixel pen too near a rounding edge to be turned from an anchor.
+  static bool NearHalf(double v, double tol);
   // Whether OutlineOffsets may forget or move runs of `memo` for the values given (so that
   // whoever reads them elsewhere must be done first).
   static bool OutlineWouldForget(const RunMemo<5>& memo, double a, double b, double t0, double t1, bool closed,
@@ -208,6 +212,8 @@ class RasterCanvas : public Canvas {
   // Paints the outline of an ellipse (centre, half axes, parameters t0 to t1) with the pen.
   void PaintEllipseOutline(double cx, double cy, double a, double b, double t0, double t1, bool closed);
 
+  // stepOffsets_ made for the stride.
+  const ptrdiff_t* StepOffsets();
   // Whether an arc in the box x1, y1, x2, y2 can paint anything (marking the canvas painted).
   bool ArcReaches(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   // The outline offsets for a shape: the offered run when it was made for these values, or
@@ -223,6 +229,10 @@ class RasterCanvas : public Canvas {
   std::vector<int32_t> scratchInts_;             // the same rounded to pixels
   TextMask textMask_;                            // the pixels of the text being written, reused
   std::function<void()> onDamage_;
+  // The offsets in the pixels of the pixels of each short step of a polyline (see
+  // PolyLineTo), for the stride they were made for (the least value: not made).
+  ptrdiff_t stepOffsets_[81 * 4] = {};
+  ptrdiff_t stepStride_ = PTRDIFF_MIN;
   bool damaged_ = false;
   bool bandOn_ = false;
   int32_t band_[2] = {0, 0};

@@ -3,6 +3,7 @@
 // for another shape changes no pixel, and the right run paints what the canvas paints alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -200,6 +201,35 @@ TEST(OutlineOffer, OnePixelOutlinesPaintWhatTheOutlineOfEveryStepPaints) {
 }
 
 }  // namespace
+
+// Whether a point lies too near a rounding edge is answered as the library's rounding to the
+// nearest whole number answers it: on the edges, just off them either way, at the tolerance
+// itself, on both sides of zero and far out, and at random.
+TEST(OutlineOffer, NearHalfIsTheDistanceTheLibraryRoundingGives) {
+  auto library = [](double v, double tol) {
+    const double twice = 2 * v;
+    return std::fabs(twice - std::nearbyint(twice)) < 2 * tol;
+  };
+  std::vector<double> values = {0.0, -0.0, 0.25, -0.25, 0.5, -0.5, 0.75, 1.0, 1e-300, -1e-300, 1048576.5,
+                                -1048576.25, 0.4999999999999999, 0.5000000000000001, 1e-6, 2e-6, 4e-6, 3.9999e-6};
+  for (double base : {0.0, 0.5, 1.0, 7.5, -3.0, -12.5, 499.0, 1048575.5})
+    for (double d : {0.0, 1e-15, 1e-12, 1e-9, 3.9e-6, 4e-6, 4.1e-6, 8e-6, 1e-3, 0.2499, 0.25})
+      for (double sign : {1.0, -1.0}) values.push_back(base + sign * d);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> any(-1048576, 1048576), fraction(-1e-5, 1e-5);
+  std::uniform_int_distribution<int> halves(-2097152, 2097152);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(any(rng));
+    values.push_back(halves(rng) / 2.0 + fraction(rng));
+  }
+  for (double v : values)
+    for (double tol : {4e-6, 4e-6 + 1e-12, 4e-6 + 1e-12 * 1048576, 0.0, 1e-3}) {
+      ASSERT_EQ(RasterCanvas::NearHalf(v, tol), library(v, tol)) << v << " " << tol;
+      // A value made by 2v's rounding with the tolerance exactly at its distance.
+      const double at = std::fabs(2 * v - std::nearbyint(2 * v)) / 2;
+      ASSERT_EQ(RasterCanvas::NearHalf(v, at), library(v, at)) << v << " " << at;
+    }
+}
 
 // An arc whose shape the caller made (the banded front makes it once for its bands) paints
 // what Arc paints, whatever the pen, the box and the clip: wide and dashed pens, boxes turned

@@ -4,6 +4,7 @@
 // black takes the paths that paint each pixel exactly once, and with the inverted colours it
 // must leave exactly the picture that copy mode leaves.
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -165,6 +166,113 @@ TEST(RasterFastPaths, PolyLineToIsLineToEachPoint) {
     for (QImageCanvas* c : {&a, &b}) c->LineTo(40, 40);
     ASSERT_EQ(one, each);
   }
+}
+
+// The short steps of a polyline (every step of at most four pixels each way, with every pen
+// pattern from every position in it) paint what LineTo to each point paints, and leave the pen
+// and its pattern where LineTo leaves them.
+TEST(RasterFastPaths, ShortStepsOfAPolylineAreLineToEachPoint) {
+  std::mt19937 rng(11);
+  auto I = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  // Every step once in a random order, then random steps, wandering inside the surface.
+  std::vector<DevPoint> steps;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx) steps.push_back({dx, dy});
+  std::shuffle(steps.begin(), steps.end(), rng);
+  for (int i = 0; i < 300; ++i) steps.push_back({I(-4, 4), I(-4, 4)});
+  std::vector<DevPoint> pts;
+  DevPoint at{kW / 2, kH / 2};
+  for (DevPoint d : steps) {
+    // Turned back where it would leave the surface.
+    if (at.x + d.x < 0 || at.x + d.x >= kW) d.x = -d.x;
+    if (at.y + d.y < 0 || at.y + d.y >= kH) d.y = -d.y;
+    at = {at.x + d.x, at.y + d.y};
+    pts.push_back(at);
+  }
+  for (const PenStyle style : {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot,
+                               PenStyle::DashDotDot}) {
+    for (int phase = 0; phase < 26; ++phase) {
+      SCOPED_TRACE("style " + std::to_string(int(style)) + ", phase " + std::to_string(phase));
+      QImage one = Black(), each = Black();
+      QImageCanvas a(&one), b(&each);
+      for (QImageCanvas* c : {&a, &b}) {
+        // A line `phase` pixels long to the start leaves the pattern there.
+        c->SetPen(0x0080FF, 1, style);
+        c->MoveTo(kW / 2 - phase, kH / 2);
+        c->LineTo(kW / 2, kH / 2);
+      }
+      for (int from = 0; from < 2; ++from) {
+        // Several calls: the pattern goes on from one to the next.
+        const size_t half = pts.size() / 2;
+        const size_t lo = from ? half : 0, hi = from ? pts.size() : half;
+        a.PolyLineTo(pts.data() + lo, hi - lo);
+        for (size_t i = lo; i < hi; ++i) b.LineTo(pts[i].x, pts[i].y);
+        EXPECT_EQ(a.PenPos(), b.PenPos());
+        EXPECT_EQ(a.StylePhase(), b.StylePhase());
+      }
+      ASSERT_EQ(one, each);
+    }
+  }
+}
+
+// A canvas limited to a band of rows paints there what the whole canvas paints, and nothing
+// elsewhere, for polylines of short steps lying across the band's edges at every offset, within
+// one band, and touching its edges, with 2, 3 and 7 bands.
+TEST(RasterFastPaths, PolylinesInBandsAreTheWholeDrawing) {
+  std::mt19937 rng(13);
+  auto I = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (const int bands : {2, 3, 7}) {
+    for (int shift = -12; shift < kH; shift += 1) {
+      SCOPED_TRACE("bands " + std::to_string(bands) + ", shift " + std::to_string(shift));
+      // A wandering polyline about 12 rows high, its top row at `shift`, the whole of it on the
+      // surface (or a little beyond its top and bottom edges, where the careful path draws).
+      std::vector<DevPoint> pts;
+      DevPoint at{I(10, kW - 10), shift + I(0, 12)};
+      for (int i = I(1, 40); i > 0; --i) {
+        DevPoint d{I(-4, 4), I(-4, 4)};
+        if (at.x + d.x < 0 || at.x + d.x >= kW) d.x = -d.x;
+        if (at.y + d.y < shift || at.y + d.y > shift + 12) d.y = -d.y;
+        at = {at.x + d.x, at.y + d.y};
+        pts.push_back(at);
+      }
+      const DevPoint start{I(10, kW - 10), shift + I(0, 12)};
+      const PenStyle style = PenStyle(I(0, 4));
+      const int lead = I(0, 30);
+      auto draw = [&](QImageCanvas& c) {
+        c.SetPen(0x00FF00, 1, style);
+        c.MoveTo(start.x - lead, start.y);
+        c.LineTo(start.x, start.y);
+        c.SetPenColour(0x0080FF);
+        c.PolyLineTo(pts.data(), pts.size());
+      };
+      QImage whole = Black(), banded = Black();
+      QImageCanvas w(&whole);
+      draw(w);
+      for (int i = 0; i < bands; ++i) {
+        QImageCanvas band(&banded);
+        band.SetBand(kH * i / bands, kH * (i + 1) / bands);
+        draw(band);
+        EXPECT_EQ(band.PenPos(), w.PenPos());
+        EXPECT_EQ(band.StylePhase(), w.StylePhase());
+      }
+      ASSERT_EQ(whole, banded);
+    }
+  }
+}
+
+// Runs of every length up to past the short ones, at every alignment, paint exactly their own
+// pixels: filled boxes one row high against the same pixels set one by one.
+TEST(RasterFastPaths, RunsOfEveryLengthPaintTheirPixelsOnly) {
+  QImage filled = Black(), each = Black();
+  QImageCanvas a(&filled), b(&each);
+  a.SetBrushColour(0x3060C0);
+  for (int len = 0; len <= 20; ++len)
+    for (int x = 0; x < 6; ++x) {
+      const int y = 1 + 3 * len, left = 13 * x;  // at each position modulo four pixels
+      a.FillRect(left, y, left + len, y + 1);
+      for (int i = 0; i < len; ++i) b.SetPixel(left + i, y, 0x3060C0);
+    }
+  ASSERT_EQ(filled, each);
 }
 
 TEST(RunMemo, KeepsRunsUnderTheirKeysAndForgetsAllWhenFull) {
