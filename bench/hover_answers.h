@@ -11,6 +11,14 @@
 #include "docwindow/MDIChild.h"
 #include "docwindow/Input.h"
 
+// Whether the window's first n candidates are `expected`'s first n.
+inline bool SameCandidates(const TMDIChild* w, const std::vector<TMDIChild::TCandidate>& expected, int32_t n) {
+  for (int32_t j = 0; j < n; ++j)
+    if (w->Candidates[j].Index != expected[size_t(j)].Index || w->Candidates[j].Distance != expected[size_t(j)].Distance)
+      return false;
+  return true;
+}
+
 // Leaves culling on, as the benchmarks time it.
 inline bool IndexAnswersAsTheScan(TMDIChild* w, double px, double py, double tolerance) {
   hit::SetHoverCulling(false);
@@ -18,11 +26,7 @@ inline bool IndexAnswersAsTheScan(TMDIChild* w, double px, double py, double tol
   const std::vector<TMDIChild::TCandidate> expected(w->Candidates, w->Candidates + n);
   hit::SetHoverCulling(true);
   const int32_t m = hit::CollectCandidates(w, px, py, tolerance, hit::TSearch::Hover);
-  bool same = m == n;
-  for (int32_t j = 0; same && j < n; ++j)
-    same = w->Candidates[j].Index == expected[size_t(j)].Index &&
-           w->Candidates[j].Distance == expected[size_t(j)].Distance;
-  return same;
+  return m == n && SameCandidates(w, expected, n);
 }
 
 // A hover move (the mouse moved there without point input) finds the first two candidates
@@ -34,16 +38,10 @@ inline bool HoverMoveAnswersAsTheScan(TMDIChild* w, double px, double py, double
   const std::vector<TMDIChild::TCandidate> expected(w->Candidates, w->Candidates + n);
   hit::SetHoverCulling(true);
   FindNearestElement(w, px, py, false);
-  bool same = w->CandidateCount == std::min(n, hit::kHoverCandidates);
-  for (int32_t j = 0; same && j < w->CandidateCount; ++j)
-    same = w->Candidates[j].Index == expected[size_t(j)].Index &&
-           w->Candidates[j].Distance == expected[size_t(j)].Distance;
+  const bool first = w->CandidateCount == std::min(n, hit::kHoverCandidates) &&
+                     SameCandidates(w, expected, w->CandidateCount);
   const auto t0 = std::chrono::steady_clock::now();
   hit::CompleteCandidates(w);
   completion = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  same = same && w->CandidateCount == n;
-  for (int32_t j = 0; same && j < n; ++j)
-    same = w->Candidates[j].Index == expected[size_t(j)].Index &&
-           w->Candidates[j].Distance == expected[size_t(j)].Distance;
-  return same;
+  return first && w->CandidateCount == n && SameCandidates(w, expected, n);
 }

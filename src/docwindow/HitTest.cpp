@@ -45,7 +45,8 @@ const std::array<std::array<double, 2>, kTurns> kHalfStepTurns = [] {
   return t;
 }();
 // Whether the candidate walk may first go a short way (see CollectCandidates), and how far the
-// last one of each search (hover, intersection) had to go: 0 when it found fewer than 127.
+// last one of each search (hover, intersection, a hover move's first few) had to go: 0 when it
+// found fewer than it keeps.
 bool g_shortWalk = true;
 double g_lastReach[3] = {0.0, 0.0, 0.0};
 uint64_t g_epoch = 1;
@@ -638,7 +639,7 @@ double ElementDistance(TMDIChild* W, int32_t i, double px, double py) {
 int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, TSearch search, int32_t most) {
   W->CandidateCount = 0;
   W->CandidateIndex = 0;
-  W->CandidatesCut = false;
+  W->Cut.On = false;
   const int32_t count = std::min<int32_t>(W->ElementCount, int32_t(W->Elements.size()));
   // A cursor point that is not a number (a view gone wrong) finds nothing.
   if (!std::isfinite(px) || !std::isfinite(py) || !(tolerance > 0)) return 0;
@@ -746,20 +747,17 @@ int32_t CollectCandidates(TMDIChild* W, double px, double py, double tolerance, 
   std::copy(found.begin(), found.end(), W->Candidates);
   W->CandidateCount = int32_t(found.size());
   if (keep < size_t(kMaxCandidates) && found.size() == keep) {
-    W->CandidatesCut = true;
-    W->CutSearch = uint8_t(search);
-    W->CutPoint = {px, py};
-    W->CutTolerance = tolerance;
+    W->Cut = {.On = true, .Search = uint8_t(search), .Point = {px, py}, .Tolerance = tolerance};
   }
   return W->CandidateCount;
 }
 
 void CompleteCandidates(TMDIChild* W) {
-  if (!W || !W->CandidatesCut) return;
+  if (!W || !W->Cut.On) return;
   const int32_t index = W->CandidateIndex;
   const int32_t firstCount = std::min(W->CandidateCount, kMaxCandidates);
   const std::vector<TMDIChild::TCandidate> first(W->Candidates, W->Candidates + firstCount);
-  CollectCandidates(W, W->CutPoint.x, W->CutPoint.y, W->CutTolerance, TSearch(W->CutSearch));
+  CollectCandidates(W, W->Cut.Point.x, W->Cut.Point.y, W->Cut.Tolerance, TSearch(W->Cut.Search));
   // The ones the move found stay in front as it found them: marking the hovered element draws
   // it again, and one drawn beyond the window's edge no longer counts as drawn, so the search
   // made now may leave it out. The rest follow in their order, the list 127 long at most, so
@@ -932,19 +930,13 @@ void PrepareHover(TMDIChild* W) {
   TMDIChild::TCandidate kept[kMaxCandidates];
   std::copy(W->Candidates, W->Candidates + kMaxCandidates, kept);
   const int32_t count = W->CandidateCount, index = W->CandidateIndex;
-  const bool cut = W->CandidatesCut;
-  const uint8_t cutSearch = W->CutSearch;
-  const tgDPoint cutPoint = W->CutPoint;
-  const double cutTolerance = W->CutTolerance;
+  const TMDIChild::TCutSearch cut = W->Cut;
   if (CollectCandidates(W, x, y, HitTolerance(W), TSearch::Hover, kHoverCandidates) > 0)
     (void)ElementDescription(W, W->Candidates[0].Index);
   std::copy(kept, kept + kMaxCandidates, W->Candidates);
   W->CandidateCount = count;
   W->CandidateIndex = index;
-  W->CandidatesCut = cut;
-  W->CutSearch = cutSearch;
-  W->CutPoint = cutPoint;
-  W->CutTolerance = cutTolerance;
+  W->Cut = cut;
 }
 
 // ---------------------------------------------------------------- hovered element

@@ -77,11 +77,14 @@ class TMDIChild : public TDocument, public TDocView {
   int32_t CandidateCount = 0;
   int32_t CandidateIndex = 0;
   // A hover move finds only the first candidates (hit::CompleteCandidates): the search to
-  // make again for the rest, while CandidatesCut is set.
-  bool CandidatesCut = false;
-  uint8_t CutSearch = 0;
-  tgDPoint CutPoint{0.0, 0.0};
-  double CutTolerance = 0.0;
+  // make again for the rest, while On.
+  struct TCutSearch {
+    bool On = false;
+    uint8_t Search = 0;
+    tgDPoint Point{0.0, 0.0};
+    double Tolerance = 0.0;
+  };
+  TCutSearch Cut;
   int32_t HeldElement = -1;      // the element the running command moves or changes
   int32_t ExcludedElement = -1;  // a further element the hit tests leave out
   int32_t ChainState = 0;        // contour chaining: 0 off, 1 chaining, 2 a branch choice awaited

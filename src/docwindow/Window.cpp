@@ -102,7 +102,7 @@ TMDIChild::TMDIChild() : TDocument(), TDocView(static_cast<TDocument&>(*this)) {
   HoverState = -1;
   CandidateCount = 0;
   CandidateIndex = 0;
-  CandidatesCut = false;
+  Cut.On = false;
   ExcludedElement = -1;
   HeldElement = -1;
   LocalOriginOn = 0;
@@ -242,7 +242,7 @@ void TMDIChild::AfterRedraw() {
   DrawRubberBand(this, 0x40);
   HoverState = -1;
   CandidateCount = 0;
-  CandidatesCut = false;
+  Cut.On = false;
   DrawCrossCursor(0, 0, 0);
   Form().RedrawPending = false;
 }

@@ -218,7 +218,7 @@ inline void PaintShortStep(uint32_t* pixels, ptrdiff_t stride, int32_t px, int32
 // them out one by one.
 constexpr int kStepSide = 2 * kShortStep + 1;
 constexpr int kSteps = kStepSide * kStepSide;
-inline int StepIndex(int32_t dx, int32_t dy) { return (dy + kShortStep) * kStepSide + dx + kShortStep; }
+constexpr int StepIndex(int32_t dx, int32_t dy) { return (dy + kShortStep) * kStepSide + dx + kShortStep; }
 struct TShortStepPixels {
   int8_t ox[kSteps][kShortStep], oy[kSteps][kShortStep];
   constexpr TShortStepPixels() : ox{}, oy{} {
@@ -228,7 +228,7 @@ struct TShortStepPixels {
         const bool xMajor = adx >= ady;
         const int len = xMajor ? adx : ady, m = xMajor ? ady : adx;
         const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-        const int s = (dy + kShortStep) * kStepSide + dx + kShortStep;
+        const int s = StepIndex(dx, dy);
         for (int i = 0; i < kShortStep; ++i) {
           const int j = i < len ? i : 0;
           const int q = kShortSteps.q[len][m][j];

@@ -733,7 +733,7 @@ TEST_F(HoverTest, PreparingTheHoverChangesNothingASearchOrTheWindowShows) {
   SetInputMode(w.get(), 0xFFFF, 0);
   HoverAt(u(rng), u(rng));
   const int32_t hovered = w->HoverState, count = w->CandidateCount;
-  const bool cut = w->CandidatesCut;
+  const bool cut = w->Cut.On;
   const std::vector<TMDIChild::TCandidate> before(w->Candidates, w->Candidates + 127);
   const auto image = Image();
   const std::string status = MainForm().StatusPanelText[11];
@@ -742,7 +742,7 @@ TEST_F(HoverTest, PreparingTheHoverChangesNothingASearchOrTheWindowShows) {
   w->Zoom *= 2.0;
   EXPECT_EQ(w->HoverState, hovered);
   EXPECT_EQ(w->CandidateCount, count);
-  EXPECT_EQ(w->CandidatesCut, cut);
+  EXPECT_EQ(w->Cut.On, cut);
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(w->Candidates[i].Index, before[i].Index);
     EXPECT_EQ(w->Candidates[i].Distance, before[i].Distance);
@@ -793,7 +793,7 @@ TEST_F(HoverTest, AHoverMoveFindsTheFirstTwoAndTheNextKeyTheRest) {
         EXPECT_EQ(w->Candidates[i].Index, all[size_t(i)].first);
         EXPECT_EQ(w->Candidates[i].Distance, all[size_t(i)].second);
       }
-      EXPECT_EQ(w->CandidatesCut, all.size() >= size_t(hit::kHoverCandidates));
+      EXPECT_EQ(w->Cut.On, all.size() >= size_t(hit::kHoverCandidates));
       if (!all.empty()) {
         EXPECT_EQ(w->HoverState, all[0].first);
         EXPECT_EQ(w->CursorId, all.size() == 1 ? kCursorArrow : kCursorNext);
@@ -804,7 +804,7 @@ TEST_F(HoverTest, AHoverMoveFindsTheFirstTwoAndTheNextKeyTheRest) {
         ASSERT_EQ(w->CandidateCount, int32_t(all.size()));
         ASSERT_EQ(w->CandidateIndex, int32_t(k));
         ASSERT_EQ(w->HoverState, all[k].first);
-        EXPECT_FALSE(w->CandidatesCut);
+        EXPECT_FALSE(w->Cut.On);
       }
       if (!all.empty()) {
         w->FormKeyDown(TMDIChild::kKeyInsert, 0);
@@ -825,7 +825,7 @@ TEST_F(HoverTest, AHoverMoveFindsTheFirstTwoAndTheNextKeyTheRest) {
         return out;
       }();
       HoverAt(p[0], p[1]);
-      EXPECT_FALSE(w->CandidatesCut);
+      EXPECT_FALSE(w->Cut.On);
       if (w->HoverState != -2 && w->HoverState != -3) EXPECT_EQ(w->CandidateCount, int32_t(basic.size()));
       ClearHighlight(w.get());
       hit::SetHoverCulling(true);
@@ -876,9 +876,9 @@ TEST_F(HoverTest, AForgottenListIsNotMadeAgain) {
   Redraw();
   SetInputMode(w.get(), 0xFFFF, 0);
   HoverAt(0, 0);
-  ASSERT_TRUE(w->CandidatesCut);
+  ASSERT_TRUE(w->Cut.On);
   w->AfterRedraw();
-  EXPECT_FALSE(w->CandidatesCut);
+  EXPECT_FALSE(w->Cut.On);
   w->FormKeyDown(TMDIChild::kKeyInsert, 0);
   EXPECT_EQ(w->CandidateCount, 0);
 }
