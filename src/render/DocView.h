@@ -135,6 +135,11 @@ class TDocView : public TElementPainter {
   bool DrawWorldLine(double x1, double y1, double x2, double y2) override;
   void DrawWorldRectangle(double x1, double y1, double x2, double y2);
   bool DrawWorldArc(double cx, double cy, double r, double a0, double a1) override;
+  // DrawWorldArc of a whole turn (from 0 to 2 pi), its ends' sines and cosines known.
+  bool DrawWorldCircle(double cx, double cy, double r);
+  // DrawWorldArc with the sines and cosines of its ends given (s0, c0, s1, c1: those of a0 and
+  // a1, which must then span one turn at most), or computed (null).
+  bool DrawArcWithEnds(double cx, double cy, double r, double a0, double a1, const double* ends);
   bool DrawWorldEllipse(double cx, double cy, double axisAngle, double major, double minor, double a0,
                         double a1) override;
   bool DrawCurveElement(int32_t block, int32_t count, bool closed) override;

@@ -1,5 +1,6 @@
 #include "render/DrawHelpers.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +40,23 @@ int32_t TruncToInt(double v) {
   if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
   if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return int32_t(v);
+}
+
+void SinCosKept(double a, double& s, double& c) {
+  struct TKept {
+    uint64_t bits = 0;  // of the angle; every place starts with the angle 0
+    double s = 0.0, c = 1.0;
+  };
+  thread_local TKept kept[8];
+  const uint64_t bits = std::bit_cast<uint64_t>(a);
+  TKept& k = kept[(bits * 0x9E3779B97F4A7C15ull) >> 61];
+  if (k.bits != bits) {
+    // The C library's sincos gives the bits its sin and cos give, in one call.
+    ::sincos(a, &k.s, &k.c);
+    k.bits = bits;
+  }
+  s = k.s;
+  c = k.c;
 }
 
 double RoundAway(double v) { return std::trunc(v >= 0 ? v + 0.5 : v - 0.5); }

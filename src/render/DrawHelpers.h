@@ -26,6 +26,11 @@ platform::PenStyle PenStyleOf(int32_t lineType);
 // Truncation toward zero into 32 bits that saturates instead of overflowing; NaN gives 0.
 int32_t TruncToInt(double v);
 
+// The sine and cosine of an angle, with the bits std::sin and std::cos give, kept for the last
+// few angles asked for on this thread: a drawing's texts take turns among few angles, and
+// every text asks for them again.
+void SinCosKept(double a, double& s, double& c);
+
 // Rounds half away from zero to a whole number (kept in a double, any size).
 double RoundAway(double v);
 

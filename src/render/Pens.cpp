@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "render/DashWalk.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
 
@@ -50,78 +51,8 @@ inline bool Inside(double x, double y, double bx1, double by1, double bx2, doubl
   return x >= bx1 && x <= bx2 && y >= by1 && y <= by2;
 }
 
-// The pixels of a line, stepped along its major axis with the minor one following the error
-// term (without a branch: the carries follow no pattern).
-struct TPixelSteps {
-  int64_t major, minor, e, n, m;
-  int smajor, sminor;
-  bool xMajor;
-  void Advance(int64_t steps) {
-    major += smajor * steps;
-    for (; steps > 0; --steps) {
-      e += m;
-      const bool carry = e > n;
-      e -= carry ? n : 0;
-      minor += carry ? sminor : 0;
-    }
-  }
-  int64_t X() const { return xMajor ? major : minor; }
-  int64_t Y() const { return xMajor ? minor : major; }
-};
-
-// Steps k to kEnd of the line walked from run to run of equal bits of the pattern: a dash
-// starts (moveTo) at the first pixel of a run of set bits and ends (lineTo) at its last, as
-// stepping pixel by pixel would do it; the pixels between only move the position.
-template <class MoveTo, class LineTo>
-void WalkDashRuns(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
-                  MoveTo&& moveTo, LineTo&& lineTo) {
-  while (k < kEnd) {
-    const int shift = phase & 31;
-    const uint32_t rot = shift ? (mask << shift) | (mask >> (32 - shift)) : mask;  // this step's bit on top
-    const bool on = (rot >> 31) != 0;
-    const int64_t run = std::min<int64_t>(on ? std::countl_one(rot) : std::countl_zero(rot), kEnd - k);
-    if (on) {
-      if (!down) {
-        moveTo(s.X(), s.Y());
-        down = true;
-      }
-      s.Advance(run - 1);
-      if (!((mask >> (31 - ((phase + run) & 31))) & 1u)) lineTo(s.X(), s.Y());  // the next step's bit is clear
-      s.Advance(1);
-    } else {
-      down = false;
-      s.Advance(run);
-    }
-    phase += int32_t(run);
-    k += run;
-  }
-}
-
-// The moves and lines a pattern walk makes, handed to the canvas in one call (its dashes at
-// once) rather than one call each. Room is made before each walk (Reserve) so that each
-// move or line is two stores.
-struct TPenSteps {
-  std::vector<platform::DevPoint> pts;
-  std::vector<uint8_t> moves;
-  size_t n = 0;
-  void Reserve(size_t more) {
-    if (n + more <= pts.size()) return;
-    pts.resize(2 * (n + more));
-    moves.resize(2 * (n + more));
-  }
-  void Move(int32_t x, int32_t y) {
-    pts[n] = {x, y};
-    moves[n++] = 1;
-  }
-  void Line(int32_t x, int32_t y) {
-    pts[n] = {x, y};
-    moves[n++] = 0;
-  }
-  void Flush(platform::Canvas& c) {
-    if (n) c.MovesAndLines(pts.data(), moves.data(), n);
-    n = 0;
-  }
-};
+using dashwalk::TPenSteps;
+using dashwalk::TPixelSteps;
 
 // Reused: drawing happens on the GUI thread only.
 TPenSteps& PenSteps() {
@@ -285,9 +216,7 @@ void TDocView::PatternLineTo(double x, double y) {
   // A run of the pattern (one pixel at least) makes a move and a line at most; then the
   // dash cut at the window's edge and the end.
   out.Reserve(size_t(2 * (kHi - kLo) + 4));
-  WalkDashRuns(
-      steps, mask, kLo, kHi, phase, down, [&](int64_t px, int64_t py) { out.Move(int32_t(px), int32_t(py)); },
-      [&](int64_t px, int64_t py) { out.Line(int32_t(px), int32_t(py)); });
+  dashwalk::WalkDashes(steps, mask, kLo, kHi, phase, down, out);
   DashPhase = phase;
   DashPenDown = down;
   if (kHi < n) {
@@ -441,9 +370,9 @@ size_t WalkNearSteps(TDocView& v, const tgDPoint* pts, size_t count) {
     TPixelSteps steps{.major = xMajor ? startX : startY, .minor = xMajor ? startY : startX, .e = n >> 1, .n = n,
                       .m = m, .smajor = xMajor ? sx : sy, .sminor = xMajor ? sy : sx, .xMajor = xMajor};
     out.Reserve(size_t(2 * n + 2));  // a move and a line per run of the pattern, then the end
-    WalkDashRuns(
-        steps, mask, 0, n, phase, down, [&](int64_t px, int64_t py) { out.Move(int32_t(px), int32_t(py)); },
-        [&](int64_t px, int64_t py) { out.Line(int32_t(px), int32_t(py)); });
+    // The steps of a run are a few pixels each, mostly within one run of the pattern: the
+    // plain walk makes them in fewer instructions than jumping would.
+    dashwalk::WalkDashRunsPlain(steps, mask, 0, n, phase, down, out);
     if (phase >= (1 << 30)) phase &= 31;
     const double fx = double(finalX), fy = double(finalY);
     const bool near = Inside(fx, fy, gx1, gy1, gx2, gy2);

@@ -219,7 +219,27 @@ void TDocView::DrawWorldRectangle(double x1, double y1, double x2, double y2) {
   DrawWorldLine(x1, y1, x1, y2);
 }
 
+namespace {
+// The sine and cosine of a whole turn, as the C library gives them: the end of every circle.
+struct TTurnEnds {
+  double v[4];  // s0, c0, s1, c1
+  TTurnEnds() {
+    ::sincos(0.0, &v[0], &v[1]);
+    ::sincos(kTwoPi, &v[2], &v[3]);
+  }
+};
+const TTurnEnds kTurnEnds;
+}  // namespace
+
 bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1) {
+  return DrawArcWithEnds(cx, cy, r, a0, a1, nullptr);
+}
+
+bool TDocView::DrawWorldCircle(double cx, double cy, double r) {
+  return DrawArcWithEnds(cx, cy, r, 0.0, kTwoPi, kTurnEnds.v);
+}
+
+bool TDocView::DrawArcWithEnds(double cx, double cy, double r, double a0, double a1, const double* ends) {
   double mx, my;
   WorldToScreen(cx, cy, mx, my);
   const double R = r * Zoom * PixelsPerMm;
@@ -234,8 +254,12 @@ bool TDocView::DrawWorldArc(double cx, double cy, double r, double a0, double a1
   if (a1 - a0 > kTwoPi) a1 = a0 + kTwoPi;
   // The C library's sincos gives the bits its sin and cos give, in one call.
   double s0, c0, s1, c1;
-  ::sincos(a0, &s0, &c0);
-  ::sincos(a1, &s1, &c1);
+  if (ends) {
+    s0 = ends[0], c0 = ends[1], s1 = ends[2], c1 = ends[3];
+  } else {
+    ::sincos(a0, &s0, &c0);
+    ::sincos(a1, &s1, &c1);
+  }
   const double sxp = mx + R * c0, syp = my - R * s0;
   const double exp_ = mx + R * c1, eyp = my - R * s1;
   double left = std::min(sxp, exp_), right = std::max(sxp, exp_);

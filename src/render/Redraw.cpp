@@ -48,7 +48,7 @@ bool TDocView::DrawElementByKind(int32_t index, bool& unknown) {
   switch (e.Kind) {
     case kPoint: return DrawWorldPoint(e.D(0), e.D(1));
     case kLine: return DrawWorldLine(e.D(0), e.D(1), e.D(2), e.D(3));
-    case kCircle: return DrawWorldArc(e.D(0), e.D(1), e.D(2), 0.0, kTwoPi);
+    case kCircle: return DrawWorldCircle(e.D(0), e.D(1), e.D(2));
     case kArc: return DrawWorldArc(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4));
     case kSymbol:
       // Emptied first, so that a symbol whose drawer adds nothing does not draw what the

@@ -82,8 +82,11 @@ std::vector<TTextPiece> LayOut(double x, double y, double angle, double advance,
 }
 
 void OutlineBox(double x, double y, double angle, double height, double width, double box[8]) {
-  const double ux = std::cos(angle), uy = -std::sin(angle);
-  const double vx = std::cos(angle + kPi / 2), vy = -std::sin(angle + kPi / 2);
+  double su, cu, sv, cv;
+  SinCosKept(angle, su, cu);
+  SinCosKept(angle + kPi / 2, sv, cv);
+  const double ux = cu, uy = -su;
+  const double vx = cv, vy = -sv;
   box[0] = x;
   box[1] = y;
   box[2] = x + height * vx;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "render/DrawHelpers.h"
 
 namespace textdraw {
 
@@ -89,7 +90,9 @@ void ForEachPiece(double x, double y, double angle, double advance, std::string_
     emit(x, y, text);
     return;
   }
-  const double ux = std::cos(angle), uy = -std::sin(angle);
+  double sine, cosine;
+  SinCosKept(angle, sine, cosine);
+  const double ux = cosine, uy = -sine;
   size_t i = 0;
   while (i < text.size()) {
     const bool wide = IsWideLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size();

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
 #include <cmath>
 #include <deque>
@@ -153,12 +155,33 @@ struct FontTexts {
   HAlign h;
   VAlign v;
   std::unordered_map<std::string, KeptText> texts;
+  // Short texts (a character, a short label: most of a drawing's) found lately, by their bytes
+  // and length packed in one word, each where a hash of that word puts it: found without
+  // hashing and comparing strings. Only texts that are kept are here, and they stay where
+  // they are in `texts` as long as this does.
+  struct Recent {
+    uint64_t key = 0;  // 0: empty (a packed text has a length of 1 at least)
+    const KeptText* kept = nullptr;
+  };
+  static constexpr size_t kRecentTexts = 64;
+  std::array<Recent, kRecentTexts> recent{};
 };
+// The word of a text of 1 to 7 bytes: its length in the low byte, its bytes above; 0 for any
+// other text.
+inline uint64_t ShortTextKey(const std::string& text) {
+  const size_t n = text.size();
+  if (n == 0 || n > 7) return 0;
+  uint64_t k = 0;
+  std::memcpy(&k, text.data(), n);
+  return (k << 8) | n;
+}
+inline size_t RecentSlot(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 58); }
+static_assert(FontTexts::kRecentTexts == 64, "RecentSlot gives 6 bits");
 struct MaskCache {
   std::unordered_map<std::string, FontTexts> fonts;  // by FontKey
   // The fonts of the last few texts, newest first: texts mostly come in runs of one font, and
   // a drawing's texts take turns among a few (their heights and angles).
-  static constexpr size_t kRecent = 4;
+  static constexpr size_t kRecent = 8;
   FontTexts* recent[kRecent] = {};
   size_t bytes = 0;
   std::string key;  // FontKey's buffer
@@ -212,7 +235,7 @@ FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
   const std::string& key = FontKey(cache.key, f, h, v);
   auto it = cache.fonts.find(key);
   if (it == cache.fonts.end()) {
-    it = cache.fonts.emplace(key, FontTexts{f, h, v, {}}).first;
+    it = cache.fonts.emplace(key, FontTexts{f, h, v, {}, {}}).first;
     cache.bytes += key.size() + sizeof(FontTexts);
   }
   std::rotate(cache.recent, cache.recent + MaskCache::kRecent - 1, cache.recent + MaskCache::kRecent);
@@ -304,8 +327,14 @@ DevSize QImageCanvas::TextExtent(const std::string& text) {
 const KeptText* QImageCanvas::Kept(const std::string& text) {
   MaskCache& cache = texts_->masks;
   FontTexts* kept = &TextsOf(cache, font_, hAlign_, vAlign_);
+  const uint64_t shortKey = ShortTextKey(text);
+  FontTexts::Recent& slot = kept->recent[RecentSlot(shortKey)];
+  if (shortKey && slot.key == shortKey) return slot.kept;
   auto it = kept->texts.find(text);
-  if (it != kept->texts.end()) return &it->second;
+  if (it != kept->texts.end()) {
+    if (shortKey) slot = {shortKey, &it->second};
+    return &it->second;
+  }
   const TextPlacement p = PlaceText(texts_->fonts, font_, hAlign_, vAlign_, 0, 0, text);
   const double l = std::floor(p.bounds.left()), t = std::floor(p.bounds.top());
   const double r = std::ceil(p.bounds.right()) + 1, b = std::ceil(p.bounds.bottom()) + 1;
@@ -318,7 +347,9 @@ const KeptText* QImageCanvas::Kept(const std::string& text) {
   Rasterize(p, int32_t(l), int32_t(t), int32_t(r), int32_t(b), one.mask);
   one.runs = InkRuns(one.mask);
   cache.bytes += one.mask.ink.size() + one.runs.size() * sizeof(Span) + text.size() + sizeof(KeptText);
-  return &kept->texts.emplace(text, std::move(one)).first->second;
+  const KeptText* made = &kept->texts.emplace(text, std::move(one)).first->second;
+  if (shortKey) kept->recent[RecentSlot(shortKey)] = {shortKey, made};
+  return made;
 }
 
 bool QImageCanvas::TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {

@@ -1,0 +1,145 @@
+#pragma once
+// The pixel walk of a patterned line (render/Pens.cpp): the line's pixels stepped along its
+// major axis, and the dashes of a 32-step pattern cut out of them, each a move to its first
+// pixel and a line to its last. Two walks give the same dashes: the plain one, which steps
+// pixel by pixel from run to run of the pattern, and the one the window's pens use, which
+// goes from dash to dash and jumps over the pixels between in one computation. Here so
+// that tests can hold them side by side.
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+namespace dashwalk {
+
+// The pixels of a line, stepped along its major axis with the minor one following the error
+// term: each step adds m to e, and e above n carries one step along the minor axis.
+struct TPixelSteps {
+  int64_t major, minor, e, n, m;
+  int smajor, sminor;
+  bool xMajor;
+  // One step (without a branch: the carries follow no pattern).
+  void Step() {
+    major += smajor;
+    e += m;
+    const bool carry = e > n;
+    e -= carry ? n : 0;
+    minor += carry ? sminor : 0;
+  }
+  void Advance(int64_t steps) {
+    for (; steps > 0; --steps) Step();
+  }
+  // Advance(steps) at once, for e + steps * m below 2^53 and n > 0 (or no steps): after
+  // f = e + steps * m, the steps made (f - 1) / n carries, rounded down, none for f = 0, and e
+  // is what is left. The quotient comes from a multiplication by 1/n, off by one at most at
+  // these sizes, and is then put right.
+  void Jump(int64_t steps, double inverseN) {
+    major += smajor * steps;
+    const int64_t g = e + steps * m - 1;
+    int64_t q = int64_t(double(g) * inverseN);
+    const int64_t r = g - q * n;
+    q += int64_t(r >= n) - int64_t(r < 0);
+    q += int64_t(q < 0);  // f = 0: no carry
+    minor += sminor * q;
+    e = g + 1 - q * n;
+  }
+  int64_t X() const { return xMajor ? major : minor; }
+  int64_t Y() const { return xMajor ? minor : major; }
+};
+
+// The moves and lines of a walk, collected to be handed to the canvas in one call. Room is
+// made before each walk (Reserve) so that each move or line is two stores.
+struct TPenSteps {
+  std::vector<platform::DevPoint> pts;
+  std::vector<uint8_t> moves;
+  size_t n = 0;
+  void Reserve(size_t more) {
+    if (n + more + 1 <= pts.size()) return;
+    pts.resize(2 * (n + more + 1));
+    moves.resize(2 * (n + more + 1));
+  }
+  void Move(int32_t x, int32_t y) {
+    pts[n] = {x, y};
+    moves[n++] = 1;
+  }
+  void Line(int32_t x, int32_t y) {
+    pts[n] = {x, y};
+    moves[n++] = 0;
+  }
+  // A move (move = 1) or a line, kept only when `keep`: written either way (the room is there)
+  // so that whether it is kept is no branch.
+  void PutIf(int64_t x, int64_t y, uint8_t move, bool keep) {
+    pts[n] = {int32_t(x), int32_t(y)};
+    moves[n] = move;
+    n += keep ? 1 : 0;
+  }
+  void Flush(platform::Canvas& c) {
+    if (n) c.MovesAndLines(pts.data(), moves.data(), n);
+    n = 0;
+  }
+};
+
+// The plain walk: steps k to kEnd of the line walked from run to run of equal bits of the
+// pattern (read from bit 31 down, `phase` steps in): a dash starts (a move) at the first pixel
+// of a run of set bits and ends (a line) at its last, as stepping pixel by pixel would do it;
+// the pixels between only move the position. `down` tells that a dash is being drawn (its
+// move made); a run of clear bits lifts it.
+inline void WalkDashRunsPlain(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
+                              TPenSteps& out) {
+  while (k < kEnd) {
+    const int shift = phase & 31;
+    const uint32_t rot = shift ? (mask << shift) | (mask >> (32 - shift)) : mask;  // this step's bit on top
+    const bool on = (rot >> 31) != 0;
+    const int64_t run = std::min<int64_t>(on ? std::countl_one(rot) : std::countl_zero(rot), kEnd - k);
+    if (on) {
+      if (!down) {
+        out.Move(int32_t(s.X()), int32_t(s.Y()));
+        down = true;
+      }
+      s.Advance(run - 1);
+      if (!((mask >> (31 - ((phase + run) & 31))) & 1u)) out.Line(int32_t(s.X()), int32_t(s.Y()));
+      s.Advance(1);
+    } else {
+      down = false;
+      s.Advance(run);
+    }
+    phase += int32_t(run);
+    k += run;
+  }
+}
+
+// The same walk from dash to dash: each turn jumps over the clear bits before a dash (lifting
+// the pen if there are any), then makes the dash's move (unless it goes on from the pen) and
+// its line (if the pattern ends it there), jumping over its pixels. The decisions that depend
+// on the line and the pattern are values, not branches; out must have room for two entries
+// per step walked and one more.
+inline void WalkDashes(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
+                       TPenSteps& out) {
+  if (k >= kEnd) return;
+  const double inverseN = 1.0 / double(s.n);  // n >= kEnd - k > 0
+  bool pen = down;
+  while (k < kEnd) {
+    const int64_t gap = std::min<int64_t>(std::countl_zero(std::rotl(mask, phase & 31)), kEnd - k);
+    pen = pen && gap == 0;
+    s.Jump(gap, inverseN);
+    phase += int32_t(gap);
+    k += gap;
+    const int64_t run = std::min<int64_t>(std::countl_one(std::rotl(mask, phase & 31)), kEnd - k);
+    if (run > 0) {
+      out.PutIf(s.X(), s.Y(), 1, !pen);
+      pen = true;
+      s.Jump(run - 1, inverseN);
+      const bool ends = !((mask >> (31 - ((phase + int32_t(run)) & 31))) & 1u);
+      out.PutIf(s.X(), s.Y(), 0, ends);
+      s.Step();
+      phase += int32_t(run);
+      k += run;
+    }
+  }
+  down = pen;
+}
+
+}  // namespace dashwalk
