@@ -584,11 +584,12 @@ void BandedCanvas::TellChanges(Band& b, unsigned needs) {
 
 namespace {
 // A state change that the bands are told of only when it changes something.
+// (Without a branch: whether a redraw's next element changes its colour or width follows no
+// pattern.)
 template <class T>
 void Change(T& field, T value, uint64_t& serial) {
-  if (value == field) return;
+  serial += value != field ? 1 : 0;
   field = value;
-  ++serial;
 }
 }  // namespace
 

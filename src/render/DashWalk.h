@@ -57,7 +57,10 @@ struct TPenSteps {
   std::vector<uint8_t> moves;
   size_t n = 0;
   void Reserve(size_t more) {
-    if (n + more + 1 <= pts.size()) return;
+    if (n + more + 1 > pts.size()) [[unlikely]]
+      Grow(more);
+  }
+  [[gnu::noinline]] void Grow(size_t more) {
     pts.resize(2 * (n + more + 1));
     moves.resize(2 * (n + more + 1));
   }

@@ -14,32 +14,18 @@ platform::Colour ColourOf(int32_t index) {
   return table[size_t(index)] & 0xFFFFFF;
 }
 
+// Read from tables rather than chosen by a switch: a redraw's elements take turns among the
+// line types in no pattern.
 uint32_t LineTypeMask(int32_t lineType) {
-  switch (lineType) {
-    case 1: return 0xFFF0FFF0u;
-    case 2: return 0xF000F000u;
-    case 3: return 0xFFF0F0FFu;
-    case 4: return 0xFFF0F0F0u;
-    case 5: return 0x7FFC6318u;
-    default: return 0xFFFFFFFFu;
-  }
+  static constexpr uint32_t kMasks[6] = {0xFFFFFFFFu, 0xFFF0FFF0u, 0xF000F000u, 0xFFF0F0FFu, 0xFFF0F0F0u, 0x7FFC6318u};
+  return uint32_t(lineType) < 6 ? kMasks[lineType] : 0xFFFFFFFFu;
 }
 
 platform::PenStyle PenStyleOf(int32_t lineType) {
-  switch (lineType) {
-    case 1: return platform::PenStyle::Dash;
-    case 2: return platform::PenStyle::Dot;
-    case 3: return platform::PenStyle::DashDot;
-    case 4: return platform::PenStyle::DashDotDot;
-    default: return platform::PenStyle::Solid;
-  }
-}
-
-int32_t TruncToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return int32_t(v);
+  using platform::PenStyle;
+  static constexpr PenStyle kStyles[5] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot,
+                                          PenStyle::DashDotDot};
+  return uint32_t(lineType) < 5 ? kStyles[lineType] : PenStyle::Solid;
 }
 
 void SinCosKept(double a, double& s, double& c) {
@@ -59,7 +45,6 @@ void SinCosKept(double a, double& s, double& c) {
   c = k.c;
 }
 
-double RoundAway(double v) { return std::trunc(v >= 0 ? v + 0.5 : v - 0.5); }
 
 void ArcExtremes(double a0, double a1, bool extreme[4]) {
   constexpr double kTwoPi = 6.283185307179586;

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the view and the drawing routines: colours and line types of the pens,
 // safe conversions of pixel doubles, the extremes an arc passes, and the curve spans.
+#include <cmath>
 #include <cstdint>
 
 #include "document/CurveSpans.h"
@@ -24,7 +25,11 @@ uint32_t LineTypeMask(int32_t lineType);
 platform::PenStyle PenStyleOf(int32_t lineType);
 
 // Truncation toward zero into 32 bits that saturates instead of overflowing; NaN gives 0.
-int32_t TruncToInt(double v);
+// (Inline and without branches: every text and arc asks for it.)
+inline int32_t TruncToInt(double v) {
+  const double c = v >= 2147483647.0 ? 2147483647.0 : v <= -2147483648.0 ? -2147483648.0 : v;
+  return v == v ? int32_t(c) : 0;
+}
 
 // The sine and cosine of an angle, with the bits std::sin and std::cos give, kept for the last
 // few angles asked for on this thread: a drawing's texts take turns among few angles, and
@@ -32,7 +37,7 @@ int32_t TruncToInt(double v);
 void SinCosKept(double a, double& s, double& c);
 
 // Rounds half away from zero to a whole number (kept in a double, any size).
-double RoundAway(double v);
+inline double RoundAway(double v) { return std::trunc(v >= 0 ? v + 0.5 : v - 0.5); }
 
 // Which axis extremes an arc from a0 to a1 (radians, counter-clockwise) passes, by the
 // quadrant rule: [0] the right (angle 0), [1] the top (pi/2), [2] the left (pi), [3] the

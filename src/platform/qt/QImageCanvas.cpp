@@ -172,7 +172,14 @@ inline uint64_t ShortTextKey(const std::string& text) {
   const size_t n = text.size();
   if (n == 0 || n > 7) return 0;
   uint64_t k = 0;
-  std::memcpy(&k, text.data(), n);
+  if (text.capacity() >= 7) {
+    // Eight bytes are there to be read (the text, its terminating zero and room beyond): read
+    // at once and the bytes past the text masked off.
+    std::memcpy(&k, text.data(), 8);
+    k &= ~uint64_t(0) >> (64 - 8 * n);
+  } else {
+    std::memcpy(&k, text.data(), n);
+  }
   return (k << 8) | n;
 }
 inline size_t RecentSlot(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 58); }
@@ -185,7 +192,18 @@ struct MaskCache {
   FontTexts* recent[kRecent] = {};
   size_t bytes = 0;
   std::string key;  // FontKey's buffer
+  // Fonts found lately, each where a hash of its numbers and alignment puts it: found at once,
+  // with one comparison of the whole font, however the fonts of a drawing's texts take turns.
+  static constexpr size_t kSlots = 16;
+  FontTexts* fontSlots[kSlots] = {};
 };
+inline size_t FontSlot(const FontSpec& f, HAlign h, VAlign v) {
+  uint64_t x = uint64_t(uint32_t(f.height)) | uint64_t(uint32_t(f.escapement)) << 32;
+  x ^= (uint64_t(uint32_t(f.width)) << 7) ^ (uint64_t(f.italic) << 1) ^ (uint64_t(f.bold) << 2) ^
+       (uint64_t(f.underline) << 3) ^ (uint64_t(h) << 4) ^ (uint64_t(v) << 5);
+  return size_t((x * 0x9E3779B97F4A7C15ull) >> 60);
+}
+static_assert(MaskCache::kSlots == 16, "FontSlot gives 4 bits");
 
 std::vector<RasterCanvas::Span> InkRuns(const RasterCanvas::TextMask& m) {
   std::vector<RasterCanvas::Span> runs;
@@ -223,8 +241,9 @@ inline bool SameFont(const FontSpec& a, const FontSpec& b) {
          a.bold == b.bold && a.underline == b.underline && a.face == b.face;
 }
 
-// The kept texts of a font and alignment (made empty when new).
-FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
+// The kept texts of a font and alignment (made empty when new), looked for among the last few
+// fonts and then among all.
+FontTexts& TextsOfRecent(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
   for (size_t i = 0; i < MaskCache::kRecent && cache.recent[i]; ++i) {
     FontTexts* t = cache.recent[i];
     if (t->h == h && t->v == v && SameFont(t->fontSpec, f)) {
@@ -241,6 +260,14 @@ FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
   std::rotate(cache.recent, cache.recent + MaskCache::kRecent - 1, cache.recent + MaskCache::kRecent);
   cache.recent[0] = &it->second;
   return it->second;
+}
+
+// The kept texts of a font and alignment (made empty when new).
+FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
+  FontTexts*& slot = cache.fontSlots[FontSlot(f, h, v)];
+  if (slot && slot->h == h && slot->v == v && SameFont(slot->fontSpec, f)) return *slot;
+  slot = &TextsOfRecent(cache, f, h, v);
+  return *slot;
 }
 
 }  // namespace
@@ -371,6 +398,7 @@ void QImageCanvas::ForgetTexts() {
   MaskCache& cache = texts_->masks;
   cache.fonts.clear();
   std::fill(std::begin(cache.recent), std::end(cache.recent), nullptr);
+  std::fill(std::begin(cache.fontSlots), std::end(cache.fontSlots), nullptr);
   cache.bytes = 0;
 }
 
