@@ -532,18 +532,27 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
 
 void BandedCanvas::TellChanges(Band& b, unsigned needs) {
   Told& t = b.told;
+  // A part of the pen or the brush is told where it changed: written either way and kept only
+  // then, since which parts change from one element of a redraw to the next follows no pattern.
+  auto putIf = [&](bool changed, uint8_t op, const auto& value) {
+    constexpr size_t n = 1 + sizeof value;
+    uint8_t* p = Room(b, n);
+    *p = op;
+    Write(p + 1, value);
+    b.current->size -= changed ? 0 : n;
+  };
   if ((needs & kPen) && t.penSerial != penSerial_) {
     t.penSerial = penSerial_;
-    if (t.pen.colour != pen_.colour) Put(b, kPenColour, pen_.colour);
-    if (t.pen.width != pen_.width) Put(b, kPenWidth, pen_.width);
-    if (t.pen.style != pen_.style) Put(b, kPenStyle, pen_.style);
-    if (t.pen.mode != pen_.mode) Put(b, kPenMode, pen_.mode);
+    putIf(t.pen.colour != pen_.colour, kPenColour, pen_.colour);
+    putIf(t.pen.width != pen_.width, kPenWidth, pen_.width);
+    putIf(t.pen.style != pen_.style, kPenStyle, pen_.style);
+    putIf(t.pen.mode != pen_.mode, kPenMode, pen_.mode);
     t.pen = pen_;
   }
   if ((needs & kBrush) && t.brushSerial != brushSerial_) {
     t.brushSerial = brushSerial_;
-    if (t.brush.colour != brush_.colour) Put(b, kBrushColour, brush_.colour);
-    if (t.brush.style != brush_.style) Put(b, kBrushStyle, brush_.style);
+    putIf(t.brush.colour != brush_.colour, kBrushColour, brush_.colour);
+    putIf(t.brush.style != brush_.style, kBrushStyle, brush_.style);
     t.brush = brush_;
   }
   if ((needs & kText) && t.textSerial != textSerial_) {
@@ -558,7 +567,7 @@ void BandedCanvas::TellChanges(Band& b, unsigned needs) {
       p = Write(p + 1, f.height, f.width, f.escapement, flags, n);
       if (n) std::memcpy(p, f.face.data(), n);
     }
-    if (t.fontColour != fontColour_) Put(b, kFontColour, fontColour_);
+    putIf(t.fontColour != fontColour_, kFontColour, fontColour_);
     t.fontColour = fontColour_;
     if (t.h != hAlign_ || t.v != vAlign_) Put(b, kTextAlign, hAlign_, vAlign_);
     t.h = hAlign_;
