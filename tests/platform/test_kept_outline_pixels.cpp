@@ -113,15 +113,17 @@ TEST(KeptOutlinePixels, AnOutlineKeptForOneSurfaceFitsAnother) {
   const Shape s{"turn", 0, 0, 41, 37, 1000, 18, 1000, 18};
   for (int round = 0; round < 3; ++round)
     for (int32_t w : {60, 61, 200, 64})
-      for (int32_t stride : {w, w + 3}) {
-        SCOPED_TRACE("width " + std::to_string(w) + " stride " + std::to_string(stride));
-        std::vector<uint32_t> copy(size_t(stride) * 50, 0xFF000000u), careful = copy;
-        RasterCanvas a(copy.data(), w, 50, stride * 4), b(careful.data(), w, 50, stride * 4);
-        a.SetPen(kPen, 1, PenStyle::Dash);
-        b.SetPen(~kPen & 0xFFFFFF, 1, PenStyle::Dash);
-        b.SetPenMode(PenMode::NotXor);
-        Draw(a, s, 5, 4);
-        Draw(b, s, 5, 4);
-        ASSERT_EQ(copy, careful);
-      }
+      for (int32_t stride : {w, w + 3})
+        for (PenStyle style : {PenStyle::Solid, PenStyle::Dash}) {
+          SCOPED_TRACE("width " + std::to_string(w) + " stride " + std::to_string(stride) + " style " +
+                       std::to_string(int(style)));
+          std::vector<uint32_t> copy(size_t(stride) * 50, 0xFF000000u), careful = copy;
+          RasterCanvas a(copy.data(), w, 50, stride * 4), b(careful.data(), w, 50, stride * 4);
+          a.SetPen(kPen, 1, style);
+          b.SetPen(~kPen & 0xFFFFFF, 1, style);
+          b.SetPenMode(PenMode::NotXor);
+          Draw(a, s, 5, 4);
+          Draw(b, s, 5, 4);
+          ASSERT_EQ(copy, careful);
+        }
 }
