@@ -504,6 +504,29 @@ void FillRoundedOutlineOffsets(double* off, double a, double b, double t0, doubl
     off[2 * anchor] = a * c;
     off[2 * anchor + 1] = b * s;
     const int end = std::min(last, anchor + turns - 1);
+#if defined(__SSE2__)
+    // Both coordinates at once, each lane with the very operations of the other branch
+    // (c cos - s sin is c cos + (-s) sin to the bit), and NearHalf of both by one test: the
+    // offsets lie within 2^20, so their doubles truncate within 32 bits as within 64.
+    const __m128d cs = _mm_set_pd(s, c), sc = _mm_set_pd(c, -s), ab = _mm_set_pd(b, a);
+    const __m128d two = _mm_set1_pd(2.0), one = _mm_set1_pd(1.0), lim = _mm_set1_pd(2 * tol);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    for (int i = anchor + 1; i <= end; ++i) {
+      const int j = i - anchor;
+      const __m128d v =
+          _mm_mul_pd(ab, _mm_add_pd(_mm_mul_pd(cs, _mm_set1_pd(cd[j])), _mm_mul_pd(sc, _mm_set1_pd(sd[j]))));
+      const __m128d twice = _mm_mul_pd(two, v);
+      const __m128d g = _mm_and_pd(magnitude, _mm_sub_pd(twice, _mm_cvtepi32_pd(_mm_cvttpd_epi32(twice))));
+      if (_mm_movemask_pd(_mm_cmplt_pd(_mm_min_pd(g, _mm_sub_pd(one, g)), lim))) [[unlikely]] {
+        double sine, cosine;
+        ::sincos(OutlineParameter(t0, t1, i, steps), &sine, &cosine);
+        off[2 * i] = a * cosine;
+        off[2 * i + 1] = b * sine;
+      } else {
+        _mm_storeu_pd(off + 2 * i, v);
+      }
+    }
+#else
     for (int i = anchor + 1; i <= end; ++i) {
       const int j = i - anchor;
       double x = a * (c * cd[j] - s * sd[j]), y = b * (s * cd[j] + c * sd[j]);
@@ -516,6 +539,7 @@ void FillRoundedOutlineOffsets(double* off, double a, double b, double t0, doubl
       off[2 * i] = x;
       off[2 * i + 1] = y;
     }
+#endif
   }
 }
 
@@ -1171,21 +1195,195 @@ void PaintInsideOutline(uint32_t* pixels, ptrdiff_t stride, const ptrdiff_t* ste
   }
 }
 
+// The pixels a one-pixel copy-mode outline walks, kept for outlines that recur (whole turns:
+// a drawing holds many circles of one size, and every whole circle of a size starts at one
+// of a few parameters), as offsets from the pixel of its centre's whole part, grouped by row
+// (so written row after row, as the memory lies, and a band paints its own rows only), each
+// with its position in a style pattern (every pattern is kPatternCycle long or divides it), so
+// that one list serves every pen style. Painting one is a store per pixel: no rounding, no
+// steps, no pattern tests.
+//
+// Why a list made for one centre serves every centre with the same fractions: a point is
+// c + v rounded (c = m + f, m whole, 0 <= f < 1), on the surface well within 2^20, where
+// the rounding is floor(x + 1/2). The sums f + v and m + f + v are each within 2^-33 of the
+// true value, so where f + v lies more than 1e-9 from a half the point rounds to m plus what
+// f + v rounds to, whatever m. An outline with a point nearer to a half is not kept.
+using PixelMemo = RunMemo<7, int32_t>;
+constexpr int kPatternCycle = 24;
+static_assert(kPatternCycle % sizeof kDash == 0 && kPatternCycle % sizeof kDot == 0 &&
+              kPatternCycle % sizeof kDashDot == 0 && kPatternCycle % sizeof kDashDotDot == 0);
+// The layout of a kept outline: a flag (0: not kept, a point too near a half), its leftmost
+// and rightmost point and first row (from the centre's whole part), its number of rows R,
+// then R + 1 row starts (indices into the pixels) and the pixels, each its offset times 32
+// plus its pattern position.
+constexpr size_t kPixHead = 5;
+// Offsets within +-2^25, so that they and the position fit 32 bits.
+constexpr double kMaxPixOffset = 33554432.0;
+
+PixelMemo::Key OutlinePixelsKey(double a, double b, double t0, double t1, bool closed, double fx, double fy,
+                                ptrdiff_t stride) {
+  using M = RunMemo<5>;
+  return PixelMemo::Key{{M::Bits(a), M::Bits(b), M::Bits(t0), M::Bits(t1), M::Bits(fx), M::Bits(fy),
+                         uint64_t(stride) << 1 | uint64_t(closed)}};
+}
+
+// The pixels of the outline through the points (f + off) as WalkRoundedOutlineOf walks them
+// (all inside its box) with the pattern from position 0, into the memo under `key`.
+PixelMemo::Run MakeOutlinePixels(PixelMemo& memo, const PixelMemo::Key& key, const double* off, size_t n,
+                                 double fx, double fy, bool closed, ptrdiff_t stride) {
+  thread_local std::vector<int32_t> pts, walked, count;
+  pts.resize(2 * n);
+  bool kept = n > 0;
+  auto round = [&](double v) {
+    const double whole = std::floor(v), g = v - whole;  // exact
+    if (std::fabs(g - 0.5) <= 1e-9) kept = false;
+    return int32_t(whole) + int32_t(g >= 0.5);
+  };
+  int32_t x1 = INT32_MAX, x2 = INT32_MIN, y1 = INT32_MAX, y2 = INT32_MIN;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t x = round(fx + off[2 * i]), y = round(fy - off[2 * i + 1]);
+    pts[2 * i] = x, pts[2 * i + 1] = y;
+    x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+  }
+  if (!kept) {
+    memo.AddRoom(key, kPixHead)[0] = 0;
+    return memo.Last();
+  }
+  // The walk (a step's pixels lie within the box of its ends, so within the points' box):
+  // (row, column, pattern position) of every pixel, in walking order.
+  walked.clear();
+  int phase = 0;
+  auto segment = [&](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    int k = phase;
+    WalkInside(ax, ay, bx, by, {nullptr, 1}, 0, [&](int32_t px, int32_t py) {
+      walked.insert(walked.end(), {py - y1, px, k});
+      if (++k == kPatternCycle) k = 0;
+    });
+    phase = int((phase + std::max(std::abs(bx - ax), std::abs(by - ay))) % kPatternCycle);
+  };
+  bool moved = false;
+  int32_t px = pts[0], py = pts[1];
+  for (size_t i = 1; i < n; ++i) {
+    const int32_t qx = pts[2 * i], qy = pts[2 * i + 1];
+    if (qx == px && qy == py) continue;
+    segment(px, py, qx, qy);
+    px = qx, py = qy;
+    moved = true;
+  }
+  if (closed && moved && !(px == pts[0] && py == pts[1])) segment(px, py, pts[0], pts[1]);
+  // Grouped by row (a counting sort; the order within a row does not matter).
+  const size_t rows = size_t(y2 - y1 + 1), pixels = walked.size() / 3;
+  int32_t* e = memo.AddRoom(key, kPixHead + rows + 1 + pixels);
+  e[0] = 1, e[1] = x1, e[2] = x2, e[3] = y1, e[4] = int32_t(rows);
+  int32_t* const start = e + kPixHead;
+  int32_t* const pix = start + rows + 1;
+  count.assign(rows + 1, 0);
+  for (size_t i = 0; i < pixels; ++i) ++count[size_t(walked[3 * i]) + 1];
+  for (size_t r = 0; r < rows; ++r) count[r + 1] += count[r];
+  std::copy(count.begin(), count.end(), start);
+  for (size_t i = 0; i < pixels; ++i) {
+    const int32_t row = walked[3 * i];
+    const ptrdiff_t offset = ptrdiff_t(row + y1) * stride + walked[3 * i + 1];
+    pix[count[size_t(row)]++] = int32_t(offset * 32 + walked[3 * i + 2]);
+  }
+  return memo.Last();
+}
+
+// The kept pixels of the outline for these values (null data when there are none yet). An
+// outline is made into the memo from the second time it is asked for (most arcs are one of a
+// kind, and making the list costs a few paintings of it); offsets() gives its points then.
+template <class Offsets>
+PixelMemo::Run OutlinePixels(double a, double b, double t0, double t1, bool closed, double fx, double fy,
+                             ptrdiff_t stride, Offsets&& offsets) {
+  thread_local PixelMemo kept(size_t(1) << 22, size_t(1) << 14);  // 16 MB of pixels at most
+  const PixelMemo::Key key = OutlinePixelsKey(a, b, t0, t1, closed, fx, fy, stride);
+  if (const PixelMemo::Run run = kept.Find(key); run.data) return run;
+  constexpr size_t kSeen = size_t(1) << 14;
+  thread_local std::vector<uint64_t> seen(kSeen, 0);
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (uint64_t w : key.w) h = (h ^ w) * 0xBF58476D1CE4E5B9ull, h ^= h >> 29;
+  h |= 1;  // never the empty mark
+  uint64_t& mark = seen[size_t(h >> 7) & (kSeen - 1)];
+  if (mark != h) {
+    mark = h;
+    return {};
+  }
+  const RunMemo<5>::Run off = offsets();
+  return MakeOutlinePixels(kept, key, off.data, off.count / 2, fx, fy, closed, stride);
+}
+
+// Paints the outline (centre, half axes, parameters) of a one-pixel copy-mode pen from the
+// pixels kept for it, where it is a whole turn that recurs and lies within the surface's clip
+// box `sb` (the rows of `box`, the clip box within the band, only); false when it paints
+// nothing so (nothing kept yet, or elsewhere). offsets() gives the outline's offsets.
+template <class Offsets>
+bool PaintKeptOutline(uint32_t* pixels, ptrdiff_t stride, const Box& sb, const Box& box, double cx, double cy,
+                      double a, double b, double t0, double t1, bool closed, StylePattern pat, uint32_t pix,
+                      Offsets&& offsets) {
+  // Arcs mostly have ends of their own: whole turns only.
+  if (!closed && t1 != t0 + 2 * kPi) return false;
+  // Within the surface's clip box (all of it, as the quick walk wants it, and well within the
+  // sizes the kept pixels are made for).
+  const double ex = std::fabs(a) + 2, ey = std::fabs(b) + 2;
+  if (!(cx - ex >= sb.x1 && cx + ex < sb.x2 && cy - ey >= sb.y1 && cy + ey < sb.y2)) return false;
+  if (!(cx + ex < 1048576 && cy + ey < 1048576) || stride >= 1048576 || (ey + 2) * double(stride) >= kMaxPixOffset)
+    return false;
+  if (cy + ey < box.y1 || cy - ey >= box.y2) return true;  // wholly in other bands' rows
+  const double mx = std::floor(cx), my = std::floor(cy);
+  const PixelMemo::Run run = OutlinePixels(a, b, t0, t1, closed, cx - mx, cy - my, stride, offsets);
+  if (!run.data || !run.data[0]) return false;
+  const int32_t* const e = run.data;
+  const int32_t x0 = int32_t(mx), y0 = int32_t(my);
+  // Every point in the surface's clip box (so its walk is the whole outline's).
+  if (x0 + e[1] < sb.x1 || x0 + e[2] >= sb.x2 || y0 + e[3] < sb.y1 || int64_t(y0) + e[3] + e[4] > sb.y2)
+    return false;
+  const int32_t rows = e[4];
+  const int32_t r0 = std::clamp(box.y1 - (y0 + e[3]), 0, rows), r1 = std::clamp(box.y2 - (y0 + e[3]), 0, rows);
+  const int32_t* const start = e + kPixHead;
+  const int32_t* const walked = start + rows + 1;
+  uint32_t* const base = pixels + ptrdiff_t(y0) * stride + x0;
+  const int32_t first = start[r0], end = start[r1];
+  if (!pat.on) {
+    for (int32_t i = first; i < end; ++i) base[walked[i] >> 5] = pix;
+    return true;
+  }
+  // The pixels whose position the pattern leaves out are written to a spare word instead,
+  // chosen by a mask (a branch would be taken at random).
+  uint32_t on = 0;
+  for (int k = 0; k < kPatternCycle; ++k) on |= uint32_t(pat.on[k % pat.period] != 0) << k;
+  uint32_t spare = 0;
+  const uintptr_t spareAt = reinterpret_cast<uintptr_t>(&spare);
+  for (int32_t i = first; i < end; ++i) {
+    const int32_t w = walked[i];
+    const uintptr_t keep = uintptr_t(0) - uintptr_t((on >> (w & 31)) & 1);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(base + (w >> 5));
+    *reinterpret_cast<uint32_t*>((at & keep) | (spareAt & ~keep)) = pix;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RasterCanvas::PaintEllipseOutline(double cx, double cy, double a, double b, double t0, double t1, bool closed) {
   if (pen_.mode == PenMode::Copy && pen_.width <= 1) {
     // As PaintOutline, with the points made as they are walked.
     if (pen_.style == PenStyle::Clear) return;
-    const RunMemo<5>::Run off = OffsetsFor(a, b, t0, t1, closed);
     Box box;
     ClipBox(box.x1, box.y1, box.x2, box.y2);
     const uint32_t pix = ToPixel(pen_.colour);
     uint32_t* const pixels = pixels_;
     const size_t stride = size_t(stride_);
+    const StylePattern pat = PatternOf(pen_);
+    {
+      Box sb;
+      SurfaceClipBox(sb.x1, sb.y1, sb.x2, sb.y2);
+      if (PaintKeptOutline(pixels, ptrdiff_t(stride), sb, box, cx, cy, a, b, t0, t1, closed, pat, pix,
+                           [&] { return OffsetsFor(a, b, t0, t1, closed); }))
+        return;
+    }
+    const RunMemo<5>::Run off = OffsetsFor(a, b, t0, t1, closed);
     const double* o = off.data;
     const size_t n = off.count / 2;
-    const StylePattern pat = PatternOf(pen_);
     // Every point (and so every pixel) well inside the clip box, the usual case: a walk
     // without box tests and, for the short steps between points, without branches.
     const double ex = std::fabs(a) + 2, ey = std::fabs(b) + 2;

@@ -1,7 +1,7 @@
 #pragma once
-// RunMemo: runs of doubles kept under a key of a few 64-bit words, for drawing code that
-// computes the same runs again and again (the sines and cosines of the angles an arc or an
-// ellipse is drawn along). One flat table with the keys inline and one pool for the values:
+// RunMemo: runs of values (doubles unless told otherwise) kept under a key of a few 64-bit
+// words, for drawing code that computes the same runs again and again (the sines and cosines
+// of the angles an arc or an ellipse is drawn along, the pixels of a recurring outline). One flat table with the keys inline and one pool for the values:
 // a look-up costs a hash and, mostly, one probe. When the pool or the table is full, all is
 // forgotten at once and filled again.
 #include <cstddef>
@@ -13,7 +13,7 @@
 
 namespace platform {
 
-template <int Words>
+template <int Words, class Value = double>
 class RunMemo {
  public:
   struct Key {
@@ -25,13 +25,13 @@ class RunMemo {
       return diff == 0;
     }
   };
-  // A run: `count` doubles from `data`; valid until the next Add.
+  // A run: `count` values from `data`; valid until the next Add.
   struct Run {
-    const double* data = nullptr;
+    const Value* data = nullptr;
     size_t count = 0;
   };
 
-  // maxValues: the pool's size in doubles; tableSize: the number of keys the table has room
+  // maxValues: the pool's size in values; tableSize: the number of keys the table has room
   // for (a power of two; it is refilled when three quarters are used). ("slots" would be a
   // macro wherever Qt's headers come first.)
   explicit RunMemo(size_t maxValues, size_t tableSize = 16384) : maxValues_(maxValues), slots_(tableSize) {}
@@ -48,15 +48,15 @@ class RunMemo {
   }
 
   // Keeps the values under the key (which must not be kept yet) and answers the kept run.
-  Run Add(const Key& k, const std::vector<double>& values) {
-    double* room = AddRoom(k, values.size());
-    if (!values.empty()) std::memcpy(room, values.data(), values.size() * sizeof(double));
+  Run Add(const Key& k, const std::vector<Value>& values) {
+    Value* room = AddRoom(k, values.size());
+    if (!values.empty()) std::memcpy(room, values.data(), values.size() * sizeof(Value));
     return Last();
   }
 
   // Room for `count` values kept under the key (which must not be kept yet), for the caller
   // to write before anything else is asked of the memo: a run made straight into the pool.
-  double* AddRoom(const Key& k, size_t count) {
+  Value* AddRoom(const Key& k, size_t count) {
     if (poolSize_ + count > maxValues_ || (used_ + 1) * 4 > slots_ * 3) Forget();
     // The table starts small and doubles up to its full size as keys come: a memo that keeps
     // a few runs (the first shape drawn after the start) costs a few pages, not the whole
@@ -77,8 +77,8 @@ class RunMemo {
       // its full size at once (pages untouched cost nothing), so that it is never copied
       // while a redraw fills it and keeps its size after Forget.
       const size_t room = std::max(maxValues_, poolSize_ + count);
-      std::unique_ptr<double[]> bigger(new double[room]);
-      if (poolSize_) std::memcpy(bigger.get(), pool_.get(), poolSize_ * sizeof(double));
+      std::unique_ptr<Value[]> bigger(new Value[room]);
+      if (poolSize_) std::memcpy(bigger.get(), pool_.get(), poolSize_ * sizeof(Value));
       pool_ = std::move(bigger);
       poolRoom_ = room;
     }
@@ -127,7 +127,7 @@ class RunMemo {
     }
   }
   Run At(const Slot& s) const {
-    static const double kEmpty = 0.0;  // an empty run is found too
+    static const Value kEmpty{};  // an empty run is found too
     return {s.count ? pool_.get() + s.start : &kEmpty, s.count};
   }
   // splitmix64's finaliser over the words: the bits of doubles lie mostly in their upper half,
@@ -146,7 +146,7 @@ class RunMemo {
 
   size_t maxValues_, slots_;
   std::vector<Slot> table_;
-  std::unique_ptr<double[]> pool_;
+  std::unique_ptr<Value[]> pool_;
   size_t poolSize_ = 0, poolRoom_ = 0;
   size_t used_ = 0;
   size_t last_ = 0;
