@@ -167,3 +167,48 @@ TEST(SessionBus, SettlingLeavesTheEnvironmentAsItWasAndTheToolkitAsAskingWould) 
   QMainWindow w;
   EXPECT_EQ(w.menuBar()->isNativeMenuBar(), nativeBefore);
 }
+
+TEST(SessionBus, SettlingInTwoHalvesSetsTheFailingAddressUntilFinishedAndGivesItBack) {
+  const bool activeBefore = QAccessible::isActive();
+  for (const std::optional<std::string>& before : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    TEnvVar address("DBUS_SESSION_BUS_ADDRESS", before);
+    {
+      // None can be reached: the failing address from the first half on, seen by what runs
+      // before it is given back, and the variable back as it was after Finish.
+      TSessionBusSettling settling{TSessionBusClues{}};
+      EXPECT_EQ(Env("DBUS_SESSION_BUS_ADDRESS"), std::optional<std::string>("none:"));
+      std::optional<std::string> seen;
+      bool ran = false;
+      EXPECT_TRUE(settling.Finish([&] {
+        ran = true;
+        seen = Env("DBUS_SESSION_BUS_ADDRESS");
+      }));
+      EXPECT_TRUE(ran);
+      EXPECT_EQ(seen, std::optional<std::string>("none:"));
+      EXPECT_EQ(Env("DBUS_SESSION_BUS_ADDRESS"), before);
+      // A second Finish has nothing left to do.
+      EXPECT_FALSE(settling.Finish());
+      EXPECT_EQ(Env("DBUS_SESSION_BUS_ADDRESS"), before);
+    }
+    EXPECT_EQ(Env("DBUS_SESSION_BUS_ADDRESS"), before);
+    {
+      // Never finished: the destructor gives the variable back.
+      TSessionBusSettling settling{TSessionBusClues{}};
+      EXPECT_EQ(Env("DBUS_SESSION_BUS_ADDRESS"), std::optional<std::string>("none:"));
+    }
+    EXPECT_EQ(Env("DBUS_SESSION_BUS_ADDRESS"), before);
+  }
+  {
+    // A bus may be reached: nothing is set, and nothing runs.
+    TEnvVar address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nowhere");
+    TSessionBusClues clues;
+    clues.Address = "unix:path=/nowhere";
+    TSessionBusSettling settling(clues);
+    EXPECT_EQ(Env("DBUS_SESSION_BUS_ADDRESS"), std::optional<std::string>("unix:path=/nowhere"));
+    bool ran = false;
+    EXPECT_FALSE(settling.Finish([&] { ran = true; }));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Env("DBUS_SESSION_BUS_ADDRESS"), std::optional<std::string>("unix:path=/nowhere"));
+  }
+  EXPECT_EQ(QAccessible::isActive(), activeBefore);
+}
