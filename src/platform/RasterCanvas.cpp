@@ -151,11 +151,17 @@ inline void WalkInside(int32_t x0, int32_t y0, int32_t x1, int32_t y1, StylePatt
   }
 }
 
-// a when `which` is 1, b when it is 0, chosen by arithmetic: which pixel of a step is painted
+// a when `which` is 1, b when it is 0, chosen without a branch: which pixel of a step is painted
 // follows the line's slope and pattern, and a branch on it is mispredicted at random.
 inline uint32_t* PickPixel(unsigned which, uint32_t* a, uint32_t* b) {
+#if defined(__x86_64__)
+  // A conditional move, which the compiler does not always make of a choice of pointers.
+  asm("test $1, %k1\n\tcmovnz %2, %0" : "+r"(b) : "r"(which), "r"(a) : "cc");
+  return b;
+#else
   const uintptr_t m = uintptr_t(0) - uintptr_t(which & 1u);
   return reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(a) & m) | (reinterpret_cast<uintptr_t>(b) & ~m));
+#endif
 }
 
 inline bool InBox(int64_t x, int64_t y, const Box& b) { return x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2; }
@@ -695,20 +701,7 @@ inline void RasterCanvas::PaintSpan(int32_t y, int32_t x0, int32_t x1, uint32_t 
     uint32_t inv = ~pix & 0x00FFFFFFu;  // NOT(src XOR dst) = dst XOR NOT src
     for (int32_t x = x0; x <= x1; ++x) row[x] = (row[x] ^ inv) | 0xFF000000u;
   } else if (x0 <= x1) {
-    const int64_t n = int64_t(x1) - x0 + 1;
-    if (n <= 8) {
-      // A short run (a row of a wide pen's dash, a run of a text's ink): eight stores, the
-      // pixels past its end given to its last pixel, so that its length, which changes from
-      // run to run at random, costs no branch.
-      uint32_t* const p = row + x0;
-      const int64_t last = n - 1;
-      for (int64_t i = 0; i < 8; ++i) {
-        const int64_t d = i - last;
-        p[last + (d & (d >> 63))] = pix;  // min(i, last) by arithmetic
-      }
-    } else {
-      FillPixels(row + x0, size_t(n), pix);
-    }
+    FillPixels(row + x0, size_t(int64_t(x1) - x0 + 1), pix);
   }
 }
 
