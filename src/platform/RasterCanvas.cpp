@@ -151,6 +151,19 @@ inline void WalkInside(int32_t x0, int32_t y0, int32_t x1, int32_t y1, StylePatt
   }
 }
 
+// a when `which` is 1, b when it is 0, chosen without a branch: which pixel of a step is painted
+// follows the line's slope and pattern, and a branch on it is mispredicted at random.
+inline uint32_t* PickPixel(unsigned which, uint32_t* a, uint32_t* b) {
+#if defined(__x86_64__)
+  // A conditional move, which the compiler does not always make of a choice of pointers.
+  asm("test $1, %k1\n\tcmovnz %2, %0" : "+r"(b) : "r"(which), "r"(a) : "cc");
+  return b;
+#else
+  const uintptr_t m = uintptr_t(0) - uintptr_t(which & 1u);
+  return reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(a) & m) | (reinterpret_cast<uintptr_t>(b) & ~m));
+#endif
+}
+
 inline bool InBox(int64_t x, int64_t y, const Box& b) { return x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2; }
 
 // The rows a fast walk may write: all (the whole surface drawn at once), or those of a band
@@ -169,6 +182,48 @@ struct AllRows {
   bool Holds(int32_t) const { return true; }
   bool Meets(int32_t, int32_t) const { return true; }
 };
+
+// The pixels of WalkInside (a one-pixel line whose ends both lie inside the box, its last
+// pixel left out, the pattern `on` of `period` from position `phase`) painted without a branch
+// per pixel: the minor step and the pattern's choice of pixel are made by arithmetic (a pixel
+// the pattern leaves out is written to a dummy), so that only the loop's own end is a branch.
+// Only the rows of `rows` are painted. NotXor: each pixel inverted against the pen's colour,
+// as not-XOR paints it (a line never comes to a pixel twice).
+template <bool NotXor, class Rows = AllRows>
+void PaintThinInside(uint32_t* pixels, ptrdiff_t stride, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                     const uint8_t* on, int period, int phase, uint32_t pix, Rows rows = {}) {
+  const int32_t dx = x1 - x0, dy = y1 - y0;
+  const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx >= ady;
+  const int32_t n = xMajor ? adx : ady, m = xMajor ? ady : adx;
+  const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+  const ptrdiff_t major = xMajor ? sx : sy, minor = xMajor ? sy : sx;
+  const int32_t ry = dy < 0 ? -1 : 1, rowMajor = xMajor ? 0 : ry, rowMinor = xMajor ? ry : 0;
+  uint32_t* p = pixels + ptrdiff_t(y0) * stride + x0;
+  int32_t y = y0;
+  // The minor coordinate moves when the error passes 2n, as in WalkLine.
+  int64_t r = n;
+  const int64_t twoM = 2 * int64_t(m), twoN = 2 * int64_t(n);
+  const uint32_t inv = ~pix & 0x00FFFFFFu;
+  uint32_t dummy = 0;
+  int k = phase % period;  // the phase may come from a pen of another pattern
+  for (int32_t i = 0; i < n; ++i) {
+    unsigned paint = on[k];
+    if constexpr (!std::is_same_v<Rows, AllRows>) paint &= unsigned(rows.Holds(y));
+    uint32_t* const t = PickPixel(paint, p, &dummy);
+    if constexpr (NotXor)
+      *t = (*t ^ inv) | 0xFF000000u;
+    else
+      *t = pix;
+    ++k;
+    k -= period & -int(k >= period);
+    r += twoM;
+    const int64_t carry = -int64_t(r >= twoN);  // all ones when the minor coordinate moves
+    r -= twoN & carry;
+    p += major + (minor & ptrdiff_t(carry));
+    if constexpr (!std::is_same_v<Rows, AllRows>) y += rowMajor + (rowMinor & int32_t(carry));
+  }
+}
 
 // Short steps (at most kShortStep pixels) of one-pixel lines whose pixels all lie inside the
 // clip box, painted in copy mode without branches: outlines of arcs and polylines are made of
@@ -767,16 +822,14 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
           const int32_t qx = pts[i].x, qy = pts[i].y, dx = qx - px, dy = qy - py;
           const int32_t len = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
           if (len > kShortStep) {
-            WalkInside(px, py, qx, qy, {on, period}, k, [&](int32_t x, int32_t y) {
-              if (rows.Holds(y)) pixels[y * stride + x] = pix;
-            });
+            PaintThinInside<false>(pixels, stride, px, py, qx, qy, on, period, k, pix, rows);
             k = int((k + len) % period);
           } else if constexpr (std::is_same_v<decltype(rows), AllRows>) {
             // Its pixels looked up: the offsets of the step, those the pattern paints.
             const ptrdiff_t* const d = stepOffsets_ + kShortStep * StepIndex(dx, dy);
             uint32_t* const origin = pixels + py * stride + px;
             const unsigned paint = kLenBits[len] & bits[k];
-            for (int j = 0; j < kShortStep; ++j) *((paint >> j) & 1 ? origin + d[j] : &dummy) = pix;
+            for (int j = 0; j < kShortStep; ++j) *PickPixel((paint >> j) & 1, origin + d[j], &dummy) = pix;
             k += len;
             if (k >= period) k -= period;
           } else {
@@ -824,16 +877,12 @@ void RasterCanvas::ThinLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
   if (missed) {
     // Nothing to paint.
   } else if (InBox(from.x, from.y, box) && InBox(x, y, box)) {
-    if (notXor) {
-      const uint32_t inv = ~pix & 0x00FFFFFFu;
-      WalkInside(from.x, from.y, x, y, pat, phase, [&](int32_t px, int32_t py) {
-        uint32_t* p = pixels + size_t(py) * stride + size_t(px);
-        *p = (*p ^ inv) | 0xFF000000u;
-      });
-    } else {
-      WalkInside(from.x, from.y, x, y, pat, phase,
-                 [&](int32_t px, int32_t py) { pixels[size_t(py) * stride + size_t(px)] = pix; });
-    }
+    static constexpr uint8_t kSolid[1] = {1};
+    const uint8_t* const on = pat.on ? pat.on : kSolid;
+    if (notXor)
+      PaintThinInside<true>(pixels, ptrdiff_t(stride), from.x, from.y, x, y, on, pat.period, phase, pix);
+    else
+      PaintThinInside<false>(pixels, ptrdiff_t(stride), from.x, from.y, x, y, on, pat.period, phase, pix);
   } else {
     WalkLine(from.x, from.y, x, y, box, [&](i64 i, int32_t px, int32_t py) {
       if (pat.on && !pat.on[(phase + i) % pat.period]) return;

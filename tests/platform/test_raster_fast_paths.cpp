@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -273,6 +274,128 @@ TEST(RasterFastPaths, RunsOfEveryLengthPaintTheirPixelsOnly) {
       for (int i = 0; i < len; ++i) b.SetPixel(left + i, y, 0x3060C0);
     }
   ASSERT_EQ(filled, each);
+}
+
+// A one-pixel line whose ends both lie in the clip box is painted without a test per pixel;
+// one whose end lies outside it is walked by the clipped walk. The same line drawn both ways
+// (the second time with the clip box shrunk just enough to leave out its end, which a line
+// never paints) paints the same pixels: every direction, lengths 0, 1, 2 and long, every pen
+// style from every phase, in copy and not-XOR mode over a picture that is not plain.
+TEST(RasterFastPaths, LinesInsideTheClipBoxAreTheClippedWalk) {
+  std::mt19937 rng(29);
+  auto I = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  QImage noise(kW, kH, QImage::Format_RGB32);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) noise.setPixel(x, y, 0xFF000000u | uint32_t(I(0, 0xFFFFFF)));
+  std::vector<DevPoint> ds;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) ds.push_back({dx, dy});
+  for (int i = 0; i < 60; ++i) ds.push_back({I(-40, 40), I(-30, 30)});
+  for (const DevPoint d : ds)
+    for (const PenStyle style : {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot,
+                                 PenStyle::DashDotDot})
+      for (const PenMode mode : {PenMode::Copy, PenMode::NotXor}) {
+        const int phase = I(0, 30);
+        const DevPoint from{kW / 2 + I(-4, 4), kH / 2 + I(-4, 4)}, to{from.x + d.x, from.y + d.y};
+        SCOPED_TRACE("by " + std::to_string(d.x) + "," + std::to_string(d.y) + " style " +
+                     std::to_string(int(style)) + " phase " + std::to_string(phase) +
+                     (mode == PenMode::NotXor ? " not-XOR" : ""));
+        QImage inside = noise.copy(), clipped = noise.copy();
+        QImageCanvas a(&inside), b(&clipped);
+        const bool xMajor = std::abs(d.x) >= std::abs(d.y);
+        // The box of the line's pixels: its end is one step beyond it along the major axis.
+        int x1 = std::min(from.x, to.x), x2 = std::max(from.x, to.x) + 1;
+        int y1 = std::min(from.y, to.y), y2 = std::max(from.y, to.y) + 1;
+        if (xMajor) (d.x > 0 ? x2 : x1) = to.x + (d.x > 0 ? 0 : 1);
+        else (d.y > 0 ? y2 : y1) = to.y + (d.y > 0 ? 0 : 1);
+        b.SetClipRect(x1, y1, x2, y2);
+        for (QImageCanvas* c : {&a, &b}) {
+          // A line `phase` pixels long of another pen leaves the pattern there.
+          c->SetPen(0x00FF00, 1, PenStyle::Dash);
+          c->MoveTo(0, 0);
+          c->LineTo(phase, 0);
+          c->SetPen(0x0080FF, 1, style);
+          c->SetPenMode(mode);
+          c->Place(from, c->StylePhase());
+          c->LineTo(to.x, to.y);
+        }
+        EXPECT_EQ(a.StylePhase(), b.StylePhase());
+        // The lead-in line lies outside b's clip box: compare outside its row.
+        for (int y = 1; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) ASSERT_EQ(inside.pixel(x, y), clipped.pixel(x, y)) << x << "," << y;
+      }
+}
+
+// Polylines with long steps (walked without a test per pixel) drawn by canvases limited to
+// bands of rows paint there what the whole canvas paints, the steps lying across the bands'
+// edges at every offset.
+TEST(RasterFastPaths, LongStepsOfPolylinesInBandsAreTheWholeDrawing) {
+  std::mt19937 rng(31);
+  auto I = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (const int bands : {2, 3, 7}) {
+    for (int trial = 0; trial < 60; ++trial) {
+      SCOPED_TRACE("bands " + std::to_string(bands) + ", trial " + std::to_string(trial));
+      std::vector<DevPoint> pts;
+      for (int i = I(1, 12); i > 0; --i) pts.push_back({I(0, kW - 1), I(0, kH - 1)});
+      const DevPoint start{I(0, kW - 1), I(0, kH - 1)};
+      const PenStyle style = PenStyle(I(0, 4));
+      const int lead = I(0, 30);
+      auto draw = [&](QImageCanvas& c) {
+        c.SetPen(0x00FF00, 1, style);
+        c.MoveTo(start.x, 0);
+        c.LineTo(start.x, lead);
+        c.SetPenColour(0x0080FF);
+        c.MoveTo(start.x, start.y);
+        c.Place(start, lead);
+        c.PolyLineTo(pts.data(), pts.size());
+      };
+      QImage whole = Black(), banded = Black();
+      QImageCanvas w(&whole);
+      draw(w);
+      for (int i = 0; i < bands; ++i) {
+        QImageCanvas band(&banded);
+        band.SetBand(kH * i / bands, kH * (i + 1) / bands);
+        draw(band);
+        EXPECT_EQ(band.PenPos(), w.PenPos());
+        EXPECT_EQ(band.StylePhase(), w.StylePhase());
+      }
+      ASSERT_EQ(whole, banded);
+    }
+  }
+}
+
+// Short runs are painted by stores that do not depend on their length: runs of every length up
+// to past the short ones ending at the right edge of the surface and at its last pixel paint
+// their own pixels and nothing else (nor anything past the pixels).
+TEST(RasterFastPaths, RunsAtTheSurfacesEdgePaintTheirPixelsOnly) {
+  for (int len = 1; len <= 12; ++len)
+    for (const int y : {0, kH / 2, kH - 1}) {
+      SCOPED_TRACE("length " + std::to_string(len) + " row " + std::to_string(y));
+      QImage filled = Black(), each = Black();
+      QImageCanvas a(&filled), b(&each);
+      a.SetBrushColour(0x3060C0);
+      a.FillRect(kW - len, y, kW, y + 1);
+      for (int i = 0; i < len; ++i) b.SetPixel(kW - len + i, y, 0x3060C0);
+      ASSERT_EQ(filled, each);
+    }
+}
+
+// A text without ink (only spaces) paints nothing when it is transparent, whether it is kept
+// or not, in both pen modes.
+TEST(RasterFastPaths, TextsWithoutInkPaintNothing) {
+  QImage picture = Black();
+  QImageCanvas c(&picture);
+  platform::FontSpec f;
+  f.height = 15;
+  c.SetFont(f);
+  c.SetFontColour(0xFFFFFF);
+  for (const PenMode mode : {PenMode::Copy, PenMode::NotXor}) {
+    c.SetPenMode(mode);
+    c.TextOut(20, 20, "   ");
+    int32_t top = 0, bottom = 0;
+    if (const void* kept = c.KeptTextAt(40, 40, "   ", top, bottom)) c.KeptTextOut(40, 40, kept);
+  }
+  ASSERT_EQ(picture, Black());
 }
 
 TEST(RunMemo, KeepsRunsUnderTheirKeysAndForgetsAllWhenFull) {

@@ -435,7 +435,10 @@ bool QImageCanvas::RenderTextMask(int32_t x, int32_t y, const std::string& text,
   mask.rows = full.ink.data() + size_t(top - ft) * size_t(full.width) + size_t(left - fl);
   mask.stride = size_t(full.width);
   const std::vector<Span>& runs = kept->runs;
-  mask.runs = runs.data();
+  // A text without ink (spaces, a size too small to leave any) has no runs, but is one still:
+  // painted as its runs, nothing, not by testing every byte of its empty rows.
+  static const Span kNoRun{};
+  mask.runs = runs.empty() ? &kNoRun : runs.data();
   mask.runCount = runs.size();
   mask.runDx = x;
   mask.runDy = y;
