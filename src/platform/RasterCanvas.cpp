@@ -613,6 +613,27 @@ RunMemo<5>::Run MakeOutlineOffsets(RunMemo<5>& kept, double a, double b, double 
   return kept.Last();
 }
 
+// Keys seen once lately, by a hash of their words: a memo takes a run in only when its key
+// comes again (a collision only admits a run early).
+class SeenOnce {
+ public:
+  // Whether the key was the last seen in its slot; marks it seen otherwise.
+  template <size_t Words>
+  bool Again(const uint64_t (&words)[Words]) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (uint64_t w : words) h = (h ^ w) * 0xBF58476D1CE4E5B9ull, h ^= h >> 29;
+    h |= 1;  // never the empty mark
+    uint64_t& mark = marks_[size_t(h >> 7) & (kSlots - 1)];
+    if (mark == h) return true;
+    mark = h;
+    return false;
+  }
+
+ private:
+  static constexpr size_t kSlots = size_t(1) << 14;
+  std::vector<uint64_t> marks_ = std::vector<uint64_t>(kSlots, 0);
+};
+
 // The outline offsets a thread draws with. A run is kept from the second time its values are
 // asked for: a large drawing's arcs mostly start and end at angles of their own, and kept
 // from the first they would push out the circles and fillets of the sizes that recur, the
@@ -623,15 +644,8 @@ RunMemo<5>::Run EllipseOffsets(double a, double b, double t0, double t1, bool cl
   thread_local RunMemo<5> kept(size_t(1) << 21, size_t(1) << 15);  // 16 MB of values at most
   const RunMemo<5>::Key key = OutlineKey(a, b, t0, t1, closed, roundedOnly);
   if (const RunMemo<5>::Run run = kept.Find(key); run.data) return run;
-  // The values last seen once, by a hash of their key (a collision only admits a run early).
-  constexpr size_t kSeen = size_t(1) << 14;
-  thread_local std::vector<uint64_t> seen(kSeen, 0);
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (uint64_t w : key.w) h = (h ^ w) * 0xBF58476D1CE4E5B9ull, h ^= h >> 29;
-  h |= 1;  // never the empty mark
-  uint64_t& mark = seen[size_t(h >> 7) & (kSeen - 1)];
-  if (mark == h) return MakeOutlineOffsets(kept, a, b, t0, t1, closed, roundedOnly);
-  mark = h;
+  thread_local SeenOnce seen;
+  if (seen.Again(key.w)) return MakeOutlineOffsets(kept, a, b, t0, t1, closed, roundedOnly);
   thread_local std::vector<double> once;
   const int steps = OutlineSteps(a, b, t0, t1);
   const int last = closed ? steps - 1 : steps;
@@ -1347,16 +1361,8 @@ PixelMemo::Run OutlinePixels(double a, double b, double t0, double t1, bool clos
   thread_local PixelMemo kept(size_t(1) << 22, size_t(1) << 14);  // 16 MB of pixels at most
   const PixelMemo::Key key = OutlinePixelsKey(a, b, t0, t1, closed, fx, fy, stride);
   if (const PixelMemo::Run run = kept.Find(key); run.data) return run;
-  constexpr size_t kSeen = size_t(1) << 14;
-  thread_local std::vector<uint64_t> seen(kSeen, 0);
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (uint64_t w : key.w) h = (h ^ w) * 0xBF58476D1CE4E5B9ull, h ^= h >> 29;
-  h |= 1;  // never the empty mark
-  uint64_t& mark = seen[size_t(h >> 7) & (kSeen - 1)];
-  if (mark != h) {
-    mark = h;
-    return {};
-  }
+  thread_local SeenOnce seen;
+  if (!seen.Again(key.w)) return {};
   const RunMemo<5>::Run off = offsets();
   return MakeOutlinePixels(kept, key, off.data, off.count / 2, fx, fy, closed, stride);
 }

@@ -216,6 +216,23 @@ TEST(RasterFastPaths, ShortStepsOfAPolylineAreLineToEachPoint) {
   }
 }
 
+// Drawn by one canvas per band of rows (`bands` of them, on one surface), draw() paints what
+// one canvas of the whole surface paints, each band ending at the same pen place and phase.
+template <class Draw>
+void ExpectBandsDrawTheWhole(int bands, Draw&& draw) {
+  QImage whole = Black(), banded = Black();
+  QImageCanvas w(&whole);
+  draw(w);
+  for (int i = 0; i < bands; ++i) {
+    QImageCanvas band(&banded);
+    band.SetBand(kH * i / bands, kH * (i + 1) / bands);
+    draw(band);
+    EXPECT_EQ(band.PenPos(), w.PenPos());
+    EXPECT_EQ(band.StylePhase(), w.StylePhase());
+  }
+  ASSERT_EQ(whole, banded);
+}
+
 // A canvas limited to a band of rows paints there what the whole canvas paints, and nothing
 // elsewhere, for polylines of short steps lying across the band's edges at every offset, within
 // one band, and touching its edges, with 2, 3 and 7 bands.
@@ -246,17 +263,7 @@ TEST(RasterFastPaths, PolylinesInBandsAreTheWholeDrawing) {
         c.SetPenColour(0x0080FF);
         c.PolyLineTo(pts.data(), pts.size());
       };
-      QImage whole = Black(), banded = Black();
-      QImageCanvas w(&whole);
-      draw(w);
-      for (int i = 0; i < bands; ++i) {
-        QImageCanvas band(&banded);
-        band.SetBand(kH * i / bands, kH * (i + 1) / bands);
-        draw(band);
-        EXPECT_EQ(band.PenPos(), w.PenPos());
-        EXPECT_EQ(band.StylePhase(), w.StylePhase());
-      }
-      ASSERT_EQ(whole, banded);
+      ExpectBandsDrawTheWhole(bands, draw);
     }
   }
 }
@@ -349,24 +356,13 @@ TEST(RasterFastPaths, LongStepsOfPolylinesInBandsAreTheWholeDrawing) {
         c.Place(start, lead);
         c.PolyLineTo(pts.data(), pts.size());
       };
-      QImage whole = Black(), banded = Black();
-      QImageCanvas w(&whole);
-      draw(w);
-      for (int i = 0; i < bands; ++i) {
-        QImageCanvas band(&banded);
-        band.SetBand(kH * i / bands, kH * (i + 1) / bands);
-        draw(band);
-        EXPECT_EQ(band.PenPos(), w.PenPos());
-        EXPECT_EQ(band.StylePhase(), w.StylePhase());
-      }
-      ASSERT_EQ(whole, banded);
+      ExpectBandsDrawTheWhole(bands, draw);
     }
   }
 }
 
-// Short runs are painted by stores that do not depend on their length: runs of every length up
-// to past the short ones ending at the right edge of the surface and at its last pixel paint
-// their own pixels and nothing else (nor anything past the pixels).
+// Runs of every length up to past the short ones, ending at the right edge of the surface and
+// at its last pixel, paint their own pixels and nothing else (nor anything past the pixels).
 TEST(RasterFastPaths, RunsAtTheSurfacesEdgePaintTheirPixelsOnly) {
   for (int len = 1; len <= 12; ++len)
     for (const int y : {0, kH / 2, kH - 1}) {
