@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,38 +60,19 @@ TSessionBusClues ReadSessionBusClues() {
   return clues;
 }
 
-TSessionBusSettling::TSessionBusSettling(const TSessionBusClues& clues) {
-  if (SessionBusMayBeReached(clues)) return;
+bool SettleSessionBusWithoutLauncher(const TSessionBusClues& clues) {
+  if (SessionBusMayBeReached(clues)) return false;
   // The toolkit connects once and keeps what it got. An address of no known kind fails at
   // once, as the launcher's search does after its new process: the toolkit's session bus is
   // then the same unconnected one. The environment is given back before any other thread
   // reads it and before any program is started from ours.
   const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  before_ = was ? std::optional<std::string>(was) : std::nullopt;
+  const std::optional<std::string> before = was ? std::optional<std::string>(was) : std::nullopt;
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "none:", 1);
-  set_ = true;
-}
-
-bool TSessionBusSettling::Finish(const std::function<void()>& beforeGivingBack) {
-  if (!set_) return false;
   (void)QAccessible::isActive();
-  if (beforeGivingBack) beforeGivingBack();
-  GiveBack();
-  return true;
-}
-
-void TSessionBusSettling::GiveBack() {
-  if (!set_) return;
-  set_ = false;
-  if (before_)
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", before_->c_str(), 1);
+  if (before)
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", before->c_str(), 1);
   else
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-}
-
-TSessionBusSettling::~TSessionBusSettling() { GiveBack(); }
-
-bool SettleSessionBusWithoutLauncher(const TSessionBusClues& clues) {
-  TSessionBusSettling settling(clues);
-  return settling.Finish();
+  return true;
 }

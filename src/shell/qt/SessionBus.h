@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-#include <optional>
 #include <string>
 
 // The menu bar asks the session message bus, when it is made, whether a desktop wants the
@@ -27,23 +25,3 @@ TSessionBusClues ReadSessionBusClues();
 // session bus can be reached, the toolkit's connection to it is made at once with an address
 // that fails without starting the launcher. Returns whether it did.
 bool SettleSessionBusWithoutLauncher(const TSessionBusClues& clues);
-
-// The same in two halves, for a start that makes the application in between. Made before the
-// application (and before the program starts threads of its own): when no session bus can be
-// reached, the failing address is set. Finish, once the application is made, has the toolkit
-// connect with it, runs `beforeGivingBack` (which waits for any thread of ours that reads the
-// environment) and gives the environment back; the destructor gives it back in any case.
-// Finish returns whether the address was set.
-class TSessionBusSettling {
- public:
-  explicit TSessionBusSettling(const TSessionBusClues& clues);
-  ~TSessionBusSettling();
-  TSessionBusSettling(const TSessionBusSettling&) = delete;
-  TSessionBusSettling& operator=(const TSessionBusSettling&) = delete;
-  bool Finish(const std::function<void()>& beforeGivingBack = {});
-
- private:
-  void GiveBack();
-  bool set_ = false;
-  std::optional<std::string> before_;
-};

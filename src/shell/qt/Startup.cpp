@@ -33,7 +33,6 @@
 #include "shell/qt/SessionBus.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/FirstPaintPool.h"
-#include "shell/qt/FontConfigLoad.h"
 #include "shell/qt/GlyphIcons.h"
 #include "shell/qt/IconCacheStyle.h"
 #include "shell/qt/MainWindow.h"
@@ -122,18 +121,11 @@ class TAfterFirstPaint : public QObject {
 }  // namespace
 
 int PelvoroMain(int argc, char** argv) {
+  TApplication app(argc, argv);
   // Without a session bus to reach, the toolkit's first look for it (the menu bar's question
   // about a desktop menu, the accessibility bridge) does not start the bus launcher from a new
-  // process while the window waits: the look fails at once, as it would have after that. The
-  // address that fails is set before the application is made and anything of ours reads the
-  // environment, and given back once the toolkit has looked.
-  TSessionBusSettling busSettling(ReadSessionBusClues());
-  // The font configuration is read while the application connects to the display: the first
-  // texts the window measures wait for it otherwise. The read looks at the environment: it is
-  // done before the environment is given back.
-  StartFontConfigLoad();
-  TApplication app(argc, argv);
-  busSettling.Finish([] { FinishFontConfigLoad(); });
+  // process while the window waits: the look fails at once, as it would have after that.
+  SettleSessionBusWithoutLauncher(ReadSessionBusClues());
   const std::vector<std::string> args = AbsoluteArguments(argc, argv);
 
   // One copy only, when the settings say so: a later start hands its first argument over.
