@@ -1,9 +1,10 @@
 #pragma once
 // RunMemo: runs of values (doubles unless told otherwise) kept under a key of a few 64-bit
 // words, for drawing code that computes the same runs again and again (the sines and cosines
-// of the angles an arc or an ellipse is drawn along, the pixels of a recurring outline). One flat table with the keys inline and one pool for the values:
-// a look-up costs a hash and, mostly, one probe. When the pool or the table is full, all is
-// forgotten at once and filled again.
+// of the angles an arc or an ellipse is drawn along, the pixels of a recurring outline). One
+// flat table with the keys inline and one pool for the values: a look-up costs a hash and,
+// mostly, one probe. When the pool or the table is full, all is forgotten at once and filled
+// again.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>

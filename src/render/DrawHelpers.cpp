@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 
 #include "base/Config.h"
 
@@ -44,7 +43,6 @@ void SinCosKept(double a, double& s, double& c) {
   s = k.s;
   c = k.c;
 }
-
 
 void ArcExtremes(double a0, double a1, bool extreme[4]) {
   constexpr double kTwoPi = 6.283185307179586;
