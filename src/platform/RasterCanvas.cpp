@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "platform/RunMemo.h"
 
@@ -1596,9 +1597,59 @@ bool RasterCanvas::EllipseShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
   return true;
 }
 
+namespace {
+
+// The ellipse parameter of the point where the ray from the centre (cx, cy) through (x, y)
+// meets the outline of half axes a, b: the ray's angle on the screen (counter-clockwise),
+// then the parameter of that angle.
+double RayParameter(int32_t x, int32_t y, double cx, double cy, double a, double b) {
+  const double phi = std::atan2(-(y - cy), x - cx);
+  if (!(a > 0 && b > 0)) return phi;
+  double sine, cosine;
+  ::sincos(phi, &sine, &cosine);  // the bits of sin and cos, in one call
+  return std::atan2(a * sine, b * cosine);
+}
+
+// RayParameter kept by what it comes from: twice the ray point's offsets from the centre and
+// twice the half axes, all whole numbers (the centre and half axes are halves of whole
+// numbers, and every difference is exact), packed into one word where each fits 16 bits. A
+// circle's ray points along the x axis from a point a fraction off its centre, and its half
+// axes are those of a few hundred sizes: the same few thousand keys come back all the time,
+// each made once by three calls of the library's angle functions.
+double KeptRayParameter(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2, double cx, double cy,
+                        double a, double b) {
+  // Twice the offsets and half axes (x1 <= x2, y1 <= y2 here).
+  const int64_t dx = 2 * int64_t(x) - (int64_t(x1) + x2 - 1), dy = 2 * int64_t(y) - (int64_t(y1) + y2 - 1);
+  const int64_t da = int64_t(x2) - x1 - 1, db = int64_t(y2) - y1 - 1;
+  constexpr int64_t kHalf = 32768;
+  // (The last size left out, so that no key is the empty mark.)
+  if (!(dx >= -kHalf && dx < kHalf && dy >= -kHalf && dy < kHalf && da < 2 * kHalf - 1 && db < 2 * kHalf - 1))
+    return RayParameter(x, y, cx, cy, a, b);
+  const uint64_t key = uint64_t(dx + kHalf) << 48 | uint64_t(dy + kHalf) << 32 | uint64_t(da) << 16 | uint64_t(db);
+  struct Kept {
+    uint64_t key = ~uint64_t(0);  // empty
+    double t = 0;
+  };
+  constexpr size_t kKept = 8192;
+  thread_local std::vector<Kept> kept(kKept);
+  Kept& k = kept[size_t((key * 0x9E3779B97F4A7C15ull) >> 51) & (kKept - 1)];
+  if (k.key != key) k = {key, RayParameter(x, y, cx, cy, a, b)};
+  return k.t;
+}
+
+}  // namespace
+
 bool RasterCanvas::ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex,
                             int32_t ey, double& cx, double& cy, double& a, double& b, double& t0, double& t1) {
   if (!EllipseShape(x1, y1, x2, y2, cx, cy, a, b)) return false;
+  // One ray (a whole turn): its parameter, kept; its angle twice would be the same.
+  if (KeepArcParameters && sx == ex && sy == ey) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    t0 = KeptRayParameter(sx, sy, x1, y1, x2, y2, cx, cy, a, b);
+    t1 = t0 + 2 * kPi;
+    return true;
+  }
   // Angles of the two rays on the screen (counter-clockwise), then the ellipse parameters
   // of the points where they meet the outline.
   double ps = std::atan2(-(sy - cy), sx - cx), pe = std::atan2(-(ey - cy), ex - cx);

@@ -107,6 +107,10 @@ class RasterCanvas : public Canvas {
                            double& b);
   static bool ArcShape(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
                        double& cx, double& cy, double& a, double& b, double& t0, double& t1);
+  // Whether ArcShape keeps the parameters it made (per thread, by the whole numbers they come
+  // from) and takes a whole turn's end from its start; off, each is made from the angles
+  // every time (for tests that hold both ways side by side).
+  static inline bool KeepArcParameters = true;
   // Arc(x1, y1, x2, y2, sx, sy, ex, ey) for a caller that has made its shape already: the
   // values ArcShape gave for it where it answered true (the same pixels, without the angles
   // made again).

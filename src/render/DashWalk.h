@@ -114,6 +114,29 @@ inline void WalkDashRunsPlain(TPixelSteps& s, uint32_t mask, int64_t k, int64_t 
   }
 }
 
+// The same dashes made pixel by pixel, with no branch but the loop's: a pixel whose bit is set
+// starts a dash (a move) when the pen is up and ends it (a line) when the next bit is clear,
+// each entry written always and kept by a value. For the few pixels of the short steps of a
+// circle or a curve, where the runs of the pattern, cut at every step, end at random. out must
+// have room for two entries per step walked and one more.
+inline void WalkDashPixels(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
+                           TPenSteps& out) {
+  if (k >= kEnd) return;
+  uint32_t rot = std::rotl(mask, phase & 31);  // this step's bit on top
+  bool pen = down;
+  for (; k < kEnd; ++k) {
+    const bool on = (rot >> 31) != 0, next = ((rot >> 30) & 1u) != 0;
+    const int64_t x = s.X(), y = s.Y();
+    out.PutIf(x, y, 1, on && !pen);
+    out.PutIf(x, y, 0, on && !next);
+    pen = on;
+    rot = std::rotl(rot, 1);
+    s.Step();
+    ++phase;
+  }
+  down = pen;
+}
+
 // The same walk from dash to dash: each turn jumps over the clear bits before a dash (lifting
 // the pen if there are any), then makes the dash's move (unless it goes on from the pen) and
 // its line (if the pattern ends it there), jumping over its pixels. The decisions that depend

@@ -330,6 +330,15 @@ bool TruncatedRun(const tgDPoint* pts, size_t count, double bx1, double by1, dou
 #endif
 }
 
+// Whether every point lies within the box (sides included; a coordinate that is not a number
+// nowhere), its answer taken at the end.
+bool AllWithin(const tgDPoint* pts, size_t count, double bx1, double by1, double bx2, double by2) {
+  bool all = true;
+  for (size_t i = 0; i < count; ++i)
+    all &= (pts[i].x >= bx1) & (pts[i].x <= bx2) & (pts[i].y >= by1) & (pts[i].y <= by2);
+  return all;
+}
+
 // PatternLineTo for the steps of a run drawn with a patterned pen (line type 5, or a wide
 // dashed one), from pts[1] on, for as long as each step starts and ends near the window and
 // the canvas pen is where the last step left it: the whole walk of each such step, as
@@ -353,29 +362,37 @@ size_t WalkNearSteps(TDocView& v, const tgDPoint* pts, size_t count) {
   int32_t phase = v.DashPhase;
   bool down = v.DashPenDown;
   TPenSteps& out = PenSteps();
+  // Every point and the start well within both boxes (the usual case, a shape on the window):
+  // each step's end lies between its start and its point (within the rounding of their
+  // difference, far below a pixel), so within the boxes too, and every test below would pass.
+  const double ix1 = std::max({mx1, gx1, -kFar}) + 1, iy1 = std::max({my1, gy1, -kFar}) + 1,
+               ix2 = std::min({mx2, gx2, kFar}) - 1, iy2 = std::min({my2, gy2, kFar}) - 1;
+  const bool within = Inside(cx, cy, ix1, iy1, ix2, iy2) && AllWithin(pts + 1, count - 1, ix1, iy1, ix2, iy2);
   size_t i = 1;
   for (; i < count; ++i) {
     const double x = pts[i].x, y = pts[i].y;
-    // Written so that a value that is not a number fails, as PatternLineTo's tests do.
-    if (!(std::fabs(x) <= kFar && std::fabs(y) <= kFar && std::fabs(cx) <= kFar && std::fabs(cy) <= kFar)) break;
-    if (!Inside(cx, cy, mx1, my1, mx2, my2)) break;  // also the far and missing starts
+    if (!within) {
+      // Written so that a value that is not a number fails, as PatternLineTo's tests do.
+      if (!(std::fabs(x) <= kFar && std::fabs(y) <= kFar && std::fabs(cx) <= kFar && std::fabs(cy) <= kFar)) break;
+      if (!Inside(cx, cy, mx1, my1, mx2, my2)) break;  // also the far and missing starts
+    }
     const int sx = cx >= x ? -1 : 1, sy = cy >= y ? -1 : 1;
     // The truncations of the differences (within 2^41 here: 64-bit conversions truncate).
     const int64_t dx = std::abs(int64_t(x - cx)), dy = std::abs(int64_t(y - cy));
     const int64_t startX = int64_t(cx), startY = int64_t(cy);
     const int64_t finalX = startX + sx * dx, finalY = startY + sy * dy;
-    if (!Inside(double(finalX), double(finalY), mx1, my1, mx2, my2)) break;
+    if (!within && !Inside(double(finalX), double(finalY), mx1, my1, mx2, my2)) break;
     const bool xMajor = dx > dy;
     const int64_t n = xMajor ? dx : dy, m = xMajor ? dy : dx;
     TPixelSteps steps{.major = xMajor ? startX : startY, .minor = xMajor ? startY : startX, .e = n >> 1, .n = n,
                       .m = m, .smajor = xMajor ? sx : sy, .sminor = xMajor ? sy : sx, .xMajor = xMajor};
     out.Reserve(size_t(2 * n + 2));  // a move and a line per run of the pattern, then the end
-    // The steps of a run are a few pixels each, mostly within one run of the pattern: the
-    // plain walk makes them in fewer instructions than jumping would.
-    dashwalk::WalkDashRunsPlain(steps, mask, 0, n, phase, down, out);
+    // The steps of a run are a few pixels each, cutting the runs of the pattern at random:
+    // the walk pixel by pixel makes them without a branch on where a run ends.
+    dashwalk::WalkDashPixels(steps, mask, 0, n, phase, down, out);
     if (phase >= (1 << 30)) phase &= 31;
     const double fx = double(finalX), fy = double(finalY);
-    const bool near = Inside(fx, fy, gx1, gy1, gx2, gy2);
+    const bool near = within || Inside(fx, fy, gx1, gy1, gx2, gy2);
     if (down && near)
       out.Line(int32_t(fx), int32_t(fy));
     else if (near)

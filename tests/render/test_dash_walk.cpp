@@ -1,7 +1,7 @@
-// The walk from dash to dash, which jumps over the pixels between, makes exactly the moves and
-// lines of the walk that steps pixel by pixel from run to run of the pattern, and leaves the
-// same position, error term, pattern place and pen state, for every line type and for lines,
-// phases, ranges of steps and starting states of every kind.
+// The walk from dash to dash, which jumps over the pixels between, and the branch-free walk
+// pixel by pixel each make exactly the moves and lines of the walk that steps from run to run
+// of the pattern, and leave the same position, error term, pattern place and pen state, for
+// every line type and for lines, phases, ranges of steps and starting states of every kind.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -24,12 +24,16 @@ struct Walked {
   bool down;
 };
 
-Walked Walk(bool jumps, const TPixelSteps& from, uint32_t mask, int64_t k, int64_t kEnd, int32_t phase, bool down) {
+enum class Kind { Plain, Jumps, Pixels };
+
+Walked Walk(Kind kind, const TPixelSteps& from, uint32_t mask, int64_t k, int64_t kEnd, int32_t phase, bool down) {
   TPenSteps out;
   out.Reserve(size_t(2 * (kEnd - k) + 4));
   TPixelSteps s = from;
-  if (jumps)
+  if (kind == Kind::Jumps)
     dashwalk::WalkDashes(s, mask, k, kEnd, phase, down, out);
+  else if (kind == Kind::Pixels)
+    dashwalk::WalkDashPixels(s, mask, k, kEnd, phase, down, out);
   else
     dashwalk::WalkDashRunsPlain(s, mask, k, kEnd, phase, down, out);
   Walked w{{out.pts.begin(), out.pts.begin() + std::ptrdiff_t(out.n)},
@@ -48,19 +52,21 @@ std::string Describe(const TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEn
 }
 
 void ExpectSame(const TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t phase, bool down) {
-  const Walked a = Walk(false, s, mask, k, kEnd, phase, down);
-  const Walked b = Walk(true, s, mask, k, kEnd, phase, down);
-  const std::string what = Describe(s, mask, k, kEnd, phase, down);
-  ASSERT_EQ(a.pts.size(), b.pts.size()) << what;
-  for (size_t i = 0; i < a.pts.size(); ++i) {
-    ASSERT_EQ(a.pts[i], b.pts[i]) << what << " entry " << i;
-    ASSERT_EQ(a.moves[i], b.moves[i]) << what << " entry " << i;
+  const Walked a = Walk(Kind::Plain, s, mask, k, kEnd, phase, down);
+  for (const Kind kind : {Kind::Jumps, Kind::Pixels}) {
+    const Walked b = Walk(kind, s, mask, k, kEnd, phase, down);
+    const std::string what = Describe(s, mask, k, kEnd, phase, down) + (kind == Kind::Jumps ? " jumps" : " pixels");
+    ASSERT_EQ(a.pts.size(), b.pts.size()) << what;
+    for (size_t i = 0; i < a.pts.size(); ++i) {
+      ASSERT_EQ(a.pts[i], b.pts[i]) << what << " entry " << i;
+      ASSERT_EQ(a.moves[i], b.moves[i]) << what << " entry " << i;
+    }
+    EXPECT_EQ(a.end.major, b.end.major) << what;
+    EXPECT_EQ(a.end.minor, b.end.minor) << what;
+    EXPECT_EQ(a.end.e, b.end.e) << what;
+    EXPECT_EQ(a.phase, b.phase) << what;
+    EXPECT_EQ(a.down, b.down) << what;
   }
-  EXPECT_EQ(a.end.major, b.end.major) << what;
-  EXPECT_EQ(a.end.minor, b.end.minor) << what;
-  EXPECT_EQ(a.end.e, b.end.e) << what;
-  EXPECT_EQ(a.phase, b.phase) << what;
-  EXPECT_EQ(a.down, b.down) << what;
 }
 
 TPixelSteps Line(int64_t x0, int64_t y0, int64_t dx, int64_t dy, int sx, int sy) {

@@ -216,6 +216,51 @@ TEST_F(ViewTest, ShortStepRunsDrawWhatTheirStepsDraw) {
   }
 }
 
+// Patterned runs (line type 5, wide dashed pens) around a circle whose points reach to a
+// fraction on either side of the edges of the box the walk draws in (the clip rectangle grown
+// by the pen's width and four pixels): a run whose every point lies well inside is walked
+// without the tests of each step, and draws exactly what the steps one by one draw.
+TEST_F(ViewTest, RunsAlongTheEdgesOfTheWalkedBoxDrawWhatTheirStepsDraw) {
+  const double kPi = 3.141592653589793;
+  const double offsets[] = {-1.25, -1.0, -0.999, -0.5, -1e-9, 0.0, 1e-9, 0.5, 0.999, 1.0, 1.001, 2.0};
+  int trial = 0;
+  for (int width : {1, 2, 3})
+    for (int lineType : {5, 1, 4}) {
+      if (lineType != 5 && width == 1) continue;  // a thin dashed pen draws platform lines
+      const double margin = width + 4.0;
+      // The walked box: clip rectangle (1..119, 0..89) grown by the margin.
+      const double left = 1 - margin, top = 0 - margin, right = 119 + margin, bottom = 89 + margin;
+      for (int edge = 0; edge < 4; ++edge)
+        for (double off : offsets) {
+          const double r = 6.5 + double(trial % 7) * 3.25;
+          double cx = 60.25, cy = 44.75;
+          if (edge == 0) cx = left + off + r;
+          if (edge == 1) cy = top + off + r;
+          if (edge == 2) cx = right - off - r;
+          if (edge == 3) cy = bottom - off - r;
+          const double step = 2 * 0.017453292519943295;
+          std::vector<tgDPoint> pts;
+          pts.push_back({cx + r, cy});
+          for (double a = step; a < 2 * kPi - 1e-9; a += step) pts.push_back({cx + r * std::cos(a), cy - r * std::sin(a)});
+          pts.push_back({cx + r, cy});
+          ++trial;
+          SCOPED_TRACE("edge " + std::to_string(edge) + " offset " + std::to_string(off) + " type " +
+                       std::to_string(lineType) + " width " + std::to_string(width));
+          const Drawn a = Draw(pts, lineType, width, false, true), b = Draw(pts, lineType, width, false, false);
+          ASSERT_EQ(a.calls.size(), b.calls.size());
+          for (size_t i = 0; i < a.calls.size(); ++i) {
+            EXPECT_EQ(a.calls[i].op, b.calls[i].op) << i;
+            EXPECT_EQ(a.calls[i].args, b.calls[i].args) << i;
+          }
+          EXPECT_TRUE(a.image == b.image);
+          EXPECT_TRUE(SameDouble(a.patternX, b.patternX) && SameDouble(a.patternY, b.patternY));
+          EXPECT_EQ(a.phase, b.phase);
+          EXPECT_EQ(a.down, b.down);
+          EXPECT_EQ(a.canvasPos, b.canvasPos);
+        }
+    }
+}
+
 // Angles so large that a step of a few degrees does not change them (a damaged element) made
 // the walk along an arc or an ellipse run for ever; it now stops after one turn's steps.
 TEST_F(ViewTest, WalksOfHugeAnglesEnd) {
