@@ -793,17 +793,19 @@ void BandedCanvas::MovesAndLines(const DevPoint* pts, const uint8_t* moves, size
   // A coordinate fits in 16 bits when it and 32768 add up (modulo 2^32) to at most 0xFFFF.
   auto offset = [](int32_t v) { return uint32_t(v) + 32768u; };
   uint32_t far = continues ? offset(pos_.x) | offset(pos_.y) : 0;
+  // Without a branch on the moves, which a dash walk makes at random: the last move's index
+  // chosen by a mask, the lines counted.
   size_t lastMove = count;  // none
-  bool anyLine = false;
+  size_t lines = 0;
   for (size_t i = 0; i < count; ++i) {
     lo = std::min(lo, pts[i].y);
     hi = std::max(hi, pts[i].y);
     far |= offset(pts[i].x) | offset(pts[i].y);
-    if (moves[i])
-      lastMove = i;
-    else
-      anyLine = true;
+    const size_t move = size_t(moves[i] != 0), mask = size_t(0) - move;
+    lastMove = (i & mask) | (lastMove & ~mask);
+    lines += move ^ 1;
   }
+  const bool anyLine = lines != 0;
   const bool wide = far > 0xFFFF;
   if (anyLine) drawn_ = true;
   int64_t wlo = lo, whi = hi;

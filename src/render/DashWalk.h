@@ -122,19 +122,43 @@ inline void WalkDashRunsPlain(TPixelSteps& s, uint32_t mask, int64_t k, int64_t 
 inline void WalkDashPixels(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
                            TPenSteps& out) {
   if (k >= kEnd) return;
+  // The walk's state and the room for its entries in locals, which the stores of the entries'
+  // bytes cannot be taken to change; the pixel's x and y stepped as such, each by what a step
+  // and a carry add to it, so that which axis is the major one is no branch either.
+  platform::DevPoint* const pts = out.pts.data();
+  uint8_t* const moves = out.moves.data();
+  size_t n = out.n;
+  const bool xMajor = s.xMajor;
+  int64_t x = s.X(), y = s.Y(), e = s.e;
+  const int64_t lineN = s.n, m = s.m;
+  const int64_t xStep = xMajor ? s.smajor : 0, yStep = xMajor ? 0 : s.smajor;
+  const int64_t xc = xMajor ? 0 : s.sminor, yc = xMajor ? s.sminor : 0;
   uint32_t rot = std::rotl(mask, phase & 31);  // this step's bit on top
-  bool pen = down;
-  for (; k < kEnd; ++k) {
-    const bool on = (rot >> 31) != 0, next = ((rot >> 30) & 1u) != 0;
-    const int64_t x = s.X(), y = s.Y();
-    out.PutIf(x, y, 1, on && !pen);
-    out.PutIf(x, y, 0, on && !next);
+  uint32_t pen = down;
+  for (int64_t i = k; i < kEnd; ++i) {
+    const uint32_t on = rot >> 31, next = (rot >> 30) & 1u;
+    const platform::DevPoint at{int32_t(x), int32_t(y)};
+    pts[n] = at;
+    moves[n] = 1;
+    n += on & (pen ^ 1u);
+    pts[n] = at;
+    moves[n] = 0;
+    n += on & (next ^ 1u);
     pen = on;
     rot = std::rotl(rot, 1);
-    s.Step();
-    ++phase;
+    // One step (TPixelSteps::Step): e above n carries (its sign bit, after n - e, as a mask).
+    e += m;
+    const int64_t carry = (lineN - e) >> 63;
+    e -= lineN & carry;
+    x += xStep + (xc & carry);
+    y += yStep + (yc & carry);
   }
-  down = pen;
+  phase += int32_t(kEnd - k);
+  s.major = xMajor ? x : y;
+  s.minor = xMajor ? y : x;
+  s.e = e;
+  out.n = n;
+  down = pen != 0;
 }
 
 // The same walk from dash to dash: each turn jumps over the clear bits before a dash (lifting

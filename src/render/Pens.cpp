@@ -393,10 +393,8 @@ size_t WalkNearSteps(TDocView& v, const tgDPoint* pts, size_t count) {
     if (phase >= (1 << 30)) phase &= 31;
     const double fx = double(finalX), fy = double(finalY);
     const bool near = within || Inside(fx, fy, gx1, gy1, gx2, gy2);
-    if (down && near)
-      out.Line(int32_t(fx), int32_t(fy));
-    else if (near)
-      out.Move(int32_t(fx), int32_t(fy));
+    // The step's end: a line on from a dash being drawn, else a move (no branch on the pen).
+    out.PutIf(finalX, finalY, uint8_t(!down), near);
     down = down && near;
     cx = fx;
     cy = fy;
