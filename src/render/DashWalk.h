@@ -119,46 +119,65 @@ inline void WalkDashRunsPlain(TPixelSteps& s, uint32_t mask, int64_t k, int64_t 
 // each entry written always and kept by a value. For the few pixels of the short steps of a
 // circle or a curve, where the runs of the pattern, cut at every step, end at random. out must
 // have room for two entries per step walked and one more.
+// The loop of WalkDashPixels: `count` pixels from (x, y), each step adding (xStep, yStep) and,
+// on a carry of the error term e (above n after adding m), (xc, yc) more. The state and the
+// room for the entries are locals, which the stores of the entries' bytes cannot be taken to
+// change; which axis is the major one is in the values added, no branch.
+inline void DashPixelsLoop(int64_t& x, int64_t& y, int64_t& e, int64_t n, int64_t m, int64_t xStep, int64_t yStep,
+                           int64_t xc, int64_t yc, int64_t count, uint32_t mask, int32_t& phase, bool& down,
+                           TPenSteps& out) {
+  if (count <= 0) return;
+  platform::DevPoint* const pts = out.pts.data();
+  uint8_t* const moves = out.moves.data();
+  size_t at = out.n;
+  int64_t px = x, py = y, pe = e;
+  uint32_t rot = std::rotl(mask, phase & 31);  // this step's bit on top
+  uint32_t pen = down;
+  for (int64_t i = 0; i < count; ++i) {
+    const uint32_t on = rot >> 31, next = (rot >> 30) & 1u;
+    const platform::DevPoint p{int32_t(px), int32_t(py)};
+    pts[at] = p;
+    moves[at] = 1;
+    at += on & (pen ^ 1u);
+    pts[at] = p;
+    moves[at] = 0;
+    at += on & (next ^ 1u);
+    pen = on;
+    rot = std::rotl(rot, 1);
+    // e above n carries (the sign bit of n - e, as a mask).
+    pe += m;
+    const int64_t carry = (n - pe) >> 63;
+    pe -= n & carry;
+    px += xStep + (xc & carry);
+    py += yStep + (yc & carry);
+  }
+  phase += int32_t(count);
+  x = px, y = py, e = pe;
+  out.n = at;
+  down = pen != 0;
+}
+
 inline void WalkDashPixels(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
                            TPenSteps& out) {
   if (k >= kEnd) return;
-  // The walk's state and the room for its entries in locals, which the stores of the entries'
-  // bytes cannot be taken to change; the pixel's x and y stepped as such, each by what a step
-  // and a carry add to it, so that which axis is the major one is no branch either.
-  platform::DevPoint* const pts = out.pts.data();
-  uint8_t* const moves = out.moves.data();
-  size_t n = out.n;
   const bool xMajor = s.xMajor;
-  int64_t x = s.X(), y = s.Y(), e = s.e;
-  const int64_t lineN = s.n, m = s.m;
+  int64_t x = s.X(), y = s.Y();
   const int64_t xStep = xMajor ? s.smajor : 0, yStep = xMajor ? 0 : s.smajor;
   const int64_t xc = xMajor ? 0 : s.sminor, yc = xMajor ? s.sminor : 0;
-  uint32_t rot = std::rotl(mask, phase & 31);  // this step's bit on top
-  uint32_t pen = down;
-  for (int64_t i = k; i < kEnd; ++i) {
-    const uint32_t on = rot >> 31, next = (rot >> 30) & 1u;
-    const platform::DevPoint at{int32_t(x), int32_t(y)};
-    pts[n] = at;
-    moves[n] = 1;
-    n += on & (pen ^ 1u);
-    pts[n] = at;
-    moves[n] = 0;
-    n += on & (next ^ 1u);
-    pen = on;
-    rot = std::rotl(rot, 1);
-    // One step (TPixelSteps::Step): e above n carries (its sign bit, after n - e, as a mask).
-    e += m;
-    const int64_t carry = (lineN - e) >> 63;
-    e -= lineN & carry;
-    x += xStep + (xc & carry);
-    y += yStep + (yc & carry);
-  }
-  phase += int32_t(kEnd - k);
+  DashPixelsLoop(x, y, s.e, s.n, s.m, xStep, yStep, xc, yc, kEnd - k, mask, phase, down, out);
   s.major = xMajor ? x : y;
   s.minor = xMajor ? y : x;
-  s.e = e;
-  out.n = n;
-  down = pen != 0;
+}
+
+// The whole walk of WalkDashPixels along the line from (x, y) by dx, dy (each 0 or more) in the
+// directions sx, sy (each -1 or 1), as TPixelSteps sets it up (the error term starting at half
+// the major length): the choice of the major axis made by masks, not a branch.
+inline void WalkDashLinePixels(int64_t x, int64_t y, int64_t dx, int64_t dy, int64_t sx, int64_t sy, uint32_t mask,
+                               int32_t& phase, bool& down, TPenSteps& out) {
+  const int64_t xm = -int64_t(dx > dy);  // all ones where x is the major axis
+  const int64_t n = dy ^ ((dx ^ dy) & xm), m = dx ^ ((dx ^ dy) & xm);
+  int64_t e = n >> 1;
+  DashPixelsLoop(x, y, e, n, m, sx & xm, sy & ~xm, sx & ~xm, sy & xm, n, mask, phase, down, out);
 }
 
 // The same walk from dash to dash: each turn jumps over the clear bits before a dash (lifting

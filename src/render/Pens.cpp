@@ -382,14 +382,11 @@ size_t WalkNearSteps(TDocView& v, const tgDPoint* pts, size_t count) {
     const int64_t startX = int64_t(cx), startY = int64_t(cy);
     const int64_t finalX = startX + sx * dx, finalY = startY + sy * dy;
     if (!within && !Inside(double(finalX), double(finalY), mx1, my1, mx2, my2)) break;
-    const bool xMajor = dx > dy;
-    const int64_t n = xMajor ? dx : dy, m = xMajor ? dy : dx;
-    TPixelSteps steps{.major = xMajor ? startX : startY, .minor = xMajor ? startY : startX, .e = n >> 1, .n = n,
-                      .m = m, .smajor = xMajor ? sx : sy, .sminor = xMajor ? sy : sx, .xMajor = xMajor};
-    out.Reserve(size_t(2 * n + 2));  // a move and a line per run of the pattern, then the end
+    const int64_t n = std::max(dx, dy);
+    out.Reserve(size_t(2 * n + 2));  // a move and a line per pixel at most, then the end
     // The steps of a run are a few pixels each, cutting the runs of the pattern at random:
     // the walk pixel by pixel makes them without a branch on where a run ends.
-    dashwalk::WalkDashPixels(steps, mask, 0, n, phase, down, out);
+    dashwalk::WalkDashLinePixels(startX, startY, dx, dy, sx, sy, mask, phase, down, out);
     if (phase >= (1 << 30)) phase &= 31;
     const double fx = double(finalX), fy = double(finalY);
     const bool near = within || Inside(fx, fy, gx1, gy1, gx2, gy2);

@@ -76,6 +76,27 @@ TPixelSteps Line(int64_t x0, int64_t y0, int64_t dx, int64_t dy, int sx, int sy)
                      .smajor = xMajor ? sx : sy, .sminor = xMajor ? sy : sx, .xMajor = xMajor};
 }
 
+// A whole line walked pixel by pixel from its ends and lengths (its major axis chosen by masks)
+// against the plain walk of the same line.
+void ExpectLineSame(int64_t x0, int64_t y0, int64_t dx, int64_t dy, int sx, int sy, uint32_t mask, int32_t phase,
+                    bool down) {
+  const TPixelSteps line = Line(x0, y0, dx, dy, sx, sy);
+  const Walked a = Walk(Kind::Plain, line, mask, 0, line.n, phase, down);
+  TPenSteps out;
+  out.Reserve(size_t(2 * line.n + 4));
+  int32_t p = phase;
+  bool d = down;
+  dashwalk::WalkDashLinePixels(x0, y0, dx, dy, sx, sy, mask, p, d, out);
+  const std::string what = Describe(line, mask, 0, line.n, phase, down) + " whole line";
+  ASSERT_EQ(a.pts.size(), out.n) << what;
+  for (size_t i = 0; i < out.n; ++i) {
+    ASSERT_EQ(a.pts[i], out.pts[i]) << what << " entry " << i;
+    ASSERT_EQ(a.moves[i], out.moves[i]) << what << " entry " << i;
+  }
+  EXPECT_EQ(a.phase, p) << what;
+  EXPECT_EQ(a.down, d) << what;
+}
+
 }  // namespace
 
 TEST(DashWalk, JumpsLandWhereTheStepsLand) {
@@ -131,6 +152,7 @@ TEST(DashWalk, DashesAreThoseOfThePlainWalkForEveryLineType) {
           for (int32_t phase : {0, 1, 3, 4, 11, 12, 15, 16, 17, 31, 32, 45, (1 << 30) - 1})
             for (bool down : {false, true}) {
               ExpectSame(line, mask, 0, n, phase, down);
+              ExpectLineSame(10, 20, dx, dy, sx, sy, mask, phase, down);
               for (int64_t k0 : {int64_t(1), n / 3})
                 for (int64_t k1 : {n - 1, n / 2 + 1}) {
                   if (k0 < 0 || k1 > n || k0 > k1) continue;
@@ -157,7 +179,10 @@ TEST(DashWalk, DashesAreThoseOfThePlainWalkForAnyPattern) {
   for (int i = 0; i < 4000; ++i) {
     const uint32_t mask = i < 200 ? shapes[size_t(i) % std::size(shapes)] : bits(rng);
     const int64_t dx = length(rng), dy = length(rng);
-    const TPixelSteps line = Line(start(rng), start(rng), dx, dy, rng() % 2 ? 1 : -1, rng() % 2 ? 1 : -1);
+    const int64_t x0 = start(rng), y0 = start(rng);
+    const int sx = rng() % 2 ? 1 : -1, sy = rng() % 2 ? 1 : -1;
+    const TPixelSteps line = Line(x0, y0, dx, dy, sx, sy);
+    ExpectLineSame(x0, y0, dx, dy, sx, sy, mask, int32_t(i % 70), i % 3 == 0);
     std::uniform_int_distribution<int64_t> within(0, line.n);
     int64_t k0 = within(rng), k1 = within(rng);
     if (k0 > k1) std::swap(k0, k1);
