@@ -221,11 +221,14 @@ void TDocView::DrawWorldRectangle(double x1, double y1, double x2, double y2) {
 
 namespace {
 // The sine and cosine of a whole turn, as the C library gives them: the end of every circle.
+// With them, which of the circle's extremes its box takes beyond its ends (ArcExtremes).
 struct TTurnEnds {
   double v[4];  // s0, c0, s1, c1
+  bool extremes[4];
   TTurnEnds() {
     ::sincos(0.0, &v[0], &v[1]);
     ::sincos(kTwoPi, &v[2], &v[3]);
+    ArcExtremes(0.0, kTwoPi, extremes);
   }
 };
 const TTurnEnds kTurnEnds;
@@ -265,7 +268,10 @@ bool TDocView::DrawArcWithEnds(double cx, double cy, double r, double a0, double
   double left = std::min(sxp, exp_), right = std::max(sxp, exp_);
   double top = std::min(syp, eyp), bottom = std::max(syp, eyp);
   bool ext[4];
-  ArcExtremes(a0, a1, ext);
+  if (a0 == 0.0 && a1 == kTwoPi)  // a whole turn from 0 (a circle): its extremes known
+    std::copy(kTurnEnds.extremes, kTurnEnds.extremes + 4, ext);
+  else
+    ArcExtremes(a0, a1, ext);
   if (ext[0]) right = std::max(right, mx + R);
   if (ext[1]) top = std::min(top, my - R);
   if (ext[2]) left = std::min(left, mx - R);
