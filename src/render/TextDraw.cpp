@@ -62,6 +62,8 @@ int32_t Escapement(double angle) {
   if (!std::isfinite(angle)) return 0;
   if (angle < 0) angle += kTwoPi;
   const double tenths = RoundAway(angle * 1800.0 / kPi);
+  // Within one turn (every angle a text is given) fmod would give the whole number itself.
+  if (tenths >= 0 && tenths < 3600.0) return static_cast<int32_t>(tenths);
   // A damaged angle of many turns still gives a usable direction.
   return static_cast<int32_t>(std::fmod(tenths, 3600.0));
 }

@@ -84,6 +84,31 @@ TEST(TextLayout, EscapementAndLineShift) {
   EXPECT_DOUBLE_EQ(textdraw::LineShift(1, 4, 6, 20.0), 0.0);
 }
 
+// The escapement of an angle within one turn is taken without the remainder of a division;
+// against the rule with the remainder on angles across the turn, at the roundings to whole
+// tenths, below zero, over many turns and at the ends of the range.
+TEST(TextLayout, EscapementWithinATurnIsTheRemainderRule) {
+  auto general = [](double angle) {
+    if (!std::isfinite(angle)) return 0;
+    if (angle < 0) angle += 2 * kPi;
+    const double tenths = RoundAway(angle * 1800.0 / kPi);
+    return static_cast<int32_t>(std::fmod(tenths, 3600.0));
+  };
+  std::vector<double> angles = {0.0,      -0.0,        1e-300,   -1e-300,  kPi / 4, kPi / 2, kPi,      3 * kPi / 2,
+                                2 * kPi,  -2 * kPi,    4 * kPi,  -4 * kPi, 7 * kPi, 1e6,     -1e6,     1e15,
+                                -1e15,    1e300,       -1e300,   2 * kPi - 1e-9, 2 * kPi + 1e-9, -1e-9,    1e-9};
+  // Either side of each whole tenth's rounding edge, and of the turn's.
+  for (int t = 0; t <= 3601; t += 97)
+    for (const double d : {-0.5000001, -0.5, -0.4999999, 0.4999999, 0.5, 0.5000001}) {
+      const double a = (t + d) * kPi / 1800.0;
+      angles.push_back(a);
+      angles.push_back(-a);
+      angles.push_back(std::nextafter(a, 0.0));
+      angles.push_back(std::nextafter(a, 10.0));
+    }
+  for (const double a : angles) EXPECT_EQ(textdraw::Escapement(a), general(a)) << a;
+}
+
 TEST(TextLayout, LayOutInOnePieceOrByCharacter) {
   auto one = textdraw::LayOut(10, 20, 0.3, 5, "ABCDEF");
   ASSERT_EQ(one.size(), 1u);
