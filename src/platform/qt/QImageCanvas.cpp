@@ -196,9 +196,6 @@ struct MaskCache {
   // with one comparison of the whole font, however the fonts of a drawing's texts take turns.
   static constexpr size_t kSlots = 16;
   FontTexts* fontSlots[kSlots] = {};
-  // The font of the last text: the pieces of a long text, written character by character,
-  // all have it, and are found without the hash of the slots.
-  FontTexts* last = nullptr;
 };
 inline size_t FontSlot(const FontSpec& f, HAlign h, VAlign v) {
   uint64_t x = uint64_t(uint32_t(f.height)) | uint64_t(uint32_t(f.escapement)) << 32;
@@ -267,10 +264,9 @@ FontTexts& TextsOfRecent(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v
 
 // The kept texts of a font and alignment (made empty when new).
 FontTexts& TextsOf(MaskCache& cache, const FontSpec& f, HAlign h, VAlign v) {
-  if (FontTexts* last = cache.last; last && last->h == h && last->v == v && SameFont(last->fontSpec, f)) return *last;
   FontTexts*& slot = cache.fontSlots[FontSlot(f, h, v)];
-  if (!(slot && slot->h == h && slot->v == v && SameFont(slot->fontSpec, f))) slot = &TextsOfRecent(cache, f, h, v);
-  cache.last = slot;
+  if (slot && slot->h == h && slot->v == v && SameFont(slot->fontSpec, f)) return *slot;
+  slot = &TextsOfRecent(cache, f, h, v);
   return *slot;
 }
 
@@ -403,7 +399,6 @@ void QImageCanvas::ForgetTexts() {
   cache.fonts.clear();
   std::fill(std::begin(cache.recent), std::end(cache.recent), nullptr);
   std::fill(std::begin(cache.fontSlots), std::end(cache.fontSlots), nullptr);
-  cache.last = nullptr;
   cache.bytes = 0;
 }
 
