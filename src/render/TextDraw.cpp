@@ -304,14 +304,17 @@ bool TDocView::DrawMultiTextElement(double x, double y, double angle, double hei
   SetTextColours(c, PenColour);
   const double advance = 1.79 * k * height * Zoom;
   // A stored line count larger than the text's lines (a damaged element) draws the lines
-  // there are; the box above still shows the stored size.
-  const std::vector<std::string_view> split = textdraw::SplitLines(text);
-  const size_t count = lines > 0 ? std::min(split.size(), size_t(lines)) : 0;
-  for (size_t i = 0; i < count; ++i) {
-    const std::string_view line = split[i];
-    if (line.empty()) continue;
-    const double shift = textdraw::LineShift(align, longest, int64_t(line.size()), H);
-    WritePieces(c, px + shift, py + double(i) * H, 0.0, advance, line);
-  }
+  // there are; the box above still shows the stored size. The lines are walked, not listed:
+  // a redraw lays out a great many multi-line texts.
+  const size_t count = lines > 0 ? size_t(lines) : 0;
+  size_t i = 0;
+  if (count > 0)
+    textdraw::ForEachLine(text, [&](std::string_view line) {
+      if (!line.empty()) {
+        const double shift = textdraw::LineShift(align, longest, int64_t(line.size()), H);
+        WritePieces(c, px + shift, py + double(i) * H, 0.0, advance, line);
+      }
+      return ++i < count;
+    });
   return true;
 }

@@ -44,6 +44,10 @@ int64_t HalfCells(std::string_view text);
 // The lines of a multi-line text, split at CR LF (a lone CR or LF also ends a line); a
 // text ending in a line break has no empty line after it.
 std::vector<std::string_view> SplitLines(std::string_view text);
+// The same lines handed one by one to line(view), without building a list, until it answers
+// false.
+template <class Line>
+void ForEachLine(std::string_view text, Line&& line);
 
 // Escapement in tenths of a degree for an angle in radians: a negative angle is raised by
 // one turn, then rounded half away from zero (-pi/2 gives 2700).
@@ -83,6 +87,19 @@ const std::string& FaceFor(const std::string& ownFace);
 // (the face's own proportions), normal weight.
 platform::FontSpec TextFont(const std::string& face, int32_t cellHeight, int32_t escapement, bool italic);
 
+template <class Line>
+void ForEachLine(std::string_view text, Line&& line) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    size_t j = i;
+    while (j < n && text[j] != '\r' && text[j] != '\n') ++j;
+    if (!line(text.substr(i, j - i))) return;
+    if (j < n && text[j] == '\r' && j + 1 < n && text[j + 1] == '\n') ++j;
+    i = j + 1;
+  }
+}
+
 template <class Emit>
 void ForEachPiece(double x, double y, double angle, double advance, std::string_view text, Emit&& emit) {
   if (text.empty()) return;
@@ -95,7 +112,10 @@ void ForEachPiece(double x, double y, double angle, double advance, std::string_
   const double ux = cosine, uy = -sine;
   size_t i = 0;
   while (i < text.size()) {
-    const bool wide = IsWideLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+    // IsWideLead and the room for a second byte, in bitwise operations: a text's characters
+    // take turns between one and two bytes in no pattern that short-circuit tests could follow.
+    const unsigned b = static_cast<unsigned char>(text[i]);
+    const bool wide = ((b - 0x81u <= 0x9Fu - 0x81u) | (b >= 0xE0u)) & (i + 1 < text.size());
     const size_t len = wide ? 2 : 1;
     emit(x, y, text.substr(i, len));
     const double d = wide ? 2.0 * advance : advance;
