@@ -112,10 +112,7 @@ void ForEachPiece(double x, double y, double angle, double advance, std::string_
   const double ux = cosine, uy = -sine;
   size_t i = 0;
   while (i < text.size()) {
-    // IsWideLead and the room for a second byte, in bitwise operations: a text's characters
-    // take turns between one and two bytes in no pattern that short-circuit tests could follow.
-    const unsigned b = static_cast<unsigned char>(text[i]);
-    const bool wide = ((b - 0x81u <= 0x9Fu - 0x81u) | (b >= 0xE0u)) & (i + 1 < text.size());
+    const bool wide = IsWideLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
     const size_t len = wide ? 2 : 1;
     emit(x, y, text.substr(i, len));
     const double d = wide ? 2.0 * advance : advance;
