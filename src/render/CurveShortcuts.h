@@ -10,4 +10,8 @@ inline bool CurveShortcuts = true;
 // their ends, extremes or turned corners are computed (TDocView::DrawWorldArc, the one-line
 // texts); off, those are always computed and tested.
 inline bool ShapeShortcuts = true;
+// The full redraw (with ShapeShortcuts) chooses each element's routine by its kind once, for
+// its test of TDocView::ElementBeyondEdge and its drawing together; off, it asks
+// ElementBeyondEdge and then DrawElementByKind, each choosing again.
+inline bool OneChoiceOfKind = true;
 }  // namespace render

@@ -81,8 +81,9 @@ void TDocView::SetDrawPen(int32_t colour, int32_t lineType, int32_t width) {
   PenLineType = lineType;
   // A width outside what elements store (a damaged file) is kept within sensible pixels.
   PenWidth = Options.ThinLines ? 1 : std::clamp(width, 1, 32);
-  c.SetPen(ColourOf(PenColour), PenWidth, PenStyleOf(lineType));
-  c.SetFontColour(ColourOf(PenColour));
+  const platform::Colour rgb = ColourOf(PenColour);  // looked up once for the pen and the font
+  c.SetPen(rgb, PenWidth, PenStyleOf(lineType));
+  c.SetFontColour(rgb);
 }
 
 void TDocView::PatternMoveTo(double x, double y) {

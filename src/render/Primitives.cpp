@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/RunMemo.h"
+#include "render/BeyondEdge.h"
 #include "render/CurveShortcuts.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
@@ -104,70 +105,24 @@ bool CurveBeyondEdge(const tgDPoint* p, int32_t n, bool closed, double left, dou
   return true;
 }
 
-// Whether the box of the circle of screen radius R about (mx, my) lies wholly beyond one
-// edge of the view's clip rectangle.
-inline bool CircleBeyondEdge(const TDocView& v, double mx, double my, double R) {
-  return mx + R < v.ClipLeft || mx - R > v.ClipRight || my + R < v.ClipTop || my - R > v.ClipBottom;
-}
-
 // The points of the polyline being drawn (reused: GUI thread only, one shape at a time).
 std::vector<tgDPoint>& RunPoints() {
   static auto& pts = *new std::vector<tgDPoint>;
   return pts;
 }
 
-// Whether DrawWorldPoint, DrawWorldLine and DrawWorldArc would return at once, drawing
-// nothing (ElementBeyondEdge).
-inline bool PointBeyond(const TDocView& v, double x, double y) {
-  double px, py;
-  v.WorldToScreen(x, y, px, py);
-  return v.ClipOutCode(px, py) != 0;
-}
-
-inline bool SegmentBeyond(const TDocView& v, double x1, double y1, double x2, double y2) {
-  // Ends beyond one edge together: the pixel of a segment shorter than a pixel is outside, and
-  // the clipping gives up at once.
-  double px1, py1, px2, py2;
-  v.WorldToScreen(x1, y1, px1, py1);
-  v.WorldToScreen(x2, y2, px2, py2);
-  return (v.ClipOutCode(px1, py1) & v.ClipOutCode(px2, py2)) != 0;
-}
-
-inline bool ArcBeyond(const TDocView& v, double cx, double cy, double r, double a0, double a1) {
-  // DrawWorldArc's tests before it draws anything, in its order.
-  double mx, my;
-  v.WorldToScreen(cx, cy, mx, my);
-  const double R = r * v.Zoom * TDocView::PixelsPerMm;
-  if (!(R > 0) || !std::isfinite(R) || !std::isfinite(mx) || !std::isfinite(my)) return true;
-  if (!std::isfinite(a0) || !std::isfinite(a1)) return true;
-  return CircleBeyondEdge(v, mx, my, R);
-}
-
 }  // namespace
 
 bool TDocView::ElementBeyondEdge(int32_t index) const {
+  using namespace render;
   const tgDrawBase& e = Doc.Elements[size_t(index)];
   switch (e.Kind) {
     case kPoint: return PointBeyond(*this, e.D(0), e.D(1));
     case kLine: return SegmentBeyond(*this, e.D(0), e.D(1), e.D(2), e.D(3));
     case kCircle: return ArcBeyond(*this, e.D(0), e.D(1), e.D(2), 0.0, kTwoPi);
     case kArc: return ArcBeyond(*this, e.D(0), e.D(1), e.D(2), e.D(3), e.D(4));
-    case kEllipse: {
-      // DrawWorldEllipse's tests before it walks the outline: angles that are not numbers draw
-      // nothing, and one smaller than a pixel draws the pixel of its centre, or nothing.
-      if (!std::isfinite(e.D(5)) || !std::isfinite(e.D(6)) || !std::isfinite(e.D(2))) return true;
-      double mx, my;
-      WorldToScreen(e.D(0), e.D(1), mx, my);
-      const double A = e.D(3) * 0.5 * Zoom * PixelsPerMm, B = e.D(4) * 0.5 * Zoom * PixelsPerMm;
-      return A >= 0 && B >= 0 && A < 0.5 && B < 0.5 && ClipOutCode(mx, my) != 0;
-    }
-    case kHatch: {
-      const int32_t list = e.HatchList();
-      if (list < 0 || size_t(list) >= Doc.HatchLists.size()) return true;
-      for (const tgP2& seg : Doc.HatchLists[size_t(list)])
-        if (!SegmentBeyond(*this, seg.x1, seg.y1, seg.x2, seg.y2)) return false;
-      return true;
-    }
+    case kEllipse: return EllipseBeyond(*this, e);
+    case kHatch: return HatchBeyond(*this, e);
     case kText: return OneLineTextBeyondEdge(e.D(0), e.D(1), e.D(2), e.D(3), PooledString(e.Str1).size());
     case kMultiText:
       return MultiTextBeyondEdge(e.D(0), e.D(1), e.D(3), e.MultiLongestLine(), e.MultiLineCount(),
@@ -252,7 +207,7 @@ bool TDocView::DrawArcWithEnds(double cx, double cy, double r, double a0, double
   // within it (its ends and extremes are the centre plus R times a cosine or a sine, never
   // beyond the centre plus or minus R as computed here), is beyond that edge too, and nothing
   // below would be drawn or done.
-  if (render::ShapeShortcuts && CircleBeyondEdge(*this, mx, my, R)) return false;
+  if (render::ShapeShortcuts && render::CircleBeyondEdge(*this, mx, my, R)) return false;
   // More than one turn (a damaged element) is drawn as one turn.
   if (a1 - a0 > kTwoPi) a1 = a0 + kTwoPi;
   // The C library's sincos gives the bits its sin and cos give, in one call.

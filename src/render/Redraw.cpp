@@ -9,6 +9,7 @@
 
 #include "platform/KeptPaths.h"
 #include "platform/Ui.h"
+#include "render/BeyondEdge.h"
 #include "render/CurveShortcuts.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
@@ -41,24 +42,49 @@ const std::string& TDocView::PooledString(int32_t i) const {
   return i >= 0 && i < Doc.StringCount && size_t(i) < Doc.StringPool.size() ? Doc.StringPool[size_t(i)] : kEmpty;
 }
 
-bool TDocView::DrawElementByKind(int32_t index, bool& unknown) {
+namespace {
+
+// The choice of routine by element kind, made once per element, with a step before each
+// routine: ahead(beyond) is given the kind's test of ElementBeyondEdge as a callable (made
+// only if it is called) and answers whether to go on and draw; when it does not, nothing is
+// drawn and false is the answer. DrawElementByKind goes on always; the full redraw passes
+// hidden elements over and sets the pen of the others there, in the one choice of kind.
+template <class Ahead>
+bool DispatchByKind(TDocView& v, int32_t index, Ahead&& ahead, bool& unknown) {
+  using namespace render;
   unknown = false;
-  const tgDrawBase& e = Doc.Elements[size_t(index)];
-  auto str = [this](int32_t i) -> const std::string& { return PooledString(i); };
+  const tgDrawBase& e = v.Doc.Elements[size_t(index)];
+  auto str = [&v](int32_t i) -> const std::string& { return v.PooledString(i); };
+  constexpr auto kNoTest = [] { return false; };
   switch (e.Kind) {
-    case kPoint: return DrawWorldPoint(e.D(0), e.D(1));
-    case kLine: return DrawWorldLine(e.D(0), e.D(1), e.D(2), e.D(3));
-    case kCircle: return DrawWorldCircle(e.D(0), e.D(1), e.D(2));
-    case kArc: return DrawWorldArc(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4));
+    case kPoint:
+      if (!ahead([&] { return PointBeyond(v, e.D(0), e.D(1)); })) return false;
+      return v.DrawWorldPoint(e.D(0), e.D(1));
+    case kLine:
+      if (!ahead([&] { return SegmentBeyond(v, e.D(0), e.D(1), e.D(2), e.D(3)); })) return false;
+      return v.DrawWorldLine(e.D(0), e.D(1), e.D(2), e.D(3));
+    case kCircle:
+      if (!ahead([&] { return ArcBeyond(v, e.D(0), e.D(1), e.D(2), 0.0, kTwoPi); })) return false;
+      return v.DrawWorldCircle(e.D(0), e.D(1), e.D(2));
+    case kArc:
+      if (!ahead([&] { return ArcBeyond(v, e.D(0), e.D(1), e.D(2), e.D(3), e.D(4)); })) return false;
+      return v.DrawWorldArc(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4));
     case kSymbol:
+      if (!ahead(kNoTest)) return false;
       // Emptied first, so that a symbol whose drawer adds nothing does not draw what the
       // list held before.
-      ClearDisplayList();
-      SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), str(e.Str1), 0);
-      return DrawDisplayList();
-    case kEllipse: return DrawWorldEllipse(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), e.D(5), e.D(6));
-    case kCurve: return DrawCurveElement(e.CurveBlock(), e.CurveCount(), e.CurveClosed() != 0);
-    case kHatch: return DrawHatchElement(e.HatchList());
+      v.ClearDisplayList();
+      v.SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), str(e.Str1), 0);
+      return v.DrawDisplayList();
+    case kEllipse:
+      if (!ahead([&] { return EllipseBeyond(v, e); })) return false;
+      return v.DrawWorldEllipse(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), e.D(5), e.D(6));
+    case kCurve:
+      if (!ahead(kNoTest)) return false;
+      return v.DrawCurveElement(e.CurveBlock(), e.CurveCount(), e.CurveClosed() != 0);
+    case kHatch:
+      if (!ahead([&] { return HatchBeyond(v, e); })) return false;
+      return v.DrawHatchElement(e.HatchList());
     case kDimLinear:
     case kDimDiameter:
     case kDimLeaderCircle:
@@ -76,17 +102,39 @@ bool TDocView::DrawElementByKind(int32_t index, bool& unknown) {
     case kGeoTolerance:
     case kRoughness:
     case kFinish:
-      ClearDisplayList();
-      AnnotationToDisplayList(index);
-      return DrawDisplayList();
-    case kText: return DrawTextElement(e.D(0), e.D(1), e.D(2), e.D(3), str(e.Str1), str(e.Str2), e.TextSlant() != 0);
-    case kMultiText:
-      return DrawMultiTextElement(e.D(0), e.D(1), e.D(2), e.D(3), str(e.Str1), str(e.Str2), e.MultiLongestLine(),
-                                  e.MultiLineCount(), e.MultiAlign(), e.MultiSlant() != 0);
+      if (!ahead(kNoTest)) return false;
+      v.ClearDisplayList();
+      v.AnnotationToDisplayList(index);
+      return v.DrawDisplayList();
+    case kText: {
+      const std::string& text = str(e.Str1);
+      if (!ahead([&] { return v.OneLineTextBeyondEdge(e.D(0), e.D(1), e.D(2), e.D(3), text.size()); })) return false;
+      return v.DrawTextElement(e.D(0), e.D(1), e.D(2), e.D(3), text, str(e.Str2), e.TextSlant() != 0);
+    }
+    case kMultiText: {
+      const std::string& text = str(e.Str1);
+      if (!ahead([&] {
+            return v.MultiTextBeyondEdge(e.D(0), e.D(1), e.D(3), e.MultiLongestLine(), e.MultiLineCount(),
+                                         text.size());
+          }))
+        return false;
+      return v.DrawMultiTextElement(e.D(0), e.D(1), e.D(2), e.D(3), text, str(e.Str2), e.MultiLongestLine(),
+                                    e.MultiLineCount(), e.MultiAlign(), e.MultiSlant() != 0);
+    }
     case kPicture:
-      return DrawImageElement(e.D(0), e.D(1), e.D(2), e.D(3), e.PictureWidth(), e.PictureHeight(), str(e.Str1));
-    default: unknown = true; return false;
+      if (!ahead(kNoTest)) return false;
+      return v.DrawImageElement(e.D(0), e.D(1), e.D(2), e.D(3), e.PictureWidth(), e.PictureHeight(), str(e.Str1));
+    default:
+      if (!ahead(kNoTest)) return false;
+      unknown = true;
+      return false;
   }
+}
+
+}  // namespace
+
+bool TDocView::DrawElementByKind(int32_t index, bool& unknown) {
+  return DispatchByKind(*this, index, [](auto&&) { return true; }, unknown);
 }
 
 void TDocView::DrawElement(int32_t index, int32_t colour, bool highlight) {
@@ -329,7 +377,7 @@ void TDocView::RedrawAll(bool direct) {
   // again but the font colour, which a pen of line type 6 keeps. So the pen of the last element
   // passed over, and of the last one of another line type, are set where they still count:
   // before an element of line type 6, and at the end.
-  const bool passOver = render::ShapeShortcuts;
+  const bool passOver = render::ShapeShortcuts, oneChoice = render::OneChoiceOfKind;
   struct TPassed {
     int32_t Index = -1, Colour = 0;
   } passed, passedFont;
@@ -347,19 +395,39 @@ void TDocView::RedrawAll(bool direct) {
       }
       int32_t colour;
       if (!RedrawColour(i, pass, held, options, colour)) continue;
-      if (passOver && ElementBeyondEdge(i)) {
+      // The pen of an element that is drawn, after those passed over.
+      auto setPen = [&] {
+        if (passed.Index >= 0) {
+          if (e.LineType == 6 && passedFont.Index >= 0) SetRedrawPen(passedFont.Index, passedFont.Colour);
+          passed.Index = passedFont.Index = -1;
+        }
+        SetRedrawPen(i, colour);
+      };
+      bool passedOver = false, unknown = false, shown = false;
+      if (passOver && oneChoice) {
+        shown = DispatchByKind(*this, i,
+                               [&](auto&& beyond) {
+                                 if (beyond()) {
+                                   passedOver = true;
+                                   return false;
+                                 }
+                                 setPen();
+                                 return true;
+                               },
+                               unknown);
+      } else {
+        passedOver = passOver && ElementBeyondEdge(i);
+        if (!passedOver) {
+          setPen();
+          shown = DrawElementByKind(i, unknown);
+        }
+      }
+      if (passedOver) {
         passed = {i, colour};
         if (e.LineType != 6) passedFont = {i, colour};
         e.Drawn = 0;
         continue;
       }
-      if (passed.Index >= 0) {
-        if (e.LineType == 6 && passedFont.Index >= 0) SetRedrawPen(passedFont.Index, passedFont.Colour);
-        passed.Index = passedFont.Index = -1;
-      }
-      SetRedrawPen(i, colour);
-      bool unknown;
-      const bool shown = DrawElementByKind(i, unknown);
       if (unknown)
         unknownMet = true;
       else

@@ -62,6 +62,8 @@ int32_t Escapement(double angle) {
   if (!std::isfinite(angle)) return 0;
   if (angle < 0) angle += kTwoPi;
   const double tenths = RoundAway(angle * 1800.0 / kPi);
+  // Within one turn (every angle a text is given) fmod would give the whole number itself.
+  if (tenths >= 0 && tenths < 3600.0) return static_cast<int32_t>(tenths);
   // A damaged angle of many turns still gives a usable direction.
   return static_cast<int32_t>(std::fmod(tenths, 3600.0));
 }
@@ -302,14 +304,17 @@ bool TDocView::DrawMultiTextElement(double x, double y, double angle, double hei
   SetTextColours(c, PenColour);
   const double advance = 1.79 * k * height * Zoom;
   // A stored line count larger than the text's lines (a damaged element) draws the lines
-  // there are; the box above still shows the stored size.
-  const std::vector<std::string_view> split = textdraw::SplitLines(text);
-  const size_t count = lines > 0 ? std::min(split.size(), size_t(lines)) : 0;
-  for (size_t i = 0; i < count; ++i) {
-    const std::string_view line = split[i];
-    if (line.empty()) continue;
-    const double shift = textdraw::LineShift(align, longest, int64_t(line.size()), H);
-    WritePieces(c, px + shift, py + double(i) * H, 0.0, advance, line);
-  }
+  // there are; the box above still shows the stored size. The lines are walked, not listed:
+  // a redraw lays out a great many multi-line texts.
+  const size_t count = lines > 0 ? size_t(lines) : 0;
+  size_t i = 0;
+  if (count > 0)
+    textdraw::ForEachLine(text, [&](std::string_view line) {
+      if (!line.empty()) {
+        const double shift = textdraw::LineShift(align, longest, int64_t(line.size()), H);
+        WritePieces(c, px + shift, py + double(i) * H, 0.0, advance, line);
+      }
+      return ++i < count;
+    });
   return true;
 }

@@ -44,6 +44,10 @@ int64_t HalfCells(std::string_view text);
 // The lines of a multi-line text, split at CR LF (a lone CR or LF also ends a line); a
 // text ending in a line break has no empty line after it.
 std::vector<std::string_view> SplitLines(std::string_view text);
+// The same lines handed one by one to line(view), without building a list, until it answers
+// false.
+template <class Line>
+void ForEachLine(std::string_view text, Line&& line);
 
 // Escapement in tenths of a degree for an angle in radians: a negative angle is raised by
 // one turn, then rounded half away from zero (-pi/2 gives 2700).
@@ -82,6 +86,19 @@ const std::string& FaceFor(const std::string& ownFace);
 // The font of a drawn text: cell height (at least 1), escapement, italic, the face; width 0
 // (the face's own proportions), normal weight.
 platform::FontSpec TextFont(const std::string& face, int32_t cellHeight, int32_t escapement, bool italic);
+
+template <class Line>
+void ForEachLine(std::string_view text, Line&& line) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    size_t j = i;
+    while (j < n && text[j] != '\r' && text[j] != '\n') ++j;
+    if (!line(text.substr(i, j - i))) return;
+    if (j < n && text[j] == '\r' && j + 1 < n && text[j + 1] == '\n') ++j;
+    i = j + 1;
+  }
+}
 
 template <class Emit>
 void ForEachPiece(double x, double y, double angle, double advance, std::string_view text, Emit&& emit) {

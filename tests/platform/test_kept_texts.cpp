@@ -122,3 +122,44 @@ TEST(KeptTexts, KeptTextsPaintWhatTextsRenderedAfreshPaint) {
   }
   EXPECT_TRUE(kept == fresh);
 }
+
+// Texts written in runs of one font (the pieces of a long text, character by character),
+// fonts taking turns between the runs and the kept texts forgotten now and then: each text
+// of each font is found as the one rendering it had first (since it was last forgotten), and
+// no two fonts' texts share one.
+TEST(KeptTexts, RunsOfOneFontFindTheirOwnRenderings) {
+  QImage image(200, 150, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QImageCanvas c(&image);
+  c.ForgetTexts();
+  const std::vector<std::string> texts = Texts();
+  std::map<std::pair<size_t, size_t>, const void*> first;
+  std::map<const void*, std::pair<size_t, size_t>> owner;
+  std::mt19937 rng(11);
+  for (int i = 0; i < 1500; ++i) {
+    if (i % 400 == 399) {
+      c.ForgetTexts();
+      first.clear();
+      owner.clear();
+    }
+    const size_t s = rng() % std::size(kStyles);
+    Apply(c, kStyles[s]);
+    // The font set again between the pieces or not, as text routines do.
+    const size_t pieces = 1 + rng() % 12;
+    for (size_t k = 0; k < pieces; ++k) {
+      if (k % 5 == 4) Apply(c, kStyles[s]);
+      const size_t t = rng() % texts.size();
+      int32_t top = 0, bottom = 0;
+      const void* kept = c.KeptTextAt(int32_t(k) * 7, 20, texts[t], top, bottom);
+      ASSERT_NE(kept, nullptr) << t;
+      const auto key = std::make_pair(s, t);
+      const auto [at, isNew] = first.emplace(key, kept);
+      ASSERT_EQ(at->second, kept) << "style " << s << " text " << t;
+      if (isNew) {
+        const auto [who, fresh] = owner.emplace(kept, key);
+        ASSERT_TRUE(fresh) << "style " << s << " text " << t << " found the rendering of style " << who->second.first
+                           << " text " << who->second.second;
+      }
+    }
+  }
+}

@@ -25,7 +25,10 @@ bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)
 
 // Restores the switch whatever a test does.
 struct ShortcutsOn {
-  ~ShortcutsOn() { render::ShapeShortcuts = true; }
+  ~ShortcutsOn() {
+    render::ShapeShortcuts = true;
+    render::OneChoiceOfKind = true;
+  }
 };
 
 // Everything a drawing leaves behind on the view and its canvas.
@@ -274,58 +277,76 @@ TEST_F(ViewTest, ElementsBeyondTheEdgeDrawNothingAndChangeNothing) {
   EXPECT_GT(kept, 1000);
 }
 
+// What a full redraw leaves: the painting calls, the drawn flags and the state.
+struct TOutcome {
+  std::vector<platform::RecordingCanvas::Call> painted;
+  std::vector<uint8_t> drawn;
+  TState state;
+};
+
+// The full redraw of a drawing of every kind, its elements spread over the window and beyond
+// its edges, on the current layer and behind it, in pens of every line type (and, when asked,
+// with elements of kinds that have no drawing among them), with the switches given.
+TOutcome RedrawOfTable(TView view, bool noCanvas, bool thin, double zoom, int order, bool shortcuts,
+                       bool oneChoice = true, bool unknownKinds = false) {
+  TestView v;
+  Prepare(v, view, noCanvas);
+  if (view != TView::Headless) v.Zoom = zoom;
+  v.Options.ThinLines = thin;
+  v.AddLayer("");
+  // Some places, in an order that puts hidden elements before and after shown ones, and
+  // elements of line type 6 after hidden ones of other types.
+  int n = 0;
+  for (const double size : {0.3, 3.0, 60.0}) {
+    std::vector<tgDPoint> places = Places(size);
+    if (order == 1) std::reverse(places.begin(), places.end());
+    for (const tgDPoint& at : places) {
+      v.CurrentLayer = (n++ % 3 == 0) ? 1 : 0;
+      AddShapes(v, at.x, at.y, size, n % 7 == 0 ? TDamage::NaNAngle : TDamage::None);
+    }
+  }
+  v.CurrentLayer = 0;
+  for (int32_t i = 0; i < v.ElementCount; i += 5) v.Elements[size_t(i)].Trap = 1;
+  if (order == 2) {
+    // The last elements drawn are hidden, of line type 6 after one of another type.
+    AddShapes(v, 5e4, 0, 6, TDamage::None);
+    v.AddLine({9, 0, 2}, {.X1 = v.Mm(9e4), .Y1 = 0, .X2 = v.Mm(9e4 + 5), .Y2 = 0}, false);
+    v.AddLine({11, 6, 1}, {.X1 = v.Mm(-9e4), .Y1 = 0, .X2 = v.Mm(-9e4 + 5), .Y2 = 0}, false);
+  } else if (order == 3) {
+    // Hidden elements of other line types, then a shown one of line type 6 (which keeps the
+    // font colour they would have set) drawn last.
+    v.AddLine({9, 0, 2}, {.X1 = v.Mm(9e4), .Y1 = 0, .X2 = v.Mm(9e4 + 5), .Y2 = 0}, false);
+    v.AddCircle({12, 1, 1}, {.Cx = v.Mm(-9e4), .Cy = 0, .R = v.Mm(5)}, false);
+    v.AddLine({11, 6, 1}, {.X1 = 0, .Y1 = 0, .X2 = v.Mm(50), .Y2 = v.Mm(20)}, false);
+  }
+  if (unknownKinds) {
+    // Kinds without a drawing, between hidden and shown elements: a kind of the annotation
+    // range whose drawer is not built and kinds no element has; their flags must stay.
+    const uint8_t kinds[] = {20, 99, 200, 15};
+    for (int32_t i = 3, k = 0; i < v.ElementCount; i += 11, ++k) {
+      v.Elements[size_t(i)].Kind = kinds[k % 4];
+      v.Elements[size_t(i)].Drawn = uint8_t(k % 2);
+    }
+  }
+  render::ShapeShortcuts = shortcuts;
+  render::OneChoiceOfKind = oneChoice;
+  v.canvas.Clear();
+  v.RedrawAll(true);
+  render::ShapeShortcuts = true;
+  render::OneChoiceOfKind = true;
+  TOutcome o;
+  o.painted = v.canvas.Drawing();
+  for (int32_t i = 0; i < v.ElementCount; ++i) o.drawn.push_back(v.Elements[size_t(i)].Drawn);
+  o.state = StateOf(v);
+  return o;
+}
+
 // A drawing of every kind, its elements spread over the window and beyond its edges, on the
 // current layer and behind it, in pens of every line type: the redraw with the shortcuts on
 // and off paints the same (each painting call with the same pen, brush and font), sets the
 // same drawn flags and leaves the same state.
 TEST_F(ViewTest, RedrawPassingOverHiddenElementsPaintsTheSame) {
   ShortcutsOn restore;
-  struct TOutcome {
-    std::vector<platform::RecordingCanvas::Call> painted;
-    std::vector<uint8_t> drawn;
-    TState state;
-  };
-  auto redraw = [](TView view, bool noCanvas, bool thin, double zoom, int order, bool shortcuts) {
-    TestView v;
-    Prepare(v, view, noCanvas);
-    if (view != TView::Headless) v.Zoom = zoom;
-    v.Options.ThinLines = thin;
-    v.AddLayer("");
-    // Some places, in an order that puts hidden elements before and after shown ones, and
-    // elements of line type 6 after hidden ones of other types.
-    int n = 0;
-    for (const double size : {0.3, 3.0, 60.0}) {
-      std::vector<tgDPoint> places = Places(size);
-      if (order == 1) std::reverse(places.begin(), places.end());
-      for (const tgDPoint& at : places) {
-        v.CurrentLayer = (n++ % 3 == 0) ? 1 : 0;
-        AddShapes(v, at.x, at.y, size, n % 7 == 0 ? TDamage::NaNAngle : TDamage::None);
-      }
-    }
-    v.CurrentLayer = 0;
-    for (int32_t i = 0; i < v.ElementCount; i += 5) v.Elements[size_t(i)].Trap = 1;
-    if (order == 2) {
-      // The last elements drawn are hidden, of line type 6 after one of another type.
-      AddShapes(v, 5e4, 0, 6, TDamage::None);
-      v.AddLine({9, 0, 2}, {.X1 = v.Mm(9e4), .Y1 = 0, .X2 = v.Mm(9e4 + 5), .Y2 = 0}, false);
-      v.AddLine({11, 6, 1}, {.X1 = v.Mm(-9e4), .Y1 = 0, .X2 = v.Mm(-9e4 + 5), .Y2 = 0}, false);
-    } else if (order == 3) {
-      // Hidden elements of other line types, then a shown one of line type 6 (which keeps the
-      // font colour they would have set) drawn last.
-      v.AddLine({9, 0, 2}, {.X1 = v.Mm(9e4), .Y1 = 0, .X2 = v.Mm(9e4 + 5), .Y2 = 0}, false);
-      v.AddCircle({12, 1, 1}, {.Cx = v.Mm(-9e4), .Cy = 0, .R = v.Mm(5)}, false);
-      v.AddLine({11, 6, 1}, {.X1 = 0, .Y1 = 0, .X2 = v.Mm(50), .Y2 = v.Mm(20)}, false);
-    }
-    render::ShapeShortcuts = shortcuts;
-    v.canvas.Clear();
-    v.RedrawAll(true);
-    render::ShapeShortcuts = true;
-    TOutcome o;
-    o.painted = v.canvas.Drawing();
-    for (int32_t i = 0; i < v.ElementCount; ++i) o.drawn.push_back(v.Elements[size_t(i)].Drawn);
-    o.state = StateOf(v);
-    return o;
-  };
   for (const TView view : {TView::Window, TView::EmptyClip, TView::Headless})
     for (const bool noCanvas : {false, true})
       for (const bool thin : {false, true})
@@ -334,12 +355,40 @@ TEST_F(ViewTest, RedrawPassingOverHiddenElementsPaintsTheSame) {
             if (view != TView::Window && zoom != 1.0) continue;  // the other zooms of a window only
             SCOPED_TRACE(testing::Message() << "view " << int(view) << " no canvas " << noCanvas << " thin " << thin
                                             << " zoom " << zoom << " order " << order);
-            const TOutcome a = redraw(view, noCanvas, thin, zoom, order, true);
-            const TOutcome b = redraw(view, noCanvas, thin, zoom, order, false);
+            const TOutcome a = RedrawOfTable(view, noCanvas, thin, zoom, order, true);
+            const TOutcome b = RedrawOfTable(view, noCanvas, thin, zoom, order, false);
             ExpectSameCalls(a.painted, b.painted);
             EXPECT_EQ(a.drawn, b.drawn);
             ExpectSameState(a.state, b.state);
           }
+}
+
+// The redraw's one choice of kind per element (its test of the edge and its drawing together)
+// against ElementBeyondEdge followed by DrawElementByKind, and against the redraw without
+// shortcuts, on the same table with kinds that have no drawing among the elements: the same
+// painting calls with the same pens, drawn flags and state.
+TEST_F(ViewTest, RedrawWithOneChoiceOfKindPaintsTheSame) {
+  ShortcutsOn restore;
+  for (const TView view : {TView::Window, TView::EmptyClip, TView::Headless})
+    for (const bool noCanvas : {false, true})
+      for (const bool thin : {false, true})
+        for (const double zoom : {1.0, 0.01, 40.0})
+          for (const int order : {0, 1, 2, 3})
+            for (const bool unknownKinds : {false, true}) {
+              if (view != TView::Window && zoom != 1.0) continue;  // the other zooms of a window only
+              SCOPED_TRACE(testing::Message() << "view " << int(view) << " no canvas " << noCanvas << " thin "
+                                              << thin << " zoom " << zoom << " order " << order << " unknown "
+                                              << unknownKinds);
+              const TOutcome one = RedrawOfTable(view, noCanvas, thin, zoom, order, true, true, unknownKinds);
+              const TOutcome two = RedrawOfTable(view, noCanvas, thin, zoom, order, true, false, unknownKinds);
+              const TOutcome none = RedrawOfTable(view, noCanvas, thin, zoom, order, false, true, unknownKinds);
+              ExpectSameCalls(one.painted, two.painted);
+              EXPECT_EQ(one.drawn, two.drawn);
+              ExpectSameState(one.state, two.state);
+              ExpectSameCalls(one.painted, none.painted);
+              EXPECT_EQ(one.drawn, none.drawn);
+              ExpectSameState(one.state, none.state);
+            }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Text drawing on a recording canvas: when a text is a box, its font, where each piece is
 // written, colours, and the multi-line layout; and the device-independent layout helpers.
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,35 @@ TEST(TextLayout, SplitLinesLikeTheStoredLineCount) {
   }
 }
 
+// The walk of lines against the list of them, on every text of up to 7 characters of "A", CR
+// and LF, stopped after each count of lines: the same lines, in turn, the same views.
+TEST(TextLayout, ForEachLineWalksTheLinesOfSplitLines) {
+  const char alphabet[] = {'A', '\r', '\n'};
+  for (size_t length = 0; length <= 7; ++length) {
+    size_t total = 1;
+    for (size_t k = 0; k < length; ++k) total *= 3;
+    for (size_t code = 0; code < total; ++code) {
+      std::string text;
+      for (size_t k = 0, c = code; k < length; ++k, c /= 3) text += alphabet[c % 3];
+      SCOPED_TRACE(testing::PrintToString(text));
+      const std::vector<std::string_view> all = textdraw::SplitLines(text);
+      for (size_t stop = 1; stop <= all.size() + 1; ++stop) {
+        std::vector<std::string_view> walked;
+        textdraw::ForEachLine(text, [&](std::string_view line) {
+          walked.push_back(line);
+          return walked.size() < stop;
+        });
+        const size_t expected = std::min(stop, all.size());
+        ASSERT_EQ(walked.size(), expected);
+        for (size_t i = 0; i < expected; ++i) {
+          EXPECT_EQ(walked[i].data(), all[i].data());
+          EXPECT_EQ(walked[i].size(), all[i].size());
+        }
+      }
+    }
+  }
+}
+
 TEST(TextLayout, EscapementAndLineShift) {
   EXPECT_EQ(textdraw::Escapement(-kPi / 2), 2700);
   EXPECT_EQ(textdraw::Escapement(0.0), 0);
@@ -82,6 +113,66 @@ TEST(TextLayout, EscapementAndLineShift) {
   EXPECT_DOUBLE_EQ(textdraw::LineShift(2, 10, 4, 20.0), 60.0);
   EXPECT_DOUBLE_EQ(textdraw::LineShift(0, 10, 4, 20.0), 0.0);
   EXPECT_DOUBLE_EQ(textdraw::LineShift(1, 4, 6, 20.0), 0.0);
+}
+
+// The escapement of an angle within one turn is taken without the remainder of a division;
+// against the rule with the remainder on angles across the turn, at the roundings to whole
+// tenths, below zero, over many turns and at the ends of the range.
+TEST(TextLayout, EscapementWithinATurnIsTheRemainderRule) {
+  auto general = [](double angle) {
+    if (!std::isfinite(angle)) return 0;
+    if (angle < 0) angle += 2 * kPi;
+    const double tenths = RoundAway(angle * 1800.0 / kPi);
+    return static_cast<int32_t>(std::fmod(tenths, 3600.0));
+  };
+  std::vector<double> angles = {0.0,      -0.0,        1e-300,   -1e-300,  kPi / 4, kPi / 2, kPi,      3 * kPi / 2,
+                                2 * kPi,  -2 * kPi,    4 * kPi,  -4 * kPi, 7 * kPi, 1e6,     -1e6,     1e15,
+                                -1e15,    1e300,       -1e300,   2 * kPi - 1e-9, 2 * kPi + 1e-9, -1e-9,    1e-9};
+  // Either side of each whole tenth's rounding edge, and of the turn's.
+  for (int t = 0; t <= 3601; t += 97)
+    for (const double d : {-0.5000001, -0.5, -0.4999999, 0.4999999, 0.5, 0.5000001}) {
+      const double a = (t + d) * kPi / 1800.0;
+      angles.push_back(a);
+      angles.push_back(-a);
+      angles.push_back(std::nextafter(a, 0.0));
+      angles.push_back(std::nextafter(a, 10.0));
+    }
+  for (const double a : angles) EXPECT_EQ(textdraw::Escapement(a), general(a)) << a;
+}
+
+// The layout's character by character walk against SplitChars on texts of every byte: as a
+// lead byte before others, at the very end (a cut text), in runs, and in texts of random
+// bytes; the same pieces, each at the place the advances before it give.
+TEST(TextLayout, LayOutSplitsAsSplitChars) {
+  std::vector<std::string> texts;
+  for (int b = 0; b < 256; ++b) {
+    const char c = char(b);
+    texts.push_back(std::string(1, c) + "ABCDEFG");
+    texts.push_back("ABCDEF" + std::string(1, c));
+    texts.push_back(std::string(9, c));
+    texts.push_back("AB" + std::string(1, c) + std::string(1, c) + "CDEF" + std::string(1, c));
+  }
+  std::mt19937 rng(3);
+  for (int k = 0; k < 2000; ++k) {
+    std::string t(7 + rng() % 14, ' ');
+    for (char& c : t) c = char(rng() % 4 == 0 ? 0x81 + rng() % 0x1F : rng() % 4 == 1 ? 0xE0 + rng() % 0x20 : rng() % 256);
+    texts.push_back(t);
+  }
+  const double advance = 3.25, angle = 0.6;
+  for (const std::string& t : texts) {
+    const std::vector<textdraw::TTextChar> chars = textdraw::SplitChars(t);
+    const std::vector<textdraw::TTextPiece> pieces = textdraw::LayOut(5, 7, angle, advance, t);
+    ASSERT_EQ(pieces.size(), chars.size());
+    double x = 5, y = 7;
+    for (size_t i = 0; i < chars.size(); ++i) {
+      EXPECT_EQ(pieces[i].text, t.substr(chars[i].offset, chars[i].length));
+      EXPECT_EQ(pieces[i].x, x);
+      EXPECT_EQ(pieces[i].y, y);
+      const double d = chars[i].wide ? 2.0 * advance : advance;
+      x += d * std::cos(angle);
+      y += d * -std::sin(angle);
+    }
+  }
 }
 
 TEST(TextLayout, LayOutInOnePieceOrByCharacter) {
