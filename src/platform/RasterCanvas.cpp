@@ -719,27 +719,21 @@ void RasterCanvas::CopyStateFrom(const RasterCanvas& o) {
 namespace {
 // Sets the n pixels from p to pix. Most runs painted are a few pixels long (the rows of a wide
 // pen's dash, the runs of a text's ink), where a general fill spends more on lining its stores
-// up than on the stores: up to eight pixels are written by two overlapping stores of four and
-// three single ones (a pixel written twice over with the same value). Which of these runs is
-// under four pixels long follows the text's ink or the line's slope, so a branch on it would
-// be mispredicted at random: a run that short sends its two stores of four to a spare block.
+// up than on the stores: up to eight pixels are written by two overlapping stores of four, or
+// three single ones (a pixel written twice over with the same value).
 inline void FillPixels(uint32_t* p, size_t n, uint32_t pix) {
 #if defined(__SSE2__)
-  if (n > 8) [[unlikely]] {
+  if (n > 8) {
     std::fill(p, p + n, pix);
-    return;
+  } else if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(int32_t(pix));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+  } else if (n > 0) {
+    p[0] = pix;
+    p[n / 2] = pix;
+    p[n - 1] = pix;
   }
-  if (n == 0) return;
-  const __m128i v = _mm_set1_epi32(int32_t(pix));
-  const auto four = unsigned(n >= 4);
-  uint32_t spare[4];
-  uint32_t* const a = PickPixel(four, p, spare);
-  uint32_t* const b = PickPixel(four, p + ((n - 4) & (size_t(0) - four)), spare);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(a), v);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(b), v);
-  p[0] = pix;
-  p[n / 2] = pix;
-  p[n - 1] = pix;
 #else
   std::fill(p, p + n, pix);
 #endif
