@@ -684,24 +684,6 @@ void RasterCanvas::Attach(uint32_t* pixels, int32_t width, int32_t height, int32
   stride_ = strideBytes / 4;
 }
 
-void RasterCanvas::SurfaceClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
-  x1 = 0, y1 = 0, x2 = width_, y2 = height_;
-  if (clipOn_) {
-    x1 = std::max(x1, std::min(clip_[0], clip_[2]));
-    y1 = std::max(y1, std::min(clip_[1], clip_[3]));
-    x2 = std::min(x2, std::max(clip_[0], clip_[2]));
-    y2 = std::min(y2, std::max(clip_[1], clip_[3]));
-  }
-}
-
-void RasterCanvas::ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
-  SurfaceClipBox(x1, y1, x2, y2);
-  if (bandOn_) {
-    y1 = std::max(y1, band_[0]);
-    y2 = std::min(y2, band_[1]);
-  }
-}
-
 void RasterCanvas::CopyStateFrom(const RasterCanvas& o) {
   pen_ = o.pen_;
   brush_ = o.brush_;
