@@ -352,178 +352,214 @@ void BandedCanvas::Replay(RasterCanvas& c, const uint8_t* p, const uint8_t* end,
     text.assign(reinterpret_cast<const char*>(p), n);
     p += n;
   };
-  while (p < end) {
-    const uint8_t op = *p++;
-    switch (op) {
-      case kPenColour: c.SetPenColour(Read<Colour>(p)); break;
-      case kPenWidth: c.SetPenWidth(i32()); break;
-      case kPenStyle: c.SetPenStyle(Read<PenStyle>(p)); break;
-      case kPenMode: c.SetPenMode(Read<PenMode>(p)); break;
-      case kBrushColour: c.SetBrushColour(Read<Colour>(p)); break;
-      case kBrushStyle: c.SetBrushStyle(Read<BrushStyle>(p)); break;
-      case kFont: {
-        FontSpec f;
-        f.height = i32();
-        f.width = i32();
-        f.escapement = i32();
-        const auto flags = Read<uint8_t>(p);
-        f.italic = flags & 1;
-        f.bold = flags & 2;
-        f.underline = flags & 4;
-        takeText();
-        f.face = text;
-        c.SetFont(f);
-        break;
-      }
-      case kFontColour: c.SetFontColour(Read<Colour>(p)); break;
-      case kTextAlign: {
-        const auto h = Read<HAlign>(p);
-        c.SetTextAlign(h, Read<VAlign>(p));
-        break;
-      }
-      case kTextOpaque: c.SetTextOpaque(Read<uint8_t>(p) != 0); break;
-      case kClip: {
-        const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
-        c.SetClipRect(x1, y1, x2, y2);
-        break;
-      }
-      case kNoClip: c.ClearClipRect(); break;
-      case kPlaceOp: {
-        const int32_t x = i32(), y = i32();
-        c.Place({x, y}, i32());
-        break;
-      }
-      case kPlaceShort: {
-        const int16_t x = Read<int16_t>(p), y = Read<int16_t>(p);
-        c.Place({x, y}, Read<uint8_t>(p));
-        break;
-      }
-      case kLineTo: {
-        const int32_t x = i32();
-        c.LineTo(x, i32());
-        break;
-      }
-      case kLineToShort: {
-        const int16_t x = Read<int16_t>(p);
-        c.LineTo(x, Read<int16_t>(p));
-        break;
-      }
-      case kSegmentShort: {
-        const int16_t x0 = Read<int16_t>(p), y0 = Read<int16_t>(p);
-        const int16_t x1 = Read<int16_t>(p), y1 = Read<int16_t>(p);
-        c.Place({x0, y0}, Read<uint8_t>(p));
-        c.LineTo(x1, y1);
-        break;
-      }
-      case kPolyLineTo: {
-        const auto n = size_t(Read<uint32_t>(p));
-        p += (4 - (reinterpret_cast<uintptr_t>(p) & 3)) & 3;
-        // Points copied here whole (objects of their own kind, made by the copy).
-        c.PolyLineTo(reinterpret_cast<const DevPoint*>(p), n);
-        p += n * sizeof(DevPoint);
-        break;
-      }
-      case kPolyLineToLong:
-        takePoints();
-        c.PolyLineTo(points.data(), points.size());
-        break;
-      case kPolyline:
-        takePoints();
-        c.Polyline(points);
-        break;
-      case kPolygon:
-        takePoints();
-        c.Polygon(points);
-        break;
-      case kRectangle:
-      case kFillRect:
-      case kEllipse: {
-        const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
-        if (op == kRectangle)
-          c.Rectangle(x1, y1, x2, y2);
-        else if (op == kFillRect)
-          c.FillRect(x1, y1, x2, y2);
-        else
-          c.Ellipse(x1, y1, x2, y2);
-        break;
-      }
-      case kArc: {
-        int32_t v[8];
-        std::memcpy(v, p, sizeof v);
-        p += sizeof v;
-        c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-        break;
-      }
-      case kEllipseShared: {
-        const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
-        c.OfferOutline(Read<const RasterCanvas::OutlineRun*>(p));
-        c.Ellipse(x1, y1, x2, y2);
-        break;
-      }
-      case kArcShaped:
-      case kArcShared: {
-        int32_t v[4];
-        std::memcpy(v, p, sizeof v);
-        p += sizeof v;
-        const auto shape = Read<RasterCanvas::ArcValues>(p);
-        if (op == kArcShared) c.OfferOutline(Read<const RasterCanvas::OutlineRun*>(p));
-        c.ShapedArc(v[0], v[1], v[2], v[3], shape);
-        break;
-      }
-      case kSetPixel: {
-        const int32_t x = i32(), y = i32();
-        c.SetPixel(x, y, Read<Colour>(p));
-        break;
-      }
-      case kTextOut: {
-        const int32_t x = i32(), y = i32();
-        takeText();
-        c.TextOut(x, y, text);
-        break;
-      }
-      case kMovesAndLines: {
-        const auto flags = Read<uint8_t>(p);
-        const auto n = size_t(Read<uint32_t>(p));
-        const uint8_t* moves = p;
-        p += n;
-        points.resize(n);
-        DevPoint* q = points.data();
-        if (flags & kWide) {
-          std::memcpy(q, p, n * sizeof(DevPoint));
-          p += n * sizeof(DevPoint);
-        } else {
-          for (size_t i = 0; i < n; ++i) {
-            int16_t xy[2];
-            std::memcpy(xy, p + 4 * i, 4);
-            q[i] = {xy[0], xy[1]};
-          }
-          p += 4 * n;
-        }
-        // A move, then the lines up to the next one in one call.
-        for (size_t i = 0; i < n;) {
-          if (moves[i]) {
-            c.MoveTo(q[i].x, q[i].y);
-            ++i;
-            continue;
-          }
-          size_t j = i + 1;
-          while (j < n && !moves[j]) ++j;
-          if (j - i == 1)
-            c.LineTo(q[i].x, q[i].y);
-          else
-            c.PolyLineTo(q + i, j - i);
-          i = j;
-        }
-        break;
-      }
-      case kTextKept: {
-        const int32_t x = i32(), y = i32();
-        c.KeptTextOut(x, y, Read<const void*>(p));
-        break;
-      }
-      default: return;  // cannot happen: every command is written here
+  // Each command ends in a jump of its own to the next one, rather than all going back to one
+  // switch: which command follows which has patterns (a dash after a dash, a colour before a
+  // line) that a jump per command can predict and one jump shared by all cannot.
+  static constexpr void* kAt[] = {
+      &&penColour, &&penWidth,   &&penStyle,      &&penMode,        &&brushColour, &&brushStyle, &&font,
+      &&fontColour, &&textAlign, &&textOpaque,    &&clip,           &&noClip,      &&placeOp,    &&placeShort,
+      &&lineTo,    &&lineToShort, &&segmentShort, &&polyLineTo,     &&polyLineToLong, &&polyline, &&polygon,
+      &&rectangle, &&fillRect,   &&ellipse,       &&arc,            &&ellipseShared, &&arcShared, &&arcShaped,
+      &&setPixel,  &&textOut,    &&textKept,      &&movesAndLines};
+  static_assert(sizeof kAt / sizeof kAt[0] == kMovesAndLines + 1);
+  uint8_t op;
+#define PELVORO_NEXT_COMMAND                                                      \
+  do {                                                                            \
+    if (p >= end) return;                                                         \
+    op = *p++;                                                                    \
+    if (op > kMovesAndLines) [[unlikely]]                                         \
+      return; /* cannot happen: every command is written here */                 \
+    goto* kAt[op];                                                                \
+  } while (false)
+  PELVORO_NEXT_COMMAND;
+penColour:
+  c.SetPenColour(Read<Colour>(p));
+  PELVORO_NEXT_COMMAND;
+penWidth:
+  c.SetPenWidth(i32());
+  PELVORO_NEXT_COMMAND;
+penStyle:
+  c.SetPenStyle(Read<PenStyle>(p));
+  PELVORO_NEXT_COMMAND;
+penMode:
+  c.SetPenMode(Read<PenMode>(p));
+  PELVORO_NEXT_COMMAND;
+brushColour:
+  c.SetBrushColour(Read<Colour>(p));
+  PELVORO_NEXT_COMMAND;
+brushStyle:
+  c.SetBrushStyle(Read<BrushStyle>(p));
+  PELVORO_NEXT_COMMAND;
+font: {
+  FontSpec f;
+  f.height = i32();
+  f.width = i32();
+  f.escapement = i32();
+  const auto flags = Read<uint8_t>(p);
+  f.italic = flags & 1;
+  f.bold = flags & 2;
+  f.underline = flags & 4;
+  takeText();
+  f.face = text;
+  c.SetFont(f);
+}
+  PELVORO_NEXT_COMMAND;
+fontColour:
+  c.SetFontColour(Read<Colour>(p));
+  PELVORO_NEXT_COMMAND;
+textAlign: {
+  const auto h = Read<HAlign>(p);
+  c.SetTextAlign(h, Read<VAlign>(p));
+}
+  PELVORO_NEXT_COMMAND;
+textOpaque:
+  c.SetTextOpaque(Read<uint8_t>(p) != 0);
+  PELVORO_NEXT_COMMAND;
+clip: {
+  const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
+  c.SetClipRect(x1, y1, x2, y2);
+}
+  PELVORO_NEXT_COMMAND;
+noClip:
+  c.ClearClipRect();
+  PELVORO_NEXT_COMMAND;
+placeOp: {
+  const int32_t x = i32(), y = i32();
+  c.Place({x, y}, i32());
+}
+  PELVORO_NEXT_COMMAND;
+placeShort: {
+  const int16_t x = Read<int16_t>(p), y = Read<int16_t>(p);
+  c.Place({x, y}, Read<uint8_t>(p));
+}
+  PELVORO_NEXT_COMMAND;
+lineTo: {
+  const int32_t x = i32();
+  c.LineTo(x, i32());
+}
+  PELVORO_NEXT_COMMAND;
+lineToShort: {
+  const int16_t x = Read<int16_t>(p);
+  c.LineTo(x, Read<int16_t>(p));
+}
+  PELVORO_NEXT_COMMAND;
+segmentShort: {
+  const int16_t x0 = Read<int16_t>(p), y0 = Read<int16_t>(p);
+  const int16_t x1 = Read<int16_t>(p), y1 = Read<int16_t>(p);
+  c.Place({x0, y0}, Read<uint8_t>(p));
+  c.LineTo(x1, y1);
+}
+  PELVORO_NEXT_COMMAND;
+polyLineTo: {
+  const auto n = size_t(Read<uint32_t>(p));
+  p += (4 - (reinterpret_cast<uintptr_t>(p) & 3)) & 3;
+  // Points copied here whole (objects of their own kind, made by the copy).
+  c.PolyLineTo(reinterpret_cast<const DevPoint*>(p), n);
+  p += n * sizeof(DevPoint);
+}
+  PELVORO_NEXT_COMMAND;
+polyLineToLong:
+  takePoints();
+  c.PolyLineTo(points.data(), points.size());
+  PELVORO_NEXT_COMMAND;
+polyline:
+  takePoints();
+  c.Polyline(points);
+  PELVORO_NEXT_COMMAND;
+polygon:
+  takePoints();
+  c.Polygon(points);
+  PELVORO_NEXT_COMMAND;
+rectangle: {
+  const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
+  c.Rectangle(x1, y1, x2, y2);
+}
+  PELVORO_NEXT_COMMAND;
+fillRect: {
+  const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
+  c.FillRect(x1, y1, x2, y2);
+}
+  PELVORO_NEXT_COMMAND;
+ellipse: {
+  const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
+  c.Ellipse(x1, y1, x2, y2);
+}
+  PELVORO_NEXT_COMMAND;
+arc: {
+  int32_t v[8];
+  std::memcpy(v, p, sizeof v);
+  p += sizeof v;
+  c.Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
+  PELVORO_NEXT_COMMAND;
+ellipseShared: {
+  const int32_t x1 = i32(), y1 = i32(), x2 = i32(), y2 = i32();
+  c.OfferOutline(Read<const RasterCanvas::OutlineRun*>(p));
+  c.Ellipse(x1, y1, x2, y2);
+}
+  PELVORO_NEXT_COMMAND;
+arcShared:
+arcShaped: {
+  int32_t v[4];
+  std::memcpy(v, p, sizeof v);
+  p += sizeof v;
+  const auto shape = Read<RasterCanvas::ArcValues>(p);
+  if (op == kArcShared) c.OfferOutline(Read<const RasterCanvas::OutlineRun*>(p));
+  c.ShapedArc(v[0], v[1], v[2], v[3], shape);
+}
+  PELVORO_NEXT_COMMAND;
+setPixel: {
+  const int32_t x = i32(), y = i32();
+  c.SetPixel(x, y, Read<Colour>(p));
+}
+  PELVORO_NEXT_COMMAND;
+textOut: {
+  const int32_t x = i32(), y = i32();
+  takeText();
+  c.TextOut(x, y, text);
+}
+  PELVORO_NEXT_COMMAND;
+movesAndLines: {
+  const auto flags = Read<uint8_t>(p);
+  const auto n = size_t(Read<uint32_t>(p));
+  const uint8_t* moves = p;
+  p += n;
+  points.resize(n);
+  DevPoint* q = points.data();
+  if (flags & kWide) {
+    std::memcpy(q, p, n * sizeof(DevPoint));
+    p += n * sizeof(DevPoint);
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      int16_t xy[2];
+      std::memcpy(xy, p + 4 * i, 4);
+      q[i] = {xy[0], xy[1]};
     }
+    p += 4 * n;
   }
+  // A move, then the lines up to the next one in one call.
+  for (size_t i = 0; i < n;) {
+    if (moves[i]) {
+      c.MoveTo(q[i].x, q[i].y);
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < n && !moves[j]) ++j;
+    if (j - i == 1)
+      c.LineTo(q[i].x, q[i].y);
+    else
+      c.PolyLineTo(q + i, j - i);
+    i = j;
+  }
+}
+  PELVORO_NEXT_COMMAND;
+textKept: {
+  const int32_t x = i32(), y = i32();
+  c.KeptTextOut(x, y, Read<const void*>(p));
+}
+  PELVORO_NEXT_COMMAND;
+#undef PELVORO_NEXT_COMMAND
 }
 
 // ---------------------------------------------------------------- state

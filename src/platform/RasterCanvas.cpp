@@ -532,11 +532,13 @@ void FillOutlineOffsets(double* off, double a, double b, double t0, double t1, i
 
 // The offsets of FillOutlineOffsets for a run whose points are only ever rounded to whole
 // pixels (a one-pixel pen: RoundVertex and RoundPoints of centre + offset, the centre a
-// multiple of one half). Every few steps an anchor takes its sine and cosine from the library
+// multiple of one half). Every 64 steps an anchor takes its sine and cosine from the library
 // (the very values FillOutlineOffsets makes there); the steps between turn the anchor by the
-// sines and cosines of whole multiples of the step, made once per run. A turned value is within
-// 1e-14 of the library's for the parameter of its step (parameters below 10 in size, all
-// rounding counted), so an offset within 1e-12 x the half axis, and a good deal more than the
+// sines and cosines of whole multiples j of the step, made once per run from the library's
+// for one step by the sum formulas (the multiple j from j/2 and j - j/2, so each is at most
+// six sums deep, each adding a few units in the last place). A turned value is within 1e-13
+// of the library's for the parameter of its step (parameters below 10 in size, all rounding
+// counted), so an offset within 1e-12 x the half axis, and a good deal more than the
 // rounding of centre + offset (below 2^32), away from every multiple of one half rounds to the
 // pixel the library's value rounds to, whatever the centre; the few nearer to one are made by
 // the library after all. The library's sine and cosine for every step were the dearest part of
@@ -544,16 +546,21 @@ void FillOutlineOffsets(double* off, double a, double b, double t0, double t1, i
 void FillRoundedOutlineOffsets(double* off, double a, double b, double t0, double t1, int steps, int last) {
   const double reach = std::max({std::fabs(a), std::fabs(b), 1.0});
   constexpr int kMaxTurns = 64;
-  if (last < 16 || !(reach <= 1048576.0) || !std::isfinite(t0) || !std::isfinite(t1) || !(std::fabs(t0) <= 4) ||
+  if (last < 2 || !(reach <= 1048576.0) || !std::isfinite(t0) || !std::isfinite(t1) || !(std::fabs(t0) <= 4) ||
       !(std::fabs(t1) <= 10) || steps <= 0) {
     FillOutlineOffsets(off, a, b, t0, t1, steps, last);
     return;
   }
   const double tol = 1e-12 * reach + 4e-6;
-  const int turns = std::clamp(int(std::sqrt(double(last + 1))), 2, kMaxTurns);
+  const int turns = std::min(last + 1, kMaxTurns);
   const double h = (t1 - t0) / steps;
   double cd[kMaxTurns], sd[kMaxTurns];
-  for (int j = 1; j < turns; ++j) ::sincos(j * h, &sd[j], &cd[j]);
+  ::sincos(h, &sd[1], &cd[1]);
+  for (int j = 2; j < turns; ++j) {
+    const int p = j / 2, q = j - p;
+    cd[j] = cd[p] * cd[q] - sd[p] * sd[q];
+    sd[j] = sd[p] * cd[q] + cd[p] * sd[q];
+  }
   for (int anchor = 0; anchor <= last; anchor += turns) {
     double s, c;
     ::sincos(OutlineParameter(t0, t1, anchor, steps), &s, &c);
@@ -678,24 +685,6 @@ void RasterCanvas::Attach(uint32_t* pixels, int32_t width, int32_t height, int32
   stride_ = strideBytes / 4;
 }
 
-void RasterCanvas::SurfaceClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
-  x1 = 0, y1 = 0, x2 = width_, y2 = height_;
-  if (clipOn_) {
-    x1 = std::max(x1, std::min(clip_[0], clip_[2]));
-    y1 = std::max(y1, std::min(clip_[1], clip_[3]));
-    x2 = std::min(x2, std::max(clip_[0], clip_[2]));
-    y2 = std::min(y2, std::max(clip_[1], clip_[3]));
-  }
-}
-
-void RasterCanvas::ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
-  SurfaceClipBox(x1, y1, x2, y2);
-  if (bandOn_) {
-    y1 = std::max(y1, band_[0]);
-    y2 = std::min(y2, band_[1]);
-  }
-}
-
 void RasterCanvas::CopyStateFrom(const RasterCanvas& o) {
   pen_ = o.pen_;
   brush_ = o.brush_;
@@ -775,6 +764,38 @@ int RasterCanvas::NextStylePhase(const PenState& pen, int phase, uint64_t steps)
   return pat.on ? int((uint64_t(phase) % period + steps % period) % period) : 0;
 }
 
+namespace {
+// The least and greatest x and y of `first` and the count points from pts: two points at a
+// time, without a branch per point (a test of each point against the box, stopping at the
+// first outside, was mispredicted once per polyline and took most of the time of short ones).
+void PointsBox(DevPoint first, const DevPoint* pts, size_t count, int32_t lo[2], int32_t hi[2]) {
+  lo[0] = hi[0] = first.x;
+  lo[1] = hi[1] = first.y;
+  size_t i = 0;
+#if defined(__SSE2__)
+  if (count >= 2) {
+    static_assert(sizeof(DevPoint) == 2 * sizeof(int32_t));
+    __m128i mn = _mm_set_epi32(first.y, first.x, first.y, first.x), mx = mn;
+    for (; i + 2 <= count; i += 2) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pts + i));
+      const __m128i less = _mm_cmplt_epi32(v, mn), more = _mm_cmpgt_epi32(v, mx);
+      mn = _mm_or_si128(_mm_and_si128(less, v), _mm_andnot_si128(less, mn));
+      mx = _mm_or_si128(_mm_and_si128(more, v), _mm_andnot_si128(more, mx));
+    }
+    int32_t a[4], z[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a), mn);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(z), mx);
+    lo[0] = std::min(a[0], a[2]), lo[1] = std::min(a[1], a[3]);
+    hi[0] = std::max(z[0], z[2]), hi[1] = std::max(z[1], z[3]);
+  }
+#endif
+  for (; i < count; ++i) {
+    lo[0] = std::min(lo[0], pts[i].x), hi[0] = std::max(hi[0], pts[i].x);
+    lo[1] = std::min(lo[1], pts[i].y), hi[1] = std::max(hi[1], pts[i].y);
+  }
+}
+}  // namespace
+
 const ptrdiff_t* RasterCanvas::StepOffsets() {
   const auto stride = ptrdiff_t(stride_);
   if (stepStride_ != stride) {
@@ -808,13 +829,11 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
       SurfaceClipBox(b.x1, b.y1, b.x2, b.y2);
       rows = {box[1], uint32_t(std::max(box[3] - box[1], 0))};
     }
-    bool inside = InBox(pos_.x, pos_.y, b);
-    int32_t top = pos_.y, bottom = pos_.y;  // the rows of the points (and so of every pixel)
-    for (size_t i = 0; i < count && inside; ++i) {
-      inside = InBox(pts[i].x, pts[i].y, b);
-      top = std::min(top, pts[i].y);
-      bottom = std::max(bottom, pts[i].y);
-    }
+    // The box of the points (and so of every pixel): all of them inside when it is.
+    int32_t lo[2], hi[2];
+    PointsBox(pos_, pts, count, lo, hi);
+    const bool inside = lo[0] >= b.x1 && hi[0] < b.x2 && lo[1] >= b.y1 && hi[1] < b.y2;
+    const int32_t top = lo[1], bottom = hi[1];  // the rows of the points
     if (inside) {
       const StylePattern pat = PatternOf(pen_);
       static constexpr uint8_t kSolid[kShortStep] = {1, 1, 1, 1};

@@ -8,6 +8,7 @@
 //
 // Texts need a font engine: a subclass supplies their pixels through RenderTextMask
 // (QImageCanvas does so with Qt); here texts draw nothing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -194,10 +195,24 @@ class RasterCanvas : public Canvas {
     if (onDamage_) onDamage_();
   }
   // The clip box: the clip rectangle within the surface (and the band), right and bottom
-  // outside.
-  void ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+  // outside. (Inline: every line a band draws asks for it.)
+  void ClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
+    SurfaceClipBox(x1, y1, x2, y2);
+    if (bandOn_) {
+      y1 = std::max(y1, band_[0]);
+      y2 = std::min(y2, band_[1]);
+    }
+  }
   // The same without the band.
-  void SurfaceClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+  void SurfaceClipBox(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const {
+    x1 = 0, y1 = 0, x2 = width_, y2 = height_;
+    if (clipOn_) {
+      x1 = std::max(x1, std::min(clip_[0], clip_[2]));
+      y1 = std::max(y1, std::min(clip_[1], clip_[3]));
+      x2 = std::min(x2, std::max(clip_[0], clip_[2]));
+      y2 = std::min(y2, std::max(clip_[1], clip_[3]));
+    }
+  }
 
  private:
   void PaintSpans(const std::vector<Span>& spans, Colour c, PenMode mode);
