@@ -114,11 +114,6 @@ inline void WalkDashRunsPlain(TPixelSteps& s, uint32_t mask, int64_t k, int64_t 
   }
 }
 
-// The same dashes made pixel by pixel, with no branch but the loop's: a pixel whose bit is set
-// starts a dash (a move) when the pen is up and ends it (a line) when the next bit is clear,
-// each entry written always and kept by a value. For the few pixels of the short steps of a
-// circle or a curve, where the runs of the pattern, cut at every step, end at random. out must
-// have room for two entries per step walked and one more.
 // The loop of WalkDashPixels: `count` pixels from (x, y), each step adding (xStep, yStep) and,
 // on a carry of the error term e (above n after adding m), (xc, yc) more. The state and the
 // room for the entries are locals, which the stores of the entries' bytes cannot be taken to
@@ -157,6 +152,11 @@ inline void DashPixelsLoop(int64_t& x, int64_t& y, int64_t& e, int64_t n, int64_
   down = pen != 0;
 }
 
+// The same dashes made pixel by pixel, with no branch but the loop's: a pixel whose bit is set
+// starts a dash (a move) when the pen is up and ends it (a line) when the next bit is clear,
+// each entry written always and kept by a value. For the few pixels of the short steps of a
+// circle or a curve, where the runs of the pattern, cut at every step, end at random. out must
+// have room for two entries per step walked and one more.
 inline void WalkDashPixels(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
                            TPenSteps& out) {
   if (k >= kEnd) return;
