@@ -78,6 +78,18 @@ Drawn Draw(const std::vector<tgDPoint>& pts, int lineType, int width, bool polyl
 
 bool SameDouble(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
+// The recorded calls, pixels, pattern place and canvas pen position of two drawings are the same.
+void ExpectSameDrawing(const Drawn& a, const Drawn& b) {
+  ASSERT_EQ(a.calls.size(), b.calls.size());
+  for (size_t i = 0; i < a.calls.size(); ++i) {
+    EXPECT_EQ(a.calls[i].op, b.calls[i].op) << i;
+    EXPECT_EQ(a.calls[i].args, b.calls[i].args) << i;
+  }
+  EXPECT_TRUE(a.image == b.image);
+  EXPECT_TRUE(SameDouble(a.patternX, b.patternX) && SameDouble(a.patternY, b.patternY));
+  EXPECT_EQ(a.canvasPos, b.canvasPos);
+}
+
 }  // namespace
 
 TEST_F(ViewTest, RunsDrawWhatTheirStepsDraw) {
@@ -111,18 +123,11 @@ TEST_F(ViewTest, RunsDrawWhatTheirStepsDraw) {
       SCOPED_TRACE("trial " + std::to_string(trial) + " type " + std::to_string(lineType) + " width " +
                    std::to_string(width) + (polyline ? " polyline" : " pattern"));
       const Drawn a = Draw(pts, lineType, width, polyline, true), b = Draw(pts, lineType, width, polyline, false);
-      ASSERT_EQ(a.calls.size(), b.calls.size());
-      for (size_t i = 0; i < a.calls.size(); ++i) {
-        EXPECT_EQ(a.calls[i].op, b.calls[i].op) << i;
-        EXPECT_EQ(a.calls[i].args, b.calls[i].args) << i;
-      }
-      EXPECT_TRUE(a.image == b.image);
-      EXPECT_TRUE(SameDouble(a.patternX, b.patternX) && SameDouble(a.patternY, b.patternY));
+      ExpectSameDrawing(a, b);
       EXPECT_TRUE(SameDouble(a.lastX, b.lastX) && SameDouble(a.lastY, b.lastY));
       EXPECT_EQ(a.phase, b.phase);
       EXPECT_EQ(a.down, b.down);
       EXPECT_EQ(a.any, b.any);
-      EXPECT_EQ(a.canvasPos, b.canvasPos);
     }
   }
 }
@@ -165,14 +170,7 @@ TEST_F(ViewTest, RunsWithOnePointOnAnEdgeDrawWhatTheirStepsDraw) {
                      (polyline ? " polyline" : " pattern"));
         const Drawn a = Draw(runs[r], 0, 1, polyline, true, clipRight);
         const Drawn b = Draw(runs[r], 0, 1, polyline, false, clipRight);
-        ASSERT_EQ(a.calls.size(), b.calls.size());
-        for (size_t i = 0; i < a.calls.size(); ++i) {
-          EXPECT_EQ(a.calls[i].op, b.calls[i].op) << i;
-          EXPECT_EQ(a.calls[i].args, b.calls[i].args) << i;
-        }
-        EXPECT_TRUE(a.image == b.image);
-        EXPECT_TRUE(SameDouble(a.patternX, b.patternX) && SameDouble(a.patternY, b.patternY));
-        EXPECT_EQ(a.canvasPos, b.canvasPos);
+        ExpectSameDrawing(a, b);
       }
     }
   }
@@ -202,16 +200,9 @@ TEST_F(ViewTest, ShortStepRunsDrawWhatTheirStepsDraw) {
       SCOPED_TRACE("trial " + std::to_string(trial) + " type " + std::to_string(lineType) + " width " +
                    std::to_string(width) + (polyline ? " polyline" : " pattern"));
       const Drawn a = Draw(pts, lineType, width, polyline, true), b = Draw(pts, lineType, width, polyline, false);
-      ASSERT_EQ(a.calls.size(), b.calls.size());
-      for (size_t i = 0; i < a.calls.size(); ++i) {
-        EXPECT_EQ(a.calls[i].op, b.calls[i].op) << i;
-        EXPECT_EQ(a.calls[i].args, b.calls[i].args) << i;
-      }
-      EXPECT_TRUE(a.image == b.image);
-      EXPECT_TRUE(SameDouble(a.patternX, b.patternX) && SameDouble(a.patternY, b.patternY));
+      ExpectSameDrawing(a, b);
       EXPECT_EQ(a.phase, b.phase);
       EXPECT_EQ(a.down, b.down);
-      EXPECT_EQ(a.canvasPos, b.canvasPos);
     }
   }
 }
@@ -247,16 +238,9 @@ TEST_F(ViewTest, RunsAlongTheEdgesOfTheWalkedBoxDrawWhatTheirStepsDraw) {
           SCOPED_TRACE("edge " + std::to_string(edge) + " offset " + std::to_string(off) + " type " +
                        std::to_string(lineType) + " width " + std::to_string(width));
           const Drawn a = Draw(pts, lineType, width, false, true), b = Draw(pts, lineType, width, false, false);
-          ASSERT_EQ(a.calls.size(), b.calls.size());
-          for (size_t i = 0; i < a.calls.size(); ++i) {
-            EXPECT_EQ(a.calls[i].op, b.calls[i].op) << i;
-            EXPECT_EQ(a.calls[i].args, b.calls[i].args) << i;
-          }
-          EXPECT_TRUE(a.image == b.image);
-          EXPECT_TRUE(SameDouble(a.patternX, b.patternX) && SameDouble(a.patternY, b.patternY));
+          ExpectSameDrawing(a, b);
           EXPECT_EQ(a.phase, b.phase);
           EXPECT_EQ(a.down, b.down);
-          EXPECT_EQ(a.canvasPos, b.canvasPos);
         }
     }
 }
