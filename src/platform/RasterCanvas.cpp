@@ -859,13 +859,22 @@ void RasterCanvas::PolyLineTo(const DevPoint* pts, size_t count) {
             PaintThinInside<false>(pixels, stride, px, py, qx, qy, on, period, k, pix, rows);
             k = int((k + len) % period);
           } else if constexpr (std::is_same_v<decltype(rows), AllRows>) {
-            // Its pixels looked up: the offsets of the step, those the pattern paints.
+            // Its pixels looked up: the offsets of the step, those the pattern paints. Most
+            // steps of a flattened curve are at most two pixels long (none, one or two): those
+            // paint with two stores, as outlines do, the rest with four.
             const ptrdiff_t* const d = stepOffsets_ + kShortStep * StepIndex(dx, dy);
             uint32_t* const origin = pixels + py * stride + px;
             const unsigned paint = kLenBits[len] & bits[k];
-            for (int j = 0; j < kShortStep; ++j) *PickPixel((paint >> j) & 1, origin + d[j], &dummy) = pix;
+            *PickPixel(paint & 1, origin, &dummy) = pix;
+            *PickPixel((paint >> 1) & 1, origin + d[1], &dummy) = pix;
+            if (len > 2) [[unlikely]] {
+              *PickPixel((paint >> 2) & 1, origin + d[2], &dummy) = pix;
+              *PickPixel((paint >> 3) & 1, origin + d[3], &dummy) = pix;
+            }
             k += len;
             if (k >= period) k -= period;
+          } else if (len <= 2) {
+            PaintShortStep<2>(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy, rows);
           } else {
             PaintShortStep<kShortStep>(pixels, stride, px, py, dx, dy, len, on, period, k, pix, &dummy, rows);
           }
@@ -1030,6 +1039,19 @@ void RasterCanvas::WideLine(DevPoint from, DevPoint to, const int32_t clip[4]) {
     // A short step in copy mode (the dashes of wide dashed lines): its kept rows, moved.
     size_t n = 0;
     const Span* rows = KeptCapsule(int32_t(dx), int32_t(dy), pen_.width, n);
+    if (n == 0) return;
+    // Wholly inside the clip box (and so within the band's rows), the usual case: its rows
+    // painted without a test of each against the box. Its rows are in order, from the first
+    // to the last; no pixel lies further than its radius and a pixel beyond its ends in x.
+    const int64_t reachX = pen_.width / 2 + 2;
+    if (int64_t(from.y) + rows[0].y >= box.y1 && int64_t(from.y) + rows[n - 1].y < box.y2 &&
+        std::min<int64_t>(from.x, x) - reachX >= box.x1 && std::max<int64_t>(from.x, x) + reachX < box.x2 &&
+        wholeCapsules_) {
+      const auto stride = ptrdiff_t(stride_);
+      uint32_t* const origin = pixels_ + ptrdiff_t(from.y) * stride + from.x;
+      for (const Span& s : std::span(rows, n)) FillPixels(origin + s.y * stride + s.x0, size_t(s.x1 - s.x0 + 1), pix);
+      return;
+    }
     for (const Span& s : std::span(rows, n)) {
       const int32_t py = from.y + s.y;
       if (py < box.y1 || py >= box.y2) continue;

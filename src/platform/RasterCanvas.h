@@ -155,6 +155,9 @@ class RasterCanvas : public Canvas {
   void SetDamageHandler(std::function<void()> handler) { onDamage_ = std::move(handler); }
   void ClearDamage() { damaged_ = false; }
   bool Damaged() const { return damaged_; }
+  // Whether a short wide line wholly inside the clip box paints its rows without testing each
+  // against the box (on unless a test compares it with the tested rows).
+  void SetWholeCapsules(bool on) { wholeCapsules_ = on; }
 
   // One horizontal run of pixels, x0..x1 inclusive.
   struct Span {
@@ -253,6 +256,7 @@ class RasterCanvas : public Canvas {
   ptrdiff_t stepOffsets_[81 * 4] = {};
   ptrdiff_t stepStride_ = PTRDIFF_MIN;
   bool damaged_ = false;
+  bool wholeCapsules_ = true;
   bool bandOn_ = false;
   int32_t band_[2] = {0, 0};
 };

@@ -446,3 +446,97 @@ TEST(RunMemo, GrowsWithoutLosingARunAndForgetsAtItsFullSize) {
   ASSERT_NE(memo.Find(M::Key{{full, 3}}).data, nullptr);
   EXPECT_EQ(memo.Find(M::Key{{full, 3}}).data[0], 1.0);
 }
+
+// A short wide line wholly inside the clip box (and its band's rows) paints its kept rows
+// without testing each against the box: the same pixels as the tested rows and as the
+// not-XOR path, for every width, short steps every way, ends on and near the clip box's and
+// the surface's edges, and bands split at every offset across the capsule.
+TEST(RasterFastPaths, WholeShortWideLinesAreTheTestedRows) {
+  struct Place {
+    int x, y;
+  };
+  // Starts well inside, and touching (or one pixel beyond) the left, top, right and bottom
+  // edges of the clip box (7, 5)-(kW - 9, kH - 6) and of the surface.
+  const Place places[] = {{40, 30}, {12, 30}, {11, 30}, {10, 30}, {40, 9},  {40, 8},  {40, 7},  {kW - 14, 30},
+                          {kW - 13, 30}, {kW - 12, 30}, {40, kH - 10}, {40, kH - 9}, {40, kH - 8},
+                          {2, 30},  {3, 30},  {40, 2},  {40, 3},  {kW - 3, 30}, {kW - 4, 30}, {40, kH - 3}};
+  const int steps[][2] = {{0, 0},  {1, 0},  {0, 1},   {-1, 0}, {0, -1}, {1, 1},   {-1, 1}, {2, -1},
+                          {3, 2},  {-3, 2}, {2, -3},  {4, 0},  {0, -4}, {-5, -5}, {7, 3}, {-2, 6},
+                          {12, 1}, {1, -12}, {64, 5}, {-5, 64}, {-64, -64}};
+  for (int width = 2; width <= 8; ++width)
+    for (const Place& at : places)
+      for (const auto& d : steps)
+        for (bool clip : {false, true})
+          for (int band = -1; band <= 2 * width + 8; ++band) {  // -1: no bands
+            SCOPED_TRACE("width " + std::to_string(width) + " from " + std::to_string(at.x) + "," +
+                         std::to_string(at.y) + " by " + std::to_string(d[0]) + "," + std::to_string(d[1]) +
+                         (clip ? " clipped" : "") + " band edge " + std::to_string(band));
+            // A band edge placed at each row the capsule may cover.
+            const int edge = at.y - width - 2 + band;
+            QImage fast = Black(), tested = Black();
+            for (bool whole : {true, false}) {
+              QImage* img = whole ? &fast : &tested;
+              std::vector<std::pair<int, int>> bands = {{0, kH}};
+              if (band >= 0 && edge > 0 && edge < kH) bands = {{0, edge}, {edge, kH}};
+              for (auto [y1, y2] : bands) {
+                QImageCanvas c(img);
+                c.SetWholeCapsules(whole);
+                if (band >= 0) c.SetBand(y1, y2);
+                if (clip) c.SetClipRect(7, 5, kW - 9, kH - 6);
+                c.SetPen(0x2080F0, width, PenStyle::Solid);
+                c.MoveTo(at.x, at.y);
+                c.LineTo(at.x + d[0], at.y + d[1]);
+              }
+            }
+            ASSERT_EQ(fast, tested);
+            if (band == -1)
+              ExpectCopyMatchesNotXor(
+                  [&](QImageCanvas& c) {
+                    c.MoveTo(at.x, at.y);
+                    c.LineTo(at.x + d[0], at.y + d[1]);
+                  },
+                  Pen{width, PenStyle::Solid}, BrushStyle::Clear, clip);
+          }
+}
+
+// Each short step of a polyline alone (none to four pixels, every way), with every pen
+// pattern from every position in it, starting on every row near a band's edge, near the clip
+// box's and the surface's edges: what LineTo to its end paints, the pen and its pattern left
+// where LineTo leaves them.
+TEST(RasterFastPaths, EachShortStepOfAPolylineIsLineTo) {
+  const PenStyle styles[] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot,
+                             PenStyle::DashDotDot};
+  const DevPoint starts[] = {{40, 30}, {7, 30}, {kW - 10, 30}, {40, 5}, {40, kH - 7}, {0, 0}, {kW - 1, kH - 1}};
+  for (const PenStyle style : styles)
+    for (int phase = 0; phase < 24; phase += (style == PenStyle::Solid ? 24 : 1))
+      for (const DevPoint& s : starts)
+        for (int dy = -4; dy <= 4; ++dy)
+          for (int dx = -4; dx <= 4; ++dx)
+            for (int band = -1; band <= 9; ++band)  // -1: no bands; else the edge from 4 rows above
+              for (bool clip : {false, true}) {
+                const DevPoint end{std::clamp(s.x + dx, 0, kW - 1), std::clamp(s.y + dy, 0, kH - 1)};
+                const int edge = s.y - 4 + band;
+                std::vector<std::pair<int, int>> bands = {{0, kH}};
+                if (band >= 0 && edge > 0 && edge < kH) bands = {{0, edge}, {edge, kH}};
+                QImage one = Black(), each = Black();
+                for (auto [y1, y2] : bands) {
+                  QImageCanvas a(&one), b(&each);
+                  for (QImageCanvas* c : {&a, &b}) {
+                    if (band >= 0) c->SetBand(y1, y2);
+                    if (clip) c->SetClipRect(7, 5, kW - 9, kH - 6);
+                    // A line `phase` pixels long to the start leaves the pattern there.
+                    c->SetPen(0x0080FF, 1, style);
+                    c->MoveTo(s.x, s.y - phase);
+                    c->LineTo(s.x, s.y);
+                  }
+                  const DevPoint pts[2] = {end, {s.x, s.y}};  // there and back
+                  a.PolyLineTo(pts, 2);
+                  for (const DevPoint& p : pts) b.LineTo(p.x, p.y);
+                  ASSERT_EQ(a.PenPos(), b.PenPos());
+                  ASSERT_EQ(a.StylePhase(), b.StylePhase());
+                }
+                ASSERT_EQ(one, each) << "style " << int(style) << " phase " << phase << " from " << s.x << ","
+                                     << s.y << " by " << dx << "," << dy << " band edge " << edge
+                                     << (clip ? " clipped" : "");
+              }
+}
