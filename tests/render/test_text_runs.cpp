@@ -67,11 +67,11 @@ class TextRunsTest : public ViewTest {};
 
 TEST_F(TextRunsTest, SameCallsRecorded) {
   Flag keep;
-  TestView v;
-  v.SetDrawPen(0, 0, 1);
   std::vector<platform::RecordingCanvas::Call> calls[2];
   for (int at = 0; at < 2; ++at) {
     textdraw::RunsAtOnce = at == 1;
+    TestView v;  // each from the same state
+    v.SetDrawPen(0, 0, 1);
     v.canvas.Clear();
     DrawAll(v);
     calls[at] = v.canvas.calls;
