@@ -646,7 +646,12 @@ void BandedCanvas::SetBrushColour(Colour c) { Change(brush_.colour, Colour(c & 0
 void BandedCanvas::SetBrushStyle(BrushStyle s) { Change(brush_.style, s, brushSerial_); }
 
 void BandedCanvas::SetFont(const FontSpec& f) {
-  if (f == font_) return;
+  // The numbers first, all at once: the fonts a drawing's texts take turns among mostly share
+  // their face and differ in height or angle, unpredictably.
+  const bool sameNumbers = (f.height == font_.height) & (f.escapement == font_.escapement) &
+                           (f.width == font_.width) & (f.italic == font_.italic) & (f.bold == font_.bold) &
+                           (f.underline == font_.underline);
+  if (sameNumbers && f.face == font_.face) return;
   font_ = f;
   target_.SetFont(f);  // it measures and lays out the texts
   ++fontSerial_;
@@ -1085,6 +1090,41 @@ void BandedCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
     p = Write(p + 1, x, y, n);
     if (n) std::memcpy(p, text.data(), n);
   });
+}
+
+void BandedCanvas::TextRuns(std::string_view text, const TextRun* runs, size_t n) {
+  // As TextOut of each run in turn, with the target finding the runs' kept renderings a batch
+  // at a time (the font looked up once for them) and forgetting its texts between runs when
+  // they fill it, as TextOut would.
+  constexpr size_t kBatch = 32;
+  RasterCanvas::KeptRun kept[kBatch];
+  size_t i = 0;
+  while (i < n) {
+    if (target_.TextsFull()) {
+      CatchUp();
+      target_.ForgetTexts();
+    }
+    const size_t m = target_.KeptRunsAt(text, runs + i, std::min(n - i, kBatch), kept);
+    for (size_t j = 0; j < m; ++j) {
+      const TextRun& r = runs[i + j];
+      const int32_t x = r.x, y = r.y;
+      if (const void* k = kept[j].kept) {
+        ForBands(kept[j].top, int64_t(kept[j].bottom) - 1, kPen | kBrush | kText,
+                 [&](Band& b) { Put(b, kTextKept, x, y, k); });
+        continue;
+      }
+      const int64_t lo = kAllRowsLo, hi = kAllRowsHi;
+      const uint32_t len = r.len;
+      const char* bytes = text.data() + r.at;
+      ForBands(lo, hi, kPen | kBrush | kText, [&](Band& b) {
+        uint8_t* p = Room(b, 1 + 2 * sizeof(int32_t) + sizeof len + len);
+        *p = kTextOut;
+        p = Write(p + 1, x, y, len);
+        if (len) std::memcpy(p, bytes, len);
+      });
+    }
+    i += m;
+  }
 }
 
 void BandedCanvas::StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y,

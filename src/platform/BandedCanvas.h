@@ -84,6 +84,7 @@ class BandedCanvas : public Canvas {
   void SetPixel(int32_t x, int32_t y, Colour c) override;
   Colour GetPixel(int32_t x, int32_t y) const override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
+  void TextRuns(std::string_view text, const TextRun* runs, size_t n) override;
   DevSize TextExtent(const std::string& text) override { return target_.TextExtent(text); }
   void StretchPixels(const Picture& picture, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y, int32_t w,
                      int32_t h) override;

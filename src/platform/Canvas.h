@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -170,6 +171,21 @@ class Canvas {
   // escapement about the reference point. Not affected by the pen mode unless it is not-XOR,
   // in which case its pixels are inverted against the font colour like a pen's.
   virtual void TextOut(int32_t x, int32_t y, const std::string& text) {}
+  // One place of a text written in several runs: the bytes at..at + len - 1 of the text at (x, y).
+  struct TextRun {
+    int32_t x, y;
+    uint32_t at, len;
+  };
+  // The runs of one text, one after another, in the current font, colour and alignment: what
+  // TextOut of each run's bytes at its place does, in order. A surface that looks up or lays
+  // out each text does what is the same for all the runs once.
+  virtual void TextRuns(std::string_view text, const TextRun* runs, size_t n) {
+    std::string one;
+    for (size_t i = 0; i < n; ++i) {
+      one.assign(text.data() + runs[i].at, runs[i].len);
+      TextOut(runs[i].x, runs[i].y, one);
+    }
+  }
   // Width and height of a text in the current font, not turned.
   virtual DevSize TextExtent(const std::string& text) { return {0, 0}; }
   // Copies the area (0, 0)-(srcWidth, srcHeight) of a picture into the box with top-left

@@ -147,6 +147,26 @@ class RasterCanvas : public Canvas {
   virtual const void* KeptTextAt(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
     return nullptr;
   }
+  // KeptTextAt for runs of one text (Canvas::TextRuns) in turn, from the first, each run's
+  // answer in out[i]; stops after the first run that leaves TextsFull() true, so that the texts
+  // can be forgotten before the next. Gives how many runs it answered (at least one when n > 0).
+  struct KeptRun {
+    const void* kept;
+    int32_t top, bottom;
+  };
+  virtual size_t KeptRunsAt(std::string_view text, const TextRun* runs, size_t n, KeptRun* out) {
+    std::string one;
+    for (size_t i = 0; i < n; ++i) {
+      KeptRun& k = out[i];
+      k = {nullptr, 0, 0};
+      if (runs[i].len) {
+        one.assign(text.data() + runs[i].at, runs[i].len);
+        k.kept = KeptTextAt(runs[i].x, runs[i].y, one, k.top, k.bottom);
+      }
+      if (TextsFull()) return i + 1;
+    }
+    return n;
+  }
   virtual bool TextsFull() const { return false; }
   virtual void ForgetTexts() {}
   void KeptTextOut(int32_t x, int32_t y, const void* kept);

@@ -134,6 +134,16 @@ void SetTextColours(platform::Canvas& c, int32_t penColour) {
 
 // Lays out a text and writes its pieces, each reference point rounded once more.
 void WritePieces(platform::Canvas& c, double x, double y, double angle, double advance, std::string_view text) {
+  if (textdraw::RunsAtOnce) {
+    static std::vector<platform::Canvas::TextRun> runs;  // reused: a redraw writes a great many texts
+    runs.clear();
+    textdraw::ForEachPiece(x, y, angle, advance, text, [&](double px, double py, std::string_view t) {
+      runs.push_back({TruncToInt(RoundAway(px)), TruncToInt(RoundAway(py)), uint32_t(t.data() - text.data()),
+                      uint32_t(t.size())});
+    });
+    c.TextRuns(text, runs.data(), runs.size());
+    return;
+  }
   static std::string piece;  // reused: a redraw writes a great many short pieces
   textdraw::ForEachPiece(x, y, angle, advance, text, [&](double px, double py, std::string_view t) {
     piece.assign(t.data(), t.size());

@@ -19,6 +19,9 @@
 
 namespace textdraw {
 
+// Whether the window hands the canvas all the runs of a text in one call (Canvas::TextRuns)
+// rather than one TextOut per run; the same text either way (tests compare the two).
+inline bool RunsAtOnce = true;
 // Texts shorter than this many bytes are written in one piece.
 constexpr size_t kWholeTextBelow = 7;
 // Texts whose cell height in device units lies outside kMinCell..kMaxCell are shown as their

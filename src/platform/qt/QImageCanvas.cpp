@@ -392,6 +392,53 @@ const void* QImageCanvas::KeptTextAt(int32_t x, int32_t y, const std::string& te
   return kept;
 }
 
+size_t QImageCanvas::KeptRunsAt(std::string_view text, const TextRun* runs, size_t n, KeptRun* out) {
+  // The font is looked up once for all the runs, and a run found among the font's recent short
+  // texts is taken from there without making a string of it; anything else (a run not found
+  // there, a long one) is looked up as KeptTextAt does, after which the font is looked up again
+  // (rendering a new text may have forgotten all of them).
+  MaskCache& cache = texts_->masks;
+  FontTexts* font = &TextsOf(cache, font_, hAlign_, vAlign_);
+  std::string one;
+  for (size_t i = 0; i < n; ++i) {
+    const TextRun& r = runs[i];
+    KeptRun& k = out[i];
+    k = {nullptr, 0, 0};
+    if (r.len == 0) {
+      if (TextsFull()) return i + 1;
+      continue;
+    }
+    const KeptText* kept = nullptr;
+    uint64_t key = 0;
+    if (r.len <= 2) {
+      // One or two bytes (nearly every run): the second read from the first when there is none.
+      const auto* b = reinterpret_cast<const unsigned char*>(text.data() + r.at);
+      const uint64_t two = r.len >> 1;
+      key = ((uint64_t(b[0]) | (uint64_t(b[two]) << 8) * two) << 8) | r.len;
+      const FontTexts::Recent& slot = font->recent[RecentSlot(key)];
+      if (slot.key == key) kept = slot.kept;
+    } else if (r.len <= 7) {
+      std::memcpy(&key, text.data() + r.at, r.len);
+      key = (key << 8) | r.len;
+      const FontTexts::Recent& slot = font->recent[RecentSlot(key)];
+      if (slot.key == key) kept = slot.kept;
+    }
+    if (!kept) {
+      one.assign(text.data() + r.at, r.len);
+      kept = Kept(one);
+      font = &TextsOf(cache, font_, hAlign_, vAlign_);
+    }
+    if (kept) {
+      const TextMask& full = kept->mask;
+      k.kept = kept;
+      k.top = int32_t(std::clamp<int64_t>(int64_t(full.top) + r.y, INT32_MIN, INT32_MAX));
+      k.bottom = int32_t(std::clamp<int64_t>(int64_t(full.top) + full.height + r.y, INT32_MIN, INT32_MAX));
+    }
+    if (TextsFull()) return i + 1;
+  }
+  return n;
+}
+
 bool QImageCanvas::TextsFull() const { return texts_->masks.bytes > kMaxCachedBytes; }
 
 void QImageCanvas::ForgetTexts() {

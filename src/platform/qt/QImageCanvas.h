@@ -29,6 +29,7 @@ class QImageCanvas : public RasterCanvas {
   DevSize TextExtent(const std::string& text) override;
   bool TextRows(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) override;
   const void* KeptTextAt(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) override;
+  size_t KeptRunsAt(std::string_view text, const TextRun* runs, size_t n, KeptRun* out) override;
   bool TextsFull() const override;
   void ForgetTexts() override;
 
