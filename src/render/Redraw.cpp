@@ -9,6 +9,7 @@
 
 #include "platform/KeptPaths.h"
 #include "platform/Ui.h"
+#include "render/BehindPass.h"
 #include "render/BeyondEdge.h"
 #include "render/CurveShortcuts.h"
 #include "render/DocView.h"
@@ -386,8 +387,14 @@ void TDocView::RedrawAll(bool direct) {
     if (passed.Index >= 0) SetRedrawPen(passed.Index, passed.Colour);
     passed.Index = passedFont.Index = -1;
   };
+  const bool scanBehind = render::ScanForBehind;
   for (int pass = 0; pass < 2; ++pass)
     for (int32_t i = 0; i < count; ++i) {
+      if (pass == 0 && scanBehind) {
+        i = render::NextBehindCandidate(Doc.Elements.data(), i, count, Doc.CurrentPage, Doc.CurrentLayer,
+                                        options.HideDimensions, options.HideNotes);
+        if (i >= count) break;
+      }
       tgDrawBase& e = Doc.Elements[size_t(i)];
       if (!e.Deleted && ((options.HideDimensions && IsDimensionKind(e.Kind)) || (options.HideNotes && IsNoteKind(e.Kind)))) {
         e.Drawn = 0;
