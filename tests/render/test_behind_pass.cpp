@@ -8,8 +8,10 @@
 
 #include "render/BehindPass.h"
 #include "redraw_fixture.h"
+#include "same_calls.h"
 
 using pvtest::RedrawTest;
+using pvtest::ExpectSameCalls;
 using pvtest::RedrawWindow;
 
 namespace {
@@ -108,25 +110,6 @@ TOutcome RedrawOf(const TCase& c, bool scan) {
   o.calls = v.canvas.calls;
   for (int32_t i = 0; i < v.ElementCount; ++i) o.drawn.push_back(v.Elements[size_t(i)].Drawn);
   return o;
-}
-
-void ExpectSameCalls(const std::vector<platform::RecordingCanvas::Call>& a,
-                     const std::vector<platform::RecordingCanvas::Call>& b) {
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t k = 0; k < a.size(); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(a[k].op, b[k].op);
-    EXPECT_EQ(a[k].args, b[k].args);
-    EXPECT_EQ(a[k].text, b[k].text);
-    EXPECT_EQ(a[k].pen.colour, b[k].pen.colour);
-    EXPECT_EQ(a[k].pen.width, b[k].pen.width);
-    EXPECT_EQ(a[k].pen.style, b[k].pen.style);
-    EXPECT_EQ(a[k].pen.mode, b[k].pen.mode);
-    EXPECT_EQ(a[k].brush.colour, b[k].brush.colour);
-    EXPECT_EQ(a[k].brush.style, b[k].brush.style);
-    EXPECT_EQ(a[k].font, b[k].font);
-    EXPECT_EQ(a[k].fontColour, b[k].fontColour);
-  }
 }
 
 TEST_F(RedrawTest, BehindPassFoundByScanPaintsAsTheFullWalk) {

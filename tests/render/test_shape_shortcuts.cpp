@@ -11,7 +11,9 @@
 #include "render/CurveShortcuts.h"
 #include "render/DrawHelpers.h"
 #include "view_fixture.h"
+#include "same_calls.h"
 
+using pvtest::ExpectSameCalls;
 using pvtest::TestView;
 using pvtest::ViewTest;
 
@@ -92,26 +94,6 @@ void ExpectSameState(const TState& a, const TState& b) {
     EXPECT_EQ(x.Text, y.Text);
     EXPECT_EQ(x.TextAttr, y.TextAttr);
     for (int k = 0; k < 8; ++k) EXPECT_TRUE(Same(x.Coord[k], y.Coord[k]));
-  }
-}
-
-// The calls of two recordings, with the pen, brush and font each was made with.
-void ExpectSameCalls(const std::vector<platform::RecordingCanvas::Call>& a,
-                     const std::vector<platform::RecordingCanvas::Call>& b) {
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t k = 0; k < a.size(); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(a[k].op, b[k].op);
-    EXPECT_EQ(a[k].args, b[k].args);
-    EXPECT_EQ(a[k].text, b[k].text);
-    EXPECT_EQ(a[k].pen.colour, b[k].pen.colour);
-    EXPECT_EQ(a[k].pen.width, b[k].pen.width);
-    EXPECT_EQ(a[k].pen.style, b[k].pen.style);
-    EXPECT_EQ(a[k].pen.mode, b[k].pen.mode);
-    EXPECT_EQ(a[k].brush.colour, b[k].brush.colour);
-    EXPECT_EQ(a[k].brush.style, b[k].brush.style);
-    EXPECT_EQ(a[k].font, b[k].font);
-    EXPECT_EQ(a[k].fontColour, b[k].fontColour);
   }
 }
 

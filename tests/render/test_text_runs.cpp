@@ -11,6 +11,7 @@
 #include "platform/BandedCanvas.h"
 #include "platform/qt/QImageCanvas.h"
 #include "render/TextDraw.h"
+#include "same_calls.h"
 #include "view_fixture.h"
 
 using pvtest::J;
@@ -76,20 +77,8 @@ TEST_F(TextRunsTest, SameCallsRecorded) {
     DrawAll(v);
     calls[at] = v.canvas.calls;
   }
-  ASSERT_EQ(calls[0].size(), calls[1].size());
   ASSERT_GT(calls[0].size(), 1000u);
-  for (size_t i = 0; i < calls[0].size(); ++i) {
-    const auto &a = calls[0][i], &b = calls[1][i];
-    SCOPED_TRACE(i);
-    EXPECT_EQ(a.op, b.op);
-    EXPECT_EQ(a.args, b.args);
-    EXPECT_EQ(a.text, b.text);
-    EXPECT_TRUE(a.font == b.font);
-    EXPECT_EQ(a.fontColour, b.fontColour);
-    EXPECT_EQ(a.pen.colour, b.pen.colour);
-    EXPECT_EQ(a.pen.width, b.pen.width);
-    EXPECT_EQ(a.brush.colour, b.brush.colour);
-  }
+  pvtest::ExpectSameCalls(calls[0], calls[1]);
 }
 
 TEST_F(TextRunsTest, SamePixelsDirectlyAndByBands) {
