@@ -85,7 +85,10 @@ std::vector<uint32_t> DrawArc(const int32_t v[8], const Setting& k, bool exact) 
   std::vector<uint32_t> pixels(size_t(kW) * kH, 0xFF000000u);
   std::vector<std::pair<int32_t, int32_t>> bands = {{0, kH}};
   if (k.bandEdge > 0) bands = {{0, k.bandEdge}, {k.bandEdge, kH}};
-  RunMemo<5> memo(size_t(1) << 20, size_t(1) << 10);
+  // One memo for every drawing, emptied first: a fresh one each time is a pool of several
+  // megabytes taken and given back tens of thousands of times, which sanitizers make slow.
+  static RunMemo<5> memo(size_t(1) << 20, size_t(1) << 10);
+  memo.Forget();
   for (auto [y1, y2] : bands) {
     RasterCanvas c(pixels.data(), kW, kH, kW * 4);
     if (k.bandEdge > 0) c.SetBand(y1, y2);
