@@ -14,6 +14,10 @@ namespace render {
 // the tests can compare the two.
 inline bool ScanForBehind = true;
 
+// The kinds the options can hide: dimensions, and notes.
+inline bool IsDimensionKind(uint8_t k) { return k >= 16 && k <= 25; }
+inline bool IsNoteKind(uint8_t k) { return k >= 32 && k <= 49; }
+
 // The first index from `i` on (or `count`) of an element the first pass must look at: one
 // not on page `page` and layer `layer`, or, when dimensions or notes are hidden, one of a
 // hidden kind that is not deleted (the pass marks it as not drawn). The first pass does
@@ -38,8 +42,7 @@ inline int32_t NextBehindCandidate(const tgDrawBase* e, int32_t i, int32_t count
   for (; i < count && onCurrent(e[i]); ++i) {
     const tgDrawBase& x = e[i];
     if (x.Deleted) continue;
-    const bool dimension = x.Kind >= 16 && x.Kind <= 25, note = x.Kind >= 32 && x.Kind <= 49;
-    if ((hideDimensions && dimension) || (hideNotes && note)) break;
+    if ((hideDimensions && IsDimensionKind(x.Kind)) || (hideNotes && IsNoteKind(x.Kind))) break;
   }
   return i;
 }

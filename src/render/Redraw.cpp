@@ -28,9 +28,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr char kRefreshErrorText[] = "Refresh() Erroe...";
 constexpr int32_t kUnknownKindMessage = 0x093100;
 
-bool IsDimensionKind(uint8_t k) { return k >= 16 && k <= 25; }
-bool IsNoteKind(uint8_t k) { return k >= 32 && k <= 49; }
-
 }  // namespace
 
 bool TDocView::InstallRedrawHook() {
@@ -255,7 +252,7 @@ void TDocView::SetRedrawPen(int32_t i, int32_t colour) {
 bool TDocView::RedrawColour(int32_t i, int pass, int32_t held, const TViewOptions& options, int32_t& colour) const {
   const tgDrawBase& e = Doc.Elements[size_t(i)];
   if (e.Deleted) return false;
-  if ((options.HideDimensions && IsDimensionKind(e.Kind)) || (options.HideNotes && IsNoteKind(e.Kind))) return false;
+  if ((options.HideDimensions && render::IsDimensionKind(e.Kind)) || (options.HideNotes && render::IsNoteKind(e.Kind))) return false;
   if (pass == 0) {
     // The elements behind the current layer.
     if (e.Page == Doc.CurrentPage) {
@@ -396,7 +393,7 @@ void TDocView::RedrawAll(bool direct) {
         if (i >= count) break;
       }
       tgDrawBase& e = Doc.Elements[size_t(i)];
-      if (!e.Deleted && ((options.HideDimensions && IsDimensionKind(e.Kind)) || (options.HideNotes && IsNoteKind(e.Kind)))) {
+      if (!e.Deleted && ((options.HideDimensions && render::IsDimensionKind(e.Kind)) || (options.HideNotes && render::IsNoteKind(e.Kind)))) {
         e.Drawn = 0;
         continue;
       }
