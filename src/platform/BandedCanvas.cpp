@@ -1078,17 +1078,20 @@ void BandedCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
     }
     kept = target_.KeptTextAt(x, y, text, top, bottom);
   }
+  PutText(x, y, kept, top, bottom, text.data(), uint32_t(text.size()));
+}
+
+void BandedCanvas::PutText(int32_t x, int32_t y, const void* kept, int32_t top, int32_t bottom, const char* bytes,
+                           uint32_t len) {
   if (kept) {
     ForBands(top, int64_t(bottom) - 1, kPen | kBrush | kText, [&](Band& b) { Put(b, kTextKept, x, y, kept); });
     return;
   }
-  const int64_t lo = kAllRowsLo, hi = kAllRowsHi;
-  const auto n = uint32_t(text.size());
-  ForBands(lo, hi, kPen | kBrush | kText, [&](Band& b) {
-    uint8_t* p = Room(b, 1 + 2 * sizeof(int32_t) + sizeof n + n);
+  ForBands(kAllRowsLo, kAllRowsHi, kPen | kBrush | kText, [&](Band& b) {
+    uint8_t* p = Room(b, 1 + 2 * sizeof(int32_t) + sizeof len + len);
     *p = kTextOut;
-    p = Write(p + 1, x, y, n);
-    if (n) std::memcpy(p, text.data(), n);
+    p = Write(p + 1, x, y, len);
+    if (len) std::memcpy(p, bytes, len);
   });
 }
 
@@ -1107,21 +1110,7 @@ void BandedCanvas::TextRuns(std::string_view text, const TextRun* runs, size_t n
     const size_t m = target_.KeptRunsAt(text, runs + i, std::min(n - i, kBatch), kept);
     for (size_t j = 0; j < m; ++j) {
       const TextRun& r = runs[i + j];
-      const int32_t x = r.x, y = r.y;
-      if (const void* k = kept[j].kept) {
-        ForBands(kept[j].top, int64_t(kept[j].bottom) - 1, kPen | kBrush | kText,
-                 [&](Band& b) { Put(b, kTextKept, x, y, k); });
-        continue;
-      }
-      const int64_t lo = kAllRowsLo, hi = kAllRowsHi;
-      const uint32_t len = r.len;
-      const char* bytes = text.data() + r.at;
-      ForBands(lo, hi, kPen | kBrush | kText, [&](Band& b) {
-        uint8_t* p = Room(b, 1 + 2 * sizeof(int32_t) + sizeof len + len);
-        *p = kTextOut;
-        p = Write(p + 1, x, y, len);
-        if (len) std::memcpy(p, bytes, len);
-      });
+      PutText(r.x, r.y, kept[j].kept, kept[j].top, kept[j].bottom, text.data() + r.at, r.len);
     }
     i += m;
   }

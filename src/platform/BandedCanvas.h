@@ -163,6 +163,9 @@ class BandedCanvas : public Canvas {
   void PutPoints(Band& b, uint8_t op, const DevPoint* pts, size_t count);
   // A shape of points (a polyline or a polygon) for each band its rows reach.
   void PointsCommand(uint8_t op, unsigned needs, const std::vector<DevPoint>& pts);
+  // A text at (x, y): its kept rendering (rows top..bottom-1) for the bands it reaches, or,
+  // where the target keeps none, its bytes for every band to render its own part.
+  void PutText(int32_t x, int32_t y, const void* kept, int32_t top, int32_t bottom, const char* bytes, uint32_t len);
   // A shape that does not start at the pen position, reaching rows lo..hi, for each band.
   template <class Emit>
   void ForBands(int64_t lo, int64_t hi, unsigned needs, Emit&& emit);
