@@ -17,6 +17,10 @@ inline bool ScanForBehind = true;
 // The kinds the options can hide: dimensions, and notes.
 inline bool IsDimensionKind(uint8_t k) { return k >= 16 && k <= 25; }
 inline bool IsNoteKind(uint8_t k) { return k >= 32 && k <= 49; }
+// Whether an element of this kind is hidden by the options.
+inline bool HiddenKind(uint8_t k, bool hideDimensions, bool hideNotes) {
+  return (hideDimensions && IsDimensionKind(k)) || (hideNotes && IsNoteKind(k));
+}
 
 // The first index from `i` on (or `count`) of an element the first pass must look at: one
 // not on page `page` and layer `layer`, or, when dimensions or notes are hidden, one of a
@@ -42,7 +46,7 @@ inline int32_t NextBehindCandidate(const tgDrawBase* e, int32_t i, int32_t count
   for (; i < count && onCurrent(e[i]); ++i) {
     const tgDrawBase& x = e[i];
     if (x.Deleted) continue;
-    if ((hideDimensions && IsDimensionKind(x.Kind)) || (hideNotes && IsNoteKind(x.Kind))) break;
+    if (HiddenKind(x.Kind, hideDimensions, hideNotes)) break;
   }
   return i;
 }

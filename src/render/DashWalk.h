@@ -1,9 +1,10 @@
 #pragma once
 // The pixel walk of a patterned line (render/Pens.cpp): the line's pixels stepped along its
 // major axis, and the dashes of a 32-step pattern cut out of them, each a move to its first
-// pixel and a line to its last. Two walks give the same dashes: the plain one, which steps
-// pixel by pixel from run to run of the pattern, and the one the window's pens use, which
-// goes from dash to dash and jumps over the pixels between in one computation. Here so
+// pixel and a line to its last. Three walks give the same dashes: the plain one, which steps
+// pixel by pixel from run to run of the pattern; the one the window's pens use for long lines,
+// which goes from dash to dash and jumps over the pixels between in one computation; and the
+// one for the short steps of curves, pixel by pixel without a branch on the pattern. Here so
 // that tests can hold them side by side.
 #include <algorithm>
 #include <bit>
@@ -114,10 +115,15 @@ inline void WalkDashRunsPlain(TPixelSteps& s, uint32_t mask, int64_t k, int64_t 
   }
 }
 
-// The loop of WalkDashPixels: `count` pixels from (x, y), each step adding (xStep, yStep) and,
-// on a carry of the error term e (above n after adding m), (xc, yc) more. The state and the
-// room for the entries are locals, which the stores of the entries' bytes cannot be taken to
-// change; which axis is the major one is in the values added, no branch.
+// The same dashes made pixel by pixel, with no branch but the loop's: a pixel whose bit is set
+// starts a dash (a move) when the pen is up and ends it (a line) when the next bit is clear,
+// each entry written always and kept by a value. For the few pixels of the short steps of a
+// circle or a curve, where the runs of the pattern, cut at every step, end at random. `count`
+// pixels from (x, y), each step adding (xStep, yStep) and, on a carry of the error term e
+// (above n after adding m), (xc, yc) more. The state and the room for the entries are locals,
+// which the stores of the entries' bytes cannot be taken to change; which axis is the major
+// one is in the values added, no branch. out must have room for two entries per step walked
+// and one more.
 inline void DashPixelsLoop(int64_t& x, int64_t& y, int64_t& e, int64_t n, int64_t m, int64_t xStep, int64_t yStep,
                            int64_t xc, int64_t yc, int64_t count, uint32_t mask, int32_t& phase, bool& down,
                            TPenSteps& out) {
@@ -152,24 +158,7 @@ inline void DashPixelsLoop(int64_t& x, int64_t& y, int64_t& e, int64_t n, int64_
   down = pen != 0;
 }
 
-// The same dashes made pixel by pixel, with no branch but the loop's: a pixel whose bit is set
-// starts a dash (a move) when the pen is up and ends it (a line) when the next bit is clear,
-// each entry written always and kept by a value. For the few pixels of the short steps of a
-// circle or a curve, where the runs of the pattern, cut at every step, end at random. out must
-// have room for two entries per step walked and one more.
-inline void WalkDashPixels(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
-                           TPenSteps& out) {
-  if (k >= kEnd) return;
-  const bool xMajor = s.xMajor;
-  int64_t x = s.X(), y = s.Y();
-  const int64_t xStep = xMajor ? s.smajor : 0, yStep = xMajor ? 0 : s.smajor;
-  const int64_t xc = xMajor ? 0 : s.sminor, yc = xMajor ? s.sminor : 0;
-  DashPixelsLoop(x, y, s.e, s.n, s.m, xStep, yStep, xc, yc, kEnd - k, mask, phase, down, out);
-  s.major = xMajor ? x : y;
-  s.minor = xMajor ? y : x;
-}
-
-// The whole walk of WalkDashPixels along the line from (x, y) by dx, dy (each 0 or more) in the
+// The whole walk of DashPixelsLoop along the line from (x, y) by dx, dy (each 0 or more) in the
 // directions sx, sy (each -1 or 1), as TPixelSteps sets it up (the error term starting at half
 // the major length): the choice of the major axis made by masks, not a branch.
 inline void WalkDashLinePixels(int64_t x, int64_t y, int64_t dx, int64_t dy, int64_t sx, int64_t sy, uint32_t mask,

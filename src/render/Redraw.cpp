@@ -252,7 +252,7 @@ void TDocView::SetRedrawPen(int32_t i, int32_t colour) {
 bool TDocView::RedrawColour(int32_t i, int pass, int32_t held, const TViewOptions& options, int32_t& colour) const {
   const tgDrawBase& e = Doc.Elements[size_t(i)];
   if (e.Deleted) return false;
-  if ((options.HideDimensions && render::IsDimensionKind(e.Kind)) || (options.HideNotes && render::IsNoteKind(e.Kind))) return false;
+  if (render::HiddenKind(e.Kind, options.HideDimensions, options.HideNotes)) return false;
   if (pass == 0) {
     // The elements behind the current layer.
     if (e.Page == Doc.CurrentPage) {
@@ -393,7 +393,7 @@ void TDocView::RedrawAll(bool direct) {
         if (i >= count) break;
       }
       tgDrawBase& e = Doc.Elements[size_t(i)];
-      if (!e.Deleted && ((options.HideDimensions && render::IsDimensionKind(e.Kind)) || (options.HideNotes && render::IsNoteKind(e.Kind)))) {
+      if (!e.Deleted && render::HiddenKind(e.Kind, options.HideDimensions, options.HideNotes)) {
         e.Drawn = 0;
         continue;
       }

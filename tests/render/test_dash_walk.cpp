@@ -26,6 +26,20 @@ struct Walked {
 
 enum class Kind { Plain, Jumps, Pixels };
 
+// The pixel walk (DashPixelsLoop) from any place along a line, its state in and out as the
+// other walks keep it.
+void WalkDashPixels(TPixelSteps& s, uint32_t mask, int64_t k, int64_t kEnd, int32_t& phase, bool& down,
+                    TPenSteps& out) {
+  if (k >= kEnd) return;
+  const bool xMajor = s.xMajor;
+  int64_t x = s.X(), y = s.Y();
+  const int64_t xStep = xMajor ? s.smajor : 0, yStep = xMajor ? 0 : s.smajor;
+  const int64_t xc = xMajor ? 0 : s.sminor, yc = xMajor ? s.sminor : 0;
+  dashwalk::DashPixelsLoop(x, y, s.e, s.n, s.m, xStep, yStep, xc, yc, kEnd - k, mask, phase, down, out);
+  s.major = xMajor ? x : y;
+  s.minor = xMajor ? y : x;
+}
+
 Walked Walk(Kind kind, const TPixelSteps& from, uint32_t mask, int64_t k, int64_t kEnd, int32_t phase, bool down) {
   TPenSteps out;
   out.Reserve(size_t(2 * (kEnd - k) + 4));
@@ -33,7 +47,7 @@ Walked Walk(Kind kind, const TPixelSteps& from, uint32_t mask, int64_t k, int64_
   if (kind == Kind::Jumps)
     dashwalk::WalkDashes(s, mask, k, kEnd, phase, down, out);
   else if (kind == Kind::Pixels)
-    dashwalk::WalkDashPixels(s, mask, k, kEnd, phase, down, out);
+    WalkDashPixels(s, mask, k, kEnd, phase, down, out);
   else
     dashwalk::WalkDashRunsPlain(s, mask, k, kEnd, phase, down, out);
   Walked w{{out.pts.begin(), out.pts.begin() + std::ptrdiff_t(out.n)},

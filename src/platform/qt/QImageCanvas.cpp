@@ -183,6 +183,12 @@ inline uint64_t ShortTextKey(const std::string& text) {
   return (k << 8) | n;
 }
 inline size_t RecentSlot(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 58); }
+// The rows top..bottom - 1 a kept text covers written at y.
+inline void KeptRows(const KeptText& kept, int32_t y, int32_t& top, int32_t& bottom) {
+  const RasterCanvas::TextMask& full = kept.mask;
+  top = int32_t(std::clamp<int64_t>(int64_t(full.top) + y, INT32_MIN, INT32_MAX));
+  bottom = int32_t(std::clamp<int64_t>(int64_t(full.top) + full.height + y, INT32_MIN, INT32_MAX));
+}
 static_assert(FontTexts::kRecentTexts == 64, "RecentSlot gives 6 bits");
 struct MaskCache {
   std::unordered_map<std::string, FontTexts> fonts;  // by FontKey
@@ -386,9 +392,7 @@ bool QImageCanvas::TextRows(int32_t x, int32_t y, const std::string& text, int32
 const void* QImageCanvas::KeptTextAt(int32_t x, int32_t y, const std::string& text, int32_t& top, int32_t& bottom) {
   const QImageCanvas::KeptText* kept = Kept(text);
   if (!kept) return nullptr;
-  const TextMask& full = kept->mask;
-  top = int32_t(std::clamp<int64_t>(int64_t(full.top) + y, INT32_MIN, INT32_MAX));
-  bottom = int32_t(std::clamp<int64_t>(int64_t(full.top) + full.height + y, INT32_MIN, INT32_MAX));
+  KeptRows(*kept, y, top, bottom);
   return kept;
 }
 
@@ -415,11 +419,11 @@ size_t QImageCanvas::KeptRunsAt(std::string_view text, const TextRun* runs, size
       const auto* b = reinterpret_cast<const unsigned char*>(text.data() + r.at);
       const uint64_t two = r.len >> 1;
       key = ((uint64_t(b[0]) | (uint64_t(b[two]) << 8) * two) << 8) | r.len;
-      const FontTexts::Recent& slot = font->recent[RecentSlot(key)];
-      if (slot.key == key) kept = slot.kept;
     } else if (r.len <= 7) {
       std::memcpy(&key, text.data() + r.at, r.len);
       key = (key << 8) | r.len;
+    }
+    if (key) {  // as ShortTextKey packs it
       const FontTexts::Recent& slot = font->recent[RecentSlot(key)];
       if (slot.key == key) kept = slot.kept;
     }
@@ -429,10 +433,8 @@ size_t QImageCanvas::KeptRunsAt(std::string_view text, const TextRun* runs, size
       font = &TextsOf(cache, font_, hAlign_, vAlign_);
     }
     if (kept) {
-      const TextMask& full = kept->mask;
       k.kept = kept;
-      k.top = int32_t(std::clamp<int64_t>(int64_t(full.top) + r.y, INT32_MIN, INT32_MAX));
-      k.bottom = int32_t(std::clamp<int64_t>(int64_t(full.top) + full.height + r.y, INT32_MIN, INT32_MAX));
+      KeptRows(*kept, r.y, k.top, k.bottom);
     }
     if (TextsFull()) return i + 1;
   }
