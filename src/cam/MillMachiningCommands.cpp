@@ -68,7 +68,14 @@ constexpr int32_t kTxtToolNoDiameter = 0x322F00;
 // Shared with the other MILL command files (cam/MillStage.h).
 namespace cam::mill {
 
+// The tool of the process step being made into a stage, while one is (TStepToolScope).
+static const TMillTool* StepToolInForce = nullptr;
+
+TStepToolScope::TStepToolScope(const TMillTool& t) : Previous(StepToolInForce) { StepToolInForce = &t; }
+TStepToolScope::~TStepToolScope() { StepToolInForce = Previous; }
+
 TMillTool CurrentMillTool(int32_t slot) {
+  if (slot == -1 && StepToolInForce) return *StepToolInForce;
   const MillPostRecord& post = TheMillPost();
   const TMillInfoDlg& dlg = MillInfoDlg();
   const TCamJob& job = CamJob();
@@ -216,6 +223,48 @@ static double AppendRunRecords(tgCamStge& st, const std::vector<TToolPath>& runs
     length += PathLength(runs[r]);
   }
   return length;
+}
+
+// Step s of a process of the post's register as the tool a stage is cut with: the step's
+// tool, from the face of the values asked for down to their depth plus the step's depth factor
+// ("深さ係数"), or, with a negative factor, that far below the face; the tool's tip length
+// further unless the step ignores it ("∇"). Its own Z step (the whole depth without one) and
+// its Z feed, its percentage of its feed.
+TMillTool ProcessStepTool(const MillProcessRecord& proc, int s, const TMillTool& asked) {
+  const int32_t k = proc.ToolNo(s) - 1;
+  TMillTool t = CurrentMillTool(k);
+  const MillToolRecord tool = TheMillPost().Tool(k);
+  const double face = asked.StartZ, depth = asked.StartZ - asked.EndZ;
+  const double factor = proc.Depth(s);
+  double bottom = factor < 0 ? face + factor : face - depth - factor;
+  if (!proc.TopOn(s) && tool.L2() > 0) bottom -= tool.L2();
+  t.StartZ = face, t.EndZ = bottom;
+  t.ZStep = tool.ZStep() > 0 ? tool.ZStep() : face - bottom;
+  t.ZFeed = tool.ZOver() > 0 ? std::max(1, int32_t(int64_t(t.Feed) * tool.ZOver() / 100)) : t.Feed;
+  return t;
+}
+
+std::vector<TMillTool> MillJobTools() {
+  const TMillTool asked = CurrentMillTool();
+  const int32_t p = CamJob().CurrentMillProcess;
+  if (!MillPostRecord::ValidSlot(p)) return {asked};
+  const MillProcessRecord proc = TheMillPost().Process(p);
+  if (proc.ProcName().empty()) return {asked};
+  std::vector<TMillTool> tools;
+  for (int s = 0; s < proc.StepCount(); ++s) {
+    if (!MillPostRecord::ValidSlot(proc.ToolNo(s) - 1)) continue;
+    TMillTool t = ProcessStepTool(proc, s, asked);
+    // "早送り位置は加工面からのＺ位置です": the step's rapid height above the face, the one
+    // asked for where the step gives none.
+    if (proc.Rapid(s) > 0) t.Rapid = asked.StartZ + proc.Rapid(s);
+    // The step across is the step tool's own (60 % of its diameter without one), never the
+    // one asked for another tool.
+    const MillToolRecord tool = TheMillPost().Tool(proc.ToolNo(s) - 1);
+    t.XYStep = std::min(tool.XYStep() > 0 ? tool.XYStep() : 0.6 * t.Dia, t.Dia);
+    tools.push_back(std::move(t));
+  }
+  if (tools.empty()) return {asked};
+  return tools;
 }
 
 }  // namespace cam::mill
@@ -381,22 +430,14 @@ bool MakeProcessDrillStages(TMainFormState& f, const std::vector<THole>& holes, 
   const int steps = proc.StepCount();
   if (proc.ProcName().empty() || steps == 0) return false;
   const TMillTool asked = CurrentMillTool();
-  const double face = asked.StartZ, depth = asked.StartZ - asked.EndZ;
+  const double face = asked.StartZ;
   for (int s = 0; s < steps; ++s) {
     const int32_t k = proc.ToolNo(s) - 1;
     if (!MillPostRecord::ValidSlot(k)) continue;
     TDrillStep step;
-    step.Tool = CurrentMillTool(k);
-    const MillToolRecord tool = TheMillPost().Tool(k);
-    const double factor = proc.Depth(s);
-    double bottom = factor < 0 ? face + factor : face - depth - factor;
-    if (!proc.TopOn(s) && tool.L2() > 0) bottom -= tool.L2();
-    step.Tool.StartZ = face, step.Tool.EndZ = bottom;
+    step.Tool = ProcessStepTool(proc, s, asked);
     step.R = face + std::max(0.0, proc.Rapid(s));
     step.Tool.Rapid = std::max(asked.Rapid, step.R);
-    step.Tool.ZStep = tool.ZStep() > 0 ? tool.ZStep() : face - bottom;
-    // The step's tool feeds down at its own Z feed: its percentage of its feed.
-    step.Tool.ZFeed = tool.ZOver() > 0 ? std::max(1, int32_t(int64_t(step.Tool.Feed) * tool.ZOver() / 100)) : step.Tool.Feed;
     step.G99 = proc.G99(s) != 0;
     step.Macro = proc.Mac(s);
     if (const size_t blank = step.Macro.find(' '); blank != std::string::npos) step.Macro.resize(blank);
@@ -805,7 +846,23 @@ void TCmdMillAutoHoleArea::Run(TCommandContext& c) {
 
 // ------------------------------------------------------------------ 9104, 9105, 9106, 9112
 
-class TCmdMillContour : public TMillContourPickCommand {
+// A contour or pocket command offers the post's processes on the input line, as the hole
+// commands do: a process chosen or typed by name cuts the next contours in a stage per step,
+// each with the step's tool, rapid height and depth; an empty entry cuts by the milling values
+// again.
+class TMillProcessPickCommand : public TMillContourPickCommand {
+ public:
+  void Run(TCommandContext& c) override {
+    const bool starting = c.Event < 0 || c.Step == 0;
+    TMillContourPickCommand::Run(c);
+    if (starting && c.Step > 0 && InMillJob(c)) c.W.Form().FillInputList(2);
+  }
+
+ protected:
+  bool TakeOther(TCommandContext& c) override { return InMillJob(c) && TakeProcessEntry(c); }
+};
+
+class TCmdMillContour : public TMillProcessPickCommand {
  protected:
   int32_t PromptId() const override {
     const bool openOnly = Id == 9106 || Id == 9112;
@@ -831,39 +888,53 @@ void TCmdMillContour::TakeContour(TCommandContext& c, TToolPath path, bool chain
     c.Restart();
     return;
   }
-  if (Id == 9108) {
-    const TMillTool t = CurrentMillTool();
-    const std::vector<TToolPath> rings = PocketRings(path, t.Dia / 2, t.XYStep);
-    if (rings.empty()) {
-      ShowOperationError(kTxtPocketTooSmall);
-      c.Restart();
-      return;
+  // Every tool's path first: a step whose tool does not fit leaves the job without any of the
+  // contour's stages.
+  const std::vector<TMillTool> tools = MillJobTools();
+  std::vector<TToolPath> paths;
+  std::vector<std::vector<TToolPath>> ringsOf;
+  for (const TMillTool& t : tools) {
+    if (Id == 9108) {
+      std::vector<TToolPath> rings = PocketRings(path, t.Dia / 2, t.XYStep);
+      if (rings.empty()) {
+        ShowOperationError(kTxtPocketTooSmall);
+        c.Restart();
+        return;
+      }
+      ringsOf.push_back(std::move(rings));
+    } else {
+      TToolPath p = path;
+      if (offset && !OffsetPath(p, chainClosed, CamJob().MillG41, t.Dia / 2)) {
+        c.Restart();
+        return;
+      }
+      paths.push_back(std::move(p));
     }
-    // Where the innermost ring leaves room for the tool inside it, that core is cleared too.
-    std::vector<TToolPath> core;
-    if (!OffsetLoop(rings.front(), t.Dia / 2, false).empty()) {
+  }
+  for (size_t k = 0; k < tools.size(); ++k) {
+    const TStepToolScope scope(tools[k]);
+    const TMillTool& t = tools[k];
+    if (Id == 9108) {
+      const std::vector<TToolPath>& rings = ringsOf[k];
+      // Where the innermost ring leaves room for the tool inside it, that core is cleared too.
+      std::vector<TToolPath> core;
+      if (!OffsetLoop(rings.front(), t.Dia / 2, false).empty()) {
+        const tgCamPoint s = CamJob().CamEndPoint;
+        core = ZigzagRuns(rings.front(), {}, std::min(t.XYStep, t.Dia), s.x, s.y);
+      }
+      MakePocketStage(f, core, rings, LookupMessage(kNamePocket));
+      continue;
+    }
+    int32_t name = closed ? kNameContour : kNameOpen;
+    if (offset) name = Id == 9105 ? kNameContourOfs : kNameOpenOfs;
+    TToolPath& p = paths[k];
+    if (!closed) {
+      // An open path starts from its end nearer the tool.
       const tgCamPoint s = CamJob().CamEndPoint;
-      core = ZigzagRuns(rings.front(), {}, std::min(t.XYStep, t.Dia), s.x, s.y);
+      if (!offset && EndIsNearer(p, s.x, s.y)) p = ReversedPath(p);
     }
-    MakePocketStage(f, core, rings, LookupMessage(kNamePocket));
-    c.W.RedrawView(false);
-    c.Restart();
-    return;
+    MakeContourStage(f, p, closed, LookupMessage(name));
   }
-  int32_t name = closed ? kNameContour : kNameOpen;
-  if (offset) {
-    name = Id == 9105 ? kNameContourOfs : kNameOpenOfs;
-    if (!OffsetPath(path, chainClosed, CamJob().MillG41, CurrentMillTool().Dia / 2)) {
-      c.Restart();
-      return;
-    }
-  }
-  if (!closed) {
-    // An open path starts from its end nearer the tool.
-    const tgCamPoint s = CamJob().CamEndPoint;
-    if (!offset && EndIsNearer(path, s.x, s.y)) path = ReversedPath(path);
-  }
-  MakeContourStage(f, path, closed, LookupMessage(name));
   c.W.RedrawView(false);
   c.Restart();
 }
@@ -906,12 +977,13 @@ void TCmdMillLine::Run(TCommandContext& c) {
 // standing as islands (Enter ends the islands). The tool centre keeps the tool radius inside
 // the outer contour and outside each island; the passes are followed by a finishing run round
 // the outer wall and round each island so that no ridge is left between the passes' ends.
-class TCmdMillZigzagPocket : public TMillContourPickCommand {
+class TCmdMillZigzagPocket : public TMillProcessPickCommand {
  protected:
   int32_t PromptId() const override { return kTxtPickZigzag; }
   bool TakesCircles() const override { return true; }
   void Reset() override { Outer.clear(), Islands.clear(); }
   bool TakeOther(TCommandContext& c) override {
+    if (TMillProcessPickCommand::TakeOther(c)) return true;
     if (!(c.Event == kEvEnd && Id == 9109 && !Outer.empty())) return false;
     Finish(c);
     return true;
@@ -925,29 +997,53 @@ class TCmdMillZigzagPocket : public TMillContourPickCommand {
 };
 
 void TCmdMillZigzagPocket::Finish(TCommandContext& c) {
-  const TMillTool t = CurrentMillTool();
-  const double r = t.Dia / 2;
-  const TToolPath wall = OffsetLoop(Outer, r, false);
-  std::vector<TToolPath> rings;
-  bool fits = !wall.empty();
-  for (const TToolPath& island : Islands) {
-    TToolPath ring = OffsetLoop(island, r, true);
-    if (ring.empty()) fits = false;
-    rings.push_back(std::move(ring));
+  // The passes, then the finishing runs round the wall and the islands, for one tool from
+  // (sx, sy); none when the tool does not fit. The number of passes in `passRuns`.
+  const auto plan = [&](const TMillTool& t, double sx, double sy, size_t& passRuns) {
+    const double r = t.Dia / 2;
+    const TToolPath wall = OffsetLoop(Outer, r, false);
+    std::vector<TToolPath> rings;
+    bool fits = !wall.empty();
+    for (const TToolPath& island : Islands) {
+      TToolPath ring = OffsetLoop(island, r, true);
+      if (ring.empty()) fits = false;
+      rings.push_back(std::move(ring));
+    }
+    std::vector<TToolPath> runs = fits ? ZigzagRuns(wall, rings, t.XYStep, sx, sy) : std::vector<TToolPath>{};
+    passRuns = runs.size();
+    if (runs.empty()) return runs;
+    runs.push_back(wall);
+    for (TToolPath& ring : rings) runs.push_back(std::move(ring));
+    return runs;
+  };
+  // Every step's tool must fit before any stage is made.
+  const std::vector<TMillTool> tools = MillJobTools();
+  std::vector<std::vector<TToolPath>> runsOf;
+  std::vector<size_t> passesOf;
+  for (const TMillTool& t : tools) {
+    const tgCamPoint s = CamJob().CamEndPoint;
+    size_t passRuns = 0;
+    runsOf.push_back(plan(t, s.x, s.y, passRuns));
+    passesOf.push_back(passRuns);
+    if (runsOf.back().empty()) {
+      ShowOperationError(kTxtPocketTooSmall);
+      c.Restart();
+      return;
+    }
   }
-  const tgCamPoint s = CamJob().CamEndPoint;
-  std::vector<TToolPath> runs = fits ? ZigzagRuns(wall, rings, t.XYStep, s.x, s.y) : std::vector<TToolPath>{};
-  if (runs.empty()) {
-    ShowOperationError(kTxtPocketTooSmall);
-    c.Restart();
-    return;
+  for (size_t k = 0; k < tools.size(); ++k) {
+    const TStepToolScope scope(tools[k]);
+    const TMillTool& t = tools[k];
+    // A later step starts its passes from where the one before ended.
+    if (k > 0) {
+      const tgCamPoint s = CamJob().CamEndPoint;
+      std::vector<TToolPath> runs = plan(t, s.x, s.y, passesOf[k]);
+      if (!runs.empty()) runsOf[k] = std::move(runs);
+    }
+    const std::string info = "ZIGZAG " + std::to_string(passesOf[k]) + " STEP " + MillNum(t.XYStep) +
+                             (Islands.empty() ? std::string() : " ISLANDS " + std::to_string(Islands.size()));
+    MakeRunsStage(c.W.Form(), runsOf[k], LookupMessage(Id == 9109 ? kNameIslandPocket : kNameZigzag), info);
   }
-  const size_t passRuns = runs.size();
-  runs.push_back(wall);
-  for (TToolPath& ring : rings) runs.push_back(std::move(ring));
-  const std::string info = "ZIGZAG " + std::to_string(passRuns) + " STEP " + MillNum(t.XYStep) +
-                           (Islands.empty() ? std::string() : " ISLANDS " + std::to_string(Islands.size()));
-  MakeRunsStage(c.W.Form(), runs, LookupMessage(Id == 9109 ? kNameIslandPocket : kNameZigzag), info);
   c.W.RedrawView(false);
   c.Restart();
 }

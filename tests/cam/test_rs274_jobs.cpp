@@ -893,3 +893,158 @@ TEST_F(Rs274MillJobs, ProcessStepsDrillAsTheMachineDoes) {
   Emit("mill_process_holes", program, m);
 }
 }  // namespace
+
+namespace {
+// A process of the post's register drives the contour and pocket commands as it drives the
+// hole commands: a stage per step, each with the step's tool. A 10 mm end mill roughs a 20 mm
+// square from the inside in Z steps of 2 with its rapid height 5 above the face; a 6 mm end
+// mill finishes it 0.5 mm deeper (its depth factor) in one pass from 3 above the face. Each
+// tool centre keeps its own radius from the walls.
+class Rs274MillProcessContours : public Rs274MillJobs {
+ protected:
+  void RoughAndFinish() {
+    cam::MillPostRecord& post = cam::TheMillPost();
+    cam::MillToolRecord rough = post.Tool(1), finish = post.Tool(2);
+    rough.SetToolType(6), rough.SetDia(10), rough.SetTCode(5), rough.SetS(0, 2000), rough.SetF(0, 300);
+    rough.SetZOver(50), rough.SetZStep(2), rough.SetXYStep(6);
+    finish.SetToolType(6), finish.SetDia(6), finish.SetTCode(6), finish.SetS(0, 3000), finish.SetF(0, 150);
+    finish.SetZOver(100);
+    cam::MillProcessRecord proc = post.Process(7);
+    proc.SetProcName("ROUGH FINISH");
+    proc.SetToolNo(0, 2), proc.SetRapid(0, 5), proc.SetDepth(0, 0);
+    proc.SetToolNo(1, 3), proc.SetRapid(1, 3), proc.SetDepth(1, 0.5);
+  }
+  void Choose(const std::string& name) {
+    EXPECT_EQ(MainForm().InputComboBox.Items, (Lines{"ROUGH FINISH"}));
+    w->InputText = name;
+    CommandDispatcher(w.get(), kEvEntry);
+  }
+  std::string Head(int slot, const char* t) const {
+    return "(" + std::string(t) + " " + cam::ToolDisplayName(cam::TheMillPost(), slot) + ")";
+  }
+};
+
+TEST_F(Rs274MillProcessContours, ContourOffsetByEachStepsTool) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  CamJob().MillG41 = true;
+  const int32_t a = Square(0, 0, 20, 20);
+  Start("millContOfstButton");
+  Choose("ROUGH FINISH");
+  EXPECT_EQ(CamJob().CurrentMillProcess, 7);
+  Pick(a, 10, 1);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  const std::string program = MillProgram();
+  // Each tool's centre its own radius outside the square, round its corners, from the middle
+  // of the bottom side's right end.
+  const auto round = [](const std::string& r, const std::string& lo, const std::string& hi, const char* f) {
+    return Lines{"G01X10.Y" + lo + "F" + f, "G02X" + lo + "Y10.I0.J" + r, "G01X" + lo + "Y30.",
+                 "G02X10.Y" + hi + "I" + r + "J0.", "G01X30.Y" + hi, "G02X" + hi + "Y30.I0.J-" + r,
+                 "G01X" + hi + "Y10.", "G02X30.Y" + lo + "I-" + r + "J0."};
+  };
+  Lines want = {"(POST=M.MP8 FILE=JOB.NC)", "", "T05", Head(1, "T05"), "G90G00X30.Y5.", "G43Z5.H05S2000M03"};
+  for (const char* z : {"-2.", "-4."}) {
+    want.push_back("G01Z" + std::string(z) + "F150");
+    for (const std::string& l : round("5.", "5.", "35.", "300")) want.push_back(l);
+  }
+  for (const std::string& l : {std::string("G00Z5."), Head(2, "T06"), std::string("G90G00X30.Y7."),
+                               std::string("G43Z3.H06S3000M03"), std::string("G01Z-4.5F150")})
+    want.push_back(l);
+  for (const std::string& l : round("3.", "7.", "33.", "150")) want.push_back(l);
+  for (const char* l : {"G00Z3.", "", "M30"}) want.push_back(l);
+  EXPECT_EQ(SplitCrLf(program), want);
+  // The same in the machine's frame, whose zero is the job's start (-10, -10).
+  std::vector<TMove> m = {At('T', 20, -5, 0), At('T', 20, -5, 5)};
+  const auto arc = [&](double x, double y, double z, double cx, double cy) {
+    TMove mv = At('A', x, y, z);
+    const TMove c = At('A', cx, cy);
+    mv.Cx = c.X, mv.Cy = c.Y;
+    m.push_back(mv);
+  };
+  const auto outside = [&](double r, double z) {
+    m.push_back(At('F', 20, -r, z));
+    m.push_back(At('F', 0, -r, z)), arc(-r, 0, z, 0, 0);
+    m.push_back(At('F', -r, 20, z)), arc(0, 20 + r, z, 0, 20);
+    m.push_back(At('F', 20, 20 + r, z)), arc(20 + r, 20, z, 20, 20);
+    m.push_back(At('F', 20 + r, 0, z)), arc(20, -r, z, 20, 0);
+  };
+  outside(5, -2), outside(5, -4);
+  m.push_back(At('T', 20, -5, 5));
+  m.push_back(At('T', 20, -3, 5));
+  m.push_back(At('T', 20, -3, 3));
+  outside(3, -4.5);
+  m.push_back(At('T', 20, -3, 3));
+  Emit("mill_process_contour", program, m);
+}
+
+// The same process clears a 40 x 30 pocket: the rough tool's rings keep 5 mm from the walls,
+// the finishing tool's 3 mm, each cleared to its own depth; every point of the pocket lies
+// within the finishing tool's radius of its path at -4.5 (the corners aside).
+TEST_F(Rs274MillProcessContours, PocketClearedByEachStepsTool) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  const int32_t a = Square(0, 0, 40, 30);
+  Start("millPockButton");
+  Choose("ROUGH FINISH");
+  Pick(a, 10, 1);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  const std::string program = MillProgram();
+  const Lines lines = SplitCrLf(program);
+  const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(has(Head(1, "T05")) && has(Head(2, "T06")));
+  EXPECT_TRUE(has("G43Z5.H05S2000M03") && has("G43Z3.H06S3000M03"));
+  const std::vector<TMove> moves = ReadMoves(program);
+  for (const auto& [z, r] : {std::pair{-4.0, 5.0}, std::pair{-4.5, 3.0}}) {
+    SCOPED_TRACE(z);
+    std::vector<std::pair<double, double>> path;
+    TMove last{'T', 0, 0, 0};
+    for (const TMove& mv : moves) {
+      if (mv.Kind == 'F' && std::fabs(mv.Z - z) < 1e-9 && std::fabs(last.Z - z) < 1e-9)
+        for (int k = 0; k <= 200; ++k)
+          path.emplace_back(last.X + (mv.X - last.X) * k / 200 - 10, last.Y + (mv.Y - last.Y) * k / 200 - 10);
+      last = mv;
+    }
+    ASSERT_FALSE(path.empty());
+    for (const auto& [px, py] : path) {
+      EXPECT_GE(std::min(px, py), r - 1e-6);
+      EXPECT_LE(px, 40 - r + 1e-6);
+      EXPECT_LE(py, 30 - r + 1e-6);
+    }
+    for (double y = r; y <= 30 - r + 1e-9; y += 0.5)
+      for (double x = r; x <= 40 - r + 1e-9; x += 0.5) {
+        double best = 1e9;
+        for (const auto& [px, py] : path) best = std::min(best, std::hypot(px - x, py - y));
+        ASSERT_LE(best, r + 0.05) << x << "," << y;
+      }
+  }
+  Emit("mill_process_pocket", program, moves);
+}
+
+// The zigzag pocket by the same process: a stage per step, each tool's passes inside its own
+// radius of the walls.
+TEST_F(Rs274MillProcessContours, ZigzagPocketByEachStepsTool) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  const int32_t a = Square(0, 0, 40, 30);
+  Start("millZigzagPockButton");
+  Choose("ROUGH FINISH");
+  Pick(a, 10, 1);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  const std::string program = MillProgram();
+  const Lines lines = SplitCrLf(program);
+  const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(has(Head(1, "T05")) && has(Head(2, "T06")));
+  const std::vector<TMove> moves = ReadMoves(program);
+  bool rough = false, finish = false;
+  for (const TMove& mv : moves) {
+    if (mv.Kind != 'F') continue;
+    const double r = mv.Z > -4.25 ? 5 : 3;
+    (r == 5 ? rough : finish) = true;
+    EXPECT_GE(std::min(mv.X, mv.Y) + 10, r - 1e-6);
+    EXPECT_LE(mv.X - 10, 40 - r + 1e-6);
+    EXPECT_LE(mv.Y - 10, 30 - r + 1e-6);
+  }
+  EXPECT_TRUE(rough && finish);
+  Emit("mill_process_zigzag", program, moves);
+}
+}  // namespace
