@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/Helpers.h"
 #include "base/MainFormState.h"
@@ -31,6 +33,7 @@
 #include "document/Geometry.h"
 #include "document/Records.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -62,6 +65,8 @@ constexpr int32_t kTxtIslandOutside = 0x3220E0;
 constexpr int32_t kNameZigzag = 0x322180;
 constexpr int32_t kNameIslandPocket = 0x322190;
 constexpr int32_t kTxtToolNoDiameter = 0x322F00;
+constexpr int32_t kTxtMacroName = 0x322F10;
+constexpr int32_t kTxtMacroFile = 0x322F20;
 
 }  // namespace
 
@@ -309,7 +314,52 @@ struct TDrillStep {
   double R = 0;
   bool G99 = false;
   std::string Macro;
+  // The macro file's lines, where the post puts macros out as subprograms.
+  std::vector<std::string> MacroLines;
 };
+
+// The largest macro file taken: a macro is the moves at one hole, never a whole program.
+constexpr size_t kMacroFileLimit = 1u << 20;
+
+// A step's macro for "マクロのサブプロ化": the lines of the file of that name in the posts'
+// folder ("Post" in the program folder), the "%" lines of a file kept as a program of its own
+// left out. A name with a character a file name of that folder cannot hold ("マクロ名は
+// ファイル名なので '\\+-'等 の特殊文字は使えません", and any that could reach another folder),
+// a file that cannot be read, holds no line, is larger than a macro or is no text: false, with
+// a message naming the macro or the file.
+bool ReadMacroFile(const std::string& name, std::vector<std::string>& lines) {
+  lines.clear();
+  bool nameOk = !name.empty() && name[0] != '.';
+  for (const char ch : name)
+    if (static_cast<unsigned char>(ch) < 0x20 || std::string_view("\\/:*?\"<>|+-").find(ch) != std::string_view::npos)
+      nameOk = false;
+  if (!nameOk) {
+    ShowOperationErrorText(LookupMessage(kTxtMacroName) + name);
+    return false;
+  }
+  const std::string path = platform::ResolvePath(platform::ProgramFolder() + "/Post/" + name);
+  std::string bytes;
+  bool ok = platform::ReadFile(path, bytes) && bytes.size() <= kMacroFileLimit && bytes.find('\0') == std::string::npos;
+  if (ok) {
+    size_t at = 0;
+    while (at < bytes.size()) {
+      size_t end = bytes.find('\n', at);
+      if (end == std::string::npos) end = bytes.size();
+      std::string line = bytes.substr(at, end - at);
+      at = end + 1;
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+      if (line == "%") continue;
+      lines.push_back(std::move(line));
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    ok = !lines.empty();
+  }
+  if (!ok) {
+    lines.clear();
+    ShowOperationErrorText(LookupMessage(kTxtMacroFile) + path);
+  }
+  return ok;
+}
 
 // One drilling stage over the holes in their order: a drilling cycle, pecking when the Z
 // step is shallower than the hole.
@@ -332,8 +382,22 @@ void MakeDrillStage(TMainFormState& f, const std::vector<THole>& holes, const st
     // An OSP control calls both by name with CALL.
     const bool sub = TheMillPost().MacroSubpro() != 0, osp = TheMillPost().OkumaModeCheck() != 0;
     const std::string args = "Z" + MillNum(t.EndZ) + "R" + MillNum(r) + "F" + std::to_string(t.ZFeed);
-    const std::string call = osp ? "CALL O" + step->Macro + (sub ? std::string() : args)
-                                 : sub ? "M98P" + step->Macro : "G65P" + step->Macro + args;
+    std::string call = osp ? "CALL O" + step->Macro + args : "G65P" + step->Macro + args;
+    if (sub) {
+      // The macro file's lines become a numbered subprogram after the program's end, called
+      // at each hole. A subprogram takes no arguments: the depth, R plane and feed are set
+      // ahead of the calls in the variables a custom macro call gives its Z, R and F (#26,
+      // #18, #9), so that one macro body serves both calls.
+      const int32_t o = NextSubprogramNumber();
+      call = (osp ? "CALL O" : "M98P") + std::to_string(o);
+      if (!osp)
+        for (const std::string& v : {"#26=" + MillNum(t.EndZ), "#18=" + MillNum(r), "#9=" + std::to_string(t.ZFeed)})
+          st.NcText.push_back(Key(t, ' ', v));
+      st.NcText2.push_back("");
+      st.NcText2.push_back("O" + std::to_string(o));
+      st.NcText2.insert(st.NcText2.end(), step->MacroLines.begin(), step->MacroLines.end());
+      st.NcText2.push_back(osp ? "RTS" : "M99");
+    }
     const double length = WalkHoles(st, t, from, holes, [&](size_t i, const THole& h) {
       if (i > 0) st.NcText.push_back(Key(t, ' ', "G00" + Xy(h.X, h.Y)));
       st.NcText.push_back(Key(t, ' ', call));
@@ -427,11 +491,11 @@ bool MakeProcessDrillStages(TMainFormState& f, const std::vector<THole>& holes, 
   const int32_t p = CamJob().CurrentMillProcess;
   if (!MillPostRecord::ValidSlot(p)) return false;
   const MillProcessRecord proc = TheMillPost().Process(p);
-  const int steps = proc.StepCount();
-  if (proc.ProcName().empty() || steps == 0) return false;
+  if (proc.ProcName().empty() || proc.StepCount() == 0) return false;
   const TMillTool asked = CurrentMillTool();
   const double face = asked.StartZ;
-  for (int s = 0; s < steps; ++s) {
+  std::vector<TDrillStep> steps;
+  for (int s = 0; s < proc.StepCount(); ++s) {
     const int32_t k = proc.ToolNo(s) - 1;
     if (!MillPostRecord::ValidSlot(k)) continue;
     TDrillStep step;
@@ -441,8 +505,15 @@ bool MakeProcessDrillStages(TMainFormState& f, const std::vector<THole>& holes, 
     step.G99 = proc.G99(s) != 0;
     step.Macro = proc.Mac(s);
     if (const size_t blank = step.Macro.find(' '); blank != std::string::npos) step.Macro.resize(blank);
-    MakeDrillStage(f, holes, name, &step);
+    steps.push_back(std::move(step));
   }
+  // Every macro file the steps put out is read before any stage is made: one that cannot be
+  // read leaves the job without the process's stages rather than with a call of a subprogram
+  // that is not there.
+  if (TheMillPost().MacroSubpro())
+    for (TDrillStep& step : steps)
+      if (!step.Macro.empty() && !ReadMacroFile(step.Macro, step.MacroLines)) return true;
+  for (const TDrillStep& step : steps) MakeDrillStage(f, holes, name, &step);
   return true;
 }
 

@@ -24,6 +24,7 @@
 #include "cam/MillPost.h"
 #include "document/WorkOffsets.h"
 #include "platform/AtomicWriter.h"
+#include "platform/Paths.h"
 #include "render/DocView.h"
 
 namespace {
@@ -809,6 +810,10 @@ TEST_F(Rs274MillJobs, ProcessRegisterDrivesTheHoleCommands) {
     MillTool(-2);
     cam::MillPostRecord& post = cam::TheMillPost();
     post.SetMacroSubpro(macroSub ? 1 : 0);
+    // The macro's file in the posts' folder, written as a program of its own ("%" lines).
+    platform::MakeFolders(platform::ProgramFolder() + "/Post");
+    ASSERT_TRUE(platform::WriteFileAtomically(platform::ProgramFolder() + "/Post/9010",
+                                              "%\r\nG00Z#18\r\nG01Z#26F#9\r\nG04P0.5\r\nG00Z#18\r\n%\r\n\r\n"));
     cam::MillToolRecord spot = post.Tool(1), drill = post.Tool(2), tap = post.Tool(3);
     spot.SetToolType(0), spot.SetDia(8), spot.SetTCode(5), spot.SetS(0, 2000), spot.SetF(0, 100), spot.SetZOver(100);
     drill.SetToolType(1), drill.SetDia(6), drill.SetTCode(6), drill.SetS(0, 1500), drill.SetF(0, 120), drill.SetZOver(50);
@@ -843,12 +848,67 @@ TEST_F(Rs274MillJobs, ProcessRegisterDrivesTheHoleCommands) {
                   "G43Z10.H06S1500M03", "G99G81X20.Y20.Z-4.5R3.F60", "X40.Y20.", "G80", "G00Z10.", head(3, "T07"),
                   "G90G00X20.Y20.", "G43Z10.H07S300M03"};
     if (macroSub) {
-      for (const char* l : {"M98P9010", "G00X40.Y20.", "M98P9010"}) want.push_back(l);
+      for (const char* l : {"#26=-2.", "#18=5.", "#9=300", "M98P100", "G00X40.Y20.", "M98P100"}) want.push_back(l);
     } else {
       for (const char* l : {"G65P9010Z-2.R5.F300", "G00X40.Y20.", "G65P9010Z-2.R5.F300"}) want.push_back(l);
     }
     for (const char* l : {"G00Z10.", "", "M30"}) want.push_back(l);
+    // "マクロのサブプロ化": the macro file's lines as the subprogram the holes call.
+    if (macroSub)
+      for (const char* l : {"", "O100", "G00Z#18", "G01Z#26F#9", "G04P0.5", "G00Z#18", "M99"}) want.push_back(l);
     EXPECT_EQ(SplitCrLf(program), want);
+    if (!macroSub) continue;
+    // The tap's subprogram at each hole: down to the R plane, in to the depth and out again.
+    std::vector<TMove> m;
+    const auto cycle = [&](double r, double bottom, bool g99) {
+      for (const double x : {20.0, 40.0}) {
+        if (x == 40) m.push_back({'T', x, 20, g99 ? r : 10});
+        m.push_back({'T', x, 20, r}), m.push_back({'F', x, 20, bottom}), m.push_back({'T', x, 20, g99 ? r : 10});
+      }
+      m.push_back({'T', 40, 20, 10});
+    };
+    m = {{'T', 20, 20, 0}, {'T', 20, 20, 10}};
+    cycle(2, -1, false);
+    m.push_back({'T', 20, 20, 10});
+    cycle(3, -4.5, true);
+    m.push_back({'T', 20, 20, 10});
+    for (const double x : {20.0, 40.0}) {
+      if (x == 40) m.push_back({'T', x, 20, 5});
+      m.push_back({'T', x, 20, 5}), m.push_back({'F', x, 20, -2}), m.push_back({'F', x, 20, -2});
+      m.push_back({'T', x, 20, 5});
+    }
+    m.push_back({'T', 40, 20, 10});
+    Emit("mill_process_macro", program, m);
+  }
+}
+
+// A macro file that is not there, or a macro name that could reach another folder: a message
+// naming it and no stage of the process, so that no program calls a subprogram it lacks.
+TEST_F(Rs274MillJobs, MacroFileThatCannotBeReadMakesNoStage) {
+  for (const char* name : {"9020", "../9010", "A+B"}) {
+    SCOPED_TRACE(name);
+    ResetCamJob();
+    ProcessList().clear();
+    MillJob(-10, -10);
+    MillTool(-2);
+    cam::MillPostRecord& post = cam::TheMillPost();
+    post.SetMacroSubpro(1);
+    cam::MillToolRecord tap = post.Tool(3);
+    tap.SetToolType(2), tap.SetDia(6), tap.SetTCode(7), tap.SetS(0, 300), tap.SetF(0, 300), tap.SetZOver(100);
+    cam::MillProcessRecord proc = post.Process(4);
+    proc.SetProcName("TAP");
+    proc.SetToolNo(0, 1);
+    proc.SetToolNo(1, 4), proc.SetMac(1, name);
+    const int32_t a = w->AddCircle({0, 0, 1}, {.Cx = 10, .Cy = 10, .R = 3}, false);
+    Start("millHandHoleButton");
+    w->InputText = "TAP";
+    CommandDispatcher(w.get(), kEvEntry);
+    Pick(a, 13, 10);
+    CommandDispatcher(w.get(), kEvEnd);
+    EXPECT_TRUE(ProcessList().empty());
+    EXPECT_EQ(MainForm().MillGrid.Tag, 0);
+    const std::string box = pvtest::Ui().LastBox();
+    EXPECT_NE(box.find(name[0] == '9' ? "/Post/9020" : name), std::string::npos) << box;
   }
 }
 }  // namespace
