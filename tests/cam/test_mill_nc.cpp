@@ -67,7 +67,7 @@ class MillNc : public pvtest::AppTest {
       st[i].NcText = stages[i];
       rows.push_back(&st[i]);
     }
-    return BuildMillNcBody(rows, post).Body;
+    return BuildMillNcBody(rows, post).Lines();
   }
   std::string Read(const std::string& path) {
     std::string b;
