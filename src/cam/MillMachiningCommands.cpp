@@ -1021,23 +1021,31 @@ void TCmdMillLine::Run(TCommandContext& c) {
   if (c.Event < 0) c.Step = 0;
   if (c.Step == 0) {
     StartMachining(c, InMillJob(c), &AskMillValues, kTxtPickElement, kPickLine | kPickArc, 0);
+    if (c.Step > 0 && InMillJob(c)) c.W.Form().FillInputList(2);
     return;
   }
   if (!InMillJob(c)) {
     platform::Beep();
     return;
   }
+  if (TakeProcessEntry(c)) return;
   const int32_t i = c.TakePick(kPickLine | kPickArc);
   if (i < 0) return;
   const tgDrawBase& e = c.W.Elements[size_t(i)];
-  TToolPath path = {e.Kind == kLine ? LinePiece(e.D(0), e.D(1), e.D(2), e.D(3))
-                                    : ArcPiece(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), false)};
-  const tgCamPoint s = CamJob().CamEndPoint;
-  double sx, sy, ex, ey;
-  PieceStart(path.front(), sx, sy);
-  PieceEnd(path.back(), ex, ey);
-  if (std::hypot(ex - s.x, ey - s.y) < std::hypot(sx - s.x, sy - s.y)) path = ReversedPath(path);
-  MakeContourStage(c.W.Form(), path, false, LookupMessage(kNameLine));
+  const TToolPath picked = {e.Kind == kLine ? LinePiece(e.D(0), e.D(1), e.D(2), e.D(3))
+                                            : ArcPiece(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), false)};
+  // A stage per step of the job's process (one by the milling values without one), each from
+  // the element's end nearer the tool.
+  for (const TMillTool& t : MillJobTools()) {
+    const TStepToolScope scope(t);
+    TToolPath path = picked;
+    const tgCamPoint s = CamJob().CamEndPoint;
+    double sx, sy, ex, ey;
+    PieceStart(path.front(), sx, sy);
+    PieceEnd(path.back(), ex, ey);
+    if (std::hypot(ex - s.x, ey - s.y) < std::hypot(sx - s.x, sy - s.y)) path = ReversedPath(path);
+    MakeContourStage(c.W.Form(), path, false, LookupMessage(kNameLine));
+  }
   c.W.RedrawView(false);
   c.Restart();
 }

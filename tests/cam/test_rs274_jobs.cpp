@@ -1108,3 +1108,53 @@ TEST_F(Rs274MillProcessContours, ZigzagPocketByEachStepsTool) {
   Emit("mill_process_zigzag", program, moves);
 }
 }  // namespace
+
+namespace {
+// One element by the process: a stage per step, the finishing tool starting from the end
+// where the roughing tool stopped.
+TEST_F(Rs274MillProcessContours, ElementByEachStepsTool) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  const int32_t a = Line(0, 0, 30, 0);
+  Start("millLineContButton");
+  Choose("ROUGH FINISH");
+  Pick(a, 10, 0);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  const std::string program = MillProgram();
+  Lines want = {"(POST=M.MP8 FILE=JOB.NC)", "", "T05", Head(1, "T05"), "G90G00X10.Y10.", "G43Z5.H05S2000M03",
+                "G01Z-2.F150", "G01X40.Y10.F300", "G00Z5.", "G00X10.Y10.", "G01Z-4.F150", "G01X40.Y10.F300",
+                "G00Z5.", Head(2, "T06"), "G90G00X40.Y10.", "G43Z3.H06S3000M03", "G01Z-4.5F150",
+                "G01X10.Y10.F150", "G00Z3.", "", "M30"};
+  EXPECT_EQ(SplitCrLf(program), want);
+  std::vector<TMove> m = {At('T', 0, 0, 0), At('T', 0, 0, 5), At('F', 0, 0, -2), At('F', 30, 0, -2),
+                          At('T', 30, 0, 5), At('T', 0, 0, 5), At('F', 0, 0, -4), At('F', 30, 0, -4),
+                          At('T', 30, 0, 5), At('T', 30, 0, 3), At('F', 30, 0, -4.5), At('F', 0, 0, -4.5),
+                          At('T', 0, 0, 3)};
+  Emit("mill_process_element", program, m);
+}
+
+// An OSP control with macros as subprograms: the macro file's lines after the program's end,
+// called by number with CALL and ended with RTS.
+TEST_F(Rs274MillJobs, OkumaModeCallsTheMacroSubprogram) {
+  MillJob(-10, -10);
+  MillTool(-2);
+  cam::MillPostRecord& post = cam::TheMillPost();
+  post.SetOkumaModeCheck(1), post.SetMacroSubpro(1), post.SetSubproOno(200);
+  platform::MakeFolders(platform::ProgramFolder() + "/Post");
+  ASSERT_TRUE(platform::WriteFileAtomically(platform::ProgramFolder() + "/Post/OSPTAP", "G00Z5.\nG01Z-2.F100\n"));
+  cam::MillProcessRecord proc = post.Process(2);
+  proc.SetProcName("OSP TAP");
+  proc.SetToolNo(0, 1), proc.SetMac(0, "OSPTAP");
+  const int32_t a = w->AddCircle({0, 0, 1}, {.Cx = 10, .Cy = 10, .R = 3}, false);
+  Start("millHandHoleButton");
+  w->InputText = "OSP TAP";
+  CommandDispatcher(w.get(), kEvEntry);
+  Pick(a, 13, 10);
+  CommandDispatcher(w.get(), kEvEnd);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const Lines lines = SplitCrLf(MillProgram());
+  const Lines tail(lines.end() - 8, lines.end());
+  EXPECT_EQ(tail, (Lines{"G00Z10.", "", "M30", "", "O200", "G00Z5.", "G01Z-2.F100", "RTS"}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "CALL O200"), lines.end());
+}
+}  // namespace
