@@ -258,6 +258,12 @@ std::vector<TMillTool> MillJobTools() {
   std::vector<TMillTool> tools;
   for (int s = 0; s < proc.StepCount(); ++s) {
     if (!MillPostRecord::ValidSlot(proc.ToolNo(s) - 1)) continue;
+    // A path is offset by the tool's radius: a step's tool without a diameter cuts nothing
+    // rather than with a diameter guessed.
+    if (!(TheMillPost().Tool(proc.ToolNo(s) - 1).Dia() > 0)) {
+      ShowOperationErrorText(LookupMessage(kTxtToolNoDiameter) + std::to_string(proc.ToolNo(s)));
+      return {};
+    }
     TMillTool t = ProcessStepTool(proc, s, asked);
     // "早送り位置は加工面からのＺ位置です": the step's rapid height above the face, the one
     // asked for where the step gives none.
@@ -962,6 +968,10 @@ void TCmdMillContour::TakeContour(TCommandContext& c, TToolPath path, bool chain
   // Every tool's path first: a step whose tool does not fit leaves the job without any of the
   // contour's stages.
   const std::vector<TMillTool> tools = MillJobTools();
+  if (tools.empty()) {
+    c.Restart();
+    return;
+  }
   std::vector<TToolPath> paths;
   std::vector<std::vector<TToolPath>> ringsOf;
   for (const TMillTool& t : tools) {
@@ -1097,6 +1107,10 @@ void TCmdMillZigzagPocket::Finish(TCommandContext& c) {
   };
   // Every step's tool must fit before any stage is made.
   const std::vector<TMillTool> tools = MillJobTools();
+  if (tools.empty()) {
+    c.Restart();
+    return;
+  }
   std::vector<std::vector<TToolPath>> runsOf;
   std::vector<size_t> passesOf;
   for (const TMillTool& t : tools) {

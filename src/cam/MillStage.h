@@ -47,7 +47,8 @@ class TStepToolScope {
 TMillTool ProcessStepTool(const MillProcessRecord& proc, int s, const TMillTool& asked);
 // The tools a contour or pocket is cut with, a stage each: one per step of the job's current
 // process of the post's register, each with the step's rapid position and depth; the values
-// asked for alone without such a process.
+// asked for alone without such a process. Empty, with a message naming the tool, when a
+// step's tool has no diameter.
 std::vector<TMillTool> MillJobTools();
 // A coordinate as the MILL program writes it: three decimals at most, always with a point.
 std::string MillNum(double v);

@@ -1158,3 +1158,21 @@ TEST_F(Rs274MillJobs, OkumaModeCallsTheMacroSubprogram) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "CALL O200"), lines.end());
 }
 }  // namespace
+
+namespace {
+// A step whose tool has no diameter: a message naming the tool and no stage of the process,
+// rather than a path offset by a diameter guessed.
+TEST_F(Rs274MillProcessContours, StepToolWithoutDiameterMakesNoStage) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  cam::TheMillPost().Tool(2).SetDia(0);
+  CamJob().MillG41 = true;
+  const int32_t a = Square(0, 0, 20, 20);
+  Start("millContOfstButton");
+  Choose("ROUGH FINISH");
+  Pick(a, 10, 1);
+  EXPECT_TRUE(ProcessList().empty());
+  const std::string box = pvtest::Ui().LastBox();
+  EXPECT_EQ(box.substr(box.size() - 1), "3") << box;
+}
+}  // namespace
