@@ -32,6 +32,7 @@
 #include "document/ContourOffset.h"
 #include "document/Geometry.h"
 #include "document/Records.h"
+#include "platform/Cp932.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -336,9 +337,16 @@ constexpr size_t kMacroFileLimit = 1u << 20;
 bool ReadMacroFile(const std::string& name, std::vector<std::string>& lines) {
   lines.clear();
   bool nameOk = !name.empty() && name[0] != '.';
-  for (const char ch : name)
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char ch = name[i];
+    // A double-byte character's trail byte may look like '\\' and is none.
+    if (platform::IsLeadByte(static_cast<unsigned char>(ch))) {
+      ++i;
+      continue;
+    }
     if (static_cast<unsigned char>(ch) < 0x20 || std::string_view("\\/:*?\"<>|+-").find(ch) != std::string_view::npos)
       nameOk = false;
+  }
   if (!nameOk) {
     ShowOperationErrorText(LookupMessage(kTxtMacroName) + name);
     return false;

@@ -1141,10 +1141,13 @@ TEST_F(Rs274MillJobs, OkumaModeCallsTheMacroSubprogram) {
   cam::MillPostRecord& post = cam::TheMillPost();
   post.SetOkumaModeCheck(1), post.SetMacroSubpro(1), post.SetSubproOno(200);
   platform::MakeFolders(platform::ProgramFolder() + "/Post");
-  ASSERT_TRUE(platform::WriteFileAtomically(platform::ProgramFolder() + "/Post/OSPTAP", "G00Z5.\nG01Z-2.F100\n"));
+  // A name of double-byte characters, the trail byte of the first one 0x5C as '\' is.
+  const std::string name = pvtest::J("表タップ");
+  ASSERT_EQ(name[1], '\\');
+  ASSERT_TRUE(platform::WriteFileAtomically(platform::ProgramFolder() + "/Post/" + name, "G00Z5.\nG01Z-2.F100\n"));
   cam::MillProcessRecord proc = post.Process(2);
   proc.SetProcName("OSP TAP");
-  proc.SetToolNo(0, 1), proc.SetMac(0, "OSPTAP");
+  proc.SetToolNo(0, 1), proc.SetMac(0, name);
   const int32_t a = w->AddCircle({0, 0, 1}, {.Cx = 10, .Cy = 10, .R = 3}, false);
   Start("millHandHoleButton");
   w->InputText = "OSP TAP";
