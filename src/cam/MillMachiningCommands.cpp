@@ -329,8 +329,8 @@ struct TDrillStep {
 constexpr size_t kMacroFileLimit = 1u << 20;
 
 // A step's macro for "マクロのサブプロ化": the lines of the file of that name in the posts'
-// folder ("Post" in the program folder), the "%" lines of a file kept as a program of its own
-// left out. A name with a character a file name of that folder cannot hold ("マクロ名は
+// folder ("Post" in the program folder), the "%" lines, the leading O number and the closing
+// M99 (RTS) of a file kept as a program of its own left out. A name with a character a file name of that folder cannot hold ("マクロ名は
 // ファイル名なので '\\+-'等 の特殊文字は使えません", and any that could reach another folder),
 // a file that cannot be read, holds no line, is larger than a macro or is no text: false, with
 // a message naming the macro or the file.
@@ -366,6 +366,12 @@ bool ReadMacroFile(const std::string& name, std::vector<std::string>& lines) {
       lines.push_back(std::move(line));
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    // A file kept as a program of its own also holds its own number and end: the subprogram
+    // gets the job's number and end instead, never two of either.
+    if (!lines.empty() && lines.front().size() > 1 && lines.front()[0] == 'O' && lines.front()[1] >= '0' &&
+        lines.front()[1] <= '9')
+      lines.erase(lines.begin());
+    if (!lines.empty() && (lines.back() == "M99" || lines.back() == "RTS")) lines.pop_back();
     ok = !lines.empty();
   }
   if (!ok) {

@@ -810,10 +810,11 @@ TEST_F(Rs274MillJobs, ProcessRegisterDrivesTheHoleCommands) {
     MillTool(-2);
     cam::MillPostRecord& post = cam::TheMillPost();
     post.SetMacroSubpro(macroSub ? 1 : 0);
-    // The macro's file in the posts' folder, written as a program of its own ("%" lines).
+    // The macro's file in the posts' folder, written as a program of its own ("%" lines, its
+    // own number and end).
     platform::MakeFolders(platform::ProgramFolder() + "/Post");
     ASSERT_TRUE(platform::WriteFileAtomically(platform::ProgramFolder() + "/Post/9010",
-                                              "%\r\nG00Z#18\r\nG01Z#26F#9\r\nG04P0.5\r\nG00Z#18\r\n%\r\n\r\n"));
+                                              "%\r\nO9010\r\nG00Z#18\r\nG01Z#26F#9\r\nG04P0.5\r\nG00Z#18\r\nM99\r\n%\r\n\r\n"));
     cam::MillToolRecord spot = post.Tool(1), drill = post.Tool(2), tap = post.Tool(3);
     spot.SetToolType(0), spot.SetDia(8), spot.SetTCode(5), spot.SetS(0, 2000), spot.SetF(0, 100), spot.SetZOver(100);
     drill.SetToolType(1), drill.SetDia(6), drill.SetTCode(6), drill.SetS(0, 1500), drill.SetF(0, 120), drill.SetZOver(50);
