@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cam/MillNcWriter.h"
@@ -101,8 +102,8 @@ void BM_MillNcWrite(benchmark::State& state) {
   for (auto _ : state) {
     const double c0 = pvbench::ProcessSeconds();
     const auto t0 = std::chrono::steady_clock::now();
-    const cam::TMillNcBody body = cam::BuildMillNcBody(rows, post);
-    text = cam::MillNcProgramText(rows, post, body, head);
+    cam::TMillNcBody body = cam::BuildMillNcBody(rows, post);
+    text = cam::MillNcProgramText(rows, post, std::move(body), head);
     const auto tb = std::chrono::steady_clock::now();
     cpuMs.push_back(1e3 * (pvbench::ProcessSeconds() - c0));
     ok = platform::WriteFileAtomically(path, text) && ok;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -124,6 +125,10 @@ void AppendFmt(std::string& out, const char* f, int v) {
 }
 }  // namespace
 
+namespace {
+size_t TailBytes(const std::vector<const tgCamStge*>& rows);
+}  // namespace
+
 std::vector<std::string> TMillNcBody::Lines() const {
   std::vector<std::string> lines;
   lines.reserve(LineCount());
@@ -162,7 +167,9 @@ TMillNcBody BuildMillNcBody(const std::vector<const tgCamStge*>& rows, const Mil
     }
   // The body holds about the lines' texts with CR LF for each marker; room for what the tool
   // changes, offsets and sequence numbers add.
-  r.Text.reserve(bytes + bytes / 8);
+  // Room also for the program's head and tail, so that the program can be built in this
+  // buffer (MillNcProgramText of a body given up).
+  r.Text.reserve(bytes + bytes / 8 + 4096 + TailBytes(rows));
 
   if (!post.ToolOptimize()) {
     r.Ordered.resize(r.Collected.size());
@@ -326,43 +333,76 @@ TMillNcBody BuildMillNcBody(const std::vector<const tgCamStge*>& rows, const Mil
   return r;
 }
 
-std::string MillNcProgramText(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post,
-                              const TMillNcBody& body, const TMillNcHead& head) {
+namespace {
+void AppendLine(std::string& out, std::string_view s) {
+  out.append(s);
+  out.append("\r\n", 2);
+}
+
+// What the program holds ahead of the body: the stop code, the O number, the post and file
+// comment, the specification comment, the tool list and the machine-initialise block.
+std::string ProgramHead(const MillPostRecord& post, const TMillNcBody& body, const TMillNcHead& head) {
   std::string out;
-  size_t total = 256 + body.Text.size();
-  for (const tgCamStge* st : rows)
-    for (const std::string& s : st->NcText2) total += s.size() + 2;
-  if (post.ToolListComment()) total += body.Text.size() / 8;
-  out.reserve(total);
-  auto line = [&out](std::string_view s) {
-    out.append(s);
-    out.append("\r\n", 2);
-  };
-  if (post.StopCode()) line("%");
-  if (head.ONumber) line(head.ONumber->find('O') == std::string::npos ? "O" + *head.ONumber : *head.ONumber);
-  line("(POST=" + head.PostName + " FILE=" + head.FileName + ")");
-  if (head.SpecComment) line(*head.SpecComment);
-  line("");
+  if (post.StopCode()) AppendLine(out, "%");
+  if (head.ONumber) AppendLine(out, head.ONumber->find('O') == std::string::npos ? "O" + *head.ONumber : *head.ONumber);
+  AppendLine(out, "(POST=" + head.PostName + " FILE=" + head.FileName + ")");
+  if (head.SpecComment) AppendLine(out, *head.SpecComment);
+  AppendLine(out, "");
   if (post.ToolListComment()) {
     for (size_t i = 0; i < body.LineCount(); ++i) {
       const std::string_view s = body.Line(i);
-      if (const size_t at = s.find("(T"); at != std::string_view::npos) line(s.substr(at));
+      if (const size_t at = s.find("(T"); at != std::string_view::npos) AppendLine(out, s.substr(at));
     }
-    line("");
+    AppendLine(out, "");
   }
   for (int l = 0; l < 5; ++l)
-    if (std::string t = post.Parm(0, l); !t.empty()) line(t);
-  out.append(body.Text);
-  line("");
+    if (std::string t = post.Parm(0, l); !t.empty()) AppendLine(out, t);
+  return out;
+}
+
+// What follows the body: an empty line, the machine-end block, the stages' trailing lines
+// (subprograms) and the stop code.
+void AppendProgramTail(std::string& out, const std::vector<const tgCamStge*>& rows, const MillPostRecord& post) {
+  AppendLine(out, "");
   for (int l = 0; l < 5; ++l)
-    if (std::string t = post.Parm(1, l); !t.empty()) line(t);
+    if (std::string t = post.Parm(1, l); !t.empty()) AppendLine(out, t);
   const TStageWords words(rows, post);
   for (const tgCamStge* st : rows)
     for (const std::string& s : st->NcText2) {
       words.Append(out, *st, s);
       out.append("\r\n", 2);
     }
-  if (post.StopCode()) line("%");
+  if (post.StopCode()) AppendLine(out, "%");
+}
+
+size_t TailBytes(const std::vector<const tgCamStge*>& rows) {
+  size_t total = 5 * 67 + 16;
+  for (const tgCamStge* st : rows)
+    for (const std::string& s : st->NcText2) total += s.size() + s.size() / 2 + 2;
+  return total;
+}
+}  // namespace
+
+std::string MillNcProgramText(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post,
+                              const TMillNcBody& body, const TMillNcHead& head) {
+  std::string out = ProgramHead(post, body, head);
+  out.reserve(out.size() + body.Text.size() + TailBytes(rows));
+  out.append(body.Text);
+  AppendProgramTail(out, rows, post);
+  return out;
+}
+
+std::string MillNcProgramText(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post,
+                              TMillNcBody&& body, const TMillNcHead& head) {
+  const std::string start = ProgramHead(post, body, head);
+  // The body's buffer becomes the program's when it has room for the head and the tail, so
+  // that the body's bytes are not copied into a buffer of their own.
+  if (body.Text.capacity() < start.size() + body.Text.size() + TailBytes(rows))
+    return MillNcProgramText(rows, post, std::as_const(body), head);
+  std::string out = std::move(body.Text);
+  body.Ends.clear();
+  out.insert(0, start);
+  AppendProgramTail(out, rows, post);
   return out;
 }
 
@@ -432,7 +472,7 @@ void WriteMillNcProgram(TMDIChild& w, const MillPostRecord& post) {
                            platform::MsgIcon::Question) != platform::MsgResult::Ok)
     return CommandDispatcher(&w, kEvStart);
 
-  const TMillNcBody body = BuildMillNcBody(rows, post);
+  TMillNcBody body = BuildMillNcBody(rows, post);
   if (body.Overlap)
     platform::MessageBox(LookupMessage(kTxtOverlap), f.AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 
@@ -446,7 +486,7 @@ void WriteMillNcProgram(TMDIChild& w, const MillPostRecord& post) {
     head.SpecComment = "(" + f.MillMaterialText + "-" + f.MillWorkHeightText + " " + Today() + ")";
   if (post.ONo()) head.ONumber = platform::Ui().InputBox(f.AppTitle, LookupMessage(kTxtONumber), "");
 
-  const std::string text = MillNcProgramText(rows, post, body, head);
+  const std::string text = MillNcProgramText(rows, post, std::move(body), head);
   if (!platform::WriteFileAtomically(path, text)) {
     // The job stays, so the program can be written again elsewhere.
     platform::MessageBox(LookupMessage(kTxtCannotCreate) + "\n" + path, f.AppTitle, platform::MsgButtons::Ok,

@@ -56,6 +56,9 @@ struct TMillNcHead {
 // The whole program as the file's bytes (lines end in CR LF).
 std::string MillNcProgramText(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post,
                               const TMillNcBody& body, const TMillNcHead& head);
+// The same bytes, built in the body's buffer where it has room (the body's text is used up).
+std::string MillNcProgramText(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post,
+                              TMillNcBody&& body, const TMillNcHead& head);
 
 // The MILL tab's stop button: asks the file name, writes the program, starts the NC viewer and
 // editor of the settings on it (platform/ProgramStart.h) and ends the job (the
