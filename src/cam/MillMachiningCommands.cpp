@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/Helpers.h"
 #include "base/MainFormState.h"
@@ -30,7 +32,9 @@
 #include "document/ContourOffset.h"
 #include "document/Geometry.h"
 #include "document/Records.h"
+#include "platform/Cp932.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -62,13 +66,22 @@ constexpr int32_t kTxtIslandOutside = 0x3220E0;
 constexpr int32_t kNameZigzag = 0x322180;
 constexpr int32_t kNameIslandPocket = 0x322190;
 constexpr int32_t kTxtToolNoDiameter = 0x322F00;
+constexpr int32_t kTxtMacroName = 0x322F10;
+constexpr int32_t kTxtMacroFile = 0x322F20;
 
 }  // namespace
 
 // Shared with the other MILL command files (cam/MillStage.h).
 namespace cam::mill {
 
+// The tool of the process step being made into a stage, while one is (TStepToolScope).
+static const TMillTool* StepToolInForce = nullptr;
+
+TStepToolScope::TStepToolScope(const TMillTool& t) : Previous(StepToolInForce) { StepToolInForce = &t; }
+TStepToolScope::~TStepToolScope() { StepToolInForce = Previous; }
+
 TMillTool CurrentMillTool(int32_t slot) {
+  if (slot == -1 && StepToolInForce) return *StepToolInForce;
   const MillPostRecord& post = TheMillPost();
   const TMillInfoDlg& dlg = MillInfoDlg();
   const TCamJob& job = CamJob();
@@ -218,6 +231,54 @@ static double AppendRunRecords(tgCamStge& st, const std::vector<TToolPath>& runs
   return length;
 }
 
+// Step s of a process of the post's register as the tool a stage is cut with: the step's
+// tool, from the face of the values asked for down to their depth plus the step's depth factor
+// ("深さ係数"), or, with a negative factor, that far below the face; the tool's tip length
+// further unless the step ignores it ("∇"). Its own Z step (the whole depth without one) and
+// its Z feed, its percentage of its feed.
+TMillTool ProcessStepTool(const MillProcessRecord& proc, int s, const TMillTool& asked) {
+  const int32_t k = proc.ToolNo(s) - 1;
+  TMillTool t = CurrentMillTool(k);
+  const MillToolRecord tool = TheMillPost().Tool(k);
+  const double face = asked.StartZ, depth = asked.StartZ - asked.EndZ;
+  const double factor = proc.Depth(s);
+  double bottom = factor < 0 ? face + factor : face - depth - factor;
+  if (!proc.TopOn(s) && tool.L2() > 0) bottom -= tool.L2();
+  t.StartZ = face, t.EndZ = bottom;
+  t.ZStep = tool.ZStep() > 0 ? tool.ZStep() : face - bottom;
+  t.ZFeed = tool.ZOver() > 0 ? std::max(1, int32_t(int64_t(t.Feed) * tool.ZOver() / 100)) : t.Feed;
+  return t;
+}
+
+std::vector<TMillTool> MillJobTools() {
+  const TMillTool asked = CurrentMillTool();
+  const int32_t p = CamJob().CurrentMillProcess;
+  if (!MillPostRecord::ValidSlot(p)) return {asked};
+  const MillProcessRecord proc = TheMillPost().Process(p);
+  if (proc.ProcName().empty()) return {asked};
+  std::vector<TMillTool> tools;
+  for (int s = 0; s < proc.StepCount(); ++s) {
+    if (!MillPostRecord::ValidSlot(proc.ToolNo(s) - 1)) continue;
+    // A path is offset by the tool's radius: a step's tool without a diameter cuts nothing
+    // rather than with a diameter guessed.
+    if (!(TheMillPost().Tool(proc.ToolNo(s) - 1).Dia() > 0)) {
+      ShowOperationErrorText(LookupMessage(kTxtToolNoDiameter) + std::to_string(proc.ToolNo(s)));
+      return {};
+    }
+    TMillTool t = ProcessStepTool(proc, s, asked);
+    // "早送り位置は加工面からのＺ位置です": the step's rapid height above the face, the one
+    // asked for where the step gives none.
+    if (proc.Rapid(s) > 0) t.Rapid = asked.StartZ + proc.Rapid(s);
+    // The step across is the step tool's own (60 % of its diameter without one), never the
+    // one asked for another tool.
+    const MillToolRecord tool = TheMillPost().Tool(proc.ToolNo(s) - 1);
+    t.XYStep = std::min(tool.XYStep() > 0 ? tool.XYStep() : 0.6 * t.Dia, t.Dia);
+    tools.push_back(std::move(t));
+  }
+  if (tools.empty()) return {asked};
+  return tools;
+}
+
 }  // namespace cam::mill
 
 namespace {
@@ -260,7 +321,65 @@ struct TDrillStep {
   double R = 0;
   bool G99 = false;
   std::string Macro;
+  // The macro file's lines, where the post puts macros out as subprograms.
+  std::vector<std::string> MacroLines;
 };
+
+// The largest macro file taken: a macro is the moves at one hole, never a whole program.
+constexpr size_t kMacroFileLimit = 1u << 20;
+
+// A step's macro for "マクロのサブプロ化": the lines of the file of that name in the posts'
+// folder ("Post" in the program folder), the "%" lines, the leading O number and the closing
+// M99 (RTS) of a file kept as a program of its own left out. A name with a character a file name of that folder cannot hold ("マクロ名は
+// ファイル名なので '\\+-'等 の特殊文字は使えません", and any that could reach another folder),
+// a file that cannot be read, holds no line, is larger than a macro or is no text: false, with
+// a message naming the macro or the file.
+bool ReadMacroFile(const std::string& name, std::vector<std::string>& lines) {
+  lines.clear();
+  bool nameOk = !name.empty() && name[0] != '.';
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char ch = name[i];
+    // A double-byte character's trail byte may look like '\\' and is none.
+    if (platform::IsLeadByte(static_cast<unsigned char>(ch))) {
+      ++i;
+      continue;
+    }
+    if (static_cast<unsigned char>(ch) < 0x20 || std::string_view("\\/:*?\"<>|+-").find(ch) != std::string_view::npos)
+      nameOk = false;
+  }
+  if (!nameOk) {
+    ShowOperationErrorText(LookupMessage(kTxtMacroName) + name);
+    return false;
+  }
+  const std::string path = platform::ResolvePath(platform::ProgramFolder() + "/Post/" + name);
+  std::string bytes;
+  bool ok = platform::ReadFile(path, bytes) && bytes.size() <= kMacroFileLimit && bytes.find('\0') == std::string::npos;
+  if (ok) {
+    size_t at = 0;
+    while (at < bytes.size()) {
+      size_t end = bytes.find('\n', at);
+      if (end == std::string::npos) end = bytes.size();
+      std::string line = bytes.substr(at, end - at);
+      at = end + 1;
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+      if (line == "%") continue;
+      lines.push_back(std::move(line));
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    // A file kept as a program of its own also holds its own number and end: the subprogram
+    // gets the job's number and end instead, never two of either.
+    if (!lines.empty() && lines.front().size() > 1 && lines.front()[0] == 'O' && lines.front()[1] >= '0' &&
+        lines.front()[1] <= '9')
+      lines.erase(lines.begin());
+    if (!lines.empty() && (lines.back() == "M99" || lines.back() == "RTS")) lines.pop_back();
+    ok = !lines.empty();
+  }
+  if (!ok) {
+    lines.clear();
+    ShowOperationErrorText(LookupMessage(kTxtMacroFile) + path);
+  }
+  return ok;
+}
 
 // One drilling stage over the holes in their order: a drilling cycle, pecking when the Z
 // step is shallower than the hole.
@@ -283,8 +402,22 @@ void MakeDrillStage(TMainFormState& f, const std::vector<THole>& holes, const st
     // An OSP control calls both by name with CALL.
     const bool sub = TheMillPost().MacroSubpro() != 0, osp = TheMillPost().OkumaModeCheck() != 0;
     const std::string args = "Z" + MillNum(t.EndZ) + "R" + MillNum(r) + "F" + std::to_string(t.ZFeed);
-    const std::string call = osp ? "CALL O" + step->Macro + (sub ? std::string() : args)
-                                 : sub ? "M98P" + step->Macro : "G65P" + step->Macro + args;
+    std::string call = osp ? "CALL O" + step->Macro + args : "G65P" + step->Macro + args;
+    if (sub) {
+      // The macro file's lines become a numbered subprogram after the program's end, called
+      // at each hole. A subprogram takes no arguments: the depth, R plane and feed are set
+      // ahead of the calls in the variables a custom macro call gives its Z, R and F (#26,
+      // #18, #9), so that one macro body serves both calls.
+      const int32_t o = NextSubprogramNumber();
+      call = (osp ? "CALL O" : "M98P") + std::to_string(o);
+      if (!osp)
+        for (const std::string& v : {"#26=" + MillNum(t.EndZ), "#18=" + MillNum(r), "#9=" + std::to_string(t.ZFeed)})
+          st.NcText.push_back(Key(t, ' ', v));
+      st.NcText2.push_back("");
+      st.NcText2.push_back("O" + std::to_string(o));
+      st.NcText2.insert(st.NcText2.end(), step->MacroLines.begin(), step->MacroLines.end());
+      st.NcText2.push_back(osp ? "RTS" : "M99");
+    }
     const double length = WalkHoles(st, t, from, holes, [&](size_t i, const THole& h) {
       if (i > 0) st.NcText.push_back(Key(t, ' ', "G00" + Xy(h.X, h.Y)));
       st.NcText.push_back(Key(t, ' ', call));
@@ -378,30 +511,29 @@ bool MakeProcessDrillStages(TMainFormState& f, const std::vector<THole>& holes, 
   const int32_t p = CamJob().CurrentMillProcess;
   if (!MillPostRecord::ValidSlot(p)) return false;
   const MillProcessRecord proc = TheMillPost().Process(p);
-  const int steps = proc.StepCount();
-  if (proc.ProcName().empty() || steps == 0) return false;
+  if (proc.ProcName().empty() || proc.StepCount() == 0) return false;
   const TMillTool asked = CurrentMillTool();
-  const double face = asked.StartZ, depth = asked.StartZ - asked.EndZ;
-  for (int s = 0; s < steps; ++s) {
+  const double face = asked.StartZ;
+  std::vector<TDrillStep> steps;
+  for (int s = 0; s < proc.StepCount(); ++s) {
     const int32_t k = proc.ToolNo(s) - 1;
     if (!MillPostRecord::ValidSlot(k)) continue;
     TDrillStep step;
-    step.Tool = CurrentMillTool(k);
-    const MillToolRecord tool = TheMillPost().Tool(k);
-    const double factor = proc.Depth(s);
-    double bottom = factor < 0 ? face + factor : face - depth - factor;
-    if (!proc.TopOn(s) && tool.L2() > 0) bottom -= tool.L2();
-    step.Tool.StartZ = face, step.Tool.EndZ = bottom;
+    step.Tool = ProcessStepTool(proc, s, asked);
     step.R = face + std::max(0.0, proc.Rapid(s));
     step.Tool.Rapid = std::max(asked.Rapid, step.R);
-    step.Tool.ZStep = tool.ZStep() > 0 ? tool.ZStep() : face - bottom;
-    // The step's tool feeds down at its own Z feed: its percentage of its feed.
-    step.Tool.ZFeed = tool.ZOver() > 0 ? std::max(1, int32_t(int64_t(step.Tool.Feed) * tool.ZOver() / 100)) : step.Tool.Feed;
     step.G99 = proc.G99(s) != 0;
     step.Macro = proc.Mac(s);
     if (const size_t blank = step.Macro.find(' '); blank != std::string::npos) step.Macro.resize(blank);
-    MakeDrillStage(f, holes, name, &step);
+    steps.push_back(std::move(step));
   }
+  // Every macro file the steps put out is read before any stage is made: one that cannot be
+  // read leaves the job without the process's stages rather than with a call of a subprogram
+  // that is not there.
+  if (TheMillPost().MacroSubpro())
+    for (TDrillStep& step : steps)
+      if (!step.Macro.empty() && !ReadMacroFile(step.Macro, step.MacroLines)) return true;
+  for (const TDrillStep& step : steps) MakeDrillStage(f, holes, name, &step);
   return true;
 }
 
@@ -805,7 +937,23 @@ void TCmdMillAutoHoleArea::Run(TCommandContext& c) {
 
 // ------------------------------------------------------------------ 9104, 9105, 9106, 9112
 
-class TCmdMillContour : public TMillContourPickCommand {
+// A contour or pocket command offers the post's processes on the input line, as the hole
+// commands do: a process chosen or typed by name cuts the next contours in a stage per step,
+// each with the step's tool, rapid height and depth; an empty entry cuts by the milling values
+// again.
+class TMillProcessPickCommand : public TMillContourPickCommand {
+ public:
+  void Run(TCommandContext& c) override {
+    const bool starting = c.Event < 0 || c.Step == 0;
+    TMillContourPickCommand::Run(c);
+    if (starting && c.Step > 0 && InMillJob(c)) c.W.Form().FillInputList(2);
+  }
+
+ protected:
+  bool TakeOther(TCommandContext& c) override { return InMillJob(c) && TakeProcessEntry(c); }
+};
+
+class TCmdMillContour : public TMillProcessPickCommand {
  protected:
   int32_t PromptId() const override {
     const bool openOnly = Id == 9106 || Id == 9112;
@@ -831,39 +979,57 @@ void TCmdMillContour::TakeContour(TCommandContext& c, TToolPath path, bool chain
     c.Restart();
     return;
   }
-  if (Id == 9108) {
-    const TMillTool t = CurrentMillTool();
-    const std::vector<TToolPath> rings = PocketRings(path, t.Dia / 2, t.XYStep);
-    if (rings.empty()) {
-      ShowOperationError(kTxtPocketTooSmall);
-      c.Restart();
-      return;
-    }
-    // Where the innermost ring leaves room for the tool inside it, that core is cleared too.
-    std::vector<TToolPath> core;
-    if (!OffsetLoop(rings.front(), t.Dia / 2, false).empty()) {
-      const tgCamPoint s = CamJob().CamEndPoint;
-      core = ZigzagRuns(rings.front(), {}, std::min(t.XYStep, t.Dia), s.x, s.y);
-    }
-    MakePocketStage(f, core, rings, LookupMessage(kNamePocket));
-    c.W.RedrawView(false);
+  // Every tool's path first: a step whose tool does not fit leaves the job without any of the
+  // contour's stages.
+  const std::vector<TMillTool> tools = MillJobTools();
+  if (tools.empty()) {
     c.Restart();
     return;
   }
-  int32_t name = closed ? kNameContour : kNameOpen;
-  if (offset) {
-    name = Id == 9105 ? kNameContourOfs : kNameOpenOfs;
-    if (!OffsetPath(path, chainClosed, CamJob().MillG41, CurrentMillTool().Dia / 2)) {
-      c.Restart();
-      return;
+  std::vector<TToolPath> paths;
+  std::vector<std::vector<TToolPath>> ringsOf;
+  for (const TMillTool& t : tools) {
+    if (Id == 9108) {
+      std::vector<TToolPath> rings = PocketRings(path, t.Dia / 2, t.XYStep);
+      if (rings.empty()) {
+        ShowOperationError(kTxtPocketTooSmall);
+        c.Restart();
+        return;
+      }
+      ringsOf.push_back(std::move(rings));
+    } else {
+      TToolPath p = path;
+      if (offset && !OffsetPath(p, chainClosed, CamJob().MillG41, t.Dia / 2)) {
+        c.Restart();
+        return;
+      }
+      paths.push_back(std::move(p));
     }
   }
-  if (!closed) {
-    // An open path starts from its end nearer the tool.
-    const tgCamPoint s = CamJob().CamEndPoint;
-    if (!offset && EndIsNearer(path, s.x, s.y)) path = ReversedPath(path);
+  for (size_t k = 0; k < tools.size(); ++k) {
+    const TStepToolScope scope(tools[k]);
+    const TMillTool& t = tools[k];
+    if (Id == 9108) {
+      const std::vector<TToolPath>& rings = ringsOf[k];
+      // Where the innermost ring leaves room for the tool inside it, that core is cleared too.
+      std::vector<TToolPath> core;
+      if (!OffsetLoop(rings.front(), t.Dia / 2, false).empty()) {
+        const tgCamPoint s = CamJob().CamEndPoint;
+        core = ZigzagRuns(rings.front(), {}, std::min(t.XYStep, t.Dia), s.x, s.y);
+      }
+      MakePocketStage(f, core, rings, LookupMessage(kNamePocket));
+      continue;
+    }
+    int32_t name = closed ? kNameContour : kNameOpen;
+    if (offset) name = Id == 9105 ? kNameContourOfs : kNameOpenOfs;
+    TToolPath& p = paths[k];
+    if (!closed) {
+      // An open path starts from its end nearer the tool.
+      const tgCamPoint s = CamJob().CamEndPoint;
+      if (!offset && EndIsNearer(p, s.x, s.y)) p = ReversedPath(p);
+    }
+    MakeContourStage(f, p, closed, LookupMessage(name));
   }
-  MakeContourStage(f, path, closed, LookupMessage(name));
   c.W.RedrawView(false);
   c.Restart();
 }
@@ -879,23 +1045,31 @@ void TCmdMillLine::Run(TCommandContext& c) {
   if (c.Event < 0) c.Step = 0;
   if (c.Step == 0) {
     StartMachining(c, InMillJob(c), &AskMillValues, kTxtPickElement, kPickLine | kPickArc, 0);
+    if (c.Step > 0 && InMillJob(c)) c.W.Form().FillInputList(2);
     return;
   }
   if (!InMillJob(c)) {
     platform::Beep();
     return;
   }
+  if (TakeProcessEntry(c)) return;
   const int32_t i = c.TakePick(kPickLine | kPickArc);
   if (i < 0) return;
   const tgDrawBase& e = c.W.Elements[size_t(i)];
-  TToolPath path = {e.Kind == kLine ? LinePiece(e.D(0), e.D(1), e.D(2), e.D(3))
-                                    : ArcPiece(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), false)};
-  const tgCamPoint s = CamJob().CamEndPoint;
-  double sx, sy, ex, ey;
-  PieceStart(path.front(), sx, sy);
-  PieceEnd(path.back(), ex, ey);
-  if (std::hypot(ex - s.x, ey - s.y) < std::hypot(sx - s.x, sy - s.y)) path = ReversedPath(path);
-  MakeContourStage(c.W.Form(), path, false, LookupMessage(kNameLine));
+  const TToolPath picked = {e.Kind == kLine ? LinePiece(e.D(0), e.D(1), e.D(2), e.D(3))
+                                            : ArcPiece(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4), false)};
+  // A stage per step of the job's process (one by the milling values without one), each from
+  // the element's end nearer the tool.
+  for (const TMillTool& t : MillJobTools()) {
+    const TStepToolScope scope(t);
+    TToolPath path = picked;
+    const tgCamPoint s = CamJob().CamEndPoint;
+    double sx, sy, ex, ey;
+    PieceStart(path.front(), sx, sy);
+    PieceEnd(path.back(), ex, ey);
+    if (std::hypot(ex - s.x, ey - s.y) < std::hypot(sx - s.x, sy - s.y)) path = ReversedPath(path);
+    MakeContourStage(c.W.Form(), path, false, LookupMessage(kNameLine));
+  }
   c.W.RedrawView(false);
   c.Restart();
 }
@@ -906,12 +1080,13 @@ void TCmdMillLine::Run(TCommandContext& c) {
 // standing as islands (Enter ends the islands). The tool centre keeps the tool radius inside
 // the outer contour and outside each island; the passes are followed by a finishing run round
 // the outer wall and round each island so that no ridge is left between the passes' ends.
-class TCmdMillZigzagPocket : public TMillContourPickCommand {
+class TCmdMillZigzagPocket : public TMillProcessPickCommand {
  protected:
   int32_t PromptId() const override { return kTxtPickZigzag; }
   bool TakesCircles() const override { return true; }
   void Reset() override { Outer.clear(), Islands.clear(); }
   bool TakeOther(TCommandContext& c) override {
+    if (TMillProcessPickCommand::TakeOther(c)) return true;
     if (!(c.Event == kEvEnd && Id == 9109 && !Outer.empty())) return false;
     Finish(c);
     return true;
@@ -925,29 +1100,57 @@ class TCmdMillZigzagPocket : public TMillContourPickCommand {
 };
 
 void TCmdMillZigzagPocket::Finish(TCommandContext& c) {
-  const TMillTool t = CurrentMillTool();
-  const double r = t.Dia / 2;
-  const TToolPath wall = OffsetLoop(Outer, r, false);
-  std::vector<TToolPath> rings;
-  bool fits = !wall.empty();
-  for (const TToolPath& island : Islands) {
-    TToolPath ring = OffsetLoop(island, r, true);
-    if (ring.empty()) fits = false;
-    rings.push_back(std::move(ring));
-  }
-  const tgCamPoint s = CamJob().CamEndPoint;
-  std::vector<TToolPath> runs = fits ? ZigzagRuns(wall, rings, t.XYStep, s.x, s.y) : std::vector<TToolPath>{};
-  if (runs.empty()) {
-    ShowOperationError(kTxtPocketTooSmall);
+  // The passes, then the finishing runs round the wall and the islands, for one tool from
+  // (sx, sy); none when the tool does not fit. The number of passes in `passRuns`.
+  const auto plan = [&](const TMillTool& t, double sx, double sy, size_t& passRuns) {
+    const double r = t.Dia / 2;
+    const TToolPath wall = OffsetLoop(Outer, r, false);
+    std::vector<TToolPath> rings;
+    bool fits = !wall.empty();
+    for (const TToolPath& island : Islands) {
+      TToolPath ring = OffsetLoop(island, r, true);
+      if (ring.empty()) fits = false;
+      rings.push_back(std::move(ring));
+    }
+    std::vector<TToolPath> runs = fits ? ZigzagRuns(wall, rings, t.XYStep, sx, sy) : std::vector<TToolPath>{};
+    passRuns = runs.size();
+    if (runs.empty()) return runs;
+    runs.push_back(wall);
+    for (TToolPath& ring : rings) runs.push_back(std::move(ring));
+    return runs;
+  };
+  // Every step's tool must fit before any stage is made.
+  const std::vector<TMillTool> tools = MillJobTools();
+  if (tools.empty()) {
     c.Restart();
     return;
   }
-  const size_t passRuns = runs.size();
-  runs.push_back(wall);
-  for (TToolPath& ring : rings) runs.push_back(std::move(ring));
-  const std::string info = "ZIGZAG " + std::to_string(passRuns) + " STEP " + MillNum(t.XYStep) +
-                           (Islands.empty() ? std::string() : " ISLANDS " + std::to_string(Islands.size()));
-  MakeRunsStage(c.W.Form(), runs, LookupMessage(Id == 9109 ? kNameIslandPocket : kNameZigzag), info);
+  std::vector<std::vector<TToolPath>> runsOf;
+  std::vector<size_t> passesOf;
+  for (const TMillTool& t : tools) {
+    const tgCamPoint s = CamJob().CamEndPoint;
+    size_t passRuns = 0;
+    runsOf.push_back(plan(t, s.x, s.y, passRuns));
+    passesOf.push_back(passRuns);
+    if (runsOf.back().empty()) {
+      ShowOperationError(kTxtPocketTooSmall);
+      c.Restart();
+      return;
+    }
+  }
+  for (size_t k = 0; k < tools.size(); ++k) {
+    const TStepToolScope scope(tools[k]);
+    const TMillTool& t = tools[k];
+    // A later step starts its passes from where the one before ended.
+    if (k > 0) {
+      const tgCamPoint s = CamJob().CamEndPoint;
+      std::vector<TToolPath> runs = plan(t, s.x, s.y, passesOf[k]);
+      if (!runs.empty()) runsOf[k] = std::move(runs);
+    }
+    const std::string info = "ZIGZAG " + std::to_string(passesOf[k]) + " STEP " + MillNum(t.XYStep) +
+                             (Islands.empty() ? std::string() : " ISLANDS " + std::to_string(Islands.size()));
+    MakeRunsStage(c.W.Form(), runsOf[k], LookupMessage(Id == 9109 ? kNameIslandPocket : kNameZigzag), info);
+  }
   c.W.RedrawView(false);
   c.Restart();
 }

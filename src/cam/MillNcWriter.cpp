@@ -2,8 +2,10 @@
 #include "cam/MillNcWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -36,26 +38,27 @@ int32_t Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 TMillNcLine ReadLine(int32_t row, const std::string& s) {
   TMillNcLine l;
   l.Row = row;
-  l.Position = s.size() > 0 ? Digit(s[0]) : 0;
-  l.Order = s.size() > 1 ? Digit(s[1]) : 0;
-  for (size_t i = 2; i < 5 && i < s.size(); ++i) l.Slot = l.Slot * 10 + Digit(s[i]);
+  l.Position = uint8_t(s.size() > 0 ? Digit(s[0]) : 0) & 15;
+  l.Order = uint8_t(s.size() > 1 ? Digit(s[1]) : 0) & 15;
+  int32_t slot = 0;
+  for (size_t i = 2; i < 5 && i < s.size(); ++i) slot = slot * 10 + Digit(s[i]);
+  l.Slot = int16_t(slot);
   l.Text = s.size() > 5 ? std::string_view(s).substr(5) : std::string_view();
+  l.Marker = l.Text.empty() ? '\0' : l.Text[0];
   return l;
 }
 
 bool ReadMillNumber(std::string_view text, double& v) { return platform::ParseReal(text, v) && std::isfinite(v); }
 
-char Marker(const TMillNcLine& l) { return l.Text.empty() ? '\0' : l.Text[0]; }
-std::string AfterMarker(std::string_view t) { return std::string(t.empty() ? t : t.substr(1)); }
+char Marker(const TMillNcLine& l) { return l.Marker; }
+std::string_view AfterMarker(std::string_view t) { return t.empty() ? t : t.substr(1); }
 
 // A move line's lengths without a decimal point, in the control's least increment (10 to the
 // minus `digits` mm), as a control without decimal-point input reads them: "X10.5" with three
-// digits is "X10500". Feeds, speeds, codes and comments stay as they are.
-std::string WithoutPoint(const std::string& line, int digits) {
+// digits is "X10500". Feeds, speeds, codes and comments stay as they are. Appended to `out`.
+void AppendWithoutPoint(std::string& out, std::string_view line, int digits) {
   static constexpr std::string_view kLengths = "XYZIJKRQ";
   const double scale = std::pow(10.0, digits);
-  std::string out;
-  out.reserve(line.size());
   int depth = 0;
   for (size_t i = 0; i < line.size();) {
     const char c = line[i];
@@ -74,36 +77,64 @@ std::string WithoutPoint(const std::string& line, int digits) {
       out.append(line, i, e - i);
     } else {
       const long long n = std::llround(v * scale);
+      char b[24];
+      const auto [end, ec] = std::to_chars(b, b + sizeof b, n);
       out += c;
-      out += std::to_string(n);
+      out.append(b, size_t(end - b));
     }
     i = e;
   }
-  return out;
 }
 
-// A stage's move words as the program puts them out: relative to the origin of its work offset
-// when the post names the offsets, else brought back into the first frame; without the post's
-// decimal point, in the least increment of its digits after the point (2 or 4, else 3).
-std::string StageWords(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post, const tgCamStge& st,
-                       std::string t) {
-  if (post.WorkNoOut() == 0) {
+// How a stage's move words are put out: relative to the origin of its work offset when the
+// post names the offsets, else brought back into the first frame; without the post's decimal
+// point, in the least increment of its digits after the point (2 or 4, else 3).
+struct TStageWords {
+  TStageWords(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post)
+      : WorkNoOut(post.WorkNoOut() != 0), FloatOut(post.FloatOut() != 0),
+        Digits(post.FloatRound() == 2 || post.FloatRound() == 4 ? post.FloatRound() : 3) {
     const tgWorkOffset& g54 = WorkOffsets()[0];
-    const double refX = g54.Set ? g54.X : rows.empty() ? 0.0 : rows[0]->OriginX;
-    const double refY = g54.Set ? g54.Y : rows.empty() ? 0.0 : rows[0]->OriginY;
-    const double dx = st.OriginX - refX, dy = st.OriginY - refY;
-    if (dx != 0 || dy != 0) t = ShiftXyWords(t, dx, dy, ReadMillNumber, mill::MillNum);
+    RefX = g54.Set ? g54.X : rows.empty() ? 0.0 : rows[0]->OriginX;
+    RefY = g54.Set ? g54.Y : rows.empty() ? 0.0 : rows[0]->OriginY;
   }
-  if (post.FloatOut() != 0) return t;
-  return WithoutPoint(t, post.FloatRound() == 2 || post.FloatRound() == 4 ? post.FloatRound() : 3);
-}
+  // Appends the words of `t`, a line of stage `st`, to `out`.
+  void Append(std::string& out, const tgCamStge& st, std::string_view t) const {
+    std::string shifted;
+    if (!WorkNoOut) {
+      const double dx = st.OriginX - RefX, dy = st.OriginY - RefY;
+      if (dx != 0 || dy != 0) {
+        shifted = ShiftXyWords(std::string(t), dx, dy, ReadMillNumber, mill::MillNum);
+        t = shifted;
+      }
+    }
+    if (FloatOut)
+      out.append(t);
+    else
+      AppendWithoutPoint(out, t, Digits);
+  }
+  bool WorkNoOut, FloatOut;
+  int Digits;
+  double RefX = 0, RefY = 0;
+};
 
-std::string Fmt(const char* f, int v) {
+// printf of one integer into `out`.
+void AppendFmt(std::string& out, const char* f, int v) {
   char b[32];
-  std::snprintf(b, sizeof b, f, v);
-  return b;
+  const int n = std::snprintf(b, sizeof b, f, v);
+  out.append(b, size_t(std::clamp(n, 0, int(sizeof b) - 1)));
 }
 }  // namespace
+
+namespace {
+size_t TailBytes(const std::vector<const tgCamStge*>& rows);
+}  // namespace
+
+std::vector<std::string> TMillNcBody::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(LineCount());
+  for (size_t i = 0; i < LineCount(); ++i) lines.emplace_back(Line(i));
+  return lines;
+}
 
 TMillNcBody BuildMillNcBody(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post) {
   TMillNcBody r;
@@ -111,42 +142,76 @@ TMillNcBody BuildMillNcBody(const std::vector<const tgCamStge*>& rows, const Mil
     size_t total = 0;
     for (const tgCamStge* st : rows) total += st->NcText.size();
     r.Collected.reserve(total);
-    r.Body.reserve(total + 16);
+    r.Ends.reserve(total + 16);
   }
-  for (size_t row = 0; row < rows.size(); ++row)
-    for (const std::string& s : rows[row]->NcText) r.Collected.push_back(ReadLine(int32_t(row), s));
-
-  // The tool order: each slot's (three digits, 0 to 999) place by its first appearance.
+  // A line of the body: its text and CR LF, appended in place.
+  const auto begin = [&r]() -> std::string& { return r.Text; };
+  const auto end = [&r] {
+    r.Ends.push_back(r.Text.size());
+    r.Text.append("\r\n", 2);
+  };
+  const auto push = [&](std::string_view t) {
+    begin().append(t);
+    end();
+  };
+  // The tool order, read as the lines are collected: each slot's (three digits, 0 to 999)
+  // place by its first appearance.
   std::vector<int32_t> rankOfSlot(1000, -1);
   int32_t slotsSeen = 0;
-  for (const TMillNcLine& l : r.Collected)
-    if (rankOfSlot[size_t(l.Slot)] < 0) rankOfSlot[size_t(l.Slot)] = slotsSeen++;
+  size_t bytes = 64;
+  for (size_t row = 0; row < rows.size(); ++row)
+    for (const std::string& s : rows[row]->NcText) {
+      const TMillNcLine& l = r.Collected.emplace_back(ReadLine(int32_t(row), s));
+      if (rankOfSlot[size_t(l.Slot)] < 0) rankOfSlot[size_t(l.Slot)] = slotsSeen++;
+      bytes += l.Text.size() + 1;
+    }
+  // The body holds about the lines' texts with CR LF for each marker; room for what the tool
+  // changes, offsets and sequence numbers add.
+  // Room also for the program's head and tail, so that the program can be built in this
+  // buffer (MillNcProgramText of a body given up).
+  r.Text.reserve(bytes + bytes / 8 + 4096 + TailBytes(rows));
 
   if (!post.ToolOptimize()) {
-    r.Ordered = r.Collected;
+    r.Ordered.resize(r.Collected.size());
+    for (size_t i = 0; i < r.Ordered.size(); ++i) r.Ordered[i] = uint32_t(i);
   } else {
-    std::vector<TMillNcLine> run;
-    auto flush = [&] {
+    // A run is the collected lines from `runStart` up to the line that closes it.
+    std::vector<std::pair<uint64_t, uint32_t>> keys;
+    size_t runStart = 0;
+    auto flush = [&](size_t runEnd) {
       // By order digit, then tool order; collected order kept within one tool: the lines'
-      // indices sorted by one key, so no line is moved more than once.
-      std::vector<std::pair<uint64_t, uint32_t>> keys(run.size());
-      for (size_t i = 0; i < run.size(); ++i)
-        keys[i] = {(uint64_t(uint32_t(run[i].Order)) << 32) | uint64_t(uint32_t(rankOfSlot[size_t(run[i].Slot)])), uint32_t(i)};
-      std::stable_sort(keys.begin(), keys.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& k : keys) r.Ordered.push_back(std::move(run[k.second]));
-      run.clear();
+      // indices sorted by one key (the index last, so a plain sort keeps them stable), so no
+      // line is moved more than once.
+      if (runEnd <= runStart) return;
+      // A run of one tool (the usual case: a stage's lines) needs only its order digits
+      // counted into place, which keeps the collected order within each digit.
+      bool oneTool = true;
+      for (size_t i = runStart + 1; i < runEnd && oneTool; ++i) oneTool = r.Collected[i].Slot == r.Collected[runStart].Slot;
+      if (oneTool) {
+        size_t at[11] = {};
+        for (size_t i = runStart; i < runEnd; ++i) ++at[size_t(r.Collected[i].Order) + 1];
+        for (size_t d = 1; d < 11; ++d) at[d] += at[d - 1];
+        const size_t base = r.Ordered.size();
+        r.Ordered.resize(base + (runEnd - runStart));
+        for (size_t i = runStart; i < runEnd; ++i) r.Ordered[base + at[size_t(r.Collected[i].Order)]++] = uint32_t(i);
+        return;
+      }
+      keys.clear();
+      for (size_t i = runStart; i < runEnd; ++i) {
+        const TMillNcLine& l = r.Collected[i];
+        keys.push_back({(uint64_t(uint32_t(l.Order)) << 32) | uint64_t(uint32_t(rankOfSlot[size_t(l.Slot)])), uint32_t(i)});
+      }
+      std::sort(keys.begin(), keys.end());
+      for (const auto& k : keys) r.Ordered.push_back(k.second);
     };
     r.Ordered.reserve(r.Collected.size());
-    for (const TMillNcLine& l : r.Collected) {
-      if (l.Position == 0) {
-        run.push_back(l);
-      } else {
-        flush();
-        r.Ordered.push_back(l);
-      }
+    for (size_t i = 0; i < r.Collected.size(); ++i) {
+      if (r.Collected[i].Position == 0) continue;
+      flush(i);
+      r.Ordered.push_back(uint32_t(i));
+      runStart = i + 1;
     }
-    flush();
+    flush(r.Collected.size());
   }
 
   // Tool lines: entry 0 and the entry after the last are slot 0, code 0.
@@ -154,11 +219,11 @@ TMillNcBody BuildMillNcBody(const std::vector<const tgCamStge*>& rows, const Mil
     int32_t Slot = 0, Code = 0;
   };
   std::vector<TTool> tools(1);
-  for (const TMillNcLine& l : r.Ordered)
-    if (Marker(l) == 'T') {
+  for (const uint32_t i : r.Ordered)
+    if (const TMillNcLine& l = r.Collected[i]; Marker(l) == 'T') {
       int32_t code = 0;
-      for (size_t i = 1; i < 4 && i < l.Text.size() && l.Text[i] >= '0' && l.Text[i] <= '9'; ++i)
-        code = code * 10 + Digit(l.Text[i]);
+      for (size_t k = 1; k < 4 && k < l.Text.size() && l.Text[k] >= '0' && l.Text[k] <= '9'; ++k)
+        code = code * 10 + Digit(l.Text[k]);
       tools.push_back({l.Slot, code});
     }
   const size_t n = tools.size() - 1;
@@ -189,25 +254,27 @@ TMillNcBody BuildMillNcBody(const std::vector<const tgCamStge*>& rows, const Mil
 
   // Every stage's words are relative to the origin of its work offset: the program names the
   // offset when it changes, or the words come back into the first frame.
-  const bool workNoOut = post.WorkNoOut() != 0;
+  const TStageWords words(rows, post);
   int32_t workNo = 0;
-  auto moveText = [&](const TMillNcLine& l) {
+  auto pushMove = [&](const TMillNcLine& l) {
     const tgCamStge& st = *rows[size_t(l.Row)];
-    if (workNoOut) {
+    if (words.WorkNoOut) {
       // An OSP control selects work coordinate system n with G15 Hn (G54 is H1).
       if (st.WorkNo != workNo)
-        r.Body.push_back(post.OkumaModeCheck() ? "G15H" + std::to_string(st.WorkNo - 53) : "G" + std::to_string(st.WorkNo));
+        push(post.OkumaModeCheck() ? "G15H" + std::to_string(st.WorkNo - 53) : "G" + std::to_string(st.WorkNo));
       workNo = st.WorkNo;
     }
-    return StageWords(rows, post, st, AfterMarker(l.Text));
+    words.Append(begin(), st, AfterMarker(l.Text));
+    end();
   };
 
   const int atc = post.AtcMode();
-  if (atc == 0) r.Body.push_back(Fmt("T%.2d", tools[n >= 1 ? 1 : 0].Code));
+  if (atc == 0) AppendFmt(begin(), "T%.2d", tools[n >= 1 ? 1 : 0].Code), end();
   size_t c = 0;
   int seq = 10;
   bool sameBefore = false, sameAfter = false;
-  for (const TMillNcLine& l : r.Ordered) {
+  for (const uint32_t index : r.Ordered) {
+    const TMillNcLine& l = r.Collected[index];
     const char m = Marker(l);
     if (m == 'T') {
       if (c < n) ++c;
@@ -215,7 +282,7 @@ TMillNcBody BuildMillNcBody(const std::vector<const tgCamStge*>& rows, const Mil
       sameBefore = same(c, c - 1);
       sameAfter = same(c, c + 1);
       if (overlaps[c]) {
-        r.Body.push_back(Fmt("(WARNING T%d IT OVERLAPS)", tools[c].Code));
+        AppendFmt(begin(), "(WARNING T%d IT OVERLAPS)", tools[c].Code), end();
         r.Overlap = true;
       }
       continue;
@@ -225,21 +292,22 @@ TMillNcBody BuildMillNcBody(const std::vector<const tgCamStge*>& rows, const Mil
       if ((m == '{' && sameBefore) || (m == '}' && sameAfter)) continue;
       switch (atc) {
         case 0:
-          if (c < n && nextCode[c] != 0) r.Body.push_back(Fmt("T%02i", nextCode[c]));
-          r.Body.emplace_back();
+          if (c < n && nextCode[c] != 0) AppendFmt(begin(), "T%02i", nextCode[c]), end();
+          end();
           break;
         case 1: {
-          std::string t = AfterMarker(l.Text);
-          const std::string code = Fmt("T%02i", tools[c].Code);
+          std::string t(AfterMarker(l.Text));
+          std::string code;
+          AppendFmt(code, "T%02i", tools[c].Code);
           for (size_t at = t.find("TOOL"); at != std::string::npos; at = t.find("TOOL", at + code.size()))
             t.replace(at, 4, code);
-          r.Body.emplace_back();
-          r.Body.push_back(t);
+          end();
+          push(t);
           break;
         }
         case 2:
-          r.Body.emplace_back(l.Text.substr(toolAt + 4));
-          r.Body.emplace_back();
+          push(l.Text.substr(toolAt + 4));
+          end();
           break;
         default:
           break;
@@ -248,49 +316,93 @@ TMillNcBody BuildMillNcBody(const std::vector<const tgCamStge*>& rows, const Mil
     }
     if (m == '{') {
       if (sameBefore) continue;
-      std::string t = AfterMarker(l.Text);
-      if (post.SeqnNo() && t.rfind("(T", 0) == 0) {
-        t = Fmt("N%04i", seq) + t;
+      const std::string_view t = AfterMarker(l.Text);
+      if (post.SeqnNo() && t.substr(0, 2) == "(T") {
+        AppendFmt(begin(), "N%04i", seq);
         seq += 10;
       }
-      r.Body.push_back(t);
+      push(t);
       continue;
     }
     if (m == '}' && sameAfter) continue;
-    r.Body.push_back(m == ' ' ? moveText(l) : AfterMarker(l.Text));
+    if (m == ' ')
+      pushMove(l);
+    else
+      push(AfterMarker(l.Text));
   }
   return r;
 }
 
-std::string MillNcProgramText(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post,
-                              const TMillNcBody& body, const TMillNcHead& head) {
+namespace {
+void AppendLine(std::string& out, std::string_view s) {
+  out.append(s);
+  out.append("\r\n", 2);
+}
+
+// What the program holds ahead of the body: the stop code, the O number, the post and file
+// comment, the specification comment, the tool list and the machine-initialise block.
+std::string ProgramHead(const MillPostRecord& post, const TMillNcBody& body, const TMillNcHead& head) {
   std::string out;
-  size_t total = 256;
-  for (const std::string& s : body.Body) total += s.size() + 2;
-  out.reserve(total);
-  auto line = [&out](std::string_view s) {
-    out.append(s);
-    out.append("\r\n");
-  };
-  if (post.StopCode()) line("%");
-  if (head.ONumber) line(head.ONumber->find('O') == std::string::npos ? "O" + *head.ONumber : *head.ONumber);
-  line("(POST=" + head.PostName + " FILE=" + head.FileName + ")");
-  if (head.SpecComment) line(*head.SpecComment);
-  line("");
+  if (post.StopCode()) AppendLine(out, "%");
+  if (head.ONumber) AppendLine(out, head.ONumber->find('O') == std::string::npos ? "O" + *head.ONumber : *head.ONumber);
+  AppendLine(out, "(POST=" + head.PostName + " FILE=" + head.FileName + ")");
+  if (head.SpecComment) AppendLine(out, *head.SpecComment);
+  AppendLine(out, "");
   if (post.ToolListComment()) {
-    for (const std::string& s : body.Body)
-      if (const size_t at = s.find("(T"); at != std::string::npos) line(std::string_view(s).substr(at));
-    line("");
+    for (size_t i = 0; i < body.LineCount(); ++i) {
+      const std::string_view s = body.Line(i);
+      if (const size_t at = s.find("(T"); at != std::string_view::npos) AppendLine(out, s.substr(at));
+    }
+    AppendLine(out, "");
   }
   for (int l = 0; l < 5; ++l)
-    if (std::string t = post.Parm(0, l); !t.empty()) line(t);
-  for (const std::string& s : body.Body) line(s);
-  line("");
+    if (std::string t = post.Parm(0, l); !t.empty()) AppendLine(out, t);
+  return out;
+}
+
+// What follows the body: an empty line, the machine-end block, the stages' trailing lines
+// (subprograms) and the stop code.
+void AppendProgramTail(std::string& out, const std::vector<const tgCamStge*>& rows, const MillPostRecord& post) {
+  AppendLine(out, "");
   for (int l = 0; l < 5; ++l)
-    if (std::string t = post.Parm(1, l); !t.empty()) line(t);
+    if (std::string t = post.Parm(1, l); !t.empty()) AppendLine(out, t);
+  const TStageWords words(rows, post);
   for (const tgCamStge* st : rows)
-    for (const std::string& s : st->NcText2) line(StageWords(rows, post, *st, s));
-  if (post.StopCode()) line("%");
+    for (const std::string& s : st->NcText2) {
+      words.Append(out, *st, s);
+      out.append("\r\n", 2);
+    }
+  if (post.StopCode()) AppendLine(out, "%");
+}
+
+size_t TailBytes(const std::vector<const tgCamStge*>& rows) {
+  size_t total = 5 * 67 + 16;
+  for (const tgCamStge* st : rows)
+    for (const std::string& s : st->NcText2) total += s.size() + s.size() / 2 + 2;
+  return total;
+}
+}  // namespace
+
+std::string MillNcProgramText(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post,
+                              const TMillNcBody& body, const TMillNcHead& head) {
+  std::string out = ProgramHead(post, body, head);
+  out.reserve(out.size() + body.Text.size() + TailBytes(rows));
+  out.append(body.Text);
+  AppendProgramTail(out, rows, post);
+  return out;
+}
+
+std::string MillNcProgramText(const std::vector<const tgCamStge*>& rows, const MillPostRecord& post,
+                              TMillNcBody&& body, const TMillNcHead& head) {
+  const std::string start = ProgramHead(post, body, head);
+  // The body's buffer becomes the program's when it has room for the head and the tail, so
+  // that the body's bytes are not copied into a buffer of their own.
+  if (body.Text.capacity() < start.size() + body.Text.size() + TailBytes(rows))
+    return MillNcProgramText(rows, post, std::as_const(body), head);
+  std::string out = std::move(body.Text);
+  body.Ends.clear();
+  out.insert(0, start);
+  AppendProgramTail(out, rows, post);
   return out;
 }
 
@@ -360,7 +472,7 @@ void WriteMillNcProgram(TMDIChild& w, const MillPostRecord& post) {
                            platform::MsgIcon::Question) != platform::MsgResult::Ok)
     return CommandDispatcher(&w, kEvStart);
 
-  const TMillNcBody body = BuildMillNcBody(rows, post);
+  TMillNcBody body = BuildMillNcBody(rows, post);
   if (body.Overlap)
     platform::MessageBox(LookupMessage(kTxtOverlap), f.AppTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 
@@ -374,7 +486,7 @@ void WriteMillNcProgram(TMDIChild& w, const MillPostRecord& post) {
     head.SpecComment = "(" + f.MillMaterialText + "-" + f.MillWorkHeightText + " " + Today() + ")";
   if (post.ONo()) head.ONumber = platform::Ui().InputBox(f.AppTitle, LookupMessage(kTxtONumber), "");
 
-  const std::string text = MillNcProgramText(rows, post, body, head);
+  const std::string text = MillNcProgramText(rows, post, std::move(body), head);
   if (!platform::WriteFileAtomically(path, text)) {
     // The job stays, so the program can be written again elsewhere.
     platform::MessageBox(LookupMessage(kTxtCannotCreate) + "\n" + path, f.AppTitle, platform::MsgButtons::Ok,

@@ -10,6 +10,7 @@
 #include "base/MainFormState.h"
 #include "cam/CamJob.h"
 #include "cam/CamMachining.h"
+#include "cam/MillPost.h"
 
 class TCommandContext;
 class TMDIChild;
@@ -29,6 +30,26 @@ struct TMillTool {
 // values below the job's reference Z.
 // `slot`, a valid 0-based slot, takes that tool of the register instead of the dialog's.
 TMillTool CurrentMillTool(int32_t slot = -1);
+// While one lives, CurrentMillTool() without a slot gives `t`: the stage makers cut with a
+// process step's tool.
+class TStepToolScope {
+ public:
+  explicit TStepToolScope(const TMillTool& t);
+  ~TStepToolScope();
+  TStepToolScope(const TStepToolScope&) = delete;
+  TStepToolScope& operator=(const TStepToolScope&) = delete;
+
+ private:
+  const TMillTool* Previous;
+};
+// Step s of a process of the post's register as the tool and depths of a stage, from the
+// values asked for (`asked`): the step's tool, its depth factor and tip-length choice.
+TMillTool ProcessStepTool(const MillProcessRecord& proc, int s, const TMillTool& asked);
+// The tools a contour or pocket is cut with, a stage each: one per step of the job's current
+// process of the post's register, each with the step's rapid position and depth; the values
+// asked for alone without such a process. Empty, with a message naming the tool, when a
+// step's tool has no diameter.
+std::vector<TMillTool> MillJobTools();
 // A coordinate as the MILL program writes it: three decimals at most, always with a point.
 std::string MillNum(double v);
 // How many equal Z passes cut the depth in steps of at most the Z step (at least one).

@@ -67,7 +67,7 @@ class MillNc : public pvtest::AppTest {
       st[i].NcText = stages[i];
       rows.push_back(&st[i]);
     }
-    return BuildMillNcBody(rows, post).Body;
+    return BuildMillNcBody(rows, post).Lines();
   }
   std::string Read(const std::string& path) {
     std::string b;
@@ -248,6 +248,30 @@ TEST_F(MillNc, LongLinesManyToolsAndRowsComeOutWhole) {
   const std::vector<std::string> body = Body(job);
   ASSERT_EQ(body.size(), 1200u);
   EXPECT_EQ(body.back(), longText);
+}
+
+// The program built in the body's own buffer is the program built from a kept body, byte for
+// byte: head with the O number and the tool list, body, tail with a stage's subprogram; also
+// when the head is longer than the room the body kept for it.
+TEST_F(MillNc, ProgramInTheBodysBufferIsTheSame) {
+  post.SetStopCode(1), post.SetToolListComment(1), post.SetSeqnNo(1), post.SetFloatOut(0);
+  post.SetParm(0, 0, "G90G17"), post.SetParm(1, 0, "M30");
+  for (const size_t oLength : {size_t(4), size_t(9000)}) {
+    SCOPED_TRACE(oLength);
+    std::vector<tgCamStge> st(2);
+    st[0].NcText = {"00001T01", "00001{(T01 DRIL-10)", "00001 G81X10.5Y10.Z-5.R3.F100", "00001}G80"};
+    st[1].NcText = {"00002T02", "00002{(T02 EMR-6)", "00002 G01X0.Y0.F200", "00002}G80"};
+    for (size_t k = 0; k < 500; ++k) st[1].NcText2.push_back("X" + std::to_string(k) + ".5Y1.");
+    const std::vector<const tgCamStge*> rows = {&st[0], &st[1]};
+    const std::string o(oLength, '1');
+    const TMillNcHead head{"M.MP8", "JOB.NC", std::string("(SUS304-10 2026/12/16)"), o};
+    const std::string kept = MillNcProgramText(rows, post, BuildMillNcBody(rows, post), head);
+    TMillNcBody body = BuildMillNcBody(rows, post);
+    EXPECT_EQ(MillNcProgramText(rows, post, std::move(body), head), kept);
+    const std::string start = "%\r\nO" + o + "\r\n(POST=M.MP8 FILE=JOB.NC)\r\n(SUS304-10 2026/12/16)\r\n\r\n(T01";
+    EXPECT_EQ(kept.rfind(start, 0), 0u);
+    EXPECT_NE(kept.find("\r\nX499500Y1000\r\n%\r\n"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "cam/MillPost.h"
 #include "document/WorkOffsets.h"
 #include "platform/AtomicWriter.h"
+#include "platform/Paths.h"
 #include "render/DocView.h"
 
 namespace {
@@ -809,6 +810,11 @@ TEST_F(Rs274MillJobs, ProcessRegisterDrivesTheHoleCommands) {
     MillTool(-2);
     cam::MillPostRecord& post = cam::TheMillPost();
     post.SetMacroSubpro(macroSub ? 1 : 0);
+    // The macro's file in the posts' folder, written as a program of its own ("%" lines, its
+    // own number and end).
+    platform::MakeFolders(platform::ProgramFolder() + "/Post");
+    ASSERT_TRUE(platform::WriteFileAtomically(platform::ProgramFolder() + "/Post/9010",
+                                              "%\r\nO9010\r\nG00Z#18\r\nG01Z#26F#9\r\nG04P0.5\r\nG00Z#18\r\nM99\r\n%\r\n\r\n"));
     cam::MillToolRecord spot = post.Tool(1), drill = post.Tool(2), tap = post.Tool(3);
     spot.SetToolType(0), spot.SetDia(8), spot.SetTCode(5), spot.SetS(0, 2000), spot.SetF(0, 100), spot.SetZOver(100);
     drill.SetToolType(1), drill.SetDia(6), drill.SetTCode(6), drill.SetS(0, 1500), drill.SetF(0, 120), drill.SetZOver(50);
@@ -843,12 +849,67 @@ TEST_F(Rs274MillJobs, ProcessRegisterDrivesTheHoleCommands) {
                   "G43Z10.H06S1500M03", "G99G81X20.Y20.Z-4.5R3.F60", "X40.Y20.", "G80", "G00Z10.", head(3, "T07"),
                   "G90G00X20.Y20.", "G43Z10.H07S300M03"};
     if (macroSub) {
-      for (const char* l : {"M98P9010", "G00X40.Y20.", "M98P9010"}) want.push_back(l);
+      for (const char* l : {"#26=-2.", "#18=5.", "#9=300", "M98P100", "G00X40.Y20.", "M98P100"}) want.push_back(l);
     } else {
       for (const char* l : {"G65P9010Z-2.R5.F300", "G00X40.Y20.", "G65P9010Z-2.R5.F300"}) want.push_back(l);
     }
     for (const char* l : {"G00Z10.", "", "M30"}) want.push_back(l);
+    // "マクロのサブプロ化": the macro file's lines as the subprogram the holes call.
+    if (macroSub)
+      for (const char* l : {"", "O100", "G00Z#18", "G01Z#26F#9", "G04P0.5", "G00Z#18", "M99"}) want.push_back(l);
     EXPECT_EQ(SplitCrLf(program), want);
+    if (!macroSub) continue;
+    // The tap's subprogram at each hole: down to the R plane, in to the depth and out again.
+    std::vector<TMove> m;
+    const auto cycle = [&](double r, double bottom, bool g99) {
+      for (const double x : {20.0, 40.0}) {
+        if (x == 40) m.push_back({'T', x, 20, g99 ? r : 10});
+        m.push_back({'T', x, 20, r}), m.push_back({'F', x, 20, bottom}), m.push_back({'T', x, 20, g99 ? r : 10});
+      }
+      m.push_back({'T', 40, 20, 10});
+    };
+    m = {{'T', 20, 20, 0}, {'T', 20, 20, 10}};
+    cycle(2, -1, false);
+    m.push_back({'T', 20, 20, 10});
+    cycle(3, -4.5, true);
+    m.push_back({'T', 20, 20, 10});
+    for (const double x : {20.0, 40.0}) {
+      if (x == 40) m.push_back({'T', x, 20, 5});
+      m.push_back({'T', x, 20, 5}), m.push_back({'F', x, 20, -2}), m.push_back({'F', x, 20, -2});
+      m.push_back({'T', x, 20, 5});
+    }
+    m.push_back({'T', 40, 20, 10});
+    Emit("mill_process_macro", program, m);
+  }
+}
+
+// A macro file that is not there, or a macro name that could reach another folder: a message
+// naming it and no stage of the process, so that no program calls a subprogram it lacks.
+TEST_F(Rs274MillJobs, MacroFileThatCannotBeReadMakesNoStage) {
+  for (const char* name : {"9020", "../9010", "A+B"}) {
+    SCOPED_TRACE(name);
+    ResetCamJob();
+    ProcessList().clear();
+    MillJob(-10, -10);
+    MillTool(-2);
+    cam::MillPostRecord& post = cam::TheMillPost();
+    post.SetMacroSubpro(1);
+    cam::MillToolRecord tap = post.Tool(3);
+    tap.SetToolType(2), tap.SetDia(6), tap.SetTCode(7), tap.SetS(0, 300), tap.SetF(0, 300), tap.SetZOver(100);
+    cam::MillProcessRecord proc = post.Process(4);
+    proc.SetProcName("TAP");
+    proc.SetToolNo(0, 1);
+    proc.SetToolNo(1, 4), proc.SetMac(1, name);
+    const int32_t a = w->AddCircle({0, 0, 1}, {.Cx = 10, .Cy = 10, .R = 3}, false);
+    Start("millHandHoleButton");
+    w->InputText = "TAP";
+    CommandDispatcher(w.get(), kEvEntry);
+    Pick(a, 13, 10);
+    CommandDispatcher(w.get(), kEvEnd);
+    EXPECT_TRUE(ProcessList().empty());
+    EXPECT_EQ(MainForm().MillGrid.Tag, 0);
+    const std::string box = pvtest::Ui().LastBox();
+    EXPECT_NE(box.find(name[0] == '9' ? "/Post/9020" : name), std::string::npos) << box;
   }
 }
 }  // namespace
@@ -891,5 +952,231 @@ TEST_F(Rs274MillJobs, ProcessStepsDrillAsTheMachineDoes) {
       m.push_back(s);
   m.push_back({'T', 40, 20, 10});
   Emit("mill_process_holes", program, m);
+}
+}  // namespace
+
+namespace {
+// A process of the post's register drives the contour and pocket commands as it drives the
+// hole commands: a stage per step, each with the step's tool. A 10 mm end mill roughs a 20 mm
+// square from the inside in Z steps of 2 with its rapid height 5 above the face; a 6 mm end
+// mill finishes it 0.5 mm deeper (its depth factor) in one pass from 3 above the face. Each
+// tool centre keeps its own radius from the walls.
+class Rs274MillProcessContours : public Rs274MillJobs {
+ protected:
+  void RoughAndFinish() {
+    cam::MillPostRecord& post = cam::TheMillPost();
+    cam::MillToolRecord rough = post.Tool(1), finish = post.Tool(2);
+    rough.SetToolType(6), rough.SetDia(10), rough.SetTCode(5), rough.SetS(0, 2000), rough.SetF(0, 300);
+    rough.SetZOver(50), rough.SetZStep(2), rough.SetXYStep(6);
+    finish.SetToolType(6), finish.SetDia(6), finish.SetTCode(6), finish.SetS(0, 3000), finish.SetF(0, 150);
+    finish.SetZOver(100);
+    cam::MillProcessRecord proc = post.Process(7);
+    proc.SetProcName("ROUGH FINISH");
+    proc.SetToolNo(0, 2), proc.SetRapid(0, 5), proc.SetDepth(0, 0);
+    proc.SetToolNo(1, 3), proc.SetRapid(1, 3), proc.SetDepth(1, 0.5);
+  }
+  void Choose(const std::string& name) {
+    EXPECT_EQ(MainForm().InputComboBox.Items, (Lines{"ROUGH FINISH"}));
+    w->InputText = name;
+    CommandDispatcher(w.get(), kEvEntry);
+  }
+  std::string Head(int slot, const char* t) const {
+    return "(" + std::string(t) + " " + cam::ToolDisplayName(cam::TheMillPost(), slot) + ")";
+  }
+};
+
+TEST_F(Rs274MillProcessContours, ContourOffsetByEachStepsTool) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  CamJob().MillG41 = true;
+  const int32_t a = Square(0, 0, 20, 20);
+  Start("millContOfstButton");
+  Choose("ROUGH FINISH");
+  EXPECT_EQ(CamJob().CurrentMillProcess, 7);
+  Pick(a, 10, 1);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  const std::string program = MillProgram();
+  // Each tool's centre its own radius outside the square, round its corners, from the middle
+  // of the bottom side's right end.
+  const auto round = [](const std::string& r, const std::string& lo, const std::string& hi, const char* f) {
+    return Lines{"G01X10.Y" + lo + "F" + f, "G02X" + lo + "Y10.I0.J" + r, "G01X" + lo + "Y30.",
+                 "G02X10.Y" + hi + "I" + r + "J0.", "G01X30.Y" + hi, "G02X" + hi + "Y30.I0.J-" + r,
+                 "G01X" + hi + "Y10.", "G02X30.Y" + lo + "I-" + r + "J0."};
+  };
+  Lines want = {"(POST=M.MP8 FILE=JOB.NC)", "", "T05", Head(1, "T05"), "G90G00X30.Y5.", "G43Z5.H05S2000M03"};
+  for (const char* z : {"-2.", "-4."}) {
+    want.push_back("G01Z" + std::string(z) + "F150");
+    for (const std::string& l : round("5.", "5.", "35.", "300")) want.push_back(l);
+  }
+  for (const std::string& l : {std::string("G00Z5."), Head(2, "T06"), std::string("G90G00X30.Y7."),
+                               std::string("G43Z3.H06S3000M03"), std::string("G01Z-4.5F150")})
+    want.push_back(l);
+  for (const std::string& l : round("3.", "7.", "33.", "150")) want.push_back(l);
+  for (const char* l : {"G00Z3.", "", "M30"}) want.push_back(l);
+  EXPECT_EQ(SplitCrLf(program), want);
+  // The same in the machine's frame, whose zero is the job's start (-10, -10).
+  std::vector<TMove> m = {At('T', 20, -5, 0), At('T', 20, -5, 5)};
+  const auto arc = [&](double x, double y, double z, double cx, double cy) {
+    TMove mv = At('A', x, y, z);
+    const TMove c = At('A', cx, cy);
+    mv.Cx = c.X, mv.Cy = c.Y;
+    m.push_back(mv);
+  };
+  const auto outside = [&](double r, double z) {
+    m.push_back(At('F', 20, -r, z));
+    m.push_back(At('F', 0, -r, z)), arc(-r, 0, z, 0, 0);
+    m.push_back(At('F', -r, 20, z)), arc(0, 20 + r, z, 0, 20);
+    m.push_back(At('F', 20, 20 + r, z)), arc(20 + r, 20, z, 20, 20);
+    m.push_back(At('F', 20 + r, 0, z)), arc(20, -r, z, 20, 0);
+  };
+  outside(5, -2), outside(5, -4);
+  m.push_back(At('T', 20, -5, 5));
+  m.push_back(At('T', 20, -3, 5));
+  m.push_back(At('T', 20, -3, 3));
+  outside(3, -4.5);
+  m.push_back(At('T', 20, -3, 3));
+  Emit("mill_process_contour", program, m);
+}
+
+// The same process clears a 40 x 30 pocket: the rough tool's rings keep 5 mm from the walls,
+// the finishing tool's 3 mm, each cleared to its own depth; every point of the pocket lies
+// within the finishing tool's radius of its path at -4.5 (the corners aside).
+TEST_F(Rs274MillProcessContours, PocketClearedByEachStepsTool) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  const int32_t a = Square(0, 0, 40, 30);
+  Start("millPockButton");
+  Choose("ROUGH FINISH");
+  Pick(a, 10, 1);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  const std::string program = MillProgram();
+  const Lines lines = SplitCrLf(program);
+  const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(has(Head(1, "T05")) && has(Head(2, "T06")));
+  EXPECT_TRUE(has("G43Z5.H05S2000M03") && has("G43Z3.H06S3000M03"));
+  const std::vector<TMove> moves = ReadMoves(program);
+  for (const auto& [z, r] : {std::pair{-4.0, 5.0}, std::pair{-4.5, 3.0}}) {
+    SCOPED_TRACE(z);
+    std::vector<std::pair<double, double>> path;
+    TMove last{'T', 0, 0, 0};
+    for (const TMove& mv : moves) {
+      if (mv.Kind == 'F' && std::fabs(mv.Z - z) < 1e-9 && std::fabs(last.Z - z) < 1e-9)
+        for (int k = 0; k <= 200; ++k)
+          path.emplace_back(last.X + (mv.X - last.X) * k / 200 - 10, last.Y + (mv.Y - last.Y) * k / 200 - 10);
+      last = mv;
+    }
+    ASSERT_FALSE(path.empty());
+    for (const auto& [px, py] : path) {
+      EXPECT_GE(std::min(px, py), r - 1e-6);
+      EXPECT_LE(px, 40 - r + 1e-6);
+      EXPECT_LE(py, 30 - r + 1e-6);
+    }
+    for (double y = r; y <= 30 - r + 1e-9; y += 0.5)
+      for (double x = r; x <= 40 - r + 1e-9; x += 0.5) {
+        double best = 1e9;
+        for (const auto& [px, py] : path) best = std::min(best, std::hypot(px - x, py - y));
+        ASSERT_LE(best, r + 0.05) << x << "," << y;
+      }
+  }
+  Emit("mill_process_pocket", program, moves);
+}
+
+// The zigzag pocket by the same process: a stage per step, each tool's passes inside its own
+// radius of the walls.
+TEST_F(Rs274MillProcessContours, ZigzagPocketByEachStepsTool) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  const int32_t a = Square(0, 0, 40, 30);
+  Start("millZigzagPockButton");
+  Choose("ROUGH FINISH");
+  Pick(a, 10, 1);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  const std::string program = MillProgram();
+  const Lines lines = SplitCrLf(program);
+  const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(has(Head(1, "T05")) && has(Head(2, "T06")));
+  const std::vector<TMove> moves = ReadMoves(program);
+  bool rough = false, finish = false;
+  for (const TMove& mv : moves) {
+    if (mv.Kind != 'F') continue;
+    const double r = mv.Z > -4.25 ? 5 : 3;
+    (r == 5 ? rough : finish) = true;
+    EXPECT_GE(std::min(mv.X, mv.Y) + 10, r - 1e-6);
+    EXPECT_LE(mv.X - 10, 40 - r + 1e-6);
+    EXPECT_LE(mv.Y - 10, 30 - r + 1e-6);
+  }
+  EXPECT_TRUE(rough && finish);
+  Emit("mill_process_zigzag", program, moves);
+}
+}  // namespace
+
+namespace {
+// One element by the process: a stage per step, the finishing tool starting from the end
+// where the roughing tool stopped.
+TEST_F(Rs274MillProcessContours, ElementByEachStepsTool) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  const int32_t a = Line(0, 0, 30, 0);
+  Start("millLineContButton");
+  Choose("ROUGH FINISH");
+  Pick(a, 10, 0);
+  ASSERT_EQ(ProcessList().size(), 2u);
+  const std::string program = MillProgram();
+  Lines want = {"(POST=M.MP8 FILE=JOB.NC)", "", "T05", Head(1, "T05"), "G90G00X10.Y10.", "G43Z5.H05S2000M03",
+                "G01Z-2.F150", "G01X40.Y10.F300", "G00Z5.", "G00X10.Y10.", "G01Z-4.F150", "G01X40.Y10.F300",
+                "G00Z5.", Head(2, "T06"), "G90G00X40.Y10.", "G43Z3.H06S3000M03", "G01Z-4.5F150",
+                "G01X10.Y10.F150", "G00Z3.", "", "M30"};
+  EXPECT_EQ(SplitCrLf(program), want);
+  std::vector<TMove> m = {At('T', 0, 0, 0), At('T', 0, 0, 5), At('F', 0, 0, -2), At('F', 30, 0, -2),
+                          At('T', 30, 0, 5), At('T', 0, 0, 5), At('F', 0, 0, -4), At('F', 30, 0, -4),
+                          At('T', 30, 0, 5), At('T', 30, 0, 3), At('F', 30, 0, -4.5), At('F', 0, 0, -4.5),
+                          At('T', 0, 0, 3)};
+  Emit("mill_process_element", program, m);
+}
+
+// An OSP control with macros as subprograms: the macro file's lines after the program's end,
+// called by number with CALL and ended with RTS.
+TEST_F(Rs274MillJobs, OkumaModeCallsTheMacroSubprogram) {
+  MillJob(-10, -10);
+  MillTool(-2);
+  cam::MillPostRecord& post = cam::TheMillPost();
+  post.SetOkumaModeCheck(1), post.SetMacroSubpro(1), post.SetSubproOno(200);
+  platform::MakeFolders(platform::ProgramFolder() + "/Post");
+  // A name of double-byte characters, the trail byte of the first one 0x5C as '\' is.
+  const std::string name = pvtest::J("表タップ");
+  ASSERT_EQ(name[1], '\\');
+  ASSERT_TRUE(platform::WriteFileAtomically(platform::ProgramFolder() + "/Post/" + name, "G00Z5.\nG01Z-2.F100\n"));
+  cam::MillProcessRecord proc = post.Process(2);
+  proc.SetProcName("OSP TAP");
+  proc.SetToolNo(0, 1), proc.SetMac(0, name);
+  const int32_t a = w->AddCircle({0, 0, 1}, {.Cx = 10, .Cy = 10, .R = 3}, false);
+  Start("millHandHoleButton");
+  w->InputText = "OSP TAP";
+  CommandDispatcher(w.get(), kEvEntry);
+  Pick(a, 13, 10);
+  CommandDispatcher(w.get(), kEvEnd);
+  ASSERT_EQ(ProcessList().size(), 1u);
+  const Lines lines = SplitCrLf(MillProgram());
+  const Lines tail(lines.end() - 8, lines.end());
+  EXPECT_EQ(tail, (Lines{"G00Z10.", "", "M30", "", "O200", "G00Z5.", "G01Z-2.F100", "RTS"}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "CALL O200"), lines.end());
+}
+}  // namespace
+
+namespace {
+// A step whose tool has no diameter: a message naming the tool and no stage of the process,
+// rather than a path offset by a diameter guessed.
+TEST_F(Rs274MillProcessContours, StepToolWithoutDiameterMakesNoStage) {
+  MillJob(-10, -10);
+  RoughAndFinish();
+  cam::TheMillPost().Tool(2).SetDia(0);
+  CamJob().MillG41 = true;
+  const int32_t a = Square(0, 0, 20, 20);
+  Start("millContOfstButton");
+  Choose("ROUGH FINISH");
+  Pick(a, 10, 1);
+  EXPECT_TRUE(ProcessList().empty());
+  const std::string box = pvtest::Ui().LastBox();
+  EXPECT_EQ(box.substr(box.size() - 1), "3") << box;
 }
 }  // namespace
