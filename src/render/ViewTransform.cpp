@@ -167,7 +167,7 @@ void AddElementExtents(const TDocument& doc, const tgPage& page, int32_t from, i
       case kCurve: {
         int32_t b = e.CurveBlock(), n = std::clamp(e.CurveCount(), 0, 100);
         if (b < 0 || size_t(b) >= doc.CurveBlocks.size()) break;
-        for (int32_t k = 0; k < n; ++k) ext.Add(doc.CurveBlocks[size_t(b)].P[k].x, doc.CurveBlocks[size_t(b)].P[k].y);
+        for (int32_t k = 0; k < n; ++k) ext.Add(doc.CurveBlocks.Point(size_t(b), k).x, doc.CurveBlocks.Point(size_t(b), k).y);
         break;
       }
       case kHatch: {

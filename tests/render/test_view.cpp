@@ -379,7 +379,7 @@ TEST_F(ViewTest, FitMeasuredInRunsOnSeveralThreadsIsOneThreadsFitToTheBit) {
         page.Layers.push_back(page.Layers[0]);
         page.Layers[1].Visible = 0;
         v.Pages.push_back(v.Pages[0]);
-        v.CurveBlocks = f.curves;
+        for (const tgP100& b : f.curves) v.CurveBlocks.Add(b, TCurveStore::kMaxPoints);
         v.HatchLists = f.hatches;
         v.Elements.assign(f.elements.begin(), f.elements.end());
         v.ElementCount = f.count >= 0 ? f.count : int32_t(f.elements.size());
