@@ -61,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The curves' points and the hatches' segments too, byte for byte.
   bool sameBlocks = fromFile.CurveBlocks.size() == doc.CurveBlocks.size() &&
                     fromFile.HatchLists.size() == doc.HatchLists.size();
-  for (size_t i = 0; sameBlocks && i < doc.CurveBlocks.size(); ++i)
-    sameBlocks = std::memcmp(&fromFile.CurveBlocks[i], &doc.CurveBlocks[i], sizeof(tgP100)) == 0;
+  for (size_t i = 0; sameBlocks && i < doc.CurveBlocks.size(); ++i) {
+    const tgP100 a = fromFile.CurveBlocks.Whole(i), b = doc.CurveBlocks.Whole(i);
+    sameBlocks = fromFile.CurveBlocks.Held(i) == doc.CurveBlocks.Held(i) && std::memcmp(&a, &b, sizeof(tgP100)) == 0;
+  }
   for (size_t i = 0; sameBlocks && i < doc.HatchLists.size(); ++i)
     sameBlocks = fromFile.HatchLists[i].size() == doc.HatchLists[i].size() &&
                  (doc.HatchLists[i].empty() || std::memcmp(fromFile.HatchLists[i].data(), doc.HatchLists[i].data(),

@@ -209,16 +209,15 @@ int32_t TDocument::AddSpline(const TPen& pen, const TSplineDesc& d, bool draw) {
   if (count < 0 || count > 100 || (count > 0 && points == nullptr)) return -1;
   for (int32_t k = 0; k < count; ++k)
     if (!AllFinite({points[k].x, points[k].y})) return -1;
-  if (!ReserveOne(CurveBlocks)) {
+  try {
+    CurveBlocks.reserve(1, size_t(count));
+  } catch (const std::exception&) {
     ShowDbMemoryError();
     return -1;
   }
   const int32_t i = NewElement(kCurve, pen.Color, pen.LineType, pen.Width);
   if (i < 0) return -1;
-  const int32_t block = static_cast<int32_t>(CurveBlocks.size());
-  CurveBlocks.emplace_back();  // zeroed; cannot throw after the reserve
-  tgP100& b = CurveBlocks.back();
-  for (int32_t k = 0; k < count; ++k) b.P[k] = points[k];
+  const int32_t block = CurveBlocks.Add(points, count);  // cannot throw after the reserve
   tgDrawBase& e = Elements[i];
   e.SetI32(0, block);
   e.SetI32(4, count);

@@ -723,7 +723,8 @@ class Dg4Write {
     const int32_t block = e.CurveBlock();
     if (block < 0 || block >= static_cast<int32_t>(doc_.CurveBlocks.size())) return;
     const int32_t n = std::clamp(e.CurveCount(), 0, kZu8MaxCurvePoints);
-    const tgDPoint* p = doc_.CurveBlocks[block].P;
+    tgP100 spare;
+    const tgDPoint* p = doc_.CurveBlocks.First(size_t(block), n, spare);
     std::vector<tgDPoint> q;
     int first, last;
     if (!e.CurveClosed()) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/CurveStore.h"
 #include "document/ElementDesc.h"
 #include "document/ElementPainter.h"
 #include "document/Records.h"
@@ -69,7 +70,7 @@ class TDocument {
   std::vector<tgDrawBase, TElementAllocator<tgDrawBase>> Elements;
   int32_t ElementCount = 0;
   std::vector<tgPage> Pages;
-  std::vector<tgP100> CurveBlocks;
+  TCurveStore CurveBlocks;
   std::vector<tgP2Array> HatchLists;
   std::vector<std::string> StringPool;  // its size is the capacity
   int32_t StringCount = 0;
@@ -116,9 +117,9 @@ class TDocument {
   // AllocElement and AddString do (-1 after the memory message), but without the status
   // text, which ShowElementCount sets once when the reading is over.
   // With `ahead`, the element room's pages are asked for by a helper while the reader fills
-  // it (the reader stops it when done).
+  // it (the reader stops it when done). `curvePoints` is the points of the curves in all.
   bool ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches,
-                    platform::FillAhead* ahead = nullptr);
+                    platform::FillAhead* ahead = nullptr, size_t curvePoints = 0);
   int32_t AppendElement(const tgDrawBase& e);
   int32_t AppendString(std::string_view s);
   // "L%7d" with ElementCount in status panel 9.

@@ -72,7 +72,7 @@ int32_t TDocument::AllocElement() {
 }
 
 bool TDocument::ReserveStore(size_t elements, size_t strings, size_t curves, size_t hatches,
-                             platform::FillAhead* ahead) {
+                             platform::FillAhead* ahead, size_t curvePoints) {
   if (ElementCount < 0) ElementCount = 0;
   if (StringCount < 0) StringCount = 0;
   // Only the capacity is taken: the slots come into being as the elements are put in, each
@@ -94,7 +94,7 @@ bool TDocument::ReserveStore(size_t elements, size_t strings, size_t curves, siz
   try {
     room(Elements, size_t(ElementCount), elements, ahead);
     room(StringPool, size_t(StringCount), strings, nullptr);
-    CurveBlocks.reserve(CurveBlocks.size() + curves);
+    CurveBlocks.reserve(curves, curvePoints);
     HatchLists.reserve(HatchLists.size() + hatches);
   } catch (const std::bad_alloc&) {
     return false;

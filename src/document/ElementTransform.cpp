@@ -61,11 +61,11 @@ double DirectionOf(double x1, double y1, double x2, double y2) {
 void RenewPointBlock(TDocument& doc, tgDrawBase& rec, const TPointMap& map) {
   const int32_t block = rec.CurveBlock();
   if (block < 0 || size_t(block) >= doc.CurveBlocks.size()) return;
-  tgP100 moved = doc.CurveBlocks[size_t(block)];
+  tgP100 moved = doc.CurveBlocks.Whole(size_t(block));
   const int32_t n = std::clamp<int32_t>(rec.CurveCount(), 0, 100);
   for (int32_t i = 0; i < n; ++i) map(moved.P[i].x, moved.P[i].y);
-  doc.CurveBlocks.push_back(moved);
-  rec.SetI32(0, int32_t(doc.CurveBlocks.size() - 1));
+  // The new block holds the points counted and any the old one held past them.
+  rec.SetI32(0, doc.CurveBlocks.Add(moved, std::max(n, doc.CurveBlocks.Held(size_t(block)))));
 }
 
 void RenewSegmentList(TDocument& doc, tgDrawBase& rec, const TPointMap& map) {

@@ -46,6 +46,7 @@ class FileSink : public ByteSink {
       Flush();
       if (n >= kBlock) {
         w_.Write(data, n);
+        Written(n);
         return;
       }
     }
@@ -54,16 +55,20 @@ class FileSink : public ByteSink {
   }
   void Flush() {
     if (used_ > 0) w_.Write(buf_.get(), used_);
-    written_ += used_;
+    Written(used_);
     used_ = 0;
-    // Every few megabytes the disk is given what is there, while the rest is made.
+  }
+
+ private:
+  // Every few megabytes the disk is given what is there, while the rest is made.
+  void Written(size_t n) {
+    written_ += n;
     if (written_ >= kWriteback) {
       w_.StartWriteback();
       written_ = 0;
     }
   }
 
- private:
   static constexpr size_t kBlock = size_t(1) << 20;
   static constexpr size_t kWriteback = size_t(8) << 20;
   size_t written_ = 0;
@@ -634,10 +639,11 @@ void PutElementRecord(ByteSink& w, HeaderForm form, const TDocument& doc, const 
     w.Write(geo, 12);
     if (count > 0) {
       if (!moved) {
-        w.Write(doc.CurveBlocks[block].P, sizeof(tgDPoint) * count);
+        tgP100 spare;
+        w.Write(doc.CurveBlocks.First(size_t(block), count, spare), sizeof(tgDPoint) * count);
       } else {
         for (int32_t i = 0; i < count; ++i) {
-          const tgDPoint p{doc.CurveBlocks[block].P[i].x - dx, doc.CurveBlocks[block].P[i].y - dy};
+          const tgDPoint p{doc.CurveBlocks.Point(block, i).x - dx, doc.CurveBlocks.Point(block, i).y - dy};
           w.WriteRecord(p);
         }
       }
@@ -755,7 +761,7 @@ int32_t StoreElement(TDocument& doc, const ElementRecord& rec, uint8_t color, in
     d.Str3 = doc.AppendString(rec.s[2]);
   }
   if (rec.h.Kind == kCurve)
-    doc.CurveBlocks.push_back(rec.points);
+    doc.CurveBlocks.Add(rec.points, rec.e.I32(4));
   else if (rec.h.Kind == kHatch)
     doc.HatchLists.push_back(rec.segments);
   return slot;
@@ -781,7 +787,7 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
   size_t counted = from;  // where the last record counted ends
   auto cut = [&](size_t position) {
     if (runs && n.elements >= nextCut) {
-      n.stretches.push_back({position, n.elements, texts, n.curves, n.hatches});
+      n.stretches.push_back({position, n.elements, texts, n.curves, n.hatches, n.curvePoints});
       nextCut = n.elements + stretch;
     }
   };
@@ -793,6 +799,7 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
     n.runTexts = texts;
     n.runCurves = n.curves;
     n.runHatches = n.hatches;
+    n.runPoints = n.curvePoints;
   };
   for (;;) {
     if (form == HeaderForm::WithGroup) {
@@ -885,12 +892,13 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
     if (!ok || size < 0 || !kindStored(h.Kind)) break;
     const char* geo = r.Peek(size_t(size));
     if (!geo) break;
-    size_t tail = 0;
+    size_t tail = 0, points = 0;
     if (h.Kind == kCurve || h.Kind == kHatch) {
       int32_t count;
       std::memcpy(&count, geo + 4, 4);
       if (count < 0 || (h.Kind == kCurve && count > kZu8MaxCurvePoints)) break;
       tail = size_t(count) * (h.Kind == kCurve ? 16 : 32);
+      if (h.Kind == kCurve) points = size_t(count);
     }
     if (!r.Skip(size_t(size)) || !r.Skip(tail)) break;
     // A stretch starting here counts the curves and hatches before this record.
@@ -901,6 +909,7 @@ RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStor
       endRuns(at);
     }
     n.curves += h.Kind == kCurve;
+    n.curvePoints += points;
     n.hatches += h.Kind == kHatch;
     ++n.elements;
     counted = r.Position();
@@ -1076,8 +1085,8 @@ inline bool StretchRecord(const char* p, size_t avail, const int8_t* stretchSize
 
 // Makes in e the element of the record at p that StretchRecord took, every byte of it, as
 // ReadElement makes it: a symbol's file name gets the extension ".QS7", a curve's points go
-// into the block `curve` gives (its number and a zero block; nudged as ConvertOnReading
-// nudges them), a hatch's segments into the list `hatch` gives.
+// into the room `curve` gives for its count (with the block's number; nudged as
+// ConvertOnReading nudges them), a hatch's segments into the list `hatch` gives.
 template <class Pool, class Curve, class Hatch>
 inline void MakeStretchElement(const char* p, const StretchShape& shape, const RunSettings& s, tgDrawBase& e,
                                Pool&& pool, Curve&& curve, Hatch&& hatch, RunTally& tally) {
@@ -1096,16 +1105,16 @@ inline void MakeStretchElement(const char* p, const StretchShape& shape, const R
   bool finite = true;
   if (h.Kind == kCurve) {
     int32_t number;
-    tgP100& b = curve(number);  // zero: made for this reading
-    std::memcpy(b.P, geo + shape.size, size_t(shape.count) * sizeof(tgDPoint));
+    tgDPoint* b = curve(number, shape.count);  // room for the points it counts
+    std::memcpy(b, geo + shape.size, size_t(shape.count) * sizeof(tgDPoint));
     if (s.nudgeCurve)
       for (int32_t i = 1; i < shape.count; ++i) {
-        tgDPoint& q = b.P[i];
-        const tgDPoint& before = b.P[i - 1];
+        tgDPoint& q = b[i];
+        const tgDPoint& before = b[i - 1];
         if (PointDistance(q.x, q.y, before.x, before.y) < 0.00005) q.x += 1.0;
       }
     e.SetI32(0, number);
-    finite = door::PointsFinite(b.P, shape.count);
+    finite = door::PointsFinite(b, shape.count);
   } else if (h.Kind == kHatch) {
     int32_t number;
     tgP2Array& list = hatch(number);
@@ -1257,12 +1266,7 @@ class DrawingLoad {
     // The records are counted first, so that the store takes its room once and no element
     // moves while a large file is read.
     const RecordCounts n = CountElementRecords(r, f_.header, f_.kindStored, parallel ? gStretch : 0);
-    const bool reserved = doc_.ReserveStore(n.elements, n.strings, n.curves, n.hatches, &fillAhead_);
-    // Each curve block is 1600 bytes: a drawing of many curves fills tens of megabytes of
-    // them, whose pages a second helper asks for while they are filled.
-    if (reserved && n.curves > 0 && doc_.CurveBlocks.capacity() > doc_.CurveBlocks.size())
-      curvesAhead_.Start(doc_.CurveBlocks.data() + doc_.CurveBlocks.size(),
-                         (doc_.CurveBlocks.capacity() - doc_.CurveBlocks.size()) * sizeof(tgP100));
+    const bool reserved = doc_.ReserveStore(n.elements, n.strings, n.curves, n.hatches, &fillAhead_, n.curvePoints);
     // The layers of each page, for the range check of every element (the pages stay as they
     // are while the elements are read).
     layersOf_.clear();
@@ -1283,7 +1287,6 @@ class DrawingLoad {
       }
     }
     fillAhead_.Stop();
-    curvesAhead_.Stop();
     // The runs put their elements in without a word to the index.
     doc_.Index.TouchRange(first, doc_.ElementCount);
   }
@@ -1336,6 +1339,7 @@ class DrawingLoad {
     const size_t count = n.stretches.size();
     const size_t textBase = size_t(doc_.StringCount);
     const size_t curveBase = doc_.CurveBlocks.size(), hatchBase = doc_.HatchLists.size();
+    const size_t pointBase = doc_.CurveBlocks.PointCount();
     if (n.runElements > size_t(std::max(doc_.StoreLimit, 0)) ||
         textBase + n.runTexts > size_t(std::max(doc_.StoreLimit, 0)) || n.runElements > doc_.Elements.capacity())
       return;
@@ -1345,12 +1349,12 @@ class DrawingLoad {
       doc_.Elements.resize(n.runElements);
       TElementAllocator<tgDrawBase>::RawSlots() = false;
       doc_.StringPool.resize(textBase + n.runTexts);
-      doc_.CurveBlocks.resize(curveBase + n.runCurves);
+      doc_.CurveBlocks.Extend(n.runCurves, n.runPoints);
       doc_.HatchLists.resize(hatchBase + n.runHatches);
     } catch (const std::exception&) {
       TElementAllocator<tgDrawBase>::RawSlots() = false;
       doc_.Elements.clear();
-      doc_.CurveBlocks.resize(curveBase);
+      doc_.CurveBlocks.Truncate(curveBase, pointBase);
       doc_.HatchLists.resize(hatchBase);
       return;
     }
@@ -1368,6 +1372,7 @@ class DrawingLoad {
         const size_t texts = (i + 1 < count ? n.stretches[i + 1].text : n.runTexts) - s.text;
         const size_t curves = (i + 1 < count ? n.stretches[i + 1].curve : n.runCurves) - s.curve;
         const size_t hatches = (i + 1 < count ? n.stretches[i + 1].hatch : n.runHatches) - s.hatch;
+        const size_t points = (i + 1 < count ? n.stretches[i + 1].point : n.runPoints) - s.point;
         results[i].tally = RunTally{std::numeric_limits<int32_t>::min(), 0, TDocument::kInRange};
         try {
           std::unique_ptr<ByteReader> piece = r.Piece(s.position, endAt - s.position, kStretchChunk);
@@ -1376,9 +1381,11 @@ class DrawingLoad {
                            doc_.StringPool.data() + textBase + s.text,
                            int32_t(textBase + s.text),
                            texts,
-                           doc_.CurveBlocks.data() + curveBase + s.curve,
+                           &doc_.CurveBlocks,
                            int32_t(curveBase + s.curve),
                            curves,
+                           pointBase + s.point,
+                           points,
                            doc_.HatchLists.data() + hatchBase + s.hatch,
                            int32_t(hatchBase + s.hatch),
                            hatches};
@@ -1415,7 +1422,7 @@ class DrawingLoad {
       doc_.ElementCount = int32_t(n.stretches[done].element);
       doc_.StringCount = int32_t(textBase + n.stretches[done].text);
       // The blocks and lists of the stretches not taken go too: the one thread adds them anew.
-      doc_.CurveBlocks.resize(curveBase + n.stretches[done].curve);
+      doc_.CurveBlocks.Truncate(curveBase + n.stretches[done].curve, pointBase + n.stretches[done].point);
       doc_.HatchLists.resize(hatchBase + n.stretches[done].hatch);
       r.Seek(n.stretches[done].position);
     }
@@ -1424,17 +1431,20 @@ class DrawingLoad {
   }
 
   // Where one stretch puts what it reads: exactly `elements` slots, `texts` pooled strings
-  // (the first numbered firstText), `curves` curve blocks and `hatches` hatch lists (the
-  // first numbered firstCurve and firstHatch).
+  // (the first numbered firstText), `curves` curve blocks holding `points` points from
+  // firstPoint of the store's row on, and `hatches` hatch lists (the first numbered
+  // firstCurve and firstHatch).
   struct StretchRoom {
     tgDrawBase* slots;
     size_t elements;
     std::string* pool;
     int32_t firstText;
     size_t texts;
-    tgP100* curveBlocks;
+    TCurveStore* curveBlocks;
     int32_t firstCurve;
     size_t curves;
+    size_t firstPoint;
+    size_t points;
     tgP2Array* hatchLists;
     int32_t firstHatch;
     size_t hatches;
@@ -1443,7 +1453,7 @@ class DrawingLoad {
   // One stretch: its records into the room taken for it. False when a record is not one the
   // stretches take, or the stretch does not hold what was counted.
   bool ReadStretch(ByteReader& r, const StretchRoom& room, RunTally& tally) const {
-    size_t at = 0, pooled = 0, curved = 0, hatched = 0;
+    size_t at = 0, pooled = 0, curved = 0, hatched = 0, pointed = 0;
     bool fits = true;
     auto put = [&](std::string_view t) {
       if (pooled >= room.texts) {
@@ -1453,16 +1463,21 @@ class DrawingLoad {
       room.pool[pooled].assign(t.data(), t.size());
       return room.firstText + int32_t(pooled++);
     };
-    // Past the counted blocks or lists a spare one takes what comes, and the stretch fails.
-    tgP100 spareBlock{};
+    // Past the counted blocks, points or lists a spare one takes what comes, and the
+    // stretch fails.
+    tgP100 spareBlock;
     tgP2Array spareList;
-    auto curve = [&](int32_t& number) -> tgP100& {
+    auto curve = [&](int32_t& number, int32_t count) -> tgDPoint* {
       number = room.firstCurve + int32_t(curved);
-      if (curved >= room.curves) {
+      if (curved >= room.curves || size_t(count) > room.points - pointed) {
         fits = false;
-        return spareBlock;
+        return spareBlock.P;
       }
-      return room.curveBlocks[curved++];
+      const size_t at = room.firstPoint + pointed;
+      room.curveBlocks->Settle(size_t(number), at, count);
+      ++curved;
+      pointed += size_t(count);
+      return room.curveBlocks->Room(at);
     };
     auto hatch = [&](int32_t& number) -> tgP2Array& {
       number = room.firstHatch + int32_t(hatched);
@@ -1518,7 +1533,7 @@ class DrawingLoad {
       r.Skip(length);
     }
     return fits && at == room.elements && pooled == room.texts && curved == room.curves &&
-           hatched == room.hatches && r.Error() == 0;
+           pointed == room.points && hatched == room.hatches && r.Error() == 0;
   }
 
   // The most common record, an element without strings, points or segments, made straight
@@ -1617,7 +1632,7 @@ class DrawingLoad {
   int finding_ = TDocument::kInRange;
   std::vector<uint32_t> layersOf_;
   RunSettings run_{};
-  platform::FillAhead fillAhead_, curvesAhead_;
+  platform::FillAhead fillAhead_;
   ColourConversion colour_;
 };
 

@@ -281,16 +281,18 @@ TReadResult ReadDrawingFile(TDocument& doc, const std::string& path, const Nativ
 // is damaged or of a kind the format does not store; the reader is left where it was.
 struct RecordCounts {
   size_t elements = 0, strings = 0, curves = 0, hatches = 0;
+  size_t curvePoints = 0;  // the points of the curves in all
   // With `stretch`: the records from the start on that several threads can take at once
   // (every kind of the header with the group that the format stores), up to the first other
   // record (at position runEnd, after runElements elements, runTexts non-empty strings,
-  // runCurves curves and runHatches hatches), cut into stretches of about `stretch`
-  // elements, each starting at a record with the counts of the records before it.
+  // runCurves curves of runPoints points and runHatches hatches), cut into stretches of
+  // about `stretch` elements, each starting at a record with the counts of the records
+  // before it.
   struct Stretch {
-    size_t position, element, text, curve, hatch;
+    size_t position, element, text, curve, hatch, point;
   };
   std::vector<Stretch> stretches;
-  size_t runEnd = 0, runElements = 0, runTexts = 0, runCurves = 0, runHatches = 0;
+  size_t runEnd = 0, runElements = 0, runTexts = 0, runCurves = 0, runHatches = 0, runPoints = 0;
 };
 RecordCounts CountElementRecords(ByteReader& r, HeaderForm form, bool (*kindStored)(int kind), size_t stretch = 0);
 

@@ -168,10 +168,8 @@ static bool CopyElementTo(TDocument& doc, int32_t src, int32_t page, int32_t lay
     const int32_t points = std::clamp<int32_t>(e.CurveCount(), 0, kMaxCurvePoints);
     tgP100 copy{};
     // A block index that points nowhere (a damaged file) leaves the copy an empty block.
-    if (block >= 0 && block < static_cast<int32_t>(doc.CurveBlocks.size()))
-      std::copy_n(doc.CurveBlocks[block].P, points, copy.P);
-    doc.CurveBlocks.push_back(copy);
-    e.SetI32(kBlockIndexOffset, static_cast<int32_t>(doc.CurveBlocks.size()) - 1);
+    if (block >= 0 && block < static_cast<int32_t>(doc.CurveBlocks.size())) copy = doc.CurveBlocks.Whole(size_t(block));
+    e.SetI32(kBlockIndexOffset, doc.CurveBlocks.Add(copy, points));
   } else if (e.Kind == kHatch) {
     const int32_t list = e.HatchList();
     tgP2Array copy;

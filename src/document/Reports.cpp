@@ -165,8 +165,8 @@ std::string ElementDumpText(const TDocument& doc) {
       const int32_t n = std::min<int32_t>(e.CurveCount(), 100);
       for (int32_t k = 0; k < n; ++k) {
         out += "\n  ";
-        AppendNumber(out, " X", doc.CurveBlocks[block].P[k].x);
-        AppendNumber(out, " Y", doc.CurveBlocks[block].P[k].y);
+        AppendNumber(out, " X", doc.CurveBlocks.Point(block, k).x);
+        AppendNumber(out, " Y", doc.CurveBlocks.Point(block, k).y);
       }
     } else if (e.Kind == 7) {
       const int32_t list = e.HatchList();

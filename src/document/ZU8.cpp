@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "document/Document.h"
 #include "base/FileErrors.h"
 #include "base/Helpers.h"
 #include "document/NativeRecords.h"
 #include "platform/Cp932.h"
+#include "platform/Parts.h"
 
 namespace {
 
@@ -58,7 +60,9 @@ bool BlocksFinite(const TDocument& doc, const tgDrawBase& e) {
   if (e.Kind == kCurve) {
     const int32_t block = e.CurveBlock();
     if (block < 0 || size_t(block) >= doc.CurveBlocks.size()) return true;
-    return door::PointsFinite(doc.CurveBlocks[size_t(block)].P, std::clamp(e.CurveCount(), 0, kZu8MaxCurvePoints));
+    const int32_t n = std::clamp(e.CurveCount(), 0, kZu8MaxCurvePoints);
+    tgP100 spare;
+    return door::PointsFinite(doc.CurveBlocks.First(size_t(block), n, spare), n);
   }
   if (e.Kind == kHatch) {
     const int32_t list = e.HatchList();
@@ -84,14 +88,40 @@ int32_t DeleteBadElements(TDocument& doc) {
 
 namespace {
 
+// A large drawing's records are laid out by several threads, this many runs of elements at
+// a time, each run into a buffer of its own, and the buffers written in their order: the
+// bytes are those of laying one record after the other, and the memory taken is that of a
+// few runs, whatever the drawing's size.
+constexpr int32_t kSaveRun = 16384;
+constexpr size_t kSaveRunsAtOnce = 4;
+constexpr size_t kSaveHelpers = 3;
+
+void WriteElements(nativefile::ByteSink& w, const TDocument& doc, int32_t from, int32_t to) {
+  for (int32_t i = from; i < to; ++i)
+    if (!doc.Elements[size_t(i)].Deleted)
+      nativefile::PutElementRecord(w, nativefile::HeaderForm::WithGroup, doc, doc.Elements[size_t(i)]);
+}
+
 // The whole file in the order of its layout.
 void WriteDocument(nativefile::ByteSink& w, TDocument& doc) {
   nativefile::PutDocumentHead(w, doc, kZu8Magic, nativefile::HeaderForm::WithGroup,
                               [](const std::string& name) { return name; });
   const int32_t n = std::min<int32_t>(doc.ElementCount, static_cast<int32_t>(doc.Elements.size()));
-  for (int32_t i = 0; i < n; ++i)
-    if (!doc.Elements[i].Deleted)
-      nativefile::PutElementRecord(w, nativefile::HeaderForm::WithGroup, doc, doc.Elements[i]);
+  if (n < 2 * kSaveRun || platform::HelpersFor(kSaveRunsAtOnce, kSaveHelpers) == 0) {
+    WriteElements(w, doc, 0, n);
+    return;
+  }
+  std::vector<nativefile::StringSink> runs(kSaveRunsAtOnce);  // kept from one round to the next
+  for (int32_t from = 0; from < n;) {
+    const size_t count = std::min(kSaveRunsAtOnce, size_t((int64_t(n) - from + kSaveRun - 1) / kSaveRun));
+    platform::RunParts(count, platform::HelpersFor(count, kSaveHelpers), [&](size_t k) {
+      const int64_t start = from + int64_t(k) * kSaveRun;
+      runs[k].out.clear();
+      WriteElements(runs[k], doc, int32_t(start), int32_t(std::min<int64_t>(n, start + kSaveRun)));
+    });
+    for (size_t k = 0; k < count; ++k) w.Write(runs[k].out.data(), runs[k].out.size());
+    from = int32_t(std::min<int64_t>(n, from + int64_t(count) * kSaveRun));
+  }
 }
 
 }  // namespace

@@ -197,8 +197,9 @@ double Measure(TMDIChild* W, int32_t i, double px, double py, double* box, doubl
     case kCurve: {
       const int32_t b = e.CurveBlock();
       if (b < 0 || size_t(b) >= W->CurveBlocks.size()) return kNoHitDistance;
-      return PointCurveDistance(px, py, W->CurveBlocks[size_t(b)].P, e.CurveCount(), e.CurveClosed() != 0, box,
-                                within);
+      tgP100 spare;
+      const tgDPoint* p = W->CurveBlocks.First(size_t(b), std::clamp(e.CurveCount(), 0, 100), spare);
+      return PointCurveDistance(px, py, p, e.CurveCount(), e.CurveClosed() != 0, box, within);
     }
     case kHatch: {
       const int32_t l = e.HatchList();

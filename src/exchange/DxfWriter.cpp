@@ -214,7 +214,8 @@ void WriteCurve(TDxfOut& o, const TDocView& v, int32_t block, int32_t count, boo
   if (block < 0 || size_t(block) >= v.Doc.CurveBlocks.size()) return;
   const int32_t n = std::clamp(count, 0, 100);
   if (n < 2) return;
-  const tgDPoint* p = v.Doc.CurveBlocks[size_t(block)].P;
+  tgP100 spare;
+  const tgDPoint* p = v.Doc.CurveBlocks.First(size_t(block), n, spare);
   tgDPoint prev = p[0];
   auto span = [&](const tgDPoint& a, const tgDPoint& b, const tgDPoint& c, const tgDPoint& d) {
     tgDPoint q[4];
@@ -290,7 +291,7 @@ bool FiniteElement(const TDocView& v, const tgDrawBase& e) {
       if (b < 0 || size_t(b) >= v.Doc.CurveBlocks.size()) return false;
       const int32_t count = std::clamp(e.CurveCount(), 0, 100);
       for (int32_t i = 0; i < count; ++i)
-        if (!std::isfinite(v.Doc.CurveBlocks[size_t(b)].P[i].x) || !std::isfinite(v.Doc.CurveBlocks[size_t(b)].P[i].y))
+        if (!std::isfinite(v.Doc.CurveBlocks.Point(size_t(b), i).x) || !std::isfinite(v.Doc.CurveBlocks.Point(size_t(b), i).y))
           return false;
       return true;
     }

@@ -13,6 +13,10 @@ namespace render {
 // Off, the first pass of the full redraw looks at every element as the second does, so that
 // the tests can compare the two.
 inline bool ScanForBehind = true;
+// A drawing of at least two runs of this many elements is scanned by several threads before
+// the first pass, each run for its first element the pass must look at (tests make the runs
+// small).
+inline int32_t BehindScanRun = 65536;
 
 // The kinds the options can hide: dimensions, and notes.
 inline bool IsDimensionKind(uint8_t k) { return k >= 16 && k <= 25; }

@@ -313,7 +313,8 @@ bool TDocView::DrawCurveElement(int32_t block, int32_t count, bool closed) {
   if (block < 0 || size_t(block) >= Doc.CurveBlocks.size()) return false;
   const int32_t n = std::clamp(count, 0, 100);
   if (n == 0) return false;
-  const tgDPoint* src = Doc.CurveBlocks[size_t(block)].P;
+  tgP100 spare;
+  const tgDPoint* src = Doc.CurveBlocks.First(size_t(block), n, spare);
   tgDPoint p[100];
   for (int32_t i = 0; i < n; ++i) WorldToScreen(src[i].x, src[i].y, p[i].x, p[i].y);
 

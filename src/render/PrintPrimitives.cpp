@@ -227,9 +227,10 @@ void TPrintForm::PrintEllipse(double cx, double cy, double R, double major, doub
 void TPrintForm::PrintCurve(int32_t block, int32_t n, bool closed) {
   if (!Window || block < 0 || size_t(block) >= Window->Doc.CurveBlocks.size() || n < 1) return;
   if (n > 100) n = 100;  // a block holds 100 points
-  const tgP100& pts = Window->Doc.CurveBlocks[size_t(block)];
+  tgP100 spare;
+  const tgDPoint* pts = Window->Doc.CurveBlocks.First(size_t(block), n, spare);
   tgDPoint P[100];
-  for (int32_t i = 0; i < n; ++i) ToPrintDevice(pts.P[i].x, pts.P[i].y, P[i].x, P[i].y);
+  for (int32_t i = 0; i < n; ++i) ToPrintDevice(pts[i].x, pts[i].y, P[i].x, P[i].y);
   auto at = [&](int32_t i) -> const tgDPoint& {
     if (closed) return P[((i % n) + n) % n];
     return P[i < 0 ? 0 : i >= n ? n - 1 : i];

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/KeptPaths.h"
+#include "platform/Parts.h"
 #include "platform/Ui.h"
 #include "render/BehindPass.h"
 #include "render/BeyondEdge.h"
@@ -385,11 +387,38 @@ void TDocView::RedrawAll(bool direct) {
     passed.Index = passedFont.Index = -1;
   };
   const bool scanBehind = render::ScanForBehind;
+  // The scan of a large drawing is made beforehand by several threads, run by run: the first
+  // pass changes no element's page, layer, kind or deleted flag, so the first element of a
+  // run it must look at is the one found then.
+  const tgDrawBase* const elements = Doc.Elements.data();
+  auto scan = [&](int32_t from, int32_t to) {
+    return render::NextBehindCandidate(elements, from, to, Doc.CurrentPage, Doc.CurrentLayer, options.HideDimensions,
+                                       options.HideNotes);
+  };
+  const int32_t scanRun = std::max<int32_t>(render::BehindScanRun, 1);
+  std::vector<int32_t> firstOfRun;
+  if (scanBehind && count / 2 >= scanRun) {
+    firstOfRun.resize(size_t((int64_t(count) + scanRun - 1) / scanRun));
+    platform::RunParts(firstOfRun.size(), platform::HelpersFor(firstOfRun.size(), 3), [&](size_t k) {
+      const int64_t from = int64_t(k) * scanRun;
+      firstOfRun[k] = scan(int32_t(from), int32_t(std::min<int64_t>(count, from + scanRun)));
+    });
+  }
+  auto nextBehind = [&](int32_t i) {
+    while (i < count) {
+      const size_t k = size_t(i / scanRun);
+      if (k >= firstOfRun.size()) return scan(i, count);
+      const int32_t end = int32_t(std::min<int64_t>(count, int64_t(k + 1) * scanRun));
+      const int32_t found = i <= firstOfRun[k] ? firstOfRun[k] : scan(i, end);
+      if (found < end) return found;
+      i = end;
+    }
+    return count;
+  };
   for (int pass = 0; pass < 2; ++pass)
     for (int32_t i = 0; i < count; ++i) {
       if (pass == 0 && scanBehind) {
-        i = render::NextBehindCandidate(Doc.Elements.data(), i, count, Doc.CurrentPage, Doc.CurrentLayer,
-                                        options.HideDimensions, options.HideNotes);
+        i = nextBehind(i);
         if (i >= count) break;
       }
       tgDrawBase& e = Doc.Elements[size_t(i)];

@@ -150,6 +150,11 @@ void AddElementExtents(const TDocument& doc, const tgPage& page, int32_t from, i
         break;
       case kArc: {
         double cx = e.D(0), cy = e.D(1), r = e.D(2), a0 = e.D(3), a1 = e.D(4);
+        // Every point added below lies within the circle's box (a sine or cosine is at most 1
+        // and rounding keeps the order): a box strictly inside the extent so far changes
+        // nothing, and the ends need no sine or cosine.
+        const double ar = std::fabs(r);
+        if (cx - ar > ext.XMin && cx + ar < ext.XMax && cy - ar > ext.YMin && cy + ar < ext.YMax) break;
         ext.Add(cx + r * std::cos(a0), cy + r * std::sin(a0));
         ext.Add(cx + r * std::cos(a1), cy + r * std::sin(a1));
         bool extreme[4];
@@ -167,7 +172,7 @@ void AddElementExtents(const TDocument& doc, const tgPage& page, int32_t from, i
       case kCurve: {
         int32_t b = e.CurveBlock(), n = std::clamp(e.CurveCount(), 0, 100);
         if (b < 0 || size_t(b) >= doc.CurveBlocks.size()) break;
-        for (int32_t k = 0; k < n; ++k) ext.Add(doc.CurveBlocks[size_t(b)].P[k].x, doc.CurveBlocks[size_t(b)].P[k].y);
+        for (int32_t k = 0; k < n; ++k) ext.Add(doc.CurveBlocks.Point(size_t(b), k).x, doc.CurveBlocks.Point(size_t(b), k).y);
         break;
       }
       case kHatch: {

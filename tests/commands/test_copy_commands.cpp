@@ -49,8 +49,8 @@ TEST_F(CopyTest, SingleCopyGivesTheCopyStringsAndABlockOfItsOwn) {
   ASSERT_NE(k.CurveBlock(), El(curve).CurveBlock());
   EXPECT_EQ(k.CurveCount(), 3);
   // Editing the copy's points leaves the source's alone.
-  w->CurveBlocks[size_t(k.CurveBlock())].P[1] = {9, 9};
-  EXPECT_EQ(w->CurveBlocks[size_t(El(curve).CurveBlock())].P[1].x, 1);
+  w->CurveBlocks.SetPoint(size_t(k.CurveBlock()), 1, {9, 9});
+  EXPECT_EQ(w->CurveBlocks.Point(size_t(El(curve).CurveBlock()), 1).x, 1);
 }
 
 TEST_F(CopyTest, SingleCopyRefusesAnElementOfTheCurrentLayer) {

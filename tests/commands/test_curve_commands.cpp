@@ -18,7 +18,7 @@ class CurveCommandTest : public pvtest::DrawCommandTest {
                         false);
   }
   const tgDPoint& PassPoint(int32_t curve, int k) const {
-    return w->CurveBlocks[static_cast<size_t>(El(curve).CurveBlock())].P[k];
+    return w->CurveBlocks.Point(static_cast<size_t>(El(curve).CurveBlock()), k);
   }
 };
 

@@ -191,10 +191,10 @@ TEST_F(MoveTest, MovedCurvesTakeANewBlockThatUndoGivesBack) {
   Start(7100);
   Pair(0, 3);
   EXPECT_NE(El(c).CurveBlock(), block);
-  EXPECT_EQ(w->CurveBlocks[size_t(El(c).CurveBlock())].P[1].y, 8);
+  EXPECT_EQ(w->CurveBlocks.Point(size_t(El(c).CurveBlock()), 1).y, 8);
   w->Undo();
   EXPECT_EQ(El(c).CurveBlock(), block);
-  EXPECT_EQ(w->CurveBlocks[size_t(block)].P[1].y, 5);
+  EXPECT_EQ(w->CurveBlocks.Point(size_t(block), 1).y, 5);
 }
 
 TEST_F(MoveTest, BaseMoveRefusesATinyMoveAndCopiesOnce) {

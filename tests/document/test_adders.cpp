@@ -224,9 +224,9 @@ TEST_F(AdderTest, CurvesAndHatches) {
   EXPECT_EQ(doc_.Elements[b].CurveCount(), 100);
   EXPECT_EQ(doc_.Elements[b].CurveClosed(), 1);
   EXPECT_EQ(doc_.Elements[a].CurveClosed(), 0);
-  EXPECT_EQ(doc_.CurveBlocks[1].P[99].x, 99.0);
-  EXPECT_EQ(doc_.CurveBlocks[0].P[2].y, 2.0);
-  EXPECT_EQ(doc_.CurveBlocks[0].P[3].x, 0.0);  // beyond the count the block is empty
+  EXPECT_EQ(doc_.CurveBlocks.Point(1, 99).x, 99.0);
+  EXPECT_EQ(doc_.CurveBlocks.Point(0, 2).y, 2.0);
+  EXPECT_EQ(doc_.CurveBlocks.Point(0, 3).x, 0.0);  // beyond the count the block is empty
   EXPECT_EQ(doc_.calls.back(), "curve");
 
   const int32_t h0 = doc_.AddHatch({0, 0, 1}, {.Segments = {}}, false);

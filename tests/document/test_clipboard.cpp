@@ -182,9 +182,9 @@ TEST_F(ClipboardTest, APastedCurveAndHatchGetTheirOwnBlocks) {
   ASSERT_TRUE(pvtest::Shown(PasteClipboardFile(d, Path("DOVA8.DAT"), 10, 20)));
   ASSERT_EQ(d.ElementCount, 4);
   EXPECT_EQ(d.Elements[2].CurveBlock(), 1);
-  EXPECT_EQ(d.CurveBlocks[1].P[2].x, 13.0);
-  EXPECT_EQ(d.CurveBlocks[1].P[2].y, 20.0);
-  EXPECT_EQ(d.CurveBlocks[0].P[2].x, 4.0);  // the copied curve's block is not shared
+  EXPECT_EQ(d.CurveBlocks.Point(1, 2).x, 13.0);
+  EXPECT_EQ(d.CurveBlocks.Point(1, 2).y, 20.0);
+  EXPECT_EQ(d.CurveBlocks.Point(0, 2).x, 4.0);  // the copied curve's block is not shared
   EXPECT_EQ(d.Elements[3].HatchList(), 1);
   EXPECT_EQ(d.HatchLists[1][0].x2, 11.0);
   EXPECT_EQ(d.HatchLists[1][0].y2, 21.0);

@@ -285,9 +285,9 @@ TEST_F(Dg4Test, CurveAndHatchRuns) {
   EXPECT_EQ(c.Width, 2);
   EXPECT_EQ(c.Color, 6);
   EXPECT_EQ(c.LineType, 6);
-  EXPECT_EQ(d.CurveBlocks[c.CurveBlock()].P[8].x, 100.0);
-  EXPECT_EQ(d.CurveBlocks[c.CurveBlock()].P[20].x, 204.0);
-  EXPECT_EQ(d.CurveBlocks[c.CurveBlock()].P[20].y, 102.0);
+  EXPECT_EQ(d.CurveBlocks.Point(c.CurveBlock(), 8).x, 100.0);
+  EXPECT_EQ(d.CurveBlocks.Point(c.CurveBlock(), 20).x, 204.0);
+  EXPECT_EQ(d.CurveBlocks.Point(c.CurveBlock(), 20).y, 102.0);
   EXPECT_EQ(d.Elements[1].Kind, kLine);
 
   // more items than a record holds, and a run longer than a curve holds, are cut to fit

@@ -139,9 +139,9 @@ TEST_F(TransformTest, CurvesAndHatchesGetNewBlocksAndPicturesShift) {
   const int32_t oldBlock = c.CurveBlock();
   xform::TranslateElement(doc, c, 1, 2);
   EXPECT_NE(c.CurveBlock(), oldBlock);
-  EXPECT_EQ(doc.CurveBlocks[size_t(oldBlock)].P[1].x, 5);
-  EXPECT_EQ(doc.CurveBlocks[size_t(c.CurveBlock())].P[1].x, 6);
-  EXPECT_EQ(doc.CurveBlocks[size_t(c.CurveBlock())].P[1].y, 7);
+  EXPECT_EQ(doc.CurveBlocks.Point(size_t(oldBlock), 1).x, 5);
+  EXPECT_EQ(doc.CurveBlocks.Point(size_t(c.CurveBlock()), 1).x, 6);
+  EXPECT_EQ(doc.CurveBlocks.Point(size_t(c.CurveBlock()), 1).y, 7);
   tgDrawBase h = El(doc.AddHatch({0, 0, 1}, {.Segments = tgP2Array{{0, 0, 1, 1}}}, false));
   const int32_t oldList = h.HatchList();
   xform::TranslateElement(doc, h, 1, 0);

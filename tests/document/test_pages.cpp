@@ -294,7 +294,7 @@ TEST_F(PagesTest, CopyPageCopiesLiveElementsWithTheirOwnStringsAndBlocks) {
   EXPECT_EQ(doc.ElementString(El(cs).Str1), "BOLT.QS7");
   // Fresh curve block and hatch list with the same contents.
   EXPECT_NE(El(cc).I32(0), El(curve).I32(0));
-  EXPECT_EQ(doc.CurveBlocks[El(cc).I32(0)].P[1].x, 5.0);
+  EXPECT_EQ(doc.CurveBlocks.Point(El(cc).I32(0), 1).x, 5.0);
   EXPECT_EQ(El(cc).I32(4), 3);
   EXPECT_NE(El(ch).I32(0), El(hatch).I32(0));
   EXPECT_EQ(doc.HatchLists[El(ch).I32(0)].size(), 2u);
@@ -323,7 +323,7 @@ TEST_F(PagesTest, CopiesOfDamagedElementsGetEmptyBlocksInsteadOfReadingPastTheSt
   const tgDrawBase& cc = El(before);
   const tgDrawBase& ch = El(before + 1);
   ASSERT_EQ(cc.CurveBlock(), static_cast<int32_t>(doc.CurveBlocks.size()) - 1);
-  EXPECT_EQ(doc.CurveBlocks[cc.CurveBlock()].P[1].x, 0.0);
+  EXPECT_EQ(doc.CurveBlocks.Point(cc.CurveBlock(), 1).x, 0.0);
   ASSERT_EQ(ch.HatchList(), static_cast<int32_t>(doc.HatchLists.size()) - 1);
   EXPECT_TRUE(doc.HatchLists[ch.HatchList()].empty());
   EXPECT_EQ(ch.Str1, -1);

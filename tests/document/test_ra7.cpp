@@ -163,7 +163,7 @@ TEST_F(Ra7Test, AFileOfThePreviousVersionIsRead) {
   EXPECT_NEAR(d.Elements[3].D(3), 3.5678, 1e-12);
   EXPECT_EQ(d.ElementString(d.Elements[3].Str1), "AB");
   EXPECT_EQ(d.Elements[4].CurveBlock(), 0);
-  EXPECT_DOUBLE_EQ(d.CurveBlocks[0].P[1].x, 1.00001);
+  EXPECT_DOUBLE_EQ(d.CurveBlocks.Point(0, 1).x, 1.00001);
   EXPECT_EQ(d.Elements[5].HatchList(), 0);
   ASSERT_EQ(d.HatchLists[0].size(), 2u);
   EXPECT_EQ(d.HatchLists[0][1].x2, 3.0);

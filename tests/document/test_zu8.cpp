@@ -101,8 +101,8 @@ void ExpectSameElements(const TDocument& a, const TDocument& b) {
       EXPECT_EQ(0, std::memcmp(x.Geo + 4, y.Geo + 4, 8));
       const int32_t n = x.I32(4);
       for (int32_t p = 0; p < n; ++p) {
-        EXPECT_EQ(a.CurveBlocks[x.I32(0)].P[p].x, b.CurveBlocks[y.I32(0)].P[p].x);
-        EXPECT_EQ(a.CurveBlocks[x.I32(0)].P[p].y, b.CurveBlocks[y.I32(0)].P[p].y);
+        EXPECT_EQ(a.CurveBlocks.Point(x.I32(0), p).x, b.CurveBlocks.Point(y.I32(0), p).x);
+        EXPECT_EQ(a.CurveBlocks.Point(x.I32(0), p).y, b.CurveBlocks.Point(y.I32(0), p).y);
       }
     } else if (x.Kind == kHatch) {
       EXPECT_EQ(x.I32(4), y.I32(4));
@@ -613,11 +613,11 @@ TEST_F(Zu8Test, CurvesAndHatchesWithNonFinitePointsAreDropped) {
   ASSERT_TRUE(pvtest::Shown(ReadZU8Bytes(d, FileWith(curve({{0, 0}, {5, 5}}) + hatch({{0, 0, 1, 1}})))));
   ASSERT_EQ(d.ElementCount, 2);
   EXPECT_TRUE(DocumentIsSound(d));
-  d.CurveBlocks[0].P[1].y = nan;
+  d.CurveBlocks.SetPoint(0, 1, {5, nan});
   std::string why;
   EXPECT_FALSE(DocumentIsSound(d, &why));
   EXPECT_NE(why.find("element 0"), std::string::npos) << why;
-  d.CurveBlocks[0].P[1].y = 5;
+  d.CurveBlocks.SetPoint(0, 1, {5, 5});
   d.HatchLists[0][0].x2 = inf;
   EXPECT_FALSE(DocumentIsSound(d, &why));
   EXPECT_NE(why.find("element 1"), std::string::npos) << why;
@@ -673,8 +673,8 @@ TEST_F(Zu8Test, CurvePointsAndBlocks) {
   EXPECT_EQ(d.Elements[1].U8(8), 1);
   ASSERT_EQ(d.CurveBlocks.size(), 2u);
   // a point closer than 0.00005 to the one before it is moved by 1.0 in x
-  EXPECT_DOUBLE_EQ(d.CurveBlocks[1].P[1].x, 2.00001);
-  EXPECT_EQ(d.CurveBlocks[1].P[0].x, 1.0);
+  EXPECT_DOUBLE_EQ(d.CurveBlocks.Point(1, 1).x, 2.00001);
+  EXPECT_EQ(d.CurveBlocks.Point(1, 0).x, 1.0);
 
   // merging keeps the points as read and appends to the blocks already there
   TDocument m;
@@ -683,7 +683,7 @@ TEST_F(Zu8Test, CurvePointsAndBlocks) {
   ASSERT_TRUE(pvtest::Shown(AddZU8Bytes(m, bytes)));
   ASSERT_EQ(m.CurveBlocks.size(), 3u);
   EXPECT_EQ(m.Elements[2].I32(0), 2);
-  EXPECT_EQ(m.CurveBlocks[2].P[1].x, 1.00001);
+  EXPECT_EQ(m.CurveBlocks.Point(2, 1).x, 1.00001);
 }
 
 TEST_F(Zu8Test, MergingAppendsPagesAndRenumbers) {
@@ -800,8 +800,11 @@ void ExpectSameReading(const TDocument& a, const TDocument& b) {
   for (int32_t i = 0; i < a.StringCount; ++i) EXPECT_EQ(a.ElementString(i), b.ElementString(i)) << i;
   EXPECT_EQ(a.GroupCount, b.GroupCount);
   ASSERT_EQ(a.CurveBlocks.size(), b.CurveBlocks.size());
-  for (size_t i = 0; i < a.CurveBlocks.size(); ++i)
-    EXPECT_EQ(0, std::memcmp(&a.CurveBlocks[i], &b.CurveBlocks[i], sizeof(tgP100))) << "curve block " << i;
+  for (size_t i = 0; i < a.CurveBlocks.size(); ++i) {
+    EXPECT_EQ(a.CurveBlocks.Held(i), b.CurveBlocks.Held(i)) << "curve block " << i;
+    const tgP100 x = a.CurveBlocks.Whole(i), y = b.CurveBlocks.Whole(i);
+    EXPECT_EQ(0, std::memcmp(&x, &y, sizeof(tgP100))) << "curve block " << i;
+  }
   ASSERT_EQ(a.HatchLists.size(), b.HatchLists.size());
   for (size_t i = 0; i < a.HatchLists.size(); ++i) {
     ASSERT_EQ(a.HatchLists[i].size(), b.HatchLists[i].size()) << "hatch list " << i;
@@ -1055,6 +1058,33 @@ TEST_F(Zu8Test, RecordsLaidOutAtOnceAreWrittenAsPieceByPiece) {
   const std::string pieces = WriteZU8Bytes(d);
   nativefile::LayRecordsAtOnce = true;
   EXPECT_EQ(WriteZU8Bytes(d), pieces);
+}
+
+TEST_F(Zu8Test, ALargeDrawingSavedInRunsGivesTheBytesOfOneRecordAfterAnother) {
+  // Enough elements for several rounds of runs laid out by threads, the last round short and
+  // its last run cut; deleted elements, curves and texts on either side of the runs' edges.
+  TDocument d;
+  const tgDPoint pts[3] = {{0, 0}, {1, 2}, {3, 1}};
+  const int32_t count = 16384 * 5 + 123;
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = i;
+    if (i % 997 == 0)
+      d.AddSpline({1, 0, 1}, {.Points = pts, .Count = 1 + i % 3, .Closed = false}, false);
+    else if (i % 13 == 0)
+      d.AddText({.Color = 2}, {.X = x, .Y = 1, .Angle = 0, .Height = 3, .Text = "T" + std::to_string(i), .Font = "",
+                               .Slant = 0}, false);
+    else
+      d.AddLine({1, 0, 1}, {.X1 = x, .Y1 = 0, .X2 = x + 1, .Y2 = 1}, false);
+  }
+  for (int32_t i : {0, 16383, 16384, 65535, 65536, count - 1}) d.Elements[size_t(i)].Deleted = 1;
+  nativefile::StringSink one;
+  nativefile::PutDocumentHead(one, d, kZu8Magic, nativefile::HeaderForm::WithGroup,
+                              [](const std::string& name) { return name; });
+  for (int32_t i = 0; i < d.ElementCount; ++i)
+    if (!d.Elements[size_t(i)].Deleted)
+      nativefile::PutElementRecord(one, nativefile::HeaderForm::WithGroup, d, d.Elements[size_t(i)]);
+  EXPECT_TRUE(WriteZU8Bytes(d) == one.out);
+  EXPECT_TRUE(Written(d) == one.out);
 }
 
 }  // namespace

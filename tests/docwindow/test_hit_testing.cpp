@@ -266,7 +266,7 @@ TEST_F(HoverTest, NaNGeometryIsNeverACandidate) {
   EXPECT_EQ(curve, -1);
   const tgDPoint good[3] = {{-1, 0}, {0, 0.1}, {1, 0}};
   const int32_t c2 = w->AddSpline({0, 0, 1}, {.Points = good, .Count = 3, .Closed = false}, false);
-  w->CurveBlocks[size_t(w->Elements[size_t(c2)].CurveBlock())].P[1].y = kNaN;  // damaged in place
+  w->CurveBlocks.SetPoint(size_t(w->Elements[size_t(c2)].CurveBlock()), 1, {0, kNaN});  // damaged in place
   w->Elements[size_t(c2)].Drawn = 1;
   const int32_t h = w->AddHatch({0, 0, 1}, {.Segments = tgP2Array{{-1, 0, 1, 0}}}, false);
   w->HatchLists[size_t(w->Elements[size_t(h)].HatchList())][0].y2 = kNaN;
@@ -415,7 +415,10 @@ TEST_F(HoverTest, CullingNeverChangesTheCandidates) {
   for (int32_t i = 0; i < w->ElementCount; ++i) {
     tgDrawBase& e = w->Elements[size_t(i)];
     w->TouchElement(i);
-    if (e.Kind == kCurve) w->CurveBlocks[size_t(e.CurveBlock())].P[2].x += 7;
+    if (e.Kind == kCurve) {
+      const size_t b = size_t(e.CurveBlock());
+      w->CurveBlocks.SetPoint(b, 2, {w->CurveBlocks.Point(b, 2).x + 7, w->CurveBlocks.Point(b, 2).y});
+    }
     if (e.Kind == kHatch) w->HatchLists[size_t(e.HatchList())][1].x2 -= 6;
     if (e.Kind == kText) w->StringPool[size_t(e.Str1)] = "ABCDEFGHIJ";
     if (e.Kind == kArrow1) e.SetD(2, e.D(2) + 5);

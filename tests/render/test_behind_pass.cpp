@@ -17,7 +17,10 @@ using pvtest::RedrawWindow;
 namespace {
 
 struct ScanOn {
-  ~ScanOn() { render::ScanForBehind = true; }
+  ~ScanOn() {
+    render::ScanForBehind = true;
+    render::BehindScanRun = 65536;
+  }
 };
 
 // Where the elements of a drawing go.
@@ -70,7 +73,8 @@ void AddShapes(RedrawWindow& v, int n) {
   }
 }
 
-TOutcome RedrawOf(const TCase& c, bool scan) {
+// `scanRun` elements to a run of the scan made beforehand (0: the default, no runs here).
+TOutcome RedrawOf(const TCase& c, bool scan, int32_t scanRun = 0) {
   RedrawWindow v;
   v.AddLayer("");   // page 0: layers 0 and 1
   v.AddPage("");    // page 1, layer 0
@@ -103,9 +107,11 @@ TOutcome RedrawOf(const TCase& c, bool scan) {
   v.CurrentPage = c.currentPage;
   v.CurrentLayer = c.currentLayer;
   render::ScanForBehind = scan;
+  if (scanRun > 0) render::BehindScanRun = scanRun;
   v.canvas.calls.clear();
   v.RedrawAll(true);
   render::ScanForBehind = true;
+  render::BehindScanRun = 65536;
   TOutcome o;
   o.calls = v.canvas.calls;
   for (int32_t i = 0; i < v.ElementCount; ++i) o.drawn.push_back(v.Elements[size_t(i)].Drawn);
@@ -143,9 +149,15 @@ TEST_F(RedrawTest, BehindPassFoundByScanPaintsAsTheFullWalk) {
   for (size_t k = 0; k < cases.size(); ++k) {
     const TCase& c = cases[k];
     SCOPED_TRACE(testing::Message() << "case " << k << " spread " << int(c.spread));
-    const TOutcome scanned = RedrawOf(c, true), walked = RedrawOf(c, false);
-    ExpectSameCalls(scanned.calls, walked.calls);
-    EXPECT_EQ(scanned.drawn, walked.drawn);
+    const TOutcome walked = RedrawOf(c, false);
+    // Scanned as it goes, and beforehand by threads in runs (one a run, a run longer than
+    // half the drawing: no runs).
+    for (const int32_t run : {0, 1, 7, 59, 61}) {
+      SCOPED_TRACE(testing::Message() << "runs of " << run);
+      const TOutcome scanned = RedrawOf(c, true, run);
+      ExpectSameCalls(scanned.calls, walked.calls);
+      EXPECT_EQ(scanned.drawn, walked.drawn);
+    }
   }
 }
 

@@ -170,11 +170,10 @@ TEST_F(ViewTest, ElementsSmallerThanAPixelAreOnePixel) {
 TEST_F(ViewTest, CurvesThroughPassPoints) {
   TestView v;
   v.SetDrawPen(0, 0, 1);
-  v.CurveBlocks.resize(1);
-  tgDPoint* p = v.CurveBlocks[0].P;
+  v.CurveBlocks.Add(nullptr, 0);
   // Two points: one straight span, every step on the chord.
-  p[0] = {0, 0};
-  p[1] = {v.Mm(100), v.Mm(50)};
+  v.CurveBlocks.SetPoint(0, 0, {0, 0});
+  v.CurveBlocks.SetPoint(0, 1, {v.Mm(100), v.Mm(50)});
   EXPECT_TRUE(v.DrawCurveElement(0, 2, false));
   EXPECT_EQ(v.canvas.Count("Rectangle"), 2);
   const auto lines = v.canvas.Of("LineTo");
@@ -186,7 +185,7 @@ TEST_F(ViewTest, CurvesThroughPassPoints) {
   EXPECT_EQ(v.canvas.Count("Rectangle"), 1);
   EXPECT_EQ(v.canvas.Count("LineTo"), 0);
   // Closed, three points: three spans, the last back to the first.
-  p[2] = {v.Mm(-50), v.Mm(80)};
+  v.CurveBlocks.SetPoint(0, 2, {v.Mm(-50), v.Mm(80)});
   v.canvas.Clear();
   EXPECT_TRUE(v.DrawCurveElement(0, 3, true));
   const auto closed = v.canvas.Of("LineTo");
@@ -303,13 +302,13 @@ std::vector<CurveOutcome> DrawCurves(const std::vector<std::vector<tgDPoint>>& s
   if (noCanvas) v.SetWindowCanvas(nullptr);
   if (emptyClip) v.ClipLeft = v.ClipTop = v.ClipRight = v.ClipBottom = 0;
   v.SetDrawPen(1, lineType, width);
-  v.CurveBlocks.resize(1);
+  v.CurveBlocks.Add(nullptr, 0);
   render::CurveShortcuts = shortcuts;
   std::vector<CurveOutcome> out;
   for (const auto& shape : shapes) {
-    tgDPoint* p = v.CurveBlocks[0].P;
     // Pixels from the window's centre, as world points (y up).
-    for (size_t i = 0; i < shape.size(); ++i) p[i] = {v.Mm(shape[i].x + dx), v.Mm(-(shape[i].y + dy))};
+    for (size_t i = 0; i < shape.size(); ++i)
+      v.CurveBlocks.SetPoint(0, int32_t(i), {v.Mm(shape[i].x + dx), v.Mm(-(shape[i].y + dy))});
     v.canvas.Clear();
     CurveOutcome o;
     o.drew = v.DrawCurveElement(0, int32_t(shape.size()), closed);

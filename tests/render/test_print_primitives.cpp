@@ -243,11 +243,8 @@ TEST_F(PrintTest, Ellipses) {
 TEST_F(PrintTest, Curves) {
   Bind();
   form.SetPrintPen(0, 0, 1, false);
-  view.CurveBlocks.resize(1);
-  tgP100& b = view.CurveBlocks[0];
-  b.P[0] = {10, 10};
-  b.P[1] = {50, 40};
-  b.P[2] = {90, 10};
+  const tgDPoint b[3] = {{10, 10}, {50, 40}, {90, 10}};
+  view.CurveBlocks.Add(b, 3);
   form.PrintCurve(0, 1, false);  // one point: only the start move
   EXPECT_EQ(sheet.Count("LineTo"), 0);
   EXPECT_EQ(sheet.Count("MoveTo"), 1);

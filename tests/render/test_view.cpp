@@ -379,7 +379,7 @@ TEST_F(ViewTest, FitMeasuredInRunsOnSeveralThreadsIsOneThreadsFitToTheBit) {
         page.Layers.push_back(page.Layers[0]);
         page.Layers[1].Visible = 0;
         v.Pages.push_back(v.Pages[0]);
-        v.CurveBlocks = f.curves;
+        for (const tgP100& b : f.curves) v.CurveBlocks.Add(b, TCurveStore::kMaxPoints);
         v.HatchLists = f.hatches;
         v.Elements.assign(f.elements.begin(), f.elements.end());
         v.ElementCount = f.count >= 0 ? f.count : int32_t(f.elements.size());
@@ -407,6 +407,60 @@ TEST_F(ViewTest, FitMeasuredInRunsOnSeveralThreadsIsOneThreadsFitToTheBit) {
         EXPECT_EQ(runs.scale, one.scale) << at;
       }
     }
+  }
+}
+
+// Arcs whose circles lie inside what was measured before them are passed over without their
+// ends worked out: the box is, bit for bit, that of adding every arc's ends and extreme
+// points in turn (arcs touching the box's edges, radii of either sign, numbers not finite).
+TEST_F(ViewTest, FitPassesOverArcsInsideTheBoxToTheBit) {
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  std::vector<tgDrawBase> arcs = {Element(kLine, {-100, -100, 900, 700}),
+                                  Element(kArc, {0, 0, 100, 1, 2}),            // touching the corner's edges
+                                  Element(kArc, {850, 650, -100, 0, 7}),       // a negative radius, past the far edges
+                                  Element(kArc, {400, 300, 399.99, 3, 4}),
+                                  Element(kArc, {400, 300, kNaN, 0, 1}),
+                                  Element(kArc, {400, 300, 10, kInf, 1}),
+                                  Element(kArc, {850, 300, 60, -1, 1})};       // reaching past the box
+  std::vector<tgDrawBase> many = arcs;
+  uint32_t r = 777;
+  auto next = [&r] { return r = r * 1103515245u + 12345u; };
+  for (int i = 0; i < 400; ++i)
+    many.push_back(Element(kArc, {double(next() % 1000) - 50, double(next() % 800) - 50, double(next() % 90) - 20,
+                                  double(next() % 700) / 100, double(next() % 700) / 100}));
+  for (const auto& [drawing, run] : {std::pair{&arcs, INT32_MAX}, std::pair{&many, INT32_MAX}, std::pair{&many, 7}}) {
+    TestView v;
+    v.FitRunElements = run;
+    double want[4];
+    ASSERT_TRUE(v.PaperFitBox(want));  // the paper alone
+    for (const tgDrawBase& e : *drawing) {
+      Push(v, e);
+      const double cx = e.D(0), cy = e.D(1), rad = e.D(2), a0 = e.D(3), a1 = e.D(4);
+      std::vector<std::pair<double, double>> pts = {{cx + rad * std::cos(a0), cy + rad * std::sin(a0)},
+                                                    {cx + rad * std::cos(a1), cy + rad * std::sin(a1)}};
+      if (e.Kind == kLine) pts = {{e.D(0), e.D(1)}, {e.D(2), e.D(3)}};
+      if (e.Kind == kArc) {
+        bool extreme[4];
+        ArcExtremes(a0, a1, extreme);
+        if (extreme[0]) pts.push_back({cx + rad, cy});
+        if (extreme[1]) pts.push_back({cx, cy + rad});
+        if (extreme[2]) pts.push_back({cx - rad, cy});
+        if (extreme[3]) pts.push_back({cx, cy - rad});
+      }
+      for (const auto& [x, y] : pts) {
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        want[0] = std::min(want[0], x), want[2] = std::max(want[2], x);
+        want[1] = std::min(want[1], y), want[3] = std::max(want[3], y);
+      }
+    }
+    double box[4];
+    ASSERT_TRUE(v.PaperFitBox(box));
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(bits(box[k]), bits(want[k])) << "side " << k << ", " << drawing->size() << " elements, runs of " << run;
   }
 }
 

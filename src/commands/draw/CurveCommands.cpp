@@ -1,6 +1,7 @@
 // The curve commands.
 #include "commands/draw/CurveCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -34,11 +35,13 @@ bool IsCollected(const TMDIChild* W, double x, double y) {
   return false;
 }
 
-// A curve element's pass points, or null when its block is not there.
-const tgP100* CurveBlockOf(const TMDIChild* W, const tgDrawBase& e) {
+// A copy of a curve element's point block (zero past the points it holds), or false when
+// its block is not there.
+bool CurveBlockOf(const TMDIChild* W, const tgDrawBase& e, tgP100& out) {
   const int32_t b = e.CurveBlock();
-  if (e.Kind != kCurve || b < 0 || static_cast<size_t>(b) >= W->CurveBlocks.size()) return nullptr;
-  return &W->CurveBlocks[static_cast<size_t>(b)];
+  if (e.Kind != kCurve || b < 0 || static_cast<size_t>(b) >= W->CurveBlocks.size()) return false;
+  out = W->CurveBlocks.Whole(static_cast<size_t>(b));
+  return true;
 }
 
 int32_t PassPointCount(const tgDrawBase& e) {
@@ -162,9 +165,10 @@ void TCmdSplineEditPoint::Run(TCommandContext& c) {
       return;
     case 1: {
       const int32_t i = c.W.HoverState;
-      const tgP100* block = nullptr;
+      tgP100 pts;
+      const tgP100* block = &pts;
       if (c.Event != kEvPick || i < 0 || i >= c.W.ElementCount || c.W.Elements[i].Kind != kCurve ||
-          !(block = CurveBlockOf(&c.W, c.W.Elements[i])) || PassPointCount(c.W.Elements[i]) < 1) {
+          !CurveBlockOf(&c.W, c.W.Elements[i], pts) || PassPointCount(c.W.Elements[i]) < 1) {
         platform::Beep();
         return;
       }
@@ -197,20 +201,23 @@ void TCmdSplineEditPoint::Run(TCommandContext& c) {
         return;
       }
       const int32_t i = c.W.HeldElement;
-      if (i < 0 || i >= c.W.ElementCount || !CurveBlockOf(&c.W, c.W.Elements[i])) {
+      tgP100 moved;
+      if (i < 0 || i >= c.W.ElementCount || !CurveBlockOf(&c.W, c.W.Elements[i], moved)) {
         c.Restart();
         return;
       }
       EraseRubberBand(&c.W);
       // The edit is an undoable change: the curve gets a new point block holding the moved
       // point, and undo gives it back its old block.
-      tgP100 moved = *CurveBlockOf(&c.W, c.W.Elements[i]);
       const int32_t k = c.W.EditedPassPoint;
-      if (k >= 0 && k < kMaxPassPoints) moved.P[k] = c.W.LastInputPoint;
+      int32_t held = c.W.CurveBlocks.Held(static_cast<size_t>(c.W.Elements[i].CurveBlock()));
+      if (k >= 0 && k < kMaxPassPoints) {
+        moved.P[k] = c.W.LastInputPoint;
+        held = std::max(held, k + 1);
+      }
       TEdit edit(c.Doc);
       edit.Changing(i);
-      c.W.CurveBlocks.push_back(moved);
-      c.W.Elements[i].SetI32(0, static_cast<int32_t>(c.W.CurveBlocks.size() - 1));
+      c.W.Elements[i].SetI32(0, c.W.CurveBlocks.Add(moved, held));
       edit.Commit();
       c.W.DrawElement(i, c.W.Elements[i].Color, false);
       c.W.HeldElement = -1;  // drawn already
@@ -225,10 +232,9 @@ void TCmdSplineEditPoint::Run(TCommandContext& c) {
 void ConvertCurveToLines(TMDIChild* W, int32_t index, int32_t count, int32_t resolution) {
   if (index < 0 || index >= W->ElementCount || resolution < 1) return;
   const tgDrawBase e = W->Elements[index];
-  const tgP100* block = CurveBlockOf(W, e);
   const int32_t n = count < 0 ? 0 : count > kMaxPassPoints ? kMaxPassPoints : count;
-  if (!block || n < 2) return;
-  const tgP100 pts = *block;  // the adders may move the document's arrays
+  tgP100 pts;  // a copy: the adders may move the document's arrays
+  if (n < 2 || !CurveBlockOf(W, e, pts)) return;
   const bool closed = e.CurveClosed() != 0;
   // The pass points with their neighbours: wrapped round on a closed curve, the ends
   // doubled on an open one.

@@ -141,7 +141,7 @@ std::string ElementInfoText(const TMDIChild& W, int32_t index) {
       const int32_t block = e.CurveBlock();
       if (block >= 0 && size_t(block) < W.CurveBlocks.size())
         for (int32_t i = 0; i < e.CurveCount() && i < 100; ++i) {
-          const tgDPoint& p = W.CurveBlocks[size_t(block)].P[i];
+          const tgDPoint& p = W.CurveBlocks.Point(size_t(block), i);
           s += std::to_string(i) + ":X" + N(p.x) + ",Y" + N(p.y) + kCrLf;
         }
       s += Attributes(e);

@@ -125,7 +125,7 @@ bool ElementTouchesRect(TMDIChild* W, int32_t i, const TRect& rect, bool picture
       if (block < 0 || size_t(block) >= W->CurveBlocks.size()) return false;
       const int32_t n = std::min<int32_t>(e.CurveCount(), 100);
       for (int32_t k = 0; k < n; ++k) {
-        const tgDPoint& p = W->CurveBlocks[size_t(block)].P[k];
+        const tgDPoint& p = W->CurveBlocks.Point(size_t(block), k);
         if (rect.Contains(p.x, p.y)) return true;
       }
       return false;
