@@ -111,7 +111,7 @@ bool Push(TContourItems& work, const tgContourEntry& item) {
 // The items' bounding boxes in a uniform grid of a few cells per item. A query collects the
 // items whose boxes meet item i's and tests them from the highest index down, so it gives the
 // same answer as the plain rule while it looks only at neighbours.
-constexpr double kGridCellsPerItem = 4;
+constexpr double kGridCellsPerItem = 2;
 struct TBox {
   double X0, Y0, X1, Y1;
 };
@@ -144,9 +144,12 @@ TBox ItemBox(const tgContourEntry& e) {
 // grid at each of its 51 steps, which then allocates nothing.
 struct TCrossingGridStore {
   std::vector<TBox> Boxes;
-  std::vector<uint32_t> Start, Slots, Fill;  // each cell's items: Slots[Start[c] .. Start[c + 1])
+  std::vector<uint32_t> Start, Slots;  // each cell's items: Slots[Start[c] .. Start[c + 1])
   std::vector<int32_t> Wide, Found;
+  // A query's marks: an item is met in the query whose round it holds. Rounds run on from one
+  // grid to the next, so the marks need no clearing.
   std::vector<uint32_t> Stamp;
+  uint32_t Round = 0;
   std::vector<int32_t> Range;  // per item: its first column and row and its last ones (or -1)
   bool InUse = false;
 };
@@ -162,7 +165,7 @@ class TCrossingGrid {
     const size_t n = items.size();
     g.Boxes.clear();
     g.Boxes.reserve(n);
-    g.Stamp.assign(n, 0);
+    if (g.Stamp.size() < n) g.Stamp.resize(n, 0);
     g.Wide.clear();
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, scale = 1.0;
     for (const tgContourEntry& e : items) {
@@ -190,6 +193,8 @@ class TCrossingGrid {
     InvCw = 1.0 / Cw, InvCh = 1.0 / Ch;
     // Each item in every cell its box meets, in ascending order within a cell (a counting
     // pass, then a filling one).
+    // (Start[c] counts cell c's items, then holds where they end, then, as the items are
+    // placed from the last one down, where they start.)
     const size_t cellCount = size_t(Cols) * size_t(Rows);
     g.Start.assign(cellCount + 1, 0);
     g.Range.resize(n * 4);
@@ -202,17 +207,26 @@ class TCrossingGrid {
         g.Wide.push_back(int32_t(k));  // far-reaching items are met by every query
         continue;
       }
+      if (r[0] == r[2] && r[1] == r[3]) {  // most items lie within one cell
+        ++g.Start[size_t(r[1]) * size_t(Cols) + size_t(r[0])];
+        continue;
+      }
       for (int32_t row = r[1]; row <= r[3]; ++row)
-        for (int32_t c = r[0]; c <= r[2]; ++c) ++g.Start[size_t(row) * size_t(Cols) + size_t(c) + 1];
+        for (int32_t c = r[0]; c <= r[2]; ++c) ++g.Start[size_t(row) * size_t(Cols) + size_t(c)];
     }
-    for (size_t c = 0; c < cellCount; ++c) g.Start[c + 1] += g.Start[c];
-    g.Slots.resize(g.Start[cellCount]);
-    g.Fill.assign(g.Start.begin(), g.Start.end() - 1);
-    for (size_t k = 0; k < n; ++k) {
+    uint32_t total = 0;
+    for (size_t c = 0; c < cellCount; ++c) g.Start[c] = total += g.Start[c];
+    g.Start[cellCount] = total;
+    g.Slots.resize(total);
+    for (size_t k = n; k-- > 0;) {
       const int32_t* r = &g.Range[k * 4];
       if (r[0] < 0) continue;
+      if (r[0] == r[2] && r[1] == r[3]) {
+        g.Slots[--g.Start[size_t(r[1]) * size_t(Cols) + size_t(r[0])]] = uint32_t(k);
+        continue;
+      }
       for (int32_t row = r[1]; row <= r[3]; ++row)
-        for (int32_t c = r[0]; c <= r[2]; ++c) g.Slots[g.Fill[size_t(row) * size_t(Cols) + size_t(c)]++] = uint32_t(k);
+        for (int32_t c = r[0]; c <= r[2]; ++c) g.Slots[--g.Start[size_t(row) * size_t(Cols) + size_t(c)]] = uint32_t(k);
     }
   }
   ~TCrossingGrid() { store_->InUse = false; }
@@ -238,14 +252,15 @@ class TCrossingGrid {
       return 0;
     }
     g.Found.clear();
-    if (++Round == 0) {  // the stamps wrapped: none may look met
+    if (++g.Round == 0) {  // the stamps wrapped: none may look met
       std::fill(g.Stamp.begin(), g.Stamp.end(), 0u);
-      Round = 1;
+      g.Round = 1;
     }
+    const uint32_t round = g.Round;
     const TBox& b = g.Boxes[size_t(i)];
     auto consider = [&](int32_t j) {
-      if (j < minJ || g.Stamp[size_t(j)] == Round) return;
-      g.Stamp[size_t(j)] = Round;
+      if (j < minJ || g.Stamp[size_t(j)] == round) return;
+      g.Stamp[size_t(j)] = round;
       const TBox& o = g.Boxes[size_t(j)];
       if (o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) return;
       g.Found.push_back(j);
@@ -278,13 +293,10 @@ class TCrossingGrid {
  private:
   [[gnu::always_inline]] bool CellRange(const TBox& b, int32_t& c0, int32_t& r0, int32_t& c1, int32_t& r1) const {
     if (!std::isfinite(b.X0) || !std::isfinite(b.X1) || !std::isfinite(b.Y0) || !std::isfinite(b.Y1)) return false;
-    // floor((v - origin) / size) held to [0, count - 1]: below 0 it is 0, and from there a
-    // truncation is the floor.
+    // floor((v - origin) / size) held to [0, count - 1] (what is not a number to 0): below 0
+    // it is 0, and from there a truncation is the floor.
     auto cell = [](double v, double origin, double inverseSize, int32_t count) {
-      const double k = (v - origin) * inverseSize;
-      if (!(k >= 0.0)) return int32_t(0);
-      if (k >= double(count - 1)) return count - 1;
-      return int32_t(k);
+      return int32_t(std::min(std::max(0.0, (v - origin) * inverseSize), double(count - 1)));
     };
     c0 = cell(b.X0, X0, InvCw, Cols), c1 = cell(b.X1, X0, InvCw, Cols);
     r0 = cell(b.Y0, Y0, InvCh, Rows), r1 = cell(b.Y1, Y0, InvCh, Rows);
@@ -294,7 +306,6 @@ class TCrossingGrid {
   const TContourItems& Items;
   TCrossingGridStore* store_ = nullptr;
   TCrossingGridStore own_;
-  uint32_t Round = 0;
   double X0 = 0, Y0 = 0, Cw = 1, Ch = 1, InvCw = 1, InvCh = 1, Pad = 0;
   int32_t Cols = 1, Rows = 1;
 };
@@ -349,6 +360,61 @@ bool JoinPoint(const tgContourEntry& p, const tgContourEntry& c, double& x, doub
     return true;
   }
   return false;
+}
+
+// The item after i that the loop cut keeps: the search looks from the last item down to the
+// one after i's next kept item, since cuts remove only items between i and its crossing j and
+// every item after that is still there.
+int32_t NextKept(TCrossingGrid& grid, int32_t i, int32_t n) {
+  int32_t next = i + 1;
+  while (next < n) {
+    const int32_t j = grid.HighestCrossing(i, next + 1);
+    if (j == 0) break;
+    next = j;
+  }
+  return next;
+}
+
+// Joins item c onto the kept items work[0, out): the last of them is the previous item.
+// Dropping a degenerate item is dropping it from the kept ones, so nothing is moved more than
+// once.
+[[gnu::always_inline]] inline void JoinNext(TContourItems& work, size_t& out, tgContourEntry c) {
+  if (out == 0) {  // everything before went: this item starts afresh
+    work[out++] = c;
+    return;
+  }
+  tgContourEntry& p = work[out - 1];
+  double x, y;
+  if (JoinPoint(p, c, x, y)) {
+    MoveExit(p, x, y);
+    MoveEntry(c, x, y);
+  }
+  const bool dropPrev = Degenerate(p);
+  if (dropPrev) --out;
+  // The current item stands in the previous one's place when that went; the next one is
+  // then joined onto it.
+  if (Degenerate(c)) return;
+  work[out++] = c;
+}
+
+// CutContourLoops, then JoinContourItems on what it kept, in one pass: each kept item is joined
+// as soon as the search for the one after it is done. The joining writes only to places up to
+// that item, and the searches after it read only items beyond it, so every search still sees
+// the offset items as they were; the joining's chain of dependent steps then runs alongside the
+// searches.
+bool CutAndJoinContourItems(TContourItems& work) {
+  const int32_t n = int32_t(work.size());
+  TCrossingGrid grid(work);
+  size_t out = 0;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < n;) {
+    const int32_t next = NextKept(grid, i, n);
+    JoinNext(work, out, work[size_t(i)]);
+    ++kept;
+    i = next;
+  }
+  work.resize(out);
+  return kept > 1 && work.size() > 1;
 }
 
 // Whether a piece of the joined items runs against the direction it had when it was offset
@@ -518,7 +584,7 @@ bool OffsetContour(TContourItems& chain, double d, TContourFault& fault) {
       directions[k] = e.Kind == 1 ? std::array<double, 2>{e.G[2] - e.G[0], e.G[3] - e.G[1]}
                                   : std::array<double, 2>{e.G[3], e.G[4]};
     }
-    if (!CutContourLoops(work) || !JoinContourItems(work) || AnyPieceTurnedRound(work, directions)) {
+    if (!CutAndJoinContourItems(work) || AnyPieceTurnedRound(work, directions)) {
       fault = TContourFault::OffsetFailed;
       return false;
     }
@@ -699,50 +765,19 @@ int32_t FindContourCrossing(const TContourItems& items, int32_t i) {
 bool CutContourLoops(TContourItems& work) {
   const int32_t n = int32_t(work.size());
   TCrossingGrid grid(work);
-  std::vector<char> keep(size_t(n), 1);
-  // Cuts remove only items between i and its crossing j, so every item after i's next kept
-  // item is still there: the search looks from the last item down to the one after that.
+  size_t out = 0;
   for (int32_t i = 0; i < n;) {
-    int32_t next = i + 1;
-    while (next < n) {
-      const int32_t j = grid.HighestCrossing(i, next + 1);
-      if (j == 0) break;
-      for (int32_t k = next; k < j; ++k) keep[size_t(k)] = 0;
-      next = j;
-    }
+    const int32_t next = NextKept(grid, i, n);
+    work[out++] = work[size_t(i)];  // out <= i: no item still to be searched is overwritten
     i = next;
   }
-  size_t out = 0;
-  for (int32_t k = 0; k < n; ++k)
-    if (keep[size_t(k)]) work[out++] = work[size_t(k)];
   work.resize(out);
   return work.size() > 1;
 }
 
 bool JoinContourItems(TContourItems& work) {
-  // The items kept so far are work[0, out); `next` is the next item to join onto the last of
-  // them. Dropping a degenerate item is dropping it from the kept ones, so nothing is moved
-  // more than once.
-  size_t out = work.empty() ? 0 : 1;
-  for (size_t next = 1; next < work.size(); ++next) {
-    tgContourEntry c = work[next];
-    if (out == 0) {  // everything before went: this item starts afresh
-      work[out++] = c;
-      continue;
-    }
-    tgContourEntry& p = work[out - 1];
-    double x, y;
-    if (JoinPoint(p, c, x, y)) {
-      MoveExit(p, x, y);
-      MoveEntry(c, x, y);
-    }
-    const bool dropPrev = Degenerate(p);
-    if (dropPrev) --out;
-    // The current item stands in the previous one's place when that went; the next one is
-    // then joined onto it.
-    if (Degenerate(c)) continue;
-    work[out++] = c;
-  }
+  size_t out = 0;
+  for (size_t next = 0; next < work.size(); ++next) JoinNext(work, out, work[next]);
   work.resize(out);
   return work.size() > 1;
 }
