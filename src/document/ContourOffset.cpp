@@ -375,12 +375,16 @@ int32_t NextKept(TCrossingGrid& grid, int32_t i, int32_t n) {
   return next;
 }
 
-// Joins item c onto the kept items work[0, out): the last of them is the previous item.
-// Dropping a degenerate item is dropping it from the kept ones, so nothing is moved more than
-// once.
-[[gnu::always_inline]] inline void JoinNext(TContourItems& work, size_t& out, tgContourEntry c) {
+// Joins item work[from] onto the kept items work[0, out) (from >= out): the last of them is
+// the previous item. Dropping a degenerate item is dropping it from the kept ones, so nothing
+// is moved more than once. The item is first put in the place after the kept ones and joined
+// there, so that the joint's point is stored once, where the next joint reads it, and no copy
+// of a whole item waits for it.
+[[gnu::always_inline]] inline void JoinNext(TContourItems& work, size_t& out, size_t from) {
+  if (from != out) work[out] = work[from];
+  tgContourEntry& c = work[out];
   if (out == 0) {  // everything before went: this item starts afresh
-    work[out++] = c;
+    ++out;
     return;
   }
   tgContourEntry& p = work[out - 1];
@@ -390,11 +394,17 @@ int32_t NextKept(TCrossingGrid& grid, int32_t i, int32_t n) {
     MoveEntry(c, x, y);
   }
   const bool dropPrev = Degenerate(p);
-  if (dropPrev) --out;
   // The current item stands in the previous one's place when that went; the next one is
   // then joined onto it.
-  if (Degenerate(c)) return;
-  work[out++] = c;
+  if (Degenerate(c)) {
+    if (dropPrev) --out;
+    return;
+  }
+  if (dropPrev) {
+    p = c;
+    return;
+  }
+  ++out;
 }
 
 // CutContourLoops, then JoinContourItems on what it kept, in one pass: each kept item is joined
@@ -409,7 +419,7 @@ bool CutAndJoinContourItems(TContourItems& work) {
   int32_t kept = 0;
   for (int32_t i = 0; i < n;) {
     const int32_t next = NextKept(grid, i, n);
-    JoinNext(work, out, work[size_t(i)]);
+    JoinNext(work, out, size_t(i));
     ++kept;
     i = next;
   }
@@ -777,7 +787,7 @@ bool CutContourLoops(TContourItems& work) {
 
 bool JoinContourItems(TContourItems& work) {
   size_t out = 0;
-  for (size_t next = 0; next < work.size(); ++next) JoinNext(work, out, work[next]);
+  for (size_t next = 0; next < work.size(); ++next) JoinNext(work, out, next);
   work.resize(out);
   return work.size() > 1;
 }
