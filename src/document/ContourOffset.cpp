@@ -112,6 +112,7 @@ bool Push(TContourItems& work, const tgContourEntry& item) {
 // items whose boxes meet item i's and tests them from the highest index down, so it gives the
 // same answer as the plain rule while it looks only at neighbours.
 constexpr double kGridCellsPerItem = 2;
+constexpr uint32_t kNoNode = UINT32_MAX;
 struct TBox {
   double X0, Y0, X1, Y1;
 };
@@ -144,7 +145,9 @@ TBox ItemBox(const tgContourEntry& e) {
 // grid at each of its 51 steps, which then allocates nothing.
 struct TCrossingGridStore {
   std::vector<TBox> Boxes;
-  std::vector<uint32_t> Start, Slots;  // each cell's items: Slots[Start[c] .. Start[c + 1])
+  // Each cell's items as a list from the highest index down: Head[c] is its first node, a
+  // node n holds item NodeItem[n] and leads on to node NodeNext[n] (kNoNode ends a list).
+  std::vector<uint32_t> Head, NodeItem, NodeNext;
   std::vector<int32_t> Wide, Found;
   // A query's marks: an item is met in the query whose round it holds. Rounds run on from one
   // grid to the next, so the marks need no clearing.
@@ -191,12 +194,12 @@ class TCrossingGrid {
     // Cells are found by multiplying: any rule that rises with the coordinate puts two boxes
     // that meet in a common cell, as long as items and queries use the same one.
     InvCw = 1.0 / Cw, InvCh = 1.0 / Ch;
-    // Each item in every cell its box meets, in ascending order within a cell (a counting
-    // pass, then a filling one).
-    // (Start[c] counts cell c's items, then holds where they end, then, as the items are
-    // placed from the last one down, where they start.)
+    // Each item in every cell its box meets: placed in rising order at the head of each
+    // cell's list, so that a list runs from the highest index down.
     const size_t cellCount = size_t(Cols) * size_t(Rows);
-    g.Start.assign(cellCount + 1, 0);
+    g.Head.assign(cellCount, kNoNode);
+    g.NodeItem.clear();
+    g.NodeNext.clear();
     g.Range.resize(n * 4);
     for (size_t k = 0; k < n; ++k) {
       TBox& b = g.Boxes[k];  // widened here, in the pass that places it
@@ -207,26 +210,13 @@ class TCrossingGrid {
         g.Wide.push_back(int32_t(k));  // far-reaching items are met by every query
         continue;
       }
-      if (r[0] == r[2] && r[1] == r[3]) {  // most items lie within one cell
-        ++g.Start[size_t(r[1]) * size_t(Cols) + size_t(r[0])];
-        continue;
-      }
       for (int32_t row = r[1]; row <= r[3]; ++row)
-        for (int32_t c = r[0]; c <= r[2]; ++c) ++g.Start[size_t(row) * size_t(Cols) + size_t(c)];
-    }
-    uint32_t total = 0;
-    for (size_t c = 0; c < cellCount; ++c) g.Start[c] = total += g.Start[c];
-    g.Start[cellCount] = total;
-    g.Slots.resize(total);
-    for (size_t k = n; k-- > 0;) {
-      const int32_t* r = &g.Range[k * 4];
-      if (r[0] < 0) continue;
-      if (r[0] == r[2] && r[1] == r[3]) {
-        g.Slots[--g.Start[size_t(r[1]) * size_t(Cols) + size_t(r[0])]] = uint32_t(k);
-        continue;
-      }
-      for (int32_t row = r[1]; row <= r[3]; ++row)
-        for (int32_t c = r[0]; c <= r[2]; ++c) g.Slots[--g.Start[size_t(row) * size_t(Cols) + size_t(c)]] = uint32_t(k);
+        for (int32_t c = r[0]; c <= r[2]; ++c) {
+          uint32_t& head = g.Head[size_t(row) * size_t(Cols) + size_t(c)];
+          g.NodeNext.push_back(head);
+          head = uint32_t(g.NodeItem.size());
+          g.NodeItem.push_back(uint32_t(k));
+        }
     }
   }
   ~TCrossingGrid() { store_->InUse = false; }
@@ -238,12 +228,12 @@ class TCrossingGrid {
     TCrossingGridStore& g = *store_;
     const int32_t* own = &g.Range[size_t(i) * 4];
     if (own[0] >= 0 && own[0] == own[2] && own[1] == own[3] && g.Wide.empty()) {
-      // Within one cell, with no far-reaching items: the cell holds each item once, rising, so
-      // read from the top down it gives the candidates in the order the rule tests them.
+      // Within one cell, with no far-reaching items: the cell's list holds each item once,
+      // from the highest down, so it gives the candidates in the order the rule tests them.
       const TBox& b = g.Boxes[size_t(i)];
       const size_t cell = size_t(own[1]) * size_t(Cols) + size_t(own[0]);
-      for (uint32_t k = g.Start[cell + 1]; k > g.Start[cell];) {
-        const int32_t j = int32_t(g.Slots[--k]);
+      for (uint32_t node = g.Head[cell]; node != kNoNode; node = g.NodeNext[node]) {
+        const int32_t j = int32_t(g.NodeItem[node]);
         if (j < minJ) break;
         const TBox& o = g.Boxes[size_t(j)];
         if (o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) continue;
@@ -273,9 +263,9 @@ class TCrossingGrid {
       for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c) {
           const size_t cell = size_t(r) * size_t(Cols) + size_t(c);
-          // A cell's items rise: from the top down to the first one below minJ.
-          for (uint32_t k = g.Start[cell + 1]; k > g.Start[cell];) {
-            const int32_t j = int32_t(g.Slots[--k]);
+          // A cell's list falls: down to the first item below minJ.
+          for (uint32_t node = g.Head[cell]; node != kNoNode; node = g.NodeNext[node]) {
+            const int32_t j = int32_t(g.NodeItem[node]);
             if (j < minJ) break;
             consider(j);
           }
