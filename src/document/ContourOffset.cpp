@@ -107,6 +107,21 @@ bool Push(TContourItems& work, const tgContourEntry& item) {
   return true;
 }
 
+// B within a quarter turn counter-clockwise of A, both well away from the corner V: the
+// corner arc of AddCornerArc adds nothing. The angles it takes are exact but for the
+// pseudo-angle's snapping of a component within kTol to an axis, which turns a vector of
+// length len by at most about kTol / len; with both lengths at least half of d (and 0.05,
+// which keeps a half turn out of reach) B can come out below A by at most 4 kTol / d, too
+// little to make an arc of kCornerGap. An inner corner, the most common one, so costs no
+// square root (and, told here, no call).
+[[gnu::always_inline]] inline bool CornerAddsNothingQuickly(double d, double vx, double vy, double ax, double ay,
+                                                            double bx, double by) {
+  const double ux = ax - vx, uy = ay - vy, wx = bx - vx, wy = by - vy;
+  const double least = std::max(0.25 * d * d, 0.0025);
+  return ux * wy - uy * wx > 0.0 && ux * wx + uy * wy > 0.0 && ux * ux + uy * uy >= least &&
+         wx * wx + wy * wy >= least;
+}
+
 // ---------------------------------------------------------------- crossing grid
 // The items' bounding boxes in a uniform grid of a few cells per item. A query collects the
 // items whose boxes meet item i's and tests them from the highest index down, so it gives the
@@ -380,8 +395,16 @@ int32_t NextKept(TCrossingGrid& grid, int32_t i, int32_t n) {
   tgContourEntry& p = work[out - 1];
   double x, y;
   if (JoinPoint(p, c, x, y)) {
-    MoveExit(p, x, y);
-    MoveEntry(c, x, y);
+    if (p.Kind == 1) {  // lines, the most common, moved here without a call
+      p.G[2] = x, p.G[3] = y;
+    } else {
+      MoveExit(p, x, y);
+    }
+    if (c.Kind == 1) {
+      c.G[0] = x, c.G[1] = y;
+    } else {
+      MoveEntry(c, x, y);
+    }
   }
   const bool dropPrev = Degenerate(p);
   // The current item stands in the previous one's place when that went; the next one is
@@ -620,6 +643,7 @@ bool OffsetContourItems(const TContourItems& chain, double s, TContourItems& wor
       const double nx = -uy * s, ny = ux * s;
       const tgContourEntry item = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
       if (written && DistanceAbove(item.G[0], item.G[1], ex, ey, kCornerGap) &&
+          !CornerAddsNothingQuickly(s, e.G[0], e.G[1], ex, ey, item.G[0], item.G[1]) &&
           !AddCornerArc(work, prevKind, 1, s, e.G[0], e.G[1], ex, ey, item.G[0], item.G[1]))
         return full();
       if (!Push(work, item)) return full();
@@ -665,19 +689,7 @@ bool OffsetContourItems(const TContourItems& chain, double s, TContourItems& wor
 
 bool AddCornerArc(TContourItems& work, int32_t prevKind, int32_t curKind, double d, double vx, double vy, double ax,
                   double ay, double bx, double by) {
-  // B within a quarter turn counter-clockwise of A, both well away from the corner: the
-  // corner adds nothing. The angles below are exact but for the pseudo-angle's snapping of a
-  // component within kTol to an axis, which turns a vector of length len by at most about
-  // kTol / len; with both lengths at least half of d (and 0.05, which keeps a half turn
-  // out of reach) B can come out below A by at most 4 kTol / d, too little to make an arc
-  // of kCornerGap. An inner corner, the most common one, so costs no square root.
-  {
-    const double ux = ax - vx, uy = ay - vy, wx = bx - vx, wy = by - vy;
-    const double least = std::max(0.25 * d * d, 0.0025);
-    if (ux * wy - uy * wx > 0.0 && ux * wx + uy * wy > 0.0 && ux * ux + uy * uy >= least &&
-        wx * wx + wy * wy >= least)
-      return true;
-  }
+  if (CornerAddsNothingQuickly(d, vx, vy, ax, ay, bx, by)) return true;
   const double pa = PseudoAngleOfVector(vx, vy, ax, ay), pb = PseudoAngleOfVector(vx, vy, bx, by);
   // Both in one quarter: the angles are that quarter's start plus twice the arc tangents of
   // the fractions, which rise with them (by at least half the fraction's step), so b is not
