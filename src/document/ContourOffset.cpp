@@ -213,24 +213,40 @@ class TCrossingGrid {
     // cell's list, so that a list runs from the highest index down.
     const size_t cellCount = size_t(Cols) * size_t(Rows);
     g.Head.assign(cellCount, kNoNode);
-    g.NodeItem.clear();
-    g.NodeNext.clear();
+    // An item meets at most kMostCells cells (more reach far): the node arrays keep that much
+    // room ahead of the nodes laid.
+    constexpr size_t kMostCells = 1024;
+    if (g.NodeItem.size() < 2 * n + kMostCells) {
+      g.NodeItem.resize(2 * n + kMostCells);
+      g.NodeNext.resize(2 * n + kMostCells);
+    }
     g.Range.resize(n * 4);
+    uint32_t* const head = g.Head.data();
+    size_t nodes = 0;
     for (size_t k = 0; k < n; ++k) {
-      TBox& b = g.Boxes[k];  // widened here, in the pass that places it
-      b = {b.X0 - Pad, b.Y0 - Pad, b.X1 + Pad, b.Y1 + Pad};
+      TBox& box = g.Boxes[k];  // widened here, in the pass that places it
+      const TBox b = {box.X0 - Pad, box.Y0 - Pad, box.X1 + Pad, box.Y1 + Pad};
+      box = b;
       int32_t* r = &g.Range[k * 4];
-      if (!CellRange(b, r[0], r[1], r[2], r[3]) || int64_t(r[2] - r[0] + 1) * (r[3] - r[1] + 1) > 1024) {
+      int32_t c0, r0, c1, r1;
+      if (!CellRange(b, c0, r0, c1, r1) || int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > int64_t(kMostCells)) {
         r[0] = -1;
         g.Wide.push_back(int32_t(k));  // far-reaching items are met by every query
         continue;
       }
-      for (int32_t row = r[1]; row <= r[3]; ++row)
-        for (int32_t c = r[0]; c <= r[2]; ++c) {
-          uint32_t& head = g.Head[size_t(row) * size_t(Cols) + size_t(c)];
-          g.NodeNext.push_back(head);
-          head = uint32_t(g.NodeItem.size());
-          g.NodeItem.push_back(uint32_t(k));
+      r[0] = c0, r[1] = r0, r[2] = c1, r[3] = r1;
+      if (nodes + kMostCells > g.NodeItem.size()) {
+        g.NodeItem.resize(2 * g.NodeItem.size());
+        g.NodeNext.resize(2 * g.NodeNext.size());
+      }
+      uint32_t* const item = g.NodeItem.data();
+      uint32_t* const next = g.NodeNext.data();
+      for (int32_t row = r0; row <= r1; ++row)
+        for (int32_t c = c0; c <= c1; ++c) {
+          uint32_t& h = head[size_t(row) * size_t(Cols) + size_t(c)];
+          next[nodes] = h;
+          item[nodes] = uint32_t(k);
+          h = uint32_t(nodes++);
         }
     }
   }
