@@ -12,8 +12,6 @@
 //
 // The tolerances are fixed and each is used only where noted; callers rely on them.
 
-#include <cmath>
-
 // The constants live in namespace geom; the functions are global, as every command calls them.
 namespace geom {
 
@@ -56,15 +54,7 @@ double PointDistance(double x1, double y1, double x2, double y2);
 // Copies A or B, whichever is nearer to P (B on a tie).
 void NearerPoint(double ax, double ay, double bx, double by, double px, double py, double& ox, double& oy);
 // Length of P1->P2 and its unit direction; coincident points give 0.00001 and (0, 0).
-inline double UnitVector(double x1, double y1, double x2, double y2, double& ux, double& uy) {
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  double len = std::sqrt(dx * dx + dy * dy);
-  if (len == 0.0) len = geom::kUnitVectorZero;
-  ux = dx / len;
-  uy = dy / len;
-  return len;
-}
+double UnitVector(double x1, double y1, double x2, double y2, double& ux, double& uy);
 
 // Segment tests on the foot parameter t of P (0 at P1, 1 at P2).
 bool FootWithinSegment(double x1, double y1, double x2, double y2, double px, double py);
@@ -98,20 +88,7 @@ inline void PointSegmentOffset(double x1, double y1, double x2, double y2, doubl
 
 // The line through P1 and P2 as a*x + b*y + c = 0 with (a, b) the unit left-hand normal.
 // Coincident points have no line: (0, 0, 0).
-inline void LineNormalForm(double x1, double y1, double x2, double y2, double& a, double& b, double& c) {
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  const double len = std::sqrt(dx * dx + dy * dy);
-  if (len == 0.0) {
-    a = b = c = 0.0;
-    return;
-  }
-  a = -dy / len;
-  b = dx / len;
-  // Equal to (x1*y2 - x2*y1)/len, but without the products of two coordinates, which cancel
-  // far from the origin (at 1e8 mm they lose a tenth of a millimetre).
-  c = -(a * x1 + b * y1);
-}
+void LineNormalForm(double x1, double y1, double x2, double y2, double& a, double& b, double& c);
 // Signed distance of P from the directed line P1->P2, positive on the left.
 double SignedLineDistance(double x1, double y1, double x2, double y2, double px, double py);
 
@@ -137,20 +114,8 @@ void LineFootAndDirection(double a, double b, double c, double& x0, double& y0, 
 void FootOfPerpendicular(double x1, double y1, double x2, double y2, double px, double py, double& fx, double& fy);
 
 // 1 and the intersection of the infinite lines P1P2 and P3P4, or 0 (parallel or degenerate).
-inline int IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
-                          double& ox, double& oy) {
-  // Solved relative to P1: far from the origin the normal forms' constants would otherwise
-  // be large numbers whose difference is the answer.
-  const double rx = x1, ry = y1;
-  double a1, b1, c1, a2, b2, c2;
-  LineNormalForm(0.0, 0.0, x2 - rx, y2 - ry, a1, b1, c1);
-  LineNormalForm(x3 - rx, y3 - ry, x4 - rx, y4 - ry, a2, b2, c2);
-  const double det = a1 * b2 - a2 * b1;
-  if (!(std::fabs(det) >= geom::kTol)) return 0;  // parallel, degenerate or not a number
-  ox = rx + (b1 * c2 - b2 * c1) / det;
-  oy = ry + (a2 * c1 - a1 * c2) / det;
-  return 1;
-}
+int IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double& ox,
+                   double& oy);
 // 0, 1 or 2 intersections of the line P1P2 with the circle (O, r); with two, the first is
 // the one met first going from P1 towards P2.
 int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, double cy, double r, double& ox1,
