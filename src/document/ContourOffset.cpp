@@ -8,6 +8,7 @@
 
 #include "document/ContourMeasure.h"
 #include "document/Geometry.h"
+#include "document/LineIntersection.h"
 #include "platform/Cp932.h"
 
 namespace contour {
@@ -353,7 +354,7 @@ bool JoinPoint(const tgContourEntry& p, const tgContourEntry& c, double& x, doub
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   if (p.Kind == 1 && c.Kind == 1) {
     if (!DistanceAtLeast(p.G[2], p.G[3], c.G[0], c.G[1], kFine)) return false;
-    return IntersectLines(p.G[0], p.G[1], p.G[2], p.G[3], c.G[0], c.G[1], c.G[2], c.G[3], x, y) == 1;
+    return geom::IntersectLinesInline(p.G[0], p.G[1], p.G[2], p.G[3], c.G[0], c.G[1], c.G[2], c.G[3], x, y) == 1;
   }
   int n = 0;
   bool second = false;
