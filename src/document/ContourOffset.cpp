@@ -656,7 +656,7 @@ bool OffsetContourItems(const TContourItems& chain, double s, TContourItems& wor
   for (const tgContourEntry& e : chain) {
     if (e.Kind == 1) {
       double ux, uy;
-      UnitVector(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
+      geom::UnitVectorInline(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
       const double nx = -uy * s, ny = ux * s;
       const tgContourEntry item = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
       if (written && DistanceAbove(item.G[0], item.G[1], ex, ey, kCornerGap) &&

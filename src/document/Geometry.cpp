@@ -83,13 +83,7 @@ void NearerPoint(double ax, double ay, double bx, double by, double px, double p
 }
 
 double UnitVector(double x1, double y1, double x2, double y2, double& ux, double& uy) {
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  double len = std::sqrt(dx * dx + dy * dy);
-  if (len == 0.0) len = geom::kUnitVectorZero;
-  ux = dx / len;
-  uy = dy / len;
-  return len;
+  return geom::UnitVectorInline(x1, y1, x2, y2, ux, uy);
 }
 
 bool FootWithinSegment(double x1, double y1, double x2, double y2, double px, double py) {

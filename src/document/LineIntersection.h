@@ -1,13 +1,23 @@
 #pragma once
-// The normal form of a line and the intersection of two lines, inline for the loops that take
-// one at every step (the contour offset's joining). Geometry.cpp's LineNormalForm and
-// IntersectLines are these, so either way gives the same bits.
+// A line's unit direction, its normal form and the intersection of two lines, inline for the
+// loops that take one for every item (the contour offset's steps). Geometry.cpp's UnitVector,
+// LineNormalForm and IntersectLines are these, so either way gives the same bits.
 
 #include <cmath>
 
 #include "document/Geometry.h"
 
 namespace geom {
+
+inline double UnitVectorInline(double x1, double y1, double x2, double y2, double& ux, double& uy) {
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  double len = std::sqrt(dx * dx + dy * dy);
+  if (len == 0.0) len = kUnitVectorZero;
+  ux = dx / len;
+  uy = dy / len;
+  return len;
+}
 
 inline void LineNormalFormInline(double x1, double y1, double x2, double y2, double& a, double& b, double& c) {
   const double dx = x2 - x1;
