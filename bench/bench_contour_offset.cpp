@@ -193,7 +193,14 @@ void BM_RoundedOffsetVsClipper(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RoundedOffsetVsClipper)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Arg(4998)->Unit(benchmark::kMillisecond)->Iterations(9)
+BENCHMARK(BM_RoundedOffsetVsClipper)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4998)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
     ->UseRealTime();
 BENCHMARK(BM_OneOffsetStep)->Arg(1000)->Arg(4999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopCutPeer)->Arg(1000)->Arg(4999)->Unit(benchmark::kMillisecond);
