@@ -8,8 +8,9 @@
 // BM_RoundedOffsetVsClipper is the same rounded offset by 100 against Clipper's
 // ClipperOffset (Debian's libpolyclipping-dev) offsetting the polygon of the contour's
 // vertices inward by 100 with round joins (coordinates scaled by 10^4 to Clipper's integers),
-// 9 alternated pairs at each size; "ratio" is the median of the pairs' ratios. Without the
-// library the row says so and is skipped.
+// 9 alternated pairs at each size, from 100 entries up (the small sizes too, where a fixed
+// cost would show); "ratio" is the median of the pairs' ratios. Without the library the row
+// says so and is skipped.
 //
 // Run a Release build: bench_contour_offset --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -192,7 +193,14 @@ void BM_RoundedOffsetVsClipper(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RoundedOffsetVsClipper)->Arg(1000)->Arg(2000)->Arg(4998)->Unit(benchmark::kMillisecond)->Iterations(9)
+BENCHMARK(BM_RoundedOffsetVsClipper)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4998)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
     ->UseRealTime();
 BENCHMARK(BM_OneOffsetStep)->Arg(1000)->Arg(4999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopCutPeer)->Arg(1000)->Arg(4999)->Unit(benchmark::kMillisecond);

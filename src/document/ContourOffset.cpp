@@ -8,6 +8,7 @@
 
 #include "document/ContourMeasure.h"
 #include "document/Geometry.h"
+#include "document/LineIntersection.h"
 #include "platform/Cp932.h"
 
 namespace contour {
@@ -107,11 +108,27 @@ bool Push(TContourItems& work, const tgContourEntry& item) {
   return true;
 }
 
+// B within a quarter turn counter-clockwise of A, both well away from the corner V: the
+// corner arc of AddCornerArc adds nothing. The angles it takes are exact but for the
+// pseudo-angle's snapping of a component within kTol to an axis, which turns a vector of
+// length len by at most about kTol / len; with both lengths at least half of d (and 0.05,
+// which keeps a half turn out of reach) B can come out below A by at most 4 kTol / d, too
+// little to make an arc of kCornerGap. An inner corner, the most common one, so costs no
+// square root (and, told here, no call).
+[[gnu::always_inline]] inline bool CornerAddsNothingQuickly(double d, double vx, double vy, double ax, double ay,
+                                                            double bx, double by) {
+  const double ux = ax - vx, uy = ay - vy, wx = bx - vx, wy = by - vy;
+  const double least = std::max(0.25 * d * d, 0.0025);
+  return ux * wy - uy * wx > 0.0 && ux * wx + uy * wy > 0.0 && ux * ux + uy * uy >= least &&
+         wx * wx + wy * wy >= least;
+}
+
 // ---------------------------------------------------------------- crossing grid
 // The items' bounding boxes in a uniform grid of a few cells per item. A query collects the
 // items whose boxes meet item i's and tests them from the highest index down, so it gives the
 // same answer as the plain rule while it looks only at neighbours.
-constexpr double kGridCellsPerItem = 4;
+constexpr double kGridCellsPerItem = 2;
+constexpr uint32_t kNoNode = UINT32_MAX;
 struct TBox {
   double X0, Y0, X1, Y1;
 };
@@ -144,9 +161,14 @@ TBox ItemBox(const tgContourEntry& e) {
 // grid at each of its 51 steps, which then allocates nothing.
 struct TCrossingGridStore {
   std::vector<TBox> Boxes;
-  std::vector<uint32_t> Start, Slots, Fill;  // each cell's items: Slots[Start[c] .. Start[c + 1])
+  // Each cell's items as a list from the highest index down: Head[c] is its first node, a
+  // node n holds item NodeItem[n] and leads on to node NodeNext[n] (kNoNode ends a list).
+  std::vector<uint32_t> Head, NodeItem, NodeNext;
   std::vector<int32_t> Wide, Found;
+  // A query's marks: an item is met in the query whose round it holds. Rounds run on from one
+  // grid to the next, so the marks need no clearing.
   std::vector<uint32_t> Stamp;
+  uint32_t Round = 0;
   std::vector<int32_t> Range;  // per item: its first column and row and its last ones (or -1)
   bool InUse = false;
 };
@@ -162,7 +184,7 @@ class TCrossingGrid {
     const size_t n = items.size();
     g.Boxes.clear();
     g.Boxes.reserve(n);
-    g.Stamp.assign(n, 0);
+    if (g.Stamp.size() < n) g.Stamp.resize(n, 0);
     g.Wide.clear();
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, scale = 1.0;
     for (const tgContourEntry& e : items) {
@@ -188,31 +210,45 @@ class TCrossingGrid {
     // Cells are found by multiplying: any rule that rises with the coordinate puts two boxes
     // that meet in a common cell, as long as items and queries use the same one.
     InvCw = 1.0 / Cw, InvCh = 1.0 / Ch;
-    // Each item in every cell its box meets, in ascending order within a cell (a counting
-    // pass, then a filling one).
+    // Each item in every cell its box meets: placed in rising order at the head of each
+    // cell's list, so that a list runs from the highest index down.
     const size_t cellCount = size_t(Cols) * size_t(Rows);
-    g.Start.assign(cellCount + 1, 0);
+    g.Head.assign(cellCount, kNoNode);
+    // An item meets at most kMostCells cells (more reach far): the node arrays keep that much
+    // room ahead of the nodes laid.
+    constexpr size_t kMostCells = 1024;
+    if (g.NodeItem.size() < 2 * n + kMostCells) {
+      g.NodeItem.resize(2 * n + kMostCells);
+      g.NodeNext.resize(2 * n + kMostCells);
+    }
     g.Range.resize(n * 4);
+    uint32_t* const head = g.Head.data();
+    size_t nodes = 0;
     for (size_t k = 0; k < n; ++k) {
-      TBox& b = g.Boxes[k];  // widened here, in the pass that places it
-      b = {b.X0 - Pad, b.Y0 - Pad, b.X1 + Pad, b.Y1 + Pad};
+      TBox& box = g.Boxes[k];  // widened here, in the pass that places it
+      const TBox b = {box.X0 - Pad, box.Y0 - Pad, box.X1 + Pad, box.Y1 + Pad};
+      box = b;
       int32_t* r = &g.Range[k * 4];
-      if (!CellRange(b, r[0], r[1], r[2], r[3]) || int64_t(r[2] - r[0] + 1) * (r[3] - r[1] + 1) > 1024) {
+      int32_t c0, r0, c1, r1;
+      if (!CellRange(b, c0, r0, c1, r1) || int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > int64_t(kMostCells)) {
         r[0] = -1;
         g.Wide.push_back(int32_t(k));  // far-reaching items are met by every query
         continue;
       }
-      for (int32_t row = r[1]; row <= r[3]; ++row)
-        for (int32_t c = r[0]; c <= r[2]; ++c) ++g.Start[size_t(row) * size_t(Cols) + size_t(c) + 1];
-    }
-    for (size_t c = 0; c < cellCount; ++c) g.Start[c + 1] += g.Start[c];
-    g.Slots.resize(g.Start[cellCount]);
-    g.Fill.assign(g.Start.begin(), g.Start.end() - 1);
-    for (size_t k = 0; k < n; ++k) {
-      const int32_t* r = &g.Range[k * 4];
-      if (r[0] < 0) continue;
-      for (int32_t row = r[1]; row <= r[3]; ++row)
-        for (int32_t c = r[0]; c <= r[2]; ++c) g.Slots[g.Fill[size_t(row) * size_t(Cols) + size_t(c)]++] = uint32_t(k);
+      r[0] = c0, r[1] = r0, r[2] = c1, r[3] = r1;
+      if (nodes + kMostCells > g.NodeItem.size()) {
+        g.NodeItem.resize(2 * g.NodeItem.size());
+        g.NodeNext.resize(2 * g.NodeNext.size());
+      }
+      uint32_t* const item = g.NodeItem.data();
+      uint32_t* const next = g.NodeNext.data();
+      for (int32_t row = r0; row <= r1; ++row)
+        for (int32_t c = c0; c <= c1; ++c) {
+          uint32_t& h = head[size_t(row) * size_t(Cols) + size_t(c)];
+          next[nodes] = h;
+          item[nodes] = uint32_t(k);
+          h = uint32_t(nodes++);
+        }
     }
   }
   ~TCrossingGrid() { store_->InUse = false; }
@@ -224,12 +260,12 @@ class TCrossingGrid {
     TCrossingGridStore& g = *store_;
     const int32_t* own = &g.Range[size_t(i) * 4];
     if (own[0] >= 0 && own[0] == own[2] && own[1] == own[3] && g.Wide.empty()) {
-      // Within one cell, with no far-reaching items: the cell holds each item once, rising, so
-      // read from the top down it gives the candidates in the order the rule tests them.
+      // Within one cell, with no far-reaching items: the cell's list holds each item once,
+      // from the highest down, so it gives the candidates in the order the rule tests them.
       const TBox& b = g.Boxes[size_t(i)];
       const size_t cell = size_t(own[1]) * size_t(Cols) + size_t(own[0]);
-      for (uint32_t k = g.Start[cell + 1]; k > g.Start[cell];) {
-        const int32_t j = int32_t(g.Slots[--k]);
+      for (uint32_t node = g.Head[cell]; node != kNoNode; node = g.NodeNext[node]) {
+        const int32_t j = int32_t(g.NodeItem[node]);
         if (j < minJ) break;
         const TBox& o = g.Boxes[size_t(j)];
         if (o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) continue;
@@ -238,14 +274,15 @@ class TCrossingGrid {
       return 0;
     }
     g.Found.clear();
-    if (++Round == 0) {  // the stamps wrapped: none may look met
+    if (++g.Round == 0) {  // the stamps wrapped: none may look met
       std::fill(g.Stamp.begin(), g.Stamp.end(), 0u);
-      Round = 1;
+      g.Round = 1;
     }
+    const uint32_t round = g.Round;
     const TBox& b = g.Boxes[size_t(i)];
     auto consider = [&](int32_t j) {
-      if (j < minJ || g.Stamp[size_t(j)] == Round) return;
-      g.Stamp[size_t(j)] = Round;
+      if (j < minJ || g.Stamp[size_t(j)] == round) return;
+      g.Stamp[size_t(j)] = round;
       const TBox& o = g.Boxes[size_t(j)];
       if (o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) return;
       g.Found.push_back(j);
@@ -258,9 +295,9 @@ class TCrossingGrid {
       for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c) {
           const size_t cell = size_t(r) * size_t(Cols) + size_t(c);
-          // A cell's items rise: from the top down to the first one below minJ.
-          for (uint32_t k = g.Start[cell + 1]; k > g.Start[cell];) {
-            const int32_t j = int32_t(g.Slots[--k]);
+          // A cell's list falls: down to the first item below minJ.
+          for (uint32_t node = g.Head[cell]; node != kNoNode; node = g.NodeNext[node]) {
+            const int32_t j = int32_t(g.NodeItem[node]);
             if (j < minJ) break;
             consider(j);
           }
@@ -278,13 +315,10 @@ class TCrossingGrid {
  private:
   [[gnu::always_inline]] bool CellRange(const TBox& b, int32_t& c0, int32_t& r0, int32_t& c1, int32_t& r1) const {
     if (!std::isfinite(b.X0) || !std::isfinite(b.X1) || !std::isfinite(b.Y0) || !std::isfinite(b.Y1)) return false;
-    // floor((v - origin) / size) held to [0, count - 1]: below 0 it is 0, and from there a
-    // truncation is the floor.
+    // floor((v - origin) / size) held to [0, count - 1] (what is not a number to 0): below 0
+    // it is 0, and from there a truncation is the floor.
     auto cell = [](double v, double origin, double inverseSize, int32_t count) {
-      const double k = (v - origin) * inverseSize;
-      if (!(k >= 0.0)) return int32_t(0);
-      if (k >= double(count - 1)) return count - 1;
-      return int32_t(k);
+      return int32_t(std::min(std::max(0.0, (v - origin) * inverseSize), double(count - 1)));
     };
     c0 = cell(b.X0, X0, InvCw, Cols), c1 = cell(b.X1, X0, InvCw, Cols);
     r0 = cell(b.Y0, Y0, InvCh, Rows), r1 = cell(b.Y1, Y0, InvCh, Rows);
@@ -294,7 +328,6 @@ class TCrossingGrid {
   const TContourItems& Items;
   TCrossingGridStore* store_ = nullptr;
   TCrossingGridStore own_;
-  uint32_t Round = 0;
   double X0 = 0, Y0 = 0, Cw = 1, Ch = 1, InvCw = 1, InvCh = 1, Pad = 0;
   int32_t Cols = 1, Rows = 1;
 };
@@ -321,7 +354,7 @@ bool JoinPoint(const tgContourEntry& p, const tgContourEntry& c, double& x, doub
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   if (p.Kind == 1 && c.Kind == 1) {
     if (!DistanceAtLeast(p.G[2], p.G[3], c.G[0], c.G[1], kFine)) return false;
-    return IntersectLines(p.G[0], p.G[1], p.G[2], p.G[3], c.G[0], c.G[1], c.G[2], c.G[3], x, y) == 1;
+    return geom::IntersectLinesInline(p.G[0], p.G[1], p.G[2], p.G[3], c.G[0], c.G[1], c.G[2], c.G[3], x, y) == 1;
   }
   int n = 0;
   bool second = false;
@@ -349,6 +382,79 @@ bool JoinPoint(const tgContourEntry& p, const tgContourEntry& c, double& x, doub
     return true;
   }
   return false;
+}
+
+// The item after i that the loop cut keeps: the search looks from the last item down to the
+// one after i's next kept item, since cuts remove only items between i and its crossing j and
+// every item after that is still there.
+int32_t NextKept(TCrossingGrid& grid, int32_t i, int32_t n) {
+  int32_t next = i + 1;
+  while (next < n) {
+    const int32_t j = grid.HighestCrossing(i, next + 1);
+    if (j == 0) break;
+    next = j;
+  }
+  return next;
+}
+
+// Joins item work[from] onto the kept items work[0, out) (from >= out): the last of them is
+// the previous item. Dropping a degenerate item is dropping it from the kept ones, so nothing
+// is moved more than once. The item is first put in the place after the kept ones and joined
+// there, so that the joint's point is stored once, where the next joint reads it, and no copy
+// of a whole item waits for it.
+[[gnu::always_inline]] inline void JoinNext(TContourItems& work, size_t& out, size_t from) {
+  if (from != out) work[out] = work[from];
+  tgContourEntry& c = work[out];
+  if (out == 0) {  // everything before went: this item starts afresh
+    ++out;
+    return;
+  }
+  tgContourEntry& p = work[out - 1];
+  double x, y;
+  if (JoinPoint(p, c, x, y)) {
+    if (p.Kind == 1) {  // lines, the most common, moved here without a call
+      p.G[2] = x, p.G[3] = y;
+    } else {
+      MoveExit(p, x, y);
+    }
+    if (c.Kind == 1) {
+      c.G[0] = x, c.G[1] = y;
+    } else {
+      MoveEntry(c, x, y);
+    }
+  }
+  const bool dropPrev = Degenerate(p);
+  // The current item stands in the previous one's place when that went; the next one is
+  // then joined onto it.
+  if (Degenerate(c)) {
+    if (dropPrev) --out;
+    return;
+  }
+  if (dropPrev) {
+    p = c;
+    return;
+  }
+  ++out;
+}
+
+// CutContourLoops, then JoinContourItems on what it kept, in one pass: each kept item is joined
+// as soon as the search for the one after it is done. The joining writes only to places up to
+// that item, and the searches after it read only items beyond it, so every search still sees
+// the offset items as they were; the joining's chain of dependent steps then runs alongside the
+// searches.
+bool CutAndJoinContourItems(TContourItems& work) {
+  const int32_t n = int32_t(work.size());
+  TCrossingGrid grid(work);
+  size_t out = 0;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < n;) {
+    const int32_t next = NextKept(grid, i, n);
+    JoinNext(work, out, size_t(i));
+    ++kept;
+    i = next;
+  }
+  work.resize(out);
+  return kept > 1 && work.size() > 1;
 }
 
 // Whether a piece of the joined items runs against the direction it had when it was offset
@@ -518,7 +624,7 @@ bool OffsetContour(TContourItems& chain, double d, TContourFault& fault) {
       directions[k] = e.Kind == 1 ? std::array<double, 2>{e.G[2] - e.G[0], e.G[3] - e.G[1]}
                                   : std::array<double, 2>{e.G[3], e.G[4]};
     }
-    if (!CutContourLoops(work) || !JoinContourItems(work) || AnyPieceTurnedRound(work, directions)) {
+    if (!CutAndJoinContourItems(work) || AnyPieceTurnedRound(work, directions)) {
       fault = TContourFault::OffsetFailed;
       return false;
     }
@@ -550,10 +656,11 @@ bool OffsetContourItems(const TContourItems& chain, double s, TContourItems& wor
   for (const tgContourEntry& e : chain) {
     if (e.Kind == 1) {
       double ux, uy;
-      UnitVector(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
+      geom::UnitVectorInline(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
       const double nx = -uy * s, ny = ux * s;
       const tgContourEntry item = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
       if (written && DistanceAbove(item.G[0], item.G[1], ex, ey, kCornerGap) &&
+          !CornerAddsNothingQuickly(s, e.G[0], e.G[1], ex, ey, item.G[0], item.G[1]) &&
           !AddCornerArc(work, prevKind, 1, s, e.G[0], e.G[1], ex, ey, item.G[0], item.G[1]))
         return full();
       if (!Push(work, item)) return full();
@@ -599,19 +706,7 @@ bool OffsetContourItems(const TContourItems& chain, double s, TContourItems& wor
 
 bool AddCornerArc(TContourItems& work, int32_t prevKind, int32_t curKind, double d, double vx, double vy, double ax,
                   double ay, double bx, double by) {
-  // B within a quarter turn counter-clockwise of A, both well away from the corner: the
-  // corner adds nothing. The angles below are exact but for the pseudo-angle's snapping of a
-  // component within kTol to an axis, which turns a vector of length len by at most about
-  // kTol / len; with both lengths at least half of d (and 0.05, which keeps a half turn
-  // out of reach) B can come out below A by at most 4 kTol / d, too little to make an arc
-  // of kCornerGap. An inner corner, the most common one, so costs no square root.
-  {
-    const double ux = ax - vx, uy = ay - vy, wx = bx - vx, wy = by - vy;
-    const double least = std::max(0.25 * d * d, 0.0025);
-    if (ux * wy - uy * wx > 0.0 && ux * wx + uy * wy > 0.0 && ux * ux + uy * uy >= least &&
-        wx * wx + wy * wy >= least)
-      return true;
-  }
+  if (CornerAddsNothingQuickly(d, vx, vy, ax, ay, bx, by)) return true;
   const double pa = PseudoAngleOfVector(vx, vy, ax, ay), pb = PseudoAngleOfVector(vx, vy, bx, by);
   // Both in one quarter: the angles are that quarter's start plus twice the arc tangents of
   // the fractions, which rise with them (by at least half the fraction's step), so b is not
@@ -699,50 +794,19 @@ int32_t FindContourCrossing(const TContourItems& items, int32_t i) {
 bool CutContourLoops(TContourItems& work) {
   const int32_t n = int32_t(work.size());
   TCrossingGrid grid(work);
-  std::vector<char> keep(size_t(n), 1);
-  // Cuts remove only items between i and its crossing j, so every item after i's next kept
-  // item is still there: the search looks from the last item down to the one after that.
+  size_t out = 0;
   for (int32_t i = 0; i < n;) {
-    int32_t next = i + 1;
-    while (next < n) {
-      const int32_t j = grid.HighestCrossing(i, next + 1);
-      if (j == 0) break;
-      for (int32_t k = next; k < j; ++k) keep[size_t(k)] = 0;
-      next = j;
-    }
+    const int32_t next = NextKept(grid, i, n);
+    work[out++] = work[size_t(i)];  // out <= i: no item still to be searched is overwritten
     i = next;
   }
-  size_t out = 0;
-  for (int32_t k = 0; k < n; ++k)
-    if (keep[size_t(k)]) work[out++] = work[size_t(k)];
   work.resize(out);
   return work.size() > 1;
 }
 
 bool JoinContourItems(TContourItems& work) {
-  // The items kept so far are work[0, out); `next` is the next item to join onto the last of
-  // them. Dropping a degenerate item is dropping it from the kept ones, so nothing is moved
-  // more than once.
-  size_t out = work.empty() ? 0 : 1;
-  for (size_t next = 1; next < work.size(); ++next) {
-    tgContourEntry c = work[next];
-    if (out == 0) {  // everything before went: this item starts afresh
-      work[out++] = c;
-      continue;
-    }
-    tgContourEntry& p = work[out - 1];
-    double x, y;
-    if (JoinPoint(p, c, x, y)) {
-      MoveExit(p, x, y);
-      MoveEntry(c, x, y);
-    }
-    const bool dropPrev = Degenerate(p);
-    if (dropPrev) --out;
-    // The current item stands in the previous one's place when that went; the next one is
-    // then joined onto it.
-    if (Degenerate(c)) continue;
-    work[out++] = c;
-  }
+  size_t out = 0;
+  for (size_t next = 0; next < work.size(); ++next) JoinNext(work, out, next);
   work.resize(out);
   return work.size() > 1;
 }

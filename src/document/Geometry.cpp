@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "document/LineIntersection.h"
+
 using geom::kHalfPi;
 using geom::kPi;
 using geom::kTol;
@@ -81,13 +83,7 @@ void NearerPoint(double ax, double ay, double bx, double by, double px, double p
 }
 
 double UnitVector(double x1, double y1, double x2, double y2, double& ux, double& uy) {
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  double len = std::sqrt(dx * dx + dy * dy);
-  if (len == 0.0) len = geom::kUnitVectorZero;
-  ux = dx / len;
-  uy = dy / len;
-  return len;
+  return geom::UnitVectorInline(x1, y1, x2, y2, ux, uy);
 }
 
 bool FootWithinSegment(double x1, double y1, double x2, double y2, double px, double py) {
@@ -130,18 +126,7 @@ double PointSegmentDistance(double x1, double y1, double x2, double y2, double p
 }
 
 void LineNormalForm(double x1, double y1, double x2, double y2, double& a, double& b, double& c) {
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  const double len = std::sqrt(dx * dx + dy * dy);
-  if (len == 0.0) {
-    a = b = c = 0.0;
-    return;
-  }
-  a = -dy / len;
-  b = dx / len;
-  // Equal to (x1*y2 - x2*y1)/len, but without the products of two coordinates, which cancel
-  // far from the origin (at 1e8 mm they lose a tenth of a millimetre).
-  c = -(a * x1 + b * y1);
+  geom::LineNormalFormInline(x1, y1, x2, y2, a, b, c);
 }
 
 double SignedLineDistance(double x1, double y1, double x2, double y2, double px, double py) {
@@ -309,17 +294,7 @@ void FootOfPerpendicular(double x1, double y1, double x2, double y2, double px, 
 
 int IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double& ox,
                    double& oy) {
-  // Solved relative to P1: far from the origin the normal forms' constants would otherwise
-  // be large numbers whose difference is the answer.
-  const double rx = x1, ry = y1;
-  double a1, b1, c1, a2, b2, c2;
-  LineNormalForm(0.0, 0.0, x2 - rx, y2 - ry, a1, b1, c1);
-  LineNormalForm(x3 - rx, y3 - ry, x4 - rx, y4 - ry, a2, b2, c2);
-  const double det = a1 * b2 - a2 * b1;
-  if (!(std::fabs(det) >= kTol)) return 0;  // parallel, degenerate or not a number
-  ox = rx + (b1 * c2 - b2 * c1) / det;
-  oy = ry + (a2 * c1 - a1 * c2) / det;
-  return 1;
+  return geom::IntersectLinesInline(x1, y1, x2, y2, x3, y3, x4, y4, ox, oy);
 }
 
 // IntersectLineCircle of a line from the origin to P2.

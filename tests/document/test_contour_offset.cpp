@@ -247,6 +247,34 @@ TEST(ContourOffset, TheIndexedLoopCutRemovesWhatThePlainRuleRemoves) {
   }
 }
 
+// The joining drops an item that is or becomes shorter than the point tolerance, and the item
+// after it is joined in its place: a short one in the middle, a short first one, two short ones
+// in a row (everything before gone, the next one starts afresh), and a side that the joint
+// with the next one shortens to nothing.
+TEST(ContourOffset, TheJoiningDropsWhatComesToNothingAndJoinsTheNextInItsPlace) {
+  struct Case {
+    TContourItems in;
+    TContourItems want;
+  };
+  const std::vector<Case> cases = {
+      {{L(0, 0, 10, 0), L(10, 0, 10, 0.00001), L(10, 0.00001, 10, 10)}, {L(0, 0, 10, 0), L(10, 0.00001, 10, 10)}},
+      {{L(0, 0, 0.00001, 0), L(0, 0, 0, 10), L(0, 10, -10, 10)}, {L(0, 0, 0, 10), L(0, 10, -10, 10)}},
+      {{L(0, 0, 0.00001, 0), L(0.00001, 0, 0.00001, 0.00002), L(5, 5, 5, 10), L(5, 10, 0, 10)},
+       {L(5, 5, 5, 10), L(5, 10, 0, 10)}},
+      // The third side crosses the second one's line 1/10^5 after its start: joined there the
+      // second is gone, and the third follows the first without a joint of its own.
+      {{L(-10, -10, 0, 0), L(0, 0, 10, 0), L(0.00001, -5, 0.00001, 5)},
+       {L(-10, -10, 0, 0), L(0.00001, 0, 0.00001, 5)}},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    TContourItems got = cases[k].in;
+    JoinContourItems(got);
+    ASSERT_EQ(got.size(), cases[k].want.size()) << k;
+    for (size_t m = 0; m < got.size(); ++m)
+      for (int g = 0; g < 4; ++g) EXPECT_NEAR(got[m].G[g], cases[k].want[m].G[g], 1e-9) << k << " " << m;
+  }
+}
+
 TEST(ContourOffset, PointInContourAndReversal) {
   const TContourItems sq = SquareCcw();
   EXPECT_TRUE(PointInContour(sq, 5, 5));
