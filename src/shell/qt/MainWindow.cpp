@@ -47,6 +47,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -329,6 +330,25 @@ void TMainWindow::SetPrepareBackingStoreEarly(bool early) { g_prepareBackingStor
 
 void TMainWindow::AwaitBackingStorePages() {
   if (storePages_.joinable()) storePages_.join();
+}
+
+bool TMainWindow::SendOutlineToDisplay() {
+  QBackingStore* store = backingStore();
+  QWindow* handle = windowHandle();
+  if (!store || !handle || !isVisible() || size().isEmpty() || store->size() != size()) return false;
+  const QRegion all(rect());
+  store->beginPaint(all);
+  {
+    QPainter p(store->paintDevice());
+    p.fillRect(rect(), palette().window());
+    // The drawing area as the workspace paints it while no drawing is open.
+    if (QWidget* area = mdiArea_->viewport(); area->isVisible())
+      p.fillRect(QRect(area->mapTo(this, QPoint(0, 0)), area->size()), mdiArea_->background());
+  }
+  store->endPaint();
+  store->flush(all, handle);
+  SendToDisplayServer();
+  return true;
 }
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {

@@ -124,6 +124,12 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   // ask shows it at once.
   static void SetHoldRefreshUntilShown(bool hold);
   void AwaitBackingStorePages();
+  // Once the window is shown: its background and its empty drawing area are painted into the
+  // backing store and sent to the display at once, before the first paint of every control
+  // (its texts, icons and frames) that follows. The window's first pixels then reach the screen
+  // without waiting for that paint, which paints over all of them. False (and nothing sent)
+  // when the window is not shown or its store is not at its size yet.
+  bool SendOutlineToDisplay();
   bool HiddenPartsPending() const { return !hiddenParts_.empty(); }
   QWidget* CutArea() const;
   QWidget* MillArea() const;

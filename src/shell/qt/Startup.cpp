@@ -249,6 +249,9 @@ int PelvoroMain(int argc, char** argv) {
     window->AwaitBackingStorePages();
     window->show();  // the first showing runs here
     PrepareBackingStore(window.get());
+    // The window's first pixels: its background and empty drawing area, sent before the
+    // paint of all its controls, which comes with the first turn of the event loop.
+    window->SendOutlineToDisplay();
     // A handed-over path opens like a dropped file, once the window has been shown.
     if (instance) {
       TMainWindow* w = window.get();
