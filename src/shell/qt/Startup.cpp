@@ -34,6 +34,7 @@
 #include "shell/qt/SessionBus.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/FirstPaintPool.h"
+#include "shell/qt/FontConfigLoad.h"
 #include "shell/qt/GlyphIcons.h"
 #include "shell/qt/IconCacheStyle.h"
 #include "shell/qt/MainWindow.h"
@@ -122,11 +123,18 @@ class TAfterFirstPaint : public QObject {
 }  // namespace
 
 int PelvoroMain(int argc, char** argv) {
+  // The font configuration is read while the application connects to the display: the first
+  // texts the window measures wait for it otherwise.
+  StartFontConfigLoad();
   TApplication app(argc, argv);
   // Without a session bus to reach, the toolkit's first look for it (the menu bar's question
   // about a desktop menu, the accessibility bridge) does not start the bus launcher from a new
   // process while the window waits: the look fails at once, as it would have after that.
-  SettleSessionBusWithoutLauncher(ReadSessionBusClues());
+  // That changes the environment for a moment, which the font configuration's read looks at:
+  // the read is done first then.
+  const TSessionBusClues busClues = ReadSessionBusClues();
+  if (!SessionBusMayBeReached(busClues)) FinishFontConfigLoad();
+  SettleSessionBusWithoutLauncher(busClues);
   const std::vector<std::string> args = AbsoluteArguments(argc, argv);
 
   // One copy only, when the settings say so: a later start hands its first argument over.
