@@ -121,6 +121,8 @@ TEST_F(BackingStoreEarly, TheOutlineIsTheBackgroundAndTheDrawingAreaAndThePaintC
   auto w = Made(true, &before);
   EXPECT_FALSE(w->SendOutlineToDisplay());
   w->show();
+  // The store made early is the one shown: the background it was filled with is the outline's.
+  EXPECT_TRUE(w->StorePreparedEarly());
   ASSERT_TRUE(w->SendOutlineToDisplay());
   const auto* image = dynamic_cast<const QImage*>(w->backingStore()->paintDevice());
   ASSERT_NE(image, nullptr);
@@ -162,6 +164,7 @@ TEST_F(BackingStoreEarly, AWindowThatGoesBeforeItIsShownWaitsForTheMapping) {
   Settings("");
   TMainWindow w;
   EXPECT_FALSE(w.testAttribute(Qt::WA_WState_Created));
+  EXPECT_FALSE(w.StorePreparedEarly());
   w.AwaitBackingStorePages();
 }
 

@@ -53,6 +53,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 
 #include "docwindow/MDIChild.h"
@@ -297,8 +298,9 @@ QSize FirstShowingSize(const TMainForm& form) {
 // Maps the whole pages of [begin, begin + bytes) and reads one byte of each from this thread.
 // Under a virtual machine the first touch of each page is a trip through the host even when
 // the kernel has mapped it already; made here, that trip is no longer the first paint's.
-// Only reads: the pages keep what they hold.
-void MapAndTouchPages(const unsigned char* begin, std::size_t bytes) {
+// Only reads, unless `fill` is given: then every 32-bit word of the block is set to it (the
+// window's background, written by the touch itself), and the outline need not paint it again.
+void MapAndTouchPages(const unsigned char* begin, std::size_t bytes, std::optional<std::uint32_t> fill) {
   // A quarter of a megabyte at a time: while the system maps a block it holds the process's
   // map, and the window's building (which allocates memory as it goes) would wait for all five
   // megabytes at its next allocation that changes the map.
@@ -309,6 +311,12 @@ void MapAndTouchPages(const unsigned char* begin, std::size_t bytes) {
   const std::uintptr_t step = std::max<std::uintptr_t>(page, (std::uintptr_t(256) << 10) / page * page);
   for (std::uintptr_t p = first; p < last; p += step)
     platform::PopulatePages(reinterpret_cast<const void*>(p), static_cast<std::size_t>(std::min(step, last - p)));
+  if (fill) {
+    // The store's own memory, not shared with any other image: painting writes it the same way.
+    auto* words = reinterpret_cast<std::uint32_t*>(const_cast<unsigned char*>(begin));
+    std::fill_n(words, bytes / sizeof(std::uint32_t), *fill);
+    return;
+  }
   unsigned sum = 0;
   for (std::uintptr_t p = first; p < last; p += page) sum += *reinterpret_cast<const volatile unsigned char*>(p);
   (void)sum;
@@ -332,15 +340,27 @@ void TMainWindow::AwaitBackingStorePages() {
   if (storePages_.joinable()) storePages_.join();
 }
 
+bool TMainWindow::StorePreparedEarly() const {
+  const QBackingStore* store = backingStore();
+  const auto* image = store ? dynamic_cast<const QImage*>(const_cast<QBackingStore*>(store)->paintDevice()) : nullptr;
+  return image && earlyStore_.bits && image->constBits() == earlyStore_.bits &&
+         image->sizeInBytes() == earlyStore_.bytes;
+}
+
 bool TMainWindow::SendOutlineToDisplay() {
   QBackingStore* store = backingStore();
   QWindow* handle = windowHandle();
   if (!store || !handle || !isVisible() || size().isEmpty() || store->size() != size()) return false;
+  // The store filled with the background while the window was built holds it still: nothing
+  // paints before the outline.
+  const QBrush background = palette().window();
+  const bool backgroundThere = StorePreparedEarly() && earlyStore_.filled &&
+                               background.style() == Qt::SolidPattern && background.color().rgb() == earlyStore_.colour;
   const QRegion all(rect());
   store->beginPaint(all);
   {
     QPainter p(store->paintDevice());
-    p.fillRect(rect(), palette().window());
+    if (!backgroundThere) p.fillRect(rect(), background);
     // The drawing area as the workspace paints it while no drawing is open.
     if (QWidget* area = mdiArea_->viewport(); area->isVisible())
       p.fillRect(QRect(area->mapTo(this, QPoint(0, 0)), area->size()), mdiArea_->background());
@@ -377,7 +397,15 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
         if (const auto* image = dynamic_cast<const QImage*>(store->paintDevice()); image && !image->isNull()) {
           const unsigned char* bits = image->constBits();
           const auto bytes = static_cast<std::size_t>(image->sizeInBytes());
-          storePages_ = std::jthread([bits, bytes] { MapAndTouchPages(bits, bytes); });
+          earlyStore_ = {bits, static_cast<qsizetype>(bytes)};
+          // An opaque store of 32-bit pixels gets the window's background from the same thread.
+          std::optional<std::uint32_t> fill;
+          if (const QBrush b = palette().window(); image->format() == QImage::Format_RGB32 && b.style() == Qt::SolidPattern) {
+            earlyStore_.filled = true;
+            earlyStore_.colour = b.color().rgb();
+            fill = 0xff000000u | earlyStore_.colour;
+          }
+          storePages_ = std::jthread([bits, bytes, fill] { MapAndTouchPages(bits, bytes, fill); });
         }
       }
       SendToDisplayServer();

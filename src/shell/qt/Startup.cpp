@@ -89,7 +89,9 @@ namespace {
 // the window (some five megabytes for a window of 1440 by 900), each fault a trip through the
 // kernel; under a virtual machine those trips are dear and were the largest part of the start.
 // What is painted is the same; only when the memory is mapped changes.
-void PrepareBackingStore(QWidget* window) {
+void PrepareBackingStore(TMainWindow* window) {
+  // Mapped while the window was built, at the size it has.
+  if (window->StorePreparedEarly() && window->backingStore()->size() == window->size()) return;
   QBackingStore* store = window->backingStore();
   if (!store || window->size().isEmpty()) return;
   if (store->size() != window->size()) store->resize(window->size());
