@@ -1651,10 +1651,14 @@ void TMainWindow::RunFirstShowing() {
   };
   try {
     form.FormShow();
+    form.UpdateFileActions();  // no drawing yet: what needs one is disabled from the start
   } catch (...) {
     letGo();  // however the form's show ends
     throw;
   }
+  // The one showing of the state, with the file actions as they start: nothing after it
+  // changes what the controls show.
+  refreshHeld_ = true;
   letGo();
   setAcceptDrops(true);
   const int active = form.CommandTabIndex;
@@ -1684,8 +1688,6 @@ void TMainWindow::RunFirstShowing() {
   splitter_->setSizes({std::max(0, total - form.ToolPanelWidth), form.ToolPanelWidth});
   toolPanel_->resize(form.ToolPanelWidth, toolPanel_->height());
   if (form.Maximized) showMaximized();
-  form.UpdateFileActions();  // no drawing yet: what needs one is disabled from the start
-  Refresh();
 }
 
 void TMainWindow::HideSpareToolTabs() {
