@@ -322,6 +322,14 @@ void MapAndTouchPages(const unsigned char* begin, std::size_t bytes, std::option
   (void)sum;
 }
 
+// Whether the image's pixels are 32-bit words in which an opaque colour is 0xffRRGGBB, of a
+// window that has no transparency (whose store the display's plugin never clears before a paint).
+bool OpaqueWords(const QImage& image, const QWindow* window) {
+  const QImage::Format f = image.format();
+  return (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32) &&
+         window && !window->format().hasAlpha();
+}
+
 // Sends what the program has asked of the X display server so far, instead of with its next
 // request that waits for an answer. The server works through its requests in their order
 // either way; sent now, it does its share (making the window's backing picture, megabytes to
@@ -356,14 +364,25 @@ bool TMainWindow::SendOutlineToDisplay() {
   const QBrush background = palette().window();
   const bool backgroundThere = StorePreparedEarly() && earlyStore_.filled &&
                                background.style() == Qt::SolidPattern && background.color().rgb() == earlyStore_.colour;
+  // The drawing area as the workspace paints it while no drawing is open.
+  QWidget* area = mdiArea_->viewport();
+  const QRect areaRect = area->isVisible() ? QRect(area->mapTo(this, QPoint(0, 0)), area->size()) : QRect();
+  const QBrush areaBrush = mdiArea_->background();
   const QRegion all(rect());
   store->beginPaint(all);
-  {
+  auto* image = dynamic_cast<QImage*>(store->paintDevice());
+  if (backgroundThere && image && OpaqueWords(*image, handle) && image->devicePixelRatio() == 1.0 &&
+      areaBrush.style() == Qt::SolidPattern && areaBrush.color().alpha() == 255) {
+    // One colour into whole rows of 32-bit pixels: written directly, without setting up a
+    // painter for the store, which takes longer than the writing.
+    const QRect r = areaRect & image->rect();
+    const std::uint32_t colour = 0xff000000u | areaBrush.color().rgb();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::fill_n(reinterpret_cast<std::uint32_t*>(image->scanLine(y)) + r.left(), r.width(), colour);
+  } else {
     QPainter p(store->paintDevice());
     if (!backgroundThere) p.fillRect(rect(), background);
-    // The drawing area as the workspace paints it while no drawing is open.
-    if (QWidget* area = mdiArea_->viewport(); area->isVisible())
-      p.fillRect(QRect(area->mapTo(this, QPoint(0, 0)), area->size()), mdiArea_->background());
+    if (!areaRect.isEmpty()) p.fillRect(areaRect, areaBrush);
   }
   store->endPaint();
   store->flush(all, handle);
@@ -398,9 +417,11 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
           const unsigned char* bits = image->constBits();
           const auto bytes = static_cast<std::size_t>(image->sizeInBytes());
           earlyStore_ = {bits, static_cast<qsizetype>(bytes)};
-          // An opaque store of 32-bit pixels gets the window's background from the same thread.
+          // An opaque store of 32-bit pixels gets the window's background from the same thread
+          // (the display's plugin keeps premultiplied pixels for opaque windows too).
           std::optional<std::uint32_t> fill;
-          if (const QBrush b = palette().window(); image->format() == QImage::Format_RGB32 && b.style() == Qt::SolidPattern) {
+          if (const QBrush b = palette().window(); OpaqueWords(*image, windowHandle()) && b.style() == Qt::SolidPattern &&
+                                                    b.color().alpha() == 255) {
             earlyStore_.filled = true;
             earlyStore_.colour = b.color().rgb();
             fill = 0xff000000u | earlyStore_.colour;
