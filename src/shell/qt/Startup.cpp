@@ -1,6 +1,7 @@
 #include "shell/qt/Startup.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QBackingStore>
 #include <QImage>
@@ -260,8 +261,11 @@ int PelvoroMain(int argc, char** argv) {
     window->show();  // the first showing runs here
     PrepareBackingStore(window.get());
     // The window's first pixels: its background and empty drawing area, sent before the
-    // paint of all its controls, which comes with the first turn of the event loop.
-    window->SendOutlineToDisplay();
+    // paint of all its controls, which comes with the first turn of the event loop. On the X
+    // display only, where pixels sent to a window before its first exposure are shown (or
+    // dropped while a window manager has not mapped it yet); other display protocols take
+    // no picture from a window before the display has configured it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) window->SendOutlineToDisplay();
     // A handed-over path opens like a dropped file, once the window has been shown.
     if (instance) {
       TMainWindow* w = window.get();
