@@ -5,7 +5,9 @@ Both are started alternately in one run on one virtual display, in an order that
 round. The time counted is from just before the start to the first damage the display server
 reports on a top-level window of the started program (the X Damage extension): the moment its
 first pixels reach the server, whatever the program thinks of its own painting. Each then ends
-by itself after its first paint. The program keeps one program folder
+by itself after its first paint. The program's first pixels are its outline (the background
+and the empty drawing area), sent before the paint of all its controls: a further line gives
+the moment each printed its whole first paint handled, on the same clock. The program keeps one program folder
 of its own for the run: the untimed first start fills it (settings, symbols, title frames), as
 a user's first start does once, and the timed starts are the ones a user meets every day.
 
@@ -197,18 +199,24 @@ def first_paint_seconds(command, env):
     watch = DamageWatch(env["DISPLAY"])
     try:
         t0 = time.monotonic_ns()
-        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         t = watch.first_damage_ns(t0 + 60 * 10**9)
         try:
-            _, err = process.communicate(timeout=60)
+            out, err = process.communicate(timeout=60)
         except subprocess.TimeoutExpired:
             process.kill()
-            _, err = process.communicate()
+            out, err = process.communicate()
     finally:
         watch.close()
     if t is None:
         sys.exit(f"{command[0]}: no window of it was drawn on the display\n{err.decode(errors='replace')}")
-    return (t - t0) / 1e9
+    # The moment the program has handled its whole first paint, as it prints it (the same
+    # monotonic clock): the first damage may be an earlier, partial picture of the window.
+    painted = None
+    for line in out.decode(errors="replace").splitlines():
+        if line.startswith("first-paint "):
+            painted = (int(line.split()[1]) - t0) / 1e9
+    return (t - t0) / 1e9, painted
 
 
 def main():
@@ -232,6 +240,8 @@ def main():
     home = tempfile.mkdtemp(prefix="pelvoro9-first-paint-")
     otherHome = tempfile.mkdtemp(prefix="pelvoro9-first-paint-") if other else None
     own, peer, compared = [], [], []
+    # The moments each printed its whole first paint handled, by the same lists.
+    whole = {id(own): [], id(peer): [], id(compared): []}
     try:
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         ownEnv = dict(env, PELVORO9_HOME=home, PELVORO9_FIRST_PAINT_EXIT="1")
@@ -252,9 +262,11 @@ def main():
                 order = starts[::-1] if backwards else starts
                 order = order[round % len(order):] + order[:round % len(order)]
             for command, startEnv, times in order:
-                t = first_paint_seconds(command, startEnv)
+                t, painted = first_paint_seconds(command, startEnv)
                 if timed:
                     times.append(t)
+                    if painted is not None:
+                        whole[id(times)].append(painted)
     finally:
         shutil.rmtree(home, ignore_errors=True)
         if otherHome:
@@ -266,6 +278,12 @@ def main():
     print(f"runs {len(own)}  program median {1000 * statistics.median(own):.0f} ms (best {1000 * min(own):.0f})"
           f"  hello window median {1000 * statistics.median(peer):.0f} ms (best {1000 * min(peer):.0f})")
     print(f"ratio (medians) {ratio:.2f}  ratio (bests) {min(own) / min(peer):.2f}")
+    # The first damage of the program is its outline (background and empty drawing area); the
+    # paint of all its controls follows it. This line says when that paint was handled.
+    if whole[id(own)] and whole[id(peer)]:
+        print(f"whole first paint handled (the programs' own clock): program median"
+              f" {1000 * statistics.median(whole[id(own)]):.0f} ms  hello window median"
+              f" {1000 * statistics.median(whole[id(peer)]):.0f} ms")
     if compared:
         print(f"compared program ({args.compare}) median {1000 * statistics.median(compared):.0f} ms"
               f" (best {1000 * min(compared):.0f})  ratio (medians) {statistics.median(compared) / statistics.median(peer):.2f}"

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
+#include <QMdiArea>
 #include <QScreen>
 
 #include <memory>
@@ -103,6 +104,51 @@ TEST_F(BackingStoreEarly, TheStoreMadeEarlyIsTheOneTheFirstShowingPaintsInto) {
   }
 }
 
+// The outline sent right after the showing is the window's background with the drawing area
+// as the workspace paints it; the first paint that follows covers it wholly: the settled window
+// is the one shown without the outline. A window not shown yet sends nothing.
+TEST_F(BackingStoreEarly, TheOutlineIsTheBackgroundAndTheDrawingAreaAndThePaintCoversIt) {
+  QImage usualPicture;
+  {
+    Settings("");
+    QSize before;
+    auto w = Made(true, &before);
+    ShowAndPaint(*w);
+    usualPicture = w->grab().toImage();
+  }
+  Settings("");
+  QSize before;
+  auto w = Made(true, &before);
+  EXPECT_FALSE(w->SendOutlineToDisplay());
+  w->show();
+  // The store made early is the one shown: the background it was filled with is the outline's.
+  EXPECT_TRUE(w->StorePreparedEarly());
+  ASSERT_TRUE(w->SendOutlineToDisplay());
+  const auto* image = dynamic_cast<const QImage*>(w->backingStore()->paintDevice());
+  ASSERT_NE(image, nullptr);
+  const QImage outline = image->copy();
+  const QWidget* area = w->MdiArea()->viewport();
+  const QRect areaRect(area->mapTo(w.get(), QPoint(0, 0)), area->size());
+  ASSERT_FALSE(areaRect.isEmpty());
+  const QRgb areaColour = w->MdiArea()->background().color().rgb();
+  const QRgb windowColour = w->palette().window().color().rgb();
+  ASSERT_NE(areaColour, windowColour);
+  const qreal ratio = outline.devicePixelRatio();
+  auto pixel = [&](QPoint p) { return outline.pixel(QPoint(int(p.x() * ratio), int(p.y() * ratio))) | 0xff000000u; };
+  for (QPoint p : {areaRect.topLeft(), areaRect.center(), areaRect.bottomRight()}) EXPECT_EQ(pixel(p), areaColour);
+  // Outside the drawing area: the window's background, where the controls come later.
+  for (QPoint p : {QPoint(0, 0), QPoint(w->width() - 1, w->height() - 1), QPoint(areaRect.right() + 2, areaRect.center().y()),
+                   QPoint(areaRect.center().x(), areaRect.bottom() + 2)})
+    EXPECT_EQ(pixel(p), windowColour);
+  QApplication::processEvents();
+  w->repaint();
+  QApplication::processEvents();
+  EXPECT_TRUE(w->grab().toImage() == usualPicture);
+  const auto* painted = dynamic_cast<const QImage*>(w->backingStore()->paintDevice());
+  ASSERT_NE(painted, nullptr);
+  EXPECT_FALSE(*painted == outline);
+}
+
 // A window that is never shown, or goes while its pages are still being mapped, waits for that
 // before its store is freed.
 TEST_F(BackingStoreEarly, AWindowThatGoesBeforeItIsShownWaitsForTheMapping) {
@@ -118,6 +164,7 @@ TEST_F(BackingStoreEarly, AWindowThatGoesBeforeItIsShownWaitsForTheMapping) {
   Settings("");
   TMainWindow w;
   EXPECT_FALSE(w.testAttribute(Qt::WA_WState_Created));
+  EXPECT_FALSE(w.StorePreparedEarly());
   w.AwaitBackingStorePages();
 }
 

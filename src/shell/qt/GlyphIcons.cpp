@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "shell/qt/FontConfigLoad.h"
 #include "shell/qt/FontNameComboBox.h"
 
 namespace {
@@ -139,6 +140,8 @@ void StartGlyphPicturesInBackground() {
   // The substitutes are a table Qt keeps without a lock: set before the thread reads them.
   EnsureFontSubstitutes();
   b.worker = std::thread([&b] {
+    // The font configuration being read since the start is waited for, not read a second time.
+    FinishFontConfigLoad();
     // The window's font and the application's, measured once: the font database is set up and
     // the fallback faces of those fonts are found here, where the window's own first use of them
     // would look them up itself. The database keeps the faces it found for every thread, one

@@ -47,11 +47,13 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 
 #include "docwindow/MDIChild.h"
@@ -296,8 +298,9 @@ QSize FirstShowingSize(const TMainForm& form) {
 // Maps the whole pages of [begin, begin + bytes) and reads one byte of each from this thread.
 // Under a virtual machine the first touch of each page is a trip through the host even when
 // the kernel has mapped it already; made here, that trip is no longer the first paint's.
-// Only reads: the pages keep what they hold.
-void MapAndTouchPages(const unsigned char* begin, std::size_t bytes) {
+// Only reads, unless `fill` is given: then every 32-bit word of the block is set to it (the
+// window's background, written by the touch itself), and the outline need not paint it again.
+void MapAndTouchPages(const unsigned char* begin, std::size_t bytes, std::optional<std::uint32_t> fill) {
   // A quarter of a megabyte at a time: while the system maps a block it holds the process's
   // map, and the window's building (which allocates memory as it goes) would wait for all five
   // megabytes at its next allocation that changes the map.
@@ -308,9 +311,23 @@ void MapAndTouchPages(const unsigned char* begin, std::size_t bytes) {
   const std::uintptr_t step = std::max<std::uintptr_t>(page, (std::uintptr_t(256) << 10) / page * page);
   for (std::uintptr_t p = first; p < last; p += step)
     platform::PopulatePages(reinterpret_cast<const void*>(p), static_cast<std::size_t>(std::min(step, last - p)));
+  if (fill) {
+    // The store's own memory, not shared with any other image: painting writes it the same way.
+    auto* words = reinterpret_cast<std::uint32_t*>(const_cast<unsigned char*>(begin));
+    std::fill_n(words, bytes / sizeof(std::uint32_t), *fill);
+    return;
+  }
   unsigned sum = 0;
   for (std::uintptr_t p = first; p < last; p += page) sum += *reinterpret_cast<const volatile unsigned char*>(p);
   (void)sum;
+}
+
+// Whether the image's pixels are 32-bit words in which an opaque colour is 0xffRRGGBB, of a
+// window that has no transparency (whose store the display's plugin never clears before a paint).
+bool OpaqueWords(const QImage& image, const QWindow* window) {
+  const QImage::Format f = image.format();
+  return (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32) &&
+         window && !window->format().hasAlpha();
 }
 
 // Sends what the program has asked of the X display server so far, instead of with its next
@@ -329,6 +346,48 @@ void TMainWindow::SetPrepareBackingStoreEarly(bool early) { g_prepareBackingStor
 
 void TMainWindow::AwaitBackingStorePages() {
   if (storePages_.joinable()) storePages_.join();
+}
+
+bool TMainWindow::StorePreparedEarly() const {
+  const QBackingStore* store = backingStore();
+  const auto* image = store ? dynamic_cast<const QImage*>(const_cast<QBackingStore*>(store)->paintDevice()) : nullptr;
+  return image && earlyStore_.bits && image->constBits() == earlyStore_.bits &&
+         image->sizeInBytes() == earlyStore_.bytes;
+}
+
+bool TMainWindow::SendOutlineToDisplay() {
+  QBackingStore* store = backingStore();
+  QWindow* handle = windowHandle();
+  if (!store || !handle || !isVisible() || size().isEmpty() || store->size() != size()) return false;
+  // The store filled with the background while the window was built holds it still: nothing
+  // paints before the outline.
+  const QBrush background = palette().window();
+  const bool backgroundThere = StorePreparedEarly() && earlyStore_.filled &&
+                               background.style() == Qt::SolidPattern && background.color().rgb() == earlyStore_.colour;
+  // The drawing area as the workspace paints it while no drawing is open.
+  QWidget* area = mdiArea_->viewport();
+  const QRect areaRect = area->isVisible() ? QRect(area->mapTo(this, QPoint(0, 0)), area->size()) : QRect();
+  const QBrush areaBrush = mdiArea_->background();
+  const QRegion all(rect());
+  store->beginPaint(all);
+  auto* image = dynamic_cast<QImage*>(store->paintDevice());
+  if (backgroundThere && image && OpaqueWords(*image, handle) && image->devicePixelRatio() == 1.0 &&
+      areaBrush.style() == Qt::SolidPattern && areaBrush.color().alpha() == 255) {
+    // One colour into whole rows of 32-bit pixels: written directly, without setting up a
+    // painter for the store, which takes longer than the writing.
+    const QRect r = areaRect & image->rect();
+    const std::uint32_t colour = 0xff000000u | areaBrush.color().rgb();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::fill_n(reinterpret_cast<std::uint32_t*>(image->scanLine(y)) + r.left(), r.width(), colour);
+  } else {
+    QPainter p(store->paintDevice());
+    if (!backgroundThere) p.fillRect(rect(), background);
+    if (!areaRect.isEmpty()) p.fillRect(areaRect, areaBrush);
+  }
+  store->endPaint();
+  store->flush(all, handle);
+  SendToDisplayServer();
+  return true;
 }
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -357,7 +416,17 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
         if (const auto* image = dynamic_cast<const QImage*>(store->paintDevice()); image && !image->isNull()) {
           const unsigned char* bits = image->constBits();
           const auto bytes = static_cast<std::size_t>(image->sizeInBytes());
-          storePages_ = std::jthread([bits, bytes] { MapAndTouchPages(bits, bytes); });
+          earlyStore_ = {bits, static_cast<qsizetype>(bytes)};
+          // An opaque store of 32-bit pixels gets the window's background from the same thread
+          // (the display's plugin keeps premultiplied pixels for opaque windows too).
+          std::optional<std::uint32_t> fill;
+          if (const QBrush b = palette().window(); OpaqueWords(*image, windowHandle()) && b.style() == Qt::SolidPattern &&
+                                                    b.color().alpha() == 255) {
+            earlyStore_.filled = true;
+            earlyStore_.colour = b.color().rgb();
+            fill = 0xff000000u | earlyStore_.colour;
+          }
+          storePages_ = std::jthread([bits, bytes, fill] { MapAndTouchPages(bits, bytes, fill); });
         }
       }
       SendToDisplayServer();
@@ -1603,10 +1672,14 @@ void TMainWindow::RunFirstShowing() {
   };
   try {
     form.FormShow();
+    form.UpdateFileActions();  // no drawing yet: what needs one is disabled from the start
   } catch (...) {
     letGo();  // however the form's show ends
     throw;
   }
+  // The one showing of the state, with the file actions as they start: nothing after it
+  // changes what the controls show.
+  refreshHeld_ = true;
   letGo();
   setAcceptDrops(true);
   const int active = form.CommandTabIndex;
@@ -1636,8 +1709,6 @@ void TMainWindow::RunFirstShowing() {
   splitter_->setSizes({std::max(0, total - form.ToolPanelWidth), form.ToolPanelWidth});
   toolPanel_->resize(form.ToolPanelWidth, toolPanel_->height());
   if (form.Maximized) showMaximized();
-  form.UpdateFileActions();  // no drawing yet: what needs one is disabled from the start
-  Refresh();
 }
 
 void TMainWindow::HideSpareToolTabs() {

@@ -23,6 +23,7 @@
 // - Places for the panels of other parts: PageArea() (page tab), EditorArea() (editor tab),
 //   CutArea()/MillArea() (the CAM tabs of the tool panel), each with a QVBoxLayout.
 #include <QMainWindow>
+#include <QRgb>
 #include <QPointer>
 
 #include <functional>
@@ -124,6 +125,15 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   // ask shows it at once.
   static void SetHoldRefreshUntilShown(bool hold);
   void AwaitBackingStorePages();
+  // Once the window is shown: its background and its empty drawing area are painted into the
+  // backing store and sent to the display at once, before the first paint of every control
+  // (its texts, icons and frames) that follows. The window's first pixels then reach the screen
+  // without waiting for that paint, which paints over all of them. False (and nothing sent)
+  // when the window is not shown or its store is not at its size yet.
+  bool SendOutlineToDisplay();
+  // Whether the window's backing store is still the one made, mapped (and filled with the
+  // background) while the window was built (SetPrepareBackingStoreEarly).
+  bool StorePreparedEarly() const;
   bool HiddenPartsPending() const { return !hiddenParts_.empty(); }
   QWidget* CutArea() const;
   QWidget* MillArea() const;
@@ -272,4 +282,11 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   // Maps the backing store's pages (SetPrepareBackingStoreEarly); joined before the window is
   // shown, and at the latest when the window goes, before the store it reads is freed.
   std::jthread storePages_;
+  // That store's pixels, and the background the thread filled them with.
+  struct {
+    const unsigned char* bits = nullptr;
+    qsizetype bytes = 0;
+    bool filled = false;
+    QRgb colour = 0;
+  } earlyStore_;
 };

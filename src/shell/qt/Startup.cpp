@@ -1,6 +1,7 @@
 #include "shell/qt/Startup.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QBackingStore>
 #include <QImage>
@@ -34,6 +35,7 @@
 #include "shell/qt/SessionBus.h"
 #include "shell/qt/CalcForm.h"
 #include "shell/qt/FirstPaintPool.h"
+#include "shell/qt/FontConfigLoad.h"
 #include "shell/qt/GlyphIcons.h"
 #include "shell/qt/IconCacheStyle.h"
 #include "shell/qt/MainWindow.h"
@@ -88,7 +90,9 @@ namespace {
 // the window (some five megabytes for a window of 1440 by 900), each fault a trip through the
 // kernel; under a virtual machine those trips are dear and were the largest part of the start.
 // What is painted is the same; only when the memory is mapped changes.
-void PrepareBackingStore(QWidget* window) {
+void PrepareBackingStore(TMainWindow* window) {
+  // Mapped while the window was built, at the size it has.
+  if (window->StorePreparedEarly() && window->backingStore()->size() == window->size()) return;
   QBackingStore* store = window->backingStore();
   if (!store || window->size().isEmpty()) return;
   if (store->size() != window->size()) store->resize(window->size());
@@ -122,11 +126,18 @@ class TAfterFirstPaint : public QObject {
 }  // namespace
 
 int PelvoroMain(int argc, char** argv) {
+  // The font configuration is read while the application connects to the display: the first
+  // texts the window measures wait for it otherwise.
+  StartFontConfigLoad();
   TApplication app(argc, argv);
   // Without a session bus to reach, the toolkit's first look for it (the menu bar's question
   // about a desktop menu, the accessibility bridge) does not start the bus launcher from a new
   // process while the window waits: the look fails at once, as it would have after that.
-  SettleSessionBusWithoutLauncher(ReadSessionBusClues());
+  // That changes the environment for a moment, which the font configuration's read looks at:
+  // the read is done first then.
+  const TSessionBusClues busClues = ReadSessionBusClues();
+  if (!SessionBusMayBeReached(busClues)) FinishFontConfigLoad();
+  SettleSessionBusWithoutLauncher(busClues);
   const std::vector<std::string> args = AbsoluteArguments(argc, argv);
 
   // One copy only, when the settings say so: a later start hands its first argument over.
@@ -249,6 +260,12 @@ int PelvoroMain(int argc, char** argv) {
     window->AwaitBackingStorePages();
     window->show();  // the first showing runs here
     PrepareBackingStore(window.get());
+    // The window's first pixels: its background and empty drawing area, sent before the
+    // paint of all its controls, which comes with the first turn of the event loop. On the X
+    // display only, where pixels sent to a window before its first exposure are shown (or
+    // dropped while a window manager has not mapped it yet); other display protocols take
+    // no picture from a window before the display has configured it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) window->SendOutlineToDisplay();
     // A handed-over path opens like a dropped file, once the window has been shown.
     if (instance) {
       TMainWindow* w = window.get();
