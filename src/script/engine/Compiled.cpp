@@ -743,81 +743,89 @@ bool PassOperator(TPerformType op) {
 
 }  // namespace
 
+namespace {
+
+// The operands of a compiled expression as whole loop passes describe them: numbers with direct
+// library calls of pure arguments among them.
+template <class Operand, class Expr>
+struct TPassForm {
+  TIfPasScript& self;
+  bool Call(const Operand& o, TDirectCallForm& c) {
+    if (!o.direct || !o.paren || o.args.size() != o.argTypes.size()) return false;
+    c.fn = o.direct;
+    c.resultType = GetTypeLink(self.TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
+    for (size_t k = 0; k < o.args.size(); ++k) {
+      if (o.argByRef[k]) return false;
+      const Expr* a = o.args[k];
+      TDirectCallForm::Arg arg;
+      arg.type = GetTypeLink(o.argTypes[k]);
+      if (!arg.type) return false;
+      const Operand* lone = a->operands.size() == 1 && a->operands[0].nPrefix == 0 ? &a->operands[0] : nullptr;
+      if (lone && lone->kind == Operand::kStr) {
+        arg.kind = 0;
+        arg.text = lone->sval;
+      } else if (lone && arg.type->Kind == CSV_String &&
+                 (lone->kind == Operand::kLocal || lone->kind == Operand::kGlobal)) {
+        arg.kind = lone->kind == Operand::kLocal ? 1 : 2;
+        arg.slot = lone->slot;
+      } else {
+        arg.kind = 3;
+        arg.num = std::make_shared<TNumericAssignment>();
+        if (!Numbers(a, *arg.num, false)) return false;
+      }
+      c.args.push_back(std::move(arg));
+    }
+    return true;
+  }
+  bool Numbers(const Expr* e, TNumericAssignment& n, bool calls) {
+    for (TPerformType op : e->ops)
+      if (!PassOperator(op)) return false;
+    for (const Operand& o : e->operands) {
+      TNumericAssignment::Operand x;
+      switch (o.kind) {
+        case Operand::kInt: x.kind = 0; break;
+        case Operand::kReal: x.kind = 1; break;
+        case Operand::kLocal: x.kind = 2; break;
+        case Operand::kGlobal: x.kind = 3; break;
+        case Operand::kCall: {
+          if (!calls) return false;
+          TDirectCallForm c;
+          if (!Call(o, c)) return false;
+          x.kind = 4;
+          n.calls.push_back(std::move(c));
+          break;
+        }
+        default: return false;
+      }
+      for (uint8_t k = 0; k < o.nPrefix; ++k) {
+        if (o.prefix[k] == CSTI_Minus)
+          x.negated = !x.negated;
+        else if (o.prefix[k] != CSTI_Plus)
+          return false;
+      }
+      x.ival = o.ival;
+      x.rval = o.rval;
+      x.slot = x.kind == 4 ? static_cast<uint32_t>(n.calls.size() - 1) : o.slot;
+      n.operands.push_back(x);
+    }
+    for (TPerformType op : e->ops) n.ops.push_back(static_cast<uint8_t>(op));
+    n.postfix = e->postfix;
+    return true;
+  }
+};
+
+}  // namespace
+
 // The forms whole loop passes take: numbers with direct library calls among them, and the
 // string assignments below. Only the shapes are described here; whether the kinds the
 // variables have now suit them is for the pass to decide.
 bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAssignment& out) {
-  struct Form {
-    TIfPasScript& self;
-    bool Call(const TCOperand& o, TDirectCallForm& c) {
-      if (!o.direct || !o.paren || o.args.size() != o.argTypes.size()) return false;
-      c.fn = o.direct;
-      c.resultType = GetTypeLink(self.TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
-      for (size_t k = 0; k < o.args.size(); ++k) {
-        if (o.argByRef[k]) return false;
-        const TCExpr* a = o.args[k];
-        TDirectCallForm::Arg arg;
-        arg.type = GetTypeLink(o.argTypes[k]);
-        if (!arg.type) return false;
-        const TCOperand* lone = a->operands.size() == 1 && a->operands[0].nPrefix == 0 ? &a->operands[0] : nullptr;
-        if (lone && lone->kind == TCOperand::kStr) {
-          arg.kind = 0;
-          arg.text = lone->sval;
-        } else if (lone && arg.type->Kind == CSV_String &&
-                   (lone->kind == TCOperand::kLocal || lone->kind == TCOperand::kGlobal)) {
-          arg.kind = lone->kind == TCOperand::kLocal ? 1 : 2;
-          arg.slot = lone->slot;
-        } else {
-          arg.kind = 3;
-          arg.num = std::make_shared<TNumericAssignment>();
-          if (!Numbers(a, *arg.num, false)) return false;
-        }
-        c.args.push_back(std::move(arg));
-      }
-      return true;
-    }
-    bool Numbers(const TCExpr* e, TNumericAssignment& n, bool calls) {
-      for (TPerformType op : e->ops)
-        if (!PassOperator(op)) return false;
-      for (const TCOperand& o : e->operands) {
-        TNumericAssignment::Operand x;
-        switch (o.kind) {
-          case TCOperand::kInt: x.kind = 0; break;
-          case TCOperand::kReal: x.kind = 1; break;
-          case TCOperand::kLocal: x.kind = 2; break;
-          case TCOperand::kGlobal: x.kind = 3; break;
-          case TCOperand::kCall: {
-            if (!calls) return false;
-            TDirectCallForm c;
-            if (!Call(o, c)) return false;
-            x.kind = 4;
-            n.calls.push_back(std::move(c));
-            break;
-          }
-          default: return false;
-        }
-        for (uint8_t k = 0; k < o.nPrefix; ++k) {
-          if (o.prefix[k] == CSTI_Minus)
-            x.negated = !x.negated;
-          else if (o.prefix[k] != CSTI_Plus)
-            return false;
-        }
-        x.ival = o.ival;
-        x.rval = o.rval;
-        x.slot = x.kind == 4 ? static_cast<uint32_t>(n.calls.size() - 1) : o.slot;
-        n.operands.push_back(x);
-      }
-      for (TPerformType op : e->ops) n.ops.push_back(static_cast<uint8_t>(op));
-      n.postfix = e->postfix;
-      return true;
-    }
-  };
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
   if (a->call || !a->expr) return false;
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
-  Form f{*this};
+  TPassForm<TCOperand, TCExpr> f{*this};
   return f.Numbers(a->expr, out, true);
 }
 
@@ -834,6 +842,28 @@ bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignmen
     out.sourceSlot = e->operands[0].slot;
     out.literal = e->operands[1].sval;
     return true;
+  }
+  // v := v + w and v := v + F(arguments) of a direct library call: the variable's name alone,
+  // then one operand without prefix.
+  if (e->operands.size() == 2 && e->ops[0] == PtPlus && e->operands[0].nPrefix == 0 &&
+      e->operands[1].nPrefix == 0 &&
+      (e->operands[0].kind == TCOperand::kLocal || e->operands[0].kind == TCOperand::kGlobal) &&
+      e->operands[0].endIdx == e->operands[0].startIdx + 1) {
+    const TCOperand& added = e->operands[1];
+    out.append = true;
+    out.sourceLocal = e->operands[0].kind == TCOperand::kLocal;
+    out.sourceSlot = e->operands[0].slot;
+    if (added.kind == TCOperand::kLocal || added.kind == TCOperand::kGlobal) {
+      if (added.endIdx != added.startIdx + 1) return false;
+      out.appendKind = 2;
+      out.addedLocal = added.kind == TCOperand::kLocal;
+      out.addedSlot = added.slot;
+      return true;
+    }
+    if (added.kind != TCOperand::kCall) return false;
+    TPassForm<TCOperand, TCExpr> f{*this};
+    out.appendKind = 1;
+    return f.Call(added, out.call);
   }
   if (e->operands.size() != 1 || e->operands[0].kind != TCOperand::kCall || e->operands[0].nPrefix != 0)
     return false;
@@ -1464,7 +1494,9 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
   // take is left to the general one from the start.
   if (Error.ErrorCode != 0 || !target->VType) return false;
   const uint16_t tk = target->VType->Kind;
-  if (tk != CSV_SInt32 && tk != CSV_Extended && tk != CSV_Bool) return false;
+  // A BYTE target (a library call's parameter, say) takes the LONGINT value cut to its low
+  // byte, as the general path stores it: its literals are LONGINTs there as well.
+  if (tk != CSV_SInt32 && tk != CSV_Extended && tk != CSV_Bool && tk != CSV_UByte) return false;
   // The general path enters one level per variable read; near a limit it reports it.
   char here;
   if (Depth + 1 >= MaxDepth || Depth < 0 || (stackLimit_ && &here < stackLimit_ + 65536)) return false;
@@ -1516,6 +1548,9 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
   if (tk == CSV_SInt32) {
     if (r.k != CSV_SInt32) return false;
     target->V.ts32 = r.i;
+  } else if (tk == CSV_UByte) {
+    if (r.k != CSV_SInt32) return false;
+    target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(r.i));
   } else if (tk == CSV_Extended) {
     if (r.k == CSV_Bool) return false;
     target->V.textended = RealOf(r);

@@ -243,10 +243,13 @@ int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
                      TNumValue& result);
 
-// A direct call of a result of kind `resultKind` added to prog->calls: string parameters
-// given a literal or a variable, LONGINT ones operations on LONGINTs.
-bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfList* variables, uint16_t resultKind) {
-  if (!f.fn || !f.resultType || f.resultType->Kind != resultKind || f.args.size() > kMaxRegisters) return false;
+// A direct call of a result of kind `resultKind` (or `orKind`) added to prog->calls: string
+// parameters given a literal or a variable, LONGINT and BYTE ones operations on LONGINTs.
+bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfList* variables, uint16_t resultKind,
+              uint16_t orKind = 0) {
+  if (!f.fn || !f.resultType || (f.resultType->Kind != resultKind && (!orKind || f.resultType->Kind != orKind)) ||
+      f.args.size() > kMaxRegisters)
+    return false;
   TCallPlan plan;
   plan.fn = f.fn;
   plan.resultType = f.resultType;
@@ -261,7 +264,9 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       pa.slot = a.slot;
     } else {
       TNumValue av{};
-      if (!a.type || a.type->Kind != CSV_SInt32 || !a.num || !a.num->calls.empty() ||
+      // A BYTE parameter takes the LONGINT value cut to its low byte, as the general path
+      // stores it (its literals are LONGINTs there too).
+      if (!a.type || (a.type->Kind != CSV_SInt32 && a.type->Kind != CSV_UByte) || !a.num || !a.num->calls.empty() ||
           !BuildExpression(prog, *a.num, locals, variables, av) || av.type != 'I')
         return false;
       pa.kind = 2;
@@ -412,9 +417,18 @@ struct TResolvedCall {
   size_t n = 0;
   TIfVariant* argv[kMaxRegisters] = {};
   int16_t node[kMaxRegisters] = {};  // a LONGINT argument's operations; -1 for the others
+  bool byte[kMaxRegisters] = {};     // such an argument's parameter is a BYTE
   TValue res;
   std::vector<TValue> kept;
 };
+
+// A LONGINT argument's value stored into its parameter's value as an assignment stores it.
+[[gnu::always_inline]] inline void SetArgument(TResolvedCall& k, size_t j, int32_t v) {
+  if (k.byte[j])
+    k.argv[j]->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(v));
+  else
+    k.argv[j]->V.ts32 = v;
+}
 
 struct TNumRun {
   const TNumNode* nodes;
@@ -563,7 +577,7 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       if constexpr (D) {
         TResolvedCall& k = c.calls[n.slot];
         for (size_t j = 0; j < k.n; ++j)
-          if (k.node[j] >= 0) k.argv[j]->V.ts32 = EvalI<D>(k.node[j], c);
+          if (k.node[j] >= 0) SetArgument(k, j, EvalI<D>(k.node[j], c));
         // A fresh result value each time, as the call's own slot is.
         TIfVariant* r = k.res.get();
         std::memset(&r->V, 0, sizeof r->V);
@@ -820,8 +834,11 @@ struct TResolvedAssignment {
   int16_t root = -1;
   uint16_t targetKind = 0;
   TIfVariant* target = nullptr;
-  uint8_t form = 0;  // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value
-  std::string* text = nullptr;  // forms 1 and 2: the target string
+  // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value, 3 a string
+  // grown by a call's value, 4 a string grown by another string variable
+  uint8_t form = 0;
+  std::string* text = nullptr;  // forms 1 to 4: the target string
+  const std::string* added = nullptr;  // form 4: the variable's text
   std::string literal;
   std::vector<TResolvedCall> calls;
   std::unique_ptr<TResolvedScriptCall> call;  // instead of the above: `target := F(arguments)`
@@ -845,7 +862,10 @@ bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TRe
       continue;
     }
     TValue v(CreateCajVariant(a.type));
-    if (!v->VType || v->VType->Kind != (a.kind == 0 ? CSV_String : CSV_SInt32)) return false;
+    if (!v->VType || (a.kind == 0 ? v->VType->Kind != CSV_String
+                                  : v->VType->Kind != CSV_SInt32 && v->VType->Kind != CSV_UByte))
+      return false;
+    out.byte[j] = a.kind != 0 && v->VType->Kind == CSV_UByte;
     if (a.kind == 0)
       v->Str = a.text;
     else
@@ -866,10 +886,12 @@ TIfVariant* StringTarget(TIfList* list, uint32_t slot) {
   return target;
 }
 
-// A lone direct call of a string result as a program: its arguments' nodes and the call.
-std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* locals, TIfList* variables) {
+// A lone direct call of a string result (with `orChar`, or of a character result) as a
+// program: its arguments' nodes and the call.
+std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* locals, TIfList* variables,
+                                             bool orChar = false) {
   auto prog = std::make_shared<TNumProgram>();
-  if (!PlanCall(prog.get(), f, locals, variables, CSV_String)) return nullptr;
+  if (!PlanCall(prog.get(), f, locals, variables, CSV_String, orChar ? CSV_Char : 0)) return nullptr;
   prog->targetKind = CSV_String;
   return prog;
 }
@@ -905,10 +927,31 @@ struct TPassPlan {
       r.text->append(r.literal);
     return;
   }
+  if (r.form == 4) {
+    r.text->append(*r.added);
+    return;
+  }
+  if (r.form == 3) {
+    TResolvedCall& k = r.calls[0];
+    for (size_t j = 0; j < k.n; ++j)
+      if (k.node[j] >= 0) SetArgument(k, j, EvalI<true>(k.node[j], c));
+    // The call's value made in a fresh result and appended to the target.
+    TIfVariant* res = k.res.get();
+    if (res->VType->Kind == CSV_Char) {
+      res->V.tchar = 0;
+      k.fn(*engine, k.argv, res);
+      r.text->push_back(res->V.tchar);
+    } else {
+      res->Str.clear();
+      k.fn(*engine, k.argv, res);
+      r.text->append(res->Str);
+    }
+    return;
+  }
   if (r.form == 2) {
     TResolvedCall& k = r.calls[0];
     for (size_t j = 0; j < k.n; ++j)
-      if (k.node[j] >= 0) k.argv[j]->V.ts32 = EvalI<true>(k.node[j], c);
+      if (k.node[j] >= 0) SetArgument(k, j, EvalI<true>(k.node[j], c));
     // The call's value made in a fresh result and moved into the target.
     TIfVariant* res = k.res.get();
     res->Str.clear();
@@ -1034,7 +1077,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TStringAssignment sa;
       TNumericAssignment na;
       if (CompiledAssignmentString(e.assignment, sa) &&
-          (sa.append || (e.passNumeric = BuildStringCall(sa.call, locals, Variables)))) {
+          ((sa.append && sa.appendKind != 1) ||
+           (e.passNumeric = BuildStringCall(sa.call, locals, Variables, sa.append)))) {
         e.passString = std::make_shared<TStringAssignment>(std::move(sa));
       } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
         e.passNumeric = BuildNumeric(na, locals, Variables);
@@ -1051,10 +1095,27 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (sa.append) {
         // Grown in place only where the variable read is the target itself.
         if (GetVarLink(SlotValue(sa.sourceLocal ? locals : Variables, sa.sourceSlot)) != target) return -1;
+        if (sa.appendKind == 1) {
+          // Grown by a call of a bounded result: the passes stop short of the string limit.
+          if (!e.passNumeric || !DirectFunctionLongest(e.passNumeric->calls[0].fn) ||
+              !resolve(*e.passNumeric, locals, target, r))
+            return -1;
+          r.form = 3;
+          r.text = &target->Str;
+          continue;
+        }
         r.call.reset();
         r.calls.clear();
-        r.form = 1;
         r.text = &target->Str;
+        if (sa.appendKind == 2) {
+          // Another string variable, which no statement of the passes writes (checked below).
+          TIfVariant* added = GetVarLink(SlotValue(sa.addedLocal ? locals : Variables, sa.addedSlot));
+          if (!added || added == target || !added->VType || added->VType->Kind != CSV_String) return -1;
+          r.form = 4;
+          r.added = &added->Str;
+          continue;
+        }
+        r.form = 1;
         r.literal = sa.literal;
         continue;
       }
@@ -1137,15 +1198,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (directCalls && (Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty()))
     return 0;
 
-  // Strings grown by a literal at every pass stay within the string limit: the passes stop
+  // Strings grown at every pass stay within the string limit: the passes stop
   // short of it, and the general path reports the pass that would cross it.
   {
     size_t grow = 0, longest = 0;
-    for (const TResolvedAssignment& r : run)
-      if (r.form == 1 && !r.call && r.text) {
-        grow += r.literal.size();
+    for (const TResolvedAssignment& r : run) {
+      if (r.call || !r.text) continue;
+      if (r.form == 4)
+        for (const TResolvedAssignment& w : run)
+          if (!w.call && w.text == r.added) return -1;  // a text the passes also change
+      if (r.form == 1 || r.form == 3 || r.form == 4) {
+        grow += r.form == 1 ? r.literal.size() : r.form == 3 ? DirectFunctionLongest(r.calls[0].fn) : r.added->size();
         longest = std::max(longest, r.text->size());
       }
+    }
     if (grow != 0) {
       const auto limit = static_cast<size_t>(std::max(MaxStringLength, 0));
       const int64_t fit = longest >= limit ? 0 : static_cast<int64_t>((limit - longest) / grow);

@@ -99,15 +99,19 @@ struct TNumericAssignment {
 };
 
 // A compiled assignment to a string variable that whole loop passes run: the variable grown
-// by a literal (v := v + 'lit'), or the value of one direct library call.
+// by a literal (v := v + 'lit'), by another string variable or by one direct library call's
+// value, or given the value of one direct library call.
 struct TStringAssignment {
   bool targetLocal = false;
   uint32_t targetSlot = 0;
   bool append = false;
+  uint8_t appendKind = 0;    // append: 0 the literal, 1 `call`'s value, 2 the variable below
   bool sourceLocal = false;  // append: the variable read
   uint32_t sourceSlot = 0;
+  bool addedLocal = false;   // appendKind 2: the variable appended
+  uint32_t addedSlot = 0;
   std::string literal;
-  TDirectCallForm call;  // otherwise
+  TDirectCallForm call;  // otherwise, and appendKind 1
 };
 
 // A compiled `v := F(arguments)` calling a script function of numbers whose frame its call site

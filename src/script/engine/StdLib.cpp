@@ -536,6 +536,12 @@ bool DirectFunctionCannotFail(TDirectFunction fn) {
   return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr);
 }
 
+size_t DirectFunctionLongest(TDirectFunction fn) {
+  if (fn == DirectChr) return 1;
+  if (fn == DirectIntToStr) return 11;  // "-2147483648"
+  return 0;
+}
+
 bool IsRootFree(const TProcedure* proc) {
   return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kFree;
 }
