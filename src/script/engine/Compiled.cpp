@@ -789,10 +789,28 @@ struct TPassForm {
         case Operand::kGlobal: x.kind = 3; break;
         case Operand::kCall: {
           if (!calls) return false;
+          if (!o.direct) {
+            // A script function of numbers: whether its frame and body suit the passes is
+            // for them to find out (DescribeScriptCall).
+            if (!o.proc || o.proc->Mode != 0 || !o.keepsResult || !o.resultType ||
+                (o.resultType->Kind != CSV_SInt32 && o.resultType->Kind != CSV_Extended))
+              return false;
+            x.kind = 6;
+            n.sites.push_back(&o);
+            n.siteKinds.push_back(o.resultType->Kind);
+            break;
+          }
           TDirectCallForm c;
           if (!Call(o, c)) return false;
           x.kind = 4;
           n.calls.push_back(std::move(c));
+          break;
+        }
+        case Operand::kParen: {
+          auto sub = std::make_shared<TNumericAssignment>();
+          if (!o.sub || !Numbers(o.sub, *sub, calls)) return false;
+          x.kind = 5;
+          n.subs.push_back(std::move(sub));
           break;
         }
         default: return false;
@@ -805,7 +823,10 @@ struct TPassForm {
       }
       x.ival = o.ival;
       x.rval = o.rval;
-      x.slot = x.kind == 4 ? static_cast<uint32_t>(n.calls.size() - 1) : o.slot;
+      x.slot = x.kind == 4   ? static_cast<uint32_t>(n.calls.size() - 1)
+               : x.kind == 5 ? static_cast<uint32_t>(n.subs.size() - 1)
+               : x.kind == 6 ? static_cast<uint32_t>(n.sites.size() - 1)
+                             : o.slot;
       n.operands.push_back(x);
     }
     for (TPerformType op : e->ops) n.ops.push_back(static_cast<uint8_t>(op));
@@ -1732,19 +1753,32 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
 
 int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  const TCExpr* e = a->expr;
-  if (a->call || !e || e->operands.size() != 1) return -1;
-  TCOperand& o = const_cast<TCExpr*>(e)->operands[0];
-  // A script function of LONGINT and EXTENDED values, its value arguments numbers only.
+  const TCOperand* site = nullptr;
+  if (a->call) {
+    site = &a->target;
+  } else {
+    const TCExpr* e = a->expr;
+    if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return -1;
+    site = &e->operands[0];
+    // Only a function's value goes into a variable.
+    if (!site->resultType) return -1;
+  }
+  out.statement = a->call;
+  out.targetLocal = !a->call && a->target.kind == TCOperand::kLocal;
+  out.targetSlot = a->call ? 0 : a->target.slot;
+  return DescribeScriptCall(site, out);
+}
+
+int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
+  TCOperand& o = *const_cast<TCOperand*>(static_cast<const TCOperand*>(handle));
+  // A script routine of LONGINT and EXTENDED values, its value arguments numbers only, its var
+  // arguments variables named alone; a function's result one of those kinds.
   const auto number = [](const TTypeRec* t) { return t && (t->Kind == CSV_SInt32 || t->Kind == CSV_Extended); };
-  if (o.kind != TCOperand::kCall || o.nPrefix != 0 || o.direct || !o.proc || o.proc->Mode != 0 ||
-      !o.keepsResult || !number(o.resultType))
-    return -1;
+  if (o.kind != TCOperand::kCall || o.direct || !o.proc || o.proc->Mode != 0) return -1;
+  if (o.resultType ? !o.keepsResult || !number(o.resultType) : o.isFunction) return -1;
   // Inside F, F without brackets is its RESULT.
   if (!o.paren && o.proc == GetCurrProc()) return -1;
   // `out` is filled in place, keeping what its lists hold from the last description.
-  out.targetLocal = a->target.kind == TCOperand::kLocal;
-  out.targetSlot = a->target.slot;
   out.params.clear();
   out.bodyLocals.clear();
   out.result = nullptr;
@@ -1752,19 +1786,30 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   out.bodyIdx = -1;
   const size_t n = o.args.size();
   out.args.resize(n);
+  out.argRef.assign(n, 0);
+  out.argSlot.assign(n, 0);
+  out.argTypes.assign(o.argTypes.begin(), o.argTypes.end());
   for (size_t k = 0; k < n; ++k) {
     TNumericAssignment& form = out.args[k];
     form.operands.clear();
     form.ops.clear();
     form.postfix.clear();
-    if (o.argByRef[k] || !number(o.argVTypes[k]) || !NumericOperands(o.args[k], form)) return -1;
+    if (o.argByRef[k]) {
+      // Compiled only as a lone variable's name (CompileOperand).
+      const TCOperand& v = o.args[k]->operands[0];
+      out.argRef[k] = v.kind == TCOperand::kLocal ? 1 : 2;
+      out.argSlot[k] = v.slot;
+      continue;
+    }
+    if (!number(o.argVTypes[k]) || !NumericOperands(o.args[k], form)) return -1;
   }
   // The frame a finished call left, as the next call would take it.
   if (o.entryIdx < 0 || o.bodyIdx < 0 || o.pool.count == 0) return 0;
   const TCallSlot& f = o.pool.slot[o.pool.count - 1];
   TIfList* table = f.table;
-  if (!table || !f.result || table->Version() != f.version) return 0;
-  const size_t keep = n + 1;
+  const bool withResult = o.resultType != nullptr;
+  if (!table || (withResult && !f.result) || table->Version() != f.version) return 0;
+  const size_t keep = n + (withResult ? 1 : 0);
   const size_t count = table->Count();
   if (!((o.bodyIdx == o.entryIdx && count == keep) ||
         (count == keep + o.localNames.size() &&
@@ -1776,13 +1821,16 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   auto* const* items = reinterpret_cast<TIFNamedVariable* const*>(table->Data());
   for (size_t k = 0; k < n; ++k) {
     TIfVariant* v = items[k]->Value;
-    if (!v || v->VType != o.argVTypes[k] || v->Flags != 0) return 0;
+    if (!v || !v->VType || v->Flags != 0) return 0;
+    if (o.argByRef[k] ? v->VType->Kind != CSV_Var || v->Link : v->VType != o.argVTypes[k]) return 0;
     out.params.push_back(v);
   }
-  const TIfVariant* ref = items[n]->Value;
-  if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != f.result || ref->Flags != 0 ||
-      f.result->VType != o.resultType || f.result->Flags != 0)
-    return 0;
+  if (withResult) {
+    const TIfVariant* ref = items[n]->Value;
+    if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != f.result || ref->Flags != 0 ||
+        f.result->VType != o.resultType || f.result->Flags != 0)
+      return 0;
+  }
   for (size_t j = keep; j < count; ++j) {
     TIfVariant* v = items[j]->Value;
     if (!v || !number(v->VType) || v->Flags != 0) return 0;

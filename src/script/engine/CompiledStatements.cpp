@@ -14,6 +14,7 @@
 // statement, and the rest of the block runs from the tokens if they moved.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,7 @@ enum TNumCode : uint8_t {
   kLoadI, kLoadX, kConstI, kConstX, kNegI, kNegX, kAddI, kSubI, kMulI, kDivI, kModI,
   kAddX, kSubX, kMulX, kDivX, kIToX, kCmpI, kCmpX,
   kCallI,  // a direct library call with a LONGINT result (whole passes only): calls[slot]
+  kCallS,  // a script function's call with a LONGINT result (whole passes only): sites[slot]
 };
 
 struct TNumNode {
@@ -72,6 +74,7 @@ struct TCallPlan {
 struct TNumProgram {
   std::vector<TNumNode> nodes;
   std::vector<TCallPlan> calls;
+  std::vector<const void*> sites;  // script functions' call sites (DescribeScriptCall)
   int16_t root = -1;
   uint16_t targetKind = 0;  // CSV_SInt32, CSV_Extended or CSV_Bool
   bool targetLocal = false;
@@ -282,7 +285,7 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
 // one EvalNumeric takes.
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
                      TNumValue& result) {
-  if (form.operands.empty() || form.operands.size() > kMaxRegisters) return false;
+  if (form.operands.empty() || form.operands.size() > kMaxRegisters || prog->nodes.size() > 256) return false;
   using Value = TNumValue;
   std::vector<Value> stack;
   auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
@@ -299,6 +302,17 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
       } else if (o.kind == 1) {
         v = Value{node(kConstX, -1, -1), 'X'};
         prog->nodes[static_cast<size_t>(v.node)].x = o.rval;
+      } else if (o.kind == 5) {
+        // Brackets: their own expression's nodes.
+        if (o.slot >= form.subs.size() || !form.subs[o.slot] ||
+            !BuildExpression(prog, *form.subs[o.slot], locals, variables, v))
+          return false;
+      } else if (o.kind == 6) {
+        // A script function's LONGINT value, its call made when the passes are resolved.
+        if (o.slot >= form.sites.size() || form.siteKinds[o.slot] != CSV_SInt32) return false;
+        v = Value{node(kCallS, -1, -1), 'I'};
+        prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->sites.size());
+        prog->sites.push_back(form.sites[o.slot]);
       } else if (o.kind == 4) {
         // A direct call of LONGINT result on string and LONGINT arguments.
         if (o.slot >= form.calls.size() || !PlanCall(prog, form.calls[o.slot], locals, variables, CSV_SInt32))
@@ -397,6 +411,14 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     toReal(result);
   else if (!(tk == CSV_SInt32 && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
     return nullptr;
+  if (!prog->sites.empty()) {
+    // Script calls may change what their neighbours read: the nodes then run strictly in the
+    // order of the text, which the LONGINT operations keep and the EXTENDED ones do not.
+    for (const TNumNode& n : prog->nodes)
+      if (n.code == kLoadX || n.code == kConstX || n.code == kNegX || n.code == kAddX || n.code == kSubX ||
+          n.code == kMulX || n.code == kDivX || n.code == kIToX || n.code == kCmpX)
+        return nullptr;
+  }
   prog->root = result.node;
   prog->targetKind = tk;
   prog->targetLocal = form.targetLocal;
@@ -430,6 +452,8 @@ struct TResolvedCall {
     k.argv[j]->V.ts32 = v;
 }
 
+struct TResolvedScriptCall;
+
 struct TNumRun {
   const TNumNode* nodes;
   TIfList* locals;
@@ -437,7 +461,11 @@ struct TNumRun {
   bool fail = false;
   TResolvedCall* calls = nullptr;
   TIfPasScript* engine = nullptr;
+  TResolvedScriptCall* const* scripts = nullptr;
 };
+
+// A resolved script function's call made and its LONGINT value (defined with the calls below).
+int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c);
 
 template <bool D>
 [[gnu::always_inline]] inline TIfVariant* LoadOf(const TNumNode& n, TNumRun& c, uint16_t kind) {
@@ -584,6 +612,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
         k.fn(*c.engine, k.argv, r);
         return r->V.ts32;
       }
+      c.fail = true;
+      return 0;
+    case kCallS:
+      if constexpr (D) return ScriptCallValue(*c.scripts[n.slot], c);
       c.fail = true;
       return 0;
     default:
@@ -841,7 +873,11 @@ struct TResolvedAssignment {
   const std::string* added = nullptr;  // form 4: the variable's text
   std::string literal;
   std::vector<TResolvedCall> calls;
-  std::unique_ptr<TResolvedScriptCall> call;  // instead of the above: `target := F(arguments)`
+  // Script functions' calls among the nodes, by their sites' order (kCallS).
+  std::vector<std::unique_ptr<TResolvedScriptCall>> scripts;
+  std::vector<TResolvedScriptCall*> scriptPtrs;
+  // Instead of the above: `target := F(arguments)` or a routine's call standing alone.
+  std::unique_ptr<TResolvedScriptCall> call;
 };
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
@@ -900,12 +936,12 @@ std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* 
 // values, the result and the body's own variables fresh, the body's assignments, the result
 // stored into the target.
 struct TResolvedScriptCall {
-  std::vector<TResolvedAssignment> args;
+  std::vector<TResolvedAssignment> args;  // the value arguments'
   std::vector<TResolvedAssignment> body;
   std::vector<TIfVariant*> fresh;   // the result and the body's variables
   std::vector<TIfVariant*> frame;   // every value of the frame, fresh again after the passes
-  TIfVariant* result = nullptr;
-  TIfVariant* target = nullptr;
+  TIfVariant* result = nullptr;     // nil for a procedure
+  TIfVariant* target = nullptr;     // nil for a call standing alone or among numbers
   uint16_t kind = 0;  // the result's and the target's
   TCallAssignment form;  // as the call site last described it
   const void* handle = nullptr;  // the assignment the argument programs were made for
@@ -919,7 +955,7 @@ struct TPassPlan {
 
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
                                                  TIfPasScript* engine) {
-  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine};
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data()};
   if (r.form == 1) {
     if (r.literal.size() == 1)
       r.text->push_back(r.literal[0]);
@@ -975,10 +1011,16 @@ inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList*
   for (TResolvedAssignment& a : call.args) ApplyResolved(a, locals, variables, engine);
   for (TIfVariant* v : call.fresh) std::memset(&v->V, 0, sizeof v->V);
   for (TResolvedAssignment& a : call.body) ApplyResolved(a, locals, variables, engine);
+  if (!call.target) return;
   if (call.kind == CSV_SInt32)
     call.target->V.ts32 = call.result->V.ts32;
   else
     call.target->V.textended = call.result->V.textended;
+}
+
+int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
+  RunResolvedCall(call, c.locals, c.variables, c.engine);
+  return call.result->V.ts32;
 }
 
 }  // namespace
@@ -1029,137 +1071,66 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
 
   // A program resolved against `lcl`, its value stored into `into` when given, else into its
   // own target. `r` is rewritten in place: a plan kept from the loop's last passes is resolved
-  // again without making anything new.
+  // again without making anything new. 1 resolved, 0 not now (a call's frame or body not yet
+  // kept as it would run), -1 never.
   bool directCalls = false;
-  const auto resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) {
-    if (!CannotFail(p)) return false;
-    r.call.reset();
-    r.form = 0;
-    r.text = nullptr;
-    TIfVariant* target = into;
-    if (!target) {
-      TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
-      if (!v || (v->Flags & 1)) return false;
-      target = GetVarLink(v);
-      if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return false;
-    }
-    r.nodes.assign(p.nodes.begin(), p.nodes.end());
-    r.root = p.root;
-    r.targetKind = p.targetKind;
-    r.target = target;
-    r.calls.resize(p.calls.size());
-    for (size_t k = 0; k < p.calls.size(); ++k)
-      if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return false;
-    directCalls = directCalls || !p.calls.empty();
-    for (TNumNode& n : r.nodes) {
-      if (n.code != kLoadI && n.code != kLoadX) continue;
-      TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
-      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return false;
-      n.direct = lv;
-    }
-    return true;
-  };
-  if (!b->plan) b->plan = std::make_shared<TPassPlan>();
-  TPassPlan& plan = *b->plan;
-  std::vector<TResolvedAssignment>& run = plan.run;
-  run.resize(b->entries.size());
   uint32_t hooks = 1;  // the iteration's own
   bool scriptCalls = false;
-  for (size_t ei = 0; ei < b->entries.size(); ++ei) {
-    const TStmtEntry& e = b->entries[ei];
-    if (!e.assignment) return -1;  // read from the tokens
-    TResolvedAssignment& r = run[ei];
-    ++hooks;
-    if (!e.numeric && !e.passTried) {
-      // Statements the list runs one by one that passes can still take: strings grown by a
-      // literal or given a direct call's value, numbers with direct calls among them.
-      e.passTried = true;
-      TStringAssignment sa;
-      TNumericAssignment na;
-      if (CompiledAssignmentString(e.assignment, sa) &&
-          ((sa.append && sa.appendKind != 1) ||
-           (e.passNumeric = BuildStringCall(sa.call, locals, Variables, sa.append)))) {
-        e.passString = std::make_shared<TStringAssignment>(std::move(sa));
-      } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
-        e.passNumeric = BuildNumeric(na, locals, Variables);
-      }
-    }
-    if (e.numeric) {
-      if (!resolve(*e.numeric, locals, nullptr, r)) return -1;
-      continue;
-    }
-    if (e.passString) {
-      const TStringAssignment& sa = *e.passString;
-      TIfVariant* target = StringTarget(sa.targetLocal ? locals : Variables, sa.targetSlot);
-      if (!target) return -1;
-      if (sa.append) {
-        // Grown in place only where the variable read is the target itself.
-        if (GetVarLink(SlotValue(sa.sourceLocal ? locals : Variables, sa.sourceSlot)) != target) return -1;
-        if (sa.appendKind == 1) {
-          // Grown by a call of a bounded result: the passes stop short of the string limit.
-          if (!e.passNumeric || !DirectFunctionLongest(e.passNumeric->calls[0].fn) ||
-              !resolve(*e.passNumeric, locals, target, r))
-            return -1;
-          r.form = 3;
-          r.text = &target->Str;
-          continue;
-        }
-        r.call.reset();
-        r.calls.clear();
-        r.text = &target->Str;
-        if (sa.appendKind == 2) {
-          // Another string variable, which no statement of the passes writes (checked below).
-          TIfVariant* added = GetVarLink(SlotValue(sa.addedLocal ? locals : Variables, sa.addedSlot));
-          if (!added || added == target || !added->VType || added->VType->Kind != CSV_String) return -1;
-          r.form = 4;
-          r.added = &added->Str;
-          continue;
-        }
-        r.form = 1;
-        r.literal = sa.literal;
-        continue;
-      }
-      if (!e.passNumeric || !resolve(*e.passNumeric, locals, target, r)) return -1;
-      r.form = 2;
-      r.text = &target->Str;
-      continue;
-    }
-    if (e.passNumeric) {
-      if (!resolve(*e.passNumeric, locals, nullptr, r)) return -1;
-      continue;
-    }
-    // `v := F(arguments)`: the call as RunCompiledCall makes it in the frame its call site keeps.
-    r.form = 0;
-    r.calls.clear();
-    if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
-    TResolvedScriptCall& call = *r.call;
+  std::function<int(const TNumProgram&, TIfList*, TIfVariant*, TResolvedAssignment&)> resolve;
+  // A script routine's call described in call.form, resolved: its value arguments' programs
+  // into the parameters' values, its var parameters bound to their variables, its body's
+  // number assignments in the frame its call site keeps. `key` names the call site.
+  const auto resolveScript = [&](TResolvedScriptCall& call, const void* key) -> int {
     TCallAssignment& form = call.form;
-    if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
-    call.kind = form.result->VType->Kind;
-    TIfVariant* v = SlotValue(form.targetLocal ? locals : Variables, form.targetSlot);
-    if (!v || (v->Flags & 1)) return -1;
-    call.target = GetVarLink(v);
-    if (!call.target || (call.target->Flags & 1) || !call.target->VType || call.target->VType->Kind != call.kind)
-      return -1;
+    call.kind = form.result ? form.result->VType->Kind : 0;
+    const size_t n = form.args.size();
     // The arguments' programs depend on the call site alone; the kinds they were made for are
     // checked again as they are resolved.
-    if (call.handle != e.assignment || call.argPrograms.size() != form.args.size()) {
+    if (call.handle != key || call.argPrograms.size() != n) {
       call.handle = nullptr;
       call.argPrograms.clear();
-      for (size_t k = 0; k < form.args.size(); ++k) {
+      for (size_t k = 0; k < n; ++k) {
+        if (form.argRef[k]) {
+          call.argPrograms.push_back(nullptr);
+          continue;
+        }
         auto prog = BuildNumeric(form.args[k], locals, Variables, form.params[k]->VType->Kind);
         if (!prog) return -1;
         call.argPrograms.push_back(std::move(prog));
       }
-      call.handle = e.assignment;
+      call.handle = key;
     }
-    call.args.resize(form.args.size());
-    for (size_t k = 0; k < form.args.size(); ++k)
-      if (call.argPrograms[k]->targetKind != form.params[k]->VType->Kind ||
-          !resolve(*call.argPrograms[k], locals, form.params[k], call.args[k])) {
+    // A var parameter refers to its variable while the body is resolved, so that the body's
+    // operations read and write that variable itself; the passes never read the reference.
+    struct Bound {
+      std::vector<TIfVariant*> params;
+      ~Bound() {
+        for (TIfVariant* p : params) p->Link = nullptr;
+      }
+    } bound;
+    size_t values = 0;
+    for (size_t k = 0; k < n; ++k) values += form.argRef[k] ? 0 : 1;
+    call.args.resize(values);
+    for (size_t k = 0, a = 0; k < n; ++k) {
+      if (form.argRef[k]) {
+        // As the general path binds it: a writable variable of the parameter's type.
+        TIfVariant* var = SlotValue(form.argRef[k] == 1 ? locals : Variables, form.argSlot[k]);
+        if (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1) ||
+            !VarArgumentFits(GetVarLink(var), form.argTypes[k]))
+          return -1;
+        form.params[k]->Link = GetVarLink(var);
+        bound.params.push_back(form.params[k]);
+        continue;
+      }
+      if (call.argPrograms[k]->targetKind != form.params[k]->VType->Kind) {
         call.handle = nullptr;  // made again for the kinds of the next loop
         return -1;
       }
+      if (const int got = resolve(*call.argPrograms[k], locals, form.params[k], call.args[a++]); got <= 0) {
+        call.handle = nullptr;
+        return got;
+      }
+    }
     // The body: a begin block compiled into number assignments for this very frame.
     const int32_t bodyStart = NextIndex(form.bodyIdx, count);
     if (bodyStart < 0 || st->never[static_cast<size_t>(bodyStart)]) return -1;
@@ -1180,14 +1151,149 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     for (size_t bi = 0; bi < body->entries.size(); ++bi) {
       ++hooks;
       const TStmtEntry& be = body->entries[bi];
-      if (!be.numeric || !resolve(*be.numeric, form.frame, nullptr, call.body[bi])) return -1;
+      if (!be.numeric) return -1;
+      if (const int got = resolve(*be.numeric, form.frame, nullptr, call.body[bi]); got <= 0) return got;
     }
     call.fresh.assign(form.bodyLocals.begin(), form.bodyLocals.end());
-    call.fresh.push_back(form.result);
+    if (form.result) call.fresh.push_back(form.result);
     call.frame.assign(call.fresh.begin(), call.fresh.end());
-    call.frame.insert(call.frame.end(), form.params.begin(), form.params.end());
+    for (size_t k = 0; k < n; ++k)
+      if (!form.argRef[k]) call.frame.push_back(form.params[k]);
     call.result = form.result;
     scriptCalls = true;
+    return 1;
+  };
+  resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) -> int {
+    if (!CannotFail(p)) return -1;
+    r.call.reset();
+    r.form = 0;
+    r.text = nullptr;
+    TIfVariant* target = into;
+    if (!target) {
+      TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
+      if (!v || (v->Flags & 1)) return -1;
+      target = GetVarLink(v);
+      if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return -1;
+    }
+    r.nodes.assign(p.nodes.begin(), p.nodes.end());
+    r.root = p.root;
+    r.targetKind = p.targetKind;
+    r.target = target;
+    r.calls.resize(p.calls.size());
+    for (size_t k = 0; k < p.calls.size(); ++k)
+      if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
+    directCalls = directCalls || !p.calls.empty();
+    for (TNumNode& n : r.nodes) {
+      if (n.code != kLoadI && n.code != kLoadX) continue;
+      TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return -1;
+      n.direct = lv;
+    }
+    // Script functions' calls among the operations (only in the loop's own statements).
+    r.scripts.resize(p.sites.size());
+    r.scriptPtrs.resize(p.sites.size());
+    for (size_t k = 0; k < p.sites.size(); ++k) {
+      if (lcl != locals) return -1;
+      if (!r.scripts[k]) r.scripts[k] = std::make_unique<TResolvedScriptCall>();
+      TResolvedScriptCall& call = *r.scripts[k];
+      call.target = nullptr;
+      call.form.statement = false;
+      if (const int got = DescribeScriptCall(p.sites[k], call.form); got <= 0) return got;
+      if (!call.form.result || call.form.result->VType->Kind != CSV_SInt32) return -1;
+      if (const int got = resolveScript(call, p.sites[k]); got <= 0) return got;
+      r.scriptPtrs[k] = &call;
+    }
+    return 1;
+  };
+  if (!b->plan) b->plan = std::make_shared<TPassPlan>();
+  TPassPlan& plan = *b->plan;
+  std::vector<TResolvedAssignment>& run = plan.run;
+  run.resize(b->entries.size());
+  for (size_t ei = 0; ei < b->entries.size(); ++ei) {
+    const TStmtEntry& e = b->entries[ei];
+    if (!e.assignment) return -1;  // read from the tokens
+    TResolvedAssignment& r = run[ei];
+    ++hooks;
+    if (!e.numeric && !e.passTried) {
+      // Statements the list runs one by one that passes can still take: strings grown by a
+      // literal or given a direct call's value, numbers with direct calls among them.
+      e.passTried = true;
+      TStringAssignment sa;
+      TNumericAssignment na;
+      if (CompiledAssignmentString(e.assignment, sa) &&
+          ((sa.append && sa.appendKind != 1) ||
+           (e.passNumeric = BuildStringCall(sa.call, locals, Variables, sa.append)))) {
+        e.passString = std::make_shared<TStringAssignment>(std::move(sa));
+      } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
+        e.passNumeric = BuildNumeric(na, locals, Variables);
+      }
+    }
+    if (e.numeric) {
+      if (const int got = resolve(*e.numeric, locals, nullptr, r); got <= 0) return got;
+      continue;
+    }
+    if (e.passString) {
+      const TStringAssignment& sa = *e.passString;
+      TIfVariant* target = StringTarget(sa.targetLocal ? locals : Variables, sa.targetSlot);
+      if (!target) return -1;
+      if (sa.append) {
+        // Grown in place only where the variable read is the target itself.
+        if (GetVarLink(SlotValue(sa.sourceLocal ? locals : Variables, sa.sourceSlot)) != target) return -1;
+        if (sa.appendKind == 1) {
+          // Grown by a call of a bounded result: the passes stop short of the string limit.
+          if (!e.passNumeric || !DirectFunctionLongest(e.passNumeric->calls[0].fn)) return -1;
+          if (const int got = resolve(*e.passNumeric, locals, target, r); got <= 0) return got;
+          r.form = 3;
+          r.text = &target->Str;
+          continue;
+        }
+        r.call.reset();
+        r.calls.clear();
+        r.scripts.clear();
+        r.scriptPtrs.clear();
+        r.text = &target->Str;
+        if (sa.appendKind == 2) {
+          // Another string variable, which no statement of the passes writes (checked below).
+          TIfVariant* added = GetVarLink(SlotValue(sa.addedLocal ? locals : Variables, sa.addedSlot));
+          if (!added || added == target || !added->VType || added->VType->Kind != CSV_String) return -1;
+          r.form = 4;
+          r.added = &added->Str;
+          continue;
+        }
+        r.form = 1;
+        r.literal = sa.literal;
+        continue;
+      }
+      if (!e.passNumeric) return -1;
+      if (const int got = resolve(*e.passNumeric, locals, target, r); got <= 0) return got;
+      r.form = 2;
+      r.text = &target->Str;
+      continue;
+    }
+    if (e.passNumeric) {
+      if (const int got = resolve(*e.passNumeric, locals, nullptr, r); got <= 0) return got;
+      continue;
+    }
+    // `v := F(arguments)` or a routine's call standing alone: the call as RunCompiledCall makes
+    // it in the frame its call site keeps.
+    r.form = 0;
+    r.calls.clear();
+    r.scripts.clear();
+    r.scriptPtrs.clear();
+    if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
+    TResolvedScriptCall& call = *r.call;
+    TCallAssignment& form = call.form;
+    if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
+    call.target = nullptr;
+    if (!form.statement) {
+      TIfVariant* v = SlotValue(form.targetLocal ? locals : Variables, form.targetSlot);
+      if (!v || (v->Flags & 1)) return -1;
+      call.target = GetVarLink(v);
+      if (!call.target || (call.target->Flags & 1) || !call.target->VType || !form.result ||
+          call.target->VType->Kind != form.result->VType->Kind)
+        return -1;
+    }
+    if (const int got = resolveScript(call, e.assignment); got <= 0) return got;
   }
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
@@ -1249,9 +1355,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     done += batch;
   }
   // The kept frames as a finished call leaves them: every value fresh.
-  for (TResolvedAssignment& r : run)
+  for (TResolvedAssignment& r : run) {
     if (r.call)
       for (TIfVariant* v : r.call->frame) std::memset(&v->V, 0, sizeof v->V);
+    for (TResolvedScriptCall* c : r.scriptPtrs)
+      for (TIfVariant* v : c->frame) std::memset(&v->V, 0, sizeof v->V);
+  }
   Parser.SetCurrentIndex(body);
   return done;
 }

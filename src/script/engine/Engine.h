@@ -84,7 +84,9 @@ struct TDirectCallForm {
 
 struct TNumericAssignment {
   struct Operand {
-    uint8_t kind = 0;  // 0 integer literal, 1 real literal, 2 local, 3 global, 4 call (calls[slot])
+    // 0 integer literal, 1 real literal, 2 local, 3 global, 4 call (calls[slot]), 5 brackets
+    // (subs[slot]), 6 a script function's call (sites[slot])
+    uint8_t kind = 0;
     bool negated = false;  // an odd number of prefix minus signs
     int32_t ival = 0;
     long double rval = 0;
@@ -96,6 +98,10 @@ struct TNumericAssignment {
   std::vector<uint8_t> ops;      // TPerformType of the operators between the operands
   std::vector<int8_t> postfix;   // operands (>= 0) and operators (-1 - index) in order
   std::vector<TDirectCallForm> calls;
+  std::vector<std::shared_ptr<TNumericAssignment>> subs;
+  // A script function's call site, as DescribeScriptCall takes it, and its result's kind.
+  std::vector<const void*> sites;
+  std::vector<uint16_t> siteKinds;
 };
 
 // A compiled assignment to a string variable that whole loop passes run: the variable grown
@@ -114,13 +120,19 @@ struct TStringAssignment {
   TDirectCallForm call;  // otherwise, and appendKind 1
 };
 
-// A compiled `v := F(arguments)` calling a script function of numbers whose frame its call site
-// keeps, as the statement compiler runs whole for-loop passes of it: the value arguments as
-// number assignments (their target fields unused) and the kept frame's values.
+// A compiled call of a script routine of numbers whose frame its call site keeps (`v :=
+// F(arguments)`, a call standing alone, or a function's call inside numbers), as the statement
+// compiler runs whole for-loop passes of it: the value arguments as number assignments (their
+// target fields unused), the var arguments as the variables they name, and the kept frame's
+// values.
 struct TCallAssignment {
   bool targetLocal = false;
   uint32_t targetSlot = 0;
+  bool statement = false;  // a call standing alone: no target, its value dropped
   std::vector<TNumericAssignment> args;
+  std::vector<uint8_t> argRef;      // 0 a value; a var argument: 1 the local, 2 the global at argSlot
+  std::vector<uint32_t> argSlot;
+  std::vector<TTypeRec*> argTypes;  // the parameters' declared types
   std::vector<TIfVariant*> params;       // the frame's argument values, in order
   TIfVariant* result = nullptr;          // the value RESULT refers to
   std::vector<TIfVariant*> bodyLocals;   // the body's own variables in the frame
@@ -409,6 +421,9 @@ class TIfPasScript {
   // The call assignment at `assignment` with its frame kept and ready: 1 described in `out`,
   // 0 not now (the frame or the body not yet kept as it would run), -1 never.
   int CompiledCallAssignment(const void* assignment, TCallAssignment& out);
+  // The same for the call site of a script routine a form above names (TNumericAssignment's
+  // sites); the target fields are left alone.
+  int DescribeScriptCall(const void* site, TCallAssignment& out);
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;

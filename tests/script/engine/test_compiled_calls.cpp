@@ -145,6 +145,67 @@ const Case kCases[] = {
     {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
      "begin for i := 1 to 30 do i := F(i) end.",
      kDeep, 18, nullptr},
+    // procedures called as statements, var parameters bound to globals and locals, the same
+    // variable twice, a function's value dropped
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b end; "
+     "begin for i := 1 to 300 do P(s, i mod 7); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "903"},
+    {"var i, s, t: Longint; procedure P(var a, b: Longint; c: Longint); var k: Longint; begin k := k + c; "
+     "a := a + k; b := b * 3 mod 1000 + a end; "
+     "begin t := 1; for i := 1 to 100 do P(s, t, i); for i := 1 to 50 do P(t, t, i - 20); "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(t)) end.",
+     kDeep, 0, nullptr},
+    {"var s: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 7 + b end; "
+     "procedure Q; var j, acc: Longint; e: Extended; begin for j := 1 to 60 do P(acc, j); s := acc end; "
+     "begin Q; Q; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; procedure P(var a: Extended; b: Longint); begin a := a + b / 4 end; "
+     "begin for i := 1 to 100 do P(e, i) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function G(var a: Longint; b: Longint): Longint; begin a := a + 1; Result := a + b end; "
+     "begin for i := 1 to 100 do G(s, i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "100"},
+    {"var i, s: Longint; procedure P(var a: Longint); begin a := a + 1 end; "
+     "begin for i := 1 to 30 do P(i) end.",
+     kDeep, 18, nullptr},
+    {"var i, s: Longint; b: Byte; procedure P(var a: Longint); begin a := a + 1 end; "
+     "begin for i := 1 to 30 do P(b) end.",
+     kDeep, 14, nullptr},
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + 100 div b end; "
+     "begin for i := 1 to 30 do P(s, 20 - i) end.",
+     kDeep, 32771, nullptr},
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b; i := i + 0 end; "
+     "begin for i := 1 to 30 do P(s, i) end.",
+     kDeep, 18, nullptr},
+    // script functions among numbers: in brackets, twice in one expression, with var
+    // parameters, writing a global the expression also reads, with a LONGINT read as EXTENDED
+    {"var i, s: Longint; function F(a, b: Longint): Longint; begin Result := a * 2 + b end; "
+     "begin for i := 1 to 300 do s := (s + F(i mod 100, 3)) mod 1000000; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "30600"},
+    {"var i, s, k: Longint; function G(var a: Longint; b: Longint): Longint; begin a := a + 1; Result := a + b end; "
+     "begin for i := 1 to 300 do s := (s + G(k, i)) mod 1000; Writeln(IntToStr(s) + ' ' + IntToStr(k)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s, g: Longint; function F(a: Longint): Longint; begin g := g + a; Result := g mod 97 end; "
+     "begin for i := 1 to 200 do s := g - F(i) * 3 + g + -F(s mod 10) - (F(1) - g); "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(g)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s, k: Longint; function G(var a: Longint): Longint; begin a := a + 3; Result := a end; "
+     "begin for i := 1 to 100 do s := k + G(k) * 2 - k + G(k); Writeln(IntToStr(s) + ' ' + IntToStr(k)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; function F(a: Longint): Longint; begin Result := a + 1 end; "
+     "begin for i := 1 to 100 do begin e := e + F(i) / 2; s := s + F(i) * 2 - (F(s mod 7) > 3) end end.",
+     kDeep, 14, nullptr},
+    {"var i, s: Longint; e: Extended; function F(a: Longint): Longint; begin Result := a + 1 end; "
+     "function X(a: Longint): Extended; begin Result := a / 3 end; "
+     "begin for i := 1 to 100 do begin e := e + F(i) / 2 + X(i); s := s + F(i) * 2 end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function F(a: Longint): Longint; begin Result := 100 div (a - 50) end; "
+     "begin for i := 1 to 100 do s := s + (F(i) + 1) * 2 end.",
+     kDeep, 32771, nullptr},
+    {"var i, s: Longint; function F(a: Longint): Longint; var t: Longint; begin t := t + a; Result := t * 2 end; "
+     "function H(a: Longint): Longint; begin Result := F(a) + 1 end; "
+     "begin for i := 1 to 100 do s := (s + H(i) + F(i)) mod 10007; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
     // errors inside the function, at their positions
     {"var i, s: Longint; function D(x: Longint): Longint; begin Result := 100 div (x - 25) end; "
      "begin for i := 1 to 30 do s := D(i) end.",
@@ -265,10 +326,16 @@ INSTANTIATE_TEST_SUITE_P(Programs, CompiledCalls, ::testing::ValuesIn(kCases));
 
 // The loop nested in blocks and calls under every depth limit around the one it needs.
 TEST(CompiledCallsDepth, MatchTheTokensNearTheLimit) {
-  const std::string text =
-      "var i, s: Longint; function F(x: Longint): Longint; var t: Longint; begin t := x * 2; Result := t - x + 1 "
-      "end; procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do s := F(s) end; "
-      "begin begin begin P(3); Writeln(IntToStr(s)) end end end.";
+  for (const std::string text : {
+           "var i, s: Longint; function F(x: Longint): Longint; var t: Longint; begin t := x * 2; Result := t - x + 1 "
+           "end; procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do s := F(s) end; "
+           "begin begin begin P(3); Writeln(IntToStr(s)) end end end.",
+           // a procedure with a var parameter as a statement, a function among numbers
+           "var i, s, k: Longint; procedure Q(var a: Longint; b: Longint); begin a := a + b end; "
+           "function G(var a: Longint; b: Longint): Longint; begin a := a + 1; Result := a + b end; "
+           "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do begin Q(s, i mod 7); "
+           "s := (s + G(k, i)) mod 1000 end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
+       })
   for (int32_t depth = 2; depth <= 48; ++depth) {
     for (uint32_t quiet : {0u, 7u, 1000u}) {
       const Outcome a = RunOnce(text, true, depth, 100000, quiet, true);
