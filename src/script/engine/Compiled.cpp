@@ -398,7 +398,8 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       o.isFunction = ms2i(p->Decl) != 0;
       if (p->Mode == 0) {
         o.resultType = GetTypeLink(IntProcDefParam(*this, p->Decl, 0));
-        o.keepsResult = o.resultType && ScalarKind(o.resultType->Kind);
+        // A string result is kept as well: its text moves out to the caller at each return.
+        o.keepsResult = o.resultType && (ScalarKind(o.resultType->Kind) || o.resultType->Kind == CSV_String);
       }
       Parser.Next();
       const int32_t n = IntProcDefParamCount(p->Decl);
@@ -882,6 +883,15 @@ bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignmen
       return true;
     }
     if (added.kind != TCOperand::kCall) return false;
+    if (!added.direct) {
+      // A script function of a string result kept in its frame.
+      if (!added.proc || added.proc->Mode != 0 || !added.keepsResult || !added.resultType ||
+          added.resultType->Kind != CSV_String)
+        return false;
+      out.appendKind = 3;
+      out.site = &added;
+      return true;
+    }
     TPassForm<TCOperand, TCExpr> f{*this};
     out.appendKind = 1;
     return f.Call(added, out.call);
@@ -1772,10 +1782,12 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
 int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   TCOperand& o = *const_cast<TCOperand*>(static_cast<const TCOperand*>(handle));
   // A script routine of LONGINT and EXTENDED values, its value arguments numbers only, its var
-  // arguments variables named alone; a function's result one of those kinds.
+  // arguments variables named alone; a function's result one of those kinds or a string.
   const auto number = [](const TTypeRec* t) { return t && (t->Kind == CSV_SInt32 || t->Kind == CSV_Extended); };
+  // A result and the body's own variables may be strings as well: fresh, they own no text.
+  const auto kept = [&](const TTypeRec* t) { return number(t) || (t && t->Kind == CSV_String); };
   if (o.kind != TCOperand::kCall || o.direct || !o.proc || o.proc->Mode != 0) return -1;
-  if (o.resultType ? !o.keepsResult || !number(o.resultType) : o.isFunction) return -1;
+  if (o.resultType ? !o.keepsResult || !kept(o.resultType) : o.isFunction) return -1;
   // Inside F, F without brackets is its RESULT.
   if (!o.paren && o.proc == GetCurrProc()) return -1;
   // `out` is filled in place, keeping what its lists hold from the last description.
@@ -1833,7 +1845,7 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   }
   for (size_t j = keep; j < count; ++j) {
     TIfVariant* v = items[j]->Value;
-    if (!v || !number(v->VType) || v->Flags != 0) return 0;
+    if (!v || !kept(v->VType) || v->Flags != 0) return 0;
     out.bodyLocals.push_back(v);
   }
   out.result = f.result;

@@ -988,8 +988,15 @@ struct TPassPlan {
     TResolvedCall& k = r.calls[0];
     for (size_t j = 0; j < k.n; ++j)
       if (k.node[j] >= 0) SetArgument(k, j, EvalI<true>(k.node[j], c));
-    // The call's value made in a fresh result and moved into the target.
+    // The call's value made in a fresh result and moved into the target (a character as the
+    // text of one).
     TIfVariant* res = k.res.get();
+    if (res->VType->Kind == CSV_Char) {
+      res->V.tchar = 0;
+      k.fn(*engine, k.argv, res);
+      r.text->assign(1, res->V.tchar);
+      return;
+    }
     res->Str.clear();
     k.fn(*engine, k.argv, res);
     r.text->swap(res->Str);
@@ -1009,13 +1016,18 @@ struct TPassPlan {
 
 inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   for (TResolvedAssignment& a : call.args) ApplyResolved(a, locals, variables, engine);
-  for (TIfVariant* v : call.fresh) std::memset(&v->V, 0, sizeof v->V);
+  for (TIfVariant* v : call.fresh) {
+    std::memset(&v->V, 0, sizeof v->V);
+    v->Str.clear();
+  }
   for (TResolvedAssignment& a : call.body) ApplyResolved(a, locals, variables, engine);
   if (!call.target) return;
   if (call.kind == CSV_SInt32)
     call.target->V.ts32 = call.result->V.ts32;
-  else
+  else if (call.kind == CSV_Extended)
     call.target->V.textended = call.result->V.textended;
+  else
+    call.target->Str.swap(call.result->Str);  // as the general path moves the text out
 }
 
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
@@ -1077,6 +1089,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   uint32_t hooks = 1;  // the iteration's own
   bool scriptCalls = false;
   std::function<int(const TNumProgram&, TIfList*, TIfVariant*, TResolvedAssignment&)> resolve;
+  // A statement of the loop's list (`lcl` the loop's locals) or of a called body (`lcl` its
+  // frame, where no further routine may be called) resolved into `r`.
+  std::function<int(const TStmtEntry&, TIfList*, TResolvedAssignment&)> resolveEntry;
+  // Every statement resolved, the called bodies' too: the texts they write and grow.
+  std::vector<TResolvedAssignment*> all;
   // A script routine's call described in call.form, resolved: its value arguments' programs
   // into the parameters' values, its var parameters bound to their variables, its body's
   // number assignments in the frame its call site keeps. `key` names the call site.
@@ -1150,9 +1167,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     call.body.resize(body->entries.size());
     for (size_t bi = 0; bi < body->entries.size(); ++bi) {
       ++hooks;
-      const TStmtEntry& be = body->entries[bi];
-      if (!be.numeric) return -1;
-      if (const int got = resolve(*be.numeric, form.frame, nullptr, call.body[bi]); got <= 0) return got;
+      if (const int got = resolveEntry(body->entries[bi], form.frame, call.body[bi]); got <= 0) return got;
     }
     call.fresh.assign(form.bodyLocals.begin(), form.bodyLocals.end());
     if (form.result) call.fresh.push_back(form.result);
@@ -1209,91 +1224,124 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   TPassPlan& plan = *b->plan;
   std::vector<TResolvedAssignment>& run = plan.run;
   run.resize(b->entries.size());
-  for (size_t ei = 0; ei < b->entries.size(); ++ei) {
-    const TStmtEntry& e = b->entries[ei];
+  resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     if (!e.assignment) return -1;  // read from the tokens
-    TResolvedAssignment& r = run[ei];
-    ++hooks;
-    if (!e.numeric && !e.passTried) {
-      // Statements the list runs one by one that passes can still take: strings grown by a
-      // literal or given a direct call's value, numbers with direct calls among them.
-      e.passTried = true;
-      TStringAssignment sa;
-      TNumericAssignment na;
-      if (CompiledAssignmentString(e.assignment, sa) &&
-          ((sa.append && sa.appendKind != 1) ||
-           (e.passNumeric = BuildStringCall(sa.call, locals, Variables, sa.append)))) {
-        e.passString = std::make_shared<TStringAssignment>(std::move(sa));
-      } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
-        e.passNumeric = BuildNumeric(na, locals, Variables);
+    const bool inBody = lcl != locals;
+    const int got = [&]() -> int {
+      if (!e.numeric && !e.passTried) {
+        // Statements the list runs one by one that passes can still take: strings grown by a
+        // literal or given a direct call's value, numbers with direct calls among them.
+        e.passTried = true;
+        TStringAssignment sa;
+        TNumericAssignment na;
+        if (CompiledAssignmentString(e.assignment, sa) &&
+            ((sa.append && sa.appendKind != 1) ||
+             (e.passNumeric = BuildStringCall(sa.call, lcl, Variables, true)))) {
+          e.passString = std::make_shared<TStringAssignment>(std::move(sa));
+        } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
+          e.passNumeric = BuildNumeric(na, lcl, Variables);
+        }
       }
-    }
-    if (e.numeric) {
-      if (const int got = resolve(*e.numeric, locals, nullptr, r); got <= 0) return got;
-      continue;
-    }
-    if (e.passString) {
-      const TStringAssignment& sa = *e.passString;
-      TIfVariant* target = StringTarget(sa.targetLocal ? locals : Variables, sa.targetSlot);
-      if (!target) return -1;
-      if (sa.append) {
-        // Grown in place only where the variable read is the target itself.
-        if (GetVarLink(SlotValue(sa.sourceLocal ? locals : Variables, sa.sourceSlot)) != target) return -1;
-        if (sa.appendKind == 1) {
-          // Grown by a call of a bounded result: the passes stop short of the string limit.
-          if (!e.passNumeric || !DirectFunctionLongest(e.passNumeric->calls[0].fn)) return -1;
-          if (const int got = resolve(*e.passNumeric, locals, target, r); got <= 0) return got;
-          r.form = 3;
+      if (e.numeric) {
+        if (const int got = resolve(*e.numeric, lcl, nullptr, r); got <= 0) return got;
+        return 1;
+      }
+      if (e.passString) {
+        const TStringAssignment& sa = *e.passString;
+        TIfVariant* target = StringTarget(sa.targetLocal ? lcl : Variables, sa.targetSlot);
+        if (!target) return -1;
+        if (sa.append) {
+          // Grown in place only where the variable read is the target itself.
+          if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target) return -1;
+          if (sa.appendKind == 1) {
+            // Grown by a call of a bounded result: the passes stop short of the string limit.
+            if (!e.passNumeric || !DirectFunctionLongest(e.passNumeric->calls[0].fn)) return -1;
+            if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+            r.form = 3;
+            r.text = &target->Str;
+            return 1;
+          }
+          if (sa.appendKind == 3) {
+            // Grown by a script function's text, made in the frame its call site keeps; the
+            // called body may not write the text it is appended to (checked below).
+            if (inBody) return -1;
+            r.calls.clear();
+            r.scripts.clear();
+            r.scriptPtrs.clear();
+            r.form = 0;
+            r.text = nullptr;
+            if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
+            TResolvedScriptCall& call = *r.call;
+            call.target = nullptr;
+            call.form.statement = false;
+            if (const int got = DescribeScriptCall(sa.site, call.form); got <= 0) return got;
+            if (!call.form.result || call.form.result->VType->Kind != CSV_String) return -1;
+            if (const int got = resolveScript(call, sa.site); got <= 0) return got;
+            r.form = 5;
+            r.text = &target->Str;
+            return 1;
+          }
+          r.call.reset();
+          r.calls.clear();
+          r.scripts.clear();
+          r.scriptPtrs.clear();
           r.text = &target->Str;
-          continue;
+          if (sa.appendKind == 2) {
+            // Another string variable, which no statement of the passes writes (checked below).
+            TIfVariant* added = GetVarLink(SlotValue(sa.addedLocal ? lcl : Variables, sa.addedSlot));
+            if (!added || added == target || !added->VType || added->VType->Kind != CSV_String) return -1;
+            r.form = 4;
+            r.added = &added->Str;
+            return 1;
+          }
+          r.form = 1;
+          r.literal = sa.literal;
+          return 1;
         }
-        r.call.reset();
-        r.calls.clear();
-        r.scripts.clear();
-        r.scriptPtrs.clear();
+        if (!e.passNumeric) return -1;
+        if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+        r.form = 2;
         r.text = &target->Str;
-        if (sa.appendKind == 2) {
-          // Another string variable, which no statement of the passes writes (checked below).
-          TIfVariant* added = GetVarLink(SlotValue(sa.addedLocal ? locals : Variables, sa.addedSlot));
-          if (!added || added == target || !added->VType || added->VType->Kind != CSV_String) return -1;
-          r.form = 4;
-          r.added = &added->Str;
-          continue;
-        }
-        r.form = 1;
-        r.literal = sa.literal;
-        continue;
+        return 1;
       }
-      if (!e.passNumeric) return -1;
-      if (const int got = resolve(*e.passNumeric, locals, target, r); got <= 0) return got;
-      r.form = 2;
-      r.text = &target->Str;
-      continue;
-    }
-    if (e.passNumeric) {
-      if (const int got = resolve(*e.passNumeric, locals, nullptr, r); got <= 0) return got;
-      continue;
-    }
-    // `v := F(arguments)` or a routine's call standing alone: the call as RunCompiledCall makes
-    // it in the frame its call site keeps.
-    r.form = 0;
-    r.calls.clear();
-    r.scripts.clear();
-    r.scriptPtrs.clear();
-    if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
-    TResolvedScriptCall& call = *r.call;
-    TCallAssignment& form = call.form;
-    if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
-    call.target = nullptr;
-    if (!form.statement) {
-      TIfVariant* v = SlotValue(form.targetLocal ? locals : Variables, form.targetSlot);
-      if (!v || (v->Flags & 1)) return -1;
-      call.target = GetVarLink(v);
-      if (!call.target || (call.target->Flags & 1) || !call.target->VType || !form.result ||
-          call.target->VType->Kind != form.result->VType->Kind)
-        return -1;
-    }
-    if (const int got = resolveScript(call, e.assignment); got <= 0) return got;
+      if (e.passNumeric) {
+        if (const int got = resolve(*e.passNumeric, lcl, nullptr, r); got <= 0) return got;
+        return 1;
+      }
+      // `v := F(arguments)` or a routine's call standing alone: the call as RunCompiledCall makes
+      // it in the frame its call site keeps. Not from a called body: no routine calls another.
+      if (inBody) return -1;
+      r.form = 0;
+      r.text = nullptr;
+      r.calls.clear();
+      r.scripts.clear();
+      r.scriptPtrs.clear();
+      if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
+      TResolvedScriptCall& call = *r.call;
+      TCallAssignment& form = call.form;
+      if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
+      call.target = nullptr;
+      if (!form.statement) {
+        TIfVariant* v = SlotValue(form.targetLocal ? lcl : Variables, form.targetSlot);
+        if (!v || (v->Flags & 1)) return -1;
+        call.target = GetVarLink(v);
+        if (!call.target || (call.target->Flags & 1) || !call.target->VType || !form.result ||
+            call.target->VType->Kind != form.result->VType->Kind)
+          return -1;
+      }
+      if (const int got = resolveScript(call, e.assignment); got <= 0) return got;
+      if (call.kind == CSV_String) {
+        r.form = 6;
+        r.text = &call.target->Str;
+      }
+      return 1;
+    }();
+    if (got > 0) all.push_back(&r);
+    return got;
+  };
+  for (size_t ei = 0; ei < b->entries.size(); ++ei) {
+    ++hooks;
+    if (const int got = resolveEntry(b->entries[ei], locals, run[ei]); got <= 0) return got;
   }
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
@@ -1307,16 +1355,50 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // Strings grown at every pass stay within the string limit: the passes stop
   // short of it, and the general path reports the pass that would cross it.
   {
-    size_t grow = 0, longest = 0;
-    for (const TResolvedAssignment& r : run) {
-      if (r.call || !r.text) continue;
-      if (r.form == 4)
-        for (const TResolvedAssignment& w : run)
-          if (!w.call && w.text == r.added) return -1;  // a text the passes also change
-      if (r.form == 1 || r.form == 3 || r.form == 4) {
-        grow += r.form == 1 ? r.literal.size() : r.form == 3 ? DirectFunctionLongest(r.calls[0].fn) : r.added->size();
-        longest = std::max(longest, r.text->size());
+    // What one run of `r` adds to its text at most; `bounded` false when nothing bounds it (a
+    // function's result given a call's value that its arguments decide).
+    bool bounded = true;
+    const auto growth = [&](const TResolvedAssignment& r) -> size_t {
+      switch (r.form) {
+        case 1: return r.literal.size();
+        case 3: return DirectFunctionLongest(r.calls[0].fn);
+        case 4: return r.added->size();
+        case 5: {
+          // A function's result, grown from empty by its body.
+          size_t n = 0;
+          const std::string* made = &r.call->result->Str;
+          for (const TResolvedAssignment& w : r.call->body) {
+            if (w.text != made) continue;
+            if (w.form == 2 || w.form == 3) {
+              const size_t k = DirectFunctionLongest(w.calls[0].fn);
+              if (!k) bounded = false;
+              n += k;
+            } else if (w.form == 1) {
+              n += w.literal.size();
+            } else if (w.form == 4) {
+              n += w.added->size();
+            }
+          }
+          return n;
+        }
+        default: return 0;
       }
+    };
+    size_t grow = 0, longest = 0;
+    for (const TResolvedAssignment* r : all) {
+      if (!r->text) continue;
+      if (r->form == 4)
+        for (const TResolvedAssignment* w : all)
+          if (w->text == r->added) return -1;  // a text the passes also change
+      if (r->form == 5 || r->form == 6)
+        for (const TResolvedAssignment& w : r->call->body)
+          if (w.text == r->text) return -1;  // the called body writes the text the value goes to
+      // A text given a new value (a call's, a function's result) is no longer than what it was
+      // made from; what grows is counted where it grows.
+      if (r->form == 2 || r->form == 6) continue;
+      grow += growth(*r);
+      if (!bounded) return -1;
+      longest = std::max(longest, r->text->size());
     }
     if (grow != 0) {
       const auto limit = static_cast<size_t>(std::max(MaxStringLength, 0));
@@ -1345,9 +1427,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     for (int64_t k = 0; k < batch; ++k) {
       var->V.ts32 = static_cast<int32_t>(counter);
       for (TResolvedAssignment& r : run) {
-        if (r.call)
+        if (r.call) {
           RunResolvedCall(*r.call, locals, Variables, this);
-        else
+          if (r.form == 5) r.text->append(r.call->result->Str);
+        } else
           ApplyResolved(r, locals, Variables, this);
       }
       counter += down ? -1 : 1;
@@ -1355,11 +1438,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     done += batch;
   }
   // The kept frames as a finished call leaves them: every value fresh.
+  const auto fresh = [](TResolvedScriptCall& c) {
+    for (TIfVariant* v : c.frame) {
+      std::memset(&v->V, 0, sizeof v->V);
+      v->Str.clear();
+    }
+  };
   for (TResolvedAssignment& r : run) {
-    if (r.call)
-      for (TIfVariant* v : r.call->frame) std::memset(&v->V, 0, sizeof v->V);
-    for (TResolvedScriptCall* c : r.scriptPtrs)
-      for (TIfVariant* v : c->frame) std::memset(&v->V, 0, sizeof v->V);
+    if (r.call) fresh(*r.call);
+    for (TResolvedScriptCall* c : r.scriptPtrs) fresh(*c);
   }
   Parser.SetCurrentIndex(body);
   return done;

@@ -111,7 +111,10 @@ struct TStringAssignment {
   bool targetLocal = false;
   uint32_t targetSlot = 0;
   bool append = false;
-  uint8_t appendKind = 0;    // append: 0 the literal, 1 `call`'s value, 2 the variable below
+  // append: 0 the literal, 1 `call`'s value, 2 the variable below, 3 the value of the script
+  // function called at `site` (as DescribeScriptCall takes it)
+  uint8_t appendKind = 0;
+  const void* site = nullptr;
   bool sourceLocal = false;  // append: the variable read
   uint32_t sourceSlot = 0;
   bool addedLocal = false;   // appendKind 2: the variable appended

@@ -206,6 +206,40 @@ const Case kCases[] = {
      "function H(a: Longint): Longint; begin Result := F(a) + 1 end; "
      "begin for i := 1 to 100 do s := (s + H(i) + F(i)) mod 10007; Writeln(IntToStr(s)) end.",
      kDeep, 0, nullptr},
+    // functions of string results: appended, assigned, built from empty in their bodies, with
+    // string locals, writing a global text, writing the very text their value is appended to
+    {"var i: Longint; s: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
+     "begin for i := 1 to 300 do s := s + F(i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s, t: string; function F(n: Longint): string; var u: string; begin u := u + 'x'; "
+     "Result := IntToStr(n * 3); Result := Result + u; Result := Result + Chr(n + 64) end; "
+     "begin for i := 1 to 100 do begin s := s + F(i); t := F(i mod 7) end; Writeln(s + t) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s, g: string; function F(n: Longint): string; begin g := g + 'q'; Result := IntToStr(n) end; "
+     "begin for i := 1 to 60 do s := s + F(i) + ''; for i := 1 to 60 do s := s + F(i); Writeln(s + g) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s: string; function F(n: Longint): string; begin s := s + '#'; Result := Chr(n + 64) end; "
+     "begin for i := 1 to 40 do s := s + F(i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s, t: string; function F(n: Longint): string; begin Result := Copy(t, n mod 5, 3) end; "
+     "begin t := 'abcdefgh'; for i := 1 to 40 do s := s + F(i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i, k: Longint; s: string; function F(var a: Longint; n: Longint): string; begin a := a + n; "
+     "Result := IntToStr(a) end; begin for i := 1 to 50 do s := s + F(k, i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s: string; function F(n: Longint): string; begin if n > 3 then Result := 'x' end; "
+     "begin for i := 1 to 50 do s := s + F(i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s: string; function F(n: Longint): string; begin Result := Chr(n); n := 100 div (n - 30) end; "
+     "begin for i := 1 to 50 do s := s + F(i) end.",
+     kDeep, 32771, nullptr},
+    {"var i: Longint; s: string; c: Char; function F(n: Longint): string; begin Result := Chr(n + 64) end; "
+     "begin for i := 1 to 50 do begin s := Chr(i + 64); c := F(i) end end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
+     "procedure P; var j: Longint; t: string; begin for j := 1 to 80 do t := t + F(j); s := s + t end; "
+     "begin P; P; Writeln(s) end.",
+     kDeep, 0, nullptr},
     // errors inside the function, at their positions
     {"var i, s: Longint; function D(x: Longint): Longint; begin Result := 100 div (x - 25) end; "
      "begin for i := 1 to 30 do s := D(i) end.",
@@ -335,6 +369,10 @@ TEST(CompiledCallsDepth, MatchTheTokensNearTheLimit) {
            "function G(var a: Longint; b: Longint): Longint; begin a := a + 1; Result := a + b end; "
            "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do begin Q(s, i mod 7); "
            "s := (s + G(k, i)) mod 1000 end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
+           // a function's text appended
+           "var i: Longint; t: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
+           "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do t := t + F(i) end; "
+           "begin begin P(3); Writeln(t) end end.",
        })
   for (int32_t depth = 2; depth <= 48; ++depth) {
     for (uint32_t quiet : {0u, 7u, 1000u}) {

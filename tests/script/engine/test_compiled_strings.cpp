@@ -217,6 +217,10 @@ TEST(CompiledStringsLimit, AppendsOfCallsAndVariables) {
       "var s, t: string; i: Longint; begin t := 'abc'; for i := 1 to 200 do s := s + t end.",
       "var s, t: string; i: Longint; begin t := 'abc'; for i := 1 to 200 do begin s := s + t; t := t + 'x' end end.",
       "var s, t: string; i: Longint; begin for i := 1 to 200 do begin t := t + 'x'; s := s + IntToStr(i) end end.",
+      "var s: string; i: Longint; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
+      "begin for i := 1 to 200 do s := s + F(i) end.",
+      "var s: string; i: Longint; function F(n: Longint): string; begin Result := IntToStr(n); "
+      "Result := Result + 'ab' end; begin for i := 1 to 200 do s := s + F(i) end.",
   };
   for (const char* text : texts) {
     std::vector<std::string> seen;
