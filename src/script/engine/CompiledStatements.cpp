@@ -93,8 +93,12 @@ struct TStmtEntry {
   std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
   // The forms whole for-loop passes take when `numeric` is nil, made at the first try.
   mutable bool passTried = false;
-  mutable std::shared_ptr<TNumProgram> passNumeric;
+  mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
   mutable std::shared_ptr<TStringAssignment> passString;
+  // An if statement whose branches are single assignments or calls, run from the tokens as
+  // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
+  bool ifStatement = false;
+  int32_t condIdx = -1, thenIdx = -1, elseIdx = -1;
 };
 
 // The tables compiled names depend on, as they stood at the last full check.
@@ -170,6 +174,76 @@ int32_t MemberStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
     }
   }
   return -1;
+}
+
+// Where a statement that names neither a block nor another compound statement ends (the
+// token that ends it outside brackets: ";", end, else, until, except or finally), from its
+// first token at `p`; -1 for any other statement.
+int32_t SimpleStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  if (p < 0 || static_cast<size_t>(p) >= tokens.size() || tokens[static_cast<size_t>(p)].Kind != CSTI_Identifier)
+    return -1;
+  int depth = 0;
+  for (size_t k = static_cast<size_t>(p); k < tokens.size(); ++k) {
+    switch (tokens[k].Kind) {
+      case CSTI_OpenRound:
+      case CSTI_OpenBlock:
+        ++depth;
+        break;
+      case CSTI_CloseRound:
+      case CSTI_CloseBlock:
+        if (depth > 0) --depth;
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_else:
+      case CSTII_until:
+      case CSTII_Except:
+      case CSTII_Finally:
+        if (depth == 0) return static_cast<int32_t>(k);
+        break;
+      case CSTI_EOF:
+      case CSTII_if:
+      case CSTII_then:
+      case CSTII_do:
+      case CSTII_begin:
+      case CSTII_case:
+      case CSTII_Try:
+      case CSTII_repeat:
+      case CSTII_for:
+      case CSTII_while:
+      case CSTII_with:
+        return -1;
+      default:
+        break;
+    }
+  }
+  return -1;
+}
+
+// `if condition then A [else B]` at `p` with A and B simple statements: where it ends, and
+// where its condition and branches start; -1 for any other if statement.
+int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
+                       int32_t& elseAt) {
+  cond = p + 1;
+  int depth = 0;
+  size_t k = static_cast<size_t>(cond);
+  for (; k < tokens.size(); ++k) {
+    const TIfPasToken t = tokens[k].Kind;
+    if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++depth;
+    else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && depth > 0) --depth;
+    else if (t == CSTII_then && depth == 0) break;
+    else if (t == CSTI_EOF || t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_do ||
+             t == CSTII_if || t == CSTII_begin)
+      return -1;
+  }
+  if (k >= tokens.size() || static_cast<int32_t>(k) == cond) return -1;
+  thenAt = static_cast<int32_t>(k) + 1;
+  const int32_t a = SimpleStatementEnd(tokens, thenAt);
+  if (a < 0) return -1;
+  elseAt = -1;
+  if (tokens[static_cast<size_t>(a)].Kind != CSTII_else) return a;
+  elseAt = a + 1;
+  return SimpleStatementEnd(tokens, elseAt);
 }
 
 }  // namespace
@@ -721,6 +795,19 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
           case CSTII_else:
             returns = kind == kSingle;
             break;
+          case CSTII_if: {
+            // Kept in the list, run from the tokens; whole passes may take it.
+            if (made->entries.size() >= kMaxEntries) break;
+            TStmtEntry e;
+            e.idx = p;
+            e.end = IfStatementEnd(Parser.Tokens(), p, e.condIdx, e.thenIdx, e.elseIdx);
+            if (e.end < 0) break;
+            e.ifStatement = true;
+            made->entries.push_back(e);
+            p = e.end;
+            stop = false;
+            break;
+          }
           case CSTI_Identifier: {
             if (made->entries.size() >= kMaxEntries) break;
             Parser.SetCurrentIndex(p);
@@ -783,6 +870,13 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   for (const TStmtEntry& e : b->entries) {
     Parser.SetCurrentIndex(e.idx);
     if (!ReleaseRetired()) return 0;
+    if (e.ifStatement) {
+      // As RunStatement runs it, its hook its own; its branches may call anything.
+      if (!IfStatement(withList, locals)) return 0;
+      recheck = true;
+      if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+      continue;
+    }
     if (OnRunLine) {
       const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
       if (quiet != 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
@@ -867,9 +961,11 @@ struct TResolvedAssignment {
   uint16_t targetKind = 0;
   TIfVariant* target = nullptr;
   // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value, 3 a string
-  // grown by a call's value, 4 a string grown by another string variable
+  // grown by a call's value, 4 a string grown by another string variable, 5 a string grown by
+  // a script function's text (`call`), 6 a string given one, 7 an if statement: the nodes its
+  // condition, the target a value of its own
   uint8_t form = 0;
-  std::string* text = nullptr;  // forms 1 to 4: the target string
+  std::string* text = nullptr;  // forms 1 to 6: the target string
   const std::string* added = nullptr;  // form 4: the variable's text
   std::string literal;
   std::vector<TResolvedCall> calls;
@@ -878,6 +974,12 @@ struct TResolvedAssignment {
   std::vector<TResolvedScriptCall*> scriptPtrs;
   // Instead of the above: `target := F(arguments)` or a routine's call standing alone.
   std::unique_ptr<TResolvedScriptCall> call;
+  // Form 7: the branches' statements, the hook calls each way takes besides the statement's
+  // own, and where they are counted.
+  std::vector<TResolvedAssignment> thenPart, elsePart;
+  uint32_t hooksThen = 0, hooksElse = 0;
+  uint64_t* hookCount = nullptr;
+  TValue condition;
 };
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
@@ -1014,13 +1116,15 @@ struct TPassPlan {
   }
 }
 
+void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine);
+
 inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   for (TResolvedAssignment& a : call.args) ApplyResolved(a, locals, variables, engine);
   for (TIfVariant* v : call.fresh) {
     std::memset(&v->V, 0, sizeof v->V);
     v->Str.clear();
   }
-  for (TResolvedAssignment& a : call.body) ApplyResolved(a, locals, variables, engine);
+  for (TResolvedAssignment& a : call.body) RunResolved(a, locals, variables, engine);
   if (!call.target) return;
   if (call.kind == CSV_SInt32)
     call.target->V.ts32 = call.result->V.ts32;
@@ -1028,6 +1132,23 @@ inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList*
     call.target->V.textended = call.result->V.textended;
   else
     call.target->Str.swap(call.result->Str);  // as the general path moves the text out
+}
+
+// One statement of a pass, whatever its form.
+void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  if (r.call) {
+    RunResolvedCall(*r.call, locals, variables, engine);
+    if (r.form == 5) r.text->append(r.call->result->Str);
+    return;
+  }
+  if (r.form == 7) {
+    TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data()};
+    const bool taken = EvalI<true>(r.root, c) != 0;
+    for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, variables, engine);
+    *r.hookCount += taken ? r.hooksThen : r.hooksElse;
+    return;
+  }
+  ApplyResolved(r, locals, variables, engine);
 }
 
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
@@ -1224,9 +1345,59 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   TPassPlan& plan = *b->plan;
   std::vector<TResolvedAssignment>& run = plan.run;
   run.resize(b->entries.size());
+  uint64_t hookCount = 0;     // the hook calls the if statements of the passes took
+  uint32_t hooksAtMost = 0;  // what they take at most in one pass
+  // A branch of an if statement at `at`: the single statement compiled there, resolved into
+  // `part`; `nested` the hook calls it makes besides its own.
+  const auto resolveBranch = [&](int32_t at, TIfList* lcl, std::vector<TResolvedAssignment>& part,
+                                 uint32_t& nested) -> int {
+    if (at < 0 || static_cast<size_t>(at) >= count || st->never[static_cast<size_t>(at)]) return -1;
+    const TBlock* branch = st->at[static_cast<size_t>(at)].get();
+    if (!branch || !branch->stampValid) return 0;  // not run yet
+    if (branch->kind != kSingle || branch->entries.size() != 1 || !branch->tailReturns ||
+        branch->entries[0].ifStatement || !branch->entries[0].assignment ||
+        branch->tailIdx != branch->entries[0].end)
+      return -1;
+    if (!(branch->stamp == StampOf(Types, Variables, Procedures, lcl)) &&
+        !CompiledAssignmentHolds(branch->entries[0].assignment, nullptr, lcl))
+      return 0;
+    part.resize(1);
+    const uint32_t before = hooks;
+    const int got = resolveEntry(branch->entries[0], lcl, part[0]);
+    nested = hooks - before;
+    hooks = before;
+    return got;
+  };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
-    if (!e.assignment) return -1;  // read from the tokens
     const bool inBody = lcl != locals;
+    if (e.ifStatement) {
+      // The condition's program, made again while the condition is not yet compiled.
+      if (!e.passNumeric) {
+        TNumericAssignment na;
+        const int got = CompiledCondition(e.condIdx, lcl, na);
+        if (got <= 0) return got;
+        e.passNumeric = BuildNumeric(na, lcl, Variables, CSV_Bool);
+        if (!e.passNumeric) return -1;
+      }
+      if (!r.condition) r.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
+      if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
+      if (!r.scriptPtrs.empty()) return -1;  // a condition calling the script's routines
+      uint32_t nestedThen = 0, nestedElse = 0;
+      if (const int got = resolveBranch(e.thenIdx, lcl, r.thenPart, nestedThen); got <= 0) return got;
+      r.elsePart.clear();
+      if (e.elseIdx >= 0)
+        if (const int got = resolveBranch(e.elseIdx, lcl, r.elsePart, nestedElse); got <= 0) return got;
+      // As IfStatement calls the hook: the branch's statement, and the else part's own call.
+      const bool withElse = e.elseIdx >= 0;
+      r.hooksThen = 1 + nestedThen + (withElse ? 1 : 0);
+      r.hooksElse = withElse ? 2 + nestedElse : 0;
+      r.hookCount = &hookCount;
+      hooksAtMost += std::max(r.hooksThen, r.hooksElse);
+      r.form = 7;
+      all.push_back(&r);
+      return 1;
+    }
+    if (!e.assignment) return -1;  // read from the tokens
     const int got = [&]() -> int {
       if (!e.numeric && !e.passTried) {
         // Statements the list runs one by one that passes can still take: strings grown by a
@@ -1409,33 +1580,41 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   }
   // Every pass calls the hook once for the iteration and once before each statement; a pass
   // runs here only when all of those calls are answered by the quiet countdown.
-  const uint32_t need = hooks;
+  const uint32_t need = hooks + hooksAtMost;
   int64_t done = 0;
   // The countdown is taken for a few passes at a time (nothing in them touches the error record
   // or the hook's state), so a stop request is still seen within a few microseconds.
   constexpr int64_t kPassesPerCheck = 64;
   while (done < left) {
     int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
+    uint32_t reservedTo = 0;  // the countdown as this batch left it
     if (OnRunLine) {
       const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
       if (quiet < need || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
           !Error.ErrorModule.empty())
         break;
       batch = std::min<int64_t>(batch, quiet / need);
-      RunLineQuiet.store(quiet - static_cast<uint32_t>(batch) * need, std::memory_order_relaxed);
+      reservedTo = quiet - static_cast<uint32_t>(batch) * need;
+      RunLineQuiet.store(reservedTo, std::memory_order_relaxed);
     }
+    hookCount = 0;
     for (int64_t k = 0; k < batch; ++k) {
       var->V.ts32 = static_cast<int32_t>(counter);
-      for (TResolvedAssignment& r : run) {
-        if (r.call) {
-          RunResolvedCall(*r.call, locals, Variables, this);
-          if (r.form == 5) r.text->append(r.call->result->Str);
-        } else
-          ApplyResolved(r, locals, Variables, this);
-      }
+      for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
       counter += down ? -1 : 1;
     }
     done += batch;
+    if (OnRunLine && hooksAtMost != 0) {
+      // The if statements took what their ways took; the rest goes back to the countdown,
+      // unless a stop request set it meanwhile.
+      const uint64_t taken = static_cast<uint64_t>(batch) * hooks + hookCount;
+      const auto reserved = static_cast<uint64_t>(batch) * need;
+      if (taken < reserved) {
+        uint32_t expected = reservedTo;
+        RunLineQuiet.compare_exchange_strong(expected, reservedTo + static_cast<uint32_t>(reserved - taken),
+                                             std::memory_order_relaxed);
+      }
+    }
   }
   // The kept frames as a finished call leaves them: every value fresh.
   const auto fresh = [](TResolvedScriptCall& c) {
@@ -1444,10 +1623,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       v->Str.clear();
     }
   };
-  for (TResolvedAssignment& r : run) {
+  std::function<void(TResolvedAssignment&)> freshAll = [&](TResolvedAssignment& r) {
     if (r.call) fresh(*r.call);
     for (TResolvedScriptCall* c : r.scriptPtrs) fresh(*c);
-  }
+    for (TResolvedAssignment& a : r.thenPart) freshAll(a);
+    for (TResolvedAssignment& a : r.elsePart) freshAll(a);
+  };
+  for (TResolvedAssignment& r : run) freshAll(r);
   Parser.SetCurrentIndex(body);
   return done;
 }

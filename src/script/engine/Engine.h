@@ -427,6 +427,9 @@ class TIfPasScript {
   // The same for the call site of a script routine a form above names (TNumericAssignment's
   // sites); the target fields are left alone.
   int DescribeScriptCall(const void* site, TCallAssignment& out);
+  // The condition compiled at token `idx` (up to its then) as whole loop passes take it, when
+  // its names hold for `locals`: 1 described, 0 not compiled yet, -1 not a form they take.
+  int CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out);
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;

@@ -240,6 +240,47 @@ const Case kCases[] = {
      "procedure P; var j: Longint; t: string; begin for j := 1 to 80 do t := t + F(j); s := s + t end; "
      "begin P; P; Writeln(s) end.",
      kDeep, 0, nullptr},
+    // if statements in called bodies and in the loop's own list: with and without else, on
+    // numbers, texts and calls, a branch never or always taken, conditions the passes leave
+    // to the general path, branches that fail
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b mod 2 = 0 then s := s + b else s := s - 1 end; "
+     "begin for i := 1 to 300 do Q(i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "22500"},
+    {"var i, s, n: Longint; procedure Q(b: Longint); begin n := n + 1; if b mod 3 = 0 then s := s + b; n := n * 1 end; "
+     "begin for i := 1 to 200 do Q(i); Writeln(IntToStr(s) + ' ' + IntToStr(n)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; function F(b: Longint): Longint; var t: Longint; begin t := b * 2; "
+     "if t > 50 then Result := t - 50 else Result := -t; if e < 20.5 then e := e + 0.75 end; "
+     "begin for i := 1 to 100 do s := (s + F(i)) mod 1000; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s, k: Longint; t: string; procedure P(var a: Longint; b: Longint); begin a := a + b end; "
+     "begin for i := 1 to 120 do begin if i mod 4 = 1 then P(s, i) else P(k, 1); "
+     "if i > 60 then t := t + 'x' else t := t + IntToStr(i mod 10); if i < 0 then s := 0 end; "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(k) + ' ' + t) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; b: Boolean; procedure Q(x: Longint); begin if b then s := s + x else s := s - x; "
+     "b := x mod 3 = 0 end; begin for i := 1 to 100 do Q(i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x mod 5 end; "
+     "begin for i := 1 to 100 do if F(i) = 2 then s := s + i else s := s + 1; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b > 3 then if b > 50 then s := s + 2 else s := s + 1 "
+     "end; begin for i := 1 to 100 do Q(i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "147"},
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b mod 2 = 0 then begin s := s + b; s := s * 1 end "
+     "else s := s - 1 end; begin for i := 1 to 100 do Q(i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b mod 2 = 0 then s := s + b else s := s + 100 div "
+     "(b - 41) end; begin for i := 1 to 100 do Q(i) end.",
+     kDeep, 32771, nullptr},
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b > 40 then i := b else s := s + 1 end; "
+     "begin for i := 1 to 100 do Q(i) end.",
+     kDeep, 18, nullptr},
+    {"var i, s: Longint; begin for i := 1 to 100 do begin if i > 40 then break; s := s + i end; "
+     "for i := 1 to 100 do if i mod 7 = 0 then s := s + 1 else if i mod 5 = 0 then s := s + 2; "
+     "Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin for i := 1 to 10 do if i > 0 s := s + 1 end.", kDeep, 15, nullptr},
     // errors inside the function, at their positions
     {"var i, s: Longint; function D(x: Longint): Longint; begin Result := 100 div (x - 25) end; "
      "begin for i := 1 to 30 do s := D(i) end.",
@@ -369,6 +410,10 @@ TEST(CompiledCallsDepth, MatchTheTokensNearTheLimit) {
            "function G(var a: Longint; b: Longint): Longint; begin a := a + 1; Result := a + b end; "
            "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do begin Q(s, i mod 7); "
            "s := (s + G(k, i)) mod 1000 end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
+           // an if statement in a called body, its branches
+           "var i, s: Longint; procedure Q(b: Longint); begin if b mod 2 = 0 then s := s + b else s := s - 1 end; "
+           "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do Q(i) end; "
+           "begin begin P(3); Writeln(IntToStr(s)) end end.",
            // a function's text appended
            "var i: Longint; t: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
            "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do t := t + F(i) end; "
