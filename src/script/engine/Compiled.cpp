@@ -123,7 +123,9 @@ struct TIfPasScript::TCOperand {
   };
   TPool pool;
   std::vector<TTypeRec*> argVTypes;  // the arguments' types as their values carry them
-  std::vector<uint8_t> argByRef;     // var parameters: their entries refer to the variable
+  // Var (1) and const (2) parameters: their entries refer to the variable, a const one's
+  // marked read-only.
+  std::vector<uint8_t> argByRef;
   // A script procedure's body: the token index of its entry (found once), the result type.
   int32_t entryIdx = -1;
   TTypeRec* resultType = nullptr;
@@ -412,16 +414,15 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
         for (int32_t k = 1; k <= n; ++k) {
           Parser.Next();
           std::string pname = IntProcDefName(p->Decl, k);
-          if (!pname.empty() && pname[0] == '^') return false;
-          const bool byRef = !pname.empty() && pname[0] == '!';
+          const uint8_t byRef = pname.empty() ? 0 : pname[0] == '!' ? 1 : pname[0] == '^' ? 2 : 0;
           if (byRef) pname.erase(0, 1);
           TTypeRec* type = IntProcDefParam(*this, p->Decl, k);
           if (!GetTypeLink(type)) return false;
           o.argStart.push_back(Parser.CurrentIndex());
           TCExpr* a = nullptr;
           if (byRef) {
-            // A var argument compiled only as a lone variable's name: the designator the
-            // tokens would read is then that variable itself.
+            // A var or const argument compiled only as a lone variable's name: the designator
+            // the tokens would read is then that variable itself.
             TCOperand v;
             v.startIdx = Parser.CurrentIndex();
             if (Parser.CurrTokenID() != CSTI_Identifier || !CompileOperand(locals, v, depth + 1) ||
@@ -1195,7 +1196,8 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
     Parser.SetCurrentIndex(o.argStart[k]);
     if (o.argByRef[k]) {
       // As ReadParams reads a var argument: the designator at its own level, then the
-      // variable must be writable and of the parameter's type.
+      // variable must be writable and of the parameter's type; a const argument's need only
+      // be of that type, and its entry is read-only.
       const TCOperand& ao = a->operands[0];
       TIfVariant* var = ao.kind == TCOperand::kLocal ? VM_Get(locals, ao.slot) : VM_Get(Variables, ao.slot);
       {
@@ -1207,9 +1209,10 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
       }
       Parser.SetCurrentIndex(ao.endIdx);
       uint16_t code = 0;
-      if (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1))
+      const bool isConst = o.argByRef[k] == 2;
+      if (!isConst && (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1)))
         code = EVariableExpected;
-      else if (!VarArgumentFits(GetVarLink(var), o.argTypes[k]))
+      else if (!var || !VarArgumentFits(GetVarLink(var), o.argTypes[k]))
         code = ETypeMismatch;
       if (code) {
         RunError(code);
@@ -1217,6 +1220,7 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
         return nullptr;
       }
       v->Link = GetVarLink(var);
+      if (isConst) v->Flags |= 1;
       continue;
     }
     TNestGuard argNest(*this);
@@ -1814,6 +1818,7 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   out.args.resize(n);
   out.argRef.assign(n, 0);
   out.argSlot.assign(n, 0);
+  out.argConst.assign(n, 0);
   out.argTypes.assign(o.argTypes.begin(), o.argTypes.end());
   for (size_t k = 0; k < n; ++k) {
     TNumericAssignment& form = out.args[k];
@@ -1825,6 +1830,7 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
       const TCOperand& v = o.args[k]->operands[0];
       out.argRef[k] = v.kind == TCOperand::kLocal ? 1 : 2;
       out.argSlot[k] = v.slot;
+      out.argConst[k] = o.argByRef[k] == 2;
       continue;
     }
     if (!number(o.argVTypes[k]) || !NumericOperands(o.args[k], form)) return -1;

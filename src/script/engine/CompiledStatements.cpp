@@ -1243,7 +1243,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     struct Bound {
       std::vector<TIfVariant*> params;
       ~Bound() {
-        for (TIfVariant* p : params) p->Link = nullptr;
+        for (TIfVariant* p : params) {
+          p->Link = nullptr;
+          p->Flags = 0;
+        }
       }
     } bound;
     size_t values = 0;
@@ -1251,12 +1254,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     call.args.resize(values);
     for (size_t k = 0, a = 0; k < n; ++k) {
       if (form.argRef[k]) {
-        // As the general path binds it: a writable variable of the parameter's type.
+        // As the general path binds it: a writable variable of the parameter's type (for a
+        // const parameter any of that type, its entry read-only).
         TIfVariant* var = SlotValue(form.argRef[k] == 1 ? locals : Variables, form.argSlot[k]);
-        if (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1) ||
+        if (!var || (!form.argConst[k] && ((var->Flags & 1) || (GetVarLink(var)->Flags & 1))) ||
             !VarArgumentFits(GetVarLink(var), form.argTypes[k]))
           return -1;
         form.params[k]->Link = GetVarLink(var);
+        if (form.argConst[k]) form.params[k]->Flags |= 1;
         bound.params.push_back(form.params[k]);
         continue;
       }

@@ -135,6 +135,7 @@ struct TCallAssignment {
   std::vector<TNumericAssignment> args;
   std::vector<uint8_t> argRef;      // 0 a value; a var argument: 1 the local, 2 the global at argSlot
   std::vector<uint32_t> argSlot;
+  std::vector<uint8_t> argConst;    // such an argument is a const parameter's
   std::vector<TTypeRec*> argTypes;  // the parameters' declared types
   std::vector<TIfVariant*> params;       // the frame's argument values, in order
   TIfVariant* result = nullptr;          // the value RESULT refers to

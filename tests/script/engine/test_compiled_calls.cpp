@@ -177,6 +177,21 @@ const Case kCases[] = {
     {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b; i := i + 0 end; "
      "begin for i := 1 to 30 do P(s, i) end.",
      kDeep, 18, nullptr},
+    // const parameters: bound to the for variable, to locals, written (an error), of strings
+    {"var i, s: Longint; function K(const x: Longint; y: Longint): Longint; begin Result := x * 2 + y end; "
+     "begin for i := 1 to 200 do s := (s + K(i, 3)) mod 10000; for i := 1 to 50 do s := K(s, i) mod 1000; "
+     "Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; procedure P(const x: Longint; var a: Longint); begin a := a + x end; "
+     "procedure Q; var j, t: Longint; begin for j := 1 to 40 do P(j, t); for j := 1 to 40 do P(t, s) end; "
+     "begin Q; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; procedure P(const x: Longint); begin s := s + x; x := 1 end; "
+     "begin for i := 1 to 40 do P(s) end.",
+     kDeep, 18, nullptr},
+    {"var i, s: Longint; t: string; function L(const u: string; n: Longint): Longint; begin Result := Length(u) + n "
+     "end; begin t := 'abc'; for i := 1 to 40 do s := s + L(t, i); for i := 1 to 3 do s := s + L(i, i) end.",
+     kDeep, 14, nullptr},
     // script functions among numbers: in brackets, twice in one expression, with var
     // parameters, writing a global the expression also reads, with a LONGINT read as EXTENDED
     {"var i, s: Longint; function F(a, b: Longint): Longint; begin Result := a * 2 + b end; "
