@@ -852,14 +852,14 @@ bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAss
   return f.Numbers(a->expr, out, true);
 }
 
-int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out) {
+int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn) {
   TCompiledStore* st = compiled_.get();
   if (!st || idx < 0 || st->generation != Parser.Generation() || static_cast<size_t>(idx) >= st->exprAt.size())
     return 0;
   const auto i = static_cast<size_t>(idx);
   const TCExpr* e = st->exprAt[i];
   if (!e) return st->exprNever[i] ? -1 : 0;
-  if (e->stopOn != CSTII_then) return -1;
+  if (e->stopOn != stopOn) return -1;
   if (!ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals)) return 0;
   out = TNumericAssignment();
   TPassForm<TCOperand, TCExpr> f{*this};

@@ -1053,6 +1053,10 @@ struct TResolvedScriptCall {
 // The resolved passes of a loop body, kept with its list and resolved again at every entry.
 struct TPassPlan {
   std::vector<TResolvedAssignment> run;
+  // A while loop's condition: the token it starts on, its program, and resolved.
+  int32_t condIdx = -1;
+  std::shared_ptr<TNumProgram> condProgram;
+  TResolvedAssignment cond;
 };
 
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
@@ -1163,10 +1167,9 @@ int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
 // arguments into the frame its call site keeps, the result and the body's variables fresh,
 // the body, the result into v.
 int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
-                                           int64_t left, bool down, int32_t body) {
-  if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || !var->VType ||
-      var->VType->Kind != CSV_SInt32 || body < 0 || !Types)
-    return -1;
+                                           int64_t left, bool down, int32_t body, int32_t condIdx, bool* condOut) {
+  if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || body < 0 || !Types) return -1;
+  if (var ? !var->VType || var->VType->Kind != CSV_SInt32 : condIdx < 0 || !condOut) return -1;
   const size_t count = Parser.Tokens().size();
   if (static_cast<size_t>(body) >= count) return -1;
   // RunBegin at the body: a begin block from the next token, or one statement here.
@@ -1176,7 +1179,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (first == CSTII_begin) {
     kind = kBlock;
     start = NextIndex(body, count);
-  } else if (first != CSTI_Identifier) {
+  } else if (first != CSTI_Identifier && first != CSTII_if) {
     return -1;
   }
   if (start < 0) return -1;
@@ -1522,6 +1525,23 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
   if (scriptCalls && Depth + 16 >= MaxDepth) return 0;
+  // A while loop's condition, worked out after each pass as WhileStatement works it out.
+  TResolvedAssignment* cond = nullptr;
+  if (!var) {
+    if (plan.condIdx != condIdx || !plan.condProgram) {
+      TNumericAssignment na;
+      const int got = CompiledCondition(condIdx, locals, na, CSTII_do);
+      if (got <= 0) return got;
+      plan.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
+      if (!plan.condProgram) return -1;
+      plan.condIdx = condIdx;
+    }
+    if (!plan.cond.condition) plan.cond.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
+    if (const int got = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond); got <= 0) return got;
+    if (!plan.cond.scriptPtrs.empty()) return -1;
+    cond = &plan.cond;
+    *condOut = true;
+  }
 
   // A direct call clears the error record as the call leaves it: passes with such calls start
   // on a clear one only.
@@ -1603,22 +1623,40 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       RunLineQuiet.store(reservedTo, std::memory_order_relaxed);
     }
     hookCount = 0;
-    for (int64_t k = 0; k < batch; ++k) {
-      var->V.ts32 = static_cast<int32_t>(counter);
-      for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
-      counter += down ? -1 : 1;
+    int64_t ran = 0;
+    bool ended = false;
+    if (var) {
+      for (; ran < batch; ++ran) {
+        var->V.ts32 = static_cast<int32_t>(counter);
+        for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        counter += down ? -1 : 1;
+      }
+    } else {
+      while (ran < batch) {
+        for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        ++ran;
+        TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
+        if (EvalI<true>(cond->root, c) == 0) {
+          ended = true;
+          break;
+        }
+      }
     }
-    done += batch;
-    if (OnRunLine && hooksAtMost != 0) {
-      // The if statements took what their ways took; the rest goes back to the countdown,
-      // unless a stop request set it meanwhile.
-      const uint64_t taken = static_cast<uint64_t>(batch) * hooks + hookCount;
+    done += ran;
+    if (OnRunLine && (hooksAtMost != 0 || ran < batch)) {
+      // The if statements took what their ways took, and the loop may have ended early; the
+      // rest goes back to the countdown, unless a stop request set it meanwhile.
+      const uint64_t taken = static_cast<uint64_t>(ran) * hooks + hookCount;
       const auto reserved = static_cast<uint64_t>(batch) * need;
       if (taken < reserved) {
         uint32_t expected = reservedTo;
         RunLineQuiet.compare_exchange_strong(expected, reservedTo + static_cast<uint32_t>(reserved - taken),
                                              std::memory_order_relaxed);
       }
+    }
+    if (ended) {
+      *condOut = false;
+      break;
     }
   }
   // The kept frames as a finished call leaves them: every value fresh.

@@ -430,7 +430,7 @@ class TIfPasScript {
   int DescribeScriptCall(const void* site, TCallAssignment& out);
   // The condition compiled at token `idx` (up to its then) as whole loop passes take it, when
   // its names hold for `locals`: 1 described, 0 not compiled yet, -1 not a form they take.
-  int CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out);
+  int CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn = CSTII_then);
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;
@@ -443,8 +443,11 @@ class TIfPasScript {
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
   // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the
   // general path (a hook to call, the list not yet compiled), -1 when no pass of this loop can.
+  // Without `var`, passes of a while loop whose condition was compiled at `condIdx`: each pass
+  // the body, then the condition worked out again into *condOut; they end where it is false.
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
-                               int64_t left, bool down, int32_t body);
+                               int64_t left, bool down, int32_t body, int32_t condIdx = -1,
+                               bool* condOut = nullptr);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
   // A routine's body at the current token (its begin, or a lone statement) as RunBegin runs

@@ -417,7 +417,17 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
   }
   Parser.Next();
   const int32_t body = Parser.CurrentIndex();
-  while (cond->V.tbool) {
+  bool passes = CompiledStatements;  // whole passes of a compiled body may still run
+  for (bool first = true; cond->V.tbool; first = false) {
+    if (passes && !first) {
+      bool holds = true;
+      const int64_t done = RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, body, condAt, &holds);
+      if (done < 0) {
+        passes = false;
+      } else if (done > 0 && !holds) {
+        break;
+      }
+    }
     if (ExecRunLine()) return false;
     if (!RunBegin(withList, locals, false)) return false;
     if (Parser.CurrTokenID() == CSTII_break) break;

@@ -296,6 +296,34 @@ const Case kCases[] = {
      "Writeln(IntToStr(s)) end.",
      kDeep, 0, nullptr},
     {"var i, s: Longint; begin for i := 1 to 10 do if i > 0 s := s + 1 end.", kDeep, 15, nullptr},
+    // while loops: their condition worked out after each pass, ending mid-batch, failing,
+    // never holding, a break, nested in a for loop
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b end; "
+     "begin i := 1; while i <= 300 do begin P(s, i mod 7); i := i + 1 end; Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, "903 301"},
+    {"var i, s: Longint; t: string; begin i := 7; while i * 3 < 400 + s do begin t := t + Chr(65 + i mod 26); "
+     "i := i + 2; if i mod 5 = 0 then s := s + 1 end; Writeln(t + ' ' + IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; begin while e < 37.5 do begin e := e + 0.75; s := s + 1 end; "
+     "while s > 0 do s := s - 3; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "-1"},
+    {"var i, s: Longint; begin i := 40; while 100 div (i - 10) > 0 do i := i - 1 end.", kDeep, 32771, nullptr},
+    {"var i, s: Longint; begin i := 40; while i > 100 do i := i - 1; while i > 0 do begin i := i - 1; "
+     "if i = 13 then s := i; s := s + 1 end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin while i < 100 do begin i := i + 1; if i > 60 then break; s := s + i end; "
+     "Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, j, s: Longint; t: string; begin for i := 1 to 20 do begin j := 0; while j < i do begin j := j + 1; "
+     "s := s + j end; t := t + IntToStr(j) end; Writeln(t + ' ' + IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; t: string; begin t := 'abcabc'; while Pos('c', t) > 0 do begin i := i + 1; "
+     "t := Copy(t, 2, 100) end; Writeln(IntToStr(i) + t) end.",
+     kDeep, 0, "6"},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x * 2 end; "
+     "begin while F(i) < 100 do i := i + 1; while i < 200 do i := F(i) + 1; Writeln(IntToStr(i)) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; begin i := 1; while i < 1000000 do i := i + 0 end.", kDeep, 255, nullptr},
     // errors inside the function, at their positions
     {"var i, s: Longint; function D(x: Longint): Longint; begin Result := 100 div (x - 25) end; "
      "begin for i := 1 to 30 do s := D(i) end.",
@@ -429,6 +457,9 @@ TEST(CompiledCallsDepth, MatchTheTokensNearTheLimit) {
            "var i, s: Longint; procedure Q(b: Longint); begin if b mod 2 = 0 then s := s + b else s := s - 1 end; "
            "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do Q(i) end; "
            "begin begin P(3); Writeln(IntToStr(s)) end end.",
+           // a while loop's passes
+           "var i, s: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else begin i := 0; "
+           "while i < 60 do begin s := s + i; i := i + 1 end end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
            // a function's text appended
            "var i: Longint; t: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
            "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do t := t + F(i) end; "
