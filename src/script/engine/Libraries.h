@@ -24,7 +24,7 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc);
 // A function of the standard library: it reads its arguments and nothing of the script.
 bool ReadsOnlyItsArguments(const TProcedure* proc);
 // True for a direct function that answers 0 whatever its arguments hold (Copy, Pos, Chr,
-// IntToStr).
+// IntToStr, Length).
 bool DirectFunctionCannotFail(TDirectFunction fn);
 // The longest text a direct function of a string or character result gives (Chr 1, IntToStr
 // 11); 0 when its arguments decide (Copy).

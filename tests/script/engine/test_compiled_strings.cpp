@@ -165,6 +165,14 @@ const Case kCases[] = {
     {"var s: string; i, x: Longint; begin try x := 1 div 0; except x := 2; end; "
      "for i := 1 to 30 do s := s + Chr(97 + i mod 26) + ''; for i := 1 to 30 do s := s + IntToStr(i); Writeln(s) end.",
      kDeep, 0},
+    // Length on its argument where it lies: strings, a character, a literal, a call's value
+    {"var i, n: Longint; t: string; c: Char; begin c := 'q'; for i := 1 to 200 do begin t := IntToStr(i * 37); "
+     "n := n + Length(t) * 2 - Length(c) + Length('abc') - Length(IntToStr(i)) end; Writeln(IntToStr(n)) end.",
+     kDeep, 0},
+    {"var i, n: Longint; t: string; begin while Length(t) < 50 do begin t := t + Chr(65 + i mod 3); i := i + 1; "
+     "n := n + Length(t) mod 7 end; Writeln(t + IntToStr(n)) end.",
+     kDeep, 0},
+    {"var i, n: Longint; e: Extended; begin for i := 1 to 20 do n := n + Length(i) end.", kDeep, 14},
     // a BYTE given numbers: the low byte of the LONGINT value
     {"var b: Byte; i, n: Longint; begin for i := 1 to 300 do begin b := i * 37 + 5; n := n + b end; "
      "Writeln(IntToStr(n)) end.",
