@@ -42,6 +42,7 @@ enum TNumCode : uint8_t {
   kAddX, kSubX, kMulX, kDivX, kIToX, kCmpI, kCmpX,
   kCallI,  // a direct library call with a LONGINT result (whole passes only): calls[slot]
   kCallS,  // a script function's call with a LONGINT result (whole passes only): sites[slot]
+  kCallSX,  // the same with an EXTENDED result
 };
 
 struct TNumNode {
@@ -382,9 +383,15 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
             !BuildExpression(prog, *form.subs[o.slot], locals, variables, v))
           return false;
       } else if (o.kind == 6) {
-        // A script function's LONGINT value, its call made when the passes are resolved.
-        if (o.slot >= form.sites.size() || form.siteKinds[o.slot] != CSV_SInt32) return false;
-        v = Value{node(kCallS, -1, -1), 'I'};
+        // A script function's LONGINT or EXTENDED value, its call made when the passes are
+        // resolved.
+        if (o.slot >= form.sites.size()) return false;
+        if (form.siteKinds[o.slot] == CSV_SInt32)
+          v = Value{node(kCallS, -1, -1), 'I'};
+        else if (form.siteKinds[o.slot] == CSV_Extended)
+          v = Value{node(kCallSX, -1, -1), 'X'};
+        else
+          return false;
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->sites.size());
         prog->sites.push_back(form.sites[o.slot]);
       } else if (o.kind == 4) {
@@ -485,14 +492,6 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     toReal(result);
   else if (!(tk == CSV_SInt32 && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
     return nullptr;
-  if (!prog->sites.empty()) {
-    // Script calls may change what their neighbours read: the nodes then run strictly in the
-    // order of the text, which the LONGINT operations keep and the EXTENDED ones do not.
-    for (const TNumNode& n : prog->nodes)
-      if (n.code == kLoadX || n.code == kConstX || n.code == kNegX || n.code == kAddX || n.code == kSubX ||
-          n.code == kMulX || n.code == kDivX || n.code == kIToX || n.code == kCmpX)
-        return nullptr;
-  }
   prog->root = result.node;
   prog->targetKind = tk;
   prog->targetLocal = form.targetLocal;
@@ -536,10 +535,15 @@ struct TNumRun {
   TResolvedCall* calls = nullptr;
   TIfPasScript* engine = nullptr;
   TResolvedScriptCall* const* scripts = nullptr;
+  // Script calls among the nodes may change what their neighbours read: every node then runs
+  // strictly in the order of the text.
+  bool ordered = false;
 };
 
-// A resolved script function's call made and its LONGINT value (defined with the calls below).
+// A resolved script function's call made and its LONGINT or EXTENDED value (defined with the
+// calls below).
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c);
+long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c);
 
 template <bool D>
 [[gnu::always_inline]] inline TIfVariant* LoadOf(const TNumNode& n, TNumRun& c, uint16_t kind) {
@@ -602,12 +606,20 @@ long double EvalX(int16_t at, TNumRun& c) {
       return static_cast<long double>(EvalI<D>(n.a, c));
     case kNegX:
       return -EvalX<D>(n.a, c);
+    case kCallSX:
+      if constexpr (D) return ScriptCallValueX(*c.scripts[n.slot], c);
+      c.fail = true;
+      return 0;
     case kAddX:
     case kSubX:
     case kMulX:
     case kDivX: {
       const TNumNode& l = c.nodes[n.a];
       const TNumNode& r = c.nodes[n.b];
+      if (c.ordered && !LeafX(r, c)) {
+        const long double lv = EvalX<D>(n.a, c);
+        return ApplyX(n.code, lv, EvalX<D>(n.b, c), c);
+      }
       if (LeafX(r, c)) {
         if (LeafX(l, c)) return ApplyX(n.code, ReadLeafX<D>(l, c), ReadLeafX<D>(r, c), c);
         const long double lv = EvalX<D>(n.a, c);
@@ -1061,7 +1073,8 @@ struct TPassPlan {
 
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
                                                  TIfPasScript* engine) {
-  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data()};
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
+            !r.scriptPtrs.empty()};
   if (r.form == 1) {
     if (r.literal.size() == 1)
       r.text->push_back(r.literal[0]);
@@ -1146,7 +1159,8 @@ void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
     return;
   }
   if (r.form == 7) {
-    TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data()};
+    TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
+              !r.scriptPtrs.empty()};
     const bool taken = EvalI<true>(r.root, c) != 0;
     for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, variables, engine);
     *r.hookCount += taken ? r.hooksThen : r.hooksElse;
@@ -1158,6 +1172,11 @@ void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
   RunResolvedCall(call, c.locals, c.variables, c.engine);
   return call.result->V.ts32;
+}
+
+long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c) {
+  RunResolvedCall(call, c.locals, c.variables, c.engine);
+  return call.result->V.textended;
 }
 
 }  // namespace
@@ -1343,7 +1362,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       call.target = nullptr;
       call.form.statement = false;
       if (const int got = DescribeScriptCall(p.sites[k], call.form); got <= 0) return got;
-      if (!call.form.result || call.form.result->VType->Kind != CSV_SInt32) return -1;
+      // The kind the site's node was made for: its declared result's.
+      if (!call.form.result || (call.form.result->VType->Kind != CSV_SInt32 &&
+                                call.form.result->VType->Kind != CSV_Extended))
+        return -1;
       if (const int got = resolveScript(call, p.sites[k]); got <= 0) return got;
       r.scriptPtrs[k] = &call;
     }

@@ -296,6 +296,19 @@ const Case kCases[] = {
      "Writeln(IntToStr(s)) end.",
      kDeep, 0, nullptr},
     {"var i, s: Longint; begin for i := 1 to 10 do if i > 0 s := s + 1 end.", kDeep, 15, nullptr},
+    // EXTENDED functions among numbers, one writing what its neighbours read
+    {"var i: Longint; e, g: Extended; function F(a: Extended): Extended; begin g := g + a; Result := g * 0.5 end; "
+     "begin for i := 1 to 100 do e := g + F(i) * 2 - (g + F(1) / 4) + g; Writeln(FloatToStr(e) + ' ' + "
+     "FloatToStr(g)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; function F(a: Extended; b: Longint): Extended; var t: Extended; "
+     "begin t := a / 4; Result := t + b end; function G(a: Longint): Longint; begin s := s + a; Result := s mod 7 end; "
+     "begin for i := 1 to 100 do begin e := e + F(i, G(i)) * 0.5; e := e - (F(s, 2) - G(1)) end; "
+     "Writeln(FloatToStr(e)) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; e: Extended; function F(a: Extended): Extended; begin Result := 1 / (a - 50) end; "
+     "begin for i := 1 to 100 do e := e + F(i) end.",
+     kDeep, 32771, nullptr},
     // while loops: their condition worked out after each pass, ending mid-batch, failing,
     // never holding, a break, nested in a for loop
     {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b end; "
