@@ -1186,7 +1186,8 @@ long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c) {
 // arguments into the frame its call site keeps, the result and the body's variables fresh,
 // the body, the result into v.
 int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
-                                           int64_t left, bool down, int32_t body, int32_t condIdx, bool* condOut) {
+                                           int64_t left, bool down, int32_t body, int32_t condIdx, bool* condOut,
+                                           bool repeatLoop) {
   if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || body < 0 || !Types) return -1;
   if (var ? !var->VType || var->VType->Kind != CSV_SInt32 : condIdx < 0 || !condOut) return -1;
   const size_t count = Parser.Tokens().size();
@@ -1195,7 +1196,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const TIfPasToken first = Parser.Tokens()[static_cast<size_t>(body)].Kind;
   int kind = kSingle;
   int32_t start = body;
-  if (first == CSTII_begin) {
+  if (repeatLoop) {
+    // RunBegin on a repeat statement's own block: its list from the next token to its until.
+    if (first != CSTII_repeat) return -1;
+    kind = kRepeat;
+    start = NextIndex(body, count);
+  } else if (first == CSTII_begin) {
     kind = kBlock;
     start = NextIndex(body, count);
   } else if (first != CSTI_Identifier && first != CSTII_if) {
@@ -1552,7 +1558,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (!var) {
     if (plan.condIdx != condIdx || !plan.condProgram) {
       TNumericAssignment na;
-      const int got = CompiledCondition(condIdx, locals, na, CSTII_do);
+      const int got = CompiledCondition(condIdx, locals, na, repeatLoop ? CSTI_SemiColon : CSTII_do);
       if (got <= 0) return got;
       plan.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
       if (!plan.condProgram) return -1;
@@ -1562,7 +1568,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (const int got = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond); got <= 0) return got;
     if (!plan.cond.scriptPtrs.empty()) return -1;
     cond = &plan.cond;
-    *condOut = true;
+    *condOut = !repeatLoop;
   }
 
   // A direct call clears the error record as the call leaves it: passes with such calls start
@@ -1658,7 +1664,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
         ++ran;
         TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
-        if (EvalI<true>(cond->root, c) == 0) {
+        if ((EvalI<true>(cond->root, c) != 0) == repeatLoop) {
           ended = true;
           break;
         }
@@ -1677,7 +1683,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
     }
     if (ended) {
-      *condOut = false;
+      *condOut = repeatLoop;
       break;
     }
   }

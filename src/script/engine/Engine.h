@@ -445,9 +445,11 @@ class TIfPasScript {
   // general path (a hook to call, the list not yet compiled), -1 when no pass of this loop can.
   // Without `var`, passes of a while loop whose condition was compiled at `condIdx`: each pass
   // the body, then the condition worked out again into *condOut; they end where it is false.
+  // With `repeatLoop`, of a repeat loop whose `repeat` is at `body`: they end where the
+  // condition after its until holds.
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                int64_t left, bool down, int32_t body, int32_t condIdx = -1,
-                               bool* condOut = nullptr);
+                               bool* condOut = nullptr, bool repeatLoop = false);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
   // A routine's body at the current token (its begin, or a lone statement) as RunBegin runs

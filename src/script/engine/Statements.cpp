@@ -446,7 +446,23 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
     TIfVariant* v;
     ~Owner() { DestroyCajVariant(v); }
   } own{cond};
+  bool passes = CompiledStatements;  // whole passes of a compiled body may still run
+  int32_t condAt = -1;                // the condition after until, once read
   while (true) {
+    if (passes && condAt >= 0) {
+      bool holds = false;
+      const int64_t done =
+          RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, start, condAt, &holds, true);
+      if (done < 0) {
+        passes = false;
+      } else if (done > 0 && holds) {
+        // The passes ended on the condition, which changes nothing: worked out once more here,
+        // it leaves the parser after it.
+        Parser.SetCurrentIndex(condAt);
+        if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
+        if (cond->V.tbool) return true;
+      }
+    }
     Parser.SetCurrentIndex(start);
     if (ExecRunLine()) return false;
     innerBlock_ = true;
@@ -460,6 +476,7 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
       return false;
     }
     Parser.Next();
+    condAt = Parser.CurrentIndex();
     if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
     if (cond->V.tbool) return true;
   }

@@ -337,6 +337,21 @@ const Case kCases[] = {
      "begin while F(i) < 100 do i := i + 1; while i < 200 do i := F(i) + 1; Writeln(IntToStr(i)) end.",
      kDeep, 0, nullptr},
     {"var i: Longint; begin i := 1; while i < 1000000 do i := i + 0 end.", kDeep, 255, nullptr},
+    // repeat loops: their condition after each pass, ending mid-batch, failing, a break
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b end; "
+     "begin i := 1; repeat P(s, i mod 7); i := i + 1 until i > 300; Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, "903 301"},
+    {"var i, s: Longint; t: string; begin repeat t := t + IntToStr(i mod 10); i := i + 3; if i mod 4 = 0 then "
+     "s := s + i; until (Length(t) >= 90); Writeln(t + ' ' + IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin i := 40; repeat i := i - 1 until 100 div (i - 10) < 0 end.", kDeep, 32771, nullptr},
+    {"var i, s: Longint; begin repeat i := i + 1; if i > 60 then break; s := s + i until i > 100; "
+     "repeat s := s - 1 until True; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, j, s: Longint; begin for i := 1 to 20 do begin j := 0; repeat j := j + 2; s := s + j until j >= i "
+     "end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; begin repeat i := i + 0 until i > 0 end.", kDeep, 255, nullptr},
     // errors inside the function, at their positions
     {"var i, s: Longint; function D(x: Longint): Longint; begin Result := 100 div (x - 25) end; "
      "begin for i := 1 to 30 do s := D(i) end.",
@@ -473,6 +488,9 @@ TEST(CompiledCallsDepth, MatchTheTokensNearTheLimit) {
            // a while loop's passes
            "var i, s: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else begin i := 0; "
            "while i < 60 do begin s := s + i; i := i + 1 end end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
+           // a repeat loop's passes
+           "var i, s: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else begin i := 0; "
+           "repeat s := s + i; i := i + 1 until i >= 60 end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
            // a function's text appended
            "var i: Longint; t: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
            "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do t := t + F(i) end; "
