@@ -123,7 +123,9 @@ struct TIfPasScript::TCOperand {
   };
   TPool pool;
   std::vector<TTypeRec*> argVTypes;  // the arguments' types as their values carry them
-  std::vector<uint8_t> argByRef;     // var parameters: their entries refer to the variable
+  // Var (1) and const (2) parameters: their entries refer to the variable, a const one's
+  // marked read-only.
+  std::vector<uint8_t> argByRef;
   // A script procedure's body: the token index of its entry (found once), the result type.
   int32_t entryIdx = -1;
   TTypeRec* resultType = nullptr;
@@ -398,7 +400,8 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       o.isFunction = ms2i(p->Decl) != 0;
       if (p->Mode == 0) {
         o.resultType = GetTypeLink(IntProcDefParam(*this, p->Decl, 0));
-        o.keepsResult = o.resultType && ScalarKind(o.resultType->Kind);
+        // A string result is kept as well: its text moves out to the caller at each return.
+        o.keepsResult = o.resultType && (ScalarKind(o.resultType->Kind) || o.resultType->Kind == CSV_String);
       }
       Parser.Next();
       const int32_t n = IntProcDefParamCount(p->Decl);
@@ -411,16 +414,15 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
         for (int32_t k = 1; k <= n; ++k) {
           Parser.Next();
           std::string pname = IntProcDefName(p->Decl, k);
-          if (!pname.empty() && pname[0] == '^') return false;
-          const bool byRef = !pname.empty() && pname[0] == '!';
+          const uint8_t byRef = pname.empty() ? 0 : pname[0] == '!' ? 1 : pname[0] == '^' ? 2 : 0;
           if (byRef) pname.erase(0, 1);
           TTypeRec* type = IntProcDefParam(*this, p->Decl, k);
           if (!GetTypeLink(type)) return false;
           o.argStart.push_back(Parser.CurrentIndex());
           TCExpr* a = nullptr;
           if (byRef) {
-            // A var argument compiled only as a lone variable's name: the designator the
-            // tokens would read is then that variable itself.
+            // A var or const argument compiled only as a lone variable's name: the designator
+            // the tokens would read is then that variable itself.
             TCOperand v;
             v.startIdx = Parser.CurrentIndex();
             if (Parser.CurrTokenID() != CSTI_Identifier || !CompileOperand(locals, v, depth + 1) ||
@@ -743,82 +745,125 @@ bool PassOperator(TPerformType op) {
 
 }  // namespace
 
+namespace {
+
+// The operands of a compiled expression as whole loop passes describe them: numbers with direct
+// library calls of pure arguments among them.
+template <class Operand, class Expr>
+struct TPassForm {
+  TIfPasScript& self;
+  bool Call(const Operand& o, TDirectCallForm& c) {
+    if (!o.direct || !o.paren || o.args.size() != o.argTypes.size()) return false;
+    c.fn = o.direct;
+    c.resultType = GetTypeLink(self.TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
+    for (size_t k = 0; k < o.args.size(); ++k) {
+      if (o.argByRef[k]) return false;
+      const Expr* a = o.args[k];
+      TDirectCallForm::Arg arg;
+      arg.type = GetTypeLink(o.argTypes[k]);
+      if (!arg.type) return false;
+      const Operand* lone = a->operands.size() == 1 && a->operands[0].nPrefix == 0 ? &a->operands[0] : nullptr;
+      if (lone && lone->kind == Operand::kStr) {
+        arg.kind = 0;
+        arg.text = lone->sval;
+      } else if (lone && arg.type->Kind == CSV_String &&
+                 (lone->kind == Operand::kLocal || lone->kind == Operand::kGlobal)) {
+        arg.kind = lone->kind == Operand::kLocal ? 1 : 2;
+        arg.slot = lone->slot;
+      } else {
+        arg.kind = 3;
+        arg.num = std::make_shared<TNumericAssignment>();
+        if (!Numbers(a, *arg.num, false)) return false;
+      }
+      c.args.push_back(std::move(arg));
+    }
+    return true;
+  }
+  bool Numbers(const Expr* e, TNumericAssignment& n, bool calls) {
+    for (TPerformType op : e->ops)
+      if (!PassOperator(op)) return false;
+    for (const Operand& o : e->operands) {
+      TNumericAssignment::Operand x;
+      switch (o.kind) {
+        case Operand::kInt: x.kind = 0; break;
+        case Operand::kReal: x.kind = 1; break;
+        case Operand::kLocal: x.kind = 2; break;
+        case Operand::kGlobal: x.kind = 3; break;
+        case Operand::kCall: {
+          if (!calls) return false;
+          if (!o.direct) {
+            // A script function of numbers: whether its frame and body suit the passes is
+            // for them to find out (DescribeScriptCall).
+            if (!o.proc || o.proc->Mode != 0 || !o.keepsResult || !o.resultType ||
+                (o.resultType->Kind != CSV_SInt32 && o.resultType->Kind != CSV_Extended))
+              return false;
+            x.kind = 6;
+            n.sites.push_back(&o);
+            n.siteKinds.push_back(o.resultType->Kind);
+            break;
+          }
+          TDirectCallForm c;
+          if (!Call(o, c)) return false;
+          x.kind = 4;
+          n.calls.push_back(std::move(c));
+          break;
+        }
+        case Operand::kParen: {
+          auto sub = std::make_shared<TNumericAssignment>();
+          if (!o.sub || !Numbers(o.sub, *sub, calls)) return false;
+          x.kind = 5;
+          n.subs.push_back(std::move(sub));
+          break;
+        }
+        default: return false;
+      }
+      for (uint8_t k = 0; k < o.nPrefix; ++k) {
+        if (o.prefix[k] == CSTI_Minus)
+          x.negated = !x.negated;
+        else if (o.prefix[k] != CSTI_Plus)
+          return false;
+      }
+      x.ival = o.ival;
+      x.rval = o.rval;
+      x.slot = x.kind == 4   ? static_cast<uint32_t>(n.calls.size() - 1)
+               : x.kind == 5 ? static_cast<uint32_t>(n.subs.size() - 1)
+               : x.kind == 6 ? static_cast<uint32_t>(n.sites.size() - 1)
+                             : o.slot;
+      n.operands.push_back(x);
+    }
+    for (TPerformType op : e->ops) n.ops.push_back(static_cast<uint8_t>(op));
+    n.postfix = e->postfix;
+    return true;
+  }
+};
+
+}  // namespace
+
 // The forms whole loop passes take: numbers with direct library calls among them, and the
 // string assignments below. Only the shapes are described here; whether the kinds the
 // variables have now suit them is for the pass to decide.
 bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAssignment& out) {
-  struct Form {
-    TIfPasScript& self;
-    bool Call(const TCOperand& o, TDirectCallForm& c) {
-      if (!o.direct || !o.paren || o.args.size() != o.argTypes.size()) return false;
-      c.fn = o.direct;
-      c.resultType = GetTypeLink(self.TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
-      for (size_t k = 0; k < o.args.size(); ++k) {
-        if (o.argByRef[k]) return false;
-        const TCExpr* a = o.args[k];
-        TDirectCallForm::Arg arg;
-        arg.type = GetTypeLink(o.argTypes[k]);
-        if (!arg.type) return false;
-        const TCOperand* lone = a->operands.size() == 1 && a->operands[0].nPrefix == 0 ? &a->operands[0] : nullptr;
-        if (lone && lone->kind == TCOperand::kStr) {
-          arg.kind = 0;
-          arg.text = lone->sval;
-        } else if (lone && arg.type->Kind == CSV_String &&
-                   (lone->kind == TCOperand::kLocal || lone->kind == TCOperand::kGlobal)) {
-          arg.kind = lone->kind == TCOperand::kLocal ? 1 : 2;
-          arg.slot = lone->slot;
-        } else {
-          arg.kind = 3;
-          arg.num = std::make_shared<TNumericAssignment>();
-          if (!Numbers(a, *arg.num, false)) return false;
-        }
-        c.args.push_back(std::move(arg));
-      }
-      return true;
-    }
-    bool Numbers(const TCExpr* e, TNumericAssignment& n, bool calls) {
-      for (TPerformType op : e->ops)
-        if (!PassOperator(op)) return false;
-      for (const TCOperand& o : e->operands) {
-        TNumericAssignment::Operand x;
-        switch (o.kind) {
-          case TCOperand::kInt: x.kind = 0; break;
-          case TCOperand::kReal: x.kind = 1; break;
-          case TCOperand::kLocal: x.kind = 2; break;
-          case TCOperand::kGlobal: x.kind = 3; break;
-          case TCOperand::kCall: {
-            if (!calls) return false;
-            TDirectCallForm c;
-            if (!Call(o, c)) return false;
-            x.kind = 4;
-            n.calls.push_back(std::move(c));
-            break;
-          }
-          default: return false;
-        }
-        for (uint8_t k = 0; k < o.nPrefix; ++k) {
-          if (o.prefix[k] == CSTI_Minus)
-            x.negated = !x.negated;
-          else if (o.prefix[k] != CSTI_Plus)
-            return false;
-        }
-        x.ival = o.ival;
-        x.rval = o.rval;
-        x.slot = x.kind == 4 ? static_cast<uint32_t>(n.calls.size() - 1) : o.slot;
-        n.operands.push_back(x);
-      }
-      for (TPerformType op : e->ops) n.ops.push_back(static_cast<uint8_t>(op));
-      n.postfix = e->postfix;
-      return true;
-    }
-  };
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
   if (a->call || !a->expr) return false;
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
-  Form f{*this};
+  TPassForm<TCOperand, TCExpr> f{*this};
   return f.Numbers(a->expr, out, true);
+}
+
+int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn) {
+  TCompiledStore* st = compiled_.get();
+  if (!st || idx < 0 || st->generation != Parser.Generation() || static_cast<size_t>(idx) >= st->exprAt.size())
+    return 0;
+  const auto i = static_cast<size_t>(idx);
+  const TCExpr* e = st->exprAt[i];
+  if (!e) return st->exprNever[i] ? -1 : 0;
+  if (e->stopOn != stopOn) return -1;
+  if (!ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals)) return 0;
+  out = TNumericAssignment();
+  TPassForm<TCOperand, TCExpr> f{*this};
+  return f.Numbers(e, out, true) ? 1 : -1;
 }
 
 bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
@@ -834,6 +879,37 @@ bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignmen
     out.sourceSlot = e->operands[0].slot;
     out.literal = e->operands[1].sval;
     return true;
+  }
+  // v := v + w and v := v + F(arguments) of a direct library call: the variable's name alone,
+  // then one operand without prefix.
+  if (e->operands.size() == 2 && e->ops[0] == PtPlus && e->operands[0].nPrefix == 0 &&
+      e->operands[1].nPrefix == 0 &&
+      (e->operands[0].kind == TCOperand::kLocal || e->operands[0].kind == TCOperand::kGlobal) &&
+      e->operands[0].endIdx == e->operands[0].startIdx + 1) {
+    const TCOperand& added = e->operands[1];
+    out.append = true;
+    out.sourceLocal = e->operands[0].kind == TCOperand::kLocal;
+    out.sourceSlot = e->operands[0].slot;
+    if (added.kind == TCOperand::kLocal || added.kind == TCOperand::kGlobal) {
+      if (added.endIdx != added.startIdx + 1) return false;
+      out.appendKind = 2;
+      out.addedLocal = added.kind == TCOperand::kLocal;
+      out.addedSlot = added.slot;
+      return true;
+    }
+    if (added.kind != TCOperand::kCall) return false;
+    if (!added.direct) {
+      // A script function of a string result kept in its frame.
+      if (!added.proc || added.proc->Mode != 0 || !added.keepsResult || !added.resultType ||
+          added.resultType->Kind != CSV_String)
+        return false;
+      out.appendKind = 3;
+      out.site = &added;
+      return true;
+    }
+    TPassForm<TCOperand, TCExpr> f{*this};
+    out.appendKind = 1;
+    return f.Call(added, out.call);
   }
   if (e->operands.size() != 1 || e->operands[0].kind != TCOperand::kCall || e->operands[0].nPrefix != 0)
     return false;
@@ -1120,7 +1196,8 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
     Parser.SetCurrentIndex(o.argStart[k]);
     if (o.argByRef[k]) {
       // As ReadParams reads a var argument: the designator at its own level, then the
-      // variable must be writable and of the parameter's type.
+      // variable must be writable and of the parameter's type; a const argument's need only
+      // be of that type, and its entry is read-only.
       const TCOperand& ao = a->operands[0];
       TIfVariant* var = ao.kind == TCOperand::kLocal ? VM_Get(locals, ao.slot) : VM_Get(Variables, ao.slot);
       {
@@ -1132,9 +1209,10 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
       }
       Parser.SetCurrentIndex(ao.endIdx);
       uint16_t code = 0;
-      if (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1))
+      const bool isConst = o.argByRef[k] == 2;
+      if (!isConst && (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1)))
         code = EVariableExpected;
-      else if (!VarArgumentFits(GetVarLink(var), o.argTypes[k]))
+      else if (!var || !VarArgumentFits(GetVarLink(var), o.argTypes[k]))
         code = ETypeMismatch;
       if (code) {
         RunError(code);
@@ -1142,6 +1220,7 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
         return nullptr;
       }
       v->Link = GetVarLink(var);
+      if (isConst) v->Flags |= 1;
       continue;
     }
     TNestGuard argNest(*this);
@@ -1464,7 +1543,9 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
   // take is left to the general one from the start.
   if (Error.ErrorCode != 0 || !target->VType) return false;
   const uint16_t tk = target->VType->Kind;
-  if (tk != CSV_SInt32 && tk != CSV_Extended && tk != CSV_Bool) return false;
+  // A BYTE target (a library call's parameter, say) takes the LONGINT value cut to its low
+  // byte, as the general path stores it: its literals are LONGINTs there as well.
+  if (tk != CSV_SInt32 && tk != CSV_Extended && tk != CSV_Bool && tk != CSV_UByte) return false;
   // The general path enters one level per variable read; near a limit it reports it.
   char here;
   if (Depth + 1 >= MaxDepth || Depth < 0 || (stackLimit_ && &here < stackLimit_ + 65536)) return false;
@@ -1516,6 +1597,9 @@ bool TIfPasScript::EvalNumeric(TCExpr* e, TIfList* locals, TIfVariant* target) {
   if (tk == CSV_SInt32) {
     if (r.k != CSV_SInt32) return false;
     target->V.ts32 = r.i;
+  } else if (tk == CSV_UByte) {
+    if (r.k != CSV_SInt32) return false;
+    target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(r.i));
   } else if (tk == CSV_Extended) {
     if (r.k == CSV_Bool) return false;
     target->V.textended = RealOf(r);
@@ -1697,19 +1781,34 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
 
 int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  const TCExpr* e = a->expr;
-  if (a->call || !e || e->operands.size() != 1) return -1;
-  TCOperand& o = const_cast<TCExpr*>(e)->operands[0];
-  // A script function of LONGINT and EXTENDED values, its value arguments numbers only.
+  const TCOperand* site = nullptr;
+  if (a->call) {
+    site = &a->target;
+  } else {
+    const TCExpr* e = a->expr;
+    if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return -1;
+    site = &e->operands[0];
+    // Only a function's value goes into a variable.
+    if (!site->resultType) return -1;
+  }
+  out.statement = a->call;
+  out.targetLocal = !a->call && a->target.kind == TCOperand::kLocal;
+  out.targetSlot = a->call ? 0 : a->target.slot;
+  return DescribeScriptCall(site, out);
+}
+
+int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
+  TCOperand& o = *const_cast<TCOperand*>(static_cast<const TCOperand*>(handle));
+  // A script routine of LONGINT and EXTENDED values, its value arguments numbers only, its var
+  // arguments variables named alone; a function's result one of those kinds or a string.
   const auto number = [](const TTypeRec* t) { return t && (t->Kind == CSV_SInt32 || t->Kind == CSV_Extended); };
-  if (o.kind != TCOperand::kCall || o.nPrefix != 0 || o.direct || !o.proc || o.proc->Mode != 0 ||
-      !o.keepsResult || !number(o.resultType))
-    return -1;
+  // A result and the body's own variables may be strings as well: fresh, they own no text.
+  const auto kept = [&](const TTypeRec* t) { return number(t) || (t && t->Kind == CSV_String); };
+  if (o.kind != TCOperand::kCall || o.direct || !o.proc || o.proc->Mode != 0) return -1;
+  if (o.resultType ? !o.keepsResult || !kept(o.resultType) : o.isFunction) return -1;
   // Inside F, F without brackets is its RESULT.
   if (!o.paren && o.proc == GetCurrProc()) return -1;
   // `out` is filled in place, keeping what its lists hold from the last description.
-  out.targetLocal = a->target.kind == TCOperand::kLocal;
-  out.targetSlot = a->target.slot;
   out.params.clear();
   out.bodyLocals.clear();
   out.result = nullptr;
@@ -1717,19 +1816,32 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   out.bodyIdx = -1;
   const size_t n = o.args.size();
   out.args.resize(n);
+  out.argRef.assign(n, 0);
+  out.argSlot.assign(n, 0);
+  out.argConst.assign(n, 0);
+  out.argTypes.assign(o.argTypes.begin(), o.argTypes.end());
   for (size_t k = 0; k < n; ++k) {
     TNumericAssignment& form = out.args[k];
     form.operands.clear();
     form.ops.clear();
     form.postfix.clear();
-    if (o.argByRef[k] || !number(o.argVTypes[k]) || !NumericOperands(o.args[k], form)) return -1;
+    if (o.argByRef[k]) {
+      // Compiled only as a lone variable's name (CompileOperand).
+      const TCOperand& v = o.args[k]->operands[0];
+      out.argRef[k] = v.kind == TCOperand::kLocal ? 1 : 2;
+      out.argSlot[k] = v.slot;
+      out.argConst[k] = o.argByRef[k] == 2;
+      continue;
+    }
+    if (!number(o.argVTypes[k]) || !NumericOperands(o.args[k], form)) return -1;
   }
   // The frame a finished call left, as the next call would take it.
   if (o.entryIdx < 0 || o.bodyIdx < 0 || o.pool.count == 0) return 0;
   const TCallSlot& f = o.pool.slot[o.pool.count - 1];
   TIfList* table = f.table;
-  if (!table || !f.result || table->Version() != f.version) return 0;
-  const size_t keep = n + 1;
+  const bool withResult = o.resultType != nullptr;
+  if (!table || (withResult && !f.result) || table->Version() != f.version) return 0;
+  const size_t keep = n + (withResult ? 1 : 0);
   const size_t count = table->Count();
   if (!((o.bodyIdx == o.entryIdx && count == keep) ||
         (count == keep + o.localNames.size() &&
@@ -1741,16 +1853,19 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   auto* const* items = reinterpret_cast<TIFNamedVariable* const*>(table->Data());
   for (size_t k = 0; k < n; ++k) {
     TIfVariant* v = items[k]->Value;
-    if (!v || v->VType != o.argVTypes[k] || v->Flags != 0) return 0;
+    if (!v || !v->VType || v->Flags != 0) return 0;
+    if (o.argByRef[k] ? v->VType->Kind != CSV_Var || v->Link : v->VType != o.argVTypes[k]) return 0;
     out.params.push_back(v);
   }
-  const TIfVariant* ref = items[n]->Value;
-  if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != f.result || ref->Flags != 0 ||
-      f.result->VType != o.resultType || f.result->Flags != 0)
-    return 0;
+  if (withResult) {
+    const TIfVariant* ref = items[n]->Value;
+    if (!ref || !ref->VType || ref->VType->Kind != CSV_Var || ref->Link != f.result || ref->Flags != 0 ||
+        f.result->VType != o.resultType || f.result->Flags != 0)
+      return 0;
+  }
   for (size_t j = keep; j < count; ++j) {
     TIfVariant* v = items[j]->Value;
-    if (!v || !number(v->VType) || v->Flags != 0) return 0;
+    if (!v || !kept(v->VType) || v->Flags != 0) return 0;
     out.bodyLocals.push_back(v);
   }
   out.result = f.result;

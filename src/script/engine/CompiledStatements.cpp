@@ -14,6 +14,7 @@
 // statement, and the rest of the block runs from the tokens if they moved.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ enum TNumCode : uint8_t {
   kLoadI, kLoadX, kConstI, kConstX, kNegI, kNegX, kAddI, kSubI, kMulI, kDivI, kModI,
   kAddX, kSubX, kMulX, kDivX, kIToX, kCmpI, kCmpX,
   kCallI,  // a direct library call with a LONGINT result (whole passes only): calls[slot]
+  kCallS,  // a script function's call with a LONGINT result (whole passes only): sites[slot]
+  kCallSX,  // the same with an EXTENDED result
 };
 
 struct TNumNode {
@@ -72,6 +75,7 @@ struct TCallPlan {
 struct TNumProgram {
   std::vector<TNumNode> nodes;
   std::vector<TCallPlan> calls;
+  std::vector<const void*> sites;  // script functions' call sites (DescribeScriptCall)
   int16_t root = -1;
   uint16_t targetKind = 0;  // CSV_SInt32, CSV_Extended or CSV_Bool
   bool targetLocal = false;
@@ -90,8 +94,12 @@ struct TStmtEntry {
   std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
   // The forms whole for-loop passes take when `numeric` is nil, made at the first try.
   mutable bool passTried = false;
-  mutable std::shared_ptr<TNumProgram> passNumeric;
+  mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
   mutable std::shared_ptr<TStringAssignment> passString;
+  // An if statement whose branches are single assignments or calls, run from the tokens as
+  // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
+  bool ifStatement = false;
+  int32_t condIdx = -1, thenIdx = -1, elseIdx = -1;
 };
 
 // The tables compiled names depend on, as they stood at the last full check.
@@ -169,6 +177,76 @@ int32_t MemberStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
   return -1;
 }
 
+// Where a statement that names neither a block nor another compound statement ends (the
+// token that ends it outside brackets: ";", end, else, until, except or finally), from its
+// first token at `p`; -1 for any other statement.
+int32_t SimpleStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  if (p < 0 || static_cast<size_t>(p) >= tokens.size() || tokens[static_cast<size_t>(p)].Kind != CSTI_Identifier)
+    return -1;
+  int depth = 0;
+  for (size_t k = static_cast<size_t>(p); k < tokens.size(); ++k) {
+    switch (tokens[k].Kind) {
+      case CSTI_OpenRound:
+      case CSTI_OpenBlock:
+        ++depth;
+        break;
+      case CSTI_CloseRound:
+      case CSTI_CloseBlock:
+        if (depth > 0) --depth;
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_else:
+      case CSTII_until:
+      case CSTII_Except:
+      case CSTII_Finally:
+        if (depth == 0) return static_cast<int32_t>(k);
+        break;
+      case CSTI_EOF:
+      case CSTII_if:
+      case CSTII_then:
+      case CSTII_do:
+      case CSTII_begin:
+      case CSTII_case:
+      case CSTII_Try:
+      case CSTII_repeat:
+      case CSTII_for:
+      case CSTII_while:
+      case CSTII_with:
+        return -1;
+      default:
+        break;
+    }
+  }
+  return -1;
+}
+
+// `if condition then A [else B]` at `p` with A and B simple statements: where it ends, and
+// where its condition and branches start; -1 for any other if statement.
+int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
+                       int32_t& elseAt) {
+  cond = p + 1;
+  int depth = 0;
+  size_t k = static_cast<size_t>(cond);
+  for (; k < tokens.size(); ++k) {
+    const TIfPasToken t = tokens[k].Kind;
+    if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++depth;
+    else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && depth > 0) --depth;
+    else if (t == CSTII_then && depth == 0) break;
+    else if (t == CSTI_EOF || t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_do ||
+             t == CSTII_if || t == CSTII_begin)
+      return -1;
+  }
+  if (k >= tokens.size() || static_cast<int32_t>(k) == cond) return -1;
+  thenAt = static_cast<int32_t>(k) + 1;
+  const int32_t a = SimpleStatementEnd(tokens, thenAt);
+  if (a < 0) return -1;
+  elseAt = -1;
+  if (tokens[static_cast<size_t>(a)].Kind != CSTII_else) return a;
+  elseAt = a + 1;
+  return SimpleStatementEnd(tokens, elseAt);
+}
+
 }  // namespace
 
 struct TIfPasScript::TBlockStore {
@@ -243,10 +321,13 @@ int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
                      TNumValue& result);
 
-// A direct call of a result of kind `resultKind` added to prog->calls: string parameters
-// given a literal or a variable, LONGINT ones operations on LONGINTs.
-bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfList* variables, uint16_t resultKind) {
-  if (!f.fn || !f.resultType || f.resultType->Kind != resultKind || f.args.size() > kMaxRegisters) return false;
+// A direct call of a result of kind `resultKind` (or `orKind`) added to prog->calls: string
+// parameters given a literal or a variable, LONGINT and BYTE ones operations on LONGINTs.
+bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfList* variables, uint16_t resultKind,
+              uint16_t orKind = 0) {
+  if (!f.fn || !f.resultType || (f.resultType->Kind != resultKind && (!orKind || f.resultType->Kind != orKind)) ||
+      f.args.size() > kMaxRegisters)
+    return false;
   TCallPlan plan;
   plan.fn = f.fn;
   plan.resultType = f.resultType;
@@ -261,7 +342,9 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       pa.slot = a.slot;
     } else {
       TNumValue av{};
-      if (!a.type || a.type->Kind != CSV_SInt32 || !a.num || !a.num->calls.empty() ||
+      // A BYTE parameter takes the LONGINT value cut to its low byte, as the general path
+      // stores it (its literals are LONGINTs there too).
+      if (!a.type || (a.type->Kind != CSV_SInt32 && a.type->Kind != CSV_UByte) || !a.num || !a.num->calls.empty() ||
           !BuildExpression(prog, *a.num, locals, variables, av) || av.type != 'I')
         return false;
       pa.kind = 2;
@@ -277,7 +360,7 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
 // one EvalNumeric takes.
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
                      TNumValue& result) {
-  if (form.operands.empty() || form.operands.size() > kMaxRegisters) return false;
+  if (form.operands.empty() || form.operands.size() > kMaxRegisters || prog->nodes.size() > 256) return false;
   using Value = TNumValue;
   std::vector<Value> stack;
   auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
@@ -294,6 +377,23 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
       } else if (o.kind == 1) {
         v = Value{node(kConstX, -1, -1), 'X'};
         prog->nodes[static_cast<size_t>(v.node)].x = o.rval;
+      } else if (o.kind == 5) {
+        // Brackets: their own expression's nodes.
+        if (o.slot >= form.subs.size() || !form.subs[o.slot] ||
+            !BuildExpression(prog, *form.subs[o.slot], locals, variables, v))
+          return false;
+      } else if (o.kind == 6) {
+        // A script function's LONGINT or EXTENDED value, its call made when the passes are
+        // resolved.
+        if (o.slot >= form.sites.size()) return false;
+        if (form.siteKinds[o.slot] == CSV_SInt32)
+          v = Value{node(kCallS, -1, -1), 'I'};
+        else if (form.siteKinds[o.slot] == CSV_Extended)
+          v = Value{node(kCallSX, -1, -1), 'X'};
+        else
+          return false;
+        prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->sites.size());
+        prog->sites.push_back(form.sites[o.slot]);
       } else if (o.kind == 4) {
         // A direct call of LONGINT result on string and LONGINT arguments.
         if (o.slot >= form.calls.size() || !PlanCall(prog, form.calls[o.slot], locals, variables, CSV_SInt32))
@@ -412,9 +512,20 @@ struct TResolvedCall {
   size_t n = 0;
   TIfVariant* argv[kMaxRegisters] = {};
   int16_t node[kMaxRegisters] = {};  // a LONGINT argument's operations; -1 for the others
+  bool byte[kMaxRegisters] = {};     // such an argument's parameter is a BYTE
   TValue res;
   std::vector<TValue> kept;
 };
+
+// A LONGINT argument's value stored into its parameter's value as an assignment stores it.
+[[gnu::always_inline]] inline void SetArgument(TResolvedCall& k, size_t j, int32_t v) {
+  if (k.byte[j])
+    k.argv[j]->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(v));
+  else
+    k.argv[j]->V.ts32 = v;
+}
+
+struct TResolvedScriptCall;
 
 struct TNumRun {
   const TNumNode* nodes;
@@ -423,7 +534,16 @@ struct TNumRun {
   bool fail = false;
   TResolvedCall* calls = nullptr;
   TIfPasScript* engine = nullptr;
+  TResolvedScriptCall* const* scripts = nullptr;
+  // Script calls among the nodes may change what their neighbours read: every node then runs
+  // strictly in the order of the text.
+  bool ordered = false;
 };
+
+// A resolved script function's call made and its LONGINT or EXTENDED value (defined with the
+// calls below).
+int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c);
+long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c);
 
 template <bool D>
 [[gnu::always_inline]] inline TIfVariant* LoadOf(const TNumNode& n, TNumRun& c, uint16_t kind) {
@@ -486,12 +606,20 @@ long double EvalX(int16_t at, TNumRun& c) {
       return static_cast<long double>(EvalI<D>(n.a, c));
     case kNegX:
       return -EvalX<D>(n.a, c);
+    case kCallSX:
+      if constexpr (D) return ScriptCallValueX(*c.scripts[n.slot], c);
+      c.fail = true;
+      return 0;
     case kAddX:
     case kSubX:
     case kMulX:
     case kDivX: {
       const TNumNode& l = c.nodes[n.a];
       const TNumNode& r = c.nodes[n.b];
+      if (c.ordered && !LeafX(r, c)) {
+        const long double lv = EvalX<D>(n.a, c);
+        return ApplyX(n.code, lv, EvalX<D>(n.b, c), c);
+      }
       if (LeafX(r, c)) {
         if (LeafX(l, c)) return ApplyX(n.code, ReadLeafX<D>(l, c), ReadLeafX<D>(r, c), c);
         const long double lv = EvalX<D>(n.a, c);
@@ -563,13 +691,17 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       if constexpr (D) {
         TResolvedCall& k = c.calls[n.slot];
         for (size_t j = 0; j < k.n; ++j)
-          if (k.node[j] >= 0) k.argv[j]->V.ts32 = EvalI<D>(k.node[j], c);
+          if (k.node[j] >= 0) SetArgument(k, j, EvalI<D>(k.node[j], c));
         // A fresh result value each time, as the call's own slot is.
         TIfVariant* r = k.res.get();
         std::memset(&r->V, 0, sizeof r->V);
         k.fn(*c.engine, k.argv, r);
         return r->V.ts32;
       }
+      c.fail = true;
+      return 0;
+    case kCallS:
+      if constexpr (D) return ScriptCallValue(*c.scripts[n.slot], c);
       c.fail = true;
       return 0;
     default:
@@ -675,6 +807,19 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
           case CSTII_else:
             returns = kind == kSingle;
             break;
+          case CSTII_if: {
+            // Kept in the list, run from the tokens; whole passes may take it.
+            if (made->entries.size() >= kMaxEntries) break;
+            TStmtEntry e;
+            e.idx = p;
+            e.end = IfStatementEnd(Parser.Tokens(), p, e.condIdx, e.thenIdx, e.elseIdx);
+            if (e.end < 0) break;
+            e.ifStatement = true;
+            made->entries.push_back(e);
+            p = e.end;
+            stop = false;
+            break;
+          }
           case CSTI_Identifier: {
             if (made->entries.size() >= kMaxEntries) break;
             Parser.SetCurrentIndex(p);
@@ -737,6 +882,13 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   for (const TStmtEntry& e : b->entries) {
     Parser.SetCurrentIndex(e.idx);
     if (!ReleaseRetired()) return 0;
+    if (e.ifStatement) {
+      // As RunStatement runs it, its hook its own; its branches may call anything.
+      if (!IfStatement(withList, locals)) return 0;
+      recheck = true;
+      if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+      continue;
+    }
     if (OnRunLine) {
       const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
       if (quiet != 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
@@ -820,11 +972,26 @@ struct TResolvedAssignment {
   int16_t root = -1;
   uint16_t targetKind = 0;
   TIfVariant* target = nullptr;
-  uint8_t form = 0;  // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value
-  std::string* text = nullptr;  // forms 1 and 2: the target string
+  // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value, 3 a string
+  // grown by a call's value, 4 a string grown by another string variable, 5 a string grown by
+  // a script function's text (`call`), 6 a string given one, 7 an if statement: the nodes its
+  // condition, the target a value of its own
+  uint8_t form = 0;
+  std::string* text = nullptr;  // forms 1 to 6: the target string
+  const std::string* added = nullptr;  // form 4: the variable's text
   std::string literal;
   std::vector<TResolvedCall> calls;
-  std::unique_ptr<TResolvedScriptCall> call;  // instead of the above: `target := F(arguments)`
+  // Script functions' calls among the nodes, by their sites' order (kCallS).
+  std::vector<std::unique_ptr<TResolvedScriptCall>> scripts;
+  std::vector<TResolvedScriptCall*> scriptPtrs;
+  // Instead of the above: `target := F(arguments)` or a routine's call standing alone.
+  std::unique_ptr<TResolvedScriptCall> call;
+  // Form 7: the branches' statements, the hook calls each way takes besides the statement's
+  // own, and where they are counted.
+  std::vector<TResolvedAssignment> thenPart, elsePart;
+  uint32_t hooksThen = 0, hooksElse = 0;
+  uint64_t* hookCount = nullptr;
+  TValue condition;
 };
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
@@ -845,7 +1012,10 @@ bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TRe
       continue;
     }
     TValue v(CreateCajVariant(a.type));
-    if (!v->VType || v->VType->Kind != (a.kind == 0 ? CSV_String : CSV_SInt32)) return false;
+    if (!v->VType || (a.kind == 0 ? v->VType->Kind != CSV_String
+                                  : v->VType->Kind != CSV_SInt32 && v->VType->Kind != CSV_UByte))
+      return false;
+    out.byte[j] = a.kind != 0 && v->VType->Kind == CSV_UByte;
     if (a.kind == 0)
       v->Str = a.text;
     else
@@ -866,10 +1036,12 @@ TIfVariant* StringTarget(TIfList* list, uint32_t slot) {
   return target;
 }
 
-// A lone direct call of a string result as a program: its arguments' nodes and the call.
-std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* locals, TIfList* variables) {
+// A lone direct call of a string result (with `orChar`, or of a character result) as a
+// program: its arguments' nodes and the call.
+std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* locals, TIfList* variables,
+                                             bool orChar = false) {
   auto prog = std::make_shared<TNumProgram>();
-  if (!PlanCall(prog.get(), f, locals, variables, CSV_String)) return nullptr;
+  if (!PlanCall(prog.get(), f, locals, variables, CSV_String, orChar ? CSV_Char : 0)) return nullptr;
   prog->targetKind = CSV_String;
   return prog;
 }
@@ -878,12 +1050,12 @@ std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* 
 // values, the result and the body's own variables fresh, the body's assignments, the result
 // stored into the target.
 struct TResolvedScriptCall {
-  std::vector<TResolvedAssignment> args;
+  std::vector<TResolvedAssignment> args;  // the value arguments'
   std::vector<TResolvedAssignment> body;
   std::vector<TIfVariant*> fresh;   // the result and the body's variables
   std::vector<TIfVariant*> frame;   // every value of the frame, fresh again after the passes
-  TIfVariant* result = nullptr;
-  TIfVariant* target = nullptr;
+  TIfVariant* result = nullptr;     // nil for a procedure
+  TIfVariant* target = nullptr;     // nil for a call standing alone or among numbers
   uint16_t kind = 0;  // the result's and the target's
   TCallAssignment form;  // as the call site last described it
   const void* handle = nullptr;  // the assignment the argument programs were made for
@@ -893,11 +1065,16 @@ struct TResolvedScriptCall {
 // The resolved passes of a loop body, kept with its list and resolved again at every entry.
 struct TPassPlan {
   std::vector<TResolvedAssignment> run;
+  // A while loop's condition: the token it starts on, its program, and resolved.
+  int32_t condIdx = -1;
+  std::shared_ptr<TNumProgram> condProgram;
+  TResolvedAssignment cond;
 };
 
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
                                                  TIfPasScript* engine) {
-  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine};
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
+            !r.scriptPtrs.empty()};
   if (r.form == 1) {
     if (r.literal.size() == 1)
       r.text->push_back(r.literal[0]);
@@ -905,12 +1082,40 @@ struct TPassPlan {
       r.text->append(r.literal);
     return;
   }
+  if (r.form == 4) {
+    r.text->append(*r.added);
+    return;
+  }
+  if (r.form == 3) {
+    TResolvedCall& k = r.calls[0];
+    for (size_t j = 0; j < k.n; ++j)
+      if (k.node[j] >= 0) SetArgument(k, j, EvalI<true>(k.node[j], c));
+    // The call's value made in a fresh result and appended to the target.
+    TIfVariant* res = k.res.get();
+    if (res->VType->Kind == CSV_Char) {
+      res->V.tchar = 0;
+      k.fn(*engine, k.argv, res);
+      r.text->push_back(res->V.tchar);
+    } else {
+      res->Str.clear();
+      k.fn(*engine, k.argv, res);
+      r.text->append(res->Str);
+    }
+    return;
+  }
   if (r.form == 2) {
     TResolvedCall& k = r.calls[0];
     for (size_t j = 0; j < k.n; ++j)
-      if (k.node[j] >= 0) k.argv[j]->V.ts32 = EvalI<true>(k.node[j], c);
-    // The call's value made in a fresh result and moved into the target.
+      if (k.node[j] >= 0) SetArgument(k, j, EvalI<true>(k.node[j], c));
+    // The call's value made in a fresh result and moved into the target (a character as the
+    // text of one).
     TIfVariant* res = k.res.get();
+    if (res->VType->Kind == CSV_Char) {
+      res->V.tchar = 0;
+      k.fn(*engine, k.argv, res);
+      r.text->assign(1, res->V.tchar);
+      return;
+    }
     res->Str.clear();
     k.fn(*engine, k.argv, res);
     r.text->swap(res->Str);
@@ -928,14 +1133,50 @@ struct TPassPlan {
   }
 }
 
+void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine);
+
 inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   for (TResolvedAssignment& a : call.args) ApplyResolved(a, locals, variables, engine);
-  for (TIfVariant* v : call.fresh) std::memset(&v->V, 0, sizeof v->V);
-  for (TResolvedAssignment& a : call.body) ApplyResolved(a, locals, variables, engine);
+  for (TIfVariant* v : call.fresh) {
+    std::memset(&v->V, 0, sizeof v->V);
+    v->Str.clear();
+  }
+  for (TResolvedAssignment& a : call.body) RunResolved(a, locals, variables, engine);
+  if (!call.target) return;
   if (call.kind == CSV_SInt32)
     call.target->V.ts32 = call.result->V.ts32;
-  else
+  else if (call.kind == CSV_Extended)
     call.target->V.textended = call.result->V.textended;
+  else
+    call.target->Str.swap(call.result->Str);  // as the general path moves the text out
+}
+
+// One statement of a pass, whatever its form.
+void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  if (r.call) {
+    RunResolvedCall(*r.call, locals, variables, engine);
+    if (r.form == 5) r.text->append(r.call->result->Str);
+    return;
+  }
+  if (r.form == 7) {
+    TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
+              !r.scriptPtrs.empty()};
+    const bool taken = EvalI<true>(r.root, c) != 0;
+    for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, variables, engine);
+    *r.hookCount += taken ? r.hooksThen : r.hooksElse;
+    return;
+  }
+  ApplyResolved(r, locals, variables, engine);
+}
+
+int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
+  RunResolvedCall(call, c.locals, c.variables, c.engine);
+  return call.result->V.ts32;
+}
+
+long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c) {
+  RunResolvedCall(call, c.locals, c.variables, c.engine);
+  return call.result->V.textended;
 }
 
 }  // namespace
@@ -945,20 +1186,25 @@ inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList*
 // arguments into the frame its call site keeps, the result and the body's variables fresh,
 // the body, the result into v.
 int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
-                                           int64_t left, bool down, int32_t body) {
-  if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || !var->VType ||
-      var->VType->Kind != CSV_SInt32 || body < 0 || !Types)
-    return -1;
+                                           int64_t left, bool down, int32_t body, int32_t condIdx, bool* condOut,
+                                           bool repeatLoop) {
+  if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || body < 0 || !Types) return -1;
+  if (var ? !var->VType || var->VType->Kind != CSV_SInt32 : condIdx < 0 || !condOut) return -1;
   const size_t count = Parser.Tokens().size();
   if (static_cast<size_t>(body) >= count) return -1;
   // RunBegin at the body: a begin block from the next token, or one statement here.
   const TIfPasToken first = Parser.Tokens()[static_cast<size_t>(body)].Kind;
   int kind = kSingle;
   int32_t start = body;
-  if (first == CSTII_begin) {
+  if (repeatLoop) {
+    // RunBegin on a repeat statement's own block: its list from the next token to its until.
+    if (first != CSTII_repeat) return -1;
+    kind = kRepeat;
+    start = NextIndex(body, count);
+  } else if (first == CSTII_begin) {
     kind = kBlock;
     start = NextIndex(body, count);
-  } else if (first != CSTI_Identifier) {
+  } else if (first != CSTI_Identifier && first != CSTII_if) {
     return -1;
   }
   if (start < 0) return -1;
@@ -986,119 +1232,76 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
 
   // A program resolved against `lcl`, its value stored into `into` when given, else into its
   // own target. `r` is rewritten in place: a plan kept from the loop's last passes is resolved
-  // again without making anything new.
+  // again without making anything new. 1 resolved, 0 not now (a call's frame or body not yet
+  // kept as it would run), -1 never.
   bool directCalls = false;
-  const auto resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) {
-    if (!CannotFail(p)) return false;
-    r.call.reset();
-    r.form = 0;
-    r.text = nullptr;
-    TIfVariant* target = into;
-    if (!target) {
-      TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
-      if (!v || (v->Flags & 1)) return false;
-      target = GetVarLink(v);
-      if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return false;
-    }
-    r.nodes.assign(p.nodes.begin(), p.nodes.end());
-    r.root = p.root;
-    r.targetKind = p.targetKind;
-    r.target = target;
-    r.calls.resize(p.calls.size());
-    for (size_t k = 0; k < p.calls.size(); ++k)
-      if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return false;
-    directCalls = directCalls || !p.calls.empty();
-    for (TNumNode& n : r.nodes) {
-      if (n.code != kLoadI && n.code != kLoadX) continue;
-      TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
-      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return false;
-      n.direct = lv;
-    }
-    return true;
-  };
-  if (!b->plan) b->plan = std::make_shared<TPassPlan>();
-  TPassPlan& plan = *b->plan;
-  std::vector<TResolvedAssignment>& run = plan.run;
-  run.resize(b->entries.size());
   uint32_t hooks = 1;  // the iteration's own
   bool scriptCalls = false;
-  for (size_t ei = 0; ei < b->entries.size(); ++ei) {
-    const TStmtEntry& e = b->entries[ei];
-    if (!e.assignment) return -1;  // read from the tokens
-    TResolvedAssignment& r = run[ei];
-    ++hooks;
-    if (!e.numeric && !e.passTried) {
-      // Statements the list runs one by one that passes can still take: strings grown by a
-      // literal or given a direct call's value, numbers with direct calls among them.
-      e.passTried = true;
-      TStringAssignment sa;
-      TNumericAssignment na;
-      if (CompiledAssignmentString(e.assignment, sa) &&
-          (sa.append || (e.passNumeric = BuildStringCall(sa.call, locals, Variables)))) {
-        e.passString = std::make_shared<TStringAssignment>(std::move(sa));
-      } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
-        e.passNumeric = BuildNumeric(na, locals, Variables);
-      }
-    }
-    if (e.numeric) {
-      if (!resolve(*e.numeric, locals, nullptr, r)) return -1;
-      continue;
-    }
-    if (e.passString) {
-      const TStringAssignment& sa = *e.passString;
-      TIfVariant* target = StringTarget(sa.targetLocal ? locals : Variables, sa.targetSlot);
-      if (!target) return -1;
-      if (sa.append) {
-        // Grown in place only where the variable read is the target itself.
-        if (GetVarLink(SlotValue(sa.sourceLocal ? locals : Variables, sa.sourceSlot)) != target) return -1;
-        r.call.reset();
-        r.calls.clear();
-        r.form = 1;
-        r.text = &target->Str;
-        r.literal = sa.literal;
-        continue;
-      }
-      if (!e.passNumeric || !resolve(*e.passNumeric, locals, target, r)) return -1;
-      r.form = 2;
-      r.text = &target->Str;
-      continue;
-    }
-    if (e.passNumeric) {
-      if (!resolve(*e.passNumeric, locals, nullptr, r)) return -1;
-      continue;
-    }
-    // `v := F(arguments)`: the call as RunCompiledCall makes it in the frame its call site keeps.
-    r.form = 0;
-    r.calls.clear();
-    if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
-    TResolvedScriptCall& call = *r.call;
+  std::function<int(const TNumProgram&, TIfList*, TIfVariant*, TResolvedAssignment&)> resolve;
+  // A statement of the loop's list (`lcl` the loop's locals) or of a called body (`lcl` its
+  // frame, where no further routine may be called) resolved into `r`.
+  std::function<int(const TStmtEntry&, TIfList*, TResolvedAssignment&)> resolveEntry;
+  // Every statement resolved, the called bodies' too: the texts they write and grow.
+  std::vector<TResolvedAssignment*> all;
+  // A script routine's call described in call.form, resolved: its value arguments' programs
+  // into the parameters' values, its var parameters bound to their variables, its body's
+  // number assignments in the frame its call site keeps. `key` names the call site.
+  const auto resolveScript = [&](TResolvedScriptCall& call, const void* key) -> int {
     TCallAssignment& form = call.form;
-    if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
-    call.kind = form.result->VType->Kind;
-    TIfVariant* v = SlotValue(form.targetLocal ? locals : Variables, form.targetSlot);
-    if (!v || (v->Flags & 1)) return -1;
-    call.target = GetVarLink(v);
-    if (!call.target || (call.target->Flags & 1) || !call.target->VType || call.target->VType->Kind != call.kind)
-      return -1;
+    call.kind = form.result ? form.result->VType->Kind : 0;
+    const size_t n = form.args.size();
     // The arguments' programs depend on the call site alone; the kinds they were made for are
     // checked again as they are resolved.
-    if (call.handle != e.assignment || call.argPrograms.size() != form.args.size()) {
+    if (call.handle != key || call.argPrograms.size() != n) {
       call.handle = nullptr;
       call.argPrograms.clear();
-      for (size_t k = 0; k < form.args.size(); ++k) {
+      for (size_t k = 0; k < n; ++k) {
+        if (form.argRef[k]) {
+          call.argPrograms.push_back(nullptr);
+          continue;
+        }
         auto prog = BuildNumeric(form.args[k], locals, Variables, form.params[k]->VType->Kind);
         if (!prog) return -1;
         call.argPrograms.push_back(std::move(prog));
       }
-      call.handle = e.assignment;
+      call.handle = key;
     }
-    call.args.resize(form.args.size());
-    for (size_t k = 0; k < form.args.size(); ++k)
-      if (call.argPrograms[k]->targetKind != form.params[k]->VType->Kind ||
-          !resolve(*call.argPrograms[k], locals, form.params[k], call.args[k])) {
+    // A var parameter refers to its variable while the body is resolved, so that the body's
+    // operations read and write that variable itself; the passes never read the reference.
+    struct Bound {
+      std::vector<TIfVariant*> params;
+      ~Bound() {
+        for (TIfVariant* p : params) {
+          p->Link = nullptr;
+          p->Flags = 0;
+        }
+      }
+    } bound;
+    size_t values = 0;
+    for (size_t k = 0; k < n; ++k) values += form.argRef[k] ? 0 : 1;
+    call.args.resize(values);
+    for (size_t k = 0, a = 0; k < n; ++k) {
+      if (form.argRef[k]) {
+        // As the general path binds it: a writable variable of the parameter's type (for a
+        // const parameter any of that type, its entry read-only).
+        TIfVariant* var = SlotValue(form.argRef[k] == 1 ? locals : Variables, form.argSlot[k]);
+        if (!var || (!form.argConst[k] && ((var->Flags & 1) || (GetVarLink(var)->Flags & 1))) ||
+            !VarArgumentFits(GetVarLink(var), form.argTypes[k]))
+          return -1;
+        form.params[k]->Link = GetVarLink(var);
+        if (form.argConst[k]) form.params[k]->Flags |= 1;
+        bound.params.push_back(form.params[k]);
+        continue;
+      }
+      if (call.argPrograms[k]->targetKind != form.params[k]->VType->Kind) {
         call.handle = nullptr;  // made again for the kinds of the next loop
         return -1;
       }
+      if (const int got = resolve(*call.argPrograms[k], locals, form.params[k], call.args[a++]); got <= 0) {
+        call.handle = nullptr;
+        return got;
+      }
+    }
     // The body: a begin block compiled into number assignments for this very frame.
     const int32_t bodyStart = NextIndex(form.bodyIdx, count);
     if (bodyStart < 0 || st->never[static_cast<size_t>(bodyStart)]) return -1;
@@ -1118,34 +1321,309 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     call.body.resize(body->entries.size());
     for (size_t bi = 0; bi < body->entries.size(); ++bi) {
       ++hooks;
-      const TStmtEntry& be = body->entries[bi];
-      if (!be.numeric || !resolve(*be.numeric, form.frame, nullptr, call.body[bi])) return -1;
+      if (const int got = resolveEntry(body->entries[bi], form.frame, call.body[bi]); got <= 0) return got;
     }
     call.fresh.assign(form.bodyLocals.begin(), form.bodyLocals.end());
-    call.fresh.push_back(form.result);
+    if (form.result) call.fresh.push_back(form.result);
     call.frame.assign(call.fresh.begin(), call.fresh.end());
-    call.frame.insert(call.frame.end(), form.params.begin(), form.params.end());
+    for (size_t k = 0; k < n; ++k)
+      if (!form.argRef[k]) call.frame.push_back(form.params[k]);
     call.result = form.result;
     scriptCalls = true;
+    return 1;
+  };
+  resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) -> int {
+    if (!CannotFail(p)) return -1;
+    r.call.reset();
+    r.form = 0;
+    r.text = nullptr;
+    TIfVariant* target = into;
+    if (!target) {
+      TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
+      if (!v || (v->Flags & 1)) return -1;
+      target = GetVarLink(v);
+      if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return -1;
+    }
+    r.nodes.assign(p.nodes.begin(), p.nodes.end());
+    r.root = p.root;
+    r.targetKind = p.targetKind;
+    r.target = target;
+    r.calls.resize(p.calls.size());
+    for (size_t k = 0; k < p.calls.size(); ++k)
+      if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
+    directCalls = directCalls || !p.calls.empty();
+    for (TNumNode& n : r.nodes) {
+      if (n.code != kLoadI && n.code != kLoadX) continue;
+      TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return -1;
+      n.direct = lv;
+    }
+    // Script functions' calls among the operations (only in the loop's own statements).
+    r.scripts.resize(p.sites.size());
+    r.scriptPtrs.resize(p.sites.size());
+    for (size_t k = 0; k < p.sites.size(); ++k) {
+      if (lcl != locals) return -1;
+      if (!r.scripts[k]) r.scripts[k] = std::make_unique<TResolvedScriptCall>();
+      TResolvedScriptCall& call = *r.scripts[k];
+      call.target = nullptr;
+      call.form.statement = false;
+      if (const int got = DescribeScriptCall(p.sites[k], call.form); got <= 0) return got;
+      // The kind the site's node was made for: its declared result's.
+      if (!call.form.result || (call.form.result->VType->Kind != CSV_SInt32 &&
+                                call.form.result->VType->Kind != CSV_Extended))
+        return -1;
+      if (const int got = resolveScript(call, p.sites[k]); got <= 0) return got;
+      r.scriptPtrs[k] = &call;
+    }
+    return 1;
+  };
+  if (!b->plan) b->plan = std::make_shared<TPassPlan>();
+  TPassPlan& plan = *b->plan;
+  std::vector<TResolvedAssignment>& run = plan.run;
+  run.resize(b->entries.size());
+  uint64_t hookCount = 0;     // the hook calls the if statements of the passes took
+  uint32_t hooksAtMost = 0;  // what they take at most in one pass
+  // A branch of an if statement at `at`: the single statement compiled there, resolved into
+  // `part`; `nested` the hook calls it makes besides its own.
+  const auto resolveBranch = [&](int32_t at, TIfList* lcl, std::vector<TResolvedAssignment>& part,
+                                 uint32_t& nested) -> int {
+    if (at < 0 || static_cast<size_t>(at) >= count || st->never[static_cast<size_t>(at)]) return -1;
+    const TBlock* branch = st->at[static_cast<size_t>(at)].get();
+    if (!branch || !branch->stampValid) return 0;  // not run yet
+    if (branch->kind != kSingle || branch->entries.size() != 1 || !branch->tailReturns ||
+        branch->entries[0].ifStatement || !branch->entries[0].assignment ||
+        branch->tailIdx != branch->entries[0].end)
+      return -1;
+    if (!(branch->stamp == StampOf(Types, Variables, Procedures, lcl)) &&
+        !CompiledAssignmentHolds(branch->entries[0].assignment, nullptr, lcl))
+      return 0;
+    part.resize(1);
+    const uint32_t before = hooks;
+    const int got = resolveEntry(branch->entries[0], lcl, part[0]);
+    nested = hooks - before;
+    hooks = before;
+    return got;
+  };
+  resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
+    const bool inBody = lcl != locals;
+    if (e.ifStatement) {
+      // The condition's program, made again while the condition is not yet compiled.
+      if (!e.passNumeric) {
+        TNumericAssignment na;
+        const int got = CompiledCondition(e.condIdx, lcl, na);
+        if (got <= 0) return got;
+        e.passNumeric = BuildNumeric(na, lcl, Variables, CSV_Bool);
+        if (!e.passNumeric) return -1;
+      }
+      if (!r.condition) r.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
+      if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
+      if (!r.scriptPtrs.empty()) return -1;  // a condition calling the script's routines
+      uint32_t nestedThen = 0, nestedElse = 0;
+      if (const int got = resolveBranch(e.thenIdx, lcl, r.thenPart, nestedThen); got <= 0) return got;
+      r.elsePart.clear();
+      if (e.elseIdx >= 0)
+        if (const int got = resolveBranch(e.elseIdx, lcl, r.elsePart, nestedElse); got <= 0) return got;
+      // As IfStatement calls the hook: the branch's statement, and the else part's own call.
+      const bool withElse = e.elseIdx >= 0;
+      r.hooksThen = 1 + nestedThen + (withElse ? 1 : 0);
+      r.hooksElse = withElse ? 2 + nestedElse : 0;
+      r.hookCount = &hookCount;
+      hooksAtMost += std::max(r.hooksThen, r.hooksElse);
+      r.form = 7;
+      all.push_back(&r);
+      return 1;
+    }
+    if (!e.assignment) return -1;  // read from the tokens
+    const int got = [&]() -> int {
+      if (!e.numeric && !e.passTried) {
+        // Statements the list runs one by one that passes can still take: strings grown by a
+        // literal or given a direct call's value, numbers with direct calls among them.
+        e.passTried = true;
+        TStringAssignment sa;
+        TNumericAssignment na;
+        if (CompiledAssignmentString(e.assignment, sa) &&
+            ((sa.append && sa.appendKind != 1) ||
+             (e.passNumeric = BuildStringCall(sa.call, lcl, Variables, true)))) {
+          e.passString = std::make_shared<TStringAssignment>(std::move(sa));
+        } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
+          e.passNumeric = BuildNumeric(na, lcl, Variables);
+        }
+      }
+      if (e.numeric) {
+        if (const int got = resolve(*e.numeric, lcl, nullptr, r); got <= 0) return got;
+        return 1;
+      }
+      if (e.passString) {
+        const TStringAssignment& sa = *e.passString;
+        TIfVariant* target = StringTarget(sa.targetLocal ? lcl : Variables, sa.targetSlot);
+        if (!target) return -1;
+        if (sa.append) {
+          // Grown in place only where the variable read is the target itself.
+          if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target) return -1;
+          if (sa.appendKind == 1) {
+            // Grown by a call of a bounded result: the passes stop short of the string limit.
+            if (!e.passNumeric || !DirectFunctionLongest(e.passNumeric->calls[0].fn)) return -1;
+            if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+            r.form = 3;
+            r.text = &target->Str;
+            return 1;
+          }
+          if (sa.appendKind == 3) {
+            // Grown by a script function's text, made in the frame its call site keeps; the
+            // called body may not write the text it is appended to (checked below).
+            if (inBody) return -1;
+            r.calls.clear();
+            r.scripts.clear();
+            r.scriptPtrs.clear();
+            r.form = 0;
+            r.text = nullptr;
+            if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
+            TResolvedScriptCall& call = *r.call;
+            call.target = nullptr;
+            call.form.statement = false;
+            if (const int got = DescribeScriptCall(sa.site, call.form); got <= 0) return got;
+            if (!call.form.result || call.form.result->VType->Kind != CSV_String) return -1;
+            if (const int got = resolveScript(call, sa.site); got <= 0) return got;
+            r.form = 5;
+            r.text = &target->Str;
+            return 1;
+          }
+          r.call.reset();
+          r.calls.clear();
+          r.scripts.clear();
+          r.scriptPtrs.clear();
+          r.text = &target->Str;
+          if (sa.appendKind == 2) {
+            // Another string variable, which no statement of the passes writes (checked below).
+            TIfVariant* added = GetVarLink(SlotValue(sa.addedLocal ? lcl : Variables, sa.addedSlot));
+            if (!added || added == target || !added->VType || added->VType->Kind != CSV_String) return -1;
+            r.form = 4;
+            r.added = &added->Str;
+            return 1;
+          }
+          r.form = 1;
+          r.literal = sa.literal;
+          return 1;
+        }
+        if (!e.passNumeric) return -1;
+        if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+        r.form = 2;
+        r.text = &target->Str;
+        return 1;
+      }
+      if (e.passNumeric) {
+        if (const int got = resolve(*e.passNumeric, lcl, nullptr, r); got <= 0) return got;
+        return 1;
+      }
+      // `v := F(arguments)` or a routine's call standing alone: the call as RunCompiledCall makes
+      // it in the frame its call site keeps. Not from a called body: no routine calls another.
+      if (inBody) return -1;
+      r.form = 0;
+      r.text = nullptr;
+      r.calls.clear();
+      r.scripts.clear();
+      r.scriptPtrs.clear();
+      if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
+      TResolvedScriptCall& call = *r.call;
+      TCallAssignment& form = call.form;
+      if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
+      call.target = nullptr;
+      if (!form.statement) {
+        TIfVariant* v = SlotValue(form.targetLocal ? lcl : Variables, form.targetSlot);
+        if (!v || (v->Flags & 1)) return -1;
+        call.target = GetVarLink(v);
+        if (!call.target || (call.target->Flags & 1) || !call.target->VType || !form.result ||
+            call.target->VType->Kind != form.result->VType->Kind)
+          return -1;
+      }
+      if (const int got = resolveScript(call, e.assignment); got <= 0) return got;
+      if (call.kind == CSV_String) {
+        r.form = 6;
+        r.text = &call.target->Str;
+      }
+      return 1;
+    }();
+    if (got > 0) all.push_back(&r);
+    return got;
+  };
+  for (size_t ei = 0; ei < b->entries.size(); ++ei) {
+    ++hooks;
+    if (const int got = resolveEntry(b->entries[ei], locals, run[ei]); got <= 0) return got;
   }
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
   if (scriptCalls && Depth + 16 >= MaxDepth) return 0;
+  // A while loop's condition, worked out after each pass as WhileStatement works it out.
+  TResolvedAssignment* cond = nullptr;
+  if (!var) {
+    if (plan.condIdx != condIdx || !plan.condProgram) {
+      TNumericAssignment na;
+      const int got = CompiledCondition(condIdx, locals, na, repeatLoop ? CSTI_SemiColon : CSTII_do);
+      if (got <= 0) return got;
+      plan.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
+      if (!plan.condProgram) return -1;
+      plan.condIdx = condIdx;
+    }
+    if (!plan.cond.condition) plan.cond.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
+    if (const int got = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond); got <= 0) return got;
+    if (!plan.cond.scriptPtrs.empty()) return -1;
+    cond = &plan.cond;
+    *condOut = !repeatLoop;
+  }
 
   // A direct call clears the error record as the call leaves it: passes with such calls start
   // on a clear one only.
   if (directCalls && (Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty()))
     return 0;
 
-  // Strings grown by a literal at every pass stay within the string limit: the passes stop
+  // Strings grown at every pass stay within the string limit: the passes stop
   // short of it, and the general path reports the pass that would cross it.
   {
-    size_t grow = 0, longest = 0;
-    for (const TResolvedAssignment& r : run)
-      if (r.form == 1 && !r.call && r.text) {
-        grow += r.literal.size();
-        longest = std::max(longest, r.text->size());
+    // What one run of `r` adds to its text at most; `bounded` false when nothing bounds it (a
+    // function's result given a call's value that its arguments decide).
+    bool bounded = true;
+    const auto growth = [&](const TResolvedAssignment& r) -> size_t {
+      switch (r.form) {
+        case 1: return r.literal.size();
+        case 3: return DirectFunctionLongest(r.calls[0].fn);
+        case 4: return r.added->size();
+        case 5: {
+          // A function's result, grown from empty by its body.
+          size_t n = 0;
+          const std::string* made = &r.call->result->Str;
+          for (const TResolvedAssignment& w : r.call->body) {
+            if (w.text != made) continue;
+            if (w.form == 2 || w.form == 3) {
+              const size_t k = DirectFunctionLongest(w.calls[0].fn);
+              if (!k) bounded = false;
+              n += k;
+            } else if (w.form == 1) {
+              n += w.literal.size();
+            } else if (w.form == 4) {
+              n += w.added->size();
+            }
+          }
+          return n;
+        }
+        default: return 0;
       }
+    };
+    size_t grow = 0, longest = 0;
+    for (const TResolvedAssignment* r : all) {
+      if (!r->text) continue;
+      if (r->form == 4)
+        for (const TResolvedAssignment* w : all)
+          if (w->text == r->added) return -1;  // a text the passes also change
+      if (r->form == 5 || r->form == 6)
+        for (const TResolvedAssignment& w : r->call->body)
+          if (w.text == r->text) return -1;  // the called body writes the text the value goes to
+      // A text given a new value (a call's, a function's result) is no longer than what it was
+      // made from; what grows is counted where it grows.
+      if (r->form == 2 || r->form == 6) continue;
+      grow += growth(*r);
+      if (!bounded) return -1;
+      longest = std::max(longest, r->text->size());
+    }
     if (grow != 0) {
       const auto limit = static_cast<size_t>(std::max(MaxStringLength, 0));
       const int64_t fit = longest >= limit ? 0 : static_cast<int64_t>((limit - longest) / grow);
@@ -1155,37 +1633,74 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   }
   // Every pass calls the hook once for the iteration and once before each statement; a pass
   // runs here only when all of those calls are answered by the quiet countdown.
-  const uint32_t need = hooks;
+  const uint32_t need = hooks + hooksAtMost;
   int64_t done = 0;
   // The countdown is taken for a few passes at a time (nothing in them touches the error record
   // or the hook's state), so a stop request is still seen within a few microseconds.
   constexpr int64_t kPassesPerCheck = 64;
   while (done < left) {
     int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
+    uint32_t reservedTo = 0;  // the countdown as this batch left it
     if (OnRunLine) {
       const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
       if (quiet < need || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
           !Error.ErrorModule.empty())
         break;
       batch = std::min<int64_t>(batch, quiet / need);
-      RunLineQuiet.store(quiet - static_cast<uint32_t>(batch) * need, std::memory_order_relaxed);
+      reservedTo = quiet - static_cast<uint32_t>(batch) * need;
+      RunLineQuiet.store(reservedTo, std::memory_order_relaxed);
     }
-    for (int64_t k = 0; k < batch; ++k) {
-      var->V.ts32 = static_cast<int32_t>(counter);
-      for (TResolvedAssignment& r : run) {
-        if (r.call)
-          RunResolvedCall(*r.call, locals, Variables, this);
-        else
-          ApplyResolved(r, locals, Variables, this);
+    hookCount = 0;
+    int64_t ran = 0;
+    bool ended = false;
+    if (var) {
+      for (; ran < batch; ++ran) {
+        var->V.ts32 = static_cast<int32_t>(counter);
+        for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        counter += down ? -1 : 1;
       }
-      counter += down ? -1 : 1;
+    } else {
+      while (ran < batch) {
+        for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        ++ran;
+        TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
+        if ((EvalI<true>(cond->root, c) != 0) == repeatLoop) {
+          ended = true;
+          break;
+        }
+      }
     }
-    done += batch;
+    done += ran;
+    if (OnRunLine && (hooksAtMost != 0 || ran < batch)) {
+      // The if statements took what their ways took, and the loop may have ended early; the
+      // rest goes back to the countdown, unless a stop request set it meanwhile.
+      const uint64_t taken = static_cast<uint64_t>(ran) * hooks + hookCount;
+      const auto reserved = static_cast<uint64_t>(batch) * need;
+      if (taken < reserved) {
+        uint32_t expected = reservedTo;
+        RunLineQuiet.compare_exchange_strong(expected, reservedTo + static_cast<uint32_t>(reserved - taken),
+                                             std::memory_order_relaxed);
+      }
+    }
+    if (ended) {
+      *condOut = repeatLoop;
+      break;
+    }
   }
   // The kept frames as a finished call leaves them: every value fresh.
-  for (TResolvedAssignment& r : run)
-    if (r.call)
-      for (TIfVariant* v : r.call->frame) std::memset(&v->V, 0, sizeof v->V);
+  const auto fresh = [](TResolvedScriptCall& c) {
+    for (TIfVariant* v : c.frame) {
+      std::memset(&v->V, 0, sizeof v->V);
+      v->Str.clear();
+    }
+  };
+  std::function<void(TResolvedAssignment&)> freshAll = [&](TResolvedAssignment& r) {
+    if (r.call) fresh(*r.call);
+    for (TResolvedScriptCall* c : r.scriptPtrs) fresh(*c);
+    for (TResolvedAssignment& a : r.thenPart) freshAll(a);
+    for (TResolvedAssignment& a : r.elsePart) freshAll(a);
+  };
+  for (TResolvedAssignment& r : run) freshAll(r);
   Parser.SetCurrentIndex(body);
   return done;
 }

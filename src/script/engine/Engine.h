@@ -84,7 +84,9 @@ struct TDirectCallForm {
 
 struct TNumericAssignment {
   struct Operand {
-    uint8_t kind = 0;  // 0 integer literal, 1 real literal, 2 local, 3 global, 4 call (calls[slot])
+    // 0 integer literal, 1 real literal, 2 local, 3 global, 4 call (calls[slot]), 5 brackets
+    // (subs[slot]), 6 a script function's call (sites[slot])
+    uint8_t kind = 0;
     bool negated = false;  // an odd number of prefix minus signs
     int32_t ival = 0;
     long double rval = 0;
@@ -96,27 +98,45 @@ struct TNumericAssignment {
   std::vector<uint8_t> ops;      // TPerformType of the operators between the operands
   std::vector<int8_t> postfix;   // operands (>= 0) and operators (-1 - index) in order
   std::vector<TDirectCallForm> calls;
+  std::vector<std::shared_ptr<TNumericAssignment>> subs;
+  // A script function's call site, as DescribeScriptCall takes it, and its result's kind.
+  std::vector<const void*> sites;
+  std::vector<uint16_t> siteKinds;
 };
 
 // A compiled assignment to a string variable that whole loop passes run: the variable grown
-// by a literal (v := v + 'lit'), or the value of one direct library call.
+// by a literal (v := v + 'lit'), by another string variable or by one direct library call's
+// value, or given the value of one direct library call.
 struct TStringAssignment {
   bool targetLocal = false;
   uint32_t targetSlot = 0;
   bool append = false;
+  // append: 0 the literal, 1 `call`'s value, 2 the variable below, 3 the value of the script
+  // function called at `site` (as DescribeScriptCall takes it)
+  uint8_t appendKind = 0;
+  const void* site = nullptr;
   bool sourceLocal = false;  // append: the variable read
   uint32_t sourceSlot = 0;
+  bool addedLocal = false;   // appendKind 2: the variable appended
+  uint32_t addedSlot = 0;
   std::string literal;
-  TDirectCallForm call;  // otherwise
+  TDirectCallForm call;  // otherwise, and appendKind 1
 };
 
-// A compiled `v := F(arguments)` calling a script function of numbers whose frame its call site
-// keeps, as the statement compiler runs whole for-loop passes of it: the value arguments as
-// number assignments (their target fields unused) and the kept frame's values.
+// A compiled call of a script routine of numbers whose frame its call site keeps (`v :=
+// F(arguments)`, a call standing alone, or a function's call inside numbers), as the statement
+// compiler runs whole for-loop passes of it: the value arguments as number assignments (their
+// target fields unused), the var arguments as the variables they name, and the kept frame's
+// values.
 struct TCallAssignment {
   bool targetLocal = false;
   uint32_t targetSlot = 0;
+  bool statement = false;  // a call standing alone: no target, its value dropped
   std::vector<TNumericAssignment> args;
+  std::vector<uint8_t> argRef;      // 0 a value; a var argument: 1 the local, 2 the global at argSlot
+  std::vector<uint32_t> argSlot;
+  std::vector<uint8_t> argConst;    // such an argument is a const parameter's
+  std::vector<TTypeRec*> argTypes;  // the parameters' declared types
   std::vector<TIfVariant*> params;       // the frame's argument values, in order
   TIfVariant* result = nullptr;          // the value RESULT refers to
   std::vector<TIfVariant*> bodyLocals;   // the body's own variables in the frame
@@ -405,6 +425,12 @@ class TIfPasScript {
   // The call assignment at `assignment` with its frame kept and ready: 1 described in `out`,
   // 0 not now (the frame or the body not yet kept as it would run), -1 never.
   int CompiledCallAssignment(const void* assignment, TCallAssignment& out);
+  // The same for the call site of a script routine a form above names (TNumericAssignment's
+  // sites); the target fields are left alone.
+  int DescribeScriptCall(const void* site, TCallAssignment& out);
+  // The condition compiled at token `idx` (up to its then) as whole loop passes take it, when
+  // its names hold for `locals`: 1 described, 0 not compiled yet, -1 not a form they take.
+  int CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn = CSTII_then);
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;
@@ -417,8 +443,13 @@ class TIfPasScript {
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
   // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the
   // general path (a hook to call, the list not yet compiled), -1 when no pass of this loop can.
+  // Without `var`, passes of a while loop whose condition was compiled at `condIdx`: each pass
+  // the body, then the condition worked out again into *condOut; they end where it is false.
+  // With `repeatLoop`, of a repeat loop whose `repeat` is at `body`: they end where the
+  // condition after its until holds.
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
-                               int64_t left, bool down, int32_t body);
+                               int64_t left, bool down, int32_t body, int32_t condIdx = -1,
+                               bool* condOut = nullptr, bool repeatLoop = false);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
   // A routine's body at the current token (its begin, or a lone statement) as RunBegin runs

@@ -24,8 +24,11 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc);
 // A function of the standard library: it reads its arguments and nothing of the script.
 bool ReadsOnlyItsArguments(const TProcedure* proc);
 // True for a direct function that answers 0 whatever its arguments hold (Copy, Pos, Chr,
-// IntToStr).
+// IntToStr, Length).
 bool DirectFunctionCannotFail(TDirectFunction fn);
+// The longest text a direct function of a string or character result gives (Chr 1, IntToStr
+// 11); 0 when its arguments decide (Copy).
+size_t DirectFunctionLongest(TDirectFunction fn);
 
 // String handling, conversions, arrays, ordinals and arithmetic. Unless noMath is set it also
 // registers SQRT, Round, Trunc and PI.

@@ -1,4 +1,7 @@
 // Statements, run straight from the tokens; loops jump back by token index.
+#include <algorithm>
+#include <cstdint>
+
 #include "script/engine/Engine.h"
 #include "script/engine/Operators.h"
 
@@ -318,6 +321,34 @@ bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
   return true;
 }
 
+namespace {
+
+// When whole passes of a loop are not possible for now (a branch not yet run, a hook's
+// countdown spent) the loop asks again at the next iteration; after a few refusals in a row it
+// asks less and less often, so that working out the passes never costs more than the
+// iterations it would save.
+class TPassRetry {
+ public:
+  bool Due() {
+    if (wait_ == 0) return true;
+    --wait_;
+    return false;
+  }
+  void Answer(int64_t done) {
+    if (done != 0) {
+      misses_ = 0;
+      return;
+    }
+    if (++misses_ > 4) wait_ = uint32_t{1} << std::min<uint32_t>(misses_ - 4, 10);
+  }
+
+ private:
+  uint32_t misses_ = 0;
+  uint32_t wait_ = 0;
+};
+
+}  // namespace
+
 bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   Parser.Next();
   if (Parser.CurrTokenID() != CSTI_Identifier) {
@@ -373,9 +404,11 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   int64_t n = down ? (s >= e ? s - e + 1 : 0) : (e >= s ? e - s + 1 : 0);
   int64_t counter = s;
   bool passes = CompiledStatements;  // whole passes of a compiled body may still run
+  TPassRetry retry;
   for (int64_t k = 0; k < n; ++k) {
-    if (passes && k > 0) {
+    if (passes && k > 0 && retry.Due()) {
       const int64_t done = RunCompiledForPasses(withList, locals, var, counter, n - k, down, body);
+      retry.Answer(done);
       if (done < 0) {
         passes = false;
       } else if (done > 0) {
@@ -417,7 +450,19 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
   }
   Parser.Next();
   const int32_t body = Parser.CurrentIndex();
-  while (cond->V.tbool) {
+  bool passes = CompiledStatements;  // whole passes of a compiled body may still run
+  TPassRetry retry;
+  for (bool first = true; cond->V.tbool; first = false) {
+    if (passes && !first && retry.Due()) {
+      bool holds = true;
+      const int64_t done = RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, body, condAt, &holds);
+      retry.Answer(done);
+      if (done < 0) {
+        passes = false;
+      } else if (done > 0 && !holds) {
+        break;
+      }
+    }
     if (ExecRunLine()) return false;
     if (!RunBegin(withList, locals, false)) return false;
     if (Parser.CurrTokenID() == CSTII_break) break;
@@ -436,7 +481,25 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
     TIfVariant* v;
     ~Owner() { DestroyCajVariant(v); }
   } own{cond};
+  bool passes = CompiledStatements;  // whole passes of a compiled body may still run
+  int32_t condAt = -1;                // the condition after until, once read
+  TPassRetry retry;
   while (true) {
+    if (passes && condAt >= 0 && retry.Due()) {
+      bool holds = false;
+      const int64_t done =
+          RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, start, condAt, &holds, true);
+      retry.Answer(done);
+      if (done < 0) {
+        passes = false;
+      } else if (done > 0 && holds) {
+        // The passes ended on the condition, which changes nothing: worked out once more here,
+        // it leaves the parser after it.
+        Parser.SetCurrentIndex(condAt);
+        if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
+        if (cond->V.tbool) return true;
+      }
+    }
     Parser.SetCurrentIndex(start);
     if (ExecRunLine()) return false;
     innerBlock_ = true;
@@ -450,6 +513,7 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
       return false;
     }
     Parser.Next();
+    condAt = Parser.CurrentIndex();
     if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
     if (cond->V.tbool) return true;
   }

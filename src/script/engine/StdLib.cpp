@@ -172,6 +172,12 @@ uint16_t DirectChr(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   return 0;
 }
 
+uint16_t DirectLength(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  char one;
+  SetInteger(res, static_cast<int32_t>(StrArg(args[0], one).size()));
+  return 0;
+}
+
 uint16_t DirectIntToStr(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   SetString(res, std::to_string(GetInteger(args[0])));
   return 0;
@@ -528,12 +534,19 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
     case kPos: return DirectPos;
     case kChr: return DirectChr;
     case kIntToStr: return DirectIntToStr;
+    case kLength: return DirectLength;
     default: return nullptr;
   }
 }
 
 bool DirectFunctionCannotFail(TDirectFunction fn) {
-  return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr);
+  return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr || fn == DirectLength);
+}
+
+size_t DirectFunctionLongest(TDirectFunction fn) {
+  if (fn == DirectChr) return 1;
+  if (fn == DirectIntToStr) return 11;  // "-2147483648"
+  return 0;
 }
 
 bool IsRootFree(const TProcedure* proc) {

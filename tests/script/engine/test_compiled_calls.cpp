@@ -145,6 +145,213 @@ const Case kCases[] = {
     {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x + 1 end; "
      "begin for i := 1 to 30 do i := F(i) end.",
      kDeep, 18, nullptr},
+    // procedures called as statements, var parameters bound to globals and locals, the same
+    // variable twice, a function's value dropped
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b end; "
+     "begin for i := 1 to 300 do P(s, i mod 7); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "903"},
+    {"var i, s, t: Longint; procedure P(var a, b: Longint; c: Longint); var k: Longint; begin k := k + c; "
+     "a := a + k; b := b * 3 mod 1000 + a end; "
+     "begin t := 1; for i := 1 to 100 do P(s, t, i); for i := 1 to 50 do P(t, t, i - 20); "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(t)) end.",
+     kDeep, 0, nullptr},
+    {"var s: Longint; procedure P(var a: Longint; b: Longint); begin a := a * 7 + b end; "
+     "procedure Q; var j, acc: Longint; e: Extended; begin for j := 1 to 60 do P(acc, j); s := acc end; "
+     "begin Q; Q; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; procedure P(var a: Extended; b: Longint); begin a := a + b / 4 end; "
+     "begin for i := 1 to 100 do P(e, i) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function G(var a: Longint; b: Longint): Longint; begin a := a + 1; Result := a + b end; "
+     "begin for i := 1 to 100 do G(s, i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "100"},
+    {"var i, s: Longint; procedure P(var a: Longint); begin a := a + 1 end; "
+     "begin for i := 1 to 30 do P(i) end.",
+     kDeep, 18, nullptr},
+    {"var i, s: Longint; b: Byte; procedure P(var a: Longint); begin a := a + 1 end; "
+     "begin for i := 1 to 30 do P(b) end.",
+     kDeep, 14, nullptr},
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + 100 div b end; "
+     "begin for i := 1 to 30 do P(s, 20 - i) end.",
+     kDeep, 32771, nullptr},
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b; i := i + 0 end; "
+     "begin for i := 1 to 30 do P(s, i) end.",
+     kDeep, 18, nullptr},
+    // const parameters: bound to the for variable, to locals, written (an error), of strings
+    {"var i, s: Longint; function K(const x: Longint; y: Longint): Longint; begin Result := x * 2 + y end; "
+     "begin for i := 1 to 200 do s := (s + K(i, 3)) mod 10000; for i := 1 to 50 do s := K(s, i) mod 1000; "
+     "Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; procedure P(const x: Longint; var a: Longint); begin a := a + x end; "
+     "procedure Q; var j, t: Longint; begin for j := 1 to 40 do P(j, t); for j := 1 to 40 do P(t, s) end; "
+     "begin Q; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; procedure P(const x: Longint); begin s := s + x; x := 1 end; "
+     "begin for i := 1 to 40 do P(s) end.",
+     kDeep, 18, nullptr},
+    {"var i, s: Longint; t: string; function L(const u: string; n: Longint): Longint; begin Result := Length(u) + n "
+     "end; begin t := 'abc'; for i := 1 to 40 do s := s + L(t, i); for i := 1 to 3 do s := s + L(i, i) end.",
+     kDeep, 14, nullptr},
+    // script functions among numbers: in brackets, twice in one expression, with var
+    // parameters, writing a global the expression also reads, with a LONGINT read as EXTENDED
+    {"var i, s: Longint; function F(a, b: Longint): Longint; begin Result := a * 2 + b end; "
+     "begin for i := 1 to 300 do s := (s + F(i mod 100, 3)) mod 1000000; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "30600"},
+    {"var i, s, k: Longint; function G(var a: Longint; b: Longint): Longint; begin a := a + 1; Result := a + b end; "
+     "begin for i := 1 to 300 do s := (s + G(k, i)) mod 1000; Writeln(IntToStr(s) + ' ' + IntToStr(k)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s, g: Longint; function F(a: Longint): Longint; begin g := g + a; Result := g mod 97 end; "
+     "begin for i := 1 to 200 do s := g - F(i) * 3 + g + -F(s mod 10) - (F(1) - g); "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(g)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s, k: Longint; function G(var a: Longint): Longint; begin a := a + 3; Result := a end; "
+     "begin for i := 1 to 100 do s := k + G(k) * 2 - k + G(k); Writeln(IntToStr(s) + ' ' + IntToStr(k)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; function F(a: Longint): Longint; begin Result := a + 1 end; "
+     "begin for i := 1 to 100 do begin e := e + F(i) / 2; s := s + F(i) * 2 - (F(s mod 7) > 3) end end.",
+     kDeep, 14, nullptr},
+    {"var i, s: Longint; e: Extended; function F(a: Longint): Longint; begin Result := a + 1 end; "
+     "function X(a: Longint): Extended; begin Result := a / 3 end; "
+     "begin for i := 1 to 100 do begin e := e + F(i) / 2 + X(i); s := s + F(i) * 2 end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function F(a: Longint): Longint; begin Result := 100 div (a - 50) end; "
+     "begin for i := 1 to 100 do s := s + (F(i) + 1) * 2 end.",
+     kDeep, 32771, nullptr},
+    {"var i, s: Longint; function F(a: Longint): Longint; var t: Longint; begin t := t + a; Result := t * 2 end; "
+     "function H(a: Longint): Longint; begin Result := F(a) + 1 end; "
+     "begin for i := 1 to 100 do s := (s + H(i) + F(i)) mod 10007; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    // functions of string results: appended, assigned, built from empty in their bodies, with
+    // string locals, writing a global text, writing the very text their value is appended to
+    {"var i: Longint; s: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
+     "begin for i := 1 to 300 do s := s + F(i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s, t: string; function F(n: Longint): string; var u: string; begin u := u + 'x'; "
+     "Result := IntToStr(n * 3); Result := Result + u; Result := Result + Chr(n + 64) end; "
+     "begin for i := 1 to 100 do begin s := s + F(i); t := F(i mod 7) end; Writeln(s + t) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s, g: string; function F(n: Longint): string; begin g := g + 'q'; Result := IntToStr(n) end; "
+     "begin for i := 1 to 60 do s := s + F(i) + ''; for i := 1 to 60 do s := s + F(i); Writeln(s + g) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s: string; function F(n: Longint): string; begin s := s + '#'; Result := Chr(n + 64) end; "
+     "begin for i := 1 to 40 do s := s + F(i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s, t: string; function F(n: Longint): string; begin Result := Copy(t, n mod 5, 3) end; "
+     "begin t := 'abcdefgh'; for i := 1 to 40 do s := s + F(i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i, k: Longint; s: string; function F(var a: Longint; n: Longint): string; begin a := a + n; "
+     "Result := IntToStr(a) end; begin for i := 1 to 50 do s := s + F(k, i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s: string; function F(n: Longint): string; begin if n > 3 then Result := 'x' end; "
+     "begin for i := 1 to 50 do s := s + F(i); Writeln(s) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s: string; function F(n: Longint): string; begin Result := Chr(n); n := 100 div (n - 30) end; "
+     "begin for i := 1 to 50 do s := s + F(i) end.",
+     kDeep, 32771, nullptr},
+    {"var i: Longint; s: string; c: Char; function F(n: Longint): string; begin Result := Chr(n + 64) end; "
+     "begin for i := 1 to 50 do begin s := Chr(i + 64); c := F(i) end end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; s: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
+     "procedure P; var j: Longint; t: string; begin for j := 1 to 80 do t := t + F(j); s := s + t end; "
+     "begin P; P; Writeln(s) end.",
+     kDeep, 0, nullptr},
+    // if statements in called bodies and in the loop's own list: with and without else, on
+    // numbers, texts and calls, a branch never or always taken, conditions the passes leave
+    // to the general path, branches that fail
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b mod 2 = 0 then s := s + b else s := s - 1 end; "
+     "begin for i := 1 to 300 do Q(i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "22500"},
+    {"var i, s, n: Longint; procedure Q(b: Longint); begin n := n + 1; if b mod 3 = 0 then s := s + b; n := n * 1 end; "
+     "begin for i := 1 to 200 do Q(i); Writeln(IntToStr(s) + ' ' + IntToStr(n)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; function F(b: Longint): Longint; var t: Longint; begin t := b * 2; "
+     "if t > 50 then Result := t - 50 else Result := -t; if e < 20.5 then e := e + 0.75 end; "
+     "begin for i := 1 to 100 do s := (s + F(i)) mod 1000; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s, k: Longint; t: string; procedure P(var a: Longint; b: Longint); begin a := a + b end; "
+     "begin for i := 1 to 120 do begin if i mod 4 = 1 then P(s, i) else P(k, 1); "
+     "if i > 60 then t := t + 'x' else t := t + IntToStr(i mod 10); if i < 0 then s := 0 end; "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(k) + ' ' + t) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; b: Boolean; procedure Q(x: Longint); begin if b then s := s + x else s := s - x; "
+     "b := x mod 3 = 0 end; begin for i := 1 to 100 do Q(i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x mod 5 end; "
+     "begin for i := 1 to 100 do if F(i) = 2 then s := s + i else s := s + 1; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b > 3 then if b > 50 then s := s + 2 else s := s + 1 "
+     "end; begin for i := 1 to 100 do Q(i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, "147"},
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b mod 2 = 0 then begin s := s + b; s := s * 1 end "
+     "else s := s - 1 end; begin for i := 1 to 100 do Q(i); Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b mod 2 = 0 then s := s + b else s := s + 100 div "
+     "(b - 41) end; begin for i := 1 to 100 do Q(i) end.",
+     kDeep, 32771, nullptr},
+    {"var i, s: Longint; procedure Q(b: Longint); begin if b > 40 then i := b else s := s + 1 end; "
+     "begin for i := 1 to 100 do Q(i) end.",
+     kDeep, 18, nullptr},
+    {"var i, s: Longint; begin for i := 1 to 100 do begin if i > 40 then break; s := s + i end; "
+     "for i := 1 to 100 do if i mod 7 = 0 then s := s + 1 else if i mod 5 = 0 then s := s + 2; "
+     "Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin for i := 1 to 10 do if i > 0 s := s + 1 end.", kDeep, 15, nullptr},
+    // EXTENDED functions among numbers, one writing what its neighbours read
+    {"var i: Longint; e, g: Extended; function F(a: Extended): Extended; begin g := g + a; Result := g * 0.5 end; "
+     "begin for i := 1 to 100 do e := g + F(i) * 2 - (g + F(1) / 4) + g; Writeln(FloatToStr(e) + ' ' + "
+     "FloatToStr(g)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; function F(a: Extended; b: Longint): Extended; var t: Extended; "
+     "begin t := a / 4; Result := t + b end; function G(a: Longint): Longint; begin s := s + a; Result := s mod 7 end; "
+     "begin for i := 1 to 100 do begin e := e + F(i, G(i)) * 0.5; e := e - (F(s, 2) - G(1)) end; "
+     "Writeln(FloatToStr(e)) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; e: Extended; function F(a: Extended): Extended; begin Result := 1 / (a - 50) end; "
+     "begin for i := 1 to 100 do e := e + F(i) end.",
+     kDeep, 32771, nullptr},
+    // while loops: their condition worked out after each pass, ending mid-batch, failing,
+    // never holding, a break, nested in a for loop
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b end; "
+     "begin i := 1; while i <= 300 do begin P(s, i mod 7); i := i + 1 end; Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, "903 301"},
+    {"var i, s: Longint; t: string; begin i := 7; while i * 3 < 400 + s do begin t := t + Chr(65 + i mod 26); "
+     "i := i + 2; if i mod 5 = 0 then s := s + 1 end; Writeln(t + ' ' + IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; e: Extended; begin while e < 37.5 do begin e := e + 0.75; s := s + 1 end; "
+     "while s > 0 do s := s - 3; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "-1"},
+    {"var i, s: Longint; begin i := 40; while 100 div (i - 10) > 0 do i := i - 1 end.", kDeep, 32771, nullptr},
+    {"var i, s: Longint; begin i := 40; while i > 100 do i := i - 1; while i > 0 do begin i := i - 1; "
+     "if i = 13 then s := i; s := s + 1 end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin while i < 100 do begin i := i + 1; if i > 60 then break; s := s + i end; "
+     "Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, j, s: Longint; t: string; begin for i := 1 to 20 do begin j := 0; while j < i do begin j := j + 1; "
+     "s := s + j end; t := t + IntToStr(j) end; Writeln(t + ' ' + IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; t: string; begin t := 'abcabc'; while Pos('c', t) > 0 do begin i := i + 1; "
+     "t := Copy(t, 2, 100) end; Writeln(IntToStr(i) + t) end.",
+     kDeep, 0, "6"},
+    {"var i, s: Longint; function F(x: Longint): Longint; begin Result := x * 2 end; "
+     "begin while F(i) < 100 do i := i + 1; while i < 200 do i := F(i) + 1; Writeln(IntToStr(i)) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; begin i := 1; while i < 1000000 do i := i + 0 end.", kDeep, 255, nullptr},
+    // repeat loops: their condition after each pass, ending mid-batch, failing, a break
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b end; "
+     "begin i := 1; repeat P(s, i mod 7); i := i + 1 until i > 300; Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, "903 301"},
+    {"var i, s: Longint; t: string; begin repeat t := t + IntToStr(i mod 10); i := i + 3; if i mod 4 = 0 then "
+     "s := s + i; until (Length(t) >= 90); Writeln(t + ' ' + IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin i := 40; repeat i := i - 1 until 100 div (i - 10) < 0 end.", kDeep, 32771, nullptr},
+    {"var i, s: Longint; begin repeat i := i + 1; if i > 60 then break; s := s + i until i > 100; "
+     "repeat s := s - 1 until True; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, j, s: Longint; begin for i := 1 to 20 do begin j := 0; repeat j := j + 2; s := s + j until j >= i "
+     "end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i: Longint; begin repeat i := i + 0 until i > 0 end.", kDeep, 255, nullptr},
     // errors inside the function, at their positions
     {"var i, s: Longint; function D(x: Longint): Longint; begin Result := 100 div (x - 25) end; "
      "begin for i := 1 to 30 do s := D(i) end.",
@@ -265,10 +472,30 @@ INSTANTIATE_TEST_SUITE_P(Programs, CompiledCalls, ::testing::ValuesIn(kCases));
 
 // The loop nested in blocks and calls under every depth limit around the one it needs.
 TEST(CompiledCallsDepth, MatchTheTokensNearTheLimit) {
-  const std::string text =
-      "var i, s: Longint; function F(x: Longint): Longint; var t: Longint; begin t := x * 2; Result := t - x + 1 "
-      "end; procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do s := F(s) end; "
-      "begin begin begin P(3); Writeln(IntToStr(s)) end end end.";
+  for (const std::string text : {
+           "var i, s: Longint; function F(x: Longint): Longint; var t: Longint; begin t := x * 2; Result := t - x + 1 "
+           "end; procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do s := F(s) end; "
+           "begin begin begin P(3); Writeln(IntToStr(s)) end end end.",
+           // a procedure with a var parameter as a statement, a function among numbers
+           "var i, s, k: Longint; procedure Q(var a: Longint; b: Longint); begin a := a + b end; "
+           "function G(var a: Longint; b: Longint): Longint; begin a := a + 1; Result := a + b end; "
+           "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do begin Q(s, i mod 7); "
+           "s := (s + G(k, i)) mod 1000 end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
+           // an if statement in a called body, its branches
+           "var i, s: Longint; procedure Q(b: Longint); begin if b mod 2 = 0 then s := s + b else s := s - 1 end; "
+           "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do Q(i) end; "
+           "begin begin P(3); Writeln(IntToStr(s)) end end.",
+           // a while loop's passes
+           "var i, s: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else begin i := 0; "
+           "while i < 60 do begin s := s + i; i := i + 1 end end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
+           // a repeat loop's passes
+           "var i, s: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else begin i := 0; "
+           "repeat s := s + i; i := i + 1 until i >= 60 end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
+           // a function's text appended
+           "var i: Longint; t: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
+           "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do t := t + F(i) end; "
+           "begin begin P(3); Writeln(t) end end.",
+       })
   for (int32_t depth = 2; depth <= 48; ++depth) {
     for (uint32_t quiet : {0u, 7u, 1000u}) {
       const Outcome a = RunOnce(text, true, depth, 100000, quiet, true);

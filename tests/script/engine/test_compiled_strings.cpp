@@ -131,7 +131,65 @@ const Case kCases[] = {
     {"var t: string; i: Longint; function F(s: string): string; begin Result := Copy(s, 2, 3) end; "
      "begin for i := 1 to 5 do t := t + 'ab'; for i := 1 to 5 do t := F(t) + 'q'; Writeln(t) end.",
      kDeep, 0},
+    // strings grown by a library call's value or by another string variable, whole passes of
+    // them beside numbers and literals
+    {"var s: string; i: Longint; begin for i := 1 to 300 do s := s + Chr(65 + i mod 26); Writeln(s) end.", kDeep, 0},
+    {"var s: string; i: Longint; begin for i := -40 to 40 do s := s + Chr(300 + i * 1000003); "
+     "for i := 1 to 9 do s := s + Chr(-i); Writeln(IntToStr(Length(s))); Writeln(s) end.",
+     kDeep, 0},
+    {"var s: string; i, n: Longint; begin for i := 1 to 120 do begin n := n + i; s := s + IntToStr(i * 7 - 50); "
+     "s := s + 'x'; s := s + IntToStr(n * 65536) end; Writeln(s) end.",
+     kDeep, 0},
+    {"var s, t: string; i: Longint; begin t := 'ab'; for i := 1 to 200 do s := s + t; Writeln(s) end.", kDeep, 0},
+    {"var s, t: string; i: Longint; begin for i := 1 to 60 do begin t := t + 'a'; s := s + t end; Writeln(s) end.",
+     kDeep, 0},
+    {"var s, t: string; i: Longint; begin for i := 1 to 60 do begin s := s + t; t := IntToStr(i) end; Writeln(s) end.",
+     kDeep, 0},
+    {"var s: string; i: Longint; begin s := 'ab'; for i := 1 to 8 do s := s + s; Writeln(IntToStr(Length(s))) end.",
+     kDeep, 0},
+    {"var s, t: string; c: Char; i: Longint; begin c := 'q'; t := 'xyz'; for i := 1 to 30 do begin s := s + c; "
+     "s := s + Copy(t, i mod 4, 2); s := s + Chr(65) + t end; Writeln(s) end.",
+     kDeep, 0},
+    {"procedure P; var s, t: string; k: Longint; begin t := '-'; for k := 1 to 50 do begin s := s + IntToStr(k mod 10); "
+     "s := s + t end; Writeln(s) end; begin P; P end.",
+     kDeep, 0},
+    {"var s: string; i: Longint; b: Byte; begin b := 200; for i := 1 to 30 do s := s + Chr(b + i); Writeln(s) end.",
+     kDeep, 0},
+    {"var s: string; i: Longint; e: Extended; begin e := 65; for i := 1 to 30 do s := s + Chr(e) end.", kDeep, 14},
+    {"var s: string; i: Longint; begin for i := 1 to 30 do s := s + Chr(i / 2) end.", kDeep, 14},
+    {"var c: Char; i: Longint; begin for i := 1 to 30 do c := c + Chr(65 + i) end.", kDeep, 14},
+    {"var s: string; i: Longint; begin for i := 1 to 30 do begin s := s + Chr(65 + i); i := i + Chr(66) end end.",
+     kDeep, 18},
+    {"var s: string; i, n: Longint; begin for i := 1 to 30 do begin s := s + IntToStr(i); n := n div (20 - i) end end.",
+     kDeep, 32771},
+    {"var s: string; i, x: Longint; begin try x := 1 div 0; except x := 2; end; "
+     "for i := 1 to 30 do s := s + Chr(97 + i mod 26) + ''; for i := 1 to 30 do s := s + IntToStr(i); Writeln(s) end.",
+     kDeep, 0},
+    // Length on its argument where it lies: strings, a character, a literal, a call's value
+    {"var i, n: Longint; t: string; c: Char; begin c := 'q'; for i := 1 to 200 do begin t := IntToStr(i * 37); "
+     "n := n + Length(t) * 2 - Length(c) + Length('abc') - Length(IntToStr(i)) end; Writeln(IntToStr(n)) end.",
+     kDeep, 0},
+    {"var i, n: Longint; t: string; begin while Length(t) < 50 do begin t := t + Chr(65 + i mod 3); i := i + 1; "
+     "n := n + Length(t) mod 7 end; Writeln(t + IntToStr(n)) end.",
+     kDeep, 0},
+    {"var i, n: Longint; e: Extended; begin for i := 1 to 20 do n := n + Length(i) end.", kDeep, 14},
+    // a BYTE given numbers: the low byte of the LONGINT value
+    {"var b: Byte; i, n: Longint; begin for i := 1 to 300 do begin b := i * 37 + 5; n := n + b end; "
+     "Writeln(IntToStr(n)) end.",
+     kDeep, 0},
+    {"var b: Byte; i, n: Longint; begin for i := 1 to 30 do begin b := b + i; n := n + b end; Writeln(IntToStr(n)) end.",
+     kDeep, 0},
+    {"var b: Byte; i: Longint; begin for i := 1 to 30 do b := i * 2.5 end.", kDeep, 14},
+    {"var b: Byte; i: Longint; begin for i := 1 to 30 do b := i > 2 end.", kDeep, 14},
     // the nesting limit near and at the loop
+    {"var s: string; i: Longint; begin for i := 1 to 20 do s := s + Chr(65 + i) end.", 1, 32778},
+    {"var s: string; i: Longint; begin for i := 1 to 20 do s := s + Chr(65 + i) end.", 2, 0},
+    {"var s: string; i: Longint; begin for i := 1 to 20 do s := s + Chr(65 + i) end.", 3, 0},
+    {"var s: string; i: Longint; begin for i := 1 to 20 do s := s + Chr(65 + i) end.", 4, 0},
+    {"var s: string; i: Longint; begin for i := 1 to 20 do s := s + Chr(65 + i) end.", 6, 0},
+    {"var s, t: string; i: Longint; begin t := 'q'; for i := 1 to 20 do s := s + t end.", 2, 0},
+    {"var s, t: string; i: Longint; begin t := 'q'; for i := 1 to 20 do s := s + t end.", 3, 0},
+    {"var s, t: string; i: Longint; begin t := 'q'; for i := 1 to 20 do s := s + t end.", 5, 0},
     {"var t: string; i: Longint; begin for i := 1 to 20 do t := t + 'x' end.", 1, 32778},
     {"var t: string; i: Longint; begin for i := 1 to 20 do t := t + 'x' end.", 2, 0},
     {"var t: string; i: Longint; begin for i := 1 to 20 do t := t + 'x' end.", 3, 0},
@@ -157,6 +215,36 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledStrings, ::testing::ValuesIn(kCases));
 
+// Strings grown by library calls and by variables stop at the string limit the same way both
+// ways: the same error, at the same statement, with the same text kept.
+TEST(CompiledStringsLimit, AppendsOfCallsAndVariables) {
+  const char* texts[] = {
+      "var s: string; i: Longint; begin for i := 1 to 200 do s := s + Chr(65 + i mod 26) end.",
+      "var s: string; i: Longint; begin for i := 1 to 200 do s := s + IntToStr(i * 3) end.",
+      "var s: string; i: Longint; begin for i := 1 to 200 do s := s + IntToStr(-2147483647 - i) end.",
+      "var s, t: string; i: Longint; begin t := 'abc'; for i := 1 to 200 do s := s + t end.",
+      "var s, t: string; i: Longint; begin t := 'abc'; for i := 1 to 200 do begin s := s + t; t := t + 'x' end end.",
+      "var s, t: string; i: Longint; begin for i := 1 to 200 do begin t := t + 'x'; s := s + IntToStr(i) end end.",
+      "var s: string; i: Longint; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
+      "begin for i := 1 to 200 do s := s + F(i) end.",
+      "var s: string; i: Longint; function F(n: Longint): string; begin Result := IntToStr(n); "
+      "Result := Result + 'ab' end; begin for i := 1 to 200 do s := s + F(i) end.",
+  };
+  for (const char* text : texts) {
+    std::vector<std::string> seen;
+    scripttest::RunBothWays(
+        text, [](TIfPasScript& e) { e.MaxStringLength = 100; },
+        [&](TIfPasScript& e, bool) {
+          seen.push_back(std::to_string(e.GetErrorCode()) + "@" + std::to_string(e.GetErrorPos()) + " " +
+                         GetString(GetVarLink(e.GetVariable("S"))) + " " +
+                         std::to_string(GetInteger(GetVarLink(e.GetVariable("I")))));
+          EXPECT_EQ(e.GetErrorCode(), EOutOfMemory) << text;
+        });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], seen[1]) << text;
+  }
+}
+
 // A few answers known from outside the engine, so that the two paths do not merely agree.
 TEST(CompiledStringsAnswers, AppendsCopyAndPos) {
   const Outcome a = RunOnce("var t: string; i: Longint; begin for i := 1 to 1000 do t := t + 'x'; Writeln(t) end.",
@@ -179,6 +267,19 @@ TEST(CompiledStringsAnswers, AppendsCopyAndPos) {
                             true, false, kDeep, 0, 0);
   ASSERT_EQ(b.code, 0);
   EXPECT_EQ(b.lines, (std::vector<std::string>{std::to_string(n), "the", "0"}));
+
+  std::string chars, numbers, twice;
+  for (int i = 1; i <= 1000; ++i) {
+    chars += static_cast<char>(65 + i % 26);
+    numbers += std::to_string(i % 10 - 3);
+    twice += "ab";
+  }
+  const Outcome c = RunOnce("var s, t, u, w: string; i: Longint; begin w := 'ab'; for i := 1 to 1000 do begin "
+                            "s := s + Chr(65 + i mod 26); t := t + IntToStr(i mod 10 - 3); u := u + w end; "
+                            "Writeln(s); Writeln(t); Writeln(u) end.",
+                            true, false, kDeep, 0, 0);
+  ASSERT_EQ(c.code, 0);
+  EXPECT_EQ(c.lines, (std::vector<std::string>{chars, numbers, twice}));
 }
 
 }  // namespace
