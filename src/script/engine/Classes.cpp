@@ -436,6 +436,8 @@ struct TIfPasScript::TObjectCache {
     // kCall: Method is TOBJECT's Free, and Destroy TOBJECT's Destroy.
     bool RootFree = false;
     bool RootDestroy = false;
+    // kCall: something stands between the brackets after the method's name.
+    bool Args = false;
   };
   std::vector<Stmt> Stmts;
 
@@ -1382,8 +1384,11 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
     info = nullptr;  // the body may empty the cache
     if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(f->Vars);
-    // Never compiled with a with list.
-    if (ok) ok = RunRoutineBody(f->With, f->Vars, false);
+    if (ok) {
+      // The body's compiled form; the token reading where it has none.
+      const int ran = RunMethodBody(proc, f->With, f->Vars, inst);
+      ok = ran >= 0 ? ran == 1 : RunRoutineBody(f->With, f->Vars, false);
+    }
     Parser.SetCurrentIndex(saved);
   }
   TIfVariant* res = nullptr;
@@ -1528,9 +1533,18 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
       }
       Parser.Next();
       if (Parser.CurrTokenID() == CSTI_OpenRound) {
-        Parser.Next();
-        if (Parser.CurrTokenID() != CSTI_CloseRound) return false;
-        Parser.Next();
+        // The arguments, to their closing bracket: the call reads them itself.
+        const int32_t open0 = Parser.CurrentIndex();
+        s->Args = open0 >= 0 && static_cast<size_t>(open0) + 1 < Parser.Tokens().size() &&
+                  Parser.Tokens()[static_cast<size_t>(open0) + 1].Kind != CSTI_CloseRound;
+        int open = 0;
+        do {
+          const TIfPasToken t = Parser.CurrTokenID();
+          if (t == CSTI_EOF) return false;
+          if (t == CSTI_OpenRound) ++open;
+          if (t == CSTI_CloseRound) --open;
+          Parser.Next();
+        } while (open > 0);
       }
       const TIfPasToken end = Parser.CurrTokenID();
       if (end == CSTI_EOF || !EndsExpression(end)) return false;
@@ -1723,14 +1737,13 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
   // A method called as a statement.
   if (s->Field >= 0 || !s->Method) return -1;
   if (s->RootFree) {
-    if (!s->RootDestroy) return -1;
+    if (!s->RootDestroy || s->Args) return -1;
     // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
     ClearRunError(*this);
     GiveUpInstanceVars(inst, true);
     Parser.SetCurrentIndex(s->EndIdx);
     return 1;
   }
-  if (IntProcDefParamCount(s->Method->Decl) != 0) return -1;
   TProcedure* m = s->Method;
   const int32_t endIdx = s->EndIdx;
   {
@@ -2018,13 +2031,27 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
         return -1;
       return integerInto(GetVarLink(target), s.EndIdx, false);
     }
-    if (s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy) return -1;
+    if (s.Kind == TObjectCache::kCall && s.Field < 0 && s.Method && !s.RootFree) {
+      // A method called as a statement, as RunObjectStatement calls it: GetIdentifier's level,
+      // the call reading its arguments after the name. It may call anything.
+      TProcedure* const m = s.Method;
+      const int32_t after = s.MemberIdx + 1;
+      TNestGuard nest(*this);
+      if (!nest.Enter()) return 0;
+      Parser.SetCurrentIndex(after);
+      TIfVariant* res = CallMethod(withList, locals, inst, m);
+      DestroyCajVariant(res);
+      return Error.ErrorCode != 0 ? 0 : 2;
+    }
+    if (s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy || s.Args) return -1;
     ClearRunError(*this);
     const int32_t end = s.EndIdx;
     GiveUpInstanceVars(inst, true);
     Parser.SetCurrentIndex(end);
     return 1;
   }();
+  if (r == 0) return 0;
+  if (r == 2) return 1;
   if (r > 0) {
     calledNothing = true;
     return 1;

@@ -413,6 +413,18 @@ class TIfPasScript {
   };
   std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
   int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
+  // Method bodies compiled whole, per method and class of the instance (CompiledBodies.cpp):
+  // the body at the current token (its begin) run for `inst` in the frame `vars` under
+  // `withList` (SELF's) as RunRoutineBody runs it: 1 ran, 0 failed with the error recorded,
+  // -1 not compiled (nothing was done).
+  struct TBodyForm;
+  struct TBodyStore;
+  struct TBodyRunner;
+  struct TBodyStoreFree {
+    void operator()(TBodyStore* s) const;
+  };
+  std::unique_ptr<TBodyStore, TBodyStoreFree> bodies_;
+  int RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst);
   // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
   // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the

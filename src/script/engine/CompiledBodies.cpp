@@ -1,0 +1,913 @@
+// Method bodies compiled whole. A method runs its body under a with list of one entry, its
+// SELF, so none of its statements reaches the compiled statement lists, and every call read
+// its tokens statement by statement again. Here a method's body is read once, for the class of
+// the instance it runs on, into a tree that follows the token reading step by step: the same
+// nesting levels entered at the same tokens, the same hook calls at the same positions, the
+// same skips over the parts not taken. What it compiles are the assignments and conditions of
+// LONGINT operations on SELF's fields, the parameters, RESULT, the body's own variables and the
+// globals; every other statement runs from its tokens where it stands, and a compiled piece
+// whose values are not what it was compiled for (another kind, a freed SELF, a division by
+// zero) runs from its tokens too, before it has changed anything. Whatever follows a part run
+// from the tokens is read from where the parser stands, as the token reading reads it.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
+#include "script/engine/Operators.h"
+
+namespace script {
+
+namespace {
+
+// RunBegin's kinds of statement list (Statements.cpp).
+constexpr int kBlock = 0;
+constexpr int kSingle = 3;
+
+constexpr size_t kMaxNodes = 64;
+constexpr size_t kMaxStatements = 512;
+constexpr int kMaxNesting = 32;
+constexpr uint8_t kMaxTries = 3;
+// Room on the machine stack a compiled body keeps: its own levels skip the stack checks the
+// token reading makes inside expressions and names, which cannot fail this far from the end.
+constexpr ptrdiff_t kStackMargin = 262144;
+
+enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp };
+enum TWhere : uint8_t { kField, kLocal, kGlobal };
+
+struct TBodyNode {
+  TBodyCode code = kConst;
+  TWhere where = kField;
+  TPerformType cmp = PtEqual;
+  int16_t a = -1, b = -1;
+  uint32_t slot = 0;
+  int32_t i = 0;
+};
+
+// An expression of LONGINT operations as calc reads it from startIdx up to its stop token:
+// its value a LONGINT ('I') or a comparison's BOOLEAN ('B').
+struct TBodyExpr {
+  std::vector<TBodyNode> nodes;
+  int16_t root = -1;
+  char type = 'I';
+  int32_t startIdx = 0;
+  int32_t endIdx = 0;
+};
+
+// How RunBegin(skip) steps over a part at its first token: the hook positions SkipOne calls
+// on the way and where it leaves the parser.
+struct TSkip {
+  int32_t idx = 0;
+  int32_t end = 0;
+  std::vector<int32_t> hooks;
+};
+
+struct TBodyList;
+
+struct TBodyStmt {
+  enum Kind : uint8_t { kAssign, kIf, kWhile, kBlockStmt, kTokens };
+  Kind kind = kTokens;
+  int32_t idx = 0;  // the statement's first token
+  int32_t end = 0;  // where the parser stands after it
+  // kAssign: the target and the expression (nil: the tokens).
+  TWhere where = kField;
+  uint32_t slot = 0;
+  uint16_t targetKind = CSV_SInt32;
+  std::unique_ptr<TBodyExpr> expr;
+  // kIf and kWhile: the condition (nil: calc at condIdx), the part run and what skips it;
+  // kIf's else part (elseIdx -1 without one). kBlockStmt: `part` is the block.
+  int32_t condIdx = 0;
+  std::unique_ptr<TBodyExpr> cond;
+  std::unique_ptr<TBodyList> part;
+  TSkip partSkip;
+  int32_t elseIdx = -1;
+  std::unique_ptr<TBodyList> elsePart;
+  TSkip elseSkip;
+};
+
+// One RunBegin: entered at enterIdx, its statements, and where the list ends (tailIdx; with
+// tailReturns RunBlockLoop returns there, otherwise it goes on from there).
+struct TBodyList {
+  int kind = kBlock;
+  int32_t enterIdx = 0;
+  std::vector<TBodyStmt> stmts;
+  int32_t tailIdx = 0;
+  bool tailReturns = true;
+};
+
+// The tables the names were resolved against.
+struct TBodyStamp {
+  const TTypeManager* types = nullptr;
+  size_t typeNames = 0;
+  uint64_t varsVersion = 0;
+  uint64_t procsVersion = 0;
+  uint32_t localsCount = 0;
+  bool operator==(const TBodyStamp& o) const {
+    return types == o.types && typeNames == o.typeNames && varsVersion == o.varsVersion &&
+           procsVersion == o.procsVersion && localsCount == o.localsCount;
+  }
+};
+
+TBodyStamp StampNow(const TTypeManager* types, TIfList* vars, TIfList* procs, TIfList* locals) {
+  TBodyStamp s;
+  s.types = types;
+  s.typeNames = types ? types->ByName.size() : 0;
+  s.varsVersion = vars ? vars->Version() : 0;
+  s.procsVersion = procs ? procs->Version() : 0;
+  s.localsCount = VM_Count(locals);
+  return s;
+}
+
+bool Opens(TIfPasToken t) { return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try; }
+
+}  // namespace
+
+struct TIfPasScript::TBodyForm {
+  int32_t entryIdx = -1;  // the body's begin
+  TTypeRec* selfType = nullptr;
+  TTypeRec* instClass = nullptr;
+  TBodyStamp stamp;
+  TBodyList body;
+};
+
+struct TIfPasScript::TBodyStore {
+  struct Entry {
+    std::shared_ptr<TBodyForm> form;
+    uint8_t tries = 0;
+    bool never = false;
+  };
+  uint64_t generation = ~0ull;
+  std::unordered_map<const TProcedure*, Entry> byProc;
+  const TProcedure* lastProc = nullptr;
+  Entry* last = nullptr;
+};
+
+void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
+
+// Reading a body into its form, and running the form. A member of the engine's own so that
+// it reaches the token reading's statements.
+struct TIfPasScript::TBodyRunner {
+  TIfPasScript& e;
+  TIfList* withList;
+  TIfList* locals;
+  TCreatedClass* inst;
+  TTypeRec* selfType;
+  const std::vector<TIFToken>& tokens;
+  // Running: the names may no longer be what they were compiled to (a table moved after a
+  // part run from the tokens): every compiled piece is left to the tokens from then on.
+  bool stale = false;
+  bool recheck = false;
+  const TBodyStamp* stamp = nullptr;
+
+  TIfPasToken Tok(int32_t i) const {
+    return i >= 0 && static_cast<size_t>(i) < tokens.size() ? tokens[static_cast<size_t>(i)].Kind : CSTI_EOF;
+  }
+  int32_t After(int32_t i) const { return i < 0 || static_cast<size_t>(i) + 1 >= tokens.size() ? -1 : i + 1; }
+
+  // --- reading ---
+
+  // A name where GetIdentifier and the compiled expressions find it, when that is a LONGINT
+  // (or, with `boolOk`, a BOOLEAN) variable: a field of SELF, a local or a global.
+  bool Resolve(int32_t idx, TWhere& where, uint32_t& slot, uint16_t& kind) {
+    const std::string& name = tokens[static_cast<size_t>(idx)].Text;
+    TIfVariant* var = nullptr;
+    TIfVariant* field = nullptr;
+    if (e.GetClassVariable2(inst, selfType, name, true, field)) {
+      if (!inst->Vars) return false;
+      int32_t at = -1;
+      for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
+        if (VM_Get(inst->Vars, k) == field) {
+          at = static_cast<int32_t>(k);
+          break;
+        }
+      if (at < 0) return false;
+      where = kField;
+      slot = static_cast<uint32_t>(at);
+      var = field;
+    } else {
+      TProcedure* m = nullptr;
+      if (e.GetClassProcedure(nullptr, selfType, name, true, m)) return false;
+      e.Parser.SetCurrentIndex(idx);
+      if (e.TypeNamedHere(name)) return false;
+      int32_t i = locals ? VM_Find(locals, name) : -1;
+      if (i >= 0) {
+        where = kLocal;
+        slot = static_cast<uint32_t>(i);
+        var = VM_Get(locals, slot);
+      } else {
+        i = VM_Find(e.Variables, name);
+        if (i < 0) return false;
+        where = kGlobal;
+        slot = static_cast<uint32_t>(i);
+        var = VM_Get(e.Variables, slot);
+      }
+    }
+    TIfVariant* lv = GetVarLink(var);
+    if (!lv || !lv->VType) return false;
+    kind = lv->VType->Kind;
+    return kind == CSV_SInt32 || kind == CSV_Bool;
+  }
+
+  // calc's reading of an expression from `p` up to `stopOn`, when it is LONGINT operations.
+  std::unique_ptr<TBodyExpr> CompileExpr(int32_t p, TIfPasToken stopOn) {
+    auto x = std::make_unique<TBodyExpr>();
+    x->startIdx = p;
+    int32_t at = p;
+    if (!ReadExpr(*x, at, stopOn, 0, x->root, x->type)) return nullptr;
+    x->endIdx = at;
+    return x;
+  }
+
+  int16_t Add(TBodyExpr& x, TBodyNode n) {
+    if (x.nodes.size() >= kMaxNodes) return -1;
+    x.nodes.push_back(n);
+    return static_cast<int16_t>(x.nodes.size() - 1);
+  }
+
+  bool ReadExpr(TBodyExpr& x, int32_t& p, TIfPasToken stopOn, int depth, int16_t& root, char& type) {
+    if (depth > kMaxNesting) return false;
+    struct Operand {
+      int16_t node;
+      char type;
+    };
+    std::vector<Operand> operands;
+    std::vector<TPerformType> ops;
+    std::vector<uint8_t> levels;
+    while (true) {
+      const TIfPasToken t = Tok(p);
+      if (t == stopOn || EndsExpression(t)) break;
+      if (t == CSTI_EOF) return false;
+      if (operands.size() > ops.size()) {
+        if (t == CSTI_Identifier && stopOn == CSTI_SemiColon) break;
+        TPerformType op{};
+        const int level = OperatorOf(t, op);
+        if (!level) return false;
+        ops.push_back(op);
+        levels.push_back(static_cast<uint8_t>(level));
+        p = After(p);
+        continue;
+      }
+      bool negated = false;
+      while (Tok(p) == CSTI_Minus || Tok(p) == CSTI_Plus) {
+        if (Tok(p) == CSTI_Minus) negated = !negated;
+        p = After(p);
+      }
+      Operand o{-1, 'I'};
+      const TIfPasToken k = Tok(p);
+      if (k == CSTI_Integer || k == CSTI_HexInt) {
+        TBodyNode n;
+        n.code = kConst;
+        n.i = static_cast<int32_t>(IntegerLiteralValue(tokens[static_cast<size_t>(p)].Text, k == CSTI_HexInt));
+        o.node = Add(x, n);
+        p = After(p);
+      } else if (k == CSTI_OpenRound) {
+        p = After(p);
+        if (!ReadExpr(x, p, CSTI_CloseRound, depth + 1, o.node, o.type) || Tok(p) != CSTI_CloseRound) return false;
+        p = After(p);
+      } else if (k == CSTI_Identifier) {
+        TBodyNode n;
+        n.code = kLoad;
+        uint16_t kind = 0;
+        if (!Resolve(p, n.where, n.slot, kind) || kind != CSV_SInt32) return false;
+        o.node = Add(x, n);
+        p = After(p);
+        const TIfPasToken s = Tok(p);
+        if (s == CSTI_OpenBlock || s == CSTI_Period || s == CSTI_Dereference || s == CSTI_OpenRound) return false;
+      } else {
+        return false;
+      }
+      if (o.node < 0) return false;
+      if (negated) {
+        if (o.type != 'I') return false;
+        TBodyNode n;
+        n.code = kNeg;
+        n.a = o.node;
+        o.node = Add(x, n);
+        if (o.node < 0) return false;
+      }
+      operands.push_back(o);
+      if (operands.size() > 16) return false;
+    }
+    if (operands.empty() || operands.size() != ops.size() + 1) return false;
+    // Levels bind as calc applies them: all of level 1 left to right, then 2, then 3.
+    std::vector<int8_t> postfix;
+    {
+      std::vector<int8_t> opStack;
+      postfix.push_back(0);
+      for (size_t i = 0; i < ops.size(); ++i) {
+        while (!opStack.empty() && levels[static_cast<size_t>(opStack.back())] <= levels[i]) {
+          postfix.push_back(static_cast<int8_t>(-1 - opStack.back()));
+          opStack.pop_back();
+        }
+        opStack.push_back(static_cast<int8_t>(i));
+        postfix.push_back(static_cast<int8_t>(i + 1));
+      }
+      while (!opStack.empty()) {
+        postfix.push_back(static_cast<int8_t>(-1 - opStack.back()));
+        opStack.pop_back();
+      }
+    }
+    std::vector<Operand> stack;
+    for (const int8_t step : postfix) {
+      if (step >= 0) {
+        stack.push_back(operands[static_cast<size_t>(step)]);
+        continue;
+      }
+      if (stack.size() < 2) return false;
+      const Operand r = stack.back();
+      stack.pop_back();
+      const Operand l = stack.back();
+      if (l.type != 'I' || r.type != 'I') return false;
+      TBodyNode n;
+      n.a = l.node;
+      n.b = r.node;
+      char out = 'I';
+      switch (ops[static_cast<size_t>(-1 - step)]) {
+        case PtPlus: n.code = kAdd; break;
+        case ptMinus: n.code = kSub; break;
+        case PtMul: n.code = kMul; break;
+        case PtIntDiv: n.code = kDiv; break;
+        case PtIntMod: n.code = kMod; break;
+        case PtGreater:
+        case PtLess:
+        case PtEqual:
+        case PtNotEqual:
+        case PtGreaterEqual:
+        case PtLessEqual:
+          n.code = kCmp;
+          n.cmp = ops[static_cast<size_t>(-1 - step)];
+          out = 'B';
+          break;
+        default:
+          return false;
+      }
+      const int16_t node = Add(x, n);
+      if (node < 0) return false;
+      stack.back() = Operand{node, out};
+    }
+    if (stack.size() != 1) return false;
+    root = stack[0].node;
+    type = stack[0].type;
+    return true;
+  }
+
+  // Where RunBegin(skip) at `idx` leaves the parser and the hooks SkipOne calls on the way;
+  // false where the text ends first.
+  bool SkipBlockAt(int32_t& p) {
+    int depth = 1;
+    p = After(p);
+    while (true) {
+      const TIfPasToken t = Tok(p);
+      if (t == CSTI_EOF) return false;
+      if (Opens(t)) ++depth;
+      else if (t == CSTII_end || t == CSTII_until) --depth;
+      p = After(p);
+      if (depth == 0) return true;
+    }
+  }
+  bool SkipExpressionAt(int32_t& p) {
+    int nest = 0;
+    while (true) {
+      const TIfPasToken t = Tok(p);
+      if (t == CSTI_EOF) return false;
+      if (nest == 0 && (t == CSTI_SemiColon || t == CSTI_Comma || t == CSTI_CloseRound || t == CSTII_do ||
+                        t == CSTII_downto || t == CSTII_else || t == CSTII_end || t == CSTII_to || t == CSTII_until))
+        return true;
+      if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++nest;
+      else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && nest > 0) --nest;
+      p = After(p);
+    }
+  }
+  bool PlanSkip(int32_t idx, TSkip& s) {
+    s.idx = idx;
+    s.hooks.clear();
+    int32_t p = idx;
+    const TIfPasToken first = Tok(p);
+    if (first == CSTII_repeat) {
+      if (!SkipBlockAt(p) || !SkipExpressionAt(p)) return false;
+    } else if (Opens(first) || first == CSTII_Except || first == CSTII_Finally) {
+      if (!SkipBlockAt(p)) return false;
+    } else {
+      int count = 1;
+      bool done = false;
+      while (!done) {
+        const TIfPasToken t = Tok(p);
+        switch (t) {
+          case CSTI_EOF:
+            return false;
+          case CSTII_if:
+            ++count;
+            break;
+          case CSTII_else:
+            if (--count == 0) done = true;
+            break;
+          case CSTI_SemiColon:
+          case CSTII_end:
+          case CSTII_until:
+            done = true;
+            break;
+          default:
+            if (Opens(t)) {
+              s.hooks.push_back(p);
+              if (!SkipBlockAt(p)) return false;
+              continue;
+            }
+            break;
+        }
+        if (!done) p = After(p);
+      }
+    }
+    s.end = p;
+    return true;
+  }
+
+  // The end of a statement of names that is run from the tokens: the first token that ends a
+  // statement outside brackets; -1 where anything but a simple statement stands in between.
+  int32_t SimpleEnd(int32_t p) {
+    int depth = 0;
+    for (; p >= 0; p = After(p)) {
+      switch (Tok(p)) {
+        case CSTI_EOF:
+          return -1;
+        case CSTI_OpenRound:
+        case CSTI_OpenBlock:
+          ++depth;
+          break;
+        case CSTI_CloseRound:
+        case CSTI_CloseBlock:
+          if (depth > 0) --depth;
+          break;
+        case CSTI_SemiColon:
+        case CSTII_end:
+        case CSTII_else:
+        case CSTII_until:
+        case CSTII_Except:
+        case CSTII_Finally:
+          if (depth == 0) return p;
+          break;
+        case CSTII_begin:
+        case CSTII_case:
+        case CSTII_repeat:
+        case CSTII_Try:
+        case CSTII_if:
+        case CSTII_while:
+        case CSTII_for:
+        case CSTII_with:
+        case CSTII_then:
+        case CSTII_do:
+          return -1;
+        default:
+          break;
+      }
+    }
+    return -1;
+  }
+
+  // The part a then, else or do leads to, as RunBegin runs it from `idx`.
+  std::unique_ptr<TBodyList> CompilePart(int32_t idx, int depth, size_t& budget) {
+    return CompileList(Tok(idx) == CSTII_begin ? kBlock : kSingle, idx, depth + 1, budget);
+  }
+
+  std::unique_ptr<TBodyList> CompileList(int kind, int32_t enterIdx, int depth, size_t& budget) {
+    if (depth > kMaxNesting) return nullptr;
+    auto l = std::make_unique<TBodyList>();
+    l->kind = kind;
+    l->enterIdx = enterIdx;
+    int32_t p = kind == kBlock ? After(enterIdx) : enterIdx;
+    while (true) {
+      const TIfPasToken t = Tok(p);
+      bool stop = true, returns = false;
+      switch (t) {
+        case CSTI_SemiColon:
+          if (kind == kSingle) {
+            returns = true;
+          } else {
+            p = After(p);
+            stop = false;
+          }
+          break;
+        case CSTII_end:
+          if (kind == kBlock) {
+            p = After(p);
+            returns = true;
+          } else {
+            returns = true;
+          }
+          break;
+        case CSTII_else:
+          returns = kind == kSingle;
+          break;
+        case CSTII_break:
+        case CSTII_Continue:
+          return nullptr;
+        case CSTII_until:
+        case CSTII_Except:
+        case CSTII_Finally:
+        case CSTI_EOF:
+          break;  // the token reading reports it
+        default: {
+          if (budget == 0) return nullptr;
+          --budget;
+          TBodyStmt s;
+          if (!CompileStatement(p, s, depth, budget)) return nullptr;
+          p = s.end;
+          l->stmts.push_back(std::move(s));
+          stop = false;
+          break;
+        }
+      }
+      if (stop) {
+        l->tailIdx = p;
+        l->tailReturns = returns;
+        return l;
+      }
+    }
+  }
+
+  bool CompileStatement(int32_t p, TBodyStmt& s, int depth, size_t& budget) {
+    s.idx = p;
+    switch (Tok(p)) {
+      case CSTI_Identifier: {
+        const int32_t assign = After(p);
+        TWhere where{};
+        uint32_t slot = 0;
+        uint16_t kind = 0;
+        if (Tok(assign) == CSTI_Assignment && Resolve(p, where, slot, kind)) {
+          auto x = CompileExpr(After(assign), CSTI_SemiColon);
+          if (x && ((kind == CSV_SInt32 && x->type == 'I') || (kind == CSV_Bool && x->type == 'B'))) {
+            s.kind = TBodyStmt::kAssign;
+            s.where = where;
+            s.slot = slot;
+            s.targetKind = kind;
+            s.end = x->endIdx;
+            s.expr = std::move(x);
+            return true;
+          }
+        }
+        [[fallthrough]];
+      }
+      case CSTI_OpenRound:
+      case CSTII_inherited: {
+        s.kind = TBodyStmt::kTokens;
+        s.end = SimpleEnd(p);
+        return s.end >= 0;
+      }
+      case CSTII_exit:
+        s.kind = TBodyStmt::kTokens;
+        s.end = After(p);
+        return s.end >= 0;
+      case CSTII_begin: {
+        s.kind = TBodyStmt::kBlockStmt;
+        s.part = CompileList(kBlock, p, depth + 1, budget);
+        if (!s.part || !PlanSkip(p, s.partSkip)) return false;
+        s.end = s.partSkip.end;
+        return true;
+      }
+      case CSTII_if:
+      case CSTII_while: {
+        const bool isIf = Tok(p) == CSTII_if;
+        const TIfPasToken stop = isIf ? CSTII_then : CSTII_do;
+        s.kind = isIf ? TBodyStmt::kIf : TBodyStmt::kWhile;
+        s.condIdx = After(p);
+        s.cond = CompileExpr(s.condIdx, stop);
+        if (s.cond && s.cond->type != 'B') s.cond.reset();
+        int32_t q = s.cond ? s.cond->endIdx : s.condIdx;
+        if (!s.cond && !SkipExpressionAt(q)) return false;
+        if (Tok(q) != stop) return false;
+        const int32_t partIdx = After(q);
+        s.part = CompilePart(partIdx, depth, budget);
+        if (!s.part || !PlanSkip(partIdx, s.partSkip)) return false;
+        s.end = s.partSkip.end;
+        if (isIf && Tok(s.end) == CSTII_else) {
+          s.elseIdx = s.end;
+          const int32_t elsePart = After(s.elseIdx);
+          s.elsePart = CompilePart(elsePart, depth, budget);
+          if (!s.elsePart || !PlanSkip(elsePart, s.elseSkip)) return false;
+          s.end = s.elseSkip.end;
+        }
+        return true;
+      }
+      default:
+        return false;  // case, for, repeat, try, with and the rest: the whole body from the tokens
+    }
+  }
+
+  // --- running ---
+
+  struct Eval {
+    const TBodyNode* nodes;
+    TCreatedClass* inst;
+    TIfList* locals;
+    TIfList* variables;
+    bool fail = false;
+
+    [[gnu::always_inline]] int32_t Load(const TBodyNode& n) {
+      TIfVariant* v;
+      if (n.where == kField) {
+        if (inst->Freed) {
+          fail = true;
+          return 0;
+        }
+        v = VM_Get(inst->Vars, n.slot);
+      } else {
+        v = VM_Get(n.where == kLocal ? locals : variables, n.slot);
+      }
+      v = GetVarLink(v);
+      if (!v || !v->VType || v->VType->Kind != CSV_SInt32) {
+        fail = true;
+        return 0;
+      }
+      return v->V.ts32;
+    }
+    // A literal or a variable read in place, anything else evaluated.
+    [[gnu::always_inline]] int32_t Operand(int16_t at) {
+      const TBodyNode& n = nodes[at];
+      if (n.code == kConst) return n.i;
+      if (n.code == kLoad) return Load(n);
+      return Run(at);
+    }
+    int32_t Run(int16_t at) {
+      const TBodyNode& n = nodes[at];
+      switch (n.code) {
+        case kConst:
+          return n.i;
+        case kLoad:
+          return Load(n);
+        case kNeg:
+          return static_cast<int32_t>(0u - static_cast<uint32_t>(Operand(n.a)));
+        case kAdd:
+        case kSub:
+        case kMul: {
+          // LONGINT arithmetic wraps at 32 bits.
+          const auto l = static_cast<uint32_t>(Operand(n.a));
+          const auto r = static_cast<uint32_t>(Operand(n.b));
+          return static_cast<int32_t>(n.code == kAdd ? l + r : n.code == kSub ? l - r : l * r);
+        }
+        case kDiv:
+        case kMod: {
+          const int64_t l = Operand(n.a);
+          const int64_t r = Operand(n.b);
+          if (r == 0) {
+            fail = true;
+            return 0;
+          }
+          return static_cast<int32_t>(static_cast<uint32_t>(n.code == kDiv ? l / r : l % r));
+        }
+        case kCmp: {
+          const int64_t l = Operand(n.a);
+          const int64_t r = Operand(n.b);
+          return ComparisonHolds(ThreeWay<int64_t>(l, r), n.cmp) ? 1 : 0;
+        }
+      }
+      fail = true;
+      return 0;
+    }
+  };
+
+  // After a part that may have called anything: whether the names still stand as compiled.
+  void Recheck() {
+    recheck = false;
+    if (!stale && !(*stamp == StampNow(e.Types, e.Variables, e.Procedures, locals))) stale = true;
+  }
+
+  bool Value(const TBodyExpr* x, int32_t& out) {
+    if (!x || stale) return false;
+    if (recheck) {
+      Recheck();
+      if (stale) return false;
+    }
+    Eval ev{x->nodes.data(), inst, locals, e.Variables};
+    out = ev.Run(x->root);
+    return !ev.fail;
+  }
+
+  // A condition as calc reads it into a fresh BOOLEAN, the parser on its stop token after it.
+  bool Condition(const TBodyStmt& s, TIfPasToken stopOn, bool& c) {
+    int32_t v = 0;
+    if (Value(s.cond.get(), v)) {
+      c = v != 0;
+      e.Parser.SetCurrentIndex(s.cond->endIdx);
+      return true;
+    }
+    e.Parser.SetCurrentIndex(s.condIdx);
+    TIfVariant* cond = CreateCajVariant(e.AnonType(CSV_Bool));
+    const bool ok = e.calc(withList, locals, cond, stopOn);
+    c = cond->V.tbool != 0;
+    DestroyCajVariant(cond);
+    recheck = true;
+    return ok;
+  }
+
+  // RunBegin(false) at the current token.
+  bool RunPart(const TBodyList& l) {
+    if (e.Parser.CurrentIndex() != l.enterIdx) {
+      recheck = true;
+      return e.RunBegin(withList, locals, false);
+    }
+    TNestGuard nest(e, true);
+    if (!nest.Enter()) return false;
+    e.innerBlock_ = false;
+    return RunList(l);
+  }
+
+  // RunBegin(true) at the current token.
+  bool SkipPart(const TSkip& s) {
+    if (e.Parser.CurrentIndex() != s.idx) return e.RunBegin(withList, locals, true);
+    TNestGuard nest(e, true);
+    if (!nest.Enter()) return false;
+    e.innerBlock_ = false;
+    for (const int32_t h : s.hooks) {
+      e.Parser.SetCurrentIndex(h);
+      if (e.ExecRunLine()) return false;
+    }
+    e.Parser.SetCurrentIndex(s.end);
+    return true;
+  }
+
+  // The statement list of a RunBegin whose level was entered, from its first token.
+  bool RunList(const TBodyList& l) {
+    for (const TBodyStmt& s : l.stmts) {
+      e.Parser.SetCurrentIndex(s.idx);
+      if (!RunStatement(s)) return false;
+      if (e.Parser.CurrentIndex() != s.end) return e.RunBlockLoop(withList, locals, l.kind);
+    }
+    e.Parser.SetCurrentIndex(l.tailIdx);
+    if (l.tailReturns) return true;
+    return e.RunBlockLoop(withList, locals, l.kind);
+  }
+
+  bool Tokens() {
+    recheck = true;
+    return e.RunStatement(withList, locals, 0);
+  }
+
+  bool RunStatement(const TBodyStmt& s) {
+    switch (s.kind) {
+      case TBodyStmt::kTokens:
+        return Tokens();
+      case TBodyStmt::kAssign: {
+        if (!e.ReleaseRetired()) return false;
+        if (e.ExecRunLine()) return false;
+        int32_t v = 0;
+        if (Value(s.expr.get(), v)) {
+          TIfVariant* slot = s.where == kField ? (inst->Freed ? nullptr : VM_Get(inst->Vars, s.slot))
+                                               : VM_Get(s.where == kLocal ? locals : e.Variables, s.slot);
+          TIfVariant* target = slot && !(slot->Flags & 1) ? GetVarLink(slot) : nullptr;
+          if (target && !(target->Flags & 1) && target->VType && target->VType->Kind == s.targetKind) {
+            if (s.targetKind == CSV_SInt32)
+              target->V.ts32 = v;
+            else
+              target->V.tbool = static_cast<uint8_t>(v);
+            e.Parser.SetCurrentIndex(s.end);
+            return true;
+          }
+        }
+        recheck = true;
+        return e.AssignmentAfterHook(withList, locals);
+      }
+      case TBodyStmt::kBlockStmt:
+        if (!e.ReleaseRetired()) return false;
+        return RunPart(*s.part);
+      case TBodyStmt::kIf: {
+        if (!e.ReleaseRetired()) return false;
+        if (e.ExecRunLine()) return false;
+        bool c = false;
+        if (!Condition(s, CSTII_then, c)) return false;
+        if (e.Parser.CurrTokenID() != CSTII_then) {
+          e.RunError(EThenExpected);
+          return false;
+        }
+        e.Parser.Next();
+        if (c) {
+          if (!RunPart(*s.part)) return false;
+          if (e.Parser.CurrTokenID() == CSTII_else) {
+            if (e.ExecRunLine()) return false;
+            e.Parser.Next();
+            return s.elsePart ? SkipPart(s.elseSkip) : e.RunBegin(withList, locals, true);
+          }
+          return true;
+        }
+        if (!SkipPart(s.partSkip)) return false;
+        if (e.Parser.CurrTokenID() == CSTII_else) {
+          e.Parser.Next();
+          if (e.ExecRunLine()) return false;
+          if (s.elsePart) return RunPart(*s.elsePart);
+          recheck = true;
+          return e.RunBegin(withList, locals, false);
+        }
+        return true;
+      }
+      case TBodyStmt::kWhile: {
+        if (!e.ReleaseRetired()) return false;
+        bool c = false;
+        if (!Condition(s, CSTII_do, c)) return false;
+        if (e.Parser.CurrTokenID() != CSTII_do) {
+          e.RunError(EDoExpected);
+          return false;
+        }
+        e.Parser.Next();
+        const int32_t body = e.Parser.CurrentIndex();
+        while (c) {
+          if (e.ExecRunLine()) return false;
+          if (!RunPart(*s.part)) return false;
+          if (e.Parser.CurrTokenID() == CSTII_break) break;
+          if (!Condition(s, CSTII_do, c)) return false;
+          e.Parser.SetCurrentIndex(body);
+        }
+        e.Parser.SetCurrentIndex(body);
+        return SkipPart(s.partSkip);
+      }
+    }
+    return false;
+  }
+};
+
+int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst) {
+  if (!ObjectPaths || !CompiledStatements || !proc || !inst || inst->Freed || !inst->Vars || !Types) return -1;
+  const int32_t start = Parser.CurrentIndex();
+  if (start < 0 || Parser.CurrTokenID() != CSTII_begin || !withList || withList->Count() != 1) return -1;
+  TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(0)));
+  if (!entry || !entry->VType || entry->VType->Kind != CSV_Class || entry->Link != inst) return -1;
+  // The levels the compiled form enters are RunBegin's own, checked as it checks them; the
+  // stack checks of the expression and name levels in between are left out this far from the
+  // end of the stack only.
+  char here;
+  if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
+  if (!bodies_) bodies_.reset(new TBodyStore());
+  TBodyStore* st = bodies_.get();
+  if (st->generation != Parser.Generation()) {
+    st->byProc.clear();
+    st->last = nullptr;
+    st->lastProc = nullptr;
+    st->generation = Parser.Generation();
+  }
+  TBodyStore::Entry* en;
+  if (st->lastProc == proc && st->last) {
+    en = st->last;
+  } else {
+    en = &st->byProc[proc];
+    st->lastProc = proc;
+    st->last = en;
+  }
+  if (en->never) return -1;
+  const TBodyStamp now = StampNow(Types, Variables, Procedures, vars);
+  std::shared_ptr<TBodyForm> form = en->form;
+  if (!form || form->entryIdx != start || form->selfType != entry->VType || form->instClass != inst->ClassType ||
+      !(form->stamp == now)) {
+    if (en->tries >= kMaxTries) {
+      en->never = true;
+      en->form.reset();
+      return -1;
+    }
+    ++en->tries;
+    TBodyRunner r{*this, withList, vars, inst, entry->VType, Parser.Tokens()};
+    size_t budget = kMaxStatements;
+    auto made = std::make_shared<TBodyForm>();
+    made->entryIdx = start;
+    made->selfType = entry->VType;
+    made->instClass = inst->ClassType;
+    auto list = r.CompileList(kBlock, start, 0, budget);
+    Parser.SetCurrentIndex(start);
+    // Resolving names may add to the type table (and so empty the member caches): the stamp
+    // is read after.
+    made->stamp = StampNow(Types, Variables, Procedures, vars);
+    // The store may have been emptied meanwhile.
+    if (!bodies_ || bodies_->generation != Parser.Generation()) return -1;
+    en = &bodies_->byProc[proc];
+    bodies_->lastProc = proc;
+    bodies_->last = en;
+    if (!list) {
+      en->never = true;
+      en->form.reset();
+      return -1;
+    }
+    made->body = std::move(*list);
+    en->form = made;
+    form = std::move(made);
+    if (!(form->stamp == now)) return -1;
+  }
+  // The form stays alive while it runs, whatever the body does to the store.
+  TBodyRunner r{*this, withList, vars, inst, form->selfType, Parser.Tokens()};
+  r.stamp = &form->stamp;
+  bool ok;
+  {
+    // RunRoutineBody's level for the block at its begin.
+    TNestGuard nest(*this, true);
+    if (!nest.Enter()) {
+      ok = false;
+    } else {
+      innerBlock_ = false;
+      ok = r.RunList(form->body);
+    }
+  }
+  if (!ok && Error.ErrorCode == EExitCommand) {
+    RunError(this, 0);
+    ok = true;
+  }
+  return ok ? 1 : 0;
+}
+
+}  // namespace script
