@@ -410,7 +410,8 @@ struct TIfPasScript::TObjectCache {
 
   // An object statement as read from its tokens once (RunObjectStatement), by the token it
   // starts at, with the variable, member and methods it found the last time it ran.
-  enum StmtKind : uint8_t { kCreate, kField, kCall, kAssign };
+  // kConstruct: v := C.Constructor(arguments) with a script constructor.
+  enum StmtKind : uint8_t { kCreate, kField, kCall, kAssign, kConstruct };
   struct Stmt {
     uint8_t State = 0;  // 0 not read yet, 1 not an object statement, 2 read
     StmtKind Kind = kCreate;
@@ -418,7 +419,7 @@ struct TIfPasScript::TObjectCache {
     std::string Member;  // the member after the period, or the constructor's name
     int32_t MemberIdx = 0;
     int32_t EndIdx = 0;  // the token after the statement; for kField the first of the expression
-    TTypeRec* Cls = nullptr;  // kCreate: the class made
+    TTypeRec* Cls = nullptr;  // kCreate, kConstruct: the class made
     // What the member was for an instance of InstCls reached through DeclCls.
     TTypeRec* DeclCls = nullptr;
     TTypeRec* InstCls = nullptr;
@@ -440,6 +441,20 @@ struct TIfPasScript::TObjectCache {
     bool Args = false;
   };
   std::vector<Stmt> Stmts;
+
+  // Obj.Function(arguments) as an operand of a compiled expression, by the token it starts at:
+  // the variable, the member, and the method it was for an instance of InstCls reached through
+  // DeclCls (nil: not a script function, the token reading reads it).
+  struct MemberValue {
+    uint8_t State = 0;  // 0 not read yet, 1 not of the shape, 2 read
+    TObjectName Base;
+    std::string Member;
+    int32_t MemberIdx = 0;
+    TTypeRec* DeclCls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    TProcedure* Method = nullptr;
+  };
+  std::vector<MemberValue> Members;
 
   // A script method's variable table (SELF, RESULT) and with list kept between its calls.
   struct Frame {
@@ -612,6 +627,7 @@ struct TIfPasScript::TObjectCache {
     for (auto& e : FieldAt) e.Used = false;
     for (auto& e : ProcAt) e.Used = false;
     Stmts.clear();
+    Members.clear();
     ResetExprs(0);
     ForgetFrames();
     ++Epoch;
@@ -1498,18 +1514,32 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
         s->Member = Parser.GetToken();
         s->MemberIdx = Parser.CurrentIndex();
         TProcedure* m = nullptr;
-        if (!GetClassProcedure(nullptr, type, s->Member, false, m) || !IsRootCreate(m) ||
-            IntProcDefParamCount(m->Decl) != 0)
-          return true;
+        if (!GetClassProcedure(nullptr, type, s->Member, false, m) || !m) return true;
+        const bool root = IsRootCreate(m) && IntProcDefParamCount(m->Decl) == 0;
+        const bool script = !root && (m->Flags & 0x40) && m->Mode == 0 && (!m->Owner || m->Owner == this) &&
+                            m->ClassType;
+        if (!root && !script) return true;
         Parser.Next();
         if (Parser.CurrTokenID() == CSTI_OpenRound) {
-          Parser.Next();
-          if (Parser.CurrTokenID() != CSTI_CloseRound) return true;
-          Parser.Next();
+          if (root) {
+            Parser.Next();
+            if (Parser.CurrTokenID() != CSTI_CloseRound) return true;
+            Parser.Next();
+          } else {
+            // The arguments, to their closing bracket: the constructor reads them itself.
+            int open = 0;
+            do {
+              const TIfPasToken t = Parser.CurrTokenID();
+              if (t == CSTI_EOF) return true;
+              if (t == CSTI_OpenRound) ++open;
+              if (t == CSTI_CloseRound) --open;
+              Parser.Next();
+            } while (open > 0);
+          }
         }
         const TIfPasToken end = Parser.CurrTokenID();
         if (end == CSTI_EOF || !EndsExpression(end)) return true;
-        s->Kind = TObjectCache::kCreate;
+        s->Kind = root ? TObjectCache::kCreate : TObjectCache::kConstruct;
         s->EndIdx = Parser.CurrentIndex();
         s->Cls = type;
         s->Method = m;
@@ -1648,6 +1678,15 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     }
     Parser.SetCurrentIndex(s->EndIdx);
     return runCalc(rv);
+  }
+  if (s->Kind == TObjectCache::kConstruct) {
+    // Inside a with statement the class's name may be an entry's member.
+    if (withList && withList->Count() != 0) return -1;
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class ||
+        (rv->VType != s->FitsType && !ClassDescendsFrom(s->Cls, rv->VType)))
+      return -1;
+    s->FitsType = rv->VType;
+    return RunConstructStatement(withList, locals, rv, s->Cls, s->Method, s->MemberIdx);
   }
   if (s->Kind == TObjectCache::kCreate) {
     // Inside a with statement the class's name may be an entry's member.
@@ -2019,6 +2058,11 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
       if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind == CSV_Property) return -1;
       return integerInto(GetVarLink(rv), s.EndIdx, true);
     }
+    if (s.Kind == TObjectCache::kConstruct) {
+      // As RunObjectStatement runs it, for a variable of the type it found the class fits.
+      if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class || rv->VType != s.FitsType) return -1;
+      return RunConstructStatement(withList, locals, rv, s.Cls, s.Method, s.MemberIdx) == 1 ? 2 : 0;
+    }
     if (rv->VType->Kind != CSV_Class) return -1;
     auto* inst = static_cast<TCreatedClass*>(rv->Link);
     if (!inst || inst->Freed || !inst->Vars || s.DeclCls != rv->VType || s.InstCls != inst->ClassType) return -1;
@@ -2057,6 +2101,90 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
     return 1;
   }
   return RunObjectStatement(withList, locals);
+}
+
+int TIfPasScript::RunConstructStatement(TIfList* withList, TIfList* locals, TIfVariant* rv, TTypeRec* cls,
+                                        TProcedure* ctor, int32_t memberIdx) {
+  // The levels of GetIdentifier on the variable, calc's and GetIdentifier's on the class name
+  // enter well within both limits (the callers' margins); the constructor is called at its
+  // name as the token reading calls it, and its object stored as an assignment stores it.
+  Parser.SetCurrentIndex(memberIdx);
+  TIfVariant* res = DoClassConstructor(withList, locals, cls, ctor);
+  if (!res) return 0;
+  rv->Link = res->Link;
+  DestroyCajVariant(res);
+  return 1;
+}
+
+int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out) {
+  out = nullptr;
+  if (!ObjectPaths || startIdx < 0) return -1;
+  // Room for the levels the general path enters, so that a limit is reported by it alone.
+  char here;
+  if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
+  CheckMemberMemo();
+  const auto& toks = Parser.Tokens();
+  const size_t n = toks.size();
+  const auto i = static_cast<size_t>(startIdx);
+  if (i >= n) return -1;
+  if (objectCache_->Members.size() != n) objectCache_->Members.assign(n, TObjectCache::MemberValue{});
+  TObjectCache::MemberValue* mv = &objectCache_->Members[i];
+  if (mv->State == 1) return -1;
+  if (mv->State == 0) {
+    mv->State = 1;
+    if (i + 2 >= n || toks[i].Kind != CSTI_Identifier || toks[i + 1].Kind != CSTI_Period ||
+        toks[i + 2].Kind != CSTI_Identifier)
+      return -1;
+    mv->Base.Name = toks[i].Text;
+    mv->Base.Idx = startIdx;
+    mv->Member = toks[i + 2].Text;
+    mv->MemberIdx = startIdx + 2;
+    mv->State = 2;
+  }
+  // The variable, found where GetIdentifier finds it.
+  TIfVariant* var = FindObjectName(mv->Base, nullptr, locals);
+  Parser.SetCurrentIndex(startIdx);
+  if (!objectCache_ || objectCache_->Members.size() != n) return -1;
+  mv = &objectCache_->Members[i];
+  if (mv->State != 2 || !var) return -1;
+  TIfVariant* rv = GetVarLink(var);
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars) return -1;
+  if (mv->DeclCls != rv->VType || mv->InstCls != inst->ClassType) {
+    // What the member is for this pair of classes, asked at its token as the general path asks.
+    Parser.SetCurrentIndex(mv->MemberIdx);
+    const std::string member = mv->Member;
+    TIfVariant* field = nullptr;
+    TProcedure* m = nullptr;
+    const bool isField = GetClassVariable2(inst, rv->VType, member, false, field);
+    if (isField || !GetClassProcedure(inst, rv->VType, member, false, m)) m = nullptr;
+    Parser.SetCurrentIndex(startIdx);
+    CheckMemberMemo();
+    if (objectCache_->Members.size() != n) return -1;
+    mv = &objectCache_->Members[i];
+    if (mv->State != 2) return -1;
+    mv->DeclCls = rv->VType;
+    mv->InstCls = inst->ClassType;
+    mv->Method = m && ms2i(m->Decl) != 0 ? m : nullptr;
+  }
+  TProcedure* const m = mv->Method;
+  if (!m) return -1;
+  // GetIdentifier's level on the name, then the call reading its arguments after the member.
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return 0;
+  Parser.SetCurrentIndex(mv->MemberIdx + 1);
+  TIfVariant* res = CallMethod(nullptr, locals, inst, m, slot);
+  if (Error.ErrorCode != 0) {
+    if (res != slot) DestroyCajVariant(res);
+    return 0;
+  }
+  if (!res) {
+    RunError(ETypeMismatch);
+    return 0;
+  }
+  out = res;
+  return 1;
 }
 
 int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {

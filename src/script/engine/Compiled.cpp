@@ -918,6 +918,18 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     case TCOperand::kField:
       break;
     case TCOperand::kMember: {
+      // A script function of an object, called by the object paths (Classes.cpp).
+      TIfVariant* fast = nullptr;
+      if (const int m = RunMemberValue(locals, o.startIdx, slot, fast); m >= 0) {
+        if (m == 0) return nullptr;
+        owned = fast != slot;
+        if (Parser.CurrentIndex() == o.endIdx) return fast;
+        // Not the extent found when compiling: not an operand calc would end there.
+        if (owned) DestroyCajVariant(fast);
+        owned = false;
+        RunError(EErrorInExpression);
+        return nullptr;
+      }
       // As ReadOperand reads a name, its own level included.
       Parser.SetCurrentIndex(o.startIdx);
       TIfVariant* v = nullptr;

@@ -235,6 +235,14 @@ class TIfPasScript {
   // returned instead of a new value.
   TIfVariant* CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                          TIfVariant* into = nullptr);
+  // v := C.Constructor(arguments) with the constructor `ctor` of `cls` at memberIdx, rv the
+  // variable's value: 1 ran, 0 failed with the error recorded.
+  int RunConstructStatement(TIfList* withList, TIfList* locals, TIfVariant* rv, TTypeRec* cls, TProcedure* ctor,
+                            int32_t memberIdx);
+  // Obj.Function(arguments) at startIdx as GetIdentifier and ReadOperand read it without a
+  // with list: 1 `out` is its value (`slot` itself, or a new value the caller owns), 0 failed
+  // with the error recorded, -1 not taken (nothing was done).
+  int RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out);
   // calc's token reading for an expression of names, members and integer literals kept per
   // token (Classes.cpp): 1 evaluated, 0 failed with the error recorded, -1 not covered.
   int RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);

@@ -531,7 +531,7 @@ const char* const kBodyClasses =
     "  procedure Opn(k: Longint); function Bo(k: Longint): Boolean; procedure Neg(k: Longint);\n"
     "  constructor Make(a, c: Longint); end;\n"
     "TL = class(TK) extra: Longint; n: Longint; end;\n"
-    "var i, s, g: Longint; o, p: TK;\n"
+    "var i, s, g: Longint; o, p: TK; q: TL;\n"
     "procedure TK.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
     "function TK.Get(k: Longint): Longint; begin n := n + 1; if n > k then Result := n - k else Result := k end;\n"
     "procedure TK.Loop(k: Longint); var j: Longint; begin j := 0; while j < k do begin j := j + 1; n := n + j * 2 end; m := j end;\n"
@@ -593,6 +593,18 @@ const char* const kBodyRuns[] = {
     "o.Step(i div (i - 3)); s := s + o.n",
     "o.Step(i, 2)",
     "o.Free(i)",
+    "o := TK.Make(i div (i - 3), 1); s := s + o.n",
+    "o := TK.Make(i); s := s + o.n",
+    "p := TL.Make(i, 3); s := s + p.n + p.m + p.Get(i)",
+    "q := TK.Make(i, 3); s := s + q.n",
+    "q := TL.Make(i, 3); s := s + q.n + q.Get(2) * 2; q.Free; s := s + q.Get(1)",
+    "s := s + o.Get(i div (i - 3))",
+    "s := s + o.Get(i, 1)",
+    "s := s + o.Get",
+    "s := s + o.Step(i)",
+    "s := s + o.Get(i) * 2 + o.Cp(s) mod 7",
+    "if i = 3 then o := nil; s := s + o.Get(i)",
+    "if i = 3 then o.Free; s := s + o.Get(i)",
 };
 
 TEST(ObjectStatements, CompiledMethodBodiesMatchTheTokenReading) {
@@ -623,6 +635,12 @@ TEST(ObjectStatements, CompiledMethodBodiesReachTheRules) {
   EXPECT_EQ(run(4, 8).code, 32778);
   // n and m of Make(i, 2): i + 4 over i = 1..5.
   EXPECT_EQ(run(25, 2147483647).lines, std::vector<std::string>{"35 0"});
+  // A constructor's argument divided by zero, a class that does not fit the variable, a
+  // method's argument divided by zero and a procedure's value.
+  EXPECT_EQ(run(31, 2147483647).code, EDivideByZero);
+  EXPECT_EQ(run(34, 2147483647).code, ETypeMismatch);
+  EXPECT_EQ(run(36, 2147483647).code, EDivideByZero);
+  EXPECT_EQ(run(39, 2147483647).code, ETypeMismatch);
 }
 
 // Object statements of a loop body run from a compiled statement list: after the first pass
