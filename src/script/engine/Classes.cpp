@@ -462,9 +462,12 @@ struct TIfPasScript::TObjectCache {
     TIfList* With = nullptr;
     TIfVariant* Self = nullptr;
     TIfVariant* Result = nullptr;
-    // The value parameters, in the order of the declaration, and the type each starts with.
+    // The parameters, in the order of the declaration, and the type each starts with (a var
+    // parameter's entry refers to its argument during a call); the declared types.
     std::vector<TIfVariant*> Params;
     std::vector<TTypeRec*> ParamTypes;
+    std::vector<TTypeRec*> DeclTypes;
+    uint64_t ByRef = 0;
     Frame() = default;
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
@@ -500,9 +503,11 @@ struct TIfPasScript::TObjectCache {
     bool Lean = false;
     TTypeRec* ResultType = nullptr;
     int32_t EntryIdx = -1;
-    // Value parameters of kinds that own nothing: their types and names as the call declares them.
+    // Value parameters of kinds that own nothing and var parameters: their types and names as
+    // the call declares them, and which are var parameters (bit i for parameter i + 1).
     std::vector<TTypeRec*> ParamTypes;
     std::vector<std::string> ParamNames;
+    uint64_t ByRef = 0;
     std::vector<std::unique_ptr<Frame>> Idle;
     uint8_t FormulaState = 0;  // 0 not looked for, 1 none, 2 Body holds it
     Formula Body;
@@ -1268,14 +1273,18 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       const int32_t n = IntProcDefParamCount(proc->Decl);
       made.Lean = KeptResultKind(made.ResultType) && GetTypeLink(proc->ClassType) != nullptr;
       // Value parameters of kinds whose fresh value owns nothing can be kept in the frame and
-      // set back between calls; a var or const parameter takes the general path.
+      // set back between calls, and so can a var parameter's reference; a const parameter
+      // takes the general path.
       for (int32_t i = 1; made.Lean && i <= n; ++i) {
         std::string name = IntProcDefName(proc->Decl, i);
         TTypeRec* type = IntProcDefParam(*this, proc->Decl, i);
-        if (name.empty() || name[0] == '!' || name[0] == '^' || !type || !KeptResultKind(GetTypeLink(type))) {
+        const bool byRef = !name.empty() && name[0] == '!';
+        if (byRef) name.erase(0, 1);
+        if (name.empty() || name[0] == '^' || !type || i > 64 || (!byRef && !KeptResultKind(GetTypeLink(type)))) {
           made.Lean = false;
           break;
         }
+        if (byRef) made.ByRef |= uint64_t{1} << (i - 1);
         made.ParamTypes.push_back(type);
         made.ParamNames.push_back(std::move(name));
       }
@@ -1342,10 +1351,13 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     f->Self = CreateCajVariant(proc->ClassType);
     f->Self->Flags |= 1;
     VM_Add(f->Vars, f->Self, "SELF");
+    f->ByRef = info->ByRef;
     for (size_t i = 0; i < nParams; ++i) {
-      TIfVariant* p = CreateCajVariant(info->ParamTypes[i]);
+      const bool byRef = (info->ByRef >> i) & 1;
+      TIfVariant* p = byRef ? CreateVarType(nullptr) : CreateCajVariant(info->ParamTypes[i]);
       f->Params.push_back(p);
       f->ParamTypes.push_back(p->VType);
+      f->DeclTypes.push_back(info->ParamTypes[i]);
       VM_Add(f->Vars, p, info->ParamNames[i]);
     }
     if (info->ResultType) {
@@ -1370,7 +1382,24 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
     for (size_t i = 0; i < nParams; ++i) {
       Parser.Next();
-      if (!calc(withList, locals, f->Params[i], CSTI_CloseRound)) return nullptr;
+      if ((f->ByRef >> i) & 1) {
+        // A var argument as ReadParams reads it: a variable that may be written, of the type.
+        TIfVariant* v = nullptr;
+        const int r = GetIdentifier(withList, locals, v, 1);
+        if (r == 0) return nullptr;
+        if (r == 2 || (v->Flags & 1) || (GetVarLink(v)->Flags & 1)) {
+          if (r == 2) DestroyCajVariant(v);
+          RunError(EVariableExpected);
+          return nullptr;
+        }
+        if (!VarArgumentFits(GetVarLink(v), f->DeclTypes[i])) {
+          RunError(ETypeMismatch);
+          return nullptr;
+        }
+        f->Params[i]->Link = GetVarLink(v);
+      } else if (!CalcArgument(withList, locals, f->Params[i], CSTI_CloseRound)) {
+        return nullptr;
+      }
       if (i + 1 == nParams) {
         if (Parser.CurrTokenID() != CSTI_CloseRound) {
           RunError(ERoundCloseExpected);

@@ -135,14 +135,61 @@ struct TIfPasScript::TBodyForm {
 
 struct TIfPasScript::TBodyStore {
   struct Entry {
-    std::shared_ptr<TBodyForm> form;
+    std::unique_ptr<TBodyForm> form;
     uint8_t tries = 0;
     bool never = false;
   };
   uint64_t generation = ~0ull;
   std::unordered_map<const TProcedure*, Entry> byProc;
-  const TProcedure* lastProc = nullptr;
-  Entry* last = nullptr;
+  // The entries found last (a loop calls a few methods in turn); map entries stay where they
+  // are until the map is emptied.
+  static constexpr size_t kRecent = 4;
+  const TProcedure* recentProc[kRecent] = {};
+  Entry* recent[kRecent] = {};
+  size_t nextRecent = 0;
+  // Forms replaced or dropped while a body runs (a recursion reaching the same method): kept
+  // until none runs, since the outer run still reads them.
+  int32_t running = 0;
+  std::vector<std::unique_ptr<TBodyForm>> retired;
+  void Retire(std::unique_ptr<TBodyForm>& f) {
+    if (f && running > 0) retired.push_back(std::move(f));
+    f.reset();
+  }
+  void Reset(uint64_t g) {
+    for (auto& e : byProc) Retire(e.second.form);
+    byProc.clear();
+    for (size_t i = 0; i < kRecent; ++i) {
+      recentProc[i] = nullptr;
+      recent[i] = nullptr;
+    }
+    args.clear();
+    generation = g;
+  }
+  Entry* Find(const TProcedure* proc) {
+    for (size_t i = 0; i < kRecent; ++i)
+      if (recentProc[i] == proc && recent[i]) return recent[i];
+    Entry* en = &byProc[proc];
+    recentProc[nextRecent] = proc;
+    recent[nextRecent] = en;
+    nextRecent = (nextRecent + 1) % kRecent;
+    return en;
+  }
+
+  // Value arguments of LONGINT operations as calc reads them, by the token they start at, with
+  // the context their names were resolved in.
+  struct Arg {
+    uint8_t state = 0;  // 0 not read yet, 1 never, 2 read
+    uint8_t tries = 0;
+    TIfPasToken stopOn = CSTI_CloseRound;
+    std::unique_ptr<TBodyExpr> expr;
+    TTypeRec* withType = nullptr;
+    TTypeRec* withInstClass = nullptr;
+    TBodyStamp stamp;
+    const TIfList* heldLocals = nullptr;
+    uint64_t heldVersion = 0;
+    std::vector<std::pair<uint32_t, std::string>> localNames;
+  };
+  std::vector<Arg> args;
 };
 
 void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
@@ -175,7 +222,7 @@ struct TIfPasScript::TBodyRunner {
     const std::string& name = tokens[static_cast<size_t>(idx)].Text;
     TIfVariant* var = nullptr;
     TIfVariant* field = nullptr;
-    if (e.GetClassVariable2(inst, selfType, name, true, field)) {
+    if (inst && e.GetClassVariable2(inst, selfType, name, true, field)) {
       if (!inst->Vars) return false;
       int32_t at = -1;
       for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
@@ -189,7 +236,7 @@ struct TIfPasScript::TBodyRunner {
       var = field;
     } else {
       TProcedure* m = nullptr;
-      if (e.GetClassProcedure(nullptr, selfType, name, true, m)) return false;
+      if (inst && e.GetClassProcedure(nullptr, selfType, name, true, m)) return false;
       e.Parser.SetCurrentIndex(idx);
       if (e.TypeNamedHere(name)) return false;
       int32_t i = locals ? VM_Find(locals, name) : -1;
@@ -825,6 +872,99 @@ struct TIfPasScript::TBodyRunner {
   }
 };
 
+TIfPasScript::TBodyStore* TIfPasScript::Bodies() {
+  if (!bodies_) bodies_.reset(new TBodyStore());
+  TBodyStore* st = bodies_.get();
+  if (st->generation != Parser.Generation()) st->Reset(Parser.Generation());
+  return st;
+}
+
+bool TIfPasScript::CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
+  const int32_t start = Parser.CurrentIndex();
+  TIfVariant* const t = GetVarLink(target);
+  char here;
+  if (!ObjectPaths || !CompiledStatements || start < 0 || !Types || !t || !t->VType ||
+      t->VType->Kind != CSV_SInt32 || !stackBase_ || Depth < 1 ||
+      (stackLimit_ && &here < stackLimit_ + kStackMargin))
+    return calc(withList, locals, target, stopOn);
+  // The names' context: no with list, or one object.
+  TCreatedClass* inst = nullptr;
+  TTypeRec* withType = nullptr;
+  if (withList && withList->Count() != 0) {
+    TIfVariant* entry = withList->Count() == 1 ? GetVarLink(static_cast<TIfVariant*>(withList->GetItem(0))) : nullptr;
+    if (!entry || !entry->VType || entry->VType->Kind != CSV_Class) return calc(withList, locals, target, stopOn);
+    inst = static_cast<TCreatedClass*>(entry->Link);
+    if (!inst || inst->Freed || !inst->Vars) return calc(withList, locals, target, stopOn);
+    withType = entry->VType;
+  }
+  TBodyStore* st = Bodies();
+  const size_t n = Parser.Tokens().size();
+  if (st->args.size() != n) {
+    st->args.clear();
+    st->args.resize(n);
+  }
+  TBodyStore::Arg& a = st->args[static_cast<size_t>(start)];
+  if (a.state == 1) return calc(withList, locals, target, stopOn);
+  const TBodyStamp now = StampNow(Types, Variables, Procedures, locals);
+  bool holds = a.state == 2 && a.stopOn == stopOn && a.withType == withType &&
+               a.withInstClass == (inst ? inst->ClassType : nullptr) && a.stamp == now;
+  if (holds && !a.localNames.empty() && (locals != a.heldLocals || locals->Version() != a.heldVersion)) {
+    for (const auto& l : a.localNames) {
+      auto* nv = static_cast<TIFNamedVariable*>(locals->GetItem(l.first));
+      if (!nv || nv->Name != l.second) {
+        holds = false;
+        break;
+      }
+    }
+    if (holds) {
+      a.heldLocals = locals;
+      a.heldVersion = locals->Version();
+    }
+  }
+  if (!holds) {
+    if (a.tries >= kMaxTries) {
+      a.state = 1;
+      a.expr.reset();
+      return calc(withList, locals, target, stopOn);
+    }
+    ++a.tries;
+    TBodyRunner r{*this, withList, locals, inst, withType, Parser.Tokens()};
+    auto x = r.CompileExpr(start, stopOn);
+    Parser.SetCurrentIndex(start);
+    // Resolving names may have changed the tables or the store.
+    TBodyStore* again = Bodies();
+    if (again != st || again->args.size() != n) return calc(withList, locals, target, stopOn);
+    TBodyStore::Arg& b = again->args[static_cast<size_t>(start)];
+    if (!x || x->type != 'I') {
+      b.state = 1;
+      b.expr.reset();
+      return calc(withList, locals, target, stopOn);
+    }
+    b.localNames.clear();
+    for (const TBodyNode& node : x->nodes)
+      if (node.code == kLoad && node.where == kLocal)
+        b.localNames.emplace_back(node.slot, static_cast<TIFNamedVariable*>(locals->GetItem(node.slot))->Name);
+    b.expr = std::move(x);
+    b.state = 2;
+    b.stopOn = stopOn;
+    b.withType = withType;
+    b.withInstClass = inst ? inst->ClassType : nullptr;
+    b.stamp = StampNow(Types, Variables, Procedures, locals);
+    b.heldLocals = locals;
+    b.heldVersion = locals ? locals->Version() : 0;
+    if (!(b.stamp == now)) return calc(withList, locals, target, stopOn);
+  }
+  TBodyStore::Arg& c = st->args[static_cast<size_t>(start)];
+  TBodyRunner::Eval ev{c.expr->nodes.data(), inst, locals, Variables};
+  const int32_t v = ev.Run(c.expr->root);
+  // calc's value where nothing failed; anything else (a division by zero, another kind met)
+  // from the tokens, before anything was changed.
+  if (ev.fail) return calc(withList, locals, target, stopOn);
+  t->V.ts32 = v;
+  Parser.SetCurrentIndex(c.expr->endIdx);
+  return true;
+}
+
 int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst) {
   if (!ObjectPaths || !CompiledStatements || !proc || !inst || inst->Freed || !inst->Vars || !Types) return -1;
   const int32_t start = Parser.CurrentIndex();
@@ -836,36 +976,23 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
   // end of the stack only.
   char here;
   if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
-  if (!bodies_) bodies_.reset(new TBodyStore());
-  TBodyStore* st = bodies_.get();
-  if (st->generation != Parser.Generation()) {
-    st->byProc.clear();
-    st->last = nullptr;
-    st->lastProc = nullptr;
-    st->generation = Parser.Generation();
-  }
-  TBodyStore::Entry* en;
-  if (st->lastProc == proc && st->last) {
-    en = st->last;
-  } else {
-    en = &st->byProc[proc];
-    st->lastProc = proc;
-    st->last = en;
-  }
+  TBodyStore* st = Bodies();
+  if (st->running == 0 && !st->retired.empty()) st->retired.clear();
+  TBodyStore::Entry* en = st->Find(proc);
   if (en->never) return -1;
   const TBodyStamp now = StampNow(Types, Variables, Procedures, vars);
-  std::shared_ptr<TBodyForm> form = en->form;
+  TBodyForm* form = en->form.get();
   if (!form || form->entryIdx != start || form->selfType != entry->VType || form->instClass != inst->ClassType ||
       !(form->stamp == now)) {
     if (en->tries >= kMaxTries) {
       en->never = true;
-      en->form.reset();
+      st->Retire(en->form);
       return -1;
     }
     ++en->tries;
     TBodyRunner r{*this, withList, vars, inst, entry->VType, Parser.Tokens()};
     size_t budget = kMaxStatements;
-    auto made = std::make_shared<TBodyForm>();
+    auto made = std::make_unique<TBodyForm>();
     made->entryIdx = start;
     made->selfType = entry->VType;
     made->instClass = inst->ClassType;
@@ -874,24 +1001,25 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
     // Resolving names may add to the type table (and so empty the member caches): the stamp
     // is read after.
     made->stamp = StampNow(Types, Variables, Procedures, vars);
-    // The store may have been emptied meanwhile.
-    if (!bodies_ || bodies_->generation != Parser.Generation()) return -1;
-    en = &bodies_->byProc[proc];
-    bodies_->lastProc = proc;
-    bodies_->last = en;
     if (!list) {
       en->never = true;
-      en->form.reset();
+      st->Retire(en->form);
       return -1;
     }
     made->body = std::move(*list);
-    en->form = made;
-    form = std::move(made);
+    st->Retire(en->form);
+    en->form = std::move(made);
+    form = en->form.get();
     if (!(form->stamp == now)) return -1;
   }
-  // The form stays alive while it runs, whatever the body does to the store.
+  // The form stays while it runs, whatever the body does to the store (Retire).
   TBodyRunner r{*this, withList, vars, inst, form->selfType, Parser.Tokens()};
   r.stamp = &form->stamp;
+  struct Running {
+    int32_t& n;
+    explicit Running(int32_t& c) : n(c) { ++n; }
+    ~Running() { --n; }
+  } running(st->running);
   bool ok;
   {
     // RunRoutineBody's level for the block at its begin.

@@ -433,6 +433,10 @@ class TIfPasScript {
   };
   std::unique_ptr<TBodyStore, TBodyStoreFree> bodies_;
   int RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst);
+  TBodyStore* Bodies();
+  // calc for a value argument: one of LONGINT operations on variables and fields into a
+  // LONGINT from its compiled form, everything else (and every failure) by calc itself.
+  bool CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
   // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
   // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the

@@ -521,7 +521,7 @@ TEST(ObjectStatements, MethodValuesReachTheRules) {
 // statements written without a separator, under the hooks, quiet counts, stops and depth
 // limits of the table above.
 const char* const kBodyClasses =
-    "type TK = class n, m: Longint; f: Boolean; b: Byte; st: string;\n"
+    "type TArr = array of Longint;\nTK = class n, m: Longint; f: Boolean; b: Byte; st: string;\n"
     "  procedure Step(k: Longint); function Get(k: Longint): Longint; procedure Loop(k: Longint);\n"
     "  procedure Nest(k: Longint); function Rec(k: Longint): Longint; procedure Kill(k: Longint);\n"
     "  procedure Vp(var a: Longint; k: Longint); function Cp(const a: Longint): Longint; procedure Dz(k: Longint);\n"
@@ -529,9 +529,11 @@ const char* const kBodyClasses =
     "  procedure Jx(k: Longint); procedure Mix(k: Longint); procedure Ovf(k: Longint); procedure Wh(k: Longint);\n"
     "  procedure WhB(k: Longint); procedure Cs(k: Longint); procedure Sf(k: Longint); procedure Inner(k: Longint);\n"
     "  procedure Opn(k: Longint); function Bo(k: Longint): Boolean; procedure Neg(k: Longint);\n"
+    "  procedure Fw(k: Longint); function Vf(var a: Longint; var c: Byte; k: Longint): Longint;\n"
+    "  procedure Va(var a: TArr; k: Longint);\n"
     "  constructor Make(a, c: Longint); end;\n"
     "TL = class(TK) extra: Longint; n: Longint; end;\n"
-    "var i, s, g: Longint; o, p: TK; q: TL;\n"
+    "var i, s, g: Longint; o, p: TK; q: TL; y: Byte; ar: TArr; st: string;\n"
     "procedure TK.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
     "function TK.Get(k: Longint): Longint; begin n := n + 1; if n > k then Result := n - k else Result := k end;\n"
     "procedure TK.Loop(k: Longint); var j: Longint; begin j := 0; while j < k do begin j := j + 1; n := n + j * 2 end; m := j end;\n"
@@ -559,7 +561,10 @@ const char* const kBodyClasses =
     "  else begin m := m + 1 end; if k = 4 then repeat n := n + 1 until n > 10 else m := m + 2 end;\n"
     "function TK.Bo(k: Longint): Boolean; begin f := k > n; Result := k mod 2 = 0; n := n + 1 end;\n"
     "procedure TK.Neg(k: Longint); begin n := -k + -(n - 2) * -3; m := (k + 1) * (n - k) mod 7 end;\n"
-    "constructor TK.Make(a, c: Longint); begin n := a; m := c * 2; if a > 3 then f := True end;\n";
+    "constructor TK.Make(a, c: Longint); begin n := a; m := c * 2; if a > 3 then f := True end;\n"
+    "procedure TK.Fw(k: Longint); begin Vp(m, k); Vp(n, m); Vp(g, n mod 10) end;\n"
+    "function TK.Vf(var a: Longint; var c: Byte; k: Longint): Longint; begin a := a * 2 + k; c := c + 1; Result := a + n end;\n"
+    "procedure TK.Va(var a: TArr; k: Longint); begin SetArrayLength(a, k); a[k - 1] := k; n := n + k end;\n";
 
 const char* const kBodyRuns[] = {
     "o.Step(i); s := s + o.n",
@@ -605,6 +610,17 @@ const char* const kBodyRuns[] = {
     "s := s + o.Get(i) * 2 + o.Cp(s) mod 7",
     "if i = 3 then o := nil; s := s + o.Get(i)",
     "if i = 3 then o.Free; s := s + o.Get(i)",
+    "o.Vp(g, i); o.Vp(s, g); s := s + o.n",
+    "o.Vp(i, 1)",
+    "o.Vp(o.n, i); s := s + o.n",
+    "o.Vp(3, i)",
+    "o.Vp(s + 1, i)",
+    "o.Vp(y, i)",
+    "o.Fw(i); s := s + o.n + o.m",
+    "s := s + o.Vf(g, y, i) + y",
+    "s := s + o.Vf(g, g, i)",
+    "o.Va(ar, i); s := s + ar[i - 1] + o.n",
+    "with o do begin Vp(n, i); Vp(s, m) end",
 };
 
 TEST(ObjectStatements, CompiledMethodBodiesMatchTheTokenReading) {
