@@ -468,6 +468,7 @@ struct TIfPasScript::TObjectCache {
     std::vector<TTypeRec*> ParamTypes;
     std::vector<TTypeRec*> DeclTypes;
     uint64_t ByRef = 0;
+    uint64_t ByConst = 0;
     Frame() = default;
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
@@ -480,7 +481,14 @@ struct TIfPasScript::TObjectCache {
         static_cast<TIfVariant*>(With->GetItem(i))->VType = nullptr;
       if (Result) Result->VType = nullptr;
     }
+    // Const arguments that are values of their own (not variables), for the call's length.
+    std::vector<TIfVariant*> Owned;
+    void DropOwned() {
+      for (TIfVariant* v : Owned) DestroyCajVariant(v);
+      Owned.clear();
+    }
     ~Frame() {
+      DropOwned();
       if (Vars) VM_Destroy(Vars);
       if (With) {
         for (uint32_t i = 0; i < With->Count(); ++i) DestroyCajVariant(static_cast<TIfVariant*>(With->GetItem(i)));
@@ -508,6 +516,7 @@ struct TIfPasScript::TObjectCache {
     std::vector<TTypeRec*> ParamTypes;
     std::vector<std::string> ParamNames;
     uint64_t ByRef = 0;
+    uint64_t ByConst = 0;  // const parameters, likewise
     std::vector<std::unique_ptr<Frame>> Idle;
     uint8_t FormulaState = 0;  // 0 not looked for, 1 none, 2 Body holds it
     Formula Body;
@@ -1273,18 +1282,19 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       const int32_t n = IntProcDefParamCount(proc->Decl);
       made.Lean = KeptResultKind(made.ResultType) && GetTypeLink(proc->ClassType) != nullptr;
       // Value parameters of kinds whose fresh value owns nothing can be kept in the frame and
-      // set back between calls, and so can a var parameter's reference; a const parameter
-      // takes the general path.
+      // set back between calls, and so can a var or const parameter's reference.
       for (int32_t i = 1; made.Lean && i <= n; ++i) {
         std::string name = IntProcDefName(proc->Decl, i);
         TTypeRec* type = IntProcDefParam(*this, proc->Decl, i);
         const bool byRef = !name.empty() && name[0] == '!';
-        if (byRef) name.erase(0, 1);
-        if (name.empty() || name[0] == '^' || !type || i > 64 || (!byRef && !KeptResultKind(GetTypeLink(type)))) {
+        const bool byConst = !name.empty() && name[0] == '^';
+        if (byRef || byConst) name.erase(0, 1);
+        if (name.empty() || !type || i > 64 || (!byRef && !byConst && !KeptResultKind(GetTypeLink(type)))) {
           made.Lean = false;
           break;
         }
         if (byRef) made.ByRef |= uint64_t{1} << (i - 1);
+        if (byConst) made.ByConst |= uint64_t{1} << (i - 1);
         made.ParamTypes.push_back(type);
         made.ParamNames.push_back(std::move(name));
       }
@@ -1352,8 +1362,9 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     f->Self->Flags |= 1;
     VM_Add(f->Vars, f->Self, "SELF");
     f->ByRef = info->ByRef;
+    f->ByConst = info->ByConst;
     for (size_t i = 0; i < nParams; ++i) {
-      const bool byRef = (info->ByRef >> i) & 1;
+      const bool byRef = ((info->ByRef | info->ByConst) >> i) & 1;
       TIfVariant* p = byRef ? CreateVarType(nullptr) : CreateCajVariant(info->ParamTypes[i]);
       f->Params.push_back(p);
       f->ParamTypes.push_back(p->VType);
@@ -1397,6 +1408,19 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
           return nullptr;
         }
         f->Params[i]->Link = GetVarLink(v);
+      } else if ((f->ByConst >> i) & 1) {
+        // A const argument as ReadParams reads it: a variable or a value of the type, read-only.
+        TIfVariant* v = nullptr;
+        const int r = GetIdentifier(withList, locals, v, 1);
+        if (r == 0) return nullptr;
+        if (!v || !VarArgumentFits(GetVarLink(v), f->DeclTypes[i])) {
+          if (r == 2) DestroyCajVariant(v);
+          RunError(ETypeMismatch);
+          return nullptr;
+        }
+        if (r == 2) f->Owned.push_back(v);
+        f->Params[i]->Link = GetVarLink(v);
+        f->Params[i]->Flags |= 1;
       } else if (!CalcArgument(withList, locals, f->Params[i], CSTI_CloseRound)) {
         return nullptr;
       }
@@ -1454,6 +1478,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     DestroyCajVariant(VM_Get(vars, last));
     VM_Delete(vars, last);
   }
+  f->DropOwned();
   bool reusable = objectCache_ && objectCache_->Epoch == epoch && vars->Count() == keep &&
                   VM_Get(vars, 0) == f->Self && f->Self->VType == GetTypeLink(proc->ClassType) &&
                   f->With->Count() == 1 && static_cast<TIfVariant*>(f->With->GetItem(0))->Link == f->Self;

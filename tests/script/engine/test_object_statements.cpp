@@ -531,6 +531,7 @@ const char* const kBodyClasses =
     "  procedure Opn(k: Longint); function Bo(k: Longint): Boolean; procedure Neg(k: Longint);\n"
     "  procedure Fw(k: Longint); function Vf(var a: Longint; var c: Byte; k: Longint): Longint;\n"
     "  procedure Va(var a: TArr; k: Longint);\n"
+    "  function Cw(const a: Longint): Longint; function Ct(const t: string; k: Longint): Longint;\n"
     "  constructor Make(a, c: Longint); end;\n"
     "TL = class(TK) extra: Longint; n: Longint; end;\n"
     "var i, s, g: Longint; o, p: TK; q: TL; y: Byte; ar: TArr; st: string;\n"
@@ -564,7 +565,9 @@ const char* const kBodyClasses =
     "constructor TK.Make(a, c: Longint); begin n := a; m := c * 2; if a > 3 then f := True end;\n"
     "procedure TK.Fw(k: Longint); begin Vp(m, k); Vp(n, m); Vp(g, n mod 10) end;\n"
     "function TK.Vf(var a: Longint; var c: Byte; k: Longint): Longint; begin a := a * 2 + k; c := c + 1; Result := a + n end;\n"
-    "procedure TK.Va(var a: TArr; k: Longint); begin SetArrayLength(a, k); a[k - 1] := k; n := n + k end;\n";
+    "procedure TK.Va(var a: TArr; k: Longint); begin SetArrayLength(a, k); a[k - 1] := k; n := n + k end;\n"
+    "function TK.Cw(const a: Longint): Longint; begin Result := a; a := 1 end;\n"
+    "function TK.Ct(const t: string; k: Longint): Longint; begin Result := Length(t) + k + n; st := t + st end;\n";
 
 const char* const kBodyRuns[] = {
     "o.Step(i); s := s + o.n",
@@ -621,6 +624,11 @@ const char* const kBodyRuns[] = {
     "s := s + o.Vf(g, g, i)",
     "o.Va(ar, i); s := s + ar[i - 1] + o.n",
     "with o do begin Vp(n, i); Vp(s, m) end",
+    "s := s + o.Cp(i * 2) + o.Cp(o.n + 1)",
+    "s := s + o.Cp(st)",
+    "s := s + o.Cw(i)",
+    "st := st + 'a'; s := s + o.Ct(st, i) + o.Ct(st + 'b', 2) + o.Ct(IntToStr(i), i)",
+    "s := s + o.Ct(i, i)",
 };
 
 TEST(ObjectStatements, CompiledMethodBodiesMatchTheTokenReading) {
@@ -657,6 +665,14 @@ TEST(ObjectStatements, CompiledMethodBodiesReachTheRules) {
   EXPECT_EQ(run(34, 2147483647).code, ETypeMismatch);
   EXPECT_EQ(run(36, 2147483647).code, EDivideByZero);
   EXPECT_EQ(run(39, 2147483647).code, ETypeMismatch);
+  // Var arguments: the for variable, a literal and a variable of another type; const ones of
+  // another type and written.
+  EXPECT_EQ(run(44, 2147483647).code, EVariableExpected);
+  EXPECT_EQ(run(46, 2147483647).code, EIdentifierExpected);
+  EXPECT_EQ(run(48, 2147483647).code, ETypeMismatch);
+  EXPECT_EQ(run(55, 2147483647).code, ETypeMismatch);
+  EXPECT_EQ(run(56, 2147483647).code, EVariableExpected);
+  EXPECT_EQ(run(43, 2147483647).code, 0);
 }
 
 // Object statements of a loop body run from a compiled statement list: after the first pass
