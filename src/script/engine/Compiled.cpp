@@ -898,19 +898,13 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
       slot->Str = o.sval;
       return slot;
     case TCOperand::kParen: {
-      TIfVariant* holder = CreateCajVariant(AnonType(CSV_Var));
-      bool ok;
-      {
-        Parser.SetCurrentIndex(o.sub->startIdx);
-        TNestGuard nest(*this);
-        ok = nest.Enter() && EvalCompiled(o.sub, locals, holder);
-      }
-      if (!ok) {
-        DestroyCajVariant(holder);
-        return nullptr;
-      }
-      owned = true;
-      return holder;
+      // Into the operand's own empty slot, made what calc's fresh holder for brackets is: its
+      // owner frees what it comes to hold, as it frees any slot.
+      slot->VType = GetTypeLink(AnonType(CSV_Var));
+      Parser.SetCurrentIndex(o.sub->startIdx);
+      TNestGuard nest(*this);
+      if (!nest.Enter() || !EvalCompiled(o.sub, locals, slot)) return nullptr;
+      return slot;
     }
     case TCOperand::kLocal:
     case TCOperand::kGlobal:
