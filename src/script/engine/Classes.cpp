@@ -544,6 +544,30 @@ struct TIfPasScript::TObjectCache {
   // The method called last and its entry: a loop calls the same one again.
   TProcedure* LastMethod = nullptr;
   MethodInfo* LastInfo = nullptr;
+  // The few entries found before it (a loop calls a few methods in turn); entries stay where
+  // they are until the map is emptied.
+  static constexpr size_t kRecentMethods = 4;
+  TProcedure* RecentProc[kRecentMethods] = {};
+  MethodInfo* RecentInfo[kRecentMethods] = {};
+  size_t NextRecent = 0;
+  MethodInfo* RecentOf(const TProcedure* p) const {
+    if (LastMethod == p && LastInfo) return LastInfo;
+    for (size_t i = 0; i < kRecentMethods; ++i)
+      if (RecentProc[i] == p && p) return RecentInfo[i];
+    return nullptr;
+  }
+  void Remember(TProcedure* p, MethodInfo* mi) {
+    RecentProc[NextRecent] = p;
+    RecentInfo[NextRecent] = mi;
+    NextRecent = (NextRecent + 1) % kRecentMethods;
+  }
+  // Methods[p], through the entries found last.
+  MethodInfo& InfoOf(TProcedure* p) {
+    if (MethodInfo* mi = RecentOf(p)) return *mi;
+    MethodInfo* mi = &Methods[p];
+    Remember(p, mi);
+    return *mi;
+  }
 
   // An expression calc reads from the tokens, kept by the token it starts at: integer literals
   // and names with at most one member, between binary operators (RunObjectCalc).
@@ -628,6 +652,10 @@ struct TIfPasScript::TObjectCache {
     Methods.clear();
     LastMethod = nullptr;
     LastInfo = nullptr;
+    for (size_t i = 0; i < kRecentMethods; ++i) {
+      RecentProc[i] = nullptr;
+      RecentInfo[i] = nullptr;
+    }
   }
   ~TObjectCache() {
     ForgetFrames();
@@ -1272,8 +1300,10 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     return DoProc(withList, locals, inst, proc);
   CheckMemberMemo();
   TObjectCache::MethodInfo* info;
-  if (objectCache_->LastMethod == proc && objectCache_->LastInfo) {
-    info = objectCache_->LastInfo;
+  if (TObjectCache::MethodInfo* recent = objectCache_->RecentOf(proc)) {
+    info = recent;
+    objectCache_->LastMethod = proc;
+    objectCache_->LastInfo = info;
   } else {
     auto found = objectCache_->Methods.find(proc);
     if (found == objectCache_->Methods.end()) {
@@ -1307,6 +1337,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     info = &found->second;
     objectCache_->LastMethod = proc;
     objectCache_->LastInfo = info;
+    objectCache_->Remember(proc, info);
   }
   if (!info->Lean) return DoProc(withList, locals, inst, proc);
   const size_t nParams = info->ParamTypes.size();
@@ -1436,8 +1467,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
     Parser.Next();
     if (objectCache_ && objectCache_->Epoch == epoch)
-      info = objectCache_->LastMethod == proc && objectCache_->LastInfo ? objectCache_->LastInfo
-                                                                         : &objectCache_->Methods[proc];
+      info = &objectCache_->InfoOf(proc);
   }
   bool ok = true;
   {
@@ -1500,9 +1530,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       reusable = VM_Get(vars, static_cast<uint32_t>(1 + i)) == p;
       if (reusable && version != vars->Version()) {
         // Find the entry again to compare names: a changed table may have renamed one.
-        TObjectCache::MethodInfo& mi = objectCache_->LastMethod == proc && objectCache_->LastInfo
-                                           ? *objectCache_->LastInfo
-                                           : objectCache_->Methods[proc];
+        TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
         reusable = VM_GetName(vars, static_cast<uint32_t>(1 + i)) == mi.ParamNames[i];
       }
       if (reusable) {
@@ -1515,9 +1543,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   }
   if (reusable) {
     // The epoch is unchanged, so the entry found before the call still stands.
-    TObjectCache::MethodInfo& mi = objectCache_->LastMethod == proc && objectCache_->LastInfo
-                                       ? *objectCache_->LastInfo
-                                       : objectCache_->Methods[proc];
+    TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
     if (ok && mi.FormulaState == 0) objectCache_->FindFormula(Parser, proc, mi);
     if (mi.Idle.size() < 4) mi.Idle.push_back(std::move(f));
   }
