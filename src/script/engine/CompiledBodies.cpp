@@ -31,6 +31,7 @@ constexpr size_t kMaxNodes = 64;
 constexpr size_t kMaxStatements = 512;
 constexpr int kMaxNesting = 32;
 constexpr uint8_t kMaxTries = 3;
+constexpr uint8_t kMaxBodyTries = 8;  // a method's forms for a few classes, each read again a few times
 // Room on the machine stack a compiled body keeps: its own levels skip the stack checks the
 // token reading makes inside expressions and names, which cannot fail this far from the end.
 constexpr ptrdiff_t kStackMargin = 262144;
@@ -134,8 +135,12 @@ struct TIfPasScript::TBodyForm {
 };
 
 struct TIfPasScript::TBodyStore {
+  // A method's forms, one per pair of SELF's declared class and the instance's class it ran
+  // for (a loop may call it on objects of a few classes in turn).
+  static constexpr size_t kForms = 4;
   struct Entry {
-    std::unique_ptr<TBodyForm> form;
+    std::unique_ptr<TBodyForm> form[kForms];
+    uint8_t next = 0;
     uint8_t tries = 0;
     bool never = false;
   };
@@ -156,7 +161,8 @@ struct TIfPasScript::TBodyStore {
     f.reset();
   }
   void Reset(uint64_t g) {
-    for (auto& e : byProc) Retire(e.second.form);
+    for (auto& e : byProc)
+      for (auto& f : e.second.form) Retire(f);
     byProc.clear();
     for (size_t i = 0; i < kRecent; ++i) {
       recentProc[i] = nullptr;
@@ -981,15 +987,26 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
   TBodyStore::Entry* en = st->Find(proc);
   if (en->never) return -1;
   const TBodyStamp now = StampNow(Types, Variables, Procedures, vars);
-  TBodyForm* form = en->form.get();
-  if (!form || form->entryIdx != start || form->selfType != entry->VType || form->instClass != inst->ClassType ||
-      !(form->stamp == now)) {
-    if (en->tries >= kMaxTries) {
+  size_t at = TBodyStore::kForms;
+  for (size_t k = 0; k < TBodyStore::kForms; ++k) {
+    const TBodyForm* f = en->form[k].get();
+    if (f && f->entryIdx == start && f->selfType == entry->VType && f->instClass == inst->ClassType) {
+      at = k;
+      break;
+    }
+  }
+  TBodyForm* form = at < TBodyStore::kForms ? en->form[at].get() : nullptr;
+  if (!form || !(form->stamp == now)) {
+    if (en->tries >= kMaxBodyTries) {
       en->never = true;
-      st->Retire(en->form);
+      for (auto& f : en->form) st->Retire(f);
       return -1;
     }
     ++en->tries;
+    if (at == TBodyStore::kForms) {
+      at = en->next;
+      en->next = static_cast<uint8_t>((en->next + 1) % TBodyStore::kForms);
+    }
     TBodyRunner r{*this, withList, vars, inst, entry->VType, Parser.Tokens()};
     size_t budget = kMaxStatements;
     auto made = std::make_unique<TBodyForm>();
@@ -1003,13 +1020,13 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
     made->stamp = StampNow(Types, Variables, Procedures, vars);
     if (!list) {
       en->never = true;
-      st->Retire(en->form);
+      for (auto& f : en->form) st->Retire(f);
       return -1;
     }
     made->body = std::move(*list);
-    st->Retire(en->form);
-    en->form = std::move(made);
-    form = en->form.get();
+    st->Retire(en->form[at]);
+    en->form[at] = std::move(made);
+    form = en->form[at].get();
     if (!(form->stamp == now)) return -1;
   }
   // The form stays while it runs, whatever the body does to the store (Retire).

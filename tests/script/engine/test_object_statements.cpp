@@ -629,6 +629,7 @@ const char* const kBodyRuns[] = {
     "s := s + o.Cw(i)",
     "st := st + 'a'; s := s + o.Ct(st, i) + o.Ct(st + 'b', 2) + o.Ct(IntToStr(i), i)",
     "s := s + o.Ct(i, i)",
+    "if i mod 2 = 0 then p := TL.Create else p := TK.Create; p.Step(i); p.Nest(i); p.Loop(i); s := s + p.n + p.m; p.Free",
 };
 
 TEST(ObjectStatements, CompiledMethodBodiesMatchTheTokenReading) {
