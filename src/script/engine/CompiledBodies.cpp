@@ -643,8 +643,39 @@ struct TIfPasScript::TBodyRunner {
         }
         return true;
       }
+      case CSTII_for:
+      case CSTII_with: {
+        // Run from the tokens where it stands: its header to `do`, then the part it runs,
+        // which it leaves where RunBegin(skip) leaves it.
+        int32_t q = After(p);
+        int depth = 0;
+        for (; q >= 0; q = After(q)) {
+          const TIfPasToken t = Tok(q);
+          if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++depth;
+          else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && depth > 0) --depth;
+          else if (depth == 0 && t == CSTII_do) break;
+          else if (t == CSTI_EOF || (depth == 0 && (t == CSTI_SemiColon || t == CSTII_end || Opens(t)))) return false;
+        }
+        if (q < 0) return false;
+        TSkip skip;
+        if (!PlanSkip(After(q), skip)) return false;
+        s.kind = TBodyStmt::kTokens;
+        s.end = skip.end;
+        return true;
+      }
+      case CSTII_case:
+      case CSTII_repeat:
+      case CSTII_Try: {
+        // Run from the tokens where it stands, to the end of its block (and a repeat's
+        // condition).
+        TSkip skip;
+        if (!PlanSkip(p, skip)) return false;
+        s.kind = TBodyStmt::kTokens;
+        s.end = skip.end;
+        return true;
+      }
       default:
-        return false;  // case, for, repeat, try, with and the rest: the whole body from the tokens
+        return false;  // anything else: the whole body from the tokens
     }
   }
 

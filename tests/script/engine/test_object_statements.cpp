@@ -532,6 +532,8 @@ const char* const kBodyClasses =
     "  procedure Fw(k: Longint); function Vf(var a: Longint; var c: Byte; k: Longint): Longint;\n"
     "  procedure Va(var a: TArr; k: Longint);\n"
     "  function Cw(const a: Longint): Longint; function Ct(const t: string; k: Longint): Longint;\n"
+    "  procedure Fr(k: Longint); procedure Rp(k: Longint); procedure Tr(k: Longint); procedure Wb(k: Longint);\n"
+    "  procedure Wc(k: Longint);\n"
     "  constructor Make(a, c: Longint); end;\n"
     "TL = class(TK) extra: Longint; n: Longint; end;\n"
     "var i, s, g: Longint; o, p: TK; q: TL; y: Byte; ar: TArr; st: string;\n"
@@ -567,7 +569,14 @@ const char* const kBodyClasses =
     "function TK.Vf(var a: Longint; var c: Byte; k: Longint): Longint; begin a := a * 2 + k; c := c + 1; Result := a + n end;\n"
     "procedure TK.Va(var a: TArr; k: Longint); begin SetArrayLength(a, k); a[k - 1] := k; n := n + k end;\n"
     "function TK.Cw(const a: Longint): Longint; begin Result := a; a := 1 end;\n"
-    "function TK.Ct(const t: string; k: Longint): Longint; begin Result := Length(t) + k + n; st := t + st end;\n";
+    "function TK.Ct(const t: string; k: Longint): Longint; begin Result := Length(t) + k + n; st := t + st end;\n"
+    "procedure TK.Fr(k: Longint); var j: Longint; begin n := n + 1; for j := 1 to k do m := m + j; n := n + m end;\n"
+    "procedure TK.Rp(k: Longint); begin repeat n := n + 1 until n > k * 2; m := m + 1 end;\n"
+    "procedure TK.Tr(k: Longint); begin try n := n + 10 div (k - 2) except m := m + 1 end; n := n + 1 end;\n"
+    "procedure TK.Wb(k: Longint); begin while n < 100 do begin n := n + 3; with Self do if n mod 4 = 0 then break;\n"
+    "  m := m + 1 end; case k of 1: n := n + 1; 2: begin if n > 5 then n := 0 end else m := 0 end end;\n"
+    "procedure TK.Wc(k: Longint); begin while n < 30 + k do begin n := n + 1; case n mod 3 of 0: continue end;\n"
+    "  m := m + 1 end; with o do n := n + k end;\n";
 
 const char* const kBodyRuns[] = {
     "o.Step(i); s := s + o.n",
@@ -630,6 +639,11 @@ const char* const kBodyRuns[] = {
     "st := st + 'a'; s := s + o.Ct(st, i) + o.Ct(st + 'b', 2) + o.Ct(IntToStr(i), i)",
     "s := s + o.Ct(i, i)",
     "if i mod 2 = 0 then p := TL.Create else p := TK.Create; p.Step(i); p.Nest(i); p.Loop(i); s := s + p.n + p.m; p.Free",
+    "o.Fr(i); s := s + o.n + o.m",
+    "o.Rp(i); s := s + o.n + o.m",
+    "o.Tr(i); s := s + o.n + o.m",
+    "o.Wb(i); s := s + o.n + o.m",
+    "o.Wc(i); s := s + o.n + o.m",
 };
 
 TEST(ObjectStatements, CompiledMethodBodiesMatchTheTokenReading) {
