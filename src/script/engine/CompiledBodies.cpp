@@ -69,7 +69,7 @@ struct TSkip {
 struct TBodyList;
 
 struct TBodyStmt {
-  enum Kind : uint8_t { kAssign, kIf, kWhile, kBlockStmt, kTokens };
+  enum Kind : uint8_t { kAssign, kIf, kWhile, kFor, kBlockStmt, kTokens };
   Kind kind = kTokens;
   int32_t idx = 0;  // the statement's first token
   int32_t end = 0;  // where the parser stands after it
@@ -87,6 +87,9 @@ struct TBodyStmt {
   int32_t elseIdx = -1;
   std::unique_ptr<TBodyList> elsePart;
   TSkip elseSkip;
+  // kFor: the variable (where, slot), the start (expr, from condIdx) and the end (cond, from
+  // toIdx) expressions, nil where calc reads them; the part is the loop's body.
+  int32_t toIdx = 0;
 };
 
 // One RunBegin: entered at enterIdx, its statements, and where the list ends (tailIdx; with
@@ -644,6 +647,10 @@ struct TIfPasScript::TBodyRunner {
         return true;
       }
       case CSTII_for:
+        if (CompileFor(p, s, depth, budget)) return true;
+        s = TBodyStmt();
+        s.idx = p;
+        [[fallthrough]];
       case CSTII_with: {
         // Run from the tokens where it stands: its header to `do`, then the part it runs,
         // which it leaves where RunBegin(skip) leaves it.
@@ -679,7 +686,110 @@ struct TIfPasScript::TBodyRunner {
     }
   }
 
+  // A for statement over a LONGINT variable: the variable as ForStatement finds it (the
+  // locals, then the globals), the two bounds and the body.
+  bool CompileFor(int32_t p, TBodyStmt& s, int depth, size_t& budget) {
+    const int32_t nameIdx = After(p);
+    if (Tok(nameIdx) != CSTI_Identifier || Tok(After(nameIdx)) != CSTI_Assignment) return false;
+    const std::string& name = tokens[static_cast<size_t>(nameIdx)].Text;
+    int32_t i = locals ? VM_Find(locals, name) : -1;
+    TIfVariant* var = nullptr;
+    if (i >= 0) {
+      s.where = kLocal;
+      var = VM_Get(locals, static_cast<uint32_t>(i));
+    } else {
+      i = VM_Find(e.Variables, name);
+      if (i < 0) return false;
+      s.where = kGlobal;
+      var = VM_Get(e.Variables, static_cast<uint32_t>(i));
+    }
+    TIfVariant* lv = GetVarLink(var);
+    if (!lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return false;
+    s.slot = static_cast<uint32_t>(i);
+    s.condIdx = After(After(nameIdx));
+    s.expr = CompileExpr(s.condIdx, CSTII_to);
+    if (s.expr && s.expr->type != 'I') s.expr.reset();
+    int32_t q = s.expr ? s.expr->endIdx : s.condIdx;
+    if (!s.expr && !SkipExpressionAt(q)) return false;
+    if (Tok(q) != CSTII_to && Tok(q) != CSTII_downto) return false;
+    s.toIdx = After(q);
+    s.cond = CompileExpr(s.toIdx, CSTII_do);
+    if (s.cond && s.cond->type != 'I') s.cond.reset();
+    q = s.cond ? s.cond->endIdx : s.toIdx;
+    if (!s.cond && !SkipExpressionAt(q)) return false;
+    if (Tok(q) != CSTII_do) return false;
+    const int32_t body = After(q);
+    s.part = CompilePart(body, depth, budget);
+    if (!s.part || !PlanSkip(body, s.partSkip)) return false;
+    s.kind = TBodyStmt::kFor;
+    s.end = s.partSkip.end;
+    return true;
+  }
+
   // --- running ---
+
+  // A bound of a for statement into its variable, as calc reads it from `at`.
+  bool Bound(const TBodyExpr* x, int32_t at, TIfPasToken stopOn, TIfVariant* var) {
+    int32_t v = 0;
+    if (Value(x, v)) {
+      var->V.ts32 = v;
+      e.Parser.SetCurrentIndex(x->endIdx);
+      return true;
+    }
+    e.Parser.SetCurrentIndex(at);
+    recheck = true;
+    return e.calc(withList, locals, var, stopOn);
+  }
+
+  // ForStatement, from after its hook-less start, with the variable found where the tokens
+  // find it.
+  bool RunFor(const TBodyStmt& s) {
+    if (recheck) Recheck();
+    TIfVariant* slot = stale ? nullptr : VM_Get(s.where == kLocal ? locals : e.Variables, s.slot);
+    TIfVariant* var = slot ? GetVarLink(slot) : nullptr;
+    if (!slot || (slot->Flags & 1) || !var || (var->Flags & 1) || !var->VType || var->VType->Kind != CSV_SInt32) {
+      recheck = true;
+      e.Parser.SetCurrentIndex(s.idx);
+      return e.ForStatement(withList, locals);
+    }
+    if (!Bound(s.expr.get(), s.condIdx, CSTII_to, var)) return false;
+    const int64_t first = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+    const bool down = e.Parser.CurrTokenID() == CSTII_downto;
+    if (!down && e.Parser.CurrTokenID() != CSTII_to) {
+      e.RunError(EToExpected);
+      return false;
+    }
+    e.Parser.Next();
+    const int32_t toIdx = e.Parser.CurrentIndex();
+    if (!Bound(toIdx == s.toIdx ? s.cond.get() : nullptr, toIdx, CSTII_do, var)) return false;
+    const int64_t last = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+    if (e.Parser.CurrTokenID() != CSTII_do) {
+      e.RunError(EDoExpected);
+      return false;
+    }
+    e.Parser.Next();
+    const int32_t body = e.Parser.CurrentIndex();
+    var->Flags |= 1;
+    const int64_t n = down ? (first >= last ? first - last + 1 : 0) : (last >= first ? last - first + 1 : 0);
+    int64_t counter = first;
+    for (int64_t k = 0; k < n; ++k) {
+      if (e.ExecRunLine()) return false;  // the mark stays: the run ends here
+      if (var->VType->Kind == CSV_SInt32)
+        var->V.ts32 = static_cast<int32_t>(counter);
+      else
+        SetInteger(var, static_cast<int32_t>(counter));
+      if (!RunPart(*s.part)) {
+        var->Flags &= ~1;
+        return false;
+      }
+      if (e.Parser.CurrTokenID() == CSTII_break) break;
+      e.Parser.SetCurrentIndex(body);
+      counter += down ? -1 : 1;
+    }
+    var->Flags &= ~1;
+    e.Parser.SetCurrentIndex(body);
+    return SkipPart(s.partSkip);
+  }
 
   struct Eval {
     const TBodyNode* nodes;
@@ -855,6 +965,9 @@ struct TIfPasScript::TBodyRunner {
       case TBodyStmt::kBlockStmt:
         if (!e.ReleaseRetired()) return false;
         return RunPart(*s.part);
+      case TBodyStmt::kFor:
+        if (!e.ReleaseRetired()) return false;
+        return RunFor(s);
       case TBodyStmt::kIf: {
         if (!e.ReleaseRetired()) return false;
         if (e.ExecRunLine()) return false;

@@ -533,7 +533,7 @@ const char* const kBodyClasses =
     "  procedure Va(var a: TArr; k: Longint);\n"
     "  function Cw(const a: Longint): Longint; function Ct(const t: string; k: Longint): Longint;\n"
     "  procedure Fr(k: Longint); procedure Rp(k: Longint); procedure Tr(k: Longint); procedure Wb(k: Longint);\n"
-    "  procedure Wc(k: Longint);\n"
+    "  procedure Wc(k: Longint); procedure Fd(k: Longint); procedure Fg(k: Longint); procedure Fz(k: Longint);\n"
     "  constructor Make(a, c: Longint); end;\n"
     "TL = class(TK) extra: Longint; n: Longint; end;\n"
     "var i, s, g: Longint; o, p: TK; q: TL; y: Byte; ar: TArr; st: string;\n"
@@ -576,7 +576,11 @@ const char* const kBodyClasses =
     "procedure TK.Wb(k: Longint); begin while n < 100 do begin n := n + 3; with Self do if n mod 4 = 0 then break;\n"
     "  m := m + 1 end; case k of 1: n := n + 1; 2: begin if n > 5 then n := 0 end else m := 0 end end;\n"
     "procedure TK.Wc(k: Longint); begin while n < 30 + k do begin n := n + 1; case n mod 3 of 0: continue end;\n"
-    "  m := m + 1 end; with o do n := n + k end;\n";
+    "  m := m + 1 end; with o do n := n + k end;\n"
+    "procedure TK.Fd(k: Longint); var j: Longint; begin for j := k downto 1 do begin n := n + j; if j = 2 then break end;\n"
+    "  for j := 1 to 0 do m := 99; for j := k + 1 to k * 3 do begin m := m + j; n := n - 1 end; m := m + j end;\n"
+    "procedure TK.Fg(k: Longint); begin for g := 1 to k do n := n + g; for i := 1 to 2 do m := m + 1 end;\n"
+    "procedure TK.Fz(k: Longint); var j: Longint; begin for j := 1 to 10 div (k - 3) do n := n + 1; m := j end;\n";
 
 const char* const kBodyRuns[] = {
     "o.Step(i); s := s + o.n",
@@ -644,6 +648,10 @@ const char* const kBodyRuns[] = {
     "o.Tr(i); s := s + o.n + o.m",
     "o.Wb(i); s := s + o.n + o.m",
     "o.Wc(i); s := s + o.n + o.m",
+    "o.Fd(i); s := s + o.n + o.m",
+    "o.Fg(i); s := s + o.n + o.m + g",
+    "o.Fz(i); s := s + o.n + o.m",
+    "g := i; while g > 0 do begin o.Fd(g); g := g - 1 end; s := s + o.n",
 };
 
 TEST(ObjectStatements, CompiledMethodBodiesMatchTheTokenReading) {
@@ -688,6 +696,11 @@ TEST(ObjectStatements, CompiledMethodBodiesReachTheRules) {
   EXPECT_EQ(run(55, 2147483647).code, ETypeMismatch);
   EXPECT_EQ(run(56, 2147483647).code, EVariableExpected);
   EXPECT_EQ(run(43, 2147483647).code, 0);
+  // For loops in methods: one over the variable the main loop runs (read-only while it runs),
+  // one whose bound divides by zero, and one that runs to its end.
+  EXPECT_EQ(run(66, 2147483647).code, EVariableExpected);
+  EXPECT_EQ(run(67, 2147483647).code, EDivideByZero);
+  EXPECT_EQ(run(60, 2147483647).code, 0);
 }
 
 // Object statements of a loop body run from a compiled statement list: after the first pass
