@@ -453,6 +453,7 @@ struct TIfPasScript::TObjectCache {
     TTypeRec* DeclCls = nullptr;
     TTypeRec* InstCls = nullptr;
     TProcedure* Method = nullptr;
+    bool LongintResult = false;  // Method's result is a LONGINT
   };
   std::vector<MemberValue> Members;
 
@@ -2196,7 +2197,8 @@ int TIfPasScript::RunConstructStatement(TIfList* withList, TIfList* locals, TIfV
   return 1;
 }
 
-int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out) {
+int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out,
+                                 bool longintOnly) {
   out = nullptr;
   if (!ObjectPaths || startIdx < 0) return -1;
   // Room for the levels the general path enters, so that a limit is reported by it alone.
@@ -2244,12 +2246,20 @@ int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* 
     if (objectCache_->Members.size() != n) return -1;
     mv = &objectCache_->Members[i];
     if (mv->State != 2) return -1;
+    m = m && ms2i(m->Decl) != 0 ? m : nullptr;
+    TTypeRec* rt = m ? GetTypeLink(IntProcDefParam(*this, m->Decl, 0)) : nullptr;
+    // Reading the result type may add one and so empty the cache.
+    CheckMemberMemo();
+    if (objectCache_->Members.size() != n) return -1;
+    mv = &objectCache_->Members[i];
+    if (mv->State != 2) return -1;
     mv->DeclCls = rv->VType;
     mv->InstCls = inst->ClassType;
-    mv->Method = m && ms2i(m->Decl) != 0 ? m : nullptr;
+    mv->Method = m;
+    mv->LongintResult = rt && rt->Kind == CSV_SInt32;
   }
   TProcedure* const m = mv->Method;
-  if (!m) return -1;
+  if (!m || (longintOnly && !mv->LongintResult)) return -1;
   // GetIdentifier's level on the name, then the call reading its arguments after the member.
   TNestGuard nest(*this);
   if (!nest.Enter()) return 0;

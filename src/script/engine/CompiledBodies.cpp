@@ -17,6 +17,7 @@
 
 #include "script/engine/Engine.h"
 #include "script/engine/ExpressionTokens.h"
+#include "script/engine/OperandRun.h"
 #include "script/engine/Operators.h"
 
 namespace script {
@@ -36,7 +37,9 @@ constexpr uint8_t kMaxBodyTries = 8;  // a method's forms for a few classes, eac
 // token reading makes inside expressions and names, which cannot fail this far from the end.
 constexpr ptrdiff_t kStackMargin = 262144;
 
-enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp };
+// kMember: Obj.Function(arguments) from token i to token slot, a LONGINT (assignments outside
+// any with statement only).
+enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember };
 enum TWhere : uint8_t { kField, kLocal, kGlobal };
 
 struct TBodyNode {
@@ -217,6 +220,9 @@ struct TIfPasScript::TBodyRunner {
   bool stale = false;
   bool recheck = false;
   const TBodyStamp* stamp = nullptr;
+  // Reading: whether an object's function may stand among the operands, and how many did.
+  bool allowMembers = false;
+  int members = 0;
 
   TIfPasToken Tok(int32_t i) const {
     return i >= 0 && static_cast<size_t>(i) < tokens.size() ? tokens[static_cast<size_t>(i)].Kind : CSTI_EOF;
@@ -323,6 +329,30 @@ struct TIfPasScript::TBodyRunner {
         p = After(p);
         if (!ReadExpr(x, p, CSTI_CloseRound, depth + 1, o.node, o.type) || Tok(p) != CSTI_CloseRound) return false;
         p = After(p);
+      } else if (k == CSTI_Identifier && allowMembers && Tok(After(p)) == CSTI_Period) {
+        // Obj.Function(arguments): its extent, to the closing bracket of its arguments.
+        int32_t q = After(After(p));
+        if (Tok(q) != CSTI_Identifier) return false;
+        q = After(q);
+        if (Tok(q) == CSTI_OpenRound) {
+          int open = 0;
+          do {
+            const TIfPasToken t = Tok(q);
+            if (t == CSTI_EOF) return false;
+            if (t == CSTI_OpenRound) ++open;
+            if (t == CSTI_CloseRound) --open;
+            q = After(q);
+          } while (open > 0);
+        }
+        const TIfPasToken after = Tok(q);
+        if (q < 0 || after == CSTI_OpenBlock || after == CSTI_Period || after == CSTI_Dereference || ++members > 1)
+          return false;
+        TBodyNode n;
+        n.code = kMember;
+        n.i = p;
+        n.slot = static_cast<uint32_t>(q);
+        o.node = Add(x, n);
+        p = q;
       } else if (k == CSTI_Identifier) {
         TBodyNode n;
         n.code = kLoad;
@@ -797,6 +827,41 @@ struct TIfPasScript::TBodyRunner {
     TIfList* locals;
     TIfList* variables;
     bool fail = false;
+    // kMember: the engine that calls it; whether it was called, and failed with its error.
+    TIfPasScript* engine = nullptr;
+    bool called = false;
+    bool error = false;
+
+    int32_t Member(const TBodyNode& n) {
+      if (!engine) {
+        fail = true;
+        return 0;
+      }
+      TIfVariant slot;
+      TIfVariant* out = nullptr;
+      const int r = engine->RunMemberValue(locals, n.i, &slot, out, true);
+      int32_t v = 0;
+      if (r < 0) {
+        fail = true;  // not called: nothing was done
+      } else {
+        called = true;
+        if (r == 0) {
+          fail = error = true;
+        } else if (engine->Parser.CurrentIndex() != static_cast<int32_t>(n.slot)) {
+          // Not the extent found when compiling: not an operand calc would end there.
+          engine->RunError(EErrorInExpression);
+          fail = error = true;
+        } else if (out->VType && out->VType->Kind == CSV_SInt32) {
+          v = out->V.ts32;
+        } else {
+          engine->RunError(ETypeMismatch);
+          fail = error = true;
+        }
+        if (out && out != &slot) DestroyCajVariant(out);
+      }
+      if (slot.VType && !PlainKind(slot.VType->Kind)) ChangeType(&slot, engine->AnonType(CSV_SInt32));
+      return v;
+    }
 
     [[gnu::always_inline]] int32_t Load(const TBodyNode& n) {
       TIfVariant* v;
@@ -855,6 +920,8 @@ struct TIfPasScript::TBodyRunner {
           const int64_t r = Operand(n.b);
           return ComparisonHolds(ThreeWay<int64_t>(l, r), n.cmp) ? 1 : 0;
         }
+        case kMember:
+          return Member(n);
       }
       fail = true;
       return 0;
@@ -1113,6 +1180,66 @@ bool TIfPasScript::CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* 
   t->V.ts32 = v;
   Parser.SetCurrentIndex(c.expr->endIdx);
   return true;
+}
+
+struct TMemberAssignment {
+  TWhere where = kLocal;
+  uint32_t slot = 0;
+  TBodyExpr expr;
+};
+
+std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t idx, TIfList* locals) {
+  const auto& toks = Parser.Tokens();
+  if (idx < 0 || static_cast<size_t>(idx) + 2 >= toks.size() || toks[static_cast<size_t>(idx)].Kind != CSTI_Identifier ||
+      toks[static_cast<size_t>(idx) + 1].Kind != CSTI_Assignment)
+    return nullptr;
+  const int32_t saved = Parser.CurrentIndex();
+  TBodyRunner r{*this, nullptr, locals, nullptr, nullptr, toks};
+  r.allowMembers = true;
+  auto made = std::make_shared<TMemberAssignment>();
+  uint16_t kind = 0;
+  const bool target = r.Resolve(idx, made->where, made->slot, kind) && kind == CSV_SInt32 && made->where != kField;
+  auto x = target ? r.CompileExpr(idx + 2, CSTI_SemiColon) : nullptr;
+  Parser.SetCurrentIndex(saved);
+  if (!x || x->type != 'I' || r.members != 1) return nullptr;
+  // Nothing after the call may fail: a division only by a literal other than zero.
+  for (const TBodyNode& n : x->nodes)
+    if ((n.code == kDiv || n.code == kMod) &&
+        (x->nodes[static_cast<size_t>(n.b)].code != kConst || x->nodes[static_cast<size_t>(n.b)].i == 0))
+      return nullptr;
+  made->expr = std::move(*x);
+  return made;
+}
+
+int32_t TIfPasScript::MemberAssignmentEnd(const TMemberAssignment& a) { return a.expr.endIdx; }
+
+int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals) {
+  char here;
+  if (!ObjectPaths || Error.ErrorCode != 0 || !stackBase_ || Depth < 1 ||
+      (stackLimit_ && &here < stackLimit_ + kStackMargin))
+    return -1;
+  TIfVariant* v = VM_Get(a.where == kLocal ? locals : Variables, a.slot);
+  TIfVariant* t = v && !(v->Flags & 1) ? GetVarLink(v) : nullptr;
+  if (!t || (t->Flags & 1) || !t->VType || t->VType->Kind != CSV_SInt32) return -1;
+  // Every variable read is a LONGINT before anything is called, so that nothing after the call
+  // can fail.
+  for (const TBodyNode& n : a.expr.nodes) {
+    if (n.code != kLoad) continue;
+    TIfVariant* lv = GetVarLink(VM_Get(n.where == kLocal ? locals : Variables, n.slot));
+    if (n.where == kField || !lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return -1;
+  }
+  TBodyRunner::Eval ev{a.expr.nodes.data(), nullptr, locals, Variables};
+  ev.engine = this;
+  const int32_t value = ev.Run(a.expr.root);
+  if (!ev.called) return -1;
+  if (ev.error) return 0;
+  if (ev.fail) {
+    RunError(EErrorInExpression);
+    return 0;
+  }
+  t->V.ts32 = value;
+  Parser.SetCurrentIndex(a.expr.endIdx);
+  return 1;
 }
 
 int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst) {

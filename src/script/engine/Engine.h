@@ -98,6 +98,10 @@ struct TNumericAssignment {
   std::vector<TDirectCallForm> calls;
 };
 
+// A compiled `v := expression` of LONGINT operations on variables and literals with one
+// object's function among the operands (CompiledBodies.cpp).
+struct TMemberAssignment;
+
 // A compiled assignment to a string variable that whole loop passes run: the variable grown
 // by a literal (v := v + 'lit'), or the value of one direct library call.
 struct TStringAssignment {
@@ -242,7 +246,8 @@ class TIfPasScript {
   // Obj.Function(arguments) at startIdx as GetIdentifier and ReadOperand read it without a
   // with list: 1 `out` is its value (`slot` itself, or a new value the caller owns), 0 failed
   // with the error recorded, -1 not taken (nothing was done).
-  int RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out);
+  int RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out,
+                     bool longintOnly = false);
   // calc's token reading for an expression of names, members and integer literals kept per
   // token (Classes.cpp): 1 evaluated, 0 failed with the error recorded, -1 not covered.
   int RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
@@ -437,6 +442,12 @@ class TIfPasScript {
   // calc for a value argument: one of LONGINT operations on variables and fields into a
   // LONGINT from its compiled form, everything else (and every failure) by calc itself.
   bool CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
+  // The assignment at token `idx` (outside any with statement) in that form, nil when it is
+  // not one; and running it after its hook: 1 ran, 0 failed with the error recorded, -1 not
+  // now (nothing was done).
+  std::shared_ptr<TMemberAssignment> CompileMemberAssignment(int32_t idx, TIfList* locals);
+  int RunMemberAssignment(TMemberAssignment& a, TIfList* locals);
+  static int32_t MemberAssignmentEnd(const TMemberAssignment& a);
   // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
   // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the

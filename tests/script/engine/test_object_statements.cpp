@@ -534,6 +534,7 @@ const char* const kBodyClasses =
     "  function Cw(const a: Longint): Longint; function Ct(const t: string; k: Longint): Longint;\n"
     "  procedure Fr(k: Longint); procedure Rp(k: Longint); procedure Tr(k: Longint); procedure Wb(k: Longint);\n"
     "  procedure Wc(k: Longint); procedure Fd(k: Longint); procedure Fg(k: Longint); procedure Fz(k: Longint);\n"
+    "  function Gs(k: Longint): Longint; function Gb(k: Longint): Byte;\n"
     "  constructor Make(a, c: Longint); end;\n"
     "TL = class(TK) extra: Longint; n: Longint; end;\n"
     "var i, s, g: Longint; o, p: TK; q: TL; y: Byte; ar: TArr; st: string;\n"
@@ -580,7 +581,9 @@ const char* const kBodyClasses =
     "procedure TK.Fd(k: Longint); var j: Longint; begin for j := k downto 1 do begin n := n + j; if j = 2 then break end;\n"
     "  for j := 1 to 0 do m := 99; for j := k + 1 to k * 3 do begin m := m + j; n := n - 1 end; m := m + j end;\n"
     "procedure TK.Fg(k: Longint); begin for g := 1 to k do n := n + g; for i := 1 to 2 do m := m + 1 end;\n"
-    "procedure TK.Fz(k: Longint); var j: Longint; begin for j := 1 to 10 div (k - 3) do n := n + 1; m := j end;\n";
+    "procedure TK.Fz(k: Longint); var j: Longint; begin for j := 1 to 10 div (k - 3) do n := n + 1; m := j end;\n"
+    "function TK.Gs(k: Longint): Longint; begin s := s * 2; g := g + 1; Result := k + n end;\n"
+    "function TK.Gb(k: Longint): Byte; begin Result := k * 100 end;\n";
 
 const char* const kBodyRuns[] = {
     "o.Step(i); s := s + o.n",
@@ -652,6 +655,19 @@ const char* const kBodyRuns[] = {
     "o.Fg(i); s := s + o.n + o.m + g",
     "o.Fz(i); s := s + o.n + o.m",
     "g := i; while g > 0 do begin o.Fd(g); g := g - 1 end; s := s + o.n",
+    "s := s + o.Gs(i)",
+    "s := o.Gs(i) + s * 3",
+    "g := (g + o.Gs(i)) * 3 - i mod 4",
+    "s := -o.Gs(i) + 2147483647 * 2 + s",
+    "s := s + o.Gb(i) * 3",
+    "s := s + o.Gs(i) div 0",
+    "s := s + o.Gs(i) div (i - 3)",
+    "s := s + o.Gs(i) mod 3 + o.n",
+    "s := s + o.Gs(i div (i - 2))",
+    "if i = 2 then o.Free; s := s + o.Gs(i)",
+    "if i = 4 then o := nil; s := s + o.Gs(i)",
+    "y := y + o.Gs(i)",
+    "s := s + o.Gs(i) o.Step(i); s := s + o.n",
 };
 
 TEST(ObjectStatements, CompiledMethodBodiesMatchTheTokenReading) {
@@ -696,6 +712,10 @@ TEST(ObjectStatements, CompiledMethodBodiesReachTheRules) {
   EXPECT_EQ(run(55, 2147483647).code, ETypeMismatch);
   EXPECT_EQ(run(56, 2147483647).code, EVariableExpected);
   EXPECT_EQ(run(43, 2147483647).code, 0);
+  // A function of an object among LONGINT operands reads the operands before it as they were
+  // before the call, and those after it as the call left them.
+  EXPECT_EQ(run(69, 2147483647).lines, std::vector<std::string>{"15 5"});
+  EXPECT_EQ(run(70, 2147483647).lines, std::vector<std::string>{"1865 5"});
   // For loops in methods: one over the variable the main loop runs (read-only while it runs),
   // one whose bound divides by zero, and one that runs to its end.
   EXPECT_EQ(run(66, 2147483647).code, EVariableExpected);
