@@ -3,12 +3,18 @@
 // its tokens statement by statement again. Here a method's body is read once, for the class of
 // the instance it runs on, into a tree that follows the token reading step by step: the same
 // nesting levels entered at the same tokens, the same hook calls at the same positions, the
-// same skips over the parts not taken. What it compiles are the assignments and conditions of
-// LONGINT operations on SELF's fields, the parameters, RESULT, the body's own variables and the
-// globals; every other statement runs from its tokens where it stands, and a compiled piece
-// whose values are not what it was compiled for (another kind, a freed SELF, a division by
-// zero) runs from its tokens too, before it has changed anything. Whatever follows a part run
-// from the tokens is read from where the parser stands, as the token reading reads it.
+// same skips over the parts not taken. What it compiles are blocks, if, while and for
+// statements and the assignments and conditions of LONGINT operations on SELF's fields, the
+// parameters, RESULT, the body's own variables and the globals; every other statement runs
+// from its tokens where it stands, and a compiled piece whose values are not what it was
+// compiled for (another kind, a freed SELF, a division by zero) runs from its tokens too,
+// before it has changed anything. Whatever follows a part run from the tokens is read from
+// where the parser stands, as the token reading reads it.
+//
+// The same reading serves two neighbours: a method's value arguments of LONGINT operations
+// (CalcArgument), and assignments in compiled statement lists of LONGINT operations with one
+// object function among the operands (CompileMemberAssignment), where nothing after the call
+// can fail, so that the call is the only step that can end the statement.
 #include <algorithm>
 #include <cstring>
 #include <memory>
