@@ -92,6 +92,8 @@ struct TStmtEntry {
   void* assignment = nullptr;
   bool callsNothing = false;
   std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
+  // LONGINT operations with an object's function among them (CompiledBodies.cpp).
+  std::shared_ptr<TMemberAssignment> member;
   // The forms whole for-loop passes take when `numeric` is nil, made at the first try.
   mutable bool passTried = false;
   mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
@@ -849,6 +851,10 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
             e.callsNothing = compiledCallsNothing;
             if (TNumericAssignment form; CompiledAssignmentNumeric(a, form))
               e.numeric = BuildNumeric(form, locals, Variables);
+            if (!e.numeric && ObjectPaths) {
+              e.member = CompileMemberAssignment(p, locals);
+              if (e.member && MemberAssignmentEnd(*e.member) != e.end) e.member.reset();
+            }
             made->entries.push_back(e);
             p = e.end;
             stop = false;
@@ -925,6 +931,15 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       char here;
       if ((!stackLimit_ || &here >= stackLimit_ + 131072) && RunNumeric(*e.numeric, locals, Variables)) {
         Parser.SetCurrentIndex(e.end);
+        continue;
+      }
+    }
+    if (e.member) {
+      const int m = RunMemberAssignment(*e.member, locals);
+      if (m == 0) return 0;
+      if (m > 0) {
+        recheck = true;  // it called a method
+        if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
         continue;
       }
     }

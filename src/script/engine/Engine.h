@@ -104,6 +104,10 @@ struct TNumericAssignment {
   std::vector<uint16_t> siteKinds;
 };
 
+// A compiled `v := expression` of LONGINT operations on variables and literals with one
+// object's function among the operands (CompiledBodies.cpp).
+struct TMemberAssignment;
+
 // A compiled assignment to a string variable that whole loop passes run: the variable grown
 // by a literal (v := v + 'lit'), by another string variable or by one direct library call's
 // value, or given the value of one direct library call.
@@ -255,6 +259,15 @@ class TIfPasScript {
   // returned instead of a new value.
   TIfVariant* CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                          TIfVariant* into = nullptr);
+  // v := C.Constructor(arguments) with the constructor `ctor` of `cls` at memberIdx, rv the
+  // variable's value: 1 ran, 0 failed with the error recorded.
+  int RunConstructStatement(TIfList* withList, TIfList* locals, TIfVariant* rv, TTypeRec* cls, TProcedure* ctor,
+                            int32_t memberIdx);
+  // Obj.Function(arguments) at startIdx as GetIdentifier and ReadOperand read it without a
+  // with list: 1 `out` is its value (`slot` itself, or a new value the caller owns), 0 failed
+  // with the error recorded, -1 not taken (nothing was done).
+  int RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out,
+                     bool longintOnly = false);
   // calc's token reading for an expression of names, members and integer literals kept per
   // token (Classes.cpp): 1 evaluated, 0 failed with the error recorded, -1 not covered.
   int RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
@@ -439,6 +452,28 @@ class TIfPasScript {
   };
   std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
   int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
+  // Method bodies compiled whole, per method and class of the instance (CompiledBodies.cpp):
+  // the body at the current token (its begin) run for `inst` in the frame `vars` under
+  // `withList` (SELF's) as RunRoutineBody runs it: 1 ran, 0 failed with the error recorded,
+  // -1 not compiled (nothing was done).
+  struct TBodyForm;
+  struct TBodyStore;
+  struct TBodyRunner;
+  struct TBodyStoreFree {
+    void operator()(TBodyStore* s) const;
+  };
+  std::unique_ptr<TBodyStore, TBodyStoreFree> bodies_;
+  int RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst);
+  TBodyStore* Bodies();
+  // calc for a value argument: one of LONGINT operations on variables and fields into a
+  // LONGINT from its compiled form, everything else (and every failure) by calc itself.
+  bool CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
+  // The assignment at token `idx` (outside any with statement) in that form, nil when it is
+  // not one; and running it after its hook: 1 ran, 0 failed with the error recorded, -1 not
+  // now (nothing was done).
+  std::shared_ptr<TMemberAssignment> CompileMemberAssignment(int32_t idx, TIfList* locals);
+  int RunMemberAssignment(TMemberAssignment& a, TIfList* locals);
+  static int32_t MemberAssignmentEnd(const TMemberAssignment& a);
   // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
   // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the
