@@ -2,7 +2,11 @@
 // by field, the conversions made on reading, merging into an open document, and saving.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +24,7 @@
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "base/Config.h"
+#include "base/FileErrors.h"
 #include "support/TestEnv.h"
 #include "document/report_boxes.h"
 
@@ -1120,6 +1125,37 @@ TEST_F(Zu8Test, ALargeDrawingIsSavedWholeWhenItsRunsFindNoMemory) {
     EXPECT_TRUE(Bytes(Path("large.zu8")) == one);
   }
   SetSaveRunOutOfMemory(-1);
+}
+
+// A disk that fills while the runs are written (the file may grow no further): the save
+// fails with the reason, the drawing saved before stays whole, no temporary file is left,
+// and the next save, with room again, writes the same bytes as ever.
+TEST_F(Zu8Test, ALargeDrawingsSaveThatFillsTheDiskKeepsTheOldFile) {
+  TDocument d;
+  MakeLargeDrawing(d);
+  const std::string one = OneRecordAfterAnother(d);
+  ASSERT_GT(one.size(), size_t(3) << 20);
+  TDocument small;
+  small.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(small, Path("kept.zu8"))));
+  const std::string before = Bytes(Path("kept.zu8"));
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = old;
+  limited.rlim_cur = rlim_t(2) << 20;  // past the first round of runs, short of the whole
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  d.Modified = 1;
+  const TWriteResult written = WriteZU8(d, Path("kept.zu8"));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(pvtest::Shown(written));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！\n") + Path("kept.zu8") + "\n" + FileErrorReason(EFBIG));
+  EXPECT_EQ(d.Modified, 1);
+  EXPECT_TRUE(Bytes(Path("kept.zu8")) == before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(d, Path("kept.zu8"))));
+  EXPECT_TRUE(Bytes(Path("kept.zu8")) == one);
 }
 
 }  // namespace
