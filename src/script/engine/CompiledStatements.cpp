@@ -1432,7 +1432,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!e.ifStatement && (!e.assignment || (e.member && !e.numeric))) {
       // An object statement, or an assignment with an object's function among its operands:
       // in the loop's own list only (not a branch's, not a called body's), at the list's level.
-      if (inBody || !var || OnRunLine || &r < run.data() || &r >= run.data() + run.size()) return -1;
+      const std::less<const TResolvedAssignment*> before;
+      if (inBody || !var || OnRunLine || before(&r, run.data()) || !before(&r, run.data() + run.size())) return -1;
       r.call.reset();
       r.calls.clear();
       r.scripts.clear();
