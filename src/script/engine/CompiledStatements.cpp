@@ -990,8 +990,10 @@ struct TResolvedAssignment {
   // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value, 3 a string
   // grown by a call's value, 4 a string grown by another string variable, 5 a string grown by
   // a script function's text (`call`), 6 a string given one, 7 an if statement: the nodes its
-  // condition, the target a value of its own
+  // condition, the target a value of its own; 8 an object statement or an assignment with an
+  // object's function among its operands (`entry`), run as the list runs it
   uint8_t form = 0;
+  const TStmtEntry* entry = nullptr;
   std::string* text = nullptr;  // forms 1 to 6: the target string
   const std::string* added = nullptr;  // form 4: the variable's text
   std::string literal;
@@ -1084,6 +1086,7 @@ struct TPassPlan {
   int32_t condIdx = -1;
   std::shared_ptr<TNumProgram> condProgram;
   TResolvedAssignment cond;
+  bool busy = false;  // its passes run (a method they call may reach the same loop again)
 };
 
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
@@ -1231,7 +1234,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() ||
       !(b->stamp == StampOf(Types, Variables, Procedures, locals)))
     return 0;
-  if (!b->tailReturns || b->tailIdx < 0 || b->fromTokens) return -1;
+  // Entries read from the tokens are object statements, which passes of a for loop take
+  // where no hook is to be called.
+  if (!b->tailReturns || b->tailIdx < 0 || (b->fromTokens && (!var || OnRunLine))) return -1;
   const TIfPasToken tail = Parser.Tokens()[static_cast<size_t>(b->tailIdx)].Kind;
   if (tail == CSTII_break || tail == CSTII_Continue) return -1;
   // The nesting RunBegin and the list would count, with the margins the list's numeric path keeps.
@@ -1252,6 +1257,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   bool directCalls = false;
   uint32_t hooks = 1;  // the iteration's own
   bool scriptCalls = false;
+  bool objects = false;  // some statements run as the list runs them (PassObjects.cpp)
   std::function<int(const TNumProgram&, TIfList*, TIfVariant*, TResolvedAssignment&)> resolve;
   // A statement of the loop's list (`lcl` the loop's locals) or of a called body (`lcl` its
   // frame, where no further routine may be called) resolved into `r`.
@@ -1393,7 +1399,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     return 1;
   };
   if (!b->plan) b->plan = std::make_shared<TPassPlan>();
-  TPassPlan& plan = *b->plan;
+  const std::shared_ptr<TPassPlan> keptPlan = b->plan;  // whatever a called method does to the list
+  TPassPlan& plan = *keptPlan;
+  if (plan.busy) return 0;
   std::vector<TResolvedAssignment>& run = plan.run;
   run.resize(b->entries.size());
   uint64_t hookCount = 0;     // the hook calls the if statements of the passes took
@@ -1421,6 +1429,21 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool inBody = lcl != locals;
+    if (!e.ifStatement && (!e.assignment || (e.member && !e.numeric))) {
+      // An object statement, or an assignment with an object's function among its operands:
+      // in the loop's own list only (not a branch's, not a called body's), at the list's level.
+      const std::less<const TResolvedAssignment*> before;
+      if (inBody || !var || OnRunLine || before(&r, run.data()) || !before(&r, run.data() + run.size())) return -1;
+      r.call.reset();
+      r.calls.clear();
+      r.scripts.clear();
+      r.scriptPtrs.clear();
+      r.text = nullptr;
+      r.form = 8;
+      r.entry = &e;
+      objects = true;
+      return 1;
+    }
     if (e.ifStatement) {
       // The condition's program, made again while the condition is not yet compiled.
       if (!e.passNumeric) {
@@ -1568,6 +1591,51 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
   if (scriptCalls && Depth + 16 >= MaxDepth) return 0;
+  if (objects) {
+    // Statements that may call anything run beside plain number assignments only: no text the
+    // passes grow (a method could grow it past the limit the passes keep), no call that clears
+    // the error record, no kept frame a method could reach.
+    if (directCalls || scriptCalls) return -1;
+    for (const TResolvedAssignment* r : all)
+      if (r->text) return -1;
+    // The passes as the loop would run them: the list's level entered once for all (RunBegin's),
+    // every statement at it; the blocks kept while a method may compile others, and the plan
+    // while a method may reach this loop again.
+    TRunningList runningList(st->running);
+    struct Busy {
+      bool& b;
+      explicit Busy(bool& f) : b(f) { b = true; }
+      ~Busy() { b = false; }
+    } busy(plan.busy);
+    TNestGuard nest(*this, true);
+    if (!nest.Enter()) return -2;
+    const int kind = b->kind;
+    int64_t done = 0;
+    bool stop = false;
+    for (; done < left && !stop; ++done) {
+      var->V.ts32 = static_cast<int32_t>(counter);
+      innerBlock_ = false;
+      for (TResolvedAssignment& r : run) {
+        if (r.form != 8) {
+          RunResolved(r, locals, Variables, this);
+          continue;
+        }
+        const TStmtEntry& e = *r.entry;
+        const int got = RunPassObjectEntry(e.idx, e.end, e.assignment, e.member.get(), locals);
+        if (got == 0) return -2;  // the loop ends here, as the list would end it
+        if (got == 1 && b->stamp == StampOf(Types, Variables, Procedures, locals)) continue;
+        // The parser elsewhere, or the tables moved: the rest of this pass from the tokens, as
+        // the list goes on, and no further pass.
+        if (got == 1) b->stampValid = false;
+        if (!RunBlockLoop(nullptr, locals, kind)) return -2;
+        stop = true;
+        break;
+      }
+      counter += down ? -1 : 1;
+    }
+    Parser.SetCurrentIndex(body);
+    return done;
+  }
   // A while loop's condition, worked out after each pass as WhileStatement works it out.
   TResolvedAssignment* cond = nullptr;
   if (!var) {

@@ -481,10 +481,16 @@ class TIfPasScript {
   // Without `var`, passes of a while loop whose condition was compiled at `condIdx`: each pass
   // the body, then the condition worked out again into *condOut; they end where it is false.
   // With `repeatLoop`, of a repeat loop whose `repeat` is at `body`: they end where the
-  // condition after its until holds.
+  // condition after its until holds. -2 (for loops only): a statement of the passes failed,
+  // its error recorded, and the loop ends there.
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                int64_t left, bool down, int32_t body, int32_t condIdx = -1,
                                bool* condOut = nullptr, bool repeatLoop = false);
+  // A listed object statement (assignment nil) or an assignment with an object's function
+  // among its operands, run inside a pass as the compiled list runs it after its hook
+  // (PassObjects.cpp): 1 ran to `end`, 2 ran with the parser elsewhere (the token reading goes
+  // on there), 0 failed with the error recorded.
+  int RunPassObjectEntry(int32_t idx, int32_t end, void* assignment, TMemberAssignment* member, TIfList* locals);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
   // A routine's body at the current token (its begin, or a lone statement) as RunBegin runs

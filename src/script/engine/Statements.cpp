@@ -408,6 +408,11 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   for (int64_t k = 0; k < n; ++k) {
     if (passes && k > 0 && retry.Due()) {
       const int64_t done = RunCompiledForPasses(withList, locals, var, counter, n - k, down, body);
+      if (done == -2) {
+        // A statement of the passes failed, its error recorded.
+        var->Flags &= ~1;
+        return false;
+      }
       retry.Answer(done);
       if (done < 0) {
         passes = false;

@@ -866,3 +866,77 @@ TEST(ObjectStatements, LibraryCallsOnArgumentsInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loops of many passes whose bodies call methods, make objects and free them: the passes run
+// them where no hook is set, so every way a pass can end is run with the object paths on and
+// off under the whole table of hooks, quiet counts, stops and depth limits. A method that runs
+// the same loop again, one that fails in a late pass, one that frees its object there, a loop
+// inside a method, a loop in a procedure over its own variables, and the shapes of the
+// benchmark.
+const char* const kPassClasses =
+    "type TC = class n: Longint; procedure Step(k: Longint); function Get(k: Longint): Longint;\n"
+    "  procedure Again(k: Longint); procedure Late(k: Longint); procedure Gone(k: Longint);\n"
+    "  procedure Inner(k: Longint); procedure Shrink(var x: Longint); end;\n"
+    "TP = class x, y: Longint; constructor Make(ax, ay: Longint); function Sum: Longint; end;\n"
+    "var i, s, d: Longint; o: TC; p: TP; ar: array of Longint;\n"
+    "procedure Run(k: Longint); var j: Longint; begin for j := 1 to k do o.Step(j) end;\n"
+    "procedure TC.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
+    "function TC.Get(k: Longint): Longint; begin n := n + 1; if n > k then Result := n - k else Result := k end;\n"
+    "procedure TC.Again(k: Longint); begin d := d + 1; if d < 4 then Run(k) end;\n"
+    "procedure TC.Late(k: Longint); begin n := n + 100 div (40 - k) end;\n"
+    "procedure TC.Gone(k: Longint); begin if k = 37 then Free end;\n"
+    "procedure TC.Inner(k: Longint); var j: Longint; begin for j := 1 to 3 do n := n + j * k end;\n"
+    "procedure TC.Shrink(var x: Longint); begin SetArrayLength(ar, 0); x := 5; SetArrayLength(ar, 3) end;\n"
+    "constructor TP.Make(ax, ay: Longint); begin x := ax; y := ay end;\n"
+    "function TP.Sum: Longint; begin Result := x + y end;\n";
+
+const char* const kPassBodies[] = {
+    "o.Step(i)",
+    "s := (s + o.Get(i mod 50)) mod 1000",
+    "begin p := TP.Make(i, 2); s := (s + p.Sum) mod 1000; p.Free end",
+    "begin o.Again(i mod 5); s := s + o.n; d := 0 end",
+    "begin s := s + 1; o.Late(i) end",
+    "begin o.Gone(i); s := s + o.n end",
+    "begin o.Inner(i); s := s + o.n mod 7 end",
+    "begin Run(i mod 4); s := s - o.n end",
+    "begin o.Step(i); s := s + i; if s > 300 then s := s - 300 else s := s + 1; o.Step(s) end",
+    "begin p := TP.Make(i div (i - 45), 2); s := s + p.Sum; p.Free end",
+    "begin p := TP.Make(i, 2); s := s + p.Sum; if i = 44 then p.Free; p.Free end",
+    "o.Shrink(ar[i mod 3])",
+};
+
+TEST(ObjectStatements, LoopPassesWithObjectsMatchTheTokenReading) {
+  for (const char* body : kPassBodies) {
+    const std::string text = std::string(kPassClasses) + "begin\n  o := TC.Create; SetArrayLength(ar, 3);\n  for i := 1 to 60 do " + body +
+                             ";\n  Writeln(IntToStr(s) + ' ' + IntToStr(o.n))\nend.\n";
+    ExpectFastAsTokensUnderEveryRun(text, body);
+  }
+}
+
+// The table above reaches its cases: values, and the errors of a late pass.
+TEST(ObjectStatements, LoopPassesWithObjectsReachTheRules) {
+  auto run = [](size_t i) {
+    return RunMethods(std::string(kPassClasses) + "begin\n  o := TC.Create; SetArrayLength(ar, 3);\n  for i := 1 to 60 do " + kPassBodies[i] +
+                          ";\n  Writeln(IntToStr(s) + ' ' + IntToStr(o.n))\nend.\n",
+                      true, MethodRun{false, 0, 0, 2147483647});
+  };
+  int64_t n = 0;
+  for (int64_t k = 1; k <= 60; ++k) n += k % 3 == 0 ? k : -1;
+  EXPECT_EQ(run(0).lines, std::vector<std::string>{"0 " + std::to_string(n)});
+  int64_t s = 0;
+  for (int64_t k = 1; k <= 60; ++k) s = (s + k + 2) % 1000;
+  EXPECT_EQ(run(2).lines, std::vector<std::string>{std::to_string(s) + " 0"});
+  EXPECT_EQ(run(4).code, EDivideByZero);
+  EXPECT_EQ(run(5).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(9).code, EDivideByZero);
+  EXPECT_EQ(run(10).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(3).code, 0);
+  // A var parameter bound to an element of an array its method resizes: the element it
+  // refers to stays alive while the call runs, and the run goes on.
+  EXPECT_EQ(run(11).code, 0);
+  EXPECT_EQ(run(11).lines, std::vector<std::string>{"0 0"});
+}
+
+}  // namespace
