@@ -100,6 +100,9 @@ struct TStmtEntry {
   // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
   bool ifStatement = false;
   int32_t condIdx = -1, thenIdx = -1, elseIdx = -1;
+  // The hook calls skipping each branch makes (SkipOne's at each compound statement it meets);
+  // -1 where the tokens would fail.
+  int32_t skipThen = 0, skipElse = 0;
 };
 
 // The tables compiled names depend on, as they stood at the last full check.
@@ -221,10 +224,101 @@ int32_t SimpleStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
   return -1;
 }
 
-// `if condition then A [else B]` at `p` with A and B simple statements: where it ends, and
-// where its condition and branches start; -1 for any other if statement.
+bool OpensBlock(TIfPasToken t) {
+  return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
+}
+
+// The index after the closer matching the opener at `p`, as SkipBlock finds it; -1 where the
+// text ends first.
+int32_t SkippedBlockEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  int depth = 1;
+  for (size_t k = static_cast<size_t>(p) + 1; k < tokens.size(); ++k) {
+    const TIfPasToken t = tokens[k].Kind;
+    if (t == CSTI_EOF) return -1;
+    if (OpensBlock(t)) ++depth;
+    else if (t == CSTII_end || t == CSTII_until) --depth;
+    if (depth == 0) return static_cast<int32_t>(k) + 1;
+  }
+  return -1;
+}
+
+// The hook calls SkipOne makes skipping the statement at `p`: one at each compound statement
+// it meets at its own level; -1 where it would fail.
+int32_t SkipOneHooks(const std::vector<TIFToken>& tokens, int32_t p) {
+  int count = 1;
+  int32_t hooks = 0;
+  size_t k = static_cast<size_t>(p);
+  while (k < tokens.size()) {
+    const TIfPasToken t = tokens[k].Kind;
+    switch (t) {
+      case CSTI_EOF:
+        return -1;
+      case CSTII_if:
+        ++count;
+        break;
+      case CSTII_else:
+        if (--count == 0) return hooks;
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_until:
+        return hooks;
+      default:
+        if (OpensBlock(t)) {
+          ++hooks;
+          const int32_t after = SkippedBlockEnd(tokens, static_cast<int32_t>(k));
+          if (after < 0) return -1;
+          k = static_cast<size_t>(after);
+          continue;
+        }
+        break;
+    }
+    ++k;
+  }
+  return -1;
+}
+
+bool EndsStatement(TIfPasToken t) {
+  return t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_until || t == CSTII_Except ||
+         t == CSTII_Finally;
+}
+
 int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
-                       int32_t& elseAt) {
+                       int32_t& elseAt, int nesting = 0);
+
+// Where a branch of an if statement starting at `p` ends (the token after it): a simple
+// statement, a begin block, break or continue alone, or another if statement of such
+// branches; -1 for any other.
+int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting) {
+  if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
+  int32_t end = -1;
+  switch (tokens[static_cast<size_t>(p)].Kind) {
+    case CSTI_Identifier:
+      return SimpleStatementEnd(tokens, p);
+    case CSTII_begin:
+      end = SkippedBlockEnd(tokens, p);
+      break;
+    case CSTII_break:
+    case CSTII_Continue:
+      end = p + 1;
+      break;
+    case CSTII_if: {
+      if (nesting >= 8) return -1;
+      int32_t c = -1, t = -1, e = -1;
+      return IfStatementEnd(tokens, p, c, t, e, nesting + 1);
+    }
+    default:
+      return -1;
+  }
+  if (end < 0 || static_cast<size_t>(end) >= tokens.size() || !EndsStatement(tokens[static_cast<size_t>(end)].Kind))
+    return -1;
+  return end;
+}
+
+// `if condition then A [else B]` at `p` with A and B branches BranchEnd takes: where it ends,
+// and where its condition and branches start; -1 for any other if statement.
+int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
+                       int32_t& elseAt, int nesting) {
   cond = p + 1;
   int depth = 0;
   size_t k = static_cast<size_t>(cond);
@@ -239,12 +333,19 @@ int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& 
   }
   if (k >= tokens.size() || static_cast<int32_t>(k) == cond) return -1;
   thenAt = static_cast<int32_t>(k) + 1;
-  const int32_t a = SimpleStatementEnd(tokens, thenAt);
+  const int32_t a = BranchEnd(tokens, thenAt, nesting);
   if (a < 0) return -1;
   elseAt = -1;
   if (tokens[static_cast<size_t>(a)].Kind != CSTII_else) return a;
   elseAt = a + 1;
-  return SimpleStatementEnd(tokens, elseAt);
+  return BranchEnd(tokens, elseAt, nesting);
+}
+
+// The hook calls RunBegin makes skipping the branch at `p`: none for a block, SkipOne's else.
+int32_t SkipBranchHooks(const std::vector<TIFToken>& tokens, int32_t p) {
+  if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
+  if (OpensBlock(tokens[static_cast<size_t>(p)].Kind)) return 0;
+  return SkipOneHooks(tokens, p);
 }
 
 }  // namespace
@@ -735,11 +836,9 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
 
 }  // namespace
 
-int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
-  if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kSingle)) return -1;
-  if (withList && withList->Count() != 0) return -1;
-  const int32_t start = Parser.CurrentIndex();
-  if (start < 0 || !Types) return -1;
+// The list at `start` of `kind` made or checked as RunCompiledBlock runs it: 1 ready in the
+// store, -1 not compiled there. The parser is left at `start`.
+int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int kind, int32_t start) {
   const size_t count = Parser.Tokens().size();
   TBlockStore* st = blocks_.get();
   if (!st || st->generation != Parser.Generation() || st->at.size() != count) {
@@ -758,7 +857,6 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   if (st->running == 0 && !st->retired.empty()) st->retired.clear();
   const auto i = static_cast<size_t>(start);
   if (i >= count || st->never[i]) return -1;
-  TRunningList runningList(st->running);
   TBlock* b = st->at[i].get();
   if (b && b->kind != kind) return -1;
   const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
@@ -815,6 +913,8 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
             e.end = IfStatementEnd(Parser.Tokens(), p, e.condIdx, e.thenIdx, e.elseIdx);
             if (e.end < 0) break;
             e.ifStatement = true;
+            e.skipThen = SkipBranchHooks(Parser.Tokens(), e.thenIdx);
+            e.skipElse = e.elseIdx >= 0 ? SkipBranchHooks(Parser.Tokens(), e.elseIdx) : 0;
             made->entries.push_back(e);
             p = e.end;
             stop = false;
@@ -877,6 +977,18 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
     b->stamp = now;
     b->stampValid = true;
   }
+  return 1;
+}
+
+int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
+  if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kSingle)) return -1;
+  if (withList && withList->Count() != 0) return -1;
+  const int32_t start = Parser.CurrentIndex();
+  if (start < 0 || !Types) return -1;
+  if (PrepareCompiledBlock(withList, locals, kind, start) < 0) return -1;
+  TBlockStore* st = blocks_.get();
+  TRunningList runningList(st->running);
+  TBlock* b = st->at[static_cast<size_t>(start)].get();
 
   bool recheck = false;  // something since the last check may have changed the tables
   for (const TStmtEntry& e : b->entries) {
@@ -975,8 +1087,11 @@ struct TResolvedAssignment {
   // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value, 3 a string
   // grown by a call's value, 4 a string grown by another string variable, 5 a string grown by
   // a script function's text (`call`), 6 a string given one, 7 an if statement: the nodes its
-  // condition, the target a value of its own
+  // condition, the target a value of its own, 8 an if statement of the loop's list with a branch
+  // the passes do not take (`thenStops`, `elseStops`): the pass stops before it when that
+  // branch is the one taken, and the iteration goes on from the tokens
   uint8_t form = 0;
+  bool thenStops = false, elseStops = false;
   std::string* text = nullptr;  // forms 1 to 6: the target string
   const std::string* added = nullptr;  // form 4: the variable's text
   std::string literal;
@@ -1187,7 +1302,7 @@ long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c) {
 // the body, the result into v.
 int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                            int64_t left, bool down, int32_t body, int32_t condIdx, bool* condOut,
-                                           bool repeatLoop) {
+                                           bool repeatLoop, int32_t* resumeAt) {
   if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || body < 0 || !Types) return -1;
   if (var ? !var->VType || var->VType->Kind != CSV_SInt32 : condIdx < 0 || !condOut) return -1;
   const size_t count = Parser.Tokens().size();
@@ -1385,28 +1500,57 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   uint32_t hooksAtMost = 0;  // what they take at most in one pass
   // A branch of an if statement at `at`: the single statement compiled there, resolved into
   // `part`; `nested` the hook calls it makes besides its own.
-  const auto resolveBranch = [&](int32_t at, TIfList* lcl, std::vector<TResolvedAssignment>& part,
+  // A branch of an if statement at `at`, ending at `endAt`: the single statement or the begin
+  // block compiled there, resolved into `part`; `nested` the hook calls it makes.
+  const auto resolveBranch = [&](int32_t at, int32_t endAt, TIfList* lcl, std::vector<TResolvedAssignment>& part,
                                  uint32_t& nested) -> int {
-    if (at < 0 || static_cast<size_t>(at) >= count || st->never[static_cast<size_t>(at)]) return -1;
-    const TBlock* branch = st->at[static_cast<size_t>(at)].get();
-    if (!branch || !branch->stampValid) return 0;  // not run yet
-    if (branch->kind != kSingle || branch->entries.size() != 1 || !branch->tailReturns ||
-        branch->entries[0].ifStatement || !branch->entries[0].assignment ||
-        branch->tailIdx != branch->entries[0].end)
+    if (at < 0 || static_cast<size_t>(at) >= count) return -1;
+    const bool block = Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_begin;
+    const int32_t from = block ? NextIndex(at, count) : at;
+    if (from < 0 || st->never[static_cast<size_t>(from)]) return -1;
+    const TBlock* branch = st->at[static_cast<size_t>(from)].get();
+    if (!branch) {
+      // Not run yet (a branch rarely taken): its list made now, as its first run would make it.
+      const int32_t here = Parser.CurrentIndex();
+      const int made = PrepareCompiledBlock(nullptr, lcl, block ? kBlock : kSingle, from);
+      Parser.SetCurrentIndex(here);
+      if (made < 0) return -1;
+      branch = st->at[static_cast<size_t>(from)].get();
+    }
+    if (!branch || !branch->stampValid) return 0;
+    if (branch->kind != (block ? kBlock : kSingle) || branch->entries.empty() ||
+        (!block && branch->entries.size() != 1) || !branch->tailReturns || branch->fromTokens ||
+        branch->tailIdx != endAt)
       return -1;
-    if (!(branch->stamp == StampOf(Types, Variables, Procedures, lcl)) &&
-        !CompiledAssignmentHolds(branch->entries[0].assignment, nullptr, lcl))
-      return 0;
-    part.resize(1);
+    if (!(branch->stamp == StampOf(Types, Variables, Procedures, lcl)))
+      for (const TStmtEntry& be : branch->entries)
+        if (be.assignment && !CompiledAssignmentHolds(be.assignment, nullptr, lcl)) return 0;
+    part.resize(branch->entries.size());
     const uint32_t before = hooks;
-    const int got = resolveEntry(branch->entries[0], lcl, part[0]);
+    for (size_t k = 0; k < branch->entries.size(); ++k) {
+      ++hooks;  // the statement's own
+      if (const int got = resolveEntry(branch->entries[k], lcl, part[k]); got <= 0) {
+        hooks = before;
+        return got;
+      }
+    }
     nested = hooks - before;
     hooks = before;
-    return got;
+    return 1;
   };
+  int ifNesting = 0;  // if statements being resolved around the one resolved now
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool inBody = lcl != locals;
     if (e.ifStatement) {
+      // Only an if statement of the loop's own list may leave a branch to the tokens: the pass
+      // stops before it, so nothing of the statement has run.
+      const bool mayStop = resumeAt && !inBody && ifNesting == 0;
+      struct Nest {
+        int& n;
+        explicit Nest(int& v) : n(v) { ++n; }
+        ~Nest() { --n; }
+      } nest(ifNesting);
+      if (e.skipThen < 0 || e.skipElse < 0) return -1;
       // The condition's program, made again while the condition is not yet compiled.
       if (!e.passNumeric) {
         TNumericAssignment na;
@@ -1419,17 +1563,36 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
       if (!r.scriptPtrs.empty()) return -1;  // a condition calling the script's routines
       uint32_t nestedThen = 0, nestedElse = 0;
-      if (const int got = resolveBranch(e.thenIdx, lcl, r.thenPart, nestedThen); got <= 0) return got;
-      r.elsePart.clear();
-      if (e.elseIdx >= 0)
-        if (const int got = resolveBranch(e.elseIdx, lcl, r.elsePart, nestedElse); got <= 0) return got;
-      // As IfStatement calls the hook: the branch's statement, and the else part's own call.
+      r.thenStops = r.elseStops = false;
+      // A branch the passes cannot take: left to the tokens, with what resolving it added undone.
+      const auto branch = [&](int32_t at, int32_t endAt, std::vector<TResolvedAssignment>& part, uint32_t& nested,
+                              bool& stops) -> int {
+        const size_t allBefore = all.size();
+        const uint32_t atMostBefore = hooksAtMost;
+        const int got = resolveBranch(at, endAt, lcl, part, nested);
+        if (got > 0 || !mayStop) return got;
+        all.resize(allBefore);
+        hooksAtMost = atMostBefore;
+        part.clear();
+        nested = 0;
+        stops = true;
+        return 1;
+      };
       const bool withElse = e.elseIdx >= 0;
-      r.hooksThen = 1 + nestedThen + (withElse ? 1 : 0);
-      r.hooksElse = withElse ? 2 + nestedElse : 0;
+      if (const int got = branch(e.thenIdx, withElse ? e.elseIdx - 1 : e.end, r.thenPart, nestedThen, r.thenStops);
+          got <= 0)
+        return got;
+      r.elsePart.clear();
+      if (withElse)
+        if (const int got = branch(e.elseIdx, e.end, r.elsePart, nestedElse, r.elseStops); got <= 0) return got;
+      // As IfStatement calls the hook: the taken branch's statements, the else part's own call,
+      // and what skipping the other branch calls.
+      const auto skipThen = static_cast<uint32_t>(e.skipThen), skipElse = static_cast<uint32_t>(e.skipElse);
+      r.hooksThen = nestedThen + (withElse ? 1 + skipElse : 0);
+      r.hooksElse = skipThen + (withElse ? 1 + nestedElse : 0);
       r.hookCount = &hookCount;
       hooksAtMost += std::max(r.hooksThen, r.hooksElse);
-      r.form = 7;
+      r.form = r.thenStops || r.elseStops ? 8 : 7;
       all.push_back(&r);
       return 1;
     }
@@ -1546,9 +1709,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (got > 0) all.push_back(&r);
     return got;
   };
+  // The hook calls a pass has made before each statement of the list: the iteration's own and
+  // those of the statements before it (an if statement's branches counted as they run).
+  std::vector<uint32_t> hooksBefore(b->entries.size());
+  bool stops = false;  // an if statement may leave its pass to the tokens
   for (size_t ei = 0; ei < b->entries.size(); ++ei) {
+    hooksBefore[ei] = hooks;
     ++hooks;
     if (const int got = resolveEntry(b->entries[ei], locals, run[ei]); got <= 0) return got;
+    stops = stops || run[ei].form == 8;
   }
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
@@ -1635,6 +1804,27 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // runs here only when all of those calls are answered by the quiet countdown.
   const uint32_t need = hooks + hooksAtMost;
   int64_t done = 0;
+  int32_t stoppedAt = -1;  // the statement of the list a pass stopped before
+  // One pass of a list with if statements that may stop it; false when it stopped.
+  const auto stoppingPass = [&]() -> bool {
+    for (size_t ri = 0; ri < run.size(); ++ri) {
+      TResolvedAssignment& r = run[ri];
+      if (r.form != 8) {
+        RunResolved(r, locals, Variables, this);
+        continue;
+      }
+      TNumRun c{r.nodes.data(), locals, Variables, false, r.calls.data(), this, r.scriptPtrs.data(),
+                !r.scriptPtrs.empty()};
+      const bool taken = EvalI<true>(r.root, c) != 0;
+      if (taken ? r.thenStops : r.elseStops) {
+        stoppedAt = static_cast<int32_t>(ri);
+        return false;
+      }
+      for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, Variables, this);
+      hookCount += taken ? r.hooksThen : r.hooksElse;
+    }
+    return true;
+  };
   // The countdown is taken for a few passes at a time (nothing in them touches the error record
   // or the hook's state), so a stop request is still seen within a few microseconds.
   constexpr int64_t kPassesPerCheck = 64;
@@ -1656,12 +1846,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (var) {
       for (; ran < batch; ++ran) {
         var->V.ts32 = static_cast<int32_t>(counter);
-        for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        if (stops) {
+          if (!stoppingPass()) break;
+        } else {
+          for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        }
         counter += down ? -1 : 1;
       }
     } else {
       while (ran < batch) {
-        for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        if (stops) {
+          if (!stoppingPass()) break;
+        } else {
+          for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        }
         ++ran;
         TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
         if ((EvalI<true>(cond->root, c) != 0) == repeatLoop) {
@@ -1674,7 +1872,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (OnRunLine && (hooksAtMost != 0 || ran < batch)) {
       // The if statements took what their ways took, and the loop may have ended early; the
       // rest goes back to the countdown, unless a stop request set it meanwhile.
-      const uint64_t taken = static_cast<uint64_t>(ran) * hooks + hookCount;
+      // A pass that stopped took the iteration's call and those of the statements before the
+      // one it stopped at.
+      const uint64_t taken = static_cast<uint64_t>(ran) * hooks + hookCount +
+                             (stoppedAt >= 0 ? hooksBefore[static_cast<size_t>(stoppedAt)] : 0);
       const auto reserved = static_cast<uint64_t>(batch) * need;
       if (taken < reserved) {
         uint32_t expected = reservedTo;
@@ -1684,6 +1885,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     if (ended) {
       *condOut = repeatLoop;
+      break;
+    }
+    if (stoppedAt >= 0) {
+      *resumeAt = b->entries[static_cast<size_t>(stoppedAt)].idx;
       break;
     }
   }

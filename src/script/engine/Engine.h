@@ -439,6 +439,7 @@ class TIfPasScript {
   };
   std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
   int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
+  int PrepareCompiledBlock(TIfList* withList, TIfList* locals, int kind, int32_t start);
   // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
   // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the
@@ -449,7 +450,11 @@ class TIfPasScript {
   // condition after its until holds.
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                int64_t left, bool down, int32_t body, int32_t condIdx = -1,
-                               bool* condOut = nullptr, bool repeatLoop = false);
+                               bool* condOut = nullptr, bool repeatLoop = false, int32_t* resumeAt = nullptr);
+  // With `resumeAt`, a pass may stop before an if statement of the list whose branch it cannot
+  // take: the passes before it are counted, and `*resumeAt` is that statement's first token,
+  // from which ResumeLoopBody goes on with the same iteration as RunBegin would.
+  bool ResumeLoopBody(TIfList* withList, TIfList* locals, int32_t resumeAt, int kind);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
   // A routine's body at the current token (its begin, or a lone statement) as RunBegin runs
