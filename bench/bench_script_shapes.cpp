@@ -98,6 +98,11 @@ const Shape kShapes[] = {
      "    s = 0\n    t = 0\n    for i in range(1, 100001):\n        if i % 3 == 0:\n            s = s + i\n"
      "            t = t + 1\n        else:\n            s = s - 1\n            if s < -5:\n                s = 0\n"
      "        if t > 1000000:\n            break\n    return s\n"},
+    {"loop_byte_target_call",
+     "var i, s: Longint; b: Byte; function F(x: Longint): Longint; begin Result := x * 3 + 1 end;\n"
+     "begin for i := 1 to 100000 do begin b := F(i) + s; s := (s + i) mod 1000 end end.",
+     "    def F(x):\n        return x * 3 + 1\n    s = 0\n    b = 0\n    for i in range(1, 100001):\n"
+     "        b = (F(i) + s) & 255\n        s = (s + i) % 1000\n    return b\n"},
 };
 
 constexpr int kRounds = 7;

@@ -589,9 +589,10 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     if (!target || !target->VType) return nullptr;
     tk = target->VType->Kind;
   }
+  // A BYTE target takes a LONGINT value cut to its low byte, as EvalNumeric stores it.
   if (tk == CSV_Extended && result.type != 'B')
     toReal(result);
-  else if (!(tk == CSV_SInt32 && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
+  else if (!((tk == CSV_SInt32 || tk == CSV_UByte) && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
     return nullptr;
   prog->root = result.node;
   prog->targetKind = tk;
@@ -828,6 +829,8 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
     if (c.fail) return false;
     if (p.targetKind == CSV_SInt32)
       target->V.ts32 = i;
+    else if (p.targetKind == CSV_UByte)
+      target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
     else
       target->V.tbool = static_cast<uint8_t>(i);
   }
@@ -1243,6 +1246,8 @@ struct TPassPlan {
     const int32_t i = EvalI<true>(r.root, c);
     if (r.targetKind == CSV_SInt32)
       r.target->V.ts32 = i;
+    else if (r.targetKind == CSV_UByte)
+      r.target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
     else
       r.target->V.tbool = static_cast<uint8_t>(i);
   }

@@ -500,6 +500,19 @@ const Case kCases[] = {
     {"var i, s: Longint; begin while True do begin i := i + 1; if i mod 3 = 0 then begin s := s + 1 end else "
      "if i mod 1000 = 999 then Writeln('x') end end.",
      kDeep, 255, nullptr},
+    // BYTE targets in passes: the LONGINT value cut to its low byte, negative and large values,
+    // in the loop's list, in a called body, as a value argument, beside a branch left to the tokens
+    {"var i, s: Longint; b: Byte; function F(x: Longint): Longint; begin Result := x * 3 + 1 end; begin for i := 1 "
+     "to 300 do begin b := F(i) + s; s := (s + i) mod 1000 - 500 end; Writeln(IntToStr(b) + ' ' + IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; b, c: Byte; procedure P(x: Longint); begin b := x * 77 - 1000 end; begin i := 0; while "
+     "i < 300 do begin i := i + 1; P(i); c := i - 600; s := s + c; if b = 7 then Writeln(IntToStr(i)) end; "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(b)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function G(x: Longint; k: Byte): Longint; begin Result := x + 1 end; begin for i := 1 to "
+     "200 do s := G(s, i * 9) mod 100000; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "200"},
+    {"var i: Longint; b: Byte; begin for i := 1 to 100 do b := 1000 div (i - 50) end.", kDeep, 32771, nullptr},
     // recursion under the depth limit
     {"var x: Longint; function F(n: Longint): Longint; begin if n > 0 then Result := F(n - 1) + 1 else Result := 0 "
      "end; begin x := F(2000) end.",
