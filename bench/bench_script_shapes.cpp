@@ -103,6 +103,11 @@ const Shape kShapes[] = {
      "begin for i := 1 to 100000 do begin b := F(i) + s; s := (s + i) mod 1000 end end.",
      "    def F(x):\n        return x * 3 + 1\n    s = 0\n    b = 0\n    for i in range(1, 100001):\n"
      "        b = (F(i) + s) & 255\n        s = (s + i) % 1000\n    return b\n"},
+    {"loop_boolean_variable",
+     "var i, s: Longint; f: Boolean;\n"
+     "begin for i := 1 to 100000 do begin f := i mod 3 = 0; if f then s := s + i else s := s - 1 end end.",
+     "    s = 0\n    for i in range(1, 100001):\n        f = i % 3 == 0\n        if f:\n            s = s + i\n"
+     "        else:\n            s = s - 1\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

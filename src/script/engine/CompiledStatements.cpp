@@ -43,6 +43,7 @@ enum TNumCode : uint8_t {
   kCallI,  // a direct library call with a LONGINT result (whole passes only): calls[slot]
   kCallS,  // a script function's call with a LONGINT result (whole passes only): sites[slot]
   kCallSX,  // the same with an EXTENDED result
+  kLoadB,   // a BOOLEAN variable, as a condition or a BOOLEAN target's value
 };
 
 struct TNumNode {
@@ -508,6 +509,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kLoadI, -1, -1), 'I'};
         else if (lv->VType->Kind == CSV_Extended)
           v = Value{node(kLoadX, -1, -1), 'X'};
+        else if (lv->VType->Kind == CSV_Bool && !o.negated)
+          v = Value{node(kLoadB, -1, -1), 'B'};
         else
           return false;
         prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 2;
@@ -758,6 +761,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
     case kLoadI: {
       TIfVariant* lv = LoadOf<D>(n, c, CSV_SInt32);
       return lv ? lv->V.ts32 : 0;
+    }
+    case kLoadB: {
+      TIfVariant* lv = LoadOf<D>(n, c, CSV_Bool);
+      return lv ? lv->V.tbool : 0;
     }
     case kNegI:
       return static_cast<int32_t>(0u - static_cast<uint32_t>(OperandI<D>(n.a, c)));
@@ -1473,9 +1480,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
     directCalls = directCalls || !p.calls.empty();
     for (TNumNode& n : r.nodes) {
-      if (n.code != kLoadI && n.code != kLoadX) continue;
+      if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB) continue;
       TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
-      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return -1;
+      const uint16_t kind = n.code == kLoadI ? CSV_SInt32 : n.code == kLoadX ? CSV_Extended : CSV_Bool;
+      if (!lv || !lv->VType || lv->VType->Kind != kind) return -1;
       n.direct = lv;
     }
     // Script functions' calls among the operations (only in the loop's own statements).

@@ -513,6 +513,17 @@ const Case kCases[] = {
      "200 do s := G(s, i * 9) mod 100000; Writeln(IntToStr(s)) end.",
      kDeep, 0, "200"},
     {"var i: Longint; b: Byte; begin for i := 1 to 100 do b := 1000 div (i - 50) end.", kDeep, 32771, nullptr},
+    // BOOLEAN variables in passes: as an if statement's condition, a while loop's, copied to
+    // another, given a comparison's value, in a called body
+    {"var i, s: Longint; f, g: Boolean; procedure P(x: Longint); begin f := x mod 3 = 0 end; begin for i := 1 to "
+     "300 do begin P(i); g := f; if g then s := s + i else s := s - 1 end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; go: Boolean; begin go := True; while go do begin i := i + 1; s := s + i; go := i < 250 end; "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; f: Boolean; begin for i := 1 to 200 do begin f := i > 150; if f then begin s := s + 2; "
+     "if s > 60 then break end end; Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, nullptr},
     // recursion under the depth limit
     {"var x: Longint; function F(n: Longint): Longint; begin if n > 0 then Result := F(n - 1) + 1 else Result := 0 "
      "end; begin x := F(2000) end.",

@@ -223,6 +223,9 @@ const Case kCases[] = {
     {"var t: string; i: Longint; begin i := 0; repeat i := i + 1; if i mod 7 = 0 then begin t := t + 'ab'; "
      "if i mod 49 = 0 then t := t + Copy(t, 1, 2) end else t := t + 'c'; until i >= 300; Writeln(t) end.",
      kDeep, 0},
+    {"var t: string; i: Longint; f: Boolean; b: Byte; begin for i := 1 to 300 do begin f := i mod 4 = 1; b := i * 5; "
+     "if f then t := t + Chr(65 + b mod 26) else t := t + 'z' end; Writeln(t) end.",
+     kDeep, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledStrings, ::testing::ValuesIn(kCases));
