@@ -1,5 +1,6 @@
 // Programs that resize arrays, reassign them and free objects while references into them live
-// (var and const parameters, with statements, an element assigned a function's value), built
+// (var and const parameters, with statements, an element assigned a function's value, methods
+// with var parameters and compiled bodies that free their own object), built
 // from the input's bytes out of a menu of statements and run with compiled statement lists
 // and from the tokens: every run ends and nothing reaches freed memory.
 #include <cstddef>
@@ -44,7 +45,7 @@ class Reader {
 std::string Statement(Reader& in, const std::string& x, int nest) {
   const uint8_t pick = in.Byte();
   const std::string k = std::to_string(in.Byte() % 6);
-  switch (pick % 16) {
+  switch (pick % 19) {
     case 0: return "SetArrayLength(a, " + k + ")";
     case 1: return "SetArrayLength(r, " + k + ")";
     case 2: return "SetArrayLength(ss, " + k + ")";
@@ -62,6 +63,9 @@ std::string Statement(Reader& in, const std::string& x, int nest) {
     case 12: return "with o do PV(f)";
     case 13: return "with o do PS(g)";
     case 14: return x.empty() ? "n := n + 1" : (x == "s" ? "s := s + 'yy'" : "n := n + x");
+    case 16: return "o.M(a[" + k + "], " + k + ")";
+    case 17: return nest > 2 ? "n := n + 1" : "with o do begin M(f, " + k + "); if f > " + k + " then f := f - 1 end";
+    case 18: return "n := n + o.V(" + k + ")";
     default: return x == "x" ? "x := x + 1" : "SetArrayLength(b, " + k + ")";
   }
 }
@@ -79,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
       "type TRec = record a: Longint; s: string; end; TA = array of Longint; TR = array of TRec; TS = array of string;\n"
-      "TC = class f: Longint; g: string; end;\n"
+      "TC = class f: Longint; g: string; procedure M(var x: Longint; k: Longint); function V(k: Longint): Longint; end;\n"
       "var a, b: TA; r: TR; ss: TS; o: TC; n: Longint;\n"
       "function F: Longint; forward;\nfunction G: string; forward;\n"
       "procedure PV(var x: Longint); forward;\nprocedure PS(var s: string); forward;\n";
@@ -88,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text += "procedure PS(var s: string); " + Body(in, "s") + ";\n";
   text += "function F: Longint; " + Body(in, "") + ";\n";
   text += "function G: string; " + Body(in, "") + ";\n";
+  text += "procedure TC.M(var x: Longint; k: Longint); " + Body(in, "x") + ";\n";
+  text += "function TC.V(k: Longint): Longint; " + Body(in, "") + ";\n";
   text += "begin o := TC.Create; SetArrayLength(a, 5); SetArrayLength(b, 3); SetArrayLength(r, 5);\n"
           "SetArrayLength(ss, 5); ";
   while (in.More()) text += Statement(in, "", 0) + ";\n";

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <new>
 #include <thread>
 #include <cmath>
 #include <cstring>
@@ -263,15 +264,24 @@ bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink
   platform::AtomicWriter file(path);
   if (created) *created = file.ok();
   bool ok = file.ok();
+  int failure = 0;
   if (ok) {
-    // The caller shows the hourglass while a file is written.
-    FileSink w(file);
-    body(w);
-    w.Flush();
-    ok = file.Commit();
+    // The caller shows the hourglass while a file is written. Memory running out while the
+    // bytes are made is a failed write like any other: the temporary file goes, the old one
+    // stays, and the caller says so (an exception out of the question whether to save before
+    // a window closes would let it close unsaved).
+    try {
+      FileSink w(file);
+      body(w);
+      w.Flush();
+      ok = file.Commit();
+    } catch (const std::bad_alloc&) {
+      ok = false;
+      failure = ENOMEM;
+    }
   }
   if (!ok && target) *target = file.TargetPath();
-  if (!ok && err) *err = file.Error();
+  if (!ok && err) *err = failure ? failure : file.Error();
   return ok;
 }
 

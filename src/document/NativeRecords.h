@@ -143,7 +143,8 @@ class StringSink : public ByteSink {
 
 // Writes through `body` into a temporary file beside `path` that replaces it only when
 // every byte was written. False (the old file untouched) when the file could not be created
-// or finished; `created` tells the two apart.
+// or finished (memory running out while `body` makes the bytes is such a failure, ENOMEM);
+// `created` tells the two apart.
 // On failure `target` and `err` (when given) receive the file that could not be written and
 // the system's reason.
 bool WriteFileThrough(const std::string& path, const std::function<void(ByteSink&)>& body, bool* created = nullptr,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,7 @@ namespace {
 constexpr int32_t kSaveRun = 16384;
 constexpr size_t kSaveRunsAtOnce = 4;
 constexpr size_t kSaveHelpers = 3;
+int64_t gSaveRunOutOfMemory = -1;
 
 void WriteElements(nativefile::ByteSink& w, const TDocument& doc, int32_t from, int32_t to) {
   for (int32_t i = from; i < to; ++i)
@@ -114,11 +116,21 @@ void WriteDocument(nativefile::ByteSink& w, TDocument& doc) {
   std::vector<nativefile::StringSink> runs(kSaveRunsAtOnce);  // kept from one round to the next
   for (int32_t from = 0; from < n;) {
     const size_t count = std::min(kSaveRunsAtOnce, size_t((int64_t(n) - from + kSaveRun - 1) / kSaveRun));
-    platform::RunParts(count, platform::HelpersFor(count, kSaveHelpers), [&](size_t k) {
-      const int64_t start = from + int64_t(k) * kSaveRun;
-      runs[k].out.clear();
-      WriteElements(runs[k], doc, int32_t(start), int32_t(std::min<int64_t>(n, start + kSaveRun)));
-    });
+    try {
+      platform::RunParts(count, platform::HelpersFor(count, kSaveHelpers), [&](size_t k) {
+        const int64_t start = from + int64_t(k) * kSaveRun;
+        if (start / kSaveRun == gSaveRunOutOfMemory) throw std::bad_alloc();
+        runs[k].out.clear();
+        WriteElements(runs[k], doc, int32_t(start), int32_t(std::min<int64_t>(n, start + kSaveRun)));
+      });
+    } catch (const std::bad_alloc&) {
+      // The buffers of the runs take memory that laying one record after the other does not
+      // need: without it the rest is written so (nothing of this round was written yet), and
+      // a drawing that could be saved before is saved still.
+      std::vector<nativefile::StringSink>().swap(runs);
+      WriteElements(w, doc, from, n);
+      return;
+    }
     for (size_t k = 0; k < count; ++k) w.Write(runs[k].out.data(), runs[k].out.size());
     from = int32_t(std::min<int64_t>(n, from + int64_t(count) * kSaveRun));
   }
@@ -141,6 +153,8 @@ TWriteResult WriteZU8(TDocument& doc, const std::string& path) {
   result.Ok = true;
   return result;
 }
+
+void SetSaveRunOutOfMemory(int64_t run) { gSaveRunOutOfMemory = run; }
 
 std::string WriteZU8Bytes(TDocument& doc) {
   nativefile::StringSink w;

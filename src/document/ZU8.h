@@ -112,6 +112,9 @@ TReadResult AddZU8(TDocument& doc, const std::string& path);
 
 // The bytes WriteZU8 writes, in memory (nothing is shown, Modified is not touched).
 std::string WriteZU8Bytes(TDocument& doc);
+// For tests: the run of elements (counted from 0, of the runs a large drawing's save lays out
+// on several threads) whose laying out runs out of memory; -1, none.
+void SetSaveRunOutOfMemory(int64_t run);
 
 // The same two readers on the bytes of a file (path-less; the fuzz target and tests use them).
 TReadResult ReadZU8Bytes(TDocument& doc, std::string_view bytes);

@@ -8,15 +8,19 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <new>
 #include <string>
 
 #include "base/Config.h"
 #include "base/FileErrors.h"
 #include "base/MessageTable.h"
 #include "document/DG4.h"
+#include "document/NativeRecords.h"
 #include "document/Document.h"
 #include "document/RA7.h"
 #include "document/ZU8.h"
+#include "platform/Paths.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -84,6 +88,36 @@ TEST_F(NativeFileFailuresTest, AFailedSaveNamesTheFileAndTheReasonForEveryKind) 
     const TWriteResult w = c.write(d, path);
     EXPECT_FALSE(w.Ok) << c.kind;
     EXPECT_EQ(Text(w.Report), FileFailureText(J(c.text), path, ENOENT)) << c.kind;
+  }
+}
+
+// Memory running out while the bytes are made is a failed write: no exception, the reason
+// named, the old file whole and no temporary file left beside it. Before, the exception went
+// out of the writer, and out of a closing window's question whether to save.
+TEST_F(NativeFileFailuresTest, AWriteThatRunsOutOfMemoryFailsAndKeepsTheOldFile) {
+  const std::string path = dir + "/kept.zu8";
+  ASSERT_TRUE(nativefile::WriteFileThrough(path, [](nativefile::ByteSink& w) { w.Write("old", 3); }));
+  for (size_t before : {size_t(0), size_t(10), size_t(3) << 20}) {
+    SCOPED_TRACE(before);
+    bool created = false, written = true;
+    std::string target;
+    int err = 0;
+    EXPECT_NO_THROW(written = nativefile::WriteFileThrough(
+                        path,
+                        [before](nativefile::ByteSink& w) {
+                          const std::string part(before, 'x');
+                          w.Write(part.data(), part.size());
+                          throw std::bad_alloc();
+                        },
+                        &created, &target, &err));
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(target, path);
+    EXPECT_EQ(err, ENOMEM);
+    std::string kept;
+    ASSERT_TRUE(platform::ReadFile(path, kept));
+    EXPECT_EQ(kept, "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
   }
 }
 

@@ -2,7 +2,11 @@
 // by field, the conversions made on reading, merging into an open document, and saving.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +24,7 @@
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "base/Config.h"
+#include "base/FileErrors.h"
 #include "support/TestEnv.h"
 #include "document/report_boxes.h"
 
@@ -1060,10 +1065,9 @@ TEST_F(Zu8Test, RecordsLaidOutAtOnceAreWrittenAsPieceByPiece) {
   EXPECT_EQ(WriteZU8Bytes(d), pieces);
 }
 
-TEST_F(Zu8Test, ALargeDrawingSavedInRunsGivesTheBytesOfOneRecordAfterAnother) {
-  // Enough elements for several rounds of runs laid out by threads, the last round short and
-  // its last run cut; deleted elements, curves and texts on either side of the runs' edges.
-  TDocument d;
+// Enough elements for several rounds of runs laid out by threads, the last round short and
+// its last run cut; deleted elements, curves and texts on either side of the runs' edges.
+void MakeLargeDrawing(TDocument& d) {
   const tgDPoint pts[3] = {{0, 0}, {1, 2}, {3, 1}};
   const int32_t count = 16384 * 5 + 123;
   for (int32_t i = 0; i < count; ++i) {
@@ -1077,14 +1081,81 @@ TEST_F(Zu8Test, ALargeDrawingSavedInRunsGivesTheBytesOfOneRecordAfterAnother) {
       d.AddLine({1, 0, 1}, {.X1 = x, .Y1 = 0, .X2 = x + 1, .Y2 = 1}, false);
   }
   for (int32_t i : {0, 16383, 16384, 65535, 65536, count - 1}) d.Elements[size_t(i)].Deleted = 1;
+}
+
+// The bytes of laying one record after the other.
+std::string OneRecordAfterAnother(TDocument& d) {
   nativefile::StringSink one;
   nativefile::PutDocumentHead(one, d, kZu8Magic, nativefile::HeaderForm::WithGroup,
                               [](const std::string& name) { return name; });
   for (int32_t i = 0; i < d.ElementCount; ++i)
     if (!d.Elements[size_t(i)].Deleted)
       nativefile::PutElementRecord(one, nativefile::HeaderForm::WithGroup, d, d.Elements[size_t(i)]);
-  EXPECT_TRUE(WriteZU8Bytes(d) == one.out);
-  EXPECT_TRUE(Written(d) == one.out);
+  return one.out;
+}
+
+TEST_F(Zu8Test, ALargeDrawingSavedInRunsGivesTheBytesOfOneRecordAfterAnother) {
+  TDocument d;
+  MakeLargeDrawing(d);
+  const std::string one = OneRecordAfterAnother(d);
+  EXPECT_TRUE(WriteZU8Bytes(d) == one);
+  EXPECT_TRUE(Written(d) == one);
+}
+
+// The runs laid out on several threads take memory that laying one record after the other
+// does not: when a run finds none (in the first round, a later one, the last), the save goes
+// on one record after the other and writes the same bytes. Before, the memory failure left
+// the save with an exception and no file.
+TEST_F(Zu8Test, ALargeDrawingIsSavedWholeWhenItsRunsFindNoMemory) {
+  TDocument d;
+  MakeLargeDrawing(d);
+  d.Modified = 1;
+  const std::string one = OneRecordAfterAnother(d);
+  for (int64_t run : {0, 2, 4, 5}) {
+    SCOPED_TRACE(run);
+    SetSaveRunOutOfMemory(run);
+    std::string bytes;
+    EXPECT_NO_THROW(bytes = WriteZU8Bytes(d));
+    EXPECT_TRUE(bytes == one);
+    d.Modified = 1;
+    TWriteResult written;
+    EXPECT_NO_THROW(written = WriteZU8(d, Path("large.zu8")));
+    EXPECT_TRUE(written.Ok);
+    EXPECT_EQ(d.Modified, 0);
+    EXPECT_TRUE(Bytes(Path("large.zu8")) == one);
+  }
+  SetSaveRunOutOfMemory(-1);
+}
+
+// A disk that fills while the runs are written (the file may grow no further): the save
+// fails with the reason, the drawing saved before stays whole, no temporary file is left,
+// and the next save, with room again, writes the same bytes as ever.
+TEST_F(Zu8Test, ALargeDrawingsSaveThatFillsTheDiskKeepsTheOldFile) {
+  TDocument d;
+  MakeLargeDrawing(d);
+  const std::string one = OneRecordAfterAnother(d);
+  ASSERT_GT(one.size(), size_t(3) << 20);
+  TDocument small;
+  small.AddPoint({.Color = 1}, {.X = 1, .Y = 1}, false);
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(small, Path("kept.zu8"))));
+  const std::string before = Bytes(Path("kept.zu8"));
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = old;
+  limited.rlim_cur = rlim_t(2) << 20;  // past the first round of runs, short of the whole
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  d.Modified = 1;
+  const TWriteResult written = WriteZU8(d, Path("kept.zu8"));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(pvtest::Shown(written));
+  EXPECT_EQ(pvtest::Ui().LastBox(), J("保存に失敗しました！\n") + Path("kept.zu8") + "\n" + FileErrorReason(EFBIG));
+  EXPECT_EQ(d.Modified, 1);
+  EXPECT_TRUE(Bytes(Path("kept.zu8")) == before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+  ASSERT_TRUE(pvtest::Shown(WriteZU8(d, Path("kept.zu8"))));
+  EXPECT_TRUE(Bytes(Path("kept.zu8")) == one);
 }
 
 }  // namespace

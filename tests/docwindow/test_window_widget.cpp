@@ -5,6 +5,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <stdexcept>
+#include <string>
+
 #include "docwindow/MDIChild.h"
 #include "docwindow/qt/MDIChildWidget.h"
 #include "render/DrawHelpers.h"
@@ -73,6 +76,28 @@ TEST_F(WidgetTest, CloseAsksAndCancelKeepsTheWindow) {
   EXPECT_TRUE(w.close());
   EXPECT_EQ(w.Child(), nullptr);
   EXPECT_EQ(child.WindowCanvas, &child.NoCanvas);
+  QApplication::processEvents();
+}
+
+// A close question that ends in an exception (the save after a yes could not go on) leaves
+// the close refused: the application shows the exception and goes on from the event, which,
+// left accepted as events start, closed the window and freed its drawing unsaved.
+TEST_F(WidgetTest, AnExceptionInTheCloseQuestionKeepsTheWindow) {
+  TMDIChild child;
+  child.Caption = "/tmp/c.zu8";
+  MDIChildWidget w(&child);
+  w.show();
+  child.Modified = 1;
+  TMDIChild::SaveDocumentHook = [](TMDIChild&, const std::string&) -> bool { throw std::runtime_error("save"); };
+  pvtest::Ui().boxAnswers.push_back(platform::MsgResult::Yes);
+  QCloseEvent e;
+  EXPECT_THROW(QCoreApplication::sendEvent(&w, &e), std::runtime_error);
+  TMDIChild::SaveDocumentHook = nullptr;
+  EXPECT_FALSE(e.isAccepted());
+  EXPECT_EQ(w.Child(), &child);
+  EXPECT_EQ(child.Modified, 1);
+  pvtest::Ui().boxAnswers.push_back(platform::MsgResult::No);
+  EXPECT_TRUE(w.close());
   QApplication::processEvents();
 }
 

@@ -132,10 +132,11 @@ void MDIChildWidget::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (!child_->FormCloseQuery()) {
-    event->ignore();
-    return;
-  }
+  // Refused until the question says yes: an exception out of it (which the application shows
+  // and goes on from) leaves the event as it is, and an event left accepted would close the
+  // window and free its drawing unsaved.
+  event->ignore();
+  if (!child_->FormCloseQuery()) return;
   child_->FormClose();
   event->accept();
   // The main form frees the window logic once this event is over.

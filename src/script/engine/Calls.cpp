@@ -104,7 +104,7 @@ bool TIfPasScript::ReadParams(TIfList* withList, const std::string& decl, TIfLis
   return true;
 }
 
-TIfVariant* TIfPasScript::CallBody(TProcedure* proc, TIfList* vars, TCreatedClass*, bool resultInList) {
+TIfVariant* TIfPasScript::CallBody(TProcedure* proc, TIfList* vars, TCreatedClass* self, bool resultInList) {
   TIfVariant* res = nullptr;
   if (TTypeRec* rt = IntProcDefParam(*this, proc->Decl, 0)) {
     res = CreateCajVariant(rt);
@@ -123,7 +123,8 @@ TIfVariant* TIfPasScript::CallBody(TProcedure* proc, TIfList* vars, TCreatedClas
         with = new TIfList();
         with->Add(CreateVarType(VM_Get(vars, 0)));
       }
-      ok = RunBegin(with, vars, false);
+      const int ran = with ? RunMethodBody(proc, with, vars, self) : -1;
+      ok = ran >= 0 ? ran == 1 : RunBegin(with, vars, false);
       if (!ok && Error.ErrorCode == EExitCommand) {
         RunError(this, 0);
         ok = true;

@@ -410,7 +410,8 @@ struct TIfPasScript::TObjectCache {
 
   // An object statement as read from its tokens once (RunObjectStatement), by the token it
   // starts at, with the variable, member and methods it found the last time it ran.
-  enum StmtKind : uint8_t { kCreate, kField, kCall, kAssign };
+  // kConstruct: v := C.Constructor(arguments) with a script constructor.
+  enum StmtKind : uint8_t { kCreate, kField, kCall, kAssign, kConstruct };
   struct Stmt {
     uint8_t State = 0;  // 0 not read yet, 1 not an object statement, 2 read
     StmtKind Kind = kCreate;
@@ -418,7 +419,7 @@ struct TIfPasScript::TObjectCache {
     std::string Member;  // the member after the period, or the constructor's name
     int32_t MemberIdx = 0;
     int32_t EndIdx = 0;  // the token after the statement; for kField the first of the expression
-    TTypeRec* Cls = nullptr;  // kCreate: the class made
+    TTypeRec* Cls = nullptr;  // kCreate, kConstruct: the class made
     // What the member was for an instance of InstCls reached through DeclCls.
     TTypeRec* DeclCls = nullptr;
     TTypeRec* InstCls = nullptr;
@@ -436,8 +437,25 @@ struct TIfPasScript::TObjectCache {
     // kCall: Method is TOBJECT's Free, and Destroy TOBJECT's Destroy.
     bool RootFree = false;
     bool RootDestroy = false;
+    // kCall: something stands between the brackets after the method's name.
+    bool Args = false;
   };
   std::vector<Stmt> Stmts;
+
+  // Obj.Function(arguments) as an operand of a compiled expression, by the token it starts at:
+  // the variable, the member, and the method it was for an instance of InstCls reached through
+  // DeclCls (nil: not a script function, the token reading reads it).
+  struct MemberValue {
+    uint8_t State = 0;  // 0 not read yet, 1 not of the shape, 2 read
+    TObjectName Base;
+    std::string Member;
+    int32_t MemberIdx = 0;
+    TTypeRec* DeclCls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    TProcedure* Method = nullptr;
+    bool LongintResult = false;  // Method's result is a LONGINT
+  };
+  std::vector<MemberValue> Members;
 
   // A script method's variable table (SELF, RESULT) and with list kept between its calls.
   struct Frame {
@@ -445,9 +463,13 @@ struct TIfPasScript::TObjectCache {
     TIfList* With = nullptr;
     TIfVariant* Self = nullptr;
     TIfVariant* Result = nullptr;
-    // The value parameters, in the order of the declaration, and the type each starts with.
+    // The parameters, in the order of the declaration, and the type each starts with (a var
+    // parameter's entry refers to its argument during a call); the declared types.
     std::vector<TIfVariant*> Params;
     std::vector<TTypeRec*> ParamTypes;
+    std::vector<TTypeRec*> DeclTypes;
+    uint64_t ByRef = 0;
+    uint64_t ByConst = 0;
     Frame() = default;
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
@@ -460,7 +482,14 @@ struct TIfPasScript::TObjectCache {
         static_cast<TIfVariant*>(With->GetItem(i))->VType = nullptr;
       if (Result) Result->VType = nullptr;
     }
+    // Const arguments that are values of their own (not variables), for the call's length.
+    std::vector<TIfVariant*> Owned;
+    void DropOwned() {
+      for (TIfVariant* v : Owned) DestroyCajVariant(v);
+      Owned.clear();
+    }
     ~Frame() {
+      DropOwned();
       if (Vars) VM_Destroy(Vars);
       if (With) {
         for (uint32_t i = 0; i < With->Count(); ++i) DestroyCajVariant(static_cast<TIfVariant*>(With->GetItem(i)));
@@ -483,9 +512,12 @@ struct TIfPasScript::TObjectCache {
     bool Lean = false;
     TTypeRec* ResultType = nullptr;
     int32_t EntryIdx = -1;
-    // Value parameters of kinds that own nothing: their types and names as the call declares them.
+    // Value parameters of kinds that own nothing and var parameters: their types and names as
+    // the call declares them, and which are var parameters (bit i for parameter i + 1).
     std::vector<TTypeRec*> ParamTypes;
     std::vector<std::string> ParamNames;
+    uint64_t ByRef = 0;
+    uint64_t ByConst = 0;  // const parameters, likewise
     std::vector<std::unique_ptr<Frame>> Idle;
     uint8_t FormulaState = 0;  // 0 not looked for, 1 none, 2 Body holds it
     Formula Body;
@@ -513,6 +545,30 @@ struct TIfPasScript::TObjectCache {
   // The method called last and its entry: a loop calls the same one again.
   TProcedure* LastMethod = nullptr;
   MethodInfo* LastInfo = nullptr;
+  // The few entries found before it (a loop calls a few methods in turn); entries stay where
+  // they are until the map is emptied.
+  static constexpr size_t kRecentMethods = 4;
+  TProcedure* RecentProc[kRecentMethods] = {};
+  MethodInfo* RecentInfo[kRecentMethods] = {};
+  size_t NextRecent = 0;
+  MethodInfo* RecentOf(const TProcedure* p) const {
+    if (LastMethod == p && LastInfo) return LastInfo;
+    for (size_t i = 0; i < kRecentMethods; ++i)
+      if (RecentProc[i] == p && p) return RecentInfo[i];
+    return nullptr;
+  }
+  void Remember(TProcedure* p, MethodInfo* mi) {
+    RecentProc[NextRecent] = p;
+    RecentInfo[NextRecent] = mi;
+    NextRecent = (NextRecent + 1) % kRecentMethods;
+  }
+  // Methods[p], through the entries found last.
+  MethodInfo& InfoOf(TProcedure* p) {
+    if (MethodInfo* mi = RecentOf(p)) return *mi;
+    MethodInfo* mi = &Methods[p];
+    Remember(p, mi);
+    return *mi;
+  }
 
   // An expression calc reads from the tokens, kept by the token it starts at: integer literals
   // and names with at most one member, between binary operators (RunObjectCalc).
@@ -597,6 +653,10 @@ struct TIfPasScript::TObjectCache {
     Methods.clear();
     LastMethod = nullptr;
     LastInfo = nullptr;
+    for (size_t i = 0; i < kRecentMethods; ++i) {
+      RecentProc[i] = nullptr;
+      RecentInfo[i] = nullptr;
+    }
   }
   ~TObjectCache() {
     ForgetFrames();
@@ -610,6 +670,7 @@ struct TIfPasScript::TObjectCache {
     for (auto& e : FieldAt) e.Used = false;
     for (auto& e : ProcAt) e.Used = false;
     Stmts.clear();
+    Members.clear();
     ResetExprs(0);
     ForgetFrames();
     ++Epoch;
@@ -1240,8 +1301,10 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     return DoProc(withList, locals, inst, proc);
   CheckMemberMemo();
   TObjectCache::MethodInfo* info;
-  if (objectCache_->LastMethod == proc && objectCache_->LastInfo) {
-    info = objectCache_->LastInfo;
+  if (TObjectCache::MethodInfo* recent = objectCache_->RecentOf(proc)) {
+    info = recent;
+    objectCache_->LastMethod = proc;
+    objectCache_->LastInfo = info;
   } else {
     auto found = objectCache_->Methods.find(proc);
     if (found == objectCache_->Methods.end()) {
@@ -1250,14 +1313,19 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       const int32_t n = IntProcDefParamCount(proc->Decl);
       made.Lean = KeptResultKind(made.ResultType) && GetTypeLink(proc->ClassType) != nullptr;
       // Value parameters of kinds whose fresh value owns nothing can be kept in the frame and
-      // set back between calls; a var or const parameter takes the general path.
+      // set back between calls, and so can a var or const parameter's reference.
       for (int32_t i = 1; made.Lean && i <= n; ++i) {
         std::string name = IntProcDefName(proc->Decl, i);
         TTypeRec* type = IntProcDefParam(*this, proc->Decl, i);
-        if (name.empty() || name[0] == '!' || name[0] == '^' || !type || !KeptResultKind(GetTypeLink(type))) {
+        const bool byRef = !name.empty() && name[0] == '!';
+        const bool byConst = !name.empty() && name[0] == '^';
+        if (byRef || byConst) name.erase(0, 1);
+        if (name.empty() || !type || i > 64 || (!byRef && !byConst && !KeptResultKind(GetTypeLink(type)))) {
           made.Lean = false;
           break;
         }
+        if (byRef) made.ByRef |= uint64_t{1} << (i - 1);
+        if (byConst) made.ByConst |= uint64_t{1} << (i - 1);
         made.ParamTypes.push_back(type);
         made.ParamNames.push_back(std::move(name));
       }
@@ -1270,6 +1338,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     info = &found->second;
     objectCache_->LastMethod = proc;
     objectCache_->LastInfo = info;
+    objectCache_->Remember(proc, info);
   }
   if (!info->Lean) return DoProc(withList, locals, inst, proc);
   const size_t nParams = info->ParamTypes.size();
@@ -1324,10 +1393,14 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     f->Self = CreateCajVariant(proc->ClassType);
     f->Self->Flags |= 1;
     VM_Add(f->Vars, f->Self, "SELF");
+    f->ByRef = info->ByRef;
+    f->ByConst = info->ByConst;
     for (size_t i = 0; i < nParams; ++i) {
-      TIfVariant* p = CreateCajVariant(info->ParamTypes[i]);
+      const bool byRef = ((info->ByRef | info->ByConst) >> i) & 1;
+      TIfVariant* p = byRef ? CreateVarType(nullptr) : CreateCajVariant(info->ParamTypes[i]);
       f->Params.push_back(p);
       f->ParamTypes.push_back(p->VType);
+      f->DeclTypes.push_back(info->ParamTypes[i]);
       VM_Add(f->Vars, p, info->ParamNames[i]);
     }
     if (info->ResultType) {
@@ -1352,7 +1425,37 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
     for (size_t i = 0; i < nParams; ++i) {
       Parser.Next();
-      if (!calc(withList, locals, f->Params[i], CSTI_CloseRound)) return nullptr;
+      if ((f->ByRef >> i) & 1) {
+        // A var argument as ReadParams reads it: a variable that may be written, of the type.
+        TIfVariant* v = nullptr;
+        const int r = GetIdentifier(withList, locals, v, 1);
+        if (r == 0) return nullptr;
+        if (r == 2 || (v->Flags & 1) || (GetVarLink(v)->Flags & 1)) {
+          if (r == 2) DestroyCajVariant(v);
+          RunError(EVariableExpected);
+          return nullptr;
+        }
+        if (!VarArgumentFits(GetVarLink(v), f->DeclTypes[i])) {
+          RunError(ETypeMismatch);
+          return nullptr;
+        }
+        f->Params[i]->Link = GetVarLink(v);
+      } else if ((f->ByConst >> i) & 1) {
+        // A const argument as ReadParams reads it: a variable or a value of the type, read-only.
+        TIfVariant* v = nullptr;
+        const int r = GetIdentifier(withList, locals, v, 1);
+        if (r == 0) return nullptr;
+        if (!v || !VarArgumentFits(GetVarLink(v), f->DeclTypes[i])) {
+          if (r == 2) DestroyCajVariant(v);
+          RunError(ETypeMismatch);
+          return nullptr;
+        }
+        if (r == 2) f->Owned.push_back(v);
+        f->Params[i]->Link = GetVarLink(v);
+        f->Params[i]->Flags |= 1;
+      } else if (!CalcArgument(withList, locals, f->Params[i], CSTI_CloseRound)) {
+        return nullptr;
+      }
       if (i + 1 == nParams) {
         if (Parser.CurrTokenID() != CSTI_CloseRound) {
           RunError(ERoundCloseExpected);
@@ -1365,8 +1468,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
     Parser.Next();
     if (objectCache_ && objectCache_->Epoch == epoch)
-      info = objectCache_->LastMethod == proc && objectCache_->LastInfo ? objectCache_->LastInfo
-                                                                         : &objectCache_->Methods[proc];
+      info = &objectCache_->InfoOf(proc);
   }
   bool ok = true;
   {
@@ -1382,8 +1484,11 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
     info = nullptr;  // the body may empty the cache
     if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(f->Vars);
-    // Never compiled with a with list.
-    if (ok) ok = RunRoutineBody(f->With, f->Vars, false);
+    if (ok) {
+      // The body's compiled form; the token reading where it has none.
+      const int ran = RunMethodBody(proc, f->With, f->Vars, inst);
+      ok = ran >= 0 ? ran == 1 : RunRoutineBody(f->With, f->Vars, false);
+    }
     Parser.SetCurrentIndex(saved);
   }
   TIfVariant* res = nullptr;
@@ -1404,6 +1509,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     DestroyCajVariant(VM_Get(vars, last));
     VM_Delete(vars, last);
   }
+  f->DropOwned();
   bool reusable = objectCache_ && objectCache_->Epoch == epoch && vars->Count() == keep &&
                   VM_Get(vars, 0) == f->Self && f->Self->VType == GetTypeLink(proc->ClassType) &&
                   f->With->Count() == 1 && static_cast<TIfVariant*>(f->With->GetItem(0))->Link == f->Self;
@@ -1425,9 +1531,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       reusable = VM_Get(vars, static_cast<uint32_t>(1 + i)) == p;
       if (reusable && version != vars->Version()) {
         // Find the entry again to compare names: a changed table may have renamed one.
-        TObjectCache::MethodInfo& mi = objectCache_->LastMethod == proc && objectCache_->LastInfo
-                                           ? *objectCache_->LastInfo
-                                           : objectCache_->Methods[proc];
+        TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
         reusable = VM_GetName(vars, static_cast<uint32_t>(1 + i)) == mi.ParamNames[i];
       }
       if (reusable) {
@@ -1440,9 +1544,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   }
   if (reusable) {
     // The epoch is unchanged, so the entry found before the call still stands.
-    TObjectCache::MethodInfo& mi = objectCache_->LastMethod == proc && objectCache_->LastInfo
-                                       ? *objectCache_->LastInfo
-                                       : objectCache_->Methods[proc];
+    TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
     if (ok && mi.FormulaState == 0) objectCache_->FindFormula(Parser, proc, mi);
     if (mi.Idle.size() < 4) mi.Idle.push_back(std::move(f));
   }
@@ -1493,18 +1595,32 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
         s->Member = Parser.GetToken();
         s->MemberIdx = Parser.CurrentIndex();
         TProcedure* m = nullptr;
-        if (!GetClassProcedure(nullptr, type, s->Member, false, m) || !IsRootCreate(m) ||
-            IntProcDefParamCount(m->Decl) != 0)
-          return true;
+        if (!GetClassProcedure(nullptr, type, s->Member, false, m) || !m) return true;
+        const bool root = IsRootCreate(m) && IntProcDefParamCount(m->Decl) == 0;
+        const bool script = !root && (m->Flags & 0x40) && m->Mode == 0 && (!m->Owner || m->Owner == this) &&
+                            m->ClassType;
+        if (!root && !script) return true;
         Parser.Next();
         if (Parser.CurrTokenID() == CSTI_OpenRound) {
-          Parser.Next();
-          if (Parser.CurrTokenID() != CSTI_CloseRound) return true;
-          Parser.Next();
+          if (root) {
+            Parser.Next();
+            if (Parser.CurrTokenID() != CSTI_CloseRound) return true;
+            Parser.Next();
+          } else {
+            // The arguments, to their closing bracket: the constructor reads them itself.
+            int open = 0;
+            do {
+              const TIfPasToken t = Parser.CurrTokenID();
+              if (t == CSTI_EOF) return true;
+              if (t == CSTI_OpenRound) ++open;
+              if (t == CSTI_CloseRound) --open;
+              Parser.Next();
+            } while (open > 0);
+          }
         }
         const TIfPasToken end = Parser.CurrTokenID();
         if (end == CSTI_EOF || !EndsExpression(end)) return true;
-        s->Kind = TObjectCache::kCreate;
+        s->Kind = root ? TObjectCache::kCreate : TObjectCache::kConstruct;
         s->EndIdx = Parser.CurrentIndex();
         s->Cls = type;
         s->Method = m;
@@ -1528,9 +1644,18 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
       }
       Parser.Next();
       if (Parser.CurrTokenID() == CSTI_OpenRound) {
-        Parser.Next();
-        if (Parser.CurrTokenID() != CSTI_CloseRound) return false;
-        Parser.Next();
+        // The arguments, to their closing bracket: the call reads them itself.
+        const int32_t open0 = Parser.CurrentIndex();
+        s->Args = open0 >= 0 && static_cast<size_t>(open0) + 1 < Parser.Tokens().size() &&
+                  Parser.Tokens()[static_cast<size_t>(open0) + 1].Kind != CSTI_CloseRound;
+        int open = 0;
+        do {
+          const TIfPasToken t = Parser.CurrTokenID();
+          if (t == CSTI_EOF) return false;
+          if (t == CSTI_OpenRound) ++open;
+          if (t == CSTI_CloseRound) --open;
+          Parser.Next();
+        } while (open > 0);
       }
       const TIfPasToken end = Parser.CurrTokenID();
       if (end == CSTI_EOF || !EndsExpression(end)) return false;
@@ -1635,6 +1760,15 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     Parser.SetCurrentIndex(s->EndIdx);
     return runCalc(rv);
   }
+  if (s->Kind == TObjectCache::kConstruct) {
+    // Inside a with statement the class's name may be an entry's member.
+    if (withList && withList->Count() != 0) return -1;
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class ||
+        (rv->VType != s->FitsType && !ClassDescendsFrom(s->Cls, rv->VType)))
+      return -1;
+    s->FitsType = rv->VType;
+    return RunConstructStatement(withList, locals, rv, s->Cls, s->Method, s->MemberIdx);
+  }
   if (s->Kind == TObjectCache::kCreate) {
     // Inside a with statement the class's name may be an entry's member.
     if (withList && withList->Count() != 0) return -1;
@@ -1723,14 +1857,13 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
   // A method called as a statement.
   if (s->Field >= 0 || !s->Method) return -1;
   if (s->RootFree) {
-    if (!s->RootDestroy) return -1;
+    if (!s->RootDestroy || s->Args) return -1;
     // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
     ClearRunError(*this);
     GiveUpInstanceVars(inst, true);
     Parser.SetCurrentIndex(s->EndIdx);
     return 1;
   }
-  if (IntProcDefParamCount(s->Method->Decl) != 0) return -1;
   TProcedure* m = s->Method;
   const int32_t endIdx = s->EndIdx;
   {
@@ -2006,6 +2139,11 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
       if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind == CSV_Property) return -1;
       return integerInto(GetVarLink(rv), s.EndIdx, true);
     }
+    if (s.Kind == TObjectCache::kConstruct) {
+      // As RunObjectStatement runs it, for a variable of the type it found the class fits.
+      if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType->Kind != CSV_Class || rv->VType != s.FitsType) return -1;
+      return RunConstructStatement(withList, locals, rv, s.Cls, s.Method, s.MemberIdx) == 1 ? 2 : 0;
+    }
     if (rv->VType->Kind != CSV_Class) return -1;
     auto* inst = static_cast<TCreatedClass*>(rv->Link);
     if (!inst || inst->Freed || !inst->Vars || s.DeclCls != rv->VType || s.InstCls != inst->ClassType) return -1;
@@ -2018,18 +2156,125 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
         return -1;
       return integerInto(GetVarLink(target), s.EndIdx, false);
     }
-    if (s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy) return -1;
+    if (s.Kind == TObjectCache::kCall && s.Field < 0 && s.Method && !s.RootFree) {
+      // A method called as a statement, as RunObjectStatement calls it: GetIdentifier's level,
+      // the call reading its arguments after the name. It may call anything.
+      TProcedure* const m = s.Method;
+      const int32_t after = s.MemberIdx + 1;
+      TNestGuard nest(*this);
+      if (!nest.Enter()) return 0;
+      Parser.SetCurrentIndex(after);
+      TIfVariant* res = CallMethod(withList, locals, inst, m);
+      DestroyCajVariant(res);
+      return Error.ErrorCode != 0 ? 0 : 2;
+    }
+    if (s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy || s.Args) return -1;
     ClearRunError(*this);
     const int32_t end = s.EndIdx;
     GiveUpInstanceVars(inst, true);
     Parser.SetCurrentIndex(end);
     return 1;
   }();
+  if (r == 0) return 0;
+  if (r == 2) return 1;
   if (r > 0) {
     calledNothing = true;
     return 1;
   }
   return RunObjectStatement(withList, locals);
+}
+
+int TIfPasScript::RunConstructStatement(TIfList* withList, TIfList* locals, TIfVariant* rv, TTypeRec* cls,
+                                        TProcedure* ctor, int32_t memberIdx) {
+  // The levels of GetIdentifier on the variable, calc's and GetIdentifier's on the class name
+  // enter well within both limits (the callers' margins); the constructor is called at its
+  // name as the token reading calls it, and its object stored as an assignment stores it.
+  Parser.SetCurrentIndex(memberIdx);
+  TIfVariant* res = DoClassConstructor(withList, locals, cls, ctor);
+  if (!res) return 0;
+  rv->Link = res->Link;
+  DestroyCajVariant(res);
+  return 1;
+}
+
+int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out,
+                                 bool longintOnly) {
+  out = nullptr;
+  if (!ObjectPaths || startIdx < 0) return -1;
+  // Room for the levels the general path enters, so that a limit is reported by it alone.
+  char here;
+  if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
+  CheckMemberMemo();
+  const auto& toks = Parser.Tokens();
+  const size_t n = toks.size();
+  const auto i = static_cast<size_t>(startIdx);
+  if (i >= n) return -1;
+  if (objectCache_->Members.size() != n) objectCache_->Members.assign(n, TObjectCache::MemberValue{});
+  TObjectCache::MemberValue* mv = &objectCache_->Members[i];
+  if (mv->State == 1) return -1;
+  if (mv->State == 0) {
+    mv->State = 1;
+    if (i + 2 >= n || toks[i].Kind != CSTI_Identifier || toks[i + 1].Kind != CSTI_Period ||
+        toks[i + 2].Kind != CSTI_Identifier)
+      return -1;
+    mv->Base.Name = toks[i].Text;
+    mv->Base.Idx = startIdx;
+    mv->Member = toks[i + 2].Text;
+    mv->MemberIdx = startIdx + 2;
+    mv->State = 2;
+  }
+  // The variable, found where GetIdentifier finds it.
+  TIfVariant* var = FindObjectName(mv->Base, nullptr, locals);
+  Parser.SetCurrentIndex(startIdx);
+  if (!objectCache_ || objectCache_->Members.size() != n) return -1;
+  mv = &objectCache_->Members[i];
+  if (mv->State != 2 || !var) return -1;
+  TIfVariant* rv = GetVarLink(var);
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars) return -1;
+  if (mv->DeclCls != rv->VType || mv->InstCls != inst->ClassType) {
+    // What the member is for this pair of classes, asked at its token as the general path asks.
+    Parser.SetCurrentIndex(mv->MemberIdx);
+    const std::string member = mv->Member;
+    TIfVariant* field = nullptr;
+    TProcedure* m = nullptr;
+    const bool isField = GetClassVariable2(inst, rv->VType, member, false, field);
+    if (isField || !GetClassProcedure(inst, rv->VType, member, false, m)) m = nullptr;
+    Parser.SetCurrentIndex(startIdx);
+    CheckMemberMemo();
+    if (objectCache_->Members.size() != n) return -1;
+    mv = &objectCache_->Members[i];
+    if (mv->State != 2) return -1;
+    m = m && ms2i(m->Decl) != 0 ? m : nullptr;
+    TTypeRec* rt = m ? GetTypeLink(IntProcDefParam(*this, m->Decl, 0)) : nullptr;
+    // Reading the result type may add one and so empty the cache.
+    CheckMemberMemo();
+    if (objectCache_->Members.size() != n) return -1;
+    mv = &objectCache_->Members[i];
+    if (mv->State != 2) return -1;
+    mv->DeclCls = rv->VType;
+    mv->InstCls = inst->ClassType;
+    mv->Method = m;
+    mv->LongintResult = rt && rt->Kind == CSV_SInt32;
+  }
+  TProcedure* const m = mv->Method;
+  if (!m || (longintOnly && !mv->LongintResult)) return -1;
+  // GetIdentifier's level on the name, then the call reading its arguments after the member.
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return 0;
+  Parser.SetCurrentIndex(mv->MemberIdx + 1);
+  TIfVariant* res = CallMethod(nullptr, locals, inst, m, slot);
+  if (Error.ErrorCode != 0) {
+    if (res != slot) DestroyCajVariant(res);
+    return 0;
+  }
+  if (!res) {
+    RunError(ETypeMismatch);
+    return 0;
+  }
+  out = res;
+  return 1;
 }
 
 int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {

@@ -974,19 +974,13 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
       slot->Str = o.sval;
       return slot;
     case TCOperand::kParen: {
-      TIfVariant* holder = CreateCajVariant(AnonType(CSV_Var));
-      bool ok;
-      {
-        Parser.SetCurrentIndex(o.sub->startIdx);
-        TNestGuard nest(*this);
-        ok = nest.Enter() && EvalCompiled(o.sub, locals, holder);
-      }
-      if (!ok) {
-        DestroyCajVariant(holder);
-        return nullptr;
-      }
-      owned = true;
-      return holder;
+      // Into the operand's own empty slot, made what calc's fresh holder for brackets is: its
+      // owner frees what it comes to hold, as it frees any slot.
+      slot->VType = GetTypeLink(AnonType(CSV_Var));
+      Parser.SetCurrentIndex(o.sub->startIdx);
+      TNestGuard nest(*this);
+      if (!nest.Enter() || !EvalCompiled(o.sub, locals, slot)) return nullptr;
+      return slot;
     }
     case TCOperand::kLocal:
     case TCOperand::kGlobal:
@@ -994,6 +988,18 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     case TCOperand::kField:
       break;
     case TCOperand::kMember: {
+      // A script function of an object, called by the object paths (Classes.cpp).
+      TIfVariant* fast = nullptr;
+      if (const int m = RunMemberValue(locals, o.startIdx, slot, fast); m >= 0) {
+        if (m == 0) return nullptr;
+        owned = fast != slot;
+        if (Parser.CurrentIndex() == o.endIdx) return fast;
+        // Not the extent found when compiling: not an operand calc would end there.
+        if (owned) DestroyCajVariant(fast);
+        owned = false;
+        RunError(EErrorInExpression);
+        return nullptr;
+      }
       // As ReadOperand reads a name, its own level included.
       Parser.SetCurrentIndex(o.startIdx);
       TIfVariant* v = nullptr;

@@ -93,6 +93,8 @@ struct TStmtEntry {
   void* assignment = nullptr;
   bool callsNothing = false;
   std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
+  // LONGINT operations with an object's function among them (CompiledBodies.cpp).
+  std::shared_ptr<TMemberAssignment> member;
   // The forms whole for-loop passes take when `numeric` is nil, made at the first try.
   mutable bool passTried = false;
   mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
@@ -959,6 +961,10 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
             e.callsNothing = compiledCallsNothing;
             if (TNumericAssignment form; CompiledAssignmentNumeric(a, form))
               e.numeric = BuildNumeric(form, locals, Variables);
+            if (!e.numeric && ObjectPaths) {
+              e.member = CompileMemberAssignment(p, locals);
+              if (e.member && MemberAssignmentEnd(*e.member) != e.end) e.member.reset();
+            }
             made->entries.push_back(e);
             p = e.end;
             stop = false;
@@ -1050,6 +1056,15 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
         continue;
       }
     }
+    if (e.member) {
+      const int m = RunMemberAssignment(*e.member, locals);
+      if (m == 0) return 0;
+      if (m > 0) {
+        recheck = true;  // it called a method
+        if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+        continue;
+      }
+    }
     const int r = RunPreparedAssignment(e.assignment, withList, locals);
     if (r == 0) return 0;
     if (r < 0) {
@@ -1097,10 +1112,13 @@ struct TResolvedAssignment {
   // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value, 3 a string
   // grown by a call's value, 4 a string grown by another string variable, 5 a string grown by
   // a script function's text (`call`), 6 a string given one, 7 an if statement: the nodes its
-  // condition, the target a value of its own, 8 an if statement of the loop's list with a branch
-  // the passes do not take (`thenStops`, `elseStops`): the pass stops before it when that
-  // branch is the one taken, and the iteration goes on from the tokens
+  // condition, the target a value of its own; 8 an object statement or an assignment with an
+  // object's function among its operands (`entry`), run as the list runs it; 9 an if statement
+  // of the loop's list with a branch the passes do not take (`thenStops`, `elseStops`): the
+  // pass stops before it when that branch is the one taken, and the iteration goes on from the
+  // tokens
   uint8_t form = 0;
+  const TStmtEntry* entry = nullptr;
   bool thenStops = false, elseStops = false;
   std::string* text = nullptr;  // forms 1 to 6: the target string
   const std::string* added = nullptr;  // form 4: the variable's text
@@ -1194,6 +1212,7 @@ struct TPassPlan {
   int32_t condIdx = -1;
   std::shared_ptr<TNumProgram> condProgram;
   TResolvedAssignment cond;
+  bool busy = false;  // its passes run (a method they call may reach the same loop again)
 };
 
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
@@ -1343,7 +1362,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() ||
       !(b->stamp == StampOf(Types, Variables, Procedures, locals)))
     return 0;
-  if (!b->tailReturns || b->tailIdx < 0 || b->fromTokens) return -1;
+  // Entries read from the tokens are object statements, which passes of a for loop take
+  // where no hook is to be called.
+  if (!b->tailReturns || b->tailIdx < 0 || (b->fromTokens && (!var || OnRunLine))) return -1;
   const TIfPasToken tail = Parser.Tokens()[static_cast<size_t>(b->tailIdx)].Kind;
   if (tail == CSTII_break || tail == CSTII_Continue) return -1;
   // The nesting RunBegin and the list would count, with the margins the list's numeric path keeps.
@@ -1364,6 +1385,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   bool directCalls = false;
   uint32_t hooks = 1;  // the iteration's own
   bool scriptCalls = false;
+  bool objects = false;  // some statements run as the list runs them (PassObjects.cpp)
   std::function<int(const TNumProgram&, TIfList*, TIfVariant*, TResolvedAssignment&)> resolve;
   // A statement of the loop's list (`lcl` the loop's locals) or of a called body (`lcl` its
   // frame, where no further routine may be called) resolved into `r`.
@@ -1506,7 +1528,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     return 1;
   };
   if (!b->plan) b->plan = std::make_shared<TPassPlan>();
-  TPassPlan& plan = *b->plan;
+  const std::shared_ptr<TPassPlan> keptPlan = b->plan;  // whatever a called method does to the list
+  TPassPlan& plan = *keptPlan;
+  if (plan.busy) return 0;
   std::vector<TResolvedAssignment>& run = plan.run;
   run.resize(b->entries.size());
   uint64_t hookCount = 0;     // the hook calls the if statements of the passes took
@@ -1554,6 +1578,21 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   int ifNesting = 0;  // if statements being resolved around the one resolved now
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool inBody = lcl != locals;
+    if (!e.ifStatement && (!e.assignment || (e.member && !e.numeric))) {
+      // An object statement, or an assignment with an object's function among its operands:
+      // in the loop's own list only (not a branch's, not a called body's), at the list's level.
+      const std::less<const TResolvedAssignment*> before;
+      if (inBody || !var || OnRunLine || before(&r, run.data()) || !before(&r, run.data() + run.size())) return -1;
+      r.call.reset();
+      r.calls.clear();
+      r.scripts.clear();
+      r.scriptPtrs.clear();
+      r.text = nullptr;
+      r.form = 8;
+      r.entry = &e;
+      objects = true;
+      return 1;
+    }
     if (e.ifStatement) {
       // Only an if statement of the loop's own list may leave a branch to the tokens: the pass
       // stops before it, so nothing of the statement has run.
@@ -1605,7 +1644,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       r.hooksElse = skipThen + (withElse ? 1 + nestedElse : 0);
       r.hookCount = &hookCount;
       hooksAtMost += std::max(r.hooksThen, r.hooksElse);
-      r.form = r.thenStops || r.elseStops ? 8 : 7;
+      r.form = r.thenStops || r.elseStops ? 9 : 7;
       all.push_back(&r);
       return 1;
     }
@@ -1730,11 +1769,56 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     hooksBefore[ei] = hooks;
     ++hooks;
     if (const int got = resolveEntry(b->entries[ei], locals, run[ei]); got <= 0) return got;
-    stops = stops || run[ei].form == 8;
+    stops = stops || run[ei].form == 9;
   }
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
   if (scriptCalls && Depth + 16 >= MaxDepth) return 0;
+  if (objects) {
+    // Statements that may call anything run beside plain number assignments only: no text the
+    // passes grow (a method could grow it past the limit the passes keep), no call that clears
+    // the error record, no kept frame a method could reach, no if statement that may stop a pass.
+    if (directCalls || scriptCalls || stops) return -1;
+    for (const TResolvedAssignment* r : all)
+      if (r->text) return -1;
+    // The passes as the loop would run them: the list's level entered once for all (RunBegin's),
+    // every statement at it; the blocks kept while a method may compile others, and the plan
+    // while a method may reach this loop again.
+    TRunningList runningList(st->running);
+    struct Busy {
+      bool& b;
+      explicit Busy(bool& f) : b(f) { b = true; }
+      ~Busy() { b = false; }
+    } busy(plan.busy);
+    TNestGuard nest(*this, true);
+    if (!nest.Enter()) return -2;
+    const int kind = b->kind;
+    int64_t done = 0;
+    bool stop = false;
+    for (; done < left && !stop; ++done) {
+      var->V.ts32 = static_cast<int32_t>(counter);
+      innerBlock_ = false;
+      for (TResolvedAssignment& r : run) {
+        if (r.form != 8) {
+          RunResolved(r, locals, Variables, this);
+          continue;
+        }
+        const TStmtEntry& e = *r.entry;
+        const int got = RunPassObjectEntry(e.idx, e.end, e.assignment, e.member.get(), locals);
+        if (got == 0) return -2;  // the loop ends here, as the list would end it
+        if (got == 1 && b->stamp == StampOf(Types, Variables, Procedures, locals)) continue;
+        // The parser elsewhere, or the tables moved: the rest of this pass from the tokens, as
+        // the list goes on, and no further pass.
+        if (got == 1) b->stampValid = false;
+        if (!RunBlockLoop(nullptr, locals, kind)) return -2;
+        stop = true;
+        break;
+      }
+      counter += down ? -1 : 1;
+    }
+    Parser.SetCurrentIndex(body);
+    return done;
+  }
   // A while loop's condition, worked out after each pass as WhileStatement works it out.
   TResolvedAssignment* cond = nullptr;
   if (!var) {
@@ -1822,7 +1906,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const auto stoppingPass = [&]() -> bool {
     for (size_t ri = 0; ri < run.size(); ++ri) {
       TResolvedAssignment& r = run[ri];
-      if (r.form != 8) {
+      if (r.form != 9) {
         RunResolved(r, locals, Variables, this);
         continue;
       }

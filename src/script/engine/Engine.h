@@ -104,6 +104,10 @@ struct TNumericAssignment {
   std::vector<uint16_t> siteKinds;
 };
 
+// A compiled `v := expression` of LONGINT operations on variables and literals with one
+// object's function among the operands (CompiledBodies.cpp).
+struct TMemberAssignment;
+
 // A compiled assignment to a string variable that whole loop passes run: the variable grown
 // by a literal (v := v + 'lit'), by another string variable or by one direct library call's
 // value, or given the value of one direct library call.
@@ -255,6 +259,15 @@ class TIfPasScript {
   // returned instead of a new value.
   TIfVariant* CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                          TIfVariant* into = nullptr);
+  // v := C.Constructor(arguments) with the constructor `ctor` of `cls` at memberIdx, rv the
+  // variable's value: 1 ran, 0 failed with the error recorded.
+  int RunConstructStatement(TIfList* withList, TIfList* locals, TIfVariant* rv, TTypeRec* cls, TProcedure* ctor,
+                            int32_t memberIdx);
+  // Obj.Function(arguments) at startIdx as GetIdentifier and ReadOperand read it without a
+  // with list: 1 `out` is its value (`slot` itself, or a new value the caller owns), 0 failed
+  // with the error recorded, -1 not taken (nothing was done).
+  int RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out,
+                     bool longintOnly = false);
   // calc's token reading for an expression of names, members and integer literals kept per
   // token (Classes.cpp): 1 evaluated, 0 failed with the error recorded, -1 not covered.
   int RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
@@ -440,6 +453,28 @@ class TIfPasScript {
   std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
   int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
   int PrepareCompiledBlock(TIfList* withList, TIfList* locals, int kind, int32_t start);
+  // Method bodies compiled whole, per method and class of the instance (CompiledBodies.cpp):
+  // the body at the current token (its begin) run for `inst` in the frame `vars` under
+  // `withList` (SELF's) as RunRoutineBody runs it: 1 ran, 0 failed with the error recorded,
+  // -1 not compiled (nothing was done).
+  struct TBodyForm;
+  struct TBodyStore;
+  struct TBodyRunner;
+  struct TBodyStoreFree {
+    void operator()(TBodyStore* s) const;
+  };
+  std::unique_ptr<TBodyStore, TBodyStoreFree> bodies_;
+  int RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst);
+  TBodyStore* Bodies();
+  // calc for a value argument: one of LONGINT operations on variables and fields into a
+  // LONGINT from its compiled form, everything else (and every failure) by calc itself.
+  bool CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
+  // The assignment at token `idx` (outside any with statement) in that form, nil when it is
+  // not one; and running it after its hook: 1 ran, 0 failed with the error recorded, -1 not
+  // now (nothing was done).
+  std::shared_ptr<TMemberAssignment> CompileMemberAssignment(int32_t idx, TIfList* locals);
+  int RunMemberAssignment(TMemberAssignment& a, TIfList* locals);
+  static int32_t MemberAssignmentEnd(const TMemberAssignment& a);
   // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
   // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the
@@ -447,7 +482,8 @@ class TIfPasScript {
   // Without `var`, passes of a while loop whose condition was compiled at `condIdx`: each pass
   // the body, then the condition worked out again into *condOut; they end where it is false.
   // With `repeatLoop`, of a repeat loop whose `repeat` is at `body`: they end where the
-  // condition after its until holds.
+  // condition after its until holds. -2 (for loops only): a statement of the passes failed,
+  // its error recorded, and the loop ends there.
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                int64_t left, bool down, int32_t body, int32_t condIdx = -1,
                                bool* condOut = nullptr, bool repeatLoop = false, int32_t* resumeAt = nullptr);
@@ -455,6 +491,11 @@ class TIfPasScript {
   // take: the passes before it are counted, and `*resumeAt` is that statement's first token,
   // from which ResumeLoopBody goes on with the same iteration as RunBegin would.
   bool ResumeLoopBody(TIfList* withList, TIfList* locals, int32_t resumeAt, int kind);
+  // A listed object statement (assignment nil) or an assignment with an object's function
+  // among its operands, run inside a pass as the compiled list runs it after its hook
+  // (PassObjects.cpp): 1 ran to `end`, 2 ran with the parser elsewhere (the token reading goes
+  // on there), 0 failed with the error recorded.
+  int RunPassObjectEntry(int32_t idx, int32_t end, void* assignment, TMemberAssignment* member, TIfList* locals);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
   // A routine's body at the current token (its begin, or a lone statement) as RunBegin runs

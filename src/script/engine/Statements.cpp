@@ -424,6 +424,11 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
     if (passes && k > 0 && retry.Due()) {
       const int64_t done =
           RunCompiledForPasses(withList, locals, var, counter, n - k, down, body, -1, nullptr, false, &resumeAt);
+      if (done == -2) {
+        // A statement of the passes failed, its error recorded.
+        var->Flags &= ~1;
+        return false;
+      }
       retry.Answer(done, resumeAt >= 0);
       if (done < 0) {
         passes = false;

@@ -513,6 +513,216 @@ TEST(ObjectStatements, MethodValuesReachTheRules) {
   EXPECT_EQ(run(kMethodBodies[8]).lines, std::vector<std::string>{std::to_string(wrapped)});
 }
 
+// Method bodies run from their compiled form: conditions, loops, blocks, assignments of fields,
+// parameters, RESULT, the body's own variables and globals, with the statements it leaves to
+// the tokens among them (calls, exit, case, a loop with break, library calls, writes through
+// Self), a method freeing its object halfway, divisions by zero, wrapping, a descendant that
+// declares a field again, var and const parameters, recursion, constructors with arguments and
+// statements written without a separator, under the hooks, quiet counts, stops and depth
+// limits of the table above.
+const char* const kBodyClasses =
+    "type TArr = array of Longint;\nTK = class n, m: Longint; f: Boolean; b: Byte; st: string;\n"
+    "  procedure Step(k: Longint); function Get(k: Longint): Longint; procedure Loop(k: Longint);\n"
+    "  procedure Nest(k: Longint); function Rec(k: Longint): Longint; procedure Kill(k: Longint);\n"
+    "  procedure Vp(var a: Longint; k: Longint); function Cp(const a: Longint): Longint; procedure Dz(k: Longint);\n"
+    "  procedure Sk(k: Longint); procedure Loc(k: Longint); procedure Ex(k: Longint); procedure Glob(k: Longint);\n"
+    "  procedure Jx(k: Longint); procedure Mix(k: Longint); procedure Ovf(k: Longint); procedure Wh(k: Longint);\n"
+    "  procedure WhB(k: Longint); procedure Cs(k: Longint); procedure Sf(k: Longint); procedure Inner(k: Longint);\n"
+    "  procedure Opn(k: Longint); function Bo(k: Longint): Boolean; procedure Neg(k: Longint);\n"
+    "  procedure Fw(k: Longint); function Vf(var a: Longint; var c: Byte; k: Longint): Longint;\n"
+    "  procedure Va(var a: TArr; k: Longint);\n"
+    "  function Cw(const a: Longint): Longint; function Ct(const t: string; k: Longint): Longint;\n"
+    "  procedure Fr(k: Longint); procedure Rp(k: Longint); procedure Tr(k: Longint); procedure Wb(k: Longint);\n"
+    "  procedure Wc(k: Longint); procedure Fd(k: Longint); procedure Fg(k: Longint); procedure Fz(k: Longint);\n"
+    "  function Gs(k: Longint): Longint; function Gb(k: Longint): Byte;\n"
+    "  constructor Make(a, c: Longint); end;\n"
+    "TL = class(TK) extra: Longint; n: Longint; end;\n"
+    "var i, s, g: Longint; o, p: TK; q: TL; y: Byte; ar: TArr; st: string;\n"
+    "procedure TK.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
+    "function TK.Get(k: Longint): Longint; begin n := n + 1; if n > k then Result := n - k else Result := k end;\n"
+    "procedure TK.Loop(k: Longint); var j: Longint; begin j := 0; while j < k do begin j := j + 1; n := n + j * 2 end; m := j end;\n"
+    "procedure TK.Nest(k: Longint); begin if k > 2 then begin if k > 4 then n := n + 100 else begin n := n + 10; m := m + 1 end end\n"
+    "  else if k = 1 then n := n - 5; f := n > m end;\n"
+    "function TK.Rec(k: Longint): Longint; begin if k <= 0 then Result := 0 else Result := k + Rec(k - 1) end;\n"
+    "procedure TK.Kill(k: Longint); begin n := n + k; if k = 3 then Free; n := n + 1 end;\n"
+    "procedure TK.Vp(var a: Longint; k: Longint); begin a := a + k; n := n + a end;\n"
+    "function TK.Cp(const a: Longint): Longint; begin Result := a * 2 + n end;\n"
+    "procedure TK.Dz(k: Longint); begin m := m + 1; n := n + 10 div (k - 3); m := m + 1 end;\n"
+    "procedure TK.Sk(k: Longint); begin if k mod 2 = 0 then n := n + 1 else begin m := m + 1; n := n + 2 end;\n"
+    "  if k > 2 then begin n := n * 2 end else if k = 1 then m := 0 else begin m := m + 3 end end;\n"
+    "procedure TK.Loc(k: Longint); var t, u: Longint; begin t := k * 3; u := t - n; n := u + t; g := g + u end;\n"
+    "procedure TK.Ex(k: Longint); begin n := n + 1; if k = 2 then exit; n := n + 10 end;\n"
+    "procedure TK.Glob(k: Longint); begin g := g + k * n; s := s + 1; n := n + 1 end;\n"
+    "procedure TK.Jx(k: Longint); begin n := k m := n + 1; if k > 1 then n := n + 1 m := m + 2 end;\n"
+    "procedure TK.Mix(k: Longint); begin st := st + 'x'; b := b + k; n := n + Length(st); Writeln(IntToStr(n)) end;\n"
+    "procedure TK.Ovf(k: Longint); begin n := 2147483647; n := n + k; m := -n * 3 end;\n"
+    "procedure TK.Wh(k: Longint); begin while n < k * 3 do n := n + 2 end;\n"
+    "procedure TK.WhB(k: Longint); begin while n < 50 do begin n := n + 1; if n mod 7 = 0 then break end end;\n"
+    "procedure TK.Cs(k: Longint); begin case k of 1: n := 1; else n := n + 2 end; m := n end;\n"
+    "procedure TK.Sf(k: Longint); begin Self.n := k; n := n + Self.m; m := m + 1 end;\n"
+    "procedure TK.Inner(k: Longint); begin Step(k); if k > 1 then Nest(k) else Loop(k); m := m + n mod 5 end;\n"
+    "procedure TK.Opn(k: Longint); begin if k mod 2 = 1 then if k > 2 then begin n := n + 1 end else n := n - 1\n"
+    "  else begin m := m + 1 end; if k = 4 then repeat n := n + 1 until n > 10 else m := m + 2 end;\n"
+    "function TK.Bo(k: Longint): Boolean; begin f := k > n; Result := k mod 2 = 0; n := n + 1 end;\n"
+    "procedure TK.Neg(k: Longint); begin n := -k + -(n - 2) * -3; m := (k + 1) * (n - k) mod 7 end;\n"
+    "constructor TK.Make(a, c: Longint); begin n := a; m := c * 2; if a > 3 then f := True end;\n"
+    "procedure TK.Fw(k: Longint); begin Vp(m, k); Vp(n, m); Vp(g, n mod 10) end;\n"
+    "function TK.Vf(var a: Longint; var c: Byte; k: Longint): Longint; begin a := a * 2 + k; c := c + 1; Result := a + n end;\n"
+    "procedure TK.Va(var a: TArr; k: Longint); begin SetArrayLength(a, k); a[k - 1] := k; n := n + k end;\n"
+    "function TK.Cw(const a: Longint): Longint; begin Result := a; a := 1 end;\n"
+    "function TK.Ct(const t: string; k: Longint): Longint; begin Result := Length(t) + k + n; st := t + st end;\n"
+    "procedure TK.Fr(k: Longint); var j: Longint; begin n := n + 1; for j := 1 to k do m := m + j; n := n + m end;\n"
+    "procedure TK.Rp(k: Longint); begin repeat n := n + 1 until n > k * 2; m := m + 1 end;\n"
+    "procedure TK.Tr(k: Longint); begin try n := n + 10 div (k - 2) except m := m + 1 end; n := n + 1 end;\n"
+    "procedure TK.Wb(k: Longint); begin while n < 100 do begin n := n + 3; with Self do if n mod 4 = 0 then break;\n"
+    "  m := m + 1 end; case k of 1: n := n + 1; 2: begin if n > 5 then n := 0 end else m := 0 end end;\n"
+    "procedure TK.Wc(k: Longint); begin while n < 30 + k do begin n := n + 1; case n mod 3 of 0: continue end;\n"
+    "  m := m + 1 end; with o do n := n + k end;\n"
+    "procedure TK.Fd(k: Longint); var j: Longint; begin for j := k downto 1 do begin n := n + j; if j = 2 then break end;\n"
+    "  for j := 1 to 0 do m := 99; for j := k + 1 to k * 3 do begin m := m + j; n := n - 1 end; m := m + j end;\n"
+    "procedure TK.Fg(k: Longint); begin for g := 1 to k do n := n + g; for i := 1 to 2 do m := m + 1 end;\n"
+    "procedure TK.Fz(k: Longint); var j: Longint; begin for j := 1 to 10 div (k - 3) do n := n + 1; m := j end;\n"
+    "function TK.Gs(k: Longint): Longint; begin s := s * 2; g := g + 1; Result := k + n end;\n"
+    "function TK.Gb(k: Longint): Byte; begin Result := k * 100 end;\n";
+
+const char* const kBodyRuns[] = {
+    "o.Step(i); s := s + o.n",
+    "s := (s + o.Get(i mod 3)) mod 1000",
+    "o.Loop(i); s := s + o.n + o.m",
+    "o.Nest(i); s := s + o.n + o.m",
+    "s := s + o.Rec(i)",
+    "o := TK.Create; o.Kill(i); s := s + o.n",
+    "o.Vp(s, i)",
+    "s := s + o.Cp(i)",
+    "o.Dz(i); s := s + o.n",
+    "o.Sk(i); s := s + o.n * 10 + o.m",
+    "o.Loc(i); s := s + o.n + g",
+    "o.Ex(i); s := s + o.n",
+    "o.Glob(i)",
+    "o.Jx(i); s := s + o.n + o.m",
+    "o.Mix(i); s := s + o.b",
+    "o.Ovf(i); s := s + o.n + o.m",
+    "o.Wh(i); s := s + o.n",
+    "o.WhB(i); s := s + o.n",
+    "o.Cs(i); s := s + o.n",
+    "o.Sf(i); s := s + o.n",
+    "o.Inner(i); s := s + o.n + o.m",
+    "o.Opn(i); s := s + o.n + o.m",
+    "if o.Bo(i) then s := s + 1; s := s + o.n",
+    "o.Neg(i); s := s + o.n + o.m",
+    "p := TL.Create; p.Step(i); p.Nest(i); s := s + p.n + p.m; p.Free",
+    "o := TK.Make(i, 2); s := s + o.n + o.m; o.Free",
+    "p := TK.Make(i, i - 1); s := s + p.Get(i); p.Step(i)",
+    "with o do begin Step(i); Nest(i) end; s := s + o.n",
+    "o.Step(i div (i - 3)); s := s + o.n",
+    "o.Step(i, 2)",
+    "o.Free(i)",
+    "o := TK.Make(i div (i - 3), 1); s := s + o.n",
+    "o := TK.Make(i); s := s + o.n",
+    "p := TL.Make(i, 3); s := s + p.n + p.m + p.Get(i)",
+    "q := TK.Make(i, 3); s := s + q.n",
+    "q := TL.Make(i, 3); s := s + q.n + q.Get(2) * 2; q.Free; s := s + q.Get(1)",
+    "s := s + o.Get(i div (i - 3))",
+    "s := s + o.Get(i, 1)",
+    "s := s + o.Get",
+    "s := s + o.Step(i)",
+    "s := s + o.Get(i) * 2 + o.Cp(s) mod 7",
+    "if i = 3 then o := nil; s := s + o.Get(i)",
+    "if i = 3 then o.Free; s := s + o.Get(i)",
+    "o.Vp(g, i); o.Vp(s, g); s := s + o.n",
+    "o.Vp(i, 1)",
+    "o.Vp(o.n, i); s := s + o.n",
+    "o.Vp(3, i)",
+    "o.Vp(s + 1, i)",
+    "o.Vp(y, i)",
+    "o.Fw(i); s := s + o.n + o.m",
+    "s := s + o.Vf(g, y, i) + y",
+    "s := s + o.Vf(g, g, i)",
+    "o.Va(ar, i); s := s + ar[i - 1] + o.n",
+    "with o do begin Vp(n, i); Vp(s, m) end",
+    "s := s + o.Cp(i * 2) + o.Cp(o.n + 1)",
+    "s := s + o.Cp(st)",
+    "s := s + o.Cw(i)",
+    "st := st + 'a'; s := s + o.Ct(st, i) + o.Ct(st + 'b', 2) + o.Ct(IntToStr(i), i)",
+    "s := s + o.Ct(i, i)",
+    "if i mod 2 = 0 then p := TL.Create else p := TK.Create; p.Step(i); p.Nest(i); p.Loop(i); s := s + p.n + p.m; p.Free",
+    "o.Fr(i); s := s + o.n + o.m",
+    "o.Rp(i); s := s + o.n + o.m",
+    "o.Tr(i); s := s + o.n + o.m",
+    "o.Wb(i); s := s + o.n + o.m",
+    "o.Wc(i); s := s + o.n + o.m",
+    "o.Fd(i); s := s + o.n + o.m",
+    "o.Fg(i); s := s + o.n + o.m + g",
+    "o.Fz(i); s := s + o.n + o.m",
+    "g := i; while g > 0 do begin o.Fd(g); g := g - 1 end; s := s + o.n",
+    "s := s + o.Gs(i)",
+    "s := o.Gs(i) + s * 3",
+    "g := (g + o.Gs(i)) * 3 - i mod 4",
+    "s := -o.Gs(i) + 2147483647 * 2 + s",
+    "s := s + o.Gb(i) * 3",
+    "s := s + o.Gs(i) div 0",
+    "s := s + o.Gs(i) div (i - 3)",
+    "s := s + o.Gs(i) mod 3 + o.n",
+    "s := s + o.Gs(i div (i - 2))",
+    "if i = 2 then o.Free; s := s + o.Gs(i)",
+    "if i = 4 then o := nil; s := s + o.Gs(i)",
+    "y := y + o.Gs(i)",
+    "s := s + o.Gs(i) o.Step(i); s := s + o.n",
+};
+
+TEST(ObjectStatements, CompiledMethodBodiesMatchTheTokenReading) {
+  for (const char* body : kBodyRuns) {
+    const std::string text = std::string(kBodyClasses) + "begin\n  o := TK.Create;\n  for i := 1 to 5 do begin " + body +
+                             " end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(g))\nend.\n";
+    ExpectFastAsTokensUnderEveryRun(text, body);
+  }
+}
+
+// The table above reaches what it is meant to: values of compiled bodies, the error of a
+// method that frees its object and then names a field, of a division by zero halfway and of
+// a recursion beyond the depth limit.
+TEST(ObjectStatements, CompiledMethodBodiesReachTheRules) {
+  auto run = [](size_t i, int32_t maxDepth) {
+    return RunMethods(std::string(kBodyClasses) + "begin\n  o := TK.Create;\n  for i := 1 to 5 do begin " + kBodyRuns[i] +
+                          " end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(g))\nend.\n",
+                      true, MethodRun{false, 0, 0, maxDepth});
+  };
+  // n: -1, -2, 1, 0, -1; s sums them.
+  EXPECT_EQ(run(0, 2147483647).lines, std::vector<std::string>{"-3 0"});
+  // Loop(i) adds i(i+1) to n and sets m to i: n = 2 + 8 + 20 + 40 + 70.
+  EXPECT_EQ(run(2, 2147483647).lines, std::vector<std::string>{std::to_string(2 + 1 + 8 + 2 + 20 + 3 + 40 + 4 + 70 + 5) + " 0"});
+  EXPECT_EQ(run(4, 2147483647).lines, std::vector<std::string>{"35 0"});
+  // After Free the field's name is no longer found.
+  EXPECT_EQ(run(5, 2147483647).code, EUnknownIdentifier);
+  EXPECT_EQ(run(8, 2147483647).code, EDivideByZero);
+  EXPECT_EQ(run(4, 8).code, 32778);
+  // n and m of Make(i, 2): i + 4 over i = 1..5.
+  EXPECT_EQ(run(25, 2147483647).lines, std::vector<std::string>{"35 0"});
+  // A constructor's argument divided by zero, a class that does not fit the variable, a
+  // method's argument divided by zero and a procedure's value.
+  EXPECT_EQ(run(31, 2147483647).code, EDivideByZero);
+  EXPECT_EQ(run(34, 2147483647).code, ETypeMismatch);
+  EXPECT_EQ(run(36, 2147483647).code, EDivideByZero);
+  EXPECT_EQ(run(39, 2147483647).code, ETypeMismatch);
+  // Var arguments: the for variable, a literal and a variable of another type; const ones of
+  // another type and written.
+  EXPECT_EQ(run(44, 2147483647).code, EVariableExpected);
+  EXPECT_EQ(run(46, 2147483647).code, EIdentifierExpected);
+  EXPECT_EQ(run(48, 2147483647).code, ETypeMismatch);
+  EXPECT_EQ(run(55, 2147483647).code, ETypeMismatch);
+  EXPECT_EQ(run(56, 2147483647).code, EVariableExpected);
+  EXPECT_EQ(run(43, 2147483647).code, 0);
+  // A function of an object among LONGINT operands reads the operands before it as they were
+  // before the call, and those after it as the call left them.
+  EXPECT_EQ(run(69, 2147483647).lines, std::vector<std::string>{"15 5"});
+  EXPECT_EQ(run(70, 2147483647).lines, std::vector<std::string>{"1865 5"});
+  // For loops in methods: one over the variable the main loop runs (read-only while it runs),
+  // one whose bound divides by zero, and one that runs to its end.
+  EXPECT_EQ(run(66, 2147483647).code, EVariableExpected);
+  EXPECT_EQ(run(67, 2147483647).code, EDivideByZero);
+  EXPECT_EQ(run(60, 2147483647).code, 0);
+}
+
 // Object statements of a loop body run from a compiled statement list: after the first pass
 // the create, the field store, the integer expression with a method worked out from fields
 // and the Free run from what they found before. Objects freed or set to nil by a method
@@ -653,6 +863,80 @@ TEST(ObjectStatements, LibraryCallsOnArgumentsInPlace) {
   EXPECT_EQ(line("u := Copy(t, 0, 2)"), "ab/0");
   EXPECT_EQ(line("k := Pos('', t)"), "/0");
   EXPECT_EQ(line("k := Pos('cd', t)"), "/3");
+}
+
+}  // namespace
+
+namespace {
+
+// Loops of many passes whose bodies call methods, make objects and free them: the passes run
+// them where no hook is set, so every way a pass can end is run with the object paths on and
+// off under the whole table of hooks, quiet counts, stops and depth limits. A method that runs
+// the same loop again, one that fails in a late pass, one that frees its object there, a loop
+// inside a method, a loop in a procedure over its own variables, and the shapes of the
+// benchmark.
+const char* const kPassClasses =
+    "type TC = class n: Longint; procedure Step(k: Longint); function Get(k: Longint): Longint;\n"
+    "  procedure Again(k: Longint); procedure Late(k: Longint); procedure Gone(k: Longint);\n"
+    "  procedure Inner(k: Longint); procedure Shrink(var x: Longint); end;\n"
+    "TP = class x, y: Longint; constructor Make(ax, ay: Longint); function Sum: Longint; end;\n"
+    "var i, s, d: Longint; o: TC; p: TP; ar: array of Longint;\n"
+    "procedure Run(k: Longint); var j: Longint; begin for j := 1 to k do o.Step(j) end;\n"
+    "procedure TC.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
+    "function TC.Get(k: Longint): Longint; begin n := n + 1; if n > k then Result := n - k else Result := k end;\n"
+    "procedure TC.Again(k: Longint); begin d := d + 1; if d < 4 then Run(k) end;\n"
+    "procedure TC.Late(k: Longint); begin n := n + 100 div (40 - k) end;\n"
+    "procedure TC.Gone(k: Longint); begin if k = 37 then Free end;\n"
+    "procedure TC.Inner(k: Longint); var j: Longint; begin for j := 1 to 3 do n := n + j * k end;\n"
+    "procedure TC.Shrink(var x: Longint); begin SetArrayLength(ar, 0); x := 5; SetArrayLength(ar, 3) end;\n"
+    "constructor TP.Make(ax, ay: Longint); begin x := ax; y := ay end;\n"
+    "function TP.Sum: Longint; begin Result := x + y end;\n";
+
+const char* const kPassBodies[] = {
+    "o.Step(i)",
+    "s := (s + o.Get(i mod 50)) mod 1000",
+    "begin p := TP.Make(i, 2); s := (s + p.Sum) mod 1000; p.Free end",
+    "begin o.Again(i mod 5); s := s + o.n; d := 0 end",
+    "begin s := s + 1; o.Late(i) end",
+    "begin o.Gone(i); s := s + o.n end",
+    "begin o.Inner(i); s := s + o.n mod 7 end",
+    "begin Run(i mod 4); s := s - o.n end",
+    "begin o.Step(i); s := s + i; if s > 300 then s := s - 300 else s := s + 1; o.Step(s) end",
+    "begin p := TP.Make(i div (i - 45), 2); s := s + p.Sum; p.Free end",
+    "begin p := TP.Make(i, 2); s := s + p.Sum; if i = 44 then p.Free; p.Free end",
+    "o.Shrink(ar[i mod 3])",
+};
+
+TEST(ObjectStatements, LoopPassesWithObjectsMatchTheTokenReading) {
+  for (const char* body : kPassBodies) {
+    const std::string text = std::string(kPassClasses) + "begin\n  o := TC.Create; SetArrayLength(ar, 3);\n  for i := 1 to 60 do " + body +
+                             ";\n  Writeln(IntToStr(s) + ' ' + IntToStr(o.n))\nend.\n";
+    ExpectFastAsTokensUnderEveryRun(text, body);
+  }
+}
+
+// The table above reaches its cases: values, and the errors of a late pass.
+TEST(ObjectStatements, LoopPassesWithObjectsReachTheRules) {
+  auto run = [](size_t i) {
+    return RunMethods(std::string(kPassClasses) + "begin\n  o := TC.Create; SetArrayLength(ar, 3);\n  for i := 1 to 60 do " + kPassBodies[i] +
+                          ";\n  Writeln(IntToStr(s) + ' ' + IntToStr(o.n))\nend.\n",
+                      true, MethodRun{false, 0, 0, 2147483647});
+  };
+  int64_t n = 0;
+  for (int64_t k = 1; k <= 60; ++k) n += k % 3 == 0 ? k : -1;
+  EXPECT_EQ(run(0).lines, std::vector<std::string>{"0 " + std::to_string(n)});
+  int64_t s = 0;
+  for (int64_t k = 1; k <= 60; ++k) s = (s + k + 2) % 1000;
+  EXPECT_EQ(run(2).lines, std::vector<std::string>{std::to_string(s) + " 0"});
+  EXPECT_EQ(run(4).code, EDivideByZero);
+  EXPECT_EQ(run(5).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(9).code, EDivideByZero);
+  EXPECT_EQ(run(10).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(3).code, 0);
+  // A var parameter bound to an element of an array its method resizes: the element it
+  // refers to stays alive while the call runs, and the run goes on.
+  EXPECT_EQ(run(11).code, 0);
+  EXPECT_EQ(run(11).lines, std::vector<std::string>{"0 0"});
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// For loops whose bodies call methods, make objects with constructors, free them, bind var
+// parameters to array elements and resize the arrays, built from the input's bytes out of a
+// menu of statements, run without a hook (where whole passes of the loop take such bodies)
+// and with one that answers every statement (where they do not): both runs end alike, with
+// the same output, error code and position, and nothing reaches freed memory. No method calls
+// another routine, so every run ends without a budget.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/Libraries.h"
+
+namespace {
+
+struct Out {
+  std::vector<std::string> lines;
+};
+
+uint16_t SystemUnit(void*, script::TIfPasScript* e, const std::string& name) {
+  if (name != "SYSTEM") return 0;
+  e->AddFunction(
+      [](void*, void* id, script::TProcedure*, script::TIfList* params, script::TIfVariant*) -> uint16_t {
+        static_cast<Out*>(id)->lines.push_back(script::GetString(script::VM_Get2(params, 0)));
+        return 0;
+      },
+      "procedure Writeln(s: string)", nullptr);
+  script::RegisterStdLib(*e);
+  return 0;
+}
+
+uint16_t AnswerEvery(void*, script::TIfPasScript*, int32_t) { return 0; }
+
+class Reader {
+ public:
+  Reader(const uint8_t* d, size_t n) : d_(d), n_(n) {}
+  bool More() const { return i_ < n_; }
+  uint8_t Byte() { return i_ < n_ ? d_[i_++] : 0; }
+
+ private:
+  const uint8_t* d_;
+  size_t n_;
+  size_t i_ = 0;
+};
+
+// A statement of a method's body; `m` names the method ('M' with its var parameter x, 'V' a
+// function).
+std::string MethodStatement(Reader& in, char m) {
+  const std::string k = std::to_string(in.Byte() % 6);
+  switch (in.Byte() % 14) {
+    case 0: return "n := n + k";
+    case 1: return "if k mod 3 = 0 then n := n + k else n := n - 1";
+    case 2: return "SetArrayLength(a, " + k + ")";
+    case 3: return m == 'M' ? "x := x + k" : "n := n * 2";
+    case 4: return "Free";
+    case 5: return "o := nil";
+    case 6: return "o.Free";
+    case 7: return "s := s + n";
+    case 8: return m == 'V' ? "Result := n + k" : "n := n - 2";
+    case 9: return "a[" + k + "] := n";
+    case 10: return "n := n div (k - " + k + ")";
+    case 11: return "o := TC.Create";
+    case 12: return m == 'V' ? "if n > k then Result := n - k else Result := k" : "s := s - k";
+    default: return "n := n + 1";
+  }
+}
+
+std::string MethodBody(Reader& in, char m) {
+  std::string body = "begin ";
+  const int count = in.Byte() % 4;
+  for (int i = 0; i < count && in.More(); ++i) body += MethodStatement(in, m) + "; ";
+  return body + "end";
+}
+
+std::string LoopStatement(Reader& in) {
+  const std::string k = std::to_string(in.Byte() % 6);
+  switch (in.Byte() % 16) {
+    case 0: return "o.S(i)";
+    case 1: return "o.M(a[" + k + "], i)";
+    case 2: return "o.M(s, i mod " + std::to_string(1 + in.Byte() % 5) + ")";
+    case 3: return "s := (s + o.V(i mod 7)) mod 1000";
+    case 4: return "p := TC.Make(i, " + k + ")";
+    case 5: return "s := (s + p.V(" + k + ")) mod 1000";
+    case 6: return "p.Free";
+    case 7: return "o := TC.Create";
+    case 8: return "o.Free";
+    case 9: return "s := s + i";
+    case 10: return "n := n - s mod 7";
+    case 11: return "if s > 100 then s := s - 100 else s := s + 1";
+    case 12: return "with o do S(i)";
+    case 13: return "SetArrayLength(a, " + k + ")";
+    case 14: return "o.S(i div (i - " + k + "))";
+    default: return "o := p";
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Reader in(data, size);
+  std::string text =
+      "type TC = class n: Longint; procedure M(var x: Longint; k: Longint); function V(k: Longint): Longint;\n"
+      "  procedure S(k: Longint); constructor Make(b, c: Longint); end;\n"
+      "var a: array of Longint; o, p: TC; i, n, s: Longint;\n";
+  text += "procedure TC.M(var x: Longint; k: Longint); " + MethodBody(in, 'M') + ";\n";
+  text += "function TC.V(k: Longint): Longint; " + MethodBody(in, 'V') + ";\n";
+  text += "procedure TC.S(k: Longint); " + MethodBody(in, 'S') + ";\n";
+  text += "constructor TC.Make(b, c: Longint); begin n := b + c end;\n";
+  text += "begin o := TC.Create; p := TC.Create; SetArrayLength(a, 5);\n  for i := 1 to " +
+          std::to_string(2 + in.Byte() % 40) + " do begin ";
+  const int count = 1 + in.Byte() % 5;
+  for (int i = 0; i < count && in.More(); ++i) text += LoopStatement(in) + "; ";
+  text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n))\nend.";
+  struct Run {
+    uint16_t code = 0;
+    int32_t pos = 0;
+    Out out;
+  } runs[2];
+  for (int hooked = 0; hooked < 2; ++hooked) {
+    Run& r = runs[hooked];
+    script::TIfPasScript engine(&r.out);
+    engine.OnUses = SystemUnit;
+    if (hooked) engine.OnRunLine = AnswerEvery;
+    engine.MaxDepth = 1000;
+    engine.MaxArrayLength = 100000;
+    engine.SetText(text);
+    if (engine.GetErrorCode() != 0) __builtin_trap();  // the menu makes only programs that load
+    engine.RunScript();
+    if (engine.Depth != 0 || engine.CallStack.Count() != 0 || engine.Locals) __builtin_trap();
+    r.code = engine.GetErrorCode();
+    r.pos = engine.GetErrorPos();
+  }
+  if (runs[0].code != runs[1].code || runs[0].pos != runs[1].pos || runs[0].out.lines != runs[1].out.lines) {
+    fprintf(stderr, "%d@%d vs %d@%d\n%s\n", runs[0].code, runs[0].pos, runs[1].code, runs[1].pos, text.c_str());
+    __builtin_trap();
+  }
+  return 0;
+}

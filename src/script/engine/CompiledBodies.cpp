@@ -1,0 +1,1335 @@
+// Method bodies compiled whole. A method runs its body under a with list of one entry, its
+// SELF, so none of its statements reaches the compiled statement lists, and every call read
+// its tokens statement by statement again. Here a method's body is read once, for the class of
+// the instance it runs on, into a tree that follows the token reading step by step: the same
+// nesting levels entered at the same tokens, the same hook calls at the same positions, the
+// same skips over the parts not taken. What it compiles are blocks, if, while and for
+// statements and the assignments and conditions of LONGINT operations on SELF's fields, the
+// parameters, RESULT, the body's own variables and the globals; every other statement runs
+// from its tokens where it stands, and a compiled piece whose values are not what it was
+// compiled for (another kind, a freed SELF, a division by zero) runs from its tokens too,
+// before it has changed anything. Whatever follows a part run from the tokens is read from
+// where the parser stands, as the token reading reads it.
+//
+// The same reading serves two neighbours: a method's value arguments of LONGINT operations
+// (CalcArgument), and assignments in compiled statement lists of LONGINT operations with one
+// object function among the operands (CompileMemberAssignment), where nothing after the call
+// can fail, so that the call is the only step that can end the statement.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
+#include "script/engine/OperandRun.h"
+#include "script/engine/Operators.h"
+
+namespace script {
+
+namespace {
+
+// RunBegin's kinds of statement list (Statements.cpp).
+constexpr int kBlock = 0;
+constexpr int kSingle = 3;
+
+constexpr size_t kMaxNodes = 64;
+constexpr size_t kMaxStatements = 512;
+constexpr int kMaxNesting = 32;
+constexpr uint8_t kMaxTries = 3;
+constexpr uint8_t kMaxBodyTries = 8;  // a method's forms for a few classes, each read again a few times
+// Room on the machine stack a compiled body keeps: its own levels skip the stack checks the
+// token reading makes inside expressions and names, which cannot fail this far from the end.
+constexpr ptrdiff_t kStackMargin = 262144;
+
+// kMember: Obj.Function(arguments) from token i to token slot, a LONGINT (assignments outside
+// any with statement only).
+enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember };
+enum TWhere : uint8_t { kField, kLocal, kGlobal };
+
+struct TBodyNode {
+  TBodyCode code = kConst;
+  TWhere where = kField;
+  TPerformType cmp = PtEqual;
+  int16_t a = -1, b = -1;
+  uint32_t slot = 0;
+  int32_t i = 0;
+};
+
+// An expression of LONGINT operations as calc reads it from startIdx up to its stop token:
+// its value a LONGINT ('I') or a comparison's BOOLEAN ('B').
+struct TBodyExpr {
+  std::vector<TBodyNode> nodes;
+  int16_t root = -1;
+  char type = 'I';
+  int32_t startIdx = 0;
+  int32_t endIdx = 0;
+};
+
+// How RunBegin(skip) steps over a part at its first token: the hook positions SkipOne calls
+// on the way and where it leaves the parser.
+struct TSkip {
+  int32_t idx = 0;
+  int32_t end = 0;
+  std::vector<int32_t> hooks;
+};
+
+struct TBodyList;
+
+struct TBodyStmt {
+  enum Kind : uint8_t { kAssign, kIf, kWhile, kFor, kBlockStmt, kTokens };
+  Kind kind = kTokens;
+  int32_t idx = 0;  // the statement's first token
+  int32_t end = 0;  // where the parser stands after it
+  // kAssign: the target and the expression (nil: the tokens).
+  TWhere where = kField;
+  uint32_t slot = 0;
+  uint16_t targetKind = CSV_SInt32;
+  std::unique_ptr<TBodyExpr> expr;
+  // kIf and kWhile: the condition (nil: calc at condIdx), the part run and what skips it;
+  // kIf's else part (elseIdx -1 without one). kBlockStmt: `part` is the block.
+  int32_t condIdx = 0;
+  std::unique_ptr<TBodyExpr> cond;
+  std::unique_ptr<TBodyList> part;
+  TSkip partSkip;
+  int32_t elseIdx = -1;
+  std::unique_ptr<TBodyList> elsePart;
+  TSkip elseSkip;
+  // kFor: the variable (where, slot), the start (expr, from condIdx) and the end (cond, from
+  // toIdx) expressions, nil where calc reads them; the part is the loop's body.
+  int32_t toIdx = 0;
+};
+
+// One RunBegin: entered at enterIdx, its statements, and where the list ends (tailIdx; with
+// tailReturns RunBlockLoop returns there, otherwise it goes on from there).
+struct TBodyList {
+  int kind = kBlock;
+  int32_t enterIdx = 0;
+  std::vector<TBodyStmt> stmts;
+  int32_t tailIdx = 0;
+  bool tailReturns = true;
+};
+
+// The tables the names were resolved against.
+struct TBodyStamp {
+  const TTypeManager* types = nullptr;
+  size_t typeNames = 0;
+  uint64_t varsVersion = 0;
+  uint64_t procsVersion = 0;
+  uint32_t localsCount = 0;
+  bool operator==(const TBodyStamp& o) const {
+    return types == o.types && typeNames == o.typeNames && varsVersion == o.varsVersion &&
+           procsVersion == o.procsVersion && localsCount == o.localsCount;
+  }
+};
+
+TBodyStamp StampNow(const TTypeManager* types, TIfList* vars, TIfList* procs, TIfList* locals) {
+  TBodyStamp s;
+  s.types = types;
+  s.typeNames = types ? types->ByName.size() : 0;
+  s.varsVersion = vars ? vars->Version() : 0;
+  s.procsVersion = procs ? procs->Version() : 0;
+  s.localsCount = VM_Count(locals);
+  return s;
+}
+
+bool Opens(TIfPasToken t) { return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try; }
+
+}  // namespace
+
+struct TIfPasScript::TBodyForm {
+  int32_t entryIdx = -1;  // the body's begin
+  TTypeRec* selfType = nullptr;
+  TTypeRec* instClass = nullptr;
+  TBodyStamp stamp;
+  TBodyList body;
+};
+
+struct TIfPasScript::TBodyStore {
+  // A method's forms, one per pair of SELF's declared class and the instance's class it ran
+  // for (a loop may call it on objects of a few classes in turn).
+  static constexpr size_t kForms = 4;
+  struct Entry {
+    std::unique_ptr<TBodyForm> form[kForms];
+    uint8_t next = 0;
+    uint8_t tries = 0;
+    bool never = false;
+  };
+  uint64_t generation = ~0ull;
+  std::unordered_map<const TProcedure*, Entry> byProc;
+  // The entries found last (a loop calls a few methods in turn); map entries stay where they
+  // are until the map is emptied.
+  static constexpr size_t kRecent = 4;
+  const TProcedure* recentProc[kRecent] = {};
+  Entry* recent[kRecent] = {};
+  size_t nextRecent = 0;
+  // Forms replaced or dropped while a body runs (a recursion reaching the same method): kept
+  // until none runs, since the outer run still reads them.
+  int32_t running = 0;
+  std::vector<std::unique_ptr<TBodyForm>> retired;
+  void Retire(std::unique_ptr<TBodyForm>& f) {
+    if (f && running > 0) retired.push_back(std::move(f));
+    f.reset();
+  }
+  void Reset(uint64_t g) {
+    for (auto& e : byProc)
+      for (auto& f : e.second.form) Retire(f);
+    byProc.clear();
+    for (size_t i = 0; i < kRecent; ++i) {
+      recentProc[i] = nullptr;
+      recent[i] = nullptr;
+    }
+    args.clear();
+    generation = g;
+  }
+  Entry* Find(const TProcedure* proc) {
+    for (size_t i = 0; i < kRecent; ++i)
+      if (recentProc[i] == proc && recent[i]) return recent[i];
+    Entry* en = &byProc[proc];
+    recentProc[nextRecent] = proc;
+    recent[nextRecent] = en;
+    nextRecent = (nextRecent + 1) % kRecent;
+    return en;
+  }
+
+  // Value arguments of LONGINT operations as calc reads them, by the token they start at, with
+  // the context their names were resolved in.
+  struct Arg {
+    uint8_t state = 0;  // 0 not read yet, 1 never, 2 read
+    uint8_t tries = 0;
+    TIfPasToken stopOn = CSTI_CloseRound;
+    std::unique_ptr<TBodyExpr> expr;
+    TTypeRec* withType = nullptr;
+    TTypeRec* withInstClass = nullptr;
+    TBodyStamp stamp;
+    const TIfList* heldLocals = nullptr;
+    uint64_t heldVersion = 0;
+    std::vector<std::pair<uint32_t, std::string>> localNames;
+  };
+  std::vector<Arg> args;
+};
+
+void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
+
+// Reading a body into its form, and running the form. A member of the engine's own so that
+// it reaches the token reading's statements.
+struct TIfPasScript::TBodyRunner {
+  TIfPasScript& e;
+  TIfList* withList;
+  TIfList* locals;
+  TCreatedClass* inst;
+  TTypeRec* selfType;
+  const std::vector<TIFToken>& tokens;
+  // Running: the names may no longer be what they were compiled to (a table moved after a
+  // part run from the tokens): every compiled piece is left to the tokens from then on.
+  bool stale = false;
+  bool recheck = false;
+  const TBodyStamp* stamp = nullptr;
+  // Reading: whether an object's function may stand among the operands, and how many did.
+  bool allowMembers = false;
+  int members = 0;
+
+  TIfPasToken Tok(int32_t i) const {
+    return i >= 0 && static_cast<size_t>(i) < tokens.size() ? tokens[static_cast<size_t>(i)].Kind : CSTI_EOF;
+  }
+  int32_t After(int32_t i) const { return i < 0 || static_cast<size_t>(i) + 1 >= tokens.size() ? -1 : i + 1; }
+
+  // --- reading ---
+
+  // A name where GetIdentifier and the compiled expressions find it, when that is a LONGINT
+  // (or, with `boolOk`, a BOOLEAN) variable: a field of SELF, a local or a global.
+  bool Resolve(int32_t idx, TWhere& where, uint32_t& slot, uint16_t& kind) {
+    const std::string& name = tokens[static_cast<size_t>(idx)].Text;
+    TIfVariant* var = nullptr;
+    TIfVariant* field = nullptr;
+    if (inst && e.GetClassVariable2(inst, selfType, name, true, field)) {
+      if (!inst->Vars) return false;
+      int32_t at = -1;
+      for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
+        if (VM_Get(inst->Vars, k) == field) {
+          at = static_cast<int32_t>(k);
+          break;
+        }
+      if (at < 0) return false;
+      where = kField;
+      slot = static_cast<uint32_t>(at);
+      var = field;
+    } else {
+      TProcedure* m = nullptr;
+      if (inst && e.GetClassProcedure(nullptr, selfType, name, true, m)) return false;
+      e.Parser.SetCurrentIndex(idx);
+      if (e.TypeNamedHere(name)) return false;
+      int32_t i = locals ? VM_Find(locals, name) : -1;
+      if (i >= 0) {
+        where = kLocal;
+        slot = static_cast<uint32_t>(i);
+        var = VM_Get(locals, slot);
+      } else {
+        i = VM_Find(e.Variables, name);
+        if (i < 0) return false;
+        where = kGlobal;
+        slot = static_cast<uint32_t>(i);
+        var = VM_Get(e.Variables, slot);
+      }
+    }
+    TIfVariant* lv = GetVarLink(var);
+    if (!lv || !lv->VType) return false;
+    kind = lv->VType->Kind;
+    return kind == CSV_SInt32 || kind == CSV_Bool;
+  }
+
+  // calc's reading of an expression from `p` up to `stopOn`, when it is LONGINT operations.
+  std::unique_ptr<TBodyExpr> CompileExpr(int32_t p, TIfPasToken stopOn) {
+    auto x = std::make_unique<TBodyExpr>();
+    x->startIdx = p;
+    int32_t at = p;
+    if (!ReadExpr(*x, at, stopOn, 0, x->root, x->type)) return nullptr;
+    x->endIdx = at;
+    return x;
+  }
+
+  int16_t Add(TBodyExpr& x, TBodyNode n) {
+    if (x.nodes.size() >= kMaxNodes) return -1;
+    x.nodes.push_back(n);
+    return static_cast<int16_t>(x.nodes.size() - 1);
+  }
+
+  bool ReadExpr(TBodyExpr& x, int32_t& p, TIfPasToken stopOn, int depth, int16_t& root, char& type) {
+    if (depth > kMaxNesting) return false;
+    struct Operand {
+      int16_t node;
+      char type;
+    };
+    std::vector<Operand> operands;
+    std::vector<TPerformType> ops;
+    std::vector<uint8_t> levels;
+    while (true) {
+      const TIfPasToken t = Tok(p);
+      if (t == stopOn || EndsExpression(t)) break;
+      if (t == CSTI_EOF) return false;
+      if (operands.size() > ops.size()) {
+        if (t == CSTI_Identifier && stopOn == CSTI_SemiColon) break;
+        TPerformType op{};
+        const int level = OperatorOf(t, op);
+        if (!level) return false;
+        ops.push_back(op);
+        levels.push_back(static_cast<uint8_t>(level));
+        p = After(p);
+        continue;
+      }
+      bool negated = false;
+      while (Tok(p) == CSTI_Minus || Tok(p) == CSTI_Plus) {
+        if (Tok(p) == CSTI_Minus) negated = !negated;
+        p = After(p);
+      }
+      Operand o{-1, 'I'};
+      const TIfPasToken k = Tok(p);
+      if (k == CSTI_Integer || k == CSTI_HexInt) {
+        TBodyNode n;
+        n.code = kConst;
+        n.i = static_cast<int32_t>(IntegerLiteralValue(tokens[static_cast<size_t>(p)].Text, k == CSTI_HexInt));
+        o.node = Add(x, n);
+        p = After(p);
+      } else if (k == CSTI_OpenRound) {
+        p = After(p);
+        if (!ReadExpr(x, p, CSTI_CloseRound, depth + 1, o.node, o.type) || Tok(p) != CSTI_CloseRound) return false;
+        p = After(p);
+      } else if (k == CSTI_Identifier && allowMembers && Tok(After(p)) == CSTI_Period) {
+        // Obj.Function(arguments): its extent, to the closing bracket of its arguments.
+        int32_t q = After(After(p));
+        if (Tok(q) != CSTI_Identifier) return false;
+        q = After(q);
+        if (Tok(q) == CSTI_OpenRound) {
+          int open = 0;
+          do {
+            const TIfPasToken t = Tok(q);
+            if (t == CSTI_EOF) return false;
+            if (t == CSTI_OpenRound) ++open;
+            if (t == CSTI_CloseRound) --open;
+            q = After(q);
+          } while (open > 0);
+        }
+        const TIfPasToken after = Tok(q);
+        if (q < 0 || after == CSTI_OpenBlock || after == CSTI_Period || after == CSTI_Dereference || ++members > 1)
+          return false;
+        TBodyNode n;
+        n.code = kMember;
+        n.i = p;
+        n.slot = static_cast<uint32_t>(q);
+        o.node = Add(x, n);
+        p = q;
+      } else if (k == CSTI_Identifier) {
+        TBodyNode n;
+        n.code = kLoad;
+        uint16_t kind = 0;
+        if (!Resolve(p, n.where, n.slot, kind) || kind != CSV_SInt32) return false;
+        o.node = Add(x, n);
+        p = After(p);
+        const TIfPasToken s = Tok(p);
+        if (s == CSTI_OpenBlock || s == CSTI_Period || s == CSTI_Dereference || s == CSTI_OpenRound) return false;
+      } else {
+        return false;
+      }
+      if (o.node < 0) return false;
+      if (negated) {
+        if (o.type != 'I') return false;
+        TBodyNode n;
+        n.code = kNeg;
+        n.a = o.node;
+        o.node = Add(x, n);
+        if (o.node < 0) return false;
+      }
+      operands.push_back(o);
+      if (operands.size() > 16) return false;
+    }
+    if (operands.empty() || operands.size() != ops.size() + 1) return false;
+    // Levels bind as calc applies them: all of level 1 left to right, then 2, then 3.
+    std::vector<int8_t> postfix;
+    {
+      std::vector<int8_t> opStack;
+      postfix.push_back(0);
+      for (size_t i = 0; i < ops.size(); ++i) {
+        while (!opStack.empty() && levels[static_cast<size_t>(opStack.back())] <= levels[i]) {
+          postfix.push_back(static_cast<int8_t>(-1 - opStack.back()));
+          opStack.pop_back();
+        }
+        opStack.push_back(static_cast<int8_t>(i));
+        postfix.push_back(static_cast<int8_t>(i + 1));
+      }
+      while (!opStack.empty()) {
+        postfix.push_back(static_cast<int8_t>(-1 - opStack.back()));
+        opStack.pop_back();
+      }
+    }
+    std::vector<Operand> stack;
+    for (const int8_t step : postfix) {
+      if (step >= 0) {
+        stack.push_back(operands[static_cast<size_t>(step)]);
+        continue;
+      }
+      if (stack.size() < 2) return false;
+      const Operand r = stack.back();
+      stack.pop_back();
+      const Operand l = stack.back();
+      if (l.type != 'I' || r.type != 'I') return false;
+      TBodyNode n;
+      n.a = l.node;
+      n.b = r.node;
+      char out = 'I';
+      switch (ops[static_cast<size_t>(-1 - step)]) {
+        case PtPlus: n.code = kAdd; break;
+        case ptMinus: n.code = kSub; break;
+        case PtMul: n.code = kMul; break;
+        case PtIntDiv: n.code = kDiv; break;
+        case PtIntMod: n.code = kMod; break;
+        case PtGreater:
+        case PtLess:
+        case PtEqual:
+        case PtNotEqual:
+        case PtGreaterEqual:
+        case PtLessEqual:
+          n.code = kCmp;
+          n.cmp = ops[static_cast<size_t>(-1 - step)];
+          out = 'B';
+          break;
+        default:
+          return false;
+      }
+      const int16_t node = Add(x, n);
+      if (node < 0) return false;
+      stack.back() = Operand{node, out};
+    }
+    if (stack.size() != 1) return false;
+    root = stack[0].node;
+    type = stack[0].type;
+    return true;
+  }
+
+  // Where RunBegin(skip) at `idx` leaves the parser and the hooks SkipOne calls on the way;
+  // false where the text ends first.
+  bool SkipBlockAt(int32_t& p) {
+    int depth = 1;
+    p = After(p);
+    while (true) {
+      const TIfPasToken t = Tok(p);
+      if (t == CSTI_EOF) return false;
+      if (Opens(t)) ++depth;
+      else if (t == CSTII_end || t == CSTII_until) --depth;
+      p = After(p);
+      if (depth == 0) return true;
+    }
+  }
+  bool SkipExpressionAt(int32_t& p) {
+    int nest = 0;
+    while (true) {
+      const TIfPasToken t = Tok(p);
+      if (t == CSTI_EOF) return false;
+      if (nest == 0 && (t == CSTI_SemiColon || t == CSTI_Comma || t == CSTI_CloseRound || t == CSTII_do ||
+                        t == CSTII_downto || t == CSTII_else || t == CSTII_end || t == CSTII_to || t == CSTII_until))
+        return true;
+      if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++nest;
+      else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && nest > 0) --nest;
+      p = After(p);
+    }
+  }
+  bool PlanSkip(int32_t idx, TSkip& s) {
+    s.idx = idx;
+    s.hooks.clear();
+    int32_t p = idx;
+    const TIfPasToken first = Tok(p);
+    if (first == CSTII_repeat) {
+      if (!SkipBlockAt(p) || !SkipExpressionAt(p)) return false;
+    } else if (Opens(first) || first == CSTII_Except || first == CSTII_Finally) {
+      if (!SkipBlockAt(p)) return false;
+    } else {
+      int count = 1;
+      bool done = false;
+      while (!done) {
+        const TIfPasToken t = Tok(p);
+        switch (t) {
+          case CSTI_EOF:
+            return false;
+          case CSTII_if:
+            ++count;
+            break;
+          case CSTII_else:
+            if (--count == 0) done = true;
+            break;
+          case CSTI_SemiColon:
+          case CSTII_end:
+          case CSTII_until:
+            done = true;
+            break;
+          default:
+            if (Opens(t)) {
+              s.hooks.push_back(p);
+              if (!SkipBlockAt(p)) return false;
+              continue;
+            }
+            break;
+        }
+        if (!done) p = After(p);
+      }
+    }
+    s.end = p;
+    return true;
+  }
+
+  // The end of a statement of names that is run from the tokens: the first token that ends a
+  // statement outside brackets; -1 where anything but a simple statement stands in between.
+  int32_t SimpleEnd(int32_t p) {
+    int depth = 0;
+    for (; p >= 0; p = After(p)) {
+      switch (Tok(p)) {
+        case CSTI_EOF:
+          return -1;
+        case CSTI_OpenRound:
+        case CSTI_OpenBlock:
+          ++depth;
+          break;
+        case CSTI_CloseRound:
+        case CSTI_CloseBlock:
+          if (depth > 0) --depth;
+          break;
+        case CSTI_SemiColon:
+        case CSTII_end:
+        case CSTII_else:
+        case CSTII_until:
+        case CSTII_Except:
+        case CSTII_Finally:
+          if (depth == 0) return p;
+          break;
+        case CSTII_begin:
+        case CSTII_case:
+        case CSTII_repeat:
+        case CSTII_Try:
+        case CSTII_if:
+        case CSTII_while:
+        case CSTII_for:
+        case CSTII_with:
+        case CSTII_then:
+        case CSTII_do:
+          return -1;
+        default:
+          break;
+      }
+    }
+    return -1;
+  }
+
+  // The part a then, else or do leads to, as RunBegin runs it from `idx`.
+  std::unique_ptr<TBodyList> CompilePart(int32_t idx, int depth, size_t& budget) {
+    return CompileList(Tok(idx) == CSTII_begin ? kBlock : kSingle, idx, depth + 1, budget);
+  }
+
+  std::unique_ptr<TBodyList> CompileList(int kind, int32_t enterIdx, int depth, size_t& budget) {
+    if (depth > kMaxNesting) return nullptr;
+    auto l = std::make_unique<TBodyList>();
+    l->kind = kind;
+    l->enterIdx = enterIdx;
+    int32_t p = kind == kBlock ? After(enterIdx) : enterIdx;
+    while (true) {
+      const TIfPasToken t = Tok(p);
+      bool stop = true, returns = false;
+      switch (t) {
+        case CSTI_SemiColon:
+          if (kind == kSingle) {
+            returns = true;
+          } else {
+            p = After(p);
+            stop = false;
+          }
+          break;
+        case CSTII_end:
+          if (kind == kBlock) {
+            p = After(p);
+            returns = true;
+          } else {
+            returns = true;
+          }
+          break;
+        case CSTII_else:
+          returns = kind == kSingle;
+          break;
+        case CSTII_break:
+        case CSTII_Continue:
+          return nullptr;
+        case CSTII_until:
+        case CSTII_Except:
+        case CSTII_Finally:
+        case CSTI_EOF:
+          break;  // the token reading reports it
+        default: {
+          if (budget == 0) return nullptr;
+          --budget;
+          TBodyStmt s;
+          if (!CompileStatement(p, s, depth, budget)) return nullptr;
+          p = s.end;
+          l->stmts.push_back(std::move(s));
+          stop = false;
+          break;
+        }
+      }
+      if (stop) {
+        l->tailIdx = p;
+        l->tailReturns = returns;
+        return l;
+      }
+    }
+  }
+
+  bool CompileStatement(int32_t p, TBodyStmt& s, int depth, size_t& budget) {
+    s.idx = p;
+    switch (Tok(p)) {
+      case CSTI_Identifier: {
+        const int32_t assign = After(p);
+        TWhere where{};
+        uint32_t slot = 0;
+        uint16_t kind = 0;
+        if (Tok(assign) == CSTI_Assignment && Resolve(p, where, slot, kind)) {
+          auto x = CompileExpr(After(assign), CSTI_SemiColon);
+          if (x && ((kind == CSV_SInt32 && x->type == 'I') || (kind == CSV_Bool && x->type == 'B'))) {
+            s.kind = TBodyStmt::kAssign;
+            s.where = where;
+            s.slot = slot;
+            s.targetKind = kind;
+            s.end = x->endIdx;
+            s.expr = std::move(x);
+            return true;
+          }
+        }
+        [[fallthrough]];
+      }
+      case CSTI_OpenRound:
+      case CSTII_inherited: {
+        s.kind = TBodyStmt::kTokens;
+        s.end = SimpleEnd(p);
+        return s.end >= 0;
+      }
+      case CSTII_exit:
+        s.kind = TBodyStmt::kTokens;
+        s.end = After(p);
+        return s.end >= 0;
+      case CSTII_begin: {
+        s.kind = TBodyStmt::kBlockStmt;
+        s.part = CompileList(kBlock, p, depth + 1, budget);
+        if (!s.part || !PlanSkip(p, s.partSkip)) return false;
+        s.end = s.partSkip.end;
+        return true;
+      }
+      case CSTII_if:
+      case CSTII_while: {
+        const bool isIf = Tok(p) == CSTII_if;
+        const TIfPasToken stop = isIf ? CSTII_then : CSTII_do;
+        s.kind = isIf ? TBodyStmt::kIf : TBodyStmt::kWhile;
+        s.condIdx = After(p);
+        s.cond = CompileExpr(s.condIdx, stop);
+        if (s.cond && s.cond->type != 'B') s.cond.reset();
+        int32_t q = s.cond ? s.cond->endIdx : s.condIdx;
+        if (!s.cond && !SkipExpressionAt(q)) return false;
+        if (Tok(q) != stop) return false;
+        const int32_t partIdx = After(q);
+        s.part = CompilePart(partIdx, depth, budget);
+        if (!s.part || !PlanSkip(partIdx, s.partSkip)) return false;
+        s.end = s.partSkip.end;
+        if (isIf && Tok(s.end) == CSTII_else) {
+          s.elseIdx = s.end;
+          const int32_t elsePart = After(s.elseIdx);
+          s.elsePart = CompilePart(elsePart, depth, budget);
+          if (!s.elsePart || !PlanSkip(elsePart, s.elseSkip)) return false;
+          s.end = s.elseSkip.end;
+        }
+        return true;
+      }
+      case CSTII_for:
+        if (CompileFor(p, s, depth, budget)) return true;
+        s = TBodyStmt();
+        s.idx = p;
+        [[fallthrough]];
+      case CSTII_with: {
+        // Run from the tokens where it stands: its header to `do`, then the part it runs,
+        // which it leaves where RunBegin(skip) leaves it.
+        int32_t q = After(p);
+        int depth = 0;
+        for (; q >= 0; q = After(q)) {
+          const TIfPasToken t = Tok(q);
+          if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++depth;
+          else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && depth > 0) --depth;
+          else if (depth == 0 && t == CSTII_do) break;
+          else if (t == CSTI_EOF || (depth == 0 && (t == CSTI_SemiColon || t == CSTII_end || Opens(t)))) return false;
+        }
+        if (q < 0) return false;
+        TSkip skip;
+        if (!PlanSkip(After(q), skip)) return false;
+        s.kind = TBodyStmt::kTokens;
+        s.end = skip.end;
+        return true;
+      }
+      case CSTII_case:
+      case CSTII_repeat:
+      case CSTII_Try: {
+        // Run from the tokens where it stands, to the end of its block (and a repeat's
+        // condition).
+        TSkip skip;
+        if (!PlanSkip(p, skip)) return false;
+        s.kind = TBodyStmt::kTokens;
+        s.end = skip.end;
+        return true;
+      }
+      default:
+        return false;  // anything else: the whole body from the tokens
+    }
+  }
+
+  // A for statement over a LONGINT variable: the variable as ForStatement finds it (the
+  // locals, then the globals), the two bounds and the body.
+  bool CompileFor(int32_t p, TBodyStmt& s, int depth, size_t& budget) {
+    const int32_t nameIdx = After(p);
+    if (Tok(nameIdx) != CSTI_Identifier || Tok(After(nameIdx)) != CSTI_Assignment) return false;
+    const std::string& name = tokens[static_cast<size_t>(nameIdx)].Text;
+    int32_t i = locals ? VM_Find(locals, name) : -1;
+    TIfVariant* var = nullptr;
+    if (i >= 0) {
+      s.where = kLocal;
+      var = VM_Get(locals, static_cast<uint32_t>(i));
+    } else {
+      i = VM_Find(e.Variables, name);
+      if (i < 0) return false;
+      s.where = kGlobal;
+      var = VM_Get(e.Variables, static_cast<uint32_t>(i));
+    }
+    TIfVariant* lv = GetVarLink(var);
+    if (!lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return false;
+    s.slot = static_cast<uint32_t>(i);
+    s.condIdx = After(After(nameIdx));
+    s.expr = CompileExpr(s.condIdx, CSTII_to);
+    if (s.expr && s.expr->type != 'I') s.expr.reset();
+    int32_t q = s.expr ? s.expr->endIdx : s.condIdx;
+    if (!s.expr && !SkipExpressionAt(q)) return false;
+    if (Tok(q) != CSTII_to && Tok(q) != CSTII_downto) return false;
+    s.toIdx = After(q);
+    s.cond = CompileExpr(s.toIdx, CSTII_do);
+    if (s.cond && s.cond->type != 'I') s.cond.reset();
+    q = s.cond ? s.cond->endIdx : s.toIdx;
+    if (!s.cond && !SkipExpressionAt(q)) return false;
+    if (Tok(q) != CSTII_do) return false;
+    const int32_t body = After(q);
+    s.part = CompilePart(body, depth, budget);
+    if (!s.part || !PlanSkip(body, s.partSkip)) return false;
+    s.kind = TBodyStmt::kFor;
+    s.end = s.partSkip.end;
+    return true;
+  }
+
+  // --- running ---
+
+  // A bound of a for statement into its variable, as calc reads it from `at`.
+  bool Bound(const TBodyExpr* x, int32_t at, TIfPasToken stopOn, TIfVariant* var) {
+    int32_t v = 0;
+    if (Value(x, v)) {
+      var->V.ts32 = v;
+      e.Parser.SetCurrentIndex(x->endIdx);
+      return true;
+    }
+    e.Parser.SetCurrentIndex(at);
+    recheck = true;
+    return e.calc(withList, locals, var, stopOn);
+  }
+
+  // ForStatement, from after its hook-less start, with the variable found where the tokens
+  // find it.
+  bool RunFor(const TBodyStmt& s) {
+    if (recheck) Recheck();
+    TIfVariant* slot = stale ? nullptr : VM_Get(s.where == kLocal ? locals : e.Variables, s.slot);
+    TIfVariant* var = slot ? GetVarLink(slot) : nullptr;
+    if (!slot || (slot->Flags & 1) || !var || (var->Flags & 1) || !var->VType || var->VType->Kind != CSV_SInt32) {
+      recheck = true;
+      e.Parser.SetCurrentIndex(s.idx);
+      return e.ForStatement(withList, locals);
+    }
+    if (!Bound(s.expr.get(), s.condIdx, CSTII_to, var)) return false;
+    const int64_t first = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+    const bool down = e.Parser.CurrTokenID() == CSTII_downto;
+    if (!down && e.Parser.CurrTokenID() != CSTII_to) {
+      e.RunError(EToExpected);
+      return false;
+    }
+    e.Parser.Next();
+    const int32_t toIdx = e.Parser.CurrentIndex();
+    if (!Bound(toIdx == s.toIdx ? s.cond.get() : nullptr, toIdx, CSTII_do, var)) return false;
+    const int64_t last = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+    if (e.Parser.CurrTokenID() != CSTII_do) {
+      e.RunError(EDoExpected);
+      return false;
+    }
+    e.Parser.Next();
+    const int32_t body = e.Parser.CurrentIndex();
+    var->Flags |= 1;
+    const int64_t n = down ? (first >= last ? first - last + 1 : 0) : (last >= first ? last - first + 1 : 0);
+    int64_t counter = first;
+    for (int64_t k = 0; k < n; ++k) {
+      if (e.ExecRunLine()) return false;  // the mark stays: the run ends here
+      if (var->VType->Kind == CSV_SInt32)
+        var->V.ts32 = static_cast<int32_t>(counter);
+      else
+        SetInteger(var, static_cast<int32_t>(counter));
+      if (!RunPart(*s.part)) {
+        var->Flags &= ~1;
+        return false;
+      }
+      if (e.Parser.CurrTokenID() == CSTII_break) break;
+      e.Parser.SetCurrentIndex(body);
+      counter += down ? -1 : 1;
+    }
+    var->Flags &= ~1;
+    e.Parser.SetCurrentIndex(body);
+    return SkipPart(s.partSkip);
+  }
+
+  struct Eval {
+    const TBodyNode* nodes;
+    TCreatedClass* inst;
+    TIfList* locals;
+    TIfList* variables;
+    bool fail = false;
+    // kMember: the engine that calls it; whether it was called, and failed with its error.
+    TIfPasScript* engine = nullptr;
+    bool called = false;
+    bool error = false;
+
+    int32_t Member(const TBodyNode& n) {
+      if (!engine) {
+        fail = true;
+        return 0;
+      }
+      TIfVariant slot;
+      TIfVariant* out = nullptr;
+      const int r = engine->RunMemberValue(locals, n.i, &slot, out, true);
+      int32_t v = 0;
+      if (r < 0) {
+        fail = true;  // not called: nothing was done
+      } else {
+        called = true;
+        if (r == 0) {
+          fail = error = true;
+        } else if (engine->Parser.CurrentIndex() != static_cast<int32_t>(n.slot)) {
+          // Not the extent found when compiling: not an operand calc would end there.
+          engine->RunError(EErrorInExpression);
+          fail = error = true;
+        } else if (out->VType && out->VType->Kind == CSV_SInt32) {
+          v = out->V.ts32;
+        } else {
+          engine->RunError(ETypeMismatch);
+          fail = error = true;
+        }
+        if (out && out != &slot) DestroyCajVariant(out);
+      }
+      if (slot.VType && !PlainKind(slot.VType->Kind)) ChangeType(&slot, engine->AnonType(CSV_SInt32));
+      return v;
+    }
+
+    [[gnu::always_inline]] int32_t Load(const TBodyNode& n) {
+      TIfVariant* v;
+      if (n.where == kField) {
+        if (inst->Freed) {
+          fail = true;
+          return 0;
+        }
+        v = VM_Get(inst->Vars, n.slot);
+      } else {
+        v = VM_Get(n.where == kLocal ? locals : variables, n.slot);
+      }
+      v = GetVarLink(v);
+      if (!v || !v->VType || v->VType->Kind != CSV_SInt32) {
+        fail = true;
+        return 0;
+      }
+      return v->V.ts32;
+    }
+    // A literal or a variable read in place, anything else evaluated.
+    [[gnu::always_inline]] int32_t Operand(int16_t at) {
+      const TBodyNode& n = nodes[at];
+      if (n.code == kConst) return n.i;
+      if (n.code == kLoad) return Load(n);
+      return Run(at);
+    }
+    int32_t Run(int16_t at) {
+      const TBodyNode& n = nodes[at];
+      switch (n.code) {
+        case kConst:
+          return n.i;
+        case kLoad:
+          return Load(n);
+        case kNeg:
+          return static_cast<int32_t>(0u - static_cast<uint32_t>(Operand(n.a)));
+        case kAdd:
+        case kSub:
+        case kMul: {
+          // LONGINT arithmetic wraps at 32 bits.
+          const auto l = static_cast<uint32_t>(Operand(n.a));
+          const auto r = static_cast<uint32_t>(Operand(n.b));
+          return static_cast<int32_t>(n.code == kAdd ? l + r : n.code == kSub ? l - r : l * r);
+        }
+        case kDiv:
+        case kMod: {
+          const int64_t l = Operand(n.a);
+          const int64_t r = Operand(n.b);
+          if (r == 0) {
+            fail = true;
+            return 0;
+          }
+          return static_cast<int32_t>(static_cast<uint32_t>(n.code == kDiv ? l / r : l % r));
+        }
+        case kCmp: {
+          const int64_t l = Operand(n.a);
+          const int64_t r = Operand(n.b);
+          return ComparisonHolds(ThreeWay<int64_t>(l, r), n.cmp) ? 1 : 0;
+        }
+        case kMember:
+          return Member(n);
+      }
+      fail = true;
+      return 0;
+    }
+  };
+
+  // After a part that may have called anything: whether the names still stand as compiled.
+  void Recheck() {
+    recheck = false;
+    if (!stale && !(*stamp == StampNow(e.Types, e.Variables, e.Procedures, locals))) stale = true;
+  }
+
+  bool Value(const TBodyExpr* x, int32_t& out) {
+    if (!x || stale) return false;
+    if (recheck) {
+      Recheck();
+      if (stale) return false;
+    }
+    Eval ev{x->nodes.data(), inst, locals, e.Variables};
+    out = ev.Run(x->root);
+    return !ev.fail;
+  }
+
+  // A condition as calc reads it into a fresh BOOLEAN, the parser on its stop token after it.
+  bool Condition(const TBodyStmt& s, TIfPasToken stopOn, bool& c) {
+    int32_t v = 0;
+    if (Value(s.cond.get(), v)) {
+      c = v != 0;
+      e.Parser.SetCurrentIndex(s.cond->endIdx);
+      return true;
+    }
+    e.Parser.SetCurrentIndex(s.condIdx);
+    TIfVariant* cond = CreateCajVariant(e.AnonType(CSV_Bool));
+    const bool ok = e.calc(withList, locals, cond, stopOn);
+    c = cond->V.tbool != 0;
+    DestroyCajVariant(cond);
+    recheck = true;
+    return ok;
+  }
+
+  // RunBegin(false) at the current token.
+  bool RunPart(const TBodyList& l) {
+    if (e.Parser.CurrentIndex() != l.enterIdx) {
+      recheck = true;
+      return e.RunBegin(withList, locals, false);
+    }
+    TNestGuard nest(e, true);
+    if (!nest.Enter()) return false;
+    e.innerBlock_ = false;
+    return RunList(l);
+  }
+
+  // RunBegin(true) at the current token.
+  bool SkipPart(const TSkip& s) {
+    if (e.Parser.CurrentIndex() != s.idx) return e.RunBegin(withList, locals, true);
+    TNestGuard nest(e, true);
+    if (!nest.Enter()) return false;
+    e.innerBlock_ = false;
+    for (const int32_t h : s.hooks) {
+      e.Parser.SetCurrentIndex(h);
+      if (e.ExecRunLine()) return false;
+    }
+    e.Parser.SetCurrentIndex(s.end);
+    return true;
+  }
+
+  // The statement list of a RunBegin whose level was entered, from its first token.
+  bool RunList(const TBodyList& l) {
+    for (const TBodyStmt& s : l.stmts) {
+      e.Parser.SetCurrentIndex(s.idx);
+      if (!RunStatement(s)) return false;
+      if (e.Parser.CurrentIndex() != s.end) return e.RunBlockLoop(withList, locals, l.kind);
+    }
+    e.Parser.SetCurrentIndex(l.tailIdx);
+    if (l.tailReturns) return true;
+    return e.RunBlockLoop(withList, locals, l.kind);
+  }
+
+  bool Tokens() {
+    recheck = true;
+    return e.RunStatement(withList, locals, 0);
+  }
+
+  bool RunStatement(const TBodyStmt& s) {
+    switch (s.kind) {
+      case TBodyStmt::kTokens:
+        return Tokens();
+      case TBodyStmt::kAssign: {
+        if (!e.ReleaseRetired()) return false;
+        if (e.ExecRunLine()) return false;
+        int32_t v = 0;
+        if (Value(s.expr.get(), v)) {
+          TIfVariant* slot = s.where == kField ? (inst->Freed ? nullptr : VM_Get(inst->Vars, s.slot))
+                                               : VM_Get(s.where == kLocal ? locals : e.Variables, s.slot);
+          TIfVariant* target = slot && !(slot->Flags & 1) ? GetVarLink(slot) : nullptr;
+          if (target && !(target->Flags & 1) && target->VType && target->VType->Kind == s.targetKind) {
+            if (s.targetKind == CSV_SInt32)
+              target->V.ts32 = v;
+            else
+              target->V.tbool = static_cast<uint8_t>(v);
+            e.Parser.SetCurrentIndex(s.end);
+            return true;
+          }
+        }
+        recheck = true;
+        return e.AssignmentAfterHook(withList, locals);
+      }
+      case TBodyStmt::kBlockStmt:
+        if (!e.ReleaseRetired()) return false;
+        return RunPart(*s.part);
+      case TBodyStmt::kFor:
+        if (!e.ReleaseRetired()) return false;
+        return RunFor(s);
+      case TBodyStmt::kIf: {
+        if (!e.ReleaseRetired()) return false;
+        if (e.ExecRunLine()) return false;
+        bool c = false;
+        if (!Condition(s, CSTII_then, c)) return false;
+        if (e.Parser.CurrTokenID() != CSTII_then) {
+          e.RunError(EThenExpected);
+          return false;
+        }
+        e.Parser.Next();
+        if (c) {
+          if (!RunPart(*s.part)) return false;
+          if (e.Parser.CurrTokenID() == CSTII_else) {
+            if (e.ExecRunLine()) return false;
+            e.Parser.Next();
+            return s.elsePart ? SkipPart(s.elseSkip) : e.RunBegin(withList, locals, true);
+          }
+          return true;
+        }
+        if (!SkipPart(s.partSkip)) return false;
+        if (e.Parser.CurrTokenID() == CSTII_else) {
+          e.Parser.Next();
+          if (e.ExecRunLine()) return false;
+          if (s.elsePart) return RunPart(*s.elsePart);
+          recheck = true;
+          return e.RunBegin(withList, locals, false);
+        }
+        return true;
+      }
+      case TBodyStmt::kWhile: {
+        if (!e.ReleaseRetired()) return false;
+        bool c = false;
+        if (!Condition(s, CSTII_do, c)) return false;
+        if (e.Parser.CurrTokenID() != CSTII_do) {
+          e.RunError(EDoExpected);
+          return false;
+        }
+        e.Parser.Next();
+        const int32_t body = e.Parser.CurrentIndex();
+        while (c) {
+          if (e.ExecRunLine()) return false;
+          if (!RunPart(*s.part)) return false;
+          if (e.Parser.CurrTokenID() == CSTII_break) break;
+          if (!Condition(s, CSTII_do, c)) return false;
+          e.Parser.SetCurrentIndex(body);
+        }
+        e.Parser.SetCurrentIndex(body);
+        return SkipPart(s.partSkip);
+      }
+    }
+    return false;
+  }
+};
+
+TIfPasScript::TBodyStore* TIfPasScript::Bodies() {
+  if (!bodies_) bodies_.reset(new TBodyStore());
+  TBodyStore* st = bodies_.get();
+  if (st->generation != Parser.Generation()) st->Reset(Parser.Generation());
+  return st;
+}
+
+bool TIfPasScript::CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
+  const int32_t start = Parser.CurrentIndex();
+  TIfVariant* const t = GetVarLink(target);
+  char here;
+  if (!ObjectPaths || !CompiledStatements || start < 0 || !Types || !t || !t->VType ||
+      t->VType->Kind != CSV_SInt32 || !stackBase_ || Depth < 1 ||
+      (stackLimit_ && &here < stackLimit_ + kStackMargin))
+    return calc(withList, locals, target, stopOn);
+  // The names' context: no with list, or one object.
+  TCreatedClass* inst = nullptr;
+  TTypeRec* withType = nullptr;
+  if (withList && withList->Count() != 0) {
+    TIfVariant* entry = withList->Count() == 1 ? GetVarLink(static_cast<TIfVariant*>(withList->GetItem(0))) : nullptr;
+    if (!entry || !entry->VType || entry->VType->Kind != CSV_Class) return calc(withList, locals, target, stopOn);
+    inst = static_cast<TCreatedClass*>(entry->Link);
+    if (!inst || inst->Freed || !inst->Vars) return calc(withList, locals, target, stopOn);
+    withType = entry->VType;
+  }
+  TBodyStore* st = Bodies();
+  const size_t n = Parser.Tokens().size();
+  if (st->args.size() != n) {
+    st->args.clear();
+    st->args.resize(n);
+  }
+  TBodyStore::Arg& a = st->args[static_cast<size_t>(start)];
+  if (a.state == 1) return calc(withList, locals, target, stopOn);
+  const TBodyStamp now = StampNow(Types, Variables, Procedures, locals);
+  bool holds = a.state == 2 && a.stopOn == stopOn && a.withType == withType &&
+               a.withInstClass == (inst ? inst->ClassType : nullptr) && a.stamp == now;
+  if (holds && !a.localNames.empty() && (locals != a.heldLocals || locals->Version() != a.heldVersion)) {
+    for (const auto& l : a.localNames) {
+      auto* nv = static_cast<TIFNamedVariable*>(locals->GetItem(l.first));
+      if (!nv || nv->Name != l.second) {
+        holds = false;
+        break;
+      }
+    }
+    if (holds) {
+      a.heldLocals = locals;
+      a.heldVersion = locals->Version();
+    }
+  }
+  if (!holds) {
+    if (a.tries >= kMaxTries) {
+      a.state = 1;
+      a.expr.reset();
+      return calc(withList, locals, target, stopOn);
+    }
+    ++a.tries;
+    TBodyRunner r{*this, withList, locals, inst, withType, Parser.Tokens()};
+    auto x = r.CompileExpr(start, stopOn);
+    Parser.SetCurrentIndex(start);
+    // Resolving names may have changed the tables or the store.
+    TBodyStore* again = Bodies();
+    if (again != st || again->args.size() != n) return calc(withList, locals, target, stopOn);
+    TBodyStore::Arg& b = again->args[static_cast<size_t>(start)];
+    if (!x || x->type != 'I') {
+      b.state = 1;
+      b.expr.reset();
+      return calc(withList, locals, target, stopOn);
+    }
+    b.localNames.clear();
+    for (const TBodyNode& node : x->nodes)
+      if (node.code == kLoad && node.where == kLocal)
+        b.localNames.emplace_back(node.slot, static_cast<TIFNamedVariable*>(locals->GetItem(node.slot))->Name);
+    b.expr = std::move(x);
+    b.state = 2;
+    b.stopOn = stopOn;
+    b.withType = withType;
+    b.withInstClass = inst ? inst->ClassType : nullptr;
+    b.stamp = StampNow(Types, Variables, Procedures, locals);
+    b.heldLocals = locals;
+    b.heldVersion = locals ? locals->Version() : 0;
+    if (!(b.stamp == now)) return calc(withList, locals, target, stopOn);
+  }
+  TBodyStore::Arg& c = st->args[static_cast<size_t>(start)];
+  TBodyRunner::Eval ev{c.expr->nodes.data(), inst, locals, Variables};
+  const int32_t v = ev.Run(c.expr->root);
+  // calc's value where nothing failed; anything else (a division by zero, another kind met)
+  // from the tokens, before anything was changed.
+  if (ev.fail) return calc(withList, locals, target, stopOn);
+  t->V.ts32 = v;
+  Parser.SetCurrentIndex(c.expr->endIdx);
+  return true;
+}
+
+struct TMemberAssignment {
+  TWhere where = kLocal;
+  uint32_t slot = 0;
+  TBodyExpr expr;
+};
+
+std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t idx, TIfList* locals) {
+  const auto& toks = Parser.Tokens();
+  if (idx < 0 || static_cast<size_t>(idx) + 2 >= toks.size() || toks[static_cast<size_t>(idx)].Kind != CSTI_Identifier ||
+      toks[static_cast<size_t>(idx) + 1].Kind != CSTI_Assignment)
+    return nullptr;
+  const int32_t saved = Parser.CurrentIndex();
+  TBodyRunner r{*this, nullptr, locals, nullptr, nullptr, toks};
+  r.allowMembers = true;
+  auto made = std::make_shared<TMemberAssignment>();
+  uint16_t kind = 0;
+  const bool target = r.Resolve(idx, made->where, made->slot, kind) && kind == CSV_SInt32 && made->where != kField;
+  auto x = target ? r.CompileExpr(idx + 2, CSTI_SemiColon) : nullptr;
+  Parser.SetCurrentIndex(saved);
+  if (!x || x->type != 'I' || r.members != 1) return nullptr;
+  // Nothing after the call may fail: a division only by a literal other than zero.
+  for (const TBodyNode& n : x->nodes)
+    if ((n.code == kDiv || n.code == kMod) &&
+        (x->nodes[static_cast<size_t>(n.b)].code != kConst || x->nodes[static_cast<size_t>(n.b)].i == 0))
+      return nullptr;
+  made->expr = std::move(*x);
+  return made;
+}
+
+int32_t TIfPasScript::MemberAssignmentEnd(const TMemberAssignment& a) { return a.expr.endIdx; }
+
+int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals) {
+  char here;
+  if (!ObjectPaths || Error.ErrorCode != 0 || !stackBase_ || Depth < 1 ||
+      (stackLimit_ && &here < stackLimit_ + kStackMargin))
+    return -1;
+  TIfVariant* v = VM_Get(a.where == kLocal ? locals : Variables, a.slot);
+  TIfVariant* t = v && !(v->Flags & 1) ? GetVarLink(v) : nullptr;
+  if (!t || (t->Flags & 1) || !t->VType || t->VType->Kind != CSV_SInt32) return -1;
+  // Every variable read is a LONGINT before anything is called, so that nothing after the call
+  // can fail.
+  for (const TBodyNode& n : a.expr.nodes) {
+    if (n.code != kLoad) continue;
+    TIfVariant* lv = GetVarLink(VM_Get(n.where == kLocal ? locals : Variables, n.slot));
+    if (n.where == kField || !lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return -1;
+  }
+  TBodyRunner::Eval ev{a.expr.nodes.data(), nullptr, locals, Variables};
+  ev.engine = this;
+  const int32_t value = ev.Run(a.expr.root);
+  if (!ev.called) return -1;
+  if (ev.error) return 0;
+  if (ev.fail) {
+    RunError(EErrorInExpression);
+    return 0;
+  }
+  t->V.ts32 = value;
+  Parser.SetCurrentIndex(a.expr.endIdx);
+  return 1;
+}
+
+int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst) {
+  if (!ObjectPaths || !CompiledStatements || !proc || !inst || inst->Freed || !inst->Vars || !Types) return -1;
+  const int32_t start = Parser.CurrentIndex();
+  if (start < 0 || Parser.CurrTokenID() != CSTII_begin || !withList || withList->Count() != 1) return -1;
+  TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(0)));
+  if (!entry || !entry->VType || entry->VType->Kind != CSV_Class || entry->Link != inst) return -1;
+  // The levels the compiled form enters are RunBegin's own, checked as it checks them; the
+  // stack checks of the expression and name levels in between are left out this far from the
+  // end of the stack only.
+  char here;
+  if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
+  TBodyStore* st = Bodies();
+  if (st->running == 0 && !st->retired.empty()) st->retired.clear();
+  TBodyStore::Entry* en = st->Find(proc);
+  if (en->never) return -1;
+  const TBodyStamp now = StampNow(Types, Variables, Procedures, vars);
+  size_t at = TBodyStore::kForms;
+  for (size_t k = 0; k < TBodyStore::kForms; ++k) {
+    const TBodyForm* f = en->form[k].get();
+    if (f && f->entryIdx == start && f->selfType == entry->VType && f->instClass == inst->ClassType) {
+      at = k;
+      break;
+    }
+  }
+  TBodyForm* form = at < TBodyStore::kForms ? en->form[at].get() : nullptr;
+  if (!form || !(form->stamp == now)) {
+    if (en->tries >= kMaxBodyTries) {
+      en->never = true;
+      for (auto& f : en->form) st->Retire(f);
+      return -1;
+    }
+    ++en->tries;
+    if (at == TBodyStore::kForms) {
+      at = en->next;
+      en->next = static_cast<uint8_t>((en->next + 1) % TBodyStore::kForms);
+    }
+    TBodyRunner r{*this, withList, vars, inst, entry->VType, Parser.Tokens()};
+    size_t budget = kMaxStatements;
+    auto made = std::make_unique<TBodyForm>();
+    made->entryIdx = start;
+    made->selfType = entry->VType;
+    made->instClass = inst->ClassType;
+    auto list = r.CompileList(kBlock, start, 0, budget);
+    Parser.SetCurrentIndex(start);
+    // Resolving names may add to the type table (and so empty the member caches): the stamp
+    // is read after.
+    made->stamp = StampNow(Types, Variables, Procedures, vars);
+    if (!list) {
+      en->never = true;
+      for (auto& f : en->form) st->Retire(f);
+      return -1;
+    }
+    made->body = std::move(*list);
+    st->Retire(en->form[at]);
+    en->form[at] = std::move(made);
+    form = en->form[at].get();
+    if (!(form->stamp == now)) return -1;
+  }
+  // The form stays while it runs, whatever the body does to the store (Retire).
+  TBodyRunner r{*this, withList, vars, inst, form->selfType, Parser.Tokens()};
+  r.stamp = &form->stamp;
+  struct Running {
+    int32_t& n;
+    explicit Running(int32_t& c) : n(c) { ++n; }
+    ~Running() { --n; }
+  } running(st->running);
+  bool ok;
+  {
+    // RunRoutineBody's level for the block at its begin.
+    TNestGuard nest(*this, true);
+    if (!nest.Enter()) {
+      ok = false;
+    } else {
+      innerBlock_ = false;
+      ok = r.RunList(form->body);
+    }
+  }
+  if (!ok && Error.ErrorCode == EExitCommand) {
+    RunError(this, 0);
+    ok = true;
+  }
+  return ok ? 1 : 0;
+}
+
+}  // namespace script
