@@ -86,6 +86,28 @@ const Shape kShapes[] = {
      "procedure P; var i: Longint; s: string; begin for i := 1 to 100000 do s := s + IntToStr(i mod 10) end;\n"
      "begin P end.",
      "    s = ''\n    for i in range(1, 100001):\n        s = s + str(i % 10)\n    return len(s)\n"},
+    {"loop_call_rare_writeln",
+     "var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b end;\n"
+     "begin for i := 1 to 100000 do begin P(s, i mod 7); if s < 0 then Writeln('x') end end.",
+     "    s = [0]\n    def p(a, b):\n        a[0] = a[0] + b\n    for i in range(1, 100001):\n        p(s, i % 7)\n"
+     "        if s[0] < 0:\n            print('x')\n    return s[0]\n"},
+    {"loop_begin_end_branches_break",
+     "var i, s, t: Longint;\n"
+     "begin for i := 1 to 100000 do begin if i mod 3 = 0 then begin s := s + i; t := t + 1 end else begin "
+     "s := s - 1; if s < -5 then s := 0 end; if t > 1000000 then break end end.",
+     "    s = 0\n    t = 0\n    for i in range(1, 100001):\n        if i % 3 == 0:\n            s = s + i\n"
+     "            t = t + 1\n        else:\n            s = s - 1\n            if s < -5:\n                s = 0\n"
+     "        if t > 1000000:\n            break\n    return s\n"},
+    {"loop_byte_target_call",
+     "var i, s: Longint; b: Byte; function F(x: Longint): Longint; begin Result := x * 3 + 1 end;\n"
+     "begin for i := 1 to 100000 do begin b := F(i) + s; s := (s + i) mod 1000 end end.",
+     "    def F(x):\n        return x * 3 + 1\n    s = 0\n    b = 0\n    for i in range(1, 100001):\n"
+     "        b = (F(i) + s) & 255\n        s = (s + i) % 1000\n    return b\n"},
+    {"loop_boolean_variable",
+     "var i, s: Longint; f: Boolean;\n"
+     "begin for i := 1 to 100000 do begin f := i mod 3 = 0; if f then s := s + i else s := s - 1 end end.",
+     "    s = 0\n    for i in range(1, 100001):\n        f = i % 3 == 0\n        if f:\n            s = s + i\n"
+     "        else:\n            s = s - 1\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

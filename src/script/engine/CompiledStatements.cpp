@@ -43,6 +43,7 @@ enum TNumCode : uint8_t {
   kCallI,  // a direct library call with a LONGINT result (whole passes only): calls[slot]
   kCallS,  // a script function's call with a LONGINT result (whole passes only): sites[slot]
   kCallSX,  // the same with an EXTENDED result
+  kLoadB,   // a BOOLEAN variable, as a condition or a BOOLEAN target's value
 };
 
 struct TNumNode {
@@ -102,6 +103,9 @@ struct TStmtEntry {
   // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
   bool ifStatement = false;
   int32_t condIdx = -1, thenIdx = -1, elseIdx = -1;
+  // The hook calls skipping each branch makes (SkipOne's at each compound statement it meets);
+  // -1 where the tokens would fail.
+  int32_t skipThen = 0, skipElse = 0;
 };
 
 // The tables compiled names depend on, as they stood at the last full check.
@@ -223,10 +227,101 @@ int32_t SimpleStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
   return -1;
 }
 
-// `if condition then A [else B]` at `p` with A and B simple statements: where it ends, and
-// where its condition and branches start; -1 for any other if statement.
+bool OpensBlock(TIfPasToken t) {
+  return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
+}
+
+// The index after the closer matching the opener at `p`, as SkipBlock finds it; -1 where the
+// text ends first.
+int32_t SkippedBlockEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  int depth = 1;
+  for (size_t k = static_cast<size_t>(p) + 1; k < tokens.size(); ++k) {
+    const TIfPasToken t = tokens[k].Kind;
+    if (t == CSTI_EOF) return -1;
+    if (OpensBlock(t)) ++depth;
+    else if (t == CSTII_end || t == CSTII_until) --depth;
+    if (depth == 0) return static_cast<int32_t>(k) + 1;
+  }
+  return -1;
+}
+
+// The hook calls SkipOne makes skipping the statement at `p`: one at each compound statement
+// it meets at its own level; -1 where it would fail.
+int32_t SkipOneHooks(const std::vector<TIFToken>& tokens, int32_t p) {
+  int count = 1;
+  int32_t hooks = 0;
+  size_t k = static_cast<size_t>(p);
+  while (k < tokens.size()) {
+    const TIfPasToken t = tokens[k].Kind;
+    switch (t) {
+      case CSTI_EOF:
+        return -1;
+      case CSTII_if:
+        ++count;
+        break;
+      case CSTII_else:
+        if (--count == 0) return hooks;
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_until:
+        return hooks;
+      default:
+        if (OpensBlock(t)) {
+          ++hooks;
+          const int32_t after = SkippedBlockEnd(tokens, static_cast<int32_t>(k));
+          if (after < 0) return -1;
+          k = static_cast<size_t>(after);
+          continue;
+        }
+        break;
+    }
+    ++k;
+  }
+  return -1;
+}
+
+bool EndsStatement(TIfPasToken t) {
+  return t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_until || t == CSTII_Except ||
+         t == CSTII_Finally;
+}
+
 int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
-                       int32_t& elseAt) {
+                       int32_t& elseAt, int nesting = 0);
+
+// Where a branch of an if statement starting at `p` ends (the token after it): a simple
+// statement, a begin block, break or continue alone, or another if statement of such
+// branches; -1 for any other.
+int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting) {
+  if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
+  int32_t end = -1;
+  switch (tokens[static_cast<size_t>(p)].Kind) {
+    case CSTI_Identifier:
+      return SimpleStatementEnd(tokens, p);
+    case CSTII_begin:
+      end = SkippedBlockEnd(tokens, p);
+      break;
+    case CSTII_break:
+    case CSTII_Continue:
+      end = p + 1;
+      break;
+    case CSTII_if: {
+      if (nesting >= 8) return -1;
+      int32_t c = -1, t = -1, e = -1;
+      return IfStatementEnd(tokens, p, c, t, e, nesting + 1);
+    }
+    default:
+      return -1;
+  }
+  if (end < 0 || static_cast<size_t>(end) >= tokens.size() || !EndsStatement(tokens[static_cast<size_t>(end)].Kind))
+    return -1;
+  return end;
+}
+
+// `if condition then A [else B]` at `p` with A and B branches BranchEnd takes: where it ends,
+// and where its condition and branches start; -1 for any other if statement.
+int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
+                       int32_t& elseAt, int nesting) {
   cond = p + 1;
   int depth = 0;
   size_t k = static_cast<size_t>(cond);
@@ -241,12 +336,19 @@ int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& 
   }
   if (k >= tokens.size() || static_cast<int32_t>(k) == cond) return -1;
   thenAt = static_cast<int32_t>(k) + 1;
-  const int32_t a = SimpleStatementEnd(tokens, thenAt);
+  const int32_t a = BranchEnd(tokens, thenAt, nesting);
   if (a < 0) return -1;
   elseAt = -1;
   if (tokens[static_cast<size_t>(a)].Kind != CSTII_else) return a;
   elseAt = a + 1;
-  return SimpleStatementEnd(tokens, elseAt);
+  return BranchEnd(tokens, elseAt, nesting);
+}
+
+// The hook calls RunBegin makes skipping the branch at `p`: none for a block, SkipOne's else.
+int32_t SkipBranchHooks(const std::vector<TIFToken>& tokens, int32_t p) {
+  if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
+  if (OpensBlock(tokens[static_cast<size_t>(p)].Kind)) return 0;
+  return SkipOneHooks(tokens, p);
 }
 
 }  // namespace
@@ -409,6 +511,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kLoadI, -1, -1), 'I'};
         else if (lv->VType->Kind == CSV_Extended)
           v = Value{node(kLoadX, -1, -1), 'X'};
+        else if (lv->VType->Kind == CSV_Bool && !o.negated)
+          v = Value{node(kLoadB, -1, -1), 'B'};
         else
           return false;
         prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 2;
@@ -490,9 +594,10 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     if (!target || !target->VType) return nullptr;
     tk = target->VType->Kind;
   }
+  // A BYTE target takes a LONGINT value cut to its low byte, as EvalNumeric stores it.
   if (tk == CSV_Extended && result.type != 'B')
     toReal(result);
-  else if (!(tk == CSV_SInt32 && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
+  else if (!((tk == CSV_SInt32 || tk == CSV_UByte) && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
     return nullptr;
   prog->root = result.node;
   prog->targetKind = tk;
@@ -659,6 +764,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       TIfVariant* lv = LoadOf<D>(n, c, CSV_SInt32);
       return lv ? lv->V.ts32 : 0;
     }
+    case kLoadB: {
+      TIfVariant* lv = LoadOf<D>(n, c, CSV_Bool);
+      return lv ? lv->V.tbool : 0;
+    }
     case kNegI:
       return static_cast<int32_t>(0u - static_cast<uint32_t>(OperandI<D>(n.a, c)));
     case kAddI:
@@ -729,6 +838,8 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
     if (c.fail) return false;
     if (p.targetKind == CSV_SInt32)
       target->V.ts32 = i;
+    else if (p.targetKind == CSV_UByte)
+      target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
     else
       target->V.tbool = static_cast<uint8_t>(i);
   }
@@ -737,11 +848,9 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
 
 }  // namespace
 
-int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
-  if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kSingle)) return -1;
-  if (withList && withList->Count() != 0) return -1;
-  const int32_t start = Parser.CurrentIndex();
-  if (start < 0 || !Types) return -1;
+// The list at `start` of `kind` made or checked as RunCompiledBlock runs it: 1 ready in the
+// store, -1 not compiled there. The parser is left at `start`.
+int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int kind, int32_t start) {
   const size_t count = Parser.Tokens().size();
   TBlockStore* st = blocks_.get();
   if (!st || st->generation != Parser.Generation() || st->at.size() != count) {
@@ -760,7 +869,6 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   if (st->running == 0 && !st->retired.empty()) st->retired.clear();
   const auto i = static_cast<size_t>(start);
   if (i >= count || st->never[i]) return -1;
-  TRunningList runningList(st->running);
   TBlock* b = st->at[i].get();
   if (b && b->kind != kind) return -1;
   const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
@@ -817,6 +925,8 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
             e.end = IfStatementEnd(Parser.Tokens(), p, e.condIdx, e.thenIdx, e.elseIdx);
             if (e.end < 0) break;
             e.ifStatement = true;
+            e.skipThen = SkipBranchHooks(Parser.Tokens(), e.thenIdx);
+            e.skipElse = e.elseIdx >= 0 ? SkipBranchHooks(Parser.Tokens(), e.elseIdx) : 0;
             made->entries.push_back(e);
             p = e.end;
             stop = false;
@@ -883,6 +993,18 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
     b->stamp = now;
     b->stampValid = true;
   }
+  return 1;
+}
+
+int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
+  if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kSingle)) return -1;
+  if (withList && withList->Count() != 0) return -1;
+  const int32_t start = Parser.CurrentIndex();
+  if (start < 0 || !Types) return -1;
+  if (PrepareCompiledBlock(withList, locals, kind, start) < 0) return -1;
+  TBlockStore* st = blocks_.get();
+  TRunningList runningList(st->running);
+  TBlock* b = st->at[static_cast<size_t>(start)].get();
 
   bool recheck = false;  // something since the last check may have changed the tables
   for (const TStmtEntry& e : b->entries) {
@@ -991,9 +1113,13 @@ struct TResolvedAssignment {
   // grown by a call's value, 4 a string grown by another string variable, 5 a string grown by
   // a script function's text (`call`), 6 a string given one, 7 an if statement: the nodes its
   // condition, the target a value of its own; 8 an object statement or an assignment with an
-  // object's function among its operands (`entry`), run as the list runs it
+  // object's function among its operands (`entry`), run as the list runs it; 9 an if statement
+  // of the loop's list with a branch the passes do not take (`thenStops`, `elseStops`): the
+  // pass stops before it when that branch is the one taken, and the iteration goes on from the
+  // tokens
   uint8_t form = 0;
   const TStmtEntry* entry = nullptr;
+  bool thenStops = false, elseStops = false;
   std::string* text = nullptr;  // forms 1 to 6: the target string
   const std::string* added = nullptr;  // form 4: the variable's text
   std::string literal;
@@ -1146,6 +1272,8 @@ struct TPassPlan {
     const int32_t i = EvalI<true>(r.root, c);
     if (r.targetKind == CSV_SInt32)
       r.target->V.ts32 = i;
+    else if (r.targetKind == CSV_UByte)
+      r.target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
     else
       r.target->V.tbool = static_cast<uint8_t>(i);
   }
@@ -1205,7 +1333,7 @@ long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c) {
 // the body, the result into v.
 int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                            int64_t left, bool down, int32_t body, int32_t condIdx, bool* condOut,
-                                           bool repeatLoop) {
+                                           bool repeatLoop, int32_t* resumeAt) {
   if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || body < 0 || !Types) return -1;
   if (var ? !var->VType || var->VType->Kind != CSV_SInt32 : condIdx < 0 || !condOut) return -1;
   const size_t count = Parser.Tokens().size();
@@ -1374,9 +1502,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
     directCalls = directCalls || !p.calls.empty();
     for (TNumNode& n : r.nodes) {
-      if (n.code != kLoadI && n.code != kLoadX) continue;
+      if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB) continue;
       TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
-      if (!lv || !lv->VType || lv->VType->Kind != (n.code == kLoadI ? CSV_SInt32 : CSV_Extended)) return -1;
+      const uint16_t kind = n.code == kLoadI ? CSV_SInt32 : n.code == kLoadX ? CSV_Extended : CSV_Bool;
+      if (!lv || !lv->VType || lv->VType->Kind != kind) return -1;
       n.direct = lv;
     }
     // Script functions' calls among the operations (only in the loop's own statements).
@@ -1408,25 +1537,45 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   uint32_t hooksAtMost = 0;  // what they take at most in one pass
   // A branch of an if statement at `at`: the single statement compiled there, resolved into
   // `part`; `nested` the hook calls it makes besides its own.
-  const auto resolveBranch = [&](int32_t at, TIfList* lcl, std::vector<TResolvedAssignment>& part,
+  // A branch of an if statement at `at`, ending at `endAt`: the single statement or the begin
+  // block compiled there, resolved into `part`; `nested` the hook calls it makes.
+  const auto resolveBranch = [&](int32_t at, int32_t endAt, TIfList* lcl, std::vector<TResolvedAssignment>& part,
                                  uint32_t& nested) -> int {
-    if (at < 0 || static_cast<size_t>(at) >= count || st->never[static_cast<size_t>(at)]) return -1;
-    const TBlock* branch = st->at[static_cast<size_t>(at)].get();
-    if (!branch || !branch->stampValid) return 0;  // not run yet
-    if (branch->kind != kSingle || branch->entries.size() != 1 || !branch->tailReturns ||
-        branch->entries[0].ifStatement || !branch->entries[0].assignment ||
-        branch->tailIdx != branch->entries[0].end)
+    if (at < 0 || static_cast<size_t>(at) >= count) return -1;
+    const bool block = Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_begin;
+    const int32_t from = block ? NextIndex(at, count) : at;
+    if (from < 0 || st->never[static_cast<size_t>(from)]) return -1;
+    const TBlock* branch = st->at[static_cast<size_t>(from)].get();
+    if (!branch) {
+      // Not run yet (a branch rarely taken): its list made now, as its first run would make it.
+      const int32_t here = Parser.CurrentIndex();
+      const int made = PrepareCompiledBlock(nullptr, lcl, block ? kBlock : kSingle, from);
+      Parser.SetCurrentIndex(here);
+      if (made < 0) return -1;
+      branch = st->at[static_cast<size_t>(from)].get();
+    }
+    if (!branch || !branch->stampValid) return 0;
+    if (branch->kind != (block ? kBlock : kSingle) || branch->entries.empty() ||
+        (!block && branch->entries.size() != 1) || !branch->tailReturns || branch->fromTokens ||
+        branch->tailIdx != endAt)
       return -1;
-    if (!(branch->stamp == StampOf(Types, Variables, Procedures, lcl)) &&
-        !CompiledAssignmentHolds(branch->entries[0].assignment, nullptr, lcl))
-      return 0;
-    part.resize(1);
+    if (!(branch->stamp == StampOf(Types, Variables, Procedures, lcl)))
+      for (const TStmtEntry& be : branch->entries)
+        if (be.assignment && !CompiledAssignmentHolds(be.assignment, nullptr, lcl)) return 0;
+    part.resize(branch->entries.size());
     const uint32_t before = hooks;
-    const int got = resolveEntry(branch->entries[0], lcl, part[0]);
+    for (size_t k = 0; k < branch->entries.size(); ++k) {
+      ++hooks;  // the statement's own
+      if (const int got = resolveEntry(branch->entries[k], lcl, part[k]); got <= 0) {
+        hooks = before;
+        return got;
+      }
+    }
     nested = hooks - before;
     hooks = before;
-    return got;
+    return 1;
   };
+  int ifNesting = 0;  // if statements being resolved around the one resolved now
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool inBody = lcl != locals;
     if (!e.ifStatement && (!e.assignment || (e.member && !e.numeric))) {
@@ -1445,6 +1594,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       return 1;
     }
     if (e.ifStatement) {
+      // Only an if statement of the loop's own list may leave a branch to the tokens: the pass
+      // stops before it, so nothing of the statement has run.
+      const bool mayStop = resumeAt && !inBody && ifNesting == 0;
+      struct Nest {
+        int& n;
+        explicit Nest(int& v) : n(v) { ++n; }
+        ~Nest() { --n; }
+      } nest(ifNesting);
+      if (e.skipThen < 0 || e.skipElse < 0) return -1;
       // The condition's program, made again while the condition is not yet compiled.
       if (!e.passNumeric) {
         TNumericAssignment na;
@@ -1457,17 +1615,36 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
       if (!r.scriptPtrs.empty()) return -1;  // a condition calling the script's routines
       uint32_t nestedThen = 0, nestedElse = 0;
-      if (const int got = resolveBranch(e.thenIdx, lcl, r.thenPart, nestedThen); got <= 0) return got;
-      r.elsePart.clear();
-      if (e.elseIdx >= 0)
-        if (const int got = resolveBranch(e.elseIdx, lcl, r.elsePart, nestedElse); got <= 0) return got;
-      // As IfStatement calls the hook: the branch's statement, and the else part's own call.
+      r.thenStops = r.elseStops = false;
+      // A branch the passes cannot take: left to the tokens, with what resolving it added undone.
+      const auto branch = [&](int32_t at, int32_t endAt, std::vector<TResolvedAssignment>& part, uint32_t& nested,
+                              bool& stops) -> int {
+        const size_t allBefore = all.size();
+        const uint32_t atMostBefore = hooksAtMost;
+        const int got = resolveBranch(at, endAt, lcl, part, nested);
+        if (got > 0 || !mayStop) return got;
+        all.resize(allBefore);
+        hooksAtMost = atMostBefore;
+        part.clear();
+        nested = 0;
+        stops = true;
+        return 1;
+      };
       const bool withElse = e.elseIdx >= 0;
-      r.hooksThen = 1 + nestedThen + (withElse ? 1 : 0);
-      r.hooksElse = withElse ? 2 + nestedElse : 0;
+      if (const int got = branch(e.thenIdx, withElse ? e.elseIdx - 1 : e.end, r.thenPart, nestedThen, r.thenStops);
+          got <= 0)
+        return got;
+      r.elsePart.clear();
+      if (withElse)
+        if (const int got = branch(e.elseIdx, e.end, r.elsePart, nestedElse, r.elseStops); got <= 0) return got;
+      // As IfStatement calls the hook: the taken branch's statements, the else part's own call,
+      // and what skipping the other branch calls.
+      const auto skipThen = static_cast<uint32_t>(e.skipThen), skipElse = static_cast<uint32_t>(e.skipElse);
+      r.hooksThen = nestedThen + (withElse ? 1 + skipElse : 0);
+      r.hooksElse = skipThen + (withElse ? 1 + nestedElse : 0);
       r.hookCount = &hookCount;
       hooksAtMost += std::max(r.hooksThen, r.hooksElse);
-      r.form = 7;
+      r.form = r.thenStops || r.elseStops ? 9 : 7;
       all.push_back(&r);
       return 1;
     }
@@ -1584,9 +1761,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (got > 0) all.push_back(&r);
     return got;
   };
+  // The hook calls a pass has made before each statement of the list: the iteration's own and
+  // those of the statements before it (an if statement's branches counted as they run).
+  std::vector<uint32_t> hooksBefore(b->entries.size());
+  bool stops = false;  // an if statement may leave its pass to the tokens
   for (size_t ei = 0; ei < b->entries.size(); ++ei) {
+    hooksBefore[ei] = hooks;
     ++hooks;
     if (const int got = resolveEntry(b->entries[ei], locals, run[ei]); got <= 0) return got;
+    stops = stops || run[ei].form == 9;
   }
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
@@ -1594,8 +1777,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (objects) {
     // Statements that may call anything run beside plain number assignments only: no text the
     // passes grow (a method could grow it past the limit the passes keep), no call that clears
-    // the error record, no kept frame a method could reach.
-    if (directCalls || scriptCalls) return -1;
+    // the error record, no kept frame a method could reach, no if statement that may stop a pass.
+    if (directCalls || scriptCalls || stops) return -1;
     for (const TResolvedAssignment* r : all)
       if (r->text) return -1;
     // The passes as the loop would run them: the list's level entered once for all (RunBegin's),
@@ -1718,6 +1901,27 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // runs here only when all of those calls are answered by the quiet countdown.
   const uint32_t need = hooks + hooksAtMost;
   int64_t done = 0;
+  int32_t stoppedAt = -1;  // the statement of the list a pass stopped before
+  // One pass of a list with if statements that may stop it; false when it stopped.
+  const auto stoppingPass = [&]() -> bool {
+    for (size_t ri = 0; ri < run.size(); ++ri) {
+      TResolvedAssignment& r = run[ri];
+      if (r.form != 9) {
+        RunResolved(r, locals, Variables, this);
+        continue;
+      }
+      TNumRun c{r.nodes.data(), locals, Variables, false, r.calls.data(), this, r.scriptPtrs.data(),
+                !r.scriptPtrs.empty()};
+      const bool taken = EvalI<true>(r.root, c) != 0;
+      if (taken ? r.thenStops : r.elseStops) {
+        stoppedAt = static_cast<int32_t>(ri);
+        return false;
+      }
+      for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, Variables, this);
+      hookCount += taken ? r.hooksThen : r.hooksElse;
+    }
+    return true;
+  };
   // The countdown is taken for a few passes at a time (nothing in them touches the error record
   // or the hook's state), so a stop request is still seen within a few microseconds.
   constexpr int64_t kPassesPerCheck = 64;
@@ -1739,12 +1943,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (var) {
       for (; ran < batch; ++ran) {
         var->V.ts32 = static_cast<int32_t>(counter);
-        for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        if (stops) {
+          if (!stoppingPass()) break;
+        } else {
+          for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        }
         counter += down ? -1 : 1;
       }
     } else {
       while (ran < batch) {
-        for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        if (stops) {
+          if (!stoppingPass()) break;
+        } else {
+          for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
+        }
         ++ran;
         TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
         if ((EvalI<true>(cond->root, c) != 0) == repeatLoop) {
@@ -1757,7 +1969,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (OnRunLine && (hooksAtMost != 0 || ran < batch)) {
       // The if statements took what their ways took, and the loop may have ended early; the
       // rest goes back to the countdown, unless a stop request set it meanwhile.
-      const uint64_t taken = static_cast<uint64_t>(ran) * hooks + hookCount;
+      // A pass that stopped took the iteration's call and those of the statements before the
+      // one it stopped at.
+      const uint64_t taken = static_cast<uint64_t>(ran) * hooks + hookCount +
+                             (stoppedAt >= 0 ? hooksBefore[static_cast<size_t>(stoppedAt)] : 0);
       const auto reserved = static_cast<uint64_t>(batch) * need;
       if (taken < reserved) {
         uint32_t expected = reservedTo;
@@ -1767,6 +1982,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     if (ended) {
       *condOut = repeatLoop;
+      break;
+    }
+    if (stoppedAt >= 0) {
+      *resumeAt = b->entries[static_cast<size_t>(stoppedAt)].idx;
       break;
     }
   }

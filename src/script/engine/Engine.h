@@ -452,6 +452,7 @@ class TIfPasScript {
   };
   std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
   int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
+  int PrepareCompiledBlock(TIfList* withList, TIfList* locals, int kind, int32_t start);
   // Method bodies compiled whole, per method and class of the instance (CompiledBodies.cpp):
   // the body at the current token (its begin) run for `inst` in the frame `vars` under
   // `withList` (SELF's) as RunRoutineBody runs it: 1 ran, 0 failed with the error recorded,
@@ -485,7 +486,11 @@ class TIfPasScript {
   // its error recorded, and the loop ends there.
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                int64_t left, bool down, int32_t body, int32_t condIdx = -1,
-                               bool* condOut = nullptr, bool repeatLoop = false);
+                               bool* condOut = nullptr, bool repeatLoop = false, int32_t* resumeAt = nullptr);
+  // With `resumeAt`, a pass may stop before an if statement of the list whose branch it cannot
+  // take: the passes before it are counted, and `*resumeAt` is that statement's first token,
+  // from which ResumeLoopBody goes on with the same iteration as RunBegin would.
+  bool ResumeLoopBody(TIfList* withList, TIfList* locals, int32_t resumeAt, int kind);
   // A listed object statement (assignment nil) or an assignment with an object's function
   // among its operands, run inside a pass as the compiled list runs it after its hook
   // (PassObjects.cpp): 1 ran to `end`, 2 ran with the parser elsewhere (the token reading goes

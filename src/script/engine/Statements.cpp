@@ -334,7 +334,10 @@ class TPassRetry {
     --wait_;
     return false;
   }
-  void Answer(int64_t done) {
+  // `stopped`: the passes stopped before a statement they leave to the tokens; a few passes
+  // before such a stop save less than working them out costs, so they count as a refusal.
+  void Answer(int64_t done, bool stopped = false) {
+    if (stopped && done < kFewPasses) done = 0;
     if (done != 0) {
       misses_ = 0;
       return;
@@ -343,11 +346,21 @@ class TPassRetry {
   }
 
  private:
+  static constexpr int64_t kFewPasses = 16;
   uint32_t misses_ = 0;
   uint32_t wait_ = 0;
 };
 
 }  // namespace
+
+bool TIfPasScript::ResumeLoopBody(TIfList* withList, TIfList* locals, int32_t resumeAt, int kind) {
+  // RunBegin's level for the body, its statement loop from the statement the pass stopped at.
+  TNestGuard nest(*this, true);
+  if (!nest.Enter()) return false;
+  innerBlock_ = false;
+  Parser.SetCurrentIndex(resumeAt);
+  return RunBlockLoop(withList, locals, kind);
+}
 
 bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   Parser.Next();
@@ -405,15 +418,18 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   int64_t counter = s;
   bool passes = CompiledStatements;  // whole passes of a compiled body may still run
   TPassRetry retry;
+  const int bodyKind = Parser.CurrTokenID() == CSTII_begin ? kBlock : kSingle;
   for (int64_t k = 0; k < n; ++k) {
+    int32_t resumeAt = -1;  // a pass stopped before this statement of the iteration k
     if (passes && k > 0 && retry.Due()) {
-      const int64_t done = RunCompiledForPasses(withList, locals, var, counter, n - k, down, body);
+      const int64_t done =
+          RunCompiledForPasses(withList, locals, var, counter, n - k, down, body, -1, nullptr, false, &resumeAt);
       if (done == -2) {
         // A statement of the passes failed, its error recorded.
         var->Flags &= ~1;
         return false;
       }
-      retry.Answer(done);
+      retry.Answer(done, resumeAt >= 0);
       if (done < 0) {
         passes = false;
       } else if (done > 0) {
@@ -422,14 +438,22 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
         if (k >= n) break;
       }
     }
-    if (ExecRunLine()) return false;  // the mark stays: the run ends here
-    if (var->VType->Kind == CSV_SInt32)
-      var->V.ts32 = static_cast<int32_t>(counter);
-    else
-      SetInteger(var, static_cast<int32_t>(counter));
-    if (!RunBegin(withList, locals, false)) {
-      var->Flags &= ~1;
-      return false;
+    if (resumeAt >= 0) {
+      // The iteration's hook call and its statements before this one ran in the pass.
+      if (!ResumeLoopBody(withList, locals, resumeAt, bodyKind)) {
+        var->Flags &= ~1;
+        return false;
+      }
+    } else {
+      if (ExecRunLine()) return false;  // the mark stays: the run ends here
+      if (var->VType->Kind == CSV_SInt32)
+        var->V.ts32 = static_cast<int32_t>(counter);
+      else
+        SetInteger(var, static_cast<int32_t>(counter));
+      if (!RunBegin(withList, locals, false)) {
+        var->Flags &= ~1;
+        return false;
+      }
     }
     if (Parser.CurrTokenID() == CSTII_break) break;
     Parser.SetCurrentIndex(body);
@@ -457,19 +481,26 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
   const int32_t body = Parser.CurrentIndex();
   bool passes = CompiledStatements;  // whole passes of a compiled body may still run
   TPassRetry retry;
+  const int bodyKind = Parser.CurrTokenID() == CSTII_begin ? kBlock : kSingle;
   for (bool first = true; cond->V.tbool; first = false) {
+    int32_t resumeAt = -1;  // a pass stopped before this statement of the iteration
     if (passes && !first && retry.Due()) {
       bool holds = true;
-      const int64_t done = RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, body, condAt, &holds);
-      retry.Answer(done);
+      const int64_t done = RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, body, condAt,
+                                                &holds, false, &resumeAt);
+      retry.Answer(done, resumeAt >= 0);
       if (done < 0) {
         passes = false;
       } else if (done > 0 && !holds) {
         break;
       }
     }
-    if (ExecRunLine()) return false;
-    if (!RunBegin(withList, locals, false)) return false;
+    if (resumeAt >= 0) {
+      if (!ResumeLoopBody(withList, locals, resumeAt, bodyKind)) return false;
+    } else {
+      if (ExecRunLine()) return false;
+      if (!RunBegin(withList, locals, false)) return false;
+    }
     if (Parser.CurrTokenID() == CSTII_break) break;
     Parser.SetCurrentIndex(condAt);
     if (!calc(withList, locals, cond, CSTII_do)) return false;
@@ -490,11 +521,12 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
   int32_t condAt = -1;                // the condition after until, once read
   TPassRetry retry;
   while (true) {
+    int32_t resumeAt = -1;  // a pass stopped before this statement of the iteration
     if (passes && condAt >= 0 && retry.Due()) {
       bool holds = false;
-      const int64_t done =
-          RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, start, condAt, &holds, true);
-      retry.Answer(done);
+      const int64_t done = RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, start, condAt,
+                                                &holds, true, &resumeAt);
+      retry.Answer(done, resumeAt >= 0);
       if (done < 0) {
         passes = false;
       } else if (done > 0 && holds) {
@@ -505,10 +537,14 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
         if (cond->V.tbool) return true;
       }
     }
-    Parser.SetCurrentIndex(start);
-    if (ExecRunLine()) return false;
-    innerBlock_ = true;
-    if (!RunBegin(withList, locals, false)) return false;
+    if (resumeAt >= 0) {
+      if (!ResumeLoopBody(withList, locals, resumeAt, kRepeat)) return false;
+    } else {
+      Parser.SetCurrentIndex(start);
+      if (ExecRunLine()) return false;
+      innerBlock_ = true;
+      if (!RunBegin(withList, locals, false)) return false;
+    }
     if (Parser.CurrTokenID() == CSTII_break) {
       Parser.SetCurrentIndex(start);
       return RunBegin(withList, locals, true);

@@ -463,6 +463,67 @@ const Case kCases[] = {
      "o.Put(i, 'q') end; Writeln(IntToStr(s) + ' ' + IntToStr(o.n) + ' ' + IntToStr(Length(o.t))); for i := 1 to 3 "
      "do s := s + o.Down(i) end.",
      kDeep, 32771, nullptr},
+    // if statements of begin blocks, nested ifs, break and continue in a loop's passes, and
+    // branches the passes leave to the tokens (a host call, a call in a branch not yet run): the
+    // pass stops before the if statement and the iteration goes on from there
+    {"var i, s: Longint; procedure P(var a: Longint; b: Longint); begin a := a + b end; begin for i := 1 to 300 "
+     "do begin P(s, i mod 7); if s mod 50 = 0 then Writeln('x' + IntToStr(i)) end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "903"},
+    {"var i, s, t: Longint; begin for i := 1 to 300 do begin if i mod 3 = 0 then begin s := s + i; t := t + 1 end "
+     "else begin s := s - 1; if s < -5 then s := 0 end; if t > 60 then break end; Writeln(IntToStr(s) + ' ' + "
+     "IntToStr(t) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s, t: Longint; begin for i := 1 to 200 do begin s := s + 1; if i mod 4 = 0 then continue else "
+     "t := t + i; if i mod 9 = 0 then if i mod 2 = 0 then begin s := s * 2 mod 1000 end else s := s + 3 end; "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(t)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin i := 0; while i < 300 do begin i := i + 1; if i mod 64 = 0 then Writeln(IntToStr(i)) "
+     "else begin s := s + i; if s > 1000 then s := s - 1000 end end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin repeat i := i + 1; if i mod 50 = 7 then begin Writeln(IntToStr(i)); s := s + 1 end; "
+     "s := s + 2 until i >= 300; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "606"},
+    {"var i, s: Longint; procedure Q(b: Longint); begin s := s + b end; begin for i := 1 to 200 do begin s := s + 1; "
+     "if i = 150 then Q(i) else if i > 180 then begin s := s - 1; if s > 10 then break end end; "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin for i := 1 to 200 do begin s := s + 1; if i = 120 then s := s div (i - 120) end end.",
+     kDeep, 32771, nullptr},
+    {"var i, s: Longint; begin for i := 1 to 100 do begin s := s + 1; if i > 0 then Writeln(IntToStr(s)) end end.",
+     kDeep, 0, "100"},
+    {"var i, s: Longint; begin for i := 1 to 100 do if i mod 10 = 0 then begin s := s + 1; if s = 7 then break "
+     "end else s := s + 2; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin i := 0; repeat i := i + 1; if i mod 7 = 0 then begin s := s + 1 end else if i > "
+     "250 then break; s := s + 1 until i > 300; Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; begin while True do begin i := i + 1; if i mod 3 = 0 then begin s := s + 1 end else "
+     "if i mod 1000 = 999 then Writeln('x') end end.",
+     kDeep, 255, nullptr},
+    // BYTE targets in passes: the LONGINT value cut to its low byte, negative and large values,
+    // in the loop's list, in a called body, as a value argument, beside a branch left to the tokens
+    {"var i, s: Longint; b: Byte; function F(x: Longint): Longint; begin Result := x * 3 + 1 end; begin for i := 1 "
+     "to 300 do begin b := F(i) + s; s := (s + i) mod 1000 - 500 end; Writeln(IntToStr(b) + ' ' + IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; b, c: Byte; procedure P(x: Longint); begin b := x * 77 - 1000 end; begin i := 0; while "
+     "i < 300 do begin i := i + 1; P(i); c := i - 600; s := s + c; if b = 7 then Writeln(IntToStr(i)) end; "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(b)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; function G(x: Longint; k: Byte): Longint; begin Result := x + 1 end; begin for i := 1 to "
+     "200 do s := G(s, i * 9) mod 100000; Writeln(IntToStr(s)) end.",
+     kDeep, 0, "200"},
+    {"var i: Longint; b: Byte; begin for i := 1 to 100 do b := 1000 div (i - 50) end.", kDeep, 32771, nullptr},
+    // BOOLEAN variables in passes: as an if statement's condition, a while loop's, copied to
+    // another, given a comparison's value, in a called body
+    {"var i, s: Longint; f, g: Boolean; procedure P(x: Longint); begin f := x mod 3 = 0 end; begin for i := 1 to "
+     "300 do begin P(i); g := f; if g then s := s + i else s := s - 1 end; Writeln(IntToStr(s)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; go: Boolean; begin go := True; while go do begin i := i + 1; s := s + i; go := i < 250 end; "
+     "Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, nullptr},
+    {"var i, s: Longint; f: Boolean; begin for i := 1 to 200 do begin f := i > 150; if f then begin s := s + 2; "
+     "if s > 60 then break end end; Writeln(IntToStr(s) + ' ' + IntToStr(i)) end.",
+     kDeep, 0, nullptr},
     // recursion under the depth limit
     {"var x: Longint; function F(n: Longint): Longint; begin if n > 0 then Result := F(n - 1) + 1 else Result := 0 "
      "end; begin x := F(2000) end.",
@@ -491,6 +552,11 @@ TEST(CompiledCallsDepth, MatchTheTokensNearTheLimit) {
            // a repeat loop's passes
            "var i, s: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else begin i := 0; "
            "repeat s := s + i; i := i + 1 until i >= 60 end end; begin begin P(3); Writeln(IntToStr(s)) end end.",
+           // if statements of begin blocks and nested ifs, a break and a host call the passes stop before
+           "var i, s: Longint; procedure Q(b: Longint); begin s := s + b end; procedure P(n: Longint); begin if n > 0 "
+           "then P(n - 1) else for i := 1 to 60 do begin Q(i); if i mod 3 = 0 then begin s := s + 1; if s > 5000 "
+           "then break end else if i = 40 then Writeln(IntToStr(s)) end end; begin begin P(3); "
+           "Writeln(IntToStr(s)) end end.",
            // a function's text appended
            "var i: Longint; t: string; function F(n: Longint): string; begin Result := Chr(97 + n mod 26) end; "
            "procedure P(n: Longint); begin if n > 0 then P(n - 1) else for i := 1 to 60 do t := t + F(i) end; "

@@ -211,6 +211,21 @@ const Case kCases[] = {
     {"var t: string; i: Longint; procedure R(d: Longint); var k: Longint; s: string; begin "
      "for k := 1 to 3 do s := s + 'r'; t := t + s; if d > 0 then R(d - 1) end; begin R(30) end.",
      20, 32778},
+    // strings grown in begin blocks of if statements, and beside a branch the passes leave to
+    // the tokens (a host call, a break), which stops a pass before its if statement
+    {"var t, u: string; i: Longint; begin for i := 1 to 300 do begin t := t + Chr(65 + i mod 26); if i mod 97 = 0 "
+     "then Writeln(t) else if i mod 5 = 0 then begin u := u + 'v'; t := t + u end end; Writeln(IntToStr(Length(t))) "
+     "end.",
+     kDeep, 0},
+    {"var t: string; i: Longint; begin i := 0; while i < 400 do begin i := i + 1; t := t + IntToStr(i mod 10); "
+     "if Length(t) > 350 then break end; Writeln(t) end.",
+     kDeep, 0},
+    {"var t: string; i: Longint; begin i := 0; repeat i := i + 1; if i mod 7 = 0 then begin t := t + 'ab'; "
+     "if i mod 49 = 0 then t := t + Copy(t, 1, 2) end else t := t + 'c'; until i >= 300; Writeln(t) end.",
+     kDeep, 0},
+    {"var t: string; i: Longint; f: Boolean; b: Byte; begin for i := 1 to 300 do begin f := i mod 4 = 1; b := i * 5; "
+     "if f then t := t + Chr(65 + b mod 26) else t := t + 'z' end; Writeln(t) end.",
+     kDeep, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledStrings, ::testing::ValuesIn(kCases));
