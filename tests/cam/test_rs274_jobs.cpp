@@ -983,6 +983,22 @@ class Rs274MillProcessContours : public Rs274MillJobs {
   std::string Head(int slot, const char* t) const {
     return "(" + std::string(t) + " " + cam::ToolDisplayName(cam::TheMillPost(), slot) + ")";
   }
+  // A 40 x 30 pocket cleared by the process with the pocket command of `button`: its program,
+  // which holds a stage for each step's tool.
+  std::string PocketByTheProcess(const char* button) {
+    MillJob(-10, -10);
+    RoughAndFinish();
+    const int32_t a = Square(0, 0, 40, 30);
+    Start(button);
+    Choose("ROUGH FINISH");
+    Pick(a, 10, 1);
+    EXPECT_EQ(ProcessList().size(), 2u);
+    const std::string program = MillProgram();
+    const Lines lines = SplitCrLf(program);
+    const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+    EXPECT_TRUE(has(Head(1, "T05")) && has(Head(2, "T06")));
+    return program;
+  }
 };
 
 TEST_F(Rs274MillProcessContours, ContourOffsetByEachStepsTool) {
@@ -1042,17 +1058,9 @@ TEST_F(Rs274MillProcessContours, ContourOffsetByEachStepsTool) {
 // the finishing tool's 3 mm, each cleared to its own depth; every point of the pocket lies
 // within the finishing tool's radius of its path at -4.5 (the corners aside).
 TEST_F(Rs274MillProcessContours, PocketClearedByEachStepsTool) {
-  MillJob(-10, -10);
-  RoughAndFinish();
-  const int32_t a = Square(0, 0, 40, 30);
-  Start("millPockButton");
-  Choose("ROUGH FINISH");
-  Pick(a, 10, 1);
-  ASSERT_EQ(ProcessList().size(), 2u);
-  const std::string program = MillProgram();
+  const std::string program = PocketByTheProcess("millPockButton");
   const Lines lines = SplitCrLf(program);
   const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
-  EXPECT_TRUE(has(Head(1, "T05")) && has(Head(2, "T06")));
   EXPECT_TRUE(has("G43Z5.H05S2000M03") && has("G43Z3.H06S3000M03"));
   const std::vector<TMove> moves = ReadMoves(program);
   for (const auto& [z, r] : {std::pair{-4.0, 5.0}, std::pair{-4.5, 3.0}}) {
@@ -1084,17 +1092,7 @@ TEST_F(Rs274MillProcessContours, PocketClearedByEachStepsTool) {
 // The zigzag pocket by the same process: a stage per step, each tool's passes inside its own
 // radius of the walls.
 TEST_F(Rs274MillProcessContours, ZigzagPocketByEachStepsTool) {
-  MillJob(-10, -10);
-  RoughAndFinish();
-  const int32_t a = Square(0, 0, 40, 30);
-  Start("millZigzagPockButton");
-  Choose("ROUGH FINISH");
-  Pick(a, 10, 1);
-  ASSERT_EQ(ProcessList().size(), 2u);
-  const std::string program = MillProgram();
-  const Lines lines = SplitCrLf(program);
-  const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
-  EXPECT_TRUE(has(Head(1, "T05")) && has(Head(2, "T06")));
+  const std::string program = PocketByTheProcess("millZigzagPockButton");
   const std::vector<TMove> moves = ReadMoves(program);
   bool rough = false, finish = false;
   for (const TMove& mv : moves) {

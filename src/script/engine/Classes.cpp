@@ -1608,14 +1608,7 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
             Parser.Next();
           } else {
             // The arguments, to their closing bracket: the constructor reads them itself.
-            int open = 0;
-            do {
-              const TIfPasToken t = Parser.CurrTokenID();
-              if (t == CSTI_EOF) return true;
-              if (t == CSTI_OpenRound) ++open;
-              if (t == CSTI_CloseRound) --open;
-              Parser.Next();
-            } while (open > 0);
+            if (!Parser.SkipBrackets()) return true;
           }
         }
         const TIfPasToken end = Parser.CurrTokenID();
@@ -1648,14 +1641,7 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
         const int32_t open0 = Parser.CurrentIndex();
         s->Args = open0 >= 0 && static_cast<size_t>(open0) + 1 < Parser.Tokens().size() &&
                   Parser.Tokens()[static_cast<size_t>(open0) + 1].Kind != CSTI_CloseRound;
-        int open = 0;
-        do {
-          const TIfPasToken t = Parser.CurrTokenID();
-          if (t == CSTI_EOF) return false;
-          if (t == CSTI_OpenRound) ++open;
-          if (t == CSTI_CloseRound) --open;
-          Parser.Next();
-        } while (open > 0);
+        if (!Parser.SkipBrackets()) return false;
       }
       const TIfPasToken end = Parser.CurrTokenID();
       if (end == CSTI_EOF || !EndsExpression(end)) return false;

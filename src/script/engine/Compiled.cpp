@@ -354,12 +354,7 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
         if (!inst) return false;
         TIfVariant* field = nullptr;
         if (GetClassVariable2(inst, type, name, true, field)) {
-          int32_t at = -1;
-          for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
-            if (VM_Get(inst->Vars, k) == field) {
-              at = static_cast<int32_t>(k);
-              break;
-            }
+          const int32_t at = VM_IndexOf(inst->Vars, field);
           if (at < 0) return false;
           o.kind = TCOperand::kField;
           o.slot = static_cast<uint32_t>(at);
@@ -483,14 +478,7 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
   if (Parser.CurrTokenID() == CSTI_OpenRound) {
     TProcedure* m = nullptr;
     if (!GetClassProcedure(nullptr, var->VType, member, false, m) || !m) return false;
-    int open = 0;
-    do {
-      const TIfPasToken t = Parser.CurrTokenID();
-      if (t == CSTI_EOF) return false;
-      if (t == CSTI_OpenRound) ++open;
-      if (t == CSTI_CloseRound) --open;
-      Parser.Next();
-    } while (open > 0);
+    if (!Parser.SkipBrackets()) return false;
   }
   o.kind = TCOperand::kMember;
   o.endIdx = Parser.CurrentIndex();

@@ -245,12 +245,7 @@ struct TIfPasScript::TBodyRunner {
     TIfVariant* field = nullptr;
     if (inst && e.GetClassVariable2(inst, selfType, name, true, field)) {
       if (!inst->Vars) return false;
-      int32_t at = -1;
-      for (uint32_t k = 0; k < inst->Vars->Count(); ++k)
-        if (VM_Get(inst->Vars, k) == field) {
-          at = static_cast<int32_t>(k);
-          break;
-        }
+      const int32_t at = VM_IndexOf(inst->Vars, field);
       if (at < 0) return false;
       where = kField;
       slot = static_cast<uint32_t>(at);

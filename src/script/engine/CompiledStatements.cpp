@@ -1230,39 +1230,29 @@ struct TPassPlan {
     r.text->append(*r.added);
     return;
   }
-  if (r.form == 3) {
+  if (r.form == 2 || r.form == 3) {
+    const bool append = r.form == 3;
     TResolvedCall& k = r.calls[0];
     for (size_t j = 0; j < k.n; ++j)
       if (k.node[j] >= 0) SetArgument(k, j, EvalI<true>(k.node[j], c));
-    // The call's value made in a fresh result and appended to the target.
+    // The call's value made in a fresh result, then appended to the target (form 3) or moved
+    // into it (form 2; a character as the text of one).
     TIfVariant* res = k.res.get();
     if (res->VType->Kind == CSV_Char) {
       res->V.tchar = 0;
       k.fn(*engine, k.argv, res);
-      r.text->push_back(res->V.tchar);
-    } else {
-      res->Str.clear();
-      k.fn(*engine, k.argv, res);
-      r.text->append(res->Str);
-    }
-    return;
-  }
-  if (r.form == 2) {
-    TResolvedCall& k = r.calls[0];
-    for (size_t j = 0; j < k.n; ++j)
-      if (k.node[j] >= 0) SetArgument(k, j, EvalI<true>(k.node[j], c));
-    // The call's value made in a fresh result and moved into the target (a character as the
-    // text of one).
-    TIfVariant* res = k.res.get();
-    if (res->VType->Kind == CSV_Char) {
-      res->V.tchar = 0;
-      k.fn(*engine, k.argv, res);
-      r.text->assign(1, res->V.tchar);
+      if (append)
+        r.text->push_back(res->V.tchar);
+      else
+        r.text->assign(1, res->V.tchar);
       return;
     }
     res->Str.clear();
     k.fn(*engine, k.argv, res);
-    r.text->swap(res->Str);
+    if (append)
+      r.text->append(res->Str);
+    else
+      r.text->swap(res->Str);
     return;
   }
   if (r.targetKind == CSV_Extended) {

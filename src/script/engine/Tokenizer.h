@@ -142,6 +142,20 @@ class TIfPascalParser {
   }
   void SetCurrTokenPos(int32_t pos);
 
+  // From an opening round bracket, past the bracket that closes it (past the current token
+  // when it is none); false when the text ends first.
+  bool SkipBrackets() {
+    int open = 0;
+    do {
+      const TIfPasToken t = CurrTokenID();
+      if (t == CSTI_EOF) return false;
+      if (t == CSTI_OpenRound) ++open;
+      if (t == CSTI_CloseRound) --open;
+      Next();
+    } while (open > 0);
+    return true;
+  }
+
   int32_t CurrentIndex() const { return index_; }
   void SetCurrentIndex(int32_t index) { index_ = index; }
   const std::vector<TIFToken>& Tokens() const { return tokens_; }

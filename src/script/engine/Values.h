@@ -328,6 +328,12 @@ inline TIfVariant* VM_Get(TIfList* table, uint32_t index) {
 // VM_Add with the name's MKHash already known (a layout made once per class).
 TIfVariant* VM_AddHashed(TIfList* table, TIfVariant* value, const std::string& name, uint32_t hash);
 inline TIfVariant* VM_Get2(TIfList* table, uint32_t index) { return GetVarLink(VM_Get(table, index)); }
+// The index of the entry holding `value` (a field found by name, as its slot), -1 if none does.
+inline int32_t VM_IndexOf(TIfList* table, const TIfVariant* value) {
+  for (uint32_t k = 0; k < VM_Count(table); ++k)
+    if (VM_Get(table, k) == value) return static_cast<int32_t>(k);
+  return -1;
+}
 std::string VM_GetName(TIfList* table, uint32_t index);
 void VM_Set(TIfList* table, uint32_t index, TIfVariant* value);
 void VM_SetName(TIfList* table, uint32_t index, std::string_view name);
