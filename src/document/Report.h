@@ -20,9 +20,17 @@ struct TReportMessage {
 struct TReport {
   std::vector<TReportMessage> Messages;
   void Add(int32_t textId, std::string text, TReportMessage::TLevel level = TReportMessage::kError) {
-    Messages.push_back({textId, std::move(text), level, false});
+    TReportMessage m;
+    m.TextId = textId;
+    m.Text = std::move(text);
+    m.Level = level;
+    Messages.push_back(std::move(m));
   }
-  void Beep() { Messages.push_back({0, {}, TReportMessage::kError, true}); }
+  void Beep() {
+    TReportMessage m;
+    m.BeepOnly = true;
+    Messages.push_back(std::move(m));
+  }
   bool Empty() const { return Messages.empty(); }
   void Append(const TReport& other) { Messages.insert(Messages.end(), other.Messages.begin(), other.Messages.end()); }
 };
