@@ -265,30 +265,31 @@ def main():
                 t, painted = first_paint_seconds(command, startEnv)
                 if timed:
                     times.append(t)
-                    if painted is not None:
-                        whole[id(times)].append(painted)
+                    whole[id(times)].append(painted)
     finally:
         shutil.rmtree(home, ignore_errors=True)
         if otherHome:
             shutil.rmtree(otherHome, ignore_errors=True)
         xvfb.terminate()
         xvfb.wait()
-    ratio = statistics.median(own) / statistics.median(peer)
+    # Each round started every program once: the ratio is the median of those pairs' ratios.
+    def pair_ratio(mine, theirs):
+        return statistics.median(m / t for m, t in zip(mine, theirs))
     print(f"order {args.order}{'  server never resets' if args.noreset else ''}")
-    print(f"runs {len(own)}  program median {1000 * statistics.median(own):.0f} ms (best {1000 * min(own):.0f})"
-          f"  hello window median {1000 * statistics.median(peer):.0f} ms (best {1000 * min(peer):.0f})")
-    print(f"ratio (medians) {ratio:.2f}  ratio (bests) {min(own) / min(peer):.2f}")
+    print(f"runs {len(own)}  program median {1000 * statistics.median(own):.0f} ms"
+          f"  hello window median {1000 * statistics.median(peer):.0f} ms")
+    print(f"ratio (median of pairs) {pair_ratio(own, peer):.2f}")
     # The first damage of the program is its outline (background and empty drawing area); the
     # paint of all its controls follows it. This line says when that paint was handled.
-    if whole[id(own)] and whole[id(peer)]:
+    pairs = [(m, t) for m, t in zip(whole[id(own)], whole[id(peer)]) if m is not None and t is not None]
+    if pairs:
         print(f"whole first paint handled (the programs' own clock): program median"
-              f" {1000 * statistics.median(whole[id(own)]):.0f} ms  hello window median"
-              f" {1000 * statistics.median(whole[id(peer)]):.0f} ms")
+              f" {1000 * statistics.median(m for m, _ in pairs):.0f} ms  hello window median"
+              f" {1000 * statistics.median(t for _, t in pairs):.0f} ms"
+              f"  ratio (median of pairs) {pair_ratio(*zip(*pairs)):.2f}")
     if compared:
         print(f"compared program ({args.compare}) median {1000 * statistics.median(compared):.0f} ms"
-              f" (best {1000 * min(compared):.0f})  ratio (medians) {statistics.median(compared) / statistics.median(peer):.2f}"
-              f"  ratio (bests) {min(compared) / min(peer):.2f}")
-
+              f"  ratio (median of pairs) {pair_ratio(compared, peer):.2f}")
 
 if __name__ == "__main__":
     main()
