@@ -2176,6 +2176,17 @@ int TIfPasScript::RunConstructStatement(TIfList* withList, TIfList* locals, TIfV
   // enter well within both limits (the callers' margins); the constructor is called at its
   // name as the token reading calls it, and its object stored as an assignment stores it.
   Parser.SetCurrentIndex(memberIdx);
+  if (ObjectPaths && ctor && (ctor->Flags & 0x40) && ctor->Mode == 0 && (!ctor->Owner || ctor->Owner == this) &&
+      ctor->ClassType && GetTypeLink(cls)) {
+    // DoClassConstructor's way for a script constructor, without the value it would make to
+    // hand the object over in and give up again at once.
+    TCreatedClass* inst = CreateInstance(cls);
+    Parser.Next();
+    DestroyCajVariant(CallMethod(withList, locals, inst, ctor, nullptr));
+    if (Error.ErrorCode != 0) return 0;
+    rv->Link = inst;
+    return 1;
+  }
   TIfVariant* res = DoClassConstructor(withList, locals, cls, ctor);
   if (!res) return 0;
   rv->Link = res->Link;
