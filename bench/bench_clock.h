@@ -21,4 +21,13 @@ inline double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
+// The median of the ratios of pairs timed one after the other (mine[i] over peer[i]): a noisy
+// moment then spoils one pair, not one side's median.
+inline double MedianOfRatios(const std::vector<double>& mine, const std::vector<double>& peer) {
+  std::vector<double> r;
+  for (size_t i = 0; i < mine.size() && i < peer.size(); ++i)
+    if (peer[i] > 0) r.push_back(mine[i] / peer[i]);
+  return Median(std::move(r));
+}
+
 }  // namespace pvbench

@@ -152,20 +152,20 @@ void PaintPeerLines(QImage& image, const std::vector<QLineF>& lines) {
   p.drawLines(lines.data(), int(lines.size()));
 }
 
-// The medians of both sides' wall and processor times (of all threads of each side), and
-// ours over the peer's.
+// The medians of both sides' wall and processor times (of all threads of each side), and the
+// median of the iterations' ratios, ours over the peer's.
 void SetOwnAndPeerCounters(benchmark::State& state, const std::vector<double>& own, const std::vector<double>& peer,
                            const std::vector<double>& ownCpu, const std::vector<double>& peerCpu) {
   state.counters["own_ms"] = 1000 * Median(own);
   state.counters["peer_ms"] = 1000 * Median(peer);
   state.counters["own_cpu_ms"] = 1000 * Median(ownCpu);
   state.counters["peer_cpu_ms"] = 1000 * Median(peerCpu);
-  state.counters["ratio"] = Median(own) / Median(peer);
-  state.counters["ratio_cpu"] = Median(ownCpu) / Median(peerCpu);
+  state.counters["ratio"] = pvbench::MedianOfRatios(own, peer);
+  state.counters["ratio_cpu"] = pvbench::MedianOfRatios(ownCpu, peerCpu);
 }
 
-// Both are timed by the clock and by the processor time of all their threads; the ratios
-// compare the median iterations, not the best or the mean.
+// Both are timed by the clock and by the processor time of all their threads, one after the
+// other in each iteration; each ratio is the median of the iterations' ratios.
 void BM_RedrawVsQPainterLines(benchmark::State& state) {
   const int n = int(state.range(0));
   auto scene = MakeScene(n);
@@ -207,7 +207,7 @@ void BM_RedrawVsQPainterLines(benchmark::State& state) {
 int RedrawIterations() {
   const char* v = std::getenv("PELVORO_REDRAW_ITERATIONS");
   const int n = v ? std::atoi(v) : 0;
-  return n > 0 ? n : 11;
+  return std::max(n > 0 ? n : 11, 7);  // never fewer than seven pairs
 }
 BENCHMARK(BM_RedrawVsQPainterLines)
     ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
@@ -281,8 +281,8 @@ void BM_FirstRedrawAfterOpen(benchmark::State& state) {
   SetOwnAndPeerCounters(state, own, peer, ownCpu, peerCpu);
   state.counters["warm_ms"] = 1000 * Median(warm);
   state.counters["warm_cpu_ms"] = 1000 * Median(warmCpu);
-  state.counters["warm_ratio"] = Median(warm) / Median(peer);
-  state.counters["warm_ratio_cpu"] = Median(warmCpu) / Median(peerCpu);
+  state.counters["warm_ratio"] = pvbench::MedianOfRatios(warm, peer);
+  state.counters["warm_ratio_cpu"] = pvbench::MedianOfRatios(warmCpu, peerCpu);
 }
 BENCHMARK(BM_FirstRedrawAfterOpen)->ArgName("elements")->Arg(1000000)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(7);

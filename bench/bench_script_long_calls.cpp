@@ -6,7 +6,7 @@
 //   radius, the nearest remaining hole from (0.005, 0.005), a tie to the first in the group,
 //   a hole on the previous centre dropped) with a grid of cells of its own, timed inside the
 //   interpreter (PELVORO_PYTHON names another interpreter); its order must equal ours. Seven
-//   alternated pairs, medians reported: ours_ms, cpython_ms, x_cpython (ours over CPython's).
+//   alternated pairs: ours_ms and cpython_ms the medians, x_cpython the median of the pairs' ratios.
 // - BM_ScanHoleAnswers: the same scan run by a script through TScriptDlg::ExecuteScript with
 //   an events object that notes when events are handled: the longest time the events wait
 //   during the scan (max_gap_ms), and a stop requested by an event 30 ms into the scan
@@ -144,7 +144,10 @@ void BM_ScanHole100k(benchmark::State& state) {
       ours.push_back(Ms(Clock::now() - t0));
       benchmark::DoNotOptimize(order.data());
       const double s = pvbench::ReadPeerScan(Python() + " " + program + " " + data, peerOrder);
-      if (s < 0) continue;
+      if (s < 0) {
+        ours.pop_back();  // no pair without the peer's half
+        continue;
+      }
       if (!pvbench::SameOrder(order, peerOrder)) {
         state.SkipWithError("the interpreter ordered the holes otherwise");
         return;
@@ -156,7 +159,7 @@ void BM_ScanHole100k(benchmark::State& state) {
   state.counters["holes"] = double(order.size());
   state.counters["ours_ms"] = pvbench::Median(ours);
   state.counters["cpython_ms"] = peer.empty() ? -1 : pvbench::Median(peer);
-  state.counters["x_cpython"] = peer.empty() ? -1 : pvbench::Median(ours) / pvbench::Median(peer);
+  state.counters["x_cpython"] = peer.empty() ? -1 : pvbench::MedianOfRatios(ours, peer);
 }
 BENCHMARK(BM_ScanHole100k)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

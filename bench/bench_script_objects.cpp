@@ -7,9 +7,8 @@
 // run is timed by the CPU time of its process (CLOCK_PROCESS_CPUTIME_ID, which Python's
 // time.process_time reads too), the peer's inside the child interpreter around one call of
 // f() after a first call, ours around one RunScript after SetText. Counters: x_cpython, the
-// median of our times over the median of the peer's; x_cpython_pairs, the median of the
-// ratios of each pair run one after the other; mine_ms and cpython_ms, the two medians. Below
-// 1: faster; -1 when no interpreter could be run.
+// median of the ratios of each pair run one after the other; mine_ms and cpython_ms, the two
+// medians. Below 1: faster; -1 when no interpreter could be run.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -67,8 +66,7 @@ void BM_ScriptObjects(benchmark::State& state) {
     return;
   }
   const bool havePeer = r.HavePeer(kRounds);
-  state.counters["x_cpython"] = havePeer ? pvbench::Median(r.Mine) / pvbench::Median(r.Peer) : -1;
-  state.counters["x_cpython_pairs"] = havePeer ? pvbench::Median(r.Ratios) : -1;
+  state.counters["x_cpython"] = havePeer ? pvbench::Median(r.Ratios) : -1;
   state.counters["mine_ms"] = pvbench::Median(r.Mine) * 1e3;
   state.counters["cpython_ms"] = havePeer ? pvbench::Median(r.Peer) * 1e3 : -1;
 }

@@ -340,7 +340,8 @@ void AppendLine(std::string& out, std::string_view s) {
 }
 
 // What the program holds ahead of the body: the stop code, the O number, the post and file
-// comment, the specification comment, the tool list and the machine-initialise block.
+// comment, the comment naming the material, work height and date, the tool list and the
+// machine-initialise block.
 std::string ProgramHead(const MillPostRecord& post, const TMillNcBody& body, const TMillNcHead& head) {
   std::string out;
   if (post.StopCode()) AppendLine(out, "%");
