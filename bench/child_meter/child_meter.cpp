@@ -30,10 +30,16 @@ int main(int argc, char** argv) {
   pid_t pid = 0;
   int status = -1;
   rusage usage{};
-  if (posix_spawnp(&pid, argv[1], &actions, nullptr, argv + 1, environ) != 0 || wait4(pid, &status, 0, &usage) != pid)
-    return 1;
+  const bool ran = posix_spawnp(&pid, argv[1], &actions, nullptr, argv + 1, environ) == 0 &&
+                   wait4(pid, &status, 0, &usage) == pid;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!ran) {
+    std::fprintf(stderr, "child_meter: %s could not be run\n", argv[1]);
+    return 1;
+  }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   std::printf("%.9f %.0f %d\n", seconds, 1024.0 * double(usage.ru_maxrss), code);
+  std::fflush(stdout);
   return 0;
 }
