@@ -4,7 +4,8 @@
 // - Crossing: 10^5 long lines crossing one another in one square (every box meets thousands
 //   of others), every tenth a copy, every twentieth a reversed copy and every thirtieth a
 //   piece of an earlier line: the search and the deletion as the command makes it (one edit
-//   deleting them, each marked on the window), whose goal is a second.
+//   deleting them, each marked on the window), whose goal is a second; the counter
+//   "median_ms" is the median of seven such runs, each on a fresh window.
 // - Track: 10^5 lines of length 100 on one straight track, each starting 0.01 after the one
 //   before (each overlaps ten thousand others), every tenth one a copy: the same.
 //
@@ -14,7 +15,9 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <vector>
 
+#include "bench_clock.h"
 #include "commands/edit/CleanupCommands.h"
 #include "docwindow/MDIChild.h"
 #include "document/Edit.h"
@@ -79,10 +82,12 @@ void BM_FindDuplicates(benchmark::State& state) {
 template <std::unique_ptr<TMDIChild> (*Make)(int32_t)>
 void BM_DeleteDuplicates(benchmark::State& state) {
   size_t found = 0;
+  std::vector<double> seconds;
   for (auto _ : state) {
     state.PauseTiming();
     auto w = Make(int32_t(state.range(0)));
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     const std::vector<int32_t> gone = FindDuplicates(*w);
     TEdit e(*w, TEdit::kMany);
     for (int32_t i : gone) {
@@ -90,17 +95,22 @@ void BM_DeleteDuplicates(benchmark::State& state) {
       e.Delete(i);
     }
     e.Commit();
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     found = gone.size();
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
   }
   state.counters["duplicates"] = double(found);
+  state.counters["median_ms"] = 1000 * pvbench::Median(seconds);
 }
 
 }  // namespace
 
 BENCHMARK(BM_FindDuplicates)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteDuplicates<MakeCrossing>)->Name("BM_DeleteDuplicatesCrossing")->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_DeleteDuplicates<MakeTrack>)->Name("BM_DeleteDuplicatesTrack")->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)->Iterations(7);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // The DXF export of 10^5 mixed elements.
 // - BM_DxfWrite: the writer in this process against writing the same bytes to a file with
 //   one call and syncing them, alternated iteration by iteration: what building the text
-//   costs.
+//   costs; "ratio" is the median of the seven pairs' ratios.
 // - BM_ExportWholeVsEzdxf: the user's whole run, `driver export dxf IN.zu8 OUT.dxf` (the
 //   program started, the drawing opened, the DXF file written) as a child process, against
 //   ezdxf (Debian's python3-ezdxf) building the same drawing from the same formula and saving
@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench_home.h"
 #include "child_run.h"
@@ -72,8 +73,7 @@ void BM_DxfWrite(benchmark::State& state) {
   const std::string peerPath = (Folder() / "bench_dxf_write_peer.dxf").string();
   const std::string text = DxfFileText(v);
   const size_t bytes = text.size();
-  double writer = 0, peer = 0;
-  int64_t n = 0;
+  std::vector<double> writer, peer;
   for (auto _ : state) {
     // The peer first, then ours, in every iteration: both meet the same state of the disk.
     const auto t0 = std::chrono::steady_clock::now();
@@ -81,16 +81,16 @@ void BM_DxfWrite(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     WriteDxfFile(v, path);
     const auto t2 = std::chrono::steady_clock::now();
-    peer += std::chrono::duration<double>(t1 - t0).count();
-    writer += std::chrono::duration<double>(t2 - t1).count();
-    ++n;
+    peer.push_back(std::chrono::duration<double>(t1 - t0).count());
+    writer.push_back(std::chrono::duration<double>(t2 - t1).count());
   }
   if (std::filesystem::file_size(path) != bytes) state.SkipWithError("the written file differs in size");
   std::filesystem::remove(path);
   std::filesystem::remove(peerPath);
   state.counters["MB"] = double(bytes) / 1e6;
-  state.counters["peer_ms"] = 1000 * peer / double(std::max<int64_t>(n, 1));
-  state.counters["ratio"] = writer / std::max(peer, 1e-9);
+  state.counters["write_ms"] = 1000 * pvbench::Median(writer);
+  state.counters["peer_ms"] = 1000 * pvbench::Median(peer);
+  state.counters["ratio"] = pvbench::MedianOfRatios(writer, peer);
 }
 
 // The first python3 that has ezdxf, or "".
@@ -131,7 +131,7 @@ void BM_ExportWholeVsEzdxf(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DxfWrite)->Arg(100000)->ArgName("elements")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfWrite)->Arg(100000)->ArgName("elements")->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ExportWholeVsEzdxf)->Arg(100000)->ArgName("elements")->Unit(benchmark::kMillisecond)->Iterations(7)
     ->UseRealTime();
 

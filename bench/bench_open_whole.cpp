@@ -16,7 +16,8 @@
 // the synced writing plus 0.3 s: the median of the iterations' ratios (each iteration: the
 // read, the synced write and the open and save one after the other, in this process or as
 // children: cat, dd and the driver). "peak_rss_to_file"
-// is the median of the driver's peak resident memory over the file's size.
+// is the median of the driver's peak resident memory over the file's size (0 when
+// bench/child_meter, which measures it, was not built).
 //
 // The driver is looked for beside the build tree's tests (tests/driver), or where
 // PELVORO_DRIVER names it.
@@ -185,8 +186,12 @@ BENCHMARK(BM_OpenAndSaveVsBytes)->ArgName("missing")->Arg(1)->Arg(0)->UseManualT
 
 using pvbench::TChildRun;
 
-// The children's errors stay on the terminal, where a failed run says why.
-TChildRun RunChild(const std::vector<std::string>& argv) { return pvbench::RunChild(argv, /*keepStderr=*/true); }
+// The children's errors stay on the terminal, where a failed run says why. They are started
+// through child_meter: this process has opened the drawing itself in the rows before, and a
+// child spawned straight from it would be charged this process's peak memory.
+TChildRun RunChild(const std::vector<std::string>& argv) {
+  return pvbench::RunChildMetered(argv, /*keepStderr=*/true);
+}
 
 std::string DriverPath() {
   if (const char* p = std::getenv("PELVORO_DRIVER")) return p;

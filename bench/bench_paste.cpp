@@ -3,16 +3,20 @@
 // Copy and pasted into a window as Edit > Paste does it when the base point is given: the
 // file read, every element moved, stored, drawn and recorded for undo in one step. Run at
 // once after the file is written and again with it in the page cache; the goal is 5 s.
-// The whole process (`driver paste CLIP X,Y OUT.zu8`) is timed by hand beside it.
+// The whole process (`driver paste CLIP X,Y OUT.zu8`) is timed by hand beside it. The counter
+// "median_s" is the median of seven pastes, each into a fresh window.
 //
 // Run a Release build: bench_paste --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "bench_clock.h"
 #include "bench_home.h"
 #include "docwindow/MDIChild.h"
 #include "document/Clipboard.h"
@@ -52,11 +56,14 @@ const std::string& ClipFile(int32_t glyphs) {
 void BM_PasteOutlineText(benchmark::State& state) {
   const std::string& clip = ClipFile(int32_t(state.range(0)));
   int32_t elements = 0;
+  std::vector<double> seconds;
   for (auto _ : state) {
     state.PauseTiming();
     auto w = std::make_unique<TMDIChild>();
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     const TReadResult r = PasteClipboardFile(*w, clip, 100, 100);
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     if (!r.Ok) state.SkipWithError("the paste failed");
     elements = w->ElementCount;
     state.PauseTiming();
@@ -64,11 +71,12 @@ void BM_PasteOutlineText(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["elements"] = elements;
+  state.counters["median_s"] = pvbench::Median(seconds);
   state.SetItemsProcessed(state.iterations() * elements);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PasteOutlineText)->Arg(10000)->ArgName("glyphs")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PasteOutlineText)->Arg(10000)->ArgName("glyphs")->Unit(benchmark::kMillisecond)->Iterations(7);
 
 int main(int argc, char** argv) { return pvbench::RunBenchmarksWithHome(argc, argv, Folder() / "home"); }

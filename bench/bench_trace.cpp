@@ -2,7 +2,8 @@
 // rectangles, some overlapping): the outline image, the boundary follower and the seven passes.
 // The peer in the same run is the least any tracer of this picture does: one threshold of
 // every pixel and one walk of every outline pixel's eight neighbours into a vector of points;
-// the counter "plain_peer_ratio" is the tracer's time over the peer's.
+// the counter "plain_peer_ratio" is the median of seven pairs' ratios, the tracer's time over
+// the peer's.
 //
 // BM_TraceVsPotrace races potrace (Debian's potrace) on the same bitmap: the picture written
 // as a PBM file, potrace run as a child process tracing it to SVG (thrown away), against the
@@ -68,7 +69,7 @@ size_t PlainOutline(const platform::Picture& p) {
 
 void BM_TracePicture(benchmark::State& state) {
   const platform::Picture& pic = Shapes();
-  double peer = 0, ours = 0;
+  std::vector<double> peer, ours;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     PNTs list = TraceBoundaries(ProcessTraceImage(pic, 64, false));
@@ -76,14 +77,14 @@ void BM_TracePicture(benchmark::State& state) {
     benchmark::DoNotOptimize(list.items.data());
     benchmark::DoNotOptimize(PlainOutline(pic));
     auto t2 = std::chrono::steady_clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    peer += std::chrono::duration<double>(t2 - t1).count();
+    ours.push_back(std::chrono::duration<double>(t1 - t0).count());
+    peer.push_back(std::chrono::duration<double>(t2 - t1).count());
     state.counters["points"] = list.Count();
   }
-  state.counters["trace_s"] = ours / state.iterations();
-  state.counters["plain_peer_ratio"] = peer > 0 ? ours / peer : 0;
+  state.counters["trace_s"] = pvbench::Median(ours);
+  state.counters["plain_peer_ratio"] = pvbench::MedianOfRatios(ours, peer);
 }
-BENCHMARK(BM_TracePicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TracePicture)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The picture as a binary PBM file, dark where the tracer's threshold finds it dark.
 std::string PbmFile(const platform::Picture& p) {

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench_clock.h"
@@ -47,6 +50,56 @@ inline TChildRun RunChild(const std::vector<std::string>& args, bool keepStderr 
   }
   run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+// The small program that starts a child and reports its time and peak (bench/child_meter),
+// beside the benchmark's own program; "" when it is not there.
+inline std::string ChildMeterPath() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path meter = self.parent_path() / "child_meter";
+  return !ec && access(meter.c_str(), X_OK) == 0 ? meter.string() : std::string();
+}
+
+// As RunChild, but started through child_meter, so that PeakBytes is the child's own peak
+// resident memory and not this process's (which Linux hands to a child spawned from it); its
+// time is taken by child_meter from the spawn to the exit. Without child_meter, PeakBytes is 0.
+inline TChildRun RunChildMetered(const std::vector<std::string>& args, bool keepStderr = false) {
+  static const std::string meter = ChildMeterPath();
+  if (meter.empty()) {
+    TChildRun run = RunChild(args, keepStderr);
+    run.PeakBytes = 0;
+    return run;
+  }
+  std::vector<char*> argv{const_cast<char*>(meter.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int fds[2];
+  TChildRun run;
+  if (pipe(fds) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  if (!keepStderr) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string line;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) line.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  if (!spawned || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  double seconds = 0, peak = 0;
+  int code = -1;
+  if (std::sscanf(line.c_str(), "%lf %lf %d", &seconds, &peak, &code) != 3) return run;
+  run.Seconds = seconds;
+  run.PeakBytes = peak;
+  run.Ok = code == 0;
   return run;
 }
 
