@@ -363,44 +363,56 @@ class TCrossingFreeProof {
   bool Holds(const TContourItems& items, double step) {
     const size_t n = items.size();
     if (n < 3) return false;
-    Now.resize(n);
-    // While every box lies within its room, no coordinate is larger than the rooms' largest,
-    // and the grid's padding, which grows with the largest, is at most Pad: boxes padded by
-    // that much meet wherever the grid's do (a pair more to test at most).
+    // An item whose ends lie within its inner box has a box within its room even when padded
+    // by the grid (the room is wider by twice Pad, which is more than the grid's padding and
+    // its rounding). While every item's does, no coordinate is larger than the inner boxes
+    // let it be, and the grid's padding, which grows with the largest, is at most Pad: boxes
+    // padded by that much meet wherever the grid's do (a pair more to test at most).
     bool lines = true, within = Count == n;
-    for (size_t k = 0; k < n; ++k) {
-      const tgContourEntry& e = items[k];
-      lines = lines && e.Kind == 1;
-      const TBox b = {std::min(e.G[0], e.G[2]) - Pad, std::min(e.G[1], e.G[3]) - Pad,
-                      std::max(e.G[0], e.G[2]) + Pad, std::max(e.G[1], e.G[3]) + Pad};
-      Now[k] = b;
-      if (within) {
-        const TBox& r = Room[k];
-        within = b.X0 >= r.X0 && b.Y0 >= r.Y0 && b.X1 <= r.X1 && b.Y1 <= r.Y1;
+    if (within) {
+      for (size_t k = 0; k < n; ++k) {
+        const tgContourEntry& e = items[k];
+        const TBox& r = Inner[k];
+        lines &= e.Kind == 1;
+        within &= (e.G[0] >= r.X0) & (e.G[2] >= r.X0) & (e.G[0] <= r.X1) & (e.G[2] <= r.X1) & (e.G[1] >= r.Y0) &
+                  (e.G[3] >= r.Y0) & (e.G[1] <= r.Y1) & (e.G[3] <= r.Y1);
       }
+    } else {
+      for (const tgContourEntry& e : items) lines &= e.Kind == 1;
     }
     if (!lines) {
       Count = 0;
       return false;
     }
     if (!within && !Lay(items, step)) return false;
-    for (const auto& [i, j] : Pairs) {
-      const TBox& b = Now[i];
-      const TBox& o = Now[j];
-      if (o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) continue;
-      if (ContourItemsCross(items[i], items[j])) return false;
+    auto cross = [&](uint32_t i, uint32_t j, const TBox& b, const TBox& o) {
+      return !(o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) && ContourItemsCross(items[i], items[j]);
+    };
+    if (Pairs.size() * 4 > n) {  // many pairs: each box once
+      Now.resize(n);
+      for (size_t k = 0; k < n; ++k) Now[k] = Padded(items[k]);
+      for (const auto& [i, j] : Pairs)
+        if (cross(i, j, Now[i], Now[j])) return false;
+    } else {
+      for (const auto& [i, j] : Pairs)
+        if (cross(i, j, Padded(items[i]), Padded(items[j]))) return false;
     }
     return true;
   }
 
  private:
-  // Widens the items' boxes into Room and lists the pairs whose widened boxes meet, through
-  // a grid of about a cell per item; a pair is listed by the cell that holds the lower left
-  // corner of the two boxes' common part, so once. Now then holds the boxes padded by the
-  // new Pad.
+  TBox Padded(const tgContourEntry& e) const {
+    return {std::min(e.G[0], e.G[2]) - Pad, std::min(e.G[1], e.G[3]) - Pad, std::max(e.G[0], e.G[2]) + Pad,
+            std::max(e.G[1], e.G[3]) + Pad};
+  }
+
+  // Widens the items' boxes by a margin into Inner, and by twice Pad more into Room, and lists
+  // the pairs whose rooms meet, through a grid of about a cell per item; a pair is listed by
+  // the cell that holds the lower left corner of the two rooms' common part, so once.
   bool Lay(const TContourItems& items, double step) {
     const size_t n = items.size();
     Count = 0;
+    Now.resize(n);
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, extent = 0;
     bool proper = true;
     for (size_t k = 0; k < n; ++k) {
@@ -415,20 +427,21 @@ class TCrossingFreeProof {
     if (!proper || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
         !std::isfinite(extent))
       return false;
-    // Half an item's mean size keeps the pairs few; at least three steps' worth keeps the list
-    // good for a few steps when items are small.
-    const double margin = std::max(0.25 * extent / double(n), 3.0 * step);
+    // A quarter of an item's mean size keeps the pairs few; at least two steps' worth keeps
+    // the list good for a step or two when items are small.
+    const double margin = std::max(0.25 * extent / double(n), 2.0 * step);
     // The grid's padding for the largest coordinate a box within its room can have (that of
     // a box now, the margin and the padding itself: twice the first two is more).
     const double most =
         2.0 * (std::max({1.0, std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}) + margin);
     Pad = most * 1e-9 + 1e-9;
     Room.resize(n);
+    Inner.resize(n);
     x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (size_t k = 0; k < n; ++k) {
-      TBox& b = Now[k];
-      b = {b.X0 - Pad, b.Y0 - Pad, b.X1 + Pad, b.Y1 + Pad};
-      Room[k] = {b.X0 - margin, b.Y0 - margin, b.X1 + margin, b.Y1 + margin};
+      const TBox& b = Now[k];
+      Inner[k] = {b.X0 - margin, b.Y0 - margin, b.X1 + margin, b.Y1 + margin};
+      Room[k] = {Inner[k].X0 - 2.0 * Pad, Inner[k].Y0 - 2.0 * Pad, Inner[k].X1 + 2.0 * Pad, Inner[k].Y1 + 2.0 * Pad};
       x0 = std::min(x0, Room[k].X0), y0 = std::min(y0, Room[k].Y0);
       x1 = std::max(x1, Room[k].X1), y1 = std::max(y1, Room[k].Y1);
     }
@@ -479,7 +492,7 @@ class TCrossingFreeProof {
     return true;
   }
 
-  std::vector<TBox> Now, Room;
+  std::vector<TBox> Now, Inner, Room;
   std::vector<int32_t> Range;
   std::vector<uint32_t> CellStart, Fill, CellItems;
   std::vector<std::pair<uint32_t, uint32_t>> Pairs;
