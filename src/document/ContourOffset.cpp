@@ -944,11 +944,15 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
   if (!OffsetItems(chain, s, work, fault, trig, &b.Ends)) return TStepsDone::Failed;
   MarkDirections(work, b.Directions);
   const int32_t n = int32_t(work.size());
-  const bool uncut = b.Proof.Holds(work, s);
+  // Up to some 1500 items the buffers of two steps and the pair list stay in the cache; beyond,
+  // a grid per step and one step at a time are as fast (measured), and are kept.
+  constexpr size_t kSharedStepsMost = 1500;
+  const bool few = work.size() <= kSharedStepsMost;
+  const bool uncut = few && b.Proof.Holds(work, s);
   std::optional<TCrossingGrid> grid;
   if (!uncut) grid.emplace(work, b.Ends.empty() ? nullptr : b.Ends.data());
   std::optional<TSecondStep> second;
-  if (sNext > 0.0) second.emplace(b, sNext, work.size());
+  if (few && sNext > 0.0) second.emplace(b, sNext, work.size());
   // CutContourLoops, then JoinContourItems on what it kept, in one pass: each kept item is
   // joined as soon as the search for the one after it is done. The joining writes only to
   // places up to that item, and the searches after it read only items beyond it, so every
