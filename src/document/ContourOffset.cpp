@@ -948,6 +948,7 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
   // a grid per step and one step at a time are as fast (measured), and are kept.
   constexpr size_t kSharedStepsMost = 1500;
   const bool few = work.size() <= kSharedStepsMost;
+  constexpr size_t kSecondLag = 2;
   const bool uncut = few && b.Proof.Holds(work, s);
   std::optional<TCrossingGrid> grid;
   if (!uncut) grid.emplace(work, b.Ends.empty() ? nullptr : b.Ends.data());
@@ -965,17 +966,20 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
     const size_t before = out;
     JoinNext(work, out, size_t(i));
     ++kept;
+    // The second step takes an item a joint after the first one settled it rather than at
+    // once, so that its chain of dependent steps does not wait on the joint just made.
     if (second && second->Ok) {
       if (out != before + 1)
         second->Ok = false;
-      else if (out >= 2)
-        second->Add(work[out - 2]);
+      else if (out >= kSecondLag + 1)
+        second->Add(work[out - kSecondLag - 1]);
     }
     i = next;
   }
   work.resize(out);
   grid.reset();
-  if (second && second->Ok && out >= 1) second->Add(work[out - 1]);
+  if (second && second->Ok)
+    for (size_t k = out >= kSecondLag ? out - kSecondLag : 0; k < out && second->Ok; ++k) second->Add(work[k]);
   const bool lines = AllLines(work);
   if (!(kept > 1 && out > 1) ||
       (lines ? !JoinedLinesHold(work, b.Directions, s, closed, sense)
