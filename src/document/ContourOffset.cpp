@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "document/ContourMeasure.h"
@@ -133,16 +134,29 @@ struct TBox {
   double X0, Y0, X1, Y1;
 };
 
-TBox ItemBox(const tgContourEntry& e) {
+// The points of an arc at its start and end angle, where the offset has them already: an
+// offset arc's ends are where the offset put them, on the radius that ItemBox takes.
+struct TArcEnds {
+  double X3 = 0, Y3 = 0, X4 = 0, Y4 = 0;
+  bool Known = false;
+};
+
+TBox ItemBox(const tgContourEntry& e, const TArcEnds* ends = nullptr) {
   if (e.Kind == 1)
     return {std::min(e.G[0], e.G[2]), std::min(e.G[1], e.G[3]), std::max(e.G[0], e.G[2]), std::max(e.G[1], e.G[3])};
   // An arc: its two end points and the circle's extreme points that its range passes.
   const double cx = e.G[0], cy = e.G[1], r = std::fabs(e.G[2]), a0 = e.G[3], a1 = e.G[4];
   if (!(a1 - a0 < kTwoPi) || !std::isfinite(a0)) return {cx - r, cy - r, cx + r, cy + r};
   double x, y;
-  PointAtAngle(cx, cy, r, a0, x, y);
+  if (ends && ends->Known)
+    x = ends->X3, y = ends->Y3;
+  else
+    PointAtAngle(cx, cy, r, a0, x, y);
   TBox b{x, y, x, y};
-  PointAtAngle(cx, cy, r, a1, x, y);
+  if (ends && ends->Known)
+    x = ends->X4, y = ends->Y4;
+  else
+    PointAtAngle(cx, cy, r, a1, x, y);
   b = {std::min(b.X0, x), std::min(b.Y0, y), std::max(b.X1, x), std::max(b.Y1, y)};
   // Quarter points k * pi/2 that lie within [a0, a1] (a1 - a0 below a turn).
   const double q0 = std::ceil(a0 / (kPi / 2));
@@ -175,7 +189,8 @@ struct TCrossingGridStore {
 
 class TCrossingGrid {
  public:
-  explicit TCrossingGrid(const TContourItems& items) : Items(items) {
+  // `ends`, when given, holds an entry per item (TArcEnds).
+  explicit TCrossingGrid(const TContourItems& items, const TArcEnds* ends = nullptr) : Items(items) {
     // A grid laid while another lives (not done today) takes arrays of its own.
     static thread_local TCrossingGridStore kept;
     store_ = kept.InUse ? &own_ : &kept;
@@ -187,8 +202,9 @@ class TCrossingGrid {
     if (g.Stamp.size() < n) g.Stamp.resize(n, 0);
     g.Wide.clear();
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, scale = 1.0;
-    for (const tgContourEntry& e : items) {
-      TBox b = ItemBox(e);
+    for (size_t k = 0; k < n; ++k) {
+      const tgContourEntry& e = items[k];
+      TBox b = ItemBox(e, ends ? &ends[k] : nullptr);
       if (!(b.X0 <= b.X1 && b.Y0 <= b.Y1)) b = {-INFINITY, -INFINITY, INFINITY, INFINITY};  // NaN: everywhere
       g.Boxes.push_back(b);
       if (std::isfinite(b.X0) && std::isfinite(b.Y0) && std::isfinite(b.X1) && std::isfinite(b.Y1)) {
@@ -332,6 +348,158 @@ class TCrossingGrid {
   int32_t Cols = 1, Rows = 1;
 };
 
+// ---------------------------------------------------------------- crossing proof over steps
+// A step moves each item by little more than the step, so the pairs of items (neighbours
+// aside) whose boxes meet once each box is widened by a margin hold every pair whose boxes
+// can meet for several steps: as long as every item's box stays within its widened box, only
+// those pairs need the test of the rule, and when none of them crosses, the loop cut keeps
+// every item without laying a grid. The boxes, their padding and the test are the grid's, so
+// the answer is the grid's. Lines only: anything else (or a list that grew too long) leaves
+// the question to the grid.
+class TCrossingFreeProof {
+ public:
+  // True when no item crosses a later item other than its successor (the grid's search of
+  // HighestCrossing(i, i + 2) finds nothing for any i); false when one may.
+  bool Holds(const TContourItems& items, double step) {
+    const size_t n = items.size();
+    if (n < 3) return false;
+    // An item whose ends lie within its inner box has a box within its room even when padded
+    // by the grid (the room is wider by twice Pad, which is more than the grid's padding and
+    // its rounding). While every item's does, no coordinate is larger than the inner boxes
+    // let it be, and the grid's padding, which grows with the largest, is at most Pad: boxes
+    // padded by that much meet wherever the grid's do (a pair more to test at most).
+    bool lines = true, within = Count == n;
+    if (within) {
+      for (size_t k = 0; k < n; ++k) {
+        const tgContourEntry& e = items[k];
+        const TBox& r = Inner[k];
+        lines &= e.Kind == 1;
+        within &= (e.G[0] >= r.X0) & (e.G[2] >= r.X0) & (e.G[0] <= r.X1) & (e.G[2] <= r.X1) & (e.G[1] >= r.Y0) &
+                  (e.G[3] >= r.Y0) & (e.G[1] <= r.Y1) & (e.G[3] <= r.Y1);
+      }
+    } else {
+      for (const tgContourEntry& e : items) lines &= e.Kind == 1;
+    }
+    if (!lines) {
+      Count = 0;
+      return false;
+    }
+    if (!within && !Lay(items, step)) return false;
+    auto cross = [&](uint32_t i, uint32_t j, const TBox& b, const TBox& o) {
+      return !(o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) && ContourItemsCross(items[i], items[j]);
+    };
+    if (Pairs.size() * 4 > n) {  // many pairs: each box once
+      Now.resize(n);
+      for (size_t k = 0; k < n; ++k) Now[k] = Padded(items[k]);
+      for (const auto& [i, j] : Pairs)
+        if (cross(i, j, Now[i], Now[j])) return false;
+    } else {
+      for (const auto& [i, j] : Pairs)
+        if (cross(i, j, Padded(items[i]), Padded(items[j]))) return false;
+    }
+    return true;
+  }
+
+ private:
+  TBox Padded(const tgContourEntry& e) const {
+    return {std::min(e.G[0], e.G[2]) - Pad, std::min(e.G[1], e.G[3]) - Pad, std::max(e.G[0], e.G[2]) + Pad,
+            std::max(e.G[1], e.G[3]) + Pad};
+  }
+
+  // Widens the items' boxes by a margin into Inner, and by twice Pad more into Room, and lists
+  // the pairs whose rooms meet, through a grid of about a cell per item; a pair is listed by
+  // the cell that holds the lower left corner of the two rooms' common part, so once.
+  bool Lay(const TContourItems& items, double step) {
+    const size_t n = items.size();
+    Count = 0;
+    Now.resize(n);
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, extent = 0;
+    bool proper = true;
+    for (size_t k = 0; k < n; ++k) {
+      const tgContourEntry& e = items[k];
+      const TBox b = {std::min(e.G[0], e.G[2]), std::min(e.G[1], e.G[3]), std::max(e.G[0], e.G[2]),
+                      std::max(e.G[1], e.G[3])};
+      proper = proper && b.X0 <= b.X1 && b.Y0 <= b.Y1;
+      Now[k] = b;
+      extent += (b.X1 - b.X0) + (b.Y1 - b.Y0);
+      x0 = std::min(x0, b.X0), y0 = std::min(y0, b.Y0), x1 = std::max(x1, b.X1), y1 = std::max(y1, b.Y1);
+    }
+    if (!proper || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
+        !std::isfinite(extent))
+      return false;
+    // A quarter of an item's mean size keeps the pairs few; at least two steps' worth keeps
+    // the list good for a step or two when items are small.
+    const double margin = std::max(0.25 * extent / double(n), 2.0 * step);
+    // The grid's padding for the largest coordinate a box within its room can have (that of
+    // a box now, the margin and the padding itself: twice the first two is more).
+    const double most =
+        2.0 * (std::max({1.0, std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}) + margin);
+    Pad = most * 1e-9 + 1e-9;
+    Room.resize(n);
+    Inner.resize(n);
+    x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (size_t k = 0; k < n; ++k) {
+      const TBox& b = Now[k];
+      Inner[k] = {b.X0 - margin, b.Y0 - margin, b.X1 + margin, b.Y1 + margin};
+      Room[k] = {Inner[k].X0 - 2.0 * Pad, Inner[k].Y0 - 2.0 * Pad, Inner[k].X1 + 2.0 * Pad, Inner[k].Y1 + 2.0 * Pad};
+      x0 = std::min(x0, Room[k].X0), y0 = std::min(y0, Room[k].Y0);
+      x1 = std::max(x1, Room[k].X1), y1 = std::max(y1, Room[k].Y1);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    const double w = std::max(x1 - x0, 1e-9), h = std::max(y1 - y0, 1e-9);
+    const int32_t cols = std::clamp(int32_t(std::ceil(std::sqrt(double(n) * w / h))), 1, 1024);
+    const int32_t rows = std::clamp(int32_t(std::ceil(double(n) / cols)), 1, 1024);
+    const double sx = cols / w, sy = rows / h;
+    auto column = [&](double v) { return int32_t(std::min(std::max(0.0, (v - x0) * sx), double(cols - 1))); };
+    auto row = [&](double v) { return int32_t(std::min(std::max(0.0, (v - y0) * sy), double(rows - 1))); };
+    const size_t cells = size_t(cols) * size_t(rows);
+    CellStart.assign(cells + 1, 0);
+    Range.resize(n * 4);
+    constexpr int32_t kMostCells = 16;
+    for (size_t k = 0; k < n; ++k) {
+      int32_t* r = &Range[k * 4];
+      r[0] = column(Room[k].X0), r[1] = row(Room[k].Y0), r[2] = column(Room[k].X1), r[3] = row(Room[k].Y1);
+      if ((r[2] - r[0] + 1) * (r[3] - r[1] + 1) > kMostCells) return false;
+      for (int32_t y = r[1]; y <= r[3]; ++y)
+        for (int32_t x = r[0]; x <= r[2]; ++x) ++CellStart[size_t(y) * size_t(cols) + size_t(x) + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) CellStart[c + 1] += CellStart[c];
+    CellItems.resize(CellStart[cells]);
+    Fill.assign(CellStart.begin(), CellStart.end() - 1);
+    for (size_t k = 0; k < n; ++k) {
+      const int32_t* r = &Range[k * 4];
+      for (int32_t y = r[1]; y <= r[3]; ++y)
+        for (int32_t x = r[0]; x <= r[2]; ++x) CellItems[Fill[size_t(y) * size_t(cols) + size_t(x)]++] = uint32_t(k);
+    }
+    Pairs.clear();
+    const size_t mostPairs = 8 * n + 64;
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t x = 0; x < cols; ++x) {
+        const size_t c = size_t(y) * size_t(cols) + size_t(x);
+        for (uint32_t p = CellStart[c]; p < CellStart[c + 1]; ++p)
+          for (uint32_t q = p + 1; q < CellStart[c + 1]; ++q) {
+            const uint32_t i = CellItems[p], j = CellItems[q];  // i < j: laid in rising order
+            if (j == i + 1) continue;
+            const TBox& a = Room[i];
+            const TBox& b = Room[j];
+            if (b.X0 > a.X1 || b.X1 < a.X0 || b.Y0 > a.Y1 || b.Y1 < a.Y0) continue;
+            if (column(std::max(a.X0, b.X0)) != x || row(std::max(a.Y0, b.Y0)) != y) continue;
+            Pairs.push_back({i, j});
+            if (Pairs.size() > mostPairs) return false;
+          }
+      }
+    Count = n;
+    return true;
+  }
+
+  std::vector<TBox> Now, Inner, Room;
+  std::vector<int32_t> Range;
+  std::vector<uint32_t> CellStart, Fill, CellItems;
+  std::vector<std::pair<uint32_t, uint32_t>> Pairs;
+  size_t Count = 0;  // the items the pairs were listed for; 0 when none are
+  double Pad = 0;
+};
+
 // ---------------------------------------------------------------- joining
 // std::hypot(dx, dy) >= k for k > 0, told without the slow hypot where the square sum is
 // clearly on one side: the sum is within a few units of the last place of the true square
@@ -437,26 +605,6 @@ int32_t NextKept(TCrossingGrid& grid, int32_t i, int32_t n) {
   ++out;
 }
 
-// CutContourLoops, then JoinContourItems on what it kept, in one pass: each kept item is joined
-// as soon as the search for the one after it is done. The joining writes only to places up to
-// that item, and the searches after it read only items beyond it, so every search still sees
-// the offset items as they were; the joining's chain of dependent steps then runs alongside the
-// searches.
-bool CutAndJoinContourItems(TContourItems& work) {
-  const int32_t n = int32_t(work.size());
-  TCrossingGrid grid(work);
-  size_t out = 0;
-  int32_t kept = 0;
-  for (int32_t i = 0; i < n;) {
-    const int32_t next = NextKept(grid, i, n);
-    JoinNext(work, out, size_t(i));
-    ++kept;
-    i = next;
-  }
-  work.resize(out);
-  return kept > 1 && work.size() > 1;
-}
-
 // Whether a piece of the joined items runs against the direction it had when it was offset
 // (its Tag is its place among the offset items; `directions` holds a line's direction and an
 // arc's start and end angles). An arc is turned round when its ends, each followed by the
@@ -493,9 +641,17 @@ struct TJoinedShape {
   bool Open = false;
   int Sense = 0;
 };
-TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap) {
+// An arc's cosine and sine of its start and end angle, which JoinedShape takes for its end
+// points and the next step's offset takes again, there on other radii.
+struct TArcTrig {
+  double C3 = 0, S3 = 0, C4 = 0, S4 = 0;
+};
+
+// `trig`, when given, gets an entry per item, an arc's filled in.
+TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap, std::vector<TArcTrig>* trig = nullptr) {
   TJoinedShape shape;
   const size_t n = items.size();
+  if (trig) trig->resize(n);
   if (n == 0) return shape;
   double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
   ItemEntryPoint(items[0], firstX, firstY);
@@ -503,8 +659,17 @@ TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap) {
   for (size_t k = 0; k < n; ++k) {
     const tgContourEntry& e = items[k];
     double inX = 0, inY = 0, outX = 0, outY = 0;
-    ItemEntryPoint(e, inX, inY);
-    ItemExitPoint(e, outX, outY);
+    if (IsArc(e)) {  // ItemEntryPoint and ItemExitPoint with each angle's cosine and sine kept
+      TArcTrig t{std::cos(e.G[3]), std::sin(e.G[3]), std::cos(e.G[4]), std::sin(e.G[4])};
+      const double x3 = e.G[0] + e.G[2] * t.C3, y3 = e.G[1] + e.G[2] * t.S3;
+      const double x4 = e.G[0] + e.G[2] * t.C4, y4 = e.G[1] + e.G[2] * t.S4;
+      inX = e.Kind == 3 ? x3 : x4, inY = e.Kind == 3 ? y3 : y4;
+      outX = e.Kind == 3 ? x4 : x3, outY = e.Kind == 3 ? y4 : y3;
+      if (trig) (*trig)[k] = t;
+    } else {
+      ItemEntryPoint(e, inX, inY);
+      ItemExitPoint(e, outX, outY);
+    }
     if (k > 0 && DistanceAbove(prevX, prevY, inX, inY, gap)) shape.Open = true;
     if (k == 0) {
       refX = outX, refY = outY;
@@ -539,6 +704,300 @@ TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap) {
   }
   if (!(2.0 * std::fabs(area) < kFine * length)) shape.Sense = area > 0 ? 1 : -1;
   return shape;
+}
+
+// ---------------------------------------------------------------- steps
+// OffsetContourItems, taking each arc's cosines and sines from `trig` where given (an entry per
+// chain entry) and telling the offset arcs' end points in `ends` where given (an entry per
+// item of `work`, or none when no arc was offset).
+bool OffsetItems(const TContourItems& chain, double s, TContourItems& work, TContourFault& fault,
+                 const TArcTrig* trig, std::vector<TArcEnds>* ends) {
+  work.clear();
+  work.reserve(chain.size() + chain.size() / 2 + 8);
+  if (ends) ends->clear();
+  int32_t prevKind = 0;
+  bool written = false;
+  double ex = 0, ey = 0;  // the previous piece's offset exit
+  auto full = [&] {
+    fault = TContourFault::TooManyItems;
+    return false;
+  };
+  // An arc's points are PointAtAngle's, with each angle's cosine and sine taken once.
+  auto angles = [&](size_t k, const tgContourEntry& e) {
+    return trig ? trig[k] : TArcTrig{std::cos(e.G[3]), std::sin(e.G[3]), std::cos(e.G[4]), std::sin(e.G[4])};
+  };
+  auto tell = [&](const TArcEnds& arc) {
+    if (!ends) return;
+    ends->resize(work.size());
+    ends->back() = arc;
+  };
+  for (size_t k = 0; k < chain.size(); ++k) {
+    const tgContourEntry& e = chain[k];
+    if (e.Kind == 1) {
+      double ux, uy;
+      geom::UnitVectorInline(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
+      const double nx = -uy * s, ny = ux * s;
+      const tgContourEntry item = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
+      if (written && DistanceAbove(item.G[0], item.G[1], ex, ey, kCornerGap) &&
+          !CornerAddsNothingQuickly(s, e.G[0], e.G[1], ex, ey, item.G[0], item.G[1]) &&
+          !AddCornerArc(work, prevKind, 1, s, e.G[0], e.G[1], ex, ey, item.G[0], item.G[1]))
+        return full();
+      if (!Push(work, item)) return full();
+      ex = item.G[2], ey = item.G[3];
+      written = true;
+    } else if (e.Kind == 2) {
+      const double r = e.G[2] + s;
+      const TArcTrig t = angles(k, e);
+      const double vx = e.G[0] + e.G[2] * t.C4, vy = e.G[1] + e.G[2] * t.S4;
+      const double bx = e.G[0] + r * t.C4, by = e.G[1] + r * t.S4;
+      if (written && DistanceAbove(bx, by, ex, ey, kCornerGap) &&
+          !AddCornerArc(work, prevKind, 2, s, vx, vy, ex, ey, bx, by))
+        return full();
+      if (!Push(work, MakeItem(2, e.G[0], e.G[1], r, e.G[3], e.G[4]))) return full();
+      ex = e.G[0] + r * t.C3, ey = e.G[1] + r * t.S3;
+      tell({ex, ey, bx, by, r > 0.0});
+      written = true;
+    } else if (e.Kind == 3) {
+      const double r = e.G[2] - s;
+      if (std::fabs(r) < kFine) continue;  // gone without trace
+      const TArcTrig t = angles(k, e);
+      const double vx = e.G[0] + e.G[2] * t.C3, vy = e.G[1] + e.G[2] * t.S3;
+      if (r >= kCornerGap) {
+        const double bx = e.G[0] + r * t.C3, by = e.G[1] + r * t.S3;
+        if (written && DistanceAbove(bx, by, ex, ey, kFine) &&
+            !AddCornerArc(work, prevKind, 3, s, vx, vy, ex, ey, bx, by))
+          return full();
+        if (!Push(work, MakeItem(3, e.G[0], e.G[1], r, e.G[3], e.G[4]))) return full();
+        ex = e.G[0] + r * t.C4, ey = e.G[1] + r * t.S4;
+        tell({bx, by, ex, ey, true});
+        written = true;
+      } else {
+        // The arc collapses into its centre, where the path now turns.
+        if (written && !AddCornerArc(work, 1, 3, s, vx, vy, ex, ey, e.G[0], e.G[1])) return full();
+        ex = e.G[0], ey = e.G[1];
+      }
+    } else {
+      continue;
+    }
+    prevKind = e.Kind;
+  }
+  if (ends && !ends->empty()) ends->resize(work.size());
+  return true;
+}
+
+// The buffers of an offset's steps, kept from one step to the next.
+struct TOffsetBuffers {
+  TContourItems Work, Next, NextOffset, Scratch;
+  std::vector<std::array<double, 2>> Directions, NextDirections;
+  // The chain's arcs' cosines and sines, when Trig holds those of the chain as it stands.
+  std::vector<TArcTrig> Trig;
+  bool TrigKnown = false;
+  std::vector<TArcEnds> Ends;
+  TCrossingFreeProof Proof;
+};
+
+// Each offset piece is marked with its place and its direction (a line's vector, an arc's
+// angles) is kept, so that a piece the joining turned round (pieces that passed each other in
+// this step, as when a contour is offset inwards beyond its inradius) is found afterwards.
+void MarkDirections(TContourItems& work, std::vector<std::array<double, 2>>& directions) {
+  directions.resize(work.size());
+  for (size_t k = 0; k < work.size(); ++k) {
+    work[k].Tag = int32_t(k);
+    const tgContourEntry& e = work[k];
+    directions[k] = e.Kind == 1 ? std::array<double, 2>{e.G[2] - e.G[0], e.G[3] - e.G[1]}
+                                : std::array<double, 2>{e.G[3], e.G[4]};
+  }
+}
+
+// Pieces that stop meeting part by about the step itself (two circles' ends move a step each
+// towards their centres, opposite sides a step each apart). A drawing's own small gaps
+// (chaining accepts up to kCornerGap) can leave a nearly tangent joint open by a little more
+// each step until a later step closes it again; a tenth of the step keeps those.
+bool StillOneContour(const TContourItems& work, double s, bool closed, int sense, std::vector<TArcTrig>* trig) {
+  const TJoinedShape shape = JoinedShape(work, closed, kCornerGap + 0.1 * s, trig);
+  return !(shape.Open || (closed && (shape.Sense == 0 || (sense != 0 && shape.Sense != sense))));
+}
+
+// Whether the joined items of a step, all lines, still make the contour: AnyPieceTurnedRound
+// and then StillOneContour in one pass, with the same arithmetic in the same order (marks
+// cleared as there; a line needs no folding).
+bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2>>& directions, double s, bool closed,
+                     int sense) {
+  const size_t n = work.size();
+  if (n == 0) return !closed;
+  const double gap = kCornerGap + 0.1 * s;
+  bool turned = false, open = false;
+  const double firstX = work[0].G[0], firstY = work[0].G[1];
+  double prevX = 0, prevY = 0, refX = 0, refY = 0, twiceArea = 0, lengthBound = 0;
+  for (size_t k = 0; k < n; ++k) {
+    tgContourEntry& e = work[k];
+    if (e.Tag >= 0 && size_t(e.Tag) < directions.size()) {
+      const auto& v = directions[size_t(e.Tag)];
+      turned = turned || (e.G[2] - e.G[0]) * v[0] + (e.G[3] - e.G[1]) * v[1] < 0.0;
+    }
+    e.Tag = -1;
+    const double inX = e.G[0], inY = e.G[1], outX = e.G[2], outY = e.G[3];
+    if (k > 0 && DistanceAbove(prevX, prevY, inX, inY, gap)) open = true;
+    if (k == 0) {
+      refX = outX, refY = outY;
+    } else {
+      twiceArea += (prevX - refX) * (outY - refY) - (outX - refX) * (prevY - refY);
+    }
+    lengthBound += std::fabs(e.G[2] - e.G[0]) + std::fabs(e.G[3] - e.G[1]);
+    prevX = outX, prevY = outY;
+  }
+  if (turned) return false;
+  if (!closed) return !open;
+  if (open || DistanceAbove(prevX, prevY, firstX, firstY, gap)) return false;
+  const double segments = 0.0;
+  const double area = 0.5 * twiceArea + segments;
+  int shapeSense = 0;
+  if (2.0 * std::fabs(area) >= kFine * lengthBound * (1.0 + 1e-6)) {
+    shapeSense = area > 0 ? 1 : -1;
+  } else {
+    double length = 0;
+    for (const tgContourEntry& e : work) length += std::hypot(e.G[2] - e.G[0], e.G[3] - e.G[1]);
+    if (!(2.0 * std::fabs(area) < kFine * length)) shapeSense = area > 0 ? 1 : -1;
+  }
+  return !(shapeSense == 0 || (sense != 0 && shapeSense != sense));
+}
+
+bool AllLines(const TContourItems& items) {
+  bool lines = true;
+  for (const tgContourEntry& e : items) lines = lines && e.Kind == 1;
+  return lines;
+}
+
+// The second of two steps, made while the first one joins its items: as soon as the first
+// step's joining has settled an item (it joined the one after), that item is offset by the
+// second step and joined to the one before, so the two joinings' chains of dependent steps
+// run side by side. It holds only while the first step's items are lines that the joining
+// keeps and the second step adds no corner arc and drops nothing; the loop cut it skipped is
+// checked afterwards. Otherwise the second step is done on its own.
+class TSecondStep {
+ public:
+  TSecondStep(TOffsetBuffers& b, double s, size_t most) : B(b), S(s) {
+    B.Next.resize(most);
+    B.NextOffset.resize(most);
+    B.NextDirections.resize(most);
+  }
+  bool Ok = true;
+
+  // Offsets the settled item e of the first step and joins it on (OffsetContourItems and
+  // JoinNext for a line, the same arithmetic in the same order).
+  [[gnu::always_inline]] inline void Add(const tgContourEntry& e) {
+    if (e.Kind != 1) {
+      Ok = false;
+      return;
+    }
+    double ux, uy;
+    geom::UnitVectorInline(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
+    const double nx = -uy * S, ny = ux * S;
+    tgContourEntry item = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
+    if (Made > 0 && DistanceAbove(item.G[0], item.G[1], Ex, Ey, kCornerGap) &&
+        !CornerAddsNothingQuickly(S, e.G[0], e.G[1], Ex, Ey, item.G[0], item.G[1])) {
+      B.Scratch.clear();
+      AddCornerArc(B.Scratch, 1, 1, S, e.G[0], e.G[1], Ex, Ey, item.G[0], item.G[1]);
+      if (!B.Scratch.empty()) {
+        Ok = false;
+        return;
+      }
+    }
+    Ex = item.G[2], Ey = item.G[3];
+    item.Tag = int32_t(Made);
+    B.NextDirections[Made] = {item.G[2] - item.G[0], item.G[3] - item.G[1]};
+    B.NextOffset[Made] = item;
+    B.Next[Made] = item;
+    const size_t before = Out;
+    JoinNext(B.Next, Out, Made);
+    ++Made;
+    if (Out != before + 1) Ok = false;
+  }
+
+  // After the first step has finished: true when the second one holds (B.Next its joined
+  // items); false when it must be done on its own.
+  bool Finish() {
+    if (!Ok) return false;
+    B.Next.resize(Made);
+    B.NextOffset.resize(Made);
+    B.NextDirections.resize(Made);
+    // The loop cut that was skipped would have kept every item.
+    return B.Proof.Holds(B.NextOffset, S) || ContourIsFreeOfCrossings(B.NextOffset);
+  }
+
+ private:
+  TOffsetBuffers& B;
+  const double S;
+  size_t Made = 0, Out = 0;
+  double Ex = 0, Ey = 0;
+};
+
+enum class TStepsDone { Failed, One, Two };
+
+// One offset step by s of the chain (OffsetContourItems, the loop cut and the joining), and
+// with sNext > 0 the step after it alongside (TSecondStep) where that holds.
+TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool closed, int sense, TOffsetBuffers& b,
+                       TContourFault& fault) {
+  TContourItems& work = b.Work;
+  const TArcTrig* trig = b.TrigKnown && b.Trig.size() == chain.size() ? b.Trig.data() : nullptr;
+  b.TrigKnown = false;
+  if (!OffsetItems(chain, s, work, fault, trig, &b.Ends)) return TStepsDone::Failed;
+  MarkDirections(work, b.Directions);
+  const int32_t n = int32_t(work.size());
+  // Up to some 1500 items the buffers of two steps and the pair list stay in the cache; beyond,
+  // a grid per step and one step at a time are as fast (measured), and are kept.
+  constexpr size_t kSharedStepsMost = 1500;
+  const bool few = work.size() <= kSharedStepsMost;
+  constexpr size_t kSecondLag = 2;
+  const bool uncut = few && b.Proof.Holds(work, s);
+  std::optional<TCrossingGrid> grid;
+  if (!uncut) grid.emplace(work, b.Ends.empty() ? nullptr : b.Ends.data());
+  std::optional<TSecondStep> second;
+  if (few && sNext > 0.0) second.emplace(b, sNext, work.size());
+  // CutContourLoops, then JoinContourItems on what it kept, in one pass: each kept item is
+  // joined as soon as the search for the one after it is done. The joining writes only to
+  // places up to that item, and the searches after it read only items beyond it, so every
+  // search still sees the offset items as they were; the joining's chain of dependent steps
+  // then runs alongside the searches.
+  size_t out = 0;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < n;) {
+    const int32_t next = uncut ? i + 1 : NextKept(*grid, i, n);
+    const size_t before = out;
+    JoinNext(work, out, size_t(i));
+    ++kept;
+    // The second step takes an item a joint after the first one settled it rather than at
+    // once, so that its chain of dependent steps does not wait on the joint just made.
+    if (second && second->Ok) {
+      if (out != before + 1)
+        second->Ok = false;
+      else if (out >= kSecondLag + 1)
+        second->Add(work[out - kSecondLag - 1]);
+    }
+    i = next;
+  }
+  work.resize(out);
+  grid.reset();
+  if (second && second->Ok)
+    for (size_t k = out >= kSecondLag ? out - kSecondLag : 0; k < out && second->Ok; ++k) second->Add(work[k]);
+  const bool lines = AllLines(work);
+  if (!(kept > 1 && out > 1) ||
+      (lines ? !JoinedLinesHold(work, b.Directions, s, closed, sense)
+             : AnyPieceTurnedRound(work, b.Directions) || !StillOneContour(work, s, closed, sense, &b.Trig))) {
+    fault = TContourFault::OffsetFailed;
+    return TStepsDone::Failed;
+  }
+  chain.swap(work);  // the next step offsets these and refills the old buffer
+  b.TrigKnown = !lines;
+  if (!second || !second->Finish()) return TStepsDone::One;
+  TContourItems& next = b.Next;
+  if (!(next.size() > 1) || !JoinedLinesHold(next, b.NextDirections, sNext, closed, sense)) {
+    fault = TContourFault::OffsetFailed;
+    return TStepsDone::Failed;
+  }
+  chain.swap(next);
+  b.TrigKnown = false;  // lines: nothing to know
+  return TStepsDone::Two;
 }
 
 }  // namespace
@@ -608,100 +1067,21 @@ bool OffsetContour(TContourItems& chain, double d, TContourFault& fault) {
   ItemEntryPoint(chain.front(), startX, startY);
   ItemExitPoint(chain.back(), endX, endY);
   const bool closed = !DistanceAbove(startX, startY, endX, endY, kCornerGap);
-  const int sense = closed ? JoinedShape(chain, true, kCornerGap).Sense : 0;
-  TContourItems work;
-  std::vector<std::array<double, 2>> directions;
-  for (double s : OffsetSteps(d)) {
-    if (!OffsetContourItems(chain, s, work, fault)) return false;
-    // Each offset piece is marked with its place and its direction (a line's vector, an
-    // arc's angles) is kept, so that a piece the joining turned round (pieces that passed
-    // each other in this step, as when a contour is offset inwards beyond its inradius) is
-    // found afterwards.
-    directions.resize(work.size());
-    for (size_t k = 0; k < work.size(); ++k) {
-      work[k].Tag = int32_t(k);
-      const tgContourEntry& e = work[k];
-      directions[k] = e.Kind == 1 ? std::array<double, 2>{e.G[2] - e.G[0], e.G[3] - e.G[1]}
-                                  : std::array<double, 2>{e.G[3], e.G[4]};
-    }
-    if (!CutAndJoinContourItems(work) || AnyPieceTurnedRound(work, directions)) {
-      fault = TContourFault::OffsetFailed;
-      return false;
-    }
-    // Pieces that stop meeting part by about the step itself (two circles' ends move a step
-    // each towards their centres, opposite sides a step each apart). A drawing's own small
-    // gaps (chaining accepts up to kCornerGap) can leave a nearly tangent joint open by a
-    // little more each step until a later step closes it again; a tenth of the step keeps
-    // those.
-    const TJoinedShape shape = JoinedShape(work, closed, kCornerGap + 0.1 * s);
-    if (shape.Open || (closed && (shape.Sense == 0 || (sense != 0 && shape.Sense != sense)))) {
-      fault = TContourFault::OffsetFailed;
-      return false;
-    }
-    chain.swap(work);  // the next step offsets these and refills the old buffer
+  TOffsetBuffers buffers;
+  const int sense = closed ? JoinedShape(chain, true, kCornerGap, &buffers.Trig).Sense : 0;
+  buffers.TrigKnown = closed;
+  const std::vector<double> steps = OffsetSteps(d);
+  for (size_t k = 0; k < steps.size();) {
+    const double next = k + 1 < steps.size() ? steps[k + 1] : 0.0;
+    const TStepsDone done = OffsetStepOrTwo(chain, steps[k], next, closed, sense, buffers, fault);
+    if (done == TStepsDone::Failed) return false;
+    k += done == TStepsDone::Two ? 2 : 1;
   }
-  return !OffsetSteps(d).empty();
+  return !steps.empty();
 }
 
 bool OffsetContourItems(const TContourItems& chain, double s, TContourItems& work, TContourFault& fault) {
-  work.clear();
-  work.reserve(chain.size() + chain.size() / 2 + 8);
-  int32_t prevKind = 0;
-  bool written = false;
-  double ex = 0, ey = 0;  // the previous piece's offset exit
-  auto full = [&] {
-    fault = TContourFault::TooManyItems;
-    return false;
-  };
-  for (const tgContourEntry& e : chain) {
-    if (e.Kind == 1) {
-      double ux, uy;
-      geom::UnitVectorInline(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
-      const double nx = -uy * s, ny = ux * s;
-      const tgContourEntry item = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
-      if (written && DistanceAbove(item.G[0], item.G[1], ex, ey, kCornerGap) &&
-          !CornerAddsNothingQuickly(s, e.G[0], e.G[1], ex, ey, item.G[0], item.G[1]) &&
-          !AddCornerArc(work, prevKind, 1, s, e.G[0], e.G[1], ex, ey, item.G[0], item.G[1]))
-        return full();
-      if (!Push(work, item)) return full();
-      ex = item.G[2], ey = item.G[3];
-      written = true;
-    } else if (e.Kind == 2) {
-      const double r = e.G[2] + s;
-      double vx, vy, bx, by;
-      PointAtAngle(e.G[0], e.G[1], e.G[2], e.G[4], vx, vy);
-      PointAtAngle(e.G[0], e.G[1], r, e.G[4], bx, by);
-      if (written && DistanceAbove(bx, by, ex, ey, kCornerGap) &&
-          !AddCornerArc(work, prevKind, 2, s, vx, vy, ex, ey, bx, by))
-        return full();
-      if (!Push(work, MakeItem(2, e.G[0], e.G[1], r, e.G[3], e.G[4]))) return full();
-      PointAtAngle(e.G[0], e.G[1], r, e.G[3], ex, ey);
-      written = true;
-    } else if (e.Kind == 3) {
-      const double r = e.G[2] - s;
-      if (std::fabs(r) < kFine) continue;  // gone without trace
-      double vx, vy;
-      PointAtAngle(e.G[0], e.G[1], e.G[2], e.G[3], vx, vy);
-      if (r >= kCornerGap) {
-        double bx, by;
-        PointAtAngle(e.G[0], e.G[1], r, e.G[3], bx, by);
-        if (written && DistanceAbove(bx, by, ex, ey, kFine) &&
-            !AddCornerArc(work, prevKind, 3, s, vx, vy, ex, ey, bx, by))
-          return full();
-        if (!Push(work, MakeItem(3, e.G[0], e.G[1], r, e.G[3], e.G[4]))) return full();
-        PointAtAngle(e.G[0], e.G[1], r, e.G[4], ex, ey);
-        written = true;
-      } else {
-        // The arc collapses into its centre, where the path now turns.
-        if (written && !AddCornerArc(work, 1, 3, s, vx, vy, ex, ey, e.G[0], e.G[1])) return full();
-        ex = e.G[0], ey = e.G[1];
-      }
-    } else {
-      continue;
-    }
-    prevKind = e.Kind;
-  }
-  return true;
+  return OffsetItems(chain, s, work, fault, nullptr, nullptr);
 }
 
 bool AddCornerArc(TContourItems& work, int32_t prevKind, int32_t curKind, double d, double vx, double vy, double ax,

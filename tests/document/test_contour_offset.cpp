@@ -1,6 +1,8 @@
 // Offsetting a contour chain, cutting its loops, closing its joints, and the point test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -244,6 +246,102 @@ TEST(ContourOffset, TheIndexedLoopCutRemovesWhatThePlainRuleRemoves) {
     ASSERT_EQ(got.size(), want.size()) << round;
     for (size_t k = 0; k < got.size(); ++k)
       for (int g = 0; g < 5; ++g) EXPECT_EQ(got[k].G[g], want[k].G[g]) << round << " " << k;
+  }
+}
+
+// The offset taken step by step with the plain pieces: each step's items offset, cut by the
+// plain rule, joined, and their arcs' angles folded.
+TContourItems OffsetStepByStep(TContourItems chain, double d) {
+  for (double s : OffsetSteps(d)) {
+    TContourItems work;
+    TContourFault f;
+    if (!OffsetContourItems(chain, s, work, f)) return {};
+    work = CutByThePlainRule(work);
+    JoinContourItems(work);
+    for (tgContourEntry& e : work)
+      if (e.Kind != 1) NormalizeArcAngles(e.G[3], e.G[4]);
+    chain = work;
+  }
+  return chain;
+}
+
+// The offset gives to the last bit what its steps give one by one, however it shares the
+// work between steps: polygons whose sides only move in (the steps' loop cut then finds
+// nothing), chamfered ones, stars whose inner corners get arcs, an outward offset, a side
+// that vanishes on the way, all of them also far from the origin, and polygons rounded by
+// corner arcs that collapse.
+TEST(ContourOffset, TheOffsetGivesWhatItsStepsGiveOneByOne) {
+  auto polygon = [](int m, double radius, double cx, double cy, double chamfer, double star, bool ccw) {
+    std::vector<std::array<double, 2>> v;
+    for (int k = 0; k < m; ++k) {
+      const double t = 2 * kPi * k / m, r = k % 2 && star > 0 ? radius * star : radius;
+      v.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    }
+    if (!ccw) std::reverse(v.begin(), v.end());
+    TContourItems c;
+    for (int k = 0; k < m; ++k) {
+      const auto& a = v[size_t(k)];
+      const auto& b = v[size_t((k + 1) % m)];
+      if (chamfer > 0) {  // the side shortened at both ends, its end corner cut off
+        const double len = std::hypot(b[0] - a[0], b[1] - a[1]), ux = (b[0] - a[0]) / len, uy = (b[1] - a[1]) / len;
+        c.push_back(L(a[0] + chamfer * ux, a[1] + chamfer * uy, b[0] - chamfer * ux, b[1] - chamfer * uy));
+        const auto& n = v[size_t((k + 2) % m)];
+        const double l2 = std::hypot(n[0] - b[0], n[1] - b[1]);
+        const double px = b[0] - chamfer * ux, py = b[1] - chamfer * uy;
+        const double qx = b[0] + chamfer * (n[0] - b[0]) / l2, qy = b[1] + chamfer * (n[1] - b[1]) / l2;
+        c.push_back(L(px, py, qx, qy));
+      } else {
+        c.push_back(L(a[0], a[1], b[0], b[1]));
+      }
+    }
+    return c;
+  };
+  struct Case {
+    TContourItems chain;
+    double d;
+  };
+  std::vector<Case> cases;
+  for (double far : {0.0, 1e6}) {
+    for (int m : {6, 50, 120}) cases.push_back({polygon(m, 100, far, -far, 0, 0, true), 20.1});
+    for (int m : {8, 60}) cases.push_back({polygon(m, 100, far, far, 0.5, 0, true), 30.1});
+    cases.push_back({polygon(20, 100, -far, far, 0, 0.8, true), 6.1});
+    cases.push_back({polygon(12, 100, far, 0, 0, 0, false), 8.1});
+    // A hexagon whose third side stops half way, where a side of 1 leads on to the next one:
+    // the short side goes within the first steps.
+    TContourItems hexagon = polygon(6, 100, far, far, 0, 0, true);
+    tgContourEntry& third = hexagon[2];
+    third.G[2] = third.G[0] + 0.5 * (third.G[2] - third.G[0]);
+    third.G[3] = third.G[1] + 0.5 * (third.G[3] - third.G[1]);
+    const tgContourEntry side = L(third.G[2], third.G[3], third.G[2] + 0.6, third.G[3] + 0.8);
+    hexagon[3].G[0] = side.G[2], hexagon[3].G[1] = side.G[3];
+    hexagon.insert(hexagon.begin() + 3, side);
+    cases.push_back({hexagon, 12.1});
+  }
+  // Rounded polygons with arcs as the corners: each corner an arc tangent to its sides.
+  for (int m : {10, 40}) {
+    TContourItems c;
+    const double h = kPi / m, rho = 0.5, dist = 100.0 - rho / std::cos(h);
+    for (int k = 0; k < m; ++k) {
+      const double t = 2 * kPi * k / m, tn = 2 * kPi * (k + 1) / m;
+      c.push_back(A(3, dist * std::cos(t), dist * std::sin(t), rho, t - h, t + h));
+      c.push_back(L(c.back().G[0] + rho * std::cos(t + h), c.back().G[1] + rho * std::sin(t + h),
+                    dist * std::cos(tn) + rho * std::cos(tn - h), dist * std::sin(tn) + rho * std::sin(tn - h)));
+    }
+    std::rotate(c.begin(), c.begin() + 1, c.end());
+    cases.push_back({c, 40.1});
+  }
+  for (size_t n = 0; n < cases.size(); ++n) {
+    TContourItems c = cases[n].chain;
+    TContourFault f;
+    ASSERT_TRUE(BuildContourItem(c, f)) << n;
+    const TContourItems want = OffsetStepByStep(c, cases[n].d);
+    ASSERT_TRUE(OffsetContour(c, cases[n].d, f)) << n;
+    ASSERT_EQ(c.size(), want.size()) << n;
+    for (size_t k = 0; k < c.size(); ++k) {
+      EXPECT_EQ(c[k].Kind, want[k].Kind) << n << " " << k;
+      EXPECT_EQ(c[k].Tag, -1) << n << " " << k;
+      for (int g = 0; g < 5; ++g) EXPECT_EQ(c[k].G[g], want[k].G[g]) << n << " " << k << " " << g;
+    }
   }
 }
 
