@@ -682,7 +682,10 @@ QMenu* TMainWindow::ShowOverflowMenu(QToolBar* bar, QToolButton* ext) {
 
 QToolButton* TMainWindow::MakeButton(QToolBar* bar, const std::string& name, bool checkable, const QIcon& icon) {
   if (auto it = buttons_.find(name); it != buttons_.end()) return it->second;
-  auto* b = new QToolButton(bar);
+  // Made without a parent: the bar takes it (addWidget) by first making it a window of its own,
+  // and a button made inside the main window would have the window's whole focus chain walked
+  // for that, at every button; the bar then makes the button its child all the same.
+  auto* b = new QToolButton;
   b->setObjectName(QString::fromStdString(name));
   b->setCheckable(checkable);
   b->setAutoRaise(true);
