@@ -291,6 +291,11 @@ def main():
     if compared:
         print(f"compared program ({args.compare}) median {1000 * statistics.median(compared):.0f} ms"
               f"  ratio (median of pairs) {pair_ratio(compared, peer):.2f}")
+        pairs = [(m, t) for m, t in zip(whole[id(compared)], whole[id(peer)]) if m is not None and t is not None]
+        if pairs:
+            print(f"compared program's whole first paint handled: median"
+                  f" {1000 * statistics.median(m for m, _ in pairs):.0f} ms"
+                  f"  ratio (median of pairs) {pair_ratio(*zip(*pairs)):.2f}")
 
 if __name__ == "__main__":
     main()
