@@ -146,9 +146,14 @@ TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualO
     w.repaint();
     QApplication::processEvents();
   };
-  for (const Case& c : Placements()) {
+  std::vector<Case> cases = Placements();
+  // A stored size below what the controls need: shown at it, then made as large as they need.
+  cases.push_back({"smaller than the controls", "[WINDOW]\r\nMainFormLeft=30\r\nMainFormTop=30\r\nMainFormWidth=200\r\n"
+                                                "MainFormHeight=150\r\n"});
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool maximized = std::string(c.what) == "maximized";
+    const bool small = std::string(c.what) == "smaller than the controls";
     QRect usualGeometry;
     QImage usualPicture;
     std::string usualState;
@@ -169,7 +174,7 @@ TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualO
     EXPECT_EQ(w->isVisible(), !maximized);
     EXPECT_FALSE(w->FirstShowingDone());
     // As large as it ends (where it stands at once is the platform's: this one adds a frame).
-    if (!maximized) EXPECT_EQ(w->size(), usualGeometry.size());
+    if (!maximized && !small) EXPECT_EQ(w->size(), usualGeometry.size());
     // On the X display its first pixels, the background, are there before its first paint.
     if (!maximized && QGuiApplication::platformName() == QLatin1String("xcb")) {
       xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -187,7 +192,7 @@ TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualO
     shownAndPainted(*w);
     EXPECT_TRUE(w->FirstShowingDone());
     EXPECT_EQ(w->geometry(), usualGeometry);
-    if (!maximized) EXPECT_EQ(StoreBits(*w), earlyBits);
+    if (!maximized && !small) EXPECT_EQ(StoreBits(*w), earlyBits);
     EXPECT_TRUE(w->grab().toImage() == usualPicture);
     w->HandBackState();
     const TMainForm& f = TheMainForm();
