@@ -125,6 +125,13 @@ TEST_F(BackingStoreEarly, TheStoreMadeEarlyIsTheOneTheFirstShowingPaintsInto) {
 // way: the same place and size, the same picture, the same store; a maximized window is shown
 // the usual way.
 TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualOne) {
+  // As the start has it: the main form made with the settings file written, the window made
+  // before the settings store reads the settings, which it reads next.
+  auto startWith = [this](const std::string& ini) {
+    Fresh();
+    if (!ini.empty()) platform::WriteFileAtomically(platform::JoinPath(platform::ProgramFolder(), "PELVORO9.ini"), ini);
+    TheMainForm().FormCreate();
+  };
   auto made = [](bool showEarly) {
     TMainWindow::SetBuildHiddenPartsLater(true);
     TMainWindow::SetPrepareBackingStoreEarly(true);
@@ -135,6 +142,7 @@ TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualO
     TMainWindow::SetPrepareBackingStoreEarly(false);
     TMainWindow::SetShowBeforeBuilding(false);
     TMainWindow::SetHoldRefreshUntilShown(false);
+    ConfigDlg().LoadSettings();
     // The start asks for the window's state between its making and its showing.
     w->Refresh();
     w->AwaitBackingStorePages();
@@ -158,7 +166,7 @@ TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualO
     QImage usualPicture;
     std::string usualState;
     {
-      Settings(c.ini);
+      startWith(c.ini);
       auto w = made(false);
       EXPECT_FALSE(w->isVisible());
       shownAndPainted(*w);
@@ -169,7 +177,7 @@ TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualO
       usualState = std::to_string(f.Left) + " " + std::to_string(f.Top) + " " + std::to_string(f.Width) + " " +
                    std::to_string(f.Height) + " " + std::to_string(f.ToolPanelWidth);
     }
-    Settings(c.ini);
+    startWith(c.ini);
     auto w = made(true);
     EXPECT_EQ(w->isVisible(), !maximized);
     EXPECT_FALSE(w->FirstShowingDone());

@@ -276,9 +276,11 @@ bool g_showBeforeBuilding = false;
 QRect FirstShowingGeometry(const TMainForm& form) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
-  const TConfigDlg& cfg = ConfigDlg();
-  if (cfg.MaxMainWindow) return {};
-  if (cfg.RememberWindow && SavedPlacement(form.IniPath)) {
+  // The start makes the window before the settings store reads the settings: the two that
+  // place the window are read here as that read will read them.
+  const platform::IniFile settings(SettingsFilePath());
+  if (settings.ReadBool("CONFIG", "MaxMainWindow", false)) return {};
+  if (settings.ReadBool("CONFIG", "RememberWindow", true) && SavedPlacement(form.IniPath)) {
     platform::IniFile ini(form.IniPath);
     std::vector<TScreenRect> screens;
     size_t primary = 0;
