@@ -5,9 +5,10 @@ Both are started alternately in one run on one virtual display, in an order that
 round. The time counted is from just before the start to the first damage the display server
 reports on a top-level window of the started program (the X Damage extension): the moment its
 first pixels reach the server, whatever the program thinks of its own painting. Each then ends
-by itself after its first paint. The program's first pixels are its outline (the background
-and the empty drawing area), sent before the paint of all its controls: a further line gives
-the moment each printed its whole first paint handled, on the same clock. The program keeps one program folder
+by itself after its first paint. The program's first pixels are its background, which the
+display server fills as soon as the window is shown, before its controls are made; its outline
+(the empty drawing area) and the paint of all its controls follow: a further line gives the
+moment each printed its whole first paint handled, on the same clock. The program keeps one program folder
 of its own for the run: the untimed first start fills it (settings, symbols, title frames), as
 a user's first start does once, and the timed starts are the ones a user meets every day.
 
@@ -279,8 +280,8 @@ def main():
     print(f"runs {len(own)}  program median {1000 * statistics.median(own):.0f} ms"
           f"  hello window median {1000 * statistics.median(peer):.0f} ms")
     print(f"ratio (median of pairs) {pair_ratio(own, peer):.2f}")
-    # The first damage of the program is its outline (background and empty drawing area); the
-    # paint of all its controls follows it. This line says when that paint was handled.
+    # The first damage of the program is its background, filled when it is shown; the paint of
+    # all its controls follows it. This line says when that paint was handled.
     pairs = [(m, t) for m, t in zip(whole[id(own)], whole[id(peer)]) if m is not None and t is not None]
     if pairs:
         print(f"whole first paint handled (the programs' own clock): program median"
@@ -290,6 +291,11 @@ def main():
     if compared:
         print(f"compared program ({args.compare}) median {1000 * statistics.median(compared):.0f} ms"
               f"  ratio (median of pairs) {pair_ratio(compared, peer):.2f}")
+        pairs = [(m, t) for m, t in zip(whole[id(compared)], whole[id(peer)]) if m is not None and t is not None]
+        if pairs:
+            print(f"compared program's whole first paint handled: median"
+                  f" {1000 * statistics.median(m for m, _ in pairs):.0f} ms"
+                  f"  ratio (median of pairs) {pair_ratio(*zip(*pairs)):.2f}")
 
 if __name__ == "__main__":
     main()

@@ -9,8 +9,14 @@
 #include <QMdiArea>
 #include <QScreen>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <xcb/xcb.h>
 
 #include "base/Config.h"
 #include "platform/AtomicWriter.h"
@@ -25,7 +31,32 @@ class BackingStoreEarly : public pvtest::FreshHomeTest {
  protected:
   void TearDown() override {
     TMainWindow::SetPrepareBackingStoreEarly(false);
+    TMainWindow::SetShowBeforeBuilding(false);
+    TMainWindow::SetBuildHiddenPartsLater(false);
+    TMainWindow::SetHoldRefreshUntilShown(false);
     FreshHomeTest::TearDown();
+  }
+  struct Case {
+    const char* what;
+    std::string ini;
+  };
+  // A first start, stored placements, and placements the first showing has to bring onto the
+  // screen.
+  static std::vector<Case> Placements() {
+    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    return {
+        {"first start", ""},
+        {"stored placement", "[WINDOW]\r\nMainFormLeft=10\r\nMainFormTop=20\r\nMainFormWidth=" +
+                                 std::to_string(primary.width() - 40) + "\r\nMainFormHeight=" +
+                                 std::to_string(primary.height() - 40) + "\r\n"},
+        {"larger than the screen", "[WINDOW]\r\nMainFormLeft=0\r\nMainFormTop=0\r\nMainFormWidth=2147483647\r\n"
+                                   "MainFormHeight=2147483647\r\n"},
+        {"off every screen", "[WINDOW]\r\nMainFormLeft=100000\r\nMainFormTop=-100000\r\nMainFormWidth=" +
+                                 std::to_string(primary.width() - 10) + "\r\nMainFormHeight=" +
+                                 std::to_string(primary.height() - 10) + "\r\n"},
+        {"not remembered", "[CONFIG]\r\nRememberWindow=0\r\n[WINDOW]\r\nMainFormWidth=900\r\nMainFormHeight=700\r\n"},
+        {"maximized", "[CONFIG]\r\nMaxMainWindow=1\r\n"},
+    };
   }
   // The program folder holds `ini` as its settings file, and the main form has read it.
   void Settings(const std::string& ini) {
@@ -59,23 +90,8 @@ class BackingStoreEarly : public pvtest::FreshHomeTest {
 };
 
 TEST_F(BackingStoreEarly, TheStoreMadeEarlyIsTheOneTheFirstShowingPaintsInto) {
-  const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-  struct Case {
-    const char* what;
-    std::string ini;
-  };
-  const Case cases[] = {
-      {"first start", ""},
-      {"stored placement", "[WINDOW]\r\nMainFormLeft=10\r\nMainFormTop=20\r\nMainFormWidth=" +
-                               std::to_string(primary.width() - 40) + "\r\nMainFormHeight=" +
-                               std::to_string(primary.height() - 40) + "\r\n"},
-      {"larger than the screen", "[WINDOW]\r\nMainFormLeft=0\r\nMainFormTop=0\r\nMainFormWidth=2147483647\r\n"
-                                 "MainFormHeight=2147483647\r\n"},
-      {"off every screen", "[WINDOW]\r\nMainFormLeft=100000\r\nMainFormTop=-100000\r\nMainFormWidth=" +
-                               std::to_string(primary.width() - 10) + "\r\nMainFormHeight=" +
-                               std::to_string(primary.height() - 10) + "\r\n"},
-      {"not remembered", "[CONFIG]\r\nRememberWindow=0\r\n[WINDOW]\r\nMainFormWidth=900\r\nMainFormHeight=700\r\n"},
-  };
+  std::vector<Case> cases = Placements();
+  cases.pop_back();  // a maximized window has no size before it is built
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QRect usualGeometry;
@@ -101,6 +117,96 @@ TEST_F(BackingStoreEarly, TheStoreMadeEarlyIsTheOneTheFirstShowingPaintsInto) {
     EXPECT_EQ(w->backingStore()->size(), w->size());
     EXPECT_EQ(StoreBits(*w), earlyBits);
     EXPECT_TRUE(w->grab().toImage() == usualPicture);
+  }
+}
+
+// A window shown before its controls are made, as the program's start does it, is shown at once
+// where and as large as its first showing places it, and settles as the window shown the usual
+// way: the same place and size, the same picture, the same store; a maximized window is shown
+// the usual way.
+TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualOne) {
+  // As the start has it: the main form made with the settings file written, the window made
+  // before the settings store reads the settings, which it reads next.
+  auto startWith = [this](const std::string& ini) {
+    Fresh();
+    if (!ini.empty()) platform::WriteFileAtomically(platform::JoinPath(platform::ProgramFolder(), "PELVORO9.ini"), ini);
+    TheMainForm().FormCreate();
+  };
+  auto made = [](bool showEarly) {
+    TMainWindow::SetBuildHiddenPartsLater(true);
+    TMainWindow::SetPrepareBackingStoreEarly(true);
+    TMainWindow::SetShowBeforeBuilding(showEarly);
+    TMainWindow::SetHoldRefreshUntilShown(true);
+    auto w = std::make_unique<TMainWindow>();
+    TMainWindow::SetBuildHiddenPartsLater(false);
+    TMainWindow::SetPrepareBackingStoreEarly(false);
+    TMainWindow::SetShowBeforeBuilding(false);
+    TMainWindow::SetHoldRefreshUntilShown(false);
+    ConfigDlg().LoadSettings();
+    // The start asks for the window's state between its making and its showing.
+    w->Refresh();
+    w->AwaitBackingStorePages();
+    return w;
+  };
+  auto shownAndPainted = [](TMainWindow& w) {
+    w.CompleteShowing();
+    QApplication::processEvents();
+    w.repaint();
+    QApplication::processEvents();
+  };
+  std::vector<Case> cases = Placements();
+  // A stored size below what the controls need: shown at it, then made as large as they need.
+  cases.push_back({"smaller than the controls", "[WINDOW]\r\nMainFormLeft=30\r\nMainFormTop=30\r\nMainFormWidth=200\r\n"
+                                                "MainFormHeight=150\r\n"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool maximized = std::string(c.what) == "maximized";
+    const bool small = std::string(c.what) == "smaller than the controls";
+    QRect usualGeometry;
+    QImage usualPicture;
+    std::string usualState;
+    {
+      startWith(c.ini);
+      auto w = made(false);
+      EXPECT_FALSE(w->isVisible());
+      shownAndPainted(*w);
+      usualGeometry = w->geometry();
+      usualPicture = w->grab().toImage();
+      w->HandBackState();
+      const TMainForm& f = TheMainForm();
+      usualState = std::to_string(f.Left) + " " + std::to_string(f.Top) + " " + std::to_string(f.Width) + " " +
+                   std::to_string(f.Height) + " " + std::to_string(f.ToolPanelWidth);
+    }
+    startWith(c.ini);
+    auto w = made(true);
+    EXPECT_EQ(w->isVisible(), !maximized);
+    EXPECT_FALSE(w->FirstShowingDone());
+    // As large as it ends (where it stands at once is the platform's: this one adds a frame).
+    if (!maximized && !small) EXPECT_EQ(w->size(), usualGeometry.size());
+    // On the X display its first pixels, the background, are there before its first paint.
+    if (!maximized && QGuiApplication::platformName() == QLatin1String("xcb")) {
+      xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+      const auto window = static_cast<xcb_window_t>(w->winId());
+      xcb_get_image_reply_t* shown = xcb_get_image_reply(
+          c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(w->width() / 2), int16_t(w->height() - 2), 1, 1, ~0u),
+          nullptr);
+      ASSERT_NE(shown, nullptr);
+      std::uint32_t pixel = 0;
+      if (xcb_get_image_data_length(shown) >= 4) std::memcpy(&pixel, xcb_get_image_data(shown), 4);
+      std::free(shown);
+      EXPECT_EQ(pixel & 0xffffffu, w->palette().window().color().rgb() & 0xffffffu);
+    }
+    const void* earlyBits = StoreBits(*w);
+    shownAndPainted(*w);
+    EXPECT_TRUE(w->FirstShowingDone());
+    EXPECT_EQ(w->geometry(), usualGeometry);
+    if (!maximized && !small) EXPECT_EQ(StoreBits(*w), earlyBits);
+    EXPECT_TRUE(w->grab().toImage() == usualPicture);
+    w->HandBackState();
+    const TMainForm& f = TheMainForm();
+    EXPECT_EQ(std::to_string(f.Left) + " " + std::to_string(f.Top) + " " + std::to_string(f.Width) + " " +
+                  std::to_string(f.Height) + " " + std::to_string(f.ToolPanelWidth),
+              usualState);
   }
 }
 

@@ -266,17 +266,21 @@ void TMainWindow::SetHoldRefreshUntilShown(bool hold) { g_holdRefreshUntilShown 
 namespace {
 
 bool g_prepareBackingStoreEarly = false;
+bool g_showBeforeBuilding = false;
 
-// The size the first showing gives the window (RunFirstShowing, from the placement that
-// TMainForm::FormShow reads then), or an empty size where it cannot be told before the window
-// is built (a maximized window). A stored size below what the controls need is made larger
-// there: the store is then made again at the first paint, as without this.
-QSize FirstShowingSize(const TMainForm& form) {
+// The place and size the first showing gives the window (RunFirstShowing, from the placement
+// that TMainForm::FormShow reads then), or an empty rectangle where they cannot be told before
+// the window is built (a maximized window). A stored size below what the controls need is made
+// larger there: the store is then made again at the first paint, and a window shown before it
+// was built changes its size once, as without this.
+QRect FirstShowingGeometry(const TMainForm& form) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
-  const TConfigDlg& cfg = ConfigDlg();
-  if (cfg.MaxMainWindow) return {};
-  if (cfg.RememberWindow && SavedPlacement(form.IniPath)) {
+  // The start makes the window before the settings store reads the settings: the two that
+  // place the window are read here as that read will read them.
+  const platform::IniFile settings(SettingsFilePath());
+  if (settings.ReadBool("CONFIG", "MaxMainWindow", false)) return {};
+  if (settings.ReadBool("CONFIG", "RememberWindow", true) && SavedPlacement(form.IniPath)) {
     platform::IniFile ini(form.IniPath);
     std::vector<TScreenRect> screens;
     size_t primary = 0;
@@ -288,11 +292,14 @@ QSize FirstShowingSize(const TMainForm& form) {
     int32_t left = ini.ReadInteger("WINDOW", "MainFormLeft", 50), top = ini.ReadInteger("WINDOW", "MainFormTop", 50);
     int32_t width = ini.ReadInteger("WINDOW", "MainFormWidth", 800), height = ini.ReadInteger("WINDOW", "MainFormHeight", 600);
     ClampPlacement(left, top, width, height, screens, primary);
-    return QSize(width, height);
+    return QRect(left, top, width, height);
   }
+  // As PlaceForFirstStart places it.
   const QRect avail = screen->availableGeometry();
-  return QSize(std::max(std::min(avail.width(), 800), avail.width() * 9 / 10),
-               std::max(std::min(avail.height(), 600), avail.height() * 9 / 10));
+  QRect g(QPoint(0, 0), QSize(std::max(std::min(avail.width(), 800), avail.width() * 9 / 10),
+                              std::max(std::min(avail.height(), 600), avail.height() * 9 / 10)));
+  g.moveCenter(avail.center());
+  return g;
 }
 
 // Maps the whole pages of [begin, begin + bytes) and reads one byte of each from this thread.
@@ -355,10 +362,104 @@ bool TMainWindow::StorePreparedEarly() const {
          image->sizeInBytes() == earlyStore_.bytes;
 }
 
+namespace {
+xcb_connection_t* X11Connection() {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+}  // namespace
+
+void TMainWindow::SetShowBeforeBuilding(bool early) { g_showBeforeBuilding = early; }
+
+// Fills `rect` of the window with one opaque colour by the display server itself: no pixels
+// travel, and the server does the filling while the program goes on.
+bool TMainWindow::FillOnDisplay(const QRect& rect, const QColor& colour) {
+  xcb_connection_t* c = X11Connection();
+  if (!c || !x11Visual_ || rect.isEmpty() || colour.alpha() != 255) return false;
+  const qreal ratio = devicePixelRatio();
+  const QRect r(QPoint(qRound(rect.x() * ratio), qRound(rect.y() * ratio)),
+                QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)));
+  const std::uint32_t pixel = (x11Depth_ == 32 ? 0xff000000u : 0u) | (colour.rgb() & 0xffffffu);
+  const auto window = static_cast<xcb_window_t>(winId());
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  xcb_create_gc(c, gc, window, XCB_GC_FOREGROUND, &pixel);
+  const xcb_rectangle_t box{static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                            static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())};
+  xcb_poly_fill_rectangle(c, window, gc, 1, &box);
+  xcb_free_gc(c, gc);
+  xcb_flush(c);
+  return true;
+}
+
+void TMainWindow::ShowBeforeBuilding(const QRect& geometry) {
+  setGeometry(geometry);
+  shownBeforeBuilt_ = true;
+  show();
+  // The window's visual, and whether it is on the screen yet: a window manager maps it when it
+  // has framed it, and pixels sent before that are dropped (the outline then sends them).
+  xcb_connection_t* c = X11Connection();
+  if (!c) return;
+  const auto window = static_cast<xcb_window_t>(winId());
+  xcb_get_window_attributes_reply_t* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  if (!attrs) return;
+  const xcb_visualid_t visual = attrs->visual;
+  const bool viewable = attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+  free(attrs);
+  if (!viewable) return;
+  // Opaque colours are written as pixels only into a visual of 8 bits of red, green and blue
+  // each, in their usual places.
+  for (xcb_screen_iterator_t sc = xcb_setup_roots_iterator(xcb_get_setup(c)); sc.rem; xcb_screen_next(&sc))
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(sc.data); d.rem; xcb_depth_next(&d))
+      for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+        if (v.data->visual_id == visual && v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+            v.data->red_mask == 0xff0000u && v.data->green_mask == 0xff00u && v.data->blue_mask == 0xffu &&
+            (d.data->depth == 24 || d.data->depth == 32)) {
+          x11Visual_ = true;
+          x11Depth_ = d.data->depth;
+        }
+  // The window's first pixels, its background, filled by the display while the controls are
+  // made; the first paint covers them.
+  const QBrush background = palette().window();
+  if (background.style() == Qt::SolidPattern && windowHandle() && !windowHandle()->format().hasAlpha())
+    backgroundOnDisplay_ = FillOnDisplay(rect(), background.color());
+}
+
+void TMainWindow::CompleteShowing() {
+  if (!shownBeforeBuilt_) {
+    show();
+    return;
+  }
+  shownBeforeBuilt_ = false;
+  // What showing a window does for the controls in it, done now for the controls made after
+  // the window was shown: each that was not hidden on purpose counts in the window's layout,
+  // which places them all once, and is then shown with its own controls, in their order.
+  std::vector<QWidget*> shown;
+  for (QObject* o : children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow() || (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden())) continue;
+    w->setAttribute(Qt::WA_WState_Hidden, false);
+    shown.push_back(w);
+  }
+  if (QLayout* l = layout()) {
+    l->invalidate();
+    l->activate();
+  }
+  for (QWidget* w : shown) w->setVisible(true);
+  RunFirstShowing();
+}
+
 bool TMainWindow::SendOutlineToDisplay() {
   QBackingStore* store = backingStore();
   QWindow* handle = windowHandle();
   if (!store || !handle || !isVisible() || size().isEmpty() || store->size() != size()) return false;
+  if (backgroundOnDisplay_) {
+    // The background is there already, filled by the display when the window was shown: the
+    // display fills the drawing area too.
+    QWidget* area = mdiArea_->viewport();
+    const QBrush areaBrush = mdiArea_->background();
+    if (!area->isVisible() || areaBrush.style() != Qt::SolidPattern) return true;
+    return FillOnDisplay(QRect(area->mapTo(this, QPoint(0, 0)), area->size()), areaBrush.color());
+  }
   // The store filled with the background while the window was built holds it still: nothing
   // paints before the outline.
   const QBrush background = palette().window();
@@ -408,7 +509,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   if (g_prepareBackingStoreEarly) {
     // The native window and its backing store now (showing would make them), the store at the
     // size of the first showing; nothing resizes the store before the window is shown.
-    const QSize size = FirstShowingSize(TheMainForm());
+    const QRect firstGeometry = FirstShowingGeometry(TheMainForm());
+    const QSize size = firstGeometry.size();
     if (!size.isEmpty()) {
       create();
       if (QBackingStore* store = backingStore()) {
@@ -430,6 +532,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
         }
       }
       SendToDisplayServer();
+      if (g_showBeforeBuilding) ShowBeforeBuilding(firstGeometry);
     }
   }
 
@@ -581,7 +684,10 @@ QMenu* TMainWindow::ShowOverflowMenu(QToolBar* bar, QToolButton* ext) {
 
 QToolButton* TMainWindow::MakeButton(QToolBar* bar, const std::string& name, bool checkable, const QIcon& icon) {
   if (auto it = buttons_.find(name); it != buttons_.end()) return it->second;
-  auto* b = new QToolButton(bar);
+  // Made without a parent: the bar takes it (addWidget) by first making it a window of its own,
+  // and a button made inside the main window would have the window's whole focus chain walked
+  // for that, at every button; the bar then makes the button its child all the same.
+  auto* b = new QToolButton;
   b->setObjectName(QString::fromStdString(name));
   b->setCheckable(checkable);
   b->setAutoRaise(true);
@@ -1737,7 +1843,9 @@ void TMainWindow::HandBackState() {
 
 void TMainWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (!firstShown_) RunFirstShowing();
+  // A window shown before its controls were made runs its first showing once they are
+  // (CompleteShowing).
+  if (!firstShown_ && !shownBeforeBuilt_) RunFirstShowing();
 }
 
 void TMainWindow::closeEvent(QCloseEvent* e) {

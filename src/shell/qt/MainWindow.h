@@ -131,6 +131,16 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   // without waiting for that paint, which paints over all of them. False (and nothing sent)
   // when the window is not shown or its store is not at its size yet.
   bool SendOutlineToDisplay();
+  // The program's start asks for this, with SetPrepareBackingStoreEarly, before it makes its
+  // window when it shows it right after (no drawing to open): the window is then shown as soon
+  // as its native window is made, at the place and size of its first showing, before its
+  // controls are made, and on the X display its background is filled there at once. The
+  // controls are shown and the first showing (RunFirstShowing) runs in CompleteShowing, which
+  // the start calls where it would show the window. A maximized window is shown as usual.
+  static void SetShowBeforeBuilding(bool early);
+  // Shows the window: the controls and the first showing of a window shown before they were
+  // made (SetShowBeforeBuilding), otherwise the whole window.
+  void CompleteShowing();
   // Whether the window's backing store is still the one made, mapped (and filled with the
   // background) while the window was built (SetPrepareBackingStoreEarly).
   bool StorePreparedEarly() const;
@@ -282,6 +292,15 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   // Maps the backing store's pages (SetPrepareBackingStoreEarly); joined before the window is
   // shown, and at the latest when the window goes, before the store it reads is freed.
   std::jthread storePages_;
+  // Shown before its controls were made, and not yet completed (CompleteShowing).
+  bool shownBeforeBuilt_ = false;
+  // The background was filled on the X display at that showing: the outline adds the drawing area.
+  bool backgroundOnDisplay_ = false;
+  // The window's X visual takes opaque colours as 8-bit red, green and blue, at this depth.
+  bool x11Visual_ = false;
+  int x11Depth_ = 0;
+  void ShowBeforeBuilding(const QRect& geometry);
+  bool FillOnDisplay(const QRect& rect, const QColor& colour);
   // That store's pixels, and the background the thread filled them with.
   struct {
     const unsigned char* bits = nullptr;

@@ -179,11 +179,16 @@ int PelvoroMain(int argc, char** argv) {
     // What the first paint does not show is made after it, unless a drawing opens at once.
     TMainWindow::SetBuildHiddenPartsLater(args.empty());
     TMainWindow::SetPrepareBackingStoreEarly(true);
+    // On the X display the window is shown, with its background, as soon as its native window
+    // is made, and its controls are made while the display shows it: the first pixels do not
+    // wait for them. The window is shown where and as large as its first showing places it.
+    TMainWindow::SetShowBeforeBuilding(args.empty() && QGuiApplication::platformName() == QLatin1String("xcb"));
     // The settings' load below asks the window to show its state; the first showing does it.
     TMainWindow::SetHoldRefreshUntilShown(args.empty());
     auto window = std::make_unique<TMainWindow>();
     TMainWindow::SetBuildHiddenPartsLater(false);
     TMainWindow::SetPrepareBackingStoreEarly(false);
+    TMainWindow::SetShowBeforeBuilding(false);
     TMainWindow::SetHoldRefreshUntilShown(false);
     window->InstallStatusSink(ui);
 
@@ -258,10 +263,12 @@ int PelvoroMain(int argc, char** argv) {
 
     main->installEventFilter(new TAfterFirstPaint(main, [firstPaintPool] { firstPaintPool->Release(); }));
     window->AwaitBackingStorePages();
-    window->show();  // the first showing runs here
+    // The first showing runs here (and the controls made since the window was shown are shown).
+    window->CompleteShowing();
     PrepareBackingStore(window.get());
-    // The window's first pixels: its background and empty drawing area, sent before the
-    // paint of all its controls, which comes with the first turn of the event loop. On the X
+    // The window's outline: its background (unless the display filled it when the window was
+    // shown before its controls were made) and empty drawing area, sent before the paint of
+    // all its controls, which comes with the first turn of the event loop. On the X
     // display only, where pixels sent to a window before its first exposure are shown (or
     // dropped while a window manager has not mapped it yet); other display protocols take
     // no picture from a window before the display has configured it.
