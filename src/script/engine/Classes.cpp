@@ -2293,6 +2293,37 @@ int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* 
   return 1;
 }
 
+int TIfPasScript::RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& value) {
+  // RunMemberValue's way to the call, for a member it has resolved for these classes, with a
+  // straight site ready for it: nothing else is looked at, and anything else is left to it.
+  if (!ObjectPaths || startIdx < 0 || !objectCache_) return -1;
+  char here;
+  if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
+  CheckMemberMemo();
+  const auto i = static_cast<size_t>(startIdx);
+  if (objectCache_->Members.size() != Parser.Tokens().size() || i >= objectCache_->Members.size()) return -1;
+  TObjectCache::MemberValue* mv = &objectCache_->Members[i];
+  if (mv->State != 2 || !mv->Method || !mv->LongintResult) return -1;
+  const int32_t saved = Parser.CurrentIndex();
+  TIfVariant* var = FindObjectName(mv->Base, nullptr, locals);
+  Parser.SetCurrentIndex(saved);
+  TIfVariant* rv = var ? GetVarLink(var) : nullptr;
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars || mv->DeclCls != rv->VType || mv->InstCls != inst->ClassType) return -1;
+  TProcedure* const m = mv->Method;
+  // GetIdentifier's level on the name, then the call after the member.
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return -1;
+  Parser.SetCurrentIndex(mv->MemberIdx + 1);
+  TIfVariant* res = nullptr;
+  if (RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res, &value) != 1) {
+    Parser.SetCurrentIndex(saved);
+    return -1;
+  }
+  return 1;
+}
+
 int TIfPasScript::RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
   // A string target has calc's own in-place ways; those stay with the tokens.
   if (!ObjectPaths || !target || !target->VType || target->VType->Kind == CSV_String) return -1;

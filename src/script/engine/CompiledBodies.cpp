@@ -917,6 +917,14 @@ struct TIfPasScript::TBodyRunner {
         fail = true;
         return 0;
       }
+      int32_t straight = 0;
+      if (engine->RunMemberStraight(locals, n.i, straight) == 1) {
+        called = true;
+        if (engine->Parser.CurrentIndex() == static_cast<int32_t>(n.slot)) return straight;
+        engine->RunError(EErrorInExpression);
+        fail = error = true;
+        return 0;
+      }
       TIfVariant slot;
       TIfVariant* out = nullptr;
       const int r = engine->RunMemberValue(locals, n.i, &slot, out, true);
@@ -1785,7 +1793,7 @@ void TIfPasScript::DropStraightSites() {
 int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                                     TTypeRec* resultType, const std::vector<TTypeRec*>* paramTypes,
                                     const std::vector<std::string>* paramNames, uint64_t byRef, TIfVariant* into,
-                                    TIfVariant*& res) {
+                                    TIfVariant*& res, int32_t* valueOut) {
   res = nullptr;
   // No hook to call, nothing recorded, nothing parked that a statement would give up, and room
   // for every level on both stacks.
@@ -1850,7 +1858,9 @@ int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreated
   // The levels entered leave innerBlock_ as RunBegin leaves it.
   innerBlock_ = false;
   Parser.SetCurrentIndex(s->endIdx);
-  if (resultType) {
+  if (resultType && valueOut) {
+    *valueOut = s->result->V.ts32;
+  } else if (resultType) {
     if (into) {
       into->~TIfVariant();
       res = new (into) TIfVariant();

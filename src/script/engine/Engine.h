@@ -475,7 +475,11 @@ class TIfPasScript {
   int RunStraightMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                         TTypeRec* resultType, const std::vector<TTypeRec*>* paramTypes,
                         const std::vector<std::string>* paramNames, uint64_t byRef, TIfVariant* into,
-                        TIfVariant*& res);
+                        TIfVariant*& res, int32_t* valueOut = nullptr);
+  // Obj.Function(arguments) at startIdx as RunMemberValue runs it, when that is a straight
+  // site's LONGINT function read before: 1 `value` is its result, the parser after the call;
+  // -1 not taken (nothing was done).
+  int RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& value);
   struct TStraightSite;
   // The kept frames of straight calls hold values of this run's types: given up with them.
   void DropStraightSites();
