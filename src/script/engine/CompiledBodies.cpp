@@ -178,7 +178,9 @@ struct TIfPasScript::TStraightSite {
   struct Step {
     uint8_t code = 0;  // TBodyCode, or kStore, kStoreBool, kBranchIfFalse, kJump
     TPerformType cmp = PtEqual;
-    int16_t a = -1, b = -1;
+    // The operands: ka/kb 0 the value of step a/b, 1 the literal a/b, 2 the variable refs[a/b].
+    uint8_t ka = 0, kb = 0;
+    int32_t a = -1, b = -1;
     int32_t i = 0;  // a literal, a variable's index in refs, or a step to go to
   };
   struct Ref {
@@ -1595,6 +1597,56 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
     return true;
   };
   if (!list(site.body)) return false;
+  // Literals and variables read where they are used: every node is the operand of exactly one
+  // step, so that none of them is a step of its own any more.
+  {
+    const std::vector<Step> old = std::move(site.steps);
+    site.steps.clear();
+    std::vector<int32_t> at(old.size() + 1, 0);  // kept steps before each old one
+    std::vector<int32_t> moved(old.size(), -1);
+    for (size_t k = 0; k < old.size(); ++k) {
+      at[k + 1] = at[k] + (old[k].code == kConst || old[k].code == kLoad ? 0 : 1);
+    }
+    auto operand = [&](int32_t x, uint8_t& kind, int32_t& value) -> bool {
+      if (x < 0 || static_cast<size_t>(x) >= old.size()) return false;
+      const Step& o = old[static_cast<size_t>(x)];
+      if (o.code == kConst) {
+        kind = 1;
+        value = o.i;
+      } else if (o.code == kLoad) {
+        kind = 2;
+        value = o.i;
+      } else {
+        if (moved[static_cast<size_t>(x)] < 0) return false;
+        kind = 0;
+        value = moved[static_cast<size_t>(x)];
+      }
+      return true;
+    };
+    for (size_t k = 0; k < old.size(); ++k) {
+      Step st = old[k];
+      if (st.code == kConst || st.code == kLoad) continue;
+      switch (st.code) {
+        case kJump:
+          st.i = at[static_cast<size_t>(st.i)];
+          break;
+        case kBranchIfFalse:
+          if (!operand(st.a, st.ka, st.a)) return false;
+          st.i = at[static_cast<size_t>(st.i)];
+          break;
+        case kStore:
+        case kStoreBool:
+        case kNeg:
+          if (!operand(st.a, st.ka, st.a)) return false;
+          break;
+        default:
+          if (!operand(st.a, st.ka, st.a) || !operand(st.b, st.kb, st.b)) return false;
+          break;
+      }
+      moved[k] = static_cast<int32_t>(site.steps.size());
+      site.steps.push_back(st);
+    }
+  }
   site.start.assign(site.refs.size(), nullptr);
   site.found.clear();
   for (size_t k = 0; k < site.refs.size(); ++k) {
@@ -1612,46 +1664,43 @@ void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const
   int32_t v[kMaxSteps];
   const TStraightSite::Step* steps = site.steps.data();
   const int32_t count = static_cast<int32_t>(site.steps.size());
+  const auto value = [&](uint8_t kind, int32_t x) -> int32_t {
+    return kind == 0 ? v[x] : kind == 1 ? x : vars[x]->V.ts32;
+  };
   for (int32_t k = 0; k < count; ++k) {
     const TStraightSite::Step& n = steps[k];
     switch (n.code) {
-      case kConst:
-        v[k] = n.i;
-        break;
-      case kLoad:
-        v[k] = vars[n.i]->V.ts32;
-        break;
       case kNeg:
-        v[k] = static_cast<int32_t>(0u - static_cast<uint32_t>(v[n.a]));
+        v[k] = static_cast<int32_t>(0u - static_cast<uint32_t>(value(n.ka, n.a)));
         break;
       case kAdd:
-        v[k] = static_cast<int32_t>(static_cast<uint32_t>(v[n.a]) + static_cast<uint32_t>(v[n.b]));
+        v[k] = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) + static_cast<uint32_t>(value(n.kb, n.b)));
         break;
       case kSub:
-        v[k] = static_cast<int32_t>(static_cast<uint32_t>(v[n.a]) - static_cast<uint32_t>(v[n.b]));
+        v[k] = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) - static_cast<uint32_t>(value(n.kb, n.b)));
         break;
       case kMul:
-        v[k] = static_cast<int32_t>(static_cast<uint32_t>(v[n.a]) * static_cast<uint32_t>(v[n.b]));
+        v[k] = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) * static_cast<uint32_t>(value(n.kb, n.b)));
         break;
       case kDiv:
       case kMod: {
         // A literal other than zero (StraightList).
-        const int64_t l = v[n.a];
-        const int64_t r = v[n.b];
+        const int64_t l = value(n.ka, n.a);
+        const int64_t r = value(n.kb, n.b);
         v[k] = static_cast<int32_t>(static_cast<uint32_t>(n.code == kDiv ? l / r : l % r));
         break;
       }
       case kCmp:
-        v[k] = ComparisonHolds(ThreeWay<int64_t>(v[n.a], v[n.b]), n.cmp) ? 1 : 0;
+        v[k] = ComparisonHolds(ThreeWay<int64_t>(value(n.ka, n.a), value(n.kb, n.b)), n.cmp) ? 1 : 0;
         break;
       case kStore:
-        vars[n.i]->V.ts32 = v[n.a];
+        vars[n.i]->V.ts32 = value(n.ka, n.a);
         break;
       case kStoreBool:
-        vars[n.i]->V.tbool = static_cast<uint8_t>(v[n.a]);
+        vars[n.i]->V.tbool = static_cast<uint8_t>(value(n.ka, n.a));
         break;
       case kBranchIfFalse:
-        if (v[n.a] == 0) k = n.i - 1;
+        if (value(n.ka, n.a) == 0) k = n.i - 1;
         break;
       case kJump:
         k = n.i - 1;
@@ -1661,6 +1710,7 @@ void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const
     }
   }
 }
+
 
 bool TIfPasScript::PrepareStraightSite(TStraightSite& s, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                                        TTypeRec* resultType, const std::vector<TTypeRec*>& paramTypes,
