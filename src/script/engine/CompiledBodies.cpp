@@ -1853,13 +1853,10 @@ int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreated
       !parkedObjects_.empty() || !stackBase_ || Depth < 1 || (stackLimit_ && &here < stackLimit_ + kStackMargin))
     return -1;
   const int32_t idx = Parser.CurrentIndex();
-  const size_t n = Parser.Tokens().size();
-  if (idx < 0 || static_cast<size_t>(idx) >= n) return -1;
   TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
-  if (st->sites.size() != n) {
-    st->sites.clear();
-    st->sites.resize(n);
-  }
+  // One entry per token, laid out again with the store for every new token list.
+  if (st->sites.empty()) st->sites.resize(Parser.Tokens().size());
+  if (idx < 0 || static_cast<size_t>(idx) >= st->sites.size()) return -1;
   std::unique_ptr<TStraightSite>& sp = st->sites[static_cast<size_t>(idx)];
   if (!sp) {
     if (!paramTypes) return -1;
