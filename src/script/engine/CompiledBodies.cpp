@@ -182,6 +182,10 @@ struct TIfPasScript::TStraightSite {
     uint8_t ka = 0, kb = 0;
     int32_t a = -1, b = -1;
     int32_t i = 0;  // a literal, a variable's index in refs, or a step to go to
+    // An operation whose value an assignment stores at once: the variable (refs' index) and
+    // whether it is a BOOLEAN.
+    int32_t dst = -1;
+    bool dstBool = false;
   };
   struct Ref {
     TWhere where = kField;
@@ -1479,7 +1483,7 @@ bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t
 
 namespace {
 
-constexpr uint8_t kStore = 100, kStoreBool = 101, kBranchIfFalse = 102, kJump = 103;
+constexpr uint8_t kStore = 100, kStoreBool = 101, kBranchIfFalse = 102, kJump = 103, kCmpBranch = 104, kDropped = 105;
 constexpr size_t kMaxSteps = 256;
 constexpr size_t kMaxRefs = 16;
 
@@ -1600,12 +1604,29 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
   // Literals and variables read where they are used: every node is the operand of exactly one
   // step, so that none of them is a step of its own any more.
   {
-    const std::vector<Step> old = std::move(site.steps);
+    std::vector<Step> old = std::move(site.steps);
     site.steps.clear();
+    // An assignment of an operation's value, and a branch on a comparison, as one step with
+    // the operation (the operation is the step just before; nothing jumps between them).
+    for (size_t k = 1; k < old.size(); ++k) {
+      Step& prev = old[k - 1];
+      Step& st = old[k];
+      const bool computed = prev.code != kConst && prev.code != kLoad && prev.code < kStore;
+      if (!computed || st.a != static_cast<int32_t>(k - 1)) continue;
+      if (st.code == kStore || st.code == kStoreBool) {
+        prev.dst = st.i;
+        prev.dstBool = st.code == kStoreBool;
+        st.code = kDropped;
+      } else if (st.code == kBranchIfFalse && prev.code == kCmp) {
+        prev.code = kCmpBranch;
+        prev.i = st.i;
+        st.code = kDropped;
+      }
+    }
     std::vector<int32_t> at(old.size() + 1, 0);  // kept steps before each old one
     std::vector<int32_t> moved(old.size(), -1);
     for (size_t k = 0; k < old.size(); ++k) {
-      at[k + 1] = at[k] + (old[k].code == kConst || old[k].code == kLoad ? 0 : 1);
+      at[k + 1] = at[k] + (old[k].code == kConst || old[k].code == kLoad || old[k].code == kDropped ? 0 : 1);
     }
     auto operand = [&](int32_t x, uint8_t& kind, int32_t& value) -> bool {
       if (x < 0 || static_cast<size_t>(x) >= old.size()) return false;
@@ -1625,9 +1646,13 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
     };
     for (size_t k = 0; k < old.size(); ++k) {
       Step st = old[k];
-      if (st.code == kConst || st.code == kLoad) continue;
+      if (st.code == kConst || st.code == kLoad || st.code == kDropped) continue;
       switch (st.code) {
         case kJump:
+          st.i = at[static_cast<size_t>(st.i)];
+          break;
+        case kCmpBranch:
+          if (!operand(st.a, st.ka, st.a) || !operand(st.b, st.kb, st.b)) return false;
           st.i = at[static_cast<size_t>(st.i)];
           break;
         case kBranchIfFalse:
@@ -1669,47 +1694,59 @@ void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const
   };
   for (int32_t k = 0; k < count; ++k) {
     const TStraightSite::Step& n = steps[k];
+    int32_t x;
     switch (n.code) {
       case kNeg:
-        v[k] = static_cast<int32_t>(0u - static_cast<uint32_t>(value(n.ka, n.a)));
+        x = static_cast<int32_t>(0u - static_cast<uint32_t>(value(n.ka, n.a)));
         break;
       case kAdd:
-        v[k] = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) + static_cast<uint32_t>(value(n.kb, n.b)));
+        x = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) + static_cast<uint32_t>(value(n.kb, n.b)));
         break;
       case kSub:
-        v[k] = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) - static_cast<uint32_t>(value(n.kb, n.b)));
+        x = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) - static_cast<uint32_t>(value(n.kb, n.b)));
         break;
       case kMul:
-        v[k] = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) * static_cast<uint32_t>(value(n.kb, n.b)));
+        x = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) * static_cast<uint32_t>(value(n.kb, n.b)));
         break;
       case kDiv:
       case kMod: {
         // A literal other than zero (StraightList).
         const int64_t l = value(n.ka, n.a);
         const int64_t r = value(n.kb, n.b);
-        v[k] = static_cast<int32_t>(static_cast<uint32_t>(n.code == kDiv ? l / r : l % r));
+        x = static_cast<int32_t>(static_cast<uint32_t>(n.code == kDiv ? l / r : l % r));
         break;
       }
       case kCmp:
-        v[k] = ComparisonHolds(ThreeWay<int64_t>(value(n.ka, n.a), value(n.kb, n.b)), n.cmp) ? 1 : 0;
+        x = ComparisonHolds(ThreeWay<int64_t>(value(n.ka, n.a), value(n.kb, n.b)), n.cmp) ? 1 : 0;
         break;
+      case kCmpBranch:
+        if (!ComparisonHolds(ThreeWay<int64_t>(value(n.ka, n.a), value(n.kb, n.b)), n.cmp)) k = n.i - 1;
+        continue;
       case kStore:
         vars[n.i]->V.ts32 = value(n.ka, n.a);
-        break;
+        continue;
       case kStoreBool:
         vars[n.i]->V.tbool = static_cast<uint8_t>(value(n.ka, n.a));
-        break;
+        continue;
       case kBranchIfFalse:
         if (value(n.ka, n.a) == 0) k = n.i - 1;
-        break;
+        continue;
       case kJump:
         k = n.i - 1;
-        break;
+        continue;
       default:
-        break;
+        continue;
+    }
+    v[k] = x;
+    if (n.dst >= 0) {
+      if (n.dstBool)
+        vars[n.dst]->V.tbool = static_cast<uint8_t>(x);
+      else
+        vars[n.dst]->V.ts32 = x;
     }
   }
 }
+
 
 
 bool TIfPasScript::PrepareStraightSite(TStraightSite& s, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
