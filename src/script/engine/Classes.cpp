@@ -1383,6 +1383,17 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       }
     }
   }
+  // A body of straight LONGINT work with value arguments of the same: worked out on the
+  // site's own frame, once the general path has looked for a formula.
+  if (nParams > 0 || info->FormulaState != 0) {
+    const uint64_t before = objectCache_->Epoch;
+    TIfVariant* res = nullptr;
+    const int straight = RunStraightMethod(withList, locals, inst, proc, info->ResultType, &info->ParamTypes,
+                                           &info->ParamNames, info->ByRef | info->ByConst, into, res);
+    if (straight >= 0) return straight == 1 ? res : nullptr;
+    // Reading the site may have emptied the cache: the entry is found again.
+    if (!objectCache_ || objectCache_->Epoch != before) return CallMethod(withList, locals, inst, proc, into);
+  }
   std::unique_ptr<TObjectCache::Frame> f;
   if (!info->Idle.empty()) {
     f = std::move(info->Idle.back());
@@ -2150,7 +2161,9 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
       TNestGuard nest(*this);
       if (!nest.Enter()) return 0;
       Parser.SetCurrentIndex(after);
-      TIfVariant* res = CallMethod(withList, locals, inst, m);
+      TIfVariant* res = nullptr;
+      if (RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
+        res = CallMethod(withList, locals, inst, m);
       DestroyCajVariant(res);
       return Error.ErrorCode != 0 ? 0 : 2;
     }
@@ -2182,7 +2195,10 @@ int TIfPasScript::RunConstructStatement(TIfList* withList, TIfList* locals, TIfV
     // hand the object over in and give up again at once.
     TCreatedClass* inst = CreateInstance(cls);
     Parser.Next();
-    DestroyCajVariant(CallMethod(withList, locals, inst, ctor, nullptr));
+    TIfVariant* res = nullptr;
+    if (RunStraightMethod(withList, locals, inst, ctor, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
+      res = CallMethod(withList, locals, inst, ctor, nullptr);
+    DestroyCajVariant(res);
     if (Error.ErrorCode != 0) return 0;
     rv->Link = inst;
     return 1;
@@ -2261,7 +2277,10 @@ int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* 
   TNestGuard nest(*this);
   if (!nest.Enter()) return 0;
   Parser.SetCurrentIndex(mv->MemberIdx + 1);
-  TIfVariant* res = CallMethod(nullptr, locals, inst, m, slot);
+  // A site of straight work read before takes the call without CallMethod's reading of it.
+  TIfVariant* res = nullptr;
+  if (RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, slot, res) < 0)
+    res = CallMethod(nullptr, locals, inst, m, slot);
   if (Error.ErrorCode != 0) {
     if (res != slot) DestroyCajVariant(res);
     return 0;
@@ -2271,6 +2290,37 @@ int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* 
     return 0;
   }
   out = res;
+  return 1;
+}
+
+int TIfPasScript::RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& value) {
+  // RunMemberValue's way to the call, for a member it has resolved for these classes, with a
+  // straight site ready for it: nothing else is looked at, and anything else is left to it.
+  if (!ObjectPaths || startIdx < 0 || !objectCache_) return -1;
+  char here;
+  if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
+  CheckMemberMemo();
+  const auto i = static_cast<size_t>(startIdx);
+  if (objectCache_->Members.size() != Parser.Tokens().size() || i >= objectCache_->Members.size()) return -1;
+  TObjectCache::MemberValue* mv = &objectCache_->Members[i];
+  if (mv->State != 2 || !mv->Method || !mv->LongintResult) return -1;
+  const int32_t saved = Parser.CurrentIndex();
+  TIfVariant* var = FindObjectName(mv->Base, nullptr, locals);
+  Parser.SetCurrentIndex(saved);
+  TIfVariant* rv = var ? GetVarLink(var) : nullptr;
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars || mv->DeclCls != rv->VType || mv->InstCls != inst->ClassType) return -1;
+  TProcedure* const m = mv->Method;
+  // GetIdentifier's level on the name, then the call after the member.
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return -1;
+  Parser.SetCurrentIndex(mv->MemberIdx + 1);
+  TIfVariant* res = nullptr;
+  if (RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res, &value) != 1) {
+    Parser.SetCurrentIndex(saved);
+    return -1;
+  }
   return 1;
 }
 

@@ -17,6 +17,7 @@
 // can fail, so that the call is the only step that can end the statement.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -46,7 +47,8 @@ constexpr ptrdiff_t kStackMargin = 262144;
 // kMember: Obj.Function(arguments) from token i to token slot, a LONGINT (assignments outside
 // any with statement only).
 enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember };
-enum TWhere : uint8_t { kField, kLocal, kGlobal };
+// kCaller: a variable of the calling statement's own (a straight call's arguments).
+enum TWhere : uint8_t { kField, kLocal, kGlobal, kCaller };
 
 struct TBodyNode {
   TBodyCode code = kConst;
@@ -146,6 +148,86 @@ struct TIfPasScript::TBodyForm {
   TBodyList body;
 };
 
+// Method calls whose whole body is straight LONGINT work (RunStraightMethod), by the token
+// after the method's name: the value arguments read in the caller's names, the body read in
+// the frame the site keeps, laid out as CallMethod lays out its frames (SELF, the parameters,
+// RESULT), so that every name is resolved as the general path resolves it.
+struct TIfPasScript::TStraightSite {
+  struct Target {
+    TWhere where = kField;
+    uint32_t slot = 0;
+    uint16_t kind = CSV_SInt32;
+  };
+  uint8_t state = 0;  // 0 not read yet, 1 never, 2 ready
+  uint8_t tries = 0;
+  const TProcedure* proc = nullptr;
+  TTypeRec* instClass = nullptr;
+  TTypeRec* resultType = nullptr;
+  TBodyStamp stamp;  // the frame's names
+  const TIfList* heldLocals = nullptr;
+  uint64_t heldVersion = 0;
+  std::vector<std::pair<uint32_t, std::string>> localNames;
+  std::vector<std::unique_ptr<TBodyExpr>> args;
+  int32_t endIdx = 0;
+  int32_t levels = 0;  // the deepest RunBegin level the body enters, its own block's 1
+  std::vector<Target> targets;
+  TBodyList body;
+  // The body as one run of steps: each expression's nodes (a step's value kept at its own
+  // index), then the store, branch or jump that uses them. Variables by their index in
+  // `refs`: the frame's found once, SELF's fields and the globals found at every call.
+  struct Step {
+    uint8_t code = 0;  // TBodyCode, or kStore, kStoreBool, kBranchIfFalse, kJump
+    TPerformType cmp = PtEqual;
+    // The operands: ka/kb 0 the value of step a/b, 1 the literal a/b, 2 the variable refs[a/b].
+    uint8_t ka = 0, kb = 0;
+    int32_t a = -1, b = -1;
+    int32_t i = 0;  // a literal, a variable's index in refs, or a step to go to
+    // An operation whose value an assignment stores at once: the variable (refs' index) and
+    // whether it is a BOOLEAN.
+    int32_t dst = -1;
+    bool dstBool = false;
+  };
+  struct Ref {
+    TWhere where = kField;
+    uint32_t slot = 0;
+    uint16_t kind = CSV_SInt32;
+    bool written = false;
+    TIfVariant* frameValue = nullptr;  // kLocal: the frame's value itself
+  };
+  std::vector<Step> steps;
+  std::vector<Ref> refs;
+  // refs' values as a call starts: the frame's filled in once, the others found per call
+  // (`found`, their indexes in refs).
+  std::vector<TIfVariant*> start;
+  std::vector<uint8_t> found;
+  TIfList* vars = nullptr;
+  TIfVariant* self = nullptr;
+  TIfVariant* result = nullptr;
+  std::vector<TIfVariant*> params;
+  TStraightSite() = default;
+  TStraightSite(const TStraightSite&) = delete;
+  TStraightSite& operator=(const TStraightSite&) = delete;
+  // The types may already be gone when a site is dropped (a new text): its values, which own
+  // nothing, are given up without reading them.
+  void DropFrame() {
+    for (uint32_t i = 0; vars && i < vars->Count(); ++i)
+      if (TIfVariant* v = VM_Get(vars, i)) {
+        v->VType = nullptr;
+        v->Link = nullptr;
+      }
+    if (vars) VM_Destroy(vars);
+    if (result) {
+      result->VType = nullptr;
+      DestroyCajVariant(result);
+    }
+    vars = nullptr;
+    self = nullptr;
+    result = nullptr;
+    params.clear();
+  }
+  ~TStraightSite() { DropFrame(); }
+};
+
 struct TIfPasScript::TBodyStore {
   // A method's forms, one per pair of SELF's declared class and the instance's class it ran
   // for (a loop may call it on objects of a few classes in turn).
@@ -181,6 +263,7 @@ struct TIfPasScript::TBodyStore {
       recent[i] = nullptr;
     }
     args.clear();
+    sites.clear();
     generation = g;
   }
   Entry* Find(const TProcedure* proc) {
@@ -208,6 +291,8 @@ struct TIfPasScript::TBodyStore {
     std::vector<std::pair<uint32_t, std::string>> localNames;
   };
   std::vector<Arg> args;
+
+  std::vector<std::unique_ptr<TStraightSite>> sites;
 };
 
 void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
@@ -838,6 +923,14 @@ struct TIfPasScript::TBodyRunner {
         fail = true;
         return 0;
       }
+      int32_t straight = 0;
+      if (engine->RunMemberStraight(locals, n.i, straight) == 1) {
+        called = true;
+        if (engine->Parser.CurrentIndex() == static_cast<int32_t>(n.slot)) return straight;
+        engine->RunError(EErrorInExpression);
+        fail = error = true;
+        return 0;
+      }
       TIfVariant slot;
       TIfVariant* out = nullptr;
       const int r = engine->RunMemberValue(locals, n.i, &slot, out, true);
@@ -1325,6 +1418,543 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
     ok = true;
   }
   return ok ? 1 : 0;
+}
+
+
+namespace {
+
+// A LONGINT expression of a straight body: nothing in it can fail or call anything (a division
+// only by a literal other than zero, no object's function).
+bool CannotFail(const TBodyExpr& x) {
+  if (x.nodes.empty() || x.root != static_cast<int16_t>(x.nodes.size() - 1)) return false;
+  for (size_t k = 0; k < x.nodes.size(); ++k) {
+    const TBodyNode& n = x.nodes[k];
+    const bool unary = n.code == kNeg, binary = n.code >= kAdd && n.code <= kCmp;
+    if ((unary || binary) && (n.a < 0 || static_cast<size_t>(n.a) >= k)) return false;
+    if (binary && (n.b < 0 || static_cast<size_t>(n.b) >= k)) return false;
+    if (n.code == kMember) return false;
+    if ((n.code == kDiv || n.code == kMod) &&
+        (n.b < 0 || x.nodes[static_cast<size_t>(n.b)].code != kConst || x.nodes[static_cast<size_t>(n.b)].i == 0))
+      return false;
+  }
+  return true;
+}
+
+// A body list of assignments, if statements and blocks of such expressions only, each part
+// left where its skip leaves it, so that running it needs no token and no check the token
+// reading could fail: the deepest level it enters (`level` its own) and the variables it writes.
+template <class Target>
+bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t level, int32_t& deepest,
+                  std::vector<Target>& targets) {
+  if (level > kMaxNesting || !l.tailReturns) return false;
+  deepest = std::max(deepest, level);
+  for (const TBodyStmt& s : l.stmts) {
+    switch (s.kind) {
+      case TBodyStmt::kAssign:
+        if (!s.expr || !CannotFail(*s.expr)) return false;
+        targets.push_back(Target{s.where, s.slot, s.targetKind});
+        break;
+      case TBodyStmt::kBlockStmt:
+        if (!s.part || s.part->tailIdx != s.partSkip.end || !StraightList(*s.part, toks, level + 1, deepest, targets))
+          return false;
+        break;
+      case TBodyStmt::kIf:
+        if (!s.cond || !CannotFail(*s.cond) || !s.part || s.part->tailIdx != s.partSkip.end ||
+            !StraightList(*s.part, toks, level + 1, deepest, targets))
+          return false;
+        if (s.elseIdx >= 0) {
+          if (!s.elsePart || s.elseIdx != s.partSkip.end || s.elsePart->tailIdx != s.elseSkip.end ||
+              !StraightList(*s.elsePart, toks, level + 1, deepest, targets))
+            return false;
+        } else if (s.partSkip.end >= 0 && static_cast<size_t>(s.partSkip.end) < toks.size() &&
+                   toks[static_cast<size_t>(s.partSkip.end)].Kind == CSTII_else) {
+          return false;
+        }
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+
+namespace {
+
+constexpr uint8_t kStore = 100, kStoreBool = 101, kBranchIfFalse = 102, kJump = 103, kCmpBranch = 104, kDropped = 105;
+constexpr size_t kMaxSteps = 256;
+constexpr size_t kMaxRefs = 16;
+
+}  // namespace
+
+bool TIfPasScript::FlattenStraight(TStraightSite& site) {
+  using Step = TStraightSite::Step;
+  site.steps.clear();
+  site.refs.clear();
+  auto ref = [&](TWhere where, uint32_t slot, uint16_t kind, bool written) -> int32_t {
+    for (size_t k = 0; k < site.refs.size(); ++k) {
+      TStraightSite::Ref& r = site.refs[k];
+      if (r.where == where && r.slot == slot) {
+        if (r.kind != kind) return -1;
+        r.written = r.written || written;
+        return static_cast<int32_t>(k);
+      }
+    }
+    if (site.refs.size() >= kMaxRefs) return -1;
+    TStraightSite::Ref r;
+    r.where = where;
+    r.slot = slot;
+    r.kind = kind;
+    r.written = written;
+    if (where == kLocal) {
+      // The frame's own values stay where they are while the site keeps the frame.
+      TIfVariant* v = VM_Get(site.vars, slot);
+      r.frameValue = v ? GetVarLink(v) : nullptr;
+      if (!r.frameValue || !r.frameValue->VType || r.frameValue->VType->Kind != kind || (v->Flags & 1) ||
+          (r.frameValue->Flags & 1))
+        return -1;
+    }
+    site.refs.push_back(r);
+    return static_cast<int32_t>(site.refs.size() - 1);
+  };
+  // An expression's nodes as steps; its value at the returned step.
+  auto expr = [&](const TBodyExpr& x) -> int32_t {
+    const size_t base = site.steps.size();
+    if (base + x.nodes.size() > kMaxSteps) return -1;
+    for (const TBodyNode& n : x.nodes) {
+      Step st;
+      st.code = n.code;
+      st.cmp = n.cmp;
+      st.a = n.a < 0 ? -1 : static_cast<int16_t>(base + static_cast<size_t>(n.a));
+      st.b = n.b < 0 ? -1 : static_cast<int16_t>(base + static_cast<size_t>(n.b));
+      st.i = n.i;
+      if (n.code == kLoad) {
+        st.i = ref(n.where, n.slot, CSV_SInt32, false);
+        if (st.i < 0) return -1;
+      }
+      site.steps.push_back(st);
+    }
+    return static_cast<int32_t>(site.steps.size() - 1);
+  };
+  auto push = [&](Step st) -> int32_t {
+    if (site.steps.size() >= kMaxSteps) return -1;
+    site.steps.push_back(st);
+    return static_cast<int32_t>(site.steps.size() - 1);
+  };
+  // The value arguments first, in the caller's names, each stored into its parameter: nothing
+  // of the caller changes before the body runs, and the frame is the site's own.
+  for (size_t i = 0; i < site.args.size(); ++i) {
+    TBodyExpr x = *site.args[i];
+    for (TBodyNode& n : x.nodes)
+      if (n.code == kLoad && n.where == kLocal) n.where = kCaller;
+    const int32_t v = expr(x);
+    if (v < 0) return false;
+    Step st;
+    st.code = kStore;
+    st.a = static_cast<int16_t>(v);
+    st.i = ref(kLocal, static_cast<uint32_t>(1 + i), CSV_SInt32, true);
+    if (st.i < 0 || push(st) < 0) return false;
+  }
+  std::function<bool(const TBodyList&)> list = [&](const TBodyList& l) -> bool {
+    for (const TBodyStmt& s : l.stmts) {
+      switch (s.kind) {
+        case TBodyStmt::kAssign: {
+          const int32_t v = expr(*s.expr);
+          if (v < 0) return false;
+          Step st;
+          st.code = s.targetKind == CSV_SInt32 ? kStore : kStoreBool;
+          st.a = static_cast<int16_t>(v);
+          st.i = ref(s.where, s.slot, s.targetKind, true);
+          if (st.i < 0 || push(st) < 0) return false;
+          break;
+        }
+        case TBodyStmt::kBlockStmt:
+          if (!list(*s.part)) return false;
+          break;
+        case TBodyStmt::kIf: {
+          const int32_t c = expr(*s.cond);
+          if (c < 0) return false;
+          Step br;
+          br.code = kBranchIfFalse;
+          br.a = static_cast<int16_t>(c);
+          const int32_t at = push(br);
+          if (at < 0 || !list(*s.part)) return false;
+          if (s.elsePart) {
+            Step j;
+            j.code = kJump;
+            const int32_t jat = push(j);
+            if (jat < 0) return false;
+            site.steps[static_cast<size_t>(at)].i = static_cast<int32_t>(site.steps.size());
+            if (!list(*s.elsePart)) return false;
+            site.steps[static_cast<size_t>(jat)].i = static_cast<int32_t>(site.steps.size());
+          } else {
+            site.steps[static_cast<size_t>(at)].i = static_cast<int32_t>(site.steps.size());
+          }
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+    return true;
+  };
+  if (!list(site.body)) return false;
+  // Literals and variables read where they are used: every node is the operand of exactly one
+  // step, so that none of them is a step of its own any more.
+  {
+    std::vector<Step> old = std::move(site.steps);
+    site.steps.clear();
+    // An assignment of an operation's value, and a branch on a comparison, as one step with
+    // the operation (the operation is the step just before; nothing jumps between them).
+    for (size_t k = 1; k < old.size(); ++k) {
+      Step& prev = old[k - 1];
+      Step& st = old[k];
+      const bool computed = prev.code != kConst && prev.code != kLoad && prev.code < kStore;
+      if (!computed || st.a != static_cast<int32_t>(k - 1)) continue;
+      if (st.code == kStore || st.code == kStoreBool) {
+        prev.dst = st.i;
+        prev.dstBool = st.code == kStoreBool;
+        st.code = kDropped;
+      } else if (st.code == kBranchIfFalse && prev.code == kCmp) {
+        prev.code = kCmpBranch;
+        prev.i = st.i;
+        st.code = kDropped;
+      }
+    }
+    std::vector<int32_t> at(old.size() + 1, 0);  // kept steps before each old one
+    std::vector<int32_t> moved(old.size(), -1);
+    for (size_t k = 0; k < old.size(); ++k) {
+      at[k + 1] = at[k] + (old[k].code == kConst || old[k].code == kLoad || old[k].code == kDropped ? 0 : 1);
+    }
+    auto operand = [&](int32_t x, uint8_t& kind, int32_t& value) -> bool {
+      if (x < 0 || static_cast<size_t>(x) >= old.size()) return false;
+      const Step& o = old[static_cast<size_t>(x)];
+      if (o.code == kConst) {
+        kind = 1;
+        value = o.i;
+      } else if (o.code == kLoad) {
+        kind = 2;
+        value = o.i;
+      } else {
+        if (moved[static_cast<size_t>(x)] < 0) return false;
+        kind = 0;
+        value = moved[static_cast<size_t>(x)];
+      }
+      return true;
+    };
+    for (size_t k = 0; k < old.size(); ++k) {
+      Step st = old[k];
+      if (st.code == kConst || st.code == kLoad || st.code == kDropped) continue;
+      switch (st.code) {
+        case kJump:
+          st.i = at[static_cast<size_t>(st.i)];
+          break;
+        case kCmpBranch:
+          if (!operand(st.a, st.ka, st.a) || !operand(st.b, st.kb, st.b)) return false;
+          st.i = at[static_cast<size_t>(st.i)];
+          break;
+        case kBranchIfFalse:
+          if (!operand(st.a, st.ka, st.a)) return false;
+          st.i = at[static_cast<size_t>(st.i)];
+          break;
+        case kStore:
+        case kStoreBool:
+        case kNeg:
+          if (!operand(st.a, st.ka, st.a)) return false;
+          break;
+        default:
+          if (!operand(st.a, st.ka, st.a) || !operand(st.b, st.kb, st.b)) return false;
+          break;
+      }
+      moved[k] = static_cast<int32_t>(site.steps.size());
+      site.steps.push_back(st);
+    }
+  }
+  site.start.assign(site.refs.size(), nullptr);
+  site.found.clear();
+  for (size_t k = 0; k < site.refs.size(); ++k) {
+    if (site.refs[k].where == kLocal)
+      site.start[k] = site.refs[k].frameValue;
+    else
+      site.found.push_back(static_cast<uint8_t>(k));
+  }
+  return true;
+}
+
+// The steps run with every variable found: nothing in them can fail (StraightList), and
+// nothing else runs while they do.
+void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const* vars) {
+  int32_t v[kMaxSteps];
+  const TStraightSite::Step* steps = site.steps.data();
+  const int32_t count = static_cast<int32_t>(site.steps.size());
+  const auto value = [&](uint8_t kind, int32_t x) -> int32_t {
+    return kind == 0 ? v[x] : kind == 1 ? x : vars[x]->V.ts32;
+  };
+  for (int32_t k = 0; k < count; ++k) {
+    const TStraightSite::Step& n = steps[k];
+    int32_t x;
+    switch (n.code) {
+      case kNeg:
+        x = static_cast<int32_t>(0u - static_cast<uint32_t>(value(n.ka, n.a)));
+        break;
+      case kAdd:
+        x = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) + static_cast<uint32_t>(value(n.kb, n.b)));
+        break;
+      case kSub:
+        x = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) - static_cast<uint32_t>(value(n.kb, n.b)));
+        break;
+      case kMul:
+        x = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) * static_cast<uint32_t>(value(n.kb, n.b)));
+        break;
+      case kDiv:
+      case kMod: {
+        // A literal other than zero (StraightList).
+        const int64_t l = value(n.ka, n.a);
+        const int64_t r = value(n.kb, n.b);
+        x = static_cast<int32_t>(static_cast<uint32_t>(n.code == kDiv ? l / r : l % r));
+        break;
+      }
+      case kCmp:
+        x = ComparisonHolds(ThreeWay<int64_t>(value(n.ka, n.a), value(n.kb, n.b)), n.cmp) ? 1 : 0;
+        break;
+      case kCmpBranch:
+        if (!ComparisonHolds(ThreeWay<int64_t>(value(n.ka, n.a), value(n.kb, n.b)), n.cmp)) k = n.i - 1;
+        continue;
+      case kStore:
+        vars[n.i]->V.ts32 = value(n.ka, n.a);
+        continue;
+      case kStoreBool:
+        vars[n.i]->V.tbool = static_cast<uint8_t>(value(n.ka, n.a));
+        continue;
+      case kBranchIfFalse:
+        if (value(n.ka, n.a) == 0) k = n.i - 1;
+        continue;
+      case kJump:
+        k = n.i - 1;
+        continue;
+      default:
+        continue;
+    }
+    v[k] = x;
+    if (n.dst >= 0) {
+      if (n.dstBool)
+        vars[n.dst]->V.tbool = static_cast<uint8_t>(x);
+      else
+        vars[n.dst]->V.ts32 = x;
+    }
+  }
+}
+
+
+
+bool TIfPasScript::PrepareStraightSite(TStraightSite& s, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
+                                       TTypeRec* resultType, const std::vector<TTypeRec*>& paramTypes,
+                                       const std::vector<std::string>& paramNames, uint64_t byRef, int32_t idx,
+                                       bool& never) {
+  never = true;
+  const auto& toks = Parser.Tokens();
+  auto tok = [&](int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < toks.size() ? toks[static_cast<size_t>(i)].Kind : CSTI_EOF;
+  };
+  const size_t nParams = paramTypes.size();
+  if (byRef != 0 || nParams > 8 || paramNames.size() != nParams || (resultType && resultType->Kind != CSV_SInt32))
+    return false;
+  for (TTypeRec* t : paramTypes) {
+    TTypeRec* l = GetTypeLink(t);
+    if (!l || l->Kind != CSV_SInt32) return false;
+  }
+  s.DropFrame();
+  s.args.clear();
+  s.localNames.clear();
+  s.targets.clear();
+  s.state = 0;
+  // The value arguments as CallMethod reads them, each ended by `,` or the last by `)`.
+  TBodyRunner caller{*this, nullptr, locals, nullptr, nullptr, toks};
+  int32_t p = idx;
+  if (nParams > 0) {
+    if (tok(p) != CSTI_OpenRound) return false;
+    for (size_t i = 0; i < nParams; ++i) {
+      auto x = caller.CompileExpr(p + 1, CSTI_CloseRound);
+      Parser.SetCurrentIndex(idx);
+      if (!x || x->type != 'I' || !CannotFail(*x)) return false;
+      p = x->endIdx;
+      if (tok(p) != (i + 1 == nParams ? CSTI_CloseRound : CSTI_Comma)) return false;
+      for (const TBodyNode& node : x->nodes)
+        if (node.code == kLoad && node.where == kLocal)
+          s.localNames.emplace_back(node.slot, static_cast<TIFNamedVariable*>(locals->GetItem(node.slot))->Name);
+      s.args.push_back(std::move(x));
+    }
+    ++p;
+  } else if (tok(p) == CSTI_OpenRound) {
+    return false;
+  }
+  s.endIdx = p;
+  // The body, at its begin (no var section), in a frame laid out as CallMethod's.
+  Parser.SetCurrTokenPos(proc->Entry);
+  const int32_t entryIdx = Parser.CurrentIndex();
+  Parser.SetCurrentIndex(idx);
+  if (tok(entryIdx) != CSTII_begin) return false;
+  s.vars = VM_Create();
+  s.self = CreateCajVariant(proc->ClassType);
+  if (!s.self) return false;
+  s.self->Flags |= 1;
+  VM_Add(s.vars, s.self, "SELF");
+  for (size_t i = 0; i < nParams; ++i) {
+    TIfVariant* v = CreateCajVariant(paramTypes[i]);
+    s.params.push_back(v);
+    VM_Add(s.vars, v, paramNames[i]);
+  }
+  if (resultType) {
+    s.result = CreateCajVariant(resultType);
+    VM_Add(s.vars, CreateVarType(s.result), "RESULT");
+  }
+  never = false;
+  const TBodyStamp before = StampNow(Types, Variables, Procedures, s.vars);
+  s.self->Link = inst;
+  TBodyRunner r{*this, nullptr, s.vars, inst, s.self->VType, toks};
+  size_t budget = kMaxStatements;
+  auto list = r.CompileList(kBlock, entryIdx, 0, budget);
+  s.self->Link = nullptr;
+  Parser.SetCurrentIndex(idx);
+  s.stamp = StampNow(Types, Variables, Procedures, s.vars);
+  // Resolving names may have changed the tables: another try at the next call.
+  if (!(s.stamp == before)) return false;
+  never = true;
+  if (!list) return false;
+  std::vector<TStraightSite::Target> targets;
+  int32_t deepest = 0;
+  if (!StraightList(*list, toks, 1, deepest, targets)) return false;
+  s.body = std::move(*list);
+  s.targets = std::move(targets);
+  if (!FlattenStraight(s)) return false;
+  s.levels = deepest;
+  s.proc = proc;
+  s.instClass = inst->ClassType;
+  s.resultType = resultType;
+  s.heldLocals = locals;
+  s.heldVersion = locals ? locals->Version() : 0;
+  s.state = 2;
+  never = false;
+  return true;
+}
+
+void TIfPasScript::DropStraightSites() {
+  if (bodies_) bodies_->sites.clear();
+}
+
+// A site read (again) for this call: 1 ready, -1 not now or never (nothing was run).
+[[gnu::noinline]] int TIfPasScript::ReadStraightSite(TStraightSite* s, TIfList* locals, TCreatedClass* inst,
+                                                     TProcedure* proc, TTypeRec* resultType,
+                                                     const std::vector<TTypeRec*>& paramTypes,
+                                                     const std::vector<std::string>& paramNames, uint64_t byRef,
+                                                     int32_t idx) {
+  TBodyStore* st = Bodies();
+  const size_t n = st->sites.size();
+  if (s->tries >= kMaxTries) {
+    s->state = 1;
+    s->DropFrame();
+    return -1;
+  }
+  ++s->tries;
+  bool never = false;
+  // Copies: reading names may empty the cache that holds the caller's.
+  const std::vector<TTypeRec*> types = paramTypes;
+  const std::vector<std::string> names = paramNames;
+  const bool ok = PrepareStraightSite(*s, locals, inst, proc, resultType, types, names, byRef, idx, never);
+  Parser.SetCurrentIndex(idx);
+  // Reading may have changed the store or the tables.
+  TBodyStore* again = Bodies();
+  if (again != st || again->sites.size() != n || again->sites[static_cast<size_t>(idx)].get() != s) return -1;
+  if (!ok) {
+    if (never) {
+      s->state = 1;
+      s->DropFrame();
+    }
+    return -1;
+  }
+  return 1;
+}
+
+int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
+                                    TTypeRec* resultType, const std::vector<TTypeRec*>* paramTypes,
+                                    const std::vector<std::string>* paramNames, uint64_t byRef, TIfVariant* into,
+                                    TIfVariant*& res, int32_t* valueOut) {
+  res = nullptr;
+  // No hook to call, nothing recorded, nothing parked that a statement would give up, and room
+  // for every level on both stacks.
+  char here;
+  if (!ObjectPaths || !CompiledStatements || OnRunLine || Error.ErrorCode != 0 || !inst || inst->Freed ||
+      !inst->Vars || !Types || (withList && withList->Count() != 0) || tRetiredCount != 0 ||
+      !parkedObjects_.empty() || !stackBase_ || Depth < 1 || (stackLimit_ && &here < stackLimit_ + kStackMargin))
+    return -1;
+  const int32_t idx = Parser.CurrentIndex();
+  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
+  // One entry per token, laid out again with the store for every new token list.
+  if (st->sites.empty()) st->sites.resize(Parser.Tokens().size());
+  if (idx < 0 || static_cast<size_t>(idx) >= st->sites.size()) return -1;
+  std::unique_ptr<TStraightSite>& sp = st->sites[static_cast<size_t>(idx)];
+  if (!sp) {
+    if (!paramTypes) return -1;
+    sp = std::make_unique<TStraightSite>();
+  }
+  TStraightSite* s = sp.get();
+  if (s->state == 1) return -1;
+  // Without the parameters' description only a site ready for this method is taken, its
+  // result type the one it was read for.
+  if (!paramTypes) resultType = s->resultType;
+  bool holds = s->state == 2 && s->proc == proc && s->instClass == inst->ClassType && s->resultType == resultType &&
+               s->stamp == StampNow(Types, Variables, Procedures, s->vars);
+  if (holds && !s->localNames.empty() && (locals != s->heldLocals || locals->Version() != s->heldVersion)) {
+    for (const auto& l : s->localNames) {
+      auto* nv = locals ? static_cast<TIFNamedVariable*>(locals->GetItem(l.first)) : nullptr;
+      if (!nv || nv->Name != l.second) {
+        holds = false;
+        break;
+      }
+    }
+    if (holds) {
+      s->heldLocals = locals;
+      s->heldVersion = locals->Version();
+    }
+  }
+  if (!holds && (!paramTypes || !paramNames ||
+                 ReadStraightSite(s, locals, inst, proc, resultType, *paramTypes, *paramNames, byRef, idx) < 0))
+    return -1;
+  if (Depth > MaxDepth - s->levels) return -1;
+  // Every variable the body names found, of its kind, and writable where it is written:
+  // otherwise the general path reports it.
+  TIfVariant* vars[kMaxRefs];
+  if (!s->start.empty()) std::memcpy(vars, s->start.data(), s->start.size() * sizeof(TIfVariant*));
+  for (const uint8_t k : s->found) {
+    const TStraightSite::Ref& r = s->refs[k];
+    TIfVariant* slot = VM_Get(r.where == kField ? inst->Vars : r.where == kCaller ? locals : Variables, r.slot);
+    TIfVariant* value = slot ? GetVarLink(slot) : nullptr;
+    if (!value || !value->VType || value->VType->Kind != r.kind || (r.written && ((slot->Flags & 1) || (value->Flags & 1))))
+      return -1;
+    vars[k] = value;
+  }
+  if (s->result) s->result->V.ts32 = 0;
+  s->self->Link = inst;
+  RunStraightSteps(*s, vars);
+  s->self->Link = nullptr;
+  // The levels entered leave innerBlock_ as RunBegin leaves it.
+  innerBlock_ = false;
+  Parser.SetCurrentIndex(s->endIdx);
+  if (resultType && valueOut) {
+    *valueOut = s->result->V.ts32;
+  } else if (resultType) {
+    if (into) {
+      into->~TIfVariant();
+      res = new (into) TIfVariant();
+    } else {
+      res = new TIfVariant();
+    }
+    res->VType = resultType;
+    res->V.ts32 = s->result->V.ts32;
+  }
+  return 1;
 }
 
 }  // namespace script

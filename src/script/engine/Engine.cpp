@@ -125,6 +125,7 @@ void TIfPasScript::Cleanup() {
   memberMemoGeneration_ = ~0ull;
   compiled_.reset();
   blocks_.reset();
+  DropStraightSites();
   anonTypes_ = nullptr;
   LastError.ErrorCode = 0;
   Depth = 0;

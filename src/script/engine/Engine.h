@@ -465,6 +465,32 @@ class TIfPasScript {
   };
   std::unique_ptr<TBodyStore, TBodyStoreFree> bodies_;
   int RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst);
+  // inst.proc called from a site outside any with statement whose body and value arguments
+  // are LONGINT operations that can neither fail nor call anything (CompiledBodies.cpp), with
+  // the parser on the token after the method's name (after an empty `()`): worked out on a
+  // frame the site keeps, without a hook, and `res` its result as CallMethod hands it back
+  // (moved into `into` where given). 1 ran, the parser after the call; -1 not taken (nothing
+  // was done, the parser where it was).
+  // Without `paramTypes` only a site read before is taken (the callers that skip CallMethod).
+  int RunStraightMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
+                        TTypeRec* resultType, const std::vector<TTypeRec*>* paramTypes,
+                        const std::vector<std::string>* paramNames, uint64_t byRef, TIfVariant* into,
+                        TIfVariant*& res, int32_t* valueOut = nullptr);
+  // Obj.Function(arguments) at startIdx as RunMemberValue runs it, when that is a straight
+  // site's LONGINT function read before: 1 `value` is its result, the parser after the call;
+  // -1 not taken (nothing was done).
+  int RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& value);
+  struct TStraightSite;
+  // The kept frames of straight calls hold values of this run's types: given up with them.
+  void DropStraightSites();
+  bool FlattenStraight(TStraightSite& site);
+  int ReadStraightSite(TStraightSite* s, TIfList* locals, TCreatedClass* inst, TProcedure* proc, TTypeRec* resultType,
+                       const std::vector<TTypeRec*>& paramTypes, const std::vector<std::string>& paramNames,
+                       uint64_t byRef, int32_t idx);
+  static void RunStraightSteps(const TStraightSite& site, TIfVariant* const* vars);
+  bool PrepareStraightSite(TStraightSite& s, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
+                           TTypeRec* resultType, const std::vector<TTypeRec*>& paramTypes,
+                           const std::vector<std::string>& paramNames, uint64_t byRef, int32_t idx, bool& never);
   TBodyStore* Bodies();
   // calc for a value argument: one of LONGINT operations on variables and fields into a
   // LONGINT from its compiled form, everything else (and every failure) by calc itself.

@@ -940,3 +940,120 @@ TEST(ObjectStatements, LoopPassesWithObjectsReachTheRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Methods whose whole body is LONGINT work that can neither fail nor call anything, called with
+// value arguments of the same, run on a frame their call site keeps: as statements, in
+// expressions and as constructors, inside loop passes and in procedures that recurse, on
+// objects of a class and of its subclass that overrides a virtual one, and every case where
+// the site must leave the call to the general path: a freed or nil object, an argument that
+// fails or is of another kind, a field the body writes that the caller's loop holds, a depth
+// limit inside the body, a body that divides by a variable, brackets that do not close.
+const char* const kStraightClasses =
+    "type TB = class n, m: Longint; f: Boolean; function Twice(k: Longint): Longint; virtual;\n"
+    "  procedure Step(k: Longint); procedure Deep(k: Longint); procedure Glob(k: Longint);\n"
+    "  procedure Loop(k: Longint); procedure Dv(k: Longint); procedure Bo(k: Longint);\n"
+    "  function Sum: Longint; constructor Make(a, b: Longint); end;\n"
+    "TD = class(TB) function Twice(k: Longint): Longint; override; end;\n"
+    "var i, s, g, z: Longint; r: Double; o, q: TB;\n"
+    "function TB.Twice(k: Longint): Longint; begin Result := k * 2 + n end;\n"
+    "function TD.Twice(k: Longint): Longint; begin Result := k * 3 - m; m := m + 1 end;\n"
+    "procedure TB.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
+    "procedure TB.Deep(k: Longint); begin if k > 0 then begin if k > 1 then begin if k > 2 then begin\n"
+    "  n := n + k div 2 end else m := m - 1 end end end;\n"
+    "procedure TB.Glob(k: Longint); begin g := g + k; n := -k end;\n"
+    "procedure TB.Loop(k: Longint); begin i := k end;\n"
+    "procedure TB.Dv(k: Longint); begin n := n + 10 div k end;\n"
+    "procedure TB.Bo(k: Longint); begin f := k > 3; if f then m := m + 1 end;\n"
+    "function TB.Sum: Longint; begin Result := n + m end;\n"
+    "constructor TB.Make(a, b: Longint); begin n := a; m := b - a end;\n"
+    "procedure Rec(k: Longint); var j: Longint; begin j := k * 2; o.Step(j); if k > 0 then Rec(k - 1); o.Step(k) end;\n";
+
+const char* const kStraightRuns[] = {
+    "o.Step(i); s := s + o.n",
+    "s := (s + o.Twice(i mod 7)) mod 1000",
+    "begin q := TB.Make(i, 2); s := (s + q.Sum) mod 1000; q.Free end",
+    "begin if i mod 2 = 0 then q := TD.Make(i, 1) else q := TB.Make(i, 1); s := s + q.Twice(i) + q.m; q.Free end",
+    "begin o.Deep(i mod 5); o.Deep(i - 3); s := s + o.n + o.m end",
+    "begin o.Glob(i * 2 - 1); s := s + g + o.n end",
+    "begin Rec(i mod 4); s := s + o.n end",
+    "begin o.Bo(i); if o.f then s := s + o.m end",
+    "o.Step()",
+    "o.Loop(i)",
+    "o.Dv(i - 5)",
+    "o.Step(i div (i - 4))",
+    "o.Step(r)",
+    "begin if i = 3 then o.Free; o.Step(i) end",
+    "begin if i = 3 then o := nil; s := s + o.Twice(i) end",
+    "o.Step(i",
+    "o.Step(i, 1)",
+    "s := s + o.Sum + o.Twice(z)",
+};
+
+std::string StraightText(const char* body) {
+  return std::string(kStraightClasses) + "begin\n  o := TB.Create; r := 1.5;\n  for i := 1 to 40 do " + body +
+         ";\n  Writeln(IntToStr(s) + ' ' + IntToStr(g))\nend.\n";
+}
+
+TEST(ObjectStatements, StraightMethodsMatchTheTokenReading) {
+  for (const char* body : kStraightRuns) ExpectFastAsTokensUnderEveryRun(StraightText(body), body);
+}
+
+// Also outside loop passes (a hook-free run of a loop whose body the passes do not take) and
+// in a method of another class, whose with list keeps the site away.
+TEST(ObjectStatements, StraightMethodsOutsidePassesMatchTheTokenReading) {
+  for (const char* body : kStraightRuns) {
+    const std::string text = std::string(kStraightClasses) + "begin\n  o := TB.Create; r := 1.5;\n  for i := 1 to 12 do begin " +
+                             body + "; Writeln('') end;\n  with o do Step(3);\n  Writeln(IntToStr(s) + ' ' + IntToStr(g))\nend.\n";
+    ExpectFastAsTokensUnderEveryRun(text, body);
+  }
+}
+
+// The tables above reach their cases: values of each way the site is taken, and the errors
+// the general path reports where it is not.
+TEST(ObjectStatements, StraightMethodsReachTheRules) {
+  auto run = [](size_t i, int32_t maxDepth = 2147483647) {
+    return RunMethods(StraightText(kStraightRuns[i]), true, MethodRun{false, 0, 0, maxDepth});
+  };
+  // The loop runs Step alone; s takes n once after it.
+  int64_t n = 0, s = 0;
+  for (int64_t k = 1; k <= 40; ++k) n += k % 3 == 0 ? k : -1;
+  EXPECT_EQ(run(0).lines, std::vector<std::string>{std::to_string(n) + " 0"});
+  // Twice(k) = 2k + n with n = 0.
+  s = 0;
+  for (int64_t k = 1; k <= 40; ++k) s = (s + (k % 7) * 2) % 1000;
+  EXPECT_EQ(run(1).lines, std::vector<std::string>{std::to_string(s) + " 0"});
+  // Make(i, 2): n = i, m = 2 - i.
+  s = 0;
+  for (int64_t k = 1; k <= 40; ++k) s = (s + 2) % 1000;
+  EXPECT_EQ(run(2).lines, std::vector<std::string>{std::to_string(s) + " 0"});
+  // TD.Twice on even i (3i - m, m then one more), TB.Twice on odd i (2i + n).
+  s = 0;
+  for (int64_t k = 1; k <= 40; ++k) {
+    const int64_t m = 1 - k;
+    s += k % 2 == 0 ? (3 * k - m) + (m + 1) : (2 * k + k) + m;
+  }
+  EXPECT_EQ(run(3).lines, std::vector<std::string>{std::to_string(s) + " 0"});
+  // g sums 2i - 1.
+  EXPECT_EQ(run(5).lines.back().substr(run(5).lines.back().find(' ') + 1), "1600");
+  // The body writes the loop's own variable.
+  EXPECT_EQ(run(9).code, EVariableExpected);
+  EXPECT_EQ(run(10).code, EDivideByZero);
+  EXPECT_EQ(run(11).code, EDivideByZero);
+  EXPECT_EQ(run(12).code, ETypeMismatch);
+  EXPECT_EQ(run(13).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(14).code, EClassNotCreated);
+  EXPECT_NE(run(15).code, 0);
+  EXPECT_NE(run(16).code, 0);
+  EXPECT_EQ(run(17).code, 0);
+  // The nested blocks of Deep beyond the limit, and a recursion through procedures that call
+  // methods beyond it.
+  EXPECT_EQ(run(4, 5).code, 32778);
+  EXPECT_EQ(run(0, 5).code, 0);
+  EXPECT_EQ(run(6, 8).code, 32778);
+  EXPECT_EQ(run(4).code, 0);
+  EXPECT_EQ(run(6).code, 0);
+}
+
+}  // namespace
