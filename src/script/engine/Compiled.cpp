@@ -728,7 +728,7 @@ namespace {
 bool PassOperator(TPerformType op) {
   return op == PtPlus || op == ptMinus || op == PtMul || op == ptDiv || op == PtIntDiv || op == PtIntMod ||
          op == PtGreater || op == PtLess || op == PtEqual || op == PtNotEqual || op == PtGreaterEqual ||
-         op == PtLessEqual;
+         op == PtLessEqual || op == PtAnd || op == ptOr;
 }
 
 }  // namespace
@@ -777,6 +777,10 @@ struct TPassForm {
         case Operand::kReal: x.kind = 1; break;
         case Operand::kLocal: x.kind = 2; break;
         case Operand::kGlobal: x.kind = 3; break;
+        case Operand::kStr:
+          x.kind = 7;
+          x.text = o.sval;
+          break;
         case Operand::kCall: {
           if (!calls) return false;
           if (!o.direct) {

@@ -85,12 +85,13 @@ struct TDirectCallForm {
 struct TNumericAssignment {
   struct Operand {
     // 0 integer literal, 1 real literal, 2 local, 3 global, 4 call (calls[slot]), 5 brackets
-    // (subs[slot]), 6 a script function's call (sites[slot])
+    // (subs[slot]), 6 a script function's call (sites[slot]), 7 string literal (text)
     uint8_t kind = 0;
     bool negated = false;  // an odd number of prefix minus signs
     int32_t ival = 0;
     long double rval = 0;
     uint32_t slot = 0;
+    std::string text;
   };
   bool targetLocal = false;
   uint32_t targetSlot = 0;
@@ -453,6 +454,13 @@ class TIfPasScript {
   std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
   int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
   int PrepareCompiledBlock(TIfList* withList, TIfList* locals, int kind, int32_t start);
+  // What the case statements' token runs found out about their branches (Statements.cpp): the
+  // labels that are plain integer literals and where skipping each statement ends.
+  struct TCaseStore;
+  struct TCaseStoreFree {
+    void operator()(TCaseStore* s) const;
+  };
+  std::unique_ptr<TCaseStore, TCaseStoreFree> cases_;
   // Method bodies compiled whole, per method and class of the instance (CompiledBodies.cpp):
   // the body at the current token (its begin) run for `inst` in the frame `vars` under
   // `withList` (SELF's) as RunRoutineBody runs it: 1 ran, 0 failed with the error recorded,
