@@ -858,6 +858,15 @@ int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssign
   return f.Numbers(e, out, true) ? 1 : -1;
 }
 
+const void* TIfPasScript::CompiledConditionAt(int32_t idx, TIfList* locals, TIfPasToken stopOn) {
+  TCompiledStore* st = compiled_.get();
+  if (!st || idx < 0 || st->generation != Parser.Generation() || static_cast<size_t>(idx) >= st->exprAt.size())
+    return nullptr;
+  const TCExpr* e = st->exprAt[static_cast<size_t>(idx)];
+  if (!e || e->stopOn != stopOn || !ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals)) return nullptr;
+  return e;
+}
+
 bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
   if (a->call || !a->expr) return false;

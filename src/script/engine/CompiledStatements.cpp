@@ -96,37 +96,6 @@ constexpr size_t kMaxRegisters = 16;
 
 struct TPassPlan;
 
-struct TStmtEntry {
-  int32_t idx = 0;           // the statement's first token
-  int32_t end = 0;           // where the parser stands after it
-  void* assignment = nullptr;
-  bool callsNothing = false;
-  std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
-  // LONGINT operations with an object's function among them (CompiledBodies.cpp).
-  std::shared_ptr<TMemberAssignment> member;
-  // The forms whole for-loop passes take when `numeric` is nil, made at the first try.
-  mutable bool passTried = false;
-  mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
-  mutable std::shared_ptr<TStringAssignment> passString;
-  // An if statement whose branches are single assignments or calls, run from the tokens as
-  // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
-  bool ifStatement = false;
-  int32_t condIdx = -1, thenIdx = -1, elseIdx = -1;
-  // The hook calls skipping each branch makes (SkipOne's at each compound statement it meets);
-  // -1 where the tokens would fail.
-  int32_t skipThen = 0, skipElse = 0;
-  // A case statement whose labels are integer literals (condIdx its selector's first token):
-  // each branch's labels, its statement's first token, the token after the statement and the
-  // hook calls skipping it makes; the else part's the same (at -1 without one).
-  bool caseStatement = false;
-  struct CaseBranch {
-    std::vector<int32_t> values;
-    int32_t at = -1, end = -1, skip = 0;
-  };
-  std::vector<CaseBranch> caseBranches;
-  CaseBranch caseElse;
-};
-
 // The tables compiled names depend on, as they stood at the last full check.
 struct TTablesStamp {
   const TTypeManager* types = nullptr;
@@ -147,6 +116,45 @@ struct TTablesStamp {
             (bits(locals) ^ bits(o.locals)) | (localsVersion ^ o.localsVersion) |
             static_cast<uint64_t>(localsCount ^ o.localsCount)) == 0;
   }
+};
+
+struct TStmtEntry {
+  int32_t idx = 0;           // the statement's first token
+  int32_t end = 0;           // where the parser stands after it
+  void* assignment = nullptr;
+  bool callsNothing = false;
+  std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
+  // LONGINT operations with an object's function among them (CompiledBodies.cpp).
+  std::shared_ptr<TMemberAssignment> member;
+  // The forms whole for-loop passes take when `numeric` is nil, made at the first try.
+  mutable bool passTried = false;
+  mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
+  mutable std::shared_ptr<TStringAssignment> passString;
+  // An if statement whose branches are single assignments or calls, run from the tokens as
+  // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
+  bool ifStatement = false;
+  int32_t condIdx = -1, thenIdx = -1, elseIdx = -1;
+  // The hook calls skipping each branch makes (SkipOne's at each compound statement it meets);
+  // -1 where the tokens would fail.
+  int32_t skipThen = 0, skipElse = 0;
+  // Where RunBegin skipping each branch ends (-1 where that is not worked out here), and the
+  // condition's program as RunListedIf runs it: made from the compiled form `condForm`, its
+  // names last checked against the tables of `condStamp`; `condNever` when it has none.
+  int32_t thenSkipEnd = -1, elseSkipEnd = -1;
+  mutable const void* condForm = nullptr;
+  mutable std::shared_ptr<TNumProgram> condProgram;
+  mutable TTablesStamp condStamp;
+  mutable bool condNever = false;
+  // A case statement whose labels are integer literals (condIdx its selector's first token):
+  // each branch's labels, its statement's first token, the token after the statement and the
+  // hook calls skipping it makes; the else part's the same (at -1 without one).
+  bool caseStatement = false;
+  struct CaseBranch {
+    std::vector<int32_t> values;
+    int32_t at = -1, end = -1, skip = 0;
+  };
+  std::vector<CaseBranch> caseBranches;
+  CaseBranch caseElse;
 };
 
 struct TBlock {
@@ -361,6 +369,49 @@ int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& 
   if (tokens[static_cast<size_t>(a)].Kind != CSTII_else) return a;
   elseAt = a + 1;
   return BranchEnd(tokens, elseAt, nesting);
+}
+
+// Where SkipOne, started at `p`, stops; -1 where it would fail.
+int32_t SkipOneEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  int count = 1;
+  size_t k = static_cast<size_t>(p);
+  while (k < tokens.size()) {
+    const TIfPasToken t = tokens[k].Kind;
+    switch (t) {
+      case CSTI_EOF:
+        return -1;
+      case CSTII_if:
+        ++count;
+        break;
+      case CSTII_else:
+        if (--count == 0) return static_cast<int32_t>(k);
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_until:
+        return static_cast<int32_t>(k);
+      default:
+        if (OpensBlock(t)) {
+          const int32_t after = SkippedBlockEnd(tokens, static_cast<int32_t>(k));
+          if (after < 0) return -1;
+          k = static_cast<size_t>(after);
+          continue;
+        }
+        break;
+    }
+    ++k;
+  }
+  return -1;
+}
+
+// Where RunBegin skipping the statement at `p` stops (outside a loop's own block); -1 for a
+// repeat statement (its condition passed over too) and where it would fail.
+int32_t SkippedStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
+  const TIfPasToken t = tokens[static_cast<size_t>(p)].Kind;
+  if (t == CSTII_repeat) return -1;
+  if (OpensBlock(t) || t == CSTII_Except || t == CSTII_Finally) return SkippedBlockEnd(tokens, p);
+  return SkipOneEnd(tokens, p);
 }
 
 // The hook calls RunBegin makes skipping the branch at `p`: none for a block, SkipOne's else.
@@ -1140,6 +1191,8 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
             e.ifStatement = true;
             e.skipThen = SkipBranchHooks(Parser.Tokens(), e.thenIdx);
             e.skipElse = e.elseIdx >= 0 ? SkipBranchHooks(Parser.Tokens(), e.elseIdx) : 0;
+            e.thenSkipEnd = SkippedStatementEnd(Parser.Tokens(), e.thenIdx);
+            e.elseSkipEnd = e.elseIdx >= 0 ? SkippedStatementEnd(Parser.Tokens(), e.elseIdx) : -1;
             made->entries.push_back(e);
             p = e.end;
             stop = false;
@@ -1222,6 +1275,62 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
   return 1;
 }
 
+int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* locals) {
+  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
+  if (e.condNever || e.thenSkipEnd < 0 || (e.elseIdx >= 0 && e.elseSkipEnd < 0) || Error.ErrorCode != 0) return -1;
+  {
+    // The levels the skipping RunBegin enters and calc's checks of the native stack, far from
+    // their limits.
+    char here;
+    if (Depth < 1 || Depth >= MaxDepth - 2 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 65536))
+      return -1;
+  }
+  const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
+  if (!e.condProgram || !(e.condStamp == now)) {
+    // The compiled condition, checked against the tables as they stand; its program made
+    // again when the form is another one.
+    const void* form = CompiledConditionAt(e.condIdx, locals);
+    if (!form) return -1;
+    if (form != e.condForm || !e.condProgram) {
+      TNumericAssignment na;
+      const int got = CompiledCondition(e.condIdx, locals, na);
+      if (got < 0) e.condNever = true;
+      if (got <= 0) return -1;
+      e.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
+      if (!e.condProgram) {
+        e.condNever = true;
+        return -1;
+      }
+      e.condForm = form;
+    }
+    e.condStamp = now;
+  }
+  const TNumProgram& p = *e.condProgram;
+  TNumRun c{p.nodes.data(), locals, Variables};
+  const int32_t v = EvalI<false>(p.root, c);
+  if (c.fail) return -1;  // nothing read changed anything: IfStatement works it out again
+  if (v) {
+    Parser.SetCurrentIndex(e.thenIdx);
+    if (!RunBegin(withList, locals, false)) return 0;
+    if (Parser.CurrTokenID() == CSTII_else) {
+      if (Parser.CurrentIndex() != e.elseIdx - 1) {
+        Parser.Next();
+        return RunBegin(withList, locals, true) ? 1 : 0;
+      }
+      innerBlock_ = false;
+      Parser.SetCurrentIndex(e.elseSkipEnd);
+    }
+    return 1;
+  }
+  innerBlock_ = false;
+  Parser.SetCurrentIndex(e.thenSkipEnd);
+  if (Parser.CurrTokenID() == CSTII_else) {
+    Parser.Next();
+    return RunBegin(withList, locals, false) ? 1 : 0;
+  }
+  return 1;
+}
+
 int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
   if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kSingle)) return -1;
   if (withList && withList->Count() != 0) return -1;
@@ -1239,7 +1348,10 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
     if (e.ifStatement || e.caseStatement) {
       // As RunStatement runs it, its hook its own (a case statement has none); its branches
       // may call anything.
-      if (!(e.ifStatement ? IfStatement(withList, locals) : CaseStatement(withList, locals))) return 0;
+      int fast = -1;
+      if (e.ifStatement && !OnRunLine) fast = RunListedIf(&e, withList, locals);
+      if (fast == 0) return 0;
+      if (fast < 0 && !(e.ifStatement ? IfStatement(withList, locals) : CaseStatement(withList, locals))) return 0;
       recheck = true;
       if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
       continue;
@@ -1331,9 +1443,37 @@ bool CannotFail(const TNumProgram& p) {
 
 struct TResolvedScriptCall;
 
+// A LONGINT value of at most one operation on variables and literals, read without walking
+// the nodes: the most frequent shapes of a loop's statements and conditions.
+struct TQuickInt {
+  uint8_t op = 0;  // 0 the first operand alone, else kAddI, kSubI, kMulI, kDivI or kModI
+  const int32_t* pa = nullptr;  // a variable's value, or nil for the literal ka
+  const int32_t* pb = nullptr;
+  int32_t ka = 0, kb = 0;
+};
+
+[[gnu::always_inline]] inline int32_t QuickValue(const TQuickInt& q) {
+  const int32_t a = q.pa ? *q.pa : q.ka;
+  if (q.op == 0) return a;
+  const int32_t b = q.pb ? *q.pb : q.kb;
+  switch (q.op) {
+    case kAddI: return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    case kSubI: return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+    case kMulI: return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+    // The divisor is a literal other than 0 (CannotFail); as EvalI divides.
+    case kDivI: return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) / b));
+    default: return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) % b));
+  }
+}
+
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
   int16_t root = -1;
+  // The root's value as TQuickInt reads it: 1 `qa`, 2 `qa` compared with `qb` (a BOOLEAN); 0
+  // by EvalI.
+  uint8_t quick = 0;
+  TQuickInt qa, qb;
+  TPerformType qcmp = PtEqual;
   uint16_t targetKind = 0;
   TIfVariant* target = nullptr;
   // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value, 3 a string
@@ -1454,6 +1594,50 @@ struct TPassPlan {
   bool busy = false;  // its passes run (a method they call may reach the same loop again)
 };
 
+// The LONGINT or BOOLEAN value of `r`'s nodes.
+[[gnu::always_inline]] inline int32_t RootValue(TResolvedAssignment& r, TNumRun& c) {
+  if (r.quick == 1) return QuickValue(r.qa);
+  if (r.quick == 2)
+    return ComparisonHolds(ThreeWay<int64_t>(QuickValue(r.qa), QuickValue(r.qb)), r.qcmp) ? 1 : 0;
+  return EvalI<true>(r.root, c);
+}
+
+// Whether `r`'s root has a shape RootValue reads without the nodes; sets it up.
+void FindQuick(TResolvedAssignment& r) {
+  r.quick = 0;
+  if (r.root < 0 || !r.calls.empty() || !r.scriptPtrs.empty()) return;
+  const auto leaf = [&](int16_t at, const int32_t*& p, int32_t& k) {
+    const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+    if (n.code == kConstI) {
+      p = nullptr;
+      k = n.i;
+      return true;
+    }
+    if (n.code == kLoadI && n.direct && n.direct->VType && n.direct->VType->Kind == CSV_SInt32) {
+      p = &n.direct->V.ts32;
+      return true;
+    }
+    return false;
+  };
+  const auto expr = [&](int16_t at, TQuickInt& q) {
+    q = TQuickInt();
+    if (leaf(at, q.pa, q.ka)) return true;
+    const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+    if (n.code != kAddI && n.code != kSubI && n.code != kMulI && n.code != kDivI && n.code != kModI) return false;
+    if (!leaf(n.a, q.pa, q.ka) || !leaf(n.b, q.pb, q.kb)) return false;
+    if ((n.code == kDivI || n.code == kModI) && (q.pb || q.kb == 0)) return false;
+    q.op = static_cast<uint8_t>(n.code);
+    return true;
+  };
+  const TNumNode& root = r.nodes[static_cast<size_t>(r.root)];
+  if (root.code == kCmpI && expr(root.a, r.qa) && expr(root.b, r.qb)) {
+    r.qcmp = root.cmp;
+    r.quick = 2;
+  } else if (expr(r.root, r.qa)) {
+    r.quick = 1;
+  }
+}
+
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
                                                  TIfPasScript* engine) {
   TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
@@ -1499,7 +1683,7 @@ struct TPassPlan {
   } else if (DoubleKind(r.targetKind)) {
     r.target->V.tdouble = static_cast<double>(EvalX<true>(r.root, c));
   } else {
-    const int32_t i = EvalI<true>(r.root, c);
+    const int32_t i = RootValue(r, c);
     if (r.targetKind == CSV_SInt32)
       r.target->V.ts32 = i;
     else if (r.targetKind == CSV_UByte)
@@ -1537,7 +1721,7 @@ void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   if (r.form == 7) {
     TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
               !r.scriptPtrs.empty()};
-    const bool taken = EvalI<true>(r.root, c) != 0;
+    const bool taken = RootValue(r, c) != 0;
     for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, variables, engine);
     *r.hookCount += taken ? r.hooksThen : r.hooksElse;
     return;
@@ -1545,7 +1729,7 @@ void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   if (r.form == 10) {
     TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
               !r.scriptPtrs.empty()};
-    const int32_t v = EvalI<true>(r.root, c);
+    const int32_t v = RootValue(r, c);
     const size_t n = r.caseValues.size();
     size_t k = 0;
     for (; k < n; ++k)
@@ -1771,6 +1955,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (const int got = resolveScript(call, p.sites[k]); got <= 0) return got;
       r.scriptPtrs[k] = &call;
     }
+    FindQuick(r);
     return 1;
   };
   if (!b->plan) b->plan = std::make_shared<TPassPlan>();
@@ -2233,7 +2418,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
       TNumRun c{r.nodes.data(), locals, Variables, false, r.calls.data(), this, r.scriptPtrs.data(),
                 !r.scriptPtrs.empty()};
-      const bool taken = EvalI<true>(r.root, c) != 0;
+      const bool taken = RootValue(r, c) != 0;
       if (taken ? r.thenStops : r.elseStops) {
         stoppedAt = static_cast<int32_t>(ri);
         return false;
@@ -2284,7 +2469,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         ++ran;
         TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
-        if ((EvalI<true>(cond->root, c) != 0) == repeatLoop) {
+        if ((RootValue(*cond, c) != 0) == repeatLoop) {
           ended = true;
           break;
         }

@@ -445,6 +445,12 @@ class TIfPasScript {
   // The condition compiled at token `idx` (up to its then) as whole loop passes take it, when
   // its names hold for `locals`: 1 described, 0 not compiled yet, -1 not a form they take.
   int CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn = CSTII_then);
+  // The compiled expression at `idx` (up to `stopOn`) when its names hold for `locals`; nil
+  // otherwise. The same pointer means the same compiled form.
+  const void* CompiledConditionAt(int32_t idx, TIfList* locals, TIfPasToken stopOn = CSTII_then);
+  // An if statement of a compiled list run with its condition from a program of numbers and
+  // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
+  int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;

@@ -149,6 +149,31 @@ const Case kCases[] = {
     {"var r: Longint; function S(n: Longint): Longint; begin if n = 0 then Result := 0 else "
      "Result := n + S(n - 1) end; begin r := S(600) end.",
      1000, 32778},
+    // if statements of routines' lists: nested, with blocks, exit, repeat and try around and
+    // in their branches, a condition that fails, the nesting limit near
+    {"var r, k, m: Longint; procedure P(n: Longint); begin if n > 3 then if n mod 2 = 0 then r := r + n else "
+     "r := r - 1 else begin r := r * 2; if r > 1000 then exit end; if n < 0 then r := 0 else m := m + 1 end; "
+     "begin for k := 1 to 3 do P(k); r := 1; P(2); P(5); P(6); P(1); Writeln(IntToStr(r) + ' ' + IntToStr(k)) end.",
+     kDeep, 0},
+    {"var r: Longint; procedure P(n: Longint); begin if n > 0 then repeat n := n - 1; r := r + 1 until n = 0; "
+     "if n = 0 then begin try if r > 2 then r := r * 10; except r := 0 end end end; "
+     "begin P(3); P(0); P(1); Writeln(IntToStr(r)) end.",
+     kDeep, 0},
+    {"var r: Longint; procedure P(n: Longint); begin if n = 0 then try if r > 2 then r := r * 10 except r := 0 end "
+     "end; begin r := 1; P(0); r := 3; P(0) end.",
+     kDeep, 44},
+    {"var r: Longint; procedure P(n: Longint); begin if r div n > 1 then r := r + 1 else r := r + 2 end; "
+     "begin r := 5; P(2); P(1); P(0) end.",
+     kDeep, 32771},
+    {"var r: Longint; x: Real; procedure P(n: Longint); begin x := n / 3; if x > 1.5 then r := r + 1 else "
+     "if x >= 0.3333333333333333 then r := r + 10 end; begin P(1); P(5); P(4); Writeln(IntToStr(r)) end.",
+     kDeep, 0},
+    {"var r: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else r := r + 1 end; "
+     "begin P(3); P(20) end.",
+     12, 32778},
+    {"var r: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else r := r + 1 end; "
+     "begin P(3); P(20) end.",
+     44, 0},
     // a routine with a local loop calling a function
     {"var r: Longint; function Sq(x: Longint): Longint; begin Result := x * x mod 97 end; "
      "procedure P(var acc: Longint); var i: Longint; begin for i := 1 to 200 do acc := (acc + Sq(i)) mod 1000003 end; "
