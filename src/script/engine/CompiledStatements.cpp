@@ -1277,7 +1277,9 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
 
 int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* locals) {
   const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
-  if (e.condNever || e.thenSkipEnd < 0 || (e.elseIdx >= 0 && e.elseSkipEnd < 0) || Error.ErrorCode != 0) return -1;
+  if (e.condNever || e.thenSkipEnd < 0 || (e.elseIdx >= 0 && e.elseSkipEnd < 0) || e.skipThen < 0 || e.skipElse < 0 ||
+      Error.ErrorCode != 0)
+    return -1;
   {
     // The levels the skipping RunBegin enters and calc's checks of the native stack, far from
     // their limits.
@@ -1309,26 +1311,46 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
   TNumRun c{p.nodes.data(), locals, Variables};
   const int32_t v = EvalI<false>(p.root, c);
   if (c.fail) return -1;  // nothing read changed anything: IfStatement works it out again
+  // Under a hook, the calls IfStatement makes are answered by the quiet countdown, taken here
+  // as they would take it; where it cannot answer them all, the tokens call the hook.
+  if (OnRunLine && !TakeQuiet(1)) return -1;
+  const auto& tokens = Parser.Tokens();
   if (v) {
     Parser.SetCurrentIndex(e.thenIdx);
     if (!RunBegin(withList, locals, false)) return 0;
-    if (Parser.CurrTokenID() == CSTII_else) {
-      if (Parser.CurrentIndex() != e.elseIdx - 1) {
-        Parser.Next();
-        return RunBegin(withList, locals, true) ? 1 : 0;
-      }
+    if (Parser.CurrTokenID() != CSTII_else) return 1;
+    if (Parser.CurrentIndex() == e.elseIdx - 1 && (!OnRunLine || TakeQuiet(1 + static_cast<uint32_t>(e.skipElse)))) {
       innerBlock_ = false;
       Parser.SetCurrentIndex(e.elseSkipEnd);
+      return 1;
     }
-    return 1;
+    if (ExecRunLine()) return 0;
+    Parser.Next();
+    return RunBegin(withList, locals, true) ? 1 : 0;
+  }
+  const bool elseFollows = tokens[static_cast<size_t>(e.thenSkipEnd)].Kind == CSTII_else;
+  if (OnRunLine && !TakeQuiet(static_cast<uint32_t>(e.skipThen) + (elseFollows ? 1 : 0))) {
+    Parser.SetCurrentIndex(e.thenIdx);
+    if (!RunBegin(withList, locals, true)) return 0;
+    if (Parser.CurrTokenID() != CSTII_else) return 1;
+    Parser.Next();
+    if (ExecRunLine()) return 0;
+    return RunBegin(withList, locals, false) ? 1 : 0;
   }
   innerBlock_ = false;
   Parser.SetCurrentIndex(e.thenSkipEnd);
-  if (Parser.CurrTokenID() == CSTII_else) {
-    Parser.Next();
-    return RunBegin(withList, locals, false) ? 1 : 0;
-  }
-  return 1;
+  if (!elseFollows) return 1;
+  Parser.Next();
+  return RunBegin(withList, locals, false) ? 1 : 0;
+}
+
+bool TIfPasScript::TakeQuiet(uint32_t n) {
+  if (n == 0) return true;
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+    return false;
+  uint32_t q = RunLineQuiet.load(std::memory_order_relaxed);
+  // A stop request that sets the countdown meanwhile wins.
+  return q >= n && RunLineQuiet.compare_exchange_strong(q, q - n, std::memory_order_relaxed);
 }
 
 int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
@@ -1349,7 +1371,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       // As RunStatement runs it, its hook its own (a case statement has none); its branches
       // may call anything.
       int fast = -1;
-      if (e.ifStatement && !OnRunLine) fast = RunListedIf(&e, withList, locals);
+      if (e.ifStatement) fast = RunListedIf(&e, withList, locals);
       if (fast == 0) return 0;
       if (fast < 0 && !(e.ifStatement ? IfStatement(withList, locals) : CaseStatement(withList, locals))) return 0;
       recheck = true;
@@ -2025,8 +2047,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const bool inBody = lcl != locals;
     if (e.caseStatement) {
       // No hook of its own; each branch's before its labels, the statements' as they run or
-      // are skipped.
+      // are skipped. An if statement in a branch may not leave its pass to the tokens.
       --hooks;
+      struct Nest {
+        int& n;
+        explicit Nest(int& v) : n(v) { ++n; }
+        ~Nest() { --n; }
+      } nest(ifNesting);
       if (!e.passNumeric) {
         TNumericAssignment na;
         const int got = CompiledCondition(e.condIdx, lcl, na, CSTII_of);

@@ -451,6 +451,9 @@ class TIfPasScript {
   // An if statement of a compiled list run with its condition from a program of numbers and
   // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
   int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);
+  // n hook calls answered by the quiet countdown as ExecRunLine answers them; false, taking
+  // nothing, where it would not answer them all.
+  bool TakeQuiet(uint32_t n);
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;

@@ -86,6 +86,14 @@ const Case kCases[] = {
     {"var i, s: Longint; e: Extended; begin for i := 1 to 10 do begin e := i / 2; case e of 1: s := s + 1; "
      "2.5: s := s + 7 end end; Writeln(IntToStr(s)) end.",
      kDeep, 0},
+    // an if statement in a branch whose branches the passes cannot take: run as the list runs it
+    {"var i, s: Longint; t, u: string; begin for i := 1 to 10 do begin t := t + 'a'; case i mod 4 of 0: "
+     "if s = 0 then s := i else u := 'q'; 1: s := s end end; Writeln(t + ' ' + u + IntToStr(s)) end.",
+     kDeep, 0},
+    {"var i, s: Longint; x, y: Real; t, u: string; begin x := 1.5; y := 0.25; i := 0; while i < 10 do begin "
+     "i := i + 1; t := t + Chr(97 + i mod 5); case (i + s) mod 4 of 0: if (x >= y) or (s = 1) then u := t else "
+     "u := Copy(t, 2, 1); 1, 1: begin s := s + i mod 1; end end; end; Writeln(IntToStr(s) + ' ' + t + ' ' + u) end.",
+     kDeep, 0},
     // a break or continue met as a label, and an error inside a branch
     {"var i, s: Longint; begin for i := 1 to 10 do case i mod 2 of 0: break; 1: s := s + 1 end end.", kDeep, 15},
     {"var i, s: Longint; begin for i := 1 to 10 do case i mod 3 of 0: s := s div (i - 6); 1: s := s + 1 end end.",
