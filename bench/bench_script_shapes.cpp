@@ -1,8 +1,11 @@
 // Script programs of several shapes per construct, each against the same work written in
 // Python and run by the distribution's interpreter (/usr/bin/python3; PELVORO_PYTHON names
 // another): calls as statements and in expressions with var and value parameters, methods with
-// conditions and field writes, constructors with arguments, and appends of function results,
-// of library calls and of variables. 10^5 passes each.
+// conditions and field writes, constructors with arguments, appends of function results, of
+// library calls and of variables, case statements, REAL arithmetic with Trunc, string
+// comparisons with Length and Copy, a routine's while loop with continue and break, recursion
+// from the main block, and a routine's loop calling a function. 10^5 passes each, or about
+// that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call

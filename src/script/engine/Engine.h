@@ -451,6 +451,22 @@ class TIfPasScript {
   // An if statement of a compiled list run with its condition from a program of numbers and
   // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
   int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);
+  // Functions of LONGINT numbers only, run without their tokens (PureCalls.cpp): `proc` called
+  // with `args` from a statement at the current level: 1 its value in `out`, -1 not here (a
+  // function of another shape, a hook set, a limit near: nothing was done).
+  struct TPureStore;
+  struct TPureStoreFree {
+    void operator()(TPureStore* s) const;
+  };
+  std::unique_ptr<TPureStore, TPureStoreFree> pure_;
+  // -2: it met a limit of nesting or stack, which the general path reports where it meets it;
+  // while that path runs the call, pureOff_ keeps the calls inside it from trying again.
+  int RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out);
+  bool pureOff_ = false;
+  // A LONGINT argument of LONGINT variables, literals and operations (+ - * div mod, brackets,
+  // signs) worked out as EvalCompiled works it out into a LONGINT parameter; false for anything
+  // else and where it would fail (a division by zero).
+  bool PureArgument(const TCExpr* e, TIfList* locals, int32_t& out, int depth) const;
   // n hook calls answered by the quiet countdown as ExecRunLine answers them; false, taking
   // nothing, where it would not answer them all.
   bool TakeQuiet(uint32_t n);
@@ -545,6 +561,8 @@ class TIfPasScript {
   // With asStatement the call is a statement of its own: no value is asked for, and on
   // success the result is `slot` (which holds a function's value, the caller's to drop).
   TIfVariant* RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned, bool asStatement);
+  TIfVariant* RunCompiledCallGeneral(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,
+                                     bool asStatement);
   // 1 called, 0 failed with the error recorded, -1 left to the tokens.
   int RunCompiledCallStatement(TCOperand& o, TIfList* locals);
   // Member lookups by class, instance class, access and name: a loop calls the same methods

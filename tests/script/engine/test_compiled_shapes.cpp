@@ -7,6 +7,7 @@
 // variables and hook calls must agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,50 @@ const Case kCases[] = {
     {"var r: Longint; procedure P(n: Longint); begin if n > 0 then P(n - 1) else r := r + 1 end; "
      "begin P(3); P(20) end.",
      44, 0},
+    // functions of numbers only, worked out on plain integers: at the nesting limit and on
+    // either side of it, mutual recursion, parameters assigned, blocks, a division by zero
+    // deep inside, and functions of other shapes beside them
+    {"var r: Longint; function S(n: Longint): Longint; begin if n = 0 then Result := 0 else "
+     "Result := n + S(n - 1) end; begin r := S(497); Writeln(IntToStr(r)) end.",
+     1000, 0},
+    {"var r: Longint; function S(n: Longint): Longint; begin if n = 0 then Result := 0 else "
+     "Result := n + S(n - 1) end; begin r := S(498); Writeln(IntToStr(r)) end.",
+     1000, 0},
+    {"var r: Longint; function S(n: Longint): Longint; begin if n = 0 then Result := 0 else "
+     "Result := n + S(n - 1) end; begin r := S(499); Writeln(IntToStr(r)) end.",
+     1000, 32778},
+    {"var r: Longint; function S(n: Longint): Longint; begin if n = 0 then Result := 0 else "
+     "Result := n + S(n - 1) end; begin begin r := S(497) end; Writeln(IntToStr(r)) end.",
+     1000, 0},
+    {"var r: Longint; function S(n: Longint): Longint; begin if n = 0 then Result := 0 else "
+     "Result := n + S(n - 1) end; begin begin r := S(498) end; Writeln(IntToStr(r)) end.",
+     1000, 0},
+    {"var r: Longint; function S(n: Longint): Longint; begin if n = 0 then Result := 0 else "
+     "Result := n + S(n - 1) end; begin begin begin r := S(498) end end; Writeln(IntToStr(r)) end.",
+     1000, 32778},
+    {"var r: Longint; function Fib(n: Longint): Longint; begin if n < 2 then Result := n else "
+     "Result := Fib(n - 1) + Fib(n - 2) end; begin r := Fib(15); Writeln(IntToStr(r)) end.",
+     20, 32778},
+    {"var r: Longint; function A(n: Longint): Longint; begin if n = 0 then Result := 1 else Result := B(n - 1) end; "
+     "function B(n: Longint): Longint; begin if n = 0 then Result := 0 else Result := A(n - 1) end; "
+     "begin r := A(7) + B(8) * 10 + A(-0); Writeln(IntToStr(r)) end.",
+     kDeep, 0},
+    {"var r: Longint; function D(n: Longint): Longint; begin if n = 0 then Result := 10 div n else "
+     "Result := D(n - 1) + 1 end; begin r := 5; r := D(6) end.",
+     kDeep, 32771},
+    {"var r, i: Longint; function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; "
+     "if Result > 5 then Result := 5 end else begin b := b - a; Result := G(a, b) + 1 end end; "
+     "begin for i := 1 to 6 do r := r * 3 + G(i, 40 - i) mod 7; Writeln(IntToStr(r)) end.",
+     kDeep, 0},
+    {"var r, g: Longint; function H(n: Longint): Longint; begin if n > 0 then Result := H(n - 1) + g else "
+     "Result := -2147483647 - (n * n) div 3 end; function K(n: Longint): Longint; var q: Longint; begin q := n; "
+     "if q > 3 then exit; Result := q * 2147483647 end; begin g := 3; r := H(4) + K(2) + K(5) + H(0 - 2); "
+     "Writeln(IntToStr(r)) end.",
+     kDeep, 0},
+    {"var r: Longint; function P(n: Longint): Longint; begin if (n > 10) or (n < -10) and (n <> 0) then "
+     "Result := n mod 7 - -n div 3 else Result := P(n * 2 + 1) - P(n * 3 - 1) * 2 end; "
+     "begin r := P(1) + P(-2) + P($7FFFFFFF); Writeln(IntToStr(r)) end.",
+     kDeep, 0},
     // a routine with a local loop calling a function
     {"var r: Longint; function Sq(x: Longint): Longint; begin Result := x * x mod 97 end; "
      "procedure P(var acc: Longint); var i: Longint; begin for i := 1 to 200 do acc := (acc + Sq(i)) mod 1000003 end; "
@@ -189,6 +234,21 @@ const Case kCases[] = {
      kDeep, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledShapes, ::testing::ValuesIn(kCases));
+
+// A recursion deeper than the native stack holds, without a limit of nesting: it ends with
+// 32778 whichever way it runs (where it stops differs, each way taking its own stack), and
+// nothing is assigned.
+TEST(CompiledShapesDeep, EndsAtTheStackLimit) {
+  const char* text =
+      "var r: Longint; function S(n: Longint): Longint; begin if n = 0 then Result := 0 else "
+      "Result := n + S(n - 1) end; begin r := 7; r := S(6000) end.";
+  for (const bool compiled : {true, false}) {
+    const Outcome o = RunOnce(text, compiled, false, kDeep, 0, 0);
+    EXPECT_EQ(o.code, 32778) << compiled;
+    EXPECT_EQ(o.depthAfter, 0) << compiled;
+    EXPECT_NE(std::find(o.variables.begin(), o.variables.end(), "R=7"), o.variables.end()) << compiled;
+  }
+}
 
 // Trunc of numbers a double cannot hold: the whole part of the EXTENDED itself, clamped to
 // LONGINT, the same compiled and from the tokens.
