@@ -65,7 +65,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 20) {
+  switch (in.Byte() % 21) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -87,6 +87,7 @@ std::string Statement(Reader& in, int nesting) {
     case 16: return "s := s div (" + k + " - i mod 7)";
     case 17: return "if (x >= y) or (s = " + k + ") then u := t else u := Copy(t, 2, " + k + ")";
     case 18: return "d := d + x; x := d - " + k + ".75";
+    case 19: return "s := (s + G(i mod 9, " + k + " + 1)) mod 1000";
     default: return "s := s + 1";
   }
 }
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text =
       "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
+      "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
+      "Result := Result div (a - 6) end else begin b := b - a; Result := G(a, b) + 1 end end;\n"
       "procedure P(var a: Longint; b: Longint); var j: Longint; begin j := 0; while j < b do begin j := j + 1;\n"
       "  if j mod 2 = 0 then continue; a := a + j end end;\n"
       "begin x := 1.5; y := 0.25; ";
