@@ -66,6 +66,9 @@ struct TPureFn {
   // The deepest nesting of brackets and call arguments in its expressions: the general path
   // reads each on the native stack, beside the levels of RunBegin.
   uint32_t nesting = 0;
+  // It calls functions: a body without calls runs as fast in the frame its call site keeps,
+  // which whole loop passes also take, so it is left to that path.
+  bool calls = false;
 };
 
 struct TPRun {
@@ -217,6 +220,7 @@ class TPureReader {
   TTypeAt typeAt_;
   TProcAt procAt_;
   uint32_t nesting_ = 0;  // the deepest expression nesting of the body read now
+  bool calls_ = false;    // the body read now calls functions
   // The function whose body is read now: its parameters' names, RESULT after them.
   std::vector<std::string> names_;
 };
@@ -270,12 +274,16 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   TProcedure* outerProc = proc_;
   proc_ = proc;
   const uint32_t outerNesting = nesting_;
+  const bool outerCalls = calls_;
   nesting_ = 0;
+  calls_ = false;
   const bool ok = Block(raw->body, p, 0) && Kind(p) == CSTI_SemiColon;
   raw->nesting = nesting_;
+  raw->calls = calls_;
   names_ = std::move(outer);
   proc_ = outerProc;
   nesting_ = outerNesting;
+  calls_ = outerCalls;
   if (!ok) {
     fns_.erase(proc);
     return nullptr;
@@ -502,6 +510,7 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
   if (!callee || Kind(p + 1) != CSTI_OpenRound) return false;
   const TPureFn* fn = Make(callee, depth + 1);
   if (!fn) return false;
+  calls_ = true;
   p += 2;
   TPNode n;
   n.code = pCall;
@@ -580,7 +589,7 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
       return -1;
     }
   }
-  if (fn->params != n) return -1;
+  if (fn->params != n || !fn->calls) return -1;
   char here;
   if (&here < stackLimit_ + 262144) return -1;
   TPRun r;
