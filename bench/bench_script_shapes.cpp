@@ -1,8 +1,11 @@
 // Script programs of several shapes per construct, each against the same work written in
 // Python and run by the distribution's interpreter (/usr/bin/python3; PELVORO_PYTHON names
 // another): calls as statements and in expressions with var and value parameters, methods with
-// conditions and field writes, constructors with arguments, and appends of function results,
-// of library calls and of variables. 10^5 passes each.
+// conditions and field writes, constructors with arguments, appends of function results, of
+// library calls and of variables, case statements, REAL arithmetic with Trunc, string
+// comparisons with Length and Copy, a routine's while loop with continue and break, recursion
+// from the main block, and a routine's loop calling a function. 10^5 passes each, or about
+// that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
@@ -108,6 +111,51 @@ const Shape kShapes[] = {
      "begin for i := 1 to 100000 do begin f := i mod 3 = 0; if f then s := s + i else s := s - 1 end end.",
      "    s = 0\n    for i in range(1, 100001):\n        f = i % 3 == 0\n        if f:\n            s = s + i\n"
      "        else:\n            s = s - 1\n    return s\n"},
+    {"loop_case_statement",
+     "var i, s: Longint;\n"
+     "begin for i := 1 to 100000 do case i mod 5 of 0: s := s + i; 1, 2: s := s - 1; 3: s := s + 2 else s := s + 1 end;\n"
+     "if s < 0 then s := 0 end.",
+     "    s = 0\n    for i in range(1, 100001):\n        m = i % 5\n        if m == 0:\n            s = s + i\n"
+     "        elif m == 1 or m == 2:\n            s = s - 1\n        elif m == 3:\n            s = s + 2\n        else:\n"
+     "            s = s + 1\n    if s < 0:\n        s = 0\n    return s\n"},
+    {"routine_while_continue_break",
+     "var r: Longint;\n"
+     "procedure P(var total: Longint); var i: Longint; begin i := 0; while i < 200000 do begin i := i + 1;\n"
+     "if i mod 3 = 0 then begin total := total - 1; continue end; total := total + i;\n"
+     "if total > 2000000000 then begin total := 0; break end end end;\n"
+     "begin P(r) end.",
+     "    total = 0\n    i = 0\n    while i < 200000:\n        i = i + 1\n        if i % 3 == 0:\n            total = total - 1\n"
+     "            continue\n        total = total + i\n        if total > 2000000000:\n            total = 0\n            break\n"
+     "    return total\n"},
+    {"loop_real_polynomial",
+     "var i, n: Longint; x, y, acc: Real;\n"
+     "begin acc := 0; for i := 1 to 100000 do begin x := i / 1000; y := (x * 0.5 + 1.25) * x - 3; acc := acc + y;\n"
+     "n := Trunc(acc) mod 1000 end end.",
+     "    acc = 0.0\n    n = 0\n    for i in range(1, 100001):\n        x = i / 1000\n        y = (x * 0.5 + 1.25) * x - 3\n"
+     "        acc = acc + y\n        n = int(acc) % 1000\n    return n\n"},
+    {"loop_string_compare_length_copy",
+     "var i, s: Longint; a, b: string;\n"
+     "begin a := 'alpha'; b := 'beta'; for i := 1 to 100000 do begin\n"
+     "if (a < b) and (Length(a) + i mod 3 > 5) then s := s + 1;\n"
+     "if Copy(b, 1, 2) = 'be' then s := s + 2 else s := s - 1 end end.",
+     "    a = 'alpha'\n    b = 'beta'\n    s = 0\n    for i in range(1, 100001):\n"
+     "        if a < b and len(a) + i % 3 > 5:\n            s = s + 1\n        if b[0:2] == 'be':\n            s = s + 2\n"
+     "        else:\n            s = s - 1\n    return s\n"},
+    {"recursion_fib_main_block",
+     "var r: Longint; function Fib(n: Longint): Longint; begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\n"
+     "begin r := Fib(22) end.",
+     "    def fib(n):\n        if n < 2:\n            return n\n        return fib(n - 1) + fib(n - 2)\n    return fib(22)\n"},
+    {"recursion_sum_depth_400",
+     "var i, r: Longint; function S(n: Longint): Longint; begin if n = 0 then Result := 0 else Result := n + S(n - 1) end;\n"
+     "begin for i := 1 to 250 do r := (r + S(400)) mod 100000 end.",
+     "    import sys\n    sys.setrecursionlimit(10000)\n    def S(n):\n        if n == 0:\n            return 0\n"
+     "        return n + S(n - 1)\n    r = 0\n    for i in range(1, 251):\n        r = (r + S(400)) % 100000\n    return r\n"},
+    {"routine_local_loop_calls_function",
+     "var r: Longint; function Sq(x: Longint): Longint; begin Result := x * x mod 97 end;\n"
+     "procedure P(var acc: Longint); var i: Longint; begin for i := 1 to 100000 do acc := (acc + Sq(i)) mod 1000003 end;\n"
+     "begin P(r) end.",
+     "    def sq(x):\n        return x * x % 97\n    acc = 0\n    for i in range(1, 100001):\n"
+     "        acc = (acc + sq(i)) % 1000003\n    return acc\n"},
 };
 
 constexpr int kRounds = 7;

@@ -728,7 +728,7 @@ namespace {
 bool PassOperator(TPerformType op) {
   return op == PtPlus || op == ptMinus || op == PtMul || op == ptDiv || op == PtIntDiv || op == PtIntMod ||
          op == PtGreater || op == PtLess || op == PtEqual || op == PtNotEqual || op == PtGreaterEqual ||
-         op == PtLessEqual;
+         op == PtLessEqual || op == PtAnd || op == ptOr;
 }
 
 }  // namespace
@@ -777,6 +777,10 @@ struct TPassForm {
         case Operand::kReal: x.kind = 1; break;
         case Operand::kLocal: x.kind = 2; break;
         case Operand::kGlobal: x.kind = 3; break;
+        case Operand::kStr:
+          x.kind = 7;
+          x.text = o.sval;
+          break;
         case Operand::kCall: {
           if (!calls) return false;
           if (!o.direct) {
@@ -852,6 +856,15 @@ int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssign
   out = TNumericAssignment();
   TPassForm<TCOperand, TCExpr> f{*this};
   return f.Numbers(e, out, true) ? 1 : -1;
+}
+
+const void* TIfPasScript::CompiledConditionAt(int32_t idx, TIfList* locals, TIfPasToken stopOn) {
+  TCompiledStore* st = compiled_.get();
+  if (!st || idx < 0 || st->generation != Parser.Generation() || static_cast<size_t>(idx) >= st->exprAt.size())
+    return nullptr;
+  const TCExpr* e = st->exprAt[static_cast<size_t>(idx)];
+  if (!e || e->stopOn != stopOn || !ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals)) return nullptr;
+  return e;
 }
 
 bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
@@ -1177,6 +1190,39 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
   // The arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
+  if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType && o.resultType->Kind == CSV_SInt32 &&
+      !OnRunLine && CompiledStatements && n <= 15) {
+    // A function of numbers only: worked out on plain integers where nothing can fail.
+    int32_t args[16];
+    bool plain = true;
+    for (size_t k = 0; k < n && plain; ++k)
+      plain = !o.argByRef[k] && o.argTypes[k] && GetTypeLink(o.argTypes[k]) &&
+              GetTypeLink(o.argTypes[k])->Kind == CSV_SInt32 && PureArgument(o.args[k], locals, args[k], 0);
+    int32_t value = 0;
+    const int pure = plain ? RunPureCall(p, args, n, value) : -1;
+    if (pure == 1) {
+      slot->VType = o.resultType;
+      slot->V.ts32 = value;
+      Parser.SetCurrentIndex(o.endIdx);
+      return slot;
+    }
+    if (pure == -2) {
+      // A limit met: the call on the general path, no call inside it trying again.
+      struct Off {
+        bool& off;
+        explicit Off(bool& f) : off(f) { off = true; }
+        ~Off() { off = false; }
+      } off(pureOff_);
+      return RunCompiledCallGeneral(o, locals, slot, owned, asStatement);
+    }
+  }
+  return RunCompiledCallGeneral(o, locals, slot, owned, asStatement);
+}
+
+TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,
+                                                 bool asStatement) {
+  TProcedure* p = o.proc;
+  const size_t n = o.args.size();
   // A script body runs in the table here, as CallBody runs it: the arguments, then RESULT
   // referring to the result value, then the body's own variables.
   const bool script = p->Mode == 0 && (!o.resultType || o.keepsResult);
@@ -1353,6 +1399,61 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
   TIfVariant* c = OperandOfIdentifier(2, res);
   owned = c != nullptr;
   return c;
+}
+
+bool TIfPasScript::PureArgument(const TCExpr* e, TIfList* locals, int32_t& out, int depth) const {
+  using Operand = TCOperand;
+  TIfList* variables = Variables;
+  if (!e || depth > 8) return false;
+  int32_t stack[32];
+  size_t top = 0;
+  for (const int8_t step : e->postfix) {
+    if (step >= 0) {
+      const Operand& o = e->operands[static_cast<size_t>(step)];
+      int32_t v = 0;
+      if (o.kind == Operand::kInt) {
+        v = o.ival;
+      } else if (o.kind == Operand::kLocal || o.kind == Operand::kGlobal) {
+        TIfVariant* lv = GetVarLink(VM_Get(o.kind == Operand::kLocal ? locals : variables, o.slot));
+        if (!lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return false;
+        v = lv->V.ts32;
+      } else if (o.kind == Operand::kParen) {
+        if (!PureArgument(o.sub, locals, v, depth + 1)) return false;
+      } else {
+        return false;
+      }
+      for (uint8_t k = 0; k < o.nPrefix; ++k) {
+        if (o.prefix[k] == CSTI_Minus)
+          v = static_cast<int32_t>(0u - static_cast<uint32_t>(v));
+        else if (o.prefix[k] != CSTI_Plus)
+          return false;
+      }
+      if (top >= 32) return false;
+      stack[top++] = v;
+      continue;
+    }
+    if (top < 2) return false;
+    const TPerformType op = e->ops[static_cast<size_t>(-1 - step)];
+    const int64_t r = stack[--top];
+    const int64_t l = stack[top - 1];
+    int64_t x = 0;
+    switch (op) {
+      case PtPlus: x = l + r; break;
+      case ptMinus: x = l - r; break;
+      case PtMul: x = static_cast<int64_t>(static_cast<uint64_t>(l) * static_cast<uint64_t>(r)); break;
+      case PtIntDiv:
+      case PtIntMod:
+        if (r == 0) return false;
+        x = op == PtIntDiv ? l / r : l % r;
+        break;
+      default:
+        return false;
+    }
+    stack[top - 1] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(x)));
+  }
+  if (top != 1) return false;
+  out = stack[0];
+  return true;
 }
 
 TIfVariant* TIfPasScript::EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot) {

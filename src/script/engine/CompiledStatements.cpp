@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
 #include "script/engine/Libraries.h"
 #include "script/engine/Operators.h"
 
@@ -44,6 +45,13 @@ enum TNumCode : uint8_t {
   kCallS,  // a script function's call with a LONGINT result (whole passes only): sites[slot]
   kCallSX,  // the same with an EXTENDED result
   kLoadB,   // a BOOLEAN variable, as a condition or a BOOLEAN target's value
+  // A REAL or DOUBLE variable (its kind in `i`), and an operation's value rounded to such a
+  // variable's precision: an operation whose left operand is one of them stores its value
+  // into that left operand, as the operators do.
+  kLoadD, kRoundD,
+  // Strings (whole passes only), compared into a BOOLEAN: a STRING variable, a literal
+  // (`text`), a direct call of a STRING result (calls[slot]); BOOLEAN and and or.
+  kLoadS, kConstS, kCallStr, kCmpS, kAndB, kOrB,
 };
 
 struct TNumNode {
@@ -55,6 +63,7 @@ struct TNumNode {
   int32_t i = 0;
   long double x = 0;
   TIfVariant* direct = nullptr;  // a for loop's copy: the variable, resolved once
+  std::shared_ptr<const std::string> text;  // kConstS
 };
 
 // A direct library call inside a program: its arguments as string literals, string
@@ -63,7 +72,7 @@ struct TCallPlan {
   TDirectFunction fn = nullptr;
   TTypeRec* resultType = nullptr;
   struct Arg {
-    uint8_t kind = 0;  // 0 string literal, 1 string variable, 2 LONGINT operations
+    uint8_t kind = 0;  // 0 string literal, 1 string variable, 2 LONGINT operations, 3 EXTENDED ones
     std::string text;
     bool local = false;
     uint32_t slot = 0;
@@ -78,7 +87,7 @@ struct TNumProgram {
   std::vector<TCallPlan> calls;
   std::vector<const void*> sites;  // script functions' call sites (DescribeScriptCall)
   int16_t root = -1;
-  uint16_t targetKind = 0;  // CSV_SInt32, CSV_Extended or CSV_Bool
+  uint16_t targetKind = 0;  // CSV_SInt32, CSV_UByte, CSV_Extended, CSV_Real, CSV_Double or CSV_Bool
   bool targetLocal = false;
   uint32_t targetSlot = 0;
 };
@@ -86,27 +95,6 @@ struct TNumProgram {
 constexpr size_t kMaxRegisters = 16;
 
 struct TPassPlan;
-
-struct TStmtEntry {
-  int32_t idx = 0;           // the statement's first token
-  int32_t end = 0;           // where the parser stands after it
-  void* assignment = nullptr;
-  bool callsNothing = false;
-  std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
-  // LONGINT operations with an object's function among them (CompiledBodies.cpp).
-  std::shared_ptr<TMemberAssignment> member;
-  // The forms whole for-loop passes take when `numeric` is nil, made at the first try.
-  mutable bool passTried = false;
-  mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
-  mutable std::shared_ptr<TStringAssignment> passString;
-  // An if statement whose branches are single assignments or calls, run from the tokens as
-  // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
-  bool ifStatement = false;
-  int32_t condIdx = -1, thenIdx = -1, elseIdx = -1;
-  // The hook calls skipping each branch makes (SkipOne's at each compound statement it meets);
-  // -1 where the tokens would fail.
-  int32_t skipThen = 0, skipElse = 0;
-};
 
 // The tables compiled names depend on, as they stood at the last full check.
 struct TTablesStamp {
@@ -128,6 +116,45 @@ struct TTablesStamp {
             (bits(locals) ^ bits(o.locals)) | (localsVersion ^ o.localsVersion) |
             static_cast<uint64_t>(localsCount ^ o.localsCount)) == 0;
   }
+};
+
+struct TStmtEntry {
+  int32_t idx = 0;           // the statement's first token
+  int32_t end = 0;           // where the parser stands after it
+  void* assignment = nullptr;
+  bool callsNothing = false;
+  std::shared_ptr<TNumProgram> numeric;  // nil: run as compiled
+  // LONGINT operations with an object's function among them (CompiledBodies.cpp).
+  std::shared_ptr<TMemberAssignment> member;
+  // The forms whole for-loop passes take when `numeric` is nil, made at the first try.
+  mutable bool passTried = false;
+  mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
+  mutable std::shared_ptr<TStringAssignment> passString;
+  // An if statement whose branches are single assignments or calls, run from the tokens as
+  // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
+  bool ifStatement = false;
+  int32_t condIdx = -1, thenIdx = -1, elseIdx = -1;
+  // The hook calls skipping each branch makes (SkipOne's at each compound statement it meets);
+  // -1 where the tokens would fail.
+  int32_t skipThen = 0, skipElse = 0;
+  // Where RunBegin skipping each branch ends (-1 where that is not worked out here), and the
+  // condition's program as RunListedIf runs it: made from the compiled form `condForm`, its
+  // names last checked against the tables of `condStamp`; `condNever` when it has none.
+  int32_t thenSkipEnd = -1, elseSkipEnd = -1;
+  mutable const void* condForm = nullptr;
+  mutable std::shared_ptr<TNumProgram> condProgram;
+  mutable TTablesStamp condStamp;
+  mutable bool condNever = false;
+  // A case statement whose labels are integer literals (condIdx its selector's first token):
+  // each branch's labels, its statement's first token, the token after the statement and the
+  // hook calls skipping it makes; the else part's the same (at -1 without one).
+  bool caseStatement = false;
+  struct CaseBranch {
+    std::vector<int32_t> values;
+    int32_t at = -1, end = -1, skip = 0;
+  };
+  std::vector<CaseBranch> caseBranches;
+  CaseBranch caseElse;
 };
 
 struct TBlock {
@@ -344,11 +371,126 @@ int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& 
   return BranchEnd(tokens, elseAt, nesting);
 }
 
+// Where SkipOne, started at `p`, stops; -1 where it would fail.
+int32_t SkipOneEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  int count = 1;
+  size_t k = static_cast<size_t>(p);
+  while (k < tokens.size()) {
+    const TIfPasToken t = tokens[k].Kind;
+    switch (t) {
+      case CSTI_EOF:
+        return -1;
+      case CSTII_if:
+        ++count;
+        break;
+      case CSTII_else:
+        if (--count == 0) return static_cast<int32_t>(k);
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_until:
+        return static_cast<int32_t>(k);
+      default:
+        if (OpensBlock(t)) {
+          const int32_t after = SkippedBlockEnd(tokens, static_cast<int32_t>(k));
+          if (after < 0) return -1;
+          k = static_cast<size_t>(after);
+          continue;
+        }
+        break;
+    }
+    ++k;
+  }
+  return -1;
+}
+
+// Where RunBegin skipping the statement at `p` stops (outside a loop's own block); -1 for a
+// repeat statement (its condition passed over too) and where it would fail.
+int32_t SkippedStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
+  const TIfPasToken t = tokens[static_cast<size_t>(p)].Kind;
+  if (t == CSTII_repeat) return -1;
+  if (OpensBlock(t) || t == CSTII_Except || t == CSTII_Finally) return SkippedBlockEnd(tokens, p);
+  return SkipOneEnd(tokens, p);
+}
+
 // The hook calls RunBegin makes skipping the branch at `p`: none for a block, SkipOne's else.
 int32_t SkipBranchHooks(const std::vector<TIFToken>& tokens, int32_t p) {
   if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
   if (OpensBlock(tokens[static_cast<size_t>(p)].Kind)) return 0;
   return SkipOneHooks(tokens, p);
+}
+
+// The labels from `p` up to the colon when each is an integer literal within LONGINT (with a
+// sign): their values and the colon's index; -1 otherwise.
+int32_t IntegerLabels(const std::vector<TIFToken>& tokens, int32_t p, std::vector<int32_t>& values) {
+  values.clear();
+  const auto n = static_cast<int32_t>(tokens.size());
+  while (p >= 0 && p < n) {
+    bool negative = false;
+    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Minus || tokens[static_cast<size_t>(p)].Kind == CSTI_Plus) {
+      negative = tokens[static_cast<size_t>(p)].Kind == CSTI_Minus;
+      if (++p >= n) return -1;
+    }
+    const TIFToken& t = tokens[static_cast<size_t>(p)];
+    if (t.Kind != CSTI_Integer && t.Kind != CSTI_HexInt) return -1;
+    const int64_t v = IntegerLiteralValue(t.Text, t.Kind == CSTI_HexInt);
+    if (v < 0 || v > INT32_MAX) return -1;
+    values.push_back(static_cast<int32_t>(negative ? -v : v));
+    if (++p >= n) return -1;
+    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Colon) return p;
+    if (tokens[static_cast<size_t>(p)].Kind != CSTI_Comma) return -1;
+    ++p;
+  }
+  return -1;
+}
+
+// `case selector of branches [else statement] end` at `p` with integer literal labels and
+// statements BranchEnd takes (not break or continue, which a case statement takes for a
+// label): where it ends (after its end) and its parts in `e`; -1 for any other.
+int32_t CaseStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEntry& e) {
+  const auto n = static_cast<int32_t>(tokens.size());
+  e.caseBranches.clear();
+  e.caseElse = TStmtEntry::CaseBranch();
+  e.condIdx = p + 1;
+  int32_t q = e.condIdx;
+  for (; q < n && tokens[static_cast<size_t>(q)].Kind != CSTII_of; ++q) {
+    const TIfPasToken t = tokens[static_cast<size_t>(q)].Kind;
+    if (t == CSTI_EOF || t == CSTI_SemiColon || t == CSTII_end || t == CSTI_Colon || OpensBlock(t)) return -1;
+  }
+  if (q >= n || q == e.condIdx) return -1;
+  ++q;
+  const auto statement = [&](int32_t at, TStmtEntry::CaseBranch& b) -> int32_t {
+    if (at >= n) return -1;
+    const TIfPasToken t = tokens[static_cast<size_t>(at)].Kind;
+    if (t == CSTII_break || t == CSTII_Continue) return -1;
+    b.at = at;
+    b.end = BranchEnd(tokens, at, 0);
+    b.skip = SkipBranchHooks(tokens, at);
+    if (b.end < 0 || b.skip < 0) return -1;
+    int32_t after = b.end;
+    if (tokens[static_cast<size_t>(after)].Kind == CSTI_SemiColon) ++after;
+    return after < n ? after : -1;
+  };
+  while (q < n && e.caseBranches.size() < 64) {
+    const TIfPasToken t = tokens[static_cast<size_t>(q)].Kind;
+    if (t == CSTII_end) return q + 1 < n ? q + 1 : -1;
+    if (t == CSTII_else) {
+      q = statement(q + 1, e.caseElse);
+      if (q < 0 || tokens[static_cast<size_t>(q)].Kind != CSTII_end) return -1;
+      return q + 1 < n ? q + 1 : -1;
+    }
+    TStmtEntry::CaseBranch b;
+    const int32_t colon = IntegerLabels(tokens, q, b.values);
+    if (colon < 0) return -1;
+    q = statement(colon + 1, b);
+    if (q < 0) return -1;
+    // What follows a branch's statement: the next branch, else or end.
+    const TIfPasToken next = tokens[static_cast<size_t>(b.end)].Kind;
+    if (next != CSTI_SemiColon && next != CSTII_end && next != CSTII_else) return -1;
+    e.caseBranches.push_back(std::move(b));
+  }
+  return -1;
 }
 
 }  // namespace
@@ -409,8 +551,11 @@ inline TTablesStamp StampOf(const TTypeManager* types, const TIfList* vars, cons
 // an operation is not one EvalNumeric takes.
 struct TNumValue {
   int16_t node;
-  char type;  // 'I' LONGINT, 'X' EXTENDED, 'B' BOOLEAN
+  char type;  // 'I' LONGINT, 'X' EXTENDED, 'D' REAL or DOUBLE, 'B' BOOLEAN, 'S' STRING
 };
+
+// The kinds whose values are doubles.
+inline bool DoubleKind(uint16_t k) { return k == CSV_Real || k == CSV_Double; }
 
 // A node added to `prog`, and its number.
 int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
@@ -423,7 +568,7 @@ int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
 }
 
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
-                     TNumValue& result);
+                     TNumValue& result, char realLiterals = 'X');
 
 // A direct call of a result of kind `resultKind` (or `orKind`) added to prog->calls: string
 // parameters given a literal or a variable, LONGINT and BYTE ones operations on LONGINTs.
@@ -444,6 +589,15 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       pa.text = a.text;
       pa.local = a.kind == 1;
       pa.slot = a.slot;
+    } else if (a.type && a.type->Kind == CSV_Extended) {
+      // An EXTENDED parameter takes any number: its literals EXTENDED, a LONGINT converted.
+      TNumValue av{};
+      if (!a.num || !a.num->calls.empty() || !a.num->sites.empty() ||
+          !BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B')
+        return false;
+      if (av.type == 'I') av = TNumValue{AddNode(*prog, kIToX, av.node, -1), 'X'};
+      pa.kind = 3;
+      pa.node = av.node;
     } else {
       TNumValue av{};
       // A BYTE parameter takes the LONGINT value cut to its low byte, as the general path
@@ -461,9 +615,11 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
 }
 
 // The nodes of `form`'s expression added to `prog`; false when a kind or an operation is not
-// one EvalNumeric takes.
+// one EvalNumeric takes. `realLiterals` 'D': the expression's real literals take a REAL or
+// DOUBLE target's type, as calc types literals by the variable it evaluates into (brackets
+// evaluate into a holder of no type, so theirs are EXTENDED).
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
-                     TNumValue& result) {
+                     TNumValue& result, char realLiterals) {
   if (form.operands.empty() || form.operands.size() > kMaxRegisters || prog->nodes.size() > 256) return false;
   using Value = TNumValue;
   std::vector<Value> stack;
@@ -479,8 +635,9 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         v = Value{node(kConstI, -1, -1), 'I'};
         prog->nodes[static_cast<size_t>(v.node)].i = o.ival;
       } else if (o.kind == 1) {
-        v = Value{node(kConstX, -1, -1), 'X'};
-        prog->nodes[static_cast<size_t>(v.node)].x = o.rval;
+        v = Value{node(kConstX, -1, -1), realLiterals == 'D' ? 'D' : 'X'};
+        prog->nodes[static_cast<size_t>(v.node)].x =
+            realLiterals == 'D' ? static_cast<long double>(static_cast<double>(o.rval)) : o.rval;
       } else if (o.kind == 5) {
         // Brackets: their own expression's nodes.
         if (o.slot >= form.subs.size() || !form.subs[o.slot] ||
@@ -499,11 +656,17 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->sites.size());
         prog->sites.push_back(form.sites[o.slot]);
       } else if (o.kind == 4) {
-        // A direct call of LONGINT result on string and LONGINT arguments.
-        if (o.slot >= form.calls.size() || !PlanCall(prog, form.calls[o.slot], locals, variables, CSV_SInt32))
-          return false;
-        v = Value{node(kCallI, -1, -1), 'I'};
+        // A direct call of LONGINT or STRING result on string, LONGINT and EXTENDED arguments.
+        if (o.slot >= form.calls.size()) return false;
+        const TDirectCallForm& f = form.calls[o.slot];
+        const bool text = f.resultType && f.resultType->Kind == CSV_String;
+        if (!PlanCall(prog, f, locals, variables, text ? CSV_String : CSV_SInt32)) return false;
+        v = Value{node(text ? kCallStr : kCallI, -1, -1), text ? 'S' : 'I'};
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->calls.size() - 1);
+      } else if (o.kind == 7) {
+        // A string literal, a STRING value as calc makes it.
+        v = Value{node(kConstS, -1, -1), 'S'};
+        prog->nodes[static_cast<size_t>(v.node)].text = std::make_shared<const std::string>(o.text);
       } else {
         TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
         if (!lv || !lv->VType) return false;
@@ -513,12 +676,20 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kLoadX, -1, -1), 'X'};
         else if (lv->VType->Kind == CSV_Bool && !o.negated)
           v = Value{node(kLoadB, -1, -1), 'B'};
+        else if (DoubleKind(lv->VType->Kind))
+          v = Value{node(kLoadD, -1, -1), 'D'};
+        else if (lv->VType->Kind == CSV_String && !o.negated)
+          v = Value{node(kLoadS, -1, -1), 'S'};
         else
           return false;
+        prog->nodes[static_cast<size_t>(v.node)].i = lv->VType->Kind;
         prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 2;
         prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
       }
-      if (o.negated) v.node = node(v.type == 'I' ? kNegI : kNegX, v.node, -1);
+      if (o.negated) {
+        if (v.type == 'S' || v.type == 'B') return false;
+        v.node = node(v.type == 'I' ? kNegI : kNegX, v.node, -1);
+      }
       stack.push_back(v);
       continue;
     }
@@ -527,8 +698,27 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
     Value r = stack.back();
     stack.pop_back();
     Value l = stack.back();
+    if (op == PtAnd || op == ptOr) {
+      // BOOLEAN operands only (on integers they are bit operations): both worked out, as calc
+      // works out both before it applies the operator.
+      if (l.type != 'B' || r.type != 'B') return false;
+      stack.back() = Value{node(op == PtAnd ? kAndB : kOrB, l.node, r.node), 'B'};
+      continue;
+    }
     if (l.type == 'B' || r.type == 'B') return false;
+    if (l.type == 'S' || r.type == 'S') {
+      // Two STRING values compared byte by byte; nothing else of strings here.
+      if (l.type != 'S' || r.type != 'S') return false;
+      if (op != PtGreater && op != PtLess && op != PtEqual && op != PtNotEqual && op != PtGreaterEqual &&
+          op != PtLessEqual)
+        return false;
+      stack.back() = Value{node(kCmpS, l.node, r.node), 'B'};
+      prog->nodes[static_cast<size_t>(stack.back().node)].cmp = op;
+      continue;
+    }
     const bool ints = l.type == 'I' && r.type == 'I';
+    // A REAL or DOUBLE left operand keeps its kind: the value is rounded to it.
+    const bool roundD = l.type == 'D';
     Value out{};
     switch (op) {
       case PtPlus:
@@ -540,6 +730,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           toReal(l);
           toReal(r);
           out = Value{node(op == PtPlus ? kAddX : op == ptMinus ? kSubX : kMulX, l.node, r.node), 'X'};
+          if (roundD) out = Value{node(kRoundD, out.node, -1), 'D'};
         }
         break;
       }
@@ -547,6 +738,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         toReal(l);
         toReal(r);
         out = Value{node(kDivX, l.node, r.node), 'X'};
+        if (roundD) out = Value{node(kRoundD, out.node, -1), 'D'};
         break;
       case PtIntDiv:
       case PtIntMod:
@@ -582,20 +774,21 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
 std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfList* locals, TIfList* variables,
                                           uint16_t targetKind = 0) {
   auto prog = std::make_shared<TNumProgram>();
-  TNumValue result{};
-  if (!BuildExpression(prog.get(), form, locals, variables, result)) return nullptr;
-  const auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
-  auto toReal = [&](TNumValue& v) {
-    if (v.type == 'I') v = TNumValue{node(kIToX, v.node, -1), 'X'};
-  };
   uint16_t tk = targetKind;
   if (!tk) {
     TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
     if (!target || !target->VType) return nullptr;
     tk = target->VType->Kind;
   }
-  // A BYTE target takes a LONGINT value cut to its low byte, as EvalNumeric stores it.
-  if (tk == CSV_Extended && result.type != 'B')
+  TNumValue result{};
+  if (!BuildExpression(prog.get(), form, locals, variables, result, DoubleKind(tk) ? 'D' : 'X')) return nullptr;
+  const auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
+  auto toReal = [&](TNumValue& v) {
+    if (v.type == 'I') v = TNumValue{node(kIToX, v.node, -1), 'X'};
+  };
+  // A BYTE target takes a LONGINT value cut to its low byte, as EvalNumeric stores it; a
+  // REAL or DOUBLE one any number, rounded as it is stored.
+  if ((tk == CSV_Extended || DoubleKind(tk)) && result.type != 'B')
     toReal(result);
   else if (!((tk == CSV_SInt32 || tk == CSV_UByte) && result.type == 'I') && !(tk == CSV_Bool && result.type == 'B'))
     return nullptr;
@@ -620,13 +813,16 @@ struct TResolvedCall {
   TIfVariant* argv[kMaxRegisters] = {};
   int16_t node[kMaxRegisters] = {};  // a LONGINT argument's operations; -1 for the others
   bool byte[kMaxRegisters] = {};     // such an argument's parameter is a BYTE
+  bool real[kMaxRegisters] = {};     // the argument's operations are EXTENDED ones
   TValue res;
   std::vector<TValue> kept;
 };
 
 // A LONGINT argument's value stored into its parameter's value as an assignment stores it.
 [[gnu::always_inline]] inline void SetArgument(TResolvedCall& k, size_t j, int32_t v) {
-  if (k.byte[j])
+  if (k.real[j])
+    k.argv[j]->V.textended = static_cast<long double>(v);
+  else if (k.byte[j])
     k.argv[j]->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(v));
   else
     k.argv[j]->V.ts32 = v;
@@ -667,11 +863,25 @@ template <bool D>
 int32_t EvalI(int16_t at, TNumRun& c);
 template <bool D>
 long double EvalX(int16_t at, TNumRun& c);
+template <bool D>
+const std::string* EvalS(int16_t at, TNumRun& c);
+
+// The arguments of a resolved direct call worked out into their parameters' values.
+template <bool D>
+[[gnu::always_inline]] inline void SetArguments(TResolvedCall& k, TNumRun& c) {
+  for (size_t j = 0; j < k.n; ++j) {
+    if (k.node[j] < 0) continue;
+    if (k.real[j])
+      k.argv[j]->V.textended = EvalX<D>(k.node[j], c);
+    else
+      SetArgument(k, j, EvalI<D>(k.node[j], c));
+  }
+}
 
 // A value read straight from a literal or a variable: evaluated in place, without a call
 // that would make an EXTENDED on the other side of an operator go through memory.
 [[gnu::always_inline]] inline bool LeafX(const TNumNode& n, const TNumRun& c) {
-  if (n.code == kLoadX || n.code == kConstX) return true;
+  if (n.code == kLoadX || n.code == kConstX || n.code == kLoadD) return true;
   return n.code == kIToX && (c.nodes[n.a].code == kLoadI || c.nodes[n.a].code == kConstI);
 }
 
@@ -681,6 +891,10 @@ template <bool D>
   if (n.code == kLoadX) {
     TIfVariant* lv = LoadOf<D>(n, c, CSV_Extended);
     return lv ? lv->V.textended : 0;
+  }
+  if (n.code == kLoadD) {
+    TIfVariant* lv = LoadOf<D>(n, c, static_cast<uint16_t>(n.i));
+    return lv ? static_cast<long double>(lv->V.tdouble) : 0;
   }
   const TNumNode& i = c.nodes[n.a];
   if (i.code == kConstI) return static_cast<long double>(i.i);
@@ -708,7 +922,10 @@ long double EvalX(int16_t at, TNumRun& c) {
   switch (n.code) {
     case kLoadX:
     case kConstX:
+    case kLoadD:
       return ReadLeafX<D>(n, c);
+    case kRoundD:
+      return static_cast<long double>(static_cast<double>(EvalX<D>(n.a, c)));
     case kIToX:
       return static_cast<long double>(EvalI<D>(n.a, c));
     case kNegX:
@@ -801,8 +1018,7 @@ int32_t EvalI(int16_t at, TNumRun& c) {
     case kCallI:
       if constexpr (D) {
         TResolvedCall& k = c.calls[n.slot];
-        for (size_t j = 0; j < k.n; ++j)
-          if (k.node[j] >= 0) SetArgument(k, j, EvalI<D>(k.node[j], c));
+        SetArguments<D>(k, c);
         // A fresh result value each time, as the call's own slot is.
         TIfVariant* r = k.res.get();
         std::memset(&r->V, 0, sizeof r->V);
@@ -815,9 +1031,53 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       if constexpr (D) return ScriptCallValue(*c.scripts[n.slot], c);
       c.fail = true;
       return 0;
+    case kAndB:
+    case kOrB: {
+      const int32_t l = EvalI<D>(n.a, c);
+      const int32_t r = EvalI<D>(n.b, c);
+      return n.code == kAndB ? (l && r ? 1 : 0) : (l || r ? 1 : 0);
+    }
+    case kCmpS: {
+      const std::string* l = EvalS<D>(n.a, c);
+      const std::string* r = EvalS<D>(n.b, c);
+      if (!l || !r) {
+        c.fail = true;
+        return 0;
+      }
+      const int m = l->compare(*r);  // bytes as unsigned char, as Comparison compares them
+      return ComparisonHolds(m < 0 ? -1 : m > 0 ? 1 : 0, n.cmp) ? 1 : 0;
+    }
     default:
       c.fail = true;
       return 0;
+  }
+}
+
+// A STRING operand's text, where it lies: the variable's, the literal's, the call's result.
+template <bool D>
+const std::string* EvalS(int16_t at, TNumRun& c) {
+  const TNumNode& n = c.nodes[at];
+  switch (n.code) {
+    case kConstS:
+      return n.text.get();
+    case kLoadS: {
+      TIfVariant* lv = LoadOf<D>(n, c, CSV_String);
+      return lv ? &lv->Str : nullptr;
+    }
+    case kCallStr:
+      if constexpr (D) {
+        TResolvedCall& k = c.calls[n.slot];
+        SetArguments<D>(k, c);
+        TIfVariant* r = k.res.get();
+        r->Str.clear();
+        k.fn(*c.engine, k.argv, r);
+        return &r->Str;
+      }
+      c.fail = true;
+      return nullptr;
+    default:
+      c.fail = true;
+      return nullptr;
   }
 }
 
@@ -833,6 +1093,10 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
     const long double x = EvalX<false>(p.root, c);
     if (c.fail) return false;
     target->V.textended = x;
+  } else if (DoubleKind(p.targetKind)) {
+    const long double x = EvalX<false>(p.root, c);
+    if (c.fail) return false;
+    target->V.tdouble = static_cast<double>(x);
   } else {
     const int32_t i = EvalI<false>(p.root, c);
     if (c.fail) return false;
@@ -927,8 +1191,23 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
             e.ifStatement = true;
             e.skipThen = SkipBranchHooks(Parser.Tokens(), e.thenIdx);
             e.skipElse = e.elseIdx >= 0 ? SkipBranchHooks(Parser.Tokens(), e.elseIdx) : 0;
+            e.thenSkipEnd = SkippedStatementEnd(Parser.Tokens(), e.thenIdx);
+            e.elseSkipEnd = e.elseIdx >= 0 ? SkippedStatementEnd(Parser.Tokens(), e.elseIdx) : -1;
             made->entries.push_back(e);
             p = e.end;
+            stop = false;
+            break;
+          }
+          case CSTII_case: {
+            // Kept in the list, run from the tokens; whole passes may take it.
+            if (made->entries.size() >= kMaxEntries) break;
+            TStmtEntry e;
+            e.idx = p;
+            e.end = CaseStatementEnd(Parser.Tokens(), p, e);
+            if (e.end < 0) break;
+            e.caseStatement = true;
+            made->entries.push_back(std::move(e));
+            p = made->entries.back().end;
             stop = false;
             break;
           }
@@ -996,6 +1275,84 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
   return 1;
 }
 
+int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* locals) {
+  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
+  if (e.condNever || e.thenSkipEnd < 0 || (e.elseIdx >= 0 && e.elseSkipEnd < 0) || e.skipThen < 0 || e.skipElse < 0 ||
+      Error.ErrorCode != 0)
+    return -1;
+  {
+    // The levels the skipping RunBegin enters and calc's checks of the native stack, far from
+    // their limits.
+    char here;
+    if (Depth < 1 || Depth >= MaxDepth - 2 || !stackBase_ || (stackLimit_ && &here < stackLimit_ + 65536))
+      return -1;
+  }
+  const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
+  if (!e.condProgram || !(e.condStamp == now)) {
+    // The compiled condition, checked against the tables as they stand; its program made
+    // again when the form is another one.
+    const void* form = CompiledConditionAt(e.condIdx, locals);
+    if (!form) return -1;
+    if (form != e.condForm || !e.condProgram) {
+      TNumericAssignment na;
+      const int got = CompiledCondition(e.condIdx, locals, na);
+      if (got < 0) e.condNever = true;
+      if (got <= 0) return -1;
+      e.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
+      if (!e.condProgram) {
+        e.condNever = true;
+        return -1;
+      }
+      e.condForm = form;
+    }
+    e.condStamp = now;
+  }
+  const TNumProgram& p = *e.condProgram;
+  TNumRun c{p.nodes.data(), locals, Variables};
+  const int32_t v = EvalI<false>(p.root, c);
+  if (c.fail) return -1;  // nothing read changed anything: IfStatement works it out again
+  // Under a hook, the calls IfStatement makes are answered by the quiet countdown, taken here
+  // as they would take it; where it cannot answer them all, the tokens call the hook.
+  if (OnRunLine && !TakeQuiet(1)) return -1;
+  const auto& tokens = Parser.Tokens();
+  if (v) {
+    Parser.SetCurrentIndex(e.thenIdx);
+    if (!RunBegin(withList, locals, false)) return 0;
+    if (Parser.CurrTokenID() != CSTII_else) return 1;
+    if (Parser.CurrentIndex() == e.elseIdx - 1 && (!OnRunLine || TakeQuiet(1 + static_cast<uint32_t>(e.skipElse)))) {
+      innerBlock_ = false;
+      Parser.SetCurrentIndex(e.elseSkipEnd);
+      return 1;
+    }
+    if (ExecRunLine()) return 0;
+    Parser.Next();
+    return RunBegin(withList, locals, true) ? 1 : 0;
+  }
+  const bool elseFollows = tokens[static_cast<size_t>(e.thenSkipEnd)].Kind == CSTII_else;
+  if (OnRunLine && !TakeQuiet(static_cast<uint32_t>(e.skipThen) + (elseFollows ? 1 : 0))) {
+    Parser.SetCurrentIndex(e.thenIdx);
+    if (!RunBegin(withList, locals, true)) return 0;
+    if (Parser.CurrTokenID() != CSTII_else) return 1;
+    Parser.Next();
+    if (ExecRunLine()) return 0;
+    return RunBegin(withList, locals, false) ? 1 : 0;
+  }
+  innerBlock_ = false;
+  Parser.SetCurrentIndex(e.thenSkipEnd);
+  if (!elseFollows) return 1;
+  Parser.Next();
+  return RunBegin(withList, locals, false) ? 1 : 0;
+}
+
+bool TIfPasScript::TakeQuiet(uint32_t n) {
+  if (n == 0) return true;
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+    return false;
+  uint32_t q = RunLineQuiet.load(std::memory_order_relaxed);
+  // A stop request that sets the countdown meanwhile wins.
+  return q >= n && RunLineQuiet.compare_exchange_strong(q, q - n, std::memory_order_relaxed);
+}
+
 int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
   if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kSingle)) return -1;
   if (withList && withList->Count() != 0) return -1;
@@ -1010,9 +1367,13 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   for (const TStmtEntry& e : b->entries) {
     Parser.SetCurrentIndex(e.idx);
     if (!ReleaseRetired()) return 0;
-    if (e.ifStatement) {
-      // As RunStatement runs it, its hook its own; its branches may call anything.
-      if (!IfStatement(withList, locals)) return 0;
+    if (e.ifStatement || e.caseStatement) {
+      // As RunStatement runs it, its hook its own (a case statement has none); its branches
+      // may call anything.
+      int fast = -1;
+      if (e.ifStatement) fast = RunListedIf(&e, withList, locals);
+      if (fast == 0) return 0;
+      if (fast < 0 && !(e.ifStatement ? IfStatement(withList, locals) : CaseStatement(withList, locals))) return 0;
       recheck = true;
       if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
       continue;
@@ -1104,9 +1465,37 @@ bool CannotFail(const TNumProgram& p) {
 
 struct TResolvedScriptCall;
 
+// A LONGINT value of at most one operation on variables and literals, read without walking
+// the nodes: the most frequent shapes of a loop's statements and conditions.
+struct TQuickInt {
+  uint8_t op = 0;  // 0 the first operand alone, else kAddI, kSubI, kMulI, kDivI or kModI
+  const int32_t* pa = nullptr;  // a variable's value, or nil for the literal ka
+  const int32_t* pb = nullptr;
+  int32_t ka = 0, kb = 0;
+};
+
+[[gnu::always_inline]] inline int32_t QuickValue(const TQuickInt& q) {
+  const int32_t a = q.pa ? *q.pa : q.ka;
+  if (q.op == 0) return a;
+  const int32_t b = q.pb ? *q.pb : q.kb;
+  switch (q.op) {
+    case kAddI: return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    case kSubI: return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+    case kMulI: return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+    // The divisor is a literal other than 0 (CannotFail); as EvalI divides.
+    case kDivI: return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) / b));
+    default: return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) % b));
+  }
+}
+
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
   int16_t root = -1;
+  // The root's value as TQuickInt reads it: 1 `qa`, 2 `qa` compared with `qb` (a BOOLEAN); 0
+  // by EvalI.
+  uint8_t quick = 0;
+  TQuickInt qa, qb;
+  TPerformType qcmp = PtEqual;
   uint16_t targetKind = 0;
   TIfVariant* target = nullptr;
   // 0 numbers, 1 a string grown by a literal, 2 a string given a call's value, 3 a string
@@ -1120,6 +1509,10 @@ struct TResolvedAssignment {
   uint8_t form = 0;
   const TStmtEntry* entry = nullptr;
   bool thenStops = false, elseStops = false;
+  // Form 9: the branch ends at a continue, and the iteration with it; `rest` the hook calls of
+  // the list's statements after this one, which the iteration then does not make.
+  bool thenContinues = false, elseContinues = false;
+  uint32_t rest = 0;
   std::string* text = nullptr;  // forms 1 to 6: the target string
   const std::string* added = nullptr;  // form 4: the variable's text
   std::string literal;
@@ -1135,6 +1528,12 @@ struct TResolvedAssignment {
   uint32_t hooksThen = 0, hooksElse = 0;
   uint64_t* hookCount = nullptr;
   TValue condition;
+  // Form 10, a case statement: the nodes its selector (into `condition`), each branch's labels
+  // and statements (the else part's last, empty without one) and the hook calls each choice
+  // takes (the else part's last).
+  std::vector<std::vector<int32_t>> caseValues;
+  std::vector<std::vector<TResolvedAssignment>> caseParts;
+  std::vector<uint32_t> caseHooks;
 };
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
@@ -1155,10 +1554,12 @@ bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TRe
       continue;
     }
     TValue v(CreateCajVariant(a.type));
-    if (!v->VType || (a.kind == 0 ? v->VType->Kind != CSV_String
-                                  : v->VType->Kind != CSV_SInt32 && v->VType->Kind != CSV_UByte))
+    if (!v->VType || (a.kind == 0   ? v->VType->Kind != CSV_String
+                      : a.kind == 3 ? v->VType->Kind != CSV_Extended
+                                    : v->VType->Kind != CSV_SInt32 && v->VType->Kind != CSV_UByte))
       return false;
-    out.byte[j] = a.kind != 0 && v->VType->Kind == CSV_UByte;
+    out.byte[j] = a.kind == 2 && v->VType->Kind == CSV_UByte;
+    out.real[j] = a.kind == 3;
     if (a.kind == 0)
       v->Str = a.text;
     else
@@ -1215,6 +1616,50 @@ struct TPassPlan {
   bool busy = false;  // its passes run (a method they call may reach the same loop again)
 };
 
+// The LONGINT or BOOLEAN value of `r`'s nodes.
+[[gnu::always_inline]] inline int32_t RootValue(TResolvedAssignment& r, TNumRun& c) {
+  if (r.quick == 1) return QuickValue(r.qa);
+  if (r.quick == 2)
+    return ComparisonHolds(ThreeWay<int64_t>(QuickValue(r.qa), QuickValue(r.qb)), r.qcmp) ? 1 : 0;
+  return EvalI<true>(r.root, c);
+}
+
+// Whether `r`'s root has a shape RootValue reads without the nodes; sets it up.
+void FindQuick(TResolvedAssignment& r) {
+  r.quick = 0;
+  if (r.root < 0 || !r.calls.empty() || !r.scriptPtrs.empty()) return;
+  const auto leaf = [&](int16_t at, const int32_t*& p, int32_t& k) {
+    const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+    if (n.code == kConstI) {
+      p = nullptr;
+      k = n.i;
+      return true;
+    }
+    if (n.code == kLoadI && n.direct && n.direct->VType && n.direct->VType->Kind == CSV_SInt32) {
+      p = &n.direct->V.ts32;
+      return true;
+    }
+    return false;
+  };
+  const auto expr = [&](int16_t at, TQuickInt& q) {
+    q = TQuickInt();
+    if (leaf(at, q.pa, q.ka)) return true;
+    const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+    if (n.code != kAddI && n.code != kSubI && n.code != kMulI && n.code != kDivI && n.code != kModI) return false;
+    if (!leaf(n.a, q.pa, q.ka) || !leaf(n.b, q.pb, q.kb)) return false;
+    if ((n.code == kDivI || n.code == kModI) && (q.pb || q.kb == 0)) return false;
+    q.op = static_cast<uint8_t>(n.code);
+    return true;
+  };
+  const TNumNode& root = r.nodes[static_cast<size_t>(r.root)];
+  if (root.code == kCmpI && expr(root.a, r.qa) && expr(root.b, r.qb)) {
+    r.qcmp = root.cmp;
+    r.quick = 2;
+  } else if (expr(r.root, r.qa)) {
+    r.quick = 1;
+  }
+}
+
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
                                                  TIfPasScript* engine) {
   TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
@@ -1233,8 +1678,7 @@ struct TPassPlan {
   if (r.form == 2 || r.form == 3) {
     const bool append = r.form == 3;
     TResolvedCall& k = r.calls[0];
-    for (size_t j = 0; j < k.n; ++j)
-      if (k.node[j] >= 0) SetArgument(k, j, EvalI<true>(k.node[j], c));
+    SetArguments<true>(k, c);
     // The call's value made in a fresh result, then appended to the target (form 3) or moved
     // into it (form 2; a character as the text of one).
     TIfVariant* res = k.res.get();
@@ -1258,8 +1702,10 @@ struct TPassPlan {
   if (r.targetKind == CSV_Extended) {
     const long double x = EvalX<true>(r.root, c);
     r.target->V.textended = x;
+  } else if (DoubleKind(r.targetKind)) {
+    r.target->V.tdouble = static_cast<double>(EvalX<true>(r.root, c));
   } else {
-    const int32_t i = EvalI<true>(r.root, c);
+    const int32_t i = RootValue(r, c);
     if (r.targetKind == CSV_SInt32)
       r.target->V.ts32 = i;
     else if (r.targetKind == CSV_UByte)
@@ -1297,9 +1743,21 @@ void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   if (r.form == 7) {
     TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
               !r.scriptPtrs.empty()};
-    const bool taken = EvalI<true>(r.root, c) != 0;
+    const bool taken = RootValue(r, c) != 0;
     for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, variables, engine);
     *r.hookCount += taken ? r.hooksThen : r.hooksElse;
+    return;
+  }
+  if (r.form == 10) {
+    TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
+              !r.scriptPtrs.empty()};
+    const int32_t v = RootValue(r, c);
+    const size_t n = r.caseValues.size();
+    size_t k = 0;
+    for (; k < n; ++k)
+      if (std::find(r.caseValues[k].begin(), r.caseValues[k].end(), v) != r.caseValues[k].end()) break;
+    for (TResolvedAssignment& a : r.caseParts[k]) RunResolved(a, locals, variables, engine);
+    *r.hookCount += r.caseHooks[k];
     return;
   }
   ApplyResolved(r, locals, variables, engine);
@@ -1340,7 +1798,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   } else if (first == CSTII_begin) {
     kind = kBlock;
     start = NextIndex(body, count);
-  } else if (first != CSTI_Identifier && first != CSTII_if) {
+  } else if (first != CSTI_Identifier && first != CSTII_if && first != CSTII_case) {
     return -1;
   }
   if (start < 0) return -1;
@@ -1492,9 +1950,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
     directCalls = directCalls || !p.calls.empty();
     for (TNumNode& n : r.nodes) {
-      if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB) continue;
+      if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB && n.code != kLoadD && n.code != kLoadS) continue;
       TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
-      const uint16_t kind = n.code == kLoadI ? CSV_SInt32 : n.code == kLoadX ? CSV_Extended : CSV_Bool;
+      const uint16_t kind = n.code == kLoadI   ? CSV_SInt32
+                            : n.code == kLoadX ? CSV_Extended
+                            : n.code == kLoadD ? static_cast<uint16_t>(n.i)
+                            : n.code == kLoadS ? CSV_String
+                                               : CSV_Bool;
       if (!lv || !lv->VType || lv->VType->Kind != kind) return -1;
       n.direct = lv;
     }
@@ -1515,6 +1977,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (const int got = resolveScript(call, p.sites[k]); got <= 0) return got;
       r.scriptPtrs[k] = &call;
     }
+    FindQuick(r);
     return 1;
   };
   if (!b->plan) b->plan = std::make_shared<TPassPlan>();
@@ -1529,9 +1992,18 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // `part`; `nested` the hook calls it makes besides its own.
   // A branch of an if statement at `at`, ending at `endAt`: the single statement or the begin
   // block compiled there, resolved into `part`; `nested` the hook calls it makes.
+  // With `continues`, a branch that is continue alone or a begin block whose list ends at a
+  // continue is taken too, and `*continues` set: the iteration ends after it.
   const auto resolveBranch = [&](int32_t at, int32_t endAt, TIfList* lcl, std::vector<TResolvedAssignment>& part,
-                                 uint32_t& nested) -> int {
+                                 uint32_t& nested, bool* continues = nullptr) -> int {
     if (at < 0 || static_cast<size_t>(at) >= count) return -1;
+    if (continues && Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_Continue) {
+      // RunBegin at the continue returns at once, calling nothing.
+      part.clear();
+      nested = 0;
+      *continues = true;
+      return 1;
+    }
     const bool block = Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_begin;
     const int32_t from = block ? NextIndex(at, count) : at;
     if (from < 0 || st->never[static_cast<size_t>(from)]) return -1;
@@ -1545,10 +2017,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       branch = st->at[static_cast<size_t>(from)].get();
     }
     if (!branch || !branch->stampValid) return 0;
+    // A block's list that returns at a continue: the statement's RunBegin leaves the continue
+    // current, and the loop body's list ends there.
+    const bool toContinue = continues && block && branch->tailIdx >= 0 &&
+                            Parser.Tokens()[static_cast<size_t>(branch->tailIdx)].Kind == CSTII_Continue;
     if (branch->kind != (block ? kBlock : kSingle) || branch->entries.empty() ||
         (!block && branch->entries.size() != 1) || !branch->tailReturns || branch->fromTokens ||
-        branch->tailIdx != endAt)
+        (branch->tailIdx != endAt && !toContinue))
       return -1;
+    if (toContinue) *continues = true;
     if (!(branch->stamp == StampOf(Types, Variables, Procedures, lcl)))
       for (const TStmtEntry& be : branch->entries)
         if (be.assignment && !CompiledAssignmentHolds(be.assignment, nullptr, lcl)) return 0;
@@ -1568,6 +2045,61 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   int ifNesting = 0;  // if statements being resolved around the one resolved now
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool inBody = lcl != locals;
+    if (e.caseStatement) {
+      // No hook of its own; each branch's before its labels, the statements' as they run or
+      // are skipped. An if statement in a branch may not leave its pass to the tokens.
+      --hooks;
+      struct Nest {
+        int& n;
+        explicit Nest(int& v) : n(v) { ++n; }
+        ~Nest() { --n; }
+      } nest(ifNesting);
+      if (!e.passNumeric) {
+        TNumericAssignment na;
+        const int got = CompiledCondition(e.condIdx, lcl, na, CSTII_of);
+        if (got <= 0) return got;
+        e.passNumeric = BuildNumeric(na, lcl, Variables, CSV_SInt32);
+        if (!e.passNumeric) return -1;
+      }
+      if (!r.condition) r.condition.reset(CreateCajVariant(AnonType(CSV_SInt32)));
+      if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
+      if (!r.scriptPtrs.empty()) return -1;  // a selector calling the script's routines
+      const size_t n = e.caseBranches.size();
+      const bool withElse = e.caseElse.at >= 0;
+      r.caseValues.resize(n);
+      r.caseParts.resize(n + 1);
+      std::vector<uint32_t> nested(n + 1, 0);
+      for (size_t k = 0; k <= n; ++k) {
+        const TStmtEntry::CaseBranch& cb = k < n ? e.caseBranches[k] : e.caseElse;
+        if (k < n) r.caseValues[k] = cb.values;
+        if (k == n && !withElse) {
+          r.caseParts[k].clear();
+          continue;
+        }
+        if (const int got = resolveBranch(cb.at, cb.end, lcl, r.caseParts[k], nested[k]); got <= 0) return got;
+      }
+      // Choice k: every branch's own call, the taken statement's calls, the others' skipping.
+      uint32_t skipAll = static_cast<uint32_t>(n);
+      for (const TStmtEntry::CaseBranch& cb : e.caseBranches) skipAll += static_cast<uint32_t>(cb.skip);
+      r.caseHooks.assign(n + 1, 0);
+      uint32_t most = 0;
+      for (size_t k = 0; k <= n; ++k) {
+        uint32_t h = skipAll;
+        if (k < n) {
+          h += nested[k] - static_cast<uint32_t>(e.caseBranches[k].skip);
+          if (withElse) h += static_cast<uint32_t>(e.caseElse.skip);
+        } else if (withElse) {
+          h += nested[n];
+        }
+        r.caseHooks[k] = h;
+        most = std::max(most, h);
+      }
+      hooksAtMost += most;
+      r.hookCount = &hookCount;
+      r.form = 10;
+      all.push_back(&r);
+      return 1;
+    }
     if (!e.ifStatement && (!e.assignment || (e.member && !e.numeric))) {
       // An object statement, or an assignment with an object's function among its operands:
       // in the loop's own list only (not a branch's, not a called body's), at the list's level.
@@ -1593,6 +2125,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         ~Nest() { --n; }
       } nest(ifNesting);
       if (e.skipThen < 0 || e.skipElse < 0) return -1;
+      // A branch ending at a continue ends the pass's iteration (not in a repeat loop, where the
+      // tokens fail at it). Only where no else part follows it: after a then part that ends so,
+      // IfStatement neither calls the hook nor skips the else part.
+      const bool mayContinue = mayStop && !repeatLoop;
       // The condition's program, made again while the condition is not yet compiled.
       if (!e.passNumeric) {
         TNumericAssignment na;
@@ -1608,10 +2144,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       r.thenStops = r.elseStops = false;
       // A branch the passes cannot take: left to the tokens, with what resolving it added undone.
       const auto branch = [&](int32_t at, int32_t endAt, std::vector<TResolvedAssignment>& part, uint32_t& nested,
-                              bool& stops) -> int {
+                              bool& stops, bool* continues) -> int {
         const size_t allBefore = all.size();
         const uint32_t atMostBefore = hooksAtMost;
-        const int got = resolveBranch(at, endAt, lcl, part, nested);
+        const int got = resolveBranch(at, endAt, lcl, part, nested, continues);
         if (got > 0 || !mayStop) return got;
         all.resize(allBefore);
         hooksAtMost = atMostBefore;
@@ -1621,12 +2157,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         return 1;
       };
       const bool withElse = e.elseIdx >= 0;
-      if (const int got = branch(e.thenIdx, withElse ? e.elseIdx - 1 : e.end, r.thenPart, nestedThen, r.thenStops);
+      r.thenContinues = r.elseContinues = false;
+      if (const int got = branch(e.thenIdx, withElse ? e.elseIdx - 1 : e.end, r.thenPart, nestedThen, r.thenStops,
+                                 mayContinue && !withElse ? &r.thenContinues : nullptr);
           got <= 0)
         return got;
       r.elsePart.clear();
       if (withElse)
-        if (const int got = branch(e.elseIdx, e.end, r.elsePart, nestedElse, r.elseStops); got <= 0) return got;
+        if (const int got = branch(e.elseIdx, e.end, r.elsePart, nestedElse, r.elseStops,
+                                   mayContinue ? &r.elseContinues : nullptr);
+            got <= 0)
+          return got;
       // As IfStatement calls the hook: the taken branch's statements, the else part's own call,
       // and what skipping the other branch calls.
       const auto skipThen = static_cast<uint32_t>(e.skipThen), skipElse = static_cast<uint32_t>(e.skipElse);
@@ -1634,7 +2175,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       r.hooksElse = skipThen + (withElse ? 1 + nestedElse : 0);
       r.hookCount = &hookCount;
       hooksAtMost += std::max(r.hooksThen, r.hooksElse);
-      r.form = r.thenStops || r.elseStops ? 9 : 7;
+      r.form = r.thenStops || r.elseStops || r.thenContinues || r.elseContinues ? 9 : 7;
       all.push_back(&r);
       return 1;
     }
@@ -1761,6 +2302,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (const int got = resolveEntry(b->entries[ei], locals, run[ei]); got <= 0) return got;
     stops = stops || run[ei].form == 9;
   }
+  for (size_t ei = 0; ei < b->entries.size(); ++ei)
+    run[ei].rest = ei + 1 < b->entries.size() ? hooks - hooksBefore[ei + 1] : 0;
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
   if (scriptCalls && Depth + 16 >= MaxDepth) return 0;
@@ -1902,13 +2445,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
       TNumRun c{r.nodes.data(), locals, Variables, false, r.calls.data(), this, r.scriptPtrs.data(),
                 !r.scriptPtrs.empty()};
-      const bool taken = EvalI<true>(r.root, c) != 0;
+      const bool taken = RootValue(r, c) != 0;
       if (taken ? r.thenStops : r.elseStops) {
         stoppedAt = static_cast<int32_t>(ri);
         return false;
       }
       for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, Variables, this);
       hookCount += taken ? r.hooksThen : r.hooksElse;
+      if (taken ? r.thenContinues : r.elseContinues) {
+        hookCount -= r.rest;  // the pass counts them all; they were not made (the sum stays whole)
+        return true;
+      }
     }
     return true;
   };
@@ -1949,7 +2496,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         ++ran;
         TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
-        if ((EvalI<true>(cond->root, c) != 0) == repeatLoop) {
+        if ((RootValue(*cond, c) != 0) == repeatLoop) {
           ended = true;
           break;
         }
@@ -1991,6 +2538,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     for (TResolvedScriptCall* c : r.scriptPtrs) fresh(*c);
     for (TResolvedAssignment& a : r.thenPart) freshAll(a);
     for (TResolvedAssignment& a : r.elsePart) freshAll(a);
+    for (std::vector<TResolvedAssignment>& part : r.caseParts)
+      for (TResolvedAssignment& a : part) freshAll(a);
   };
   for (TResolvedAssignment& r : run) freshAll(r);
   Parser.SetCurrentIndex(body);

@@ -85,12 +85,13 @@ struct TDirectCallForm {
 struct TNumericAssignment {
   struct Operand {
     // 0 integer literal, 1 real literal, 2 local, 3 global, 4 call (calls[slot]), 5 brackets
-    // (subs[slot]), 6 a script function's call (sites[slot])
+    // (subs[slot]), 6 a script function's call (sites[slot]), 7 string literal (text)
     uint8_t kind = 0;
     bool negated = false;  // an odd number of prefix minus signs
     int32_t ival = 0;
     long double rval = 0;
     uint32_t slot = 0;
+    std::string text;
   };
   bool targetLocal = false;
   uint32_t targetSlot = 0;
@@ -444,6 +445,31 @@ class TIfPasScript {
   // The condition compiled at token `idx` (up to its then) as whole loop passes take it, when
   // its names hold for `locals`: 1 described, 0 not compiled yet, -1 not a form they take.
   int CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn = CSTII_then);
+  // The compiled expression at `idx` (up to `stopOn`) when its names hold for `locals`; nil
+  // otherwise. The same pointer means the same compiled form.
+  const void* CompiledConditionAt(int32_t idx, TIfList* locals, TIfPasToken stopOn = CSTII_then);
+  // An if statement of a compiled list run with its condition from a program of numbers and
+  // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
+  int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);
+  // Functions of LONGINT numbers only, run without their tokens (PureCalls.cpp): `proc` called
+  // with `args` from a statement at the current level: 1 its value in `out`, -1 not here (a
+  // function of another shape, a hook set, a limit near: nothing was done).
+  struct TPureStore;
+  struct TPureStoreFree {
+    void operator()(TPureStore* s) const;
+  };
+  std::unique_ptr<TPureStore, TPureStoreFree> pure_;
+  // -2: it met a limit of nesting or stack, which the general path reports where it meets it;
+  // while that path runs the call, pureOff_ keeps the calls inside it from trying again.
+  int RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out);
+  bool pureOff_ = false;
+  // A LONGINT argument of LONGINT variables, literals and operations (+ - * div mod, brackets,
+  // signs) worked out as EvalCompiled works it out into a LONGINT parameter; false for anything
+  // else and where it would fail (a division by zero).
+  bool PureArgument(const TCExpr* e, TIfList* locals, int32_t& out, int depth) const;
+  // n hook calls answered by the quiet countdown as ExecRunLine answers them; false, taking
+  // nothing, where it would not answer them all.
+  bool TakeQuiet(uint32_t n);
   // Statement lists compiled once and run without reading their tokens again
   // (CompiledStatements.cpp): 1 ran, 0 failed with the error recorded, -1 not compiled.
   struct TBlockStore;
@@ -453,6 +479,13 @@ class TIfPasScript {
   std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
   int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
   int PrepareCompiledBlock(TIfList* withList, TIfList* locals, int kind, int32_t start);
+  // What the case statements' token runs found out about their branches (Statements.cpp): the
+  // labels that are plain integer literals and where skipping each statement ends.
+  struct TCaseStore;
+  struct TCaseStoreFree {
+    void operator()(TCaseStore* s) const;
+  };
+  std::unique_ptr<TCaseStore, TCaseStoreFree> cases_;
   // Method bodies compiled whole, per method and class of the instance (CompiledBodies.cpp):
   // the body at the current token (its begin) run for `inst` in the frame `vars` under
   // `withList` (SELF's) as RunRoutineBody runs it: 1 ran, 0 failed with the error recorded,
@@ -554,6 +587,8 @@ class TIfPasScript {
   // With asStatement the call is a statement of its own: no value is asked for, and on
   // success the result is `slot` (which holds a function's value, the caller's to drop).
   TIfVariant* RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned, bool asStatement);
+  TIfVariant* RunCompiledCallGeneral(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,
+                                     bool asStatement);
   // 1 called, 0 failed with the error recorded, -1 left to the tokens.
   int RunCompiledCallStatement(TCOperand& o, TIfList* locals);
   // Member lookups by class, instance class, access and name: a loop calls the same methods

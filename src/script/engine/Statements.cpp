@@ -1,6 +1,12 @@
 // Statements, run straight from the tokens; loops jump back by token index.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "script/engine/ExpressionTokens.h"
 
 #include "script/engine/Engine.h"
 #include "script/engine/Operators.h"
@@ -272,7 +278,89 @@ bool TIfPasScript::IfStatement(TIfList* withList, TIfList* locals) {
   return true;
 }
 
+namespace {
+
+// One branch (or the else part, labels empty) of a case statement as its token runs found it:
+// where it starts, its labels when every one is an integer literal (with a sign), where its
+// statement starts and where skipping that statement ends (-1 until a run skipped it).
+struct TCaseBranch {
+  int32_t at = -1;
+  bool literals = false;
+  std::vector<int32_t> values;
+  int32_t stmt = -1;
+  int32_t skipEnd = -1;
+};
+
+struct TCasePlan {
+  std::deque<TCaseBranch> branches;  // a recursive run may add some while others are in use
+  TCaseBranch* Find(int32_t at, size_t& hint) {
+    for (size_t k = 0; k < branches.size(); ++k) {
+      const size_t j = (hint + k) % branches.size();
+      if (branches[j].at == at) {
+        hint = j + 1;
+        return &branches[j];
+      }
+    }
+    return nullptr;
+  }
+};
+
+// The labels from `p` up to the colon when each is an integer literal within LONGINT (with
+// an optional sign): their values and the colon's index; -1 otherwise.
+int32_t LiteralLabels(const std::vector<TIFToken>& tokens, int32_t p, std::vector<int32_t>& values) {
+  values.clear();
+  const auto n = static_cast<int32_t>(tokens.size());
+  while (p >= 0 && p < n) {
+    bool negative = false;
+    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Minus || tokens[static_cast<size_t>(p)].Kind == CSTI_Plus) {
+      negative = tokens[static_cast<size_t>(p)].Kind == CSTI_Minus;
+      ++p;
+      if (p >= n) return -1;
+    }
+    const TIFToken& t = tokens[static_cast<size_t>(p)];
+    if (t.Kind != CSTI_Integer && t.Kind != CSTI_HexInt) return -1;
+    const int64_t v = IntegerLiteralValue(t.Text, t.Kind == CSTI_HexInt);
+    if (v < 0 || v > INT32_MAX) return -1;
+    values.push_back(static_cast<int32_t>(negative ? -v : v));
+    ++p;
+    if (p >= n) return -1;
+    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Colon) return p;
+    if (tokens[static_cast<size_t>(p)].Kind != CSTI_Comma) return -1;
+    ++p;
+  }
+  return -1;
+}
+
+}  // namespace
+
+struct TIfPasScript::TCaseStore {
+  uint64_t generation = 0;
+  size_t count = 0;
+  std::unordered_map<int32_t, std::shared_ptr<TCasePlan>> plans;
+};
+
+void TIfPasScript::TCaseStoreFree::operator()(TCaseStore* s) const { delete s; }
+
 bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
+  // The plan of this statement: branches whose labels are integer literals compared with a
+  // LONGINT selector without evaluating them (they cannot fail or change anything), and
+  // statements skipped by a jump where no hook is to be called, where the nesting and the
+  // native stack are far from their limits (the skipping RunBegin's level and calc's checks).
+  std::shared_ptr<TCasePlan> kept;
+  TCasePlan* plan = nullptr;
+  if (CompiledStatements) {
+    const size_t count = Parser.Tokens().size();
+    if (!cases_) cases_.reset(new TCaseStore());
+    if (cases_->generation != Parser.Generation() || cases_->count != count) {
+      cases_->plans.clear();
+      cases_->generation = Parser.Generation();
+      cases_->count = count;
+    }
+    std::shared_ptr<TCasePlan>& at = cases_->plans[Parser.CurrentIndex()];
+    if (!at) at = std::make_shared<TCasePlan>();
+    kept = at;
+    plan = kept.get();
+  }
   Parser.Next();
   TIfVariant* sel = CreateCajVariant(AnonType(CSV_Var));
   struct Owner {
@@ -285,11 +373,38 @@ bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
     return false;
   }
   Parser.Next();
+  bool fast = false;
+  if (plan) {
+    char here;
+    fast = Depth >= 1 && Depth < MaxDepth - 2 && stackBase_ && (!stackLimit_ || &here >= stackLimit_ + 65536);
+  }
+  const bool literalLabels = fast && sel->VType && sel->VType->Kind == CSV_SInt32;
+  size_t hint = 0;
+  // The statement at the current token run or skipped, as RunBegin does it.
+  const auto statement = [&](TCaseBranch* br, bool skip) -> bool {
+    if (skip && fast && br && br->skipEnd >= 0 && !OnRunLine) {
+      innerBlock_ = false;
+      Parser.SetCurrentIndex(br->skipEnd);
+      return true;
+    }
+    if (!RunBegin(withList, locals, skip)) return false;
+    if (skip && br) br->skipEnd = Parser.CurrentIndex();
+    return true;
+  };
   bool matched = false;
   while (Parser.CurrTokenID() != CSTII_end) {
     if (Parser.CurrTokenID() == CSTII_else) {
       Parser.Next();
-      if (!RunBegin(withList, locals, matched)) return false;
+      TCaseBranch* br = nullptr;
+      if (plan) {
+        br = plan->Find(Parser.CurrentIndex(), hint);
+        if (!br) {
+          plan->branches.emplace_back();
+          br = &plan->branches.back();
+          br->at = br->stmt = Parser.CurrentIndex();
+        }
+      }
+      if (!statement(br, matched)) return false;
       if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
       if (Parser.CurrTokenID() != CSTII_end) {
         RunError(EEndExpected);
@@ -299,21 +414,36 @@ bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
     }
     if (ExecRunLine()) return false;
     bool hit = false;
-    while (true) {
-      TIfVariant* label = CreateCajVariant(sel->VType);
-      bool ok = calc(withList, locals, label, CSTI_Colon) && Perform(this, label, sel, PtEqual);
-      if (ok) hit = hit || (label->V.tbool != 0);
-      DestroyCajVariant(label);
-      if (!ok) return false;
-      if (Parser.CurrTokenID() != CSTI_Comma) break;
+    TCaseBranch* br = plan ? plan->Find(Parser.CurrentIndex(), hint) : nullptr;
+    if (br && br->literals && literalLabels) {
+      for (const int32_t v : br->values) hit = hit || v == sel->V.ts32;
+      Parser.SetCurrentIndex(br->stmt);
+    } else {
+      const int32_t at = Parser.CurrentIndex();
+      while (true) {
+        TIfVariant* label = CreateCajVariant(sel->VType);
+        bool ok = calc(withList, locals, label, CSTI_Colon) && Perform(this, label, sel, PtEqual);
+        if (ok) hit = hit || (label->V.tbool != 0);
+        DestroyCajVariant(label);
+        if (!ok) return false;
+        if (Parser.CurrTokenID() != CSTI_Comma) break;
+        Parser.Next();
+      }
+      if (Parser.CurrTokenID() != CSTI_Colon) {
+        RunError(EColonExpected);
+        return false;
+      }
       Parser.Next();
+      if (plan && !br) {
+        TCaseBranch made;
+        made.at = at;
+        made.stmt = Parser.CurrentIndex();
+        made.literals = LiteralLabels(Parser.Tokens(), at, made.values) == made.stmt - 1;
+        plan->branches.push_back(std::move(made));
+        br = &plan->branches.back();
+      }
     }
-    if (Parser.CurrTokenID() != CSTI_Colon) {
-      RunError(EColonExpected);
-      return false;
-    }
-    Parser.Next();
-    if (!RunBegin(withList, locals, !(hit && !matched))) return false;
+    if (!statement(br, !(hit && !matched))) return false;
     if (hit) matched = true;
     if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
   }

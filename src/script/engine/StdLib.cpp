@@ -52,6 +52,18 @@ int32_t ClampToInt(long double x) {
   return static_cast<int32_t>(x);
 }
 
+// ClampToInt(trunc(x)) without changing the x87 control word (which truncl and a plain
+// conversion do, at a cost of dozens of cycles): x rounded to the nearest double, that
+// truncated by the SSE unit, and corrected by one where the rounding crossed a whole number
+// (the nearest double cannot lie beyond the next whole number from x).
+int32_t TruncToInt(long double x) {
+  if (!(x > -2147483649.0L && x < 2147483648.0L)) return ClampToInt(std::trunc(x));
+  int64_t k = static_cast<int64_t>(static_cast<double>(x));
+  const auto kl = static_cast<long double>(k);
+  if (x >= 0 ? kl > x : kl < x) k += x >= 0 ? -1 : 1;
+  return static_cast<int32_t>(k);
+}
+
 // "." decimal real, optionally signed: the whole text must be the number.
 bool ReadWholeReal(const std::string& s, long double& out) {
   size_t i = 0;
@@ -180,6 +192,17 @@ uint16_t DirectLength(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
 
 uint16_t DirectIntToStr(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   SetString(res, std::to_string(GetInteger(args[0])));
+  return 0;
+}
+
+uint16_t DirectTrunc(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  SetInteger(res, TruncToInt(GetReal(args[0])));
+  return 0;
+}
+
+uint16_t DirectRound(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  // nearbyint under the default rounding mode takes halves to the even neighbour.
+  SetInteger(res, ClampToInt(std::nearbyint(GetReal(args[0]))));
   return 0;
 }
 
@@ -382,7 +405,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       SetInteger(res, ClampToInt(std::nearbyint(GetReal(Arg(params, 0)))));
       return 0;
     case kTrunc:
-      SetInteger(res, ClampToInt(std::trunc(GetReal(Arg(params, 0)))));
+      SetInteger(res, TruncToInt(GetReal(Arg(params, 0))));
       return 0;
     case kPi:
       SetReal(res, 3.1415926535897932385L);
@@ -535,12 +558,15 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
     case kChr: return DirectChr;
     case kIntToStr: return DirectIntToStr;
     case kLength: return DirectLength;
+    case kTrunc: return DirectTrunc;
+    case kRound: return DirectRound;
     default: return nullptr;
   }
 }
 
 bool DirectFunctionCannotFail(TDirectFunction fn) {
-  return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr || fn == DirectLength);
+  return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr || fn == DirectLength ||
+                fn == DirectTrunc || fn == DirectRound);
 }
 
 size_t DirectFunctionLongest(TDirectFunction fn) {

@@ -1,0 +1,148 @@
+// Loops of statements picked by the input (case statements, REAL, DOUBLE and EXTENDED
+// arithmetic with Trunc and Round, string comparisons with Length, Copy and Pos, if statements
+// with continue and break in their branches, a routine with a while loop, recursion) run with
+// compiled statement lists and read from the tokens, without a hook and with one that asks to
+// be skipped for a number of statements: every run must end the same way (error code,
+// position, lines, the engine's state back at rest).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/Libraries.h"
+
+namespace {
+
+struct Out {
+  std::vector<std::string> lines;
+  uint32_t quiet = 0;
+};
+
+uint16_t SystemUnit(void*, script::TIfPasScript* e, const std::string& name) {
+  if (name != "SYSTEM") return 0;
+  e->AddFunction(
+      [](void*, void* id, script::TProcedure*, script::TIfList* params, script::TIfVariant*) -> uint16_t {
+        static_cast<Out*>(id)->lines.push_back(script::GetString(script::VM_Get2(params, 0)));
+        return 0;
+      },
+      "procedure Writeln(s: string)", nullptr);
+  script::RegisterStdLib(*e);
+  return 0;
+}
+
+// Lets a number of statements go by unasked after every call.
+uint16_t Quiet(void* id, script::TIfPasScript* e, int32_t) {
+  e->RunLineQuiet.store(static_cast<Out*>(id)->quiet);
+  return 0;
+}
+
+class Reader {
+ public:
+  Reader(const uint8_t* d, size_t n) : d_(d), n_(n) {}
+  bool More() const { return i_ < n_; }
+  uint8_t Byte() { return i_ < n_ ? d_[i_++] : 0; }
+
+ private:
+  const uint8_t* d_;
+  size_t n_;
+  size_t i_ = 0;
+};
+
+std::string Statement(Reader& in, int nesting);
+
+std::string Branch(Reader& in, int nesting) {
+  if (nesting > 2) return "s := s + 1";
+  if (in.Byte() % 3 == 0) {
+    std::string b = "begin ";
+    const int count = 1 + in.Byte() % 3;
+    for (int i = 0; i < count; ++i) b += Statement(in, nesting + 1) + "; ";
+    return b + "end";
+  }
+  return Statement(in, nesting + 1);
+}
+
+std::string Statement(Reader& in, int nesting) {
+  const std::string k = std::to_string(in.Byte() % 7);
+  switch (in.Byte() % 21) {
+    case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
+    case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
+    case 2: return "y := (x - " + k + ".25) * x + y / 3";
+    case 3: return "e := e + x * y - " + k;
+    case 4: return "n := Trunc(x * " + k + ".5) mod 1000 + Round(y)";
+    case 5: return "t := t + Chr(97 + i mod 5)";
+    case 6: return "if (Length(t) > " + k + ") and (Copy(t, 1, 2) < 'cc') then s := s + 1 else s := s - Pos('b', t)";
+    case 7: return "if t = u then n := n + 1";
+    case 8:
+      return "case (i + s) mod 4 of 0: " + Branch(in, nesting) + "; 1, " + k + ": " + Branch(in, nesting) +
+             (in.Byte() % 2 ? " else " + Branch(in, nesting) : std::string()) + " end";
+    case 9: return "if i mod " + std::to_string(2 + in.Byte() % 4) + " = 0 then " + Branch(in, nesting);
+    case 10: return "if s > " + k + "00 then begin s := s - 1; continue end";
+    case 11: return "if s < -" + k + "00 then break";
+    case 12: return "if x > y then " + Branch(in, nesting) + " else " + Branch(in, nesting);
+    case 13: return "P(s, " + k + ")";
+    case 14: return "s := (s + F(i mod 6)) mod 1000";
+    case 15: return "x := x / (i - " + k + ")";
+    case 16: return "s := s div (" + k + " - i mod 7)";
+    case 17: return "if (x >= y) or (s = " + k + ") then u := t else u := Copy(t, 2, " + k + ")";
+    case 18: return "d := d + x; x := d - " + k + ".75";
+    case 19: return "s := (s + G(i mod 9, " + k + " + 1)) mod 1000";
+    default: return "s := s + 1";
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Reader in(data, size);
+  std::string text =
+      "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string;\n"
+      "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
+      "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
+      "Result := Result div (a - 6) end else begin b := b - a; Result := G(a, b) + 1 end end;\n"
+      "procedure P(var a: Longint; b: Longint); var j: Longint; begin j := 0; while j < b do begin j := j + 1;\n"
+      "  if j mod 2 = 0 then continue; a := a + j end end;\n"
+      "begin x := 1.5; y := 0.25; ";
+  const bool whileLoop = in.Byte() % 3 == 0;
+  const std::string passes = std::to_string(2 + in.Byte() % 60);
+  text += whileLoop ? "i := 0; while i < " + passes + " do begin i := i + 1; "
+                    : "for i := 1 to " + passes + " do begin ";
+  const int count = 1 + in.Byte() % 6;
+  for (int i = 0; i < count && in.More(); ++i) text += Statement(in, 0) + "; ";
+  text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
+          "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u)\nend.";
+  const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
+  struct Run {
+    uint16_t code = 0;
+    int32_t pos = 0;
+    Out out;
+  };
+  std::vector<Run> runs;
+  for (int hooked = 0; hooked < 2; ++hooked) {
+    for (int compiled = 0; compiled < 2; ++compiled) {
+      runs.emplace_back();
+      Run& r = runs.back();
+      r.out.quiet = quiet;
+      script::TIfPasScript engine(&r.out);
+      engine.OnUses = SystemUnit;
+      engine.CompiledStatements = compiled != 0;
+      if (hooked) engine.OnRunLine = Quiet;
+      engine.MaxDepth = 1000;
+      engine.SetText(text);
+      if (engine.GetErrorCode() != 0) __builtin_trap();  // the menu makes only programs that load
+      engine.RunScript();
+      if (engine.Depth != 0 || engine.CallStack.Count() != 0 || engine.Locals) __builtin_trap();
+      r.code = engine.GetErrorCode();
+      r.pos = engine.GetErrorPos();
+    }
+  }
+  for (size_t k = 1; k < runs.size(); ++k) {
+    if (runs[0].code != runs[k].code || runs[0].pos != runs[k].pos || runs[0].out.lines != runs[k].out.lines) {
+      fprintf(stderr, "run %zu: %d@%d vs %d@%d\n%s\n", k, runs[0].code, runs[0].pos, runs[k].code, runs[k].pos,
+              text.c_str());
+      __builtin_trap();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,606 @@
+// Script functions of LONGINT numbers only, run without their tokens. A function whose
+// parameters are LONGINT values, which has no var section and whose body assigns RESULT and its
+// parameters from LONGINT operations on them, literals and calls of such functions (itself
+// too), in if statements and blocks, changes nothing but its own frame. A call of one in a
+// compiled expression, its arguments numbers of the caller's variables, is worked out here on
+// plain integers, every call a frame of its own on the native stack.
+//
+// What the general path would do differently is never done here: wherever it could fail (a
+// division by zero, the nesting limit of RunBegin counted as it counts it, the native stack)
+// or where a hook is set, nothing is kept of the work and the call runs on the general path
+// from its start, which reports the error where it occurs. Since nothing outside the frames
+// was written, that run is the one the program would have made.
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
+#include "script/engine/IfsUtl.h"
+
+namespace script {
+
+namespace {
+
+constexpr size_t kMaxParams = 15;
+constexpr int32_t kMaxNodes = 512;
+// What one level of RunBegin, or of brackets and call arguments, takes of the native stack on
+// the general path at most (a recursion of if statements measured near 3.7 KiB per level of
+// RunBegin in the sanitized build, far less in the others): a call is refused here before the
+// general path could run short of stack where this one does not.
+constexpr size_t kStackPerLevel = 4096;
+
+struct TPureFn;
+
+enum TPCode : uint8_t { pConst, pSlot, pNeg, pAdd, pSub, pMul, pDiv, pMod, pCmp, pAnd, pOr, pCall };
+
+struct TPNode {
+  TPCode code = pConst;
+  TPerformType cmp = PtEqual;
+  int32_t v = 0;  // pConst's value, pSlot's slot
+  int16_t a = -1, b = -1;
+  const TPureFn* fn = nullptr;  // pCall
+  std::vector<int16_t> args;    // pCall
+};
+
+struct TPExpr {
+  std::vector<TPNode> nodes;
+  int16_t root = -1;
+};
+
+struct TPStmt {
+  uint8_t kind = 0;  // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block
+  uint32_t slot = 0;
+  TPExpr expr;
+  std::vector<TPStmt> thenPart, elsePart;  // an if's branches: its statement, or a block's list
+  bool thenBlock = false, elseBlock = false;
+  std::vector<TPStmt> body;  // a block's list
+};
+
+struct TPureFn {
+  uint32_t params = 0;  // RESULT is the slot after them
+  std::vector<TPStmt> body;
+  // The deepest nesting of brackets and call arguments in its expressions: the general path
+  // reads each on the native stack, beside the levels of RunBegin.
+  uint32_t nesting = 0;
+  // It calls functions: a body without calls runs as fast in the frame its call site keeps,
+  // which whole loop passes also take, so it is left to that path.
+  bool calls = false;
+};
+
+struct TPRun {
+  bool limit = false;  // failed at a limit of nesting or stack
+  int32_t maxDepth = 0;
+  int32_t entryDepth = 0;
+  size_t avail = 0;
+  const char* floor = nullptr;
+  bool fail = false;
+};
+
+// `used`: what the general path would have taken of the native stack since the first call, as
+// kStackPerLevel counts it.
+int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used, TPRun& r);
+bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, size_t used, TPRun& r);
+
+// The body of `f` run with `args` by a statement at `level`: RunRoutineBody's level is one more.
+int32_t CallPure(const TPureFn& f, const int32_t* args, int32_t level, size_t used, TPRun& r) {
+  if (r.fail) return 0;  // nothing after a failure counts: the general path runs the call again
+  const int32_t body = level + 1;
+  used += (1 + f.nesting) * kStackPerLevel;
+  char here;
+  if (body > r.maxDepth || used > r.avail || &here < r.floor) {
+    r.fail = r.limit = true;
+    return 0;
+  }
+  std::array<int32_t, kMaxParams + 1> frame;
+  for (uint32_t k = 0; k < f.params; ++k) frame[k] = args[k];
+  frame[f.params] = 0;  // a new LONGINT result
+  if (!ExecList(f.body, frame.data(), body, used, r)) return 0;
+  return frame[f.params];
+}
+
+// An operand read in place when it is a literal or a frame slot.
+[[gnu::always_inline]] inline int32_t Value(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used,
+                                            TPRun& r) {
+  const TPNode& n = x.nodes[static_cast<size_t>(at)];
+  if (n.code == pSlot) return frame[n.v];
+  if (n.code == pConst) return n.v;
+  return Eval(x, at, frame, level, used, r);
+}
+
+int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used, TPRun& r) {
+  const TPNode& n = x.nodes[static_cast<size_t>(at)];
+  switch (n.code) {
+    case pConst: return n.v;
+    case pSlot: return frame[n.v];
+    case pNeg: return static_cast<int32_t>(0u - static_cast<uint32_t>(Eval(x, n.a, frame, level, used, r)));
+    case pAdd:
+    case pSub:
+    case pMul: {
+      const auto l = static_cast<uint32_t>(Value(x, n.a, frame, level, used, r));
+      const auto rv = static_cast<uint32_t>(Value(x, n.b, frame, level, used, r));
+      return static_cast<int32_t>(n.code == pAdd ? l + rv : n.code == pSub ? l - rv : l * rv);
+    }
+    case pDiv:
+    case pMod: {
+      const int64_t l = Value(x, n.a, frame, level, used, r);
+      const int64_t d = Value(x, n.b, frame, level, used, r);
+      if (d == 0) {
+        r.fail = true;
+        return 0;
+      }
+      return static_cast<int32_t>(static_cast<uint32_t>(n.code == pDiv ? l / d : l % d));
+    }
+    case pCmp: {
+      const int64_t l = Value(x, n.a, frame, level, used, r);
+      const int64_t rv = Value(x, n.b, frame, level, used, r);
+      return ComparisonHolds(ThreeWay<int64_t>(l, rv), n.cmp) ? 1 : 0;
+    }
+    case pAnd:
+    case pOr: {
+      const int32_t l = Eval(x, n.a, frame, level, used, r);
+      const int32_t rv = Eval(x, n.b, frame, level, used, r);
+      return n.code == pAnd ? (l && rv ? 1 : 0) : (l || rv ? 1 : 0);
+    }
+    case pCall: {
+      std::array<int32_t, kMaxParams> args{};
+      for (size_t k = 0; k < n.args.size(); ++k) {
+        args[k] = Value(x, n.args[k], frame, level, used, r);
+        if (r.fail) return 0;
+      }
+      return CallPure(*n.fn, args.data(), level, used, r);
+    }
+  }
+  r.fail = true;
+  return 0;
+}
+
+bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, size_t used, TPRun& r) {
+  for (const TPStmt& s : list) {
+    if (s.kind == 0) {
+      const int32_t v = Eval(s.expr, s.expr.root, frame, level, used, r);
+      if (r.fail) return false;
+      frame[s.slot] = v;
+      continue;
+    }
+    // RunBegin's level for a branch (run or skipped) or a block.
+    if (level + 1 > r.maxDepth) {
+      r.fail = r.limit = true;
+      return false;
+    }
+    if (s.kind == 2) {
+      if (!ExecList(s.body, frame, level + 1, used + kStackPerLevel, r)) return false;
+      continue;
+    }
+    const int32_t c = Eval(s.expr, s.expr.root, frame, level, used, r);
+    if (r.fail) return false;
+    if (!ExecList(c ? s.thenPart : s.elsePart, frame, level + 1, used + kStackPerLevel, r)) return false;
+  }
+  return true;
+}
+
+// Reads a pure function's body from the tokens as the general path reads it; any token it does
+// not expect makes the function not pure.
+class TPureReader {
+ public:
+  // `typeAt` and `procAt`: the type and the procedure a name at a token names there, as the
+  // compiled form looks names up.
+  using TTypeAt = std::function<bool(int32_t, const std::string&)>;
+  using TProcAt = std::function<int32_t(int32_t, const std::string&)>;
+  TPureReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TProcedure* proc,
+              std::unordered_map<const TProcedure*, std::unique_ptr<TPureFn>>& fns,
+              std::unordered_map<const TProcedure*, bool>& refused, TTypeAt typeAt, TProcAt procAt)
+      : e_(e), t_(tokens), proc_(proc), fns_(fns), refused_(refused), typeAt_(std::move(typeAt)),
+        procAt_(std::move(procAt)) {}
+
+  // The function `proc` made pure (nil when it is not), those it calls with it.
+  const TPureFn* Make(TProcedure* proc, int depth);
+
+ private:
+  TIfPasToken Kind(int32_t i) const {
+    return i >= 0 && static_cast<size_t>(i) < t_.size() ? t_[static_cast<size_t>(i)].Kind : CSTI_EOF;
+  }
+  bool Expr(TPExpr& x, int32_t& p, TIfPasToken stopOn, char& type, int depth);
+  bool Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int depth);
+  bool Statement(std::vector<TPStmt>& list, int32_t& p, int depth);
+  bool Block(std::vector<TPStmt>& list, int32_t& p, int depth);
+  int16_t Add(TPExpr& x, TPNode n) {
+    x.nodes.push_back(std::move(n));
+    return static_cast<int16_t>(x.nodes.size() - 1);
+  }
+
+  TIfPasScript& e_;
+  const std::vector<TIFToken>& t_;
+  TProcedure* proc_;
+  std::unordered_map<const TProcedure*, std::unique_ptr<TPureFn>>& fns_;
+  std::unordered_map<const TProcedure*, bool>& refused_;
+  TTypeAt typeAt_;
+  TProcAt procAt_;
+  uint32_t nesting_ = 0;  // the deepest expression nesting of the body read now
+  bool calls_ = false;    // the body read now calls functions
+  // The function whose body is read now: its parameters' names, RESULT after them.
+  std::vector<std::string> names_;
+};
+
+}  // namespace
+
+struct TIfPasScript::TPureStore {
+  uint64_t generation = 0;
+  size_t count = 0;
+  uint64_t procsVersion = 0;
+  uint64_t varsVersion = 0;
+  std::unordered_map<const TProcedure*, std::unique_ptr<TPureFn>> fns;
+  std::unordered_map<const TProcedure*, bool> refused;
+};
+
+void TIfPasScript::TPureStoreFree::operator()(TPureStore* s) const { delete s; }
+
+namespace {
+
+const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
+  if (const auto f = fns_.find(proc); f != fns_.end()) return f->second.get();
+  if (refused_.count(proc) || depth > 8) return nullptr;
+  refused_[proc] = true;  // until it is read whole
+  if (!proc || proc->Mode != 0 || proc->ClassType || (proc->Owner && proc->Owner != &e_) || proc->Entry < 0)
+    return nullptr;
+  TTypeRec* rt = GetTypeLink(IntProcDefParam(e_, proc->Decl, 0));
+  if (!rt || rt->Kind != CSV_SInt32) return nullptr;
+  const int32_t n = IntProcDefParamCount(proc->Decl);
+  if (n < 0 || static_cast<size_t>(n) > kMaxParams) return nullptr;
+  std::vector<std::string> names;
+  for (int32_t i = 1; i <= n; ++i) {
+    std::string name = IntProcDefName(proc->Decl, i);
+    TTypeRec* pt = GetTypeLink(IntProcDefParam(e_, proc->Decl, i));
+    if (name.empty() || name[0] == '!' || name[0] == '^' || !pt || pt->Kind != CSV_SInt32) return nullptr;
+    names.push_back(FastUpperCase(name));
+  }
+  names.push_back("RESULT");
+  // The body at its entry: begin, no var section.
+  const int32_t saved = e_.Parser.CurrentIndex();
+  e_.Parser.SetCurrTokenPos(proc->Entry);
+  int32_t p = e_.Parser.CurrentIndex();
+  e_.Parser.SetCurrentIndex(saved);
+  if (Kind(p) != CSTII_begin) return nullptr;
+  auto fn = std::make_unique<TPureFn>();
+  fn->params = static_cast<uint32_t>(n);
+  TPureFn* raw = fn.get();
+  // Calls of itself among its own statements refer to it while it is read.
+  fns_[proc] = std::move(fn);
+  std::vector<std::string> outer = std::move(names_);
+  names_ = std::move(names);
+  TProcedure* outerProc = proc_;
+  proc_ = proc;
+  const uint32_t outerNesting = nesting_;
+  const bool outerCalls = calls_;
+  nesting_ = 0;
+  calls_ = false;
+  const bool ok = Block(raw->body, p, 0) && Kind(p) == CSTI_SemiColon;
+  raw->nesting = nesting_;
+  raw->calls = calls_;
+  names_ = std::move(outer);
+  proc_ = outerProc;
+  nesting_ = outerNesting;
+  calls_ = outerCalls;
+  if (!ok) {
+    fns_.erase(proc);
+    return nullptr;
+  }
+  refused_.erase(proc);
+  return raw;
+}
+
+// `begin` statements `end`, as RunBegin's block reads it; p after the end.
+bool TPureReader::Block(std::vector<TPStmt>& list, int32_t& p, int depth) {
+  if (Kind(p) != CSTII_begin || depth > 16) return false;
+  ++p;
+  while (true) {
+    const TIfPasToken k = Kind(p);
+    if (k == CSTII_end) {
+      ++p;
+      return true;
+    }
+    if (k == CSTI_SemiColon) {
+      ++p;
+      continue;
+    }
+    if (!Statement(list, p, depth)) return false;
+    const TIfPasToken after = Kind(p);
+    if (after != CSTI_SemiColon && after != CSTII_end) return false;
+  }
+}
+
+bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
+  if (depth > 16 || list.size() > 64) return false;
+  TPStmt s;
+  switch (Kind(p)) {
+    case CSTII_begin:
+      s.kind = 2;
+      if (!Block(s.body, p, depth + 1)) return false;
+      break;
+    case CSTII_if: {
+      s.kind = 1;
+      ++p;
+      char type = 0;
+      if (!Expr(s.expr, p, CSTII_then, type, 0) || type != 'B' || Kind(p) != CSTII_then) return false;
+      ++p;
+      // A branch is one statement that ends at ;, end or else (RunBegin's single statement), or
+      // a block.
+      const auto branch = [&](std::vector<TPStmt>& part, bool& block) {
+        block = Kind(p) == CSTII_begin;
+        if (block) {
+          std::vector<TPStmt> inner;
+          if (!Block(inner, p, depth + 1)) return false;
+          part = std::move(inner);
+        } else if (Kind(p) != CSTI_Identifier && Kind(p) != CSTII_if) {
+          return false;
+        } else if (!Statement(part, p, depth + 1)) {
+          return false;
+        }
+        const TIfPasToken after = Kind(p);
+        return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
+      };
+      if (!branch(s.thenPart, s.thenBlock)) return false;
+      if (Kind(p) == CSTII_else) {
+        ++p;
+        if (!branch(s.elsePart, s.elseBlock) || Kind(p) == CSTII_else) return false;
+      }
+      break;
+    }
+    case CSTI_Identifier: {
+      const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
+      size_t slot = 0;
+      while (slot < names_.size() && names_[slot] != name) ++slot;
+      if (slot == names_.size() || Kind(p + 1) != CSTI_Assignment) return false;
+      s.kind = 0;
+      s.slot = static_cast<uint32_t>(slot);
+      p += 2;
+      char type = 0;
+      if (!Expr(s.expr, p, CSTI_SemiColon, type, 0) || type != 'I') return false;
+      break;
+    }
+    default:
+      return false;
+  }
+  list.push_back(std::move(s));
+  return true;
+}
+
+// An expression up to `stopOn` or a token that ends one, its operators bound as calc binds
+// them (level 1 before 2 before 3, each left to right); `type` 'I' LONGINT or 'B' BOOLEAN.
+bool TPureReader::Expr(TPExpr& x, int32_t& p, TIfPasToken stopOn, char& type, int depth) {
+  if (depth > 16) return false;
+  nesting_ = std::max(nesting_, static_cast<uint32_t>(depth));
+  struct Item {
+    int16_t node;
+    char type;
+  };
+  std::vector<Item> values;
+  std::vector<std::pair<TPerformType, int>> ops;
+  const auto apply = [&]() -> bool {
+    const auto [op, level] = ops.back();
+    ops.pop_back();
+    if (values.size() < 2) return false;
+    const Item r = values.back();
+    values.pop_back();
+    const Item l = values.back();
+    TPNode n;
+    n.a = l.node;
+    n.b = r.node;
+    char out = 'I';
+    switch (op) {
+      case PtPlus: n.code = pAdd; break;
+      case ptMinus: n.code = pSub; break;
+      case PtMul: n.code = pMul; break;
+      case PtIntDiv: n.code = pDiv; break;
+      case PtIntMod: n.code = pMod; break;
+      case PtAnd:
+      case ptOr:
+        if (l.type != 'B' || r.type != 'B') return false;
+        n.code = op == PtAnd ? pAnd : pOr;
+        out = 'B';
+        break;
+      case PtGreater:
+      case PtLess:
+      case PtEqual:
+      case PtNotEqual:
+      case PtGreaterEqual:
+      case PtLessEqual:
+        n.code = pCmp;
+        n.cmp = op;
+        out = 'B';
+        break;
+      default:
+        return false;
+    }
+    if ((n.code != pAnd && n.code != pOr) && (l.type != 'I' || r.type != 'I')) return false;
+    values.back() = Item{Add(x, std::move(n)), out};
+    return static_cast<int32_t>(x.nodes.size()) < kMaxNodes;
+  };
+  while (true) {
+    const TIfPasToken k = Kind(p);
+    if (k == stopOn || EndsExpression(k)) break;
+    if (k == CSTI_EOF) return false;
+    if (values.size() > ops.size()) {
+      TPerformType op{};
+      const int level = OperatorOf(k, op);
+      if (!level) return false;  // a name ends an assignment's expression, an error elsewhere
+      while (!ops.empty() && ops.back().second <= level)
+        if (!apply()) return false;
+      ops.emplace_back(op, level);
+      ++p;
+      continue;
+    }
+    int16_t node = -1;
+    char t = 0;
+    bool negate = false;
+    while (Kind(p) == CSTI_Minus || Kind(p) == CSTI_Plus) {
+      if (Kind(p) == CSTI_Minus) negate = !negate;
+      ++p;
+    }
+    if (!Operand(x, p, node, t, depth)) return false;
+    if (negate) {
+      if (t != 'I') return false;
+      TPNode n;
+      n.code = pNeg;
+      n.a = node;
+      node = Add(x, std::move(n));
+    }
+    values.push_back(Item{node, t});
+  }
+  if (values.empty() || values.size() != ops.size() + 1) return false;
+  while (!ops.empty())
+    if (!apply()) return false;
+  x.root = values[0].node;
+  type = values[0].type;
+  return true;
+}
+
+bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int depth) {
+  const TIfPasToken k = Kind(p);
+  if (k == CSTI_Integer || k == CSTI_HexInt) {
+    TPNode n;
+    n.code = pConst;
+    n.v = static_cast<int32_t>(IntegerLiteralValue(t_[static_cast<size_t>(p)].Text, k == CSTI_HexInt));
+    node = Add(x, std::move(n));
+    type = 'I';
+    ++p;
+    return true;
+  }
+  if (k == CSTI_OpenRound) {
+    ++p;
+    TPExpr sub;
+    // Brackets: their own expression, its nodes moved into this one's.
+    const size_t base = x.nodes.size();
+    char t = 0;
+    if (!Expr(sub, p, CSTI_CloseRound, t, depth + 1) || Kind(p) != CSTI_CloseRound) return false;
+    ++p;
+    for (TPNode& n : sub.nodes) {
+      if (n.a >= 0) n.a = static_cast<int16_t>(n.a + base);
+      if (n.b >= 0) n.b = static_cast<int16_t>(n.b + base);
+      for (int16_t& a : n.args) a = static_cast<int16_t>(a + base);
+      x.nodes.push_back(std::move(n));
+    }
+    node = static_cast<int16_t>(sub.root + base);
+    type = t;
+    return static_cast<int32_t>(x.nodes.size()) < kMaxNodes;
+  }
+  if (k != CSTI_Identifier) return false;
+  const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
+  // As CompileOperand looks a name up: types (casts) first, then the frame, then globals (not
+  // read here), then functions.
+  if (typeAt_(p, name)) return false;
+  for (size_t slot = 0; slot < names_.size(); ++slot) {
+    if (names_[slot] != name) continue;
+    TPNode n;
+    n.code = pSlot;
+    n.v = static_cast<int32_t>(slot);
+    node = Add(x, std::move(n));
+    type = 'I';
+    ++p;
+    return true;
+  }
+  if (VM_Find(e_.Variables, name) >= 0) return false;
+  const int32_t pi = procAt_(p, name);
+  if (pi < 0) return false;
+  TProcedure* callee = PM_Get(e_.Procedures, static_cast<uint32_t>(pi));
+  // The function's own name without brackets is its RESULT there: left to the general path.
+  if (!callee || Kind(p + 1) != CSTI_OpenRound) return false;
+  const TPureFn* fn = Make(callee, depth + 1);
+  if (!fn) return false;
+  calls_ = true;
+  p += 2;
+  TPNode n;
+  n.code = pCall;
+  n.fn = fn;
+  for (uint32_t a = 0; a < fn->params; ++a) {
+    TPExpr arg;
+    char t = 0;
+    if (!Expr(arg, p, CSTI_CloseRound, t, depth + 1) || t != 'I') return false;
+    if (Kind(p) != (a + 1 == fn->params ? CSTI_CloseRound : CSTI_Comma)) return false;
+    ++p;
+    const size_t base = x.nodes.size();
+    for (TPNode& m : arg.nodes) {
+      if (m.a >= 0) m.a = static_cast<int16_t>(m.a + base);
+      if (m.b >= 0) m.b = static_cast<int16_t>(m.b + base);
+      for (int16_t& aa : m.args) aa = static_cast<int16_t>(aa + base);
+      x.nodes.push_back(std::move(m));
+    }
+    n.args.push_back(static_cast<int16_t>(arg.root + base));
+    if (static_cast<int32_t>(x.nodes.size()) >= kMaxNodes) return false;
+  }
+  if (fn->params == 0) {
+    if (Kind(p) != CSTI_CloseRound) return false;
+    ++p;
+  }
+  node = Add(x, std::move(n));
+  type = 'I';
+  return true;
+}
+
+}  // namespace
+
+int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out) {
+  if (!CompiledStatements || pureOff_ || OnRunLine || !proc || n > kMaxParams || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      Depth < 1)
+    return -1;
+  const size_t count = Parser.Tokens().size();
+  TPureStore* st = pure_.get();
+  if (!st) {
+    pure_.reset(new TPureStore());
+    st = pure_.get();
+  }
+  const uint64_t procs = Procedures ? Procedures->Version() : 0;
+  const uint64_t vars = Variables ? Variables->Version() : 0;
+  if (st->generation != Parser.Generation() || st->count != count || st->procsVersion != procs ||
+      st->varsVersion != vars) {
+    st->fns.clear();
+    st->refused.clear();
+    st->generation = Parser.Generation();
+    st->count = count;
+    st->procsVersion = procs;
+    st->varsVersion = vars;
+  }
+  if (st->refused.count(proc)) return -1;
+  const TPureFn* fn = nullptr;
+  if (const auto f = st->fns.find(proc); f != st->fns.end()) {
+    fn = f->second.get();
+  } else {
+    const int32_t saved = Parser.CurrentIndex();
+    TPureReader reader(
+        *this, Parser.Tokens(), proc, st->fns, st->refused,
+        [&](int32_t at, const std::string& name) {
+          Parser.SetCurrentIndex(at);
+          return TypeNamedHere(name) != nullptr;
+        },
+        [&](int32_t at, const std::string& name) {
+          Parser.SetCurrentIndex(at);
+          return ProcedureNamedHere(name);
+        });
+    fn = reader.Make(proc, 0);
+    Parser.SetCurrentIndex(saved);
+    if (!fn) {
+      // Functions read on the way may refer to one that turned out not pure.
+      st->fns.clear();
+      st->refused[proc] = true;
+      return -1;
+    }
+  }
+  if (fn->params != n || !fn->calls) return -1;
+  char here;
+  if (&here < stackLimit_ + 262144) return -1;
+  TPRun r;
+  r.maxDepth = MaxDepth;
+  r.entryDepth = Depth;
+  r.avail = static_cast<size_t>(&here - stackLimit_) - 131072;
+  r.floor = stackLimit_ + 131072;
+  const int32_t v = CallPure(*fn, args, Depth, 0, r);
+  if (r.fail) return r.limit ? -2 : -1;
+  out = v;
+  return 1;
+}
+
+}  // namespace script
