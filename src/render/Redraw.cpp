@@ -433,7 +433,10 @@ void TDocView::RedrawAll(bool direct) {
         (pass == 1 || !scanBehind || nextBehind(0) < count)) {
       const int64_t runs = (int64_t(count) + std::max<int32_t>(render::ExplodeAheadRun, 1) - 1) /
                            std::max<int32_t>(render::ExplodeAheadRun, 1);
-      made.emplace(*this, count, pass, held, options, platform::HelpersFor(size_t(runs), 3));
+      // Without a processor to spare the walk explodes every element itself, as the copying
+      // of entries would only add to its work.
+      if (const size_t helpers = platform::HelpersFor(size_t(runs), 3); helpers > 0)
+        made.emplace(*this, count, pass, held, options, helpers);
     }
     render::TExplodeAhead* const ahead = made ? &*made : nullptr;
     for (int32_t i = 0; i < count; ++i) {

@@ -135,8 +135,8 @@ TEST_F(ExplodeAheadTest, ExplodedAheadPaintsAsTheWalkExplodingEachItself) {
   for (size_t k = 0; k < cases.size(); ++k) {
     SCOPED_TRACE(testing::Message() << "case " << k);
     const TOutcome walked = RedrawOf(cases[k], false, 2048);
-    // A run of one element, runs that end inside the drawing, one run for the whole.
-    for (const int32_t run : {1, 7, 64, 2048}) {
+    // A run of one element, runs that end inside the drawing, a last run of one element.
+    for (const int32_t run : {1, 7, 64, 239}) {
       SCOPED_TRACE(testing::Message() << "runs of " << run);
       const TOutcome ahead = RedrawOf(cases[k], true, run);
       ExpectSameCalls(ahead.calls, walked.calls);
