@@ -66,7 +66,7 @@ TExplodeAhead::~TExplodeAhead() {
     const std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  changed_.notify_all();
+  slotFree_.notify_all();
   for (std::thread& t : helpers_) t.join();
 }
 
@@ -106,18 +106,19 @@ void TExplodeAhead::Fill(TSlot& slot, int64_t run) {
 
 void TExplodeAhead::Help() {
   const int64_t ring = int64_t(slots_.size());
+  auto nextFree = [&] { return nextRun_ < runs_ && slots_[size_t(nextRun_ % ring)].State == TState::Free; };
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     // A run is taken together with its slot, once the walk has given up the slot's earlier
     // run and its helper has finished it: the runs are taken in order, none overtaking another.
-    changed_.wait(lock, [&] {
-      return stop_ || nextRun_ >= runs_ || slots_[size_t(nextRun_ % ring)].State == TState::Free;
-    });
+    slotFree_.wait(lock, [&] { return stop_ || nextRun_ >= runs_ || nextFree(); });
     if (stop_ || nextRun_ >= runs_) return;
     const int64_t run = nextRun_++;
     TSlot& slot = slots_[size_t(run % ring)];
     slot.State = TState::Filling;
     slot.Run = run;
+    // One waiting helper at a time is woken, and wakes the next when there is more to take.
+    if (nextFree()) slotFree_.notify_one();
     lock.unlock();
     try {
       Fill(slot, run);
@@ -125,8 +126,14 @@ void TExplodeAhead::Help() {
       // Not Made: the walk explodes the run's elements itself.
     }
     lock.lock();
-    slot.State = run < released_ ? TState::Free : TState::Ready;
-    changed_.notify_all();
+    if (run < released_) {
+      // Given up while it was made: free for the run a waiting helper may want it for.
+      slot.State = TState::Free;
+      if (nextFree()) slotFree_.notify_one();
+    } else {
+      slot.State = TState::Ready;
+      if (run == awaited_) runReady_.notify_one();
+    }
   }
 }
 
@@ -139,14 +146,14 @@ bool TExplodeAhead::Take(int32_t i, const tgDrawBuf*& begin, const tgDrawBuf*& e
     std::unique_lock<std::mutex> lock(mutex_);
     // The runs before this one are given up.
     released_ = std::max(released_, run);
+    bool freed = false;
     for (TSlot& s : slots_)
-      if (s.State == TState::Ready && s.Run < released_) s.State = TState::Free;
-    changed_.notify_all();
+      if (s.State == TState::Ready && s.Run < released_) s.State = TState::Free, freed = true;
     if (nextRun_ <= run || slots_.empty()) {
       // No helper has taken it (nor the runs skipped before it): the walk makes it now.
       nextRun_ = std::max(nextRun_, run + 1);
       lock.unlock();
-      changed_.notify_all();
+      slotFree_.notify_one();
       try {
         own_.Run = run;
         Fill(own_, run);
@@ -155,8 +162,11 @@ bool TExplodeAhead::Take(int32_t i, const tgDrawBuf*& begin, const tgDrawBuf*& e
       }
       current_ = &own_;
     } else {
+      if (freed) slotFree_.notify_one();
       TSlot& slot = slots_[size_t(run % int64_t(slots_.size()))];
-      changed_.wait(lock, [&] { return slot.Run == run && slot.State == TState::Ready; });
+      awaited_ = run;
+      runReady_.wait(lock, [&] { return slot.Run == run && slot.State == TState::Ready; });
+      awaited_ = -1;
       current_ = &slot;
     }
   }

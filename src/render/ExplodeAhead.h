@@ -27,7 +27,7 @@ inline bool ExplodeAhead = true;
 // (tests make it small).
 inline int32_t ExplodeAheadMinElements = 20000;
 // Elements to a run (tests make the runs small).
-inline int32_t ExplodeAheadRun = 2048;
+inline int32_t ExplodeAheadRun = 4096;
 
 // Whether the full redraw explodes an element of this kind into the display list to draw it.
 bool ExplodedKind(uint8_t kind);
@@ -71,7 +71,9 @@ class TExplodeAhead {
   const TSlot* current_ = nullptr;  // the run the walk is in
   int64_t currentRun_ = -1;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable slotFree_;  // the helpers wait for the slot of the next run
+  std::condition_variable runReady_;  // the walk waits for run awaited_
+  int64_t awaited_ = -1;
   int64_t nextRun_ = 0;   // the first run no thread has taken
   int64_t released_ = 0;  // runs before it are given up by the walk
   bool stop_ = false;

@@ -25,7 +25,7 @@ struct AheadDefaults {
   ~AheadDefaults() {
     render::ExplodeAhead = true;
     render::ExplodeAheadMinElements = 20000;
-    render::ExplodeAheadRun = 2048;
+    render::ExplodeAheadRun = 4096;
   }
 };
 
