@@ -92,9 +92,10 @@ namespace {
 // A large drawing's records are laid out by several threads, this many runs of elements at
 // a time, each run into a buffer of its own, and the buffers written in their order: the
 // bytes are those of laying one record after the other, and the memory taken is that of a
-// few runs, whatever the drawing's size.
+// few runs, whatever the drawing's size. Two runs a round, as one round is laid out while
+// the one before is written: four buffers in all.
 constexpr int32_t kSaveRun = 16384;
-constexpr size_t kSaveRunsAtOnce = 4;
+constexpr size_t kSaveRunsAtOnce = 2;
 constexpr size_t kSaveHelpers = 3;
 int64_t gSaveRunOutOfMemory = -1;
 
