@@ -92,9 +92,10 @@ namespace {
 // A large drawing's records are laid out by several threads, this many runs of elements at
 // a time, each run into a buffer of its own, and the buffers written in their order: the
 // bytes are those of laying one record after the other, and the memory taken is that of a
-// few runs, whatever the drawing's size.
+// few runs, whatever the drawing's size. Two runs a round, as one round is laid out while
+// the one before is written: four buffers in all.
 constexpr int32_t kSaveRun = 16384;
-constexpr size_t kSaveRunsAtOnce = 4;
+constexpr size_t kSaveRunsAtOnce = 2;
 constexpr size_t kSaveHelpers = 3;
 int64_t gSaveRunOutOfMemory = -1;
 
@@ -113,27 +114,47 @@ void WriteDocument(nativefile::ByteSink& w, TDocument& doc) {
     WriteElements(w, doc, 0, n);
     return;
   }
-  std::vector<nativefile::StringSink> runs(kSaveRunsAtOnce);  // kept from one round to the next
-  for (int32_t from = 0; from < n;) {
+  // Two sets of runs, kept from one round to the next: while a round is laid out into one,
+  // the round before is written from the other (by whichever thread takes that part), so
+  // that neither the file's writing nor the laying out waits for the other.
+  std::vector<nativefile::StringSink> runs(2 * kSaveRunsAtOnce);
+  size_t pendingSet = 0, pendingCount = 0, pendingDone = 0;  // the round laid out, not yet written
+  auto writePending = [&] {
+    for (; pendingDone < pendingCount; ++pendingDone) {
+      const std::string& out = runs[pendingSet * kSaveRunsAtOnce + pendingDone].out;
+      w.Write(out.data(), out.size());
+    }
+  };
+  for (int32_t from = 0, round = 0; from < n; ++round) {
     const size_t count = std::min(kSaveRunsAtOnce, size_t((int64_t(n) - from + kSaveRun - 1) / kSaveRun));
+    const size_t set = size_t(round % 2), writing = pendingDone < pendingCount ? 1 : 0;
     try {
-      platform::RunParts(count, platform::HelpersFor(count, kSaveHelpers), [&](size_t k) {
+      platform::RunParts(count + writing, platform::HelpersFor(count + writing, kSaveHelpers), [&](size_t part) {
+        if (part < writing) {
+          writePending();
+          return;
+        }
+        const size_t k = part - writing;
         const int64_t start = from + int64_t(k) * kSaveRun;
         if (start / kSaveRun == gSaveRunOutOfMemory) throw std::bad_alloc();
-        runs[k].out.clear();
-        WriteElements(runs[k], doc, int32_t(start), int32_t(std::min<int64_t>(n, start + kSaveRun)));
+        nativefile::StringSink& run = runs[set * kSaveRunsAtOnce + k];
+        run.out.clear();
+        WriteElements(run, doc, int32_t(start), int32_t(std::min<int64_t>(n, start + kSaveRun)));
       });
     } catch (const std::bad_alloc&) {
       // The buffers of the runs take memory that laying one record after the other does not
-      // need: without it the rest is written so (nothing of this round was written yet), and
-      // a drawing that could be saved before is saved still.
+      // need: without it the round before is written (where it was not yet) and the rest
+      // one record after the other (nothing of this round was written yet), and a drawing
+      // that could be saved before is saved still.
+      writePending();
       std::vector<nativefile::StringSink>().swap(runs);
       WriteElements(w, doc, from, n);
       return;
     }
-    for (size_t k = 0; k < count; ++k) w.Write(runs[k].out.data(), runs[k].out.size());
+    pendingSet = set, pendingCount = count, pendingDone = 0;
     from = int32_t(std::min<int64_t>(n, from + int64_t(count) * kSaveRun));
   }
+  writePending();
 }
 
 }  // namespace

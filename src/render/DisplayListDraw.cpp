@@ -16,6 +16,8 @@ uint8_t ToByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 25
 
 // This thread's TDisplayListTarget, if any.
 thread_local TDisplayList* t_target = nullptr;
+// This thread's TExplosionPen, if any.
+thread_local TExplosionPen* t_pen = nullptr;
 
 }  // namespace
 
@@ -25,11 +27,26 @@ TDisplayListTarget::~TDisplayListTarget() { t_target = previous_; }
 
 TDisplayList& TDocView::ExplosionList() { return t_target ? *t_target : DisplayList; }
 
+TExplosionPen::TExplosionPen(const TDocView::TPenValues& pen) : Pen(pen), previous_(t_pen) { t_pen = this; }
+
+TExplosionPen::~TExplosionPen() { t_pen = previous_; }
+
+TDocView::TPenValues TDocView::ExplosionPen() const {
+  return t_pen ? t_pen->Pen : TPenValues{PenColour, PenLineType, PenWidth};
+}
+
+bool TDocView::SymbolDrawnAtOnceHere() {
+  if (!t_pen) return false;
+  t_pen->WouldDraw = true;
+  return true;
+}
+
 void TDocView::ClearDisplayList() { ExplosionList().Clear(); }
 
 void TDocView::AddToDisplayList(int32_t kind, double c0, double c1, double c2, double c3, double c4, double c5,
                                 double c6, double c7, const std::string& text, uint8_t textAttr) {
-  AddToDisplayListWithPen(PenColour, PenLineType, PenWidth, kind, c0, c1, c2, c3, c4, text, textAttr, c5, c6, c7);
+  const TPenValues pen = ExplosionPen();
+  AddToDisplayListWithPen(pen.Colour, pen.LineType, pen.Width, kind, c0, c1, c2, c3, c4, text, textAttr, c5, c6, c7);
 }
 
 void TDocView::AddToDisplayListWithPen(int32_t colour, int32_t lineType, int32_t width, int32_t kind, double c0,
@@ -70,12 +87,13 @@ void TDocView::AnnotationToDisplayList(int32_t index) {
   }
 }
 
-bool TDocView::DrawDisplayList() {
+bool TDocView::DrawDisplayList() { return DrawDisplayEntries(DisplayList.begin(), DisplayList.end()); }
+
+bool TDocView::DrawDisplayEntries(const tgDrawBuf* begin, const tgDrawBuf* end) {
   platform::Canvas& c = *DrawCanvas;
   bool any = false;
-  const int32_t n = DisplayList.Count();
-  for (int32_t i = 0; i < n; ++i) {
-    const tgDrawBuf& e = DisplayList[i];
+  for (const tgDrawBuf* at = begin; at != end; ++at) {
+    const tgDrawBuf& e = *at;
     const double* d = e.Coord;
     SetDrawPen(e.Colour, e.LineType, e.Width);
     switch (e.Kind) {

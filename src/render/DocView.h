@@ -116,6 +116,12 @@ class TDocView : public TElementPainter {
   double PolylineLastX = 0.0, PolylineLastY = 0.0;  // previous vertex of PolylineStep
 
   void SetDrawPen(int32_t colour, int32_t lineType, int32_t width) override;
+  // The pen SetDrawPen makes of an element's colour, line type and width: {PenColour,
+  // PenLineType, PenWidth} as it leaves them.
+  struct TPenValues {
+    int32_t Colour = 0, LineType = 0, Width = 1;
+  };
+  TPenValues PenFor(int32_t colour, int32_t lineType, int32_t width) const;
   void PatternMoveTo(double x, double y);
   void PatternLineTo(double x, double y);
   bool PolylineStep(double x, double y, bool start);
@@ -194,9 +200,17 @@ class TDocView : public TElementPainter {
   // The list the explosions below (and ClearDisplayList, AddToDisplayList) fill on this
   // thread: DisplayList, or the list of a TDisplayListTarget living on this thread.
   TDisplayList& ExplosionList();
+  // The pen the explosions below take as the current one on this thread: the view's, or the
+  // one a TExplosionPen living on this thread gives.
+  TPenValues ExplosionPen() const;
+  // Inside a TExplosionPen: marks it WouldDraw and answers true (the symbol explosion then
+  // draws nothing); elsewhere false.
+  static bool SymbolDrawnAtOnceHere();
   // Draws every entry with its own pen; true when any was visible. An entry of an unknown
   // kind, and a text entry without text, draws nothing.
   bool DrawDisplayList() override;
+  // The same for entries [begin, end) of another list (the display list is left as it is).
+  bool DrawDisplayEntries(const tgDrawBuf* begin, const tgDrawBuf* end);
   // Empties the list and explodes annotation element `index` into it with its kind's drawer
   // (none yet for a kind whose drawer is not built: the list stays empty).
   void AnnotationToDisplayList(int32_t index) override;
@@ -315,6 +329,23 @@ class TDisplayListTarget {
 
  private:
   TDisplayList* previous_;
+};
+
+// While one lives, the explosions on the thread that made it take `pen` as the view's current
+// pen (a helper thread exploding elements ahead of the redraw, for the pen each will be drawn
+// with), and a symbol whose file is no symbol file, which would draw its path on the canvas
+// at once, adds nothing and sets WouldDraw instead. Scopes nest; each puts back what it found.
+class TExplosionPen {
+ public:
+  explicit TExplosionPen(const TDocView::TPenValues& pen);
+  ~TExplosionPen();
+  TExplosionPen(const TExplosionPen&) = delete;
+  TExplosionPen& operator=(const TExplosionPen&) = delete;
+  const TDocView::TPenValues Pen;
+  bool WouldDraw = false;
+
+ private:
+  TExplosionPen* previous_;
 };
 
 // The transform and the out-code are asked for every point drawn: they are defined here, where

@@ -68,19 +68,23 @@ void TDocView::SetWindowCanvas(platform::Canvas* canvas) {
   WindowCanvas = canvas;
 }
 
+TDocView::TPenValues TDocView::PenFor(int32_t colour, int32_t lineType, int32_t width) const {
+  // Construction lines: solid, one pixel, in a colour of their own.
+  if (lineType == 6) return {colour < 16 ? 16 : colour, 0, 1};
+  // A width outside what elements store (a damaged file) is kept within sensible pixels.
+  return {colour, lineType, Options.ThinLines ? 1 : std::clamp(width, 1, 32)};
+}
+
 void TDocView::SetDrawPen(int32_t colour, int32_t lineType, int32_t width) {
   platform::Canvas& c = *DrawCanvas;
+  const TPenValues pen = PenFor(colour, lineType, width);
+  PenColour = pen.Colour;
+  PenLineType = pen.LineType;
+  PenWidth = pen.Width;
   if (lineType == 6) {
-    PenColour = colour < 16 ? 16 : colour;
-    PenLineType = 0;
-    PenWidth = 1;
     c.SetPen(ColourOf(PenColour), 1, platform::PenStyle::Solid);
     return;
   }
-  PenColour = colour;
-  PenLineType = lineType;
-  // A width outside what elements store (a damaged file) is kept within sensible pixels.
-  PenWidth = Options.ThinLines ? 1 : std::clamp(width, 1, 32);
   const platform::Colour rgb = ColourOf(PenColour);  // looked up once for the pen and the font
   c.SetPen(rgb, PenWidth, PenStyleOf(lineType));
   c.SetFontColour(rgb);

@@ -16,6 +16,7 @@
 #include "render/CurveShortcuts.h"
 #include "render/DocView.h"
 #include "render/DrawHelpers.h"
+#include "render/ExplodeAhead.h"
 #include "base/Config.h"
 #include "base/MessageTable.h"
 
@@ -48,9 +49,10 @@ namespace {
 // routine: ahead(beyond) is given the kind's test of ElementBeyondEdge as a callable (made
 // only if it is called) and answers whether to go on and draw; when it does not, nothing is
 // drawn and false is the answer. DrawElementByKind goes on always; the full redraw passes
-// hidden elements over and sets the pen of the others there, in the one choice of kind.
+// hidden elements over and sets the pen of the others there, in the one choice of kind. A
+// symbol or annotation that `made` exploded ahead is drawn from the entries made then.
 template <class Ahead>
-bool DispatchByKind(TDocView& v, int32_t index, Ahead&& ahead, bool& unknown) {
+bool DispatchByKind(TDocView& v, int32_t index, Ahead&& ahead, bool& unknown, render::TExplodeAhead* made = nullptr) {
   using namespace render;
   unknown = false;
   const tgDrawBase& e = v.Doc.Elements[size_t(index)];
@@ -71,6 +73,7 @@ bool DispatchByKind(TDocView& v, int32_t index, Ahead&& ahead, bool& unknown) {
       return v.DrawWorldArc(e.D(0), e.D(1), e.D(2), e.D(3), e.D(4));
     case kSymbol:
       if (!ahead(kNoTest)) return false;
+      if (const tgDrawBuf *from, *to; made && made->Take(index, from, to)) return v.DrawDisplayEntries(from, to);
       // Emptied first, so that a symbol whose drawer adds nothing does not draw what the
       // list held before.
       v.ClearDisplayList();
@@ -103,6 +106,7 @@ bool DispatchByKind(TDocView& v, int32_t index, Ahead&& ahead, bool& unknown) {
     case kRoughness:
     case kFinish:
       if (!ahead(kNoTest)) return false;
+      if (const tgDrawBuf *from, *to; made && made->Take(index, from, to)) return v.DrawDisplayEntries(from, to);
       v.ClearDisplayList();
       v.AnnotationToDisplayList(index);
       return v.DrawDisplayList();
@@ -415,7 +419,26 @@ void TDocView::RedrawAll(bool direct) {
     }
     return count;
   };
-  for (int pass = 0; pass < 2; ++pass)
+  // The symbols and annotations of a large drawing are exploded ahead by helper threads, for
+  // one pass at a time; the display list is left holding the last element exploded, as if
+  // the walk had exploded every one itself.
+  std::optional<render::TExplodeAhead> made;
+  struct TLastExploded {
+    int32_t Index = -1, Colour = 0;
+    bool Made = false;
+  } lastExploded;
+  for (int pass = 0; pass < 2; ++pass) {
+    made.reset();
+    if (render::ExplodeAhead && count >= render::ExplodeAheadMinElements &&
+        (pass == 1 || !scanBehind || nextBehind(0) < count)) {
+      const int64_t runs = (int64_t(count) + std::max<int32_t>(render::ExplodeAheadRun, 1) - 1) /
+                           std::max<int32_t>(render::ExplodeAheadRun, 1);
+      // Without a processor to spare the walk explodes every element itself, as the copying
+      // of entries would only add to its work.
+      if (const size_t helpers = platform::HelpersFor(size_t(runs), 3); helpers > 0)
+        made.emplace(*this, count, pass, held, options, helpers);
+    }
+    render::TExplodeAhead* const ahead = made ? &*made : nullptr;
     for (int32_t i = 0; i < count; ++i) {
       if (pass == 0 && scanBehind) {
         i = nextBehind(i);
@@ -447,14 +470,15 @@ void TDocView::RedrawAll(bool direct) {
                                  setPen();
                                  return true;
                                },
-                               unknown);
+                               unknown, ahead);
       } else {
         passedOver = passOver && ElementBeyondEdge(i);
         if (!passedOver) {
           setPen();
-          shown = DrawElementByKind(i, unknown);
+          shown = DispatchByKind(*this, i, [](auto&&) { return true; }, unknown, ahead);
         }
       }
+      if (!passedOver && render::ExplodedKind(e.Kind)) lastExploded = {i, colour, ahead != nullptr};
       if (passedOver) {
         passed = {i, colour};
         if (e.LineType != 6) passedFont = {i, colour};
@@ -466,7 +490,19 @@ void TDocView::RedrawAll(bool direct) {
       else
         Doc.Elements[size_t(i)].Drawn = shown ? 1 : 0;
     }
+  }
+  made.reset();
   setPassedPens();
+  if (lastExploded.Made) {
+    // Exploded again here, with its own pen, into the window's list (drawing nothing).
+    const tgDrawBase& e = Doc.Elements[size_t(lastExploded.Index)];
+    const TExplosionPen pen(PenFor(lastExploded.Colour, e.LineType, e.Width));
+    ClearDisplayList();
+    if (e.Kind == kSymbol)
+      SymbolToDisplayList(e.D(0), e.D(1), e.D(2), e.D(3), PooledString(e.Str1), 0);
+    else
+      AnnotationToDisplayList(lastExploded.Index);
+  }
 
   banded.End();
 

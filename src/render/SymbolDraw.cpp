@@ -69,7 +69,8 @@ void TDocView::SymbolToDisplayList(double x, double y, double angle, double scal
                                    int32_t flag) {
   // The caller's colour stays on every part when asked to, and when it is a role colour:
   // erasing (17), selected (20), hit (21) or another page's (23).
-  const bool keepColour = flag != 0 || PenColour == 17 || PenColour == 20 || PenColour == 21 || PenColour == 23;
+  const int32_t penColour = ExplosionPen().Colour;
+  const bool keepColour = flag != 0 || penColour == 17 || penColour == 20 || penColour == 21 || penColour == 23;
   ClearDisplayList();
   // The memo's entry stays as it is until this thread looks a name up again.
   const TSymbolLookup& found = LookUpSymbol(file);
@@ -77,7 +78,9 @@ void TDocView::SymbolToDisplayList(double x, double y, double angle, double scal
   const TSymbolData& data = *found.Data;
   if (data.Status == TSymbolRead::BadHeader) {
     // A file that is no symbol file: its path is drawn at once where the symbol stands, at
-    // height 1, and the list stays empty.
+    // height 1, and the list stays empty (a thread exploding ahead of the redraw leaves that
+    // to the redraw itself).
+    if (SymbolDrawnAtOnceHere()) return;
     DrawWorldText(x, y, 0.0, 1.0, path, false);
     return;
   }
@@ -91,7 +94,7 @@ void TDocView::SymbolToDisplayList(double x, double y, double angle, double scal
 
   // Each part carries its own pen (the caller's colour where it is kept); the view's pen is
   // left as it is.
-  int32_t colour = PenColour;
+  int32_t colour = penColour;
   const TSymbolPlacement at(x, y, angle, scale);
   // The display list multiplies text heights by the page's dimension scale; divided here,
   // a symbol text shows at its stored height times the symbol's scale.

@@ -176,6 +176,24 @@ bool TDriver::SaveActive(const std::string& outArg) {
   return true;
 }
 
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define PV_DRIVER_LEAKS_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PV_DRIVER_LEAKS_CHECKED 1
+#endif
+#ifdef PV_DRIVER_LEAKS_CHECKED
+constexpr bool kLeaksCheckedAtExit = true;
+#else
+constexpr bool kLeaksCheckedAtExit = false;
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string name = argv[1];
@@ -212,8 +230,14 @@ int main(int argc, char** argv) {
     std::fputs((std::string("usage: driver ") + command->Name + " " + command->Usage + "\n").c_str(), stderr);
   }
   TMainForm& form = TheMainForm();
-  const std::vector<TMDIChild*> open = form.DocumentWindows;
-  for (TMDIChild* w : open) form.DestroyDocumentWindow(w);
+  // A build that checks for leaks at exit frees every drawing as the program closes it. The
+  // others leave that to the process's end: freeing a drawing of a million elements piece by
+  // piece only to end the process at once costs a user a noticeable part of a run, and the
+  // system takes the memory back whole anyway.
+  if (kLeaksCheckedAtExit) {
+    const std::vector<TMDIChild*> open = form.DocumentWindows;
+    for (TMDIChild* w : open) form.DestroyDocumentWindow(w);
+  }
   platform::SetUi(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(tmpl, ec);
