@@ -272,32 +272,42 @@ int32_t SkippedBlockEnd(const std::vector<TIFToken>& tokens, int32_t p) {
   return -1;
 }
 
-// The hook calls SkipOne makes skipping the statement at `p`: one at each compound statement
-// it meets at its own level; -1 where it would fail.
-int32_t SkipOneHooks(const std::vector<TIFToken>& tokens, int32_t p) {
+// One scan of what SkipOne passes over from `p`: where it stops and the hook calls it makes
+// there (one at each compound statement it meets at its own level); End is -1 where it would
+// fail.
+struct TSkipOneScan {
+  int32_t End = -1;
+  int32_t Hooks = 0;
+};
+
+TSkipOneScan ScanSkipOne(const std::vector<TIFToken>& tokens, int32_t p) {
+  TSkipOneScan r;
   int count = 1;
-  int32_t hooks = 0;
   size_t k = static_cast<size_t>(p);
   while (k < tokens.size()) {
     const TIfPasToken t = tokens[k].Kind;
     switch (t) {
       case CSTI_EOF:
-        return -1;
+        return TSkipOneScan{};
       case CSTII_if:
         ++count;
         break;
       case CSTII_else:
-        if (--count == 0) return hooks;
+        if (--count == 0) {
+          r.End = static_cast<int32_t>(k);
+          return r;
+        }
         break;
       case CSTI_SemiColon:
       case CSTII_end:
       case CSTII_until:
-        return hooks;
+        r.End = static_cast<int32_t>(k);
+        return r;
       default:
         if (OpensBlock(t)) {
-          ++hooks;
+          ++r.Hooks;
           const int32_t after = SkippedBlockEnd(tokens, static_cast<int32_t>(k));
-          if (after < 0) return -1;
+          if (after < 0) return TSkipOneScan{};
           k = static_cast<size_t>(after);
           continue;
         }
@@ -305,7 +315,13 @@ int32_t SkipOneHooks(const std::vector<TIFToken>& tokens, int32_t p) {
     }
     ++k;
   }
-  return -1;
+  return TSkipOneScan{};
+}
+
+// The hook calls SkipOne makes skipping the statement at `p`; -1 where it would fail.
+int32_t SkipOneHooks(const std::vector<TIFToken>& tokens, int32_t p) {
+  const TSkipOneScan r = ScanSkipOne(tokens, p);
+  return r.End < 0 ? -1 : r.Hooks;
 }
 
 bool EndsStatement(TIfPasToken t) {
@@ -372,37 +388,7 @@ int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& 
 }
 
 // Where SkipOne, started at `p`, stops; -1 where it would fail.
-int32_t SkipOneEnd(const std::vector<TIFToken>& tokens, int32_t p) {
-  int count = 1;
-  size_t k = static_cast<size_t>(p);
-  while (k < tokens.size()) {
-    const TIfPasToken t = tokens[k].Kind;
-    switch (t) {
-      case CSTI_EOF:
-        return -1;
-      case CSTII_if:
-        ++count;
-        break;
-      case CSTII_else:
-        if (--count == 0) return static_cast<int32_t>(k);
-        break;
-      case CSTI_SemiColon:
-      case CSTII_end:
-      case CSTII_until:
-        return static_cast<int32_t>(k);
-      default:
-        if (OpensBlock(t)) {
-          const int32_t after = SkippedBlockEnd(tokens, static_cast<int32_t>(k));
-          if (after < 0) return -1;
-          k = static_cast<size_t>(after);
-          continue;
-        }
-        break;
-    }
-    ++k;
-  }
-  return -1;
-}
+int32_t SkipOneEnd(const std::vector<TIFToken>& tokens, int32_t p) { return ScanSkipOne(tokens, p).End; }
 
 // Where RunBegin skipping the statement at `p` stops (outside a loop's own block); -1 for a
 // repeat statement (its condition passed over too) and where it would fail.
