@@ -613,7 +613,9 @@ int32_t NextKept(TCrossingGrid& grid, int32_t i, int32_t n) {
 // depends on the order: nothing is dropped, and no test is close to its limit where those bits
 // could tip it (two lines near parallel, a line near the degenerate length). Otherwise the
 // items are left as they were and false returned, for the joint-by-joint joining.
-bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& joints, std::vector<uint8_t>& found) {
+// With apply false it only tells whether it would join them so.
+bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& joints, std::vector<uint8_t>& found,
+                     bool apply = true) {
   const size_t n = work.size();
   if (n < 2) return false;
   joints.resize(n);
@@ -652,7 +654,7 @@ bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& jo
     sure &= (ax * ax + ay * ay >= kClear2) & (bx * bx + by * by >= kClear2);
     if (!sure) return false;  // nothing moved yet
   }
-  for (size_t k = 1; k < n; ++k) {
+  for (size_t k = 1; k < n && apply; ++k) {
     if (!found[k]) continue;
     work[k - 1].G[2] = joints[k][0], work[k - 1].G[3] = joints[k][1];
     work[k].G[0] = joints[k][0], work[k].G[1] = joints[k][1];
@@ -842,8 +844,8 @@ bool OffsetItems(const TContourItems& chain, double s, TContourItems& work, TCon
 
 // The buffers of an offset's steps, kept from one step to the next.
 struct TOffsetBuffers {
-  TContourItems Work;
-  std::vector<std::array<double, 2>> Directions;
+  TContourItems Work, Next, NextOffset, Scratch, Kept;
+  std::vector<std::array<double, 2>> Directions, NextDirections;
   // The chain's arcs' cosines and sines, when Trig holds those of the chain as it stands.
   std::vector<TArcTrig> Trig;
   bool TrigKnown = false;
@@ -925,48 +927,160 @@ bool AllLines(const TContourItems& items) {
   return lines;
 }
 
-// One offset step by s of the chain: OffsetContourItems, the loop cut and the joining.
-bool OffsetStep(TContourItems& chain, double s, bool closed, int sense, TOffsetBuffers& b, TContourFault& fault) {
+// The second of two steps, made while the first one joins its items: as soon as the first
+// step's joining has settled an item (it joined the one after), that item is offset by the
+// second step and joined to the one before, so the two joinings' chains of dependent steps
+// run side by side. It holds only while the first step's items are lines that the joining
+// keeps and the second step adds no corner arc and drops nothing; the loop cut it skipped is
+// checked afterwards. Otherwise the second step is done on its own.
+class TSecondStep {
+ public:
+  TSecondStep(TOffsetBuffers& b, double s, size_t most) : B(b), S(s) {
+    B.Next.resize(most);
+    B.NextOffset.resize(most);
+    B.NextDirections.resize(most);
+  }
+  bool Ok = true;
+
+  // Offsets the settled item e of the first step and joins it on (OffsetContourItems and
+  // JoinNext for a line, the same arithmetic in the same order).
+  [[gnu::always_inline]] inline void Add(const tgContourEntry& e) {
+    if (e.Kind != 1) {
+      Ok = false;
+      return;
+    }
+    double ux, uy;
+    geom::UnitVectorInline(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
+    const double nx = -uy * S, ny = ux * S;
+    tgContourEntry item = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
+    if (Made > 0 && DistanceAbove(item.G[0], item.G[1], Ex, Ey, kCornerGap) &&
+        !CornerAddsNothingQuickly(S, e.G[0], e.G[1], Ex, Ey, item.G[0], item.G[1])) {
+      B.Scratch.clear();
+      AddCornerArc(B.Scratch, 1, 1, S, e.G[0], e.G[1], Ex, Ey, item.G[0], item.G[1]);
+      if (!B.Scratch.empty()) {
+        Ok = false;
+        return;
+      }
+    }
+    Ex = item.G[2], Ey = item.G[3];
+    item.Tag = int32_t(Made);
+    B.NextDirections[Made] = {item.G[2] - item.G[0], item.G[3] - item.G[1]};
+    B.NextOffset[Made] = item;
+    B.Next[Made] = item;
+    const size_t before = Out;
+    JoinNext(B.Next, Out, Made);
+    ++Made;
+    if (Out != before + 1) Ok = false;
+  }
+
+  // After the first step has finished: true when the second one holds (B.Next its joined
+  // items); false when it must be done on its own.
+  bool Finish() {
+    if (!Ok) return false;
+    B.Next.resize(Made);
+    B.NextOffset.resize(Made);
+    B.NextDirections.resize(Made);
+    // The loop cut that was skipped would have kept every item, and the joining would have
+    // gone joint by joint, as here.
+    return (B.Proof.Holds(B.NextOffset, S) || ContourIsFreeOfCrossings(B.NextOffset)) &&
+           !JoinLinesAtOnce(B.NextOffset, B.Joints, B.Found, false);
+  }
+
+ private:
+  TOffsetBuffers& B;
+  const double S;
+  size_t Made = 0, Out = 0;
+  double Ex = 0, Ey = 0;
+};
+
+enum class TStepsDone { Failed, One, Two };
+
+// One offset step by s of the chain (OffsetContourItems, the loop cut and the joining), and
+// with sNext > 0 the step after it alongside (TSecondStep) where that holds.
+TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool closed, int sense, TOffsetBuffers& b,
+                           TContourFault& fault) {
   TContourItems& work = b.Work;
   const TArcTrig* trig = b.TrigKnown && b.Trig.size() == chain.size() ? b.Trig.data() : nullptr;
   b.TrigKnown = false;
-  if (!OffsetItems(chain, s, work, fault, trig, &b.Ends)) return false;
+  if (!OffsetItems(chain, s, work, fault, trig, &b.Ends)) return TStepsDone::Failed;
   MarkDirections(work, b.Directions);
   const int32_t n = int32_t(work.size());
-  // Up to some 1500 items the pair list stays in the cache; beyond, a grid per step is as
-  // fast (measured), and is kept.
-  constexpr size_t kProvedMost = 1500;
-  const bool uncut = work.size() <= kProvedMost && b.Proof.Holds(work, s);
-  std::optional<TCrossingGrid> grid;
-  if (!uncut) grid.emplace(work, b.Ends.empty() ? nullptr : b.Ends.data());
-  // CutContourLoops, then JoinContourItems on what it kept, as the two pieces do it. The cut
-  // writes only to places up to the item whose crossing it looks for, and the search reads
-  // only items beyond it, so every search still sees the offset items as they were.
+  // Up to some 1500 items the buffers of two steps and the pair list stay in the cache; beyond,
+  // a grid per step and one step at a time are as fast (measured), and are kept.
+  constexpr size_t kSharedStepsMost = 1500;
+  const bool few = work.size() <= kSharedStepsMost;
+  constexpr size_t kSecondLag = 2;
+  // The proof holds only for lines.
+  const bool uncut = few && b.Proof.Holds(work, s);
   size_t out = 0;
   int32_t kept = 0;
-  for (int32_t i = 0; i < n; ++kept) {
-    const int32_t next = uncut ? i + 1 : NextKept(*grid, i, n);
-    if (size_t(i) != out) work[out] = work[size_t(i)];
-    ++out;
-    i = next;
-  }
-  work.resize(out);
-  grid.reset();
-  const bool lines = AllLines(work);
-  if (!(lines && JoinLinesAtOnce(work, b.Joints, b.Found))) {
-    out = 0;
-    for (size_t next = 0; next < work.size(); ++next) JoinNext(work, out, next);
+  bool lines = true;
+  std::optional<TSecondStep> second;
+  if (uncut && JoinLinesAtOnce(work, b.Joints, b.Found)) {
+    out = size_t(n), kept = n;
+  } else if (uncut) {
+    // Joint by joint, and the step after alongside: as soon as an item is settled (joined to
+    // the one after), the second step offsets it and joins it to the one before, so the two
+    // joinings' chains of dependent steps run side by side.
+    if (sNext > 0.0) second.emplace(b, sNext, work.size());
+    for (int32_t i = 0; i < n; ++i) {
+      const size_t before = out;
+      JoinNext(work, out, size_t(i));
+      ++kept;
+      // The second step takes an item a joint after the first one settled it rather than at
+      // once, so that its chain of dependent steps does not wait on the joint just made.
+      if (second && second->Ok) {
+        if (out != before + 1)
+          second->Ok = false;
+        else if (out >= kSecondLag + 1)
+          second->Add(work[out - kSecondLag - 1]);
+      }
+    }
     work.resize(out);
+    if (second && second->Ok)
+      for (size_t k = out >= kSecondLag ? out - kSecondLag : 0; k < out && second->Ok; ++k) second->Add(work[k]);
+  } else {
+    // CutContourLoops, then JoinContourItems on what it kept, in one pass: each kept item is
+    // joined as soon as the search for the one after it is done. The joining writes only to
+    // places up to that item, and the searches after it read only items beyond it, so every
+    // search still sees the offset items as they were; the joining's chain of dependent steps
+    // then runs alongside the searches. The kept items are kept as they were too: where they
+    // are lines that JoinContourItems joins all at once, they are joined so instead.
+    std::optional<TCrossingGrid> grid;
+    grid.emplace(work, b.Ends.empty() ? nullptr : b.Ends.data());
+    b.Kept.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++kept) {
+      const int32_t next = NextKept(*grid, i, n);
+      b.Kept[size_t(kept)] = work[size_t(i)];
+      JoinNext(work, out, size_t(i));
+      i = next;
+    }
+    work.resize(out);
+    grid.reset();
+    b.Kept.resize(size_t(kept));
+    if (AllLines(b.Kept) && JoinLinesAtOnce(b.Kept, b.Joints, b.Found)) {
+      work.swap(b.Kept);
+      out = work.size();
+    }
+    lines = AllLines(work);
   }
   if (!(kept > 1 && out > 1) ||
       (lines ? !JoinedLinesHold(work, b.Directions, s, closed, sense)
              : AnyPieceTurnedRound(work, b.Directions) || !StillOneContour(work, s, closed, sense, &b.Trig))) {
     fault = TContourFault::OffsetFailed;
-    return false;
+    return TStepsDone::Failed;
   }
   chain.swap(work);  // the next step offsets these and refills the old buffer
   b.TrigKnown = !lines;
-  return true;
+  if (!second || !second->Finish()) return TStepsDone::One;
+  TContourItems& next = b.Next;
+  if (!(next.size() > 1) || !JoinedLinesHold(next, b.NextDirections, sNext, closed, sense)) {
+    fault = TContourFault::OffsetFailed;
+    return TStepsDone::Failed;
+  }
+  chain.swap(next);
+  b.TrigKnown = false;  // lines: nothing to know
+  return TStepsDone::Two;
 }
 
 }  // namespace
@@ -1040,8 +1154,12 @@ bool OffsetContour(TContourItems& chain, double d, TContourFault& fault) {
   const int sense = closed ? JoinedShape(chain, true, kCornerGap, &buffers.Trig).Sense : 0;
   buffers.TrigKnown = closed;
   const std::vector<double> steps = OffsetSteps(d);
-  for (const double s : steps)
-    if (!OffsetStep(chain, s, closed, sense, buffers, fault)) return false;
+  for (size_t k = 0; k < steps.size();) {
+    const double next = k + 1 < steps.size() ? steps[k + 1] : 0.0;
+    const TStepsDone done = OffsetStepOrTwo(chain, steps[k], next, closed, sense, buffers, fault);
+    if (done == TStepsDone::Failed) return false;
+    k += done == TStepsDone::Two ? 2 : 1;
+  }
   return !steps.empty();
 }
 
