@@ -605,6 +605,63 @@ int32_t NextKept(TCrossingGrid& grid, int32_t i, int32_t n) {
   ++out;
 }
 
+// JoinContourItems for items that are all lines, with every joint found from the lines as
+// offset rather than from the previous line as the joint before it moved its start. Moving a
+// line's start along itself leaves its infinite line as it was, so the joints do not depend on
+// each other and are found side by side instead of each waiting on the one before; the points
+// differ from the joint-by-joint ones in their last bits only. That holds only while no joint
+// depends on the order: nothing is dropped, and no test is close to its limit where those bits
+// could tip it (two lines near parallel, a line near the degenerate length). Otherwise the
+// items are left as they were and false returned, for the joint-by-joint joining.
+// With apply false it only tells whether it would join them so.
+bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& joints, std::vector<uint8_t>& found,
+                     bool apply = true) {
+  const size_t n = work.size();
+  if (n < 2) return false;
+  joints.resize(n);
+  found.resize(n);
+  joints[0] = {work[0].G[0], work[0].G[1]};
+  found[0] = 0;
+  // The least sine of the turn between two lines, squared, told without roots. A joint's
+  // point moves by the last bits of the lines over that sine, and those of a step add to the
+  // next one's: lines that turn by less (a polygon of more than some 600 sides, lines near the
+  // parallel limit, or a line of no length, which gives no number) are left to the
+  // joint-by-joint joining, so that the two ways stay within 10^-9 of each other.
+  constexpr double kTurn2 = 0.01 * 0.01;
+  constexpr double kClear2 = 4.0 * kFine * kFine;
+  bool sure = true;
+  for (size_t k = 1; k < n; ++k) {
+    const tgContourEntry& p = work[k - 1];
+    const tgContourEntry& c = work[k];
+    // The same test as the joint-by-joint one: the previous line's end and the current one's
+    // start are still as offset when their joint is made.
+    const bool meet = DistanceAtLeast(p.G[2], p.G[3], c.G[0], c.G[1], kFine);
+    // The current line's start moves along it by t of its length to the previous line,
+    // taken relative to that start so that the digits stay far from the origin.
+    const double pdx = p.G[2] - p.G[0], pdy = p.G[3] - p.G[1];
+    const double cdx = c.G[2] - c.G[0], cdy = c.G[3] - c.G[1];
+    const double det = pdx * cdy - pdy * cdx;
+    const double t = ((p.G[0] - c.G[0]) * pdy - (p.G[1] - c.G[1]) * pdx) / -det;
+    sure &= !meet || det * det > kTurn2 * (pdx * pdx + pdy * pdy) * (cdx * cdx + cdy * cdy);
+    found[k] = meet;
+    const double x = meet ? c.G[0] + t * cdx : c.G[0], y = meet ? c.G[1] + t * cdy : c.G[1];
+    joints[k] = {x, y};
+    // Each line must stay clear of the degenerate length (twice it, for the bits) both when
+    // its start has moved and when its end has too, as the joint-by-joint joining tests it.
+    const double px = joints[k - 1][0], py = joints[k - 1][1];
+    const double qx = meet ? x : p.G[2], qy = meet ? y : p.G[3];
+    const double ax = qx - px, ay = qy - py, bx = c.G[2] - x, by = c.G[3] - y;
+    sure &= (ax * ax + ay * ay >= kClear2) & (bx * bx + by * by >= kClear2);
+    if (!sure) return false;  // nothing moved yet
+  }
+  for (size_t k = 1; k < n && apply; ++k) {
+    if (!found[k]) continue;
+    work[k - 1].G[2] = joints[k][0], work[k - 1].G[3] = joints[k][1];
+    work[k].G[0] = joints[k][0], work[k].G[1] = joints[k][1];
+  }
+  return true;
+}
+
 // Whether a piece of the joined items runs against the direction it had when it was offset
 // (its Tag is its place among the offset items; `directions` holds a line's direction and an
 // arc's start and end angles). An arc is turned round when its ends, each followed by the
@@ -787,13 +844,15 @@ bool OffsetItems(const TContourItems& chain, double s, TContourItems& work, TCon
 
 // The buffers of an offset's steps, kept from one step to the next.
 struct TOffsetBuffers {
-  TContourItems Work, Next, NextOffset, Scratch;
+  TContourItems Work, Next, NextOffset, Scratch, Kept;
   std::vector<std::array<double, 2>> Directions, NextDirections;
   // The chain's arcs' cosines and sines, when Trig holds those of the chain as it stands.
   std::vector<TArcTrig> Trig;
   bool TrigKnown = false;
   std::vector<TArcEnds> Ends;
   TCrossingFreeProof Proof;
+  std::vector<std::array<double, 2>> Joints;
+  std::vector<uint8_t> Found;
 };
 
 // Each offset piece is marked with its place and its direction (a line's vector, an arc's
@@ -921,8 +980,10 @@ class TSecondStep {
     B.Next.resize(Made);
     B.NextOffset.resize(Made);
     B.NextDirections.resize(Made);
-    // The loop cut that was skipped would have kept every item.
-    return B.Proof.Holds(B.NextOffset, S) || ContourIsFreeOfCrossings(B.NextOffset);
+    // The loop cut that was skipped would have kept every item, and the joining would have
+    // gone joint by joint, as here.
+    return (B.Proof.Holds(B.NextOffset, S) || ContourIsFreeOfCrossings(B.NextOffset)) &&
+           !JoinLinesAtOnce(B.NextOffset, B.Joints, B.Found, false);
   }
 
  private:
@@ -937,7 +998,7 @@ enum class TStepsDone { Failed, One, Two };
 // One offset step by s of the chain (OffsetContourItems, the loop cut and the joining), and
 // with sNext > 0 the step after it alongside (TSecondStep) where that holds.
 TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool closed, int sense, TOffsetBuffers& b,
-                       TContourFault& fault) {
+                           TContourFault& fault) {
   TContourItems& work = b.Work;
   const TArcTrig* trig = b.TrigKnown && b.Trig.size() == chain.size() ? b.Trig.data() : nullptr;
   b.TrigKnown = false;
@@ -949,38 +1010,60 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
   constexpr size_t kSharedStepsMost = 1500;
   const bool few = work.size() <= kSharedStepsMost;
   constexpr size_t kSecondLag = 2;
+  // The proof holds only for lines.
   const bool uncut = few && b.Proof.Holds(work, s);
-  std::optional<TCrossingGrid> grid;
-  if (!uncut) grid.emplace(work, b.Ends.empty() ? nullptr : b.Ends.data());
-  std::optional<TSecondStep> second;
-  if (few && sNext > 0.0) second.emplace(b, sNext, work.size());
-  // CutContourLoops, then JoinContourItems on what it kept, in one pass: each kept item is
-  // joined as soon as the search for the one after it is done. The joining writes only to
-  // places up to that item, and the searches after it read only items beyond it, so every
-  // search still sees the offset items as they were; the joining's chain of dependent steps
-  // then runs alongside the searches.
   size_t out = 0;
   int32_t kept = 0;
-  for (int32_t i = 0; i < n;) {
-    const int32_t next = uncut ? i + 1 : NextKept(*grid, i, n);
-    const size_t before = out;
-    JoinNext(work, out, size_t(i));
-    ++kept;
-    // The second step takes an item a joint after the first one settled it rather than at
-    // once, so that its chain of dependent steps does not wait on the joint just made.
-    if (second && second->Ok) {
-      if (out != before + 1)
-        second->Ok = false;
-      else if (out >= kSecondLag + 1)
-        second->Add(work[out - kSecondLag - 1]);
+  bool lines = true;
+  std::optional<TSecondStep> second;
+  if (uncut && JoinLinesAtOnce(work, b.Joints, b.Found)) {
+    out = size_t(n), kept = n;
+  } else if (uncut) {
+    // Joint by joint, and the step after alongside: as soon as an item is settled (joined to
+    // the one after), the second step offsets it and joins it to the one before, so the two
+    // joinings' chains of dependent steps run side by side.
+    if (sNext > 0.0) second.emplace(b, sNext, work.size());
+    for (int32_t i = 0; i < n; ++i) {
+      const size_t before = out;
+      JoinNext(work, out, size_t(i));
+      ++kept;
+      // The second step takes an item a joint after the first one settled it rather than at
+      // once, so that its chain of dependent steps does not wait on the joint just made.
+      if (second && second->Ok) {
+        if (out != before + 1)
+          second->Ok = false;
+        else if (out >= kSecondLag + 1)
+          second->Add(work[out - kSecondLag - 1]);
+      }
     }
-    i = next;
+    work.resize(out);
+    if (second && second->Ok)
+      for (size_t k = out >= kSecondLag ? out - kSecondLag : 0; k < out && second->Ok; ++k) second->Add(work[k]);
+  } else {
+    // CutContourLoops, then JoinContourItems on what it kept, in one pass: each kept item is
+    // joined as soon as the search for the one after it is done. The joining writes only to
+    // places up to that item, and the searches after it read only items beyond it, so every
+    // search still sees the offset items as they were; the joining's chain of dependent steps
+    // then runs alongside the searches. The kept items are kept as they were too: where they
+    // are lines that JoinContourItems joins all at once, they are joined so instead.
+    std::optional<TCrossingGrid> grid;
+    grid.emplace(work, b.Ends.empty() ? nullptr : b.Ends.data());
+    b.Kept.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++kept) {
+      const int32_t next = NextKept(*grid, i, n);
+      b.Kept[size_t(kept)] = work[size_t(i)];
+      JoinNext(work, out, size_t(i));
+      i = next;
+    }
+    work.resize(out);
+    grid.reset();
+    b.Kept.resize(size_t(kept));
+    if (AllLines(b.Kept) && JoinLinesAtOnce(b.Kept, b.Joints, b.Found)) {
+      work.swap(b.Kept);
+      out = work.size();
+    }
+    lines = AllLines(work);
   }
-  work.resize(out);
-  grid.reset();
-  if (second && second->Ok)
-    for (size_t k = out >= kSecondLag ? out - kSecondLag : 0; k < out && second->Ok; ++k) second->Add(work[k]);
-  const bool lines = AllLines(work);
   if (!(kept > 1 && out > 1) ||
       (lines ? !JoinedLinesHold(work, b.Directions, s, closed, sense)
              : AnyPieceTurnedRound(work, b.Directions) || !StillOneContour(work, s, closed, sense, &b.Trig))) {
@@ -1185,6 +1268,9 @@ bool CutContourLoops(TContourItems& work) {
 }
 
 bool JoinContourItems(TContourItems& work) {
+  std::vector<std::array<double, 2>> joints;
+  std::vector<uint8_t> found;
+  if (AllLines(work) && JoinLinesAtOnce(work, joints, found)) return work.size() > 1;
   size_t out = 0;
   for (size_t next = 0; next < work.size(); ++next) JoinNext(work, out, next);
   work.resize(out);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "document/ContourMeasure.h"
@@ -342,6 +343,129 @@ TEST(ContourOffset, TheOffsetGivesWhatItsStepsGiveOneByOne) {
       EXPECT_EQ(c[k].Tag, -1) << n << " " << k;
       for (int g = 0; g < 5; ++g) EXPECT_EQ(c[k].G[g], want[k].G[g]) << n << " " << k << " " << g;
     }
+  }
+}
+
+// The joining of lines by the plain rule, joint by joint: each line joined to the one kept
+// before it as that one stands after its own joint, then whichever of the two came to nothing
+// dropped.
+TContourItems JoinLinesByThePlainRule(const TContourItems& w) {
+  TContourItems out;
+  auto nothing = [](const tgContourEntry& e) { return !(PointDistance(e.G[0], e.G[1], e.G[2], e.G[3]) >= 0.00005); };
+  for (tgContourEntry c : w) {
+    if (out.empty()) {
+      out.push_back(c);
+      continue;
+    }
+    tgContourEntry& p = out.back();
+    double x, y;
+    if (PointDistance(p.G[2], p.G[3], c.G[0], c.G[1]) >= 0.00005 &&
+        IntersectLines(p.G[0], p.G[1], p.G[2], p.G[3], c.G[0], c.G[1], c.G[2], c.G[3], x, y) == 1) {
+      p.G[2] = x, p.G[3] = y;
+      c.G[0] = x, c.G[1] = y;
+    }
+    const bool dropPrevious = nothing(p);
+    if (dropPrevious) out.pop_back();
+    if (!nothing(c)) out.push_back(c);
+  }
+  return out;
+}
+
+// Within the last bits: each coordinate within 10^-9 of the reference, relative to its size
+// where that is above 1.
+void ExpectSameWithinLastBits(const TContourItems& got, const TContourItems& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t k = 0; k < got.size(); ++k) {
+    ASSERT_EQ(got[k].Kind, want[k].Kind) << what << " " << k;
+    for (int g = 0; g < 5; ++g)
+      EXPECT_LE(std::fabs(got[k].G[g] - want[k].G[g]), 1e-9 * std::max(1.0, std::fabs(want[k].G[g])))
+          << what << " " << k << " " << g << ": " << got[k].G[g] << " " << want[k].G[g];
+  }
+}
+
+// Lines are joined all at once where no joint depends on the one before: the offset and the
+// joining then agree with the joint-by-joint rule to within the last bits, with the same items
+// of the same kinds. Polygons of few and many sides, near the origin and far from it, a star, a
+// chamfered polygon, a side that vanishes on the way (dropped: joined joint by joint), a side
+// split into two nearly collinear pieces (a joint near the parallel limit) and sides of
+// unequal lengths; outward, corner arcs join them.
+TEST(ContourOffset, LinesJoinedAllAtOnceAgreeWithTheJointByJointRule) {
+  auto polygon = [](int m, double radius, double cx, double cy, double star, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> jitter(-0.4, 0.4);
+    TContourItems c;
+    std::vector<std::array<double, 2>> v;
+    for (int k = 0; k < m; ++k) {
+      const double t = 2 * kPi * (k + (seed ? jitter(rng) : 0.0)) / m, r = k % 2 && star > 0 ? radius * star : radius;
+      v.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    }
+    for (int k = 0; k < m; ++k) {
+      const auto& a = v[size_t(k)];
+      const auto& b = v[size_t((k + 1) % m)];
+      c.push_back(L(a[0], a[1], b[0], b[1]));
+    }
+    return c;
+  };
+  struct Case {
+    TContourItems chain;
+    double d;
+  };
+  std::vector<Case> cases;
+  for (double far : {0.0, 1e6}) {
+    for (int m : {5, 50, 333}) cases.push_back({polygon(m, 100, far, -far, 0, 0), 40.1});
+    for (uint32_t seed : {1u, 2u, 3u}) cases.push_back({polygon(40, 100, far, far, 0, seed), 30.1});
+    cases.push_back({polygon(24, 100, -far, far, 0.85, 0), 6.1});
+    TContourItems outward = polygon(12, 100, far, 0, 0, 0);
+    std::reverse(outward.begin(), outward.end());
+    for (tgContourEntry& e : outward) std::swap(e.G[0], e.G[2]), std::swap(e.G[1], e.G[3]);
+    cases.push_back({outward, 8.1});
+    // A side that vanishes: a short side of 1 between two of the hexagon's.
+    TContourItems hexagon = polygon(6, 100, far, far, 0, 0);
+    tgContourEntry& third = hexagon[2];
+    third.G[2] = third.G[0] + 0.5 * (third.G[2] - third.G[0]);
+    third.G[3] = third.G[1] + 0.5 * (third.G[3] - third.G[1]);
+    const tgContourEntry side = L(third.G[2], third.G[3], third.G[2] + 0.6, third.G[3] + 0.8);
+    hexagon[3].G[0] = side.G[2], hexagon[3].G[1] = side.G[3];
+    hexagon.insert(hexagon.begin() + 3, side);
+    cases.push_back({hexagon, 12.1});
+    // A side split in two whose halves turn by little more than the parallel limit.
+    TContourItems split = polygon(8, 100, far, far, 0, 0);
+    tgContourEntry& whole = split[3];
+    const double mx = 0.5 * (whole.G[0] + whole.G[2]) + 0.0029 * (whole.G[3] - whole.G[1]) / 76.5;
+    const double my = 0.5 * (whole.G[1] + whole.G[3]) - 0.0029 * (whole.G[2] - whole.G[0]) / 76.5;
+    const tgContourEntry second = L(mx, my, whole.G[2], whole.G[3]);
+    whole.G[2] = mx, whole.G[3] = my;
+    split.insert(split.begin() + 4, second);
+    cases.push_back({split, 20.1});
+  }
+  for (size_t n = 0; n < cases.size(); ++n) {
+    TContourItems c = cases[n].chain;
+    TContourFault f;
+    ASSERT_TRUE(BuildContourItem(c, f)) << n;
+    // Step by step with the plain pieces, lines joined joint by joint.
+    TContourItems want = c;
+    for (double s : OffsetSteps(cases[n].d)) {
+      TContourItems work;
+      ASSERT_TRUE(OffsetContourItems(want, s, work, f)) << n;
+      work = CutByThePlainRule(work);
+      bool lines = true;
+      for (const tgContourEntry& e : work) lines = lines && e.Kind == 1;
+      // The joining itself, on the same items, against the plain rule.
+      if (lines) {
+        const TContourItems plain = JoinLinesByThePlainRule(work);
+        TContourItems joined = work;
+        JoinContourItems(joined);
+        ExpectSameWithinLastBits(joined, plain, "join " + std::to_string(n));
+        work = plain;
+      } else {
+        JoinContourItems(work);
+      }
+      for (tgContourEntry& e : work)
+        if (e.Kind != 1) NormalizeArcAngles(e.G[3], e.G[4]);
+      want = work;
+    }
+    ASSERT_TRUE(OffsetContour(c, cases[n].d, f)) << n;
+    ExpectSameWithinLastBits(c, want, "offset " + std::to_string(n));
   }
 }
 
