@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -39,12 +41,12 @@ class TInstanceList {
   void Add(void* p) { items_.push_back(p); }
   // Instances live in blocks of their own, so that a run making many objects allocates per
   // block, not per object. A fresh one, not yet in the list.
+  // A block's storage is not cleared when it is made: each instance is made where it lies.
   TCreatedClass* Make() {
-    if (used_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<TCreatedClass[]>(kBlock));
-    TCreatedClass* p = &blocks_[used_ / kBlock][used_ % kBlock];
+    if (used_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique_for_overwrite<Slot[]>(kBlock));
+    Slot* slot = &blocks_[used_ / kBlock][used_ % kBlock];
     ++used_;
-    *p = TCreatedClass{};
-    return p;
+    return new (slot->bytes) TCreatedClass{};
   }
   // Forgets every instance; those made by Make go with it (their tables already given up). A
   // few blocks stay for the next run.
@@ -58,7 +60,11 @@ class TInstanceList {
   static constexpr size_t kBlock = 1024;
   static constexpr size_t kKeptBlocks = 4;
   std::vector<void*> items_;
-  std::vector<std::unique_ptr<TCreatedClass[]>> blocks_;
+  struct Slot {
+    alignas(TCreatedClass) unsigned char bytes[sizeof(TCreatedClass)];
+  };
+  static_assert(std::is_trivially_destructible_v<TCreatedClass>);
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
   size_t used_ = 0;
 };
 
@@ -253,6 +259,11 @@ class TIfPasScript {
   // last time, and everything else as RunObjectStatement runs it. `calledNothing` tells the
   // list that no table its names were resolved in can have changed.
   int RunListedObjectStatement(TIfList* withList, TIfList* locals, bool& calledNothing);
+  // RunListedObjectStatement for a pass of a loop, for the two statements a loop making
+  // objects repeats, v := C.Constructor(arguments) with a script constructor and Free: the
+  // same checks and the same work, without the reading of the other kinds around them. -1
+  // not taken (nothing was done), else as RunListedObjectStatement.
+  int RunPassObjectStep(TIfList* locals);
   // inst.proc called with the current token just after the method's name, as DoProc calls it;
   // a script method without parameters runs in a frame kept from its previous call. With
   // `into`, an empty value the caller owns, such a method's result is moved there and `into`

@@ -17,7 +17,8 @@ int TIfPasScript::RunPassObjectEntry(int32_t idx, int32_t end, void* assignment,
     // As RunCompiledBlock runs a listed object statement: its own reading first, the token
     // reading of the statement where it has none.
     bool calledNothing = false;
-    const int object = RunListedObjectStatement(nullptr, locals, calledNothing);
+    int object = RunPassObjectStep(locals);
+    if (object < 0) object = RunListedObjectStatement(nullptr, locals, calledNothing);
     if (object == 0 || (object < 0 && !AssignmentAfterHook(nullptr, locals))) return 0;
     return Parser.CurrentIndex() == end ? 1 : 2;
   }
