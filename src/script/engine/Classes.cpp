@@ -1986,7 +1986,8 @@ template <class Name>
 }
 }  // namespace
 
-int TIfPasScript::RunPassObjectStep(TIfList* locals) {
+int TIfPasScript::RunPassObjectStep(TIfList* locals, bool& quiet) {
+  quiet = false;
   const int32_t idx = Parser.CurrentIndex();
   char here;
   // RunListedObjectStatement's conditions, outside any with statement (a pass has none).
@@ -2014,11 +2015,13 @@ int TIfPasScript::RunPassObjectStep(TIfList* locals) {
     TCreatedClass* inst = TObjectCache::Make(*this, *held, made, true);
     Parser.Next();
     TIfVariant* res = nullptr;
-    if (RunStraightMethod(nullptr, locals, inst, ctor, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
-      res = CallMethod(nullptr, locals, inst, ctor, nullptr);
+    const uint64_t reads = straightReads_;
+    const bool straight = RunStraightMethod(nullptr, locals, inst, ctor, nullptr, nullptr, nullptr, 0, nullptr, res) >= 0;
+    if (!straight) res = CallMethod(nullptr, locals, inst, ctor, nullptr);
     DestroyCajVariant(res);
     if (Error.ErrorCode != 0) return 0;
     rv->Link = inst;
+    quiet = straight && reads == straightReads_;
     return 1;
   }
   if (s.Kind != TObjectCache::kCall) return -1;
@@ -2031,6 +2034,7 @@ int TIfPasScript::RunPassObjectStep(TIfList* locals) {
   const int32_t end = s.EndIdx;
   GiveUpInstanceVars(inst, true);
   Parser.SetCurrentIndex(end);
+  quiet = true;
   return 1;
 }
 

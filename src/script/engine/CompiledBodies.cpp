@@ -917,6 +917,7 @@ struct TIfPasScript::TBodyRunner {
     TIfPasScript* engine = nullptr;
     bool called = false;
     bool error = false;
+    bool general = false;  // kMember: left to the general path
 
     int32_t Member(const TBodyNode& n) {
       if (!engine) {
@@ -931,6 +932,7 @@ struct TIfPasScript::TBodyRunner {
         fail = error = true;
         return 0;
       }
+      general = true;
       TIfVariant slot;
       TIfVariant* out = nullptr;
       const int r = engine->RunMemberValue(locals, n.i, &slot, out, true);
@@ -1307,7 +1309,8 @@ std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t
 
 int32_t TIfPasScript::MemberAssignmentEnd(const TMemberAssignment& a) { return a.expr.endIdx; }
 
-int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals) {
+int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals, bool* quiet) {
+  if (quiet) *quiet = false;
   char here;
   if (!ObjectPaths || Error.ErrorCode != 0 || !stackBase_ || Depth < 1 ||
       (stackLimit_ && &here < stackLimit_ + kStackMargin))
@@ -1324,6 +1327,7 @@ int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals) {
   }
   TBodyRunner::Eval ev{a.expr.nodes.data(), nullptr, locals, Variables};
   ev.engine = this;
+  const uint64_t reads = straightReads_;
   const int32_t value = ev.Run(a.expr.root);
   if (!ev.called) return -1;
   if (ev.error) return 0;
@@ -1333,6 +1337,7 @@ int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals) {
   }
   t->V.ts32 = value;
   Parser.SetCurrentIndex(a.expr.endIdx);
+  if (quiet) *quiet = !ev.general && reads == straightReads_;
   return 1;
 }
 
@@ -1850,6 +1855,7 @@ void TIfPasScript::DropStraightSites() {
                                                      const std::vector<TTypeRec*>& paramTypes,
                                                      const std::vector<std::string>& paramNames, uint64_t byRef,
                                                      int32_t idx) {
+  ++straightReads_;
   TBodyStore* st = Bodies();
   const size_t n = st->sites.size();
   if (s->tries >= kMaxTries) {

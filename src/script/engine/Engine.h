@@ -263,7 +263,9 @@ class TIfPasScript {
   // objects repeats, v := C.Constructor(arguments) with a script constructor and Free: the
   // same checks and the same work, without the reading of the other kinds around them. -1
   // not taken (nothing was done), else as RunListedObjectStatement.
-  int RunPassObjectStep(TIfList* locals);
+  // `quiet`: it ran no general path and read no straight site, so that no table a pass
+  // resolved names in can have changed.
+  int RunPassObjectStep(TIfList* locals, bool& quiet);
   // inst.proc called with the current token just after the method's name, as DoProc calls it;
   // a script method without parameters runs in a frame kept from its previous call. With
   // `into`, an empty value the caller owns, such a method's result is moved there and `into`
@@ -510,7 +512,7 @@ class TIfPasScript {
   // not one; and running it after its hook: 1 ran, 0 failed with the error recorded, -1 not
   // now (nothing was done).
   std::shared_ptr<TMemberAssignment> CompileMemberAssignment(int32_t idx, TIfList* locals);
-  int RunMemberAssignment(TMemberAssignment& a, TIfList* locals);
+  int RunMemberAssignment(TMemberAssignment& a, TIfList* locals, bool* quiet = nullptr);
   static int32_t MemberAssignmentEnd(const TMemberAssignment& a);
   // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
@@ -531,7 +533,8 @@ class TIfPasScript {
   // A listed object statement (assignment nil) or an assignment with an object's function
   // among its operands, run inside a pass as the compiled list runs it after its hook
   // (PassObjects.cpp): 1 ran to `end`, 2 ran with the parser elsewhere (the token reading goes
-  // on there), 0 failed with the error recorded.
+  // on there), 3 ran to `end` without anything that could change a table the passes resolved
+  // names in (RunPassObjectStep's `quiet`), 0 failed with the error recorded.
   int RunPassObjectEntry(int32_t idx, int32_t end, void* assignment, TMemberAssignment* member, TIfList* locals);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
@@ -625,6 +628,8 @@ class TIfPasScript {
   bool ReleaseRetiredSlow();
   void GiveUpNow(TCreatedClass* inst, bool toCache);
   bool innerBlock_ = false;  // the next RunBegin opens a repeat or try statement's own block
+  // Straight sites read so far (ReadStraightSite): a step that read none resolved no name.
+  uint64_t straightReads_ = 0;
   // The with list of the compiled expression being compiled or run: its one object's fields
   // are the kField operands.
   TIfList* compiledWith_ = nullptr;
