@@ -1989,16 +1989,29 @@ template <class Name>
 int TIfPasScript::RunPassObjectStep(TIfList* locals, bool& quiet) {
   quiet = false;
   const int32_t idx = Parser.CurrentIndex();
+  const size_t nTokens = Parser.Tokens().size();
+  if (idx < 0 || static_cast<size_t>(idx) >= nTokens) return -1;
+  if (passStepGeneration_ != Parser.Generation() || passStepOther_.size() != nTokens) {
+    passStepOther_.assign(nTokens, 0);
+    passStepGeneration_ = Parser.Generation();
+  }
+  if (passStepOther_[static_cast<size_t>(idx)]) return -1;
   char here;
   // RunListedObjectStatement's conditions, outside any with statement (a pass has none).
-  if (!ObjectPaths || !objectCache_ || idx < 0 || !stackBase_ || Depth < 1 || Depth + 8 >= MaxDepth ||
+  if (!ObjectPaths || !objectCache_ || !stackBase_ || Depth < 1 || Depth + 8 >= MaxDepth ||
       (stackLimit_ && &here < stackLimit_ + 131072 + 32768))
     return -1;
   CheckMemberMemo();
   TObjectCache& cache = *objectCache_;
-  if (cache.Stmts.size() != Parser.Tokens().size() || static_cast<size_t>(idx) >= cache.Stmts.size()) return -1;
+  if (cache.Stmts.size() != nTokens) return -1;
   TObjectCache::Stmt& s = cache.Stmts[static_cast<size_t>(idx)];
   if (s.State != 2) return -1;
+  if (s.Kind != TObjectCache::kConstruct &&
+      (s.Kind != TObjectCache::kCall || s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy || s.Args)) {
+    // Another kind of statement: not looked at here again while the tokens stand.
+    passStepOther_[static_cast<size_t>(idx)] = 1;
+    return -1;
+  }
   TIfVariant* const var = HeldObjectName(s.Base, locals, Variables);
   TIfVariant* const rv = GetVarLink(var);
   if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
@@ -2018,7 +2031,7 @@ int TIfPasScript::RunPassObjectStep(TIfList* locals, bool& quiet) {
     const uint64_t reads = straightReads_;
     const bool straight = RunStraightMethod(nullptr, locals, inst, ctor, nullptr, nullptr, nullptr, 0, nullptr, res) >= 0;
     if (!straight) res = CallMethod(nullptr, locals, inst, ctor, nullptr);
-    DestroyCajVariant(res);
+    if (res) DestroyCajVariant(res);
     if (Error.ErrorCode != 0) return 0;
     rv->Link = inst;
     quiet = straight && reads == straightReads_;
@@ -2032,7 +2045,11 @@ int TIfPasScript::RunPassObjectStep(TIfList* locals, bool& quiet) {
     return -1;
   ClearRunError(*this);
   const int32_t end = s.EndIdx;
-  GiveUpInstanceVars(inst, true);
+  // GiveUpInstanceVars' way where no value is held: the table to the cache at once.
+  if (ValuesHeld())
+    GiveUpInstanceVars(inst, true);
+  else
+    cache.GiveUp(inst);
   Parser.SetCurrentIndex(end);
   quiet = true;
   return 1;

@@ -1282,6 +1282,7 @@ struct TMemberAssignment {
   TWhere where = kLocal;
   uint32_t slot = 0;
   TBodyExpr expr;
+  std::vector<int16_t> loads;  // expr's kLoad nodes
 };
 
 std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t idx, TIfList* locals) {
@@ -1304,6 +1305,8 @@ std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t
         (x->nodes[static_cast<size_t>(n.b)].code != kConst || x->nodes[static_cast<size_t>(n.b)].i == 0))
       return nullptr;
   made->expr = std::move(*x);
+  for (size_t k = 0; k < made->expr.nodes.size(); ++k)
+    if (made->expr.nodes[k].code == kLoad) made->loads.push_back(static_cast<int16_t>(k));
   return made;
 }
 
@@ -1320,8 +1323,8 @@ int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals, boo
   if (!t || (t->Flags & 1) || !t->VType || t->VType->Kind != CSV_SInt32) return -1;
   // Every variable read is a LONGINT before anything is called, so that nothing after the call
   // can fail.
-  for (const TBodyNode& n : a.expr.nodes) {
-    if (n.code != kLoad) continue;
+  for (const int16_t at : a.loads) {
+    const TBodyNode& n = a.expr.nodes[static_cast<size_t>(at)];
     TIfVariant* lv = GetVarLink(VM_Get(n.where == kLocal ? locals : Variables, n.slot));
     if (n.where == kField || !lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return -1;
   }

@@ -630,6 +630,10 @@ class TIfPasScript {
   bool innerBlock_ = false;  // the next RunBegin opens a repeat or try statement's own block
   // Straight sites read so far (ReadStraightSite): a step that read none resolved no name.
   uint64_t straightReads_ = 0;
+  // Statements of this token list RunPassObjectStep found of another kind, by their first
+  // token: left to RunListedObjectStatement at once.
+  std::vector<uint8_t> passStepOther_;
+  uint64_t passStepGeneration_ = ~0ull;
   // The with list of the compiled expression being compiled or run: its one object's fields
   // are the kField operands.
   TIfList* compiledWith_ = nullptr;
