@@ -982,6 +982,7 @@ struct TIfPasScript::TBodyRunner {
       const TBodyNode& n = nodes[at];
       if (n.code == kConst) return n.i;
       if (n.code == kLoad) return Load(n);
+      if (n.code == kMember) return Member(n);
       return Run(at);
     }
     int32_t Run(int16_t at) {
