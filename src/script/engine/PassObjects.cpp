@@ -18,7 +18,10 @@ int TIfPasScript::RunPassObjectEntry(int32_t idx, int32_t end, void* assignment,
     // reading of the statement where it has none.
     bool calledNothing = false;
     bool quiet = false;
-    int object = RunPassObjectStep(locals, quiet);
+    // A statement the step found of another kind goes to the listed reading without a call.
+    const auto at = static_cast<size_t>(idx);
+    const bool other = passStepGeneration_ == Parser.Generation() && at < passStepOther_.size() && passStepOther_[at];
+    int object = other ? -1 : RunPassObjectStep(locals, quiet);
     if (object < 0) {
       quiet = false;
       object = RunListedObjectStatement(nullptr, locals, calledNothing);
