@@ -1974,15 +1974,91 @@ __attribute__((always_inline)) TIfVariant* TIfPasScript::FindObjectName(TObjectN
   }();
 }
 
+namespace {
+// FindObjectName's answer where it needs no walk outside any with statement: the variable the
+// name was found as, while the table it lies in keeps its entries; nil in any other case.
+template <class Name>
+[[gnu::always_inline]] inline TIfVariant* HeldObjectName(const Name& o, TIfList* locals, TIfList* variables) {
+  if (!o.Resolved || o.WithCount != 0 || o.Where < 2) return nullptr;
+  if (locals != o.HeldLocals || (locals && locals->Version() != o.HeldVersion)) return nullptr;
+  if (o.Where == 3 && o.VarsVersion != variables->Version()) return nullptr;
+  return VM_Get(o.Where == 2 ? locals : variables, o.Slot);
+}
+}  // namespace
+
+int TIfPasScript::RunPassObjectStep(TIfList* locals, bool& quiet) {
+  quiet = false;
+  const int32_t idx = Parser.CurrentIndex();
+  const size_t nTokens = Parser.Tokens().size();
+  if (idx < 0 || static_cast<size_t>(idx) >= nTokens) return -1;
+  if (passStepGeneration_ != Parser.Generation() || passStepOther_.size() != nTokens) {
+    passStepOther_.assign(nTokens, 0);
+    passStepGeneration_ = Parser.Generation();
+  }
+  if (passStepOther_[static_cast<size_t>(idx)]) return -1;
+  char here;
+  // RunListedObjectStatement's conditions, outside any with statement (a pass has none).
+  if (!ObjectPaths || !objectCache_ || !stackBase_ || Depth < 1 || Depth + 8 >= MaxDepth ||
+      (stackLimit_ && &here < stackLimit_ + 131072 + 32768))
+    return -1;
+  CheckMemberMemo();
+  TObjectCache& cache = *objectCache_;
+  if (cache.Stmts.size() != nTokens) return -1;
+  TObjectCache::Stmt& s = cache.Stmts[static_cast<size_t>(idx)];
+  if (s.State != 2) return -1;
+  if (s.Kind != TObjectCache::kConstruct &&
+      (s.Kind != TObjectCache::kCall || s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy || s.Args)) {
+    // Another kind of statement: not looked at here again while the tokens stand.
+    passStepOther_[static_cast<size_t>(idx)] = 1;
+    return -1;
+  }
+  TIfVariant* const var = HeldObjectName(s.Base, locals, Variables);
+  TIfVariant* const rv = GetVarLink(var);
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  if (s.Kind == TObjectCache::kConstruct) {
+    // RunConstructStatement's way for a script constructor whose class's layout is held.
+    TProcedure* const ctor = s.Method;
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType != s.FitsType || !ctor || !(ctor->Flags & 0x40) ||
+        ctor->Mode != 0 || (ctor->Owner && ctor->Owner != this) || !ctor->ClassType)
+      return -1;
+    TTypeRec* const made = GetTypeLink(s.Cls);
+    TObjectCache::Layout* const held = made ? cache.Held(made, Types) : nullptr;
+    if (!held) return -1;
+    Parser.SetCurrentIndex(s.MemberIdx);
+    TCreatedClass* inst = TObjectCache::Make(*this, *held, made, true);
+    Parser.Next();
+    TIfVariant* res = nullptr;
+    const uint64_t reads = straightReads_;
+    const bool straight = RunStraightMethod(nullptr, locals, inst, ctor, nullptr, nullptr, nullptr, 0, nullptr, res) >= 0;
+    if (!straight) res = CallMethod(nullptr, locals, inst, ctor, nullptr);
+    if (res) DestroyCajVariant(res);
+    if (Error.ErrorCode != 0) return 0;
+    rv->Link = inst;
+    quiet = straight && reads == straightReads_;
+    return 1;
+  }
+  if (s.Kind != TObjectCache::kCall) return -1;
+  // TOBJECT's Free with TOBJECT's Destroy, as RunListedObjectStatement gives the object up.
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars || s.DeclCls != rv->VType || s.InstCls != inst->ClassType ||
+      s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy || s.Args)
+    return -1;
+  ClearRunError(*this);
+  const int32_t end = s.EndIdx;
+  // GiveUpInstanceVars' way where no value is held: the table to the cache at once.
+  if (ValuesHeld())
+    GiveUpInstanceVars(inst, true);
+  else
+    cache.GiveUp(inst);
+  Parser.SetCurrentIndex(end);
+  quiet = true;
+  return 1;
+}
+
 int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, bool& calledNothing) {
   calledNothing = false;
-  // FindObjectName's answer where it needs no walk outside any with statement: the variable the
-  // name was found as, while the table it lies in keeps its entries; nil in any other case.
   const auto HeldName = [](const TObjectName& o, TIfList* locals, TIfList* variables) -> TIfVariant* {
-    if (!o.Resolved || o.WithCount != 0 || o.Where < 2) return nullptr;
-    if (locals != o.HeldLocals || (locals && locals->Version() != o.HeldVersion)) return nullptr;
-    if (o.Where == 3 && o.VarsVersion != variables->Version()) return nullptr;
-    return VM_Get(o.Where == 2 ? locals : variables, o.Slot);
+    return HeldObjectName(o, locals, variables);
   };
   const int r = [&]() -> int {
     const int32_t idx = Parser.CurrentIndex();
@@ -2193,7 +2269,11 @@ int TIfPasScript::RunConstructStatement(TIfList* withList, TIfList* locals, TIfV
       ctor->ClassType && GetTypeLink(cls)) {
     // DoClassConstructor's way for a script constructor, without the value it would make to
     // hand the object over in and give up again at once.
-    TCreatedClass* inst = CreateInstance(cls);
+    // CreateInstance's way with the class's layout held: made from it at once.
+    TTypeRec* const made = GetTypeLink(cls);
+    CheckMemberMemo();
+    TObjectCache::Layout* const held = objectCache_->Held(made, Types);
+    TCreatedClass* inst = held ? TObjectCache::Make(*this, *held, made, true) : CreateInstance(cls);
     Parser.Next();
     TIfVariant* res = nullptr;
     if (RunStraightMethod(withList, locals, inst, ctor, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)

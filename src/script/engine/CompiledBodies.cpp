@@ -917,6 +917,7 @@ struct TIfPasScript::TBodyRunner {
     TIfPasScript* engine = nullptr;
     bool called = false;
     bool error = false;
+    bool general = false;  // kMember: left to the general path
 
     int32_t Member(const TBodyNode& n) {
       if (!engine) {
@@ -931,6 +932,7 @@ struct TIfPasScript::TBodyRunner {
         fail = error = true;
         return 0;
       }
+      general = true;
       TIfVariant slot;
       TIfVariant* out = nullptr;
       const int r = engine->RunMemberValue(locals, n.i, &slot, out, true);
@@ -980,6 +982,7 @@ struct TIfPasScript::TBodyRunner {
       const TBodyNode& n = nodes[at];
       if (n.code == kConst) return n.i;
       if (n.code == kLoad) return Load(n);
+      if (n.code == kMember) return Member(n);
       return Run(at);
     }
     int32_t Run(int16_t at) {
@@ -1280,6 +1283,7 @@ struct TMemberAssignment {
   TWhere where = kLocal;
   uint32_t slot = 0;
   TBodyExpr expr;
+  std::vector<int16_t> loads;  // expr's kLoad nodes
 };
 
 std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t idx, TIfList* locals) {
@@ -1302,12 +1306,15 @@ std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t
         (x->nodes[static_cast<size_t>(n.b)].code != kConst || x->nodes[static_cast<size_t>(n.b)].i == 0))
       return nullptr;
   made->expr = std::move(*x);
+  for (size_t k = 0; k < made->expr.nodes.size(); ++k)
+    if (made->expr.nodes[k].code == kLoad) made->loads.push_back(static_cast<int16_t>(k));
   return made;
 }
 
 int32_t TIfPasScript::MemberAssignmentEnd(const TMemberAssignment& a) { return a.expr.endIdx; }
 
-int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals) {
+int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals, bool* quiet) {
+  if (quiet) *quiet = false;
   char here;
   if (!ObjectPaths || Error.ErrorCode != 0 || !stackBase_ || Depth < 1 ||
       (stackLimit_ && &here < stackLimit_ + kStackMargin))
@@ -1317,13 +1324,14 @@ int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals) {
   if (!t || (t->Flags & 1) || !t->VType || t->VType->Kind != CSV_SInt32) return -1;
   // Every variable read is a LONGINT before anything is called, so that nothing after the call
   // can fail.
-  for (const TBodyNode& n : a.expr.nodes) {
-    if (n.code != kLoad) continue;
+  for (const int16_t at : a.loads) {
+    const TBodyNode& n = a.expr.nodes[static_cast<size_t>(at)];
     TIfVariant* lv = GetVarLink(VM_Get(n.where == kLocal ? locals : Variables, n.slot));
     if (n.where == kField || !lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return -1;
   }
   TBodyRunner::Eval ev{a.expr.nodes.data(), nullptr, locals, Variables};
   ev.engine = this;
+  const uint64_t reads = straightReads_;
   const int32_t value = ev.Run(a.expr.root);
   if (!ev.called) return -1;
   if (ev.error) return 0;
@@ -1333,6 +1341,7 @@ int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals) {
   }
   t->V.ts32 = value;
   Parser.SetCurrentIndex(a.expr.endIdx);
+  if (quiet) *quiet = !ev.general && reads == straightReads_;
   return 1;
 }
 
@@ -1850,6 +1859,7 @@ void TIfPasScript::DropStraightSites() {
                                                      const std::vector<TTypeRec*>& paramTypes,
                                                      const std::vector<std::string>& paramNames, uint64_t byRef,
                                                      int32_t idx) {
+  ++straightReads_;
   TBodyStore* st = Bodies();
   const size_t n = st->sites.size();
   if (s->tries >= kMaxTries) {

@@ -2325,6 +2325,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         const TStmtEntry& e = *r.entry;
         const int got = RunPassObjectEntry(e.idx, e.end, e.assignment, e.member.get(), locals);
         if (got == 0) return -2;  // the loop ends here, as the list would end it
+        if (got == 3) continue;  // nothing that could move a table ran
         if (got == 1 && b->stamp == StampOf(Types, Variables, Procedures, locals)) continue;
         // The parser elsewhere, or the tables moved: the rest of this pass from the tokens, as
         // the list goes on, and no further pass.

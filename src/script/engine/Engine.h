@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -39,12 +41,12 @@ class TInstanceList {
   void Add(void* p) { items_.push_back(p); }
   // Instances live in blocks of their own, so that a run making many objects allocates per
   // block, not per object. A fresh one, not yet in the list.
+  // A block's storage is not cleared when it is made: each instance is made where it lies.
   TCreatedClass* Make() {
-    if (used_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<TCreatedClass[]>(kBlock));
-    TCreatedClass* p = &blocks_[used_ / kBlock][used_ % kBlock];
+    if (used_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique_for_overwrite<Slot[]>(kBlock));
+    Slot* slot = &blocks_[used_ / kBlock][used_ % kBlock];
     ++used_;
-    *p = TCreatedClass{};
-    return p;
+    return new (slot->bytes) TCreatedClass{};
   }
   // Forgets every instance; those made by Make go with it (their tables already given up). A
   // few blocks stay for the next run.
@@ -58,7 +60,11 @@ class TInstanceList {
   static constexpr size_t kBlock = 1024;
   static constexpr size_t kKeptBlocks = 4;
   std::vector<void*> items_;
-  std::vector<std::unique_ptr<TCreatedClass[]>> blocks_;
+  struct Slot {
+    alignas(TCreatedClass) unsigned char bytes[sizeof(TCreatedClass)];
+  };
+  static_assert(std::is_trivially_destructible_v<TCreatedClass>);
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
   size_t used_ = 0;
 };
 
@@ -254,6 +260,13 @@ class TIfPasScript {
   // last time, and everything else as RunObjectStatement runs it. `calledNothing` tells the
   // list that no table its names were resolved in can have changed.
   int RunListedObjectStatement(TIfList* withList, TIfList* locals, bool& calledNothing);
+  // RunListedObjectStatement for a pass of a loop, for the two statements a loop making
+  // objects repeats, v := C.Constructor(arguments) with a script constructor and Free: the
+  // same checks and the same work, without the reading of the other kinds around them. -1
+  // not taken (nothing was done), else as RunListedObjectStatement.
+  // `quiet`: it ran no general path and read no straight site, so that no table a pass
+  // resolved names in can have changed.
+  int RunPassObjectStep(TIfList* locals, bool& quiet);
   // inst.proc called with the current token just after the method's name, as DoProc calls it;
   // a script method without parameters runs in a frame kept from its previous call. With
   // `into`, an empty value the caller owns, such a method's result is moved there and `into`
@@ -532,7 +545,7 @@ class TIfPasScript {
   // not one; and running it after its hook: 1 ran, 0 failed with the error recorded, -1 not
   // now (nothing was done).
   std::shared_ptr<TMemberAssignment> CompileMemberAssignment(int32_t idx, TIfList* locals);
-  int RunMemberAssignment(TMemberAssignment& a, TIfList* locals);
+  int RunMemberAssignment(TMemberAssignment& a, TIfList* locals, bool* quiet = nullptr);
   static int32_t MemberAssignmentEnd(const TMemberAssignment& a);
   // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
@@ -553,7 +566,8 @@ class TIfPasScript {
   // A listed object statement (assignment nil) or an assignment with an object's function
   // among its operands, run inside a pass as the compiled list runs it after its hook
   // (PassObjects.cpp): 1 ran to `end`, 2 ran with the parser elsewhere (the token reading goes
-  // on there), 0 failed with the error recorded.
+  // on there), 3 ran to `end` without anything that could change a table the passes resolved
+  // names in (RunPassObjectStep's `quiet`), 0 failed with the error recorded.
   int RunPassObjectEntry(int32_t idx, int32_t end, void* assignment, TMemberAssignment* member, TIfList* locals);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
@@ -649,6 +663,12 @@ class TIfPasScript {
   bool ReleaseRetiredSlow();
   void GiveUpNow(TCreatedClass* inst, bool toCache);
   bool innerBlock_ = false;  // the next RunBegin opens a repeat or try statement's own block
+  // Straight sites read so far (ReadStraightSite): a step that read none resolved no name.
+  uint64_t straightReads_ = 0;
+  // Statements of this token list RunPassObjectStep found of another kind, by their first
+  // token: left to RunListedObjectStatement at once.
+  std::vector<uint8_t> passStepOther_;
+  uint64_t passStepGeneration_ = ~0ull;
   // The with list of the compiled expression being compiled or run: its one object's fields
   // are the kField operands.
   TIfList* compiledWith_ = nullptr;

@@ -17,20 +17,30 @@ int TIfPasScript::RunPassObjectEntry(int32_t idx, int32_t end, void* assignment,
     // As RunCompiledBlock runs a listed object statement: its own reading first, the token
     // reading of the statement where it has none.
     bool calledNothing = false;
-    const int object = RunListedObjectStatement(nullptr, locals, calledNothing);
+    bool quiet = false;
+    // A statement the step found of another kind goes to the listed reading without a call.
+    const auto at = static_cast<size_t>(idx);
+    const bool other = passStepGeneration_ == Parser.Generation() && at < passStepOther_.size() && passStepOther_[at];
+    int object = other ? -1 : RunPassObjectStep(locals, quiet);
+    if (object < 0) {
+      quiet = false;
+      object = RunListedObjectStatement(nullptr, locals, calledNothing);
+    }
     if (object == 0 || (object < 0 && !AssignmentAfterHook(nullptr, locals))) return 0;
-    return Parser.CurrentIndex() == end ? 1 : 2;
+    return Parser.CurrentIndex() != end ? 2 : quiet ? 3 : 1;
   }
   // An assignment with an object's function among its operands: its compiled form, else the
   // compiled assignment, else the tokens.
-  const int m = member ? RunMemberAssignment(*member, locals) : -1;
+  bool quiet = false;
+  const int m = member ? RunMemberAssignment(*member, locals, &quiet) : -1;
   if (m == 0) return 0;
   if (m < 0) {
+    quiet = false;
     const int r = RunPreparedAssignment(assignment, nullptr, locals);
     if (r == 0) return 0;
     if (r < 0 && !AssignmentAfterHook(nullptr, locals)) return 0;
   }
-  return Parser.CurrentIndex() == end ? 1 : 2;
+  return Parser.CurrentIndex() != end ? 2 : quiet ? 3 : 1;
 }
 
 }  // namespace script

@@ -954,9 +954,9 @@ const char* const kStraightClasses =
     "type TB = class n, m: Longint; f: Boolean; function Twice(k: Longint): Longint; virtual;\n"
     "  procedure Step(k: Longint); procedure Deep(k: Longint); procedure Glob(k: Longint);\n"
     "  procedure Loop(k: Longint); procedure Dv(k: Longint); procedure Bo(k: Longint);\n"
-    "  function Sum: Longint; constructor Make(a, b: Longint); end;\n"
+    "  function Sum: Longint; constructor Make(a, b: Longint); constructor Half(a: Longint); end;\n"
     "TD = class(TB) function Twice(k: Longint): Longint; override; end;\n"
-    "var i, s, g, z: Longint; r: Double; o, q: TB;\n"
+    "var i, s, g, z: Longint; r: Double; o, q, w: TB;\n"
     "function TB.Twice(k: Longint): Longint; begin Result := k * 2 + n end;\n"
     "function TD.Twice(k: Longint): Longint; begin Result := k * 3 - m; m := m + 1 end;\n"
     "procedure TB.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
@@ -968,6 +968,7 @@ const char* const kStraightClasses =
     "procedure TB.Bo(k: Longint); begin f := k > 3; if f then m := m + 1 end;\n"
     "function TB.Sum: Longint; begin Result := n + m end;\n"
     "constructor TB.Make(a, b: Longint); begin n := a; m := b - a end;\n"
+    "constructor TB.Half(a: Longint); begin m := a; n := 10 div a end;\n"
     "procedure Rec(k: Longint); var j: Longint; begin j := k * 2; o.Step(j); if k > 0 then Rec(k - 1); o.Step(k) end;\n";
 
 const char* const kStraightRuns[] = {
@@ -989,6 +990,12 @@ const char* const kStraightRuns[] = {
     "o.Step(i",
     "o.Step(i, 1)",
     "s := s + o.Sum + o.Twice(z)",
+    "begin q := TB.Make(i div (i - 7), 2); s := (s + q.Sum) mod 1000; q.Free end",
+    "begin q := TB.Make(i, 2); if i = 3 then w := q; q.Free; if i > 3 then s := s + w.Sum end",
+    "begin q := TD.Make(i, 1); s := (s + q.Twice(i)) mod 1000; q.Free end",
+    "begin q := TB.Half(i - 4); s := s + q.n; q.Free end",
+    "begin q := TB.Make(i, 2); q.Free; q.Free end",
+    "begin q := TB.Make(i, 2); w := q; q.Free; q := TB.Make(i, 3); s := s + q.Sum; w.n := 5; q.Free end",
 };
 
 std::string StraightText(const char* body) {
@@ -1047,6 +1054,18 @@ TEST(ObjectStatements, StraightMethodsReachTheRules) {
   EXPECT_NE(run(15).code, 0);
   EXPECT_NE(run(16).code, 0);
   EXPECT_EQ(run(17).code, 0);
+  // Constructors run as loop statements: arguments that fail before the object is stored, a
+  // reference kept to an object freed while later objects take its place, an override reached
+  // through a constructed object, a constructor body that fails, Free twice, and a write
+  // through a reference to a freed object whose table a new object took.
+  EXPECT_EQ(run(18).code, EDivideByZero);
+  EXPECT_EQ(run(19).code, EClassAlreadyFreed);
+  s = 0;
+  for (int64_t k = 1; k <= 40; ++k) s = (s + 3 * k - (1 - k)) % 1000;
+  EXPECT_EQ(run(20).lines, std::vector<std::string>{std::to_string(s) + " 0"});
+  EXPECT_EQ(run(21).code, EDivideByZero);
+  EXPECT_EQ(run(22).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(23).code, EClassAlreadyFreed);
   // The nested blocks of Deep beyond the limit, and a recursion through procedures that call
   // methods beyond it.
   EXPECT_EQ(run(4, 5).code, 32778);
