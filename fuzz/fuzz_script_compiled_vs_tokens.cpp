@@ -179,7 +179,7 @@ std::vector<Outcome> Compare(const std::string& text, Setup s) {
   if (std::getenv("FUZZ_STATS") && !tokens.empty())
     std::fprintf(stderr, "outcome %d calls %zu lines %zu%s\n", tokens[0].code, tokens[0].hooked.size() / 2,
                  tokens[0].lines.size(),
-                 tokens[0].code < 32768 && tokens[0].code != 255 && tokens[0].position >= 0
+                 tokens[0].code != 255 && tokens[0].position >= 0
                      ? (" near: " + text.substr(static_cast<size_t>(tokens[0].position), 40)).c_str()
                      : "");
   if (tokens == compiled) return tokens;
@@ -272,8 +272,11 @@ class Gen {
     std::string mainBlock;
     const uint8_t setup = in_.Byte();
     switch (setup % 8) {
-      case 0: mainBlock = "o := TBase.Create(5, 'e'); "; break;
-      case 1: break;
+      case 0: mainBlock = "o := TBase.Create(5, 'e'); d := TDer.Create(6, 'f'); "; break;
+      case 1:
+        if (setup & 0x40) break;  // no objects at all, now and then
+        mainBlock = "o := TDer.Create(7, 'g'); d := TDer.Create(8, 'h'); ";
+        break;
       case 2:
       case 3:
       case 4: mainBlock = "o := TDer.Create(3, 'c'); d := TDer.Create(4, 'd'); p := o; "; break;
@@ -339,8 +342,15 @@ class Gen {
     // Methods
     {
       Scope sc{Scope::kMethod, 0};
+      // The object being made is not yet in any variable: its body reaches it through its
+      // fields only.
+      NumScope ctor;
+      ctor.ints = {"mk", "f"};
+      ctor.targets = {"f", "f", "mk"};
+      ctor.callN = true;
+      ctor.loopVars = "G";
       t += "constructor TBase.Create(mk: Longint; ms: string);\nbegin f := mk; g := ms; x := mk / 4; " +
-           Statements(sc, 2) + "end;\n";
+           NStatements(ctor, 2) + "end;\n";
       sc.hasV = true;
       t += "procedure TBase.Bump(var v: Longint; mk: Longint);\n" + Body(sc, 3) + ";\n";
       sc.hasV = false;
@@ -523,6 +533,18 @@ class Gen {
     }
   }
 
+  // A const string argument: a variable mostly (anything else is refused with 4).
+  std::string ConstStr(const Scope& sc) {
+    switch (in_.Pick(8)) {
+      case 0: return Str(sc, 0);
+      case 1: return "u";
+      case 2: return "o.g";
+      case 3: return "ss[" + Index(sc, 0) + "]";
+      case 4: return "rr.y";
+      default: return "s";
+    }
+  }
+
   std::string Bool(const Scope& sc, int depth) {
     static const char* const kCmp[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
     switch (in_.Pick(depth > 0 ? 9 : 3)) {
@@ -547,10 +569,10 @@ class Gen {
         if (sc.kind == Scope::kProc && p >= sc.index) {
           if (p != sc.index) return "i := i + 1";
           n = "n - 1";  // its own call, guarded below
-          return "if n > 0 then P" + N(p) + "(" + IntTarget(sc, depth) + ", " + Str(sc, 0) + ", " + n + ", " +
+          return "if n > 0 then P" + N(p) + "(" + IntTarget(sc, depth) + ", " + ConstStr(sc) + ", " + n + ", " +
                  Real(sc, 0) + ")";
         }
-        return "P" + N(p) + "(" + IntTarget(sc, depth) + ", " + Str(sc, 0) + ", " + n + ", " + Real(sc, 1) + ")";
+        return "P" + N(p) + "(" + IntTarget(sc, depth) + ", " + ConstStr(sc) + ", " + n + ", " + Real(sc, 1) + ")";
       }
       case 2: return "o.Bump(" + IntTarget(sc, depth) + ", " + Int(sc, 1) + ")";
       case 3: return "d.Bump(" + IntTarget(sc, depth) + ", " + Int(sc, 1) + ")";
@@ -613,7 +635,9 @@ class Gen {
   std::string NReal(const NumScope& sc, int depth) {
     switch (in_.Pick(depth > 0 ? 8 : 4)) {
       case 0: return in_.Pick(2) ? "r" : "q";
-      case 1: return sc.reals.empty() ? "lr" : sc.reals[in_.Pick(static_cast<uint32_t>(sc.reals.size()))];
+      case 1:
+        if (sc.reals.empty()) return sc.loopVars.empty() ? "lr" : "q";
+        return sc.reals[in_.Pick(static_cast<uint32_t>(sc.reals.size()))];
       case 2: return in_.Pick(2) ? "1.5" : "0.1";
       case 3: return NInt(sc, 0);
       case 4: return NInt(sc, depth - 1) + " / " + NInt(sc, depth - 1);
@@ -681,8 +705,12 @@ class Gen {
                           (in_.Pick(2) ? NStatement(sc, depth - 1) : "begin " + NStatements(sc, depth - 1) + "end");
         }
       }
-      case 13: return "begin " + NStatements(sc, depth - 1) + "end";
-      case 14: return NTarget(sc) + " := " + NInt(sc, 1) + " div (" + NInt(sc, 0) + " - " + NInt(sc, 0) + ")";
+      case 13:
+        if (in_.Pick(2)) return "t := " + NCond(sc, 1);
+        return "begin " + NStatements(sc, depth - 1) + "end";
+      case 14:
+        if (in_.Pick(3)) return NTarget(sc) + " := " + NTarget(sc) + " - " + NInt(sc, 1);
+        return NTarget(sc) + " := " + NInt(sc, 1) + " div (" + NInt(sc, 0) + " - " + NInt(sc, 0) + ")";
       default: return "case " + NInt(sc, 1) + " of 0: " + NStatement(sc, depth - 1) + "; 1, 2: " +
                       NStatement(sc, depth - 1) + "; else " + NStatement(sc, depth - 1) + " end";
     }
@@ -738,7 +766,7 @@ class Gen {
           case 1: return "o := TBase.Create(" + Int(sc, 1) + ", " + Str(sc, 0) + ")";
           case 2: return "o := TDer.Create(" + Int(sc, 1) + ", " + Str(sc, 0) + ")";
           case 3: return "p := o";
-          case 4: return "o := d";
+          case 4: return in_.Pick(2) ? "o := d" : "d := TDer.Create(" + Int(sc, 0) + ", u)";
           default: return "o.g := o.g + " + Str(sc, 0);
         }
       case 14:
@@ -748,7 +776,9 @@ class Gen {
       case 15:
         if (InRoutine(sc) && in_.Pick(3) == 0) return "exit";
         return "c := a";
-      case 16: return "i := " + Int(sc, 1) + " div (" + Int(sc, 0) + " - " + Int(sc, 0) + ")";
+      case 16:
+        if (in_.Pick(2)) return "i := " + Int(sc, 1) + " div (" + Int(sc, 0) + " - " + Int(sc, 0) + ")";
+        return "j := j - " + Int(sc, 1);
       case 17: return "SetArrayLength(ss, " + N(static_cast<int>(in_.Pick(4))) + ")";
       case 18: return "rr.y := rr.y + " + Str(sc, 0);
       case 19: return "m := m + " + Int(sc, 1);
@@ -796,7 +826,9 @@ class Gen {
         return "with o do begin f := f + " + Int(sc, 1) + "; Bump(" + IntTarget(inner, 0) + ", 1); " +
                Statements(inner, depth - 1) + "end";
       }
-      case 33: return "with a[" + Index(sc, 1) + "] do i := i + 1";
+      case 33:
+        if (in_.Pick(4)) return "with rr do x := x + " + Int(sc, 1);
+        return "with a[" + Index(sc, 1) + "] do i := i + 1";  // not a record: 35
       case 34: return "case " + Real(sc, 0) + " of 1.5: r := 2; 0.25: r := 3; end";
       case 35: return "if o = nil then o := TBase.Create(7, 'n') else " + Statement(sc, depth - 1);
       case 36: return "P" + N(static_cast<int>(in_.Pick(kProcs))) + "(a[" + Index(sc, 1) + "], s, 1, 0)";
