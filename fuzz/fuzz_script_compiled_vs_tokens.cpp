@@ -258,6 +258,7 @@ class Gen {
         "  function Val(mk: Longint): Longint; virtual;\n"
         "  function Name: string;\n"
         "  function Calc(mk: Longint): Longint;\n"
+        "  function Area: Longint;\n"
         "  property Size: Longint read f write f;\n"
         "end;\n"
         "TDer = class(TBase)\n"
@@ -300,13 +301,13 @@ class Gen {
       std::string body = "begin ";
       if (in_.Pick(3)) body += "if a1 > 0 then Result := N0(a1 - 1, a2) + " + NInt(sc, 1) + "; ";
       body += NStatements(sc, 3) + "end";
-      t += "function N0(a1, a2: Longint): Longint;\nvar L1, L2, L3, W1, W2, W3, li: Longint; lr: Real;\n" + body + ";\n";
+      t += "function N0(a1, a2: Longint): Longint;\n" + NumLocals() + body + ";\n";
       NumScope qs;
       qs.ints = {"acc", "qk"};
       qs.targets = {"acc", "acc", "li", "qk"};
       qs.callN = true;
       qs.self = "Q0";
-      t += "procedure Q0(var acc: Longint; qk: Longint);\nvar L1, L2, L3, W1, W2, W3, li: Longint; lr: Real;\nbegin " +
+      t += "procedure Q0(var acc: Longint; qk: Longint);\n" + NumLocals() + "begin " +
            NStatements(qs, 3) + "end;\n";
       NumScope rs;
       rs.ints = {"rk"};
@@ -314,7 +315,16 @@ class Gen {
       rs.reals = {"z", "Result"};
       rs.callN = true;
       rs.self = "R0";
-      t += "function R0(z: Real; rk: Longint): Real;\nvar L1, L2, L3, W1, W2, W3, li: Longint; lr: Real;\nbegin "
+      // A string function of a number, as appends in whole passes call it.
+      static const char* const kS0[] = {
+          "Result := Chr(65 + sk mod 26)",
+          "if sk > 3 then Result := IntToStr(sk) else Result := 'n'",
+          "Result := Copy('abcdef', 1 + sk mod 4, 2)",
+          "Result := IntToStr(sk div (sk - 2))",
+      };
+      t += std::string("function S0(sk: Longint): string;\nbegin ") + kS0[in_.Pick(4)] + " end;\n";
+      t += std::string("function R0(z: ") + (in_.Pick(2) ? "Real" : "Extended") + "; rk: Longint): Extended;\n" +
+           NumLocals() + "begin "
            "Result := z; " + NStatements(rs, 2) + "end;\n";
     }
     for (int p = 0; p < kProcs; ++p) {
@@ -355,6 +365,9 @@ class Gen {
       t += "procedure TBase.Bump(var v: Longint; mk: Longint);\n" + Body(sc, 3) + ";\n";
       sc.hasV = false;
       t += "function TBase.Name: string;\nbegin Result := g + IntToStr(f) end;\n";
+      static const char* const kArea[] = {"Result := f * 2 + 1", "Result := f - 3 * f", "Result := f div 3",
+                                          "if f > 2 then Result := f else Result := 2"};
+      t += std::string("function TBase.Area: Longint;\nbegin ") + kArea[in_.Pick(4)] + " end;\n";
       switch (in_.Pick(3)) {
         case 0: t += "function TBase.Calc(mk: Longint): Longint;\nbegin Result := f * mk + 1 end;\n"; break;
         case 1:
@@ -392,6 +405,12 @@ class Gen {
   Reader& in_;
 
   static std::string N(int v) { return std::to_string(v); }
+
+  // A numeric routine's own variables: with a Real among them whole passes do not keep its
+  // frame, with an Extended they do.
+  std::string NumLocals() {
+    return std::string("var L1, L2, L3, W1, W2, W3, li: Longint; lr: ") + (in_.Pick(3) ? "Extended" : "Real") + ";\n";
+  }
 
   std::string Locals(Scope& sc) {
     if (in_.Pick(4) == 0) return "";
@@ -729,13 +748,15 @@ class Gen {
     const uint32_t count = 1 + in_.Pick(4);
     ns.loops = 1;
     for (uint32_t c = 0; c < count && in_.More(); ++c) {
-      switch (in_.Pick(10)) {
+      switch (in_.Pick(11)) {
         case 0: body += "s := s + " + std::string(in_.Pick(2) ? "'x'" : "Chr(65 + GL1 mod 26)") + "; "; break;
         case 1: body += "s := s + IntToStr(" + NInt(ns, 1) + "); "; break;
         case 2: body += "o.f := o.f + " + NInt(ns, 1) + "; "; break;
         case 3: body += NTarget(ns) + " := " + NTarget(ns) + " + o.Calc(" + NInt(ns, 0) + "); "; break;
-        case 4: body += "o.Size := o.Size + 1; "; break;
+        case 4: body += in_.Pick(2) ? "o.Size := o.Size + 1; " : NTarget(ns) + " := " + NInt(ns, 0) + " + o.Area; "; break;
         case 5: body += "p := TDer.Create(GL1, s); " + std::string(in_.Pick(2) ? "p.Free; " : ""); break;
+        case 6: body += "s := s + S0(" + NInt(ns, 1) + "); "; break;
+        case 7: body += "u := S0(" + NInt(ns, 0) + "); s := s + u; "; break;
         default: body += NStatement(ns, 2) + "; "; break;
       }
     }
@@ -838,7 +859,7 @@ class Gen {
       case 38: return "m := m + N0(" + N(static_cast<int>(in_.Pick(5))) + ", " + Int(sc, 1) + ")";
       case 39: return "Q0(" + IntTarget(sc, depth) + ", " + Int(sc, 1) + ")";
       case 40: return "r := R0(" + Real(sc, 1) + ", " + Int(sc, 0) + ")";
-      case 41: return "o.Size := o.Size + " + Int(sc, 1);
+      case 41: return in_.Pick(2) ? "o.Size := o.Size + " + Int(sc, 1) : "k := k + o.Area * " + Int(sc, 0);
       default: return Loop(sc, depth);
     }
   }
