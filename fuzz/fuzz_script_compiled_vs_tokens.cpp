@@ -259,7 +259,9 @@ class Gen {
         "  function Name: string;\n"
         "  function Calc(mk: Longint): Longint;\n"
         "  function Area: Longint;\n"
+        "  procedure SetF(nv: Longint);\n"
         "  property Size: Longint read f write f;\n"
+        "  property Prop: Longint read Area write SetF;\n"
         "end;\n"
         "TDer = class(TBase)\n"
         "  h: Longint;\n"
@@ -368,6 +370,7 @@ class Gen {
       static const char* const kArea[] = {"Result := f * 2 + 1", "Result := f - 3 * f", "Result := f div 3",
                                           "if f > 2 then Result := f else Result := 2"};
       t += std::string("function TBase.Area: Longint;\nbegin ") + kArea[in_.Pick(4)] + " end;\n";
+      t += "procedure TBase.SetF(nv: Longint);\nbegin f := nv * 2 end;\n";
       switch (in_.Pick(3)) {
         case 0: t += "function TBase.Calc(mk: Longint): Longint;\nbegin Result := f * mk + 1 end;\n"; break;
         case 1:
@@ -753,7 +756,14 @@ class Gen {
         case 1: body += "s := s + IntToStr(" + NInt(ns, 1) + "); "; break;
         case 2: body += "o.f := o.f + " + NInt(ns, 1) + "; "; break;
         case 3: body += NTarget(ns) + " := " + NTarget(ns) + " + o.Calc(" + NInt(ns, 0) + "); "; break;
-        case 4: body += in_.Pick(2) ? "o.Size := o.Size + 1; " : NTarget(ns) + " := " + NInt(ns, 0) + " + o.Area; "; break;
+        case 4:
+          switch (in_.Pick(4)) {
+            case 0: body += "o.Size := o.Size + 1; "; break;
+            case 1: body += "o.Prop := o.Prop + GL1; "; break;
+            case 2: body += NTarget(ns) + " := " + NTarget(ns) + " - o.Prop; "; break;
+            default: body += NTarget(ns) + " := " + NInt(ns, 0) + " + o.Area; "; break;
+          }
+          break;
         case 5: body += "p := TDer.Create(GL1, s); " + std::string(in_.Pick(2) ? "p.Free; " : ""); break;
         case 6: body += "s := s + S0(" + NInt(ns, 1) + "); "; break;
         case 7: body += "u := S0(" + NInt(ns, 0) + "); s := s + u; "; break;
@@ -912,6 +922,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stop.stopAt = 1 + static_cast<int32_t>(tail0) * 7 % calls;
         stop.quiet = tail1 % 5 == 0 ? tail1 % 13 : 0;
         Compare(text, stop);
+        // A hook that asks to be skipped for a few statements after each call, to the end.
+        Setup quiet = s;
+        quiet.quiet = 1 + tail0 % 6;
+        Compare(text, quiet);
       }
     }
   }
