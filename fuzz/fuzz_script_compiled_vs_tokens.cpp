@@ -81,6 +81,7 @@ std::string ValueText(script::TIfVariant* v) {
 struct Outcome {
   uint16_t code = 0;
   int32_t position = -1;
+  std::string param;  // the error's text parameter
   std::vector<std::string> lines;
   std::vector<std::string> variables;
   std::vector<int32_t> hooked;
@@ -90,12 +91,12 @@ struct Outcome {
   bool loaded = false;
 
   bool operator==(const Outcome& o) const {
-    return code == o.code && position == o.position && lines == o.lines && variables == o.variables &&
+    return code == o.code && position == o.position && param == o.param && lines == o.lines && variables == o.variables &&
            hooked == o.hooked && depth == o.depth && callStack == o.callStack && locals == o.locals &&
            loaded == o.loaded;
   }
   std::string Text() const {
-    std::string out = "code " + std::to_string(code) + " at " + std::to_string(position) + " depth " +
+    std::string out = "code " + std::to_string(code) + " at " + std::to_string(position) + " [" + param + "] depth " +
                       std::to_string(depth) + " stack " + std::to_string(callStack) + (locals ? " locals" : "") +
                       (loaded ? "" : " NOT LOADED") + "\n lines:";
     for (const std::string& l : lines) out += " [" + l + "]";
@@ -153,6 +154,7 @@ std::vector<Outcome> RunTwice(const std::string& text, const Setup& s) {
     }
     o.code = engine.GetErrorCode();
     o.position = engine.GetErrorPos();
+    o.param = engine.GetErrorString();
     o.lines = host.lines;
     o.hooked = log.positions;
     o.depth = engine.Depth;
