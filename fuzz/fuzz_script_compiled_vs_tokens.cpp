@@ -181,7 +181,8 @@ std::vector<Outcome> Compare(const std::string& text, Setup s) {
   if (std::getenv("FUZZ_STATS") && !tokens.empty())
     std::fprintf(stderr, "outcome %d calls %zu lines %zu%s\n", tokens[0].code, tokens[0].hooked.size() / 2,
                  tokens[0].lines.size(),
-                 tokens[0].code != 255 && tokens[0].position >= 0
+                 tokens[0].code != 255 && tokens[0].position >= 0 &&
+                         static_cast<size_t>(tokens[0].position) < text.size()
                      ? (" near: " + text.substr(static_cast<size_t>(tokens[0].position), 40)).c_str()
                      : "");
   if (tokens == compiled) return tokens;
