@@ -5,7 +5,9 @@
 // run with every compiled and kept form on and with all of them off (the plain token walk),
 // with and without a hook, twice in the same engine: both ways must give the same lines, error
 // code and position, global variables, hook calls with their Depth, and Depth afterwards.
-// An input that starts with '#' is taken as the program text itself.
+// An input that starts with '#' is taken as the program text itself. For looking into a
+// finding: FUZZ_SHOW_PROGRAM=1 prints each generated program, FUZZ_STATS=1 each run's end, and
+// FUZZ_COMPILED (below) keeps only some of the compiled forms on.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -889,8 +891,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Gen gen(in);
     text = gen.Program();
-  }
-  if (generated) {
     // The menu makes only programs that load.
     Host host;
     script::TIfPasScript engine(&host);
@@ -916,9 +916,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Outcome& x : o)
       if (!x.loaded || x.code == 255) ended = false;
     if (ended) {
-      Setup quiet = s;
-      quiet.hooked = false;
-      Compare(text, quiet);
+      Setup unhooked = s;
+      unhooked.hooked = false;
+      Compare(text, unhooked);
       const int32_t calls = static_cast<int32_t>(o[0].hooked.size() / 2);
       if (calls > 1) {
         Setup stop = s;
