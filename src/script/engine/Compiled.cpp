@@ -559,7 +559,7 @@ TIfPasScript::TCExpr* TIfPasScript::CompileExpr(TIfList* locals, TIfPasToken sto
 
 int TIfPasScript::RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
   const int32_t idx = Parser.CurrentIndex();
-  if (idx < 0) return -1;
+  if (idx < 0 || !CompiledExpressions) return -1;
   TCompiledStore* st = CurrentStore();
   const auto i = static_cast<size_t>(idx);
   if (i >= st->exprAt.size() || st->exprNever[i]) return -1;
@@ -612,7 +612,7 @@ int TIfPasScript::RunCompiledAssignment(TIfList* withList, TIfList* locals) {
 
 void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
   const int32_t idx = Parser.CurrentIndex();
-  if (idx < 0 || Parser.CurrTokenID() != CSTI_Identifier) return nullptr;
+  if (idx < 0 || !CompiledExpressions || Parser.CurrTokenID() != CSTI_Identifier) return nullptr;
   TCompiledStore* st = CurrentStore();
   const auto i = static_cast<size_t>(idx);
   if (i >= st->assignAt.size() || st->assignNever[i]) return nullptr;
@@ -1458,6 +1458,10 @@ bool TIfPasScript::PureArgument(const TCExpr* e, TIfList* locals, int32_t& out, 
 
 TIfVariant* TIfPasScript::EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot) {
   const size_t n = o.args.size();
+  // An error already recorded in this expression (a prefix operator refused its operand): the
+  // tokens' reading of the arguments fails on it, so the function is not called and cannot
+  // clear it.
+  if (n > 0 && Error.ErrorCode != 0) return nullptr;
   if (o.directArgs.size() != n) {
     o.directArgs.clear();
     for (size_t k = 0; k < n; ++k) o.directArgs.emplace_back(CreateCajVariant(o.argTypes[k]));

@@ -1197,7 +1197,9 @@ bool TIfPasScript::CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* 
   const int32_t start = Parser.CurrentIndex();
   TIfVariant* const t = GetVarLink(target);
   char here;
-  if (!ObjectPaths || !CompiledStatements || start < 0 || !Types || !t || !t->VType ||
+  // An error already recorded (a prefix operator refused its operand before the call): calc
+  // fails on it, as the tokens' reading of the argument does.
+  if (!ObjectPaths || !CompiledStatements || Error.ErrorCode != 0 || start < 0 || !Types || !t || !t->VType ||
       t->VType->Kind != CSV_SInt32 || !stackBase_ || Depth < 1 ||
       (stackLimit_ && &here < stackLimit_ + kStackMargin))
     return calc(withList, locals, target, stopOn);

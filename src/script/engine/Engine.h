@@ -368,6 +368,10 @@ class TIfPasScript {
   // Off: every statement list is read from the tokens at every run, as the compiled lists
   // must behave (tests compare the two).
   bool CompiledStatements = true;
+  // Off: expressions and assignments are read from the tokens as well (the compiled form and
+  // the call frames its calls keep are not made). With CompiledStatements and ObjectPaths off
+  // too, a run is the plain token walk that every compiled path must match (tests compare).
+  bool CompiledExpressions = true;
   TIfPasOnExternal OnExternal = nullptr;
   int32_t Depth = 0;
   int32_t MaxDepth = 2147483647;

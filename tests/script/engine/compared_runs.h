@@ -61,12 +61,16 @@ struct RunSetup {
   int32_t stopAt = 0;
   uint32_t quiet = 0;
   script::TIfPasOnUses uses = StdLibSystemUnit;
+  // Every compiled and kept form off as well (expressions, object paths): the plain token walk.
+  bool tokensOnly = false;
 };
 
 inline Outcome RunRecorded(const std::string& text, const RunSetup& s) {
   Host host;
   script::TIfPasScript engine(&host);
-  engine.CompiledStatements = s.compiled;
+  engine.CompiledStatements = s.compiled && !s.tokensOnly;
+  engine.CompiledExpressions = !s.tokensOnly;
+  engine.ObjectPaths = !s.tokensOnly;
   HookLog log;
   log.stopAt = s.stopAt;
   log.quiet = s.quiet;
