@@ -61,16 +61,18 @@ struct RunSetup {
   int32_t stopAt = 0;
   uint32_t quiet = 0;
   script::TIfPasOnUses uses = StdLibSystemUnit;
-  // Every compiled and kept form off as well (expressions, object paths): the plain token walk.
+  // Kept for callers that say it outright: a run that is not compiled is the plain token walk
+  // anyway, every compiled and kept form off (statement lists, expressions, object paths).
   bool tokensOnly = false;
 };
 
 inline Outcome RunRecorded(const std::string& text, const RunSetup& s) {
   Host host;
   script::TIfPasScript engine(&host);
-  engine.CompiledStatements = s.compiled && !s.tokensOnly;
-  engine.CompiledExpressions = !s.tokensOnly;
-  engine.ObjectPaths = !s.tokensOnly;
+  const bool compiled = s.compiled && !s.tokensOnly;
+  engine.CompiledStatements = compiled;
+  engine.CompiledExpressions = compiled;
+  engine.ObjectPaths = compiled;
   HookLog log;
   log.stopAt = s.stopAt;
   log.quiet = s.quiet;

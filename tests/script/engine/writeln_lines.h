@@ -49,7 +49,7 @@ inline bool LoadAndRun(script::TIfPasScript& engine, const std::string& text) {
   return loaded;
 }
 
-// Runs `text` with compiled statement lists and then from the tokens, each time in a fresh
+// Runs `text` with every compiled form and then as the plain token walk, each time in a fresh
 // engine with the standard library as SYSTEM that `setUp` adjusts first (a limit made small);
 // `check` sees the engine after the run and which way it ran.
 template <class SetUp, class Check>
@@ -58,6 +58,8 @@ void RunBothWays(const std::string& text, SetUp setUp, Check check) {
     Host host;
     script::TIfPasScript e(&host);
     e.CompiledStatements = compiled;
+    e.CompiledExpressions = compiled;
+    e.ObjectPaths = compiled;
     e.OnUses = StdLibSystemUnit;
     setUp(e);
     LoadAndRun(e, text);
