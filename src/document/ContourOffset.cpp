@@ -360,6 +360,9 @@ class TCrossingFreeProof {
  public:
   // True when no item crosses a later item other than its successor (the grid's search of
   // HighestCrossing(i, i + 2) finds nothing for any i); false when one may.
+  // The pairs listed are let go: the next items are others.
+  void Forget() { Count = 0; }
+
   bool Holds(const TContourItems& items, double step) {
     const size_t n = items.size();
     if (n < 3) return false;
@@ -712,7 +715,7 @@ TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap, st
   if (n == 0) return shape;
   double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
   ItemEntryPoint(items[0], firstX, firstY);
-  double refX = 0, refY = 0, twiceArea = 0, segments = 0, lengthBound = 0;
+  double refX = 0, refY = 0, twiceArea = 0, segments = 0, segmentsBound = 0, lengthBound = 0;
   for (size_t k = 0; k < n; ++k) {
     const tgContourEntry& e = items[k];
     double inX = 0, inY = 0, outX = 0, outY = 0;
@@ -738,12 +741,23 @@ TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap, st
     } else if (IsArc(e)) {
       const double sweep = std::fabs(e.G[4] - e.G[3]);
       lengthBound += std::fabs(e.G[2] * sweep);
-      segments += (e.Kind == 3 ? 1.0 : -1.0) * CircularSegmentArea(e.G[2], sweep);
+      segmentsBound += e.G[2] * e.G[2] * (sweep + 1.0);
     }
     prevX = outX, prevY = outY;
   }
   if (!closed) return shape;
   if (DistanceAbove(prevX, prevY, firstX, firstY, gap)) shape.Open = true;
+  // A circular segment's area (t - sin t) r^2 / 2 is at most (t + 1) r^2 / 2: where the
+  // polygon's area is clear of the segments' bound and of the length's (by a margin far beyond
+  // the sums' rounding), the sense is the polygon's without a sine per arc. Otherwise (or when
+  // a bound is not a number) the segments are summed as the rule has it.
+  const double half = 0.5 * twiceArea, most = 0.5 * segmentsBound * (1.0 + 1e-6);
+  if (std::fabs(half) > most && 2.0 * (std::fabs(half) - most) * (1.0 - 1e-12) >= kFine * lengthBound * (1.0 + 1e-6)) {
+    shape.Sense = half > 0 ? 1 : -1;
+    return shape;
+  }
+  for (const tgContourEntry& e : items)
+    if (IsArc(e)) segments += (e.Kind == 3 ? 1.0 : -1.0) * CircularSegmentArea(e.G[2], std::fabs(e.G[4] - e.G[3]));
   const double area = 0.5 * twiceArea + segments;
   // The length matters only for an area near nothing. A side's |dx| + |dy| is at least its
   // length, so an area clear of the bound (by a margin far beyond the sums' rounding) has a
@@ -853,7 +867,22 @@ struct TOffsetBuffers {
   TCrossingFreeProof Proof;
   std::vector<std::array<double, 2>> Joints;
   std::vector<uint8_t> Found;
+  // Ready for another offset: every array is sized before it is read, so only what tells of
+  // the last chain is cleared.
+  void Reset() {
+    TrigKnown = false;
+    Proof.Forget();
+  }
 };
+
+// The buffers kept from one offset to the next on the thread, so that an offset of a small
+// contour, whose steps take little time, spends none of it allocating; those of a large one
+// are let go afterwards rather than held.
+struct TOffsetBuffersStore {
+  TOffsetBuffers Buffers;
+  bool InUse = false;
+};
+constexpr size_t kKeptBuffersMost = 2048;
 
 // Each offset piece is marked with its place and its direction (a line's vector, an arc's
 // angles) is kept, so that a piece the joining turned round (pieces that passed each other in
@@ -1150,7 +1179,27 @@ bool OffsetContour(TContourItems& chain, double d, TContourFault& fault) {
   ItemEntryPoint(chain.front(), startX, startY);
   ItemExitPoint(chain.back(), endX, endY);
   const bool closed = !DistanceAbove(startX, startY, endX, endY, kCornerGap);
-  TOffsetBuffers buffers;
+  static thread_local TOffsetBuffersStore kept;
+  // An offset run while another runs (not done today) takes buffers of its own.
+  std::optional<TOffsetBuffers> own;
+  TOffsetBuffersStore* store = kept.InUse ? nullptr : &kept;
+  if (store) {
+    store->InUse = true;
+    store->Buffers.Reset();
+  } else {
+    own.emplace();
+  }
+  struct TRelease {
+    TOffsetBuffersStore* Store;
+    ~TRelease() {
+      if (!Store) return;
+      Store->InUse = false;
+      const TOffsetBuffers& b = Store->Buffers;
+      if (std::max({b.Work.capacity(), b.Next.capacity(), b.Kept.capacity()}) > kKeptBuffersMost)
+        Store->Buffers = TOffsetBuffers{};
+    }
+  } release{store};
+  TOffsetBuffers& buffers = store ? store->Buffers : *own;
   const int sense = closed ? JoinedShape(chain, true, kCornerGap, &buffers.Trig).Sense : 0;
   buffers.TrigKnown = closed;
   const std::vector<double> steps = OffsetSteps(d);
