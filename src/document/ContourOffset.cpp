@@ -1396,7 +1396,90 @@ bool MergeSplitStart(TContourItems& chain, TContourFault& fault) {
   return true;
 }
 
+namespace {
+
+// ContourIsFreeOfCrossings for a small chain, or nullopt when the grid must answer. An arc's
+// box takes its end points' cosines and sines, most of the time such a check takes; the circle's
+// box holds it, so an arc's box is taken only where that matters: where its circle's box could
+// raise the largest coordinate (which sets the padding) or meets the box of an item other than
+// its neighbours. The boxes tested, their padding, the pairs and the test are the grid's, and
+// a sweep in order of the boxes' left edges meets each pair whose boxes meet once.
+std::optional<bool> SmallContourIsFreeOfCrossings(const TContourItems& chain) {
+  constexpr size_t kMost = 256;
+  const size_t n = chain.size();
+  if (n > kMost) return std::nullopt;
+  TBox boxes[kMost];
+  uint16_t order[kMost];
+  bool exact[kMost];
+  double most = 1.0;  // the largest magnitude of a finite exact box's coordinate, and 1
+  auto take = [&](size_t k) {
+    TBox b = ItemBox(chain[k]);
+    if (!(b.X0 <= b.X1 && b.Y0 <= b.Y1)) b = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+    if (std::isfinite(b.X0) && std::isfinite(b.Y0) && std::isfinite(b.X1) && std::isfinite(b.Y1))
+      most = std::max({most, std::fabs(b.X0), std::fabs(b.Y0), std::fabs(b.X1), std::fabs(b.Y1)});
+    boxes[k] = b;
+    exact[k] = true;
+  };
+  auto finite = [](const TBox& b) {
+    return std::isfinite(b.X0) && std::isfinite(b.Y0) && std::isfinite(b.X1) && std::isfinite(b.Y1);
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const tgContourEntry& e = chain[k];
+    order[k] = uint16_t(k);
+    exact[k] = false;
+    if (IsArc(e)) {
+      const double r = std::fabs(e.G[2]);
+      boxes[k] = {e.G[0] - r, e.G[1] - r, e.G[0] + r, e.G[1] + r};
+      if (finite(boxes[k]) && boxes[k].X0 <= boxes[k].X1 && boxes[k].Y0 <= boxes[k].Y1) continue;
+    }
+    take(k);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const TBox& b = boxes[k];
+    if (!exact[k] && std::max({std::fabs(b.X0), std::fabs(b.Y0), std::fabs(b.X1), std::fabs(b.Y1)}) > most) take(k);
+  }
+  const double pad = most * 1e-9 + 1e-9;
+  for (size_t k = 0; k < n; ++k) {
+    TBox& b = boxes[k];
+    b = {b.X0 - pad, b.Y0 - pad, b.X1 + pad, b.Y1 + pad};
+  }
+  // An arc's exact box, padded, in place of its circle's (within which it lies).
+  auto sharpen = [&](size_t k) {
+    if (exact[k]) return true;
+    TBox b = ItemBox(chain[k]);
+    if (!finite(b) || !(b.X0 <= b.X1 && b.Y0 <= b.Y1)) return false;
+    boxes[k] = {b.X0 - pad, b.Y0 - pad, b.X1 + pad, b.Y1 + pad};
+    exact[k] = true;
+    return true;
+  };
+  double left[kMost];  // the left edges sorted by, as they were before any box was made exact
+  for (size_t k = 0; k < n; ++k) left[k] = boxes[k].X0;
+  std::sort(order, order + n, [&](uint16_t a, uint16_t b) { return left[a] < left[b]; });
+  for (size_t p = 0; p < n; ++p) {
+    const size_t i = order[p];
+    for (size_t q = p + 1; q < n; ++q) {
+      const size_t j = order[q];
+      // Every later box's left edge lies beyond this one's right edge as well (a box made
+      // exact only shrinks, so its left edge lies at or beyond the one sorted by).
+      if (left[j] > boxes[i].X1) break;
+      const size_t lo = std::min(i, j), hi = std::max(i, j);
+      if (hi < lo + 2) continue;
+      if (!(boxes[j].Y0 > boxes[i].Y1 || boxes[j].Y1 < boxes[i].Y0)) {
+        if (!sharpen(i) || !sharpen(j)) return std::nullopt;
+        const TBox& b = boxes[lo];
+        const TBox& o = boxes[hi];
+        if (o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) continue;
+        if (ContourItemsCross(chain[lo], chain[hi])) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ContourIsFreeOfCrossings(const TContourItems& chain) {
+  if (const std::optional<bool> small = SmallContourIsFreeOfCrossings(chain)) return *small;
   TCrossingGrid grid(chain);
   for (int32_t i = 0; i + 2 < int32_t(chain.size()); ++i)
     if (grid.HighestCrossing(i, i + 2) != 0) return false;
