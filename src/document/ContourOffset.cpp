@@ -360,6 +360,9 @@ class TCrossingFreeProof {
  public:
   // True when no item crosses a later item other than its successor (the grid's search of
   // HighestCrossing(i, i + 2) finds nothing for any i); false when one may.
+  // The pairs listed are let go: the next items are others.
+  void Forget() { Count = 0; }
+
   bool Holds(const TContourItems& items, double step) {
     const size_t n = items.size();
     if (n < 3) return false;
@@ -712,7 +715,7 @@ TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap, st
   if (n == 0) return shape;
   double firstX = 0, firstY = 0, prevX = 0, prevY = 0;
   ItemEntryPoint(items[0], firstX, firstY);
-  double refX = 0, refY = 0, twiceArea = 0, segments = 0, lengthBound = 0;
+  double refX = 0, refY = 0, twiceArea = 0, segments = 0, segmentsBound = 0, lengthBound = 0;
   for (size_t k = 0; k < n; ++k) {
     const tgContourEntry& e = items[k];
     double inX = 0, inY = 0, outX = 0, outY = 0;
@@ -738,12 +741,23 @@ TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap, st
     } else if (IsArc(e)) {
       const double sweep = std::fabs(e.G[4] - e.G[3]);
       lengthBound += std::fabs(e.G[2] * sweep);
-      segments += (e.Kind == 3 ? 1.0 : -1.0) * CircularSegmentArea(e.G[2], sweep);
+      segmentsBound += e.G[2] * e.G[2] * (sweep + 1.0);
     }
     prevX = outX, prevY = outY;
   }
   if (!closed) return shape;
   if (DistanceAbove(prevX, prevY, firstX, firstY, gap)) shape.Open = true;
+  // A circular segment's area (t - sin t) r^2 / 2 is at most (t + 1) r^2 / 2: where the
+  // polygon's area is clear of the segments' bound and of the length's (by a margin far beyond
+  // the sums' rounding), the sense is the polygon's without a sine per arc. Otherwise (or when
+  // a bound is not a number) the segments are summed as the rule has it.
+  const double half = 0.5 * twiceArea, most = 0.5 * segmentsBound * (1.0 + 1e-6);
+  if (std::fabs(half) > most && 2.0 * (std::fabs(half) - most) * (1.0 - 1e-12) >= kFine * lengthBound * (1.0 + 1e-6)) {
+    shape.Sense = half > 0 ? 1 : -1;
+    return shape;
+  }
+  for (const tgContourEntry& e : items)
+    if (IsArc(e)) segments += (e.Kind == 3 ? 1.0 : -1.0) * CircularSegmentArea(e.G[2], std::fabs(e.G[4] - e.G[3]));
   const double area = 0.5 * twiceArea + segments;
   // The length matters only for an area near nothing. A side's |dx| + |dy| is at least its
   // length, so an area clear of the bound (by a margin far beyond the sums' rounding) has a
@@ -853,7 +867,22 @@ struct TOffsetBuffers {
   TCrossingFreeProof Proof;
   std::vector<std::array<double, 2>> Joints;
   std::vector<uint8_t> Found;
+  // Ready for another offset: every array is sized before it is read, so only what tells of
+  // the last chain is cleared.
+  void Reset() {
+    TrigKnown = false;
+    Proof.Forget();
+  }
 };
+
+// The buffers kept from one offset to the next on the thread, so that an offset of a small
+// contour, whose steps take little time, spends none of it allocating; those of a large one
+// are let go afterwards rather than held.
+struct TOffsetBuffersStore {
+  TOffsetBuffers Buffers;
+  bool InUse = false;
+};
+constexpr size_t kKeptBuffersMost = 2048;
 
 // Each offset piece is marked with its place and its direction (a line's vector, an arc's
 // angles) is kept, so that a piece the joining turned round (pieces that passed each other in
@@ -1150,7 +1179,27 @@ bool OffsetContour(TContourItems& chain, double d, TContourFault& fault) {
   ItemEntryPoint(chain.front(), startX, startY);
   ItemExitPoint(chain.back(), endX, endY);
   const bool closed = !DistanceAbove(startX, startY, endX, endY, kCornerGap);
-  TOffsetBuffers buffers;
+  static thread_local TOffsetBuffersStore kept;
+  // An offset run while another runs (not done today) takes buffers of its own.
+  std::optional<TOffsetBuffers> own;
+  TOffsetBuffersStore* store = kept.InUse ? nullptr : &kept;
+  if (store) {
+    store->InUse = true;
+    store->Buffers.Reset();
+  } else {
+    own.emplace();
+  }
+  struct TRelease {
+    TOffsetBuffersStore* Store;
+    ~TRelease() {
+      if (!Store) return;
+      Store->InUse = false;
+      const TOffsetBuffers& b = Store->Buffers;
+      if (std::max({b.Work.capacity(), b.Next.capacity(), b.Kept.capacity()}) > kKeptBuffersMost)
+        Store->Buffers = TOffsetBuffers{};
+    }
+  } release{store};
+  TOffsetBuffers& buffers = store ? store->Buffers : *own;
   const int sense = closed ? JoinedShape(chain, true, kCornerGap, &buffers.Trig).Sense : 0;
   buffers.TrigKnown = closed;
   const std::vector<double> steps = OffsetSteps(d);
@@ -1347,7 +1396,90 @@ bool MergeSplitStart(TContourItems& chain, TContourFault& fault) {
   return true;
 }
 
+namespace {
+
+// ContourIsFreeOfCrossings for a small chain, or nullopt when the grid must answer. An arc's
+// box takes its end points' cosines and sines, most of the time such a check takes; the circle's
+// box holds it, so an arc's box is taken only where that matters: where its circle's box could
+// raise the largest coordinate (which sets the padding) or meets the box of an item other than
+// its neighbours. The boxes tested, their padding, the pairs and the test are the grid's, and
+// a sweep in order of the boxes' left edges meets each pair whose boxes meet once.
+std::optional<bool> SmallContourIsFreeOfCrossings(const TContourItems& chain) {
+  constexpr size_t kMost = 256;
+  const size_t n = chain.size();
+  if (n > kMost) return std::nullopt;
+  TBox boxes[kMost];
+  uint16_t order[kMost];
+  bool exact[kMost];
+  double most = 1.0;  // the largest magnitude of a finite exact box's coordinate, and 1
+  auto take = [&](size_t k) {
+    TBox b = ItemBox(chain[k]);
+    if (!(b.X0 <= b.X1 && b.Y0 <= b.Y1)) b = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+    if (std::isfinite(b.X0) && std::isfinite(b.Y0) && std::isfinite(b.X1) && std::isfinite(b.Y1))
+      most = std::max({most, std::fabs(b.X0), std::fabs(b.Y0), std::fabs(b.X1), std::fabs(b.Y1)});
+    boxes[k] = b;
+    exact[k] = true;
+  };
+  auto finite = [](const TBox& b) {
+    return std::isfinite(b.X0) && std::isfinite(b.Y0) && std::isfinite(b.X1) && std::isfinite(b.Y1);
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const tgContourEntry& e = chain[k];
+    order[k] = uint16_t(k);
+    exact[k] = false;
+    if (IsArc(e)) {
+      const double r = std::fabs(e.G[2]);
+      boxes[k] = {e.G[0] - r, e.G[1] - r, e.G[0] + r, e.G[1] + r};
+      if (finite(boxes[k]) && boxes[k].X0 <= boxes[k].X1 && boxes[k].Y0 <= boxes[k].Y1) continue;
+    }
+    take(k);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const TBox& b = boxes[k];
+    if (!exact[k] && std::max({std::fabs(b.X0), std::fabs(b.Y0), std::fabs(b.X1), std::fabs(b.Y1)}) > most) take(k);
+  }
+  const double pad = most * 1e-9 + 1e-9;
+  for (size_t k = 0; k < n; ++k) {
+    TBox& b = boxes[k];
+    b = {b.X0 - pad, b.Y0 - pad, b.X1 + pad, b.Y1 + pad};
+  }
+  // An arc's exact box, padded, in place of its circle's (within which it lies).
+  auto sharpen = [&](size_t k) {
+    if (exact[k]) return true;
+    TBox b = ItemBox(chain[k]);
+    if (!finite(b) || !(b.X0 <= b.X1 && b.Y0 <= b.Y1)) return false;
+    boxes[k] = {b.X0 - pad, b.Y0 - pad, b.X1 + pad, b.Y1 + pad};
+    exact[k] = true;
+    return true;
+  };
+  double left[kMost];  // the left edges sorted by, as they were before any box was made exact
+  for (size_t k = 0; k < n; ++k) left[k] = boxes[k].X0;
+  std::sort(order, order + n, [&](uint16_t a, uint16_t b) { return left[a] < left[b]; });
+  for (size_t p = 0; p < n; ++p) {
+    const size_t i = order[p];
+    for (size_t q = p + 1; q < n; ++q) {
+      const size_t j = order[q];
+      // Every later box's left edge lies beyond this one's right edge as well (a box made
+      // exact only shrinks, so its left edge lies at or beyond the one sorted by).
+      if (left[j] > boxes[i].X1) break;
+      const size_t lo = std::min(i, j), hi = std::max(i, j);
+      if (hi < lo + 2) continue;
+      if (!(boxes[j].Y0 > boxes[i].Y1 || boxes[j].Y1 < boxes[i].Y0)) {
+        if (!sharpen(i) || !sharpen(j)) return std::nullopt;
+        const TBox& b = boxes[lo];
+        const TBox& o = boxes[hi];
+        if (o.X0 > b.X1 || o.X1 < b.X0 || o.Y0 > b.Y1 || o.Y1 < b.Y0) continue;
+        if (ContourItemsCross(chain[lo], chain[hi])) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ContourIsFreeOfCrossings(const TContourItems& chain) {
+  if (const std::optional<bool> small = SmallContourIsFreeOfCrossings(chain)) return *small;
   TCrossingGrid grid(chain);
   for (int32_t i = 0; i + 2 < int32_t(chain.size()); ++i)
     if (grid.HighestCrossing(i, i + 2) != 0) return false;
