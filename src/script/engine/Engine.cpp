@@ -466,6 +466,10 @@ bool TIfPasScript::Attach2(TIfPasScript* other, bool freeIt) {
 }
 
 bool TIfPasScript::RecordRunLine(uint16_t code) {
+  // An error an operator recorded while its expression went on (14 from `not` on a REAL) is
+  // still pending when a method of that expression calls the hook; the hook's "go on" must
+  // not clear it, or the failed run would end as a success whenever a hook is set.
+  if (code == 0 && Error.ErrorCode != 0) return true;
   RunError(this, code);
   return Error.ErrorCode != 0;
 }

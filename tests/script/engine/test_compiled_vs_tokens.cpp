@@ -57,6 +57,12 @@ const Case kCases[] = {
      "function TB.V(k: Longint): Longint; begin Result := f + k end; "
      "begin o := TB.Create; if not x <> o.V(1) then i := 1 else i := 2; Writeln(IntToStr(i)) end.",
      14},
+    // A method without arguments runs its body while 14 is pending; the hook's answer of 0 before
+    // the body's statement must not clear it, or the run would end as a success under a hook.
+    {"type TB = class f: Longint; function A: Longint; end; var o: TB; x: Real; i: Longint; "
+     "function TB.A: Longint; begin Result := f + 1 end; "
+     "begin o := TB.Create; if not x <> o.A then i := 1 else i := 2; Writeln(IntToStr(i)) end.",
+     14},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledVsTokens, ::testing::ValuesIn(kCases));
