@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteReader.h"
 #include "script/engine/Engine.h"
 #include "script/engine/Libraries.h"
 
@@ -208,19 +209,6 @@ std::vector<Outcome> Compare(const std::string& text, Setup s) {
 
 // ------------------------------------------------------------------------------------------
 // Building programs
-
-class Reader {
- public:
-  Reader(const uint8_t* d, size_t n) : d_(d), n_(n) {}
-  bool More() const { return i_ < n_; }
-  uint8_t Byte() { return i_ < n_ ? d_[i_++] : 0; }
-  uint32_t Pick(uint32_t n) { return n ? Byte() % n : 0; }
-
- private:
-  const uint8_t* d_;
-  size_t n_;
-  size_t i_ = 0;
-};
 
 // Where a statement is made: the main block, a routine of the program or a method.
 struct Scope {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteReader.h"
 #include "script/engine/Engine.h"
 #include "script/engine/Libraries.h"
 
@@ -32,18 +33,6 @@ uint16_t SystemUnit(void*, script::TIfPasScript* e, const std::string& name) {
 }
 
 uint16_t AnswerEvery(void*, script::TIfPasScript*, int32_t) { return 0; }
-
-class Reader {
- public:
-  Reader(const uint8_t* d, size_t n) : d_(d), n_(n) {}
-  bool More() const { return i_ < n_; }
-  uint8_t Byte() { return i_ < n_ ? d_[i_++] : 0; }
-
- private:
-  const uint8_t* d_;
-  size_t n_;
-  size_t i_ = 0;
-};
 
 // A statement of a method's body; `m` names the method ('M' with its var parameter x, 'V' a
 // function).

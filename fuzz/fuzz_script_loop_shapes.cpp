@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteReader.h"
 #include "script/engine/Engine.h"
 #include "script/engine/Libraries.h"
 
@@ -37,18 +38,6 @@ uint16_t Quiet(void* id, script::TIfPasScript* e, int32_t) {
   e->RunLineQuiet.store(static_cast<Out*>(id)->quiet);
   return 0;
 }
-
-class Reader {
- public:
-  Reader(const uint8_t* d, size_t n) : d_(d), n_(n) {}
-  bool More() const { return i_ < n_; }
-  uint8_t Byte() { return i_ < n_ ? d_[i_++] : 0; }
-
- private:
-  const uint8_t* d_;
-  size_t n_;
-  size_t i_ = 0;
-};
 
 std::string Statement(Reader& in, int nesting);
 

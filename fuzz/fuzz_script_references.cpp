@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ByteReader.h"
 #include "script/engine/Engine.h"
 #include "script/engine/Libraries.h"
 
@@ -28,18 +29,6 @@ uint16_t SystemUnit(void*, script::TIfPasScript* e, const std::string& name) {
 uint16_t StopAfterBudget(void* id, script::TIfPasScript*, int32_t) {
   return ++static_cast<Budget*>(id)->statements > 20000 ? 255 : 0;
 }
-
-class Reader {
- public:
-  Reader(const uint8_t* d, size_t n) : d_(d), n_(n) {}
-  bool More() const { return i_ < n_; }
-  uint8_t Byte() { return i_ < n_ ? d_[i_++] : 0; }
-
- private:
-  const uint8_t* d_;
-  size_t n_;
-  size_t i_ = 0;
-};
 
 // One statement of the menu; `x` names the routine's reference parameter ("" in the main block).
 std::string Statement(Reader& in, const std::string& x, int nest) {
