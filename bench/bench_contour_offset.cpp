@@ -1,8 +1,8 @@
 // Offsetting closed contours of lines and arcs of 1000 and about 5000 entries (chaining gives
 // at most 4999; a rounded polygon has an even count, 4998): one offset step, the rounded offset by 100 (51 steps, each cutting its
-// loops) and the sharp offset with its joint closing. The peer is the plain loop cut of the
-// rule, comparing every item with every later one; the indexed cut must give the same
-// result (the tests hold it to that) at about n log n. items_per_second counts segments
+// loops) and the sharp offset with its joint closing. BM_PlainLoopCutPeer is no outside peer but
+// a reference row: the rule's plain loop cut, comparing every item with every later one, which
+// the indexed cut must match (the tests hold it to that) at about n log n; no ratio is taken. items_per_second counts segments
 // (offset steps times entries): 2e5/s is 50 ms per 10^4 segments.
 //
 // BM_RoundedOffsetVsClipper is the same rounded offset by 100 against Clipper's

@@ -1,9 +1,7 @@
 // The image tracer end to end on a 4000 x 4000 picture of about 3000 filled shapes (discs and
 // rectangles, some overlapping): the outline image, the boundary follower and the seven passes.
-// The peer in the same run is the least any tracer of this picture does: one threshold of
-// every pixel and one walk of every outline pixel's eight neighbours into a vector of points;
-// the counter "plain_peer_ratio" is the median of seven pairs' ratios, the tracer's time over
-// the peer's.
+// BM_TracePicture reports our own time only ("trace_s", the median of seven runs); the peer
+// of the same work is potrace, below.
 //
 // BM_TraceVsPotrace races potrace (Debian's potrace) on the same bitmap: the picture written
 // as a PBM file, potrace run as a child process tracing it to SVG (thrown away), against the
@@ -50,39 +48,18 @@ const platform::Picture& Shapes() {
   return pic;
 }
 
-// The peer: threshold, then every black pixel with a white neighbour visited once.
-size_t PlainOutline(const platform::Picture& p) {
-  const int w = p.width, h = p.height;
-  std::vector<uint8_t> dark(size_t(w) * h);
-  for (size_t k = 0; k < dark.size(); ++k) dark[k] = TraceGrey(p.pixels[k]) < 64;
-  std::vector<std::pair<int32_t, int32_t>> pts;
-  for (int y = 1; y < h - 1; ++y)
-    for (int x = 1; x < w - 1; ++x) {
-      const size_t i = size_t(y) * w + x;
-      if (!dark[i]) continue;
-      if (!dark[i - 1] || !dark[i + 1] || !dark[i - w] || !dark[i + w] || !dark[i - w - 1] || !dark[i - w + 1] ||
-          !dark[i + w - 1] || !dark[i + w + 1])
-        pts.push_back({x, y});
-    }
-  return pts.size();
-}
-
 void BM_TracePicture(benchmark::State& state) {
   const platform::Picture& pic = Shapes();
-  std::vector<double> peer, ours;
+  std::vector<double> ours;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     PNTs list = TraceBoundaries(ProcessTraceImage(pic, 64, false));
     auto t1 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(list.items.data());
-    benchmark::DoNotOptimize(PlainOutline(pic));
-    auto t2 = std::chrono::steady_clock::now();
     ours.push_back(std::chrono::duration<double>(t1 - t0).count());
-    peer.push_back(std::chrono::duration<double>(t2 - t1).count());
     state.counters["points"] = list.Count();
   }
   state.counters["trace_s"] = pvbench::Median(ours);
-  state.counters["plain_peer_ratio"] = pvbench::MedianOfRatios(ours, peer);
 }
 BENCHMARK(BM_TracePicture)->Unit(benchmark::kMillisecond)->Iterations(7);
 

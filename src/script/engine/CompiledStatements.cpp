@@ -407,30 +407,6 @@ int32_t SkipBranchHooks(const std::vector<TIFToken>& tokens, int32_t p) {
   return SkipOneHooks(tokens, p);
 }
 
-// The labels from `p` up to the colon when each is an integer literal within LONGINT (with a
-// sign): their values and the colon's index; -1 otherwise.
-int32_t IntegerLabels(const std::vector<TIFToken>& tokens, int32_t p, std::vector<int32_t>& values) {
-  values.clear();
-  const auto n = static_cast<int32_t>(tokens.size());
-  while (p >= 0 && p < n) {
-    bool negative = false;
-    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Minus || tokens[static_cast<size_t>(p)].Kind == CSTI_Plus) {
-      negative = tokens[static_cast<size_t>(p)].Kind == CSTI_Minus;
-      if (++p >= n) return -1;
-    }
-    const TIFToken& t = tokens[static_cast<size_t>(p)];
-    if (t.Kind != CSTI_Integer && t.Kind != CSTI_HexInt) return -1;
-    const int64_t v = IntegerLiteralValue(t.Text, t.Kind == CSTI_HexInt);
-    if (v < 0 || v > INT32_MAX) return -1;
-    values.push_back(static_cast<int32_t>(negative ? -v : v));
-    if (++p >= n) return -1;
-    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Colon) return p;
-    if (tokens[static_cast<size_t>(p)].Kind != CSTI_Comma) return -1;
-    ++p;
-  }
-  return -1;
-}
-
 // `case selector of branches [else statement] end` at `p` with integer literal labels and
 // statements BranchEnd takes (not break or continue, which a case statement takes for a
 // label): where it ends (after its end) and its parts in `e`; -1 for any other.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "script/engine/Operators.h"
 #include "script/engine/Tokenizer.h"
@@ -67,6 +68,30 @@ inline int64_t IntegerLiteralValue(const std::string& text, bool hex) {
   int64_t x = 0;
   const auto r = std::from_chars(b, e, x, 10);
   return (r.ec != std::errc() || r.ptr != e || x > INT32_MAX) ? 0 : x;
+}
+
+// The labels of a case branch from `p` up to its colon when each is an integer literal within
+// LONGINT (with an optional sign): their values and the colon's index; -1 otherwise.
+inline int32_t IntegerLabels(const std::vector<TIFToken>& tokens, int32_t p, std::vector<int32_t>& values) {
+  values.clear();
+  const auto n = static_cast<int32_t>(tokens.size());
+  while (p >= 0 && p < n) {
+    bool negative = false;
+    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Minus || tokens[static_cast<size_t>(p)].Kind == CSTI_Plus) {
+      negative = tokens[static_cast<size_t>(p)].Kind == CSTI_Minus;
+      if (++p >= n) return -1;
+    }
+    const TIFToken& t = tokens[static_cast<size_t>(p)];
+    if (t.Kind != CSTI_Integer && t.Kind != CSTI_HexInt) return -1;
+    const int64_t v = IntegerLiteralValue(t.Text, t.Kind == CSTI_HexInt);
+    if (v < 0 || v > INT32_MAX) return -1;
+    values.push_back(static_cast<int32_t>(negative ? -v : v));
+    if (++p >= n) return -1;
+    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Colon) return p;
+    if (tokens[static_cast<size_t>(p)].Kind != CSTI_Comma) return -1;
+    ++p;
+  }
+  return -1;
 }
 
 }  // namespace script

@@ -305,32 +305,6 @@ struct TCasePlan {
   }
 };
 
-// The labels from `p` up to the colon when each is an integer literal within LONGINT (with
-// an optional sign): their values and the colon's index; -1 otherwise.
-int32_t LiteralLabels(const std::vector<TIFToken>& tokens, int32_t p, std::vector<int32_t>& values) {
-  values.clear();
-  const auto n = static_cast<int32_t>(tokens.size());
-  while (p >= 0 && p < n) {
-    bool negative = false;
-    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Minus || tokens[static_cast<size_t>(p)].Kind == CSTI_Plus) {
-      negative = tokens[static_cast<size_t>(p)].Kind == CSTI_Minus;
-      ++p;
-      if (p >= n) return -1;
-    }
-    const TIFToken& t = tokens[static_cast<size_t>(p)];
-    if (t.Kind != CSTI_Integer && t.Kind != CSTI_HexInt) return -1;
-    const int64_t v = IntegerLiteralValue(t.Text, t.Kind == CSTI_HexInt);
-    if (v < 0 || v > INT32_MAX) return -1;
-    values.push_back(static_cast<int32_t>(negative ? -v : v));
-    ++p;
-    if (p >= n) return -1;
-    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Colon) return p;
-    if (tokens[static_cast<size_t>(p)].Kind != CSTI_Comma) return -1;
-    ++p;
-  }
-  return -1;
-}
-
 }  // namespace
 
 struct TIfPasScript::TCaseStore {
@@ -438,7 +412,7 @@ bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
         TCaseBranch made;
         made.at = at;
         made.stmt = Parser.CurrentIndex();
-        made.literals = LiteralLabels(Parser.Tokens(), at, made.values) == made.stmt - 1;
+        made.literals = IntegerLabels(Parser.Tokens(), at, made.values) == made.stmt - 1;
         plan->branches.push_back(std::move(made));
         br = &plan->branches.back();
       }
