@@ -7,6 +7,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/ContourMeasure.h"
 #include "document/Geometry.h"
 #include "document/LineIntersection.h"
@@ -35,9 +39,34 @@ double AngleAbout(double cx, double cy, double px, double py) {
   return AngleOfPseudoAngle(PseudoAngleOfVector(cx, cy, px, py));
 }
 
+// The cosine and sine of an angle, the library's pair at once where it has one (the same
+// values as its cosine and sine taken one by one, with the argument reduced once).
+[[gnu::always_inline]] inline void CosSin(double a, double& c, double& s) {
+#if defined(__GLIBC__)
+  ::sincos(a, &s, &c);
+#else
+  c = std::cos(a);
+  s = std::sin(a);
+#endif
+}
+
+// An arc's cosine and sine of its start and end angle, which JoinedShape takes for its end
+// points and the next step's offset takes again, there on other radii.
+struct TArcTrig {
+  double C3 = 0, S3 = 0, C4 = 0, S4 = 0;
+};
+TArcTrig ArcTrig(const tgContourEntry& e) {
+  TArcTrig t;
+  CosSin(e.G[3], t.C3, t.S3);
+  CosSin(e.G[4], t.C4, t.S4);
+  return t;
+}
+
 void PointAtAngle(double cx, double cy, double r, double a, double& x, double& y) {
-  x = cx + r * std::cos(a);
-  y = cy + r * std::sin(a);
+  double c, s;
+  CosSin(a, c, s);
+  x = cx + r * c;
+  y = cy + r * s;
 }
 
 // Sets an arc's start angle, keeping start <= end, and folds the pair into the stored range.
@@ -633,7 +662,61 @@ bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& jo
   constexpr double kTurn2 = 0.01 * 0.01;
   constexpr double kClear2 = 4.0 * kFine * kFine;
   bool sure = true;
-  for (size_t k = 1; k < n; ++k) {
+  size_t k = 1;
+#if defined(__SSE2__)
+  // Two joints at a time, the same operations as the single ones below, each rounded as a
+  // single one is; a pair whose meeting test is close to its limit goes the single way.
+  {
+    const __m128d sign = _mm_set1_pd(-0.0), turn2 = _mm_set1_pd(kTurn2), clear2 = _mm_set1_pd(kClear2);
+    const __m128d above = _mm_set1_pd(kFine * kFine * (1.0 + 1e-12)), below = _mm_set1_pd(kFine * kFine * (1.0 - 1e-12));
+    const tgContourEntry* w = work.data();
+    std::array<double, 2>* jt = joints.data();
+    uint8_t* fd = found.data();
+    for (; k + 1 < n; k += 2) {
+      const tgContourEntry& p0 = w[k - 1];
+      const tgContourEntry& c0 = w[k];
+      const tgContourEntry& c1 = w[k + 1];
+      // Lane 0 joins k - 1 and k, lane 1 joins k and k + 1.
+      const __m128d pg0 = _mm_set_pd(c0.G[0], p0.G[0]), pg1 = _mm_set_pd(c0.G[1], p0.G[1]);
+      const __m128d pg2 = _mm_set_pd(c0.G[2], p0.G[2]), pg3 = _mm_set_pd(c0.G[3], p0.G[3]);
+      const __m128d cg0 = _mm_set_pd(c1.G[0], c0.G[0]), cg1 = _mm_set_pd(c1.G[1], c0.G[1]);
+      const __m128d cg2 = _mm_set_pd(c1.G[2], c0.G[2]), cg3 = _mm_set_pd(c1.G[3], c0.G[3]);
+      const __m128d mx = _mm_sub_pd(cg0, pg2), my = _mm_sub_pd(cg1, pg3);
+      const __m128d d2 = _mm_add_pd(_mm_mul_pd(mx, mx), _mm_mul_pd(my, my));
+      const __m128d meetV = _mm_cmpge_pd(d2, above), apartV = _mm_cmple_pd(d2, below);
+      if (_mm_movemask_pd(_mm_or_pd(meetV, apartV)) != 3) break;  // close to the limit
+      const __m128d pdx = _mm_sub_pd(pg2, pg0), pdy = _mm_sub_pd(pg3, pg1);
+      const __m128d cdx = _mm_sub_pd(cg2, cg0), cdy = _mm_sub_pd(cg3, cg1);
+      const __m128d det = _mm_sub_pd(_mm_mul_pd(pdx, cdy), _mm_mul_pd(pdy, cdx));
+      const __m128d num =
+          _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pg0, cg0), pdy), _mm_mul_pd(_mm_sub_pd(pg1, cg1), pdx));
+      const __m128d t = _mm_div_pd(num, _mm_xor_pd(det, sign));
+      const __m128d lp = _mm_add_pd(_mm_mul_pd(pdx, pdx), _mm_mul_pd(pdy, pdy));
+      const __m128d lc = _mm_add_pd(_mm_mul_pd(cdx, cdx), _mm_mul_pd(cdy, cdy));
+      const __m128d turning = _mm_cmpgt_pd(_mm_mul_pd(det, det), _mm_mul_pd(_mm_mul_pd(turn2, lp), lc));
+      const __m128d tx = _mm_add_pd(cg0, _mm_mul_pd(t, cdx)), ty = _mm_add_pd(cg1, _mm_mul_pd(t, cdy));
+      const __m128d x = _mm_or_pd(_mm_and_pd(meetV, tx), _mm_andnot_pd(meetV, cg0));
+      const __m128d y = _mm_or_pd(_mm_and_pd(meetV, ty), _mm_andnot_pd(meetV, cg1));
+      // The joint before each: k - 1's (already made) for lane 0, lane 0's for lane 1.
+      const __m128d px = _mm_unpacklo_pd(_mm_set_sd(jt[k - 1][0]), x);
+      const __m128d py = _mm_unpacklo_pd(_mm_set_sd(jt[k - 1][1]), y);
+      const __m128d qx = _mm_or_pd(_mm_and_pd(meetV, x), _mm_andnot_pd(meetV, pg2));
+      const __m128d qy = _mm_or_pd(_mm_and_pd(meetV, y), _mm_andnot_pd(meetV, pg3));
+      const __m128d ax = _mm_sub_pd(qx, px), ay = _mm_sub_pd(qy, py);
+      const __m128d bx = _mm_sub_pd(cg2, x), by = _mm_sub_pd(cg3, y);
+      const __m128d clearA = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(ax, ax), _mm_mul_pd(ay, ay)), clear2);
+      const __m128d clearB = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(bx, bx), _mm_mul_pd(by, by)), clear2);
+      const __m128d ok = _mm_and_pd(_mm_or_pd(_mm_andnot_pd(meetV, _mm_castsi128_pd(_mm_set1_epi32(-1))), turning),
+                                    _mm_and_pd(clearA, clearB));
+      const int meetBits = _mm_movemask_pd(meetV);
+      fd[k] = uint8_t(meetBits & 1), fd[k + 1] = uint8_t(meetBits >> 1);
+      _mm_storeu_pd(jt[k].data(), _mm_unpacklo_pd(x, y));
+      _mm_storeu_pd(jt[k + 1].data(), _mm_unpackhi_pd(x, y));
+      if (_mm_movemask_pd(ok) != 3) return false;  // nothing moved yet
+    }
+  }
+#endif
+  for (; k < n; ++k) {
     const tgContourEntry& p = work[k - 1];
     const tgContourEntry& c = work[k];
     // The same test as the joint-by-joint one: the previous line's end and the current one's
@@ -701,11 +784,6 @@ struct TJoinedShape {
   bool Open = false;
   int Sense = 0;
 };
-// An arc's cosine and sine of its start and end angle, which JoinedShape takes for its end
-// points and the next step's offset takes again, there on other radii.
-struct TArcTrig {
-  double C3 = 0, S3 = 0, C4 = 0, S4 = 0;
-};
 
 // `trig`, when given, gets an entry per item, an arc's filled in.
 TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap, std::vector<TArcTrig>* trig = nullptr) {
@@ -720,7 +798,7 @@ TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap, st
     const tgContourEntry& e = items[k];
     double inX = 0, inY = 0, outX = 0, outY = 0;
     if (IsArc(e)) {  // ItemEntryPoint and ItemExitPoint with each angle's cosine and sine kept
-      TArcTrig t{std::cos(e.G[3]), std::sin(e.G[3]), std::cos(e.G[4]), std::sin(e.G[4])};
+      const TArcTrig t = ArcTrig(e);
       const double x3 = e.G[0] + e.G[2] * t.C3, y3 = e.G[1] + e.G[2] * t.S3;
       const double x4 = e.G[0] + e.G[2] * t.C4, y4 = e.G[1] + e.G[2] * t.S4;
       inX = e.Kind == 3 ? x3 : x4, inY = e.Kind == 3 ? y3 : y4;
@@ -795,7 +873,7 @@ bool OffsetItems(const TContourItems& chain, double s, TContourItems& work, TCon
   };
   // An arc's points are PointAtAngle's, with each angle's cosine and sine taken once.
   auto angles = [&](size_t k, const tgContourEntry& e) {
-    return trig ? trig[k] : TArcTrig{std::cos(e.G[3]), std::sin(e.G[3]), std::cos(e.G[4]), std::sin(e.G[4])};
+    return trig ? trig[k] : ArcTrig(e);
   };
   auto tell = [&](const TArcEnds& arc) {
     if (!ends) return;
@@ -895,6 +973,78 @@ void MarkDirections(TContourItems& work, std::vector<std::array<double, 2>>& dir
     directions[k] = e.Kind == 1 ? std::array<double, 2>{e.G[2] - e.G[0], e.G[3] - e.G[1]}
                                 : std::array<double, 2>{e.G[3], e.G[4]};
   }
+}
+
+// OffsetItems and then MarkDirections for a chain of lines only, each line's unit vector, offset
+// and direction taken two lines at a time where the processor holds two doubles in one
+// register: the same operations in the same order, each rounded as the single one is, so the
+// same bits. False (the caller then takes the general way) for a chain that holds anything but
+// lines or is too long for the work buffer, or where a corner would get a corner arc.
+bool OffsetLinesMarked(const TContourItems& chain, double s, TContourItems& work,
+                       std::vector<std::array<double, 2>>& directions, TContourItems& scratch) {
+  const size_t n = chain.size();
+  if (n == 0 || n > size_t(kContourItemLimit)) return false;
+  work.resize(n);
+  directions.resize(n);
+  const tgContourEntry* in = chain.data();
+  tgContourEntry* out = work.data();
+  std::array<double, 2>* dir = directions.data();
+  bool lines = true;
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128d vs = _mm_set1_pd(s), zero = _mm_setzero_pd(), tiny = _mm_set1_pd(geom::kUnitVectorZero);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  for (; k + 1 < n; k += 2) {
+    const tgContourEntry& a = in[k];
+    const tgContourEntry& b = in[k + 1];
+    lines &= (a.Kind == 1) & (b.Kind == 1);
+    const __m128d x1 = _mm_set_pd(b.G[0], a.G[0]), y1 = _mm_set_pd(b.G[1], a.G[1]);
+    const __m128d x2 = _mm_set_pd(b.G[2], a.G[2]), y2 = _mm_set_pd(b.G[3], a.G[3]);
+    const __m128d dx = _mm_sub_pd(x2, x1), dy = _mm_sub_pd(y2, y1);
+    __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+    len = _mm_or_pd(_mm_andnot_pd(_mm_cmpeq_pd(len, zero), len), _mm_and_pd(_mm_cmpeq_pd(len, zero), tiny));
+    const __m128d ux = _mm_div_pd(dx, len), uy = _mm_div_pd(dy, len);
+    const __m128d nx = _mm_mul_pd(_mm_xor_pd(uy, sign), vs), ny = _mm_mul_pd(ux, vs);
+    const __m128d ox1 = _mm_add_pd(x1, nx), oy1 = _mm_add_pd(y1, ny);
+    const __m128d ox2 = _mm_add_pd(x2, nx), oy2 = _mm_add_pd(y2, ny);
+    const __m128d ddx = _mm_sub_pd(ox2, ox1), ddy = _mm_sub_pd(oy2, oy1);
+    tgContourEntry& p = out[k];
+    tgContourEntry& q = out[k + 1];
+    p.Element = q.Element = -1;
+    p.Kind = q.Kind = 1;
+    p.Tag = int32_t(k), q.Tag = int32_t(k + 1);
+    _mm_storeu_pd(p.G, _mm_unpacklo_pd(ox1, oy1));
+    _mm_storeu_pd(p.G + 2, _mm_unpacklo_pd(ox2, oy2));
+    _mm_storeu_pd(q.G, _mm_unpackhi_pd(ox1, oy1));
+    _mm_storeu_pd(q.G + 2, _mm_unpackhi_pd(ox2, oy2));
+    p.G[4] = q.G[4] = 0.0;
+    _mm_storeu_pd(dir[k].data(), _mm_unpacklo_pd(ddx, ddy));
+    _mm_storeu_pd(dir[k + 1].data(), _mm_unpackhi_pd(ddx, ddy));
+  }
+#endif
+  for (; k < n; ++k) {
+    const tgContourEntry& e = in[k];
+    lines &= e.Kind == 1;
+    double ux, uy;
+    geom::UnitVectorInline(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
+    const double nx = -uy * s, ny = ux * s;
+    tgContourEntry& o = out[k];
+    o = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
+    o.Tag = int32_t(k);
+    dir[k] = {o.G[2] - o.G[0], o.G[3] - o.G[1]};
+  }
+  if (!lines) return false;
+  // The corners, as OffsetItems tells them: one that would get an arc leaves the chain to it.
+  for (k = 1; k < n; ++k) {
+    const tgContourEntry& e = in[k];
+    const double ex = out[k - 1].G[2], ey = out[k - 1].G[3], bx = out[k].G[0], by = out[k].G[1];
+    if (DistanceAbove(bx, by, ex, ey, kCornerGap) && !CornerAddsNothingQuickly(s, e.G[0], e.G[1], ex, ey, bx, by)) {
+      scratch.clear();
+      AddCornerArc(scratch, 1, 1, s, e.G[0], e.G[1], ex, ey, bx, by);
+      if (!scratch.empty()) return false;
+    }
+  }
+  return true;
 }
 
 // Pieces that stop meeting part by about the step itself (two circles' ends move a step each
@@ -1031,8 +1181,12 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
   TContourItems& work = b.Work;
   const TArcTrig* trig = b.TrigKnown && b.Trig.size() == chain.size() ? b.Trig.data() : nullptr;
   b.TrigKnown = false;
-  if (!OffsetItems(chain, s, work, fault, trig, &b.Ends)) return TStepsDone::Failed;
-  MarkDirections(work, b.Directions);
+  if (OffsetLinesMarked(chain, s, work, b.Directions, b.Scratch)) {
+    b.Ends.clear();
+  } else {
+    if (!OffsetItems(chain, s, work, fault, trig, &b.Ends)) return TStepsDone::Failed;
+    MarkDirections(work, b.Directions);
+  }
   const int32_t n = int32_t(work.size());
   // Up to some 1500 items the buffers of two steps and the pair list stay in the cache; beyond,
   // a grid per step and one step at a time are as fast (measured), and are kept.
