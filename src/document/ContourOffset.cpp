@@ -1034,8 +1034,42 @@ bool OffsetLinesMarked(const TContourItems& chain, double s, TContourItems& work
     dir[k] = {o.G[2] - o.G[0], o.G[3] - o.G[1]};
   }
   if (!lines) return false;
-  // The corners, as OffsetItems tells them: one that would get an arc leaves the chain to it.
-  for (k = 1; k < n; ++k) {
+  // The corners, as OffsetItems tells them (DistanceAbove of a line's new start from the
+  // previous end, then CornerAddsNothingQuickly about the line's start), two at a time; a pair
+  // where either test leaves a doubt (near the gap's limit, not a number, or apart without the
+  // quick answer) is told one by one with the rest.
+  k = 1;
+#if defined(__SSE2__)
+  {
+    const __m128d zero = _mm_setzero_pd(), all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    const __m128d gapAbove = _mm_set1_pd(kCornerGap * kCornerGap * (1.0 + 1e-12));
+    const __m128d gapBelow = _mm_set1_pd(kCornerGap * kCornerGap * (1.0 - 1e-12));
+    const __m128d least = _mm_set1_pd(std::max(0.25 * s * s, 0.0025));
+    for (; k + 1 < n; k += 2) {
+      const tgContourEntry& e0 = in[k];
+      const tgContourEntry& e1 = in[k + 1];
+      const tgContourEntry& o0 = out[k - 1];
+      const tgContourEntry& o1 = out[k];
+      const tgContourEntry& o2 = out[k + 1];
+      const __m128d ex = _mm_set_pd(o1.G[2], o0.G[2]), ey = _mm_set_pd(o1.G[3], o0.G[3]);
+      const __m128d bx = _mm_set_pd(o2.G[0], o1.G[0]), by = _mm_set_pd(o2.G[1], o1.G[1]);
+      const __m128d vx = _mm_set_pd(e1.G[0], e0.G[0]), vy = _mm_set_pd(e1.G[1], e0.G[1]);
+      const __m128d gx = _mm_sub_pd(ex, bx), gy = _mm_sub_pd(ey, by);
+      const __m128d g2 = _mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy));
+      const __m128d apart = _mm_cmpge_pd(g2, gapAbove), near = _mm_cmple_pd(g2, gapBelow);
+      const __m128d ux = _mm_sub_pd(ex, vx), uy = _mm_sub_pd(ey, vy);
+      const __m128d wx = _mm_sub_pd(bx, vx), wy = _mm_sub_pd(by, vy);
+      const __m128d quick =
+          _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(_mm_sub_pd(_mm_mul_pd(ux, wy), _mm_mul_pd(uy, wx)), zero),
+                                _mm_cmpgt_pd(_mm_add_pd(_mm_mul_pd(ux, wx), _mm_mul_pd(uy, wy)), zero)),
+                     _mm_and_pd(_mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(ux, ux), _mm_mul_pd(uy, uy)), least),
+                                _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(wx, wx), _mm_mul_pd(wy, wy)), least)));
+      const __m128d doubt = _mm_or_pd(_mm_xor_pd(_mm_or_pd(apart, near), all), _mm_andnot_pd(quick, apart));
+      if (_mm_movemask_pd(doubt) != 0) break;
+    }
+  }
+#endif
+  for (; k < n; ++k) {
     const tgContourEntry& e = in[k];
     const double ex = out[k - 1].G[2], ey = out[k - 1].G[3], bx = out[k].G[0], by = out[k].G[1];
     if (DistanceAbove(bx, by, ex, ey, kCornerGap) && !CornerAddsNothingQuickly(s, e.G[0], e.G[1], ex, ey, bx, by)) {
