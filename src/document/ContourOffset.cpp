@@ -153,6 +153,26 @@ bool Push(TContourItems& work, const tgContourEntry& item) {
          wx * wx + wy * wy >= least;
 }
 
+// A and B in nearly one direction from the corner V (as where a collapsing arc's centre lies on
+// the previous piece's normal): the corner arc of AddCornerArc adds nothing. Each angle it
+// takes lies within asin(kTol / len) of its vector's own (the pseudo-angle snaps a component
+// within kTol to an axis; the rest is rounding, far below the 10^-12 allowed for it), and the
+// vectors' own angles lie within |cross| / dot of each other, so its two angles are within
+// the sum, delta, of each other round the circle. With delta below a radian no half turn can
+// arise, and however the rule folds the pair across the full turn they stay within delta, so
+// an arc would be shorter than delta d; below the least arc length there is none.
+[[gnu::always_inline]] inline bool CornerAddsNothingAlongOneDirection(double d, double vx, double vy, double ax,
+                                                                      double ay, double bx, double by) {
+  const double ux = ax - vx, uy = ay - vy, wx = bx - vx, wy = by - vy;
+  const double dot = ux * wx + uy * wy, cross = ux * wy - uy * wx;
+  const double la2 = ux * ux + uy * uy, lb2 = wx * wx + wy * wy;
+  // Both at least 0.01 long: the snapping's angle is then below 0.005, where asin(x) < 1.001 x.
+  if (!(dot > 0.0) || !(la2 >= 1e-4) || !(lb2 >= 1e-4)) return false;
+  const double snap = 1.001 * geom::kTol;
+  const double delta = (std::fabs(cross) / dot + snap / std::sqrt(la2) + snap / std::sqrt(lb2) + 1e-12) * (1.0 + 1e-9);
+  return delta < 1.0 && delta * d < kCornerGap * (1.0 - 1e-9);
+}
+
 // ---------------------------------------------------------------- crossing grid
 // The items' bounding boxes in a uniform grid of a few cells per item. A query collects the
 // items whose boxes meet item i's and tests them from the highest index down, so it gives the
@@ -1091,8 +1111,13 @@ bool StillOneContour(const TContourItems& work, double s, bool closed, int sense
 }
 
 // Whether the joined items of a step, all lines, still make the contour: AnyPieceTurnedRound
-// and then StillOneContour in one pass, with the same arithmetic in the same order (marks
-// cleared as there; a line needs no folding).
+// and then StillOneContour in one pass, with the same arithmetic (marks cleared as there; a
+// line needs no folding). The items are taken two at a time where the processor holds two
+// doubles in one register, each test as the single one; only the sums of the area and of the
+// sides' bound are then added in another order, so the sense is taken from them only where
+// they are clear of its limit by far more than the two orders can differ by (the rounding of
+// n terms in any order is within n units of the last place of their magnitudes' sum); nearer
+// the limit both sums are taken again in the order of the rule.
 bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2>>& directions, double s, bool closed,
                      int sense) {
   const size_t n = work.size();
@@ -1100,8 +1125,11 @@ bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2
   const double gap = kCornerGap + 0.1 * s;
   bool turned = false, open = false;
   const double firstX = work[0].G[0], firstY = work[0].G[1];
-  double prevX = 0, prevY = 0, refX = 0, refY = 0, twiceArea = 0, lengthBound = 0;
-  for (size_t k = 0; k < n; ++k) {
+  double prevX = 0, prevY = 0, refX = work[0].G[2], refY = work[0].G[3];
+  // The area's and the bound's terms summed in any order, and the magnitudes of the area's.
+  double twiceArea = 0, lengthBound = 0, magnitudes = 0;
+  // One item the single way.
+  auto one = [&](size_t k) {
     tgContourEntry& e = work[k];
     if (e.Tag >= 0 && size_t(e.Tag) < directions.size()) {
       const auto& v = directions[size_t(e.Tag)];
@@ -1110,17 +1138,86 @@ bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2
     e.Tag = -1;
     const double inX = e.G[0], inY = e.G[1], outX = e.G[2], outY = e.G[3];
     if (k > 0 && DistanceAbove(prevX, prevY, inX, inY, gap)) open = true;
-    if (k == 0) {
-      refX = outX, refY = outY;
-    } else {
-      twiceArea += (prevX - refX) * (outY - refY) - (outX - refX) * (prevY - refY);
+    if (k > 0) {
+      const double term = (prevX - refX) * (outY - refY) - (outX - refX) * (prevY - refY);
+      twiceArea += term;
+      magnitudes += std::fabs(term);
     }
     lengthBound += std::fabs(e.G[2] - e.G[0]) + std::fabs(e.G[3] - e.G[1]);
     prevX = outX, prevY = outY;
+  };
+  one(0);
+  size_t k = 1;
+#if defined(__SSE2__)
+  {
+    const __m128d zero = _mm_setzero_pd(), absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d gapAbove = _mm_set1_pd(gap * gap * (1.0 + 1e-12)), gapBelow = _mm_set1_pd(gap * gap * (1.0 - 1e-12));
+    const __m128d rx = _mm_set1_pd(refX), ry = _mm_set1_pd(refY);
+    __m128d areaV = zero, boundV = zero, magV = zero, turnedV = zero, openV = zero;
+    __m128d lastX = _mm_set1_pd(prevX), lastY = _mm_set1_pd(prevY);  // the previous exit in lane 1
+    tgContourEntry* w = work.data();
+    const size_t dirs = directions.size();
+    for (; k + 1 < n; k += 2) {
+      tgContourEntry& a = w[k];
+      tgContourEntry& b = w[k + 1];
+      if (!(a.Tag >= 0 && size_t(a.Tag) < dirs && b.Tag >= 0 && size_t(b.Tag) < dirs)) break;
+      const __m128d inX = _mm_set_pd(b.G[0], a.G[0]), inY = _mm_set_pd(b.G[1], a.G[1]);
+      const __m128d outX = _mm_set_pd(b.G[2], a.G[2]), outY = _mm_set_pd(b.G[3], a.G[3]);
+      const __m128d pX = _mm_shuffle_pd(lastX, outX, 1), pY = _mm_shuffle_pd(lastY, outY, 1);
+      const __m128d gx = _mm_sub_pd(inX, pX), gy = _mm_sub_pd(inY, pY);
+      const __m128d g2 = _mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy));
+      const __m128d apart = _mm_cmpge_pd(g2, gapAbove), near = _mm_cmple_pd(g2, gapBelow);
+      if (_mm_movemask_pd(_mm_or_pd(apart, near)) != 3) break;  // near the gap's limit
+      const auto& va = directions[size_t(a.Tag)];
+      const auto& vb = directions[size_t(b.Tag)];
+      const __m128d dx = _mm_sub_pd(outX, inX), dy = _mm_sub_pd(outY, inY);
+      const __m128d dot = _mm_add_pd(_mm_mul_pd(dx, _mm_set_pd(vb[0], va[0])), _mm_mul_pd(dy, _mm_set_pd(vb[1], va[1])));
+      turnedV = _mm_or_pd(turnedV, _mm_cmplt_pd(dot, zero));
+      openV = _mm_or_pd(openV, apart);
+      const __m128d term = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pX, rx), _mm_sub_pd(outY, ry)),
+                                      _mm_mul_pd(_mm_sub_pd(outX, rx), _mm_sub_pd(pY, ry)));
+      areaV = _mm_add_pd(areaV, term);
+      magV = _mm_add_pd(magV, _mm_and_pd(term, absMask));
+      boundV = _mm_add_pd(boundV, _mm_add_pd(_mm_and_pd(dx, absMask), _mm_and_pd(dy, absMask)));
+      a.Tag = b.Tag = -1;
+      lastX = outX, lastY = outY;
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, areaV);
+    twiceArea += lanes[0] + lanes[1];
+    _mm_storeu_pd(lanes, magV);
+    magnitudes += lanes[0] + lanes[1];
+    _mm_storeu_pd(lanes, boundV);
+    lengthBound += lanes[0] + lanes[1];
+    turned = turned || _mm_movemask_pd(turnedV) != 0;
+    open = open || _mm_movemask_pd(openV) != 0;
+    _mm_storeu_pd(lanes, lastX);
+    prevX = lanes[1];
+    _mm_storeu_pd(lanes, lastY);
+    prevY = lanes[1];
   }
+#endif
+  for (; k < n; ++k) one(k);
   if (turned) return false;
   if (!closed) return !open;
   if (open || DistanceAbove(prevX, prevY, firstX, firstY, gap)) return false;
+  // The sense where the area is clear of the limit (twice the area against the bound, with
+  // the margin of the rule) by far more than the sums' orders can make.
+  const double doubt = 1e-15 * double(n) * magnitudes;
+  if (std::fabs(twiceArea) - doubt > kFine * lengthBound * (1.0 + 1e-6) * (1.0 + 1e-11) && std::isfinite(doubt)) {
+    const int shapeSense = twiceArea > 0 ? 1 : -1;
+    return !(sense != 0 && shapeSense != sense);
+  }
+  // Otherwise both sums again, in the order of the rule.
+  twiceArea = 0, lengthBound = 0;
+  for (size_t m = 0; m < n; ++m) {
+    const tgContourEntry& e = work[m];
+    if (m > 0) {
+      const tgContourEntry& p = work[m - 1];
+      twiceArea += (p.G[2] - refX) * (e.G[3] - refY) - (e.G[2] - refX) * (p.G[3] - refY);
+    }
+    lengthBound += std::fabs(e.G[2] - e.G[0]) + std::fabs(e.G[3] - e.G[1]);
+  }
   const double segments = 0.0;
   const double area = 0.5 * twiceArea + segments;
   int shapeSense = 0;
@@ -1406,7 +1503,9 @@ bool OffsetContourItems(const TContourItems& chain, double s, TContourItems& wor
 
 bool AddCornerArc(TContourItems& work, int32_t prevKind, int32_t curKind, double d, double vx, double vy, double ax,
                   double ay, double bx, double by) {
-  if (CornerAddsNothingQuickly(d, vx, vy, ax, ay, bx, by)) return true;
+  if (CornerAddsNothingQuickly(d, vx, vy, ax, ay, bx, by) ||
+      CornerAddsNothingAlongOneDirection(d, vx, vy, ax, ay, bx, by))
+    return true;
   const double pa = PseudoAngleOfVector(vx, vy, ax, ay), pb = PseudoAngleOfVector(vx, vy, bx, by);
   // Both in one quarter: the angles are that quarter's start plus twice the arc tangents of
   // the fractions, which rise with them (by at least half the fraction's step), so b is not
