@@ -422,6 +422,20 @@ class TCrossingFreeProof {
     // padded by that much meet wherever the grid's do (a pair more to test at most).
     bool lines = true, within = Count == n;
     if (within) {
+#if defined(__SSE2__)
+      // Each end against the inner box's lower and upper corner, x and y side by side.
+      __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+      for (size_t k = 0; k < n; ++k) {
+        const tgContourEntry& e = items[k];
+        const TBox& r = Inner[k];
+        lines &= e.Kind == 1;
+        const __m128d start = _mm_loadu_pd(e.G), end = _mm_loadu_pd(e.G + 2);
+        const __m128d lo = _mm_loadu_pd(&r.X0), hi = _mm_loadu_pd(&r.X1);
+        all = _mm_and_pd(all, _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(start, lo), _mm_cmpge_pd(end, lo)),
+                                         _mm_and_pd(_mm_cmple_pd(start, hi), _mm_cmple_pd(end, hi))));
+      }
+      within = _mm_movemask_pd(all) == 3;
+#else
       for (size_t k = 0; k < n; ++k) {
         const tgContourEntry& e = items[k];
         const TBox& r = Inner[k];
@@ -429,6 +443,7 @@ class TCrossingFreeProof {
         within &= (e.G[0] >= r.X0) & (e.G[2] >= r.X0) & (e.G[0] <= r.X1) & (e.G[2] <= r.X1) & (e.G[1] >= r.Y0) &
                   (e.G[3] >= r.Y0) & (e.G[1] <= r.Y1) & (e.G[3] <= r.Y1);
       }
+#endif
     } else {
       for (const tgContourEntry& e : items) lines &= e.Kind == 1;
     }
