@@ -1133,8 +1133,11 @@ bool StillOneContour(const TContourItems& work, double s, bool closed, int sense
 // they are clear of its limit by far more than the two orders can differ by (the rounding of
 // n terms in any order is within n units of the last place of their magnitudes' sum); nearer
 // the limit both sums are taken again in the order of the rule.
+//
+// With `joints` and `found` (what JoinLinesAtOnce found and left to be applied) each item's
+// ends are first moved to its joints, as JoinLinesAtOnce moves them, on the way.
 bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2>>& directions, double s, bool closed,
-                     int sense) {
+                     int sense, const std::array<double, 2>* joints = nullptr, const uint8_t* found = nullptr) {
   const size_t n = work.size();
   if (n == 0) return !closed;
   const double gap = kCornerGap + 0.1 * s;
@@ -1146,6 +1149,10 @@ bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2
   // One item the single way.
   auto one = [&](size_t k) {
     tgContourEntry& e = work[k];
+    if (joints) {
+      if (found[k]) e.G[0] = joints[k][0], e.G[1] = joints[k][1];
+      if (k + 1 < n && found[k + 1]) e.G[2] = joints[k + 1][0], e.G[3] = joints[k + 1][1];
+    }
     if (e.Tag >= 0 && size_t(e.Tag) < directions.size()) {
       const auto& v = directions[size_t(e.Tag)];
       turned = turned || (e.G[2] - e.G[0]) * v[0] + (e.G[3] - e.G[1]) * v[1] < 0.0;
@@ -1176,8 +1183,19 @@ bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2
       tgContourEntry& a = w[k];
       tgContourEntry& b = w[k + 1];
       if (!(a.Tag >= 0 && size_t(a.Tag) < dirs && b.Tag >= 0 && size_t(b.Tag) < dirs)) break;
-      const __m128d inX = _mm_set_pd(b.G[0], a.G[0]), inY = _mm_set_pd(b.G[1], a.G[1]);
-      const __m128d outX = _mm_set_pd(b.G[2], a.G[2]), outY = _mm_set_pd(b.G[3], a.G[3]);
+      __m128d a01 = _mm_loadu_pd(a.G), a23 = _mm_loadu_pd(a.G + 2);
+      __m128d b01 = _mm_loadu_pd(b.G), b23 = _mm_loadu_pd(b.G + 2);
+      if (joints) {
+        if (found[k]) a01 = _mm_loadu_pd(joints[k].data()), _mm_storeu_pd(a.G, a01);
+        if (found[k + 1]) {
+          const __m128d j = _mm_loadu_pd(joints[k + 1].data());
+          a23 = b01 = j;
+          _mm_storeu_pd(a.G + 2, j), _mm_storeu_pd(b.G, j);
+        }
+        if (k + 2 < n && found[k + 2]) b23 = _mm_loadu_pd(joints[k + 2].data()), _mm_storeu_pd(b.G + 2, b23);
+      }
+      const __m128d inX = _mm_unpacklo_pd(a01, b01), inY = _mm_unpackhi_pd(a01, b01);
+      const __m128d outX = _mm_unpacklo_pd(a23, b23), outY = _mm_unpackhi_pd(a23, b23);
       const __m128d pX = _mm_shuffle_pd(lastX, outX, 1), pY = _mm_shuffle_pd(lastY, outY, 1);
       const __m128d gx = _mm_sub_pd(inX, pX), gy = _mm_sub_pd(inY, pY);
       const __m128d g2 = _mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy));
@@ -1345,8 +1363,11 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
   int32_t kept = 0;
   bool lines = true;
   std::optional<TSecondStep> second;
-  if (uncut && JoinLinesAtOnce(work, b.Joints, b.Found)) {
+  // Lines joined all at once have their ends moved to the joints by the checks that follow.
+  bool joinsLeft = false;
+  if (uncut && JoinLinesAtOnce(work, b.Joints, b.Found, false)) {
     out = size_t(n), kept = n;
+    joinsLeft = true;
   } else if (uncut) {
     // Joint by joint, and the step after alongside: as soon as an item is settled (joined to
     // the one after), the second step offsets it and joins it to the one before, so the two
@@ -1394,7 +1415,8 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
     lines = AllLines(work);
   }
   if (!(kept > 1 && out > 1) ||
-      (lines ? !JoinedLinesHold(work, b.Directions, s, closed, sense)
+      (lines ? !JoinedLinesHold(work, b.Directions, s, closed, sense, joinsLeft ? b.Joints.data() : nullptr,
+                                joinsLeft ? b.Found.data() : nullptr)
              : AnyPieceTurnedRound(work, b.Directions) || !StillOneContour(work, s, closed, sense, &b.Trig))) {
     fault = TContourFault::OffsetFailed;
     return TStepsDone::Failed;
