@@ -805,6 +805,10 @@ bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& jo
   return true;
 }
 
+// std::remainder(x, 2 pi), which is x itself (exactly) for x within half a turn of 0, the
+// common case, where it needs no call.
+inline double RemainderOfTurn(double x) { return std::fabs(x) <= kPi ? x : std::remainder(x, kTwoPi); }
+
 // Whether a piece of the joined items runs against the direction it had when it was offset
 // (its Tag is its place among the offset items; `directions` holds a line's direction and an
 // arc's start and end angles). An arc is turned round when its ends, each followed by the
@@ -819,8 +823,8 @@ bool AnyPieceTurnedRound(TContourItems& work, const std::vector<std::array<doubl
       if (e.Kind == 1) {
         if ((e.G[2] - e.G[0]) * v[0] + (e.G[3] - e.G[1]) * v[1] < 0.0) return true;
       } else if (IsArc(e)) {
-        const double startMoved = std::remainder(e.G[3] - v[0], kTwoPi);
-        const double endMoved = std::remainder(e.G[4] - v[1], kTwoPi);
+        const double startMoved = RemainderOfTurn(e.G[3] - v[0]);
+        const double endMoved = RemainderOfTurn(e.G[4] - v[1]);
         if ((v[1] - v[0]) + endMoved - startMoved < 0.0) return true;
       }
     }
