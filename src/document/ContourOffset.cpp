@@ -7,6 +7,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/ContourMeasure.h"
 #include "document/Geometry.h"
 #include "document/LineIntersection.h"
@@ -35,9 +39,34 @@ double AngleAbout(double cx, double cy, double px, double py) {
   return AngleOfPseudoAngle(PseudoAngleOfVector(cx, cy, px, py));
 }
 
+// The cosine and sine of an angle, the library's pair at once where it has one (the same
+// values as its cosine and sine taken one by one, with the argument reduced once).
+[[gnu::always_inline]] inline void CosSin(double a, double& c, double& s) {
+#if defined(__GLIBC__)
+  ::sincos(a, &s, &c);
+#else
+  c = std::cos(a);
+  s = std::sin(a);
+#endif
+}
+
+// An arc's cosine and sine of its start and end angle, which JoinedShape takes for its end
+// points and the next step's offset takes again, there on other radii.
+struct TArcTrig {
+  double C3 = 0, S3 = 0, C4 = 0, S4 = 0;
+};
+TArcTrig ArcTrig(const tgContourEntry& e) {
+  TArcTrig t;
+  CosSin(e.G[3], t.C3, t.S3);
+  CosSin(e.G[4], t.C4, t.S4);
+  return t;
+}
+
 void PointAtAngle(double cx, double cy, double r, double a, double& x, double& y) {
-  x = cx + r * std::cos(a);
-  y = cy + r * std::sin(a);
+  double c, s;
+  CosSin(a, c, s);
+  x = cx + r * c;
+  y = cy + r * s;
 }
 
 // Sets an arc's start angle, keeping start <= end, and folds the pair into the stored range.
@@ -122,6 +151,26 @@ bool Push(TContourItems& work, const tgContourEntry& item) {
   const double least = std::max(0.25 * d * d, 0.0025);
   return ux * wy - uy * wx > 0.0 && ux * wx + uy * wy > 0.0 && ux * ux + uy * uy >= least &&
          wx * wx + wy * wy >= least;
+}
+
+// A and B in nearly one direction from the corner V (as where a collapsing arc's centre lies on
+// the previous piece's normal): the corner arc of AddCornerArc adds nothing. Each angle it
+// takes lies within asin(kTol / len) of its vector's own (the pseudo-angle snaps a component
+// within kTol to an axis; the rest is rounding, far below the 10^-12 allowed for it), and the
+// vectors' own angles lie within |cross| / dot of each other, so its two angles are within
+// the sum, delta, of each other round the circle. With delta below a radian no half turn can
+// arise, and however the rule folds the pair across the full turn they stay within delta, so
+// an arc would be shorter than delta d; below the least arc length there is none.
+[[gnu::always_inline]] inline bool CornerAddsNothingAlongOneDirection(double d, double vx, double vy, double ax,
+                                                                      double ay, double bx, double by) {
+  const double ux = ax - vx, uy = ay - vy, wx = bx - vx, wy = by - vy;
+  const double dot = ux * wx + uy * wy, cross = ux * wy - uy * wx;
+  const double la2 = ux * ux + uy * uy, lb2 = wx * wx + wy * wy;
+  // Both at least 0.01 long: the snapping's angle is then below 0.005, where asin(x) < 1.001 x.
+  if (!(dot > 0.0) || !(la2 >= 1e-4) || !(lb2 >= 1e-4)) return false;
+  const double snap = 1.001 * geom::kTol;
+  const double delta = (std::fabs(cross) / dot + snap / std::sqrt(la2) + snap / std::sqrt(lb2) + 1e-12) * (1.0 + 1e-9);
+  return delta < 1.0 && delta * d < kCornerGap * (1.0 - 1e-9);
 }
 
 // ---------------------------------------------------------------- crossing grid
@@ -363,6 +412,28 @@ class TCrossingFreeProof {
   // The pairs listed are let go: the next items are others.
   void Forget() { Count = 0; }
 
+  // Holds for lines given as arrays of their coordinates, where the pairs listed are those of
+  // these lines and every line is still within its inner box: the same test as Holds then.
+  // Nullopt where Holds must lay the pairs anew (on the lines as items).
+  std::optional<bool> HoldsForListedLines(const double* x1, const double* y1, const double* x2, const double* y2,
+                                          size_t n) const {
+    if (n < 3 || Count != n) return std::nullopt;
+    bool within = true;
+    for (size_t k = 0; k < n; ++k) {
+      const TBox& r = Inner[k];
+      within &= (x1[k] >= r.X0) & (x2[k] >= r.X0) & (x1[k] <= r.X1) & (x2[k] <= r.X1) & (y1[k] >= r.Y0) &
+                (y2[k] >= r.Y0) & (y1[k] <= r.Y1) & (y2[k] <= r.Y1);
+    }
+    if (!within) return std::nullopt;
+    auto item = [&](uint32_t k) { return MakeItem(1, x1[k], y1[k], x2[k], y2[k], 0.0); };
+    for (const auto& [i, j] : Pairs) {
+      const tgContourEntry a = item(i), b = item(j);
+      const TBox p = Padded(a), o = Padded(b);
+      if (!(o.X0 > p.X1 || o.X1 < p.X0 || o.Y0 > p.Y1 || o.Y1 < p.Y0) && ContourItemsCross(a, b)) return false;
+    }
+    return true;
+  }
+
   bool Holds(const TContourItems& items, double step) {
     const size_t n = items.size();
     if (n < 3) return false;
@@ -373,6 +444,20 @@ class TCrossingFreeProof {
     // padded by that much meet wherever the grid's do (a pair more to test at most).
     bool lines = true, within = Count == n;
     if (within) {
+#if defined(__SSE2__)
+      // Each end against the inner box's lower and upper corner, x and y side by side.
+      __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+      for (size_t k = 0; k < n; ++k) {
+        const tgContourEntry& e = items[k];
+        const TBox& r = Inner[k];
+        lines &= e.Kind == 1;
+        const __m128d start = _mm_loadu_pd(e.G), end = _mm_loadu_pd(e.G + 2);
+        const __m128d lo = _mm_loadu_pd(&r.X0), hi = _mm_loadu_pd(&r.X1);
+        all = _mm_and_pd(all, _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(start, lo), _mm_cmpge_pd(end, lo)),
+                                         _mm_and_pd(_mm_cmple_pd(start, hi), _mm_cmple_pd(end, hi))));
+      }
+      within = _mm_movemask_pd(all) == 3;
+#else
       for (size_t k = 0; k < n; ++k) {
         const tgContourEntry& e = items[k];
         const TBox& r = Inner[k];
@@ -380,6 +465,7 @@ class TCrossingFreeProof {
         within &= (e.G[0] >= r.X0) & (e.G[2] >= r.X0) & (e.G[0] <= r.X1) & (e.G[2] <= r.X1) & (e.G[1] >= r.Y0) &
                   (e.G[3] >= r.Y0) & (e.G[1] <= r.Y1) & (e.G[3] <= r.Y1);
       }
+#endif
     } else {
       for (const tgContourEntry& e : items) lines &= e.Kind == 1;
     }
@@ -633,7 +719,61 @@ bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& jo
   constexpr double kTurn2 = 0.01 * 0.01;
   constexpr double kClear2 = 4.0 * kFine * kFine;
   bool sure = true;
-  for (size_t k = 1; k < n; ++k) {
+  size_t k = 1;
+#if defined(__SSE2__)
+  // Two joints at a time, the same operations as the single ones below, each rounded as a
+  // single one is; a pair whose meeting test is close to its limit goes the single way.
+  {
+    const __m128d sign = _mm_set1_pd(-0.0), turn2 = _mm_set1_pd(kTurn2), clear2 = _mm_set1_pd(kClear2);
+    const __m128d above = _mm_set1_pd(kFine * kFine * (1.0 + 1e-12)), below = _mm_set1_pd(kFine * kFine * (1.0 - 1e-12));
+    const tgContourEntry* w = work.data();
+    std::array<double, 2>* jt = joints.data();
+    uint8_t* fd = found.data();
+    for (; k + 1 < n; k += 2) {
+      const tgContourEntry& p0 = w[k - 1];
+      const tgContourEntry& c0 = w[k];
+      const tgContourEntry& c1 = w[k + 1];
+      // Lane 0 joins k - 1 and k, lane 1 joins k and k + 1.
+      const __m128d pg0 = _mm_set_pd(c0.G[0], p0.G[0]), pg1 = _mm_set_pd(c0.G[1], p0.G[1]);
+      const __m128d pg2 = _mm_set_pd(c0.G[2], p0.G[2]), pg3 = _mm_set_pd(c0.G[3], p0.G[3]);
+      const __m128d cg0 = _mm_set_pd(c1.G[0], c0.G[0]), cg1 = _mm_set_pd(c1.G[1], c0.G[1]);
+      const __m128d cg2 = _mm_set_pd(c1.G[2], c0.G[2]), cg3 = _mm_set_pd(c1.G[3], c0.G[3]);
+      const __m128d mx = _mm_sub_pd(cg0, pg2), my = _mm_sub_pd(cg1, pg3);
+      const __m128d d2 = _mm_add_pd(_mm_mul_pd(mx, mx), _mm_mul_pd(my, my));
+      const __m128d meetV = _mm_cmpge_pd(d2, above), apartV = _mm_cmple_pd(d2, below);
+      if (_mm_movemask_pd(_mm_or_pd(meetV, apartV)) != 3) break;  // close to the limit
+      const __m128d pdx = _mm_sub_pd(pg2, pg0), pdy = _mm_sub_pd(pg3, pg1);
+      const __m128d cdx = _mm_sub_pd(cg2, cg0), cdy = _mm_sub_pd(cg3, cg1);
+      const __m128d det = _mm_sub_pd(_mm_mul_pd(pdx, cdy), _mm_mul_pd(pdy, cdx));
+      const __m128d num =
+          _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pg0, cg0), pdy), _mm_mul_pd(_mm_sub_pd(pg1, cg1), pdx));
+      const __m128d t = _mm_div_pd(num, _mm_xor_pd(det, sign));
+      const __m128d lp = _mm_add_pd(_mm_mul_pd(pdx, pdx), _mm_mul_pd(pdy, pdy));
+      const __m128d lc = _mm_add_pd(_mm_mul_pd(cdx, cdx), _mm_mul_pd(cdy, cdy));
+      const __m128d turning = _mm_cmpgt_pd(_mm_mul_pd(det, det), _mm_mul_pd(_mm_mul_pd(turn2, lp), lc));
+      const __m128d tx = _mm_add_pd(cg0, _mm_mul_pd(t, cdx)), ty = _mm_add_pd(cg1, _mm_mul_pd(t, cdy));
+      const __m128d x = _mm_or_pd(_mm_and_pd(meetV, tx), _mm_andnot_pd(meetV, cg0));
+      const __m128d y = _mm_or_pd(_mm_and_pd(meetV, ty), _mm_andnot_pd(meetV, cg1));
+      // The joint before each: k - 1's (already made) for lane 0, lane 0's for lane 1.
+      const __m128d px = _mm_unpacklo_pd(_mm_set_sd(jt[k - 1][0]), x);
+      const __m128d py = _mm_unpacklo_pd(_mm_set_sd(jt[k - 1][1]), y);
+      const __m128d qx = _mm_or_pd(_mm_and_pd(meetV, x), _mm_andnot_pd(meetV, pg2));
+      const __m128d qy = _mm_or_pd(_mm_and_pd(meetV, y), _mm_andnot_pd(meetV, pg3));
+      const __m128d ax = _mm_sub_pd(qx, px), ay = _mm_sub_pd(qy, py);
+      const __m128d bx = _mm_sub_pd(cg2, x), by = _mm_sub_pd(cg3, y);
+      const __m128d clearA = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(ax, ax), _mm_mul_pd(ay, ay)), clear2);
+      const __m128d clearB = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(bx, bx), _mm_mul_pd(by, by)), clear2);
+      const __m128d ok = _mm_and_pd(_mm_or_pd(_mm_andnot_pd(meetV, _mm_castsi128_pd(_mm_set1_epi32(-1))), turning),
+                                    _mm_and_pd(clearA, clearB));
+      const int meetBits = _mm_movemask_pd(meetV);
+      fd[k] = uint8_t(meetBits & 1), fd[k + 1] = uint8_t(meetBits >> 1);
+      _mm_storeu_pd(jt[k].data(), _mm_unpacklo_pd(x, y));
+      _mm_storeu_pd(jt[k + 1].data(), _mm_unpackhi_pd(x, y));
+      if (_mm_movemask_pd(ok) != 3) return false;  // nothing moved yet
+    }
+  }
+#endif
+  for (; k < n; ++k) {
     const tgContourEntry& p = work[k - 1];
     const tgContourEntry& c = work[k];
     // The same test as the joint-by-joint one: the previous line's end and the current one's
@@ -665,6 +805,10 @@ bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& jo
   return true;
 }
 
+// std::remainder(x, 2 pi), which is x itself (exactly) for x within half a turn of 0, the
+// common case, where it needs no call.
+inline double RemainderOfTurn(double x) { return std::fabs(x) <= kPi ? x : std::remainder(x, kTwoPi); }
+
 // Whether a piece of the joined items runs against the direction it had when it was offset
 // (its Tag is its place among the offset items; `directions` holds a line's direction and an
 // arc's start and end angles). An arc is turned round when its ends, each followed by the
@@ -679,8 +823,8 @@ bool AnyPieceTurnedRound(TContourItems& work, const std::vector<std::array<doubl
       if (e.Kind == 1) {
         if ((e.G[2] - e.G[0]) * v[0] + (e.G[3] - e.G[1]) * v[1] < 0.0) return true;
       } else if (IsArc(e)) {
-        const double startMoved = std::remainder(e.G[3] - v[0], kTwoPi);
-        const double endMoved = std::remainder(e.G[4] - v[1], kTwoPi);
+        const double startMoved = RemainderOfTurn(e.G[3] - v[0]);
+        const double endMoved = RemainderOfTurn(e.G[4] - v[1]);
         if ((v[1] - v[0]) + endMoved - startMoved < 0.0) return true;
       }
     }
@@ -701,11 +845,6 @@ struct TJoinedShape {
   bool Open = false;
   int Sense = 0;
 };
-// An arc's cosine and sine of its start and end angle, which JoinedShape takes for its end
-// points and the next step's offset takes again, there on other radii.
-struct TArcTrig {
-  double C3 = 0, S3 = 0, C4 = 0, S4 = 0;
-};
 
 // `trig`, when given, gets an entry per item, an arc's filled in.
 TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap, std::vector<TArcTrig>* trig = nullptr) {
@@ -720,7 +859,7 @@ TJoinedShape JoinedShape(const TContourItems& items, bool closed, double gap, st
     const tgContourEntry& e = items[k];
     double inX = 0, inY = 0, outX = 0, outY = 0;
     if (IsArc(e)) {  // ItemEntryPoint and ItemExitPoint with each angle's cosine and sine kept
-      TArcTrig t{std::cos(e.G[3]), std::sin(e.G[3]), std::cos(e.G[4]), std::sin(e.G[4])};
+      const TArcTrig t = ArcTrig(e);
       const double x3 = e.G[0] + e.G[2] * t.C3, y3 = e.G[1] + e.G[2] * t.S3;
       const double x4 = e.G[0] + e.G[2] * t.C4, y4 = e.G[1] + e.G[2] * t.S4;
       inX = e.Kind == 3 ? x3 : x4, inY = e.Kind == 3 ? y3 : y4;
@@ -795,7 +934,7 @@ bool OffsetItems(const TContourItems& chain, double s, TContourItems& work, TCon
   };
   // An arc's points are PointAtAngle's, with each angle's cosine and sine taken once.
   auto angles = [&](size_t k, const tgContourEntry& e) {
-    return trig ? trig[k] : TArcTrig{std::cos(e.G[3]), std::sin(e.G[3]), std::cos(e.G[4]), std::sin(e.G[4])};
+    return trig ? trig[k] : ArcTrig(e);
   };
   auto tell = [&](const TArcEnds& arc) {
     if (!ends) return;
@@ -867,6 +1006,8 @@ struct TOffsetBuffers {
   TCrossingFreeProof Proof;
   std::vector<std::array<double, 2>> Joints;
   std::vector<uint8_t> Found;
+  // A chain of lines between steps as arrays (TLineSteps).
+  std::vector<double> Line[4], Offset[4], Joined[4], Dir[2], Joint[2];
   // Ready for another offset: every array is sized before it is read, so only what tells of
   // the last chain is cleared.
   void Reset() {
@@ -897,6 +1038,112 @@ void MarkDirections(TContourItems& work, std::vector<std::array<double, 2>>& dir
   }
 }
 
+// OffsetItems and then MarkDirections for a chain of lines only, each line's unit vector, offset
+// and direction taken two lines at a time where the processor holds two doubles in one
+// register: the same operations in the same order, each rounded as the single one is, so the
+// same bits. False (the caller then takes the general way) for a chain that holds anything but
+// lines or is too long for the work buffer, or where a corner would get a corner arc.
+bool OffsetLinesMarked(const TContourItems& chain, double s, TContourItems& work,
+                       std::vector<std::array<double, 2>>& directions, TContourItems& scratch) {
+  const size_t n = chain.size();
+  if (n == 0 || n > size_t(kContourItemLimit)) return false;
+  work.resize(n);
+  directions.resize(n);
+  const tgContourEntry* in = chain.data();
+  tgContourEntry* out = work.data();
+  std::array<double, 2>* dir = directions.data();
+  bool lines = true;
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128d vs = _mm_set1_pd(s), zero = _mm_setzero_pd(), tiny = _mm_set1_pd(geom::kUnitVectorZero);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  for (; k + 1 < n; k += 2) {
+    const tgContourEntry& a = in[k];
+    const tgContourEntry& b = in[k + 1];
+    lines &= (a.Kind == 1) & (b.Kind == 1);
+    const __m128d x1 = _mm_set_pd(b.G[0], a.G[0]), y1 = _mm_set_pd(b.G[1], a.G[1]);
+    const __m128d x2 = _mm_set_pd(b.G[2], a.G[2]), y2 = _mm_set_pd(b.G[3], a.G[3]);
+    const __m128d dx = _mm_sub_pd(x2, x1), dy = _mm_sub_pd(y2, y1);
+    __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+    len = _mm_or_pd(_mm_andnot_pd(_mm_cmpeq_pd(len, zero), len), _mm_and_pd(_mm_cmpeq_pd(len, zero), tiny));
+    const __m128d ux = _mm_div_pd(dx, len), uy = _mm_div_pd(dy, len);
+    const __m128d nx = _mm_mul_pd(_mm_xor_pd(uy, sign), vs), ny = _mm_mul_pd(ux, vs);
+    const __m128d ox1 = _mm_add_pd(x1, nx), oy1 = _mm_add_pd(y1, ny);
+    const __m128d ox2 = _mm_add_pd(x2, nx), oy2 = _mm_add_pd(y2, ny);
+    const __m128d ddx = _mm_sub_pd(ox2, ox1), ddy = _mm_sub_pd(oy2, oy1);
+    tgContourEntry& p = out[k];
+    tgContourEntry& q = out[k + 1];
+    p.Element = q.Element = -1;
+    p.Kind = q.Kind = 1;
+    p.Tag = int32_t(k), q.Tag = int32_t(k + 1);
+    _mm_storeu_pd(p.G, _mm_unpacklo_pd(ox1, oy1));
+    _mm_storeu_pd(p.G + 2, _mm_unpacklo_pd(ox2, oy2));
+    _mm_storeu_pd(q.G, _mm_unpackhi_pd(ox1, oy1));
+    _mm_storeu_pd(q.G + 2, _mm_unpackhi_pd(ox2, oy2));
+    p.G[4] = q.G[4] = 0.0;
+    _mm_storeu_pd(dir[k].data(), _mm_unpacklo_pd(ddx, ddy));
+    _mm_storeu_pd(dir[k + 1].data(), _mm_unpackhi_pd(ddx, ddy));
+  }
+#endif
+  for (; k < n; ++k) {
+    const tgContourEntry& e = in[k];
+    lines &= e.Kind == 1;
+    double ux, uy;
+    geom::UnitVectorInline(e.G[0], e.G[1], e.G[2], e.G[3], ux, uy);
+    const double nx = -uy * s, ny = ux * s;
+    tgContourEntry& o = out[k];
+    o = MakeItem(1, e.G[0] + nx, e.G[1] + ny, e.G[2] + nx, e.G[3] + ny, 0.0);
+    o.Tag = int32_t(k);
+    dir[k] = {o.G[2] - o.G[0], o.G[3] - o.G[1]};
+  }
+  if (!lines) return false;
+  // The corners, as OffsetItems tells them (DistanceAbove of a line's new start from the
+  // previous end, then CornerAddsNothingQuickly about the line's start), two at a time; a pair
+  // where either test leaves a doubt (near the gap's limit, not a number, or apart without the
+  // quick answer) is told one by one with the rest.
+  k = 1;
+#if defined(__SSE2__)
+  {
+    const __m128d zero = _mm_setzero_pd(), all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    const __m128d gapAbove = _mm_set1_pd(kCornerGap * kCornerGap * (1.0 + 1e-12));
+    const __m128d gapBelow = _mm_set1_pd(kCornerGap * kCornerGap * (1.0 - 1e-12));
+    const __m128d least = _mm_set1_pd(std::max(0.25 * s * s, 0.0025));
+    for (; k + 1 < n; k += 2) {
+      const tgContourEntry& e0 = in[k];
+      const tgContourEntry& e1 = in[k + 1];
+      const tgContourEntry& o0 = out[k - 1];
+      const tgContourEntry& o1 = out[k];
+      const tgContourEntry& o2 = out[k + 1];
+      const __m128d ex = _mm_set_pd(o1.G[2], o0.G[2]), ey = _mm_set_pd(o1.G[3], o0.G[3]);
+      const __m128d bx = _mm_set_pd(o2.G[0], o1.G[0]), by = _mm_set_pd(o2.G[1], o1.G[1]);
+      const __m128d vx = _mm_set_pd(e1.G[0], e0.G[0]), vy = _mm_set_pd(e1.G[1], e0.G[1]);
+      const __m128d gx = _mm_sub_pd(ex, bx), gy = _mm_sub_pd(ey, by);
+      const __m128d g2 = _mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy));
+      const __m128d apart = _mm_cmpge_pd(g2, gapAbove), near = _mm_cmple_pd(g2, gapBelow);
+      const __m128d ux = _mm_sub_pd(ex, vx), uy = _mm_sub_pd(ey, vy);
+      const __m128d wx = _mm_sub_pd(bx, vx), wy = _mm_sub_pd(by, vy);
+      const __m128d quick =
+          _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(_mm_sub_pd(_mm_mul_pd(ux, wy), _mm_mul_pd(uy, wx)), zero),
+                                _mm_cmpgt_pd(_mm_add_pd(_mm_mul_pd(ux, wx), _mm_mul_pd(uy, wy)), zero)),
+                     _mm_and_pd(_mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(ux, ux), _mm_mul_pd(uy, uy)), least),
+                                _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(wx, wx), _mm_mul_pd(wy, wy)), least)));
+      const __m128d doubt = _mm_or_pd(_mm_xor_pd(_mm_or_pd(apart, near), all), _mm_andnot_pd(quick, apart));
+      if (_mm_movemask_pd(doubt) != 0) break;
+    }
+  }
+#endif
+  for (; k < n; ++k) {
+    const tgContourEntry& e = in[k];
+    const double ex = out[k - 1].G[2], ey = out[k - 1].G[3], bx = out[k].G[0], by = out[k].G[1];
+    if (DistanceAbove(bx, by, ex, ey, kCornerGap) && !CornerAddsNothingQuickly(s, e.G[0], e.G[1], ex, ey, bx, by)) {
+      scratch.clear();
+      AddCornerArc(scratch, 1, 1, s, e.G[0], e.G[1], ex, ey, bx, by);
+      if (!scratch.empty()) return false;
+    }
+  }
+  return true;
+}
+
 // Pieces that stop meeting part by about the step itself (two circles' ends move a step each
 // towards their centres, opposite sides a step each apart). A drawing's own small gaps
 // (chaining accepts up to kCornerGap) can leave a nearly tangent joint open by a little more
@@ -907,18 +1154,33 @@ bool StillOneContour(const TContourItems& work, double s, bool closed, int sense
 }
 
 // Whether the joined items of a step, all lines, still make the contour: AnyPieceTurnedRound
-// and then StillOneContour in one pass, with the same arithmetic in the same order (marks
-// cleared as there; a line needs no folding).
+// and then StillOneContour in one pass, with the same arithmetic (marks cleared as there; a
+// line needs no folding). The items are taken two at a time where the processor holds two
+// doubles in one register, each test as the single one; only the sums of the area and of the
+// sides' bound are then added in another order, so the sense is taken from them only where
+// they are clear of its limit by far more than the two orders can differ by (the rounding of
+// n terms in any order is within n units of the last place of their magnitudes' sum); nearer
+// the limit both sums are taken again in the order of the rule.
+//
+// With `joints` and `found` (what JoinLinesAtOnce found and left to be applied) each item's
+// ends are first moved to its joints, as JoinLinesAtOnce moves them, on the way.
 bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2>>& directions, double s, bool closed,
-                     int sense) {
+                     int sense, const std::array<double, 2>* joints = nullptr, const uint8_t* found = nullptr) {
   const size_t n = work.size();
   if (n == 0) return !closed;
   const double gap = kCornerGap + 0.1 * s;
   bool turned = false, open = false;
   const double firstX = work[0].G[0], firstY = work[0].G[1];
-  double prevX = 0, prevY = 0, refX = 0, refY = 0, twiceArea = 0, lengthBound = 0;
-  for (size_t k = 0; k < n; ++k) {
+  double prevX = 0, prevY = 0, refX = work[0].G[2], refY = work[0].G[3];
+  // The area's and the bound's terms summed in any order, and the magnitudes of the area's.
+  double twiceArea = 0, lengthBound = 0, magnitudes = 0;
+  // One item the single way.
+  auto one = [&](size_t k) {
     tgContourEntry& e = work[k];
+    if (joints) {
+      if (found[k]) e.G[0] = joints[k][0], e.G[1] = joints[k][1];
+      if (k + 1 < n && found[k + 1]) e.G[2] = joints[k + 1][0], e.G[3] = joints[k + 1][1];
+    }
     if (e.Tag >= 0 && size_t(e.Tag) < directions.size()) {
       const auto& v = directions[size_t(e.Tag)];
       turned = turned || (e.G[2] - e.G[0]) * v[0] + (e.G[3] - e.G[1]) * v[1] < 0.0;
@@ -926,17 +1188,97 @@ bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2
     e.Tag = -1;
     const double inX = e.G[0], inY = e.G[1], outX = e.G[2], outY = e.G[3];
     if (k > 0 && DistanceAbove(prevX, prevY, inX, inY, gap)) open = true;
-    if (k == 0) {
-      refX = outX, refY = outY;
-    } else {
-      twiceArea += (prevX - refX) * (outY - refY) - (outX - refX) * (prevY - refY);
+    if (k > 0) {
+      const double term = (prevX - refX) * (outY - refY) - (outX - refX) * (prevY - refY);
+      twiceArea += term;
+      magnitudes += std::fabs(term);
     }
     lengthBound += std::fabs(e.G[2] - e.G[0]) + std::fabs(e.G[3] - e.G[1]);
     prevX = outX, prevY = outY;
+  };
+  one(0);
+  size_t k = 1;
+#if defined(__SSE2__)
+  {
+    const __m128d zero = _mm_setzero_pd(), absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d gapAbove = _mm_set1_pd(gap * gap * (1.0 + 1e-12)), gapBelow = _mm_set1_pd(gap * gap * (1.0 - 1e-12));
+    const __m128d rx = _mm_set1_pd(refX), ry = _mm_set1_pd(refY);
+    __m128d areaV = zero, boundV = zero, magV = zero, turnedV = zero, openV = zero;
+    __m128d lastX = _mm_set1_pd(prevX), lastY = _mm_set1_pd(prevY);  // the previous exit in lane 1
+    tgContourEntry* w = work.data();
+    const size_t dirs = directions.size();
+    for (; k + 1 < n; k += 2) {
+      tgContourEntry& a = w[k];
+      tgContourEntry& b = w[k + 1];
+      if (!(a.Tag >= 0 && size_t(a.Tag) < dirs && b.Tag >= 0 && size_t(b.Tag) < dirs)) break;
+      __m128d a01 = _mm_loadu_pd(a.G), a23 = _mm_loadu_pd(a.G + 2);
+      __m128d b01 = _mm_loadu_pd(b.G), b23 = _mm_loadu_pd(b.G + 2);
+      if (joints) {
+        if (found[k]) a01 = _mm_loadu_pd(joints[k].data()), _mm_storeu_pd(a.G, a01);
+        if (found[k + 1]) {
+          const __m128d j = _mm_loadu_pd(joints[k + 1].data());
+          a23 = b01 = j;
+          _mm_storeu_pd(a.G + 2, j), _mm_storeu_pd(b.G, j);
+        }
+        if (k + 2 < n && found[k + 2]) b23 = _mm_loadu_pd(joints[k + 2].data()), _mm_storeu_pd(b.G + 2, b23);
+      }
+      const __m128d inX = _mm_unpacklo_pd(a01, b01), inY = _mm_unpackhi_pd(a01, b01);
+      const __m128d outX = _mm_unpacklo_pd(a23, b23), outY = _mm_unpackhi_pd(a23, b23);
+      const __m128d pX = _mm_shuffle_pd(lastX, outX, 1), pY = _mm_shuffle_pd(lastY, outY, 1);
+      const __m128d gx = _mm_sub_pd(inX, pX), gy = _mm_sub_pd(inY, pY);
+      const __m128d g2 = _mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy));
+      const __m128d apart = _mm_cmpge_pd(g2, gapAbove), near = _mm_cmple_pd(g2, gapBelow);
+      if (_mm_movemask_pd(_mm_or_pd(apart, near)) != 3) break;  // near the gap's limit
+      const auto& va = directions[size_t(a.Tag)];
+      const auto& vb = directions[size_t(b.Tag)];
+      const __m128d dx = _mm_sub_pd(outX, inX), dy = _mm_sub_pd(outY, inY);
+      const __m128d dot = _mm_add_pd(_mm_mul_pd(dx, _mm_set_pd(vb[0], va[0])), _mm_mul_pd(dy, _mm_set_pd(vb[1], va[1])));
+      turnedV = _mm_or_pd(turnedV, _mm_cmplt_pd(dot, zero));
+      openV = _mm_or_pd(openV, apart);
+      const __m128d term = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pX, rx), _mm_sub_pd(outY, ry)),
+                                      _mm_mul_pd(_mm_sub_pd(outX, rx), _mm_sub_pd(pY, ry)));
+      areaV = _mm_add_pd(areaV, term);
+      magV = _mm_add_pd(magV, _mm_and_pd(term, absMask));
+      boundV = _mm_add_pd(boundV, _mm_add_pd(_mm_and_pd(dx, absMask), _mm_and_pd(dy, absMask)));
+      a.Tag = b.Tag = -1;
+      lastX = outX, lastY = outY;
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, areaV);
+    twiceArea += lanes[0] + lanes[1];
+    _mm_storeu_pd(lanes, magV);
+    magnitudes += lanes[0] + lanes[1];
+    _mm_storeu_pd(lanes, boundV);
+    lengthBound += lanes[0] + lanes[1];
+    turned = turned || _mm_movemask_pd(turnedV) != 0;
+    open = open || _mm_movemask_pd(openV) != 0;
+    _mm_storeu_pd(lanes, lastX);
+    prevX = lanes[1];
+    _mm_storeu_pd(lanes, lastY);
+    prevY = lanes[1];
   }
+#endif
+  for (; k < n; ++k) one(k);
   if (turned) return false;
   if (!closed) return !open;
   if (open || DistanceAbove(prevX, prevY, firstX, firstY, gap)) return false;
+  // The sense where the area is clear of the limit (twice the area against the bound, with
+  // the margin of the rule) by far more than the sums' orders can make.
+  const double doubt = 1e-15 * double(n) * magnitudes;
+  if (std::fabs(twiceArea) - doubt > kFine * lengthBound * (1.0 + 1e-6) * (1.0 + 1e-11) && std::isfinite(doubt)) {
+    const int shapeSense = twiceArea > 0 ? 1 : -1;
+    return !(sense != 0 && shapeSense != sense);
+  }
+  // Otherwise both sums again, in the order of the rule.
+  twiceArea = 0, lengthBound = 0;
+  for (size_t m = 0; m < n; ++m) {
+    const tgContourEntry& e = work[m];
+    if (m > 0) {
+      const tgContourEntry& p = work[m - 1];
+      twiceArea += (p.G[2] - refX) * (e.G[3] - refY) - (e.G[2] - refX) * (p.G[3] - refY);
+    }
+    lengthBound += std::fabs(e.G[2] - e.G[0]) + std::fabs(e.G[3] - e.G[1]);
+  }
   const double segments = 0.0;
   const double area = 0.5 * twiceArea + segments;
   int shapeSense = 0;
@@ -1022,6 +1364,419 @@ class TSecondStep {
   double Ex = 0, Ey = 0;
 };
 
+// Up to some 1500 items the buffers of two steps and the pair list stay in the cache; beyond,
+// a grid per step and one step at a time are as fast (measured), and are kept.
+constexpr size_t kSharedStepsMost = 1500;
+
+// ---------------------------------------------------------------- steps of lines
+// Consecutive steps of a chain of lines, the chain held as arrays of the lines' start and end
+// coordinates (x1, y1, x2, y2) from one step to the next rather than as chain entries: the
+// offset, the corners, the crossing proof, the joining all at once and the checks of the
+// joined lines read them two lines at a time without gathering them from the entries. Each
+// step is OffsetStepOrTwo's way for lines that the proof shows uncut and JoinLinesAtOnce
+// joins, with the same operations in the same order (each rounded as there, so the same bits)
+// and the same tests; where it would go another way (a corner arc, a proof to lay anew that
+// fails, lines not joined all at once, a test near its limit) the step is left to
+// OffsetStepOrTwo on the chain as it stood.
+class TLineSteps {
+ public:
+  enum class TResult { Done, Other, Failed };
+
+  explicit TLineSteps(TOffsetBuffers& b) : B(b) {}
+
+  // Takes the chain (lines only) into the arrays.
+  void Take(const TContourItems& chain) {
+    N = chain.size();
+    Size(B.Line);
+    for (size_t k = 0; k < N; ++k)
+      for (int g = 0; g < 4; ++g) B.Line[g][k] = chain[k].G[g];
+  }
+  // The chain as the steps left it: new lines, marks cleared.
+  void Give(TContourItems& chain) const {
+    chain.resize(N);
+    for (size_t k = 0; k < N; ++k) {
+      tgContourEntry& e = chain[k];
+      e = MakeItem(1, B.Line[0][k], B.Line[1][k], B.Line[2][k], B.Line[3][k], 0.0);
+    }
+  }
+
+  TResult Step(double s, bool closed, int sense, TContourFault& fault) {
+    if (!OffsetLines(s) || !Uncut(s) || !JoinAll()) return TResult::Other;
+    switch (JoinedHold(s, closed, sense)) {
+      case 0:
+        fault = TContourFault::OffsetFailed;
+        return TResult::Failed;
+      case 1:
+        for (int g = 0; g < 4; ++g) B.Line[g].swap(B.Joined[g]);
+        return TResult::Done;
+      default:
+        return TResult::Other;
+    }
+  }
+
+ private:
+  void Size(std::vector<double>* arrays, int count = 4) {
+    // Two places of room after the lines: a pair's loads may read one place beyond.
+    for (int g = 0; g < count; ++g)
+      if (arrays[g].size() < N + 2) arrays[g].resize(N + 2, 0.0);
+  }
+
+  // OffsetLinesMarked on the arrays: the offset lines and their directions.
+  bool OffsetLines(double s) {
+    Size(B.Offset);
+    Size(B.Dir, 2);
+    const double *x1 = B.Line[0].data(), *y1 = B.Line[1].data(), *x2 = B.Line[2].data(), *y2 = B.Line[3].data();
+    double *ox1 = B.Offset[0].data(), *oy1 = B.Offset[1].data(), *ox2 = B.Offset[2].data(), *oy2 = B.Offset[3].data();
+    double *dx = B.Dir[0].data(), *dy = B.Dir[1].data();
+    size_t k = 0;
+#if defined(__SSE2__)
+    {
+      const __m128d vs = _mm_set1_pd(s), zero = _mm_setzero_pd(), tiny = _mm_set1_pd(geom::kUnitVectorZero);
+      const __m128d sign = _mm_set1_pd(-0.0);
+      for (; k + 1 < N; k += 2) {
+        const __m128d a1 = _mm_loadu_pd(x1 + k), b1 = _mm_loadu_pd(y1 + k);
+        const __m128d a2 = _mm_loadu_pd(x2 + k), b2 = _mm_loadu_pd(y2 + k);
+        const __m128d ex = _mm_sub_pd(a2, a1), ey = _mm_sub_pd(b2, b1);
+        __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)));
+        len = _mm_or_pd(_mm_andnot_pd(_mm_cmpeq_pd(len, zero), len), _mm_and_pd(_mm_cmpeq_pd(len, zero), tiny));
+        const __m128d ux = _mm_div_pd(ex, len), uy = _mm_div_pd(ey, len);
+        const __m128d nx = _mm_mul_pd(_mm_xor_pd(uy, sign), vs), ny = _mm_mul_pd(ux, vs);
+        const __m128d p1 = _mm_add_pd(a1, nx), q1 = _mm_add_pd(b1, ny), p2 = _mm_add_pd(a2, nx), q2 = _mm_add_pd(b2, ny);
+        _mm_storeu_pd(ox1 + k, p1), _mm_storeu_pd(oy1 + k, q1), _mm_storeu_pd(ox2 + k, p2), _mm_storeu_pd(oy2 + k, q2);
+        _mm_storeu_pd(dx + k, _mm_sub_pd(p2, p1)), _mm_storeu_pd(dy + k, _mm_sub_pd(q2, q1));
+      }
+    }
+#endif
+    for (; k < N; ++k) {
+      double ux, uy;
+      geom::UnitVectorInline(x1[k], y1[k], x2[k], y2[k], ux, uy);
+      const double nx = -uy * s, ny = ux * s;
+      ox1[k] = x1[k] + nx, oy1[k] = y1[k] + ny, ox2[k] = x2[k] + nx, oy2[k] = y2[k] + ny;
+      dx[k] = ox2[k] - ox1[k], dy[k] = oy2[k] - oy1[k];
+    }
+    // The corners, as OffsetLinesMarked tells them.
+    k = 1;
+#if defined(__SSE2__)
+    {
+      const __m128d zero = _mm_setzero_pd(), all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+      const __m128d gapAbove = _mm_set1_pd(kCornerGap * kCornerGap * (1.0 + 1e-12));
+      const __m128d gapBelow = _mm_set1_pd(kCornerGap * kCornerGap * (1.0 - 1e-12));
+      const __m128d least = _mm_set1_pd(std::max(0.25 * s * s, 0.0025));
+      for (; k + 1 < N; k += 2) {
+        const __m128d ex = _mm_loadu_pd(ox2 + k - 1), ey = _mm_loadu_pd(oy2 + k - 1);
+        const __m128d bx = _mm_loadu_pd(ox1 + k), by = _mm_loadu_pd(oy1 + k);
+        const __m128d vx = _mm_loadu_pd(x1 + k), vy = _mm_loadu_pd(y1 + k);
+        const __m128d gx = _mm_sub_pd(ex, bx), gy = _mm_sub_pd(ey, by);
+        const __m128d g2 = _mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy));
+        const __m128d apart = _mm_cmpge_pd(g2, gapAbove), near = _mm_cmple_pd(g2, gapBelow);
+        const __m128d ux = _mm_sub_pd(ex, vx), uy = _mm_sub_pd(ey, vy);
+        const __m128d wx = _mm_sub_pd(bx, vx), wy = _mm_sub_pd(by, vy);
+        const __m128d quick =
+            _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(_mm_sub_pd(_mm_mul_pd(ux, wy), _mm_mul_pd(uy, wx)), zero),
+                                  _mm_cmpgt_pd(_mm_add_pd(_mm_mul_pd(ux, wx), _mm_mul_pd(uy, wy)), zero)),
+                       _mm_and_pd(_mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(ux, ux), _mm_mul_pd(uy, uy)), least),
+                                  _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(wx, wx), _mm_mul_pd(wy, wy)), least)));
+        const __m128d doubt = _mm_or_pd(_mm_xor_pd(_mm_or_pd(apart, near), all), _mm_andnot_pd(quick, apart));
+        if (_mm_movemask_pd(doubt) != 0) break;
+      }
+    }
+#endif
+    for (; k < N; ++k) {
+      const double ex = ox2[k - 1], ey = oy2[k - 1], bx = ox1[k], by = oy1[k];
+      if (DistanceAbove(bx, by, ex, ey, kCornerGap) && !CornerAddsNothingQuickly(s, x1[k], y1[k], ex, ey, bx, by)) {
+        B.Scratch.clear();
+        AddCornerArc(B.Scratch, 1, 1, s, x1[k], y1[k], ex, ey, bx, by);
+        if (!B.Scratch.empty()) return false;
+      }
+    }
+    return true;
+  }
+
+  // The crossing proof of OffsetStepOrTwo on the offset lines.
+  bool Uncut(double s) {
+    const std::optional<bool> listed =
+        B.Proof.HoldsForListedLines(B.Offset[0].data(), B.Offset[1].data(), B.Offset[2].data(), B.Offset[3].data(), N);
+    if (listed) return *listed;
+    TContourItems& work = B.Work;
+    work.resize(N);
+    for (size_t k = 0; k < N; ++k)
+      work[k] = MakeItem(1, B.Offset[0][k], B.Offset[1][k], B.Offset[2][k], B.Offset[3][k], 0.0);
+    return B.Proof.Holds(work, s);
+  }
+
+  // JoinLinesAtOnce's joints of the offset lines (not applied); false where it would not join
+  // them so.
+  bool JoinAll() {
+    if (N < 2) return false;
+    Size(B.Joint, 2);
+    if (B.Found.size() < N + 2) B.Found.resize(N + 2);
+    const double *p0 = B.Offset[0].data(), *p1 = B.Offset[1].data(), *p2 = B.Offset[2].data(),
+                 *p3 = B.Offset[3].data();
+    double *jx = B.Joint[0].data(), *jy = B.Joint[1].data();
+    uint8_t* found = B.Found.data();
+    jx[0] = p0[0], jy[0] = p1[0];
+    found[0] = 0;
+    found[N] = found[N + 1] = 0;
+    AllFound = true;
+    constexpr double kTurn2 = 0.01 * 0.01;  // JoinLinesAtOnce's
+    constexpr double kClear2 = 4.0 * kFine * kFine;
+    size_t k = 1;
+#if defined(__SSE2__)
+    {
+      const __m128d sign = _mm_set1_pd(-0.0), turn2 = _mm_set1_pd(kTurn2), clear2 = _mm_set1_pd(kClear2);
+      const __m128d above = _mm_set1_pd(kFine * kFine * (1.0 + 1e-12)), below = _mm_set1_pd(kFine * kFine * (1.0 - 1e-12));
+      for (; k + 1 < N; k += 2) {
+        // Lane 0 joins k - 1 and k, lane 1 joins k and k + 1.
+        const __m128d pg0 = _mm_loadu_pd(p0 + k - 1), pg1 = _mm_loadu_pd(p1 + k - 1);
+        const __m128d pg2 = _mm_loadu_pd(p2 + k - 1), pg3 = _mm_loadu_pd(p3 + k - 1);
+        const __m128d cg0 = _mm_loadu_pd(p0 + k), cg1 = _mm_loadu_pd(p1 + k);
+        const __m128d cg2 = _mm_loadu_pd(p2 + k), cg3 = _mm_loadu_pd(p3 + k);
+        const __m128d mx = _mm_sub_pd(cg0, pg2), my = _mm_sub_pd(cg1, pg3);
+        const __m128d d2 = _mm_add_pd(_mm_mul_pd(mx, mx), _mm_mul_pd(my, my));
+        const __m128d meetV = _mm_cmpge_pd(d2, above), apartV = _mm_cmple_pd(d2, below);
+        if (_mm_movemask_pd(_mm_or_pd(meetV, apartV)) != 3) break;  // close to the limit
+        const __m128d pdx = _mm_sub_pd(pg2, pg0), pdy = _mm_sub_pd(pg3, pg1);
+        const __m128d cdx = _mm_sub_pd(cg2, cg0), cdy = _mm_sub_pd(cg3, cg1);
+        const __m128d det = _mm_sub_pd(_mm_mul_pd(pdx, cdy), _mm_mul_pd(pdy, cdx));
+        const __m128d num =
+            _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pg0, cg0), pdy), _mm_mul_pd(_mm_sub_pd(pg1, cg1), pdx));
+        const __m128d t = _mm_div_pd(num, _mm_xor_pd(det, sign));
+        const __m128d lp = _mm_add_pd(_mm_mul_pd(pdx, pdx), _mm_mul_pd(pdy, pdy));
+        const __m128d lc = _mm_add_pd(_mm_mul_pd(cdx, cdx), _mm_mul_pd(cdy, cdy));
+        const __m128d turning = _mm_cmpgt_pd(_mm_mul_pd(det, det), _mm_mul_pd(_mm_mul_pd(turn2, lp), lc));
+        const __m128d tx = _mm_add_pd(cg0, _mm_mul_pd(t, cdx)), ty = _mm_add_pd(cg1, _mm_mul_pd(t, cdy));
+        const __m128d x = _mm_or_pd(_mm_and_pd(meetV, tx), _mm_andnot_pd(meetV, cg0));
+        const __m128d y = _mm_or_pd(_mm_and_pd(meetV, ty), _mm_andnot_pd(meetV, cg1));
+        const __m128d px = _mm_unpacklo_pd(_mm_load_sd(jx + k - 1), x);
+        const __m128d py = _mm_unpacklo_pd(_mm_load_sd(jy + k - 1), y);
+        const __m128d qx = _mm_or_pd(_mm_and_pd(meetV, x), _mm_andnot_pd(meetV, pg2));
+        const __m128d qy = _mm_or_pd(_mm_and_pd(meetV, y), _mm_andnot_pd(meetV, pg3));
+        const __m128d ax = _mm_sub_pd(qx, px), ay = _mm_sub_pd(qy, py);
+        const __m128d bx = _mm_sub_pd(cg2, x), by = _mm_sub_pd(cg3, y);
+        const __m128d clearA = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(ax, ax), _mm_mul_pd(ay, ay)), clear2);
+        const __m128d clearB = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(bx, bx), _mm_mul_pd(by, by)), clear2);
+        const __m128d ok = _mm_and_pd(_mm_or_pd(_mm_xor_pd(meetV, _mm_castsi128_pd(_mm_set1_epi32(-1))), turning),
+                                      _mm_and_pd(clearA, clearB));
+        const int meetBits = _mm_movemask_pd(meetV);
+        found[k] = uint8_t(meetBits & 1), found[k + 1] = uint8_t(meetBits >> 1);
+        AllFound &= meetBits == 3;
+        _mm_storeu_pd(jx + k, x), _mm_storeu_pd(jy + k, y);
+        if (_mm_movemask_pd(ok) != 3) return false;
+      }
+    }
+#endif
+    for (; k < N; ++k) {  // JoinLinesAtOnce's single joint
+      const bool meet = DistanceAtLeast(p2[k - 1], p3[k - 1], p0[k], p1[k], kFine);
+      const double pdx = p2[k - 1] - p0[k - 1], pdy = p3[k - 1] - p1[k - 1];
+      const double cdx = p2[k] - p0[k], cdy = p3[k] - p1[k];
+      const double det = pdx * cdy - pdy * cdx;
+      const double t = ((p0[k - 1] - p0[k]) * pdy - (p1[k - 1] - p1[k]) * pdx) / -det;
+      bool sure = !meet || det * det > kTurn2 * (pdx * pdx + pdy * pdy) * (cdx * cdx + cdy * cdy);
+      found[k] = meet;
+      AllFound &= meet;
+      const double x = meet ? p0[k] + t * cdx : p0[k], y = meet ? p1[k] + t * cdy : p1[k];
+      jx[k] = x, jy[k] = y;
+      const double px = jx[k - 1], py = jy[k - 1];
+      const double qx = meet ? x : p2[k - 1], qy = meet ? y : p3[k - 1];
+      const double ax = qx - px, ay = qy - py, bx = p2[k] - x, by = p3[k] - y;
+      sure &= (ax * ax + ay * ay >= kClear2) & (bx * bx + by * by >= kClear2);
+      if (!sure) return false;
+    }
+    return true;
+  }
+
+  // The joined lines (the offset ones with their ends at the joints) and JoinedLinesHold on
+  // them: 1 when they hold, 0 when they do not, 2 where a test is near its limit (the step is
+  // then left to OffsetStepOrTwo).
+  int JoinedHold(double s, bool closed, int sense) {
+    Size(B.Joined);
+    if (AllFound) return AllJoinedHold(closed, sense, kCornerGap + 0.1 * s);
+    const double *o0 = B.Offset[0].data(), *o1 = B.Offset[1].data(), *o2 = B.Offset[2].data(),
+                 *o3 = B.Offset[3].data();
+    const double *jx = B.Joint[0].data(), *jy = B.Joint[1].data(), *dx = B.Dir[0].data(), *dy = B.Dir[1].data();
+    const uint8_t* found = B.Found.data();
+    double *n0 = B.Joined[0].data(), *n1 = B.Joined[1].data(), *n2 = B.Joined[2].data(), *n3 = B.Joined[3].data();
+    const size_t n = N;
+    const double gap = kCornerGap + 0.1 * s;
+    bool turned = false, open = false;
+    // The joined line k: its ends moved to the joints found, as JoinLinesAtOnce moves them.
+    auto join = [&](size_t k) {
+      n0[k] = found[k] ? jx[k] : o0[k], n1[k] = found[k] ? jy[k] : o1[k];
+      const bool end = k + 1 < n && found[k + 1];
+      n2[k] = end ? jx[k + 1] : o2[k], n3[k] = end ? jy[k + 1] : o3[k];
+    };
+    join(0);
+    const double firstX = n0[0], firstY = n1[0], refX = n2[0], refY = n3[0];
+    double prevX = 0, prevY = 0, twiceArea = 0, lengthBound = 0, magnitudes = 0;
+    bool near = false;
+    // JoinedLinesHold's tests of line k the single way (its mark is k).
+    auto one = [&](size_t k) {
+      turned = turned || (n2[k] - n0[k]) * dx[k] + (n3[k] - n1[k]) * dy[k] < 0.0;
+      const double inX = n0[k], inY = n1[k], outX = n2[k], outY = n3[k];
+      if (k > 0) {
+        const double gx = inX - prevX, gy = inY - prevY, g2 = gx * gx + gy * gy, k2 = gap * gap;
+        if (g2 >= k2 * (1.0 + 1e-12))
+          open = true;
+        else if (!(g2 <= k2 * (1.0 - 1e-12)))
+          near = true;
+        const double term = (prevX - refX) * (outY - refY) - (outX - refX) * (prevY - refY);
+        twiceArea += term;
+        magnitudes += std::fabs(term);
+      }
+      lengthBound += std::fabs(n2[k] - n0[k]) + std::fabs(n3[k] - n1[k]);
+      prevX = outX, prevY = outY;
+    };
+    one(0);
+    size_t k = 1;
+#if defined(__SSE2__)
+    {
+      const __m128d zero = _mm_setzero_pd(), absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+      const __m128d gapAbove = _mm_set1_pd(gap * gap * (1.0 + 1e-12)), gapBelow = _mm_set1_pd(gap * gap * (1.0 - 1e-12));
+      const __m128d rx = _mm_set1_pd(refX), ry = _mm_set1_pd(refY);
+      __m128d areaV = zero, boundV = zero, magV = zero, turnedV = zero, openV = zero;
+      __m128d lastX = _mm_set1_pd(prevX), lastY = _mm_set1_pd(prevY);  // the previous exit in lane 1
+      for (; k + 1 < n; k += 2) {
+        const __m128d startFound = _mm_castsi128_pd(_mm_set_epi64x(-int64_t(found[k + 1]), -int64_t(found[k])));
+        const bool last = k + 2 >= n;
+        const __m128d endFound = _mm_castsi128_pd(_mm_set_epi64x(last ? 0 : -int64_t(found[k + 2]), -int64_t(found[k + 1])));
+        const __m128d inX = _mm_or_pd(_mm_and_pd(startFound, _mm_loadu_pd(jx + k)), _mm_andnot_pd(startFound, _mm_loadu_pd(o0 + k)));
+        const __m128d inY = _mm_or_pd(_mm_and_pd(startFound, _mm_loadu_pd(jy + k)), _mm_andnot_pd(startFound, _mm_loadu_pd(o1 + k)));
+        const __m128d outX = _mm_or_pd(_mm_and_pd(endFound, _mm_loadu_pd(jx + k + 1)), _mm_andnot_pd(endFound, _mm_loadu_pd(o2 + k)));
+        const __m128d outY = _mm_or_pd(_mm_and_pd(endFound, _mm_loadu_pd(jy + k + 1)), _mm_andnot_pd(endFound, _mm_loadu_pd(o3 + k)));
+        _mm_storeu_pd(n0 + k, inX), _mm_storeu_pd(n1 + k, inY), _mm_storeu_pd(n2 + k, outX), _mm_storeu_pd(n3 + k, outY);
+        const __m128d pX = _mm_shuffle_pd(lastX, outX, 1), pY = _mm_shuffle_pd(lastY, outY, 1);
+        const __m128d gx = _mm_sub_pd(inX, pX), gy = _mm_sub_pd(inY, pY);
+        const __m128d g2 = _mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy));
+        const __m128d apart = _mm_cmpge_pd(g2, gapAbove), close = _mm_cmple_pd(g2, gapBelow);
+        if (_mm_movemask_pd(_mm_or_pd(apart, close)) != 3) return 2;  // near the gap's limit
+        const __m128d ex = _mm_sub_pd(outX, inX), ey = _mm_sub_pd(outY, inY);
+        const __m128d dot = _mm_add_pd(_mm_mul_pd(ex, _mm_loadu_pd(dx + k)), _mm_mul_pd(ey, _mm_loadu_pd(dy + k)));
+        turnedV = _mm_or_pd(turnedV, _mm_cmplt_pd(dot, zero));
+        openV = _mm_or_pd(openV, apart);
+        const __m128d term = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pX, rx), _mm_sub_pd(outY, ry)),
+                                        _mm_mul_pd(_mm_sub_pd(outX, rx), _mm_sub_pd(pY, ry)));
+        areaV = _mm_add_pd(areaV, term);
+        magV = _mm_add_pd(magV, _mm_and_pd(term, absMask));
+        boundV = _mm_add_pd(boundV, _mm_add_pd(_mm_and_pd(ex, absMask), _mm_and_pd(ey, absMask)));
+        lastX = outX, lastY = outY;
+      }
+      double lanes[2];
+      _mm_storeu_pd(lanes, areaV);
+      twiceArea += lanes[0] + lanes[1];
+      _mm_storeu_pd(lanes, magV);
+      magnitudes += lanes[0] + lanes[1];
+      _mm_storeu_pd(lanes, boundV);
+      lengthBound += lanes[0] + lanes[1];
+      turned = turned || _mm_movemask_pd(turnedV) != 0;
+      open = open || _mm_movemask_pd(openV) != 0;
+      _mm_storeu_pd(lanes, lastX);
+      prevX = lanes[1];
+      _mm_storeu_pd(lanes, lastY);
+      prevY = lanes[1];
+    }
+#endif
+    for (; k < n; ++k) {
+      join(k);
+      one(k);
+    }
+    if (near) return 2;
+    if (turned) return 0;
+    if (!closed) return open ? 0 : 1;
+    if (open) return 0;
+    {
+      const double gx = firstX - prevX, gy = firstY - prevY, g2 = gx * gx + gy * gy, k2 = gap * gap;
+      if (g2 >= k2 * (1.0 + 1e-12)) return 0;
+      if (!(g2 <= k2 * (1.0 - 1e-12))) return 2;
+    }
+    // The sense, as JoinedLinesHold takes it.
+    const double doubt = 1e-15 * double(n) * magnitudes;
+    if (std::fabs(twiceArea) - doubt > kFine * lengthBound * (1.0 + 1e-6) * (1.0 + 1e-11) && std::isfinite(doubt)) {
+      const int shapeSense = twiceArea > 0 ? 1 : -1;
+      return sense != 0 && shapeSense != sense ? 0 : 1;
+    }
+    return 2;
+  }
+
+  // Every joint was found, the common case: line k of the joined lines then runs from joint k
+  // to joint k + 1 (line 0 from its offset start, which stands as joint 0, the last line to
+  // its offset end, put after the joints), each line's start is where the line before ends,
+  // so no gap opens, and JoinedHold's tests take the joints alone.
+  int AllJoinedHold(bool closed, int sense, double gap) {
+    const size_t n = N;
+    double *jx = B.Joint[0].data(), *jy = B.Joint[1].data();
+    jx[n] = B.Offset[2][n - 1], jy[n] = B.Offset[3][n - 1];
+    const double *dx = B.Dir[0].data(), *dy = B.Dir[1].data();
+    double *n2 = B.Joined[2].data(), *n3 = B.Joined[3].data();
+    const double refX = jx[1], refY = jy[1];
+    bool turned = false;
+    double twiceArea = 0, lengthBound = 0, magnitudes = 0;
+    auto one = [&](size_t k) {
+      const double inX = jx[k], inY = jy[k], outX = jx[k + 1], outY = jy[k + 1];
+      n2[k] = outX, n3[k] = outY;
+      turned = turned || (outX - inX) * dx[k] + (outY - inY) * dy[k] < 0.0;
+      if (k > 0) {
+        const double term = (inX - refX) * (outY - refY) - (outX - refX) * (inY - refY);
+        twiceArea += term;
+        magnitudes += std::fabs(term);
+      }
+      lengthBound += std::fabs(outX - inX) + std::fabs(outY - inY);
+    };
+    one(0);
+    size_t k = 1;
+#if defined(__SSE2__)
+    {
+      const __m128d zero = _mm_setzero_pd(), absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+      const __m128d rx = _mm_set1_pd(refX), ry = _mm_set1_pd(refY);
+      __m128d areaV = zero, boundV = zero, magV = zero, turnedV = zero;
+      for (; k + 1 < n; k += 2) {
+        const __m128d inX = _mm_loadu_pd(jx + k), inY = _mm_loadu_pd(jy + k);
+        const __m128d outX = _mm_loadu_pd(jx + k + 1), outY = _mm_loadu_pd(jy + k + 1);
+        _mm_storeu_pd(n2 + k, outX), _mm_storeu_pd(n3 + k, outY);
+        const __m128d ex = _mm_sub_pd(outX, inX), ey = _mm_sub_pd(outY, inY);
+        const __m128d dot = _mm_add_pd(_mm_mul_pd(ex, _mm_loadu_pd(dx + k)), _mm_mul_pd(ey, _mm_loadu_pd(dy + k)));
+        turnedV = _mm_or_pd(turnedV, _mm_cmplt_pd(dot, zero));
+        const __m128d term = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(inX, rx), _mm_sub_pd(outY, ry)),
+                                        _mm_mul_pd(_mm_sub_pd(outX, rx), _mm_sub_pd(inY, ry)));
+        areaV = _mm_add_pd(areaV, term);
+        magV = _mm_add_pd(magV, _mm_and_pd(term, absMask));
+        boundV = _mm_add_pd(boundV, _mm_add_pd(_mm_and_pd(ex, absMask), _mm_and_pd(ey, absMask)));
+      }
+      double lanes[2];
+      _mm_storeu_pd(lanes, areaV);
+      twiceArea += lanes[0] + lanes[1];
+      _mm_storeu_pd(lanes, magV);
+      magnitudes += lanes[0] + lanes[1];
+      _mm_storeu_pd(lanes, boundV);
+      lengthBound += lanes[0] + lanes[1];
+      turned = turned || _mm_movemask_pd(turnedV) != 0;
+    }
+#endif
+    for (; k < n; ++k) one(k);
+    auto held = [&] {  // the joined lines' starts are the joints
+      B.Joined[0].swap(B.Joint[0]);
+      B.Joined[1].swap(B.Joint[1]);
+      return 1;
+    };
+    if (turned) return 0;
+    if (!closed) return held();
+    {
+      const double gx = jx[0] - jx[n], gy = jy[0] - jy[n], g2 = gx * gx + gy * gy, k2 = gap * gap;
+      if (g2 >= k2 * (1.0 + 1e-12)) return 0;
+      if (!(g2 <= k2 * (1.0 - 1e-12))) return 2;
+    }
+    const double doubt = 1e-15 * double(n) * magnitudes;
+    if (std::fabs(twiceArea) - doubt > kFine * lengthBound * (1.0 + 1e-6) * (1.0 + 1e-11) && std::isfinite(doubt)) {
+      const int shapeSense = twiceArea > 0 ? 1 : -1;
+      return sense != 0 && shapeSense != sense ? 0 : held();
+    }
+    return 2;
+  }
+
+  TOffsetBuffers& B;
+  size_t N = 0;
+  bool AllFound = false;
+};
+
 enum class TStepsDone { Failed, One, Two };
 
 // One offset step by s of the chain (OffsetContourItems, the loop cut and the joining), and
@@ -1031,12 +1786,13 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
   TContourItems& work = b.Work;
   const TArcTrig* trig = b.TrigKnown && b.Trig.size() == chain.size() ? b.Trig.data() : nullptr;
   b.TrigKnown = false;
-  if (!OffsetItems(chain, s, work, fault, trig, &b.Ends)) return TStepsDone::Failed;
-  MarkDirections(work, b.Directions);
+  if (OffsetLinesMarked(chain, s, work, b.Directions, b.Scratch)) {
+    b.Ends.clear();
+  } else {
+    if (!OffsetItems(chain, s, work, fault, trig, &b.Ends)) return TStepsDone::Failed;
+    MarkDirections(work, b.Directions);
+  }
   const int32_t n = int32_t(work.size());
-  // Up to some 1500 items the buffers of two steps and the pair list stay in the cache; beyond,
-  // a grid per step and one step at a time are as fast (measured), and are kept.
-  constexpr size_t kSharedStepsMost = 1500;
   const bool few = work.size() <= kSharedStepsMost;
   constexpr size_t kSecondLag = 2;
   // The proof holds only for lines.
@@ -1045,8 +1801,11 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
   int32_t kept = 0;
   bool lines = true;
   std::optional<TSecondStep> second;
-  if (uncut && JoinLinesAtOnce(work, b.Joints, b.Found)) {
+  // Lines joined all at once have their ends moved to the joints by the checks that follow.
+  bool joinsLeft = false;
+  if (uncut && JoinLinesAtOnce(work, b.Joints, b.Found, false)) {
     out = size_t(n), kept = n;
+    joinsLeft = true;
   } else if (uncut) {
     // Joint by joint, and the step after alongside: as soon as an item is settled (joined to
     // the one after), the second step offsets it and joins it to the one before, so the two
@@ -1094,7 +1853,8 @@ TStepsDone OffsetStepOrTwo(TContourItems& chain, double s, double sNext, bool cl
     lines = AllLines(work);
   }
   if (!(kept > 1 && out > 1) ||
-      (lines ? !JoinedLinesHold(work, b.Directions, s, closed, sense)
+      (lines ? !JoinedLinesHold(work, b.Directions, s, closed, sense, joinsLeft ? b.Joints.data() : nullptr,
+                                joinsLeft ? b.Found.data() : nullptr)
              : AnyPieceTurnedRound(work, b.Directions) || !StillOneContour(work, s, closed, sense, &b.Trig))) {
     fault = TContourFault::OffsetFailed;
     return TStepsDone::Failed;
@@ -1203,12 +1963,42 @@ bool OffsetContour(TContourItems& chain, double d, TContourFault& fault) {
   const int sense = closed ? JoinedShape(chain, true, kCornerGap, &buffers.Trig).Sense : 0;
   buffers.TrigKnown = closed;
   const std::vector<double> steps = OffsetSteps(d);
+  // Steps of a chain of lines go through TLineSteps while its way holds (the chain then stands
+  // in its arrays); after a step it leaves to OffsetStepOrTwo, it waits a few steps (twice as
+  // many each time) before it takes the chain again.
+  TLineSteps lineSteps(buffers);
+  bool inLines = false, chainStale = false;
+  size_t wait = 0, waitNext = 1;
+  auto leaveLines = [&] {
+    if (chainStale) lineSteps.Give(chain);
+    inLines = chainStale = false;
+  };
   for (size_t k = 0; k < steps.size();) {
+    if (!inLines && wait == 0 && chain.size() >= 3 && chain.size() <= kSharedStepsMost && AllLines(chain)) {
+      lineSteps.Take(chain);
+      inLines = true;
+    }
+    if (inLines) {
+      const TLineSteps::TResult r = lineSteps.Step(steps[k], closed, sense, fault);
+      if (r == TLineSteps::TResult::Done) {
+        chainStale = true;
+        buffers.TrigKnown = false;
+        ++k;
+        continue;
+      }
+      leaveLines();
+      if (r == TLineSteps::TResult::Failed) return false;
+      wait = waitNext;
+      waitNext = std::min<size_t>(2 * waitNext, 64);
+    } else if (wait > 0) {
+      --wait;
+    }
     const double next = k + 1 < steps.size() ? steps[k + 1] : 0.0;
     const TStepsDone done = OffsetStepOrTwo(chain, steps[k], next, closed, sense, buffers, fault);
     if (done == TStepsDone::Failed) return false;
     k += done == TStepsDone::Two ? 2 : 1;
   }
+  leaveLines();
   return !steps.empty();
 }
 
@@ -1218,7 +2008,9 @@ bool OffsetContourItems(const TContourItems& chain, double s, TContourItems& wor
 
 bool AddCornerArc(TContourItems& work, int32_t prevKind, int32_t curKind, double d, double vx, double vy, double ax,
                   double ay, double bx, double by) {
-  if (CornerAddsNothingQuickly(d, vx, vy, ax, ay, bx, by)) return true;
+  if (CornerAddsNothingQuickly(d, vx, vy, ax, ay, bx, by) ||
+      CornerAddsNothingAlongOneDirection(d, vx, vy, ax, ay, bx, by))
+    return true;
   const double pa = PseudoAngleOfVector(vx, vy, ax, ay), pb = PseudoAngleOfVector(vx, vy, bx, by);
   // Both in one quarter: the angles are that quarter's start plus twice the arc tangents of
   // the fractions, which rise with them (by at least half the fraction's step), so b is not

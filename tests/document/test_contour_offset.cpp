@@ -346,6 +346,31 @@ TEST(ContourOffset, TheOffsetGivesWhatItsStepsGiveOneByOne) {
   }
 }
 
+// Open chains of lines, of an odd and an even count, near the origin and far from it, give to
+// the last bit what their steps give one by one, as the closed ones above do.
+TEST(ContourOffset, AnOpenChainOfLinesGivesWhatItsStepsGiveOneByOne) {
+  for (double far : {0.0, 1e6}) {
+    for (int m : {20, 21}) {
+      TContourItems c;
+      for (int k = 0; k < m; ++k) {  // part of a polygon of 40 sides, run counter-clockwise
+        const double t0 = 2 * kPi * k / 40, t1 = 2 * kPi * (k + 1) / 40;
+        c.push_back(L(far + 100 * std::cos(t0), far + 100 * std::sin(t0), far + 100 * std::cos(t1),
+                      far + 100 * std::sin(t1)));
+      }
+      const TContourItems want = OffsetStepByStep(c, 30.1);
+      ASSERT_EQ(want.size(), size_t(m)) << far << " " << m;
+      TContourFault f;
+      ASSERT_TRUE(OffsetContour(c, 30.1, f)) << far << " " << m;
+      ASSERT_EQ(c.size(), want.size()) << far << " " << m;
+      for (size_t k = 0; k < c.size(); ++k) {
+        EXPECT_EQ(c[k].Kind, 1) << far << " " << m << " " << k;
+        EXPECT_EQ(c[k].Tag, -1) << far << " " << m << " " << k;
+        for (int g = 0; g < 5; ++g) EXPECT_EQ(c[k].G[g], want[k].G[g]) << far << " " << m << " " << k << " " << g;
+      }
+    }
+  }
+}
+
 // The joining of lines by the plain rule, joint by joint: each line joined to the one kept
 // before it as that one stands after its own joint, then whichever of the two came to nothing
 // dropped.
