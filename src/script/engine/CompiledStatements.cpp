@@ -2290,7 +2290,26 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const int kind = b->kind;
     int64_t done = 0;
     bool stop = false;
+    // A body of object statements only: its passes fused where they can be (CompiledBodies.cpp),
+    // tried again after a pass below (which may read what they need), a few times.
+    TPassEntry fused[8];
+    size_t nFused = 0;
+    int fusedTries = 0;
+    if (run.size() <= 8) {
+      for (const TResolvedAssignment& r : run) {
+        if (r.form != 8 || !r.entry) break;
+        fused[nFused++] = TPassEntry{r.entry->idx, r.entry->end, r.entry->assignment, r.entry->member.get()};
+      }
+      if (nFused != run.size()) nFused = 0;
+    }
     for (; done < left && !stop; ++done) {
+      if (nFused && fusedTries < 4) {
+        ++fusedTries;
+        const int64_t f = RunFusedObjectPasses(fused, nFused, locals, var, counter, left - done, down);
+        done += f;
+        counter += down ? -f : f;
+        if (done >= left) break;
+      }
       var->V.ts32 = static_cast<int32_t>(counter);
       innerBlock_ = false;
       for (TResolvedAssignment& r : run) {
