@@ -1495,6 +1495,13 @@ bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t
 namespace {
 
 constexpr uint8_t kStore = 100, kStoreBool = 101, kBranchIfFalse = 102, kJump = 103, kCmpBranch = 104, kDropped = 105;
+
+// LONGINT div and mod by anything but zero, as the 64-bit operation wrapped to 32 bits gives
+// them, in the machine's 32-bit division: only -1 can overflow it.
+inline int32_t DivMod32(bool div, int32_t l, int32_t r) {
+  if (r == -1) return div ? static_cast<int32_t>(0u - static_cast<uint32_t>(l)) : 0;
+  return div ? l / r : l % r;
+}
 constexpr size_t kMaxSteps = 256;
 constexpr size_t kMaxRefs = 16;
 
@@ -1722,9 +1729,7 @@ void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const
       case kDiv:
       case kMod: {
         // A literal other than zero (StraightList).
-        const int64_t l = value(n.ka, n.a);
-        const int64_t r = value(n.kb, n.b);
-        x = static_cast<int32_t>(static_cast<uint32_t>(n.code == kDiv ? l / r : l % r));
+        x = DivMod32(n.code == kDiv, value(n.ka, n.a), value(n.kb, n.b));
         break;
       }
       case kCmp:
@@ -2034,7 +2039,8 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     return true;
   };
   // A live object's fields as the site reads them: found, of their kinds, writable where written.
-  const auto fieldsHold = [](const Site& x, TCreatedClass* inst) -> bool {
+  // Found where the site's run reads them.
+  const auto fieldsHold = [](Site& x, TCreatedClass* inst) -> bool {
     for (uint8_t f = 0; f < x.nFields; ++f) {
       const TStraightSite::Ref& r = x.s->refs[x.fields[f]];
       TIfVariant* slot = VM_Get(inst->Vars, r.slot);
@@ -2042,13 +2048,19 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
       if (!value || !value->VType || value->VType->Kind != r.kind ||
           (r.written && ((slot->Flags & 1) || (value->Flags & 1))))
         return false;
+      x.vars[x.fields[f]] = value;
     }
     return true;
   };
-  const auto runSite = [](Site& x, TCreatedClass* inst) {
+  // `fresh`: inst was made in this pass from the layout its fields were checked against, so
+  // each field is a value of its own (no link) at its index; otherwise fieldsHold found them.
+  const auto runSite = [](Site& x, TCreatedClass* inst, bool fresh) {
     TStraightSite& s = *x.s;
-    for (uint8_t f = 0; f < x.nFields; ++f)
-      x.vars[x.fields[f]] = GetVarLink(VM_Get(inst->Vars, s.refs[x.fields[f]].slot));
+    if (fresh) {
+      void* const* items = inst->Vars->Data();
+      for (uint8_t f = 0; f < x.nFields; ++f)
+        x.vars[x.fields[f]] = static_cast<TIFNamedVariable*>(items[s.refs[x.fields[f]].slot])->Value;
+    }
     if (s.result) s.result->V.ts32 = 0;
     s.self->Link = inst;
     RunStraightSteps(s, x.vars);
@@ -2062,9 +2074,14 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     TPassObject obj;
     Site site;
     uint8_t object = 0;  // the object variable's index in `values`
+    bool fresh = false;  // in this pass: its object was made by a statement before it
     int32_t* target = nullptr;
     const TBodyExpr* expr = nullptr;
     const int32_t* load[kMaxFusedNodes] = {};
+    // The nodes in the order Eval::Run works them out: every operand before its operation,
+    // the left before the right.
+    int16_t order[kMaxFusedNodes] = {};
+    uint8_t nOrder = 0;
   };
   Step steps[kMaxFusedSteps];
   TIfVariant* values[kMaxFusedSteps];
@@ -2115,6 +2132,23 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
         }
       }
       if (members != 1) return 0;
+      bool fits = true;
+      const auto post = [&](auto& self, int16_t at) -> void {
+        if (!fits || step.nOrder >= kMaxFusedNodes) {
+          fits = false;
+          return;
+        }
+        const TBodyNode& node = a.expr.nodes[static_cast<size_t>(at)];
+        if (node.code == kNeg) {
+          self(self, node.a);
+        } else if (node.code >= kAdd && node.code <= kCmp) {
+          self(self, node.a);
+          self(self, node.b);
+        }
+        step.order[step.nOrder++] = at;
+      };
+      post(post, a.expr.root);
+      if (!fits) return 0;
     } else {
       if (e.assignment || !DescribePassObject(e.idx, locals, step.obj)) return 0;
       step.kind = step.obj.kind;
@@ -2147,40 +2181,50 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     }
   }
 
-  // The expression of a step of kind 5, operand by operand in the order Eval::Run reads them.
-  const auto eval = [&](auto& self, Step& step, TCreatedClass* inst, int16_t at) -> int32_t {
-    const TBodyNode& node = step.expr->nodes[static_cast<size_t>(at)];
-    switch (node.code) {
-      case kConst:
-        return node.i;
-      case kLoad:
-        return *step.load[at];
-      case kMember:
-        runSite(step.site, inst);
-        return step.site.s->result->V.ts32;
-      case kNeg:
-        return static_cast<int32_t>(0u - static_cast<uint32_t>(self(self, step, inst, node.a)));
-      case kAdd:
-      case kSub:
-      case kMul: {
-        const auto l = static_cast<uint32_t>(self(self, step, inst, node.a));
-        const auto r = static_cast<uint32_t>(self(self, step, inst, node.b));
-        return static_cast<int32_t>(node.code == kAdd ? l + r : node.code == kSub ? l - r : l * r);
+  // The expression of a step of kind 5, node by node in the order Eval::Run works them out.
+  const auto eval = [&](Step& step, TCreatedClass* inst, bool fresh) -> int32_t {
+    int32_t v[kMaxFusedNodes];
+    const TBodyNode* const nodes = step.expr->nodes.data();
+    for (uint8_t k = 0; k < step.nOrder; ++k) {
+      const int16_t at = step.order[k];
+      const TBodyNode& node = nodes[at];
+      int32_t x = 0;
+      switch (node.code) {
+        case kConst:
+          x = node.i;
+          break;
+        case kLoad:
+          x = *step.load[at];
+          break;
+        case kMember:
+          runSite(step.site, inst, fresh);
+          x = step.site.s->result->V.ts32;
+          break;
+        case kNeg:
+          x = static_cast<int32_t>(0u - static_cast<uint32_t>(v[node.a]));
+          break;
+        case kAdd:
+          x = static_cast<int32_t>(static_cast<uint32_t>(v[node.a]) + static_cast<uint32_t>(v[node.b]));
+          break;
+        case kSub:
+          x = static_cast<int32_t>(static_cast<uint32_t>(v[node.a]) - static_cast<uint32_t>(v[node.b]));
+          break;
+        case kMul:
+          x = static_cast<int32_t>(static_cast<uint32_t>(v[node.a]) * static_cast<uint32_t>(v[node.b]));
+          break;
+        case kDiv:
+        case kMod: {
+          // A literal other than zero (checked above).
+          x = DivMod32(node.code == kDiv, v[node.a], v[node.b]);
+          break;
+        }
+        case kCmp:
+          x = ComparisonHolds(ThreeWay<int64_t>(v[node.a], v[node.b]), node.cmp) ? 1 : 0;
+          break;
       }
-      case kDiv:
-      case kMod: {
-        // A literal other than zero (checked above).
-        const int64_t l = self(self, step, inst, node.a);
-        const int64_t r = self(self, step, inst, node.b);
-        return static_cast<int32_t>(static_cast<uint32_t>(node.code == kDiv ? l / r : l % r));
-      }
-      case kCmp: {
-        const int64_t l = self(self, step, inst, node.a);
-        const int64_t r = self(self, step, inst, node.b);
-        return ComparisonHolds(ThreeWay<int64_t>(l, r), node.cmp) ? 1 : 0;
-      }
+      v[at] = x;
     }
-    return 0;
+    return v[step.expr->root];
   };
 
   int64_t done = 0;
@@ -2208,6 +2252,7 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
         madeClass[o] = step.obj.instCls;
         continue;
       }
+      step.fresh = made[o];
       if (made[o]) {
         holds = !madeFreed[o] && madeClass[o] == step.obj.instCls;
       } else {
@@ -2228,7 +2273,7 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
       switch (step.kind) {
         case 1: {
           TCreatedClass* inst = MakePassObject(step.obj);
-          runSite(step.site, inst);
+          runSite(step.site, inst, true);
           v->Link = inst;
           break;
         }
@@ -2236,10 +2281,10 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
           FreePassObject(static_cast<TCreatedClass*>(v->Link));
           break;
         case 3:
-          runSite(step.site, static_cast<TCreatedClass*>(v->Link));
+          runSite(step.site, static_cast<TCreatedClass*>(v->Link), step.fresh);
           break;
         default:
-          *step.target = eval(eval, step, static_cast<TCreatedClass*>(v->Link), step.expr->root);
+          *step.target = eval(step, static_cast<TCreatedClass*>(v->Link), step.fresh);
           break;
       }
     }
