@@ -2227,8 +2227,11 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     return v[step.expr->root];
   };
 
-  int64_t done = 0;
-  for (; done < left; ++done) {
+  // Without a statement that makes or frees an object nothing a pass does can change what the
+  // check before it finds (a straight body writes numbers only): checked before the first.
+  bool stable = true;
+  for (size_t j = 0; j < n; ++j) stable = stable && steps[j].kind != 1 && steps[j].kind != 2;
+  const auto passHolds = [&]() -> bool {
     // What each statement would find, worked out before the pass: an object made earlier in
     // the pass is alive and of its class; any other must be alive, of the class its member was
     // found for, not freed earlier in the pass, its fields as the site reads them. Otherwise
@@ -2265,7 +2268,15 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
       }
       if (holds && step.kind == 2 && made[o]) madeFreed[o] = true;
     }
-    if (!holds) break;
+    return holds;
+  };
+  bool checked = false;
+  int64_t done = 0;
+  for (; done < left; ++done) {
+    if (!checked) {
+      if (!passHolds()) break;
+      checked = stable;
+    }
     var->V.ts32 = static_cast<int32_t>(counter);
     for (size_t j = 0; j < n; ++j) {
       Step& step = steps[j];
