@@ -2038,8 +2038,8 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     out.s = s;
     return true;
   };
-  // A live object's fields as the site reads them: found, of their kinds, writable where written.
-  // Found where the site's run reads them.
+  // A live object's fields as the site reads them: found, of their kinds, writable where
+  // written; kept where the site's run reads them.
   const auto fieldsHold = [](Site& x, TCreatedClass* inst) -> bool {
     for (uint8_t f = 0; f < x.nFields; ++f) {
       const TStraightSite::Ref& r = x.s->refs[x.fields[f]];
