@@ -1351,6 +1351,19 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
     Parser.Next();
   }
+  // A body of straight LONGINT work with value arguments of the same: worked out on the
+  // site's own frame, once the general path has looked for a formula. Before the formula's
+  // own way, so that a site is read for a formula too and the callers that look for a site
+  // first (RunMemberStraight, the fused passes) find one.
+  if (nParams > 0 || info->FormulaState != 0) {
+    const uint64_t before = objectCache_->Epoch;
+    TIfVariant* res = nullptr;
+    const int straight = RunStraightMethod(withList, locals, inst, proc, info->ResultType, &info->ParamTypes,
+                                           &info->ParamNames, info->ByRef | info->ByConst, into, res);
+    if (straight >= 0) return straight == 1 ? res : nullptr;
+    // Reading the site may have emptied the cache: the entry is found again.
+    if (!objectCache_ || objectCache_->Epoch != before) return CallMethod(withList, locals, inst, proc, into);
+  }
   // A body of one integer assignment to RESULT from SELF's fields: worked out where they lie,
   // as the general path's integer way would, when that way would be taken: no hook to call (a
   // quiet one counts the statement), no error recorded, room for every level the body enters
@@ -1382,17 +1395,6 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
         return res;
       }
     }
-  }
-  // A body of straight LONGINT work with value arguments of the same: worked out on the
-  // site's own frame, once the general path has looked for a formula.
-  if (nParams > 0 || info->FormulaState != 0) {
-    const uint64_t before = objectCache_->Epoch;
-    TIfVariant* res = nullptr;
-    const int straight = RunStraightMethod(withList, locals, inst, proc, info->ResultType, &info->ParamTypes,
-                                           &info->ParamNames, info->ByRef | info->ByConst, into, res);
-    if (straight >= 0) return straight == 1 ? res : nullptr;
-    // Reading the site may have emptied the cache: the entry is found again.
-    if (!objectCache_ || objectCache_->Epoch != before) return CallMethod(withList, locals, inst, proc, into);
   }
   std::unique_ptr<TObjectCache::Frame> f;
   if (!info->Idle.empty()) {
@@ -2053,6 +2055,97 @@ int TIfPasScript::RunPassObjectStep(TIfList* locals, bool& quiet) {
   Parser.SetCurrentIndex(end);
   quiet = true;
   return 1;
+}
+
+bool TIfPasScript::DescribePassObject(int32_t idx, TIfList* locals, TPassObject& out) {
+  out = TPassObject{};
+  const size_t nTokens = Parser.Tokens().size();
+  if (!ObjectPaths || !objectCache_ || idx < 0 || static_cast<size_t>(idx) >= nTokens) return false;
+  CheckMemberMemo();
+  TObjectCache& cache = *objectCache_;
+  if (cache.Stmts.size() != nTokens) return false;
+  const TObjectCache::Stmt& s = cache.Stmts[static_cast<size_t>(idx)];
+  if (s.State != 2) return false;
+  // The variable where RunPassObjectStep and RunListedObjectStatement find it.
+  TIfVariant* const var = HeldObjectName(s.Base, locals, Variables);
+  TIfVariant* const rv = GetVarLink(var);
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return false;
+  out.value = rv;
+  if (s.Kind == TObjectCache::kConstruct) {
+    // RunPassObjectStep's way for a script constructor whose class's layout is held.
+    TProcedure* const ctor = s.Method;
+    if ((var->Flags & 1) || (rv->Flags & 1) || rv->VType != s.FitsType || !ctor || !(ctor->Flags & 0x40) ||
+        ctor->Mode != 0 || (ctor->Owner && ctor->Owner != this) || !ctor->ClassType ||
+        static_cast<size_t>(s.MemberIdx) + 1 >= nTokens)
+      return false;
+    TTypeRec* const made = GetTypeLink(s.Cls);
+    TObjectCache::Layout* const held = made ? cache.Held(made, Types) : nullptr;
+    if (!held) return false;
+    out.kind = 1;
+    out.instCls = made;
+    out.layout = held;
+    out.proc = ctor;
+    out.siteIdx = s.MemberIdx + 1;
+    return true;
+  }
+  if (s.Kind != TObjectCache::kCall || s.Field >= 0 || !s.Method || !s.DeclCls || !s.InstCls ||
+      s.DeclCls != rv->VType)
+    return false;
+  out.declCls = s.DeclCls;
+  out.instCls = s.InstCls;
+  if (s.RootFree) {
+    // TOBJECT's Free with TOBJECT's Destroy.
+    if (!s.RootDestroy || s.Args) return false;
+    out.kind = 2;
+    out.end = s.EndIdx;
+    return true;
+  }
+  if (static_cast<size_t>(s.MemberIdx) + 1 >= nTokens) return false;
+  out.kind = 3;
+  out.proc = s.Method;
+  out.siteIdx = s.MemberIdx + 1;
+  return true;
+}
+
+bool TIfPasScript::DescribePassMember(int32_t startIdx, TIfList* locals, TPassObject& out) {
+  out = TPassObject{};
+  const size_t nTokens = Parser.Tokens().size();
+  if (!ObjectPaths || !objectCache_ || startIdx < 0 || static_cast<size_t>(startIdx) >= nTokens) return false;
+  CheckMemberMemo();
+  TObjectCache& cache = *objectCache_;
+  if (cache.Members.size() != nTokens) return false;
+  const TObjectCache::MemberValue& mv = cache.Members[static_cast<size_t>(startIdx)];
+  // RunMemberStraight's member, resolved for these classes.
+  if (mv.State != 2 || !mv.Method || !mv.LongintResult || !mv.DeclCls || !mv.InstCls ||
+      static_cast<size_t>(mv.MemberIdx) + 1 >= nTokens)
+    return false;
+  TIfVariant* const rv = GetVarLink(HeldObjectName(mv.Base, locals, Variables));
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class || rv->VType != mv.DeclCls) return false;
+  out.kind = 4;
+  out.value = rv;
+  out.declCls = mv.DeclCls;
+  out.instCls = mv.InstCls;
+  out.proc = mv.Method;
+  out.siteIdx = mv.MemberIdx + 1;
+  return true;
+}
+
+bool TIfPasScript::PassLayoutField(const void* layout, uint32_t slot, uint16_t kind, bool written) {
+  const auto* l = static_cast<const TObjectCache::Layout*>(layout);
+  if (!l || slot >= l->Fields.size()) return false;
+  const TObjectCache::FieldSlot& f = l->Fields[slot];
+  // A fresh field's value is of the field's type and has its flags (TObjectCache::Make).
+  return f.Type && f.Type->Kind == kind && !(written && (f.Flags & 1));
+}
+
+TCreatedClass* TIfPasScript::MakePassObject(const TPassObject& o) {
+  return TObjectCache::Make(*this, *static_cast<TObjectCache::Layout*>(o.layout), o.instCls, true);
+}
+
+void TIfPasScript::FreePassObject(TCreatedClass* inst) {
+  // RunPassObjectStep's Free where no value is held.
+  ClearRunError(*this);
+  objectCache_->GiveUp(inst);
 }
 
 int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, bool& calledNothing) {

@@ -1495,6 +1495,13 @@ bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t
 namespace {
 
 constexpr uint8_t kStore = 100, kStoreBool = 101, kBranchIfFalse = 102, kJump = 103, kCmpBranch = 104, kDropped = 105;
+
+// LONGINT div and mod by anything but zero, as the 64-bit operation wrapped to 32 bits gives
+// them, in the machine's 32-bit division: only -1 can overflow it.
+inline int32_t DivMod32(bool div, int32_t l, int32_t r) {
+  if (r == -1) return div ? static_cast<int32_t>(0u - static_cast<uint32_t>(l)) : 0;
+  return div ? l / r : l % r;
+}
 constexpr size_t kMaxSteps = 256;
 constexpr size_t kMaxRefs = 16;
 
@@ -1722,9 +1729,7 @@ void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const
       case kDiv:
       case kMod: {
         // A literal other than zero (StraightList).
-        const int64_t l = value(n.ka, n.a);
-        const int64_t r = value(n.kb, n.b);
-        x = static_cast<int32_t>(static_cast<uint32_t>(n.code == kDiv ? l / r : l % r));
+        x = DivMod32(n.code == kDiv, value(n.ka, n.a), value(n.kb, n.b));
         break;
       }
       case kCmp:
@@ -1967,6 +1972,341 @@ int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreated
     res->V.ts32 = s->result->V.ts32;
   }
   return 1;
+}
+
+
+namespace {
+
+constexpr size_t kMaxFusedSteps = 8;
+constexpr size_t kMaxFusedNodes = 24;
+
+}  // namespace
+
+int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, TIfList* locals, TIfVariant* var,
+                                           int64_t counter, int64_t left, bool down) {
+  // Where the statements' own ways would all be taken: no hook, nothing recorded, nothing held
+  // or parked that a statement would give up, and room for every level on both stacks.
+  char here;
+  if (n == 0 || n > kMaxFusedSteps || left <= 0 || !var || !var->VType || var->VType->Kind != CSV_SInt32 ||
+      OnRunLine || !ObjectPaths || !CompiledStatements || Error.ErrorCode != 0 || !Types || ValuesHeld() ||
+      tRetiredCount != 0 || !parkedObjects_.empty() || !stackBase_ || Depth < 1 || Depth + 16 >= MaxDepth ||
+      (stackLimit_ && &here < stackLimit_ + kStackMargin + 65536) || !bodies_ ||
+      bodies_->generation != Parser.Generation())
+    return 0;
+  TBodyStore* const st = bodies_.get();
+
+  // A straight site as RunStraightMethod takes it, for objects of `instCls`: its frame's
+  // values, the caller's and the globals found once; the fields per object (`layout`: those of
+  // objects made from it, checked here).
+  struct Site {
+    TStraightSite* s = nullptr;
+    TIfVariant* vars[kMaxRefs] = {};
+    uint8_t fields[kMaxRefs] = {};
+    uint8_t nFields = 0;
+  };
+  const auto arm = [&](Site& out, int32_t idx, const TProcedure* proc, TTypeRec* instCls, const void* layout,
+                       bool wantResult) -> bool {
+    if (idx < 0 || static_cast<size_t>(idx) >= st->sites.size() || !st->sites[static_cast<size_t>(idx)]) return false;
+    TStraightSite* s = st->sites[static_cast<size_t>(idx)].get();
+    if (s->state != 2 || s->proc != proc || s->instClass != instCls || !s->self ||
+        !(s->stamp == StampNow(Types, Variables, Procedures, s->vars)) || Depth > MaxDepth - s->levels ||
+        s->start.size() > kMaxRefs || s->refs.size() > kMaxRefs)
+      return false;
+    if (wantResult && (!s->resultType || s->resultType->Kind != CSV_SInt32 || !s->result)) return false;
+    if (!s->localNames.empty() && (locals != s->heldLocals || locals->Version() != s->heldVersion)) {
+      for (const auto& l : s->localNames) {
+        auto* nv = locals ? static_cast<TIFNamedVariable*>(locals->GetItem(l.first)) : nullptr;
+        if (!nv || nv->Name != l.second) return false;
+      }
+    }
+    std::copy(s->start.begin(), s->start.end(), out.vars);
+    out.nFields = 0;
+    for (const uint8_t k : s->found) {
+      const TStraightSite::Ref& r = s->refs[k];
+      if (r.where == kField) {
+        if (layout && !PassLayoutField(layout, r.slot, r.kind, r.written)) return false;
+        out.fields[out.nFields++] = k;
+        continue;
+      }
+      TIfVariant* slot = VM_Get(r.where == kCaller ? locals : Variables, r.slot);
+      TIfVariant* value = slot ? GetVarLink(slot) : nullptr;
+      if (!value || !value->VType || value->VType->Kind != r.kind ||
+          (r.written && ((slot->Flags & 1) || (value->Flags & 1))))
+        return false;
+      out.vars[k] = value;
+    }
+    out.s = s;
+    return true;
+  };
+  // A live object's fields as the site reads them: found, of their kinds, writable where
+  // written; kept where the site's run reads them.
+  const auto fieldsHold = [](Site& x, TCreatedClass* inst) -> bool {
+    for (uint8_t f = 0; f < x.nFields; ++f) {
+      const TStraightSite::Ref& r = x.s->refs[x.fields[f]];
+      TIfVariant* slot = VM_Get(inst->Vars, r.slot);
+      TIfVariant* value = slot ? GetVarLink(slot) : nullptr;
+      if (!value || !value->VType || value->VType->Kind != r.kind ||
+          (r.written && ((slot->Flags & 1) || (value->Flags & 1))))
+        return false;
+      x.vars[x.fields[f]] = value;
+    }
+    return true;
+  };
+  // `fresh`: inst was made in this pass from the layout its fields were checked against, so
+  // each field is a value of its own (no link) at its index; otherwise fieldsHold found them.
+  const auto runSite = [](Site& x, TCreatedClass* inst, bool fresh) {
+    TStraightSite& s = *x.s;
+    if (fresh) {
+      void* const* items = inst->Vars->Data();
+      for (uint8_t f = 0; f < x.nFields; ++f)
+        x.vars[x.fields[f]] = static_cast<TIFNamedVariable*>(items[s.refs[x.fields[f]].slot])->Value;
+    }
+    if (s.result) s.result->V.ts32 = 0;
+    s.self->Link = inst;
+    RunStraightSteps(s, x.vars);
+    s.self->Link = nullptr;
+  };
+
+  // The statements: 1 to 3 object statements (TPassObject's kinds), 5 an assignment of LONGINT
+  // operations with one object's function (`obj` of kind 4) among them.
+  struct Step {
+    uint8_t kind = 0;
+    TPassObject obj;
+    Site site;
+    uint8_t object = 0;  // the object variable's index in `values`
+    bool fresh = false;  // in this pass: its object was made by a statement before it
+    int32_t* target = nullptr;
+    const TBodyExpr* expr = nullptr;
+    const int32_t* load[kMaxFusedNodes] = {};
+    // The nodes in the order Eval::Run works them out: every operand before its operation,
+    // the left before the right.
+    int16_t order[kMaxFusedNodes] = {};
+    uint8_t nOrder = 0;
+  };
+  Step steps[kMaxFusedSteps];
+  TIfVariant* values[kMaxFusedSteps];
+  size_t nValues = 0;
+  const auto valueIndex = [&](TIfVariant* v) -> uint8_t {
+    for (size_t k = 0; k < nValues; ++k)
+      if (values[k] == v) return static_cast<uint8_t>(k);
+    values[nValues] = v;
+    return static_cast<uint8_t>(nValues++);
+  };
+  for (size_t j = 0; j < n; ++j) {
+    const TPassEntry& e = entries[j];
+    Step& step = steps[j];
+    if (e.member) {
+      // RunMemberAssignment's way through RunMemberStraight.
+      const TMemberAssignment& a = *e.member;
+      if (a.expr.endIdx != e.end || a.expr.nodes.empty() || a.expr.nodes.size() > kMaxFusedNodes ||
+          a.expr.root != static_cast<int16_t>(a.expr.nodes.size() - 1) || a.expr.type != 'I')
+        return 0;
+      TIfVariant* v = VM_Get(a.where == kLocal ? locals : Variables, a.slot);
+      TIfVariant* t = v && !(v->Flags & 1) ? GetVarLink(v) : nullptr;
+      if (!t || (t->Flags & 1) || !t->VType || t->VType->Kind != CSV_SInt32) return 0;
+      step.kind = 5;
+      step.target = &t->V.ts32;
+      step.expr = &a.expr;
+      int members = 0;
+      for (size_t k = 0; k < a.expr.nodes.size(); ++k) {
+        const TBodyNode& node = a.expr.nodes[k];
+        const bool binary = node.code >= kAdd && node.code <= kCmp;
+        if ((node.code == kNeg || binary) &&
+            (node.a < 0 || static_cast<size_t>(node.a) >= k || (binary && (node.b < 0 || static_cast<size_t>(node.b) >= k))))
+          return 0;
+        if ((node.code == kDiv || node.code == kMod) &&
+            (a.expr.nodes[static_cast<size_t>(node.b)].code != kConst || a.expr.nodes[static_cast<size_t>(node.b)].i == 0))
+          return 0;
+        if (node.code == kLoad) {
+          if (node.where != kLocal && node.where != kGlobal) return 0;
+          TIfVariant* lv = GetVarLink(VM_Get(node.where == kLocal ? locals : Variables, node.slot));
+          if (!lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return 0;
+          step.load[k] = &lv->V.ts32;
+        } else if (node.code == kMember) {
+          if (++members > 1 || !DescribePassMember(node.i, locals, step.obj) ||
+              !arm(step.site, step.obj.siteIdx, step.obj.proc, step.obj.instCls, nullptr, true) ||
+              step.site.s->endIdx != static_cast<int32_t>(node.slot))
+            return 0;
+        } else if (node.code > kMember) {
+          return 0;
+        }
+      }
+      if (members != 1) return 0;
+      bool fits = true;
+      const auto post = [&](auto& self, int16_t at) -> void {
+        if (!fits || step.nOrder >= kMaxFusedNodes) {
+          fits = false;
+          return;
+        }
+        const TBodyNode& node = a.expr.nodes[static_cast<size_t>(at)];
+        if (node.code == kNeg) {
+          self(self, node.a);
+        } else if (node.code >= kAdd && node.code <= kCmp) {
+          self(self, node.a);
+          self(self, node.b);
+        }
+        step.order[step.nOrder++] = at;
+      };
+      post(post, a.expr.root);
+      if (!fits) return 0;
+    } else {
+      if (e.assignment || !DescribePassObject(e.idx, locals, step.obj)) return 0;
+      step.kind = step.obj.kind;
+      if (step.kind == 2) {
+        if (step.obj.end != e.end) return 0;
+      } else if (!arm(step.site, step.obj.siteIdx, step.obj.proc, step.obj.instCls,
+                      step.kind == 1 ? step.obj.layout : nullptr, false) ||
+                 step.site.s->endIdx != e.end) {
+        return 0;
+      }
+    }
+    step.object = valueIndex(step.obj.value);
+  }
+  // Two sites of one token are one site: its frame would be shared.
+  for (size_t j = 0; j < n; ++j)
+    for (size_t k = j + 1; k < n; ++k)
+      if (steps[j].site.s && steps[j].site.s == steps[k].site.s) return 0;
+  // An object the passes make may be the one a later statement reaches: the fields that
+  // statement's site reads are as objects made from that layout hold them.
+  for (size_t i = 0; i < n; ++i) {
+    if (steps[i].kind != 1) continue;
+    for (size_t j = 0; j < n; ++j) {
+      const Step& use = steps[j];
+      if (j == i || (use.kind != 3 && use.kind != 5) || use.object != steps[i].object) continue;
+      if (use.obj.instCls != steps[i].obj.instCls) continue;  // such a pass is left to the statements
+      for (uint8_t f = 0; f < use.site.nFields; ++f) {
+        const TStraightSite::Ref& r = use.site.s->refs[use.site.fields[f]];
+        if (!PassLayoutField(steps[i].obj.layout, r.slot, r.kind, r.written)) return 0;
+      }
+    }
+  }
+
+  // The expression of a step of kind 5, node by node in the order Eval::Run works them out.
+  const auto eval = [&](Step& step, TCreatedClass* inst, bool fresh) -> int32_t {
+    int32_t v[kMaxFusedNodes];
+    const TBodyNode* const nodes = step.expr->nodes.data();
+    for (uint8_t k = 0; k < step.nOrder; ++k) {
+      const int16_t at = step.order[k];
+      const TBodyNode& node = nodes[at];
+      int32_t x = 0;
+      switch (node.code) {
+        case kConst:
+          x = node.i;
+          break;
+        case kLoad:
+          x = *step.load[at];
+          break;
+        case kMember:
+          runSite(step.site, inst, fresh);
+          x = step.site.s->result->V.ts32;
+          break;
+        case kNeg:
+          x = static_cast<int32_t>(0u - static_cast<uint32_t>(v[node.a]));
+          break;
+        case kAdd:
+          x = static_cast<int32_t>(static_cast<uint32_t>(v[node.a]) + static_cast<uint32_t>(v[node.b]));
+          break;
+        case kSub:
+          x = static_cast<int32_t>(static_cast<uint32_t>(v[node.a]) - static_cast<uint32_t>(v[node.b]));
+          break;
+        case kMul:
+          x = static_cast<int32_t>(static_cast<uint32_t>(v[node.a]) * static_cast<uint32_t>(v[node.b]));
+          break;
+        case kDiv:
+        case kMod: {
+          // A literal other than zero (checked above).
+          x = DivMod32(node.code == kDiv, v[node.a], v[node.b]);
+          break;
+        }
+        case kCmp:
+          x = ComparisonHolds(ThreeWay<int64_t>(v[node.a], v[node.b]), node.cmp) ? 1 : 0;
+          break;
+      }
+      v[at] = x;
+    }
+    return v[step.expr->root];
+  };
+
+  // Without a statement that makes or frees an object nothing a pass does can change what the
+  // check before it finds (a straight body writes numbers only): checked before the first.
+  bool stable = true;
+  for (size_t j = 0; j < n; ++j) stable = stable && steps[j].kind != 1 && steps[j].kind != 2;
+  const auto passHolds = [&]() -> bool {
+    // What each statement would find, worked out before the pass: an object made earlier in
+    // the pass is alive and of its class; any other must be alive, of the class its member was
+    // found for, not freed earlier in the pass, its fields as the site reads them. Otherwise
+    // the pass is left to the statements' own ways, which report what they find.
+    TCreatedClass* objects[kMaxFusedSteps];
+    bool made[kMaxFusedSteps] = {};
+    bool madeFreed[kMaxFusedSteps] = {};
+    TTypeRec* madeClass[kMaxFusedSteps] = {};
+    TCreatedClass* freed[kMaxFusedSteps];
+    size_t nFreed = 0;
+    for (size_t k = 0; k < nValues; ++k)
+      objects[k] = values[k]->VType && values[k]->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(values[k]->Link)
+                                                                          : nullptr;
+    bool holds = true;
+    for (size_t j = 0; j < n && holds; ++j) {
+      Step& step = steps[j];
+      const uint8_t o = step.object;
+      if (step.kind == 1) {
+        made[o] = true;
+        madeFreed[o] = false;
+        madeClass[o] = step.obj.instCls;
+        continue;
+      }
+      step.fresh = made[o];
+      if (made[o]) {
+        holds = !madeFreed[o] && madeClass[o] == step.obj.instCls;
+      } else {
+        TCreatedClass* inst = objects[o];
+        holds = inst && !inst->Freed && inst->Vars && inst->ClassType == step.obj.instCls &&
+                values[o]->VType == step.obj.declCls;
+        for (size_t k = 0; holds && k < nFreed; ++k) holds = freed[k] != inst;
+        if (holds && step.kind != 2) holds = fieldsHold(step.site, inst);
+        if (holds && step.kind == 2) freed[nFreed++] = inst;
+      }
+      if (holds && step.kind == 2 && made[o]) madeFreed[o] = true;
+    }
+    return holds;
+  };
+  bool checked = false;
+  int64_t done = 0;
+  for (; done < left; ++done) {
+    if (!checked) {
+      if (!passHolds()) break;
+      checked = stable;
+    }
+    var->V.ts32 = static_cast<int32_t>(counter);
+    for (size_t j = 0; j < n; ++j) {
+      Step& step = steps[j];
+      TIfVariant* const v = values[step.object];
+      switch (step.kind) {
+        case 1: {
+          TCreatedClass* inst = MakePassObject(step.obj);
+          runSite(step.site, inst, true);
+          v->Link = inst;
+          break;
+        }
+        case 2:
+          FreePassObject(static_cast<TCreatedClass*>(v->Link));
+          break;
+        case 3:
+          runSite(step.site, static_cast<TCreatedClass*>(v->Link), step.fresh);
+          break;
+        default:
+          *step.target = eval(step, static_cast<TCreatedClass*>(v->Link), step.fresh);
+          break;
+      }
+    }
+    counter += down ? -1 : 1;
+  }
+  if (done > 0) {
+    // Where the statements leave the parser and the flag the levels they enter leave.
+    innerBlock_ = false;
+    Parser.SetCurrentIndex(entries[n - 1].end);
+  }
+  return done;
 }
 
 }  // namespace script

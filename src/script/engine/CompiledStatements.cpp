@@ -2290,7 +2290,26 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const int kind = b->kind;
     int64_t done = 0;
     bool stop = false;
+    // A body of object statements only: its passes fused where they can be (CompiledBodies.cpp),
+    // tried again after a pass below (which may read what they need), a few times. Out of
+    // line, so that the loop below carries nothing of it.
+    int fusedTries = 0;
     for (; done < left && !stop; ++done) {
+      if (fusedTries < 4) {
+        ++fusedTries;
+        const int64_t f = [&]() __attribute__((noinline)) -> int64_t {
+          TPassEntry fused[8];
+          size_t nFused = 0;
+          for (const TResolvedAssignment& r : run) {
+            if (nFused == 8 || r.form != 8 || !r.entry) return 0;
+            fused[nFused++] = TPassEntry{r.entry->idx, r.entry->end, r.entry->assignment, r.entry->member.get()};
+          }
+          return RunFusedObjectPasses(fused, nFused, locals, var, counter, left - done, down);
+        }();
+        done += f;
+        counter += down ? -f : f;
+        if (done >= left) break;
+      }
       var->V.ts32 = static_cast<int32_t>(counter);
       innerBlock_ = false;
       for (TResolvedAssignment& r : run) {

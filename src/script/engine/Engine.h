@@ -48,8 +48,9 @@ class TInstanceList {
     ++used_;
     return new (slot->bytes) TCreatedClass{};
   }
-  // Forgets every instance; those made by Make go with it (their tables already given up). A
-  // few blocks stay for the next run.
+  // Forgets every instance; those made by Make go with it (their tables already given up).
+  // The blocks stay for the next run up to a bound, so that a program run again and again
+  // lays its objects out in memory already mapped instead of faulting in fresh pages.
   void Clear() {
     items_.clear();
     used_ = 0;
@@ -58,7 +59,7 @@ class TInstanceList {
 
  private:
   static constexpr size_t kBlock = 1024;
-  static constexpr size_t kKeptBlocks = 4;
+  static constexpr size_t kKeptBlocks = 256;  // 8 MiB of 32-byte instances
   std::vector<void*> items_;
   struct Slot {
     alignas(TCreatedClass) unsigned char bytes[sizeof(TCreatedClass)];
@@ -573,6 +574,41 @@ class TIfPasScript {
   // on there), 3 ran to `end` without anything that could change a table the passes resolved
   // names in (RunPassObjectStep's `quiet`), 0 failed with the error recorded.
   int RunPassObjectEntry(int32_t idx, int32_t end, void* assignment, TMemberAssignment* member, TIfList* locals);
+  // Whole passes of a for loop whose statements are all of that kind, each run as
+  // RunPassObjectEntry runs it but with every name, site and layout found once for all passes:
+  // the passes change no table those were found in (straight method bodies, objects made from
+  // a held layout and given up to it), so only the objects themselves are looked at per pass,
+  // and before a pass starts, so that a pass runs whole or not at all. The number of passes
+  // run (0 where none could be, nothing done), the loop variable holding the last counter
+  // stored; the loop goes on from there as before.
+  struct TPassEntry {
+    int32_t idx;
+    int32_t end;
+    void* assignment;
+    TMemberAssignment* member;
+  };
+  int64_t RunFusedObjectPasses(const TPassEntry* entries, size_t n, TIfList* locals, TIfVariant* var,
+                               int64_t counter, int64_t left, bool down);
+  // An object statement or an Obj.Function operand as the fused passes take it, described from
+  // what the object paths kept for its tokens (Classes.cpp); false where a pass could not take
+  // it with the same checks and results.
+  struct TPassObject {
+    uint8_t kind = 0;  // 1 v := C.Constructor(...), 2 v.Free, 3 v.Method(...) alone, 4 v.Function(...) operand
+    TIfVariant* value = nullptr;      // the variable's value (its links followed)
+    TTypeRec* declCls = nullptr;      // 2-4: the variable's class, as the member was found for it
+    TTypeRec* instCls = nullptr;      // 2-4: the object's class it was found for; 1: the class made
+    void* layout = nullptr;           // 1: the layout objects are made from
+    TProcedure* proc = nullptr;       // 1: the constructor; 3, 4: the method
+    int32_t siteIdx = -1;             // 1, 3, 4: the straight site (the token after the name)
+    int32_t end = -1;                 // 2: where the parser stands after it
+  };
+  bool DescribePassObject(int32_t idx, TIfList* locals, TPassObject& out);
+  bool DescribePassMember(int32_t startIdx, TIfList* locals, TPassObject& out);
+  // A field of objects made from `layout` as a straight site reads it: of that kind and, where
+  // written, not read-only.
+  static bool PassLayoutField(const void* layout, uint32_t slot, uint16_t kind, bool written);
+  TCreatedClass* MakePassObject(const TPassObject& o);
+  void FreePassObject(TCreatedClass* inst);
   // RunBegin's statement loop from the current token, for a block of that kind.
   bool RunBlockLoop(TIfList* withList, TIfList* locals, int kind);
   // A routine's body at the current token (its begin, or a lone statement) as RunBegin runs

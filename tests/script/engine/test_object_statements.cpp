@@ -1076,3 +1076,74 @@ TEST(ObjectStatements, StraightMethodsReachTheRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loop bodies of object statements only (constructors, method calls as statements and in
+// LONGINT expressions, Free) whose passes run fused: objects made and used in the same pass
+// and objects made before the loop, two objects at once, a constructed subclass reached
+// through its ancestor's methods, a method writing a global the expression reads, a function
+// called as a statement, an object freed before it is made again in the same pass, Free of
+// nil and of an object an alias still reaches, a constructor the passes cannot take, and a
+// loop run downwards; each under the whole table of hooks, stops and depth limits.
+struct FusedCase {
+  const char* before;  // statements before the loop
+  const char* body;
+};
+const FusedCase kFusedCases[] = {
+    {"", "begin q := TB.Make(i, 2); o.Step(i); s := (s + q.Sum) mod 1000; q.Free end"},
+    {"q := TB.Make(0, 0);", "begin s := (s + q.Sum) mod 1000; q.Free; q := TB.Make(i, 3) end"},
+    {"q := nil;", "begin q.Free; q := TB.Make(i, 1) end"},
+    {"w := TB.Make(1, 1); q := w;", "begin s := s + w.Sum; q.Free; q := TB.Make(i, 2) end"},
+    {"", "begin q := TB.Make(i, 2); q.Glob(i); s := (s + q.Sum + g) mod 1000; q.Free end"},
+    {"", "begin q := TD.Make(i, 1); q.Step(i); s := (s + q.Twice(i)) mod 1000; q.Free end"},
+    {"", "begin o.Twice(i); o.Step(i); s := (s * 3 + o.Sum) mod 1000 end"},
+    {"", "begin q := TB.Half(i - 20); s := s + q.n; q.Free end"},
+    {"", "begin q := TB.Make(i, 2); w := TB.Make(s, i); s := (q.Sum - s) mod 1000; s := (s + w.Sum) mod 1000; w.Free; q.Free end"},
+    {"q := TB.Make(1, 2); w := q;", "begin q.Step(i); s := (s + w.Sum) mod 1000 end"},
+    {"", "begin q := TB.Make(i, 2); q.Free; s := s + q.Sum end"},
+};
+
+std::string FusedText(const FusedCase& c, bool down) {
+  return std::string(kStraightClasses) + "begin\n  o := TB.Create; " + c.before + "\n  for i := " +
+         (down ? "40 downto 1" : "1 to 40") + " do " + c.body + ";\n  Writeln(IntToStr(s) + ' ' + IntToStr(g))\nend.\n";
+}
+
+TEST(ObjectStatements, FusedLoopPassesMatchTheTokenReading) {
+  for (const FusedCase& c : kFusedCases)
+    for (bool down : {false, true}) ExpectFastAsTokensUnderEveryRun(FusedText(c, down), c.body);
+}
+
+// The table reaches its cases: values worked out by hand, and the errors the statements' own
+// ways report where a pass cannot be fused.
+TEST(ObjectStatements, FusedLoopPassesReachTheRules) {
+  auto run = [](size_t i, bool down = false) {
+    return RunMethods(FusedText(kFusedCases[i], down), true, MethodRun{false, 0, 0, 2147483647});
+  };
+  // Make(i, 2): Sum is 2, and Step leaves s alone.
+  EXPECT_EQ(run(0).lines, std::vector<std::string>{"80 0"});
+  int64_t s = 0;
+  // Sum of the object made in the pass before: Make(k - 1, 3) has Sum 3, the first 0.
+  for (int64_t k = 1; k <= 40; ++k) s = (s + (k == 1 ? 0 : 3)) % 1000;
+  EXPECT_EQ(run(1).lines, std::vector<std::string>{std::to_string(s) + " 0"});
+  EXPECT_EQ(run(2).code, EClassNotCreated);
+  // The alias reaches the object its twin freed in the first pass.
+  EXPECT_EQ(run(3).code, EClassAlreadyFreed);
+  // g sums i; Glob sets n to -i, so Sum is -i + (2 - i).
+  s = 0;
+  int64_t g = 0;
+  for (int64_t k = 1; k <= 40; ++k) {
+    g += k;
+    s = (s + (-k + 2 - k) + g) % 1000;
+  }
+  EXPECT_EQ(run(4).lines, std::vector<std::string>{std::to_string(s) + " " + std::to_string(g)});
+  EXPECT_EQ(run(5).code, 0);
+  EXPECT_EQ(run(6).code, 0);
+  EXPECT_EQ(run(7).code, EDivideByZero);
+  EXPECT_EQ(run(8).code, 0);
+  EXPECT_EQ(run(9).code, 0);
+  EXPECT_EQ(run(10).code, EClassAlreadyFreed);
+  EXPECT_EQ(run(10, true).code, EClassAlreadyFreed);
+}
+
+}  // namespace
