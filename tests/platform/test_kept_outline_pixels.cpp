@@ -36,9 +36,16 @@ void Draw(RasterCanvas& c, const Shape& s, int32_t dx, int32_t dy) {
   c.Arc(s.x1 + dx, s.y1 + dy, s.x2 + dx, s.y2 + dy, s.sx + dx, s.sy + dy, s.ex + dx, s.ey + dy);
 }
 
+// A black surface in `pixels`: copied from one made once, into storage the cases reuse (filling
+// and mapping a fresh surface for each of the many cases cost more than the drawing).
+void Clear(std::vector<uint32_t>& pixels) {
+  static const std::vector<uint32_t> black(size_t(kW) * kH, 0xFF000000u);
+  pixels = black;
+}
+
 // The shape drawn at (dx, dy) in copy mode, on the whole surface or in two bands.
-std::vector<uint32_t> Copy(const Shape& s, const Setting& k, int32_t dx, int32_t dy) {
-  std::vector<uint32_t> pixels(size_t(kW) * kH, 0xFF000000u);
+void Copy(const Shape& s, const Setting& k, int32_t dx, int32_t dy, std::vector<uint32_t>& pixels) {
+  Clear(pixels);
   std::vector<std::pair<int32_t, int32_t>> bands;
   if (k.bandEdge > 0)
     bands = {{0, k.bandEdge}, {k.bandEdge, kH}};
@@ -51,18 +58,16 @@ std::vector<uint32_t> Copy(const Shape& s, const Setting& k, int32_t dx, int32_t
     if (k.clip) c.SetClipRect(9, 7, kW - 11, kH - 13);
     Draw(c, s, dx, dy);
   }
-  return pixels;
 }
 
 // The same by the careful path.
-std::vector<uint32_t> Careful(const Shape& s, const Setting& k, int32_t dx, int32_t dy) {
-  std::vector<uint32_t> pixels(size_t(kW) * kH, 0xFF000000u);
+void Careful(const Shape& s, const Setting& k, int32_t dx, int32_t dy, std::vector<uint32_t>& pixels) {
+  Clear(pixels);
   RasterCanvas c(pixels.data(), kW, kH, kW * 4);
   c.SetPen(~kPen & 0xFFFFFF, 1, k.style);
   c.SetPenMode(PenMode::NotXor);
   if (k.clip) c.SetClipRect(9, 7, kW - 11, kH - 13);
   Draw(c, s, dx, dy);
-  return pixels;
 }
 
 }  // namespace
@@ -97,13 +102,16 @@ TEST(KeptOutlinePixels, RecurringOutlinesPaintWhatTheCarefulPathPaints) {
                               {PenStyle::DashDotDot, true, 0}, {PenStyle::Solid, false, 97},
                               {PenStyle::Dash, false, 64},    {PenStyle::Dot, true, 101},
                               {PenStyle::DashDotDot, false, 1}, {PenStyle::DashDot, true, kH - 1}};
+  std::vector<uint32_t> copy, careful;
   for (const Shape& s : shapes)
     for (const Setting& k : settings)
       for (int round = 0; round < 2; ++round)
         for (auto [dx, dy] : places) {
           SCOPED_TRACE(s.name + " style " + std::to_string(int(k.style)) + (k.clip ? " clipped" : "") + " bands at " +
                        std::to_string(k.bandEdge) + " at " + std::to_string(dx) + "," + std::to_string(dy));
-          ASSERT_EQ(Copy(s, k, dx, dy), Careful(s, k, dx, dy));
+          Copy(s, k, dx, dy, copy);
+          Careful(s, k, dx, dy, careful);
+          ASSERT_EQ(copy, careful);
         }
 }
 
