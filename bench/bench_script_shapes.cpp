@@ -11,7 +11,8 @@
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
 // of f() after a first call, ours around one RunScript after SetText). Counters: x_python, the
 // median of the ratios of the pairs (below 1: faster); mine_ms and python_ms, the two medians;
-// -1 when no interpreter could be run.
+// -1 when no interpreter could be run. BM_ScriptShapeHooked runs the same programs under a line
+// hook like the script window's, as a user's scripts run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -162,13 +163,11 @@ const Shape kShapes[] = {
 
 constexpr int kRounds = 7;
 
-void BM_ScriptShape(benchmark::State& state) {
-  const Shape& w = kShapes[state.range(0)];
+// The benchmark's own iterations of `ours`, then kRounds pairs of it alternated with the peer,
+// and the counters.
+template <typename Ours>
+void RaceAgainstPython(benchmark::State& state, const Shape& w, Ours&& ours) {
   state.SetLabel(w.name);
-  script::TIfPasScript engine(nullptr);
-  engine.OnUses = pvbench::StdLibUses;
-  engine.MaxDepth = 1000;
-  auto ours = [&] { return pvbench::TimedScriptRun(engine, w.pascal); };
   for (auto _ : state) {
     if (ours() < 0) {
       state.SkipWithError("the program failed");
@@ -187,6 +186,14 @@ void BM_ScriptShape(benchmark::State& state) {
   state.counters["x_python"] = havePeer ? pvbench::Median(r.Ratios) : -1;
   state.counters["mine_ms"] = pvbench::Median(r.Mine) * 1e3;
   state.counters["python_ms"] = havePeer ? pvbench::Median(r.Peer) * 1e3 : -1;
+}
+
+void BM_ScriptShape(benchmark::State& state) {
+  const Shape& w = kShapes[state.range(0)];
+  script::TIfPasScript engine(nullptr);
+  engine.OnUses = pvbench::StdLibUses;
+  engine.MaxDepth = 1000;
+  RaceAgainstPython(state, w, [&] { return pvbench::TimedScriptRun(engine, w.pascal); });
 }
 BENCHMARK(BM_ScriptShape)
     ->DenseRange(0, static_cast<int>(sizeof(kShapes) / sizeof(kShapes[0])) - 1)
@@ -215,35 +222,16 @@ struct THostLikeHook {
 
 void BM_ScriptShapeHooked(benchmark::State& state) {
   const Shape& w = kShapes[state.range(0)];
-  state.SetLabel(w.name);
   script::TIfPasScript engine(nullptr);
   THostLikeHook hook;
   engine.OnUses = pvbench::StdLibUses;
   engine.MaxDepth = 1000;
   engine.Id = &hook;
   engine.OnRunLine = &THostLikeHook::Call;
-  auto ours = [&] {
+  RaceAgainstPython(state, w, [&] {
     hook.stride = 16;
     return pvbench::TimedScriptRun(engine, w.pascal);
-  };
-  for (auto _ : state) {
-    if (ours() < 0) {
-      state.SkipWithError("the program failed");
-      return;
-    }
-  }
-  const std::string cmd =
-      pvbench::PythonExe("/usr/bin/python3") + " " + pvbench::WriteTempFile("pelvoro9-bench-script", std::string("shape_") + w.name + ".py", pvbench::PythonF(w.python, pvbench::kPrintProcessTimeOfF));
-  const pvbench::TAlternatedPairs r =
-      pvbench::RunAlternatedPairs(kRounds, [&] { return pvbench::ReadChildNumber(cmd); }, ours);
-  if (r.Failed) {
-    state.SkipWithError("the program failed");
-    return;
-  }
-  const bool havePeer = r.HavePeer(kRounds);
-  state.counters["x_python"] = havePeer ? pvbench::Median(r.Ratios) : -1;
-  state.counters["mine_ms"] = pvbench::Median(r.Mine) * 1e3;
-  state.counters["python_ms"] = havePeer ? pvbench::Median(r.Peer) * 1e3 : -1;
+  });
 }
 BENCHMARK(BM_ScriptShapeHooked)
     ->DenseRange(0, static_cast<int>(sizeof(kShapes) / sizeof(kShapes[0])) - 1)
