@@ -20,6 +20,51 @@ namespace contour {
 
 namespace {
 
+#if defined(__SSE2__)
+// The sums a chain of lines is judged by, taken two lines at a time in the processor's paired
+// registers: twice the area against a reference point, the terms' magnitudes, the bound of the
+// lines' lengths, and whether a line turned against its direction or a gap opened. The lanes
+// are added in one order at the end, so that every chain summed this way gives the same bits.
+struct TPairSums {
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d rx, ry;
+  __m128d areaV = zero, boundV = zero, magV = zero, turnedV = zero, openV = zero;
+
+  TPairSums(double refX, double refY) : rx(_mm_set1_pd(refX)), ry(_mm_set1_pd(refY)) {}
+
+  // Two lines ending at (outX, outY), the area's term taken from (pX, pY); (ex, ey) the lines'
+  // extents and `dot` their extents against their directions.
+  void Add(__m128d pX, __m128d pY, __m128d outX, __m128d outY, __m128d ex, __m128d ey, __m128d dot) {
+    turnedV = _mm_or_pd(turnedV, _mm_cmplt_pd(dot, zero));
+    const __m128d term = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pX, rx), _mm_sub_pd(outY, ry)),
+                                    _mm_mul_pd(_mm_sub_pd(outX, rx), _mm_sub_pd(pY, ry)));
+    areaV = _mm_add_pd(areaV, term);
+    magV = _mm_add_pd(magV, _mm_and_pd(term, absMask));
+    boundV = _mm_add_pd(boundV, _mm_add_pd(_mm_and_pd(ex, absMask), _mm_and_pd(ey, absMask)));
+  }
+
+  void AddTo(double& twiceArea, double& magnitudes, double& lengthBound, bool& turned, bool& open) const {
+    double lanes[2];
+    _mm_storeu_pd(lanes, areaV);
+    twiceArea += lanes[0] + lanes[1];
+    _mm_storeu_pd(lanes, magV);
+    magnitudes += lanes[0] + lanes[1];
+    _mm_storeu_pd(lanes, boundV);
+    lengthBound += lanes[0] + lanes[1];
+    turned = turned || _mm_movemask_pd(turnedV) != 0;
+    open = open || _mm_movemask_pd(openV) != 0;
+  }
+};
+
+// Lane 1 of a pair: the later line's value.
+double Later(__m128d v) {
+  double lanes[2];
+  _mm_storeu_pd(lanes, v);
+  return lanes[1];
+}
+#endif
+
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2.0 * kPi;
 // Pieces and points closer than this are one; an arc shorter than this is no arc.
@@ -1200,10 +1245,8 @@ bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2
   size_t k = 1;
 #if defined(__SSE2__)
   {
-    const __m128d zero = _mm_setzero_pd(), absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
     const __m128d gapAbove = _mm_set1_pd(gap * gap * (1.0 + 1e-12)), gapBelow = _mm_set1_pd(gap * gap * (1.0 - 1e-12));
-    const __m128d rx = _mm_set1_pd(refX), ry = _mm_set1_pd(refY);
-    __m128d areaV = zero, boundV = zero, magV = zero, turnedV = zero, openV = zero;
+    TPairSums sums(refX, refY);
     __m128d lastX = _mm_set1_pd(prevX), lastY = _mm_set1_pd(prevY);  // the previous exit in lane 1
     tgContourEntry* w = work.data();
     const size_t dirs = directions.size();
@@ -1233,29 +1276,14 @@ bool JoinedLinesHold(TContourItems& work, const std::vector<std::array<double, 2
       const auto& vb = directions[size_t(b.Tag)];
       const __m128d dx = _mm_sub_pd(outX, inX), dy = _mm_sub_pd(outY, inY);
       const __m128d dot = _mm_add_pd(_mm_mul_pd(dx, _mm_set_pd(vb[0], va[0])), _mm_mul_pd(dy, _mm_set_pd(vb[1], va[1])));
-      turnedV = _mm_or_pd(turnedV, _mm_cmplt_pd(dot, zero));
-      openV = _mm_or_pd(openV, apart);
-      const __m128d term = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pX, rx), _mm_sub_pd(outY, ry)),
-                                      _mm_mul_pd(_mm_sub_pd(outX, rx), _mm_sub_pd(pY, ry)));
-      areaV = _mm_add_pd(areaV, term);
-      magV = _mm_add_pd(magV, _mm_and_pd(term, absMask));
-      boundV = _mm_add_pd(boundV, _mm_add_pd(_mm_and_pd(dx, absMask), _mm_and_pd(dy, absMask)));
+      sums.openV = _mm_or_pd(sums.openV, apart);
+      sums.Add(pX, pY, outX, outY, dx, dy, dot);
       a.Tag = b.Tag = -1;
       lastX = outX, lastY = outY;
     }
-    double lanes[2];
-    _mm_storeu_pd(lanes, areaV);
-    twiceArea += lanes[0] + lanes[1];
-    _mm_storeu_pd(lanes, magV);
-    magnitudes += lanes[0] + lanes[1];
-    _mm_storeu_pd(lanes, boundV);
-    lengthBound += lanes[0] + lanes[1];
-    turned = turned || _mm_movemask_pd(turnedV) != 0;
-    open = open || _mm_movemask_pd(openV) != 0;
-    _mm_storeu_pd(lanes, lastX);
-    prevX = lanes[1];
-    _mm_storeu_pd(lanes, lastY);
-    prevY = lanes[1];
+    sums.AddTo(twiceArea, magnitudes, lengthBound, turned, open);
+    prevX = Later(lastX);
+    prevY = Later(lastY);
   }
 #endif
   for (; k < n; ++k) one(k);
@@ -1630,10 +1658,8 @@ class TLineSteps {
     size_t k = 1;
 #if defined(__SSE2__)
     {
-      const __m128d zero = _mm_setzero_pd(), absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
       const __m128d gapAbove = _mm_set1_pd(gap * gap * (1.0 + 1e-12)), gapBelow = _mm_set1_pd(gap * gap * (1.0 - 1e-12));
-      const __m128d rx = _mm_set1_pd(refX), ry = _mm_set1_pd(refY);
-      __m128d areaV = zero, boundV = zero, magV = zero, turnedV = zero, openV = zero;
+      TPairSums sums(refX, refY);
       __m128d lastX = _mm_set1_pd(prevX), lastY = _mm_set1_pd(prevY);  // the previous exit in lane 1
       for (; k + 1 < n; k += 2) {
         const __m128d startFound = _mm_castsi128_pd(_mm_set_epi64x(-int64_t(found[k + 1]), -int64_t(found[k])));
@@ -1651,28 +1677,13 @@ class TLineSteps {
         if (_mm_movemask_pd(_mm_or_pd(apart, close)) != 3) return 2;  // near the gap's limit
         const __m128d ex = _mm_sub_pd(outX, inX), ey = _mm_sub_pd(outY, inY);
         const __m128d dot = _mm_add_pd(_mm_mul_pd(ex, _mm_loadu_pd(dx + k)), _mm_mul_pd(ey, _mm_loadu_pd(dy + k)));
-        turnedV = _mm_or_pd(turnedV, _mm_cmplt_pd(dot, zero));
-        openV = _mm_or_pd(openV, apart);
-        const __m128d term = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pX, rx), _mm_sub_pd(outY, ry)),
-                                        _mm_mul_pd(_mm_sub_pd(outX, rx), _mm_sub_pd(pY, ry)));
-        areaV = _mm_add_pd(areaV, term);
-        magV = _mm_add_pd(magV, _mm_and_pd(term, absMask));
-        boundV = _mm_add_pd(boundV, _mm_add_pd(_mm_and_pd(ex, absMask), _mm_and_pd(ey, absMask)));
+        sums.openV = _mm_or_pd(sums.openV, apart);
+        sums.Add(pX, pY, outX, outY, ex, ey, dot);
         lastX = outX, lastY = outY;
       }
-      double lanes[2];
-      _mm_storeu_pd(lanes, areaV);
-      twiceArea += lanes[0] + lanes[1];
-      _mm_storeu_pd(lanes, magV);
-      magnitudes += lanes[0] + lanes[1];
-      _mm_storeu_pd(lanes, boundV);
-      lengthBound += lanes[0] + lanes[1];
-      turned = turned || _mm_movemask_pd(turnedV) != 0;
-      open = open || _mm_movemask_pd(openV) != 0;
-      _mm_storeu_pd(lanes, lastX);
-      prevX = lanes[1];
-      _mm_storeu_pd(lanes, lastY);
-      prevY = lanes[1];
+      sums.AddTo(twiceArea, magnitudes, lengthBound, turned, open);
+      prevX = Later(lastX);
+      prevY = Later(lastY);
     }
 #endif
     for (; k < n; ++k) {
@@ -1725,30 +1736,17 @@ class TLineSteps {
     size_t k = 1;
 #if defined(__SSE2__)
     {
-      const __m128d zero = _mm_setzero_pd(), absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-      const __m128d rx = _mm_set1_pd(refX), ry = _mm_set1_pd(refY);
-      __m128d areaV = zero, boundV = zero, magV = zero, turnedV = zero;
+      TPairSums sums(refX, refY);
       for (; k + 1 < n; k += 2) {
         const __m128d inX = _mm_loadu_pd(jx + k), inY = _mm_loadu_pd(jy + k);
         const __m128d outX = _mm_loadu_pd(jx + k + 1), outY = _mm_loadu_pd(jy + k + 1);
         _mm_storeu_pd(n2 + k, outX), _mm_storeu_pd(n3 + k, outY);
         const __m128d ex = _mm_sub_pd(outX, inX), ey = _mm_sub_pd(outY, inY);
         const __m128d dot = _mm_add_pd(_mm_mul_pd(ex, _mm_loadu_pd(dx + k)), _mm_mul_pd(ey, _mm_loadu_pd(dy + k)));
-        turnedV = _mm_or_pd(turnedV, _mm_cmplt_pd(dot, zero));
-        const __m128d term = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(inX, rx), _mm_sub_pd(outY, ry)),
-                                        _mm_mul_pd(_mm_sub_pd(outX, rx), _mm_sub_pd(inY, ry)));
-        areaV = _mm_add_pd(areaV, term);
-        magV = _mm_add_pd(magV, _mm_and_pd(term, absMask));
-        boundV = _mm_add_pd(boundV, _mm_add_pd(_mm_and_pd(ex, absMask), _mm_and_pd(ey, absMask)));
+        sums.Add(inX, inY, outX, outY, ex, ey, dot);
       }
-      double lanes[2];
-      _mm_storeu_pd(lanes, areaV);
-      twiceArea += lanes[0] + lanes[1];
-      _mm_storeu_pd(lanes, magV);
-      magnitudes += lanes[0] + lanes[1];
-      _mm_storeu_pd(lanes, boundV);
-      lengthBound += lanes[0] + lanes[1];
-      turned = turned || _mm_movemask_pd(turnedV) != 0;
+      bool open = false;  // the joints leave no gap
+      sums.AddTo(twiceArea, magnitudes, lengthBound, turned, open);
     }
 #endif
     for (; k < n; ++k) one(k);
