@@ -165,7 +165,9 @@ TReport Walk(TCADPanel& panel, std::string_view bytes, const TLayout& L) {
     const int page = I16(h, L.PageAt);
     const uint8_t lt = uint8_t(I16(h, L.LineTypeAt));
     const uint8_t wd = uint8_t(I16(h, L.WidthAt));
-    const uint8_t c = uint8_t(I32(h, L.ColourAt) + 1);
+    // The colour is stored one below the panel's; a value out of range wraps within the byte
+    // (the sum taken unsigned, so the largest value wraps as well).
+    const uint8_t c = uint8_t(U32(h, L.ColourAt) + 1u);
     std::string strings[3];
     for (int i = 0; i < 3; ++i) {
       const int n = I16(h, L.LengthAt + 2 * size_t(i));

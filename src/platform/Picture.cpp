@@ -167,6 +167,17 @@ void JpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError
 void JpegSilent(j_common_ptr, int) {}
 void JpegNoMessage(j_common_ptr) {}
 
+// A progressive file may declare any number of scans, and libjpeg goes over the whole picture
+// for each: a few kilobytes of scans over a large picture keep it busy for minutes. Files
+// that cameras and editors write have a dozen or so; one of more than kMaxJpegScans is
+// refused as a damaged file. libjpeg calls the monitor before it reads each part of a
+// multi-scan file, with the number of the scan it is in.
+constexpr int kMaxJpegScans = 500;
+void JpegCountScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) JpegErrorExit(cinfo);
+}
+
 // Decodes the header (and with `pixels` the picture). Kept free of objects with destructors
 // between setjmp and the end, so that a jump leaves nothing half made.
 bool JpegRun(std::string_view bytes, PictureHeader& header, Picture* pixels) {
@@ -177,6 +188,8 @@ bool JpegRun(std::string_view bytes, PictureHeader& header, Picture* pixels) {
   err.mgr.error_exit = JpegErrorExit;
   err.mgr.emit_message = JpegSilent;
   err.mgr.output_message = JpegNoMessage;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = JpegCountScans;
   // Buffers that must keep their values through a jump back.
   uint8_t* volatile row = nullptr;
   uint32_t* volatile dst = nullptr;
@@ -187,6 +200,7 @@ bool JpegRun(std::string_view bytes, PictureHeader& header, Picture* pixels) {
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
     jpeg_destroy_decompress(&cinfo);

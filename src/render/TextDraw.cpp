@@ -61,11 +61,14 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 int32_t Escapement(double angle) {
   if (!std::isfinite(angle)) return 0;
   if (angle < 0) angle += kTwoPi;
-  const double tenths = RoundAway(angle * 1800.0 / kPi);
+  double tenths = RoundAway(angle * 1800.0 / kPi);
   // Within one turn (every angle a text is given) fmod would give the whole number itself.
   if (tenths >= 0 && tenths < 3600.0) return static_cast<int32_t>(tenths);
-  // A damaged angle of many turns still gives a usable direction.
-  return static_cast<int32_t>(std::fmod(tenths, 3600.0));
+  // A damaged angle of many turns still gives a usable direction, folded into one turn. One
+  // so large that its tenths are beyond a double is folded as an angle first.
+  if (!std::isfinite(tenths)) tenths = RoundAway(std::fmod(angle, kTwoPi) * 1800.0 / kPi);
+  tenths = std::fmod(tenths, 3600.0);
+  return static_cast<int32_t>(tenths < 0 ? tenths + 3600.0 : tenths);
 }
 
 double LineShift(int32_t align, int64_t columns, int64_t lineBytes, double cell) {

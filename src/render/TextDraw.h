@@ -53,7 +53,8 @@ template <class Line>
 void ForEachLine(std::string_view text, Line&& line);
 
 // Escapement in tenths of a degree for an angle in radians: a negative angle is raised by
-// one turn, then rounded half away from zero (-pi/2 gives 2700).
+// one turn, then rounded half away from zero (-pi/2 gives 2700); an angle of many turns is
+// folded into one turn (0 to 3599), and one that is infinite or no number gives 0.
 int32_t Escapement(double angle);
 
 // Horizontal shift of one line of a multi-line text whose longest line has `columns` bytes:

@@ -3,6 +3,7 @@
 // end early or hold kinds the walk does not know.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -166,6 +167,26 @@ TEST_F(NativePreviewTest, UnknownKindEndsTheWalkWithOneNotice) {
       ++boxes;
     }
   EXPECT_EQ(boxes, 1);
+}
+
+// A colour is stored one below the panel's, and one out of range wraps within the byte, the
+// largest and smallest values too.
+TEST_F(NativePreviewTest, StoredColourOutOfRangeWrapsIntoTheByte) {
+  const struct {
+    int32_t stored, panel;
+  } cases[] = {{0, 1}, {15, 16}, {254, 255}, {255, 0}, {-1, 0}, {-2, 255}, {270, 15}, {INT32_MAX, 0}, {INT32_MIN, 1}};
+  TZu8Writer w;
+  w.EndPages();
+  for (const auto& c : cases) w.Element(1, 0, {0, 0, 5, 5}, 32, "", c.stored);
+  TCADPanel p;
+  LoadDrawingV8Bytes(p, w.b);
+  ASSERT_EQ(p.GetEntityCount(), int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    int32_t kind, lt, width, colour;
+    std::string layer;
+    p.GetEntityInfo(int(i), kind, lt, width, colour, layer);
+    EXPECT_EQ(colour, cases[i].panel) << cases[i].stored;
+  }
 }
 
 TEST_F(NativePreviewTest, CountsBeyondTheEndStopTheWalk) {

@@ -94,6 +94,40 @@ TEST(PictureTest, JpegThroughLibjpeg) {
   EXPECT_FALSE(platform::DecodeJpeg("not a jpeg", p));
 }
 
+// A progressive file's last scan repeated until the file has `scans` scans (libjpeg takes
+// the repeats as a damaged series and goes on).
+std::string WithScans(const std::string& progressive, size_t scans) {
+  std::vector<size_t> starts;  // a scan's marker; inside scan data 0xFF is never followed by 0xDA
+  for (size_t i = 0; i + 1 < progressive.size(); ++i)
+    if (uint8_t(progressive[i]) == 0xFF && uint8_t(progressive[i + 1]) == 0xDA) starts.push_back(i);
+  const size_t end = progressive.size() - 2;  // before the end marker
+  const std::string last = progressive.substr(starts.back(), end - starts.back());
+  std::string file = progressive.substr(0, end);
+  for (size_t n = starts.size(); n < scans; ++n) file += last;
+  return file + progressive.substr(end);
+}
+
+// libjpeg goes over the whole picture for every scan, so a few bytes a scan can keep it busy
+// for minutes: a file of more than 500 scans is refused (and its header still read).
+TEST(PictureTest, ProgressiveJpegOfMoreThan500ScansIsRefused) {
+  std::vector<uint32_t> px(16 * 8, 0x2040C0);
+  const std::string file = pvtest::Jpeg(16, 8, px, true);
+  ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+  Picture p;
+  ASSERT_TRUE(platform::DecodeJpeg(file, p));
+  EXPECT_NEAR(static_cast<int>(p.pixels[40] & 0xFF), 0xC0, 3);
+  for (const auto& [scans, decoded] : {std::pair{size_t(500), true}, {size_t(501), false}, {size_t(5000), false}}) {
+    SCOPED_TRACE(scans);
+    const std::string many = WithScans(file, scans);
+    PictureHeader h;
+    EXPECT_TRUE(platform::ReadJpegHeader(many, h));
+    EXPECT_EQ(h.width, 16);
+    Picture q;
+    EXPECT_EQ(platform::DecodeJpeg(many, q), decoded);
+    if (decoded) EXPECT_EQ(q.pixels.size(), p.pixels.size());
+  }
+}
+
 TEST(PictureTest, DecodedFilesAreKeptUntilTheyChange) {
   pvtest::PrepareProgramFolder();
   const std::string path = pvtest::MakeTempDir("picture") + "/p.bmp";

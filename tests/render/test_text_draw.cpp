@@ -1,6 +1,7 @@
 // Text drawing on a recording canvas: when a text is a box, its font, where each piece is
 // written, colours, and the multi-line layout; and the device-independent layout helpers.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <random>
 #include <string>
@@ -108,6 +109,8 @@ TEST(TextLayout, EscapementAndLineShift) {
   EXPECT_EQ(textdraw::Escapement(kPi / 6), 300);
   EXPECT_EQ(textdraw::Escapement(2 * kPi - 1e-9), 0);  // rounds up to a whole turn
   EXPECT_EQ(textdraw::Escapement(std::nan("")), 0);
+  EXPECT_EQ(textdraw::Escapement(HUGE_VAL), 0);
+  EXPECT_EQ(textdraw::Escapement(-HUGE_VAL), 0);
   // Centred: a quarter cell per missing byte; right: half a cell; left and full lines: none.
   EXPECT_DOUBLE_EQ(textdraw::LineShift(1, 10, 4, 20.0), 30.0);
   EXPECT_DOUBLE_EQ(textdraw::LineShift(2, 10, 4, 20.0), 60.0);
@@ -117,17 +120,22 @@ TEST(TextLayout, EscapementAndLineShift) {
 
 // The escapement of an angle within one turn is taken without the remainder of a division;
 // against the rule with the remainder on angles across the turn, at the roundings to whole
-// tenths, below zero, over many turns and at the ends of the range.
+// tenths, below zero, over many turns and at the ends of the range. Every answer lies in one
+// turn, also for angles whose tenths are beyond a double (folded as angles first).
 TEST(TextLayout, EscapementWithinATurnIsTheRemainderRule) {
   auto general = [](double angle) {
     if (!std::isfinite(angle)) return 0;
     if (angle < 0) angle += 2 * kPi;
-    const double tenths = RoundAway(angle * 1800.0 / kPi);
-    return static_cast<int32_t>(std::fmod(tenths, 3600.0));
+    double tenths = RoundAway(angle * 1800.0 / kPi);
+    if (!std::isfinite(tenths)) tenths = RoundAway(std::fmod(angle, 2 * kPi) * 1800.0 / kPi);
+    tenths = std::fmod(tenths, 3600.0);
+    return static_cast<int32_t>(tenths < 0 ? tenths + 3600.0 : tenths);
   };
   std::vector<double> angles = {0.0,      -0.0,        1e-300,   -1e-300,  kPi / 4, kPi / 2, kPi,      3 * kPi / 2,
                                 2 * kPi,  -2 * kPi,    4 * kPi,  -4 * kPi, 7 * kPi, 1e6,     -1e6,     1e15,
-                                -1e15,    1e300,       -1e300,   2 * kPi - 1e-9, 2 * kPi + 1e-9, -1e-9,    1e-9};
+                                -1e15,    1e300,       -1e300,   2 * kPi - 1e-9, 2 * kPi + 1e-9, -1e-9,    1e-9,
+                                1e306,    -1e306,      DBL_MAX,  -DBL_MAX, 2147483648.0 * kPi / 1800.0,
+                                -2147483649.0 * kPi / 1800.0};
   // Either side of each whole tenth's rounding edge, and of the turn's.
   for (int t = 0; t <= 3601; t += 97)
     for (const double d : {-0.5000001, -0.5, -0.4999999, 0.4999999, 0.5, 0.5000001}) {
@@ -137,7 +145,11 @@ TEST(TextLayout, EscapementWithinATurnIsTheRemainderRule) {
       angles.push_back(std::nextafter(a, 0.0));
       angles.push_back(std::nextafter(a, 10.0));
     }
-  for (const double a : angles) EXPECT_EQ(textdraw::Escapement(a), general(a)) << a;
+  for (const double a : angles) {
+    const int32_t e = textdraw::Escapement(a);
+    EXPECT_EQ(e, general(a)) << a;
+    EXPECT_TRUE(e >= 0 && e < 3600) << a << " gives " << e;
+  }
 }
 
 // The layout's character by character walk against SplitChars on texts of every byte: as a
@@ -265,6 +277,23 @@ TEST_F(TextDrawTest, FontEscapementItalicFaceAndAlignment) {
   v.DrawWorldText(0, 0, kPi / 6, 5.0, "AB", false);
   EXPECT_EQ(v.canvas.Of("TextOut")[0].font.face, J("ＭＳ ゴシック"));
   EXPECT_EQ(v.canvas.Of("TextOut")[0].font.escapement, 300);
+}
+
+// A damaged angle of many turns, so large that its tenths of a degree are beyond a double,
+// still draws with a font turned within one turn.
+TEST_F(TextDrawTest, AngleOfManyTurnsTurnsTheFontWithinOneTurn) {
+  for (const double a : {1e15, -1e15, 1e306, -1e306, DBL_MAX, -DBL_MAX}) {
+    SCOPED_TRACE(a);
+    v.canvas.Clear();
+    v.DrawTextElement(0, 0, a, 5.0, "AB", "", false);
+    v.DrawWorldText(0, 0, a, 5.0, "AB", false);
+    const auto out = v.canvas.Of("TextOut");
+    ASSERT_EQ(out.size(), 2u);
+    for (const auto& t : out) {
+      EXPECT_EQ(t.font.escapement, textdraw::Escapement(a));
+      EXPECT_TRUE(t.font.escapement >= 0 && t.font.escapement < 3600) << t.font.escapement;
+    }
+  }
 }
 
 TEST_F(TextDrawTest, ShortTextsInOneCallLongOnesByCharacter) {

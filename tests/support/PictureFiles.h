@@ -51,8 +51,10 @@ inline std::string Bmp24(int32_t width, int32_t height, const std::vector<uint32
   return b;
 }
 
-// A JPEG file of `pixels` (0xRRGGBB, rows from the top) at the highest quality.
-inline std::string Jpeg(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
+// A JPEG file of `pixels` (0xRRGGBB, rows from the top) at the highest quality; progressive
+// (libjpeg's plain series of scans) when asked.
+inline std::string Jpeg(int32_t width, int32_t height, const std::vector<uint32_t>& pixels,
+                        bool progressive = false) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -66,6 +68,7 @@ inline std::string Jpeg(int32_t width, int32_t height, const std::vector<uint32_
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 100, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
   while (c.next_scanline < c.image_height) {
