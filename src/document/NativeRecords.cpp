@@ -1116,7 +1116,8 @@ inline void MakeStretchElement(const char* p, const StretchShape& shape, const R
   if (h.Kind == kCurve) {
     int32_t number;
     tgDPoint* b = curve(number, shape.count);  // room for the points it counts
-    std::memcpy(b, geo + shape.size, size_t(shape.count) * sizeof(tgDPoint));
+    // A curve of no points may have no room at all (a drawing without points gives null).
+    if (shape.count > 0) std::memcpy(b, geo + shape.size, size_t(shape.count) * sizeof(tgDPoint));
     if (s.nudgeCurve)
       for (int32_t i = 1; i < shape.count; ++i) {
         tgDPoint& q = b[i];
