@@ -4,6 +4,8 @@
 // error position, hook positions and global variables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -1144,6 +1146,135 @@ TEST(ObjectStatements, FusedLoopPassesReachTheRules) {
   EXPECT_EQ(run(9).code, 0);
   EXPECT_EQ(run(10).code, EClassAlreadyFreed);
   EXPECT_EQ(run(10, true).code, EClassAlreadyFreed);
+}
+
+}  // namespace
+
+namespace {
+
+// Object loops as the script window runs them, under a hook that asks to be skipped for a
+// number of statements after each call: methods with conditions and field writes, functions in
+// expressions, constructors with arguments, Free, bodies whose skipped parts make hook calls of
+// their own, errors inside method and constructor bodies, and statements beside them that no
+// fused pass takes. Each runs with every compiled form and as the plain token walk under every
+// stride and stop of the table below; both runs must call the hook at the same positions and
+// Depth, stop at the same call, and end with the same variables, lines and error.
+const char* const kHookedClasses =
+    "type TH = class n, m: Longint; procedure Step(k: Longint); function Get(k: Longint): Longint;\n"
+    "  procedure Nest(k: Longint); procedure Els(k: Longint); function Sum: Longint;\n"
+    "  constructor Make(a, b: Longint); constructor Half(a: Longint); procedure Dv(k: Longint); end;\n"
+    "var i, s: Longint; o, q: TH;\n"
+    "procedure TH.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
+    "function TH.Get(k: Longint): Longint; begin n := n + 1; if n > k then Result := n - k else Result := k end;\n"
+    "procedure TH.Nest(k: Longint); begin if k mod 2 = 0 then if k mod 3 = 0 then begin n := n + 1; m := m - 1 end\n"
+    "  else m := m + 2 else begin n := n - 1 end; if k > 5 then n := n + k mod 7 end;\n"
+    "procedure TH.Els(k: Longint); begin if k mod 4 = 0 then n := n + 1 else if k mod 4 = 1 then begin m := m + 1 end;\n"
+    "  m := m + k mod 5 end;\n"
+    "function TH.Sum: Longint; begin Result := n + m end;\n"
+    "constructor TH.Make(a, b: Longint); begin n := a; m := b - a end;\n"
+    "constructor TH.Half(a: Longint); begin m := a; n := 1000 div a end;\n"
+    "procedure TH.Dv(k: Longint); begin n := n + 10 div k end;\n";
+
+const char* const kHookedBodies[] = {
+    "o.Step(i)",
+    "s := (s + o.Get(i mod 50)) mod 1000",
+    "begin q := TH.Make(i, 2); s := (s + q.Sum) mod 1000; q.Free end",
+    "begin o.Nest(i); o.Els(i); s := (s + o.Sum) mod 1000 end",
+    "begin q := TH.Make(i, 2); o.Nest(i); s := (s + q.Get(i mod 7)) mod 1000; q.Free end",
+    "begin q := TH.Half(i - 200); s := s + q.n; q.Free end",
+    "begin o.Step(i); o.Dv(i - 250) end",
+    "begin q := TH.Make(i, 1); q.Free; s := s + q.Sum end",
+    "s := (s + o.Get(i) + o.Sum) mod 1000",
+    "begin o.Step(i); s := s + 1 end",
+    "if i mod 2 = 0 then o.Step(i) else o.Nest(i)",
+};
+
+struct HookedRun {
+  uint32_t quiet;    // the countdown set after each call
+  int32_t stopAt;    // answer 255 at this call (0: never)
+  bool doubling;     // the countdown doubles after each call up to `quiet`, as the window's does
+};
+
+const HookedRun kHookedRuns[] = {
+    {0, 0, false},    {1, 0, false},    {3, 0, false},    {7, 0, false},     {4096, 0, false},
+    {0, 5, false},    {1, 77, false},   {3, 100, false},  {7, 61, false},    {4096, 2, false},
+    {4096, 3, false}, {3, 700, false},  {7, 333, false},  {4096, 0, true},   {4096, 9, true},
+    {4096, 12, true}, {63, 40, true},   {1, 1, false},
+};
+
+struct HookedLog {
+  HookedRun run;
+  int32_t calls = 0;
+  std::vector<int32_t> seen;
+};
+HookedLog* gHooked = nullptr;
+
+uint16_t HookedHook(void*, TIfPasScript* sender, int32_t position) {
+  HookedLog& h = *gHooked;
+  h.seen.push_back(position);
+  h.seen.push_back(sender->Depth);
+  ++h.calls;
+  uint32_t quiet = h.run.quiet;
+  if (h.run.doubling && h.calls < 31) quiet = std::min<uint32_t>(quiet, (1u << h.calls) - 1);
+  if (quiet) sender->RunLineQuiet.store(quiet);
+  return h.calls == h.run.stopAt ? 255 : 0;
+}
+
+Outcome RunHooked(const std::string& text, bool compiled, const HookedRun& r) {
+  Host host;
+  TIfPasScript engine(&host);
+  engine.CompiledStatements = compiled;
+  engine.CompiledExpressions = compiled;
+  engine.ObjectPaths = compiled;
+  HookedLog log;
+  log.run = r;
+  gHooked = &log;
+  engine.OnRunLine = HookedHook;
+  engine.OnUses = scripttest::StdLibSystemUnit;
+  Outcome o = scripttest::ObjectRunEnd(engine, scripttest::LoadAndRun(engine, text), host.lines);
+  o.hooked = log.seen;
+  o.hooked.push_back(engine.Depth);
+  gHooked = nullptr;
+  return o;
+}
+
+std::string HookedText(const char* body, bool down) {
+  return std::string(kHookedClasses) + "begin\n  o := TH.Create;\n  for i := " + (down ? "300 downto 1" : "1 to 300") +
+         " do " + body + ";\n  Writeln(IntToStr(s) + ' ' + IntToStr(o.n) + ' ' + IntToStr(o.m))\nend.\n";
+}
+
+TEST(ObjectStatements, ObjectLoopsUnderAQuietHookMatchTheTokenWalk) {
+  for (const char* body : kHookedBodies)
+    for (const bool down : {false, true}) {
+      const std::string text = HookedText(body, down);
+      for (const HookedRun& r : kHookedRuns) {
+        const std::string what = std::string(body) + (down ? " down" : "") + " / quiet " + std::to_string(r.quiet) +
+                                 " stop " + std::to_string(r.stopAt) + (r.doubling ? " doubling" : "");
+        scripttest::ExpectSameObjectOutcome(RunHooked(text, true, r), RunHooked(text, false, r), what);
+      }
+    }
+}
+
+// The table reaches what it is meant to: values worked out by hand, a stop inside the loop, and
+// the errors raised inside a constructor's and a method's body.
+TEST(ObjectStatements, ObjectLoopsUnderAQuietHookReachTheRules) {
+  const HookedRun window{4096, 0, true};
+  int64_t n = 0;
+  for (int64_t k = 1; k <= 300; ++k) n += k % 3 == 0 ? k : -1;
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[0], false), true, window).lines,
+            std::vector<std::string>{"0 " + std::to_string(n) + " 0"});
+  int64_t s = 0;
+  for (int64_t k = 1; k <= 300; ++k) s = (s + 2) % 1000;
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[2], false), true, window).lines,
+            std::vector<std::string>{std::to_string(s) + " 0 0"});
+  const Outcome ctor = RunHooked(HookedText(kHookedBodies[5], false), true, window);
+  EXPECT_EQ(ctor.code, EDivideByZero);
+  EXPECT_TRUE(ctor.lines.empty());
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[6], false), true, window).code, EDivideByZero);
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[7], false), true, window).code, EClassAlreadyFreed);
+  const Outcome stopped = RunHooked(HookedText(kHookedBodies[1], false), true, HookedRun{7, 61, false});
+  EXPECT_EQ(stopped.code, 255);
+  EXPECT_TRUE(stopped.lines.empty());
 }
 
 }  // namespace
