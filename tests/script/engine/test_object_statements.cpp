@@ -1238,18 +1238,25 @@ Outcome RunHooked(const std::string& text, bool compiled, const HookedRun& r) {
   return o;
 }
 
-std::string HookedText(const char* body, bool down) {
-  return std::string(kHookedClasses) + "begin\n  o := TH.Create;\n  for i := " + (down ? "300 downto 1" : "1 to 300") +
-         " do " + body + ";\n  Writeln(IntToStr(s) + ' ' + IntToStr(o.n) + ' ' + IntToStr(o.m))\nend.\n";
+// The body in a for loop of the main block (`shape` 0, 1 run downwards) or in a while loop of a
+// procedure (2).
+std::string HookedText(const char* body, int shape = 0) {
+  const std::string end = "  Writeln(IntToStr(s) + ' ' + IntToStr(o.n) + ' ' + IntToStr(o.m))\nend.\n";
+  if (shape == 2)
+    return std::string(kHookedClasses) + "procedure P; var j: Longint; begin j := 0; while j < 300 do begin j := j + 1;\n  i := j; " +
+           body + " end end;\nbegin\n  o := TH.Create; P;\n" + end;
+  return std::string(kHookedClasses) + "begin\n  o := TH.Create;\n  for i := " + (shape ? "300 downto 1" : "1 to 300") +
+         " do " + body + ";\n" + end;
 }
 
 TEST(ObjectStatements, ObjectLoopsUnderAQuietHookMatchTheTokenWalk) {
   for (const char* body : kHookedBodies)
-    for (const bool down : {false, true}) {
-      const std::string text = HookedText(body, down);
+    for (const int shape : {0, 1, 2}) {
+      const std::string text = HookedText(body, shape);
       for (const HookedRun& r : kHookedRuns) {
-        const std::string what = std::string(body) + (down ? " down" : "") + " / quiet " + std::to_string(r.quiet) +
-                                 " stop " + std::to_string(r.stopAt) + (r.doubling ? " doubling" : "");
+        const std::string what = std::string(body) + " shape " + std::to_string(shape) + " / quiet " +
+                                 std::to_string(r.quiet) + " stop " + std::to_string(r.stopAt) +
+                                 (r.doubling ? " doubling" : "");
         scripttest::ExpectSameObjectOutcome(RunHooked(text, true, r), RunHooked(text, false, r), what);
       }
     }
@@ -1261,18 +1268,18 @@ TEST(ObjectStatements, ObjectLoopsUnderAQuietHookReachTheRules) {
   const HookedRun window{4096, 0, true};
   int64_t n = 0;
   for (int64_t k = 1; k <= 300; ++k) n += k % 3 == 0 ? k : -1;
-  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[0], false), true, window).lines,
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[0]), true, window).lines,
             std::vector<std::string>{"0 " + std::to_string(n) + " 0"});
   int64_t s = 0;
   for (int64_t k = 1; k <= 300; ++k) s = (s + 2) % 1000;
-  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[2], false), true, window).lines,
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[2]), true, window).lines,
             std::vector<std::string>{std::to_string(s) + " 0 0"});
-  const Outcome ctor = RunHooked(HookedText(kHookedBodies[5], false), true, window);
+  const Outcome ctor = RunHooked(HookedText(kHookedBodies[5]), true, window);
   EXPECT_EQ(ctor.code, EDivideByZero);
   EXPECT_TRUE(ctor.lines.empty());
-  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[6], false), true, window).code, EDivideByZero);
-  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[7], false), true, window).code, EClassAlreadyFreed);
-  const Outcome stopped = RunHooked(HookedText(kHookedBodies[1], false), true, HookedRun{7, 61, false});
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[6]), true, window).code, EDivideByZero);
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[7]), true, window).code, EClassAlreadyFreed);
+  const Outcome stopped = RunHooked(HookedText(kHookedBodies[1]), true, HookedRun{7, 61, false});
   EXPECT_EQ(stopped.code, 255);
   EXPECT_TRUE(stopped.lines.empty());
 }
