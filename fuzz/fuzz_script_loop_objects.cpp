@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < count && in.More(); ++i) text += LoopStatement(in) + "; ";
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n))\nend.";
   static const uint32_t kQuiet[] = {1, 2, 3, 7, 30, 4095};
-  const uint32_t quiet = kQuiet[in.Byte() % 6];
+  // The last byte, which short inputs reach too.
+  const uint32_t quiet = kQuiet[(size ? data[size - 1] : 0) % 6];
   struct Run {
     uint16_t code = 0;
     int32_t pos = 0;
