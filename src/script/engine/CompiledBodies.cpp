@@ -2190,6 +2190,8 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     // the left before the right.
     int16_t order[kMaxFusedNodes] = {};
     uint8_t nOrder = 0;
+    void (*run)(void*, TIfList*, TIfPasScript*) = nullptr;  // kind 6
+    void* runArg = nullptr;
   };
   Step steps[kMaxFusedSteps];
   TIfVariant* values[kMaxFusedSteps];
@@ -2203,6 +2205,14 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
   for (size_t j = 0; j < n; ++j) {
     const TPassEntry& e = entries[j];
     Step& step = steps[j];
+    if (e.run) {
+      // An assignment of numbers: it reads and writes variables only, found where the pass's
+      // other statements find them, and makes one hook call, its own.
+      step.kind = 6;
+      step.run = e.run;
+      step.runArg = e.runArg;
+      continue;
+    }
     if (e.member) {
       // RunMemberAssignment's way through RunMemberStraight.
       const TMemberAssignment& a = *e.member;
@@ -2270,6 +2280,7 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     }
     step.object = valueIndex(step.obj.value);
   }
+  if (nValues == 0) return 0;  // no object statement: the passes of numbers are taken elsewhere
   // Two sites of one token are one site: its frame would be shared.
   for (size_t j = 0; j < n; ++j)
     for (size_t k = j + 1; k < n; ++k)
@@ -2368,6 +2379,7 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     bool holds = true;
     for (size_t j = 0; j < n && holds; ++j) {
       Step& step = steps[j];
+      if (step.kind == 6) continue;
       const uint8_t o = step.object;
       if (step.kind == 1) {
         made[o] = true;
@@ -2432,6 +2444,9 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
             break;
           case 3:
             runSite(step.site, static_cast<TCreatedClass*>(v->Link), step.fresh);
+            break;
+          case 6:
+            step.run(step.runArg, locals, this);
             break;
           default:
             *step.target = eval(step, static_cast<TCreatedClass*>(v->Link), step.fresh);

@@ -1695,6 +1695,16 @@ inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList*
     call.target->Str.swap(call.result->Str);  // as the general path moves the text out
 }
 
+// An assignment of numbers that calls nothing (no library function, no script routine) and
+// grows no text: what the fused object passes run beside the object statements.
+bool PlainNumbers(const TResolvedAssignment& r) {
+  return r.form == 0 && !r.call && r.calls.empty() && r.scriptPtrs.empty() && !r.text && r.target;
+}
+
+void RunPlainNumbers(void* r, TIfList* locals, TIfPasScript* engine) {
+  RunResolved(*static_cast<TResolvedAssignment*>(r), locals, engine->Variables, engine);
+}
+
 // One statement of a pass, whatever its form.
 void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   if (r.call) {
@@ -2276,10 +2286,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (directCalls || scriptCalls || stops) return -1;
     for (const TResolvedAssignment* r : all)
       if (r->text) return -1;
-    // Under a hook only fused passes run, and only a list of object statements alone fuses.
+    // Under a hook only fused passes run, and only a list of object statements and plain
+    // assignments of numbers fuses.
     if (OnRunLine)
       for (const TResolvedAssignment& r : run)
-        if (r.form != 8) return -1;
+        if (r.form != 8 && !PlainNumbers(r)) return -1;
     // The passes as the loop would run them: the list's level entered once for all (RunBegin's),
     // every statement at it; the blocks kept while a method may compile others, and the plan
     // while a method may reach this loop again.
@@ -2304,8 +2315,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         const int64_t f = [&]() __attribute__((noinline)) -> int64_t {
           TPassEntry fused[8];
           size_t nFused = 0;
-          for (const TResolvedAssignment& r : run) {
-            if (nFused == 8 || r.form != 8 || !r.entry) return 0;
+          for (size_t ri = 0; ri < run.size(); ++ri) {
+            TResolvedAssignment& r = run[ri];
+            if (nFused == 8) return 0;
+            if (PlainNumbers(r)) {
+              const TStmtEntry& e = b->entries[ri];
+              fused[nFused++] = TPassEntry{e.idx, e.end, nullptr, nullptr, &RunPlainNumbers, &r};
+              continue;
+            }
+            if (r.form != 8 || !r.entry) return 0;
             fused[nFused++] = TPassEntry{r.entry->idx, r.entry->end, r.entry->assignment, r.entry->member.get()};
           }
           return RunFusedObjectPasses(fused, nFused, locals, var, counter, left - done, down);

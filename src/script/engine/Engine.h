@@ -599,6 +599,9 @@ class TIfPasScript {
     int32_t end;
     void* assignment;
     TMemberAssignment* member;
+    // Instead: an assignment of numbers that can neither fail nor call anything, run by `run`.
+    void (*run)(void* arg, TIfList* locals, TIfPasScript* engine) = nullptr;
+    void* runArg = nullptr;
   };
   int64_t RunFusedObjectPasses(const TPassEntry* entries, size_t n, TIfList* locals, TIfVariant* var,
                                int64_t counter, int64_t left, bool down);

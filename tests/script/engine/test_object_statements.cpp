@@ -1104,6 +1104,11 @@ const FusedCase kFusedCases[] = {
     {"", "begin q := TB.Make(i, 2); w := TB.Make(s, i); s := (q.Sum - s) mod 1000; s := (s + w.Sum) mod 1000; w.Free; q.Free end"},
     {"q := TB.Make(1, 2); w := q;", "begin q.Step(i); s := (s + w.Sum) mod 1000 end"},
     {"", "begin q := TB.Make(i, 2); q.Free; s := s + q.Sum end"},
+    // Assignments of numbers between the object statements: a variable a later expression
+    // reads, a global a method's argument reads and its body writes, a REAL.
+    {"", "begin q := TB.Make(i, 2); z := z + i mod 5; s := (s + q.Sum + z) mod 1000; q.Free end"},
+    {"", "begin g := i * 2; o.Glob(g); s := (s + o.Sum + g) mod 1000; r := r + 0.5 end"},
+    {"", "begin z := i - 20; q := TB.Half(z); s := s + q.n; q.Free end"},
 };
 
 std::string FusedText(const FusedCase& c, bool down) {
@@ -1146,6 +1151,19 @@ TEST(ObjectStatements, FusedLoopPassesReachTheRules) {
   EXPECT_EQ(run(9).code, 0);
   EXPECT_EQ(run(10).code, EClassAlreadyFreed);
   EXPECT_EQ(run(10, true).code, EClassAlreadyFreed);
+  // z sums i mod 5 beside objects whose Sum is 2.
+  s = 0;
+  int64_t z = 0;
+  for (int64_t k = 1; k <= 40; ++k) {
+    z += k % 5;
+    s = (s + 2 + z) % 1000;
+  }
+  EXPECT_EQ(run(11).lines, std::vector<std::string>{std::to_string(s) + " 0"});
+  // g := 2i, then Glob(2i) makes it 4i and n -2i: Sum is -2i, and s gains 2i.
+  s = 0;
+  for (int64_t k = 1; k <= 40; ++k) s = (s + 2 * k) % 1000;
+  EXPECT_EQ(run(12).lines, std::vector<std::string>{std::to_string(s) + " 160"});
+  EXPECT_EQ(run(13).code, EDivideByZero);
 }
 
 }  // namespace
@@ -1163,7 +1181,7 @@ const char* const kHookedClasses =
     "type TH = class n, m: Longint; procedure Step(k: Longint); function Get(k: Longint): Longint;\n"
     "  procedure Nest(k: Longint); procedure Els(k: Longint); function Sum: Longint;\n"
     "  constructor Make(a, b: Longint); constructor Half(a: Longint); procedure Dv(k: Longint); end;\n"
-    "var i, s: Longint; o, q: TH;\n"
+    "var i, s, t: Longint; o, q: TH;\n"
     "procedure TH.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
     "function TH.Get(k: Longint): Longint; begin n := n + 1; if n > k then Result := n - k else Result := k end;\n"
     "procedure TH.Nest(k: Longint); begin if k mod 2 = 0 then if k mod 3 = 0 then begin n := n + 1; m := m - 1 end\n"
@@ -1187,6 +1205,8 @@ const char* const kHookedBodies[] = {
     "s := (s + o.Get(i) + o.Sum) mod 1000",
     "begin o.Step(i); s := s + 1 end",
     "if i mod 2 = 0 then o.Step(i) else o.Nest(i)",
+    "begin q := TH.Make(i, 2); t := t + q.n mod 3; s := (s + q.Get(t mod 40)) mod 1000; q.Free end",
+    "begin t := i mod 9; o.Els(t); s := (s + o.Get(t)) mod 1000; t := 0 end",
 };
 
 struct HookedRun {
