@@ -913,9 +913,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stop.stopAt = 1 + static_cast<int32_t>(tail0) * 7 % calls;
         stop.quiet = tail1 % 5 == 0 ? tail1 % 13 : 0;
         Compare(text, stop);
-        // A hook that asks to be skipped for a few statements after each call, to the end.
+        // A hook that asks to be skipped for a few statements after each call, to the end; or
+        // for as many as the script window's at its longest stride, where whole loop passes and
+        // method bodies take the calls from the countdown.
+        static const uint32_t kQuiet[] = {1, 2, 3, 4, 5, 6, 7, 4095};
         Setup quiet = s;
-        quiet.quiet = 1 + tail0 % 6;
+        quiet.quiet = kQuiet[tail0 % 8];
         Compare(text, quiet);
       }
     }

@@ -1,9 +1,11 @@
 // For loops whose bodies call methods, make objects with constructors, free them, bind var
 // parameters to array elements and resize the arrays, built from the input's bytes out of a
-// menu of statements, run without a hook (where whole passes of the loop take such bodies)
-// and with one that answers every statement (where they do not): both runs end alike, with
-// the same output, error code and position, and nothing reaches freed memory. No method calls
-// another routine, so every run ends without a budget.
+// menu of statements, run without a hook (where whole passes of the loop take such bodies),
+// with one that answers every statement, and with one that asks to be skipped for a few
+// statements after each call (as the script window's does), that one both with every compiled
+// form on and as the plain token walk: all runs end alike, with the same output, error code and
+// position, the quiet hook is called at the same positions and Depth both ways, and nothing
+// reaches freed memory. No method calls another routine, so every run ends without a budget.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +35,23 @@ uint16_t SystemUnit(void*, script::TIfPasScript* e, const std::string& name) {
 }
 
 uint16_t AnswerEvery(void*, script::TIfPasScript*, int32_t) { return 0; }
+
+// A hook as the script window's: after each call it asks to be skipped for `quiet` statements;
+// it records the position and Depth of every call.
+struct QuietHook {
+  uint32_t quiet = 0;
+  std::vector<int32_t> calls;
+};
+
+QuietHook* gQuiet = nullptr;  // the engine's Id is the output the host functions write to
+
+uint16_t AnswerQuietly(void*, script::TIfPasScript* sender, int32_t position) {
+  QuietHook* h = gQuiet;
+  h->calls.push_back(position);
+  h->calls.push_back(sender->Depth);
+  sender->RunLineQuiet.store(h->quiet);
+  return 0;
+}
 
 // A statement of a method's body; `m` names the method ('M' with its var parameter x, 'V' a
 // function).
@@ -102,16 +121,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = 1 + in.Byte() % 5;
   for (int i = 0; i < count && in.More(); ++i) text += LoopStatement(in) + "; ";
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n))\nend.";
+  static const uint32_t kQuiet[] = {1, 2, 3, 7, 30, 4095};
+  // The last byte, which short inputs reach too.
+  const uint32_t quiet = kQuiet[(size ? data[size - 1] : 0) % 6];
   struct Run {
     uint16_t code = 0;
     int32_t pos = 0;
     Out out;
-  } runs[2];
-  for (int hooked = 0; hooked < 2; ++hooked) {
-    Run& r = runs[hooked];
+    QuietHook hook;
+  } runs[4];
+  // Without a hook, with one that answers every statement, and with a quiet one both with every
+  // compiled form on and as the plain token walk.
+  for (int way = 0; way < 4; ++way) {
+    Run& r = runs[way];
     script::TIfPasScript engine(&r.out);
     engine.OnUses = SystemUnit;
-    if (hooked) engine.OnRunLine = AnswerEvery;
+    if (way == 1) engine.OnRunLine = AnswerEvery;
+    if (way >= 2) {
+      r.hook.quiet = quiet;
+      gQuiet = &r.hook;
+      engine.OnRunLine = AnswerQuietly;
+    }
+    if (way == 3) {
+      engine.CompiledStatements = false;
+      engine.CompiledExpressions = false;
+      engine.ObjectPaths = false;
+    }
     engine.MaxDepth = 1000;
     engine.MaxArrayLength = 100000;
     engine.SetText(text);
@@ -121,8 +156,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.code = engine.GetErrorCode();
     r.pos = engine.GetErrorPos();
   }
-  if (runs[0].code != runs[1].code || runs[0].pos != runs[1].pos || runs[0].out.lines != runs[1].out.lines) {
-    fprintf(stderr, "%d@%d vs %d@%d\n%s\n", runs[0].code, runs[0].pos, runs[1].code, runs[1].pos, text.c_str());
+  for (int way = 1; way < 4; ++way) {
+    if (runs[0].code != runs[way].code || runs[0].pos != runs[way].pos || runs[0].out.lines != runs[way].out.lines) {
+      fprintf(stderr, "%d@%d vs %d@%d (way %d)\n%s\n", runs[0].code, runs[0].pos, runs[way].code, runs[way].pos, way,
+              text.c_str());
+      __builtin_trap();
+    }
+  }
+  if (runs[2].hook.calls != runs[3].hook.calls) {
+    fprintf(stderr, "hook calls differ under quiet %u: %zu vs %zu\n%s\n", quiet, runs[2].hook.calls.size() / 2,
+            runs[3].hook.calls.size() / 2, text.c_str());
     __builtin_trap();
   }
   return 0;

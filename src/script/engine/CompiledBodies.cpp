@@ -16,6 +16,7 @@
 // object function among the operands (CompileMemberAssignment), where nothing after the call
 // can fail, so that the call is the only step that can end the statement.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -186,6 +187,10 @@ struct TIfPasScript::TStraightSite {
     // whether it is a BOOLEAN.
     int32_t dst = -1;
     bool dstBool = false;
+    // A branch (kBranchIfFalse, kCmpBranch): the hook calls the token reading makes in the
+    // if statement's parts besides the nested if statements' own, where it goes on (`fallHooks`,
+    // the then part run and the else part skipped) and where it jumps (the other way round).
+    uint8_t fallHooks = 0, jumpHooks = 0;
   };
   struct Ref {
     TWhere where = kField;
@@ -196,6 +201,12 @@ struct TIfPasScript::TStraightSite {
   };
   std::vector<Step> steps;
   std::vector<Ref> refs;
+  // The hook calls the body's statements make as the token reading runs them: those at its own
+  // level whichever way its if statements go (the branches add theirs), and the most any run
+  // makes; `hookable` false where a branch's count does not fit its step.
+  uint32_t hooksBase = 0;
+  uint32_t hooksMost = 0;
+  bool hookable = false;
   // refs' values as a call starts: the frame's filled in once, the others found per call
   // (`found`, their indexes in refs).
   std::vector<TIfVariant*> start;
@@ -1489,6 +1500,35 @@ bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t
   return true;
 }
 
+// The hook calls a straight list's statements make at its own level: one per assignment and if
+// statement, a nested block's as its own list's (a block has none of its own).
+uint32_t LevelHooks(const TBodyList& l) {
+  uint32_t n = 0;
+  for (const TBodyStmt& s : l.stmts) n += s.kind == TBodyStmt::kBlockStmt ? LevelHooks(*s.part) : 1;
+  return n;
+}
+
+// The most hook calls a run of a straight list makes: an if statement's own, then the then part
+// run and the else part's hook and skip, or the then part's skip and the else part's hook and
+// run, whichever makes more.
+uint32_t MostHooks(const TBodyList& l) {
+  uint32_t n = 0;
+  for (const TBodyStmt& s : l.stmts) {
+    if (s.kind == TBodyStmt::kBlockStmt) {
+      n += MostHooks(*s.part);
+    } else if (s.kind == TBodyStmt::kIf) {
+      const bool withElse = s.elsePart != nullptr;
+      const uint32_t taken = MostHooks(*s.part) + (withElse ? 1 + static_cast<uint32_t>(s.elseSkip.hooks.size()) : 0);
+      const uint32_t other =
+          static_cast<uint32_t>(s.partSkip.hooks.size()) + (withElse ? 1 + MostHooks(*s.elsePart) : 0);
+      n += 1 + std::max(taken, other);
+    } else {
+      n += 1;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 
@@ -1597,6 +1637,19 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
           Step br;
           br.code = kBranchIfFalse;
           br.a = static_cast<int16_t>(c);
+          // As the token reading goes on: the then part run, then at an else its hook and the
+          // else part skipped; or the then part skipped, then at an else its hook and the else
+          // part run.
+          const bool withElse = s.elsePart != nullptr;
+          const uint32_t fall = LevelHooks(*s.part) + (withElse ? 1 + static_cast<uint32_t>(s.elseSkip.hooks.size()) : 0);
+          const uint32_t jump =
+              static_cast<uint32_t>(s.partSkip.hooks.size()) + (withElse ? 1 + LevelHooks(*s.elsePart) : 0);
+          if (fall > UINT8_MAX || jump > UINT8_MAX) {
+            site.hookable = false;
+          } else {
+            br.fallHooks = static_cast<uint8_t>(fall);
+            br.jumpHooks = static_cast<uint8_t>(jump);
+          }
           const int32_t at = push(br);
           if (at < 0 || !list(*s.part)) return false;
           if (s.elsePart) {
@@ -1618,6 +1671,9 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
     }
     return true;
   };
+  site.hookable = true;
+  site.hooksBase = LevelHooks(site.body);
+  site.hooksMost = MostHooks(site.body);
   if (!list(site.body)) return false;
   // Literals and variables read where they are used: every node is the operand of exactly one
   // step, so that none of them is a step of its own any more.
@@ -1638,6 +1694,8 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
       } else if (st.code == kBranchIfFalse && prev.code == kCmp) {
         prev.code = kCmpBranch;
         prev.i = st.i;
+        prev.fallHooks = st.fallHooks;
+        prev.jumpHooks = st.jumpHooks;
         st.code = kDropped;
       }
     }
@@ -1702,8 +1760,11 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
 }
 
 // The steps run with every variable found: nothing in them can fail (StraightList), and
-// nothing else runs while they do.
-void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const* vars) {
+// nothing else runs while they do. With kCount, the hook calls the token reading would make in
+// the body, counted as its branches go.
+template <bool kCount>
+uint32_t TIfPasScript::StraightSteps(const TStraightSite& site, TIfVariant* const* vars) {
+  uint32_t hooks = kCount ? site.hooksBase : 0;
   int32_t v[kMaxSteps];
   const TStraightSite::Step* steps = site.steps.data();
   const int32_t count = static_cast<int32_t>(site.steps.size());
@@ -1736,7 +1797,12 @@ void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const
         x = ComparisonHolds(ThreeWay<int64_t>(value(n.ka, n.a), value(n.kb, n.b)), n.cmp) ? 1 : 0;
         break;
       case kCmpBranch:
-        if (!ComparisonHolds(ThreeWay<int64_t>(value(n.ka, n.a), value(n.kb, n.b)), n.cmp)) k = n.i - 1;
+        if (!ComparisonHolds(ThreeWay<int64_t>(value(n.ka, n.a), value(n.kb, n.b)), n.cmp)) {
+          k = n.i - 1;
+          if constexpr (kCount) hooks += n.jumpHooks;
+        } else if constexpr (kCount) {
+          hooks += n.fallHooks;
+        }
         continue;
       case kStore:
         vars[n.i]->V.ts32 = value(n.ka, n.a);
@@ -1745,7 +1811,12 @@ void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const
         vars[n.i]->V.tbool = static_cast<uint8_t>(value(n.ka, n.a));
         continue;
       case kBranchIfFalse:
-        if (value(n.ka, n.a) == 0) k = n.i - 1;
+        if (value(n.ka, n.a) == 0) {
+          k = n.i - 1;
+          if constexpr (kCount) hooks += n.jumpHooks;
+        } else if constexpr (kCount) {
+          hooks += n.fallHooks;
+        }
         continue;
       case kJump:
         k = n.i - 1;
@@ -1761,9 +1832,16 @@ void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const
         vars[n.dst]->V.ts32 = x;
     }
   }
+  return hooks;
 }
 
+void TIfPasScript::RunStraightSteps(const TStraightSite& site, TIfVariant* const* vars) {
+  StraightSteps<false>(site, vars);
+}
 
+uint32_t TIfPasScript::RunStraightStepsCounting(const TStraightSite& site, TIfVariant* const* vars) {
+  return StraightSteps<true>(site, vars);
+}
 
 bool TIfPasScript::PrepareStraightSite(TStraightSite& s, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                                        TTypeRec* resultType, const std::vector<TTypeRec*>& paramTypes,
@@ -1894,15 +1972,24 @@ void TIfPasScript::DropStraightSites() {
   return 1;
 }
 
+bool TIfPasScript::ReserveQuiet(uint32_t n, uint32_t& left) {
+  if (Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty())
+    return false;
+  uint32_t q = RunLineQuiet.load(std::memory_order_relaxed);
+  if (q < n || !RunLineQuiet.compare_exchange_strong(q, q - n, std::memory_order_relaxed)) return false;
+  left = q - n;
+  return true;
+}
+
 int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                                     TTypeRec* resultType, const std::vector<TTypeRec*>* paramTypes,
                                     const std::vector<std::string>* paramNames, uint64_t byRef, TIfVariant* into,
                                     TIfVariant*& res, int32_t* valueOut) {
   res = nullptr;
-  // No hook to call, nothing recorded, nothing parked that a statement would give up, and room
-  // for every level on both stacks.
+  // Nothing recorded, nothing parked that a statement would give up, and room for every level
+  // on both stacks; a hook's calls in the body answered by its quiet countdown (below).
   char here;
-  if (!ObjectPaths || !CompiledStatements || OnRunLine || Error.ErrorCode != 0 || !inst || inst->Freed ||
+  if (!ObjectPaths || !CompiledStatements || Error.ErrorCode != 0 || !inst || inst->Freed ||
       !inst->Vars || !Types || (withList && withList->Count() != 0) || tRetiredCount != 0 ||
       !parkedObjects_.empty() || !stackBase_ || Depth < 1 || (stackLimit_ && &here < stackLimit_ + kStackMargin))
     return -1;
@@ -1952,9 +2039,23 @@ int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreated
       return -1;
     vars[k] = value;
   }
+  // Under a hook, the calls the body's statements would make are taken from the quiet countdown
+  // before it runs, as many as any run makes, and those it did not make given back after: the
+  // next call is made at the statement where the token reading makes it. Where the countdown
+  // does not cover them the general path calls the hook.
+  uint32_t reserved = 0, left = 0;
+  if (OnRunLine && s->hooksMost != 0) {
+    if (!s->hookable || !ReserveQuiet(s->hooksMost, left)) return -1;
+    reserved = s->hooksMost;
+  }
   if (s->result) s->result->V.ts32 = 0;
   s->self->Link = inst;
-  RunStraightSteps(*s, vars);
+  if (reserved != 0) {
+    const uint32_t made = RunStraightStepsCounting(*s, vars);
+    ReturnQuiet(left, reserved - std::min(made, reserved));
+  } else {
+    RunStraightSteps(*s, vars);
+  }
   s->self->Link = nullptr;
   // The levels entered leave innerBlock_ as RunBegin leaves it.
   innerBlock_ = false;
@@ -1984,11 +2085,12 @@ constexpr size_t kMaxFusedNodes = 24;
 
 int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, TIfList* locals, TIfVariant* var,
                                            int64_t counter, int64_t left, bool down) {
-  // Where the statements' own ways would all be taken: no hook, nothing recorded, nothing held
-  // or parked that a statement would give up, and room for every level on both stacks.
+  // Where the statements' own ways would all be taken: nothing recorded, nothing held or parked
+  // that a statement would give up, and room for every level on both stacks; a hook's calls
+  // answered by its quiet countdown (below).
   char here;
   if (n == 0 || n > kMaxFusedSteps || left <= 0 || !var || !var->VType || var->VType->Kind != CSV_SInt32 ||
-      OnRunLine || !ObjectPaths || !CompiledStatements || Error.ErrorCode != 0 || !Types || ValuesHeld() ||
+      !ObjectPaths || !CompiledStatements || Error.ErrorCode != 0 || !Types || ValuesHeld() ||
       tRetiredCount != 0 || !parkedObjects_.empty() || !stackBase_ || Depth < 1 || Depth + 16 >= MaxDepth ||
       (stackLimit_ && &here < stackLimit_ + kStackMargin + 65536) || !bodies_ ||
       bodies_->generation != Parser.Generation())
@@ -2054,7 +2156,10 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
   };
   // `fresh`: inst was made in this pass from the layout its fields were checked against, so
   // each field is a value of its own (no link) at its index; otherwise fieldsHold found them.
-  const auto runSite = [](Site& x, TCreatedClass* inst, bool fresh) {
+  // Under a hook the body's hook calls are added to *counted.
+  uint64_t bodyHooks = 0;
+  uint64_t* const counted = OnRunLine ? &bodyHooks : nullptr;
+  const auto runSite = [counted](Site& x, TCreatedClass* inst, bool fresh) {
     TStraightSite& s = *x.s;
     if (fresh) {
       void* const* items = inst->Vars->Data();
@@ -2063,7 +2168,10 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     }
     if (s.result) s.result->V.ts32 = 0;
     s.self->Link = inst;
-    RunStraightSteps(s, x.vars);
+    if (counted)
+      *counted += RunStraightStepsCounting(s, x.vars);
+    else
+      RunStraightSteps(s, x.vars);
     s.self->Link = nullptr;
   };
 
@@ -2082,6 +2190,8 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     // the left before the right.
     int16_t order[kMaxFusedNodes] = {};
     uint8_t nOrder = 0;
+    void (*run)(void*, TIfList*, TIfPasScript*) = nullptr;  // kind 6
+    void* runArg = nullptr;
   };
   Step steps[kMaxFusedSteps];
   TIfVariant* values[kMaxFusedSteps];
@@ -2095,6 +2205,14 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
   for (size_t j = 0; j < n; ++j) {
     const TPassEntry& e = entries[j];
     Step& step = steps[j];
+    if (e.run) {
+      // An assignment of numbers: it reads and writes variables only, found where the pass's
+      // other statements find them, and makes one hook call, its own.
+      step.kind = 6;
+      step.run = e.run;
+      step.runArg = e.runArg;
+      continue;
+    }
     if (e.member) {
       // RunMemberAssignment's way through RunMemberStraight.
       const TMemberAssignment& a = *e.member;
@@ -2162,10 +2280,23 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     }
     step.object = valueIndex(step.obj.value);
   }
+  if (nValues == 0) return 0;  // no object statement: the passes of numbers are taken elsewhere
   // Two sites of one token are one site: its frame would be shared.
   for (size_t j = 0; j < n; ++j)
     for (size_t k = j + 1; k < n; ++k)
       if (steps[j].site.s && steps[j].site.s == steps[k].site.s) return 0;
+  // The hook calls a pass makes at most: the iteration's, each statement's own, and those of the
+  // bodies it runs (Free calls no script body).
+  uint64_t perPass = 1 + n;
+  if (OnRunLine) {
+    for (size_t j = 0; j < n; ++j) {
+      const TStraightSite* site = steps[j].site.s;
+      if (!site) continue;
+      if (!site->hookable) return 0;
+      perPass += site->hooksMost;
+    }
+    if (perPass > UINT32_MAX / 2) return 0;
+  }
   // An object the passes make may be the one a later statement reaches: the fields that
   // statement's site reads are as objects made from that layout hold them.
   for (size_t i = 0; i < n; ++i) {
@@ -2248,6 +2379,7 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     bool holds = true;
     for (size_t j = 0; j < n && holds; ++j) {
       Step& step = steps[j];
+      if (step.kind == 6) continue;
       const uint8_t o = step.object;
       if (step.kind == 1) {
         made[o] = true;
@@ -2272,34 +2404,64 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
   };
   bool checked = false;
   int64_t done = 0;
-  for (; done < left; ++done) {
-    if (!checked) {
-      if (!passHolds()) break;
-      checked = stable;
+  // Under a hook the countdown is taken for a few passes at a time, as many calls as they make
+  // at most, and what they did not make given back after them: the hook is next called at the
+  // statement where the token reading calls it, and a stop request is seen within a few passes.
+  constexpr int64_t kPassesPerCheck = 64;
+  while (done < left) {
+    int64_t batch = left - done;
+    uint32_t reservedTo = 0;
+    if (OnRunLine) {
+      batch = std::min<int64_t>(batch, kPassesPerCheck);
+      uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+      if (quiet < perPass || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
+          !Error.ErrorModule.empty())
+        break;
+      batch = std::min<int64_t>(batch, quiet / perPass);
+      reservedTo = quiet - static_cast<uint32_t>(static_cast<uint64_t>(batch) * perPass);
+      if (!RunLineQuiet.compare_exchange_strong(quiet, reservedTo, std::memory_order_relaxed)) break;
+      bodyHooks = 0;
     }
-    var->V.ts32 = static_cast<int32_t>(counter);
-    for (size_t j = 0; j < n; ++j) {
-      Step& step = steps[j];
-      TIfVariant* const v = values[step.object];
-      switch (step.kind) {
-        case 1: {
-          TCreatedClass* inst = MakePassObject(step.obj);
-          runSite(step.site, inst, true);
-          v->Link = inst;
-          break;
-        }
-        case 2:
-          FreePassObject(static_cast<TCreatedClass*>(v->Link));
-          break;
-        case 3:
-          runSite(step.site, static_cast<TCreatedClass*>(v->Link), step.fresh);
-          break;
-        default:
-          *step.target = eval(step, static_cast<TCreatedClass*>(v->Link), step.fresh);
-          break;
+    int64_t ran = 0;
+    for (; ran < batch; ++ran) {
+      if (!checked) {
+        if (!passHolds()) break;
+        checked = stable;
       }
+      var->V.ts32 = static_cast<int32_t>(counter);
+      for (size_t j = 0; j < n; ++j) {
+        Step& step = steps[j];
+        TIfVariant* const v = values[step.object];
+        switch (step.kind) {
+          case 1: {
+            TCreatedClass* inst = MakePassObject(step.obj);
+            runSite(step.site, inst, true);
+            v->Link = inst;
+            break;
+          }
+          case 2:
+            FreePassObject(static_cast<TCreatedClass*>(v->Link));
+            break;
+          case 3:
+            runSite(step.site, static_cast<TCreatedClass*>(v->Link), step.fresh);
+            break;
+          case 6:
+            step.run(step.runArg, locals, this);
+            break;
+          default:
+            *step.target = eval(step, static_cast<TCreatedClass*>(v->Link), step.fresh);
+            break;
+        }
+      }
+      counter += down ? -1 : 1;
     }
-    counter += down ? -1 : 1;
+    done += ran;
+    if (OnRunLine) {
+      const uint64_t made = static_cast<uint64_t>(ran) * (1 + n) + bodyHooks;
+      const uint64_t reserved = static_cast<uint64_t>(batch) * perPass;
+      if (made < reserved) ReturnQuiet(reservedTo, static_cast<uint32_t>(reserved - made));
+    }
+    if (ran < batch) break;
   }
   if (done > 0) {
     // Where the statements leave the parser and the flag the levels they enter leave.

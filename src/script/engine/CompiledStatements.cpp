@@ -1695,6 +1695,16 @@ inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList*
     call.target->Str.swap(call.result->Str);  // as the general path moves the text out
 }
 
+// An assignment of numbers that calls nothing (no library function, no script routine) and
+// grows no text: what the fused object passes run beside the object statements.
+bool PlainNumbers(const TResolvedAssignment& r) {
+  return r.form == 0 && !r.call && r.calls.empty() && r.scriptPtrs.empty() && !r.text && r.target;
+}
+
+void RunPlainNumbers(void* r, TIfList* locals, TIfPasScript* engine) {
+  RunResolved(*static_cast<TResolvedAssignment*>(r), locals, engine->Variables, engine);
+}
+
 // One statement of a pass, whatever its form.
 void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   if (r.call) {
@@ -1772,9 +1782,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() ||
       !(b->stamp == StampOf(Types, Variables, Procedures, locals)))
     return 0;
-  // Entries read from the tokens are object statements, which passes of a for loop take
-  // where no hook is to be called.
-  if (!b->tailReturns || b->tailIdx < 0 || (b->fromTokens && (!var || OnRunLine))) return -1;
+  // Entries read from the tokens are object statements, which passes of a for loop take (under
+  // a hook only where they fuse).
+  if (!b->tailReturns || b->tailIdx < 0 || (b->fromTokens && !var)) return -1;
   const TIfPasToken tail = Parser.Tokens()[static_cast<size_t>(b->tailIdx)].Kind;
   if (tail == CSTII_break || tail == CSTII_Continue) return -1;
   // The nesting RunBegin and the list would count, with the margins the list's numeric path keeps.
@@ -2066,7 +2076,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // An object statement, or an assignment with an object's function among its operands:
       // in the loop's own list only (not a branch's, not a called body's), at the list's level.
       const std::less<const TResolvedAssignment*> before;
-      if (inBody || !var || OnRunLine || before(&r, run.data()) || !before(&r, run.data() + run.size())) return -1;
+      if (inBody || !var || before(&r, run.data()) || !before(&r, run.data() + run.size())) return -1;
       r.call.reset();
       r.calls.clear();
       r.scripts.clear();
@@ -2276,6 +2286,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (directCalls || scriptCalls || stops) return -1;
     for (const TResolvedAssignment* r : all)
       if (r->text) return -1;
+    // Under a hook only fused passes run, and only a list of object statements and plain
+    // assignments of numbers fuses.
+    if (OnRunLine)
+      for (const TResolvedAssignment& r : run)
+        if (r.form != 8 && !PlainNumbers(r)) return -1;
     // The passes as the loop would run them: the list's level entered once for all (RunBegin's),
     // every statement at it; the blocks kept while a method may compile others, and the plan
     // while a method may reach this loop again.
@@ -2300,8 +2315,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         const int64_t f = [&]() __attribute__((noinline)) -> int64_t {
           TPassEntry fused[8];
           size_t nFused = 0;
-          for (const TResolvedAssignment& r : run) {
-            if (nFused == 8 || r.form != 8 || !r.entry) return 0;
+          for (size_t ri = 0; ri < run.size(); ++ri) {
+            TResolvedAssignment& r = run[ri];
+            if (nFused == 8) return 0;
+            if (PlainNumbers(r)) {
+              const TStmtEntry& e = b->entries[ri];
+              fused[nFused++] = TPassEntry{e.idx, e.end, nullptr, nullptr, &RunPlainNumbers, &r};
+              continue;
+            }
+            if (r.form != 8 || !r.entry) return 0;
             fused[nFused++] = TPassEntry{r.entry->idx, r.entry->end, r.entry->assignment, r.entry->member.get()};
           }
           return RunFusedObjectPasses(fused, nFused, locals, var, counter, left - done, down);
@@ -2310,6 +2332,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         counter += down ? -f : f;
         if (done >= left) break;
       }
+      // A pass below makes no hook call: under a hook the loop goes on from its tokens, which
+      // make them (and read what the fused passes need for the next try).
+      if (OnRunLine) break;
       var->V.ts32 = static_cast<int32_t>(counter);
       innerBlock_ = false;
       for (TResolvedAssignment& r : run) {

@@ -539,6 +539,19 @@ class TIfPasScript {
                        const std::vector<TTypeRec*>& paramTypes, const std::vector<std::string>& paramNames,
                        uint64_t byRef, int32_t idx);
   static void RunStraightSteps(const TStraightSite& site, TIfVariant* const* vars);
+  // The same, answering the hook calls the token reading would make in the body.
+  static uint32_t RunStraightStepsCounting(const TStraightSite& site, TIfVariant* const* vars);
+  template <bool kCount>
+  static uint32_t StraightSteps(const TStraightSite& site, TIfVariant* const* vars);
+  // n hook calls taken from the quiet countdown as TakeQuiet takes them, `left` what it then
+  // holds; ReturnQuiet gives back the ones not made, unless the countdown was set meanwhile (a
+  // stop request wins).
+  bool ReserveQuiet(uint32_t n, uint32_t& left);
+  void ReturnQuiet(uint32_t left, uint32_t unused) {
+    if (unused == 0) return;
+    uint32_t expected = left;
+    RunLineQuiet.compare_exchange_strong(expected, left + unused, std::memory_order_relaxed);
+  }
   bool PrepareStraightSite(TStraightSite& s, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                            TTypeRec* resultType, const std::vector<TTypeRec*>& paramTypes,
                            const std::vector<std::string>& paramNames, uint64_t byRef, int32_t idx, bool& never);
@@ -586,6 +599,9 @@ class TIfPasScript {
     int32_t end;
     void* assignment;
     TMemberAssignment* member;
+    // Instead: an assignment of numbers that can neither fail nor call anything, run by `run`.
+    void (*run)(void* arg, TIfList* locals, TIfPasScript* engine) = nullptr;
+    void* runArg = nullptr;
   };
   int64_t RunFusedObjectPasses(const TPassEntry* entries, size_t n, TIfList* locals, TIfVariant* var,
                                int64_t counter, int64_t left, bool down);

@@ -4,6 +4,8 @@
 // error position, hook positions and global variables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -1102,6 +1104,11 @@ const FusedCase kFusedCases[] = {
     {"", "begin q := TB.Make(i, 2); w := TB.Make(s, i); s := (q.Sum - s) mod 1000; s := (s + w.Sum) mod 1000; w.Free; q.Free end"},
     {"q := TB.Make(1, 2); w := q;", "begin q.Step(i); s := (s + w.Sum) mod 1000 end"},
     {"", "begin q := TB.Make(i, 2); q.Free; s := s + q.Sum end"},
+    // Assignments of numbers between the object statements: a variable a later expression
+    // reads, a global a method's argument reads and its body writes, a REAL.
+    {"", "begin q := TB.Make(i, 2); z := z + i mod 5; s := (s + q.Sum + z) mod 1000; q.Free end"},
+    {"", "begin g := i * 2; o.Glob(g); s := (s + o.Sum + g) mod 1000; r := r + 0.5 end"},
+    {"", "begin z := i - 20; q := TB.Half(z); s := s + q.n; q.Free end"},
 };
 
 std::string FusedText(const FusedCase& c, bool down) {
@@ -1144,6 +1151,157 @@ TEST(ObjectStatements, FusedLoopPassesReachTheRules) {
   EXPECT_EQ(run(9).code, 0);
   EXPECT_EQ(run(10).code, EClassAlreadyFreed);
   EXPECT_EQ(run(10, true).code, EClassAlreadyFreed);
+  // z sums i mod 5 beside objects whose Sum is 2.
+  s = 0;
+  int64_t z = 0;
+  for (int64_t k = 1; k <= 40; ++k) {
+    z += k % 5;
+    s = (s + 2 + z) % 1000;
+  }
+  EXPECT_EQ(run(11).lines, std::vector<std::string>{std::to_string(s) + " 0"});
+  // g := 2i, then Glob(2i) makes it 4i and n -2i: Sum is -2i, and s gains 2i.
+  s = 0;
+  for (int64_t k = 1; k <= 40; ++k) s = (s + 2 * k) % 1000;
+  EXPECT_EQ(run(12).lines, std::vector<std::string>{std::to_string(s) + " 160"});
+  EXPECT_EQ(run(13).code, EDivideByZero);
+}
+
+}  // namespace
+
+namespace {
+
+// Object loops as the script window runs them, under a hook that asks to be skipped for a
+// number of statements after each call: methods with conditions and field writes, functions in
+// expressions, constructors with arguments, Free, bodies whose skipped parts make hook calls of
+// their own, errors inside method and constructor bodies, and statements beside them that no
+// fused pass takes. Each runs with every compiled form and as the plain token walk under every
+// stride and stop of the table below; both runs must call the hook at the same positions and
+// Depth, stop at the same call, and end with the same variables, lines and error.
+const char* const kHookedClasses =
+    "type TH = class n, m: Longint; procedure Step(k: Longint); function Get(k: Longint): Longint;\n"
+    "  procedure Nest(k: Longint); procedure Els(k: Longint); function Sum: Longint;\n"
+    "  constructor Make(a, b: Longint); constructor Half(a: Longint); procedure Dv(k: Longint); end;\n"
+    "var i, s, t: Longint; o, q: TH;\n"
+    "procedure TH.Step(k: Longint); begin if k mod 3 = 0 then n := n + k else n := n - 1 end;\n"
+    "function TH.Get(k: Longint): Longint; begin n := n + 1; if n > k then Result := n - k else Result := k end;\n"
+    "procedure TH.Nest(k: Longint); begin if k mod 2 = 0 then if k mod 3 = 0 then begin n := n + 1; m := m - 1 end\n"
+    "  else m := m + 2 else begin n := n - 1 end; if k > 5 then n := n + k mod 7 end;\n"
+    "procedure TH.Els(k: Longint); begin if k mod 4 = 0 then n := n + 1 else if k mod 4 = 1 then begin m := m + 1 end;\n"
+    "  m := m + k mod 5 end;\n"
+    "function TH.Sum: Longint; begin Result := n + m end;\n"
+    "constructor TH.Make(a, b: Longint); begin n := a; m := b - a end;\n"
+    "constructor TH.Half(a: Longint); begin m := a; n := 1000 div a end;\n"
+    "procedure TH.Dv(k: Longint); begin n := n + 10 div k end;\n";
+
+const char* const kHookedBodies[] = {
+    "o.Step(i)",
+    "s := (s + o.Get(i mod 50)) mod 1000",
+    "begin q := TH.Make(i, 2); s := (s + q.Sum) mod 1000; q.Free end",
+    "begin o.Nest(i); o.Els(i); s := (s + o.Sum) mod 1000 end",
+    "begin q := TH.Make(i, 2); o.Nest(i); s := (s + q.Get(i mod 7)) mod 1000; q.Free end",
+    "begin q := TH.Half(i - 200); s := s + q.n; q.Free end",
+    "begin o.Step(i); o.Dv(i - 250) end",
+    "begin q := TH.Make(i, 1); q.Free; s := s + q.Sum end",
+    "s := (s + o.Get(i) + o.Sum) mod 1000",
+    "begin o.Step(i); s := s + 1 end",
+    "if i mod 2 = 0 then o.Step(i) else o.Nest(i)",
+    "begin q := TH.Make(i, 2); t := t + q.n mod 3; s := (s + q.Get(t mod 40)) mod 1000; q.Free end",
+    "begin t := i mod 9; o.Els(t); s := (s + o.Get(t)) mod 1000; t := 0 end",
+};
+
+struct HookedRun {
+  uint32_t quiet;    // the countdown set after each call
+  int32_t stopAt;    // answer 255 at this call (0: never)
+  bool doubling;     // the countdown doubles after each call up to `quiet`, as the window's does
+};
+
+const HookedRun kHookedRuns[] = {
+    {0, 0, false},    {1, 0, false},    {3, 0, false},    {7, 0, false},     {4096, 0, false},
+    {0, 5, false},    {1, 77, false},   {3, 100, false},  {7, 61, false},    {4096, 2, false},
+    {4096, 3, false}, {3, 700, false},  {7, 333, false},  {4096, 0, true},   {4096, 9, true},
+    {4096, 12, true}, {63, 40, true},   {1, 1, false},
+};
+
+struct HookedLog {
+  HookedRun run;
+  int32_t calls = 0;
+  std::vector<int32_t> seen;
+};
+HookedLog* gHooked = nullptr;
+
+uint16_t HookedHook(void*, TIfPasScript* sender, int32_t position) {
+  HookedLog& h = *gHooked;
+  h.seen.push_back(position);
+  h.seen.push_back(sender->Depth);
+  ++h.calls;
+  uint32_t quiet = h.run.quiet;
+  if (h.run.doubling && h.calls < 31) quiet = std::min<uint32_t>(quiet, (1u << h.calls) - 1);
+  if (quiet) sender->RunLineQuiet.store(quiet);
+  return h.calls == h.run.stopAt ? 255 : 0;
+}
+
+Outcome RunHooked(const std::string& text, bool compiled, const HookedRun& r) {
+  Host host;
+  TIfPasScript engine(&host);
+  engine.CompiledStatements = compiled;
+  engine.CompiledExpressions = compiled;
+  engine.ObjectPaths = compiled;
+  HookedLog log;
+  log.run = r;
+  gHooked = &log;
+  engine.OnRunLine = HookedHook;
+  engine.OnUses = scripttest::StdLibSystemUnit;
+  Outcome o = scripttest::ObjectRunEnd(engine, scripttest::LoadAndRun(engine, text), host.lines);
+  o.hooked = log.seen;
+  o.hooked.push_back(engine.Depth);
+  gHooked = nullptr;
+  return o;
+}
+
+// The body in a for loop of the main block (`shape` 0, 1 run downwards) or in a while loop of a
+// procedure (2).
+std::string HookedText(const char* body, int shape = 0) {
+  const std::string end = "  Writeln(IntToStr(s) + ' ' + IntToStr(o.n) + ' ' + IntToStr(o.m))\nend.\n";
+  if (shape == 2)
+    return std::string(kHookedClasses) + "procedure P; var j: Longint; begin j := 0; while j < 300 do begin j := j + 1;\n  i := j; " +
+           body + " end end;\nbegin\n  o := TH.Create; P;\n" + end;
+  return std::string(kHookedClasses) + "begin\n  o := TH.Create;\n  for i := " + (shape ? "300 downto 1" : "1 to 300") +
+         " do " + body + ";\n" + end;
+}
+
+TEST(ObjectStatements, ObjectLoopsUnderAQuietHookMatchTheTokenWalk) {
+  for (const char* body : kHookedBodies)
+    for (const int shape : {0, 1, 2}) {
+      const std::string text = HookedText(body, shape);
+      for (const HookedRun& r : kHookedRuns) {
+        const std::string what = std::string(body) + " shape " + std::to_string(shape) + " / quiet " +
+                                 std::to_string(r.quiet) + " stop " + std::to_string(r.stopAt) +
+                                 (r.doubling ? " doubling" : "");
+        scripttest::ExpectSameObjectOutcome(RunHooked(text, true, r), RunHooked(text, false, r), what);
+      }
+    }
+}
+
+// The table reaches what it is meant to: values worked out by hand, a stop inside the loop, and
+// the errors raised inside a constructor's and a method's body.
+TEST(ObjectStatements, ObjectLoopsUnderAQuietHookReachTheRules) {
+  const HookedRun window{4096, 0, true};
+  int64_t n = 0;
+  for (int64_t k = 1; k <= 300; ++k) n += k % 3 == 0 ? k : -1;
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[0]), true, window).lines,
+            std::vector<std::string>{"0 " + std::to_string(n) + " 0"});
+  int64_t s = 0;
+  for (int64_t k = 1; k <= 300; ++k) s = (s + 2) % 1000;
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[2]), true, window).lines,
+            std::vector<std::string>{std::to_string(s) + " 0 0"});
+  const Outcome ctor = RunHooked(HookedText(kHookedBodies[5]), true, window);
+  EXPECT_EQ(ctor.code, EDivideByZero);
+  EXPECT_TRUE(ctor.lines.empty());
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[6]), true, window).code, EDivideByZero);
+  EXPECT_EQ(RunHooked(HookedText(kHookedBodies[7]), true, window).code, EClassAlreadyFreed);
+  const Outcome stopped = RunHooked(HookedText(kHookedBodies[1]), true, HookedRun{7, 61, false});
+  EXPECT_EQ(stopped.code, 255);
+  EXPECT_TRUE(stopped.lines.empty());
 }
 
 }  // namespace
