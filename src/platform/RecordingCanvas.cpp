@@ -1,5 +1,7 @@
 #include "platform/RecordingCanvas.h"
 
+#include <algorithm>
+
 #include "platform/Picture.h"
 
 namespace platform {
@@ -111,9 +113,14 @@ std::vector<RecordingCanvas::Call> RecordingCanvas::Of(std::string_view op) cons
 }
 
 std::vector<RecordingCanvas::Call> RecordingCanvas::Drawing() const {
+  const auto drawing = [](const Call& c) {
+    return (c.op.rfind("Set", 0) != 0 || c.op == "SetPixel") && c.op != "ClearClipRect";
+  };
+  // Counted first: a long recording is copied once, not moved again at every growth.
   std::vector<Call> out;
+  out.reserve(size_t(std::count_if(calls.begin(), calls.end(), drawing)));
   for (const auto& c : calls)
-    if ((c.op.rfind("Set", 0) != 0 || c.op == "SetPixel") && c.op != "ClearClipRect") out.push_back(c);
+    if (drawing(c)) out.push_back(c);
   return out;
 }
 
