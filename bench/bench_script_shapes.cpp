@@ -14,6 +14,8 @@
 // -1 when no interpreter could be run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,63 @@ void BM_ScriptShape(benchmark::State& state) {
   state.counters["python_ms"] = havePeer ? pvbench::Median(r.Peer) * 1e3 : -1;
 }
 BENCHMARK(BM_ScriptShape)
+    ->DenseRange(0, static_cast<int>(sizeof(kShapes) / sizeof(kShapes[0])) - 1)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The same programs as the script window runs them: a line hook like the window's, which reads
+// the clock every few statements (a stride that doubles while the reads come quickly, up to 4096)
+// and lets the engine skip the statements in between.
+struct THostLikeHook {
+  uint32_t stride = 16;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  static uint16_t Call(void* id, script::TIfPasScript* sender, int32_t) {
+    auto& h = *static_cast<THostLikeHook*>(id);
+    const auto now = std::chrono::steady_clock::now();
+    const auto since = now - h.last;
+    h.last = now;
+    if (since < std::chrono::microseconds(500))
+      h.stride = std::min(h.stride * 2, 4096u);
+    else if (since > std::chrono::milliseconds(2))
+      h.stride = std::max(h.stride / 2, 1u);
+    sender->RunLineQuiet.store(h.stride - 1, std::memory_order_relaxed);
+    return 0;
+  }
+};
+
+void BM_ScriptShapeHooked(benchmark::State& state) {
+  const Shape& w = kShapes[state.range(0)];
+  state.SetLabel(w.name);
+  script::TIfPasScript engine(nullptr);
+  THostLikeHook hook;
+  engine.OnUses = pvbench::StdLibUses;
+  engine.MaxDepth = 1000;
+  engine.Id = &hook;
+  engine.OnRunLine = &THostLikeHook::Call;
+  auto ours = [&] {
+    hook.stride = 16;
+    return pvbench::TimedScriptRun(engine, w.pascal);
+  };
+  for (auto _ : state) {
+    if (ours() < 0) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+  }
+  const std::string cmd =
+      pvbench::PythonExe("/usr/bin/python3") + " " + pvbench::WriteTempFile("pelvoro9-bench-script", std::string("shape_") + w.name + ".py", pvbench::PythonF(w.python, pvbench::kPrintProcessTimeOfF));
+  const pvbench::TAlternatedPairs r =
+      pvbench::RunAlternatedPairs(kRounds, [&] { return pvbench::ReadChildNumber(cmd); }, ours);
+  if (r.Failed) {
+    state.SkipWithError("the program failed");
+    return;
+  }
+  const bool havePeer = r.HavePeer(kRounds);
+  state.counters["x_python"] = havePeer ? pvbench::Median(r.Ratios) : -1;
+  state.counters["mine_ms"] = pvbench::Median(r.Mine) * 1e3;
+  state.counters["python_ms"] = havePeer ? pvbench::Median(r.Peer) * 1e3 : -1;
+}
+BENCHMARK(BM_ScriptShapeHooked)
     ->DenseRange(0, static_cast<int>(sizeof(kShapes) / sizeof(kShapes[0])) - 1)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
