@@ -1191,7 +1191,7 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
   if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType && o.resultType->Kind == CSV_SInt32 &&
-      !OnRunLine && CompiledStatements && n <= 15) {
+      CompiledStatements && n <= 15) {
     // A function of numbers only: worked out on plain integers where nothing can fail.
     int32_t args[16];
     bool plain = true;
@@ -1205,6 +1205,11 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
       slot->V.ts32 = value;
       Parser.SetCurrentIndex(o.endIdx);
       return slot;
+    }
+    if (pure == 0) {
+      // The hook ended the run inside the call: where the general path leaves a failed call.
+      Parser.SetCurrentIndex(o.endIdx);
+      return nullptr;
     }
     if (pure == -2) {
       // A limit met: the call on the general path, no call inside it trying again.
