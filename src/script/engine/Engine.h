@@ -479,7 +479,8 @@ class TIfPasScript {
   };
   std::unique_ptr<TPureStore, TPureStoreFree> pure_;
   // -2: it met a limit of nesting or stack, which the general path reports where it meets it;
-  // while that path runs the call, pureOff_ keeps the calls inside it from trying again.
+  // while that path runs the call, pureOff_ keeps the calls inside it from trying again. -3: the
+  // function is not one of these (or calls none) and will not be while the tables stay.
   int RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out);
   bool pureOff_ = false;
   bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)

@@ -707,7 +707,7 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
     st->procsVersion = procs;
     st->varsVersion = vars;
   }
-  if (st->refused.count(proc)) return -1;
+  if (st->refused.count(proc)) return -3;
   const TPureFn* fn = nullptr;
   if (const auto f = st->fns.find(proc); f != st->fns.end()) {
     fn = f->second.get();
@@ -729,10 +729,10 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
       // Functions read on the way may refer to one that turned out not pure.
       st->fns.clear();
       st->refused[proc] = true;
-      return -1;
+      return -3;
     }
   }
-  if (fn->params != n || !fn->calls) return -1;
+  if (fn->params != n || !fn->calls) return -3;
   char here;
   if (&here < stackLimit_ + 262144) return -1;
   TPRun r;
