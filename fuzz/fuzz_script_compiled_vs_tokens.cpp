@@ -1,10 +1,11 @@
 // Small programs built from the input's bytes (loops, ifs, case, procedures and functions with
 // var, const and value parameters, recursion, classes with fields, methods, constructors, Free
 // and virtual overrides, arrays resized by SetArrayLength, strings, reals, BYTE and BOOLEAN
-// targets, break, continue, exit, with statements, try statements and run-time errors), each
-// run with every compiled and kept form on and with all of them off (the plain token walk),
-// with and without a hook, twice in the same engine: both ways must give the same lines, error
-// code and position, global variables, hook calls with their Depth, and Depth afterwards.
+// targets, break, continue, exit, with statements, try statements and run-time errors, a
+// recursive function of numbers only), each run with every compiled and kept form on and with
+// all of them off (the plain token walk), with and without a hook, twice in the same engine:
+// both ways must give the same lines, error code and position, global variables, hook calls
+// with their Depth, and Depth afterwards.
 // An input that starts with '#' is taken as the program text itself. For looking into a
 // finding: FUZZ_SHOW_PROGRAM=1 prints each generated program, FUZZ_STATS=1 each run's end, and
 // FUZZ_COMPILED (below) keeps only some of the compiled forms on.
@@ -287,6 +288,13 @@ class Gen {
     for (int f = 0; f < kFuncs; ++f)
       t += "function F" + std::to_string(f) + "(n: Longint; var v: Longint): Longint; forward;\n";
     t += "function G0(gs: string): string; forward;\n";
+    // A function of numbers only that calls itself, which compiled expressions work out on
+    // plain integers (with the hook's turns taken inside), deep enough to meet the nesting limit
+    // and failing now and then with a division by zero.
+    t += "function T0(tn, tm: Longint): Longint;\n"
+         "begin if tn <= 0 then Result := tm mod 7 else if tn mod 2 = 0 then begin Result := T0(tn - 1, tm + 1) + "
+         "tn; if tn < 6 then Result := Result + T0(tn - 2, tm) end else Result := T0(tn - 1, tm * 3 mod 1000) - "
+         "100 div (tm mod 9) end;\n";
     // Routines of numbers only, as whole loop passes call them in kept frames.
     {
       NumScope sc;
@@ -859,7 +867,13 @@ class Gen {
       case 37:
         if (sc.kind == Scope::kMain && !sc.loops) return PassLoop(sc);
         return Loop(sc, depth);
-      case 38: return "m := m + N0(" + N(static_cast<int>(in_.Pick(5))) + ", " + Int(sc, 1) + ")";
+      case 38: {
+        // N0(4, ...) is T0 instead, its first argument made larger.
+        const int first = static_cast<int>(in_.Pick(5));
+        const std::string second = Int(sc, 1);
+        if (first == 4) return "m := m + T0(" + N(static_cast<int>(in_.Pick(40))) + ", " + second + ")";
+        return "m := m + N0(" + N(first) + ", " + second + ")";
+      }
       case 39: return "Q0(" + IntTarget(sc, depth) + ", " + Int(sc, 1) + ")";
       case 40: return "r := R0(" + Real(sc, 1) + ", " + Int(sc, 0) + ")";
       case 41: return in_.Pick(2) ? "o.Size := o.Size + " + Int(sc, 1) : "k := k + o.Area * " + Int(sc, 0);

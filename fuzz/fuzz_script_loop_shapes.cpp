@@ -3,7 +3,8 @@
 // with continue and break in their branches, a routine with a while loop, recursion) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
-// position, lines, the engine's state back at rest).
+// position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
+// the same positions with the same Depth.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@ namespace {
 struct Out {
   std::vector<std::string> lines;
   uint32_t quiet = 0;
+  std::vector<int32_t> hooked;  // position and Depth of every call of the hook
 };
 
 uint16_t SystemUnit(void*, script::TIfPasScript* e, const std::string& name) {
@@ -33,9 +35,14 @@ uint16_t SystemUnit(void*, script::TIfPasScript* e, const std::string& name) {
   return 0;
 }
 
-// Lets a number of statements go by unasked after every call.
-uint16_t Quiet(void* id, script::TIfPasScript* e, int32_t) {
-  e->RunLineQuiet.store(static_cast<Out*>(id)->quiet);
+// Lets a number of statements go by unasked after every call, and records where it was asked.
+uint16_t Quiet(void* id, script::TIfPasScript* e, int32_t position) {
+  auto* out = static_cast<Out*>(id);
+  if (out->hooked.size() < 200000) {
+    out->hooked.push_back(position);
+    out->hooked.push_back(e->Depth);
+  }
+  e->RunLineQuiet.store(out->quiet);
   return 0;
 }
 
@@ -127,7 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   for (size_t k = 1; k < runs.size(); ++k) {
-    if (runs[0].code != runs[k].code || runs[0].pos != runs[k].pos || runs[0].out.lines != runs[k].out.lines) {
+    // The hooked runs (the last two) ask the hook at the same statements.
+    if (runs[0].code != runs[k].code || runs[0].pos != runs[k].pos || runs[0].out.lines != runs[k].out.lines ||
+        (k == 3 && runs[2].out.hooked != runs[3].out.hooked)) {
       fprintf(stderr, "run %zu: %d@%d vs %d@%d\n%s\n", k, runs[0].code, runs[0].pos, runs[k].code, runs[k].pos,
               text.c_str());
       __builtin_trap();

@@ -130,6 +130,7 @@ struct TIfPasScript::TCOperand {
   int32_t entryIdx = -1;
   TTypeRec* resultType = nullptr;
   bool keepsResult = false;  // a script function whose frame keeps its result value
+  bool pureNever = false;    // RunPureCall does not take its function (-3): not asked again
   // A library function that reads only its arguments (DirectFunctionOf), called with pure
   // arguments: run on them where they lie, its result written into the operand's slot.
   TDirectFunction direct = nullptr;
@@ -1191,7 +1192,7 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
   if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType && o.resultType->Kind == CSV_SInt32 &&
-      !OnRunLine && CompiledStatements && n <= 15) {
+      CompiledStatements && n <= 15 && !o.pureNever) {
     // A function of numbers only: worked out on plain integers where nothing can fail.
     int32_t args[16];
     bool plain = true;
@@ -1200,11 +1201,17 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
               GetTypeLink(o.argTypes[k])->Kind == CSV_SInt32 && PureArgument(o.args[k], locals, args[k], 0);
     int32_t value = 0;
     const int pure = plain ? RunPureCall(p, args, n, value) : -1;
+    if (pure == -3) o.pureNever = true;
     if (pure == 1) {
       slot->VType = o.resultType;
       slot->V.ts32 = value;
       Parser.SetCurrentIndex(o.endIdx);
       return slot;
+    }
+    if (pure == 0) {
+      // The hook ended the run inside the call: where the general path leaves a failed call.
+      Parser.SetCurrentIndex(o.endIdx);
+      return nullptr;
     }
     if (pure == -2) {
       // A limit met: the call on the general path, no call inside it trying again.

@@ -2510,9 +2510,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
     }
     done += ran;
-    if (OnRunLine && (hooksAtMost != 0 || ran < batch)) {
-      // The if statements took what their ways took, and the loop may have ended early; the
-      // rest goes back to the countdown, unless a stop request set it meanwhile.
+    if (OnRunLine) {
+      // The if statements took what their ways took (a continue fewer than the whole pass,
+      // even where no branch calls the hook), and the loop may have ended early; the rest goes
+      // back to the countdown, unless a stop request set it meanwhile.
       // A pass that stopped took the iteration's call and those of the statements before the
       // one it stopped at.
       const uint64_t taken = static_cast<uint64_t>(ran) * hooks + hookCount +

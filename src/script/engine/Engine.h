@@ -470,17 +470,20 @@ class TIfPasScript {
   // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
   int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);
   // Functions of LONGINT numbers only, run without their tokens (PureCalls.cpp): `proc` called
-  // with `args` from a statement at the current level: 1 its value in `out`, -1 not here (a
-  // function of another shape, a hook set, a limit near: nothing was done).
+  // with `args` from a statement at the current level: 1 its value in `out`, 0 failed with the
+  // error recorded (the hook's answer), -1 not here (a function of another shape, a limit near:
+  // nothing was done but the hook's turns, which the countdown gives the general path's run).
   struct TPureStore;
   struct TPureStoreFree {
     void operator()(TPureStore* s) const;
   };
   std::unique_ptr<TPureStore, TPureStoreFree> pure_;
   // -2: it met a limit of nesting or stack, which the general path reports where it meets it;
-  // while that path runs the call, pureOff_ keeps the calls inside it from trying again.
+  // while that path runs the call, pureOff_ keeps the calls inside it from trying again. -3: the
+  // function is not one of these (or calls none) and will not be while the tables stay.
   int RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out);
   bool pureOff_ = false;
+  bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)
   // A LONGINT argument of LONGINT variables, literals and operations (+ - * div mod, brackets,
   // signs) worked out as EvalCompiled works it out into a LONGINT parameter; false for anything
   // else and where it would fail (a division by zero).

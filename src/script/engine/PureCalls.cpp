@@ -7,11 +7,20 @@
 //
 // What the general path would do differently is never done here: wherever it could fail (a
 // division by zero, the nesting limit of RunBegin counted as it counts it, the native stack)
-// or where a hook is set, nothing is kept of the work and the call runs on the general path
-// from its start, which reports the error where it occurs. Since nothing outside the frames
-// was written, that run is the one the program would have made.
+// nothing is kept of the work and the call runs on the general path from its start, which
+// reports the error where it occurs. Since nothing outside the frames was written, that run is
+// the one the program would have made.
+//
+// Under a line hook every statement takes its turn of the hook where the token walk takes it:
+// the quiet countdown is counted down, and where it has run out the hook is called with the
+// parser at the statement's token and Depth at its level, and its answer is taken as
+// ExecRunLine takes it (a stop ends the run with the error recorded there, exit ends the
+// innermost call). A run given up after some of those turns leaves them to the countdown, so
+// that the general path's run of the call passes over them unasked instead of asking twice.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -57,7 +66,14 @@ struct TPStmt {
   TPExpr expr;
   std::vector<TPStmt> thenPart, elsePart;  // an if's branches: its statement, or a block's list
   bool thenBlock = false, elseBlock = false;
+  bool hasElse = false;
   std::vector<TPStmt> body;  // a block's list
+  // Token indices where the token walk calls the hook: the statement's first token; an if's
+  // else and the token after it; and, while a branch of one statement is skipped, each begin
+  // of it outside a block (SkipOne's calls, one level deeper).
+  int32_t at = -1;
+  int32_t elseTok = -1, elseAt = -1;
+  std::vector<int32_t> thenSkip, elseSkip;
 };
 
 struct TPureFn {
@@ -78,14 +94,72 @@ struct TPRun {
   size_t avail = 0;
   const char* floor = nullptr;
   bool fail = false;
+  // Under a hook:
+  TIfPasScript* engine = nullptr;
+  int32_t entryIdx = 0;  // the parser's token index, put back after every call of the hook
+  uint64_t turns = 0;    // statements that took their turn of the hook (counted down or asked)
+  bool stopped = false;  // failed with the error recorded (the hook's answer): not run again
+  bool exiting = false;  // the hook answered exit: the innermost call ends with its RESULT
+  // The token walk checks the values parked for live references before every statement; only
+  // the hook's events can change them here, so they are checked after the hook was asked.
+  bool checkRetired = true;
 };
 
+// The hook asked at the token `idx` with Depth `depth`, as ExecRunLine asks it there: false when
+// its answer ends the statement (the error recorded, or exit).
+[[gnu::noinline]] bool AskHook(int32_t idx, int32_t depth, TPRun& r) {
+  TIfPasScript& e = *r.engine;
+  e.Parser.SetCurrentIndex(idx);
+  e.Depth = depth;
+  bool stop;
+  {
+    TValueHold hold;  // as the frames of the calls around the statement hold values
+    stop = e.ExecRunLine();
+  }
+  e.Depth = r.entryDepth;
+  e.Parser.SetCurrentIndex(r.entryIdx);
+  r.maxDepth = e.MaxDepth;
+  r.checkRetired = true;
+  if (!stop) return true;
+  if (e.Error.ErrorCode == EExitCommand) r.exiting = true;
+  else r.fail = r.stopped = true;
+  return false;
+}
+
+// One statement's turn of the hook: the countdown as ExecRunLine counts it (the error record
+// is clear throughout a run), or the hook asked.
+[[gnu::always_inline]] inline bool HookTurn(int32_t idx, int32_t depth, TPRun& r) {
+  TIfPasScript& e = *r.engine;
+  if (!e.OnRunLine) return true;
+  ++r.turns;
+  if (const uint32_t quiet = e.RunLineQuiet.load(std::memory_order_relaxed); quiet != 0) {
+    e.RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
+    return true;
+  }
+  return AskHook(idx, depth, r);
+}
+
+// RunStatement's check of the parked values at a statement's first token.
+[[gnu::noinline]] bool CheckRetired(int32_t idx, TPRun& r) {
+  TIfPasScript& e = *r.engine;
+  r.checkRetired = false;
+  TValueHold hold;  // inside a call: checked, not destroyed
+  e.Parser.SetCurrentIndex(idx);
+  const bool ok = e.ReleaseRetired();
+  e.Parser.SetCurrentIndex(r.entryIdx);
+  if (!ok) r.fail = r.stopped = true;
+  return ok;
+}
+
 // `used`: what the general path would have taken of the native stack since the first call, as
-// kStackPerLevel counts it.
+// kStackPerLevel counts it. `H`: under a hook.
+template <bool H>
 int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used, TPRun& r);
+template <bool H>
 bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, size_t used, TPRun& r);
 
 // The body of `f` run with `args` by a statement at `level`: RunRoutineBody's level is one more.
+template <bool H>
 int32_t CallPure(const TPureFn& f, const int32_t* args, int32_t level, size_t used, TPRun& r) {
   if (r.fail) return 0;  // nothing after a failure counts: the general path runs the call again
   const int32_t body = level + 1;
@@ -98,36 +172,48 @@ int32_t CallPure(const TPureFn& f, const int32_t* args, int32_t level, size_t us
   std::array<int32_t, kMaxParams + 1> frame;
   for (uint32_t k = 0; k < f.params; ++k) frame[k] = args[k];
   frame[f.params] = 0;  // a new LONGINT result
-  if (!ExecList(f.body, frame.data(), body, used, r)) return 0;
+  if (!ExecList<H>(f.body, frame.data(), body, used, r)) {
+    if constexpr (H) {
+      if (r.exiting) {
+        // As RunRoutineBody ends a body left by exit: the error cleared, RESULT as it stands.
+        r.exiting = false;
+        r.engine->RunError(r.engine, 0);
+        return frame[f.params];
+      }
+    }
+    return 0;
+  }
   return frame[f.params];
 }
 
 // An operand read in place when it is a literal or a frame slot.
+template <bool H>
 [[gnu::always_inline]] inline int32_t Value(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used,
                                             TPRun& r) {
   const TPNode& n = x.nodes[static_cast<size_t>(at)];
   if (n.code == pSlot) return frame[n.v];
   if (n.code == pConst) return n.v;
-  return Eval(x, at, frame, level, used, r);
+  return Eval<H>(x, at, frame, level, used, r);
 }
 
+template <bool H>
 int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used, TPRun& r) {
   const TPNode& n = x.nodes[static_cast<size_t>(at)];
   switch (n.code) {
     case pConst: return n.v;
     case pSlot: return frame[n.v];
-    case pNeg: return static_cast<int32_t>(0u - static_cast<uint32_t>(Eval(x, n.a, frame, level, used, r)));
+    case pNeg: return static_cast<int32_t>(0u - static_cast<uint32_t>(Eval<H>(x, n.a, frame, level, used, r)));
     case pAdd:
     case pSub:
     case pMul: {
-      const auto l = static_cast<uint32_t>(Value(x, n.a, frame, level, used, r));
-      const auto rv = static_cast<uint32_t>(Value(x, n.b, frame, level, used, r));
+      const auto l = static_cast<uint32_t>(Value<H>(x, n.a, frame, level, used, r));
+      const auto rv = static_cast<uint32_t>(Value<H>(x, n.b, frame, level, used, r));
       return static_cast<int32_t>(n.code == pAdd ? l + rv : n.code == pSub ? l - rv : l * rv);
     }
     case pDiv:
     case pMod: {
-      const int64_t l = Value(x, n.a, frame, level, used, r);
-      const int64_t d = Value(x, n.b, frame, level, used, r);
+      const int64_t l = Value<H>(x, n.a, frame, level, used, r);
+      const int64_t d = Value<H>(x, n.b, frame, level, used, r);
       if (d == 0) {
         r.fail = true;
         return 0;
@@ -135,49 +221,88 @@ int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t 
       return static_cast<int32_t>(static_cast<uint32_t>(n.code == pDiv ? l / d : l % d));
     }
     case pCmp: {
-      const int64_t l = Value(x, n.a, frame, level, used, r);
-      const int64_t rv = Value(x, n.b, frame, level, used, r);
+      const int64_t l = Value<H>(x, n.a, frame, level, used, r);
+      const int64_t rv = Value<H>(x, n.b, frame, level, used, r);
       return ComparisonHolds(ThreeWay<int64_t>(l, rv), n.cmp) ? 1 : 0;
     }
     case pAnd:
     case pOr: {
-      const int32_t l = Eval(x, n.a, frame, level, used, r);
-      const int32_t rv = Eval(x, n.b, frame, level, used, r);
+      const int32_t l = Eval<H>(x, n.a, frame, level, used, r);
+      const int32_t rv = Eval<H>(x, n.b, frame, level, used, r);
       return n.code == pAnd ? (l && rv ? 1 : 0) : (l || rv ? 1 : 0);
     }
     case pCall: {
       std::array<int32_t, kMaxParams> args{};
       for (size_t k = 0; k < n.args.size(); ++k) {
-        args[k] = Value(x, n.args[k], frame, level, used, r);
+        args[k] = Value<H>(x, n.args[k], frame, level, used, r);
         if (r.fail) return 0;
       }
-      return CallPure(*n.fn, args.data(), level, used, r);
+      return CallPure<H>(*n.fn, args.data(), level, used, r);
     }
   }
   r.fail = true;
   return 0;
 }
 
+template <bool H>
 bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, size_t used, TPRun& r) {
   for (const TPStmt& s : list) {
+    if constexpr (H) {
+      if (r.checkRetired && !CheckRetired(s.at, r)) return false;
+    }
     if (s.kind == 0) {
-      const int32_t v = Eval(s.expr, s.expr.root, frame, level, used, r);
+      if constexpr (H) {
+        if (!HookTurn(s.at, level, r)) return false;
+      }
+      const int32_t v = Eval<H>(s.expr, s.expr.root, frame, level, used, r);
       if (r.fail) return false;
       frame[s.slot] = v;
       continue;
     }
-    // RunBegin's level for a branch (run or skipped) or a block.
-    if (level + 1 > r.maxDepth) {
-      r.fail = r.limit = true;
-      return false;
+    if constexpr (!H) {
+      // RunBegin's level for a branch (run or skipped) or a block.
+      if (level + 1 > r.maxDepth) {
+        r.fail = r.limit = true;
+        return false;
+      }
+      if (s.kind == 2) {
+        if (!ExecList<H>(s.body, frame, level + 1, used + kStackPerLevel, r)) return false;
+        continue;
+      }
+      const int32_t c = Eval<H>(s.expr, s.expr.root, frame, level, used, r);
+      if (r.fail) return false;
+      if (!ExecList<H>(c ? s.thenPart : s.elsePart, frame, level + 1, used + kStackPerLevel, r)) return false;
+    } else {
+      // In the token walk's order: the if's turn, its condition, then each RunBegin's level
+      // (MaxDepth read again after every call of the hook) and the turns of skipping.
+      const auto deeper = [&] {
+        if (level + 1 <= r.maxDepth) return true;
+        r.fail = r.limit = true;
+        return false;
+      };
+      if (s.kind == 2) {
+        if (!deeper() || !ExecList<H>(s.body, frame, level + 1, used + kStackPerLevel, r)) return false;
+        continue;
+      }
+      if (!HookTurn(s.at, level, r)) return false;
+      const int32_t c = Eval<H>(s.expr, s.expr.root, frame, level, used, r);
+      if (r.fail || !deeper()) return false;
+      if (c) {
+        if (!ExecList<H>(s.thenPart, frame, level + 1, used + kStackPerLevel, r)) return false;
+        if (s.hasElse) {
+          if (!HookTurn(s.elseTok, level, r) || !deeper()) return false;
+          for (const int32_t idx : s.elseSkip)
+            if (!HookTurn(idx, level + 1, r)) return false;
+        }
+      } else {
+        for (const int32_t idx : s.thenSkip)
+          if (!HookTurn(idx, level + 1, r)) return false;
+        if (s.hasElse) {
+          if (!HookTurn(s.elseAt, level, r) || !deeper()) return false;
+          if (!ExecList<H>(s.elsePart, frame, level + 1, used + kStackPerLevel, r)) return false;
+        }
+      }
     }
-    if (s.kind == 2) {
-      if (!ExecList(s.body, frame, level + 1, used + kStackPerLevel, r)) return false;
-      continue;
-    }
-    const int32_t c = Eval(s.expr, s.expr.root, frame, level, used, r);
-    if (r.fail) return false;
-    if (!ExecList(c ? s.thenPart : s.elsePart, frame, level + 1, used + kStackPerLevel, r)) return false;
   }
   return true;
 }
@@ -315,6 +440,7 @@ bool TPureReader::Block(std::vector<TPStmt>& list, int32_t& p, int depth) {
 bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
   if (depth > 16 || list.size() > 64) return false;
   TPStmt s;
+  s.at = p;
   switch (Kind(p)) {
     case CSTII_begin:
       s.kind = 2;
@@ -328,7 +454,10 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
       ++p;
       // A branch is one statement that ends at ;, end or else (RunBegin's single statement), or
       // a block.
-      const auto branch = [&](std::vector<TPStmt>& part, bool& block) {
+      // Skipping a branch of one statement (SkipOne) calls the hook at each begin it meets
+      // outside a block, and steps over that block.
+      const auto branch = [&](std::vector<TPStmt>& part, bool& block, std::vector<int32_t>& skipTurns) {
+        const int32_t start = p;
         block = Kind(p) == CSTII_begin;
         if (block) {
           std::vector<TPStmt> inner;
@@ -338,14 +467,26 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
           return false;
         } else if (!Statement(part, p, depth + 1)) {
           return false;
+        } else {
+          int nest = 0;
+          for (int32_t i = start; i < p; ++i) {
+            if (Kind(i) == CSTII_begin) {
+              if (nest++ == 0) skipTurns.push_back(i);
+            } else if (Kind(i) == CSTII_end) {
+              --nest;
+            }
+          }
         }
         const TIfPasToken after = Kind(p);
         return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
       };
-      if (!branch(s.thenPart, s.thenBlock)) return false;
+      if (!branch(s.thenPart, s.thenBlock, s.thenSkip)) return false;
       if (Kind(p) == CSTII_else) {
+        s.hasElse = true;
+        s.elseTok = p;
         ++p;
-        if (!branch(s.elsePart, s.elseBlock) || Kind(p) == CSTII_else) return false;
+        s.elseAt = p;
+        if (!branch(s.elsePart, s.elseBlock, s.elseSkip) || Kind(p) == CSTII_else) return false;
       }
       break;
     }
@@ -543,7 +684,9 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
 }  // namespace
 
 int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out) {
-  if (!CompiledStatements || pureOff_ || OnRunLine || !proc || n > kMaxParams || Error.ErrorCode != 0 ||
+  // pureRunning_: a call made while the hook is asked from inside a run (events running script
+  // procedures) takes the general path, leaving the functions that run uses as they are.
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams || Error.ErrorCode != 0 ||
       Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
       Depth < 1)
     return -1;
@@ -564,7 +707,7 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
     st->procsVersion = procs;
     st->varsVersion = vars;
   }
-  if (st->refused.count(proc)) return -1;
+  if (st->refused.count(proc)) return -3;
   const TPureFn* fn = nullptr;
   if (const auto f = st->fns.find(proc); f != st->fns.end()) {
     fn = f->second.get();
@@ -586,10 +729,10 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
       // Functions read on the way may refer to one that turned out not pure.
       st->fns.clear();
       st->refused[proc] = true;
-      return -1;
+      return -3;
     }
   }
-  if (fn->params != n || !fn->calls) return -1;
+  if (fn->params != n || !fn->calls) return -3;
   char here;
   if (&here < stackLimit_ + 262144) return -1;
   TPRun r;
@@ -597,8 +740,41 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
   r.entryDepth = Depth;
   r.avail = static_cast<size_t>(&here - stackLimit_) - 131072;
   r.floor = stackLimit_ + 131072;
-  const int32_t v = CallPure(*fn, args, Depth, 0, r);
-  if (r.fail) return r.limit ? -2 : -1;
+  if (!OnRunLine) {
+    const int32_t v = CallPure<false>(*fn, args, Depth, 0, r);
+    if (r.fail) return r.limit ? -2 : -1;
+    out = v;
+    return 1;
+  }
+  r.engine = this;
+  r.entryIdx = Parser.CurrentIndex();
+  int32_t v;
+  {
+    // Put back on every way out, an exception from the hook too.
+    struct TRunning {
+      TIfPasScript& e;
+      int32_t depth, idx;
+      ~TRunning() {
+        e.pureRunning_ = false;
+        e.Depth = depth;
+        e.Parser.SetCurrentIndex(idx);
+      }
+    } running{*this, Depth, Parser.CurrentIndex()};
+    pureRunning_ = true;
+    v = CallPure<true>(*fn, args, Depth, 0, r);
+  }
+  if (r.stopped) return 0;
+  if (r.fail) {
+    // The general path runs the call again and meets the statements that took their turn here
+    // first: they go by on the countdown (unless a stop request set it meanwhile), so the hook
+    // is asked at the same statements as if this run had not been made.
+    if (OnRunLine && r.turns != 0) {
+      uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+      const uint64_t back = std::min<uint64_t>(uint64_t{quiet} + r.turns, UINT32_MAX);
+      RunLineQuiet.compare_exchange_strong(quiet, static_cast<uint32_t>(back), std::memory_order_relaxed);
+    }
+    return r.limit ? -2 : -1;
+  }
   out = v;
   return 1;
 }

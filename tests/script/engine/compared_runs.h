@@ -25,10 +25,16 @@ struct Outcome {
 };
 
 struct HookLog {
-  int32_t stopAt = 0;  // answer 255 at this call (0: never)
+  int32_t stopAt = 0;  // answer stopCode at this call (0: never)
+  uint16_t stopCode = 255;
   uint32_t quiet = 0;  // ask to be skipped for this many statements after each call
   int32_t calls = 0;
   std::vector<int32_t> positions;
+  // A script procedure run at every call, as the script window's events run the handlers a
+  // script set (its statements call the hook again, which then only records); an error it ends
+  // with is the answer, as the window answers it.
+  std::string event;
+  bool inEvent = false;
 };
 inline HookLog* gHook = nullptr;
 
@@ -36,7 +42,19 @@ inline uint16_t RecordingHook(void*, script::TIfPasScript* sender, int32_t posit
   gHook->positions.push_back(position);
   gHook->positions.push_back(sender->Depth);
   if (gHook->quiet) sender->RunLineQuiet.store(gHook->quiet);
-  return ++gHook->calls == gHook->stopAt ? 255 : 0;
+  if (!gHook->event.empty() && !gHook->inEvent && sender->GetErrorCode() == 0) {
+    const int32_t index = sender->FindProcedure(gHook->event);
+    if (index >= 0) {
+      gHook->inEvent = true;
+      script::TIfList* params = script::VM_Create();
+      script::DestroyCajVariant(
+          sender->RunScriptProc(script::PM_Get(sender->Procedures, static_cast<uint32_t>(index)), params));
+      script::VM_Destroy(params);
+      gHook->inEvent = false;
+      if (const uint16_t left = sender->GetErrorCode()) return left;
+    }
+  }
+  return ++gHook->calls == gHook->stopAt ? gHook->stopCode : 0;
 }
 
 // A variable's value as text; strings quoted so that an empty one shows.
@@ -59,7 +77,9 @@ struct RunSetup {
   bool hooked = true;
   int32_t maxDepth = 2147483647;
   int32_t stopAt = 0;
+  uint16_t stopCode = 255;
   uint32_t quiet = 0;
+  std::string event;  // HookLog's event procedure
   script::TIfPasOnUses uses = StdLibSystemUnit;
   // Kept for callers that say it outright: a run that is not compiled is the plain token walk
   // anyway, every compiled and kept form off (statement lists, expressions, object paths).
@@ -75,7 +95,9 @@ inline Outcome RunRecorded(const std::string& text, const RunSetup& s) {
   engine.ObjectPaths = compiled;
   HookLog log;
   log.stopAt = s.stopAt;
+  log.stopCode = s.stopCode;
   log.quiet = s.quiet;
+  log.event = s.event;
   gHook = &log;
   if (s.hooked) engine.OnRunLine = RecordingHook;
   engine.OnUses = s.uses;

@@ -201,4 +201,23 @@ const Case kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Programs, CompiledStatementLists, ::testing::ValuesIn(kCases));
 
+// Loops whose passes run whole while the countdown lasts, with a continue that leaves a pass
+// before its last statements and branches that call the hook nowhere: what a pass did not take
+// goes back to the countdown, at every stride.
+TEST(CompiledStatementListsStrides, ContinueGivesBackWhatThePassDidNotTake) {
+  for (const char* text : {
+           "var s: Longint; procedure P(var a: Longint; b: Longint); var j: Longint; begin j := 0; "
+           "while j < b do begin j := j + 1; if j mod 2 = 0 then continue; a := a + j end end; "
+           "begin P(s, 4); P(s, 9); Writeln(IntToStr(s)) end.",
+           "var i, x: Longint; begin for i := 1 to 40 do begin x := x + 1; if i mod 3 = 0 then continue; "
+           "x := x * 2 mod 1000; x := x - 1 end; Writeln(IntToStr(x)) end.",
+       }) {
+    for (uint32_t quiet = 1; quiet <= 12; ++quiet) {
+      const Outcome a = RunOnce(text, true, kDeep, 100000, quiet);
+      const Outcome b = RunOnce(text, false, kDeep, 100000, quiet);
+      scripttest::ExpectSameOutcome(a, b, std::string(text) + " quiet " + std::to_string(quiet));
+    }
+  }
+}
+
 }  // namespace
