@@ -739,6 +739,61 @@ int32_t NextKept(TCrossingGrid& grid, int32_t i, int32_t n) {
   ++out;
 }
 
+#if defined(__SSE2__)
+// Two joints of offset lines side by side, each lane the same operations as JoinLinesAtOnce's
+// single joint and rounded as it is: lane 0 joins the previous line (pg) to the current one
+// (cg), lane 1 the current to the next; (prevX, prevY) is the joint before lane 0's.
+struct TJointPair {
+  __m128d x = _mm_setzero_pd(), y = _mm_setzero_pd();  // the joints
+  int meetBits = 0;  // the lanes whose lines still meet where they were offset
+  bool ok = false;   // both joints sure (a clear turn) and both lines clear of the least length
+  bool nearLimit = false;  // a lane's meeting test is close to its limit: decided the single way
+};
+
+[[gnu::always_inline]] inline TJointPair JoinTwoJoints(__m128d pg0, __m128d pg1, __m128d pg2, __m128d pg3, __m128d cg0,
+                                                       __m128d cg1, __m128d cg2, __m128d cg3, double prevX,
+                                                       double prevY) {
+  constexpr double kTurn2 = 0.01 * 0.01;  // JoinLinesAtOnce's
+  constexpr double kClear2 = 4.0 * kFine * kFine;
+  const __m128d sign = _mm_set1_pd(-0.0), turn2 = _mm_set1_pd(kTurn2), clear2 = _mm_set1_pd(kClear2);
+  const __m128d above = _mm_set1_pd(kFine * kFine * (1.0 + 1e-12)), below = _mm_set1_pd(kFine * kFine * (1.0 - 1e-12));
+  TJointPair j;
+  const __m128d mx = _mm_sub_pd(cg0, pg2), my = _mm_sub_pd(cg1, pg3);
+  const __m128d d2 = _mm_add_pd(_mm_mul_pd(mx, mx), _mm_mul_pd(my, my));
+  const __m128d meetV = _mm_cmpge_pd(d2, above), apartV = _mm_cmple_pd(d2, below);
+  if (_mm_movemask_pd(_mm_or_pd(meetV, apartV)) != 3) {
+    j.nearLimit = true;
+    return j;
+  }
+  const __m128d pdx = _mm_sub_pd(pg2, pg0), pdy = _mm_sub_pd(pg3, pg1);
+  const __m128d cdx = _mm_sub_pd(cg2, cg0), cdy = _mm_sub_pd(cg3, cg1);
+  const __m128d det = _mm_sub_pd(_mm_mul_pd(pdx, cdy), _mm_mul_pd(pdy, cdx));
+  const __m128d num = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pg0, cg0), pdy), _mm_mul_pd(_mm_sub_pd(pg1, cg1), pdx));
+  const __m128d t = _mm_div_pd(num, _mm_xor_pd(det, sign));
+  const __m128d lp = _mm_add_pd(_mm_mul_pd(pdx, pdx), _mm_mul_pd(pdy, pdy));
+  const __m128d lc = _mm_add_pd(_mm_mul_pd(cdx, cdx), _mm_mul_pd(cdy, cdy));
+  const __m128d turning = _mm_cmpgt_pd(_mm_mul_pd(det, det), _mm_mul_pd(_mm_mul_pd(turn2, lp), lc));
+  const __m128d tx = _mm_add_pd(cg0, _mm_mul_pd(t, cdx)), ty = _mm_add_pd(cg1, _mm_mul_pd(t, cdy));
+  const __m128d x = _mm_or_pd(_mm_and_pd(meetV, tx), _mm_andnot_pd(meetV, cg0));
+  const __m128d y = _mm_or_pd(_mm_and_pd(meetV, ty), _mm_andnot_pd(meetV, cg1));
+  // The joint before each: the one given for lane 0, lane 0's for lane 1.
+  const __m128d px = _mm_unpacklo_pd(_mm_set_sd(prevX), x);
+  const __m128d py = _mm_unpacklo_pd(_mm_set_sd(prevY), y);
+  const __m128d qx = _mm_or_pd(_mm_and_pd(meetV, x), _mm_andnot_pd(meetV, pg2));
+  const __m128d qy = _mm_or_pd(_mm_and_pd(meetV, y), _mm_andnot_pd(meetV, pg3));
+  const __m128d ax = _mm_sub_pd(qx, px), ay = _mm_sub_pd(qy, py);
+  const __m128d bx = _mm_sub_pd(cg2, x), by = _mm_sub_pd(cg3, y);
+  const __m128d clearA = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(ax, ax), _mm_mul_pd(ay, ay)), clear2);
+  const __m128d clearB = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(bx, bx), _mm_mul_pd(by, by)), clear2);
+  const __m128d ok = _mm_and_pd(_mm_or_pd(_mm_andnot_pd(meetV, _mm_castsi128_pd(_mm_set1_epi32(-1))), turning),
+                                _mm_and_pd(clearA, clearB));
+  j.x = x, j.y = y;
+  j.meetBits = _mm_movemask_pd(meetV);
+  j.ok = _mm_movemask_pd(ok) == 3;
+  return j;
+}
+#endif
+
 // JoinContourItems for items that are all lines, with every joint found from the lines as
 // offset rather than from the previous line as the joint before it moved its start. Moving a
 // line's start along itself leaves its infinite line as it was, so the joints do not depend on
@@ -769,8 +824,6 @@ bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& jo
   // Two joints at a time, the same operations as the single ones below, each rounded as a
   // single one is; a pair whose meeting test is close to its limit goes the single way.
   {
-    const __m128d sign = _mm_set1_pd(-0.0), turn2 = _mm_set1_pd(kTurn2), clear2 = _mm_set1_pd(kClear2);
-    const __m128d above = _mm_set1_pd(kFine * kFine * (1.0 + 1e-12)), below = _mm_set1_pd(kFine * kFine * (1.0 - 1e-12));
     const tgContourEntry* w = work.data();
     std::array<double, 2>* jt = joints.data();
     uint8_t* fd = found.data();
@@ -779,42 +832,16 @@ bool JoinLinesAtOnce(TContourItems& work, std::vector<std::array<double, 2>>& jo
       const tgContourEntry& c0 = w[k];
       const tgContourEntry& c1 = w[k + 1];
       // Lane 0 joins k - 1 and k, lane 1 joins k and k + 1.
-      const __m128d pg0 = _mm_set_pd(c0.G[0], p0.G[0]), pg1 = _mm_set_pd(c0.G[1], p0.G[1]);
-      const __m128d pg2 = _mm_set_pd(c0.G[2], p0.G[2]), pg3 = _mm_set_pd(c0.G[3], p0.G[3]);
-      const __m128d cg0 = _mm_set_pd(c1.G[0], c0.G[0]), cg1 = _mm_set_pd(c1.G[1], c0.G[1]);
-      const __m128d cg2 = _mm_set_pd(c1.G[2], c0.G[2]), cg3 = _mm_set_pd(c1.G[3], c0.G[3]);
-      const __m128d mx = _mm_sub_pd(cg0, pg2), my = _mm_sub_pd(cg1, pg3);
-      const __m128d d2 = _mm_add_pd(_mm_mul_pd(mx, mx), _mm_mul_pd(my, my));
-      const __m128d meetV = _mm_cmpge_pd(d2, above), apartV = _mm_cmple_pd(d2, below);
-      if (_mm_movemask_pd(_mm_or_pd(meetV, apartV)) != 3) break;  // close to the limit
-      const __m128d pdx = _mm_sub_pd(pg2, pg0), pdy = _mm_sub_pd(pg3, pg1);
-      const __m128d cdx = _mm_sub_pd(cg2, cg0), cdy = _mm_sub_pd(cg3, cg1);
-      const __m128d det = _mm_sub_pd(_mm_mul_pd(pdx, cdy), _mm_mul_pd(pdy, cdx));
-      const __m128d num =
-          _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pg0, cg0), pdy), _mm_mul_pd(_mm_sub_pd(pg1, cg1), pdx));
-      const __m128d t = _mm_div_pd(num, _mm_xor_pd(det, sign));
-      const __m128d lp = _mm_add_pd(_mm_mul_pd(pdx, pdx), _mm_mul_pd(pdy, pdy));
-      const __m128d lc = _mm_add_pd(_mm_mul_pd(cdx, cdx), _mm_mul_pd(cdy, cdy));
-      const __m128d turning = _mm_cmpgt_pd(_mm_mul_pd(det, det), _mm_mul_pd(_mm_mul_pd(turn2, lp), lc));
-      const __m128d tx = _mm_add_pd(cg0, _mm_mul_pd(t, cdx)), ty = _mm_add_pd(cg1, _mm_mul_pd(t, cdy));
-      const __m128d x = _mm_or_pd(_mm_and_pd(meetV, tx), _mm_andnot_pd(meetV, cg0));
-      const __m128d y = _mm_or_pd(_mm_and_pd(meetV, ty), _mm_andnot_pd(meetV, cg1));
-      // The joint before each: k - 1's (already made) for lane 0, lane 0's for lane 1.
-      const __m128d px = _mm_unpacklo_pd(_mm_set_sd(jt[k - 1][0]), x);
-      const __m128d py = _mm_unpacklo_pd(_mm_set_sd(jt[k - 1][1]), y);
-      const __m128d qx = _mm_or_pd(_mm_and_pd(meetV, x), _mm_andnot_pd(meetV, pg2));
-      const __m128d qy = _mm_or_pd(_mm_and_pd(meetV, y), _mm_andnot_pd(meetV, pg3));
-      const __m128d ax = _mm_sub_pd(qx, px), ay = _mm_sub_pd(qy, py);
-      const __m128d bx = _mm_sub_pd(cg2, x), by = _mm_sub_pd(cg3, y);
-      const __m128d clearA = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(ax, ax), _mm_mul_pd(ay, ay)), clear2);
-      const __m128d clearB = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(bx, bx), _mm_mul_pd(by, by)), clear2);
-      const __m128d ok = _mm_and_pd(_mm_or_pd(_mm_andnot_pd(meetV, _mm_castsi128_pd(_mm_set1_epi32(-1))), turning),
-                                    _mm_and_pd(clearA, clearB));
-      const int meetBits = _mm_movemask_pd(meetV);
-      fd[k] = uint8_t(meetBits & 1), fd[k + 1] = uint8_t(meetBits >> 1);
+      const TJointPair j =
+          JoinTwoJoints(_mm_set_pd(c0.G[0], p0.G[0]), _mm_set_pd(c0.G[1], p0.G[1]), _mm_set_pd(c0.G[2], p0.G[2]),
+                        _mm_set_pd(c0.G[3], p0.G[3]), _mm_set_pd(c1.G[0], c0.G[0]), _mm_set_pd(c1.G[1], c0.G[1]),
+                        _mm_set_pd(c1.G[2], c0.G[2]), _mm_set_pd(c1.G[3], c0.G[3]), jt[k - 1][0], jt[k - 1][1]);
+      if (j.nearLimit) break;  // close to the limit
+      const __m128d x = j.x, y = j.y;
+      fd[k] = uint8_t(j.meetBits & 1), fd[k + 1] = uint8_t(j.meetBits >> 1);
       _mm_storeu_pd(jt[k].data(), _mm_unpacklo_pd(x, y));
       _mm_storeu_pd(jt[k + 1].data(), _mm_unpackhi_pd(x, y));
-      if (_mm_movemask_pd(ok) != 3) return false;  // nothing moved yet
+      if (!j.ok) return false;  // nothing moved yet
     }
   }
 #endif
@@ -1551,45 +1578,16 @@ class TLineSteps {
     size_t k = 1;
 #if defined(__SSE2__)
     {
-      const __m128d sign = _mm_set1_pd(-0.0), turn2 = _mm_set1_pd(kTurn2), clear2 = _mm_set1_pd(kClear2);
-      const __m128d above = _mm_set1_pd(kFine * kFine * (1.0 + 1e-12)), below = _mm_set1_pd(kFine * kFine * (1.0 - 1e-12));
       for (; k + 1 < N; k += 2) {
         // Lane 0 joins k - 1 and k, lane 1 joins k and k + 1.
-        const __m128d pg0 = _mm_loadu_pd(p0 + k - 1), pg1 = _mm_loadu_pd(p1 + k - 1);
-        const __m128d pg2 = _mm_loadu_pd(p2 + k - 1), pg3 = _mm_loadu_pd(p3 + k - 1);
-        const __m128d cg0 = _mm_loadu_pd(p0 + k), cg1 = _mm_loadu_pd(p1 + k);
-        const __m128d cg2 = _mm_loadu_pd(p2 + k), cg3 = _mm_loadu_pd(p3 + k);
-        const __m128d mx = _mm_sub_pd(cg0, pg2), my = _mm_sub_pd(cg1, pg3);
-        const __m128d d2 = _mm_add_pd(_mm_mul_pd(mx, mx), _mm_mul_pd(my, my));
-        const __m128d meetV = _mm_cmpge_pd(d2, above), apartV = _mm_cmple_pd(d2, below);
-        if (_mm_movemask_pd(_mm_or_pd(meetV, apartV)) != 3) break;  // close to the limit
-        const __m128d pdx = _mm_sub_pd(pg2, pg0), pdy = _mm_sub_pd(pg3, pg1);
-        const __m128d cdx = _mm_sub_pd(cg2, cg0), cdy = _mm_sub_pd(cg3, cg1);
-        const __m128d det = _mm_sub_pd(_mm_mul_pd(pdx, cdy), _mm_mul_pd(pdy, cdx));
-        const __m128d num =
-            _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(pg0, cg0), pdy), _mm_mul_pd(_mm_sub_pd(pg1, cg1), pdx));
-        const __m128d t = _mm_div_pd(num, _mm_xor_pd(det, sign));
-        const __m128d lp = _mm_add_pd(_mm_mul_pd(pdx, pdx), _mm_mul_pd(pdy, pdy));
-        const __m128d lc = _mm_add_pd(_mm_mul_pd(cdx, cdx), _mm_mul_pd(cdy, cdy));
-        const __m128d turning = _mm_cmpgt_pd(_mm_mul_pd(det, det), _mm_mul_pd(_mm_mul_pd(turn2, lp), lc));
-        const __m128d tx = _mm_add_pd(cg0, _mm_mul_pd(t, cdx)), ty = _mm_add_pd(cg1, _mm_mul_pd(t, cdy));
-        const __m128d x = _mm_or_pd(_mm_and_pd(meetV, tx), _mm_andnot_pd(meetV, cg0));
-        const __m128d y = _mm_or_pd(_mm_and_pd(meetV, ty), _mm_andnot_pd(meetV, cg1));
-        const __m128d px = _mm_unpacklo_pd(_mm_load_sd(jx + k - 1), x);
-        const __m128d py = _mm_unpacklo_pd(_mm_load_sd(jy + k - 1), y);
-        const __m128d qx = _mm_or_pd(_mm_and_pd(meetV, x), _mm_andnot_pd(meetV, pg2));
-        const __m128d qy = _mm_or_pd(_mm_and_pd(meetV, y), _mm_andnot_pd(meetV, pg3));
-        const __m128d ax = _mm_sub_pd(qx, px), ay = _mm_sub_pd(qy, py);
-        const __m128d bx = _mm_sub_pd(cg2, x), by = _mm_sub_pd(cg3, y);
-        const __m128d clearA = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(ax, ax), _mm_mul_pd(ay, ay)), clear2);
-        const __m128d clearB = _mm_cmpge_pd(_mm_add_pd(_mm_mul_pd(bx, bx), _mm_mul_pd(by, by)), clear2);
-        const __m128d ok = _mm_and_pd(_mm_or_pd(_mm_xor_pd(meetV, _mm_castsi128_pd(_mm_set1_epi32(-1))), turning),
-                                      _mm_and_pd(clearA, clearB));
-        const int meetBits = _mm_movemask_pd(meetV);
-        found[k] = uint8_t(meetBits & 1), found[k + 1] = uint8_t(meetBits >> 1);
-        AllFound &= meetBits == 3;
-        _mm_storeu_pd(jx + k, x), _mm_storeu_pd(jy + k, y);
-        if (_mm_movemask_pd(ok) != 3) return false;
+        const TJointPair j = JoinTwoJoints(_mm_loadu_pd(p0 + k - 1), _mm_loadu_pd(p1 + k - 1), _mm_loadu_pd(p2 + k - 1),
+                                           _mm_loadu_pd(p3 + k - 1), _mm_loadu_pd(p0 + k), _mm_loadu_pd(p1 + k),
+                                           _mm_loadu_pd(p2 + k), _mm_loadu_pd(p3 + k), jx[k - 1], jy[k - 1]);
+        if (j.nearLimit) break;  // close to the limit
+        found[k] = uint8_t(j.meetBits & 1), found[k + 1] = uint8_t(j.meetBits >> 1);
+        AllFound &= j.meetBits == 3;
+        _mm_storeu_pd(jx + k, j.x), _mm_storeu_pd(jy + k, j.y);
+        if (!j.ok) return false;
       }
     }
 #endif
