@@ -125,19 +125,30 @@ TEST_F(BackingStoreEarly, TheStoreMadeEarlyIsTheOneTheFirstShowingPaintsInto) {
 // way: the same place and size, the same picture, the same store; a maximized window is shown
 // the usual way.
 TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualOne) {
-  // As the start has it: the main form made with the settings file written, the window made
-  // before the settings store reads the settings, which it reads next.
+  // As the start has it: the settings file written, the window made before the settings store
+  // reads the settings, which it reads next.
   auto startWith = [this](const std::string& ini) {
     Fresh();
     if (!ini.empty()) platform::WriteFileAtomically(platform::JoinPath(platform::ProgramFolder(), "PELVORO9.ini"), ini);
-    TheMainForm().FormCreate();
   };
-  auto made = [](bool showEarly) {
+  // The window as shown before its controls are made is made before the form's own start (which
+  // names the settings file) and built after it; the usual one is made after that start. The
+  // size the early window is shown at, before the form's start, goes to `shownAt`.
+  auto made = [](bool showEarly, QSize* shownAt = nullptr) {
     TMainWindow::SetBuildHiddenPartsLater(true);
     TMainWindow::SetPrepareBackingStoreEarly(true);
     TMainWindow::SetShowBeforeBuilding(showEarly);
     TMainWindow::SetHoldRefreshUntilShown(true);
-    auto w = std::make_unique<TMainWindow>();
+    std::unique_ptr<TMainWindow> w;
+    if (showEarly) {
+      w = std::make_unique<TMainWindow>(TMainWindow::TShowFirst{});
+      if (shownAt) *shownAt = w->isVisible() ? w->size() : QSize();
+      TheMainForm().FormCreate();
+      w->Build();
+    } else {
+      TheMainForm().FormCreate();
+      w = std::make_unique<TMainWindow>();
+    }
     TMainWindow::SetBuildHiddenPartsLater(false);
     TMainWindow::SetPrepareBackingStoreEarly(false);
     TMainWindow::SetShowBeforeBuilding(false);
@@ -178,11 +189,16 @@ TEST_F(BackingStoreEarly, AWindowShownBeforeItsControlsAreMadeSettlesAsTheUsualO
                    std::to_string(f.Height) + " " + std::to_string(f.ToolPanelWidth);
     }
     startWith(c.ini);
-    auto w = made(true);
+    QSize shownAt;
+    auto w = made(true, &shownAt);
     EXPECT_EQ(w->isVisible(), !maximized);
     EXPECT_FALSE(w->FirstShowingDone());
-    // As large as it ends (where it stands at once is the platform's: this one adds a frame).
-    if (!maximized && !small) EXPECT_EQ(w->size(), usualGeometry.size());
+    // As large as it ends, from its showing on, before the form's start (where it stands at
+    // once is the platform's: this one adds a frame).
+    if (!maximized && !small) {
+      EXPECT_EQ(shownAt, usualGeometry.size());
+      EXPECT_EQ(w->size(), usualGeometry.size());
+    }
     // On the X display its first pixels, the background, are there before its first paint.
     if (!maximized && QGuiApplication::platformName() == QLatin1String("xcb")) {
       xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();

@@ -202,10 +202,11 @@ QString ShortLabel(const std::string& hint) {
 }
 
 // Whether the settings file holds a window placement (a first start has none).
-bool SavedPlacement(const std::string& iniPath) {
-  if (iniPath.empty()) return false;
-  platform::IniFile ini(iniPath);
+bool SavedPlacement(const platform::IniFile& ini) {
   return ini.ValueExists("WINDOW", "MainFormWidth") && ini.ValueExists("WINDOW", "MainFormHeight");
+}
+bool SavedPlacement(const std::string& iniPath) {
+  return !iniPath.empty() && SavedPlacement(platform::IniFile(iniPath));
 }
 
 QColor FromColorRef(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
@@ -273,15 +274,17 @@ bool g_showBeforeBuilding = false;
 // the window is built (a maximized window). A stored size below what the controls need is made
 // larger there: the store is then made again at the first paint, and a window shown before it
 // was built changes its size once, as without this.
-QRect FirstShowingGeometry(const TMainForm& form) {
+QRect FirstShowingGeometry() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
-  // The start makes the window before the settings store reads the settings: the two that
-  // place the window are read here as that read will read them.
-  const platform::IniFile settings(SettingsFilePath());
+  // The start makes the window before the settings store reads the settings, and before the
+  // form's start names its settings file (the same file): the two settings that place the
+  // window and the placement are read here as those reads will read them.
+  const std::string path = SettingsFilePath();
+  const platform::IniFile settings(path);
   if (settings.ReadBool("CONFIG", "MaxMainWindow", false)) return {};
-  if (settings.ReadBool("CONFIG", "RememberWindow", true) && SavedPlacement(form.IniPath)) {
-    platform::IniFile ini(form.IniPath);
+  if (settings.ReadBool("CONFIG", "RememberWindow", true) && SavedPlacement(settings)) {
+    const platform::IniFile& ini = settings;
     std::vector<TScreenRect> screens;
     size_t primary = 0;
     for (QScreen* sc : QGuiApplication::screens()) {
@@ -492,10 +495,13 @@ bool TMainWindow::SendOutlineToDisplay() {
 }
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
-  g_instance = this;
-  holdRefresh_ = g_holdRefreshUntilShown;
-  InstallDrawingInfoForm();
-  InstallCaptureServices();
+  MakeNativeWindow();
+  Build();
+}
+
+TMainWindow::TMainWindow(TShowFirst) : QMainWindow(nullptr) { MakeNativeWindow(); }
+
+void TMainWindow::MakeNativeWindow() {
   setObjectName("MainForm");
   setProperty("windowClass", "TMainForm");
   // The font names' substitutes for the form's font; the catalogue of faces waits for the
@@ -507,35 +513,53 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   setFont(f);
   resize(1024, 720);
   if (g_prepareBackingStoreEarly) {
-    // The native window and its backing store now (showing would make them), the store at the
-    // size of the first showing; nothing resizes the store before the window is shown.
-    const QRect firstGeometry = FirstShowingGeometry(TheMainForm());
-    const QSize size = firstGeometry.size();
-    if (!size.isEmpty()) {
+    // The native window now (showing would make it), and its backing store when the window is
+    // built (Build), at the size of the first showing; nothing resizes the store before the
+    // window is shown.
+    const QRect firstGeometry = FirstShowingGeometry();
+    if (!firstGeometry.size().isEmpty()) {
       create();
-      if (QBackingStore* store = backingStore()) {
-        store->resize(size);
-        if (const auto* image = dynamic_cast<const QImage*>(store->paintDevice()); image && !image->isNull()) {
-          const unsigned char* bits = image->constBits();
-          const auto bytes = static_cast<std::size_t>(image->sizeInBytes());
-          earlyStore_ = {bits, static_cast<qsizetype>(bytes)};
-          // An opaque store of 32-bit pixels gets the window's background from the same thread
-          // (the display's plugin keeps premultiplied pixels for opaque windows too).
-          std::optional<std::uint32_t> fill;
-          if (const QBrush b = palette().window(); OpaqueWords(*image, windowHandle()) && b.style() == Qt::SolidPattern &&
-                                                    b.color().alpha() == 255) {
-            earlyStore_.filled = true;
-            earlyStore_.colour = b.color().rgb();
-            fill = 0xff000000u | earlyStore_.colour;
-          }
-          storePages_ = std::jthread([bits, bytes, fill] { MapAndTouchPages(bits, bytes, fill); });
-        }
-      }
-      SendToDisplayServer();
+      earlyStoreSize_ = firstGeometry.size();
+      // Shown first, the store after: making the store has the display server make a shared
+      // memory block and a pixmap of the window's size, which on a large window keeps it busy
+      // for tens of milliseconds; the window's map and background reach the server ahead of
+      // that work.
       if (g_showBeforeBuilding) ShowBeforeBuilding(firstGeometry);
+      SendToDisplayServer();
     }
   }
+}
 
+void TMainWindow::MakeStoreEarly(const QSize& size) {
+  QBackingStore* store = backingStore();
+  if (!store) return;
+  store->resize(size);
+  if (const auto* image = dynamic_cast<const QImage*>(store->paintDevice()); image && !image->isNull()) {
+    const unsigned char* bits = image->constBits();
+    const auto bytes = static_cast<std::size_t>(image->sizeInBytes());
+    earlyStore_ = {bits, static_cast<qsizetype>(bytes)};
+    // An opaque store of 32-bit pixels gets the window's background from the same thread
+    // (the display's plugin keeps premultiplied pixels for opaque windows too).
+    std::optional<std::uint32_t> fill;
+    if (const QBrush b = palette().window(); OpaqueWords(*image, windowHandle()) && b.style() == Qt::SolidPattern &&
+                                              b.color().alpha() == 255) {
+      earlyStore_.filled = true;
+      earlyStore_.colour = b.color().rgb();
+      fill = 0xff000000u | earlyStore_.colour;
+    }
+    storePages_ = std::jthread([bits, bytes, fill] { MapAndTouchPages(bits, bytes, fill); });
+  }
+  SendToDisplayServer();
+}
+
+void TMainWindow::Build() {
+  if (built_) return;
+  built_ = true;
+  if (!earlyStoreSize_.isEmpty()) MakeStoreEarly(earlyStoreSize_);
+  g_instance = this;
+  holdRefresh_ = g_holdRefreshUntilShown;
+  InstallDrawingInfoForm();
+  InstallCaptureServices();
   BuildMenus();
 
   auto* central = new QWidget(this);

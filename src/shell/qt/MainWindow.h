@@ -63,7 +63,15 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   Q_OBJECT
  public:
   explicit TMainWindow(QWidget* parent = nullptr);
+  // Makes only the native window (shown at once when the start asks for it with
+  // SetShowBeforeBuilding): its controls and wiring wait for Build, so that the form's own
+  // start can run while the display already shows the window.
+  struct TShowFirst {};
+  explicit TMainWindow(TShowFirst);
   ~TMainWindow() override;
+  // Makes the controls, the menus and the wiring to the form (once; the plain constructor
+  // calls it).
+  void Build();
 
   // The one main window of the run, or null.
   static TMainWindow* Instance();
@@ -300,6 +308,14 @@ class TMainWindow : public QMainWindow, public TMainForm::TView {
   bool x11Visual_ = false;
   int x11Depth_ = 0;
   void ShowBeforeBuilding(const QRect& geometry);
+  // The native window, its font and its place; shown and filled with its background when the
+  // start asks for it (SetPrepareBackingStoreEarly, SetShowBeforeBuilding).
+  void MakeNativeWindow();
+  // The backing store made at the size of the first showing, and its pages mapped (and filled
+  // with the background) by a thread while the controls are made.
+  void MakeStoreEarly(const QSize& size);
+  QSize earlyStoreSize_;
+  bool built_ = false;
   bool FillOnDisplay(const QRect& rect, const QColor& colour);
   // That store's pixels, and the background the thread filled them with.
   struct {

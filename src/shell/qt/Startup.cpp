@@ -153,17 +153,29 @@ int PelvoroMain(int argc, char** argv) {
   QApplication::setApplicationName("Pelvoro Ver9");
   // The usual style, with the tool bars' extension icons read once for all the bars.
   QApplication::setStyle(new TIconCacheStyle);
-  // The buttons' glyph pictures are drawn by another thread while the window is built.
-  StartGlyphPicturesInBackground();
-  // The drawing engine's helper threads: one until the first paint is done.
-  auto firstPaintPool = std::make_shared<TFirstPaintPool>();
-  static platform::QtUi ui;
-  platform::SetUi(&ui);
-  platform::InstallQtProgramStarter();
-
   int rc = 0;
+  // The drawing engine's helper threads: one until the first paint is done (made below).
+  std::shared_ptr<TFirstPaintPool> firstPaintPool;
+  static platform::QtUi ui;
   try {
-    // 1. The main window, first and alone.
+    // 1. The main window, first and alone: its native window is made (and shown, below)
+    // before the form and the rest of the start.
+    // What the first paint does not show is made after it, unless a drawing opens at once.
+    TMainWindow::SetBuildHiddenPartsLater(args.empty());
+    TMainWindow::SetPrepareBackingStoreEarly(true);
+    // On the X display the window is shown, with its background, as soon as its native window
+    // is made, and the form's start and the window's controls are made while the display shows
+    // it: the first pixels do not wait for them. The window is shown where and as large as its
+    // first showing places it.
+    TMainWindow::SetShowBeforeBuilding(args.empty() && QGuiApplication::platformName() == QLatin1String("xcb"));
+    // The settings' load below asks the window to show its state; the first showing does it.
+    TMainWindow::SetHoldRefreshUntilShown(args.empty());
+    auto window = std::make_unique<TMainWindow>(TMainWindow::TShowFirst{});
+    // The buttons' glyph pictures are drawn by another thread while the window is built.
+    StartGlyphPicturesInBackground();
+    firstPaintPool = std::make_shared<TFirstPaintPool>();
+    platform::SetUi(&ui);
+    platform::InstallQtProgramStarter();
     TMainForm& form = TheMainForm();
     for (const std::string& a : args) form.CommandLineArgs.push_back(platform::FromFsPath(a));
     // The help page is looked up after the first paint, unless a drawing opens at once.
@@ -176,16 +188,7 @@ int PelvoroMain(int argc, char** argv) {
     Guarded([&] { form.ApplyLanguage(); });
     // Qt's own dialogs in the language of the language file.
     Guarded([&] { InstallQtTranslations(LanguageFileSetting(form.IniPath)); });
-    // What the first paint does not show is made after it, unless a drawing opens at once.
-    TMainWindow::SetBuildHiddenPartsLater(args.empty());
-    TMainWindow::SetPrepareBackingStoreEarly(true);
-    // On the X display the window is shown, with its background, as soon as its native window
-    // is made, and its controls are made while the display shows it: the first pixels do not
-    // wait for them. The window is shown where and as large as its first showing places it.
-    TMainWindow::SetShowBeforeBuilding(args.empty() && QGuiApplication::platformName() == QLatin1String("xcb"));
-    // The settings' load below asks the window to show its state; the first showing does it.
-    TMainWindow::SetHoldRefreshUntilShown(args.empty());
-    auto window = std::make_unique<TMainWindow>();
+    window->Build();
     TMainWindow::SetBuildHiddenPartsLater(false);
     TMainWindow::SetPrepareBackingStoreEarly(false);
     TMainWindow::SetShowBeforeBuilding(false);
