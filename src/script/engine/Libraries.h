@@ -21,6 +21,10 @@ bool IsRootDestroy(const TProcedure* proc);
 // answer is the error code. nil for any other function.
 using TDirectFunction = uint16_t (*)(TIfPasScript& engine, TIfVariant* const* args, TIfVariant* res);
 TDirectFunction DirectFunctionOf(const TProcedure* proc);
+// What a direct function of one EXTENDED parameter and a LONGINT result (Trunc, Round) makes
+// of the argument's value, without the values around the call; nil for any other function.
+using TRealToInt = int32_t (*)(long double x);
+TRealToInt DirectRealToIntOf(TDirectFunction fn);
 // A function of the standard library: it reads its arguments and nothing of the script.
 bool ReadsOnlyItsArguments(const TProcedure* proc);
 // True for a direct function that answers 0 whatever its arguments hold (Copy, Pos, Chr,

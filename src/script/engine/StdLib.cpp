@@ -200,9 +200,11 @@ uint16_t DirectTrunc(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   return 0;
 }
 
+// nearbyint under the default rounding mode takes halves to the even neighbour.
+int32_t RoundToInt(long double x) { return ClampToInt(std::nearbyint(x)); }
+
 uint16_t DirectRound(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
-  // nearbyint under the default rounding mode takes halves to the even neighbour.
-  SetInteger(res, ClampToInt(std::nearbyint(GetReal(args[0]))));
+  SetInteger(res, RoundToInt(GetReal(args[0])));
   return 0;
 }
 
@@ -562,6 +564,12 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
     case kRound: return DirectRound;
     default: return nullptr;
   }
+}
+
+TRealToInt DirectRealToIntOf(TDirectFunction fn) {
+  if (fn == DirectTrunc) return TruncToInt;
+  if (fn == DirectRound) return RoundToInt;
+  return nullptr;
 }
 
 bool DirectFunctionCannotFail(TDirectFunction fn) {
