@@ -1592,9 +1592,11 @@ int32_t FastCmpI(const TFastNode& n, TNumRun& c) {
   return ComparisonHolds(ThreeWay<int64_t>(l, r), n.cmp) ? 1 : 0;
 }
 
-// Trunc or Round of one EXTENDED argument: what the library function stores into its result.
-template <uint8_t K>
+// Trunc or Round of one EXTENDED argument: what the library function stores into its result
+// (Trunc's worked out here).
+template <uint8_t K, bool Trunc>
 int32_t FastRealToInt(const TFastNode& n, TNumRun& c) {
+  if constexpr (Trunc) return TruncReal(FastReadX<K>(n.a, c));
   return n.conv(FastReadX<K>(n.a, c));
 }
 
@@ -1651,8 +1653,11 @@ constexpr auto kFastCmpI = FastCmpITable(std::make_index_sequence<kFastIntKinds 
 
 constexpr TFastX kFastLeafX[] = {&FastLeafX<0>, &FastLeafX<1>, &FastLeafX<2>, &FastLeafX<3>, &FastLeafX<4>};
 constexpr TFastI kFastLeafI[] = {&FastLeafI<0>, &FastLeafI<1>, &FastLeafI<2>};
-constexpr TFastI kFastRealToInt[] = {&FastRealToInt<0>, &FastRealToInt<1>, &FastRealToInt<2>, &FastRealToInt<3>,
-                                     &FastRealToInt<4>};
+constexpr TFastI kFastRealToInt[2][kFastKinds] = {
+    {&FastRealToInt<0, false>, &FastRealToInt<1, false>, &FastRealToInt<2, false>, &FastRealToInt<3, false>,
+     &FastRealToInt<4, false>},
+    {&FastRealToInt<0, true>, &FastRealToInt<1, true>, &FastRealToInt<2, true>, &FastRealToInt<3, true>,
+     &FastRealToInt<4, true>}};
 
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
@@ -1967,7 +1972,7 @@ class TFastBuilder {
           break;
         const Ref a = X(k.node[0]);
         TFastNode& f = Add();
-        f.fi = kFastRealToInt[a.kind];
+        f.fi = kFastRealToInt[conv == &TruncReal ? 1 : 0][a.kind];
         f.conv = conv;
         f.a = a.v;
         return Sub(f);
