@@ -1635,7 +1635,8 @@ constexpr uint8_t kFastIntKinds = 3;
 template <size_t... I>
 constexpr std::array<TFastI, sizeof...(I)> FastBinITable(std::index_sequence<I...>) {
   return {&FastBinI<static_cast<uint8_t>(I / (kFastIntKinds * kFastIntKinds)),
-                    static_cast<uint8_t>(I / kFastIntKinds % kFastIntKinds), static_cast<uint8_t>(I % kFastIntKinds)>...};
+                    static_cast<uint8_t>(I / kFastIntKinds % kFastIntKinds),
+                    static_cast<uint8_t>(I % kFastIntKinds)>...};
 }
 constexpr auto kFastBinI = FastBinITable(std::make_index_sequence<5 * kFastIntKinds * kFastIntKinds>());
 
