@@ -13,9 +13,11 @@
 // reading or a hook that was called, the versions are compared again before the next
 // statement, and the rest of the block runs from the tokens if they moved.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "script/engine/Engine.h"
@@ -1450,6 +1452,214 @@ struct TQuickInt {
   }
 }
 
+// A resolved program of numbers as handlers chosen once per node for the kinds of its
+// operands: an operation whose operands are literals or variables reads them in place, and
+// a REAL or DOUBLE rounding is part of the operation it rounds, so a pass does not walk the
+// nodes' codes again. Only programs without script calls take them (their operations may then
+// run in any order: nothing in them writes what another reads). A node they do not cover runs
+// as EvalX and EvalI run it.
+struct TFastNode;
+using TFastX = long double (*)(const TFastNode& n, TNumRun& c);
+using TFastI = int32_t (*)(const TFastNode& n, TNumRun& c);
+
+// Where an operand's value lies.
+enum TFastKind : uint8_t {
+  kFSub,     // another handler's value
+  kFConst,   // a literal (an EXTENDED one, or a LONGINT one read as EXTENDED or LONGINT)
+  kFInt,     // a LONGINT variable
+  kFDouble,  // a REAL or DOUBLE variable
+  kFExt,     // an EXTENDED variable
+};
+constexpr uint8_t kFastKinds = 5;
+
+union TFastOperand {
+  const TFastNode* sub;
+  const int32_t* i;
+  const double* d;
+  const long double* x;
+  long double k;
+  int32_t ki;
+  TFastOperand() : k(0) {}
+};
+
+struct TFastNode {
+  TFastX fx = nullptr;
+  TFastI fi = nullptr;
+  TFastOperand a, b;
+  TRealToInt conv = nullptr;  // a call of Trunc or Round on its one EXTENDED argument `a`
+  int16_t at = -1;            // a node run by EvalX or EvalI
+  TPerformType cmp = PtEqual;
+};
+
+template <uint8_t K>
+[[gnu::always_inline]] inline long double FastReadX(const TFastOperand& o, TNumRun& c) {
+  if constexpr (K == kFSub) return o.sub->fx(*o.sub, c);
+  else if constexpr (K == kFConst) return o.k;
+  else if constexpr (K == kFInt) return static_cast<long double>(*o.i);
+  else if constexpr (K == kFDouble) return static_cast<long double>(*o.d);
+  else return *o.x;
+}
+
+template <uint8_t K>
+[[gnu::always_inline]] inline int32_t FastReadI(const TFastOperand& o, TNumRun& c) {
+  if constexpr (K == kFSub) return o.sub->fi(*o.sub, c);
+  else if constexpr (K == kFConst) return o.ki;
+  else return *o.i;
+}
+
+// Both operands' values; a handler's first, so that nothing read waits in memory across its call.
+template <typename T, uint8_t L, uint8_t R, typename Read>
+[[gnu::always_inline]] inline void FastOperands(const TFastNode& n, TNumRun& c, T& l, T& r, Read read) {
+  if constexpr (L != kFSub && R == kFSub) {
+    r = read.template operator()<R>(n.b, c);
+    l = read.template operator()<L>(n.a, c);
+  } else {
+    l = read.template operator()<L>(n.a, c);
+    r = read.template operator()<R>(n.b, c);
+  }
+}
+
+struct TFastReadX {
+  template <uint8_t K>
+  long double operator()(const TFastOperand& o, TNumRun& c) const {
+    return FastReadX<K>(o, c);
+  }
+};
+struct TFastReadI {
+  template <uint8_t K>
+  int32_t operator()(const TFastOperand& o, TNumRun& c) const {
+    return FastReadI<K>(o, c);
+  }
+};
+
+// kAddX, kSubX, kMulX, kDivX as ApplyX applies them; with `Round`, the value rounded to a REAL
+// or DOUBLE as kRoundD rounds it.
+template <uint8_t Op, uint8_t L, uint8_t R, bool Round>
+long double FastBinX(const TFastNode& n, TNumRun& c) {
+  long double l, r;
+  FastOperands<long double, L, R>(n, c, l, r, TFastReadX{});
+  long double v;
+  if constexpr (Op == 0) {
+    v = l + r;
+  } else if constexpr (Op == 1) {
+    v = l - r;
+  } else if constexpr (Op == 2) {
+    v = l * r;
+  } else {
+    if (r == 0) {
+      c.fail = true;
+      return 0;
+    }
+    v = l / r;
+  }
+  if constexpr (Round) return static_cast<long double>(static_cast<double>(v));
+  return v;
+}
+
+// kAddI, kSubI, kMulI (wrapping at 32 bits), kDivI, kModI as EvalI applies them. A literal
+// divisor is neither 0 nor -1 (no other handler is made for those): the 32-bit division then
+// gives what EvalI's 64-bit one gives.
+template <uint8_t Op, uint8_t L, uint8_t R>
+int32_t FastBinI(const TFastNode& n, TNumRun& c) {
+  int32_t l, r;
+  FastOperands<int32_t, L, R>(n, c, l, r, TFastReadI{});
+  const auto ul = static_cast<uint32_t>(l), ur = static_cast<uint32_t>(r);
+  if constexpr (Op == 0) return static_cast<int32_t>(ul + ur);
+  else if constexpr (Op == 1) return static_cast<int32_t>(ul - ur);
+  else if constexpr (Op == 2) return static_cast<int32_t>(ul * ur);
+  else if constexpr (R == kFConst) return Op == 3 ? l / r : l % r;
+  else {
+    if (r == 0) {
+      c.fail = true;
+      return 0;
+    }
+    const int64_t wl = l, wr = r;
+    return static_cast<int32_t>(static_cast<uint32_t>(Op == 3 ? wl / wr : wl % wr));
+  }
+}
+
+template <uint8_t L, uint8_t R>
+int32_t FastCmpX(const TFastNode& n, TNumRun& c) {
+  long double l, r;
+  FastOperands<long double, L, R>(n, c, l, r, TFastReadX{});
+  return ComparisonHolds(ThreeWay(l, r), n.cmp) ? 1 : 0;
+}
+
+template <uint8_t L, uint8_t R>
+int32_t FastCmpI(const TFastNode& n, TNumRun& c) {
+  int32_t l, r;
+  FastOperands<int32_t, L, R>(n, c, l, r, TFastReadI{});
+  return ComparisonHolds(ThreeWay<int64_t>(l, r), n.cmp) ? 1 : 0;
+}
+
+// Trunc or Round of one EXTENDED argument: what the library function stores into its result
+// (Trunc's worked out here).
+template <uint8_t K, bool Trunc>
+int32_t FastRealToInt(const TFastNode& n, TNumRun& c) {
+  if constexpr (Trunc) return TruncReal(FastReadX<K>(n.a, c));
+  return n.conv(FastReadX<K>(n.a, c));
+}
+
+template <uint8_t K>
+long double FastLeafX(const TFastNode& n, TNumRun& c) {
+  return FastReadX<K>(n.a, c);
+}
+
+template <uint8_t K>
+int32_t FastLeafI(const TFastNode& n, TNumRun& c) {
+  return FastReadI<K>(n.a, c);
+}
+
+long double FastIToX(const TFastNode& n, TNumRun& c) { return static_cast<long double>(n.a.sub->fi(*n.a.sub, c)); }
+long double FastNegX(const TFastNode& n, TNumRun& c) { return -n.a.sub->fx(*n.a.sub, c); }
+long double FastRoundX(const TFastNode& n, TNumRun& c) {
+  return static_cast<long double>(static_cast<double>(n.a.sub->fx(*n.a.sub, c)));
+}
+int32_t FastNegI(const TFastNode& n, TNumRun& c) {
+  return static_cast<int32_t>(0u - static_cast<uint32_t>(n.a.sub->fi(*n.a.sub, c)));
+}
+long double FastEvalX(const TFastNode& n, TNumRun& c) { return EvalX<true>(n.at, c); }
+int32_t FastEvalI(const TFastNode& n, TNumRun& c) { return EvalI<true>(n.at, c); }
+
+// The handlers by operation and operand kinds.
+template <size_t... I>
+constexpr std::array<TFastX, sizeof...(I)> FastBinXTable(std::index_sequence<I...>) {
+  return {&FastBinX<static_cast<uint8_t>(I / (kFastKinds * kFastKinds * 2)),
+                    static_cast<uint8_t>(I / (kFastKinds * 2) % kFastKinds), static_cast<uint8_t>(I / 2 % kFastKinds),
+                    (I % 2) != 0>...};
+}
+constexpr auto kFastBinX = FastBinXTable(std::make_index_sequence<4 * kFastKinds * kFastKinds * 2>());
+
+// LONGINT operands are literals, LONGINT variables or other handlers' values (kinds 0 to 2).
+constexpr uint8_t kFastIntKinds = 3;
+template <size_t... I>
+constexpr std::array<TFastI, sizeof...(I)> FastBinITable(std::index_sequence<I...>) {
+  return {&FastBinI<static_cast<uint8_t>(I / (kFastIntKinds * kFastIntKinds)),
+                    static_cast<uint8_t>(I / kFastIntKinds % kFastIntKinds),
+                    static_cast<uint8_t>(I % kFastIntKinds)>...};
+}
+constexpr auto kFastBinI = FastBinITable(std::make_index_sequence<5 * kFastIntKinds * kFastIntKinds>());
+
+template <size_t... I>
+constexpr std::array<TFastI, sizeof...(I)> FastCmpXTable(std::index_sequence<I...>) {
+  return {&FastCmpX<static_cast<uint8_t>(I / kFastKinds), static_cast<uint8_t>(I % kFastKinds)>...};
+}
+constexpr auto kFastCmpX = FastCmpXTable(std::make_index_sequence<kFastKinds * kFastKinds>());
+
+template <size_t... I>
+constexpr std::array<TFastI, sizeof...(I)> FastCmpITable(std::index_sequence<I...>) {
+  return {&FastCmpI<static_cast<uint8_t>(I / kFastIntKinds), static_cast<uint8_t>(I % kFastIntKinds)>...};
+}
+constexpr auto kFastCmpI = FastCmpITable(std::make_index_sequence<kFastIntKinds * kFastIntKinds>());
+
+constexpr TFastX kFastLeafX[] = {&FastLeafX<0>, &FastLeafX<1>, &FastLeafX<2>, &FastLeafX<3>, &FastLeafX<4>};
+constexpr TFastI kFastLeafI[] = {&FastLeafI<0>, &FastLeafI<1>, &FastLeafI<2>};
+constexpr TFastI kFastRealToInt[2][kFastKinds] = {
+    {&FastRealToInt<0, false>, &FastRealToInt<1, false>, &FastRealToInt<2, false>, &FastRealToInt<3, false>,
+     &FastRealToInt<4, false>},
+    {&FastRealToInt<0, true>, &FastRealToInt<1, true>, &FastRealToInt<2, true>, &FastRealToInt<3, true>,
+     &FastRealToInt<4, true>}};
+
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
   int16_t root = -1;
@@ -1496,6 +1706,11 @@ struct TResolvedAssignment {
   std::vector<std::vector<int32_t>> caseValues;
   std::vector<std::vector<TResolvedAssignment>> caseParts;
   std::vector<uint32_t> caseHooks;
+  // The nodes as handlers (PrepareFast): their root, nil where they do not take the program;
+  // for a number assignment, what runs it.
+  std::vector<TFastNode> fast;
+  const TFastNode* fastRoot = nullptr;
+  void (*exec)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) = nullptr;
 };
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
@@ -1583,6 +1798,7 @@ struct TPassPlan {
   if (r.quick == 1) return QuickValue(r.qa);
   if (r.quick == 2)
     return ComparisonHolds(ThreeWay<int64_t>(QuickValue(r.qa), QuickValue(r.qb)), r.qcmp) ? 1 : 0;
+  if (r.fastRoot) return r.fastRoot->fi(*r.fastRoot, c);
   return EvalI<true>(r.root, c);
 }
 
@@ -1622,8 +1838,266 @@ void FindQuick(TResolvedAssignment& r) {
   }
 }
 
+// The handlers of `r`'s nodes (TFastNode) made into r.fast.
+class TFastBuilder {
+ public:
+  explicit TFastBuilder(TResolvedAssignment& r) : r_(r) {
+    r_.fast.clear();
+    // A node each at most, and a root's own.
+    r_.fast.reserve(r_.nodes.size() + 1);
+  }
+
+  struct Ref {
+    uint8_t kind = kFSub;
+    TFastOperand v;
+  };
+
+  // The EXTENDED value of node `at`.
+  Ref X(int16_t at) {
+    const TNumNode& n = r_.nodes[static_cast<size_t>(at)];
+    Ref out;
+    switch (n.code) {
+      case kConstX:
+        out.kind = kFConst;
+        out.v.k = n.x;
+        return out;
+      case kLoadX:
+        out.kind = kFExt;
+        out.v.x = &n.direct->V.textended;
+        return out;
+      case kLoadD:
+        out.kind = kFDouble;
+        out.v.d = &n.direct->V.tdouble;
+        return out;
+      case kIToX: {
+        const Ref i = I(n.a);
+        if (i.kind == kFConst) {
+          out.kind = kFConst;
+          out.v.k = static_cast<long double>(i.v.ki);
+          return out;
+        }
+        if (i.kind == kFInt) return i;
+        TFastNode& f = Add();
+        f.fx = &FastIToX;
+        f.a.sub = i.v.sub;
+        return Sub(f);
+      }
+      case kRoundD: {
+        const TNumNode& m = r_.nodes[static_cast<size_t>(n.a)];
+        if (m.code == kAddX || m.code == kSubX || m.code == kMulX || m.code == kDivX) return BinX(m, true);
+        const TFastNode* s = AsSubX(X(n.a));
+        TFastNode& f = Add();
+        f.fx = &FastRoundX;
+        f.a.sub = s;
+        return Sub(f);
+      }
+      case kAddX:
+      case kSubX:
+      case kMulX:
+      case kDivX:
+        return BinX(n, false);
+      case kNegX: {
+        const TFastNode* s = AsSubX(X(n.a));
+        TFastNode& f = Add();
+        f.fx = &FastNegX;
+        f.a.sub = s;
+        return Sub(f);
+      }
+      default: {
+        TFastNode& f = Add();
+        f.fx = &FastEvalX;
+        f.at = at;
+        return Sub(f);
+      }
+    }
+  }
+
+  // The LONGINT (or BOOLEAN) value of node `at`.
+  Ref I(int16_t at) {
+    const TNumNode& n = r_.nodes[static_cast<size_t>(at)];
+    Ref out;
+    switch (n.code) {
+      case kConstI:
+        out.kind = kFConst;
+        out.v.ki = n.i;
+        return out;
+      case kLoadI:
+        out.kind = kFInt;
+        out.v.i = &n.direct->V.ts32;
+        return out;
+      case kAddI:
+      case kSubI:
+      case kMulI:
+      case kDivI:
+      case kModI: {
+        const Ref l = I(n.a), rr = I(n.b);
+        if ((n.code == kDivI || n.code == kModI) && rr.kind == kFConst && (rr.v.ki == 0 || rr.v.ki == -1)) break;
+        const size_t op = n.code == kAddI ? 0 : n.code == kSubI ? 1 : n.code == kMulI ? 2 : n.code == kDivI ? 3 : 4;
+        TFastNode& f = Add();
+        f.fi = kFastBinI[(op * kFastIntKinds + l.kind) * kFastIntKinds + rr.kind];
+        f.a = l.v;
+        f.b = rr.v;
+        return Sub(f);
+      }
+      case kCmpI: {
+        const Ref l = I(n.a), rr = I(n.b);
+        TFastNode& f = Add();
+        f.fi = kFastCmpI[l.kind * kFastIntKinds + rr.kind];
+        f.cmp = n.cmp;
+        f.a = l.v;
+        f.b = rr.v;
+        return Sub(f);
+      }
+      case kCmpX: {
+        const Ref l = X(n.a), rr = X(n.b);
+        TFastNode& f = Add();
+        f.fi = kFastCmpX[l.kind * kFastKinds + rr.kind];
+        f.cmp = n.cmp;
+        f.a = l.v;
+        f.b = rr.v;
+        return Sub(f);
+      }
+      case kNegI: {
+        const TFastNode* s = AsSubI(I(n.a));
+        TFastNode& f = Add();
+        f.fi = &FastNegI;
+        f.a.sub = s;
+        return Sub(f);
+      }
+      case kCallI: {
+        // Trunc or Round of one EXTENDED argument, its value given to the function itself.
+        const TResolvedCall& k = r_.calls[n.slot];
+        const TRealToInt conv = DirectRealToIntOf(k.fn);
+        if (!conv || k.n != 1 || k.node[0] < 0 || !k.real[0] || !k.res || !k.res->VType ||
+            k.res->VType->Kind != CSV_SInt32)
+          break;
+        const Ref a = X(k.node[0]);
+        TFastNode& f = Add();
+        f.fi = kFastRealToInt[conv == &TruncReal ? 1 : 0][a.kind];
+        f.conv = conv;
+        f.a = a.v;
+        return Sub(f);
+      }
+      default:
+        break;
+    }
+    TFastNode& f = Add();
+    f.fi = &FastEvalI;
+    f.at = at;
+    return Sub(f);
+  }
+
+  const TFastNode* AsSubX(const Ref& ref) {
+    if (ref.kind == kFSub) return ref.v.sub;
+    TFastNode& f = Add();
+    f.fx = kFastLeafX[ref.kind];
+    f.a = ref.v;
+    return &f;
+  }
+
+  const TFastNode* AsSubI(const Ref& ref) {
+    if (ref.kind == kFSub) return ref.v.sub;
+    TFastNode& f = Add();
+    f.fi = kFastLeafI[ref.kind];
+    f.a = ref.v;
+    return &f;
+  }
+
+  // False where more handlers were made than reserved (the vector moved: none is kept).
+  bool Fits() const { return !overflow_; }
+
+ private:
+  TFastNode& Add() {
+    if (r_.fast.size() == r_.fast.capacity()) {
+      overflow_ = true;
+      r_.fast.clear();  // what is made from here on is thrown away
+    }
+    r_.fast.emplace_back();
+    return r_.fast.back();
+  }
+
+  static Ref Sub(const TFastNode& f) {
+    Ref out;
+    out.kind = kFSub;
+    out.v.sub = &f;
+    return out;
+  }
+
+  Ref BinX(const TNumNode& n, bool round) {
+    const Ref l = X(n.a), rr = X(n.b);
+    const size_t op = n.code == kAddX ? 0 : n.code == kSubX ? 1 : n.code == kMulX ? 2 : 3;
+    TFastNode& f = Add();
+    f.fx = kFastBinX[((op * kFastKinds + l.kind) * kFastKinds + rr.kind) * 2 + (round ? 1 : 0)];
+    f.a = l.v;
+    f.b = rr.v;
+    return Sub(f);
+  }
+
+  TResolvedAssignment& r_;
+  bool overflow_ = false;
+};
+
+template <uint16_t Kind>
+void RunFast(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  const TFastNode& n = *r.fastRoot;
+  if constexpr (Kind == CSV_Extended) {
+    r.target->V.textended = n.fx(n, c);
+  } else if constexpr (Kind == CSV_Real) {
+    r.target->V.tdouble = static_cast<double>(n.fx(n, c));
+  } else {
+    const int32_t i = n.fi(n, c);
+    if constexpr (Kind == CSV_SInt32)
+      r.target->V.ts32 = i;
+    else if constexpr (Kind == CSV_UByte)
+      r.target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
+    else
+      r.target->V.tbool = static_cast<uint8_t>(i);
+  }
+}
+
+// `r`'s handlers made where they take its program: a number assignment's (r.exec then runs
+// it) or an if or case statement's condition (read by RootValue).
+void PrepareFast(TResolvedAssignment& r) {
+  r.fast.clear();
+  r.fastRoot = nullptr;
+  r.exec = nullptr;
+  const bool number = r.form == 0 && !r.call && !r.text && r.target;
+  const bool condition = r.form == 7 || r.form == 9 || r.form == 10;
+  if ((!number && !condition) || r.root < 0 || !r.scriptPtrs.empty() || r.quick != 0) return;
+  const uint16_t kind = r.targetKind;
+  const bool real = number && (kind == CSV_Extended || DoubleKind(kind));
+  if (number && !real && kind != CSV_SInt32 && kind != CSV_UByte && kind != CSV_Bool) return;
+  TFastBuilder b(r);
+  const TFastNode* root = nullptr;
+  if (real) {
+    // A REAL or DOUBLE target rounds the value as kRoundD does: a rounding at the root changes
+    // nothing.
+    int16_t at = r.root;
+    if (DoubleKind(kind) && r.nodes[static_cast<size_t>(at)].code == kRoundD) at = r.nodes[static_cast<size_t>(at)].a;
+    root = b.AsSubX(b.X(at));
+  } else {
+    root = b.AsSubI(b.I(r.root));
+  }
+  if (!b.Fits()) {
+    r.fast.clear();
+    return;
+  }
+  r.fastRoot = root;
+  if (!number) return;
+  r.exec = kind == CSV_Extended ? &RunFast<CSV_Extended>
+           : DoubleKind(kind)   ? &RunFast<CSV_Real>
+           : kind == CSV_SInt32 ? &RunFast<CSV_SInt32>
+           : kind == CSV_UByte  ? &RunFast<CSV_UByte>
+                                : &RunFast<CSV_Bool>;
+}
+
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
                                                  TIfPasScript* engine) {
+  if (r.exec) {
+    r.exec(r, locals, variables, engine);
+    return;
+  }
   TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
             !r.scriptPtrs.empty()};
   if (r.form == 1) {
@@ -1677,7 +2151,16 @@ void FindQuick(TResolvedAssignment& r) {
   }
 }
 
-void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine);
+void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine);
+
+// One statement of a pass: a number assignment by its handlers, anything else as its form runs.
+[[gnu::always_inline]] inline void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
+                                               TIfPasScript* engine) {
+  if (r.exec)
+    r.exec(r, locals, variables, engine);
+  else
+    RunResolvedAny(r, locals, variables, engine);
+}
 
 inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   for (TResolvedAssignment& a : call.args) ApplyResolved(a, locals, variables, engine);
@@ -1706,7 +2189,7 @@ void RunPlainNumbers(void* r, TIfList* locals, TIfPasScript* engine) {
 }
 
 // One statement of a pass, whatever its form.
-void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   if (r.call) {
     RunResolvedCall(*r.call, locals, variables, engine);
     if (r.form == 5) r.text->append(r.call->result->Str);
@@ -2276,6 +2759,21 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   }
   for (size_t ei = 0; ei < b->entries.size(); ++ei)
     run[ei].rest = ei + 1 < b->entries.size() ? hooks - hooksBefore[ei + 1] : 0;
+  // Every statement's handlers, the branches' and the called bodies' too, as they now resolve.
+  std::function<void(TResolvedAssignment&)> prepareAll = [&](TResolvedAssignment& r) {
+    PrepareFast(r);
+    for (TResolvedAssignment& a : r.thenPart) prepareAll(a);
+    for (TResolvedAssignment& a : r.elsePart) prepareAll(a);
+    for (std::vector<TResolvedAssignment>& part : r.caseParts)
+      for (TResolvedAssignment& a : part) prepareAll(a);
+    const auto call = [&](TResolvedScriptCall& c) {
+      for (TResolvedAssignment& a : c.args) prepareAll(a);
+      for (TResolvedAssignment& a : c.body) prepareAll(a);
+    };
+    if (r.call) call(*r.call);
+    for (TResolvedScriptCall* c : r.scriptPtrs) call(*c);
+  };
+  for (TResolvedAssignment& r : run) prepareAll(r);
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
   if (scriptCalls && Depth + 16 >= MaxDepth) return 0;
@@ -2373,6 +2871,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!plan.cond.condition) plan.cond.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
     if (const int got = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond); got <= 0) return got;
     if (!plan.cond.scriptPtrs.empty()) return -1;
+    PrepareFast(plan.cond);
     cond = &plan.cond;
     *condOut = !repeatLoop;
   }

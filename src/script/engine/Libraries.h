@@ -21,6 +21,26 @@ bool IsRootDestroy(const TProcedure* proc);
 // answer is the error code. nil for any other function.
 using TDirectFunction = uint16_t (*)(TIfPasScript& engine, TIfVariant* const* args, TIfVariant* res);
 TDirectFunction DirectFunctionOf(const TProcedure* proc);
+// What a direct function of one EXTENDED parameter and a LONGINT result (Trunc, Round) makes
+// of the argument's value, without the values around the call; nil for any other function.
+using TRealToInt = int32_t (*)(long double x);
+TRealToInt DirectRealToIntOf(TDirectFunction fn);
+
+// Trunc's value of x: its whole part toward zero, clamped to LONGINT (NaN 0). The far values
+// (beyond LONGINT by a whole number or more, NaN) out of line.
+int32_t TruncRealFar(long double x);
+// Inside: x rounded to the nearest double and truncated by the SSE unit, without changing the
+// x87 control word (which truncl and a plain conversion do, at a cost of dozens of cycles),
+// corrected by one where that rounding reached a whole number past x (the nearest double
+// cannot lie beyond the next whole number from x).
+inline int32_t TruncReal(long double x) {
+  if (!(x > -2147483649.0L && x < 2147483648.0L)) return TruncRealFar(x);
+  const double d = static_cast<double>(x);
+  int64_t k = static_cast<int64_t>(d);
+  if (static_cast<double>(k) == d && (x >= 0 ? static_cast<long double>(d) > x : static_cast<long double>(d) < x))
+    k += x >= 0 ? -1 : 1;
+  return static_cast<int32_t>(k);
+}
 // A function of the standard library: it reads its arguments and nothing of the script.
 bool ReadsOnlyItsArguments(const TProcedure* proc);
 // True for a direct function that answers 0 whatever its arguments hold (Copy, Pos, Chr,

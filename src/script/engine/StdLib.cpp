@@ -52,17 +52,7 @@ int32_t ClampToInt(long double x) {
   return static_cast<int32_t>(x);
 }
 
-// ClampToInt(trunc(x)) without changing the x87 control word (which truncl and a plain
-// conversion do, at a cost of dozens of cycles): x rounded to the nearest double, that
-// truncated by the SSE unit, and corrected by one where the rounding crossed a whole number
-// (the nearest double cannot lie beyond the next whole number from x).
-int32_t TruncToInt(long double x) {
-  if (!(x > -2147483649.0L && x < 2147483648.0L)) return ClampToInt(std::trunc(x));
-  int64_t k = static_cast<int64_t>(static_cast<double>(x));
-  const auto kl = static_cast<long double>(k);
-  if (x >= 0 ? kl > x : kl < x) k += x >= 0 ? -1 : 1;
-  return static_cast<int32_t>(k);
-}
+int32_t TruncToInt(long double x) { return TruncReal(x); }
 
 // "." decimal real, optionally signed: the whole text must be the number.
 bool ReadWholeReal(const std::string& s, long double& out) {
@@ -200,9 +190,11 @@ uint16_t DirectTrunc(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   return 0;
 }
 
+// nearbyint under the default rounding mode takes halves to the even neighbour.
+int32_t RoundToInt(long double x) { return ClampToInt(std::nearbyint(x)); }
+
 uint16_t DirectRound(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
-  // nearbyint under the default rounding mode takes halves to the even neighbour.
-  SetInteger(res, ClampToInt(std::nearbyint(GetReal(args[0]))));
+  SetInteger(res, RoundToInt(GetReal(args[0])));
   return 0;
 }
 
@@ -562,6 +554,14 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
     case kRound: return DirectRound;
     default: return nullptr;
   }
+}
+
+int32_t TruncRealFar(long double x) { return ClampToInt(std::trunc(x)); }
+
+TRealToInt DirectRealToIntOf(TDirectFunction fn) {
+  if (fn == DirectTrunc) return TruncReal;
+  if (fn == DirectRound) return RoundToInt;
+  return nullptr;
 }
 
 bool DirectFunctionCannotFail(TDirectFunction fn) {
