@@ -159,6 +159,73 @@ const Shape kShapes[] = {
      "begin P(r) end.",
      "    def sq(x):\n        return x * x % 97\n    acc = 0\n    for i in range(1, 100001):\n"
      "        acc = (acc + sq(i)) % 1000003\n    return acc\n"},
+    {"array_2d_grid_paths",
+     "var a: array of Longint; i, j, n, r: Longint;\n"
+     "begin n := 300; SetArrayLength(a, n * n);\n"
+     "for i := 0 to n - 1 do for j := 0 to n - 1 do\n"
+     "  if (i = 0) or (j = 0) then a[i * n + j] := 1\n"
+     "  else a[i * n + j] := (a[(i - 1) * n + j] + a[i * n + j - 1]) mod 10007;\n"
+     "r := a[n * n - 1] end.",
+     "    n = 300\n    a = [0] * (n * n)\n    for i in range(n):\n        for j in range(n):\n"
+     "            if i == 0 or j == 0:\n                a[i * n + j] = 1\n            else:\n"
+     "                a[i * n + j] = (a[(i - 1) * n + j] + a[i * n + j - 1]) % 10007\n    return a[n * n - 1]\n"},
+    {"repeat_until_counter",
+     "var i, n, steps, total: Longint;\n"
+     "begin total := 0; for i := 1 to 1500 do begin n := i; steps := 0;\n"
+     "  repeat if n mod 2 = 0 then n := n div 2 else n := 3 * n + 1; steps := steps + 1 until n <= 1;\n"
+     "  total := total + steps end end.",
+     "    total = 0\n    for i in range(1, 1501):\n        n = i\n        steps = 0\n        while True:\n"
+     "            if n % 2 == 0:\n                n = n // 2\n            else:\n                n = 3 * n + 1\n"
+     "            steps = steps + 1\n            if n <= 1:\n                break\n        total = total + steps\n"
+     "    return total\n"},
+    {"function_local_loop_real",
+     "var i, r: Longint; acc: Real;\n"
+     "function Mean(n: Longint): Real; var k: Longint; s: Real;\n"
+     "begin s := 0; for k := 1 to n do s := s + k * 0.5; Result := s / n end;\n"
+     "begin acc := 0; for i := 1 to 2000 do acc := acc + Mean(i mod 100 + 1); r := Trunc(acc) end.",
+     "    def mean(n):\n        s = 0.0\n        for k in range(1, n + 1):\n            s = s + k * 0.5\n        return s / n\n"
+     "    acc = 0.0\n    for i in range(1, 2001):\n        acc = acc + mean(i % 100 + 1)\n    return int(acc)\n"},
+    {"string_build_inttostr_copy_pos",
+     "var i, s: Longint; t, line: string;\n"
+     "begin s := 0; line := ''; for i := 1 to 100000 do begin t := IntToStr(i);\n"
+     "  if Pos('7', t) > 0 then line := line + Copy(t, 1, 2) else line := line + '.';\n"
+     "  if Length(line) > 60 then begin s := s + Length(line); line := '' end end end.",
+     "    line = ''\n    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n"
+     "        if t.find('7') + 1 > 0:\n            line = line + t[0:2]\n        else:\n            line = line + '.'\n"
+     "        if len(line) > 60:\n            s = s + len(line)\n            line = ''\n    return s\n"},
+    {"procedure_var_array_fill",
+     "type TArr = array of Longint; var a: TArr; i, k, s: Longint;\n"
+     "procedure Fill(var v: TArr; n, seed: Longint); var j: Longint;\n"
+     "begin SetArrayLength(v, n); for j := 0 to n - 1 do v[j] := (seed * j + 7) mod 101 end;\n"
+     "begin s := 0; for k := 1 to 500 do begin Fill(a, 200, k); for i := 0 to 199 do s := (s + a[i]) mod 1000003 end end.",
+     "    def fill(v, n, seed):\n        v[:] = [0] * n\n        for j in range(n):\n            v[j] = (seed * j + 7) % 101\n"
+     "    a = []\n    s = 0\n    for k in range(1, 501):\n        fill(a, 200, k)\n        for i in range(200):\n"
+     "            s = (s + a[i]) % 1000003\n    return s\n"},
+    {"with_object_in_loop",
+     "type TPt = class x, y: Longint; end; var p: TPt; i, r: Longint;\n"
+     "begin p := TPt.Create; for i := 1 to 100000 do with p do begin x := x + i mod 7; y := y + x mod 3;\n"
+     "  if y > 100000 then y := y - 100000 end; r := p.x + p.y; p.Free end.",
+     "    class TPt:\n        def __init__(self):\n            self.x = 0\n            self.y = 0\n    p = TPt()\n"
+     "    for i in range(1, 100001):\n        p.x = p.x + i % 7\n        p.y = p.y + p.x % 3\n"
+     "        if p.y > 100000:\n            p.y = p.y - 100000\n    return p.x + p.y\n"},
+    {"case_string_last_digit",
+     "var i, s: Longint; t: string;\n"
+     "begin for i := 1 to 100000 do begin t := IntToStr(i mod 1000);\n"
+     "  case Copy(t, Length(t), 1) of '0', '5': s := s + 5; '1', '3', '7', '9': s := s + Length(t); '2': s := s - 1\n"
+     "  else s := s + 2 end end end.",
+     "    s = 0\n    for i in range(1, 100001):\n        t = str(i % 1000)\n        d = t[-1:]\n"
+     "        if d == '0' or d == '5':\n            s = s + 5\n        elif d == '1' or d == '3' or d == '7' or d == '9':\n"
+     "            s = s + len(t)\n        elif d == '2':\n            s = s - 1\n        else:\n            s = s + 2\n"
+     "    return s\n"},
+    {"boolean_chains_not_and_or",
+     "var i, a, b, s: Longint; ok: Boolean;\n"
+     "begin for i := 1 to 100000 do begin a := i mod 17; b := i mod 23;\n"
+     "  ok := ((a > 3) and not (b < 5)) or ((a = b) and (i mod 2 = 0));\n"
+     "  if ok and not ((a + b) mod 4 = 1) then s := s + 1 else if not ok or (a > b) then s := s + 2 end end.",
+     "    s = 0\n    for i in range(1, 100001):\n        a = i % 17\n        b = i % 23\n"
+     "        ok = (a > 3 and not (b < 5)) or (a == b and i % 2 == 0)\n"
+     "        if ok and not ((a + b) % 4 == 1):\n            s = s + 1\n        elif not ok or a > b:\n"
+     "            s = s + 2\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

@@ -72,7 +72,7 @@ bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period 
 }  // namespace
 
 struct TIfPasScript::TCOperand {
-  enum Kind : uint8_t { kInt, kReal, kStr, kLocal, kGlobal, kParen, kCall, kField, kMember };
+  enum Kind : uint8_t { kInt, kReal, kStr, kLocal, kGlobal, kParen, kCall, kField, kMember, kElement };
   Kind kind = kInt;
   uint8_t nPrefix = 0;
   TIfPasToken prefix[kMaxPrefix] = {};
@@ -84,7 +84,9 @@ struct TIfPasScript::TCOperand {
   uint32_t slot = 0;  // kLocal, kGlobal, kField (the index in the with object's variables)
   // kMember: an object variable's member (a field, a property or a method with its arguments),
   // read by the tokens from startIdx to endIdx as calc reads any operand.
-  TCExpr* sub = nullptr;  // kParen
+  // kElement: an array variable's element, Name[index]; the variable local or global.
+  bool elementLocal = false;
+  TCExpr* sub = nullptr;  // kParen; kElement: the index
   TProcedure* proc = nullptr;  // kCall
   bool paren = false;
   bool isFunction = false;
@@ -300,7 +302,7 @@ bool ContextHolds(const TCContext& c, const TTypeManager* types, TIfList* variab
 bool TIfPasScript::PureArgs(const TCOperand& o) const {
   for (const TCExpr* e : o.args) {
     for (const TCOperand& x : e->operands) {
-      if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember) return false;
+      if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement) return false;
       if (x.kind == TCOperand::kParen && !PureArgsOf(x.sub)) return false;
     }
   }
@@ -309,7 +311,7 @@ bool TIfPasScript::PureArgs(const TCOperand& o) const {
 
 bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
   for (const TCOperand& x : e->operands) {
-    if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember) return false;
+    if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement) return false;
     if (x.kind == TCOperand::kParen && !PureArgsOf(x.sub)) return false;
   }
   return true;
@@ -456,6 +458,9 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
     default:
       return false;
   }
+  if ((o.kind == TCOperand::kLocal || o.kind == TCOperand::kGlobal) && Parser.CurrTokenID() == CSTI_OpenBlock &&
+      !CompileElement(locals, o, depth))
+    return false;
   o.endIdx = Parser.CurrentIndex();
   if ((o.kind == TCOperand::kLocal || o.kind == TCOperand::kGlobal) && Parser.CurrTokenID() == CSTI_Period &&
       !CompileMember(locals, o))
@@ -483,6 +488,24 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
   }
   o.kind = TCOperand::kMember;
   o.endIdx = Parser.CurrentIndex();
+  return true;
+}
+
+// Name[index] on an array variable, one index and no selector after it: the index compiled as
+// calc reads it up to its closing bracket. Under a with list the tokens read it (the index's
+// names would look at the with object first).
+bool TIfPasScript::CompileElement(TIfList* locals, TCOperand& o, int depth) {
+  // Off, such expressions are read from the tokens as a whole (tests compare).
+  if (!CompiledStatements || (compiled_->compiling && compiled_->compiling->withType)) return false;
+  TIfVariant* var = GetVarLink(o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+  if (!var || !var->VType || var->VType->Kind != CSV_Array) return false;
+  Parser.Next();
+  TCExpr* index = CompileExpr(locals, CSTI_CloseBlock, depth + 1);
+  if (!index || Parser.CurrTokenID() != CSTI_CloseBlock) return false;
+  Parser.Next();
+  o.elementLocal = o.kind == TCOperand::kLocal;
+  o.kind = TCOperand::kElement;
+  o.sub = index;
   return true;
 }
 
@@ -526,7 +549,7 @@ TIfPasScript::TCExpr* TIfPasScript::CompileExpr(TIfList* locals, TIfPasToken sto
   e->numeric = true;
   for (const TCOperand& o : e->operands) {
     if (o.kind == TCOperand::kStr || o.kind == TCOperand::kParen || o.kind == TCOperand::kCall ||
-        o.kind == TCOperand::kMember)
+        o.kind == TCOperand::kMember || o.kind == TCOperand::kElement)
       e->numeric = false;
     for (uint8_t k = 0; k < o.nPrefix; ++k)
       if (o.prefix[k] == CSTII_not) e->numeric = false;
@@ -989,6 +1012,58 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     case TCOperand::kCall:
     case TCOperand::kField:
       break;
+    case TCOperand::kElement: {
+      // As GetIdentifier reads the element of an array variable: its own level, the index by
+      // calc into a LONGINT holder (calc's level, then the index's compiled form), the element
+      // in range, and then as ReadOperand takes a variable.
+      Parser.SetCurrentIndex(o.startIdx);
+      TIfVariant* var = o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot);
+      TIfVariant* arr = GetVarLink(var);
+      if (arr && arr->VType && arr->VType->Kind == CSV_Array) {
+        TNestGuard nest(*this);
+        if (!nest.Enter()) return nullptr;
+        Parser.SetCurrentIndex(o.sub->startIdx);
+        TIfVariant* index = CreateCajVariant(AnonType(CSV_SInt32));
+        const bool ok = calc(nullptr, locals, index, CSTI_CloseBlock);
+        const int32_t i = ok ? index->V.ts32 : 0;
+        DestroyCajVariant(index);
+        if (!ok) return nullptr;
+        TIfList* els = arr->Elements();
+        if (i < 0 || static_cast<uint32_t>(i) >= els->Count()) {
+          RunError(EOutOfRange);
+          return nullptr;
+        }
+        if (Parser.CurrentIndex() != o.endIdx - 1 || Parser.CurrTokenID() != CSTI_CloseBlock) {
+          // Not the extent found when compiling: not an operand calc would end there.
+          RunError(EErrorInExpression);
+          return nullptr;
+        }
+        Parser.Next();
+        TIfVariant* element = static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(i)));
+        TIfVariant* lv = GetVarLink(element);
+        if (lv && lv->VType && PlainKind(lv->VType->Kind)) {
+          CopyPlain(slot, lv);
+          return slot;
+        }
+        TIfVariant* c = OperandOfIdentifier(1, element);
+        owned = c != nullptr;
+        return c;
+      }
+      // Anything else behind the name (a var parameter of another kind) as the tokens read it.
+      TIfVariant* v = nullptr;
+      const int r = GetIdentifier(nullptr, locals, v, 0);
+      if (r == 0) return nullptr;
+      TIfVariant* c = OperandOfIdentifier(r, v);
+      if (!c) return nullptr;
+      owned = true;
+      if (Parser.CurrentIndex() != o.endIdx) {
+        DestroyCajVariant(c);
+        owned = false;
+        RunError(EErrorInExpression);
+        return nullptr;
+      }
+      return c;
+    }
     case TCOperand::kMember: {
       // A script function of an object, called by the object paths (Classes.cpp).
       TIfVariant* fast = nullptr;

@@ -333,10 +333,11 @@ TIfVariant* CopyValue(TIfVariant* v) {
       for (uint32_t i = 0; i < dst->Count(); ++i) DestroyCajVariant(static_cast<TIfVariant*>(dst->GetItem(i)));
       dst->Clear();
       TIfList* src = v->Elements();
+      TIfListAppender copies(dst, src ? src->Count() : 0);
       for (uint32_t i = 0; src && i < src->Count(); ++i) {
         TIfVariant* e = static_cast<TIfVariant*>(src->GetItem(i));
         TIfVariant* c = e ? CopyValue(GetVarLink(e)) : nullptr;
-        if (c) dst->Add(c);
+        if (c) copies.Add(c);
       }
       break;
     }

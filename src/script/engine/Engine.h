@@ -642,6 +642,7 @@ class TIfPasScript {
   TIfVariant* EvalOperand(TCOperand& o, TIfList* locals, TIfVariant* slot, TIfVariant* target, bool& owned);
   TIfVariant* WithField(uint32_t slot) const;
   bool CompileMember(TIfList* locals, TCOperand& o);
+  bool CompileElement(TIfList* locals, TCOperand& o, int depth);
   // A library function's call run on its arguments where they lie (Compiled.cpp).
   TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
   bool PureArgs(const TCOperand& o) const;

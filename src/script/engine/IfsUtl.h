@@ -64,6 +64,28 @@ class TIfList {
   uint64_t version_ = 0;
 };
 
+// Items for the end of a list, added as one block when Flush is called or the appender goes
+// (an exception leaving early included, so what was made is kept as one Add at a time kept it).
+// A long array grown one Add at a time is copied over and over by the list's growth rule; one
+// block grows it once. Room for `expect` items is made first, so Add itself cannot throw.
+class TIfListAppender {
+ public:
+  TIfListAppender(TIfList* list, uint32_t expect) : list_(list) { items_.reserve(expect); }
+  ~TIfListAppender() { Flush(); }
+  TIfListAppender(const TIfListAppender&) = delete;
+  TIfListAppender& operator=(const TIfListAppender&) = delete;
+  void Add(void* p) { items_.push_back(p); }
+  size_t Pending() const { return items_.size(); }
+  void Flush() {
+    if (!items_.empty()) list_->AddBlock(items_.data(), static_cast<uint32_t>(items_.size()));
+    items_.clear();
+  }
+
+ private:
+  TIfList* list_;
+  std::vector<void*> items_;
+};
+
 // An ordered list of owned strings (the engine's own, not the script class of that name).
 class StringList {
  public:

@@ -67,10 +67,11 @@ bool CopyIntoHolder(TIfPasScript* e, TIfVariant* l, TIfVariant* r) {
   switch (r->VType->Kind) {
     case CSV_Array: {
       TIfList* src = r->Elements();
+      TIfListAppender made(l->Elements(), src->Count());
       for (uint32_t i = 0; i < src->Count(); ++i) {
         auto* el = static_cast<TIfVariant*>(src->GetItem(i));
         TIfVariant* n = CreateCajVariant(el->VType);
-        l->Elements()->Add(n);
+        made.Add(n);
         if (!Assign(e, n, el)) return Fail(e, ETypeMismatch);
       }
       return true;
@@ -141,10 +142,11 @@ bool Assign(TIfPasScript* e, TIfVariant* l, TIfVariant* r) {
       dst->Clear();
       if (l == r) return true;
       TIfList* src = r->Elements();
+      TIfListAppender made(dst, src->Count());
       for (uint32_t i = 0; i < src->Count(); ++i) {
         auto* el = static_cast<TIfVariant*>(src->GetItem(i));
         TIfVariant* n = CreateCajVariant(el->VType);
-        dst->Add(n);
+        made.Add(n);
         if (!Assign(e, n, el)) return Fail(e, ETypeMismatch);
       }
       return true;

@@ -281,15 +281,36 @@ bool TIfPasScript::IfStatement(TIfList* withList, TIfList* locals) {
 namespace {
 
 // One branch (or the else part, labels empty) of a case statement as its token runs found it:
-// where it starts, its labels when every one is an integer literal (with a sign), where its
-// statement starts and where skipping that statement ends (-1 until a run skipped it).
+// where it starts, its labels when every one is an integer literal (with a sign) or every one
+// a string literal of one token, where its statement starts and where skipping that statement
+// ends (-1 until a run skipped it).
 struct TCaseBranch {
   int32_t at = -1;
   bool literals = false;
   std::vector<int32_t> values;
+  bool strings = false;
+  std::vector<std::string> texts;
   int32_t stmt = -1;
   int32_t skipEnd = -1;
 };
+
+// The labels of a case branch from `p` up to its colon when each is a string literal of one
+// token ('it''s' is two and a character code another kind: those are left to calc): their
+// values and the colon's index; -1 otherwise.
+int32_t StringLabels(const std::vector<TIFToken>& tokens, int32_t p, std::vector<std::string>& texts) {
+  texts.clear();
+  const auto n = static_cast<int32_t>(tokens.size());
+  while (p >= 0 && p < n) {
+    const TIFToken& t = tokens[static_cast<size_t>(p)];
+    if (t.Kind != CSTI_String || t.Text.size() < 2) return -1;
+    texts.push_back(t.Text.substr(1, t.Text.size() - 2));
+    if (++p >= n) return -1;
+    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Colon) return p;
+    if (tokens[static_cast<size_t>(p)].Kind != CSTI_Comma) return -1;
+    ++p;
+  }
+  return -1;
+}
 
 struct TCasePlan {
   std::deque<TCaseBranch> branches;  // a recursive run may add some while others are in use
@@ -353,6 +374,9 @@ bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
     fast = Depth >= 1 && Depth < MaxDepth - 2 && stackBase_ && (!stackLimit_ || &here >= stackLimit_ + 65536);
   }
   const bool literalLabels = fast && sel->VType && sel->VType->Kind == CSV_SInt32;
+  // A string selector against string literals: calc would put each literal into a string of
+  // its own and compare the bytes, which cannot fail.
+  const bool stringLabels = fast && sel->VType && sel->VType->Kind == CSV_String;
   size_t hint = 0;
   // The statement at the current token run or skipped, as RunBegin does it.
   const auto statement = [&](TCaseBranch* br, bool skip) -> bool {
@@ -392,6 +416,9 @@ bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
     if (br && br->literals && literalLabels) {
       for (const int32_t v : br->values) hit = hit || v == sel->V.ts32;
       Parser.SetCurrentIndex(br->stmt);
+    } else if (br && br->strings && stringLabels) {
+      for (const std::string& v : br->texts) hit = hit || v == sel->Str;
+      Parser.SetCurrentIndex(br->stmt);
     } else {
       const int32_t at = Parser.CurrentIndex();
       while (true) {
@@ -413,6 +440,7 @@ bool TIfPasScript::CaseStatement(TIfList* withList, TIfList* locals) {
         made.at = at;
         made.stmt = Parser.CurrentIndex();
         made.literals = IntegerLabels(Parser.Tokens(), at, made.values) == made.stmt - 1;
+        made.strings = !made.literals && StringLabels(Parser.Tokens(), at, made.texts) == made.stmt - 1;
         plan->branches.push_back(std::move(made));
         br = &plan->branches.back();
       }

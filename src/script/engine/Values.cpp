@@ -446,10 +446,12 @@ void SetArrayLength(TIfVariant* arrayValue, uint32_t n) {
     RetireValue(static_cast<TIfVariant*>(list->GetItem(last)));
     list->Delete(last);
   }
-  while (list->Count() < n) {
+  if (list->Count() >= n) return;
+  TIfListAppender fresh(list, n - list->Count());
+  while (list->Count() + fresh.Pending() < n) {
     TIfVariant* e = CreateCajVariant(elementType);
     if (!e) break;  // an untyped array cannot grow: it has no element type to make
-    list->Add(e);
+    fresh.Add(e);
   }
 }
 
