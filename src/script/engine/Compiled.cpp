@@ -697,7 +697,8 @@ void TIfPasScript::CompiledAssignmentInfo(const void* handle, int32_t& end, bool
   // A call standing alone ends where its operand ends.
   end = a->expr ? a->expr->endIdx : a->call ? a->target.endIdx : -1;
   callsNothing = a->expr && Walk::CallsNothing(a->expr);
-  if (a->target.kind == TCOperand::kElement) callsNothing = callsNothing && a->target.sub && Walk::CallsNothing(a->target.sub);
+  if (a->target.kind == TCOperand::kElement)
+    callsNothing = callsNothing && a->target.sub && Walk::CallsNothing(a->target.sub);
 }
 
 namespace {
@@ -836,12 +837,20 @@ struct TPassForm {
         }
         default: return false;
       }
+      // Signs, or nots (the prefixes apply leftmost first: both kinds together are left to
+      // the tokens).
       for (uint8_t k = 0; k < o.nPrefix; ++k) {
         if (o.prefix[k] == CSTI_Minus)
           x.negated = !x.negated;
+        else if (o.prefix[k] == CSTII_not)
+          x.notted = !x.notted;
         else if (o.prefix[k] != CSTI_Plus)
           return false;
       }
+      for (uint8_t k = 0; k < o.nPrefix; ++k)
+        if (o.prefix[k] == CSTII_not)
+          for (uint8_t m = 0; m < o.nPrefix; ++m)
+            if (o.prefix[m] == CSTI_Minus) return false;
       x.ival = o.ival;
       x.rval = o.rval;
       x.slot = x.kind == 4   ? static_cast<uint32_t>(n.calls.size() - 1)
@@ -856,16 +865,6 @@ struct TPassForm {
   }
 };
 
-// An expression with an element of an array variable somewhere among its operands.
-template <class Expr>
-bool HasElement(const Expr* e) {
-  for (const auto& o : e->operands) {
-    if (o.kind == std::decay_t<decltype(o)>::kElement) return true;
-    if (o.sub && HasElement(o.sub)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignment& out) const {
@@ -875,11 +874,8 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
-  if (a->target.kind != TCOperand::kElement) {
-    if (e->numeric) return NumericOperands(e, out);
-    if (!HasElement(e)) return false;
-  }
-  // Elements of arrays, read or written: the numbers with brackets, without calls (nothing
+  if (a->target.kind != TCOperand::kElement && e->numeric) return NumericOperands(e, out);
+  // Brackets, nots and elements of arrays, read or written: the numbers without calls (nothing
   // then can resize an array while the statement runs).
   TPassForm<TCOperand, TCExpr> f{const_cast<TIfPasScript&>(*this), true};
   if (a->target.kind == TCOperand::kElement) {

@@ -59,6 +59,8 @@ enum TNumCode : uint8_t {
   // The statement-by-statement path only: an index out of range fails, and the tokens then
   // raise the error.
   kElemI, kElemB, kElemX, kElemD,
+  // A prefix not: a BOOLEAN's value flipped, a LONGINT's bits, as DoNot does.
+  kNotB, kNotI,
 };
 
 struct TNumNode {
@@ -691,6 +693,15 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         if (v.type == 'S' || v.type == 'B') return false;
         v.node = node(v.type == 'I' ? kNegI : kNegX, v.node, -1);
       }
+      if (o.notted) {
+        // Not on a literal is left to the tokens (calc types a literal by its holder).
+        if (v.type == 'B')
+          v.node = node(kNotB, v.node, -1);
+        else if (v.type == 'I' && o.kind != 0)
+          v.node = node(kNotI, v.node, -1);
+        else
+          return false;
+      }
       stack.push_back(v);
       continue;
     }
@@ -1043,6 +1054,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
     }
     case kNegI:
       return static_cast<int32_t>(0u - static_cast<uint32_t>(OperandI<D>(n.a, c)));
+    case kNotB:
+      return EvalI<D>(n.a, c) ^ 1;
+    case kNotI:
+      return static_cast<int32_t>(~static_cast<uint32_t>(EvalI<D>(n.a, c)));
     case kAddI:
     case kSubI:
     case kMulI: {
@@ -1142,7 +1157,7 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
 // `room`: the levels of nesting left before the tokens' limit, which elements and brackets must
 // stay well within (the tokens enter levels for them).
 inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables, int32_t room) {
-  if (p.elements && room <= 2 * static_cast<int32_t>(p.nesting) + 4) return false;
+  if ((p.elements || p.nesting) && room <= 2 * static_cast<int32_t>(p.nesting) + 4) return false;
   TIfVariant* v = SlotValue(p.targetLocal ? locals : variables, p.targetSlot);
   if (!v || (v->Flags & 1)) return false;
   TIfVariant* target = GetVarLink(v);
@@ -1478,7 +1493,8 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       // Where the compiled assignment would take its numeric path without nearing a limit
       // of nesting or stack: the same operations on the same kinds, typed once.
       char here;
-      if ((!stackLimit_ || &here >= stackLimit_ + 131072) && RunNumeric(*e.numeric, locals, Variables, MaxDepth - Depth)) {
+      if ((!stackLimit_ || &here >= stackLimit_ + 131072) &&
+          RunNumeric(*e.numeric, locals, Variables, MaxDepth - Depth)) {
         Parser.SetCurrentIndex(e.end);
         continue;
       }

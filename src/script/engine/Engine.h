@@ -96,6 +96,7 @@ struct TNumericAssignment {
     // element of the local array variable `slot`, 9 of the global one, its index subs[sub]
     uint8_t kind = 0;
     bool negated = false;  // an odd number of prefix minus signs
+    bool notted = false;   // an odd number of prefix nots (never beside a minus sign)
     int32_t ival = 0;
     long double rval = 0;
     uint32_t slot = 0;
