@@ -654,7 +654,8 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
     const bool compiled = CompileOperand(locals, made->target, 0);
     const TIfPasToken after = Parser.CurrTokenID();
     const bool ok = compiled &&
-                    (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal) &&
+                    (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal ||
+                     made->target.kind == TCOperand::kElement) &&
                     made->target.nPrefix == 0 && after == CSTI_Assignment;
     // A statement that is a call alone, ended where a statement ends.
     made->call = compiled && !ok && made->target.kind == TCOperand::kCall &&
@@ -696,6 +697,8 @@ void TIfPasScript::CompiledAssignmentInfo(const void* handle, int32_t& end, bool
   // A call standing alone ends where its operand ends.
   end = a->expr ? a->expr->endIdx : a->call ? a->target.endIdx : -1;
   callsNothing = a->expr && Walk::CallsNothing(a->expr);
+  if (a->target.kind == TCOperand::kElement)
+    callsNothing = callsNothing && a->target.sub && Walk::CallsNothing(a->target.sub);
 }
 
 namespace {
@@ -732,15 +735,6 @@ bool NumericOperands(const Expr* e, TNumericAssignment& out) {
 
 }  // namespace
 
-bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignment& out) const {
-  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  const TCExpr* e = a->expr;
-  if (!e || !e->numeric) return false;
-  out = TNumericAssignment();
-  out.targetLocal = a->target.kind == TCOperand::kLocal;
-  out.targetSlot = a->target.slot;
-  return NumericOperands(e, out);
-}
 
 bool TIfPasScript::CompiledAssignmentHolds(const void* handle, TIfList* withList, TIfList* locals) const {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
@@ -764,6 +758,8 @@ namespace {
 template <class Operand, class Expr>
 struct TPassForm {
   TIfPasScript& self;
+  // Elements of array variables taken (kinds 8 and 9), for the list's one-by-one numbers only.
+  bool elements = false;
   bool Call(const Operand& o, TDirectCallForm& c) {
     if (!o.direct || !o.paren || o.args.size() != o.argTypes.size()) return false;
     c.fn = o.direct;
@@ -831,14 +827,30 @@ struct TPassForm {
           n.subs.push_back(std::move(sub));
           break;
         }
+        case Operand::kElement: {
+          auto sub = std::make_shared<TNumericAssignment>();
+          if (!elements || !o.sub || !Numbers(o.sub, *sub, calls)) return false;
+          x.kind = o.elementLocal ? 8 : 9;
+          x.sub = static_cast<uint32_t>(n.subs.size());
+          n.subs.push_back(std::move(sub));
+          break;
+        }
         default: return false;
       }
+      // Signs, or nots (the prefixes apply leftmost first: both kinds together are left to
+      // the tokens).
       for (uint8_t k = 0; k < o.nPrefix; ++k) {
         if (o.prefix[k] == CSTI_Minus)
           x.negated = !x.negated;
+        else if (o.prefix[k] == CSTII_not)
+          x.notted = !x.notted;
         else if (o.prefix[k] != CSTI_Plus)
           return false;
       }
+      for (uint8_t k = 0; k < o.nPrefix; ++k)
+        if (o.prefix[k] == CSTII_not)
+          for (uint8_t m = 0; m < o.nPrefix; ++m)
+            if (o.prefix[m] == CSTI_Minus) return false;
       x.ival = o.ival;
       x.rval = o.rval;
       x.slot = x.kind == 4   ? static_cast<uint32_t>(n.calls.size() - 1)
@@ -855,12 +867,32 @@ struct TPassForm {
 
 }  // namespace
 
+bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignment& out) const {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  const TCExpr* e = a->expr;
+  if (!e || a->call) return false;
+  out = TNumericAssignment();
+  out.targetLocal = a->target.kind == TCOperand::kLocal;
+  out.targetSlot = a->target.slot;
+  if (a->target.kind != TCOperand::kElement && e->numeric) return NumericOperands(e, out);
+  // Brackets, nots and elements of arrays, read or written: the numbers without calls (nothing
+  // then can resize an array while the statement runs).
+  TPassForm<TCOperand, TCExpr> f{const_cast<TIfPasScript&>(*this), true};
+  if (a->target.kind == TCOperand::kElement) {
+    if (!a->target.sub || a->target.nPrefix != 0) return false;
+    out.targetLocal = a->target.elementLocal;
+    out.targetIndex = std::make_shared<TNumericAssignment>();
+    if (!f.Numbers(a->target.sub, *out.targetIndex, false)) return false;
+  }
+  return f.Numbers(e, out, false);
+}
+
 // The forms whole loop passes take: numbers with direct library calls among them, and the
 // string assignments below. Only the shapes are described here; whether the kinds the
 // variables have now suit them is for the pass to decide.
 bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  if (a->call || !a->expr) return false;
+  if (a->call || !a->expr || a->target.kind == TCOperand::kElement) return false;
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
@@ -893,7 +925,7 @@ const void* TIfPasScript::CompiledConditionAt(int32_t idx, TIfList* locals, TIfP
 
 bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  if (a->call || !a->expr) return false;
+  if (a->call || !a->expr || a->target.kind == TCOperand::kElement) return false;
   const TCExpr* e = a->expr;
   out = TStringAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
@@ -948,6 +980,8 @@ bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignmen
 int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList* locals) {
   auto* a = static_cast<TCompiledStore::Assign*>(handle);
   if (a->call) return RunCompiledCallStatement(a->target, locals);
+  // An element as the target: the tokens (the list's numbers take the usual ones).
+  if (a->target.kind == TCOperand::kElement) return -1;
   TIfVariant* v = a->target.kind == TCOperand::kLocal ? VM_Get(locals, a->target.slot)
                                                        : VM_Get(Variables, a->target.slot);
   {
@@ -1966,6 +2000,7 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   if (a->call) {
     site = &a->target;
   } else {
+    if (a->target.kind == TCOperand::kElement) return -1;
     const TCExpr* e = a->expr;
     if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return -1;
     site = &e->operands[0];

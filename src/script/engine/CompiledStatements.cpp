@@ -54,6 +54,13 @@ enum TNumCode : uint8_t {
   // Strings (whole passes only), compared into a BOOLEAN: a STRING variable, a literal
   // (`text`), a direct call of a STRING result (calls[slot]); BOOLEAN and and or.
   kLoadS, kConstS, kCallStr, kCmpS, kAndB, kOrB,
+  // An element of an array variable (the variable as kLoad names it, its index the operations
+  // at `a`, the element's kind in `i`): a LONGINT, a BOOLEAN, an EXTENDED, a REAL or DOUBLE.
+  // The statement-by-statement path only: an index out of range fails, and the tokens then
+  // raise the error.
+  kElemI, kElemB, kElemX, kElemD,
+  // A prefix not: a BOOLEAN's value flipped, a LONGINT's bits, as DoNot does.
+  kNotB, kNotI,
 };
 
 struct TNumNode {
@@ -92,6 +99,12 @@ struct TNumProgram {
   uint16_t targetKind = 0;  // CSV_SInt32, CSV_UByte, CSV_Extended, CSV_Real, CSV_Double or CSV_Bool
   bool targetLocal = false;
   uint32_t targetSlot = 0;
+  // An element of the array variable above as the target, at the index these operations give.
+  int16_t targetIndex = -1;
+  // Elements read or written: the program's brackets and elements, an upper bound of the levels
+  // of nesting the tokens would enter beyond a plain assignment's.
+  bool elements = false;
+  uint16_t nesting = 0;
 };
 
 constexpr size_t kMaxRegisters = 16;
@@ -607,6 +620,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         if (o.slot >= form.subs.size() || !form.subs[o.slot] ||
             !BuildExpression(prog, *form.subs[o.slot], locals, variables, v))
           return false;
+        ++prog->nesting;
       } else if (o.kind == 6) {
         // A script function's LONGINT or EXTENDED value, its call made when the passes are
         // resolved.
@@ -627,6 +641,31 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         if (!PlanCall(prog, f, locals, variables, text ? CSV_String : CSV_SInt32)) return false;
         v = Value{node(text ? kCallStr : kCallI, -1, -1), text ? 'S' : 'I'};
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->calls.size() - 1);
+      } else if (o.kind == 8 || o.kind == 9) {
+        // An element of an array variable: the kind of element its type declares, the index
+        // LONGINT operations (calc reads it into a LONGINT holder).
+        TIfVariant* arr = GetVarLink(SlotValue(o.kind == 8 ? locals : variables, o.slot));
+        if (!arr || !arr->VType || arr->VType->Kind != CSV_Array || o.sub >= form.subs.size() || !form.subs[o.sub])
+          return false;
+        const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+        if (!et) return false;
+        Value index{};
+        if (!BuildExpression(prog, *form.subs[o.sub], locals, variables, index) || index.type != 'I') return false;
+        if (et->Kind == CSV_SInt32)
+          v = Value{node(kElemI, index.node, -1), 'I'};
+        else if (et->Kind == CSV_Extended)
+          v = Value{node(kElemX, index.node, -1), 'X'};
+        else if (et->Kind == CSV_Bool && !o.negated)
+          v = Value{node(kElemB, index.node, -1), 'B'};
+        else if (DoubleKind(et->Kind))
+          v = Value{node(kElemD, index.node, -1), 'D'};
+        else
+          return false;
+        prog->nodes[static_cast<size_t>(v.node)].i = et->Kind;
+        prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 8;
+        prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
+        prog->elements = true;
+        ++prog->nesting;
       } else if (o.kind == 7) {
         // A string literal, a STRING value as calc makes it.
         v = Value{node(kConstS, -1, -1), 'S'};
@@ -653,6 +692,15 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
       if (o.negated) {
         if (v.type == 'S' || v.type == 'B') return false;
         v.node = node(v.type == 'I' ? kNegI : kNegX, v.node, -1);
+      }
+      if (o.notted) {
+        // Not on a literal is left to the tokens (calc types a literal by its holder).
+        if (v.type == 'B')
+          v.node = node(kNotB, v.node, -1);
+        else if (v.type == 'I' && o.kind != 0)
+          v.node = node(kNotI, v.node, -1);
+        else
+          return false;
       }
       stack.push_back(v);
       continue;
@@ -739,6 +787,19 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
                                           uint16_t targetKind = 0) {
   auto prog = std::make_shared<TNumProgram>();
   uint16_t tk = targetKind;
+  if (form.targetIndex) {
+    // An element as the target: the kind its array's type declares, the index first.
+    TIfVariant* arr = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
+    if (tk || !arr || !arr->VType || arr->VType->Kind != CSV_Array) return nullptr;
+    const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+    if (!et) return nullptr;
+    tk = et->Kind;
+    TNumValue index{};
+    if (!BuildExpression(prog.get(), *form.targetIndex, locals, variables, index) || index.type != 'I') return nullptr;
+    prog->targetIndex = index.node;
+    prog->elements = true;
+    ++prog->nesting;
+  }
   if (!tk) {
     TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
     if (!target || !target->VType) return nullptr;
@@ -746,6 +807,8 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   }
   TNumValue result{};
   if (!BuildExpression(prog.get(), form, locals, variables, result, DoubleKind(tk) ? 'D' : 'X')) return nullptr;
+  // Elements only where nothing called could resize an array under the operations.
+  if (prog->elements && (!prog->calls.empty() || !prog->sites.empty())) return nullptr;
   const auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
   auto toReal = [&](TNumValue& v) {
     if (v.type == 'I') v = TNumValue{node(kIToX, v.node, -1), 'X'};
@@ -830,6 +893,30 @@ long double EvalX(int16_t at, TNumRun& c);
 template <bool D>
 const std::string* EvalS(int16_t at, TNumRun& c);
 
+// The element `index` of the array variable in `local`/`slot`, of kind `kind`; nil, with the
+// run failed, where the tokens would raise an error or read something else. The elements are
+// looked up after the index is worked out and nothing runs between that and their use.
+inline TIfVariant* ElementAt(TNumRun& c, bool local, uint32_t slot, int32_t index, uint16_t kind) {
+  TIfVariant* arr = GetVarLink(SlotValue(local ? c.locals : c.variables, slot));
+  TIfList* els = arr && arr->VType && arr->VType->Kind == CSV_Array ? arr->Elements() : nullptr;
+  if (c.fail || !els || index < 0 || static_cast<uint32_t>(index) >= els->Count()) {
+    c.fail = true;
+    return nullptr;
+  }
+  TIfVariant* lv = GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(index))));
+  if (!lv || !lv->VType || lv->VType->Kind != kind) {
+    c.fail = true;
+    return nullptr;
+  }
+  return lv;
+}
+
+template <bool D>
+inline TIfVariant* ElementOf(const TNumNode& n, TNumRun& c) {
+  const int32_t index = EvalI<D>(n.a, c);
+  return ElementAt(c, n.local, n.slot, index, static_cast<uint16_t>(n.i));
+}
+
 // The arguments of a resolved direct call worked out into their parameters' values.
 template <bool D>
 [[gnu::always_inline]] inline void SetArguments(TResolvedCall& k, TNumRun& c) {
@@ -894,6 +981,14 @@ long double EvalX(int16_t at, TNumRun& c) {
       return static_cast<long double>(EvalI<D>(n.a, c));
     case kNegX:
       return -EvalX<D>(n.a, c);
+    case kElemX: {
+      TIfVariant* lv = ElementOf<D>(n, c);
+      return lv ? lv->V.textended : 0;
+    }
+    case kElemD: {
+      TIfVariant* lv = ElementOf<D>(n, c);
+      return lv ? static_cast<long double>(lv->V.tdouble) : 0;
+    }
     case kCallSX:
       if constexpr (D) return ScriptCallValueX(*c.scripts[n.slot], c);
       c.fail = true;
@@ -949,8 +1044,20 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       TIfVariant* lv = LoadOf<D>(n, c, CSV_Bool);
       return lv ? lv->V.tbool : 0;
     }
+    case kElemI: {
+      TIfVariant* lv = ElementOf<D>(n, c);
+      return lv ? lv->V.ts32 : 0;
+    }
+    case kElemB: {
+      TIfVariant* lv = ElementOf<D>(n, c);
+      return lv ? lv->V.tbool : 0;
+    }
     case kNegI:
       return static_cast<int32_t>(0u - static_cast<uint32_t>(OperandI<D>(n.a, c)));
+    case kNotB:
+      return EvalI<D>(n.a, c) ^ 1;
+    case kNotI:
+      return static_cast<int32_t>(~static_cast<uint32_t>(EvalI<D>(n.a, c)));
     case kAddI:
     case kSubI:
     case kMulI: {
@@ -1047,12 +1154,22 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
 
 // Runs `p` and stores its value; false, with nothing changed, where EvalNumeric would not take
 // the assignment (another kind met, a division by zero, the for variable as the target).
-inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables) {
+// `room`: the levels of nesting left before the tokens' limit, which elements and brackets must
+// stay well within (the tokens enter levels for them).
+inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables, int32_t room) {
+  if ((p.elements || p.nesting) && room <= 2 * static_cast<int32_t>(p.nesting) + 4) return false;
   TIfVariant* v = SlotValue(p.targetLocal ? locals : variables, p.targetSlot);
   if (!v || (v->Flags & 1)) return false;
   TIfVariant* target = GetVarLink(v);
-  if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return false;
+  if (!target || (target->Flags & 1) || !target->VType) return false;
   TNumRun c{p.nodes.data(), locals, variables};
+  if (p.targetIndex >= 0) {
+    // The element written, its index first, as the tokens find the target before the value.
+    if (target->VType->Kind != CSV_Array) return false;
+    target = ElementAt(c, p.targetLocal, p.targetSlot, EvalI<false>(p.targetIndex, c), p.targetKind);
+    if (!target || (target->Flags & 1)) return false;
+  }
+  if (target->VType->Kind != p.targetKind) return false;
   if (p.targetKind == CSV_Extended) {
     const long double x = EvalX<false>(p.root, c);
     if (c.fail) return false;
@@ -1376,7 +1493,8 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       // Where the compiled assignment would take its numeric path without nearing a limit
       // of nesting or stack: the same operations on the same kinds, typed once.
       char here;
-      if ((!stackLimit_ || &here >= stackLimit_ + 131072) && RunNumeric(*e.numeric, locals, Variables)) {
+      if ((!stackLimit_ || &here >= stackLimit_ + 131072) &&
+          RunNumeric(*e.numeric, locals, Variables, MaxDepth - Depth)) {
         Parser.SetCurrentIndex(e.end);
         continue;
       }
@@ -1411,6 +1529,7 @@ namespace {
 // A divisor that is a nonzero literal: the operation cannot fail, so a pass of resolved
 // assignments never has to stop between two statements.
 bool CannotFail(const TNumProgram& p) {
+  if (p.elements) return false;  // an index out of range
   for (const TCallPlan& c : p.calls)
     if (!DirectFunctionCannotFail(c.fn)) return false;
   for (const TNumNode& n : p.nodes) {

@@ -92,16 +92,21 @@ struct TDirectCallForm {
 struct TNumericAssignment {
   struct Operand {
     // 0 integer literal, 1 real literal, 2 local, 3 global, 4 call (calls[slot]), 5 brackets
-    // (subs[slot]), 6 a script function's call (sites[slot]), 7 string literal (text)
+    // (subs[slot]), 6 a script function's call (sites[slot]), 7 string literal (text), 8 an
+    // element of the local array variable `slot`, 9 of the global one, its index subs[sub]
     uint8_t kind = 0;
     bool negated = false;  // an odd number of prefix minus signs
+    bool notted = false;   // an odd number of prefix nots (never beside a minus sign)
     int32_t ival = 0;
     long double rval = 0;
     uint32_t slot = 0;
+    uint32_t sub = 0;
     std::string text;
   };
   bool targetLocal = false;
   uint32_t targetSlot = 0;
+  // The target an element of the array variable above, at the index these operations give.
+  std::shared_ptr<TNumericAssignment> targetIndex;
   std::vector<Operand> operands;
   std::vector<uint8_t> ops;      // TPerformType of the operators between the operands
   std::vector<int8_t> postfix;   // operands (>= 0) and operators (-1 - index) in order
