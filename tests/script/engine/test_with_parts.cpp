@@ -117,6 +117,17 @@ const Case kCases[] = {
      "with o do begin x := x + i; if x > 60 then break end end;\n"
      "Writeln(IntToStr(a.x) + ' ' + IntToStr(b.x)); a.Free; b.Free end.",
      0},
+    // If statements whose conditions call functions (the condition's calls write what the
+    // branches read; nested blocks in the branches skipped; an else-if chain; a call that
+    // fails inside the condition).
+    {"var i, s, n: Longint; t: string;\n"
+     "function Odd2(k: Longint): Boolean; begin n := n + 1; Result := k mod 2 = 1 end;\n"
+     "function Fail(k: Longint): Longint; begin Result := 10 div (k - 7) end;\n"
+     "begin for i := 1 to 12 do begin t := IntToStr(i);\n"
+     "if Pos('1', t) > 0 then begin s := s + n; if i > 5 then begin s := s + 1 end end else s := s - 1;\n"
+     "if Odd2(i) then s := s + n * 2 else if Length(t) > 1 then begin s := s + 3; begin s := s * 2 end end;\n"
+     "if Fail(i) > 100 then s := 0 end; Writeln(IntToStr(s)) end.",
+     script::EDivideByZero},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, WithParts, ::testing::ValuesIn(kCases));
