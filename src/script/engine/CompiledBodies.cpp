@@ -275,6 +275,9 @@ struct TIfPasScript::TBodyStore {
     }
     args.clear();
     sites.clear();
+    for (auto& w : withParts)
+      for (auto& f : w.second.form) Retire(f);
+    withParts.clear();
     generation = g;
   }
   Entry* Find(const TProcedure* proc) {
@@ -304,6 +307,20 @@ struct TIfPasScript::TBodyStore {
   std::vector<Arg> args;
 
   std::vector<std::unique_ptr<TStraightSite>> sites;
+
+  // The parts of with statements on one object (RunWithBody), by the token the part starts
+  // at: a form per pair of the with variable's declared class and the instance's class, with
+  // the names of the local table they were read against.
+  struct WithPart {
+    std::unique_ptr<TBodyForm> form[kForms];
+    std::vector<std::string> localNames[kForms];
+    const TIfList* heldLocals = nullptr;  // the local table last found to have those names
+    uint64_t heldVersion = 0;
+    uint8_t next = 0;
+    uint8_t tries = 0;
+    bool never = false;
+  };
+  std::unordered_map<int32_t, WithPart> withParts;
 };
 
 void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
@@ -325,6 +342,17 @@ struct TIfPasScript::TBodyRunner {
   // Reading: whether an object's function may stand among the operands, and how many did.
   bool allowMembers = false;
   int members = 0;
+  // Running a with statement's part: the with list's entry, whose variable the part may give
+  // another object (or nil); every compiled piece checks that it still names `inst`.
+  TIfVariant* withEntry = nullptr;
+  TTypeRec* instClass = nullptr;
+
+  bool InstHolds() const {
+    if (!withEntry) return true;
+    TIfVariant* rv = GetVarLink(withEntry);
+    if (!rv || rv->VType != selfType || rv->Link != inst) return false;
+    return static_cast<TCreatedClass*>(rv->Link)->ClassType == instClass;
+  }
 
   TIfPasToken Tok(int32_t i) const {
     return i >= 0 && static_cast<size_t>(i) < tokens.size() ? tokens[static_cast<size_t>(i)].Kind : CSTI_EOF;
@@ -1048,6 +1076,7 @@ struct TIfPasScript::TBodyRunner {
       Recheck();
       if (stale) return false;
     }
+    if (!InstHolds()) return false;
     Eval ev{x->nodes.data(), inst, locals, e.Variables};
     out = ev.Run(x->root);
     return !ev.fail;
@@ -1442,6 +1471,111 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
   return ok ? 1 : 0;
 }
 
+
+namespace {
+
+std::vector<std::string> LocalNames(TIfList* locals) {
+  std::vector<std::string> names;
+  for (uint32_t i = 0; locals && i < locals->Count(); ++i) {
+    auto* nv = static_cast<TIFNamedVariable*>(locals->GetItem(i));
+    names.push_back(nv ? nv->Name : std::string());
+  }
+  return names;
+}
+
+bool SameLocalNames(TIfList* locals, const std::vector<std::string>& names) {
+  if (VM_Count(locals) != names.size()) return false;
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    auto* nv = static_cast<TIFNamedVariable*>(locals->GetItem(i));
+    if (!nv || nv->Name != names[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
+  if (!ObjectPaths || !CompiledStatements || !Types || innerBlock_ || !withList || withList->Count() != 1) return -1;
+  const int32_t start = Parser.CurrentIndex();
+  const TIfPasToken first = Parser.CurrTokenID();
+  if (start < 0 || first == CSTII_Except || first == CSTII_Finally) return -1;
+  TIfVariant* entry = GetVarLink(static_cast<TIfVariant*>(withList->GetItem(0)));
+  if (!entry || !entry->VType || entry->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(entry->Link);
+  if (!inst || inst->Freed || !inst->Vars) return -1;
+  char here;
+  if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
+  TBodyStore* st = Bodies();
+  if (st->running == 0 && !st->retired.empty()) st->retired.clear();
+  TBodyStore::WithPart* wp = &st->withParts[start];
+  if (wp->never) return -1;
+  const TBodyStamp now = StampNow(Types, Variables, Procedures, locals);
+  size_t at = TBodyStore::kForms;
+  for (size_t k = 0; k < TBodyStore::kForms; ++k) {
+    const TBodyForm* f = wp->form[k].get();
+    if (f && f->selfType == entry->VType && f->instClass == inst->ClassType) {
+      at = k;
+      break;
+    }
+  }
+  TBodyForm* form = at < TBodyStore::kForms ? wp->form[at].get() : nullptr;
+  if (form && form->stamp == now && (locals != wp->heldLocals || (locals && locals->Version() != wp->heldVersion))) {
+    if (!SameLocalNames(locals, wp->localNames[at])) {
+      form = nullptr;
+    } else {
+      wp->heldLocals = locals;
+      wp->heldVersion = locals ? locals->Version() : 0;
+    }
+  }
+  if (!form || !(form->stamp == now)) {
+    if (wp->tries >= kMaxBodyTries) {
+      wp->never = true;
+      for (auto& f : wp->form) st->Retire(f);
+      return -1;
+    }
+    ++wp->tries;
+    if (at == TBodyStore::kForms) {
+      at = wp->next;
+      wp->next = static_cast<uint8_t>((wp->next + 1) % TBodyStore::kForms);
+    }
+    TBodyRunner r{*this, withList, locals, inst, entry->VType, Parser.Tokens()};
+    size_t budget = kMaxStatements;
+    auto made = std::make_unique<TBodyForm>();
+    made->entryIdx = start;
+    made->selfType = entry->VType;
+    made->instClass = inst->ClassType;
+    auto list = r.CompilePart(start, 0, budget);
+    Parser.SetCurrentIndex(start);
+    made->stamp = StampNow(Types, Variables, Procedures, locals);
+    // Resolving names may have emptied the store.
+    st = Bodies();
+    wp = &st->withParts[start];
+    if (!list) {
+      wp->never = true;
+      for (auto& f : wp->form) st->Retire(f);
+      return -1;
+    }
+    made->body = std::move(*list);
+    st->Retire(wp->form[at]);
+    wp->form[at] = std::move(made);
+    wp->localNames[at] = LocalNames(locals);
+    wp->heldLocals = locals;
+    wp->heldVersion = locals ? locals->Version() : 0;
+    form = wp->form[at].get();
+    if (!(form->stamp == now)) return -1;
+  }
+  // As RunBegin(false) runs the part: its level entered at the part's first token.
+  TBodyRunner r{*this, withList, locals, inst, form->selfType, Parser.Tokens()};
+  r.stamp = &form->stamp;
+  r.withEntry = static_cast<TIfVariant*>(withList->GetItem(0));
+  r.instClass = form->instClass;
+  struct Running {
+    int32_t& n;
+    explicit Running(int32_t& c) : n(c) { ++n; }
+    ~Running() { --n; }
+  } running(st->running);
+  return r.RunPart(form->body) ? 1 : 0;
+}
 
 namespace {
 

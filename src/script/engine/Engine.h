@@ -524,6 +524,10 @@ class TIfPasScript {
   };
   std::unique_ptr<TBodyStore, TBodyStoreFree> bodies_;
   int RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* vars, TCreatedClass* inst);
+  // The part of a with statement on one object, run as RunBegin(false) runs it with the
+  // parser on its first token, its LONGINT work on the object's fields compiled as a method's
+  // body is (CompiledBodies.cpp): 1 done, 0 failed, -1 not compiled (the tokens run it).
+  int RunWithBody(TIfList* withList, TIfList* locals);
   // inst.proc called from a site outside any with statement whose body and value arguments
   // are LONGINT operations that can neither fail nor call anything (CompiledBodies.cpp), with
   // the parser on the token after the method's name (after an empty `()`): worked out on a

@@ -741,6 +741,7 @@ bool TIfPasScript::WithStatement(TIfList* withList, TIfList* locals) {
   for (uint32_t i = 0; withList && i < withList->Count(); ++i)
     list->Add(CreateVarType(static_cast<TIfVariant*>(withList->GetItem(i))));
   Parser.Next();
+  if (const int ran = RunWithBody(list, locals); ran >= 0) return ran == 1;
   return RunBegin(list, locals, false);
 }
 
