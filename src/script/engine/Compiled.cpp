@@ -1017,6 +1017,23 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
                                       bool& owned) {
   owned = false;
   const uint16_t tk = target->VType ? target->VType->Kind : CSV_NONE;
+  // A name read as ReadOperand reads it, its own level included; the operand must end where
+  // compiling found its extent, or it is not one calc would end there.
+  auto readAsTokens = [&]() -> TIfVariant* {
+    TIfVariant* v = nullptr;
+    const int r = GetIdentifier(nullptr, locals, v, 0);
+    if (r == 0) return nullptr;
+    TIfVariant* c = OperandOfIdentifier(r, v);
+    if (!c) return nullptr;
+    owned = true;
+    if (Parser.CurrentIndex() != o.endIdx) {
+      DestroyCajVariant(c);
+      owned = false;
+      RunError(EErrorInExpression);
+      return nullptr;
+    }
+    return c;
+  };
   switch (o.kind) {
     case TCOperand::kInt:
       slot->VType = (tk == CSV_SByte || tk == CSV_UInt16 || tk == CSV_SInt16 || tk == CSV_UInt32 || tk == CSV_SInt32)
@@ -1084,19 +1101,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
         return c;
       }
       // Anything else behind the name (a var parameter of another kind) as the tokens read it.
-      TIfVariant* v = nullptr;
-      const int r = GetIdentifier(nullptr, locals, v, 0);
-      if (r == 0) return nullptr;
-      TIfVariant* c = OperandOfIdentifier(r, v);
-      if (!c) return nullptr;
-      owned = true;
-      if (Parser.CurrentIndex() != o.endIdx) {
-        DestroyCajVariant(c);
-        owned = false;
-        RunError(EErrorInExpression);
-        return nullptr;
-      }
-      return c;
+      return readAsTokens();
     }
     case TCOperand::kMember: {
       // A script function of an object, called by the object paths (Classes.cpp).
@@ -1111,22 +1116,8 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
         RunError(EErrorInExpression);
         return nullptr;
       }
-      // As ReadOperand reads a name, its own level included.
       Parser.SetCurrentIndex(o.startIdx);
-      TIfVariant* v = nullptr;
-      const int r = GetIdentifier(nullptr, locals, v, 0);
-      if (r == 0) return nullptr;
-      TIfVariant* c = OperandOfIdentifier(r, v);
-      if (!c) return nullptr;
-      owned = true;
-      if (Parser.CurrentIndex() != o.endIdx) {
-        // Not the extent found when compiling: not an operand calc would end there.
-        DestroyCajVariant(c);
-        owned = false;
-        RunError(EErrorInExpression);
-        return nullptr;
-      }
-      return c;
+      return readAsTokens();
     }
   }
   Parser.SetCurrentIndex(o.startIdx);

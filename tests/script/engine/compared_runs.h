@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/Libraries.h"
 #include "writeln_lines.h"
 
 namespace scripttest {
@@ -124,6 +125,49 @@ inline void ExpectSameOutcome(const Outcome& a, const Outcome& b, const std::str
   EXPECT_EQ(a.variables, b.variables) << where;
   EXPECT_EQ(a.hooked, b.hooked) << where;
   EXPECT_EQ(a.depthAfter, b.depthAfter) << where;
+}
+
+// Writeln, the standard library and the exception functions.
+inline uint16_t SystemUnitWithExceptions(void* id, script::TIfPasScript* e, const std::string& name) {
+  if (name != "SYSTEM") return 0;
+  StdLibSystemUnit(id, e, name);
+  script::RegisterExceptionLib(*e);
+  return 0;
+}
+
+// A program of a table and the error code the token walk ends it with.
+struct TokenWalkCase {
+  const char* text;
+  uint16_t code;
+};
+
+// How a table's programs are run both ways: each stop of `stops` (-1 without a hook, 0 hooked
+// and never stopped, n stopped at the hook's n-th call), each with the hook asked at every
+// statement and, for the hooked runs, with it letting the engine skip each count of `quiets`.
+struct Comparison {
+  int32_t maxDepth = 200;
+  std::vector<uint32_t> quiets{0};
+  std::vector<int32_t> stops{-1, 0, 1, 2, 3, 5, 8, 13};
+  script::TIfPasOnUses uses = SystemUnitWithExceptions;
+};
+
+// The compiled run gives the token walk's lines, error and position, variables, hook calls
+// and Depth; where nothing stops it, the token walk ends with the case's code.
+inline void ExpectTheTokenWalksResult(const TokenWalkCase& c, const Comparison& how) {
+  for (const uint32_t quiet : how.quiets) {
+    for (const int32_t stopAt : how.stops) {
+      if (quiet && stopAt < 0) continue;
+      RunSetup compiled{.hooked = stopAt >= 0, .maxDepth = how.maxDepth, .stopAt = stopAt > 0 ? stopAt : 0,
+                        .quiet = quiet, .uses = how.uses};
+      RunSetup tokens = compiled;
+      tokens.compiled = false;
+      tokens.tokensOnly = true;
+      const Outcome a = RunRecorded(c.text, compiled);
+      const Outcome b = RunRecorded(c.text, tokens);
+      ExpectSameOutcome(a, b, std::string(c.text) + " stop at " + std::to_string(stopAt) + " quiet " + std::to_string(quiet));
+      if (stopAt <= 0) EXPECT_EQ(b.code, c.code) << c.text;
+    }
+  }
 }
 
 }  // namespace scripttest

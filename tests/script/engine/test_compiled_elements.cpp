@@ -14,39 +14,12 @@
 
 namespace {
 
-using scripttest::Outcome;
-
-uint16_t SystemUnit(void* id, script::TIfPasScript* e, const std::string& name) {
-  if (name != "SYSTEM") return 0;
-  scripttest::StdLibSystemUnit(id, e, name);
-  script::RegisterExceptionLib(*e);
-  return 0;
-}
-
-struct Case {
-  const char* text;
-  uint16_t code;  // the error code the token walk ends with
-};
+using Case = scripttest::TokenWalkCase;
 
 class CompiledElements : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CompiledElements, GiveTheTokenWalksResult) {
-  const Case& c = GetParam();
-  for (const uint32_t quiet : {0u, 4u}) {
-    for (const int32_t stopAt : {-1, 0, 1, 2, 3, 5, 8, 13, 40}) {
-      if (quiet && stopAt < 0) continue;
-      scripttest::RunSetup compiled{.hooked = stopAt >= 0, .maxDepth = 60, .stopAt = stopAt > 0 ? stopAt : 0,
-                                    .quiet = quiet, .uses = SystemUnit};
-      scripttest::RunSetup tokens = compiled;
-      tokens.compiled = false;
-      tokens.tokensOnly = true;
-      const Outcome a = scripttest::RunRecorded(c.text, compiled);
-      const Outcome b = scripttest::RunRecorded(c.text, tokens);
-      scripttest::ExpectSameOutcome(
-          a, b, std::string(c.text) + " stop at " + std::to_string(stopAt) + " quiet " + std::to_string(quiet));
-      if (stopAt <= 0) EXPECT_EQ(b.code, c.code) << c.text;
-    }
-  }
+  scripttest::ExpectTheTokenWalksResult(GetParam(), {.maxDepth = 60, .quiets = {0u, 4u}, .stops = {-1, 0, 1, 2, 3, 5, 8, 13, 40}});
 }
 
 const Case kCases[] = {

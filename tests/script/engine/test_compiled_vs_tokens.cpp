@@ -12,36 +12,12 @@
 
 namespace {
 
-using scripttest::Outcome;
-
-// Writeln, the standard library and the exception functions.
-uint16_t SystemUnit(void* id, script::TIfPasScript* e, const std::string& name) {
-  if (name != "SYSTEM") return 0;
-  scripttest::StdLibSystemUnit(id, e, name);
-  script::RegisterExceptionLib(*e);
-  return 0;
-}
-
-struct Case {
-  const char* text;
-  uint16_t code;  // the error code the token walk ends with
-};
+using Case = scripttest::TokenWalkCase;
 
 class CompiledVsTokens : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CompiledVsTokens, GiveTheTokenWalksResult) {
-  const Case& c = GetParam();
-  for (const int32_t stopAt : {-1, 0, 1, 2, 3, 5, 8, 13}) {
-    scripttest::RunSetup compiled{.hooked = stopAt >= 0, .maxDepth = 200, .stopAt = stopAt > 0 ? stopAt : 0,
-                                  .uses = SystemUnit};
-    scripttest::RunSetup tokens = compiled;
-    tokens.compiled = false;
-    tokens.tokensOnly = true;
-    const Outcome a = scripttest::RunRecorded(c.text, compiled);
-    const Outcome b = scripttest::RunRecorded(c.text, tokens);
-    scripttest::ExpectSameOutcome(a, b, std::string(c.text) + " stop at " + std::to_string(stopAt));
-    if (stopAt <= 0) EXPECT_EQ(b.code, c.code) << c.text;
-  }
+  scripttest::ExpectTheTokenWalksResult(GetParam(), {.maxDepth = 200, .quiets = {0u}, .stops = {-1, 0, 1, 2, 3, 5, 8, 13}});
 }
 
 const Case kCases[] = {
