@@ -297,20 +297,21 @@ bool ContextHolds(const TCContext& c, const TTypeManager* types, TIfList* variab
 
 }  // namespace
 
-// Arguments whose evaluation changes nothing (literals and variables, in brackets too): a call
-// may read some of them where they lie after the others were evaluated.
+// Arguments whose evaluation changes nothing (literals and variables, in brackets too, and
+// direct calls that cannot fail): a call may read some of them where they lie after the others were
+// evaluated.
 bool TIfPasScript::PureArgs(const TCOperand& o) const {
-  for (const TCExpr* e : o.args) {
-    for (const TCOperand& x : e->operands) {
-      if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement) return false;
-      if (x.kind == TCOperand::kParen && !PureArgsOf(x.sub)) return false;
-    }
-  }
+  for (const TCExpr* e : o.args)
+    if (!PureArgsOf(e)) return false;
   return true;
 }
 
 bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
   for (const TCOperand& x : e->operands) {
+    // A direct library call that reads only its own arguments, which are pure themselves (its
+    // `direct` is set only then), and can neither fail nor change anything: evaluating it
+    // among another call's arguments changes nothing the others read.
+    if (x.kind == TCOperand::kCall && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct)) continue;
     if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement) return false;
     if (x.kind == TCOperand::kParen && !PureArgsOf(x.sub)) return false;
   }
@@ -755,6 +756,14 @@ namespace {
 
 // The operands of a compiled expression as whole loop passes describe them: numbers with direct
 // library calls of pure arguments among them.
+// Script functions' calls among the operands, in brackets too.
+bool CallsScript(const TNumericAssignment& n) {
+  if (!n.sites.empty()) return true;
+  for (const auto& sub : n.subs)
+    if (sub && CallsScript(*sub)) return true;
+  return false;
+}
+
 template <class Operand, class Expr>
 struct TPassForm {
   TIfPasScript& self;
@@ -779,9 +788,10 @@ struct TPassForm {
         arg.kind = lone->kind == Operand::kLocal ? 1 : 2;
         arg.slot = lone->slot;
       } else {
+        // Numbers, with calls that PureArgs lets stand among a direct call's arguments.
         arg.kind = 3;
         arg.num = std::make_shared<TNumericAssignment>();
-        if (!Numbers(a, *arg.num, false)) return false;
+        if (!Numbers(a, *arg.num, true) || CallsScript(*arg.num)) return false;
       }
       c.args.push_back(std::move(arg));
     }

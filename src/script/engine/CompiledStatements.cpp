@@ -160,12 +160,15 @@ struct TStmtEntry {
   mutable std::shared_ptr<TNumProgram> condProgram;
   mutable TTablesStamp condStamp;
   mutable bool condNever = false;
-  // A case statement whose labels are integer literals (condIdx its selector's first token):
-  // each branch's labels, its statement's first token, the token after the statement and the
-  // hook calls skipping it makes; the else part's the same (at -1 without one).
+  // A case statement whose labels are integer literals, or with `caseStrings` string literals
+  // of one token (condIdx its selector's first token): each branch's labels, its statement's
+  // first token, the token after the statement and the hook calls skipping it makes; the else
+  // part's the same (at -1 without one).
   bool caseStatement = false;
+  bool caseStrings = false;
   struct CaseBranch {
     std::vector<int32_t> values;
+    std::vector<std::string> texts;
     int32_t at = -1, end = -1, skip = 0;
   };
   std::vector<CaseBranch> caseBranches;
@@ -422,12 +425,14 @@ int32_t SkipBranchHooks(const std::vector<TIFToken>& tokens, int32_t p) {
   return SkipOneHooks(tokens, p);
 }
 
-// `case selector of branches [else statement] end` at `p` with integer literal labels and
-// statements BranchEnd takes (not break or continue, which a case statement takes for a
-// label): where it ends (after its end) and its parts in `e`; -1 for any other.
+// `case selector of branches [else statement] end` at `p` with integer literal labels, or
+// string literal ones of one token (not both), and statements BranchEnd takes (not break or
+// continue, which a case statement takes for a label): where it ends (after its end) and its
+// parts in `e`; -1 for any other.
 int32_t CaseStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEntry& e) {
   const auto n = static_cast<int32_t>(tokens.size());
   e.caseBranches.clear();
+  e.caseStrings = false;
   e.caseElse = TStmtEntry::CaseBranch();
   e.condIdx = p + 1;
   int32_t q = e.condIdx;
@@ -458,8 +463,11 @@ int32_t CaseStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEn
       return q + 1 < n ? q + 1 : -1;
     }
     TStmtEntry::CaseBranch b;
-    const int32_t colon = IntegerLabels(tokens, q, b.values);
-    if (colon < 0) return -1;
+    int32_t colon = IntegerLabels(tokens, q, b.values);
+    const bool text = colon < 0;
+    if (text) colon = StringLabels(tokens, q, b.texts);
+    if (colon < 0 || (!e.caseBranches.empty() && text != e.caseStrings)) return -1;
+    e.caseStrings = text;
     q = statement(colon + 1, b);
     if (q < 0) return -1;
     // What follows a branch's statement: the next branch, else or end.
@@ -547,13 +555,18 @@ int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
                      TNumValue& result, char realLiterals = 'X');
 
-// A direct call of a result of kind `resultKind` (or `orKind`) added to prog->calls: string
-// parameters given a literal or a variable, LONGINT and BYTE ones operations on LONGINTs.
+// A direct call of a result of kind `resultKind` (or `orKind`) added to prog->calls at `*at`
+// (before the calls among its arguments: a lone call is calls[0]): string parameters given a
+// literal or a variable, LONGINT and BYTE ones operations on LONGINTs, with calls that cannot
+// fail among them.
 bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfList* variables, uint16_t resultKind,
-              uint16_t orKind = 0) {
+              uint16_t orKind = 0, size_t* at = nullptr) {
   if (!f.fn || !f.resultType || (f.resultType->Kind != resultKind && (!orKind || f.resultType->Kind != orKind)) ||
-      f.args.size() > kMaxRegisters)
+      f.args.size() > kMaxRegisters || prog->calls.size() >= 64)
     return false;
+  const size_t mine = prog->calls.size();
+  prog->calls.emplace_back();
+  if (at) *at = mine;
   TCallPlan plan;
   plan.fn = f.fn;
   plan.resultType = f.resultType;
@@ -579,7 +592,7 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       TNumValue av{};
       // A BYTE parameter takes the LONGINT value cut to its low byte, as the general path
       // stores it (its literals are LONGINTs there too).
-      if (!a.type || (a.type->Kind != CSV_SInt32 && a.type->Kind != CSV_UByte) || !a.num || !a.num->calls.empty() ||
+      if (!a.type || (a.type->Kind != CSV_SInt32 && a.type->Kind != CSV_UByte) || !a.num ||
           !BuildExpression(prog, *a.num, locals, variables, av) || av.type != 'I')
         return false;
       pa.kind = 2;
@@ -587,7 +600,7 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
     }
     plan.args.push_back(std::move(pa));
   }
-  prog->calls.push_back(std::move(plan));
+  prog->calls[mine] = std::move(plan);
   return true;
 }
 
@@ -638,9 +651,10 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         if (o.slot >= form.calls.size()) return false;
         const TDirectCallForm& f = form.calls[o.slot];
         const bool text = f.resultType && f.resultType->Kind == CSV_String;
-        if (!PlanCall(prog, f, locals, variables, text ? CSV_String : CSV_SInt32)) return false;
+        size_t at = 0;
+        if (!PlanCall(prog, f, locals, variables, text ? CSV_String : CSV_SInt32, 0, &at)) return false;
         v = Value{node(text ? kCallStr : kCallI, -1, -1), text ? 'S' : 'I'};
-        prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->calls.size() - 1);
+        prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(at);
       } else if (o.kind == 8 || o.kind == 9) {
         // An element of an array variable: the kind of element its type declares, the index
         // LONGINT operations (calc reads it into a LONGINT holder).
@@ -1823,6 +1837,9 @@ struct TResolvedAssignment {
   // and statements (the else part's last, empty without one) and the hook calls each choice
   // takes (the else part's last).
   std::vector<std::vector<int32_t>> caseValues;
+  // Form 11, a case statement over a string: the same with string labels, the selector a
+  // string variable's text (`added`) or a direct call's value (calls[0]).
+  std::vector<std::vector<std::string>> caseTexts;
   std::vector<std::vector<TResolvedAssignment>> caseParts;
   std::vector<uint32_t> caseHooks;
   // The nodes as handlers (PrepareFast): their root, nil where they do not take the program;
@@ -2334,6 +2351,25 @@ void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
     *r.hookCount += r.caseHooks[k];
     return;
   }
+  if (r.form == 11) {
+    const std::string* v = r.added;
+    if (!r.calls.empty()) {
+      TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+      TResolvedCall& k = r.calls[0];
+      SetArguments<true>(k, c);
+      TIfVariant* res = k.res.get();
+      res->Str.clear();
+      k.fn(*engine, k.argv, res);
+      v = &res->Str;
+    }
+    const size_t n = r.caseTexts.size();
+    size_t k = 0;
+    for (; k < n; ++k)
+      if (std::find(r.caseTexts[k].begin(), r.caseTexts[k].end(), *v) != r.caseTexts[k].end()) break;
+    for (TResolvedAssignment& a : r.caseParts[k]) RunResolved(a, locals, variables, engine);
+    *r.hookCount += r.caseHooks[k];
+    return;
+  }
   ApplyResolved(r, locals, variables, engine);
 }
 
@@ -2617,6 +2653,42 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     return 1;
   };
   int ifNesting = 0;  // if statements being resolved around the one resolved now
+  // A case statement's string selector resolved into `r`: a string variable read where it lies
+  // (`added`), or a direct call that cannot fail (calls[0], into `condition`).
+  const auto resolveTextSelector = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
+    TNumericAssignment na;
+    const int got = CompiledCondition(e.condIdx, lcl, na, CSTII_of);
+    if (got <= 0) return got;
+    if (na.operands.size() != 1 || !na.ops.empty() || na.operands[0].negated || na.operands[0].notted) return -1;
+    const TNumericAssignment::Operand& o = na.operands[0];
+    if (o.kind == 2 || o.kind == 3) {
+      TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? lcl : Variables, o.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return -1;
+      r.call.reset();
+      r.nodes.clear();
+      r.calls.clear();
+      r.scripts.clear();
+      r.scriptPtrs.clear();
+      r.root = -1;
+      r.quick = 0;
+      r.text = nullptr;
+      r.target = nullptr;
+      r.added = &lv->Str;
+      return 1;
+    }
+    if (o.kind != 4 || o.slot >= na.calls.size()) return -1;
+    if (!e.passNumeric) {
+      e.passNumeric = BuildStringCall(na.calls[o.slot], lcl, Variables);
+      if (!e.passNumeric) return -1;
+    }
+    if (!r.condition || !r.condition->VType || r.condition->VType->Kind != CSV_String)
+      r.condition.reset(CreateCajVariant(AnonType(CSV_String)));
+    if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
+    if (r.calls.empty() || !r.calls[0].res || !r.calls[0].res->VType || r.calls[0].res->VType->Kind != CSV_String)
+      return -1;
+    r.added = nullptr;
+    return 1;
+  };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool inBody = lcl != locals;
     if (e.caseStatement) {
@@ -2628,24 +2700,30 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         explicit Nest(int& v) : n(v) { ++n; }
         ~Nest() { --n; }
       } nest(ifNesting);
-      if (!e.passNumeric) {
-        TNumericAssignment na;
-        const int got = CompiledCondition(e.condIdx, lcl, na, CSTII_of);
-        if (got <= 0) return got;
-        e.passNumeric = BuildNumeric(na, lcl, Variables, CSV_SInt32);
-        if (!e.passNumeric) return -1;
+      if (e.caseStrings) {
+        if (const int got = resolveTextSelector(e, lcl, r); got <= 0) return got;
+      } else {
+        if (!e.passNumeric) {
+          TNumericAssignment na;
+          const int got = CompiledCondition(e.condIdx, lcl, na, CSTII_of);
+          if (got <= 0) return got;
+          e.passNumeric = BuildNumeric(na, lcl, Variables, CSV_SInt32);
+          if (!e.passNumeric) return -1;
+        }
+        if (!r.condition) r.condition.reset(CreateCajVariant(AnonType(CSV_SInt32)));
+        if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
       }
-      if (!r.condition) r.condition.reset(CreateCajVariant(AnonType(CSV_SInt32)));
-      if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
       if (!r.scriptPtrs.empty()) return -1;  // a selector calling the script's routines
       const size_t n = e.caseBranches.size();
       const bool withElse = e.caseElse.at >= 0;
       r.caseValues.resize(n);
+      r.caseTexts.resize(n);
       r.caseParts.resize(n + 1);
       std::vector<uint32_t> nested(n + 1, 0);
       for (size_t k = 0; k <= n; ++k) {
         const TStmtEntry::CaseBranch& cb = k < n ? e.caseBranches[k] : e.caseElse;
         if (k < n) r.caseValues[k] = cb.values;
+        if (k < n) r.caseTexts[k] = cb.texts;
         if (k == n && !withElse) {
           r.caseParts[k].clear();
           continue;
@@ -2670,7 +2748,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
       hooksAtMost += most;
       r.hookCount = &hookCount;
-      r.form = 10;
+      r.form = e.caseStrings ? 11 : 10;
       all.push_back(&r);
       return 1;
     }

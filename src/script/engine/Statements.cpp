@@ -294,24 +294,6 @@ struct TCaseBranch {
   int32_t skipEnd = -1;
 };
 
-// The labels of a case branch from `p` up to its colon when each is a string literal of one
-// token ('it''s' is two and a character code another kind: those are left to calc): their
-// values and the colon's index; -1 otherwise.
-int32_t StringLabels(const std::vector<TIFToken>& tokens, int32_t p, std::vector<std::string>& texts) {
-  texts.clear();
-  const auto n = static_cast<int32_t>(tokens.size());
-  while (p >= 0 && p < n) {
-    const TIFToken& t = tokens[static_cast<size_t>(p)];
-    if (t.Kind != CSTI_String || t.Text.size() < 2) return -1;
-    texts.push_back(t.Text.substr(1, t.Text.size() - 2));
-    if (++p >= n) return -1;
-    if (tokens[static_cast<size_t>(p)].Kind == CSTI_Colon) return p;
-    if (tokens[static_cast<size_t>(p)].Kind != CSTI_Comma) return -1;
-    ++p;
-  }
-  return -1;
-}
-
 struct TCasePlan {
   std::deque<TCaseBranch> branches;  // a recursive run may add some while others are in use
   TCaseBranch* Find(int32_t at, size_t& hint) {
