@@ -66,4 +66,93 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, CaseStrings, ::testing::ValuesIn(kCases));
 
+// Loops whose body holds a case over a string, long enough for whole passes to take them: the
+// selector a string variable or a direct call (with calls among its arguments), several labels
+// to a branch, with and without an else part, a branch that is a begin block or an if
+// statement, and statements the passes leave to the tokens. Hooked runs let the engine skip up
+// to many statements, so the passes run under the hook too.
+class CaseStringPasses : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CaseStringPasses, GiveTheTokenWalksResult) {
+  scripttest::ExpectTheTokenWalksResult(
+      GetParam(), {.maxDepth = 200, .quiets = {0u, 3u, 40u, 5000u}, .stops = {-1, 0, 1, 2, 7, 60, 333},
+                   .uses = scripttest::StdLibSystemUnit});
+}
+
+const Case kPassCases[] = {
+    // The last digit of a number's text, as the benchmark reads it.
+    {"var i, s: Longint; t: string; begin for i := 1 to 300 do begin t := IntToStr(i mod 1000);\n"
+     "case Copy(t, Length(t), 1) of '0', '5': s := s + 5; '1', '3', '7', '9': s := s + Length(t); '2': s := s - 1\n"
+     "else s := s + 2 end end; Writeln(IntToStr(s) + ' ' + t) end.",
+     0},
+    // A string variable as the selector, no else part, a begin block and an if statement as
+    // branches.
+    {"var i, s, u: Longint; t: string; begin for i := 1 to 200 do begin t := Chr(97 + i mod 5);\n"
+     "case t of 'a': begin s := s + 1; u := u + i end; 'b', 'c': if i mod 2 = 0 then s := s + 10 else u := u - 1;\n"
+     "'e': s := s * 3 mod 10007 end end; Writeln(IntToStr(s) + ' ' + IntToStr(u)) end.",
+     0},
+    // Labels of several characters and the empty string, a selector of Copy with a start past
+    // the end, Pos among the arguments.
+    {"var i, s: Longint; t, w: string; begin w := 'abcabcab'; for i := 0 to 150 do begin\n"
+     "t := Copy(w, i mod 11, Pos('c', w) - 1);\n"
+     "case t of 'ab', 'bc': s := s + 1; '': s := s + 100; 'ca': s := s + 10000 else s := s - 7 end end;\n"
+     "Writeln(IntToStr(s)) end.",
+     0},
+    // The selector's text written by the case's own branches (the next iteration reads it).
+    {"var i, s: Longint; t: string; begin t := 'x'; for i := 1 to 120 do\n"
+     "case t of 'x': begin t := Chr(121); s := s + 1 end; 'y': begin t := IntToStr(i mod 3); s := s + 2 end\n"
+     "else begin t := Chr(120); s := s + Length(t) end end; Writeln(IntToStr(s) + t) end.",
+     0},
+    // A selector of a global string and a call with a global among its arguments, inside a
+    // routine's loop (its locals), and a branch calling a routine (no passes there).
+    {"var g: string; n: Longint; procedure P(k: Longint); begin n := n + k end;\n"
+     "function F(m: Longint): Longint; var i, s: Longint; begin for i := 1 to m do begin g := IntToStr(i * 7);\n"
+     "case Copy(g, 1, Length(g) - 1) of '1', '2': s := s + 1; '4': P(i) else s := s + 3 end end; Result := s end;\n"
+     "begin Writeln(IntToStr(F(90)) + ' ' + IntToStr(n)) end.",
+     0},
+    // A branch that fails at its division by zero: the pass is refused and the tokens report it.
+    {"var i, s, z: Longint; t: string; begin for i := 1 to 100 do begin t := IntToStr(i);\n"
+     "case t of '1', '2': s := s + 1; '77': s := s div z else s := s + 2 end end; Writeln(IntToStr(s)) end.",
+     script::EDivideByZero},
+    // A while loop and a repeat loop around the case.
+    {"var i, s: Longint; t: string; begin i := 0; while i < 80 do begin i := i + 1; t := IntToStr(i mod 4);\n"
+     "case t of '0': s := s + 1; '1', '2': s := s + 2 end end;\n"
+     "repeat i := i - 1; t := Chr(65 + i mod 3); case t of 'A': s := s + 5 else s := s - 1 end until i = 0;\n"
+     "Writeln(IntToStr(s)) end.",
+     0},
+    // Integer and string labels in one statement: not for the passes, the tokens' mismatch.
+    {"var i, s: Longint; t: string; begin for i := 1 to 50 do begin t := IntToStr(i);\n"
+     "case t of '1': s := s + 1; '30': s := s + 2; 40: s := 0 end end; Writeln(IntToStr(s)) end.",
+     script::ETypeMismatch},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, CaseStringPasses, ::testing::ValuesIn(kPassCases));
+
+// Direct library calls among another direct call's arguments, out of loops and in them, at
+// nesting limits that the calls' arguments reach: the same values, errors and positions.
+class NestedDirectCalls : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NestedDirectCalls, GiveTheTokenWalksResult) {
+  for (const int32_t depth : {3, 4, 5, 6, 7, 8, 9, 10, 12, 200})
+    scripttest::ExpectTheTokenWalksResult(
+        GetParam(), {.maxDepth = depth, .quiets = {0u, 30u}, .stops = {-1, 0, 2, 9}, .uses = scripttest::StdLibSystemUnit});
+}
+
+const Case kNestedCases[] = {
+    {"var t, r: string; n: Longint; begin t := 'hello world'; r := Copy(t, Pos('o', t) + 1, Length(t) - Pos('o', t));\n"
+     "n := Length(Copy(Copy(t, 2, Length(t)), Pos('w', t), 3)) + Pos(Chr(Length(t) + 100), t);\n"
+     "Writeln(r + ' ' + IntToStr(n)) end.",
+     0},
+    {"var i, n: Longint; t, r: string; x: Extended; begin x := 2.75; for i := 1 to 60 do begin t := IntToStr(i * 13);\n"
+     "r := r + Copy(t, Length(t) - 1, Trunc(x)); n := n + Pos(Copy(t, Length(t), 1), '0123456789') + Round(x * i)\n"
+     "end; Writeln(IntToStr(n) + ' ' + IntToStr(Length(r)) + Copy(r, 1, 10)) end.",
+     0},
+    // A call among the arguments that is not a library one: the tokens' order of reading.
+    {"var t: string; n: Longint; function L(s: string): Longint; begin n := n + 1; Result := Length(s) end;\n"
+     "begin t := 'abcdef'; t := Copy(t, L(t) - 2, Length(t)); Writeln(t + IntToStr(n)) end.",
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, NestedDirectCalls, ::testing::ValuesIn(kNestedCases));
+
 }  // namespace
