@@ -836,12 +836,15 @@ class Gen {
       case 27: {
         // String literals of one token are compared without calc once their branch is read;
         // labels of two tokens, character codes, variables and a number stay calc's.
-        static const char* const kLabels[] = {"'ab'", "''", "'a'", "'A'", "'1'", "'it''s'", "#65", "'b', 'ab'"};
-        std::string out = "case " + Str(sc, in_.Pick(2)) + " of 'ab': " + Statement(sc, depth - 1) + "; '': " +
+        // A selector of calls among calls' arguments is worked out by whole loop passes.
+        static const char* const kLabels[] = {"'ab'", "''", "'a'", "'A'", "'1'", "'it''s'", "#65", "'b', 'ab'",
+                                              "'0', '5'", "'1', '3', '7'", "'2'"};
+        const std::string selector = in_.Pick(4) == 0 ? "Copy(s, Length(s), 1)" : Str(sc, in_.Pick(3));
+        std::string out = "case " + selector + " of 'ab': " + Statement(sc, depth - 1) + "; '': " +
                           Statement(sc, depth - 1) + "; ";
-        for (uint32_t n = in_.Pick(3); n > 0; --n) {
-          const uint32_t k = in_.Pick(10);
-          out += k < 8 ? kLabels[k] : k == 8 ? Str(sc, 0) : N(static_cast<int>(in_.Pick(3)));
+        for (uint32_t n = in_.Pick(4); n > 0; --n) {
+          const uint32_t k = in_.Pick(13);
+          out += k < 11 ? kLabels[k] : k == 11 ? Str(sc, 0) : N(static_cast<int>(in_.Pick(3)));
           out += ": " + Statement(sc, depth - 1) + "; ";
         }
         if (in_.Pick(2)) out += "else " + Statement(sc, depth - 1) + "; ";
