@@ -147,6 +147,14 @@ const Case kNestedCases[] = {
      "r := r + Copy(t, Length(t) - 1, Trunc(x)); n := n + Pos(Copy(t, Length(t), 1), '0123456789') + Round(x * i)\n"
      "end; Writeln(IntToStr(n) + ' ' + IntToStr(Length(r)) + Copy(r, 1, 10)) end.",
      0},
+    // Loops at every level of a recursion that ends at the nesting limit: the level where the
+    // passes stop and the tokens meet the limit inside the calls' arguments.
+    {"var n: Longint; t, r: string; procedure Rec(k: Longint); var i, s: Longint; begin\n"
+     "for i := 1 to 20 do begin t := IntToStr(i + k); r := r + Chr(48 + Length(t));\n"
+     "case Copy(t, Pos('1', t) + Length(t) - 1, Length(t) - 1) of '1', '5': s := s + 1 else s := s + Length(t) * 2 end end;\n"
+     "n := n + s; if Length(r) > 100 then r := ''; Rec(k + 1) end;\n"
+     "begin Rec(0) end.",
+     script::EOutOfMemory},
     // A call among the arguments that is not a library one: the tokens' order of reading.
     {"var t: string; n: Longint; function L(s: string): Longint; begin n := n + 1; Result := Length(s) end;\n"
      "begin t := 'abcdef'; t := Copy(t, L(t) - 2, Length(t)); Writeln(t + IntToStr(n)) end.",
@@ -154,5 +162,13 @@ const Case kNestedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, NestedDirectCalls, ::testing::ValuesIn(kNestedCases));
+
+// The recursion above at every limit of a range: each remainder of the levels one call takes
+// puts the last loop's passes at another distance from the limit.
+TEST(NestedDirectCallsAtTheLimit, GiveTheTokenWalksResult) {
+  for (int32_t depth = 60; depth < 76; ++depth)
+    scripttest::ExpectTheTokenWalksResult(kNestedCases[2], {.maxDepth = depth, .quiets = {0u, 30u}, .stops = {-1, 0},
+                                                            .uses = scripttest::StdLibSystemUnit});
+}
 
 }  // namespace
