@@ -298,8 +298,8 @@ bool ContextHolds(const TCContext& c, const TTypeManager* types, TIfList* variab
 }  // namespace
 
 // Arguments whose evaluation changes nothing (literals and variables, in brackets too, and
-// direct calls that cannot fail): a call may read some of them where they lie after the others were
-// evaluated.
+// direct calls that cannot fail): a call may read some of them where they lie after the others
+// were evaluated.
 bool TIfPasScript::PureArgs(const TCOperand& o) const {
   for (const TCExpr* e : o.args)
     if (!PureArgsOf(e)) return false;
@@ -754,8 +754,6 @@ bool PassOperator(TPerformType op) {
 
 namespace {
 
-// The operands of a compiled expression as whole loop passes describe them: numbers with direct
-// library calls of pure arguments among them.
 // Script functions' calls among the operands, in brackets too.
 bool CallsScript(const TNumericAssignment& n) {
   if (!n.sites.empty()) return true;
@@ -764,6 +762,8 @@ bool CallsScript(const TNumericAssignment& n) {
   return false;
 }
 
+// The operands of a compiled expression as whole loop passes describe them: numbers with direct
+// library calls of pure arguments among them.
 template <class Operand, class Expr>
 struct TPassForm {
   TIfPasScript& self;
