@@ -2362,10 +2362,20 @@ void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
       k.fn(*engine, k.argv, res);
       v = &res->Str;
     }
-    const size_t n = r.caseTexts.size();
+    // Labels are mostly short: their length and first byte tell most of them apart without a
+    // library compare.
+    const size_t n = r.caseTexts.size(), len = v->size();
+    const char first = len ? (*v)[0] : 0;
     size_t k = 0;
-    for (; k < n; ++k)
-      if (std::find(r.caseTexts[k].begin(), r.caseTexts[k].end(), *v) != r.caseTexts[k].end()) break;
+    for (; k < n; ++k) {
+      bool hit = false;
+      for (const std::string& label : r.caseTexts[k])
+        if (label.size() == len && (len == 0 || (label[0] == first && std::memcmp(label.data(), v->data(), len) == 0))) {
+          hit = true;
+          break;
+        }
+      if (hit) break;
+    }
     for (TResolvedAssignment& a : r.caseParts[k]) RunResolved(a, locals, variables, engine);
     *r.hookCount += r.caseHooks[k];
     return;
