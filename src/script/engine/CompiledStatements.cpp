@@ -2372,6 +2372,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   } else if (first == CSTII_begin) {
     kind = kBlock;
     start = NextIndex(body, count);
+  } else if (first == CSTII_with) {
+    return var && !repeatLoop && !(withList && withList->Count() != 0)
+               ? RunWithLoopPasses(locals, var, counter, left, down, body)
+               : -1;
   } else if (first != CSTI_Identifier && first != CSTII_if && first != CSTII_case) {
     return -1;
   }
