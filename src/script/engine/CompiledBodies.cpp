@@ -278,6 +278,7 @@ struct TIfPasScript::TBodyStore {
     for (auto& w : withParts)
       for (auto& f : w.second.form) Retire(f);
     withParts.clear();
+    withNames.clear();
     generation = g;
   }
   Entry* Find(const TProcedure* proc) {
@@ -329,6 +330,18 @@ struct TIfPasScript::TBodyStore {
     }
   };
   std::unordered_map<int32_t, WithPart> withParts;
+
+  // With statements on one variable, by their `with` token (RunWithStatement): where the name
+  // was found, and the tables it was found in.
+  struct WithName {
+    bool found = false;
+    bool local = false;
+    uint32_t slot = 0;
+    TBodyStamp stamp;
+    const TIfList* heldLocals = nullptr;
+    uint64_t heldVersion = 0;
+  };
+  std::vector<WithName> withNames;
 };
 
 void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
@@ -1586,6 +1599,70 @@ int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
     ~Running() { --n; }
   } running(st->running);
   return r.RunPart(form->body) ? 1 : 0;
+}
+
+// `with name do part` at the current token, outside any with statement, where the name is an
+// object variable: the variable found where GetIdentifier finds it the first time and taken
+// from there while the tables stay as they were, the part run as WithStatement runs it.
+int TIfPasScript::RunWithStatement(TIfList* withList, TIfList* locals) {
+  if (!ObjectPaths || !CompiledStatements || !Types || innerBlock_ || (withList && withList->Count() != 0)) return -1;
+  const int32_t at = Parser.CurrentIndex();
+  const std::vector<TIFToken>& toks = Parser.Tokens();
+  if (at < 0 || static_cast<size_t>(at) + 3 >= toks.size()) return -1;
+  const auto i0 = static_cast<size_t>(at);
+  if (toks[i0].Kind != CSTII_with || toks[i0 + 1].Kind != CSTI_Identifier || toks[i0 + 2].Kind != CSTII_do) return -1;
+  // GetIdentifier's level checks, well away from the end of the stack.
+  char here;
+  if (!stackBase_ || Depth < 1 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
+  TBodyStore* st = Bodies();
+  if (st->withNames.size() != toks.size()) st->withNames.assign(toks.size(), TBodyStore::WithName{});
+  const TBodyStamp now = StampNow(Types, Variables, Procedures, locals);
+  const uint64_t version = locals ? locals->Version() : 0;
+  {
+    TBodyStore::WithName& wn = st->withNames[i0];
+    if (!wn.found || !(wn.stamp == now) || wn.heldLocals != locals || wn.heldVersion != version) {
+      wn.found = false;
+      // Not a type's name, then a local, then a global.
+      const std::string& name = toks[i0 + 1].Text;
+      Parser.SetCurrentIndex(at + 1);
+      const bool typeName = TypeNamedHere(name) != nullptr;
+      Parser.SetCurrentIndex(at);
+      if (typeName || !(StampNow(Types, Variables, Procedures, locals) == now)) return -1;
+      bool local = true;
+      int32_t i = locals ? VM_Find(locals, name) : -1;
+      if (i < 0) {
+        local = false;
+        i = VM_Find(Variables, name);
+        if (i < 0) return -1;
+      }
+      TBodyStore::WithName& w = Bodies()->withNames[i0];
+      w.local = local;
+      w.slot = static_cast<uint32_t>(i);
+      w.stamp = now;
+      w.heldLocals = locals;
+      w.heldVersion = version;
+      w.found = true;
+    }
+  }
+  const TBodyStore::WithName& wn = st->withNames[i0];
+  TIfVariant* v = VM_Get(wn.local ? locals : Variables, wn.slot);
+  TIfVariant* rv = v ? GetVarLink(v) : nullptr;
+  // Anything else, and an object the statement refuses, from the tokens.
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed) return -1;
+  // As WithStatement: its list (the variable's entry) held for the whole statement.
+  TValueHold hold;
+  TIfList list;
+  TIfVariant* entry = CreateVarType(v);
+  struct Owner {
+    TIfVariant* v;
+    ~Owner() { DestroyCajVariant(v); }
+  } own{entry};
+  list.Add(entry);
+  Parser.SetCurrentIndex(at + 3);
+  if (const int ran = RunWithBody(&list, locals); ran >= 0) return ran;
+  return RunBegin(&list, locals, false) ? 1 : 0;
 }
 
 namespace {

@@ -528,6 +528,9 @@ class TIfPasScript {
   // parser on its first token, its LONGINT work on the object's fields compiled as a method's
   // body is (CompiledBodies.cpp): 1 done, 0 failed, -1 not compiled (the tokens run it).
   int RunWithBody(TIfList* withList, TIfList* locals);
+  // A with statement on one object variable at the current token, outside any with statement
+  // (CompiledBodies.cpp): 1 done, 0 failed, -1 not taken (nothing was done, the parser stays).
+  int RunWithStatement(TIfList* withList, TIfList* locals);
   // Whole passes of a for loop (at most `left`, `var` from `counter` on) whose body at `body` is
   // one with statement on an object variable with a straight part (CompiledBodies.cpp): as
   // RunCompiledForPasses answers, the passes done, 0 not now, -1 not this loop's.

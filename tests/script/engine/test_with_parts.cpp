@@ -101,6 +101,26 @@ const Case kCases[] = {
      "if Odd2(i) then s := s + n * 2 else if Length(t) > 1 then begin s := s + 3; begin s := s * 2 end end;\n"
      "if Fail(i) > 100 then s := 0 end; Writeln(IntToStr(s)) end.",
      script::EDivideByZero},
+    // One with statement on a var parameter bound to objects of two variables in turn, on a
+    // local in frames of a routine that calls itself, and on a name that is a function's.
+    {"type TP = class x: Longint; end; var a, b: TP; i: Longint;\n"
+     "procedure Q(var o: TP; k: Longint); begin with o do x := x + k end;\n"
+     "procedure R(d: Longint); var o: TP; begin o := TP.Create; with o do x := d * 10;\n"
+     "if d < 4 then R(d + 1); with o do begin a.x := a.x + x; x := 0 end; o.Free end;\n"
+     "begin a := TP.Create; b := TP.Create; for i := 1 to 9 do if i mod 3 = 0 then Q(a, i) else Q(b, i);\n"
+     "R(1); Writeln(IntToStr(a.x) + ' ' + IntToStr(b.x)); a.Free; b.Free end.",
+     0},
+    {"type TP = class x: Longint; end; var i: Longint; function F: TP; begin Result := nil end;\n"
+     "begin for i := 1 to 3 do with F do x := 1 end.",
+     script::EClassNotCreated},
+    // A global with statement's variable hidden by a local of the same name from the second
+    // call on (the routine's frame), and a type's name as the target.
+    {"type TP = class x: Longint; end; var p: TP; n: Longint;\n"
+     "procedure Run(k: Longint); var i: Longint; begin for i := 1 to k do with p do x := x + i end;\n"
+     "procedure Own; var p: TP; begin p := TP.Create; with p do x := 5; n := p.x; p.Free end;\n"
+     "begin p := TP.Create; Run(3); Own; Run(2); Writeln(IntToStr(p.x) + ' ' + IntToStr(n)); p.Free end.",
+     0},
+    {"type TP = class x: Longint; end; begin with TP do x := 1 end.", script::EClassTypeExpected},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, WithParts, ::testing::ValuesIn(kCases));
