@@ -2715,14 +2715,16 @@ int64_t TIfPasScript::RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_
   const auto tok = [&](int32_t i) {
     return i >= 0 && static_cast<size_t>(i) < toks.size() ? toks[static_cast<size_t>(i)].Kind : CSTI_EOF;
   };
-  // `with name do`: one name, no selector.
-  if (tok(body) != CSTII_with || tok(body + 1) != CSTI_Identifier || tok(body + 2) != CSTII_do) return -1;
-  const int32_t partIdx = body + 3;
+  // `with name do`, one name and no selector, alone or alone in a begin block.
+  const bool inBlock = tok(body) == CSTII_begin;
+  const int32_t withIdx = inBlock ? body + 1 : body;
+  if (tok(withIdx) != CSTII_with || tok(withIdx + 1) != CSTI_Identifier || tok(withIdx + 2) != CSTII_do) return -1;
+  const int32_t partIdx = withIdx + 3;
   // The name as GetIdentifier finds it outside any with statement: not a type's, then a local,
   // then a global.
-  const std::string& name = toks[static_cast<size_t>(body + 1)].Text;
+  const std::string& name = toks[static_cast<size_t>(withIdx + 1)].Text;
   const int32_t at0 = Parser.CurrentIndex();
-  Parser.SetCurrentIndex(body + 1);
+  Parser.SetCurrentIndex(withIdx + 1);
   const bool typeName = TypeNamedHere(name) != nullptr;
   Parser.SetCurrentIndex(at0);
   if (typeName) return -1;
@@ -2761,9 +2763,19 @@ int64_t TIfPasScript::RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_
   if (wp.passState[k] == 1) return -1;
   if (wp.passState[k] == 0) {
     wp.passState[k] = 1;
-    // After the part the loop body's RunBegin returns at once: a `;`, an `end` or an `else`.
-    const TIfPasToken after = tok(form->body.tailIdx);
-    if (after != CSTI_SemiColon && after != CSTII_end && after != CSTII_else) return -1;
+    // After the part the loop body's RunBegin returns at once: alone, at a `;`, an `end` or an
+    // `else`; in a block, after its `end` (a `;` before it), on anything but a break, which
+    // the loop would take for its own.
+    const int32_t tail = form->body.tailIdx;
+    const TIfPasToken after = tok(tail);
+    if (inBlock) {
+      const int32_t end = after == CSTI_SemiColon ? tail + 1 : tail;
+      if (tok(end) != CSTII_end || tok(end + 1) == CSTII_break || tok(end + 1) == CSTII_Continue ||
+          tok(end + 1) == CSTI_EOF)
+        return -1;
+    } else if (after != CSTI_SemiColon && after != CSTII_end && after != CSTII_else) {
+      return -1;
+    }
     std::vector<TStraightSite::Target> targets;
     int32_t deepest = 0;
     if (!StraightList(form->body, toks, 1, deepest, targets)) return -1;

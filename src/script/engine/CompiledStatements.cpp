@@ -2372,6 +2372,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   } else if (first == CSTII_begin) {
     kind = kBlock;
     start = NextIndex(body, count);
+    if (start >= 0 && Parser.Tokens()[static_cast<size_t>(start)].Kind == CSTII_with && var)
+      if (const int64_t done = RunWithLoopPasses(locals, var, counter, left, down, body); done >= 0) return done;
   } else if (first == CSTII_with) {
     return var && !repeatLoop && !(withList && withList->Count() != 0)
                ? RunWithLoopPasses(locals, var, counter, left, down, body)

@@ -180,6 +180,16 @@ const Case kPassCases[] = {
      "begin for i := 1 to 20 do begin p := TP.Create; with p do x := x + i; s := s + p.x; p.Free end;\n"
      "Writeln(IntToStr(s)); p := nil; for i := 1 to 20 do with p do x := x + i end.",
      script::EClassNotCreated},
+    // The with statement alone in the loop's begin block (with a `;` before its end, or with
+    // another statement after it), and a block followed by a break, which ends the loop at its
+    // first iteration.
+    {"type TP = class x, y: Longint; end; var p: TP; i, s: Longint;\n"
+     "begin p := TP.Create; for i := 1 to 80 do begin with p do begin x := x + i; if x > 500 then x := x - 500 end end;\n"
+     "for i := 1 to 80 do begin with p do y := y + x mod 7; end;\n"
+     "for i := 1 to 80 do begin with p do y := y - 1; s := s + i end;\n"
+     "while s < 10000 do begin for i := 1 to 40 do begin with p do x := x + 1 end break end;\n"
+     "Writeln(IntToStr(p.x) + ' ' + IntToStr(p.y) + ' ' + IntToStr(s)); p.Free end.",
+     0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, WithLoopPasses, ::testing::ValuesIn(kPassCases));
