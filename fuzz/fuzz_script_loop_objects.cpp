@@ -7,6 +7,7 @@
 // position, the quiet hook is called at the same positions and Depth both ways, and nothing
 // reaches freed memory. No method calls another routine, so every run ends without a budget.
 // After the loop, another whose body is one with statement on an object.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -143,8 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = 1 + in.Byte() % 5;
   for (int i = 0; i < count && in.More(); ++i) text += LoopStatement(in) + "; ";
   text += "end;\n";
-  if (in.More()) {
-    // A loop whose body is one with statement on o.
+  // A loop whose body is one with statement on o, read from the input's bytes backwards, so
+  // that short inputs, which the loop above reads to their end, make one too.
+  std::vector<uint8_t> backwards(data, data + size);
+  std::reverse(backwards.begin(), backwards.end());
+  Reader back(backwards.data(), backwards.size());
+  if (size >= 2 && back.Byte() % 4 != 0) {
+    Reader& in = back;
     const bool down = in.Byte() % 2 != 0;
     const std::string ends = std::to_string(2 + in.Byte() % 60);
     text += down ? "  for i := " + ends + " downto 1 do with o do " : "  for i := 1 to " + ends + " do with o do ";
