@@ -6,6 +6,8 @@
 // form on and as the plain token walk: all runs end alike, with the same output, error code and
 // position, the quiet hook is called at the same positions and Depth both ways, and nothing
 // reaches freed memory. No method calls another routine, so every run ends without a budget.
+// After the loop, another whose body is one with statement on an object.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -104,6 +106,27 @@ std::string LoopStatement(Reader& in) {
   }
 }
 
+// A statement of a with statement's part on o: its field n (which hides the global n) beside
+// the globals and the loop's variable, mostly straight LONGINT work that whole passes of the
+// loop take, sometimes a call, a division that may fail or a change of o.
+std::string WithStatement(Reader& in) {
+  const std::string k = std::to_string(in.Byte() % 6);
+  switch (in.Byte() % 12) {
+    case 0: return "n := n + i mod " + std::to_string(1 + in.Byte() % 7);
+    case 1: return "s := s + n mod 3";
+    case 2: return "if n > 50 then n := n - 50 else s := s + " + k;
+    case 3: return "begin n := n * 3 + " + k + "; s := s - n div 7 end";
+    case 4: return "if s > n then begin s := s - n; if i > " + k + " then n := n + 1 end";
+    case 5: return "n := n * 65537 + s";
+    case 6: return "S(i)";
+    case 7: return "n := n div (i - " + k + ")";
+    case 8: return "o := p";
+    case 9: return "s := (s + n) mod -" + std::to_string(1 + in.Byte() % 9);
+    case 10: return "i := " + k;
+    default: return "n := n - i";
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -120,7 +143,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           std::to_string(2 + in.Byte() % 40) + " do begin ";
   const int count = 1 + in.Byte() % 5;
   for (int i = 0; i < count && in.More(); ++i) text += LoopStatement(in) + "; ";
-  text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n))\nend.";
+  text += "end;\n";
+  // A loop whose body is one with statement on o, read from the input's bytes backwards, so
+  // that short inputs, which the loop above reads to their end, make one too.
+  std::vector<uint8_t> backwards(data, data + size);
+  std::reverse(backwards.begin(), backwards.end());
+  Reader back(backwards.data(), backwards.size());
+  if (size >= 2 && back.Byte() % 4 != 0) {
+    Reader& in = back;
+    const bool down = in.Byte() % 2 != 0;
+    const std::string ends = std::to_string(2 + in.Byte() % 60);
+    text += down ? "  for i := " + ends + " downto 1 do with o do " : "  for i := 1 to " + ends + " do with o do ";
+    const int parts = in.Byte() % 4;
+    if (parts == 0) {
+      text += WithStatement(in);
+    } else {
+      text += "begin ";
+      for (int i = 0; i < parts && in.More(); ++i) text += WithStatement(in) + "; ";
+      text += "end";
+    }
+    text += ";\n  Writeln(IntToStr(o.n));\n";
+  }
+  text += "  Writeln(IntToStr(s) + ' ' + IntToStr(n))\nend.";
   static const uint32_t kQuiet[] = {1, 2, 3, 7, 30, 4095};
   // The last byte, which short inputs reach too.
   const uint32_t quiet = kQuiet[(size ? data[size - 1] : 0) % 6];

@@ -278,6 +278,7 @@ struct TIfPasScript::TBodyStore {
     for (auto& w : withParts)
       for (auto& f : w.second.form) Retire(f);
     withParts.clear();
+    withNames.clear();
     generation = g;
   }
   Entry* Find(const TProcedure* proc) {
@@ -319,8 +320,28 @@ struct TIfPasScript::TBodyStore {
     uint8_t next = 0;
     uint8_t tries = 0;
     bool never = false;
+    // Each form's steps for whole passes of a loop around the with statement
+    // (RunWithLoopPasses): 0 not read yet, 1 never, 2 ready; dropped with the form.
+    std::unique_ptr<TStraightSite> passes[kForms];
+    uint8_t passState[kForms] = {};
+    void DropPasses(size_t k) {
+      passes[k].reset();
+      passState[k] = 0;
+    }
   };
   std::unordered_map<int32_t, WithPart> withParts;
+
+  // With statements on one variable, by their `with` token (RunWithStatement): where the name
+  // was found, and the tables it was found in.
+  struct WithName {
+    bool found = false;
+    bool local = false;
+    uint32_t slot = 0;
+    TBodyStamp stamp;
+    const TIfList* heldLocals = nullptr;
+    uint64_t heldVersion = 0;
+  };
+  std::vector<WithName> withNames;
 };
 
 void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
@@ -1531,6 +1552,7 @@ int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
     if (wp->tries >= kMaxBodyTries) {
       wp->never = true;
       for (auto& f : wp->form) st->Retire(f);
+      for (size_t k = 0; k < TBodyStore::kForms; ++k) wp->DropPasses(k);
       return -1;
     }
     ++wp->tries;
@@ -1553,10 +1575,12 @@ int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
     if (!list) {
       wp->never = true;
       for (auto& f : wp->form) st->Retire(f);
+      for (size_t k = 0; k < TBodyStore::kForms; ++k) wp->DropPasses(k);
       return -1;
     }
     made->body = std::move(*list);
     st->Retire(wp->form[at]);
+    wp->DropPasses(at);
     wp->form[at] = std::move(made);
     wp->localNames[at] = LocalNames(locals);
     wp->heldLocals = locals;
@@ -1575,6 +1599,70 @@ int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
     ~Running() { --n; }
   } running(st->running);
   return r.RunPart(form->body) ? 1 : 0;
+}
+
+// `with name do part` at the current token, outside any with statement, where the name is an
+// object variable: the variable found where GetIdentifier finds it the first time and taken
+// from there while the tables stay as they were, the part run as WithStatement runs it.
+int TIfPasScript::RunWithStatement(TIfList* withList, TIfList* locals) {
+  if (!ObjectPaths || !CompiledStatements || !Types || innerBlock_ || (withList && withList->Count() != 0)) return -1;
+  const int32_t at = Parser.CurrentIndex();
+  const std::vector<TIFToken>& toks = Parser.Tokens();
+  if (at < 0 || static_cast<size_t>(at) + 3 >= toks.size()) return -1;
+  const auto i0 = static_cast<size_t>(at);
+  if (toks[i0].Kind != CSTII_with || toks[i0 + 1].Kind != CSTI_Identifier || toks[i0 + 2].Kind != CSTII_do) return -1;
+  // GetIdentifier's level checks, well away from the end of the stack.
+  char here;
+  if (!stackBase_ || Depth < 1 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
+  TBodyStore* st = Bodies();
+  if (st->withNames.size() != toks.size()) st->withNames.assign(toks.size(), TBodyStore::WithName{});
+  const TBodyStamp now = StampNow(Types, Variables, Procedures, locals);
+  const uint64_t version = locals ? locals->Version() : 0;
+  {
+    TBodyStore::WithName& wn = st->withNames[i0];
+    if (!wn.found || !(wn.stamp == now) || wn.heldLocals != locals || wn.heldVersion != version) {
+      wn.found = false;
+      // Not a type's name, then a local, then a global.
+      const std::string& name = toks[i0 + 1].Text;
+      Parser.SetCurrentIndex(at + 1);
+      const bool typeName = TypeNamedHere(name) != nullptr;
+      Parser.SetCurrentIndex(at);
+      if (typeName || !(StampNow(Types, Variables, Procedures, locals) == now)) return -1;
+      bool local = true;
+      int32_t i = locals ? VM_Find(locals, name) : -1;
+      if (i < 0) {
+        local = false;
+        i = VM_Find(Variables, name);
+        if (i < 0) return -1;
+      }
+      TBodyStore::WithName& w = Bodies()->withNames[i0];
+      w.local = local;
+      w.slot = static_cast<uint32_t>(i);
+      w.stamp = now;
+      w.heldLocals = locals;
+      w.heldVersion = version;
+      w.found = true;
+    }
+  }
+  const TBodyStore::WithName& wn = st->withNames[i0];
+  TIfVariant* v = VM_Get(wn.local ? locals : Variables, wn.slot);
+  TIfVariant* rv = v ? GetVarLink(v) : nullptr;
+  // Anything else, and an object the statement refuses, from the tokens.
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed) return -1;
+  // As WithStatement: its list (the variable's entry) held for the whole statement.
+  TValueHold hold;
+  TIfList list;
+  TIfVariant* entry = CreateVarType(v);
+  struct Owner {
+    TIfVariant* v;
+    ~Owner() { DestroyCajVariant(v); }
+  } own{entry};
+  list.Add(entry);
+  Parser.SetCurrentIndex(at + 3);
+  if (const int ran = RunWithBody(&list, locals); ran >= 0) return ran;
+  return RunBegin(&list, locals, false) ? 1 : 0;
 }
 
 namespace {
@@ -1700,7 +1788,7 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
     r.slot = slot;
     r.kind = kind;
     r.written = written;
-    if (where == kLocal) {
+    if (where == kLocal && site.vars) {
       // The frame's own values stay where they are while the site keeps the frame.
       TIfVariant* v = VM_Get(site.vars, slot);
       r.frameValue = v ? GetVarLink(v) : nullptr;
@@ -1885,7 +1973,7 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
   site.start.assign(site.refs.size(), nullptr);
   site.found.clear();
   for (size_t k = 0; k < site.refs.size(); ++k) {
-    if (site.refs[k].where == kLocal)
+    if (site.refs[k].where == kLocal && site.vars)
       site.start[k] = site.refs[k].frameValue;
     else
       site.found.push_back(static_cast<uint8_t>(k));
@@ -2602,6 +2690,160 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     innerBlock_ = false;
     Parser.SetCurrentIndex(entries[n - 1].end);
   }
+  return done;
+}
+
+// Whole passes of a for loop whose body is one with statement on an object variable, `with v
+// do part`, where the part is straight LONGINT work (StraightList): the part's compiled form
+// (RunWithBody read it at an earlier iteration) as one run of steps on the object's fields,
+// the locals and the globals. Nothing in the steps can fail, call anything, make or free an
+// object, or give the variable another value, so the variable, its object and every place the
+// steps read and write are found once for all passes, as the token reading finds them at each
+// iteration. Per pass the token reading calls the hook once for the iteration and once per
+// statement of the part as its branches go; under a hook a pass runs only when the quiet
+// countdown answers all of those calls.
+int64_t TIfPasScript::RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_t counter, int64_t left, bool down,
+                                        int32_t body) {
+  char here;
+  if (!ObjectPaths || !CompiledStatements || !Types || left <= 0 || !var || !var->VType ||
+      var->VType->Kind != CSV_SInt32 || body < 0)
+    return -1;
+  if (Error.ErrorCode != 0 || tRetiredCount != 0 || !parkedObjects_.empty() || !stackBase_ || Depth < 1 ||
+      (stackLimit_ && &here < stackLimit_ + kStackMargin + 65536))
+    return 0;
+  const std::vector<TIFToken>& toks = Parser.Tokens();
+  const auto tok = [&](int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < toks.size() ? toks[static_cast<size_t>(i)].Kind : CSTI_EOF;
+  };
+  // `with name do`, one name and no selector, alone or alone in a begin block.
+  const bool inBlock = tok(body) == CSTII_begin;
+  const int32_t withIdx = inBlock ? body + 1 : body;
+  if (tok(withIdx) != CSTII_with || tok(withIdx + 1) != CSTI_Identifier || tok(withIdx + 2) != CSTII_do) return -1;
+  const int32_t partIdx = withIdx + 3;
+  // The name as GetIdentifier finds it outside any with statement: not a type's, then a local,
+  // then a global.
+  const std::string& name = toks[static_cast<size_t>(withIdx + 1)].Text;
+  const int32_t at0 = Parser.CurrentIndex();
+  Parser.SetCurrentIndex(withIdx + 1);
+  const bool typeName = TypeNamedHere(name) != nullptr;
+  Parser.SetCurrentIndex(at0);
+  if (typeName) return -1;
+  TIfVariant* named = nullptr;
+  if (const int32_t li = locals ? VM_Find(locals, name) : -1; li >= 0) {
+    named = VM_Get(locals, static_cast<uint32_t>(li));
+  } else if (const int32_t gi = VM_Find(Variables, name); gi >= 0) {
+    named = VM_Get(Variables, static_cast<uint32_t>(gi));
+  }
+  TIfVariant* rv = named ? GetVarLink(named) : nullptr;
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  // An object the token reading refuses (not made, freed) is its to report.
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars) return 0;
+
+  TBodyStore* st = Bodies();
+  const auto found = st->withParts.find(partIdx);
+  if (found == st->withParts.end()) return 0;
+  TBodyStore::WithPart& wp = found->second;
+  if (wp.never) return -1;
+  const TBodyStamp now = StampNow(Types, Variables, Procedures, locals);
+  size_t k = TBodyStore::kForms;
+  for (size_t f = 0; f < TBodyStore::kForms; ++f) {
+    const TBodyForm* form = wp.form[f].get();
+    if (form && form->selfType == rv->VType && form->instClass == inst->ClassType) {
+      k = f;
+      break;
+    }
+  }
+  if (k == TBodyStore::kForms) return 0;
+  TBodyForm* form = wp.form[k].get();
+  if (!(form->stamp == now) || form->entryIdx != partIdx) return 0;
+  if ((locals != wp.heldLocals || (locals && locals->Version() != wp.heldVersion)) &&
+      !SameLocalNames(locals, wp.localNames[k]))
+    return 0;
+  if (wp.passState[k] == 1) return -1;
+  if (wp.passState[k] == 0) {
+    wp.passState[k] = 1;
+    // After the part the loop body's RunBegin returns at once: alone, at a `;`, an `end` or an
+    // `else`; in a block, after its `end` (a `;` before it), on anything but a break, which
+    // the loop would take for its own.
+    const int32_t tail = form->body.tailIdx;
+    const TIfPasToken after = tok(tail);
+    if (inBlock) {
+      const int32_t end = after == CSTI_SemiColon ? tail + 1 : tail;
+      if (tok(end) != CSTII_end || tok(end + 1) == CSTII_break || tok(end + 1) == CSTII_Continue ||
+          tok(end + 1) == CSTI_EOF)
+        return -1;
+    } else if (after != CSTI_SemiColon && after != CSTII_end && after != CSTII_else) {
+      return -1;
+    }
+    std::vector<TStraightSite::Target> targets;
+    int32_t deepest = 0;
+    if (!StraightList(form->body, toks, 1, deepest, targets)) return -1;
+    auto s = std::make_unique<TStraightSite>();
+    // Without a frame of its own (vars nil) the site finds the locals as it finds the fields
+    // and the globals; the form's body lent for the reading.
+    std::swap(s->body, form->body);
+    const bool flat = FlattenStraight(*s);
+    std::swap(s->body, form->body);
+    if (!flat) return -1;
+    s->levels = deepest;
+    s->instClass = form->instClass;
+    s->stamp = form->stamp;
+    wp.passes[k] = std::move(s);
+    wp.passState[k] = 2;
+  }
+  const TStraightSite& s = *wp.passes[k];
+  // The levels the token reading enters: the loop body's RunBegin, then the part's and those
+  // nested in it; kept a few away from the limit, which the token reading reports.
+  if (Depth + 1 + s.levels + 4 > MaxDepth) return 0;
+  const bool hooked = OnRunLine != nullptr;
+  if (hooked && !s.hookable) return -1;
+  // Every place the steps name, of its kind, and writable where written (the loop's own
+  // variable is not): otherwise the token reading reports it.
+  TIfVariant* vars[kMaxRefs];
+  if (s.refs.size() > kMaxRefs) return -1;
+  for (size_t r = 0; r < s.refs.size(); ++r) {
+    const TStraightSite::Ref& ref = s.refs[r];
+    TIfList* table = ref.where == kField ? inst->Vars : ref.where == kLocal ? locals : ref.where == kGlobal ? Variables : nullptr;
+    TIfVariant* slot = table ? VM_Get(table, ref.slot) : nullptr;
+    TIfVariant* value = slot ? GetVarLink(slot) : nullptr;
+    if (!value || !value->VType || value->VType->Kind != ref.kind ||
+        (ref.written && ((slot->Flags & 1) || (value->Flags & 1))))
+      return -1;
+    vars[r] = value;
+  }
+  const uint32_t need = 1 + s.hooksMost;
+  constexpr int64_t kPassesPerCheck = 64;
+  int64_t done = 0;
+  while (done < left) {
+    int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
+    if (!hooked) {
+      for (int64_t p = 0; p < batch; ++p) {
+        var->V.ts32 = static_cast<int32_t>(counter);
+        RunStraightSteps(s, vars);
+        counter += down ? -1 : 1;
+      }
+      done += batch;
+      continue;
+    }
+    // The calls of a few passes at a time, so that a stop request is seen soon.
+    const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+    batch = std::min<int64_t>(batch, quiet / need);
+    uint32_t rest = 0;
+    if (batch <= 0 || !ReserveQuiet(static_cast<uint32_t>(batch) * need, rest)) break;
+    uint64_t made = 0;
+    for (int64_t p = 0; p < batch; ++p) {
+      var->V.ts32 = static_cast<int32_t>(counter);
+      made += 1 + RunStraightStepsCounting(s, vars);
+      counter += down ? -1 : 1;
+    }
+    done += batch;
+    const uint64_t reserved = static_cast<uint64_t>(batch) * need;
+    if (made < reserved) ReturnQuiet(rest, static_cast<uint32_t>(reserved - made));
+  }
+  // The levels entered leave innerBlock_ as RunBegin leaves it.
+  if (done > 0) innerBlock_ = false;
+  Parser.SetCurrentIndex(body);
   return done;
 }
 

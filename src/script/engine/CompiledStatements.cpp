@@ -2418,6 +2418,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   } else if (first == CSTII_begin) {
     kind = kBlock;
     start = NextIndex(body, count);
+    if (start >= 0 && Parser.Tokens()[static_cast<size_t>(start)].Kind == CSTII_with && var)
+      if (const int64_t done = RunWithLoopPasses(locals, var, counter, left, down, body); done >= 0) return done;
+  } else if (first == CSTII_with) {
+    return var && !repeatLoop && !(withList && withList->Count() != 0)
+               ? RunWithLoopPasses(locals, var, counter, left, down, body)
+               : -1;
   } else if (first != CSTI_Identifier && first != CSTII_if && first != CSTII_case) {
     return -1;
   }

@@ -528,6 +528,13 @@ class TIfPasScript {
   // parser on its first token, its LONGINT work on the object's fields compiled as a method's
   // body is (CompiledBodies.cpp): 1 done, 0 failed, -1 not compiled (the tokens run it).
   int RunWithBody(TIfList* withList, TIfList* locals);
+  // A with statement on one object variable at the current token, outside any with statement
+  // (CompiledBodies.cpp): 1 done, 0 failed, -1 not taken (nothing was done, the parser stays).
+  int RunWithStatement(TIfList* withList, TIfList* locals);
+  // Whole passes of a for loop (at most `left`, `var` from `counter` on) whose body at `body` is
+  // one with statement on an object variable with a straight part (CompiledBodies.cpp): as
+  // RunCompiledForPasses answers, the passes done, 0 not now, -1 not this loop's.
+  int64_t RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_t counter, int64_t left, bool down, int32_t body);
   // inst.proc called from a site outside any with statement whose body and value arguments
   // are LONGINT operations that can neither fail nor call anything (CompiledBodies.cpp), with
   // the parser on the token after the method's name (after an empty `()`): worked out on a

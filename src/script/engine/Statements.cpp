@@ -675,6 +675,7 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
 }
 
 bool TIfPasScript::WithStatement(TIfList* withList, TIfList* locals) {
+  if (const int fast = RunWithStatement(withList, locals); fast >= 0) return fast == 1;
   // Its list refers into the records and objects it names for the whole statement.
   TValueHold hold;
   Parser.Next();

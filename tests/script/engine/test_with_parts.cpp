@@ -101,8 +101,126 @@ const Case kCases[] = {
      "if Odd2(i) then s := s + n * 2 else if Length(t) > 1 then begin s := s + 3; begin s := s * 2 end end;\n"
      "if Fail(i) > 100 then s := 0 end; Writeln(IntToStr(s)) end.",
      script::EDivideByZero},
+    // One with statement on a var parameter bound to objects of two variables in turn, on a
+    // local in frames of a routine that calls itself, and on a name that is a function's.
+    {"type TP = class x: Longint; end; var a, b: TP; i: Longint;\n"
+     "procedure Q(var o: TP; k: Longint); begin with o do x := x + k end;\n"
+     "procedure R(d: Longint); var o: TP; begin o := TP.Create; with o do x := d * 10;\n"
+     "if d < 4 then R(d + 1); with o do begin a.x := a.x + x; x := 0 end; o.Free end;\n"
+     "begin a := TP.Create; b := TP.Create; for i := 1 to 9 do if i mod 3 = 0 then Q(a, i) else Q(b, i);\n"
+     "R(1); Writeln(IntToStr(a.x) + ' ' + IntToStr(b.x)); a.Free; b.Free end.",
+     0},
+    {"type TP = class x: Longint; end; var i: Longint; function F: TP; begin Result := nil end;\n"
+     "begin for i := 1 to 3 do with F do x := 1 end.",
+     script::EClassNotCreated},
+    // A global with statement's variable hidden by a local of the same name from the second
+    // call on (the routine's frame), and a type's name as the target.
+    {"type TP = class x: Longint; end; var p: TP; n: Longint;\n"
+     "procedure Run(k: Longint); var i: Longint; begin for i := 1 to k do with p do x := x + i end;\n"
+     "procedure Own; var p: TP; begin p := TP.Create; with p do x := 5; n := p.x; p.Free end;\n"
+     "begin p := TP.Create; Run(3); Own; Run(2); Writeln(IntToStr(p.x) + ' ' + IntToStr(n)); p.Free end.",
+     0},
+    {"type TP = class x: Longint; end; begin with TP do x := 1 end.", script::EClassTypeExpected},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, WithParts, ::testing::ValuesIn(kCases));
+
+// Loops whose body is one with statement on an object variable with straight LONGINT work in
+// its part, which run as whole passes: long enough for many passes, and hooked with countdowns
+// that answer a few passes' calls or fewer than one pass's.
+class WithLoopPasses : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WithLoopPasses, GiveTheTokenWalksResult) {
+  scripttest::ExpectTheTokenWalksResult(
+      GetParam(), {.maxDepth = 60, .quiets = {0u, 2u, 5u, 40u}, .stops = {-1, 0, 1, 2, 7, 13, 100, 333}});
+}
+
+const Case kPassCases[] = {
+    // A procedure's downto loop on a local object variable: fields shadowing a local and a
+    // global, a local and a global written, an if with an else and a block in its then part.
+    {"type TP = class x, y, n: Longint; end; var p: TP; g, x: Longint;\n"
+     "procedure Run(k: Longint); var i, t, y: Longint; q: TP; begin q := p; y := 4;\n"
+     "for i := k downto 1 do with q do begin x := x + i * 3; t := t + x mod 5;\n"
+     "if t > 20 then begin t := t - 20; n := n + 1 end else g := g + 1 end;\n"
+     "Writeln(IntToStr(t) + ' ' + IntToStr(y)) end;\n"
+     "begin p := TP.Create; x := 9; Run(50); Run(7); Run(0);\n"
+     "Writeln(IntToStr(p.x) + ' ' + IntToStr(p.y) + ' ' + IntToStr(p.n) + ' ' + IntToStr(g) + ' ' + IntToStr(x)); p.Free end.",
+     0},
+    // A single statement part wrapping around, divisions and remainders by negative literals.
+    {"type TP = class x, d, m: Longint; end; var p: TP; i: Longint;\n"
+     "begin p := TP.Create; p.x := 7; for i := 1 to 200 do with p do x := x * 65537 + i;\n"
+     "for i := 1 to 50 do with p do begin d := x div -1; m := x mod -7; x := x + d div 3 end;\n"
+     "Writeln(IntToStr(p.x) + ' ' + IntToStr(p.d) + ' ' + IntToStr(p.m)); p.Free end.",
+     0},
+    // The loop's variable written inside the part.
+    {"type TP = class x: Longint; end; var p: TP; i: Longint;\n"
+     "begin p := TP.Create; for i := 1 to 30 do with p do begin x := x + i; if x > 100 then i := 3 end end.",
+     script::EVariableExpected},
+    // Division by zero after some passes (the divisor a field), a break in a part with a call.
+    {"type TP = class x, d: Longint; end; var p: TP; i: Longint;\n"
+     "begin p := TP.Create; p.d := 40; for i := 1 to 100 do with p do begin d := d - 1; x := x + 1000 div d end end.",
+     script::EDivideByZero},
+    // Parts nested deep, in a routine that calls itself until the nesting limit ends it.
+    {"type TP = class x: Longint; end; var p: TP;\n"
+     "procedure R(d: Longint); var i: Longint; begin\n"
+     "for i := 1 to 30 do with p do begin begin begin if x >= 0 then begin x := x + d end end end end;\n"
+     "R(d + 1) end;\n"
+     "begin p := TP.Create; R(1); Writeln(IntToStr(p.x)) end.",
+     script::EOutOfMemory},
+    // A BOOLEAN field written and read, the object of a subclass, and a part whose tail is an
+    // else of the if statement around the loop.
+    {"type TA = class x: Longint; b: Boolean; end; TB = class(TA) y: Longint; end; var o: TA; i, s: Longint;\n"
+     "begin o := TB.Create; if o <> nil then for i := 1 to 40 do with o do begin x := x + i; b := x > 300 end\n"
+     "else s := 1; for i := 1 to 40 do with o do if b then x := x - 1 else x := x + 2;\n"
+     "Writeln(IntToStr(o.x) + ' ' + IntToStr(s)); o.Free end.",
+     0},
+    // An object made in the loop before its with statement (not one with statement alone), and
+    // a loop on an object never made.
+    {"type TP = class x: Longint; end; var p: TP; i, s: Longint;\n"
+     "begin for i := 1 to 20 do begin p := TP.Create; with p do x := x + i; s := s + p.x; p.Free end;\n"
+     "Writeln(IntToStr(s)); p := nil; for i := 1 to 20 do with p do x := x + i end.",
+     script::EClassNotCreated},
+    // The with statement alone in the loop's begin block (with a `;` before its end, or with
+    // another statement after it), and a block followed by a break, which ends the loop at its
+    // first iteration.
+    {"type TP = class x, y: Longint; end; var p: TP; i, s: Longint;\n"
+     "begin p := TP.Create; for i := 1 to 80 do begin with p do begin x := x + i; if x > 500 then x := x - 500 end end;\n"
+     "for i := 1 to 80 do begin with p do y := y + x mod 7; end;\n"
+     "for i := 1 to 80 do begin with p do y := y - 1; s := s + i end;\n"
+     "while s < 10000 do begin for i := 1 to 40 do begin with p do x := x + 1 end break end;\n"
+     "Writeln(IntToStr(p.x) + ' ' + IntToStr(p.y) + ' ' + IntToStr(s)); p.Free end.",
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, WithLoopPasses, ::testing::ValuesIn(kPassCases));
+
+// A hook that runs a script procedure at its calls, as the script window's events do, and so
+// frees the loop's object, puts another in its place, sets its variable to nil or changes its
+// fields between passes.
+TEST(WithLoopPassesEvents, MatchTheTokens) {
+  const char* const texts[] = {
+      "type TP = class x, y: Longint; end; var p, q: TP; i, e: Longint;\n"
+      "procedure OnHook; begin e := e + 1; if e mod 37 = 0 then begin q := p; p := TP.Create; p.x := e; q.Free end\n"
+      "else if e mod 11 = 0 then p.y := p.y + 1000 end;\n"
+      "begin p := TP.Create; for i := 1 to 400 do with p do begin x := x + i mod 7; y := y + x mod 3;\n"
+      "if y > 5000 then y := y - 5000 end; Writeln(IntToStr(p.x) + ' ' + IntToStr(p.y) + ' ' + IntToStr(e)) end.",
+      "type TP = class x: Longint; end; var p: TP; i, e: Longint;\n"
+      "procedure OnHook; begin e := e + 1; if e = 150 then p.Free end;\n"
+      "begin p := TP.Create; for i := 1 to 400 do with p do x := x + i end.",
+      "type TP = class x: Longint; end; var p: TP; i, e: Longint;\n"
+      "procedure OnHook; begin e := e + 1; if e = 90 then p := nil end;\n"
+      "begin p := TP.Create; for i := 1 to 400 do with p do begin x := x + i; x := x mod 1000 end end.",
+  };
+  for (const char* text : texts) {
+    for (const uint32_t quiet : {0u, 3u, 7u, 50u}) {
+      scripttest::RunSetup s{.maxDepth = 1000, .stopAt = 1000000, .quiet = quiet, .event = "ONHOOK"};
+      const scripttest::Outcome a = scripttest::RunRecorded(text, s);
+      s.compiled = false;
+      s.tokensOnly = true;
+      const scripttest::Outcome b = scripttest::RunRecorded(text, s);
+      scripttest::ExpectSameOutcome(a, b, std::string(text) + " quiet " + std::to_string(quiet));
+    }
+  }
+}
 
 }  // namespace
