@@ -1813,6 +1813,9 @@ struct TResolvedAssignment {
   std::vector<TResolvedScriptCall*> scriptPtrs;
   // Instead of the above: `target := F(arguments)` or a routine's call standing alone.
   std::unique_ptr<TResolvedScriptCall> call;
+  // Forms 2 and 3: the longest text the call gives (kUnbounded where its arguments decide);
+  // form 11 (a string given `literal`).
+  size_t longest = 0;
   // Form 7: the branches' statements, the hook calls each way takes besides the statement's
   // own, and where they are counted.
   std::vector<TResolvedAssignment> thenPart, elsePart;
@@ -1864,6 +1867,27 @@ bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TRe
     out.kept.push_back(std::move(v));
   }
   return true;
+}
+
+constexpr size_t kUnbounded = SIZE_MAX;
+
+// The longest text the direct call of a string program (its first call) gives: the function's
+// own bound, or for a part of a text (Copy) its count when that is a literal and the text's
+// length when that is a literal; kUnbounded where the values decide.
+size_t PlannedLongest(const TNumProgram& p) {
+  if (p.calls.empty()) return kUnbounded;
+  const TCallPlan& call = p.calls[0];
+  if (const size_t k = DirectFunctionLongest(call.fn)) return k;
+  size_t countArg = 0;
+  if (!DirectFunctionTakesPart(call.fn, countArg) || countArg >= call.args.size() || call.args.empty())
+    return kUnbounded;
+  size_t longest = kUnbounded;
+  const TCallPlan::Arg& count = call.args[countArg];
+  if (count.kind == 2 && count.type && count.type->Kind == CSV_SInt32 && count.node >= 0 &&
+      p.nodes[static_cast<size_t>(count.node)].code == kConstI)
+    longest = static_cast<size_t>(std::max(p.nodes[static_cast<size_t>(count.node)].i, 0));
+  if (call.args[0].kind == 0) longest = std::min(longest, call.args[0].text.size());
+  return longest;
 }
 
 // The string variable an assignment of a string form writes: not the for variable (nor
@@ -2228,6 +2252,10 @@ void PrepareFast(TResolvedAssignment& r) {
   }
   if (r.form == 4) {
     r.text->append(*r.added);
+    return;
+  }
+  if (r.form == 11) {
+    r.text->assign(r.literal);
     return;
   }
   if (r.form == 2 || r.form == 3) {
@@ -2762,7 +2790,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         TStringAssignment sa;
         TNumericAssignment na;
         if (CompiledAssignmentString(e.assignment, sa) &&
-            ((sa.append && sa.appendKind != 1) ||
+            ((sa.append && sa.appendKind != 1) || sa.givenLiteral ||
              (e.passNumeric = BuildStringCall(sa.call, lcl, Variables, true)))) {
           e.passString = std::make_shared<TStringAssignment>(std::move(sa));
         } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
@@ -2777,13 +2805,24 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         const TStringAssignment& sa = *e.passString;
         TIfVariant* target = StringTarget(sa.targetLocal ? lcl : Variables, sa.targetSlot);
         if (!target) return -1;
+        if (sa.givenLiteral) {
+          r.call.reset();
+          r.calls.clear();
+          r.scripts.clear();
+          r.scriptPtrs.clear();
+          r.text = &target->Str;
+          r.literal = sa.literal;
+          r.form = 11;
+          return 1;
+        }
         if (sa.append) {
           // Grown in place only where the variable read is the target itself.
           if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target) return -1;
           if (sa.appendKind == 1) {
             // Grown by a call of a bounded result: the passes stop short of the string limit.
-            if (!e.passNumeric || !DirectFunctionLongest(e.passNumeric->calls[0].fn)) return -1;
+            if (!e.passNumeric || PlannedLongest(*e.passNumeric) == kUnbounded) return -1;
             if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+            r.longest = PlannedLongest(*e.passNumeric);
             r.form = 3;
             r.text = &target->Str;
             return 1;
@@ -2827,6 +2866,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         if (!e.passNumeric) return -1;
         if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+        r.longest = PlannedLongest(*e.passNumeric);
         r.form = 2;
         r.text = &target->Str;
         return 1;
@@ -3009,7 +3049,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const auto growth = [&](const TResolvedAssignment& r) -> size_t {
       switch (r.form) {
         case 1: return r.literal.size();
-        case 3: return DirectFunctionLongest(r.calls[0].fn);
+        case 3: return r.longest;
         case 4: return r.added->size();
         case 5: {
           // A function's result, grown from empty by its body.
@@ -3018,10 +3058,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           for (const TResolvedAssignment& w : r.call->body) {
             if (w.text != made) continue;
             if (w.form == 2 || w.form == 3) {
-              const size_t k = DirectFunctionLongest(w.calls[0].fn);
-              if (!k) bounded = false;
-              n += k;
-            } else if (w.form == 1) {
+              const size_t k = w.longest;
+              if (k == kUnbounded) bounded = false;
+              else n += k;
+            } else if (w.form == 1 || w.form == 11) {
               n += w.literal.size();
             } else if (w.form == 4) {
               n += w.added->size();
@@ -3044,6 +3084,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // A text given a new value (a call's, a function's result) is no longer than what it was
       // made from; what grows is counted where it grows.
       if (r->form == 2 || r->form == 6) continue;
+      if (r->form == 11) {
+        // Given a literal: as long as that afterwards, whatever grows it next.
+        longest = std::max(longest, r->literal.size());
+        continue;
+      }
       grow += growth(*r);
       if (!bounded) return -1;
       longest = std::max(longest, r->text->size());
