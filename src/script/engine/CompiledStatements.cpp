@@ -110,6 +110,7 @@ struct TNumProgram {
 constexpr size_t kMaxRegisters = 16;
 
 struct TPassPlan;
+struct TListedCalls;
 
 // The tables compiled names depend on, as they stood at the last full check.
 struct TTablesStamp {
@@ -160,6 +161,9 @@ struct TStmtEntry {
   mutable std::shared_ptr<TNumProgram> condProgram;
   mutable TTablesStamp condStamp;
   mutable bool condNever = false;
+  // The condition's direct library calls made ready once for its program (their string
+  // variables looked up again at every run).
+  mutable std::shared_ptr<TListedCalls> condCalls;
   // A case statement whose labels are integer literals (condIdx its selector's first token):
   // each branch's labels, its statement's first token, the token after the statement and the
   // hook calls skipping it makes; the else part's the same (at -1 without one).
@@ -845,6 +849,11 @@ struct TResolvedCall {
   std::vector<TValue> kept;
 };
 
+// A listed if statement's condition's direct calls, resolved with its program.
+struct TListedCalls {
+  std::vector<TResolvedCall> calls;
+};
+
 // A LONGINT argument's value stored into its parameter's value as an assignment stores it.
 [[gnu::always_inline]] inline void SetArgument(TResolvedCall& k, size_t j, int32_t v) {
   if (k.real[j])
@@ -1087,7 +1096,8 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       return ComparisonHolds(ThreeWay(l, r), n.cmp) ? 1 : 0;
     }
     case kCallI:
-      if constexpr (D) {
+      // Outside passes where the run was given resolved calls (a listed if's condition).
+      if (D || c.calls) {
         TResolvedCall& k = c.calls[n.slot];
         SetArguments<D>(k, c);
         // A fresh result value each time, as the call's own slot is.
@@ -1136,7 +1146,7 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
       return lv ? &lv->Str : nullptr;
     }
     case kCallStr:
-      if constexpr (D) {
+      if (D || c.calls) {
         TResolvedCall& k = c.calls[n.slot];
         SetArguments<D>(k, c);
         TIfVariant* r = k.res.get();
@@ -1187,6 +1197,25 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
       target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
     else
       target->V.tbool = static_cast<uint8_t>(i);
+  }
+  return true;
+}
+
+bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TResolvedCall& out);
+
+// The string variables the condition's calls read, looked up as they stand (the calls were
+// resolved in another run); false where one is no longer a STRING.
+bool RelinkListedCalls(const TNumProgram& p, TListedCalls& lc, TIfList* locals, TIfList* variables) {
+  for (size_t k = 0; k < lc.calls.size(); ++k) {
+    const TCallPlan& plan = p.calls[k];
+    TResolvedCall& call = lc.calls[k];
+    for (size_t j = 0; j < call.n; ++j) {
+      const TCallPlan::Arg& a = plan.args[j];
+      if (a.kind != 1) continue;
+      TIfVariant* lv = GetVarLink(SlotValue(a.local ? locals : variables, a.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return false;
+      call.argv[j] = lv;
+    }
   }
   return true;
 }
@@ -1380,9 +1409,24 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
       if (got < 0) e.condNever = true;
       if (got <= 0) return -1;
       e.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
-      if (!e.condProgram) {
+      e.condCalls.reset();
+      if (!e.condProgram || !e.condProgram->sites.empty()) {
+        e.condProgram.reset();
         e.condNever = true;
         return -1;
+      }
+      if (!e.condProgram->calls.empty()) {
+        // Library functions that read only their arguments and cannot fail (Pos, Length,
+        // Copy...): called as the passes call them.
+        auto lc = std::make_shared<TListedCalls>();
+        lc->calls.resize(e.condProgram->calls.size());
+        for (size_t k = 0; k < lc->calls.size(); ++k)
+          if (!ResolveCall(e.condProgram->calls[k], locals, Variables, lc->calls[k])) {
+            e.condProgram.reset();
+            e.condNever = true;
+            return -1;
+          }
+        e.condCalls = std::move(lc);
       }
       e.condForm = form;
     }
@@ -1390,6 +1434,17 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
   }
   const TNumProgram& p = *e.condProgram;
   TNumRun c{p.nodes.data(), locals, Variables};
+  if (e.condCalls) {
+    // A call leaves the error record clear, and the tokens enter a few levels for it and its
+    // arguments (brackets among them): run here only on a clear record, well within the limits.
+    char here;
+    if (Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+        Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth ||
+        (stackLimit_ && &here < stackLimit_ + 131072) || !RelinkListedCalls(p, *e.condCalls, locals, Variables))
+      return -1;
+    c.calls = e.condCalls->calls.data();
+    c.engine = this;
+  }
   const int32_t v = EvalI<false>(p.root, c);
   if (c.fail) return -1;  // nothing read changed anything: IfStatement works it out again
   // Under a hook, the calls IfStatement makes are answered by the quiet countdown, taken here

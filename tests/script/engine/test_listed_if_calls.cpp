@@ -68,6 +68,25 @@ const Case kCases[] = {
      "  if Length(t) > 1 then if Copy(t, 2, 1) = '9' then break else s := s + 1 end;\n"
      "Writeln(IntToStr(s) + ' ' + t) end.",
      0},
+    // Lists the passes do not take (a call statement among them, a procedure's body, a var
+    // parameter): conditions of calls, string comparisons of calls' values, brackets in
+    // arguments, a call's value beside a variable the branches change.
+    {"var i, s: Longint; t: string;\n"
+     "procedure Scan(var w: string; n: Longint); var k: Longint; u: string;\n"
+     "begin for k := 1 to n do begin u := IntToStr(k * 7);\n"
+     "  if (Pos(Copy(u, 1, 1), w) = 0) and (Length(w) < (n - 2) * 2) then w := w + Copy(u, 1, 1)\n"
+     "  else if Copy(u, Length(u), 1) = '3' then Writeln(w + ' ' + u) end end;\n"
+     "begin for i := 1 to 40 do begin t := IntToStr(i); Writeln(t);\n"
+     "  if Pos('3', t) + Length(t) * (i mod 3) > 2 then s := s + 1 else t := '';\n"
+     "  if Copy(t, 1, (i mod 4)) <> '' then s := s + Pos(Copy(t, 1, 1), '0123456789') end;\n"
+     "t := ''; Scan(t, 30); Writeln(t + ' ' + IntToStr(s)) end.",
+     0},
+    // Conditions of calls after caught errors.
+    {"var i, s, k: Longint; t: string;\n"
+     "begin for i := 1 to 6 do begin t := IntToStr(i); try s := s + 12 div (i - 3); except s := s - 5; end;\n"
+     "  if Pos('4', t) = 0 then k := k + s else k := k - 1;\n"
+     "  Writeln(IntToStr(k)) end end.",
+     0},
     // A literal given to a number, a division by zero in a branch, a Copy of a number: the
     // token walk's errors at its positions.
     {"var i, s: Longint; t: string;\n"
