@@ -81,6 +81,26 @@ const Case kCases[] = {
      "  if Copy(t, 1, (i mod 4)) <> '' then s := s + Pos(Copy(t, 1, 1), '0123456789') end;\n"
      "t := ''; Scan(t, 30); Writeln(t + ' ' + IntToStr(s)) end.",
      0},
+    // Conditions of calls with brackets among their arguments at every level of a recursion
+    // that runs into the nesting limit.
+    {"var s: Longint; t: string;\n"
+     "procedure R(n: Longint); var u: string;\n"
+     "begin u := IntToStr(n); if (Pos('1', u) > 0) or (Length(u) < ((n + (2 * (n + 1))) mod 7)) then s := s + 1;\n"
+     "  if Copy(u, Length(u), 1) <> '9' then u := u + 'x' else t := t + Copy(u, 1, 1); R(n + 1) end;\n"
+     "begin R(1) end.",
+     EOutOfMemory},
+    {"var s: Longint; t: string;\n"
+     "procedure R(n: Longint); var u: string;\n"
+     "begin u := IntToStr(n); if (Pos('1', u) > 0) or (Length(u) < ((n + (2 * (n + 1))) mod 7)) then s := s + 1;\n"
+     "  if Copy(u, Length(u), 1) <> '9' then u := u + 'x' else t := t + Copy(u, 1, 1); R(n + 1) end;\n"
+     "begin begin R(1) end end.",
+     EOutOfMemory},
+    {"var s: Longint; t: string;\n"
+     "procedure R(n: Longint); var u: string;\n"
+     "begin u := IntToStr(n); if (Pos('1', u) > 0) or (Length(u) < ((n + (2 * (n + 1))) mod 7)) then s := s + 1;\n"
+     "  if Copy(u, Length(u), 1) <> '9' then u := u + 'x' else t := t + Copy(u, 1, 1); R(n + 1) end;\n"
+     "begin if s = 0 then begin begin R(1) end end end.",
+     EOutOfMemory},
     // Conditions of calls after caught errors.
     {"var i, s, k: Longint; t: string;\n"
      "begin for i := 1 to 6 do begin t := IntToStr(i); try s := s + 12 div (i - 3); except s := s - 5; end;\n"
@@ -123,6 +143,11 @@ TEST(ListedIfCallsLimit, GrowsToTheSameTextBothWays) {
       {"var i: Longint; s, t: string; begin for i := 1 to 300 do begin t := IntToStr(i);\n"
        "  if Length(s) > 95 then s := '0123456789012345678901234567890123456789012345678901234567890123456789012345678901234'\n"
        "  else s := s + Copy(t, 1, 2); s := s + Copy('abcdefgh', 1, i mod 9) end end.",
+       EOutOfMemory},
+      // Given a long literal while it is short: the passes count from the literal's length.
+      {"var i: Longint; s, t: string; begin for i := 1 to 300 do begin t := IntToStr(i); if i mod 10 = 0 then s := '';\n"
+       "  if (Length(s) < 9) and (i mod 10 = 4) then s := '01234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234';\n"
+       "  s := s + Copy(t, 1, 1) end end.",
        EOutOfMemory},
   };
   for (const Row& row : rows) {
