@@ -3101,11 +3101,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // What one run of `r` adds to its text at most; `bounded` false when nothing bounds it (a
     // function's result given a call's value that its arguments decide).
     bool bounded = true;
+    // The longest a text another grows by can be: what it holds, or a literal the passes give it
+    // (no other statement of theirs writes it: checked below).
+    const auto addedMost = [&](const TResolvedAssignment& r) -> size_t {
+      size_t n = r.added->size();
+      for (const TResolvedAssignment* w : all)
+        if (w->text == r.added && w->form == 11) n = std::max(n, w->literal.size());
+      return n;
+    };
     const auto growth = [&](const TResolvedAssignment& r) -> size_t {
       switch (r.form) {
         case 1: return r.literal.size();
         case 3: return r.longest;
-        case 4: return r.added->size();
+        case 4: return addedMost(r);
         case 5: {
           // A function's result, grown from empty by its body.
           size_t n = 0;
@@ -3119,7 +3127,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             } else if (w.form == 1 || w.form == 11) {
               n += w.literal.size();
             } else if (w.form == 4) {
-              n += w.added->size();
+              n += addedMost(w);
             }
           }
           return n;
@@ -3132,7 +3140,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!r->text) continue;
       if (r->form == 4)
         for (const TResolvedAssignment* w : all)
-          if (w->text == r->added) return -1;  // a text the passes also change
+          if (w->text == r->added && w->form != 11) return -1;  // a text the passes also change
       if (r->form == 5 || r->form == 6)
         for (const TResolvedAssignment& w : r->call->body)
           if (w.text == r->text) return -1;  // the called body writes the text the value goes to

@@ -49,6 +49,15 @@ const Case kCases[] = {
      "  if Pos('3', t) > 0 then w := w + u else w := w + t;\n"
      "  if Length(w) > 25 then w := 'long literal text' end; Writeln(w + u) end.",
      0},
+    // A separator given literals in the branches and appended after them; lines cut with a
+    // call in a branch the passes leave to the tokens.
+    {"var i, s: Longint; t, sep, w: string;\n"
+     "begin for i := 1 to 200 do begin t := IntToStr(i); if Pos('5', t) > 0 then sep := ', ' else sep := '-';\n"
+     "  w := w + sep; if Length(w) > 40 then begin s := s + Length(w); w := '' end else w := w + t end;\n"
+     "for i := 1 to 90 do begin if i mod 9 = 0 then sep := '' else if i mod 4 = 0 then sep := 'ab';\n"
+     "  w := w + sep; if Length(w) > 30 then begin Writeln(w); w := '' end end;\n"
+     "Writeln(w + IntToStr(s)) end.",
+     0},
     // The same shapes in while and repeat loops, and in a for loop counting down.
     {"var i, s: Longint; t, line: string;\n"
      "begin i := 0; while i < 150 do begin i := i + 1; t := IntToStr(i);\n"
@@ -143,6 +152,10 @@ TEST(ListedIfCallsLimit, GrowsToTheSameTextBothWays) {
       {"var i: Longint; s, t: string; begin for i := 1 to 300 do begin t := IntToStr(i);\n"
        "  if Length(s) > 95 then s := '0123456789012345678901234567890123456789012345678901234567890123456789012345678901234'\n"
        "  else s := s + Copy(t, 1, 2); s := s + Copy('abcdefgh', 1, i mod 9) end end.",
+       EOutOfMemory},
+      // Grown by a text the passes give a long literal while it is short.
+      {"var i: Longint; s, sep: string; begin for i := 1 to 300 do begin\n"
+       "  if i mod 7 = 3 then sep := '0123456789012345678901234567890' else sep := '.'; s := s + sep end end.",
        EOutOfMemory},
       // Given a long literal while it is short: the passes count from the literal's length.
       {"var i: Longint; s, t: string; begin for i := 1 to 300 do begin t := IntToStr(i); if i mod 10 = 0 then s := '';\n"
