@@ -226,6 +226,14 @@ const Shape kShapes[] = {
      "        ok = (a > 3 and not (b < 5)) or (a == b and i % 2 == 0)\n"
      "        if ok and not ((a + b) % 4 == 1):\n            s = s + 1\n        elif not ok or a > b:\n"
      "            s = s + 2\n    return s\n"},
+    {"listed_if_calls_beside_try",
+     "var i, s: Longint; t: string;\n"
+     "begin s := 0; for i := 1 to 100000 do begin t := IntToStr(i);\n"
+     "  if Pos('7', t) > 0 then s := s + Length(t) else s := s - 1;\n"
+     "  if (Length(t) > 3) and (Copy(t, 1, 1) = '9') then s := s + 2; try s := s + 1; except end end end.",
+     "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if '7' in t:\n            s = s + len(t)\n"
+     "        else:\n            s = s - 1\n        if len(t) > 3 and t[:1] == '9':\n            s = s + 2\n"
+     "        try:\n            s = s + 1\n        except:\n            pass\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

@@ -1,5 +1,6 @@
 // Loops of statements picked by the input (case statements, REAL, DOUBLE and EXTENDED
-// arithmetic with Trunc and Round, string comparisons with Length, Copy and Pos, if statements
+// arithmetic with Trunc and Round, string comparisons with Length, Copy and Pos, texts cut
+// from numbers, grown by parts and given literals under conditions of such calls, if statements
 // with continue and break in their branches, a routine with a while loop, recursion) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
@@ -61,7 +62,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 21) {
+  switch (in.Byte() % 25) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -84,6 +85,13 @@ std::string Statement(Reader& in, int nesting) {
     case 17: return "if (x >= y) or (s = " + k + ") then u := t else u := Copy(t, 2, " + k + ")";
     case 18: return "d := d + x; x := d - " + k + ".75";
     case 19: return "s := (s + G(i mod 9, " + k + " + 1)) mod 1000";
+    // Texts cut from numbers, grown by parts and given literals under conditions of calls.
+    case 20: return "u := IntToStr(i * " + k + " - s)";
+    case 21:
+      return "if Pos('" + k + "', u) > 0 then t := t + Copy(u, " + std::to_string(in.Byte() % 3) + ", " + k +
+             ") else t := t + '.'";
+    case 22: return "if Length(t) > " + k + "0 then begin s := s + Length(t); t := '' end";
+    case 23: return "if Copy(t, 1, 1) = '" + k + "' then " + Branch(in, nesting) + " else u := 'a" + k + "'";
     default: return "s := s + 1";
   }
 }

@@ -978,6 +978,11 @@ bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignmen
     out.appendKind = 1;
     return f.Call(added, out.call);
   }
+  if (e->operands.size() == 1 && e->operands[0].kind == TCOperand::kStr && e->operands[0].nPrefix == 0) {
+    out.givenLiteral = true;
+    out.literal = e->operands[0].sval;
+    return true;
+  }
   if (e->operands.size() != 1 || e->operands[0].kind != TCOperand::kCall || e->operands[0].nPrefix != 0)
     return false;
   // A lone call as the numbers form reads it: its arguments, its function and result type.

@@ -110,6 +110,7 @@ struct TNumProgram {
 constexpr size_t kMaxRegisters = 16;
 
 struct TPassPlan;
+struct TListedCalls;
 
 // The tables compiled names depend on, as they stood at the last full check.
 struct TTablesStamp {
@@ -160,6 +161,9 @@ struct TStmtEntry {
   mutable std::shared_ptr<TNumProgram> condProgram;
   mutable TTablesStamp condStamp;
   mutable bool condNever = false;
+  // The condition's direct library calls made ready once for its program (their string
+  // variables looked up again at every run).
+  mutable std::shared_ptr<TListedCalls> condCalls;
   // A case statement whose labels are integer literals, or with `caseStrings` string literals
   // of one token (condIdx its selector's first token): each branch's labels, its statement's
   // first token, the token after the statement and the hook calls skipping it makes; the else
@@ -655,6 +659,9 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         if (!PlanCall(prog, f, locals, variables, text ? CSV_String : CSV_SInt32, 0, &at)) return false;
         v = Value{node(text ? kCallStr : kCallI, -1, -1), text ? 'S' : 'I'};
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(at);
+        // The tokens read a call's arguments a level further in, and a call among them further
+        // still: counted like brackets, so the margins kept from the nesting limit cover them.
+        ++prog->nesting;
       } else if (o.kind == 8 || o.kind == 9) {
         // An element of an array variable: the kind of element its type declares, the index
         // LONGINT operations (calc reads it into a LONGINT holder).
@@ -857,6 +864,11 @@ struct TResolvedCall {
   bool real[kMaxRegisters] = {};     // the argument's operations are EXTENDED ones
   TValue res;
   std::vector<TValue> kept;
+};
+
+// A listed if statement's condition's direct calls, resolved with its program.
+struct TListedCalls {
+  std::vector<TResolvedCall> calls;
 };
 
 // A LONGINT argument's value stored into its parameter's value as an assignment stores it.
@@ -1101,7 +1113,8 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       return ComparisonHolds(ThreeWay(l, r), n.cmp) ? 1 : 0;
     }
     case kCallI:
-      if constexpr (D) {
+      // Outside passes where the run was given resolved calls (a listed if's condition).
+      if (D || c.calls) {
         TResolvedCall& k = c.calls[n.slot];
         SetArguments<D>(k, c);
         // A fresh result value each time, as the call's own slot is.
@@ -1150,7 +1163,7 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
       return lv ? &lv->Str : nullptr;
     }
     case kCallStr:
-      if constexpr (D) {
+      if (D || c.calls) {
         TResolvedCall& k = c.calls[n.slot];
         SetArguments<D>(k, c);
         TIfVariant* r = k.res.get();
@@ -1201,6 +1214,25 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
       target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
     else
       target->V.tbool = static_cast<uint8_t>(i);
+  }
+  return true;
+}
+
+bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TResolvedCall& out);
+
+// The string variables the condition's calls read, looked up as they stand (the calls were
+// resolved in another run); false where one is no longer a STRING.
+bool RelinkListedCalls(const TNumProgram& p, TListedCalls& lc, TIfList* locals, TIfList* variables) {
+  for (size_t k = 0; k < lc.calls.size(); ++k) {
+    const TCallPlan& plan = p.calls[k];
+    TResolvedCall& call = lc.calls[k];
+    for (size_t j = 0; j < call.n; ++j) {
+      const TCallPlan::Arg& a = plan.args[j];
+      if (a.kind != 1) continue;
+      TIfVariant* lv = GetVarLink(SlotValue(a.local ? locals : variables, a.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return false;
+      call.argv[j] = lv;
+    }
   }
   return true;
 }
@@ -1394,9 +1426,24 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
       if (got < 0) e.condNever = true;
       if (got <= 0) return -1;
       e.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
-      if (!e.condProgram) {
+      e.condCalls.reset();
+      if (!e.condProgram || !e.condProgram->sites.empty()) {
+        e.condProgram.reset();
         e.condNever = true;
         return -1;
+      }
+      if (!e.condProgram->calls.empty()) {
+        // Library functions that read only their arguments and cannot fail (Pos, Length,
+        // Copy...): called as the passes call them.
+        auto lc = std::make_shared<TListedCalls>();
+        lc->calls.resize(e.condProgram->calls.size());
+        for (size_t k = 0; k < lc->calls.size(); ++k)
+          if (!ResolveCall(e.condProgram->calls[k], locals, Variables, lc->calls[k])) {
+            e.condProgram.reset();
+            e.condNever = true;
+            return -1;
+          }
+        e.condCalls = std::move(lc);
       }
       e.condForm = form;
     }
@@ -1404,6 +1451,17 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
   }
   const TNumProgram& p = *e.condProgram;
   TNumRun c{p.nodes.data(), locals, Variables};
+  if (e.condCalls) {
+    // A call leaves the error record clear, and the tokens enter a few levels for it and its
+    // arguments (brackets among them): run here only on a clear record, well within the limits.
+    char here;
+    if (Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
+        Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth ||
+        (stackLimit_ && &here < stackLimit_ + 131072) || !RelinkListedCalls(p, *e.condCalls, locals, Variables))
+      return -1;
+    c.calls = e.condCalls->calls.data();
+    c.engine = this;
+  }
   const int32_t v = EvalI<false>(p.root, c);
   if (c.fail) return -1;  // nothing read changed anything: IfStatement works it out again
   // Under a hook, the calls IfStatement makes are answered by the quiet countdown, taken here
@@ -1827,6 +1885,9 @@ struct TResolvedAssignment {
   std::vector<TResolvedScriptCall*> scriptPtrs;
   // Instead of the above: `target := F(arguments)` or a routine's call standing alone.
   std::unique_ptr<TResolvedScriptCall> call;
+  // Forms 2 and 3: the longest text the call gives (kUnbounded where its arguments decide);
+  // form 12 (a string given `literal`).
+  size_t longest = 0;
   // Form 7: the branches' statements, the hook calls each way takes besides the statement's
   // own, and where they are counted.
   std::vector<TResolvedAssignment> thenPart, elsePart;
@@ -1881,6 +1942,27 @@ bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TRe
     out.kept.push_back(std::move(v));
   }
   return true;
+}
+
+constexpr size_t kUnbounded = SIZE_MAX;
+
+// The longest text the direct call of a string program (its first call) gives: the function's
+// own bound, or for a part of a text (Copy) its count when that is a literal and the text's
+// length when that is a literal; kUnbounded where the values decide.
+size_t PlannedLongest(const TNumProgram& p) {
+  if (p.calls.empty()) return kUnbounded;
+  const TCallPlan& call = p.calls[0];
+  if (const size_t k = DirectFunctionLongest(call.fn)) return k;
+  size_t countArg = 0;
+  if (!DirectFunctionTakesPart(call.fn, countArg) || countArg >= call.args.size() || call.args.empty())
+    return kUnbounded;
+  size_t longest = kUnbounded;
+  const TCallPlan::Arg& count = call.args[countArg];
+  if (count.kind == 2 && count.type && count.type->Kind == CSV_SInt32 && count.node >= 0 &&
+      p.nodes[static_cast<size_t>(count.node)].code == kConstI)
+    longest = static_cast<size_t>(std::max(p.nodes[static_cast<size_t>(count.node)].i, 0));
+  if (call.args[0].kind == 0) longest = std::min(longest, call.args[0].text.size());
+  return longest;
 }
 
 // The string variable an assignment of a string form writes: not the for variable (nor
@@ -2245,6 +2327,10 @@ void PrepareFast(TResolvedAssignment& r) {
   }
   if (r.form == 4) {
     r.text->append(*r.added);
+    return;
+  }
+  if (r.form == 12) {
+    r.text->assign(r.literal);
     return;
   }
   if (r.form == 2 || r.form == 3) {
@@ -2856,7 +2942,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         TStringAssignment sa;
         TNumericAssignment na;
         if (CompiledAssignmentString(e.assignment, sa) &&
-            ((sa.append && sa.appendKind != 1) ||
+            ((sa.append && sa.appendKind != 1) || sa.givenLiteral ||
              (e.passNumeric = BuildStringCall(sa.call, lcl, Variables, true)))) {
           e.passString = std::make_shared<TStringAssignment>(std::move(sa));
         } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
@@ -2871,13 +2957,24 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         const TStringAssignment& sa = *e.passString;
         TIfVariant* target = StringTarget(sa.targetLocal ? lcl : Variables, sa.targetSlot);
         if (!target) return -1;
+        if (sa.givenLiteral) {
+          r.call.reset();
+          r.calls.clear();
+          r.scripts.clear();
+          r.scriptPtrs.clear();
+          r.text = &target->Str;
+          r.literal = sa.literal;
+          r.form = 12;
+          return 1;
+        }
         if (sa.append) {
           // Grown in place only where the variable read is the target itself.
           if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target) return -1;
           if (sa.appendKind == 1) {
             // Grown by a call of a bounded result: the passes stop short of the string limit.
-            if (!e.passNumeric || !DirectFunctionLongest(e.passNumeric->calls[0].fn)) return -1;
+            if (!e.passNumeric || PlannedLongest(*e.passNumeric) == kUnbounded) return -1;
             if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+            r.longest = PlannedLongest(*e.passNumeric);
             r.form = 3;
             r.text = &target->Str;
             return 1;
@@ -2921,6 +3018,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         if (!e.passNumeric) return -1;
         if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+        r.longest = PlannedLongest(*e.passNumeric);
         r.form = 2;
         r.text = &target->Str;
         return 1;
@@ -3100,11 +3198,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // What one run of `r` adds to its text at most; `bounded` false when nothing bounds it (a
     // function's result given a call's value that its arguments decide).
     bool bounded = true;
+    // The longest a text another grows by can be: what it holds, or a literal the passes give it
+    // (no other statement of theirs writes it: checked below).
+    const auto addedMost = [&](const TResolvedAssignment& r) -> size_t {
+      size_t n = r.added->size();
+      for (const TResolvedAssignment* w : all)
+        if (w->text == r.added && w->form == 12) n = std::max(n, w->literal.size());
+      return n;
+    };
     const auto growth = [&](const TResolvedAssignment& r) -> size_t {
       switch (r.form) {
         case 1: return r.literal.size();
-        case 3: return DirectFunctionLongest(r.calls[0].fn);
-        case 4: return r.added->size();
+        case 3: return r.longest;
+        case 4: return addedMost(r);
         case 5: {
           // A function's result, grown from empty by its body.
           size_t n = 0;
@@ -3112,13 +3218,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           for (const TResolvedAssignment& w : r.call->body) {
             if (w.text != made) continue;
             if (w.form == 2 || w.form == 3) {
-              const size_t k = DirectFunctionLongest(w.calls[0].fn);
-              if (!k) bounded = false;
-              n += k;
-            } else if (w.form == 1) {
+              const size_t k = w.longest;
+              if (k == kUnbounded) bounded = false;
+              else n += k;
+            } else if (w.form == 1 || w.form == 12) {
               n += w.literal.size();
             } else if (w.form == 4) {
-              n += w.added->size();
+              n += addedMost(w);
             }
           }
           return n;
@@ -3131,13 +3237,18 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!r->text) continue;
       if (r->form == 4)
         for (const TResolvedAssignment* w : all)
-          if (w->text == r->added) return -1;  // a text the passes also change
+          if (w->text == r->added && w->form != 12) return -1;  // a text the passes also change
       if (r->form == 5 || r->form == 6)
         for (const TResolvedAssignment& w : r->call->body)
           if (w.text == r->text) return -1;  // the called body writes the text the value goes to
       // A text given a new value (a call's, a function's result) is no longer than what it was
       // made from; what grows is counted where it grows.
       if (r->form == 2 || r->form == 6) continue;
+      if (r->form == 12) {
+        // Given a literal: as long as that afterwards, whatever grows it next.
+        longest = std::max(longest, r->literal.size());
+        continue;
+      }
       grow += growth(*r);
       if (!bounded) return -1;
       longest = std::max(longest, r->text->size());

@@ -137,6 +137,8 @@ struct TStringAssignment {
   bool addedLocal = false;   // appendKind 2: the variable appended
   uint32_t addedSlot = 0;
   std::string literal;
+  // Not appended: given `literal` (v := 'text'), rather than a call's value.
+  bool givenLiteral = false;
   TDirectCallForm call;  // otherwise, and appendKind 1
 };
 

@@ -49,6 +49,9 @@ bool DirectFunctionCannotFail(TDirectFunction fn);
 // The longest text a direct function of a string or character result gives (Chr 1, IntToStr
 // 11); 0 when its arguments decide (Copy).
 size_t DirectFunctionLongest(TDirectFunction fn);
+// For a direct function whose string result is a part of its first argument, at most as long
+// as its argument `countArg` says (Copy): true, with that argument's index.
+bool DirectFunctionTakesPart(TDirectFunction fn, size_t& countArg);
 
 // String handling, conversions, arrays, ordinals and arithmetic. Unless noMath is set it also
 // registers SQRT, Round, Trunc and PI.

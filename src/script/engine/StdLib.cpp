@@ -575,6 +575,12 @@ size_t DirectFunctionLongest(TDirectFunction fn) {
   return 0;
 }
 
+bool DirectFunctionTakesPart(TDirectFunction fn, size_t& countArg) {
+  if (fn != DirectCopy) return false;
+  countArg = 2;
+  return true;
+}
+
 bool IsRootFree(const TProcedure* proc) {
   return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kFree;
 }
