@@ -1551,6 +1551,18 @@ bool CannotFail(const TNumProgram& p, bool failing = false) {
 
 struct TResolvedScriptCall;
 
+// A value a branch's statement wrote, kept so that the branch can be undone where a later
+// statement of it fails.
+struct TPassUndo {
+  TIfVariant* target = nullptr;
+  decltype(TIfVariant::V) old{};
+  void Save(TIfVariant* t) {
+    target = t;
+    old = t->V;
+  }
+  void Restore() const { target->V = old; }
+};
+
 // A LONGINT value of at most one operation on variables and literals, read without walking
 // the nodes: the most frequent shapes of a loop's statements and conditions.
 struct TQuickInt {
@@ -1876,14 +1888,18 @@ struct TResolvedAssignment {
   void (*exec)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) = nullptr;
   // Elements of arrays read or written, where the tokens may fail: the pass runs the statement
   // checked (a number assignment by `checked`, an if statement's condition and its branches'
-  // first statements) and stops before it where it fails, with nothing of it done. Only
-  // statements of the loop's own list, and the first statement of such an if statement's
-  // branches, are resolved so. `targetIndex`: the element target's index (nodes; `target` the
-  // array variable then), `fastIndex` its handlers.
+  // statements) and stops before it where it fails, with nothing of it done. Only statements
+  // of the loop's own list, and those of such an if statement's branches, are resolved so.
+  // `targetIndex`: the element target's index (nodes; `target` the array variable then),
+  // `fastIndex` its handlers. An if statement's `thenChecked` and `elseChecked`: its branches'
+  // statements up to the last that may fail, run checked, the values they wrote restored where
+  // one fails (all of them assignments of numbers).
   bool mayFail = false;
   int16_t targetIndex = -1;
   const TFastNode* fastIndex = nullptr;
-  bool (*checked)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) = nullptr;
+  bool (*checked)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                  TPassUndo* undo) = nullptr;
+  uint16_t thenChecked = 0, elseChecked = 0;
 };
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
@@ -2290,9 +2306,10 @@ void PrepareFast(TResolvedAssignment& r) {
 
 // A number assignment with elements run checked: the target element found first (as the tokens
 // find the target before the value), then the value; false, with nothing stored, where anything
-// failed. Kind CSV_Real stands for both REAL and DOUBLE targets.
+// failed. With `undo`, the target's value as it was is kept there. Kind CSV_Real stands for both
+// REAL and DOUBLE targets.
 template <uint16_t Kind>
-bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo* undo) {
   TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
   TIfVariant* target = r.target;
   if (r.targetIndex >= 0) {
@@ -2304,6 +2321,7 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
   if constexpr (Kind == CSV_Extended || Kind == CSV_Real) {
     const long double x = r.fastRoot ? r.fastRoot->fx(*r.fastRoot, c) : EvalX<true>(r.root, c);
     if (c.fail) return false;
+    if (undo) undo->Save(target);
     if constexpr (Kind == CSV_Extended)
       target->V.textended = x;
     else
@@ -2311,6 +2329,7 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
   } else {
     const int32_t i = RootValue(r, c);
     if (c.fail) return false;
+    if (undo) undo->Save(target);
     if constexpr (Kind == CSV_SInt32)
       target->V.ts32 = i;
     else if constexpr (Kind == CSV_UByte)
@@ -2321,7 +2340,13 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
   return true;
 }
 
-bool RunCheckedNever(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*) { return false; }
+bool RunCheckedNever(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*, TPassUndo*) { return false; }
+
+// What a branch's statement before its last checked one may be: an assignment of numbers, which
+// writes its target alone (a direct call's own result besides), so that it can be undone.
+bool Undoable(const TResolvedAssignment& r) {
+  return r.form == 0 && !r.call && !r.text && r.target && r.scriptPtrs.empty();
+}
 
 // A number assignment with elements (r.mayFail) made ready for RunChecked: the handlers of its
 // target's index and of its value where they take them.
@@ -2564,6 +2589,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // its first statement. Each use clears it.
   bool elementsMayFail = false, branchFirst = false;
   bool elements = false;       // some program resolved reads or writes elements
+  size_t undoSize = 0;         // the most statements of a branch run checked
   uint16_t elementNesting = 0;  // the most levels such a program's brackets and elements enter
   // A statement of the loop's list (`lcl` the loop's locals) or of a called body (`lcl` its
   // frame, where no further routine may be called) resolved into `r`.
@@ -2784,14 +2810,22 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (be.assignment && !CompiledAssignmentHolds(be.assignment, nullptr, lcl)) return 0;
     part.resize(branch->entries.size());
     const uint32_t before = hooks;
+    size_t lastChecked = 0;
     for (size_t k = 0; k < branch->entries.size(); ++k) {
       ++hooks;  // the statement's own
-      elementsMayFail = firstMayFail && k == 0;  // nothing of the branch ran before it
+      elementsMayFail = firstMayFail;
       if (const int got = resolveEntry(branch->entries[k], lcl, part[k]); got <= 0) {
         hooks = before;
         return got;
       }
+      if (part[k].mayFail) lastChecked = k + 1;
     }
+    // The statements before the last that may fail are undone where it fails.
+    for (size_t k = 0; k + 1 < lastChecked; ++k)
+      if (!Undoable(part[k])) {
+        hooks = before;
+        return -1;
+      }
     nested = hooks - before;
     hooks = before;
     return 1;
@@ -2931,8 +2965,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             got <= 0)
           return got;
       branchFirst = false;
-      for (const std::vector<TResolvedAssignment>* part : {&r.thenPart, &r.elsePart})
-        if (!part->empty() && part->front().mayFail) r.mayFail = true;
+      const auto lastChecked = [](const std::vector<TResolvedAssignment>& part) {
+        uint16_t last = 0;
+        for (size_t k = 0; k < part.size(); ++k)
+          if (part[k].mayFail) last = static_cast<uint16_t>(k + 1);
+        return last;
+      };
+      r.thenChecked = lastChecked(r.thenPart);
+      r.elseChecked = lastChecked(r.elsePart);
+      if (r.thenChecked || r.elseChecked) r.mayFail = true;
+      undoSize = std::max<size_t>(undoSize, std::max(r.thenChecked, r.elseChecked));
       // As IfStatement calls the hook: the taken branch's statements, the else part's own call,
       // and what skipping the other branch calls.
       const auto skipThen = static_cast<uint32_t>(e.skipThen), skipElse = static_cast<uint32_t>(e.skipElse);
@@ -3265,12 +3307,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   int64_t done = 0;
   int32_t stoppedAt = -1;  // the statement of the list a pass stopped before
   // One pass of a list with if statements that may stop it; false when it stopped.
+  std::vector<TPassUndo> undo(undoSize);
   const auto stoppingPass = [&]() -> bool {
     for (size_t ri = 0; ri < run.size(); ++ri) {
       TResolvedAssignment& r = run[ri];
       if (r.form == 0 && r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
-        if (!r.checked(r, locals, Variables, this)) {
+        if (!r.checked(r, locals, Variables, this, nullptr)) {
           stoppedAt = static_cast<int32_t>(ri);
           return false;
         }
@@ -3288,14 +3331,27 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         return false;
       }
       std::vector<TResolvedAssignment>& part = taken ? r.thenPart : r.elsePart;
+      const size_t checkedUpTo = taken ? r.thenChecked : r.elseChecked;
       size_t k = 0;
-      if (!part.empty() && part[0].mayFail) {
-        // The branch's first statement, run checked: nothing of the if statement ran before it.
-        if (!part[0].checked(part[0], locals, Variables, this)) {
-          stoppedAt = static_cast<int32_t>(ri);
-          return false;
+      if (checkedUpTo) {
+        // The branch's statements up to its last that may fail, each one's target kept: where one
+        // fails, what the others wrote is restored and the pass stops before the if statement.
+        size_t kept = 0;
+        for (; k < checkedUpTo; ++k) {
+          TResolvedAssignment& a = part[k];
+          TPassUndo* u = k + 1 < checkedUpTo ? &undo[kept] : nullptr;
+          if (a.mayFail) {
+            if (!a.checked(a, locals, Variables, this, u)) {
+              while (kept) undo[--kept].Restore();
+              stoppedAt = static_cast<int32_t>(ri);
+              return false;
+            }
+          } else {
+            u->Save(a.target);
+            RunResolved(a, locals, Variables, this);
+          }
+          if (u) ++kept;
         }
-        k = 1;
       }
       for (; k < part.size(); ++k) RunResolved(part[k], locals, Variables, this);
       hookCount += taken ? r.hooksThen : r.hooksElse;

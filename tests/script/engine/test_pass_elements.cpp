@@ -82,6 +82,26 @@ const Case kCases[] = {
     {"var a: array of Longint; i, s: Longint; begin SetArrayLength(a, 30);\n"
      "for i := 0 to 40 do if i > 3 then begin s := s + i; a[i] := s end; Writeln(IntToStr(s)) end.",
      script::EOutOfRange},
+    // Branches of several statements with elements: an exchange sort; a later statement of the
+    // branch out of range after earlier ones wrote a variable, an element twice and a REAL
+    // element (their values restored, the tokens then run the if statement again).
+    {"var a: array of Longint; i, j, t, n: Longint; begin n := 25; SetArrayLength(a, n);\n"
+     "for i := 0 to n - 1 do a[i] := (i * 7919) mod 31;\n"
+     "for i := 0 to n - 2 do for j := 0 to n - 2 - i do\n"
+     "  if a[j] > a[j + 1] then begin t := a[j]; a[j] := a[j + 1]; a[j + 1] := t end;\n"
+     "t := 0; for i := 0 to n - 1 do t := t * 3 + a[i]; Writeln(IntToStr(t) + ' ' + IntToStr(a[0]));\n"
+     "for j := 0 to n - 1 do if a[j] <= a[j + 1] then begin t := a[j]; a[j] := a[j + 1]; a[j + 1] := t end end.",
+     script::EOutOfRange},
+    {"var a, b: array of Longint; r: array of Real; i, s: Longint; begin SetArrayLength(a, 10); SetArrayLength(b, 20);\n"
+     "SetArrayLength(r, 3);\n"
+     "for i := 0 to 30 do if a[i mod 10] >= 0 then begin s := s + 1; r[i mod 3] := r[i mod 3] + s / 4;\n"
+     "  a[0] := a[0] + 1; a[0] := a[0] * 2 mod 1000; b[i] := s * 2; s := s + b[i] end else s := s - 1;\n"
+     "Writeln(IntToStr(s)) end.",
+     script::EOutOfRange},
+    {"var a: array of Longint; i, s: Longint; begin SetArrayLength(a, 10);\n"
+     "for i := 0 to 30 do if i mod 4 = 0 then s := s + 1 else begin s := s + 2; a[i mod 10] := s; s := s + 100 div a[(i + 5) mod 10] end;\n"
+     "Writeln(IntToStr(s)) end.",
+     script::EDivideByZero},
     // A division by an element that is zero, and by one in range then out of it.
     {"var a: array of Longint; i, s: Longint; begin SetArrayLength(a, 50);\n"
      "for i := 0 to 49 do a[i] := 40 - i;\n"
