@@ -2585,9 +2585,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   std::function<int(const TNumProgram&, TIfList*, TIfVariant*, TResolvedAssignment&)> resolve;
   // Elements of arrays: the next program resolve takes may read or write them (and fail: the
   // pass then stops before the statement of the loop's list it belongs to) where this is set
-  // just before it; resolveEntry takes it for its statement, resolveBranch `branchFirst` for
-  // its first statement. Each use clears it.
-  bool elementsMayFail = false, branchFirst = false;
+  // just before it; resolveEntry takes it for its statement, resolveBranch `branchElements` for
+  // the statements of its branch. Each use clears it.
+  bool elementsMayFail = false, branchElements = false;
   bool elements = false;       // some program resolved reads or writes elements
   size_t undoSize = 0;         // the most statements of a branch run checked
   uint16_t elementNesting = 0;  // the most levels such a program's brackets and elements enter
@@ -2774,7 +2774,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // continue is taken too, and `*continues` set: the iteration ends after it.
   const auto resolveBranch = [&](int32_t at, int32_t endAt, TIfList* lcl, std::vector<TResolvedAssignment>& part,
                                  uint32_t& nested, bool* continues = nullptr) -> int {
-    const bool firstMayFail = std::exchange(branchFirst, false);
+    const bool elementsHere = std::exchange(branchElements, false);
     if (at < 0 || static_cast<size_t>(at) >= count) return -1;
     if (continues && Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_Continue) {
       // RunBegin at the continue returns at once, calling nothing.
@@ -2813,7 +2813,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     size_t lastChecked = 0;
     for (size_t k = 0; k < branch->entries.size(); ++k) {
       ++hooks;  // the statement's own
-      elementsMayFail = firstMayFail;
+      elementsMayFail = elementsHere;
       if (const int got = resolveEntry(branch->entries[k], lcl, part[k]); got <= 0) {
         hooks = before;
         return got;
@@ -2928,8 +2928,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (!e.passNumeric) return -1;
       }
       if (!r.condition) r.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
-      // Elements in the condition and in each branch's first statement: nothing of the if
-      // statement has run where they fail.
+      // Elements in the condition and in the branches' statements: where they fail, nothing of
+      // the if statement has run, or what it wrote is restored.
       const bool ifElements = failHere && mayStop;
       elementsMayFail = ifElements;
       if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
@@ -2941,10 +2941,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                               bool& stops, bool* continues) -> int {
         const size_t allBefore = all.size();
         const uint32_t atMostBefore = hooksAtMost;
+        const bool elementsBefore = elements;
+        const uint16_t nestingBefore = elementNesting;
         const int got = resolveBranch(at, endAt, lcl, part, nested, continues);
         if (got > 0 || !mayStop) return got;
         all.resize(allBefore);
         hooksAtMost = atMostBefore;
+        elements = elementsBefore;
+        elementNesting = nestingBefore;
         part.clear();
         nested = 0;
         stops = true;
@@ -2952,19 +2956,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       };
       const bool withElse = e.elseIdx >= 0;
       r.thenContinues = r.elseContinues = false;
-      branchFirst = ifElements;
+      branchElements = ifElements;
       if (const int got = branch(e.thenIdx, withElse ? e.elseIdx - 1 : e.end, r.thenPart, nestedThen, r.thenStops,
                                  mayContinue && !withElse ? &r.thenContinues : nullptr);
           got <= 0)
         return got;
       r.elsePart.clear();
-      branchFirst = ifElements;
+      branchElements = ifElements;
       if (withElse)
         if (const int got = branch(e.elseIdx, e.end, r.elsePart, nestedElse, r.elseStops,
                                    mayContinue ? &r.elseContinues : nullptr);
             got <= 0)
           return got;
-      branchFirst = false;
+      branchElements = false;
       const auto lastChecked = [](const std::vector<TResolvedAssignment>& part) {
         uint16_t last = 0;
         for (size_t k = 0; k < part.size(); ++k)
