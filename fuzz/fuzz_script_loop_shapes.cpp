@@ -1,7 +1,8 @@
 // Loops of statements picked by the input (case statements, REAL, DOUBLE and EXTENDED
 // arithmetic with Trunc and Round, string comparisons with Length, Copy and Pos, texts cut
 // from numbers, grown by parts and given literals under conditions of such calls, if statements
-// with continue and break in their branches, a routine with a while loop, recursion) run with
+// with continue and break in their branches, a routine with a while loop, recursion, elements
+// of LONGINT, REAL and BOOLEAN arrays read and written, the array resized) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -62,7 +63,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 25) {
+  switch (in.Byte() % 35) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -92,6 +93,21 @@ std::string Statement(Reader& in, int nesting) {
              ") else t := t + '.'";
     case 22: return "if Length(t) > " + k + "0 then begin s := s + Length(t); t := '' end";
     case 23: return "if Copy(t, 1, 1) = '" + k + "' then " + Branch(in, nesting) + " else u := 'a" + k + "'";
+    // Elements of arrays: indexes that may fall out of range at either end, targets in branches,
+    // conditions on elements, REAL and BOOLEAN ones, the array resized inside the loop.
+    case 24: return "ga[(i + " + k + ") mod " + std::to_string(4 + in.Byte() % 9) + "] := ga[i mod 5] * 3 + s";
+    case 25: return "s := (s + ga[i - " + k + "]) mod 1000";
+    case 26:
+      return "if ga[i mod " + std::to_string(3 + in.Byte() % 9) + "] > " + k + " then ga[(i * 3) mod 11] := s else " +
+             Branch(in, nesting);
+    case 27:
+      return "begin gr[i mod 7] := gr[(i + 1) mod 7] * 0.5 + x; x := x + gr[i mod " + std::to_string(1 + in.Byte() % 9) +
+             "] end";
+    case 28: return "gf[i mod 5] := (ga[i mod 4] > s) or not gf[(i + " + k + ") mod 6]";
+    case 29: return "if gf[i mod 5] and (gr[i mod 3] < y) then " + Branch(in, nesting) + " else s := s + ga[7 - i mod 9]";
+    case 30: return "if i = " + k + " then SetArrayLength(ga, " + std::to_string(2 + in.Byte() % 12) + ")";
+    case 31: return "s := s + 100 div (ga[i mod 6] - " + k + ")";
+    case 32: return "ga[i mod 10] := ga[(i + 1) mod 10] * 65599 + i";
     default: return "s := s + 1";
   }
 }
@@ -102,12 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
       "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string;\n"
+      "ga: array of Longint; gr: array of Real; gf: array of Boolean;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
       "Result := Result div (a - 6) end else begin b := b - a; Result := G(a, b) + 1 end end;\n"
       "procedure P(var a: Longint; b: Longint); var j: Longint; begin j := 0; while j < b do begin j := j + 1;\n"
       "  if j mod 2 = 0 then continue; a := a + j end end;\n"
-      "begin x := 1.5; y := 0.25; ";
+      "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
+  text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); ";
   const bool whileLoop = in.Byte() % 3 == 0;
   const std::string passes = std::to_string(2 + in.Byte() % 60);
   text += whileLoop ? "i := 0; while i < " + passes + " do begin i := i + 1; "
@@ -115,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = 1 + in.Byte() % 6;
   for (int i = 0; i < count && in.More(); ++i) text += Statement(in, 0) + "; ";
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
-          "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u)\nend.";
+          "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]))\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {
     uint16_t code = 0;

@@ -767,7 +767,8 @@ bool CallsScript(const TNumericAssignment& n) {
 template <class Operand, class Expr>
 struct TPassForm {
   TIfPasScript& self;
-  // Elements of array variables taken (kinds 8 and 9), for the list's one-by-one numbers only.
+  // Elements of array variables taken (kinds 8 and 9): for the list's one-by-one numbers, and
+  // for conditions of if statements in whole loop passes, which check every element they read.
   bool elements = false;
   bool Call(const Operand& o, TDirectCallForm& c) {
     if (!o.direct || !o.paren || o.args.size() != o.argTypes.size()) return false;
@@ -910,7 +911,8 @@ bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAss
   return f.Numbers(a->expr, out, true);
 }
 
-int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn) {
+int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn,
+                                    bool elements) {
   TCompiledStore* st = compiled_.get();
   if (!st || idx < 0 || st->generation != Parser.Generation() || static_cast<size_t>(idx) >= st->exprAt.size())
     return 0;
@@ -920,7 +922,7 @@ int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssign
   if (e->stopOn != stopOn) return -1;
   if (!ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals)) return 0;
   out = TNumericAssignment();
-  TPassForm<TCOperand, TCExpr> f{*this};
+  TPassForm<TCOperand, TCExpr> f{*this, elements};
   return f.Numbers(e, out, true) ? 1 : -1;
 }
 

@@ -1600,7 +1600,10 @@ namespace {
 
 // A divisor that is a nonzero literal: the operation cannot fail, so a pass of resolved
 // assignments never has to stop between two statements.
-bool CannotFail(const TNumProgram& p) {
+// With `failing`, a program of elements whose failures (an index out of range, a division by an
+// element that is zero) the pass that runs it checks for: any divisor then.
+bool CannotFail(const TNumProgram& p, bool failing = false) {
+  if (failing) return p.calls.empty() && p.sites.empty();
   if (p.elements) return false;  // an index out of range
   for (const TCallPlan& c : p.calls)
     if (!DirectFunctionCannotFail(c.fn)) return false;
@@ -1619,6 +1622,18 @@ bool CannotFail(const TNumProgram& p) {
 }
 
 struct TResolvedScriptCall;
+
+// A value a branch's statement wrote, kept so that the branch can be undone where a later
+// statement of it fails.
+struct TPassUndo {
+  TIfVariant* target = nullptr;
+  decltype(TIfVariant::V) old{};
+  void Save(TIfVariant* t) {
+    target = t;
+    old = t->V;
+  }
+  void Restore() const { target->V = old; }
+};
 
 // A LONGINT value of at most one operation on variables and literals, read without walking
 // the nodes: the most frequent shapes of a loop's statements and conditions.
@@ -1668,6 +1683,7 @@ union TFastOperand {
   const int32_t* i;
   const double* d;
   const long double* x;
+  TIfVariant* arr;  // an array variable whose element is read (the index in the other operand)
   long double k;
   int32_t ki;
   TFastOperand() : k(0) {}
@@ -1812,6 +1828,40 @@ int32_t FastNegI(const TFastNode& n, TNumRun& c) {
 long double FastEvalX(const TFastNode& n, TNumRun& c) { return EvalX<true>(n.at, c); }
 int32_t FastEvalI(const TFastNode& n, TNumRun& c) { return EvalI<true>(n.at, c); }
 
+// The element `index` of the array variable `arr` (resolved for the passes), of kind `kind`,
+// looked up in the array's storage as it stands at this very read: nil, with the run failed,
+// where the tokens would raise an error (an index out of range at either end) or read
+// something else. Nothing a pass runs resizes an array (passes with elements call no routine
+// of the script), but a pass before this one may have been followed by one that did.
+[[gnu::always_inline]] inline TIfVariant* PassElement(TIfVariant* arr, int32_t index, uint16_t kind, TNumRun& c) {
+  const TIfList* els = arr->Elements();
+  // A negative index wraps to one past any count: GetItem gives nil for it.
+  TIfVariant* lv = els ? GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(index)))) : nullptr;
+  if (!lv || !lv->VType || lv->VType->Kind != kind) {
+    c.fail = true;
+    return nullptr;
+  }
+  return lv;
+}
+
+// kElemI and kElemB (Kind CSV_SInt32 or CSV_Bool), the index read as operand kind K.
+template <uint8_t K, uint16_t Kind>
+int32_t FastElemI(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* e = PassElement(n.b.arr, FastReadI<K>(n.a, c), Kind, c);
+  if (!e) return 0;
+  if constexpr (Kind == CSV_Bool) return e->V.tbool;
+  else return e->V.ts32;
+}
+
+// kElemX and kElemD (Kind CSV_Extended, CSV_Real or CSV_Double).
+template <uint8_t K, uint16_t Kind>
+long double FastElemX(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* e = PassElement(n.b.arr, FastReadI<K>(n.a, c), Kind, c);
+  if (!e) return 0;
+  if constexpr (Kind == CSV_Extended) return e->V.textended;
+  else return static_cast<long double>(e->V.tdouble);
+}
+
 // The handlers by operation and operand kinds.
 template <size_t... I>
 constexpr std::array<TFastX, sizeof...(I)> FastBinXTable(std::index_sequence<I...>) {
@@ -1843,6 +1893,12 @@ constexpr std::array<TFastI, sizeof...(I)> FastCmpITable(std::index_sequence<I..
 }
 constexpr auto kFastCmpI = FastCmpITable(std::make_index_sequence<kFastIntKinds * kFastIntKinds>());
 
+constexpr TFastI kFastElemI[2][3] = {{&FastElemI<0, CSV_SInt32>, &FastElemI<1, CSV_SInt32>, &FastElemI<2, CSV_SInt32>},
+                                     {&FastElemI<0, CSV_Bool>, &FastElemI<1, CSV_Bool>, &FastElemI<2, CSV_Bool>}};
+constexpr TFastX kFastElemX[3][3] = {
+    {&FastElemX<0, CSV_Extended>, &FastElemX<1, CSV_Extended>, &FastElemX<2, CSV_Extended>},
+    {&FastElemX<0, CSV_Real>, &FastElemX<1, CSV_Real>, &FastElemX<2, CSV_Real>},
+    {&FastElemX<0, CSV_Double>, &FastElemX<1, CSV_Double>, &FastElemX<2, CSV_Double>}};
 constexpr TFastX kFastLeafX[] = {&FastLeafX<0>, &FastLeafX<1>, &FastLeafX<2>, &FastLeafX<3>, &FastLeafX<4>};
 constexpr TFastI kFastLeafI[] = {&FastLeafI<0>, &FastLeafI<1>, &FastLeafI<2>};
 constexpr TFastI kFastRealToInt[2][kFastKinds] = {
@@ -1908,6 +1964,20 @@ struct TResolvedAssignment {
   std::vector<TFastNode> fast;
   const TFastNode* fastRoot = nullptr;
   void (*exec)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) = nullptr;
+  // Elements of arrays read or written, where the tokens may fail: the pass runs the statement
+  // checked (a number assignment by `checked`, an if statement's condition and its branches'
+  // statements) and stops before it where it fails, with nothing of it done. Only statements
+  // of the loop's own list, and those of such an if statement's branches, are resolved so.
+  // `targetIndex`: the element target's index (nodes; `target` the array variable then),
+  // `fastIndex` its handlers. An if statement's `thenChecked` and `elseChecked`: its branches'
+  // statements up to the last that may fail, run checked, the values they wrote restored where
+  // one fails (all of them assignments of numbers).
+  bool mayFail = false;
+  int16_t targetIndex = -1;
+  const TFastNode* fastIndex = nullptr;
+  bool (*checked)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                  TPassUndo* undo) = nullptr;
+  uint16_t thenChecked = 0, elseChecked = 0;
 };
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
@@ -2061,8 +2131,8 @@ class TFastBuilder {
  public:
   explicit TFastBuilder(TResolvedAssignment& r) : r_(r) {
     r_.fast.clear();
-    // A node each at most, and a root's own.
-    r_.fast.reserve(r_.nodes.size() + 1);
+    // A node each at most, and a root's own (an element target's index its own too).
+    r_.fast.reserve(r_.nodes.size() + 2);
   }
 
   struct Ref {
@@ -2121,13 +2191,25 @@ class TFastBuilder {
         f.a.sub = s;
         return Sub(f);
       }
-      default: {
+      case kElemX:
+      case kElemD: {
+        // An element of an array the passes resolved (n.direct), its kind in n.i.
+        const size_t k = n.code == kElemX ? 0 : n.i == CSV_Real ? 1 : n.i == CSV_Double ? 2 : 3;
+        if (!n.direct || k > 2) break;
+        const Ref i = I(n.a);
         TFastNode& f = Add();
-        f.fx = &FastEvalX;
-        f.at = at;
+        f.fx = kFastElemX[k][i.kind];
+        f.a = i.v;
+        f.b.arr = n.direct;
         return Sub(f);
       }
+      default:
+        break;
     }
+    TFastNode& f = Add();
+    f.fx = &FastEvalX;
+    f.at = at;
+    return Sub(f);
   }
 
   // The LONGINT (or BOOLEAN) value of node `at`.
@@ -2180,6 +2262,17 @@ class TFastBuilder {
         TFastNode& f = Add();
         f.fi = &FastNegI;
         f.a.sub = s;
+        return Sub(f);
+      }
+      case kElemI:
+      case kElemB: {
+        // An element of an array the passes resolved (n.direct).
+        if (!n.direct) break;
+        const Ref i = I(n.a);
+        TFastNode& f = Add();
+        f.fi = kFastElemI[n.code == kElemI ? 0 : 1][i.kind];
+        f.a = i.v;
+        f.b.arr = n.direct;
         return Sub(f);
       }
       case kCallI: {
@@ -2308,6 +2401,87 @@ void PrepareFast(TResolvedAssignment& r) {
            : kind == CSV_SInt32 ? &RunFast<CSV_SInt32>
            : kind == CSV_UByte  ? &RunFast<CSV_UByte>
                                 : &RunFast<CSV_Bool>;
+}
+
+// A number assignment with elements run checked: the target element found first (as the tokens
+// find the target before the value), then the value; false, with nothing stored, where anything
+// failed. With `undo`, the target's value as it was is kept there. Kind CSV_Real stands for both
+// REAL and DOUBLE targets.
+template <uint16_t Kind>
+bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo* undo) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  TIfVariant* target = r.target;
+  if (r.targetIndex >= 0) {
+    const int32_t index = r.fastIndex ? r.fastIndex->fi(*r.fastIndex, c) : EvalI<true>(r.targetIndex, c);
+    if (c.fail) return false;
+    target = PassElement(target, index, r.targetKind, c);
+    if (!target || (target->Flags & 1)) return false;
+  }
+  if constexpr (Kind == CSV_Extended || Kind == CSV_Real) {
+    const long double x = r.fastRoot ? r.fastRoot->fx(*r.fastRoot, c) : EvalX<true>(r.root, c);
+    if (c.fail) return false;
+    if (undo) undo->Save(target);
+    if constexpr (Kind == CSV_Extended)
+      target->V.textended = x;
+    else
+      target->V.tdouble = static_cast<double>(x);
+  } else {
+    const int32_t i = RootValue(r, c);
+    if (c.fail) return false;
+    if (undo) undo->Save(target);
+    if constexpr (Kind == CSV_SInt32)
+      target->V.ts32 = i;
+    else if constexpr (Kind == CSV_UByte)
+      target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
+    else
+      target->V.tbool = static_cast<uint8_t>(i);
+  }
+  return true;
+}
+
+bool RunCheckedNever(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*, TPassUndo*) { return false; }
+
+// What a branch's statement before its last checked one may be: an assignment of numbers, which
+// writes its target alone (a direct call's own result besides), so that it can be undone.
+bool Undoable(const TResolvedAssignment& r) {
+  return r.form == 0 && !r.call && !r.text && r.target && r.scriptPtrs.empty();
+}
+
+// A number assignment with elements (r.mayFail) made ready for RunChecked: the handlers of its
+// target's index and of its value where they take them.
+void PrepareChecked(TResolvedAssignment& r) {
+  r.fast.clear();
+  r.fastRoot = nullptr;
+  r.fastIndex = nullptr;
+  r.exec = nullptr;
+  const uint16_t kind = r.targetKind;
+  const bool real = kind == CSV_Extended || DoubleKind(kind);
+  r.checked = kind == CSV_Extended ? &RunChecked<CSV_Extended>
+              : DoubleKind(kind)   ? &RunChecked<CSV_Real>
+              : kind == CSV_SInt32 ? &RunChecked<CSV_SInt32>
+              : kind == CSV_UByte  ? &RunChecked<CSV_UByte>
+              : kind == CSV_Bool   ? &RunChecked<CSV_Bool>
+                                   : &RunCheckedNever;
+  if (r.form != 0 || r.call || r.text || !r.target || r.root < 0 || !r.scriptPtrs.empty() || !r.calls.empty()) {
+    r.checked = &RunCheckedNever;
+    return;
+  }
+  TFastBuilder b(r);
+  const TFastNode* index = r.targetIndex >= 0 ? b.AsSubI(b.I(r.targetIndex)) : nullptr;
+  const TFastNode* root = nullptr;
+  if (real) {
+    int16_t at = r.root;
+    if (DoubleKind(kind) && r.nodes[static_cast<size_t>(at)].code == kRoundD) at = r.nodes[static_cast<size_t>(at)].a;
+    root = b.AsSubX(b.X(at));
+  } else if (r.quick == 0) {
+    root = b.AsSubI(b.I(r.root));
+  }
+  if (!b.Fits()) {
+    r.fast.clear();
+    return;
+  }
+  r.fastIndex = index;
+  r.fastRoot = root;
 }
 
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
@@ -2547,6 +2721,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   bool scriptCalls = false;
   bool objects = false;  // some statements run as the list runs them (PassObjects.cpp)
   std::function<int(const TNumProgram&, TIfList*, TIfVariant*, TResolvedAssignment&)> resolve;
+  // Elements of arrays: the next program resolve takes may read or write them (and fail: the
+  // pass then stops before the statement of the loop's list it belongs to) where this is set
+  // just before it; resolveEntry takes it for its statement, resolveBranch `branchElements` for
+  // the statements of its branch. Each use clears it.
+  bool elementsMayFail = false, branchElements = false;
+  bool elements = false;       // some program resolved reads or writes elements
+  size_t undoSize = 0;         // the most statements of a branch run checked
+  uint16_t elementNesting = 0;  // the most levels such a program's brackets and elements enter
   // A statement of the loop's list (`lcl` the loop's locals) or of a called body (`lcl` its
   // frame, where no further routine may be called) resolved into `r`.
   std::function<int(const TStmtEntry&, TIfList*, TResolvedAssignment&)> resolveEntry;
@@ -2642,7 +2824,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     return 1;
   };
   resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) -> int {
-    if (!CannotFail(p)) return -1;
+    // Elements only where the statement's failure can stop the pass before it, and no script
+    // routine is called that could resize an array (checked once all is resolved).
+    const bool mayFail = std::exchange(elementsMayFail, false) && p.elements && (!into || p.targetIndex < 0);
+    if (!CannotFail(p, mayFail)) return -1;
+    r.mayFail = mayFail;
+    r.targetIndex = -1;
+    if (mayFail) {
+      elements = true;
+      elementNesting = std::max(elementNesting, p.nesting);
+    }
     r.call.reset();
     r.form = 0;
     r.text = nullptr;
@@ -2651,7 +2842,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
       if (!v || (v->Flags & 1)) return -1;
       target = GetVarLink(v);
-      if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) return -1;
+      if (p.targetIndex >= 0) {
+        // An element as the target: the array variable, its element found as the statement runs.
+        if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_Array) return -1;
+        r.targetIndex = p.targetIndex;
+      } else if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) {
+        return -1;
+      }
     }
     r.nodes.assign(p.nodes.begin(), p.nodes.end());
     r.root = p.root;
@@ -2662,6 +2859,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
     directCalls = directCalls || !p.calls.empty();
     for (TNumNode& n : r.nodes) {
+      if (n.code == kElemI || n.code == kElemB || n.code == kElemX || n.code == kElemD) {
+        // The array variable itself, its storage read afresh at each element.
+        TIfVariant* av = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+        if (!av || !av->VType || av->VType->Kind != CSV_Array) return -1;
+        n.direct = av;
+        continue;
+      }
       if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB && n.code != kLoadD && n.code != kLoadS) continue;
       TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
       const uint16_t kind = n.code == kLoadI   ? CSV_SInt32
@@ -2708,6 +2912,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // continue is taken too, and `*continues` set: the iteration ends after it.
   const auto resolveBranch = [&](int32_t at, int32_t endAt, TIfList* lcl, std::vector<TResolvedAssignment>& part,
                                  uint32_t& nested, bool* continues = nullptr) -> int {
+    const bool elementsHere = std::exchange(branchElements, false);
     if (at < 0 || static_cast<size_t>(at) >= count) return -1;
     if (continues && Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_Continue) {
       // RunBegin at the continue returns at once, calling nothing.
@@ -2743,13 +2948,22 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (be.assignment && !CompiledAssignmentHolds(be.assignment, nullptr, lcl)) return 0;
     part.resize(branch->entries.size());
     const uint32_t before = hooks;
+    size_t lastChecked = 0;
     for (size_t k = 0; k < branch->entries.size(); ++k) {
       ++hooks;  // the statement's own
+      elementsMayFail = elementsHere;
       if (const int got = resolveEntry(branch->entries[k], lcl, part[k]); got <= 0) {
         hooks = before;
         return got;
       }
+      if (part[k].mayFail) lastChecked = k + 1;
     }
+    // The statements before the last that may fail are undone where it fails.
+    for (size_t k = 0; k + 1 < lastChecked; ++k)
+      if (!Undoable(part[k])) {
+        hooks = before;
+        return -1;
+      }
     nested = hooks - before;
     hooks = before;
     return 1;
@@ -2793,6 +3007,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool inBody = lcl != locals;
+    const bool failHere = std::exchange(elementsMayFail, false);
+    r.mayFail = false;
     if (e.caseStatement) {
       // No hook of its own; each branch's before its labels, the statements' as they run or
       // are skipped. An if statement in a branch may not leave its pass to the tokens.
@@ -2886,12 +3102,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // The condition's program, made again while the condition is not yet compiled.
       if (!e.passNumeric) {
         TNumericAssignment na;
-        const int got = CompiledCondition(e.condIdx, lcl, na);
+        const int got = CompiledCondition(e.condIdx, lcl, na, CSTII_then, true);
         if (got <= 0) return got;
         e.passNumeric = BuildNumeric(na, lcl, Variables, CSV_Bool);
         if (!e.passNumeric) return -1;
       }
       if (!r.condition) r.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
+      // Elements in the condition and in the branches' statements: where they fail, nothing of
+      // the if statement has run, or what it wrote is restored.
+      const bool ifElements = failHere && mayStop;
+      elementsMayFail = ifElements;
       if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
       if (!r.scriptPtrs.empty()) return -1;  // a condition calling the script's routines
       uint32_t nestedThen = 0, nestedElse = 0;
@@ -2901,10 +3121,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                               bool& stops, bool* continues) -> int {
         const size_t allBefore = all.size();
         const uint32_t atMostBefore = hooksAtMost;
+        const bool elementsBefore = elements;
+        const uint16_t nestingBefore = elementNesting;
         const int got = resolveBranch(at, endAt, lcl, part, nested, continues);
         if (got > 0 || !mayStop) return got;
         all.resize(allBefore);
         hooksAtMost = atMostBefore;
+        elements = elementsBefore;
+        elementNesting = nestingBefore;
         part.clear();
         nested = 0;
         stops = true;
@@ -2912,16 +3136,29 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       };
       const bool withElse = e.elseIdx >= 0;
       r.thenContinues = r.elseContinues = false;
+      branchElements = ifElements;
       if (const int got = branch(e.thenIdx, withElse ? e.elseIdx - 1 : e.end, r.thenPart, nestedThen, r.thenStops,
                                  mayContinue && !withElse ? &r.thenContinues : nullptr);
           got <= 0)
         return got;
       r.elsePart.clear();
+      branchElements = ifElements;
       if (withElse)
         if (const int got = branch(e.elseIdx, e.end, r.elsePart, nestedElse, r.elseStops,
                                    mayContinue ? &r.elseContinues : nullptr);
             got <= 0)
           return got;
+      branchElements = false;
+      const auto lastChecked = [](const std::vector<TResolvedAssignment>& part) {
+        uint16_t last = 0;
+        for (size_t k = 0; k < part.size(); ++k)
+          if (part[k].mayFail) last = static_cast<uint16_t>(k + 1);
+        return last;
+      };
+      r.thenChecked = lastChecked(r.thenPart);
+      r.elseChecked = lastChecked(r.elsePart);
+      if (r.thenChecked || r.elseChecked) r.mayFail = true;
+      undoSize = std::max<size_t>(undoSize, std::max(r.thenChecked, r.elseChecked));
       // As IfStatement calls the hook: the taken branch's statements, the else part's own call,
       // and what skipping the other branch calls.
       const auto skipThen = static_cast<uint32_t>(e.skipThen), skipElse = static_cast<uint32_t>(e.skipElse);
@@ -2950,6 +3187,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
       }
       if (e.numeric) {
+        elementsMayFail = failHere;
         if (const int got = resolve(*e.numeric, lcl, nullptr, r); got <= 0) return got;
         return 1;
       }
@@ -3065,14 +3303,26 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   for (size_t ei = 0; ei < b->entries.size(); ++ei) {
     hooksBefore[ei] = hooks;
     ++hooks;
+    // A statement of the loop's own list that fails on an element stops the pass before it.
+    elementsMayFail = resumeAt != nullptr;
     if (const int got = resolveEntry(b->entries[ei], locals, run[ei]); got <= 0) return got;
-    stops = stops || run[ei].form == 9;
+    stops = stops || run[ei].form == 9 || run[ei].mayFail;
+  }
+  if (elements) {
+    // Nothing the passes run may resize an array (a routine of the script, a method); and, as
+    // the list's numeric path keeps them, elements and brackets well within the nesting limit
+    // (here inside an if statement's branch).
+    if (scriptCalls || objects) return -1;
+    if (Depth + 9 + 2 * static_cast<int32_t>(elementNesting) >= MaxDepth) return 0;
   }
   for (size_t ei = 0; ei < b->entries.size(); ++ei)
     run[ei].rest = ei + 1 < b->entries.size() ? hooks - hooksBefore[ei + 1] : 0;
   // Every statement's handlers, the branches' and the called bodies' too, as they now resolve.
   std::function<void(TResolvedAssignment&)> prepareAll = [&](TResolvedAssignment& r) {
-    PrepareFast(r);
+    if (r.mayFail && r.form == 0)
+      PrepareChecked(r);
+    else
+      PrepareFast(r);
     for (TResolvedAssignment& a : r.thenPart) prepareAll(a);
     for (TResolvedAssignment& a : r.elsePart) prepareAll(a);
     for (std::vector<TResolvedAssignment>& part : r.caseParts)
@@ -3266,21 +3516,53 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   int64_t done = 0;
   int32_t stoppedAt = -1;  // the statement of the list a pass stopped before
   // One pass of a list with if statements that may stop it; false when it stopped.
+  std::vector<TPassUndo> undo(undoSize);
   const auto stoppingPass = [&]() -> bool {
     for (size_t ri = 0; ri < run.size(); ++ri) {
       TResolvedAssignment& r = run[ri];
-      if (r.form != 9) {
+      if (r.form == 0 && r.mayFail) {
+        // Elements: where the statement fails, the pass stops before it with nothing of it done.
+        if (!r.checked(r, locals, Variables, this, nullptr)) {
+          stoppedAt = static_cast<int32_t>(ri);
+          return false;
+        }
+        continue;
+      }
+      if (r.form != 9 && !(r.form == 7 && r.mayFail)) {
         RunResolved(r, locals, Variables, this);
         continue;
       }
       TNumRun c{r.nodes.data(), locals, Variables, false, r.calls.data(), this, r.scriptPtrs.data(),
                 !r.scriptPtrs.empty()};
       const bool taken = RootValue(r, c) != 0;
-      if (taken ? r.thenStops : r.elseStops) {
+      if (c.fail || (taken ? r.thenStops : r.elseStops)) {
         stoppedAt = static_cast<int32_t>(ri);
         return false;
       }
-      for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, Variables, this);
+      std::vector<TResolvedAssignment>& part = taken ? r.thenPart : r.elsePart;
+      const size_t checkedUpTo = taken ? r.thenChecked : r.elseChecked;
+      size_t k = 0;
+      if (checkedUpTo) {
+        // The branch's statements up to its last that may fail, each one's target kept: where one
+        // fails, what the others wrote is restored and the pass stops before the if statement.
+        size_t kept = 0;
+        for (; k < checkedUpTo; ++k) {
+          TResolvedAssignment& a = part[k];
+          TPassUndo* u = k + 1 < checkedUpTo ? &undo[kept] : nullptr;
+          if (a.mayFail) {
+            if (!a.checked(a, locals, Variables, this, u)) {
+              while (kept) undo[--kept].Restore();
+              stoppedAt = static_cast<int32_t>(ri);
+              return false;
+            }
+          } else {
+            u->Save(a.target);
+            RunResolved(a, locals, Variables, this);
+          }
+          if (u) ++kept;
+        }
+      }
+      for (; k < part.size(); ++k) RunResolved(part[k], locals, Variables, this);
       hookCount += taken ? r.hooksThen : r.hooksElse;
       if (taken ? r.thenContinues : r.elseContinues) {
         hookCount -= r.rest;  // the pass counts them all; they were not made (the sum stays whole)

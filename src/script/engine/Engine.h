@@ -469,7 +469,9 @@ class TIfPasScript {
   int DescribeScriptCall(const void* site, TCallAssignment& out);
   // The condition compiled at token `idx` (up to its then) as whole loop passes take it, when
   // its names hold for `locals`: 1 described, 0 not compiled yet, -1 not a form they take.
-  int CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn = CSTII_then);
+  // With `elements`, elements of array variables among its operands too.
+  int CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn = CSTII_then,
+                        bool elements = false);
   // The compiled expression at `idx` (up to `stopOn`) when its names hold for `locals`; nil
   // otherwise. The same pointer means the same compiled form.
   const void* CompiledConditionAt(int32_t idx, TIfList* locals, TIfPasToken stopOn = CSTII_then);
