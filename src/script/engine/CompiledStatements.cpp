@@ -3409,6 +3409,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         counter += down ? -1 : 1;
       }
     } else {
+      // The condition's run made once for the batch: nothing a pass does moves what it names.
+      TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
       while (ran < batch) {
         if (stops) {
           if (!stoppingPass()) break;
@@ -3416,7 +3418,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
         }
         ++ran;
-        TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
+        c.fail = false;
         if ((RootValue(*cond, c) != 0) == repeatLoop) {
           ended = true;
           break;
