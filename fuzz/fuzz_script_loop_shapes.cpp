@@ -63,7 +63,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 35) {
+  switch (in.Byte() % 39) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -108,6 +108,14 @@ std::string Statement(Reader& in, int nesting) {
     case 30: return "if i = " + k + " then SetArrayLength(ga, " + std::to_string(2 + in.Byte() % 12) + ")";
     case 31: return "s := s + 100 div (ga[i mod 6] - " + k + ")";
     case 32: return "ga[i mod 10] := ga[(i + 1) mod 10] * 65599 + i";
+    // BOOLEAN variables given and/or/not chains, else-if chains of them, and quick values
+    // (a divisor of -1 among them) into LONGINT, BYTE and BOOLEAN targets.
+    case 33: return "ok := (s > " + k + ") and not (i mod 3 = 0) or no";
+    case 34: return "no := not ok or (s = i mod " + std::to_string(1 + in.Byte() % 5) + ")";
+    case 35:
+      return "if ok and not no then " + Branch(in, nesting) + " else if not ok or (s > " + k + ") then " +
+             Branch(in, nesting);
+    case 36: return "w := s div -" + std::to_string(1 + in.Byte() % 3) + "; bt := i * " + k + "; no := i < " + k;
     default: return "s := s + 1";
   }
 }
@@ -117,7 +125,7 @@ std::string Statement(Reader& in, int nesting) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
-      "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string;\n"
+      "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte;\n"
       "ga: array of Longint; gr: array of Real; gf: array of Boolean;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
@@ -133,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = 1 + in.Byte() % 6;
   for (int i = 0; i < count && in.More(); ++i) text += Statement(in, 0) + "; ";
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
-          "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]))\nend.";
+          "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]) + ' ' + "
+          "IntToStr(w) + ' ' + IntToStr(bt))\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {
     uint16_t code = 0;

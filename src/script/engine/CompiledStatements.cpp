@@ -1652,9 +1652,10 @@ struct TQuickInt {
     case kAddI: return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
     case kSubI: return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
     case kMulI: return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-    // The divisor is a literal other than 0 (CannotFail); as EvalI divides.
-    case kDivI: return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) / b));
-    default: return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) % b));
+    // The divisor is a literal other than 0 (CannotFail) and -1 (FindQuick): the 32-bit
+    // division gives what EvalI's 64-bit one gives.
+    case kDivI: return a / b;
+    default: return a % b;
   }
 }
 
@@ -1684,6 +1685,7 @@ union TFastOperand {
   const double* d;
   const long double* x;
   TIfVariant* arr;  // an array variable whose element is read (the index in the other operand)
+  const uint8_t* b8;  // a BOOLEAN variable's value
   long double k;
   int32_t ki;
   TFastOperand() : k(0) {}
@@ -1824,6 +1826,18 @@ long double FastRoundX(const TFastNode& n, TNumRun& c) {
 }
 int32_t FastNegI(const TFastNode& n, TNumRun& c) {
   return static_cast<int32_t>(0u - static_cast<uint32_t>(n.a.sub->fi(*n.a.sub, c)));
+}
+// BOOLEAN operations as EvalI runs them: both operands of an and or an or are worked out (a
+// failure of either is the program's), a not flips the value's lowest bit.
+int32_t FastLoadB(const TFastNode& n, TNumRun&) { return *n.a.b8; }
+int32_t FastNotLoadB(const TFastNode& n, TNumRun&) { return *n.a.b8 ^ 1; }
+int32_t FastNotB(const TFastNode& n, TNumRun& c) { return n.a.sub->fi(*n.a.sub, c) ^ 1; }
+template <bool And>
+int32_t FastAndOrB(const TFastNode& n, TNumRun& c) {
+  const int32_t l = n.a.sub->fi(*n.a.sub, c);
+  const int32_t r = n.b.sub->fi(*n.b.sub, c);
+  if constexpr (And) return (l != 0) & (r != 0);
+  else return (l != 0) | (r != 0);
 }
 long double FastEvalX(const TFastNode& n, TNumRun& c) { return EvalX<true>(n.at, c); }
 int32_t FastEvalI(const TFastNode& n, TNumRun& c) { return EvalI<true>(n.at, c); }
@@ -2113,7 +2127,7 @@ void FindQuick(TResolvedAssignment& r) {
     const TNumNode& n = r.nodes[static_cast<size_t>(at)];
     if (n.code != kAddI && n.code != kSubI && n.code != kMulI && n.code != kDivI && n.code != kModI) return false;
     if (!leaf(n.a, q.pa, q.ka) || !leaf(n.b, q.pb, q.kb)) return false;
-    if ((n.code == kDivI || n.code == kModI) && (q.pb || q.kb == 0)) return false;
+    if ((n.code == kDivI || n.code == kModI) && (q.pb || q.kb == 0 || q.kb == -1)) return false;
     q.op = static_cast<uint8_t>(n.code);
     return true;
   };
@@ -2257,6 +2271,37 @@ class TFastBuilder {
         f.b = rr.v;
         return Sub(f);
       }
+      case kLoadB: {
+        if (!n.direct) break;
+        TFastNode& f = Add();
+        f.fi = &FastLoadB;
+        f.a.b8 = &n.direct->V.tbool;
+        return Sub(f);
+      }
+      case kNotB: {
+        const TNumNode& m = r_.nodes[static_cast<size_t>(n.a)];
+        if (m.code == kLoadB && m.direct) {
+          TFastNode& f = Add();
+          f.fi = &FastNotLoadB;
+          f.a.b8 = &m.direct->V.tbool;
+          return Sub(f);
+        }
+        const TFastNode* s = AsSubI(I(n.a));
+        TFastNode& f = Add();
+        f.fi = &FastNotB;
+        f.a.sub = s;
+        return Sub(f);
+      }
+      case kAndB:
+      case kOrB: {
+        const TFastNode* l = AsSubI(I(n.a));
+        const TFastNode* rr = AsSubI(I(n.b));
+        TFastNode& f = Add();
+        f.fi = n.code == kAndB ? &FastAndOrB<true> : &FastAndOrB<false>;
+        f.a.sub = l;
+        f.b.sub = rr;
+        return Sub(f);
+      }
       case kNegI: {
         const TFastNode* s = AsSubI(I(n.a));
         TFastNode& f = Add();
@@ -2367,13 +2412,52 @@ void RunFast(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPas
   }
 }
 
+// An if statement of a pass (form 7) as RunResolvedAny runs it, without the other forms' tests
+// and its frame.
+void RunIfStatement(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine);
+
+void PrepareFastNodes(TResolvedAssignment& r);
+
 // `r`'s handlers made where they take its program: a number assignment's (r.exec then runs
-// it) or an if or case statement's condition (read by RootValue).
+// it) or an if or case statement's condition (read by RootValue); an if statement that calls no
+// script routine runs by RunIfStatement.
 void PrepareFast(TResolvedAssignment& r) {
+  PrepareFastNodes(r);
+  if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
+}
+
+// A number assignment whose value TQuickInt reads (`Cmp` a comparison of two), into a LONGINT,
+// BYTE or BOOLEAN target as ApplyResolved stores it.
+template <uint16_t Kind, bool Cmp>
+void RunQuickAssign(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
+  int32_t i;
+  if constexpr (Cmp)
+    i = ComparisonHolds(ThreeWay<int64_t>(QuickValue(r.qa), QuickValue(r.qb)), r.qcmp) ? 1 : 0;
+  else
+    i = QuickValue(r.qa);
+  if constexpr (Kind == CSV_SInt32)
+    r.target->V.ts32 = i;
+  else if constexpr (Kind == CSV_UByte)
+    r.target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
+  else
+    r.target->V.tbool = static_cast<uint8_t>(i);
+}
+
+void PrepareFastNodes(TResolvedAssignment& r) {
   r.fast.clear();
   r.fastRoot = nullptr;
   r.exec = nullptr;
   const bool number = r.form == 0 && !r.call && !r.text && r.target;
+  if (number && r.root >= 0 && r.scriptPtrs.empty() && (r.quick == 1 || r.quick == 2)) {
+    const bool cmp = r.quick == 2;
+    switch (r.targetKind) {
+      case CSV_SInt32: r.exec = cmp ? &RunQuickAssign<CSV_SInt32, true> : &RunQuickAssign<CSV_SInt32, false>; break;
+      case CSV_UByte: r.exec = cmp ? &RunQuickAssign<CSV_UByte, true> : &RunQuickAssign<CSV_UByte, false>; break;
+      case CSV_Bool: r.exec = cmp ? &RunQuickAssign<CSV_Bool, true> : &RunQuickAssign<CSV_Bool, false>; break;
+      default: break;
+    }
+    return;
+  }
   const bool condition = r.form == 7 || r.form == 9 || r.form == 10;
   if ((!number && !condition) || r.root < 0 || !r.scriptPtrs.empty() || r.quick != 0) return;
   const uint16_t kind = r.targetKind;
@@ -2641,6 +2725,13 @@ void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
     return;
   }
   ApplyResolved(r, locals, variables, engine);
+}
+
+void RunIfStatement(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(), false};
+  const bool taken = RootValue(r, c) != 0;
+  for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, variables, engine);
+  *r.hookCount += taken ? r.hooksThen : r.hooksElse;
 }
 
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
@@ -3600,6 +3691,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         counter += down ? -1 : 1;
       }
     } else {
+      // The condition's run made once for the batch: nothing a pass does moves what it names.
+      TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
       while (ran < batch) {
         if (stops) {
           if (!stoppingPass()) break;
@@ -3607,7 +3700,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           for (TResolvedAssignment& r : run) RunResolved(r, locals, Variables, this);
         }
         ++ran;
-        TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
+        c.fail = false;
         if ((RootValue(*cond, c) != 0) == repeatLoop) {
           ended = true;
           break;
