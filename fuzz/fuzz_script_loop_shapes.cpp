@@ -62,7 +62,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 25) {
+  switch (in.Byte() % 26) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -92,6 +92,16 @@ std::string Statement(Reader& in, int nesting) {
              ") else t := t + '.'";
     case 22: return "if Length(t) > " + k + "0 then begin s := s + Length(t); t := '' end";
     case 23: return "if Copy(t, 1, 1) = '" + k + "' then " + Branch(in, nesting) + " else u := 'a" + k + "'";
+    // A try statement among them: its protected part, an except part the passes skip or a
+    // finally part they run after it.
+    case 24: {
+      if (nesting > 2) return "s := s + 1";
+      std::string b = "try ";
+      const int count = in.Byte() % 3;
+      for (int i = 0; i < count; ++i) b += Statement(in, nesting + 1) + "; ";
+      if (in.Byte() % 2) return b + "except s := s - " + k + " end";
+      return b + "finally n := n + " + k + "; " + Statement(in, nesting + 1) + "; end";
+    }
     default: return "s := s + 1";
   }
 }
