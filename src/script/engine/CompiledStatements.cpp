@@ -2847,6 +2847,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // part runs after them. No hook of its own; its statements' as they run. An if statement
   // among them may not leave its pass to the tokens (they would go on inside the try without
   // the try's own level). Not in a called body.
+  int tryDeepest = 0;  // the most levels of try, if and case statements around a try's statements
   const auto resolveTry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     if (lcl != locals || e.partIdx < 0 || e.end < 0) return -1;
     const uint32_t hooksOnEntry = hooks;
@@ -2856,6 +2857,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       explicit Nest(int& v) : n(v) { ++n; }
       ~Nest() { --n; }
     } nest(ifNesting);
+    tryDeepest = std::max(tryDeepest, ifNesting);
     // The list RunBegin runs from `from` (of `kind`), returning at `closer`: nil where it is
     // empty (RunBlockLoop returns at once), *got where it is not taken.
     const auto partList = [&](int32_t from, int kind, int32_t closer, int32_t endAt, int& got) -> const TBlock* {
@@ -3217,6 +3219,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   }
   for (size_t ei = 0; ei < b->entries.size(); ++ei)
     run[ei].rest = ei + 1 < b->entries.size() ? hooks - hooksBefore[ei + 1] : 0;
+  // The levels a try statement's parts enter (RunBegin's, one for each statement around them):
+  // its statements kept as far from the nesting limit as the list's own.
+  if (tryDeepest > 0 && Depth + 1 + tryDeepest >= MaxDepth - 3) return 0;
   // Every statement's handlers, the branches' and the called bodies' too, as they now resolve.
   std::function<void(TResolvedAssignment&)> prepareAll = [&](TResolvedAssignment& r) {
     PrepareFast(r);

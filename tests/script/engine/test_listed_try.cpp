@@ -28,7 +28,7 @@ TEST_P(ListedTry, GivesTheTokenWalksResult) {
 
 // Near the nesting limit: the levels the protected part and the skipped except part enter.
 TEST_P(ListedTry, GivesTheTokenWalksResultAtSmallNestingLimits) {
-  for (const int32_t limit : {4, 5, 6, 7, 8, 9})
+  for (const int32_t limit : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
     for (const int32_t stop : {-1, 0, 3}) {
       scripttest::RunSetup compiled{.hooked = stop >= 0, .maxDepth = limit, .stopAt = stop > 0 ? stop : 0,
                                     .uses = scripttest::SystemUnitWithExceptions};
@@ -106,6 +106,17 @@ const Case kCases[] = {
     {"var i, x: Longint;\n"
      "begin for i := 1 to 25 do begin try except x := 0 end; try x := x + i; finally end; try finally x := x + 1 end end;\n"
      "Writeln(IntToStr(x)) end.",
+     0},
+    // Try statements nested four deep in a loop, each level a finally part or an except part.
+    {"var i, x, y: Longint;\n"
+     "begin for i := 1 to 40 do begin try x := x + 1; try y := y + 2; try x := x + y mod 5; try y := y - 1;\n"
+     "  except y := 0 end; finally x := x + 3 end; except end; finally y := y + 1 end end;\n"
+     "Writeln(IntToStr(x) + ' ' + IntToStr(y)) end.",
+     0},
+    // Seven deep.
+    {"var i, x, y: Longint;\n"
+     "begin for i := 1 to 30 do begin try x := x + 1; try y := y + 1; try x := x + 1; try y := y + 1; try x := x + 1; try y := y + 1; try x := x + 1; x := x + 1; except end; finally x := x + 2 end; except end; finally x := x + 2 end; except end; finally x := x + 2 end; except end; end;\n"
+     "Writeln(IntToStr(x) + ' ' + IntToStr(y)) end.",
      0},
     // Outside loops, in a procedure with exit inside the protected part, and a function with a
     // try in its loop called from a loop.
