@@ -234,6 +234,14 @@ const Shape kShapes[] = {
      "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if '7' in t:\n            s = s + len(t)\n"
      "        else:\n            s = s - 1\n        if len(t) > 3 and t[:1] == '9':\n            s = s + 2\n"
      "        try:\n            s = s + 1\n        except:\n            pass\n    return s\n"},
+    {"listed_if_calls_beside_try_finally",
+     "var i, s: Longint; t: string;\n"
+     "begin s := 0; for i := 1 to 100000 do begin t := IntToStr(i);\n"
+     "  if Pos('7', t) > 0 then s := s + Length(t) else s := s - 1;\n"
+     "  try s := s + 1; if Length(t) > 3 then s := s + 2; finally s := s - 1 end end end.",
+     "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if '7' in t:\n            s = s + len(t)\n"
+     "        else:\n            s = s - 1\n        try:\n            s = s + 1\n            if len(t) > 3:\n"
+     "                s = s + 2\n        finally:\n            s = s - 1\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

@@ -863,7 +863,8 @@ class Gen {
         return "try " + Statements(sc, depth - 1) + "except Writeln('caught ' + IntToStr(GetLastErrorCode)); " +
                Statements(sc, depth - 1) + "end";
       case 31:
-        return "try " + Statements(sc, depth - 1) + "finally Writeln('finally'); end";
+        return "try " + Statements(sc, depth - 1) + "finally " +
+               (in_.Pick(2) ? std::string("Writeln('finally'); ") : Statements(sc, depth - 1)) + "end";
       case 32: {
         Scope inner = sc;
         inner.withObject = 1;

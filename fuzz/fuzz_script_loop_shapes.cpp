@@ -2,7 +2,8 @@
 // arithmetic with Trunc and Round, string comparisons with Length, Copy and Pos, texts cut
 // from numbers, grown by parts and given literals under conditions of such calls, if statements
 // with continue and break in their branches, a routine with a while loop, recursion, elements
-// of LONGINT, REAL and BOOLEAN arrays read and written, the array resized) run with
+// of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
+// statements) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -63,7 +64,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 39) {
+  switch (in.Byte() % 40) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -116,6 +117,16 @@ std::string Statement(Reader& in, int nesting) {
       return "if ok and not no then " + Branch(in, nesting) + " else if not ok or (s > " + k + ") then " +
              Branch(in, nesting);
     case 36: return "w := s div -" + std::to_string(1 + in.Byte() % 3) + "; bt := i * " + k + "; no := i < " + k;
+    // A try statement among them: its protected part, an except part the passes skip or a
+    // finally part they run after it.
+    case 37: {
+      if (nesting > 2) return "s := s + 1";
+      std::string b = "try ";
+      const int count = in.Byte() % 3;
+      for (int i = 0; i < count; ++i) b += Statement(in, nesting + 1) + "; ";
+      if (in.Byte() % 2) return b + "except s := s - " + k + " end";
+      return b + "finally n := n + " + k + "; " + Statement(in, nesting + 1) + "; end";
+    }
     default: return "s := s + 1";
   }
 }

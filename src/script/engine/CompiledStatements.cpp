@@ -32,6 +32,7 @@ namespace {
 // RunBegin's kinds of statement list (Statements.cpp).
 constexpr int kBlock = 0;
 constexpr int kRepeat = 1;
+constexpr int kProtected = 2;  // a try statement's protected part, to its except or finally
 constexpr int kSingle = 3;
 
 constexpr uint8_t kMaxBlockTries = 3;
@@ -177,6 +178,11 @@ struct TStmtEntry {
   };
   std::vector<CaseBranch> caseBranches;
   CaseBranch caseElse;
+  // A try statement, run as TryStatement runs it: `partIdx` its except or finally (`finallyPart`),
+  // `end` the token after its end.
+  bool tryStatement = false;
+  bool finallyPart = false;
+  int32_t partIdx = -1;
 };
 
 struct TBlock {
@@ -427,6 +433,27 @@ int32_t SkipBranchHooks(const std::vector<TIFToken>& tokens, int32_t p) {
   if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
   if (OpensBlock(tokens[static_cast<size_t>(p)].Kind)) return 0;
   return SkipOneHooks(tokens, p);
+}
+
+// `try statements except|finally statements end` at `p`: where it ends (after its end), its
+// except or finally in `e` as TryStatement finds it (the first at the try's own level); -1 where
+// the text ends first or no such part stands before the try's end.
+int32_t TryStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEntry& e) {
+  int depth = 0;
+  for (size_t k = static_cast<size_t>(p) + 1; k < tokens.size(); ++k) {
+    const TIfPasToken t = tokens[k].Kind;
+    if (t == CSTI_EOF) return -1;
+    if (depth == 0 && (t == CSTII_Except || t == CSTII_Finally)) {
+      e.partIdx = static_cast<int32_t>(k);
+      e.finallyPart = t == CSTII_Finally;
+      return SkippedBlockEnd(tokens, e.partIdx);
+    }
+    if (OpensBlock(t)) ++depth;
+    else if (t == CSTII_end || t == CSTII_until) {
+      if (--depth < 0) return -1;
+    }
+  }
+  return -1;
 }
 
 // `case selector of branches [else statement] end` at `p` with integer literal labels, or
@@ -1308,6 +1335,23 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
           case CSTII_else:
             returns = kind == kSingle;
             break;
+          case CSTII_Except:
+          case CSTII_Finally:
+            returns = kind == kProtected;
+            break;
+          case CSTII_Try: {
+            // Kept in the list, run by TryStatement; whole passes may take it.
+            if (made->entries.size() >= kMaxEntries) break;
+            TStmtEntry e;
+            e.idx = p;
+            e.end = TryStatementEnd(Parser.Tokens(), p, e);
+            if (e.end < 0) break;
+            e.tryStatement = true;
+            made->entries.push_back(e);
+            p = e.end;
+            stop = false;
+            break;
+          }
           case CSTII_if: {
             // Kept in the list, run from the tokens; whole passes may take it.
             if (made->entries.size() >= kMaxEntries) break;
@@ -1507,7 +1551,7 @@ bool TIfPasScript::TakeQuiet(uint32_t n) {
 }
 
 int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
-  if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kSingle)) return -1;
+  if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kProtected && kind != kSingle)) return -1;
   if (withList && withList->Count() != 0) return -1;
   const int32_t start = Parser.CurrentIndex();
   if (start < 0 || !Types) return -1;
@@ -1520,13 +1564,16 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   for (const TStmtEntry& e : b->entries) {
     Parser.SetCurrentIndex(e.idx);
     if (!ReleaseRetired()) return 0;
-    if (e.ifStatement || e.caseStatement) {
-      // As RunStatement runs it, its hook its own (a case statement has none); its branches
-      // may call anything.
+    if (e.ifStatement || e.caseStatement || e.tryStatement) {
+      // As RunStatement runs it, its hook its own (a case or try statement has none); its
+      // branches or parts may call anything.
       int fast = -1;
       if (e.ifStatement) fast = RunListedIf(&e, withList, locals);
       if (fast == 0) return 0;
-      if (fast < 0 && !(e.ifStatement ? IfStatement(withList, locals) : CaseStatement(withList, locals))) return 0;
+      if (fast < 0 && !(e.ifStatement     ? IfStatement(withList, locals)
+                        : e.tryStatement ? TryStatement(withList, locals)
+                                         : CaseStatement(withList, locals)))
+        return 0;
       recheck = true;
       if (Parser.CurrentIndex() != e.end) return RunBlockLoop(withList, locals, kind) ? 1 : 0;
       continue;
@@ -1938,7 +1985,7 @@ struct TResolvedAssignment {
   // object's function among its operands (`entry`), run as the list runs it; 9 an if statement
   // of the loop's list with a branch the passes do not take (`thenStops`, `elseStops`): the
   // pass stops before it when that branch is the one taken, and the iteration goes on from the
-  // tokens
+  // tokens; 13 a try statement: its protected statements and a finally part's in `thenPart`
   uint8_t form = 0;
   const TStmtEntry* entry = nullptr;
   bool thenStops = false, elseStops = false;
@@ -2724,6 +2771,10 @@ void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
     *r.hookCount += r.caseHooks[k];
     return;
   }
+  if (r.form == 13) {
+    for (TResolvedAssignment& a : r.thenPart) RunResolved(a, locals, variables, engine);
+    return;
+  }
   ApplyResolved(r, locals, variables, engine);
 }
 
@@ -2775,7 +2826,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     return var && !repeatLoop && !(withList && withList->Count() != 0)
                ? RunWithLoopPasses(locals, var, counter, left, down, body)
                : -1;
-  } else if (first != CSTI_Identifier && first != CSTII_if && first != CSTII_case) {
+  } else if (first != CSTI_Identifier && first != CSTII_if && first != CSTII_case && first != CSTII_Try) {
     return -1;
   }
   if (start < 0) return -1;
@@ -3096,7 +3147,105 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     r.added = nullptr;
     return 1;
   };
+  // A try statement whose parts the passes take (form 13): what they take cannot fail, so the
+  // protected statements run and the except part is skipped, calling nothing, or the finally
+  // part runs after them. No hook of its own; its statements' as they run. An if statement
+  // among them may not leave its pass to the tokens (they would go on inside the try without
+  // the try's own level). Not in a called body.
+  int tryDeepest = 0;  // the most levels of try, if and case statements around a try's statements
+  const auto resolveTry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
+    if (lcl != locals || e.partIdx < 0 || e.end < 0) return -1;
+    const uint32_t hooksOnEntry = hooks;
+    --hooks;
+    struct Nest {
+      int& n;
+      explicit Nest(int& v) : n(v) { ++n; }
+      ~Nest() { --n; }
+    } nest(ifNesting);
+    tryDeepest = std::max(tryDeepest, ifNesting);
+    // The list RunBegin runs from `from` (of `kind`), returning at `closer`: nil where it is
+    // empty (RunBlockLoop returns at once), *got where it is not taken.
+    const auto partList = [&](int32_t from, int kind, int32_t closer, int32_t endAt, int& got) -> const TBlock* {
+      got = 1;
+      if (from < 0 || static_cast<size_t>(from) >= count) {
+        got = -1;
+        return nullptr;
+      }
+      if (from == closer) return nullptr;
+      if (st->never[static_cast<size_t>(from)]) {
+        got = -1;
+        return nullptr;
+      }
+      const TBlock* blk = st->at[static_cast<size_t>(from)].get();
+      if (!blk) {
+        // Not run yet: its list made now, as its first run would make it.
+        const int32_t here = Parser.CurrentIndex();
+        const int made = PrepareCompiledBlock(nullptr, lcl, kind, from);
+        Parser.SetCurrentIndex(here);
+        if (made < 0) {
+          got = -1;
+          return nullptr;
+        }
+        blk = st->at[static_cast<size_t>(from)].get();
+      }
+      if (!blk || !blk->stampValid) {
+        got = 0;
+        return nullptr;
+      }
+      if (blk->kind != kind || blk->entries.empty() || !blk->tailReturns || blk->fromTokens || blk->tailIdx != endAt) {
+        got = -1;
+        return nullptr;
+      }
+      if (!(blk->stamp == StampOf(Types, Variables, Procedures, lcl)))
+        for (const TStmtEntry& be : blk->entries)
+          if (be.assignment && !CompiledAssignmentHolds(be.assignment, nullptr, lcl)) {
+            got = 0;
+            return nullptr;
+          }
+      return blk;
+    };
+    int got = 1;
+    const TBlock* body = partList(NextIndex(e.idx, count), kProtected, e.partIdx, e.partIdx, got);
+    if (got <= 0) {
+      hooks = hooksOnEntry;
+      return got;
+    }
+    const TBlock* fin = nullptr;
+    if (e.finallyPart) {
+      const int32_t from = NextIndex(e.partIdx, count);
+      fin = partList(from, kBlock, e.end - 1, e.end, got);
+      if (got <= 0) {
+        hooks = hooksOnEntry;
+        return got;
+      }
+    }
+    r.call.reset();
+    r.calls.clear();
+    r.scripts.clear();
+    r.scriptPtrs.clear();
+    r.nodes.clear();
+    r.root = -1;
+    r.quick = 0;
+    r.target = nullptr;
+    r.text = nullptr;
+    r.elsePart.clear();
+    r.caseParts.clear();
+    // Sized once: resolved statements are kept by address.
+    const size_t nBody = body ? body->entries.size() : 0, nFin = fin ? fin->entries.size() : 0;
+    r.thenPart.resize(nBody + nFin);
+    for (size_t k = 0; k < nBody + nFin; ++k) {
+      ++hooks;  // the statement's own
+      const TStmtEntry& se = k < nBody ? body->entries[k] : fin->entries[k - nBody];
+      if (const int g = resolveEntry(se, lcl, r.thenPart[k]); g <= 0) {
+        hooks = hooksOnEntry;
+        return g;
+      }
+    }
+    r.form = 13;
+    return 1;
+  };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
+    if (e.tryStatement) return resolveTry(e, lcl, r);
     const bool inBody = lcl != locals;
     const bool failHere = std::exchange(elementsMayFail, false);
     r.mayFail = false;
@@ -3408,6 +3557,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   }
   for (size_t ei = 0; ei < b->entries.size(); ++ei)
     run[ei].rest = ei + 1 < b->entries.size() ? hooks - hooksBefore[ei + 1] : 0;
+  // The levels a try statement's parts enter (RunBegin's, one for each statement around them):
+  // its statements kept as far from the nesting limit as the list's own.
+  if (tryDeepest > 0 && Depth + 1 + tryDeepest >= MaxDepth - 3) return 0;
   // Every statement's handlers, the branches' and the called bodies' too, as they now resolve.
   std::function<void(TResolvedAssignment&)> prepareAll = [&](TResolvedAssignment& r) {
     if (r.mayFail && r.form == 0)

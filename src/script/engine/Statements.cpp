@@ -105,10 +105,8 @@ bool TIfPasScript::RunBegin(TIfList* withList, TIfList* locals, bool skip) {
   else if (first == CSTII_repeat && inner) kind = kRepeat;
   else if (first == CSTII_Try && inner) kind = kProtected;
   if (kind != kSingle) Parser.Next();
-  if (kind != kProtected) {
-    const int compiled = RunCompiledBlock(withList, locals, kind);
-    if (compiled >= 0) return compiled == 1;
-  }
+  const int compiled = RunCompiledBlock(withList, locals, kind);
+  if (compiled >= 0) return compiled == 1;
   return RunBlockLoop(withList, locals, kind);
 }
 
