@@ -132,9 +132,10 @@ const Case kCases[] = {
      "begin SetArrayLength(a, 5); for i := 1 to 8 do begin try a[i] := i; x := x + a[i]; except x := x + 100 end end;\n"
      "Writeln(IntToStr(x)) end.",
      0},
-    // A recursion that reaches the nesting limit inside a protected part of a loop.
+    // A recursion that reaches the nesting limit inside a protected part of a loop (one call a
+    // level: each level's error is caught and the loop goes on).
     {"var x: Longint;\n"
-     "procedure R(n: Longint); var i: Longint; begin for i := 1 to 2 do try x := x + 1; R(n + 1); except x := x + 1000 end end;\n"
+     "procedure R(n: Longint); var i: Longint; begin for i := 1 to 2 do try x := x + 1; if i = 1 then R(n + 1); except x := x + 1000 end end;\n"
      "begin R(1); Writeln(IntToStr(x)) end.",
      0},
     // Unfinished try statements: a missing except, the text ending inside.
