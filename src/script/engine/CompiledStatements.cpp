@@ -1308,6 +1308,19 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
       while (true) {
         const TIfPasToken t = p < 0 ? CSTI_EOF : Parser.Tokens()[static_cast<size_t>(p)].Kind;
         bool returns = false, stop = true;
+        // A compound statement kept in the list, run from the tokens as RunStatement runs it
+        // (whole passes may take it): `fill` marks its kind, works out its parts and returns
+        // where it ends; -1 leaves it to the token reading.
+        const auto keep = [&](auto fill) {
+          if (made->entries.size() >= kMaxEntries) return;
+          TStmtEntry e;
+          e.idx = p;
+          e.end = fill(e);
+          if (e.end < 0) return;
+          made->entries.push_back(std::move(e));
+          p = made->entries.back().end;
+          stop = false;
+        };
         switch (t) {
           case CSTII_break:
           case CSTII_Continue:
@@ -1339,49 +1352,31 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
           case CSTII_Finally:
             returns = kind == kProtected;
             break;
-          case CSTII_Try: {
-            // Kept in the list, run by TryStatement; whole passes may take it.
-            if (made->entries.size() >= kMaxEntries) break;
-            TStmtEntry e;
-            e.idx = p;
-            e.end = TryStatementEnd(Parser.Tokens(), p, e);
-            if (e.end < 0) break;
-            e.tryStatement = true;
-            made->entries.push_back(e);
-            p = e.end;
-            stop = false;
+          case CSTII_Try:
+            keep([&](TStmtEntry& e) {
+              e.tryStatement = true;
+              return TryStatementEnd(Parser.Tokens(), p, e);
+            });
             break;
-          }
-          case CSTII_if: {
-            // Kept in the list, run from the tokens; whole passes may take it.
-            if (made->entries.size() >= kMaxEntries) break;
-            TStmtEntry e;
-            e.idx = p;
-            e.end = IfStatementEnd(Parser.Tokens(), p, e.condIdx, e.thenIdx, e.elseIdx);
-            if (e.end < 0) break;
-            e.ifStatement = true;
-            e.skipThen = SkipBranchHooks(Parser.Tokens(), e.thenIdx);
-            e.skipElse = e.elseIdx >= 0 ? SkipBranchHooks(Parser.Tokens(), e.elseIdx) : 0;
-            e.thenSkipEnd = SkippedStatementEnd(Parser.Tokens(), e.thenIdx);
-            e.elseSkipEnd = e.elseIdx >= 0 ? SkippedStatementEnd(Parser.Tokens(), e.elseIdx) : -1;
-            made->entries.push_back(e);
-            p = e.end;
-            stop = false;
+          case CSTII_if:
+            keep([&](TStmtEntry& e) {
+              const auto& tokens = Parser.Tokens();
+              const int32_t end = IfStatementEnd(tokens, p, e.condIdx, e.thenIdx, e.elseIdx);
+              if (end < 0) return end;
+              e.ifStatement = true;
+              e.skipThen = SkipBranchHooks(tokens, e.thenIdx);
+              e.skipElse = e.elseIdx >= 0 ? SkipBranchHooks(tokens, e.elseIdx) : 0;
+              e.thenSkipEnd = SkippedStatementEnd(tokens, e.thenIdx);
+              e.elseSkipEnd = e.elseIdx >= 0 ? SkippedStatementEnd(tokens, e.elseIdx) : -1;
+              return end;
+            });
             break;
-          }
-          case CSTII_case: {
-            // Kept in the list, run from the tokens; whole passes may take it.
-            if (made->entries.size() >= kMaxEntries) break;
-            TStmtEntry e;
-            e.idx = p;
-            e.end = CaseStatementEnd(Parser.Tokens(), p, e);
-            if (e.end < 0) break;
-            e.caseStatement = true;
-            made->entries.push_back(std::move(e));
-            p = made->entries.back().end;
-            stop = false;
+          case CSTII_case:
+            keep([&](TStmtEntry& e) {
+              e.caseStatement = true;
+              return CaseStatementEnd(Parser.Tokens(), p, e);
+            });
             break;
-          }
           case CSTI_Identifier: {
             if (made->entries.size() >= kMaxEntries) break;
             Parser.SetCurrentIndex(p);

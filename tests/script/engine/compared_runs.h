@@ -152,8 +152,8 @@ struct Comparison {
 };
 
 // The compiled run gives the token walk's lines, error and position, variables, hook calls
-// and Depth; where nothing stops it, the token walk ends with the case's code.
-inline void ExpectTheTokenWalksResult(const TokenWalkCase& c, const Comparison& how) {
+// and Depth; where nothing stops it and `code` is given, the token walk ends with it.
+inline void CompareBothWays(const char* text, const Comparison& how, const uint16_t* code) {
   for (const uint32_t quiet : how.quiets) {
     for (const int32_t stopAt : how.stops) {
       if (quiet && stopAt < 0) continue;
@@ -162,11 +162,24 @@ inline void ExpectTheTokenWalksResult(const TokenWalkCase& c, const Comparison& 
       RunSetup tokens = compiled;
       tokens.compiled = false;
       tokens.tokensOnly = true;
-      const Outcome a = RunRecorded(c.text, compiled);
-      const Outcome b = RunRecorded(c.text, tokens);
-      ExpectSameOutcome(a, b, std::string(c.text) + " stop at " + std::to_string(stopAt) + " quiet " + std::to_string(quiet));
-      if (stopAt <= 0) EXPECT_EQ(b.code, c.code) << c.text;
+      const Outcome a = RunRecorded(text, compiled);
+      const Outcome b = RunRecorded(text, tokens);
+      ExpectSameOutcome(a, b, std::string(text) + " limit " + std::to_string(how.maxDepth) + " stop at " +
+                                  std::to_string(stopAt) + " quiet " + std::to_string(quiet));
+      if (code && stopAt <= 0) EXPECT_EQ(b.code, *code) << text;
     }
+  }
+}
+
+inline void ExpectTheTokenWalksResult(const TokenWalkCase& c, const Comparison& how) {
+  CompareBothWays(c.text, how, &c.code);
+}
+
+// The same at each nesting limit of `limits`, where a run may end anywhere on the limit.
+inline void ExpectTheTokenWalksResultAtLimits(const char* text, const std::vector<int32_t>& limits, Comparison how) {
+  for (const int32_t limit : limits) {
+    how.maxDepth = limit;
+    CompareBothWays(text, how, nullptr);
   }
 }
 

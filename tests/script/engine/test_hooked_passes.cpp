@@ -77,27 +77,11 @@ TEST(HookedPasses, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
 }
 
 TEST(HookedPasses, AgreeWithTheTokenWalkAtSmallNestingLimits) {
-  for (const int32_t limit : {3, 4, 5, 6, 8, 12, 20}) {
-    Comparison how;
-    how.maxDepth = limit;
-    how.quiets = {0, 5000};
-    how.stops = {-1, 0, 7};
-    for (const TokenWalkCase& c : kHookedPasses) {
-      SCOPED_TRACE(limit);
-      for (const uint32_t quiet : how.quiets)
-        for (const int32_t stopAt : how.stops) {
-          if (quiet && stopAt < 0) continue;
-          scripttest::RunSetup compiled{.hooked = stopAt >= 0, .maxDepth = limit, .stopAt = stopAt > 0 ? stopAt : 0,
-                                        .quiet = quiet, .uses = how.uses};
-          scripttest::RunSetup tokens = compiled;
-          tokens.compiled = false;
-          tokens.tokensOnly = true;
-          scripttest::ExpectSameOutcome(scripttest::RunRecorded(c.text, compiled),
-                                        scripttest::RunRecorded(c.text, tokens),
-                                        std::string(c.text) + " limit " + std::to_string(limit));
-        }
-    }
-  }
+  Comparison how;
+  how.quiets = {0, 5000};
+  how.stops = {-1, 0, 7};
+  for (const TokenWalkCase& c : kHookedPasses)
+    scripttest::ExpectTheTokenWalksResultAtLimits(c.text, {3, 4, 5, 6, 8, 12, 20}, how);
 }
 
 }  // namespace

@@ -28,17 +28,8 @@ TEST_P(ListedTry, GivesTheTokenWalksResult) {
 
 // Near the nesting limit: the levels the protected part and the skipped except part enter.
 TEST_P(ListedTry, GivesTheTokenWalksResultAtSmallNestingLimits) {
-  for (const int32_t limit : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
-    for (const int32_t stop : {-1, 0, 3}) {
-      scripttest::RunSetup compiled{.hooked = stop >= 0, .maxDepth = limit, .stopAt = stop > 0 ? stop : 0,
-                                    .uses = scripttest::SystemUnitWithExceptions};
-      scripttest::RunSetup tokens = compiled;
-      tokens.compiled = false;
-      tokens.tokensOnly = true;
-      scripttest::ExpectSameOutcome(scripttest::RunRecorded(GetParam().text, compiled),
-                                    scripttest::RunRecorded(GetParam().text, tokens),
-                                    std::string(GetParam().text) + " limit " + std::to_string(limit));
-    }
+  scripttest::ExpectTheTokenWalksResultAtLimits(GetParam().text, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+                                                {.quiets = {0u}, .stops = {-1, 0, 3}});
 }
 
 const Case kCases[] = {

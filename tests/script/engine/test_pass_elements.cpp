@@ -193,25 +193,12 @@ TEST(PassElementsNesting, ReachTheLimitWhereTheTokenWalkDoes) {
       "  else a[i] := ((a[i] + 1) * (2 + a[(((a[((i + 1) * 3) mod 20]) + 1) * 3) mod 20])) mod 7;\n"
       "  if n > 0 then D(n - 1) end;\n"
       "begin SetArrayLength(a, 20); D(2); D(12); r := a[7]; Writeln(IntToStr(r)) end.";
-  for (int32_t limit = 20; limit <= 110; limit += 2) {
-    scripttest::Comparison how = kHow;
-    how.maxDepth = limit;
-    how.quiets = {0u, 5000u};
-    how.stops = {-1, 0, 40};
-    for (const uint32_t quiet : how.quiets) {
-      for (const int32_t stopAt : how.stops) {
-        if (quiet && stopAt < 0) continue;
-        scripttest::RunSetup compiled{.hooked = stopAt >= 0, .maxDepth = limit, .stopAt = stopAt > 0 ? stopAt : 0,
-                                      .quiet = quiet, .uses = how.uses};
-        scripttest::RunSetup tokens = compiled;
-        tokens.compiled = false;
-        tokens.tokensOnly = true;
-        scripttest::ExpectSameOutcome(scripttest::RunRecorded(text, compiled), scripttest::RunRecorded(text, tokens),
-                                      "limit " + std::to_string(limit) + " stop at " + std::to_string(stopAt) +
-                                          " quiet " + std::to_string(quiet));
-      }
-    }
-  }
+  scripttest::Comparison how = kHow;
+  how.quiets = {0u, 5000u};
+  how.stops = {-1, 0, 40};
+  std::vector<int32_t> limits;
+  for (int32_t limit = 20; limit <= 110; limit += 2) limits.push_back(limit);
+  scripttest::ExpectTheTokenWalksResultAtLimits(text, limits, how);
 }
 
 }  // namespace

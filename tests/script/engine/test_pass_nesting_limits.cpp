@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "compared_runs.h"
 
@@ -15,22 +16,9 @@ using Case = scripttest::TokenWalkCase;
 class PassNestingLimits : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PassNestingLimits, GiveTheTokenWalksResultAtEveryLimit) {
-  struct Hook {
-    bool hooked;
-    int32_t stop;
-    uint32_t quiet;
-  };
-  for (int32_t limit = 3; limit <= 40; ++limit)
-    for (const Hook h : {Hook{false, 0, 0}, Hook{true, 0, 5000}, Hook{true, 4, 2}}) {
-      scripttest::RunSetup compiled{.hooked = h.hooked, .maxDepth = limit, .stopAt = h.stop, .quiet = h.quiet};
-      scripttest::RunSetup tokens = compiled;
-      tokens.compiled = false;
-      tokens.tokensOnly = true;
-      scripttest::ExpectSameOutcome(scripttest::RunRecorded(GetParam().text, compiled),
-                                    scripttest::RunRecorded(GetParam().text, tokens),
-                                    std::string(GetParam().text) + " limit " + std::to_string(limit) + " stop " +
-                                        std::to_string(h.stop) + " quiet " + std::to_string(h.quiet));
-    }
+  std::vector<int32_t> limits;
+  for (int32_t limit = 3; limit <= 40; ++limit) limits.push_back(limit);
+  scripttest::ExpectTheTokenWalksResultAtLimits(GetParam().text, limits, {.quiets = {0u, 5000u}, .stops = {-1, 0, 4}});
 }
 
 const Case kCases[] = {
