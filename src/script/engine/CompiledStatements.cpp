@@ -2020,6 +2020,14 @@ struct TResolvedAssignment {
   std::vector<TFastNode> fast;
   const TFastNode* fastRoot = nullptr;
   void (*exec)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) = nullptr;
+  // What an earlier resolving made of its calls forgotten (the script call's holder kept with
+  // `keepCall`, to be described again).
+  void ForgetCalls(bool keepCall = false) {
+    if (!keepCall) call.reset();
+    calls.clear();
+    scripts.clear();
+    scriptPtrs.clear();
+  }
   // Elements of arrays read or written, where the tokens may fail: the pass runs the statement
   // checked (a number assignment by `checked`, an if statement's condition and its branches'
   // statements) and stops before it where it fails, with nothing of it done. Only statements
@@ -3117,11 +3125,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (o.kind == 2 || o.kind == 3) {
       TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? lcl : Variables, o.slot));
       if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return -1;
-      r.call.reset();
+      r.ForgetCalls();
       r.nodes.clear();
-      r.calls.clear();
-      r.scripts.clear();
-      r.scriptPtrs.clear();
       r.root = -1;
       r.quick = 0;
       r.text = nullptr;
@@ -3214,10 +3219,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         return got;
       }
     }
-    r.call.reset();
-    r.calls.clear();
-    r.scripts.clear();
-    r.scriptPtrs.clear();
+    r.ForgetCalls();
     r.nodes.clear();
     r.root = -1;
     r.quick = 0;
@@ -3310,10 +3312,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // in the loop's own list only (not a branch's, not a called body's), at the list's level.
       const std::less<const TResolvedAssignment*> before;
       if (inBody || !var || before(&r, run.data()) || !before(&r, run.data() + run.size())) return -1;
-      r.call.reset();
-      r.calls.clear();
-      r.scripts.clear();
-      r.scriptPtrs.clear();
+      r.ForgetCalls();
       r.text = nullptr;
       r.form = 8;
       r.entry = &e;
@@ -3431,10 +3430,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         TIfVariant* target = StringTarget(sa.targetLocal ? lcl : Variables, sa.targetSlot);
         if (!target) return -1;
         if (sa.givenLiteral) {
-          r.call.reset();
-          r.calls.clear();
-          r.scripts.clear();
-          r.scriptPtrs.clear();
+          r.ForgetCalls();
           r.text = &target->Str;
           r.literal = sa.literal;
           r.form = 12;
@@ -3456,9 +3452,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             // Grown by a script function's text, made in the frame its call site keeps; the
             // called body may not write the text it is appended to (checked below).
             if (inBody) return -1;
-            r.calls.clear();
-            r.scripts.clear();
-            r.scriptPtrs.clear();
+            r.ForgetCalls(true);
             r.form = 0;
             r.text = nullptr;
             if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
@@ -3472,10 +3466,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             r.text = &target->Str;
             return 1;
           }
-          r.call.reset();
-          r.calls.clear();
-          r.scripts.clear();
-          r.scriptPtrs.clear();
+          r.ForgetCalls();
           r.text = &target->Str;
           if (sa.appendKind == 2) {
             // Another string variable, which no statement of the passes writes (checked below).
@@ -3505,9 +3496,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (inBody) return -1;
       r.form = 0;
       r.text = nullptr;
-      r.calls.clear();
-      r.scripts.clear();
-      r.scriptPtrs.clear();
+      r.ForgetCalls(true);
       if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
       TResolvedScriptCall& call = *r.call;
       TCallAssignment& form = call.form;
