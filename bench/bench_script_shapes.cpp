@@ -4,7 +4,8 @@
 // conditions and field writes, constructors with arguments, appends of function results, of
 // library calls and of variables, case statements, REAL arithmetic with Trunc, string
 // comparisons with Length and Copy, a routine's while loop with continue and break, recursion
-// from the main block, and a routine's loop calling a function. 10^5 passes each, or about
+// from the main block, a routine's loop calling a function, and if statements calling library
+// functions beside a try..except or try..finally. 10^5 passes each, or about
 // that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -231,7 +232,7 @@ const Shape kShapes[] = {
      "begin s := 0; for i := 1 to 100000 do begin t := IntToStr(i);\n"
      "  if Pos('7', t) > 0 then s := s + Length(t) else s := s - 1;\n"
      "  if (Length(t) > 3) and (Copy(t, 1, 1) = '9') then s := s + 2; try s := s + 1; except end end end.",
-     "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if '7' in t:\n            s = s + len(t)\n"
+     "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if t.find('7') + 1 > 0:\n            s = s + len(t)\n"
      "        else:\n            s = s - 1\n        if len(t) > 3 and t[:1] == '9':\n            s = s + 2\n"
      "        try:\n            s = s + 1\n        except:\n            pass\n    return s\n"},
     {"listed_if_calls_beside_try_finally",
@@ -239,7 +240,7 @@ const Shape kShapes[] = {
      "begin s := 0; for i := 1 to 100000 do begin t := IntToStr(i);\n"
      "  if Pos('7', t) > 0 then s := s + Length(t) else s := s - 1;\n"
      "  try s := s + 1; if Length(t) > 3 then s := s + 2; finally s := s - 1 end end end.",
-     "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if '7' in t:\n            s = s + len(t)\n"
+     "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if t.find('7') + 1 > 0:\n            s = s + len(t)\n"
      "        else:\n            s = s - 1\n        try:\n            s = s + 1\n            if len(t) > 3:\n"
      "                s = s + 2\n        finally:\n            s = s - 1\n    return s\n"},
 };
