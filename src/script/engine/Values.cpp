@@ -185,7 +185,9 @@ namespace {
 
 // Freed blocks of one size, kept for the next allocation of that size on the same thread. A
 // bounded number is kept; the rest and all of them at the thread's end go back to the
-// general allocator. Under AddressSanitizer nothing is kept, so that a value used after it
+// general allocator. The bound holds the elements of an array of some 10^5 values (about
+// 14 MiB): a script that makes such an array again and again would otherwise give the memory
+// back to the system at every free and fault it in anew at every SetArrayLength. Under AddressSanitizer nothing is kept, so that a value used after it
 // was freed is still reported.
 template <size_t Size>
 class TBlockPool {
@@ -225,7 +227,7 @@ class TBlockPool {
   }
 
  private:
-  static constexpr uint32_t kKept = 4096;
+  static constexpr uint32_t kKept = 1u << 17;
   struct Block {
     Block* Next;
   };
