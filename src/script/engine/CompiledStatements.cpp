@@ -521,7 +521,11 @@ struct TIfPasScript::TBlockStore {
   // no list runs, since the outer run still reads them.
   std::vector<std::unique_ptr<TBlock>> retired;
   int32_t running = 0;
+  // Grows whenever a list is replaced, given up or no longer trusted: a loop's passes resolved
+  // while it stood still hold.
+  uint64_t changes = 0;
   void Retire(std::unique_ptr<TBlock>& b) {
+    ++changes;
     if (b && running > 0) retired.push_back(std::move(b));
     b.reset();
   }
@@ -1588,6 +1592,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
       if (!(b->stamp == StampOf(Types, Variables, Procedures, locals))) {
         // The tables moved: this statement and the rest as the tokens read them.
         b->stampValid = false;
+        ++st->changes;
         if (!AssignmentAfterHook(withList, locals)) return 0;
         return RunBlockLoop(withList, locals, kind) ? 1 : 0;
       }
@@ -2143,6 +2148,55 @@ struct TPassPlan {
   std::shared_ptr<TNumProgram> condProgram;
   TResolvedAssignment cond;
   bool busy = false;  // its passes run (a method they call may reach the same loop again)
+  uint64_t hookCount = 0;                  // the hook calls the if statements of a batch took
+  std::vector<TResolvedAssignment*> all;   // every statement resolved, branches' too
+  std::vector<uint32_t> hooksBefore;       // the hook calls a pass made before each statement
+  // What the last resolution worked out, and what it read: the tables, the lists, and the
+  // frame's values (each entry's value, the variable it refers to, their flags and types).
+  struct TKept {
+    bool valid = false;
+    uint32_t hooks = 0, hooksAtMost = 0;
+    bool stops = false, directCalls = false, elements = false;
+    uint16_t elementNesting = 0;
+    size_t undoSize = 0;
+    int tryDeepest = 0;
+    const TIfVariant* var = nullptr;
+    int32_t condIdx = -1;
+    bool repeatLoop = false, resumes = false;
+    uint64_t changes = 0;
+    TTablesStamp stamp;
+    std::vector<uintptr_t> frame;
+    // The four words kept for the frame's entry `nv`.
+    static void Words(const TIFNamedVariable* nv, uintptr_t (&w)[4]) {
+      TIfVariant* v = nv ? nv->Value : nullptr;
+      const TIfVariant* lv = v ? GetVarLink(v) : nullptr;
+      w[0] = reinterpret_cast<uintptr_t>(v);
+      w[1] = reinterpret_cast<uintptr_t>(lv);
+      w[2] = reinterpret_cast<uintptr_t>(lv ? lv->VType : nullptr);
+      w[3] = (v ? v->Flags : 0u) | (lv ? static_cast<uintptr_t>(lv->Flags) << 8 : 0u) |
+             (v && v->VType ? static_cast<uintptr_t>(v->VType->Kind) << 16 : 0u);
+    }
+    void KeepFrame(const TIfList* locals) {
+      frame.clear();
+      for (uint32_t i = 0, n = locals ? locals->Count() : 0; i < n; ++i) {
+        uintptr_t w[4];
+        Words(static_cast<const TIFNamedVariable*>(locals->GetItem(i)), w);
+        frame.insert(frame.end(), w, w + 4);
+      }
+    }
+    bool FrameHolds(const TIfList* locals) const {
+      const uint32_t n = locals ? locals->Count() : 0;
+      if (frame.size() != 4 * static_cast<size_t>(n)) return false;
+      void* const* items = n ? locals->Data() : nullptr;
+      for (uint32_t i = 0; i < n; ++i) {
+        uintptr_t w[4];
+        Words(static_cast<const TIFNamedVariable*>(items[i]), w);
+        const uintptr_t* k = frame.data() + 4 * static_cast<size_t>(i);
+        if (((w[0] ^ k[0]) | (w[1] ^ k[1]) | (w[2] ^ k[2]) | (w[3] ^ k[3])) != 0) return false;
+      }
+      return true;
+    }
+  } kept;
 };
 
 // The LONGINT or BOOLEAN value of `r`'s nodes.
@@ -2856,6 +2910,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (Error.ErrorCode != 0) return 0;
   const size_t statements = b->entries.size();
   if (OnRunLine && RunLineQuiet.load(std::memory_order_relaxed) < statements + 1) return 0;
+  if (!b->plan) b->plan = std::make_shared<TPassPlan>();
+  const std::shared_ptr<TPassPlan> keptPlan = b->plan;  // whatever a called method does to the list
+  TPassPlan& plan = *keptPlan;
+  if (plan.busy) return 0;
+  std::vector<TResolvedAssignment>& run = plan.run;
+  uint64_t& hookCount = plan.hookCount;  // the hook calls the if statements of the passes took
+  hookCount = 0;
+  uint32_t hooksAtMost = 0;  // what they take at most in one pass
 
   // A program resolved against `lcl`, its value stored into `into` when given, else into its
   // own target. `r` is rewritten in place: a plan kept from the loop's last passes is resolved
@@ -2878,7 +2940,32 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // frame, where no further routine may be called) resolved into `r`.
   std::function<int(const TStmtEntry&, TIfList*, TResolvedAssignment&)> resolveEntry;
   // Every statement resolved, the called bodies' too: the texts they write and grow.
-  std::vector<TResolvedAssignment*> all;
+  std::vector<TResolvedAssignment*>& all = plan.all;
+  int tryDeepest = 0;  // the most levels of try, if and case statements around a try's statements
+  // The hook calls a pass has made before each statement of the list: the iteration's own and
+  // those of the statements before it (an if statement's branches counted as they run).
+  std::vector<uint32_t>& hooksBefore = plan.hooksBefore;
+  bool stops = false;  // an if statement may leave its pass to the tokens
+  // The loop entered again as its passes were last resolved (a routine's loop, called again
+  // from the same place, finds its frame as it left it): nothing is resolved anew.
+  TPassPlan::TKept& kept = plan.kept;
+  const bool reuse = kept.valid && kept.changes == st->changes && kept.var == var && kept.condIdx == condIdx &&
+                     kept.repeatLoop == repeatLoop && kept.resumes == (resumeAt != nullptr) &&
+                     kept.stamp == StampOf(Types, Variables, Procedures, locals) && kept.FrameHolds(locals);
+  if (reuse) {
+    hooks = kept.hooks;
+    hooksAtMost = kept.hooksAtMost;
+    stops = kept.stops;
+    directCalls = kept.directCalls;
+    elements = kept.elements;
+    elementNesting = kept.elementNesting;
+    undoSize = kept.undoSize;
+    tryDeepest = kept.tryDeepest;
+  } else {
+    kept.valid = false;
+    all.clear();
+  }
+  const int resolved = reuse ? 1 : [&]() -> int {
   // A script routine's call described in call.form, resolved: its value arguments' programs
   // into the parameters' values, its var parameters bound to their variables, its body's
   // number assignments in the frame its call site keeps. `key` names the call site.
@@ -3041,14 +3128,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     FindQuick(r);
     return 1;
   };
-  if (!b->plan) b->plan = std::make_shared<TPassPlan>();
-  const std::shared_ptr<TPassPlan> keptPlan = b->plan;  // whatever a called method does to the list
-  TPassPlan& plan = *keptPlan;
-  if (plan.busy) return 0;
-  std::vector<TResolvedAssignment>& run = plan.run;
   run.resize(b->entries.size());
-  uint64_t hookCount = 0;     // the hook calls the if statements of the passes took
-  uint32_t hooksAtMost = 0;  // what they take at most in one pass
   // A branch of an if statement at `at`: the single statement compiled there, resolved into
   // `part`; `nested` the hook calls it makes besides its own.
   // A branch of an if statement at `at`, ending at `endAt`: the single statement or the begin
@@ -3152,7 +3232,6 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // part runs after them. No hook of its own; its statements' as they run. An if statement
   // among them may not leave its pass to the tokens (they would go on inside the try without
   // the try's own level). Not in a called body.
-  int tryDeepest = 0;  // the most levels of try, if and case statements around a try's statements
   const auto resolveTry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     if (lcl != locals || e.partIdx < 0 || e.end < 0) return -1;
     const uint32_t hooksOnEntry = hooks;
@@ -3520,10 +3599,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (got > 0) all.push_back(&r);
     return got;
   };
-  // The hook calls a pass has made before each statement of the list: the iteration's own and
-  // those of the statements before it (an if statement's branches counted as they run).
-  std::vector<uint32_t> hooksBefore(b->entries.size());
-  bool stops = false;  // an if statement may leave its pass to the tokens
+  hooksBefore.assign(b->entries.size(), 0);
   for (size_t ei = 0; ei < b->entries.size(); ++ei) {
     hooksBefore[ei] = hooks;
     ++hooks;
@@ -3537,13 +3613,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // the list's numeric path keeps them, elements and brackets well within the nesting limit
     // (here inside an if statement's branch).
     if (scriptCalls || objects) return -1;
-    if (Depth + 9 + 2 * static_cast<int32_t>(elementNesting) >= MaxDepth) return 0;
   }
   for (size_t ei = 0; ei < b->entries.size(); ++ei)
     run[ei].rest = ei + 1 < b->entries.size() ? hooks - hooksBefore[ei + 1] : 0;
-  // The levels a try statement's parts enter (RunBegin's, one for each statement around them):
-  // its statements kept as far from the nesting limit as the list's own.
-  if (tryDeepest > 0 && Depth + 1 + tryDeepest >= MaxDepth - 3) return 0;
   // Every statement's handlers, the branches' and the called bodies' too, as they now resolve.
   std::function<void(TResolvedAssignment&)> prepareAll = [&](TResolvedAssignment& r) {
     if (r.mayFail && r.form == 0)
@@ -3562,6 +3634,28 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     for (TResolvedScriptCall* c : r.scriptPtrs) call(*c);
   };
   for (TResolvedAssignment& r : run) prepareAll(r);
+  // A while loop's condition, worked out after each pass as WhileStatement works it out.
+  if (!var) {
+    if (plan.condIdx != condIdx || !plan.condProgram) {
+      TNumericAssignment na;
+      const int got = CompiledCondition(condIdx, locals, na, repeatLoop ? CSTI_SemiColon : CSTII_do);
+      if (got <= 0) return got;
+      plan.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
+      if (!plan.condProgram) return -1;
+      plan.condIdx = condIdx;
+    }
+    if (!plan.cond.condition) plan.cond.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
+    if (const int got = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond); got <= 0) return got;
+    if (!plan.cond.scriptPtrs.empty()) return -1;
+    PrepareFast(plan.cond);
+  }
+  return 1;
+  }();
+  if (resolved <= 0) return resolved;
+  if (elements && Depth + 9 + 2 * static_cast<int32_t>(elementNesting) >= MaxDepth) return 0;
+  // The levels a try statement's parts enter (RunBegin's, one for each statement around them):
+  // its statements kept as far from the nesting limit as the list's own.
+  if (tryDeepest > 0 && Depth + 1 + tryDeepest >= MaxDepth - 3) return 0;
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
   if (scriptCalls && Depth + 16 >= MaxDepth) return 0;
@@ -3635,7 +3729,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (got == 1 && b->stamp == StampOf(Types, Variables, Procedures, locals)) continue;
         // The parser elsewhere, or the tables moved: the rest of this pass from the tokens, as
         // the list goes on, and no further pass.
-        if (got == 1) b->stampValid = false;
+        if (got == 1) {
+          b->stampValid = false;
+          ++st->changes;
+        }
         if (!RunBlockLoop(nullptr, locals, kind)) return -2;
         stop = true;
         break;
@@ -3645,23 +3742,30 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     Parser.SetCurrentIndex(body);
     return done;
   }
-  // A while loop's condition, worked out after each pass as WhileStatement works it out.
   TResolvedAssignment* cond = nullptr;
   if (!var) {
-    if (plan.condIdx != condIdx || !plan.condProgram) {
-      TNumericAssignment na;
-      const int got = CompiledCondition(condIdx, locals, na, repeatLoop ? CSTI_SemiColon : CSTII_do);
-      if (got <= 0) return got;
-      plan.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
-      if (!plan.condProgram) return -1;
-      plan.condIdx = condIdx;
-    }
-    if (!plan.cond.condition) plan.cond.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
-    if (const int got = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond); got <= 0) return got;
-    if (!plan.cond.scriptPtrs.empty()) return -1;
-    PrepareFast(plan.cond);
     cond = &plan.cond;
     *condOut = !repeatLoop;
+  }
+  if (!reuse && !scriptCalls) {
+    // Kept for the next entry: the frames the script's own routines keep at their call sites
+    // are not (their values are made fresh after the passes).
+    kept.hooks = hooks;
+    kept.hooksAtMost = hooksAtMost;
+    kept.stops = stops;
+    kept.directCalls = directCalls;
+    kept.elements = elements;
+    kept.elementNesting = elementNesting;
+    kept.undoSize = undoSize;
+    kept.tryDeepest = tryDeepest;
+    kept.var = var;
+    kept.condIdx = condIdx;
+    kept.repeatLoop = repeatLoop;
+    kept.resumes = resumeAt != nullptr;
+    kept.changes = st->changes;
+    kept.stamp = StampOf(Types, Variables, Procedures, locals);
+    kept.KeepFrame(locals);
+    kept.valid = true;
   }
 
   // A direct call clears the error record as the call leaves it: passes with such calls start
@@ -3743,7 +3847,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   int64_t done = 0;
   int32_t stoppedAt = -1;  // the statement of the list a pass stopped before
   // One pass of a list with if statements that may stop it; false when it stopped.
-  std::vector<TPassUndo> undo(undoSize);
+  // Sized only where a branch needs it: even an empty value-initialised vector calls the
+  // library's memset, which costs a routine's short loop more than its passes.
+  std::vector<TPassUndo> undo;
+  if (undoSize) undo.resize(undoSize);
   const auto stoppingPass = [&]() -> bool {
     for (size_t ri = 0; ri < run.size(); ++ri) {
       TResolvedAssignment& r = run[ri];

@@ -533,7 +533,9 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   const int bodyKind = Parser.CurrTokenID() == CSTII_begin ? kBlock : kSingle;
   for (int64_t k = 0; k < n; ++k) {
     int32_t resumeAt = -1;  // a pass stopped before this statement of the iteration k
-    if (passes && k > 0 && retry.Due()) {
+    // From the first iteration on where the body was compiled before (the loop entered again)
+    // and more than one iteration is to run; otherwise that iteration compiles it.
+    if (passes && (k > 0 || n > 1) && retry.Due()) {
       const int64_t done =
           RunCompiledForPasses(withList, locals, var, counter, n - k, down, body, -1, nullptr, false, &resumeAt);
       if (done == -2) {
@@ -541,7 +543,7 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
         var->Flags &= ~1;
         return false;
       }
-      retry.Answer(done, resumeAt >= 0);
+      if (k > 0 || done != 0) retry.Answer(done, resumeAt >= 0);
       if (done < 0) {
         passes = false;
       } else if (done > 0) {
