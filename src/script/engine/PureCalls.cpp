@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -158,7 +159,8 @@ int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t 
 template <bool H>
 bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, size_t used, TPRun& r);
 
-// The body of `f` run with `args` by a statement at `level`: RunRoutineBody's level is one more.
+// The body of `f` run with `args` (kMaxParams of them, those past its parameters unread) by a
+// statement at `level`: RunRoutineBody's level is one more.
 template <bool H>
 int32_t CallPure(const TPureFn& f, const int32_t* args, int32_t level, size_t used, TPRun& r) {
   if (r.fail) return 0;  // nothing after a failure counts: the general path runs the call again
@@ -169,8 +171,10 @@ int32_t CallPure(const TPureFn& f, const int32_t* args, int32_t level, size_t us
     r.fail = r.limit = true;
     return 0;
   }
+  // All kMaxParams words copied: a copy of the parameters alone becomes a library call, which
+  // costs a short function more than its body.
   std::array<int32_t, kMaxParams + 1> frame;
-  for (uint32_t k = 0; k < f.params; ++k) frame[k] = args[k];
+  std::memcpy(frame.data(), args, sizeof(int32_t) * kMaxParams);
   frame[f.params] = 0;  // a new LONGINT result
   if (!ExecList<H>(f.body, frame.data(), body, used, r)) {
     if constexpr (H) {
@@ -740,6 +744,9 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
   r.entryDepth = Depth;
   r.avail = static_cast<size_t>(&here - stackLimit_) - 131072;
   r.floor = stackLimit_ + 131072;
+  std::array<int32_t, kMaxParams> given{};
+  std::copy_n(args, n, given.data());
+  args = given.data();
   if (!OnRunLine) {
     const int32_t v = CallPure<false>(*fn, args, Depth, 0, r);
     if (r.fail) return r.limit ? -2 : -1;
