@@ -2952,15 +2952,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const bool reuse = kept.valid && kept.changes == st->changes && kept.var == var && kept.condIdx == condIdx &&
                      kept.repeatLoop == repeatLoop && kept.resumes == (resumeAt != nullptr) &&
                      kept.stamp == StampOf(Types, Variables, Procedures, locals) && kept.FrameHolds(locals);
+  // What the resolution works out and the passes read, each beside its kept copy.
+  const auto keptOutcome = [&](auto&& move) {
+    move(kept.hooks, hooks);
+    move(kept.hooksAtMost, hooksAtMost);
+    move(kept.stops, stops);
+    move(kept.directCalls, directCalls);
+    move(kept.elements, elements);
+    move(kept.elementNesting, elementNesting);
+    move(kept.undoSize, undoSize);
+    move(kept.tryDeepest, tryDeepest);
+  };
   if (reuse) {
-    hooks = kept.hooks;
-    hooksAtMost = kept.hooksAtMost;
-    stops = kept.stops;
-    directCalls = kept.directCalls;
-    elements = kept.elements;
-    elementNesting = kept.elementNesting;
-    undoSize = kept.undoSize;
-    tryDeepest = kept.tryDeepest;
+    keptOutcome([](const auto& k, auto& v) { v = k; });
   } else {
     kept.valid = false;
     all.clear();
@@ -3750,14 +3754,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (!reuse && !scriptCalls) {
     // Kept for the next entry: the frames the script's own routines keep at their call sites
     // are not (their values are made fresh after the passes).
-    kept.hooks = hooks;
-    kept.hooksAtMost = hooksAtMost;
-    kept.stops = stops;
-    kept.directCalls = directCalls;
-    kept.elements = elements;
-    kept.elementNesting = elementNesting;
-    kept.undoSize = undoSize;
-    kept.tryDeepest = tryDeepest;
+    keptOutcome([](auto& k, const auto& v) { k = v; });
     kept.var = var;
     kept.condIdx = condIdx;
     kept.repeatLoop = repeatLoop;
