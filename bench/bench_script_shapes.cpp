@@ -243,6 +243,12 @@ const Shape kShapes[] = {
      "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if t.find('7') + 1 > 0:\n            s = s + len(t)\n"
      "        else:\n            s = s - 1\n        try:\n            s = s + 1\n            if len(t) > 3:\n"
      "                s = s + 2\n        finally:\n            s = s - 1\n    return s\n"},
+    {"char_case_in_loop",
+     "var i, s: Longint; c: Char;\n"
+     "begin for i := 1 to 100000 do begin c := Chr(97 + i mod 5);\n"
+     "  case c of 'a': s := s + 1; 'b', 'c': s := s + 2 else s := s - 1 end end end.",
+     "    s = 0\n    for i in range(1, 100001):\n        c = chr(97 + i % 5)\n        if c == 'a':\n            s = s + 1\n"
+     "        elif c == 'b' or c == 'c':\n            s = s + 2\n        else:\n            s = s - 1\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

@@ -3,7 +3,7 @@
 // from numbers, grown by parts and given literals under conditions of such calls, if statements
 // with continue and break in their branches, a routine with a while loop, recursion, elements
 // of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
-// statements) run with
+// statements, characters given Chr's value and cases over them) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -127,6 +127,25 @@ std::string Statement(Reader& in, int nesting) {
       if (in.Byte() % 2) return b + "except s := s - " + k + " end";
       return b + "finally n := n + " + k + "; " + Statement(in, nesting + 1) + "; end";
     }
+    // A character given Chr's value (codes past 255 and below 0 among them) and a case over a
+    // character or over Chr's value, its labels mostly one character each.
+    case 38: return "ch := Chr(" + k + "7 + i * " + std::to_string(in.Byte() % 90) + " - 300)";
+    case 39: {
+      static const char* const kLabels[] = {"'a'", "'b'", "'c'", "'\xe9'", "'\x80'", "'a'", "'b'", "'ab'", "''", "#98"};
+      std::string b = in.Byte() % 4 == 0 ? "case Chr(96 + (i + s) mod " + std::to_string(2 + in.Byte() % 5) + ") of "
+                                         : "case ch of ";
+      const int branches = 1 + in.Byte() % 3;
+      for (int j = 0; j < branches; ++j) {
+        const int labels = 1 + in.Byte() % 2;
+        for (int m = 0; m < labels; ++m) {
+          const uint8_t pick = in.Byte();
+          b += std::string(m ? ", " : "") + kLabels[pick % 16 == 0 ? 7 + pick / 16 % 3 : pick % 7];
+        }
+        b += ": " + Branch(in, nesting) + "; ";
+      }
+      if (in.Byte() % 2) b += "else " + Branch(in, nesting) + " ";
+      return b + "end";
+    }
     default: return "s := s + 1";
   }
 }
@@ -136,7 +155,7 @@ std::string Statement(Reader& in, int nesting) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
-      "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte;\n"
+      "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
       "ga: array of Longint; gr: array of Real; gf: array of Boolean;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
@@ -153,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < count && in.More(); ++i) text += Statement(in, 0) + "; ";
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
           "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]) + ' ' + "
-          "IntToStr(w) + ' ' + IntToStr(bt))\nend.";
+          "IntToStr(w) + ' ' + IntToStr(bt) + ' ' + IntToStr(Ord(ch)))\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {
     uint16_t code = 0;

@@ -1968,6 +1968,12 @@ constexpr TFastI kFastRealToInt[2][kFastKinds] = {
     {&FastRealToInt<0, true>, &FastRealToInt<1, true>, &FastRealToInt<2, true>, &FastRealToInt<3, true>,
      &FastRealToInt<4, true>}};
 
+// Forms of a resolved statement about characters (beside the numbered ones below): a CHAR
+// variable given a direct call's character, and a case statement over a character whose labels
+// are string literals of one character each.
+constexpr uint8_t kFormCharCall = 42;
+constexpr uint8_t kFormCharCase = 43;
+
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
   int16_t root = -1;
@@ -2020,6 +2026,12 @@ struct TResolvedAssignment {
   std::vector<std::vector<std::string>> caseTexts;
   std::vector<std::vector<TResolvedAssignment>> caseParts;
   std::vector<uint32_t> caseHooks;
+  // kFormCharCase, a case statement over a character: the choice each character code makes
+  // (the first branch with that label; the else part's index where none has it), the selector
+  // a character variable's (`charSelector`) or a direct call's value (calls[0]).
+  // kFormCharCall: the character target given the direct call's character (calls[0]).
+  const char* charSelector = nullptr;
+  std::vector<uint8_t> charChoice;
   // The nodes as handlers (PrepareFast): their root, nil where they do not take the program;
   // for a number assignment, what runs it.
   std::vector<TFastNode> fast;
@@ -2737,6 +2749,20 @@ void PrepareChecked(TResolvedAssignment& r) {
 
 void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine);
 
+// The direct call of calls[0] made, its character given back (Chr cannot fail; the result is
+// made afresh as the general path makes it).
+inline char CharCallValue(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  TResolvedCall& k = r.calls[0];
+  SetArguments<true>(k, c);
+  TIfVariant* res = k.res.get();
+  res->V.tchar = 0;
+  k.fn(*engine, k.argv, res);
+  return res->V.tchar;
+}
+
+void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine);
+
 // One statement of a pass: a number assignment by its handlers, anything else as its form runs.
 [[gnu::always_inline]] inline void RunResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
                                                TIfPasScript* engine) {
@@ -2770,6 +2796,18 @@ bool PlainNumbers(const TResolvedAssignment& r) {
 
 void RunPlainNumbers(void* r, TIfList* locals, TIfPasScript* engine) {
   RunResolved(*static_cast<TResolvedAssignment*>(r), locals, engine->Variables, engine);
+}
+
+// kFormCharCall and kFormCharCase as a pass runs them.
+void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  if (r.form == kFormCharCall) {
+    r.target->V.tchar = CharCallValue(r, locals, variables, engine);
+    return;
+  }
+  const char v = r.charSelector ? *r.charSelector : CharCallValue(r, locals, variables, engine);
+  const size_t k = r.charChoice[static_cast<unsigned char>(v)];
+  for (TResolvedAssignment& a : r.caseParts[k]) RunResolved(a, locals, variables, engine);
+  *r.hookCount += r.caseHooks[k];
 }
 
 // One statement of a pass, whatever its form.
@@ -2830,6 +2868,10 @@ void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
   }
   if (r.form == 13) {
     for (TResolvedAssignment& a : r.thenPart) RunResolved(a, locals, variables, engine);
+    return;
+  }
+  if (r.form == kFormCharCall || r.form == kFormCharCase) {
+    RunCharForm(r, locals, variables, engine);
     return;
   }
   ApplyResolved(r, locals, variables, engine);
@@ -3206,30 +3248,52 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (got <= 0) return got;
     if (na.operands.size() != 1 || !na.ops.empty() || na.operands[0].negated || na.operands[0].notted) return -1;
     const TNumericAssignment::Operand& o = na.operands[0];
+    r.charSelector = nullptr;
     if (o.kind == 2 || o.kind == 3) {
       TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? lcl : Variables, o.slot));
-      if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return -1;
+      if (!lv || !lv->VType || (lv->VType->Kind != CSV_String && lv->VType->Kind != CSV_Char)) return -1;
       r.ForgetCalls();
       r.nodes.clear();
       r.root = -1;
       r.quick = 0;
       r.text = nullptr;
       r.target = nullptr;
-      r.added = &lv->Str;
+      r.added = nullptr;
+      if (lv->VType->Kind == CSV_Char)
+        r.charSelector = &lv->V.tchar;
+      else
+        r.added = &lv->Str;
       return 1;
     }
     if (o.kind != 4 || o.slot >= na.calls.size()) return -1;
     if (!e.passNumeric) {
-      e.passNumeric = BuildStringCall(na.calls[o.slot], lcl, Variables);
+      // A call of a character result (Chr) makes a selector of a character.
+      e.passNumeric = BuildStringCall(na.calls[o.slot], lcl, Variables, true);
       if (!e.passNumeric) return -1;
     }
     if (!r.condition || !r.condition->VType || r.condition->VType->Kind != CSV_String)
       r.condition.reset(CreateCajVariant(AnonType(CSV_String)));
     if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
-    if (r.calls.empty() || !r.calls[0].res || !r.calls[0].res->VType || r.calls[0].res->VType->Kind != CSV_String)
+    if (r.calls.empty() || !r.calls[0].res || !r.calls[0].res->VType ||
+        (r.calls[0].res->VType->Kind != CSV_String && r.calls[0].res->VType->Kind != CSV_Char))
       return -1;
     r.added = nullptr;
     return 1;
+  };
+  // A case statement over a character (selected by resolveTextSelector) whose labels are each a
+  // string literal of one character: calc compares such a label's byte with the selector's and
+  // cannot fail on it (any other label fails as calc puts it into a character, or is left to
+  // the tokens). The first branch holding a code is the one it chooses.
+  const auto charChoices = [](const TStmtEntry& e, TResolvedAssignment& r) -> bool {
+    const size_t n = e.caseBranches.size();
+    if (n > 255) return false;
+    r.charChoice.assign(256, static_cast<uint8_t>(n));
+    for (size_t k = n; k-- > 0;)
+      for (const std::string& label : e.caseBranches[k].texts) {
+        if (label.size() != 1) return false;
+        r.charChoice[static_cast<unsigned char>(label[0])] = static_cast<uint8_t>(k);
+      }
+    return true;
   };
   // A try statement whose parts the passes take (form 13): what they take cannot fail, so the
   // protected statements run and the except part is skipped, calling nothing, or the finally
@@ -3387,6 +3451,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       hooksAtMost += most;
       r.hookCount = &hookCount;
       r.form = e.caseStrings ? 11 : 10;
+      if (e.caseStrings &&
+          (r.charSelector || (!r.added && !r.calls.empty() && r.calls[0].res->VType->Kind == CSV_Char))) {
+        if (!charChoices(e, r)) return -1;
+        r.form = kFormCharCase;
+      }
       all.push_back(&r);
       return 1;
     }
@@ -3511,7 +3580,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (e.passString) {
         const TStringAssignment& sa = *e.passString;
         TIfVariant* target = StringTarget(sa.targetLocal ? lcl : Variables, sa.targetSlot);
-        if (!target) return -1;
+        if (!target) {
+          // A character given a direct call's character (Chr): stored as Assign stores it.
+          if (sa.append || sa.givenLiteral || !e.passNumeric) return -1;
+          TIfVariant* v = SlotValue(sa.targetLocal ? lcl : Variables, sa.targetSlot);
+          TIfVariant* c = v && !(v->Flags & 1) ? GetVarLink(v) : nullptr;
+          if (!c || (c->Flags & 1) || !c->VType || c->VType->Kind != CSV_Char) return -1;
+          if (const int got = resolve(*e.passNumeric, lcl, c, r); got <= 0) return got;
+          if (r.calls.size() != 1 || !r.calls[0].res || !r.calls[0].res->VType ||
+              r.calls[0].res->VType->Kind != CSV_Char)
+            return -1;
+          r.form = kFormCharCall;
+          r.target = c;
+          return 1;
+        }
         if (sa.givenLiteral) {
           r.ForgetCalls();
           r.text = &target->Str;
