@@ -243,6 +243,12 @@ const Shape kShapes[] = {
      "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if t.find('7') + 1 > 0:\n            s = s + len(t)\n"
      "        else:\n            s = s - 1\n        try:\n            s = s + 1\n            if len(t) > 3:\n"
      "                s = s + 2\n        finally:\n            s = s - 1\n    return s\n"},
+    {"nested_with_two_objects",
+     "type TA = class n: Longint; end; TB = class m: Longint; end; var a: TA; b: TB; i: Longint;\n"
+     "begin a := TA.Create; b := TB.Create; for i := 1 to 100000 do with a do with b do begin n := n + 1; m := m + n mod 3 end;\n"
+     "  a.Free; b.Free end.",
+     "    class TA:\n        pass\n    a = TA()\n    a.n = 0\n    b = TA()\n    b.m = 0\n"
+     "    for i in range(1, 100001):\n        a.n = a.n + 1\n        b.m = b.m + a.n % 3\n    return a.n + b.m\n"},
 };
 
 constexpr int kRounds = 7;
