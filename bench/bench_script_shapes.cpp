@@ -249,6 +249,12 @@ const Shape kShapes[] = {
      "  case c of 'a': s := s + 1; 'b', 'c': s := s + 2 else s := s - 1 end end end.",
      "    s = 0\n    for i in range(1, 100001):\n        c = chr(97 + i % 5)\n        if c == 'a':\n            s = s + 1\n"
      "        elif c == 'b' or c == 'c':\n            s = s + 2\n        else:\n            s = s - 1\n    return s\n"},
+    {"nested_with_two_objects",
+     "type TA = class n: Longint; end; TB = class m: Longint; end; var a: TA; b: TB; i: Longint;\n"
+     "begin a := TA.Create; b := TB.Create; for i := 1 to 100000 do with a do with b do begin n := n + 1; m := m + n mod 3 end;\n"
+     "  a.Free; b.Free end.",
+     "    class TA:\n        pass\n    a = TA()\n    a.n = 0\n    b = TA()\n    b.m = 0\n"
+     "    for i in range(1, 100001):\n        a.n = a.n + 1\n        b.m = b.m + a.n % 3\n    return a.n + b.m\n"},
 };
 
 constexpr int kRounds = 7;

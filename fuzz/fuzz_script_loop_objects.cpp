@@ -6,7 +6,9 @@
 // form on and as the plain token walk: all runs end alike, with the same output, error code and
 // position, the quiet hook is called at the same positions and Depth both ways, and nothing
 // reaches freed memory. No method calls another routine, so every run ends without a budget.
-// After the loop, another whose body is one with statement on an object.
+// After the loop, another whose body is one with statement on an object, or on two (nested, or
+// both named in one with statement), of the same class or of another whose fields m and n hide
+// the first's and the global m.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -111,7 +113,8 @@ std::string LoopStatement(Reader& in) {
 // loop take, sometimes a call, a division that may fail or a change of o.
 std::string WithStatement(Reader& in) {
   const std::string k = std::to_string(in.Byte() % 6);
-  switch (in.Byte() % 12) {
+  switch (in.Byte() % 13) {
+    case 11: return "m := m + n mod 5";
     case 0: return "n := n + i mod " + std::to_string(1 + in.Byte() % 7);
     case 1: return "s := s + n mod 3";
     case 2: return "if n > 50 then n := n - 50 else s := s + " + k;
@@ -134,12 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text =
       "type TC = class n: Longint; procedure M(var x: Longint; k: Longint); function V(k: Longint): Longint;\n"
       "  procedure S(k: Longint); constructor Make(b, c: Longint); end;\n"
-      "var a: array of Longint; o, p: TC; i, n, s: Longint;\n";
+      "  TD = class m, n: Longint; end;\n"
+      "var a: array of Longint; o, p: TC; d: TD; i, n, s, m: Longint;\n";
   text += "procedure TC.M(var x: Longint; k: Longint); " + MethodBody(in, 'M') + ";\n";
   text += "function TC.V(k: Longint): Longint; " + MethodBody(in, 'V') + ";\n";
   text += "procedure TC.S(k: Longint); " + MethodBody(in, 'S') + ";\n";
   text += "constructor TC.Make(b, c: Longint); begin n := b + c end;\n";
-  text += "begin o := TC.Create; p := TC.Create; SetArrayLength(a, 5);\n  for i := 1 to " +
+  text += "begin o := TC.Create; p := TC.Create; d := TD.Create; SetArrayLength(a, 5);\n  for i := 1 to " +
           std::to_string(2 + in.Byte() % 40) + " do begin ";
   const int count = 1 + in.Byte() % 5;
   for (int i = 0; i < count && in.More(); ++i) text += LoopStatement(in) + "; ";
@@ -153,7 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader& in = back;
     const bool down = in.Byte() % 2 != 0;
     const std::string ends = std::to_string(2 + in.Byte() % 60);
-    text += down ? "  for i := " + ends + " downto 1 do with o do " : "  for i := 1 to " + ends + " do with o do ";
+    static const char* const kWith[] = {"with o do ",         "with o do with d do ", "with d, o do ",
+                                        "with o, d do ",      "with d do with o do ", "with o do with p do ",
+                                        "with p, o do "};
+    const char* with = kWith[in.Byte() % 7];
+    text += down ? "  for i := " + ends + " downto 1 do " + with : "  for i := 1 to " + ends + " do " + with;
     const int parts = in.Byte() % 4;
     if (parts == 0) {
       text += WithStatement(in);
@@ -162,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i = 0; i < parts && in.More(); ++i) text += WithStatement(in) + "; ";
       text += "end";
     }
-    text += ";\n  Writeln(IntToStr(o.n));\n";
+    text += ";\n  Writeln(IntToStr(o.n) + ' ' + IntToStr(d.m) + ' ' + IntToStr(d.n) + ' ' + IntToStr(m));\n";
   }
   text += "  Writeln(IntToStr(s) + ' ' + IntToStr(n))\nend.";
   static const uint32_t kQuiet[] = {1, 2, 3, 7, 30, 4095};

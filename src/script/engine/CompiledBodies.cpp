@@ -48,8 +48,10 @@ constexpr ptrdiff_t kStackMargin = 262144;
 // kMember: Obj.Function(arguments) from token i to token slot, a LONGINT (assignments outside
 // any with statement only).
 enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember };
-// kCaller: a variable of the calling statement's own (a straight call's arguments).
-enum TWhere : uint8_t { kField, kLocal, kGlobal, kCaller };
+// kCaller: a variable of the calling statement's own (a straight call's arguments). kSecond: a
+// field of the second object of a with list of two (RunNestedWithLoopPasses; such a form is only
+// ever laid out as straight steps, never run as a tree).
+enum TWhere : uint8_t { kField, kLocal, kGlobal, kCaller, kSecond };
 
 struct TBodyNode {
   TBodyCode code = kConst;
@@ -279,6 +281,7 @@ struct TIfPasScript::TBodyStore {
       for (auto& f : w.second.form) Retire(f);
     withParts.clear();
     withNames.clear();
+    withPairs.clear();
     generation = g;
   }
   Entry* Find(const TProcedure* proc) {
@@ -342,6 +345,23 @@ struct TIfPasScript::TBodyStore {
     uint64_t heldVersion = 0;
   };
   std::vector<WithName> withNames;
+
+  // Loops whose body is a with statement on two objects (RunNestedWithLoopPasses), by the token
+  // the part starts at: its steps, for the pair of declared classes and instances' classes and
+  // the tables the names were read against.
+  struct WithPair {
+    bool never = false;
+    uint8_t tries = 0;
+    TTypeRec* types[2] = {};
+    TTypeRec* classes[2] = {};
+    TBodyStamp stamp;
+    std::vector<std::string> localNames;
+    const TIfList* heldLocals = nullptr;
+    uint64_t heldVersion = 0;
+    int32_t levels = 0;
+    std::unique_ptr<TStraightSite> site;
+  };
+  std::unordered_map<int32_t, WithPair> withPairs;
 };
 
 void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
@@ -367,6 +387,9 @@ struct TIfPasScript::TBodyRunner {
   // another object (or nil); every compiled piece checks that it still names `inst`.
   TIfVariant* withEntry = nullptr;
   TTypeRec* instClass = nullptr;
+  // Reading only: the with list's second object, whose fields are found after the first's.
+  TCreatedClass* inst2 = nullptr;
+  TTypeRec* selfType2 = nullptr;
 
   bool InstHolds() const {
     if (!withEntry) return true;
@@ -395,9 +418,17 @@ struct TIfPasScript::TBodyRunner {
       where = kField;
       slot = static_cast<uint32_t>(at);
       var = field;
+    } else if (TProcedure* m = nullptr; inst && e.GetClassProcedure(nullptr, selfType, name, true, m)) {
+      return false;
+    } else if (inst2 && e.GetClassVariable2(inst2, selfType2, name, true, field)) {
+      if (!inst2->Vars) return false;
+      const int32_t at = VM_IndexOf(inst2->Vars, field);
+      if (at < 0) return false;
+      where = kSecond;
+      slot = static_cast<uint32_t>(at);
+      var = field;
     } else {
-      TProcedure* m = nullptr;
-      if (inst && e.GetClassProcedure(nullptr, selfType, name, true, m)) return false;
+      if (inst2 && e.GetClassProcedure(nullptr, selfType2, name, true, m)) return false;
       e.Parser.SetCurrentIndex(idx);
       if (e.TypeNamedHere(name)) return false;
       int32_t i = locals ? VM_Find(locals, name) : -1;
@@ -2718,6 +2749,9 @@ int64_t TIfPasScript::RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_
   // `with name do`, one name and no selector, alone or alone in a begin block.
   const bool inBlock = tok(body) == CSTII_begin;
   const int32_t withIdx = inBlock ? body + 1 : body;
+  if (tok(withIdx) == CSTII_with && tok(withIdx + 1) == CSTI_Identifier &&
+      (tok(withIdx + 2) == CSTI_Comma || (tok(withIdx + 2) == CSTII_do && tok(withIdx + 3) == CSTII_with)))
+    return RunNestedWithLoopPasses(locals, var, counter, left, down, body, inBlock, withIdx);
   if (tok(withIdx) != CSTII_with || tok(withIdx + 1) != CSTI_Identifier || tok(withIdx + 2) != CSTII_do) return -1;
   const int32_t partIdx = withIdx + 3;
   // The name as GetIdentifier finds it outside any with statement: not a type's, then a local,
@@ -2805,6 +2839,196 @@ int64_t TIfPasScript::RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_
   for (size_t r = 0; r < s.refs.size(); ++r) {
     const TStraightSite::Ref& ref = s.refs[r];
     TIfList* table = ref.where == kField ? inst->Vars : ref.where == kLocal ? locals : ref.where == kGlobal ? Variables : nullptr;
+    TIfVariant* slot = table ? VM_Get(table, ref.slot) : nullptr;
+    TIfVariant* value = slot ? GetVarLink(slot) : nullptr;
+    if (!value || !value->VType || value->VType->Kind != ref.kind ||
+        (ref.written && ((slot->Flags & 1) || (value->Flags & 1))))
+      return -1;
+    vars[r] = value;
+  }
+  const uint32_t need = 1 + s.hooksMost;
+  constexpr int64_t kPassesPerCheck = 64;
+  int64_t done = 0;
+  while (done < left) {
+    int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
+    if (!hooked) {
+      for (int64_t p = 0; p < batch; ++p) {
+        var->V.ts32 = static_cast<int32_t>(counter);
+        RunStraightSteps(s, vars);
+        counter += down ? -1 : 1;
+      }
+      done += batch;
+      continue;
+    }
+    // The calls of a few passes at a time, so that a stop request is seen soon.
+    const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+    batch = std::min<int64_t>(batch, quiet / need);
+    uint32_t rest = 0;
+    if (batch <= 0 || !ReserveQuiet(static_cast<uint32_t>(batch) * need, rest)) break;
+    uint64_t made = 0;
+    for (int64_t p = 0; p < batch; ++p) {
+      var->V.ts32 = static_cast<int32_t>(counter);
+      made += 1 + RunStraightStepsCounting(s, vars);
+      counter += down ? -1 : 1;
+    }
+    done += batch;
+    const uint64_t reserved = static_cast<uint64_t>(batch) * need;
+    if (made < reserved) ReturnQuiet(rest, static_cast<uint32_t>(reserved - made));
+  }
+  // The levels entered leave innerBlock_ as RunBegin leaves it.
+  if (done > 0) innerBlock_ = false;
+  Parser.SetCurrentIndex(body);
+  return done;
+}
+
+// Whole passes of a for loop whose body is a with statement on two object variables, `with a do
+// with b do part` or `with a, b do part`, the part straight LONGINT work (StraightList). The
+// token reading's with list is [b, a] for the first and [a, b] for the second, and a name is
+// the field of the first entry that has it, then of the second, then a local or a global; the
+// part is read here against both objects in that order. As in RunWithLoopPasses nothing in the
+// steps can fail, call anything or give either variable another value, so both objects and
+// every place the steps read and write are found once for all passes; with statements make no
+// hook calls of their own, and each adds one level (its part's RunBegin).
+int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, int64_t counter, int64_t left,
+                                              bool down, int32_t body, bool inBlock, int32_t withIdx) {
+  const std::vector<TIFToken>& toks = Parser.Tokens();
+  const auto tok = [&](int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < toks.size() ? toks[static_cast<size_t>(i)].Kind : CSTI_EOF;
+  };
+  const bool nested = tok(withIdx + 2) == CSTII_do;
+  const int32_t outerIdx = withIdx + 1;
+  const int32_t innerIdx = nested ? withIdx + 4 : withIdx + 3;
+  if (tok(innerIdx) != CSTI_Identifier || tok(innerIdx + 1) != CSTII_do) return -1;
+  const int32_t partIdx = innerIdx + 2;
+  // Each name as GetIdentifier finds it with no with list: not a type's, then a local, then a
+  // global (the inner one of the nested form is checked against the outer object's members
+  // when the part is read).
+  const int32_t at0 = Parser.CurrentIndex();
+  TIfVariant* named[2] = {};
+  for (int n = 0; n < 2; ++n) {
+    const int32_t idx = n == 0 ? outerIdx : innerIdx;
+    const std::string& name = toks[static_cast<size_t>(idx)].Text;
+    Parser.SetCurrentIndex(idx);
+    const bool typeName = TypeNamedHere(name) != nullptr;
+    Parser.SetCurrentIndex(at0);
+    if (typeName) return -1;
+    if (const int32_t li = locals ? VM_Find(locals, name) : -1; li >= 0) {
+      named[n] = VM_Get(locals, static_cast<uint32_t>(li));
+    } else if (const int32_t gi = VM_Find(Variables, name); gi >= 0) {
+      named[n] = VM_Get(Variables, static_cast<uint32_t>(gi));
+    }
+  }
+  // The with list's order: first the entry searched first.
+  TIfVariant* rv[2];
+  TCreatedClass* inst[2];
+  for (int n = 0; n < 2; ++n) {
+    TIfVariant* v = named[nested ? 1 - n : n];
+    rv[n] = v ? GetVarLink(v) : nullptr;
+    if (!rv[n] || !rv[n]->VType || rv[n]->VType->Kind != CSV_Class) return -1;
+  }
+  for (int n = 0; n < 2; ++n) {
+    // An object the token reading refuses (not made, freed) is its to report.
+    inst[n] = static_cast<TCreatedClass*>(rv[n]->Link);
+    if (!inst[n] || inst[n]->Freed || !inst[n]->Vars) return 0;
+  }
+
+  TBodyStore* st = Bodies();
+  TBodyStore::WithPair* wp = &st->withPairs[partIdx];
+  if (wp->never) return -1;
+  const TBodyStamp now = StampNow(Types, Variables, Procedures, locals);
+  bool ready = wp->site && wp->stamp == now;
+  for (int n = 0; n < 2 && ready; ++n)
+    ready = wp->types[n] == rv[n]->VType && wp->classes[n] == inst[n]->ClassType;
+  if (ready && (locals != wp->heldLocals || (locals && locals->Version() != wp->heldVersion))) {
+    ready = SameLocalNames(locals, wp->localNames);
+    if (ready) {
+      wp->heldLocals = locals;
+      wp->heldVersion = locals ? locals->Version() : 0;
+    }
+  }
+  if (!ready) {
+    if (wp->tries >= kMaxBodyTries) {
+      wp->never = true;
+      wp->site.reset();
+      return -1;
+    }
+    ++wp->tries;
+    wp->site.reset();
+    // After the part the loop body's RunBegin returns at once, as in RunWithLoopPasses; and the
+    // nested form's inner name is no member of the outer object (GetIdentifier would take it).
+    bool refused = false;
+    if (nested) {
+      TIfVariant* field = nullptr;
+      TProcedure* m = nullptr;
+      const std::string& name = toks[static_cast<size_t>(innerIdx)].Text;
+      refused = GetClassVariable2(inst[1], rv[1]->VType, name, true, field) ||
+                GetClassProcedure(nullptr, rv[1]->VType, name, true, m);
+    }
+    std::unique_ptr<TBodyList> list;
+    if (!refused) {
+      TBodyRunner r{*this, nullptr, locals, inst[0], rv[0]->VType, toks};
+      r.inst2 = inst[1];
+      r.selfType2 = rv[1]->VType;
+      size_t budget = kMaxStatements;
+      list = r.CompilePart(partIdx, 0, budget);
+      Parser.SetCurrentIndex(at0);
+    }
+    const TBodyStamp after = StampNow(Types, Variables, Procedures, locals);
+    // Resolving names may have emptied the store.
+    st = Bodies();
+    wp = &st->withPairs[partIdx];
+    auto s = std::make_unique<TStraightSite>();
+    int32_t deepest = 0;
+    std::vector<TStraightSite::Target> targets;
+    bool fits = list && StraightList(*list, toks, 1, deepest, targets);
+    if (fits) {
+      const int32_t tail = list->tailIdx;
+      const TIfPasToken next = tok(tail);
+      if (inBlock) {
+        const int32_t end = next == CSTI_SemiColon ? tail + 1 : tail;
+        fits = tok(end) == CSTII_end && tok(end + 1) != CSTII_break && tok(end + 1) != CSTII_Continue &&
+               tok(end + 1) != CSTI_EOF;
+      } else {
+        fits = next == CSTI_SemiColon || next == CSTII_end || next == CSTII_else;
+      }
+    }
+    if (fits) {
+      s->body = std::move(*list);
+      fits = FlattenStraight(*s);
+    }
+    if (!fits) {
+      wp->never = true;
+      return -1;
+    }
+    if (!(after == now)) return 0;
+    s->levels = deepest;
+    s->stamp = after;
+    for (int n = 0; n < 2; ++n) {
+      wp->types[n] = rv[n]->VType;
+      wp->classes[n] = inst[n]->ClassType;
+    }
+    wp->stamp = after;
+    wp->localNames = LocalNames(locals);
+    wp->heldLocals = locals;
+    wp->heldVersion = locals ? locals->Version() : 0;
+    wp->levels = deepest;
+    wp->site = std::move(s);
+  }
+  const TStraightSite& s = *wp->site;
+  // The levels the token reading enters: the loop body's RunBegin, the outer with's part, then
+  // the inner part's and those nested in it; kept a few away from the limit.
+  if (Depth + 2 + s.levels + 4 > MaxDepth) return 0;
+  const bool hooked = OnRunLine != nullptr;
+  if (hooked && !s.hookable) return -1;
+  TIfVariant* vars[kMaxRefs];
+  if (s.refs.size() > kMaxRefs) return -1;
+  for (size_t r = 0; r < s.refs.size(); ++r) {
+    const TStraightSite::Ref& ref = s.refs[r];
+    TIfList* table = ref.where == kField    ? inst[0]->Vars
+                     : ref.where == kSecond ? inst[1]->Vars
+                     : ref.where == kLocal  ? locals
+                     : ref.where == kGlobal ? Variables
+                                            : nullptr;
     TIfVariant* slot = table ? VM_Get(table, ref.slot) : nullptr;
     TIfVariant* value = slot ? GetVarLink(slot) : nullptr;
     if (!value || !value->VType || value->VType->Kind != ref.kind ||

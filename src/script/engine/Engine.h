@@ -539,6 +539,10 @@ class TIfPasScript {
   // one with statement on an object variable with a straight part (CompiledBodies.cpp): as
   // RunCompiledForPasses answers, the passes done, 0 not now, -1 not this loop's.
   int64_t RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_t counter, int64_t left, bool down, int32_t body);
+  // The same for two objects, `with a do with b do part` or `with a, b do part` from `withIdx`
+  // (CompiledBodies.cpp), the names found as the token reading's with list finds them.
+  int64_t RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, int64_t counter, int64_t left, bool down,
+                                  int32_t body, bool inBlock, int32_t withIdx);
   // inst.proc called from a site outside any with statement whose body and value arguments
   // are LONGINT operations that can neither fail nor call anything (CompiledBodies.cpp), with
   // the parser on the token after the method's name (after an empty `()`): worked out on a
