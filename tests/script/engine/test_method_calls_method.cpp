@@ -167,6 +167,16 @@ const Case kCases[] = {
      "procedure TC.A(k: Longint); begin n := n + k; if k > 0 then A(k - 1) end;\n"
      "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 20 do o.A(i mod 4); Writeln(IntToStr(o.n)); o.Free end.",
      0},
+    // A constructor and a function that call a method by its bare name; the function's value
+    // in an expression of the loop.
+    {"type TP = class x, y: Longint; constructor Make(a, b: Longint); procedure Put(k: Longint);\n"
+     "  function Sum(k: Longint): Longint; end;\n"
+     "constructor TP.Make(a, b: Longint); begin x := a; Put(b) end;\n"
+     "procedure TP.Put(k: Longint); begin if k > 2 then y := y + k else y := y - 1 end;\n"
+     "function TP.Sum(k: Longint): Longint; begin Put(k mod 5); Result := x + y end;\n"
+     "var i, s: Longint; o: TP; begin for i := 1 to 150 do begin o := TP.Make(i, i mod 4);\n"
+     "  s := (s + o.Sum(i)) mod 1000; o.Free end; Writeln(IntToStr(s)) end.",
+     0},
     // The call in the main program's if and case branches and inside a with statement.
     {"type TC = class n: Longint; procedure Inc1(k: Longint); procedure Step(k: Longint); end;\n"
      "procedure TC.Inc1(k: Longint); begin n := n + k end;\n"
