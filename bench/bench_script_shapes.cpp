@@ -255,6 +255,15 @@ const Shape kShapes[] = {
      "  a.Free; b.Free end.",
      "    class TA:\n        pass\n    a = TA()\n    a.n = 0\n    b = TA()\n    b.m = 0\n"
      "    for i in range(1, 100001):\n        a.n = a.n + 1\n        b.m = b.m + a.n % 3\n    return a.n + b.m\n"},
+    {"method_calls_own_method",
+     "type TC = class n: Longint; procedure Inc1(k: Longint); procedure Step(k: Longint); end;\n"
+     "procedure TC.Inc1(k: Longint); begin n := n + k end;\n"
+     "procedure TC.Step(k: Longint); begin if k mod 2 = 0 then Inc1(k) else Inc1(1) end;\n"
+     "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 100000 do o.Step(i); o.Free end.",
+     "    class TC:\n        def __init__(self):\n            self.n = 0\n        def inc1(self, k):\n"
+     "            self.n = self.n + k\n        def step(self, k):\n            if k % 2 == 0:\n"
+     "                self.inc1(k)\n            else:\n                self.inc1(1)\n"
+     "    o = TC()\n    for i in range(1, 100001):\n        o.step(i)\n    return o.n\n"},
 };
 
 constexpr int kRounds = 7;

@@ -5,7 +5,8 @@
 // statements after each call (as the script window's does), that one both with every compiled
 // form on and as the plain token walk: all runs end alike, with the same output, error code and
 // position, the quiet hook is called at the same positions and Depth both ways, and nothing
-// reaches freed memory. No method calls another routine, so every run ends without a budget.
+// reaches freed memory. A method may call I, a method of the same object, by its bare name; I
+// calls nothing, so every run ends without a budget.
 // After the loop, another whose body is one with statement on an object, or on two (nested, or
 // both named in one with statement), of the same class or of another whose fields m and n hide
 // the first's and the global m.
@@ -58,10 +59,13 @@ uint16_t AnswerQuietly(void*, script::TIfPasScript* sender, int32_t position) {
 }
 
 // A statement of a method's body; `m` names the method ('M' with its var parameter x, 'V' a
-// function).
+// function, 'I' the one the others call by its bare name).
 std::string MethodStatement(Reader& in, char m) {
   const std::string k = std::to_string(in.Byte() % 6);
-  switch (in.Byte() % 14) {
+  switch (in.Byte() % 17) {
+    case 14: return m == 'I' ? "n := n + j" : "I(k, " + k + ")";
+    case 15: return m == 'I' ? "j := j * 3 - k" : "if k mod 2 = 0 then I(k, n mod 5) else I(1, k)";
+    case 16: return m == 'I' ? "if j > 2 then n := n - j" : "begin I(n, k); n := n + 1 end";
     case 0: return "n := n + k";
     case 1: return "if k mod 3 = 0 then n := n + k else n := n - 1";
     case 2: return "SetArrayLength(a, " + k + ")";
@@ -136,12 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
       "type TC = class n: Longint; procedure M(var x: Longint; k: Longint); function V(k: Longint): Longint;\n"
-      "  procedure S(k: Longint); constructor Make(b, c: Longint); end;\n"
+      "  procedure S(k: Longint); procedure I(k, j: Longint); constructor Make(b, c: Longint); end;\n"
       "  TD = class m, n: Longint; end;\n"
       "var a: array of Longint; o, p: TC; d: TD; i, n, s, m: Longint;\n";
   text += "procedure TC.M(var x: Longint; k: Longint); " + MethodBody(in, 'M') + ";\n";
   text += "function TC.V(k: Longint): Longint; " + MethodBody(in, 'V') + ";\n";
   text += "procedure TC.S(k: Longint); " + MethodBody(in, 'S') + ";\n";
+  text += "procedure TC.I(k, j: Longint); " + MethodBody(in, 'I') + ";\n";
   text += "constructor TC.Make(b, c: Longint); begin n := b + c end;\n";
   text += "begin o := TC.Create; p := TC.Create; d := TD.Create; SetArrayLength(a, 5);\n  for i := 1 to " +
           std::to_string(2 + in.Byte() % 40) + " do begin ";

@@ -50,8 +50,10 @@ constexpr ptrdiff_t kStackMargin = 262144;
 enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember };
 // kCaller: a variable of the calling statement's own (a straight call's arguments). kSecond: a
 // field of the second object of a with list of two (RunNestedWithLoopPasses; such a form is only
-// ever laid out as straight steps, never run as a tree).
-enum TWhere : uint8_t { kField, kLocal, kGlobal, kCaller, kSecond };
+// ever laid out as straight steps, never run as a tree). kInner: a parameter of a method a
+// straight body calls by its bare name, in the frame the site keeps for that call (the slot's
+// high half the frame, the low half the variable).
+enum TWhere : uint8_t { kField, kLocal, kGlobal, kCaller, kSecond, kInner };
 
 struct TBodyNode {
   TBodyCode code = kConst;
@@ -83,7 +85,7 @@ struct TSkip {
 struct TBodyList;
 
 struct TBodyStmt {
-  enum Kind : uint8_t { kAssign, kIf, kWhile, kFor, kBlockStmt, kTokens };
+  enum Kind : uint8_t { kAssign, kIf, kWhile, kFor, kBlockStmt, kTokens, kSelfCall };
   Kind kind = kTokens;
   int32_t idx = 0;  // the statement's first token
   int32_t end = 0;  // where the parser stands after it
@@ -104,6 +106,10 @@ struct TBodyStmt {
   // kFor: the variable (where, slot), the start (expr, from condIdx) and the end (cond, from
   // toIdx) expressions, nil where calc reads them; the part is the loop's body.
   int32_t toIdx = 0;
+  // kSelfCall (straight sites only): a method of SELF's called by its bare name, its value
+  // arguments in the caller's names, `part` the method's body read in the frame `slot` of the
+  // site's inner frames.
+  std::vector<std::unique_ptr<TBodyExpr>> args;
 };
 
 // One RunBegin: entered at enterIdx, its statements, and where the list ends (tailIdx; with
@@ -217,6 +223,9 @@ struct TIfPasScript::TStraightSite {
   TIfVariant* self = nullptr;
   TIfVariant* result = nullptr;
   std::vector<TIfVariant*> params;
+  // The frames of the methods the body calls by their bare names (kInner), one per call
+  // statement: SELF and the value parameters.
+  std::vector<TIfList*> inner;
   TStraightSite() = default;
   TStraightSite(const TStraightSite&) = delete;
   TStraightSite& operator=(const TStraightSite&) = delete;
@@ -229,6 +238,15 @@ struct TIfPasScript::TStraightSite {
         v->Link = nullptr;
       }
     if (vars) VM_Destroy(vars);
+    for (TIfList* f : inner) {
+      for (uint32_t i = 0; i < f->Count(); ++i)
+        if (TIfVariant* v = VM_Get(f, i)) {
+          v->VType = nullptr;
+          v->Link = nullptr;
+        }
+      VM_Destroy(f);
+    }
+    inner.clear();
     if (result) {
       result->VType = nullptr;
       DestroyCajVariant(result);
@@ -390,6 +408,12 @@ struct TIfPasScript::TBodyRunner {
   // Reading only: the with list's second object, whose fields are found after the first's.
   TCreatedClass* inst2 = nullptr;
   TTypeRec* selfType2 = nullptr;
+  // Reading a straight site: the site that keeps the frames of the methods the body calls by
+  // their bare names, and the methods whose bodies are being read (none is read in itself).
+  TStraightSite* site = nullptr;
+  static constexpr int kMaxInline = 4;
+  const TProcedure* chain[kMaxInline] = {};
+  int chainLen = 0;
 
   bool InstHolds() const {
     if (!withEntry) return true;
@@ -798,6 +822,10 @@ struct TIfPasScript::TBodyRunner {
         TWhere where{};
         uint32_t slot = 0;
         uint16_t kind = 0;
+        if (site && Tok(assign) != CSTI_Assignment) {
+          if (CompileSelfCall(p, s, depth, budget)) return true;
+          s.args.clear();
+        }
         if (Tok(assign) == CSTI_Assignment && Resolve(p, where, slot, kind)) {
           auto x = CompileExpr(After(assign), CSTI_SemiColon);
           if (x && ((kind == CSV_SInt32 && x->type == 'I') || (kind == CSV_Bool && x->type == 'B'))) {
@@ -890,6 +918,109 @@ struct TIfPasScript::TBodyRunner {
       }
       default:
         return false;  // anything else: the whole body from the tokens
+    }
+  }
+
+  // A statement that calls a method of SELF's by its bare name, as GetIdentifier finds it in
+  // the with list of SELF (a field of the name first, then the method, the instance's own
+  // version of a virtual one) and CallMethod runs it: a procedure of LONGINT value parameters
+  // whose body starts at its begin, not one of those being read, its arguments ended by `,`
+  // and `)` and the statement by the call. Its body is read in a frame of the site's own.
+  bool CompileSelfCall(int32_t p, TBodyStmt& s, int depth, size_t& budget) {
+    if (!inst || !site || !selfType || chainLen >= kMaxInline || site->inner.size() >= 8) return false;
+    const std::string name = tokens[static_cast<size_t>(p)].Text;
+    TIfVariant* field = nullptr;
+    if (e.GetClassVariable2(inst, selfType, name, true, field)) return false;
+    TProcedure* m = nullptr;
+    if (!e.GetClassProcedure(nullptr, selfType, name, true, m) || !m) return false;
+    if (!e.GetClassProcedure(inst, selfType, name, true, m) || !m) return false;
+    if (m->Mode != 0 || !m->ClassType || (m->Owner && m->Owner != &e)) return false;
+    for (int k = 0; k < chainLen; ++k)
+      if (chain[k] == m) return false;
+    if (IntProcDefParam(e, m->Decl, 0)) return false;
+    const int32_t nParams = IntProcDefParamCount(m->Decl);
+    if (nParams < 0 || nParams > 8) return false;
+    std::vector<TTypeRec*> types;
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= nParams; ++i) {
+      std::string pn = IntProcDefName(m->Decl, i);
+      TTypeRec* t = IntProcDefParam(e, m->Decl, i);
+      TTypeRec* l = GetTypeLink(t);
+      if (pn.empty() || pn[0] == '!' || pn[0] == '^' || !l || l->Kind != CSV_SInt32) return false;
+      types.push_back(t);
+      names.push_back(std::move(pn));
+    }
+    // The arguments as CallMethod reads them.
+    int32_t q = After(p);
+    if (nParams > 0) {
+      if (Tok(q) != CSTI_OpenRound) return false;
+      for (int32_t i = 0; i < nParams; ++i) {
+        auto x = CompileExpr(After(q), CSTI_CloseRound);
+        if (!x || x->type != 'I') return false;
+        q = x->endIdx;
+        if (Tok(q) != (i + 1 == nParams ? CSTI_CloseRound : CSTI_Comma)) return false;
+        s.args.push_back(std::move(x));
+      }
+      q = After(q);
+    } else if (Tok(q) == CSTI_OpenRound) {
+      q = After(q);
+      if (Tok(q) != CSTI_CloseRound) return false;
+      q = After(q);
+    }
+    const TIfPasToken after = Tok(q);
+    if (after != CSTI_SemiColon && after != CSTII_end && after != CSTII_else) return false;
+    // The body at its begin.
+    e.Parser.SetCurrTokenPos(m->Entry);
+    const int32_t entryIdx = e.Parser.CurrentIndex();
+    e.Parser.SetCurrentIndex(p);
+    if (Tok(entryIdx) != CSTII_begin) return false;
+    TIfList* frame = VM_Create();
+    site->inner.push_back(frame);
+    const auto at = static_cast<uint32_t>(site->inner.size() - 1);
+    TIfVariant* self = CreateCajVariant(m->ClassType);
+    if (!self) return false;
+    self->Flags |= 1;
+    VM_Add(frame, self, "SELF");
+    for (size_t i = 0; i < types.size(); ++i) VM_Add(frame, CreateCajVariant(types[i]), names[i]);
+    TBodyRunner callee{e, nullptr, frame, inst, self->VType, tokens};
+    callee.site = site;
+    std::copy(chain, chain + chainLen, callee.chain);
+    callee.chainLen = chainLen;
+    callee.chain[callee.chainLen++] = m;
+    self->Link = inst;
+    auto body = callee.CompileList(kBlock, entryIdx, depth + 1, budget);
+    self->Link = nullptr;
+    e.Parser.SetCurrentIndex(p);
+    if (!body) return false;
+    InFrame(*body, at);
+    s.kind = TBodyStmt::kSelfCall;
+    s.slot = at;
+    s.part = std::move(body);
+    s.end = q;
+    return true;
+  }
+
+  // A callee's body read in its own frame: its frame's variables as that inner frame's.
+  static void InFrame(TBodyExpr& x, uint32_t frame) {
+    for (TBodyNode& n : x.nodes)
+      if (n.code == kLoad && n.where == kLocal) {
+        n.where = kInner;
+        n.slot = frame << 16 | n.slot;
+      }
+  }
+  static void InFrame(TBodyList& l, uint32_t frame) {
+    for (TBodyStmt& s : l.stmts) {
+      if (s.expr) InFrame(*s.expr, frame);
+      if (s.cond) InFrame(*s.cond, frame);
+      for (auto& a : s.args) InFrame(*a, frame);
+      if ((s.kind == TBodyStmt::kAssign || s.kind == TBodyStmt::kFor) && s.where == kLocal) {
+        s.where = kInner;
+        s.slot = frame << 16 | s.slot;
+      }
+      // A call's body is in its own frame already.
+      if (s.kind == TBodyStmt::kSelfCall) continue;
+      if (s.part) InFrame(*s.part, frame);
+      if (s.elsePart) InFrame(*s.elsePart, frame);
     }
   }
 
@@ -1197,6 +1328,7 @@ struct TIfPasScript::TBodyRunner {
   bool RunStatement(const TBodyStmt& s) {
     switch (s.kind) {
       case TBodyStmt::kTokens:
+      case TBodyStmt::kSelfCall:  // straight sites only: never run from a list
         return Tokens();
       case TBodyStmt::kAssign: {
         if (!e.ReleaseRetired()) return false;
@@ -1733,6 +1865,12 @@ bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t
         if (!s.part || s.part->tailIdx != s.partSkip.end || !StraightList(*s.part, toks, level + 1, deepest, targets))
           return false;
         break;
+      case TBodyStmt::kSelfCall:
+        // The callee's block one level below the statement's list, as RunMethodBody enters it.
+        for (const auto& a : s.args)
+          if (!a || !CannotFail(*a)) return false;
+        if (!s.part || !StraightList(*s.part, toks, level + 1, deepest, targets)) return false;
+        break;
       case TBodyStmt::kIf:
         if (!s.cond || !CannotFail(*s.cond) || !s.part || s.part->tailIdx != s.partSkip.end ||
             !StraightList(*s.part, toks, level + 1, deepest, targets))
@@ -1757,7 +1895,10 @@ bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t
 // statement, a nested block's as its own list's (a block has none of its own).
 uint32_t LevelHooks(const TBodyList& l) {
   uint32_t n = 0;
-  for (const TBodyStmt& s : l.stmts) n += s.kind == TBodyStmt::kBlockStmt ? LevelHooks(*s.part) : 1;
+  for (const TBodyStmt& s : l.stmts)
+    n += s.kind == TBodyStmt::kBlockStmt ? LevelHooks(*s.part)
+         : s.kind == TBodyStmt::kSelfCall ? 1 + LevelHooks(*s.part)
+                                          : 1;
   return n;
 }
 
@@ -1769,6 +1910,8 @@ uint32_t MostHooks(const TBodyList& l) {
   for (const TBodyStmt& s : l.stmts) {
     if (s.kind == TBodyStmt::kBlockStmt) {
       n += MostHooks(*s.part);
+    } else if (s.kind == TBodyStmt::kSelfCall) {
+      n += 1 + MostHooks(*s.part);
     } else if (s.kind == TBodyStmt::kIf) {
       const bool withElse = s.elsePart != nullptr;
       const uint32_t taken = MostHooks(*s.part) + (withElse ? 1 + static_cast<uint32_t>(s.elseSkip.hooks.size()) : 0);
@@ -1819,9 +1962,10 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
     r.slot = slot;
     r.kind = kind;
     r.written = written;
-    if (where == kLocal && site.vars) {
+    if ((where == kLocal && site.vars) || where == kInner) {
       // The frame's own values stay where they are while the site keeps the frame.
-      TIfVariant* v = VM_Get(site.vars, slot);
+      TIfList* frame = where == kLocal ? site.vars : (slot >> 16) < site.inner.size() ? site.inner[slot >> 16] : nullptr;
+      TIfVariant* v = frame ? VM_Get(frame, where == kLocal ? slot : slot & 0xffffu) : nullptr;
       r.frameValue = v ? GetVarLink(v) : nullptr;
       if (!r.frameValue || !r.frameValue->VType || r.frameValue->VType->Kind != kind || (v->Flags & 1) ||
           (r.frameValue->Flags & 1))
@@ -1884,6 +2028,20 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
         case TBodyStmt::kBlockStmt:
           if (!list(*s.part)) return false;
           break;
+        case TBodyStmt::kSelfCall: {
+          // Each argument into its parameter in the callee's frame, then the callee's body.
+          for (size_t i = 0; i < s.args.size(); ++i) {
+            const int32_t v = expr(*s.args[i]);
+            if (v < 0) return false;
+            Step st;
+            st.code = kStore;
+            st.a = static_cast<int16_t>(v);
+            st.i = ref(kInner, s.slot << 16 | static_cast<uint32_t>(1 + i), CSV_SInt32, true);
+            if (st.i < 0 || push(st) < 0) return false;
+          }
+          if (!list(*s.part)) return false;
+          break;
+        }
         case TBodyStmt::kIf: {
           const int32_t c = expr(*s.cond);
           if (c < 0) return false;
@@ -2004,7 +2162,7 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
   site.start.assign(site.refs.size(), nullptr);
   site.found.clear();
   for (size_t k = 0; k < site.refs.size(); ++k) {
-    if (site.refs[k].where == kLocal && site.vars)
+    if ((site.refs[k].where == kLocal && site.vars) || site.refs[k].where == kInner)
       site.start[k] = site.refs[k].frameValue;
     else
       site.found.push_back(static_cast<uint8_t>(k));
@@ -2161,6 +2319,8 @@ bool TIfPasScript::PrepareStraightSite(TStraightSite& s, TIfList* locals, TCreat
   const TBodyStamp before = StampNow(Types, Variables, Procedures, s.vars);
   s.self->Link = inst;
   TBodyRunner r{*this, nullptr, s.vars, inst, s.self->VType, toks};
+  r.site = &s;
+  r.chain[r.chainLen++] = proc;
   size_t budget = kMaxStatements;
   auto list = r.CompileList(kBlock, entryIdx, 0, budget);
   s.self->Link = nullptr;
