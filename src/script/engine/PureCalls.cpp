@@ -21,7 +21,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -159,10 +158,11 @@ int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t 
 template <bool H>
 bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, size_t used, TPRun& r);
 
-// The body of `f` run with `args` (kMaxParams of them, those past its parameters unread) by a
-// statement at `level`: RunRoutineBody's level is one more.
+// The body of `f` run in `frame` (kMaxParams + 1 words, the arguments first) by a statement at
+// `level`: RunRoutineBody's level is one more. The caller evaluates the arguments into the
+// frame itself, so that a call copies nothing.
 template <bool H>
-int32_t CallPure(const TPureFn& f, const int32_t* args, int32_t level, size_t used, TPRun& r) {
+int32_t CallPure(const TPureFn& f, int32_t* frame, int32_t level, size_t used, TPRun& r) {
   if (r.fail) return 0;  // nothing after a failure counts: the general path runs the call again
   const int32_t body = level + 1;
   used += (1 + f.nesting) * kStackPerLevel;
@@ -171,12 +171,8 @@ int32_t CallPure(const TPureFn& f, const int32_t* args, int32_t level, size_t us
     r.fail = r.limit = true;
     return 0;
   }
-  // All kMaxParams words copied: a copy of the parameters alone becomes a library call, which
-  // costs a short function more than its body.
-  std::array<int32_t, kMaxParams + 1> frame;
-  std::memcpy(frame.data(), args, sizeof(int32_t) * kMaxParams);
   frame[f.params] = 0;  // a new LONGINT result
-  if (!ExecList<H>(f.body, frame.data(), body, used, r)) {
+  if (!ExecList<H>(f.body, frame, body, used, r)) {
     if constexpr (H) {
       if (r.exiting) {
         // As RunRoutineBody ends a body left by exit: the error cleared, RESULT as it stands.
@@ -236,12 +232,12 @@ int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t 
       return n.code == pAnd ? (l && rv ? 1 : 0) : (l || rv ? 1 : 0);
     }
     case pCall: {
-      std::array<int32_t, kMaxParams> args{};
+      std::array<int32_t, kMaxParams + 1> callee;
       for (size_t k = 0; k < n.args.size(); ++k) {
-        args[k] = Value<H>(x, n.args[k], frame, level, used, r);
+        callee[k] = Value<H>(x, n.args[k], frame, level, used, r);
         if (r.fail) return 0;
       }
-      return CallPure<H>(*n.fn, args.data(), level, used, r);
+      return CallPure<H>(*n.fn, callee.data(), level, used, r);
     }
   }
   r.fail = true;
@@ -275,7 +271,16 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
       }
       const int32_t c = Eval<H>(s.expr, s.expr.root, frame, level, used, r);
       if (r.fail) return false;
-      if (!ExecList<H>(c ? s.thenPart : s.elsePart, frame, level + 1, used + kStackPerLevel, r)) return false;
+      const std::vector<TPStmt>& part = c ? s.thenPart : s.elsePart;
+      if (part.size() == 1 && part[0].kind == 0) {
+        // A branch of one assignment, run here at the branch's level rather than by a list.
+        const TPStmt& a = part[0];
+        const int32_t v = Eval<H>(a.expr, a.expr.root, frame, level + 1, used + kStackPerLevel, r);
+        if (r.fail) return false;
+        frame[a.slot] = v;
+        continue;
+      }
+      if (!ExecList<H>(part, frame, level + 1, used + kStackPerLevel, r)) return false;
     } else {
       // In the token walk's order: the if's turn, its condition, then each RunBegin's level
       // (MaxDepth read again after every call of the hook) and the turns of skipping.
@@ -744,11 +749,10 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
   r.entryDepth = Depth;
   r.avail = static_cast<size_t>(&here - stackLimit_) - 131072;
   r.floor = stackLimit_ + 131072;
-  std::array<int32_t, kMaxParams> given{};
-  std::copy_n(args, n, given.data());
-  args = given.data();
+  std::array<int32_t, kMaxParams + 1> frame{};
+  std::copy_n(args, n, frame.data());
   if (!OnRunLine) {
-    const int32_t v = CallPure<false>(*fn, args, Depth, 0, r);
+    const int32_t v = CallPure<false>(*fn, frame.data(), Depth, 0, r);
     if (r.fail) return r.limit ? -2 : -1;
     out = v;
     return 1;
@@ -768,7 +772,7 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
       }
     } running{*this, Depth, Parser.CurrentIndex()};
     pureRunning_ = true;
-    v = CallPure<true>(*fn, args, Depth, 0, r);
+    v = CallPure<true>(*fn, frame.data(), Depth, 0, r);
   }
   if (r.stopped) return 0;
   if (r.fail) {
