@@ -243,6 +243,16 @@ const Shape kShapes[] = {
      "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if t.find('7') + 1 > 0:\n            s = s + len(t)\n"
      "        else:\n            s = s - 1\n        try:\n            s = s + 1\n            if len(t) > 3:\n"
      "                s = s + 2\n        finally:\n            s = s - 1\n    return s\n"},
+    {"if_branch_is_try",
+     "var i, s: Longint;\n"
+     "begin for i := 1 to 100000 do if i mod 3 = 0 then try s := s + 1; except s := 0; end else s := s - 1 end.",
+     "    s = 0\n    for i in range(1, 100001):\n        if i % 3 == 0:\n            try:\n                s = s + 1\n"
+     "            except:\n                s = 0\n        else:\n            s = s - 1\n    return s\n"},
+    {"real_library_calls",
+     "var i: Longint; x: Real;\n"
+     "begin for i := 1 to 100000 do x := x + Sqrt(i) * 0.5 - Abs(x) / 1000 end.",
+     "    import math\n    x = 0.0\n    for i in range(1, 100001):\n        x = x + math.sqrt(i) * 0.5 - abs(x) / 1000\n"
+     "    return int(x)\n"},
 };
 
 constexpr int kRounds = 7;
