@@ -3,7 +3,7 @@
 // from numbers, grown by parts and given literals under conditions of such calls, if statements
 // with continue and break in their branches, a routine with a while loop, recursion, elements
 // of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
-// statements) run with
+// statements, Sqrt and Abs) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -127,6 +127,14 @@ std::string Statement(Reader& in, int nesting) {
       if (in.Byte() % 2) return b + "except s := s - " + k + " end";
       return b + "finally n := n + " + k + "; " + Statement(in, nesting + 1) + "; end";
     }
+    // Sqrt and Abs in numbers and conditions (a negative's square root NaN), inside Trunc.
+    case 38:
+      switch (in.Byte() % 4) {
+        case 0: return "x := x + Sqrt(i - " + k + ") * 0.5 - Abs(x) / " + std::to_string(1 + in.Byte() % 9);
+        case 1: return "e := Abs(e - Sqrt(i * " + k + ".5)) + -Sqrt(Abs(y))";
+        case 2: return "if Sqrt(Abs(x)) > " + k + " then " + Branch(in, nesting) + " else d := Abs(d - i)";
+        default: return "n := Trunc(Sqrt(i * " + k + ")) mod 7 + Round(Abs(x)) mod 5";
+      }
     default: return "s := s + 1";
   }
 }
