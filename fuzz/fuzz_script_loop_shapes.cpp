@@ -3,7 +3,7 @@
 // from numbers, grown by parts and given literals under conditions of such calls, if statements
 // with continue and break in their branches, a routine with a while loop, recursion, elements
 // of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
-// statements, Sqrt and Abs) run with
+// statements, if statements of try branches, Sqrt and Abs) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -135,6 +135,14 @@ std::string Statement(Reader& in, int nesting) {
         case 2: return "if Sqrt(Abs(x)) > " + k + " then " + Branch(in, nesting) + " else d := Abs(d - i)";
         default: return "n := Trunc(Sqrt(i * " + k + ")) mod 7 + Round(Abs(x)) mod 5";
       }
+    // An if statement whose branch is a try statement (the protected part may fail).
+    case 39: {
+      if (nesting > 2) return "s := s + 1";
+      const std::string part = in.Byte() % 2 ? "except s := s - " + k + " end" : "finally n := n + " + k + " end";
+      const std::string t = "try " + Statement(in, nesting + 1) + "; " + part;
+      if (in.Byte() % 2) return "if i mod " + std::to_string(2 + in.Byte() % 3) + " = 0 then " + t + " else " + Branch(in, nesting);
+      return "if s > " + k + " then " + Branch(in, nesting) + " else " + t;
+    }
     default: return "s := s + 1";
   }
 }

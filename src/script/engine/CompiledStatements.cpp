@@ -366,13 +366,22 @@ bool EndsStatement(TIfPasToken t) {
 int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
                        int32_t& elseAt, int nesting = 0);
 
+int32_t TryStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEntry& e);
+
 // Where a branch of an if statement starting at `p` ends (the token after it): a simple
 // statement, a begin block, break or continue alone, or another if statement of such
-// branches; -1 for any other.
-int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting) {
+// branches; with `tries`, a try statement too (RunBegin runs it as a list of that one
+// statement); -1 for any other.
+int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting, bool tries = false) {
   if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
   int32_t end = -1;
   switch (tokens[static_cast<size_t>(p)].Kind) {
+    case CSTII_Try: {
+      if (!tries) return -1;
+      TStmtEntry parts;
+      end = TryStatementEnd(tokens, p, parts);
+      break;
+    }
     case CSTI_Identifier:
       return SimpleStatementEnd(tokens, p);
     case CSTII_begin:
@@ -395,8 +404,9 @@ int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting) {
   return end;
 }
 
-// `if condition then A [else B]` at `p` with A and B branches BranchEnd takes: where it ends,
-// and where its condition and branches start; -1 for any other if statement.
+// `if condition then A [else B]` at `p` with A and B branches BranchEnd takes (try statements
+// among them): where it ends, and where its condition and branches start; -1 for any other if
+// statement.
 int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
                        int32_t& elseAt, int nesting) {
   cond = p + 1;
@@ -413,12 +423,12 @@ int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& 
   }
   if (k >= tokens.size() || static_cast<int32_t>(k) == cond) return -1;
   thenAt = static_cast<int32_t>(k) + 1;
-  const int32_t a = BranchEnd(tokens, thenAt, nesting);
+  const int32_t a = BranchEnd(tokens, thenAt, nesting, true);
   if (a < 0) return -1;
   elseAt = -1;
   if (tokens[static_cast<size_t>(a)].Kind != CSTII_else) return a;
   elseAt = a + 1;
-  return BranchEnd(tokens, elseAt, nesting);
+  return BranchEnd(tokens, elseAt, nesting, true);
 }
 
 // Where SkipOne, started at `p`, stops; -1 where it would fail.

@@ -114,4 +114,112 @@ const Case kRealCalls[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, RealLibraryCalls, ::testing::ValuesIn(kRealCalls));
 
+class IfBranchIsTry : public ::testing::TestWithParam<Case> {};
+
+TEST_P(IfBranchIsTry, GivesTheTokenWalksResult) {
+  scripttest::ExpectTheTokenWalksResult(
+      GetParam(), {.maxDepth = 60, .quiets = {0u, 3u, 5000u}, .stops = {-1, 0, 1, 2, 3, 5, 8, 13, 40, 301}});
+}
+
+// Near the nesting limit: the levels the branch, the protected part and the skipped except part
+// enter.
+TEST_P(IfBranchIsTry, GivesTheTokenWalksResultAtSmallNestingLimits) {
+  scripttest::ExpectTheTokenWalksResultAtLimits(GetParam().text, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+                                                {.quiets = {0u}, .stops = {-1, 0, 3}});
+}
+
+const Case kIfTries[] = {
+    // The shape itself: a try..except as the then part, an assignment as the else part; the
+    // same with a finally part, with the try as the else part, without an else part.
+    {"var i, s, t: Longint;\n"
+     "begin for i := 1 to 300 do if i mod 3 = 0 then try s := s + 1; except s := 0; end else s := s - 1;\n"
+     "for i := 1 to 300 do if i mod 4 = 1 then try t := t + i; finally s := s + 1 end else t := t - 2;\n"
+     "for i := 1 to 300 do if s > t then s := s - 3 else try t := t - 1; s := s + 2; except t := 0 end;\n"
+     "for i := 300 downto 1 do if i mod 5 < 2 then try s := s + i mod 7; except end;\n"
+     "Writeln(IntToStr(s) + ' ' + IntToStr(t)) end.",
+     0},
+    // Both parts try statements; inside a begin block beside other statements; an if inside the
+    // protected part; nested in another if's branch and in a case branch; while and repeat loops.
+    {"var i, s, t: Longint; w: string;\n"
+     "begin for i := 1 to 200 do begin t := t + 1;\n"
+     "  if i mod 2 = 0 then try s := s + 1; if s > 50 then s := s - 7; except s := 0 end\n"
+     "  else try w := w + 'a'; if Length(w) > 9 then w := ''; finally t := t + 1 end;\n"
+     "  if t > 5 then if i mod 7 = 0 then try t := t - 3; except end else s := s + 1;\n"
+     "  case i mod 3 of 0: if s > i then try s := s - 1; finally t := t + 2 end; 1: s := s + 2 else t := t - 1 end end;\n"
+     "Writeln(IntToStr(s) + ' ' + IntToStr(t) + ' ' + w) end.",
+     0},
+    {"var i, s, t: Longint;\n"
+     "begin i := 0; while i < 100 do begin i := i + 1; if i mod 4 = 0 then try s := s + i; except s := -1 end else t := t + 1 end;\n"
+     "Writeln(IntToStr(s) + ' ' + IntToStr(t)) end.",
+     0},
+    // In a repeat loop: the token walk ends this text with an error.
+    {"var i, s, t: Longint;\n"
+     "begin i := 100; repeat i := i - 1; if i mod 3 = 0 then try t := t - 1; finally s := s + 1 end until i < 10;\n"
+     "Writeln(IntToStr(s) + ' ' + IntToStr(t)) end.",
+     EEndExpected},
+    // Outside loops, in a routine's loop, in a function called from a loop.
+    {"var k, x: Longint;\n"
+     "procedure P(n: Longint); var j: Longint; begin for j := 1 to n do if j mod 2 = 0 then try x := x + j; except x := 0 end\n"
+     "  else x := x - 1 end;\n"
+     "function F(n: Longint): Longint; var j, s: Longint; begin s := 0;\n"
+     "  for j := 1 to n do if j > 2 then try s := s + j; finally s := s + 1 end; Result := s end;\n"
+     "begin if x = 0 then try x := 5; except end else x := 1; P(40);\n"
+     "for k := 1 to 30 do x := x + F(k mod 7); Writeln(IntToStr(x)) end.",
+     0},
+    // A division by zero in the protected part at some iterations: the except part runs and the
+    // loop goes on; in a finally part's try it ends the program after the finally part.
+    {"var i, x, c: Longint;\n"
+     "begin for i := 1 to 40 do if i mod 2 = 0 then try x := x + 100 div (i mod 6); except c := c + GetLastErrorCode;\n"
+     "  x := x - 3 end else x := x + 1; Writeln(IntToStr(x) + ' ' + IntToStr(c)) end.",
+     0},
+    {"var i, x: Longint;\n"
+     "begin for i := 1 to 40 do if i > 3 then try x := x + 100 div (9 - i); finally x := x + 1; Writeln(IntToStr(x)) end\n"
+     "  else x := x - 1 end.",
+     EDivideByZero},
+    // A failure in the except part, a raised error caught, a range error.
+    {"var i, x: Longint;\n"
+     "begin for i := 1 to 20 do if i mod 3 = 0 then try x := x + 1; if i = 12 then x := x div 0; except x := x div (i - 12) end\n"
+     "  else x := x + 2 end.",
+     EDivideByZero},
+    {"var i, x: Longint; t: string; a: array of Longint;\n"
+     "begin SetArrayLength(a, 5); for i := 1 to 30 do begin t := IntToStr(i);\n"
+     "  if i mod 2 = 1 then try x := x + Length(t); if Pos('3', t) > 0 then RaiseError(32777, t); except\n"
+     "  Writeln(GetLastErrorParam + ' at ' + IntToStr(GetLastErrorPosition)) end\n"
+     "  else try a[i mod 8] := i; x := x + a[i mod 8]; except x := x + 100 end end; Writeln(IntToStr(x)) end.",
+     0},
+    // Break, continue and exit inside a branch's protected part.
+    {"var i, x: Longint;\n"
+     "procedure Q; var j: Longint; begin for j := 1 to 10 do if j > 4 then try x := x + 1; if j = 7 then exit; except end\n"
+     "  else x := x + 10 end;\n"
+     "begin for i := 1 to 30 do if i mod 2 = 0 then try x := x + 1; if i = 20 then break; except end else x := x + 3;\n"
+     "for i := 1 to 30 do if i mod 3 > 0 then try x := x + 1; if i mod 4 = 0 then continue; x := x * 3 mod 97; finally x := x + 1 end\n"
+     "  else x := x - 1;\n"
+     "Q; Writeln(IntToStr(x)) end.",
+     0},
+    // Try statements nested in a branch, and a branch's try with an if of try branches inside.
+    {"var i, x, y: Longint;\n"
+     "begin for i := 1 to 60 do if i mod 2 = 0 then try x := x + 1; try y := y + x; except y := 0 end;\n"
+     "  if y > 40 then try y := y - 40; finally x := x + 1 end else try y := y + 1; except end; finally y := y - 1 end\n"
+     "  else x := x + 2;\n"
+     "Writeln(IntToStr(x) + ' ' + IntToStr(y)) end.",
+     0},
+    // Empty parts.
+    {"var i, x: Longint;\n"
+     "begin for i := 1 to 25 do if i > 5 then try except x := 0 end else try x := x + i; finally end;\n"
+     "for i := 1 to 25 do if i < 9 then try finally x := x + 1 end; Writeln(IntToStr(x)) end.",
+     0},
+    // A recursion that reaches the nesting limit inside a branch's protected part.
+    {"var x: Longint;\n"
+     "procedure R(n: Longint); var i: Longint; begin for i := 1 to 2 do if i = 1 then try x := x + 1; R(n + 1); except\n"
+     "  x := x + 1000 end else x := x + 1 end;\n"
+     "begin R(1); Writeln(IntToStr(x)) end.",
+     0},
+    // Unfinished try statements as branches.
+    {"var i, x: Longint;\nbegin for i := 1 to 5 do if i > 2 then try x := x + 1; end else x := 0 end.", EExceptExpected},
+    {"var i, x: Longint;\nbegin for i := 1 to 5 do if i > 2 then try x := x + 1; except x := 2", EUnexpectedEndOfFile},
+    {"var i, x: Longint;\nbegin for i := 1 to 5 do if i > 2 then try x := x + 1; except x := 2 end x := 3 end.", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, IfBranchIsTry, ::testing::ValuesIn(kIfTries));
+
 }  // namespace
