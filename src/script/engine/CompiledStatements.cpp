@@ -631,9 +631,12 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       pa.local = a.kind == 1;
       pa.slot = a.slot;
     } else if (a.type && a.type->Kind == CSV_Extended) {
-      // An EXTENDED parameter takes any number: its literals EXTENDED, a LONGINT converted.
+      // An EXTENDED parameter takes any number: its literals EXTENDED, a LONGINT converted;
+      // calls among them only those worked out in place (Sqrt, Abs).
       TNumValue av{};
-      if (!a.num || !a.num->calls.empty() || !a.num->sites.empty() ||
+      if (!a.num || !a.num->sites.empty() ||
+          !std::all_of(a.num->calls.begin(), a.num->calls.end(),
+                       [](const TDirectCallForm& c) { return DirectRealToRealOf(c.fn) != nullptr; }) ||
           !BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B')
         return false;
       if (av.type == 'I') av = TNumValue{AddNode(*prog, kIToX, av.node, -1), 'X'};

@@ -23,8 +23,9 @@ bool IsRootDestroy(const TProcedure* proc);
 // answer is the error code. nil for any other function.
 using TDirectFunction = uint16_t (*)(TIfPasScript& engine, TIfVariant* const* args, TIfVariant* res);
 TDirectFunction DirectFunctionOf(const TProcedure* proc);
-// What a direct function of one EXTENDED parameter and a LONGINT result (Trunc, Round) makes
-// of the argument's value, without the values around the call; nil for any other function.
+// What a direct function of one EXTENDED parameter and a LONGINT result (Trunc, Round, Int)
+// makes of the argument's value, without the values around the call; nil for any other
+// function.
 using TRealToInt = int32_t (*)(long double x);
 TRealToInt DirectRealToIntOf(TDirectFunction fn);
 // The same for a direct function of one EXTENDED parameter and an EXTENDED result (Sqrt, Abs):
@@ -54,7 +55,7 @@ inline int32_t TruncReal(long double x) {
 // A function of the standard library: it reads its arguments and nothing of the script.
 bool ReadsOnlyItsArguments(const TProcedure* proc);
 // True for a direct function that answers 0 whatever its arguments hold (Copy, Pos, Chr,
-// IntToStr, Length, Trunc, Round, Sqrt, Abs).
+// IntToStr, Length, Trunc, Round, Int, Sqrt, Abs).
 bool DirectFunctionCannotFail(TDirectFunction fn);
 // The longest text a direct function of a string or character result gives (Chr 1, IntToStr
 // 11); 0 when its arguments decide (Copy).

@@ -198,6 +198,14 @@ uint16_t DirectRound(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   return 0;
 }
 
+// Int: the half added, then truncated toward zero and clamped.
+int32_t IntOfReal(long double x) { return ClampToInt(std::trunc(x + 0.5L)); }
+
+uint16_t DirectInt(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  SetInteger(res, IntOfReal(GetReal(args[0])));
+  return 0;
+}
+
 uint16_t DirectSqrt(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   SetReal(res, RealSqrt(GetReal(args[0])));
   return 0;
@@ -281,7 +289,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       return 0;
     }
     case kInt:
-      SetInteger(res, ClampToInt(std::trunc(GetReal(Arg(params, 0)) + 0.5L)));
+      SetInteger(res, IntOfReal(GetReal(Arg(params, 0))));
       return 0;
     case kFloatToStr:
       SetString(res, FloatToStrGeneral(GetReal(Arg(params, 0))));
@@ -564,6 +572,7 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
     case kRound: return DirectRound;
     case kSqrt: return DirectSqrt;
     case kAbs: return DirectAbs;
+    case kInt: return DirectInt;
     default: return nullptr;
   }
 }
@@ -579,12 +588,13 @@ TRealToReal DirectRealToRealOf(TDirectFunction fn) {
 TRealToInt DirectRealToIntOf(TDirectFunction fn) {
   if (fn == DirectTrunc) return TruncReal;
   if (fn == DirectRound) return RoundToInt;
+  if (fn == DirectInt) return IntOfReal;
   return nullptr;
 }
 
 bool DirectFunctionCannotFail(TDirectFunction fn) {
   return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr || fn == DirectLength ||
-                fn == DirectTrunc || fn == DirectRound || fn == DirectSqrt || fn == DirectAbs);
+                fn == DirectTrunc || fn == DirectRound || fn == DirectSqrt || fn == DirectAbs || fn == DirectInt);
 }
 
 size_t DirectFunctionLongest(TDirectFunction fn) {

@@ -1,6 +1,6 @@
 // Sqrt and Abs of numbers inside loops' statements, conditions and other calls' arguments
-// (worked out in place by compiled programs), and if statements whose branch is a try
-// statement. Each program runs both ways, without a hook, with one that stops the run at its
+// (worked out in place by compiled programs), Int beside Trunc and Round, and if statements
+// whose branch is a try statement. Each program runs both ways, without a hook, with one that stops the run at its
 // n-th call and with one that lets the engine skip statements, at a nesting limit the programs
 // reach and at small ones.
 #include <gtest/gtest.h>
@@ -65,6 +65,16 @@ const Case kRealCalls[] = {
     {"var i: Longint; x, y: Extended;\n"
      "begin x := 1; for i := 1 to 80 do begin x := x * 1e300; y := Sqrt(x) - Abs(-x) end;\n"
      "Writeln(FloatToStr(x) + ' ' + FloatToStr(y)) end.",
+     0},
+    // Int beside Trunc and Round: halves, negatives, values beyond LONGINT, NaN; one loop of
+    // each statement, and calls among Int's argument (the last left to the list).
+    {"var i, a, b, c: Longint; x: Real;\n"
+     "begin x := -3.75; for i := 1 to 120 do begin x := x + 0.25; a := a + Int(x) * 3 - Int(i / 4) end;\n"
+     "for i := 1 to 120 do begin x := x - 0.5; b := b + Int(x * 1e9) mod 1000 + Int(Sqrt(-i)) end;\n"
+     "for i := 1 to 50 do c := c + Int(Abs(x) + i / 2) - Trunc(x) + Round(x);\n"
+     "for i := 1 to 50 do c := c + Int(Abs(x) + Int(-x / i));\n"
+     "Writeln(IntToStr(a) + ' ' + IntToStr(b) + ' ' + IntToStr(c) + ' ' + IntToStr(Int(2.5)) + ' ' + IntToStr(Int(-2.5)))\n"
+     "end.",
      0},
     // A division by zero in the statement that calls them: its error and position.
     {"var i: Longint; x: Real;\n"
