@@ -264,6 +264,16 @@ const Shape kShapes[] = {
      "            self.n = self.n + k\n        def step(self, k):\n            if k % 2 == 0:\n"
      "                self.inc1(k)\n            else:\n                self.inc1(1)\n"
      "    o = TC()\n    for i in range(1, 100001):\n        o.step(i)\n    return o.n\n"},
+    {"if_branch_is_try",
+     "var i, s: Longint;\n"
+     "begin for i := 1 to 100000 do if i mod 3 = 0 then try s := s + 1; except s := 0; end else s := s - 1 end.",
+     "    s = 0\n    for i in range(1, 100001):\n        if i % 3 == 0:\n            try:\n                s = s + 1\n"
+     "            except:\n                s = 0\n        else:\n            s = s - 1\n    return s\n"},
+    {"real_library_calls",
+     "var i: Longint; x: Real;\n"
+     "begin for i := 1 to 100000 do x := x + Sqrt(i) * 0.5 - Abs(x) / 1000 end.",
+     "    import math\n    x = 0.0\n    for i in range(1, 100001):\n        x = x + math.sqrt(i) * 0.5 - abs(x) / 1000\n"
+     "    return int(x)\n"},
 };
 
 constexpr int kRounds = 7;

@@ -3,7 +3,8 @@
 // from numbers, grown by parts and given literals under conditions of such calls, if statements
 // with continue and break in their branches, a routine with a while loop, recursion, elements
 // of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
-// statements, characters given Chr's value and cases over them) run with
+// statements, characters given Chr's value and cases over them, if statements of try
+// branches, Sqrt and Abs) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -64,7 +65,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 40) {
+  switch (in.Byte() % 42) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -145,6 +146,22 @@ std::string Statement(Reader& in, int nesting) {
       }
       if (in.Byte() % 2) b += "else " + Branch(in, nesting) + " ";
       return b + "end";
+    }
+    // Sqrt and Abs in numbers and conditions (a negative's square root NaN), inside Trunc.
+    case 40:
+      switch (in.Byte() % 4) {
+        case 0: return "x := x + Sqrt(i - " + k + ") * 0.5 - Abs(x) / " + std::to_string(1 + in.Byte() % 9);
+        case 1: return "e := Abs(e - Sqrt(i * " + k + ".5)) + -Sqrt(Abs(y))";
+        case 2: return "if Sqrt(Abs(x)) > " + k + " then " + Branch(in, nesting) + " else d := Abs(d - i)";
+        default: return "n := Trunc(Sqrt(i * " + k + ")) mod 7 + Round(Abs(x)) mod 5";
+      }
+    // An if statement whose branch is a try statement (the protected part may fail).
+    case 41: {
+      if (nesting > 2) return "s := s + 1";
+      const std::string part = in.Byte() % 2 ? "except s := s - " + k + " end" : "finally n := n + " + k + " end";
+      const std::string t = "try " + Statement(in, nesting + 1) + "; " + part;
+      if (in.Byte() % 2) return "if i mod " + std::to_string(2 + in.Byte() % 3) + " = 0 then " + t + " else " + Branch(in, nesting);
+      return "if s > " + k + " then " + Branch(in, nesting) + " else " + t;
     }
     default: return "s := s + 1";
   }

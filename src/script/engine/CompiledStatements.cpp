@@ -62,6 +62,9 @@ enum TNumCode : uint8_t {
   kElemI, kElemB, kElemX, kElemD,
   // A prefix not: a BOOLEAN's value flipped, a LONGINT's bits, as DoNot does.
   kNotB, kNotI,
+  // A direct library call of one EXTENDED parameter and an EXTENDED result (Sqrt, Abs) on the
+  // EXTENDED value at `a`: `i` 0 Sqrt, 1 Abs.
+  kFnX,
 };
 
 struct TNumNode {
@@ -106,6 +109,9 @@ struct TNumProgram {
   // of nesting the tokens would enter beyond a plain assignment's.
   bool elements = false;
   uint16_t nesting = 0;
+  // Direct calls worked out in place (kFnX): like those in `calls`, they leave the error record
+  // clear and enter levels of nesting.
+  bool realCalls = false;
 };
 
 constexpr size_t kMaxRegisters = 16;
@@ -360,13 +366,22 @@ bool EndsStatement(TIfPasToken t) {
 int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
                        int32_t& elseAt, int nesting = 0);
 
+int32_t TryStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEntry& e);
+
 // Where a branch of an if statement starting at `p` ends (the token after it): a simple
 // statement, a begin block, break or continue alone, or another if statement of such
-// branches; -1 for any other.
-int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting) {
+// branches; with `tries`, a try statement too (RunBegin runs it as a list of that one
+// statement); -1 for any other.
+int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting, bool tries = false) {
   if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return -1;
   int32_t end = -1;
   switch (tokens[static_cast<size_t>(p)].Kind) {
+    case CSTII_Try: {
+      if (!tries) return -1;
+      TStmtEntry parts;
+      end = TryStatementEnd(tokens, p, parts);
+      break;
+    }
     case CSTI_Identifier:
       return SimpleStatementEnd(tokens, p);
     case CSTII_begin:
@@ -389,8 +404,9 @@ int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting) {
   return end;
 }
 
-// `if condition then A [else B]` at `p` with A and B branches BranchEnd takes: where it ends,
-// and where its condition and branches start; -1 for any other if statement.
+// `if condition then A [else B]` at `p` with A and B branches BranchEnd takes (try statements
+// among them): where it ends, and where its condition and branches start; -1 for any other if
+// statement.
 int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& cond, int32_t& thenAt,
                        int32_t& elseAt, int nesting) {
   cond = p + 1;
@@ -407,12 +423,12 @@ int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& 
   }
   if (k >= tokens.size() || static_cast<int32_t>(k) == cond) return -1;
   thenAt = static_cast<int32_t>(k) + 1;
-  const int32_t a = BranchEnd(tokens, thenAt, nesting);
+  const int32_t a = BranchEnd(tokens, thenAt, nesting, true);
   if (a < 0) return -1;
   elseAt = -1;
   if (tokens[static_cast<size_t>(a)].Kind != CSTII_else) return a;
   elseAt = a + 1;
-  return BranchEnd(tokens, elseAt, nesting);
+  return BranchEnd(tokens, elseAt, nesting, true);
 }
 
 // Where SkipOne, started at `p`, stops; -1 where it would fail.
@@ -615,9 +631,12 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       pa.local = a.kind == 1;
       pa.slot = a.slot;
     } else if (a.type && a.type->Kind == CSV_Extended) {
-      // An EXTENDED parameter takes any number: its literals EXTENDED, a LONGINT converted.
+      // An EXTENDED parameter takes any number: its literals EXTENDED, a LONGINT converted;
+      // calls among them only those worked out in place (Sqrt, Abs).
       TNumValue av{};
-      if (!a.num || !a.num->calls.empty() || !a.num->sites.empty() ||
+      if (!a.num || !a.num->sites.empty() ||
+          !std::all_of(a.num->calls.begin(), a.num->calls.end(),
+                       [](const TDirectCallForm& c) { return DirectRealToRealOf(c.fn) != nullptr; }) ||
           !BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B')
         return false;
       if (av.type == 'I') av = TNumValue{AddNode(*prog, kIToX, av.node, -1), 'X'};
@@ -636,6 +655,26 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
     plan.args.push_back(std::move(pa));
   }
   prog->calls[mine] = std::move(plan);
+  return true;
+}
+
+// Sqrt or Abs of one argument as a node of `prog` (kFnX), into `v`: the argument's numbers
+// worked out as calc works them out into the EXTENDED parameter (its literals EXTENDED, a
+// LONGINT converted), the function applied to that value as the library applies it. Its
+// arguments are read a level further in, counted like brackets.
+bool BuildRealCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfList* variables, TNumValue& v) {
+  const TRealToReal fn = DirectRealToRealOf(f.fn);
+  if (!fn || !f.resultType || f.resultType->Kind != CSV_Extended || f.args.size() != 1) return false;
+  const TDirectCallForm::Arg& a = f.args[0];
+  if (a.kind != 3 || !a.type || a.type->Kind != CSV_Extended || !a.num || !a.num->sites.empty()) return false;
+  TNumValue av{};
+  if (!BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B' || av.type == 'S') return false;
+  if (av.type == 'I') av = TNumValue{AddNode(*prog, kIToX, av.node, -1), 'X'};
+  v = TNumValue{AddNode(*prog, kFnX, av.node, -1), 'X'};
+  prog->nodes[static_cast<size_t>(v.node)].i = fn == &RealSqrt ? 0 : fn == &RealAbs ? 1 : -1;
+  if (prog->nodes[static_cast<size_t>(v.node)].i < 0) return false;
+  ++prog->nesting;
+  prog->realCalls = true;
   return true;
 }
 
@@ -681,6 +720,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           return false;
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->sites.size());
         prog->sites.push_back(form.sites[o.slot]);
+      } else if (o.kind == 4 && o.slot < form.calls.size() && DirectRealToRealOf(form.calls[o.slot].fn)) {
+        if (!BuildRealCall(prog, form.calls[o.slot], locals, variables, v)) return false;
       } else if (o.kind == 4) {
         // A direct call of LONGINT or STRING result on string, LONGINT and EXTENDED arguments.
         if (o.slot >= form.calls.size()) return false;
@@ -1038,6 +1079,10 @@ long double EvalX(int16_t at, TNumRun& c) {
       return static_cast<long double>(EvalI<D>(n.a, c));
     case kNegX:
       return -EvalX<D>(n.a, c);
+    case kFnX: {
+      const long double a = EvalX<D>(n.a, c);
+      return n.i == 0 ? RealSqrt(a) : RealAbs(a);
+    }
     case kElemX: {
       TIfVariant* lv = ElementOf<D>(n, c);
       return lv ? lv->V.textended : 0;
@@ -1494,16 +1539,18 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
   }
   const TNumProgram& p = *e.condProgram;
   TNumRun c{p.nodes.data(), locals, Variables};
-  if (e.condCalls) {
+  if (e.condCalls || p.realCalls) {
     // A call leaves the error record clear, and the tokens enter a few levels for it and its
     // arguments (brackets among them): run here only on a clear record, well within the limits.
     char here;
     if (Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() ||
-        Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth ||
-        (stackLimit_ && &here < stackLimit_ + 131072) || !RelinkListedCalls(p, *e.condCalls, locals, Variables))
+        Depth + 8 + 2 * static_cast<int32_t>(p.nesting) >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 131072) ||
+        (e.condCalls && !RelinkListedCalls(p, *e.condCalls, locals, Variables)))
       return -1;
-    c.calls = e.condCalls->calls.data();
-    c.engine = this;
+    if (e.condCalls) {
+      c.calls = e.condCalls->calls.data();
+      c.engine = this;
+    }
   }
   const int32_t v = EvalI<false>(p.root, c);
   if (c.fail) return -1;  // nothing read changed anything: IfStatement works it out again
@@ -1866,6 +1913,14 @@ int32_t FastLeafI(const TFastNode& n, TNumRun& c) {
   return FastReadI<K>(n.a, c);
 }
 
+// kFnX on an operand of kind K: Op 0 Sqrt, 1 Abs.
+template <uint8_t K, uint8_t Op>
+long double FastFnX(const TFastNode& n, TNumRun& c) {
+  const long double a = FastReadX<K>(n.a, c);
+  if constexpr (Op == 0) return RealSqrt(a);
+  else return RealAbs(a);
+}
+
 long double FastIToX(const TFastNode& n, TNumRun& c) { return static_cast<long double>(n.a.sub->fi(*n.a.sub, c)); }
 long double FastNegX(const TFastNode& n, TNumRun& c) { return -n.a.sub->fx(*n.a.sub, c); }
 long double FastRoundX(const TFastNode& n, TNumRun& c) {
@@ -1960,6 +2015,9 @@ constexpr TFastX kFastElemX[3][3] = {
     {&FastElemX<0, CSV_Extended>, &FastElemX<1, CSV_Extended>, &FastElemX<2, CSV_Extended>},
     {&FastElemX<0, CSV_Real>, &FastElemX<1, CSV_Real>, &FastElemX<2, CSV_Real>},
     {&FastElemX<0, CSV_Double>, &FastElemX<1, CSV_Double>, &FastElemX<2, CSV_Double>}};
+constexpr TFastX kFastFnX[2][kFastKinds] = {
+    {&FastFnX<0, 0>, &FastFnX<1, 0>, &FastFnX<2, 0>, &FastFnX<3, 0>, &FastFnX<4, 0>},
+    {&FastFnX<0, 1>, &FastFnX<1, 1>, &FastFnX<2, 1>, &FastFnX<3, 1>, &FastFnX<4, 1>}};
 constexpr TFastX kFastLeafX[] = {&FastLeafX<0>, &FastLeafX<1>, &FastLeafX<2>, &FastLeafX<3>, &FastLeafX<4>};
 constexpr TFastI kFastLeafI[] = {&FastLeafI<0>, &FastLeafI<1>, &FastLeafI<2>};
 constexpr TFastI kFastRealToInt[2][kFastKinds] = {
@@ -2319,6 +2377,14 @@ class TFastBuilder {
         TFastNode& f = Add();
         f.fx = &FastNegX;
         f.a.sub = s;
+        return Sub(f);
+      }
+      case kFnX: {
+        if (n.i != 0 && n.i != 1) break;
+        const Ref a = X(n.a);
+        TFastNode& f = Add();
+        f.fx = kFastFnX[n.i][a.kind];
+        f.a = a.v;
         return Sub(f);
       }
       case kElemX:
@@ -3135,7 +3201,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     r.calls.resize(p.calls.size());
     for (size_t k = 0; k < p.calls.size(); ++k)
       if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
-    directCalls = directCalls || !p.calls.empty();
+    directCalls = directCalls || !p.calls.empty() || p.realCalls;
     for (TNumNode& n : r.nodes) {
       if (n.code == kElemI || n.code == kElemB || n.code == kElemX || n.code == kElemD) {
         // The array variable itself, its storage read afresh at each element.

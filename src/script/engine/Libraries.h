@@ -2,6 +2,8 @@
 // The libraries the engine offers to scripts: the root class's methods, the standard library,
 // the exception library, dates and times, and the StringList class. Each is registered on one
 // engine by a plain call, usually from the host's OnUses handler.
+#include <cmath>
+
 #include "script/engine/Engine.h"
 
 namespace script {
@@ -21,10 +23,19 @@ bool IsRootDestroy(const TProcedure* proc);
 // answer is the error code. nil for any other function.
 using TDirectFunction = uint16_t (*)(TIfPasScript& engine, TIfVariant* const* args, TIfVariant* res);
 TDirectFunction DirectFunctionOf(const TProcedure* proc);
-// What a direct function of one EXTENDED parameter and a LONGINT result (Trunc, Round) makes
-// of the argument's value, without the values around the call; nil for any other function.
+// What a direct function of one EXTENDED parameter and a LONGINT result (Trunc, Round, Int)
+// makes of the argument's value, without the values around the call; nil for any other
+// function.
 using TRealToInt = int32_t (*)(long double x);
 TRealToInt DirectRealToIntOf(TDirectFunction fn);
+// The same for a direct function of one EXTENDED parameter and an EXTENDED result (Sqrt, Abs):
+// the very function the library applies to the argument's value (a negative's square root NaN,
+// as the library gives it); nil for any other function.
+using TRealToReal = long double (*)(long double x);
+TRealToReal DirectRealToRealOf(TDirectFunction fn);
+// Sqrt's and Abs's values, the library's and the compiled passes' alike.
+inline long double RealSqrt(long double x) { return std::sqrt(x); }
+inline long double RealAbs(long double x) { return std::fabs(x); }
 
 // Trunc's value of x: its whole part toward zero, clamped to LONGINT (NaN 0). The far values
 // (beyond LONGINT by a whole number or more, NaN) out of line.
@@ -44,7 +55,7 @@ inline int32_t TruncReal(long double x) {
 // A function of the standard library: it reads its arguments and nothing of the script.
 bool ReadsOnlyItsArguments(const TProcedure* proc);
 // True for a direct function that answers 0 whatever its arguments hold (Copy, Pos, Chr,
-// IntToStr, Length).
+// IntToStr, Length, Trunc, Round, Int, Sqrt, Abs).
 bool DirectFunctionCannotFail(TDirectFunction fn);
 // The longest text a direct function of a string or character result gives (Chr 1, IntToStr
 // 11); 0 when its arguments decide (Copy).

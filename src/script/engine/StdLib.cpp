@@ -198,6 +198,24 @@ uint16_t DirectRound(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   return 0;
 }
 
+// Int: the half added, then truncated toward zero and clamped.
+int32_t IntOfReal(long double x) { return ClampToInt(std::trunc(x + 0.5L)); }
+
+uint16_t DirectInt(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  SetInteger(res, IntOfReal(GetReal(args[0])));
+  return 0;
+}
+
+uint16_t DirectSqrt(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  SetReal(res, RealSqrt(GetReal(args[0])));
+  return 0;
+}
+
+uint16_t DirectAbs(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  SetReal(res, RealAbs(GetReal(args[0])));
+  return 0;
+}
+
 uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfVariant* res) {
   auto& e = *static_cast<TIfPasScript*>(sender);
   switch (IdOf(proc)) {
@@ -271,7 +289,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       return 0;
     }
     case kInt:
-      SetInteger(res, ClampToInt(std::trunc(GetReal(Arg(params, 0)) + 0.5L)));
+      SetInteger(res, IntOfReal(GetReal(Arg(params, 0))));
       return 0;
     case kFloatToStr:
       SetString(res, FloatToStrGeneral(GetReal(Arg(params, 0))));
@@ -307,7 +325,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       return 0;
     }
     case kAbs:
-      SetReal(res, std::fabs(GetReal(Arg(params, 0))));
+      SetReal(res, RealAbs(GetReal(Arg(params, 0))));
       return 0;
     case kGetType: {
       TIfVariant* v = Arg(params, 0);
@@ -390,7 +408,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       return 0;
     }
     case kSqrt:
-      SetReal(res, std::sqrt(GetReal(Arg(params, 0))));
+      SetReal(res, RealSqrt(GetReal(Arg(params, 0))));
       return 0;
     case kRound:
       // nearbyint under the default rounding mode takes halves to the even neighbour.
@@ -552,21 +570,31 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
     case kLength: return DirectLength;
     case kTrunc: return DirectTrunc;
     case kRound: return DirectRound;
+    case kSqrt: return DirectSqrt;
+    case kAbs: return DirectAbs;
+    case kInt: return DirectInt;
     default: return nullptr;
   }
 }
 
 int32_t TruncRealFar(long double x) { return ClampToInt(std::trunc(x)); }
 
+TRealToReal DirectRealToRealOf(TDirectFunction fn) {
+  if (fn == DirectSqrt) return &RealSqrt;
+  if (fn == DirectAbs) return &RealAbs;
+  return nullptr;
+}
+
 TRealToInt DirectRealToIntOf(TDirectFunction fn) {
   if (fn == DirectTrunc) return TruncReal;
   if (fn == DirectRound) return RoundToInt;
+  if (fn == DirectInt) return IntOfReal;
   return nullptr;
 }
 
 bool DirectFunctionCannotFail(TDirectFunction fn) {
   return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr || fn == DirectLength ||
-                fn == DirectTrunc || fn == DirectRound);
+                fn == DirectTrunc || fn == DirectRound || fn == DirectSqrt || fn == DirectAbs || fn == DirectInt);
 }
 
 size_t DirectFunctionLongest(TDirectFunction fn) {
