@@ -244,6 +244,23 @@ int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t 
   return 0;
 }
 
+// A branch's statements at `level`, the branch's own: a branch of one assignment is run here,
+// as its list would run it, without the list's call.
+template <bool H>
+[[gnu::always_inline]] inline bool RunBranch(const std::vector<TPStmt>& part, int32_t* frame, int32_t level,
+                                             size_t used, TPRun& r) {
+  if (part.size() != 1 || part[0].kind != 0) return ExecList<H>(part, frame, level, used, r);
+  const TPStmt& a = part[0];
+  if constexpr (H) {
+    if (r.checkRetired && !CheckRetired(a.at, r)) return false;
+    if (!HookTurn(a.at, level, r)) return false;
+  }
+  const int32_t v = Eval<H>(a.expr, a.expr.root, frame, level, used, r);
+  if (r.fail) return false;
+  frame[a.slot] = v;
+  return true;
+}
+
 template <bool H>
 bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, size_t used, TPRun& r) {
   for (const TPStmt& s : list) {
@@ -271,16 +288,7 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
       }
       const int32_t c = Eval<H>(s.expr, s.expr.root, frame, level, used, r);
       if (r.fail) return false;
-      const std::vector<TPStmt>& part = c ? s.thenPart : s.elsePart;
-      if (part.size() == 1 && part[0].kind == 0) {
-        // A branch of one assignment, run here at the branch's level rather than by a list.
-        const TPStmt& a = part[0];
-        const int32_t v = Eval<H>(a.expr, a.expr.root, frame, level + 1, used + kStackPerLevel, r);
-        if (r.fail) return false;
-        frame[a.slot] = v;
-        continue;
-      }
-      if (!ExecList<H>(part, frame, level + 1, used + kStackPerLevel, r)) return false;
+      if (!RunBranch<H>(c ? s.thenPart : s.elsePart, frame, level + 1, used + kStackPerLevel, r)) return false;
     } else {
       // In the token walk's order: the if's turn, its condition, then each RunBegin's level
       // (MaxDepth read again after every call of the hook) and the turns of skipping.
@@ -297,7 +305,7 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
       const int32_t c = Eval<H>(s.expr, s.expr.root, frame, level, used, r);
       if (r.fail || !deeper()) return false;
       if (c) {
-        if (!ExecList<H>(s.thenPart, frame, level + 1, used + kStackPerLevel, r)) return false;
+        if (!RunBranch<H>(s.thenPart, frame, level + 1, used + kStackPerLevel, r)) return false;
         if (s.hasElse) {
           if (!HookTurn(s.elseTok, level, r) || !deeper()) return false;
           for (const int32_t idx : s.elseSkip)
@@ -308,7 +316,7 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
           if (!HookTurn(idx, level + 1, r)) return false;
         if (s.hasElse) {
           if (!HookTurn(s.elseAt, level, r) || !deeper()) return false;
-          if (!ExecList<H>(s.elsePart, frame, level + 1, used + kStackPerLevel, r)) return false;
+          if (!RunBranch<H>(s.elsePart, frame, level + 1, used + kStackPerLevel, r)) return false;
         }
       }
     }
