@@ -243,6 +243,11 @@ const Shape kShapes[] = {
      "    s = 0\n    for i in range(1, 100001):\n        t = str(i)\n        if t.find('7') + 1 > 0:\n            s = s + len(t)\n"
      "        else:\n            s = s - 1\n        try:\n            s = s + 1\n            if len(t) > 3:\n"
      "                s = s + 2\n        finally:\n            s = s - 1\n    return s\n"},
+    {"record_fields_in_loop",
+     "type TP = record x, y: Longint; end; var p: TP; i: Longint;\n"
+     "begin for i := 1 to 100000 do begin p.x := p.x + i mod 7; p.y := p.y + p.x mod 3 end end.",
+     "    p = {'x': 0, 'y': 0}\n    for i in range(1, 100001):\n        p['x'] = p['x'] + i % 7\n"
+     "        p['y'] = p['y'] + p['x'] % 3\n    return p['x'] + p['y']\n"},
 };
 
 constexpr int kRounds = 7;
