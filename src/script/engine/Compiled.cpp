@@ -72,7 +72,7 @@ bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period 
 }  // namespace
 
 struct TIfPasScript::TCOperand {
-  enum Kind : uint8_t { kInt, kReal, kStr, kLocal, kGlobal, kParen, kCall, kField, kMember, kElement };
+  enum Kind : uint8_t { kInt, kReal, kStr, kLocal, kGlobal, kParen, kCall, kField, kMember, kElement, kRecordField };
   Kind kind = kInt;
   uint8_t nPrefix = 0;
   TIfPasToken prefix[kMaxPrefix] = {};
@@ -86,6 +86,10 @@ struct TIfPasScript::TCOperand {
   // read by the tokens from startIdx to endIdx as calc reads any operand.
   // kElement: an array variable's element, Name[index]; the variable local or global.
   bool elementLocal = false;
+  // kRecordField: Name.Field of a record variable (local or global in `elementLocal`, its slot
+  // in `slot`), the field's place in the record's values; the record's type as compiled.
+  uint32_t field = 0;
+  TTypeRec* record = nullptr;
   TCExpr* sub = nullptr;  // kParen; kElement: the index
   TProcedure* proc = nullptr;  // kCall
   bool paren = false;
@@ -312,7 +316,9 @@ bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
     // `direct` is set only then), and can neither fail nor change anything: evaluating it
     // among another call's arguments changes nothing the others read.
     if (x.kind == TCOperand::kCall && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct)) continue;
-    if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement) return false;
+    if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement ||
+        x.kind == TCOperand::kRecordField)
+      return false;
     if (x.kind == TCOperand::kParen && !PureArgsOf(x.sub)) return false;
   }
   return true;
@@ -470,6 +476,30 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
   return true;
 }
 
+namespace {
+
+// A record's field's place by its name, as the tokens find it in the type's field list ("NAME
+// ref " per field).
+int32_t RecordFieldPlace(const TTypeRec* t, std::string_view name) {
+  const auto* r = static_cast<const TIFSRecordType*>(t->Ext);
+  if (!r) return -1;
+  std::string_view f = r->Fields;
+  int32_t idx = 0;
+  size_t i = 0;
+  while (i < f.size()) {
+    const size_t sp = f.find(' ', i);
+    if (sp == std::string_view::npos) break;
+    if (f.substr(i, sp - i) == name) return idx;
+    const size_t sp2 = f.find(' ', sp + 1);
+    if (sp2 == std::string_view::npos) break;
+    i = sp2 + 1;
+    ++idx;
+  }
+  return -1;
+}
+
+}  // namespace
+
 // Obj.Member and Obj.Method(arguments) on an object variable: the operand's extent, found as
 // GetIdentifier reads it (a method's arguments to their closing bracket); its value is read
 // by the tokens at every run. Under a with list nothing is called.
@@ -477,6 +507,27 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
   // Off, such expressions are read from the tokens as a whole (tests compare).
   if (!CompiledStatements || (compiled_->compiling && compiled_->compiling->withType)) return false;
   TIfVariant* var = GetVarLink(o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+  if (var && var->VType && var->VType->Kind == CSV_Record) {
+    // Name.Field of a record variable: a field of a number or BOOLEAN kind, read and written
+    // where it lies by the numbers of whole loop passes and of the listed statements, and by
+    // the tokens elsewhere. A field behind it (a record's record, a string) is left to them.
+    Parser.Next();
+    if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+    const int32_t fi = RecordFieldPlace(var->VType, Parser.GetToken());
+    TIfList* els = var->Elements();
+    if (fi < 0 || !els || static_cast<uint32_t>(fi) >= els->Count()) return false;
+    TIfVariant* fv = GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(fi))));
+    const uint16_t k = fv && fv->VType ? fv->VType->Kind : CSV_NONE;
+    if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool)
+      return false;
+    Parser.Next();
+    o.elementLocal = o.kind == TCOperand::kLocal;
+    o.kind = TCOperand::kRecordField;
+    o.field = static_cast<uint32_t>(fi);
+    o.record = var->VType;
+    o.endIdx = Parser.CurrentIndex();
+    return true;
+  }
   if (!var || !var->VType || var->VType->Kind != CSV_Class) return false;
   Parser.Next();
   if (Parser.CurrTokenID() != CSTI_Identifier) return false;
@@ -550,7 +601,7 @@ TIfPasScript::TCExpr* TIfPasScript::CompileExpr(TIfList* locals, TIfPasToken sto
   e->numeric = true;
   for (const TCOperand& o : e->operands) {
     if (o.kind == TCOperand::kStr || o.kind == TCOperand::kParen || o.kind == TCOperand::kCall ||
-        o.kind == TCOperand::kMember || o.kind == TCOperand::kElement)
+        o.kind == TCOperand::kMember || o.kind == TCOperand::kElement || o.kind == TCOperand::kRecordField)
       e->numeric = false;
     for (uint8_t k = 0; k < o.nPrefix; ++k)
       if (o.prefix[k] == CSTII_not) e->numeric = false;
@@ -656,7 +707,7 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
     const TIfPasToken after = Parser.CurrTokenID();
     const bool ok = compiled &&
                     (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal ||
-                     made->target.kind == TCOperand::kElement) &&
+                     made->target.kind == TCOperand::kElement || made->target.kind == TCOperand::kRecordField) &&
                     made->target.nPrefix == 0 && after == CSTI_Assignment;
     // A statement that is a call alone, ended where a statement ends.
     made->call = compiled && !ok && made->target.kind == TCOperand::kCall &&
@@ -838,6 +889,12 @@ struct TPassForm {
           n.subs.push_back(std::move(sub));
           break;
         }
+        case Operand::kRecordField:
+          // A record variable's field: read where it lies, the record checked as it is read.
+          x.kind = o.elementLocal ? 10 : 11;
+          x.field = static_cast<int32_t>(o.field);
+          x.record = o.record;
+          break;
         case Operand::kElement: {
           auto sub = std::make_shared<TNumericAssignment>();
           if (!elements || !o.sub || !Numbers(o.sub, *sub, calls)) return false;
@@ -885,7 +942,8 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
-  if (a->target.kind != TCOperand::kElement && e->numeric) return NumericOperands(e, out);
+  if (a->target.kind != TCOperand::kElement && a->target.kind != TCOperand::kRecordField && e->numeric)
+    return NumericOperands(e, out);
   // Brackets, nots and elements of arrays, read or written: the numbers without calls (nothing
   // then can resize an array while the statement runs).
   TPassForm<TCOperand, TCExpr> f{const_cast<TIfPasScript&>(*this), true};
@@ -894,6 +952,12 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
     out.targetLocal = a->target.elementLocal;
     out.targetIndex = std::make_shared<TNumericAssignment>();
     if (!f.Numbers(a->target.sub, *out.targetIndex, false)) return false;
+  }
+  if (a->target.kind == TCOperand::kRecordField) {
+    if (a->target.nPrefix != 0) return false;
+    out.targetLocal = a->target.elementLocal;
+    out.targetField = static_cast<int32_t>(a->target.field);
+    out.targetRecord = a->target.record;
   }
   return f.Numbers(e, out, false);
 }
@@ -907,6 +971,12 @@ bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAss
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
+  if (a->target.kind == TCOperand::kRecordField) {
+    if (a->target.nPrefix != 0) return false;
+    out.targetLocal = a->target.elementLocal;
+    out.targetField = static_cast<int32_t>(a->target.field);
+    out.targetRecord = a->target.record;
+  }
   TPassForm<TCOperand, TCExpr> f{*this};
   return f.Numbers(a->expr, out, true);
 }
@@ -937,7 +1007,8 @@ const void* TIfPasScript::CompiledConditionAt(int32_t idx, TIfList* locals, TIfP
 
 bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  if (a->call || !a->expr || a->target.kind == TCOperand::kElement) return false;
+  if (a->call || !a->expr || a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField)
+    return false;
   const TCExpr* e = a->expr;
   out = TStringAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
@@ -997,8 +1068,9 @@ bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignmen
 int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList* locals) {
   auto* a = static_cast<TCompiledStore::Assign*>(handle);
   if (a->call) return RunCompiledCallStatement(a->target, locals);
-  // An element as the target: the tokens (the list's numbers take the usual ones).
-  if (a->target.kind == TCOperand::kElement) return -1;
+  // An element or a record's field as the target: the tokens (the list's numbers take the
+  // usual ones).
+  if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField) return -1;
   TIfVariant* v = a->target.kind == TCOperand::kLocal ? VM_Get(locals, a->target.slot)
                                                        : VM_Get(Variables, a->target.slot);
   {
@@ -1080,6 +1152,10 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     case TCOperand::kCall:
     case TCOperand::kField:
       break;
+    case TCOperand::kRecordField:
+      // Read as the tokens read it (the numbers read it where it lies).
+      Parser.SetCurrentIndex(o.startIdx);
+      return readAsTokens();
     case TCOperand::kElement: {
       // As GetIdentifier reads the element of an array variable: its own level, the index by
       // calc into a LONGINT holder (calc's level, then the index's compiled form), the element
@@ -2008,7 +2084,7 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   if (a->call) {
     site = &a->target;
   } else {
-    if (a->target.kind == TCOperand::kElement) return -1;
+    if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField) return -1;
     const TCExpr* e = a->expr;
     if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return -1;
     site = &e->operands[0];

@@ -74,6 +74,9 @@ struct TNumNode {
   long double x = 0;
   TIfVariant* direct = nullptr;  // a for loop's copy: the variable, resolved once
   std::shared_ptr<const std::string> text;  // kConstS
+  // A load of the field `field` of the record variable above, whose type is `record`.
+  int32_t field = -1;
+  const TTypeRec* record = nullptr;
 };
 
 // A direct library call inside a program: its arguments as string literals, string
@@ -102,6 +105,9 @@ struct TNumProgram {
   uint32_t targetSlot = 0;
   // An element of the array variable above as the target, at the index these operations give.
   int16_t targetIndex = -1;
+  // Or the field `targetField` of the record variable above, whose type is `targetRecord`.
+  int32_t targetField = -1;
+  const TTypeRec* targetRecord = nullptr;
   // Elements read or written: the program's brackets and elements, an upper bound of the levels
   // of nesting the tokens would enter beyond a plain assignment's.
   bool elements = false;
@@ -567,6 +573,15 @@ inline TTablesStamp StampOf(const TTypeManager* types, const TIfList* vars, cons
   return nv ? nv->Value : nullptr;
 }
 
+// The value of the field at `field` of `rec` (a variable's value, its reference followed) where
+// it is a record of type `type` holding that field, as the tokens reach it by name; nil else.
+inline TIfVariant* RecordField(TIfVariant* rec, const TTypeRec* type, int32_t field) {
+  if (!rec || !type || rec->VType != type || type->Kind != CSV_Record || field < 0) return nullptr;
+  TIfList* els = rec->Elements();
+  if (!els || static_cast<uint32_t>(field) >= els->Count()) return nullptr;
+  return GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(field))));
+}
+
 // The typed operations of `form` for the kinds its variables have now; nil when a kind or
 // an operation is not one EvalNumeric takes.
 struct TNumValue {
@@ -722,6 +737,29 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         // A string literal, a STRING value as calc makes it.
         v = Value{node(kConstS, -1, -1), 'S'};
         prog->nodes[static_cast<size_t>(v.node)].text = std::make_shared<const std::string>(o.text);
+      } else if (o.kind == 10 || o.kind == 11) {
+        // A field of a record variable, of a number or BOOLEAN kind.
+        TIfVariant* lv =
+            RecordField(GetVarLink(SlotValue(o.kind == 10 ? locals : variables, o.slot)), o.record, o.field);
+        if (!lv || !lv->VType) return false;
+        if (lv->VType->Kind == CSV_SInt32)
+          v = Value{node(kLoadI, -1, -1), 'I'};
+        else if (lv->VType->Kind == CSV_Extended)
+          v = Value{node(kLoadX, -1, -1), 'X'};
+        else if (lv->VType->Kind == CSV_Bool && !o.negated)
+          v = Value{node(kLoadB, -1, -1), 'B'};
+        else if (DoubleKind(lv->VType->Kind))
+          v = Value{node(kLoadD, -1, -1), 'D'};
+        else
+          return false;
+        TNumNode& made = prog->nodes[static_cast<size_t>(v.node)];
+        made.i = lv->VType->Kind;
+        made.local = o.kind == 10;
+        made.slot = o.slot;
+        made.field = o.field;
+        made.record = o.record;
+      } else if (o.kind != 2 && o.kind != 3) {
+        return false;
       } else {
         TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
         if (!lv || !lv->VType) return false;
@@ -852,6 +890,16 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     prog->elements = true;
     ++prog->nesting;
   }
+  if (form.targetField >= 0) {
+    // A record variable's field as the target: the kind it has.
+    if (tk || form.targetIndex) return nullptr;
+    TIfVariant* field = RecordField(GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot)),
+                                    form.targetRecord, form.targetField);
+    if (!field || !field->VType) return nullptr;
+    tk = field->VType->Kind;
+    prog->targetField = form.targetField;
+    prog->targetRecord = form.targetRecord;
+  }
   if (!tk) {
     TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
     if (!target || !target->VType) return nullptr;
@@ -936,6 +984,8 @@ template <bool D>
 [[gnu::always_inline]] inline TIfVariant* LoadOf(const TNumNode& n, TNumRun& c, uint16_t kind) {
   if constexpr (D) return n.direct;
   TIfVariant* lv = GetVarLink(SlotValue(n.local ? c.locals : c.variables, n.slot));
+  if (n.field >= 0) [[unlikely]]
+    lv = RecordField(lv, n.record, n.field);
   if (!lv || !lv->VType || lv->VType->Kind != kind) {
     c.fail = true;
     return nullptr;
@@ -1220,6 +1270,11 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
   if (!v || (v->Flags & 1)) return false;
   TIfVariant* target = GetVarLink(v);
   if (!target || (target->Flags & 1) || !target->VType) return false;
+  if (p.targetField >= 0) {
+    // A record variable's field, written where it lies.
+    target = RecordField(target, p.targetRecord, p.targetField);
+    if (!target || (target->Flags & 1) || !target->VType) return false;
+  }
   TNumRun c{p.nodes.data(), locals, variables};
   if (p.targetIndex >= 0) {
     // The element written, its index first, as the tokens find the target before the value.
@@ -2166,6 +2221,22 @@ struct TPassPlan {
     uint64_t changes = 0;
     TTablesStamp stamp;
     std::vector<uintptr_t> frame;
+    // The records' fields the resolution reads and writes where they lie: each found again
+    // must be the same value (a record made anew at the same place holds other fields).
+    struct TFieldRef {
+      bool local = false;
+      uint32_t slot = 0;
+      int32_t field = -1;
+      const TTypeRec* record = nullptr;
+      const TIfVariant* value = nullptr;
+    };
+    std::vector<TFieldRef> fields;
+    bool FieldsHold(TIfList* locals, TIfList* variables) const {
+      for (const TFieldRef& f : fields)
+        if (RecordField(GetVarLink(SlotValue(f.local ? locals : variables, f.slot)), f.record, f.field) != f.value)
+          return false;
+      return true;
+    }
     // The four words kept for the frame's entry `nv`.
     static void Words(const TIFNamedVariable* nv, uintptr_t (&w)[4]) {
       TIfVariant* v = nv ? nv->Value : nullptr;
@@ -2951,7 +3022,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   TPassPlan::TKept& kept = plan.kept;
   const bool reuse = kept.valid && kept.changes == st->changes && kept.var == var && kept.condIdx == condIdx &&
                      kept.repeatLoop == repeatLoop && kept.resumes == (resumeAt != nullptr) &&
-                     kept.stamp == StampOf(Types, Variables, Procedures, locals) && kept.FrameHolds(locals);
+                     kept.stamp == StampOf(Types, Variables, Procedures, locals) && kept.FrameHolds(locals) &&
+                     kept.FieldsHold(locals, Variables);
   if (reuse) {
     hooks = kept.hooks;
     hooksAtMost = kept.hooksAtMost;
@@ -2963,6 +3035,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     tryDeepest = kept.tryDeepest;
   } else {
     kept.valid = false;
+    kept.fields.clear();
     all.clear();
   }
   const int resolved = reuse ? 1 : [&]() -> int {
@@ -3074,6 +3147,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
       if (!v || (v->Flags & 1)) return -1;
       target = GetVarLink(v);
+      if (p.targetField >= 0) {
+        // A record variable's field, written where it lies (only in the loop's own frame, where
+        // the kept resolution checks it again).
+        if (lcl != locals || !target || (target->Flags & 1)) return -1;
+        target = RecordField(target, p.targetRecord, p.targetField);
+        kept.fields.push_back({p.targetLocal, p.targetSlot, p.targetField, p.targetRecord, target});
+      }
       if (p.targetIndex >= 0) {
         // An element as the target: the array variable, its element found as the statement runs.
         if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_Array) return -1;
@@ -3100,6 +3180,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
       if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB && n.code != kLoadD && n.code != kLoadS) continue;
       TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      if (n.field >= 0) {
+        // A record variable's field, read where it lies (as a field target above).
+        if (lcl != locals) return -1;
+        lv = RecordField(lv, n.record, n.field);
+        kept.fields.push_back({n.local, n.slot, n.field, n.record, lv});
+      }
       const uint16_t kind = n.code == kLoadI   ? CSV_SInt32
                             : n.code == kLoadX ? CSV_Extended
                             : n.code == kLoadD ? static_cast<uint16_t>(n.i)

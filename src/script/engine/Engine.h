@@ -102,9 +102,16 @@ struct TNumericAssignment {
     uint32_t slot = 0;
     uint32_t sub = 0;
     std::string text;
+    // 10 the field `field` of the local record variable `slot` (of type `record`), 11 of the
+    // global one.
+    int32_t field = -1;
+    const TTypeRec* record = nullptr;
   };
   bool targetLocal = false;
   uint32_t targetSlot = 0;
+  // The target the field `targetField` of the variable above, a record of type `targetRecord`.
+  int32_t targetField = -1;
+  const TTypeRec* targetRecord = nullptr;
   // The target an element of the array variable above, at the index these operations give.
   std::shared_ptr<TNumericAssignment> targetIndex;
   std::vector<Operand> operands;
