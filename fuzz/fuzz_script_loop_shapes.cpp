@@ -3,7 +3,8 @@
 // from numbers, grown by parts and given literals under conditions of such calls, if statements
 // with continue and break in their branches, a routine with a while loop, recursion, elements
 // of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
-// statements) run with
+// statements, fields of record variables read and written, a record given another whole and
+// passed as a var parameter to a routine's loop) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -64,7 +65,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 40) {
+  switch (in.Byte() % 45) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -127,6 +128,15 @@ std::string Statement(Reader& in, int nesting) {
       if (in.Byte() % 2) return b + "except s := s - " + k + " end";
       return b + "finally n := n + " + k + "; " + Statement(in, nesting + 1) + "; end";
     }
+    // Fields of record variables: LONGINT, REAL and BOOLEAN ones, a field divisor that may be
+    // zero, a record given another whole, a routine's loop on a var parameter's fields.
+    case 38: return "begin gp.a := gp.a + i mod " + std::to_string(1 + in.Byte() % 6) + "; gp.b := gp.b + gp.a mod 3 end";
+    case 39:
+      return "if gp.f or (gp.a > s) then gp.r := gp.r * 0.5 + i else gp.f := gp.b mod " +
+             std::to_string(2 + in.Byte() % 4) + " = 0";
+    case 40: return "if i mod " + std::to_string(2 + in.Byte() % 5) + " = 0 then gq := gp else gp.b := gp.b - gq.a";
+    case 41: return "s := (s + gp.b div (gp.a - " + k + ")) mod 1000";
+    case 42: return "R(gp, " + k + ")";
     default: return "s := s + 1";
   }
 }
@@ -136,13 +146,16 @@ std::string Statement(Reader& in, int nesting) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
+      "type TP = record a, b: Longint; r: Real; f: Boolean; end;\n"
       "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte;\n"
-      "ga: array of Longint; gr: array of Real; gf: array of Boolean;\n"
+      "ga: array of Longint; gr: array of Real; gf: array of Boolean; gp, gq: TP;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
       "Result := Result div (a - 6) end else begin b := b - a; Result := G(a, b) + 1 end end;\n"
       "procedure P(var a: Longint; b: Longint); var j: Longint; begin j := 0; while j < b do begin j := j + 1;\n"
       "  if j mod 2 = 0 then continue; a := a + j end end;\n"
+      "procedure R(var q: TP; m: Longint); var j: Longint; begin for j := 1 to m do begin q.a := q.a + j;\n"
+      "  q.b := q.b + q.a mod 5 end end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); ";
   const bool whileLoop = in.Byte() % 3 == 0;
@@ -153,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < count && in.More(); ++i) text += Statement(in, 0) + "; ";
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
           "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]) + ' ' + "
-          "IntToStr(w) + ' ' + IntToStr(bt))\nend.";
+          "IntToStr(w) + ' ' + IntToStr(bt));\n  Writeln(IntToStr(gp.a) + ' ' + IntToStr(gp.b) + ' ' + "
+          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b))\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {
     uint16_t code = 0;
