@@ -72,7 +72,8 @@ bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period 
 }  // namespace
 
 struct TIfPasScript::TCOperand {
-  enum Kind : uint8_t { kInt, kReal, kStr, kLocal, kGlobal, kParen, kCall, kField, kMember, kElement, kRecordField };
+  enum Kind : uint8_t { kInt, kReal, kStr, kLocal, kGlobal, kParen, kCall, kField, kMember, kElement, kRecordField,
+                     kElementField };
   Kind kind = kInt;
   uint8_t nPrefix = 0;
   TIfPasToken prefix[kMaxPrefix] = {};
@@ -88,8 +89,10 @@ struct TIfPasScript::TCOperand {
   bool elementLocal = false;
   // kRecordField: Name.Field of a record variable (local or global in `elementLocal`, its slot
   // in `slot`), the field's place in the record's values; the record's type as compiled.
+  // kElementField: Name[index].Field, an element's the same, the field's kind in fieldKind.
   uint32_t field = 0;
   TTypeRec* record = nullptr;
+  uint16_t fieldKind = 0;
   TCExpr* sub = nullptr;  // kParen; kElement: the index
   TProcedure* proc = nullptr;  // kCall
   bool paren = false;
@@ -317,12 +320,17 @@ bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
     // among another call's arguments changes nothing the others read.
     if (x.kind == TCOperand::kCall && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct)) continue;
     if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement ||
-        x.kind == TCOperand::kRecordField)
+        x.kind == TCOperand::kRecordField || x.kind == TCOperand::kElementField)
       return false;
     if (x.kind == TCOperand::kParen && !PureArgsOf(x.sub)) return false;
   }
   return true;
 }
+
+namespace {
+int32_t RecordFieldPlace(const TTypeRec* t, std::string_view name);
+uint16_t RecordFieldKind(const TTypeRec* t, int32_t place);
+}  // namespace
 
 bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
   TCompiledStore* st = compiled_.get();
@@ -469,6 +477,27 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       !CompileElement(locals, o, depth))
     return false;
   o.endIdx = Parser.CurrentIndex();
+  if (o.kind == TCOperand::kElement && Parser.CurrTokenID() == CSTI_Period) {
+    // Name[index].Field of an array of records: a field of a number or BOOLEAN kind, as
+    // Name.Field of a record variable (CompileMember).
+    TIfVariant* var = GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+    TTypeRec* et = var && var->VType && var->VType->Kind == CSV_Array
+                       ? GetTypeLink(static_cast<TTypeRec*>(var->VType->Ext))
+                       : nullptr;
+    if (!et || et->Kind != CSV_Record) return false;
+    Parser.Next();
+    if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+    const int32_t fi = RecordFieldPlace(et, Parser.GetToken());
+    const uint16_t k = RecordFieldKind(et, fi);
+    if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool)
+      return false;
+    Parser.Next();
+    o.kind = TCOperand::kElementField;
+    o.field = static_cast<uint32_t>(fi);
+    o.record = et;
+    o.fieldKind = k;
+    o.endIdx = Parser.CurrentIndex();
+  }
   if ((o.kind == TCOperand::kLocal || o.kind == TCOperand::kGlobal) && Parser.CurrTokenID() == CSTI_Period &&
       !CompileMember(locals, o))
     return false;
@@ -496,6 +525,31 @@ int32_t RecordFieldPlace(const TTypeRec* t, std::string_view name) {
     ++idx;
   }
   return -1;
+}
+
+// The kind of the values of the field at `place` of record type `t` (as its values are made).
+uint16_t RecordFieldKind(const TTypeRec* t, int32_t place) {
+  const auto* r = static_cast<const TIFSRecordType*>(t->Ext);
+  if (!r || place < 0) return CSV_NONE;
+  std::string_view f = r->Fields;
+  size_t i = 0;
+  for (int32_t idx = 0; i < f.size(); ++idx) {
+    const size_t sp = f.find(' ', i);
+    if (sp == std::string_view::npos) break;
+    const size_t sp2 = f.find(' ', sp + 1);
+    if (sp2 == std::string_view::npos) break;
+    if (idx == place) {
+      uint32_t ref = 0;
+      for (size_t k = sp + 1; k < sp2; ++k) {
+        if (f[k] < '0' || f[k] > '9') return CSV_NONE;
+        ref = ref * 10 + static_cast<uint32_t>(f[k] - '0');
+      }
+      TTypeRec* ft = GetTypeLink(ResolveTypeRef(t->Registry, ref));
+      return ft ? ft->Kind : CSV_NONE;
+    }
+    i = sp2 + 1;
+  }
+  return CSV_NONE;
 }
 
 }  // namespace
@@ -601,7 +655,8 @@ TIfPasScript::TCExpr* TIfPasScript::CompileExpr(TIfList* locals, TIfPasToken sto
   e->numeric = true;
   for (const TCOperand& o : e->operands) {
     if (o.kind == TCOperand::kStr || o.kind == TCOperand::kParen || o.kind == TCOperand::kCall ||
-        o.kind == TCOperand::kMember || o.kind == TCOperand::kElement || o.kind == TCOperand::kRecordField)
+        o.kind == TCOperand::kMember || o.kind == TCOperand::kElement || o.kind == TCOperand::kRecordField ||
+        o.kind == TCOperand::kElementField)
       e->numeric = false;
     for (uint8_t k = 0; k < o.nPrefix; ++k)
       if (o.prefix[k] == CSTII_not) e->numeric = false;
@@ -707,7 +762,8 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
     const TIfPasToken after = Parser.CurrTokenID();
     const bool ok = compiled &&
                     (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal ||
-                     made->target.kind == TCOperand::kElement || made->target.kind == TCOperand::kRecordField) &&
+                     made->target.kind == TCOperand::kElement || made->target.kind == TCOperand::kRecordField ||
+                     made->target.kind == TCOperand::kElementField) &&
                     made->target.nPrefix == 0 && after == CSTI_Assignment;
     // A statement that is a call alone, ended where a statement ends.
     made->call = compiled && !ok && made->target.kind == TCOperand::kCall &&
@@ -749,7 +805,7 @@ void TIfPasScript::CompiledAssignmentInfo(const void* handle, int32_t& end, bool
   // A call standing alone ends where its operand ends.
   end = a->expr ? a->expr->endIdx : a->call ? a->target.endIdx : -1;
   callsNothing = a->expr && Walk::CallsNothing(a->expr);
-  if (a->target.kind == TCOperand::kElement)
+  if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kElementField)
     callsNothing = callsNothing && a->target.sub && Walk::CallsNothing(a->target.sub);
 }
 
@@ -895,10 +951,16 @@ struct TPassForm {
           x.field = static_cast<int32_t>(o.field);
           x.record = o.record;
           break;
-        case Operand::kElement: {
+        case Operand::kElement:
+        case Operand::kElementField: {
           auto sub = std::make_shared<TNumericAssignment>();
           if (!elements || !o.sub || !Numbers(o.sub, *sub, calls)) return false;
           x.kind = o.elementLocal ? 8 : 9;
+          if (o.kind == Operand::kElementField) {
+            x.field = static_cast<int32_t>(o.field);
+            x.record = o.record;
+            x.fieldKind = o.fieldKind;
+          }
           x.sub = static_cast<uint32_t>(n.subs.size());
           n.subs.push_back(std::move(sub));
           break;
@@ -942,16 +1004,22 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
-  if (a->target.kind != TCOperand::kElement && a->target.kind != TCOperand::kRecordField && e->numeric)
+  if (a->target.kind != TCOperand::kElement && a->target.kind != TCOperand::kRecordField &&
+      a->target.kind != TCOperand::kElementField && e->numeric)
     return NumericOperands(e, out);
   // Brackets, nots and elements of arrays, read or written: the numbers without calls (nothing
   // then can resize an array while the statement runs).
   TPassForm<TCOperand, TCExpr> f{const_cast<TIfPasScript&>(*this), true};
-  if (a->target.kind == TCOperand::kElement) {
+  if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kElementField) {
     if (!a->target.sub || a->target.nPrefix != 0) return false;
     out.targetLocal = a->target.elementLocal;
     out.targetIndex = std::make_shared<TNumericAssignment>();
     if (!f.Numbers(a->target.sub, *out.targetIndex, false)) return false;
+    if (a->target.kind == TCOperand::kElementField) {
+      out.targetField = static_cast<int32_t>(a->target.field);
+      out.targetRecord = a->target.record;
+      out.targetFieldKind = a->target.fieldKind;
+    }
   }
   if (a->target.kind == TCOperand::kRecordField) {
     if (a->target.nPrefix != 0) return false;
@@ -967,7 +1035,8 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
 // variables have now suit them is for the pass to decide.
 bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  if (a->call || !a->expr || a->target.kind == TCOperand::kElement) return false;
+  if (a->call || !a->expr || a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kElementField)
+    return false;
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
@@ -1007,7 +1076,8 @@ const void* TIfPasScript::CompiledConditionAt(int32_t idx, TIfList* locals, TIfP
 
 bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  if (a->call || !a->expr || a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField)
+  if (a->call || !a->expr || a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField ||
+      a->target.kind == TCOperand::kElementField)
     return false;
   const TCExpr* e = a->expr;
   out = TStringAssignment();
@@ -1070,7 +1140,9 @@ int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList
   if (a->call) return RunCompiledCallStatement(a->target, locals);
   // An element or a record's field as the target: the tokens (the list's numbers take the
   // usual ones).
-  if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField) return -1;
+  if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField ||
+      a->target.kind == TCOperand::kElementField)
+    return -1;
   TIfVariant* v = a->target.kind == TCOperand::kLocal ? VM_Get(locals, a->target.slot)
                                                        : VM_Get(Variables, a->target.slot);
   {
@@ -1153,6 +1225,7 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     case TCOperand::kField:
       break;
     case TCOperand::kRecordField:
+    case TCOperand::kElementField:
       // Read as the tokens read it (the numbers read it where it lies).
       Parser.SetCurrentIndex(o.startIdx);
       return readAsTokens();
@@ -2084,7 +2157,9 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   if (a->call) {
     site = &a->target;
   } else {
-    if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField) return -1;
+    if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField ||
+        a->target.kind == TCOperand::kElementField)
+      return -1;
     const TCExpr* e = a->expr;
     if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return -1;
     site = &e->operands[0];

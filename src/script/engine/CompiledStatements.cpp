@@ -716,19 +716,24 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           return false;
         const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
         if (!et) return false;
+        // Or a field of the element, a record of the type the operand was compiled for.
+        if (o.field >= 0 && et != o.record) return false;
+        const uint16_t ek = o.field >= 0 ? o.fieldKind : et->Kind;
         Value index{};
         if (!BuildExpression(prog, *form.subs[o.sub], locals, variables, index) || index.type != 'I') return false;
-        if (et->Kind == CSV_SInt32)
+        if (ek == CSV_SInt32)
           v = Value{node(kElemI, index.node, -1), 'I'};
-        else if (et->Kind == CSV_Extended)
+        else if (ek == CSV_Extended)
           v = Value{node(kElemX, index.node, -1), 'X'};
-        else if (et->Kind == CSV_Bool && !o.negated)
+        else if (ek == CSV_Bool && !o.negated)
           v = Value{node(kElemB, index.node, -1), 'B'};
-        else if (DoubleKind(et->Kind))
+        else if (DoubleKind(ek))
           v = Value{node(kElemD, index.node, -1), 'D'};
         else
           return false;
-        prog->nodes[static_cast<size_t>(v.node)].i = et->Kind;
+        prog->nodes[static_cast<size_t>(v.node)].i = ek;
+        prog->nodes[static_cast<size_t>(v.node)].field = o.field;
+        prog->nodes[static_cast<size_t>(v.node)].record = o.record;
         prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 8;
         prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
         prog->elements = true;
@@ -884,15 +889,22 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
     if (!et) return nullptr;
     tk = et->Kind;
+    if (form.targetField >= 0) {
+      // A field of the element, a record of the type the target was compiled for.
+      if (et != form.targetRecord) return nullptr;
+      tk = form.targetFieldKind;
+      prog->targetField = form.targetField;
+      prog->targetRecord = form.targetRecord;
+    }
     TNumValue index{};
     if (!BuildExpression(prog.get(), *form.targetIndex, locals, variables, index) || index.type != 'I') return nullptr;
     prog->targetIndex = index.node;
     prog->elements = true;
     ++prog->nesting;
   }
-  if (form.targetField >= 0) {
+  if (form.targetField >= 0 && !form.targetIndex) {
     // A record variable's field as the target: the kind it has.
-    if (tk || form.targetIndex) return nullptr;
+    if (tk) return nullptr;
     TIfVariant* field = RecordField(GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot)),
                                     form.targetRecord, form.targetField);
     if (!field || !field->VType) return nullptr;
@@ -1021,6 +1033,15 @@ inline TIfVariant* ElementAt(TNumRun& c, bool local, uint32_t slot, int32_t inde
 template <bool D>
 inline TIfVariant* ElementOf(const TNumNode& n, TNumRun& c) {
   const int32_t index = EvalI<D>(n.a, c);
+  if (n.field >= 0) [[unlikely]] {
+    // A field of the element, a record.
+    TIfVariant* lv = RecordField(ElementAt(c, n.local, n.slot, index, CSV_Record), n.record, n.field);
+    if (!lv || !lv->VType || lv->VType->Kind != static_cast<uint16_t>(n.i)) {
+      c.fail = true;
+      return nullptr;
+    }
+    return lv;
+  }
   return ElementAt(c, n.local, n.slot, index, static_cast<uint16_t>(n.i));
 }
 
@@ -1270,7 +1291,7 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
   if (!v || (v->Flags & 1)) return false;
   TIfVariant* target = GetVarLink(v);
   if (!target || (target->Flags & 1) || !target->VType) return false;
-  if (p.targetField >= 0) {
+  if (p.targetField >= 0 && p.targetIndex < 0) {
     // A record variable's field, written where it lies.
     target = RecordField(target, p.targetRecord, p.targetField);
     if (!target || (target->Flags & 1) || !target->VType) return false;
@@ -1279,8 +1300,10 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
   if (p.targetIndex >= 0) {
     // The element written, its index first, as the tokens find the target before the value.
     if (target->VType->Kind != CSV_Array) return false;
-    target = ElementAt(c, p.targetLocal, p.targetSlot, EvalI<false>(p.targetIndex, c), p.targetKind);
-    if (!target || (target->Flags & 1)) return false;
+    target = ElementAt(c, p.targetLocal, p.targetSlot, EvalI<false>(p.targetIndex, c),
+                       p.targetField >= 0 ? CSV_Record : p.targetKind);
+    if (target && p.targetField >= 0) target = RecordField(target, p.targetRecord, p.targetField);
+    if (!target || (target->Flags & 1) || !target->VType) return false;
   }
   if (target->VType->Kind != p.targetKind) return false;
   if (p.targetKind == CSV_Extended) {
@@ -2098,6 +2121,9 @@ struct TResolvedAssignment {
   // one fails (all of them assignments of numbers).
   bool mayFail = false;
   int16_t targetIndex = -1;
+  // With `targetIndex`: the field `targetField` of the element, a record of type `targetRecord`.
+  int32_t targetField = -1;
+  const TTypeRec* targetRecord = nullptr;
   const TFastNode* fastIndex = nullptr;
   bool (*checked)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
                   TPassUndo* undo) = nullptr;
@@ -2384,7 +2410,7 @@ class TFastBuilder {
       case kElemD: {
         // An element of an array the passes resolved (n.direct), its kind in n.i.
         const size_t k = n.code == kElemX ? 0 : n.i == CSV_Real ? 1 : n.i == CSV_Double ? 2 : 3;
-        if (!n.direct || k > 2) break;
+        if (!n.direct || k > 2 || n.field >= 0) break;
         const Ref i = I(n.a);
         TFastNode& f = Add();
         f.fx = kFastElemX[k][i.kind];
@@ -2487,7 +2513,7 @@ class TFastBuilder {
       case kElemI:
       case kElemB: {
         // An element of an array the passes resolved (n.direct).
-        if (!n.direct) break;
+        if (!n.direct || n.field >= 0) break;
         const Ref i = I(n.a);
         TFastNode& f = Add();
         f.fi = kFastElemI[n.code == kElemI ? 0 : 1][i.kind];
@@ -2673,7 +2699,12 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
   if (r.targetIndex >= 0) {
     const int32_t index = r.fastIndex ? r.fastIndex->fi(*r.fastIndex, c) : EvalI<true>(r.targetIndex, c);
     if (c.fail) return false;
-    target = PassElement(target, index, r.targetKind, c);
+    target = PassElement(target, index, r.targetField >= 0 ? CSV_Record : r.targetKind, c);
+    if (target && r.targetField >= 0) {
+      // A field of the element, a record.
+      target = RecordField(target, r.targetRecord, r.targetField);
+      if (!target || !target->VType || target->VType->Kind != r.targetKind) return false;
+    }
     if (!target || (target->Flags & 1)) return false;
   }
   if constexpr (Kind == CSV_Extended || Kind == CSV_Real) {
@@ -3135,6 +3166,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!CannotFail(p, mayFail)) return -1;
     r.mayFail = mayFail;
     r.targetIndex = -1;
+    r.targetField = -1;
+    r.targetRecord = nullptr;
     if (mayFail) {
       elements = true;
       elementNesting = std::max(elementNesting, p.nesting);
@@ -3147,7 +3180,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
       if (!v || (v->Flags & 1)) return -1;
       target = GetVarLink(v);
-      if (p.targetField >= 0) {
+      if (p.targetField >= 0 && p.targetIndex < 0) {
         // A record variable's field, written where it lies (only in the loop's own frame, where
         // the kept resolution checks it again).
         if (lcl != locals || !target || (target->Flags & 1)) return -1;
@@ -3158,6 +3191,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         // An element as the target: the array variable, its element found as the statement runs.
         if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_Array) return -1;
         r.targetIndex = p.targetIndex;
+        r.targetField = p.targetField;
+        r.targetRecord = p.targetRecord;
       } else if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) {
         return -1;
       }

@@ -1,9 +1,9 @@
-// Fields of record variables read and written in loops: whole loop passes and the listed
-// statements' numbers read and write a field where it lies, finding the record again as it
-// stands (a var parameter's, a routine's own record made anew at each call, a record given a
-// whole other record inside the loop). Fields of other kinds (REAL, strings, records) and
-// records reached through anything else (an array's element, a with statement, a const
-// parameter) are left to the tokens. Each program runs compiled and as the token walk, without
+// Fields of record variables and of arrays' records read and written in loops: whole loop
+// passes and the listed statements' numbers read and write a field where it lies, finding the
+// record again as it stands (a var parameter's, a routine's own record made anew at each call,
+// a record given a whole other record inside the loop, an element looked up at each read).
+// Fields of other kinds (strings, records) and records reached otherwise (a with statement)
+// are left to the tokens. Each program runs compiled and as the token walk, without
 // a hook, hooked with stops and with the engine let to skip statements, at a small nesting
 // limit; the fields are written out at the end, so that every value is compared.
 #include <gtest/gtest.h>
@@ -115,11 +115,31 @@ const Case kCases[] = {
      "begin p.x := 2147483000; for i := 1 to 100 do begin p.x := p.x + i * 3; p.y := p.y + p.x mod 1000 end;\n"
      "Writeln(IntToStr(p.x) + ' ' + IntToStr(p.y)) end.",
      0},
-    // Records reached otherwise: an array's element's field, a record's record, a with
-    // statement, a const parameter read and written.
+    // Records reached otherwise: an array's element's field with an index of its own, a
+    // record's record, a with statement, a const parameter read and written.
     {"type TP = record x, y: Longint; end; TA = array of TP; var a: TA; i: Longint;\n"
      "begin SetArrayLength(a, 4); for i := 1 to 200 do begin a[i mod 4].x := a[i mod 4].x + i; a[0].y := a[0].y + a[1].x mod 3 end;\n"
      "Writeln(IntToStr(a[0].y) + ' ' + IntToStr(a[3].x)) end.",
+     0},
+    // Fields of an array's records: targets and reads, an index out of range at either end,
+    // REAL and BOOLEAN fields, the array resized between loops, a var parameter's array.
+    {"type TP = record x, y: Longint; f: Boolean; r: Real; end; var a: array of TP; i, s: Longint;\n"
+     "begin SetArrayLength(a, 8); for i := 1 to 400 do begin a[i mod 8].x := a[(i + 3) mod 8].x + i mod 5;\n"
+     "a[i mod 3].f := a[i mod 8].x > 7; if a[i mod 4].f then a[2].r := a[2].r * 0.5 + i else s := s + a[i mod 8].y;\n"
+     "a[i mod 7].y := -a[i mod 6].y + s mod 13 end; SetArrayLength(a, 3);\n"
+     "for i := 0 to 50 do a[i mod 3].y := a[i mod 3].y + a[(i + 1) mod 3].x;\n"
+     "Writeln(IntToStr(s) + ' ' + IntToStr(a[0].y) + ' ' + IntToStr(a[1].x) + ' ' + FloatToStr(a[2].r)) end.",
+     0},
+    {"type TP = record x, y: Longint; end; var a: array of TP; i, s: Longint;\n"
+     "begin SetArrayLength(a, 10); for i := 0 to 30 do begin s := s + i; a[i].x := s end end.",
+     script::EOutOfRange},
+    {"type TP = record x, y: Longint; end; var a: array of TP; i, s: Longint;\n"
+     "begin SetArrayLength(a, 10); for i := 9 downto -3 do begin a[i mod 10].y := i; s := s + a[i].y end end.",
+     script::EOutOfRange},
+    {"type TP = record x, y: Longint; end; TA = array of TP; var g: TA; k, r: Longint;\n"
+     "procedure Fill(var v: TA; n: Longint); var j: Longint; w: TA;\n"
+     "begin SetArrayLength(v, n); SetArrayLength(w, n); for j := 0 to n - 1 do begin w[j].x := j * n; v[j].y := w[j].x mod 7 + v[j].y end end;\n"
+     "begin for k := 1 to 5 do begin Fill(g, 4 + k); r := r + g[k].y end; Writeln(IntToStr(r)) end.",
      0},
     {"type TI = record x: Longint; end; TQ = record i: TI; n: Longint; end; var p: TQ; k: Longint;\n"
      "begin for k := 1 to 200 do begin p.i.x := p.i.x + k; p.n := p.n + p.i.x mod 7 end;\n"
