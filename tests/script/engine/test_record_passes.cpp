@@ -162,12 +162,13 @@ INSTANTIATE_TEST_SUITE_P(Programs, RecordPasses, ::testing::ValuesIn(kCases));
 // the depth it reaches: the limit is met where the token walk meets it.
 TEST(RecordPassesNesting, ReachTheLimitWhereTheTokenWalkDoes) {
   const char* text =
-      "type TP = record x, y: Longint; end; var g: TP; r: Longint;\n"
+      "type TP = record x, y: Longint; end; var g: TP; v: array of TP; r: Longint;\n"
       "procedure D(n: Longint); var l: TP; i: Longint; begin\n"
       "  for i := 0 to 19 do begin l.x := l.x + (g.y + i) mod 5; g.y := (g.y + l.x * ((i + 1) * (2 + n))) mod 97;\n"
-      "  if l.x mod 3 = 1 then g.x := g.x + 1 else l.y := l.y - (g.x mod 4) end;\n"
-      "  if n > 0 then D(n - 1); r := r + l.x + l.y end;\n"
-      "begin D(2); D(12); Writeln(IntToStr(r) + ' ' + IntToStr(g.x) + ' ' + IntToStr(g.y)) end.";
+      "  if l.x mod 3 = 1 then g.x := g.x + 1 else l.y := l.y - (g.x mod 4);\n"
+      "  v[(i + n) mod 6].x := v[i mod 6].y + (v[(v[i mod 6].x mod 6 + 6) mod 6].x + 1) * 2 mod 11 end;\n"
+      "  if n > 0 then D(n - 1); r := r + l.x + l.y + v[n mod 6].x end;\n"
+      "begin SetArrayLength(v, 6); D(2); D(12); Writeln(IntToStr(r) + ' ' + IntToStr(g.x) + ' ' + IntToStr(g.y)) end.";
   scripttest::Comparison how = kHow;
   how.quiets = {0u, 5000u};
   how.stops = {-1, 0, 40};
