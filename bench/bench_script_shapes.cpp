@@ -274,6 +274,11 @@ const Shape kShapes[] = {
      "begin for i := 1 to 100000 do x := x + Sqrt(i) * 0.5 - Abs(x) / 1000 end.",
      "    import math\n    x = 0.0\n    for i in range(1, 100001):\n        x = x + math.sqrt(i) * 0.5 - abs(x) / 1000\n"
      "    return int(x)\n"},
+    {"record_fields_in_loop",
+     "type TP = record x, y: Longint; end; var p: TP; i: Longint;\n"
+     "begin for i := 1 to 100000 do begin p.x := p.x + i mod 7; p.y := p.y + p.x mod 3 end end.",
+     "    p = {'x': 0, 'y': 0}\n    for i in range(1, 100001):\n        p['x'] = p['x'] + i % 7\n"
+     "        p['y'] = p['y'] + p['x'] % 3\n    return p['x'] + p['y']\n"},
 };
 
 constexpr int kRounds = 7;

@@ -4,7 +4,8 @@
 // with continue and break in their branches, a routine with a while loop, recursion, elements
 // of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
 // statements, characters given Chr's value and cases over them, if statements of try
-// branches, Sqrt and Abs) run with
+// branches, Sqrt and Abs, fields of record variables and of an array's records read and
+// written, a record given another whole and passed as a var parameter to a routine's loop) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -65,7 +66,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 42) {
+  switch (in.Byte() % 49) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -163,6 +164,19 @@ std::string Statement(Reader& in, int nesting) {
       if (in.Byte() % 2) return "if i mod " + std::to_string(2 + in.Byte() % 3) + " = 0 then " + t + " else " + Branch(in, nesting);
       return "if s > " + k + " then " + Branch(in, nesting) + " else " + t;
     }
+    // Fields of record variables: LONGINT, REAL and BOOLEAN ones, a field divisor that may be
+    // zero, a record given another whole, a routine's loop on a var parameter's fields, fields
+    // of an array's records at indexes that may fall out of range.
+    case 42: return "begin gp.a := gp.a + i mod " + std::to_string(1 + in.Byte() % 6) + "; gp.b := gp.b + gp.a mod 3 end";
+    case 43:
+      return "if gp.f or (gp.a > s) then gp.r := gp.r * 0.5 + i else gp.f := gp.b mod " +
+             std::to_string(2 + in.Byte() % 4) + " = 0";
+    case 44: return "if i mod " + std::to_string(2 + in.Byte() % 5) + " = 0 then gq := gp else gp.b := gp.b - gq.a";
+    case 45: return "s := (s + gp.b div (gp.a - " + k + ")) mod 1000";
+    case 46: return "R(gp, " + k + ")";
+    case 47:
+      return "gv[(i + " + k + ") mod " + std::to_string(2 + in.Byte() % 5) + "].a := gv[i mod 3].b + gv[i mod 4].a mod 7";
+    case 48: return "if gv[i mod 5].a > s then gv[(i * 2) mod 4].b := gv[i mod 2].b - i else gp.a := gp.a + gv[1].a";
     default: return "s := s + 1";
   }
 }
@@ -172,15 +186,19 @@ std::string Statement(Reader& in, int nesting) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
+      "type TP = record a, b: Longint; r: Real; f: Boolean; end;\n"
       "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
-      "ga: array of Longint; gr: array of Real; gf: array of Boolean;\n"
+      "ga: array of Longint; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
       "Result := Result div (a - 6) end else begin b := b - a; Result := G(a, b) + 1 end end;\n"
       "procedure P(var a: Longint; b: Longint); var j: Longint; begin j := 0; while j < b do begin j := j + 1;\n"
       "  if j mod 2 = 0 then continue; a := a + j end end;\n"
+      "procedure R(var q: TP; m: Longint); var j: Longint; begin for j := 1 to m do begin q.a := q.a + j;\n"
+      "  q.b := q.b + q.a mod 5 end end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
-  text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); ";
+  text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +
+          std::to_string(3 + in.Byte() % 3) + "); ";
   const bool whileLoop = in.Byte() % 3 == 0;
   const std::string passes = std::to_string(2 + in.Byte() % 60);
   text += whileLoop ? "i := 0; while i < " + passes + " do begin i := i + 1; "
@@ -189,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < count && in.More(); ++i) text += Statement(in, 0) + "; ";
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
           "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]) + ' ' + "
-          "IntToStr(w) + ' ' + IntToStr(bt) + ' ' + IntToStr(Ord(ch)))\nend.";
+          "IntToStr(w) + ' ' + IntToStr(bt) + ' ' + IntToStr(Ord(ch)));\n  Writeln(IntToStr(gp.a) + ' ' + IntToStr(gp.b) + ' ' + "
+          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b))\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {
     uint16_t code = 0;

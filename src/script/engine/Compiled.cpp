@@ -72,7 +72,8 @@ bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period 
 }  // namespace
 
 struct TIfPasScript::TCOperand {
-  enum Kind : uint8_t { kInt, kReal, kStr, kLocal, kGlobal, kParen, kCall, kField, kMember, kElement };
+  enum Kind : uint8_t { kInt, kReal, kStr, kLocal, kGlobal, kParen, kCall, kField, kMember, kElement, kRecordField,
+                     kElementField };
   Kind kind = kInt;
   uint8_t nPrefix = 0;
   TIfPasToken prefix[kMaxPrefix] = {};
@@ -86,6 +87,12 @@ struct TIfPasScript::TCOperand {
   // read by the tokens from startIdx to endIdx as calc reads any operand.
   // kElement: an array variable's element, Name[index]; the variable local or global.
   bool elementLocal = false;
+  // kRecordField: Name.Field of a record variable (local or global in `elementLocal`, its slot
+  // in `slot`), the field's place in the record's values; the record's type as compiled.
+  // kElementField: Name[index].Field, an element's the same, the field's kind in fieldKind.
+  uint32_t field = 0;
+  TTypeRec* record = nullptr;
+  uint16_t fieldKind = 0;
   TCExpr* sub = nullptr;  // kParen; kElement: the index
   TProcedure* proc = nullptr;  // kCall
   bool paren = false;
@@ -312,11 +319,18 @@ bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
     // `direct` is set only then), and can neither fail nor change anything: evaluating it
     // among another call's arguments changes nothing the others read.
     if (x.kind == TCOperand::kCall && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct)) continue;
-    if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement) return false;
+    if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement ||
+        x.kind == TCOperand::kRecordField || x.kind == TCOperand::kElementField)
+      return false;
     if (x.kind == TCOperand::kParen && !PureArgsOf(x.sub)) return false;
   }
   return true;
 }
+
+namespace {
+int32_t RecordFieldPlace(const TTypeRec* t, std::string_view name);
+uint16_t RecordFieldKind(const TTypeRec* t, int32_t place);
+}  // namespace
 
 bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
   TCompiledStore* st = compiled_.get();
@@ -463,12 +477,82 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       !CompileElement(locals, o, depth))
     return false;
   o.endIdx = Parser.CurrentIndex();
+  if (o.kind == TCOperand::kElement && Parser.CurrTokenID() == CSTI_Period) {
+    // Name[index].Field of an array of records: a field of a number or BOOLEAN kind, as
+    // Name.Field of a record variable (CompileMember).
+    TIfVariant* var = GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+    TTypeRec* et = var && var->VType && var->VType->Kind == CSV_Array
+                       ? GetTypeLink(static_cast<TTypeRec*>(var->VType->Ext))
+                       : nullptr;
+    if (!et || et->Kind != CSV_Record) return false;
+    Parser.Next();
+    if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+    const int32_t fi = RecordFieldPlace(et, Parser.GetToken());
+    const uint16_t k = RecordFieldKind(et, fi);
+    if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool)
+      return false;
+    Parser.Next();
+    o.kind = TCOperand::kElementField;
+    o.field = static_cast<uint32_t>(fi);
+    o.record = et;
+    o.fieldKind = k;
+    o.endIdx = Parser.CurrentIndex();
+  }
   if ((o.kind == TCOperand::kLocal || o.kind == TCOperand::kGlobal) && Parser.CurrTokenID() == CSTI_Period &&
       !CompileMember(locals, o))
     return false;
   if (o.kind >= TCOperand::kLocal && IsSelector(Parser.CurrTokenID())) return false;
   return true;
 }
+
+namespace {
+
+// A record's field's place by its name, as the tokens find it in the type's field list ("NAME
+// ref " per field).
+int32_t RecordFieldPlace(const TTypeRec* t, std::string_view name) {
+  const auto* r = static_cast<const TIFSRecordType*>(t->Ext);
+  if (!r) return -1;
+  std::string_view f = r->Fields;
+  int32_t idx = 0;
+  size_t i = 0;
+  while (i < f.size()) {
+    const size_t sp = f.find(' ', i);
+    if (sp == std::string_view::npos) break;
+    if (f.substr(i, sp - i) == name) return idx;
+    const size_t sp2 = f.find(' ', sp + 1);
+    if (sp2 == std::string_view::npos) break;
+    i = sp2 + 1;
+    ++idx;
+  }
+  return -1;
+}
+
+// The kind of the values of the field at `place` of record type `t` (as its values are made).
+uint16_t RecordFieldKind(const TTypeRec* t, int32_t place) {
+  const auto* r = static_cast<const TIFSRecordType*>(t->Ext);
+  if (!r || place < 0) return CSV_NONE;
+  std::string_view f = r->Fields;
+  size_t i = 0;
+  for (int32_t idx = 0; i < f.size(); ++idx) {
+    const size_t sp = f.find(' ', i);
+    if (sp == std::string_view::npos) break;
+    const size_t sp2 = f.find(' ', sp + 1);
+    if (sp2 == std::string_view::npos) break;
+    if (idx == place) {
+      uint32_t ref = 0;
+      for (size_t k = sp + 1; k < sp2; ++k) {
+        if (f[k] < '0' || f[k] > '9') return CSV_NONE;
+        ref = ref * 10 + static_cast<uint32_t>(f[k] - '0');
+      }
+      TTypeRec* ft = GetTypeLink(ResolveTypeRef(t->Registry, ref));
+      return ft ? ft->Kind : CSV_NONE;
+    }
+    i = sp2 + 1;
+  }
+  return CSV_NONE;
+}
+
+}  // namespace
 
 // Obj.Member and Obj.Method(arguments) on an object variable: the operand's extent, found as
 // GetIdentifier reads it (a method's arguments to their closing bracket); its value is read
@@ -477,6 +561,27 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
   // Off, such expressions are read from the tokens as a whole (tests compare).
   if (!CompiledStatements || (compiled_->compiling && compiled_->compiling->withType)) return false;
   TIfVariant* var = GetVarLink(o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+  if (var && var->VType && var->VType->Kind == CSV_Record) {
+    // Name.Field of a record variable: a field of a number or BOOLEAN kind, read and written
+    // where it lies by the numbers of whole loop passes and of the listed statements, and by
+    // the tokens elsewhere. A field behind it (a record's record, a string) is left to them.
+    Parser.Next();
+    if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+    const int32_t fi = RecordFieldPlace(var->VType, Parser.GetToken());
+    TIfList* els = var->Elements();
+    if (fi < 0 || !els || static_cast<uint32_t>(fi) >= els->Count()) return false;
+    TIfVariant* fv = GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(fi))));
+    const uint16_t k = fv && fv->VType ? fv->VType->Kind : CSV_NONE;
+    if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool)
+      return false;
+    Parser.Next();
+    o.elementLocal = o.kind == TCOperand::kLocal;
+    o.kind = TCOperand::kRecordField;
+    o.field = static_cast<uint32_t>(fi);
+    o.record = var->VType;
+    o.endIdx = Parser.CurrentIndex();
+    return true;
+  }
   if (!var || !var->VType || var->VType->Kind != CSV_Class) return false;
   Parser.Next();
   if (Parser.CurrTokenID() != CSTI_Identifier) return false;
@@ -550,7 +655,8 @@ TIfPasScript::TCExpr* TIfPasScript::CompileExpr(TIfList* locals, TIfPasToken sto
   e->numeric = true;
   for (const TCOperand& o : e->operands) {
     if (o.kind == TCOperand::kStr || o.kind == TCOperand::kParen || o.kind == TCOperand::kCall ||
-        o.kind == TCOperand::kMember || o.kind == TCOperand::kElement)
+        o.kind == TCOperand::kMember || o.kind == TCOperand::kElement || o.kind == TCOperand::kRecordField ||
+        o.kind == TCOperand::kElementField)
       e->numeric = false;
     for (uint8_t k = 0; k < o.nPrefix; ++k)
       if (o.prefix[k] == CSTII_not) e->numeric = false;
@@ -656,7 +762,8 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
     const TIfPasToken after = Parser.CurrTokenID();
     const bool ok = compiled &&
                     (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal ||
-                     made->target.kind == TCOperand::kElement) &&
+                     made->target.kind == TCOperand::kElement || made->target.kind == TCOperand::kRecordField ||
+                     made->target.kind == TCOperand::kElementField) &&
                     made->target.nPrefix == 0 && after == CSTI_Assignment;
     // A statement that is a call alone, ended where a statement ends.
     made->call = compiled && !ok && made->target.kind == TCOperand::kCall &&
@@ -698,7 +805,7 @@ void TIfPasScript::CompiledAssignmentInfo(const void* handle, int32_t& end, bool
   // A call standing alone ends where its operand ends.
   end = a->expr ? a->expr->endIdx : a->call ? a->target.endIdx : -1;
   callsNothing = a->expr && Walk::CallsNothing(a->expr);
-  if (a->target.kind == TCOperand::kElement)
+  if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kElementField)
     callsNothing = callsNothing && a->target.sub && Walk::CallsNothing(a->target.sub);
 }
 
@@ -838,10 +945,22 @@ struct TPassForm {
           n.subs.push_back(std::move(sub));
           break;
         }
-        case Operand::kElement: {
+        case Operand::kRecordField:
+          // A record variable's field: read where it lies, the record checked as it is read.
+          x.kind = o.elementLocal ? 10 : 11;
+          x.field = static_cast<int32_t>(o.field);
+          x.record = o.record;
+          break;
+        case Operand::kElement:
+        case Operand::kElementField: {
           auto sub = std::make_shared<TNumericAssignment>();
           if (!elements || !o.sub || !Numbers(o.sub, *sub, calls)) return false;
           x.kind = o.elementLocal ? 8 : 9;
+          if (o.kind == Operand::kElementField) {
+            x.field = static_cast<int32_t>(o.field);
+            x.record = o.record;
+            x.fieldKind = o.fieldKind;
+          }
           x.sub = static_cast<uint32_t>(n.subs.size());
           n.subs.push_back(std::move(sub));
           break;
@@ -885,15 +1004,28 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
-  if (a->target.kind != TCOperand::kElement && e->numeric) return NumericOperands(e, out);
+  if (a->target.kind != TCOperand::kElement && a->target.kind != TCOperand::kRecordField &&
+      a->target.kind != TCOperand::kElementField && e->numeric)
+    return NumericOperands(e, out);
   // Brackets, nots and elements of arrays, read or written: the numbers without calls (nothing
   // then can resize an array while the statement runs).
   TPassForm<TCOperand, TCExpr> f{const_cast<TIfPasScript&>(*this), true};
-  if (a->target.kind == TCOperand::kElement) {
+  if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kElementField) {
     if (!a->target.sub || a->target.nPrefix != 0) return false;
     out.targetLocal = a->target.elementLocal;
     out.targetIndex = std::make_shared<TNumericAssignment>();
     if (!f.Numbers(a->target.sub, *out.targetIndex, false)) return false;
+    if (a->target.kind == TCOperand::kElementField) {
+      out.targetField = static_cast<int32_t>(a->target.field);
+      out.targetRecord = a->target.record;
+      out.targetFieldKind = a->target.fieldKind;
+    }
+  }
+  if (a->target.kind == TCOperand::kRecordField) {
+    if (a->target.nPrefix != 0) return false;
+    out.targetLocal = a->target.elementLocal;
+    out.targetField = static_cast<int32_t>(a->target.field);
+    out.targetRecord = a->target.record;
   }
   return f.Numbers(e, out, false);
 }
@@ -903,10 +1035,17 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
 // variables have now suit them is for the pass to decide.
 bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  if (a->call || !a->expr || a->target.kind == TCOperand::kElement) return false;
+  if (a->call || !a->expr || a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kElementField)
+    return false;
   out = TNumericAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
+  if (a->target.kind == TCOperand::kRecordField) {
+    if (a->target.nPrefix != 0) return false;
+    out.targetLocal = a->target.elementLocal;
+    out.targetField = static_cast<int32_t>(a->target.field);
+    out.targetRecord = a->target.record;
+  }
   TPassForm<TCOperand, TCExpr> f{*this};
   return f.Numbers(a->expr, out, true);
 }
@@ -937,7 +1076,9 @@ const void* TIfPasScript::CompiledConditionAt(int32_t idx, TIfList* locals, TIfP
 
 bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  if (a->call || !a->expr || a->target.kind == TCOperand::kElement) return false;
+  if (a->call || !a->expr || a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField ||
+      a->target.kind == TCOperand::kElementField)
+    return false;
   const TCExpr* e = a->expr;
   out = TStringAssignment();
   out.targetLocal = a->target.kind == TCOperand::kLocal;
@@ -997,8 +1138,11 @@ bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignmen
 int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList* locals) {
   auto* a = static_cast<TCompiledStore::Assign*>(handle);
   if (a->call) return RunCompiledCallStatement(a->target, locals);
-  // An element as the target: the tokens (the list's numbers take the usual ones).
-  if (a->target.kind == TCOperand::kElement) return -1;
+  // An element or a record's field as the target: the tokens (the list's numbers take the
+  // usual ones).
+  if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField ||
+      a->target.kind == TCOperand::kElementField)
+    return -1;
   TIfVariant* v = a->target.kind == TCOperand::kLocal ? VM_Get(locals, a->target.slot)
                                                        : VM_Get(Variables, a->target.slot);
   {
@@ -1080,6 +1224,11 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
     case TCOperand::kCall:
     case TCOperand::kField:
       break;
+    case TCOperand::kRecordField:
+    case TCOperand::kElementField:
+      // Read as the tokens read it (the numbers read it where it lies).
+      Parser.SetCurrentIndex(o.startIdx);
+      return readAsTokens();
     case TCOperand::kElement: {
       // As GetIdentifier reads the element of an array variable: its own level, the index by
       // calc into a LONGINT holder (calc's level, then the index's compiled form), the element
@@ -2008,7 +2157,9 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   if (a->call) {
     site = &a->target;
   } else {
-    if (a->target.kind == TCOperand::kElement) return -1;
+    if (a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField ||
+        a->target.kind == TCOperand::kElementField)
+      return -1;
     const TCExpr* e = a->expr;
     if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return -1;
     site = &e->operands[0];

@@ -77,6 +77,9 @@ struct TNumNode {
   long double x = 0;
   TIfVariant* direct = nullptr;  // a for loop's copy: the variable, resolved once
   std::shared_ptr<const std::string> text;  // kConstS
+  // A load of the field `field` of the record variable above, whose type is `record`.
+  int32_t field = -1;
+  const TTypeRec* record = nullptr;
 };
 
 // A direct library call inside a program: its arguments as string literals, string
@@ -105,6 +108,9 @@ struct TNumProgram {
   uint32_t targetSlot = 0;
   // An element of the array variable above as the target, at the index these operations give.
   int16_t targetIndex = -1;
+  // Or the field `targetField` of the record variable above, whose type is `targetRecord`.
+  int32_t targetField = -1;
+  const TTypeRec* targetRecord = nullptr;
   // Elements read or written: the program's brackets and elements, an upper bound of the levels
   // of nesting the tokens would enter beyond a plain assignment's.
   bool elements = false;
@@ -583,6 +589,15 @@ inline TTablesStamp StampOf(const TTypeManager* types, const TIfList* vars, cons
   return nv ? nv->Value : nullptr;
 }
 
+// The value of the field at `field` of `rec` (a variable's value, its reference followed) where
+// it is a record of type `type` holding that field, as the tokens reach it by name; nil else.
+inline TIfVariant* RecordField(TIfVariant* rec, const TTypeRec* type, int32_t field) {
+  if (!rec || !type || rec->VType != type || type->Kind != CSV_Record || field < 0) return nullptr;
+  TIfList* els = rec->Elements();
+  if (!els || static_cast<uint32_t>(field) >= els->Count()) return nullptr;
+  return GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(field))));
+}
+
 // The typed operations of `form` for the kinds its variables have now; nil when a kind or
 // an operation is not one EvalNumeric takes.
 struct TNumValue {
@@ -742,19 +757,24 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           return false;
         const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
         if (!et) return false;
+        // Or a field of the element, a record of the type the operand was compiled for.
+        if (o.field >= 0 && et != o.record) return false;
+        const uint16_t ek = o.field >= 0 ? o.fieldKind : et->Kind;
         Value index{};
         if (!BuildExpression(prog, *form.subs[o.sub], locals, variables, index) || index.type != 'I') return false;
-        if (et->Kind == CSV_SInt32)
+        if (ek == CSV_SInt32)
           v = Value{node(kElemI, index.node, -1), 'I'};
-        else if (et->Kind == CSV_Extended)
+        else if (ek == CSV_Extended)
           v = Value{node(kElemX, index.node, -1), 'X'};
-        else if (et->Kind == CSV_Bool && !o.negated)
+        else if (ek == CSV_Bool && !o.negated)
           v = Value{node(kElemB, index.node, -1), 'B'};
-        else if (DoubleKind(et->Kind))
+        else if (DoubleKind(ek))
           v = Value{node(kElemD, index.node, -1), 'D'};
         else
           return false;
-        prog->nodes[static_cast<size_t>(v.node)].i = et->Kind;
+        prog->nodes[static_cast<size_t>(v.node)].i = ek;
+        prog->nodes[static_cast<size_t>(v.node)].field = o.field;
+        prog->nodes[static_cast<size_t>(v.node)].record = o.record;
         prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 8;
         prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
         prog->elements = true;
@@ -763,6 +783,29 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         // A string literal, a STRING value as calc makes it.
         v = Value{node(kConstS, -1, -1), 'S'};
         prog->nodes[static_cast<size_t>(v.node)].text = std::make_shared<const std::string>(o.text);
+      } else if (o.kind == 10 || o.kind == 11) {
+        // A field of a record variable, of a number or BOOLEAN kind.
+        TIfVariant* lv =
+            RecordField(GetVarLink(SlotValue(o.kind == 10 ? locals : variables, o.slot)), o.record, o.field);
+        if (!lv || !lv->VType) return false;
+        if (lv->VType->Kind == CSV_SInt32)
+          v = Value{node(kLoadI, -1, -1), 'I'};
+        else if (lv->VType->Kind == CSV_Extended)
+          v = Value{node(kLoadX, -1, -1), 'X'};
+        else if (lv->VType->Kind == CSV_Bool && !o.negated)
+          v = Value{node(kLoadB, -1, -1), 'B'};
+        else if (DoubleKind(lv->VType->Kind))
+          v = Value{node(kLoadD, -1, -1), 'D'};
+        else
+          return false;
+        TNumNode& made = prog->nodes[static_cast<size_t>(v.node)];
+        made.i = lv->VType->Kind;
+        made.local = o.kind == 10;
+        made.slot = o.slot;
+        made.field = o.field;
+        made.record = o.record;
+      } else if (o.kind != 2 && o.kind != 3) {
+        return false;
       } else {
         TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
         if (!lv || !lv->VType) return false;
@@ -887,11 +930,28 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
     if (!et) return nullptr;
     tk = et->Kind;
+    if (form.targetField >= 0) {
+      // A field of the element, a record of the type the target was compiled for.
+      if (et != form.targetRecord) return nullptr;
+      tk = form.targetFieldKind;
+      prog->targetField = form.targetField;
+      prog->targetRecord = form.targetRecord;
+    }
     TNumValue index{};
     if (!BuildExpression(prog.get(), *form.targetIndex, locals, variables, index) || index.type != 'I') return nullptr;
     prog->targetIndex = index.node;
     prog->elements = true;
     ++prog->nesting;
+  }
+  if (form.targetField >= 0 && !form.targetIndex) {
+    // A record variable's field as the target: the kind it has.
+    if (tk) return nullptr;
+    TIfVariant* field = RecordField(GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot)),
+                                    form.targetRecord, form.targetField);
+    if (!field || !field->VType) return nullptr;
+    tk = field->VType->Kind;
+    prog->targetField = form.targetField;
+    prog->targetRecord = form.targetRecord;
   }
   if (!tk) {
     TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
@@ -977,6 +1037,8 @@ template <bool D>
 [[gnu::always_inline]] inline TIfVariant* LoadOf(const TNumNode& n, TNumRun& c, uint16_t kind) {
   if constexpr (D) return n.direct;
   TIfVariant* lv = GetVarLink(SlotValue(n.local ? c.locals : c.variables, n.slot));
+  if (n.field >= 0) [[unlikely]]
+    lv = RecordField(lv, n.record, n.field);
   if (!lv || !lv->VType || lv->VType->Kind != kind) {
     c.fail = true;
     return nullptr;
@@ -1012,6 +1074,15 @@ inline TIfVariant* ElementAt(TNumRun& c, bool local, uint32_t slot, int32_t inde
 template <bool D>
 inline TIfVariant* ElementOf(const TNumNode& n, TNumRun& c) {
   const int32_t index = EvalI<D>(n.a, c);
+  if (n.field >= 0) [[unlikely]] {
+    // A field of the element, a record.
+    TIfVariant* lv = RecordField(ElementAt(c, n.local, n.slot, index, CSV_Record), n.record, n.field);
+    if (!lv || !lv->VType || lv->VType->Kind != static_cast<uint16_t>(n.i)) {
+      c.fail = true;
+      return nullptr;
+    }
+    return lv;
+  }
   return ElementAt(c, n.local, n.slot, index, static_cast<uint16_t>(n.i));
 }
 
@@ -1265,12 +1336,19 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
   if (!v || (v->Flags & 1)) return false;
   TIfVariant* target = GetVarLink(v);
   if (!target || (target->Flags & 1) || !target->VType) return false;
+  if (p.targetField >= 0 && p.targetIndex < 0) {
+    // A record variable's field, written where it lies.
+    target = RecordField(target, p.targetRecord, p.targetField);
+    if (!target || (target->Flags & 1) || !target->VType) return false;
+  }
   TNumRun c{p.nodes.data(), locals, variables};
   if (p.targetIndex >= 0) {
     // The element written, its index first, as the tokens find the target before the value.
     if (target->VType->Kind != CSV_Array) return false;
-    target = ElementAt(c, p.targetLocal, p.targetSlot, EvalI<false>(p.targetIndex, c), p.targetKind);
-    if (!target || (target->Flags & 1)) return false;
+    target = ElementAt(c, p.targetLocal, p.targetSlot, EvalI<false>(p.targetIndex, c),
+                       p.targetField >= 0 ? CSV_Record : p.targetKind);
+    if (target && p.targetField >= 0) target = RecordField(target, p.targetRecord, p.targetField);
+    if (!target || (target->Flags & 1) || !target->VType) return false;
   }
   if (target->VType->Kind != p.targetKind) return false;
   if (p.targetKind == CSV_Extended) {
@@ -2113,6 +2191,9 @@ struct TResolvedAssignment {
   // one fails (all of them assignments of numbers).
   bool mayFail = false;
   int16_t targetIndex = -1;
+  // With `targetIndex`: the field `targetField` of the element, a record of type `targetRecord`.
+  int32_t targetField = -1;
+  const TTypeRec* targetRecord = nullptr;
   const TFastNode* fastIndex = nullptr;
   bool (*checked)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
                   TPassUndo* undo) = nullptr;
@@ -2236,6 +2317,22 @@ struct TPassPlan {
     uint64_t changes = 0;
     TTablesStamp stamp;
     std::vector<uintptr_t> frame;
+    // The records' fields the resolution reads and writes where they lie: each found again
+    // must be the same value (a record made anew at the same place holds other fields).
+    struct TFieldRef {
+      bool local = false;
+      uint32_t slot = 0;
+      int32_t field = -1;
+      const TTypeRec* record = nullptr;
+      const TIfVariant* value = nullptr;
+    };
+    std::vector<TFieldRef> fields;
+    bool FieldsHold(TIfList* locals, TIfList* variables) const {
+      for (const TFieldRef& f : fields)
+        if (RecordField(GetVarLink(SlotValue(f.local ? locals : variables, f.slot)), f.record, f.field) != f.value)
+          return false;
+      return true;
+    }
     // The four words kept for the frame's entry `nv`.
     static void Words(const TIFNamedVariable* nv, uintptr_t (&w)[4]) {
       TIfVariant* v = nv ? nv->Value : nullptr;
@@ -2391,7 +2488,7 @@ class TFastBuilder {
       case kElemD: {
         // An element of an array the passes resolved (n.direct), its kind in n.i.
         const size_t k = n.code == kElemX ? 0 : n.i == CSV_Real ? 1 : n.i == CSV_Double ? 2 : 3;
-        if (!n.direct || k > 2) break;
+        if (!n.direct || k > 2 || n.field >= 0) break;
         const Ref i = I(n.a);
         TFastNode& f = Add();
         f.fx = kFastElemX[k][i.kind];
@@ -2494,7 +2591,7 @@ class TFastBuilder {
       case kElemI:
       case kElemB: {
         // An element of an array the passes resolved (n.direct).
-        if (!n.direct) break;
+        if (!n.direct || n.field >= 0) break;
         const Ref i = I(n.a);
         TFastNode& f = Add();
         f.fi = kFastElemI[n.code == kElemI ? 0 : 1][i.kind];
@@ -2680,7 +2777,12 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
   if (r.targetIndex >= 0) {
     const int32_t index = r.fastIndex ? r.fastIndex->fi(*r.fastIndex, c) : EvalI<true>(r.targetIndex, c);
     if (c.fail) return false;
-    target = PassElement(target, index, r.targetKind, c);
+    target = PassElement(target, index, r.targetField >= 0 ? CSV_Record : r.targetKind, c);
+    if (target && r.targetField >= 0) {
+      // A field of the element, a record.
+      target = RecordField(target, r.targetRecord, r.targetField);
+      if (!target || !target->VType || target->VType->Kind != r.targetKind) return false;
+    }
     if (!target || (target->Flags & 1)) return false;
   }
   if constexpr (Kind == CSV_Extended || Kind == CSV_Real) {
@@ -3059,7 +3161,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   TPassPlan::TKept& kept = plan.kept;
   const bool reuse = kept.valid && kept.changes == st->changes && kept.var == var && kept.condIdx == condIdx &&
                      kept.repeatLoop == repeatLoop && kept.resumes == (resumeAt != nullptr) &&
-                     kept.stamp == StampOf(Types, Variables, Procedures, locals) && kept.FrameHolds(locals);
+                     kept.stamp == StampOf(Types, Variables, Procedures, locals) && kept.FrameHolds(locals) &&
+                     kept.FieldsHold(locals, Variables);
   // What the resolution works out and the passes read, each beside its kept copy.
   const auto keptOutcome = [&](auto&& move) {
     move(kept.hooks, hooks);
@@ -3075,6 +3178,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     keptOutcome([](const auto& k, auto& v) { v = k; });
   } else {
     kept.valid = false;
+    kept.fields.clear();
     all.clear();
   }
   const int resolved = reuse ? 1 : [&]() -> int {
@@ -3174,6 +3278,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!CannotFail(p, mayFail)) return -1;
     r.mayFail = mayFail;
     r.targetIndex = -1;
+    r.targetField = -1;
+    r.targetRecord = nullptr;
     if (mayFail) {
       elements = true;
       elementNesting = std::max(elementNesting, p.nesting);
@@ -3186,10 +3292,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
       if (!v || (v->Flags & 1)) return -1;
       target = GetVarLink(v);
+      if (p.targetField >= 0 && p.targetIndex < 0) {
+        // A record variable's field, written where it lies (only in the loop's own frame, where
+        // the kept resolution checks it again).
+        if (lcl != locals || !target || (target->Flags & 1)) return -1;
+        target = RecordField(target, p.targetRecord, p.targetField);
+        kept.fields.push_back({p.targetLocal, p.targetSlot, p.targetField, p.targetRecord, target});
+      }
       if (p.targetIndex >= 0) {
         // An element as the target: the array variable, its element found as the statement runs.
         if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_Array) return -1;
         r.targetIndex = p.targetIndex;
+        r.targetField = p.targetField;
+        r.targetRecord = p.targetRecord;
       } else if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != p.targetKind) {
         return -1;
       }
@@ -3212,6 +3327,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
       if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB && n.code != kLoadD && n.code != kLoadS) continue;
       TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      if (n.field >= 0) {
+        // A record variable's field, read where it lies (as a field target above).
+        if (lcl != locals) return -1;
+        lv = RecordField(lv, n.record, n.field);
+        kept.fields.push_back({n.local, n.slot, n.field, n.record, lv});
+      }
       const uint16_t kind = n.code == kLoadI   ? CSV_SInt32
                             : n.code == kLoadX ? CSV_Extended
                             : n.code == kLoadD ? static_cast<uint16_t>(n.i)

@@ -102,9 +102,20 @@ struct TNumericAssignment {
     uint32_t slot = 0;
     uint32_t sub = 0;
     std::string text;
+    // 10 the field `field` of the local record variable `slot` (of type `record`), 11 of the
+    // global one; kinds 8 and 9 with `field` >= 0: that field of the element, a record of type
+    // `record`, the field of kind `fieldKind`.
+    int32_t field = -1;
+    const TTypeRec* record = nullptr;
+    uint16_t fieldKind = 0;
   };
   bool targetLocal = false;
   uint32_t targetSlot = 0;
+  // The target the field `targetField` of the variable above (or of its element above), a
+  // record of type `targetRecord`; an element's field of kind `targetFieldKind`.
+  int32_t targetField = -1;
+  const TTypeRec* targetRecord = nullptr;
+  uint16_t targetFieldKind = 0;
   // The target an element of the array variable above, at the index these operations give.
   std::shared_ptr<TNumericAssignment> targetIndex;
   std::vector<Operand> operands;
