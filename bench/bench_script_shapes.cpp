@@ -279,6 +279,15 @@ const Shape kShapes[] = {
      "begin for i := 1 to 100000 do begin p.x := p.x + i mod 7; p.y := p.y + p.x mod 3 end end.",
      "    p = {'x': 0, 'y': 0}\n    for i in range(1, 100001):\n        p['x'] = p['x'] + i % 7\n"
      "        p['y'] = p['y'] + p['x'] % 3\n    return p['x'] + p['y']\n"},
+    {"method_function_in_own_method",
+     "type TC = class n: Longint; function Twice(k: Longint): Longint; procedure Step(k: Longint); end;\n"
+     "function TC.Twice(k: Longint): Longint; begin Result := k * 2 end;\n"
+     "procedure TC.Step(k: Longint); begin n := (n + Twice(k)) mod 100000 end;\n"
+     "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 100000 do o.Step(i); o.Free end.",
+     "    class TC:\n        def __init__(self):\n            self.n = 0\n        def twice(self, k):\n"
+     "            return k * 2\n        def step(self, k):\n"
+     "            self.n = (self.n + self.twice(k)) % 100000\n"
+     "    o = TC()\n    for i in range(1, 100001):\n        o.step(i)\n    return o.n\n"},
 };
 
 constexpr int kRounds = 7;

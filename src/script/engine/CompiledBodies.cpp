@@ -46,8 +46,10 @@ constexpr uint8_t kMaxBodyTries = 8;  // a method's forms for a few classes, eac
 constexpr ptrdiff_t kStackMargin = 262144;
 
 // kMember: Obj.Function(arguments) from token i to token slot, a LONGINT (assignments outside
-// any with statement only).
-enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember };
+// any with statement only). kSelfFn (straight sites only): a LONGINT function of SELF's called
+// by its bare name, the expression's calls[i]. kRead: a variable's value taken where the step
+// stands (laid out steps only), for an operand read before a call that may change it.
+enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember, kSelfFn, kRead };
 // kCaller: a variable of the calling statement's own (a straight call's arguments). kSecond: a
 // field of the second object of a with list of two (RunNestedWithLoopPasses; such a form is only
 // ever laid out as straight steps, never run as a tree). kInner: a parameter of a method a
@@ -64,6 +66,19 @@ struct TBodyNode {
   int32_t i = 0;
 };
 
+struct TBodyList;
+struct TBodyExpr;
+
+// A function of SELF's an expression of a straight body calls by its bare name: its value
+// arguments in the caller's names, its body read in the frame `frame` of the site's inner
+// frames (SELF, the parameters, then RESULT at `resultSlot`).
+struct TSelfFn {
+  uint32_t frame = 0;
+  uint32_t resultSlot = 0;
+  std::vector<std::shared_ptr<TBodyExpr>> args;
+  std::shared_ptr<TBodyList> body;
+};
+
 // An expression of LONGINT operations as calc reads it from startIdx up to its stop token:
 // its value a LONGINT ('I') or a comparison's BOOLEAN ('B').
 struct TBodyExpr {
@@ -72,6 +87,7 @@ struct TBodyExpr {
   char type = 'I';
   int32_t startIdx = 0;
   int32_t endIdx = 0;
+  std::vector<std::shared_ptr<const TSelfFn>> calls;  // kSelfFn's
 };
 
 // How RunBegin(skip) steps over a part at its first token: the hook positions SkipOne calls
@@ -81,8 +97,6 @@ struct TSkip {
   int32_t end = 0;
   std::vector<int32_t> hooks;
 };
-
-struct TBodyList;
 
 struct TBodyStmt {
   enum Kind : uint8_t { kAssign, kIf, kWhile, kFor, kBlockStmt, kTokens, kSelfCall };
@@ -414,6 +428,10 @@ struct TIfPasScript::TBodyRunner {
   static constexpr int kMaxInline = 4;
   const TProcedure* chain[kMaxInline] = {};
   int chainLen = 0;
+  // Reading a statement: its nesting and the statements left, for the bodies of the functions
+  // its expressions call.
+  int stmtDepth = 0;
+  size_t* stmtBudget = nullptr;
 
   bool InstHolds() const {
     if (!withEntry) return true;
@@ -554,6 +572,8 @@ struct TIfPasScript::TBodyRunner {
         n.slot = static_cast<uint32_t>(q);
         o.node = Add(x, n);
         p = q;
+      } else if (k == CSTI_Identifier && site && ReadSelfFn(x, p, o.node)) {
+        // p stands after the call.
       } else if (k == CSTI_Identifier) {
         TBodyNode n;
         n.code = kLoad;
@@ -816,6 +836,8 @@ struct TIfPasScript::TBodyRunner {
 
   bool CompileStatement(int32_t p, TBodyStmt& s, int depth, size_t& budget) {
     s.idx = p;
+    stmtDepth = depth;
+    stmtBudget = &budget;
     switch (Tok(p)) {
       case CSTI_Identifier: {
         const int32_t assign = After(p);
@@ -1000,13 +1022,112 @@ struct TIfPasScript::TBodyRunner {
     return true;
   }
 
-  // A callee's body read in its own frame: its frame's variables as that inner frame's.
+  // An operand that calls a LONGINT function of SELF's by its bare name, found as
+  // CompileSelfCall finds a procedure (a field of the name first, the instance's own version of
+  // a virtual one), of LONGINT value parameters, whose body starts at its begin and is not one
+  // of those being read: its arguments (which may call such functions too) and its body, read
+  // in a frame of the site's own. On success `p` stands after the call.
+  bool ReadSelfFn(TBodyExpr& x, int32_t& p, int16_t& node) {
+    if (!inst || !site || !selfType || !stmtBudget || chainLen >= kMaxInline || site->inner.size() >= 8 ||
+        x.calls.size() >= 8)
+      return false;
+    const std::string name = tokens[static_cast<size_t>(p)].Text;
+    TIfVariant* field = nullptr;
+    if (e.GetClassVariable2(inst, selfType, name, true, field)) return false;
+    TProcedure* m = nullptr;
+    if (!e.GetClassProcedure(nullptr, selfType, name, true, m) || !m) return false;
+    if (!e.GetClassProcedure(inst, selfType, name, true, m) || !m) return false;
+    if (m->Mode != 0 || !m->ClassType || (m->Owner && m->Owner != &e)) return false;
+    for (int k = 0; k < chainLen; ++k)
+      if (chain[k] == m) return false;
+    TTypeRec* resultType = IntProcDefParam(e, m->Decl, 0);
+    TTypeRec* resultLink = GetTypeLink(resultType);
+    if (!resultLink || resultLink->Kind != CSV_SInt32) return false;
+    const int32_t nParams = IntProcDefParamCount(m->Decl);
+    if (nParams < 0 || nParams > 8) return false;
+    std::vector<TTypeRec*> types;
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= nParams; ++i) {
+      std::string pn = IntProcDefName(m->Decl, i);
+      TTypeRec* t = IntProcDefParam(e, m->Decl, i);
+      TTypeRec* l = GetTypeLink(t);
+      if (pn.empty() || pn[0] == '!' || pn[0] == '^' || !l || l->Kind != CSV_SInt32) return false;
+      types.push_back(t);
+      names.push_back(std::move(pn));
+    }
+    auto call = std::make_shared<TSelfFn>();
+    // The arguments as CallMethod reads them.
+    int32_t q = After(p);
+    if (nParams > 0) {
+      if (Tok(q) != CSTI_OpenRound) return false;
+      for (int32_t i = 0; i < nParams; ++i) {
+        auto a = CompileExpr(After(q), CSTI_CloseRound);
+        if (!a || a->type != 'I') return false;
+        q = a->endIdx;
+        if (Tok(q) != (i + 1 == nParams ? CSTI_CloseRound : CSTI_Comma)) return false;
+        call->args.push_back(std::move(a));
+      }
+      q = After(q);
+    } else if (Tok(q) == CSTI_OpenRound) {
+      q = After(q);
+      if (Tok(q) != CSTI_CloseRound) return false;
+      q = After(q);
+    }
+    const TIfPasToken after = Tok(q);
+    if (q < 0 || after == CSTI_OpenBlock || after == CSTI_Period || after == CSTI_Dereference ||
+        after == CSTI_OpenRound)
+      return false;
+    // The body at its begin.
+    e.Parser.SetCurrTokenPos(m->Entry);
+    const int32_t entryIdx = e.Parser.CurrentIndex();
+    e.Parser.SetCurrentIndex(p);
+    if (Tok(entryIdx) != CSTII_begin) return false;
+    TIfList* frame = VM_Create();
+    site->inner.push_back(frame);
+    const auto at = static_cast<uint32_t>(site->inner.size() - 1);
+    TIfVariant* self = CreateCajVariant(m->ClassType);
+    if (!self) return false;
+    self->Flags |= 1;
+    VM_Add(frame, self, "SELF");
+    for (size_t i = 0; i < types.size(); ++i) VM_Add(frame, CreateCajVariant(types[i]), names[i]);
+    TIfVariant* result = CreateCajVariant(resultType);
+    if (!result) return false;
+    VM_Add(frame, result, "RESULT");
+    TBodyRunner callee{e, nullptr, frame, inst, self->VType, tokens};
+    callee.site = site;
+    std::copy(chain, chain + chainLen, callee.chain);
+    callee.chainLen = chainLen;
+    callee.chain[callee.chainLen++] = m;
+    self->Link = inst;
+    auto body = callee.CompileList(kBlock, entryIdx, stmtDepth + 1, *stmtBudget);
+    self->Link = nullptr;
+    e.Parser.SetCurrentIndex(p);
+    if (!body) return false;
+    InFrame(*body, at);
+    call->frame = at;
+    call->resultSlot = static_cast<uint32_t>(1 + types.size());
+    call->body = std::shared_ptr<TBodyList>(std::move(body));
+    TBodyNode n;
+    n.code = kSelfFn;
+    n.i = static_cast<int32_t>(x.calls.size());
+    n.slot = at;
+    node = Add(x, n);
+    if (node < 0) return false;
+    x.calls.push_back(std::move(call));
+    p = q;
+    return true;
+  }
+
+  // A callee's body read in its own frame: its frame's variables as that inner frame's; the
+  // arguments of the functions it calls are in its names, their bodies in frames of their own.
   static void InFrame(TBodyExpr& x, uint32_t frame) {
     for (TBodyNode& n : x.nodes)
       if (n.code == kLoad && n.where == kLocal) {
         n.where = kInner;
         n.slot = frame << 16 | n.slot;
       }
+    for (const auto& c : x.calls)
+      for (const auto& a : c->args) InFrame(*a, frame);
   }
   static void InFrame(TBodyList& l, uint32_t frame) {
     for (TBodyStmt& s : l.stmts) {
@@ -1241,6 +1362,9 @@ struct TIfPasScript::TBodyRunner {
         }
         case kMember:
           return Member(n);
+        case kSelfFn:  // straight sites only
+        case kRead:
+          break;
       }
       fail = true;
       return 0;
@@ -1831,18 +1955,40 @@ int TIfPasScript::RunWithStatement(TIfList* withList, TIfList* locals) {
 namespace {
 
 // A LONGINT expression of a straight body: nothing in it can fail or call anything (a division
-// only by a literal other than zero, no object's function).
-bool CannotFail(const TBodyExpr& x) {
+// only by a literal other than zero, no object's function); with `calls`, the functions of
+// SELF's it calls are left to StraightExpr.
+bool CannotFail(const TBodyExpr& x, bool calls = false) {
   if (x.nodes.empty() || x.root != static_cast<int16_t>(x.nodes.size() - 1)) return false;
+  if (!calls && !x.calls.empty()) return false;
   for (size_t k = 0; k < x.nodes.size(); ++k) {
     const TBodyNode& n = x.nodes[k];
     const bool unary = n.code == kNeg, binary = n.code >= kAdd && n.code <= kCmp;
     if ((unary || binary) && (n.a < 0 || static_cast<size_t>(n.a) >= k)) return false;
     if (binary && (n.b < 0 || static_cast<size_t>(n.b) >= k)) return false;
-    if (n.code == kMember) return false;
+    if (n.code == kMember || n.code == kRead) return false;
+    if (n.code == kSelfFn && (!calls || n.i < 0 || static_cast<size_t>(n.i) >= x.calls.size())) return false;
     if ((n.code == kDiv || n.code == kMod) &&
         (n.b < 0 || x.nodes[static_cast<size_t>(n.b)].code != kConst || x.nodes[static_cast<size_t>(n.b)].i == 0))
       return false;
+  }
+  return true;
+}
+
+template <class Target>
+bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t level, int32_t& deepest,
+                  std::vector<Target>& targets);
+
+// An expression of a statement at `level` that cannot fail, and the functions it calls
+// straight bodies whose blocks RunMethodBody enters one level below the statement's list.
+template <class Target>
+bool StraightExpr(const TBodyExpr& x, const std::vector<TIFToken>& toks, int32_t level, int32_t& deepest,
+                  std::vector<Target>& targets) {
+  if (!CannotFail(x, true)) return false;
+  for (const auto& c : x.calls) {
+    if (!c || !c->body) return false;
+    for (const auto& a : c->args)
+      if (!a || !StraightExpr(*a, toks, level, deepest, targets)) return false;
+    if (!StraightList(*c->body, toks, level + 1, deepest, targets)) return false;
   }
   return true;
 }
@@ -1858,7 +2004,7 @@ bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t
   for (const TBodyStmt& s : l.stmts) {
     switch (s.kind) {
       case TBodyStmt::kAssign:
-        if (!s.expr || !CannotFail(*s.expr)) return false;
+        if (!s.expr || !StraightExpr(*s.expr, toks, level, deepest, targets)) return false;
         targets.push_back(Target{s.where, s.slot, s.targetKind});
         break;
       case TBodyStmt::kBlockStmt:
@@ -1868,11 +2014,12 @@ bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t
       case TBodyStmt::kSelfCall:
         // The callee's block one level below the statement's list, as RunMethodBody enters it.
         for (const auto& a : s.args)
-          if (!a || !CannotFail(*a)) return false;
+          if (!a || !StraightExpr(*a, toks, level, deepest, targets)) return false;
         if (!s.part || !StraightList(*s.part, toks, level + 1, deepest, targets)) return false;
         break;
       case TBodyStmt::kIf:
-        if (!s.cond || !CannotFail(*s.cond) || !s.part || s.part->tailIdx != s.partSkip.end ||
+        if (!s.cond || !StraightExpr(*s.cond, toks, level, deepest, targets) || !s.part ||
+            s.part->tailIdx != s.partSkip.end ||
             !StraightList(*s.part, toks, level + 1, deepest, targets))
           return false;
         if (s.elseIdx >= 0) {
@@ -1891,14 +2038,35 @@ bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t
   return true;
 }
 
+uint32_t LevelHooks(const TBodyList& l);
+uint32_t MostHooks(const TBodyList& l);
+
+// The hook calls the bodies of the functions an expression calls make whichever way their if
+// statements go (`most`: the most they make).
+uint32_t ExprHooks(const TBodyExpr* x, bool most) {
+  uint32_t n = 0;
+  if (!x) return 0;
+  for (const auto& c : x->calls) {
+    for (const auto& a : c->args) n += ExprHooks(a.get(), most);
+    n += most ? MostHooks(*c->body) : LevelHooks(*c->body);
+  }
+  return n;
+}
+
 // The hook calls a straight list's statements make at its own level: one per assignment and if
-// statement, a nested block's as its own list's (a block has none of its own).
+// statement, a nested block's as its own list's (a block has none of its own), and those of
+// the functions their expressions call.
 uint32_t LevelHooks(const TBodyList& l) {
   uint32_t n = 0;
-  for (const TBodyStmt& s : l.stmts)
+  for (const TBodyStmt& s : l.stmts) {
     n += s.kind == TBodyStmt::kBlockStmt ? LevelHooks(*s.part)
          : s.kind == TBodyStmt::kSelfCall ? 1 + LevelHooks(*s.part)
                                           : 1;
+    if (s.kind == TBodyStmt::kAssign) n += ExprHooks(s.expr.get(), false);
+    if (s.kind == TBodyStmt::kIf) n += ExprHooks(s.cond.get(), false);
+    if (s.kind == TBodyStmt::kSelfCall)
+      for (const auto& a : s.args) n += ExprHooks(a.get(), false);
+  }
   return n;
 }
 
@@ -1912,7 +2080,9 @@ uint32_t MostHooks(const TBodyList& l) {
       n += MostHooks(*s.part);
     } else if (s.kind == TBodyStmt::kSelfCall) {
       n += 1 + MostHooks(*s.part);
+      for (const auto& a : s.args) n += ExprHooks(a.get(), true);
     } else if (s.kind == TBodyStmt::kIf) {
+      n += ExprHooks(s.cond.get(), true);
       const bool withElse = s.elsePart != nullptr;
       const uint32_t taken = MostHooks(*s.part) + (withElse ? 1 + static_cast<uint32_t>(s.elseSkip.hooks.size()) : 0);
       const uint32_t other =
@@ -1920,6 +2090,7 @@ uint32_t MostHooks(const TBodyList& l) {
       n += 1 + std::max(taken, other);
     } else {
       n += 1;
+      if (s.kind == TBodyStmt::kAssign) n += ExprHooks(s.expr.get(), true);
     }
   }
   return n;
@@ -1974,8 +2145,11 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
     site.refs.push_back(r);
     return static_cast<int32_t>(site.refs.size() - 1);
   };
+  std::function<bool(const TBodyList&)> list;
+  std::function<int32_t(const TBodyExpr&)> callingExpr;
   // An expression's nodes as steps; its value at the returned step.
   auto expr = [&](const TBodyExpr& x) -> int32_t {
+    if (!x.calls.empty()) return callingExpr(x);
     const size_t base = site.steps.size();
     if (base + x.nodes.size() > kMaxSteps) return -1;
     for (const TBodyNode& n : x.nodes) {
@@ -2012,7 +2186,70 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
     st.i = ref(kLocal, static_cast<uint32_t>(1 + i), CSV_SInt32, true);
     if (st.i < 0 || push(st) < 0) return false;
   }
-  std::function<bool(const TBodyList&)> list = [&](const TBodyList& l) -> bool {
+  // An expression that calls functions of SELF's, its nodes in the order calc reads them: a
+  // call's arguments stored into its frame's parameters, its RESULT set to 0 and its body run
+  // where the call stands, and each variable read before a later call taken where calc reads
+  // it (the call may change it).
+  callingExpr = [&](const TBodyExpr& x) -> int32_t {
+    size_t lastCall = 0;
+    for (size_t k = 0; k < x.nodes.size(); ++k)
+      if (x.nodes[k].code == kSelfFn) lastCall = k;
+    std::vector<int32_t> at(x.nodes.size(), -1);
+    for (size_t k = 0; k < x.nodes.size(); ++k) {
+      const TBodyNode& n = x.nodes[k];
+      const auto operand = [&](int16_t o) -> int32_t {
+        return o < 0 ? -1 : static_cast<size_t>(o) < k ? at[static_cast<size_t>(o)] : -2;
+      };
+      Step st;
+      if (n.code == kSelfFn) {
+        if (n.i < 0 || static_cast<size_t>(n.i) >= x.calls.size()) return -1;
+        const TSelfFn& c = *x.calls[static_cast<size_t>(n.i)];
+        for (size_t i = 0; i < c.args.size(); ++i) {
+          const int32_t v = expr(*c.args[i]);
+          if (v < 0) return -1;
+          Step sa;
+          sa.code = kStore;
+          sa.a = v;
+          sa.i = ref(kInner, c.frame << 16 | static_cast<uint32_t>(1 + i), CSV_SInt32, true);
+          if (sa.i < 0 || push(sa) < 0) return -1;
+        }
+        Step zero;
+        zero.code = kConst;
+        zero.i = 0;
+        Step sr;
+        sr.code = kStore;
+        sr.a = push(zero);
+        sr.i = ref(kInner, c.frame << 16 | c.resultSlot, CSV_SInt32, true);
+        if (sr.a < 0 || sr.i < 0 || push(sr) < 0 || !list(*c.body)) return -1;
+        st.code = kLoad;
+        st.i = ref(kInner, c.frame << 16 | c.resultSlot, CSV_SInt32, false);
+        if (st.i < 0) return -1;
+        at[k] = push(st);
+      } else if (n.code == kLoad) {
+        st.code = kLoad;
+        st.i = ref(n.where, n.slot, CSV_SInt32, false);
+        if (st.i < 0) return -1;
+        at[k] = push(st);
+        if (at[k] >= 0 && k < lastCall) {
+          Step rd;
+          rd.code = kRead;
+          rd.a = at[k];
+          at[k] = push(rd);
+        }
+      } else {
+        st.code = n.code;
+        st.cmp = n.cmp;
+        st.i = n.i;
+        st.a = operand(n.a);
+        st.b = operand(n.b);
+        if (st.a < -1 || st.b < -1) return -1;
+        at[k] = push(st);
+      }
+      if (at[k] < 0) return -1;
+    }
+    return x.root < 0 || static_cast<size_t>(x.root) >= at.size() ? -1 : at[static_cast<size_t>(x.root)];
+  };
+  list = [&](const TBodyList& l) -> bool {
     for (const TBodyStmt& s : l.stmts) {
       switch (s.kind) {
         case TBodyStmt::kAssign: {
@@ -2149,6 +2386,7 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
         case kStore:
         case kStoreBool:
         case kNeg:
+        case kRead:
           if (!operand(st.a, st.ka, st.a)) return false;
           break;
         default:
@@ -2188,6 +2426,9 @@ uint32_t TIfPasScript::StraightSteps(const TStraightSite& site, TIfVariant* cons
     switch (n.code) {
       case kNeg:
         x = static_cast<int32_t>(0u - static_cast<uint32_t>(value(n.ka, n.a)));
+        break;
+      case kRead:
+        x = value(n.ka, n.a);
         break;
       case kAdd:
         x = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) + static_cast<uint32_t>(value(n.kb, n.b)));
@@ -2764,6 +3005,9 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
         }
         case kCmp:
           x = ComparisonHolds(ThreeWay<int64_t>(v[node.a], v[node.b]), node.cmp) ? 1 : 0;
+          break;
+        case kSelfFn:  // refused above
+        case kRead:
           break;
       }
       v[at] = x;
