@@ -5,8 +5,9 @@
 // statements after each call (as the script window's does), that one both with every compiled
 // form on and as the plain token walk: all runs end alike, with the same output, error code and
 // position, the quiet hook is called at the same positions and Depth both ways, and nothing
-// reaches freed memory. A method may call I, a method of the same object, by its bare name; I
-// calls nothing, so every run ends without a budget.
+// reaches freed memory. A method may call I and use the function F, methods of the same object,
+// by their bare names (F in expressions, in arguments and in its own argument); F calls nothing
+// and I only F, so every run ends without a budget.
 // After the loop, another whose body is one with statement on an object, or on two (nested, or
 // both named in one with statement), of the same class or of another whose fields m and n hide
 // the first's and the global m.
@@ -59,13 +60,18 @@ uint16_t AnswerQuietly(void*, script::TIfPasScript* sender, int32_t position) {
 }
 
 // A statement of a method's body; `m` names the method ('M' with its var parameter x, 'V' a
-// function, 'I' the one the others call by its bare name).
+// function, 'I' the procedure and 'F' the function the others use by their bare names; F calls
+// nothing, I only F).
 std::string MethodStatement(Reader& in, char m) {
   const std::string k = std::to_string(in.Byte() % 6);
-  switch (in.Byte() % 17) {
-    case 14: return m == 'I' ? "n := n + j" : "I(k, " + k + ")";
-    case 15: return m == 'I' ? "j := j * 3 - k" : "if k mod 2 = 0 then I(k, n mod 5) else I(1, k)";
-    case 16: return m == 'I' ? "if j > 2 then n := n - j" : "begin I(n, k); n := n + 1 end";
+  switch (in.Byte() % 20) {
+    case 14: return m == 'I' ? "n := n + j" : m == 'F' ? "n := n + k" : "I(k, " + k + ")";
+    case 15: return m == 'I' ? "j := j * 3 - k" : m == 'F' ? "Result := Result + k * 3" : "if k mod 2 = 0 then I(k, n mod 5) else I(1, k)";
+    case 16: return m == 'I' ? "if j > 2 then n := n - j" : m == 'F' ? "n := n * 3 - k" : "begin I(n, k); n := n + 1 end";
+    case 17: return m == 'F' ? "if k > 2 then Result := n - k" : "n := n + F(k) * 2 - n";
+    case 18: return m == 'F' ? "Result := n mod (k - " + k + ")" : m == 'I' ? "j := j + F(j) mod 5; n := n + j"
+                                                                     : "if F(n mod 7) > 3 then n := n - F(k) else I(F(k), n)";
+    case 19: return m == 'F' ? "n := n + 1; Result := k" : "s := (s + F(k) + F(F(" + k + "))) mod 1000";
     case 0: return "n := n + k";
     case 1: return "if k mod 3 = 0 then n := n + k else n := n - 1";
     case 2: return "SetArrayLength(a, " + k + ")";
@@ -140,13 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
       "type TC = class n: Longint; procedure M(var x: Longint; k: Longint); function V(k: Longint): Longint;\n"
-      "  procedure S(k: Longint); procedure I(k, j: Longint); constructor Make(b, c: Longint); end;\n"
+      "  procedure S(k: Longint); procedure I(k, j: Longint); function F(k: Longint): Longint;\n"
+      "  constructor Make(b, c: Longint); end;\n"
       "  TD = class m, n: Longint; end;\n"
       "var a: array of Longint; o, p: TC; d: TD; i, n, s, m: Longint;\n";
   text += "procedure TC.M(var x: Longint; k: Longint); " + MethodBody(in, 'M') + ";\n";
   text += "function TC.V(k: Longint): Longint; " + MethodBody(in, 'V') + ";\n";
   text += "procedure TC.S(k: Longint); " + MethodBody(in, 'S') + ";\n";
   text += "procedure TC.I(k, j: Longint); " + MethodBody(in, 'I') + ";\n";
+  text += "function TC.F(k: Longint): Longint; " + MethodBody(in, 'F') + ";\n";
   text += "constructor TC.Make(b, c: Longint); begin n := b + c end;\n";
   text += "begin o := TC.Create; p := TC.Create; d := TD.Create; SetArrayLength(a, 5);\n  for i := 1 to " +
           std::to_string(2 + in.Byte() % 40) + " do begin ";
