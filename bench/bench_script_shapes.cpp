@@ -288,6 +288,14 @@ const Shape kShapes[] = {
      "            return k * 2\n        def step(self, k):\n"
      "            self.n = (self.n + self.twice(k)) % 100000\n"
      "    o = TC()\n    for i in range(1, 100001):\n        o.step(i)\n    return o.n\n"},
+    {"procedure_calls_procedure",
+     "var i, s: Longint;\n"
+     "procedure C(k: Longint); begin s := s + k end;\n"
+     "procedure B(k: Longint); begin C(k + 1) end;\n"
+     "procedure A(k: Longint); begin B(k * 2) end;\n"
+     "begin for i := 1 to 100000 do A(i mod 10) end.",
+     "    g = [0]\n    def c(k):\n        g[0] = g[0] + k\n    def b(k):\n        c(k + 1)\n"
+     "    def a(k):\n        b(k * 2)\n    for i in range(1, 100001):\n        a(i % 10)\n    return g[0]\n"},
 };
 
 constexpr int kRounds = 7;

@@ -66,7 +66,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 49) {
+  switch (in.Byte() % 50) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -177,6 +177,17 @@ std::string Statement(Reader& in, int nesting) {
     case 47:
       return "gv[(i + " + k + ") mod " + std::to_string(2 + in.Byte() % 5) + "].a := gv[i mod 3].b + gv[i mod 4].a mod 7";
     case 48: return "if gv[i mod 5].a > s then gv[(i * 2) mod 4].b := gv[i mod 2].b - i else gp.a := gp.a + gv[1].a";
+    // Routines calling routines: value and var parameters down a chain, functions' values up
+    // it, a division by zero at its end, a callee resizing an array the loop reads, recursion.
+    case 49:
+      switch (in.Byte() % 6) {
+        case 0: return "PA(i mod " + std::to_string(1 + in.Byte() % 9) + " + " + k + ")";
+        case 1: return "w := FB(i + " + k + ")";
+        case 2: return "if s > " + k + " then PB(s, i) else PC(n, " + k + ")";
+        case 3: return "PE(i mod " + std::to_string(1 + in.Byte() % 12) + ")";
+        case 4: return "PR(i mod 4 + " + k + ")";
+        default: return "begin PA(" + k + "); w := w + FB(i) mod 7 end";
+      }
     default: return "s := s + 1";
   }
 }
@@ -196,6 +207,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "  if j mod 2 = 0 then continue; a := a + j end end;\n"
       "procedure R(var q: TP; m: Longint); var j: Longint; begin for j := 1 to m do begin q.a := q.a + j;\n"
       "  q.b := q.b + q.a mod 5 end end;\n"
+      "procedure PC(var a: Longint; k: Longint); begin a := a + k; n := n + k mod 3 end;\n"
+      "procedure PB(var a: Longint; k: Longint); begin PC(a, k + 1); s := s - 1 end;\n"
+      "procedure PA(k: Longint); begin PB(w, k * 2); PC(s, k) end;\n"
+      "function FC(k: Longint): Longint; begin Result := k * 3 - 1 end;\n"
+      "function FB(k: Longint): Longint; var v: Longint; begin v := FC(k); Result := v div (k mod 5) end;\n"
+      "procedure PD(k: Longint); begin SetArrayLength(ga, 2 + k) end;\n"
+      "procedure PE(k: Longint); begin PD(k - 1); s := s + k end;\n"
+      "procedure PR(k: Longint); begin if k > 0 then PR(k - 1) else PE(3) end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +
           std::to_string(3 + in.Byte() % 3) + "); ";

@@ -36,6 +36,8 @@ constexpr int kProtected = 2;  // a try statement's protected part, to its excep
 constexpr int kSingle = 3;
 
 constexpr uint8_t kMaxBlockTries = 3;
+// The most calls of script routines a pass runs one inside another (a routine calling another).
+constexpr size_t kMostCallLevels = 4;
 constexpr size_t kMaxEntries = 256;
 
 // An assignment of numbers as a tree of typed operations: the operations EvalNumeric applies
@@ -3136,6 +3138,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   bool directCalls = false;
   uint32_t hooks = 1;  // the iteration's own
   bool scriptCalls = false;
+  // The call sites whose bodies are being resolved, outermost first, and the most at once.
+  std::vector<const void*> callChain;
+  size_t callLevels = 0;
   bool objects = false;  // some statements run as the list runs them (PassObjects.cpp)
   std::function<int(const TNumProgram&, TIfList*, TIfVariant*, TResolvedAssignment&)> resolve;
   // Elements of arrays: the next program resolve takes may read or write them (and fail: the
@@ -3184,8 +3189,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const int resolved = reuse ? 1 : [&]() -> int {
   // A script routine's call described in call.form, resolved: its value arguments' programs
   // into the parameters' values, its var parameters bound to their variables, its body's
-  // number assignments in the frame its call site keeps. `key` names the call site.
-  const auto resolveScript = [&](TResolvedScriptCall& call, const void* key) -> int {
+  // number assignments in the frame its call site keeps. `key` names the call site, `from` the
+  // frame it is made in (the loop's, or a called body's where one routine calls another).
+  // No site is entered again while its body is resolved (a routine reaching itself keeps to
+  // the general path), and a chain is a few calls deep at most.
+  const auto resolveScript = [&](TResolvedScriptCall& call, const void* key, TIfList* from) -> int {
+    if (std::find(callChain.begin(), callChain.end(), key) != callChain.end() || callChain.size() >= kMostCallLevels)
+      return -1;
+    callChain.push_back(key);
+    struct Leave {
+      std::vector<const void*>& chain;
+      ~Leave() { chain.pop_back(); }
+    } leave{callChain};
+    callLevels = std::max(callLevels, callChain.size());
     TCallAssignment& form = call.form;
     call.kind = form.result ? form.result->VType->Kind : 0;
     const size_t n = form.args.size();
@@ -3199,7 +3215,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           call.argPrograms.push_back(nullptr);
           continue;
         }
-        auto prog = BuildNumeric(form.args[k], locals, Variables, form.params[k]->VType->Kind);
+        auto prog = BuildNumeric(form.args[k], from, Variables, form.params[k]->VType->Kind);
         if (!prog) return -1;
         call.argPrograms.push_back(std::move(prog));
       }
@@ -3223,7 +3239,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (form.argRef[k]) {
         // As the general path binds it: a writable variable of the parameter's type (for a
         // const parameter any of that type, its entry read-only).
-        TIfVariant* var = SlotValue(form.argRef[k] == 1 ? locals : Variables, form.argSlot[k]);
+        TIfVariant* var = SlotValue(form.argRef[k] == 1 ? from : Variables, form.argSlot[k]);
         if (!var || (!form.argConst[k] && ((var->Flags & 1) || (GetVarLink(var)->Flags & 1))) ||
             !VarArgumentFits(GetVarLink(var), form.argTypes[k]))
           return -1;
@@ -3236,7 +3252,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         call.handle = nullptr;  // made again for the kinds of the next loop
         return -1;
       }
-      if (const int got = resolve(*call.argPrograms[k], locals, form.params[k], call.args[a++]); got <= 0) {
+      if (const int got = resolve(*call.argPrograms[k], from, form.params[k], call.args[a++]); got <= 0) {
         call.handle = nullptr;
         return got;
       }
@@ -3355,7 +3371,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!call.form.result || (call.form.result->VType->Kind != CSV_SInt32 &&
                                 call.form.result->VType->Kind != CSV_Extended))
         return -1;
-      if (const int got = resolveScript(call, p.sites[k]); got <= 0) return got;
+      if (const int got = resolveScript(call, p.sites[k], lcl); got <= 0) return got;
       r.scriptPtrs[k] = &call;
     }
     FindQuick(r);
@@ -3813,7 +3829,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             call.form.statement = false;
             if (const int got = DescribeScriptCall(sa.site, call.form); got <= 0) return got;
             if (!call.form.result || call.form.result->VType->Kind != CSV_String) return -1;
-            if (const int got = resolveScript(call, sa.site); got <= 0) return got;
+            if (const int got = resolveScript(call, sa.site, lcl); got <= 0) return got;
             r.form = 5;
             r.text = &target->Str;
             return 1;
@@ -3844,8 +3860,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         return 1;
       }
       // `v := F(arguments)` or a routine's call standing alone: the call as RunCompiledCall makes
-      // it in the frame its call site keeps. Not from a called body: no routine calls another.
-      if (inBody) return -1;
+      // it in the frame its call site keeps; from a called body too, its arguments read in that
+      // body's frame (resolveScript bounds the chain).
       r.form = 0;
       r.text = nullptr;
       r.ForgetCalls(true);
@@ -3862,7 +3878,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             call.target->VType->Kind != form.result->VType->Kind)
           return -1;
       }
-      if (const int got = resolveScript(call, e.assignment); got <= 0) return got;
+      if (const int got = resolveScript(call, e.assignment, lcl); got <= 0) return got;
       if (call.kind == CSV_String) {
         r.form = 6;
         r.text = &call.target->Str;
@@ -3931,7 +3947,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (tryDeepest > 0 && Depth + 1 + tryDeepest >= MaxDepth - 3) return 0;
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
-  if (scriptCalls && Depth + 16 >= MaxDepth) return 0;
+  if (scriptCalls && Depth + 16 * static_cast<int32_t>(std::max<size_t>(callLevels, 1)) >= MaxDepth) return 0;
+  if (callLevels > 1 && stackLimit_) {
+    // Each call of a chain nests the general path's frames deeper on the native stack.
+    char here;
+    if (&here < stackLimit_ + 131072 + 16384 + 65536 * callLevels) return 0;
+  }
   if (objects) {
     // Statements that may call anything run beside plain number assignments only: no text the
     // passes grow (a method could grow it past the limit the passes keep), no call that clears
@@ -4249,8 +4270,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
   };
   std::function<void(TResolvedAssignment&)> freshAll = [&](TResolvedAssignment& r) {
-    if (r.call) fresh(*r.call);
-    for (TResolvedScriptCall* c : r.scriptPtrs) fresh(*c);
+    // A called body's own calls' frames too.
+    const auto callAll = [&](TResolvedScriptCall& c) {
+      fresh(c);
+      for (TResolvedAssignment& a : c.args) freshAll(a);
+      for (TResolvedAssignment& a : c.body) freshAll(a);
+    };
+    if (r.call) callAll(*r.call);
+    for (TResolvedScriptCall* c : r.scriptPtrs) callAll(*c);
     for (TResolvedAssignment& a : r.thenPart) freshAll(a);
     for (TResolvedAssignment& a : r.elsePart) freshAll(a);
     for (std::vector<TResolvedAssignment>& part : r.caseParts)
