@@ -279,6 +279,12 @@ const Shape kShapes[] = {
      "begin for i := 1 to 100000 do begin p.x := p.x + i mod 7; p.y := p.y + p.x mod 3 end end.",
      "    p = {'x': 0, 'y': 0}\n    for i in range(1, 100001):\n        p['x'] = p['x'] + i % 7\n"
      "        p['y'] = p['y'] + p['x'] % 3\n    return p['x'] + p['y']\n"},
+    {"string_array_elements",
+     "var a: array of string; i, s: Longint;\n"
+     "begin SetArrayLength(a, 10); for i := 0 to 9 do a[i] := IntToStr(i * 11);\n"
+     "for i := 1 to 100000 do s := s + Length(a[i mod 10]) end.",
+     "    a = [str(i * 11) for i in range(10)]\n    s = 0\n    for i in range(1, 100001):\n"
+     "        s = s + len(a[i % 10])\n    return s\n"},
 };
 
 constexpr int kRounds = 7;
