@@ -66,7 +66,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 49) {
+  switch (in.Byte() % 53) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -177,6 +177,17 @@ std::string Statement(Reader& in, int nesting) {
     case 47:
       return "gv[(i + " + k + ") mod " + std::to_string(2 + in.Byte() % 5) + "].a := gv[i mod 3].b + gv[i mod 4].a mod 7";
     case 48: return "if gv[i mod 5].a > s then gv[(i * 2) mod 4].b := gv[i mod 2].b - i else gp.a := gp.a + gv[1].a";
+    // Elements of an array of strings given to Length, Copy and Pos and compared, at indexes
+    // that may fall out of range; elements given texts, the array resized inside the loop.
+    case 49:
+      return "s := (s + Length(gs[(i + " + k + ") mod " + std::to_string(3 + in.Byte() % 9) + "]) * 3 + Pos('1', gs[i mod 4])) mod 1000";
+    case 50:
+      return "if gs[i mod 5] < gs[(i + " + k + ") mod 6] then n := n + Length(Copy(gs[i mod 3], 2, " + k +
+             ")) else if gs[i mod 4] = '" + k + "' then " + Branch(in, nesting);
+    case 51: return "gs[(i * " + k + ") mod " + std::to_string(4 + in.Byte() % 6) + "] := IntToStr(s - i)";
+    case 52:
+      return in.Byte() % 3 == 0 ? "if i = " + k + " then SetArrayLength(gs, " + std::to_string(in.Byte() % 9) + ")"
+                                : "t := t + gs[i mod 5]; if Length(t) > 30 then t := ''";
     default: return "s := s + 1";
   }
 }
@@ -188,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text =
       "type TP = record a, b: Longint; r: Real; f: Boolean; end;\n"
       "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
-      "ga: array of Longint; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP;\n"
+      "ga: array of Longint; gs: array of string; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
       "Result := Result div (a - 6) end else begin b := b - a; Result := G(a, b) + 1 end end;\n"
@@ -197,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "procedure R(var q: TP; m: Longint); var j: Longint; begin for j := 1 to m do begin q.a := q.a + j;\n"
       "  q.b := q.b + q.a mod 5 end end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
+  text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +
           std::to_string(3 + in.Byte() % 3) + "); ";
   const bool whileLoop = in.Byte() % 3 == 0;
@@ -208,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
           "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]) + ' ' + "
           "IntToStr(w) + ' ' + IntToStr(bt) + ' ' + IntToStr(Ord(ch)));\n  Writeln(IntToStr(gp.a) + ' ' + IntToStr(gp.b) + ' ' + "
-          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b))\nend.";
+          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b));\n  for i := 0 to GetArrayLength(gs) - 1 do Writeln(gs[i])\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {
     uint16_t code = 0;
