@@ -101,6 +101,27 @@ const Case kCases[] = {
      "  else s := s + Length(Copy(a[i mod 10], 1, 1)) end;\n"
      "Writeln(IntToStr(s)) end.",
      0},
+    // Outside whole loop passes: a statement alone, and a loop a script function's call keeps
+    // statement by statement; an element out of range among a call's arguments.
+    {FILLED "s := Pos('1', a[1]) + Length(a[9]) * 10; Writeln(IntToStr(s)); s := Length(Copy(a[3], 1, 1)) + Pos('3', a[10]) end.",
+     script::EOutOfRange},
+    {"var a: array of string; i, s: Longint; t: string;\n"
+     "function F(n: Longint): Longint; begin if n mod 4 = 0 then SetArrayLength(a, 6); Result := n mod 3 end;\n"
+     "begin SetArrayLength(a, 10); for i := 0 to 9 do a[i] := IntToStr(i * 11);\n"
+     "for i := 1 to 50 do s := s + F(i) + Length(a[i mod 10]); Writeln(IntToStr(s)) end.",
+     script::EOutOfRange},
+    // Texts given a call of an element, grown by one.
+    {FILLED "for i := 1 to 60 do begin t := Copy(a[i mod 10], 2, 1) + t; if Length(t) > 9 then t := Copy(a[(i * 3) mod 10], 1, 1) end;\n"
+     "Writeln(t); for i := 1 to 60 do t := t + Copy(a[i mod 11], 1, 1); Writeln(t) end.",
+     script::EOutOfRange},
+    // Elements of numbers given to IntToStr, Chr and Trunc, and read back as texts.
+    {"var a: array of Longint; r: array of Real; g: array of string; i, s: Longint; t: string;\n"
+     "begin SetArrayLength(a, 8); SetArrayLength(r, 8); SetArrayLength(g, 8);\n"
+     "for i := 0 to 7 do begin a[i] := i * 13 - 20; r[i] := i * 1.75 - 3 end;\n"
+     "for i := 1 to 200 do begin s := s + Length(IntToStr(a[i mod 8])) + Trunc(r[(i + 3) mod 8]);\n"
+     "  g[i mod 8] := IntToStr(a[(i * 5) mod 8]); t := Chr(65 + a[i mod 8] mod 20); s := s + Pos(t, g[i mod 7]) end;\n"
+     "Writeln(IntToStr(s) + t); s := s + Length(IntToStr(a[i div 20])) end.",
+     script::EOutOfRange},
     // The element of an array of numbers given to Length is left to the tokens' error.
     {"var a: array of Longint; i, s: Longint; begin SetArrayLength(a, 3);\n"
      "for i := 0 to 2 do s := s + Length(a[i]) end.",
