@@ -296,6 +296,12 @@ const Shape kShapes[] = {
      "begin for i := 1 to 100000 do A(i mod 10) end.",
      "    g = [0]\n    def c(k):\n        g[0] = g[0] + k\n    def b(k):\n        c(k + 1)\n"
      "    def a(k):\n        b(k * 2)\n    for i in range(1, 100001):\n        a(i % 10)\n    return g[0]\n"},
+    {"string_array_elements",
+     "var a: array of string; i, s: Longint;\n"
+     "begin SetArrayLength(a, 10); for i := 0 to 9 do a[i] := IntToStr(i * 11);\n"
+     "for i := 1 to 100000 do s := s + Length(a[i mod 10]) end.",
+     "    a = [str(i * 11) for i in range(10)]\n    s = 0\n    for i in range(1, 100001):\n"
+     "        s = s + len(a[i % 10])\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

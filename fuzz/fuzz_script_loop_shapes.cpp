@@ -5,7 +5,8 @@
 // of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
 // statements, characters given Chr's value and cases over them, if statements of try
 // branches, Sqrt and Abs, fields of record variables and of an array's records read and
-// written, a record given another whole and passed as a var parameter to a routine's loop) run with
+// written, a record given another whole and passed as a var parameter to a routine's loop,
+// routines calling routines, elements of an array of strings) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -66,7 +67,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 50) {
+  switch (in.Byte() % 54) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -188,6 +189,17 @@ std::string Statement(Reader& in, int nesting) {
         case 4: return "PR(i mod 4 + " + k + ")";
         default: return "begin PA(" + k + "); w := w + FB(i) mod 7 end";
       }
+    // Elements of an array of strings given to Length, Copy and Pos and compared, at indexes
+    // that may fall out of range; elements given texts, the array resized inside the loop.
+    case 50:
+      return "s := (s + Length(gs[(i + " + k + ") mod " + std::to_string(3 + in.Byte() % 9) + "]) * 3 + Pos('1', gs[i mod 4])) mod 1000";
+    case 51:
+      return "if gs[i mod 5] < gs[(i + " + k + ") mod 6] then n := n + Length(Copy(gs[i mod 3], 2, " + k +
+             ")) else if gs[i mod 4] = '" + k + "' then " + Branch(in, nesting);
+    case 52: return "gs[(i * " + k + ") mod " + std::to_string(4 + in.Byte() % 6) + "] := IntToStr(s - i)";
+    case 53:
+      return in.Byte() % 3 == 0 ? "if i = " + k + " then SetArrayLength(gs, " + std::to_string(in.Byte() % 9) + ")"
+                                : "t := t + gs[i mod 5]; if Length(t) > 30 then t := ''";
     default: return "s := s + 1";
   }
 }
@@ -199,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text =
       "type TP = record a, b: Longint; r: Real; f: Boolean; end;\n"
       "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
-      "ga: array of Longint; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP;\n"
+      "ga: array of Longint; gs: array of string; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
       "Result := Result div (a - 6) end else begin b := b - a; Result := G(a, b) + 1 end end;\n"
@@ -216,6 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "procedure PE(k: Longint); begin PD(k - 1); s := s + k end;\n"
       "procedure PR(k: Longint); begin if k > 0 then PR(k - 1) else PE(3) end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
+  text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +
           std::to_string(3 + in.Byte() % 3) + "); ";
   const bool whileLoop = in.Byte() % 3 == 0;
@@ -227,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
           "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]) + ' ' + "
           "IntToStr(w) + ' ' + IntToStr(bt) + ' ' + IntToStr(Ord(ch)));\n  Writeln(IntToStr(gp.a) + ' ' + IntToStr(gp.b) + ' ' + "
-          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b))\nend.";
+          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b));\n  for i := 0 to GetArrayLength(gs) - 1 do Writeln(gs[i])\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {
     uint16_t code = 0;

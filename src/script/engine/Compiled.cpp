@@ -319,6 +319,9 @@ bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
     // `direct` is set only then), and can neither fail nor change anything: evaluating it
     // among another call's arguments changes nothing the others read.
     if (x.kind == TCOperand::kCall && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct)) continue;
+    // An element of an array (of strings, given to Length, Copy or Pos) at a pure index: reading
+    // it changes nothing, and an index out of range fails in the arguments' order.
+    if (x.kind == TCOperand::kElement && x.sub && PureArgsOf(x.sub)) continue;
     if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement ||
         x.kind == TCOperand::kRecordField || x.kind == TCOperand::kElementField)
       return false;
@@ -1046,7 +1049,8 @@ bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAss
     out.targetField = static_cast<int32_t>(a->target.field);
     out.targetRecord = a->target.record;
   }
-  TPassForm<TCOperand, TCExpr> f{*this};
+  // Elements too: the passes read each where it lies, among calls that resize nothing.
+  TPassForm<TCOperand, TCExpr> f{*this, true};
   return f.Numbers(a->expr, out, true);
 }
 

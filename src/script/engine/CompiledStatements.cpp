@@ -67,6 +67,8 @@ enum TNumCode : uint8_t {
   // A direct library call of one EXTENDED parameter and an EXTENDED result (Sqrt, Abs) on the
   // EXTENDED value at `a`: `i` 0 Sqrt, 1 Abs.
   kFnX,
+  // A STRING element of an array variable, as kElemI: compared, or a direct call's argument.
+  kElemS,
 };
 
 struct TNumNode {
@@ -90,7 +92,9 @@ struct TCallPlan {
   TDirectFunction fn = nullptr;
   TTypeRec* resultType = nullptr;
   struct Arg {
-    uint8_t kind = 0;  // 0 string literal, 1 string variable, 2 LONGINT operations, 3 EXTENDED ones
+    // 0 string literal, 1 string variable, 2 LONGINT operations, 3 EXTENDED ones, 4 a STRING
+    // element (kElemS at `node`), looked up as the call is made
+    uint8_t kind = 0;
     std::string text;
     bool local = false;
     uint32_t slot = 0;
@@ -641,7 +645,16 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
   for (const TDirectCallForm::Arg& a : f.args) {
     TCallPlan::Arg pa;
     pa.type = a.type;
-    if (a.kind == 0 || a.kind == 1 || a.kind == 2) {
+    TNumValue ev{};
+    if (a.kind == 3 && a.type && a.type->Kind == CSV_String && a.num && a.num->operands.size() == 1 &&
+        (a.num->operands[0].kind == 8 || a.num->operands[0].kind == 9) && a.num->operands[0].field < 0) {
+      // An element of an array of strings, read where it lies when the call is made.
+      if (!BuildExpression(prog, *a.num, locals, variables, ev) || ev.type != 'S' ||
+          prog->nodes[static_cast<size_t>(ev.node)].code != kElemS)
+        return false;
+      pa.kind = 4;
+      pa.node = ev.node;
+    } else if (a.kind == 0 || a.kind == 1 || a.kind == 2) {
       if (!a.type || a.type->Kind != CSV_String) return false;
       pa.kind = a.kind == 0 ? 0 : 1;
       pa.text = a.text;
@@ -772,6 +785,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kElemB, index.node, -1), 'B'};
         else if (DoubleKind(ek))
           v = Value{node(kElemD, index.node, -1), 'D'};
+        else if (ek == CSV_String && o.field < 0 && !o.negated && !o.notted)
+          v = Value{node(kElemS, index.node, -1), 'S'};
         else
           return false;
         prog->nodes[static_cast<size_t>(v.node)].i = ek;
@@ -962,8 +977,12 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   }
   TNumValue result{};
   if (!BuildExpression(prog.get(), form, locals, variables, result, DoubleKind(tk) ? 'D' : 'X')) return nullptr;
-  // Elements only where nothing called could resize an array under the operations.
-  if (prog->elements && (!prog->calls.empty() || !prog->sites.empty())) return nullptr;
+  // Elements only where nothing called could resize an array under the operations: no script
+  // routine, library calls only of those that change nothing but their result.
+  if (prog->elements && (!prog->sites.empty() || !std::all_of(prog->calls.begin(), prog->calls.end(), [](const TCallPlan& k) {
+                           return DirectFunctionCannotFail(k.fn);
+                         })))
+    return nullptr;
   const auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
   auto toReal = [&](TNumValue& v) {
     if (v.type == 'I') v = TNumValue{node(kIToX, v.node, -1), 'X'};
@@ -996,6 +1015,9 @@ struct TResolvedCall {
   int16_t node[kMaxRegisters] = {};  // a LONGINT argument's operations; -1 for the others
   bool byte[kMaxRegisters] = {};     // such an argument's parameter is a BYTE
   bool real[kMaxRegisters] = {};     // the argument's operations are EXTENDED ones
+  // A STRING element's argument (node[] its kElemS): the element given where it lies, or this
+  // empty value where it cannot be read (the run has then failed and the result is not used).
+  TIfVariant* spare[kMaxRegisters] = {};
   TValue res;
   std::vector<TValue> kept;
 };
@@ -1093,6 +1115,11 @@ template <bool D>
 [[gnu::always_inline]] inline void SetArguments(TResolvedCall& k, TNumRun& c) {
   for (size_t j = 0; j < k.n; ++j) {
     if (k.node[j] < 0) continue;
+    if (k.spare[j]) [[unlikely]] {
+      TIfVariant* e = ElementOf<D>(c.nodes[k.node[j]], c);
+      k.argv[j] = e ? e : k.spare[j];
+      continue;
+    }
     if (k.real[j])
       k.argv[j]->V.textended = EvalX<D>(k.node[j], c);
     else
@@ -1309,6 +1336,10 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
       return n.text.get();
     case kLoadS: {
       TIfVariant* lv = LoadOf<D>(n, c, CSV_String);
+      return lv ? &lv->Str : nullptr;
+    }
+    case kElemS: {
+      TIfVariant* lv = ElementOf<D>(n, c);
       return lv ? &lv->Str : nullptr;
     }
     case kCallStr:
@@ -1777,7 +1808,9 @@ namespace {
 // With `failing`, a program of elements whose failures (an index out of range, a division by an
 // element that is zero) the pass that runs it checks for: any divisor then.
 bool CannotFail(const TNumProgram& p, bool failing = false) {
-  if (failing) return p.calls.empty() && p.sites.empty();
+  if (failing)
+    return p.sites.empty() && std::all_of(p.calls.begin(), p.calls.end(),
+                                          [](const TCallPlan& k) { return DirectFunctionCannotFail(k.fn); });
   if (p.elements) return false;  // an index out of range
   for (const TCallPlan& c : p.calls)
     if (!DirectFunctionCannotFail(c.fn)) return false;
@@ -2213,6 +2246,15 @@ bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TRe
   for (size_t j = 0; j < out.n; ++j) {
     const TCallPlan::Arg& a = plan.args[j];
     out.node[j] = -1;
+    out.spare[j] = nullptr;
+    if (a.kind == 4) {
+      TValue v(CreateCajVariant(a.type));
+      if (!v->VType || v->VType->Kind != CSV_String || a.node < 0) return false;
+      out.node[j] = a.node;
+      out.argv[j] = out.spare[j] = v.get();
+      out.kept.push_back(std::move(v));
+      continue;
+    }
     if (a.kind == 1) {
       TIfVariant* lv = GetVarLink(SlotValue(a.local ? locals : variables, a.slot));
       if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return false;
@@ -2832,7 +2874,7 @@ void PrepareChecked(TResolvedAssignment& r) {
               : kind == CSV_UByte  ? &RunChecked<CSV_UByte>
               : kind == CSV_Bool   ? &RunChecked<CSV_Bool>
                                    : &RunCheckedNever;
-  if (r.form != 0 || r.call || r.text || !r.target || r.root < 0 || !r.scriptPtrs.empty() || !r.calls.empty()) {
+  if (r.form != 0 || r.call || r.text || !r.target || r.root < 0 || !r.scriptPtrs.empty()) {
     r.checked = &RunCheckedNever;
     return;
   }
@@ -3334,7 +3376,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
     directCalls = directCalls || !p.calls.empty() || p.realCalls;
     for (TNumNode& n : r.nodes) {
-      if (n.code == kElemI || n.code == kElemB || n.code == kElemX || n.code == kElemD) {
+      if (n.code == kElemI || n.code == kElemB || n.code == kElemX || n.code == kElemD || n.code == kElemS) {
         // The array variable itself, its storage read afresh at each element.
         TIfVariant* av = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
         if (!av || !av->VType || av->VType->Kind != CSV_Array) return -1;
@@ -3856,6 +3898,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         return 1;
       }
       if (e.passNumeric) {
+        // Elements read among direct calls (of an array of strings given to Length, Copy, Pos).
+        elementsMayFail = failHere;
         if (const int got = resolve(*e.passNumeric, lcl, nullptr, r); got <= 0) return got;
         return 1;
       }
