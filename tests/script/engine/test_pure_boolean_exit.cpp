@@ -71,6 +71,13 @@ const TokenWalkCase kPrograms[] = {
      "begin for i := 1 to 6 do try if Z(i) then s := s + 1 except s := s - 10 end; "
      "Writeln(IntToStr(s)); if Z(2) then s := 0 end.",
      0},
+    // Conditions of if statements in lists calling functions that write the caller's variables,
+    // with and/or and a branch of its own block; one left by exit.
+    {"var i, s, g: Longint; function Bump(k: Longint): Boolean; begin g := g + k; if g > 90 then begin "
+     "g := 0; exit end; Result := g mod 2 = 0 end; "
+     "begin for i := 1 to 30 do begin if Bump(i) and (i > 3) then s := s + g else begin s := s - 1; g := g + 1 end; "
+     "s := s + g mod 7; if not Bump(1) or (s > 50) then s := s - 2 end; Writeln(IntToStr(s) + ' ' + IntToStr(g)) end.",
+     0},
     // BOOLEAN literals and comparisons of BOOLEAN values: left to the general path.
     {"var i, s: Longint; function T(k: Longint): Boolean; begin Result := true; if k > 2 then Result := false; "
      "if Result = (k > 1) then exit end; "
