@@ -174,8 +174,6 @@ struct TStmtEntry {
   mutable std::shared_ptr<TNumProgram> condProgram;
   mutable TTablesStamp condStamp;
   mutable bool condNever = false;
-  // The condition calls the script's functions: worked out by calc as IfStatement does it.
-  mutable bool condScript = false;
   // The condition's direct library calls made ready once for its program (their string
   // variables looked up again at every run).
   mutable std::shared_ptr<TListedCalls> condCalls;
@@ -1595,8 +1593,7 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
       if (got <= 0) return -1;
       e.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
       e.condCalls.reset();
-      e.condScript = e.condProgram && !e.condProgram->sites.empty() && e.condProgram->calls.empty();
-      if (!e.condProgram || (!e.condProgram->sites.empty() && !e.condScript)) {
+      if (!e.condProgram || !e.condProgram->sites.empty()) {
         e.condProgram.reset();
         e.condNever = true;
         return -1;
@@ -1618,7 +1615,6 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
     }
     e.condStamp = now;
   }
-  if (e.condScript) return RunListedIfCalling(entry, withList, locals);
   const TNumProgram& p = *e.condProgram;
   TNumRun c{p.nodes.data(), locals, Variables};
   if (e.condCalls || p.realCalls) {
@@ -1639,30 +1635,6 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
   // Under a hook, the calls IfStatement makes are answered by the quiet countdown, taken here
   // as they would take it; where it cannot answer them all, the tokens call the hook.
   if (OnRunLine && !TakeQuiet(1)) return -1;
-  return RunListedIfBranches(entry, withList, locals, v != 0);
-}
-
-int TIfPasScript::RunListedIfCalling(const void* entry, TIfList* withList, TIfList* locals) {
-  // The if statement's own turn of the hook and its condition exactly as IfStatement takes
-  // them: the condition's calls may run anything, the entry stays (the running list keeps it).
-  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
-  Parser.SetCurrentIndex(e.idx);
-  if (ExecRunLine()) return 0;
-  Parser.SetCurrentIndex(e.condIdx);
-  TIfVariant* cond = CreateCajVariant(AnonType(CSV_Bool));
-  const bool ok = calc(withList, locals, cond, CSTII_then);
-  const bool c = cond->V.tbool != 0;
-  DestroyCajVariant(cond);
-  if (!ok) return 0;
-  if (Parser.CurrTokenID() != CSTII_then) {
-    RunError(EThenExpected);
-    return 0;
-  }
-  return RunListedIfBranches(entry, withList, locals, c);
-}
-
-int TIfPasScript::RunListedIfBranches(const void* entry, TIfList* withList, TIfList* locals, bool v) {
-  const TStmtEntry& e = *static_cast<const TStmtEntry*>(entry);
   const auto& tokens = Parser.Tokens();
   if (v) {
     Parser.SetCurrentIndex(e.thenIdx);

@@ -489,8 +489,6 @@ class TIfPasScript {
   // An if statement of a compiled list run with its condition from a program of numbers and
   // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
   int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);
-  int RunListedIfCalling(const void* entry, TIfList* withList, TIfList* locals);
-  int RunListedIfBranches(const void* entry, TIfList* withList, TIfList* locals, bool v);
   // Functions of LONGINT numbers only, run without their tokens (PureCalls.cpp): `proc` called
   // with `args` from a statement at the current level: 1 its value in `out`, 0 failed with the
   // error recorded (the hook's answer), -1 not here (a function of another shape, a limit near:
