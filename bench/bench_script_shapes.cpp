@@ -302,6 +302,18 @@ const Shape kShapes[] = {
      "for i := 1 to 100000 do s := s + Length(a[i mod 10]) end.",
      "    a = [str(i * 11) for i in range(10)]\n    s = 0\n    for i in range(1, 100001):\n"
      "        s = s + len(a[i % 10])\n    return s\n"},
+    {"boolean_function_in_if",
+     "var i, s: Longint;\n"
+     "function IsEven(k: Longint): Boolean; begin Result := k mod 2 = 0 end;\n"
+     "begin for i := 1 to 100000 do if IsEven(i) then s := s + 1 else s := s - 2 end.",
+     "    def is_even(k):\n        return k % 2 == 0\n    s = 0\n    for i in range(1, 100001):\n"
+     "        if is_even(i):\n            s = s + 1\n        else:\n            s = s - 2\n    return s\n"},
+    {"function_exit_early",
+     "var i, s: Longint;\n"
+     "function Clamp(k: Longint): Longint; begin if k > 50 then begin Result := 50; exit end; Result := k end;\n"
+     "begin for i := 1 to 100000 do s := s + Clamp(i mod 100) end.",
+     "    def clamp(k):\n        if k > 50:\n            return 50\n        return k\n    s = 0\n"
+     "    for i in range(1, 100001):\n        s = s + clamp(i % 100)\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

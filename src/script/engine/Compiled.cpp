@@ -1461,9 +1461,11 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
   // The arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
-  if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType && o.resultType->Kind == CSV_SInt32 &&
-      CompiledStatements && n <= 15 && !o.pureNever) {
-    // A function of numbers only: worked out on plain integers where nothing can fail.
+  if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType &&
+      (o.resultType->Kind == CSV_SInt32 || o.resultType->Kind == CSV_Bool) && CompiledStatements && n <= 15 &&
+      !o.pureNever) {
+    // A function of numbers (and truth values) only: worked out on plain integers where nothing
+    // can fail.
     int32_t args[16];
     bool plain = true;
     for (size_t k = 0; k < n && plain; ++k)
@@ -1475,6 +1477,7 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
     if (pure == 1) {
       slot->VType = o.resultType;
       slot->V.ts32 = value;
+      if (o.resultType->Kind == CSV_Bool) slot->V.tbool = static_cast<uint8_t>(value);
       Parser.SetCurrentIndex(o.endIdx);
       return slot;
     }

@@ -44,7 +44,7 @@ constexpr size_t kStackPerLevel = 4096;
 
 struct TPureFn;
 
-enum TPCode : uint8_t { pConst, pSlot, pNeg, pAdd, pSub, pMul, pDiv, pMod, pCmp, pAnd, pOr, pCall };
+enum TPCode : uint8_t { pConst, pSlot, pNeg, pNot, pAdd, pSub, pMul, pDiv, pMod, pCmp, pAnd, pOr, pCall };
 
 struct TPNode {
   TPCode code = pConst;
@@ -61,7 +61,8 @@ struct TPExpr {
 };
 
 struct TPStmt {
-  uint8_t kind = 0;  // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block
+  // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block, 3 exit
+  uint8_t kind = 0;
   uint32_t slot = 0;
   TPExpr expr;
   std::vector<TPStmt> thenPart, elsePart;  // an if's branches: its statement, or a block's list
@@ -78,6 +79,11 @@ struct TPStmt {
 
 struct TPureFn {
   uint32_t params = 0;  // RESULT is the slot after them
+  // Each slot's type, the parameters' then RESULT's: 'I' LONGINT, 'B' BOOLEAN (0 or 1).
+  std::vector<char> types;
+  // A BOOLEAN among them, or an exit statement: what the frame its call site keeps does not
+  // take, so the function runs here even without calls.
+  bool own = false;
   std::vector<TPStmt> body;
   // The deepest nesting of brackets and call arguments in its expressions: the general path
   // reads each on the native stack, beside the levels of RunBegin.
@@ -100,6 +106,7 @@ struct TPRun {
   uint64_t turns = 0;    // statements that took their turn of the hook (counted down or asked)
   bool stopped = false;  // failed with the error recorded (the hook's answer): not run again
   bool exiting = false;  // the hook answered exit: the innermost call ends with its RESULT
+  bool exited = false;   // an exit statement ran: the innermost call ends with its RESULT
   // The token walk checks the values parked for live references before every statement; only
   // the hook's events can change them here, so they are checked after the hook was asked.
   bool checkRetired = true;
@@ -171,8 +178,13 @@ int32_t CallPure(const TPureFn& f, int32_t* frame, int32_t level, size_t used, T
     r.fail = r.limit = true;
     return 0;
   }
-  frame[f.params] = 0;  // a new LONGINT result
+  frame[f.params] = 0;  // a new LONGINT result, or a new BOOLEAN one (false)
   if (!ExecList<H>(f.body, frame, body, used, r)) {
+    if (r.exited) {
+      // RunRoutineBody clears the error of an exit statement: RESULT as it stands.
+      r.exited = false;
+      return frame[f.params];
+    }
     if constexpr (H) {
       if (r.exiting) {
         // As RunRoutineBody ends a body left by exit: the error cleared, RESULT as it stands.
@@ -203,6 +215,7 @@ int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t 
     case pConst: return n.v;
     case pSlot: return frame[n.v];
     case pNeg: return static_cast<int32_t>(0u - static_cast<uint32_t>(Eval<H>(x, n.a, frame, level, used, r)));
+    case pNot: return Eval<H>(x, n.a, frame, level, used, r) ^ 1;
     case pAdd:
     case pSub:
     case pMul: {
@@ -266,6 +279,11 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
   for (const TPStmt& s : list) {
     if constexpr (H) {
       if (r.checkRetired && !CheckRetired(s.at, r)) return false;
+    }
+    if (s.kind == 3) {
+      // RunStatement's exit: no turn of the hook, the error that ends the call.
+      r.exited = true;
+      return false;
     }
     if (s.kind == 0) {
       if constexpr (H) {
@@ -362,6 +380,8 @@ class TPureReader {
   TTypeAt typeAt_;
   TProcAt procAt_;
   uint32_t nesting_ = 0;  // the deepest expression nesting of the body read now
+  std::vector<char> types_;  // the types of names_
+  bool exits_ = false;       // the body read now has an exit statement
   bool calls_ = false;    // the body read now calls functions
   // The function whose body is read now: its parameters' names, RESULT after them.
   std::vector<std::string> names_;
@@ -388,18 +408,24 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   refused_[proc] = true;  // until it is read whole
   if (!proc || proc->Mode != 0 || proc->ClassType || (proc->Owner && proc->Owner != &e_) || proc->Entry < 0)
     return nullptr;
-  TTypeRec* rt = GetTypeLink(IntProcDefParam(e_, proc->Decl, 0));
-  if (!rt || rt->Kind != CSV_SInt32) return nullptr;
+  const auto typeOf = [](const TTypeRec* t) -> char {
+    return !t ? 0 : t->Kind == CSV_SInt32 ? 'I' : t->Kind == CSV_Bool ? 'B' : 0;
+  };
+  const char resultType = typeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
+  if (!resultType) return nullptr;
   const int32_t n = IntProcDefParamCount(proc->Decl);
   if (n < 0 || static_cast<size_t>(n) > kMaxParams) return nullptr;
   std::vector<std::string> names;
+  std::vector<char> types;
   for (int32_t i = 1; i <= n; ++i) {
     std::string name = IntProcDefName(proc->Decl, i);
-    TTypeRec* pt = GetTypeLink(IntProcDefParam(e_, proc->Decl, i));
-    if (name.empty() || name[0] == '!' || name[0] == '^' || !pt || pt->Kind != CSV_SInt32) return nullptr;
+    const char pt = typeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, i)));
+    if (name.empty() || name[0] == '!' || name[0] == '^' || !pt) return nullptr;
     names.push_back(FastUpperCase(name));
+    types.push_back(pt);
   }
   names.push_back("RESULT");
+  types.push_back(resultType);
   // The body at its entry: begin, no var section.
   const int32_t saved = e_.Parser.CurrentIndex();
   e_.Parser.SetCurrTokenPos(proc->Entry);
@@ -408,11 +434,17 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   if (Kind(p) != CSTII_begin) return nullptr;
   auto fn = std::make_unique<TPureFn>();
   fn->params = static_cast<uint32_t>(n);
+  fn->types = types;
+  fn->own = std::find(types.begin(), types.end(), 'B') != types.end();
   TPureFn* raw = fn.get();
   // Calls of itself among its own statements refer to it while it is read.
   fns_[proc] = std::move(fn);
   std::vector<std::string> outer = std::move(names_);
   names_ = std::move(names);
+  std::vector<char> outerTypes = std::move(types_);
+  types_ = std::move(types);
+  const bool outerExits = exits_;
+  exits_ = false;
   TProcedure* outerProc = proc_;
   proc_ = proc;
   const uint32_t outerNesting = nesting_;
@@ -422,7 +454,10 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   const bool ok = Block(raw->body, p, 0) && Kind(p) == CSTI_SemiColon;
   raw->nesting = nesting_;
   raw->calls = calls_;
+  raw->own = raw->own || exits_;
   names_ = std::move(outer);
+  types_ = std::move(outerTypes);
+  exits_ = outerExits;
   proc_ = outerProc;
   nesting_ = outerNesting;
   calls_ = outerCalls;
@@ -480,7 +515,7 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
           std::vector<TPStmt> inner;
           if (!Block(inner, p, depth + 1)) return false;
           part = std::move(inner);
-        } else if (Kind(p) != CSTI_Identifier && Kind(p) != CSTII_if) {
+        } else if (Kind(p) != CSTI_Identifier && Kind(p) != CSTII_if && Kind(p) != CSTII_exit) {
           return false;
         } else if (!Statement(part, p, depth + 1)) {
           return false;
@@ -507,6 +542,16 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
       }
       break;
     }
+    case CSTII_exit: {
+      // Ends the statement at whatever follows (RunStatement reads no further): only where a
+      // statement ends, so that what follows is the block's or the branch's own.
+      const TIfPasToken after = Kind(p + 1);
+      if (after != CSTI_SemiColon && after != CSTII_end && after != CSTII_else) return false;
+      s.kind = 3;
+      ++p;
+      exits_ = true;
+      break;
+    }
     case CSTI_Identifier: {
       const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
       size_t slot = 0;
@@ -516,7 +561,7 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
       s.slot = static_cast<uint32_t>(slot);
       p += 2;
       char type = 0;
-      if (!Expr(s.expr, p, CSTI_SemiColon, type, 0) || type != 'I') return false;
+      if (!Expr(s.expr, p, CSTI_SemiColon, type, 0) || type != types_[slot]) return false;
       break;
     }
     default:
@@ -593,16 +638,24 @@ bool TPureReader::Expr(TPExpr& x, int32_t& p, TIfPasToken stopOn, char& type, in
     }
     int16_t node = -1;
     char t = 0;
-    bool negate = false;
-    while (Kind(p) == CSTI_Minus || Kind(p) == CSTI_Plus) {
-      if (Kind(p) == CSTI_Minus) negate = !negate;
+    bool negate = false, signs = false, invert = false, nots = false;
+    while (Kind(p) == CSTI_Minus || Kind(p) == CSTI_Plus || Kind(p) == CSTII_not) {
+      if (Kind(p) == CSTII_not) {
+        nots = true;
+        invert = !invert;
+      } else {
+        signs = true;
+        if (Kind(p) == CSTI_Minus) negate = !negate;
+      }
       ++p;
     }
-    if (!Operand(x, p, node, t, depth)) return false;
-    if (negate) {
-      if (t != 'I') return false;
+    // not on a BOOLEAN operand alone (on a number it is the bitwise one, mixed with signs
+    // applied in their order): anything else is left to the general path.
+    if ((nots && signs) || !Operand(x, p, node, t, depth)) return false;
+    if ((signs && t != 'I') || (nots && t != 'B')) return false;
+    if (negate || invert) {
       TPNode n;
-      n.code = pNeg;
+      n.code = negate ? pNeg : pNot;
       n.a = node;
       node = Add(x, std::move(n));
     }
@@ -656,7 +709,7 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
     n.code = pSlot;
     n.v = static_cast<int32_t>(slot);
     node = Add(x, std::move(n));
-    type = 'I';
+    type = types_[slot];
     ++p;
     return true;
   }
@@ -676,7 +729,7 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
   for (uint32_t a = 0; a < fn->params; ++a) {
     TPExpr arg;
     char t = 0;
-    if (!Expr(arg, p, CSTI_CloseRound, t, depth + 1) || t != 'I') return false;
+    if (!Expr(arg, p, CSTI_CloseRound, t, depth + 1) || t != fn->types[a]) return false;
     if (Kind(p) != (a + 1 == fn->params ? CSTI_CloseRound : CSTI_Comma)) return false;
     ++p;
     const size_t base = x.nodes.size();
@@ -694,7 +747,7 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
     ++p;
   }
   node = Add(x, std::move(n));
-  type = 'I';
+  type = fn->types[fn->params];
   return true;
 }
 
@@ -749,7 +802,10 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
       return -3;
     }
   }
-  if (fn->params != n || !fn->calls) return -3;
+  if (fn->params != n || (!fn->calls && !fn->own)) return -3;
+  // The call site passes LONGINT values only.
+  for (size_t k = 0; k < n; ++k)
+    if (fn->types[k] != 'I') return -3;
   char here;
   if (&here < stackLimit_ + 262144) return -1;
   TPRun r;
