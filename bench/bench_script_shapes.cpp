@@ -314,6 +314,22 @@ const Shape kShapes[] = {
      "begin for i := 1 to 100000 do s := s + Clamp(i mod 100) end.",
      "    def clamp(k):\n        if k > 50:\n            return 50\n        return k\n    s = 0\n"
      "    for i in range(1, 100001):\n        s = s + clamp(i % 100)\n    return s\n"},
+    {"repeat_until_function",
+     "var i, n, total: Longint;\n"
+     "function Done(k: Longint): Boolean; begin Result := k <= 1 end;\n"
+     "begin for i := 1 to 1500 do begin n := i; repeat if n mod 2 = 0 then n := n div 2 else n := 3 * n + 1; total := total + 1 until Done(n) end end.",
+     "    total = 0\n    def done(k):\n        return k <= 1\n    for i in range(1, 1501):\n        n = i\n"
+     "        while True:\n            if n % 2 == 0:\n                n = n // 2\n            else:\n"
+     "                n = 3 * n + 1\n            total = total + 1\n            if done(n):\n                break\n"
+     "    return total\n"},
+    {"local_array_in_procedure",
+     "var r, k: Longint;\n"
+     "procedure Work(n: Longint; var res: Longint); var a: array of Longint; j: Longint;\n"
+     "begin SetArrayLength(a, n); for j := 0 to n - 1 do a[j] := j * j mod 7; res := 0; for j := 0 to n - 1 do res := res + a[j] end;\n"
+     "begin for k := 1 to 300 do Work(100, r) end.",
+     "    def work(n):\n        a = [0] * n\n        for j in range(n):\n            a[j] = j * j % 7\n        res = 0\n"
+     "        for j in range(n):\n            res = res + a[j]\n        return res\n    r = 0\n"
+     "    for k in range(1, 301):\n        r = work(100)\n    return r\n"},
 };
 
 constexpr int kRounds = 7;

@@ -928,7 +928,8 @@ struct TPassForm {
             // A script function of numbers: whether its frame and body suit the passes is
             // for them to find out (DescribeScriptCall).
             if (!o.proc || o.proc->Mode != 0 || !o.keepsResult || !o.resultType ||
-                (o.resultType->Kind != CSV_SInt32 && o.resultType->Kind != CSV_Extended))
+                (o.resultType->Kind != CSV_SInt32 && o.resultType->Kind != CSV_Extended &&
+                 o.resultType->Kind != CSV_Bool))
               return false;
             x.kind = 6;
             n.sites.push_back(&o);
@@ -1076,6 +1077,10 @@ const void* TIfPasScript::CompiledConditionAt(int32_t idx, TIfList* locals, TIfP
   const TCExpr* e = st->exprAt[static_cast<size_t>(idx)];
   if (!e || e->stopOn != stopOn || !ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals)) return nullptr;
   return e;
+}
+
+int32_t TIfPasScript::CompiledConditionEnd(const void* form) {
+  return form ? static_cast<const TCExpr*>(form)->endIdx : -1;
 }
 
 bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
@@ -2182,10 +2187,14 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
 int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   TCOperand& o = *const_cast<TCOperand*>(static_cast<const TCOperand*>(handle));
   // A script routine of LONGINT and EXTENDED values, its value arguments numbers only, its var
-  // arguments variables named alone; a function's result one of those kinds or a string.
+  // arguments variables named alone; a function's result one of those kinds, a BOOLEAN or a
+  // string.
   const auto number = [](const TTypeRec* t) { return t && (t->Kind == CSV_SInt32 || t->Kind == CSV_Extended); };
-  // A result and the body's own variables may be strings as well: fresh, they own no text.
-  const auto kept = [&](const TTypeRec* t) { return number(t) || (t && t->Kind == CSV_String); };
+  // A result and the body's own variables may be BOOLEANs or strings as well: fresh, they are
+  // false and own no text.
+  const auto kept = [&](const TTypeRec* t) {
+    return number(t) || (t && (t->Kind == CSV_String || t->Kind == CSV_Bool));
+  };
   if (o.kind != TCOperand::kCall || o.direct || !o.proc || o.proc->Mode != 0) return -1;
   if (o.resultType ? !o.keepsResult || !kept(o.resultType) : o.isFunction) return -1;
   // Inside F, F without brackets is its RESULT.

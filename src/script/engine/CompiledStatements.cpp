@@ -69,6 +69,8 @@ enum TNumCode : uint8_t {
   kFnX,
   // A STRING element of an array variable, as kElemI: compared, or a direct call's argument.
   kElemS,
+  // A script function's call with a BOOLEAN result (whole passes only): sites[slot].
+  kCallSB,
 };
 
 struct TNumNode {
@@ -746,6 +748,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kCallS, -1, -1), 'I'};
         else if (form.siteKinds[o.slot] == CSV_Extended)
           v = Value{node(kCallSX, -1, -1), 'X'};
+        else if (form.siteKinds[o.slot] == CSV_Bool && !o.negated)
+          v = Value{node(kCallSB, -1, -1), 'B'};
         else
           return false;
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->sites.size());
@@ -1056,6 +1060,7 @@ struct TNumRun {
 // calls below).
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c);
 long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c);
+int32_t ScriptCallValueB(TResolvedScriptCall& call, TNumRun& c);
 
 template <bool D>
 [[gnu::always_inline]] inline TIfVariant* LoadOf(const TNumNode& n, TNumRun& c, uint16_t kind) {
@@ -1303,6 +1308,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       return 0;
     case kCallS:
       if constexpr (D) return ScriptCallValue(*c.scripts[n.slot], c);
+      c.fail = true;
+      return 0;
+    case kCallSB:
+      if constexpr (D) return ScriptCallValueB(*c.scripts[n.slot], c);
       c.fail = true;
       return 0;
     case kAndB:
@@ -2996,6 +3005,8 @@ inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList*
     call.target->V.ts32 = call.result->V.ts32;
   else if (call.kind == CSV_Extended)
     call.target->V.textended = call.result->V.textended;
+  else if (call.kind == CSV_Bool)
+    call.target->V.tbool = call.result->V.tbool;
   else
     call.target->Str.swap(call.result->Str);  // as the general path moves the text out
 }
@@ -3104,6 +3115,11 @@ int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
 long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c) {
   RunResolvedCall(call, c.locals, c.variables, c.engine);
   return call.result->V.textended;
+}
+
+int32_t ScriptCallValueB(TResolvedScriptCall& call, TNumRun& c) {
+  RunResolvedCall(call, c.locals, c.variables, c.engine);
+  return call.result->V.tbool;
 }
 
 }  // namespace
@@ -3411,7 +3427,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (const int got = DescribeScriptCall(p.sites[k], call.form); got <= 0) return got;
       // The kind the site's node was made for: its declared result's.
       if (!call.form.result || (call.form.result->VType->Kind != CSV_SInt32 &&
-                                call.form.result->VType->Kind != CSV_Extended))
+                                call.form.result->VType->Kind != CSV_Extended &&
+                                call.form.result->VType->Kind != CSV_Bool))
         return -1;
       if (const int got = resolveScript(call, p.sites[k], lcl); got <= 0) return got;
       r.scriptPtrs[k] = &call;
@@ -3978,9 +3995,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       plan.condIdx = condIdx;
     }
     if (!plan.cond.condition) plan.cond.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
+    // Its script functions' calls are made in the frames their call sites keep, as in the
+    // statements' values: their hook calls counted with each pass's (after the statements',
+    // which a continue leaves out, not the condition's), their frames fresh after the passes.
     if (const int got = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond); got <= 0) return got;
-    if (!plan.cond.scriptPtrs.empty()) return -1;
-    PrepareFast(plan.cond);
+    // A called body could resize what the passes' elements read.
+    if (elements && scriptCalls) return -1;
+    prepareAll(plan.cond);
   }
   return 1;
   }();
@@ -4081,9 +4102,18 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     return done;
   }
   TResolvedAssignment* cond = nullptr;
+  // A repeat loop's condition that calls the script's routines: the token after it. Where it
+  // ends the loop, the repeat statement does not work it out once more (calling them again):
+  // the parser is left there, as calc leaves it.
+  int32_t condEnd = -1;
+  bool leaveAfterCond = false;
   if (!var) {
     cond = &plan.cond;
     *condOut = !repeatLoop;
+    if (repeatLoop && !cond->scriptPtrs.empty()) {
+      condEnd = CompiledConditionEnd(CompiledConditionAt(condIdx, locals, CSTI_SemiColon));
+      if (condEnd <= condIdx) return -1;
+    }
   }
   if (!reuse && !scriptCalls) {
     // Kept for the next entry: the frames the script's own routines keep at their call sites
@@ -4266,7 +4296,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
     } else {
       // The condition's run made once for the batch: nothing a pass does moves what it names.
-      TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr};
+      // Script calls among its operations run strictly in the order of the text.
+      TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, cond->scriptPtrs.data(),
+                !cond->scriptPtrs.empty()};
       while (ran < batch) {
         if (stops) {
           if (!stoppingPass()) break;
@@ -4299,6 +4331,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     if (ended) {
       *condOut = repeatLoop;
+      leaveAfterCond = condEnd >= 0;
       break;
     }
     if (stoppedAt >= 0) {
@@ -4328,7 +4361,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       for (TResolvedAssignment& a : part) freshAll(a);
   };
   for (TResolvedAssignment& r : run) freshAll(r);
-  Parser.SetCurrentIndex(body);
+  if (cond) freshAll(*cond);
+  Parser.SetCurrentIndex(leaveAfterCond ? condEnd : body);
   return done;
 }
 

@@ -486,6 +486,8 @@ class TIfPasScript {
   // The compiled expression at `idx` (up to `stopOn`) when its names hold for `locals`; nil
   // otherwise. The same pointer means the same compiled form.
   const void* CompiledConditionAt(int32_t idx, TIfList* locals, TIfPasToken stopOn = CSTII_then);
+  // The token after the compiled expression `form` (CompiledConditionAt's), where calc leaves it.
+  static int32_t CompiledConditionEnd(const void* form);
   // An if statement of a compiled list run with its condition from a program of numbers and
   // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
   int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);

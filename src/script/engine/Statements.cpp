@@ -644,8 +644,10 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
       if (done < 0) {
         passes = false;
       } else if (done > 0 && holds) {
-        // The passes ended on the condition, which changes nothing: worked out once more here,
-        // it leaves the parser after it.
+        // The passes ended on the condition. One that calls the script's routines they leave
+        // the parser after; any other changes nothing: worked out once more here, it leaves
+        // the parser after it.
+        if (Parser.CurrentIndex() > condAt) return true;
         Parser.SetCurrentIndex(condAt);
         if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
         if (cond->V.tbool) return true;
