@@ -3250,39 +3250,7 @@ int64_t TIfPasScript::RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_
       return -1;
     vars[r] = value;
   }
-  const uint32_t need = 1 + s.hooksMost;
-  constexpr int64_t kPassesPerCheck = 64;
-  int64_t done = 0;
-  while (done < left) {
-    int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
-    if (!hooked) {
-      for (int64_t p = 0; p < batch; ++p) {
-        var->V.ts32 = static_cast<int32_t>(counter);
-        RunStraightSteps(s, vars);
-        counter += down ? -1 : 1;
-      }
-      done += batch;
-      continue;
-    }
-    // The calls of a few passes at a time, so that a stop request is seen soon.
-    const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
-    batch = std::min<int64_t>(batch, quiet / need);
-    uint32_t rest = 0;
-    if (batch <= 0 || !ReserveQuiet(static_cast<uint32_t>(batch) * need, rest)) break;
-    uint64_t made = 0;
-    for (int64_t p = 0; p < batch; ++p) {
-      var->V.ts32 = static_cast<int32_t>(counter);
-      made += 1 + RunStraightStepsCounting(s, vars);
-      counter += down ? -1 : 1;
-    }
-    done += batch;
-    const uint64_t reserved = static_cast<uint64_t>(batch) * need;
-    if (made < reserved) ReturnQuiet(rest, static_cast<uint32_t>(reserved - made));
-  }
-  // The levels entered leave innerBlock_ as RunBegin leaves it.
-  if (done > 0) innerBlock_ = false;
-  Parser.SetCurrentIndex(body);
-  return done;
+  return RunStraightLoopPasses(s, vars, var, counter, left, down, body);
 }
 
 // Whole passes of a for loop whose body is a with statement on two object variables, `with a do
@@ -3440,6 +3408,15 @@ int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, 
       return -1;
     vars[r] = value;
   }
+  return RunStraightLoopPasses(s, vars, var, counter, left, down, body);
+}
+
+// Whole passes of a straight part over variables found once (`vars`): a batch at a time, under
+// a hook with its calls taken from the quiet countdown and the unused ones given back, so that
+// a stop request is seen soon.
+int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfVariant* const* vars, TIfVariant* var,
+                                            int64_t counter, int64_t left, bool down, int32_t body) {
+  const bool hooked = OnRunLine != nullptr;
   const uint32_t need = 1 + s.hooksMost;
   constexpr int64_t kPassesPerCheck = 64;
   int64_t done = 0;
