@@ -4,9 +4,12 @@
 // conditions and field writes, constructors with arguments, appends of function results, of
 // library calls and of variables, case statements, REAL arithmetic with Trunc, string
 // comparisons with Length and Copy, a routine's while loop with continue and break, recursion
-// from the main block, a routine's loop calling a function, and if statements calling library
-// functions beside a try..except or try..finally. 10^5 passes each, or about
-// that much work.
+// from the main block, a routine's loop calling a function, if statements calling library
+// functions beside a try..except or try..finally, cases over characters, with statements on two
+// objects, methods calling their object's procedures and functions by name, if statements with
+// try branches, REAL library calls, record fields, procedures calling procedures, elements of an
+// array of strings, truth-valued functions, exit, loops ended by a function and a routine's local
+// array. 10^5 passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
