@@ -727,6 +727,25 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
     if (step >= 0) {
       const auto& o = form.operands[static_cast<size_t>(step)];
       Value v{};
+      // A variable's or a field's value read where it lies, as its kind is read (a STRING only
+      // where `text`): false for any other kind, or a negated BOOLEAN or STRING.
+      const auto loadOf = [&](const TIfVariant* lv, bool text, Value& out) {
+        if (!lv || !lv->VType) return false;
+        const uint16_t kind = lv->VType->Kind;
+        if (kind == CSV_SInt32)
+          out = Value{node(kLoadI, -1, -1), 'I'};
+        else if (kind == CSV_Extended)
+          out = Value{node(kLoadX, -1, -1), 'X'};
+        else if (kind == CSV_Bool && !o.negated)
+          out = Value{node(kLoadB, -1, -1), 'B'};
+        else if (DoubleKind(kind))
+          out = Value{node(kLoadD, -1, -1), 'D'};
+        else if (text && kind == CSV_String && !o.negated)
+          out = Value{node(kLoadS, -1, -1), 'S'};
+        else
+          return false;
+        return true;
+      };
       if (o.kind == 0) {
         v = Value{node(kConstI, -1, -1), 'I'};
         prog->nodes[static_cast<size_t>(v.node)].i = o.ival;
@@ -808,17 +827,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         // A field of a record variable, of a number or BOOLEAN kind.
         TIfVariant* lv =
             RecordField(GetVarLink(SlotValue(o.kind == 10 ? locals : variables, o.slot)), o.record, o.field);
-        if (!lv || !lv->VType) return false;
-        if (lv->VType->Kind == CSV_SInt32)
-          v = Value{node(kLoadI, -1, -1), 'I'};
-        else if (lv->VType->Kind == CSV_Extended)
-          v = Value{node(kLoadX, -1, -1), 'X'};
-        else if (lv->VType->Kind == CSV_Bool && !o.negated)
-          v = Value{node(kLoadB, -1, -1), 'B'};
-        else if (DoubleKind(lv->VType->Kind))
-          v = Value{node(kLoadD, -1, -1), 'D'};
-        else
-          return false;
+        if (!loadOf(lv, false, v)) return false;
         TNumNode& made = prog->nodes[static_cast<size_t>(v.node)];
         made.i = lv->VType->Kind;
         made.local = o.kind == 10;
@@ -829,19 +838,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         return false;
       } else {
         TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
-        if (!lv || !lv->VType) return false;
-        if (lv->VType->Kind == CSV_SInt32)
-          v = Value{node(kLoadI, -1, -1), 'I'};
-        else if (lv->VType->Kind == CSV_Extended)
-          v = Value{node(kLoadX, -1, -1), 'X'};
-        else if (lv->VType->Kind == CSV_Bool && !o.negated)
-          v = Value{node(kLoadB, -1, -1), 'B'};
-        else if (DoubleKind(lv->VType->Kind))
-          v = Value{node(kLoadD, -1, -1), 'D'};
-        else if (lv->VType->Kind == CSV_String && !o.negated)
-          v = Value{node(kLoadS, -1, -1), 'S'};
-        else
-          return false;
+        if (!loadOf(lv, true, v)) return false;
         prog->nodes[static_cast<size_t>(v.node)].i = lv->VType->Kind;
         prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 2;
         prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
