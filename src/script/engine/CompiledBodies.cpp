@@ -943,94 +943,17 @@ struct TIfPasScript::TBodyRunner {
     }
   }
 
-  // A statement that calls a method of SELF's by its bare name, as GetIdentifier finds it in
-  // the with list of SELF (a field of the name first, then the method, the instance's own
-  // version of a virtual one) and CallMethod runs it: a procedure of LONGINT value parameters
-  // whose body starts at its begin, not one of those being read, its arguments ended by `,`
-  // and `)` and the statement by the call. Its body is read in a frame of the site's own.
-  bool CompileSelfCall(int32_t p, TBodyStmt& s, int depth, size_t& budget) {
-    if (!inst || !site || !selfType || chainLen >= kMaxInline || site->inner.size() >= 8) return false;
-    const std::string name = tokens[static_cast<size_t>(p)].Text;
-    TIfVariant* field = nullptr;
-    if (e.GetClassVariable2(inst, selfType, name, true, field)) return false;
-    TProcedure* m = nullptr;
-    if (!e.GetClassProcedure(nullptr, selfType, name, true, m) || !m) return false;
-    if (!e.GetClassProcedure(inst, selfType, name, true, m) || !m) return false;
-    if (m->Mode != 0 || !m->ClassType || (m->Owner && m->Owner != &e)) return false;
-    for (int k = 0; k < chainLen; ++k)
-      if (chain[k] == m) return false;
-    if (IntProcDefParam(e, m->Decl, 0)) return false;
-    const int32_t nParams = IntProcDefParamCount(m->Decl);
-    if (nParams < 0 || nParams > 8) return false;
-    std::vector<TTypeRec*> types;
-    std::vector<std::string> names;
-    for (int32_t i = 1; i <= nParams; ++i) {
-      std::string pn = IntProcDefName(m->Decl, i);
-      TTypeRec* t = IntProcDefParam(e, m->Decl, i);
-      TTypeRec* l = GetTypeLink(t);
-      if (pn.empty() || pn[0] == '!' || pn[0] == '^' || !l || l->Kind != CSV_SInt32) return false;
-      types.push_back(t);
-      names.push_back(std::move(pn));
-    }
-    // The arguments as CallMethod reads them.
-    int32_t q = After(p);
-    if (nParams > 0) {
-      if (Tok(q) != CSTI_OpenRound) return false;
-      for (int32_t i = 0; i < nParams; ++i) {
-        auto x = CompileExpr(After(q), CSTI_CloseRound);
-        if (!x || x->type != 'I') return false;
-        q = x->endIdx;
-        if (Tok(q) != (i + 1 == nParams ? CSTI_CloseRound : CSTI_Comma)) return false;
-        s.args.push_back(std::move(x));
-      }
-      q = After(q);
-    } else if (Tok(q) == CSTI_OpenRound) {
-      q = After(q);
-      if (Tok(q) != CSTI_CloseRound) return false;
-      q = After(q);
-    }
-    const TIfPasToken after = Tok(q);
-    if (after != CSTI_SemiColon && after != CSTII_end && after != CSTII_else) return false;
-    // The body at its begin.
-    e.Parser.SetCurrTokenPos(m->Entry);
-    const int32_t entryIdx = e.Parser.CurrentIndex();
-    e.Parser.SetCurrentIndex(p);
-    if (Tok(entryIdx) != CSTII_begin) return false;
-    TIfList* frame = VM_Create();
-    site->inner.push_back(frame);
-    const auto at = static_cast<uint32_t>(site->inner.size() - 1);
-    TIfVariant* self = CreateCajVariant(m->ClassType);
-    if (!self) return false;
-    self->Flags |= 1;
-    VM_Add(frame, self, "SELF");
-    for (size_t i = 0; i < types.size(); ++i) VM_Add(frame, CreateCajVariant(types[i]), names[i]);
-    TBodyRunner callee{e, nullptr, frame, inst, self->VType, tokens};
-    callee.site = site;
-    std::copy(chain, chain + chainLen, callee.chain);
-    callee.chainLen = chainLen;
-    callee.chain[callee.chainLen++] = m;
-    self->Link = inst;
-    auto body = callee.CompileList(kBlock, entryIdx, depth + 1, budget);
-    self->Link = nullptr;
-    e.Parser.SetCurrentIndex(p);
-    if (!body) return false;
-    InFrame(*body, at);
-    s.kind = TBodyStmt::kSelfCall;
-    s.slot = at;
-    s.part = std::move(body);
-    s.end = q;
-    return true;
-  }
-
-  // An operand that calls a LONGINT function of SELF's by its bare name, found as
-  // CompileSelfCall finds a procedure (a field of the name first, the instance's own version of
-  // a virtual one), of LONGINT value parameters, whose body starts at its begin and is not one
-  // of those being read: its arguments (which may call such functions too) and its body, read
-  // in a frame of the site's own. On success `p` stands after the call.
-  bool ReadSelfFn(TBodyExpr& x, int32_t& p, int16_t& node) {
-    if (!inst || !site || !selfType || !stmtBudget || chainLen >= kMaxInline || site->inner.size() >= 8 ||
-        x.calls.size() >= 8)
-      return false;
+  // A method of SELF's called by its bare name at `p`, as GetIdentifier finds it in the with list
+  // of SELF (a field of the name first, then the method, the instance's own version of a
+  // virtual one) and CallMethod reads it: a procedure, or with `function` a LONGINT function, of
+  // LONGINT value parameters, whose body starts at its begin and is not one of those being read.
+  // Its arguments go to `args` (ended by `,` and `)`), `q` stands after the call, which
+  // `endsWell` accepts by the token there; its body is read at `depth` in a frame of the site's
+  // own (`at`: SELF, the parameters, then RESULT for a function).
+  template <typename Args, typename EndsWell>
+  bool ReadSelfMethod(int32_t p, bool function, Args& args, int32_t& q, EndsWell endsWell,
+                      std::unique_ptr<TBodyList>& body, uint32_t& at, uint32_t& resultSlot, int depth,
+                      size_t& budget) {
     const std::string name = tokens[static_cast<size_t>(p)].Text;
     TIfVariant* field = nullptr;
     if (e.GetClassVariable2(inst, selfType, name, true, field)) return false;
@@ -1041,8 +964,12 @@ struct TIfPasScript::TBodyRunner {
     for (int k = 0; k < chainLen; ++k)
       if (chain[k] == m) return false;
     TTypeRec* resultType = IntProcDefParam(e, m->Decl, 0);
-    TTypeRec* resultLink = GetTypeLink(resultType);
-    if (!resultLink || resultLink->Kind != CSV_SInt32) return false;
+    if (function) {
+      TTypeRec* resultLink = GetTypeLink(resultType);
+      if (!resultLink || resultLink->Kind != CSV_SInt32) return false;
+    } else if (resultType) {
+      return false;
+    }
     const int32_t nParams = IntProcDefParamCount(m->Decl);
     if (nParams < 0 || nParams > 8) return false;
     std::vector<TTypeRec*> types;
@@ -1055,17 +982,16 @@ struct TIfPasScript::TBodyRunner {
       types.push_back(t);
       names.push_back(std::move(pn));
     }
-    auto call = std::make_shared<TSelfFn>();
     // The arguments as CallMethod reads them.
-    int32_t q = After(p);
+    q = After(p);
     if (nParams > 0) {
       if (Tok(q) != CSTI_OpenRound) return false;
       for (int32_t i = 0; i < nParams; ++i) {
-        auto a = CompileExpr(After(q), CSTI_CloseRound);
-        if (!a || a->type != 'I') return false;
-        q = a->endIdx;
+        auto x = CompileExpr(After(q), CSTI_CloseRound);
+        if (!x || x->type != 'I') return false;
+        q = x->endIdx;
         if (Tok(q) != (i + 1 == nParams ? CSTI_CloseRound : CSTI_Comma)) return false;
-        call->args.push_back(std::move(a));
+        args.push_back(std::move(x));
       }
       q = After(q);
     } else if (Tok(q) == CSTI_OpenRound) {
@@ -1073,10 +999,7 @@ struct TIfPasScript::TBodyRunner {
       if (Tok(q) != CSTI_CloseRound) return false;
       q = After(q);
     }
-    const TIfPasToken after = Tok(q);
-    if (q < 0 || after == CSTI_OpenBlock || after == CSTI_Period || after == CSTI_Dereference ||
-        after == CSTI_OpenRound)
-      return false;
+    if (!endsWell(q)) return false;
     // The body at its begin.
     e.Parser.SetCurrTokenPos(m->Entry);
     const int32_t entryIdx = e.Parser.CurrentIndex();
@@ -1084,28 +1007,70 @@ struct TIfPasScript::TBodyRunner {
     if (Tok(entryIdx) != CSTII_begin) return false;
     TIfList* frame = VM_Create();
     site->inner.push_back(frame);
-    const auto at = static_cast<uint32_t>(site->inner.size() - 1);
+    at = static_cast<uint32_t>(site->inner.size() - 1);
     TIfVariant* self = CreateCajVariant(m->ClassType);
     if (!self) return false;
     self->Flags |= 1;
     VM_Add(frame, self, "SELF");
     for (size_t i = 0; i < types.size(); ++i) VM_Add(frame, CreateCajVariant(types[i]), names[i]);
-    TIfVariant* result = CreateCajVariant(resultType);
-    if (!result) return false;
-    VM_Add(frame, result, "RESULT");
+    if (function) {
+      TIfVariant* result = CreateCajVariant(resultType);
+      if (!result) return false;
+      VM_Add(frame, result, "RESULT");
+    }
+    resultSlot = static_cast<uint32_t>(1 + types.size());
     TBodyRunner callee{e, nullptr, frame, inst, self->VType, tokens};
     callee.site = site;
     std::copy(chain, chain + chainLen, callee.chain);
     callee.chainLen = chainLen;
     callee.chain[callee.chainLen++] = m;
     self->Link = inst;
-    auto body = callee.CompileList(kBlock, entryIdx, stmtDepth + 1, *stmtBudget);
+    body = callee.CompileList(kBlock, entryIdx, depth + 1, budget);
     self->Link = nullptr;
     e.Parser.SetCurrentIndex(p);
     if (!body) return false;
     InFrame(*body, at);
+    return true;
+  }
+
+  // A statement that calls a procedure of SELF's by its bare name (ReadSelfMethod), the
+  // statement ended by the call.
+  bool CompileSelfCall(int32_t p, TBodyStmt& s, int depth, size_t& budget) {
+    if (!inst || !site || !selfType || chainLen >= kMaxInline || site->inner.size() >= 8) return false;
+    int32_t q = -1;
+    uint32_t at = 0, resultSlot = 0;
+    std::unique_ptr<TBodyList> body;
+    const auto endsStatement = [&](int32_t t) {
+      const TIfPasToken after = Tok(t);
+      return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
+    };
+    if (!ReadSelfMethod(p, false, s.args, q, endsStatement, body, at, resultSlot, depth, budget)) return false;
+    s.kind = TBodyStmt::kSelfCall;
+    s.slot = at;
+    s.part = std::move(body);
+    s.end = q;
+    return true;
+  }
+
+  // An operand that calls a LONGINT function of SELF's by its bare name (ReadSelfMethod; its
+  // arguments may call such functions too), nothing after it selecting from its value. On
+  // success `p` stands after the call.
+  bool ReadSelfFn(TBodyExpr& x, int32_t& p, int16_t& node) {
+    if (!inst || !site || !selfType || !stmtBudget || chainLen >= kMaxInline || site->inner.size() >= 8 ||
+        x.calls.size() >= 8)
+      return false;
+    auto call = std::make_shared<TSelfFn>();
+    int32_t q = -1;
+    uint32_t at = 0;
+    std::unique_ptr<TBodyList> body;
+    const auto endsOperand = [&](int32_t t) {
+      const TIfPasToken after = Tok(t);
+      return t >= 0 && after != CSTI_OpenBlock && after != CSTI_Period && after != CSTI_Dereference &&
+             after != CSTI_OpenRound;
+    };
+    if (!ReadSelfMethod(p, true, call->args, q, endsOperand, body, at, call->resultSlot, stmtDepth, *stmtBudget))
+      return false;
     call->frame = at;
-    call->resultSlot = static_cast<uint32_t>(1 + types.size());
     call->body = std::shared_ptr<TBodyList>(std::move(body));
     TBodyNode n;
     n.code = kSelfFn;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,31 @@ inline void ExpectTheTokenWalksResultAtLimits(const char* text, const std::vecto
   for (const int32_t limit : limits) {
     how.maxDepth = limit;
     CompareBothWays(text, how, nullptr);
+  }
+}
+
+// The sweep for a recursion over compiled loops: every second nesting limit from 20 to 110,
+// unhooked, hooked, and stopped at the 40th call, with no quiet countdown and a long one.
+inline void ExpectTheTokenWalksResultAcrossDeepLimits(const char* text, Comparison how) {
+  how.quiets = {0u, 5000u};
+  how.stops = {-1, 0, 40};
+  std::vector<int32_t> limits;
+  for (int32_t limit = 20; limit <= 110; limit += 2) limits.push_back(limit);
+  ExpectTheTokenWalksResultAtLimits(text, limits, how);
+}
+
+// Programs whose procedure OnHook the hook runs at every call (it may free, replace or nil the
+// objects the compiled passes hold), with several quiet countdowns: the same outcome both ways.
+inline void ExpectTheTokenWalksResultUnderHookEvents(std::initializer_list<const char*> texts) {
+  for (const char* text : texts) {
+    for (const uint32_t quiet : {0u, 3u, 7u, 50u}) {
+      RunSetup s{.maxDepth = 1000, .stopAt = 1000000, .quiet = quiet, .event = "ONHOOK"};
+      const Outcome a = RunRecorded(text, s);
+      s.compiled = false;
+      s.tokensOnly = true;
+      const Outcome b = RunRecorded(text, s);
+      ExpectSameOutcome(a, b, std::string(text) + " quiet " + std::to_string(quiet));
+    }
   }
 }
 

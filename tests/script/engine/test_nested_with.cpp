@@ -161,7 +161,7 @@ TEST(NestedWithLimits, MatchTheTokens) {
 // one of the loop's objects, puts another in its place, sets a variable to nil or changes the
 // fields between passes.
 TEST(NestedWithEvents, MatchTheTokens) {
-  const char* const texts[] = {
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents({
       "type TA = class x, y: Longint; end; TB = class y: Longint; end; var p, q: TA; b: TB; i, e: Longint;\n"
       "procedure OnHook; begin e := e + 1; if e mod 37 = 0 then begin q := p; p := TA.Create; p.x := e; q.Free end\n"
       "else if e mod 11 = 0 then b.y := b.y + 1000 end;\n"
@@ -173,17 +173,7 @@ TEST(NestedWithEvents, MatchTheTokens) {
       "type TA = class x: Longint; end; TB = class x: Longint; end; var a: TA; b: TB; i, e, x: Longint;\n"
       "procedure OnHook; begin e := e + 1; if e = 90 then b := nil end;\n"
       "begin a := TA.Create; b := TB.Create; for i := 1 to 400 do with a do with b do begin x := x + i; x := x mod 1000 end end.",
-  };
-  for (const char* text : texts) {
-    for (const uint32_t quiet : {0u, 3u, 7u, 50u}) {
-      scripttest::RunSetup s{.maxDepth = 1000, .stopAt = 1000000, .quiet = quiet, .event = "ONHOOK"};
-      const scripttest::Outcome a = scripttest::RunRecorded(text, s);
-      s.compiled = false;
-      s.tokensOnly = true;
-      const scripttest::Outcome b = scripttest::RunRecorded(text, s);
-      scripttest::ExpectSameOutcome(a, b, std::string(text) + " quiet " + std::to_string(quiet));
-    }
-  }
+  });
 }
 
 }  // namespace

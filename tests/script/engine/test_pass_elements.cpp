@@ -193,12 +193,7 @@ TEST(PassElementsNesting, ReachTheLimitWhereTheTokenWalkDoes) {
       "  else a[i] := ((a[i] + 1) * (2 + a[(((a[((i + 1) * 3) mod 20]) + 1) * 3) mod 20])) mod 7;\n"
       "  if n > 0 then D(n - 1) end;\n"
       "begin SetArrayLength(a, 20); D(2); D(12); r := a[7]; Writeln(IntToStr(r)) end.";
-  scripttest::Comparison how = kHow;
-  how.quiets = {0u, 5000u};
-  how.stops = {-1, 0, 40};
-  std::vector<int32_t> limits;
-  for (int32_t limit = 20; limit <= 110; limit += 2) limits.push_back(limit);
-  scripttest::ExpectTheTokenWalksResultAtLimits(text, limits, how);
+  scripttest::ExpectTheTokenWalksResultAcrossDeepLimits(text, kHow);
 }
 
 }  // namespace

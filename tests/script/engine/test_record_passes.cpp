@@ -169,12 +169,7 @@ TEST(RecordPassesNesting, ReachTheLimitWhereTheTokenWalkDoes) {
       "  v[(i + n) mod 6].x := v[i mod 6].y + (v[(v[i mod 6].x mod 6 + 6) mod 6].x + 1) * 2 mod 11 end;\n"
       "  if n > 0 then D(n - 1); r := r + l.x + l.y + v[n mod 6].x end;\n"
       "begin SetArrayLength(v, 6); D(2); D(12); Writeln(IntToStr(r) + ' ' + IntToStr(g.x) + ' ' + IntToStr(g.y)) end.";
-  scripttest::Comparison how = kHow;
-  how.quiets = {0u, 5000u};
-  how.stops = {-1, 0, 40};
-  std::vector<int32_t> limits;
-  for (int32_t limit = 20; limit <= 110; limit += 2) limits.push_back(limit);
-  scripttest::ExpectTheTokenWalksResultAtLimits(text, limits, how);
+  scripttest::ExpectTheTokenWalksResultAcrossDeepLimits(text, kHow);
 }
 
 }  // namespace

@@ -144,12 +144,7 @@ TEST(StringElementsNesting, ReachTheLimitWhereTheTokenWalkDoes) {
       "  if n > 0 then D(n - 1) end;\n"
       "begin SetArrayLength(a, 10); for r := 0 to 9 do a[r] := IntToStr(r * 13); r := 0;\n"
       "D(2); D(12); Writeln(IntToStr(r)) end.";
-  scripttest::Comparison how = kHow;
-  how.quiets = {0u, 5000u};
-  how.stops = {-1, 0, 40};
-  std::vector<int32_t> limits;
-  for (int32_t limit = 20; limit <= 110; limit += 2) limits.push_back(limit);
-  scripttest::ExpectTheTokenWalksResultAtLimits(text, limits, how);
+  scripttest::ExpectTheTokenWalksResultAcrossDeepLimits(text, kHow);
 }
 
 }  // namespace

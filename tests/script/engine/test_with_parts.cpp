@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, WithLoopPasses, ::testing::ValuesIn(kPassCase
 // frees the loop's object, puts another in its place, sets its variable to nil or changes its
 // fields between passes.
 TEST(WithLoopPassesEvents, MatchTheTokens) {
-  const char* const texts[] = {
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents({
       "type TP = class x, y: Longint; end; var p, q: TP; i, e: Longint;\n"
       "procedure OnHook; begin e := e + 1; if e mod 37 = 0 then begin q := p; p := TP.Create; p.x := e; q.Free end\n"
       "else if e mod 11 = 0 then p.y := p.y + 1000 end;\n"
@@ -210,17 +210,7 @@ TEST(WithLoopPassesEvents, MatchTheTokens) {
       "type TP = class x: Longint; end; var p: TP; i, e: Longint;\n"
       "procedure OnHook; begin e := e + 1; if e = 90 then p := nil end;\n"
       "begin p := TP.Create; for i := 1 to 400 do with p do begin x := x + i; x := x mod 1000 end end.",
-  };
-  for (const char* text : texts) {
-    for (const uint32_t quiet : {0u, 3u, 7u, 50u}) {
-      scripttest::RunSetup s{.maxDepth = 1000, .stopAt = 1000000, .quiet = quiet, .event = "ONHOOK"};
-      const scripttest::Outcome a = scripttest::RunRecorded(text, s);
-      s.compiled = false;
-      s.tokensOnly = true;
-      const scripttest::Outcome b = scripttest::RunRecorded(text, s);
-      scripttest::ExpectSameOutcome(a, b, std::string(text) + " quiet " + std::to_string(quiet));
-    }
-  }
+  });
 }
 
 }  // namespace
