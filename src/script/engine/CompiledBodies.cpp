@@ -3199,23 +3199,7 @@ int64_t TIfPasScript::RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_
   // The levels the token reading enters: the loop body's RunBegin, then the part's and those
   // nested in it; kept a few away from the limit, which the token reading reports.
   if (Depth + 1 + s.levels + 4 > MaxDepth) return 0;
-  const bool hooked = OnRunLine != nullptr;
-  if (hooked && !s.hookable) return -1;
-  // Every place the steps name, of its kind, and writable where written (the loop's own
-  // variable is not): otherwise the token reading reports it.
-  TIfVariant* vars[kMaxRefs];
-  if (s.refs.size() > kMaxRefs) return -1;
-  for (size_t r = 0; r < s.refs.size(); ++r) {
-    const TStraightSite::Ref& ref = s.refs[r];
-    TIfList* table = ref.where == kField ? inst->Vars : ref.where == kLocal ? locals : ref.where == kGlobal ? Variables : nullptr;
-    TIfVariant* slot = table ? VM_Get(table, ref.slot) : nullptr;
-    TIfVariant* value = slot ? GetVarLink(slot) : nullptr;
-    if (!value || !value->VType || value->VType->Kind != ref.kind ||
-        (ref.written && ((slot->Flags & 1) || (value->Flags & 1))))
-      return -1;
-    vars[r] = value;
-  }
-  return RunStraightLoopPasses(s, vars, var, counter, left, down, body);
+  return RunStraightLoopPasses(s, inst->Vars, nullptr, locals, var, counter, left, down, body);
 }
 
 // Whole passes of a for loop whose body is a with statement on two object variables, `with a do
@@ -3355,14 +3339,26 @@ int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, 
   // The levels the token reading enters: the loop body's RunBegin, the outer with's part, then
   // the inner part's and those nested in it; kept a few away from the limit.
   if (Depth + 2 + s.levels + 4 > MaxDepth) return 0;
+  return RunStraightLoopPasses(s, inst[0]->Vars, inst[1]->Vars, locals, var, counter, left, down, body);
+}
+
+// Whole passes of a straight part over the places it names, found once (fields of the with
+// object `fields`, and of `second` where a with statement names two): a batch at a time, under
+// a hook with its calls taken from the quiet countdown and the unused ones given back, so that
+// a stop request is seen soon. -1 where the part cannot run so (it calls the hook where the
+// countdown cannot answer, or a place is not of its kind, or not writable where written, the
+// loop's own variable among them): the token reading then runs it and reports what it meets.
+int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfList* fields, TIfList* second,
+                                            TIfList* locals, TIfVariant* var, int64_t counter, int64_t left,
+                                            bool down, int32_t body) {
   const bool hooked = OnRunLine != nullptr;
   if (hooked && !s.hookable) return -1;
   TIfVariant* vars[kMaxRefs];
   if (s.refs.size() > kMaxRefs) return -1;
   for (size_t r = 0; r < s.refs.size(); ++r) {
     const TStraightSite::Ref& ref = s.refs[r];
-    TIfList* table = ref.where == kField    ? inst[0]->Vars
-                     : ref.where == kSecond ? inst[1]->Vars
+    TIfList* table = ref.where == kField    ? fields
+                     : ref.where == kSecond ? second
                      : ref.where == kLocal  ? locals
                      : ref.where == kGlobal ? Variables
                                             : nullptr;
@@ -3373,15 +3369,6 @@ int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, 
       return -1;
     vars[r] = value;
   }
-  return RunStraightLoopPasses(s, vars, var, counter, left, down, body);
-}
-
-// Whole passes of a straight part over variables found once (`vars`): a batch at a time, under
-// a hook with its calls taken from the quiet countdown and the unused ones given back, so that
-// a stop request is seen soon.
-int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfVariant* const* vars, TIfVariant* var,
-                                            int64_t counter, int64_t left, bool down, int32_t body) {
-  const bool hooked = OnRunLine != nullptr;
   const uint32_t need = 1 + s.hooksMost;
   constexpr int64_t kPassesPerCheck = 64;
   int64_t done = 0;

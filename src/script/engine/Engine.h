@@ -572,8 +572,8 @@ class TIfPasScript {
   // -1 not taken (nothing was done).
   int RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& value);
   struct TStraightSite;
-  int64_t RunStraightLoopPasses(const TStraightSite& s, TIfVariant* const* vars, TIfVariant* var, int64_t counter,
-                                int64_t left, bool down, int32_t body);
+  int64_t RunStraightLoopPasses(const TStraightSite& s, TIfList* fields, TIfList* second, TIfList* locals,
+                                TIfVariant* var, int64_t counter, int64_t left, bool down, int32_t body);
   // The kept frames of straight calls hold values of this run's types: given up with them.
   void DropStraightSites();
   bool FlattenStraight(TStraightSite& site);
