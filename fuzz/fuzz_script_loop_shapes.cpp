@@ -6,7 +6,8 @@
 // statements, characters given Chr's value and cases over them, if statements of try
 // branches, Sqrt and Abs, fields of record variables and of an array's records read and
 // written, a record given another whole and passed as a var parameter to a routine's loop,
-// routines calling routines, elements of an array of strings) run with
+// routines calling routines, elements of an array of strings, conditions calling functions,
+// functions left by exit) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -67,7 +68,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 54) {
+  switch (in.Byte() % 55) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -200,6 +201,17 @@ std::string Statement(Reader& in, int nesting) {
     case 53:
       return in.Byte() % 3 == 0 ? "if i = " + k + " then SetArrayLength(gs, " + std::to_string(in.Byte() % 9) + ")"
                                 : "t := t + gs[i mod 5]; if Length(t) > 30 then t := ''";
+    // If conditions and case selectors calling script functions (one writes a global), functions
+    // and a procedure left by exit, functions called inside a called body's expressions.
+    case 54:
+      switch (in.Byte() % 6) {
+        case 0: return "if FE(i + " + k + ") then s := s + 1 else n := n - 1";
+        case 1: return "if FE(i) and (s > " + k + ") or not FE(n) then " + Branch(in, nesting) + " else " + Branch(in, nesting);
+        case 2: return "w := w + FX(i mod 12 - " + k + ")";
+        case 3: return "s := (s + FY(i mod 10 + " + k + ")) mod 1000";
+        case 4: return "PX(i + " + k + ")";
+        default: return "case FX(i mod 9) of 0, 2: s := s + 1; 7: n := n + 2 else w := w - 1 end";
+      }
     default: return "s := s + 1";
   }
 }
@@ -227,6 +239,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "procedure PD(k: Longint); begin SetArrayLength(ga, 2 + k) end;\n"
       "procedure PE(k: Longint); begin PD(k - 1); s := s + k end;\n"
       "procedure PR(k: Longint); begin if k > 0 then PR(k - 1) else PE(3) end;\n"
+      "function FE(k: Longint): Boolean; begin w := w + 1; Result := k mod 3 = 0 end;\n"
+      "function FX(k: Longint): Longint; begin if k > 7 then begin Result := 7; exit end; if k < 0 then exit;\n"
+      "  n := n + 1; Result := k * 2 end;\n"
+      "function FY(k: Longint): Longint; begin Result := FX(k) + FC(k) mod 5; if Result > 9 then exit;\n"
+      "  Result := Result + FB(k) end;\n"
+      "procedure PX(k: Longint); begin if k mod 4 = 0 then exit; s := s + k end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +

@@ -1467,10 +1467,10 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
   if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType &&
-      (o.resultType->Kind == CSV_SInt32 || (o.resultType->Kind == CSV_Bool && o.pool.count != 0)) &&
+      (o.resultType->Kind == CSV_SInt32 || o.resultType->Kind == CSV_Bool) && o.pool.count != 0 &&
       CompiledStatements && n <= 15 && !o.pureNever) {
-    // A truth-valued function's first call at a site runs the general way, so that the site
-    // keeps a finished call's frame: whole loop passes call such a function in that frame.
+    // A function's first call at a site runs the general way, so that the site keeps a
+    // finished call's frame: whole loop passes call such a function in that frame.
     // A function of numbers (and truth values) only: worked out on plain integers where nothing
     // can fail.
     int32_t args[16];

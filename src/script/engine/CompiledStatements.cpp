@@ -383,7 +383,7 @@ int32_t IfStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, int32_t& 
 int32_t TryStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEntry& e);
 
 // Where a branch of an if statement starting at `p` ends (the token after it): a simple
-// statement, a begin block, break or continue alone, or another if statement of such
+// statement, a begin block, break, continue or exit alone, or another if statement of such
 // branches; with `tries`, a try statement too (RunBegin runs it as a list of that one
 // statement); -1 for any other.
 int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting, bool tries = false) {
@@ -403,6 +403,7 @@ int32_t BranchEnd(const std::vector<TIFToken>& tokens, int32_t p, int nesting, b
       break;
     case CSTII_break:
     case CSTII_Continue:
+    case CSTII_exit:
       end = p + 1;
       break;
     case CSTII_if: {
@@ -487,8 +488,8 @@ int32_t TryStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEnt
 }
 
 // `case selector of branches [else statement] end` at `p` with integer literal labels, or
-// string literal ones of one token (not both), and statements BranchEnd takes (not break or
-// continue, which a case statement takes for a label): where it ends (after its end) and its
+// string literal ones of one token (not both), and statements BranchEnd takes (not break,
+// continue or exit, which a case statement takes for a label): where it ends (after its end) and its
 // parts in `e`; -1 for any other.
 int32_t CaseStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEntry& e) {
   const auto n = static_cast<int32_t>(tokens.size());
@@ -506,7 +507,7 @@ int32_t CaseStatementEnd(const std::vector<TIFToken>& tokens, int32_t p, TStmtEn
   const auto statement = [&](int32_t at, TStmtEntry::CaseBranch& b) -> int32_t {
     if (at >= n) return -1;
     const TIfPasToken t = tokens[static_cast<size_t>(at)].Kind;
-    if (t == CSTII_break || t == CSTII_Continue) return -1;
+    if (t == CSTII_break || t == CSTII_Continue || t == CSTII_exit) return -1;
     b.at = at;
     b.end = BranchEnd(tokens, at, 0);
     b.skip = SkipBranchHooks(tokens, at);
@@ -2175,6 +2176,9 @@ struct TResolvedAssignment {
   // Form 9: the branch ends at a continue, and the iteration with it; `rest` the hook calls of
   // the list's statements after this one, which the iteration then does not make.
   bool thenContinues = false, elseContinues = false;
+  // Form 7 in a called body's own list: the branch ends at an exit, and the call with it; `rest`
+  // the hook calls of the body's statements after this one.
+  bool thenExits = false, elseExits = false;
   uint32_t rest = 0;
   std::string* text = nullptr;  // forms 1 to 6: the target string
   const std::string* added = nullptr;  // form 4: the variable's text
@@ -2336,6 +2340,7 @@ struct TResolvedScriptCall {
   TIfVariant* result = nullptr;     // nil for a procedure
   TIfVariant* target = nullptr;     // nil for a call standing alone or among numbers
   uint16_t kind = 0;  // the result's and the target's
+  bool exits = false;  // an if statement of the body may end the call by exit
   TCallAssignment form;  // as the call site last described it
   const void* handle = nullptr;  // the assignment the argument programs were made for
   std::vector<std::shared_ptr<TNumProgram>> argPrograms;
@@ -2990,13 +2995,37 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
     RunResolvedAny(r, locals, variables, engine);
 }
 
+// A called body whose if statements may end the call by exit: the statements after the exit
+// neither run nor take their turns of the hook.
+[[gnu::noinline]] void RunExitingBody(TResolvedScriptCall& call, TIfList* locals, TIfList* variables,
+                                      TIfPasScript* engine) {
+  for (TResolvedAssignment& a : call.body) {
+    if (!a.thenExits && !a.elseExits) {
+      RunResolved(a, locals, variables, engine);
+      continue;
+    }
+    TNumRun c{a.nodes.data(), locals, variables, false, a.calls.data(), engine, a.scriptPtrs.data(),
+              !a.scriptPtrs.empty()};
+    const bool taken = RootValue(a, c) != 0;
+    for (TResolvedAssignment& b : taken ? a.thenPart : a.elsePart) RunResolved(b, locals, variables, engine);
+    *a.hookCount += taken ? a.hooksThen : a.hooksElse;
+    if (taken ? a.thenExits : a.elseExits) {
+      *a.hookCount -= a.rest;  // counted with the pass's; not made (the sum stays whole)
+      return;
+    }
+  }
+}
+
 inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   for (TResolvedAssignment& a : call.args) ApplyResolved(a, locals, variables, engine);
   for (TIfVariant* v : call.fresh) {
     std::memset(&v->V, 0, sizeof v->V);
     v->Str.clear();
   }
-  for (TResolvedAssignment& a : call.body) RunResolved(a, locals, variables, engine);
+  if (call.exits)
+    RunExitingBody(call, locals, variables, engine);
+  else
+    for (TResolvedAssignment& a : call.body) RunResolved(a, locals, variables, engine);
   if (!call.target) return;
   if (call.kind == CSV_SInt32)
     call.target->V.ts32 = call.result->V.ts32;
@@ -3203,6 +3232,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // just before it; resolveEntry takes it for its statement, resolveBranch `branchElements` for
   // the statements of its branch. Each use clears it.
   bool elementsMayFail = false, branchElements = false;
+  // The next statement resolveEntry takes stands in a called body's own list (not a branch's):
+  // an if statement there may end the call by exit.
+  bool bodyLevel = false;
   bool elements = false;       // some program resolved reads or writes elements
   size_t undoSize = 0;         // the most statements of a branch run checked
   uint16_t elementNesting = 0;  // the most levels such a program's brackets and elements enter
@@ -3329,10 +3361,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         Parser.Tokens()[static_cast<size_t>(body->tailIdx - 1)].Kind != CSTII_end)
       return -1;
     call.body.resize(body->entries.size());
+    call.exits = false;
     for (size_t bi = 0; bi < body->entries.size(); ++bi) {
       ++hooks;
-      if (const int got = resolveEntry(body->entries[bi], form.frame, call.body[bi]); got <= 0) return got;
+      bodyLevel = true;
+      TResolvedAssignment& r = call.body[bi];
+      if (const int got = resolveEntry(body->entries[bi], form.frame, r); got <= 0) return got;
+      r.rest = hooks;  // made the hook calls after it below
+      call.exits = call.exits || r.thenExits || r.elseExits;
     }
+    for (TResolvedAssignment& r : call.body) r.rest = hooks - r.rest;
     call.fresh.assign(form.bodyLocals.begin(), form.bodyLocals.end());
     if (form.result) call.fresh.push_back(form.result);
     call.frame.assign(call.fresh.begin(), call.fresh.end());
@@ -3412,11 +3450,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!lv || !lv->VType || lv->VType->Kind != kind) return -1;
       n.direct = lv;
     }
-    // Script functions' calls among the operations (only in the loop's own statements).
+    // Script functions' calls among the operations, in the loop's own statements or a called
+    // body's (each in the frame its own site keeps; resolveScript bounds the chain).
     r.scripts.resize(p.sites.size());
     r.scriptPtrs.resize(p.sites.size());
     for (size_t k = 0; k < p.sites.size(); ++k) {
-      if (lcl != locals) return -1;
       if (!r.scripts[k]) r.scripts[k] = std::make_unique<TResolvedScriptCall>();
       TResolvedScriptCall& call = *r.scripts[k];
       call.target = nullptr;
@@ -3441,7 +3479,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // With `continues`, a branch that is continue alone or a begin block whose list ends at a
   // continue is taken too, and `*continues` set: the iteration ends after it.
   const auto resolveBranch = [&](int32_t at, int32_t endAt, TIfList* lcl, std::vector<TResolvedAssignment>& part,
-                                 uint32_t& nested, bool* continues = nullptr) -> int {
+                                 uint32_t& nested, bool* continues = nullptr, bool* exits = nullptr) -> int {
     const bool elementsHere = std::exchange(branchElements, false);
     if (at < 0 || static_cast<size_t>(at) >= count) return -1;
     if (continues && Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_Continue) {
@@ -3453,6 +3491,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     const bool block = Parser.Tokens()[static_cast<size_t>(at)].Kind == CSTII_begin;
     const int32_t from = block ? NextIndex(at, count) : at;
+    if (exits && from >= 0 && Parser.Tokens()[static_cast<size_t>(from)].Kind == CSTII_exit) {
+      // Exit alone (or first in a block): the call ends there, the exit calling no hook.
+      part.clear();
+      nested = 0;
+      *exits = true;
+      return 1;
+    }
     if (from < 0 || st->never[static_cast<size_t>(from)]) return -1;
     const TBlock* branch = st->at[static_cast<size_t>(from)].get();
     if (!branch) {
@@ -3468,11 +3513,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // current, and the loop body's list ends there.
     const bool toContinue = continues && block && branch->tailIdx >= 0 &&
                             Parser.Tokens()[static_cast<size_t>(branch->tailIdx)].Kind == CSTII_Continue;
+    // A block's list that stops at an exit: the call ends there, whatever follows it.
+    const bool toExit = exits && block && branch->tailIdx >= 0 && !branch->tailReturns &&
+                        Parser.Tokens()[static_cast<size_t>(branch->tailIdx)].Kind == CSTII_exit;
     if (branch->kind != (block ? kBlock : kSingle) || branch->entries.empty() ||
-        (!block && branch->entries.size() != 1) || !branch->tailReturns || branch->fromTokens ||
-        (branch->tailIdx != endAt && !toContinue))
+        (!block && branch->entries.size() != 1) || (!branch->tailReturns && !toExit) || branch->fromTokens ||
+        (branch->tailIdx != endAt && !toContinue && !toExit))
       return -1;
     if (toContinue) *continues = true;
+    if (toExit) *exits = true;
     if (!(branch->stamp == StampOf(Types, Variables, Procedures, lcl)))
       for (const TStmtEntry& be : branch->entries)
         if (be.assignment && !CompiledAssignmentHolds(be.assignment, nullptr, lcl)) return 0;
@@ -3648,6 +3697,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     return 1;
   };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
+    const bool atBodyLevel = std::exchange(bodyLevel, false);
+    r.thenExits = r.elseExits = false;
     if (e.tryStatement) return resolveTry(e, lcl, r);
     const bool inBody = lcl != locals;
     const bool failHere = std::exchange(elementsMayFail, false);
@@ -3758,17 +3809,21 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       const bool ifElements = failHere && mayStop;
       elementsMayFail = ifElements;
       if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
-      if (!r.scriptPtrs.empty()) return -1;  // a condition calling the script's routines
+      // A condition calling the script's functions runs them once: no branch may leave the
+      // pass to the tokens (they would work the condition out again).
+      const bool conditionCalls = !r.scriptPtrs.empty();
       uint32_t nestedThen = 0, nestedElse = 0;
       r.thenStops = r.elseStops = false;
       // A branch the passes cannot take: left to the tokens, with what resolving it added undone.
+      // In a called body's own list, a branch may end the call by exit.
+      const bool mayExit = inBody && atBodyLevel;
       const auto branch = [&](int32_t at, int32_t endAt, std::vector<TResolvedAssignment>& part, uint32_t& nested,
-                              bool& stops, bool* continues) -> int {
+                              bool& stops, bool* continues, bool* exits) -> int {
         const size_t allBefore = all.size();
         const uint32_t atMostBefore = hooksAtMost;
         const bool elementsBefore = elements;
         const uint16_t nestingBefore = elementNesting;
-        const int got = resolveBranch(at, endAt, lcl, part, nested, continues);
+        const int got = resolveBranch(at, endAt, lcl, part, nested, continues, exits);
         if (got > 0 || !mayStop) return got;
         all.resize(allBefore);
         hooksAtMost = atMostBefore;
@@ -3783,14 +3838,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       r.thenContinues = r.elseContinues = false;
       branchElements = ifElements;
       if (const int got = branch(e.thenIdx, withElse ? e.elseIdx - 1 : e.end, r.thenPart, nestedThen, r.thenStops,
-                                 mayContinue && !withElse ? &r.thenContinues : nullptr);
+                                 mayContinue && !withElse ? &r.thenContinues : nullptr,
+                                 mayExit ? &r.thenExits : nullptr);
           got <= 0)
         return got;
       r.elsePart.clear();
       branchElements = ifElements;
       if (withElse)
         if (const int got = branch(e.elseIdx, e.end, r.elsePart, nestedElse, r.elseStops,
-                                   mayContinue ? &r.elseContinues : nullptr);
+                                   mayContinue ? &r.elseContinues : nullptr, mayExit ? &r.elseExits : nullptr);
             got <= 0)
           return got;
       branchElements = false;
@@ -3807,11 +3863,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // As IfStatement calls the hook: the taken branch's statements, the else part's own call,
       // and what skipping the other branch calls.
       const auto skipThen = static_cast<uint32_t>(e.skipThen), skipElse = static_cast<uint32_t>(e.skipElse);
-      r.hooksThen = nestedThen + (withElse ? 1 + skipElse : 0);
+      // A then part that exits leaves the if statement before the else part.
+      r.hooksThen = nestedThen + (withElse && !r.thenExits ? 1 + skipElse : 0);
       r.hooksElse = skipThen + (withElse ? 1 + nestedElse : 0);
       r.hookCount = &hookCount;
       hooksAtMost += std::max(r.hooksThen, r.hooksElse);
       r.form = r.thenStops || r.elseStops || r.thenContinues || r.elseContinues ? 9 : 7;
+      if (conditionCalls && (r.thenStops || r.elseStops || r.mayFail)) return -1;
       all.push_back(&r);
       return 1;
     }
