@@ -3725,7 +3725,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (!r.condition) r.condition.reset(CreateCajVariant(AnonType(CSV_SInt32)));
         if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
       }
-      if (!r.scriptPtrs.empty()) return -1;  // a selector calling the script's routines
+      // A selector calling the script's functions calls them once; no branch leaves the pass.
       const size_t n = e.caseBranches.size();
       const bool withElse = e.caseElse.at >= 0;
       r.caseValues.resize(n);
