@@ -50,6 +50,24 @@ void ResetToFresh(TIfVariant* v) {
   v->PropFlags = 0;
 }
 
+// A routine's own variable a finished call's frame keeps: a value that owns nothing, or an
+// array or record, which is made fresh again (ResetLocalToFresh).
+bool KeptLocalKind(uint16_t k) { return PlainKind(k) || k == CSV_Array || k == CSV_Record; }
+
+// A kept variable of the routine made as its var section makes a new one: an array empty, a
+// record's fields fresh (the old elements given up as a retyped value gives them up, so that
+// a reference still held into them stays valid until it is released).
+void ResetLocalToFresh(TIfVariant* v) {
+  if (!v->VType || (v->VType->Kind != CSV_Array && v->VType->Kind != CSV_Record)) {
+    ResetToFresh(v);
+    return;
+  }
+  v->Flags = 0;
+  std::memset(&v->V, 0, sizeof v->V);
+  v->Str.clear();
+  ChangeType(v, v->VType);
+}
+
 // The tables a var section's reading depends on: the type table (its names, its records and
 // its anonymous ones), the procedures and the units. A section read twice against the same
 // state declares the same variables of the same types, or fails the same way.
@@ -1371,14 +1389,14 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
     }
     for (size_t j = 0; same && j < nLocals; ++j)
       same = items[keep + j]->Value && items[keep + j]->Value->VType == o.localTypes[j] &&
-             PlainKind(o.localTypes[j]->Kind);
+             KeptLocalKind(o.localTypes[j]->Kind);
     if (same) {
       for (size_t k = 0; k < n; ++k) ResetToFresh(items[k]->Value);
       if (withResult) {
         items[n]->Value->Flags = 0;
         ResetToFresh(f.result);
       }
-      for (size_t j = 0; j < nLocals; ++j) ResetToFresh(items[keep + j]->Value);
+      for (size_t j = 0; j < nLocals; ++j) ResetLocalToFresh(items[keep + j]->Value);
       o.pool.slot[o.pool.count++] = TCallSlot{table, f.result, table->Version()};
       f.table = nullptr;
       f.result = nullptr;
@@ -1394,7 +1412,7 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
     for (size_t j = 0; j < nLocals; ++j) {
       auto* nv = static_cast<TIFNamedVariable*>(table->GetItem(static_cast<uint32_t>(keep + j)));
       TIfVariant* v = nv ? nv->Value : nullptr;
-      if (!v || v->VType != o.localTypes[j] || !PlainKind(v->VType->Kind) ||
+      if (!v || v->VType != o.localTypes[j] || !KeptLocalKind(v->VType->Kind) ||
           (!sameEntries && nv->Name != o.localNames[j])) {
         keepLocals = false;
         break;
@@ -1429,7 +1447,7 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
     }
   }
   if (reusable && keepLocals)
-    for (size_t j = 0; j < nLocals; ++j) ResetToFresh(VM_Get(table, static_cast<uint32_t>(keep + j)));
+    for (size_t j = 0; j < nLocals; ++j) ResetLocalToFresh(VM_Get(table, static_cast<uint32_t>(keep + j)));
   if (reusable) {
     o.pool.slot[o.pool.count++] = TCallSlot{table, f.result, table->Version()};
   } else {

@@ -450,6 +450,17 @@ void SetArrayLength(TIfVariant* arrayValue, uint32_t n) {
   }
   if (list->Count() >= n) return;
   TIfListAppender fresh(list, n - list->Count());
+  // Elements that own nothing are a new value given the type: made without looking the type
+  // up again for each one.
+  TTypeRec* const plain = GetTypeLink(elementType);
+  if (plain && plain->Kind != CSV_Array && plain->Kind != CSV_Record) {
+    while (list->Count() + fresh.Pending() < n) {
+      auto* e = new TIfVariant();
+      e->VType = plain;
+      fresh.Add(e);
+    }
+    return;
+  }
   while (list->Count() + fresh.Pending() < n) {
     TIfVariant* e = CreateCajVariant(elementType);
     if (!e) break;  // an untyped array cannot grow: it has no element type to make
