@@ -1077,6 +1077,22 @@ template <bool D>
 int32_t EvalI(int16_t at, TNumRun& c);
 template <bool D>
 long double EvalX(int16_t at, TNumRun& c);
+// -1, 0 or 1 as the bytes of `a` and `b` compare as unsigned chars, the shorter first where one
+// begins the other (as Comparison compares them). Short texts, the usual ones in a loop's
+// conditions, are compared here: the library's compare costs more than they do.
+inline int CompareTexts(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* q = reinterpret_cast<const unsigned char*>(b.data());
+  if (n <= 16) {
+    for (size_t k = 0; k < n; ++k)
+      if (p[k] != q[k]) return p[k] < q[k] ? -1 : 1;
+  } else if (const int m = std::memcmp(p, q, n); m != 0) {
+    return m < 0 ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 template <bool D>
 const std::string* EvalS(int16_t at, TNumRun& c);
 
@@ -1325,8 +1341,7 @@ int32_t EvalI(int16_t at, TNumRun& c) {
         c.fail = true;
         return 0;
       }
-      const int m = l->compare(*r);  // bytes as unsigned char, as Comparison compares them
-      return ComparisonHolds(m < 0 ? -1 : m > 0 ? 1 : 0, n.cmp) ? 1 : 0;
+      return ComparisonHolds(CompareTexts(*l, *r), n.cmp) ? 1 : 0;
     }
     default:
       c.fail = true;
@@ -3149,6 +3164,22 @@ int32_t ScriptCallValueB(TResolvedScriptCall& call, TNumRun& c) {
 }
 
 }  // namespace
+
+int32_t TIfPasScript::KeptRepeatCondition(int32_t start) const {
+  const TBlockStore* st = blocks_.get();
+  const size_t count = Parser.Tokens().size();
+  if (!st || st->generation != Parser.Generation() || st->at.size() != count) return -1;
+  const int32_t from = NextIndex(start, count);
+  if (from < 0 || st->never[static_cast<size_t>(from)]) return -1;
+  const TBlock* b = st->at[static_cast<size_t>(from)].get();
+  if (!b || b->kind != kRepeat || !b->plan || b->tailIdx < 0) return -1;
+  // The condition follows the until the list ends at.
+  const int32_t cond = b->plan->condIdx;
+  return cond >= 0 && cond == NextIndex(b->tailIdx, count) &&
+                 Parser.Tokens()[static_cast<size_t>(b->tailIdx)].Kind == CSTII_until
+             ? cond
+             : -1;
+}
 
 // A pass runs the body's resolved number assignments in order; an assignment `v := F(...)` of
 // a script function whose body is itself such a list runs as the compiled call would: the

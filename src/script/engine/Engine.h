@@ -619,6 +619,9 @@ class TIfPasScript {
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                int64_t left, bool down, int32_t body, int32_t condIdx = -1,
                                bool* condOut = nullptr, bool repeatLoop = false, int32_t* resumeAt = nullptr);
+  // The condition's first token of the repeat loop whose `repeat` is at `start`, as its passes
+  // last found it (the loop entered again); -1 where they have not.
+  int32_t KeptRepeatCondition(int32_t start) const;
   // With `resumeAt`, a pass may stop before an if statement of the list whose branch it cannot
   // take: the passes before it are counted, and `*resumeAt` is that statement's first token,
   // from which ResumeLoopBody goes on with the same iteration as RunBegin would.

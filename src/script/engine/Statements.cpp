@@ -598,11 +598,13 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
   const int bodyKind = Parser.CurrTokenID() == CSTII_begin ? kBlock : kSingle;
   for (bool first = true; cond->V.tbool; first = false) {
     int32_t resumeAt = -1;  // a pass stopped before this statement of the iteration
-    if (passes && !first && retry.Due()) {
+    // From the first iteration on where the body was compiled before (the loop entered
+    // again); otherwise that iteration compiles it.
+    if (passes && retry.Due()) {
       bool holds = true;
       const int64_t done = RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, body, condAt,
                                                 &holds, false, &resumeAt);
-      retry.Answer(done, resumeAt >= 0);
+      if (!first || done != 0) retry.Answer(done, resumeAt >= 0);
       if (done < 0) {
         passes = false;
       } else if (done > 0 && !holds) {
@@ -632,15 +634,17 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
     ~Owner() { DestroyCajVariant(v); }
   } own{cond};
   bool passes = CompiledStatements;  // whole passes of a compiled body may still run
-  int32_t condAt = -1;                // the condition after until, once read
+  // The condition after until, once read; from the first iteration on where the loop's passes
+  // found it before (the loop entered again).
+  int32_t condAt = passes ? KeptRepeatCondition(start) : -1;
   TPassRetry retry;
-  while (true) {
+  for (bool first = true;; first = false) {
     int32_t resumeAt = -1;  // a pass stopped before this statement of the iteration
     if (passes && condAt >= 0 && retry.Due()) {
       bool holds = false;
       const int64_t done = RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, start, condAt,
                                                 &holds, true, &resumeAt);
-      retry.Answer(done, resumeAt >= 0);
+      if (!first || done != 0) retry.Answer(done, resumeAt >= 0);
       if (done < 0) {
         passes = false;
       } else if (done > 0 && holds) {
