@@ -184,6 +184,28 @@ inline void ExpectTheTokenWalksResultAtLimits(const char* text, const std::vecto
   }
 }
 
+// Every case of a table unhooked, and hooked with stops at many calls under several quiet
+// countdowns (none, short ones, one longer than the programs).
+template <size_t N>
+inline void ExpectTheTokenWalksResultsUnderStopsAndCountdowns(const TokenWalkCase (&cases)[N]) {
+  Comparison how;
+  how.quiets = {0, 1, 3, 40, 5000};
+  how.stops = {-1, 0, 1, 2, 5, 13, 34, 89, 233};
+  for (const TokenWalkCase& c : cases) ExpectTheTokenWalksResult(c, how);
+}
+
+// Each program at every nesting limit from `from` to `to`, where the compiled paths' margins
+// meet the limit at different statements: unhooked, hooked and stopped early, with no quiet
+// countdown and a long one.
+inline void ExpectTheTokenWalksResultAtEveryLimit(std::initializer_list<const char*> texts, int32_t from, int32_t to) {
+  std::vector<int32_t> limits;
+  for (int32_t d = from; d <= to; ++d) limits.push_back(d);
+  Comparison how;
+  how.stops = {-1, 0, 7};
+  how.quiets = {0, 5000};
+  for (const char* text : texts) ExpectTheTokenWalksResultAtLimits(text, limits, how);
+}
+
 // The sweep for a recursion over compiled loops: every second nesting limit from 20 to 110,
 // unhooked, hooked, and stopped at the 40th call, with no quiet countdown and a long one.
 inline void ExpectTheTokenWalksResultAcrossDeepLimits(const char* text, Comparison how) {

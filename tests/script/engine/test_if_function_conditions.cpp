@@ -11,9 +11,6 @@
 
 namespace {
 
-using scripttest::Comparison;
-using scripttest::ExpectTheTokenWalksResult;
-using scripttest::ExpectTheTokenWalksResultAtLimits;
 using scripttest::TokenWalkCase;
 
 const TokenWalkCase kIfConditions[] = {
@@ -192,54 +189,24 @@ const TokenWalkCase kCallsInBodies[] = {
 };
 
 TEST(IfFunctionConditions, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
-  Comparison how;
-  how.quiets = {0, 1, 3, 40, 5000};
-  how.stops = {-1, 0, 1, 2, 5, 13, 34, 89, 233};
-  for (const TokenWalkCase& c : kIfConditions) ExpectTheTokenWalksResult(c, how);
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kIfConditions);
 }
 
 TEST(IfFunctionConditions, AgreeWithTheTokenWalkAtEveryNestingLimitNearTheCalls) {
-  std::vector<int32_t> limits;
-  for (int32_t d = 3; d <= 30; ++d) limits.push_back(d);
-  Comparison how;
-  how.stops = {-1, 0, 7};
-  how.quiets = {0, 5000};
-  ExpectTheTokenWalksResultAtLimits(kIfConditions[0].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kIfConditions[4].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kIfConditions[10].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kIfConditions[11].text, limits, how);
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit({kIfConditions[0].text, kIfConditions[4].text, kIfConditions[10].text, kIfConditions[11].text}, 3, 30);
 }
 
 TEST(ExitInCalledBodies, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
-  Comparison how;
-  how.quiets = {0, 1, 3, 40, 5000};
-  how.stops = {-1, 0, 1, 2, 5, 13, 34, 89, 233};
-  for (const TokenWalkCase& c : kExits) ExpectTheTokenWalksResult(c, how);
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kExits);
 }
 
 TEST(ExitInCalledBodies, AgreeWithTheTokenWalkAtEveryNestingLimitNearTheCalls) {
-  std::vector<int32_t> limits;
-  for (int32_t d = 3; d <= 30; ++d) limits.push_back(d);
-  Comparison how;
-  how.stops = {-1, 0, 7};
-  how.quiets = {0, 5000};
-  ExpectTheTokenWalksResultAtLimits(kExits[0].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kExits[2].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kExits[4].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kExits[7].text, limits, how);
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit({kExits[0].text, kExits[2].text, kExits[4].text, kExits[7].text}, 3, 30);
 }
 
 TEST(CallsInCalledBodies, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
-  Comparison how;
-  how.quiets = {0, 1, 3, 40, 5000};
-  how.stops = {-1, 0, 1, 2, 5, 13, 34, 89, 233};
-  for (const TokenWalkCase& c : kCallsInBodies) ExpectTheTokenWalksResult(c, how);
-  std::vector<int32_t> limits;
-  for (int32_t d = 3; d <= 40; ++d) limits.push_back(d);
-  how.stops = {-1, 0, 7};
-  how.quiets = {0, 5000};
-  ExpectTheTokenWalksResultAtLimits(kCallsInBodies[0].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kCallsInBodies[1].text, limits, how);
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kCallsInBodies);
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit({kCallsInBodies[0].text, kCallsInBodies[1].text}, 3, 40);
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 namespace {
 
-using scripttest::Comparison;
-using scripttest::ExpectTheTokenWalksResult;
-using scripttest::ExpectTheTokenWalksResultAtLimits;
 using scripttest::TokenWalkCase;
 
 const TokenWalkCase kLocals[] = {
@@ -61,20 +58,11 @@ const TokenWalkCase kLocals[] = {
 };
 
 TEST(LocalArraysPerCall, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
-  Comparison how;
-  how.quiets = {0, 1, 3, 40, 5000};
-  how.stops = {-1, 0, 1, 2, 5, 13, 34, 89, 233};
-  for (const TokenWalkCase& c : kLocals) ExpectTheTokenWalksResult(c, how);
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kLocals);
 }
 
 TEST(LocalArraysPerCall, AgreeWithTheTokenWalkAtEveryNestingLimit) {
-  std::vector<int32_t> limits;
-  for (int32_t d = 3; d <= 40; ++d) limits.push_back(d);
-  Comparison how;
-  how.stops = {-1, 0, 7};
-  how.quiets = {0, 5000};
-  ExpectTheTokenWalksResultAtLimits(kLocals[0].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kLocals[2].text, limits, how);
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit({kLocals[0].text, kLocals[2].text}, 3, 40);
 }
 
 }  // namespace

@@ -12,9 +12,6 @@
 
 namespace {
 
-using scripttest::Comparison;
-using scripttest::ExpectTheTokenWalksResult;
-using scripttest::ExpectTheTokenWalksResultAtLimits;
 using scripttest::TokenWalkCase;
 
 const TokenWalkCase kConditions[] = {
@@ -129,22 +126,11 @@ const TokenWalkCase kConditions[] = {
 };
 
 TEST(LoopFunctionConditions, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
-  Comparison how;
-  how.quiets = {0, 1, 3, 40, 5000};
-  how.stops = {-1, 0, 1, 2, 5, 13, 34, 89, 233};
-  for (const TokenWalkCase& c : kConditions) ExpectTheTokenWalksResult(c, how);
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kConditions);
 }
 
 TEST(LoopFunctionConditions, AgreeWithTheTokenWalkAtEveryNestingLimitNearTheCalls) {
-  std::vector<int32_t> limits;
-  for (int32_t d = 3; d <= 30; ++d) limits.push_back(d);
-  Comparison how;
-  how.stops = {-1, 0, 7};
-  how.quiets = {0, 5000};
-  ExpectTheTokenWalksResultAtLimits(kConditions[0].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kConditions[3].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kConditions[6].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kConditions[15].text, limits, how);
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit({kConditions[0].text, kConditions[3].text, kConditions[6].text, kConditions[15].text}, 3, 30);
 }
 
 }  // namespace

@@ -8,9 +8,6 @@
 
 namespace {
 
-using scripttest::Comparison;
-using scripttest::ExpectTheTokenWalksResult;
-using scripttest::ExpectTheTokenWalksResultAtLimits;
 using scripttest::TokenWalkCase;
 
 const TokenWalkCase kLoops[] = {
@@ -44,21 +41,11 @@ const TokenWalkCase kLoops[] = {
 };
 
 TEST(LoopsEnteredAgain, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
-  Comparison how;
-  how.quiets = {0, 1, 3, 40, 5000};
-  how.stops = {-1, 0, 1, 2, 5, 13, 34, 89, 233};
-  for (const TokenWalkCase& c : kLoops) ExpectTheTokenWalksResult(c, how);
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kLoops);
 }
 
 TEST(LoopsEnteredAgain, AgreeWithTheTokenWalkAtEveryNestingLimit) {
-  std::vector<int32_t> limits;
-  for (int32_t d = 3; d <= 30; ++d) limits.push_back(d);
-  Comparison how;
-  how.stops = {-1, 0, 7};
-  how.quiets = {0, 5000};
-  ExpectTheTokenWalksResultAtLimits(kLoops[0].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kLoops[2].text, limits, how);
-  ExpectTheTokenWalksResultAtLimits(kLoops[4].text, limits, how);
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit({kLoops[0].text, kLoops[2].text, kLoops[4].text}, 3, 30);
 }
 
 }  // namespace
