@@ -8,8 +8,8 @@
 // functions beside a try..except or try..finally, cases over characters, with statements on two
 // objects, methods calling their object's procedures and functions by name, if statements with
 // try branches, REAL library calls, record fields, procedures calling procedures, elements of an
-// array of strings, truth-valued functions, exit, loops ended by a function and a routine's local
-// array. 10^5 passes each, or about that much work.
+// array of strings, truth-valued functions, exit, loops ended by a function, a routine's local
+// array and fields of a record inside a record. 10^5 passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
@@ -333,6 +333,12 @@ const Shape kShapes[] = {
      "    def work(n):\n        a = [0] * n\n        for j in range(n):\n            a[j] = j * j % 7\n        res = 0\n"
      "        for j in range(n):\n            res = res + a[j]\n        return res\n    r = 0\n"
      "    for k in range(1, 301):\n        r = work(100)\n    return r\n"},
+    {"record_in_record",
+     "type TA = record x, y: Longint; end; TB = record a: TA; k: Longint; end; var b: TB; i: Longint;\n"
+     "begin for i := 1 to 100000 do begin b.a.x := b.a.x + i mod 3; b.a.y := b.a.y + b.a.x mod 5; b.k := b.k + 1 end end.",
+     "    class A: pass\n    class B: pass\n    b = B(); b.a = A(); b.a.x = 0; b.a.y = 0; b.k = 0\n"
+     "    for i in range(1, 100001):\n        b.a.x = b.a.x + i % 3\n        b.a.y = b.a.y + b.a.x % 5\n"
+     "        b.k = b.k + 1\n    return b.a.y\n"},
 };
 
 constexpr int kRounds = 7;

@@ -7,7 +7,8 @@
 // branches, Sqrt and Abs, fields of record variables and of an array's records read and
 // written, a record given another whole and passed as a var parameter to a routine's loop,
 // routines calling routines, elements of an array of strings, conditions calling functions,
-// functions left by exit) run with
+// functions left by exit, fields of a record inside a record, the records given others at
+// either level) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -68,7 +69,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 55) {
+  switch (in.Byte() % 56) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -212,6 +213,22 @@ std::string Statement(Reader& in, int nesting) {
         case 4: return "PX(i + " + k + ")";
         default: return "case FX(i mod 9) of 0, 2: s := s + 1; 7: n := n + 2 else w := w - 1 end";
       }
+    // Fields of a record inside a record: LONGINT, REAL and BOOLEAN ones, a divisor that may be
+    // zero, the outer and the inner record given others, a routine's loop on a var parameter's
+    // inner fields.
+    case 55:
+      switch (in.Byte() % 6) {
+        case 0:
+          return "begin go.p.a := go.p.a + i mod " + std::to_string(1 + in.Byte() % 6) +
+                 "; go.p.b := go.p.b + go.p.a mod 3; go.k := go.k + 1 end";
+        case 1:
+          return "if go.p.f or (go.p.a > s) then go.p.r := go.p.r * 0.5 + i else go.p.f := go.p.b mod " +
+                 std::to_string(2 + in.Byte() % 4) + " = 0";
+        case 2: return "if i mod " + std::to_string(2 + in.Byte() % 5) + " = 0 then gh := go else go.p := gp";
+        case 3: return "s := (s + go.p.b div (go.p.a - " + k + ")) mod 1000";
+        case 4: return "RO(go, " + k + ")";
+        default: return "begin go.p := gh.p; gh.p.a := gh.p.a + go.k + i mod 4 end";
+      }
     default: return "s := s + 1";
   }
 }
@@ -221,9 +238,9 @@ std::string Statement(Reader& in, int nesting) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
-      "type TP = record a, b: Longint; r: Real; f: Boolean; end;\n"
+      "type TP = record a, b: Longint; r: Real; f: Boolean; end; TN = record p: TP; k: Longint; end;\n"
       "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
-      "ga: array of Longint; gs: array of string; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP;\n"
+      "ga: array of Longint; gs: array of string; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP; go, gh: TN;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "
       "Result := Result div (a - 6) end else begin b := b - a; Result := G(a, b) + 1 end end;\n"
@@ -231,6 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "  if j mod 2 = 0 then continue; a := a + j end end;\n"
       "procedure R(var q: TP; m: Longint); var j: Longint; begin for j := 1 to m do begin q.a := q.a + j;\n"
       "  q.b := q.b + q.a mod 5 end end;\n"
+      "procedure RO(var o: TN; m: Longint); var j: Longint; begin for j := 1 to m do begin o.p.a := o.p.a + j;\n"
+      "  o.p.b := o.p.b + o.p.a mod 5; o.k := o.k - o.p.b mod 3 end end;\n"
       "procedure PC(var a: Longint; k: Longint); begin a := a + k; n := n + k mod 3 end;\n"
       "procedure PB(var a: Longint; k: Longint); begin PC(a, k + 1); s := s - 1 end;\n"
       "procedure PA(k: Longint); begin PB(w, k * 2); PC(s, k) end;\n"
@@ -258,7 +277,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
           "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]) + ' ' + "
           "IntToStr(w) + ' ' + IntToStr(bt) + ' ' + IntToStr(Ord(ch)));\n  Writeln(IntToStr(gp.a) + ' ' + IntToStr(gp.b) + ' ' + "
-          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b));\n  for i := 0 to GetArrayLength(gs) - 1 do Writeln(gs[i])\nend.";
+          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b));\n  Writeln(IntToStr(go.p.a) + ' ' + IntToStr(go.p.b) + ' ' + "
+          "IntToStr(Trunc(go.p.r)) + ' ' + IntToStr(go.k) + ' ' + IntToStr(gh.p.a) + ' ' + IntToStr(gh.k));\n  for i := 0 to GetArrayLength(gs) - 1 do Writeln(gs[i])\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {
     uint16_t code = 0;

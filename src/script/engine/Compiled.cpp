@@ -111,6 +111,8 @@ struct TIfPasScript::TCOperand {
   uint32_t field = 0;
   TTypeRec* record = nullptr;
   uint16_t fieldKind = 0;
+  // kRecordField: the records inside the variable's that hold the field's record (Name.A.B.Field).
+  TRecordPath via;
   TCExpr* sub = nullptr;  // kParen; kElement: the index
   TProcedure* proc = nullptr;  // kCall
   bool paren = false;
@@ -583,25 +585,40 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
   if (!CompiledStatements || (compiled_->compiling && compiled_->compiling->withType)) return false;
   TIfVariant* var = GetVarLink(o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
   if (var && var->VType && var->VType->Kind == CSV_Record) {
-    // Name.Field of a record variable: a field of a number or BOOLEAN kind, read and written
-    // where it lies by the numbers of whole loop passes and of the listed statements, and by
-    // the tokens elsewhere. A field behind it (a record's record, a string) is left to them.
-    Parser.Next();
-    if (Parser.CurrTokenID() != CSTI_Identifier) return false;
-    const int32_t fi = RecordFieldPlace(var->VType, Parser.GetToken());
-    TIfList* els = var->Elements();
-    if (fi < 0 || !els || static_cast<uint32_t>(fi) >= els->Count()) return false;
-    TIfVariant* fv = GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(fi))));
-    const uint16_t k = fv && fv->VType ? fv->VType->Kind : CSV_NONE;
-    if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool)
-      return false;
-    Parser.Next();
-    o.elementLocal = o.kind == TCOperand::kLocal;
-    o.kind = TCOperand::kRecordField;
-    o.field = static_cast<uint32_t>(fi);
-    o.record = var->VType;
-    o.endIdx = Parser.CurrentIndex();
-    return true;
+    // Name.Field of a record variable, or Name.A.B.Field through records inside it (a few
+    // levels): a field of a number or BOOLEAN kind, read and written where it lies by the
+    // numbers of whole loop passes and of the listed statements, and by the tokens elsewhere.
+    // Anything else behind it (a string, an array, an object) is left to them.
+    TIfVariant* rec = var;
+    TRecordPath via;
+    while (true) {
+      Parser.Next();
+      if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+      const int32_t fi = RecordFieldPlace(rec->VType, Parser.GetToken());
+      TIfList* els = rec->Elements();
+      if (fi < 0 || !els || static_cast<uint32_t>(fi) >= els->Count()) return false;
+      TIfVariant* fv = GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(fi))));
+      Parser.Next();
+      if (fv && fv->VType && fv->VType->Kind == CSV_Record && Parser.CurrTokenID() == CSTI_Period) {
+        // A record inside the record: one level further in.
+        if (via.n >= TRecordPath::kMost) return false;
+        via.field[via.n] = fi;
+        via.type[via.n] = rec->VType;
+        ++via.n;
+        rec = fv;
+        continue;
+      }
+      const uint16_t k = fv && fv->VType ? fv->VType->Kind : CSV_NONE;
+      if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool)
+        return false;
+      o.elementLocal = o.kind == TCOperand::kLocal;
+      o.kind = TCOperand::kRecordField;
+      o.field = static_cast<uint32_t>(fi);
+      o.record = rec->VType;
+      o.via = via;
+      o.endIdx = Parser.CurrentIndex();
+      return true;
+    }
   }
   if (!var || !var->VType || var->VType->Kind != CSV_Class) return false;
   Parser.Next();
@@ -972,6 +989,7 @@ struct TPassForm {
           x.kind = o.elementLocal ? 10 : 11;
           x.field = static_cast<int32_t>(o.field);
           x.record = o.record;
+          x.via = o.via;
           break;
         case Operand::kElement:
         case Operand::kElementField: {
@@ -1048,6 +1066,7 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
     out.targetLocal = a->target.elementLocal;
     out.targetField = static_cast<int32_t>(a->target.field);
     out.targetRecord = a->target.record;
+    out.targetVia = a->target.via;
   }
   return f.Numbers(e, out, false);
 }
@@ -1067,6 +1086,7 @@ bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAss
     out.targetLocal = a->target.elementLocal;
     out.targetField = static_cast<int32_t>(a->target.field);
     out.targetRecord = a->target.record;
+    out.targetVia = a->target.via;
   }
   // Elements too: the passes read each where it lies, among calls that resize nothing.
   TPassForm<TCOperand, TCExpr> f{*this, true};

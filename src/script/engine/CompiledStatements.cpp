@@ -83,9 +83,11 @@ struct TNumNode {
   long double x = 0;
   TIfVariant* direct = nullptr;  // a for loop's copy: the variable, resolved once
   std::shared_ptr<const std::string> text;  // kConstS
-  // A load of the field `field` of the record variable above, whose type is `record`.
+  // A load of the field `field` of the record variable above, whose type is `record`; or of a
+  // record inside it, reached through `via`.
   int32_t field = -1;
   const TTypeRec* record = nullptr;
+  std::shared_ptr<const TRecordPath> via;
 };
 
 // A direct library call inside a program: its arguments as string literals, string
@@ -116,9 +118,11 @@ struct TNumProgram {
   uint32_t targetSlot = 0;
   // An element of the array variable above as the target, at the index these operations give.
   int16_t targetIndex = -1;
-  // Or the field `targetField` of the record variable above, whose type is `targetRecord`.
+  // Or the field `targetField` of the record variable above, whose type is `targetRecord`; or
+  // of a record inside it, reached through `targetVia`.
   int32_t targetField = -1;
   const TTypeRec* targetRecord = nullptr;
+  TRecordPath targetVia;
   // Elements read or written: the program's brackets and elements, an upper bound of the levels
   // of nesting the tokens would enter beyond a plain assignment's.
   bool elements = false;
@@ -607,6 +611,15 @@ inline TIfVariant* RecordField(TIfVariant* rec, const TTypeRec* type, int32_t fi
   return GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(field))));
 }
 
+// The same of the record reached from `rec` through the records of `via` (none when nil), each
+// level checked as the tokens would find it now: a record given another one, at any level,
+// is found afresh.
+inline TIfVariant* RecordField(TIfVariant* rec, const TRecordPath* via, const TTypeRec* type, int32_t field) {
+  if (via)
+    for (uint8_t k = 0; k < via->n && k < TRecordPath::kMost; ++k) rec = RecordField(rec, via->type[k], via->field[k]);
+  return RecordField(rec, type, field);
+}
+
 // The typed operations of `form` for the kinds its variables have now; nil when a kind or
 // an operation is not one EvalNumeric takes.
 struct TNumValue {
@@ -826,8 +839,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         prog->nodes[static_cast<size_t>(v.node)].text = std::make_shared<const std::string>(o.text);
       } else if (o.kind == 10 || o.kind == 11) {
         // A field of a record variable, of a number or BOOLEAN kind.
-        TIfVariant* lv =
-            RecordField(GetVarLink(SlotValue(o.kind == 10 ? locals : variables, o.slot)), o.record, o.field);
+        TIfVariant* lv = RecordField(GetVarLink(SlotValue(o.kind == 10 ? locals : variables, o.slot)), &o.via,
+                                     o.record, o.field);
         if (!loadOf(lv, false, v)) return false;
         TNumNode& made = prog->nodes[static_cast<size_t>(v.node)];
         made.i = lv->VType->Kind;
@@ -835,6 +848,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         made.slot = o.slot;
         made.field = o.field;
         made.record = o.record;
+        if (o.via.n) made.via = std::make_shared<const TRecordPath>(o.via);
       } else if (o.kind != 2 && o.kind != 3) {
         return false;
       } else {
@@ -966,11 +980,12 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
     // A record variable's field as the target: the kind it has.
     if (tk) return nullptr;
     TIfVariant* field = RecordField(GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot)),
-                                    form.targetRecord, form.targetField);
+                                    &form.targetVia, form.targetRecord, form.targetField);
     if (!field || !field->VType) return nullptr;
     tk = field->VType->Kind;
     prog->targetField = form.targetField;
     prog->targetRecord = form.targetRecord;
+    prog->targetVia = form.targetVia;
   }
   if (!tk) {
     TIfVariant* target = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
@@ -1065,7 +1080,7 @@ template <bool D>
   if constexpr (D) return n.direct;
   TIfVariant* lv = GetVarLink(SlotValue(n.local ? c.locals : c.variables, n.slot));
   if (n.field >= 0) [[unlikely]]
-    lv = RecordField(lv, n.record, n.field);
+    lv = RecordField(lv, n.via.get(), n.record, n.field);
   if (!lv || !lv->VType || lv->VType->Kind != kind) {
     c.fail = true;
     return nullptr;
@@ -1393,7 +1408,7 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
   if (!target || (target->Flags & 1) || !target->VType) return false;
   if (p.targetField >= 0 && p.targetIndex < 0) {
     // A record variable's field, written where it lies.
-    target = RecordField(target, p.targetRecord, p.targetField);
+    target = RecordField(target, &p.targetVia, p.targetRecord, p.targetField);
     if (!target || (target->Flags & 1) || !target->VType) return false;
   }
   TNumRun c{p.nodes.data(), locals, variables};
@@ -2389,17 +2404,20 @@ struct TPassPlan {
     std::vector<uintptr_t> frame;
     // The records' fields the resolution reads and writes where they lie: each found again
     // must be the same value (a record made anew at the same place holds other fields).
+    // A field of a record inside the variable's is found again through every level.
     struct TFieldRef {
       bool local = false;
       uint32_t slot = 0;
       int32_t field = -1;
       const TTypeRec* record = nullptr;
       const TIfVariant* value = nullptr;
+      TRecordPath via;
     };
     std::vector<TFieldRef> fields;
     bool FieldsHold(TIfList* locals, TIfList* variables) const {
       for (const TFieldRef& f : fields)
-        if (RecordField(GetVarLink(SlotValue(f.local ? locals : variables, f.slot)), f.record, f.field) != f.value)
+        if (RecordField(GetVarLink(SlotValue(f.local ? locals : variables, f.slot)), &f.via, f.record, f.field) !=
+            f.value)
           return false;
       return true;
     }
@@ -3436,8 +3454,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         // A record variable's field, written where it lies (only in the loop's own frame, where
         // the kept resolution checks it again).
         if (lcl != locals || !target || (target->Flags & 1)) return -1;
-        target = RecordField(target, p.targetRecord, p.targetField);
-        kept.fields.push_back({p.targetLocal, p.targetSlot, p.targetField, p.targetRecord, target});
+        target = RecordField(target, &p.targetVia, p.targetRecord, p.targetField);
+        kept.fields.push_back({p.targetLocal, p.targetSlot, p.targetField, p.targetRecord, target, p.targetVia});
       }
       if (p.targetIndex >= 0) {
         // An element as the target: the array variable, its element found as the statement runs.
@@ -3470,8 +3488,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (n.field >= 0) {
         // A record variable's field, read where it lies (as a field target above).
         if (lcl != locals) return -1;
-        lv = RecordField(lv, n.record, n.field);
-        kept.fields.push_back({n.local, n.slot, n.field, n.record, lv});
+        lv = RecordField(lv, n.via.get(), n.record, n.field);
+        kept.fields.push_back({n.local, n.slot, n.field, n.record, lv, n.via ? *n.via : TRecordPath{}});
       }
       const uint16_t kind = n.code == kLoadI   ? CSV_SInt32
                             : n.code == kLoadX ? CSV_Extended

@@ -89,6 +89,22 @@ struct TDirectCallForm {
   std::vector<Arg> args;
 };
 
+// The records a field is reached through from a record variable, as in b.a.x: the field at
+// field[k] of a record of type type[k], outermost first (b's field a here); the field itself (x)
+// is named beside the path. Empty for a field of the variable's own record.
+struct TRecordPath {
+  static constexpr uint8_t kMost = 6;
+  uint8_t n = 0;
+  int32_t field[kMost] = {};
+  const TTypeRec* type[kMost] = {};
+  bool operator==(const TRecordPath& o) const {
+    if (n != o.n) return false;
+    for (uint8_t k = 0; k < n; ++k)
+      if (field[k] != o.field[k] || type[k] != o.type[k]) return false;
+    return true;
+  }
+};
+
 struct TNumericAssignment {
   struct Operand {
     // 0 integer literal, 1 real literal, 2 local, 3 global, 4 call (calls[slot]), 5 brackets
@@ -108,6 +124,8 @@ struct TNumericAssignment {
     int32_t field = -1;
     const TTypeRec* record = nullptr;
     uint16_t fieldKind = 0;
+    // Kinds 10 and 11: the records inside the variable's that hold the record of the field.
+    TRecordPath via;
   };
   bool targetLocal = false;
   uint32_t targetSlot = 0;
@@ -116,6 +134,8 @@ struct TNumericAssignment {
   int32_t targetField = -1;
   const TTypeRec* targetRecord = nullptr;
   uint16_t targetFieldKind = 0;
+  // A record variable's field: the records inside it that hold the record of the field.
+  TRecordPath targetVia;
   // The target an element of the array variable above, at the index these operations give.
   std::shared_ptr<TNumericAssignment> targetIndex;
   std::vector<Operand> operands;
