@@ -339,6 +339,14 @@ const Shape kShapes[] = {
      "    class A: pass\n    class B: pass\n    b = B(); b.a = A(); b.a.x = 0; b.a.y = 0; b.k = 0\n"
      "    for i in range(1, 100001):\n        b.a.x = b.a.x + i % 3\n        b.a.y = b.a.y + b.a.x % 5\n"
      "        b.k = b.k + 1\n    return b.a.y\n"},
+    {"with_three_objects",
+     "type TC = class a: Longint; end; TD = class b: Longint; end; TE = class c: Longint; end;\n"
+     "var x: TC; y: TD; z: TE; i: Longint;\n"
+     "begin x := TC.Create; y := TD.Create; z := TE.Create;\n"
+     "for i := 1 to 100000 do with x, y, z do begin a := a + 1; b := b + a mod 3; c := c + b mod 5 end; x.Free; y.Free; z.Free end.",
+     "    class O: pass\n    x = O(); y = O(); z = O(); x.a = 0; y.b = 0; z.c = 0\n"
+     "    for i in range(1, 100001):\n        x.a = x.a + 1\n        y.b = y.b + x.a % 3\n"
+     "        z.c = z.c + y.b % 5\n    return z.c\n"},
 };
 
 constexpr int kRounds = 7;

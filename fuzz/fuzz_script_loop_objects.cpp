@@ -8,9 +8,9 @@
 // reaches freed memory. A method may call I and use the function F, methods of the same object,
 // by their bare names (F in expressions, in arguments and in its own argument); F calls nothing
 // and I only F, so every run ends without a budget.
-// After the loop, another whose body is one with statement on an object, or on two (nested, or
-// both named in one with statement), of the same class or of another whose fields m and n hide
-// the first's and the global m.
+// After the loop, another whose body is one with statement on an object, or on two to four
+// (nested, named in one with statement, or both), of the same class or of others whose fields
+// m and n hide the first's and the global m.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -123,7 +123,8 @@ std::string LoopStatement(Reader& in) {
 // loop take, sometimes a call, a division that may fail or a change of o.
 std::string WithStatement(Reader& in) {
   const std::string k = std::to_string(in.Byte() % 6);
-  switch (in.Byte() % 13) {
+  switch (in.Byte() % 14) {
+    case 12: return "q := q + m mod 3 - n mod 2";
     case 11: return "m := m + n mod 5";
     case 0: return "n := n + i mod " + std::to_string(1 + in.Byte() % 7);
     case 1: return "s := s + n mod 3";
@@ -148,15 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "type TC = class n: Longint; procedure M(var x: Longint; k: Longint); function V(k: Longint): Longint;\n"
       "  procedure S(k: Longint); procedure I(k, j: Longint); function F(k: Longint): Longint;\n"
       "  constructor Make(b, c: Longint); end;\n"
-      "  TD = class m, n: Longint; end;\n"
-      "var a: array of Longint; o, p: TC; d: TD; i, n, s, m: Longint;\n";
+      "  TD = class m, n: Longint; end; TE = class q, m: Longint; end;\n"
+      "var a: array of Longint; o, p: TC; d: TD; r: TE; i, n, s, m: Longint;\n";
   text += "procedure TC.M(var x: Longint; k: Longint); " + MethodBody(in, 'M') + ";\n";
   text += "function TC.V(k: Longint): Longint; " + MethodBody(in, 'V') + ";\n";
   text += "procedure TC.S(k: Longint); " + MethodBody(in, 'S') + ";\n";
   text += "procedure TC.I(k, j: Longint); " + MethodBody(in, 'I') + ";\n";
   text += "function TC.F(k: Longint): Longint; " + MethodBody(in, 'F') + ";\n";
   text += "constructor TC.Make(b, c: Longint); begin n := b + c end;\n";
-  text += "begin o := TC.Create; p := TC.Create; d := TD.Create; SetArrayLength(a, 5);\n  for i := 1 to " +
+  text += "begin o := TC.Create; p := TC.Create; d := TD.Create; r := TE.Create; SetArrayLength(a, 5);\n  for i := 1 to " +
           std::to_string(2 + in.Byte() % 40) + " do begin ";
   const int count = 1 + in.Byte() % 5;
   for (int i = 0; i < count && in.More(); ++i) text += LoopStatement(in) + "; ";
@@ -172,8 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string ends = std::to_string(2 + in.Byte() % 60);
     static const char* const kWith[] = {"with o do ",         "with o do with d do ", "with d, o do ",
                                         "with o, d do ",      "with d do with o do ", "with o do with p do ",
-                                        "with p, o do "};
-    const char* with = kWith[in.Byte() % 7];
+                                        "with p, o do ",      "with o, d, r do ",     "with r do with d do with o do ",
+                                        "with o do with r, d do ", "with d, r do with p do ", "with r, o, p, d do ",
+                                        "with o do with r do with d do with p do "};
+    const char* with = kWith[in.Byte() % 13];
     text += down ? "  for i := " + ends + " downto 1 do " + with : "  for i := 1 to " + ends + " do " + with;
     const int parts = in.Byte() % 4;
     if (parts == 0) {
@@ -183,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i = 0; i < parts && in.More(); ++i) text += WithStatement(in) + "; ";
       text += "end";
     }
-    text += ";\n  Writeln(IntToStr(o.n) + ' ' + IntToStr(d.m) + ' ' + IntToStr(d.n) + ' ' + IntToStr(m));\n";
+    text += ";\n  Writeln(IntToStr(o.n) + ' ' + IntToStr(d.m) + ' ' + IntToStr(d.n) + ' ' + IntToStr(m) + ' ' + IntToStr(r.q) + ' ' + IntToStr(r.m));\n";
   }
   text += "  Writeln(IntToStr(s) + ' ' + IntToStr(n))\nend.";
   static const uint32_t kQuiet[] = {1, 2, 3, 7, 30, 4095};

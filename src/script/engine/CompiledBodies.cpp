@@ -50,12 +50,14 @@ constexpr ptrdiff_t kStackMargin = 262144;
 // by its bare name, the expression's calls[i]. kRead: a variable's value taken where the step
 // stands (laid out steps only), for an operand read before a call that may change it.
 enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember, kSelfFn, kRead };
-// kCaller: a variable of the calling statement's own (a straight call's arguments). kSecond: a
-// field of the second object of a with list of two (RunNestedWithLoopPasses; such a form is only
-// ever laid out as straight steps, never run as a tree). kInner: a parameter of a method a
-// straight body calls by its bare name, in the frame the site keeps for that call (the slot's
-// high half the frame, the low half the variable).
-enum TWhere : uint8_t { kField, kLocal, kGlobal, kCaller, kSecond, kInner };
+// kCaller: a variable of the calling statement's own (a straight call's arguments). kSecond,
+// kThird, kFourth: a field of that object of a with list of several (RunNestedWithLoopPasses;
+// such a form is only ever laid out as straight steps, never run as a tree). kInner: a
+// parameter of a method a straight body calls by its bare name, in the frame the site keeps for
+// that call (the slot's high half the frame, the low half the variable).
+enum TWhere : uint8_t { kField, kLocal, kGlobal, kCaller, kSecond, kInner, kThird, kFourth };
+// The most objects a with list of the loop passes names (RunNestedWithLoopPasses).
+constexpr int kMostWithObjects = 4;
 
 struct TBodyNode {
   TBodyCode code = kConst;
@@ -378,14 +380,15 @@ struct TIfPasScript::TBodyStore {
   };
   std::vector<WithName> withNames;
 
-  // Loops whose body is a with statement on two objects (RunNestedWithLoopPasses), by the token
-  // the part starts at: its steps, for the pair of declared classes and instances' classes and
-  // the tables the names were read against.
+  // Loops whose body is a with statement on two to four objects (RunNestedWithLoopPasses), by
+  // the token the part starts at: its steps, for the with list's declared classes and instances'
+  // classes and the tables the names were read against.
   struct WithPair {
     bool never = false;
     uint8_t tries = 0;
-    TTypeRec* types[2] = {};
-    TTypeRec* classes[2] = {};
+    int count = 0;
+    TTypeRec* types[kMostWithObjects] = {};
+    TTypeRec* classes[kMostWithObjects] = {};
     TBodyStamp stamp;
     std::vector<std::string> localNames;
     const TIfList* heldLocals = nullptr;
@@ -419,9 +422,10 @@ struct TIfPasScript::TBodyRunner {
   // another object (or nil); every compiled piece checks that it still names `inst`.
   TIfVariant* withEntry = nullptr;
   TTypeRec* instClass = nullptr;
-  // Reading only: the with list's second object, whose fields are found after the first's.
-  TCreatedClass* inst2 = nullptr;
-  TTypeRec* selfType2 = nullptr;
+  // Reading only: the with list's further objects, whose fields are found after the first's,
+  // in their order.
+  TCreatedClass* others[kMostWithObjects - 1] = {};
+  TTypeRec* otherTypes[kMostWithObjects - 1] = {};
   // Reading a straight site: the site that keeps the frames of the methods the body calls by
   // their bare names, and the methods whose bodies are being read (none is read in itself).
   TStraightSite* site = nullptr;
@@ -447,6 +451,17 @@ struct TIfPasScript::TBodyRunner {
 
   // --- reading ---
 
+  // Where the with list's further objects take a name, first one first: 1 + the object's place
+  // among them with `field` its field, -1 for a method of one (or an object without fields), 0
+  // where none has it.
+  int OtherWith(const std::string& name, TIfVariant*& field) {
+    for (int o = 0; o < kMostWithObjects - 1 && others[o]; ++o) {
+      if (e.GetClassVariable2(others[o], otherTypes[o], name, true, field)) return others[o]->Vars ? o + 1 : -1;
+      if (TProcedure* m = nullptr; e.GetClassProcedure(nullptr, otherTypes[o], name, true, m)) return -1;
+    }
+    return 0;
+  }
+
   // A name where GetIdentifier and the compiled expressions find it, when that is a LONGINT
   // (or, with `boolOk`, a BOOLEAN) variable: a field of SELF, a local or a global.
   bool Resolve(int32_t idx, TWhere& where, uint32_t& slot, uint16_t& kind) {
@@ -462,15 +477,14 @@ struct TIfPasScript::TBodyRunner {
       var = field;
     } else if (TProcedure* m = nullptr; inst && e.GetClassProcedure(nullptr, selfType, name, true, m)) {
       return false;
-    } else if (inst2 && e.GetClassVariable2(inst2, selfType2, name, true, field)) {
-      if (!inst2->Vars) return false;
-      const int32_t at = VM_IndexOf(inst2->Vars, field);
+    } else if (const int o = OtherWith(name, field); o != 0) {
+      if (o < 0) return false;
+      const int32_t at = VM_IndexOf(others[o - 1]->Vars, field);
       if (at < 0) return false;
-      where = kSecond;
+      where = o == 1 ? kSecond : o == 2 ? kThird : kFourth;
       slot = static_cast<uint32_t>(at);
       var = field;
     } else {
-      if (inst2 && e.GetClassProcedure(nullptr, selfType2, name, true, m)) return false;
       e.Parser.SetCurrentIndex(idx);
       if (e.TypeNamedHere(name)) return false;
       int32_t i = locals ? VM_Find(locals, name) : -1;
@@ -3202,34 +3216,54 @@ int64_t TIfPasScript::RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_
   return RunStraightLoopPasses(s, inst->Vars, nullptr, locals, var, counter, left, down, body);
 }
 
-// Whole passes of a for loop whose body is a with statement on two object variables, `with a do
-// with b do part` or `with a, b do part`, the part straight LONGINT work (StraightList). The
-// token reading's with list is [b, a] for the first and [a, b] for the second, and a name is
-// the field of the first entry that has it, then of the second, then a local or a global; the
-// part is read here against both objects in that order. As in RunWithLoopPasses nothing in the
-// steps can fail, call anything or give either variable another value, so both objects and
-// every place the steps read and write are found once for all passes; with statements make no
-// hook calls of their own, and each adds one level (its part's RunBegin).
+// Whole passes of a for loop whose body is a with statement on two to four object variables,
+// `with a do with b do part`, `with a, b, c do part` or a mixture, the part straight LONGINT work
+// (StraightList). Each with statement puts its own names, in their order, before the entries of
+// the with statements around it, so the token reading's list is [b, a] for the first and
+// [a, b, c] for the second, and a name is the field of the first entry that has it, then of the
+// next, then a local or a global; the part is read here against the objects in that order. The
+// names of one with statement are found against the list around it (the comma form's names
+// against none). As in RunWithLoopPasses nothing in the steps can fail, call anything or give
+// any of the variables another value, so the objects and every place the steps read and write
+// are found once for all passes; with statements make no hook calls of their own, and each adds
+// one level (its part's RunBegin).
 int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, int64_t counter, int64_t left,
                                               bool down, int32_t body, bool inBlock, int32_t withIdx) {
   const std::vector<TIFToken>& toks = Parser.Tokens();
   const auto tok = [&](int32_t i) {
     return i >= 0 && static_cast<size_t>(i) < toks.size() ? toks[static_cast<size_t>(i)].Kind : CSTI_EOF;
   };
-  const bool nested = tok(withIdx + 2) == CSTII_do;
-  const int32_t outerIdx = withIdx + 1;
-  const int32_t innerIdx = nested ? withIdx + 4 : withIdx + 3;
-  if (tok(innerIdx) != CSTI_Identifier || tok(innerIdx + 1) != CSTII_do) return -1;
-  const int32_t partIdx = innerIdx + 2;
+  // The names in the text's order with the with statement each stands in: `with n, n do` again
+  // and again, each name alone (no selector), the part after the last `do`.
+  int32_t nameIdx[kMostWithObjects];
+  int group[kMostWithObjects];
+  int count = 0;
+  int groups = 0;
+  int32_t p = withIdx;
+  while (tok(p) == CSTII_with && tok(p + 1) == CSTI_Identifier) {
+    ++p;
+    while (true) {
+      if (tok(p) != CSTI_Identifier || count == kMostWithObjects) return -1;
+      nameIdx[count] = p;
+      group[count++] = groups;
+      if (tok(p + 1) == CSTII_do) break;
+      if (tok(p + 1) != CSTI_Comma) return -1;
+      p += 2;
+    }
+    ++groups;
+    p += 2;
+  }
+  // Another with statement as the part is one these passes do not read.
+  if (count < 2 || tok(p) == CSTII_with) return -1;
+  const int32_t partIdx = p;
   // Each name as GetIdentifier finds it with no with list: not a type's, then a local, then a
-  // global (the inner one of the nested form is checked against the outer object's members
-  // when the part is read).
+  // global (a name under another with statement is checked against the objects of those around
+  // it when the part is read).
   const int32_t at0 = Parser.CurrentIndex();
-  TIfVariant* named[2] = {};
-  for (int n = 0; n < 2; ++n) {
-    const int32_t idx = n == 0 ? outerIdx : innerIdx;
-    const std::string& name = toks[static_cast<size_t>(idx)].Text;
-    Parser.SetCurrentIndex(idx);
+  TIfVariant* named[kMostWithObjects] = {};
+  for (int n = 0; n < count; ++n) {
+    const std::string& name = toks[static_cast<size_t>(nameIdx[n])].Text;
+    Parser.SetCurrentIndex(nameIdx[n]);
     const bool typeName = TypeNamedHere(name) != nullptr;
     Parser.SetCurrentIndex(at0);
     if (typeName) return -1;
@@ -3239,27 +3273,32 @@ int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, 
       named[n] = VM_Get(Variables, static_cast<uint32_t>(gi));
     }
   }
-  // The with list's order: first the entry searched first.
-  TIfVariant* rv[2];
-  TCreatedClass* inst[2];
-  for (int n = 0; n < 2; ++n) {
-    TIfVariant* v = named[nested ? 1 - n : n];
-    rv[n] = v ? GetVarLink(v) : nullptr;
-    if (!rv[n] || !rv[n]->VType || rv[n]->VType->Kind != CSV_Class) return -1;
+  // The with list's order: the innermost with statement's names first, each in its order.
+  int order[kMostWithObjects];
+  int placed = 0;
+  for (int g = groups - 1; g >= 0; --g)
+    for (int n = 0; n < count; ++n)
+      if (group[n] == g) order[placed++] = n;
+  TIfVariant* rv[kMostWithObjects];
+  TCreatedClass* inst[kMostWithObjects];
+  for (int k = 0; k < count; ++k) {
+    TIfVariant* v = named[order[k]];
+    rv[k] = v ? GetVarLink(v) : nullptr;
+    if (!rv[k] || !rv[k]->VType || rv[k]->VType->Kind != CSV_Class) return -1;
   }
-  for (int n = 0; n < 2; ++n) {
+  for (int k = 0; k < count; ++k) {
     // An object the token reading refuses (not made, freed) is its to report.
-    inst[n] = static_cast<TCreatedClass*>(rv[n]->Link);
-    if (!inst[n] || inst[n]->Freed || !inst[n]->Vars) return 0;
+    inst[k] = static_cast<TCreatedClass*>(rv[k]->Link);
+    if (!inst[k] || inst[k]->Freed || !inst[k]->Vars) return 0;
   }
 
   TBodyStore* st = Bodies();
   TBodyStore::WithPair* wp = &st->withPairs[partIdx];
   if (wp->never) return -1;
   const TBodyStamp now = StampNow(Types, Variables, Procedures, locals);
-  bool ready = wp->site && wp->stamp == now;
-  for (int n = 0; n < 2 && ready; ++n)
-    ready = wp->types[n] == rv[n]->VType && wp->classes[n] == inst[n]->ClassType;
+  bool ready = wp->site && wp->stamp == now && wp->count == count;
+  for (int k = 0; k < count && ready; ++k)
+    ready = wp->types[k] == rv[k]->VType && wp->classes[k] == inst[k]->ClassType;
   if (ready && (locals != wp->heldLocals || (locals && locals->Version() != wp->heldVersion))) {
     ready = SameLocalNames(locals, wp->localNames);
     if (ready) {
@@ -3275,21 +3314,28 @@ int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, 
     }
     ++wp->tries;
     wp->site.reset();
-    // After the part the loop body's RunBegin returns at once, as in RunWithLoopPasses; and the
-    // nested form's inner name is no member of the outer object (GetIdentifier would take it).
+    // After the part the loop body's RunBegin returns at once, as in RunWithLoopPasses; and no
+    // name under another with statement is a member of an object of those around it
+    // (GetIdentifier would take it).
     bool refused = false;
-    if (nested) {
-      TIfVariant* field = nullptr;
-      TProcedure* m = nullptr;
-      const std::string& name = toks[static_cast<size_t>(innerIdx)].Text;
-      refused = GetClassVariable2(inst[1], rv[1]->VType, name, true, field) ||
-                GetClassProcedure(nullptr, rv[1]->VType, name, true, m);
+    for (int k = 0; k < count && !refused; ++k) {
+      const int n = order[k];
+      const std::string& name = toks[static_cast<size_t>(nameIdx[n])].Text;
+      for (int j = 0; j < count && !refused; ++j) {
+        if (group[order[j]] >= group[n]) continue;
+        TIfVariant* field = nullptr;
+        TProcedure* m = nullptr;
+        refused = GetClassVariable2(inst[j], rv[j]->VType, name, true, field) ||
+                  GetClassProcedure(nullptr, rv[j]->VType, name, true, m);
+      }
     }
     std::unique_ptr<TBodyList> list;
     if (!refused) {
       TBodyRunner r{*this, nullptr, locals, inst[0], rv[0]->VType, toks};
-      r.inst2 = inst[1];
-      r.selfType2 = rv[1]->VType;
+      for (int k = 1; k < count; ++k) {
+        r.others[k - 1] = inst[k];
+        r.otherTypes[k - 1] = rv[k]->VType;
+      }
       size_t budget = kMaxStatements;
       list = r.CompilePart(partIdx, 0, budget);
       Parser.SetCurrentIndex(at0);
@@ -3324,9 +3370,10 @@ int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, 
     if (!(after == now)) return 0;
     s->levels = deepest;
     s->stamp = after;
-    for (int n = 0; n < 2; ++n) {
-      wp->types[n] = rv[n]->VType;
-      wp->classes[n] = inst[n]->ClassType;
+    wp->count = count;
+    for (int k = 0; k < count; ++k) {
+      wp->types[k] = rv[k]->VType;
+      wp->classes[k] = inst[k]->ClassType;
     }
     wp->stamp = after;
     wp->localNames = LocalNames(locals);
@@ -3336,21 +3383,22 @@ int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, 
     wp->site = std::move(s);
   }
   const TStraightSite& s = *wp->site;
-  // The levels the token reading enters: the loop body's RunBegin, the outer with's part, then
-  // the inner part's and those nested in it; kept a few away from the limit.
-  if (Depth + 2 + s.levels + 4 > MaxDepth) return 0;
-  return RunStraightLoopPasses(s, inst[0]->Vars, inst[1]->Vars, locals, var, counter, left, down, body);
+  // The levels the token reading enters: the loop body's RunBegin, each with statement's part,
+  // then those nested in the innermost part; kept a few away from the limit.
+  if (Depth + 1 + groups + s.levels + 4 > MaxDepth) return 0;
+  return RunStraightLoopPasses(s, inst[0]->Vars, inst[1]->Vars, locals, var, counter, left, down, body,
+                               count > 2 ? inst[2]->Vars : nullptr, count > 3 ? inst[3]->Vars : nullptr);
 }
 
 // Whole passes of a straight part over the places it names, found once (fields of the with
-// object `fields`, and of `second` where a with statement names two): a batch at a time, under
+// object `fields`, and of `second`, `third`, `fourth` where a with list names more): a batch at a time, under
 // a hook with its calls taken from the quiet countdown and the unused ones given back, so that
 // a stop request is seen soon. -1 where the part cannot run so (it calls the hook where the
 // countdown cannot answer, or a place is not of its kind, or not writable where written, the
 // loop's own variable among them): the token reading then runs it and reports what it meets.
 int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfList* fields, TIfList* second,
                                             TIfList* locals, TIfVariant* var, int64_t counter, int64_t left,
-                                            bool down, int32_t body) {
+                                            bool down, int32_t body, TIfList* third, TIfList* fourth) {
   const bool hooked = OnRunLine != nullptr;
   if (hooked && !s.hookable) return -1;
   TIfVariant* vars[kMaxRefs];
@@ -3359,6 +3407,8 @@ int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfList* fie
     const TStraightSite::Ref& ref = s.refs[r];
     TIfList* table = ref.where == kField    ? fields
                      : ref.where == kSecond ? second
+                     : ref.where == kThird  ? third
+                     : ref.where == kFourth ? fourth
                      : ref.where == kLocal  ? locals
                      : ref.where == kGlobal ? Variables
                                             : nullptr;

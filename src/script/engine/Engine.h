@@ -572,8 +572,9 @@ class TIfPasScript {
   // one with statement on an object variable with a straight part (CompiledBodies.cpp): as
   // RunCompiledForPasses answers, the passes done, 0 not now, -1 not this loop's.
   int64_t RunWithLoopPasses(TIfList* locals, TIfVariant* var, int64_t counter, int64_t left, bool down, int32_t body);
-  // The same for two objects, `with a do with b do part` or `with a, b do part` from `withIdx`
-  // (CompiledBodies.cpp), the names found as the token reading's with list finds them.
+  // The same for two to four objects, `with a do with b do part`, `with a, b, c do part` and
+  // their mixtures from `withIdx` (CompiledBodies.cpp), the names found as the token reading's
+  // with list finds them.
   int64_t RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, int64_t counter, int64_t left, bool down,
                                   int32_t body, bool inBlock, int32_t withIdx);
   // inst.proc called from a site outside any with statement whose body and value arguments
@@ -593,7 +594,8 @@ class TIfPasScript {
   int RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& value);
   struct TStraightSite;
   int64_t RunStraightLoopPasses(const TStraightSite& s, TIfList* fields, TIfList* second, TIfList* locals,
-                                TIfVariant* var, int64_t counter, int64_t left, bool down, int32_t body);
+                                TIfVariant* var, int64_t counter, int64_t left, bool down, int32_t body,
+                                TIfList* third = nullptr, TIfList* fourth = nullptr);
   // The kept frames of straight calls hold values of this run's types: given up with them.
   void DropStraightSites();
   bool FlattenStraight(TStraightSite& site);
