@@ -333,6 +333,12 @@ const Shape kShapes[] = {
      "    def work(n):\n        a = [0] * n\n        for j in range(n):\n            a[j] = j * j % 7\n        res = 0\n"
      "        for j in range(n):\n            res = res + a[j]\n        return res\n    r = 0\n"
      "    for k in range(1, 301):\n        r = work(100)\n    return r\n"},
+    {"string_element_grow",
+     "var a: array of string; i: Longint;\n"
+     "begin SetArrayLength(a, 10); for i := 1 to 100000 do begin a[i mod 10] := a[i mod 10] + 'x'; "
+     "if Length(a[i mod 10]) > 20 then a[i mod 10] := '' end end.",
+     "    a = [''] * 10\n    for i in range(1, 100001):\n        a[i % 10] = a[i % 10] + 'x'\n"
+     "        if len(a[i % 10]) > 20: a[i % 10] = ''\n    return len(a[3])\n"},
 };
 
 constexpr int kRounds = 7;
