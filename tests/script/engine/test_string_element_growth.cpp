@@ -220,11 +220,27 @@ TEST(StringElementGrowthNesting, ReachesTheLimitWhereTheTokenWalkDoes) {
   const char* text =
       "var a: array of string; r: Longint;\n"
       "procedure D(n: Longint); var i: Longint; begin\n"
-      "  for i := 0 to 19 do begin a[(i + n) mod 10] := a[(i + n) mod 10] + 'd';\n"
+      "  for i := 0 to 19 do begin a[(((((i + n))) mod 10)))] := a[((((((i + n)) mod 10))))] + 'd';\n"
       "    if Length(a[((i + 1) * (n + 2)) mod 10]) > 4 then a[((i + 1) * (n + 2)) mod 10] := '' end;\n"
       "  r := r + Length(a[n mod 10]); if n > 0 then D(n - 1) end;\n"
       "begin SetArrayLength(a, 10); D(2); D(12); Writeln(IntToStr(r)) end.";
   scripttest::ExpectTheTokenWalksResultAcrossDeepLimits(text, kHow);
+}
+
+// The same statements at every nesting limit near the levels they enter (the target's index
+// in brackets, the element read in more), where a run may end anywhere on the limit.
+TEST(StringElementGrowthNesting, MatchesTheTokensAtEveryLowLimit) {
+  std::vector<int32_t> limits;
+  for (int32_t l = 2; l <= 30; ++l) limits.push_back(l);
+  for (const char* text :
+       {"var a: array of string; i: Longint; begin SetArrayLength(a, 10);\n"
+        "for i := 1 to 40 do begin a[((i mod 10))] := a[((((i + 3) mod 10)))] + 'x'; if Length(a[(i * 7) mod 10]) > 3 then a[(((i * 7) mod 10))] := '' end;\n"
+        "Writeln(a[1] + a[4]) end.",
+        "var a: array of string; i: Longint;\n"
+        "procedure P(k: Longint); var j: Longint; begin for j := 1 to k do a[(j mod 10)] := a[(((j mod 10)))] + 'y';\n"
+        "  if k > 0 then P(k - 1) end;\n"
+        "begin SetArrayLength(a, 10); P(6); Writeln(a[1] + a[5]) end."})
+    scripttest::ExpectTheTokenWalksResultAtLimits(text, limits, {.quiets = {0u, 3u, 40u}, .stops = {-1, 0, 2, 50}});
 }
 
 // A hook that runs a script procedure at its calls (as the script window's events do) empties,
