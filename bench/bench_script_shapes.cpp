@@ -347,6 +347,12 @@ const Shape kShapes[] = {
      "    class O: pass\n    x = O(); y = O(); z = O(); x.a = 0; y.b = 0; z.c = 0\n"
      "    for i in range(1, 100001):\n        x.a = x.a + 1\n        y.b = y.b + x.a % 3\n"
      "        z.c = z.c + y.b % 5\n    return z.c\n"},
+    {"string_element_grow",
+     "var a: array of string; i: Longint;\n"
+     "begin SetArrayLength(a, 10); for i := 1 to 100000 do begin a[i mod 10] := a[i mod 10] + 'x'; "
+     "if Length(a[i mod 10]) > 20 then a[i mod 10] := '' end end.",
+     "    a = [''] * 10\n    for i in range(1, 100001):\n        a[i % 10] = a[i % 10] + 'x'\n"
+     "        if len(a[i % 10]) > 20: a[i % 10] = ''\n    return len(a[3])\n"},
 };
 
 constexpr int kRounds = 7;

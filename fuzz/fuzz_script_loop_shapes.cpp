@@ -6,9 +6,9 @@
 // statements, characters given Chr's value and cases over them, if statements of try
 // branches, Sqrt and Abs, fields of record variables and of an array's records read and
 // written, a record given another whole and passed as a var parameter to a routine's loop,
-// routines calling routines, elements of an array of strings, conditions calling functions,
-// functions left by exit, fields of a record inside a record, the records given others at
-// either level) run with
+// routines calling routines, elements of an array of strings read, grown and given literals,
+// conditions calling functions, functions left by exit, fields of a record inside a record,
+// the records given others at either level) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -69,7 +69,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 56) {
+  switch (in.Byte() % 57) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -229,6 +229,19 @@ std::string Statement(Reader& in, int nesting) {
         case 4: return "RO(go, " + k + ")";
         default: return "begin go.p := gh.p; gh.p.a := gh.p.a + go.k + i mod 4 end";
       }
+    // Elements of the array of strings grown by a literal in place or as copies of others, and
+    // given literals, at indexes that may fall out of range at either end.
+    case 56: {
+      const std::string m = std::to_string(3 + in.Byte() % 9);
+      switch (in.Byte() % 4) {
+        case 0: return "gs[(i + " + k + ") mod " + m + "] := gs[(i + " + k + ") mod " + m + "] + 'x'";
+        case 1: return "gs[i mod " + m + "] := gs[(i * " + k + ") mod " + std::to_string(2 + in.Byte() % 8) + "] + 'ab'";
+        case 2:
+          return "if Length(gs[i mod 5]) > " + k + " then gs[i mod 5] := '' else gs[(i + 1) mod " + m + "] := gs[(i + 1) mod " +
+                 m + "] + '" + k + "'";
+        default: return "gs[i - " + k + "] := 'v" + k + "'";
+      }
+    }
     default: return "s := s + 1";
   }
 }

@@ -2181,6 +2181,9 @@ constexpr TFastI kFastRealToInt[2][kFastKinds] = {
 // are string literals of one character each.
 constexpr uint8_t kFormCharCall = 42;
 constexpr uint8_t kFormCharCase = 43;
+// An element of an array of strings given a literal or grown by one (BuildTextElement), run
+// checked (RunTextElement): the pass stops before it where an index is out of range.
+constexpr uint8_t kFormTextElement = 44;
 
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
@@ -2347,6 +2350,52 @@ TIfVariant* StringTarget(TIfList* list, uint32_t slot) {
   TIfVariant* target = GetVarLink(v);
   if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != CSV_String) return nullptr;
   return target;
+}
+
+// An element of an array of strings given a literal (a[k] := 'text') or grown by one (a[k] :=
+// a[j] + 'text', the same array read): the target's index (targetIndex), the element read
+// (root, a kElemS; -1 for a literal given) as a program of passes, the literal in `literal`. The
+// elements are looked up as the statement runs; nil for any other shape.
+std::shared_ptr<TNumProgram> BuildTextElement(const TNumericAssignment& form, TIfList* locals, TIfList* variables,
+                                              std::string& literal) {
+  if (!form.targetIndex || form.targetField >= 0 || !form.calls.empty() || !form.sites.empty()) return nullptr;
+  TIfVariant* arr = GetVarLink(SlotValue(form.targetLocal ? locals : variables, form.targetSlot));
+  if (!arr || !arr->VType || arr->VType->Kind != CSV_Array) return nullptr;
+  const TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+  if (!et || et->Kind != CSV_String) return nullptr;
+  const auto plain = [](const TNumericAssignment::Operand& o) { return !o.negated && !o.notted && o.field < 0; };
+  const auto& o = form.operands;
+  const bool given = o.size() == 1 && o[0].kind == 7 && plain(o[0]) && form.postfix.size() == 1;
+  const bool grown = o.size() == 2 && form.ops.size() == 1 && form.ops[0] == static_cast<uint8_t>(PtPlus) &&
+                     form.postfix == std::vector<int8_t>{0, 1, -1} && o[0].kind == (form.targetLocal ? 8 : 9) &&
+                     o[0].slot == form.targetSlot && plain(o[0]) && o[1].kind == 7 && plain(o[1]) &&
+                     o[0].sub < form.subs.size() && form.subs[o[0].sub];
+  if (!given && !grown) return nullptr;
+  auto prog = std::make_shared<TNumProgram>();
+  TNumValue index{};
+  if (!BuildExpression(prog.get(), *form.targetIndex, locals, variables, index) || index.type != 'I') return nullptr;
+  prog->targetIndex = index.node;
+  prog->elements = true;
+  ++prog->nesting;
+  if (grown) {
+    // The element read, as an operand of its own.
+    TNumericAssignment read;
+    read.operands.push_back(o[0]);
+    read.operands[0].sub = 0;
+    read.subs.push_back(form.subs[o[0].sub]);
+    read.postfix.push_back(0);
+    TNumValue v{};
+    if (!BuildExpression(prog.get(), read, locals, variables, v) || v.type != 'S' ||
+        prog->nodes[static_cast<size_t>(v.node)].code != kElemS)
+      return nullptr;
+    prog->root = v.node;
+  }
+  if (!prog->calls.empty() || !prog->sites.empty()) return nullptr;
+  literal = o[grown ? 1 : 0].text;
+  prog->targetKind = CSV_String;
+  prog->targetLocal = form.targetLocal;
+  prog->targetSlot = form.targetSlot;
+  return prog;
 }
 
 // A lone direct call of a string result (with `orChar`, or of a character result) as a
@@ -2896,6 +2945,33 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
 }
 
 bool RunCheckedNever(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*, TPassUndo*) { return false; }
+
+// kFormTextElement: the target element found first, as the tokens find it before the value,
+// then the element read; false, with nothing changed, where either is not a string element of
+// the array (an index out of range). The element read and grown is the target itself when the
+// indexes agree: grown in place; otherwise its text is copied first. Never undone (it is no
+// number), so a branch runs it last of its checked statements and gives it no `undo`.
+bool RunTextElement(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                    TPassUndo* undo) {
+  if (undo) return false;
+  TNumRun c{r.nodes.data(), locals, variables, false, nullptr, engine, nullptr, false};
+  const int32_t index = r.quick ? QuickValue(r.qa) : EvalI<true>(r.targetIndex, c);
+  if (c.fail) return false;
+  TIfVariant* target = PassElement(r.target, index, CSV_String, c);
+  if (!target || (target->Flags & 1)) return false;
+  if (r.root < 0) {
+    target->Str.assign(r.literal);
+    return true;
+  }
+  const TIfVariant* source = ElementOf<true>(r.nodes[static_cast<size_t>(r.root)], c);
+  if (!source) return false;
+  if (source != target) target->Str.assign(source->Str);
+  if (r.literal.size() == 1)
+    target->Str.push_back(r.literal[0]);
+  else
+    target->Str.append(r.literal);
+  return true;
+}
 
 // What a branch's statement before its last checked one may be: an assignment of numbers, which
 // writes its target alone (a direct call's own result besides), so that it can be undone.
@@ -3936,11 +4012,37 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           e.passString = std::make_shared<TStringAssignment>(std::move(sa));
         } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
           e.passNumeric = BuildNumeric(na, lcl, Variables);
+        } else if (TNumericAssignment ea; CompiledAssignmentNumeric(e.assignment, ea)) {
+          // An element of an array of strings given a literal or grown by one.
+          std::string literal;
+          if ((e.passNumeric = BuildTextElement(ea, lcl, Variables, literal))) {
+            e.passString = std::make_shared<TStringAssignment>();
+            e.passString->literal = std::move(literal);
+          }
         }
       }
       if (e.numeric) {
         elementsMayFail = failHere;
         if (const int got = resolve(*e.numeric, lcl, nullptr, r); got <= 0) return got;
+        return 1;
+      }
+      if (e.passString && e.passNumeric && e.passNumeric->targetKind == CSV_String &&
+          e.passNumeric->targetIndex >= 0) {
+        // An element of an array of strings: only where its index out of range can stop the
+        // pass before it (the loop's own list, an if statement's branch there).
+        elementsMayFail = failHere;
+        if (!failHere) return -1;
+        if (const int got = resolve(*e.passNumeric, lcl, nullptr, r); got <= 0) return got;
+        if (!r.mayFail || r.targetIndex < 0 || !r.calls.empty() || !r.scriptPtrs.empty()) return -1;
+        r.form = kFormTextElement;
+        r.literal = e.passString->literal;
+        r.checked = &RunTextElement;
+        // The index's value read without the nodes where it has such a shape.
+        const int16_t root = r.root;
+        r.root = r.targetIndex;
+        FindQuick(r);
+        r.root = root;
+        if (r.quick != 1) r.quick = 0;
         return 1;
       }
       if (e.passString) {
@@ -4279,8 +4381,28 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
     };
     size_t grow = 0, longest = 0;
+    // Elements of arrays of strings: one of them grows at each run of a statement that grows
+    // one (a copy of another element of the same array at most as long as the longest), or is
+    // given a literal. A string variable may be an element under another name (a var
+    // parameter): one grown by another variable's text is left to the tokens beside them.
+    bool textElements = false;
+    for (const TResolvedAssignment* r : all) {
+      if (r->form != kFormTextElement) continue;
+      textElements = true;
+      if (r->root < 0) {
+        longest = std::max(longest, r->literal.size());
+        continue;
+      }
+      grow += r->literal.size();
+      TIfList* els = r->target->Elements();
+      for (uint32_t k = 0, n = els ? els->Count() : 0; k < n; ++k) {
+        const TIfVariant* el = GetVarLink(static_cast<TIfVariant*>(els->GetItem(k)));
+        if (el) longest = std::max(longest, el->Str.size());
+      }
+    }
     for (const TResolvedAssignment* r : all) {
       if (!r->text) continue;
+      if (textElements && r->form == 4) return -1;
       if (r->form == 4)
         for (const TResolvedAssignment* w : all)
           if (w->text == r->added && w->form != 12) return -1;  // a text the passes also change
@@ -4319,7 +4441,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const auto stoppingPass = [&]() -> bool {
     for (size_t ri = 0; ri < run.size(); ++ri) {
       TResolvedAssignment& r = run[ri];
-      if (r.form == 0 && r.mayFail) {
+      if ((r.form == 0 || r.form == kFormTextElement) && r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         if (!r.checked(r, locals, Variables, this, nullptr)) {
           stoppedAt = static_cast<int32_t>(ri);
