@@ -1000,10 +1000,12 @@ struct TIfPasScript::TBodyRunner {
       q = After(q);
     }
     if (!endsWell(q)) return false;
-    // The body at its begin.
+    // The body at its begin, after the variables of its var section.
     e.Parser.SetCurrTokenPos(m->Entry);
-    const int32_t entryIdx = e.Parser.CurrentIndex();
+    int32_t entryIdx = e.Parser.CurrentIndex();
     e.Parser.SetCurrentIndex(p);
+    std::vector<std::pair<std::string, TTypeRec*>> own;
+    if (Tok(entryIdx) == CSTII_var && !ReadOwnVars(entryIdx, own, entryIdx)) return false;
     if (Tok(entryIdx) != CSTII_begin) return false;
     TIfList* frame = VM_Create();
     site->inner.push_back(frame);
@@ -1019,6 +1021,12 @@ struct TIfPasScript::TBodyRunner {
       VM_Add(frame, result, "RESULT");
     }
     resultSlot = static_cast<uint32_t>(1 + types.size());
+    // Its own variables after them, as ProcessVars adds them at every call (a name it would
+    // refuse is left to it to report).
+    for (const auto& v : own) {
+      if (e.IdentifierExists(false, frame, v.first)) return false;
+      VM_Add(frame, CreateCajVariant(v.second), v.first);
+    }
     TBodyRunner callee{e, nullptr, frame, inst, self->VType, tokens};
     callee.site = site;
     std::copy(chain, chain + chainLen, callee.chain);
@@ -1030,6 +1038,36 @@ struct TIfPasScript::TBodyRunner {
     e.Parser.SetCurrentIndex(p);
     if (!body) return false;
     InFrame(*body, at);
+    return true;
+  }
+
+  // A var section at `at` as ProcessVars reads it, when each group is of a LONGINT or BOOLEAN
+  // type named by one identifier: the variables in order, and where the body's begin should
+  // stand after it. Anything else (another kind, a type written out, a slip ProcessVars
+  // reports) is left to the general path.
+  static constexpr size_t kMostOwnVars = 8;
+  bool ReadOwnVars(int32_t at, std::vector<std::pair<std::string, TTypeRec*>>& own, int32_t& bodyIdx) {
+    int32_t p = After(at);
+    do {
+      const size_t group = own.size();
+      while (true) {
+        if (Tok(p) != CSTI_Identifier || own.size() >= kMostOwnVars) return false;
+        own.emplace_back(tokens[static_cast<size_t>(p)].Text, nullptr);
+        p = After(p);
+        if (Tok(p) != CSTI_Comma) break;
+        p = After(p);
+      }
+      if (Tok(p) != CSTI_Colon) return false;
+      p = After(p);
+      if (Tok(p) != CSTI_Identifier) return false;
+      TTypeRec* t = GetTypeLink(TM_Get(e.Types, tokens[static_cast<size_t>(p)].Text));
+      if (!t || (t->Kind != CSV_SInt32 && t->Kind != CSV_Bool)) return false;
+      p = After(p);
+      if (Tok(p) != CSTI_SemiColon) return false;
+      for (size_t k = group; k < own.size(); ++k) own[k].second = t;
+      p = After(p);
+    } while (Tok(p) == CSTI_Identifier);
+    bodyIdx = p;
     return true;
   }
 
@@ -2137,6 +2175,25 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
     site.steps.push_back(st);
     return static_cast<int32_t>(site.steps.size() - 1);
   };
+  // A callee's own variables (its var section's, from slot `from` of its frame on) set to zero
+  // at every call, as the var section makes them fresh.
+  auto fresh = [&](uint32_t frame, uint32_t from) -> bool {
+    TIfList* f = frame < site.inner.size() ? site.inner[frame] : nullptr;
+    if (!f) return false;
+    for (uint32_t k = from; k < f->Count(); ++k) {
+      TIfVariant* v = GetVarLink(VM_Get(f, k));
+      if (!v || !v->VType || (v->VType->Kind != CSV_SInt32 && v->VType->Kind != CSV_Bool)) return false;
+      Step zero;
+      zero.code = kConst;
+      zero.i = 0;
+      Step st;
+      st.code = v->VType->Kind == CSV_SInt32 ? kStore : kStoreBool;
+      st.a = push(zero);
+      st.i = ref(kInner, frame << 16 | k, v->VType->Kind, true);
+      if (st.a < 0 || st.i < 0 || push(st) < 0) return false;
+    }
+    return true;
+  };
   // The value arguments first, in the caller's names, each stored into its parameter: nothing
   // of the caller changes before the body runs, and the frame is the site's own.
   for (size_t i = 0; i < site.args.size(); ++i) {
@@ -2185,7 +2242,7 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
         sr.code = kStore;
         sr.a = push(zero);
         sr.i = ref(kInner, c.frame << 16 | c.resultSlot, CSV_SInt32, true);
-        if (sr.a < 0 || sr.i < 0 || push(sr) < 0 || !list(*c.body)) return -1;
+        if (sr.a < 0 || sr.i < 0 || push(sr) < 0 || !fresh(c.frame, c.resultSlot + 1) || !list(*c.body)) return -1;
         st.code = kLoad;
         st.i = ref(kInner, c.frame << 16 | c.resultSlot, CSV_SInt32, false);
         if (st.i < 0) return -1;
@@ -2241,7 +2298,7 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
             st.i = ref(kInner, s.slot << 16 | static_cast<uint32_t>(1 + i), CSV_SInt32, true);
             if (st.i < 0 || push(st) < 0) return false;
           }
-          if (!list(*s.part)) return false;
+          if (!fresh(s.slot, static_cast<uint32_t>(1 + s.args.size())) || !list(*s.part)) return false;
           break;
         }
         case TBodyStmt::kIf: {
