@@ -6,7 +6,8 @@
 // limits: a variable read before it is written, a variable named like a field or a global, two
 // calls of one function in an expression and one in another's argument, recursion through the
 // function, a virtual function overridden with other variables, a division by zero, variables
-// of other kinds and var sections the general path refuses.
+// of other kinds and var sections the general path refuses; and var parameters bound to the
+// caller's variables, one variable bound twice, var arguments the general path refuses.
 #include <gtest/gtest.h>
 
 #include "compared_runs.h"
@@ -194,6 +195,52 @@ const Case kCases[] = {
      "procedure TC.Step(k: Longint); begin n := (n + A(k) + C(k)) mod 1000 end;\n"
      "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 100 do o.Step(i); Writeln(IntToStr(o.n)); o.Free end.",
      0},
+    // Var parameters bound to the caller's variables: a field, the caller's value parameter, a
+    // global, a function's RESULT and a var parameter passed on; written and read back in the
+    // caller's expression after the call.
+    {"type TC = class n, m: Longint; function Take(var x: Longint; k: Longint): Longint;\n"
+     "  procedure Bump(var x: Longint; k: Longint); procedure Step(k: Longint); end;\n"
+     "var g, i: Longint; o: TC;\n"
+     "function TC.Take(var x: Longint; k: Longint): Longint; var t: Longint; begin t := x * 3 + k; x := t mod 101; Result := t end;\n"
+     "procedure TC.Bump(var x: Longint; k: Longint); var t: Longint; begin t := t + x; x := t + k * 2 end;\n"
+     "procedure TC.Step(k: Longint); begin n := (n + Take(n, k) + n) mod 100003; Bump(k, m); Bump(g, Take(k, g mod 7) + k) end;\n"
+     "begin o := TC.Create; for i := 1 to 150 do o.Step(i);\n"
+     "Writeln(IntToStr(o.n) + ' ' + IntToStr(o.m) + ' ' + IntToStr(g)); o.Free end.",
+     0},
+    {"type TC = class m: Longint; function Take(var x: Longint; k: Longint): Longint;\n"
+     "  procedure Bump(var x: Longint; k: Longint); function Pass(var y: Longint): Longint; procedure Step(k: Longint); end;\n"
+     "var g, i: Longint; o: TC;\n"
+     "function TC.Take(var x: Longint; k: Longint): Longint; begin x := x * 3 mod 101 + k; Result := x - k end;\n"
+     "procedure TC.Bump(var x: Longint; k: Longint); begin x := x + k * 2 end;\n"
+     "function TC.Pass(var y: Longint): Longint; begin Bump(y, 5); Result := Take(y, 1); Bump(Result, y) end;\n"
+     "procedure TC.Step(k: Longint); begin m := (m + k + Pass(g) + g) mod 9973 end;\n"
+     "begin o := TC.Create; for i := 1 to 150 do o.Step(i);\n"
+     "Writeln(IntToStr(o.m) + ' ' + IntToStr(g)); o.Free end.",
+     0},
+    // One variable bound to two var parameters and read by its own name in the callee.
+    {"type TC = class n: Longint; function Both(var a, b: Longint): Longint; procedure Step(k: Longint); end;\n"
+     "function TC.Both(var a, b: Longint): Longint; begin a := a + 1; b := b * 2; Result := a + b + n end;\n"
+     "procedure TC.Step(k: Longint); begin n := Both(n, n) mod 100003 + k end;\n"
+     "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 100 do o.Step(i); Writeln(IntToStr(o.n)); o.Free end.",
+     0},
+    // Var arguments the general path refuses: a constant, a variable of another type, an
+    // expression.
+    {"type TC = class n: Longint; function Take(var x: Longint): Longint; procedure Step(k: Longint); end;\n"
+     "const C = 5;\n"
+     "function TC.Take(var x: Longint): Longint; begin Result := x + 1 end;\n"
+     "procedure TC.Step(k: Longint); begin n := n + Take(n); if k > 5 then n := n + Take(C) end;\n"
+     "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 10 do o.Step(i); Writeln(IntToStr(o.n)) end.",
+     EVariableExpected},
+    {"type TC = class n: Longint; b: Byte; function Take(var x: Longint): Longint; procedure Step(k: Longint); end;\n"
+     "function TC.Take(var x: Longint): Longint; begin x := x + 1; Result := x end;\n"
+     "procedure TC.Step(k: Longint); begin n := n + Take(n); if k > 5 then n := n + Take(b) end;\n"
+     "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 10 do o.Step(i); Writeln(IntToStr(o.n)) end.",
+     ETypeMismatch},
+    {"type TC = class n: Longint; function Take(var x: Longint): Longint; procedure Step(k: Longint); end;\n"
+     "function TC.Take(var x: Longint): Longint; begin x := x + 1; Result := x end;\n"
+     "procedure TC.Step(k: Longint); begin n := n + Take(n); if k > 5 then n := n + Take(n + 1) end;\n"
+     "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 10 do o.Step(i); Writeln(IntToStr(o.n)) end.",
+     ERoundCloseExpected},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, MethodFunctionLocals, ::testing::ValuesIn(kCases));
