@@ -81,13 +81,17 @@ const Case kCases[] = {
      "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 150 do o.Step(i);\n"
      "Writeln(IntToStr(o.n) + ' ' + IntToStr(o.w)); o.Free end.",
      0},
-    // A BOOLEAN variable written beside a LONGINT one, and one read back.
-    {"type TC = class n: Longint; f: Boolean; function A(k: Longint): Longint; function B(k: Longint): Longint;\n"
-     "  procedure Step(k: Longint); end;\n"
+    // A BOOLEAN variable written beside a LONGINT one, and one read back (by the general path).
+    {"type TC = class n: Longint; f: Boolean; function A(k: Longint): Longint; procedure Step(k: Longint); end;\n"
      "function TC.A(k: Longint): Longint; var e: Boolean; t: Longint; begin e := k mod 2 = 0; f := k mod 3 = 0; t := k;\n"
      "  Result := t + 1 end;\n"
+     "procedure TC.Step(k: Longint); begin n := (n + A(k) * 3) mod 10007 end;\n"
+     "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 120 do o.Step(i);\n"
+     "if o.f then Writeln(IntToStr(o.n)) else Writeln('-' + IntToStr(o.n)); o.Free end.",
+     0},
+    {"type TC = class n: Longint; function B(k: Longint): Longint; procedure Step(k: Longint); end;\n"
      "function TC.B(k: Longint): Longint; var e: Boolean; begin if e then Result := 1 else Result := k; e := k > 3 end;\n"
-     "procedure TC.Step(k: Longint); begin n := (n + A(k) * 3 + B(k)) mod 10007 end;\n"
+     "procedure TC.Step(k: Longint); begin n := (n + B(k)) mod 10007 end;\n"
      "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 120 do o.Step(i); Writeln(IntToStr(o.n)); o.Free end.",
      0},
     // Recursion through the function: within the limit, and on to it.
