@@ -353,6 +353,15 @@ const Shape kShapes[] = {
      "if Length(a[i mod 10]) > 20 then a[i mod 10] := '' end end.",
      "    a = [''] * 10\n    for i in range(1, 100001):\n        a[i % 10] = a[i % 10] + 'x'\n"
      "        if len(a[i % 10]) > 20: a[i % 10] = ''\n    return len(a[3])\n"},
+    {"method_function_locals",
+     "type TC = class n: Longint; function Calc(k: Longint): Longint; procedure Step(k: Longint); end;\n"
+     "function TC.Calc(k: Longint): Longint; var t: Longint; begin t := k * 3; Result := t mod 7 + n mod 3 end;\n"
+     "procedure TC.Step(k: Longint); begin n := (n + Calc(k)) mod 100000 end;\n"
+     "var i: Longint; o: TC; begin o := TC.Create; for i := 1 to 100000 do o.Step(i); o.Free end.",
+     "    class TC:\n        def __init__(self): self.n = 0\n        def calc(self, k):\n"
+     "            t = k * 3\n            return t % 7 + self.n % 3\n"
+     "        def step(self, k): self.n = (self.n + self.calc(k)) % 100000\n"
+     "    o = TC()\n    for i in range(1, 100001): o.step(i)\n    return o.n\n"},
 };
 
 constexpr int kRounds = 7;

@@ -6,8 +6,10 @@
 // form on and as the plain token walk: all runs end alike, with the same output, error code and
 // position, the quiet hook is called at the same positions and Depth both ways, and nothing
 // reaches freed memory. A method may call I and use the function F, methods of the same object,
-// by their bare names (F in expressions, in arguments and in its own argument); F calls nothing
-// and I only F, so every run ends without a budget.
+// by their bare names (F in expressions, in arguments and in its own argument), and G, whose
+// var parameter they bind to fields, globals, their parameters and their own var parameter;
+// F, I and G may have a variable t of their own (hiding the global t); F calls nothing, G only F
+// and I only F and G, so every run ends without a budget.
 // After the loop, another whose body is one with statement on an object, or on two to four
 // (nested, named in one with statement, or both), of the same class or of others whose fields
 // m and n hide the first's and the global m.
@@ -61,10 +63,13 @@ uint16_t AnswerQuietly(void*, script::TIfPasScript* sender, int32_t position) {
 
 // A statement of a method's body; `m` names the method ('M' with its var parameter x, 'V' a
 // function, 'I' the procedure and 'F' the function the others use by their bare names; F calls
-// nothing, I only F).
+// nothing, I only F and G).
 std::string MethodStatement(Reader& in, char m) {
   const std::string k = std::to_string(in.Byte() % 6);
-  switch (in.Byte() % 20) {
+  switch (in.Byte() % 23) {
+    case 20: return m == 'F' ? "t := t + k; Result := Result + t" : m == 'I' ? "t := t + j; n := n - t" : "G(n, k)";
+    case 21: return m == 'F' ? "if t > 0 then Result := t; t := k * 2" : m == 'I' ? "G(j, t); t := j" : "G(s, k mod 4)";
+    case 22: return m == 'F' ? "n := n + t" : m == 'M' ? "G(x, k)" : "begin G(k, n); n := n + k end";
     case 14: return m == 'I' ? "n := n + j" : m == 'F' ? "n := n + k" : "I(k, " + k + ")";
     case 15: return m == 'I' ? "j := j * 3 - k" : m == 'F' ? "Result := Result + k * 3" : "if k mod 2 = 0 then I(k, n mod 5) else I(1, k)";
     case 16: return m == 'I' ? "if j > 2 then n := n - j" : m == 'F' ? "n := n * 3 - k" : "begin I(n, k); n := n + 1 end";
@@ -89,10 +94,26 @@ std::string MethodStatement(Reader& in, char m) {
   }
 }
 
+// A statement of G, the procedure with a var parameter x (and t, its own or the global): it
+// calls F only.
+std::string GStatement(Reader& in) {
+  const std::string k = std::to_string(in.Byte() % 6);
+  switch (in.Byte() % 8) {
+    case 0: return "t := t + k; x := x + t";
+    case 1: return "x := x * 3 - t; t := x mod 7";
+    case 2: return "if t > " + k + " then x := x - k else t := t + 1";
+    case 3: return "x := x + F(t)";
+    case 4: return "n := n + x mod 5";
+    case 5: return "x := x div (t - " + k + ")";
+    case 6: return "k := k + x; t := k";
+    default: return "x := x + 1";
+  }
+}
+
 std::string MethodBody(Reader& in, char m) {
   std::string body = "begin ";
   const int count = in.Byte() % 4;
-  for (int i = 0; i < count && in.More(); ++i) body += MethodStatement(in, m) + "; ";
+  for (int i = 0; i < count && in.More(); ++i) body += (m == 'G' ? GStatement(in) : MethodStatement(in, m)) + "; ";
   return body + "end";
 }
 
@@ -148,14 +169,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text =
       "type TC = class n: Longint; procedure M(var x: Longint; k: Longint); function V(k: Longint): Longint;\n"
       "  procedure S(k: Longint); procedure I(k, j: Longint); function F(k: Longint): Longint;\n"
+      "  procedure G(var x: Longint; k: Longint);\n"
       "  constructor Make(b, c: Longint); end;\n"
       "  TD = class m, n: Longint; end; TE = class q, m: Longint; end;\n"
-      "var a: array of Longint; o, p: TC; d: TD; r: TE; i, n, s, m: Longint;\n";
+      "var a: array of Longint; o, p: TC; d: TD; r: TE; i, n, s, m, t: Longint;\n";
+  // Which of I, F and G have a t of their own.
+  const uint8_t own = in.Byte();
+  const auto vars = [&](int bit) { return (own >> bit) & 1 ? std::string("var t: Longint; ") : std::string(); };
   text += "procedure TC.M(var x: Longint; k: Longint); " + MethodBody(in, 'M') + ";\n";
   text += "function TC.V(k: Longint): Longint; " + MethodBody(in, 'V') + ";\n";
   text += "procedure TC.S(k: Longint); " + MethodBody(in, 'S') + ";\n";
-  text += "procedure TC.I(k, j: Longint); " + MethodBody(in, 'I') + ";\n";
-  text += "function TC.F(k: Longint): Longint; " + MethodBody(in, 'F') + ";\n";
+  text += "procedure TC.I(k, j: Longint); " + vars(0) + MethodBody(in, 'I') + ";\n";
+  text += "function TC.F(k: Longint): Longint; " + vars(1) + MethodBody(in, 'F') + ";\n";
+  text += "procedure TC.G(var x: Longint; k: Longint); " + vars(2) + MethodBody(in, 'G') + ";\n";
   text += "constructor TC.Make(b, c: Longint); begin n := b + c end;\n";
   text += "begin o := TC.Create; p := TC.Create; d := TD.Create; r := TE.Create; SetArrayLength(a, 5);\n  for i := 1 to " +
           std::to_string(2 + in.Byte() % 40) + " do begin ";
@@ -188,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     text += ";\n  Writeln(IntToStr(o.n) + ' ' + IntToStr(d.m) + ' ' + IntToStr(d.n) + ' ' + IntToStr(m) + ' ' + IntToStr(r.q) + ' ' + IntToStr(r.m));\n";
   }
-  text += "  Writeln(IntToStr(s) + ' ' + IntToStr(n))\nend.";
+  text += "  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(t))\nend.";
   static const uint32_t kQuiet[] = {1, 2, 3, 7, 30, 4095};
   // The last byte, which short inputs reach too.
   const uint32_t quiet = kQuiet[(size ? data[size - 1] : 0) % 6];

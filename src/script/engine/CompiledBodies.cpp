@@ -73,10 +73,12 @@ struct TBodyExpr;
 
 // A function of SELF's an expression of a straight body calls by its bare name: its value
 // arguments in the caller's names, its body read in the frame `frame` of the site's inner
-// frames (SELF, the parameters, then RESULT at `resultSlot`).
+// frames (SELF, the parameters, then RESULT at `resultSlot`, then its own variables). A var
+// parameter's bit in `byRef`: its argument is the caller's variable it names (one kLoad).
 struct TSelfFn {
   uint32_t frame = 0;
   uint32_t resultSlot = 0;
+  uint8_t byRef = 0;
   std::vector<std::shared_ptr<TBodyExpr>> args;
   std::shared_ptr<TBodyList> body;
 };
@@ -124,8 +126,9 @@ struct TBodyStmt {
   int32_t toIdx = 0;
   // kSelfCall (straight sites only): a method of SELF's called by its bare name, its value
   // arguments in the caller's names, `part` the method's body read in the frame `slot` of the
-  // site's inner frames.
+  // site's inner frames; a var parameter's bit in `byRef` (as TSelfFn's).
   std::vector<std::unique_ptr<TBodyExpr>> args;
+  uint8_t byRef = 0;
 };
 
 // One RunBegin: entered at enterIdx, its statements, and where the list ends (tailIdx; with
@@ -861,6 +864,7 @@ struct TIfPasScript::TBodyRunner {
         if (site && Tok(assign) != CSTI_Assignment) {
           if (CompileSelfCall(p, s, depth, budget)) return true;
           s.args.clear();
+          s.byRef = 0;
         }
         if (Tok(assign) == CSTI_Assignment && Resolve(p, where, slot, kind)) {
           auto x = CompileExpr(After(assign), CSTI_SemiColon);
@@ -965,7 +969,7 @@ struct TIfPasScript::TBodyRunner {
   // `endsWell` accepts by the token there; its body is read at `depth` in a frame of the site's
   // own (`at`: SELF, the parameters, then RESULT for a function).
   template <typename Args, typename EndsWell>
-  bool ReadSelfMethod(int32_t p, bool function, Args& args, int32_t& q, EndsWell endsWell,
+  bool ReadSelfMethod(int32_t p, bool function, Args& args, uint8_t& byRef, int32_t& q, EndsWell endsWell,
                       std::unique_ptr<TBodyList>& body, uint32_t& at, uint32_t& resultSlot, int depth,
                       size_t& budget) {
     const std::string name = tokens[static_cast<size_t>(p)].Text;
@@ -992,7 +996,10 @@ struct TIfPasScript::TBodyRunner {
       std::string pn = IntProcDefName(m->Decl, i);
       TTypeRec* t = IntProcDefParam(e, m->Decl, i);
       TTypeRec* l = GetTypeLink(t);
+      const bool var = !pn.empty() && pn[0] == '!';
+      if (var) pn.erase(0, 1);
       if (pn.empty() || pn[0] == '!' || pn[0] == '^' || !l || l->Kind != CSV_SInt32) return false;
+      if (var) byRef = static_cast<uint8_t>(byRef | 1u << (i - 1));
       types.push_back(t);
       names.push_back(std::move(pn));
     }
@@ -1001,7 +1008,8 @@ struct TIfPasScript::TBodyRunner {
     if (nParams > 0) {
       if (Tok(q) != CSTI_OpenRound) return false;
       for (int32_t i = 0; i < nParams; ++i) {
-        auto x = CompileExpr(After(q), CSTI_CloseRound);
+        auto x = (byRef >> i) & 1 ? VarArgument(After(q), types[static_cast<size_t>(i)])
+                                  : CompileExpr(After(q), CSTI_CloseRound);
         if (!x || x->type != 'I') return false;
         q = x->endIdx;
         if (Tok(q) != (i + 1 == nParams ? CSTI_CloseRound : CSTI_Comma)) return false;
@@ -1014,10 +1022,12 @@ struct TIfPasScript::TBodyRunner {
       q = After(q);
     }
     if (!endsWell(q)) return false;
-    // The body at its begin.
+    // The body at its begin, after the variables of its var section.
     e.Parser.SetCurrTokenPos(m->Entry);
-    const int32_t entryIdx = e.Parser.CurrentIndex();
+    int32_t entryIdx = e.Parser.CurrentIndex();
     e.Parser.SetCurrentIndex(p);
+    std::vector<std::pair<std::string, TTypeRec*>> own;
+    if (Tok(entryIdx) == CSTII_var && !ReadOwnVars(entryIdx, own, entryIdx)) return false;
     if (Tok(entryIdx) != CSTII_begin) return false;
     TIfList* frame = VM_Create();
     site->inner.push_back(frame);
@@ -1033,6 +1043,12 @@ struct TIfPasScript::TBodyRunner {
       VM_Add(frame, result, "RESULT");
     }
     resultSlot = static_cast<uint32_t>(1 + types.size());
+    // Its own variables after them, as ProcessVars adds them at every call (a name it would
+    // refuse is left to it to report).
+    for (const auto& v : own) {
+      if (e.IdentifierExists(false, frame, v.first)) return false;
+      VM_Add(frame, CreateCajVariant(v.second), v.first);
+    }
     TBodyRunner callee{e, nullptr, frame, inst, self->VType, tokens};
     callee.site = site;
     std::copy(chain, chain + chainLen, callee.chain);
@@ -1047,6 +1063,61 @@ struct TIfPasScript::TBodyRunner {
     return true;
   }
 
+  // A var argument at `p` as CallMethod reads it, when it is a LONGINT variable Resolve finds
+  // (not the second object's), of the parameter's very type and writable, named alone before
+  // the `,` or `)` that ends it: one kLoad of it. Anything else is left to the general path,
+  // which reports what it refuses.
+  std::unique_ptr<TBodyExpr> VarArgument(int32_t p, TTypeRec* type) {
+    const TIfPasToken after = Tok(After(p));
+    if (Tok(p) != CSTI_Identifier || (after != CSTI_Comma && after != CSTI_CloseRound)) return nullptr;
+    TBodyNode n;
+    n.code = kLoad;
+    uint16_t kind = 0;
+    if (!Resolve(p, n.where, n.slot, kind) || kind != CSV_SInt32) return nullptr;
+    TIfVariant* v = n.where == kField    ? (inst && inst->Vars ? VM_Get(inst->Vars, n.slot) : nullptr)
+                    : n.where == kLocal  ? (locals ? VM_Get(locals, n.slot) : nullptr)
+                    : n.where == kGlobal ? VM_Get(e.Variables, n.slot)
+                                         : nullptr;
+    TIfVariant* lv = v ? GetVarLink(v) : nullptr;
+    if (!lv || (v->Flags & 1) || (lv->Flags & 1) || lv->VType != GetTypeLink(type)) return nullptr;
+    auto x = std::make_unique<TBodyExpr>();
+    x->startIdx = p;
+    x->endIdx = After(p);
+    x->root = Add(*x, n);
+    x->type = 'I';
+    return x;
+  }
+
+  // A var section at `at` as ProcessVars reads it, when each group is of a LONGINT or BOOLEAN
+  // type named by one identifier: the variables in order, and where the body's begin should
+  // stand after it. Anything else (another kind, a type written out, a slip ProcessVars
+  // reports) is left to the general path.
+  static constexpr size_t kMostOwnVars = 8;
+  bool ReadOwnVars(int32_t at, std::vector<std::pair<std::string, TTypeRec*>>& own, int32_t& bodyIdx) {
+    int32_t p = After(at);
+    do {
+      const size_t group = own.size();
+      while (true) {
+        if (Tok(p) != CSTI_Identifier || own.size() >= kMostOwnVars) return false;
+        own.emplace_back(tokens[static_cast<size_t>(p)].Text, nullptr);
+        p = After(p);
+        if (Tok(p) != CSTI_Comma) break;
+        p = After(p);
+      }
+      if (Tok(p) != CSTI_Colon) return false;
+      p = After(p);
+      if (Tok(p) != CSTI_Identifier) return false;
+      TTypeRec* t = GetTypeLink(TM_Get(e.Types, tokens[static_cast<size_t>(p)].Text));
+      if (!t || (t->Kind != CSV_SInt32 && t->Kind != CSV_Bool)) return false;
+      p = After(p);
+      if (Tok(p) != CSTI_SemiColon) return false;
+      for (size_t k = group; k < own.size(); ++k) own[k].second = t;
+      p = After(p);
+    } while (Tok(p) == CSTI_Identifier);
+    bodyIdx = p;
+    return true;
+  }
+
   // A statement that calls a procedure of SELF's by its bare name (ReadSelfMethod), the
   // statement ended by the call.
   bool CompileSelfCall(int32_t p, TBodyStmt& s, int depth, size_t& budget) {
@@ -1058,7 +1129,8 @@ struct TIfPasScript::TBodyRunner {
       const TIfPasToken after = Tok(t);
       return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
     };
-    if (!ReadSelfMethod(p, false, s.args, q, endsStatement, body, at, resultSlot, depth, budget)) return false;
+    if (!ReadSelfMethod(p, false, s.args, s.byRef, q, endsStatement, body, at, resultSlot, depth, budget))
+      return false;
     s.kind = TBodyStmt::kSelfCall;
     s.slot = at;
     s.part = std::move(body);
@@ -1082,7 +1154,8 @@ struct TIfPasScript::TBodyRunner {
       return t >= 0 && after != CSTI_OpenBlock && after != CSTI_Period && after != CSTI_Dereference &&
              after != CSTI_OpenRound;
     };
-    if (!ReadSelfMethod(p, true, call->args, q, endsOperand, body, at, call->resultSlot, stmtDepth, *stmtBudget))
+    if (!ReadSelfMethod(p, true, call->args, call->byRef, q, endsOperand, body, at, call->resultSlot, stmtDepth,
+                        *stmtBudget))
       return false;
     call->frame = at;
     call->body = std::shared_ptr<TBodyList>(std::move(body));
@@ -2097,7 +2170,20 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
   using Step = TStraightSite::Step;
   site.steps.clear();
   site.refs.clear();
+  // The var parameters of the frames the body calls, each bound to the variable its argument
+  // names (as it is found after the bindings before it).
+  std::vector<std::pair<uint32_t, std::pair<TWhere, uint32_t>>> bound;
+  const auto boundTo = [&](TWhere& where, uint32_t& slot) {
+    if (where != kInner) return;
+    for (const auto& b : bound)
+      if (b.first == slot) {
+        where = b.second.first;
+        slot = b.second.second;
+        return;
+      }
+  };
   auto ref = [&](TWhere where, uint32_t slot, uint16_t kind, bool written) -> int32_t {
+    boundTo(where, slot);
     for (size_t k = 0; k < site.refs.size(); ++k) {
       TStraightSite::Ref& r = site.refs[k];
       if (r.where == where && r.slot == slot) {
@@ -2151,6 +2237,50 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
     site.steps.push_back(st);
     return static_cast<int32_t>(site.steps.size() - 1);
   };
+  // A call's arguments into the parameters of its frame: each value argument stored, each var
+  // parameter bound to its argument's variable, which the callee may write.
+  auto callArgs = [&](uint32_t frame, const auto& args, uint8_t byRef) -> bool {
+    for (size_t i = 0; i < args.size(); ++i) {
+      const uint32_t param = frame << 16 | static_cast<uint32_t>(1 + i);
+      const TBodyExpr& a = *args[i];
+      if ((byRef >> i) & 1) {
+        if (a.nodes.size() != 1 || a.nodes[0].code != kLoad || !a.calls.empty()) return false;
+        TWhere where = a.nodes[0].where;
+        uint32_t slot = a.nodes[0].slot;
+        boundTo(where, slot);
+        if (ref(where, slot, CSV_SInt32, true) < 0) return false;
+        bound.push_back({param, {where, slot}});
+        continue;
+      }
+      const int32_t v = expr(a);
+      if (v < 0) return false;
+      Step st;
+      st.code = kStore;
+      st.a = v;
+      st.i = ref(kInner, param, CSV_SInt32, true);
+      if (st.i < 0 || push(st) < 0) return false;
+    }
+    return true;
+  };
+  // A callee's own variables (its var section's, from slot `from` of its frame on) set to zero
+  // at every call, as the var section makes them fresh.
+  auto fresh = [&](uint32_t frame, uint32_t from) -> bool {
+    TIfList* f = frame < site.inner.size() ? site.inner[frame] : nullptr;
+    if (!f) return false;
+    for (uint32_t k = from; k < f->Count(); ++k) {
+      TIfVariant* v = GetVarLink(VM_Get(f, k));
+      if (!v || !v->VType || (v->VType->Kind != CSV_SInt32 && v->VType->Kind != CSV_Bool)) return false;
+      Step zero;
+      zero.code = kConst;
+      zero.i = 0;
+      Step st;
+      st.code = v->VType->Kind == CSV_SInt32 ? kStore : kStoreBool;
+      st.a = push(zero);
+      st.i = ref(kInner, frame << 16 | k, v->VType->Kind, true);
+      if (st.a < 0 || st.i < 0 || push(st) < 0) return false;
+    }
+    return true;
+  };
   // The value arguments first, in the caller's names, each stored into its parameter: nothing
   // of the caller changes before the body runs, and the frame is the site's own.
   for (size_t i = 0; i < site.args.size(); ++i) {
@@ -2183,15 +2313,7 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
       if (n.code == kSelfFn) {
         if (n.i < 0 || static_cast<size_t>(n.i) >= x.calls.size()) return -1;
         const TSelfFn& c = *x.calls[static_cast<size_t>(n.i)];
-        for (size_t i = 0; i < c.args.size(); ++i) {
-          const int32_t v = expr(*c.args[i]);
-          if (v < 0) return -1;
-          Step sa;
-          sa.code = kStore;
-          sa.a = v;
-          sa.i = ref(kInner, c.frame << 16 | static_cast<uint32_t>(1 + i), CSV_SInt32, true);
-          if (sa.i < 0 || push(sa) < 0) return -1;
-        }
+        if (!callArgs(c.frame, c.args, c.byRef)) return -1;
         Step zero;
         zero.code = kConst;
         zero.i = 0;
@@ -2199,7 +2321,7 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
         sr.code = kStore;
         sr.a = push(zero);
         sr.i = ref(kInner, c.frame << 16 | c.resultSlot, CSV_SInt32, true);
-        if (sr.a < 0 || sr.i < 0 || push(sr) < 0 || !list(*c.body)) return -1;
+        if (sr.a < 0 || sr.i < 0 || push(sr) < 0 || !fresh(c.frame, c.resultSlot + 1) || !list(*c.body)) return -1;
         st.code = kLoad;
         st.i = ref(kInner, c.frame << 16 | c.resultSlot, CSV_SInt32, false);
         if (st.i < 0) return -1;
@@ -2246,16 +2368,8 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
           break;
         case TBodyStmt::kSelfCall: {
           // Each argument into its parameter in the callee's frame, then the callee's body.
-          for (size_t i = 0; i < s.args.size(); ++i) {
-            const int32_t v = expr(*s.args[i]);
-            if (v < 0) return false;
-            Step st;
-            st.code = kStore;
-            st.a = static_cast<int16_t>(v);
-            st.i = ref(kInner, s.slot << 16 | static_cast<uint32_t>(1 + i), CSV_SInt32, true);
-            if (st.i < 0 || push(st) < 0) return false;
-          }
-          if (!list(*s.part)) return false;
+          if (!callArgs(s.slot, s.args, s.byRef)) return false;
+          if (!fresh(s.slot, static_cast<uint32_t>(1 + s.args.size())) || !list(*s.part)) return false;
           break;
         }
         case TBodyStmt::kIf: {
