@@ -333,6 +333,11 @@ const Shape kShapes[] = {
      "    def work(n):\n        a = [0] * n\n        for j in range(n):\n            a[j] = j * j % 7\n        res = 0\n"
      "        for j in range(n):\n            res = res + a[j]\n        return res\n    r = 0\n"
      "    for k in range(1, 301):\n        r = work(100)\n    return r\n"},
+    {"record_string_field",
+     "type TP = record name: string; n: Longint; end; var p: TP; i, s: Longint;\n"
+     "begin p.name := 'abc'; for i := 1 to 100000 do begin p.n := p.n + Length(p.name); if p.n mod 7 = 0 then s := s + 1 end end.",
+     "    class P: pass\n    p = P(); p.name = 'abc'; p.n = 0; s = 0\n    for i in range(1, 100001):\n"
+     "        p.n = p.n + len(p.name)\n        if p.n % 7 == 0: s = s + 1\n    return s\n"},
 };
 
 constexpr int kRounds = 7;
