@@ -45,12 +45,20 @@ const Case kCases[] = {
      "if p.name <= t then s := s - 17; if (p.name = 'abc') and (i mod 3 = 0) then p.n := p.n + i end;\n"
      "Writeln(IntToStr(s) + ' ' + IntToStr(p.n)) end.",
      0},
-    // Pos and Copy on the field, the field as either argument, Copy's index from the loop.
+    // Pos and Copy on the field, the field as either argument, Copy's index from the loop; a
+    // call among a call's arguments (the listed statements) in a loop of its own.
     {"type TP = record a, b: string; n: Longint; end; var p: TP; i, s: Longint;\n"
      "begin p.a := 'hello world'; p.b := 'o';\n"
-     "for i := 1 to 400 do begin s := s + Pos(p.b, p.a) + Pos('wor', p.a) * 2; p.n := p.n + Length(Copy(p.a, i mod 13, 4));\n"
+     "for i := 1 to 400 do begin s := s + Pos(p.b, p.a) + Pos('wor', p.a) * 2;\n"
      "if Copy(p.a, i mod 11 + 1, 1) = p.b then s := s + 100 end;\n"
+     "for i := 1 to 100 do p.n := p.n + Length(Copy(p.a, i mod 13, 4));\n"
      "Writeln(IntToStr(s) + ' ' + IntToStr(p.n)) end.",
+     0},
+    // In a case selector and a while condition; the field grown in the while loop's passes.
+    {"type TP = record name: string; n: Longint; end; var p: TP; i, s: Longint;\n"
+     "begin p.name := 'a'; for i := 1 to 300 do case Length(p.name) + i mod 3 of 1: s := s + 1; 2: p.n := p.n + Pos('a', p.name)\n"
+     "else s := s - 1 end; while Length(p.name) < 60 do begin p.name := p.name + 'ab'; s := s + Pos('b', p.name) end;\n"
+     "Writeln(IntToStr(s) + ' ' + IntToStr(p.n) + ' ' + p.name) end.",
      0},
     // An empty field: its length, compared with the empty string and with others, Copy of it.
     {"type TP = record name: string; n: Longint; end; var p: TP; i, s: Longint;\n"
@@ -66,6 +74,18 @@ const Case kCases[] = {
      "begin for k := 1 to 7 do P(k); Writeln(IntToStr(r)) end.",
      0},
     {"type TP = record name: string; n: Longint; end; var k, r: Longint;\n"
+     "procedure P(m: Longint); var a, b: TP; i: Longint;\n"
+     "begin for i := 1 to 20 + m do begin a.name := a.name + 'x'; b.n := b.n + Length(a.name); if a.name = 'xxxx' then b.name := 'y' end;\n"
+     "r := r + b.n + Length(b.name) end;\n"
+     "begin for k := 1 to 7 do P(k); Writeln(IntToStr(r)) end.",
+     0},
+    {"type TP = record name: string; n: Longint; end; var k, r: Longint;\n"
+     "procedure P(m: Longint); var a: TP; i: Longint;\n"
+     "begin for i := 1 to 20 + m do a.name := a.name + 'x'; for i := 1 to m do begin a.name := 'ab'; r := r + i end;\n"
+     "r := r + Length(a.name) end;\n"
+     "begin for k := 1 to 7 do P(k); Writeln(IntToStr(r)) end.",
+     0},
+    {"type TP = record name: string; n: Longint; end; var k, r: Longint;\n"
      "function F(w: string): Longint; var q: TP; i: Longint;\n"
      "begin q.name := w; for i := 1 to 30 do begin q.n := q.n + Pos('b', q.name) + i mod 4; if q.name = 'ab' then q.n := q.n + 9 end;\n"
      "Result := q.n end;\n"
@@ -77,6 +97,17 @@ const Case kCases[] = {
      "begin for i := 1 to c do begin r.n := r.n + Length(r.name); if r.name = 'zz' then r.n := r.n - 1 end end;\n"
      "begin p.name := 'abcd'; q.name := 'zz'; for k := 1 to 5 do begin Step(p, 10 + k); Step(q, k) end;\n"
      "Writeln(IntToStr(p.n) + ' ' + IntToStr(q.n)) end.",
+     0},
+    // A var parameter's field grown in the routine's loop; a const parameter's field written.
+    {"type TP = record name: string; n: Longint; end; var p: TP; k: Longint;\n"
+     "procedure Grow(var r: TP; c: Longint); var i: Longint;\n"
+     "begin for i := 1 to c do begin r.name := r.name + 'xy'; r.n := r.n + Length(r.name) end end;\n"
+     "begin for k := 1 to 4 do Grow(p, k * 3); Writeln(IntToStr(p.n) + ' ' + p.name) end.",
+     0},
+    {"type TP = record name: string; n: Longint; end; var p: TP; s: Longint;\n"
+     "function Sum(const r: TP): Longint; var i: Longint; begin for i := 1 to 50 do Result := Result + Length(r.name) + Pos('b', r.name) end;\n"
+     "procedure Poke(const r: TP); var i: Longint; begin for i := 1 to 5 do r.name := r.name + 'z' end;\n"
+     "begin p.name := 'abc'; s := Sum(p); Writeln(IntToStr(s)); Poke(p); Writeln(p.name) end.",
      0},
     // A record given another whole inside the loop; another field of it written before and after.
     {"type TP = record name: string; n: Longint; end; var p, q: TP; i: Longint;\n"
@@ -138,6 +169,24 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, RecordStringFields, ::testing::ValuesIn(kCases));
+
+// A procedure the hook runs at every call that gives the field another text, gives the record
+// another whole or leaves it be, between the passes: the same outcome both ways.
+TEST(RecordStringFieldsHookEvents, FieldsChangedByTheHooksProcedure) {
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents({
+      "type TP = record name: string; n: Longint; end; var p, q: TP; i, s, h: Longint;\n"
+      "procedure OnHook; begin h := h + 1; if h mod 5 = 0 then p.name := Copy('abcdefgh', 1, h mod 7);\n"
+      "if h mod 11 = 0 then begin q.name := 'zz'; p := q end end;\n"
+      "begin p.name := 'abc'; for i := 1 to 400 do begin p.n := p.n + Length(p.name); if p.name = 'zz' then s := s + 1;\n"
+      "p.name := p.name + 'k' end; Writeln(IntToStr(p.n) + ' ' + IntToStr(s) + ' ' + p.name) end.",
+      "type TP = record name: string; n: Longint; end; var g: TP; h, r: Longint;\n"
+      "procedure OnHook; begin h := h + 1; if h mod 3 = 0 then g.name := g.name + 'q' end;\n"
+      "procedure Work(var v: TP); var l: TP; i: Longint; begin l.name := 'ab';\n"
+      "for i := 1 to 60 do begin l.n := l.n + Length(l.name) + Pos('q', v.name); if v.name > l.name then l.name := 'abc' end;\n"
+      "r := r + l.n end;\n"
+      "begin Work(g); Work(g); Writeln(IntToStr(r) + ' ' + g.name) end.",
+  });
+}
 
 // The string limit, made small: a field grown by a literal (or a variable) stops at it where
 // the token walk stops, with the same error, position and text, the number fields beside it the
