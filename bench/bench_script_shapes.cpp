@@ -362,6 +362,11 @@ const Shape kShapes[] = {
      "            t = k * 3\n            return t % 7 + self.n % 3\n"
      "        def step(self, k): self.n = (self.n + self.calc(k)) % 100000\n"
      "    o = TC()\n    for i in range(1, 100001): o.step(i)\n    return o.n\n"},
+    {"record_string_field",
+     "type TP = record name: string; n: Longint; end; var p: TP; i, s: Longint;\n"
+     "begin p.name := 'abc'; for i := 1 to 100000 do begin p.n := p.n + Length(p.name); if p.n mod 7 = 0 then s := s + 1 end end.",
+     "    class P: pass\n    p = P(); p.name = 'abc'; p.n = 0; s = 0\n    for i in range(1, 100001):\n"
+     "        p.n = p.n + len(p.name)\n        if p.n % 7 == 0: s = s + 1\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

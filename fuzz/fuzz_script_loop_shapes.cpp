@@ -5,10 +5,10 @@
 // of LONGINT, REAL and BOOLEAN arrays read and written, the array resized, BOOLEAN chains, try
 // statements, characters given Chr's value and cases over them, if statements of try
 // branches, Sqrt and Abs, fields of record variables and of an array's records read and
-// written, a record given another whole and passed as a var parameter to a routine's loop,
-// routines calling routines, elements of an array of strings read, grown and given literals,
-// conditions calling functions, functions left by exit, fields of a record inside a record,
-// the records given others at either level) run with
+// written (STRING ones too), a record given another whole and passed as a var parameter to a
+// routine's loop, routines calling routines, elements of an array of strings read, grown and
+// given literals, conditions calling functions, functions left by exit, fields of a record
+// inside a record, the records given others at either level) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -69,7 +69,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 57) {
+  switch (in.Byte() % 58) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -242,6 +242,21 @@ std::string Statement(Reader& in, int nesting) {
         default: return "gs[i - " + k + "] := 'v" + k + "'";
       }
     }
+    // STRING fields of records given to Length, Pos and Copy and compared, given texts and
+    // grown (the string limit met), an array's records' too at indexes that may fall out of
+    // range, a var parameter's in a routine's loop.
+    case 57:
+      switch (in.Byte() % 7) {
+        case 0: return "s := (s + Length(gp.nm) * " + k + " + Pos('" + k + "', gp.nm)) mod 1000";
+        case 1: return "if gp.nm < gq.nm then " + Branch(in, nesting) + " else if gp.nm = '" + k + "' then n := n + 1";
+        case 2: return "gp.nm := gp.nm + '" + k + "'; if Length(gp.nm) > 20 then gp.nm := Copy(gp.nm, 3, " + k + ")";
+        case 3: return "if Copy(gp.nm, 1, 1) = '" + k + "' then gp.nm := 'a" + k + "' else gp.nm := gp.nm + 'b'";
+        case 4:
+          return "s := (s + Length(gv[(i + " + k + ") mod " + std::to_string(2 + in.Byte() % 5) +
+                 "].nm) + Pos('1', gv[i mod 3].nm)) mod 1000";
+        case 5: return "if i mod 4 = " + k + " then gv[i mod 3].nm := IntToStr(s) else gq.nm := gq.nm + 'z'";
+        default: return "RS(gp, " + k + ")";
+      }
     default: return "s := s + 1";
   }
 }
@@ -251,7 +266,7 @@ std::string Statement(Reader& in, int nesting) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
-      "type TP = record a, b: Longint; r: Real; f: Boolean; end; TN = record p: TP; k: Longint; end;\n"
+      "type TP = record a, b: Longint; r: Real; f: Boolean; nm: string; end; TN = record p: TP; k: Longint; end;\n"
       "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
       "ga: array of Longint; gs: array of string; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP; go, gh: TN;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
@@ -263,6 +278,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "  q.b := q.b + q.a mod 5 end end;\n"
       "procedure RO(var o: TN; m: Longint); var j: Longint; begin for j := 1 to m do begin o.p.a := o.p.a + j;\n"
       "  o.p.b := o.p.b + o.p.a mod 5; o.k := o.k - o.p.b mod 3 end end;\n"
+      "procedure RS(var q: TP; m: Longint); var j: Longint; begin for j := 1 to m do begin q.nm := q.nm + 'q';\n"
+      "  q.a := q.a + Length(q.nm) mod 7; if q.nm > 'qqqq' then q.nm := '' end end;\n"
       "procedure PC(var a: Longint; k: Longint); begin a := a + k; n := n + k mod 3 end;\n"
       "procedure PB(var a: Longint; k: Longint); begin PC(a, k + 1); s := s - 1 end;\n"
       "procedure PA(k: Longint); begin PB(w, k * 2); PC(s, k) end;\n"
@@ -290,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text += "end;\n  Writeln(IntToStr(s) + ' ' + IntToStr(n) + ' ' + IntToStr(Trunc(x * 1000)) + ' ' + "
           "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]) + ' ' + "
           "IntToStr(w) + ' ' + IntToStr(bt) + ' ' + IntToStr(Ord(ch)));\n  Writeln(IntToStr(gp.a) + ' ' + IntToStr(gp.b) + ' ' + "
-          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b));\n  Writeln(IntToStr(go.p.a) + ' ' + IntToStr(go.p.b) + ' ' + "
+          "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b) + ' ' + gp.nm + ' ' + gq.nm + ' ' + gv[1].nm);\n  Writeln(IntToStr(go.p.a) + ' ' + IntToStr(go.p.b) + ' ' + "
           "IntToStr(Trunc(go.p.r)) + ' ' + IntToStr(go.k) + ' ' + IntToStr(gh.p.a) + ' ' + IntToStr(gh.k));\n  for i := 0 to GetArrayLength(gs) - 1 do Writeln(gs[i])\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {

@@ -339,9 +339,12 @@ bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
     // `direct` is set only then), and can neither fail nor change anything: evaluating it
     // among another call's arguments changes nothing the others read.
     if (x.kind == TCOperand::kCall && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct)) continue;
-    // An element of an array (of strings, given to Length, Copy or Pos) at a pure index: reading
-    // it changes nothing, and an index out of range fails in the arguments' order.
-    if (x.kind == TCOperand::kElement && x.sub && PureArgsOf(x.sub)) continue;
+    // An element of an array (of strings, given to Length, Copy or Pos), or its record's field,
+    // at a pure index: reading it changes nothing, and an index out of range fails in the
+    // arguments' order.
+    if ((x.kind == TCOperand::kElement || x.kind == TCOperand::kElementField) && x.sub && PureArgsOf(x.sub)) continue;
+    // A record variable's field: reading it changes nothing.
+    if (x.kind == TCOperand::kRecordField) continue;
     if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement ||
         x.kind == TCOperand::kRecordField || x.kind == TCOperand::kElementField)
       return false;
@@ -501,8 +504,8 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
     return false;
   o.endIdx = Parser.CurrentIndex();
   if (o.kind == TCOperand::kElement && Parser.CurrTokenID() == CSTI_Period) {
-    // Name[index].Field of an array of records: a field of a number or BOOLEAN kind, as
-    // Name.Field of a record variable (CompileMember).
+    // Name[index].Field of an array of records: a field of a number, BOOLEAN or STRING kind,
+    // as Name.Field of a record variable (CompileMember).
     TIfVariant* var = GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
     TTypeRec* et = var && var->VType && var->VType->Kind == CSV_Array
                        ? GetTypeLink(static_cast<TTypeRec*>(var->VType->Ext))
@@ -512,7 +515,8 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
     if (Parser.CurrTokenID() != CSTI_Identifier) return false;
     const int32_t fi = RecordFieldPlace(et, Parser.GetToken());
     const uint16_t k = RecordFieldKind(et, fi);
-    if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool)
+    if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool &&
+        k != CSV_String)
       return false;
     Parser.Next();
     o.kind = TCOperand::kElementField;
@@ -587,8 +591,9 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
   if (var && var->VType && var->VType->Kind == CSV_Record) {
     // Name.Field of a record variable, or Name.A.B.Field through records inside it (a few
     // levels): a field of a number or BOOLEAN kind, read and written where it lies by the
-    // numbers of whole loop passes and of the listed statements, and by the tokens elsewhere.
-    // Anything else behind it (a string, an array, an object) is left to them.
+    // numbers of whole loop passes and of the listed statements, and by the tokens elsewhere; a
+    // STRING field read where it lies by the same numbers (compared, or given to a library call
+    // that cannot fail). Anything else behind it (an array, an object) is left to them.
     TIfVariant* rec = var;
     TRecordPath via;
     while (true) {
@@ -609,7 +614,8 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
         continue;
       }
       const uint16_t k = fv && fv->VType ? fv->VType->Kind : CSV_NONE;
-      if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool)
+      if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool &&
+          k != CSV_String)
         return false;
       o.elementLocal = o.kind == TCOperand::kLocal;
       o.kind = TCOperand::kRecordField;
@@ -1123,11 +1129,35 @@ int32_t TIfPasScript::CompiledConditionEnd(const void* form) {
 
 bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignment& out) {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
-  if (a->call || !a->expr || a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kRecordField ||
-      a->target.kind == TCOperand::kElementField)
+  if (a->call || !a->expr || a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kElementField)
     return false;
   const TCExpr* e = a->expr;
   out = TStringAssignment();
+  if (a->target.kind == TCOperand::kRecordField) {
+    // A record variable's field given a literal, or grown by one: r.f := r.f + 'text'.
+    const TCOperand& t = a->target;
+    // A field of a record inside the record is left to the tokens.
+    if (t.nPrefix != 0 || t.via.n != 0) return false;
+    out.targetLocal = t.elementLocal;
+    out.targetSlot = t.slot;
+    out.targetField = static_cast<int32_t>(t.field);
+    out.targetRecord = t.record;
+    if (e->operands.size() == 1 && e->operands[0].kind == TCOperand::kStr && e->operands[0].nPrefix == 0) {
+      out.givenLiteral = true;
+      out.literal = e->operands[0].sval;
+      return true;
+    }
+    const TCOperand* from = e->operands.size() == 2 ? &e->operands[0] : nullptr;
+    if (!from || e->ops[0] != PtPlus || from->nPrefix != 0 || from->kind != TCOperand::kRecordField ||
+        from->elementLocal != t.elementLocal || from->slot != t.slot || from->field != t.field ||
+        from->record != t.record || e->operands[1].nPrefix != 0 || e->operands[1].kind != TCOperand::kStr)
+      return false;
+    out.append = true;
+    out.sourceLocal = t.elementLocal;
+    out.sourceSlot = t.slot;
+    out.literal = e->operands[1].sval;
+    return true;
+  }
   out.targetLocal = a->target.kind == TCOperand::kLocal;
   out.targetSlot = a->target.slot;
   if (e->append) {

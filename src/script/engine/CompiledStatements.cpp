@@ -97,7 +97,7 @@ struct TCallPlan {
   TTypeRec* resultType = nullptr;
   struct Arg {
     // 0 string literal, 1 string variable, 2 LONGINT operations, 3 EXTENDED ones, 4 a STRING
-    // element (kElemS at `node`), looked up as the call is made
+    // element or record field (kElemS or kLoadS at `node`), looked up as the call is made
     uint8_t kind = 0;
     std::string text;
     bool local = false;
@@ -663,10 +663,14 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
     pa.type = a.type;
     TNumValue ev{};
     if (a.kind == 3 && a.type && a.type->Kind == CSV_String && a.num && a.num->operands.size() == 1 &&
-        (a.num->operands[0].kind == 8 || a.num->operands[0].kind == 9) && a.num->operands[0].field < 0) {
-      // An element of an array of strings, read where it lies when the call is made.
+        a.num->operands[0].kind >= 8 && a.num->operands[0].kind <= 11 &&
+        (a.num->operands[0].kind >= 10 || a.num->operands[0].field < 0 ||
+         a.num->operands[0].fieldKind == CSV_String)) {
+      // An element of an array of strings, a STRING field of a record variable or of an array's
+      // record, read where it lies when the call is made.
       if (!BuildExpression(prog, *a.num, locals, variables, ev) || ev.type != 'S' ||
-          prog->nodes[static_cast<size_t>(ev.node)].code != kElemS)
+          (prog->nodes[static_cast<size_t>(ev.node)].code != kElemS &&
+           prog->nodes[static_cast<size_t>(ev.node)].code != kLoadS))
         return false;
       pa.kind = 4;
       pa.node = ev.node;
@@ -822,7 +826,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kElemB, index.node, -1), 'B'};
         else if (DoubleKind(ek))
           v = Value{node(kElemD, index.node, -1), 'D'};
-        else if (ek == CSV_String && o.field < 0 && !o.negated && !o.notted)
+        else if (ek == CSV_String && !o.negated && !o.notted)
           v = Value{node(kElemS, index.node, -1), 'S'};
         else
           return false;
@@ -838,10 +842,10 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         v = Value{node(kConstS, -1, -1), 'S'};
         prog->nodes[static_cast<size_t>(v.node)].text = std::make_shared<const std::string>(o.text);
       } else if (o.kind == 10 || o.kind == 11) {
-        // A field of a record variable, of a number or BOOLEAN kind.
+        // A field of a record variable, of a number, BOOLEAN or STRING kind.
         TIfVariant* lv = RecordField(GetVarLink(SlotValue(o.kind == 10 ? locals : variables, o.slot)), &o.via,
                                      o.record, o.field);
-        if (!loadOf(lv, false, v)) return false;
+        if (!loadOf(lv, true, v)) return false;
         TNumNode& made = prog->nodes[static_cast<size_t>(v.node)];
         made.i = lv->VType->Kind;
         made.local = o.kind == 10;
@@ -1032,8 +1036,9 @@ struct TResolvedCall {
   int16_t node[kMaxRegisters] = {};  // a LONGINT argument's operations; -1 for the others
   bool byte[kMaxRegisters] = {};     // such an argument's parameter is a BYTE
   bool real[kMaxRegisters] = {};     // the argument's operations are EXTENDED ones
-  // A STRING element's argument (node[] its kElemS): the element given where it lies, or this
-  // empty value where it cannot be read (the run has then failed and the result is not used).
+  // A STRING element's or field's argument (node[] its kElemS or kLoadS): the value given where
+  // it lies, or this empty value where it cannot be read (the run has then failed and the
+  // result is not used).
   TIfVariant* spare[kMaxRegisters] = {};
   TValue res;
   std::vector<TValue> kept;
@@ -1150,7 +1155,9 @@ template <bool D>
   for (size_t j = 0; j < k.n; ++j) {
     if (k.node[j] < 0) continue;
     if (k.spare[j]) [[unlikely]] {
-      TIfVariant* e = ElementOf<D>(c.nodes[k.node[j]], c);
+      // An element, or a record's STRING field, found where it lies now.
+      const TNumNode& sn = c.nodes[k.node[j]];
+      TIfVariant* e = sn.code == kLoadS ? LoadOf<D>(sn, c, CSV_String) : ElementOf<D>(sn, c);
       k.argv[j] = e ? e : k.spare[j];
       continue;
     }
@@ -4047,6 +4054,21 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
       if (e.passString) {
         const TStringAssignment& sa = *e.passString;
+        if (sa.targetField >= 0) {
+          // A record variable's STRING field, given a literal or grown by one where it lies (only
+          // in the loop's own frame, where the kept resolution checks it again).
+          if (lcl != locals || (sa.append && sa.appendKind != 0)) return -1;
+          TIfVariant* v = SlotValue(sa.targetLocal ? lcl : Variables, sa.targetSlot);
+          TIfVariant* rec = v && !(v->Flags & 1) ? GetVarLink(v) : nullptr;
+          TIfVariant* field = rec && !(rec->Flags & 1) ? RecordField(rec, sa.targetRecord, sa.targetField) : nullptr;
+          if (!field || (field->Flags & 1) || !field->VType || field->VType->Kind != CSV_String) return -1;
+          kept.fields.push_back({sa.targetLocal, sa.targetSlot, sa.targetField, sa.targetRecord, field});
+          r.ForgetCalls();
+          r.text = &field->Str;
+          r.literal = sa.literal;
+          r.form = sa.append ? 1 : 12;
+          return 1;
+        }
         TIfVariant* target = StringTarget(sa.targetLocal ? lcl : Variables, sa.targetSlot);
         if (!target) {
           // A character given a direct call's character (Chr): stored as Assign stores it.

@@ -171,6 +171,10 @@ struct TStringAssignment {
   // Not appended: given `literal` (v := 'text'), rather than a call's value.
   bool givenLiteral = false;
   TDirectCallForm call;  // otherwise, and appendKind 1
+  // The target the field `targetField` of the record variable above, of type `targetRecord`:
+  // given a literal, or grown by one (the field read is then the target itself).
+  int32_t targetField = -1;
+  const TTypeRec* targetRecord = nullptr;
 };
 
 // A compiled call of a script routine of numbers whose frame its call site keeps (`v :=
