@@ -333,6 +333,17 @@ const Shape kShapes[] = {
      "    def work(n):\n        a = [0] * n\n        for j in range(n):\n            a[j] = j * j % 7\n        res = 0\n"
      "        for j in range(n):\n            res = res + a[j]\n        return res\n    r = 0\n"
      "    for k in range(1, 301):\n        r = work(100)\n    return r\n"},
+    {"string_function_in_call",
+     "var i, s: Longint;\n"
+     "function Tag(k: Longint): string; begin Result := 'T' + IntToStr(k mod 10) end;\n"
+     "begin for i := 1 to 50000 do s := s + Length(Tag(i)) end.",
+     "    def tag(k): return 'T' + str(k % 10)\n    s = 0\n"
+     "    for i in range(1, 50001): s = s + len(tag(i))\n    return s\n"},
+    {"inttostr_concat",
+     "var i: Longint; t: string;\n"
+     "begin for i := 1 to 50000 do begin t := 'item ' + IntToStr(i) + ': ' + IntToStr(i * 2); if Length(t) > 100 then t := '' end end.",
+     "    t = ''\n    for i in range(1, 50001):\n        t = 'item ' + str(i) + ': ' + str(i * 2)\n"
+     "        if len(t) > 100: t = ''\n    return len(t)\n"},
 };
 
 constexpr int kRounds = 7;
