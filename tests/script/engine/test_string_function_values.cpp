@@ -58,17 +58,19 @@ const TokenWalkCase kFunctionTexts[] = {
      "function Bad(k: Longint): string; begin Result := 'v' + IntToStr(k mod (k - 37)) end;\n"
      "begin for i := 1 to 80 do s := s + Length(Bad(i)); Writeln(IntToStr(s)) end.",
      script::EDivideByZero},
-    // Pos with a variable the function changes: read after the call where it stands after it,
+    // Pos with a variable a function changes: read after the call where it stands after it,
     // before the call where it stands before it.
     {"var i, s: Longint; t: string;\n"
-     "function Tag(k: Longint): string; begin t := 'a' + IntToStr(k mod 10) + 'b'; Result := IntToStr(k mod 10) end;\n"
-     "begin t := 'zz'; for i := 1 to 90 do s := s + Pos(Tag(i), t) * 10 + Pos(t, Tag(i + 3));\n"
+     "function Short(k: Longint): string; begin t := Copy('0123456789012345', k mod 10 + 1, 5); Result := IntToStr(k * 3 mod 10) end;\n"
+     "function Long(k: Longint): string; begin t := IntToStr(k mod 10); Result := Copy('01234567890123456789', k * 7 mod 10 + 1, 8) end;\n"
+     "begin t := 'zz'; for i := 1 to 90 do s := s + Pos(Short(i), t) * 100 + Pos(t, Long(i + 3));\n"
      "  Writeln(IntToStr(s) + ' ' + t) end.",
      0},
-    // Copy of a variable the function changes, its count given by the function's text.
+    // Copy of a variable the function changes, its start given by the function's text.
     {"var i, s: Longint; t: string;\n"
-     "function Tag(k: Longint): string; begin t := IntToStr(k * 11); Result := Copy('abcdef', 1, k mod 4) end;\n"
-     "begin t := 'start'; for i := 1 to 70 do s := s + Length(Copy(t, Length(Tag(i)), 2));\n"
+     "function Tag(k: Longint): string;\n"
+     "begin t := IntToStr(k mod 10) + IntToStr(k mod 7) + IntToStr(k mod 3); Result := Copy('abc', 1, k mod 3 + 1) end;\n"
+     "begin t := 'start'; for i := 1 to 70 do if Copy(t, Length(Tag(i)), 1) = '1' then s := s + 1 else s := s + 3;\n"
      "  Writeln(IntToStr(s) + ' ' + t) end.",
      0},
     // A comparison of a variable with a call whose argument the function gives.
