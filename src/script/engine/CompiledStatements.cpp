@@ -174,6 +174,8 @@ struct TStmtEntry {
   mutable bool passTried = false;
   mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
   mutable std::shared_ptr<TStringAssignment> passString;
+  // `v := w + x` of another variable w: the same as a concatenation (form 14), where w is not v.
+  mutable std::shared_ptr<TNumProgram> passConcat;
   // An if statement whose branches are single assignments or calls, run from the tokens as
   // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
   bool ifStatement = false;
@@ -3835,6 +3837,29 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     r.form = 13;
     return 1;
   };
+  // A string given a concatenation (form 14): put together aside, then moved into the target,
+  // which is none of its parts (it would grow at every pass).
+  const auto resolveConcat = [&](const TNumProgram& p, TIfList* lcl, TResolvedAssignment& r) -> int {
+    TIfVariant* target = StringTarget(p.targetLocal ? lcl : Variables, p.targetSlot);
+    if (!target) return -1;
+    if (const int got = resolve(p, lcl, target, r); got <= 0) return got;
+    if (!r.scriptPtrs.empty()) return -1;
+    size_t most = 0;
+    for (const int16_t at : p.parts) {
+      const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+      if (n.code == kLoadS && n.direct == target) return -1;
+      const size_t k = n.code == kConstS ? n.text->size()
+                       : n.code == kCallStr ? CallLongest(p, p.calls[n.slot])
+                                            : 0;  // a variable's: counted as the passes start
+      if (k == kUnbounded) return -1;
+      most += k;
+    }
+    r.parts = p.parts;
+    r.longest = most;
+    r.form = 14;
+    r.text = &target->Str;
+    return 1;
+  };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool atBodyLevel = std::exchange(bodyLevel, false);
     r.thenExits = r.elseExits = false;
@@ -4023,6 +4048,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (CompiledAssignmentString(e.assignment, sa) &&
             ((sa.append && sa.appendKind != 1) || sa.givenLiteral ||
              (e.passNumeric = BuildStringCall(sa.call, lcl, Variables, true)))) {
+          // Another variable's text and what follows it: a concatenation where that variable
+          // is not the target.
+          if (sa.append && (sa.sourceLocal != sa.targetLocal || sa.sourceSlot != sa.targetSlot) &&
+              CompiledAssignmentPassNumeric(e.assignment, na))
+            e.passConcat = BuildConcat(na, lcl, Variables);
           e.passString = std::make_shared<TStringAssignment>(std::move(sa));
         } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
           e.passNumeric = BuildNumeric(na, lcl, Variables);
@@ -4060,7 +4090,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         if (sa.append) {
           // Grown in place only where the variable read is the target itself.
-          if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target) return -1;
+          if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target)
+            return e.passConcat ? resolveConcat(*e.passConcat, lcl, r) : -1;
           if (sa.appendKind == 1) {
             // Grown by a call of a bounded result: the passes stop short of the string limit.
             if (!e.passNumeric || PlannedLongest(*e.passNumeric) == kUnbounded) return -1;
@@ -4111,30 +4142,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         r.text = &target->Str;
         return 1;
       }
-      if (e.passNumeric && !e.passNumeric->parts.empty()) {
-        // A string given a concatenation: put together aside, then moved into the target, which
-        // is none of its parts (it would grow at every pass).
-        const TNumProgram& p = *e.passNumeric;
-        TIfVariant* target = StringTarget(p.targetLocal ? lcl : Variables, p.targetSlot);
-        if (!target) return -1;
-        if (const int got = resolve(p, lcl, target, r); got <= 0) return got;
-        if (!r.scriptPtrs.empty()) return -1;
-        size_t most = 0;
-        for (const int16_t at : p.parts) {
-          const TNumNode& n = r.nodes[static_cast<size_t>(at)];
-          if (n.code == kLoadS && n.direct == target) return -1;
-          const size_t k = n.code == kConstS ? n.text->size()
-                           : n.code == kCallStr ? CallLongest(p, p.calls[n.slot])
-                                                : 0;  // a variable's: counted as the passes start
-          if (k == kUnbounded) return -1;
-          most += k;
-        }
-        r.parts = p.parts;
-        r.longest = most;
-        r.form = 14;
-        r.text = &target->Str;
-        return 1;
-      }
+      if (e.passNumeric && !e.passNumeric->parts.empty()) return resolveConcat(*e.passNumeric, lcl, r);
       if (e.passNumeric) {
         // Elements read among direct calls (of an array of strings given to Length, Copy, Pos).
         elementsMayFail = failHere;

@@ -103,6 +103,15 @@ const TokenWalkCase kFunctionTexts[] = {
      "function Tag(k: Longint): string; var n: Longint; begin n := Inner(k); g := 'g' + IntToStr(n); Result := g + '!' end;\n"
      "begin for i := 1 to 100 do s := s + Length(Tag(i)); Writeln(IntToStr(s) + ' ' + g) end.",
      0},
+    // The function's text given to a string, grown by a call of it, the selector of a case and
+    // a string given a call of it: the text given whole goes through the kept frame, the others
+    // to the general path.
+    {"var i, s: Longint; t, u, v: string;\n"
+     "function Tag(k: Longint): string; begin u := u + '.'; Result := 'T' + IntToStr(k mod 10) + Chr(65 + k mod 3) end;\n"
+     "begin for i := 1 to 80 do begin t := Tag(i); v := v + Copy(Tag(i + 1), 2, 1); u := Copy(Tag(i), 1, 2);\n"
+     "  case Copy(Tag(i), 2, 1) of '1': s := s + 1; '2': s := s + 2 else s := s - 1 end end;\n"
+     "  Writeln(t + ' ' + u + ' ' + v + ' ' + IntToStr(s)) end.",
+     0},
     // A function whose argument is a string: left to the general path.
     {"var i, s: Longint;\n"
      "function Twice(t: string): string; begin Result := t + t end;\n"
@@ -120,6 +129,13 @@ const TokenWalkCase kConcatenations[] = {
     {"var i: Longint; t, u, w: string;\n"
      "begin w := '<'; for i := 1 to 200 do begin if i mod 3 = 0 then u := 'ab' else u := 'cde';\n"
      "  t := w + u + '-' + IntToStr(i) + w end; Writeln(t + u) end.",
+     0},
+    // Another variable and one part: a call, a literal, a variable; and a var parameter standing
+    // for the variable read, which then grows in place.
+    {"var i: Longint; t, u, w: string;\n"
+     "procedure Q(var o: string; k: Longint); var j: Longint; begin for j := 1 to k do o := w + IntToStr(j mod 3) end;\n"
+     "begin u := 'p'; for i := 1 to 120 do begin t := u + IntToStr(i); w := u + '-'; u := t + w; if Length(u) > 30 then u := 'r' end;\n"
+     "  Q(w, 5); Q(u, 4); Writeln(t + ' ' + u + ' ' + w) end.",
      0},
     // The target among its own parts grows at every pass.
     {"var i: Longint; t: string;\n"
@@ -183,7 +199,7 @@ TEST(StringFunctionValues, AgreeWithTheTokenWalkAtEveryNestingLimitNearTheCalls)
   how.stops = {-1, 0, 7};
   how.quiets = {0, 5000};
   for (const TokenWalkCase* c : {&kFunctionTexts[0], &kFunctionTexts[7], &kFunctionTexts[10], &kFunctionTexts[11],
-                                 &kConcatenations[0], &kConcatenations[10]})
+                                 &kFunctionTexts[12], &kConcatenations[0], &kConcatenations[2], &kConcatenations[11]})
     ExpectTheTokenWalksResultAtLimits(c->text, limits, how);
 }
 
