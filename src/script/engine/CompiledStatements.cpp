@@ -2871,7 +2871,13 @@ void RunConcat(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfP
       made.push_back(res->V.tchar);
       continue;
     }
-    if (const std::string* t = EvalS<true>(at, c)) made.append(*t);
+    // A text of one byte pushed rather than copied (the library's copy costs more than that).
+    if (const std::string* t = EvalS<true>(at, c)) {
+      if (t->size() == 1)
+        made.push_back((*t)[0]);
+      else
+        made.append(*t);
+    }
   }
   r.text->swap(made);
 }
