@@ -367,6 +367,17 @@ const Shape kShapes[] = {
      "begin p.name := 'abc'; for i := 1 to 100000 do begin p.n := p.n + Length(p.name); if p.n mod 7 = 0 then s := s + 1 end end.",
      "    class P: pass\n    p = P(); p.name = 'abc'; p.n = 0; s = 0\n    for i in range(1, 100001):\n"
      "        p.n = p.n + len(p.name)\n        if p.n % 7 == 0: s = s + 1\n    return s\n"},
+    {"string_function_in_call",
+     "var i, s: Longint;\n"
+     "function Tag(k: Longint): string; begin Result := 'T' + IntToStr(k mod 10) end;\n"
+     "begin for i := 1 to 50000 do s := s + Length(Tag(i)) end.",
+     "    def tag(k): return 'T' + str(k % 10)\n    s = 0\n"
+     "    for i in range(1, 50001): s = s + len(tag(i))\n    return s\n"},
+    {"inttostr_concat",
+     "var i: Longint; t: string;\n"
+     "begin for i := 1 to 50000 do begin t := 'item ' + IntToStr(i) + ': ' + IntToStr(i * 2); if Length(t) > 100 then t := '' end end.",
+     "    t = ''\n    for i in range(1, 50001):\n        t = 'item ' + str(i) + ': ' + str(i * 2)\n"
+     "        if len(t) > 100: t = ''\n    return len(t)\n"},
 };
 
 constexpr int kRounds = 7;

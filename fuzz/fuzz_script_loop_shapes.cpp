@@ -8,7 +8,8 @@
 // written (STRING ones too), a record given another whole and passed as a var parameter to a
 // routine's loop, routines calling routines, elements of an array of strings read, grown and
 // given literals, conditions calling functions, functions left by exit, fields of a record
-// inside a record, the records given others at either level) run with
+// inside a record, the records given others at either level, script functions' texts given to
+// Length and Pos, strings given concatenations of literals, variables and library calls) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -69,7 +70,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 58) {
+  switch (in.Byte() % 59) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -257,6 +258,19 @@ std::string Statement(Reader& in, int nesting) {
         case 5: return "if i mod 4 = " + k + " then gv[i mod 3].nm := IntToStr(s) else gq.nm := gq.nm + 'z'";
         default: return "RS(gp, " + k + ")";
       }
+    // Script functions' texts given to library functions (one writes the globals the expression
+    // and the call read, one may divide by zero), and strings given concatenations.
+    case 58:
+      switch (in.Byte() % 6) {
+        case 0: return "s := s + Length(FT(i + " + k + "))";
+        case 1: return "n := n + Pos(FT(i), u) * 2 + Pos(u, FT(i + " + k + "))";
+        case 2: return "u := 'item ' + IntToStr(i) + ': ' + IntToStr(i * " + k + ")";
+        case 3: return "t := u + '-' + Chr(65 + i mod 26) + IntToStr(s); if Length(t) > 40 then t := ''";
+        case 4: return "w := w + Length(FV(i + " + k + "))";
+        default:
+          return "if Length(FT(i)) > " + k + " then " + Branch(in, nesting) + " else u := 'a' + Copy(u, 1, " + k +
+                 ") + IntToStr(n)";
+      }
     default: return "s := s + 1";
   }
 }
@@ -294,6 +308,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "function FY(k: Longint): Longint; begin Result := FX(k) + FC(k) mod 5; if Result > 9 then exit;\n"
       "  Result := Result + FB(k) end;\n"
       "procedure PX(k: Longint); begin if k mod 4 = 0 then exit; s := s + k end;\n"
+      "function FT(k: Longint): string; begin if k mod 4 = 0 then u := u + 'q'; s := s + 1;\n"
+      "  Result := 'T' + IntToStr(k mod 10) end;\n"
+      "function FV(k: Longint): string; begin Result := IntToStr(100 div (k mod 7)) + 'v' end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +

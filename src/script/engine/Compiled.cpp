@@ -164,6 +164,10 @@ struct TIfPasScript::TCOperand {
   // arguments: run on them where they lie, its result written into the operand's slot.
   TDirectFunction direct = nullptr;
   std::vector<TValue> directArgs;  // values for the arguments that are not read in place
+  // Such a function whose arguments are pure but for a script function's text given alone to a
+  // string parameter: called as any library routine here; whole loop passes call it directly,
+  // the script function's call made in the frame its site keeps.
+  TDirectFunction passDirect = nullptr;
   // What the body's var section made when it was last read: the token after it (where the
   // body's begin stands), the names and types of its variables, and the tables it was read
   // against. A kept frame holds these variables, reset, and enters the body at bodyIdx
@@ -493,6 +497,23 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       if (p->Mode == 1 && o.paren && o.args.size() <= kMaxOperands && PureArgs(o)) {
         TTypeRec* rt = GetTypeLink(TypeOfRef(static_cast<uint32_t>(ms2i(p->Decl))));
         if (rt && ScalarKind(rt->Kind)) o.direct = DirectFunctionOf(p);
+      } else if (p->Mode == 1 && o.paren && o.args.size() <= kMaxOperands && o.args.size() == o.argTypes.size()) {
+        bool texts = false;
+        bool others = true;
+        for (size_t k = 0; k < o.args.size() && others; ++k) {
+          const TCExpr* a = o.args[k];
+          const TCOperand* lone = a && a->operands.size() == 1 ? &a->operands[0] : nullptr;
+          const TTypeRec* at = GetTypeLink(o.argTypes[k]);
+          if (lone && lone->kind == TCOperand::kCall && lone->nPrefix == 0 && !lone->direct && lone->proc &&
+              lone->proc->Mode == 0 && lone->keepsResult && lone->resultType &&
+              lone->resultType->Kind == CSV_String && at && at->Kind == CSV_String && !o.argByRef[k]) {
+            texts = true;
+            continue;
+          }
+          others = a && PureArgsOf(a);
+        }
+        TTypeRec* rt = GetTypeLink(TypeOfRef(static_cast<uint32_t>(ms2i(p->Decl))));
+        if (texts && others && rt && ScalarKind(rt->Kind)) o.passDirect = DirectFunctionOf(p);
       }
       break;
     }
@@ -922,8 +943,9 @@ struct TPassForm {
   // for conditions of if statements in whole loop passes, which check every element they read.
   bool elements = false;
   bool Call(const Operand& o, TDirectCallForm& c) {
-    if (!o.direct || !o.paren || o.args.size() != o.argTypes.size()) return false;
-    c.fn = o.direct;
+    const TDirectFunction fn = o.direct ? o.direct : o.passDirect;
+    if (!fn || !o.paren || o.args.size() != o.argTypes.size()) return false;
+    c.fn = fn;
     c.resultType = GetTypeLink(self.TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
     for (size_t k = 0; k < o.args.size(); ++k) {
       if (o.argByRef[k]) return false;
@@ -939,6 +961,19 @@ struct TPassForm {
                  (lone->kind == Operand::kLocal || lone->kind == Operand::kGlobal)) {
         arg.kind = lone->kind == Operand::kLocal ? 1 : 2;
         arg.slot = lone->slot;
+      } else if (lone && arg.type->Kind == CSV_String && lone->kind == Operand::kCall && !lone->direct &&
+                 lone->proc && lone->proc->Mode == 0 && lone->keepsResult && lone->resultType &&
+                 lone->resultType->Kind == CSV_String) {
+        // A script function's text given to the string parameter: its call site, which the
+        // passes make in the frame the site keeps (or leave to the general path).
+        arg.kind = 3;
+        arg.num = std::make_shared<TNumericAssignment>();
+        TNumericAssignment::Operand x;
+        x.kind = 6;
+        arg.num->operands.push_back(x);
+        arg.num->postfix.push_back(0);
+        arg.num->sites.push_back(lone);
+        arg.num->siteKinds.push_back(CSV_String);
       } else {
         // Numbers, with calls that PureArgs lets stand among a direct call's arguments.
         arg.kind = 3;
@@ -965,7 +1000,7 @@ struct TPassForm {
           break;
         case Operand::kCall: {
           if (!calls) return false;
-          if (!o.direct) {
+          if (!o.direct && !o.passDirect) {
             // A script function of numbers: whether its frame and body suit the passes is
             // for them to find out (DescribeScriptCall).
             if (!o.proc || o.proc->Mode != 0 || !o.keepsResult || !o.resultType ||

@@ -71,6 +71,9 @@ enum TNumCode : uint8_t {
   kElemS,
   // A script function's call with a BOOLEAN result (whole passes only): sites[slot].
   kCallSB,
+  // A script function's text given to a direct call's string parameter (whole passes only):
+  // sites[slot], its result read where the kept frame holds it.
+  kCallSS,
 };
 
 struct TNumNode {
@@ -97,7 +100,8 @@ struct TCallPlan {
   TTypeRec* resultType = nullptr;
   struct Arg {
     // 0 string literal, 1 string variable, 2 LONGINT operations, 3 EXTENDED ones, 4 a STRING
-    // element or record field (kElemS or kLoadS at `node`), looked up as the call is made
+    // element or record field (kElemS or kLoadS at `node`), looked up as the call is made, 5 a
+    // script function's text (kCallSS at `node`), its call made as the arguments are worked out
     uint8_t kind = 0;
     std::string text;
     bool local = false;
@@ -113,6 +117,9 @@ struct TNumProgram {
   std::vector<TCallPlan> calls;
   std::vector<const void*> sites;  // script functions' call sites (DescribeScriptCall)
   int16_t root = -1;
+  // A string given a concatenation (root unused): its parts' nodes in the order of the text,
+  // each a literal (kConstS), a string variable (kLoadS) or a direct call (kCallStr).
+  std::vector<int16_t> parts;
   uint16_t targetKind = 0;  // CSV_SInt32, CSV_UByte, CSV_Extended, CSV_Real, CSV_Double or CSV_Bool
   bool targetLocal = false;
   uint32_t targetSlot = 0;
@@ -171,6 +178,8 @@ struct TStmtEntry {
   mutable bool passTried = false;
   mutable std::shared_ptr<TNumProgram> passNumeric;  // an if statement's: its condition
   mutable std::shared_ptr<TStringAssignment> passString;
+  // `v := w + x` of another variable w: the same as a concatenation (form 14), where w is not v.
+  mutable std::shared_ptr<TNumProgram> passConcat;
   // An if statement whose branches are single assignments or calls, run from the tokens as
   // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
   bool ifStatement = false;
@@ -658,7 +667,12 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
   TCallPlan plan;
   plan.fn = f.fn;
   plan.resultType = f.resultType;
+  // A string variable or element is read only as the call is made, after every argument was
+  // worked out: none may stand before an argument that calls a script function (the tokens read
+  // it before that function ran).
+  bool readLate = false;
   for (const TDirectCallForm::Arg& a : f.args) {
+    const size_t sitesBefore = prog->sites.size();
     TCallPlan::Arg pa;
     pa.type = a.type;
     TNumValue ev{};
@@ -674,6 +688,16 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
         return false;
       pa.kind = 4;
       pa.node = ev.node;
+    } else if (a.kind == 3 && a.type && a.type->Kind == CSV_String && a.num && a.num->operands.size() == 1 &&
+               a.num->operands[0].kind == 6 && a.num->sites.size() == 1 && a.num->siteKinds.size() == 1 &&
+               a.num->siteKinds[0] == CSV_String) {
+      // A script function's text.
+      pa.kind = 5;
+      pa.node = AddNode(*prog, kCallSS, -1, -1);
+      prog->nodes[static_cast<size_t>(pa.node)].slot = static_cast<uint32_t>(prog->sites.size());
+      prog->sites.push_back(a.num->sites[0]);
+      // The function's call is read a level further in than the direct call's own.
+      ++prog->nesting;
     } else if (a.kind == 0 || a.kind == 1 || a.kind == 2) {
       if (!a.type || a.type->Kind != CSV_String) return false;
       pa.kind = a.kind == 0 ? 0 : 1;
@@ -702,6 +726,8 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       pa.kind = 2;
       pa.node = av.node;
     }
+    if (readLate && prog->sites.size() != sitesBefore) return false;
+    readLate = readLate || pa.kind == 1 || pa.kind == 4;
     plan.args.push_back(std::move(pa));
   }
   prog->calls[mine] = std::move(plan);
@@ -894,6 +920,13 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
     if (l.type == 'S' || r.type == 'S') {
       // Two STRING values compared byte by byte; nothing else of strings here.
       if (l.type != 'S' || r.type != 'S') return false;
+      // A variable's text is read where it lies as they are compared: not beside a script
+      // function's call among direct calls' arguments, which could change it after the tokens
+      // read it.
+      const TNumCode lc = prog->nodes[static_cast<size_t>(l.node)].code;
+      if ((lc == kLoadS || lc == kElemS) &&
+          std::any_of(prog->nodes.begin(), prog->nodes.end(), [](const TNumNode& x) { return x.code == kCallSS; }))
+        return false;
       if (op != PtGreater && op != PtLess && op != PtEqual && op != PtNotEqual && op != PtGreaterEqual &&
           op != PtLessEqual)
         return false;
@@ -1075,10 +1108,11 @@ struct TNumRun {
 };
 
 // A resolved script function's call made and its LONGINT or EXTENDED value (defined with the
-// calls below).
+// calls below); ScriptCallText: the value holding its text.
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c);
 long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c);
 int32_t ScriptCallValueB(TResolvedScriptCall& call, TNumRun& c);
+TIfVariant* ScriptCallText(TResolvedScriptCall& call, TNumRun& c);
 
 template <bool D>
 [[gnu::always_inline]] inline TIfVariant* LoadOf(const TNumNode& n, TNumRun& c, uint16_t kind) {
@@ -1155,8 +1189,18 @@ template <bool D>
   for (size_t j = 0; j < k.n; ++j) {
     if (k.node[j] < 0) continue;
     if (k.spare[j]) [[unlikely]] {
-      // An element, or a record's STRING field, found where it lies now.
       const TNumNode& sn = c.nodes[k.node[j]];
+      if (sn.code == kCallSS) {
+        // Only passes resolve script calls; anywhere else the run fails.
+        if (D && c.scripts) {
+          k.argv[j] = ScriptCallText(*c.scripts[sn.slot], c);
+        } else {
+          c.fail = true;
+          k.argv[j] = k.spare[j];
+        }
+        continue;
+      }
+      // An element, or a record's STRING field, found where it lies now.
       TIfVariant* e = sn.code == kLoadS ? LoadOf<D>(sn, c, CSV_String) : ElementOf<D>(sn, c);
       k.argv[j] = e ? e : k.spare[j];
       continue;
@@ -2230,8 +2274,10 @@ struct TResolvedAssignment {
   // Instead of the above: `target := F(arguments)` or a routine's call standing alone.
   std::unique_ptr<TResolvedScriptCall> call;
   // Forms 2 and 3: the longest text the call gives (kUnbounded where its arguments decide);
-  // form 12 (a string given `literal`).
+  // form 12 (a string given `literal`); form 14: its literals' and calls' texts together.
   size_t longest = 0;
+  // Form 14, a string given a concatenation: its parts' nodes (TNumProgram::parts).
+  std::vector<int16_t> parts;
   // Form 7: the branches' statements, the hook calls each way takes besides the statement's
   // own, and where they are counted.
   std::vector<TResolvedAssignment> thenPart, elsePart;
@@ -2297,7 +2343,9 @@ bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TRe
     const TCallPlan::Arg& a = plan.args[j];
     out.node[j] = -1;
     out.spare[j] = nullptr;
-    if (a.kind == 4) {
+    if (a.kind == 4 || a.kind == 5) {
+      // Given where it lies as the call is made; until then (or where it cannot be read) an
+      // empty value of its own.
       TValue v(CreateCajVariant(a.type));
       if (!v->VType || v->VType->Kind != CSV_String || a.node < 0) return false;
       out.node[j] = a.node;
@@ -2333,9 +2381,11 @@ constexpr size_t kUnbounded = SIZE_MAX;
 // The longest text the direct call of a string program (its first call) gives: the function's
 // own bound, or for a part of a text (Copy) its count when that is a literal and the text's
 // length when that is a literal; kUnbounded where the values decide.
-size_t PlannedLongest(const TNumProgram& p) {
-  if (p.calls.empty()) return kUnbounded;
-  const TCallPlan& call = p.calls[0];
+size_t CallLongest(const TNumProgram& p, const TCallPlan& call);
+size_t PlannedLongest(const TNumProgram& p) { return p.calls.empty() ? kUnbounded : CallLongest(p, p.calls[0]); }
+
+// The same for any direct call of `p`.
+size_t CallLongest(const TNumProgram& p, const TCallPlan& call) {
   if (const size_t k = DirectFunctionLongest(call.fn)) return k;
   size_t countArg = 0;
   if (!DirectFunctionTakesPart(call.fn, countArg) || countArg >= call.args.size() || call.args.empty())
@@ -2412,6 +2462,55 @@ std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* 
   auto prog = std::make_shared<TNumProgram>();
   if (!PlanCall(prog.get(), f, locals, variables, CSV_String, orChar ? CSV_Char : 0)) return nullptr;
   prog->targetKind = CSV_String;
+  return prog;
+}
+
+// `v := a + b + ...` of strings as a program (form 14): two parts or more, each a string literal,
+// a string variable or a direct call of a string or character result, joined by + alone. Their
+// texts are put together in the order of the text, as calc adds them up from the left; nothing
+// among them calls the script's routines.
+std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
+  if (form.targetIndex || form.targetField >= 0 || form.operands.size() < 2 ||
+      form.operands.size() > kMaxRegisters || !form.sites.empty())
+    return nullptr;
+  for (const uint8_t op : form.ops)
+    if (op != PtPlus) return nullptr;
+  auto prog = std::make_shared<TNumProgram>();
+  // Only + between them: the postfix order is the operands' own.
+  size_t next = 0;
+  for (const int8_t step : form.postfix) {
+    if (step < 0) continue;
+    if (static_cast<size_t>(step) != next++) return nullptr;
+    const TNumericAssignment::Operand& o = form.operands[static_cast<size_t>(step)];
+    if (o.negated || o.notted || o.field >= 0) return nullptr;
+    int16_t at = -1;
+    if (o.kind == 7) {
+      at = AddNode(*prog, kConstS, -1, -1);
+      prog->nodes[static_cast<size_t>(at)].text = std::make_shared<const std::string>(o.text);
+    } else if (o.kind == 2 || o.kind == 3) {
+      TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return nullptr;
+      at = AddNode(*prog, kLoadS, -1, -1);
+      prog->nodes[static_cast<size_t>(at)].i = CSV_String;
+      prog->nodes[static_cast<size_t>(at)].local = o.kind == 2;
+      prog->nodes[static_cast<size_t>(at)].slot = o.slot;
+    } else if (o.kind == 4 && o.slot < form.calls.size()) {
+      size_t slot = 0;
+      if (!PlanCall(prog.get(), form.calls[o.slot], locals, variables, CSV_String, CSV_Char, &slot) ||
+          !prog->sites.empty())
+        return nullptr;
+      at = AddNode(*prog, kCallStr, -1, -1);
+      prog->nodes[static_cast<size_t>(at)].slot = static_cast<uint32_t>(slot);
+      ++prog->nesting;
+    } else {
+      return nullptr;
+    }
+    prog->parts.push_back(at);
+  }
+  if (next != form.operands.size() || prog->elements || prog->realCalls) return nullptr;
+  prog->targetKind = CSV_String;
+  prog->targetLocal = form.targetLocal;
+  prog->targetSlot = form.targetSlot;
   return prog;
 }
 
@@ -2841,12 +2940,43 @@ void RunIfStatement(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
 
 void PrepareFastNodes(TResolvedAssignment& r);
 
+// A string given a concatenation (form 14): its parts' texts put together in the order of the
+// text into a buffer of its own, which then changes places with the target's (both keep their
+// room for the next pass).
+void RunConcat(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  std::string& made = r.literal;
+  made.clear();
+  for (const int16_t at : r.parts) {
+    const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+    if (n.code == kCallStr && r.calls[n.slot].res->VType->Kind == CSV_Char) {
+      // A character's call: its character added, as + adds a character to a text.
+      TResolvedCall& k = r.calls[n.slot];
+      SetArguments<true>(k, c);
+      TIfVariant* res = k.res.get();
+      res->V.tchar = 0;
+      k.fn(*engine, k.argv, res);
+      made.push_back(res->V.tchar);
+      continue;
+    }
+    // A text of one byte pushed rather than copied (the library's copy costs more than that).
+    if (const std::string* t = EvalS<true>(at, c)) {
+      if (t->size() == 1)
+        made.push_back((*t)[0]);
+      else
+        made.append(*t);
+    }
+  }
+  r.text->swap(made);
+}
+
 // `r`'s handlers made where they take its program: a number assignment's (r.exec then runs
 // it) or an if or case statement's condition (read by RootValue); an if statement that calls no
 // script routine runs by RunIfStatement.
 void PrepareFast(TResolvedAssignment& r) {
   PrepareFastNodes(r);
   if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
+  if (r.form == 14) r.exec = &RunConcat;
 }
 
 // A number assignment whose value TQuickInt reads (`Cmp` a comparison of two), into a LONGINT,
@@ -3044,6 +3174,10 @@ void PrepareChecked(TResolvedAssignment& r) {
   }
   if (r.form == 12) {
     r.text->assign(r.literal);
+    return;
+  }
+  if (r.form == 14) {
+    RunConcat(r, locals, variables, engine);
     return;
   }
   if (r.form == 2 || r.form == 3) {
@@ -3264,6 +3398,11 @@ int32_t ScriptCallValueB(TResolvedScriptCall& call, TNumRun& c) {
   return call.result->V.tbool;
 }
 
+TIfVariant* ScriptCallText(TResolvedScriptCall& call, TNumRun& c) {
+  RunResolvedCall(call, c.locals, c.variables, c.engine);
+  return call.result;
+}
+
 }  // namespace
 
 int32_t TIfPasScript::KeptRepeatCondition(int32_t start) const {
@@ -3358,6 +3497,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   std::vector<const void*> callChain;
   size_t callLevels = 0;
   bool objects = false;  // some statements run as the list runs them (PassObjects.cpp)
+  // A script function's call stands inside a direct call's arguments, a level of calls deeper.
+  bool wrappedCalls = false;
   std::function<int(const TNumProgram&, TIfList*, TIfVariant*, TResolvedAssignment&)> resolve;
   // Elements of arrays: the next program resolve takes may read or write them (and fail: the
   // pass then stops before the statement of the loop's list it belongs to) where this is set
@@ -3592,11 +3733,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       call.target = nullptr;
       call.form.statement = false;
       if (const int got = DescribeScriptCall(p.sites[k], call.form); got <= 0) return got;
-      // The kind the site's node was made for: its declared result's.
+      // The kind the site's node was made for: its declared result's (a text only as a direct
+      // call's argument).
       if (!call.form.result || (call.form.result->VType->Kind != CSV_SInt32 &&
                                 call.form.result->VType->Kind != CSV_Extended &&
-                                call.form.result->VType->Kind != CSV_Bool))
+                                call.form.result->VType->Kind != CSV_Bool &&
+                                call.form.result->VType->Kind != CSV_String))
         return -1;
+      if (call.form.result->VType->Kind == CSV_String) wrappedCalls = true;
       if (const int got = resolveScript(call, p.sites[k], lcl); got <= 0) return got;
       r.scriptPtrs[k] = &call;
     }
@@ -3714,6 +3858,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!r.condition || !r.condition->VType || r.condition->VType->Kind != CSV_String)
       r.condition.reset(CreateCajVariant(AnonType(CSV_String)));
     if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
+    // A script function's text among the call's arguments: left to the general path.
+    if (!r.scriptPtrs.empty()) return -1;
     if (r.calls.empty() || !r.calls[0].res || !r.calls[0].res->VType ||
         (r.calls[0].res->VType->Kind != CSV_String && r.calls[0].res->VType->Kind != CSV_Char))
       return -1;
@@ -3826,6 +3972,29 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
     }
     r.form = 13;
+    return 1;
+  };
+  // A string given a concatenation (form 14): put together aside, then moved into the target,
+  // which is none of its parts (it would grow at every pass).
+  const auto resolveConcat = [&](const TNumProgram& p, TIfList* lcl, TResolvedAssignment& r) -> int {
+    TIfVariant* target = StringTarget(p.targetLocal ? lcl : Variables, p.targetSlot);
+    if (!target) return -1;
+    if (const int got = resolve(p, lcl, target, r); got <= 0) return got;
+    if (!r.scriptPtrs.empty()) return -1;
+    size_t most = 0;
+    for (const int16_t at : p.parts) {
+      const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+      if (n.code == kLoadS && n.direct == target) return -1;
+      const size_t k = n.code == kConstS ? n.text->size()
+                       : n.code == kCallStr ? CallLongest(p, p.calls[n.slot])
+                                            : 0;  // a variable's: counted as the passes start
+      if (k == kUnbounded) return -1;
+      most += k;
+    }
+    r.parts = p.parts;
+    r.longest = most;
+    r.form = 14;
+    r.text = &target->Str;
     return 1;
   };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
@@ -4016,9 +4185,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (CompiledAssignmentString(e.assignment, sa) &&
             ((sa.append && sa.appendKind != 1) || sa.givenLiteral ||
              (e.passNumeric = BuildStringCall(sa.call, lcl, Variables, true)))) {
+          // Another variable's text and what follows it: a concatenation where that variable
+          // is not the target.
+          if (sa.append && (sa.sourceLocal != sa.targetLocal || sa.sourceSlot != sa.targetSlot) &&
+              CompiledAssignmentPassNumeric(e.assignment, na))
+            e.passConcat = BuildConcat(na, lcl, Variables);
           e.passString = std::make_shared<TStringAssignment>(std::move(sa));
         } else if (CompiledAssignmentPassNumeric(e.assignment, na)) {
           e.passNumeric = BuildNumeric(na, lcl, Variables);
+          if (!e.passNumeric) e.passNumeric = BuildConcat(na, lcl, Variables);
         } else if (TNumericAssignment ea; CompiledAssignmentNumeric(e.assignment, ea)) {
           // An element of an array of strings given a literal or grown by one.
           std::string literal;
@@ -4077,7 +4252,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           TIfVariant* c = v && !(v->Flags & 1) ? GetVarLink(v) : nullptr;
           if (!c || (c->Flags & 1) || !c->VType || c->VType->Kind != CSV_Char) return -1;
           if (const int got = resolve(*e.passNumeric, lcl, c, r); got <= 0) return got;
-          if (r.calls.size() != 1 || !r.calls[0].res || !r.calls[0].res->VType ||
+          if (!r.scriptPtrs.empty() || r.calls.size() != 1 || !r.calls[0].res || !r.calls[0].res->VType ||
               r.calls[0].res->VType->Kind != CSV_Char)
             return -1;
           r.form = kFormCharCall;
@@ -4093,11 +4268,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         if (sa.append) {
           // Grown in place only where the variable read is the target itself.
-          if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target) return -1;
+          if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target)
+            return e.passConcat ? resolveConcat(*e.passConcat, lcl, r) : -1;
           if (sa.appendKind == 1) {
             // Grown by a call of a bounded result: the passes stop short of the string limit.
             if (!e.passNumeric || PlannedLongest(*e.passNumeric) == kUnbounded) return -1;
             if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+            if (!r.scriptPtrs.empty()) return -1;  // a script function's text among its arguments
             r.longest = PlannedLongest(*e.passNumeric);
             r.form = 3;
             r.text = &target->Str;
@@ -4137,11 +4314,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         if (!e.passNumeric) return -1;
         if (const int got = resolve(*e.passNumeric, lcl, target, r); got <= 0) return got;
+        if (!r.scriptPtrs.empty()) return -1;  // a script function's text among its arguments
         r.longest = PlannedLongest(*e.passNumeric);
         r.form = 2;
         r.text = &target->Str;
         return 1;
       }
+      if (e.passNumeric && !e.passNumeric->parts.empty()) return resolveConcat(*e.passNumeric, lcl, r);
       if (e.passNumeric) {
         // Elements read among direct calls (of an array of strings given to Length, Copy, Pos).
         elementsMayFail = failHere;
@@ -4240,11 +4419,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (tryDeepest > 0 && Depth + 1 + tryDeepest >= MaxDepth - 3) return 0;
   // A call nests a few levels deeper than an assignment (the designator, the expression, the
   // operand, the body's block): kept well away from the limit.
-  if (scriptCalls && Depth + 16 * static_cast<int32_t>(std::max<size_t>(callLevels, 1)) >= MaxDepth) return 0;
-  if (callLevels > 1 && stackLimit_) {
+  // A call among a direct call's arguments counts as one more level of the chain.
+  const size_t levels = callLevels + (wrappedCalls ? 1 : 0);
+  if (scriptCalls && Depth + 16 * static_cast<int32_t>(std::max<size_t>(levels, 1)) >= MaxDepth) return 0;
+  if (levels > 1 && stackLimit_) {
     // Each call of a chain nests the general path's frames deeper on the native stack.
     char here;
-    if (&here < stackLimit_ + 131072 + 16384 + 65536 * callLevels) return 0;
+    if (&here < stackLimit_ + 131072 + 16384 + 65536 * levels) return 0;
   }
   if (objects) {
     // Statements that may call anything run beside plain number assignments only: no text the
@@ -4370,10 +4551,21 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     bool bounded = true;
     // The longest a text another grows by can be: what it holds, or a literal the passes give it
     // (no other statement of theirs writes it: checked below).
-    const auto addedMost = [&](const TResolvedAssignment& r) -> size_t {
-      size_t n = r.added->size();
+    const auto addedMostOf = [&](const std::string* added) -> size_t {
+      size_t n = added->size();
       for (const TResolvedAssignment* w : all)
-        if (w->text == r.added && w->form == 12) n = std::max(n, w->literal.size());
+        if (w->text == added && w->form == 12) n = std::max(n, w->literal.size());
+      return n;
+    };
+    const auto addedMost = [&](const TResolvedAssignment& r) -> size_t { return addedMostOf(r.added); };
+    // The longest text a concatenation (form 14) gives: its literals and calls at their longest,
+    // its variables as addedMost counts them.
+    const auto concatMost = [&](const TResolvedAssignment& r) -> size_t {
+      size_t n = r.longest;
+      for (const int16_t at : r.parts) {
+        const TNumNode& p = r.nodes[static_cast<size_t>(at)];
+        if (p.code == kLoadS) n += addedMostOf(&p.direct->Str);
+      }
       return n;
     };
     const auto growth = [&](const TResolvedAssignment& r) -> size_t {
@@ -4395,6 +4587,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
               n += w.literal.size();
             } else if (w.form == 4) {
               n += addedMost(w);
+            } else if (w.form == 14) {
+              n += concatMost(w);
             }
           }
           return n;
@@ -4406,7 +4600,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // Elements of arrays of strings: one of them grows at each run of a statement that grows
     // one (a copy of another element of the same array at most as long as the longest), or is
     // given a literal. A string variable may be an element under another name (a var
-    // parameter): one grown by another variable's text is left to the tokens beside them.
+    // parameter): one grown by another variable's text, or given a concatenation of
+    // variables' texts, is left to the tokens beside them.
     bool textElements = false;
     for (const TResolvedAssignment* r : all) {
       if (r->form != kFormTextElement) continue;
@@ -4424,10 +4619,24 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     for (const TResolvedAssignment* r : all) {
       if (!r->text) continue;
-      if (textElements && r->form == 4) return -1;
+      if (textElements && (r->form == 4 || r->form == 14)) return -1;
       if (r->form == 4)
         for (const TResolvedAssignment* w : all)
           if (w->text == r->added && w->form != 12) return -1;  // a text the passes also change
+      if (r->form == 14) {
+        // Its variables' texts as form 4's; given, it cannot cross the limit when its longest
+        // stays within it, and what grows it next starts from that.
+        for (const int16_t at : r->parts) {
+          const TNumNode& p = r->nodes[static_cast<size_t>(at)];
+          if (p.code != kLoadS) continue;
+          for (const TResolvedAssignment* w : all)
+            if (w->text == &p.direct->Str && w->form != 12) return -1;
+        }
+        const size_t most = concatMost(*r);
+        if (most > static_cast<size_t>(std::max(MaxStringLength, 0))) return -1;
+        longest = std::max(longest, most);
+        continue;
+      }
       if (r->form == 5 || r->form == 6)
         for (const TResolvedAssignment& w : r->call->body)
           if (w.text == r->text) return -1;  // the called body writes the text the value goes to
