@@ -184,6 +184,21 @@ inline void ExpectTheTokenWalksResultAtLimits(const char* text, const std::vecto
   }
 }
 
+// The runs the tables of loop passes over records and elements compare: a nesting limit well
+// above the programs' own, stops at many calls, quiet countdowns short and long.
+inline const Comparison kLoopPassRuns{.maxDepth = 60,
+                                      .quiets = {0u, 4u, 64u, 5000u},
+                                      .stops = {-1, 0, 1, 2, 3, 5, 8, 13, 40, 150, 700}};
+
+// The runs the tables of methods calling methods compare, and their small nesting limits,
+// where the callee's block is one level below the statement that calls it.
+inline const Comparison kMethodCallRuns{.maxDepth = 200,
+                                        .quiets = {0u, 2u, 7u, 5000u},
+                                        .stops = {-1, 0, 1, 2, 3, 4, 5, 7, 13, 40, 301}};
+inline void ExpectTheTokenWalksResultAtSmallLimits(const char* text) {
+  ExpectTheTokenWalksResultAtLimits(text, {2, 3, 4, 5, 6, 7, 8, 9, 10, 12}, {.quiets = {0u, 5000u}, .stops = {-1, 0, 3}});
+}
+
 // Every case of a table unhooked, and hooked with stops at many calls under several quiet
 // countdowns (none, short ones, one longer than the programs).
 template <size_t N>

@@ -22,14 +22,12 @@ using Case = scripttest::TokenWalkCase;
 class MethodFunctionLocals : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MethodFunctionLocals, GivesTheTokenWalksResult) {
-  scripttest::ExpectTheTokenWalksResult(
-      GetParam(), {.maxDepth = 200, .quiets = {0u, 2u, 7u, 5000u}, .stops = {-1, 0, 1, 2, 3, 4, 5, 7, 13, 40, 301}});
+  scripttest::ExpectTheTokenWalksResult(GetParam(), scripttest::kMethodCallRuns);
 }
 
 // Near the nesting limit: the callee's block one level below the statement that calls it.
 TEST_P(MethodFunctionLocals, GivesTheTokenWalksResultAtSmallNestingLimits) {
-  scripttest::ExpectTheTokenWalksResultAtLimits(GetParam().text, {2, 3, 4, 5, 6, 7, 8, 9, 10, 12},
-                                                {.quiets = {0u, 5000u}, .stops = {-1, 0, 3}});
+  scripttest::ExpectTheTokenWalksResultAtSmallLimits(GetParam().text);
 }
 
 const Case kCases[] = {

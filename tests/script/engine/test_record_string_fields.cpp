@@ -21,9 +21,7 @@ namespace {
 
 using Case = scripttest::TokenWalkCase;
 
-const scripttest::Comparison kHow{.maxDepth = 60,
-                                  .quiets = {0u, 4u, 64u, 5000u},
-                                  .stops = {-1, 0, 1, 2, 3, 5, 8, 13, 40, 150, 700}};
+const scripttest::Comparison& kHow = scripttest::kLoopPassRuns;
 
 class RecordStringFields : public ::testing::TestWithParam<Case> {};
 
