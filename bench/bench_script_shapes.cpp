@@ -9,7 +9,10 @@
 // objects, methods calling their object's procedures and functions by name, if statements with
 // try branches, REAL library calls, record fields, procedures calling procedures, elements of an
 // array of strings, truth-valued functions, exit, loops ended by a function, a routine's local
-// array and fields of a record inside a record. 10^5 passes each, or about that much work.
+// array, fields of a record inside a record, with statements on three objects, methods calling
+// functions of their own with variables of their own, elements of an array of strings grown,
+// STRING fields of records, a string function's value given to Length, and texts built of
+// literals and IntToStr. 10^5 passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call

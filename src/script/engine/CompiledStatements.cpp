@@ -3245,6 +3245,18 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
     RunResolvedAny(r, locals, variables, engine);
 }
 
+// An if statement (form 7): its condition worked out (script calls among it in the order of
+// the text), the branch it takes run and that way's hook calls counted; whether it took the
+// then part.
+inline bool RunIfBranch(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
+            !r.scriptPtrs.empty()};
+  const bool taken = RootValue(r, c) != 0;
+  for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, variables, engine);
+  *r.hookCount += taken ? r.hooksThen : r.hooksElse;
+  return taken;
+}
+
 // A called body whose if statements may end the call by exit: the statements after the exit
 // neither run nor take their turns of the hook.
 [[gnu::noinline]] void RunExitingBody(TResolvedScriptCall& call, TIfList* locals, TIfList* variables,
@@ -3254,12 +3266,7 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
       RunResolved(a, locals, variables, engine);
       continue;
     }
-    TNumRun c{a.nodes.data(), locals, variables, false, a.calls.data(), engine, a.scriptPtrs.data(),
-              !a.scriptPtrs.empty()};
-    const bool taken = RootValue(a, c) != 0;
-    for (TResolvedAssignment& b : taken ? a.thenPart : a.elsePart) RunResolved(b, locals, variables, engine);
-    *a.hookCount += taken ? a.hooksThen : a.hooksElse;
-    if (taken ? a.thenExits : a.elseExits) {
+    if (RunIfBranch(a, locals, variables, engine) ? a.thenExits : a.elseExits) {
       *a.hookCount -= a.rest;  // counted with the pass's; not made (the sum stays whole)
       return;
     }
@@ -3317,11 +3324,7 @@ void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
     return;
   }
   if (r.form == 7) {
-    TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
-              !r.scriptPtrs.empty()};
-    const bool taken = RootValue(r, c) != 0;
-    for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, variables, engine);
-    *r.hookCount += taken ? r.hooksThen : r.hooksElse;
+    RunIfBranch(r, locals, variables, engine);
     return;
   }
   if (r.form == 10) {
@@ -3377,10 +3380,7 @@ void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
 }
 
 void RunIfStatement(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
-  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(), false};
-  const bool taken = RootValue(r, c) != 0;
-  for (TResolvedAssignment& a : taken ? r.thenPart : r.elsePart) RunResolved(a, locals, variables, engine);
-  *r.hookCount += taken ? r.hooksThen : r.hooksElse;
+  RunIfBranch(r, locals, variables, engine);
 }
 
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
