@@ -1131,22 +1131,6 @@ template <bool D>
 int32_t EvalI(int16_t at, TNumRun& c);
 template <bool D>
 long double EvalX(int16_t at, TNumRun& c);
-// -1, 0 or 1 as the bytes of `a` and `b` compare as unsigned chars, the shorter first where one
-// begins the other (as Comparison compares them). Short texts, the usual ones in a loop's
-// conditions, are compared here: the library's compare costs more than they do.
-inline int CompareTexts(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(a.data());
-  const auto* q = reinterpret_cast<const unsigned char*>(b.data());
-  if (n <= 16) {
-    for (size_t k = 0; k < n; ++k)
-      if (p[k] != q[k]) return p[k] < q[k] ? -1 : 1;
-  } else if (const int m = std::memcmp(p, q, n); m != 0) {
-    return m < 0 ? -1 : 1;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 template <bool D>
 const std::string* EvalS(int16_t at, TNumRun& c);
 

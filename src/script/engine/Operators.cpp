@@ -319,8 +319,7 @@ bool Comparison(TIfPasScript* e, TIfVariant* l, TIfVariant* r, TPerformType op) 
   } else if (lk == CSV_String) {
     if (!IsStr(rk)) return Fail(e, ETypeMismatch);
     std::string b = GetString(r);
-    int m = l->Str.compare(b);  // std::string compares bytes as unsigned char
-    c = m < 0 ? -1 : (m > 0 ? 1 : 0);
+    c = CompareTexts(l->Str, b);
   } else if (lk == CSV_Bool) {
     if (rk != CSV_Bool) return Fail(e, ETypeMismatch);
     c = ThreeWay(l->V.tbool, r->V.tbool);
