@@ -1388,7 +1388,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
           into->~TIfVariant();
           res = new (into) TIfVariant();
         } else {
-          res = new TIfVariant();
+          res = new TIfVariant;
         }
         res->VType = info->ResultType;
         StoreIntTarget(res, value);

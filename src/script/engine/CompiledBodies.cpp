@@ -2814,7 +2814,7 @@ int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreated
       into->~TIfVariant();
       res = new (into) TIfVariant();
     } else {
-      res = new TIfVariant();
+      res = new TIfVariant;
     }
     res->VType = resultType;
     res->V.ts32 = s->result->V.ts32;

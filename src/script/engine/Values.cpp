@@ -249,7 +249,7 @@ void TIFNamedVariable::operator delete(void* p, size_t size) noexcept { namedPoo
 TIfVariant* CreateCajVariant(TTypeRec* type) {
   type = GetTypeLink(type);
   if (!type) return nullptr;
-  auto* v = new TIfVariant();
+  auto* v = new TIfVariant;
   SetUp(v, type);
   return v;
 }
@@ -455,7 +455,7 @@ void SetArrayLength(TIfVariant* arrayValue, uint32_t n) {
   TTypeRec* const plain = GetTypeLink(elementType);
   if (plain && plain->Kind != CSV_Array && plain->Kind != CSV_Record) {
     while (list->Count() + fresh.Pending() < n) {
-      auto* e = new TIfVariant();
+      auto* e = new TIfVariant;
       e->VType = plain;
       fresh.Add(e);
     }

@@ -141,7 +141,8 @@ struct TIfVariant {
     long double textended;
     int64_t tcomp;
     uint8_t tbool;
-  } V{};
+  } V{.textended = 0};  // every member reads zero; a value made with `new TIfVariant` (no
+                        // brackets) is then whole without zeroing the object byte by byte first
   void* Link = nullptr;   // var target, element list, instance, class type, procedure, data...
   void* Link2 = nullptr;  // bound instance of a procedure value, member index, second slot
   void* Link3 = nullptr;  // property write access
