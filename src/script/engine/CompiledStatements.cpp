@@ -3640,7 +3640,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) -> int {
     // Elements only where the statement's failure can stop the pass before it, and no script
     // routine is called that could resize an array (checked once all is resolved).
-    const bool mayFail = std::exchange(elementsMayFail, false) && p.elements && (!into || p.targetIndex < 0);
+    // A division by a variable may fail the same way (by zero): the pass stops before it too.
+    const bool mayFail = std::exchange(elementsMayFail, false) && (p.elements || !CannotFail(p)) &&
+                         (!into || p.targetIndex < 0);
     if (!CannotFail(p, mayFail)) return -1;
     r.mayFail = mayFail;
     r.targetIndex = -1;
