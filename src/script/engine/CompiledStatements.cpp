@@ -3570,21 +3570,31 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
                          const std::vector<TResolvedAssignment*>& all, bool textElements, size_t limit) {
   bool fits = true;
   // The longest the variable's text `t` has while the passes run.
-  const auto variableMost = [&](const std::string* t) -> size_t {
+  // Statements that give it a new value leave it no longer than the most each gives: a
+  // literal, a direct call's bounded text, a concatenation (whose variables are found so in
+  // turn, a few levels deep).
+  std::function<size_t(const TResolvedAssignment&, int)> givenMost;
+  const auto variableMost = [&](const std::string* t, int depth = 0) -> size_t {
     size_t n = t->size();
     for (const TResolvedAssignment* w : all) {
       if (w->text != t) continue;
-      if (w->form != 12) return SIZE_MAX;
-      n = std::max(n, w->literal.size());
+      if (w->form == 12)
+        n = std::max(n, w->literal.size());
+      else if (w->form == 2 && w->longest != SIZE_MAX)
+        n = std::max(n, w->longest);
+      else if (w->form == 14 && depth < 3)
+        n = std::max(n, givenMost(*w, depth + 1));
+      else
+        return SIZE_MAX;
     }
     return n;
   };
   // The longest text a concatenation given to a string (form 14) makes.
-  const auto givenMost = [&](const TResolvedAssignment& w) -> size_t {
+  givenMost = [&](const TResolvedAssignment& w, int depth) -> size_t {
     uint64_t n = w.longest;
     for (const int16_t at : w.parts) {
       const TNumNode& p = w.nodes[static_cast<size_t>(at)];
-      if (p.code == kLoadS) n = Saturated(n, variableMost(&p.direct->Str));
+      if (p.code == kLoadS) n = Saturated(n, variableMost(&p.direct->Str, depth));
     }
     return static_cast<size_t>(std::min<uint64_t>(n, SIZE_MAX));
   };
@@ -3600,7 +3610,7 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
       else if ((w->form == 2 || w->form == 3) && w->longest != SIZE_MAX)
         n = Saturated(n, w->longest);
       else if (w->form == 14)
-        n = Saturated(n, givenMost(*w));
+        n = Saturated(n, givenMost(*w, 0));
       else
         return SIZE_MAX;
     }
@@ -3638,6 +3648,12 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
   for (TResolvedAssignment& r : run) check(r);
   if (cond) check(*cond);
   return fits;
+}
+
+// Whether a statement of `run` (or of its branches and called bodies) puts texts together.
+bool PutsTextsTogether(std::vector<TResolvedAssignment>& run) {
+  static const std::vector<TResolvedAssignment*> kNone;
+  return !TextsPutTogetherFit(run, nullptr, kNone, true, 0);
 }
 
 }  // namespace
@@ -4651,6 +4667,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (directCalls || scriptCalls || stops) return -1;
     for (const TResolvedAssignment* r : all)
       if (r->text) return -1;
+    if (PutsTextsTogether(run)) return -1;  // a method could grow a part past the bound
     // Under a hook only fused passes run, and only a list of object statements and plain
     // assignments of numbers fuses.
     if (OnRunLine)

@@ -50,14 +50,16 @@ const TokenWalkCase kConcatArguments[] = {
      0},
     // Empty texts: an empty variable, an empty literal, Copy out of range, an empty function text.
     {"var i, n: Longint; e, s: string;\n"
-     "function None(k: Longint): string; begin if k < 0 then Result := 'x' end;\n"
+     "function None(k: Longint): string; begin Result := Copy('x', 1, k mod 1) end;\n"
      "begin s := 'ab'; for i := 1 to 150 do begin n := n + Length(e + '' + Copy(s, i, 0)) + Length(None(i) + e) * 7;\n"
-     "  if '' + e = e + None(i) then n := n + 1 end; Writeln(IntToStr(n)) end.",
+     "  if '' + e = e + None(i) then n := n + 1; if e + None(i) + '' <> '' then n := n + 100 end; Writeln(IntToStr(n)) end.",
      0},
     // Double-byte text (UTF-8): bytes above 127 kept as they are, letters folded around them.
     {"var i, n: Longint; s, t: string;\n"
-     "begin s := '\xc3\xa9t\xc3\xa9'; for i := 1 to 150 do begin t := UpperCase(s + IntToStr(i mod 10) + '\xe2\x82\xac');\n"
-     "  n := n + Length(LowerCase('\xc3\x9f' + t)) + Pos('\xa9', s + 'a') end; Writeln(t + ' ' + IntToStr(n)) end.",
+     "begin s := '\xc3\xa9t\xc3\xa9'; for i := 1 to 150 do t := UpperCase(s + IntToStr(i mod 10) + '\xe2\x82\xac');\n"
+     "  for i := 1 to 150 do n := n + Length(LowerCase('\xc3\x9f' + t)) + Pos('\xa9T', UpperCase(s) + 'a') * 10;\n"
+     "  for i := 1 to 150 do if LowerCase(t + s) = '\xc3\xa9t\xc3\xa9' + IntToStr(i mod 10) + '\xe2\x82\xac' + s then n := n + 1000;\n"
+     "  Writeln(t + ' ' + IntToStr(n)) end.",
      0},
     // Comparisons of concatenations: every operator, both sides put together, a variable beside.
     {"var i, n: Longint; s: string;\n"
@@ -82,8 +84,16 @@ const TokenWalkCase kConcatArguments[] = {
     {"var i, n: Longint;\n"
      "function A(k: Longint): string; begin Result := IntToStr(k mod 4) end;\n"
      "function B(k: Longint): string; begin Result := Copy('0123', k mod 3 + 1, 1) end;\n"
-     "begin for i := 1 to 150 do begin if A(i) + 'x' = B(i) + 'x' then n := n + 1;\n"
-     "  if A(i) = A(i + 1) + '' then n := n + 10; if A(i) + A(i + 2) = '13' then n := n + 100 end; Writeln(IntToStr(n)) end.",
+     "begin for i := 1 to 150 do begin if A(i) + 'x' = B(i) + 'y' then n := n + 1;\n"
+     "  if A(i) + A(i + 2) = '13' then n := n + 100 end;\n"
+     "  for i := 1 to 150 do if A(i) = A(i + 1) + '' then n := n + 10; Writeln(IntToStr(n)) end.",
+     0},
+    // Parts the passes give new values of a bounded length: a literal, a call's text, a
+    // concatenation; read before and after they are given.
+    {"var i, n: Longint; s, u, w: string;\n"
+     "begin for i := 1 to 200 do begin if Pos('7', 'x' + s) > 0 then n := n + 1; s := IntToStr(i);\n"
+     "  if i mod 5 = 0 then u := 'five' else u := Copy(s, 1, 2); w := 'w' + IntToStr(i mod 7);\n"
+     "  n := n + Length(w + u + s) * 10 + Pos('1', u + w) end; Writeln(IntToStr(n) + ' ' + w) end.",
      0},
     // A part the passes grow: the statement left to the token walk.
     {"var i, n: Longint; s: string;\n"
@@ -152,7 +162,7 @@ TEST(ConcatArguments, AgreeWithTheTokenWalkAtEveryNestingLimitNearTheCalls) {
   Comparison how;
   how.stops = {-1, 0, 7};
   how.quiets = {0, 5000};
-  for (const size_t k : {0u, 4u, 5u, 9u, 16u, 17u, 18u})
+  for (const size_t k : {0u, 4u, 5u, 9u, 12u, 17u, 18u, 19u})
     ExpectTheTokenWalksResultAtLimits(kConcatArguments[k].text, limits, how);
 }
 
@@ -215,6 +225,14 @@ TEST(ConcatArguments, TextsNearTheStringLimitEndWhereTheTokenWalkEndsThem) {
       "begin u := 'abcdefghij'; for i := 1 to 3000 do n := n + Length(UpperCase(Copy(u + u, 2, 5) + u + IntToStr(i))) end.",
       "var i: Longint; t, u: string;\n"
       "begin u := 'abcdefghi'; for i := 1 to 3000 do t := UpperCase(u + IntToStr(i) + u) end.",
+      // a method among the statements grows a part
+      "type TC = class k: Longint; procedure Grow; end; var o: TC; i, n: Longint; u: string;\n"
+      "procedure TC.Grow; begin u := u + 'ab'; k := k + 1 end;\n"
+      "begin o := TC.Create; for i := 1 to 3000 do begin o.Grow; if u + 'x' = 'y' then n := n + 1 end; o.Free end.",
+      // a variable the passes give texts of a bounded length, read beside them
+      "var i, n: Longint; t, u: string;\n"
+      "begin for i := 1 to 3000 do begin t := IntToStr(i * 7); u := 'ab' + Copy(t, 1, 3);\n"
+      "  if Pos('9', t + u + 'abcdefgh') > 0 then n := n + 1 end end.",
   };
   for (const char* text : texts)
     for (const int32_t limit : {8, 10, 12, 14, 16, 17, 18, 19, 20, 21, 22, 24, 28, 29, 30, 31, 32, 40, 1000})
