@@ -11,8 +11,8 @@
 // array of strings, truth-valued functions, exit, loops ended by a function, a routine's local
 // array, fields of a record inside a record, with statements on three objects, methods calling
 // functions of their own with variables of their own, elements of an array of strings grown,
-// STRING fields of records, a string function's value given to Length, and texts built of
-// literals and IntToStr. 10^5 passes each, or about that much work.
+// STRING fields of records, a string function's value given to Length, texts built of literals
+// and IntToStr, and such texts given to library calls. 10^5 passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
@@ -381,6 +381,13 @@ const Shape kShapes[] = {
      "begin for i := 1 to 50000 do begin t := 'item ' + IntToStr(i) + ': ' + IntToStr(i * 2); if Length(t) > 100 then t := '' end end.",
      "    t = ''\n    for i in range(1, 50001):\n        t = 'item ' + str(i) + ': ' + str(i * 2)\n"
      "        if len(t) > 100: t = ''\n    return len(t)\n"},
+    {"concat_in_library_call",
+     "var i, n, c: Longint; s: string;\n"
+     "begin s := 'k'; for i := 1 to 100000 do begin n := n + Length(UpperCase('ab' + IntToStr(i mod 1000))); "
+     "if Pos('7', s + IntToStr(i)) > 0 then c := c + 1 end; n := n + c end.",
+     "    s = 'k'\n    n = 0\n    c = 0\n    for i in range(1, 100001):\n"
+     "        n = n + len(('ab' + str(i % 1000)).upper())\n        if '7' in s + str(i): c = c + 1\n"
+     "    return n + c\n"},
 };
 
 constexpr int kRounds = 7;

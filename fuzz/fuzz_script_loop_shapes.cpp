@@ -9,7 +9,8 @@
 // routine's loop, routines calling routines, elements of an array of strings read, grown and
 // given literals, conditions calling functions, functions left by exit, fields of a record
 // inside a record, the records given others at either level, script functions' texts given to
-// Length and Pos, strings given concatenations of literals, variables and library calls) run with
+// Length and Pos, strings given concatenations of literals, variables and library calls, such
+// concatenations given to library calls and compared) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -70,7 +71,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 59) {
+  switch (in.Byte() % 60) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -270,6 +271,22 @@ std::string Statement(Reader& in, int nesting) {
         default:
           return "if Length(FT(i)) > " + k + " then " + Branch(in, nesting) + " else u := 'a' + Copy(u, 1, " + k +
                  ") + IntToStr(n)";
+      }
+    // Texts put together given to library functions and compared: literals, variables the
+    // passes give and grow, library calls and script functions' texts (one writing what the
+    // others read, one dividing by zero) among the parts.
+    case 59:
+      switch (in.Byte() % 8) {
+        case 0: return "s := s + Length(UpperCase('ab' + IntToStr(i mod " + std::to_string(1 + in.Byte() % 999) + ")))";
+        case 1: return "if Pos('" + k + "', 'x' + IntToStr(i)) > 0 then " + Branch(in, nesting) + " else n := n + 1";
+        case 2: return "t := UpperCase(u + IntToStr(i mod 10)); if Length(t) > 30 then u := 'c'";
+        case 3: return "n := n + Length(Copy(t + u, 2, " + k + ")) + Pos('T', LowerCase(t) + u)";
+        case 4: return "if FT(i) + 'x' = 'T" + k + "x' then " + Branch(in, nesting) + " else w := w - 1";
+        case 5:
+          return "s := s + Pos('" + k + "', FT(i) + u + Chr(48 + i mod 10)) + Length(LowerCase(t + FV(i + " + k + ")))";
+        case 6: return "if t + IntToStr(i) < u + '" + k + "' then s := s + 1 else t := Copy('" + k + "' + t, 1, 9)";
+        default:
+          return "case i mod 3 of 0: n := n + Length(FT(i + " + k + ") + t); 1: if UpperCase(t + 'a') = 'A' then s := s - 1 end";
       }
     default: return "s := s + 1";
   }

@@ -500,15 +500,43 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       } else if (p->Mode == 1 && o.paren && o.args.size() <= kMaxOperands && o.args.size() == o.argTypes.size()) {
         bool texts = false;
         bool others = true;
+        // A script function of a string result kept in its frame, without prefix.
+        const auto scriptText = [](const TCOperand& x) {
+          return x.kind == TCOperand::kCall && x.nPrefix == 0 && !x.direct && x.proc && x.proc->Mode == 0 &&
+                 x.keepsResult && x.resultType && x.resultType->Kind == CSV_String;
+        };
         for (size_t k = 0; k < o.args.size() && others; ++k) {
           const TCExpr* a = o.args[k];
           const TCOperand* lone = a && a->operands.size() == 1 ? &a->operands[0] : nullptr;
           const TTypeRec* at = GetTypeLink(o.argTypes[k]);
-          if (lone && lone->kind == TCOperand::kCall && lone->nPrefix == 0 && !lone->direct && lone->proc &&
-              lone->proc->Mode == 0 && lone->keepsResult && lone->resultType &&
-              lone->resultType->Kind == CSV_String && at && at->Kind == CSV_String && !o.argByRef[k]) {
+          const bool textParam = at && at->Kind == CSV_String && !o.argByRef[k];
+          if (lone && scriptText(*lone) && textParam) {
             texts = true;
             continue;
+          }
+          if (a && textParam && a->operands.size() > 1 && a->operands.size() <= kMaxOperands &&
+              std::all_of(a->ops.begin(), a->ops.end(), [](TPerformType op) { return op == PtPlus; })) {
+            // A concatenation with such texts among pure operands: the passes put it together
+            // part by part, each function called at its turn.
+            bool called = false, pure = true;
+            for (const TCOperand& x : a->operands) {
+              if (scriptText(x)) {
+                called = true;
+                continue;
+              }
+              // Pure as PureArgsOf takes an operand.
+              if (x.kind == TCOperand::kCall)
+                pure = pure && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct);
+              else if (x.kind == TCOperand::kElement || x.kind == TCOperand::kElementField ||
+                       x.kind == TCOperand::kParen)
+                pure = pure && x.sub && PureArgsOf(x.sub);
+              else if (x.kind == TCOperand::kMember)
+                pure = false;
+            }
+            if (called && pure) {
+              texts = true;
+              continue;
+            }
           }
           others = a && PureArgsOf(a);
         }
@@ -934,6 +962,18 @@ bool CallsScript(const TNumericAssignment& n) {
   return false;
 }
 
+// Operands joined by + alone, none of them in brackets or calling a script function inside a
+// library call's arguments: script functions' calls stand among the operands themselves.
+bool ConcatOfTexts(const TNumericAssignment& n) {
+  if (n.operands.size() < 2 || !n.subs.empty()) return false;
+  for (const uint8_t op : n.ops)
+    if (op != PtPlus) return false;
+  for (const TDirectCallForm& c : n.calls)
+    for (const TDirectCallForm::Arg& a : c.args)
+      if (a.num && CallsScript(*a.num)) return false;
+  return true;
+}
+
 // The operands of a compiled expression as whole loop passes describe them: numbers with direct
 // library calls of pure arguments among them.
 template <class Operand, class Expr>
@@ -975,10 +1015,12 @@ struct TPassForm {
         arg.num->sites.push_back(lone);
         arg.num->siteKinds.push_back(CSV_String);
       } else {
-        // Numbers, with calls that PureArgs lets stand among a direct call's arguments.
+        // Numbers, with calls that PureArgs lets stand among a direct call's arguments; or a
+        // concatenation given to a string parameter, script functions' texts among its parts.
         arg.kind = 3;
         arg.num = std::make_shared<TNumericAssignment>();
-        if (!Numbers(a, *arg.num, true) || CallsScript(*arg.num)) return false;
+        if (!Numbers(a, *arg.num, true)) return false;
+        if (CallsScript(*arg.num) && !(arg.type->Kind == CSV_String && ConcatOfTexts(*arg.num))) return false;
       }
       c.args.push_back(std::move(arg));
     }
@@ -1001,11 +1043,12 @@ struct TPassForm {
         case Operand::kCall: {
           if (!calls) return false;
           if (!o.direct && !o.passDirect) {
-            // A script function of numbers: whether its frame and body suit the passes is
-            // for them to find out (DescribeScriptCall).
+            // A script function of numbers (or of a text, which the passes take as a part of a
+            // concatenation or a side of a comparison): whether its frame and body suit the
+            // passes is for them to find out (DescribeScriptCall).
             if (!o.proc || o.proc->Mode != 0 || !o.keepsResult || !o.resultType ||
                 (o.resultType->Kind != CSV_SInt32 && o.resultType->Kind != CSV_Extended &&
-                 o.resultType->Kind != CSV_Bool))
+                 o.resultType->Kind != CSV_Bool && o.resultType->Kind != CSV_String))
               return false;
             x.kind = 6;
             n.sites.push_back(&o);

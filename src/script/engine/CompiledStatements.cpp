@@ -74,6 +74,10 @@ enum TNumCode : uint8_t {
   // A script function's text given to a direct call's string parameter (whole passes only):
   // sites[slot], its result read where the kept frame holds it.
   kCallSS,
+  // Texts put together (whole passes only): the parts at `a` and `b`, each a literal, a plain
+  // STRING variable, a direct call of a STRING or character result, a script function's text or
+  // another concatenation; `slot` the longest its literals and calls give together.
+  kCatS,
 };
 
 struct TNumNode {
@@ -86,6 +90,9 @@ struct TNumNode {
   long double x = 0;
   TIfVariant* direct = nullptr;  // a for loop's copy: the variable, resolved once
   std::shared_ptr<const std::string> text;  // kConstS
+  // kCatS compared: its text, put together at each run (every resolved copy of the node holds
+  // its own).
+  mutable std::string made;
   // A load of the field `field` of the record variable above, whose type is `record`; or of a
   // record inside it, reached through `via`.
   int32_t field = -1;
@@ -101,7 +108,8 @@ struct TCallPlan {
   struct Arg {
     // 0 string literal, 1 string variable, 2 LONGINT operations, 3 EXTENDED ones, 4 a STRING
     // element or record field (kElemS or kLoadS at `node`), looked up as the call is made, 5 a
-    // script function's text (kCallSS at `node`), its call made as the arguments are worked out
+    // script function's text (kCallSS at `node`), its call made as the arguments are worked out,
+    // 6 texts put together (kCatS at `node`) as the arguments are worked out
     uint8_t kind = 0;
     std::string text;
     bool local = false;
@@ -137,6 +145,8 @@ struct TNumProgram {
   // Direct calls worked out in place (kFnX): like those in `calls`, they leave the error record
   // clear and enter levels of nesting.
   bool realCalls = false;
+  // Texts put together among the operations (kCatS): for whole passes only, which bound them.
+  bool texts = false;
 };
 
 constexpr size_t kMaxRegisters = 16;
@@ -652,6 +662,43 @@ int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
 bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList* locals, TIfList* variables,
                      TNumValue& result, char realLiterals = 'X');
 
+size_t CallLongest(const TNumProgram& p, const TCallPlan& call);
+
+// `l + r` of texts as a node (kCatS) of `prog`, its parts those the node takes, and the longest
+// its literals and calls give together in its `slot`; -1 where a part is another, or a call's
+// text has no bound but its arguments.
+int16_t ConcatNode(TNumProgram& prog, int16_t l, int16_t r) {
+  uint64_t most = 0;
+  for (const int16_t at : {l, r}) {
+    const TNumNode& n = prog.nodes[static_cast<size_t>(at)];
+    switch (n.code) {
+      case kConstS:
+        most += n.text->size();
+        break;
+      case kLoadS:
+        if (n.field >= 0) return -1;  // a record's field: left to the tokens
+        break;  // its text as the passes start (bounded with what the passes write)
+      case kCallSS:
+        break;  // the function's result (bounded with what its body writes)
+      case kCallStr: {
+        const size_t k = n.i == CSV_Char ? 1 : CallLongest(prog, prog.calls[n.slot]);
+        if (k == SIZE_MAX) return -1;
+        most += k;
+        break;
+      }
+      case kCatS:
+        most += n.slot;
+        break;
+      default:
+        return -1;
+    }
+  }
+  const int16_t made = AddNode(prog, kCatS, l, r);
+  prog.nodes[static_cast<size_t>(made)].slot = static_cast<uint32_t>(std::min<uint64_t>(most, UINT32_MAX));
+  prog.texts = true;
+  return made;
+}
+
 // A direct call of a result of kind `resultKind` (or `orKind`) added to prog->calls at `*at`
 // (before the calls among its arguments: a lone call is calls[0]): string parameters given a
 // literal or a variable, LONGINT and BYTE ones operations on LONGINTs, with calls that cannot
@@ -698,6 +745,16 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       prog->sites.push_back(a.num->sites[0]);
       // The function's call is read a level further in than the direct call's own.
       ++prog->nesting;
+    } else if (a.kind == 3 && a.type && a.type->Kind == CSV_String && a.num &&
+               (a.num->operands.size() > 1 || a.num->operands[0].kind == 4)) {
+      // Texts put together, into a value of the argument's own; or another direct call's text,
+      // its result value given.
+      if (!BuildExpression(prog, *a.num, locals, variables, ev) || ev.type != 'S' ||
+          (prog->nodes[static_cast<size_t>(ev.node)].code != kCatS &&
+           prog->nodes[static_cast<size_t>(ev.node)].code != kCallStr))
+        return false;
+      pa.kind = 6;
+      pa.node = ev.node;
     } else if (a.kind == 0 || a.kind == 1 || a.kind == 2) {
       if (!a.type || a.type->Kind != CSV_String) return false;
       pa.kind = a.kind == 0 ? 0 : 1;
@@ -711,7 +768,8 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       if (!a.num || !a.num->sites.empty() ||
           !std::all_of(a.num->calls.begin(), a.num->calls.end(),
                        [](const TDirectCallForm& c) { return DirectRealToRealOf(c.fn) != nullptr; }) ||
-          !BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B')
+          !BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B' || av.type == 'S' ||
+          av.type == 'C')
         return false;
       if (av.type == 'I') av = TNumValue{AddNode(*prog, kIToX, av.node, -1), 'X'};
       pa.kind = 3;
@@ -744,7 +802,8 @@ bool BuildRealCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals,
   const TDirectCallForm::Arg& a = f.args[0];
   if (a.kind != 3 || !a.type || a.type->Kind != CSV_Extended || !a.num || !a.num->sites.empty()) return false;
   TNumValue av{};
-  if (!BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B' || av.type == 'S') return false;
+  if (!BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B' || av.type == 'S' || av.type == 'C')
+    return false;
   if (av.type == 'I') av = TNumValue{AddNode(*prog, kIToX, av.node, -1), 'X'};
   v = TNumValue{AddNode(*prog, kFnX, av.node, -1), 'X'};
   prog->nodes[static_cast<size_t>(v.node)].i = fn == &RealSqrt ? 0 : fn == &RealAbs ? 1 : -1;
@@ -813,6 +872,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kCallSX, -1, -1), 'X'};
         else if (form.siteKinds[o.slot] == CSV_Bool && !o.negated)
           v = Value{node(kCallSB, -1, -1), 'B'};
+        else if (form.siteKinds[o.slot] == CSV_String && !o.negated && !o.notted)
+          v = Value{node(kCallSS, -1, -1), 'S'};  // a part of texts put together, or compared
         else
           return false;
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->sites.size());
@@ -824,10 +885,14 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         if (o.slot >= form.calls.size()) return false;
         const TDirectCallForm& f = form.calls[o.slot];
         const bool text = f.resultType && f.resultType->Kind == CSV_String;
+        // A character's (Chr): only a part of texts put together ('C').
+        const bool character = f.resultType && f.resultType->Kind == CSV_Char && !o.negated && !o.notted;
         size_t at = 0;
-        if (!PlanCall(prog, f, locals, variables, text ? CSV_String : CSV_SInt32, 0, &at)) return false;
-        v = Value{node(text ? kCallStr : kCallI, -1, -1), text ? 'S' : 'I'};
+        if (!PlanCall(prog, f, locals, variables, text ? CSV_String : character ? CSV_Char : CSV_SInt32, 0, &at))
+          return false;
+        v = Value{node(text || character ? kCallStr : kCallI, -1, -1), text ? 'S' : character ? 'C' : 'I'};
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(at);
+        if (character) prog->nodes[static_cast<size_t>(v.node)].i = CSV_Char;
         // The tokens read a call's arguments a level further in, and a call among them further
         // still: counted like brackets, so the margins kept from the nesting limit cover them.
         ++prog->nesting;
@@ -889,7 +954,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
       }
       if (o.negated) {
-        if (v.type == 'S' || v.type == 'B') return false;
+        if (v.type == 'S' || v.type == 'B' || v.type == 'C') return false;
         v.node = node(v.type == 'I' ? kNegI : kNegX, v.node, -1);
       }
       if (o.notted) {
@@ -917,6 +982,14 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
       continue;
     }
     if (l.type == 'B' || r.type == 'B') return false;
+    if (op == PtPlus && (l.type == 'S' || l.type == 'C') && (r.type == 'S' || r.type == 'C')) {
+      // Texts put together as calc adds them up, a character as a text of one.
+      const int16_t made = ConcatNode(*prog, l.node, r.node);
+      if (made < 0) return false;
+      stack.back() = Value{made, 'S'};
+      continue;
+    }
+    if (l.type == 'C' || r.type == 'C') return false;
     if (l.type == 'S' || r.type == 'S') {
       // Two STRING values compared byte by byte; nothing else of strings here.
       if (l.type != 'S' || r.type != 'S') return false;
@@ -926,6 +999,11 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
       const TNumCode lc = prog->nodes[static_cast<size_t>(l.node)].code;
       if ((lc == kLoadS || lc == kElemS) &&
           std::any_of(prog->nodes.begin(), prog->nodes.end(), [](const TNumNode& x) { return x.code == kCallSS; }))
+        return false;
+      // A script function's text is read where its frame holds it: not beside another call on
+      // the right, which could be the same function's.
+      if (lc == kCallSS && std::any_of(prog->nodes.begin() + l.node + 1, prog->nodes.end(),
+                                       [](const TNumNode& x) { return x.code == kCallSS; }))
         return false;
       if (op != PtGreater && op != PtLess && op != PtEqual && op != PtNotEqual && op != PtGreaterEqual &&
           op != PtLessEqual)
@@ -1041,6 +1119,7 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   auto toReal = [&](TNumValue& v) {
     if (v.type == 'I') v = TNumValue{node(kIToX, v.node, -1), 'X'};
   };
+  if (result.type == 'S' || result.type == 'C') return nullptr;
   // A BYTE target takes a LONGINT value cut to its low byte, as EvalNumeric stores it; a
   // REAL or DOUBLE one any number, rounded as it is stored.
   if ((tk == CSV_Extended || DoubleKind(tk)) && result.type != 'B')
@@ -1133,6 +1212,8 @@ template <bool D>
 long double EvalX(int16_t at, TNumRun& c);
 template <bool D>
 const std::string* EvalS(int16_t at, TNumRun& c);
+template <bool D>
+void AppendText(int16_t at, TNumRun& c, std::string& out);
 
 // The element `index` of the array variable in `local`/`slot`, of kind `kind`; nil, with the
 // run failed, where the tokens would raise an error or read something else. The elements are
@@ -1174,6 +1255,21 @@ template <bool D>
     if (k.node[j] < 0) continue;
     if (k.spare[j]) [[unlikely]] {
       const TNumNode& sn = c.nodes[k.node[j]];
+      if (sn.code == kCatS) {
+        // Texts put together into the argument's own value.
+        std::string& out = k.spare[j]->Str;
+        out.clear();
+        AppendText<D>(sn.a, c, out);
+        AppendText<D>(sn.b, c, out);
+        k.argv[j] = k.spare[j];
+        continue;
+      }
+      if (sn.code == kCallStr) {
+        // Another direct call's text: its result value.
+        const std::string* t = EvalS<D>(k.node[j], c);
+        k.argv[j] = t ? c.calls[sn.slot].res.get() : k.spare[j];
+        continue;
+      }
       if (sn.code == kCallSS) {
         // Only passes resolve script calls; anywhere else the run fails.
         if (D && c.scripts) {
@@ -1425,9 +1521,57 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
       }
       c.fail = true;
       return nullptr;
+    case kCallSS:
+      // Only passes resolve script calls.
+      if (D && c.scripts) return &ScriptCallText(*c.scripts[n.slot], c)->Str;
+      c.fail = true;
+      return nullptr;
+    case kCatS:
+      // Only passes, which bound what the parts give by the string limit.
+      if (D) {
+        std::string& out = n.made;
+        out.clear();
+        AppendText<D>(n.a, c, out);
+        AppendText<D>(n.b, c, out);
+        return c.fail ? nullptr : &out;
+      }
+      c.fail = true;
+      return nullptr;
     default:
       c.fail = true;
       return nullptr;
+  }
+}
+
+// The text of the part at `at` of a concatenation added to `out`, as calc adds it: the parts of
+// another concatenation in their order, a character's call its character.
+template <bool D>
+void AppendText(int16_t at, TNumRun& c, std::string& out) {
+  const TNumNode& n = c.nodes[at];
+  if (n.code == kCatS) {
+    AppendText<D>(n.a, c, out);
+    AppendText<D>(n.b, c, out);
+    return;
+  }
+  if (n.code == kCallStr && n.i == CSV_Char) {
+    if (!D && !c.calls) {
+      c.fail = true;
+      return;
+    }
+    TResolvedCall& k = c.calls[n.slot];
+    SetArguments<D>(k, c);
+    TIfVariant* res = k.res.get();
+    res->V.tchar = 0;
+    k.fn(*c.engine, k.argv, res);
+    out.push_back(res->V.tchar);
+    return;
+  }
+  // A text of one byte pushed rather than copied (the library's copy costs more than that).
+  if (const std::string* t = EvalS<D>(at, c)) {
+    if (t->size() == 1)
+      out.push_back((*t)[0]);
+    else
+      out.append(*t);
   }
 }
 
@@ -1636,8 +1780,10 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
             e.assignment = a;
             e.end = compiledEnd;
             e.callsNothing = compiledCallsNothing;
-            if (TNumericAssignment form; CompiledAssignmentNumeric(a, form))
+            if (TNumericAssignment form; CompiledAssignmentNumeric(a, form)) {
               e.numeric = BuildNumeric(form, locals, Variables);
+              if (e.numeric && e.numeric->texts) e.numeric.reset();  // texts put together: passes only
+            }
             if (!e.numeric && ObjectPaths) {
               e.member = CompileMemberAssignment(p, locals);
               if (e.member && MemberAssignmentEnd(*e.member) != e.end) e.member.reset();
@@ -1698,7 +1844,7 @@ int TIfPasScript::RunListedIf(const void* entry, TIfList* withList, TIfList* loc
       if (got <= 0) return -1;
       e.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
       e.condCalls.reset();
-      if (!e.condProgram || !e.condProgram->sites.empty()) {
+      if (!e.condProgram || !e.condProgram->sites.empty() || e.condProgram->texts) {
         e.condProgram.reset();
         e.condNever = true;
         return -1;
@@ -2327,7 +2473,7 @@ bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TRe
     const TCallPlan::Arg& a = plan.args[j];
     out.node[j] = -1;
     out.spare[j] = nullptr;
-    if (a.kind == 4 || a.kind == 5) {
+    if (a.kind == 4 || a.kind == 5 || a.kind == 6) {
       // Given where it lies as the call is made; until then (or where it cannot be read) an
       // empty value of its own.
       TValue v(CreateCajVariant(a.type));
@@ -3409,6 +3555,109 @@ int32_t TIfPasScript::KeptRepeatCondition(int32_t start) const {
 // a script function whose body is itself such a list runs as the compiled call would: the
 // arguments into the frame its call site keeps, the result and the body's variables fresh,
 // the body, the result into v.
+namespace {
+
+// Whether every concatenation (kCatS) the resolved statements `run` and the condition `cond`
+// put together, theirs and their called bodies', stays within the string limit `limit` at every
+// pass, so that none can fail as calc fails past it: its literals and direct calls at their
+// longest, a variable no statement of the passes writes (but a literal given) at the longest it
+// has, a script function's text at the most its body's statements (`all` holds them) write into
+// its result, which starts empty at every call. False where a part has no such bound, or
+// `textElements` (a variable may then be an element under another name).
+inline uint64_t Saturated(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignment* cond,
+                         const std::vector<TResolvedAssignment*>& all, bool textElements, size_t limit) {
+  bool fits = true;
+  // The longest the variable's text `t` has while the passes run.
+  // Statements that give it a new value leave it no longer than the most each gives: a
+  // literal, a direct call's bounded text, a concatenation (whose variables are found so in
+  // turn, a few levels deep).
+  std::function<size_t(const TResolvedAssignment&, int)> givenMost;
+  const auto variableMost = [&](const std::string* t, int depth = 0) -> size_t {
+    size_t n = t->size();
+    for (const TResolvedAssignment* w : all) {
+      if (w->text != t) continue;
+      if (w->form == 12)
+        n = std::max(n, w->literal.size());
+      else if (w->form == 2 && w->longest != SIZE_MAX)
+        n = std::max(n, w->longest);
+      else if (w->form == 14 && depth < 3)
+        n = std::max(n, givenMost(*w, depth + 1));
+      else
+        return SIZE_MAX;
+    }
+    return n;
+  };
+  // The longest text a concatenation given to a string (form 14) makes.
+  givenMost = [&](const TResolvedAssignment& w, int depth) -> size_t {
+    uint64_t n = w.longest;
+    for (const int16_t at : w.parts) {
+      const TNumNode& p = w.nodes[static_cast<size_t>(at)];
+      if (p.code == kLoadS) n = Saturated(n, variableMost(&p.direct->Str, depth));
+    }
+    return static_cast<size_t>(std::min<uint64_t>(n, SIZE_MAX));
+  };
+  // The longest text a script function's call gives.
+  const auto resultMost = [&](const TResolvedScriptCall* call) -> size_t {
+    if (!call || !call->result || !call->result->VType || call->result->VType->Kind != CSV_String) return SIZE_MAX;
+    const std::string* t = &call->result->Str;
+    uint64_t n = 0;
+    for (const TResolvedAssignment* w : all) {
+      if (w->text != t) continue;
+      if (w->form == 1 || w->form == 12)
+        n = Saturated(n, w->literal.size());
+      else if ((w->form == 2 || w->form == 3) && w->longest != SIZE_MAX)
+        n = Saturated(n, w->longest);
+      else if (w->form == 14)
+        n = Saturated(n, givenMost(*w, 0));
+      else
+        return SIZE_MAX;
+    }
+    return static_cast<size_t>(std::min<uint64_t>(n, SIZE_MAX));
+  };
+  // What the variables and functions among the parts of the node at `at` add.
+  std::function<uint64_t(const TResolvedAssignment&, int16_t)> partsMost = [&](const TResolvedAssignment& r,
+                                                                              int16_t at) -> uint64_t {
+    const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+    switch (n.code) {
+      case kCatS: return Saturated(partsMost(r, n.a), partsMost(r, n.b));
+      case kLoadS: return n.direct ? variableMost(&n.direct->Str) : SIZE_MAX;
+      case kCallSS: return n.slot < r.scriptPtrs.size() ? resultMost(r.scriptPtrs[n.slot]) : SIZE_MAX;
+      default: return 0;
+    }
+  };
+  std::function<void(TResolvedAssignment&)> check = [&](TResolvedAssignment& r) {
+    for (size_t k = 0; k < r.nodes.size() && fits; ++k) {
+      const TNumNode& n = r.nodes[k];
+      if (n.code != kCatS) continue;
+      if (textElements || Saturated(n.slot, partsMost(r, static_cast<int16_t>(k))) > limit) fits = false;
+    }
+    for (TResolvedAssignment& a : r.thenPart) check(a);
+    for (TResolvedAssignment& a : r.elsePart) check(a);
+    for (std::vector<TResolvedAssignment>& part : r.caseParts)
+      for (TResolvedAssignment& a : part) check(a);
+    const auto call = [&](TResolvedScriptCall& c) {
+      for (TResolvedAssignment& a : c.args) check(a);
+      for (TResolvedAssignment& a : c.body) check(a);
+    };
+    if (r.call) call(*r.call);
+    for (TResolvedScriptCall* c : r.scriptPtrs)
+      if (c) call(*c);
+  };
+  for (TResolvedAssignment& r : run) check(r);
+  if (cond) check(*cond);
+  return fits;
+}
+
+// Whether a statement of `run` (or of its branches and called bodies) puts texts together.
+bool PutsTextsTogether(std::vector<TResolvedAssignment>& run) {
+  static const std::vector<TResolvedAssignment*> kNone;
+  return !TextsPutTogetherFit(run, nullptr, kNone, true, 0);
+}
+
+}  // namespace
+
 int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                            int64_t left, bool down, int32_t body, int32_t condIdx, bool* condOut,
                                            bool repeatLoop, int32_t* resumeAt) {
@@ -4420,6 +4669,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (directCalls || scriptCalls || stops) return -1;
     for (const TResolvedAssignment* r : all)
       if (r->text) return -1;
+    if (PutsTextsTogether(run)) return -1;  // a method could grow a part past the bound
     // Under a hook only fused passes run, and only a list of object statements and plain
     // assignments of numbers fuses.
     if (OnRunLine)
@@ -4638,6 +4888,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!bounded) return -1;
       longest = std::max(longest, r->text->size());
     }
+    if (!TextsPutTogetherFit(run, var ? nullptr : &plan.cond, all, textElements,
+                             static_cast<size_t>(std::max(MaxStringLength, 0))))
+      return -1;
     if (grow != 0) {
       const auto limit = static_cast<size_t>(std::max(MaxStringLength, 0));
       const int64_t fit = longest >= limit ? 0 : static_cast<int64_t>((limit - longest) / grow);

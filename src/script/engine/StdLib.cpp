@@ -185,6 +185,17 @@ uint16_t DirectIntToStr(TIfPasScript&, TIfVariant* const* args, TIfVariant* res)
   return 0;
 }
 
+// Letters folded; the text keeps its length, so neither can cross the string limit.
+uint16_t DirectUppercase(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  SetString(res, FastUpperCase(GetString(args[0])));
+  return 0;
+}
+
+uint16_t DirectLowerCase(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  SetString(res, FastLowerCase(GetString(args[0])));
+  return 0;
+}
+
 uint16_t DirectTrunc(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   SetInteger(res, TruncToInt(GetReal(args[0])));
   return 0;
@@ -567,6 +578,8 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
     case kPos: return DirectPos;
     case kChr: return DirectChr;
     case kIntToStr: return DirectIntToStr;
+    case kUppercase: return DirectUppercase;
+    case kLowerCase: return DirectLowerCase;
     case kLength: return DirectLength;
     case kTrunc: return DirectTrunc;
     case kRound: return DirectRound;
@@ -594,6 +607,7 @@ TRealToInt DirectRealToIntOf(TDirectFunction fn) {
 
 bool DirectFunctionCannotFail(TDirectFunction fn) {
   return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr || fn == DirectLength ||
+                fn == DirectUppercase || fn == DirectLowerCase ||
                 fn == DirectTrunc || fn == DirectRound || fn == DirectSqrt || fn == DirectAbs || fn == DirectInt);
 }
 
