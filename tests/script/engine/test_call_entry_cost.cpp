@@ -8,6 +8,7 @@
 #include <string>
 
 #include "compared_runs.h"
+#include "script/engine/Errors.h"
 #include "script/engine/Values.h"
 
 namespace {
@@ -86,27 +87,50 @@ const TokenWalkCase kCalls[] = {
      "function Q(n: Longint): Real; var j: Longint; s: Real;\n"
      "begin s := 0; for j := 1 to 5 do s := s + j / (n - 3); Result := s end;\n"
      "begin for k := 1 to 6 do acc := acc + Q(k) end.",
-     0},
+     script::EDivideByZero},
     // An index out of range in a routine's loop, not caught.
     {"var k, r: Longint;\n"
      "procedure W(n: Longint); var a: array of Longint; j: Longint;\n"
      "begin SetArrayLength(a, 5); for j := 0 to n do a[j] := j; r := r + a[4] end;\n"
      "begin for k := 1 to 8 do W(k) end.",
+     script::EOutOfRange},
+    // Statements after for statements in lists of every kind: a begin block, a repeat loop's
+    // list, a try's parts, for statements one after another, a for statement ended by break,
+    // exit after a loop, and a list whose last for statement has no semicolon after it.
+    {"var i, j, s, t: Longint;\n"
+     "function F(n: Longint): Longint; var k: Longint;\n"
+     "begin Result := 0; for k := 1 to n do Result := Result + k; Result := Result * 2; for k := n downto 1 do\n"
+     "  begin Result := Result - 1; if k = 2 then break end; for k := 1 to 2 do Result := Result + 1;\n"
+     "  for k := 1 to 0 do Result := 0; if n > 6 then exit; Result := Result + 1000; for k := 1 to 2 do Result := Result + k end;\n"
+     "begin s := 0; for i := 1 to 9 do s := s + F(i); t := s; j := 0;\n"
+     "  repeat for i := 1 to 3 do t := t + i; j := j + 1; t := t * 3 mod 1000 until j > 4;\n"
+     "  try for i := 1 to 4 do s := s + i; s := s * 2; for i := 1 to 2 do s := s - 1; s := s + 7; except s := -1 end;\n"
+     "  try for i := 1 to 3 do t := t + 1; t := t + 10; finally for j := 1 to 2 do t := t * 2; t := t + 1; end;\n"
+     "  Writeln(IntToStr(s) + ' ' + IntToStr(t)) end.",
      0},
+    // A statement after a loop that fails (a division by zero), its error at its own position.
+    {"var i, s, z: Longint;\n"
+     "procedure P(n: Longint); var k: Longint; begin for k := 1 to n do s := s + k; s := s div z; s := 1 end;\n"
+     "begin for i := 1 to 3 do s := s + i; s := s + 1; P(4); s := 0 end.",
+     script::EDivideByZero},
+    // Functions of numbers only whose operations on literals and parameters wrap, compare and
+    // recurse (the benchmark's recursion among them), with a division that fails deep inside.
+    {"var r, k: Longint;\n"
+     "function G(a, b: Longint): Longint; begin if a * b > 100000 then Result := a * b - b else Result := G(a + 1, b * 3) end;\n"
+     "function W(a: Longint): Longint; begin if a < 2 then Result := a * 2147483647 + 5 else Result := W(a - 1) + W(a - 2) * 65537 end;\n"
+     "function D(a: Longint): Longint; begin if a = 0 then Result := 10 div a else Result := D(a - 1) + 1 end;\n"
+     "begin for k := 1 to 6 do r := r + G(k, k + 1) + W(k + 3); Writeln(IntToStr(r)); r := D(7) end.",
+     script::EDivideByZero},
 };
 
-// The error codes of the failing programs are whatever the token walk ends them with: the
-// comparison takes them from its own run.
 TEST(CallEntryCost, RoutinesWithLoopsAgreeWithTheTokenWalkUnderStopsAndCountdowns) {
-  scripttest::Comparison how;
-  how.quiets = {0, 1, 3, 40, 5000};
-  how.stops = {-1, 0, 1, 2, 5, 13, 34, 89, 233};
-  for (const TokenWalkCase& c : kCalls) scripttest::CompareBothWays(c.text, how, nullptr);
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kCalls);
 }
 
 TEST(CallEntryCost, RoutinesWithLoopsAgreeWithTheTokenWalkAtEveryNestingLimit) {
-  scripttest::ExpectTheTokenWalksResultAtEveryLimit({kCalls[0].text, kCalls[2].text, kCalls[5].text, kCalls[7].text},
-                                                    2, 40);
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit(
+      {kCalls[0].text, kCalls[2].text, kCalls[5].text, kCalls[6].text, kCalls[7].text, kCalls[10].text, kCalls[12].text},
+      2, 40);
 }
 
 // An array grown from empty after arrays of other kinds were given up with values in them: every
