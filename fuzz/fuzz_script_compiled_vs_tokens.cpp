@@ -419,7 +419,7 @@ class Gen {
   std::string Locals(Scope& sc) {
     if (in_.Pick(4) == 0) return "";
     sc.loopVars = "";
-    return "var L1, L2, L3, W1, W2, W3, li: Longint; ls: string; lr: Real;\n";
+    return "var L1, L2, L3, W1, W2, W3, li: Longint; ls: string; lr: Real; la: array of Longint; ld: array of Double;\n";
   }
 
   // Whether the routine at `sc` has the local section: it is made before the body, so the body
@@ -789,7 +789,18 @@ class Gen {
       case 7: return "s := " + Str(sc, 2);
       case 8: return "s := s + " + Str(sc, 1);
       case 9: return (in_.Pick(2) ? "u" : "ss[" + Index(sc, 1) + "]") + " := " + Str(sc, 1);
-      case 10: return "SetArrayLength(a, " + N(static_cast<int>(in_.Pick(7))) + ")";
+      case 10:
+        // A routine's own arrays, made anew at every call.
+        if (InRoutine(sc) && sc.loopVars.empty() && in_.Pick(2)) {
+          switch (in_.Pick(5)) {
+            case 0: return "SetArrayLength(la, " + N(static_cast<int>(in_.Pick(9))) + ")";
+            case 1: return "SetArrayLength(ld, " + N(static_cast<int>(in_.Pick(9))) + ")";
+            case 2: return "la[" + Index(sc, 1) + "] := la[" + Index(sc, 1) + "] + " + Int(sc, 1);
+            case 3: return "W1 := W1 + GetArrayLength(la) + la[" + Index(sc, 1) + "]";
+            default: return "ld[" + Index(sc, 1) + "] := ld[" + Index(sc, 0) + "] + " + Real(sc, 1);
+          }
+        }
+        return "SetArrayLength(a, " + N(static_cast<int>(in_.Pick(7))) + ")";
       case 11: return "Writeln(" + Str(sc, 1) + ")";
       case 12: return Call(sc, depth);
       case 13:

@@ -1926,6 +1926,8 @@ bool TIfPasScript::TakeQuiet(uint32_t n) {
 }
 
 int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
+  // Only this call runs as the rest of a list after a for statement, none it makes.
+  const bool afterFor = std::exchange(listAfterFor_, false);
   if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kProtected && kind != kSingle)) return -1;
   if (withList && withList->Count() != 0) return -1;
   const int32_t start = Parser.CurrentIndex();
@@ -2016,6 +2018,28 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   }
   Parser.SetCurrentIndex(b->tailIdx);
   if (b->tailReturns) return 1;
+  if (kind != kSingle && Parser.CurrTokenID() == CSTII_for) return afterFor ? 2 : RunListFromFor(withList, locals, kind);
+  return RunBlockLoop(withList, locals, kind) ? 1 : 0;
+}
+
+// The parser at a for statement of a list of `kind` (not a single statement's): the statement as
+// RunBlockLoop runs it (RunStatement's check of the parked values, then ForStatement), and the
+// statements after its semicolon as a list compiled from there, up to the next for statement,
+// which this loop runs in turn; anything else, and whatever is not compiled, as RunBlockLoop
+// runs it. So the statements after a loop in a routine's body do not fall back to the tokens.
+int TIfPasScript::RunListFromFor(TIfList* withList, TIfList* locals, int kind) {
+  while (true) {
+    if (!ReleaseRetired() || !ForStatement(withList, locals)) return 0;
+    if (Parser.CurrTokenID() != CSTI_SemiColon) break;
+    Parser.Next();
+    if (Parser.CurrTokenID() == CSTII_for) continue;
+    listAfterFor_ = true;
+    const int r = RunCompiledBlock(withList, locals, kind);
+    listAfterFor_ = false;
+    if (r == 2) continue;  // stopped at the next for statement
+    if (r >= 0) return r;
+    break;
+  }
   return RunBlockLoop(withList, locals, kind) ? 1 : 0;
 }
 

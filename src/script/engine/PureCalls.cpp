@@ -53,6 +53,7 @@ struct TPNode {
   int16_t a = -1, b = -1;
   const TPureFn* fn = nullptr;  // pCall
   std::vector<int16_t> args;    // pCall
+  bool leaves = false;          // both operands literals or frame slots
 };
 
 struct TPExpr {
@@ -198,13 +199,27 @@ int32_t CallPure(const TPureFn& f, int32_t* frame, int32_t level, size_t used, T
   return frame[f.params];
 }
 
-// An operand read in place when it is a literal or a frame slot.
+// An operand read in place when it is a literal or a frame slot, or worked out in place when it
+// is a sum, difference, product or comparison of two such (what cannot fail).
 template <bool H>
 [[gnu::always_inline]] inline int32_t Value(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used,
                                             TPRun& r) {
   const TPNode& n = x.nodes[static_cast<size_t>(at)];
   if (n.code == pSlot) return frame[n.v];
   if (n.code == pConst) return n.v;
+  if (n.leaves) {
+    const TPNode& a = x.nodes[static_cast<size_t>(n.a)];
+    const TPNode& b = x.nodes[static_cast<size_t>(n.b)];
+    const int32_t l = a.code == pSlot ? frame[a.v] : a.v;
+    const int32_t rv = b.code == pSlot ? frame[b.v] : b.v;
+    switch (n.code) {
+      case pAdd: return static_cast<int32_t>(static_cast<uint32_t>(l) + static_cast<uint32_t>(rv));
+      case pSub: return static_cast<int32_t>(static_cast<uint32_t>(l) - static_cast<uint32_t>(rv));
+      case pMul: return static_cast<int32_t>(static_cast<uint32_t>(l) * static_cast<uint32_t>(rv));
+      case pCmp: return ComparisonHolds(ThreeWay<int64_t>(l, rv), n.cmp) ? 1 : 0;
+      default: break;
+    }
+  }
   return Eval<H>(x, at, frame, level, used, r);
 }
 
@@ -268,7 +283,7 @@ template <bool H>
     if (r.checkRetired && !CheckRetired(a.at, r)) return false;
     if (!HookTurn(a.at, level, r)) return false;
   }
-  const int32_t v = Eval<H>(a.expr, a.expr.root, frame, level, used, r);
+  const int32_t v = Value<H>(a.expr, a.expr.root, frame, level, used, r);
   if (r.fail) return false;
   frame[a.slot] = v;
   return true;
@@ -289,7 +304,7 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
       if constexpr (H) {
         if (!HookTurn(s.at, level, r)) return false;
       }
-      const int32_t v = Eval<H>(s.expr, s.expr.root, frame, level, used, r);
+      const int32_t v = Value<H>(s.expr, s.expr.root, frame, level, used, r);
       if (r.fail) return false;
       frame[s.slot] = v;
       continue;
@@ -304,7 +319,7 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
         if (!ExecList<H>(s.body, frame, level + 1, used + kStackPerLevel, r)) return false;
         continue;
       }
-      const int32_t c = Eval<H>(s.expr, s.expr.root, frame, level, used, r);
+      const int32_t c = Value<H>(s.expr, s.expr.root, frame, level, used, r);
       if (r.fail) return false;
       if (!RunBranch<H>(c ? s.thenPart : s.elsePart, frame, level + 1, used + kStackPerLevel, r)) return false;
     } else {
@@ -320,7 +335,7 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
         continue;
       }
       if (!HookTurn(s.at, level, r)) return false;
-      const int32_t c = Eval<H>(s.expr, s.expr.root, frame, level, used, r);
+      const int32_t c = Value<H>(s.expr, s.expr.root, frame, level, used, r);
       if (r.fail || !deeper()) return false;
       if (c) {
         if (!RunBranch<H>(s.thenPart, frame, level + 1, used + kStackPerLevel, r)) return false;
@@ -368,6 +383,10 @@ class TPureReader {
   bool Statement(std::vector<TPStmt>& list, int32_t& p, int depth);
   bool Block(std::vector<TPStmt>& list, int32_t& p, int depth);
   int16_t Add(TPExpr& x, TPNode n) {
+    const auto leaf = [&](int16_t i) {
+      return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
+    };
+    n.leaves = leaf(n.a) && leaf(n.b);
     x.nodes.push_back(std::move(n));
     return static_cast<int16_t>(x.nodes.size() - 1);
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace script {
@@ -42,6 +43,120 @@ struct TRetiredAtExit {
 };
 thread_local TRetiredAtExit retiredAtExit;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELVORO_POISON_SPARES 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PELVORO_POISON_SPARES 1
+#endif
+#ifdef PELVORO_POISON_SPARES
+#include <sanitizer/asan_interface.h>
+#endif
+
+// Element kinds whose new value is all zero and owns nothing: numbers, characters, truth values.
+bool SpareKind(uint16_t k) { return k >= CSV_UByte && k <= CSV_Bool && k != CSV_String; }
+
+// Element lists of arrays given up whole, their values made as a new value is (every byte of the
+// number zero, no text, no links) but without a type yet, and empty lists. An array grown from
+// empty takes such a list whole instead of making every element anew and growing a new list, so
+// a routine's local array set to the same length at every call makes its elements once. A value
+// kept here is nobody's: under AddressSanitizer it is poisoned until it is given out again, so
+// that a reference still held into an array given up is reported as if the value were freed.
+class TSpareLists {
+ public:
+  ~TSpareLists() {
+    alive_ = false;
+    while (nFull_) {
+      TIfList* list = full_[--nFull_];
+      for (uint32_t i = 0; i < list->Count(); ++i) {
+        auto* e = static_cast<TIfVariant*>(list->GetItem(i));
+        Unpoison(e);
+        delete e;
+      }
+      delete list;
+    }
+    while (nEmpty_) delete empty_[--nEmpty_];
+  }
+
+  // Takes `list` with its elements when every one is a value of `type` that owns nothing and was
+  // never linked anywhere. False when one is not: the values before it are then already made
+  // typeless values that own nothing, which the caller destroys with the rest.
+  bool KeepElements(TIfList* list, const TTypeRec* type) {
+    const uint32_t n = list->Count();
+    if (!alive_ || !type || !SpareKind(type->Kind) || n > kMostPerList || nFull_ == kLists || held_ + n > kMostHeld)
+      return false;
+    auto* const* items = reinterpret_cast<TIfVariant* const*>(list->Data());
+    for (uint32_t i = 0; i < n; ++i) {
+      TIfVariant* e = items[i];
+      if (!e || e->VType != type || !e->Str.empty() || e->Link || e->Link2 || e->Link3) return false;
+      e->VType = nullptr;
+      e->Flags = 0;
+      std::memset(&e->V, 0, sizeof e->V);
+      e->PropFlags = 0;
+    }
+#ifdef PELVORO_POISON_SPARES
+    for (uint32_t i = 0; i < n; ++i) Poison(items[i]);
+#endif
+    full_[nFull_++] = list;
+    held_ += n;
+    return true;
+  }
+
+  // A kept list of elements for an array of `n` (the shortest of n or more, else the longest),
+  // its values still without a type and poisoned; nil when none is kept.
+  TIfList* TakeElements(uint32_t n) {
+    if (nFull_ == 0) return nullptr;
+    uint32_t best = 0;
+    for (uint32_t k = 1; k < nFull_; ++k) {
+      const uint32_t c = full_[k]->Count(), b = full_[best]->Count();
+      // Nearer to n from above wins, and any of n or more over a shorter one.
+      if (b >= n ? c >= n && c < b : c > b) best = k;
+    }
+    TIfList* list = full_[best];
+    full_[best] = full_[--nFull_];
+    held_ -= list->Count();
+    return list;
+  }
+
+  // Keeps an empty list of a modest capacity; false leaves it to the caller.
+  bool KeepEmpty(TIfList* list) {
+    if (!alive_ || nEmpty_ == kLists || list->Count() != 0 || list->Capacity() > kMostPerList) return false;
+    empty_[nEmpty_++] = list;
+    return true;
+  }
+  TIfList* TakeEmpty() { return nEmpty_ ? empty_[--nEmpty_] : nullptr; }
+
+  static void Poison(TIfVariant* e) {
+#ifdef PELVORO_POISON_SPARES
+    __asan_poison_memory_region(e, sizeof(TIfVariant));
+#else
+    (void)e;
+#endif
+  }
+  static void Unpoison(TIfVariant* e) {
+#ifdef PELVORO_POISON_SPARES
+    __asan_unpoison_memory_region(e, sizeof(TIfVariant));
+#else
+    (void)e;
+#endif
+  }
+
+ private:
+  static constexpr uint32_t kLists = 8;
+  static constexpr uint32_t kMostPerList = 4096;
+  static constexpr uint32_t kMostHeld = 16384;
+  TIfList* full_[kLists] = {};
+  TIfList* empty_[kLists] = {};
+  uint32_t nFull_ = 0;
+  uint32_t nEmpty_ = 0;
+  uint32_t held_ = 0;
+  bool alive_ = true;
+};
+
+thread_local TSpareLists spareLists;
+
 // `retire`: the value stays in use (retyped), so references into its elements may live.
 void ReleaseOwned(TIfVariant* v, bool retire = false) {
   if (!v->VType) return;
@@ -49,6 +164,14 @@ void ReleaseOwned(TIfVariant* v, bool retire = false) {
     case CSV_Array:
     case CSV_Record: {
       TIfList* list = v->Elements();
+      // An array's elements nothing can refer to any more (they are destroyed, or retired where
+      // no call holds references), kept for the next array grown from empty.
+      if (list && v->VType->Kind == CSV_Array && (!retire || tValueHolds == 0) &&
+          (list->Count() == 0 ? spareLists.KeepEmpty(list)
+                              : spareLists.KeepElements(list, GetTypeLink(static_cast<TTypeRec*>(v->VType->Ext))))) {
+        v->Link = nullptr;
+        break;
+      }
       if (list) {
         for (uint32_t i = 0; i < list->Count(); ++i) {
           auto* e = static_cast<TIfVariant*>(list->GetItem(i));
@@ -75,7 +198,8 @@ void SetUp(TIfVariant* v, TTypeRec* t) {
   v->PropFlags = 0;
   v->Str.clear();
   if (t->Kind == CSV_Array) {
-    v->Link = new TIfList();
+    TIfList* kept = spareLists.TakeEmpty();
+    v->Link = kept ? kept : new TIfList();
   } else if (t->Kind == CSV_Record) {
     auto* list = new TIfList();
     v->Link = list;
@@ -449,10 +573,32 @@ void SetArrayLength(TIfVariant* arrayValue, uint32_t n) {
     list->Delete(last);
   }
   if (list->Count() >= n) return;
+  TTypeRec* const plain = GetTypeLink(elementType);
+  if (list->Count() == 0 && plain && SpareKind(plain->Kind)) {
+    if (TIfList* kept = spareLists.TakeElements(n)) {
+      // The kept elements given the type, those beyond n freed, the empty list kept instead.
+      const uint32_t have = kept->Count();
+      auto* const* items = reinterpret_cast<TIfVariant* const*>(kept->Data());
+      for (uint32_t i = 0; i < have && i < n; ++i) {
+        TSpareLists::Unpoison(items[i]);
+        items[i]->VType = plain;
+      }
+      while (kept->Count() > n) {
+        const uint32_t last = kept->Count() - 1;
+        auto* e = static_cast<TIfVariant*>(kept->GetItem(last));
+        TSpareLists::Unpoison(e);
+        delete e;
+        kept->Delete(last);
+      }
+      arrayValue->Link = kept;
+      if (!spareLists.KeepEmpty(list)) delete list;
+      list = kept;
+      if (list->Count() >= n) return;
+    }
+  }
   TIfListAppender fresh(list, n - list->Count());
   // Elements that own nothing are a new value given the type: made without looking the type
   // up again for each one.
-  TTypeRec* const plain = GetTypeLink(elementType);
   if (plain && plain->Kind != CSV_Array && plain->Kind != CSV_Record) {
     while (list->Count() + fresh.Pending() < n) {
       auto* e = new TIfVariant;
