@@ -1177,6 +1177,17 @@ bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAss
   return f.Numbers(a->expr, out, true);
 }
 
+// A condition compiled when the tokens read it once is kept even where what follows it is wrong
+// (`if i = 4) then`: the tokens stop at the bracket and fail there). A statement run from the
+// compiled form must fail there too, so the form stands for the condition only where the word
+// the statement reads next (then, do, of) follows it.
+bool TIfPasScript::EndsAtItsWord(const TCExpr& e, TIfPasToken stopOn) {
+  if (stopOn != CSTII_then && stopOn != CSTII_do && stopOn != CSTII_of) return true;
+  const auto& tokens = Parser.Tokens();
+  return e.endIdx >= 0 && static_cast<size_t>(e.endIdx) < tokens.size() &&
+         tokens[static_cast<size_t>(e.endIdx)].Kind == stopOn;
+}
+
 int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssignment& out, TIfPasToken stopOn,
                                     bool elements) {
   TCompiledStore* st = compiled_.get();
@@ -1185,7 +1196,7 @@ int TIfPasScript::CompiledCondition(int32_t idx, TIfList* locals, TNumericAssign
   const auto i = static_cast<size_t>(idx);
   const TCExpr* e = st->exprAt[i];
   if (!e) return st->exprNever[i] ? -1 : 0;
-  if (e->stopOn != stopOn) return -1;
+  if (e->stopOn != stopOn || !EndsAtItsWord(*e, stopOn)) return -1;
   if (!ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals)) return 0;
   out = TNumericAssignment();
   TPassForm<TCOperand, TCExpr> f{*this, elements};
@@ -1197,7 +1208,9 @@ const void* TIfPasScript::CompiledConditionAt(int32_t idx, TIfList* locals, TIfP
   if (!st || idx < 0 || st->generation != Parser.Generation() || static_cast<size_t>(idx) >= st->exprAt.size())
     return nullptr;
   const TCExpr* e = st->exprAt[static_cast<size_t>(idx)];
-  if (!e || e->stopOn != stopOn || !ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals)) return nullptr;
+  if (!e || e->stopOn != stopOn || !EndsAtItsWord(*e, stopOn) ||
+      !ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals))
+    return nullptr;
   return e;
 }
 

@@ -512,6 +512,8 @@ class TIfPasScript {
   const void* CompiledConditionAt(int32_t idx, TIfList* locals, TIfPasToken stopOn = CSTII_then);
   // The token after the compiled expression `form` (CompiledConditionAt's), where calc leaves it.
   static int32_t CompiledConditionEnd(const void* form);
+  // Whether the compiled condition `e` is followed by the word a statement reads after it.
+  bool EndsAtItsWord(const TCExpr& e, TIfPasToken stopOn);
   // An if statement of a compiled list run with its condition from a program of numbers and
   // its skipped branch jumped over (where no hook is set): 1 ran, 0 failed, -1 not here.
   int RunListedIf(const void* entry, TIfList* withList, TIfList* locals);
