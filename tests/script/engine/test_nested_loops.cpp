@@ -122,6 +122,18 @@ const TokenWalkCase kNested[] = {
      "  for i := 1 to 5 do for w := i to i + 3 do s := s + w;\n"
      "  Writeln(IntToStr(s) + ' ' + IntToStr(b) + ' ' + IntToStr(w)) end.",
      0},
+    // A bound that calls a function with loops of its own, a var parameter as the loop
+    // variable, and many for statements at once (some keep their reading in the same place).
+    {"var i, j, k, s, t: Longint;\n"
+     "function Sum(n: Longint): Longint; var q, r: Longint; begin r := 0; for q := 1 to n do for t := q to 2 do r := r + t;\n"
+     "  Result := r mod 6 end;\n"
+     "procedure Walk(var v: Longint; n: Longint); begin for v := n downto 1 do s := s + v end;\n"
+     "begin for i := 1 to 20 do begin for j := 1 to Sum(i) do s := s + j; Walk(k, i mod 4); for j := 2 to 3 do s := s - j;\n"
+     "  for k := 0 to 1 do s := s + k; for j := i mod 2 to 1 do for k := j to 2 do s := s + k; for t := 1 to 2 do s := s + t;\n"
+     "  for j := 3 downto 2 do s := s + j * 2; for k := 1 to i mod 3 do s := s - 1; for t := 5 to 4 do s := s + 100;\n"
+     "  for j := 1 to 1 do Walk(t, 2); for k := 4 downto 3 do s := s + k; for j := 0 to Sum(i + 1) div 2 do s := s + 1 end;\n"
+     "  Writeln(IntToStr(s) + ' ' + IntToStr(j) + ' ' + IntToStr(k) + ' ' + IntToStr(t)) end.",
+     0},
     // Several inner loops one after another in the outer body.
     {"var i, a, b, c, d, e, s: Longint;\n"
      "begin for i := 1 to 25 do begin for a := 1 to 3 do s := s + a; for b := i mod 3 to 2 do s := s + b * 2;\n"
