@@ -12,7 +12,9 @@
 // array, fields of a record inside a record, with statements on three objects, methods calling
 // functions of their own with variables of their own, elements of an array of strings grown,
 // STRING fields of records, a string function's value given to Length, texts built of literals
-// and IntToStr, and such texts given to library calls. 10^5 passes each, or about that much work.
+// and IntToStr, such texts given to library calls, for loops inside for loops (short and long
+// inner loops, a bubble sort, a scan of a text's characters). 10^5 passes each, or about that
+// much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
@@ -388,6 +390,28 @@ const Shape kShapes[] = {
      "    s = 'k'\n    n = 0\n    c = 0\n    for i in range(1, 100001):\n"
      "        n = n + len(('ab' + str(i % 1000)).upper())\n        if '7' in s + str(i): c = c + 1\n"
      "    return n + c\n"},
+    {"nested_for_sum_short_inner",
+     "var i, j, s: Longint;\n"
+     "begin for i := 1 to 5000 do for j := 1 to 20 do s := (s + i * j) mod 1000003 end.",
+     "    s = 0\n    for i in range(1, 5001):\n        for j in range(1, 21):\n"
+     "            s = (s + i * j) % 1000003\n    return s\n"},
+    {"nested_for_sum_long_inner",
+     "var i, j, s: Longint;\n"
+     "begin for i := 1 to 300 do for j := 1 to 300 do s := (s + i * j) mod 1000003 end.",
+     "    s = 0\n    for i in range(1, 301):\n        for j in range(1, 301):\n"
+     "            s = (s + i * j) % 1000003\n    return s\n"},
+    {"nested_for_bubble_sort",
+     "var a: array of Longint; i, j, t, n: Longint;\n"
+     "begin n := 300; SetArrayLength(a, n); for i := 0 to n - 1 do a[i] := (i * 7919) mod 1009;\n"
+     "for i := 0 to n - 2 do for j := 0 to n - 2 - i do if a[j] > a[j + 1] then begin t := a[j]; a[j] := a[j + 1]; a[j + 1] := t end end.",
+     "    n = 300\n    a = [0] * n\n    for i in range(n):\n        a[i] = (i * 7919) % 1009\n"
+     "    for i in range(0, n - 1):\n        for j in range(0, n - 1 - i):\n            if a[j] > a[j + 1]:\n"
+     "                t = a[j]\n                a[j] = a[j + 1]\n                a[j + 1] = t\n    return a[n // 2]\n"},
+    {"nested_for_char_scan",
+     "var i, j, c: Longint; t: string;\n"
+     "begin t := 'the quick brown fox jumps over the lazy dog'; for i := 1 to 2000 do for j := 1 to Length(t) do if Copy(t, j, 1) = 'o' then c := c + 1 end.",
+     "    t = 'the quick brown fox jumps over the lazy dog'\n    c = 0\n    for i in range(1, 2001):\n"
+     "        for j in range(1, len(t) + 1):\n            if t[j - 1] == 'o':\n                c += 1\n    return c\n"},
 };
 
 constexpr int kRounds = 7;

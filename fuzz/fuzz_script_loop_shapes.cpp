@@ -10,7 +10,8 @@
 // given literals, conditions calling functions, functions left by exit, fields of a record
 // inside a record, the records given others at either level, script functions' texts given to
 // Length and Pos, strings given concatenations of literals, variables and library calls, such
-// concatenations given to library calls and compared) run with
+// concatenations given to library calls and compared, for loops inside the loop and inside
+// those, their bounds read from the outer loop's variables) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -71,7 +72,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 60) {
+  switch (in.Byte() % 64) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -288,6 +289,31 @@ std::string Statement(Reader& in, int nesting) {
         default:
           return "case i mod 3 of 0: n := n + Length(FT(i + " + k + ") + t); 1: if UpperCase(t + 'a') = 'A' then s := s - 1 end";
       }
+    case 60:
+    case 61:
+    case 62:
+    case 63: {
+      // A for loop inside the loop (inside another at a deeper level), entered again at every
+      // pass: its variable by level, bounds read from the outer loop's and changed inside,
+      // downto, no iteration, break and continue, elements and a call that resizes the array.
+      if (nesting > 2) return "s := s + 1";
+      const std::string v = nesting == 0 ? "jj" : nesting == 1 ? "kk" : "ll";
+      const char* const lows[] = {"0", "1", "i mod 3", "n mod 4", "s mod 5"};
+      const char* const highs[] = {"2", "i mod 5", "GetArrayLength(ga) - 1", "n mod 6", "0"};
+      const std::string lo = lows[in.Byte() % 5];
+      const std::string hi = in.Byte() % 4 ? std::string(highs[in.Byte() % 5]) : k;
+      const std::string head = "for " + v + " := " + (in.Byte() % 3 ? lo + " to " + hi : hi + " downto " + lo) + " do ";
+      switch (in.Byte() % 6) {
+        case 0: return head + "s := s + " + v + " * i mod 7";
+        case 1: return head + "s := s + ga[" + v + "]";
+        case 2: return head + "begin if " + v + " = " + k + " then break; " + Statement(in, nesting + 1) + " end";
+        case 3: return head + "begin if " + v + " mod 2 = 0 then continue; n := n + " + v + "; " +
+                       Statement(in, nesting + 1) + " end";
+        case 4: return head + "if ga[" + v + " mod 3] > " + k + " then begin PD(" + v + " + 1); s := s + 1 end else " +
+                       Branch(in, nesting);
+        default: return head + Statement(in, nesting + 1);
+      }
+    }
     default: return "s := s + 1";
   }
 }
@@ -298,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
       "type TP = record a, b: Longint; r: Real; f: Boolean; nm: string; end; TN = record p: TP; k: Longint; end;\n"
-      "var i, s, n, w: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
+      "var i, s, n, w, jj, kk, ll: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
       "ga: array of Longint; gs: array of string; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP; go, gh: TN;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "

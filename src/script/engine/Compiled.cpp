@@ -2449,4 +2449,22 @@ bool TIfPasScript::RunRoutineBody(TIfList* withList, TIfList* vars, bool compile
   return ok;
 }
 
+TIfPasScript::TCExpr* TIfPasScript::HeldNumericExpr(int32_t idx, TIfPasToken stopOn, TIfList* locals) {
+  if (idx < 0 || !CompiledExpressions) return nullptr;
+  TCompiledStore* st = CurrentStore();
+  const auto i = static_cast<size_t>(idx);
+  if (i >= st->exprAt.size() || st->exprNever[i]) return nullptr;
+  TCExpr* e = st->exprAt[i];
+  if (!e || e->stopOn != stopOn || !e->numeric || e->append) return nullptr;
+  return ContextHolds(e->ctx, Types, Variables, Procedures, nullptr, locals) ? e : nullptr;
+}
+
+bool TIfPasScript::NumericExprStands(int32_t idx, const TCExpr* e) const {
+  const TCompiledStore* st = compiled_.get();
+  const auto i = static_cast<size_t>(idx);
+  return CompiledExpressions && st && idx >= 0 && st->generation == Parser.Generation() &&
+         st->exprAt.size() == Parser.Tokens().size() && i < st->exprAt.size() && !st->exprNever[i] &&
+         st->exprAt[i] == e;
+}
+
 }  // namespace script

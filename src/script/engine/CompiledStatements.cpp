@@ -2693,6 +2693,7 @@ struct TPassPlan {
   std::shared_ptr<TNumProgram> condProgram;
   TResolvedAssignment cond;
   bool busy = false;  // its passes run (a method they call may reach the same loop again)
+  std::vector<TPassUndo> undo;  // the targets a branch's checked statements wrote, as they were
   uint64_t hookCount = 0;                  // the hook calls the if statements of a batch took
   std::vector<TResolvedAssignment*> all;   // every statement resolved, branches' too
   std::vector<uint32_t> hooksBefore;       // the hook calls a pass made before each statement
@@ -3716,8 +3717,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const auto si = static_cast<size_t>(start);
   if (st->never[si]) return -1;
   TBlock* b = st->at[si].get();
-  if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() ||
-      !(b->stamp == StampOf(Types, Variables, Procedures, locals)))
+  const TTablesStamp stampNow = StampOf(Types, Variables, Procedures, locals);
+  if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() || !(b->stamp == stampNow))
     return 0;
   // Entries read from the tokens are object statements, which passes of a for loop take (under
   // a hook only where they fuse).
@@ -3783,7 +3784,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   TPassPlan::TKept& kept = plan.kept;
   const bool reuse = kept.valid && kept.changes == st->changes && kept.var == var && kept.condIdx == condIdx &&
                      kept.repeatLoop == repeatLoop && kept.resumes == (resumeAt != nullptr) &&
-                     kept.stamp == StampOf(Types, Variables, Procedures, locals) && kept.FrameHolds(locals) &&
+                     kept.stamp == stampNow && kept.FrameHolds(locals) &&
                      kept.FieldsHold(locals, Variables);
   // What the resolution works out and the passes read, each beside its kept copy.
   const auto keptOutcome = [&](auto&& move) {
@@ -4928,10 +4929,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   int64_t done = 0;
   int32_t stoppedAt = -1;  // the statement of the list a pass stopped before
   // One pass of a list with if statements that may stop it; false when it stopped.
-  // Sized only where a branch needs it: even an empty value-initialised vector calls the
-  // library's memset, which costs a routine's short loop more than its passes.
-  std::vector<TPassUndo> undo;
-  if (undoSize) undo.resize(undoSize);
+  // Sized only where a branch needs it, and kept with the plan: even an empty vector made here
+  // zeroes itself with a string instruction, which costs a loop entered again (one inside
+  // another loop) more than its short passes.
+  std::vector<TPassUndo>& undo = plan.undo;
+  if (undo.size() < undoSize) undo.resize(undoSize);
   const auto stoppingPass = [&]() -> bool {
     for (size_t ri = 0; ri < run.size(); ++ri) {
       TResolvedAssignment& r = run[ri];
@@ -5059,31 +5061,46 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       break;
     }
   }
-  // The kept frames as a finished call leaves them: every value fresh.
-  const auto fresh = [](TResolvedScriptCall& c) {
-    for (TIfVariant* v : c.frame) {
-      std::memset(&v->V, 0, sizeof v->V);
-      v->Str.clear();
-    }
-  };
-  std::function<void(TResolvedAssignment&)> freshAll = [&](TResolvedAssignment& r) {
-    // A called body's own calls' frames too.
-    const auto callAll = [&](TResolvedScriptCall& c) {
-      fresh(c);
-      for (TResolvedAssignment& a : c.args) freshAll(a);
-      for (TResolvedAssignment& a : c.body) freshAll(a);
+  // The kept frames as a finished call leaves them: every value fresh. A resolution kept for the
+  // next entry calls none of the script's routines: no frame to make fresh (a loop entered again
+  // from an outer loop saves the walk).
+  if (!reuse) {
+    const auto fresh = [](TResolvedScriptCall& c) {
+      for (TIfVariant* v : c.frame) {
+        std::memset(&v->V, 0, sizeof v->V);
+        v->Str.clear();
+      }
     };
-    if (r.call) callAll(*r.call);
-    for (TResolvedScriptCall* c : r.scriptPtrs) callAll(*c);
-    for (TResolvedAssignment& a : r.thenPart) freshAll(a);
-    for (TResolvedAssignment& a : r.elsePart) freshAll(a);
-    for (std::vector<TResolvedAssignment>& part : r.caseParts)
-      for (TResolvedAssignment& a : part) freshAll(a);
-  };
-  for (TResolvedAssignment& r : run) freshAll(r);
-  if (cond) freshAll(*cond);
+    std::function<void(TResolvedAssignment&)> freshAll = [&](TResolvedAssignment& r) {
+      // A called body's own calls' frames too.
+      const auto callAll = [&](TResolvedScriptCall& c) {
+        fresh(c);
+        for (TResolvedAssignment& a : c.args) freshAll(a);
+        for (TResolvedAssignment& a : c.body) freshAll(a);
+      };
+      if (r.call) callAll(*r.call);
+      for (TResolvedScriptCall* c : r.scriptPtrs) callAll(*c);
+      for (TResolvedAssignment& a : r.thenPart) freshAll(a);
+      for (TResolvedAssignment& a : r.elsePart) freshAll(a);
+      for (std::vector<TResolvedAssignment>& part : r.caseParts)
+        for (TResolvedAssignment& a : part) freshAll(a);
+    };
+    for (TResolvedAssignment& r : run) freshAll(r);
+    if (cond) freshAll(*cond);
+  }
   Parser.SetCurrentIndex(leaveAfterCond ? condEnd : body);
   return done;
+}
+
+bool TIfPasScript::SkippedBodyEnd(int32_t p, int32_t& end, int32_t& hooks) const {
+  const std::vector<TIFToken>& tokens = Parser.Tokens();
+  end = hooks = -1;
+  if (p < 0 || static_cast<size_t>(p) >= tokens.size()) return false;
+  const TIfPasToken first = tokens[static_cast<size_t>(p)].Kind;
+  if (first == CSTII_Except || first == CSTII_Finally) return false;
+  end = SkippedStatementEnd(tokens, p);
+  hooks = end < 0 ? -1 : SkipBranchHooks(tokens, p);
+  return end >= 0 && hooks >= 0;
 }
 
 }  // namespace script

@@ -654,6 +654,35 @@ class TIfPasScript {
   // The condition's first token of the repeat loop whose `repeat` is at `start`, as its passes
   // last found it (the loop entered again); -1 where they have not.
   int32_t KeptRepeatCondition(int32_t start) const;
+  // A for statement entered again (a loop inside a loop): what its token reading finds the same
+  // at every entry, kept per statement (ForHeads.cpp). ForHead: the statement's at `forAt` for
+  // these tables (anything kept for others dropped; nil where nothing is kept). Its loop
+  // variable as the names find it (nil where not kept), kept after a lookup; a bound (`which` 0
+  // the first, 1 the last) worked out into the variable as calc works it out from the parser at
+  // its first token up to `stopOn` (true done, false failed with the error recorded; `head`
+  // found again after calc, which may call anything); the body at `body` skipped as RunBegin
+  // skips it, its end and hook calls worked out once.
+  struct TForHead;
+  struct TForHeads;
+  struct TForHeadsFree {
+    void operator()(TForHeads* s) const;
+  };
+  std::unique_ptr<TForHeads, TForHeadsFree> forHeads_;
+  TForHead* ForHead(int32_t forAt, TIfList* locals);
+  TIfVariant* KeptForVariable(const TForHead* head, TIfList* locals) const;
+  void KeepForVariable(TForHead* head, TIfList* locals, TIfList* table, int32_t slot);
+  bool ForBound(TForHead*& head, int32_t forAt, int which, TIfList* withList, TIfList* locals, TIfVariant* var,
+                TIfPasToken stopOn);
+  bool SkipForBody(TIfList* withList, TIfList* locals, int32_t forAt, int32_t body);
+  // RunBegin on a loop's body that is another loop alone, without the compiled statement list.
+  bool RunLoopBody(TIfList* withList, TIfList* locals);
+  // The numeric compiled expression calc runs at `idx` up to `stopOn` with these tables (nil
+  // where it would take another way), and whether one got so is still the one there.
+  TCExpr* HeldNumericExpr(int32_t idx, TIfPasToken stopOn, TIfList* locals);
+  bool NumericExprStands(int32_t idx, const TCExpr* e) const;
+  // Where RunBegin skipping the statement at `p` ends and the hook calls it makes there; false
+  // where that is not worked out (a repeat statement, a text that ends first).
+  bool SkippedBodyEnd(int32_t p, int32_t& end, int32_t& hooks) const;
   // With `resumeAt`, a pass may stop before an if statement of the list whose branch it cannot
   // take: the passes before it are counted, and `*resumeAt` is that statement's first token,
   // from which ResumeLoopBody goes on with the same iteration as RunBegin would.

@@ -474,25 +474,43 @@ bool TIfPasScript::ResumeLoopBody(TIfList* withList, TIfList* locals, int32_t re
   return RunBlockLoop(withList, locals, kind);
 }
 
+bool TIfPasScript::RunLoopBody(TIfList* withList, TIfList* locals) {
+  TNestGuard nest(*this, true);
+  if (!nest.Enter()) return false;
+  innerBlock_ = false;
+  return RunBlockLoop(withList, locals, kSingle);
+}
+
 bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
+  const int32_t forAt = Parser.CurrentIndex();
   Parser.Next();
   if (Parser.CurrTokenID() != CSTI_Identifier) {
     RunError(EIdentifierExpected);
     return false;
   }
-  const std::string name = Parser.GetToken();
-  TIfVariant* var = nullptr;
-  if (locals) {
-    int32_t i = VM_Find(locals, name);
-    if (i >= 0) var = VM_Get(locals, static_cast<uint32_t>(i));
-  }
+  // Found by name, or where the statement's last entry found it (the same tables).
+  TForHead* head = ForHead(forAt, locals);
+  TIfVariant* var = KeptForVariable(head, locals);
   if (!var) {
-    int32_t i = VM_Find(Variables, name);
-    if (i >= 0) var = VM_Get(Variables, static_cast<uint32_t>(i));
-  }
-  if (!var) {
-    RunError2(this, EUnknownIdentifier, name);
-    return false;
+    const std::string name = Parser.GetToken();
+    if (locals) {
+      int32_t i = VM_Find(locals, name);
+      if (i >= 0) {
+        var = VM_Get(locals, static_cast<uint32_t>(i));
+        if (var) KeepForVariable(head, locals, locals, i);
+      }
+    }
+    if (!var) {
+      int32_t i = VM_Find(Variables, name);
+      if (i >= 0) {
+        var = VM_Get(Variables, static_cast<uint32_t>(i));
+        if (var) KeepForVariable(head, locals, Variables, i);
+      }
+    }
+    if (!var) {
+      RunError2(this, EUnknownIdentifier, name);
+      return false;
+    }
   }
   if ((var->Flags & 1) || (GetVarLink(var)->Flags & 1)) {
     RunError(EVariableExpected);
@@ -509,16 +527,20 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
     return false;
   }
   Parser.Next();
-  if (!calc(withList, locals, var, CSTII_to)) return false;
-  const int64_t s = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+  if (!ForBound(head, forAt, 0, withList, locals, var, CSTII_to)) return false;
+  const int64_t s = var->VType->Kind == CSV_UInt32   ? static_cast<int64_t>(var->V.tu32)
+                    : var->VType->Kind == CSV_SInt32 ? var->V.ts32
+                                                     : GetInteger(var);
   const bool down = Parser.CurrTokenID() == CSTII_downto;
   if (!down && Parser.CurrTokenID() != CSTII_to) {
     RunError(EToExpected);
     return false;
   }
   Parser.Next();
-  if (!calc(withList, locals, var, CSTII_do)) return false;
-  const int64_t e = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+  if (!ForBound(head, forAt, 1, withList, locals, var, CSTII_do)) return false;
+  const int64_t e = var->VType->Kind == CSV_UInt32   ? static_cast<int64_t>(var->V.tu32)
+                    : var->VType->Kind == CSV_SInt32 ? var->V.ts32
+                                                     : GetInteger(var);
   if (Parser.CurrTokenID() != CSTII_do) {
     RunError(EDoExpected);
     return false;
@@ -531,6 +553,10 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   bool passes = CompiledStatements;  // whole passes of a compiled body may still run
   TPassRetry retry;
   const int bodyKind = Parser.CurrTokenID() == CSTII_begin ? kBlock : kSingle;
+  // A body that is a for statement alone: RunBegin's level and its token reading, the statement
+  // list's compiled form left out (it keeps nothing of a for statement; the inner loop keeps
+  // what it reads at every entry itself).
+  const bool loopBody = Parser.CurrTokenID() == CSTII_for;
   for (int64_t k = 0; k < n; ++k) {
     int32_t resumeAt = -1;  // a pass stopped before this statement of the iteration k
     // From the first iteration on where the body was compiled before (the loop entered again)
@@ -564,7 +590,7 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
         var->V.ts32 = static_cast<int32_t>(counter);
       else
         SetInteger(var, static_cast<int32_t>(counter));
-      if (!RunBegin(withList, locals, false)) {
+      if (!(loopBody ? RunLoopBody(withList, locals) : RunBegin(withList, locals, false))) {
         var->Flags &= ~1;
         return false;
       }
@@ -575,7 +601,7 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   }
   var->Flags &= ~1;
   Parser.SetCurrentIndex(body);
-  return RunBegin(withList, locals, true);
+  return SkipForBody(withList, locals, forAt, body);
 }
 
 bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
