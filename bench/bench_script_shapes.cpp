@@ -12,7 +12,7 @@
 // array, fields of a record inside a record, with statements on three objects, methods calling
 // functions of their own with variables of their own, elements of an array of strings grown,
 // STRING fields of records, a string function's value given to Length, and texts built of
-// literals and IntToStr. 10^5 passes each, or about that much work.
+// literals and IntToStr, the largest element of an array given as a const parameter. 10^5 passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
@@ -381,6 +381,14 @@ const Shape kShapes[] = {
      "begin for i := 1 to 50000 do begin t := 'item ' + IntToStr(i) + ': ' + IntToStr(i * 2); if Length(t) > 100 then t := '' end end.",
      "    t = ''\n    for i in range(1, 50001):\n        t = 'item ' + str(i) + ': ' + str(i * 2)\n"
      "        if len(t) > 100: t = ''\n    return len(t)\n"},
+    {"max_of_const_array_parameter",
+     "var a: array of Longint; i, k, r: Longint;\n"
+     "function MaxOf(const v: array of Longint): Longint; var j, m: Longint;\n"
+     "begin m := v[0]; for j := 1 to High(v) do if v[j] > m then m := v[j]; Result := m end;\n"
+     "begin SetArrayLength(a, 1000); for i := 0 to 999 do a[i] := (i * 7919) mod 1000; for k := 1 to 300 do r := r + MaxOf(a) end.",
+     "    a = [0] * 1000\n    for i in range(1000):\n        a[i] = (i * 7919) % 1000\n"
+     "    def max_of(v):\n        m = v[0]\n        for j in range(1, len(v)):\n            if v[j] > m: m = v[j]\n"
+     "        return m\n    r = 0\n    for k in range(1, 301):\n        r = r + max_of(a)\n    return r\n"},
 };
 
 constexpr int kRounds = 7;

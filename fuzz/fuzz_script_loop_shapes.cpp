@@ -70,7 +70,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 59) {
+  switch (in.Byte() % 60) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -271,6 +271,17 @@ std::string Statement(Reader& in, int nesting) {
           return "if Length(FT(i)) > " + k + " then " + Branch(in, nesting) + " else u := 'a' + Copy(u, 1, " + k +
                  ") + IntToStr(n)";
       }
+    // Elements read in place: at the loop variable plus or minus a literal (out of range at
+    // either end), two neighbours together, the largest kept in a branch, one written then read;
+    // the largest of the array given as a const parameter to a function whose loop reads it.
+    case 59:
+      switch (in.Byte() % 5) {
+        case 0: return "if ga[i - " + k + "] > s then s := ga[i - " + k + "] else w := w + ga[" + k + " + i - 2]";
+        case 1: return "s := (s + ga[i + 1 - " + k + "] - ga[i - 1]) mod 1000";
+        case 2: return "ga[i - " + k + "] := ga[i - 1] * 7 + s; s := s + ga[i - " + k + "] mod 13";
+        case 3: return "s := (s + MX(ga, " + k + ")) mod 1000";
+        default: return "if ga[i - 1] + ga[i + " + k + " - 4] > n then n := n + ga[i]";
+      }
     default: return "s := s + 1";
   }
 }
@@ -300,6 +311,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "function FC(k: Longint): Longint; begin Result := k * 3 - 1 end;\n"
       "function FB(k: Longint): Longint; var v: Longint; begin v := FC(k); Result := v div (k mod 5) end;\n"
       "procedure PD(k: Longint); begin SetArrayLength(ga, 2 + k) end;\n"
+      "function MX(const v: array of Longint; k: Longint): Longint; var j: Longint; begin Result := v[0];\n"
+      "  for j := 1 to High(v) + k - 3 do if v[j] > Result then Result := v[j] + v[j - 1] mod 3 end;\n"
       "procedure PE(k: Longint); begin PD(k - 1); s := s + k end;\n"
       "procedure PR(k: Longint); begin if k > 0 then PR(k - 1) else PE(3) end;\n"
       "function FE(k: Longint): Boolean; begin w := w + 1; Result := k mod 3 = 0 end;\n"
