@@ -2386,6 +2386,7 @@ struct TResolvedAssignment {
   int32_t targetIndexOff = 0;
   bool (*checked)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
                   TPassUndo* undo) = nullptr;
+  TNumRun checkedRun{nullptr, nullptr, nullptr};  // RunChecked's, its nodes and calls set by PrepareChecked
   uint16_t thenChecked = 0, elseChecked = 0;
 };
 
@@ -3175,7 +3176,13 @@ void PrepareFastNodes(TResolvedAssignment& r) {
 // REAL and DOUBLE targets.
 template <uint16_t Kind>
 bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo* undo) {
-  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  // The run made when the statement was made ready; what a pass gives it set here (nothing the
+  // statement runs reaches it again: it calls no routine of the script).
+  TNumRun& c = r.checkedRun;
+  c.locals = locals;
+  c.variables = variables;
+  c.engine = engine;
+  c.fail = false;
   TIfVariant* target = r.target;
   if (r.targetIndex >= 0) {
     const int32_t index =
@@ -3259,6 +3266,7 @@ void PrepareChecked(TResolvedAssignment& r) {
   r.targetIndexVar = nullptr;
   r.views.clear();
   r.exec = nullptr;
+  r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
   const uint16_t kind = r.targetKind;
   const bool real = kind == CSV_Extended || DoubleKind(kind);
   r.checked = kind == CSV_Extended ? &RunChecked<CSV_Extended>
@@ -3394,6 +3402,11 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   const bool taken = RootValue(r, c) != 0;
   if (c.fail || (taken ? r.thenStops : r.elseStops)) return 0;
   std::vector<TResolvedAssignment>& part = taken ? r.thenPart : r.elsePart;
+  if (part.empty() && !(taken ? r.thenContinues : r.elseContinues)) {
+    // Nothing to run on this way (most often an else part not written).
+    hookCount += taken ? r.hooksThen : r.hooksElse;
+    return 1;
+  }
   const size_t checkedUpTo = taken ? r.thenChecked : r.elseChecked;
   size_t k = 0;
   if (checkedUpTo) {
