@@ -2043,7 +2043,7 @@ template <uint8_t K>
 // Both operands' values; a handler's first, so that nothing read waits in memory across its call.
 template <typename T, uint8_t L, uint8_t R, typename Read>
 [[gnu::always_inline]] inline void FastOperands(const TFastNode& n, TNumRun& c, T& l, T& r, Read read) {
-  if constexpr (L != kFSub && L != kFElemI && R == kFSub) {
+  if constexpr (L != kFSub && R == kFSub) {
     r = read.template operator()<R>(n.b, c);
     l = read.template operator()<L>(n.a, c);
   } else {
