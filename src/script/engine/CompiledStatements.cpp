@@ -1946,6 +1946,7 @@ struct TQuickInt {
 // as EvalX and EvalI run it.
 struct TFastNode;
 using TFastX = long double (*)(const TFastNode& n, TNumRun& c);
+using TFastI = int32_t (*)(const TFastNode& n, TNumRun& c);
 
 // An array variable whose elements a batch of passes reads and writes, with its element list's
 // slots, its count and its elements' type as they stood when the batch began (Open). Nothing a
@@ -1978,7 +1979,6 @@ struct TElemView {
     type = nullptr;
   }
 };
-using TFastI = int32_t (*)(const TFastNode& n, TNumRun& c);
 
 // Where an operand's value lies.
 enum TFastKind : uint8_t {
