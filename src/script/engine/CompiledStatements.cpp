@@ -2387,6 +2387,10 @@ struct TResolvedAssignment {
   bool (*checked)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
                   TPassUndo* undo) = nullptr;
   TNumRun checkedRun{nullptr, nullptr, nullptr};  // RunChecked's, its nodes and calls set by PrepareChecked
+  // An if statement with elements (form 7) whose condition its handlers work out (in checkedRun)
+  // and whose else way runs nothing: a pass works the condition out itself, and goes on at once
+  // where it does not hold.
+  bool quietElse = false;
   uint16_t thenChecked = 0, elseChecked = 0;
 };
 
@@ -3106,6 +3110,9 @@ void PrepareFast(TResolvedAssignment& r) {
   PrepareFastNodes(r);
   if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
   if (r.form == 14) r.exec = &RunConcat;
+  r.quietElse = r.form == 7 && r.mayFail && r.fastRoot && r.quick == 0 && r.scriptPtrs.empty() && !r.call &&
+                r.elsePart.empty() && !r.elseStops && !r.elseContinues && !r.elseExits;
+  if (r.quietElse) r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
 }
 
 // A number assignment whose value TQuickInt reads (`Cmp` a comparison of two), into a LONGINT,
@@ -3395,12 +3402,10 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
 // runs it: 0 where the pass stops before it (what its branch wrote restored), 1 where the pass
 // goes on after it, 2 where its branch ended at a continue, and the pass with it. `undo` room for
 // the statements a branch runs checked.
-[[gnu::noinline]] int RunStoppingIf(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
-                                    TPassUndo* undo, uint64_t& hookCount) {
-  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
-            !r.scriptPtrs.empty()};
-  const bool taken = RootValue(r, c) != 0;
-  if (c.fail || (taken ? r.thenStops : r.elseStops)) return 0;
+// RunStoppingBranch: the same once the condition's value is known (`taken`).
+[[gnu::noinline]] int RunStoppingBranch(TResolvedAssignment& r, bool taken, TIfList* locals, TIfList* variables,
+                                        TIfPasScript* engine, TPassUndo* undo, uint64_t& hookCount) {
+  if (taken ? r.thenStops : r.elseStops) return 0;
   std::vector<TResolvedAssignment>& part = taken ? r.thenPart : r.elsePart;
   if (part.empty() && !(taken ? r.thenContinues : r.elseContinues)) {
     // Nothing to run on this way (most often an else part not written).
@@ -3435,6 +3440,15 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
     return 2;
   }
   return 1;
+}
+
+[[gnu::noinline]] int RunStoppingIf(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                                    TPassUndo* undo, uint64_t& hookCount) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
+            !r.scriptPtrs.empty()};
+  const bool taken = RootValue(r, c) != 0;
+  if (c.fail) return 0;
+  return RunStoppingBranch(r, taken, locals, variables, engine, undo, hookCount);
 }
 
 // An if statement (form 7): its condition worked out (script calls among it in the order of
@@ -4871,6 +4885,21 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if ((r.form == 0 || r.form == kFormTextElement) && r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;
+      } else if (r.quietElse) {
+        TNumRun& c = r.checkedRun;
+        c.locals = locals;
+        c.variables = Variables;
+        c.engine = this;
+        c.fail = false;
+        const bool taken = r.fastRoot->fi(*r.fastRoot, c) != 0;
+        if (c.fail) {
+          got = 0;
+        } else if (!taken) {
+          hookCount += r.hooksElse;
+          continue;
+        } else {
+          got = RunStoppingBranch(r, true, locals, Variables, this, undo.data(), hookCount);
+        }
       } else if (r.form != 9 && !(r.form == 7 && r.mayFail)) {
         RunResolved(r, locals, Variables, this);
         continue;

@@ -47,6 +47,14 @@ const Case kCases[] = {
      "for i := 0 to 49 do a[i] := 60 - i;\n"
      "for i := 0 to 49 do if a[i] > m then m := a[i + 1] - 100; Writeln(IntToStr(m)) end.",
      script::EOutOfRange},
+    // Conditions on elements whose then part is another if statement or a block (skipping them
+    // may call the hook where the outer condition does not hold).
+    {"var a: array of Longint; j, m, n: Longint; begin SetArrayLength(a, 40);\n"
+     "for j := 0 to 39 do a[j] := (j * 17) mod 40;\n"
+     "for j := 0 to 39 do if a[j] > m then if j mod 2 = 0 then m := a[j] else n := n + 1;\n"
+     "for j := 0 to 39 do if a[j] < m - 30 then begin m := m - 1; n := n + a[j] end;\n"
+     "for j := 1 to 40 do if a[j - 1] > 20 then if a[j] > 0 then n := n + 1; Writeln(IntToStr(m + n)) end.",
+     script::EOutOfRange},
     // Two neighbours read together: past the top, below the bottom, a literal first; an index
     // whose literal makes it wrap at 32 bits (out of range, as the token walk finds it).
     {"var a: array of Longint; j, s: Longint; begin SetArrayLength(a, 40);\n"
