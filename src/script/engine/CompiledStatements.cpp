@@ -4207,7 +4207,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool atBodyLevel = std::exchange(bodyLevel, false);
     r.thenExits = r.elseExits = false;
-    if (e.tryStatement) return resolveTry(e, lcl, r);
+    if (e.tryStatement) {
+      // Its statements run whole inside the try: none of them may stop the pass before it
+      // (an element out of range is the try's to catch), so none reads or writes elements.
+      elementsMayFail = false;
+      r.mayFail = false;
+      return resolveTry(e, lcl, r);
+    }
     const bool inBody = lcl != locals;
     const bool failHere = std::exchange(elementsMayFail, false);
     r.mayFail = false;

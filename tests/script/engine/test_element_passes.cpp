@@ -133,6 +133,19 @@ const Case kCases[] = {
      "for j := 0 to 39 do s := s + Grow(j + 1) + a[j]; Writeln(IntToStr(s));\n"
      "for j := 0 to 39 do s := s + a[j] + Grow(39 - j) end.",
      script::EOutOfRange},
+    // Elements written and read inside a try statement of the loop's list, out of range at
+    // some passes: the except part catches it, the finally part runs, the loop goes on.
+    {"var ga: array of Longint; i, s: Longint; begin SetArrayLength(ga, 3);\n"
+     "for i := 1 to 9 do begin try ga[i mod 6] := ga[i mod 3] + 1; except s := s - 2 end; s := s + 1 end;\n"
+     "for i := 1 to 9 do begin try ga[i mod 4] := 7; s := s + ga[i - 1]; except s := s * 2 end end;\n"
+     "Writeln(IntToStr(s)) end.",
+     0},
+    {"type TP = record a, b: Longint; end; var gv: array of TP; i, s: Longint; ok: Boolean;\n"
+     "begin SetArrayLength(gv, 3);\n"
+     "for i := 1 to 7 do begin try gv[i mod 6].a := gv[i mod 3].b + 1; except s := s - 2 end;\n"
+     "  if ok then s := s + 1 else if not ok then s := s + 3 end;\n"
+     "for i := 1 to 7 do begin try s := s + 1; gv[i].b := s; finally s := s * 2 end end end.",
+     script::EOutOfRange},
     // A routine whose loop's passes are kept from one call to the next while its local array
     // and the array given to it change size between the calls.
     {"var g: array of Longint; k, r: Longint;\n"
