@@ -13,8 +13,9 @@
 // functions of their own with variables of their own, elements of an array of strings grown,
 // STRING fields of records, a string function's value given to Length, texts built of literals
 // and IntToStr, such texts given to library calls, for loops inside for loops (short and long
-// inner loops, a bubble sort, a scan of a text's characters). 10^5 passes each, or about that
-// much work.
+// inner loops, a bubble sort, a scan of a text's characters), the largest element of an array
+// given as a const parameter, a function whose while loop divides by its parameters. 10^5
+// passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
 // timed by the CPU time of its process (the peer's inside the child interpreter around one call
@@ -412,6 +413,21 @@ const Shape kShapes[] = {
      "begin t := 'the quick brown fox jumps over the lazy dog'; for i := 1 to 2000 do for j := 1 to Length(t) do if Copy(t, j, 1) = 'o' then c := c + 1 end.",
      "    t = 'the quick brown fox jumps over the lazy dog'\n    c = 0\n    for i in range(1, 2001):\n"
      "        for j in range(1, len(t) + 1):\n            if t[j - 1] == 'o':\n                c += 1\n    return c\n"},
+    {"max_of_const_array_parameter",
+     "var a: array of Longint; i, k, r: Longint;\n"
+     "function MaxOf(const v: array of Longint): Longint; var j, m: Longint;\n"
+     "begin m := v[0]; for j := 1 to High(v) do if v[j] > m then m := v[j]; Result := m end;\n"
+     "begin SetArrayLength(a, 1000); for i := 0 to 999 do a[i] := (i * 7919) mod 1000; for k := 1 to 300 do r := r + MaxOf(a) end.",
+     "    a = [0] * 1000\n    for i in range(1000):\n        a[i] = (i * 7919) % 1000\n"
+     "    def max_of(v):\n        m = v[0]\n        for j in range(1, len(v)):\n            if v[j] > m: m = v[j]\n"
+     "        return m\n    r = 0\n    for k in range(1, 301):\n        r = r + max_of(a)\n    return r\n"},
+    {"function_while_mod_parameters",
+     "var i, s: Longint;\n"
+     "function Gcd(a, b: Longint): Longint; var t: Longint;\n"
+     "begin while b <> 0 do begin t := a mod b; a := b; b := t end; Result := a end;\n"
+     "begin for i := 1 to 20000 do s := s + Gcd(i, 360) end.",
+     "    def gcd(a, b):\n        while b != 0:\n            t = a % b\n            a = b\n            b = t\n"
+     "        return a\n    s = 0\n    for i in range(1, 20001):\n        s = s + gcd(i, 360)\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

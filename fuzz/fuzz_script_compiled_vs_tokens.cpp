@@ -752,7 +752,19 @@ class Gen {
     const uint32_t count = 1 + in_.Pick(4);
     ns.loops = 1;
     for (uint32_t c = 0; c < count && in_.More(); ++c) {
-      switch (in_.Pick(11)) {
+      switch (in_.Pick(12)) {
+        case 11: {
+          // Elements of `a` read and written at the loop variable plus or minus a literal:
+          // out of range at either end as the passes go on, or the array too short from the start.
+          const std::string e = "a[GL1" + std::string(in_.Pick(2) ? " - " : " + ") + N(static_cast<int>(in_.Pick(4))) + "]";
+          switch (in_.Pick(4)) {
+            case 0: body += "if " + e + " > m then m := " + e + "; "; break;
+            case 1: body += NTarget(ns) + " := " + NTarget(ns) + " + a[GL1 - 1] + " + e + "; "; break;
+            case 2: body += e + " := a[GL1 - 1] * 3 + " + NInt(ns, 0) + "; "; break;
+            default: body += "if " + e + " <> " + NInt(ns, 0) + " then " + e + " := " + e + " - GL1 else k := k + " + e + "; "; break;
+          }
+          break;
+        }
         case 0: body += "s := s + " + std::string(in_.Pick(2) ? "'x'" : "Chr(65 + GL1 mod 26)") + "; "; break;
         case 1: body += "s := s + IntToStr(" + NInt(ns, 1) + "); "; break;
         case 2: body += "o.f := o.f + " + NInt(ns, 1) + "; "; break;

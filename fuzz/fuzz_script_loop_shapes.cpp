@@ -11,7 +11,8 @@
 // inside a record, the records given others at either level, script functions' texts given to
 // Length and Pos, strings given concatenations of literals, variables and library calls, such
 // concatenations given to library calls and compared, for loops inside the loop and inside
-// those, their bounds read from the outer loop's variables) run with
+// those, their bounds read from the outer loop's variables, elements at the loop variable plus
+// or minus a literal) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -72,7 +73,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 64) {
+  switch (in.Byte() % 65) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -314,6 +315,17 @@ std::string Statement(Reader& in, int nesting) {
         default: return head + Statement(in, nesting + 1);
       }
     }
+    // Elements read in place: at the loop variable plus or minus a literal (out of range at
+    // either end), two neighbours together, the largest kept in a branch, one written then read;
+    // the largest of the array given as a const parameter to a function whose loop reads it.
+    case 64:
+      switch (in.Byte() % 5) {
+        case 0: return "if ga[i - " + k + "] > s then s := ga[i - " + k + "] else w := w + ga[" + k + " + i - 2]";
+        case 1: return "s := (s + ga[i + 1 - " + k + "] - ga[i - 1]) mod 1000";
+        case 2: return "ga[i - " + k + "] := ga[i - 1] * 7 + s; s := s + ga[i - " + k + "] mod 13";
+        case 3: return "s := (s + MX(ga, " + k + ")) mod 1000";
+        default: return "if ga[i - 1] + ga[i + " + k + " - 4] > n then n := n + ga[i]";
+      }
     default: return "s := s + 1";
   }
 }
@@ -343,6 +355,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "function FC(k: Longint): Longint; begin Result := k * 3 - 1 end;\n"
       "function FB(k: Longint): Longint; var v: Longint; begin v := FC(k); Result := v div (k mod 5) end;\n"
       "procedure PD(k: Longint); begin SetArrayLength(ga, 2 + k) end;\n"
+      "function MX(const v: array of Longint; k: Longint): Longint; var j: Longint; begin Result := v[0];\n"
+      "  for j := 1 to High(v) + k - 3 do if v[j] > Result then Result := v[j] + v[j - 1] mod 3 end;\n"
       "procedure PE(k: Longint); begin PD(k - 1); s := s + k end;\n"
       "procedure PR(k: Longint); begin if k > 0 then PR(k - 1) else PE(3) end;\n"
       "function FE(k: Longint): Boolean; begin w := w + 1; Result := k mod 3 = 0 end;\n"

@@ -2118,6 +2118,38 @@ struct TFastNode;
 using TFastX = long double (*)(const TFastNode& n, TNumRun& c);
 using TFastI = int32_t (*)(const TFastNode& n, TNumRun& c);
 
+// An array variable whose elements a batch of passes reads and writes, with its element list's
+// slots, its count and its elements' type as they stood when the batch began (Open). Nothing a
+// pass with elements runs resizes an array or replaces an element (no routine of the script, no
+// method, only direct library calls that take no array), so within the batch the slots stand
+// where they were; outside a batch the view is closed (no slots) and every element is looked up
+// in the list as it stands. An element is taken from the slots only while it holds the type
+// the view was opened with (the array's element type, the one SetArrayLength gives its plain
+// elements): any other is looked up as before, its kind checked there.
+struct TElemView {
+  TIfVariant* arr = nullptr;
+  uint16_t kind = 0;  // the kind of element read or written
+  void* const* items = nullptr;
+  uint32_t count = 0;
+  const TTypeRec* type = nullptr;
+  void Open() {
+    const TIfList* els = arr->VType && arr->VType->Kind == CSV_Array ? arr->Elements() : nullptr;
+    const TTypeRec* t = els ? GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext)) : nullptr;
+    if (!t || t->Kind != kind) {
+      Close();
+      return;
+    }
+    items = els->Data();
+    count = els->Count();
+    type = t;
+  }
+  void Close() {
+    items = nullptr;
+    count = 0;
+    type = nullptr;
+  }
+};
+
 // Where an operand's value lies.
 enum TFastKind : uint8_t {
   kFSub,     // another handler's value
@@ -2133,7 +2165,7 @@ union TFastOperand {
   const int32_t* i;
   const double* d;
   const long double* x;
-  TIfVariant* arr;  // an array variable whose element is read (the index in the other operand)
+  TElemView* view;  // an array variable whose element is read (the index in the other operand)
   const uint8_t* b8;  // a BOOLEAN variable's value
   long double k;
   int32_t ki;
@@ -2144,10 +2176,22 @@ struct TFastNode {
   TFastX fx = nullptr;
   TFastI fi = nullptr;
   TFastOperand a, b;
-  TRealToInt conv = nullptr;  // a call of Trunc or Round on its one EXTENDED argument `a`
+  union {
+    TRealToInt conv = nullptr;  // a call of Trunc or Round on its one EXTENDED argument `a`
+    // A LONGINT element's node (kElemI) whose index is a LONGINT variable plus `elemOff`: that
+    // variable, for the operations that read the element in place (kFElemI).
+    const int32_t* elemIndex;
+  };
   int16_t at = -1;            // a node run by EvalX or EvalI
   TPerformType cmp = PtEqual;
+  int32_t elemOff = 0;
 };
+
+// The operand kind of LONGINT operations beside kFConst, kFInt and kFSub: a LONGINT element
+// whose index is a variable plus a literal, read in place (`sub` its kElemI node, elemIndex).
+// Only the LONGINT operations and comparisons take it.
+constexpr uint8_t kFElemI = 3;
+int32_t ElemValueI(const TFastNode& e, TNumRun& c);
 
 template <uint8_t K>
 [[gnu::always_inline]] inline long double FastReadX(const TFastOperand& o, TNumRun& c) {
@@ -2162,6 +2206,7 @@ template <uint8_t K>
 [[gnu::always_inline]] inline int32_t FastReadI(const TFastOperand& o, TNumRun& c) {
   if constexpr (K == kFSub) return o.sub->fi(*o.sub, c);
   else if constexpr (K == kFConst) return o.ki;
+  else if constexpr (K == kFElemI) return ElemValueI(*o.sub, c);
   else return *o.i;
 }
 
@@ -2315,10 +2360,31 @@ int32_t FastEvalI(const TFastNode& n, TNumRun& c) { return EvalI<true>(n.at, c);
   return lv;
 }
 
+// PassElement through the view of a batch: the slot itself where it is open and the element
+// has the view's type, otherwise the lookup in the list as it stands.
+[[gnu::noinline]] TIfVariant* ViewElementLookedUp(const TElemView& v, int32_t index, uint16_t kind, TNumRun& c) {
+  return PassElement(v.arr, index, kind, c);
+}
+[[gnu::always_inline]] inline TIfVariant* ViewElement(const TElemView& v, int32_t index, uint16_t kind, TNumRun& c) {
+  // A negative index wraps to one past any count.
+  if (static_cast<uint32_t>(index) < v.count) [[likely]] {
+    auto* e = static_cast<TIfVariant*>(v.items[static_cast<uint32_t>(index)]);
+    if (e && e->VType == v.type) [[likely]]
+      return e;
+  }
+  return ViewElementLookedUp(v, index, kind, c);
+}
+
+[[gnu::always_inline]] inline int32_t ElemValueI(const TFastNode& e, TNumRun& c) {
+  const auto index = static_cast<int32_t>(static_cast<uint32_t>(*e.elemIndex) + static_cast<uint32_t>(e.elemOff));
+  const TIfVariant* v = ViewElement(*e.b.view, index, CSV_SInt32, c);
+  return v ? v->V.ts32 : 0;
+}
+
 // kElemI and kElemB (Kind CSV_SInt32 or CSV_Bool), the index read as operand kind K.
 template <uint8_t K, uint16_t Kind>
 int32_t FastElemI(const TFastNode& n, TNumRun& c) {
-  const TIfVariant* e = PassElement(n.b.arr, FastReadI<K>(n.a, c), Kind, c);
+  const TIfVariant* e = ViewElement(*n.b.view, FastReadI<K>(n.a, c), Kind, c);
   if (!e) return 0;
   if constexpr (Kind == CSV_Bool) return e->V.tbool;
   else return e->V.ts32;
@@ -2327,7 +2393,7 @@ int32_t FastElemI(const TFastNode& n, TNumRun& c) {
 // kElemX and kElemD (Kind CSV_Extended, CSV_Real or CSV_Double).
 template <uint8_t K, uint16_t Kind>
 long double FastElemX(const TFastNode& n, TNumRun& c) {
-  const TIfVariant* e = PassElement(n.b.arr, FastReadI<K>(n.a, c), Kind, c);
+  const TIfVariant* e = ViewElement(*n.b.view, FastReadI<K>(n.a, c), Kind, c);
   if (!e) return 0;
   if constexpr (Kind == CSV_Extended) return e->V.textended;
   else return static_cast<long double>(e->V.tdouble);
@@ -2342,8 +2408,9 @@ constexpr std::array<TFastX, sizeof...(I)> FastBinXTable(std::index_sequence<I..
 }
 constexpr auto kFastBinX = FastBinXTable(std::make_index_sequence<4 * kFastKinds * kFastKinds * 2>());
 
-// LONGINT operands are literals, LONGINT variables or other handlers' values (kinds 0 to 2).
-constexpr uint8_t kFastIntKinds = 3;
+// LONGINT operands are literals, LONGINT variables, other handlers' values or elements read in
+// place (kinds 0 to 3).
+constexpr uint8_t kFastIntKinds = 4;
 template <size_t... I>
 constexpr std::array<TFastI, sizeof...(I)> FastBinITable(std::index_sequence<I...>) {
   return {&FastBinI<static_cast<uint8_t>(I / (kFastIntKinds * kFastIntKinds)),
@@ -2480,8 +2547,20 @@ struct TResolvedAssignment {
   int32_t targetField = -1;
   const TTypeRec* targetRecord = nullptr;
   const TFastNode* fastIndex = nullptr;
+  // The element target's view (PrepareChecked), and every view the handlers read through
+  // (TFastBuilder::View), opened for each batch of passes.
+  TElemView* targetView = nullptr;
+  std::vector<TElemView> views;
+  // The element target's index where it is a LONGINT variable plus a literal (VarPlusLiteral).
+  const int32_t* targetIndexVar = nullptr;
+  int32_t targetIndexOff = 0;
   bool (*checked)(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
                   TPassUndo* undo) = nullptr;
+  TNumRun checkedRun{nullptr, nullptr, nullptr};  // RunChecked's, its nodes and calls set by PrepareChecked
+  // An if statement with elements (form 7) whose condition its handlers work out (in checkedRun)
+  // and whose else way runs nothing: a pass works the condition out itself, and goes on at once
+  // where it does not hold.
+  bool quietElse = false;
   uint16_t thenChecked = 0, elseChecked = 0;
 };
 
@@ -2697,6 +2776,7 @@ struct TPassPlan {
   uint64_t hookCount = 0;                  // the hook calls the if statements of a batch took
   std::vector<TResolvedAssignment*> all;   // every statement resolved, branches' too
   std::vector<uint32_t> hooksBefore;       // the hook calls a pass made before each statement
+  std::vector<TElemView*> views;           // every statement's element views, opened per batch
   // What the last resolution worked out, and what it read: the tables, the lists, and the
   // frame's values (each entry's value, the variable it refers to, their flags and types).
   struct TKept {
@@ -2809,6 +2889,34 @@ void FindQuick(TResolvedAssignment& r) {
   }
 }
 
+// Where node `at` of `nodes` is a LONGINT variable, or one plus or minus a literal (or a literal
+// plus one): that variable, the literal in `off` (negated for a minus, wrapping as kSubI does);
+// nil otherwise.
+const int32_t* VarPlusLiteral(const std::vector<TNumNode>& nodes, int16_t at, int32_t& off) {
+  const auto var = [&](int16_t k) -> const int32_t* {
+    const TNumNode& m = nodes[static_cast<size_t>(k)];
+    return m.code == kLoadI && m.direct ? &m.direct->V.ts32 : nullptr;
+  };
+  const auto literal = [&](int16_t k, int32_t& v) {
+    const TNumNode& m = nodes[static_cast<size_t>(k)];
+    v = m.i;
+    return m.code == kConstI;
+  };
+  const TNumNode& n = nodes[static_cast<size_t>(at)];
+  int32_t k = 0;
+  off = 0;
+  if (const int32_t* p = var(at)) return p;
+  if ((n.code == kAddI || n.code == kSubI) && var(n.a) && literal(n.b, k)) {
+    off = n.code == kAddI ? k : static_cast<int32_t>(0u - static_cast<uint32_t>(k));
+    return var(n.a);
+  }
+  if (n.code == kAddI && literal(n.a, k) && var(n.b)) {
+    off = k;
+    return var(n.b);
+  }
+  return nullptr;
+}
+
 // The handlers of `r`'s nodes (TFastNode) made into r.fast.
 class TFastBuilder {
  public:
@@ -2816,6 +2924,19 @@ class TFastBuilder {
     r_.fast.clear();
     // A node each at most, and a root's own (an element target's index its own too).
     r_.fast.reserve(r_.nodes.size() + 2);
+    // A view for each element node at most, and the element target's: never moved once made.
+    r_.views.clear();
+    r_.views.reserve(r_.nodes.size() + 1);
+  }
+
+  // The view of array variable `arr` for elements of kind `kind`: one per array and kind.
+  TElemView* View(TIfVariant* arr, uint16_t kind) {
+    for (TElemView& v : r_.views)
+      if (v.arr == arr && v.kind == kind) return &v;
+    TElemView& v = r_.views.emplace_back();
+    v.arr = arr;
+    v.kind = kind;
+    return &v;
   }
 
   struct Ref {
@@ -2891,7 +3012,7 @@ class TFastBuilder {
         TFastNode& f = Add();
         f.fx = kFastElemX[k][i.kind];
         f.a = i.v;
-        f.b.arr = n.direct;
+        f.b.view = View(n.direct, k == 0 ? CSV_Extended : k == 1 ? CSV_Real : CSV_Double);
         return Sub(f);
       }
       default:
@@ -2921,7 +3042,7 @@ class TFastBuilder {
       case kMulI:
       case kDivI:
       case kModI: {
-        const Ref l = I(n.a), rr = I(n.b);
+        const Ref l = Operand(I(n.a)), rr = Operand(I(n.b));
         if ((n.code == kDivI || n.code == kModI) && rr.kind == kFConst && (rr.v.ki == 0 || rr.v.ki == -1)) break;
         const size_t op = n.code == kAddI ? 0 : n.code == kSubI ? 1 : n.code == kMulI ? 2 : n.code == kDivI ? 3 : 4;
         TFastNode& f = Add();
@@ -2931,7 +3052,7 @@ class TFastBuilder {
         return Sub(f);
       }
       case kCmpI: {
-        const Ref l = I(n.a), rr = I(n.b);
+        const Ref l = Operand(I(n.a)), rr = Operand(I(n.b));
         TFastNode& f = Add();
         f.fi = kFastCmpI[l.kind * kFastIntKinds + rr.kind];
         f.cmp = n.cmp;
@@ -2994,7 +3115,8 @@ class TFastBuilder {
         TFastNode& f = Add();
         f.fi = kFastElemI[n.code == kElemI ? 0 : 1][i.kind];
         f.a = i.v;
-        f.b.arr = n.direct;
+        f.b.view = View(n.direct, n.code == kElemI ? CSV_SInt32 : CSV_Bool);
+        if (n.code == kElemI) InlineIndex(f, n.a);
         return Sub(f);
       }
       case kCallI: {
@@ -3018,6 +3140,18 @@ class TFastBuilder {
     f.fi = &FastEvalI;
     f.at = at;
     return Sub(f);
+  }
+
+  // The operand `ref` of a LONGINT operation: an element read in place where it can be.
+  Ref Operand(const Ref& ref) const {
+    if (ref.kind != kFSub) return ref;
+    for (size_t k = 0; k < inlinedCount_; ++k)
+      if (inlined_[k] == ref.v.sub) {
+        Ref out = ref;
+        out.kind = kFElemI;
+        return out;
+      }
+    return ref;
   }
 
   const TFastNode* AsSubX(const Ref& ref) {
@@ -3066,8 +3200,23 @@ class TFastBuilder {
     return Sub(f);
   }
 
+  // An element node `f` whose index node `at` is a LONGINT variable, or one plus or minus a
+  // literal (wrapping as kAddI and kSubI do): read in place by the operations it is an operand of.
+  void InlineIndex(TFastNode& f, int16_t at) {
+    int32_t off = 0;
+    const int32_t* p = VarPlusLiteral(r_.nodes, at, off);
+    if (!p) return;
+    f.elemIndex = p;
+    f.elemOff = off;
+    if (inlinedCount_ < kInlined) inlined_[inlinedCount_++] = &f;
+  }
+
   TResolvedAssignment& r_;
   bool overflow_ = false;
+  // The element nodes read in place (a few per statement at most are looked for).
+  static constexpr size_t kInlined = 8;
+  const TFastNode* inlined_[kInlined] = {};
+  size_t inlinedCount_ = 0;
 };
 
 template <uint16_t Kind>
@@ -3132,6 +3281,9 @@ void PrepareFast(TResolvedAssignment& r) {
   PrepareFastNodes(r);
   if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
   if (r.form == 14) r.exec = &RunConcat;
+  r.quietElse = r.form == 7 && r.mayFail && r.fastRoot && r.quick == 0 && r.scriptPtrs.empty() && !r.call &&
+                r.elsePart.empty() && !r.elseStops && !r.elseContinues && !r.elseExits;
+  if (r.quietElse) r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
 }
 
 // A number assignment whose value TQuickInt reads (`Cmp` a comparison of two), into a LONGINT,
@@ -3153,6 +3305,7 @@ void RunQuickAssign(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
 
 void PrepareFastNodes(TResolvedAssignment& r) {
   r.fast.clear();
+  r.views.clear();
   r.fastRoot = nullptr;
   r.exec = nullptr;
   const bool number = r.form == 0 && !r.call && !r.text && r.target;
@@ -3201,12 +3354,22 @@ void PrepareFastNodes(TResolvedAssignment& r) {
 // REAL and DOUBLE targets.
 template <uint16_t Kind>
 bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo* undo) {
-  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  // The run made when the statement was made ready; what a pass gives it set here (nothing the
+  // statement runs reaches it again: it calls no routine of the script).
+  TNumRun& c = r.checkedRun;
+  c.locals = locals;
+  c.variables = variables;
+  c.engine = engine;
+  c.fail = false;
   TIfVariant* target = r.target;
   if (r.targetIndex >= 0) {
-    const int32_t index = r.fastIndex ? r.fastIndex->fi(*r.fastIndex, c) : EvalI<true>(r.targetIndex, c);
+    const int32_t index =
+        r.targetIndexVar ? static_cast<int32_t>(static_cast<uint32_t>(*r.targetIndexVar) + static_cast<uint32_t>(r.targetIndexOff))
+        : r.fastIndex    ? r.fastIndex->fi(*r.fastIndex, c)
+                         : EvalI<true>(r.targetIndex, c);
     if (c.fail) return false;
-    target = PassElement(target, index, r.targetField >= 0 ? CSV_Record : r.targetKind, c);
+    const uint16_t kind = r.targetField >= 0 ? static_cast<uint16_t>(CSV_Record) : r.targetKind;
+    target = r.targetView ? ViewElement(*r.targetView, index, kind, c) : PassElement(target, index, kind, c);
     if (target && r.targetField >= 0) {
       // A field of the element, a record.
       target = RecordField(target, r.targetRecord, r.targetField);
@@ -3277,7 +3440,11 @@ void PrepareChecked(TResolvedAssignment& r) {
   r.fast.clear();
   r.fastRoot = nullptr;
   r.fastIndex = nullptr;
+  r.targetView = nullptr;
+  r.targetIndexVar = nullptr;
+  r.views.clear();
   r.exec = nullptr;
+  r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
   const uint16_t kind = r.targetKind;
   const bool real = kind == CSV_Extended || DoubleKind(kind);
   r.checked = kind == CSV_Extended ? &RunChecked<CSV_Extended>
@@ -3292,6 +3459,7 @@ void PrepareChecked(TResolvedAssignment& r) {
   }
   TFastBuilder b(r);
   const TFastNode* index = r.targetIndex >= 0 ? b.AsSubI(b.I(r.targetIndex)) : nullptr;
+  if (r.targetIndex >= 0) r.targetView = b.View(r.target, r.targetField >= 0 ? static_cast<uint16_t>(CSV_Record) : kind);
   const TFastNode* root = nullptr;
   if (real) {
     int16_t at = r.root;
@@ -3306,6 +3474,7 @@ void PrepareChecked(TResolvedAssignment& r) {
   }
   r.fastIndex = index;
   r.fastRoot = root;
+  if (r.targetIndex >= 0) r.targetIndexVar = VarPlusLiteral(r.nodes, r.targetIndex, r.targetIndexOff);
 }
 
 [[gnu::always_inline]] inline void ApplyResolved(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
@@ -3398,6 +3567,59 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
     r.exec(r, locals, variables, engine);
   else
     RunResolvedAny(r, locals, variables, engine);
+}
+
+// An if statement of a pass that may stop it (form 9, or form 7 with elements) run as a pass
+// runs it: 0 where the pass stops before it (what its branch wrote restored), 1 where the pass
+// goes on after it, 2 where its branch ended at a continue, and the pass with it. `undo` room for
+// the statements a branch runs checked.
+// RunStoppingBranch: the same once the condition's value is known (`taken`).
+[[gnu::noinline]] int RunStoppingBranch(TResolvedAssignment& r, bool taken, TIfList* locals, TIfList* variables,
+                                        TIfPasScript* engine, TPassUndo* undo, uint64_t& hookCount) {
+  if (taken ? r.thenStops : r.elseStops) return 0;
+  std::vector<TResolvedAssignment>& part = taken ? r.thenPart : r.elsePart;
+  if (part.empty() && !(taken ? r.thenContinues : r.elseContinues)) {
+    // Nothing to run on this way (most often an else part not written).
+    hookCount += taken ? r.hooksThen : r.hooksElse;
+    return 1;
+  }
+  const size_t checkedUpTo = taken ? r.thenChecked : r.elseChecked;
+  size_t k = 0;
+  if (checkedUpTo) {
+    // The branch's statements up to its last that may fail, each one's target kept: where one
+    // fails, what the others wrote is restored and the pass stops before the if statement.
+    size_t kept = 0;
+    for (; k < checkedUpTo; ++k) {
+      TResolvedAssignment& a = part[k];
+      TPassUndo* u = k + 1 < checkedUpTo ? &undo[kept] : nullptr;
+      if (a.mayFail) {
+        if (!a.checked(a, locals, variables, engine, u)) {
+          while (kept) undo[--kept].Restore();
+          return 0;
+        }
+      } else {
+        u->Save(a.target);
+        RunResolved(a, locals, variables, engine);
+      }
+      if (u) ++kept;
+    }
+  }
+  for (; k < part.size(); ++k) RunResolved(part[k], locals, variables, engine);
+  hookCount += taken ? r.hooksThen : r.hooksElse;
+  if (taken ? r.thenContinues : r.elseContinues) {
+    hookCount -= r.rest;  // the pass counts them all; they were not made (the sum stays whole)
+    return 2;
+  }
+  return 1;
+}
+
+[[gnu::noinline]] int RunStoppingIf(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                                    TPassUndo* undo, uint64_t& hookCount) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
+            !r.scriptPtrs.empty()};
+  const bool taken = RootValue(r, c) != 0;
+  if (c.fail) return 0;
+  return RunStoppingBranch(r, taken, locals, variables, engine, undo, hookCount);
 }
 
 // An if statement (form 7): its condition worked out (script calls among it in the order of
@@ -3803,6 +4025,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     kept.valid = false;
     kept.fields.clear();
     all.clear();
+    plan.views.clear();
   }
   const int resolved = reuse ? 1 : [&]() -> int {
   // A script routine's call described in call.form, resolved: its value arguments' programs
@@ -4260,7 +4483,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool atBodyLevel = std::exchange(bodyLevel, false);
     r.thenExits = r.elseExits = false;
-    if (e.tryStatement) return resolveTry(e, lcl, r);
+    if (e.tryStatement) {
+      // Its statements run whole inside the try: none of them may stop the pass before it
+      // (an element out of range is the try's to catch), so none reads or writes elements.
+      elementsMayFail = false;
+      r.mayFail = false;
+      return resolveTry(e, lcl, r);
+    }
     const bool inBody = lcl != locals;
     const bool failHere = std::exchange(elementsMayFail, false);
     r.mayFail = false;
@@ -4639,6 +4868,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       PrepareChecked(r);
     else
       PrepareFast(r);
+    for (TElemView& v : r.views) plan.views.push_back(&v);
     for (TResolvedAssignment& a : r.thenPart) prepareAll(a);
     for (TResolvedAssignment& a : r.elsePart) prepareAll(a);
     for (std::vector<TResolvedAssignment>& part : r.caseParts)
@@ -4934,57 +5164,39 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // another loop) more than its short passes.
   std::vector<TPassUndo>& undo = plan.undo;
   if (undo.size() < undoSize) undo.resize(undoSize);
-  const auto stoppingPass = [&]() -> bool {
-    for (size_t ri = 0; ri < run.size(); ++ri) {
-      TResolvedAssignment& r = run[ri];
+  const auto stoppingPass = [&]() __attribute__((always_inline)) -> bool {
+    TResolvedAssignment* const rs = run.data();
+    for (size_t ri = 0, n = run.size(); ri < n; ++ri) {
+      TResolvedAssignment& r = rs[ri];
+      int got;
       if ((r.form == 0 || r.form == kFormTextElement) && r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
-        if (!r.checked(r, locals, Variables, this, nullptr)) {
-          stoppedAt = static_cast<int32_t>(ri);
-          return false;
+        got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;
+      } else if (r.quietElse) {
+        TNumRun& c = r.checkedRun;
+        c.locals = locals;
+        c.variables = Variables;
+        c.engine = this;
+        c.fail = false;
+        const bool taken = r.fastRoot->fi(*r.fastRoot, c) != 0;
+        if (c.fail) {
+          got = 0;
+        } else if (!taken) {
+          hookCount += r.hooksElse;
+          continue;
+        } else {
+          got = RunStoppingBranch(r, true, locals, Variables, this, undo.data(), hookCount);
         }
-        continue;
-      }
-      if (r.form != 9 && !(r.form == 7 && r.mayFail)) {
+      } else if (r.form != 9 && !(r.form == 7 && r.mayFail)) {
         RunResolved(r, locals, Variables, this);
         continue;
+      } else {
+        got = RunStoppingIf(r, locals, Variables, this, undo.data(), hookCount);
       }
-      TNumRun c{r.nodes.data(), locals, Variables, false, r.calls.data(), this, r.scriptPtrs.data(),
-                !r.scriptPtrs.empty()};
-      const bool taken = RootValue(r, c) != 0;
-      if (c.fail || (taken ? r.thenStops : r.elseStops)) {
-        stoppedAt = static_cast<int32_t>(ri);
-        return false;
-      }
-      std::vector<TResolvedAssignment>& part = taken ? r.thenPart : r.elsePart;
-      const size_t checkedUpTo = taken ? r.thenChecked : r.elseChecked;
-      size_t k = 0;
-      if (checkedUpTo) {
-        // The branch's statements up to its last that may fail, each one's target kept: where one
-        // fails, what the others wrote is restored and the pass stops before the if statement.
-        size_t kept = 0;
-        for (; k < checkedUpTo; ++k) {
-          TResolvedAssignment& a = part[k];
-          TPassUndo* u = k + 1 < checkedUpTo ? &undo[kept] : nullptr;
-          if (a.mayFail) {
-            if (!a.checked(a, locals, Variables, this, u)) {
-              while (kept) undo[--kept].Restore();
-              stoppedAt = static_cast<int32_t>(ri);
-              return false;
-            }
-          } else {
-            u->Save(a.target);
-            RunResolved(a, locals, Variables, this);
-          }
-          if (u) ++kept;
-        }
-      }
-      for (; k < part.size(); ++k) RunResolved(part[k], locals, Variables, this);
-      hookCount += taken ? r.hooksThen : r.hooksElse;
-      if (taken ? r.thenContinues : r.elseContinues) {
-        hookCount -= r.rest;  // the pass counts them all; they were not made (the sum stays whole)
-        return true;
-      }
+      if (got == 1) continue;
+      if (got == 2) return true;
+      stoppedAt = static_cast<int32_t>(ri);
+      return false;
     }
     return true;
   };
@@ -5006,6 +5218,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     hookCount = 0;
     int64_t ran = 0;
     bool ended = false;
+    // The arrays' slots as they stand: nothing in the batch moves them.
+    for (TElemView* v : plan.views) v->Open();
     if (var) {
       for (; ran < batch; ++ran) {
         var->V.ts32 = static_cast<int32_t>(counter);
@@ -5036,6 +5250,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
     }
     done += ran;
+    for (TElemView* v : plan.views) v->Close();
     if (OnRunLine) {
       // The if statements took what their ways took (a continue fewer than the whole pass,
       // even where no branch calls the hook), and the loop may have ended early; the rest goes

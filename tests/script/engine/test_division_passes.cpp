@@ -62,6 +62,12 @@ const TokenWalkCase kDivisions[] = {
      "begin d := 4; try for i := 1 to 10 do begin s := s + 8 div d; d := d - 1 end except s := s + 1000 end;\n"
      "  Writeln(IntToStr(s) + ' ' + IntToStr(d)) end.",
      0},
+    // A try statement inside the loop whose statement divides: the division by zero is the
+    // try's to catch, pass after pass.
+    {"var i, s, d: Longint;\n"
+     "begin d := 3; for i := 1 to 8 do begin try s := s + 12 div d; d := d - 1; except s := s + 1000; d := 2 end end;\n"
+     "  Writeln(IntToStr(s) + ' ' + IntToStr(d)) end.",
+     0},
 };
 
 TEST(DivisionPasses, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
