@@ -246,4 +246,36 @@ inline void ExpectTheTokenWalksResultUnderHookEvents(std::initializer_list<const
   }
 }
 
+// What a run under a small string limit ends with: its error, where, and every global's value;
+// compiled or as the token walk, with or without a hook that asks to be skipped.
+struct TLimitOutcome {
+  uint16_t code = 0;
+  int32_t position = -1;
+  std::vector<std::string> variables;
+};
+
+inline TLimitOutcome RunWithStringLimit(const std::string& text, int32_t limit, bool compiled, bool hooked = false) {
+  Host host;
+  script::TIfPasScript e(&host);
+  e.CompiledStatements = compiled;
+  e.CompiledExpressions = compiled;
+  e.ObjectPaths = compiled;
+  e.OnUses = StdLibSystemUnit;
+  e.MaxStringLength = limit;
+  HookLog log;
+  log.quiet = 5000;
+  if (hooked) {
+    gHook = &log;
+    e.OnRunLine = RecordingHook;
+  }
+  LoadAndRun(e, text);
+  gHook = nullptr;
+  TLimitOutcome o;
+  o.code = e.GetErrorCode();
+  o.position = e.GetErrorPos();
+  for (uint32_t k = 0; k < script::VM_Count(e.Variables); ++k)
+    o.variables.push_back(script::VM_GetName(e.Variables, k) + "=" + ValueText(script::VM_Get2(e.Variables, k)));
+  return o;
+}
+
 }  // namespace scripttest

@@ -166,38 +166,6 @@ TEST(ConcatArguments, AgreeWithTheTokenWalkAtEveryNestingLimitNearTheCalls) {
     ExpectTheTokenWalksResultAtLimits(kConcatArguments[k].text, limits, how);
 }
 
-// What a run ends with: its error, where, and every global's value.
-struct TLimitOutcome {
-  uint16_t code = 0;
-  int32_t position = -1;
-  std::vector<std::string> variables;
-};
-
-TLimitOutcome RunWithStringLimit(const std::string& text, int32_t limit, bool compiled, bool hooked) {
-  using namespace script;
-  scripttest::Host host;
-  TIfPasScript e(&host);
-  e.CompiledStatements = compiled;
-  e.CompiledExpressions = compiled;
-  e.ObjectPaths = compiled;
-  e.OnUses = scripttest::StdLibSystemUnit;
-  e.MaxStringLength = limit;
-  scripttest::HookLog log;
-  log.quiet = 5000;
-  if (hooked) {
-    scripttest::gHook = &log;
-    e.OnRunLine = scripttest::RecordingHook;
-  }
-  scripttest::LoadAndRun(e, text);
-  scripttest::gHook = nullptr;
-  TLimitOutcome o;
-  o.code = e.GetErrorCode();
-  o.position = e.GetErrorPos();
-  for (uint32_t k = 0; k < VM_Count(e.Variables); ++k)
-    o.variables.push_back(VM_GetName(e.Variables, k) + "=" + scripttest::ValueText(VM_Get2(e.Variables, k)));
-  return o;
-}
-
 // Texts near the string limit: the limit set just above, at and below what the programs put
 // together, and both ways end alike (out of memory at the same statement, with the same values,
 // or not).
@@ -237,8 +205,8 @@ TEST(ConcatArguments, TextsNearTheStringLimitEndWhereTheTokenWalkEndsThem) {
   for (const char* text : texts)
     for (const int32_t limit : {8, 10, 12, 14, 16, 17, 18, 19, 20, 21, 22, 24, 28, 29, 30, 31, 32, 40, 1000})
       for (const bool hooked : {false, true}) {
-        const TLimitOutcome a = RunWithStringLimit(text, limit, true, hooked);
-        const TLimitOutcome b = RunWithStringLimit(text, limit, false, hooked);
+        const scripttest::TLimitOutcome a = scripttest::RunWithStringLimit(text, limit, true, hooked);
+        const scripttest::TLimitOutcome b = scripttest::RunWithStringLimit(text, limit, false, hooked);
         EXPECT_EQ(a.code, b.code) << text << " limit " << limit;
         EXPECT_EQ(a.position, b.position) << text << " limit " << limit;
         EXPECT_EQ(a.variables, b.variables) << text << " limit " << limit;

@@ -203,31 +203,6 @@ TEST(StringFunctionValues, AgreeWithTheTokenWalkAtEveryNestingLimitNearTheCalls)
     ExpectTheTokenWalksResultAtLimits(c->text, limits, how);
 }
 
-// What a run ends with: its error, where, and every global's value.
-struct TLimitOutcome {
-  uint16_t code = 0;
-  int32_t position = -1;
-  std::vector<std::string> variables;
-};
-
-TLimitOutcome RunWithStringLimit(const std::string& text, int32_t limit, bool compiled) {
-  using namespace script;
-  scripttest::Host host;
-  TIfPasScript e(&host);
-  e.CompiledStatements = compiled;
-  e.CompiledExpressions = compiled;
-  e.ObjectPaths = compiled;
-  e.OnUses = scripttest::StdLibSystemUnit;
-  e.MaxStringLength = limit;
-  scripttest::LoadAndRun(e, text);
-  TLimitOutcome o;
-  o.code = e.GetErrorCode();
-  o.position = e.GetErrorPos();
-  for (uint32_t k = 0; k < VM_Count(e.Variables); ++k)
-    o.variables.push_back(VM_GetName(e.Variables, k) + "=" + scripttest::ValueText(VM_Get2(e.Variables, k)));
-  return o;
-}
-
 // Texts near the string limit: the limit set just above, at and below what the programs make,
 // and both ways end alike (out of memory at the same statement, with the same values, or not).
 TEST(StringFunctionValues, TextsNearTheStringLimitEndWhereTheTokenWalkEndsThem) {
@@ -255,8 +230,8 @@ TEST(StringFunctionValues, TextsNearTheStringLimitEndWhereTheTokenWalkEndsThem) 
   };
   for (const char* text : texts)
     for (const int32_t limit : {10, 12, 14, 16, 18, 19, 20, 21, 22, 24, 28, 29, 30, 40, 1000}) {
-      const TLimitOutcome a = RunWithStringLimit(text, limit, true);
-      const TLimitOutcome b = RunWithStringLimit(text, limit, false);
+      const scripttest::TLimitOutcome a = scripttest::RunWithStringLimit(text, limit, true);
+      const scripttest::TLimitOutcome b = scripttest::RunWithStringLimit(text, limit, false);
       EXPECT_EQ(a.code, b.code) << text << " limit " << limit;
       EXPECT_EQ(a.position, b.position) << text << " limit " << limit;
       EXPECT_EQ(a.variables, b.variables) << text << " limit " << limit;
