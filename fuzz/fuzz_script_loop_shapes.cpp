@@ -102,7 +102,9 @@ std::string Statement(Reader& in, int nesting) {
       return "if Pos('" + k + "', u) > 0 then t := t + Copy(u, " + std::to_string(in.Byte() % 3) + ", " + k +
              ") else t := t + '.'";
     case 22: return "if Length(t) > " + k + "0 then begin s := s + Length(t); t := '' end";
-    case 23: return "if Copy(t, 1, 1) = '" + k + "' then " + Branch(in, nesting) + " else u := 'a" + k + "'";
+    case 23:
+      // A part of the text at an index that runs below 1 and past the end.
+      return "if Copy(t, i mod 9 - 2, 1) = '" + k + "' then " + Branch(in, nesting) + " else u := 'a" + k + "'";
     // Elements of arrays: indexes that may fall out of range at either end, targets in branches,
     // conditions on elements, REAL and BOOLEAN ones, the array resized inside the loop.
     case 24: return "ga[(i + " + k + ") mod " + std::to_string(4 + in.Byte() % 9) + "] := ga[i mod 5] * 3 + s";

@@ -2181,6 +2181,11 @@ struct TFastNode {
     // A LONGINT element's node (kElemI) whose index is a LONGINT variable plus `elemOff`: that
     // variable, for the operations that read the element in place (kFElemI).
     const int32_t* elemIndex;
+    // A comparison with a part of a text (FastCopyCmp): the text Copy cuts and the other side's.
+    struct {
+      const std::string* text;
+      const std::string* other;
+    } copy;
   };
   int16_t at = -1;            // a node run by EvalX or EvalI
   TPerformType cmp = PtEqual;
@@ -2430,6 +2435,36 @@ constexpr std::array<TFastI, sizeof...(I)> FastCmpITable(std::index_sequence<I..
   return {&FastCmpI<static_cast<uint8_t>(I / kFastIntKinds), static_cast<uint8_t>(I % kFastIntKinds)>...};
 }
 constexpr auto kFastCmpI = FastCmpITable(std::make_index_sequence<kFastIntKinds * kFastIntKinds>());
+
+// A comparison of texts one side of which is Copy of a STRING variable or literal (its start
+// and count LONGINT operations of kinds F and N, read as FastReadI reads them): the part is cut
+// as CopyOf cuts it (a start below 1 counts as 1; an empty part for a count below 1 or a start
+// past the end) and compared where it lies, as CompareTexts compares, with the other side's
+// text (a literal or a STRING variable: reading it changes nothing, so the order of the reads
+// does not matter). `elemOff` is 1 where Copy stands on the comparison's right. The texts are
+// the resolved variables' own, read where they lie as kLoadI operands are.
+template <uint8_t F, uint8_t N>
+int32_t FastCopyCmp(const TFastNode& n, TNumRun& c) {
+  const int32_t from = FastReadI<F>(n.a, c);
+  const int32_t count = FastReadI<N>(n.b, c);
+  const std::string_view s = *n.copy.text;
+  std::string_view part;
+  const size_t start = from < 1 ? 1 : static_cast<size_t>(from);
+  if (count >= 1 && start <= s.size()) part = s.substr(start - 1, static_cast<size_t>(count));
+  const std::string_view o = *n.copy.other;
+  const bool copyRight = n.elemOff != 0;
+  const std::string_view l = copyRight ? o : part, r = copyRight ? part : o;
+  const size_t k = std::min(l.size(), r.size());
+  int order = 0;
+  for (size_t j = 0; j < k && order == 0; ++j)
+    if (l[j] != r[j])
+      order = static_cast<unsigned char>(l[j]) < static_cast<unsigned char>(r[j]) ? -1 : 1;
+  if (order == 0) order = l.size() < r.size() ? -1 : l.size() > r.size() ? 1 : 0;
+  return ComparisonHolds(order, n.cmp) ? 1 : 0;
+}
+constexpr TFastI kFastCopyCmp[3][3] = {{&FastCopyCmp<0, 0>, &FastCopyCmp<0, 1>, &FastCopyCmp<0, 2>},
+                                       {&FastCopyCmp<1, 0>, &FastCopyCmp<1, 1>, &FastCopyCmp<1, 2>},
+                                       {&FastCopyCmp<2, 0>, &FastCopyCmp<2, 1>, &FastCopyCmp<2, 2>}};
 
 constexpr TFastI kFastElemI[2][3] = {{&FastElemI<0, CSV_SInt32>, &FastElemI<1, CSV_SInt32>, &FastElemI<2, CSV_SInt32>},
                                      {&FastElemI<0, CSV_Bool>, &FastElemI<1, CSV_Bool>, &FastElemI<2, CSV_Bool>}};
@@ -3060,6 +3095,9 @@ class TFastBuilder {
         f.b = rr.v;
         return Sub(f);
       }
+      case kCmpS:
+        if (const TFastNode* f = CopyCompared(n, at)) return Sub(*f);
+        break;
       case kCmpX: {
         const Ref l = X(n.a), rr = X(n.b);
         TFastNode& f = Add();
@@ -3140,6 +3178,63 @@ class TFastBuilder {
     f.fi = &FastEvalI;
     f.at = at;
     return Sub(f);
+  }
+
+  // kCmpS node `n` at `at` as FastCopyCmp runs it: Copy (a direct call of three arguments, the
+  // text a STRING variable or literal, start and count LONGINT operations) on one side, a
+  // literal or a STRING variable on the other; nil where it is not of that shape.
+  const TFastNode* CopyCompared(const TNumNode& n, int16_t at) {
+    const auto copyCall = [&](int16_t k) -> const TResolvedCall* {
+      const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
+      if (m.code != kCallStr || m.i == CSV_Char || m.slot >= r_.calls.size()) return nullptr;
+      const TResolvedCall& call = r_.calls[m.slot];
+      size_t countArg = 0;
+      // The one direct function that takes a part of its text, with the count third (Copy).
+      if (!DirectFunctionTakesPart(call.fn, countArg) || countArg != 2 || call.n != 3) return nullptr;
+      if (call.node[0] >= 0 || call.spare[0] || !call.argv[0]) return nullptr;
+      const TIfVariant* text = GetVarLink(call.argv[0]);
+      if (!text || !text->VType || text->VType->Kind != CSV_String) return nullptr;
+      for (size_t j = 1; j < 3; ++j)
+        if (call.node[j] < 0 || call.spare[j] || call.real[j] || call.byte[j] || !call.argv[j] ||
+            !call.argv[j]->VType || call.argv[j]->VType->Kind != CSV_SInt32)
+          return nullptr;
+      if (!call.res || !call.res->VType || call.res->VType->Kind != CSV_String) return nullptr;
+      return &call;
+    };
+    const auto plain = [&](int16_t k) {
+      const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
+      return m.code == kConstS || (m.code == kLoadS && m.field < 0);
+    };
+    const TResolvedCall* call = nullptr;
+    bool copyRight = false;
+    if ((call = copyCall(n.a)) && plain(n.b)) {
+      copyRight = false;
+    } else if ((call = copyCall(n.b)) && plain(n.a)) {
+      copyRight = true;
+    } else {
+      return nullptr;
+    }
+    const TNumNode& o = r_.nodes[static_cast<size_t>(copyRight ? n.a : n.b)];
+    const std::string* other = nullptr;
+    if (o.code == kConstS) {
+      other = o.text.get();
+    } else {
+      if (!o.direct || !o.direct->VType || o.direct->VType->Kind != CSV_String) return nullptr;
+      other = &o.direct->Str;
+    }
+    if (!other) return nullptr;
+    const Ref from = I(call->node[1]), cnt = I(call->node[2]);
+    if (from.kind > 2 || cnt.kind > 2) return nullptr;
+    TFastNode& f = Add();
+    f.fi = kFastCopyCmp[from.kind][cnt.kind];
+    f.a = from.v;
+    f.b = cnt.v;
+    f.copy.text = &GetVarLink(call->argv[0])->Str;
+    f.copy.other = other;
+    f.at = at;
+    f.cmp = n.cmp;
+    f.elemOff = copyRight ? 1 : 0;
+    return &f;
   }
 
   // The operand `ref` of a LONGINT operation: an element read in place where it can be.
