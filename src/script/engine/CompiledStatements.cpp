@@ -2825,6 +2825,9 @@ struct TPassPlan {
     int32_t condIdx = -1;
     bool repeatLoop = false, resumes = false;
     uint64_t changes = 0;
+    // No statement resolved writes or puts together a text: the string limit's checks find
+    // nothing at any entry.
+    bool noTexts = false;
     TTablesStamp stamp;
     std::vector<uintptr_t> frame;
     // The records' fields the resolution reads and writes where they lie: each found again
@@ -5121,6 +5124,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     kept.changes = st->changes;
     kept.stamp = StampOf(Types, Variables, Procedures, locals);
     kept.KeepFrame(locals);
+    kept.noTexts = TextsPutTogetherFit(run, var ? nullptr : &plan.cond, all, true, 0) &&
+                   std::none_of(all.begin(), all.end(), [](const TResolvedAssignment* r) {
+                     return r->text || r->form == kFormTextElement;
+                   });
     kept.valid = true;
   }
 
@@ -5131,7 +5138,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
 
   // Strings grown at every pass stay within the string limit: the passes stop
   // short of it, and the general path reports the pass that would cross it.
-  {
+  if (!(reuse && kept.noTexts)) {
     // What one run of `r` adds to its text at most; `bounded` false when nothing bounds it (a
     // function's result given a call's value that its arguments decide).
     bool bounded = true;

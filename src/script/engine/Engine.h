@@ -674,6 +674,10 @@ class TIfPasScript {
   bool ForBound(TForHead*& head, int32_t forAt, int which, TIfList* withList, TIfList* locals, TIfVariant* var,
                 TIfPasToken stopOn);
   bool SkipForBody(TIfList* withList, TIfList* locals, int32_t forAt, int32_t body);
+  // A while statement's condition at `condAt` worked out into `cond` as calc works it out up to
+  // its do, its compiled expression kept in the head of that token (a while loop entered again);
+  // the same head keeps the body's skip (SkipForBody with `condAt`).
+  bool WhileCondition(TIfList* withList, TIfList* locals, int32_t condAt, TIfVariant* cond);
   // RunBegin on a loop's body that is another loop alone, without the compiled statement list.
   bool RunLoopBody(TIfList* withList, TIfList* locals);
   // The numeric compiled expression calc runs at `idx` up to `stopOn` with these tables (nil

@@ -128,6 +128,13 @@ bool TIfPasScript::ForBound(TForHead*& head, int32_t forAt, int which, TIfList* 
   return true;
 }
 
+bool TIfPasScript::WhileCondition(TIfList* withList, TIfList* locals, int32_t condAt, TIfVariant* cond) {
+  // Kept in the head of the condition's first token, which no for statement starts at. The
+  // head is found at every use: the body and the condition's calls may take its place.
+  TForHead* head = ForHead(condAt, locals);
+  return ForBound(head, condAt, 0, withList, locals, cond, CSTII_do);
+}
+
 bool TIfPasScript::SkipForBody(TIfList* withList, TIfList* locals, int32_t forAt, int32_t body) {
   // As RunBegin skips it: a level entered (its nesting limit reported there), the hook called at
   // each compound statement SkipOne meets, the parser after the statement.

@@ -612,7 +612,7 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
     TIfVariant* v;
     ~Owner() { DestroyCajVariant(v); }
   } own{cond};
-  if (!calc(withList, locals, cond, CSTII_do)) return false;
+  if (!WhileCondition(withList, locals, condAt, cond)) return false;
   if (Parser.CurrTokenID() != CSTII_do) {
     RunError(EDoExpected);
     return false;
@@ -645,11 +645,11 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
     }
     if (Parser.CurrTokenID() == CSTII_break) break;
     Parser.SetCurrentIndex(condAt);
-    if (!calc(withList, locals, cond, CSTII_do)) return false;
+    if (!WhileCondition(withList, locals, condAt, cond)) return false;
     Parser.SetCurrentIndex(body);
   }
   Parser.SetCurrentIndex(body);
-  return RunBegin(withList, locals, true);
+  return SkipForBody(withList, locals, condAt, body);
 }
 
 bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
