@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/TablesStamp.h"
 #include "script/engine/ExpressionTokens.h"
 #include "script/engine/Libraries.h"
 #include "script/engine/Operators.h"
@@ -154,27 +155,6 @@ constexpr size_t kMaxRegisters = 16;
 struct TPassPlan;
 struct TListedCalls;
 
-// The tables compiled names depend on, as they stood at the last full check.
-struct TTablesStamp {
-  const TTypeManager* types = nullptr;
-  size_t typeNames = 0;
-  const TIfList* vars = nullptr;
-  uint64_t varsVersion = 0;
-  const TIfList* procs = nullptr;
-  uint64_t procsVersion = 0;
-  const TIfList* locals = nullptr;
-  uint64_t localsVersion = 0;
-  uint32_t localsCount = 0;
-  bool operator==(const TTablesStamp& o) const {
-    // Differences or'ed together: checked at every block entry, so kept to a few plain
-    // instructions rather than a chain the compiler turns into a library compare.
-    const auto bits = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-    return ((bits(types) ^ bits(o.types)) | (typeNames ^ o.typeNames) | (bits(vars) ^ bits(o.vars)) |
-            (varsVersion ^ o.varsVersion) | (bits(procs) ^ bits(o.procs)) | (procsVersion ^ o.procsVersion) |
-            (bits(locals) ^ bits(o.locals)) | (localsVersion ^ o.localsVersion) |
-            static_cast<uint64_t>(localsCount ^ o.localsCount)) == 0;
-  }
-};
 
 struct TStmtEntry {
   int32_t idx = 0;           // the statement's first token
@@ -600,21 +580,6 @@ struct TRunningList {
 void TIfPasScript::TBlockStoreFree::operator()(TBlockStore* s) const { delete s; }
 
 namespace {
-
-inline TTablesStamp StampOf(const TTypeManager* types, const TIfList* vars, const TIfList* procs,
-                            const TIfList* locals) {
-  TTablesStamp s;
-  s.types = types;
-  s.typeNames = types ? types->ByName.size() : 0;
-  s.vars = vars;
-  s.varsVersion = vars ? vars->Version() : 0;
-  s.procs = procs;
-  s.procsVersion = procs ? procs->Version() : 0;
-  s.locals = locals;
-  s.localsVersion = locals ? locals->Version() : 0;
-  s.localsCount = locals ? locals->Count() : 0;
-  return s;
-}
 
 [[gnu::always_inline]] inline TIfVariant* SlotValue(TIfList* list, uint32_t slot) {
   auto* nv = list ? static_cast<TIFNamedVariable*>(list->GetItem(slot)) : nullptr;

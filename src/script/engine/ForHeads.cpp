@@ -6,6 +6,7 @@
 // beside the tables they were found with, and where skipping the body ends with the hook calls
 // skipping makes. The bounds' values are still worked out at every entry, as the tokens do.
 #include "script/engine/Engine.h"
+#include "script/engine/TablesStamp.h"
 
 namespace script {
 
@@ -14,15 +15,7 @@ struct TIfPasScript::TForHead {
   int32_t at = -1;  // the for token; -1 nothing kept here
   // The tables what follows was found with.
   bool tables = false;
-  const TTypeManager* types = nullptr;
-  size_t typeNames = 0;
-  const TIfList* variables = nullptr;
-  uint64_t variablesVersion = 0;
-  const TIfList* procedures = nullptr;
-  uint64_t proceduresVersion = 0;
-  const TIfList* locals = nullptr;
-  uint64_t localsVersion = 0;
-  uint32_t localsCount = 0;
+  TTablesStamp stamp;
   // The variable: found in the locals (`local`) or the program's variables at `slot`, with no
   // entry of its name in the locals where it is the program's.
   bool variable = false;
@@ -38,10 +31,7 @@ struct TIfPasScript::TForHead {
   int32_t skipHooks = -1;
 
   bool TablesHold(const TTypeManager* t, const TIfList* vars, const TIfList* procs, const TIfList* lcl) const {
-    const auto version = [](const TIfList* l) -> uint64_t { return l ? l->Version() : 0; };
-    return tables && types == t && typeNames == (t ? t->ByName.size() : 0) && variables == vars &&
-           variablesVersion == version(vars) && procedures == procs && proceduresVersion == version(procs) &&
-           locals == lcl && localsVersion == version(lcl) && localsCount == (lcl ? lcl->Count() : 0);
+    return tables && stamp == StampOf(t, vars, procs, lcl);
   }
 };
 
@@ -70,15 +60,7 @@ TIfPasScript::TForHead* TIfPasScript::ForHead(int32_t forAt, TIfList* locals) {
   TForHead& h = forHeads_->Place(forAt, Parser.Generation());
   if (!h.TablesHold(Types, Variables, Procedures, locals)) {
     h.tables = true;
-    h.types = Types;
-    h.typeNames = Types ? Types->ByName.size() : 0;
-    h.variables = Variables;
-    h.variablesVersion = Variables ? Variables->Version() : 0;
-    h.procedures = Procedures;
-    h.proceduresVersion = Procedures ? Procedures->Version() : 0;
-    h.locals = locals;
-    h.localsVersion = locals ? locals->Version() : 0;
-    h.localsCount = locals ? locals->Count() : 0;
+    h.stamp = StampOf(Types, Variables, Procedures, locals);
     h.variable = false;
     h.bound[0] = h.bound[1] = nullptr;
     h.boundAt[0] = h.boundAt[1] = -1;
