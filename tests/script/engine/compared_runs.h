@@ -92,9 +92,7 @@ inline Outcome RunRecorded(const std::string& text, const RunSetup& s) {
   Host host;
   script::TIfPasScript engine(&host);
   const bool compiled = s.compiled && !s.tokensOnly;
-  engine.CompiledStatements = compiled;
-  engine.CompiledExpressions = compiled;
-  engine.ObjectPaths = compiled;
+  SetCompiled(engine, compiled);
   HookLog log;
   log.stopAt = s.stopAt;
   log.stopCode = s.stopCode;
@@ -257,9 +255,7 @@ struct TLimitOutcome {
 inline TLimitOutcome RunWithStringLimit(const std::string& text, int32_t limit, bool compiled, bool hooked = false) {
   Host host;
   script::TIfPasScript e(&host);
-  e.CompiledStatements = compiled;
-  e.CompiledExpressions = compiled;
-  e.ObjectPaths = compiled;
+  SetCompiled(e, compiled);
   e.OnUses = StdLibSystemUnit;
   e.MaxStringLength = limit;
   HookLog log;

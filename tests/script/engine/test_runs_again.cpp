@@ -20,9 +20,7 @@ struct TRun {
 std::pair<TRun, TRun> RunTwice(const std::string& text, bool compiled) {
   scripttest::Host host;
   script::TIfPasScript e(&host);
-  e.CompiledStatements = compiled;
-  e.CompiledExpressions = compiled;
-  e.ObjectPaths = compiled;
+  scripttest::SetCompiled(e, compiled);
   e.OnUses = scripttest::StdLibSystemUnit;
   std::pair<TRun, TRun> runs;
   EXPECT_TRUE(scripttest::LoadAndRun(e, text)) << text;

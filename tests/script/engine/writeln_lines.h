@@ -49,6 +49,13 @@ inline bool LoadAndRun(script::TIfPasScript& engine, const std::string& text) {
   return loaded;
 }
 
+// Every compiled and kept form on, or all of them off: the plain token walk.
+inline void SetCompiled(script::TIfPasScript& e, bool compiled) {
+  e.CompiledStatements = compiled;
+  e.CompiledExpressions = compiled;
+  e.ObjectPaths = compiled;
+}
+
 // Runs `text` with every compiled form and then as the plain token walk, each time in a fresh
 // engine with the standard library as SYSTEM that `setUp` adjusts first (a limit made small);
 // `check` sees the engine after the run and which way it ran.
@@ -57,9 +64,7 @@ void RunBothWays(const std::string& text, SetUp setUp, Check check) {
   for (const bool compiled : {true, false}) {
     Host host;
     script::TIfPasScript e(&host);
-    e.CompiledStatements = compiled;
-    e.CompiledExpressions = compiled;
-    e.ObjectPaths = compiled;
+    SetCompiled(e, compiled);
     e.OnUses = StdLibSystemUnit;
     setUp(e);
     LoadAndRun(e, text);
