@@ -2418,13 +2418,7 @@ int32_t FastCopyCmp(const TFastNode& n, TNumRun& c) {
   if (count >= 1 && start <= s.size()) part = s.substr(start - 1, static_cast<size_t>(count));
   const std::string_view o = *n.copy.other;
   const bool copyRight = n.elemOff != 0;
-  const std::string_view l = copyRight ? o : part, r = copyRight ? part : o;
-  const size_t k = std::min(l.size(), r.size());
-  int order = 0;
-  for (size_t j = 0; j < k && order == 0; ++j)
-    if (l[j] != r[j])
-      order = static_cast<unsigned char>(l[j]) < static_cast<unsigned char>(r[j]) ? -1 : 1;
-  if (order == 0) order = l.size() < r.size() ? -1 : l.size() > r.size() ? 1 : 0;
+  const int order = copyRight ? CompareTexts(o, part) : CompareTexts(part, o);
   return ComparisonHolds(order, n.cmp) ? 1 : 0;
 }
 constexpr TFastI kFastCopyCmp[3][3] = {{&FastCopyCmp<0, 0>, &FastCopyCmp<0, 1>, &FastCopyCmp<0, 2>},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "script/engine/Values.h"
 
@@ -13,7 +14,7 @@ namespace script {
 // -1, 0 or 1 as the bytes of `a` and `b` compare as unsigned chars, the shorter first where one
 // begins the other. Short texts, the usual ones in conditions, are compared here: the
 // library's compare costs more than they do.
-inline int CompareTexts(const std::string& a, const std::string& b) {
+inline int CompareTexts(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   const auto* p = reinterpret_cast<const unsigned char*>(a.data());
   const auto* q = reinterpret_cast<const unsigned char*>(b.data());

@@ -527,10 +527,14 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
     return false;
   }
   Parser.Next();
+  // A bound as the variable holds it after the bound's expression was worked out into it.
+  const auto bound = [var]() -> int64_t {
+    return var->VType->Kind == CSV_UInt32   ? static_cast<int64_t>(var->V.tu32)
+           : var->VType->Kind == CSV_SInt32 ? var->V.ts32
+                                            : GetInteger(var);
+  };
   if (!ForBound(head, forAt, 0, withList, locals, var, CSTII_to)) return false;
-  const int64_t s = var->VType->Kind == CSV_UInt32   ? static_cast<int64_t>(var->V.tu32)
-                    : var->VType->Kind == CSV_SInt32 ? var->V.ts32
-                                                     : GetInteger(var);
+  const int64_t s = bound();
   const bool down = Parser.CurrTokenID() == CSTII_downto;
   if (!down && Parser.CurrTokenID() != CSTII_to) {
     RunError(EToExpected);
@@ -538,9 +542,7 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   }
   Parser.Next();
   if (!ForBound(head, forAt, 1, withList, locals, var, CSTII_do)) return false;
-  const int64_t e = var->VType->Kind == CSV_UInt32   ? static_cast<int64_t>(var->V.tu32)
-                    : var->VType->Kind == CSV_SInt32 ? var->V.ts32
-                                                     : GetInteger(var);
+  const int64_t e = bound();
   if (Parser.CurrTokenID() != CSTII_do) {
     RunError(EDoExpected);
     return false;

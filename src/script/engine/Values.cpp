@@ -81,16 +81,18 @@ class TSpareLists {
   }
 
   // Takes `list` with its elements when every one is a value of `type` that owns nothing and was
-  // never linked anywhere. False when one is not: the values before it are then already made
-  // typeless values that own nothing, which the caller destroys with the rest.
+  // never linked anywhere; false, with the list as it was, when one is not.
   bool KeepElements(TIfList* list, const TTypeRec* type) {
     const uint32_t n = list->Count();
     if (!alive_ || !type || !SpareKind(type->Kind) || n > kMostPerList || nFull_ == kLists || held_ + n > kMostHeld)
       return false;
     auto* const* items = reinterpret_cast<TIfVariant* const*>(list->Data());
     for (uint32_t i = 0; i < n; ++i) {
-      TIfVariant* e = items[i];
+      const TIfVariant* e = items[i];
       if (!e || e->VType != type || !e->Str.empty() || e->Link || e->Link2 || e->Link3) return false;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      TIfVariant* e = items[i];
       e->VType = nullptr;
       e->Flags = 0;
       std::memset(&e->V, 0, sizeof e->V);
