@@ -2,7 +2,8 @@
 // var, const and value parameters, recursion, classes with fields, methods, constructors, Free
 // and virtual overrides, arrays resized by SetArrayLength, strings, reals, BYTE and BOOLEAN
 // targets, break, continue, exit, with statements, try statements and run-time errors, a
-// recursive function of numbers only), each run with every compiled and kept form on and with
+// recursive function of numbers only, one of numbers with while loops and variables of its
+// own), each run with every compiled and kept form on and with
 // all of them off (the plain token walk), with and without a hook, twice in the same engine:
 // both ways must give the same lines, error code and position, global variables, hook calls
 // with their Depth, and Depth afterwards.
@@ -283,6 +284,11 @@ class Gen {
     else mainBlock += "SetArrayLength(a, 4); SetArrayLength(c, 2); ";
     if (!(setup & 0x20)) mainBlock += "SetArrayLength(ss, 4); ";
     mainBlock += "\n";
+    // The numeric function with loops called again and again from one place, as a call site
+    // that keeps its frame calls it.
+    if (setup & 0x80)
+      mainBlock += "try for GW3 := 1 to 6 do m := m + H0(GW3 * 5 + i mod 9, m mod 40) mod 1000; except "
+                   "Writeln('caught ' + IntToStr(GetLastErrorCode) + ' at ' + IntToStr(GetLastErrorPosition)) end;\n";
     const uint32_t mainCount = 1 + in_.Pick(12);
     for (uint32_t count = 0; count < mainCount && in_.More(); ++count) mainBlock += MainStatement(main) + ";\n";
     for (int f = 0; f < kFuncs; ++f)
@@ -295,6 +301,7 @@ class Gen {
          "begin if tn <= 0 then Result := tm mod 7 else if tn mod 2 = 0 then begin Result := T0(tn - 1, tm + 1) + "
          "tn; if tn < 6 then Result := Result + T0(tn - 2, tm) end else Result := T0(tn - 1, tm * 3 mod 1000) - "
          "100 div (tm mod 9) end;\n";
+    t += PureLoopFunction();
     // Routines of numbers only, as whole loop passes call them in kept frames.
     {
       NumScope sc;
@@ -410,6 +417,78 @@ class Gen {
 
   static std::string N(int v) { return std::to_string(v); }
 
+  // A function of numbers with variables of its own and while loops, which compiled
+  // expressions work out on plain integers. Each loop is bounded by a counter that no other
+  // statement writes; the function calls itself once at most, with its first argument a third.
+  std::string PureLoopFunction() {
+    hRecursed_ = false;
+    return "function H0(ha, hb: Longint): Longint;\nvar ht, hu: Longint; hd: Boolean; hc1, hc2: Integer;\nbegin " +
+           HStatements(2, 0) + "end;\n";
+  }
+  std::string HInt(int depth) {
+    switch (in_.Pick(depth > 0 ? 11 : 6)) {
+      case 0: return N(static_cast<int>(in_.Pick(10)));
+      case 1: return "ha";
+      case 2: return "hb";
+      case 3: return "ht";
+      case 4: return "hu";
+      case 5: return "Result";
+      case 6: return HInt(depth - 1) + " + " + HInt(depth - 1);
+      case 7: return HInt(depth - 1) + " - " + HInt(depth - 1);
+      case 8: return HInt(depth - 1) + " * " + HInt(depth - 1);
+      case 9: return HInt(depth - 1) + (in_.Pick(2) ? " div " : " mod ") +
+                     (in_.Pick(3) ? N(1 + static_cast<int>(in_.Pick(5))) : HInt(depth - 1));
+      default: return "(" + HInt(depth - 1) + ")";
+    }
+  }
+  std::string HBool(int depth) {
+    static const char* const kCmp[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
+    switch (in_.Pick(depth > 0 ? 5 : 3)) {
+      case 0: return "hd";
+      case 1: return "not hd";
+      case 2: return HInt(depth) + kCmp[in_.Pick(6)] + HInt(depth);
+      case 3: return "(" + HBool(depth - 1) + ") and (" + HBool(depth - 1) + ")";
+      default: return "(" + HBool(depth - 1) + ") or not (" + HBool(depth - 1) + ")";
+    }
+  }
+  std::string HStatements(int depth, int loops) {
+    std::string out;
+    const uint32_t count = 1 + in_.Pick(4);
+    for (uint32_t c = 0; c < count && in_.More(); ++c) out += HStatement(depth, loops) + "; ";
+    return out;
+  }
+  std::string HStatement(int depth, int loops) {
+    static const char* const kTargets[] = {"ha", "hb", "ht", "hu", "Result"};
+    const uint32_t pick = in_.Pick(depth > 0 ? 10 : 4);
+    switch (pick) {
+      case 0:
+      case 1:
+      case 2: return std::string(kTargets[in_.Pick(5)]) + " := " + HInt(2);
+      case 3: return "hd := " + HBool(1);
+      case 4: return "if " + HBool(1) + " then " + HStatement(depth - 1, loops) + " else " + HStatement(depth - 1, loops);
+      case 5: return "begin " + HStatements(depth - 1, loops) + "end";
+      case 6:
+      case 7: {
+        if (loops >= 2) return "ht := " + HInt(1);
+        const std::string c = "hc" + N(loops + 1);
+        const std::string limit = N(1 + static_cast<int>(in_.Pick(6)));
+        if (pick == 6)
+          return "begin " + c + " := 0; while (" + c + " < " + limit + ") and (" + HBool(1) + ") do begin " +
+                 HStatements(depth - 1, loops + 1) + c + " := " + c + " + 1 end end";
+        // A body of one statement whose branches are blocks: skipped, each begin takes a turn.
+        return "begin " + c + " := 0; while " + c + " < " + limit + " do if " + HBool(1) + " then begin " +
+               HStatements(depth - 1, loops + 1) + c + " := " + c + " + 1 end else begin " + c + " := " + c +
+               " + 2 end end";
+      }
+      case 8: return in_.Pick(3) ? "hu := " + HInt(1) : "exit";
+      default:
+        if (hRecursed_) return "hu := " + HInt(1);
+        hRecursed_ = true;
+        return "if ha > 0 then Result := Result + H0(ha div 3, " + HInt(1) + ")";
+    }
+  }
+  bool hRecursed_ = false;
+
   // A numeric routine's own variables: with a Real among them whole passes do not keep its
   // frame, with an Extended they do.
   std::string NumLocals() {
@@ -484,7 +563,7 @@ class Gen {
       case 0: return N(static_cast<int>(in_.Pick(10)));
       case 1: return "i";
       case 2: return "j";
-      case 3: return "k";
+      case 3: return in_.Pick(5) ? "k" : "H0(" + Int(sc, depth - 1) + ", " + Int(sc, depth - 1) + ")";
       case 4: return "m";
       case 5: return sc.loopVars + "L" + N(1 + static_cast<int>(in_.Pick(3)));
       case 6: return "b";

@@ -1,7 +1,8 @@
 // Script functions of LONGINT numbers only, run without their tokens. A function whose
-// parameters are LONGINT values, which has no var section and whose body assigns RESULT and its
-// parameters from LONGINT operations on them, literals and calls of such functions (itself
-// too), in if statements and blocks, changes nothing but its own frame. A call of one in a
+// parameters are LONGINT values, whose var section has LONGINT and BOOLEAN variables only and
+// whose body assigns RESULT, its parameters and variables from LONGINT operations on them,
+// literals and calls of such functions (itself too), in if statements, while loops and blocks,
+// changes nothing but its own frame. A call of one in a
 // compiled expression, its arguments numbers of the caller's variables, is worked out here on
 // plain integers, every call a frame of its own on the native stack.
 //
@@ -35,6 +36,9 @@ namespace script {
 namespace {
 
 constexpr size_t kMaxParams = 15;
+// The variables of a var section: the frame holds the parameters, RESULT, then these.
+constexpr size_t kMaxLocals = 16;
+constexpr size_t kMaxSlots = kMaxParams + 1 + kMaxLocals;
 constexpr int32_t kMaxNodes = 512;
 // What one level of RunBegin, or of brackets and call arguments, takes of the native stack on
 // the general path at most (a recursion of if statements measured near 3.7 KiB per level of
@@ -62,7 +66,8 @@ struct TPExpr {
 };
 
 struct TPStmt {
-  // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block, 3 exit
+  // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block, 3 exit,
+  // 4 while expr do thenPart
   uint8_t kind = 0;
   uint32_t slot = 0;
   TPExpr expr;
@@ -72,7 +77,9 @@ struct TPStmt {
   std::vector<TPStmt> body;  // a block's list
   // Token indices where the token walk calls the hook: the statement's first token; an if's
   // else and the token after it; and, while a branch of one statement is skipped, each begin
-  // of it outside a block (SkipOne's calls, one level deeper).
+  // of it outside a block (SkipOne's calls, one level deeper). A while statement's body is
+  // its then branch: its turn at the body's first token (`elseAt`) every iteration, and its
+  // skip after the last.
   int32_t at = -1;
   int32_t elseTok = -1, elseAt = -1;
   std::vector<int32_t> thenSkip, elseSkip;
@@ -80,10 +87,11 @@ struct TPStmt {
 
 struct TPureFn {
   uint32_t params = 0;  // RESULT is the slot after them
+  uint32_t locals = 0;  // the var section's variables, after RESULT
   // Each slot's type, the parameters' then RESULT's: 'I' LONGINT, 'B' BOOLEAN (0 or 1).
   std::vector<char> types;
-  // A BOOLEAN among them, or an exit statement: what the frame its call site keeps does not
-  // take, so the function runs here even without calls.
+  // A BOOLEAN among them, an exit statement or a loop: what the frame its call site keeps
+  // does not take, so the function runs here even without calls.
   bool own = false;
   std::vector<TPStmt> body;
   // The deepest nesting of brackets and call arguments in its expressions: the general path
@@ -179,7 +187,9 @@ int32_t CallPure(const TPureFn& f, int32_t* frame, int32_t level, size_t used, T
     r.fail = r.limit = true;
     return 0;
   }
-  frame[f.params] = 0;  // a new LONGINT result, or a new BOOLEAN one (false)
+  // A new LONGINT result, or a new BOOLEAN one (false), and the var section's variables as
+  // it makes them.
+  for (uint32_t k = 0; k <= f.locals; ++k) frame[f.params + k] = 0;
   if (!ExecList<H>(f.body, frame, body, used, r)) {
     if (r.exited) {
       // RunRoutineBody clears the error of an exit statement: RESULT as it stands.
@@ -217,6 +227,13 @@ template <bool H>
       case pSub: return static_cast<int32_t>(static_cast<uint32_t>(l) - static_cast<uint32_t>(rv));
       case pMul: return static_cast<int32_t>(static_cast<uint32_t>(l) * static_cast<uint32_t>(rv));
       case pCmp: return ComparisonHolds(ThreeWay<int64_t>(l, rv), n.cmp) ? 1 : 0;
+      case pDiv:
+      case pMod:
+        if (rv == 0) {
+          r.fail = true;
+          return 0;
+        }
+        return static_cast<int32_t>(static_cast<uint32_t>(n.code == pDiv ? int64_t{l} / rv : int64_t{l} % rv));
       default: break;
     }
   }
@@ -260,7 +277,7 @@ int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t 
       return n.code == pAnd ? (l && rv ? 1 : 0) : (l || rv ? 1 : 0);
     }
     case pCall: {
-      std::array<int32_t, kMaxParams + 1> callee;
+      std::array<int32_t, kMaxSlots> callee;
       for (size_t k = 0; k < n.args.size(); ++k) {
         callee[k] = Value<H>(x, n.args[k], frame, level, used, r);
         if (r.fail) return 0;
@@ -307,6 +324,32 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
       const int32_t v = Value<H>(s.expr, s.expr.root, frame, level, used, r);
       if (r.fail) return false;
       frame[s.slot] = v;
+      continue;
+    }
+    if (s.kind == 4) {
+      // As WhileStatement runs it: the condition, then per iteration the turn at the body and
+      // RunBegin's level for it; once the condition fails, the body skipped at that level.
+      while (true) {
+        const int32_t c = Value<H>(s.expr, s.expr.root, frame, level, used, r);
+        if (r.fail) return false;
+        if (!c) break;
+        if constexpr (H) {
+          if (!HookTurn(s.elseAt, level, r)) return false;
+        }
+        if (level + 1 > r.maxDepth) {
+          r.fail = r.limit = true;
+          return false;
+        }
+        if (!RunBranch<H>(s.thenPart, frame, level + 1, used + kStackPerLevel, r)) return false;
+      }
+      if (level + 1 > r.maxDepth) {
+        r.fail = r.limit = true;
+        return false;
+      }
+      if constexpr (H) {
+        for (const int32_t idx : s.thenSkip)
+          if (!HookTurn(idx, level + 1, r)) return false;
+      }
       continue;
     }
     if constexpr (!H) {
@@ -382,6 +425,9 @@ class TPureReader {
   bool Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int depth);
   bool Statement(std::vector<TPStmt>& list, int32_t& p, int depth);
   bool Block(std::vector<TPStmt>& list, int32_t& p, int depth);
+  bool Branch(std::vector<TPStmt>& part, int32_t& p, bool& block, std::vector<int32_t>& skipTurns, int depth);
+  // The var section at `p` (after the var) as ProcessVars reads it, its variables after RESULT.
+  bool Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types);
   int16_t Add(TPExpr& x, TPNode n) {
     const auto leaf = [&](int16_t i) {
       return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
@@ -401,6 +447,7 @@ class TPureReader {
   uint32_t nesting_ = 0;  // the deepest expression nesting of the body read now
   std::vector<char> types_;  // the types of names_
   bool exits_ = false;       // the body read now has an exit statement
+  bool loops_ = false;       // the body read now has a loop
   bool calls_ = false;    // the body read now calls functions
   // The function whose body is read now: its parameters' names, RESULT after them.
   std::vector<std::string> names_;
@@ -413,8 +460,12 @@ struct TIfPasScript::TPureStore {
   size_t count = 0;
   uint64_t procsVersion = 0;
   uint64_t varsVersion = 0;
+  size_t typeNames = 0;  // var sections name their types
   std::unordered_map<const TProcedure*, std::unique_ptr<TPureFn>> fns;
   std::unordered_map<const TProcedure*, bool> refused;
+  // The function found last, while the maps stand: a call site calls the same one again.
+  const TProcedure* lastProc = nullptr;
+  const TPureFn* lastFn = nullptr;
 };
 
 void TIfPasScript::TPureStoreFree::operator()(TPureStore* s) const { delete s; }
@@ -445,14 +496,16 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   }
   names.push_back("RESULT");
   types.push_back(resultType);
-  // The body at its entry: begin, no var section.
+  // The body at its entry: begin, after a var section of LONGINT and BOOLEAN variables.
   const int32_t saved = e_.Parser.CurrentIndex();
   e_.Parser.SetCurrTokenPos(proc->Entry);
   int32_t p = e_.Parser.CurrentIndex();
   e_.Parser.SetCurrentIndex(saved);
+  if (Kind(p) == CSTII_var && !Vars(++p, names, types)) return nullptr;
   if (Kind(p) != CSTII_begin) return nullptr;
   auto fn = std::make_unique<TPureFn>();
   fn->params = static_cast<uint32_t>(n);
+  fn->locals = static_cast<uint32_t>(names.size()) - fn->params - 1;
   fn->types = types;
   fn->own = std::find(types.begin(), types.end(), 'B') != types.end();
   TPureFn* raw = fn.get();
@@ -464,6 +517,8 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   types_ = std::move(types);
   const bool outerExits = exits_;
   exits_ = false;
+  const bool outerLoops = loops_;
+  loops_ = false;
   TProcedure* outerProc = proc_;
   proc_ = proc;
   const uint32_t outerNesting = nesting_;
@@ -473,10 +528,11 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   const bool ok = Block(raw->body, p, 0) && Kind(p) == CSTI_SemiColon;
   raw->nesting = nesting_;
   raw->calls = calls_;
-  raw->own = raw->own || exits_;
+  raw->own = raw->own || exits_ || loops_;
   names_ = std::move(outer);
   types_ = std::move(outerTypes);
   exits_ = outerExits;
+  loops_ = outerLoops;
   proc_ = outerProc;
   nesting_ = outerNesting;
   calls_ = outerCalls;
@@ -486,6 +542,35 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   }
   refused_.erase(proc);
   return raw;
+}
+
+bool TPureReader::Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types) {
+  do {
+    std::vector<std::string> group;
+    while (true) {
+      // A name ProcessVars refuses (taken by the frame, a routine, a type or a unit) is left
+      // to it.
+      if (Kind(p) != CSTI_Identifier) return false;
+      const std::string& name = t_[static_cast<size_t>(p)].Text;
+      if (std::find(group.begin(), group.end(), name) != group.end() ||
+          std::find(names.begin(), names.end(), name) != names.end() || e_.IdentifierExists(false, nullptr, name))
+        return false;
+      group.push_back(name);
+      ++p;
+      if (Kind(p) != CSTI_Comma) break;
+      ++p;
+    }
+    if (Kind(p) != CSTI_Colon || Kind(p + 1) != CSTI_Identifier || Kind(p + 2) != CSTI_SemiColon) return false;
+    const TTypeRec* t = GetTypeLink(TM_Get(e_.Types, t_[static_cast<size_t>(p + 1)].Text));
+    const char type = !t ? 0 : t->Kind == CSV_SInt32 ? 'I' : t->Kind == CSV_Bool ? 'B' : 0;
+    if (!type || names.size() + group.size() > kMaxSlots) return false;
+    p += 3;
+    for (std::string& name : group) {
+      names.push_back(std::move(name));
+      types.push_back(type);
+    }
+  } while (Kind(p) == CSTI_Identifier);
+  return true;
 }
 
 // `begin` statements `end`, as RunBegin's block reads it; p after the end.
@@ -508,6 +593,36 @@ bool TPureReader::Block(std::vector<TPStmt>& list, int32_t& p, int depth) {
   }
 }
 
+// A branch of an if statement or a while statement's body: one statement that ends at ;, end
+// or else (RunBegin's single statement), or a block. Skipping one statement (SkipOne) calls
+// the hook at each begin it meets outside a block, and steps over that block: `skipTurns`.
+bool TPureReader::Branch(std::vector<TPStmt>& part, int32_t& p, bool& block, std::vector<int32_t>& skipTurns,
+                         int depth) {
+  const int32_t start = p;
+  block = Kind(p) == CSTII_begin;
+  if (block) {
+    std::vector<TPStmt> inner;
+    if (!Block(inner, p, depth + 1)) return false;
+    part = std::move(inner);
+  } else if (Kind(p) != CSTI_Identifier && Kind(p) != CSTII_if && Kind(p) != CSTII_exit &&
+             Kind(p) != CSTII_while) {
+    return false;
+  } else if (!Statement(part, p, depth + 1)) {
+    return false;
+  } else {
+    int nest = 0;
+    for (int32_t i = start; i < p; ++i) {
+      if (Kind(i) == CSTII_begin) {
+        if (nest++ == 0) skipTurns.push_back(i);
+      } else if (Kind(i) == CSTII_end) {
+        --nest;
+      }
+    }
+  }
+  const TIfPasToken after = Kind(p);
+  return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
+}
+
 bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
   if (depth > 16 || list.size() > 64) return false;
   TPStmt s;
@@ -523,42 +638,25 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
       char type = 0;
       if (!Expr(s.expr, p, CSTII_then, type, 0) || type != 'B' || Kind(p) != CSTII_then) return false;
       ++p;
-      // A branch is one statement that ends at ;, end or else (RunBegin's single statement), or
-      // a block.
-      // Skipping a branch of one statement (SkipOne) calls the hook at each begin it meets
-      // outside a block, and steps over that block.
-      const auto branch = [&](std::vector<TPStmt>& part, bool& block, std::vector<int32_t>& skipTurns) {
-        const int32_t start = p;
-        block = Kind(p) == CSTII_begin;
-        if (block) {
-          std::vector<TPStmt> inner;
-          if (!Block(inner, p, depth + 1)) return false;
-          part = std::move(inner);
-        } else if (Kind(p) != CSTI_Identifier && Kind(p) != CSTII_if && Kind(p) != CSTII_exit) {
-          return false;
-        } else if (!Statement(part, p, depth + 1)) {
-          return false;
-        } else {
-          int nest = 0;
-          for (int32_t i = start; i < p; ++i) {
-            if (Kind(i) == CSTII_begin) {
-              if (nest++ == 0) skipTurns.push_back(i);
-            } else if (Kind(i) == CSTII_end) {
-              --nest;
-            }
-          }
-        }
-        const TIfPasToken after = Kind(p);
-        return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
-      };
-      if (!branch(s.thenPart, s.thenBlock, s.thenSkip)) return false;
+      if (!Branch(s.thenPart, p, s.thenBlock, s.thenSkip, depth)) return false;
       if (Kind(p) == CSTII_else) {
         s.hasElse = true;
         s.elseTok = p;
         ++p;
         s.elseAt = p;
-        if (!branch(s.elsePart, s.elseBlock, s.elseSkip) || Kind(p) == CSTII_else) return false;
+        if (!Branch(s.elsePart, p, s.elseBlock, s.elseSkip, depth) || Kind(p) == CSTII_else) return false;
       }
+      break;
+    }
+    case CSTII_while: {
+      s.kind = 4;
+      ++p;
+      char type = 0;
+      if (!Expr(s.expr, p, CSTII_do, type, 0) || type != 'B' || Kind(p) != CSTII_do) return false;
+      ++p;
+      s.elseAt = p;
+      if (!Branch(s.thenPart, p, s.thenBlock, s.thenSkip, depth)) return false;
+      loops_ = true;
       break;
     }
     case CSTII_exit: {
@@ -787,18 +885,24 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
   }
   const uint64_t procs = Procedures ? Procedures->Version() : 0;
   const uint64_t vars = Variables ? Variables->Version() : 0;
+  const size_t typeNames = Types ? Types->ByName.size() : 0;
   if (st->generation != Parser.Generation() || st->count != count || st->procsVersion != procs ||
-      st->varsVersion != vars) {
+      st->varsVersion != vars || st->typeNames != typeNames) {
     st->fns.clear();
     st->refused.clear();
+    st->lastProc = nullptr;
     st->generation = Parser.Generation();
     st->count = count;
     st->procsVersion = procs;
     st->varsVersion = vars;
+    st->typeNames = typeNames;
   }
-  if (st->refused.count(proc)) return -3;
   const TPureFn* fn = nullptr;
-  if (const auto f = st->fns.find(proc); f != st->fns.end()) {
+  if (proc == st->lastProc) {
+    fn = st->lastFn;
+  } else if (st->refused.count(proc)) {
+    return -3;
+  } else if (const auto f = st->fns.find(proc); f != st->fns.end()) {
     fn = f->second.get();
   } else {
     const int32_t saved = Parser.CurrentIndex();
@@ -817,10 +921,13 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
     if (!fn) {
       // Functions read on the way may refer to one that turned out not pure.
       st->fns.clear();
+      st->lastProc = nullptr;
       st->refused[proc] = true;
       return -3;
     }
   }
+  st->lastProc = proc;
+  st->lastFn = fn;
   if (fn->params != n || (!fn->calls && !fn->own)) return -3;
   // The call site passes LONGINT values only.
   for (size_t k = 0; k < n; ++k)
@@ -832,7 +939,7 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
   r.entryDepth = Depth;
   r.avail = static_cast<size_t>(&here - stackLimit_) - 131072;
   r.floor = stackLimit_ + 131072;
-  std::array<int32_t, kMaxParams + 1> frame{};
+  std::array<int32_t, kMaxSlots> frame{};
   std::copy_n(args, n, frame.data());
   if (!OnRunLine) {
     const int32_t v = CallPure<false>(*fn, frame.data(), Depth, 0, r);
