@@ -830,7 +830,19 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
     ++p;
     return true;
   }
-  if (VM_Find(e_.Variables, name) >= 0) return false;
+  if (const int32_t g = VM_Find(e_.Variables, name); g >= 0) {
+    // TRUE and FALSE, the read-only BOOLEAN values every program has; no other global.
+    const TIfVariant* v = VM_Get(e_.Variables, static_cast<uint32_t>(g));
+    if ((name != "TRUE" && name != "FALSE") || !v || !(v->Flags & 1) || !v->VType || v->VType->Kind != CSV_Bool)
+      return false;
+    TPNode n;
+    n.code = pConst;
+    n.v = v->V.tbool ? 1 : 0;
+    node = Add(x, std::move(n));
+    type = 'B';
+    ++p;
+    return true;
+  }
   const int32_t pi = procAt_(p, name);
   if (pi < 0) return false;
   TProcedure* callee = PM_Get(e_.Procedures, static_cast<uint32_t>(pi));

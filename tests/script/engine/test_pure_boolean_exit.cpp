@@ -78,7 +78,7 @@ const TokenWalkCase kPrograms[] = {
      "begin for i := 1 to 30 do begin if Bump(i) and (i > 3) then s := s + g else begin s := s - 1; g := g + 1 end; "
      "s := s + g mod 7; if not Bump(1) or (s > 50) then s := s - 2 end; Writeln(IntToStr(s) + ' ' + IntToStr(g)) end.",
      0},
-    // BOOLEAN literals and comparisons of BOOLEAN values: left to the general path.
+    // BOOLEAN literals, and comparisons of BOOLEAN values (left to the general path).
     {"var i, s: Longint; function T(k: Longint): Boolean; begin Result := true; if k > 2 then Result := false; "
      "if Result = (k > 1) then exit end; "
      "begin for i := 1 to 5 do if T(i) then s := s + i; Writeln(IntToStr(s)) end.",

@@ -73,6 +73,12 @@ const TokenWalkCase kPrograms[] = {
      "if n > 3 then while k < n do k := k + 2 else k := 100; Result := k end; "
      "begin for i := 0 to 9 do s := s + W(i); Writeln(IntToStr(s)) end.",
      0},
+    // TRUE and FALSE in a BOOLEAN function left by exit from inside its loop.
+    {"var i, c: Longint; function IsPrime(n: Longint): Boolean; var d: Longint; begin Result := n > 1; d := 2; "
+     "while d * d <= n do begin if n mod d = 0 then begin Result := False; exit end; d := d + 1 end; "
+     "if Result then Result := not false and TRUE end; "
+     "begin for i := 1 to 200 do if IsPrime(i) then c := c + 1; Writeln(IntToStr(c)) end.",
+     0},
     // Wrap-around of LONGINT values in a loop.
     {"var i, s: Longint; function P(n: Longint): Longint; var k: Longint; begin Result := 1; "
      "while k < n do begin Result := Result * 65521 + k; k := k + 1 end end; "
@@ -103,6 +109,11 @@ const TokenWalkCase kOtherSections[] = {
      EDuplicateIdentifier},
     {"var s, i: Longint; function F(n: Longint): Longint; var k: Longint; var j: Longint; "
      "begin while k < n do k := k + 1; Result := k + j end; begin for i := 1 to 9 do s := s + F(i); "
+     "Writeln(IntToStr(s)) end.",
+     0},
+    // A variable of its own that hides TRUE.
+    {"var s, i: Longint; function F(n: Longint): Longint; var True: Boolean; begin while not True do begin "
+     "n := n + 1; True := n > 5 end; if True then Result := n end; begin for i := 1 to 9 do s := s + F(i); "
      "Writeln(IntToStr(s)) end.",
      0},
     {"var s, i: Longint; function F(n: Longint): Longint; var k: Longint "
