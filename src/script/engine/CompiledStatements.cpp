@@ -3964,7 +3964,8 @@ bool PutsTextsTogether(std::vector<TResolvedAssignment>& run) {
 
 int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                            int64_t left, bool down, int32_t body, int32_t condIdx, bool* condOut,
-                                           bool repeatLoop, int32_t* resumeAt) {
+                                           bool repeatLoop, int32_t* resumeAt, int* condFirst) {
+  if (condFirst) *condFirst = -1;
   if (!CompiledStatements || left <= 0 || (withList && withList->Count() != 0) || body < 0 || !Types) return -1;
   if (var ? !var->VType || var->VType->Kind != CSV_SInt32 : condIdx < 0 || !condOut) return -1;
   const size_t count = Parser.Tokens().size();
@@ -5214,6 +5215,24 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       left = std::min(left, fit);
     }
   }
+  // A while loop entered again: its condition first, as the statement works it out before the
+  // first iteration (no hook call, nothing written). Where it calls the script's routines, or
+  // would fail, no pass runs and calc works it out from the tokens.
+  bool noPasses = false;
+  if (condFirst) {
+    noPasses = true;
+    if (cond && !repeatLoop && cond->scriptPtrs.empty()) {
+      for (TElemView* v : plan.views) v->Open();
+      TNumRun c{cond->nodes.data(), locals, Variables, false, cond->calls.data(), this, nullptr, false};
+      const bool value = RootValue(*cond, c) != 0;
+      for (TElemView* v : plan.views) v->Close();
+      if (!c.fail) {
+        *condFirst = value ? 1 : 0;
+        *condOut = value;
+        noPasses = !value;
+      }
+    }
+  }
   // Every pass calls the hook once for the iteration and once before each statement; a pass
   // runs here only when all of those calls are answered by the quiet countdown.
   const uint32_t need = hooks + hooksAtMost;
@@ -5264,7 +5283,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // The countdown is taken for a few passes at a time (nothing in them touches the error record
   // or the hook's state), so a stop request is still seen within a few microseconds.
   constexpr int64_t kPassesPerCheck = 64;
-  while (done < left) {
+  while (!noPasses && done < left) {
     int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
     uint32_t reservedTo = 0;  // the countdown as this batch left it
     if (OnRunLine) {

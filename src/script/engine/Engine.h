@@ -647,10 +647,17 @@ class TIfPasScript {
   // the body, then the condition worked out again into *condOut; they end where it is false.
   // With `repeatLoop`, of a repeat loop whose `repeat` is at `body`: they end where the
   // condition after its until holds. -2 (for loops only): a statement of the passes failed,
-  // its error recorded, and the loop ends there.
+  // its error recorded, and the loop ends there. With `condFirst`, a while loop entered again:
+  // the passes work its condition out first, before any pass, into *condFirst (1 holds, 0 does
+  // not: no pass runs); where they cannot (-1) they run no pass and change nothing, and the
+  // condition is left to calc.
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                int64_t left, bool down, int32_t body, int32_t condIdx = -1,
-                               bool* condOut = nullptr, bool repeatLoop = false, int32_t* resumeAt = nullptr);
+                               bool* condOut = nullptr, bool repeatLoop = false, int32_t* resumeAt = nullptr,
+                               int* condFirst = nullptr);
+  // The body of the while statement whose condition starts at `condAt`, as the loop's last end
+  // found it (-1 where it has not ended yet with these tokens).
+  int32_t KeptWhileBody(int32_t condAt) const;
   // The condition's first token of the repeat loop whose `repeat` is at `start`, as its passes
   // last found it (the loop entered again); -1 where they have not.
   int32_t KeptRepeatCondition(int32_t start) const;

@@ -117,6 +117,12 @@ bool TIfPasScript::WhileCondition(TIfList* withList, TIfList* locals, int32_t co
   return ForBound(head, condAt, 0, withList, locals, cond, CSTII_do);
 }
 
+int32_t TIfPasScript::KeptWhileBody(int32_t condAt) const {
+  if (condAt < 0 || !forHeads_ || !CompiledStatements) return -1;
+  const TForHead& h = forHeads_->heads[static_cast<size_t>(condAt) % TForHeads::kPlaces];
+  return h.at == condAt && h.generation == Parser.Generation() ? h.body : -1;
+}
+
 bool TIfPasScript::SkipForBody(TIfList* withList, TIfList* locals, int32_t forAt, int32_t body) {
   // As RunBegin skips it: a level entered (its nesting limit reported there), the hook called at
   // each compound statement SkipOne meets, the parser after the statement.

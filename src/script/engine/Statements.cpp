@@ -614,24 +614,49 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
     TIfVariant* v;
     ~Owner() { DestroyCajVariant(v); }
   } own{cond};
-  if (!WhileCondition(withList, locals, condAt, cond)) return false;
-  if (Parser.CurrTokenID() != CSTII_do) {
-    RunError(EDoExpected);
-    return false;
-  }
-  Parser.Next();
-  const int32_t body = Parser.CurrentIndex();
   bool passes = CompiledStatements;  // whole passes of a compiled body may still run
+  // A loop entered again (its body known from its last end): its passes work the condition out
+  // first and run on from there, as the first iteration would call them.
+  int32_t body = passes ? KeptWhileBody(condAt) : -1;
+  int firstCond = -1;
+  bool firstHolds = true;
+  int32_t firstResume = -1;
+  int64_t firstDone = 0;
+  if (body >= 0) {
+    firstDone = RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, body, condAt, &firstHolds,
+                                     false, &firstResume, &firstCond);
+    if (firstDone < 0) passes = false;
+  }
+  if (firstCond == 0) {
+    Parser.SetCurrentIndex(body);
+    return SkipForBody(withList, locals, condAt, body);
+  }
+  if (firstCond == 1) {
+    cond->V.tbool = 1;
+  } else {
+    Parser.SetCurrentIndex(condAt);
+    if (!WhileCondition(withList, locals, condAt, cond)) return false;
+    if (Parser.CurrTokenID() != CSTII_do) {
+      RunError(EDoExpected);
+      return false;
+    }
+    Parser.Next();
+    body = Parser.CurrentIndex();
+  }
+  Parser.SetCurrentIndex(body);
   TPassRetry retry;
   const int bodyKind = Parser.CurrTokenID() == CSTII_begin ? kBlock : kSingle;
   for (bool first = true; cond->V.tbool; first = false) {
     int32_t resumeAt = -1;  // a pass stopped before this statement of the iteration
     // From the first iteration on where the body was compiled before (the loop entered
     // again); otherwise that iteration compiles it.
-    if (passes && retry.Due()) {
-      bool holds = true;
-      const int64_t done = RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, body, condAt,
-                                                &holds, false, &resumeAt);
+    const bool made = first && firstCond == 1;  // the first iteration's passes ran above
+    if (made || (passes && retry.Due())) {
+      bool holds = made ? firstHolds : true;
+      resumeAt = made ? firstResume : -1;
+      const int64_t done = made ? firstDone
+                                : RunCompiledForPasses(withList, locals, nullptr, 0, INT64_MAX / 2, false, body,
+                                                       condAt, &holds, false, &resumeAt);
       if (!first || done != 0) retry.Answer(done, resumeAt >= 0);
       if (done < 0) {
         passes = false;

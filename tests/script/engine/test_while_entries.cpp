@@ -77,6 +77,26 @@ const TokenWalkCase kWhiles[] = {
      "  Result := Result + j end;\n"
      "begin s := R(7) + R(6); Writeln(IntToStr(s)) end.",
      0},
+    // The condition reads elements of an array resized between entries: out of range at some
+    // entries, at the first iteration and later.
+    {"var a: array of Longint; i, j, s: Longint;\n"
+     "begin for i := 1 to 24 do begin SetArrayLength(a, i mod 6 + 2); a[0] := 1; j := i mod 4;\n"
+     "  try while a[j] + j < 5 do begin s := s + j; a[j] := s mod 3; j := j + 1 end except s := s + 100 end end;\n"
+     "  Writeln(IntToStr(s)) end.",
+     0},
+    // ... and indexes out of range before the loop, at its first iteration and later.
+    {"var a: array of Longint; i, j, s: Longint;\n"
+     "begin SetArrayLength(a, 10); for i := 0 to 9 do a[i] := i mod 4;\n"
+     "  for i := 1 to 40 do begin j := i mod 13 - 2;\n"
+     "  try while a[j] < 3 do begin a[j] := a[j] + 1; s := s + j; j := j + 1 end except s := s + 100 end end;\n"
+     "  Writeln(IntToStr(s)) end.",
+     0},
+    // A text's length in the condition, the text grown in the body; inside a with statement.
+    {"type TP = record x: Longint; end; var p: TP; i, s: Longint; t: string;\n"
+     "begin for i := 1 to 30 do begin t := Copy('abcdef', 1, i mod 4); while Length(t) < 5 do begin t := t + 'z'; s := s + 1 end;\n"
+     "  with p do begin x := i mod 3; while x < 4 do begin x := x + 1; s := s + x end end end;\n"
+     "  Writeln(IntToStr(s) + t) end.",
+     0},
     // The loop's own variable grows past LONGINT in its condition's operand.
     {"var i, j, s: Longint;\n"
      "begin for i := 1 to 5 do begin j := 2147483600 + i; while j + 10 > 0 do begin j := j + 20; s := s + 1 end end;\n"
