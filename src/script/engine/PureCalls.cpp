@@ -209,6 +209,13 @@ int32_t CallPure(const TPureFn& f, int32_t* frame, int32_t level, size_t used, T
   return frame[f.params];
 }
 
+// LONGINT div and mod of a divisor that is not zero, wrapping as the general path wraps
+// (-2147483648 div -1 gives -2147483648): a 32-bit division, much quicker than a 64-bit one.
+[[gnu::always_inline]] inline int32_t DivMod(bool div, int32_t l, int32_t d) {
+  if (d == -1) return div ? static_cast<int32_t>(0u - static_cast<uint32_t>(l)) : 0;
+  return div ? l / d : l % d;
+}
+
 // An operand read in place when it is a literal or a frame slot, or worked out in place when it
 // is a sum, difference, product or comparison of two such (what cannot fail).
 template <bool H>
@@ -233,7 +240,7 @@ template <bool H>
           r.fail = true;
           return 0;
         }
-        return static_cast<int32_t>(static_cast<uint32_t>(n.code == pDiv ? int64_t{l} / rv : int64_t{l} % rv));
+        return DivMod(n.code == pDiv, l, rv);
       default: break;
     }
   }
@@ -257,13 +264,13 @@ int32_t Eval(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t 
     }
     case pDiv:
     case pMod: {
-      const int64_t l = Value<H>(x, n.a, frame, level, used, r);
-      const int64_t d = Value<H>(x, n.b, frame, level, used, r);
+      const int32_t l = Value<H>(x, n.a, frame, level, used, r);
+      const int32_t d = Value<H>(x, n.b, frame, level, used, r);
       if (d == 0) {
         r.fail = true;
         return 0;
       }
-      return static_cast<int32_t>(static_cast<uint32_t>(n.code == pDiv ? l / d : l % d));
+      return DivMod(n.code == pDiv, l, d);
     }
     case pCmp: {
       const int64_t l = Value<H>(x, n.a, frame, level, used, r);

@@ -79,6 +79,12 @@ const TokenWalkCase kPrograms[] = {
      "if Result then Result := not false and TRUE end; "
      "begin for i := 1 to 200 do if IsPrime(i) then c := c + 1; Writeln(IntToStr(c)) end.",
      0},
+    // div and mod of negative values, of the lowest LONGINT by -1 (wrapping) and by others.
+    {"var i, s, m: Longint; function Q(a, b: Longint): Longint; var k: Longint; begin while k < 2 do begin "
+     "Result := Result + a div b + a mod b * 3 + (a - k) div (b * 2 + 1); k := k + 1 end end; "
+     "begin m := -2147483647 - 1; for i := -6 to 6 do if i <> 0 then s := s + Q(m, -1) + Q(m + i, i) + "
+     "Q(-7 * i, 2) mod 1000 + Q(m, i) mod 7; Writeln(IntToStr(s)) end.",
+     0},
     // Wrap-around of LONGINT values in a loop.
     {"var i, s: Longint; function P(n: Longint): Longint; var k: Longint; begin Result := 1; "
      "while k < n do begin Result := Result * 65521 + k; k := k + 1 end end; "
