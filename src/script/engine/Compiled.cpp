@@ -1851,6 +1851,20 @@ bool TIfPasScript::PureArgument(const TCExpr* e, TIfList* locals, int32_t& out, 
   using Operand = TCOperand;
   TIfList* variables = Variables;
   if (!e || depth > 8) return false;
+  if (e->operands.size() == 1 && e->operands[0].nPrefix == 0) {
+    // A literal or a variable alone, the usual argument.
+    const Operand& o = e->operands[0];
+    if (o.kind == Operand::kInt) {
+      out = o.ival;
+      return true;
+    }
+    if (o.kind == Operand::kLocal || o.kind == Operand::kGlobal) {
+      TIfVariant* lv = GetVarLink(VM_Get(o.kind == Operand::kLocal ? locals : variables, o.slot));
+      if (!lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return false;
+      out = lv->V.ts32;
+      return true;
+    }
+  }
   int32_t stack[32];
   size_t top = 0;
   for (const int8_t step : e->postfix) {
