@@ -2151,6 +2151,12 @@ struct TFastNode {
       const std::string* text;
       const std::string* other;
     } copy;
+    // A field of a record element (FastElemFieldI, FastElemFieldX): the record's type and the
+    // field's place in it, as RecordField looks the field up.
+    struct {
+      const TTypeRec* record;
+      int32_t place;
+    } field;
   };
   int16_t at = -1;            // a node run by EvalX or EvalI
   TPerformType cmp = PtEqual;
@@ -2369,6 +2375,40 @@ long double FastElemX(const TFastNode& n, TNumRun& c) {
   else return static_cast<long double>(e->V.tdouble);
 }
 
+// The field of the record element `index` (the view opened for records), of kind Kind: the
+// element as ViewElement finds it, then the field as RecordField finds it at this very read (a
+// record given another whole, an element replaced: found afresh); nil, with the run failed,
+// where the tokens would raise an error or read something else, as ElementOf fails.
+template <uint16_t Kind>
+[[gnu::always_inline]] inline const TIfVariant* ViewField(const TFastNode& n, int32_t index, TNumRun& c) {
+  TIfVariant* e = ViewElement(*n.b.view, index, CSV_Record, c);
+  const TIfVariant* lv = e ? RecordField(e, n.field.record, n.field.place) : nullptr;
+  if (!lv || !lv->VType || lv->VType->Kind != Kind) [[unlikely]] {
+    c.fail = true;
+    return nullptr;
+  }
+  return lv;
+}
+
+// kElemI and kElemB of a record element's field (Kind CSV_SInt32 or CSV_Bool), the index read
+// as operand kind K.
+template <uint8_t K, uint16_t Kind>
+int32_t FastElemFieldI(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* f = ViewField<Kind>(n, FastReadI<K>(n.a, c), c);
+  if (!f) return 0;
+  if constexpr (Kind == CSV_Bool) return f->V.tbool;
+  else return f->V.ts32;
+}
+
+// kElemX and kElemD of a record element's field (Kind CSV_Extended, CSV_Real or CSV_Double).
+template <uint8_t K, uint16_t Kind>
+long double FastElemFieldX(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* f = ViewField<Kind>(n, FastReadI<K>(n.a, c), c);
+  if (!f) return 0;
+  if constexpr (Kind == CSV_Extended) return f->V.textended;
+  else return static_cast<long double>(f->V.tdouble);
+}
+
 // The handlers by operation and operand kinds.
 template <size_t... I>
 constexpr std::array<TFastX, sizeof...(I)> FastBinXTable(std::index_sequence<I...>) {
@@ -2431,6 +2471,13 @@ constexpr TFastX kFastElemX[3][3] = {
     {&FastElemX<0, CSV_Extended>, &FastElemX<1, CSV_Extended>, &FastElemX<2, CSV_Extended>},
     {&FastElemX<0, CSV_Real>, &FastElemX<1, CSV_Real>, &FastElemX<2, CSV_Real>},
     {&FastElemX<0, CSV_Double>, &FastElemX<1, CSV_Double>, &FastElemX<2, CSV_Double>}};
+constexpr TFastI kFastElemFieldI[2][3] = {
+    {&FastElemFieldI<0, CSV_SInt32>, &FastElemFieldI<1, CSV_SInt32>, &FastElemFieldI<2, CSV_SInt32>},
+    {&FastElemFieldI<0, CSV_Bool>, &FastElemFieldI<1, CSV_Bool>, &FastElemFieldI<2, CSV_Bool>}};
+constexpr TFastX kFastElemFieldX[3][3] = {
+    {&FastElemFieldX<0, CSV_Extended>, &FastElemFieldX<1, CSV_Extended>, &FastElemFieldX<2, CSV_Extended>},
+    {&FastElemFieldX<0, CSV_Real>, &FastElemFieldX<1, CSV_Real>, &FastElemFieldX<2, CSV_Real>},
+    {&FastElemFieldX<0, CSV_Double>, &FastElemFieldX<1, CSV_Double>, &FastElemFieldX<2, CSV_Double>}};
 constexpr TFastX kFastFnX[2][kFastKinds] = {
     {&FastFnX<0, 0>, &FastFnX<1, 0>, &FastFnX<2, 0>, &FastFnX<3, 0>, &FastFnX<4, 0>},
     {&FastFnX<0, 1>, &FastFnX<1, 1>, &FastFnX<2, 1>, &FastFnX<3, 1>, &FastFnX<4, 1>}};
@@ -3004,7 +3051,8 @@ class TFastBuilder {
       case kElemD: {
         // An element of an array the passes resolved (n.direct), its kind in n.i.
         const size_t k = n.code == kElemX ? 0 : n.i == CSV_Real ? 1 : n.i == CSV_Double ? 2 : 3;
-        if (!n.direct || k > 2 || n.field >= 0) break;
+        if (!n.direct || k > 2) break;
+        if (n.field >= 0) return ElemField(n);
         const Ref i = I(n.a);
         TFastNode& f = Add();
         f.fx = kFastElemX[k][i.kind];
@@ -3109,8 +3157,9 @@ class TFastBuilder {
       }
       case kElemI:
       case kElemB: {
-        // An element of an array the passes resolved (n.direct).
-        if (!n.direct || n.field >= 0) break;
+        // An element of an array the passes resolved (n.direct), or a field of its record.
+        if (!n.direct) break;
+        if (n.field >= 0) return ElemField(n);
         const Ref i = I(n.a);
         TFastNode& f = Add();
         f.fi = kFastElemI[n.code == kElemI ? 0 : 1][i.kind];
@@ -3229,6 +3278,33 @@ class TFastBuilder {
 
   // False where more handlers were made than reserved (the vector moved: none is kept).
   bool Fits() const { return !overflow_; }
+
+  // Element node `n` (kElemI, kElemB, kElemX or kElemD) of a record's field, its kind in n.i:
+  // the element through the array's view of records, the field looked up at each read; a
+  // handler that works the node out by EvalX or EvalI where the kind is another.
+  Ref ElemField(const TNumNode& n) {
+    const Ref i = I(n.a);
+    TFastNode& f = Add();
+    switch (n.code) {
+      case kElemI:
+        f.fi = kFastElemFieldI[0][i.kind];
+        break;
+      case kElemB:
+        f.fi = kFastElemFieldI[1][i.kind];
+        break;
+      case kElemX:
+        f.fx = kFastElemFieldX[0][i.kind];
+        break;
+      default:
+        f.fx = kFastElemFieldX[n.i == CSV_Real ? 1 : 2][i.kind];
+        break;
+    }
+    f.a = i.v;
+    f.b.view = View(n.direct, CSV_Record);
+    f.field.record = n.record;
+    f.field.place = n.field;
+    return Sub(f);
+  }
 
  private:
   TFastNode& Add() {
