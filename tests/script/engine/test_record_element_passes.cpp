@@ -211,4 +211,17 @@ TEST(RecordElementPassesNesting, ReachTheLimitWhereTheTokenWalkDoes) {
   scripttest::ExpectTheTokenWalksResultAtEveryLimit({text}, 2, 14);
 }
 
+// A hook whose procedure resizes the array, gives its elements other records and writes their
+// fields at its calls, between the batches of passes that read and write those fields.
+TEST(RecordElementPassesUnderHookEvents, FindTheElementsAndFieldsAfresh) {
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents({
+      "type TP = record x, y: Longint; r: Real; end; var a: array of TP; b: TP; n, i, k, s: Longint;\n"
+      "procedure OnHook; begin n := n + 1; if n mod 3 = 0 then a[n mod 4] := b else if n mod 7 = 0 then\n"
+      "SetArrayLength(a, 4 + n mod 5); b.x := b.x + 1; if n mod 4 = 0 then a[1].y := a[1].y - 3 end;\n"
+      "begin SetArrayLength(a, 6); for k := 1 to 60 do for i := 0 to 3 do begin a[i].x := a[i].x + a[i + 1].y mod 7 + k;\n"
+      "a[i + 1].y := a[i + 1].y + a[i].x mod 5; a[i].r := a[i].r * 0.5 + a[i].x; s := s + a[i].y end;\n"
+      "Writeln(IntToStr(s) + ' ' + IntToStr(a[0].x) + ' ' + IntToStr(a[3].y) + ' ' + FloatToStr(a[2].r)) end.",
+  });
+}
+
 }  // namespace
