@@ -428,6 +428,13 @@ const Shape kShapes[] = {
      "begin for i := 1 to 20000 do s := s + Gcd(i, 360) end.",
      "    def gcd(a, b):\n        while b != 0:\n            t = a % b\n            a = b\n            b = t\n"
      "        return a\n    s = 0\n    for i in range(1, 20001):\n        s = s + gcd(i, 360)\n    return s\n"},
+    // An array of point records updated in place: fields of elements read and written.
+    {"record_array_nested_update",
+     "type TP = record x, y: Longint; end; var a: array of TP; i, k: Longint;\n"
+     "begin SetArrayLength(a, 100); for k := 1 to 1000 do for i := 0 to 99 do begin a[i].x := a[i].x + i; a[i].y := a[i].y + a[i].x mod 7 end end.",
+     "    class TP:\n        def __init__(self):\n            self.x = 0\n            self.y = 0\n"
+     "    a = [TP() for _ in range(100)]\n    for k in range(1, 1001):\n        for i in range(0, 100):\n"
+     "            a[i].x = a[i].x + i\n            a[i].y = a[i].y + a[i].x % 7\n    return a[50].y\n"},
 };
 
 constexpr int kRounds = 7;

@@ -12,7 +12,8 @@
 // Length and Pos, strings given concatenations of literals, variables and library calls, such
 // concatenations given to library calls and compared, for loops inside the loop and inside
 // those, their bounds read from the outer loop's variables, elements at the loop variable plus
-// or minus a literal) run with
+// or minus a literal, fields of the array's records read and written in place, by inner for
+// loops too) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -183,8 +184,36 @@ std::string Statement(Reader& in, int nesting) {
     case 44: return "if i mod " + std::to_string(2 + in.Byte() % 5) + " = 0 then gq := gp else gp.b := gp.b - gq.a";
     case 45: return "s := (s + gp.b div (gp.a - " + k + ")) mod 1000";
     case 46: return "R(gp, " + k + ")";
-    case 47:
-      return "gv[(i + " + k + ") mod " + std::to_string(2 + in.Byte() % 5) + "].a := gv[i mod 3].b + gv[i mod 4].a mod 7";
+    case 47: {
+      // Fields of the array's records read and written in place: at the loop variable plus or
+      // minus a literal (out of range at either end), in conditions, by an inner for loop over
+      // the array (one past its end at times), a record element given another whole among them.
+      const std::string m = std::to_string(2 + in.Byte() % 5);
+      switch (in.Byte() % 7) {
+        case 0: return "gv[(i + " + k + ") mod " + m + "].a := gv[i mod 3].b + gv[i mod 4].a mod 7";
+        case 1:
+          return "begin gv[i - " + k + "].a := gv[i - " + k + "].a + i; gv[i mod 3].b := gv[i mod 3].b + gv[i + 1 - " + k +
+                 "].a mod 7 end";
+        case 2:
+          return "gv[(i + " + k + ") mod " + m + "].r := gv[i mod " + m + "].r * 0.5 + gv[i mod 3].a / 3 - x";
+        case 3:
+          return "begin gv[i mod " + m + "].f := gv[(i + 1) mod " + m + "].a > gv[i mod 3].b; if gv[i mod 3].f and not gv[(i + " + k +
+                 ") mod " + m + "].f then gv[i mod 3].b := gv[i mod 3].b + 1 else n := n + gv[i mod " + m + "].a mod 5 end";
+        case 4: {
+          if (nesting > 2) return "s := s + 1";
+          const std::string v = nesting == 0 ? "jj" : nesting == 1 ? "kk" : "ll";
+          return "for " + v + " := 0 to GetArrayLength(gv) - " + (in.Byte() % 4 ? "1" : "0") + " do begin gv[" + v +
+                 "].a := gv[" + v + "].a + gv[i mod 3].b mod 5; gv[" + v + "].b := gv[" + v + "].b - gv[" + v +
+                 "].a mod 3; if gv[" + v + "].r < y then gv[" + v + "].r := gv[" + v + "].r + gv[" + v + "].a end";
+        }
+        case 5:
+          return "if gv[i mod " + m + "].r < x then gv[i mod " + m + "].r := gv[i mod " + m + "].r + 0.25 else gv[(i + 1) mod " +
+                 m + "].a := gv[i mod " + m + "].a * 3 - s";
+        default:
+          return "if i mod " + m + " = 0 then gv[i mod 3] := gq else gv[(i + " + k + ") mod 3].a := gv[(i + " + k +
+                 ") mod 3].a + gv[i mod 3].b";
+      }
+    }
     case 48: return "if gv[i mod 5].a > s then gv[(i * 2) mod 4].b := gv[i mod 2].b - i else gp.a := gp.a + gv[1].a";
     // Routines calling routines: value and var parameters down a chain, functions' values up
     // it, a division by zero at its end, a callee resizing an array the loop reads, recursion.
@@ -384,7 +413,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "IntToStr(Trunc(y * 1000)) + ' ' + IntToStr(Trunc(e)) + ' ' + t + ' ' + u + ' ' + IntToStr(ga[1]) + ' ' + "
           "IntToStr(w) + ' ' + IntToStr(bt) + ' ' + IntToStr(Ord(ch)));\n  Writeln(IntToStr(gp.a) + ' ' + IntToStr(gp.b) + ' ' + "
           "IntToStr(Trunc(gp.r)) + ' ' + IntToStr(gq.b) + ' ' + gp.nm + ' ' + gq.nm + ' ' + gv[1].nm);\n  Writeln(IntToStr(go.p.a) + ' ' + IntToStr(go.p.b) + ' ' + "
-          "IntToStr(Trunc(go.p.r)) + ' ' + IntToStr(go.k) + ' ' + IntToStr(gh.p.a) + ' ' + IntToStr(gh.k));\n  for i := 0 to GetArrayLength(gs) - 1 do Writeln(gs[i])\nend.";
+          "IntToStr(Trunc(go.p.r)) + ' ' + IntToStr(go.k) + ' ' + IntToStr(gh.p.a) + ' ' + IntToStr(gh.k));\n  for i := 0 to GetArrayLength(gs) - 1 do Writeln(gs[i]);\n"
+          "  for i := 0 to GetArrayLength(gv) - 1 do begin Writeln(IntToStr(gv[i].a) + ' ' + IntToStr(gv[i].b) + ' ' + "
+          "FloatToStr(gv[i].r)); if gv[i].f then Writeln('f') end\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
   struct Run {
     uint16_t code = 0;

@@ -2151,6 +2151,12 @@ struct TFastNode {
       const std::string* text;
       const std::string* other;
     } copy;
+    // A field of a record element (FastElemFieldI, FastElemFieldX): the record's type and the
+    // field's place in it, as RecordField looks the field up.
+    struct {
+      const TTypeRec* record;
+      int32_t place;
+    } field;
   };
   int16_t at = -1;            // a node run by EvalX or EvalI
   TPerformType cmp = PtEqual;
@@ -2162,6 +2168,10 @@ struct TFastNode {
 // Only the LONGINT operations and comparisons take it.
 constexpr uint8_t kFElemI = 3;
 int32_t ElemValueI(const TFastNode& e, TNumRun& c);
+// And a LONGINT field of a record element whose index is a variable plus a literal, read in
+// place (`sub` its node: the variable in its `a`, the literal in elemOff).
+constexpr uint8_t kFFieldI = 4;
+int32_t FieldValueI(const TFastNode& e, TNumRun& c);
 
 template <uint8_t K>
 [[gnu::always_inline]] inline long double FastReadX(const TFastOperand& o, TNumRun& c) {
@@ -2177,6 +2187,7 @@ template <uint8_t K>
   if constexpr (K == kFSub) return o.sub->fi(*o.sub, c);
   else if constexpr (K == kFConst) return o.ki;
   else if constexpr (K == kFElemI) return ElemValueI(*o.sub, c);
+  else if constexpr (K == kFFieldI) return FieldValueI(*o.sub, c);
   else return *o.i;
 }
 
@@ -2369,6 +2380,62 @@ long double FastElemX(const TFastNode& n, TNumRun& c) {
   else return static_cast<long double>(e->V.tdouble);
 }
 
+// The field of the record element `index` (the view opened for records), of kind Kind: the
+// element as ViewElement finds it, then the field as RecordField finds it at this very read (a
+// record given another whole, an element replaced: found afresh); nil, with the run failed,
+// where the tokens would raise an error or read something else, as ElementOf fails.
+template <uint16_t Kind>
+[[gnu::always_inline]] inline const TIfVariant* ViewField(const TFastNode& n, int32_t index, TNumRun& c) {
+  const TIfVariant* e = ViewElement(*n.b.view, index, CSV_Record, c);
+  // RecordField's lookup in place (the handler is made only for a record type and a place that
+  // is not negative): the element of the field's record type, the place within its fields.
+  const TIfList* els = e && e->VType == n.field.record ? e->Elements() : nullptr;
+  const TIfVariant* lv =
+      els && static_cast<uint32_t>(n.field.place) < els->Count()
+          ? GetVarLink(static_cast<TIfVariant*>(els->Data()[static_cast<uint32_t>(n.field.place)]))
+          : nullptr;
+  if (!lv || !lv->VType || lv->VType->Kind != Kind) [[unlikely]] {
+    c.fail = true;
+    return nullptr;
+  }
+  return lv;
+}
+
+// The index of a record element's field node: its operand `a` of kind K, or with K
+// kFVarPlus the variable `a` plus the literal elemOff (wrapping as kAddI and kSubI do).
+constexpr uint8_t kFVarPlus = 3;
+template <uint8_t K>
+[[gnu::always_inline]] inline int32_t FieldIndex(const TFastNode& n, TNumRun& c) {
+  if constexpr (K == kFVarPlus) return static_cast<int32_t>(static_cast<uint32_t>(*n.a.i) + static_cast<uint32_t>(n.elemOff));
+  else return FastReadI<K>(n.a, c);
+}
+
+// kElemI and kElemB of a record element's field (Kind CSV_SInt32 or CSV_Bool), the index as
+// FieldIndex<K> reads it.
+template <uint8_t K, uint16_t Kind>
+[[gnu::always_inline]] inline int32_t ElemFieldValueI(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* f = ViewField<Kind>(n, FieldIndex<K>(n, c), c);
+  if (!f) return 0;
+  if constexpr (Kind == CSV_Bool) return f->V.tbool;
+  else return f->V.ts32;
+}
+template <uint8_t K, uint16_t Kind>
+int32_t FastElemFieldI(const TFastNode& n, TNumRun& c) {
+  return ElemFieldValueI<K, Kind>(n, c);
+}
+[[gnu::always_inline]] inline int32_t FieldValueI(const TFastNode& e, TNumRun& c) {
+  return ElemFieldValueI<kFVarPlus, CSV_SInt32>(e, c);
+}
+
+// kElemX and kElemD of a record element's field (Kind CSV_Extended, CSV_Real or CSV_Double).
+template <uint8_t K, uint16_t Kind>
+long double FastElemFieldX(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* f = ViewField<Kind>(n, FieldIndex<K>(n, c), c);
+  if (!f) return 0;
+  if constexpr (Kind == CSV_Extended) return f->V.textended;
+  else return static_cast<long double>(f->V.tdouble);
+}
+
 // The handlers by operation and operand kinds.
 template <size_t... I>
 constexpr std::array<TFastX, sizeof...(I)> FastBinXTable(std::index_sequence<I...>) {
@@ -2378,9 +2445,9 @@ constexpr std::array<TFastX, sizeof...(I)> FastBinXTable(std::index_sequence<I..
 }
 constexpr auto kFastBinX = FastBinXTable(std::make_index_sequence<4 * kFastKinds * kFastKinds * 2>());
 
-// LONGINT operands are literals, LONGINT variables, other handlers' values or elements read in
-// place (kinds 0 to 3).
-constexpr uint8_t kFastIntKinds = 4;
+// LONGINT operands are literals, LONGINT variables, other handlers' values, elements or record
+// elements' fields read in place (kinds 0 to 4).
+constexpr uint8_t kFastIntKinds = 5;
 template <size_t... I>
 constexpr std::array<TFastI, sizeof...(I)> FastBinITable(std::index_sequence<I...>) {
   return {&FastBinI<static_cast<uint8_t>(I / (kFastIntKinds * kFastIntKinds)),
@@ -2431,6 +2498,19 @@ constexpr TFastX kFastElemX[3][3] = {
     {&FastElemX<0, CSV_Extended>, &FastElemX<1, CSV_Extended>, &FastElemX<2, CSV_Extended>},
     {&FastElemX<0, CSV_Real>, &FastElemX<1, CSV_Real>, &FastElemX<2, CSV_Real>},
     {&FastElemX<0, CSV_Double>, &FastElemX<1, CSV_Double>, &FastElemX<2, CSV_Double>}};
+// By the field's kind and the index's (kFSub, kFConst, kFInt or kFVarPlus).
+constexpr TFastI kFastElemFieldI[2][4] = {
+    {&FastElemFieldI<0, CSV_SInt32>, &FastElemFieldI<1, CSV_SInt32>, &FastElemFieldI<2, CSV_SInt32>,
+     &FastElemFieldI<3, CSV_SInt32>},
+    {&FastElemFieldI<0, CSV_Bool>, &FastElemFieldI<1, CSV_Bool>, &FastElemFieldI<2, CSV_Bool>,
+     &FastElemFieldI<3, CSV_Bool>}};
+constexpr TFastX kFastElemFieldX[3][4] = {
+    {&FastElemFieldX<0, CSV_Extended>, &FastElemFieldX<1, CSV_Extended>, &FastElemFieldX<2, CSV_Extended>,
+     &FastElemFieldX<3, CSV_Extended>},
+    {&FastElemFieldX<0, CSV_Real>, &FastElemFieldX<1, CSV_Real>, &FastElemFieldX<2, CSV_Real>,
+     &FastElemFieldX<3, CSV_Real>},
+    {&FastElemFieldX<0, CSV_Double>, &FastElemFieldX<1, CSV_Double>, &FastElemFieldX<2, CSV_Double>,
+     &FastElemFieldX<3, CSV_Double>}};
 constexpr TFastX kFastFnX[2][kFastKinds] = {
     {&FastFnX<0, 0>, &FastFnX<1, 0>, &FastFnX<2, 0>, &FastFnX<3, 0>, &FastFnX<4, 0>},
     {&FastFnX<0, 1>, &FastFnX<1, 1>, &FastFnX<2, 1>, &FastFnX<3, 1>, &FastFnX<4, 1>}};
@@ -3004,7 +3084,8 @@ class TFastBuilder {
       case kElemD: {
         // An element of an array the passes resolved (n.direct), its kind in n.i.
         const size_t k = n.code == kElemX ? 0 : n.i == CSV_Real ? 1 : n.i == CSV_Double ? 2 : 3;
-        if (!n.direct || k > 2 || n.field >= 0) break;
+        if (!n.direct || k > 2) break;
+        if (n.field >= 0) return ElemField(n);
         const Ref i = I(n.a);
         TFastNode& f = Add();
         f.fx = kFastElemX[k][i.kind];
@@ -3109,8 +3190,9 @@ class TFastBuilder {
       }
       case kElemI:
       case kElemB: {
-        // An element of an array the passes resolved (n.direct).
-        if (!n.direct || n.field >= 0) break;
+        // An element of an array the passes resolved (n.direct), or a field of its record.
+        if (!n.direct) break;
+        if (n.field >= 0) return ElemField(n);
         const Ref i = I(n.a);
         TFastNode& f = Add();
         f.fi = kFastElemI[n.code == kElemI ? 0 : 1][i.kind];
@@ -3208,6 +3290,12 @@ class TFastBuilder {
         out.kind = kFElemI;
         return out;
       }
+    for (size_t k = 0; k < fieldsCount_; ++k)
+      if (fields_[k] == ref.v.sub) {
+        Ref out = ref;
+        out.kind = kFFieldI;
+        return out;
+      }
     return ref;
   }
 
@@ -3229,6 +3317,53 @@ class TFastBuilder {
 
   // False where more handlers were made than reserved (the vector moved: none is kept).
   bool Fits() const { return !overflow_; }
+
+  // Element node `n` (kElemI, kElemB, kElemX or kElemD) of a record's field, its kind in n.i:
+  // the element through the array's view of records, the field looked up at each read. An
+  // index that is a LONGINT variable plus a literal is read in place, and a LONGINT field of
+  // such an element by the operations it is an operand of.
+  Ref ElemField(const TNumNode& n) {
+    if (!n.record || n.record->Kind != CSV_Record || n.field < 0) {
+      TFastNode& f = Add();
+      if (n.code == kElemI || n.code == kElemB)
+        f.fi = &FastEvalI;
+      else
+        f.fx = &FastEvalX;
+      f.at = static_cast<int16_t>(&n - r_.nodes.data());
+      return Sub(f);
+    }
+    int32_t off = 0;
+    const int32_t* var = VarPlusLiteral(r_.nodes, n.a, off);
+    Ref i;
+    if (var) {
+      i.kind = kFVarPlus;
+      i.v.i = var;
+    } else {
+      i = I(n.a);
+    }
+    TFastNode& f = Add();
+    switch (n.code) {
+      case kElemI:
+        f.fi = kFastElemFieldI[0][i.kind];
+        break;
+      case kElemB:
+        f.fi = kFastElemFieldI[1][i.kind];
+        break;
+      case kElemX:
+        f.fx = kFastElemFieldX[0][i.kind];
+        break;
+      default:
+        f.fx = kFastElemFieldX[n.i == CSV_Real ? 1 : 2][i.kind];
+        break;
+    }
+    f.a = i.v;
+    f.elemOff = var ? off : 0;
+    f.b.view = View(n.direct, CSV_Record);
+    f.field.record = n.record;
+    f.field.place = n.field;
+    if (var && n.code == kElemI && fieldsCount_ < kInlined) fields_[fieldsCount_++] = &f;
+    return Sub(f);
+  }
 
  private:
   TFastNode& Add() {
@@ -3274,6 +3409,9 @@ class TFastBuilder {
   static constexpr size_t kInlined = 8;
   const TFastNode* inlined_[kInlined] = {};
   size_t inlinedCount_ = 0;
+  // The LONGINT fields of record elements read in place (ElemField), as many at most.
+  const TFastNode* fields_[kInlined] = {};
+  size_t fieldsCount_ = 0;
 };
 
 template <uint16_t Kind>
