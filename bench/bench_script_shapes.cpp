@@ -428,6 +428,13 @@ const Shape kShapes[] = {
      "begin for i := 1 to 20000 do s := s + Gcd(i, 360) end.",
      "    def gcd(a, b):\n        while b != 0:\n            t = a % b\n            a = b\n            b = t\n"
      "        return a\n    s = 0\n    for i in range(1, 20001):\n        s = s + gcd(i, 360)\n    return s\n"},
+    {"string_function_while_prepend",
+     "var i, n: Longint; r: string;\n"
+     "function PadLeft(s: string; w: Longint): string;\n"
+     "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+     "begin for i := 1 to 20000 do begin r := PadLeft(IntToStr(i), 8); n := n + Length(r) end end.",
+     "    def pad_left(s, w):\n        r = s\n        while len(r) < w:\n            r = '0' + r\n        return r\n"
+     "    s = 0\n    for i in range(1, 20001):\n        r = pad_left(str(i), 8)\n        s = s + len(r)\n    return s\n"},
 };
 
 constexpr int kRounds = 7;
