@@ -2450,6 +2450,10 @@ constexpr uint8_t kFormCharCase = 43;
 // An element of an array of strings given a literal or grown by one (BuildTextElement), run
 // checked (RunTextElement): the pass stops before it where an index is out of range.
 constexpr uint8_t kFormTextElement = 44;
+// A string given a concatenation of which it is itself one part (`s := '0' + s`, `s := t + s +
+// 'x'`): run as form 14, but it grows at every pass, by its other parts' texts, so the passes
+// stop short of the string limit as they stop a text grown by a literal.
+constexpr uint8_t kFormTextGrows = 45;
 
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
@@ -3337,7 +3341,7 @@ void RunConcat(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfP
 void PrepareFast(TResolvedAssignment& r) {
   PrepareFastNodes(r);
   if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
-  if (r.form == 14) r.exec = &RunConcat;
+  if (r.form == 14 || r.form == kFormTextGrows) r.exec = &RunConcat;
   r.quietElse = r.form == 7 && r.mayFail && r.fastRoot && r.quick == 0 && r.scriptPtrs.empty() && !r.call &&
                 r.elsePart.empty() && !r.elseStops && !r.elseContinues && !r.elseExits;
   if (r.quietElse) r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
@@ -3557,7 +3561,7 @@ void PrepareChecked(TResolvedAssignment& r) {
     r.text->assign(r.literal);
     return;
   }
-  if (r.form == 14) {
+  if (r.form == 14 || r.form == kFormTextGrows) {
     RunConcat(r, locals, variables, engine);
     return;
   }
@@ -3935,7 +3939,11 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
     for (size_t k = 0; k < r.nodes.size() && fits; ++k) {
       const TNumNode& n = r.nodes[k];
       if (n.code != kCatS) continue;
-      if (textElements || Saturated(n.slot, partsMost(r, static_cast<int16_t>(k))) > limit) fits = false;
+      // A text grown by its own concatenation: the passes stop short of the limit (counted with
+      // the texts that grow).
+      if (textElements ||
+          (r.form != kFormTextGrows && Saturated(n.slot, partsMost(r, static_cast<int16_t>(k))) > limit))
+        fits = false;
     }
     for (TResolvedAssignment& a : r.thenPart) check(a);
     for (TResolvedAssignment& a : r.elsePart) check(a);
@@ -4523,9 +4531,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (const int got = resolve(p, lcl, target, r); got <= 0) return got;
     if (!r.scriptPtrs.empty()) return -1;
     size_t most = 0;
+    // The target itself among the parts, once, in the loop's own list: it grows at every pass
+    // (kFormTextGrows), by the rest.
+    int selves = 0;
     for (const int16_t at : p.parts) {
       const TNumNode& n = r.nodes[static_cast<size_t>(at)];
-      if (n.code == kLoadS && n.direct == target) return -1;
+      if (n.code == kLoadS && n.direct == target) {
+        if (++selves > 1 || lcl != locals) return -1;
+        continue;
+      }
       const size_t k = n.code == kConstS ? n.text->size()
                        : n.code == kCallStr ? CallLongest(p, p.calls[n.slot])
                                             : 0;  // a variable's: counted as the passes start
@@ -4534,7 +4548,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     r.parts = p.parts;
     r.longest = most;
-    r.form = 14;
+    r.form = selves ? kFormTextGrows : 14;
     r.text = &target->Str;
     return 1;
   };
@@ -5126,6 +5140,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         case 1: return r.literal.size();
         case 3: return r.longest;
         case 4: return addedMost(r);
+        case kFormTextGrows: {
+          // Its other parts: literals and calls at their longest, variables as form 4's.
+          size_t n = r.longest;
+          for (const int16_t at : r.parts) {
+            const TNumNode& p = r.nodes[static_cast<size_t>(at)];
+            if (p.code == kLoadS && &p.direct->Str != r.text) n += addedMostOf(&p.direct->Str);
+          }
+          return n;
+        }
         case 5: {
           // A function's result, grown from empty by its body.
           size_t n = 0;
@@ -5172,7 +5195,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     for (const TResolvedAssignment* r : all) {
       if (!r->text) continue;
-      if (textElements && (r->form == 4 || r->form == 14)) return -1;
+      if (textElements && (r->form == 4 || r->form == 14 || r->form == kFormTextGrows)) return -1;
+      if (r->form == kFormTextGrows)
+        for (const int16_t at : r->parts) {
+          // Its other variables no statement of the passes changes but by a literal.
+          const TNumNode& p = r->nodes[static_cast<size_t>(at)];
+          if (p.code != kLoadS || &p.direct->Str == r->text) continue;
+          for (const TResolvedAssignment* w : all)
+            if (w->text == &p.direct->Str && w->form != 12) return -1;
+        }
       if (r->form == 4)
         for (const TResolvedAssignment* w : all)
           if (w->text == r->added && w->form != 12) return -1;  // a text the passes also change
