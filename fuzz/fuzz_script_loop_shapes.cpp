@@ -335,11 +335,11 @@ std::string Statement(Reader& in, int nesting) {
     // prepending, doubling a text toward the string limit.
     case 65:
       switch (in.Byte() % 8) {
-        case 0: return "u := PL(IntToStr(i * " + k + "), " + std::to_string(in.Byte() % 12) + ")";
-        case 1: return "t := PR(t, " + std::to_string(in.Byte() % 40) + ", 'ab')";
-        case 2: return "s := s + Length(PR(IntToStr(s), i mod " + std::to_string(1 + in.Byte() % 12) + ", u + 'x'))";
-        case 3: return "PV(u, " + k + " + i mod 9)";
-        case 4: return "PW(t, " + std::to_string(in.Byte() % 30) + ")";
+        case 0: return "u := SL(IntToStr(i * " + k + "), " + std::to_string(in.Byte() % 12) + ")";
+        case 1: return "t := SR(t, " + std::to_string(in.Byte() % 40) + ", 'ab')";
+        case 2: return "s := s + Length(SR(IntToStr(s), i mod " + std::to_string(1 + in.Byte() % 12) + ", u + 'x'))";
+        case 3: return "SV(u, " + k + " + i mod 9)";
+        case 4: return "SW(t, " + std::to_string(in.Byte() % 30) + ")";
         case 5: return "u := Chr(65 + i mod 26) + u + '" + k + "'; if Length(u) > " + std::to_string(in.Byte() % 60) +
                        " then u := ''";
         case 6: return "while Length(t) " + std::string(in.Byte() % 2 ? "<" : "<=") + " " + k + " + i mod 5 do t := '" +
@@ -388,11 +388,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "function FT(k: Longint): string; begin if k mod 4 = 0 then u := u + 'q'; s := s + 1;\n"
       "  Result := 'T' + IntToStr(k mod 10) end;\n"
       "function FV(k: Longint): string; begin Result := IntToStr(100 div (k mod 7)) + 'v' end;\n"
-      "function PL(v: string; k: Longint): string; begin Result := v; while Length(Result) < k do Result := '0' + Result end;\n"
-      "function PR(v: string; k: Longint; f: string): string; begin Result := v;\n"
+      "function SL(v: string; k: Longint): string; begin Result := v; while Length(Result) < k do Result := '0' + Result end;\n"
+      "function SR(v: string; k: Longint; f: string): string; begin Result := v;\n"
       "  while Length(Result) <> k do begin Result := Result + f + ''; if Length(Result) > k then Result := Copy(Result, 1, k) end end;\n"
-      "procedure PV(var v: string; k: Longint); begin while Length(v) < k do v := '-' + v end;\n"
-      "procedure PW(var v: string; k: Longint); begin while Length(v) <= k do v := u + v + 'z' end;\n"
+      "procedure SV(var v: string; k: Longint); begin while Length(v) < k do v := '-' + v end;\n"
+      "procedure SW(var v: string; k: Longint); begin while Length(v) <= k do v := u + v + 'z' end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +

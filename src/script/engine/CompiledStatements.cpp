@@ -2791,6 +2791,9 @@ struct TPassPlan {
     // No statement resolved writes or puts together a text: the string limit's checks find
     // nothing at any entry.
     bool noTexts = false;
+    // Some statement puts texts together other than as a text grown by its own concatenation:
+    // whether those fit depends on what the texts hold at each entry.
+    bool otherConcats = true;
     TTablesStamp stamp;
     std::vector<uintptr_t> frame;
     // The records' fields the resolution reads and writes where they lie: each found again
@@ -3335,6 +3338,20 @@ void RunConcat(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfP
   r.text->swap(made);
 }
 
+// A text grown by its own concatenation of two parts, the other a literal or a variable: that
+// part's text put before (`s := '0' + s`) or after it in place.
+template <bool Before>
+void RunGrowOwn(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
+  const TNumNode& n = r.nodes[static_cast<size_t>(r.parts[Before ? 0 : 1])];
+  const std::string& t = n.code == kConstS ? *n.text : n.direct->Str;
+  if constexpr (Before)
+    r.text->insert(0, t);
+  else if (t.size() == 1)
+    r.text->push_back(t[0]);
+  else
+    r.text->append(t);
+}
+
 // `r`'s handlers made where they take its program: a number assignment's (r.exec then runs
 // it) or an if or case statement's condition (read by RootValue); an if statement that calls no
 // script routine runs by RunIfStatement.
@@ -3342,6 +3359,20 @@ void PrepareFast(TResolvedAssignment& r) {
   PrepareFastNodes(r);
   if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
   if (r.form == 14 || r.form == kFormTextGrows) r.exec = &RunConcat;
+  if (r.form == kFormTextGrows && r.parts.size() == 2) {
+    // The target one part, the other a literal or a variable (the target itself would be
+    // read as it grows).
+    const auto other = [&](size_t k) {
+      const TNumNode& n = r.nodes[static_cast<size_t>(r.parts[k])];
+      return n.code == kConstS || (n.code == kLoadS && n.direct && &n.direct->Str != r.text);
+    };
+    const auto self = [&](size_t k) {
+      const TNumNode& n = r.nodes[static_cast<size_t>(r.parts[k])];
+      return n.code == kLoadS && n.direct && &n.direct->Str == r.text;
+    };
+    if (other(0) && self(1)) r.exec = &RunGrowOwn<true>;
+    if (self(0) && other(1)) r.exec = &RunGrowOwn<false>;
+  }
   r.quietElse = r.form == 7 && r.mayFail && r.fastRoot && r.quick == 0 && r.scriptPtrs.empty() && !r.call &&
                 r.elsePart.empty() && !r.elseStops && !r.elseContinues && !r.elseExits;
   if (r.quietElse) r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
@@ -3874,6 +3905,51 @@ namespace {
 // `textElements` (a variable may then be an element under another name).
 inline uint64_t Saturated(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
+// Whether the node at `k` is one of the concatenations that put a text grown by its own
+// concatenation (kFormTextGrows) together: those its root reaches through concatenations alone,
+// not one inside a call's arguments among its parts.
+bool OwnConcatenation(const TResolvedAssignment& r, size_t k) {
+  if (r.form != kFormTextGrows) return false;
+  int16_t stack[32];
+  size_t n = 0;
+  if (r.root >= 0) stack[n++] = r.root;
+  while (n) {
+    const int16_t at = stack[--n];
+    const TNumNode& node = r.nodes[static_cast<size_t>(at)];
+    if (node.code != kCatS) continue;
+    if (static_cast<size_t>(at) == k) return true;
+    if (n + 2 > 32) return false;
+    stack[n++] = node.a;
+    stack[n++] = node.b;
+  }
+  return false;
+}
+
+// Whether `r`, its branches or its called bodies put texts together other than as a text grown
+// by its own concatenation.
+bool OtherConcatenations(const TResolvedAssignment& r) {
+  for (size_t k = 0; k < r.nodes.size(); ++k)
+    if (r.nodes[k].code == kCatS && !OwnConcatenation(r, k)) return true;
+  for (const TResolvedAssignment& a : r.thenPart)
+    if (OtherConcatenations(a)) return true;
+  for (const TResolvedAssignment& a : r.elsePart)
+    if (OtherConcatenations(a)) return true;
+  for (const std::vector<TResolvedAssignment>& part : r.caseParts)
+    for (const TResolvedAssignment& a : part)
+      if (OtherConcatenations(a)) return true;
+  const auto call = [&](const TResolvedScriptCall& c) {
+    for (const TResolvedAssignment& a : c.args)
+      if (OtherConcatenations(a)) return true;
+    for (const TResolvedAssignment& a : c.body)
+      if (OtherConcatenations(a)) return true;
+    return false;
+  };
+  if (r.call && call(*r.call)) return true;
+  for (const TResolvedScriptCall* c : r.scriptPtrs)
+    if (c && call(*c)) return true;
+  return false;
+}
+
 bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignment* cond,
                          const std::vector<TResolvedAssignment*>& all, bool textElements, size_t limit) {
   bool fits = true;
@@ -3942,7 +4018,7 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
       // A text grown by its own concatenation: the passes stop short of the limit (counted with
       // the texts that grow).
       if (textElements ||
-          (r.form != kFormTextGrows && Saturated(n.slot, partsMost(r, static_cast<int16_t>(k))) > limit))
+          (!OwnConcatenation(r, k) && Saturated(n.slot, partsMost(r, static_cast<int16_t>(k))) > limit))
         fits = false;
     }
     for (TResolvedAssignment& a : r.thenPart) check(a);
@@ -5102,6 +5178,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                    std::none_of(all.begin(), all.end(), [](const TResolvedAssignment* r) {
                      return r->text || r->form == kFormTextElement;
                    });
+    kept.otherConcats = (cond && OtherConcatenations(*cond)) ||
+                        std::any_of(run.begin(), run.end(), [](const TResolvedAssignment& r) {
+                          return OtherConcatenations(r);
+                        });
     kept.valid = true;
   }
 
@@ -5236,7 +5316,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!bounded) return -1;
       longest = std::max(longest, r->text->size());
     }
-    if (!TextsPutTogetherFit(run, var ? nullptr : &plan.cond, all, textElements,
+    if ((!reuse || kept.otherConcats) &&
+        !TextsPutTogetherFit(run, var ? nullptr : &plan.cond, all, textElements,
                              static_cast<size_t>(std::max(MaxStringLength, 0))))
       return -1;
     if (grow != 0) {
