@@ -5305,8 +5305,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         for (const TResolvedAssignment& w : r->call->body)
           if (w.text == r->text) return -1;  // the called body writes the text the value goes to
       // A text given a new value (a call's, a function's result) is no longer than what it was
-      // made from; what grows is counted where it grows.
-      if (r->form == 2 || r->form == 6) continue;
+      // made from; what grows is counted where it grows. Where a statement of the passes also
+      // grows it, it grows from that value: at most the call's longest text, and a function's
+      // text (no such bound) leaves the loop to the tokens.
+      if (r->form == 2 || r->form == 6) {
+        const bool grown = std::any_of(all.begin(), all.end(), [&](const TResolvedAssignment* w) {
+          return w->text == r->text && (w->form == 1 || w->form == 3 || w->form == 4 || w->form == 5 ||
+                                        w->form == kFormTextGrows);
+        });
+        if (grown) {
+          if (r->form == 6 || r->longest == kUnbounded) return -1;
+          longest = std::max(longest, r->longest);
+        }
+        continue;
+      }
       if (r->form == 12) {
         // Given a literal: as long as that afterwards, whatever grows it next.
         longest = std::max(longest, r->literal.size());

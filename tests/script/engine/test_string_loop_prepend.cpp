@@ -132,7 +132,8 @@ TEST(StringLoopPrepend, AgreesWithTheTokenWalkAtEveryNestingLimit) {
 }
 
 // Texts grown past the string limit: out of memory at the same statement with the same values
-// both ways, whatever side the target stands on.
+// both ways, whatever side the target stands on, also where a pass gives the text a longer value
+// than it had when the passes began.
 TEST(StringLoopPrepend, TextsGrownPastTheStringLimitEndWhereTheTokenWalkEndsThem) {
   const char* texts[] = {
       "var r: string; i: Longint;\n"
@@ -150,6 +151,17 @@ TEST(StringLoopPrepend, TextsGrownPastTheStringLimitEndWhereTheTokenWalkEndsThem
       "begin g := 'ab'; Grow(g) end.",
       "var s: string;\n"
       "begin while Length(s) <= 40 do begin s := '0' + s; s := s + '12' end end.",
+      // Given a call's value (longer than it was) at one pass, grown by each: it grows from there
+      // (on either side, by a literal or its own concatenation).
+      "var s, t: string; i: Longint;\n"
+      "begin t := 'abcdefghijklmnopqrstuvwxyz'; for i := 1 to 60 do begin if i = 20 then s := Copy(t, 1, 25);\n"
+      "  s := s + 'x' end end.",
+      "var s, t: string; i: Longint;\n"
+      "begin t := 'abcdefghijklmnopqrstuvwxyz'; for i := 1 to 60 do begin if i = 20 then s := Copy(t, 1, 25);\n"
+      "  s := '0' + s end end.",
+      "var s, t: string; i: Longint;\n"
+      "function Long: string; begin Result := t + t end;\n"
+      "begin t := 'abcdefghijklm'; for i := 1 to 60 do begin if i = 20 then s := Long; s := '0' + s end end.",
   };
   for (const char* text : texts)
     for (const int32_t limit : {1, 2, 3, 5, 8, 10, 12, 16, 17, 20, 24, 29, 30, 31, 32, 33, 40, 64, 1000})
