@@ -389,8 +389,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "  Result := 'T' + IntToStr(k mod 10) end;\n"
       "function FV(k: Longint): string; begin Result := IntToStr(100 div (k mod 7)) + 'v' end;\n"
       "function SL(v: string; k: Longint): string; begin Result := v; while Length(Result) < k do Result := '0' + Result end;\n"
-      "function SR(v: string; k: Longint; f: string): string; begin Result := v;\n"
-      "  while Length(Result) <> k do begin Result := Result + f + ''; if Length(Result) > k then Result := Copy(Result, 1, k) end end;\n"
+      "function SR(v: string; k: Longint; pad: string): string; begin Result := v;\n"
+      "  while Length(Result) <> k do begin Result := Result + pad + ''; if Length(Result) > k then Result := Copy(Result, 1, k) end end;\n"
       "procedure SV(var v: string; k: Longint); begin while Length(v) < k do v := '-' + v end;\n"
       "procedure SW(var v: string; k: Longint); begin while Length(v) <= k do v := u + v + 'z' end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
