@@ -33,6 +33,14 @@ const TokenWalkCase kPrepends[] = {
      "begin for i := 1 to 200 do begin r := PadRight(IntToStr(i * 3), 7); n := n + Length(r) end;\n"
      "  Writeln(r + '|' + IntToStr(n)) end.",
      0},
+    // A parameter appended alone, to RESULT and to a local string, the width a variable.
+    {"var i, n, w: Longint; r: string;\n"
+     "function Rep(p: string; k: Longint): string; var t: string;\n"
+     "begin Result := ''; while Length(Result) < k do Result := Result + p;\n"
+     "  t := p; while Length(t) < w do t := t + p; Result := Result + t end;\n"
+     "begin w := 7; for i := 1 to 120 do begin r := Rep(IntToStr(i mod 7), i mod 11); n := n + Length(r) end;\n"
+     "  Writeln(r + ' ' + IntToStr(n)) end.",
+     0},
     // A parameter and a variable prepended, the target in the middle of three parts.
     {"var i, n: Longint; r, fill: string;\n"
      "function Wrap(s, p: string; w: Longint): string;\n"
