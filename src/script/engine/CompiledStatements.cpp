@@ -2157,6 +2157,10 @@ struct TFastNode {
   int32_t elemOff = 0;
 };
 
+// Length of a STRING variable (`copy.text` its text): as the library counts it, its size, which
+// the string limit keeps within LONGINT.
+inline int32_t FastLengthOf(const TFastNode& f, TNumRun&) { return static_cast<int32_t>(f.copy.text->size()); }
+
 // The operand kind of LONGINT operations beside kFConst, kFInt and kFSub: a LONGINT element
 // whose index is a variable plus a literal, read in place (`sub` its kElemI node, elemIndex).
 // Only the LONGINT operations and comparisons take it.
@@ -3127,8 +3131,16 @@ class TFastBuilder {
         return Sub(f);
       }
       case kCallI: {
-        // Trunc or Round of one EXTENDED argument, its value given to the function itself.
         const TResolvedCall& k = r_.calls[n.slot];
+        if (DirectIsLength(k.fn) && k.n == 1 && k.node[0] < 0 && k.argv[0] && k.argv[0]->VType &&
+            k.argv[0]->VType->Kind == CSV_String) {
+          // Length of a STRING variable given as it lies: its text's size, read in place.
+          TFastNode& f = Add();
+          f.fi = &FastLengthOf;
+          f.copy.text = &k.argv[0]->Str;
+          return Sub(f);
+        }
+        // Trunc or Round of one EXTENDED argument, its value given to the function itself.
         const TRealToInt conv = DirectRealToIntOf(k.fn);
         if (!conv || k.n != 1 || k.node[0] < 0 || !k.real[0] || !k.res || !k.res->VType ||
             k.res->VType->Kind != CSV_SInt32)
