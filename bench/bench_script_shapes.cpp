@@ -428,6 +428,13 @@ const Shape kShapes[] = {
      "begin for i := 1 to 20000 do s := s + Gcd(i, 360) end.",
      "    def gcd(a, b):\n        while b != 0:\n            t = a % b\n            a = b\n            b = t\n"
      "        return a\n    s = 0\n    for i in range(1, 20001):\n        s = s + gcd(i, 360)\n    return s\n"},
+    {"string_function_while_prepend",
+     "var i, n: Longint; r: string;\n"
+     "function PadLeft(s: string; w: Longint): string;\n"
+     "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+     "begin for i := 1 to 20000 do begin r := PadLeft(IntToStr(i), 8); n := n + Length(r) end end.",
+     "    def pad_left(s, w):\n        r = s\n        while len(r) < w:\n            r = '0' + r\n        return r\n"
+     "    s = 0\n    for i in range(1, 20001):\n        r = pad_left(str(i), 8)\n        s = s + len(r)\n    return s\n"},
     // An array of point records updated in place: fields of elements read and written.
     {"record_array_nested_update",
      "type TP = record x, y: Longint; end; var a: array of TP; i, k: Longint;\n"
@@ -435,6 +442,19 @@ const Shape kShapes[] = {
      "    class TP:\n        def __init__(self):\n            self.x = 0\n            self.y = 0\n"
      "    a = [TP() for _ in range(100)]\n    for k in range(1, 1001):\n        for i in range(0, 100):\n"
      "            a[i].x = a[i].x + i\n            a[i].y = a[i].y + a[i].x % 7\n    return a[50].y\n"},
+    {"boolean_function_while_exit",
+     "var i, c: Longint;\n"
+     "function IsPrime(n: Longint): Boolean; var d: Longint;\n"
+     "begin Result := n > 1; d := 2; while d * d <= n do begin if n mod d = 0 then begin Result := False; exit end; d := d + 1 end end;\n"
+     "begin for i := 1 to 20000 do if IsPrime(i) then c := c + 1 end.",
+     "    def is_prime(n):\n        r = n > 1\n        d = 2\n        while d * d <= n:\n            if n % d == 0:\n"
+     "                return False\n            d = d + 1\n        return r\n    c = 0\n    for i in range(1, 20001):\n"
+     "        if is_prime(i):\n            c = c + 1\n    return c\n"},
+    {"while_two_conditions_in_for",
+     "var i, j, s: Longint;\n"
+     "begin for i := 1 to 20000 do begin j := 0; while (j < 10) and (s >= 0) do begin s := s + j; j := j + 1 end end end.",
+     "    s = 0\n    for i in range(1, 20001):\n        j = 0\n        while j < 10 and s >= 0:\n            s = s + j\n"
+     "            j = j + 1\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

@@ -13,7 +13,7 @@
 // concatenations given to library calls and compared, for loops inside the loop and inside
 // those, their bounds read from the outer loop's variables, elements at the loop variable plus
 // or minus a literal, fields of the array's records read and written in place, by inner for
-// loops too) run with
+// loops too, strings grown by concatenations of themselves in while loops on Length) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -74,7 +74,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 65) {
+  switch (in.Byte() % 66) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -357,6 +357,23 @@ std::string Statement(Reader& in, int nesting) {
         case 3: return "s := (s + MX(ga, " + k + ")) mod 1000";
         default: return "if ga[i - 1] + ga[i + " + k + " - 4] > n then n := n + ga[i]";
       }
+    // Strings grown by a concatenation of which they are a part: a function padding its text in
+    // a while loop on Length (left, right, by a parameter), a procedure padding its var
+    // parameter (the text read as another part too), a loop of the main program's own list
+    // prepending, doubling a text toward the string limit.
+    case 65:
+      switch (in.Byte() % 8) {
+        case 0: return "u := SL(IntToStr(i * " + k + "), " + std::to_string(in.Byte() % 12) + ")";
+        case 1: return "t := SR(t, " + std::to_string(in.Byte() % 40) + ", 'ab')";
+        case 2: return "s := s + Length(SR(IntToStr(s), i mod " + std::to_string(1 + in.Byte() % 12) + ", u + 'x'))";
+        case 3: return "SV(u, " + k + " + i mod 9)";
+        case 4: return "SW(t, " + std::to_string(in.Byte() % 30) + ")";
+        case 5: return "u := Chr(65 + i mod 26) + u + '" + k + "'; if Length(u) > " + std::to_string(in.Byte() % 60) +
+                       " then u := ''";
+        case 6: return "while Length(t) " + std::string(in.Byte() % 2 ? "<" : "<=") + " " + k + " + i mod 5 do t := '" +
+                       k + "' + t";
+        default: return "t := t + t; if Length(t) = 0 then t := '" + k + "'";
+      }
     default: return "s := s + 1";
   }
 }
@@ -399,6 +416,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "function FT(k: Longint): string; begin if k mod 4 = 0 then u := u + 'q'; s := s + 1;\n"
       "  Result := 'T' + IntToStr(k mod 10) end;\n"
       "function FV(k: Longint): string; begin Result := IntToStr(100 div (k mod 7)) + 'v' end;\n"
+      "function SL(v: string; k: Longint): string; begin Result := v; while Length(Result) < k do Result := '0' + Result end;\n"
+      "function SR(v: string; k: Longint; pad: string): string; begin Result := v;\n"
+      "  while Length(Result) <> k do begin Result := Result + pad + ''; if Length(Result) > k then Result := Copy(Result, 1, k) end end;\n"
+      "procedure SV(var v: string; k: Longint); begin while Length(v) < k do v := '-' + v end;\n"
+      "procedure SW(var v: string; k: Longint); begin while Length(v) <= k do v := u + v + 'z' end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +

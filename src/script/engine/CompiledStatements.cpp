@@ -2163,6 +2163,10 @@ struct TFastNode {
   int32_t elemOff = 0;
 };
 
+// Length of a STRING variable (`copy.text` its text): as the library counts it, its size, which
+// the string limit keeps within LONGINT.
+inline int32_t FastLengthOf(const TFastNode& f, TNumRun&) { return static_cast<int32_t>(f.copy.text->size()); }
+
 // The operand kind of LONGINT operations beside kFConst, kFInt and kFSub: a LONGINT element
 // whose index is a variable plus a literal, read in place (`sub` its kElemI node, elemIndex).
 // Only the LONGINT operations and comparisons take it.
@@ -2530,6 +2534,10 @@ constexpr uint8_t kFormCharCase = 43;
 // An element of an array of strings given a literal or grown by one (BuildTextElement), run
 // checked (RunTextElement): the pass stops before it where an index is out of range.
 constexpr uint8_t kFormTextElement = 44;
+// A string given a concatenation of which it is itself one part (`s := '0' + s`, `s := t + s +
+// 'x'`): run as form 14, but it grows at every pass, by its other parts' texts, so the passes
+// stop short of the string limit as they stop a text grown by a literal.
+constexpr uint8_t kFormTextGrows = 45;
 
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
@@ -2867,6 +2875,9 @@ struct TPassPlan {
     // No statement resolved writes or puts together a text: the string limit's checks find
     // nothing at any entry.
     bool noTexts = false;
+    // Some statement puts texts together other than as a text grown by its own concatenation:
+    // whether those fit depends on what the texts hold at each entry.
+    bool otherConcats = true;
     TTablesStamp stamp;
     std::vector<uintptr_t> frame;
     // The records' fields the resolution reads and writes where they lie: each found again
@@ -3202,8 +3213,16 @@ class TFastBuilder {
         return Sub(f);
       }
       case kCallI: {
-        // Trunc or Round of one EXTENDED argument, its value given to the function itself.
         const TResolvedCall& k = r_.calls[n.slot];
+        if (DirectIsLength(k.fn) && k.n == 1 && k.node[0] < 0 && k.argv[0] && k.argv[0]->VType &&
+            k.argv[0]->VType->Kind == CSV_String) {
+          // Length of a STRING variable given as it lies: its text's size, read in place.
+          TFastNode& f = Add();
+          f.fi = &FastLengthOf;
+          f.copy.text = &k.argv[0]->Str;
+          return Sub(f);
+        }
+        // Trunc or Round of one EXTENDED argument, its value given to the function itself.
         const TRealToInt conv = DirectRealToIntOf(k.fn);
         if (!conv || k.n != 1 || k.node[0] < 0 || !k.real[0] || !k.res || !k.res->VType ||
             k.res->VType->Kind != CSV_SInt32)
@@ -3469,13 +3488,41 @@ void RunConcat(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfP
   r.text->swap(made);
 }
 
+// A text grown by its own concatenation of two parts, the other a literal or a variable: that
+// part's text put before (`s := '0' + s`) or after it in place.
+template <bool Before>
+void RunGrowOwn(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
+  const TNumNode& n = r.nodes[static_cast<size_t>(r.parts[Before ? 0 : 1])];
+  const std::string& t = n.code == kConstS ? *n.text : n.direct->Str;
+  if constexpr (Before)
+    r.text->insert(0, t);
+  else if (t.size() == 1)
+    r.text->push_back(t[0]);
+  else
+    r.text->append(t);
+}
+
 // `r`'s handlers made where they take its program: a number assignment's (r.exec then runs
 // it) or an if or case statement's condition (read by RootValue); an if statement that calls no
 // script routine runs by RunIfStatement.
 void PrepareFast(TResolvedAssignment& r) {
   PrepareFastNodes(r);
   if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
-  if (r.form == 14) r.exec = &RunConcat;
+  if (r.form == 14 || r.form == kFormTextGrows) r.exec = &RunConcat;
+  if (r.form == kFormTextGrows && r.parts.size() == 2) {
+    // The target one part, the other a literal or a variable (the target itself would be
+    // read as it grows).
+    const auto other = [&](size_t k) {
+      const TNumNode& n = r.nodes[static_cast<size_t>(r.parts[k])];
+      return n.code == kConstS || (n.code == kLoadS && n.direct && &n.direct->Str != r.text);
+    };
+    const auto self = [&](size_t k) {
+      const TNumNode& n = r.nodes[static_cast<size_t>(r.parts[k])];
+      return n.code == kLoadS && n.direct && &n.direct->Str == r.text;
+    };
+    if (other(0) && self(1)) r.exec = &RunGrowOwn<true>;
+    if (self(0) && other(1)) r.exec = &RunGrowOwn<false>;
+  }
   r.quietElse = r.form == 7 && r.mayFail && r.fastRoot && r.quick == 0 && r.scriptPtrs.empty() && !r.call &&
                 r.elsePart.empty() && !r.elseStops && !r.elseContinues && !r.elseExits;
   if (r.quietElse) r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
@@ -3695,7 +3742,7 @@ void PrepareChecked(TResolvedAssignment& r) {
     r.text->assign(r.literal);
     return;
   }
-  if (r.form == 14) {
+  if (r.form == 14 || r.form == kFormTextGrows) {
     RunConcat(r, locals, variables, engine);
     return;
   }
@@ -4008,6 +4055,51 @@ namespace {
 // `textElements` (a variable may then be an element under another name).
 inline uint64_t Saturated(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
+// Whether the node at `k` is one of the concatenations that put a text grown by its own
+// concatenation (kFormTextGrows) together: those its root reaches through concatenations alone,
+// not one inside a call's arguments among its parts.
+bool OwnConcatenation(const TResolvedAssignment& r, size_t k) {
+  if (r.form != kFormTextGrows) return false;
+  int16_t stack[32];
+  size_t n = 0;
+  if (r.root >= 0) stack[n++] = r.root;
+  while (n) {
+    const int16_t at = stack[--n];
+    const TNumNode& node = r.nodes[static_cast<size_t>(at)];
+    if (node.code != kCatS) continue;
+    if (static_cast<size_t>(at) == k) return true;
+    if (n + 2 > 32) return false;
+    stack[n++] = node.a;
+    stack[n++] = node.b;
+  }
+  return false;
+}
+
+// Whether `r`, its branches or its called bodies put texts together other than as a text grown
+// by its own concatenation.
+bool OtherConcatenations(const TResolvedAssignment& r) {
+  for (size_t k = 0; k < r.nodes.size(); ++k)
+    if (r.nodes[k].code == kCatS && !OwnConcatenation(r, k)) return true;
+  for (const TResolvedAssignment& a : r.thenPart)
+    if (OtherConcatenations(a)) return true;
+  for (const TResolvedAssignment& a : r.elsePart)
+    if (OtherConcatenations(a)) return true;
+  for (const std::vector<TResolvedAssignment>& part : r.caseParts)
+    for (const TResolvedAssignment& a : part)
+      if (OtherConcatenations(a)) return true;
+  const auto call = [&](const TResolvedScriptCall& c) {
+    for (const TResolvedAssignment& a : c.args)
+      if (OtherConcatenations(a)) return true;
+    for (const TResolvedAssignment& a : c.body)
+      if (OtherConcatenations(a)) return true;
+    return false;
+  };
+  if (r.call && call(*r.call)) return true;
+  for (const TResolvedScriptCall* c : r.scriptPtrs)
+    if (c && call(*c)) return true;
+  return false;
+}
+
 bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignment* cond,
                          const std::vector<TResolvedAssignment*>& all, bool textElements, size_t limit) {
   bool fits = true;
@@ -4073,7 +4165,11 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
     for (size_t k = 0; k < r.nodes.size() && fits; ++k) {
       const TNumNode& n = r.nodes[k];
       if (n.code != kCatS) continue;
-      if (textElements || Saturated(n.slot, partsMost(r, static_cast<int16_t>(k))) > limit) fits = false;
+      // A text grown by its own concatenation: the passes stop short of the limit (counted with
+      // the texts that grow).
+      if (textElements ||
+          (!OwnConcatenation(r, k) && Saturated(n.slot, partsMost(r, static_cast<int16_t>(k))) > limit))
+        fits = false;
     }
     for (TResolvedAssignment& a : r.thenPart) check(a);
     for (TResolvedAssignment& a : r.elsePart) check(a);
@@ -4661,9 +4757,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (const int got = resolve(p, lcl, target, r); got <= 0) return got;
     if (!r.scriptPtrs.empty()) return -1;
     size_t most = 0;
+    // The target itself among the parts, once, in the loop's own list: it grows at every pass
+    // (kFormTextGrows), by the rest.
+    int selves = 0;
     for (const int16_t at : p.parts) {
       const TNumNode& n = r.nodes[static_cast<size_t>(at)];
-      if (n.code == kLoadS && n.direct == target) return -1;
+      if (n.code == kLoadS && n.direct == target) {
+        if (++selves > 1 || lcl != locals) return -1;
+        continue;
+      }
       const size_t k = n.code == kConstS ? n.text->size()
                        : n.code == kCallStr ? CallLongest(p, p.calls[n.slot])
                                             : 0;  // a variable's: counted as the passes start
@@ -4672,7 +4774,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     r.parts = p.parts;
     r.longest = most;
-    r.form = 14;
+    r.form = selves ? kFormTextGrows : 14;
     r.text = &target->Str;
     return 1;
   };
@@ -5226,6 +5328,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                    std::none_of(all.begin(), all.end(), [](const TResolvedAssignment* r) {
                      return r->text || r->form == kFormTextElement;
                    });
+    kept.otherConcats = (cond && OtherConcatenations(*cond)) ||
+                        std::any_of(run.begin(), run.end(), [](const TResolvedAssignment& r) {
+                          return OtherConcatenations(r);
+                        });
     kept.valid = true;
   }
 
@@ -5264,6 +5370,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         case 1: return r.literal.size();
         case 3: return r.longest;
         case 4: return addedMost(r);
+        case kFormTextGrows: {
+          // Its other parts: literals and calls at their longest, variables as form 4's.
+          size_t n = r.longest;
+          for (const int16_t at : r.parts) {
+            const TNumNode& p = r.nodes[static_cast<size_t>(at)];
+            if (p.code == kLoadS && &p.direct->Str != r.text) n += addedMostOf(&p.direct->Str);
+          }
+          return n;
+        }
         case 5: {
           // A function's result, grown from empty by its body.
           size_t n = 0;
@@ -5310,7 +5425,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     for (const TResolvedAssignment* r : all) {
       if (!r->text) continue;
-      if (textElements && (r->form == 4 || r->form == 14)) return -1;
+      if (textElements && (r->form == 4 || r->form == 14 || r->form == kFormTextGrows)) return -1;
+      if (r->form == kFormTextGrows)
+        for (const int16_t at : r->parts) {
+          // Its other variables no statement of the passes changes but by a literal.
+          const TNumNode& p = r->nodes[static_cast<size_t>(at)];
+          if (p.code != kLoadS || &p.direct->Str == r->text) continue;
+          for (const TResolvedAssignment* w : all)
+            if (w->text == &p.direct->Str && w->form != 12) return -1;
+        }
       if (r->form == 4)
         for (const TResolvedAssignment* w : all)
           if (w->text == r->added && w->form != 12) return -1;  // a text the passes also change
@@ -5332,8 +5455,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         for (const TResolvedAssignment& w : r->call->body)
           if (w.text == r->text) return -1;  // the called body writes the text the value goes to
       // A text given a new value (a call's, a function's result) is no longer than what it was
-      // made from; what grows is counted where it grows.
-      if (r->form == 2 || r->form == 6) continue;
+      // made from; what grows is counted where it grows. Where a statement of the passes also
+      // grows it, it grows from that value: at most the call's longest text, and a function's
+      // text (no such bound) leaves the loop to the tokens.
+      if (r->form == 2 || r->form == 6) {
+        const bool grown = std::any_of(all.begin(), all.end(), [&](const TResolvedAssignment* w) {
+          return w->text == r->text && (w->form == 1 || w->form == 3 || w->form == 4 || w->form == 5 ||
+                                        w->form == kFormTextGrows);
+        });
+        if (grown) {
+          if (r->form == 6 || r->longest == kUnbounded) return -1;
+          longest = std::max(longest, r->longest);
+        }
+        continue;
+      }
       if (r->form == 12) {
         // Given a literal: as long as that afterwards, whatever grows it next.
         longest = std::max(longest, r->literal.size());
@@ -5343,7 +5478,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!bounded) return -1;
       longest = std::max(longest, r->text->size());
     }
-    if (!TextsPutTogetherFit(run, var ? nullptr : &plan.cond, all, textElements,
+    if ((!reuse || kept.otherConcats) &&
+        !TextsPutTogetherFit(run, var ? nullptr : &plan.cond, all, textElements,
                              static_cast<size_t>(std::max(MaxStringLength, 0))))
       return -1;
     if (grow != 0) {

@@ -33,6 +33,8 @@ TRealToInt DirectRealToIntOf(TDirectFunction fn);
 // as the library gives it); nil for any other function.
 using TRealToReal = long double (*)(long double x);
 TRealToReal DirectRealToRealOf(TDirectFunction fn);
+// Whether the direct function is Length (its value a STRING argument's size).
+bool DirectIsLength(TDirectFunction fn);
 // Sqrt's and Abs's values, the library's and the compiled passes' alike.
 inline long double RealSqrt(long double x) { return std::sqrt(x); }
 inline long double RealAbs(long double x) { return std::fabs(x); }

@@ -598,6 +598,8 @@ TRealToReal DirectRealToRealOf(TDirectFunction fn) {
   return nullptr;
 }
 
+bool DirectIsLength(TDirectFunction fn) { return fn == DirectLength; }
+
 TRealToInt DirectRealToIntOf(TDirectFunction fn) {
   if (fn == DirectTrunc) return TruncReal;
   if (fn == DirectRound) return RoundToInt;
