@@ -202,7 +202,20 @@ uint16_t DirectTrunc(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
 }
 
 // nearbyint under the default rounding mode takes halves to the even neighbour.
-int32_t RoundToInt(long double x) { return ClampToInt(std::nearbyint(x)); }
+// Half to even, as nearbyint rounds in the default rounding mode (nothing here changes it),
+// without its save and restore of the floating-point environment, which cost most of a
+// Round call. x - trunc(x) is exact.
+int32_t RoundToInt(long double x) {
+  if (!(x > -0x1p62L && x < 0x1p62L)) return ClampToInt(x);  // NaN, and far outside LONGINT
+  long double t = std::trunc(x);
+  const long double d = x - t;
+  const bool odd = (static_cast<int64_t>(t) & 1) != 0;
+  if (d > 0.5L || (d == 0.5L && odd))
+    t += 1.0L;
+  else if (d < -0.5L || (d == -0.5L && odd))
+    t -= 1.0L;
+  return ClampToInt(t);
+}
 
 uint16_t DirectRound(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   SetInteger(res, RoundToInt(GetReal(args[0])));
