@@ -274,4 +274,19 @@ inline TLimitOutcome RunWithStringLimit(const std::string& text, int32_t limit, 
   return o;
 }
 
+// Each program compiled and as the token walk at each string limit, unhooked and hooked: the
+// same error, position and globals.
+template <size_t N>
+inline void ExpectTheTokenWalksResultAtStringLimits(const char* const (&texts)[N], std::initializer_list<int32_t> limits) {
+  for (const char* text : texts)
+    for (const int32_t limit : limits)
+      for (const bool hooked : {false, true}) {
+        const TLimitOutcome a = RunWithStringLimit(text, limit, true, hooked);
+        const TLimitOutcome b = RunWithStringLimit(text, limit, false, hooked);
+        EXPECT_EQ(a.code, b.code) << text << " limit " << limit;
+        EXPECT_EQ(a.position, b.position) << text << " limit " << limit;
+        EXPECT_EQ(a.variables, b.variables) << text << " limit " << limit;
+      }
+}
+
 }  // namespace scripttest

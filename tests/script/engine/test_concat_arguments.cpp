@@ -202,15 +202,7 @@ TEST(ConcatArguments, TextsNearTheStringLimitEndWhereTheTokenWalkEndsThem) {
       "begin for i := 1 to 3000 do begin t := IntToStr(i * 7); u := 'ab' + Copy(t, 1, 3);\n"
       "  if Pos('9', t + u + 'abcdefgh') > 0 then n := n + 1 end end.",
   };
-  for (const char* text : texts)
-    for (const int32_t limit : {8, 10, 12, 14, 16, 17, 18, 19, 20, 21, 22, 24, 28, 29, 30, 31, 32, 40, 1000})
-      for (const bool hooked : {false, true}) {
-        const scripttest::TLimitOutcome a = scripttest::RunWithStringLimit(text, limit, true, hooked);
-        const scripttest::TLimitOutcome b = scripttest::RunWithStringLimit(text, limit, false, hooked);
-        EXPECT_EQ(a.code, b.code) << text << " limit " << limit;
-        EXPECT_EQ(a.position, b.position) << text << " limit " << limit;
-        EXPECT_EQ(a.variables, b.variables) << text << " limit " << limit;
-      }
+  scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {8, 10, 12, 14, 16, 17, 18, 19, 20, 21, 22, 24, 28, 29, 30, 31, 32, 40, 1000});
 }
 
 }  // namespace

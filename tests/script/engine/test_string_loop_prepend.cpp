@@ -171,15 +171,7 @@ TEST(StringLoopPrepend, TextsGrownPastTheStringLimitEndWhereTheTokenWalkEndsThem
       "function Long: string; begin Result := t + t end;\n"
       "begin t := 'abcdefghijklm'; for i := 1 to 60 do begin if i = 20 then s := Long; s := '0' + s end end.",
   };
-  for (const char* text : texts)
-    for (const int32_t limit : {1, 2, 3, 5, 8, 10, 12, 16, 17, 20, 24, 29, 30, 31, 32, 33, 40, 64, 1000})
-      for (const bool hooked : {false, true}) {
-        const scripttest::TLimitOutcome a = scripttest::RunWithStringLimit(text, limit, true, hooked);
-        const scripttest::TLimitOutcome b = scripttest::RunWithStringLimit(text, limit, false, hooked);
-        EXPECT_EQ(a.code, b.code) << text << " limit " << limit;
-        EXPECT_EQ(a.position, b.position) << text << " limit " << limit;
-        EXPECT_EQ(a.variables, b.variables) << text << " limit " << limit;
-      }
+  scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {1, 2, 3, 5, 8, 10, 12, 16, 17, 20, 24, 29, 30, 31, 32, 33, 40, 64, 1000});
 }
 
 }  // namespace
