@@ -4075,29 +4075,46 @@ bool OwnConcatenation(const TResolvedAssignment& r, size_t k) {
   return false;
 }
 
+// `r` and every statement nested in it (its branches', its case parts', and the arguments' and
+// bodies' of the script calls it makes, the calls' own in turn), each given to `f`, and each of
+// those calls to `onCall` before its statements. A walk `f` ends by answering false returns false.
+template <typename A, typename F, typename C>
+bool WalkNested(A& r, const F& f, const C& onCall) {
+  if (!f(r)) return false;
+  for (A& a : r.thenPart)
+    if (!WalkNested(a, f, onCall)) return false;
+  for (A& a : r.elsePart)
+    if (!WalkNested(a, f, onCall)) return false;
+  for (auto& part : r.caseParts)
+    for (A& a : part)
+      if (!WalkNested(a, f, onCall)) return false;
+  const auto call = [&](TResolvedScriptCall& c) {
+    onCall(c);
+    for (TResolvedAssignment& a : c.args)
+      if (!WalkNested(a, f, onCall)) return false;
+    for (TResolvedAssignment& a : c.body)
+      if (!WalkNested(a, f, onCall)) return false;
+    return true;
+  };
+  if (r.call && !call(*r.call)) return false;
+  for (TResolvedScriptCall* c : r.scriptPtrs)
+    if (c && !call(*c)) return false;
+  return true;
+}
+
+template <typename A, typename F>
+bool WalkNested(A& r, const F& f) {
+  return WalkNested(r, f, [](TResolvedScriptCall&) {});
+}
+
 // Whether `r`, its branches or its called bodies put texts together other than as a text grown
 // by its own concatenation.
 bool OtherConcatenations(const TResolvedAssignment& r) {
-  for (size_t k = 0; k < r.nodes.size(); ++k)
-    if (r.nodes[k].code == kCatS && !OwnConcatenation(r, k)) return true;
-  for (const TResolvedAssignment& a : r.thenPart)
-    if (OtherConcatenations(a)) return true;
-  for (const TResolvedAssignment& a : r.elsePart)
-    if (OtherConcatenations(a)) return true;
-  for (const std::vector<TResolvedAssignment>& part : r.caseParts)
-    for (const TResolvedAssignment& a : part)
-      if (OtherConcatenations(a)) return true;
-  const auto call = [&](const TResolvedScriptCall& c) {
-    for (const TResolvedAssignment& a : c.args)
-      if (OtherConcatenations(a)) return true;
-    for (const TResolvedAssignment& a : c.body)
-      if (OtherConcatenations(a)) return true;
-    return false;
-  };
-  if (r.call && call(*r.call)) return true;
-  for (const TResolvedScriptCall* c : r.scriptPtrs)
-    if (c && call(*c)) return true;
-  return false;
+  return !WalkNested(r, [](const TResolvedAssignment& a) {
+    for (size_t k = 0; k < a.nodes.size(); ++k)
+      if (a.nodes[k].code == kCatS && !OwnConcatenation(a, k)) return false;
+    return true;
+  });
 }
 
 bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignment* cond,
@@ -4161,27 +4178,19 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
       default: return 0;
     }
   };
-  std::function<void(TResolvedAssignment&)> check = [&](TResolvedAssignment& r) {
-    for (size_t k = 0; k < r.nodes.size() && fits; ++k) {
-      const TNumNode& n = r.nodes[k];
-      if (n.code != kCatS) continue;
-      // A text grown by its own concatenation: the passes stop short of the limit (counted with
-      // the texts that grow).
-      if (textElements ||
-          (!OwnConcatenation(r, k) && Saturated(n.slot, partsMost(r, static_cast<int16_t>(k))) > limit))
-        fits = false;
-    }
-    for (TResolvedAssignment& a : r.thenPart) check(a);
-    for (TResolvedAssignment& a : r.elsePart) check(a);
-    for (std::vector<TResolvedAssignment>& part : r.caseParts)
-      for (TResolvedAssignment& a : part) check(a);
-    const auto call = [&](TResolvedScriptCall& c) {
-      for (TResolvedAssignment& a : c.args) check(a);
-      for (TResolvedAssignment& a : c.body) check(a);
-    };
-    if (r.call) call(*r.call);
-    for (TResolvedScriptCall* c : r.scriptPtrs)
-      if (c) call(*c);
+  const auto check = [&](TResolvedAssignment& r) {
+    WalkNested(r, [&](const TResolvedAssignment& a) {
+      for (size_t k = 0; k < a.nodes.size() && fits; ++k) {
+        const TNumNode& n = a.nodes[k];
+        if (n.code != kCatS) continue;
+        // A text grown by its own concatenation: the passes stop short of the limit (counted
+        // with the texts that grow).
+        if (textElements ||
+            (!OwnConcatenation(a, k) && Saturated(n.slot, partsMost(a, static_cast<int16_t>(k))) > limit))
+          fits = false;
+      }
+      return fits;
+    });
   };
   for (TResolvedAssignment& r : run) check(r);
   if (cond) check(*cond);
@@ -5161,22 +5170,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   for (size_t ei = 0; ei < b->entries.size(); ++ei)
     run[ei].rest = ei + 1 < b->entries.size() ? hooks - hooksBefore[ei + 1] : 0;
   // Every statement's handlers, the branches' and the called bodies' too, as they now resolve.
-  std::function<void(TResolvedAssignment&)> prepareAll = [&](TResolvedAssignment& r) {
-    if (r.mayFail && r.form == 0)
-      PrepareChecked(r);
-    else
-      PrepareFast(r);
-    for (TElemView& v : r.views) plan.views.push_back(&v);
-    for (TResolvedAssignment& a : r.thenPart) prepareAll(a);
-    for (TResolvedAssignment& a : r.elsePart) prepareAll(a);
-    for (std::vector<TResolvedAssignment>& part : r.caseParts)
-      for (TResolvedAssignment& a : part) prepareAll(a);
-    const auto call = [&](TResolvedScriptCall& c) {
-      for (TResolvedAssignment& a : c.args) prepareAll(a);
-      for (TResolvedAssignment& a : c.body) prepareAll(a);
-    };
-    if (r.call) call(*r.call);
-    for (TResolvedScriptCall* c : r.scriptPtrs) call(*c);
+  const auto prepareAll = [&](TResolvedAssignment& r) {
+    WalkNested(r, [&](TResolvedAssignment& a) {
+      if (a.mayFail && a.form == 0)
+        PrepareChecked(a);
+      else
+        PrepareFast(a);
+      for (TElemView& v : a.views) plan.views.push_back(&v);
+      return true;
+    });
   };
   for (TResolvedAssignment& r : run) prepareAll(r);
   // A while loop's condition, worked out after each pass as WhileStatement works it out.
@@ -5640,19 +5642,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         v->Str.clear();
       }
     };
-    std::function<void(TResolvedAssignment&)> freshAll = [&](TResolvedAssignment& r) {
-      // A called body's own calls' frames too.
-      const auto callAll = [&](TResolvedScriptCall& c) {
-        fresh(c);
-        for (TResolvedAssignment& a : c.args) freshAll(a);
-        for (TResolvedAssignment& a : c.body) freshAll(a);
-      };
-      if (r.call) callAll(*r.call);
-      for (TResolvedScriptCall* c : r.scriptPtrs) callAll(*c);
-      for (TResolvedAssignment& a : r.thenPart) freshAll(a);
-      for (TResolvedAssignment& a : r.elsePart) freshAll(a);
-      for (std::vector<TResolvedAssignment>& part : r.caseParts)
-        for (TResolvedAssignment& a : part) freshAll(a);
+    // A called body's own calls' frames too.
+    const auto freshAll = [&](TResolvedAssignment& r) {
+      WalkNested(r, [](TResolvedAssignment&) { return true; }, fresh);
     };
     for (TResolvedAssignment& r : run) freshAll(r);
     if (cond) freshAll(*cond);

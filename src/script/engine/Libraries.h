@@ -86,5 +86,8 @@ StringList* GetStringList(TIfPasScript& engine, TIfVariant* obj);
 // The general decimal form of x with up to 15 significant digits and "." as the separator:
 // 0.333333333333333, 1E20, 1.5E-7, 0.00001.
 std::string FloatToStrGeneral(long double x);
+// The same text from printf's digits alone, the slow way FloatToStrGeneral takes where its own
+// scaling could round otherwise.
+std::string FloatToStrByPrintf(long double x);
 
 }  // namespace script

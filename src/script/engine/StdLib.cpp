@@ -185,6 +185,11 @@ uint16_t DirectIntToStr(TIfPasScript&, TIfVariant* const* args, TIfVariant* res)
   return 0;
 }
 
+uint16_t DirectFloatToStr(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  SetString(res, FloatToStrGeneral(GetReal(args[0])));
+  return 0;
+}
+
 // Letters folded; the text keeps its length, so neither can cross the string limit.
 uint16_t DirectUppercase(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   SetString(res, FastUpperCase(GetString(args[0])));
@@ -545,20 +550,11 @@ uint16_t ExceptionLibProc(void* sender, void*, TProcedure* proc, TIfList* params
 
 }  // namespace
 
-std::string FloatToStrGeneral(long double x) {
-  if (x != x) return "NAN";
-  if (x == std::numeric_limits<long double>::infinity()) return "INF";
-  if (x == -std::numeric_limits<long double>::infinity()) return "-INF";
-  if (x == 0) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14Le", x);
-  // buf: [-]d.ddddddddddddddde[+-]xx
-  std::string s(buf);
-  const bool neg = s[0] == '-';
-  if (neg) s.erase(0, 1);
-  const size_t ePos = s.find('e');
-  std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
-  const int exp10 = std::atoi(s.c_str() + ePos + 1);
+namespace {
+
+// FloatToStr's text of the positive value whose 15 significant digits are `digits` (trailing
+// zeros taken off), the first of them at the power `exp10` of ten.
+std::string FloatText(bool neg, std::string digits, int exp10) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::string out;
   if (exp10 >= 15 || exp10 < -5) {
@@ -578,6 +574,98 @@ std::string FloatToStrGeneral(long double x) {
   return neg ? "-" + out : out;
 }
 
+// The 15 significant digits of `ax` (positive) worked out on the value scaled by an exact power
+// of ten, for the values written without an exponent: one rounding of the scaling, far finer
+// than a digit's half, so the digit rounded to is printf's unless the scaled value lies all but
+// half-way between two integers, which is left to printf (false). printf of a long double works
+// in many-digit arithmetic, a few microseconds a call.
+bool ScaledDigits(long double ax, uint64_t& digits, int& exp10) {
+  static constexpr long double kTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                         1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                         1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+  if (!(ax >= 1e-5L && ax < 1e15L)) return false;
+  for (int e = 14; e >= -5; --e) {
+    const long double y = ax * kTen[14 - e];
+    if (y < 1e14L) continue;
+    const long double whole = std::floor(y);
+    const long double frac = y - whole;
+    if (std::fabs(frac - 0.5L) < 1e-3L) return false;
+    uint64_t n = static_cast<uint64_t>(whole) + (frac > 0.5L ? 1 : 0);
+    if (n >= 1000000000000000ULL) {
+      // 9.99...95 and above round up to the next power of ten.
+      n /= 10;
+      ++e;
+    }
+    digits = n;
+    exp10 = e;
+    return exp10 < 15;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+// NaN, the infinities and zero, which have texts of their own.
+const char* SpecialFloatText(long double x) {
+  if (x != x) return "NAN";
+  if (x == std::numeric_limits<long double>::infinity()) return "INF";
+  if (x == -std::numeric_limits<long double>::infinity()) return "-INF";
+  if (x == 0) return "0";
+  return nullptr;
+}
+
+}  // namespace
+
+std::string FloatToStrGeneral(long double x) {
+  if (const char* special = SpecialFloatText(x)) return special;
+  const bool neg = x < 0;
+  uint64_t n = 0;
+  int e = 0;
+  if (!ScaledDigits(neg ? -x : x, n, e)) return FloatToStrByPrintf(x);
+  // FloatText's plain form, written straight into a buffer: a number in a loop's text costs
+  // no string operations beyond the result's.
+  char digits[16];
+  int count = 15;
+  while (count > 1 && n % 10 == 0) {
+    n /= 10;
+    --count;
+  }
+  for (int k = count - 1; k >= 0; --k, n /= 10) digits[k] = static_cast<char>('0' + n % 10);
+  char out[48];
+  char* o = out;
+  if (neg) *o++ = '-';
+  if (e < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    for (int k = 0; k < -e - 1; ++k) *o++ = '0';
+    for (int k = 0; k < count; ++k) *o++ = digits[k];
+  } else {
+    const int intLen = e + 1;
+    for (int k = 0; k < count && k < intLen; ++k) *o++ = digits[k];
+    for (int k = count; k < intLen; ++k) *o++ = '0';
+    if (count > intLen) {
+      *o++ = '.';
+      for (int k = intLen; k < count; ++k) *o++ = digits[k];
+    }
+  }
+  return std::string(out, static_cast<size_t>(o - out));
+}
+
+std::string FloatToStrByPrintf(long double x) {
+  if (const char* special = SpecialFloatText(x)) return special;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14Le", x);
+  // buf: [-]d.ddddddddddddddde[+-]xx
+  std::string s(buf);
+  const bool neg = s[0] == '-';
+  if (neg) s.erase(0, 1);
+  const size_t ePos = s.find('e');
+  std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
+  return FloatText(neg, std::move(digits), std::atoi(s.c_str() + ePos + 1));
+}
+
 bool IsRootCreate(const TProcedure* proc) {
   return proc && proc->Mode == 1 && proc->Callback == RootClassProc && IdOf(proc) == kCreate;
 }
@@ -591,6 +679,7 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
     case kPos: return DirectPos;
     case kChr: return DirectChr;
     case kIntToStr: return DirectIntToStr;
+    case kFloatToStr: return DirectFloatToStr;
     case kUppercase: return DirectUppercase;
     case kLowerCase: return DirectLowerCase;
     case kLength: return DirectLength;
@@ -622,13 +711,14 @@ TRealToInt DirectRealToIntOf(TDirectFunction fn) {
 
 bool DirectFunctionCannotFail(TDirectFunction fn) {
   return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr || fn == DirectLength ||
-                fn == DirectUppercase || fn == DirectLowerCase ||
+                fn == DirectFloatToStr || fn == DirectUppercase || fn == DirectLowerCase ||
                 fn == DirectTrunc || fn == DirectRound || fn == DirectSqrt || fn == DirectAbs || fn == DirectInt);
 }
 
 size_t DirectFunctionLongest(TDirectFunction fn) {
   if (fn == DirectChr) return 1;
   if (fn == DirectIntToStr) return 11;  // "-2147483648"
+  if (fn == DirectFloatToStr) return 23;  // "-1.23456789012345E-4951"
   return 0;
 }
 
