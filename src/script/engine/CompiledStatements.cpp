@@ -2821,7 +2821,8 @@ std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList
     if (step < 0) continue;
     if (static_cast<size_t>(step) != next++) return nullptr;
     const TNumericAssignment::Operand& o = form.operands[static_cast<size_t>(step)];
-    if (o.negated || o.notted || o.field >= 0) return nullptr;
+    // A field only of a record (kinds 10 and 11) or of a record element (8 and 9), below.
+    if (o.negated || o.notted || (o.field >= 0 && o.kind < 8)) return nullptr;
     int16_t at = -1;
     if (o.kind == 7) {
       at = AddNode(*prog, kConstS, -1, -1);
