@@ -116,9 +116,10 @@ const Case kJoins[] = {
     // A var parameter that is an element of the array read: the target's own text as a part.
     {"var a: array of string; i: Longint;\n"
      "procedure Grow(var s: string); var j: Longint; begin for j := 0 to 3 do s := s + a[0] + a[j] end;\n"
+     "procedure Thrice(var s: string); var j: Longint; begin for j := 0 to 5 do s := s + a[2] + '-' + a[2] end;\n"
      "procedure Front(var s: string); var j: Longint; begin for j := 0 to 3 do s := a[j] + a[1] + s end;\n"
-     "begin SetArrayLength(a, 4); for i := 0 to 3 do a[i] := IntToStr(i); Grow(a[0]); Front(a[1]);\n"
-     "  Writeln(a[0]); Writeln(a[1]) end.",
+     "begin SetArrayLength(a, 4); for i := 0 to 3 do a[i] := IntToStr(i); Grow(a[0]); Front(a[1]); Thrice(a[2]);\n"
+     "  Writeln(a[0]); Writeln(a[1]); Writeln(a[2]) end.",
      0},
     // Elements of other kinds: an array of LONGINT and of characters beside a text.
     {"var c: array of Char; i: Longint; s: string;\n"
