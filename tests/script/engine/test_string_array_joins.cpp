@@ -153,14 +153,14 @@ TEST(StringArrayJoins, GiveTheTokenWalksResultAtEveryNestingLimit) {
 TEST(StringArrayJoins, GiveTheTokenWalksResultWhereTheHookResizesTheArray) {
   scripttest::ExpectTheTokenWalksResultUnderHookEvents({
       "var a: array of string; i, k, calls: Longint; s: string;\n"
-      "procedure OnHook; begin calls := calls + 1; if calls mod 23 = 0 then SetArrayLength(a, 3 + calls mod 11) end;\n"
+      "procedure OnHook; begin calls := calls + 1; if calls mod 4 = 0 then SetArrayLength(a, 6 + calls mod 7) end;\n"
       "begin SetArrayLength(a, 12); for k := 1 to 40 do begin s := ''; for i := 0 to 9 do s := s + a[i] + ',' end end.",
       "var a: array of string; i, k, calls: Longint; s: string;\n"
       "procedure OnHook; var j: Longint; begin calls := calls + 1;\n"
       "  if calls mod 7 = 0 then for j := 0 to GetArrayLength(a) - 1 do a[j] := a[j] + IntToStr(calls) end;\n"
       "begin SetArrayLength(a, 12); for k := 1 to 20 do begin s := ''; for i := 0 to 11 do s := a[i] + s + ';' end end.",
       "type TP = record name: string; n: Longint end; var r: array of TP; i, k, calls: Longint; s: string;\n"
-      "procedure OnHook; begin calls := calls + 1; if calls mod 13 = 0 then SetArrayLength(r, calls mod 8) end;\n"
+      "procedure OnHook; begin calls := calls + 1; if calls mod 3 = 0 then SetArrayLength(r, 5 + calls mod 4) end;\n"
       "begin SetArrayLength(r, 8); for k := 1 to 30 do begin s := ''; for i := 0 to 7 do s := s + r[i].name + '.' end end.",
   });
 }
