@@ -4944,6 +4944,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     r.longest = most;
     r.form = selves ? kFormTextGrows : 14;
     r.text = &target->Str;
+    // A division among a call's arguments may fail too: without elements, left to the tokens.
+    if (r.mayFail && !p.elements) return -1;
     if (p.elements) {
       // Elements among the parts: run checked (only where the pass can stop before it).
       if (!r.mayFail) return -1;

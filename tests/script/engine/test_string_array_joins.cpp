@@ -61,6 +61,10 @@ const Case kJoins[] = {
     {TEN "for i := 0 to 99 do s := s + a[i mod 10] + b[(i * 7) mod 10]; Writeln(IntToStr(Length(s))) end.", 0},
     // A division by zero in an element's index.
     {TEN "z := 5; for i := 0 to 9 do s := s + a[(i * 7) mod (z - i)]; Writeln(s) end.", EDivideByZero},
+    // A division by zero in a call's argument among the parts, beside elements and without.
+    {TEN "for i := 0 to 9 do s := s + a[i] + IntToStr(10 div (i - 6)); Writeln(s) end.", EDivideByZero},
+    {TEN "for i := 0 to 9 do t := 'a' + IntToStr(10 div (i - 6)) + b[3]; Writeln(t) end.", EDivideByZero},
+    {TEN "for i := 0 to 9 do t := 'a' + IntToStr(10 div (i - 6)) + 'b'; Writeln(t) end.", EDivideByZero},
     // The separator only between elements (an if statement growing the same text), and the
     // elements in a branch.
     {TEN "for k := 1 to 20 do begin s := ''; for i := 0 to 9 do begin if i > 0 then s := s + ', '; s := s + a[i] end end;\n"
