@@ -14,7 +14,8 @@
 // STRING fields of records, a string function's value given to Length, texts built of literals
 // and IntToStr, such texts given to library calls, for loops inside for loops (short and long
 // inner loops, a bubble sort, a scan of a text's characters), the largest element of an array
-// given as a const parameter, a function whose while loop divides by its parameters. 10^5
+// given as a const parameter, a function whose while loop divides by its parameters, the
+// elements of an array of strings joined by a separator. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -455,6 +456,14 @@ const Shape kShapes[] = {
      "begin for i := 1 to 20000 do begin j := 0; while (j < 10) and (s >= 0) do begin s := s + j; j := j + 1 end end end.",
      "    s = 0\n    for i in range(1, 20001):\n        j = 0\n        while j < 10 and s >= 0:\n            s = s + j\n"
      "            j = j + 1\n    return s\n"},
+    // Row 68: the elements of an array of strings joined with a separator, a line built anew
+    // for each outer pass.
+    {"join_string_array_elements",
+     "var a: array of string; i, k: Longint; s: string;\n"
+     "begin SetArrayLength(a, 100); for i := 0 to 99 do a[i] := IntToStr(i);\n"
+     "for k := 1 to 300 do begin s := ''; for i := 0 to 99 do s := s + a[i] + ',' end end.",
+     "    a = [str(i) for i in range(100)]\n    s = ''\n    for k in range(1, 301):\n        s = ''\n"
+     "        for i in range(0, 100):\n            s = s + a[i] + ','\n    return len(s)\n"},
 };
 
 constexpr int kRounds = 7;

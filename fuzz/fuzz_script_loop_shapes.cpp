@@ -13,8 +13,9 @@
 // concatenations given to library calls and compared, for loops inside the loop and inside
 // those, their bounds read from the outer loop's variables, elements at the loop variable plus
 // or minus a literal, fields of the array's records read and written in place, by inner for
-// loops too, strings grown by concatenations of themselves in while loops on Length) run with
-// compiled statement lists and read from the tokens, without a hook and with one that asks to
+// loops too, strings grown by concatenations of themselves in while loops on Length, elements
+// of the array of strings and STRING fields joined into texts, now and then under a small string
+// limit) run with compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
 // the same positions with the same Depth.
@@ -74,7 +75,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 66) {
+  switch (in.Byte() % 67) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -374,6 +375,24 @@ std::string Statement(Reader& in, int nesting) {
                        k + "' + t";
         default: return "t := t + t; if Length(t) = 0 then t := '" + k + "'";
       }
+    // Elements of the array of strings and STRING fields of records (of elements too) as parts
+    // of a text joined or given a concatenation, at indexes that may fall out of range, the
+    // separator grown by an if statement, the element given the joined text itself.
+    case 66: {
+      const std::string m = std::to_string(3 + in.Byte() % 9);
+      switch (in.Byte() % 8) {
+        case 0: return "t := t + gs[(i + " + k + ") mod " + m + "] + ','";
+        case 1: return "u := gs[i mod " + m + "] + '=' + gv[(i + " + k + ") mod " + std::to_string(2 + in.Byte() % 5) + "].nm";
+        case 2: return "if i > " + k + " then t := t + ', '; t := t + gs[i - " + k + "]";
+        case 3: return "t := gs[(i * " + k + ") mod " + m + "] + t + gp.nm";
+        case 4:
+          return "t := t + gv[i mod " + std::to_string(1 + in.Byte() % 6) + "].nm + gs[i mod 8] + Chr(65 + i mod 26); if Length(t) > " +
+                 std::to_string(in.Byte() % 80) + " then t := ''";
+        case 5: return "if Length(gs[i mod 5]) > " + k + " then t := t + gs[i mod 5] + IntToStr(i) else n := n + 1";
+        case 6: return "gs[i mod 4] := t; t := t + gs[(i + " + k + ") mod " + m + "]";
+        default: return "u := u + gp.nm + '/' + gq.nm; if Length(u) > " + std::to_string(in.Byte() % 90) + " then u := ''";
+      }
+    }
     default: return "s := s + 1";
   }
 }
@@ -439,6 +458,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "  for i := 0 to GetArrayLength(gv) - 1 do begin Writeln(IntToStr(gv[i].a) + ' ' + IntToStr(gv[i].b) + ' ' + "
           "FloatToStr(gv[i].r)); if gv[i].f then Writeln('f') end\nend.";
   const uint32_t quiet = in.Byte() % 2 ? 1000000 : in.Byte() % 9;
+  // Now and then a small string limit, which texts joined and grown meet.
+  const int32_t stringLimit = in.Byte() % 3 == 0 ? 20 + in.Byte() % 200 : 0x10000000;
   struct Run {
     uint16_t code = 0;
     int32_t pos = 0;
@@ -455,6 +476,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       engine.CompiledStatements = compiled != 0;
       if (hooked) engine.OnRunLine = Quiet;
       engine.MaxDepth = 1000;
+      engine.MaxStringLength = stringLimit;
       engine.SetText(text);
       if (engine.GetErrorCode() != 0) __builtin_trap();  // the menu makes only programs that load
       engine.RunScript();

@@ -2538,6 +2538,25 @@ constexpr uint8_t kFormTextElement = 44;
 // 'x'`): run as form 14, but it grows at every pass, by its other parts' texts, so the passes
 // stop short of the string limit as they stop a text grown by a literal.
 constexpr uint8_t kFormTextGrows = 45;
+// A string given a concatenation, or grown by one of which it is itself a part, with elements of
+// arrays of strings (or STRING fields of record elements) among its parts: run checked
+// (RunTextOfElements), every element looked up before anything is written, and the text it
+// makes measured against the longest it may have (`room`): the pass stops before it where an
+// index is out of range or the text would not fit, and the tokens run it and raise the error.
+constexpr uint8_t kFormTextOfElements = 68;
+
+// A part of such a concatenation as a pass reads it.
+struct TTextPart {
+  enum How : uint8_t { kText, kElement, kCall, kChar };
+  How how = kText;
+  const std::string* text = nullptr;  // kText: a literal's or a variable's (the target's too)
+  int16_t at = -1;                    // the part's node (a call's, an element's)
+  TElemView* view = nullptr;          // kElement: its array's view (records' for a field)
+  const int32_t* indexVar = nullptr;  // the index a LONGINT variable plus `indexOff`, else nodes
+  int32_t indexOff = 0;
+  int32_t field = -1;  // a field of the element, a record of type `record`
+  const TTypeRec* record = nullptr;
+};
 
 struct TResolvedAssignment {
   std::vector<TNumNode> nodes;
@@ -2644,6 +2663,11 @@ struct TResolvedAssignment {
   // where it does not hold.
   bool quietElse = false;
   uint16_t thenChecked = 0, elseChecked = 0;
+  // kFormTextOfElements: its parts (PrepareTextOfElements), the target's place among them (-1
+  // where it is given the text), and the longest text it may make at this entry of the loop.
+  std::vector<TTextPart> textParts;
+  int16_t selfPart = -1;
+  size_t room = 0;
 };
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
@@ -2797,7 +2821,8 @@ std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList
     if (step < 0) continue;
     if (static_cast<size_t>(step) != next++) return nullptr;
     const TNumericAssignment::Operand& o = form.operands[static_cast<size_t>(step)];
-    if (o.negated || o.notted || o.field >= 0) return nullptr;
+    // A field only of a record (kinds 10 and 11) or of a record element (8 and 9), below.
+    if (o.negated || o.notted || (o.field >= 0 && o.kind < 8)) return nullptr;
     int16_t at = -1;
     if (o.kind == 7) {
       at = AddNode(*prog, kConstS, -1, -1);
@@ -2817,12 +2842,29 @@ std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList
       at = AddNode(*prog, kCallStr, -1, -1);
       prog->nodes[static_cast<size_t>(at)].slot = static_cast<uint32_t>(slot);
       ++prog->nesting;
+    } else if (((o.kind == 8 || o.kind == 9) && o.sub < form.subs.size() && form.subs[o.sub]) ||
+               o.kind == 10 || o.kind == 11) {
+      // An element of an array of strings, a STRING field of a record element or of a record
+      // variable: the operand read as an expression of its own (an element's index its nodes).
+      TNumericAssignment read;
+      read.operands.push_back(o);
+      if (o.kind == 8 || o.kind == 9) {
+        read.operands[0].sub = 0;
+        read.subs.push_back(form.subs[o.sub]);
+      }
+      read.postfix.push_back(0);
+      TNumValue v{};
+      if (!BuildExpression(prog.get(), read, locals, variables, v) || v.type != 'S') return nullptr;
+      const TNumCode code = prog->nodes[static_cast<size_t>(v.node)].code;
+      if (code != ((o.kind == 8 || o.kind == 9) ? kElemS : kLoadS)) return nullptr;
+      at = v.node;
     } else {
       return nullptr;
     }
     prog->parts.push_back(at);
   }
-  if (next != form.operands.size() || prog->elements || prog->realCalls) return nullptr;
+  // Elements are taken only by passes that check every one they read (kFormTextOfElements).
+  if (next != form.operands.size() || prog->realCalls) return nullptr;
   prog->targetKind = CSV_String;
   prog->targetLocal = form.targetLocal;
   prog->targetSlot = form.targetSlot;
@@ -3668,6 +3710,132 @@ bool RunTextElement(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
   else
     target->Str.append(r.literal);
   return true;
+}
+
+// kFormTextOfElements run checked: every part's text found first (an element as the tokens find
+// it, after its index; a call's text made: nothing among them writes what another reads), then
+// the whole measured; false, with nothing changed, where an element is not one of the array's
+// strings or the text would be longer than `room`. The target as the first part grows in place,
+// unless another part is the target's own text under another name (it would be read as it
+// grows); any other way the text is made aside and changes places with the target's. Never
+// undone: a branch runs it last of its checked statements.
+bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                       TPassUndo* undo) {
+  if (undo) return false;
+  TNumRun& c = r.checkedRun;
+  c.locals = locals;
+  c.variables = variables;
+  c.engine = engine;
+  c.fail = false;
+  const size_t n = r.textParts.size();
+  // Each part's bytes and length (left unset beyond the parts: zeroing them costs a pass more
+  // than it runs).
+  const char* data[kMaxRegisters];
+  size_t sizes[kMaxRegisters];
+  char chars[kMaxRegisters];
+  size_t total = 0;
+  bool aliased = false;
+  for (size_t k = 0; k < n; ++k) {
+    const TTextPart& p = r.textParts[k];
+    const std::string* t = p.text;
+    if (p.how == TTextPart::kElement) {
+      const int32_t index =
+          p.indexVar ? static_cast<int32_t>(static_cast<uint32_t>(*p.indexVar) + static_cast<uint32_t>(p.indexOff))
+                     : EvalI<true>(r.nodes[static_cast<size_t>(p.at)].a, c);
+      if (c.fail) return false;
+      TIfVariant* e = ViewElement(*p.view, index, p.view->kind, c);
+      if (e && p.field >= 0) {
+        // A field of the element, a record, as ElementOf finds it.
+        e = RecordField(e, p.record, p.field);
+        if (e && (!e->VType || e->VType->Kind != CSV_String)) e = nullptr;
+      }
+      if (!e) return false;
+      t = &e->Str;
+      aliased = aliased || t == r.text;
+    } else if (p.how == TTextPart::kCall) {
+      t = EvalS<true>(p.at, c);
+      if (!t || c.fail) return false;
+    } else if (p.how == TTextPart::kChar) {
+      // A character's call: its character, as + adds a character to a text.
+      TResolvedCall& call = r.calls[r.nodes[static_cast<size_t>(p.at)].slot];
+      SetArguments<true>(call, c);
+      if (c.fail) return false;
+      TIfVariant* res = call.res.get();
+      res->V.tchar = 0;
+      call.fn(*engine, call.argv, res);
+      chars[k] = res->V.tchar;
+      data[k] = &chars[k];
+      sizes[k] = 1;
+      ++total;
+      continue;
+    }
+    data[k] = t->data();
+    sizes[k] = t->size();
+    total += sizes[k];
+  }
+  if (total > r.room) return false;
+  const auto add = [&](std::string& out, size_t k) {
+    // A text of one byte pushed rather than copied (the library's copy costs more than that).
+    if (sizes[k] == 1)
+      out.push_back(data[k][0]);
+    else
+      out.append(data[k], sizes[k]);
+  };
+  if (r.selfPart == 0 && !aliased) {
+    for (size_t k = 1; k < n; ++k) add(*r.text, k);
+    return true;
+  }
+  std::string& made = r.literal;
+  made.clear();
+  for (size_t k = 0; k < n; ++k) add(made, k);
+  r.text->swap(made);
+  return true;
+}
+
+// kFormTextOfElements made ready for RunTextOfElements: each part's text where it lies, a call's
+// node, an element's view (one per array and kind) and its index where it is a LONGINT variable
+// plus a literal.
+void PrepareTextOfElements(TResolvedAssignment& r) {
+  r.fast.clear();
+  r.fastRoot = nullptr;
+  r.fastIndex = nullptr;
+  r.targetView = nullptr;
+  r.exec = nullptr;
+  r.views.clear();
+  r.views.reserve(r.parts.size());  // never moved once made
+  r.textParts.clear();
+  r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
+  r.checked = &RunTextOfElements;
+  for (const int16_t at : r.parts) {
+    const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+    TTextPart p;
+    p.at = at;
+    if (n.code == kConstS) {
+      p.text = n.text.get();
+    } else if (n.code == kLoadS && n.direct) {
+      p.text = &n.direct->Str;
+    } else if (n.code == kCallStr) {
+      p.how = r.calls[n.slot].res->VType->Kind == CSV_Char ? TTextPart::kChar : TTextPart::kCall;
+    } else if (n.code == kElemS && n.direct) {
+      p.how = TTextPart::kElement;
+      const uint16_t kind = n.field >= 0 ? static_cast<uint16_t>(CSV_Record) : static_cast<uint16_t>(CSV_String);
+      for (TElemView& v : r.views)
+        if (v.arr == n.direct && v.kind == kind) p.view = &v;
+      if (!p.view) {
+        p.view = &r.views.emplace_back();
+        p.view->arr = n.direct;
+        p.view->kind = kind;
+      }
+      p.field = n.field;
+      p.record = n.record;
+      p.indexVar = VarPlusLiteral(r.nodes, n.a, p.indexOff);
+    } else {
+      r.checked = &RunCheckedNever;
+      r.textParts.clear();
+      return;
+    }
+    r.textParts.push_back(p);
+  }
 }
 
 // What a branch's statement before its last checked one may be: an assignment of numbers, which
@@ -4785,6 +4953,18 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     r.longest = most;
     r.form = selves ? kFormTextGrows : 14;
     r.text = &target->Str;
+    // A division among a call's arguments may fail too: without elements, left to the tokens.
+    if (r.mayFail && !p.elements) return -1;
+    if (p.elements) {
+      // Elements among the parts: run checked (only where the pass can stop before it).
+      if (!r.mayFail) return -1;
+      r.form = kFormTextOfElements;
+      r.selfPart = -1;
+      for (size_t k = 0; k < p.parts.size(); ++k) {
+        const TNumNode& n = r.nodes[static_cast<size_t>(p.parts[k])];
+        if (n.code == kLoadS && n.direct == target) r.selfPart = static_cast<int16_t>(k);
+      }
+    }
     return 1;
   };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
@@ -5064,8 +5244,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         if (sa.append) {
           // Grown in place only where the variable read is the target itself.
-          if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target)
+          if (GetVarLink(SlotValue(sa.sourceLocal ? lcl : Variables, sa.sourceSlot)) != target) {
+            elementsMayFail = failHere;  // elements among its parts stop the pass before it
             return e.passConcat ? resolveConcat(*e.passConcat, lcl, r) : -1;
+          }
           if (sa.appendKind == 1) {
             // Grown by a call of a bounded result: the passes stop short of the string limit.
             if (!e.passNumeric || PlannedLongest(*e.passNumeric) == kUnbounded) return -1;
@@ -5116,7 +5298,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         r.text = &target->Str;
         return 1;
       }
-      if (e.passNumeric && !e.passNumeric->parts.empty()) return resolveConcat(*e.passNumeric, lcl, r);
+      if (e.passNumeric && !e.passNumeric->parts.empty()) {
+        elementsMayFail = failHere;  // elements among its parts stop the pass before it
+        return resolveConcat(*e.passNumeric, lcl, r);
+      }
       if (e.passNumeric) {
         // Elements read among direct calls (of an array of strings given to Length, Copy, Pos).
         elementsMayFail = failHere;
@@ -5174,6 +5359,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     WalkNested(r, [&](TResolvedAssignment& a) {
       if (a.mayFail && a.form == 0)
         PrepareChecked(a);
+      else if (a.form == kFormTextOfElements)
+        PrepareTextOfElements(a);
       else
         PrepareFast(a);
       for (TElemView& v : a.views) plan.views.push_back(&v);
@@ -5425,9 +5612,33 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (el) longest = std::max(longest, el->Str.size());
       }
     }
-    for (const TResolvedAssignment* r : all) {
+    for (TResolvedAssignment* r : all) {
       if (!r->text) continue;
-      if (textElements && (r->form == 4 || r->form == 14 || r->form == kFormTextGrows)) return -1;
+      if (textElements &&
+          (r->form == 4 || r->form == 14 || r->form == kFormTextGrows || r->form == kFormTextOfElements))
+        return -1;
+      if (r->form == kFormTextOfElements) {
+        // Measured as it runs: its text leaves room for what the others that grow the same text
+        // add before it runs again, which is one pass's growth where it runs at every pass that
+        // goes on (a statement of the loop's own list, and no pass ended early by a continue).
+        uint64_t others = 0;
+        for (const TResolvedAssignment* w : all) {
+          if (w == r || w->text != r->text) continue;
+          if (w->form == kFormTextOfElements) return -1;
+          others = Saturated(others, growth(*w));
+        }
+        if (!bounded) return -1;
+        if (others) {
+          const std::less<const TResolvedAssignment*> before;
+          if (before(r, run.data()) || !before(r, run.data() + run.size())) return -1;
+          for (const TResolvedAssignment& w : run)
+            if (w.thenContinues || w.elseContinues) return -1;
+        }
+        const auto limit = static_cast<uint64_t>(std::max(MaxStringLength, 0));
+        if (others > limit) return 0;
+        r->room = static_cast<size_t>(limit - others);
+        continue;
+      }
       if (r->form == kFormTextGrows)
         for (const int16_t at : r->parts) {
           // Its other variables no statement of the passes changes but by a literal.
@@ -5525,7 +5736,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     for (size_t ri = 0, n = run.size(); ri < n; ++ri) {
       TResolvedAssignment& r = rs[ri];
       int got;
-      if ((r.form == 0 || r.form == kFormTextElement) && r.mayFail) {
+      if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements) && r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;
       } else if (r.quietElse) {
