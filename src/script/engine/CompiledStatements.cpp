@@ -79,6 +79,9 @@ enum TNumCode : uint8_t {
   // STRING variable, a direct call of a STRING or character result, a script function's text or
   // another concatenation; `slot` the longest its literals and calls give together.
   kCatS,
+  // A direct library call of an EXTENDED result given as a value of its own (StrToFloat; whole
+  // passes only): calls[slot].
+  kCallX,
 };
 
 struct TNumNode {
@@ -845,6 +848,13 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         prog->sites.push_back(form.sites[o.slot]);
       } else if (o.kind == 4 && o.slot < form.calls.size() && DirectRealToRealOf(form.calls[o.slot].fn)) {
         if (!BuildRealCall(prog, form.calls[o.slot], locals, variables, v)) return false;
+      } else if (o.kind == 4 && o.slot < form.calls.size() && DirectFunctionGivesReal(form.calls[o.slot].fn)) {
+        // A direct call of an EXTENDED result on a string argument (StrToFloat).
+        size_t at = 0;
+        if (!PlanCall(prog, form.calls[o.slot], locals, variables, CSV_Extended, 0, &at)) return false;
+        v = Value{node(kCallX, -1, -1), 'X'};
+        prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(at);
+        ++prog->nesting;
       } else if (o.kind == 4) {
         // A direct call of LONGINT or STRING result on string, LONGINT and EXTENDED arguments.
         if (o.slot >= form.calls.size()) return false;
@@ -1325,6 +1335,18 @@ long double EvalX(int16_t at, TNumRun& c) {
       if constexpr (D) return ScriptCallValueX(*c.scripts[n.slot], c);
       c.fail = true;
       return 0;
+    case kCallX:
+      if (D || c.calls) {
+        TResolvedCall& k = c.calls[n.slot];
+        SetArguments<D>(k, c);
+        TIfVariant* r = k.res.get();
+        std::memset(&r->V, 0, sizeof r->V);
+        if (k.fn(*c.engine, k.argv, r) != 0) [[unlikely]]
+          c.fail = true;
+        return r->V.textended;
+      }
+      c.fail = true;
+      return 0;
     case kAddX:
     case kSubX:
     case kMulX:
@@ -1426,7 +1448,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
         // A fresh result value each time, as the call's own slot is.
         TIfVariant* r = k.res.get();
         std::memset(&r->V, 0, sizeof r->V);
-        k.fn(*c.engine, k.argv, r);
+        // A function that may stop (StrToInt of a text that is no integer) fails the run: the
+        // pass stops before the statement, whose tokens raise the error.
+        if (k.fn(*c.engine, k.argv, r) != 0) [[unlikely]]
+          c.fail = true;
         return r->V.ts32;
       }
       c.fail = true;
@@ -2016,8 +2041,9 @@ namespace {
 // element that is zero) the pass that runs it checks for: any divisor then.
 bool CannotFail(const TNumProgram& p, bool failing = false) {
   if (failing)
-    return p.sites.empty() && std::all_of(p.calls.begin(), p.calls.end(),
-                                          [](const TCallPlan& k) { return DirectFunctionCannotFail(k.fn); });
+    return p.sites.empty() && std::all_of(p.calls.begin(), p.calls.end(), [](const TCallPlan& k) {
+             return DirectFunctionCannotFail(k.fn) || DirectFunctionMayStop(k.fn);
+           });
   if (p.elements) return false;  // an index out of range
   for (const TCallPlan& c : p.calls)
     if (!DirectFunctionCannotFail(c.fn)) return false;
@@ -2648,7 +2674,9 @@ struct TResolvedAssignment {
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
 bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TResolvedCall& out) {
-  if (!DirectFunctionCannotFail(plan.fn) || plan.args.size() > kMaxRegisters) return false;
+  // A function that may stop only where the program that calls it is run checked (CannotFail).
+  if ((!DirectFunctionCannotFail(plan.fn) && !DirectFunctionMayStop(plan.fn)) || plan.args.size() > kMaxRegisters)
+    return false;
   out.fn = plan.fn;
   out.kept.clear();
   out.n = plan.args.size();
