@@ -2193,6 +2193,14 @@ struct TFastNode {
 // the string limit keeps within LONGINT.
 inline int32_t FastLengthOf(const TFastNode& f, TNumRun&) { return static_cast<int32_t>(f.copy.text->size()); }
 
+// Pos of a STRING literal or variable (`copy.other`) in another (`copy.text`): as the library
+// finds it, 0 for an empty one.
+inline int32_t FastPosOf(const TFastNode& f, TNumRun&) {
+  const std::string& sub = *f.copy.other;
+  const size_t at = sub.empty() ? std::string::npos : f.copy.text->find(sub);
+  return at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
+}
+
 // The operand kind of LONGINT operations beside kFConst, kFInt and kFSub: a LONGINT element
 // whose index is a variable plus a literal, read in place (`sub` its kElemI node, elemIndex).
 // Only the LONGINT operations and comparisons take it.
@@ -3249,6 +3257,19 @@ class TFastBuilder {
           f.fi = &FastLengthOf;
           f.copy.text = &k.argv[0]->Str;
           return Sub(f);
+        }
+        if (DirectIsPos(k.fn) && k.n == 2 && k.node[0] < 0 && k.node[1] < 0) {
+          const TIfVariant* sub = k.argv[0];
+          const TIfVariant* text = k.argv[1];
+          if (sub && sub->VType && sub->VType->Kind == CSV_String && text && text->VType &&
+              text->VType->Kind == CSV_String) {
+            // Pos of STRING literals or variables given as they lie: found in place.
+            TFastNode& f = Add();
+            f.fi = &FastPosOf;
+            f.copy.text = &text->Str;
+            f.copy.other = &sub->Str;
+            return Sub(f);
+          }
         }
         // Trunc or Round of one EXTENDED argument, its value given to the function itself.
         const TRealToInt conv = DirectRealToIntOf(k.fn);

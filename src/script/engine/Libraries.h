@@ -35,6 +35,9 @@ using TRealToReal = long double (*)(long double x);
 TRealToReal DirectRealToRealOf(TDirectFunction fn);
 // Whether the direct function is Length (its value a STRING argument's size).
 bool DirectIsLength(TDirectFunction fn);
+// Whether the direct function is Pos (its value where its first STRING argument stands in its
+// second).
+bool DirectIsPos(TDirectFunction fn);
 // Sqrt's and Abs's values, the library's and the compiled passes' alike.
 inline long double RealSqrt(long double x) { return std::sqrt(x); }
 inline long double RealAbs(long double x) { return std::fabs(x); }

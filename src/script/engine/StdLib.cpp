@@ -645,6 +645,8 @@ TRealToReal DirectRealToRealOf(TDirectFunction fn) {
 
 bool DirectIsLength(TDirectFunction fn) { return fn == DirectLength; }
 
+bool DirectIsPos(TDirectFunction fn) { return fn == DirectPos; }
+
 TRealToInt DirectRealToIntOf(TDirectFunction fn) {
   if (fn == DirectTrunc) return TruncReal;
   if (fn == DirectRound) return RoundToInt;
