@@ -15,7 +15,8 @@
 // and IntToStr, such texts given to library calls, for loops inside for loops (short and long
 // inner loops, a bubble sort, a scan of a text's characters), the largest element of an array
 // given as a const parameter, a function whose while loop divides by its parameters, the
-// elements of an array of strings joined by a separator. 10^5
+// elements of an array of strings joined by a separator, a line split at its commas in a while
+// loop, Newton's square root in a REAL while loop. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -464,6 +465,25 @@ const Shape kShapes[] = {
      "for k := 1 to 300 do begin s := ''; for i := 0 to 99 do s := s + a[i] + ',' end end.",
      "    a = [str(i) for i in range(100)]\n    s = ''\n    for k in range(1, 301):\n        s = ''\n"
      "        for i in range(0, 100):\n            s = s + a[i] + ','\n    return len(s)\n"},
+    // Row 70: a comma-separated line taken apart in a while loop, each field read by StrToInt,
+    // the rest given a Copy of itself.
+    {"split_text_in_while_loop",
+     "var src, rest, f: string; k, p, n, s: Longint;\n"
+     "begin src := '12,345,6,78,9012,3,45,678,9,10';\n"
+     "for k := 1 to 5000 do begin rest := src + ',';\n"
+     "  p := Pos(',', rest);\n"
+     "  while p > 0 do begin f := Copy(rest, 1, p - 1); s := s + StrToInt(f); rest := Copy(rest, p + 1, Length(rest)); "
+     "p := Pos(',', rest) end end end.",
+     "    line = '12,345,6,78,9012,3,45,678,9,10'\n    s = 0\n    for k in range(1, 5001):\n        rest = line + ','\n"
+     "        p = rest.find(',')\n        while p >= 0:\n            f = rest[0:p]\n            s = s + int(f)\n"
+     "            rest = rest[p + 1:]\n            p = rest.find(',')\n    return s\n"},
+    // Row 71: Newton's square root in a REAL while loop, Abs in its condition, inside a for loop.
+    {"real_while_newton",
+     "var i: Longint; x, g, s: Real;\n"
+     "begin for i := 1 to 20000 do begin x := i; g := x; while Abs(g * g - x) > 0.000001 * x do g := (g + x / g) / 2; "
+     "s := s + g end end.",
+     "    s = 0.0\n    for i in range(1, 20001):\n        x = float(i)\n        g = x\n"
+     "        while abs(g * g - x) > 0.000001 * x:\n            g = (g + x / g) / 2\n        s = s + g\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

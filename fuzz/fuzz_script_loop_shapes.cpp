@@ -15,7 +15,9 @@
 // or minus a literal, fields of the array's records read and written in place, by inner for
 // loops too, strings grown by concatenations of themselves in while loops on Length, elements
 // of the array of strings and STRING fields joined into texts, now and then under a small string
-// limit) run with compiled statement lists and read from the tokens, without a hook and with one that asks to
+// limit, lines split at their commas in while loops by Pos, Copy and StrToInt or StrToFloat,
+// Newton's square root in REAL while loops) run with compiled statement lists and read from the
+// tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
 // the same positions with the same Depth.
@@ -75,7 +77,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 67) {
+  switch (in.Byte() % 68) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -393,6 +395,36 @@ std::string Statement(Reader& in, int nesting) {
         default: return "u := u + gp.nm + '/' + gq.nm; if Length(u) > " + std::to_string(in.Byte() % 90) + " then u := ''";
       }
     }
+    // A line split at its commas in a while loop, each field read by StrToInt (a text that is no
+    // integer fails, an empty field too) or StrToFloat, the rest given a Copy of itself; Copy
+    // of a text into itself at indices before the start or past the end; StrToInt in an if
+    // statement's condition; Newton's square root in a REAL while loop, Abs and Sqrt in its
+    // condition (a zero divides, a NaN ends it at once).
+    case 67:
+      switch (in.Byte() % 7) {
+        case 0:
+          return "u := IntToStr(i * " + k + ") + ',' + IntToStr(s mod 50) + ',' + '" + k +
+                 "'; jj := Pos(',', u); while jj > 0 do begin s := s + StrToInt(Copy(u, 1, jj - 1)); "
+                 "u := Copy(u, jj + 1, Length(u)); jj := Pos(',', u) end";
+        case 1:
+          return "u := IntToStr(i) + ',' + Copy('12a4 5', i mod 6, " + k +
+                 ") + ','; jj := Pos(',', u); while jj > 0 do begin t := Copy(u, 1, jj - 1); kk := StrToInt(t) + kk; "
+                 "u := Copy(u, jj + 1, Length(u)); jj := Pos(',', u) end";
+        case 2:
+          return "u := Copy(t, 1, 3) + ',' + IntToStr(i) + '.5,-" + k +
+                 "e1,'; jj := Pos(',', u); while jj > 0 do begin x := x + StrToFloat(Copy(u, 1, jj - 1)); "
+                 "e := e - StrToFloat(u) / 3; u := Copy(u, jj + 1, Length(u)); jj := Pos(',', u) end";
+        case 3:
+          return "y := i mod 9 + " + k + "; x := y; while Abs(x * x - y) > 0.000001 * y do x := (x + y / x) / 2";
+        case 4:
+          return "d := i mod 7 - " + k + "; x := d + 1; while (Sqrt(Abs(x * x - d)) > 0.001 * Sqrt(d)) and (n < 400) do "
+                 "begin x := (x + d / x) / 2; n := n + 1 end";
+        case 5:
+          return "u := Copy(u + t, i mod 5 - 2, " + k + " + Length(u)); if Length(u) > 40 then u := Copy(u, 30, 99)";
+        default:
+          return "if StrToInt(IntToStr(i) + Copy(t, 1, i mod 2)) > " + k + " then " + Branch(in, nesting) +
+                 " else s := s - StrToInt(IntToStr(s mod 9))";
+      }
     default: return "s := s + 1";
   }
 }

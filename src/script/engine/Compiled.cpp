@@ -497,6 +497,8 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       if (p->Mode == 1 && o.paren && o.args.size() <= kMaxOperands && PureArgs(o)) {
         TTypeRec* rt = GetTypeLink(TypeOfRef(static_cast<uint32_t>(ms2i(p->Decl))));
         if (rt && ScalarKind(rt->Kind)) o.direct = DirectFunctionOf(p);
+        // StrToInt and StrToFloat: called as any library routine here, directly by whole passes.
+        if (!o.direct && rt && ScalarKind(rt->Kind)) o.passDirect = PassFunctionOf(p);
       } else if (p->Mode == 1 && o.paren && o.args.size() <= kMaxOperands && o.args.size() == o.argTypes.size()) {
         bool texts = false;
         bool others = true;

@@ -79,6 +79,9 @@ enum TNumCode : uint8_t {
   // STRING variable, a direct call of a STRING or character result, a script function's text or
   // another concatenation; `slot` the longest its literals and calls give together.
   kCatS,
+  // A direct library call of an EXTENDED result given as a value of its own (StrToFloat; whole
+  // passes only): calls[slot].
+  kCallX,
 };
 
 struct TNumNode {
@@ -845,6 +848,13 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         prog->sites.push_back(form.sites[o.slot]);
       } else if (o.kind == 4 && o.slot < form.calls.size() && DirectRealToRealOf(form.calls[o.slot].fn)) {
         if (!BuildRealCall(prog, form.calls[o.slot], locals, variables, v)) return false;
+      } else if (o.kind == 4 && o.slot < form.calls.size() && DirectFunctionGivesReal(form.calls[o.slot].fn)) {
+        // A direct call of an EXTENDED result on a string argument (StrToFloat).
+        size_t at = 0;
+        if (!PlanCall(prog, form.calls[o.slot], locals, variables, CSV_Extended, 0, &at)) return false;
+        v = Value{node(kCallX, -1, -1), 'X'};
+        prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(at);
+        ++prog->nesting;
       } else if (o.kind == 4) {
         // A direct call of LONGINT or STRING result on string, LONGINT and EXTENDED arguments.
         if (o.slot >= form.calls.size()) return false;
@@ -1325,6 +1335,18 @@ long double EvalX(int16_t at, TNumRun& c) {
       if constexpr (D) return ScriptCallValueX(*c.scripts[n.slot], c);
       c.fail = true;
       return 0;
+    case kCallX:
+      if (D || c.calls) {
+        TResolvedCall& k = c.calls[n.slot];
+        SetArguments<D>(k, c);
+        TIfVariant* r = k.res.get();
+        std::memset(&r->V, 0, sizeof r->V);
+        if (k.fn(*c.engine, k.argv, r) != 0) [[unlikely]]
+          c.fail = true;
+        return r->V.textended;
+      }
+      c.fail = true;
+      return 0;
     case kAddX:
     case kSubX:
     case kMulX:
@@ -1426,7 +1448,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
         // A fresh result value each time, as the call's own slot is.
         TIfVariant* r = k.res.get();
         std::memset(&r->V, 0, sizeof r->V);
-        k.fn(*c.engine, k.argv, r);
+        // A function that may stop (StrToInt of a text that is no integer) fails the run: the
+        // pass stops before the statement, whose tokens raise the error.
+        if (k.fn(*c.engine, k.argv, r) != 0) [[unlikely]]
+          c.fail = true;
         return r->V.ts32;
       }
       c.fail = true;
@@ -2016,8 +2041,9 @@ namespace {
 // element that is zero) the pass that runs it checks for: any divisor then.
 bool CannotFail(const TNumProgram& p, bool failing = false) {
   if (failing)
-    return p.sites.empty() && std::all_of(p.calls.begin(), p.calls.end(),
-                                          [](const TCallPlan& k) { return DirectFunctionCannotFail(k.fn); });
+    return p.sites.empty() && std::all_of(p.calls.begin(), p.calls.end(), [](const TCallPlan& k) {
+             return DirectFunctionCannotFail(k.fn) || DirectFunctionMayStop(k.fn);
+           });
   if (p.elements) return false;  // an index out of range
   for (const TCallPlan& c : p.calls)
     if (!DirectFunctionCannotFail(c.fn)) return false;
@@ -2166,6 +2192,14 @@ struct TFastNode {
 // Length of a STRING variable (`copy.text` its text): as the library counts it, its size, which
 // the string limit keeps within LONGINT.
 inline int32_t FastLengthOf(const TFastNode& f, TNumRun&) { return static_cast<int32_t>(f.copy.text->size()); }
+
+// Pos of a STRING literal or variable (`copy.other`) in another (`copy.text`): as the library
+// finds it, 0 for an empty one.
+inline int32_t FastPosOf(const TFastNode& f, TNumRun&) {
+  const std::string& sub = *f.copy.other;
+  const size_t at = sub.empty() ? std::string::npos : f.copy.text->find(sub);
+  return at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
+}
 
 // The operand kind of LONGINT operations beside kFConst, kFInt and kFSub: a LONGINT element
 // whose index is a variable plus a literal, read in place (`sub` its kElemI node, elemIndex).
@@ -2672,7 +2706,9 @@ struct TResolvedAssignment {
 
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
 bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TResolvedCall& out) {
-  if (!DirectFunctionCannotFail(plan.fn) || plan.args.size() > kMaxRegisters) return false;
+  // A function that may stop only where the program that calls it is run checked (CannotFail).
+  if ((!DirectFunctionCannotFail(plan.fn) && !DirectFunctionMayStop(plan.fn)) || plan.args.size() > kMaxRegisters)
+    return false;
   out.fn = plan.fn;
   out.kept.clear();
   out.n = plan.args.size();
@@ -3263,6 +3299,19 @@ class TFastBuilder {
           f.fi = &FastLengthOf;
           f.copy.text = &k.argv[0]->Str;
           return Sub(f);
+        }
+        if (DirectIsPos(k.fn) && k.n == 2 && k.node[0] < 0 && k.node[1] < 0) {
+          const TIfVariant* sub = k.argv[0];
+          const TIfVariant* text = k.argv[1];
+          if (sub && sub->VType && sub->VType->Kind == CSV_String && text && text->VType &&
+              text->VType->Kind == CSV_String) {
+            // Pos of STRING literals or variables given as they lie: found in place.
+            TFastNode& f = Add();
+            f.fi = &FastPosOf;
+            f.copy.text = &text->Str;
+            f.copy.other = &sub->Str;
+            return Sub(f);
+          }
         }
         // Trunc or Round of one EXTENDED argument, its value given to the function itself.
         const TRealToInt conv = DirectRealToIntOf(k.fn);

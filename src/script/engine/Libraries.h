@@ -35,6 +35,9 @@ using TRealToReal = long double (*)(long double x);
 TRealToReal DirectRealToRealOf(TDirectFunction fn);
 // Whether the direct function is Length (its value a STRING argument's size).
 bool DirectIsLength(TDirectFunction fn);
+// Whether the direct function is Pos (its value where its first STRING argument stands in its
+// second).
+bool DirectIsPos(TDirectFunction fn);
 // Sqrt's and Abs's values, the library's and the compiled passes' alike.
 inline long double RealSqrt(long double x) { return std::sqrt(x); }
 inline long double RealAbs(long double x) { return std::fabs(x); }
@@ -57,8 +60,18 @@ inline int32_t TruncReal(long double x) {
 // A function of the standard library: it reads its arguments and nothing of the script.
 bool ReadsOnlyItsArguments(const TProcedure* proc);
 // True for a direct function that answers 0 whatever its arguments hold (Copy, Pos, Chr,
-// IntToStr, Length, Trunc, Round, Int, Sqrt, Abs).
+// IntToStr, Length, Trunc, Round, Int, Sqrt, Abs, StrToFloat).
 bool DirectFunctionCannotFail(TDirectFunction fn);
+// Library functions whole loop passes call directly beside those above, called as any library
+// routine elsewhere (StrToInt, StrToFloat); nil for any other function.
+TDirectFunction PassFunctionOf(const TProcedure* proc);
+// True for such a function that may answer an error code (StrToInt of a text that is no
+// integer): it records nothing, and a pass that meets the code stops before its statement,
+// whose tokens then raise the library's error.
+bool DirectFunctionMayStop(TDirectFunction fn);
+// True for a direct function of an EXTENDED result that passes call as a value of their own
+// (StrToFloat), not worked out in place as Sqrt and Abs are.
+bool DirectFunctionGivesReal(TDirectFunction fn);
 // The longest text a direct function of a string or character result gives (Chr 1, IntToStr
 // 11); 0 when its arguments decide (Copy).
 size_t DirectFunctionLongest(TDirectFunction fn);

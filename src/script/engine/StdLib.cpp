@@ -55,7 +55,7 @@ int32_t ClampToInt(long double x) {
 int32_t TruncToInt(long double x) { return TruncReal(x); }
 
 // "." decimal real, optionally signed: the whole text must be the number.
-bool ReadWholeReal(const std::string& s, long double& out) {
+bool ReadWholeReal(std::string_view s, long double& out) {
   size_t i = 0;
   bool neg = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -83,7 +83,7 @@ bool ReadWholeReal(const std::string& s, long double& out) {
   return true;
 }
 
-bool ReadInteger(const std::string& text, int32_t& out) {
+bool ReadInteger(std::string_view text, int32_t& out) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool neg = false;
@@ -242,6 +242,25 @@ uint16_t DirectSqrt(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
 
 uint16_t DirectAbs(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   SetReal(res, RealAbs(GetReal(args[0])));
+  return 0;
+}
+
+// StrToInt and StrToFloat as whole loop passes call them: the library's reading of the text,
+// nothing recorded. A text that is not an integer answers the library's error code without its
+// message: the pass stops before the statement, whose tokens then raise the error.
+uint16_t DirectStrToInt(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  char one;
+  int32_t v = 0;
+  if (!ReadInteger(StrArg(args[0], one), v)) return ECustomError;
+  SetInteger(res, v);
+  return 0;
+}
+
+uint16_t DirectStrToFloat(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  char one;
+  long double v = 0;
+  if (!ReadWholeReal(StrArg(args[0], one), v)) v = 0;
+  SetReal(res, v);
   return 0;
 }
 
@@ -692,6 +711,19 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
   }
 }
 
+TDirectFunction PassFunctionOf(const TProcedure* proc) {
+  if (!proc || proc->Mode != 1 || proc->Callback != StdLibProc) return nullptr;
+  switch (IdOf(proc)) {
+    case kStrToInt: return DirectStrToInt;
+    case kStrToFloat: return DirectStrToFloat;
+    default: return nullptr;
+  }
+}
+
+bool DirectFunctionMayStop(TDirectFunction fn) { return fn && fn == DirectStrToInt; }
+
+bool DirectFunctionGivesReal(TDirectFunction fn) { return fn && fn == DirectStrToFloat; }
+
 int32_t TruncRealFar(long double x) { return ClampToInt(std::trunc(x)); }
 
 TRealToReal DirectRealToRealOf(TDirectFunction fn) {
@@ -701,6 +733,8 @@ TRealToReal DirectRealToRealOf(TDirectFunction fn) {
 }
 
 bool DirectIsLength(TDirectFunction fn) { return fn == DirectLength; }
+
+bool DirectIsPos(TDirectFunction fn) { return fn == DirectPos; }
 
 TRealToInt DirectRealToIntOf(TDirectFunction fn) {
   if (fn == DirectTrunc) return TruncReal;
@@ -712,7 +746,8 @@ TRealToInt DirectRealToIntOf(TDirectFunction fn) {
 bool DirectFunctionCannotFail(TDirectFunction fn) {
   return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr || fn == DirectLength ||
                 fn == DirectFloatToStr || fn == DirectUppercase || fn == DirectLowerCase ||
-                fn == DirectTrunc || fn == DirectRound || fn == DirectSqrt || fn == DirectAbs || fn == DirectInt);
+                fn == DirectTrunc || fn == DirectRound || fn == DirectSqrt || fn == DirectAbs || fn == DirectInt ||
+                fn == DirectStrToFloat);
 }
 
 size_t DirectFunctionLongest(TDirectFunction fn) {
