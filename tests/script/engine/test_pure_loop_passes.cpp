@@ -162,16 +162,16 @@ TEST(PureLoopPasses, NestingLimitsSwept) {
                                                   Comparison{.quiets = {0, 3, 5000}, .stops = {-1, 0, 20, 150}});
 }
 
-// A call whose loop never ends, stopped by the hook (from a pass the call gives up where the
-// countdown runs out, and the general path asks the hook inside it).
+// A call whose loop never ends (from the fourth on), stopped by the hook: made by a pass, it
+// gives up where the countdown runs out, and the general path asks the hook inside it.
 TEST(PureLoopPasses, EndlessCallStoppedByTheHook) {
   const char* texts[] = {
       "var i, s: Longint; function Spin(n: Longint): Longint; var k: Longint; begin "
-      "while n = n do begin k := k + 1; if k > 1000000 then k := 0 end; Result := k end; "
-      "begin for i := 1 to 3 do s := s + Spin(i) end.",
+      "while (n >= 4) or (k < 5) do begin k := k + 1; if k > 1000000 then k := 0 end; Result := k end; "
+      "begin for i := 1 to 6 do s := s + Spin(i) end.",
       "var i, s: Longint; function Spin(n: Longint): Boolean; var k: Longint; begin "
-      "while n = n do begin k := k + 1; if k > 1000000 then k := 0 end end; "
-      "begin i := 0; while i < 5 do begin i := i + 1; if Spin(i) then s := s + 1 end end.",
+      "while (n >= 4) or (k < 5) do begin k := k + 1; if k > 1000000 then k := 0 end end; "
+      "begin i := 0; while i < 6 do begin i := i + 1; if Spin(i) then s := s + 1 end end.",
   };
   for (const char* text : texts)
     for (const uint16_t code : {uint16_t{255}, uint16_t{ECustomError}})
