@@ -286,8 +286,10 @@ class Gen {
     mainBlock += "\n";
     // The numeric function with loops called again and again from one place, as a call site
     // that keeps its frame calls it.
+    // Whole loop passes make such calls on plain integers in the shapes below: in assignments,
+    // in if conditions and their branches' statements, of for, while and repeat loops.
     if (setup & 0x80)
-      mainBlock += "try for GW3 := 1 to 6 do m := m + H0(GW3 * 5 + i mod 9, m mod 40) mod 1000; except "
+      mainBlock += "try " + H0LoopPasses() + " except "
                    "Writeln('caught ' + IntToStr(GetLastErrorCode) + ' at ' + IntToStr(GetLastErrorPosition)) end;\n";
     const uint32_t mainCount = 1 + in_.Pick(12);
     for (uint32_t count = 0; count < mainCount && in_.More(); ++count) mainBlock += MainStatement(main) + ";\n";
@@ -488,6 +490,37 @@ class Gen {
     }
   }
   bool hRecursed_ = false;
+
+  // A loop of the main block whose passes call H0: its arguments the loop's variable, the
+  // globals, literals, sums and products of them, or another call of H0.
+  std::string H0Arg(int depth) {
+    switch (in_.Pick(depth > 0 ? 7 : 5)) {
+      case 0: return "GW3";
+      case 1: return N(static_cast<int>(in_.Pick(12)) - 2);
+      case 2: return "m mod " + N(3 + static_cast<int>(in_.Pick(40)));
+      case 3: return "GW3 * " + N(1 + static_cast<int>(in_.Pick(7))) + " + i mod 9";
+      case 4: return "k";
+      case 5: return "H0(" + H0Arg(depth - 1) + ", " + H0Arg(depth - 1) + ") mod 50";
+      default: return "(GW3 + " + H0Arg(depth - 1) + ") * 2";
+    }
+  }
+  std::string H0Call() { return "H0(" + H0Arg(1) + ", " + H0Arg(1) + ")"; }
+  std::string H0LoopPasses() {
+    switch (in_.Pick(6)) {
+      case 0: return "for GW3 := 1 to 6 do m := m + " + H0Call() + " mod 1000;";
+      case 1:
+        return "for GW3 := 1 to 6 do if " + H0Call() + " mod 3 = 0 then m := m + 1 else m := m - " + H0Call() +
+               " mod 100;";
+      case 2:
+        return "for GW3 := 1 to 7 do begin k := k + 1; if m mod 2 = 0 then begin m := m + " + H0Call() +
+               " mod 50; k := k + " + H0Call() + " mod 7 end; m := m mod 10000 end;";
+      case 3:
+        return "GW3 := 0; while GW3 < 5 do begin GW3 := GW3 + 1; m := (m + " + H0Call() + " + " + H0Call() +
+               ") mod 1000 end;";
+      case 4: return "GW3 := 0; repeat m := (m + " + H0Call() + ") mod 1000; GW3 := GW3 + 1 until GW3 > 4;";
+      default: return "for GW3 := 1 to 5 do for GW2 := 1 to 3 do if " + H0Call() + " > GW2 then m := (m + GW2) mod 1000;";
+    }
+  }
 
   // A numeric routine's own variables: with a Real among them whole passes do not keep its
   // frame, with an Extended they do.

@@ -2382,6 +2382,7 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   out.result = nullptr;
   out.frame = nullptr;
   out.bodyIdx = -1;
+  out.proc = o.proc;
   const size_t n = o.args.size();
   out.args.resize(n);
   out.argRef.assign(n, 0);

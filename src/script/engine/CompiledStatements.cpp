@@ -82,6 +82,20 @@ enum TNumCode : uint8_t {
   // A direct library call of an EXTENDED result given as a value of its own (StrToFloat; whole
   // passes only): calls[slot].
   kCallX,
+  // A call of a script function of LONGINT values whose calls nothing bounds (a loop in its
+  // body), worked out on plain integers by RunPureInPass (whole passes only, in statements a
+  // failure stops the pass before): `pure` names the function and its arguments' nodes, the
+  // value a LONGINT or a BOOLEAN (0 or 1).
+  kPureS,
+};
+
+// kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
+// statement it stands in below the loop's (1 the loop's own list, 2 a branch of an if there).
+struct TPureSite {
+  const void* fn = nullptr;
+  int32_t level = 1;
+  uint8_t n = 0;
+  int16_t args[15] = {};
 };
 
 struct TNumNode {
@@ -102,6 +116,7 @@ struct TNumNode {
   int32_t field = -1;
   const TTypeRec* record = nullptr;
   std::shared_ptr<const TRecordPath> via;
+  std::shared_ptr<const TPureSite> pure;  // kPureS
 };
 
 // A direct library call inside a program: its arguments as string literals, string
@@ -1185,6 +1200,7 @@ template <bool D>
 int32_t EvalI(int16_t at, TNumRun& c);
 template <bool D>
 long double EvalX(int16_t at, TNumRun& c);
+int32_t PureCallValue(const TNumNode& n, TNumRun& c);
 template <bool D>
 const std::string* EvalS(int16_t at, TNumRun& c);
 template <bool D>
@@ -1464,6 +1480,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       if constexpr (D) return ScriptCallValueB(*c.scripts[n.slot], c);
       c.fail = true;
       return 0;
+    case kPureS:
+      if constexpr (D) return PureCallValue(n, c);
+      c.fail = true;
+      return 0;
     case kAndB:
     case kOrB: {
       const int32_t l = EvalI<D>(n.a, c);
@@ -1531,6 +1551,20 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
       c.fail = true;
       return nullptr;
   }
+}
+
+// A kPureS node's call: its arguments worked out (in the order of the text; nothing in them has
+// an effect), the function run at the statement's level. The run fails where it does, and the
+// pass then stops before the statement: the general path makes the call again from its start.
+[[gnu::noinline]] int32_t PureCallValue(const TNumNode& n, TNumRun& c) {
+  const TPureSite& s = *n.pure;
+  int32_t args[15];
+  for (uint8_t k = 0; k < s.n; ++k) args[k] = EvalI<true>(s.args[k], c);
+  if (c.fail) return 0;
+  bool fail = false;
+  const int32_t v = c.engine->RunPureInPass(s.fn, args, c.engine->Depth + s.level, fail);
+  if (fail) c.fail = true;
+  return v;
 }
 
 // The text of the part at `at` of a concatenation added to `out`, as calc adds it: the parts of
@@ -2937,6 +2971,8 @@ struct TPassPlan {
   std::vector<TResolvedAssignment*> all;   // every statement resolved, branches' too
   std::vector<uint32_t> hooksBefore;       // the hook calls a pass made before each statement
   std::vector<TElemView*> views;           // every statement's element views, opened per batch
+  // Under a hook: the turns the pure calls of a pass (kPureS) took in the last batch, on average.
+  uint32_t pureTurnsPerPass = 0;
   // What the last resolution worked out, and what it read: the tables, the lists, and the
   // frame's values (each entry's value, the variable it refers to, their flags and types).
   struct TKept {
@@ -4491,6 +4527,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   bool directCalls = false;
   uint32_t hooks = 1;  // the iteration's own
   bool scriptCalls = false;
+  // Calls of functions whose calls nothing bounds, worked out on plain integers (kPureS): each
+  // in a statement that stops the pass before it where the call fails. `pureLevel`: the level
+  // below the loop's of the statement resolved now.
+  bool pureCalls = false;
+  int pureLevel = 1;
   // The call sites whose bodies are being resolved, outermost first, and the most at once.
   std::vector<const void*> callChain;
   size_t callLevels = 0;
@@ -4652,18 +4693,89 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     scriptCalls = true;
     return 1;
   };
+  // A call site of a script function PureFunctionForPasses takes, its arguments values: that
+  // function's handle; nil for any other.
+  const auto pureFunction = [&](const void* site, TCallAssignment& form) -> const void* {
+    if (DescribeScriptCall(site, form) <= 0 || !form.proc || form.args.size() > 15) return nullptr;
+    for (const uint8_t ref : form.argRef)
+      if (ref) return nullptr;
+    return PureFunctionForPasses(form.proc, form.args.size());
+  };
+  // Whether the script calls of `p` are calls of such functions: 0 none is (or it has none), 1
+  // every one, -1 some (left to the general path: the others would run before one may fail).
+  const auto PureSitesOf = [&](const TNumProgram& p, TIfList*) -> int {
+    if (p.sites.empty()) return 0;
+    TCallAssignment form;
+    size_t taken = 0;
+    for (const void* site : p.sites)
+      if (pureFunction(site, form)) ++taken;
+    if (taken == 0) return 0;
+    if (taken != p.sites.size()) return -1;
+    for (const TNumNode& n : p.nodes)
+      if (n.code == kCallSX || n.code == kCallSS) return -1;
+    return 1;
+  };
+  const auto DirectCallsCannotFail = [](const TNumProgram& p) {
+    return std::all_of(p.calls.begin(), p.calls.end(), [](const TCallPlan& k) { return DirectFunctionCannotFail(k.fn); });
+  };
+  // The script call at `nodes[at]` (of `site`) made a kPureS node at statement level `level`:
+  // each argument's program (LONGINT operations on the frame `lcl`, its own calls such calls in
+  // turn) added to `nodes`. 1 made, -1 where an argument has another shape.
+  std::function<int(std::vector<TNumNode>&, int16_t, const void*, TIfList*, int, int)> MakePureNode =
+      [&](std::vector<TNumNode>& nodes, int16_t at, const void* site, TIfList* lcl, int level, int depth) -> int {
+    TCallAssignment form;
+    const void* fn = depth <= 4 ? pureFunction(site, form) : nullptr;
+    if (!fn) return -1;
+    auto made = std::make_shared<TPureSite>();
+    made->fn = fn;
+    made->level = level;
+    made->n = static_cast<uint8_t>(form.args.size());
+    for (size_t k = 0; k < form.args.size(); ++k) {
+      if (!form.params[k] || !form.params[k]->VType || form.params[k]->VType->Kind != CSV_SInt32) return -1;
+      const std::shared_ptr<TNumProgram> arg = BuildNumeric(form.args[k], lcl, Variables, CSV_SInt32);
+      if (!arg || arg->root < 0 || arg->targetKind != CSV_SInt32 || arg->targetIndex >= 0 || !arg->calls.empty() ||
+          arg->elements || arg->realCalls || arg->texts || !arg->parts.empty())
+        return -1;
+      const size_t base = nodes.size();
+      if (base + arg->nodes.size() > 2048) return -1;
+      for (const TNumNode& m : arg->nodes) {
+        TNumNode& added = nodes.emplace_back(m);
+        if (added.a >= 0) added.a = static_cast<int16_t>(added.a + base);
+        if (added.b >= 0) added.b = static_cast<int16_t>(added.b + base);
+      }
+      for (size_t j = 0; j < arg->nodes.size(); ++j) {
+        const TNumCode code = arg->nodes[j].code;
+        if (code == kCallS || code == kCallSB) {
+          if (MakePureNode(nodes, static_cast<int16_t>(base + j), arg->sites[arg->nodes[j].slot], lcl, level,
+                           depth + 1) <= 0)
+            return -1;
+        } else if (code == kCallSX || code == kCallSS || code == kCallI || code == kCallStr || code == kCatS) {
+          return -1;
+        }
+      }
+      made->args[k] = static_cast<int16_t>(base + static_cast<size_t>(arg->root));
+    }
+    nodes[static_cast<size_t>(at)].code = kPureS;
+    nodes[static_cast<size_t>(at)].pure = std::move(made);
+    return 1;
+  };
   resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) -> int {
     // Elements only where the statement's failure can stop the pass before it, and no script
     // routine is called that could resize an array (checked once all is resolved).
     // A division by a variable may fail the same way (by zero): the pass stops before it too.
-    const bool mayFail = std::exchange(elementsMayFail, false) && (p.elements || !CannotFail(p)) &&
-                         (!into || p.targetIndex < 0);
-    if (!CannotFail(p, mayFail)) return -1;
+    const bool failHere = std::exchange(elementsMayFail, false);
+    // Calls of functions whose calls nothing bounds (PureFunctionForPasses) among its script
+    // calls: all of them must be such (nothing of the statement then has an effect before one
+    // fails), in a statement that may stop the pass.
+    const int pure = PureSitesOf(p, lcl);
+    if (pure < 0 || (pure > 0 && (!failHere || (into && p.targetIndex >= 0)))) return -1;
+    const bool mayFail = failHere && (pure > 0 || p.elements || !CannotFail(p)) && (!into || p.targetIndex < 0);
+    if (pure > 0 ? !DirectCallsCannotFail(p) : !CannotFail(p, mayFail)) return -1;
     r.mayFail = mayFail;
     r.targetIndex = -1;
     r.targetField = -1;
     r.targetRecord = nullptr;
-    if (mayFail) {
+    if (mayFail && (p.elements || !CannotFail(p))) {
       elements = true;
       elementNesting = std::max(elementNesting, p.nesting);
     }
@@ -4693,6 +4805,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       }
     }
     r.nodes.assign(p.nodes.begin(), p.nodes.end());
+    if (pure > 0) {
+      // Its script calls made kPureS nodes, their arguments' nodes added after the program's.
+      const size_t n = r.nodes.size();
+      for (size_t k = 0; k < n; ++k)
+        if ((r.nodes[k].code == kCallS || r.nodes[k].code == kCallSB) &&
+            MakePureNode(r.nodes, static_cast<int16_t>(k), p.sites[r.nodes[k].slot], lcl, pureLevel, 0) <= 0)
+          return -1;
+      pureCalls = true;
+    }
     r.root = p.root;
     r.targetKind = p.targetKind;
     r.target = target;
@@ -4726,9 +4847,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     // Script functions' calls among the operations, in the loop's own statements or a called
     // body's (each in the frame its own site keeps; resolveScript bounds the chain).
-    r.scripts.resize(p.sites.size());
-    r.scriptPtrs.resize(p.sites.size());
-    for (size_t k = 0; k < p.sites.size(); ++k) {
+    const size_t sites = pure > 0 ? 0 : p.sites.size();
+    r.scripts.resize(sites);
+    r.scriptPtrs.resize(sites);
+    for (size_t k = 0; k < sites; ++k) {
       if (!r.scripts[k]) r.scripts[k] = std::make_unique<TResolvedScriptCall>();
       TResolvedScriptCall& call = *r.scripts[k];
       call.target = nullptr;
@@ -5018,6 +5140,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool atBodyLevel = std::exchange(bodyLevel, false);
+    // The statement's level below the loop's: RunBegin's for the list, one more for each if or
+    // case statement around it (its condition resolved first, at this level).
+    pureLevel = 1 + ifNesting;
     r.thenExits = r.elseExits = false;
     if (e.tryStatement) {
       // Its statements run whole inside the try: none of them may stop the pass before it
@@ -5551,7 +5676,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (condEnd <= condIdx) return -1;
     }
   }
-  if (!reuse && !scriptCalls) {
+  if (!reuse && !scriptCalls && !pureCalls) {
     // Kept for the next entry: the frames the script's own routines keep at their call sites
     // are not (their values are made fresh after the passes).
     keptOutcome([](auto& k, const auto& v) { k = v; });
@@ -5774,6 +5899,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const uint32_t need = hooks + hooksAtMost;
   int64_t done = 0;
   int32_t stoppedAt = -1;  // the statement of the list a pass stopped before
+  // The turns of the hook the pure calls of that statement took (pureTurns_ counts them all):
+  // given back with the statement's own, for the general path to take again.
+  uint64_t pureInStopped = 0;
   // One pass of a list with if statements that may stop it; false when it stopped.
   // Sized only where a branch needs it, and kept with the plan: even an empty vector made here
   // zeroes itself with a string instruction, which costs a loop entered again (one inside
@@ -5784,6 +5912,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     TResolvedAssignment* const rs = run.data();
     for (size_t ri = 0, n = run.size(); ri < n; ++ri) {
       TResolvedAssignment& r = rs[ri];
+      const uint64_t pureMark = pureTurns_;
       int got;
       if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements) && r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
@@ -5812,6 +5941,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (got == 1) continue;
       if (got == 2) return true;
       stoppedAt = static_cast<int32_t>(ri);
+      pureInStopped = pureTurns_ - pureMark;
       return false;
     }
     return true;
@@ -5822,12 +5952,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   while (!noPasses && done < left) {
     int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
     uint32_t reservedTo = 0;  // the countdown as this batch left it
+    const uint64_t pureAtBatch = pureTurns_;
     if (OnRunLine) {
       const uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
       if (quiet < need || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
           !Error.ErrorModule.empty())
         break;
-      batch = std::min<int64_t>(batch, quiet / need);
+      // Pure calls take their turns from what the batch leaves in the countdown as they run:
+      // room left for as many as the last batch's took.
+      batch = std::min<int64_t>(batch, std::max<int64_t>(1, quiet / (uint64_t{need} + plan.pureTurnsPerPass)));
       reservedTo = quiet - static_cast<uint32_t>(batch) * need;
       RunLineQuiet.store(reservedTo, std::memory_order_relaxed);
     }
@@ -5876,11 +6009,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       const uint64_t taken = static_cast<uint64_t>(ran) * hooks + hookCount +
                              (stoppedAt >= 0 ? hooksBefore[static_cast<size_t>(stoppedAt)] : 0);
       const auto reserved = static_cast<uint64_t>(batch) * need;
-      if (taken < reserved) {
-        uint32_t expected = reservedTo;
-        RunLineQuiet.compare_exchange_strong(expected, reservedTo + static_cast<uint32_t>(reserved - taken),
-                                             std::memory_order_relaxed);
+      // The pure calls counted the countdown down from reservedTo as they ran (only while it
+      // held turns); those of the statement a pass stopped before go back too.
+      const uint64_t pureTaken = pureTurns_ - pureAtBatch;
+      if (taken <= reserved && pureTaken <= reservedTo && reserved - taken + pureInStopped != 0) {
+        uint32_t expected = reservedTo - static_cast<uint32_t>(pureTaken);
+        RunLineQuiet.compare_exchange_strong(
+            expected, expected + static_cast<uint32_t>(reserved - taken + pureInStopped), std::memory_order_relaxed);
       }
+      if (pureCalls && ran > 0)
+        plan.pureTurnsPerPass =
+            static_cast<uint32_t>(std::min<uint64_t>((pureTaken - pureInStopped + ran - 1) / ran, 1u << 20));
     }
     if (ended) {
       *condOut = repeatLoop;

@@ -196,6 +196,7 @@ struct TCallAssignment {
   std::vector<TIfVariant*> bodyLocals;   // the body's own variables in the frame
   TIfList* frame = nullptr;              // the table the body runs in
   int32_t bodyIdx = -1;                  // the body's begin
+  TProcedure* proc = nullptr;            // the routine called
 };
 
 class TIfPasScript {
@@ -408,6 +409,8 @@ class TIfPasScript {
   // what the hook's answer depends on (a stop request, handling events) sets it back to 0; it
   // may be written from another thread, so it is read and written without a locked operation.
   std::atomic<uint32_t> RunLineQuiet{0};
+  // A call made by a whole loop pass of a function PureFunctionForPasses gave (PureCalls.cpp).
+  int32_t RunPureInPass(const void* fn, const int32_t* args, int32_t level, bool& fail);
   // Off: every statement list is read from the tokens at every run, as the compiled lists
   // must behave (tests compare the two).
   bool CompiledStatements = true;
@@ -532,6 +535,19 @@ class TIfPasScript {
   int RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out);
   bool pureOff_ = false;
   bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)
+  // For whole loop passes: the function `proc` called with `n` LONGINT values when it is one of
+  // those whose calls nothing bounds (a loop, or a recursion, in it or in what it calls), as a
+  // handle for RunPureInPass that stays valid while the tables and the tokens stand; nil for
+  // any other. RunPureInPass runs it at statement level `level` on plain integers: its value,
+  // or `fail` set where the general path must run the statement (a division by zero, a limit,
+  // a turn of the hook the quiet countdown does not answer). Under a hook its turns come from
+  // the countdown as they are made and are added to pureTurns_ (a failed call's too: the pass
+  // gives them back with the statement's).
+  const void* PureFunctionForPasses(TProcedure* proc, size_t n);
+  uint64_t pureTurns_ = 0;
+  // The pure form of `proc` (a TPureFn), read at its first look-up while the tables stand; nil
+  // where it has none (-3 in `refused` then) or none can be read now.
+  const void* FindPureFunction(TProcedure* proc, int& refused);
   // A LONGINT argument of LONGINT variables, literals and operations (+ - * div mod, brackets,
   // signs) worked out as EvalCompiled works it out into a LONGINT parameter; false for anything
   // else and where it would fail (a division by zero).

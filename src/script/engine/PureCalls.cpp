@@ -100,6 +100,9 @@ struct TPureFn {
   // It calls functions: a body without calls runs as fast in the frame its call site keeps,
   // which whole loop passes also take, so it is left to that path.
   bool calls = false;
+  // Its body, or one it calls, holds a loop, or it reaches itself again: whole loop passes,
+  // which take only bodies of statements they can count, call it here.
+  bool unbounded = false;
 };
 
 struct TPRun {
@@ -119,6 +122,9 @@ struct TPRun {
   // The token walk checks the values parked for live references before every statement; only
   // the hook's events can change them here, so they are checked after the hook was asked.
   bool checkRetired = true;
+  // A call of a loop pass: a turn the countdown does not answer fails the run instead of asking
+  // the hook, so that the pass stops before the statement and the general path asks it.
+  bool noAsk = false;
 };
 
 // The hook asked at the token `idx` with Depth `depth`, as ExecRunLine asks it there: false when
@@ -147,11 +153,16 @@ struct TPRun {
 [[gnu::always_inline]] inline bool HookTurn(int32_t idx, int32_t depth, TPRun& r) {
   TIfPasScript& e = *r.engine;
   if (!e.OnRunLine) return true;
-  ++r.turns;
   if (const uint32_t quiet = e.RunLineQuiet.load(std::memory_order_relaxed); quiet != 0) {
     e.RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
+    ++r.turns;
     return true;
   }
+  if (r.noAsk) {
+    r.fail = true;
+    return false;
+  }
+  ++r.turns;
   return AskHook(idx, depth, r);
 }
 
@@ -456,6 +467,8 @@ class TPureReader {
   bool exits_ = false;       // the body read now has an exit statement
   bool loops_ = false;       // the body read now has a loop
   bool calls_ = false;    // the body read now calls functions
+  bool unbounded_ = false;  // the body read now holds a loop or calls an unbounded function
+  std::vector<const TPureFn*> reading_;  // the functions whose bodies are being read, outermost first
   // The function whose body is read now: its parameters' names, RESULT after them.
   std::vector<std::string> names_;
 };
@@ -530,12 +543,18 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   proc_ = proc;
   const uint32_t outerNesting = nesting_;
   const bool outerCalls = calls_;
+  const bool outerUnbounded = unbounded_;
   nesting_ = 0;
   calls_ = false;
+  unbounded_ = false;
+  reading_.push_back(raw);
   const bool ok = Block(raw->body, p, 0) && Kind(p) == CSTI_SemiColon;
+  reading_.pop_back();
   raw->nesting = nesting_;
   raw->calls = calls_;
   raw->own = raw->own || exits_ || loops_;
+  raw->unbounded = raw->unbounded || unbounded_ || loops_;
+  unbounded_ = outerUnbounded;
   names_ = std::move(outer);
   types_ = std::move(outerTypes);
   exits_ = outerExits;
@@ -858,6 +877,13 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
   const TPureFn* fn = Make(callee, depth + 1);
   if (!fn) return false;
   calls_ = true;
+  // A function still being read is reached again (a recursion): every one of them is unbounded
+  // (those between learn it from the ones they call, once read).
+  if (const auto at = std::find(reading_.begin(), reading_.end(), fn); at != reading_.end()) {
+    for (auto k = at; k != reading_.end(); ++k) const_cast<TPureFn*>(*k)->unbounded = true;
+    unbounded_ = true;
+  }
+  if (fn->unbounded) unbounded_ = true;
   p += 2;
   TPNode n;
   n.code = pCall;
@@ -889,13 +915,8 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
 
 }  // namespace
 
-int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out) {
-  // pureRunning_: a call made while the hook is asked from inside a run (events running script
-  // procedures) takes the general path, leaving the functions that run uses as they are.
-  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
-      Depth < 1)
-    return -1;
+const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
+  refused = -1;
   const size_t count = Parser.Tokens().size();
   TPureStore* st = pure_.get();
   if (!st) {
@@ -920,7 +941,8 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
   if (proc == st->lastProc) {
     fn = st->lastFn;
   } else if (st->refused.count(proc)) {
-    return -3;
+    refused = -3;
+    return nullptr;
   } else if (const auto f = st->fns.find(proc); f != st->fns.end()) {
     fn = f->second.get();
   } else {
@@ -942,11 +964,25 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
       st->fns.clear();
       st->lastProc = nullptr;
       st->refused[proc] = true;
-      return -3;
+      refused = -3;
+      return nullptr;
     }
   }
   st->lastProc = proc;
   st->lastFn = fn;
+  return fn;
+}
+
+int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out) {
+  // pureRunning_: a call made while the hook is asked from inside a run (events running script
+  // procedures) takes the general path, leaving the functions that run uses as they are.
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      Depth < 1)
+    return -1;
+  int refused = -1;
+  const auto* fn = static_cast<const TPureFn*>(FindPureFunction(proc, refused));
+  if (!fn) return refused;
   if (fn->params != n || (!fn->calls && !fn->own)) return -3;
   // The call site passes LONGINT values only.
   for (size_t k = 0; k < n; ++k)
@@ -997,6 +1033,57 @@ int TIfPasScript::RunPureCall(TProcedure* proc, const int32_t* args, size_t n, i
   }
   out = v;
   return 1;
+}
+
+const void* TIfPasScript::PureFunctionForPasses(TProcedure* proc, size_t n) {
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kMaxParams) return nullptr;
+  int refused = -1;
+  const auto* fn = static_cast<const TPureFn*>(FindPureFunction(proc, refused));
+  if (!fn || !fn->unbounded || fn->params != n) return nullptr;
+  for (size_t k = 0; k < n; ++k)
+    if (fn->types[k] != 'I') return nullptr;
+  return fn;
+}
+
+int32_t TIfPasScript::RunPureInPass(const void* handle, const int32_t* args, int32_t level, bool& fail) {
+  const TPureFn& f = *static_cast<const TPureFn*>(handle);
+  // The frames the general path would have entered down to the call site, which the pass has
+  // not: kept free beside RunPureCall's margins, so that a call given up for the stack here
+  // is the one the general path gives up.
+  constexpr size_t kSiteFrames = 32768;
+  char here;
+  // What RunPureCall asks for; and nothing parked, so that each of the body's checks of the
+  // parked values, which the token walk makes before its statements, finds nothing to do.
+  if (pureOff_ || pureRunning_ || Error.ErrorCode != 0 || Error.ErrorPosition != -1 || !Error.ErrorParam.empty() ||
+      !Error.ErrorModule.empty() || !stackLimit_ || &here < stackLimit_ + 262144 + kSiteFrames ||
+      RetiredCount() != 0 || !parkedObjects_.empty()) {
+    fail = true;
+    return 0;
+  }
+  TPRun r;
+  r.maxDepth = MaxDepth;
+  r.entryDepth = Depth;
+  r.avail = static_cast<size_t>(&here - stackLimit_) - 131072 - kSiteFrames;
+  r.floor = stackLimit_ + 131072;
+  // The parameters; CallPure makes RESULT and the variables fresh.
+  std::array<int32_t, kMaxSlots> frame;
+  std::copy_n(args, f.params, frame.data());
+  int32_t v;
+  if (!OnRunLine) {
+    v = CallPure<false>(f, frame.data(), level, 0, r);
+  } else {
+    r.engine = this;
+    r.entryIdx = Parser.CurrentIndex();
+    r.noAsk = true;
+    r.checkRetired = false;
+    v = CallPure<true>(f, frame.data(), level, 0, r);
+    pureTurns_ += r.turns;
+  }
+  if (r.fail) {
+    fail = true;
+    return 0;
+  }
+  return v;
 }
 
 }  // namespace script
