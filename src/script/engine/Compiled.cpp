@@ -2207,6 +2207,30 @@ bool TIfPasScript::EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target) 
   return ok;
 }
 
+// A text variable alone into a text (s := t, a value argument or a function's RESULT given a
+// parameter): the steps below for one operand, which copy the text into a slot of their own and
+// move it into the target, here copied into the target's own storage. 1 done, 0 failed as those
+// steps fail, -1 not such a variable (those steps read it).
+int TIfPasScript::EvalLoneText(TCExpr* e, TIfList* locals, TIfVariant* target) {
+  const TCOperand& o = e->operands[0];
+  TIfVariant* var;
+  if (o.kind == TCOperand::kLocal) var = VM_Get(locals, o.slot);
+  else if (o.kind == TCOperand::kGlobal) var = VM_Get(Variables, o.slot);
+  else return -1;
+  TIfVariant* lv = GetVarLink(var);
+  if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return -1;
+  // EvalOperand's level on the name.
+  Parser.SetCurrentIndex(o.startIdx);
+  {
+    TNestGuard nest(*this);
+    if (!nest.Enter()) return 0;
+  }
+  Parser.SetCurrentIndex(e->endIdx);
+  if (Error.ErrorCode != 0) return 0;
+  if (lv != target) target->Str = lv->Str;
+  return 1;
+}
+
 bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) {
   target = GetVarLink(target);
   const size_t n = e->operands.size();
@@ -2227,6 +2251,10 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
   if (e->numeric && EvalNumeric(e, locals, target)) return true;
   if (n == 1 && e->operands[0].kind == TCOperand::kCall && e->operands[0].nPrefix == 0)
     return EvalLoneCall(e, locals, target);
+  if (n == 1 && e->operands[0].nPrefix == 0 && target->VType && target->VType->Kind == CSV_String) {
+    const int lone = EvalLoneText(e, locals, target);
+    if (lone >= 0) return lone == 1;
+  }
   TOperandRun run(*this);
   // s := s + ...: as calc does, the target's text moves in as the first operand and back when
   // nothing after it can read or write the variable.

@@ -778,6 +778,7 @@ class TIfPasScript {
   bool PureArgs(const TCOperand& o) const;
   bool PureArgsOf(const TCExpr* e) const;
   bool EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target);
+  int EvalLoneText(TCExpr* e, TIfList* locals, TIfVariant* target);
   bool StoreResult(TIfVariant* target, TIfVariant* r);
   // A compiled call of a procedure: its frame (a variable table, the result value it refers
   // to, the table's version when it was kept) is taken from the call site and given back.

@@ -606,14 +606,43 @@ bool TIfPasScript::ForStatement(TIfList* withList, TIfList* locals) {
   return SkipForBody(withList, locals, forAt, body);
 }
 
+namespace {
+
+// A while statement's BOOLEAN holder for calc, made at its first use; until then its value is
+// kept here (what a holder made at the start would hold).
+class TLazyCondition {
+ public:
+  explicit TLazyCondition(TTypeRec* type) : type_(type) {}
+  ~TLazyCondition() { DestroyCajVariant(v_); }
+  TLazyCondition(const TLazyCondition&) = delete;
+  TLazyCondition& operator=(const TLazyCondition&) = delete;
+  TIfVariant* Holder() {
+    if (!v_) {
+      v_ = CreateCajVariant(type_);
+      v_->V.tbool = value_;
+    }
+    return v_;
+  }
+  void Set(uint8_t b) {
+    if (v_) v_->V.tbool = b;
+    else value_ = b;
+  }
+  uint8_t Value() const { return v_ ? v_->V.tbool : value_; }
+
+ private:
+  TTypeRec* type_;
+  TIfVariant* v_ = nullptr;
+  uint8_t value_ = 0;
+};
+
+}  // namespace
+
 bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
   Parser.Next();
   const int32_t condAt = Parser.CurrentIndex();
-  TIfVariant* cond = CreateCajVariant(AnonType(CSV_Bool));
-  struct Owner {
-    TIfVariant* v;
-    ~Owner() { DestroyCajVariant(v); }
-  } own{cond};
+  // The holder calc works the condition out into, made where it is first needed: a loop entered
+  // again whose passes answer the condition and run it to its end never needs one.
+  TLazyCondition cond(AnonType(CSV_Bool));
   bool passes = CompiledStatements;  // whole passes of a compiled body may still run
   // A loop entered again (its body known from its last end): its passes work the condition out
   // first and run on from there, as the first iteration would call them.
@@ -632,10 +661,10 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
     return SkipForBody(withList, locals, condAt, body);
   }
   if (firstCond == 1) {
-    cond->V.tbool = 1;
+    cond.Set(1);
   } else {
     Parser.SetCurrentIndex(condAt);
-    if (!WhileCondition(withList, locals, condAt, cond)) return false;
+    if (!WhileCondition(withList, locals, condAt, cond.Holder())) return false;
     if (Parser.CurrTokenID() != CSTII_do) {
       RunError(EDoExpected);
       return false;
@@ -646,7 +675,7 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
   Parser.SetCurrentIndex(body);
   TPassRetry retry;
   const int bodyKind = Parser.CurrTokenID() == CSTII_begin ? kBlock : kSingle;
-  for (bool first = true; cond->V.tbool; first = false) {
+  for (bool first = true; cond.Value(); first = false) {
     int32_t resumeAt = -1;  // a pass stopped before this statement of the iteration
     // From the first iteration on where the body was compiled before (the loop entered
     // again); otherwise that iteration compiles it.
@@ -672,7 +701,7 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
     }
     if (Parser.CurrTokenID() == CSTII_break) break;
     Parser.SetCurrentIndex(condAt);
-    if (!WhileCondition(withList, locals, condAt, cond)) return false;
+    if (!WhileCondition(withList, locals, condAt, cond.Holder())) return false;
     Parser.SetCurrentIndex(body);
   }
   Parser.SetCurrentIndex(body);
