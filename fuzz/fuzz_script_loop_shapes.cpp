@@ -13,7 +13,8 @@
 // concatenations given to library calls and compared, for loops inside the loop and inside
 // those, their bounds read from the outer loop's variables, elements at the loop variable plus
 // or minus a literal, fields of the array's records read and written in place, by inner for
-// loops too, strings grown by concatenations of themselves in while loops on Length) run with
+// loops too, strings grown by concatenations of themselves in while loops on Length, var
+// parameters given elements, records and fields, the array resized while they live) run with
 // compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -74,7 +75,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 66) {
+  switch (in.Byte() % 67) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -374,6 +375,21 @@ std::string Statement(Reader& in, int nesting) {
                        k + "' + t";
         default: return "t := t + t; if Length(t) = 0 then t := '" + k + "'";
       }
+    // Var parameters given elements of the arrays (the same one twice, at indexes out of range
+    // at either end), an array's records and their fields: exchanged, grown, and the array
+    // resized by the called body while the references live.
+    case 66: {
+      const std::string m = std::to_string(2 + in.Byte() % 8);
+      switch (in.Byte() % 7) {
+        case 0: return "if ga[i - " + k + "] > ga[i mod " + m + "] then SX(ga[i - " + k + "], ga[i mod " + m + "])";
+        case 1: return "SX(ga[(i + " + k + ") mod " + m + "], ga[(i + " + k + ") mod " + m + "])";
+        case 2: return "PC(ga[i mod " + m + "], " + k + ")";
+        case 3: return "if s > " + k + " then SZ(ga[i mod " + m + "], " + k + ") else PC(gv[i mod 3].a, i)";
+        case 4: return "R(gv[(i + " + k + ") mod " + m + "], " + k + ")";
+        case 5: return "s := (s + FZ(ga[i mod " + m + "]) + FZ(gv[i mod 4].b)) mod 1000";
+        default: return "R(gp, " + k + "); SX(gp.a, gq.b)";
+      }
+    }
     default: return "s := s + 1";
   }
 }
@@ -421,6 +437,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "  while Length(Result) <> k do begin Result := Result + pad + ''; if Length(Result) > k then Result := Copy(Result, 1, k) end end;\n"
       "procedure SV(var v: string; k: Longint); begin while Length(v) < k do v := '-' + v end;\n"
       "procedure SW(var v: string; k: Longint); begin while Length(v) <= k do v := u + v + 'z' end;\n"
+      "procedure SX(var a, b: Longint); var t: Longint; begin t := a; a := b; b := t + 1 end;\n"
+      "procedure SZ(var a: Longint; k: Longint); begin SetArrayLength(ga, k); a := a + k; s := s + a end;\n"
+      "function FZ(var a: Longint): Longint; begin a := a + 3; Result := a mod 7 end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +
