@@ -103,6 +103,29 @@ const Case kCases[] = {
      "begin for k := 1 to n do if k mod 3 <> 0 then Move(r, k, -k) else Twice(r); Result := r.x * 1000 + r.y end;\n"
      "var i: Longint; begin for i := 1 to 8 do Writeln(IntToStr(Walk(i))) end.",
      0},
+    // Loop passes writing a record's fields through the var parameter bound to it: a global
+    // record given another between the loops, a routine's own record in a routine entered again
+    // (its loop's kept resolution checked against the record found anew), a record inside a
+    // record, and a condition reading the fields.
+    {"type TP = record x, y: Longint; end; TN = record p: TP; k: Longint; end; var pa, pb: TP; n: TN; i, r: Longint;\n"
+     "procedure Move(var q: TP; dx, dy: Longint); begin q.x := q.x + dx; q.y := q.y + dy end;\n"
+     "procedure Fold(var q: TP; d: Longint); begin if q.x > q.y then q.y := q.y + q.x mod 7 else q.x := q.x + d end;\n"
+     "function Run(m: Longint): Longint; var t: TP; k: Longint;\n"
+     "begin for k := 1 to m do Move(t, k, 1); for k := 1 to m do Fold(t, k); Result := t.x * 100 + t.y end;\n"
+     "begin for i := 1 to 40 do Move(pa, 1, 2); pb := pa; for i := 1 to 40 do begin Move(pb, i, -1); Fold(pa, i) end;\n"
+     "pa := pb; for i := 1 to 30 do Move(pa, 2, 2); for i := 1 to 25 do Move(n.p, i, n.k); for i := 1 to 6 do r := r + Run(i);\n"
+     "Writeln(IntToStr(pa.x) + ' ' + IntToStr(pa.y) + ' ' + IntToStr(pb.x) + ' ' + IntToStr(pb.y) + ' ' + IntToStr(n.p.x) + ' ' +\n"
+     "  IntToStr(r)) end.",
+     0},
+    // Var parameters handed on from one body to the next inside the passes, and a body that
+    // divides by a field (by zero at one pass).
+    {"type TP = record x, y: Longint; end; var p: TP; i, s: Longint;\n"
+     "procedure Move(var q: TP; dx, dy: Longint); begin q.x := q.x + dx; q.y := q.y + dy end;\n"
+     "procedure Twice(var q: TP; d: Longint); begin Move(q, d, 1); Move(q, 1, -d) end;\n"
+     "procedure Part(var q: TP; d: Longint); begin s := s + 1000 div (q.y + d) end;\n"
+     "begin p.y := 30; for i := 1 to 30 do Twice(p, i mod 4); for i := 1 to 30 do Part(p, i - 33);\n"
+     "Writeln(IntToStr(p.x) + ' ' + IntToStr(p.y) + ' ' + IntToStr(s)) end.",
+     EDivideByZero},
     // A function of a var element in an expression.
     {"var a: array of Longint; i, s: Longint;\n"
      "function Next(var x: Longint): Longint; begin x := x + 3; Result := x mod 7 end;\n"
