@@ -117,6 +117,16 @@ const Case kCases[] = {
      "Writeln(IntToStr(pa.x) + ' ' + IntToStr(pa.y) + ' ' + IntToStr(pb.x) + ' ' + IntToStr(pb.y) + ' ' + IntToStr(n.p.x) + ' ' +\n"
      "  IntToStr(r)) end.",
      0},
+    // The record given another whole inside the loop whose passes write its fields through
+    // the var parameter, and a routine's record given the global one.
+    {"type TP = record x, y: Longint; end; var pa, pb: TP; i: Longint;\n"
+     "procedure Move(var q: TP; dx, dy: Longint); begin q.x := q.x + dx; q.y := q.y + dy end;\n"
+     "function Local(m: Longint): Longint; var t: TP; k: Longint;\n"
+     "begin for k := 1 to m do begin Move(t, k, 1); if k mod 3 = 0 then t := pa end; Result := t.x + t.y end;\n"
+     "begin for i := 1 to 40 do begin Move(pa, 1, 2); if i mod 7 = 0 then pb := pa else Move(pb, i, 0);\n"
+     "  if i mod 5 = 0 then pa := pb end;\n"
+     "for i := 1 to 9 do pb.x := pb.x + Local(i); Writeln(IntToStr(pa.x) + ' ' + IntToStr(pa.y) + ' ' + IntToStr(pb.x)) end.",
+     0},
     // Var parameters handed on from one body to the next inside the passes, and a body that
     // divides by a field (by zero at one pass).
     {"type TP = record x, y: Longint; end; var p: TP; i, s: Longint;\n"
