@@ -16,7 +16,8 @@
 // inner loops, a bubble sort, a scan of a text's characters), the largest element of an array
 // given as a const parameter, a function whose while loop divides by its parameters, the
 // elements of an array of strings joined by a separator, a line split at its commas in a while
-// loop, Newton's square root in a REAL while loop. 10^5
+// loop, Newton's square root in a REAL while loop, a procedure of var parameters given elements
+// of an array and a record. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -484,6 +485,28 @@ const Shape kShapes[] = {
      "s := s + g end end.",
      "    s = 0.0\n    for i in range(1, 20001):\n        x = float(i)\n        g = x\n"
      "        while abs(g * g - x) > 0.000001 * x:\n            g = (g + x / g) / 2\n        s = s + g\n    return s\n"},
+    // Row 64: a bubble sort whose exchange is a procedure of two var parameters given elements
+    // of the array.
+    {"swap_var_elements_sort",
+     "var a: array of Longint; i, j, k: Longint;\n"
+     "procedure Swap(var x, y: Longint); var t: Longint; begin t := x; x := y; y := t end;\n"
+     "begin SetArrayLength(a, 200);\n"
+     "for k := 1 to 3 do begin\n"
+     "for i := 0 to 199 do a[i] := (i * 7919) mod 211;\n"
+     "for i := 0 to 198 do for j := 0 to 198 - i do if a[j] > a[j + 1] then Swap(a[j], a[j + 1]) end end.",
+     "    a = [0] * 200\n    def swap(a, x, y):\n        a[x], a[y] = a[y], a[x]\n    for k in range(1, 4):\n"
+     "        for i in range(0, 200):\n            a[i] = (i * 7919) % 211\n        for i in range(0, 199):\n"
+     "            for j in range(0, 199 - i):\n                if a[j] > a[j + 1]:\n                    swap(a, j, j + 1)\n"
+     "    return a[0]\n"},
+    // Row 65: a procedure moving a global record given as its var parameter.
+    {"record_var_procedure",
+     "type TP = record x, y: Longint; end;\n"
+     "var p: TP; i: Longint;\n"
+     "procedure Move(var q: TP; dx, dy: Longint); begin q.x := q.x + dx; q.y := q.y + dy end;\n"
+     "begin for i := 1 to 100000 do Move(p, 1, 2) end.",
+     "    class TP:\n        def __init__(self):\n            self.x = 0\n            self.y = 0\n    p = TP()\n"
+     "    def move(q, dx, dy):\n        q.x = q.x + dx\n        q.y = q.y + dy\n    for i in range(1, 100001):\n"
+     "        move(p, 1, 2)\n    return p.x\n"},
 };
 
 constexpr int kRounds = 7;

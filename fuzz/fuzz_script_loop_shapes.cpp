@@ -16,7 +16,8 @@
 // loops too, strings grown by concatenations of themselves in while loops on Length, elements
 // of the array of strings and STRING fields joined into texts, now and then under a small string
 // limit, lines split at their commas in while loops by Pos, Copy and StrToInt or StrToFloat,
-// Newton's square root in REAL while loops) run with compiled statement lists and read from the
+// Newton's square root in REAL while loops, var parameters given elements, records and fields,
+// the array resized while they live) run with compiled statement lists and read from the
 // tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -77,7 +78,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 68) {
+  switch (in.Byte() % 69) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -425,6 +426,21 @@ std::string Statement(Reader& in, int nesting) {
           return "if StrToInt(IntToStr(i) + Copy(t, 1, i mod 2)) > " + k + " then " + Branch(in, nesting) +
                  " else s := s - StrToInt(IntToStr(s mod 9))";
       }
+    // Var parameters given elements of the arrays (the same one twice, at indexes out of range
+    // at either end), an array's records and their fields: exchanged, grown, and the array
+    // resized by the called body while the references live.
+    case 68: {
+      const std::string m = std::to_string(2 + in.Byte() % 8);
+      switch (in.Byte() % 7) {
+        case 0: return "if ga[i - " + k + "] > ga[i mod " + m + "] then SX(ga[i - " + k + "], ga[i mod " + m + "])";
+        case 1: return "SX(ga[(i + " + k + ") mod " + m + "], ga[(i + " + k + ") mod " + m + "])";
+        case 2: return "PC(ga[i mod " + m + "], " + k + ")";
+        case 3: return "if s > " + k + " then SZ(ga[i mod " + m + "], " + k + ") else PC(gv[i mod 3].a, i)";
+        case 4: return "R(gv[(i + " + k + ") mod " + m + "], " + k + ")";
+        case 5: return "s := (s + FZ(ga[i mod " + m + "]) + FZ(gv[i mod 4].b)) mod 1000";
+        default: return "R(gp, " + k + "); SX(gp.a, gq.b)";
+      }
+    }
     default: return "s := s + 1";
   }
 }
@@ -472,6 +488,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "  while Length(Result) <> k do begin Result := Result + pad + ''; if Length(Result) > k then Result := Copy(Result, 1, k) end end;\n"
       "procedure SV(var v: string; k: Longint); begin while Length(v) < k do v := '-' + v end;\n"
       "procedure SW(var v: string; k: Longint); begin while Length(v) <= k do v := u + v + 'z' end;\n"
+      "procedure SX(var a, b: Longint); var t: Longint; begin t := a; a := b; b := t + 1 end;\n"
+      "procedure SZ(var a: Longint; k: Longint); begin SetArrayLength(ga, k); a := a + k; s := s + a end;\n"
+      "function FZ(var a: Longint): Longint; begin a := a + 3; Result := a mod 7 end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +

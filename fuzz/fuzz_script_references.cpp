@@ -1,5 +1,6 @@
 // Programs that resize arrays, reassign them and free objects while references into them live
-// (var and const parameters, with statements, an element assigned a function's value, methods
+// (var and const parameters, two var parameters given elements of the array the called body
+// resizes, with statements, an element assigned a function's value, methods
 // with var parameters and compiled bodies that free their own object), built
 // from the input's bytes out of a menu of statements and run with compiled statement lists
 // and from the tokens: every run ends and nothing reaches freed memory.
@@ -52,6 +53,7 @@ std::string Statement(Reader& in, const std::string& x, int nest) {
     case 12: return "with o do PV(f)";
     case 13: return "with o do PS(g)";
     case 14: return x.empty() ? "n := n + 1" : (x == "s" ? "s := s + 'yy'" : "n := n + x");
+    case 15: return "PV2(a[" + k + "], a[" + std::to_string(in.Byte() % 6) + "])";
     case 16: return "o.M(a[" + k + "], " + k + ")";
     case 17: return nest > 2 ? "n := n + 1" : "with o do begin M(f, " + k + "); if f > " + k + " then f := f - 1 end";
     case 18: return "n := n + o.V(" + k + ")";
@@ -75,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "TC = class f: Longint; g: string; procedure M(var x: Longint; k: Longint); function V(k: Longint): Longint; end;\n"
       "var a, b: TA; r: TR; ss: TS; o: TC; n: Longint;\n"
       "function F: Longint; forward;\nfunction G: string; forward;\n"
-      "procedure PV(var x: Longint); forward;\nprocedure PS(var s: string); forward;\n";
+      "procedure PV(var x: Longint); forward;\nprocedure PS(var s: string); forward;\n"
+      "procedure PV2(var x, y: Longint); begin SetArrayLength(a, 1); x := x + 1; SetArrayLength(a, 4); y := y + x;\n"
+      "  n := n + y end;\n";
   text += "procedure PC(const x: Longint); " + Body(in, "c") + ";\n";
   text += "procedure PV(var x: Longint); " + Body(in, "x") + ";\n";
   text += "procedure PS(var s: string); " + Body(in, "s") + ";\n";

@@ -465,11 +465,16 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
           TCExpr* a = nullptr;
           if (byRef) {
             // A var or const argument compiled only as a lone variable's name: the designator
-            // the tokens would read is then that variable itself.
+            // the tokens would read is then that variable itself. A script routine's may also
+            // be an array's element or a record's field (Name[index], Name.Field,
+            // Name[index].Field), found at the call as the tokens find it.
             TCOperand v;
             v.startIdx = Parser.CurrentIndex();
             if (Parser.CurrTokenID() != CSTI_Identifier || !CompileOperand(locals, v, depth + 1) ||
-                (v.kind != TCOperand::kLocal && v.kind != TCOperand::kGlobal))
+                v.nPrefix != 0 ||
+                (v.kind != TCOperand::kLocal && v.kind != TCOperand::kGlobal &&
+                 !(p->Mode == 0 && byRef == 1 && (v.kind == TCOperand::kElement || v.kind == TCOperand::kRecordField ||
+                                    v.kind == TCOperand::kElementField))))
               return false;
             auto holder = std::make_unique<TCExpr>();
             holder->stopOn = CSTI_CloseRound;
@@ -1622,6 +1627,69 @@ inline bool SameNumberKind(uint16_t k) {
 
 }  // namespace
 
+// A var or const argument that is an array's element or a record's field, bound to the
+// parameter's entry `entry` as ReadParams binds it: the designator read as GetIdentifier reads
+// a variable reference (an element of an array variable at its index straight from here, its
+// level and the index's calc as there), then the same checks and errors. The element stays
+// alive while the call runs: a body that shrinks the array parks it (the call's frame holds
+// values) as it does for the tokens. False with the error recorded.
+bool TIfPasScript::BindElementArgument(const TCOperand& ao, TIfList* locals, TIfVariant* entry, TTypeRec* type,
+                                       bool isConst, bool last) {
+  TIfVariant* ref = nullptr;
+  int r = -1;
+  if (ao.kind == TCOperand::kElement) {
+    TIfVariant* var = ao.elementLocal ? VM_Get(locals, ao.slot) : VM_Get(Variables, ao.slot);
+    TIfVariant* arr = GetVarLink(var);
+    if (arr && arr->VType && arr->VType->Kind == CSV_Array) {
+      TNestGuard nest(*this);
+      if (!nest.Enter()) return false;
+      Parser.SetCurrentIndex(ao.sub->startIdx);
+      TIfVariant* index = CreateCajVariant(AnonType(CSV_SInt32));
+      const bool ok = calc(nullptr, locals, index, CSTI_CloseBlock);
+      const int32_t i = ok ? index->V.ts32 : 0;
+      DestroyCajVariant(index);
+      if (!ok) return false;
+      // The array value as GetIdentifier holds it across the index (a routine the index calls
+      // may resize it, not replace it).
+      TIfList* els = arr->Elements();
+      if (i < 0 || static_cast<uint32_t>(i) >= els->Count()) {
+        RunError(EOutOfRange);
+        return false;
+      }
+      // Compiled only where the index ends at its bracket (no second dimension).
+      if (Parser.CurrTokenID() != CSTI_CloseBlock) {
+        RunError(ECloseBlockExpected);
+        return false;
+      }
+      Parser.Next();
+      ref = static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(i)));
+      r = 1;
+    }
+  }
+  if (r < 0) {
+    Parser.SetCurrentIndex(ao.startIdx);
+    r = GetIdentifier(nullptr, locals, ref, 1);
+    if (r == 0) return false;
+  }
+  // Only var parameters take these (CompileOperand).
+  (void)isConst;
+  if (r == 2 || (ref->Flags & 1) || (GetVarLink(ref)->Flags & 1)) {
+    if (r == 2) DestroyCajVariant(ref);
+    RunError(EVariableExpected);
+    return false;
+  }
+  if (!VarArgumentFits(GetVarLink(ref), type)) {
+    RunError(ETypeMismatch);
+    return false;
+  }
+  if (Parser.CurrTokenID() != (last ? CSTI_CloseRound : CSTI_Comma)) {
+    RunError(last ? ERoundCloseExpected : ECommaExpected);
+    return false;
+  }
+  entry->Link = GetVarLink(ref);
+  return true;
+}
+
 TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,
                                           bool asStatement) {
   // The arguments as ReadParams reads them, then the procedure as DoProc runs it.
@@ -1687,6 +1755,13 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
       // variable must be writable and of the parameter's type; a const argument's need only
       // be of that type, and its entry is read-only.
       const TCOperand& ao = a->operands[0];
+      if (ao.kind != TCOperand::kLocal && ao.kind != TCOperand::kGlobal) {
+        if (!BindElementArgument(ao, locals, v, o.argTypes[k], o.argByRef[k] == 2, k + 1 == n)) {
+          ReleaseCallFrame(o, f, keep, withResult);
+          return nullptr;
+        }
+        continue;
+      }
       TIfVariant* var = ao.kind == TCOperand::kLocal ? VM_Get(locals, ao.slot) : VM_Get(Variables, ao.slot);
       {
         TNestGuard nest(*this);
@@ -2423,8 +2498,9 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
     form.ops.clear();
     form.postfix.clear();
     if (o.argByRef[k]) {
-      // Compiled only as a lone variable's name (CompileOperand).
+      // A lone variable's name (CompileOperand); an element or a field is left to the call.
       const TCOperand& v = o.args[k]->operands[0];
+      if (v.kind != TCOperand::kLocal && v.kind != TCOperand::kGlobal) return -1;
       out.argRef[k] = v.kind == TCOperand::kLocal ? 1 : 2;
       out.argSlot[k] = v.slot;
       out.argConst[k] = o.argByRef[k] == 2;

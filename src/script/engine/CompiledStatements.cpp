@@ -4587,6 +4587,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     plan.views.clear();
   }
   const int resolved = reuse ? 1 : [&]() -> int {
+  // The var parameters bound while called bodies are resolved, each with the variable of the
+  // loop's frame (`local`) or the global it refers to in the end: a record's field reached
+  // through one is found again through that variable when the kept resolution is checked.
+  struct TBoundRef {
+    const TIfVariant* param;
+    bool local;
+    uint32_t slot;
+  };
+  std::vector<TBoundRef> boundRefs;
+  const auto boundRefOf = [&](const TIfVariant* entry) -> const TBoundRef* {
+    for (const TBoundRef& b : boundRefs)
+      if (b.param == entry) return &b;
+    return nullptr;
+  };
   // A script routine's call described in call.form, resolved: its value arguments' programs
   // into the parameters' values, its var parameters bound to their variables, its body's
   // number assignments in the frame its call site keeps. `key` names the call site, `from` the
@@ -4625,13 +4639,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // operations read and write that variable itself; the passes never read the reference.
     struct Bound {
       std::vector<TIfVariant*> params;
+      std::vector<TBoundRef>& refs;
+      size_t refsBefore;
       ~Bound() {
         for (TIfVariant* p : params) {
           p->Link = nullptr;
           p->Flags = 0;
         }
+        refs.resize(refsBefore);
       }
-    } bound;
+    } bound{{}, boundRefs, boundRefs.size()};
     size_t values = 0;
     for (size_t k = 0; k < n; ++k) values += form.argRef[k] ? 0 : 1;
     call.args.resize(values);
@@ -4646,6 +4663,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         form.params[k]->Link = GetVarLink(var);
         if (form.argConst[k]) form.params[k]->Flags |= 1;
         bound.params.push_back(form.params[k]);
+        if (form.argRef[k] == 2 || from == locals) {
+          boundRefs.push_back({form.params[k], form.argRef[k] == 1, form.argSlot[k]});
+        } else if (const TBoundRef* outer = boundRefOf(var)) {
+          // A called body's own var parameter handed on: the variable it refers to.
+          boundRefs.push_back({form.params[k], outer->local, outer->slot});
+        }
         continue;
       }
       if (call.argPrograms[k]->targetKind != form.params[k]->VType->Kind) {
@@ -4788,11 +4811,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!v || (v->Flags & 1)) return -1;
       target = GetVarLink(v);
       if (p.targetField >= 0 && p.targetIndex < 0) {
-        // A record variable's field, written where it lies (only in the loop's own frame, where
-        // the kept resolution checks it again).
-        if (lcl != locals || !target || (target->Flags & 1)) return -1;
+        // A record variable's field, written where it lies (only in the loop's own frame, or
+        // through a called body's var parameter bound to a variable of that frame or a global,
+        // where the kept resolution checks it again).
+        const TBoundRef* ref = lcl != locals && p.targetLocal ? boundRefOf(v) : nullptr;
+        if ((lcl != locals && !ref) || !target || (target->Flags & 1)) return -1;
         target = RecordField(target, &p.targetVia, p.targetRecord, p.targetField);
-        kept.fields.push_back({p.targetLocal, p.targetSlot, p.targetField, p.targetRecord, target, p.targetVia});
+        if (ref)
+          kept.fields.push_back({ref->local, ref->slot, p.targetField, p.targetRecord, target, p.targetVia});
+        else
+          kept.fields.push_back({p.targetLocal, p.targetSlot, p.targetField, p.targetRecord, target, p.targetVia});
       }
       if (p.targetIndex >= 0) {
         // An element as the target: the array variable, its element found as the statement runs.
@@ -4830,12 +4858,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         continue;
       }
       if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB && n.code != kLoadD && n.code != kLoadS) continue;
-      TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      TIfVariant* const entry = SlotValue(n.local ? lcl : Variables, n.slot);
+      TIfVariant* lv = GetVarLink(entry);
       if (n.field >= 0) {
         // A record variable's field, read where it lies (as a field target above).
-        if (lcl != locals) return -1;
+        const TBoundRef* ref = lcl != locals && n.local ? boundRefOf(entry) : nullptr;
+        if (lcl != locals && !ref) return -1;
         lv = RecordField(lv, n.via.get(), n.record, n.field);
-        kept.fields.push_back({n.local, n.slot, n.field, n.record, lv, n.via ? *n.via : TRecordPath{}});
+        if (ref)
+          kept.fields.push_back({ref->local, ref->slot, n.field, n.record, lv, n.via ? *n.via : TRecordPath{}});
+        else
+          kept.fields.push_back({n.local, n.slot, n.field, n.record, lv, n.via ? *n.via : TRecordPath{}});
       }
       const uint16_t kind = n.code == kLoadI   ? CSV_SInt32
                             : n.code == kLoadX ? CSV_Extended

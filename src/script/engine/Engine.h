@@ -773,6 +773,10 @@ class TIfPasScript {
   TIfVariant* WithField(uint32_t slot) const;
   bool CompileMember(TIfList* locals, TCOperand& o);
   bool CompileElement(TIfList* locals, TCOperand& o, int depth);
+  // A var argument that is an array's element or a record's field bound to its parameter's
+  // entry as ReadParams binds it (Compiled.cpp); false with the error recorded.
+  bool BindElementArgument(const TCOperand& ao, TIfList* locals, TIfVariant* entry, TTypeRec* type, bool isConst,
+                           bool last);
   // A library function's call run on its arguments where they lie (Compiled.cpp).
   TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
   bool PureArgs(const TCOperand& o) const;
