@@ -507,6 +507,23 @@ const Shape kShapes[] = {
      "    class TP:\n        def __init__(self):\n            self.x = 0\n            self.y = 0\n    p = TP()\n"
      "    def move(q, dx, dy):\n        q.x = q.x + dx\n        q.y = q.y + dy\n    for i in range(1, 100001):\n"
      "        move(p, 1, 2)\n    return p.x\n"},
+    // Rows 66 and 67 (after the rows 63 to 65 of other shapes): a script function's call among
+    // another's arguments, and a function of REAL parameters given LONGINT and mixed arguments.
+    {"nested_function_calls_min_max",
+     "var i, x, s: Longint;\n"
+     "function Max(a, b: Longint): Longint; begin if a > b then Result := a else Result := b end;\n"
+     "function Min(a, b: Longint): Longint; begin if a < b then Result := a else Result := b end;\n"
+     "begin for i := 1 to 100000 do begin x := Max(Min(i mod 100, 50), 10); s := s + x end end.",
+     "    def mx(a, b):\n        return a if a > b else b\n    def mn(a, b):\n        return a if a < b else b\n"
+     "    s = 0\n    for i in range(1, 100001):\n        x = mx(mn(i % 100, 50), 10)\n        s = s + x\n"
+     "    return s\n"},
+    {"real_function_distance",
+     "var i: Longint; s: Real;\n"
+     "function Dist(x1, y1, x2, y2: Real): Real; begin Result := Sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) end;\n"
+     "begin for i := 1 to 100000 do s := s + Dist(0, 0, i, i * 0.5) end.",
+     "    import math\n    def dist(x1, y1, x2, y2):\n"
+     "        return math.sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1))\n"
+     "    s = 0.0\n    for i in range(1, 100001):\n        s = s + dist(0, 0, i, i * 0.5)\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

@@ -3,7 +3,8 @@
 // and virtual overrides, arrays resized by SetArrayLength, strings, reals, BYTE and BOOLEAN
 // targets, break, continue, exit, with statements, try statements and run-time errors, a
 // recursive function of numbers only, one of numbers with while loops and variables of its
-// own), each run with every compiled and kept form on and with
+// own, small functions called among each other's arguments, a function of REAL, DOUBLE or
+// EXTENDED parameters given LONGINT and real arguments), each run with every compiled and kept form on and with
 // all of them off (the plain token walk), with and without a hook, twice in the same engine:
 // both ways must give the same lines, error code and position, global variables, hook calls
 // with their Depth, and Depth afterwards.
@@ -304,6 +305,7 @@ class Gen {
          "tn; if tn < 6 then Result := Result + T0(tn - 2, tm) end else Result := T0(tn - 1, tm * 3 mod 1000) - "
          "100 div (tm mod 9) end;\n";
     t += PureLoopFunction();
+    t += SmallFunctions();
     // Routines of numbers only, as whole loop passes call them in kept frames.
     {
       NumScope sc;
@@ -520,6 +522,31 @@ class Gen {
       case 4: return "GW3 := 0; repeat m := (m + " + H0Call() + ") mod 1000; GW3 := GW3 + 1 until GW3 > 4;";
       default: return "for GW3 := 1 to 5 do for GW2 := 1 to 3 do if " + H0Call() + " > GW2 then m := (m + GW2) mod 1000;";
     }
+  }
+
+  // Small functions the numeric statements call among each other's arguments: M0 of LONGINTs
+  // with an if statement, D0 of two REAL, DOUBLE or EXTENDED parameters (its result one of
+  // those kinds too) whose bodies make NaN, infinities and now and then a division by zero.
+  std::string SmallFunctions() {
+    static const char* const kM0[] = {
+        "if ma > mb then Result := ma else Result := mb",
+        "if ma < mb then Result := ma else Result := mb",
+        "Result := ma * 3 - mb",
+        "Result := ma div (mb mod 5)",
+    };
+    static const char* const kD0[] = {
+        "Result := Sqrt(dx * dx + dy * dy)",
+        "if dx > dy then Result := dx - dy else Result := dy / 3",
+        "Result := dx * 1e300 * dy * 1e300",
+        "Result := Sqrt(dx - dy) + dx / 7",
+        "Result := dx / dy",
+        "dt := dx * 0.1; if dt < dy then Result := dt + dy else Result := -dt",
+    };
+    static const char* const kKinds[] = {"Real", "Double", "Extended"};
+    const std::string pk = kKinds[in_.Pick(3)], rk = kKinds[in_.Pick(3)];
+    return std::string("function M0(ma, mb: Longint): Longint;\nbegin ") + kM0[in_.Pick(4)] + " end;\n" +
+           "function D0(dx, dy: " + pk + "): " + rk + ";\nvar dt: " + pk + ";\nbegin " + kD0[in_.Pick(6)] +
+           " end;\n";
   }
 
   // A numeric routine's own variables: with a Real among them whole passes do not keep its
@@ -761,6 +788,8 @@ class Gen {
       case 13:
         if (!sc.callN) return "-" + NInt(sc, depth - 1);
         if (sc.self == "N0") return "N0(a1 - 1, " + NInt(sc, depth - 1) + ")";  // only where a1 > 0 below
+        // The small function, its arguments numbers with its own calls among them.
+        if (in_.Pick(3) == 0) return "M0(" + NInt(sc, depth - 1) + ", " + NInt(sc, depth - 1) + ")";
         return "N0(" + N(static_cast<int>(in_.Pick(4))) + ", " + NInt(sc, depth - 1) + ")";
       case 14: return (in_.Pick(2) ? "Round(" : "Trunc(") + NReal(sc, depth - 1) + ")";
       default: return "-" + NInt(sc, depth - 1);
@@ -778,8 +807,10 @@ class Gen {
       case 4: return NInt(sc, depth - 1) + " / " + NInt(sc, depth - 1);
       case 5: return NReal(sc, depth - 1) + " * " + NReal(sc, depth - 1);
       case 6: return NReal(sc, depth - 1) + (in_.Pick(2) ? " + " : " - ") + NReal(sc, depth - 1);
-      default: return sc.callN && sc.self != "R0" ? "R0(" + NReal(sc, depth - 1) + ", " + NInt(sc, 0) + ")"
-                                                   : "-" + NReal(sc, depth - 1);
+      default:
+        if (sc.callN && in_.Pick(2)) return "D0(" + NReal(sc, depth - 1) + ", " + NReal(sc, depth - 1) + ")";
+        return sc.callN && sc.self != "R0" ? "R0(" + NReal(sc, depth - 1) + ", " + NInt(sc, 0) + ")"
+                                           : "-" + NReal(sc, depth - 1);
     }
   }
 

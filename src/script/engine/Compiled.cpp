@@ -1055,6 +1055,7 @@ struct TPassForm {
             // passes is for them to find out (DescribeScriptCall).
             if (!o.proc || o.proc->Mode != 0 || !o.keepsResult || !o.resultType ||
                 (o.resultType->Kind != CSV_SInt32 && o.resultType->Kind != CSV_Extended &&
+                 o.resultType->Kind != CSV_Real && o.resultType->Kind != CSV_Double &&
                  o.resultType->Kind != CSV_Bool && o.resultType->Kind != CSV_String))
               return false;
             x.kind = 6;
@@ -2466,10 +2467,12 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
 
 int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   TCOperand& o = *const_cast<TCOperand*>(static_cast<const TCOperand*>(handle));
-  // A script routine of LONGINT and EXTENDED values, its value arguments numbers only, its var
-  // arguments variables named alone; a function's result one of those kinds, a BOOLEAN or a
-  // string.
-  const auto number = [](const TTypeRec* t) { return t && (t->Kind == CSV_SInt32 || t->Kind == CSV_Extended); };
+  // A script routine of LONGINT, EXTENDED, REAL and DOUBLE values, its value arguments numbers
+  // (with calls of the script's functions or the library's among them), its var arguments
+  // variables named alone; a function's result one of those kinds, a BOOLEAN or a string.
+  const auto number = [](const TTypeRec* t) {
+    return t && (t->Kind == CSV_SInt32 || t->Kind == CSV_Extended || t->Kind == CSV_Real || t->Kind == CSV_Double);
+  };
   // A result and the body's own variables may be BOOLEANs or strings as well: fresh, they are
   // false and own no text.
   const auto kept = [&](const TTypeRec* t) {
@@ -2497,6 +2500,10 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
     form.operands.clear();
     form.ops.clear();
     form.postfix.clear();
+    form.calls.clear();
+    form.subs.clear();
+    form.sites.clear();
+    form.siteKinds.clear();
     if (o.argByRef[k]) {
       // A lone variable's name (CompileOperand); an element or a field is left to the call.
       const TCOperand& v = o.args[k]->operands[0];
@@ -2506,7 +2513,16 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
       out.argConst[k] = o.argByRef[k] == 2;
       continue;
     }
-    if (!number(o.argVTypes[k]) || !NumericOperands(o.args[k], form)) return -1;
+    if (!number(o.argVTypes[k])) return -1;
+    if (!NumericOperands(o.args[k], form)) {
+      // Brackets and calls: another script function's call among them is made, in the frame
+      // its own site keeps, as the argument is worked out (the passes resolve it in turn).
+      form.operands.clear();
+      form.ops.clear();
+      form.postfix.clear();
+      TPassForm<TCOperand, TCExpr> f{*this, false};
+      if (!f.Numbers(o.args[k], form, true)) return -1;
+    }
   }
   // The frame a finished call left, as the next call would take it.
   if (o.entryIdx < 0 || o.bodyIdx < 0 || o.pool.count == 0) return 0;

@@ -853,6 +853,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kCallS, -1, -1), 'I'};
         else if (form.siteKinds[o.slot] == CSV_Extended)
           v = Value{node(kCallSX, -1, -1), 'X'};
+        else if (DoubleKind(form.siteKinds[o.slot]))
+          v = Value{node(kCallSX, -1, -1), 'D'};  // read from the REAL or DOUBLE result (i)
         else if (form.siteKinds[o.slot] == CSV_Bool && !o.negated)
           v = Value{node(kCallSB, -1, -1), 'B'};
         else if (form.siteKinds[o.slot] == CSV_String && !o.negated && !o.notted)
@@ -860,6 +862,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         else
           return false;
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->sites.size());
+        prog->nodes[static_cast<size_t>(v.node)].i = form.siteKinds[o.slot];
         prog->sites.push_back(form.sites[o.slot]);
       } else if (o.kind == 4 && o.slot < form.calls.size() && DirectRealToRealOf(form.calls[o.slot].fn)) {
         if (!BuildRealCall(prog, form.calls[o.slot], locals, variables, v)) return false;
@@ -2980,6 +2983,7 @@ struct TPassPlan {
     uint32_t hooks = 0, hooksAtMost = 0;
     bool stops = false, directCalls = false, elements = false;
     uint16_t elementNesting = 0;
+    uint16_t programNesting = 0;
     size_t undoSize = 0;
     int tryDeepest = 0;
     const TIfVariant* var = nullptr;
@@ -4160,6 +4164,8 @@ inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList*
     call.target->V.ts32 = call.result->V.ts32;
   else if (call.kind == CSV_Extended)
     call.target->V.textended = call.result->V.textended;
+  else if (DoubleKind(call.kind))
+    call.target->V.tdouble = call.result->V.tdouble;
   else if (call.kind == CSV_Bool)
     call.target->V.tbool = call.result->V.tbool;
   else
@@ -4262,6 +4268,7 @@ int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
 
 long double ScriptCallValueX(TResolvedScriptCall& call, TNumRun& c) {
   RunResolvedCall(call, c.locals, c.variables, c.engine);
+  if (call.kind != CSV_Extended) return static_cast<long double>(call.result->V.tdouble);  // REAL, DOUBLE
   return call.result->V.textended;
 }
 
@@ -4550,6 +4557,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   bool elements = false;       // some program resolved reads or writes elements
   size_t undoSize = 0;         // the most statements of a branch run checked
   uint16_t elementNesting = 0;  // the most levels such a program's brackets and elements enter
+  // The most levels any program's brackets and calls enter: beside a chain of script calls (an
+  // argument's call inside brackets of an argument), each level of the chain as deep at most.
+  uint16_t programNesting = 0;
   // A statement of the loop's list (`lcl` the loop's locals) or of a called body (`lcl` its
   // frame, where no further routine may be called) resolved into `r`.
   std::function<int(const TStmtEntry&, TIfList*, TResolvedAssignment&)> resolveEntry;
@@ -4575,6 +4585,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     move(kept.directCalls, directCalls);
     move(kept.elements, elements);
     move(kept.elementNesting, elementNesting);
+    move(kept.programNesting, programNesting);
     move(kept.undoSize, undoSize);
     move(kept.tryDeepest, tryDeepest);
   };
@@ -4794,6 +4805,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (pure < 0 || (pure > 0 && (!failHere || (into && p.targetIndex >= 0)))) return -1;
     const bool mayFail = failHere && (pure > 0 || p.elements || !CannotFail(p)) && (!into || p.targetIndex < 0);
     if (pure > 0 ? !DirectCallsCannotFail(p) : !CannotFail(p, mayFail)) return -1;
+    programNesting = std::max(programNesting, p.nesting);
     r.mayFail = mayFail;
     r.targetIndex = -1;
     r.targetField = -1;
@@ -4893,6 +4905,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // call's argument).
       if (!call.form.result || (call.form.result->VType->Kind != CSV_SInt32 &&
                                 call.form.result->VType->Kind != CSV_Extended &&
+                                !DoubleKind(call.form.result->VType->Kind) &&
                                 call.form.result->VType->Kind != CSV_Bool &&
                                 call.form.result->VType->Kind != CSV_String))
         return -1;
@@ -5605,7 +5618,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // operand, the body's block): kept well away from the limit.
   // A call among a direct call's arguments counts as one more level of the chain.
   const size_t levels = callLevels + (wrappedCalls ? 1 : 0);
-  if (scriptCalls && Depth + 16 * static_cast<int32_t>(std::max<size_t>(levels, 1)) >= MaxDepth) return 0;
+  if (scriptCalls && Depth + (16 + 2 * static_cast<int32_t>(programNesting)) *
+                                 static_cast<int32_t>(std::max<size_t>(levels, 1)) >=
+                         MaxDepth)
+    return 0;
   if (levels > 1 && stackLimit_) {
     // Each call of a chain nests the general path's frames deeper on the native stack.
     char here;
