@@ -757,6 +757,9 @@ class TIfPasScript {
   TIfVariant* WithField(uint32_t slot) const;
   bool CompileMember(TIfList* locals, TCOperand& o);
   bool CompileElement(TIfList* locals, TCOperand& o, int depth);
+  // Name[index].Field of an array of objects, with `o` the element compiled: true where the
+  // elements are no objects (o left alone) or the field is one the numbers read; false else.
+  bool CompileElementObjectField(TIfList* locals, TCOperand& o);
   // A library function's call run on its arguments where they lie (Compiled.cpp).
   TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
   bool PureArgs(const TCOperand& o) const;
