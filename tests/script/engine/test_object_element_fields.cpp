@@ -29,14 +29,14 @@ TEST_P(ObjectElementFields, GiveTheTokenWalksResult) { scripttest::ExpectTheToke
 
 // A point class, one derived from it (its fields after the point's), another class of the same
 // field names, and the array L of points with Make(n) filling it.
-#define POINTS                                                                                           \
-  "type TPt = class x, y: Real; n: Longint; f: Boolean; s: string; e: Extended; end;\n"                  \
-  "TPt3 = class(TPt) z: Longint; end; TOther = class n: Longint; x: Real; end;\n"                        \
-  "var L: array of TPt; q: TPt3; i, k, c: Longint; t: Real; u: string;\n"                                        \
+#define POINTS                                                                                             \
+  "type TPt = class x, y: Real; n: Longint; f: Boolean; s: string; e: Extended; end;\n"                    \
+  "TPt3 = class(TPt) z: Longint; end; TOther = class n: Longint; x: Real; end;\n"                          \
+  "var L: array of TPt; q: TPt3; i, k, c: Longint; t: Real; u: string;\n"                                  \
   "procedure Make(m: Longint); var j: Longint; begin SetArrayLength(L, m); for j := 0 to m - 1 do begin\n" \
-  "L[j] := TPt.Create; L[j].x := j; L[j].y := j * 2; L[j].n := j * 3; L[j].f := j mod 2 = 0;\n"         \
-  "L[j].s := IntToStr(j); L[j].e := j / 4 end end;\n"                                                    \
-  "procedure Show; var j: Longint; begin u := ''; for j := 0 to High(L) do if L[j] <> nil then\n"        \
+  "L[j] := TPt.Create; L[j].x := j; L[j].y := j * 2; L[j].n := j * 3; L[j].f := j mod 2 = 0;\n"            \
+  "L[j].s := IntToStr(j); L[j].e := j / 4 end end;\n"                                                      \
+  "procedure Show; var j: Longint; begin u := ''; for j := 0 to High(L) do if L[j] <> nil then\n"          \
   "u := u + FloatToStr(L[j].x) + ',' + IntToStr(L[j].n) + ',' + L[j].s + ' '; Writeln(u) end;\n"
 
 const Case kCases[] = {
