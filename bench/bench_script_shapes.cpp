@@ -524,6 +524,18 @@ const Shape kShapes[] = {
      "    import math\n    def dist(x1, y1, x2, y2):\n"
      "        return math.sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1))\n"
      "    s = 0.0\n    for i in range(1, 100001):\n        s = s + dist(0, 0, i, i * 0.5)\n    return s\n"},
+    // Row 69: a list of point objects read field by field in a loop (fields of objects that are
+    // array elements).
+    {"object_array_field_sum",
+     "type TPt = class x, y: Real; end;\n"
+     "var L: array of TPt; i, k: Longint; s: Real;\n"
+     "begin SetArrayLength(L, 200); for i := 0 to 199 do begin L[i] := TPt.Create; L[i].x := i; L[i].y := i * 2 end;\n"
+     "for k := 1 to 100 do for i := 0 to 199 do s := s + L[i].x * L[i].y;\n"
+     "for i := 0 to 199 do L[i].Free end.",
+     "    class TPt:\n        def __init__(self):\n            self.x = 0.0\n            self.y = 0.0\n"
+     "    L = []\n    for i in range(200):\n        p = TPt()\n        p.x = float(i)\n        p.y = i * 2.0\n"
+     "        L.append(p)\n    s = 0.0\n    for k in range(1, 101):\n        for i in range(0, 200):\n"
+     "            s = s + L[i].x * L[i].y\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

@@ -10,6 +10,7 @@
 // var parameter they bind to fields, globals, their parameters and their own var parameter;
 // F, I and G may have a variable t of their own (hiding the global t); F calls nothing, G only F
 // and I only F and G, so every run ends without a budget.
+// The loop reads, writes, frees and replaces fields and elements of u, an array of TC.
 // After the loop, another whose body is one with statement on an object, or on two to four
 // (nested, named in one with statement, or both), of the same class or of others whose fields
 // m and n hide the first's and the global m.
@@ -119,7 +120,16 @@ std::string MethodBody(Reader& in, char m) {
 
 std::string LoopStatement(Reader& in) {
   const std::string k = std::to_string(in.Byte() % 6);
-  switch (in.Byte() % 16) {
+  const std::string e = std::to_string(in.Byte() % 4);  // an element of u, 3 out of range
+  switch (in.Byte() % 22) {
+    // Fields of the objects of the array u read, compared, written; elements freed, replaced
+    // by o or p (freed themselves, or nil), left nil.
+    case 16: return "s := s + u[" + e + "].n mod 7";
+    case 17: return "s := (s + u[i mod 3].n * u[(i + " + k + ") mod 3].n) mod 1000";
+    case 18: return "if u[(i + " + e + ") mod 3].n > s then s := s + u[" + k + " mod 3].n else n := n + 1";
+    case 19: return "u[" + k + " mod 3] := " + (in.Byte() % 2 ? "o" : "p");
+    case 20: return "u[i mod " + std::to_string(3 + in.Byte() % 2) + "].n := u[" + e + "].n + i";
+    case 21: return in.Byte() % 3 ? "n := n + u[" + e + "].n - i" : "u[" + k + " mod 3].Free";
     case 0: return "o.S(i)";
     case 1: return "o.M(a[" + k + "], i)";
     case 2: return "o.M(s, i mod " + std::to_string(1 + in.Byte() % 5) + ")";
@@ -172,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "  procedure G(var x: Longint; k: Longint);\n"
       "  constructor Make(b, c: Longint); end;\n"
       "  TD = class m, n: Longint; end; TE = class q, m: Longint; end;\n"
-      "var a: array of Longint; o, p: TC; d: TD; r: TE; i, n, s, m, t: Longint;\n";
+      "var a: array of Longint; u: array of TC; o, p: TC; d: TD; r: TE; i, n, s, m, t: Longint;\n";
   // Which of I, F and G have a t of their own.
   const uint8_t own = in.Byte();
   const auto vars = [&](int bit) { return (own >> bit) & 1 ? std::string("var t: Longint; ") : std::string(); };
@@ -183,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text += "function TC.F(k: Longint): Longint; " + vars(1) + MethodBody(in, 'F') + ";\n";
   text += "procedure TC.G(var x: Longint; k: Longint); " + vars(2) + MethodBody(in, 'G') + ";\n";
   text += "constructor TC.Make(b, c: Longint); begin n := b + c end;\n";
-  text += "begin o := TC.Create; p := TC.Create; d := TD.Create; r := TE.Create; SetArrayLength(a, 5);\n  for i := 1 to " +
+  text += "begin o := TC.Create; p := TC.Create; d := TD.Create; r := TE.Create; SetArrayLength(a, 5);\n"
+          "  SetArrayLength(u, 3); u[0] := o; u[1] := TC.Make(2, 3); u[2] := p;\n  for i := 1 to " +
           std::to_string(2 + in.Byte() % 40) + " do begin ";
   const int count = 1 + in.Byte() % 5;
   for (int i = 0; i < count && in.More(); ++i) text += LoopStatement(in) + "; ";

@@ -559,6 +559,9 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       !CompileElement(locals, o, depth))
     return false;
   o.endIdx = Parser.CurrentIndex();
+  // Name[index].Field of an array of objects (CompileElementObjectField).
+  if (o.kind == TCOperand::kElement && Parser.CurrTokenID() == CSTI_Period && !CompileElementObjectField(locals, o))
+    return false;
   if (o.kind == TCOperand::kElement && Parser.CurrTokenID() == CSTI_Period) {
     // Name[index].Field of an array of records: a field of a number, BOOLEAN or STRING kind,
     // as Name.Field of a record variable (CompileMember).
@@ -693,6 +696,46 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
     if (!Parser.SkipBrackets()) return false;
   }
   o.kind = TCOperand::kMember;
+  o.endIdx = Parser.CurrentIndex();
+  return true;
+}
+
+// Name[index].Field of an array of objects of one class: a field of a number, BOOLEAN or
+// STRING kind, read where it lies by the numbers of the listed statements and of whole loop
+// passes, and by the tokens elsewhere (as a record element's field is). Its place among an
+// object's variables is the one the member lookup finds for an object of the array's own class,
+// found here from such an object among the elements; each read checks again that the element
+// holds a live object of that very class (anything else is read, and fails, as the tokens read
+// it). Not as a target: an object's field is written by the tokens.
+bool TIfPasScript::CompileElementObjectField(TIfList* locals, TCOperand& o) {
+  TIfVariant* var = GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+  TTypeRec* et = var && var->VType && var->VType->Kind == CSV_Array
+                     ? GetTypeLink(static_cast<TTypeRec*>(var->VType->Ext))
+                     : nullptr;
+  if (!et || et->Kind != CSV_Class) return true;
+  TIfList* els = var->Elements();
+  TCreatedClass* inst = nullptr;
+  for (uint32_t k = 0; els && k < els->Count() && !inst; ++k) {
+    const TIfVariant* e = GetVarLink(static_cast<TIfVariant*>(els->GetItem(k)));
+    auto* c = e && e->VType == et ? static_cast<TCreatedClass*>(e->Link) : nullptr;
+    if (c && !c->Freed && c->Vars && c->ClassType == et) inst = c;
+  }
+  if (!inst) return false;
+  Parser.Next();
+  if (Parser.CurrTokenID() != CSTI_Identifier) return false;
+  TIfVariant* field = nullptr;
+  if (!GetClassVariable2(inst, et, Parser.GetToken(), false, field)) return false;
+  const int32_t at = VM_IndexOf(inst->Vars, field);
+  const TIfVariant* lv = GetVarLink(field);
+  const uint16_t k = lv && lv->VType ? lv->VType->Kind : CSV_NONE;
+  if (at < 0 || (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double &&
+                 k != CSV_Bool && k != CSV_String))
+    return false;
+  Parser.Next();
+  o.kind = TCOperand::kElementField;
+  o.field = static_cast<uint32_t>(at);
+  o.record = et;
+  o.fieldKind = k;
   o.endIdx = Parser.CurrentIndex();
   return true;
 }
@@ -863,7 +906,8 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
     const bool ok = compiled &&
                     (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal ||
                      made->target.kind == TCOperand::kElement || made->target.kind == TCOperand::kRecordField ||
-                     made->target.kind == TCOperand::kElementField) &&
+                     (made->target.kind == TCOperand::kElementField && made->target.record &&
+                      made->target.record->Kind == CSV_Record)) &&
                     made->target.nPrefix == 0 && after == CSTI_Assignment;
     // A statement that is a call alone, ended where a statement ends.
     made->call = compiled && !ok && made->target.kind == TCOperand::kCall &&

@@ -622,6 +622,24 @@ inline TIfVariant* RecordField(TIfVariant* rec, const TRecordPath* via, const TT
   return RecordField(rec, type, field);
 }
 
+// The value of the field at `place` among the variables of the object an element `e` of an
+// array of objects of class `cls` holds (its reference followed), as the tokens reach it by name
+// at this very read: nil where they would raise an error (no object, a freed one) or might find
+// another place (an object of another class, whose fields lie elsewhere; a value that is not
+// the array's element type).
+[[gnu::always_inline]] inline TIfVariant* ObjectField(const TIfVariant* e, const TTypeRec* cls, int32_t place) {
+  if (!e || e->VType != cls) return nullptr;
+  const auto* inst = static_cast<const TCreatedClass*>(e->Link);
+  // Freed first: a freed object's variables are gone (its own record stays for the run).
+  if (!inst || inst->Freed || inst->ClassType != cls || !inst->Vars) [[unlikely]]
+    return nullptr;
+  const TIfList* vars = inst->Vars;
+  if (static_cast<uint32_t>(place) >= vars->Count()) [[unlikely]]
+    return nullptr;
+  const auto* nv = static_cast<const TIFNamedVariable*>(vars->Data()[static_cast<uint32_t>(place)]);
+  return nv ? GetVarLink(nv->Value) : nullptr;
+}
+
 // The typed operations of `form` for the kinds its variables have now; nil when a kind or
 // an operation is not one EvalNumeric takes.
 struct TNumValue {
@@ -1231,8 +1249,10 @@ template <bool D>
 inline TIfVariant* ElementOf(const TNumNode& n, TNumRun& c) {
   const int32_t index = EvalI<D>(n.a, c);
   if (n.field >= 0) [[unlikely]] {
-    // A field of the element, a record.
-    TIfVariant* lv = RecordField(ElementAt(c, n.local, n.slot, index, CSV_Record), n.record, n.field);
+    // A field of the element, a record or an object.
+    TIfVariant* lv = n.record->Kind == CSV_Class
+                         ? ObjectField(ElementAt(c, n.local, n.slot, index, CSV_Class), n.record, n.field)
+                         : RecordField(ElementAt(c, n.local, n.slot, index, CSV_Record), n.record, n.field);
     if (!lv || !lv->VType || lv->VType->Kind != static_cast<uint16_t>(n.i)) {
       c.fail = true;
       return nullptr;
@@ -2511,6 +2531,34 @@ long double FastElemFieldX(const TFastNode& n, TNumRun& c) {
   else return static_cast<long double>(f->V.tdouble);
 }
 
+// The same of an object element's field (the view opened for objects): the element as
+// ViewElement finds it, then its object and the field as ObjectField finds them at this very
+// read (an object freed, or an element given another object, by a pass before: found afresh).
+template <uint16_t Kind>
+[[gnu::always_inline]] inline const TIfVariant* ViewObjectField(const TFastNode& n, int32_t index, TNumRun& c) {
+  const TIfVariant* e = ViewElement(*n.b.view, index, CSV_Class, c);
+  const TIfVariant* lv = e ? ObjectField(e, n.field.record, n.field.place) : nullptr;
+  if (!lv || !lv->VType || lv->VType->Kind != Kind) [[unlikely]] {
+    c.fail = true;
+    return nullptr;
+  }
+  return lv;
+}
+template <uint8_t K, uint16_t Kind>
+int32_t FastObjectFieldI(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* f = ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c);
+  if (!f) return 0;
+  if constexpr (Kind == CSV_Bool) return f->V.tbool;
+  else return f->V.ts32;
+}
+template <uint8_t K, uint16_t Kind>
+long double FastObjectFieldX(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* f = ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c);
+  if (!f) return 0;
+  if constexpr (Kind == CSV_Extended) return f->V.textended;
+  else return static_cast<long double>(f->V.tdouble);
+}
+
 // The handlers by operation and operand kinds.
 template <size_t... I>
 constexpr std::array<TFastX, sizeof...(I)> FastBinXTable(std::index_sequence<I...>) {
@@ -2586,6 +2634,18 @@ constexpr TFastX kFastElemFieldX[3][4] = {
      &FastElemFieldX<3, CSV_Real>},
     {&FastElemFieldX<0, CSV_Double>, &FastElemFieldX<1, CSV_Double>, &FastElemFieldX<2, CSV_Double>,
      &FastElemFieldX<3, CSV_Double>}};
+constexpr TFastI kFastObjectFieldI[2][4] = {
+    {&FastObjectFieldI<0, CSV_SInt32>, &FastObjectFieldI<1, CSV_SInt32>, &FastObjectFieldI<2, CSV_SInt32>,
+     &FastObjectFieldI<3, CSV_SInt32>},
+    {&FastObjectFieldI<0, CSV_Bool>, &FastObjectFieldI<1, CSV_Bool>, &FastObjectFieldI<2, CSV_Bool>,
+     &FastObjectFieldI<3, CSV_Bool>}};
+constexpr TFastX kFastObjectFieldX[3][4] = {
+    {&FastObjectFieldX<0, CSV_Extended>, &FastObjectFieldX<1, CSV_Extended>, &FastObjectFieldX<2, CSV_Extended>,
+     &FastObjectFieldX<3, CSV_Extended>},
+    {&FastObjectFieldX<0, CSV_Real>, &FastObjectFieldX<1, CSV_Real>, &FastObjectFieldX<2, CSV_Real>,
+     &FastObjectFieldX<3, CSV_Real>},
+    {&FastObjectFieldX<0, CSV_Double>, &FastObjectFieldX<1, CSV_Double>, &FastObjectFieldX<2, CSV_Double>,
+     &FastObjectFieldX<3, CSV_Double>}};
 constexpr TFastX kFastFnX[2][kFastKinds] = {
     {&FastFnX<0, 0>, &FastFnX<1, 0>, &FastFnX<2, 0>, &FastFnX<3, 0>, &FastFnX<4, 0>},
     {&FastFnX<0, 1>, &FastFnX<1, 1>, &FastFnX<2, 1>, &FastFnX<3, 1>, &FastFnX<4, 1>}};
@@ -3473,6 +3533,7 @@ class TFastBuilder {
   // index that is a LONGINT variable plus a literal is read in place, and a LONGINT field of
   // such an element by the operations it is an operand of.
   Ref ElemField(const TNumNode& n) {
+    if (n.record && n.record->Kind == CSV_Class && n.field >= 0) return ObjectElemField(n);
     if (!n.record || n.record->Kind != CSV_Record || n.field < 0) {
       TFastNode& f = Add();
       if (n.code == kElemI || n.code == kElemB)
@@ -3512,6 +3573,41 @@ class TFastBuilder {
     f.field.record = n.record;
     f.field.place = n.field;
     if (var && n.code == kElemI && fieldsCount_ < kInlined) fields_[fieldsCount_++] = &f;
+    return Sub(f);
+  }
+
+  // The same of an object element's field: the element through the array's view of objects,
+  // its object and the field looked up at each read (ObjectField).
+  Ref ObjectElemField(const TNumNode& n) {
+    int32_t off = 0;
+    const int32_t* var = VarPlusLiteral(r_.nodes, n.a, off);
+    Ref i;
+    if (var) {
+      i.kind = kFVarPlus;
+      i.v.i = var;
+    } else {
+      i = I(n.a);
+    }
+    TFastNode& f = Add();
+    switch (n.code) {
+      case kElemI:
+        f.fi = kFastObjectFieldI[0][i.kind];
+        break;
+      case kElemB:
+        f.fi = kFastObjectFieldI[1][i.kind];
+        break;
+      case kElemX:
+        f.fx = kFastObjectFieldX[0][i.kind];
+        break;
+      default:
+        f.fx = kFastObjectFieldX[n.i == CSV_Real ? 1 : 2][i.kind];
+        break;
+    }
+    f.a = i.v;
+    f.elemOff = var ? off : 0;
+    f.b.view = View(n.direct, CSV_Class);
+    f.field.record = n.record;
+    f.field.place = n.field;
     return Sub(f);
   }
 

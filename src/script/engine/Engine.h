@@ -777,6 +777,9 @@ class TIfPasScript {
   // entry as ReadParams binds it (Compiled.cpp); false with the error recorded.
   bool BindElementArgument(const TCOperand& ao, TIfList* locals, TIfVariant* entry, TTypeRec* type, bool isConst,
                            bool last);
+  // Name[index].Field of an array of objects, with `o` the element compiled: true where the
+  // elements are no objects (o left alone) or the field is one the numbers read; false else.
+  bool CompileElementObjectField(TIfList* locals, TCOperand& o);
   // A library function's call run on its arguments where they lie (Compiled.cpp).
   TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
   bool PureArgs(const TCOperand& o) const;
