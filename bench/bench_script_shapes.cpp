@@ -14,7 +14,8 @@
 // STRING fields of records, a string function's value given to Length, texts built of literals
 // and IntToStr, such texts given to library calls, for loops inside for loops (short and long
 // inner loops, a bubble sort, a scan of a text's characters), the largest element of an array
-// given as a const parameter, a function whose while loop divides by its parameters. 10^5
+// given as a const parameter, a function whose while loop divides by its parameters, a repeat
+// loop searching an array. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -455,6 +456,14 @@ const Shape kShapes[] = {
      "begin for i := 1 to 20000 do begin j := 0; while (j < 10) and (s >= 0) do begin s := s + j; j := j + 1 end end end.",
      "    s = 0\n    for i in range(1, 20001):\n        j = 0\n        while j < 10 and s >= 0:\n            s = s + j\n"
      "            j = j + 1\n    return s\n"},
+    // A linear search: a repeat loop whose condition reads an array's element.
+    {"repeat_until_element_search",
+     "var a: array of Longint; i, k, f, n: Longint;\n"
+     "begin SetArrayLength(a, 1000); for i := 0 to 999 do a[i] := i * 3;\n"
+     "for k := 1 to 300 do begin i := 0; repeat i := i + 1 until (i >= 999) or (a[i] = k * 3); n := n + i end end.",
+     "    a = [i * 3 for i in range(1000)]\n    n = 0\n    for k in range(1, 301):\n        i = 0\n"
+     "        while True:\n            i = i + 1\n            if i >= 999 or a[i] == k * 3:\n                break\n"
+     "        n = n + i\n    return n\n"},
 };
 
 constexpr int kRounds = 7;
