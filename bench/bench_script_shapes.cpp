@@ -14,10 +14,12 @@
 // STRING fields of records, a string function's value given to Length, texts built of literals
 // and IntToStr, such texts given to library calls, for loops inside for loops (short and long
 // inner loops, a bubble sort, a scan of a text's characters), the largest element of an array
-// given as a const parameter, a function whose while loop divides by its parameters, the
-// elements of an array of strings joined by a separator, a line split at its commas in a while
-// loop, Newton's square root in a REAL while loop, a procedure of var parameters given elements
-// of an array and a record. 10^5
+// given as a const parameter, a function whose while loop divides by its parameters, a repeat
+// loop searching an array, a procedure of var parameters given elements of an array and a
+// record, script calls among another's arguments, a function of REAL parameters, the elements of
+// an array of strings joined by a separator, fields of objects that are array elements, a line
+// split at its commas in a while loop, Newton's square root in a REAL while loop, numbers written
+// as text. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -458,33 +460,14 @@ const Shape kShapes[] = {
      "begin for i := 1 to 20000 do begin j := 0; while (j < 10) and (s >= 0) do begin s := s + j; j := j + 1 end end end.",
      "    s = 0\n    for i in range(1, 20001):\n        j = 0\n        while j < 10 and s >= 0:\n            s = s + j\n"
      "            j = j + 1\n    return s\n"},
-    // Row 68: the elements of an array of strings joined with a separator, a line built anew
-    // for each outer pass.
-    {"join_string_array_elements",
-     "var a: array of string; i, k: Longint; s: string;\n"
-     "begin SetArrayLength(a, 100); for i := 0 to 99 do a[i] := IntToStr(i);\n"
-     "for k := 1 to 300 do begin s := ''; for i := 0 to 99 do s := s + a[i] + ',' end end.",
-     "    a = [str(i) for i in range(100)]\n    s = ''\n    for k in range(1, 301):\n        s = ''\n"
-     "        for i in range(0, 100):\n            s = s + a[i] + ','\n    return len(s)\n"},
-    // Row 70: a comma-separated line taken apart in a while loop, each field read by StrToInt,
-    // the rest given a Copy of itself.
-    {"split_text_in_while_loop",
-     "var src, rest, f: string; k, p, n, s: Longint;\n"
-     "begin src := '12,345,6,78,9012,3,45,678,9,10';\n"
-     "for k := 1 to 5000 do begin rest := src + ',';\n"
-     "  p := Pos(',', rest);\n"
-     "  while p > 0 do begin f := Copy(rest, 1, p - 1); s := s + StrToInt(f); rest := Copy(rest, p + 1, Length(rest)); "
-     "p := Pos(',', rest) end end end.",
-     "    line = '12,345,6,78,9012,3,45,678,9,10'\n    s = 0\n    for k in range(1, 5001):\n        rest = line + ','\n"
-     "        p = rest.find(',')\n        while p >= 0:\n            f = rest[0:p]\n            s = s + int(f)\n"
-     "            rest = rest[p + 1:]\n            p = rest.find(',')\n    return s\n"},
-    // Row 71: Newton's square root in a REAL while loop, Abs in its condition, inside a for loop.
-    {"real_while_newton",
-     "var i: Longint; x, g, s: Real;\n"
-     "begin for i := 1 to 20000 do begin x := i; g := x; while Abs(g * g - x) > 0.000001 * x do g := (g + x / g) / 2; "
-     "s := s + g end end.",
-     "    s = 0.0\n    for i in range(1, 20001):\n        x = float(i)\n        g = x\n"
-     "        while abs(g * g - x) > 0.000001 * x:\n            g = (g + x / g) / 2\n        s = s + g\n    return s\n"},
+    // Row 63: a linear search, a repeat loop whose condition reads an array's element.
+    {"repeat_until_element_search",
+     "var a: array of Longint; i, k, f, n: Longint;\n"
+     "begin SetArrayLength(a, 1000); for i := 0 to 999 do a[i] := i * 3;\n"
+     "for k := 1 to 300 do begin i := 0; repeat i := i + 1 until (i >= 999) or (a[i] = k * 3); n := n + i end end.",
+     "    a = [i * 3 for i in range(1000)]\n    n = 0\n    for k in range(1, 301):\n        i = 0\n"
+     "        while True:\n            i = i + 1\n            if i >= 999 or a[i] == k * 3:\n                break\n"
+     "        n = n + i\n    return n\n"},
     // Row 64: a bubble sort whose exchange is a procedure of two var parameters given elements
     // of the array.
     {"swap_var_elements_sort",
@@ -507,7 +490,7 @@ const Shape kShapes[] = {
      "    class TP:\n        def __init__(self):\n            self.x = 0\n            self.y = 0\n    p = TP()\n"
      "    def move(q, dx, dy):\n        q.x = q.x + dx\n        q.y = q.y + dy\n    for i in range(1, 100001):\n"
      "        move(p, 1, 2)\n    return p.x\n"},
-    // Rows 66 and 67 (after the rows 63 to 65 of other shapes): a script function's call among
+    // Rows 66 and 67: a script function's call among
     // another's arguments, and a function of REAL parameters given LONGINT and mixed arguments.
     {"nested_function_calls_min_max",
      "var i, x, s: Longint;\n"
@@ -524,6 +507,14 @@ const Shape kShapes[] = {
      "    import math\n    def dist(x1, y1, x2, y2):\n"
      "        return math.sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1))\n"
      "    s = 0.0\n    for i in range(1, 100001):\n        s = s + dist(0, 0, i, i * 0.5)\n    return s\n"},
+    // Row 68: the elements of an array of strings joined with a separator, a line built anew
+    // for each outer pass.
+    {"join_string_array_elements",
+     "var a: array of string; i, k: Longint; s: string;\n"
+     "begin SetArrayLength(a, 100); for i := 0 to 99 do a[i] := IntToStr(i);\n"
+     "for k := 1 to 300 do begin s := ''; for i := 0 to 99 do s := s + a[i] + ',' end end.",
+     "    a = [str(i) for i in range(100)]\n    s = ''\n    for k in range(1, 301):\n        s = ''\n"
+     "        for i in range(0, 100):\n            s = s + a[i] + ','\n    return len(s)\n"},
     // Row 69: a list of point objects read field by field in a loop (fields of objects that are
     // array elements).
     {"object_array_field_sum",
@@ -536,6 +527,30 @@ const Shape kShapes[] = {
      "    L = []\n    for i in range(200):\n        p = TPt()\n        p.x = float(i)\n        p.y = i * 2.0\n"
      "        L.append(p)\n    s = 0.0\n    for k in range(1, 101):\n        for i in range(0, 200):\n"
      "            s = s + L[i].x * L[i].y\n    return s\n"},
+    // Row 70: a comma-separated line taken apart in a while loop, each field read by StrToInt,
+    // the rest given a Copy of itself.
+    {"split_text_in_while_loop",
+     "var src, rest, f: string; k, p, n, s: Longint;\n"
+     "begin src := '12,345,6,78,9012,3,45,678,9,10';\n"
+     "for k := 1 to 5000 do begin rest := src + ',';\n"
+     "  p := Pos(',', rest);\n"
+     "  while p > 0 do begin f := Copy(rest, 1, p - 1); s := s + StrToInt(f); rest := Copy(rest, p + 1, Length(rest)); "
+     "p := Pos(',', rest) end end end.",
+     "    line = '12,345,6,78,9012,3,45,678,9,10'\n    s = 0\n    for k in range(1, 5001):\n        rest = line + ','\n"
+     "        p = rest.find(',')\n        while p >= 0:\n            f = rest[0:p]\n            s = s + int(f)\n"
+     "            rest = rest[p + 1:]\n            p = rest.find(',')\n    return s\n"},
+    // Row 71: Newton's square root in a REAL while loop, Abs in its condition, inside a for loop.
+    {"real_while_newton",
+     "var i: Longint; x, g, s: Real;\n"
+     "begin for i := 1 to 20000 do begin x := i; g := x; while Abs(g * g - x) > 0.000001 * x do g := (g + x / g) / 2; "
+     "s := s + g end end.",
+     "    s = 0.0\n    for i in range(1, 20001):\n        x = float(i)\n        g = x\n"
+     "        while abs(g * g - x) > 0.000001 * x:\n            g = (g + x / g) / 2\n        s = s + g\n    return s\n"},
+    // Row 72: numbers written as text in a loop (FloatToStr of REAL values).
+    {"floattostr_in_loop",
+     "var i, n: Longint; s: string;\n"
+     "begin for i := 1 to 20000 do begin s := FloatToStr(i * 0.25); n := n + Length(s) end end.",
+     "    n = 0\n    for i in range(1, 20001):\n        s = str(i * 0.25)\n        n = n + len(s)\n    return n\n"},
 };
 
 constexpr int kRounds = 7;

@@ -17,8 +17,8 @@
 // of the array of strings and STRING fields joined into texts, now and then under a small string
 // limit, lines split at their commas in while loops by Pos, Copy and StrToInt or StrToFloat,
 // Newton's square root in REAL while loops, var parameters given elements, records and fields,
-// the array resized while they live) run with compiled statement lists and read from the
-// tokens, without a hook and with one that asks to
+// the array resized while they live, while and repeat loops whose conditions read elements) run
+// with compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
 // the same positions with the same Depth.
@@ -78,7 +78,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 69) {
+  switch (in.Byte() % 70) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -439,6 +439,22 @@ std::string Statement(Reader& in, int nesting) {
         case 4: return "R(gv[(i + " + k + ") mod " + m + "], " + k + ")";
         case 5: return "s := (s + FZ(ga[i mod " + m + "]) + FZ(gv[i mod 4].b)) mod 1000";
         default: return "R(gp, " + k + "); SX(gp.a, gq.b)";
+    // While and repeat loops whose conditions read elements (searches): LONGINT, BOOLEAN,
+    // REAL elements and records' fields, and/or/not, indexes that run off either end or stop
+    // at a bound, a division by an element, bodies that write elements or resize the array.
+    case 69: {
+      const std::string m = std::to_string(3 + in.Byte() % 12);
+      switch (in.Byte() % 8) {
+        case 0: return "wa := " + k + "; while (wa < " + m + ") and (ga[wa] <> s mod 7) do wa := wa + 1";
+        case 1: return "wa := i mod 5; repeat wa := wa + 1; s := s + 1 until (ga[wa] > " + k + ") or (wa > " + m + ")";
+        case 2: return "wb := " + k + "; while gf[wb mod 6] or (gr[wb] < x) do wb := wb + 1";
+        case 3: return "wa := i mod 4; repeat wa := wa + 1; w := w + gv[wa mod 3].a until not (gv[wa - " + k + "].b < " + m + ")";
+        case 4: return "wa := i mod 9; while (wa >= -1) and (ga[wa] < s) do wa := wa - 1";
+        case 5:
+          return "wa := 0; while (wa < " + m + ") and (ga[wa] <> i) do begin ga[wa] := ga[wa] + 1; if ga[wa] > s then n := n + 1; "
+                 "wa := wa + 1 end";
+        case 6: return "wb := " + k + "; repeat wb := wb + 1; if wb = " + m + " then SetArrayLength(ga, " + k + ") until (wb > 14) or (100 div ga[wb] > 50)";
+        default: return "wb := i mod 7; while (wb < 7) and not gf[wb mod 6] and (gr[wb] * 2 <= y + 3) do begin gr[wb] := gr[wb] + 0.5; wb := wb + 1 end";
       }
     }
     default: return "s := s + 1";
@@ -451,7 +467,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
       "type TP = record a, b: Longint; r: Real; f: Boolean; nm: string; end; TN = record p: TP; k: Longint; end;\n"
-      "var i, s, n, w, jj, kk, ll: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
+      "var i, s, n, w, jj, kk, ll, wa, wb: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
       "ga: array of Longint; gs: array of string; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP; go, gh: TN;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"
       "function G(a, b: Longint): Longint; begin a := a * 2; if a > b then begin Result := a - b; if Result > 5 then "

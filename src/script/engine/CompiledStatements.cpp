@@ -5688,7 +5688,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   if (!var) {
     if (plan.condIdx != condIdx || !plan.condProgram) {
       TNumericAssignment na;
-      const int got = CompiledCondition(condIdx, locals, na, repeatLoop ? CSTI_SemiColon : CSTII_do);
+      const int got = CompiledCondition(condIdx, locals, na, repeatLoop ? CSTI_SemiColon : CSTII_do, true);
       if (got <= 0) return got;
       plan.condProgram = BuildNumeric(na, locals, Variables, CSV_Bool);
       if (!plan.condProgram) return -1;
@@ -5698,9 +5698,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // Its script functions' calls are made in the frames their call sites keep, as in the
     // statements' values: their hook calls counted with each pass's (after the statements',
     // which a continue leaves out, not the condition's), their frames fresh after the passes.
+    // Elements in it (or a division by a variable) may fail after a pass: the passes then end
+    // there and leave the condition to the loop statement, which works it out from the tokens
+    // (raising its error where they raise it).
+    elementsMayFail = resumeAt != nullptr;
     if (const int got = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond); got <= 0) return got;
     // A called body could resize what the passes' elements read.
-    if (elements && scriptCalls) return -1;
+    if (elements && (scriptCalls || objects)) return -1;
     prepareAll(plan.cond);
   }
   return 1;
@@ -6111,7 +6115,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     hookCount = 0;
     int64_t ran = 0;
-    bool ended = false;
+    bool ended = false, condLeft = false;
     // The arrays' slots as they stand: nothing in the batch moves them.
     for (TElemView* v : plan.views) v->Open();
     if (var) {
@@ -6137,7 +6141,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         ++ran;
         c.fail = false;
-        if ((RootValue(*cond, c) != 0) == repeatLoop) {
+        const bool holds = RootValue(*cond, c) != 0;
+        if (c.fail) [[unlikely]] {
+          // The condition after this pass is the loop statement's to work out (its error
+          // raised where the tokens raise it).
+          condLeft = true;
+          break;
+        }
+        if (holds == repeatLoop) {
           ended = true;
           break;
         }
@@ -6169,6 +6180,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (ended) {
       *condOut = repeatLoop;
       leaveAfterCond = condEnd >= 0;
+      break;
+    }
+    if (condLeft) {
+      // A repeat loop works the condition out again where the passes end on it; a while loop
+      // is told by `resumeAt` on the condition's first token.
+      *condOut = true;
+      if (!repeatLoop) *resumeAt = condIdx;
       break;
     }
     if (stoppedAt >= 0) {

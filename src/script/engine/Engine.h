@@ -666,7 +666,9 @@ class TIfPasScript {
   // its error recorded, and the loop ends there. With `condFirst`, a while loop entered again:
   // the passes work its condition out first, before any pass, into *condFirst (1 holds, 0 does
   // not: no pass runs); where they cannot (-1) they run no pass and change nothing, and the
-  // condition is left to calc.
+  // condition is left to calc. A condition that reads elements may fail after a pass: the
+  // passes end there with *condOut true, a while loop's `*resumeAt` set to `condIdx`, and the
+  // loop statement works the condition out from its tokens.
   int64_t RunCompiledForPasses(TIfList* withList, TIfList* locals, TIfVariant* var, int64_t counter,
                                int64_t left, bool down, int32_t body, int32_t condIdx = -1,
                                bool* condOut = nullptr, bool repeatLoop = false, int32_t* resumeAt = nullptr,

@@ -693,13 +693,16 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
         break;
       }
     }
-    if (resumeAt >= 0) {
+    if (resumeAt == condAt) {
+      // The passes ended before the condition, which they could not work out (an element out
+      // of range): the tokens work it out after their last pass.
+    } else if (resumeAt >= 0) {
       if (!ResumeLoopBody(withList, locals, resumeAt, bodyKind)) return false;
     } else {
       if (ExecRunLine()) return false;
       if (!RunBegin(withList, locals, false)) return false;
     }
-    if (Parser.CurrTokenID() == CSTII_break) break;
+    if (resumeAt != condAt && Parser.CurrTokenID() == CSTII_break) break;
     Parser.SetCurrentIndex(condAt);
     if (!WhileCondition(withList, locals, condAt, cond.Holder())) return false;
     Parser.SetCurrentIndex(body);
