@@ -439,6 +439,8 @@ std::string Statement(Reader& in, int nesting) {
         case 4: return "R(gv[(i + " + k + ") mod " + m + "], " + k + ")";
         case 5: return "s := (s + FZ(ga[i mod " + m + "]) + FZ(gv[i mod 4].b)) mod 1000";
         default: return "R(gp, " + k + "); SX(gp.a, gq.b)";
+      }
+    }
     // While and repeat loops whose conditions read elements (searches): LONGINT, BOOLEAN,
     // REAL elements and records' fields, and/or/not, indexes that run off either end or stop
     // at a bound, a division by an element, bodies that write elements or resize the array.
