@@ -1459,17 +1459,9 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
       if (arr && arr->VType && arr->VType->Kind == CSV_Array) {
         TNestGuard nest(*this);
         if (!nest.Enter()) return nullptr;
-        Parser.SetCurrentIndex(o.sub->startIdx);
-        TIfVariant* index = CreateCajVariant(AnonType(CSV_SInt32));
-        const bool ok = calc(nullptr, locals, index, CSTI_CloseBlock);
-        const int32_t i = ok ? index->V.ts32 : 0;
-        DestroyCajVariant(index);
-        if (!ok) return nullptr;
-        TIfList* els = arr->Elements();
-        if (i < 0 || static_cast<uint32_t>(i) >= els->Count()) {
-          RunError(EOutOfRange);
-          return nullptr;
-        }
+        TIfList* els = nullptr;
+        int32_t i = 0;
+        if (!IndexInRange(arr, o.sub, locals, els, i)) return nullptr;
         if (Parser.CurrentIndex() != o.endIdx - 1 || Parser.CurrTokenID() != CSTI_CloseBlock) {
           // Not the extent found when compiling: not an operand calc would end there.
           RunError(EErrorInExpression);
@@ -1672,6 +1664,25 @@ inline bool SameNumberKind(uint16_t k) {
 
 }  // namespace
 
+// An element's index read as GetIdentifier reads it (calc into a LONGINT holder, from the
+// index's first token to its bracket) and checked against the array's elements, which are read
+// after it as GetIdentifier holds the array across the index (a routine the index calls may
+// resize it, not replace it). False with the error recorded.
+bool TIfPasScript::IndexInRange(TIfVariant* arr, const TCExpr* index, TIfList* locals, TIfList*& els, int32_t& i) {
+  Parser.SetCurrentIndex(index->startIdx);
+  TIfVariant* holder = CreateCajVariant(AnonType(CSV_SInt32));
+  const bool ok = calc(nullptr, locals, holder, CSTI_CloseBlock);
+  i = ok ? holder->V.ts32 : 0;
+  DestroyCajVariant(holder);
+  if (!ok) return false;
+  els = arr->Elements();
+  if (i < 0 || static_cast<uint32_t>(i) >= els->Count()) {
+    RunError(EOutOfRange);
+    return false;
+  }
+  return true;
+}
+
 // A var or const argument that is an array's element or a record's field, bound to the
 // parameter's entry `entry` as ReadParams binds it: the designator read as GetIdentifier reads
 // a variable reference (an element of an array variable at its index straight from here, its
@@ -1688,19 +1699,9 @@ bool TIfPasScript::BindElementArgument(const TCOperand& ao, TIfList* locals, TIf
     if (arr && arr->VType && arr->VType->Kind == CSV_Array) {
       TNestGuard nest(*this);
       if (!nest.Enter()) return false;
-      Parser.SetCurrentIndex(ao.sub->startIdx);
-      TIfVariant* index = CreateCajVariant(AnonType(CSV_SInt32));
-      const bool ok = calc(nullptr, locals, index, CSTI_CloseBlock);
-      const int32_t i = ok ? index->V.ts32 : 0;
-      DestroyCajVariant(index);
-      if (!ok) return false;
-      // The array value as GetIdentifier holds it across the index (a routine the index calls
-      // may resize it, not replace it).
-      TIfList* els = arr->Elements();
-      if (i < 0 || static_cast<uint32_t>(i) >= els->Count()) {
-        RunError(EOutOfRange);
-        return false;
-      }
+      TIfList* els = nullptr;
+      int32_t i = 0;
+      if (!IndexInRange(arr, ao.sub, locals, els, i)) return false;
       // Compiled only where the index ends at its bracket (no second dimension).
       if (Parser.CurrTokenID() != CSTI_CloseBlock) {
         RunError(ECloseBlockExpected);

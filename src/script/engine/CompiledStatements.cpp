@@ -3543,42 +3543,24 @@ class TFastBuilder {
       f.at = static_cast<int16_t>(&n - r_.nodes.data());
       return Sub(f);
     }
-    int32_t off = 0;
-    const int32_t* var = VarPlusLiteral(r_.nodes, n.a, off);
-    Ref i;
-    if (var) {
-      i.kind = kFVarPlus;
-      i.v.i = var;
-    } else {
-      i = I(n.a);
-    }
-    TFastNode& f = Add();
-    switch (n.code) {
-      case kElemI:
-        f.fi = kFastElemFieldI[0][i.kind];
-        break;
-      case kElemB:
-        f.fi = kFastElemFieldI[1][i.kind];
-        break;
-      case kElemX:
-        f.fx = kFastElemFieldX[0][i.kind];
-        break;
-      default:
-        f.fx = kFastElemFieldX[n.i == CSV_Real ? 1 : 2][i.kind];
-        break;
-    }
-    f.a = i.v;
-    f.elemOff = var ? off : 0;
-    f.b.view = View(n.direct, CSV_Record);
-    f.field.record = n.record;
-    f.field.place = n.field;
-    if (var && n.code == kElemI && fieldsCount_ < kInlined) fields_[fieldsCount_++] = &f;
+    bool plus = false;
+    TFastNode& f = FieldOfElement(n, kFastElemFieldI, kFastElemFieldX, CSV_Record, plus);
+    if (plus && n.code == kElemI && fieldsCount_ < kInlined) fields_[fieldsCount_++] = &f;
     return Sub(f);
   }
 
   // The same of an object element's field: the element through the array's view of objects,
   // its object and the field looked up at each read (ObjectField).
   Ref ObjectElemField(const TNumNode& n) {
+    bool plus = false;
+    return Sub(FieldOfElement(n, kFastObjectFieldI, kFastObjectFieldX, CSV_Class, plus));
+  }
+
+  // The node reading the field n.field of the element at n.a through the array's view of
+  // `viewKind` values, by the handlers of `fieldI` (LONGINT, BOOLEAN) and `fieldX` (EXTENDED,
+  // REAL, DOUBLE) for the index's kind; `plus` where the index is a variable plus a literal.
+  TFastNode& FieldOfElement(const TNumNode& n, const TFastI (&fieldI)[2][4], const TFastX (&fieldX)[3][4],
+                            uint16_t viewKind, bool& plus) {
     int32_t off = 0;
     const int32_t* var = VarPlusLiteral(r_.nodes, n.a, off);
     Ref i;
@@ -3591,24 +3573,25 @@ class TFastBuilder {
     TFastNode& f = Add();
     switch (n.code) {
       case kElemI:
-        f.fi = kFastObjectFieldI[0][i.kind];
+        f.fi = fieldI[0][i.kind];
         break;
       case kElemB:
-        f.fi = kFastObjectFieldI[1][i.kind];
+        f.fi = fieldI[1][i.kind];
         break;
       case kElemX:
-        f.fx = kFastObjectFieldX[0][i.kind];
+        f.fx = fieldX[0][i.kind];
         break;
       default:
-        f.fx = kFastObjectFieldX[n.i == CSV_Real ? 1 : 2][i.kind];
+        f.fx = fieldX[n.i == CSV_Real ? 1 : 2][i.kind];
         break;
     }
     f.a = i.v;
     f.elemOff = var ? off : 0;
-    f.b.view = View(n.direct, CSV_Class);
+    f.b.view = View(n.direct, viewKind);
     f.field.record = n.record;
     f.field.place = n.field;
-    return Sub(f);
+    plus = var != nullptr;
+    return f;
   }
 
  private:

@@ -775,6 +775,9 @@ class TIfPasScript {
   TIfVariant* WithField(uint32_t slot) const;
   bool CompileMember(TIfList* locals, TCOperand& o);
   bool CompileElement(TIfList* locals, TCOperand& o, int depth);
+  // An element's index worked out as GetIdentifier works it out and found in range of the
+  // array's elements `els`; false with the error recorded.
+  bool IndexInRange(TIfVariant* arr, const TCExpr* index, TIfList* locals, TIfList*& els, int32_t& i);
   // A var argument that is an array's element or a record's field bound to its parameter's
   // entry as ReadParams binds it (Compiled.cpp); false with the error recorded.
   bool BindElementArgument(const TCOperand& ao, TIfList* locals, TIfVariant* entry, TTypeRec* type, bool isConst,
