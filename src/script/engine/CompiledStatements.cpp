@@ -4630,6 +4630,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // just before it; resolveEntry takes it for its statement, resolveBranch `branchElements` for
   // the statements of its branch. Each use clears it.
   bool elementsMayFail = false, branchElements = false;
+  // The while or repeat condition is resolved: a failure there ends the passes after a whole
+  // pass and leaves the condition to the tokens, which would not give back the hook turns a
+  // pure function's loop took (those calls are made where a statement's failure stops the pass).
+  bool resolvingCondition = false;
   // The next statement resolveEntry takes stands in a called body's own list (not a branch's):
   // an if statement there may end the call by exit.
   bool bodyLevel = false;
@@ -4881,7 +4885,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // calls: all of them must be such (nothing of the statement then has an effect before one
     // fails), in a statement that may stop the pass.
     const int pure = PureSitesOf(p, lcl);
-    if (pure < 0 || (pure > 0 && (!failHere || (into && p.targetIndex >= 0)))) return -1;
+    if (pure < 0 || (pure > 0 && (!failHere || resolvingCondition || (into && p.targetIndex >= 0)))) return -1;
     const bool mayFail = failHere && (pure > 0 || p.elements || !CannotFail(p)) && (!into || p.targetIndex < 0);
     if (pure > 0 ? !DirectCallsCannotFail(p) : !CannotFail(p, mayFail)) return -1;
     programNesting = std::max(programNesting, p.nesting);
@@ -5685,7 +5689,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // there and leave the condition to the loop statement, which works it out from the tokens
     // (raising its error where they raise it).
     elementsMayFail = resumeAt != nullptr;
-    if (const int got = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond); got <= 0) return got;
+    resolvingCondition = true;
+    const int gotCondition = resolve(*plan.condProgram, locals, plan.cond.condition.get(), plan.cond);
+    resolvingCondition = false;
+    if (gotCondition <= 0) return gotCondition;
     // A called body could resize what the passes' elements read.
     if (elements && (scriptCalls || objects)) return -1;
     prepareAll(plan.cond);
