@@ -1306,6 +1306,25 @@ template <bool D>
   }
 }
 
+// The direct call of node `n` (kCallI, kCallX) made into a fresh result value, as the call's
+// own slot is; nil with the run failed outside passes given resolved calls (a listed if's
+// condition). A function that may stop (StrToInt of a text that is no integer) fails the run:
+// the pass stops before the statement, whose tokens raise the error.
+template <bool D>
+const TIfVariant* DirectCallResult(const TNumNode& n, TNumRun& c) {
+  if (!D && !c.calls) {
+    c.fail = true;
+    return nullptr;
+  }
+  TResolvedCall& k = c.calls[n.slot];
+  SetArguments<D>(k, c);
+  TIfVariant* r = k.res.get();
+  std::memset(&r->V, 0, sizeof r->V);
+  if (k.fn(*c.engine, k.argv, r) != 0) [[unlikely]]
+    c.fail = true;
+  return r;
+}
+
 // A value read straight from a literal or a variable: evaluated in place, without a call
 // that would make an EXTENDED on the other side of an operator go through memory.
 [[gnu::always_inline]] inline bool LeafX(const TNumNode& n, const TNumRun& c) {
@@ -1374,18 +1393,10 @@ long double EvalX(int16_t at, TNumRun& c) {
       if constexpr (D) return ScriptCallValueX(*c.scripts[n.slot], c);
       c.fail = true;
       return 0;
-    case kCallX:
-      if (D || c.calls) {
-        TResolvedCall& k = c.calls[n.slot];
-        SetArguments<D>(k, c);
-        TIfVariant* r = k.res.get();
-        std::memset(&r->V, 0, sizeof r->V);
-        if (k.fn(*c.engine, k.argv, r) != 0) [[unlikely]]
-          c.fail = true;
-        return r->V.textended;
-      }
-      c.fail = true;
-      return 0;
+    case kCallX: {
+      const TIfVariant* r = DirectCallResult<D>(n, c);
+      return r ? r->V.textended : 0;
+    }
     case kAddX:
     case kSubX:
     case kMulX:
@@ -1479,22 +1490,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       const long double r = EvalX<D>(n.b, c);
       return ComparisonHolds(ThreeWay(l, r), n.cmp) ? 1 : 0;
     }
-    case kCallI:
-      // Outside passes where the run was given resolved calls (a listed if's condition).
-      if (D || c.calls) {
-        TResolvedCall& k = c.calls[n.slot];
-        SetArguments<D>(k, c);
-        // A fresh result value each time, as the call's own slot is.
-        TIfVariant* r = k.res.get();
-        std::memset(&r->V, 0, sizeof r->V);
-        // A function that may stop (StrToInt of a text that is no integer) fails the run: the
-        // pass stops before the statement, whose tokens raise the error.
-        if (k.fn(*c.engine, k.argv, r) != 0) [[unlikely]]
-          c.fail = true;
-        return r->V.ts32;
-      }
-      c.fail = true;
-      return 0;
+    case kCallI: {
+      const TIfVariant* r = DirectCallResult<D>(n, c);
+      return r ? r->V.ts32 : 0;
+    }
     case kCallS:
       if constexpr (D) return ScriptCallValue(*c.scripts[n.slot], c);
       c.fail = true;
