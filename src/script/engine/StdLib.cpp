@@ -573,24 +573,35 @@ namespace {
 
 // FloatToStr's text of the positive value whose 15 significant digits are `digits` (trailing
 // zeros taken off), the first of them at the power `exp10` of ten.
-std::string FloatText(bool neg, std::string digits, int exp10) {
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out;
+std::string FloatText(bool neg, const char* digits, int count, int exp10) {
+  while (count > 1 && digits[count - 1] == '0') --count;
+  // Written straight into a buffer: a number in a loop's text costs no string operations
+  // beyond the result's.
+  char out[48];
+  char* o = out;
+  if (neg) *o++ = '-';
   if (exp10 >= 15 || exp10 < -5) {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += "E" + std::to_string(exp10);
+    *o++ = digits[0];
+    if (count > 1) {
+      *o++ = '.';
+      for (int k = 1; k < count; ++k) *o++ = digits[k];
+    }
+    o += std::snprintf(o, 8, "E%d", exp10);
   } else if (exp10 < 0) {
-    out = "0." + std::string(static_cast<size_t>(-exp10 - 1), '0') + digits;
+    *o++ = '0';
+    *o++ = '.';
+    for (int k = 0; k < -exp10 - 1; ++k) *o++ = '0';
+    for (int k = 0; k < count; ++k) *o++ = digits[k];
   } else {
-    const size_t intLen = static_cast<size_t>(exp10) + 1;
-    if (digits.size() <= intLen) {
-      out = digits + std::string(intLen - digits.size(), '0');
-    } else {
-      out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+    const int intLen = exp10 + 1;
+    for (int k = 0; k < count && k < intLen; ++k) *o++ = digits[k];
+    for (int k = count; k < intLen; ++k) *o++ = '0';
+    if (count > intLen) {
+      *o++ = '.';
+      for (int k = intLen; k < count; ++k) *o++ = digits[k];
     }
   }
-  return neg ? "-" + out : out;
+  return std::string(out, static_cast<size_t>(o - out));
 }
 
 // The 15 significant digits of `ax` (positive) worked out on the value scaled by an exact power
@@ -643,33 +654,9 @@ std::string FloatToStrGeneral(long double x) {
   uint64_t n = 0;
   int e = 0;
   if (!ScaledDigits(neg ? -x : x, n, e)) return FloatToStrByPrintf(x);
-  // FloatText's plain form, written straight into a buffer: a number in a loop's text costs
-  // no string operations beyond the result's.
-  char digits[16];
-  int count = 15;
-  while (count > 1 && n % 10 == 0) {
-    n /= 10;
-    --count;
-  }
-  for (int k = count - 1; k >= 0; --k, n /= 10) digits[k] = static_cast<char>('0' + n % 10);
-  char out[48];
-  char* o = out;
-  if (neg) *o++ = '-';
-  if (e < 0) {
-    *o++ = '0';
-    *o++ = '.';
-    for (int k = 0; k < -e - 1; ++k) *o++ = '0';
-    for (int k = 0; k < count; ++k) *o++ = digits[k];
-  } else {
-    const int intLen = e + 1;
-    for (int k = 0; k < count && k < intLen; ++k) *o++ = digits[k];
-    for (int k = count; k < intLen; ++k) *o++ = '0';
-    if (count > intLen) {
-      *o++ = '.';
-      for (int k = intLen; k < count; ++k) *o++ = digits[k];
-    }
-  }
-  return std::string(out, static_cast<size_t>(o - out));
+  char digits[15];
+  for (int k = 14; k >= 0; --k, n /= 10) digits[k] = static_cast<char>('0' + n % 10);
+  return FloatText(neg, digits, 15, e);
 }
 
 std::string FloatToStrByPrintf(long double x) {
@@ -677,12 +664,12 @@ std::string FloatToStrByPrintf(long double x) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14Le", x);
   // buf: [-]d.ddddddddddddddde[+-]xx
-  std::string s(buf);
-  const bool neg = s[0] == '-';
-  if (neg) s.erase(0, 1);
-  const size_t ePos = s.find('e');
-  std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
-  return FloatText(neg, std::move(digits), std::atoi(s.c_str() + ePos + 1));
+  const bool neg = buf[0] == '-';
+  const char* m = buf + (neg ? 1 : 0);
+  char digits[15];
+  digits[0] = m[0];
+  for (int k = 1; k < 15; ++k) digits[k] = m[k + 1];
+  return FloatText(neg, digits, 15, std::atoi(m + 17));
 }
 
 bool IsRootCreate(const TProcedure* proc) {
