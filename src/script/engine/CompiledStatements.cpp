@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Cp932.h"
 #include "script/engine/Engine.h"
 #include "script/engine/TablesStamp.h"
 #include "script/engine/ExpressionTokens.h"
@@ -2614,6 +2615,83 @@ constexpr TFastI kFastCopyCmp[3][3] = {{&FastCopyCmp<0, 0>, &FastCopyCmp<0, 1>, 
                                        {&FastCopyCmp<1, 0>, &FastCopyCmp<1, 1>, &FastCopyCmp<1, 2>},
                                        {&FastCopyCmp<2, 0>, &FastCopyCmp<2, 1>, &FastCopyCmp<2, 2>}};
 
+// Comparisons of texts read where they lie (a literal's, a resolved STRING variable's), as
+// CompareTexts orders them: `copy.text` on the left, `copy.other` on the right (where the
+// source had them the other way round, the comparison was turned round as the handler was made).
+int32_t FastCmpTexts(const TFastNode& n, TNumRun&) {
+  return ComparisonHolds(CompareTexts(*n.copy.text, *n.copy.other), n.cmp) ? 1 : 0;
+}
+
+// The same with a literal of one byte (`a.ki`, as unsigned) on the right: the text's first byte
+// decides, then whether it has more (an empty text comes first).
+int32_t FastCmpOneByte(const TFastNode& n, TNumRun&) {
+  const std::string& s = *n.copy.text;
+  int order = -1;
+  if (!s.empty()) {
+    const auto u = static_cast<uint32_t>(static_cast<unsigned char>(s[0]));
+    const auto k = static_cast<uint32_t>(n.a.ki);
+    order = u != k ? (u < k ? -1 : 1) : s.size() > 1 ? 1 : 0;
+  }
+  return ComparisonHolds(order, n.cmp) ? 1 : 0;
+}
+
+// CompareTexts(folded, o) for the text UpperCase (Upper) or LowerCase makes of `s`: its
+// single-byte letters folded, a double-byte character (a lead byte and the byte after it, which
+// may have a letter's code) left whole, worked out byte by byte without making that text.
+template <bool Upper>
+int CompareFolded(std::string_view s, std::string_view o) {
+  const size_t n = std::min(s.size(), o.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* q = reinterpret_cast<const unsigned char*>(o.data());
+  bool trail = false;
+  for (size_t k = 0; k < n; ++k) {
+    uint32_t u = p[k];
+    if (trail)
+      trail = false;
+    else if (platform::IsLeadByte(static_cast<unsigned char>(u)))
+      trail = true;
+    else if (Upper ? (u >= 'a' && u <= 'z') : (u >= 'A' && u <= 'Z'))
+      u = Upper ? u - 32 : u + 32;
+    if (u != q[k]) return u < q[k] ? -1 : 1;
+  }
+  return s.size() < o.size() ? -1 : s.size() > o.size() ? 1 : 0;
+}
+
+// A comparison of UpperCase or LowerCase (Upper) of a STRING with a text read where it lies
+// (`copy.other` on the right, the comparison turned round where the call stood there). The
+// argument is a STRING variable or literal (`copy.text`) for K 3, or for K kFSub, kFConst or
+// kFInt an element of a STRING array through the view `b.view`, its index the operand `a` of
+// that kind, failing the run as ElementOf fails. The fold keeps a text's length: texts of other
+// lengths are never equal.
+template <bool Upper, uint8_t K>
+int32_t FastFoldedCmp(const TFastNode& n, TNumRun& c) {
+  const std::string* s;
+  if constexpr (K == 3) {
+    s = n.copy.text;
+  } else {
+    const TIfVariant* e = ViewElement(*n.b.view, FastReadI<K>(n.a, c), CSV_String, c);
+    if (!e) return 0;
+    s = &e->Str;
+  }
+  const std::string& o = *n.copy.other;
+  if ((n.cmp == PtEqual || n.cmp == PtNotEqual) && s->size() != o.size()) return n.cmp == PtNotEqual ? 1 : 0;
+  return ComparisonHolds(CompareFolded<Upper>(*s, o), n.cmp) ? 1 : 0;
+}
+constexpr TFastI kFastFoldedCmp[2][4] = {
+    {&FastFoldedCmp<false, 0>, &FastFoldedCmp<false, 1>, &FastFoldedCmp<false, 2>, &FastFoldedCmp<false, 3>},
+    {&FastFoldedCmp<true, 0>, &FastFoldedCmp<true, 1>, &FastFoldedCmp<true, 2>, &FastFoldedCmp<true, 3>}};
+
+// The comparison that holds for b ? a where `op` holds for a ? b.
+inline TPerformType TurnedRound(TPerformType op) {
+  switch (op) {
+    case PtGreater: return PtLess;
+    case PtLess: return PtGreater;
+    case PtGreaterEqual: return PtLessEqual;
+    case PtLessEqual: return PtGreaterEqual;
+    default: return op;
+  }
+}
+
 constexpr TFastI kFastElemI[2][3] = {{&FastElemI<0, CSV_SInt32>, &FastElemI<1, CSV_SInt32>, &FastElemI<2, CSV_SInt32>},
                                      {&FastElemI<0, CSV_Bool>, &FastElemI<1, CSV_Bool>, &FastElemI<2, CSV_Bool>}};
 constexpr TFastX kFastElemX[3][3] = {
@@ -3328,6 +3406,7 @@ class TFastBuilder {
       }
       case kCmpS:
         if (const TFastNode* f = CopyCompared(n, at)) return Sub(*f);
+        if (const TFastNode* f = TextsCompared(n)) return Sub(*f);
         break;
       case kCmpX: {
         const Ref l = X(n.a), rr = X(n.b);
@@ -3490,6 +3569,89 @@ class TFastBuilder {
     return &f;
   }
 
+  // kCmpS node `n` as FastCmpTexts, FastCmpOneByte or FastFoldedCmp run it: both sides texts
+  // read where they lie (a literal, a resolved STRING variable), or one of them UpperCase or
+  // LowerCase of a STRING variable, literal or element; nil where it is not of that shape.
+  const TFastNode* TextsCompared(const TNumNode& n) {
+    const auto plain = [&](int16_t k) -> const std::string* {
+      const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
+      if (m.code == kConstS) return m.text.get();
+      if (m.code == kLoadS && m.field < 0 && m.direct && m.direct->VType && m.direct->VType->Kind == CSV_String)
+        return &m.direct->Str;
+      return nullptr;
+    };
+    const std::string* l = plain(n.a);
+    const std::string* rt = plain(n.b);
+    if (l && rt) {
+      const auto oneByte = [&](int16_t k) {
+        const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
+        return m.code == kConstS && m.text->size() == 1;
+      };
+      TFastNode& f = Add();
+      if (oneByte(n.b) || oneByte(n.a)) {
+        const bool right = oneByte(n.b);
+        f.fi = &FastCmpOneByte;
+        f.copy.text = right ? l : rt;
+        f.copy.other = nullptr;
+        f.a.ki = static_cast<unsigned char>((*(right ? rt : l))[0]);
+        f.cmp = right ? n.cmp : TurnedRound(n.cmp);
+      } else {
+        f.fi = &FastCmpTexts;
+        f.copy.text = l;
+        f.copy.other = rt;
+        f.cmp = n.cmp;
+      }
+      return &f;
+    }
+    // UpperCase or LowerCase of one argument, its text STRING: the call, the fold's way.
+    const auto foldCall = [&](int16_t k, bool& upper) -> const TResolvedCall* {
+      const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
+      if (m.code != kCallStr || m.i == CSV_Char || m.slot >= r_.calls.size()) return nullptr;
+      const TResolvedCall& call = r_.calls[m.slot];
+      const int fold = DirectCaseFold(call.fn);
+      if (fold == 0 || call.n != 1 || !call.argv[0]) return nullptr;
+      if (!call.res || !call.res->VType || call.res->VType->Kind != CSV_String) return nullptr;
+      upper = fold > 0;
+      return &call;
+    };
+    bool upper = false;
+    const TResolvedCall* call = nullptr;
+    bool callRight = false;
+    if (rt && (call = foldCall(n.a, upper))) {
+      callRight = false;
+    } else if (l && (call = foldCall(n.b, upper))) {
+      callRight = true;
+    } else {
+      return nullptr;
+    }
+    const std::string* other = callRight ? l : rt;
+    if (call->node[0] < 0 && !call->spare[0]) {
+      // A STRING variable or literal given as it lies.
+      const TIfVariant* text = GetVarLink(call->argv[0]);
+      if (!text || !text->VType || text->VType->Kind != CSV_String) return nullptr;
+      TFastNode& f = Add();
+      f.fi = kFastFoldedCmp[upper ? 1 : 0][3];
+      f.copy.text = &text->Str;
+      f.copy.other = other;
+      f.cmp = callRight ? TurnedRound(n.cmp) : n.cmp;
+      return &f;
+    }
+    // An element of a STRING array the passes resolved, looked up through its view.
+    if (call->node[0] < 0 || !call->spare[0]) return nullptr;
+    const TNumNode& e = r_.nodes[static_cast<size_t>(call->node[0])];
+    if (e.code != kElemS || !e.direct || e.field >= 0 || e.i != CSV_String) return nullptr;
+    const Ref i = I(e.a);
+    if (i.kind > 2) return nullptr;
+    TFastNode& f = Add();
+    f.fi = kFastFoldedCmp[upper ? 1 : 0][i.kind];
+    f.a = i.v;
+    f.b.view = View(e.direct, CSV_String);
+    f.copy.text = nullptr;
+    f.copy.other = other;
+    f.cmp = callRight ? TurnedRound(n.cmp) : n.cmp;
+    return &f;
+  }
+
   // The operand `ref` of a LONGINT operation: an element read in place where it can be.
   Ref Operand(const Ref& ref) const {
     if (ref.kind != kFSub) return ref;
@@ -3526,6 +3688,9 @@ class TFastBuilder {
 
   // False where more handlers were made than reserved (the vector moved: none is kept).
   bool Fits() const { return !overflow_; }
+
+  // A node of its own for a statement's handler to read what it is given from.
+  TFastNode& Holder() { return Add(); }
 
   // Element node `n` (kElemI, kElemB, kElemX or kElemD) of a record's field, its kind in n.i:
   // the element through the array's view of records, the field looked up at each read. An
@@ -3711,11 +3876,105 @@ void RunGrowOwn(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
     r.text->append(t);
 }
 
+// A STRING variable given Copy of another STRING variable or of a literal (form 2), the start
+// and count LONGINT operations of kinds F and N (`fastRoot`'s operands `a` and `b`, as
+// FastReadI reads them, the text in its `copy.text`): the part cut as CopyOf cuts it (a start
+// below 1 counts as 1; an empty part for a count below 1 or a start past the end) and written
+// into the target where it lies, with no result value made and moved in.
+template <uint8_t F, uint8_t N>
+void RunCopyInto(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  const TFastNode& f = *r.fastRoot;
+  const int32_t from = FastReadI<F>(f.a, c);
+  const int32_t count = FastReadI<N>(f.b, c);
+  const std::string& s = *f.copy.text;
+  const size_t start = from < 1 ? 1 : static_cast<size_t>(from);
+  std::string& t = *r.text;
+  if (count < 1 || start > s.size()) {
+    t.clear();
+    return;
+  }
+  const size_t len = std::min(static_cast<size_t>(count), s.size() - (start - 1));
+  if (len == 1) {
+    // One byte written in place (the library's copy costs more than that).
+    if (t.size() == 1)
+      t[0] = s[start - 1];
+    else
+      t.assign(1, s[start - 1]);
+    return;
+  }
+  t.assign(s.data() + (start - 1), len);
+}
+constexpr void (*kRunCopyInto[3][3])(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*) = {
+    {&RunCopyInto<0, 0>, &RunCopyInto<0, 1>, &RunCopyInto<0, 2>},
+    {&RunCopyInto<1, 0>, &RunCopyInto<1, 1>, &RunCopyInto<1, 2>},
+    {&RunCopyInto<2, 0>, &RunCopyInto<2, 1>, &RunCopyInto<2, 2>}};
+
+// Whether node `at` of `r` and those under it are LONGINT operations that cannot fail: literals,
+// resolved variables, sums, differences, products, negations, and Length of a STRING variable or
+// literal given as it lies.
+bool CannotFailI(const TResolvedAssignment& r, int16_t at, int depth = 0) {
+  if (at < 0 || static_cast<size_t>(at) >= r.nodes.size() || depth > 16) return false;
+  const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+  switch (n.code) {
+    case kConstI: return true;
+    case kLoadI: return n.direct && n.field < 0;
+    case kAddI:
+    case kSubI:
+    case kMulI: return CannotFailI(r, n.a, depth + 1) && CannotFailI(r, n.b, depth + 1);
+    case kNegI: return CannotFailI(r, n.a, depth + 1);
+    case kCallI: {
+      if (n.slot >= r.calls.size()) return false;
+      const TResolvedCall& k = r.calls[n.slot];
+      return DirectIsLength(k.fn) && k.n == 1 && k.node[0] < 0 && !k.spare[0] && k.argv[0] && k.argv[0]->VType &&
+             k.argv[0]->VType->Kind == CSV_String;
+    }
+    default: return false;
+  }
+}
+
+// Form 2 `s := Copy(t, start, count)` made ready for RunCopyInto where it fits: t a STRING
+// variable other than s, or a literal, given as it lies, start and count operations that cannot
+// fail. Otherwise nothing is set and ApplyResolved runs the call.
+void PrepareCopyInto(TResolvedAssignment& r) {
+  if (r.form != 2 || r.call || !r.scriptPtrs.empty() || !r.text || r.calls.size() != 1) return;
+  const TResolvedCall& call = r.calls[0];
+  size_t countArg = 0;
+  if (!DirectFunctionTakesPart(call.fn, countArg) || countArg != 2 || call.n != 3) return;
+  if (call.node[0] >= 0 || call.spare[0] || !call.argv[0]) return;
+  const TIfVariant* text = GetVarLink(call.argv[0]);
+  if (!text || !text->VType || text->VType->Kind != CSV_String || &text->Str == r.text) return;
+  for (size_t j = 1; j < 3; ++j)
+    if (call.node[j] < 0 || call.spare[j] || call.real[j] || call.byte[j] || !call.argv[j] || !call.argv[j]->VType ||
+        call.argv[j]->VType->Kind != CSV_SInt32 || !CannotFailI(r, call.node[j]))
+      return;
+  if (!call.res || !call.res->VType || call.res->VType->Kind != CSV_String) return;
+  TFastBuilder b(r);
+  const TFastBuilder::Ref from = b.I(call.node[1]), cnt = b.I(call.node[2]);
+  if (from.kind > 2 || cnt.kind > 2) {
+    r.fast.clear();
+    r.views.clear();
+    return;
+  }
+  TFastNode& f = b.Holder();
+  f.a = from.v;
+  f.b = cnt.v;
+  f.copy.text = &text->Str;
+  if (!b.Fits()) {
+    r.fast.clear();
+    r.views.clear();
+    return;
+  }
+  r.fastRoot = &f;
+  r.exec = kRunCopyInto[from.kind][cnt.kind];
+}
+
 // `r`'s handlers made where they take its program: a number assignment's (r.exec then runs
 // it) or an if or case statement's condition (read by RootValue); an if statement that calls no
 // script routine runs by RunIfStatement.
 void PrepareFast(TResolvedAssignment& r) {
   PrepareFastNodes(r);
+  if (r.form == 2) PrepareCopyInto(r);
   if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
   if (r.form == 14 || r.form == kFormTextGrows) r.exec = &RunConcat;
   if (r.form == kFormTextGrows && r.parts.size() == 2) {

@@ -38,6 +38,9 @@ bool DirectIsLength(TDirectFunction fn);
 // Whether the direct function is Pos (its value where its first STRING argument stands in its
 // second).
 bool DirectIsPos(TDirectFunction fn);
+// 1 for UpperCase, -1 for LowerCase (their value their one argument's text with its
+// single-byte letters folded, a double-byte character left whole), 0 for any other function.
+int DirectCaseFold(TDirectFunction fn);
 // Sqrt's and Abs's values, the library's and the compiled passes' alike.
 inline long double RealSqrt(long double x) { return std::sqrt(x); }
 inline long double RealAbs(long double x) { return std::fabs(x); }

@@ -723,6 +723,8 @@ bool DirectIsLength(TDirectFunction fn) { return fn == DirectLength; }
 
 bool DirectIsPos(TDirectFunction fn) { return fn == DirectPos; }
 
+int DirectCaseFold(TDirectFunction fn) { return fn == DirectUppercase ? 1 : fn == DirectLowerCase ? -1 : 0; }
+
 TRealToInt DirectRealToIntOf(TDirectFunction fn) {
   if (fn == DirectTrunc) return TruncReal;
   if (fn == DirectRound) return RoundToInt;
