@@ -673,10 +673,14 @@ class Gen {
   }
 
   std::string Str(const Scope& sc, int depth) {
-    switch (in_.Pick(depth > 0 ? 14 : 5)) {
+    switch (in_.Pick(depth > 0 ? 15 : 5)) {
       case 0: return "s";
       case 1: return "u";
-      case 2: return in_.Pick(2) ? "'ab'" : "''";
+      case 2: {
+        // Literals of one byte among them: compared by their byte.
+        const int pick = in_.Pick(3);
+        return pick == 0 ? "''" : pick == 1 ? "'ab'" : "'b'";
+      }
       case 3: return "o.g";
       case 4:
         if (sc.kind == Scope::kProc) return "cs";
@@ -691,7 +695,8 @@ class Gen {
       case 10: return sc.kind == Scope::kStrFunc ? "gs" : "G0(" + Str(sc, depth - 1) + ")";
       case 11: return "FloatToStr(" + Real(sc, depth - 1) + ")";
       case 12: return "o.Name";
-      default: return "UpperCase(" + Str(sc, depth - 1) + ")";
+      case 13: return "UpperCase(" + Str(sc, depth - 1) + ")";
+      default: return "LowerCase(" + Str(sc, depth - 1) + ")";
     }
   }
 

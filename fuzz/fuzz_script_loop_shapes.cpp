@@ -78,7 +78,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 70) {
+  switch (in.Byte() % 71) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -457,6 +457,27 @@ std::string Statement(Reader& in, int nesting) {
                  "wa := wa + 1 end";
         case 6: return "wb := " + k + "; repeat wb := wb + 1; if wb = " + m + " then SetArrayLength(ga, " + k + ") until (wb > 14) or (100 div ga[wb] > 50)";
         default: return "wb := i mod 7; while (wb < 7) and not gf[wb mod 6] and (gr[wb] * 2 <= y + 3) do begin gr[wb] := gr[wb] + 0.5; wb := wb + 1 end";
+      }
+    }
+    // A part of a text copied into a string variable (starts and counts past either end) and
+    // classed by comparisons with literals of one byte on either side; UpperCase and LowerCase
+    // of variables and of the array of strings' elements compared with texts.
+    case 70: {
+      const std::string m = std::to_string(3 + in.Byte() % 9);
+      switch (in.Byte() % 5) {
+        case 0:
+          return "u := Copy(t, i mod 9 - 2, " + std::to_string(in.Byte() % 3) + "); if (u >= '" + k +
+                 "') and (u <= 'b') then s := s + 1 else if u = '' then n := n + 1";
+        case 1:
+          return "u := Copy('a" + k + "Z\x83" "a', i mod 8 - 1, 1 + i mod 2); if '" + k + "' < u then " + Branch(in, nesting) +
+                 " else if u <> t then n := n - 1";
+        case 2:
+          return "if UpperCase(gs[(i + " + k + ") mod " + m + "]) = '" + k + "AB' then " + Branch(in, nesting) +
+                 " else if LowerCase(gs[i mod 4]) < 'c' then n := n + 1";
+        case 3:
+          return "if UpperCase(u) <> 'A" + k + "' then u := u + 'a' else if 'B' >= LowerCase(t) then s := s + 1; "
+                 "if Length(u) > 9 then u := Copy(t, 2, " + k + ")";
+        default: return "u := Copy(t, i, " + k + "); if u < t then s := s + 2 else if UpperCase(u) > 'B' then n := n + 1";
       }
     }
     default: return "s := s + 1";

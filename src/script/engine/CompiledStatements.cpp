@@ -2635,6 +2635,16 @@ int32_t FastCmpOneByte(const TFastNode& n, TNumRun&) {
   return ComparisonHolds(order, n.cmp) ? 1 : 0;
 }
 
+// An and (And) or an or of two such comparisons (`a.sub`, `b.sub`), a range of characters most
+// often: both worked out, as FastAndOrB works them out, without a call of a handler for each.
+template <bool And>
+int32_t FastOneBytePair(const TFastNode& n, TNumRun& c) {
+  const int32_t l = FastCmpOneByte(*n.a.sub, c);
+  const int32_t r = FastCmpOneByte(*n.b.sub, c);
+  if constexpr (And) return l & r;
+  else return l | r;
+}
+
 // CompareTexts(folded, o) for the text UpperCase (Upper) or LowerCase makes of `s`: its
 // single-byte letters folded, a double-byte character (a lead byte and the byte after it, which
 // may have a letter's code) left whole, worked out byte by byte without making that text.
@@ -3444,6 +3454,8 @@ class TFastBuilder {
         const TFastNode* rr = AsSubI(I(n.b));
         TFastNode& f = Add();
         f.fi = n.code == kAndB ? &FastAndOrB<true> : &FastAndOrB<false>;
+        if (l->fi == &FastCmpOneByte && rr->fi == &FastCmpOneByte)
+          f.fi = n.code == kAndB ? &FastOneBytePair<true> : &FastOneBytePair<false>;
         f.a.sub = l;
         f.b.sub = rr;
         return Sub(f);

@@ -17,12 +17,12 @@ using scripttest::TokenWalkCase;
 const TokenWalkCase kTextCompares[] = {
     // Characters counted by class: a part of one byte into a variable, then compared with
     // literals of one byte.
-    {"var t: string; i, k, d, l, o: Longint; c: string;\n"
+    {"var t: string; i, k, d, l, o, p: Longint; c: string;\n"
      "begin t := 'abc123 def45, ghi6789;'; for k := 1 to 30 do\n"
-     "  for i := 1 to Length(t) do begin c := Copy(t, i, 1);\n"
+     "  for i := 0 to Length(t) + 1 do begin c := Copy(t, i, 1);\n"
      "    if (c >= '0') and (c <= '9') then d := d + 1 else if (c >= 'a') and (c <= 'z') then l := l + 1\n"
-     "    else o := o + 1 end;\n"
-     "  Writeln(IntToStr(d) + ' ' + IntToStr(l) + ' ' + IntToStr(o) + ' ' + c) end.",
+     "    else o := o + 1; if ('e' > c) or (c = ';') then p := p + 1 end;\n"
+     "  Writeln(IntToStr(d) + ' ' + IntToStr(l) + ' ' + IntToStr(o) + ' ' + IntToStr(p) + ' ' + c) end.",
      0},
     // Every comparison, the literal on either side; the part empty (past either end), of two
     // bytes, bytes above 127, a lead byte alone.
