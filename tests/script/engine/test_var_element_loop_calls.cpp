@@ -62,9 +62,9 @@ const Case kCases[] = {
     // The same element twice: at every pass, and at some passes only (the body's writes through
     // one parameter seen through the other).
     {"var a: array of Longint; j: Longint;\n"
-     "procedure Twice(var x, y: Longint); var t: Longint; begin t := x; x := y + 1; y := t * 2 + x end;\n"
+     "procedure Twice(var x, y: Longint); var t: Longint; begin t := x; y := y + 7; x := x * 2 + t end;\n"
      "begin SetArrayLength(a, 6); for j := 0 to 5 do a[j] := j;\n"
-     "for j := 0 to 5 do Twice(a[j], a[j]); for j := 0 to 17 do if a[j mod 6] < 1000 then Twice(a[j mod 6], a[j mod 4]);\n"
+     "for j := 0 to 5 do Twice(a[j], a[j]); for j := 0 to 17 do if a[j mod 6] < 100000 then Twice(a[j mod 6], a[j mod 4]);\n"
      "Writeln(IntToStr(a[0]) + ' ' + IntToStr(a[1]) + ' ' + IntToStr(a[3]) + ' ' + IntToStr(a[5])) end.",
      0},
     // Bodies that read the array directly, resize it, or empty it (the passes leave them to the
