@@ -188,6 +188,18 @@ TEST(VarElementLoopCallLimits, EndWhereTheTokenWalkEnds) {
       1, 40);
 }
 
+// A recursion whose every level runs such passes, across nesting limits it meets at different
+// levels and statements.
+TEST(VarElementLoopCallLimits, EndWhereTheTokenWalkEndsInARecursion) {
+  scripttest::ExpectTheTokenWalksResultAcrossDeepLimits(
+      "var a: array of Longint; g: Longint;\n" SWAP
+      "procedure Deep(n: Longint); var j: Longint;\n"
+      "begin for j := 0 to 4 do if a[j] < a[j + 1] then Swap(a[j], a[j + 1]); a[n mod 6] := n; g := g + 1;\n"
+      "  if n > 0 then Deep(n - 1) end;\n"
+      "begin SetArrayLength(a, 6); for g := 0 to 5 do a[g] := g; g := 0; Deep(70); Writeln(IntToStr(a[0] + g)) end.",
+      scripttest::kLoopPassRuns);
+}
+
 #undef SWAP
 
 }  // namespace
