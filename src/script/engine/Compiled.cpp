@@ -2551,7 +2551,8 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
     form.sites.clear();
     form.siteKinds.clear();
     if (o.argByRef[k]) {
-      // A lone variable's name (CompileOperand); an element or a field is left to the call.
+      // A lone variable's name (CompileOperand); an element or a field is left to the call,
+      // but for an element of an array variable where the caller takes those.
       const TCOperand& v = o.args[k]->operands[0];
       if (v.kind == TCOperand::kElement && elementsTaken && o.argByRef[k] == 1 && v.sub && v.nPrefix == 0) {
         // Name[index] as BindElementArgument binds it: the index up to its bracket, then the
