@@ -17,7 +17,8 @@
 // of the array of strings and STRING fields joined into texts, now and then under a small string
 // limit, lines split at their commas in while loops by Pos, Copy and StrToInt or StrToFloat,
 // Newton's square root in REAL while loops, var parameters given elements, records and fields,
-// the array resized while they live, while and repeat loops whose conditions read elements) run
+// the array resized while they live, loop passes exchanging elements through such calls, while
+// and repeat loops whose conditions read elements) run
 // with compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -431,13 +432,20 @@ std::string Statement(Reader& in, int nesting) {
     // resized by the called body while the references live.
     case 68: {
       const std::string m = std::to_string(2 + in.Byte() % 8);
-      switch (in.Byte() % 7) {
+      switch (in.Byte() % 10) {
         case 0: return "if ga[i - " + k + "] > ga[i mod " + m + "] then SX(ga[i - " + k + "], ga[i mod " + m + "])";
         case 1: return "SX(ga[(i + " + k + ") mod " + m + "], ga[(i + " + k + ") mod " + m + "])";
         case 2: return "PC(ga[i mod " + m + "], " + k + ")";
         case 3: return "if s > " + k + " then SZ(ga[i mod " + m + "], " + k + ") else PC(gv[i mod 3].a, i)";
         case 4: return "R(gv[(i + " + k + ") mod " + m + "], " + k + ")";
         case 5: return "s := (s + FZ(ga[i mod " + m + "]) + FZ(gv[i mod 4].b)) mod 1000";
+        // Exchanges the loop passes bind afresh at each call: a body handing its parameters
+        // on and leaving by exit, REAL elements, an index running off the end at a later pass.
+        case 7:
+          return "if ga[i mod " + m + "] < ga[(i + 1) mod " + m + "] then SY(ga[i mod " + m + "], ga[(i + " + k +
+                 ") mod " + m + "], " + k + ") else s := s + 1";
+        case 8: return "if gr[i mod 7] > x then SQ(gr[i mod 7], gr[(i + " + k + ") mod 7])";
+        case 9: return "SX(ga[i + " + k + " - " + m + "], ga[i])";
         default: return "R(gp, " + k + "); SX(gp.a, gq.b)";
       }
     }
@@ -529,6 +537,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "procedure SW(var v: string; k: Longint); begin while Length(v) <= k do v := u + v + 'z' end;\n"
       "procedure SX(var a, b: Longint); var t: Longint; begin t := a; a := b; b := t + 1 end;\n"
       "procedure SZ(var a: Longint; k: Longint); begin SetArrayLength(ga, k); a := a + k; s := s + a end;\n"
+      "procedure SQ(var a, b: Real); var t: Real; begin t := a; a := b + 0.5; b := t end;\n"
+      "procedure SY(var a, b: Longint; k: Longint); begin if a > b + k then exit; SX(a, b); s := s + k end;\n"
       "function FZ(var a: Longint): Longint; begin a := a + 3; Result := a mod 7 end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";

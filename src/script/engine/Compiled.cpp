@@ -2523,6 +2523,7 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   const auto kept = [&](const TTypeRec* t) {
     return number(t) || (t && (t->Kind == CSV_String || t->Kind == CSV_Bool));
   };
+  const bool elementsTaken = std::exchange(out.elementsTaken, false);
   if (o.kind != TCOperand::kCall || o.direct || !o.proc || o.proc->Mode != 0) return -1;
   if (o.resultType ? !o.keepsResult || !kept(o.resultType) : o.isFunction) return -1;
   // Inside F, F without brackets is its RESULT.
@@ -2550,8 +2551,30 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
     form.sites.clear();
     form.siteKinds.clear();
     if (o.argByRef[k]) {
-      // A lone variable's name (CompileOperand); an element or a field is left to the call.
+      // A lone variable's name (CompileOperand); an element or a field is left to the call,
+      // but for an element of an array variable where the caller takes those.
       const TCOperand& v = o.args[k]->operands[0];
+      if (v.kind == TCOperand::kElement && elementsTaken && o.argByRef[k] == 1 && v.sub && v.nPrefix == 0) {
+        // Name[index] as BindElementArgument binds it: the index up to its bracket, then the
+        // comma or the closing bracket of the call, nothing between (no second dimension, no
+        // selector). The index's operations described as a value argument's.
+        const auto& tokens = Parser.Tokens();
+        const auto close = static_cast<size_t>(v.sub->endIdx);
+        if (v.sub->endIdx < 0 || close + 1 >= tokens.size() || v.endIdx != v.sub->endIdx + 1 ||
+            tokens[close].Kind != CSTI_CloseBlock ||
+            tokens[close + 1].Kind != (k + 1 == n ? CSTI_CloseRound : CSTI_Comma))
+          return -1;
+        if (!NumericOperands(v.sub, form)) {
+          form.operands.clear();
+          form.ops.clear();
+          form.postfix.clear();
+          TPassForm<TCOperand, TCExpr> f{*this, false};
+          if (!f.Numbers(v.sub, form, true)) return -1;
+        }
+        out.argRef[k] = v.elementLocal ? 3 : 4;
+        out.argSlot[k] = v.slot;
+        continue;
+      }
       if (v.kind != TCOperand::kLocal && v.kind != TCOperand::kGlobal) return -1;
       out.argRef[k] = v.kind == TCOperand::kLocal ? 1 : 2;
       out.argSlot[k] = v.slot;

@@ -3106,6 +3106,21 @@ struct TResolvedScriptCall {
   TCallAssignment form;  // as the call site last described it
   const void* handle = nullptr;  // the assignment the argument programs were made for
   std::vector<std::shared_ptr<TNumProgram>> argPrograms;
+  // Var arguments that are elements of array variables (a call of the loop's list or of its if
+  // statements' branches only): the parameter refers to `cell` while the body runs, which takes
+  // the element's value before it and gives it back after it. The element is found afresh at
+  // each call, its index worked out by `index` (which cannot fail and calls nothing); a call
+  // whose element is out of range, of another type, read-only or given twice stops the pass
+  // before its statement (RunElementCall), for the general path to bind it.
+  struct TElementArg {
+    TIfVariant* arr = nullptr;  // the array variable's value
+    const TTypeRec* type = nullptr;  // its elements' type, the cell's
+    TValue cell;
+    TValue indexCell;
+    TResolvedAssignment index;
+    TIfVariant* element = nullptr;  // the element bound at the current call
+  };
+  std::vector<TElementArg> elementArgs;
 };
 
 // The resolved passes of a loop body, kept with its list and resolved again at every entry.
@@ -4521,6 +4536,38 @@ inline void RunResolvedCall(TResolvedScriptCall& call, TIfList* locals, TIfList*
     call.target->Str.swap(call.result->Str);  // as the general path moves the text out
 }
 
+// A call standing alone whose var arguments include elements of arrays (elementArgs), as a
+// pass runs it checked: each element found at the index its program works out now, in the
+// order of the arguments, then the body run on the cells that stand for them, their values
+// given back to the elements. False, with nothing done, where the general path would fail or
+// bind otherwise: an index out of range, an array no longer one, an element of another type or
+// read-only, or the same element given twice (the body's writes through one parameter are
+// then seen through the other, which the cells would not show).
+bool RunElementCall(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo*) {
+  TResolvedScriptCall& call = *r.call;
+  auto* const args = call.elementArgs.data();
+  const size_t n = call.elementArgs.size();
+  for (size_t k = 0; k < n; ++k) {
+    TResolvedScriptCall::TElementArg& a = args[k];
+    TNumRun c{a.index.nodes.data(), locals, variables, false, nullptr, engine, nullptr, false};
+    const int32_t i = RootValue(a.index, c);
+    if (c.fail) return false;
+    const TIfVariant* arr = a.arr;
+    if (!arr->VType || arr->VType->Kind != CSV_Array) return false;
+    const TIfList* els = arr->Elements();
+    if (!els || i < 0 || static_cast<uint32_t>(i) >= els->Count()) return false;
+    auto* el = static_cast<TIfVariant*>(els->Data()[static_cast<uint32_t>(i)]);
+    if (!el || el->VType != a.type || (el->Flags & 1)) return false;
+    for (size_t j = 0; j < k; ++j)
+      if (args[j].element == el) return false;
+    a.element = el;
+  }
+  for (size_t k = 0; k < n; ++k) args[k].cell->V = args[k].element->V;
+  RunResolvedCall(call, locals, variables, engine);
+  for (size_t k = 0; k < n; ++k) args[k].element->V = args[k].cell->V;
+  return true;
+}
+
 // An assignment of numbers that calls nothing (no library function, no script routine) and
 // grows no text: what the fused object passes run beside the object statements.
 bool PlainNumbers(const TResolvedAssignment& r) {
@@ -4960,6 +5007,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     uint32_t slot;
   };
   std::vector<TBoundRef> boundRefs;
+  // The next call resolveScript takes may bind var parameters to elements of arrays (a call
+  // standing alone whose pass stops before it where the binding fails); each use clears it.
+  // `elementCalls`: some call does.
+  bool elementArgsHere = false, elementCalls = false;
   const auto boundRefOf = [&](const TIfVariant* entry) -> const TBoundRef* {
     for (const TBoundRef& b : boundRefs)
       if (b.param == entry) return &b;
@@ -4983,17 +5034,23 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     TCallAssignment& form = call.form;
     call.kind = form.result ? form.result->VType->Kind : 0;
     const size_t n = form.args.size();
+    const bool elementArgs = std::exchange(elementArgsHere, false);
+    size_t elementCount = 0;
+    for (size_t k = 0; k < n; ++k) elementCount += form.argRef[k] >= 3 ? 1 : 0;
+    call.elementArgs.resize(elementCount);
+    if (elementCount && !elementArgs) return -1;
     // The arguments' programs depend on the call site alone; the kinds they were made for are
-    // checked again as they are resolved.
+    // checked again as they are resolved. An element's: its index's.
     if (call.handle != key || call.argPrograms.size() != n) {
       call.handle = nullptr;
       call.argPrograms.clear();
       for (size_t k = 0; k < n; ++k) {
-        if (form.argRef[k]) {
+        if (form.argRef[k] == 1 || form.argRef[k] == 2) {
           call.argPrograms.push_back(nullptr);
           continue;
         }
-        auto prog = BuildNumeric(form.args[k], from, Variables, form.params[k]->VType->Kind);
+        auto prog = BuildNumeric(form.args[k], from, Variables,
+                                 form.argRef[k] ? static_cast<uint16_t>(CSV_SInt32) : form.params[k]->VType->Kind);
         if (!prog) return -1;
         call.argPrograms.push_back(std::move(prog));
       }
@@ -5016,7 +5073,43 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     size_t values = 0;
     for (size_t k = 0; k < n; ++k) values += form.argRef[k] ? 0 : 1;
     call.args.resize(values);
-    for (size_t k = 0, a = 0; k < n; ++k) {
+    for (size_t k = 0, a = 0, el = 0; k < n; ++k) {
+      if (form.argRef[k] >= 3) {
+        // An element of an array variable: the parameter refers to the argument's cell, which
+        // holds the array's elements' type; the index a program of numbers that can neither
+        // fail nor call anything, worked out at each call.
+        TResolvedScriptCall::TElementArg& ea = call.elementArgs[el++];
+        const TNumProgram& ip = *call.argPrograms[k];
+        if (ip.targetKind != CSV_SInt32 || !ip.sites.empty() || !ip.calls.empty() || ip.realCalls || ip.elements) {
+          call.handle = nullptr;
+          return -1;
+        }
+        TIfVariant* av = GetVarLink(SlotValue(form.argRef[k] == 3 ? from : Variables, form.argSlot[k]));
+        if (!av || !av->VType || av->VType->Kind != CSV_Array) return -1;
+        TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(av->VType->Ext));
+        if (!et || (et->Kind != CSV_SInt32 && et->Kind != CSV_Extended && !DoubleKind(et->Kind) &&
+                    et->Kind != CSV_Bool))
+          return -1;
+        if (!ea.cell || ea.cell->VType != et) ea.cell.reset(CreateCajVariant(et));
+        if (ea.cell->VType != et || !VarArgumentFits(ea.cell.get(), form.argTypes[k])) return -1;
+        if (!ea.indexCell) ea.indexCell.reset(CreateCajVariant(AnonType(CSV_SInt32)));
+        if (!ea.indexCell->VType || ea.indexCell->VType->Kind != CSV_SInt32) return -1;
+        elementsMayFail = false;
+        if (const int got = resolve(ip, from, ea.indexCell.get(), ea.index); got <= 0) return got;
+        if (!ea.index.scriptPtrs.empty() || !ea.index.calls.empty() || ea.index.root < 0) return -1;
+        ea.index.fast.clear();
+        ea.index.fastRoot = nullptr;
+        ea.index.exec = nullptr;
+        // The index's levels (BindElementArgument's, calc's) beside the call's.
+        programNesting = std::max<uint16_t>(programNesting, static_cast<uint16_t>(ip.nesting + 2));
+        elementNesting = std::max<uint16_t>(elementNesting, static_cast<uint16_t>(ip.nesting + 2));
+        ea.arr = av;
+        ea.type = et;
+        ea.element = nullptr;
+        form.params[k]->Link = ea.cell.get();
+        bound.params.push_back(form.params[k]);
+        continue;
+      }
       if (form.argRef[k]) {
         // As the general path binds it: a writable variable of the parameter's type (for a
         // const parameter any of that type, its entry read-only).
@@ -5043,6 +5136,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         call.handle = nullptr;
         return got;
       }
+      // Beside elements, whose indices are worked out before the value arguments, a value
+      // argument may call nothing of the script (it could change what a later index reads).
+      if (elementCount && (!call.args[a - 1].scriptPtrs.empty() || call.args[a - 1].call)) return -1;
     }
     // The body: a begin block compiled into number assignments for this very frame.
     const int32_t bodyStart = NextIndex(form.bodyIdx, count);
@@ -5890,7 +5986,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!r.call) r.call = std::make_unique<TResolvedScriptCall>();
       TResolvedScriptCall& call = *r.call;
       TCallAssignment& form = call.form;
-      if (const int got = CompiledCallAssignment(e.assignment, form); got <= 0) return got;
+      // Var arguments that are elements only where the statement's failure stops the pass
+      // before it.
+      form.elementsTaken = failHere;
+      const int described = CompiledCallAssignment(e.assignment, form);
+      form.elementsTaken = false;
+      if (described <= 0) return described;
+      bool withElements = false;
+      for (const uint8_t ref : form.argRef) withElements = withElements || ref >= 3;
+      if (withElements && (!form.statement || !failHere)) return -1;
       call.target = nullptr;
       if (!form.statement) {
         TIfVariant* v = SlotValue(form.targetLocal ? lcl : Variables, form.targetSlot);
@@ -5900,7 +6004,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             call.target->VType->Kind != form.result->VType->Kind)
           return -1;
       }
-      if (const int got = resolveScript(call, e.assignment, lcl); got <= 0) return got;
+      elementArgsHere = withElements;
+      const int gotCall = resolveScript(call, e.assignment, lcl);
+      elementArgsHere = false;
+      if (gotCall <= 0) return gotCall;
+      if (withElements) {
+        // Run checked (RunElementCall): the pass stops before it where an element cannot be bound.
+        r.mayFail = true;
+        elements = true;
+        elementCalls = true;
+      }
       if (call.kind == CSV_String) {
         r.form = 6;
         r.text = &call.target->Str;
@@ -5923,14 +6036,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // Nothing the passes run may resize an array (a routine of the script, a method); and, as
     // the list's numeric path keeps them, elements and brackets well within the nesting limit
     // (here inside an if statement's branch).
-    if (scriptCalls || objects) return -1;
+    // Calls whose var parameters are bound to elements run resolved bodies only, which write
+    // no element and resize nothing (the elements are found afresh at each such call).
+    if (objects || (scriptCalls && !elementCalls) || (elementCalls && pureCalls)) return -1;
   }
   for (size_t ei = 0; ei < b->entries.size(); ++ei)
     run[ei].rest = ei + 1 < b->entries.size() ? hooks - hooksBefore[ei + 1] : 0;
   // Every statement's handlers, the branches' and the called bodies' too, as they now resolve.
   const auto prepareAll = [&](TResolvedAssignment& r) {
     WalkNested(r, [&](TResolvedAssignment& a) {
-      if (a.mayFail && a.form == 0)
+      if (a.mayFail && a.form == 0 && a.call && !a.call->elementArgs.empty()) {
+        a.exec = nullptr;
+        a.checked = &RunElementCall;
+      } else if (a.mayFail && a.form == 0)
         PrepareChecked(a);
       else if (a.form == kFormTextOfElements)
         PrepareTextOfElements(a);
@@ -5964,7 +6082,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     resolvingCondition = false;
     if (gotCondition <= 0) return gotCondition;
     // A called body could resize what the passes' elements read.
-    if (elements && (scriptCalls || objects)) return -1;
+    if (elements && (objects || (scriptCalls && !elementCalls) || (elementCalls && pureCalls))) return -1;
     prepareAll(plan.cond);
   }
   return 1;

@@ -187,7 +187,10 @@ struct TCallAssignment {
   uint32_t targetSlot = 0;
   bool statement = false;  // a call standing alone: no target, its value dropped
   std::vector<TNumericAssignment> args;
-  std::vector<uint8_t> argRef;      // 0 a value; a var argument: 1 the local, 2 the global at argSlot
+  // 0 a value; a var argument: 1 the local, 2 the global at argSlot; 3 an element of the local
+  // array variable at argSlot, 4 of the global one, its index's operations in args (only where
+  // `elementsTaken` was set for the description)
+  std::vector<uint8_t> argRef;
   std::vector<uint32_t> argSlot;
   std::vector<uint8_t> argConst;    // such an argument is a const parameter's
   std::vector<TTypeRec*> argTypes;  // the parameters' declared types
@@ -197,6 +200,9 @@ struct TCallAssignment {
   TIfList* frame = nullptr;              // the table the body runs in
   int32_t bodyIdx = -1;                  // the body's begin
   TProcedure* proc = nullptr;            // the routine called
+  // Set by the caller for one description: var arguments that are elements of array variables
+  // are described (argRef 3 and 4) rather than refused. Cleared by the description.
+  bool elementsTaken = false;
 };
 
 class TIfPasScript {
