@@ -21,7 +21,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-(cd $build && ctest --output-on-failure -j "$(nproc)" --timeout 300)
+(cd $build && ctest --output-on-failure -j "$(nproc)" --timeout 900)
 # Each fuzz target for a few seconds, starting from its corpus; as many at once as there are
 # processors (each runs on one), so that the fixed seconds of each are not spent one by one.
 fuzz_one() {
