@@ -91,7 +91,7 @@ const TokenWalkCase kLongExpressions[] = {
     // StrGet's var parameter given what is no STRING variable: the tokens' errors.
     {"var c: Char; n: Longint; begin c := 'x'; if StrGet(c, 1) = 'x' then n := 1 end.", script::ETypeMismatch},
     {"var n: Longint; procedure P(const s: string); begin if StrGet(s, 1) = 'x' then n := 1 end; begin P('xy') end.",
-     script::EVariableExpected},
+     script::EIdentifierExpected},
 };
 
 TEST(LongExpressions, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
