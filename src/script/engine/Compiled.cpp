@@ -24,7 +24,7 @@ namespace script {
 
 namespace {
 
-constexpr size_t kMaxOperands = 8;
+constexpr size_t kMaxOperands = 16;
 static_assert(kMaxOperands <= TOperandRun::kMax);
 constexpr size_t kMaxPrefix = 4;
 constexpr int kMaxNesting = 16;
@@ -337,12 +337,32 @@ bool TIfPasScript::PureArgs(const TCOperand& o) const {
   return true;
 }
 
+// Arguments a direct call may take: pure ones, or direct calls that may fail (StrGet's index
+// out of range) of such arguments. A direct function changes nothing, so the arguments are
+// still read in the tokens' order and the first failure stops the call where it stops the
+// tokens; only the passes, which must know beforehand that nothing fails, need PureArgsOf.
+bool TIfPasScript::DirectArgsOf(const TCExpr* e) const {
+  for (const TCOperand& x : e->operands) {
+    if (x.kind == TCOperand::kCall && x.direct && x.nPrefix == 0) continue;
+    if ((x.kind == TCOperand::kElement || x.kind == TCOperand::kElementField || x.kind == TCOperand::kParen) &&
+        x.sub && DirectArgsOf(x.sub))
+      continue;
+    if (x.kind == TCOperand::kRecordField) continue;
+    if (x.kind == TCOperand::kCall || x.kind == TCOperand::kMember || x.kind == TCOperand::kElement ||
+        x.kind == TCOperand::kElementField || x.kind == TCOperand::kParen)
+      return false;
+  }
+  return true;
+}
+
 bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
   for (const TCOperand& x : e->operands) {
     // A direct library call that reads only its own arguments, which are pure themselves (its
     // `direct` is set only then), and can neither fail nor change anything: evaluating it
     // among another call's arguments changes nothing the others read.
-    if (x.kind == TCOperand::kCall && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct)) continue;
+    if (x.kind == TCOperand::kCall && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct) &&
+        PureArgs(x))
+      continue;
     // An element of an array (of strings, given to Length, Copy or Pos), or its record's field,
     // at a pure index: reading it changes nothing, and an index out of range fails in the
     // arguments' order.
@@ -499,7 +519,8 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
       } else if (n > 0) {
         return false;
       }
-      if (p->Mode == 1 && o.paren && o.args.size() <= kMaxOperands && PureArgs(o)) {
+      if (p->Mode == 1 && (o.paren || n == 0) && o.args.size() <= kMaxOperands &&
+          std::all_of(o.args.begin(), o.args.end(), [&](const TCExpr* a) { return DirectArgsOf(a); })) {
         TTypeRec* rt = GetTypeLink(TypeOfRef(static_cast<uint32_t>(ms2i(p->Decl))));
         if (rt && ScalarKind(rt->Kind)) o.direct = DirectFunctionOf(p);
         // StrToInt and StrToFloat: called as any library routine here, directly by whole passes.
@@ -533,7 +554,7 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
               }
               // Pure as PureArgsOf takes an operand.
               if (x.kind == TCOperand::kCall)
-                pure = pure && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct);
+                pure = pure && x.direct && x.nPrefix == 0 && DirectFunctionCannotFail(x.direct) && PureArgs(x);
               else if (x.kind == TCOperand::kElement || x.kind == TCOperand::kElementField ||
                        x.kind == TCOperand::kParen)
                 pure = pure && x.sub && PureArgsOf(x.sub);
@@ -1035,7 +1056,7 @@ struct TPassForm {
   bool elements = false;
   bool Call(const Operand& o, TDirectCallForm& c) {
     const TDirectFunction fn = o.direct ? o.direct : o.passDirect;
-    if (!fn || !o.paren || o.args.size() != o.argTypes.size()) return false;
+    if (!fn || o.args.size() != o.argTypes.size()) return false;
     c.fn = fn;
     c.resultType = GetTypeLink(self.TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
     for (size_t k = 0; k < o.args.size(); ++k) {
@@ -2063,6 +2084,32 @@ TIfVariant* TIfPasScript::EvalDirectCall(TCOperand& o, TIfList* locals, TIfVaria
   for (size_t k = 0; k < n; ++k) {
     TCExpr* a = o.args[k];
     Parser.SetCurrentIndex(o.argStart[k]);
+    if (o.argByRef[k]) {
+      // A var or const argument (a lone variable's name), bound as the general path binds it:
+      // one level for the designator, then it must be writable and of the parameter's type.
+      const TCOperand& x = a->operands[0];
+      TIfVariant* var = x.kind == TCOperand::kLocal ? VM_Get(locals, x.slot) : VM_Get(Variables, x.slot);
+      {
+        TNestGuard nest(*this);
+        if (!nest.Enter()) {
+          reset();
+          return nullptr;
+        }
+      }
+      Parser.SetCurrentIndex(x.endIdx);
+      uint16_t code = 0;
+      if (o.argByRef[k] == 1 && (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1)))
+        code = EVariableExpected;
+      else if (!var || !VarArgumentFits(GetVarLink(var), o.argTypes[k]))
+        code = ETypeMismatch;
+      if (code) {
+        RunError(code);
+        reset();
+        return nullptr;
+      }
+      argv[k] = GetVarLink(var);
+      continue;
+    }
     TNestGuard argNest(*this);
     if (!argNest.Enter()) {
       reset();

@@ -883,6 +883,13 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(prog->sites.size());
         prog->nodes[static_cast<size_t>(v.node)].i = form.siteKinds[o.slot];
         prog->sites.push_back(form.sites[o.slot]);
+      } else if (long double k = 0; o.kind == 4 && o.slot < form.calls.size() && form.calls[o.slot].args.empty() &&
+                                      DirectConstantOf(form.calls[o.slot].fn, k)) {
+        // Pi: its EXTENDED value, whatever the target's type (it is a call's value, not a
+        // literal calc types by the target); the tokens read the call a level further in.
+        v = Value{node(kConstX, -1, -1), 'X'};
+        prog->nodes[static_cast<size_t>(v.node)].x = k;
+        ++prog->nesting;
       } else if (o.kind == 4 && o.slot < form.calls.size() && DirectRealToRealOf(form.calls[o.slot].fn)) {
         if (!BuildRealCall(prog, form.calls[o.slot], locals, variables, v)) return false;
       } else if (o.kind == 4 && o.slot < form.calls.size() && DirectFunctionGivesReal(form.calls[o.slot].fn)) {

@@ -795,6 +795,7 @@ class TIfPasScript {
   TIfVariant* EvalDirectCall(TCOperand& o, TIfList* locals, TIfVariant* slot);
   bool PureArgs(const TCOperand& o) const;
   bool PureArgsOf(const TCExpr* e) const;
+  bool DirectArgsOf(const TCExpr* e) const;
   bool EvalLoneCall(TCExpr* e, TIfList* locals, TIfVariant* target);
   int EvalLoneText(TCExpr* e, TIfList* locals, TIfVariant* target);
   bool StoreResult(TIfVariant* target, TIfVariant* r);

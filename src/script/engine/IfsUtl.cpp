@@ -72,6 +72,16 @@ void TIfList::Delete(uint32_t index) {
   Changed();
 }
 
+void TIfList::DeleteTail(uint32_t count) {
+  if (count >= count_) return;
+  ++version_;
+  count_ = count;
+  if (capacity_ > 64 && count_ <= capacity_ / 4)
+    Recreate();
+  else
+    Changed();
+}
+
 void TIfList::Remove(void* p) {
   for (uint32_t i = 0; i < count_; ++i) {
     if (items_[i] == p) {

@@ -45,11 +45,15 @@ class TIfList {
     --count_;
     if (++changes_ >= 129) Recreate();
   }
+  // Deletes the items from `count` on as one change (an array shrunk: one Delete at a time
+  // re-allocated the list every 129 items, quadratic in the items taken off); the list is
+  // re-allocated to fit where it is left a quarter full or less.
+  void DeleteTail(uint32_t count);
   void Remove(void* p);
   virtual void Clear();
   void Recreate();
   void* const* Data() const { return items_; }
-  // Grows by one with every Add and every SetItem, Delete, Clear or AddBlock, and by two with
+  // Grows by one with every Add and every SetItem, Delete, DeleteTail, Clear or AddBlock, and by two with
   // an Insert: an index kept beside the list sees whether only appends happened since.
   uint64_t Version() const { return version_; }
 

@@ -33,6 +33,8 @@ TRealToInt DirectRealToIntOf(TDirectFunction fn);
 // as the library gives it); nil for any other function.
 using TRealToReal = long double (*)(long double x);
 TRealToReal DirectRealToRealOf(TDirectFunction fn);
+// A direct function of no arguments whose value never changes (Pi): true and its value.
+bool DirectConstantOf(TDirectFunction fn, long double& value);
 // Whether the direct function is Length (its value a STRING argument's size).
 bool DirectIsLength(TDirectFunction fn);
 // Whether the direct function is Pos (its value where its first STRING argument stands in its

@@ -29,7 +29,7 @@ inline void CopyPlain(TIfVariant* slot, const TIfVariant* lv) {
 
 class TOperandRun {
  public:
-  static constexpr size_t kMax = 8;
+  static constexpr size_t kMax = 16;
 
   explicit TOperandRun(TIfPasScript& script) : script_(script) {}
   TOperandRun(const TOperandRun&) = delete;

@@ -174,6 +174,40 @@ uint16_t DirectChr(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   return 0;
 }
 
+// StrGet's string is a var parameter: the variable itself, read where it lies.
+uint16_t DirectStrGet(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  char one;
+  const auto s = StrArg(args[0], one);
+  const int32_t i = GetInteger(args[1]);
+  if (i < 1 || static_cast<size_t>(i) > s.size()) return EOutOfRange;
+  res->V.tchar = s[static_cast<size_t>(i) - 1];
+  return 0;
+}
+
+// Ord of a character, a one-character text or an enumeration's value, as the library takes it.
+uint16_t DirectOrd(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
+  const TIfVariant* v = GetVarLink(args[0]);
+  const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
+  if (k == CSV_Char) {
+    SetInteger(res, static_cast<uint8_t>(v->V.tchar));
+  } else if (k == CSV_String) {
+    if (v->Str.size() != 1) return EOutOfRange;
+    SetInteger(res, static_cast<uint8_t>(v->Str[0]));
+  } else if (k == CSV_Enum) {
+    SetInteger(res, v->V.ts32);
+  } else {
+    return ETypeMismatch;
+  }
+  return 0;
+}
+
+constexpr long double kPiValue = 3.1415926535897932385L;
+
+uint16_t DirectPi(TIfPasScript&, TIfVariant* const*, TIfVariant* res) {
+  SetReal(res, kPiValue);
+  return 0;
+}
+
 uint16_t DirectLength(TIfPasScript&, TIfVariant* const* args, TIfVariant* res) {
   char one;
   SetInteger(res, static_cast<int32_t>(StrArg(args[0], one).size()));
@@ -432,18 +466,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
     }
     case kOrd: {
       TIfVariant* v = Arg(params, 0);
-      const uint16_t k = v && v->VType ? v->VType->Kind : CSV_NONE;
-      if (k == CSV_Char) {
-        SetInteger(res, static_cast<uint8_t>(v->V.tchar));
-      } else if (k == CSV_String) {
-        if (v->Str.size() != 1) return EOutOfRange;
-        SetInteger(res, static_cast<uint8_t>(v->Str[0]));
-      } else if (k == CSV_Enum) {
-        SetInteger(res, v->V.ts32);
-      } else {
-        return ETypeMismatch;
-      }
-      return 0;
+      return DirectOrd(e, &v, res);
     }
     case kPred:
     case kSucc: {
@@ -466,7 +489,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       SetInteger(res, TruncToInt(GetReal(Arg(params, 0))));
       return 0;
     case kPi:
-      SetReal(res, 3.1415926535897932385L);
+      SetReal(res, kPiValue);
       return 0;
     default:
       return 0;
@@ -694,6 +717,9 @@ TDirectFunction DirectFunctionOf(const TProcedure* proc) {
     case kSqrt: return DirectSqrt;
     case kAbs: return DirectAbs;
     case kInt: return DirectInt;
+    case kStrGet: return DirectStrGet;
+    case kPi: return DirectPi;
+    case kOrd: return DirectOrd;
     default: return nullptr;
   }
 }
@@ -712,6 +738,12 @@ bool DirectFunctionMayStop(TDirectFunction fn) { return fn && fn == DirectStrToI
 bool DirectFunctionGivesReal(TDirectFunction fn) { return fn && fn == DirectStrToFloat; }
 
 int32_t TruncRealFar(long double x) { return ClampToInt(std::trunc(x)); }
+
+bool DirectConstantOf(TDirectFunction fn, long double& value) {
+  if (fn != DirectPi) return false;
+  value = kPiValue;
+  return true;
+}
 
 TRealToReal DirectRealToRealOf(TDirectFunction fn) {
   if (fn == DirectSqrt) return &RealSqrt;
@@ -735,7 +767,7 @@ TRealToInt DirectRealToIntOf(TDirectFunction fn) {
 bool DirectFunctionCannotFail(TDirectFunction fn) {
   return fn && (fn == DirectCopy || fn == DirectPos || fn == DirectChr || fn == DirectIntToStr || fn == DirectLength ||
                 fn == DirectFloatToStr || fn == DirectUppercase || fn == DirectLowerCase ||
-                fn == DirectTrunc || fn == DirectRound || fn == DirectSqrt || fn == DirectAbs || fn == DirectInt ||
+                fn == DirectTrunc || fn == DirectRound || fn == DirectSqrt || fn == DirectAbs || fn == DirectInt || fn == DirectPi ||
                 fn == DirectStrToFloat);
 }
 

@@ -569,10 +569,9 @@ void SetArrayLength(TIfVariant* arrayValue, uint32_t n) {
   if (!arrayValue || !arrayValue->VType || arrayValue->VType->Kind != CSV_Array) return;
   TIfList* list = arrayValue->Elements();
   auto* elementType = static_cast<TTypeRec*>(arrayValue->VType->Ext);
-  while (list->Count() > n) {
-    uint32_t last = list->Count() - 1;
-    RetireValue(static_cast<TIfVariant*>(list->GetItem(last)));
-    list->Delete(last);
+  if (list->Count() > n) {
+    for (uint32_t i = list->Count(); i-- > n;) RetireValue(static_cast<TIfVariant*>(list->GetItem(i)));
+    list->DeleteTail(n);
   }
   if (list->Count() >= n) return;
   TTypeRec* const plain = GetTypeLink(elementType);
