@@ -551,6 +551,21 @@ const Shape kShapes[] = {
      "var i, n: Longint; s: string;\n"
      "begin for i := 1 to 20000 do begin s := FloatToStr(i * 0.25); n := n + Length(s) end end.",
      "    n = 0\n    for i in range(1, 20001):\n        s = str(i * 0.25)\n        n = n + len(s)\n    return n\n"},
+    // Row 73: points on a bolt circle from a series in Pi (expressions of nine and more operands).
+    {"bolt_circle_series",
+     "var i, k, n: Longint; x, y, r, a, sx: Real;\n"
+     "begin r := 40; n := 12; for k := 1 to 5000 do for i := 0 to n - 1 do begin a := 2 * Pi * i / n;\n"
+     "x := r * (1 - a * a / 2 + a * a * a * a / 24); y := r * (a - a * a * a / 6); sx := sx + x + y end end.",
+     "    import math\n    r = 40.0\n    n = 12\n    sx = 0.0\n    for k in range(1, 5001):\n        for i in range(0, n):\n"
+     "            a = 2 * math.pi * i / n\n            x = r * (1 - a * a / 2 + a * a * a * a / 24)\n"
+     "            y = r * (a - a * a * a / 6)\n            sx = sx + x + y\n    return sx\n"},
+    // Row 74: characters of a text read by StrGet and counted.
+    {"strget_char_count",
+     "var t: string; i, k, n: Longint;\n"
+     "begin t := 'the quick brown fox jumps over the lazy dog';\n"
+     "for k := 1 to 2000 do for i := 1 to Length(t) do if StrGet(t, i) = 'o' then n := n + 1 end.",
+     "    t = 'the quick brown fox jumps over the lazy dog'\n    n = 0\n    for k in range(1, 2001):\n"
+     "        for i in range(0, len(t)):\n            if t[i] == 'o':\n                n = n + 1\n    return n\n"},
 };
 
 constexpr int kRounds = 7;
