@@ -82,10 +82,10 @@ const TokenWalkCase kPrograms[] = {
      0},
     // NaN and infinities: comparisons of a NaN, an infinity carried through.
     {"var i, c: Longint; s: Extended; "
-     "function N(n: Longint; big: Extended): Extended; var k: Longint; t: Double; begin t := big; "
+     "function Sq(n: Longint; big: Extended): Extended; var k: Longint; t: Double; begin t := big; "
      "for k := 1 to n do t := t * t; if t > 1 then Result := t else Result := -1; "
      "if t - t = 0 then Result := Result + 1 end; "
-     "begin for i := 1 to 6 do begin s := N(i, 10000000000.0); if s > 0 then c := c + 1; s := N(i, 2) end; "
+     "begin for i := 1 to 6 do begin s := Sq(i, 10000000000.0); if s > 0 then c := c + 1; s := Sq(i, 2) end; "
      "Writeln(IntToStr(c) + ' ' + FloatToStr(s)) end.",
      0},
     // A division by zero in the called body: at the first call, at a later one, never; a
