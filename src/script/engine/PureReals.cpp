@@ -97,10 +97,21 @@ struct TRFn {
   // its skip one more), and of brackets in expressions.
   uint32_t levels = 0;
   uint32_t nesting = 0;
+  // Calls given up for their loops' length (kRMostPasses).
+  mutable uint32_t longRuns = 0;
 };
+
+// The passes of loops a call makes here at most: the general path runs a long loop's passes as
+// whole loop passes on number programs, quicker per pass than this walk of the body's tree, so
+// that its cost per call pays off only for short loops. A function whose calls run longer
+// again and again is left to that path.
+constexpr uint32_t kRMostPasses = 16;
+constexpr uint32_t kRLongRuns = 4;
 
 struct TRRun {
   bool fail = false;
+  bool tooLong = false;
+  uint32_t passes = 0;
   bool hooked = false;
   uint64_t turns = 0;
   uint64_t cap = 0;
@@ -126,12 +137,14 @@ struct TRFrame {
 int32_t EvI(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r);
 long double EvR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r);
 
-// A node's value as a long double, whatever its type.
-inline long double AsR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
+// A node's value as a long double, whatever its type: a literal or a slot read in place (a
+// call would spill the x87 value the caller holds to memory and load it back).
+[[gnu::always_inline]] inline long double AsR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
   const TRNode& n = x.nodes[static_cast<size_t>(at)];
-  if (n.type == 'I' || n.type == 'B') return EvI(x, at, f, r);
-  if (n.code == rSlot) return f.x[n.v];
-  return EvR(x, at, f, r);
+  const bool integer = n.type == 'I' || n.type == 'B';
+  if (n.code == rConst) return n.x;
+  if (n.code == rSlot) return integer ? static_cast<long double>(f.i[n.v]) : f.x[n.v];
+  return integer ? static_cast<long double>(EvI(x, at, f, r)) : EvR(x, at, f, r);
 }
 
 // A LONGINT or BOOLEAN node's value.
@@ -209,6 +222,13 @@ long double EvR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
   return 0;
 }
 
+// One more pass of a loop: false, the run given up, beyond kRMostPasses.
+inline bool Pass(TRRun& r) {
+  if (++r.passes <= kRMostPasses) return true;
+  r.fail = r.tooLong = true;
+  return false;
+}
+
 inline bool Turns(uint64_t k, TRRun& r) {
   if (!r.hooked) return true;
   r.turns += k;
@@ -229,6 +249,14 @@ inline bool Store(const TRStmt& s, TRFrame& f, TRRun& r) {
   if (r.fail) return false;
   f.x[s.slot] = Rounded(s.slotType, v);
   return true;
+}
+
+bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r);
+
+// A loop's body: one assignment run in place, anything else as a list.
+[[gnu::always_inline]] inline bool Body(const std::vector<TRStmt>& part, TRFrame& f, TRRun& r) {
+  if (part.size() == 1 && part[0].kind == 0) return Turns(1, r) && Store(part[0], f, r);
+  return Exec(part, f, r);
 }
 
 bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
@@ -259,7 +287,7 @@ bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
           const int32_t c = EvI(s.expr, s.expr.root, f, r);
           if (r.fail) return false;
           if (c == 0) break;
-          if (!Turns(1, r) || !Exec(s.thenPart, f, r)) return false;
+          if (!Pass(r) || !Turns(1, r) || !Body(s.thenPart, f, r)) return false;
         }
         if (!Turns(s.thenSkip, r)) return false;
         break;
@@ -275,9 +303,9 @@ bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
         const int64_t n = s.down ? (from >= to ? from - to + 1 : 0) : (to >= from ? to - from + 1 : 0);
         int64_t counter = from;
         for (int64_t k = 0; k < n; ++k) {
-          if (!Turns(1, r)) return false;
+          if (!Pass(r) || !Turns(1, r)) return false;
           f.i[s.slot] = static_cast<int32_t>(counter);
-          if (!Exec(s.thenPart, f, r)) return false;
+          if (!Body(s.thenPart, f, r)) return false;
           counter += s.down ? -1 : 1;
         }
         if (!Turns(s.thenSkip, r)) return false;
@@ -669,6 +697,7 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
     n.code = rConst;
     n.type = 'I';
     n.v = static_cast<int32_t>(IntegerLiteralValue(t_[static_cast<size_t>(p)].Text, k == CSTI_HexInt));
+    n.x = n.v;
     node = Add(x, n);
     type = 'I';
     ++p;
@@ -724,6 +753,7 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
     n.code = rConst;
     n.type = 'B';
     n.v = v->V.tbool ? 1 : 0;
+    n.x = n.v;
     node = Add(x, n);
     type = 'B';
     ++p;
@@ -792,7 +822,7 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
     st->lastProc = proc;
     st->lastFn = fn;
   }
-  if (!fn) return -3;
+  if (!fn || fn->longRuns >= kRLongRuns) return -3;
   if (fn->params != n) return -3;
   for (size_t k = 0; k < n; ++k)
     if (fn->types[k] != kinds[k]) return -3;
@@ -819,7 +849,10 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
     frame.i[k] = 0;
     frame.x[k] = 0;
   }
-  if (!Exec(fn->body, frame, r) || r.fail) return -1;
+  if (!Exec(fn->body, frame, r) || r.fail) {
+    if (r.tooLong) ++fn->longRuns;
+    return -1;
+  }
   if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
   out = frame.x[fn->params];
   return 1;
