@@ -292,6 +292,12 @@ class Gen {
     if (setup & 0x80)
       mainBlock += "try " + H0LoopPasses() + " except "
                    "Writeln('caught ' + IntToStr(GetLastErrorCode) + ' at ' + IntToStr(GetLastErrorPosition)) end;\n";
+    // The real function with loops called from a loop, its calls worked out on native numbers.
+    if (in_.Pick(3) != 2)
+      mainBlock += "try for i := " + N(static_cast<int>(in_.Pick(3))) + " to " + N(static_cast<int>(in_.Pick(12))) +
+                   " do r := r + X0(i" + (in_.Pick(2) ? " * 2 - 3" : "") + ", " + (in_.Pick(2) ? "q" : "0.7") +
+                   "); except Writeln('caught ' + IntToStr(GetLastErrorCode) + ' at ' + "
+                   "IntToStr(GetLastErrorPosition)) end;\n";
     const uint32_t mainCount = 1 + in_.Pick(12);
     for (uint32_t count = 0; count < mainCount && in_.More(); ++count) mainBlock += MainStatement(main) + ";\n";
     for (int f = 0; f < kFuncs; ++f)
@@ -305,6 +311,7 @@ class Gen {
          "tn; if tn < 6 then Result := Result + T0(tn - 2, tm) end else Result := T0(tn - 1, tm * 3 mod 1000) - "
          "100 div (tm mod 9) end;\n";
     t += PureLoopFunction();
+    t += RealLoopFunction();
     t += SmallFunctions();
     // Routines of numbers only, as whole loop passes call them in kept frames.
     {
@@ -420,6 +427,92 @@ class Gen {
   Reader& in_;
 
   static std::string N(int v) { return std::to_string(v); }
+
+  // A function of REAL, DOUBLE or EXTENDED numbers with variables of its own, for and while
+  // loops, ifs and BOOLEANs, reading nothing but its own frame: its calls are worked out on
+  // native numbers, typed and rounded as the token walk types and rounds its holders. Each
+  // while loop is bounded by a counter of its own that no other statement writes.
+  std::string RealLoopFunction() {
+    static const char* const kTypes[] = {"Real", "Double", "Extended"};
+    const std::string rt = kTypes[in_.Pick(3)], zt = kTypes[in_.Pick(3)], st = kTypes[in_.Pick(3)];
+    return "function X0(qxn: Longint; qxz: " + zt + "): " + rt + ";\nvar qxl1, qxl2, qxl3, qxw1, qxw2, qxw3, qxm: Longint; qxs: " +
+           st + "; qxe: Extended; qxb: Boolean;\nbegin " + XStatements(2, 0) + "end;\n";
+  }
+  std::string XInt(int depth) {
+    switch (in_.Pick(depth > 0 ? 11 : 4)) {
+      case 0: return N(static_cast<int>(in_.Pick(10)));
+      case 1: return in_.Pick(2) ? "qxn" : "qxm";
+      case 2: return "qxl" + N(1 + static_cast<int>(in_.Pick(3)));
+      case 3: return in_.Pick(8) ? "qxw1" : "2147483647";
+      case 4: return XInt(depth - 1) + " + " + XInt(depth - 1);
+      case 5: return XInt(depth - 1) + " - " + XInt(depth - 1);
+      case 6: return XInt(depth - 1) + " * " + XInt(depth - 1);
+      case 7: return XInt(depth - 1) + (in_.Pick(2) ? " div " : " mod ") +
+                     (in_.Pick(3) ? N(1 + static_cast<int>(in_.Pick(9))) : XInt(depth - 1));
+      case 8: return "(" + XInt(depth - 1) + ")";
+      default: return "-" + XInt(depth - 1);
+    }
+  }
+  std::string XReal(int depth) {
+    switch (in_.Pick(depth > 0 ? 11 : 4)) {
+      case 0: return in_.Pick(2) ? "qxz" : "qxs";
+      case 1: return in_.Pick(2) ? "qxe" : "Result";
+      case 2: return in_.Pick(3) ? (in_.Pick(2) ? "0.1" : "1.5") : "1e3";
+      case 3: return XInt(0);
+      case 4: return XInt(depth - 1) + " / " + XInt(depth - 1);
+      case 5: return XReal(depth - 1) + " * " + XReal(depth - 1);
+      case 6: return XReal(depth - 1) + (in_.Pick(2) ? " + " : " - ") + XReal(depth - 1);
+      case 7: return XReal(depth - 1) + " / " + XReal(depth - 1);
+      case 8: return "(" + XReal(depth - 1) + (in_.Pick(2) ? " / " : " * ") + XReal(depth - 1) + ")";
+      case 9: return "(" + XReal(depth - 1) + ")";
+      default: return "-" + XReal(depth - 1);
+    }
+  }
+  std::string XCond(int depth) {
+    static const char* const kCmp[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
+    switch (in_.Pick(depth > 0 ? 6 : 3)) {
+      case 0: return XReal(1) + kCmp[in_.Pick(6)] + XReal(1);
+      case 1: return XInt(1) + kCmp[in_.Pick(6)] + XInt(1);
+      case 2: return in_.Pick(2) ? "qxb" : "not qxb";
+      case 3: return "(" + XCond(depth - 1) + ") and (" + XCond(depth - 1) + ")";
+      case 4: return "(" + XCond(depth - 1) + ") or (" + XCond(depth - 1) + ")";
+      default: return "not (" + XCond(depth - 1) + ")";
+    }
+  }
+  std::string XStatements(int depth, int loops) {
+    std::string out;
+    const uint32_t count = 1 + in_.Pick(4);
+    for (uint32_t c = 0; c < count && in_.More(); ++c) out += XStatement(depth, loops) + "; ";
+    return out;
+  }
+  std::string XStatement(int depth, int loops) {
+    static const char* const kReals[] = {"qxs", "qxe", "Result"};
+    switch (in_.Pick(depth > 0 ? 11 : 6)) {
+      case 0:
+      case 1:
+      case 2: return std::string(kReals[in_.Pick(3)]) + " := " + XReal(2);
+      case 3: return "qxm := " + XInt(2);
+      case 4: return "qxb := " + XCond(1);
+      case 5: return in_.Pick(8) ? "Result := Result + " + XReal(1) : "qxl1 := 1";
+      case 6:
+      case 7: return "if " + XCond(1) + " then " + XStatement(depth - 1, loops) +
+                     (in_.Pick(2) ? " else " + XStatement(depth - 1, loops) : "");
+      case 8: return "begin " + XStatements(depth - 1, loops) + "end";
+      default: {
+        const std::string n = N(std::min(3, loops + 1));
+        static const int kHigh[] = {0, 1, 3, 7, 20};
+        const std::string hi = in_.Pick(4) ? N(kHigh[in_.Pick(5)]) : "qxn";
+        const std::string body =
+            in_.Pick(2) ? XStatement(depth - 1, loops + 1) : "begin " + XStatements(depth - 1, loops + 1) + "end";
+        switch (in_.Pick(3)) {
+          case 0: return "for qxl" + n + " := " + hi + " downto " + N(static_cast<int>(in_.Pick(2))) + " do " + body;
+          case 1: return "begin qxw" + n + " := 0; while qxw" + n + " < " + hi + " do begin qxw" + n + " := qxw" +
+                         n + " + 1; " + XStatements(depth - 1, loops + 1) + "end end";
+          default: return "for qxl" + n + " := " + N(static_cast<int>(in_.Pick(2))) + " to " + hi + " do " + body;
+        }
+      }
+    }
+  }
 
   // A function of numbers with variables of its own and while loops, which compiled
   // expressions work out on plain integers. Each loop is bounded by a counter that no other

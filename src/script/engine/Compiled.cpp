@@ -1757,11 +1757,66 @@ bool TIfPasScript::BindElementArgument(const TCOperand& ao, TIfList* locals, TIf
   return true;
 }
 
+bool TIfPasScript::RealPureArgument(const TCOperand& o, size_t k, TIfList* locals, long double& value, char& kind) const {
+  if (o.argByRef[k] || !o.argTypes[k] || !GetTypeLink(o.argTypes[k])) return false;
+  const uint16_t pk = GetTypeLink(o.argTypes[k])->Kind;
+  if (pk == CSV_SInt32) {
+    int32_t i = 0;
+    if (!PureArgument(o.args[k], locals, i, 0)) return false;
+    value = i;
+    kind = 'I';
+    return true;
+  }
+  if (pk != CSV_Real && pk != CSV_Double && pk != CSV_Extended) return false;
+  // A literal or a variable of numbers alone, stored into the parameter as Assign stores it.
+  const TCExpr* e = o.args[k];
+  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
+  const TCOperand& a = e->operands[0];
+  long double x = 0;
+  if (a.kind == TCOperand::kInt) {
+    x = a.ival;
+  } else if (a.kind == TCOperand::kReal) {
+    x = a.rval;
+  } else if (a.kind == TCOperand::kLocal || a.kind == TCOperand::kGlobal) {
+    TIfVariant* lv = GetVarLink(VM_Get(a.kind == TCOperand::kLocal ? locals : Variables, a.slot));
+    if (!lv || !lv->VType) return false;
+    const uint16_t vk = lv->VType->Kind;
+    if (vk != CSV_SInt32 && vk != CSV_Real && vk != CSV_Double && vk != CSV_Extended) return false;
+    x = GetReal(lv);
+  } else {
+    return false;
+  }
+  kind = pk == CSV_Extended ? 'X' : 'D';
+  value = kind == 'D' ? static_cast<long double>(static_cast<double>(x)) : x;
+  return true;
+}
+
 TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,
                                           bool asStatement) {
   // The arguments as ReadParams reads them, then the procedure as DoProc runs it.
   TProcedure* p = o.proc;
   const size_t n = o.args.size();
+  if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType &&
+      (o.resultType->Kind == CSV_Real || o.resultType->Kind == CSV_Double || o.resultType->Kind == CSV_Extended) &&
+      CompiledStatements && n <= 15 && !o.pureNever) {
+    // A function of real numbers with loops: worked out on native numbers where nothing can fail.
+    long double args[16];
+    char kinds[16];
+    bool plain = true;
+    for (size_t k = 0; k < n && plain; ++k) plain = RealPureArgument(o, k, locals, args[k], kinds[k]);
+    long double value = 0;
+    const int pure = plain ? RunRealPureCall(p, args, kinds, n, value) : -1;
+    if (pure == -3) o.pureNever = true;
+    if (pure == 1) {
+      slot->VType = o.resultType;
+      if (o.resultType->Kind == CSV_Extended)
+        slot->V.textended = value;
+      else
+        slot->V.tdouble = static_cast<double>(value);
+      Parser.SetCurrentIndex(o.endIdx);
+      return slot;
+    }
+  }
   if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType &&
       (o.resultType->Kind == CSV_SInt32 || o.resultType->Kind == CSV_Bool) && o.pool.count != 0 &&
       CompiledStatements && n <= 15 && !o.pureNever) {

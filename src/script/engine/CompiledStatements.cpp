@@ -863,6 +863,13 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         if (o.slot >= form.subs.size() || !form.subs[o.slot] ||
             !BuildExpression(prog, *form.subs[o.slot], locals, variables, v))
           return false;
+        // calc's untyped holder for brackets becomes an EXTENDED at their first division and
+        // takes their value as one: a REAL's value rounds no more in what follows.
+        const std::vector<uint8_t>& subOps = form.subs[o.slot]->ops;
+        if (std::find(subOps.begin(), subOps.end(), static_cast<uint8_t>(ptDiv)) != subOps.end()) {
+          if (v.type == 'D') v.type = 'X';
+          else if (v.type != 'X') return false;
+        }
         ++prog->nesting;
       } else if (o.kind == 6) {
         // A script function's LONGINT or EXTENDED value, its call made when the passes are

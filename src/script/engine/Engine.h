@@ -541,6 +541,19 @@ class TIfPasScript {
   int RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out);
   bool pureOff_ = false;
   bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)
+  // Functions of REAL, DOUBLE and EXTENDED results with loops, run without their tokens
+  // (PureReals.cpp): `proc` called with `n` values (`kinds` 'I' LONGINT, 'D' REAL or DOUBLE,
+  // 'X' EXTENDED, each value as its parameter holds it) from a statement at the current level:
+  // 1 its value in `out`, -1 not here now (nothing was done), -3 not one of these.
+  struct TRealStore;
+  struct TRealStoreFree {
+    void operator()(TRealStore* s) const;
+  };
+  std::unique_ptr<TRealStore, TRealStoreFree> realPure_;
+  int RunRealPureCall(TProcedure* proc, const long double* args, const char* kinds, size_t n, long double& out);
+  // The value argument `k` of the call `o` as RunRealPureCall takes it (Compiled.cpp): a LONGINT
+  // one as PureArgument works it out, a real one a literal or a variable of numbers alone.
+  bool RealPureArgument(const TCOperand& o, size_t k, TIfList* locals, long double& value, char& kind) const;
   // For whole loop passes: the function `proc` called with `n` LONGINT values when it is one of
   // those whose calls nothing bounds (a loop, or a recursion, in it or in what it calls), as a
   // handle for RunPureInPass that stays valid while the tables and the tokens stand; nil for

@@ -1,0 +1,861 @@
+// Script functions of REAL, DOUBLE and EXTENDED numbers with loops, run without their tokens.
+// A function whose result is REAL, DOUBLE or EXTENDED, whose parameters are LONGINT, REAL,
+// DOUBLE or EXTENDED values, whose var section has such variables and BOOLEAN ones, and whose
+// body assigns them from operations on them and literals, in if statements, while and for
+// loops and blocks, changes nothing but its own frame. Such a function called in a loop goes
+// through the general call path at every call (a table, its entries, the body's statement
+// lists and the loop's passes found again); here it is worked out on a native frame instead.
+//
+// The values are typed as the token walk types its holders: an operation whose left operand is
+// a REAL or DOUBLE stores its value into that operand (rounded to a double), one whose left
+// operand is a LONGINT and whose right one is not gives an EXTENDED, a real literal takes the
+// type of the statement's target where that is a real type (EXTENDED elsewhere), brackets that
+// divide give an EXTENDED, a store rounds to the variable's type.
+//
+// Nothing the general path could do differently is done here: where it could fail (a division
+// by zero, the nesting limit, the native stack) the run is given up before or without keeping
+// anything, and the call runs on the general path from its start, which reports the error
+// where it occurs. Under a line hook the turns the token walk takes are counted as they are
+// made and taken from the quiet countdown at the end, all or none; a run that would need more
+// turns than the countdown holds is given up (a loop the hook must stop runs on the general
+// path, which asks the hook).
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
+#include "script/engine/IfsUtl.h"
+
+namespace script {
+
+namespace {
+
+constexpr size_t kRMaxParams = 15;
+constexpr size_t kRMaxSlots = 32;
+constexpr int32_t kRMaxNodes = 256;
+constexpr size_t kRStackPerLevel = 4096;
+
+// Slot and value types: 'I' LONGINT, 'B' BOOLEAN (0 or 1), 'D' REAL or DOUBLE (a double's
+// value), 'X' EXTENDED. Every value is carried as a long double, which holds each exactly.
+enum TRCode : uint8_t {
+  rConst,   // x
+  rSlot,    // v
+  rNegI,    // LONGINT sign change, wrapping
+  rNegR,    // a real's sign change
+  rNotB,    // BOOLEAN not
+  rArithI,  // LONGINT + - *, wrapping (op)
+  rArithR,  // + - * of numbers, typed by the left operand (op); rounded when 'D'
+  rDivR,    // /, typed the same way; a zero divisor fails the run
+  rIDiv,    // div
+  rIMod,    // mod
+  rCmp,     // a comparison of numbers or of BOOLEANs (cmp)
+  rAnd,
+  rOr,
+};
+
+struct TRNode {
+  TRCode code = rConst;
+  char type = 'I';
+  TPerformType op = PtPlus;
+  int16_t a = -1, b = -1;
+  int32_t v = 0;
+  long double x = 0;
+};
+
+struct TRExpr {
+  std::vector<TRNode> nodes;
+  int16_t root = -1;
+  char type = 0;
+};
+
+struct TRStmt {
+  // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block (thenPart),
+  // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto) expr2 do thenPart
+  uint8_t kind = 0;
+  uint32_t slot = 0;
+  char slotType = 'I';
+  bool down = false;
+  bool hasElse = false;
+  TRExpr expr, expr2;
+  std::vector<TRStmt> thenPart, elsePart;
+  // The turns of the hook skipping each branch takes (SkipOne's at each begin of a single
+  // statement): a loop's body skipped after its last iteration, an if's branch not run.
+  uint32_t thenSkip = 0, elseSkip = 0;
+};
+
+struct TRFn {
+  uint32_t params = 0;  // RESULT is the slot after them, the var section's variables after it
+  uint32_t slots = 0;
+  std::vector<char> types;
+  std::vector<TRStmt> body;
+  // The deepest level of statements below the body's own (a branch, a block, a loop's body or
+  // its skip one more), and of brackets in expressions.
+  uint32_t levels = 0;
+  uint32_t nesting = 0;
+  // Calls given up for their loops' length (kRMostPasses).
+  mutable uint32_t longRuns = 0;
+};
+
+// The passes of loops a call makes here at most: the general path runs a long loop's passes as
+// whole loop passes on number programs, quicker per pass than this walk of the body's tree, so
+// that its cost per call pays off only for short loops. A function whose calls run longer
+// again and again is left to that path.
+constexpr uint32_t kRMostPasses = 16;
+constexpr uint32_t kRLongRuns = 4;
+
+struct TRRun {
+  bool fail = false;
+  bool tooLong = false;
+  uint32_t passes = 0;
+  bool hooked = false;
+  uint64_t turns = 0;
+  uint64_t cap = 0;
+};
+
+inline long double Rounded(char type, long double x) {
+  return type == 'D' ? static_cast<long double>(static_cast<double>(x)) : x;
+}
+
+inline long double ArithR(TPerformType op, long double a, long double b) {
+  return op == ptMinus ? a - b : op == PtPlus ? a + b : a * b;
+}
+
+// A frame: LONGINT and BOOLEAN slots as integers, REAL, DOUBLE and EXTENDED ones as long
+// doubles (a REAL's value rounded to a double), each slot in the array of its type. Integers
+// stay out of the x87 unit: converting a long double to an integer costs two changes of its
+// rounding mode.
+struct TRFrame {
+  int32_t i[kRMaxSlots];
+  long double x[kRMaxSlots];
+};
+
+int32_t EvI(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r);
+long double EvR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r);
+
+// A node's value as a long double, whatever its type: a literal or a slot read in place (a
+// call would spill the x87 value the caller holds to memory and load it back).
+[[gnu::always_inline]] inline long double AsR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
+  const TRNode& n = x.nodes[static_cast<size_t>(at)];
+  const bool integer = n.type == 'I' || n.type == 'B';
+  if (n.code == rConst) return n.x;
+  if (n.code == rSlot) return integer ? static_cast<long double>(f.i[n.v]) : f.x[n.v];
+  return integer ? static_cast<long double>(EvI(x, at, f, r)) : EvR(x, at, f, r);
+}
+
+// A LONGINT or BOOLEAN node's value.
+int32_t EvI(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
+  const TRNode& n = x.nodes[static_cast<size_t>(at)];
+  switch (n.code) {
+    case rConst: return n.v;
+    case rSlot: return f.i[n.v];
+    case rNegI: return static_cast<int32_t>(0u - static_cast<uint32_t>(EvI(x, n.a, f, r)));
+    case rNotB: return EvI(x, n.a, f, r) != 0 ? 0 : 1;
+    case rArithI: {
+      const auto l = static_cast<uint32_t>(EvI(x, n.a, f, r));
+      const auto rv = static_cast<uint32_t>(EvI(x, n.b, f, r));
+      return static_cast<int32_t>(n.op == ptMinus ? l - rv : n.op == PtPlus ? l + rv : l * rv);
+    }
+    case rIDiv:
+    case rIMod: {
+      const int64_t l = EvI(x, n.a, f, r);
+      const int64_t d = EvI(x, n.b, f, r);
+      if (d == 0) {
+        r.fail = true;
+        return 0;
+      }
+      // As IntegerOp: the whole quotient, stored at LONGINT's width.
+      return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n.code == rIDiv ? l / d : l % d)));
+    }
+    case rCmp: {
+      const TRNode& a = x.nodes[static_cast<size_t>(n.a)];
+      const TRNode& b = x.nodes[static_cast<size_t>(n.b)];
+      if ((a.type == 'I' || a.type == 'B') && (b.type == 'I' || b.type == 'B')) {
+        const int64_t l = EvI(x, n.a, f, r);
+        const int64_t rv = EvI(x, n.b, f, r);
+        return ComparisonHolds(ThreeWay<int64_t>(l, rv), n.op) ? 1 : 0;
+      }
+      const long double l = AsR(x, n.a, f, r);
+      const long double rv = AsR(x, n.b, f, r);
+      return ComparisonHolds(ThreeWay<long double>(l, rv), n.op) ? 1 : 0;
+    }
+    case rAnd:
+    case rOr: {
+      const bool l = EvI(x, n.a, f, r) != 0;
+      const bool rv = EvI(x, n.b, f, r) != 0;
+      return (n.code == rAnd ? (l && rv) : (l || rv)) ? 1 : 0;
+    }
+    default: break;
+  }
+  r.fail = true;
+  return 0;
+}
+
+// A REAL, DOUBLE or EXTENDED node's value.
+long double EvR(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
+  const TRNode& n = x.nodes[static_cast<size_t>(at)];
+  switch (n.code) {
+    case rConst: return n.x;
+    case rSlot: return f.x[n.v];
+    case rNegR: return -AsR(x, n.a, f, r);
+    case rArithR: {
+      const long double l = AsR(x, n.a, f, r);
+      const long double rv = AsR(x, n.b, f, r);
+      return Rounded(n.type, ArithR(n.op, l, rv));
+    }
+    case rDivR: {
+      const long double l = AsR(x, n.a, f, r);
+      const long double d = AsR(x, n.b, f, r);
+      if (d == 0) {
+        r.fail = true;
+        return 0;
+      }
+      return Rounded(n.type, l / d);
+    }
+    default: break;
+  }
+  r.fail = true;
+  return 0;
+}
+
+// One more pass of a loop: false, the run given up, beyond kRMostPasses.
+inline bool Pass(TRRun& r) {
+  if (++r.passes <= kRMostPasses) return true;
+  r.fail = r.tooLong = true;
+  return false;
+}
+
+inline bool Turns(uint64_t k, TRRun& r) {
+  if (!r.hooked) return true;
+  r.turns += k;
+  if (r.turns <= r.cap) return true;
+  r.fail = true;
+  return false;
+}
+
+// An assignment's value stored into its slot as Assign stores it.
+inline bool Store(const TRStmt& s, TRFrame& f, TRRun& r) {
+  if (s.slotType == 'I' || s.slotType == 'B') {
+    const int32_t v = EvI(s.expr, s.expr.root, f, r);
+    if (r.fail) return false;
+    f.i[s.slot] = v;
+    return true;
+  }
+  const long double v = AsR(s.expr, s.expr.root, f, r);
+  if (r.fail) return false;
+  f.x[s.slot] = Rounded(s.slotType, v);
+  return true;
+}
+
+bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r);
+
+// A loop's body: one assignment run in place, anything else as a list.
+[[gnu::always_inline]] inline bool Body(const std::vector<TRStmt>& part, TRFrame& f, TRRun& r) {
+  if (part.size() == 1 && part[0].kind == 0) return Turns(1, r) && Store(part[0], f, r);
+  return Exec(part, f, r);
+}
+
+bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
+  for (const TRStmt& s : list) {
+    switch (s.kind) {
+      case 0:
+        if (!Turns(1, r) || !Store(s, f, r)) return false;
+        break;
+      case 1: {
+        if (!Turns(1, r)) return false;
+        const int32_t c = EvI(s.expr, s.expr.root, f, r);
+        if (r.fail) return false;
+        if (c != 0) {
+          if (!Exec(s.thenPart, f, r)) return false;
+          // The else token's turn, then skipping the else branch.
+          if (s.hasElse && !Turns(1 + s.elseSkip, r)) return false;
+        } else {
+          if (!Turns(s.thenSkip + (s.hasElse ? 1 : 0), r)) return false;
+          if (s.hasElse && !Exec(s.elsePart, f, r)) return false;
+        }
+        break;
+      }
+      case 2:
+        if (!Exec(s.thenPart, f, r)) return false;
+        break;
+      case 4:
+        while (true) {
+          const int32_t c = EvI(s.expr, s.expr.root, f, r);
+          if (r.fail) return false;
+          if (c == 0) break;
+          if (!Pass(r) || !Turns(1, r) || !Body(s.thenPart, f, r)) return false;
+        }
+        if (!Turns(s.thenSkip, r)) return false;
+        break;
+      case 5: {
+        // As ForStatement: each bound worked out into the variable, the passes counted from
+        // them, the variable set at each pass and left at its last value.
+        const int64_t from = EvI(s.expr, s.expr.root, f, r);
+        if (r.fail) return false;
+        f.i[s.slot] = static_cast<int32_t>(from);
+        const int64_t to = EvI(s.expr2, s.expr2.root, f, r);
+        if (r.fail) return false;
+        f.i[s.slot] = static_cast<int32_t>(to);
+        const int64_t n = s.down ? (from >= to ? from - to + 1 : 0) : (to >= from ? to - from + 1 : 0);
+        int64_t counter = from;
+        for (int64_t k = 0; k < n; ++k) {
+          if (!Pass(r) || !Turns(1, r)) return false;
+          f.i[s.slot] = static_cast<int32_t>(counter);
+          if (!Body(s.thenPart, f, r)) return false;
+          counter += s.down ? -1 : 1;
+        }
+        if (!Turns(s.thenSkip, r)) return false;
+        break;
+      }
+      default:
+        r.fail = true;
+        return false;
+    }
+  }
+  return true;
+}
+
+// Reads a function's body from the tokens as the general path reads it; any token it does not
+// expect makes the function not one of these.
+class TRReader {
+ public:
+  // `typeAt`: whether a name at a token names a type there, as the compiled form looks it up.
+  using TTypeAt = std::function<bool(int32_t, const std::string&)>;
+  TRReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TTypeAt typeAt)
+      : e_(e), t_(tokens), typeAt_(std::move(typeAt)) {}
+  std::unique_ptr<TRFn> Make(TProcedure* proc);
+
+ private:
+  TIfPasToken Kind(int32_t i) const {
+    return i >= 0 && static_cast<size_t>(i) < t_.size() ? t_[static_cast<size_t>(i)].Kind : CSTI_EOF;
+  }
+  static char TypeOf(const TTypeRec* t) {
+    if (!t) return 0;
+    switch (t->Kind) {
+      case CSV_SInt32: return 'I';
+      case CSV_Bool: return 'B';
+      case CSV_Real:
+      case CSV_Double: return 'D';
+      case CSV_Extended: return 'X';
+      default: return 0;
+    }
+  }
+  static bool Number(char t) { return t == 'I' || t == 'D' || t == 'X'; }
+  bool Expr(TRExpr& x, int32_t& p, TIfPasToken stopOn, char lit, int depth);
+  bool Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char lit, int depth);
+  bool Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level);
+  bool Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level);
+  bool Branch(std::vector<TRStmt>& part, int32_t& p, uint32_t& skip, uint32_t level);
+  bool Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types);
+  int16_t Add(TRExpr& x, TRNode n) {
+    x.nodes.push_back(n);
+    return static_cast<int16_t>(x.nodes.size() - 1);
+  }
+  int FindSlot(const std::string& name) const {
+    for (size_t k = 0; k < names_.size(); ++k)
+      if (names_[k] == name) return static_cast<int>(k);
+    return -1;
+  }
+
+  TIfPasScript& e_;
+  const std::vector<TIFToken>& t_;
+  TTypeAt typeAt_;
+  std::vector<std::string> names_;
+  std::vector<char> types_;
+  std::vector<uint32_t> loopVars_;  // the for loops' variables around the statement read now
+  uint32_t levels_ = 0;
+  uint32_t nesting_ = 0;
+};
+
+std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
+  if (!proc || proc->Mode != 0 || proc->ClassType || (proc->Owner && proc->Owner != &e_) || proc->Entry < 0)
+    return nullptr;
+  const char resultType = TypeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
+  if (resultType != 'D' && resultType != 'X') return nullptr;
+  const int32_t n = IntProcDefParamCount(proc->Decl);
+  if (n < 0 || static_cast<size_t>(n) > kRMaxParams) return nullptr;
+  for (int32_t i = 1; i <= n; ++i) {
+    std::string name = IntProcDefName(proc->Decl, i);
+    const char pt = TypeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, i)));
+    if (name.empty() || name[0] == '!' || name[0] == '^' || !Number(pt)) return nullptr;
+    names_.push_back(FastUpperCase(name));
+    types_.push_back(pt);
+  }
+  names_.push_back("RESULT");
+  types_.push_back(resultType);
+  const int32_t saved = e_.Parser.CurrentIndex();
+  e_.Parser.SetCurrTokenPos(proc->Entry);
+  int32_t p = e_.Parser.CurrentIndex();
+  e_.Parser.SetCurrentIndex(saved);
+  if (Kind(p) == CSTII_var && !Vars(++p, names_, types_)) return nullptr;
+  if (Kind(p) != CSTII_begin) return nullptr;
+  auto fn = std::make_unique<TRFn>();
+  fn->params = static_cast<uint32_t>(n);
+  if (!Block(fn->body, p, 0) || Kind(p) != CSTI_SemiColon) return nullptr;
+  fn->slots = static_cast<uint32_t>(names_.size());
+  fn->types = types_;
+  fn->levels = levels_;
+  fn->nesting = nesting_;
+  return fn;
+}
+
+bool TRReader::Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types) {
+  do {
+    std::vector<std::string> group;
+    while (true) {
+      // A name ProcessVars refuses (taken by the frame, a routine, a type or a unit) is left
+      // to it.
+      if (Kind(p) != CSTI_Identifier) return false;
+      const std::string& name = t_[static_cast<size_t>(p)].Text;
+      const std::string upper = FastUpperCase(name);
+      if (std::find(group.begin(), group.end(), name) != group.end() ||
+          std::find(names.begin(), names.end(), upper) != names.end() ||
+          std::find(names.begin(), names.end(), name) != names.end() || e_.IdentifierExists(false, nullptr, name))
+        return false;
+      group.push_back(name);
+      ++p;
+      if (Kind(p) != CSTI_Comma) break;
+      ++p;
+    }
+    if (Kind(p) != CSTI_Colon || Kind(p + 1) != CSTI_Identifier || Kind(p + 2) != CSTI_SemiColon) return false;
+    const char type = TypeOf(GetTypeLink(TM_Get(e_.Types, t_[static_cast<size_t>(p + 1)].Text)));
+    if (!type || names.size() + group.size() > kRMaxSlots) return false;
+    p += 3;
+    for (std::string& name : group) {
+      names.push_back(FastUpperCase(name));
+      types.push_back(type);
+    }
+  } while (Kind(p) == CSTI_Identifier);
+  return true;
+}
+
+bool TRReader::Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level) {
+  if (Kind(p) != CSTII_begin || level > 16) return false;
+  ++p;
+  while (true) {
+    const TIfPasToken k = Kind(p);
+    if (k == CSTII_end) {
+      ++p;
+      return true;
+    }
+    if (k == CSTI_SemiColon) {
+      ++p;
+      continue;
+    }
+    if (!Statement(list, p, level)) return false;
+    const TIfPasToken after = Kind(p);
+    if (after != CSTI_SemiColon && after != CSTII_end) return false;
+  }
+}
+
+// A branch of an if statement or a loop's body, one level below `level`: one statement that
+// ends at ;, end or else (RunBegin's single statement), or a block (skipped without a turn).
+// Skipping one statement calls the hook at each begin it meets outside a block: `skip`.
+bool TRReader::Branch(std::vector<TRStmt>& part, int32_t& p, uint32_t& skip, uint32_t level) {
+  const int32_t start = p;
+  levels_ = std::max(levels_, level + 1);
+  if (Kind(p) == CSTII_begin) {
+    if (!Block(part, p, level + 1)) return false;
+  } else if (Kind(p) != CSTI_Identifier && Kind(p) != CSTII_if && Kind(p) != CSTII_while && Kind(p) != CSTII_for) {
+    return false;
+  } else if (!Statement(part, p, level + 1)) {
+    return false;
+  } else {
+    int nest = 0;
+    for (int32_t i = start; i < p; ++i) {
+      if (Kind(i) == CSTII_begin) {
+        if (nest++ == 0) ++skip;
+      } else if (Kind(i) == CSTII_end) {
+        --nest;
+      } else if (Kind(i) != CSTI_Identifier && Kind(i) != CSTII_if && Kind(i) != CSTII_then &&
+                 Kind(i) != CSTII_else && Kind(i) != CSTII_while && Kind(i) != CSTII_for && Kind(i) != CSTII_do &&
+                 Kind(i) != CSTII_to && Kind(i) != CSTII_downto && Kind(i) != CSTI_Assignment &&
+                 Kind(i) != CSTI_SemiColon && Kind(i) != CSTI_OpenRound && Kind(i) != CSTI_CloseRound &&
+                 Kind(i) != CSTI_Integer && Kind(i) != CSTI_HexInt && Kind(i) != CSTI_Real &&
+                 Kind(i) != CSTII_not && Kind(i) != CSTII_and && Kind(i) != CSTII_or && Kind(i) != CSTII_div &&
+                 Kind(i) != CSTII_mod) {
+        // Operators and comparisons only besides: nothing else SkipOne treats on its own.
+        TPerformType op{};
+        if (!OperatorOf(Kind(i), op)) return false;
+      }
+    }
+  }
+  const TIfPasToken after = Kind(p);
+  return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
+}
+
+bool TRReader::Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level) {
+  if (level > 16 || list.size() > 64) return false;
+  levels_ = std::max(levels_, level);
+  TRStmt s;
+  switch (Kind(p)) {
+    case CSTII_begin:
+      s.kind = 2;
+      levels_ = std::max(levels_, level + 1);
+      if (!Block(s.thenPart, p, level + 1)) return false;
+      break;
+    case CSTII_if: {
+      s.kind = 1;
+      ++p;
+      if (!Expr(s.expr, p, CSTII_then, 'X', 0) || s.expr.type != 'B' || Kind(p) != CSTII_then) return false;
+      ++p;
+      if (!Branch(s.thenPart, p, s.thenSkip, level)) return false;
+      if (Kind(p) == CSTII_else) {
+        s.hasElse = true;
+        ++p;
+        if (!Branch(s.elsePart, p, s.elseSkip, level) || Kind(p) == CSTII_else) return false;
+      }
+      break;
+    }
+    case CSTII_while: {
+      s.kind = 4;
+      ++p;
+      if (!Expr(s.expr, p, CSTII_do, 'X', 0) || s.expr.type != 'B' || Kind(p) != CSTII_do) return false;
+      ++p;
+      if (!Branch(s.thenPart, p, s.thenSkip, level)) return false;
+      break;
+    }
+    case CSTII_for: {
+      s.kind = 5;
+      ++p;
+      if (Kind(p) != CSTI_Identifier) return false;
+      const int slot = FindSlot(FastUpperCase(t_[static_cast<size_t>(p)].Text));
+      if (slot < 0 || types_[static_cast<size_t>(slot)] != 'I' || Kind(p + 1) != CSTI_Assignment) return false;
+      const auto u = static_cast<uint32_t>(slot);
+      // The variable of a loop around this one is read-only there: the tokens' error.
+      if (std::find(loopVars_.begin(), loopVars_.end(), u) != loopVars_.end()) return false;
+      s.slot = u;
+      p += 2;
+      if (!Expr(s.expr, p, CSTII_to, 'X', 0) || s.expr.type != 'I') return false;
+      if (Kind(p) != CSTII_to && Kind(p) != CSTII_downto) return false;
+      s.down = Kind(p) == CSTII_downto;
+      ++p;
+      if (!Expr(s.expr2, p, CSTII_do, 'X', 0) || s.expr2.type != 'I' || Kind(p) != CSTII_do) return false;
+      ++p;
+      // A body that is a block is skipped without a turn; a single statement as SkipOne goes.
+      loopVars_.push_back(u);
+      const bool ok = Branch(s.thenPart, p, s.thenSkip, level);
+      loopVars_.pop_back();
+      if (!ok) return false;
+      break;
+    }
+    case CSTI_Identifier: {
+      const int slot = FindSlot(FastUpperCase(t_[static_cast<size_t>(p)].Text));
+      if (slot < 0 || Kind(p + 1) != CSTI_Assignment) return false;
+      const auto u = static_cast<uint32_t>(slot);
+      if (std::find(loopVars_.begin(), loopVars_.end(), u) != loopVars_.end()) return false;
+      s.kind = 0;
+      s.slot = u;
+      s.slotType = types_[u];
+      p += 2;
+      // A real literal takes the target's type where that is REAL, DOUBLE or EXTENDED.
+      const char lit = s.slotType == 'D' || s.slotType == 'X' ? s.slotType : 'X';
+      if (!Expr(s.expr, p, CSTI_SemiColon, lit, 0)) return false;
+      const char t = s.expr.type;
+      // A store as Assign makes it: integers into LONGINT, numbers into reals, BOOLEANs.
+      if (s.slotType == 'I' ? t != 'I' : s.slotType == 'B' ? t != 'B' : !Number(t)) return false;
+      break;
+    }
+    default:
+      return false;
+  }
+  list.push_back(std::move(s));
+  return true;
+}
+
+// An expression up to `stopOn` or a token that ends one, its operators bound as calc binds them
+// (level 1 before 2 before 3, each left to right); a real literal in it of type `lit`.
+bool TRReader::Expr(TRExpr& x, int32_t& p, TIfPasToken stopOn, char lit, int depth) {
+  if (depth > 16) return false;
+  nesting_ = std::max(nesting_, static_cast<uint32_t>(depth));
+  struct Item {
+    int16_t node;
+    char type;
+  };
+  std::vector<Item> values;
+  std::vector<std::pair<TPerformType, int>> ops;
+  bool divides = false;
+  const auto apply = [&]() -> bool {
+    const auto [op, level] = ops.back();
+    ops.pop_back();
+    if (values.size() < 2) return false;
+    const Item r = values.back();
+    values.pop_back();
+    const Item l = values.back();
+    TRNode n;
+    n.a = l.node;
+    n.b = r.node;
+    n.op = op;
+    switch (op) {
+      case PtPlus:
+      case ptMinus:
+      case PtMul:
+        if (l.type == 'I' && r.type == 'I') {
+          n.code = rArithI;
+          n.type = 'I';
+        } else if (Number(l.type) && Number(r.type)) {
+          n.code = rArithR;
+          n.type = l.type == 'I' ? 'X' : l.type;
+        } else {
+          return false;
+        }
+        break;
+      case ptDiv:
+        if (!Number(l.type) || !Number(r.type)) return false;
+        n.code = rDivR;
+        n.type = l.type == 'I' ? 'X' : l.type;
+        break;
+      case PtIntDiv:
+      case PtIntMod:
+        if (l.type != 'I' || r.type != 'I') return false;
+        n.code = op == PtIntDiv ? rIDiv : rIMod;
+        n.type = 'I';
+        break;
+      case PtAnd:
+      case ptOr:
+        if (l.type != 'B' || r.type != 'B') return false;
+        n.code = op == PtAnd ? rAnd : rOr;
+        n.type = 'B';
+        break;
+      case PtGreater:
+      case PtLess:
+      case PtEqual:
+      case PtNotEqual:
+      case PtGreaterEqual:
+      case PtLessEqual:
+        if (!(Number(l.type) && Number(r.type)) && !(l.type == 'B' && r.type == 'B')) return false;
+        n.code = rCmp;
+        n.type = 'B';
+        break;
+      default:
+        return false;
+    }
+    values.back() = Item{Add(x, n), n.type};
+    return static_cast<int32_t>(x.nodes.size()) < kRMaxNodes;
+  };
+  while (true) {
+    const TIfPasToken k = Kind(p);
+    if (k == stopOn || EndsExpression(k)) break;
+    if (k == CSTI_EOF) return false;
+    if (values.size() > ops.size()) {
+      TPerformType op{};
+      const int level = OperatorOf(k, op);
+      if (!level) return false;
+      if (op == ptDiv) divides = true;
+      while (!ops.empty() && ops.back().second <= level)
+        if (!apply()) return false;
+      ops.emplace_back(op, level);
+      ++p;
+      continue;
+    }
+    int16_t node = -1;
+    char t = 0;
+    bool negate = false, signs = false, invert = false, nots = false;
+    while (Kind(p) == CSTI_Minus || Kind(p) == CSTI_Plus || Kind(p) == CSTII_not) {
+      if (Kind(p) == CSTII_not) {
+        nots = true;
+        invert = !invert;
+      } else {
+        signs = true;
+        if (Kind(p) == CSTI_Minus) negate = !negate;
+      }
+      ++p;
+    }
+    if ((nots && signs) || !Operand(x, p, node, t, lit, depth)) return false;
+    if ((signs && !Number(t)) || (nots && t != 'B')) return false;
+    if (negate || invert) {
+      TRNode n;
+      n.code = invert ? rNotB : t == 'I' ? rNegI : rNegR;
+      n.type = t;
+      n.a = node;
+      node = Add(x, n);
+    }
+    values.push_back(Item{node, t});
+  }
+  if (values.empty() || values.size() != ops.size() + 1) return false;
+  while (!ops.empty())
+    if (!apply()) return false;
+  x.root = values[0].node;
+  x.type = values[0].type;
+  if (depth > 0 && divides) {
+    // A bracket's untyped holder becomes an EXTENDED at its first division, and takes the
+    // value as one: the same value, typed EXTENDED.
+    if (!Number(x.type)) return false;
+    x.type = 'X';
+  }
+  return true;
+}
+
+bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char lit, int depth) {
+  const TIfPasToken k = Kind(p);
+  if (k == CSTI_Integer || k == CSTI_HexInt) {
+    TRNode n;
+    n.code = rConst;
+    n.type = 'I';
+    n.v = static_cast<int32_t>(IntegerLiteralValue(t_[static_cast<size_t>(p)].Text, k == CSTI_HexInt));
+    n.x = n.v;
+    node = Add(x, n);
+    type = 'I';
+    ++p;
+    return true;
+  }
+  if (k == CSTI_Real) {
+    TRNode n;
+    n.code = rConst;
+    n.type = lit;
+    n.x = Rounded(lit, StrToReal(t_[static_cast<size_t>(p)].Text));
+    node = Add(x, n);
+    type = lit;
+    ++p;
+    return true;
+  }
+  if (k == CSTI_OpenRound) {
+    ++p;
+    TRExpr sub;
+    const size_t base = x.nodes.size();
+    // Brackets: an untyped holder, in which a real literal is an EXTENDED.
+    if (!Expr(sub, p, CSTI_CloseRound, 'X', depth + 1) || Kind(p) != CSTI_CloseRound) return false;
+    ++p;
+    for (TRNode& n : sub.nodes) {
+      if (n.a >= 0) n.a = static_cast<int16_t>(n.a + base);
+      if (n.b >= 0) n.b = static_cast<int16_t>(n.b + base);
+      x.nodes.push_back(n);
+    }
+    node = static_cast<int16_t>(sub.root + base);
+    type = sub.type;
+    return static_cast<int32_t>(x.nodes.size()) < kRMaxNodes;
+  }
+  if (k != CSTI_Identifier) return false;
+  const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
+  // As CompileOperand looks a name up: types (casts) first, then the frame, then globals.
+  if (typeAt_(p, name)) return false;
+  if (const int slot = FindSlot(name); slot >= 0) {
+    if (Kind(p + 1) == CSTI_OpenRound || Kind(p + 1) == CSTI_OpenBlock || Kind(p + 1) == CSTI_Period) return false;
+    TRNode n;
+    n.code = rSlot;
+    n.v = slot;
+    n.type = types_[static_cast<size_t>(slot)];
+    node = Add(x, n);
+    type = n.type;
+    ++p;
+    return true;
+  }
+  if (const int32_t g = VM_Find(e_.Variables, name); g >= 0) {
+    // TRUE and FALSE, the read-only BOOLEAN values every program has; no other global.
+    const TIfVariant* v = VM_Get(e_.Variables, static_cast<uint32_t>(g));
+    if ((name != "TRUE" && name != "FALSE") || !v || !(v->Flags & 1) || !v->VType || v->VType->Kind != CSV_Bool)
+      return false;
+    TRNode n;
+    n.code = rConst;
+    n.type = 'B';
+    n.v = v->V.tbool ? 1 : 0;
+    n.x = n.v;
+    node = Add(x, n);
+    type = 'B';
+    ++p;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+struct TIfPasScript::TRealStore {
+  uint64_t generation = 0;
+  size_t count = 0;
+  uint64_t procsVersion = 0;
+  uint64_t varsVersion = 0;
+  size_t typeNames = 0;
+  std::unordered_map<const TProcedure*, std::unique_ptr<TRFn>> fns;  // nil: not one of these
+  const TProcedure* lastProc = nullptr;
+  const TRFn* lastFn = nullptr;
+};
+
+void TIfPasScript::TRealStoreFree::operator()(TRealStore* s) const { delete s; }
+
+int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, const char* kinds, size_t n,
+                                  long double& out) {
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kRMaxParams || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
+    return -1;
+  TRealStore* st = realPure_.get();
+  if (!st) {
+    realPure_.reset(new TRealStore());
+    st = realPure_.get();
+  }
+  const size_t count = Parser.Tokens().size();
+  const uint64_t procs = Procedures ? Procedures->Version() : 0;
+  const uint64_t vars = Variables ? Variables->Version() : 0;
+  const size_t typeNames = Types ? Types->ByName.size() : 0;
+  if (st->generation != Parser.Generation() || st->count != count || st->procsVersion != procs ||
+      st->varsVersion != vars || st->typeNames != typeNames) {
+    st->fns.clear();
+    st->lastProc = nullptr;
+    st->lastFn = nullptr;
+    st->generation = Parser.Generation();
+    st->count = count;
+    st->procsVersion = procs;
+    st->varsVersion = vars;
+    st->typeNames = typeNames;
+  }
+  const TRFn* fn = nullptr;
+  if (proc == st->lastProc) {
+    fn = st->lastFn;
+  } else {
+    auto found = st->fns.find(proc);
+    if (found == st->fns.end()) {
+      const int32_t saved = Parser.CurrentIndex();
+      TRReader reader(*this, Parser.Tokens(), [&](int32_t at, const std::string& name) {
+        Parser.SetCurrentIndex(at);
+        return TypeNamedHere(name) != nullptr;
+      });
+      std::unique_ptr<TRFn> made = reader.Make(proc);
+      Parser.SetCurrentIndex(saved);
+      found = st->fns.emplace(proc, std::move(made)).first;
+    }
+    fn = found->second.get();
+    st->lastProc = proc;
+    st->lastFn = fn;
+  }
+  if (!fn || fn->longRuns >= kRLongRuns) return -3;
+  if (fn->params != n) return -3;
+  for (size_t k = 0; k < n; ++k)
+    if (fn->types[k] != kinds[k]) return -3;
+  // Well within the nesting limit and the native stack at every level the general path would
+  // enter; near either, that path runs the call and meets the limit where it meets it.
+  if (static_cast<int64_t>(Depth) + 1 + fn->levels + 2 > MaxDepth) return -1;
+  char here;
+  if (&here < stackLimit_ + 262144 + (fn->levels + fn->nesting + 8) * kRStackPerLevel) return -1;
+  TRRun r;
+  if (OnRunLine) {
+    r.hooked = true;
+    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return -1;
+  }
+  TRFrame frame;
+  for (size_t k = 0; k < n; ++k) {
+    if (kinds[k] == 'I')
+      frame.i[k] = static_cast<int32_t>(args[k]);
+    else
+      frame.x[k] = args[k];
+  }
+  // A new RESULT and the var section's variables as it makes them.
+  for (uint32_t k = fn->params; k < fn->slots; ++k) {
+    frame.i[k] = 0;
+    frame.x[k] = 0;
+  }
+  if (!Exec(fn->body, frame, r) || r.fail) {
+    if (r.tooLong) ++fn->longRuns;
+    return -1;
+  }
+  if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
+  out = frame.x[fn->params];
+  return 1;
+}
+
+}  // namespace script
