@@ -19,6 +19,7 @@
 #include "script/engine/Libraries.h"
 #include "script/engine/OperandRun.h"
 #include "script/engine/Operators.h"
+#include "script/engine/TablesStamp.h"
 
 namespace script {
 
@@ -67,22 +68,6 @@ void ResetLocalToFresh(TIfVariant* v) {
   v->Str.clear();
   ChangeType(v, v->VType);
 }
-
-// The tables a var section's reading depends on: the type table (its names, its records and
-// its anonymous ones), the procedures and the units. A section read twice against the same
-// state declares the same variables of the same types, or fails the same way.
-struct TVarSectionKey {
-  const TTypeManager* types = nullptr;
-  size_t typeNames = 0;
-  uint64_t typeVersion = 0;
-  uint64_t anonGeneration = 0;
-  uint64_t procVersion = ~0ull;
-  uint32_t units = 0;
-  bool operator==(const TVarSectionKey& o) const {
-    return types == o.types && typeNames == o.typeNames && typeVersion == o.typeVersion &&
-           anonGeneration == o.anonGeneration && procVersion == o.procVersion && units == o.units;
-  }
-};
 
 bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference; }
 
@@ -1644,17 +1629,6 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
 }
 
 namespace {
-
-TVarSectionKey CurrentVarSectionKey(const TTypeManager* types, TIfList* procedures, uint32_t units) {
-  TVarSectionKey k;
-  k.types = types;
-  k.typeNames = types ? types->ByName.size() : 0;
-  k.typeVersion = types ? types->List.Version() : 0;
-  k.anonGeneration = types ? types->AnonGeneration : 0;
-  k.procVersion = procedures ? procedures->Version() : 0;
-  k.units = units;
-  return k;
-}
 
 // A variable read as a value argument of its own type: the copy calc would make and store.
 // Only kinds whose value is the number bytes; anything else takes the general path.
