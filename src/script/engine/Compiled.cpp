@@ -691,7 +691,8 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
 // object's variables is the one the member lookup finds for an object of the array's own class,
 // found here from such an object among the elements; each read checks again that the element
 // holds a live object of that very class (anything else is read, and fails, as the tokens read
-// it). Not as a target: an object's field is written by the tokens.
+// it). As a target the same: the numbers write the field where they find it so, and leave
+// anything else to the tokens before the statement.
 bool TIfPasScript::CompileElementObjectField(TIfList* locals, TCOperand& o) {
   TIfVariant* var = GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
   TTypeRec* et = var && var->VType && var->VType->Kind == CSV_Array
@@ -892,7 +893,7 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
                     (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal ||
                      made->target.kind == TCOperand::kElement || made->target.kind == TCOperand::kRecordField ||
                      (made->target.kind == TCOperand::kElementField && made->target.record &&
-                      made->target.record->Kind == CSV_Record)) &&
+                      (made->target.record->Kind == CSV_Record || made->target.record->Kind == CSV_Class))) &&
                     made->target.nPrefix == 0 && after == CSTI_Assignment;
     // A statement that is a call alone, ended where a statement ends.
     made->call = compiled && !ok && made->target.kind == TCOperand::kCall &&
