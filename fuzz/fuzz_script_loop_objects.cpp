@@ -8,8 +8,8 @@
 // reaches freed memory. A method may call I and use the function F, methods of the same object,
 // by their bare names (F in expressions, in arguments and in its own argument), and G, whose
 // var parameter they bind to fields, globals, their parameters and their own var parameter;
-// F, I and G may have a variable t of their own (hiding the global t); F calls nothing, G only F
-// and I only F and G, so every run ends without a budget.
+// F, I and G may have a variable t of their own (hiding the global t), which a method's for loop
+// may run over; F calls nothing, G only F and I only F and G, so every run ends without a budget.
 // The loop reads, writes, frees and replaces fields and elements of u, an array of TC.
 // After the loop, another whose body is one with statement on an object, or on two to four
 // (nested, named in one with statement, or both), of the same class or of others whose fields
@@ -67,7 +67,9 @@ uint16_t AnswerQuietly(void*, script::TIfPasScript* sender, int32_t position) {
 // nothing, I only F and G).
 std::string MethodStatement(Reader& in, char m) {
   const std::string k = std::to_string(in.Byte() % 6);
-  switch (in.Byte() % 23) {
+  switch (in.Byte() % 24) {
+    // A for loop over t, the method's own variable or the global one.
+    case 23: return "for t := 1 to k mod 4 do n := n + t";
     case 20: return m == 'F' ? "t := t + k; Result := Result + t" : m == 'I' ? "t := t + j; n := n - t" : "G(n, k)";
     case 21: return m == 'F' ? "if t > 0 then Result := t; t := k * 2" : m == 'I' ? "G(j, t); t := j" : "G(s, k mod 4)";
     case 22: return m == 'F' ? "n := n + t" : m == 'M' ? "G(x, k)" : "begin G(k, n); n := n + k end";
@@ -121,7 +123,7 @@ std::string MethodBody(Reader& in, char m) {
 std::string LoopStatement(Reader& in) {
   const std::string k = std::to_string(in.Byte() % 6);
   const std::string e = std::to_string(in.Byte() % 4);  // an element of u, 3 out of range
-  switch (in.Byte() % 22) {
+  switch (in.Byte() % 24) {
     // Fields of the objects of the array u read, compared, written; elements freed, replaced
     // by o or p (freed themselves, or nil), left nil.
     case 16: return "s := s + u[" + e + "].n mod 7";
@@ -129,6 +131,8 @@ std::string LoopStatement(Reader& in) {
     case 18: return "if u[(i + " + e + ") mod 3].n > s then s := s + u[" + k + " mod 3].n else n := n + 1";
     case 19: return "u[" + k + " mod 3] := " + (in.Byte() % 2 ? "o" : "p");
     case 20: return "u[i mod " + std::to_string(3 + in.Byte() % 2) + "].n := u[" + e + "].n + i";
+    case 22: return "u[(i + " + k + ") mod 3].n := u[i mod 3].n div (i - " + k + ")";
+    case 23: return "if u[" + e + "].n > 7 then u[i mod 3].n := 0 else u[" + k + " mod 3].n := u[" + k + " mod 3].n * 3 - i";
     case 21: return in.Byte() % 3 ? "n := n + u[" + e + "].n - i" : "u[" + k + " mod 3].Free";
     case 0: return "o.S(i)";
     case 1: return "o.M(a[" + k + "], i)";

@@ -12,6 +12,7 @@
 #include "script/engine/Libraries.h"
 #include "script/engine/OperandRun.h"
 #include "script/engine/Operators.h"
+#include "script/engine/TablesStamp.h"
 
 namespace script {
 
@@ -519,6 +520,14 @@ struct TIfPasScript::TObjectCache {
     uint64_t ByRef = 0;
     uint64_t ByConst = 0;  // const parameters, likewise
     std::vector<std::unique_ptr<Frame>> Idle;
+    // The body's var section as it was last read while the tables stood as LocalsKey says
+    // (reading it changed none of them): where the body's begin stands after it, and the
+    // types of the variables it declares, all of kinds that own nothing. An idle frame keeps
+    // such variables after its own entries, set back to fresh values, and a call with the
+    // same key starts at BodyIdx (CallMethod).
+    int32_t BodyIdx = -1;
+    TVarSectionKey LocalsKey;
+    std::vector<TTypeRec*> LocalTypes;
     uint8_t FormulaState = 0;  // 0 not looked for, 1 none, 2 Body holds it
     Formula Body;
   };
@@ -1293,6 +1302,16 @@ namespace {
 // zero and owns nothing.
 bool KeptResultKind(const TTypeRec* t) { return !t || (t->Kind >= CSV_UByte && t->Kind <= CSV_Bool); }
 
+// A method frame's entries past `keep` given up, the last first, as DoProc gives up a call's
+// variables.
+void DropLocalsPast(TIfList* vars, uint32_t keep) {
+  while (vars->Count() > keep) {
+    const uint32_t last = vars->Count() - 1;
+    DestroyCajVariant(VM_Get(vars, last));
+    VM_Delete(vars, last);
+  }
+}
+
 }  // namespace
 
 TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
@@ -1495,8 +1514,52 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     } else {
       Parser.SetCurrentIndex(info->EntryIdx);
     }
+    // The body's var section: skipped where the frame holds its variables as reading it
+    // would make them (the same tables, the same types, set back to fresh values when the
+    // frame was kept), read otherwise, and remembered when reading it changed no table.
+    const bool section = Parser.CurrTokenID() == CSTII_var;
+    const size_t held = f->Vars->Count() - keep;
+    bool skip = false;
+    TVarSectionKey key;
+    if (section) {
+      key = CurrentVarSectionKey(Types, Procedures, Units.Count());
+      if (info && info->BodyIdx >= 0 && held == info->LocalTypes.size() && held > 0 && info->LocalsKey == key) {
+        skip = true;
+        for (size_t j = 0; skip && j < held; ++j) {
+          const TIfVariant* v = VM_Get(f->Vars, static_cast<uint32_t>(keep + j));
+          skip = v && v->VType == info->LocalTypes[j];
+        }
+      }
+    }
+    const bool remember = section && !skip && info;
     info = nullptr;  // the body may empty the cache
-    if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(f->Vars);
+    if (skip) {
+      Parser.SetCurrentIndex(objectCache_->InfoOf(proc).BodyIdx);
+    } else if (section) {
+      DropLocalsPast(f->Vars, keep);
+      ok = ProcessVars(f->Vars);
+      if (remember && objectCache_ && objectCache_->Epoch == epoch) {
+        TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+        mi.BodyIdx = -1;
+        mi.LocalTypes.clear();
+        if (ok && CurrentVarSectionKey(Types, Procedures, Units.Count()) == key) {
+          bool plain = true;
+          for (uint32_t j = keep; plain && j < f->Vars->Count(); ++j) {
+            const TIfVariant* v = VM_Get(f->Vars, j);
+            plain = v && KeptResultKind(v->VType) && v->VType;
+            if (plain) mi.LocalTypes.push_back(v->VType);
+          }
+          if (plain && !mi.LocalTypes.empty()) {
+            mi.BodyIdx = Parser.CurrentIndex();
+            mi.LocalsKey = key;
+          } else {
+            mi.LocalTypes.clear();
+          }
+        }
+      }
+    } else {
+      DropLocalsPast(f->Vars, keep);
+    }
     if (ok) {
       // The body's compiled form; the token reading where it has none.
       const int ran = RunMethodBody(proc, f->With, f->Vars, inst);
@@ -1515,15 +1578,23 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     }
   }
   // The frame is kept only as it was made: its own two entries, the with list on SELF and the
-  // variables of the body's var section given up as DoProc gives them up.
+  // variables of the body's var section given up as DoProc gives them up, or kept where they
+  // are of the types the section's remembered reading makes (set back to fresh values below).
   TIfList* vars = f->Vars;
-  while (vars->Count() > keep) {
-    const uint32_t last = vars->Count() - 1;
-    DestroyCajVariant(VM_Get(vars, last));
-    VM_Delete(vars, last);
+  size_t kept = 0;
+  if (objectCache_ && objectCache_->Epoch == epoch && vars->Count() > keep) {
+    const TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+    if (mi.BodyIdx >= 0 && vars->Count() - keep == mi.LocalTypes.size()) {
+      kept = mi.LocalTypes.size();
+      for (size_t j = 0; kept && j < mi.LocalTypes.size(); ++j) {
+        const TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(keep + j));
+        if (!v || v->VType != mi.LocalTypes[j]) kept = 0;
+      }
+    }
   }
+  DropLocalsPast(vars, keep + static_cast<uint32_t>(kept));
   f->DropOwned();
-  bool reusable = objectCache_ && objectCache_->Epoch == epoch && vars->Count() == keep &&
+  bool reusable = objectCache_ && objectCache_->Epoch == epoch && vars->Count() == keep + kept &&
                   VM_Get(vars, 0) == f->Self && f->Self->VType == GetTypeLink(proc->ClassType) &&
                   f->With->Count() == 1 && static_cast<TIfVariant*>(f->With->GetItem(0))->Link == f->Self;
   if (reusable && (version == vars->Version() || VM_GetName(vars, 0) == "SELF")) {
@@ -1551,6 +1622,12 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
         ResetValue(p);
         p->VType = f->ParamTypes[i];
       }
+    }
+    for (size_t j = 0; reusable && j < kept; ++j) {
+      TIfVariant* v = VM_Get(vars, static_cast<uint32_t>(keep + j));
+      TTypeRec* t = v->VType;
+      ResetValue(v);
+      v->VType = t;
     }
   } else {
     reusable = false;

@@ -19,6 +19,7 @@
 #include "script/engine/Libraries.h"
 #include "script/engine/OperandRun.h"
 #include "script/engine/Operators.h"
+#include "script/engine/TablesStamp.h"
 
 namespace script {
 
@@ -67,22 +68,6 @@ void ResetLocalToFresh(TIfVariant* v) {
   v->Str.clear();
   ChangeType(v, v->VType);
 }
-
-// The tables a var section's reading depends on: the type table (its names, its records and
-// its anonymous ones), the procedures and the units. A section read twice against the same
-// state declares the same variables of the same types, or fails the same way.
-struct TVarSectionKey {
-  const TTypeManager* types = nullptr;
-  size_t typeNames = 0;
-  uint64_t typeVersion = 0;
-  uint64_t anonGeneration = 0;
-  uint64_t procVersion = ~0ull;
-  uint32_t units = 0;
-  bool operator==(const TVarSectionKey& o) const {
-    return types == o.types && typeNames == o.typeNames && typeVersion == o.typeVersion &&
-           anonGeneration == o.anonGeneration && procVersion == o.procVersion && units == o.units;
-  }
-};
 
 bool IsSelector(TIfPasToken t) { return t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference; }
 
@@ -727,7 +712,8 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
 // object's variables is the one the member lookup finds for an object of the array's own class,
 // found here from such an object among the elements; each read checks again that the element
 // holds a live object of that very class (anything else is read, and fails, as the tokens read
-// it). Not as a target: an object's field is written by the tokens.
+// it). As a target the same: the numbers write the field where they find it so, and leave
+// anything else to the tokens before the statement.
 bool TIfPasScript::CompileElementObjectField(TIfList* locals, TCOperand& o) {
   TIfVariant* var = GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
   TTypeRec* et = var && var->VType && var->VType->Kind == CSV_Array
@@ -928,7 +914,7 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
                     (made->target.kind == TCOperand::kLocal || made->target.kind == TCOperand::kGlobal ||
                      made->target.kind == TCOperand::kElement || made->target.kind == TCOperand::kRecordField ||
                      (made->target.kind == TCOperand::kElementField && made->target.record &&
-                      made->target.record->Kind == CSV_Record)) &&
+                      (made->target.record->Kind == CSV_Record || made->target.record->Kind == CSV_Class))) &&
                     made->target.nPrefix == 0 && after == CSTI_Assignment;
     // A statement that is a call alone, ended where a statement ends.
     made->call = compiled && !ok && made->target.kind == TCOperand::kCall &&
@@ -1665,17 +1651,6 @@ void TIfPasScript::ReleaseCallFrame(TCOperand& o, TCallSlot& f, size_t keep, boo
 }
 
 namespace {
-
-TVarSectionKey CurrentVarSectionKey(const TTypeManager* types, TIfList* procedures, uint32_t units) {
-  TVarSectionKey k;
-  k.types = types;
-  k.typeNames = types ? types->ByName.size() : 0;
-  k.typeVersion = types ? types->List.Version() : 0;
-  k.anonGeneration = types ? types->AnonGeneration : 0;
-  k.procVersion = procedures ? procedures->Version() : 0;
-  k.units = units;
-  return k;
-}
 
 // A variable read as a value argument of its own type: the copy calc would make and store.
 // Only kinds whose value is the number bytes; anything else takes the general path.

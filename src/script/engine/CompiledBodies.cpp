@@ -407,6 +407,14 @@ void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
 // Reading a body into its form, and running the form. A member of the engine's own so that
 // it reaches the token reading's statements.
 struct TIfPasScript::TBodyRunner {
+  // Made at every run of a body: the arrays only reading fills are not zeroed whole (a block
+  // clear costs a method call more than its size says); `others` ends at its first nil, and
+  // `chain` and `otherTypes` are read only as far as chainLen and `others` go.
+  TBodyRunner(TIfPasScript& engine, TIfList* with, TIfList* vars, TCreatedClass* object, TTypeRec* type,
+              const std::vector<TIFToken>& toks)
+      : e(engine), withList(with), locals(vars), inst(object), selfType(type), tokens(toks) {
+    for (TCreatedClass*& o : others) o = nullptr;
+  }
   TIfPasScript& e;
   TIfList* withList;
   TIfList* locals;
@@ -427,13 +435,13 @@ struct TIfPasScript::TBodyRunner {
   TTypeRec* instClass = nullptr;
   // Reading only: the with list's further objects, whose fields are found after the first's,
   // in their order.
-  TCreatedClass* others[kMostWithObjects - 1] = {};
-  TTypeRec* otherTypes[kMostWithObjects - 1] = {};
+  TCreatedClass* others[kMostWithObjects - 1];
+  TTypeRec* otherTypes[kMostWithObjects - 1];
   // Reading a straight site: the site that keeps the frames of the methods the body calls by
   // their bare names, and the methods whose bodies are being read (none is read in itself).
   TStraightSite* site = nullptr;
   static constexpr int kMaxInline = 4;
-  const TProcedure* chain[kMaxInline] = {};
+  const TProcedure* chain[kMaxInline];
   int chainLen = 0;
   // Reading a statement: its nesting and the statements left, for the bodies of the functions
   // its expressions call.

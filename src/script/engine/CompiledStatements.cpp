@@ -641,6 +641,16 @@ inline TIfVariant* RecordField(TIfVariant* rec, const TRecordPath* via, const TT
   return nv ? GetVarLink(nv->Value) : nullptr;
 }
 
+// An element written through a field: the kind its element is found as (a record, or an object
+// of the array's class), and the field of the element `e` of type `type` (RecordField, or
+// ObjectField for an object of that very class alive now).
+inline uint16_t FieldElementKind(const TTypeRec* type) {
+  return type && type->Kind == CSV_Class ? static_cast<uint16_t>(CSV_Class) : static_cast<uint16_t>(CSV_Record);
+}
+inline TIfVariant* ElementField(TIfVariant* e, const TTypeRec* type, int32_t field) {
+  return type && type->Kind == CSV_Class ? ObjectField(e, type, field) : RecordField(e, type, field);
+}
+
 // The typed operations of `form` for the kinds its variables have now; nil when a kind or
 // an operation is not one EvalNumeric takes.
 struct TNumValue {
@@ -1656,8 +1666,8 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
     // The element written, its index first, as the tokens find the target before the value.
     if (target->VType->Kind != CSV_Array) return false;
     target = ElementAt(c, p.targetLocal, p.targetSlot, EvalI<false>(p.targetIndex, c),
-                       p.targetField >= 0 ? CSV_Record : p.targetKind);
-    if (target && p.targetField >= 0) target = RecordField(target, p.targetRecord, p.targetField);
+                       p.targetField >= 0 ? FieldElementKind(p.targetRecord) : p.targetKind);
+    if (target && p.targetField >= 0) target = ElementField(target, p.targetRecord, p.targetField);
     if (!target || (target->Flags & 1) || !target->VType) return false;
   }
   if (target->VType->Kind != p.targetKind) return false;
@@ -4119,11 +4129,11 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
         : r.fastIndex    ? r.fastIndex->fi(*r.fastIndex, c)
                          : EvalI<true>(r.targetIndex, c);
     if (c.fail) return false;
-    const uint16_t kind = r.targetField >= 0 ? static_cast<uint16_t>(CSV_Record) : r.targetKind;
+    const uint16_t kind = r.targetField >= 0 ? FieldElementKind(r.targetRecord) : r.targetKind;
     target = r.targetView ? ViewElement(*r.targetView, index, kind, c) : PassElement(target, index, kind, c);
     if (target && r.targetField >= 0) {
-      // A field of the element, a record.
-      target = RecordField(target, r.targetRecord, r.targetField);
+      // A field of the element, a record or an object of the array's class.
+      target = ElementField(target, r.targetRecord, r.targetField);
       if (!target || !target->VType || target->VType->Kind != r.targetKind) return false;
     }
     if (!target || (target->Flags & 1)) return false;
@@ -4336,7 +4346,7 @@ void PrepareChecked(TResolvedAssignment& r) {
   }
   TFastBuilder b(r);
   const TFastNode* index = r.targetIndex >= 0 ? b.AsSubI(b.I(r.targetIndex)) : nullptr;
-  if (r.targetIndex >= 0) r.targetView = b.View(r.target, r.targetField >= 0 ? static_cast<uint16_t>(CSV_Record) : kind);
+  if (r.targetIndex >= 0) r.targetView = b.View(r.target, r.targetField >= 0 ? FieldElementKind(r.targetRecord) : kind);
   const TFastNode* root = nullptr;
   if (real) {
     int16_t at = r.root;

@@ -45,4 +45,31 @@ inline TTablesStamp StampOf(const TTypeManager* types, const TIfList* vars, cons
   return s;
 }
 
+// The tables a var section's reading depends on: the type table (its names, its records and
+// its anonymous ones), the procedures and the units. A section read twice against the same
+// state declares the same variables of the same types, or fails the same way.
+struct TVarSectionKey {
+  const TTypeManager* types = nullptr;
+  size_t typeNames = 0;
+  uint64_t typeVersion = 0;
+  uint64_t anonGeneration = 0;
+  uint64_t procVersion = ~0ull;
+  uint32_t units = 0;
+  bool operator==(const TVarSectionKey& o) const {
+    return types == o.types && typeNames == o.typeNames && typeVersion == o.typeVersion &&
+           anonGeneration == o.anonGeneration && procVersion == o.procVersion && units == o.units;
+  }
+};
+
+inline TVarSectionKey CurrentVarSectionKey(const TTypeManager* types, const TIfList* procedures, uint32_t units) {
+  TVarSectionKey k;
+  k.types = types;
+  k.typeNames = types ? types->ByName.size() : 0;
+  k.typeVersion = types ? types->List.Version() : 0;
+  k.anonGeneration = types ? types->AnonGeneration : 0;
+  k.procVersion = procedures ? procedures->Version() : 0;
+  k.units = units;
+  return k;
+}
+
 }  // namespace script
