@@ -141,6 +141,32 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, StringElementCopies, ::testing::ValuesIn(kCases));
 
+// The texts of a string array's elements (`name`, a global), each between bars.
+std::string ElementTexts(TIfPasScript& e, const char* name) {
+  std::string texts;
+  TIfVariant* a = GetVarLink(e.GetVariable(name));
+  TIfList* els = a && a->VType && a->VType->Kind == CSV_Array ? a->Elements() : nullptr;
+  for (uint32_t k = 0, n = els ? els->Count() : 0; k < n; ++k)
+    texts += "|" + GetString(GetVarLink(static_cast<TIfVariant*>(els->GetItem(k))));
+  return texts;
+}
+
+// Where a program ends on an error, the elements as it leaves them: a statement the compiled
+// run stops before has written nothing, whichever of its elements was out of range.
+TEST(StringElementCopiesLeft, TheElementsAsTheTokenWalkLeavesThem) {
+  for (const Case& c : kCases) {
+    std::vector<std::string> seen;
+    scripttest::RunBothWays(
+        c.text, [](TIfPasScript&) {},
+        [&](TIfPasScript& e, bool) {
+          seen.push_back(std::to_string(e.GetErrorCode()) + "@" + std::to_string(e.GetErrorPos()) +
+                         ElementTexts(e, "A") + ElementTexts(e, "G") + " " + GetString(GetVarLink(e.GetVariable("T"))));
+        });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], seen[1]) << c.text;
+  }
+}
+
 // Known answers, so that the two ways do not merely agree: the probe's insertion sort leaves
 // the texts in the engine's order.
 TEST(StringElementCopiesAnswers, TheSortedTexts) {
