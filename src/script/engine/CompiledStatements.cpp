@@ -3786,6 +3786,40 @@ void RunGrowOwn(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
     r.text->append(t);
 }
 
+// Whether the direct call `k` is Copy of a STRING variable's text (the variable itself given)
+// with LONGINT start and count worked out by operations.
+bool CopyOfVariable(const TResolvedCall& k) {
+  size_t countArg = 0;
+  if (!DirectFunctionTakesPart(k.fn, countArg) || countArg != 2 || k.n != 3) return false;
+  if (k.node[0] >= 0 || k.spare[0] || !k.argv[0]) return false;
+  const TIfVariant* text = GetVarLink(k.argv[0]);
+  if (!text || !text->VType || text->VType->Kind != CSV_String) return false;
+  for (size_t j = 1; j < 3; ++j)
+    if (k.node[j] < 0 || k.spare[j] || k.real[j] || k.byte[j] || !k.argv[j] || !k.argv[j]->VType ||
+        k.argv[j]->VType->Kind != CSV_SInt32)
+      return false;
+  return k.res && k.res->VType && k.res->VType->Kind == CSV_String;
+}
+
+// Form 3 of Copy (CopyOfVariable): a text grown by a part of a variable's text, the start and
+// the count worked out in the order of the arguments, the part cut as CopyOf cuts it (a start
+// below 1 counts as 1; nothing for a count below 1 or a start past the end) and appended where
+// it lies, without the call's result between (a part of the target's own text too).
+void RunAppendCopy(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  const TResolvedCall& k = r.calls[0];
+  const int32_t from = EvalI<true>(k.node[1], c);
+  const int32_t count = EvalI<true>(k.node[2], c);
+  const std::string& s = GetVarLink(k.argv[0])->Str;
+  const size_t start = from < 1 ? 1 : static_cast<size_t>(from);
+  if (count < 1 || start > s.size()) return;
+  if (count == 1 && &s != r.text) {
+    r.text->push_back(s[start - 1]);
+    return;
+  }
+  r.text->append(s, start - 1, static_cast<size_t>(count));
+}
+
 // `r`'s handlers made where they take its program: a number assignment's (r.exec then runs
 // it) or an if or case statement's condition (read by RootValue); an if statement that calls no
 // script routine runs by RunIfStatement.
@@ -3793,6 +3827,8 @@ void PrepareFast(TResolvedAssignment& r) {
   PrepareFastNodes(r);
   if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
   if (r.form == 14 || r.form == kFormTextGrows) r.exec = &RunConcat;
+  if (r.form == 3 && !r.call && r.scriptPtrs.empty() && r.calls.size() == 1 && CopyOfVariable(r.calls[0]))
+    r.exec = &RunAppendCopy;
   if (r.form == kFormTextGrows && r.parts.size() == 2) {
     // The target one part, the other a literal or a variable (the target itself would be
     // read as it grows).
