@@ -18,7 +18,8 @@
 // limit, lines split at their commas in while loops by Pos, Copy and StrToInt or StrToFloat,
 // Newton's square root in REAL while loops, var parameters given elements, records and fields,
 // the array resized while they live, loop passes exchanging elements through such calls, while
-// and repeat loops whose conditions read elements) run
+// and repeat loops whose conditions read elements, elements of the array of strings copied from
+// others and from a variable and compared in sorting steps) run
 // with compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -79,7 +80,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 71) {
+  switch (in.Byte() % 72) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -486,6 +487,25 @@ std::string Statement(Reader& in, int nesting) {
           return "if UpperCase(u) <> 'A" + k + "' then u := u + 'a' else if 'B' >= LowerCase(t) then s := s + 1; "
                  "if Length(u) > 9 then u := Copy(t, 2, " + k + ")";
         default: return "u := Copy(t, i, " + k + "); if u < t then s := s + 2 else if UpperCase(u) > 'B' then n := n + 1";
+      }
+    }
+    // Elements of the array of strings copied from others and from a variable, and compared
+    // with a variable, a literal or another element in while conditions and if statements
+    // (sorting and shifting steps), at indexes that run off either end.
+    case 71: {
+      const std::string m = std::to_string(3 + in.Byte() % 9);
+      switch (in.Byte() % 7) {
+        case 0:
+          return "t := gs[i mod " + m + "]; wa := i mod " + m + " - 1; while (wa >= 0) and (gs[wa] > t) do begin "
+                 "gs[wa + 1] := gs[wa]; wa := wa - 1 end; gs[wa + 1] := t";
+        case 1: return "gs[(i + " + k + ") mod " + m + "] := gs[i mod " + std::to_string(2 + in.Byte() % 9) + "]";
+        case 2: return "gs[i - " + k + "] := t; t := gs[(i * 3) mod " + m + "]";
+        case 3:
+          return "if gs[i mod " + m + "] > gs[(i + 1) mod " + m + "] then begin u := gs[i mod " + m + "]; gs[i mod " + m +
+                 "] := gs[(i + 1) mod " + m + "]; gs[(i + 1) mod " + m + "] := u end";
+        case 4: return "wa := " + k + "; while gs[wa] <> '" + k + "7' do wa := wa + 1";
+        case 5: return "if (gs[i mod 8] <= t) or ('" + k + "' < gs[(i + " + k + ") mod " + m + "]) then n := n + 1 else gs[i mod " + m + "] := gs[i mod " + m + "]";
+        default: return "wb := 7; repeat gs[wb] := gs[wb - 1]; wb := wb - 1 until (wb < " + k + ") or (gs[wb] = u)";
       }
     }
     default: return "s := s + 1";

@@ -2635,6 +2635,31 @@ int32_t FastCopyCmp(const TFastNode& n, TNumRun& c) {
   const int order = copyRight ? CompareTexts(o, part) : CompareTexts(part, o);
   return ComparisonHolds(order, n.cmp) ? 1 : 0;
 }
+// A side of a comparison of texts (FastTextCmp): a STRING element read through its array's
+// view (`a.view`; its index the LONGINT variable `b.i` plus `elemOff`, else the operations at
+// `at`), or, without a view, a text where it lies (`copy.text`: a literal's or a variable's).
+[[gnu::always_inline]] inline const std::string* FastTextSide(const TFastNode& s, TNumRun& c) {
+  if (!s.a.view) return s.copy.text;
+  const int32_t index = s.b.i ? static_cast<int32_t>(static_cast<uint32_t>(*s.b.i) + static_cast<uint32_t>(s.elemOff))
+                              : EvalI<true>(s.at, c);
+  if (c.fail) return nullptr;
+  const TIfVariant* e = ViewElement(*s.a.view, index, CSV_String, c);
+  return e ? &e->Str : nullptr;
+}
+
+// kCmpS of elements of arrays of strings, literals and STRING variables (`a.sub` and `b.sub`
+// its sides): both texts found (reading changes nothing), then compared as CompareTexts orders
+// them; the run fails where an element is out of range, as EvalS's would.
+int32_t FastTextCmp(const TFastNode& n, TNumRun& c) {
+  const std::string* l = FastTextSide(*n.a.sub, c);
+  const std::string* r = l ? FastTextSide(*n.b.sub, c) : nullptr;
+  if (!l || !r) {
+    c.fail = true;
+    return 0;
+  }
+  return ComparisonHolds(CompareTexts(*l, *r), n.cmp) ? 1 : 0;
+}
+
 constexpr TFastI kFastCopyCmp[3][3] = {{&FastCopyCmp<0, 0>, &FastCopyCmp<0, 1>, &FastCopyCmp<0, 2>},
                                        {&FastCopyCmp<1, 0>, &FastCopyCmp<1, 1>, &FastCopyCmp<1, 2>},
                                        {&FastCopyCmp<2, 0>, &FastCopyCmp<2, 1>, &FastCopyCmp<2, 2>}};
@@ -3010,28 +3035,37 @@ std::shared_ptr<TNumProgram> BuildTextElement(const TNumericAssignment& form, TI
                      form.postfix == std::vector<int8_t>{0, 1, -1} && o[0].kind == (form.targetLocal ? 8 : 9) &&
                      o[0].slot == form.targetSlot && plain(o[0]) && o[1].kind == 7 && plain(o[1]) &&
                      o[0].sub < form.subs.size() && form.subs[o[0].sub];
-  if (!given && !grown) return nullptr;
+  // A copy of another element of the same array (a[k] := a[j]), or of a string variable
+  // (a[k] := t): the text read as the tokens read it, after the target is found.
+  const bool copied = o.size() == 1 && form.postfix.size() == 1 && plain(o[0]) &&
+                      ((o[0].kind == (form.targetLocal ? 8 : 9) && o[0].slot == form.targetSlot &&
+                        o[0].sub < form.subs.size() && form.subs[o[0].sub]) ||
+                       o[0].kind == 2 || o[0].kind == 3);
+  if (!given && !grown && !copied) return nullptr;
   auto prog = std::make_shared<TNumProgram>();
   TNumValue index{};
   if (!BuildExpression(prog.get(), *form.targetIndex, locals, variables, index) || index.type != 'I') return nullptr;
   prog->targetIndex = index.node;
   prog->elements = true;
   ++prog->nesting;
-  if (grown) {
-    // The element read, as an operand of its own.
+  if (grown || copied) {
+    // The element or variable read, as an operand of its own.
+    const bool element = o[0].kind == 8 || o[0].kind == 9;
     TNumericAssignment read;
     read.operands.push_back(o[0]);
-    read.operands[0].sub = 0;
-    read.subs.push_back(form.subs[o[0].sub]);
+    if (element) {
+      read.operands[0].sub = 0;
+      read.subs.push_back(form.subs[o[0].sub]);
+    }
     read.postfix.push_back(0);
     TNumValue v{};
     if (!BuildExpression(prog.get(), read, locals, variables, v) || v.type != 'S' ||
-        prog->nodes[static_cast<size_t>(v.node)].code != kElemS)
+        prog->nodes[static_cast<size_t>(v.node)].code != (element ? kElemS : kLoadS))
       return nullptr;
     prog->root = v.node;
   }
   if (!prog->calls.empty() || !prog->sites.empty()) return nullptr;
-  literal = o[grown ? 1 : 0].text;
+  literal = grown ? o[1].text : given ? o[0].text : std::string();
   prog->targetKind = CSV_String;
   prog->targetLocal = form.targetLocal;
   prog->targetSlot = form.targetSlot;
@@ -3456,6 +3490,7 @@ class TFastBuilder {
       case kCmpS:
         if (const TFastNode* f = CopyCompared(n, at)) return Sub(*f);
         if (const TFastNode* f = TextsCompared(n)) return Sub(*f);
+        if (const TFastNode* f = TextCompared(n)) return Sub(*f);
         break;
       case kCmpX: {
         const Ref l = X(n.a), rr = X(n.b);
@@ -3561,6 +3596,46 @@ class TFastBuilder {
     f.fi = &FastEvalI;
     f.at = at;
     return Sub(f);
+  }
+
+  // kCmpS node `n` as FastTextCmp runs it: an element of an array of strings on one side at
+  // least, a literal, a STRING variable or such an element on the other; nil for other shapes.
+  const TFastNode* TextCompared(const TNumNode& n) {
+    const auto side = [&](int16_t k) {
+      const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
+      if (m.code == kConstS) return m.text != nullptr;
+      if (m.code == kLoadS)
+        return m.field < 0 && m.direct && m.direct->VType && m.direct->VType->Kind == CSV_String;
+      return m.code == kElemS && m.field < 0 && m.i == CSV_String && m.direct && m.direct->VType &&
+             m.direct->VType->Kind == CSV_Array;
+    };
+    if (!side(n.a) || !side(n.b)) return nullptr;
+    if (r_.nodes[static_cast<size_t>(n.a)].code != kElemS && r_.nodes[static_cast<size_t>(n.b)].code != kElemS)
+      return nullptr;
+    const auto make = [&](int16_t k) -> const TFastNode* {
+      const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
+      TFastNode& f = Add();
+      f.a.view = nullptr;
+      f.b.i = nullptr;
+      if (m.code == kConstS) {
+        f.copy.text = m.text.get();
+      } else if (m.code == kLoadS) {
+        f.copy.text = &m.direct->Str;
+      } else {
+        f.a.view = View(m.direct, CSV_String);
+        f.b.i = VarPlusLiteral(r_.nodes, m.a, f.elemOff);
+        f.at = m.a;
+      }
+      return &f;
+    };
+    const TFastNode* l = make(n.a);
+    const TFastNode* rr = make(n.b);
+    TFastNode& f = Add();
+    f.fi = &FastTextCmp;
+    f.a.sub = l;
+    f.b.sub = rr;
+    f.cmp = n.cmp;
+    return &f;
   }
 
   // kCmpS node `n` at `at` as FastCopyCmp runs it: Copy (a direct call of three arguments, the
@@ -4020,6 +4095,40 @@ void PrepareCopyInto(TResolvedAssignment& r) {
   r.exec = kRunCopyInto[from.kind][cnt.kind];
 }
 
+// Whether the direct call `k` is Copy of a STRING variable's text (the variable itself given)
+// with LONGINT start and count worked out by operations.
+bool CopyOfVariable(const TResolvedCall& k) {
+  size_t countArg = 0;
+  if (!DirectFunctionTakesPart(k.fn, countArg) || countArg != 2 || k.n != 3) return false;
+  if (k.node[0] >= 0 || k.spare[0] || !k.argv[0]) return false;
+  const TIfVariant* text = GetVarLink(k.argv[0]);
+  if (!text || !text->VType || text->VType->Kind != CSV_String) return false;
+  for (size_t j = 1; j < 3; ++j)
+    if (k.node[j] < 0 || k.spare[j] || k.real[j] || k.byte[j] || !k.argv[j] || !k.argv[j]->VType ||
+        k.argv[j]->VType->Kind != CSV_SInt32)
+      return false;
+  return k.res && k.res->VType && k.res->VType->Kind == CSV_String;
+}
+
+// Form 3 of Copy (CopyOfVariable): a text grown by a part of a variable's text, the start and
+// the count worked out in the order of the arguments, the part cut as CopyOf cuts it (a start
+// below 1 counts as 1; nothing for a count below 1 or a start past the end) and appended where
+// it lies, without the call's result between (a part of the target's own text too).
+void RunAppendCopy(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  const TResolvedCall& k = r.calls[0];
+  const int32_t from = EvalI<true>(k.node[1], c);
+  const int32_t count = EvalI<true>(k.node[2], c);
+  const std::string& s = GetVarLink(k.argv[0])->Str;
+  const size_t start = from < 1 ? 1 : static_cast<size_t>(from);
+  if (count < 1 || start > s.size()) return;
+  if (count == 1 && &s != r.text) {
+    r.text->push_back(s[start - 1]);
+    return;
+  }
+  r.text->append(s, start - 1, static_cast<size_t>(count));
+}
+
 // `r`'s handlers made where they take its program: a number assignment's (r.exec then runs
 // it) or an if or case statement's condition (read by RootValue); an if statement that calls no
 // script routine runs by RunIfStatement.
@@ -4028,6 +4137,8 @@ void PrepareFast(TResolvedAssignment& r) {
   if (r.form == 2) PrepareCopyInto(r);
   if (r.form == 7 && !r.call && r.scriptPtrs.empty() && !r.exec && r.hookCount) r.exec = &RunIfStatement;
   if (r.form == 14 || r.form == kFormTextGrows) r.exec = &RunConcat;
+  if (r.form == 3 && !r.call && r.scriptPtrs.empty() && r.calls.size() == 1 && CopyOfVariable(r.calls[0]))
+    r.exec = &RunAppendCopy;
   if (r.form == kFormTextGrows && r.parts.size() == 2) {
     // The target one part, the other a literal or a variable (the target itself would be
     // read as it grows).
@@ -4179,14 +4290,96 @@ bool RunTextElement(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
     target->Str.assign(r.literal);
     return true;
   }
-  const TIfVariant* source = ElementOf<true>(r.nodes[static_cast<size_t>(r.root)], c);
+  const TNumNode& read = r.nodes[static_cast<size_t>(r.root)];
+  // An element, or a string variable (which may be the target under another name).
+  const TIfVariant* source = read.code == kElemS ? ElementOf<true>(read, c) : LoadOf<true>(read, c, CSV_String);
   if (!source) return false;
   if (source != target) target->Str.assign(source->Str);
+  if (r.literal.empty()) return true;
   if (r.literal.size() == 1)
     target->Str.push_back(r.literal[0]);
   else
     target->Str.append(r.literal);
   return true;
+}
+
+// RunTextElement through the views of a batch (PrepareTextElement): the target's index and the
+// index of the element read where each is a LONGINT variable plus a literal, the slots where the
+// views hold them. What it writes and when it fails are RunTextElement's.
+bool RunTextElementViewed(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                          TPassUndo* undo) {
+  if (undo) return false;
+  TNumRun& c = r.checkedRun;
+  c.locals = locals;
+  c.variables = variables;
+  c.engine = engine;
+  c.fail = false;
+  const int32_t index =
+      r.targetIndexVar ? static_cast<int32_t>(static_cast<uint32_t>(*r.targetIndexVar) + static_cast<uint32_t>(r.targetIndexOff))
+      : r.quick        ? QuickValue(r.qa)
+                       : EvalI<true>(r.targetIndex, c);
+  if (c.fail) return false;
+  TIfVariant* target = ViewElement(*r.targetView, index, CSV_String, c);
+  if (!target || (target->Flags & 1)) return false;
+  if (r.root < 0) {
+    target->Str.assign(r.literal);
+    return true;
+  }
+  const TTextPart& p = r.textParts[0];
+  const std::string* source = p.text;
+  if (p.how == TTextPart::kElement) {
+    const int32_t at =
+        p.indexVar ? static_cast<int32_t>(static_cast<uint32_t>(*p.indexVar) + static_cast<uint32_t>(p.indexOff))
+                   : EvalI<true>(r.nodes[static_cast<size_t>(p.at)].a, c);
+    if (c.fail) return false;
+    const TIfVariant* e = ViewElement(*p.view, at, CSV_String, c);
+    if (!e) return false;
+    source = &e->Str;
+  }
+  if (source != &target->Str) target->Str.assign(*source);
+  if (r.literal.empty()) return true;
+  if (r.literal.size() == 1)
+    target->Str.push_back(r.literal[0]);
+  else
+    target->Str.append(r.literal);
+  return true;
+}
+
+// kFormTextElement made ready for RunTextElementViewed: one view of the target's array (the
+// element read is one of the same array's), the indexes where they are a variable plus a literal,
+// the variable read where it lies. Any other shape keeps RunTextElement.
+void PrepareTextElement(TResolvedAssignment& r) {
+  r.fast.clear();
+  r.fastRoot = nullptr;
+  r.fastIndex = nullptr;
+  r.targetView = nullptr;
+  r.exec = nullptr;
+  r.views.clear();
+  r.textParts.clear();
+  r.checked = &RunTextElement;
+  TTextPart p;
+  if (r.root >= 0) {
+    const TNumNode& n = r.nodes[static_cast<size_t>(r.root)];
+    if (n.code == kElemS && n.direct == r.target && n.field < 0) {
+      p.how = TTextPart::kElement;
+      p.at = r.root;
+      p.indexVar = VarPlusLiteral(r.nodes, n.a, p.indexOff);
+    } else if (n.code == kLoadS && n.direct && n.direct->VType && n.direct->VType->Kind == CSV_String) {
+      p.text = &n.direct->Str;
+    } else {
+      return;
+    }
+  }
+  r.views.reserve(1);  // never moved once made
+  TElemView& v = r.views.emplace_back();
+  v.arr = r.target;
+  v.kind = CSV_String;
+  r.targetView = &v;
+  p.view = &v;
+  if (r.root >= 0) r.textParts.push_back(p);
+  r.targetIndexVar = VarPlusLiteral(r.nodes, r.targetIndex, r.targetIndexOff);
+  r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
+  r.checked = &RunTextElementViewed;
 }
 
 // kFormTextOfElements run checked: every part's text found first (an element as the tokens find
@@ -6076,6 +6269,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         PrepareChecked(a);
       else if (a.form == kFormTextOfElements)
         PrepareTextOfElements(a);
+      else if (a.form == kFormTextElement)
+        PrepareTextElement(a);
       else
         PrepareFast(a);
       for (TElemView& v : a.views) plan.views.push_back(&v);
@@ -6331,6 +6526,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         continue;
       }
       grow += r->literal.size();
+      const TNumNode& read = r->nodes[static_cast<size_t>(r->root)];
+      if (read.code == kLoadS) {
+        // A string variable's copy: as long as the variable is, or as a literal the passes give
+        // it; another statement of theirs that writes it leaves the loop to the tokens.
+        const std::string* copied = read.direct ? &read.direct->Str : nullptr;
+        if (!copied) return -1;
+        longest = std::max(longest, copied->size());
+        for (const TResolvedAssignment* w : all) {
+          if (w->text != copied) continue;
+          if (w->form != 12) return -1;
+          longest = std::max(longest, w->literal.size());
+        }
+      }
       TIfList* els = r->target->Elements();
       for (uint32_t k = 0, n = els ? els->Count() : 0; k < n; ++k) {
         const TIfVariant* el = GetVarLink(static_cast<TIfVariant*>(els->GetItem(k)));
