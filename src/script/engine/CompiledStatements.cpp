@@ -4345,10 +4345,9 @@ bool RunTextElementViewed(TResolvedAssignment& r, TIfList* locals, TIfList* vari
   return true;
 }
 
-// kFormTextElement made ready for RunTextElementViewed: one view of the target's array (the
-// element read is one of the same array's), the indexes where they are a variable plus a literal,
-// the variable read where it lies. Any other shape keeps RunTextElement.
-void PrepareTextElement(TResolvedAssignment& r) {
+// A resolved assignment's handlers, views and text parts let go before they are made again
+// for another shape.
+void ClearPrepared(TResolvedAssignment& r) {
   r.fast.clear();
   r.fastRoot = nullptr;
   r.fastIndex = nullptr;
@@ -4356,6 +4355,13 @@ void PrepareTextElement(TResolvedAssignment& r) {
   r.exec = nullptr;
   r.views.clear();
   r.textParts.clear();
+}
+
+// kFormTextElement made ready for RunTextElementViewed: one view of the target's array (the
+// element read is one of the same array's), the indexes where they are a variable plus a literal,
+// the variable read where it lies. Any other shape keeps RunTextElement.
+void PrepareTextElement(TResolvedAssignment& r) {
+  ClearPrepared(r);
   r.checked = &RunTextElement;
   TTextPart p;
   if (r.root >= 0) {
@@ -4466,14 +4472,8 @@ bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variabl
 // node, an element's view (one per array and kind) and its index where it is a LONGINT variable
 // plus a literal.
 void PrepareTextOfElements(TResolvedAssignment& r) {
-  r.fast.clear();
-  r.fastRoot = nullptr;
-  r.fastIndex = nullptr;
-  r.targetView = nullptr;
-  r.exec = nullptr;
-  r.views.clear();
+  ClearPrepared(r);
   r.views.reserve(r.parts.size());  // never moved once made
-  r.textParts.clear();
   r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
   r.checked = &RunTextOfElements;
   for (const int16_t at : r.parts) {
@@ -4517,13 +4517,8 @@ bool Undoable(const TResolvedAssignment& r) {
 // A number assignment with elements (r.mayFail) made ready for RunChecked: the handlers of its
 // target's index and of its value where they take them.
 void PrepareChecked(TResolvedAssignment& r) {
-  r.fast.clear();
-  r.fastRoot = nullptr;
-  r.fastIndex = nullptr;
-  r.targetView = nullptr;
+  ClearPrepared(r);
   r.targetIndexVar = nullptr;
-  r.views.clear();
-  r.exec = nullptr;
   r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
   const uint16_t kind = r.targetKind;
   const bool real = kind == CSV_Extended || DoubleKind(kind);

@@ -30,6 +30,7 @@
 #include "script/engine/Engine.h"
 #include "script/engine/ExpressionTokens.h"
 #include "script/engine/IfsUtl.h"
+#include "script/engine/PureReading.h"
 
 namespace script {
 
@@ -436,9 +437,7 @@ class TPureReader {
   const TPureFn* Make(TProcedure* proc, int depth);
 
  private:
-  TIfPasToken Kind(int32_t i) const {
-    return i >= 0 && static_cast<size_t>(i) < t_.size() ? t_[static_cast<size_t>(i)].Kind : CSTI_EOF;
-  }
+  TIfPasToken Kind(int32_t i) const { return TokenKindAt(t_, i); }
   bool Expr(TPExpr& x, int32_t& p, TIfPasToken stopOn, char& type, int depth);
   bool Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int depth);
   bool Statement(std::vector<TPStmt>& list, int32_t& p, int depth);
@@ -571,52 +570,15 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
 }
 
 bool TPureReader::Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types) {
-  do {
-    std::vector<std::string> group;
-    while (true) {
-      // A name ProcessVars refuses (taken by the frame, a routine, a type or a unit) is left
-      // to it.
-      if (Kind(p) != CSTI_Identifier) return false;
-      const std::string& name = t_[static_cast<size_t>(p)].Text;
-      if (std::find(group.begin(), group.end(), name) != group.end() ||
-          std::find(names.begin(), names.end(), name) != names.end() || e_.IdentifierExists(false, nullptr, name))
-        return false;
-      group.push_back(name);
-      ++p;
-      if (Kind(p) != CSTI_Comma) break;
-      ++p;
-    }
-    if (Kind(p) != CSTI_Colon || Kind(p + 1) != CSTI_Identifier || Kind(p + 2) != CSTI_SemiColon) return false;
-    const TTypeRec* t = GetTypeLink(TM_Get(e_.Types, t_[static_cast<size_t>(p + 1)].Text));
-    const char type = !t ? 0 : t->Kind == CSV_SInt32 ? 'I' : t->Kind == CSV_Bool ? 'B' : 0;
-    if (!type || names.size() + group.size() > kMaxSlots) return false;
-    p += 3;
-    for (std::string& name : group) {
-      names.push_back(std::move(name));
-      types.push_back(type);
-    }
-  } while (Kind(p) == CSTI_Identifier);
-  return true;
+  const auto typeOf = [](const TTypeRec* t) -> char {
+    return !t ? 0 : t->Kind == CSV_SInt32 ? 'I' : t->Kind == CSV_Bool ? 'B' : 0;
+  };
+  return ReadVarGroups(e_, t_, p, kMaxSlots, false, typeOf, names, types);
 }
 
 // `begin` statements `end`, as RunBegin's block reads it; p after the end.
 bool TPureReader::Block(std::vector<TPStmt>& list, int32_t& p, int depth) {
-  if (Kind(p) != CSTII_begin || depth > 16) return false;
-  ++p;
-  while (true) {
-    const TIfPasToken k = Kind(p);
-    if (k == CSTII_end) {
-      ++p;
-      return true;
-    }
-    if (k == CSTI_SemiColon) {
-      ++p;
-      continue;
-    }
-    if (!Statement(list, p, depth)) return false;
-    const TIfPasToken after = Kind(p);
-    if (after != CSTI_SemiColon && after != CSTII_end) return false;
-  }
+  return ReadBlock(t_, p, depth > 16, [&](int32_t& at) { return Statement(list, at, depth); });
 }
 
 // A branch of an if statement or a while statement's body: one statement that ends at ;, end

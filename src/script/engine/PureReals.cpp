@@ -30,6 +30,7 @@
 #include "script/engine/Engine.h"
 #include "script/engine/ExpressionTokens.h"
 #include "script/engine/IfsUtl.h"
+#include "script/engine/PureReading.h"
 
 namespace script {
 
@@ -330,9 +331,7 @@ class TRReader {
   std::unique_ptr<TRFn> Make(TProcedure* proc);
 
  private:
-  TIfPasToken Kind(int32_t i) const {
-    return i >= 0 && static_cast<size_t>(i) < t_.size() ? t_[static_cast<size_t>(i)].Kind : CSTI_EOF;
-  }
+  TIfPasToken Kind(int32_t i) const { return TokenKindAt(t_, i); }
   static char TypeOf(const TTypeRec* t) {
     if (!t) return 0;
     switch (t->Kind) {
@@ -404,52 +403,11 @@ std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
 }
 
 bool TRReader::Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types) {
-  do {
-    std::vector<std::string> group;
-    while (true) {
-      // A name ProcessVars refuses (taken by the frame, a routine, a type or a unit) is left
-      // to it.
-      if (Kind(p) != CSTI_Identifier) return false;
-      const std::string& name = t_[static_cast<size_t>(p)].Text;
-      const std::string upper = FastUpperCase(name);
-      if (std::find(group.begin(), group.end(), name) != group.end() ||
-          std::find(names.begin(), names.end(), upper) != names.end() ||
-          std::find(names.begin(), names.end(), name) != names.end() || e_.IdentifierExists(false, nullptr, name))
-        return false;
-      group.push_back(name);
-      ++p;
-      if (Kind(p) != CSTI_Comma) break;
-      ++p;
-    }
-    if (Kind(p) != CSTI_Colon || Kind(p + 1) != CSTI_Identifier || Kind(p + 2) != CSTI_SemiColon) return false;
-    const char type = TypeOf(GetTypeLink(TM_Get(e_.Types, t_[static_cast<size_t>(p + 1)].Text)));
-    if (!type || names.size() + group.size() > kRMaxSlots) return false;
-    p += 3;
-    for (std::string& name : group) {
-      names.push_back(FastUpperCase(name));
-      types.push_back(type);
-    }
-  } while (Kind(p) == CSTI_Identifier);
-  return true;
+  return ReadVarGroups(e_, t_, p, kRMaxSlots, true, [](const TTypeRec* t) { return TypeOf(t); }, names, types);
 }
 
 bool TRReader::Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level) {
-  if (Kind(p) != CSTII_begin || level > 16) return false;
-  ++p;
-  while (true) {
-    const TIfPasToken k = Kind(p);
-    if (k == CSTII_end) {
-      ++p;
-      return true;
-    }
-    if (k == CSTI_SemiColon) {
-      ++p;
-      continue;
-    }
-    if (!Statement(list, p, level)) return false;
-    const TIfPasToken after = Kind(p);
-    if (after != CSTI_SemiColon && after != CSTII_end) return false;
-  }
+  return ReadBlock(t_, p, level > 16, [&](int32_t& at) { return Statement(list, at, level); });
 }
 
 // A branch of an if statement or a loop's body, one level below `level`: one statement that
