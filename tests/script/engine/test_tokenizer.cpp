@@ -224,6 +224,33 @@ TEST(Utilities, ListGrowsAndFitsItselfAfter129Changes) {
   EXPECT_EQ(list.Capacity(), 64u);
 }
 
+// A tail taken off in one step: one change, the items before it kept, the list fitted where it
+// is left a quarter full or less; a count at or past the end changes nothing.
+TEST(Utilities, ListTailGoesInOneStep) {
+  TIfList list;
+  int dummy[1000];
+  for (int i = 0; i < 1000; ++i) list.Add(&dummy[i]);
+  const uint32_t grown = list.Capacity();
+  uint64_t version = list.Version();
+  list.DeleteTail(1000);
+  list.DeleteTail(2000);
+  EXPECT_EQ(list.Version(), version);
+  list.DeleteTail(600);
+  EXPECT_EQ(list.Count(), 600u);
+  EXPECT_EQ(list.Capacity(), grown);
+  EXPECT_NE(list.Version(), version);
+  EXPECT_EQ(list.GetItem(599), &dummy[599]);
+  EXPECT_EQ(list.GetItem(600), nullptr);
+  list.DeleteTail(3);
+  EXPECT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list.Capacity(), 64u);
+  EXPECT_EQ(list.GetItem(2), &dummy[2]);
+  list.Add(&dummy[3]);
+  EXPECT_EQ(list.GetItem(3), &dummy[3]);
+  list.DeleteTail(0);
+  EXPECT_EQ(list.Count(), 0u);
+}
+
 TEST(Utilities, StringListIgnoresIndexesOutside) {
   StringList l;
   l.Add("a");
