@@ -640,10 +640,15 @@ bool ScaledDigits(long double ax, uint64_t& digits, int& exp10) {
   for (int e = 14; e >= -5; --e) {
     const long double y = ax * kTen[14 - e];
     if (y < 1e14L) continue;
-    const long double whole = std::floor(y);
+    // The integer part without switching the rounding mode, which floor and the cast to an
+    // integer do (slow on some processors): adding and taking off 2^63 leaves y (below 2^50)
+    // rounded to the nearest integer, one less where that passed y; that integer is converted
+    // as it stands.
+    long double whole = (y + 0x1p63L) - 0x1p63L;
+    if (whole > y) whole -= 1;
     const long double frac = y - whole;
     if (std::fabs(frac - 0.5L) < 1e-3L) return false;
-    uint64_t n = static_cast<uint64_t>(whole) + (frac > 0.5L ? 1 : 0);
+    uint64_t n = static_cast<uint64_t>(std::llrint(whole)) + (frac > 0.5L ? 1 : 0);
     if (n >= 1000000000000000ULL) {
       // 9.99...95 and above round up to the next power of ten.
       n /= 10;
