@@ -65,6 +65,12 @@ const TokenWalkCase kLongExpressions[] = {
      "  c := c + Trunc(Pi * 1000) mod 7 + Round(Sqrt(Pi) * i) end;\n"
      "  e := Pi; Writeln(FloatToStr(sx) + ' ' + FloatToStr(d) + ' ' + FloatToStr(e) + ' ' + IntToStr(c)) end.",
      0},
+    // Pi in a loop of whole passes: its value at every pass, its call's level at the limits.
+    {"var i, k, n: Longint; r, a, x, y, sx: Real; e: Extended;\n"
+     "begin r := 40; n := 12; for k := 1 to 3 do for i := 0 to n - 1 do begin a := 2 * Pi * i / n;\n"
+     "  x := r * (1 - a * a / 2 + a * a * a * a / 24); y := r * (a - a * a * a / 6); sx := sx + x + y; e := e + Pi() * i end;\n"
+     "  Writeln(FloatToStr(sx) + ' ' + FloatToStr(e)) end.",
+     0},
     // StrGet counting a character; its index past the end at a later pass.
     {"var i, k, n: Longint; t: string;\n"
      "begin t := 'the quick brown fox jumps over the lazy dog';\n"
@@ -101,7 +107,7 @@ TEST(LongExpressions, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
 TEST(LongExpressions, AgreeWithTheTokenWalkAtEveryNestingLimit) {
   scripttest::ExpectTheTokenWalksResultAtEveryLimit(
       {kLongExpressions[0].text, kLongExpressions[1].text, kLongExpressions[5].text, kLongExpressions[6].text,
-       kLongExpressions[7].text, kLongExpressions[10].text},
+       kLongExpressions[7].text, kLongExpressions[8].text, kLongExpressions[11].text},
       2, 40);
 }
 
