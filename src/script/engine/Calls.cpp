@@ -15,6 +15,12 @@ bool VarArgumentFits(TIfVariant* v, TTypeRec* want) {
   return v->VType == want;
 }
 
+uint16_t VarArgumentRefusal(TIfVariant* var, TTypeRec* want, bool isConst) {
+  if (!isConst && (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1))) return EVariableExpected;
+  if (!var || !VarArgumentFits(GetVarLink(var), want)) return ETypeMismatch;
+  return 0;
+}
+
 namespace {
 
 // The parameter's mode (0 value, 1 var, 2 const) and its name.

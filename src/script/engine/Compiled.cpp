@@ -1868,13 +1868,8 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
         }
       }
       Parser.SetCurrentIndex(ao.endIdx);
-      uint16_t code = 0;
       const bool isConst = o.argByRef[k] == 2;
-      if (!isConst && (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1)))
-        code = EVariableExpected;
-      else if (!var || !VarArgumentFits(GetVarLink(var), o.argTypes[k]))
-        code = ETypeMismatch;
-      if (code) {
+      if (const uint16_t code = VarArgumentRefusal(var, o.argTypes[k], isConst)) {
         RunError(code);
         ReleaseCallFrame(o, f, keep, withResult);
         return nullptr;
@@ -2127,12 +2122,7 @@ TIfVariant* TIfPasScript::EvalDirectCall(TCOperand& o, TIfList* locals, TIfVaria
         }
       }
       Parser.SetCurrentIndex(x.endIdx);
-      uint16_t code = 0;
-      if (o.argByRef[k] == 1 && (!var || (var->Flags & 1) || (GetVarLink(var)->Flags & 1)))
-        code = EVariableExpected;
-      else if (!var || !VarArgumentFits(GetVarLink(var), o.argTypes[k]))
-        code = ETypeMismatch;
-      if (code) {
+      if (const uint16_t code = VarArgumentRefusal(var, o.argTypes[k], o.argByRef[k] == 2)) {
         RunError(code);
         reset();
         return nullptr;

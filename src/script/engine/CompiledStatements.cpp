@@ -2937,6 +2937,21 @@ struct TResolvedAssignment {
   size_t room = 0;
 };
 
+// The checked run of `r` started afresh on its own nodes and calls (the tables given at each run).
+void ResetCheckedRun(TResolvedAssignment& r) {
+  r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
+}
+
+// The checked run of `r` made ready for a run in these tables.
+TNumRun& CheckedRunIn(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun& c = r.checkedRun;
+  c.locals = locals;
+  c.variables = variables;
+  c.engine = engine;
+  c.fail = false;
+  return c;
+}
+
 // A call of `plan` made ready for passes; false when an argument's kind is not the one planned.
 bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TResolvedCall& out) {
   // A function that may stop only where the program that calls it is run checked (CannotFail).
@@ -4155,7 +4170,7 @@ void PrepareFast(TResolvedAssignment& r) {
   }
   r.quietElse = r.form == 7 && r.mayFail && r.fastRoot && r.quick == 0 && r.scriptPtrs.empty() && !r.call &&
                 r.elsePart.empty() && !r.elseStops && !r.elseContinues && !r.elseExits;
-  if (r.quietElse) r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
+  if (r.quietElse) ResetCheckedRun(r);
 }
 
 // A number assignment whose value TQuickInt reads (`Cmp` a comparison of two), into a LONGINT,
@@ -4228,11 +4243,7 @@ template <uint16_t Kind>
 bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo* undo) {
   // The run made when the statement was made ready; what a pass gives it set here (nothing the
   // statement runs reaches it again: it calls no routine of the script).
-  TNumRun& c = r.checkedRun;
-  c.locals = locals;
-  c.variables = variables;
-  c.engine = engine;
-  c.fail = false;
+  TNumRun& c = CheckedRunIn(r, locals, variables, engine);
   TIfVariant* target = r.target;
   if (r.targetIndex >= 0) {
     const int32_t index =
@@ -4309,11 +4320,7 @@ bool RunTextElement(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
 bool RunTextElementViewed(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
                           TPassUndo* undo) {
   if (undo) return false;
-  TNumRun& c = r.checkedRun;
-  c.locals = locals;
-  c.variables = variables;
-  c.engine = engine;
-  c.fail = false;
+  TNumRun& c = CheckedRunIn(r, locals, variables, engine);
   const int32_t index =
       r.targetIndexVar ? static_cast<int32_t>(static_cast<uint32_t>(*r.targetIndexVar) + static_cast<uint32_t>(r.targetIndexOff))
       : r.quick        ? QuickValue(r.qa)
@@ -4384,7 +4391,7 @@ void PrepareTextElement(TResolvedAssignment& r) {
   p.view = &v;
   if (r.root >= 0) r.textParts.push_back(p);
   r.targetIndexVar = VarPlusLiteral(r.nodes, r.targetIndex, r.targetIndexOff);
-  r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
+  ResetCheckedRun(r);
   r.checked = &RunTextElementViewed;
 }
 
@@ -4398,11 +4405,7 @@ void PrepareTextElement(TResolvedAssignment& r) {
 bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
                        TPassUndo* undo) {
   if (undo) return false;
-  TNumRun& c = r.checkedRun;
-  c.locals = locals;
-  c.variables = variables;
-  c.engine = engine;
-  c.fail = false;
+  TNumRun& c = CheckedRunIn(r, locals, variables, engine);
   const size_t n = r.textParts.size();
   // Each part's bytes and length (left unset beyond the parts: zeroing them costs a pass more
   // than it runs).
@@ -4474,7 +4477,7 @@ bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variabl
 void PrepareTextOfElements(TResolvedAssignment& r) {
   ClearPrepared(r);
   r.views.reserve(r.parts.size());  // never moved once made
-  r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
+  ResetCheckedRun(r);
   r.checked = &RunTextOfElements;
   for (const int16_t at : r.parts) {
     const TNumNode& n = r.nodes[static_cast<size_t>(at)];
@@ -4519,7 +4522,7 @@ bool Undoable(const TResolvedAssignment& r) {
 void PrepareChecked(TResolvedAssignment& r) {
   ClearPrepared(r);
   r.targetIndexVar = nullptr;
-  r.checkedRun = TNumRun{r.nodes.data(), nullptr, nullptr, false, r.calls.data(), nullptr, nullptr, false};
+  ResetCheckedRun(r);
   const uint16_t kind = r.targetKind;
   const bool real = kind == CSV_Extended || DoubleKind(kind);
   r.checked = kind == CSV_Extended ? &RunChecked<CSV_Extended>
@@ -6672,11 +6675,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;
       } else if (r.quietElse) {
-        TNumRun& c = r.checkedRun;
-        c.locals = locals;
-        c.variables = Variables;
-        c.engine = this;
-        c.fail = false;
+        TNumRun& c = CheckedRunIn(r, locals, Variables, this);
         const bool taken = r.fastRoot->fi(*r.fastRoot, c) != 0;
         if (c.fail) {
           got = 0;

@@ -1034,5 +1034,8 @@ std::string IntProcDefName(const std::string& decl, int32_t n);
 // A var or const argument's value fits the parameter's type: the very type, or any array
 // for an untyped array parameter, or anything for a var-kind one.
 bool VarArgumentFits(TIfVariant* v, TTypeRec* want);
+// Why a var argument (a const one with `isConst`) bound to the variable `var` is refused, as
+// ReadParams refuses it; 0 where it is taken.
+uint16_t VarArgumentRefusal(TIfVariant* var, TTypeRec* want, bool isConst);
 
 }  // namespace script

@@ -743,17 +743,7 @@ bool TPureReader::Expr(TPExpr& x, int32_t& p, TIfPasToken stopOn, char& type, in
     }
     int16_t node = -1;
     char t = 0;
-    bool negate = false, signs = false, invert = false, nots = false;
-    while (Kind(p) == CSTI_Minus || Kind(p) == CSTI_Plus || Kind(p) == CSTII_not) {
-      if (Kind(p) == CSTII_not) {
-        nots = true;
-        invert = !invert;
-      } else {
-        signs = true;
-        if (Kind(p) == CSTI_Minus) negate = !negate;
-      }
-      ++p;
-    }
+    const auto [negate, signs, invert, nots] = ReadPrefixes(t_, p);
     // not on a BOOLEAN operand alone (on a number it is the bitwise one, mixed with signs
     // applied in their order): anything else is left to the general path.
     if ((nots && signs) || !Operand(x, p, node, t, depth)) return false;

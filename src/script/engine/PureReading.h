@@ -53,6 +53,26 @@ bool ReadVarGroups(TIfPasScript& e, const std::vector<TIFToken>& t, int32_t& p, 
   return true;
 }
 
+// The signs and `not`s before an operand, p after them: whether a minus or a not is left in
+// effect after they cancel in pairs, and whether any sign or any not stood there.
+struct TPrefixes {
+  bool negate = false, signs = false, invert = false, nots = false;
+};
+inline TPrefixes ReadPrefixes(const std::vector<TIFToken>& t, int32_t& p) {
+  TPrefixes r;
+  for (TIfPasToken k = TokenKindAt(t, p); k == CSTI_Minus || k == CSTI_Plus || k == CSTII_not;
+       k = TokenKindAt(t, ++p)) {
+    if (k == CSTII_not) {
+      r.nots = true;
+      r.invert = !r.invert;
+    } else {
+      r.signs = true;
+      if (k == CSTI_Minus) r.negate = !r.negate;
+    }
+  }
+  return r;
+}
+
 // `begin` statements `end`, as RunBegin's block reads it, each statement by `statement(p)`;
 // p after the end. False where `deep` (too many levels) or a statement is not read.
 template <class Statement>

@@ -612,17 +612,7 @@ bool TRReader::Expr(TRExpr& x, int32_t& p, TIfPasToken stopOn, char lit, int dep
     }
     int16_t node = -1;
     char t = 0;
-    bool negate = false, signs = false, invert = false, nots = false;
-    while (Kind(p) == CSTI_Minus || Kind(p) == CSTI_Plus || Kind(p) == CSTII_not) {
-      if (Kind(p) == CSTII_not) {
-        nots = true;
-        invert = !invert;
-      } else {
-        signs = true;
-        if (Kind(p) == CSTI_Minus) negate = !negate;
-      }
-      ++p;
-    }
+    const auto [negate, signs, invert, nots] = ReadPrefixes(t_, p);
     if ((nots && signs) || !Operand(x, p, node, t, lit, depth)) return false;
     if ((signs && !Number(t)) || (nots && t != 'B')) return false;
     if (negate || invert) {
