@@ -3358,6 +3358,21 @@ const int32_t* VarPlusLiteral(const std::vector<TNumNode>& nodes, int16_t at, in
   return nullptr;
 }
 
+// Whether the direct call `k` is Copy of a STRING variable's text (the variable itself given)
+// with LONGINT start and count worked out by operations.
+bool CopyOfVariable(const TResolvedCall& k) {
+  size_t countArg = 0;
+  if (!DirectFunctionTakesPart(k.fn, countArg) || countArg != 2 || k.n != 3) return false;
+  if (k.node[0] >= 0 || k.spare[0] || !k.argv[0]) return false;
+  const TIfVariant* text = GetVarLink(k.argv[0]);
+  if (!text || !text->VType || text->VType->Kind != CSV_String) return false;
+  for (size_t j = 1; j < 3; ++j)
+    if (k.node[j] < 0 || k.spare[j] || k.real[j] || k.byte[j] || !k.argv[j] || !k.argv[j]->VType ||
+        k.argv[j]->VType->Kind != CSV_SInt32)
+      return false;
+  return k.res && k.res->VType && k.res->VType->Kind == CSV_String;
+}
+
 // The handlers of `r`'s nodes (TFastNode) made into r.fast.
 class TFastBuilder {
  public:
@@ -3661,18 +3676,7 @@ class TFastBuilder {
       const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
       if (m.code != kCallStr || m.i == CSV_Char || m.slot >= r_.calls.size()) return nullptr;
       const TResolvedCall& call = r_.calls[m.slot];
-      size_t countArg = 0;
-      // The one direct function that takes a part of its text, with the count third (Copy).
-      if (!DirectFunctionTakesPart(call.fn, countArg) || countArg != 2 || call.n != 3) return nullptr;
-      if (call.node[0] >= 0 || call.spare[0] || !call.argv[0]) return nullptr;
-      const TIfVariant* text = GetVarLink(call.argv[0]);
-      if (!text || !text->VType || text->VType->Kind != CSV_String) return nullptr;
-      for (size_t j = 1; j < 3; ++j)
-        if (call.node[j] < 0 || call.spare[j] || call.real[j] || call.byte[j] || !call.argv[j] ||
-            !call.argv[j]->VType || call.argv[j]->VType->Kind != CSV_SInt32)
-          return nullptr;
-      if (!call.res || !call.res->VType || call.res->VType->Kind != CSV_String) return nullptr;
-      return &call;
+      return CopyOfVariable(call) ? &call : nullptr;
     };
     const auto plain = [&](int16_t k) {
       const TNumNode& m = r_.nodes[static_cast<size_t>(k)];
@@ -4080,16 +4084,9 @@ bool CannotFailI(const TResolvedAssignment& r, int16_t at, int depth = 0) {
 void PrepareCopyInto(TResolvedAssignment& r) {
   if (r.form != 2 || r.call || !r.scriptPtrs.empty() || !r.text || r.calls.size() != 1) return;
   const TResolvedCall& call = r.calls[0];
-  size_t countArg = 0;
-  if (!DirectFunctionTakesPart(call.fn, countArg) || countArg != 2 || call.n != 3) return;
-  if (call.node[0] >= 0 || call.spare[0] || !call.argv[0]) return;
+  if (!CopyOfVariable(call)) return;
   const TIfVariant* text = GetVarLink(call.argv[0]);
-  if (!text || !text->VType || text->VType->Kind != CSV_String || &text->Str == r.text) return;
-  for (size_t j = 1; j < 3; ++j)
-    if (call.node[j] < 0 || call.spare[j] || call.real[j] || call.byte[j] || !call.argv[j] || !call.argv[j]->VType ||
-        call.argv[j]->VType->Kind != CSV_SInt32 || !CannotFailI(r, call.node[j]))
-      return;
-  if (!call.res || !call.res->VType || call.res->VType->Kind != CSV_String) return;
+  if (&text->Str == r.text || !CannotFailI(r, call.node[1]) || !CannotFailI(r, call.node[2])) return;
   TFastBuilder b(r);
   const TFastBuilder::Ref from = b.I(call.node[1]), cnt = b.I(call.node[2]);
   if (from.kind > 2 || cnt.kind > 2) {
@@ -4108,21 +4105,6 @@ void PrepareCopyInto(TResolvedAssignment& r) {
   }
   r.fastRoot = &f;
   r.exec = kRunCopyInto[from.kind][cnt.kind];
-}
-
-// Whether the direct call `k` is Copy of a STRING variable's text (the variable itself given)
-// with LONGINT start and count worked out by operations.
-bool CopyOfVariable(const TResolvedCall& k) {
-  size_t countArg = 0;
-  if (!DirectFunctionTakesPart(k.fn, countArg) || countArg != 2 || k.n != 3) return false;
-  if (k.node[0] >= 0 || k.spare[0] || !k.argv[0]) return false;
-  const TIfVariant* text = GetVarLink(k.argv[0]);
-  if (!text || !text->VType || text->VType->Kind != CSV_String) return false;
-  for (size_t j = 1; j < 3; ++j)
-    if (k.node[j] < 0 || k.spare[j] || k.real[j] || k.byte[j] || !k.argv[j] || !k.argv[j]->VType ||
-        k.argv[j]->VType->Kind != CSV_SInt32)
-      return false;
-  return k.res && k.res->VType && k.res->VType->Kind == CSV_String;
 }
 
 // Form 3 of Copy (CopyOfVariable): a text grown by a part of a variable's text, the start and

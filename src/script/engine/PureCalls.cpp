@@ -491,35 +491,22 @@ void TIfPasScript::TPureStoreFree::operator()(TPureStore* s) const { delete s; }
 
 namespace {
 
+// A slot's letter for a LONGINT ('I') or BOOLEAN ('B') type, 0 for any other.
+char IntOrBoolean(const TTypeRec* t) { return !t ? 0 : t->Kind == CSV_SInt32 ? 'I' : t->Kind == CSV_Bool ? 'B' : 0; }
+
 const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   if (const auto f = fns_.find(proc); f != fns_.end()) return f->second.get();
   if (refused_.count(proc) || depth > 8) return nullptr;
   refused_[proc] = true;  // until it is read whole
-  if (!proc || proc->Mode != 0 || proc->ClassType || (proc->Owner && proc->Owner != &e_) || proc->Entry < 0)
-    return nullptr;
-  const auto typeOf = [](const TTypeRec* t) -> char {
-    return !t ? 0 : t->Kind == CSV_SInt32 ? 'I' : t->Kind == CSV_Bool ? 'B' : 0;
-  };
-  const char resultType = typeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
+  if (!MainTextFunction(e_, proc)) return nullptr;
+  const char resultType = IntOrBoolean(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
   if (!resultType) return nullptr;
-  const int32_t n = IntProcDefParamCount(proc->Decl);
-  if (n < 0 || static_cast<size_t>(n) > kMaxParams) return nullptr;
   std::vector<std::string> names;
   std::vector<char> types;
-  for (int32_t i = 1; i <= n; ++i) {
-    std::string name = IntProcDefName(proc->Decl, i);
-    const char pt = typeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, i)));
-    if (name.empty() || name[0] == '!' || name[0] == '^' || !pt) return nullptr;
-    names.push_back(FastUpperCase(name));
-    types.push_back(pt);
-  }
-  names.push_back("RESULT");
-  types.push_back(resultType);
+  const int32_t n = ReadParameterSlots(e_, proc, kMaxParams, IntOrBoolean, resultType, names, types);
+  if (n < 0) return nullptr;
   // The body at its entry: begin, after a var section of LONGINT and BOOLEAN variables.
-  const int32_t saved = e_.Parser.CurrentIndex();
-  e_.Parser.SetCurrTokenPos(proc->Entry);
-  int32_t p = e_.Parser.CurrentIndex();
-  e_.Parser.SetCurrentIndex(saved);
+  int32_t p = BodyEntry(e_, proc);
   if (Kind(p) == CSTII_var && !Vars(++p, names, types)) return nullptr;
   if (Kind(p) != CSTII_begin) return nullptr;
   auto fn = std::make_unique<TPureFn>();
@@ -570,10 +557,7 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
 }
 
 bool TPureReader::Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types) {
-  const auto typeOf = [](const TTypeRec* t) -> char {
-    return !t ? 0 : t->Kind == CSV_SInt32 ? 'I' : t->Kind == CSV_Bool ? 'B' : 0;
-  };
-  return ReadVarGroups(e_, t_, p, kMaxSlots, false, typeOf, names, types);
+  return ReadVarGroups(e_, t_, p, kMaxSlots, false, IntOrBoolean, names, types);
 }
 
 // `begin` statements `end`, as RunBegin's block reads it; p after the end.

@@ -53,6 +53,40 @@ bool ReadVarGroups(TIfPasScript& e, const std::vector<TIFToken>& t, int32_t& p, 
   return true;
 }
 
+// Whether `proc` is a script function of the main text, one these readers may take.
+inline bool MainTextFunction(const TIfPasScript& e, const TProcedure* proc) {
+  return proc && proc->Mode == 0 && !proc->ClassType && (!proc->Owner || proc->Owner == &e) && proc->Entry >= 0;
+}
+
+// The slots `proc`'s parameters take, then RESULT's (of the letter `resultType`), their names in
+// capitals: each a value parameter of a type `typeOf` gives a letter, at most `most` of them.
+// The count of parameters, -1 where one is refused.
+template <class TypeOf>
+int32_t ReadParameterSlots(TIfPasScript& e, const TProcedure* proc, size_t most, TypeOf typeOf, char resultType,
+                           std::vector<std::string>& names, std::vector<char>& types) {
+  const int32_t n = IntProcDefParamCount(proc->Decl);
+  if (n < 0 || static_cast<size_t>(n) > most) return -1;
+  for (int32_t i = 1; i <= n; ++i) {
+    const std::string name = IntProcDefName(proc->Decl, i);
+    const char pt = typeOf(GetTypeLink(IntProcDefParam(e, proc->Decl, i)));
+    if (name.empty() || name[0] == '!' || name[0] == '^' || !pt) return -1;
+    names.push_back(FastUpperCase(name));
+    types.push_back(pt);
+  }
+  names.push_back("RESULT");
+  types.push_back(resultType);
+  return n;
+}
+
+// The token index of `proc`'s body (its var section or begin), the parser left where it was.
+inline int32_t BodyEntry(TIfPasScript& e, const TProcedure* proc) {
+  const int32_t saved = e.Parser.CurrentIndex();
+  e.Parser.SetCurrTokenPos(proc->Entry);
+  const int32_t p = e.Parser.CurrentIndex();
+  e.Parser.SetCurrentIndex(saved);
+  return p;
+}
+
 // The signs and `not`s before an operand, p after them: whether a minus or a not is left in
 // effect after they cancel in pairs, and whether any sign or any not stood there.
 struct TPrefixes {

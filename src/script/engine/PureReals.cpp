@@ -371,25 +371,13 @@ class TRReader {
 };
 
 std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
-  if (!proc || proc->Mode != 0 || proc->ClassType || (proc->Owner && proc->Owner != &e_) || proc->Entry < 0)
-    return nullptr;
+  if (!MainTextFunction(e_, proc)) return nullptr;
   const char resultType = TypeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
   if (resultType != 'D' && resultType != 'X') return nullptr;
-  const int32_t n = IntProcDefParamCount(proc->Decl);
-  if (n < 0 || static_cast<size_t>(n) > kRMaxParams) return nullptr;
-  for (int32_t i = 1; i <= n; ++i) {
-    std::string name = IntProcDefName(proc->Decl, i);
-    const char pt = TypeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, i)));
-    if (name.empty() || name[0] == '!' || name[0] == '^' || !Number(pt)) return nullptr;
-    names_.push_back(FastUpperCase(name));
-    types_.push_back(pt);
-  }
-  names_.push_back("RESULT");
-  types_.push_back(resultType);
-  const int32_t saved = e_.Parser.CurrentIndex();
-  e_.Parser.SetCurrTokenPos(proc->Entry);
-  int32_t p = e_.Parser.CurrentIndex();
-  e_.Parser.SetCurrentIndex(saved);
+  const auto numberOf = [](const TTypeRec* t) -> char { return Number(TypeOf(t)) ? TypeOf(t) : 0; };
+  const int32_t n = ReadParameterSlots(e_, proc, kRMaxParams, numberOf, resultType, names_, types_);
+  if (n < 0) return nullptr;
+  int32_t p = BodyEntry(e_, proc);
   if (Kind(p) == CSTII_var && !Vars(++p, names_, types_)) return nullptr;
   if (Kind(p) != CSTII_begin) return nullptr;
   auto fn = std::make_unique<TRFn>();
