@@ -756,48 +756,6 @@ struct TIfPasScript::TBodyRunner {
     return true;
   }
 
-  // The end of a statement of names that is run from the tokens: the first token that ends a
-  // statement outside brackets; -1 where anything but a simple statement stands in between.
-  int32_t SimpleEnd(int32_t p) {
-    int depth = 0;
-    for (; p >= 0; p = After(p)) {
-      switch (Tok(p)) {
-        case CSTI_EOF:
-          return -1;
-        case CSTI_OpenRound:
-        case CSTI_OpenBlock:
-          ++depth;
-          break;
-        case CSTI_CloseRound:
-        case CSTI_CloseBlock:
-          if (depth > 0) --depth;
-          break;
-        case CSTI_SemiColon:
-        case CSTII_end:
-        case CSTII_else:
-        case CSTII_until:
-        case CSTII_Except:
-        case CSTII_Finally:
-          if (depth == 0) return p;
-          break;
-        case CSTII_begin:
-        case CSTII_case:
-        case CSTII_repeat:
-        case CSTII_Try:
-        case CSTII_if:
-        case CSTII_while:
-        case CSTII_for:
-        case CSTII_with:
-        case CSTII_then:
-        case CSTII_do:
-          return -1;
-        default:
-          break;
-      }
-    }
-    return -1;
-  }
-
   // The part a then, else or do leads to, as RunBegin runs it from `idx`.
   std::unique_ptr<TBodyList> CompilePart(int32_t idx, int depth, size_t& budget) {
     return CompileList(Tok(idx) == CSTII_begin ? kBlock : kSingle, idx, depth + 1, budget);
@@ -891,7 +849,7 @@ struct TIfPasScript::TBodyRunner {
       case CSTI_OpenRound:
       case CSTII_inherited: {
         s.kind = TBodyStmt::kTokens;
-        s.end = SimpleEnd(p);
+        s.end = SimpleStatementEnd(tokens, p);
         return s.end >= 0;
       }
       case CSTII_exit:

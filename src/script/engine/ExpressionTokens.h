@@ -112,4 +112,64 @@ inline int32_t StringLabels(const std::vector<TIFToken>& tokens, int32_t p, std:
   return -1;
 }
 
+// Where a statement ends, from its first token at `p`: the token that ends it outside brackets
+// (";", end, else, until, except or finally); -1 where the text ends first. A simple statement
+// (`Members` false) opens neither a block nor another compound statement: -1 where such a word
+// stands in between. A member statement (`Members` true) names a member: -1 where no period
+// stands among its tokens.
+template <bool Members>
+int32_t StatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  if (p < 0) return -1;
+  int depth = 0;
+  bool member = false;
+  for (size_t k = static_cast<size_t>(p); k < tokens.size(); ++k) {
+    switch (tokens[k].Kind) {
+      case CSTI_EOF:
+        return -1;
+      case CSTI_OpenRound:
+      case CSTI_OpenBlock:
+        ++depth;
+        break;
+      case CSTI_CloseRound:
+      case CSTI_CloseBlock:
+        if (depth > 0) --depth;
+        break;
+      case CSTI_Period:
+        member = true;
+        break;
+      case CSTI_SemiColon:
+      case CSTII_end:
+      case CSTII_else:
+      case CSTII_until:
+      case CSTII_Except:
+      case CSTII_Finally:
+        if (depth == 0) return !Members || member ? static_cast<int32_t>(k) : -1;
+        break;
+      case CSTII_if:
+      case CSTII_then:
+      case CSTII_do:
+      case CSTII_begin:
+      case CSTII_case:
+      case CSTII_Try:
+      case CSTII_repeat:
+      case CSTII_for:
+      case CSTII_while:
+      case CSTII_with:
+        if (!Members) return -1;
+        break;
+      default:
+        break;
+    }
+  }
+  return -1;
+}
+
+inline int32_t SimpleStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  return StatementEnd<false>(tokens, p);
+}
+
+inline int32_t MemberStatementEnd(const std::vector<TIFToken>& tokens, int32_t p) {
+  return StatementEnd<true>(tokens, p);
+}
+
 }  // namespace script
