@@ -581,6 +581,33 @@ struct TNumValue {
 // The kinds whose values are doubles.
 inline bool DoubleKind(uint16_t k) { return k == CSV_Real || k == CSV_Double; }
 
+// A number stored as an assignment stores it: into an EXTENDED target, or a REAL or DOUBLE one
+// (Kind CSV_Real); into a LONGINT, BYTE or BOOLEAN one (the low byte kept of a BYTE).
+template <uint16_t Kind>
+[[gnu::always_inline]] inline void StoreReal(TIfVariant* target, long double x) {
+  if constexpr (Kind == CSV_Extended)
+    target->V.textended = x;
+  else
+    target->V.tdouble = static_cast<double>(x);
+}
+template <uint16_t Kind>
+[[gnu::always_inline]] inline void StoreInt(TIfVariant* target, int32_t i) {
+  if constexpr (Kind == CSV_SInt32)
+    target->V.ts32 = i;
+  else if constexpr (Kind == CSV_UByte)
+    target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
+  else
+    target->V.tbool = static_cast<uint8_t>(i);
+}
+[[gnu::always_inline]] inline void StoreInt(TIfVariant* target, uint16_t kind, int32_t i) {
+  if (kind == CSV_SInt32)
+    StoreInt<CSV_SInt32>(target, i);
+  else if (kind == CSV_UByte)
+    StoreInt<CSV_UByte>(target, i);
+  else
+    StoreInt<CSV_Bool>(target, i);
+}
+
 // A node added to `prog`, and its number.
 int16_t AddNode(TNumProgram& prog, TNumCode code, int16_t a, int16_t b) {
   TNumNode n;
@@ -1602,12 +1629,7 @@ inline bool RunNumeric(const TNumProgram& p, TIfList* locals, TIfList* variables
   } else {
     const int32_t i = EvalI<false>(p.root, c);
     if (c.fail) return false;
-    if (p.targetKind == CSV_SInt32)
-      target->V.ts32 = i;
-    else if (p.targetKind == CSV_UByte)
-      target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
-    else
-      target->V.tbool = static_cast<uint8_t>(i);
+    StoreInt(target, p.targetKind, i);
   }
   return true;
 }
@@ -3876,18 +3898,13 @@ template <uint16_t Kind>
 void RunFast(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
   const TFastNode& n = *r.fastRoot;
-  if constexpr (Kind == CSV_Extended) {
-    r.target->V.textended = n.fx(n, c);
-  } else if constexpr (Kind == CSV_Real) {
-    r.target->V.tdouble = static_cast<double>(n.fx(n, c));
+  // The value first, then the target read (as an assignment reads them).
+  if constexpr (Kind == CSV_Extended || Kind == CSV_Real) {
+    const long double x = n.fx(n, c);
+    StoreReal<Kind>(r.target, x);
   } else {
     const int32_t i = n.fi(n, c);
-    if constexpr (Kind == CSV_SInt32)
-      r.target->V.ts32 = i;
-    else if constexpr (Kind == CSV_UByte)
-      r.target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
-    else
-      r.target->V.tbool = static_cast<uint8_t>(i);
+    StoreInt<Kind>(r.target, i);
   }
 }
 
@@ -4084,12 +4101,7 @@ void RunQuickAssign(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
     i = ComparisonHolds(ThreeWay<int64_t>(QuickValue(r.qa), QuickValue(r.qb)), r.qcmp) ? 1 : 0;
   else
     i = QuickValue(r.qa);
-  if constexpr (Kind == CSV_SInt32)
-    r.target->V.ts32 = i;
-  else if constexpr (Kind == CSV_UByte)
-    r.target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
-  else
-    r.target->V.tbool = static_cast<uint8_t>(i);
+  StoreInt<Kind>(r.target, i);
 }
 
 void PrepareFastNodes(TResolvedAssignment& r) {
@@ -4166,20 +4178,12 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
     const long double x = r.fastRoot ? r.fastRoot->fx(*r.fastRoot, c) : EvalX<true>(r.root, c);
     if (c.fail) return false;
     if (undo) undo->Save(target);
-    if constexpr (Kind == CSV_Extended)
-      target->V.textended = x;
-    else
-      target->V.tdouble = static_cast<double>(x);
+    StoreReal<Kind>(target, x);
   } else {
     const int32_t i = RootValue(r, c);
     if (c.fail) return false;
     if (undo) undo->Save(target);
-    if constexpr (Kind == CSV_SInt32)
-      target->V.ts32 = i;
-    else if constexpr (Kind == CSV_UByte)
-      target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
-    else
-      target->V.tbool = static_cast<uint8_t>(i);
+    StoreInt<Kind>(target, i);
   }
   return true;
 }
@@ -4515,12 +4519,7 @@ void PrepareChecked(TResolvedAssignment& r) {
     r.target->V.tdouble = static_cast<double>(EvalX<true>(r.root, c));
   } else {
     const int32_t i = RootValue(r, c);
-    if (r.targetKind == CSV_SInt32)
-      r.target->V.ts32 = i;
-    else if (r.targetKind == CSV_UByte)
-      r.target->V.tu8 = static_cast<uint8_t>(static_cast<uint32_t>(i));
-    else
-      r.target->V.tbool = static_cast<uint8_t>(i);
+    StoreInt(r.target, r.targetKind, i);
   }
 }
 
