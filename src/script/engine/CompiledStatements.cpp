@@ -2423,22 +2423,42 @@ int32_t FastEvalI(const TFastNode& n, TNumRun& c) { return EvalI<true>(n.at, c);
   return v ? v->V.ts32 : 0;
 }
 
+// The value of an element or a field `v` read by a handler (Kind CSV_SInt32 or CSV_Bool;
+// CSV_Extended, CSV_Real or CSV_Double): 0 where it was not found (the run failed).
+template <uint16_t Kind>
+[[gnu::always_inline]] inline int32_t ValueI(const TIfVariant* v) {
+  if (!v) return 0;
+  if constexpr (Kind == CSV_Bool) return v->V.tbool;
+  else return v->V.ts32;
+}
+template <uint16_t Kind>
+[[gnu::always_inline]] inline long double ValueX(const TIfVariant* v) {
+  if (!v) return 0;
+  if constexpr (Kind == CSV_Extended) return v->V.textended;
+  else return static_cast<long double>(v->V.tdouble);
+}
+
 // kElemI and kElemB (Kind CSV_SInt32 or CSV_Bool), the index read as operand kind K.
 template <uint8_t K, uint16_t Kind>
 int32_t FastElemI(const TFastNode& n, TNumRun& c) {
-  const TIfVariant* e = ViewElement(*n.b.view, FastReadI<K>(n.a, c), Kind, c);
-  if (!e) return 0;
-  if constexpr (Kind == CSV_Bool) return e->V.tbool;
-  else return e->V.ts32;
+  return ValueI<Kind>(ViewElement(*n.b.view, FastReadI<K>(n.a, c), Kind, c));
 }
 
 // kElemX and kElemD (Kind CSV_Extended, CSV_Real or CSV_Double).
 template <uint8_t K, uint16_t Kind>
 long double FastElemX(const TFastNode& n, TNumRun& c) {
-  const TIfVariant* e = ViewElement(*n.b.view, FastReadI<K>(n.a, c), Kind, c);
-  if (!e) return 0;
-  if constexpr (Kind == CSV_Extended) return e->V.textended;
-  else return static_cast<long double>(e->V.tdouble);
+  return ValueX<Kind>(ViewElement(*n.b.view, FastReadI<K>(n.a, c), Kind, c));
+}
+
+// Field `lv` where it is of kind Kind; nil, with the run failed, where it is missing or of
+// another kind.
+template <uint16_t Kind>
+[[gnu::always_inline]] inline const TIfVariant* FieldOfKind(const TIfVariant* lv, TNumRun& c) {
+  if (!lv || !lv->VType || lv->VType->Kind != Kind) [[unlikely]] {
+    c.fail = true;
+    return nullptr;
+  }
+  return lv;
 }
 
 // The field of the record element `index` (the view opened for records), of kind Kind: the
@@ -2455,11 +2475,7 @@ template <uint16_t Kind>
       els && static_cast<uint32_t>(n.field.place) < els->Count()
           ? GetVarLink(static_cast<TIfVariant*>(els->Data()[static_cast<uint32_t>(n.field.place)]))
           : nullptr;
-  if (!lv || !lv->VType || lv->VType->Kind != Kind) [[unlikely]] {
-    c.fail = true;
-    return nullptr;
-  }
-  return lv;
+  return FieldOfKind<Kind>(lv, c);
 }
 
 // The index of a record element's field node: its operand `a` of kind K, or with K
@@ -2475,10 +2491,7 @@ template <uint8_t K>
 // FieldIndex<K> reads it.
 template <uint8_t K, uint16_t Kind>
 [[gnu::always_inline]] inline int32_t ElemFieldValueI(const TFastNode& n, TNumRun& c) {
-  const TIfVariant* f = ViewField<Kind>(n, FieldIndex<K>(n, c), c);
-  if (!f) return 0;
-  if constexpr (Kind == CSV_Bool) return f->V.tbool;
-  else return f->V.ts32;
+  return ValueI<Kind>(ViewField<Kind>(n, FieldIndex<K>(n, c), c));
 }
 template <uint8_t K, uint16_t Kind>
 int32_t FastElemFieldI(const TFastNode& n, TNumRun& c) {
@@ -2491,10 +2504,7 @@ int32_t FastElemFieldI(const TFastNode& n, TNumRun& c) {
 // kElemX and kElemD of a record element's field (Kind CSV_Extended, CSV_Real or CSV_Double).
 template <uint8_t K, uint16_t Kind>
 long double FastElemFieldX(const TFastNode& n, TNumRun& c) {
-  const TIfVariant* f = ViewField<Kind>(n, FieldIndex<K>(n, c), c);
-  if (!f) return 0;
-  if constexpr (Kind == CSV_Extended) return f->V.textended;
-  else return static_cast<long double>(f->V.tdouble);
+  return ValueX<Kind>(ViewField<Kind>(n, FieldIndex<K>(n, c), c));
 }
 
 // The same of an object element's field (the view opened for objects): the element as
@@ -2503,26 +2513,15 @@ long double FastElemFieldX(const TFastNode& n, TNumRun& c) {
 template <uint16_t Kind>
 [[gnu::always_inline]] inline const TIfVariant* ViewObjectField(const TFastNode& n, int32_t index, TNumRun& c) {
   const TIfVariant* e = ViewElement(*n.b.view, index, CSV_Class, c);
-  const TIfVariant* lv = e ? ObjectField(e, n.field.record, n.field.place) : nullptr;
-  if (!lv || !lv->VType || lv->VType->Kind != Kind) [[unlikely]] {
-    c.fail = true;
-    return nullptr;
-  }
-  return lv;
+  return FieldOfKind<Kind>(e ? ObjectField(e, n.field.record, n.field.place) : nullptr, c);
 }
 template <uint8_t K, uint16_t Kind>
 int32_t FastObjectFieldI(const TFastNode& n, TNumRun& c) {
-  const TIfVariant* f = ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c);
-  if (!f) return 0;
-  if constexpr (Kind == CSV_Bool) return f->V.tbool;
-  else return f->V.ts32;
+  return ValueI<Kind>(ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c));
 }
 template <uint8_t K, uint16_t Kind>
 long double FastObjectFieldX(const TFastNode& n, TNumRun& c) {
-  const TIfVariant* f = ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c);
-  if (!f) return 0;
-  if constexpr (Kind == CSV_Extended) return f->V.textended;
-  else return static_cast<long double>(f->V.tdouble);
+  return ValueX<Kind>(ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c));
 }
 
 // The handlers by operation and operand kinds.
