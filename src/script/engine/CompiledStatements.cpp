@@ -1561,6 +1561,21 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
   return v;
 }
 
+// Text `t` (or `size` bytes at `data`) added to `out`: a text of one byte pushed rather than
+// copied (the library's copy costs more than that).
+[[gnu::always_inline]] inline void AppendPart(std::string& out, const std::string& t) {
+  if (t.size() == 1)
+    out.push_back(t[0]);
+  else
+    out.append(t);
+}
+[[gnu::always_inline]] inline void AppendPart(std::string& out, const char* data, size_t size) {
+  if (size == 1)
+    out.push_back(data[0]);
+  else
+    out.append(data, size);
+}
+
 // The text of the part at `at` of a concatenation added to `out`, as calc adds it: the parts of
 // another concatenation in their order, a character's call its character.
 template <bool D>
@@ -1584,13 +1599,7 @@ void AppendText(int16_t at, TNumRun& c, std::string& out) {
     out.push_back(res->V.tchar);
     return;
   }
-  // A text of one byte pushed rather than copied (the library's copy costs more than that).
-  if (const std::string* t = EvalS<D>(at, c)) {
-    if (t->size() == 1)
-      out.push_back((*t)[0]);
-    else
-      out.append(*t);
-  }
+  if (const std::string* t = EvalS<D>(at, c)) AppendPart(out, *t);
 }
 
 // Runs `p` and stores its value; false, with nothing changed, where EvalNumeric would not take
@@ -3932,13 +3941,7 @@ void RunConcat(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfP
       made.push_back(res->V.tchar);
       continue;
     }
-    // A text of one byte pushed rather than copied (the library's copy costs more than that).
-    if (const std::string* t = EvalS<true>(at, c)) {
-      if (t->size() == 1)
-        made.push_back((*t)[0]);
-      else
-        made.append(*t);
-    }
+    if (const std::string* t = EvalS<true>(at, c)) AppendPart(made, *t);
   }
   r.text->swap(made);
 }
@@ -3951,10 +3954,8 @@ void RunGrowOwn(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
   const std::string& t = n.code == kConstS ? *n.text : n.direct->Str;
   if constexpr (Before)
     r.text->insert(0, t);
-  else if (t.size() == 1)
-    r.text->push_back(t[0]);
   else
-    r.text->append(t);
+    AppendPart(*r.text, t);
 }
 
 // A STRING variable given Copy of another STRING variable or of a literal (form 2), the start
@@ -4189,6 +4190,13 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
 
 bool RunCheckedNever(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*, TPassUndo*) { return false; }
 
+// An element's text made `source` (kept where it is that very text) with `literal` after it.
+[[gnu::always_inline]] inline void TextThenLiteral(std::string& text, const std::string& source,
+                                                   const std::string& literal) {
+  if (&source != &text) text.assign(source);
+  if (!literal.empty()) AppendPart(text, literal);
+}
+
 // kFormTextElement: the target element found first, as the tokens find it before the value,
 // then the element read; false, with nothing changed, where either is not a string element of
 // the array (an index out of range). The element read and grown is the target itself when the
@@ -4210,12 +4218,7 @@ bool RunTextElement(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
   // An element, or a string variable (which may be the target under another name).
   const TIfVariant* source = read.code == kElemS ? ElementOf<true>(read, c) : LoadOf<true>(read, c, CSV_String);
   if (!source) return false;
-  if (source != target) target->Str.assign(source->Str);
-  if (r.literal.empty()) return true;
-  if (r.literal.size() == 1)
-    target->Str.push_back(r.literal[0]);
-  else
-    target->Str.append(r.literal);
+  TextThenLiteral(target->Str, source->Str, r.literal);
   return true;
 }
 
@@ -4248,12 +4251,7 @@ bool RunTextElementViewed(TResolvedAssignment& r, TIfList* locals, TIfList* vari
     if (!e) return false;
     source = &e->Str;
   }
-  if (source != &target->Str) target->Str.assign(*source);
-  if (r.literal.empty()) return true;
-  if (r.literal.size() == 1)
-    target->Str.push_back(r.literal[0]);
-  else
-    target->Str.append(r.literal);
+  TextThenLiteral(target->Str, *source, r.literal);
   return true;
 }
 
@@ -4358,13 +4356,7 @@ bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variabl
     total += sizes[k];
   }
   if (total > r.room) return false;
-  const auto add = [&](std::string& out, size_t k) {
-    // A text of one byte pushed rather than copied (the library's copy costs more than that).
-    if (sizes[k] == 1)
-      out.push_back(data[k][0]);
-    else
-      out.append(data[k], sizes[k]);
-  };
+  const auto add = [&](std::string& out, size_t k) { AppendPart(out, data[k], sizes[k]); };
   if (r.selfPart == 0 && !aliased) {
     for (size_t k = 1; k < n; ++k) add(*r.text, k);
     return true;
@@ -4469,10 +4461,7 @@ void PrepareChecked(TResolvedAssignment& r) {
   TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
             !r.scriptPtrs.empty()};
   if (r.form == 1) {
-    if (r.literal.size() == 1)
-      r.text->push_back(r.literal[0]);
-    else
-      r.text->append(r.literal);
+    AppendPart(*r.text, r.literal);
     return;
   }
   if (r.form == 4) {
