@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -3353,61 +3354,35 @@ class TFastBuilder {
   // The EXTENDED value of node `at`.
   Ref X(int16_t at) {
     const TNumNode& n = r_.nodes[static_cast<size_t>(at)];
-    Ref out;
     switch (n.code) {
       case kConstX:
-        out.kind = kFConst;
-        out.v.k = n.x;
-        return out;
+        return Leaf(kFConst, &TFastOperand::k, n.x);
       case kLoadX:
-        out.kind = kFExt;
-        out.v.x = &n.direct->V.textended;
-        return out;
+        return Leaf(kFExt, &TFastOperand::x, &n.direct->V.textended);
       case kLoadD:
-        out.kind = kFDouble;
-        out.v.d = &n.direct->V.tdouble;
-        return out;
+        return Leaf(kFDouble, &TFastOperand::d, &n.direct->V.tdouble);
       case kIToX: {
         const Ref i = I(n.a);
-        if (i.kind == kFConst) {
-          out.kind = kFConst;
-          out.v.k = static_cast<long double>(i.v.ki);
-          return out;
-        }
+        if (i.kind == kFConst) return Leaf(kFConst, &TFastOperand::k, static_cast<long double>(i.v.ki));
         if (i.kind == kFInt) return i;
-        TFastNode& f = Add();
-        f.fx = &FastIToX;
-        f.a.sub = i.v.sub;
-        return Sub(f);
+        return Node(&FastIToX, SubOf(i.v.sub));
       }
       case kRoundD: {
         const TNumNode& m = r_.nodes[static_cast<size_t>(n.a)];
         if (m.code == kAddX || m.code == kSubX || m.code == kMulX || m.code == kDivX) return BinX(m, true);
-        const TFastNode* s = AsSubX(X(n.a));
-        TFastNode& f = Add();
-        f.fx = &FastRoundX;
-        f.a.sub = s;
-        return Sub(f);
+        return Node(&FastRoundX, SubOf(AsSubX(X(n.a))));
       }
       case kAddX:
       case kSubX:
       case kMulX:
       case kDivX:
         return BinX(n, false);
-      case kNegX: {
-        const TFastNode* s = AsSubX(X(n.a));
-        TFastNode& f = Add();
-        f.fx = &FastNegX;
-        f.a.sub = s;
-        return Sub(f);
-      }
+      case kNegX:
+        return Node(&FastNegX, SubOf(AsSubX(X(n.a))));
       case kFnX: {
         if (n.i != 0 && n.i != 1) break;
         const Ref a = X(n.a);
-        TFastNode& f = Add();
-        f.fx = kFastFnX[n.i][a.kind];
-        f.a = a.v;
-        return Sub(f);
+        return Node(kFastFnX[n.i][a.kind], a.v);
       }
       case kElemX:
       case kElemD: {
@@ -3434,16 +3409,11 @@ class TFastBuilder {
   // The LONGINT (or BOOLEAN) value of node `at`.
   Ref I(int16_t at) {
     const TNumNode& n = r_.nodes[static_cast<size_t>(at)];
-    Ref out;
     switch (n.code) {
       case kConstI:
-        out.kind = kFConst;
-        out.v.ki = n.i;
-        return out;
+        return Leaf(kFConst, &TFastOperand::ki, n.i);
       case kLoadI:
-        out.kind = kFInt;
-        out.v.i = &n.direct->V.ts32;
-        return out;
+        return Leaf(kFInt, &TFastOperand::i, &n.direct->V.ts32);
       case kAddI:
       case kSubI:
       case kMulI:
@@ -3452,20 +3422,11 @@ class TFastBuilder {
         const Ref l = Operand(I(n.a)), rr = Operand(I(n.b));
         if ((n.code == kDivI || n.code == kModI) && rr.kind == kFConst && (rr.v.ki == 0 || rr.v.ki == -1)) break;
         const size_t op = n.code == kAddI ? 0 : n.code == kSubI ? 1 : n.code == kMulI ? 2 : n.code == kDivI ? 3 : 4;
-        TFastNode& f = Add();
-        f.fi = kFastBinI[(op * kFastIntKinds + l.kind) * kFastIntKinds + rr.kind];
-        f.a = l.v;
-        f.b = rr.v;
-        return Sub(f);
+        return Node(kFastBinI[(op * kFastIntKinds + l.kind) * kFastIntKinds + rr.kind], l.v, rr.v);
       }
       case kCmpI: {
         const Ref l = Operand(I(n.a)), rr = Operand(I(n.b));
-        TFastNode& f = Add();
-        f.fi = kFastCmpI[l.kind * kFastIntKinds + rr.kind];
-        f.cmp = n.cmp;
-        f.a = l.v;
-        f.b = rr.v;
-        return Sub(f);
+        return Node(kFastCmpI[l.kind * kFastIntKinds + rr.kind], l.v, rr.v, n.cmp);
       }
       case kCmpS:
         if (const TFastNode* f = CopyCompared(n, at)) return Sub(*f);
@@ -3474,12 +3435,7 @@ class TFastBuilder {
         break;
       case kCmpX: {
         const Ref l = X(n.a), rr = X(n.b);
-        TFastNode& f = Add();
-        f.fi = kFastCmpX[l.kind * kFastKinds + rr.kind];
-        f.cmp = n.cmp;
-        f.a = l.v;
-        f.b = rr.v;
-        return Sub(f);
+        return Node(kFastCmpX[l.kind * kFastKinds + rr.kind], l.v, rr.v, n.cmp);
       }
       case kLoadB: {
         if (!n.direct) break;
@@ -3496,31 +3452,19 @@ class TFastBuilder {
           f.a.b8 = &m.direct->V.tbool;
           return Sub(f);
         }
-        const TFastNode* s = AsSubI(I(n.a));
-        TFastNode& f = Add();
-        f.fi = &FastNotB;
-        f.a.sub = s;
-        return Sub(f);
+        return Node(&FastNotB, SubOf(AsSubI(I(n.a))));
       }
       case kAndB:
       case kOrB: {
         const TFastNode* l = AsSubI(I(n.a));
         const TFastNode* rr = AsSubI(I(n.b));
-        TFastNode& f = Add();
-        f.fi = n.code == kAndB ? &FastAndOrB<true> : &FastAndOrB<false>;
+        TFastI fn = n.code == kAndB ? &FastAndOrB<true> : &FastAndOrB<false>;
         if (l->fi == &FastCmpOneByte && rr->fi == &FastCmpOneByte)
-          f.fi = n.code == kAndB ? &FastOneBytePair<true> : &FastOneBytePair<false>;
-        f.a.sub = l;
-        f.b.sub = rr;
-        return Sub(f);
+          fn = n.code == kAndB ? &FastOneBytePair<true> : &FastOneBytePair<false>;
+        return Node(fn, SubOf(l), SubOf(rr));
       }
-      case kNegI: {
-        const TFastNode* s = AsSubI(I(n.a));
-        TFastNode& f = Add();
-        f.fi = &FastNegI;
-        f.a.sub = s;
-        return Sub(f);
-      }
+      case kNegI:
+        return Node(&FastNegI, SubOf(AsSubI(I(n.a))));
       case kElemI:
       case kElemB: {
         // An element of an array the passes resolved (n.direct), or a field of its record.
@@ -3863,21 +3807,42 @@ class TFastBuilder {
     return r_.fast.back();
   }
 
-  static Ref Sub(const TFastNode& f) {
+  static Ref Sub(const TFastNode& f) { return Leaf(kFSub, &TFastOperand::sub, &f); }
+
+  // A reference of `kind` whose operand's `field` is `value`.
+  template <class T>
+  static Ref Leaf(uint8_t kind, T TFastOperand::*field, std::type_identity_t<T> value) {
     Ref out;
-    out.kind = kFSub;
-    out.v.sub = &f;
+    out.kind = kind;
+    out.v.*field = value;
     return out;
+  }
+
+  static TFastOperand SubOf(const TFastNode* s) {
+    TFastOperand o;
+    o.sub = s;
+    return o;
+  }
+
+  static void SetHandler(TFastNode& f, TFastX fn) { f.fx = fn; }
+  static void SetHandler(TFastNode& f, TFastI fn) { f.fi = fn; }
+
+  // A node of handler `fn` (EXTENDED, or LONGINT and BOOLEAN) on operands `a` and `b`, comparing
+  // by `cmp` where it compares.
+  template <class Fn>
+  Ref Node(Fn fn, const TFastOperand& a, const TFastOperand& b = {}, TPerformType cmp = PtEqual) {
+    TFastNode& f = Add();
+    SetHandler(f, fn);
+    f.a = a;
+    f.b = b;
+    f.cmp = cmp;
+    return Sub(f);
   }
 
   Ref BinX(const TNumNode& n, bool round) {
     const Ref l = X(n.a), rr = X(n.b);
     const size_t op = n.code == kAddX ? 0 : n.code == kSubX ? 1 : n.code == kMulX ? 2 : 3;
-    TFastNode& f = Add();
-    f.fx = kFastBinX[((op * kFastKinds + l.kind) * kFastKinds + rr.kind) * 2 + (round ? 1 : 0)];
-    f.a = l.v;
-    f.b = rr.v;
-    return Sub(f);
+    return Node(kFastBinX[((op * kFastKinds + l.kind) * kFastKinds + rr.kind) * 2 + (round ? 1 : 0)], l.v, rr.v);
   }
 
   // An element node `f` whose index node `at` is a LONGINT variable, or one plus or minus a
