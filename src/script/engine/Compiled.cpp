@@ -1178,15 +1178,31 @@ struct TPassForm {
   }
 };
 
+// `out` made afresh with the target `t` of an assignment as TNumericAssignment gives it, but for
+// an element's index and field: a variable, or a record variable's field; false where signs
+// stand before the field.
+template <class Operand>
+bool NumericTarget(const Operand& t, TNumericAssignment& out) {
+  out = TNumericAssignment();
+  out.targetLocal = t.kind == Operand::kLocal;
+  out.targetSlot = t.slot;
+  if (t.kind == Operand::kRecordField) {
+    if (t.nPrefix != 0) return false;
+    out.targetLocal = t.elementLocal;
+    out.targetField = static_cast<int32_t>(t.field);
+    out.targetRecord = t.record;
+    out.targetVia = t.via;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignment& out) const {
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
   const TCExpr* e = a->expr;
   if (!e || a->call) return false;
-  out = TNumericAssignment();
-  out.targetLocal = a->target.kind == TCOperand::kLocal;
-  out.targetSlot = a->target.slot;
+  if (!NumericTarget(a->target, out)) return false;
   if (a->target.kind != TCOperand::kElement && a->target.kind != TCOperand::kRecordField &&
       a->target.kind != TCOperand::kElementField && e->numeric)
     return NumericOperands(e, out);
@@ -1204,13 +1220,6 @@ bool TIfPasScript::CompiledAssignmentNumeric(const void* handle, TNumericAssignm
       out.targetFieldKind = a->target.fieldKind;
     }
   }
-  if (a->target.kind == TCOperand::kRecordField) {
-    if (a->target.nPrefix != 0) return false;
-    out.targetLocal = a->target.elementLocal;
-    out.targetField = static_cast<int32_t>(a->target.field);
-    out.targetRecord = a->target.record;
-    out.targetVia = a->target.via;
-  }
   return f.Numbers(e, out, false);
 }
 
@@ -1221,16 +1230,7 @@ bool TIfPasScript::CompiledAssignmentPassNumeric(const void* handle, TNumericAss
   const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
   if (a->call || !a->expr || a->target.kind == TCOperand::kElement || a->target.kind == TCOperand::kElementField)
     return false;
-  out = TNumericAssignment();
-  out.targetLocal = a->target.kind == TCOperand::kLocal;
-  out.targetSlot = a->target.slot;
-  if (a->target.kind == TCOperand::kRecordField) {
-    if (a->target.nPrefix != 0) return false;
-    out.targetLocal = a->target.elementLocal;
-    out.targetField = static_cast<int32_t>(a->target.field);
-    out.targetRecord = a->target.record;
-    out.targetVia = a->target.via;
-  }
+  if (!NumericTarget(a->target, out)) return false;
   // Elements too: the passes read each where it lies, among calls that resize nothing.
   TPassForm<TCOperand, TCExpr> f{*this, true};
   return f.Numbers(a->expr, out, true);
