@@ -365,6 +365,29 @@ bool TIfPasScript::PureArgsOf(const TCExpr* e) const {
 namespace {
 int32_t RecordFieldPlace(const TTypeRec* t, std::string_view name);
 uint16_t RecordFieldKind(const TTypeRec* t, int32_t place);
+
+// The element type of array variable `var`; nil where it is no array.
+TTypeRec* ElementTypeOf(const TIfVariant* var) {
+  return var && var->VType && var->VType->Kind == CSV_Array ? GetTypeLink(static_cast<TTypeRec*>(var->VType->Ext))
+                                                            : nullptr;
+}
+
+// Element operand `o` made its element's field at `place` (the element of type `et`, the field
+// of kind `kind`), the parser moved past the field's name; false, `o` left as it was, for a
+// field of any kind but a number, BOOLEAN or STRING.
+template <class Operand>
+bool ElementFieldOperand(Operand& o, TIfPascalParser& parser, int32_t place, TTypeRec* et, uint16_t kind) {
+  if (kind != CSV_SInt32 && kind != CSV_UByte && kind != CSV_Extended && kind != CSV_Real && kind != CSV_Double &&
+      kind != CSV_Bool && kind != CSV_String)
+    return false;
+  parser.Next();
+  o.kind = Operand::kElementField;
+  o.field = static_cast<uint32_t>(place);
+  o.record = et;
+  o.fieldKind = kind;
+  o.endIdx = parser.CurrentIndex();
+  return true;
+}
 }  // namespace
 
 bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
@@ -571,24 +594,12 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
   if (o.kind == TCOperand::kElement && Parser.CurrTokenID() == CSTI_Period) {
     // Name[index].Field of an array of records: a field of a number, BOOLEAN or STRING kind,
     // as Name.Field of a record variable (CompileMember).
-    TIfVariant* var = GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
-    TTypeRec* et = var && var->VType && var->VType->Kind == CSV_Array
-                       ? GetTypeLink(static_cast<TTypeRec*>(var->VType->Ext))
-                       : nullptr;
+    TTypeRec* et = ElementTypeOf(GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot)));
     if (!et || et->Kind != CSV_Record) return false;
     Parser.Next();
     if (Parser.CurrTokenID() != CSTI_Identifier) return false;
     const int32_t fi = RecordFieldPlace(et, Parser.GetToken());
-    const uint16_t k = RecordFieldKind(et, fi);
-    if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool &&
-        k != CSV_String)
-      return false;
-    Parser.Next();
-    o.kind = TCOperand::kElementField;
-    o.field = static_cast<uint32_t>(fi);
-    o.record = et;
-    o.fieldKind = k;
-    o.endIdx = Parser.CurrentIndex();
+    if (!ElementFieldOperand(o, Parser, fi, et, RecordFieldKind(et, fi))) return false;
   }
   if ((o.kind == TCOperand::kLocal || o.kind == TCOperand::kGlobal) && Parser.CurrTokenID() == CSTI_Period &&
       !CompileMember(locals, o))
@@ -716,9 +727,7 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
 // anything else to the tokens before the statement.
 bool TIfPasScript::CompileElementObjectField(TIfList* locals, TCOperand& o) {
   TIfVariant* var = GetVarLink(o.elementLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
-  TTypeRec* et = var && var->VType && var->VType->Kind == CSV_Array
-                     ? GetTypeLink(static_cast<TTypeRec*>(var->VType->Ext))
-                     : nullptr;
+  TTypeRec* et = ElementTypeOf(var);
   if (!et || et->Kind != CSV_Class) return true;
   TIfList* els = var->Elements();
   TCreatedClass* inst = nullptr;
@@ -734,17 +743,7 @@ bool TIfPasScript::CompileElementObjectField(TIfList* locals, TCOperand& o) {
   if (!GetClassVariable2(inst, et, Parser.GetToken(), false, field)) return false;
   const int32_t at = VM_IndexOf(inst->Vars, field);
   const TIfVariant* lv = GetVarLink(field);
-  const uint16_t k = lv && lv->VType ? lv->VType->Kind : CSV_NONE;
-  if (at < 0 || (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double &&
-                 k != CSV_Bool && k != CSV_String))
-    return false;
-  Parser.Next();
-  o.kind = TCOperand::kElementField;
-  o.field = static_cast<uint32_t>(at);
-  o.record = et;
-  o.fieldKind = k;
-  o.endIdx = Parser.CurrentIndex();
-  return true;
+  return at >= 0 && ElementFieldOperand(o, Parser, at, et, lv && lv->VType ? lv->VType->Kind : CSV_NONE);
 }
 
 // Name[index] on an array variable, one index and no selector after it: the index compiled as
