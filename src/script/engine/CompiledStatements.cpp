@@ -507,12 +507,13 @@ struct TIfPasScript::TBlockStore {
 
 namespace {
 
-struct TRunningList {
+// A count held one higher while in scope (lists running, if statements being resolved).
+struct TScopeCount {
   int32_t& n;
-  explicit TRunningList(int32_t& count) : n(count) { ++n; }
-  ~TRunningList() { --n; }
-  TRunningList(const TRunningList&) = delete;
-  TRunningList& operator=(const TRunningList&) = delete;
+  explicit TScopeCount(int32_t& count) : n(count) { ++n; }
+  ~TScopeCount() { --n; }
+  TScopeCount(const TScopeCount&) = delete;
+  TScopeCount& operator=(const TScopeCount&) = delete;
 };
 
 }  // namespace
@@ -1957,7 +1958,7 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   if (start < 0 || !Types) return -1;
   if (PrepareCompiledBlock(withList, locals, kind, start) < 0) return -1;
   TBlockStore* st = blocks_.get();
-  TRunningList runningList(st->running);
+  TScopeCount runningList(st->running);
   TBlock* b = st->at[static_cast<size_t>(start)].get();
 
   bool recheck = false;  // something since the last check may have changed the tables
@@ -5577,11 +5578,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (lcl != locals || e.partIdx < 0 || e.end < 0) return -1;
     const uint32_t hooksOnEntry = hooks;
     --hooks;
-    struct Nest {
-      int& n;
-      explicit Nest(int& v) : n(v) { ++n; }
-      ~Nest() { --n; }
-    } nest(ifNesting);
+    TScopeCount nest(ifNesting);
     tryDeepest = std::max(tryDeepest, ifNesting);
     // The list RunBegin runs from `from` (of `kind`), returning at `closer`: nil where it is
     // empty (RunBlockLoop returns at once), *got where it is not taken.
@@ -5722,11 +5719,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // No hook of its own; each branch's before its labels, the statements' as they run or
       // are skipped. An if statement in a branch may not leave its pass to the tokens.
       --hooks;
-      struct Nest {
-        int& n;
-        explicit Nest(int& v) : n(v) { ++n; }
-        ~Nest() { --n; }
-      } nest(ifNesting);
+      TScopeCount nest(ifNesting);
       if (e.caseStrings) {
         if (const int got = resolveTextSelector(e, lcl, r); got <= 0) return got;
       } else {
@@ -5800,11 +5793,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // Only an if statement of the loop's own list may leave a branch to the tokens: the pass
       // stops before it, so nothing of the statement has run.
       const bool mayStop = resumeAt && !inBody && ifNesting == 0;
-      struct Nest {
-        int& n;
-        explicit Nest(int& v) : n(v) { ++n; }
-        ~Nest() { --n; }
-      } nest(ifNesting);
+      TScopeCount nest(ifNesting);
       if (e.skipThen < 0 || e.skipElse < 0) return -1;
       // A branch ending at a continue ends the pass's iteration (not in a repeat loop, where the
       // tokens fail at it). Only where no else part follows it: after a then part that ends so,
@@ -6192,7 +6181,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // The passes as the loop would run them: the list's level entered once for all (RunBegin's),
     // every statement at it; the blocks kept while a method may compile others, and the plan
     // while a method may reach this loop again.
-    TRunningList runningList(st->running);
+    TScopeCount runningList(st->running);
     struct Busy {
       bool& b;
       explicit Busy(bool& f) : b(f) { b = true; }
