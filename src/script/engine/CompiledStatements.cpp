@@ -2853,6 +2853,15 @@ struct TResolvedAssignment {
     scripts.clear();
     scriptPtrs.clear();
   }
+  // No value left to work out nor target to write (a statement resolved as one that has none).
+  void ForgetValue() {
+    ForgetCalls();
+    nodes.clear();
+    root = -1;
+    quick = 0;
+    text = nullptr;
+    target = nullptr;
+  }
   // Elements of arrays read or written, where the tokens may fail: the pass runs the statement
   // checked (a number assignment by `checked`, an if statement's condition and its branches'
   // statements) and stops before it where it fails, with nothing of it done. Only statements
@@ -5524,12 +5533,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (o.kind == 2 || o.kind == 3) {
       TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? lcl : Variables, o.slot));
       if (!lv || !lv->VType || (lv->VType->Kind != CSV_String && lv->VType->Kind != CSV_Char)) return -1;
-      r.ForgetCalls();
-      r.nodes.clear();
-      r.root = -1;
-      r.quick = 0;
-      r.text = nullptr;
-      r.target = nullptr;
+      r.ForgetValue();
       r.added = nullptr;
       if (lv->VType->Kind == CSV_Char)
         r.charSelector = &lv->V.tchar;
@@ -5636,12 +5640,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         return got;
       }
     }
-    r.ForgetCalls();
-    r.nodes.clear();
-    r.root = -1;
-    r.quick = 0;
-    r.target = nullptr;
-    r.text = nullptr;
+    r.ForgetValue();
     r.elsePart.clear();
     r.caseParts.clear();
     // Sized once: resolved statements are kept by address.
