@@ -3410,10 +3410,7 @@ class TFastBuilder {
       default:
         break;
     }
-    TFastNode& f = Add();
-    f.fx = &FastEvalX;
-    f.at = at;
-    return Sub(f);
+    return Evaluated(at, true);
   }
 
   // The LONGINT (or BOOLEAN) value of node `at`.
@@ -3526,10 +3523,7 @@ class TFastBuilder {
       default:
         break;
     }
-    TFastNode& f = Add();
-    f.fi = &FastEvalI;
-    f.at = at;
-    return Sub(f);
+    return Evaluated(at, false);
   }
 
   // kCmpS node `n` as FastTextCmp runs it: an element of an array of strings on one side at
@@ -3747,15 +3741,8 @@ class TFastBuilder {
   // such an element by the operations it is an operand of.
   Ref ElemField(const TNumNode& n) {
     if (n.record && n.record->Kind == CSV_Class && n.field >= 0) return ObjectElemField(n);
-    if (!n.record || n.record->Kind != CSV_Record || n.field < 0) {
-      TFastNode& f = Add();
-      if (n.code == kElemI || n.code == kElemB)
-        f.fi = &FastEvalI;
-      else
-        f.fx = &FastEvalX;
-      f.at = static_cast<int16_t>(&n - r_.nodes.data());
-      return Sub(f);
-    }
+    if (!n.record || n.record->Kind != CSV_Record || n.field < 0)
+      return Evaluated(static_cast<int16_t>(&n - r_.nodes.data()), n.code != kElemI && n.code != kElemB);
     bool plus = false;
     TFastNode& f = FieldOfElement(n, kFastElemFieldI, kFastElemFieldX, CSV_Record, plus);
     if (plus && n.code == kElemI && fieldsCount_ < kInlined) fields_[fieldsCount_++] = &f;
@@ -3826,6 +3813,17 @@ class TFastBuilder {
     out.kind = kind;
     out.v.*field = value;
     return out;
+  }
+
+  // Node `at` worked out by the general evaluation: EvalX where `real`, EvalI otherwise.
+  Ref Evaluated(int16_t at, bool real) {
+    TFastNode& f = Add();
+    if (real)
+      f.fx = &FastEvalX;
+    else
+      f.fi = &FastEvalI;
+    f.at = at;
+    return Sub(f);
   }
 
   static TFastOperand SubOf(const TFastNode* s) {
