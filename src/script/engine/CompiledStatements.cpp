@@ -2428,8 +2428,13 @@ int32_t FastEvalI(const TFastNode& n, TNumRun& c) { return EvalI<true>(n.at, c);
   return ViewElementLookedUp(v, index, kind, c);
 }
 
+// LONGINT variable `var` plus the literal `off`, wrapping as kAddI and kSubI do.
+[[gnu::always_inline]] inline int32_t VarPlus(const int32_t* var, int32_t off) {
+  return static_cast<int32_t>(static_cast<uint32_t>(*var) + static_cast<uint32_t>(off));
+}
+
 [[gnu::always_inline]] inline int32_t ElemValueI(const TFastNode& e, TNumRun& c) {
-  const auto index = static_cast<int32_t>(static_cast<uint32_t>(*e.elemIndex) + static_cast<uint32_t>(e.elemOff));
+  const int32_t index = VarPlus(e.elemIndex, e.elemOff);
   const TIfVariant* v = ViewElement(*e.b.view, index, CSV_SInt32, c);
   return v ? v->V.ts32 : 0;
 }
@@ -2494,7 +2499,7 @@ template <uint16_t Kind>
 constexpr uint8_t kFVarPlus = 3;
 template <uint8_t K>
 [[gnu::always_inline]] inline int32_t FieldIndex(const TFastNode& n, TNumRun& c) {
-  if constexpr (K == kFVarPlus) return static_cast<int32_t>(static_cast<uint32_t>(*n.a.i) + static_cast<uint32_t>(n.elemOff));
+  if constexpr (K == kFVarPlus) return VarPlus(n.a.i, n.elemOff);
   else return FastReadI<K>(n.a, c);
 }
 
@@ -2592,8 +2597,7 @@ int32_t FastCopyCmp(const TFastNode& n, TNumRun& c) {
 // `at`), or, without a view, a text where it lies (`copy.text`: a literal's or a variable's).
 [[gnu::always_inline]] inline const std::string* FastTextSide(const TFastNode& s, TNumRun& c) {
   if (!s.a.view) return s.copy.text;
-  const int32_t index = s.b.i ? static_cast<int32_t>(static_cast<uint32_t>(*s.b.i) + static_cast<uint32_t>(s.elemOff))
-                              : EvalI<true>(s.at, c);
+  const int32_t index = s.b.i ? VarPlus(s.b.i, s.elemOff) : EvalI<true>(s.at, c);
   if (c.fail) return nullptr;
   const TIfVariant* e = ViewElement(*s.a.view, index, CSV_String, c);
   return e ? &e->Str : nullptr;
@@ -4133,10 +4137,9 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
   TNumRun& c = CheckedRunIn(r, locals, variables, engine);
   TIfVariant* target = r.target;
   if (r.targetIndex >= 0) {
-    const int32_t index =
-        r.targetIndexVar ? static_cast<int32_t>(static_cast<uint32_t>(*r.targetIndexVar) + static_cast<uint32_t>(r.targetIndexOff))
-        : r.fastIndex    ? r.fastIndex->fi(*r.fastIndex, c)
-                         : EvalI<true>(r.targetIndex, c);
+    const int32_t index = r.targetIndexVar ? VarPlus(r.targetIndexVar, r.targetIndexOff)
+                          : r.fastIndex      ? r.fastIndex->fi(*r.fastIndex, c)
+                                             : EvalI<true>(r.targetIndex, c);
     if (c.fail) return false;
     const uint16_t kind = r.targetField >= 0 ? FieldElementKind(r.targetRecord) : r.targetKind;
     target = r.targetView ? ViewElement(*r.targetView, index, kind, c) : PassElement(target, index, kind, c);
@@ -4162,6 +4165,11 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
 }
 
 bool RunCheckedNever(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*, TPassUndo*) { return false; }
+
+// The index of text part `p`'s element: its LONGINT variable plus a literal, else worked out.
+[[gnu::always_inline]] inline int32_t PartIndex(const TTextPart& p, const TResolvedAssignment& r, TNumRun& c) {
+  return p.indexVar ? VarPlus(p.indexVar, p.indexOff) : EvalI<true>(r.nodes[static_cast<size_t>(p.at)].a, c);
+}
 
 // An element's text made `source` (kept where it is that very text) with `literal` after it.
 [[gnu::always_inline]] inline void TextThenLiteral(std::string& text, const std::string& source,
@@ -4202,10 +4210,9 @@ bool RunTextElementViewed(TResolvedAssignment& r, TIfList* locals, TIfList* vari
                           TPassUndo* undo) {
   if (undo) return false;
   TNumRun& c = CheckedRunIn(r, locals, variables, engine);
-  const int32_t index =
-      r.targetIndexVar ? static_cast<int32_t>(static_cast<uint32_t>(*r.targetIndexVar) + static_cast<uint32_t>(r.targetIndexOff))
-      : r.quick        ? QuickValue(r.qa)
-                       : EvalI<true>(r.targetIndex, c);
+  const int32_t index = r.targetIndexVar ? VarPlus(r.targetIndexVar, r.targetIndexOff)
+                        : r.quick          ? QuickValue(r.qa)
+                                           : EvalI<true>(r.targetIndex, c);
   if (c.fail) return false;
   TIfVariant* target = ViewElement(*r.targetView, index, CSV_String, c);
   if (!target || (target->Flags & 1)) return false;
@@ -4216,9 +4223,7 @@ bool RunTextElementViewed(TResolvedAssignment& r, TIfList* locals, TIfList* vari
   const TTextPart& p = r.textParts[0];
   const std::string* source = p.text;
   if (p.how == TTextPart::kElement) {
-    const int32_t at =
-        p.indexVar ? static_cast<int32_t>(static_cast<uint32_t>(*p.indexVar) + static_cast<uint32_t>(p.indexOff))
-                   : EvalI<true>(r.nodes[static_cast<size_t>(p.at)].a, c);
+    const int32_t at = PartIndex(p, r, c);
     if (c.fail) return false;
     const TIfVariant* e = ViewElement(*p.view, at, CSV_String, c);
     if (!e) return false;
@@ -4294,9 +4299,7 @@ bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variabl
     const TTextPart& p = r.textParts[k];
     const std::string* t = p.text;
     if (p.how == TTextPart::kElement) {
-      const int32_t index =
-          p.indexVar ? static_cast<int32_t>(static_cast<uint32_t>(*p.indexVar) + static_cast<uint32_t>(p.indexOff))
-                     : EvalI<true>(r.nodes[static_cast<size_t>(p.at)].a, c);
+      const int32_t index = PartIndex(p, r, c);
       if (c.fail) return false;
       TIfVariant* e = ViewElement(*p.view, index, p.view->kind, c);
       if (e && p.field >= 0) {
