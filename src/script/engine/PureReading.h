@@ -1,6 +1,8 @@
 #pragma once
-// What the readers of functions run without tokens (numbers, REAL values) share: a token's kind,
-// a var section's groups of names and a begin ... end block, read as the token walk reads them.
+// What the readers of functions run without tokens (numbers, REAL values) share, read as the
+// token walk reads it: a token's kind, a function's head (its parameters and var section), an
+// expression's operands and operators (each reader making its own nodes), a branch and a
+// begin ... end block, and the stamp of what the functions were read from.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
