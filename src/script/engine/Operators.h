@@ -65,6 +65,9 @@ inline bool ComparisonHolds(int c, TPerformType op) {
   }
 }
 
+// Whether `op` is one of the six comparisons ComparisonHolds answers for.
+inline bool IsComparison(TPerformType op) { return op >= PtGreater && op <= PtLessEqual; }
+
 template <typename T>
 int ThreeWay(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);

@@ -443,8 +443,6 @@ class TPureReader {
   bool Statement(std::vector<TPStmt>& list, int32_t& p, int depth);
   bool Block(std::vector<TPStmt>& list, int32_t& p, int depth);
   bool Branch(std::vector<TPStmt>& part, int32_t& p, bool& block, std::vector<int32_t>& skipTurns, int depth);
-  // The var section at `p` (after the var) as ProcessVars reads it, its variables after RESULT.
-  bool Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types);
   int16_t Add(TPExpr& x, TPNode n) {
     const auto leaf = [&](int16_t i) {
       return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
@@ -475,11 +473,7 @@ class TPureReader {
 }  // namespace
 
 struct TIfPasScript::TPureStore {
-  uint64_t generation = 0;
-  size_t count = 0;
-  uint64_t procsVersion = 0;
-  uint64_t varsVersion = 0;
-  size_t typeNames = 0;  // var sections name their types
+  TReadStamp stamp;
   std::unordered_map<const TProcedure*, std::unique_ptr<TPureFn>> fns;
   std::unordered_map<const TProcedure*, bool> refused;
   // The function found last, while the maps stand: a call site calls the same one again.
@@ -498,17 +492,13 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   if (const auto f = fns_.find(proc); f != fns_.end()) return f->second.get();
   if (refused_.count(proc) || depth > 8) return nullptr;
   refused_[proc] = true;  // until it is read whole
-  if (!MainTextFunction(e_, proc)) return nullptr;
-  const char resultType = IntOrBoolean(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
-  if (!resultType) return nullptr;
   std::vector<std::string> names;
   std::vector<char> types;
-  const int32_t n = ReadParameterSlots(e_, proc, kMaxParams, IntOrBoolean, resultType, names, types);
+  // LONGINT and BOOLEAN slots only; the body at its begin.
+  int32_t p = 0;
+  const int32_t n = ReadHead(e_, t_, proc, IntOrBoolean, IntOrBoolean, kMaxParams, IntOrBoolean, kMaxSlots, false,
+                             names, types, p);
   if (n < 0) return nullptr;
-  // The body at its entry: begin, after a var section of LONGINT and BOOLEAN variables.
-  int32_t p = BodyEntry(e_, proc);
-  if (Kind(p) == CSTII_var && !Vars(++p, names, types)) return nullptr;
-  if (Kind(p) != CSTII_begin) return nullptr;
   auto fn = std::make_unique<TPureFn>();
   fn->params = static_cast<uint32_t>(n);
   fn->locals = static_cast<uint32_t>(names.size()) - fn->params - 1;
@@ -556,10 +546,6 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   return raw;
 }
 
-bool TPureReader::Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types) {
-  return ReadVarGroups(e_, t_, p, kMaxSlots, false, IntOrBoolean, names, types);
-}
-
 // `begin` statements `end`, as RunBegin's block reads it; p after the end.
 bool TPureReader::Block(std::vector<TPStmt>& list, int32_t& p, int depth) {
   return ReadBlock(t_, p, depth > 16, [&](int32_t& at) { return Statement(list, at, depth); });
@@ -570,29 +556,18 @@ bool TPureReader::Block(std::vector<TPStmt>& list, int32_t& p, int depth) {
 // the hook at each begin it meets outside a block, and steps over that block: `skipTurns`.
 bool TPureReader::Branch(std::vector<TPStmt>& part, int32_t& p, bool& block, std::vector<int32_t>& skipTurns,
                          int depth) {
-  const int32_t start = p;
   block = Kind(p) == CSTII_begin;
-  if (block) {
-    std::vector<TPStmt> inner;
-    if (!Block(inner, p, depth + 1)) return false;
-    part = std::move(inner);
-  } else if (Kind(p) != CSTI_Identifier && Kind(p) != CSTII_if && Kind(p) != CSTII_exit &&
-             Kind(p) != CSTII_while) {
-    return false;
-  } else if (!Statement(part, p, depth + 1)) {
-    return false;
-  } else {
-    int nest = 0;
-    for (int32_t i = start; i < p; ++i) {
-      if (Kind(i) == CSTII_begin) {
-        if (nest++ == 0) skipTurns.push_back(i);
-      } else if (Kind(i) == CSTII_end) {
-        --nest;
-      }
-    }
-  }
-  const TIfPasToken after = Kind(p);
-  return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
+  return ReadBranch(
+      t_, p,
+      [](TIfPasToken k) { return k == CSTI_Identifier || k == CSTII_if || k == CSTII_exit || k == CSTII_while; },
+      [&](int32_t& at) {
+        std::vector<TPStmt> inner;
+        if (!Block(inner, at, depth + 1)) return false;
+        part = std::move(inner);
+        return true;
+      },
+      [&](int32_t& at) { return Statement(part, at, depth + 1); }, [&](int32_t i) { skipTurns.push_back(i); },
+      [](TIfPasToken) { return true; });
 }
 
 bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
@@ -665,19 +640,18 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
 bool TPureReader::Expr(TPExpr& x, int32_t& p, TIfPasToken stopOn, char& type, int depth) {
   if (depth > 16) return false;
   nesting_ = std::max(nesting_, static_cast<uint32_t>(depth));
-  struct Item {
-    int16_t node;
-    char type;
+  const auto operand = [&](int32_t& q, const TPrefixes& prefixes, TReadValue& v) {
+    if (!Operand(x, q, v.node, v.type, depth)) return false;
+    if ((prefixes.signs && v.type != 'I') || (prefixes.nots && v.type != 'B')) return false;
+    if (prefixes.negate || prefixes.invert) {
+      TPNode n;
+      n.code = prefixes.negate ? pNeg : pNot;
+      n.a = v.node;
+      v.node = Add(x, std::move(n));
+    }
+    return true;
   };
-  std::vector<Item> values;
-  std::vector<std::pair<TPerformType, int>> ops;
-  const auto apply = [&]() -> bool {
-    const auto [op, level] = ops.back();
-    ops.pop_back();
-    if (values.size() < 2) return false;
-    const Item r = values.back();
-    values.pop_back();
-    const Item l = values.back();
+  const auto combine = [&](TPerformType op, TReadValue l, TReadValue r, TReadValue& v) {
     TPNode n;
     n.a = l.node;
     n.b = r.node;
@@ -694,57 +668,21 @@ bool TPureReader::Expr(TPExpr& x, int32_t& p, TIfPasToken stopOn, char& type, in
         n.code = op == PtAnd ? pAnd : pOr;
         out = 'B';
         break;
-      case PtGreater:
-      case PtLess:
-      case PtEqual:
-      case PtNotEqual:
-      case PtGreaterEqual:
-      case PtLessEqual:
+      default:
+        if (!IsComparison(op)) return false;
         n.code = pCmp;
         n.cmp = op;
         out = 'B';
         break;
-      default:
-        return false;
     }
     if ((n.code != pAnd && n.code != pOr) && (l.type != 'I' || r.type != 'I')) return false;
-    values.back() = Item{Add(x, std::move(n)), out};
+    v = TReadValue{Add(x, std::move(n)), out};
     return static_cast<int32_t>(x.nodes.size()) < kMaxNodes;
   };
-  while (true) {
-    const TIfPasToken k = Kind(p);
-    if (k == stopOn || EndsExpression(k)) break;
-    if (k == CSTI_EOF) return false;
-    if (values.size() > ops.size()) {
-      TPerformType op{};
-      const int level = OperatorOf(k, op);
-      if (!level) return false;  // a name ends an assignment's expression, an error elsewhere
-      while (!ops.empty() && ops.back().second <= level)
-        if (!apply()) return false;
-      ops.emplace_back(op, level);
-      ++p;
-      continue;
-    }
-    int16_t node = -1;
-    char t = 0;
-    const auto [negate, signs, invert, nots] = ReadPrefixes(t_, p);
-    // not on a BOOLEAN operand alone (on a number it is the bitwise one, mixed with signs
-    // applied in their order): anything else is left to the general path.
-    if ((nots && signs) || !Operand(x, p, node, t, depth)) return false;
-    if ((signs && t != 'I') || (nots && t != 'B')) return false;
-    if (negate || invert) {
-      TPNode n;
-      n.code = negate ? pNeg : pNot;
-      n.a = node;
-      node = Add(x, std::move(n));
-    }
-    values.push_back(Item{node, t});
-  }
-  if (values.empty() || values.size() != ops.size() + 1) return false;
-  while (!ops.empty())
-    if (!apply()) return false;
-  x.root = values[0].node;
-  type = values[0].type;
+  TReadValue whole;
+  if (!ReadOperations(t_, p, stopOn, operand, combine, whole)) return false;
+  x.root = whole.node;
+  type = whole.type;
   return true;
 }
 
@@ -763,17 +701,10 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
     ++p;
     TPExpr sub;
     // Brackets: their own expression, its nodes moved into this one's.
-    const size_t base = x.nodes.size();
     char t = 0;
     if (!Expr(sub, p, CSTI_CloseRound, t, depth + 1) || Kind(p) != CSTI_CloseRound) return false;
     ++p;
-    for (TPNode& n : sub.nodes) {
-      if (n.a >= 0) n.a = static_cast<int16_t>(n.a + base);
-      if (n.b >= 0) n.b = static_cast<int16_t>(n.b + base);
-      for (int16_t& a : n.args) a = static_cast<int16_t>(a + base);
-      x.nodes.push_back(std::move(n));
-    }
-    node = static_cast<int16_t>(sub.root + base);
+    node = AppendNodes(x.nodes, sub.nodes, sub.root);
     type = t;
     return static_cast<int32_t>(x.nodes.size()) < kMaxNodes;
   }
@@ -792,14 +723,13 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
     ++p;
     return true;
   }
-  if (const int32_t g = VM_Find(e_.Variables, name); g >= 0) {
-    // TRUE and FALSE, the read-only BOOLEAN values every program has; no other global.
-    const TIfVariant* v = VM_Get(e_.Variables, static_cast<uint32_t>(g));
-    if ((name != "TRUE" && name != "FALSE") || !v || !(v->Flags & 1) || !v->VType || v->VType->Kind != CSV_Bool)
-      return false;
+  // TRUE and FALSE; no other global.
+  int32_t value = 0;
+  if (const int global = TrueOrFalse(e_, name, value); global >= 0) {
+    if (global == 0) return false;
     TPNode n;
     n.code = pConst;
-    n.v = v->V.tbool ? 1 : 0;
+    n.v = value;
     node = Add(x, std::move(n));
     type = 'B';
     ++p;
@@ -830,14 +760,7 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
     if (!Expr(arg, p, CSTI_CloseRound, t, depth + 1) || t != fn->types[a]) return false;
     if (Kind(p) != (a + 1 == fn->params ? CSTI_CloseRound : CSTI_Comma)) return false;
     ++p;
-    const size_t base = x.nodes.size();
-    for (TPNode& m : arg.nodes) {
-      if (m.a >= 0) m.a = static_cast<int16_t>(m.a + base);
-      if (m.b >= 0) m.b = static_cast<int16_t>(m.b + base);
-      for (int16_t& aa : m.args) aa = static_cast<int16_t>(aa + base);
-      x.nodes.push_back(std::move(m));
-    }
-    n.args.push_back(static_cast<int16_t>(arg.root + base));
+    n.args.push_back(AppendNodes(x.nodes, arg.nodes, arg.root));
     if (static_cast<int32_t>(x.nodes.size()) >= kMaxNodes) return false;
   }
   if (fn->params == 0) {
@@ -853,25 +776,15 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
 
 const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
   refused = -1;
-  const size_t count = Parser.Tokens().size();
   TPureStore* st = pure_.get();
   if (!st) {
     pure_.reset(new TPureStore());
     st = pure_.get();
   }
-  const uint64_t procs = Procedures ? Procedures->Version() : 0;
-  const uint64_t vars = Variables ? Variables->Version() : 0;
-  const size_t typeNames = Types ? Types->ByName.size() : 0;
-  if (st->generation != Parser.Generation() || st->count != count || st->procsVersion != procs ||
-      st->varsVersion != vars || st->typeNames != typeNames) {
+  if (!StampHolds(*this, st->stamp)) {
     st->fns.clear();
     st->refused.clear();
     st->lastProc = nullptr;
-    st->generation = Parser.Generation();
-    st->count = count;
-    st->procsVersion = procs;
-    st->varsVersion = vars;
-    st->typeNames = typeNames;
   }
   const TPureFn* fn = nullptr;
   if (proc == st->lastProc) {

@@ -1,6 +1,8 @@
 #pragma once
-// What the readers of functions run without tokens (numbers, REAL values) share: a token's kind,
-// a var section's groups of names and a begin ... end block, read as the token walk reads them.
+// What the readers of functions run without tokens (numbers, REAL values) share, read as the
+// token walk reads it: a token's kind, a function's head (its parameters and var section), an
+// expression's operands and operators (each reader making its own nodes), a branch and a
+// begin ... end block, and the stamp of what the functions were read from.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
 #include "script/engine/IfsUtl.h"
 
 namespace script {
@@ -53,6 +56,28 @@ bool ReadVarGroups(TIfPasScript& e, const std::vector<TIFToken>& t, int32_t& p, 
   return true;
 }
 
+// What the functions a reader keeps were read from: the tokens, and the tables of procedures,
+// variables and type names (var sections name their types) their names were looked up in.
+struct TReadStamp {
+  uint64_t generation = 0;
+  size_t count = 0;
+  uint64_t procsVersion = 0;
+  uint64_t varsVersion = 0;
+  size_t typeNames = 0;
+};
+
+// Whether `s` still stands for what `e` holds; where not, it is renewed, and the functions read
+// before are to be read again.
+inline bool StampHolds(const TIfPasScript& e, TReadStamp& s) {
+  const TReadStamp now{e.Parser.Generation(), e.Parser.Tokens().size(), e.Procedures ? e.Procedures->Version() : 0,
+                       e.Variables ? e.Variables->Version() : 0, e.Types ? e.Types->ByName.size() : 0};
+  if (now.generation == s.generation && now.count == s.count && now.procsVersion == s.procsVersion &&
+      now.varsVersion == s.varsVersion && now.typeNames == s.typeNames)
+    return true;
+  s = now;
+  return false;
+}
+
 // Whether `proc` is a script function of the main text, one these readers may take.
 inline bool MainTextFunction(const TIfPasScript& e, const TProcedure* proc) {
   return proc && proc->Mode == 0 && !proc->ClassType && (!proc->Owner || proc->Owner == &e) && proc->Entry >= 0;
@@ -87,6 +112,26 @@ inline int32_t BodyEntry(TIfPasScript& e, const TProcedure* proc) {
   return p;
 }
 
+// The head of `proc` as a reader takes it, p at its body's begin: a function of the main text
+// whose result's type has a letter (`resultOf`), the slots of its parameters (ReadParameterSlots,
+// at most `params`) and RESULT, then its var section's variables (ReadVarGroups, all the slots
+// at most `slots`, folded to capitals where `upper`). The count of parameters, -1 where
+// anything is refused.
+template <class ResultOf, class ParamOf, class VarOf>
+int32_t ReadHead(TIfPasScript& e, const std::vector<TIFToken>& t, const TProcedure* proc, ResultOf resultOf,
+                 ParamOf paramOf, size_t params, VarOf varOf, size_t slots, bool upper,
+                 std::vector<std::string>& names, std::vector<char>& types, int32_t& p) {
+  if (!MainTextFunction(e, proc)) return -1;
+  const char resultType = resultOf(GetTypeLink(IntProcDefParam(e, proc->Decl, 0)));
+  if (!resultType) return -1;
+  const int32_t n = ReadParameterSlots(e, proc, params, paramOf, resultType, names, types);
+  if (n < 0) return -1;
+  p = BodyEntry(e, proc);
+  if (TokenKindAt(t, p) == CSTII_var && !ReadVarGroups(e, t, ++p, slots, upper, varOf, names, types)) return -1;
+  if (TokenKindAt(t, p) != CSTII_begin) return -1;
+  return n;
+}
+
 // The signs and `not`s before an operand, p after them: whether a minus or a not is left in
 // effect after they cancel in pairs, and whether any sign or any not stood there.
 struct TPrefixes {
@@ -105,6 +150,88 @@ inline TPrefixes ReadPrefixes(const std::vector<TIFToken>& t, int32_t& p) {
     }
   }
   return r;
+}
+
+// An operand or an operation of an expression being read: its node and its type's letter.
+struct TReadValue {
+  int16_t node = -1;
+  char type = 0;
+};
+
+// An expression from `p` up to `stopOn` or a token that ends one, p at that token, its
+// operators bound as calc binds them (level 1 before 2 before 3, each left to right), the whole
+// in `whole`. `operand(p, prefixes, value)` reads an operand from p (after its signs and nots,
+// `prefixes`) and p after it; `combine(op, l, r, value)` makes `l op r`. False where either
+// refuses or the tokens are no expression; also where signs and nots stand before one operand:
+// not is taken on a BOOLEAN operand alone (on a number it is the bitwise one, mixed with signs
+// applied in their order), anything else is left to the general path.
+template <class Operand, class Combine>
+bool ReadOperations(const std::vector<TIFToken>& t, int32_t& p, TIfPasToken stopOn, Operand operand,
+                    Combine combine, TReadValue& whole) {
+  std::vector<TReadValue> values;
+  std::vector<std::pair<TPerformType, int>> ops;
+  const auto apply = [&]() -> bool {
+    const auto [op, level] = ops.back();
+    ops.pop_back();
+    if (values.size() < 2) return false;
+    const TReadValue r = values.back();
+    values.pop_back();
+    const TReadValue l = values.back();
+    return combine(op, l, r, values.back());
+  };
+  while (true) {
+    const TIfPasToken k = TokenKindAt(t, p);
+    if (k == stopOn || EndsExpression(k)) break;
+    if (k == CSTI_EOF) return false;
+    if (values.size() > ops.size()) {
+      TPerformType op{};
+      const int level = OperatorOf(k, op);
+      if (!level) return false;  // a name ends an assignment's expression, an error elsewhere
+      while (!ops.empty() && ops.back().second <= level)
+        if (!apply()) return false;
+      ops.emplace_back(op, level);
+      ++p;
+      continue;
+    }
+    const TPrefixes prefixes = ReadPrefixes(t, p);
+    TReadValue value;
+    if ((prefixes.nots && prefixes.signs) || !operand(p, prefixes, value)) return false;
+    values.push_back(value);
+  }
+  if (values.empty() || values.size() != ops.size() + 1) return false;
+  while (!ops.empty())
+    if (!apply()) return false;
+  whole = values[0];
+  return true;
+}
+
+// The nodes of a bracket's or an argument's own expression, `sub` with its root `root`, moved
+// to the end of `nodes`, their references to each other (operands, and a call's arguments where
+// nodes have them) moved with them: the index of the root there.
+template <class Node>
+int16_t AppendNodes(std::vector<Node>& nodes, std::vector<Node>& sub, int16_t root) {
+  const size_t base = nodes.size();
+  for (Node& n : sub) {
+    if (n.a >= 0) n.a = static_cast<int16_t>(n.a + base);
+    if (n.b >= 0) n.b = static_cast<int16_t>(n.b + base);
+    if constexpr (requires { n.args; })
+      for (int16_t& a : n.args) a = static_cast<int16_t>(a + base);
+    nodes.push_back(std::move(n));
+  }
+  return static_cast<int16_t>(root + base);
+}
+
+// What a global named `name` (in capitals) is to these readers: -1 no global; 1 TRUE or FALSE,
+// the read-only BOOLEAN values every program has, its value in `value` (0 or 1); 0 any other
+// global, which they do not read.
+inline int TrueOrFalse(TIfPasScript& e, const std::string& name, int32_t& value) {
+  const int32_t g = VM_Find(e.Variables, name);
+  if (g < 0) return -1;
+  const TIfVariant* v = VM_Get(e.Variables, static_cast<uint32_t>(g));
+  if ((name != "TRUE" && name != "FALSE") || !v || !(v->Flags & 1) || !v->VType || v->VType->Kind != CSV_Bool)
+    return 0;
+  value = v->V.tbool ? 1 : 0;
+  return 1;
 }
 
 // `begin` statements `end`, as RunBegin's block reads it, each statement by `statement(p)`;
@@ -127,6 +254,37 @@ bool ReadBlock(const std::vector<TIFToken>& t, int32_t& p, bool deep, Statement 
     const TIfPasToken after = TokenKindAt(t, p);
     if (after != CSTI_SemiColon && after != CSTII_end) return false;
   }
+}
+
+// A branch of an if statement or a loop's body from p, p after it: a block (`block(p)`), or
+// one statement (`statement(p)`) of a kind `starts` takes, that ends at ;, end or else
+// (RunBegin's single statement). Skipping that one statement (SkipOne) calls the hook at each
+// begin it meets outside a block, and steps over that block: each such begin's index given to
+// `onBegin`; `other(kind)` asked of the statement's tokens but begins and ends, false where the
+// reader cannot tell what SkipOne does with one.
+template <class Starts, class Block, class Statement, class OnBegin, class Other>
+bool ReadBranch(const std::vector<TIFToken>& t, int32_t& p, Starts starts, Block block, Statement statement,
+                OnBegin onBegin, Other other) {
+  const int32_t start = p;
+  if (TokenKindAt(t, p) == CSTII_begin) {
+    if (!block(p)) return false;
+  } else if (!starts(TokenKindAt(t, p)) || !statement(p)) {
+    return false;
+  } else {
+    int nest = 0;
+    for (int32_t i = start; i < p; ++i) {
+      const TIfPasToken k = TokenKindAt(t, i);
+      if (k == CSTII_begin) {
+        if (nest++ == 0) onBegin(i);
+      } else if (k == CSTII_end) {
+        --nest;
+      } else if (!other(k)) {
+        return false;
+      }
+    }
+  }
+  const TIfPasToken after = TokenKindAt(t, p);
+  return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
 }
 
 }  // namespace script

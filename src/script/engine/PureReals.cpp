@@ -349,7 +349,6 @@ class TRReader {
   bool Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level);
   bool Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level);
   bool Branch(std::vector<TRStmt>& part, int32_t& p, uint32_t& skip, uint32_t level);
-  bool Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types);
   int16_t Add(TRExpr& x, TRNode n) {
     x.nodes.push_back(n);
     return static_cast<int16_t>(x.nodes.size() - 1);
@@ -371,15 +370,15 @@ class TRReader {
 };
 
 std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
-  if (!MainTextFunction(e_, proc)) return nullptr;
-  const char resultType = TypeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
-  if (resultType != 'D' && resultType != 'X') return nullptr;
+  // A real result, number parameters, and variables of numbers and BOOLEANs.
+  const auto realOf = [](const TTypeRec* t) -> char {
+    const char c = TypeOf(t);
+    return c == 'D' || c == 'X' ? c : 0;
+  };
   const auto numberOf = [](const TTypeRec* t) -> char { return Number(TypeOf(t)) ? TypeOf(t) : 0; };
-  const int32_t n = ReadParameterSlots(e_, proc, kRMaxParams, numberOf, resultType, names_, types_);
+  int32_t p = 0;
+  const int32_t n = ReadHead(e_, t_, proc, realOf, numberOf, kRMaxParams, TypeOf, kRMaxSlots, true, names_, types_, p);
   if (n < 0) return nullptr;
-  int32_t p = BodyEntry(e_, proc);
-  if (Kind(p) == CSTII_var && !Vars(++p, names_, types_)) return nullptr;
-  if (Kind(p) != CSTII_begin) return nullptr;
   auto fn = std::make_unique<TRFn>();
   fn->params = static_cast<uint32_t>(n);
   if (!Block(fn->body, p, 0) || Kind(p) != CSTI_SemiColon) return nullptr;
@@ -390,10 +389,6 @@ std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
   return fn;
 }
 
-bool TRReader::Vars(int32_t& p, std::vector<std::string>& names, std::vector<char>& types) {
-  return ReadVarGroups(e_, t_, p, kRMaxSlots, true, [](const TTypeRec* t) { return TypeOf(t); }, names, types);
-}
-
 bool TRReader::Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level) {
   return ReadBlock(t_, p, level > 16, [&](int32_t& at) { return Statement(list, at, level); });
 }
@@ -402,36 +397,23 @@ bool TRReader::Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level) {
 // ends at ;, end or else (RunBegin's single statement), or a block (skipped without a turn).
 // Skipping one statement calls the hook at each begin it meets outside a block: `skip`.
 bool TRReader::Branch(std::vector<TRStmt>& part, int32_t& p, uint32_t& skip, uint32_t level) {
-  const int32_t start = p;
   levels_ = std::max(levels_, level + 1);
-  if (Kind(p) == CSTII_begin) {
-    if (!Block(part, p, level + 1)) return false;
-  } else if (Kind(p) != CSTI_Identifier && Kind(p) != CSTII_if && Kind(p) != CSTII_while && Kind(p) != CSTII_for) {
-    return false;
-  } else if (!Statement(part, p, level + 1)) {
-    return false;
-  } else {
-    int nest = 0;
-    for (int32_t i = start; i < p; ++i) {
-      if (Kind(i) == CSTII_begin) {
-        if (nest++ == 0) ++skip;
-      } else if (Kind(i) == CSTII_end) {
-        --nest;
-      } else if (Kind(i) != CSTI_Identifier && Kind(i) != CSTII_if && Kind(i) != CSTII_then &&
-                 Kind(i) != CSTII_else && Kind(i) != CSTII_while && Kind(i) != CSTII_for && Kind(i) != CSTII_do &&
-                 Kind(i) != CSTII_to && Kind(i) != CSTII_downto && Kind(i) != CSTI_Assignment &&
-                 Kind(i) != CSTI_SemiColon && Kind(i) != CSTI_OpenRound && Kind(i) != CSTI_CloseRound &&
-                 Kind(i) != CSTI_Integer && Kind(i) != CSTI_HexInt && Kind(i) != CSTI_Real &&
-                 Kind(i) != CSTII_not && Kind(i) != CSTII_and && Kind(i) != CSTII_or && Kind(i) != CSTII_div &&
-                 Kind(i) != CSTII_mod) {
+  return ReadBranch(
+      t_, p,
+      [](TIfPasToken k) { return k == CSTI_Identifier || k == CSTII_if || k == CSTII_while || k == CSTII_for; },
+      [&](int32_t& at) { return Block(part, at, level + 1); },
+      [&](int32_t& at) { return Statement(part, at, level + 1); }, [&](int32_t) { ++skip; },
+      [](TIfPasToken k) {
+        if (k == CSTI_Identifier || k == CSTII_if || k == CSTII_then || k == CSTII_else || k == CSTII_while ||
+            k == CSTII_for || k == CSTII_do || k == CSTII_to || k == CSTII_downto || k == CSTI_Assignment ||
+            k == CSTI_SemiColon || k == CSTI_OpenRound || k == CSTI_CloseRound || k == CSTI_Integer ||
+            k == CSTI_HexInt || k == CSTI_Real || k == CSTII_not || k == CSTII_and || k == CSTII_or ||
+            k == CSTII_div || k == CSTII_mod)
+          return true;
         // Operators and comparisons only besides: nothing else SkipOne treats on its own.
         TPerformType op{};
-        if (!OperatorOf(Kind(i), op)) return false;
-      }
-    }
-  }
-  const TIfPasToken after = Kind(p);
-  return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
+        return OperatorOf(k, op) != 0;
+      });
 }
 
 bool TRReader::Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level) {
@@ -518,20 +500,20 @@ bool TRReader::Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level) 
 bool TRReader::Expr(TRExpr& x, int32_t& p, TIfPasToken stopOn, char lit, int depth) {
   if (depth > 16) return false;
   nesting_ = std::max(nesting_, static_cast<uint32_t>(depth));
-  struct Item {
-    int16_t node;
-    char type;
-  };
-  std::vector<Item> values;
-  std::vector<std::pair<TPerformType, int>> ops;
   bool divides = false;
-  const auto apply = [&]() -> bool {
-    const auto [op, level] = ops.back();
-    ops.pop_back();
-    if (values.size() < 2) return false;
-    const Item r = values.back();
-    values.pop_back();
-    const Item l = values.back();
+  const auto operand = [&](int32_t& q, const TPrefixes& prefixes, TReadValue& v) {
+    if (!Operand(x, q, v.node, v.type, lit, depth)) return false;
+    if ((prefixes.signs && !Number(v.type)) || (prefixes.nots && v.type != 'B')) return false;
+    if (prefixes.negate || prefixes.invert) {
+      TRNode n;
+      n.code = prefixes.invert ? rNotB : v.type == 'I' ? rNegI : rNegR;
+      n.type = v.type;
+      n.a = v.node;
+      v.node = Add(x, n);
+    }
+    return true;
+  };
+  const auto combine = [&](TPerformType op, TReadValue l, TReadValue r, TReadValue& v) {
     TRNode n;
     n.a = l.node;
     n.b = r.node;
@@ -554,6 +536,8 @@ bool TRReader::Expr(TRExpr& x, int32_t& p, TIfPasToken stopOn, char lit, int dep
         if (!Number(l.type) || !Number(r.type)) return false;
         n.code = rDivR;
         n.type = l.type == 'I' ? 'X' : l.type;
+        // Every operator is combined once the expression is read whole.
+        divides = true;
         break;
       case PtIntDiv:
       case PtIntMod:
@@ -567,56 +551,21 @@ bool TRReader::Expr(TRExpr& x, int32_t& p, TIfPasToken stopOn, char lit, int dep
         n.code = op == PtAnd ? rAnd : rOr;
         n.type = 'B';
         break;
-      case PtGreater:
-      case PtLess:
-      case PtEqual:
-      case PtNotEqual:
-      case PtGreaterEqual:
-      case PtLessEqual:
-        if (!(Number(l.type) && Number(r.type)) && !(l.type == 'B' && r.type == 'B')) return false;
+      default:
+        // A comparison of numbers or of BOOLEANs.
+        if (!IsComparison(op) || (!(Number(l.type) && Number(r.type)) && !(l.type == 'B' && r.type == 'B')))
+          return false;
         n.code = rCmp;
         n.type = 'B';
         break;
-      default:
-        return false;
     }
-    values.back() = Item{Add(x, n), n.type};
+    v = TReadValue{Add(x, n), n.type};
     return static_cast<int32_t>(x.nodes.size()) < kRMaxNodes;
   };
-  while (true) {
-    const TIfPasToken k = Kind(p);
-    if (k == stopOn || EndsExpression(k)) break;
-    if (k == CSTI_EOF) return false;
-    if (values.size() > ops.size()) {
-      TPerformType op{};
-      const int level = OperatorOf(k, op);
-      if (!level) return false;
-      if (op == ptDiv) divides = true;
-      while (!ops.empty() && ops.back().second <= level)
-        if (!apply()) return false;
-      ops.emplace_back(op, level);
-      ++p;
-      continue;
-    }
-    int16_t node = -1;
-    char t = 0;
-    const auto [negate, signs, invert, nots] = ReadPrefixes(t_, p);
-    if ((nots && signs) || !Operand(x, p, node, t, lit, depth)) return false;
-    if ((signs && !Number(t)) || (nots && t != 'B')) return false;
-    if (negate || invert) {
-      TRNode n;
-      n.code = invert ? rNotB : t == 'I' ? rNegI : rNegR;
-      n.type = t;
-      n.a = node;
-      node = Add(x, n);
-    }
-    values.push_back(Item{node, t});
-  }
-  if (values.empty() || values.size() != ops.size() + 1) return false;
-  while (!ops.empty())
-    if (!apply()) return false;
-  x.root = values[0].node;
-  x.type = values[0].type;
+  TReadValue whole;
+  if (!ReadOperations(t_, p, stopOn, operand, combine, whole)) return false;
+  x.root = whole.node;
+  x.type = whole.type;
   if (depth > 0 && divides) {
     // A bracket's untyped holder becomes an EXTENDED at its first division, and takes the
     // value as one: the same value, typed EXTENDED.
@@ -652,16 +601,10 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
   if (k == CSTI_OpenRound) {
     ++p;
     TRExpr sub;
-    const size_t base = x.nodes.size();
     // Brackets: an untyped holder, in which a real literal is an EXTENDED.
     if (!Expr(sub, p, CSTI_CloseRound, 'X', depth + 1) || Kind(p) != CSTI_CloseRound) return false;
     ++p;
-    for (TRNode& n : sub.nodes) {
-      if (n.a >= 0) n.a = static_cast<int16_t>(n.a + base);
-      if (n.b >= 0) n.b = static_cast<int16_t>(n.b + base);
-      x.nodes.push_back(n);
-    }
-    node = static_cast<int16_t>(sub.root + base);
+    node = AppendNodes(x.nodes, sub.nodes, sub.root);
     type = sub.type;
     return static_cast<int32_t>(x.nodes.size()) < kRMaxNodes;
   }
@@ -680,15 +623,13 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
     ++p;
     return true;
   }
-  if (const int32_t g = VM_Find(e_.Variables, name); g >= 0) {
-    // TRUE and FALSE, the read-only BOOLEAN values every program has; no other global.
-    const TIfVariant* v = VM_Get(e_.Variables, static_cast<uint32_t>(g));
-    if ((name != "TRUE" && name != "FALSE") || !v || !(v->Flags & 1) || !v->VType || v->VType->Kind != CSV_Bool)
-      return false;
+  // TRUE and FALSE; no other global.
+  int32_t value = 0;
+  if (TrueOrFalse(e_, name, value) == 1) {
     TRNode n;
     n.code = rConst;
     n.type = 'B';
-    n.v = v->V.tbool ? 1 : 0;
+    n.v = value;
     n.x = n.v;
     node = Add(x, n);
     type = 'B';
@@ -701,11 +642,7 @@ bool TRReader::Operand(TRExpr& x, int32_t& p, int16_t& node, char& type, char li
 }  // namespace
 
 struct TIfPasScript::TRealStore {
-  uint64_t generation = 0;
-  size_t count = 0;
-  uint64_t procsVersion = 0;
-  uint64_t varsVersion = 0;
-  size_t typeNames = 0;
+  TReadStamp stamp;
   std::unordered_map<const TProcedure*, std::unique_ptr<TRFn>> fns;  // nil: not one of these
   const TProcedure* lastProc = nullptr;
   const TRFn* lastFn = nullptr;
@@ -724,20 +661,10 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
     realPure_.reset(new TRealStore());
     st = realPure_.get();
   }
-  const size_t count = Parser.Tokens().size();
-  const uint64_t procs = Procedures ? Procedures->Version() : 0;
-  const uint64_t vars = Variables ? Variables->Version() : 0;
-  const size_t typeNames = Types ? Types->ByName.size() : 0;
-  if (st->generation != Parser.Generation() || st->count != count || st->procsVersion != procs ||
-      st->varsVersion != vars || st->typeNames != typeNames) {
+  if (!StampHolds(*this, st->stamp)) {
     st->fns.clear();
     st->lastProc = nullptr;
     st->lastFn = nullptr;
-    st->generation = Parser.Generation();
-    st->count = count;
-    st->procsVersion = procs;
-    st->varsVersion = vars;
-    st->typeNames = typeNames;
   }
   const TRFn* fn = nullptr;
   if (proc == st->lastProc) {
