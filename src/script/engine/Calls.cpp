@@ -253,18 +253,7 @@ TIfVariant* TIfPasScript::RunScriptProc(TProcedure* proc, TIfList* params) {
   TIfVariant* res = nullptr;
   if (proc->Mode == 1 || proc->Mode == 2) {
     if (TTypeRec* rt = IntProcDefParam(*this, proc->Decl, 0)) res = CreateCajVariant(rt);
-    uint16_t code;
-    {
-      TCallFrame frame(*this, proc, params);
-      if (proc->Mode == 1 && proc->Callback)
-        code = proc->Callback(proc->Owner, Id, proc, params, res);
-      else if (proc->Mode == 2 && proc->Method)
-        code = proc->Method(proc->ExtOwner, proc->Owner, Id, proc, params, res);
-      else
-        code = ENotSupportedCommand;
-    }
-    if (code == EExitCommand) code = 0;
-    RunError(this, code);
+    RunHostCode(proc, params, res);
   } else {
     res = CallBody(proc, params, givenSelf ? static_cast<TCreatedClass*>(GetVarLink(givenSelf)->Link) : nullptr, true);
     if (Error.ErrorCode == 0) RunError(this, 0);

@@ -1099,25 +1099,41 @@ TIfList* SelfParams(TCreatedClass* inst) {
 
 }  // namespace
 
-TIfVariant* TIfPasScript::GetProperty(TIfVariant* prop) {
+// Whether an object reference may be used: false with the error recorded where no object was
+// made or it was freed.
+bool TIfPasScript::ObjectIsLive(const TCreatedClass* inst) {
+  if (!inst) {
+    RunError(EClassNotCreated);
+    return false;
+  }
+  if (inst->Freed) {
+    RunError(EClassAlreadyFreed);
+    return false;
+  }
+  return true;
+}
+
+// A property's live object, where the property may be read (`access` 1) or written (2): nil
+// with the error recorded where it is no property, its object is not made or freed, or the
+// access is not allowed.
+TCreatedClass* TIfPasScript::PropertyObject(TIfVariant*& prop, bool known, uint8_t access) {
   prop = GetVarLink(prop);
-  if (!prop || !prop->VType || prop->VType->Kind != CSV_Property) {
+  if (!prop || !prop->VType || prop->VType->Kind != CSV_Property || !known) {
     RunError(ETypeMismatch);
     return nullptr;
   }
   auto* inst = static_cast<TCreatedClass*>(prop->Link);
-  if (!inst) {
-    RunError(EClassNotCreated);
+  if (!ObjectIsLive(inst)) return nullptr;
+  if (!(prop->PropFlags & access)) {
+    RunError(access == 1 ? ECanNotReadProperty : ECanNotWriteProperty);
     return nullptr;
   }
-  if (inst->Freed) {
-    RunError(EClassAlreadyFreed);
-    return nullptr;
-  }
-  if (!(prop->PropFlags & 1)) {
-    RunError(ECanNotReadProperty);
-    return nullptr;
-  }
+  return inst;
+}
+
+TIfVariant* TIfPasScript::GetProperty(TIfVariant* prop) {
+  TCreatedClass* inst = PropertyObject(prop, true, 1);
+  if (!inst) return nullptr;
   if (!(prop->PropFlags & 4)) {
     auto* field = static_cast<TIfVariant*>(prop->Link2);
     TIfVariant* c = field ? CopyVariant(GetVarLink(field)) : nullptr;
@@ -1140,24 +1156,8 @@ TIfVariant* TIfPasScript::GetProperty(TIfVariant* prop) {
 }
 
 bool TIfPasScript::SetProperty(TIfVariant* prop, TIfVariant* value) {
-  prop = GetVarLink(prop);
-  if (!prop || !prop->VType || prop->VType->Kind != CSV_Property || !value) {
-    RunError(ETypeMismatch);
-    return false;
-  }
-  auto* inst = static_cast<TCreatedClass*>(prop->Link);
-  if (!inst) {
-    RunError(EClassNotCreated);
-    return false;
-  }
-  if (inst->Freed) {
-    RunError(EClassAlreadyFreed);
-    return false;
-  }
-  if (!(prop->PropFlags & 2)) {
-    RunError(ECanNotWriteProperty);
-    return false;
-  }
+  TCreatedClass* inst = PropertyObject(prop, value != nullptr, 2);
+  if (!inst) return false;
   if (!(prop->PropFlags & 8)) {
     auto* field = static_cast<TIfVariant*>(prop->Link3);
     if (!field) {

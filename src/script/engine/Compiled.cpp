@@ -1980,18 +1980,7 @@ TIfVariant* TIfPasScript::RunCompiledCallGeneral(TCOperand& o, TIfList* locals, 
     // CallHostFunction, keeping the table.
     const auto resultRef = static_cast<uint32_t>(ms2i(p->Decl));
     if (resultRef) res = CreateCajVariant(TypeOfRef(resultRef));
-    uint16_t code;
-    {
-      TCallFrame frame(*this, p, vars);
-      if (p->Mode == 1 && p->Callback)
-        code = p->Callback(p->Owner, Id, p, vars, res);
-      else if (p->Mode == 2 && p->Method)
-        code = p->Method(p->ExtOwner, p->Owner, Id, p, vars, res);
-      else
-        code = ENotSupportedCommand;
-    }
-    if (code == EExitCommand) code = 0;
-    RunError(this, code);
+    RunHostCode(p, vars, res);
   } else {
     res = CallBody(p, vars, nullptr, false);
   }

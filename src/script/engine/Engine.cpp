@@ -185,14 +185,7 @@ TProcedure* TIfPasScript::AddFunction(TRegisteredProc callback, const std::strin
   if (p.CurrTokenID() == CSTI_OpenRound) {
     p.Next();
     while (true) {
-      uint8_t mode = 0;
-      if (p.CurrTokenID() == CSTII_var) {
-        mode = 1;
-        p.Next();
-      } else if (p.CurrTokenID() == CSTII_const) {
-        mode = 2;
-        p.Next();
-      }
+      const uint8_t mode = ReadParamMode(p);
       std::vector<std::string> names;
       while (true) {
         if (p.CurrTokenID() != CSTI_Identifier) return nullptr;
@@ -475,11 +468,7 @@ bool TIfPasScript::RecordRunLine(uint16_t code) {
   return Error.ErrorCode != 0;
 }
 
-bool TIfPasScript::CallHostFunction(TProcedure* proc, TIfList* params, TIfVariant** result) {
-  *result = nullptr;
-  TIfVariant* res = nullptr;
-  uint32_t resultRef = static_cast<uint32_t>(ms2i(proc->Decl));
-  if (resultRef) res = CreateCajVariant(TypeOfRef(resultRef));
+void TIfPasScript::RunHostCode(TProcedure* proc, TIfList* params, TIfVariant* res) {
   uint16_t code;
   {
     TCallFrame frame(*this, proc, params);
@@ -490,8 +479,17 @@ bool TIfPasScript::CallHostFunction(TProcedure* proc, TIfList* params, TIfVarian
     else
       code = ENotSupportedCommand;
   }
+  // `exit` in a host function only ends it.
   if (code == EExitCommand) code = 0;
   RunError(this, code);
+}
+
+bool TIfPasScript::CallHostFunction(TProcedure* proc, TIfList* params, TIfVariant** result) {
+  *result = nullptr;
+  TIfVariant* res = nullptr;
+  uint32_t resultRef = static_cast<uint32_t>(ms2i(proc->Decl));
+  if (resultRef) res = CreateCajVariant(TypeOfRef(resultRef));
+  RunHostCode(proc, params, res);
   VM_Destroy(params);
   if (Error.ErrorCode != 0) {
     DestroyCajVariant(res);

@@ -294,6 +294,8 @@ class TIfPasScript {
   // Reads a property reference (a new value the caller owns, nil after an error) or writes one.
   TIfVariant* GetProperty(TIfVariant* prop);
   bool SetProperty(TIfVariant* prop, TIfVariant* value);
+  TCreatedClass* PropertyObject(TIfVariant*& prop, bool known, uint8_t access);
+  bool ObjectIsLive(const TCreatedClass* inst);
   // A new instance of `cls` with its fields and properties laid out, kept in Instances.
   TCreatedClass* CreateInstance(TTypeRec* cls);
   // cls.Constructor(arguments) with the current token on the constructor's name.
@@ -399,6 +401,9 @@ class TIfPasScript {
   // destroyed here. On success *result is the new result value (nil without a result type);
   // on failure the error is recorded, nothing is returned and the result is false.
   bool CallHostFunction(TProcedure* proc, TIfList* params, TIfVariant** result);
+  // Runs a host function (Mode 1 or 2) on its argument table and result value inside its call
+  // frame, and records the code it returned as the run's error (none for `exit`).
+  void RunHostCode(TProcedure* proc, TIfList* params, TIfVariant* res);
 
   // --- members ---
   void* Id;
@@ -465,6 +470,7 @@ class TIfPasScript {
   TTypeRec* ReadEnum(TIfPascalParser& p, const std::string& name);
   TTypeRec* ReadRecord(TIfPascalParser& p, const std::string& name);
   TTypeRec* ReadProcType(TIfPascalParser& p, const std::string& name);
+  bool ReadResultType(TIfPascalParser& p, uint32_t& result);
 
   std::unordered_map<std::string, uint32_t> procIndex_;  // first index of each findable name
   uint64_t procIndexVersion_ = ~0ull;
@@ -1037,5 +1043,12 @@ bool VarArgumentFits(TIfVariant* v, TTypeRec* want);
 // Why a var argument (a const one with `isConst`) bound to the variable `var` is refused, as
 // ReadParams refuses it; 0 where it is taken.
 uint16_t VarArgumentRefusal(TIfVariant* var, TTypeRec* want, bool isConst);
+// A parameter group's mode in a heading, its `var` or `const` read: 1 var, 2 const, 0 value.
+inline uint8_t ReadParamMode(TIfPascalParser& p) {
+  const TIfPasToken t = p.CurrTokenID();
+  if (t != CSTII_var && t != CSTII_const) return 0;
+  p.Next();
+  return t == CSTII_var ? 1 : 2;
+}
 
 }  // namespace script

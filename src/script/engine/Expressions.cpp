@@ -833,18 +833,11 @@ int TIfPasScript::GetIdentifier(TIfList* withList, TIfList* locals, TIfVariant*&
       }
     }
     // c. locals, d. globals
-    if (!found && locals) {
-      int32_t i = VM_Find(locals, name);
+    for (TIfList* table : {locals, Variables}) {
+      if (found || !table) continue;
+      const int32_t i = VM_Find(table, name);
       if (i >= 0) {
-        cur = VM_Get(locals, static_cast<uint32_t>(i));
-        found = true;
-        Parser.Next();
-      }
-    }
-    if (!found) {
-      int32_t i = VM_Find(Variables, name);
-      if (i >= 0) {
-        cur = VM_Get(Variables, static_cast<uint32_t>(i));
+        cur = VM_Get(table, static_cast<uint32_t>(i));
         found = true;
         Parser.Next();
       }

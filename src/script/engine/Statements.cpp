@@ -794,17 +794,7 @@ bool TIfPasScript::WithStatement(TIfList* withList, TIfList* locals) {
       RunError(EClassTypeExpected);
       return false;
     }
-    if (k == CSV_Class) {
-      auto* inst = static_cast<TCreatedClass*>(rv->Link);
-      if (!inst) {
-        RunError(EClassNotCreated);
-        return false;
-      }
-      if (inst->Freed) {
-        RunError(EClassAlreadyFreed);
-        return false;
-      }
-    }
+    if (k == CSV_Class && !ObjectIsLive(static_cast<TCreatedClass*>(rv->Link))) return false;
     if (Parser.CurrTokenID() == CSTII_do) break;
     if (Parser.CurrTokenID() != CSTI_Comma) {
       RunError(ECommaExpected);

@@ -202,6 +202,24 @@ TTypeRec* TIfPasScript::ReadEnum(TIfPascalParser& p, const std::string& name) {
   return t;
 }
 
+// A function heading's `: type` (a type's name): its reference in `result`; false with the
+// error recorded where it is missing or names no type.
+bool TIfPasScript::ReadResultType(TIfPascalParser& p, uint32_t& result) {
+  if (p.CurrTokenID() != CSTI_Colon) {
+    RunError(EColonExpected);
+    return false;
+  }
+  p.Next();
+  TTypeRec* rt = p.CurrTokenID() == CSTI_Identifier ? GetTypeLink(TM_Get(Types, p.GetToken())) : nullptr;
+  if (!rt) {
+    RunError2(this, EUnknownIdentifier, p.GetToken());
+    return false;
+  }
+  result = rt->Ref;
+  p.Next();
+  return true;
+}
+
 TTypeRec* TIfPasScript::ReadProcType(TIfPascalParser& p, const std::string& name) {
   const bool isFunction = p.CurrTokenID() == CSTII_function;
   p.Next();
@@ -244,20 +262,7 @@ TTypeRec* TIfPasScript::ReadProcType(TIfPascalParser& p, const std::string& name
     }
   }
   uint32_t result = 0;
-  if (isFunction) {
-    if (p.CurrTokenID() != CSTI_Colon) {
-      RunError(EColonExpected);
-      return nullptr;
-    }
-    p.Next();
-    TTypeRec* rt = p.CurrTokenID() == CSTI_Identifier ? GetTypeLink(TM_Get(Types, p.GetToken())) : nullptr;
-    if (!rt) {
-      RunError2(this, EUnknownIdentifier, p.GetToken());
-      return nullptr;
-    }
-    result = rt->Ref;
-    p.Next();
-  }
+  if (isFunction && !ReadResultType(p, result)) return nullptr;
   auto* desc = new TIfsProcType{mi2s(result) + params, 0};
   if (p.CurrTokenID() == CSTII_of) {
     p.Next();
@@ -408,20 +413,7 @@ TTypeRec* TIfPasScript::ReadClass(TIfPascalParser& p, const std::string& name) {
         std::string params;
         if (!ReadParamList(p, mname, kind == CSTII_function, params, true, c, &members)) return nullptr;
         uint32_t result = 0;
-        if (kind == CSTII_function) {
-          if (p.CurrTokenID() != CSTI_Colon) {
-            RunError(EColonExpected);
-            return nullptr;
-          }
-          p.Next();
-          TTypeRec* rt = p.CurrTokenID() == CSTI_Identifier ? GetTypeLink(TM_Get(Types, p.GetToken())) : nullptr;
-          if (!rt) {
-            RunError2(this, EUnknownIdentifier, p.GetToken());
-            return nullptr;
-          }
-          result = rt->Ref;
-          p.Next();
-        }
+        if (kind == CSTII_function && !ReadResultType(p, result)) return nullptr;
         if (p.CurrTokenID() != CSTI_SemiColon) {
           RunError(ESemicolonExpected);
           return nullptr;
@@ -612,14 +604,7 @@ bool TIfPasScript::ReadParamList(TIfPascalParser& p, const std::string& procName
   }
   std::vector<std::string> seen;
   while (true) {
-    uint8_t mode = 0;
-    if (p.CurrTokenID() == CSTII_var) {
-      mode = 1;
-      p.Next();
-    } else if (p.CurrTokenID() == CSTII_const) {
-      mode = 2;
-      p.Next();
-    }
+    const uint8_t mode = ReadParamMode(p);
     std::vector<std::string> group;
     while (true) {
       if (p.CurrTokenID() != CSTI_Identifier) {

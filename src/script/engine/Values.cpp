@@ -650,22 +650,29 @@ TIfVariant* VM_Insert(TIfList* table, uint32_t index, TIfVariant* value, std::st
   return value;
 }
 
+namespace {
+// The index of the first entry of a table of named entries (variables or procedures) that
+// bears the name, by its hash first; -1 where none does.
+template <typename Entry>
+int32_t FindNamed(TIfList* table, std::string_view name) {
+  if (!table) return -1;
+  const uint32_t h = MKHash(name);
+  void* const* items = table->Data();
+  for (uint32_t i = 0, n = table->Count(); i < n; ++i) {
+    auto* e = static_cast<Entry*>(items[i]);
+    if (e->NameHash == h && e->Name == name) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+}  // namespace
+
 void VM_Delete(TIfList* table, uint32_t index) {
   if (!table || index >= table->Count()) return;
   delete static_cast<TIFNamedVariable*>(table->GetItem(index));
   table->Delete(index);
 }
 
-int32_t VM_Find(TIfList* table, std::string_view name) {
-  if (!table) return -1;
-  uint32_t h = MKHash(name);
-  void* const* items = table->Data();
-  for (uint32_t i = 0, n = table->Count(); i < n; ++i) {
-    auto* e = static_cast<TIFNamedVariable*>(items[i]);
-    if (e->NameHash == h && e->Name == name) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
+int32_t VM_Find(TIfList* table, std::string_view name) { return FindNamed<TIFNamedVariable>(table, name); }
 
 std::string VM_GetName(TIfList* table, uint32_t index) {
   auto* e = table ? static_cast<TIFNamedVariable*>(table->GetItem(index)) : nullptr;
@@ -737,15 +744,6 @@ TProcedure* PM_AddExtOfObject(TIfList* table, void* owner, std::string_view name
   return p;
 }
 
-int32_t PM_Find(TIfList* table, std::string_view name) {
-  if (!table) return -1;
-  uint32_t h = MKHash(name);
-  void* const* items = table->Data();
-  for (uint32_t i = 0, n = table->Count(); i < n; ++i) {
-    auto* p = static_cast<TProcedure*>(items[i]);
-    if (p->NameHash == h && p->Name == name) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
+int32_t PM_Find(TIfList* table, std::string_view name) { return FindNamed<TProcedure>(table, name); }
 
 }  // namespace script

@@ -55,13 +55,16 @@ TEST_P(CompiledCalls, MatchTheTokens) {
       EXPECT_EQ(a.lines.back(), c.printed) << c.text;
     }
   }
-  // Without a stop the run ends by itself; one that would not is stopped at 10^5 calls.
-  for (int32_t stopAt : {100000, 1, 2, 3, 5, 8, 13, 21, 50, 200}) {
+  // Without a stop the run ends by itself. One that would not is stopped at its 3,000th hook
+  // call: with the quietest countdown that is 300,000 statements, well past the passes' first
+  // batches, where 10^5 calls made each such program take minutes in the sanitizer build.
+  const int32_t last = c.code == 255 ? 3000 : 100000;
+  for (int32_t stopAt : {last, 1, 2, 3, 5, 8, 13, 21, 50, 200}) {
     for (uint32_t quiet : {0u, 2u, 3u, 7u, 100u}) {
       const Outcome a = RunOnce(c.text, true, c.maxDepth, stopAt, quiet, true);
       const Outcome b = RunOnce(c.text, false, c.maxDepth, stopAt, quiet, true);
       ExpectSame(c.text, c.maxDepth, stopAt, quiet, true, a, b);
-      if (stopAt == 100000) EXPECT_EQ(a.code, c.code) << c.text << " quiet " << quiet;
+      if (stopAt == last) EXPECT_EQ(a.code, c.code) << c.text << " quiet " << quiet;
     }
   }
 }
