@@ -34,15 +34,17 @@ class CompiledStatementLists : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CompiledStatementLists, MatchTheTokens) {
   const Case& c = GetParam();
-  // Without a stop the run ends by itself; one that would not is stopped at 10^5 calls.
-  for (int32_t stopAt : {100000, 1, 2, 3, 5, 8, 13, 21}) {
+  // Without a stop the run ends by itself; one that would not is stopped at its 3,000th hook
+  // call (10^5 calls made each such program take a minute in the sanitizer build).
+  const int32_t last = c.code == 255 ? 3000 : 100000;
+  for (int32_t stopAt : {last, 1, 2, 3, 5, 8, 13, 21}) {
     for (uint32_t quiet : {0u, 2u, 7u}) {
       const Outcome a = RunOnce(c.text, true, c.maxDepth, stopAt, quiet);
       const Outcome b = RunOnce(c.text, false, c.maxDepth, stopAt, quiet);
       const std::string where = std::string(c.text) + " stop at " + std::to_string(stopAt) + " quiet " +
                                 std::to_string(quiet);
       scripttest::ExpectSameOutcome(a, b, where);
-      if (stopAt == 100000) EXPECT_EQ(a.code, c.code) << where;
+      if (stopAt == last) EXPECT_EQ(a.code, c.code) << where;
     }
   }
 }
