@@ -140,6 +140,20 @@ const TokenWalkCase kStrGetLoops[] = {
      "  if StrGet(t, 11 - i) = 'p' then n := n + 100; n := n + Ord(StrGet(t, 12 div (j - i mod 4) - 1)) end;\n"
      "  Writeln(IntToStr(n)) end.",
      script::EDivideByZero},
+    // 23-24: a var parameter bound to an array's element, the array emptied while the loop reads
+    // it; bound to a record's field, the record given another whole.
+    {"var a: array of string; n, m: Longint;\n"
+     "procedure P(var s: string); var i: Longint;\n"
+     "begin for i := 1 to 8 do begin if StrGet(s, 2) = 'x' then n := n + 1; m := m + Ord(StrGet(s, 1));\n"
+     "  if i = 4 then SetArrayLength(a, 0) end end;\n"
+     "begin SetArrayLength(a, 3); a[1] := 'oxo'; P(a[1]); Writeln(IntToStr(n) + ' ' + IntToStr(m)) end.",
+     0},
+    {"type TR = record k: Longint; s: string; end;\n"
+     "var r, q: TR; n: Longint;\n"
+     "procedure P(var s: string); var i: Longint;\n"
+     "begin for i := 1 to 6 do begin if StrGet(s, i) >= 'b' then n := n + i; if i = 2 then r := q end end;\n"
+     "begin r.s := 'abcabc'; q.s := 'cccc'; P(r.s) end.",
+     script::EOutOfRange},
 };
 
 TEST(StrGetPasses, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
@@ -177,6 +191,10 @@ TEST(StrGetPasses, AgreeWithTheTokenWalkUnderHookEvents) {
       "var i, n, h: Longint; t: string;\n"
       "procedure OnHook; begin h := h + 1; if h = 30 then t := '' end;\n"
       "begin t := 'abcdefghijklmnopqrstuvwxyz'; for i := 1 to 26 do if 'm' < StrGet(t, i) then n := n + i end.",
+      "var a: array of string; n, h: Longint;\n"
+      "procedure OnHook; begin h := h + 1; if h = 20 then SetArrayLength(a, 0) end;\n"
+      "procedure P(var s: string); var i: Longint; begin for i := 1 to 30 do if StrGet(s, 1 + i mod 3) = 'o' then n := n + 1 end;\n"
+      "begin SetArrayLength(a, 2); a[1] := 'oxo'; P(a[1]) end.",
   });
 }
 
