@@ -566,6 +566,13 @@ const Shape kShapes[] = {
      "for k := 1 to 2000 do for i := 1 to Length(t) do if StrGet(t, i) = 'o' then n := n + 1 end.",
      "    t = 'the quick brown fox jumps over the lazy dog'\n    n = 0\n    for k in range(1, 2001):\n"
      "        for i in range(0, len(t)):\n            if t[i] == 'o':\n                n = n + 1\n    return n\n"},
+    // Row 75: the codes of a text's characters read by StrGet and summed.
+    {"strget_ord_sum",
+     "var t: string; i, k, n: Longint;\n"
+     "begin t := 'the quick brown fox jumps over the lazy dog';\n"
+     "for k := 1 to 2000 do for i := 1 to Length(t) do n := n + Ord(StrGet(t, i)) end.",
+     "    t = 'the quick brown fox jumps over the lazy dog'\n    n = 0\n    for k in range(1, 2001):\n"
+     "        for i in range(0, len(t)):\n            n = n + ord(t[i])\n    return n\n"},
 };
 
 constexpr int kRounds = 7;

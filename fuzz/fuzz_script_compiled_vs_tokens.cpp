@@ -711,7 +711,7 @@ class Gen {
   }
 
   std::string Int(const Scope& sc, int depth) {
-    const uint32_t pick = in_.Pick(depth > 0 ? 24 : 12);
+    const uint32_t pick = in_.Pick(depth > 0 ? 25 : 12);
     switch (pick) {
       case 0: return N(static_cast<int>(in_.Pick(10)));
       case 1: return "i";
@@ -747,6 +747,11 @@ class Gen {
         return "F" + N(f) + "(" + N(static_cast<int>(in_.Pick(4))) + ", " + IntTarget(sc, depth - 1) + ")";
       }
       case 22: return "d.Val(" + Int(sc, depth - 1) + ")";
+      // A character's code read from a text at an index that may fall outside it.
+      case 23: {
+        const std::string v = StrVar(sc);
+        return "Ord(StrGet(" + v + ", " + Int(sc, depth - 1) + "))";
+      }
       default: return "Length(" + Str(sc, depth - 1) + ")";
     }
   }
@@ -805,8 +810,29 @@ class Gen {
     }
   }
 
+  // StrGet's var text: a string variable mostly; a const parameter, an object's field (the
+  // tokens' errors, or a call left to them) now and then.
+  std::string StrVar(const Scope& sc) {
+    switch (in_.Pick(8)) {
+      case 0: return sc.kind == Scope::kProc ? "cs" : "u";
+      case 1: return "o.g";
+      case 2: return "u";
+      default: return "s";
+    }
+  }
+
   std::string Bool(const Scope& sc, int depth) {
     static const char* const kCmp[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
+    if (depth > 0 && in_.Pick(10) == 0) {
+      // A character of a text compared with a literal on either side: of one byte mostly, of
+      // none or two (a character on the left fails against those), bytes above 127.
+      static const char* const kLits[] = {"'b'", "'a'", "'A'", "'\xe9'", "''", "'ab'", "'b'", "'1'"};
+      const std::string v = StrVar(sc);
+      const std::string get = "StrGet(" + v + ", " + Int(sc, depth - 1) + ")";
+      const std::string lit = kLits[in_.Pick(8)];
+      const std::string cmp = kCmp[in_.Pick(6)];
+      return in_.Pick(2) ? get + cmp + lit : lit + cmp + get;
+    }
     switch (in_.Pick(depth > 0 ? 9 : 3)) {
       case 0: return "t";
       case 1: return in_.Pick(2) ? "True" : "False";

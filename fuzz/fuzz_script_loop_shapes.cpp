@@ -80,7 +80,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 72) {
+  switch (in.Byte() % 73) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -506,6 +506,29 @@ std::string Statement(Reader& in, int nesting) {
         case 4: return "wa := " + k + "; while gs[wa] <> '" + k + "7' do wa := wa + 1";
         case 5: return "if (gs[i mod 8] <= t) or ('" + k + "' < gs[(i + " + k + ") mod " + m + "]) then n := n + 1 else gs[i mod " + m + "] := gs[i mod " + m + "]";
         default: return "wb := 7; repeat gs[wb] := gs[wb - 1]; wb := wb - 1 until (wb < " + k + ") or (gs[wb] = u)";
+      }
+    }
+    // Characters of texts read by StrGet at indexes that run below 1 and past the end, compared
+    // with literals on either side (of no byte or two at times: a character on the left fails
+    // against those) and given to Ord; the text grown, cut and emptied inside the loop.
+    case 72: {
+      static const char* const kLits[] = {"a", "b", "c", "", "ab", "\xe9", "a", "\x83\x40"};
+      const std::string lit = "'" + std::string(kLits[in.Byte() % 8]) + "'";
+      const char* const texts[] = {"t", "u", "t", "gp.nm"};
+      const std::string v = texts[in.Byte() % 4];
+      static const char* const kCmp[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
+      const std::string cmp = kCmp[in.Byte() % 6];
+      switch (in.Byte() % 5) {
+        case 0: {
+          const std::string ch(1, static_cast<char>('a' + in.Byte() % 3));
+          return "if StrGet(" + v + ", i mod 9 - 1) = '" + ch + "' then " + Branch(in, nesting) + " else n := n + 1";
+        }
+        case 1: return "s := (s + Ord(StrGet(" + v + ", i mod 7 + " + k + ")) * 3) mod 1000";
+        case 2: return "if " + lit + cmp + "StrGet(" + v + ", 1 + i mod 5) then s := s + 1 else n := n - 1";
+        case 3: return "if StrGet(" + v + ", " + k + " + 1)" + cmp + lit + " then " + Branch(in, nesting);
+        default:
+          return "t := t + Chr(97 + i mod 5); if Ord(StrGet(t, Length(t) - " + k + ")) > 98 then s := s + 1; "
+                 "if Length(t) > " + std::to_string(4 + in.Byte() % 40) + " then t := ''";
       }
     }
     default: return "s := s + 1";

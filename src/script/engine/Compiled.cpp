@@ -1045,12 +1045,23 @@ struct TPassForm {
     c.fn = fn;
     c.resultType = GetTypeLink(self.TypeOfRef(static_cast<uint32_t>(ms2i(o.proc->Decl))));
     for (size_t k = 0; k < o.args.size(); ++k) {
-      if (o.argByRef[k]) return false;
       const Expr* a = o.args[k];
       TDirectCallForm::Arg arg;
       arg.type = GetTypeLink(o.argTypes[k]);
       if (!arg.type) return false;
       const Operand* lone = a->operands.size() == 1 && a->operands[0].nPrefix == 0 ? &a->operands[0] : nullptr;
+      if (o.argByRef[k]) {
+        // StrGet's text, a var parameter given a variable's name (as CompileOperand takes it):
+        // read where it lies, the variable bound as the tokens bind it when the call is made.
+        if (o.argByRef[k] != 1 || !DirectIsStrGet(fn) || !lone || arg.type->Kind != CSV_String ||
+            (lone->kind != Operand::kLocal && lone->kind != Operand::kGlobal))
+          return false;
+        arg.kind = lone->kind == Operand::kLocal ? 1 : 2;
+        arg.slot = lone->slot;
+        arg.byRef = true;
+        c.args.push_back(std::move(arg));
+        continue;
+      }
       if (lone && lone->kind == Operand::kStr) {
         arg.kind = 0;
         arg.text = lone->sval;

@@ -89,6 +89,14 @@ enum TNumCode : uint8_t {
   // failure stops the pass before): `pure` names the function and its arguments' nodes, the
   // value a LONGINT or a BOOLEAN (0 or 1).
   kPureS,
+  // StrGet's character (kCallStr at `a`, an index outside the text failing the run) compared
+  // with the string literal at `b` as Comparison compares them: `i` 0 the character on the
+  // left (a CHAR against a text of one byte: the literal has one), 1 on the right (a text
+  // against a CHAR, as CompareTexts orders a text of one byte). Whole passes, and a listed if
+  // statement's condition, only.
+  kCmpC,
+  // Ord of StrGet's character (kCallStr at `a`): its byte, unsigned.
+  kOrdC,
 };
 
 // kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
@@ -137,6 +145,8 @@ struct TCallPlan {
     uint32_t slot = 0;
     TTypeRec* type = nullptr;
     int16_t node = -1;
+    // Kind 1 given to a var parameter (StrGet's text): only a variable the tokens would bind.
+    bool byRef = false;
   };
   std::vector<Arg> args;
 };
@@ -663,9 +673,10 @@ int16_t ConcatNode(TNumProgram& prog, int16_t l, int16_t r) {
 // A direct call of a result of kind `resultKind` (or `orKind`) added to prog->calls at `*at`
 // (before the calls among its arguments: a lone call is calls[0]): string parameters given a
 // literal or a variable, LONGINT and BYTE ones operations on LONGINTs, with calls that cannot
-// fail among them.
+// fail among them. A var parameter's variable (StrGet's text) only with `byRef`: its caller
+// takes StrGet's character where a failing index stops the run (kCmpC, kOrdC).
 bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfList* variables, uint16_t resultKind,
-              uint16_t orKind = 0, size_t* at = nullptr) {
+              uint16_t orKind = 0, size_t* at = nullptr, bool byRef = false) {
   if (!f.fn || !f.resultType || (f.resultType->Kind != resultKind && (!orKind || f.resultType->Kind != orKind)) ||
       f.args.size() > kMaxRegisters || prog->calls.size() >= 64)
     return false;
@@ -717,11 +728,14 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
       pa.kind = 6;
       pa.node = ev.node;
     } else if (a.kind == 0 || a.kind == 1 || a.kind == 2) {
-      if (!a.type || a.type->Kind != CSV_String) return false;
+      if (!a.type || a.type->Kind != CSV_String || (a.byRef && (!byRef || a.kind == 0))) return false;
       pa.kind = a.kind == 0 ? 0 : 1;
       pa.text = a.text;
       pa.local = a.kind == 1;
       pa.slot = a.slot;
+      pa.byRef = a.byRef;
+    } else if (a.byRef) {
+      return false;
     } else if (a.type && a.type->Kind == CSV_Extended) {
       // An EXTENDED parameter takes any number: its literals EXTENDED, a LONGINT converted;
       // calls among them only those worked out in place (Sqrt, Abs).
@@ -730,7 +744,7 @@ bool PlanCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals, TIfL
           !std::all_of(a.num->calls.begin(), a.num->calls.end(),
                        [](const TDirectCallForm& c) { return DirectRealToRealOf(c.fn) != nullptr; }) ||
           !BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B' || av.type == 'S' ||
-          av.type == 'C')
+          av.type == 'C' || av.type == 'H')
         return false;
       if (av.type == 'I') av = TNumValue{AddNode(*prog, kIToX, av.node, -1), 'X'};
       pa.kind = 3;
@@ -763,7 +777,8 @@ bool BuildRealCall(TNumProgram* prog, const TDirectCallForm& f, TIfList* locals,
   const TDirectCallForm::Arg& a = f.args[0];
   if (a.kind != 3 || !a.type || a.type->Kind != CSV_Extended || !a.num || !a.num->sites.empty()) return false;
   TNumValue av{};
-  if (!BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B' || av.type == 'S' || av.type == 'C')
+  if (!BuildExpression(prog, *a.num, locals, variables, av) || av.type == 'B' || av.type == 'S' || av.type == 'C' ||
+      av.type == 'H')
     return false;
   if (av.type == 'I') av = TNumValue{AddNode(*prog, kIToX, av.node, -1), 'X'};
   v = TNumValue{AddNode(*prog, kFnX, av.node, -1), 'X'};
@@ -865,6 +880,27 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         v = Value{node(kCallX, -1, -1), 'X'};
         prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(at);
         ++prog->nesting;
+      } else if (o.kind == 4 && o.slot < form.calls.size() && DirectIsStrGet(form.calls[o.slot].fn)) {
+        // StrGet of a STRING variable ('H'): its character only compared with a literal (kCmpC)
+        // or given to Ord (kOrdC), where an index outside the text fails the run and the pass
+        // stops before the statement, whose tokens raise the error.
+        size_t at = 0;
+        if (o.negated || o.notted || !PlanCall(prog, form.calls[o.slot], locals, variables, CSV_Char, 0, &at, true))
+          return false;
+        v = Value{node(kCallStr, -1, -1), 'H'};
+        prog->nodes[static_cast<size_t>(v.node)].slot = static_cast<uint32_t>(at);
+        prog->nodes[static_cast<size_t>(v.node)].i = CSV_Char;
+        ++prog->nesting;
+      } else if (o.kind == 4 && o.slot < form.calls.size() && DirectIsOrd(form.calls[o.slot].fn)) {
+        // Ord of StrGet's character: its byte, read as the call reads it.
+        const TDirectCallForm& f = form.calls[o.slot];
+        if (f.args.size() != 1 || f.args[0].kind != 3 || !f.args[0].num || !f.resultType ||
+            f.resultType->Kind != CSV_SInt32)
+          return false;
+        Value ch{};
+        if (!BuildExpression(prog, *f.args[0].num, locals, variables, ch) || ch.type != 'H') return false;
+        v = Value{node(kOrdC, ch.node, -1), 'I'};
+        ++prog->nesting;
       } else if (o.kind == 4) {
         // A direct call of LONGINT or STRING result on string, LONGINT and EXTENDED arguments.
         if (o.slot >= form.calls.size()) return false;
@@ -939,7 +975,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
       }
       if (o.negated) {
-        if (v.type == 'S' || v.type == 'B' || v.type == 'C') return false;
+        if (v.type == 'S' || v.type == 'B' || v.type == 'C' || v.type == 'H') return false;
         v.node = node(v.type == 'I' ? kNegI : kNegX, v.node, -1);
       }
       if (o.notted) {
@@ -959,6 +995,22 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
     Value r = stack.back();
     stack.pop_back();
     Value l = stack.back();
+    if (l.type == 'H' || r.type == 'H') {
+      // StrGet's character compared with a string literal, as Comparison compares a CHAR on the
+      // left (with a text of one byte only: the tokens fail at any other) or a text on the left.
+      const bool charLeft = l.type == 'H';
+      const Value& other = charLeft ? r : l;
+      const TNumNode& lit = prog->nodes[static_cast<size_t>(other.node)];
+      if (other.type != 'S' || lit.code != kConstS || !lit.text || (charLeft && lit.text->size() != 1)) return false;
+      if (op != PtGreater && op != PtLess && op != PtEqual && op != PtNotEqual && op != PtGreaterEqual &&
+          op != PtLessEqual)
+        return false;
+      const int16_t made = node(kCmpC, charLeft ? l.node : r.node, other.node);
+      prog->nodes[static_cast<size_t>(made)].cmp = op;
+      prog->nodes[static_cast<size_t>(made)].i = charLeft ? 0 : 1;
+      stack.back() = Value{made, 'B'};
+      continue;
+    }
     if (op == PtAnd || op == ptOr) {
       // BOOLEAN operands only (on integers they are bit operations): both worked out, as calc
       // works out both before it applies the operator.
@@ -1104,7 +1156,7 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   auto toReal = [&](TNumValue& v) {
     if (v.type == 'I') v = TNumValue{node(kIToX, v.node, -1), 'X'};
   };
-  if (result.type == 'S' || result.type == 'C') return nullptr;
+  if (result.type == 'S' || result.type == 'C' || result.type == 'H') return nullptr;
   // A BYTE target takes a LONGINT value cut to its low byte, as EvalNumeric stores it; a
   // REAL or DOUBLE one any number, rounded as it is stored.
   if ((tk == CSV_Extended || DoubleKind(tk)) && result.type != 'B')
@@ -1495,6 +1547,18 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       }
       return ComparisonHolds(CompareTexts(*l, *r), n.cmp) ? 1 : 0;
     }
+    case kCmpC: {
+      const TIfVariant* r = DirectCallResult<D>(c.nodes[n.a], c);
+      if (!r || c.fail) return 0;
+      const char ch = r->V.tchar;
+      const std::string_view one(&ch, 1);
+      const std::string& lit = *c.nodes[n.b].text;
+      return ComparisonHolds(n.i == 0 ? CompareTexts(one, lit) : CompareTexts(lit, one), n.cmp) ? 1 : 0;
+    }
+    case kOrdC: {
+      const TIfVariant* r = DirectCallResult<D>(c.nodes[n.a], c);
+      return r && !c.fail ? static_cast<uint8_t>(r->V.tchar) : 0;
+    }
     default:
       c.fail = true;
       return 0;
@@ -1656,8 +1720,10 @@ bool RelinkListedCalls(const TNumProgram& p, TListedCalls& lc, TIfList* locals, 
     for (size_t j = 0; j < call.n; ++j) {
       const TCallPlan::Arg& a = plan.args[j];
       if (a.kind != 1) continue;
-      TIfVariant* lv = GetVarLink(SlotValue(a.local ? locals : variables, a.slot));
+      TIfVariant* entry = SlotValue(a.local ? locals : variables, a.slot);
+      TIfVariant* lv = GetVarLink(entry);
       if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return false;
+      if (a.byRef && VarArgumentRefusal(entry, a.type, false) != 0) return false;
       call.argv[j] = lv;
     }
   }
@@ -2616,6 +2682,43 @@ int32_t FastTextCmp(const TFastNode& n, TNumRun& c) {
   return ComparisonHolds(CompareTexts(*l, *r), n.cmp) ? 1 : 0;
 }
 
+// StrGet of a STRING variable (`copy.text`: the variable's own text, read where it lies as it
+// stands at each pass, never a copy) at the LONGINT index `a` of kind K: the character's byte,
+// or -1 with the run failed where the index is outside the text (the pass stops before the
+// statement, whose tokens raise the error).
+template <uint8_t K>
+[[gnu::always_inline]] inline int FastCharAt(const TFastNode& n, TNumRun& c) {
+  const int32_t i = FastReadI<K>(n.a, c);
+  const std::string& s = *n.copy.text;
+  if (i < 1 || static_cast<size_t>(i) > s.size()) [[unlikely]] {
+    c.fail = true;
+    return -1;
+  }
+  return static_cast<unsigned char>(s[static_cast<size_t>(i) - 1]);
+}
+
+// kCmpC as the character on the left sees it: against the byte `b.ki` (-1 for an empty literal
+// on the left, which every character follows), `elemOff` the order where they are equal (-1 for
+// a longer literal on the left, which follows the character's text of one).
+template <uint8_t K>
+int32_t FastStrGetCmp(const TFastNode& n, TNumRun& c) {
+  const int ch = FastCharAt<K>(n, c);
+  if (ch < 0) return 0;
+  const int32_t k = n.b.ki;
+  const int order = ch != k ? (ch < k ? -1 : 1) : n.elemOff;
+  return ComparisonHolds(order, n.cmp) ? 1 : 0;
+}
+
+// kOrdC: the character's byte.
+template <uint8_t K>
+int32_t FastStrGetOrd(const TFastNode& n, TNumRun& c) {
+  const int ch = FastCharAt<K>(n, c);
+  return ch < 0 ? 0 : ch;
+}
+
+constexpr TFastI kFastStrGetCmp[3] = {&FastStrGetCmp<0>, &FastStrGetCmp<1>, &FastStrGetCmp<2>};
+constexpr TFastI kFastStrGetOrd[3] = {&FastStrGetOrd<0>, &FastStrGetOrd<1>, &FastStrGetOrd<2>};
+
 constexpr TFastI kFastCopyCmp[3][3] = {{&FastCopyCmp<0, 0>, &FastCopyCmp<0, 1>, &FastCopyCmp<0, 2>},
                                        {&FastCopyCmp<1, 0>, &FastCopyCmp<1, 1>, &FastCopyCmp<1, 2>},
                                        {&FastCopyCmp<2, 0>, &FastCopyCmp<2, 1>, &FastCopyCmp<2, 2>}};
@@ -2942,8 +3045,11 @@ bool ResolveCall(const TCallPlan& plan, TIfList* locals, TIfList* variables, TRe
       continue;
     }
     if (a.kind == 1) {
-      TIfVariant* lv = GetVarLink(SlotValue(a.local ? locals : variables, a.slot));
+      TIfVariant* entry = SlotValue(a.local ? locals : variables, a.slot);
+      TIfVariant* lv = GetVarLink(entry);
       if (!lv || !lv->VType || lv->VType->Kind != CSV_String) return false;
+      // A var parameter's variable: one the tokens would bind (writable, of its very type).
+      if (a.byRef && VarArgumentRefusal(entry, a.type, false) != 0) return false;
       out.argv[j] = lv;
       continue;
     }
@@ -3439,6 +3545,10 @@ class TFastBuilder {
         const Ref l = Operand(I(n.a)), rr = Operand(I(n.b));
         return Node(kFastCmpI[l.kind * kFastIntKinds + rr.kind], l.v, rr.v, n.cmp);
       }
+      case kCmpC:
+      case kOrdC:
+        if (const TFastNode* f = CharRead(n)) return Sub(*f);
+        break;
       case kCmpS:
         if (const TFastNode* f = CopyCompared(n, at)) return Sub(*f);
         if (const TFastNode* f = TextsCompared(n)) return Sub(*f);
@@ -3567,6 +3677,45 @@ class TFastBuilder {
     f.a.sub = l;
     f.b.sub = rr;
     f.cmp = n.cmp;
+    return &f;
+  }
+
+  // kCmpC or kOrdC node `n` as FastStrGetCmp or FastStrGetOrd run it: StrGet of a STRING
+  // variable given as it lies, its index LONGINT operations; nil for other shapes.
+  const TFastNode* CharRead(const TNumNode& n) {
+    const TNumNode& m = r_.nodes[static_cast<size_t>(n.a)];
+    if (m.code != kCallStr || m.i != CSV_Char || m.slot >= r_.calls.size()) return nullptr;
+    const TResolvedCall& call = r_.calls[m.slot];
+    if (!DirectIsStrGet(call.fn) || call.n != 2 || call.node[0] >= 0 || call.spare[0] || !call.argv[0] ||
+        !call.argv[0]->VType || call.argv[0]->VType->Kind != CSV_String || call.node[1] < 0 || call.spare[1] ||
+        call.real[1] || call.byte[1])
+      return nullptr;
+    int32_t k = 0, eq = 0;
+    TPerformType cmp = n.cmp;
+    if (n.code == kCmpC) {
+      const TNumNode& lit = r_.nodes[static_cast<size_t>(n.b)];
+      if (lit.code != kConstS || !lit.text) return nullptr;
+      const std::string& t = *lit.text;
+      if (n.i == 0) {
+        if (t.size() != 1) return nullptr;
+        k = static_cast<unsigned char>(t[0]);
+      } else {
+        // The literal on the left: the comparison turned round, the literal's order taken back.
+        cmp = TurnedRound(n.cmp);
+        k = t.empty() ? -1 : static_cast<unsigned char>(t[0]);
+        eq = t.size() > 1 ? -1 : 0;
+      }
+    }
+    const Ref index = I(call.node[1]);
+    if (index.kind > 2) return nullptr;
+    TFastNode& f = Add();
+    f.fi = n.code == kCmpC ? kFastStrGetCmp[index.kind] : kFastStrGetOrd[index.kind];
+    f.a = index.v;
+    f.b.ki = k;
+    f.elemOff = eq;
+    f.cmp = cmp;
+    f.copy.text = &call.argv[0]->Str;
+    f.copy.other = nullptr;
     return &f;
   }
 

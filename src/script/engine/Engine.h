@@ -85,6 +85,9 @@ struct TDirectCallForm {
     uint32_t slot = 0;
     TTypeRec* type = nullptr;  // the parameter's type
     std::shared_ptr<TNumericAssignment> num;
+    // A var parameter given a variable (kinds 1 and 2; StrGet's text only): bound as the tokens
+    // bind it, so only a variable they would take is read.
+    bool byRef = false;
   };
   std::vector<Arg> args;
 };

@@ -71,9 +71,12 @@ bool DirectFunctionCannotFail(TDirectFunction fn);
 // routine elsewhere (StrToInt, StrToFloat); nil for any other function.
 TDirectFunction PassFunctionOf(const TProcedure* proc);
 // True for such a function that may answer an error code (StrToInt of a text that is no
-// integer): it records nothing, and a pass that meets the code stops before its statement,
-// whose tokens then raise the library's error.
+// integer, StrGet at an index outside its text): it records nothing, and a pass that meets the
+// code stops before its statement, whose tokens then raise the library's error.
 bool DirectFunctionMayStop(TDirectFunction fn);
+// StrGet (a character of a var STRING parameter, read where the variable lies) and Ord.
+bool DirectIsStrGet(TDirectFunction fn);
+bool DirectIsOrd(TDirectFunction fn);
 // True for a direct function of an EXTENDED result that passes call as a value of their own
 // (StrToFloat), not worked out in place as Sqrt and Abs are.
 bool DirectFunctionGivesReal(TDirectFunction fn);

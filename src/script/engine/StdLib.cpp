@@ -738,7 +738,11 @@ TDirectFunction PassFunctionOf(const TProcedure* proc) {
   }
 }
 
-bool DirectFunctionMayStop(TDirectFunction fn) { return fn && fn == DirectStrToInt; }
+bool DirectFunctionMayStop(TDirectFunction fn) { return fn && (fn == DirectStrToInt || fn == DirectStrGet); }
+
+bool DirectIsStrGet(TDirectFunction fn) { return fn && fn == DirectStrGet; }
+
+bool DirectIsOrd(TDirectFunction fn) { return fn && fn == DirectOrd; }
 
 bool DirectFunctionGivesReal(TDirectFunction fn) { return fn && fn == DirectStrToFloat; }
 
