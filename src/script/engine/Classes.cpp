@@ -654,6 +654,7 @@ struct TIfPasScript::TObjectCache {
     }
     inst->Vars = nullptr;
     inst->Freed = 1;
+    NoteObjectsGone();
   }
 
   void ForgetFrames() {
@@ -703,6 +704,7 @@ void TIfPasScript::GiveUpNow(TCreatedClass* inst, bool toCache) {
   VM_Destroy(inst->Vars);
   inst->Vars = nullptr;
   inst->Freed = 1;
+  NoteObjectsGone();
 }
 
 void TIfPasScript::GiveUpInstanceVars(TCreatedClass* inst, bool toCache) {
@@ -712,6 +714,7 @@ void TIfPasScript::GiveUpInstanceVars(TCreatedClass* inst, bool toCache) {
   }
   // Freed for the script from now on; its values stay where references may still find them.
   inst->Freed = 1;
+  NoteObjectsGone();
   parkedObjects_.emplace_back(inst, toCache);
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -2241,6 +2242,21 @@ struct TElemView {
   }
 };
 
+// Where the field of an object element's node lay at its last reads, element by element: the
+// object found there and the field's value in it, while ObjectsGone stood at `gone`. An element
+// that holds that very object again, with no object gone since, has its field where it was (a
+// live object's table keeps its entries); anything else is looked up again.
+struct TObjectFieldSlot {
+  const void* inst = nullptr;
+  const TIfVariant* value = nullptr;
+  uint64_t gone = ~0ull;
+};
+struct TObjectFieldCache {
+  std::vector<TObjectFieldSlot> slots;
+};
+// The most elements whose fields a node keeps.
+constexpr uint32_t kObjectFieldSlots = 1u << 16;
+
 // Where an operand's value lies.
 enum TFastKind : uint8_t {
   kFSub,     // another handler's value
@@ -2282,6 +2298,7 @@ struct TFastNode {
     struct {
       const TTypeRec* record;
       int32_t place;
+      TObjectFieldCache* cache;  // an object element's field: where it lay (nil for a record's)
     } field;
   };
   int16_t at = -1;            // a node run by EvalX or EvalI
@@ -2589,13 +2606,40 @@ long double FastElemFieldX(const TFastNode& n, TNumRun& c) {
   return ValueX<Kind>(ViewField<Kind>(n, FieldIndex<K>(n, c), c));
 }
 
+// ObjectField of element `e` (at `index`) where the node's cache holds no place for it: looked up,
+// and kept where the field is the value itself (not a reference to another).
+[[gnu::noinline]] const TIfVariant* ObjectFieldLookedUp(const TFastNode& n, const TIfVariant* e, int32_t index) {
+  const TIfVariant* lv = ObjectField(e, n.field.record, n.field.place);
+  TObjectFieldCache* fc = n.field.cache;
+  const auto u = static_cast<uint32_t>(index);
+  if (!lv || !fc || u >= kObjectFieldSlots) return lv;
+  const auto* inst = static_cast<const TCreatedClass*>(e->Link);
+  const auto* nv = static_cast<const TIFNamedVariable*>(inst->Vars->Data()[static_cast<uint32_t>(n.field.place)]);
+  if (nv->Value != lv) return lv;
+  if (u >= fc->slots.size())
+    fc->slots.resize(std::min<size_t>(kObjectFieldSlots, std::max<size_t>(u + 1, 2 * fc->slots.size())));
+  fc->slots[u] = {inst, lv, ObjectsGone.load(std::memory_order_relaxed)};
+  return lv;
+}
 // The same of an object element's field (the view opened for objects): the element as
 // ViewElement finds it, then its object and the field as ObjectField finds them at this very
-// read (an object freed, or an element given another object, by a pass before: found afresh).
+// read (an object freed, or an element given another object, by a pass before: found afresh),
+// or where the element's last read found it (TObjectFieldSlot).
 template <uint16_t Kind>
 [[gnu::always_inline]] inline const TIfVariant* ViewObjectField(const TFastNode& n, int32_t index, TNumRun& c) {
   const TIfVariant* e = ViewElement(*n.b.view, index, CSV_Class, c);
-  return FieldOfKind<Kind>(e ? ObjectField(e, n.field.record, n.field.place) : nullptr, c);
+  if (!e) return FieldOfKind<Kind>(nullptr, c);
+  // The element holds the object of the array's own class it held at the last read, and no
+  // object has gone since: its field lies where it was found then.
+  const TObjectFieldCache* fc = n.field.cache;
+  const auto u = static_cast<uint32_t>(index);
+  if (fc && u < fc->slots.size()) [[likely]] {
+    const TObjectFieldSlot& s = fc->slots[u];
+    if (s.inst == e->Link && e->VType == n.field.record && s.gone == ObjectsGone.load(std::memory_order_relaxed))
+        [[likely]]
+      return FieldOfKind<Kind>(s.value, c);
+  }
+  return FieldOfKind<Kind>(ObjectFieldLookedUp(n, e, index), c);
 }
 template <uint8_t K, uint16_t Kind>
 int32_t FastObjectFieldI(const TFastNode& n, TNumRun& c) {
@@ -2987,6 +3031,8 @@ struct TResolvedAssignment {
   // (TFastBuilder::View), opened for each batch of passes.
   TElemView* targetView = nullptr;
   std::vector<TElemView> views;
+  // Where the handlers' object element fields lay (ViewObjectField), one for each such node.
+  std::deque<TObjectFieldCache> objectFields;
   // The element target's index where it is a LONGINT variable plus a literal (VarPlusLiteral).
   const int32_t* targetIndexVar = nullptr;
   int32_t targetIndexOff = 0;
@@ -3454,6 +3500,7 @@ class TFastBuilder {
     // A view for each element node at most, and the element target's: never moved once made.
     r_.views.clear();
     r_.views.reserve(r_.nodes.size() + 1);
+    r_.objectFields.clear();
   }
 
   // The view of array variable `arr` for elements of kind `kind`: one per array and kind.
@@ -3943,6 +3990,7 @@ class TFastBuilder {
     f.b.view = View(n.direct, viewKind);
     f.field.record = n.record;
     f.field.place = n.field;
+    f.field.cache = viewKind == CSV_Class ? &r_.objectFields.emplace_back() : nullptr;
     plus = var != nullptr;
     return f;
   }

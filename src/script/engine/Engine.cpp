@@ -156,6 +156,7 @@ void TIfPasScript::Cleanup() {
     if (!inst->Freed) VM_Destroy(inst->Vars);
   }
   Instances.Clear();
+  NoteObjectsGone();
   TM_Destroy(Types);
   Types = TM_Create(TypeRegistry);
   memo_.clear();

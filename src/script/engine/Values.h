@@ -2,6 +2,7 @@
 // Script values, their types and the three name tables (types, variables, procedures).
 // Every value a script handles is one heap record pointing at its type record; tables are
 // searched by upper-case name and MKHash.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +112,13 @@ struct TIFSClassType {
   TIfList Properties;  // TPropertyDef*, owned
   TIfList Methods;     // TProcedure*, owned by the procedure table they are also in
 };
+
+// Counts the moments at which objects' variables may have gone: an object freed (its table
+// given up, kept for another object or parked), every object of a run forgotten. A reader that
+// kept where an object's field lies may use it again only while the count has not moved since
+// (and the object is the one it found): a live object's table keeps its entries where they are.
+inline std::atomic<uint64_t> ObjectsGone{0};
+inline void NoteObjectsGone() { ObjectsGone.fetch_add(1, std::memory_order_relaxed); }
 
 // One object a script created.
 struct TCreatedClass {

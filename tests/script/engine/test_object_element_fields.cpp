@@ -100,6 +100,32 @@ const Case kCases[] = {
     {POINTS "begin Make(8); for k := 1 to 3 do for i := 0 to 7 do begin c := c + 1; t := t + L[i + k - 2].x end end.",
      script::EOutOfRange},
     {POINTS "begin Make(8); for i := 0 to 20 do if L[i].f then c := c + L[i mod 8].n end.", script::EOutOfRange},
+    // Whole inner loops read every element's fields again and again, and between them objects
+    // are freed, made anew, moved to other elements or replaced by ones of a derived class: each
+    // read after such a change finds the element's object and its field afresh (an object freed
+    // by the script, an element given another object, a field of a new object at the same place).
+    {POINTS "begin Make(8); for k := 1 to 7 do begin for i := 0 to 7 do t := t + L[i].x * L[i].y + L[i].n;\n"
+            "L[k].Free; L[k] := TPt.Create; L[k].x := k * 10; L[k].n := -k end; Writeln(FloatToStr(t)); Show end.",
+     0},
+    {POINTS "procedure Swap(a, b: Longint); var w: TPt; begin w := L[a]; L[a] := L[b]; L[b] := w end;\n"
+            "begin Make(8); for k := 1 to 9 do begin for i := 0 to 7 do begin t := t + L[i].x * (i + 1); c := c + L[i].n end;\n"
+            "Swap(k mod 8, (k * 3) mod 8); L[(k + 2) mod 8].y := k end; Writeln(IntToStr(c) + ' ' + FloatToStr(t)); Show end.",
+     0},
+    {POINTS "begin Make(8); for k := 1 to 5 do begin for i := 0 to 7 do t := t + L[i].x + L[i].y; if k = 3 then L[5].Free end end.",
+     script::EClassAlreadyFreed},
+    {POINTS "begin Make(8); for k := 1 to 5 do begin for i := 0 to 7 do c := c + L[i].n; if k = 2 then L[4].Free;\n"
+            "if k = 2 then L[4] := TPt.Create end; Writeln(IntToStr(c)) end.",
+     0},
+    {POINTS "begin Make(8); q := TPt3.Create; q.n := 50; q.x := 2.5;\n"
+            "for k := 1 to 5 do begin for i := 0 to 7 do begin c := c + L[i].n; t := t + L[i].x end; if k = 2 then L[6] := q;\n"
+            "if k = 4 then L[6] := TPt.Create end; Writeln(IntToStr(c) + ' ' + FloatToStr(t)) end.",
+     0},
+    {POINTS "begin Make(8); for k := 1 to 4 do begin for i := 0 to 7 do c := c + L[i].n; if k = 2 then L[3] := nil end end.",
+     script::EClassNotCreated},
+    // Objects of another list freed between the passes, and the list itself made anew.
+    {POINTS "var M: array of TPt;\nbegin Make(6); SetArrayLength(M, 6); for k := 1 to 6 do begin M[k - 1] := TPt.Create;\n"
+            "for i := 0 to 5 do t := t + L[i].x * L[i].y; M[k - 1].Free; if k = 4 then Make(6) end; Writeln(FloatToStr(t)) end.",
+     0},
     // The array resized by a called procedure between reads.
     {POINTS "procedure Cut(m: Longint); begin SetArrayLength(L, m) end;\n"
             "begin Make(8); for k := 1 to 4 do for i := 0 to 7 do begin c := c + L[i].n; if (k = 3) and (i = 2) then Cut(5) end end.",
@@ -148,6 +174,13 @@ TEST(ObjectElementFieldsUnderHookEvents, FindTheObjectsAgain) {
       "procedure OnHook; begin e := e + 1; if e = 90 then L[4] := nil else if e = 50 then SetArrayLength(L, 5) end;\n"
       "begin SetArrayLength(L, 6); for i := 0 to 5 do begin L[i] := TPt.Create; L[i].n := i end;\n"
       "for k := 1 to 60 do for i := 0 to 4 do c := c + L[i].n end.",
+      // Elements swapped by the hook's procedure, an object freed and its element given a new one.
+      "type TPt = class x: Real; n: Longint; end; var L: array of TPt; i, k, c, e: Longint; t: Real;\n"
+      "procedure OnHook; var w: TPt; begin e := e + 1; if e mod 7 = 0 then begin w := L[e mod 6]; L[e mod 6] := L[(e + 1) mod 6];\n"
+      "L[(e + 1) mod 6] := w end; if e mod 29 = 0 then begin L[2].Free; L[2] := TPt.Create; L[2].n := e; L[2].x := e / 3 end end;\n"
+      "begin SetArrayLength(L, 6); for i := 0 to 5 do begin L[i] := TPt.Create; L[i].n := i; L[i].x := i / 2 end;\n"
+      "for k := 1 to 80 do for i := 0 to 5 do begin c := c + L[i].n * (i + 1); t := t + L[i].x * L[i].n end;\n"
+      "Writeln(IntToStr(c) + ' ' + FloatToStr(t) + ' ' + IntToStr(e)) end.",
   });
 }
 
