@@ -26,8 +26,7 @@ endfunction()
 #   header, the others reuse it: every target of a kind is compiled with the same options (a
 #   test program may have more of Qt's module macros than the first, which the compiler allows).
 #   Only system headers, named with angle brackets, so that the header the build writes is the
-#   same in every clone and the compiler cache hits across them; the project's own headers
-#   change too often to be worth it. Qt's headers never go into a library below the qt/ parts
+#   same in every build; the project's own headers change too often to be worth it. Qt's headers never go into a library below the qt/ parts
 #   (their `emit` and `slots` macros would change its code).
 set(PELVORO_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory>
     <optional> <string> <string_view> <unordered_map> <utility> <vector>)
@@ -49,8 +48,8 @@ function(pelvoro_precompile target)
     list(APPEND headers ${PELVORO_PCH_TEST})
   endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # The precompiled header then holds no times of the headers it was made from: one the
-    # compiler cache hands back is the same file in every clone.
+    # The precompiled header then holds no times of the headers it was made from: made again in
+    # the same build folder it is the same file, and the compiles using it hit the cache.
     target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
   endif()
   get_property(donor GLOBAL PROPERTY PELVORO_PCH_DONOR_${kind})
