@@ -476,6 +476,10 @@ struct TIfPasScript::TPureStore {
   TReadStamp stamp;
   std::unordered_map<const TProcedure*, std::unique_ptr<TPureFn>> fns;
   std::unordered_map<const TProcedure*, bool> refused;
+  // Functions no longer found but perhaps still held: a loop's passes keep the handles
+  // PureFunctionForPasses gave them while the tables and the tokens stand, so a function let go
+  // for any other reason stays here until they change.
+  std::vector<std::unique_ptr<TPureFn>> retired;
   // The function found last, while the maps stand: a call site calls the same one again.
   const TProcedure* lastProc = nullptr;
   const TPureFn* lastFn = nullptr;
@@ -784,6 +788,7 @@ const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
   if (!StampHolds(*this, st->stamp)) {
     st->fns.clear();
     st->refused.clear();
+    st->retired.clear();
     st->lastProc = nullptr;
   }
   const TPureFn* fn = nullptr;
@@ -809,7 +814,9 @@ const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
     fn = reader.Make(proc, 0);
     Parser.SetCurrentIndex(saved);
     if (!fn) {
-      // Functions read on the way may refer to one that turned out not pure.
+      // Functions read on the way may refer to one that turned out not pure: none is found
+      // again, but each stays while a pass may still hold it.
+      for (auto& entry : st->fns) st->retired.push_back(std::move(entry.second));
       st->fns.clear();
       st->lastProc = nullptr;
       st->refused[proc] = true;
