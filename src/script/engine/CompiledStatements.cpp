@@ -1003,9 +1003,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
       const Value& other = charLeft ? r : l;
       const TNumNode& lit = prog->nodes[static_cast<size_t>(other.node)];
       if (other.type != 'S' || lit.code != kConstS || !lit.text || (charLeft && lit.text->size() != 1)) return false;
-      if (op != PtGreater && op != PtLess && op != PtEqual && op != PtNotEqual && op != PtGreaterEqual &&
-          op != PtLessEqual)
-        return false;
+      if (!IsComparison(op)) return false;
       const int16_t made = node(kCmpC, charLeft ? l.node : r.node, other.node);
       prog->nodes[static_cast<size_t>(made)].cmp = op;
       prog->nodes[static_cast<size_t>(made)].i = charLeft ? 0 : 1;
@@ -1043,9 +1041,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
       if (lc == kCallSS && std::any_of(prog->nodes.begin() + l.node + 1, prog->nodes.end(),
                                        [](const TNumNode& x) { return x.code == kCallSS; }))
         return false;
-      if (op != PtGreater && op != PtLess && op != PtEqual && op != PtNotEqual && op != PtGreaterEqual &&
-          op != PtLessEqual)
-        return false;
+      if (!IsComparison(op)) return false;
       stack.back() = Value{node(kCmpS, l.node, r.node), 'B'};
       prog->nodes[static_cast<size_t>(stack.back().node)].cmp = op;
       continue;
