@@ -573,6 +573,27 @@ const Shape kShapes[] = {
      "for k := 1 to 2000 do for i := 1 to Length(t) do n := n + Ord(StrGet(t, i)) end.",
      "    t = 'the quick brown fox jumps over the lazy dog'\n    n = 0\n    for k in range(1, 2001):\n"
      "        for i in range(0, len(t)):\n            n = n + ord(t[i])\n    return n\n"},
+    // Row after the others: a separator held in a CHAR variable counted in a line of text.
+    {"strget_char_variable_count",
+     "var t: string; sep: Char; i, k, n: Longint;\n"
+     "begin t := 'x1,y2,z3;alpha,beta,,gamma,delta;42,7,0.5,end'; sep := ',';\n"
+     "for k := 1 to 2000 do for i := 1 to Length(t) do if StrGet(t, i) = sep then n := n + 1 end.",
+     "    t = 'x1,y2,z3;alpha,beta,,gamma,delta;42,7,0.5,end'\n    sep = ','\n    n = 0\n"
+     "    for k in range(1, 2001):\n        for i in range(0, len(t)):\n            if t[i] == sep:\n"
+     "                n = n + 1\n    return n\n"},
+    // Row after the others: points of an array of records sorted by a field, a procedure of var
+    // parameters exchanging the fields of neighbours.
+    {"swap_record_element_fields",
+     "type TP = record x, y: Longint; end; var p: array of TP; i, j, k: Longint;\n"
+     "procedure Swap(var a, b: Longint); var t: Longint; begin t := a; a := b; b := t end;\n"
+     "begin SetArrayLength(p, 100); for k := 1 to 5 do begin for i := 0 to 99 do p[i].x := (i * 7919 + k) mod 101;\n"
+     "for i := 0 to 98 do for j := 0 to 98 - i do if p[j].x > p[j + 1].x then Swap(p[j].x, p[j + 1].x) end end.",
+     "    p = [[0, 0] for _ in range(100)]\n    def swap(a, b):\n        t = a[0]\n        a[0] = b[0]\n"
+     "        b[0] = t\n    for k in range(1, 6):\n        for i in range(0, 100):\n"
+     "            p[i][0] = (i * 7919 + k) % 101\n        for i in range(0, 99):\n            for j in range(0, 99 - i):\n"
+     "                if p[j][0] > p[j + 1][0]:\n                    a = [p[j][0]]\n                    b = [p[j + 1][0]]\n"
+     "                    swap(a, b)\n                    p[j][0] = a[0]\n                    p[j + 1][0] = b[0]\n"
+     "    return p[0][0]\n"},
 };
 
 constexpr int kRounds = 7;
