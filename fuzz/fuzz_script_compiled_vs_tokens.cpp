@@ -265,7 +265,7 @@ class Gen {
         "  function Val(mk: Longint): Longint; override;\n"
         "end;\n"
         "var i, j, k, m: Longint; GL1, GL2, GL3, GW1, GW2, GW3: Longint; r, q: Real; b: Byte; t: Boolean;\n"
-        "  s, u: string; a, c: TA; ss: TS; rr: TR; o, p: TBase; d: TDer;\n";
+        "  s, u: string; a, c: TA; ss: TS; rr: TR; o, p: TBase; d: TDer; gc: Char;\n";
     // The main block first, so that short inputs make it and not only routines.
     Scope main{Scope::kMain, 0};
     std::string mainBlock;
@@ -284,6 +284,8 @@ class Gen {
     if (setup & 0x10) mainBlock += "SetArrayLength(a, " + std::to_string(in_.Pick(3)) + "); ";
     else mainBlock += "SetArrayLength(a, 4); SetArrayLength(c, 2); ";
     if (!(setup & 0x20)) mainBlock += "SetArrayLength(ss, 4); ";
+    // The CHAR StrGet's character is compared with: never assigned (its byte 0), or a letter.
+    if (setup & 0x08) mainBlock += "gc := 'b'; ";
     mainBlock += "\n";
     // The numeric function with loops called again and again from one place, as a call site
     // that keeps its frame calls it.
@@ -826,10 +828,11 @@ class Gen {
     if (depth > 0 && in_.Pick(10) == 0) {
       // A character of a text compared with a literal on either side: of one byte mostly, of
       // none or two (a character on the left fails against those), bytes above 127.
-      static const char* const kLits[] = {"'b'", "'a'", "'A'", "'\xe9'", "''", "'ab'", "'b'", "'1'"};
+      // Or with a CHAR variable.
+      static const char* const kLits[] = {"'b'", "'a'", "'A'", "'\xe9'", "''", "'ab'", "'b'", "'1'", "gc", "gc"};
       const std::string v = StrVar(sc);
       const std::string get = "StrGet(" + v + ", " + Int(sc, depth - 1) + ")";
-      const std::string lit = kLits[in_.Pick(8)];
+      const std::string lit = kLits[in_.Pick(10)];
       const std::string cmp = kCmp[in_.Pick(6)];
       return in_.Pick(2) ? get + cmp + lit : lit + cmp + get;
     }

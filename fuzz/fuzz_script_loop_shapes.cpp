@@ -510,7 +510,8 @@ std::string Statement(Reader& in, int nesting) {
     }
     // Characters of texts read by StrGet at indexes that run below 1 and past the end, compared
     // with literals on either side (of no byte or two at times: a character on the left fails
-    // against those) and given to Ord; the text grown, cut and emptied inside the loop.
+    // against those) and with a CHAR variable, and given to Ord; the text grown, cut and emptied
+    // inside the loop.
     case 72: {
       static const char* const kLits[] = {"a", "b", "c", "", "ab", "\xe9", "a", "\x83\x40"};
       const std::string lit = "'" + std::string(kLits[in.Byte() % 8]) + "'";
@@ -518,7 +519,7 @@ std::string Statement(Reader& in, int nesting) {
       const std::string v = texts[in.Byte() % 4];
       static const char* const kCmp[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
       const std::string cmp = kCmp[in.Byte() % 6];
-      switch (in.Byte() % 5) {
+      switch (in.Byte() % 7) {
         case 0: {
           const std::string ch(1, static_cast<char>('a' + in.Byte() % 3));
           return "if StrGet(" + v + ", i mod 9 - 1) = '" + ch + "' then " + Branch(in, nesting) + " else n := n + 1";
@@ -526,6 +527,12 @@ std::string Statement(Reader& in, int nesting) {
         case 1: return "s := (s + Ord(StrGet(" + v + ", i mod 7 + " + k + ")) * 3) mod 1000";
         case 2: return "if " + lit + cmp + "StrGet(" + v + ", 1 + i mod 5) then s := s + 1 else n := n - 1";
         case 3: return "if StrGet(" + v + ", " + k + " + 1)" + cmp + lit + " then " + Branch(in, nesting);
+        // Compared with a CHAR variable on either side (never assigned, given Chr's value or
+        // a character of the text in the loop).
+        case 5: return "if StrGet(" + v + ", 1 + i mod " + std::to_string(1 + in.Byte() % 9) + ")" + cmp + "ch then " + Branch(in, nesting);
+        case 6:
+          return in.Byte() % 2 ? "if ch" + cmp + "StrGet(" + v + ", i mod 7 - 1) then s := s + 1 else ch := StrGet(t, 1 + " + k + ")"
+                               : "if ch" + cmp + "StrGet(" + v + ", " + k + " + 1) then n := n + 1 else " + Branch(in, nesting);
         default:
           return "t := t + Chr(97 + i mod 5); if Ord(StrGet(t, Length(t) - " + k + ")) > 98 then s := s + 1; "
                  "if Length(t) > " + std::to_string(4 + in.Byte() % 40) + " then t := ''";

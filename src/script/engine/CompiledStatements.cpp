@@ -98,6 +98,9 @@ enum TNumCode : uint8_t {
   kCmpC,
   // Ord of StrGet's character (kCallStr at `a`): its byte, unsigned.
   kOrdC,
+  // A CHAR variable, only as the other side of kCmpC (at `b`): StrGet's character compared with
+  // the variable's byte, both read unsigned as Comparison reads two CHARs.
+  kLoadC,
 };
 
 // kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
@@ -968,6 +971,15 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         if (o.via.n) made.via = std::make_shared<const TRecordPath>(o.via);
       } else if (o.kind != 2 && o.kind != 3) {
         return false;
+      } else if (TIfVariant* cv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
+                 cv && cv->VType && cv->VType->Kind == CSV_Char) {
+        // A CHAR variable ('K'): only compared with StrGet's character below; anything else of
+        // it is left to the tokens.
+        if (o.negated || o.notted) return false;
+        v = Value{node(kLoadC, -1, -1), 'K'};
+        prog->nodes[static_cast<size_t>(v.node)].i = CSV_Char;
+        prog->nodes[static_cast<size_t>(v.node)].local = o.kind == 2;
+        prog->nodes[static_cast<size_t>(v.node)].slot = o.slot;
       } else {
         TIfVariant* lv = GetVarLink(SlotValue(o.kind == 2 ? locals : variables, o.slot));
         if (!loadOf(lv, true, v)) return false;
@@ -996,6 +1008,20 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
     Value r = stack.back();
     stack.pop_back();
     Value l = stack.back();
+    if ((l.type == 'H' && r.type == 'K') || (l.type == 'K' && r.type == 'H')) {
+      // StrGet's character compared with a CHAR variable: two CHARs, their bytes ordered
+      // unsigned. The variable is read after the call; no script function runs before the
+      // comparison that could change it between the tokens' read and ours.
+      if (!IsComparison(op) || !prog->sites.empty()) return false;
+      const bool callLeft = l.type == 'H';
+      const int16_t made = node(kCmpC, callLeft ? l.node : r.node, callLeft ? r.node : l.node);
+      prog->nodes[static_cast<size_t>(made)].cmp = op;
+      prog->nodes[static_cast<size_t>(made)].i = callLeft ? 0 : 1;
+      stack.back() = Value{made, 'B'};
+      continue;
+    }
+    // A CHAR variable in any other operation is left to the tokens.
+    if (l.type == 'K' || r.type == 'K') return false;
     if (l.type == 'H' || r.type == 'H') {
       // StrGet's character compared with a string literal, as Comparison compares a CHAR on the
       // left (with a text of one byte only: the tokens fail at any other) or a text on the left.
@@ -1093,7 +1119,7 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
     }
     stack.back() = out;
   }
-  if (stack.size() != 1) return false;
+  if (stack.size() != 1 || stack[0].type == 'K') return false;
   result = stack[0];
   return true;
 }
@@ -1548,6 +1574,13 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       const TIfVariant* r = DirectCallResult<D>(c.nodes[n.a], c);
       if (!r || c.fail) return 0;
       const char ch = r->V.tchar;
+      if (c.nodes[n.b].code == kLoadC) {
+        const TIfVariant* cv = LoadOf<D>(c.nodes[n.b], c, CSV_Char);
+        if (!cv) return 0;
+        const auto u = static_cast<unsigned char>(ch), w = static_cast<unsigned char>(cv->V.tchar);
+        const int order = u == w ? 0 : u < w ? -1 : 1;
+        return ComparisonHolds(n.i == 0 ? order : -order, n.cmp) ? 1 : 0;
+      }
       const std::string_view one(&ch, 1);
       const std::string& lit = *c.nodes[n.b].text;
       return ComparisonHolds(n.i == 0 ? CompareTexts(one, lit) : CompareTexts(lit, one), n.cmp) ? 1 : 0;
@@ -2749,6 +2782,17 @@ int32_t FastStrGetCmp(const TFastNode& n, TNumRun& c) {
   return ComparisonHolds(order, n.cmp) ? 1 : 0;
 }
 
+// kCmpC against a CHAR variable (`b.b8`: its byte where it lies, read at each pass after the
+// character), the character on the left (the comparison was turned round where it stood on the
+// right).
+template <uint8_t K>
+int32_t FastStrGetCmpChar(const TFastNode& n, TNumRun& c) {
+  const int ch = FastCharAt<K>(n, c);
+  if (ch < 0) return 0;
+  const int k = *n.b.b8;
+  return ComparisonHolds(ch != k ? (ch < k ? -1 : 1) : 0, n.cmp) ? 1 : 0;
+}
+
 // kOrdC: the character's byte.
 template <uint8_t K>
 int32_t FastStrGetOrd(const TFastNode& n, TNumRun& c) {
@@ -2758,6 +2802,7 @@ int32_t FastStrGetOrd(const TFastNode& n, TNumRun& c) {
 
 constexpr TFastI kFastStrGetCmp[3] = {&FastStrGetCmp<0>, &FastStrGetCmp<1>, &FastStrGetCmp<2>};
 constexpr TFastI kFastStrGetOrd[3] = {&FastStrGetOrd<0>, &FastStrGetOrd<1>, &FastStrGetOrd<2>};
+constexpr TFastI kFastStrGetCmpChar[3] = {&FastStrGetCmpChar<0>, &FastStrGetCmpChar<1>, &FastStrGetCmpChar<2>};
 
 constexpr TFastI kFastCopyCmp[3][3] = {{&FastCopyCmp<0, 0>, &FastCopyCmp<0, 1>, &FastCopyCmp<0, 2>},
                                        {&FastCopyCmp<1, 0>, &FastCopyCmp<1, 1>, &FastCopyCmp<1, 2>},
@@ -3735,7 +3780,15 @@ class TFastBuilder {
       return nullptr;
     int32_t k = 0, eq = 0;
     TPerformType cmp = n.cmp;
-    if (n.code == kCmpC) {
+    const uint8_t* variable = nullptr;
+    if (n.code == kCmpC && r_.nodes[static_cast<size_t>(n.b)].code == kLoadC) {
+      // A CHAR variable: its byte read where it lies; with the call on the right the
+      // comparison turned round.
+      const TNumNode& v = r_.nodes[static_cast<size_t>(n.b)];
+      if (!v.direct || !v.direct->VType || v.direct->VType->Kind != CSV_Char) return nullptr;
+      variable = reinterpret_cast<const uint8_t*>(&v.direct->V.tchar);
+      if (n.i != 0) cmp = TurnedRound(n.cmp);
+    } else if (n.code == kCmpC) {
       const TNumNode& lit = r_.nodes[static_cast<size_t>(n.b)];
       if (lit.code != kConstS || !lit.text) return nullptr;
       const std::string& t = *lit.text;
@@ -3752,9 +3805,12 @@ class TFastBuilder {
     const Ref index = I(call.node[1]);
     if (index.kind > 2) return nullptr;
     TFastNode& f = Add();
-    f.fi = n.code == kCmpC ? kFastStrGetCmp[index.kind] : kFastStrGetOrd[index.kind];
+    f.fi = variable             ? kFastStrGetCmpChar[index.kind]
+           : n.code == kCmpC ? kFastStrGetCmp[index.kind]
+                             : kFastStrGetOrd[index.kind];
     f.a = index.v;
     f.b.ki = k;
+    if (variable) f.b.b8 = variable;
     f.elemOff = eq;
     f.cmp = cmp;
     f.copy.text = &call.argv[0]->Str;
@@ -5591,7 +5647,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         n.direct = av;
         continue;
       }
-      if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB && n.code != kLoadD && n.code != kLoadS) continue;
+      if (n.code != kLoadI && n.code != kLoadX && n.code != kLoadB && n.code != kLoadD && n.code != kLoadS &&
+          n.code != kLoadC)
+        continue;
       TIfVariant* const entry = SlotValue(n.local ? lcl : Variables, n.slot);
       TIfVariant* lv = GetVarLink(entry);
       if (n.field >= 0) {
@@ -5608,6 +5666,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                             : n.code == kLoadX ? CSV_Extended
                             : n.code == kLoadD ? static_cast<uint16_t>(n.i)
                             : n.code == kLoadS ? CSV_String
+                            : n.code == kLoadC ? CSV_Char
                                                : CSV_Bool;
       if (!lv || !lv->VType || lv->VType->Kind != kind) return -1;
       n.direct = lv;
