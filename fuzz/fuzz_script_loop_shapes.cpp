@@ -430,10 +430,10 @@ std::string Statement(Reader& in, int nesting) {
       }
     // Var parameters given elements of the arrays (the same one twice, at indexes out of range
     // at either end), an array's records and their fields: exchanged, grown, and the array
-    // resized by the called body while the references live.
+    // resized by the called body while the references live; loop passes exchanging fields.
     case 68: {
       const std::string m = std::to_string(2 + in.Byte() % 8);
-      switch (in.Byte() % 10) {
+      switch (in.Byte() % 12) {
         case 0: return "if ga[i - " + k + "] > ga[i mod " + m + "] then SX(ga[i - " + k + "], ga[i mod " + m + "])";
         case 1: return "SX(ga[(i + " + k + ") mod " + m + "], ga[(i + " + k + ") mod " + m + "])";
         case 2: return "PC(ga[i mod " + m + "], " + k + ")";
@@ -447,6 +447,14 @@ std::string Statement(Reader& in, int nesting) {
                  ") mod " + m + "], " + k + ") else s := s + 1";
         case 8: return "if gr[i mod 7] > x then SQ(gr[i mod 7], gr[(i + " + k + ") mod 7])";
         case 9: return "SX(ga[i + " + k + " - " + m + "], ga[i])";
+        // The same with fields of the array's records (one index running off either end, the
+        // same field twice, a field beside an element).
+        case 10:
+          return "if gv[i mod " + m + "].a > gv[(i + 1) mod " + m + "].a then SX(gv[i mod " + m + "].a, gv[(i + 1) mod " + m +
+                 "].a) else SX(gv[i mod 3].b, gv[(i + " + k + ") mod 3].b)";
+        case 11:
+          return in.Byte() % 2 ? "SY(gv[i - " + k + "].a, ga[i mod " + m + "], " + k + ")"
+                               : "if gv[i mod 3].r < x then SQ(gv[i mod 3].r, gv[(i + " + k + ") mod " + m + "].r) else SX(gv[i mod 4].b, gv[i mod 4].a)";
         default: return "R(gp, " + k + "); SX(gp.a, gq.b)";
       }
     }

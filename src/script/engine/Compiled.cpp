@@ -2605,6 +2605,8 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   out.args.resize(n);
   out.argRef.assign(n, 0);
   out.argSlot.assign(n, 0);
+  out.argField.assign(n, -1);
+  out.argRecord.assign(n, nullptr);
   out.argConst.assign(n, 0);
   out.argTypes.assign(o.argTypes.begin(), o.argTypes.end());
   for (size_t k = 0; k < n; ++k) {
@@ -2620,16 +2622,23 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
       // A lone variable's name (CompileOperand); an element or a field is left to the call,
       // but for an element of an array variable where the caller takes those.
       const TCOperand& v = o.args[k]->operands[0];
-      if (v.kind == TCOperand::kElement && elementsTaken && o.argByRef[k] == 1 && v.sub && v.nPrefix == 0) {
+      const bool field = v.kind == TCOperand::kElementField;
+      if ((v.kind == TCOperand::kElement || field) && elementsTaken && o.argByRef[k] == 1 && v.sub && v.nPrefix == 0) {
         // Name[index] as BindElementArgument binds it: the index up to its bracket, then the
         // comma or the closing bracket of the call, nothing between (no second dimension, no
-        // selector). The index's operations described as a value argument's.
+        // selector). Name[index].Field the same with the field's name after the bracket. The
+        // index's operations described as a value argument's.
         const auto& tokens = Parser.Tokens();
         const auto close = static_cast<size_t>(v.sub->endIdx);
-        if (v.sub->endIdx < 0 || close + 1 >= tokens.size() || v.endIdx != v.sub->endIdx + 1 ||
-            tokens[close].Kind != CSTI_CloseBlock ||
-            tokens[close + 1].Kind != (k + 1 == n ? CSTI_CloseRound : CSTI_Comma))
+        const size_t after = close + (field ? 3 : 1);
+        if (v.sub->endIdx < 0 || after >= tokens.size() || static_cast<size_t>(v.endIdx) != after ||
+            tokens[close].Kind != CSTI_CloseBlock || (field && tokens[close + 1].Kind != CSTI_Period) ||
+            tokens[after].Kind != (k + 1 == n ? CSTI_CloseRound : CSTI_Comma) || (field && !v.record))
           return -1;
+        if (field) {
+          out.argField[k] = static_cast<int32_t>(v.field);
+          out.argRecord[k] = v.record;
+        }
         if (!NumericOperands(v.sub, form)) {
           form.operands.clear();
           form.ops.clear();

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -548,6 +549,32 @@ inline TIfVariant* RecordField(TIfVariant* rec, const TTypeRec* type, int32_t fi
   TIfList* els = rec->Elements();
   if (!els || static_cast<uint32_t>(field) >= els->Count()) return nullptr;
   return GetVarLink(static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(field))));
+}
+
+// The type of the field at `field` of the record type `type`, as SetUp creates the field in a
+// record of that type (its list "NAME ref NAME ref ..."); nil where there is none.
+TTypeRec* RecordFieldType(const TTypeRec* type, int32_t field) {
+  const auto* rec = type && type->Kind == CSV_Record ? static_cast<const TIFSRecordType*>(type->Ext) : nullptr;
+  if (!rec || field < 0) return nullptr;
+  const std::string_view fields = rec->Fields;
+  size_t i = 0;
+  const size_t n = fields.size();
+  for (int32_t k = 0; i < n; ++k) {
+    while (i < n && fields[i] == ' ') ++i;
+    while (i < n && fields[i] != ' ') ++i;  // the name
+    while (i < n && fields[i] == ' ') ++i;
+    uint32_t ref = 0;
+    bool any = false;
+    while (i < n && fields[i] >= '0' && fields[i] <= '9') {
+      ref = ref * 10 + static_cast<uint32_t>(fields[i] - '0');
+      any = true;
+      ++i;
+    }
+    while (i < n && fields[i] != ' ') ++i;
+    if (!any || ref == 0) return nullptr;
+    if (k == field) return ResolveTypeRef(type->Registry, ref);
+  }
+  return nullptr;
 }
 
 // The same of the record reached from `rec` through the records of `via` (none when nil), each
@@ -3345,7 +3372,11 @@ struct TResolvedScriptCall {
   // before its statement (RunElementCall), for the general path to bind it.
   struct TElementArg {
     TIfVariant* arr = nullptr;  // the array variable's value
-    const TTypeRec* type = nullptr;  // its elements' type, the cell's
+    const TTypeRec* type = nullptr;  // its elements' type, the cell's (but for a field)
+    // A field of a record element (Name[index].Field): its place in the record of `type`, and
+    // the field's type, the cell's; the field found afresh with its element at each call.
+    int32_t field = -1;
+    const TTypeRec* fieldType = nullptr;
     TValue cell;
     TValue indexCell;
     TResolvedAssignment index;
@@ -4887,6 +4918,11 @@ bool RunElementCall(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
     if (!els || i < 0 || static_cast<uint32_t>(i) >= els->Count()) return false;
     auto* el = static_cast<TIfVariant*>(els->Data()[static_cast<uint32_t>(i)]);
     if (!el || el->VType != a.type || (el->Flags & 1)) return false;
+    if (a.field >= 0) {
+      // The field of the record element, as the tokens reach it now.
+      el = RecordField(el, a.type, a.field);
+      if (!el || el->VType != a.fieldType || (el->Flags & 1)) return false;
+    }
     for (size_t j = 0; j < k; ++j)
       if (args[j].element == el) return false;
     a.element = el;
@@ -5415,7 +5451,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         }
         TIfVariant* av = GetVarLink(SlotValue(form.argRef[k] == 3 ? from : Variables, form.argSlot[k]));
         if (!av || !av->VType || av->VType->Kind != CSV_Array) return -1;
-        TTypeRec* et = GetTypeLink(static_cast<TTypeRec*>(av->VType->Ext));
+        TTypeRec* const rt = GetTypeLink(static_cast<TTypeRec*>(av->VType->Ext));
+        TTypeRec* et = rt;
+        const int32_t field = k < form.argField.size() ? form.argField[k] : -1;
+        if (field >= 0) {
+          // A field of the element: a record of the type the argument was compiled for, the
+          // field's type the one its plain records hold.
+          if (!rt || rt->Kind != CSV_Record || rt != form.argRecord[k]) return -1;
+          et = RecordFieldType(rt, field);
+        }
         if (!et || (et->Kind != CSV_SInt32 && et->Kind != CSV_Extended && !DoubleKind(et->Kind) &&
                     et->Kind != CSV_Bool))
           return -1;
@@ -5429,11 +5473,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         ea.index.fast.clear();
         ea.index.fastRoot = nullptr;
         ea.index.exec = nullptr;
-        // The index's levels (BindElementArgument's, calc's) beside the call's.
-        programNesting = std::max<uint16_t>(programNesting, static_cast<uint16_t>(ip.nesting + 2));
-        elementNesting = std::max<uint16_t>(elementNesting, static_cast<uint16_t>(ip.nesting + 2));
+        // The index's levels (BindElementArgument's, calc's) beside the call's; a field's
+        // designator is read as GetIdentifier reads it, with a level or two more kept.
+        const uint16_t levels = static_cast<uint16_t>(ip.nesting + (field >= 0 ? 4 : 2));
+        programNesting = std::max<uint16_t>(programNesting, levels);
+        elementNesting = std::max<uint16_t>(elementNesting, levels);
         ea.arr = av;
-        ea.type = et;
+        ea.type = field >= 0 ? rt : et;
+        ea.field = field;
+        ea.fieldType = field >= 0 ? et : nullptr;
         ea.element = nullptr;
         form.params[k]->Link = ea.cell.get();
         bound.params.push_back(form.params[k]);

@@ -195,6 +195,10 @@ struct TCallAssignment {
   // `elementsTaken` was set for the description)
   std::vector<uint8_t> argRef;
   std::vector<uint32_t> argSlot;
+  // argRef 3 and 4: the field at argField of the element, a record of type argRecord (-1 and
+  // nil for the element itself).
+  std::vector<int32_t> argField;
+  std::vector<const TTypeRec*> argRecord;
   std::vector<uint8_t> argConst;    // such an argument is a const parameter's
   std::vector<TTypeRec*> argTypes;  // the parameters' declared types
   std::vector<TIfVariant*> params;       // the frame's argument values, in order
