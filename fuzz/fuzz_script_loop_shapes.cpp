@@ -478,10 +478,14 @@ std::string Statement(Reader& in, int nesting) {
     }
     // A part of a text copied into a string variable (starts and counts past either end) and
     // classed by comparisons with literals of one byte on either side; UpperCase and LowerCase
-    // of variables and of the array of strings' elements compared with texts.
+    // of variables and of the array of strings' elements compared with texts and with each other.
     case 70: {
       const std::string m = std::to_string(3 + in.Byte() % 9);
-      switch (in.Byte() % 5) {
+      switch (in.Byte() % 6) {
+        case 5:
+          // Folded on both sides.
+          return std::string("if ") + (in.Byte() % 2 ? "UpperCase" : "LowerCase") + "(u)" + (in.Byte() % 2 ? " = " : " < ") +
+                 (in.Byte() % 2 ? "UpperCase" : "LowerCase") + "(t) then " + Branch(in, nesting) + " else u := u + '" + k + "A'";
         case 0:
           return "u := Copy(t, i mod 9 - 2, " + std::to_string(in.Byte() % 3) + "); if (u >= '" + k +
                  "') and (u <= 'b') then s := s + 1 else if u = '' then n := n + 1";

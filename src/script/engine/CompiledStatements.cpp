@@ -2911,6 +2911,49 @@ constexpr TFastI kFastFoldedCmp[2][4] = {
     {&FastFoldedCmp<false, 0>, &FastFoldedCmp<false, 1>, &FastFoldedCmp<false, 2>, &FastFoldedCmp<false, 3>},
     {&FastFoldedCmp<true, 0>, &FastFoldedCmp<true, 1>, &FastFoldedCmp<true, 2>, &FastFoldedCmp<true, 3>}};
 
+// A byte of a text as UpperCase (Upper) or LowerCase folds it, `trail` telling whether it is
+// the second byte of a double-byte character (kept whole) and set for the next byte.
+template <bool Upper>
+[[gnu::always_inline]] inline uint32_t FoldedByte(unsigned char b, bool& trail) {
+  uint32_t u = b;
+  if (trail)
+    trail = false;
+  else if (platform::IsLeadByte(b))
+    trail = true;
+  else if (Upper ? (u >= 'a' && u <= 'z') : (u >= 'A' && u <= 'Z'))
+    u = Upper ? u - 32 : u + 32;
+  return u;
+}
+
+// CompareTexts of the texts UpperCase or LowerCase (UpperL, UpperR) make of `s` and `o`, worked
+// out byte by byte without making either: each folded as CompareFolded folds its side.
+template <bool UpperL, bool UpperR>
+int CompareFoldedPair(std::string_view s, std::string_view o) {
+  const size_t n = std::min(s.size(), o.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* q = reinterpret_cast<const unsigned char*>(o.data());
+  bool trailL = false, trailR = false;
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t u = FoldedByte<UpperL>(p[k], trailL);
+    const uint32_t w = FoldedByte<UpperR>(q[k], trailR);
+    if (u != w) return u < w ? -1 : 1;
+  }
+  return s.size() < o.size() ? -1 : s.size() > o.size() ? 1 : 0;
+}
+
+// A comparison of UpperCase or LowerCase of a STRING variable or literal (`copy.text`) with
+// UpperCase or LowerCase of another (`copy.other`), both read where they lie. The fold keeps a
+// text's length: texts of other lengths are never equal.
+template <bool UpperL, bool UpperR>
+int32_t FastFoldedPairCmp(const TFastNode& n, TNumRun&) {
+  const std::string& s = *n.copy.text;
+  const std::string& o = *n.copy.other;
+  if ((n.cmp == PtEqual || n.cmp == PtNotEqual) && s.size() != o.size()) return n.cmp == PtNotEqual ? 1 : 0;
+  return ComparisonHolds(CompareFoldedPair<UpperL, UpperR>(s, o), n.cmp) ? 1 : 0;
+}
+constexpr TFastI kFastFoldedPairCmp[2][2] = {{&FastFoldedPairCmp<false, false>, &FastFoldedPairCmp<false, true>},
+                                             {&FastFoldedPairCmp<true, false>, &FastFoldedPairCmp<true, true>}};
+
 // The comparison that holds for b ? a where `op` holds for a ? b.
 inline TPerformType TurnedRound(TPerformType op) {
   switch (op) {
@@ -3943,6 +3986,25 @@ class TFastBuilder {
     bool upper = false;
     const TResolvedCall* call = nullptr;
     bool callRight = false;
+    if (!l && !rt) {
+      // UpperCase or LowerCase on both sides, each of a STRING variable or literal given as it
+      // lies.
+      bool upperR = false;
+      const TResolvedCall* left = foldCall(n.a, upper);
+      const TResolvedCall* right = left ? foldCall(n.b, upperR) : nullptr;
+      if (!right || left->node[0] >= 0 || left->spare[0] || right->node[0] >= 0 || right->spare[0]) return nullptr;
+      const TIfVariant* lt = GetVarLink(left->argv[0]);
+      const TIfVariant* rtext = GetVarLink(right->argv[0]);
+      if (!lt || !lt->VType || lt->VType->Kind != CSV_String || !rtext || !rtext->VType ||
+          rtext->VType->Kind != CSV_String)
+        return nullptr;
+      TFastNode& f = Add();
+      f.fi = kFastFoldedPairCmp[upper ? 1 : 0][upperR ? 1 : 0];
+      f.copy.text = &lt->Str;
+      f.copy.other = &rtext->Str;
+      f.cmp = n.cmp;
+      return &f;
+    }
     if (rt && (call = foldCall(n.a, upper))) {
       callRight = false;
     } else if (l && (call = foldCall(n.b, upper))) {
