@@ -5941,7 +5941,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // part runs after them. No hook of its own; its statements' as they run. An if statement
   // among them may not leave its pass to the tokens (they would go on inside the try without
   // the try's own level). Not in a called body.
-  const auto resolveTry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
+  // With `mayStop` (a try of the loop's own list, whose pass can stop before it), its protected
+  // statements may fail (a division by zero, an element out of range): the pass then stops
+  // before the try statement with what they wrote in it restored, and the tokens run the whole
+  // statement, raising the error where it arises and running the except or finally part.
+  const auto resolveTry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r, bool mayStop) -> int {
     if (lcl != locals || e.partIdx < 0 || e.end < 0) return -1;
     const uint32_t hooksOnEntry = hooks;
     --hooks;
@@ -6009,14 +6013,33 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // Sized once: resolved statements are kept by address.
     const size_t nBody = body ? body->entries.size() : 0, nFin = fin ? fin->entries.size() : 0;
     r.thenPart.resize(nBody + nFin);
+    size_t lastChecked = 0;
     for (size_t k = 0; k < nBody + nFin; ++k) {
       ++hooks;  // the statement's own
       const TStmtEntry& se = k < nBody ? body->entries[k] : fin->entries[k - nBody];
+      elementsMayFail = mayStop && k < nBody;
       if (const int g = resolveEntry(se, lcl, r.thenPart[k]); g <= 0) {
         hooks = hooksOnEntry;
         return g;
       }
+      if (r.thenPart[k].mayFail) lastChecked = k + 1;
     }
+    elementsMayFail = false;
+    // The protected statements before the last that may fail are undone where it fails.
+    for (size_t k = 0; k + 1 < lastChecked; ++k)
+      if (!Undoable(r.thenPart[k]) || lastChecked > nBody) {
+        hooks = hooksOnEntry;
+        return -1;
+      }
+    // Run as an if statement's branch taken (RunStoppingBranch), its hook calls the list's.
+    r.thenChecked = static_cast<uint16_t>(lastChecked);
+    r.elseChecked = 0;
+    r.thenStops = r.elseStops = false;
+    r.thenContinues = r.elseContinues = false;
+    r.hooksThen = r.hooksElse = 0;
+    r.hookCount = &hookCount;
+    r.mayFail = lastChecked > 0;
+    undoSize = std::max(undoSize, lastChecked);
     r.form = 13;
     return 1;
   };
@@ -6068,11 +6091,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     pureLevel = 1 + ifNesting;
     r.thenExits = r.elseExits = false;
     if (e.tryStatement) {
-      // Its statements run whole inside the try: none of them may stop the pass before it
-      // (an element out of range is the try's to catch), so none reads or writes elements.
+      // Its statements run whole inside the try: none of them may stop the pass inside it (an
+      // element out of range is the try's to catch); in the loop's own list the pass may stop
+      // before the whole statement.
+      const bool tryMayStop = elementsMayFail && resumeAt && lcl == locals && ifNesting == 0;
       elementsMayFail = false;
       r.mayFail = false;
-      return resolveTry(e, lcl, r);
+      return resolveTry(e, lcl, r, tryMayStop);
     }
     const bool inBody = lcl != locals;
     const bool failHere = std::exchange(elementsMayFail, false);
@@ -6890,6 +6915,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         } else {
           got = RunStoppingBranch(r, true, locals, Variables, this, undo.data(), hookCount);
         }
+      } else if (r.form == 13 && r.mayFail) {
+        // A try statement whose protected statements may fail.
+        got = RunStoppingBranch(r, true, locals, Variables, this, undo.data(), hookCount);
       } else if (r.form != 9 && !(r.form == 7 && r.mayFail)) {
         RunResolved(r, locals, Variables, this);
         continue;
