@@ -1261,6 +1261,12 @@ struct TListedCalls {
 struct TResolvedScriptCall;
 
 struct TNumRun {
+  // Made member by member: a run is made at every entry of a loop's passes (one inside another
+  // loop enters them again and again), and an aggregate's padding cleared first costs a string
+  // instruction there.
+  TNumRun(const TNumNode* n, TIfList* l, TIfList* v, bool f = false, TResolvedCall* k = nullptr,
+          TIfPasScript* e = nullptr, TResolvedScriptCall* const* s = nullptr, bool o = false)
+      : nodes(n), locals(l), variables(v), fail(f), calls(k), engine(e), scripts(s), ordered(o) {}
   const TNumNode* nodes;
   TIfList* locals;
   TIfList* variables;
