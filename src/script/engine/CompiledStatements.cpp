@@ -2079,8 +2079,8 @@ bool TIfPasScript::TakeQuiet(uint32_t n) {
 }
 
 int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind) {
-  // Only this call runs as the rest of a list after a for statement, none it makes.
-  const bool afterFor = std::exchange(listAfterFor_, false);
+  // Only this call runs as the rest of a list after a loop, none it makes.
+  const bool afterLoop = std::exchange(listAfterLoop_, false);
   if (!CompiledStatements || (kind != kBlock && kind != kRepeat && kind != kProtected && kind != kSingle)) return -1;
   if (withList && withList->Count() != 0) return -1;
   const int32_t start = Parser.CurrentIndex();
@@ -2171,25 +2171,33 @@ int TIfPasScript::RunCompiledBlock(TIfList* withList, TIfList* locals, int kind)
   }
   Parser.SetCurrentIndex(b->tailIdx);
   if (b->tailReturns) return 1;
-  if (kind != kSingle && Parser.CurrTokenID() == CSTII_for) return afterFor ? 2 : RunListFromFor(withList, locals, kind);
+  if (kind != kSingle && IsLoopStart(Parser.CurrTokenID()))
+    return afterLoop ? 2 : RunListFromLoop(withList, locals, kind);
   return RunBlockLoop(withList, locals, kind) ? 1 : 0;
 }
 
-// The parser at a for statement of a list of `kind` (not a single statement's): the statement as
-// RunBlockLoop runs it (RunStatement's check of the parked values, then ForStatement), and the
-// statements after its semicolon as a list compiled from there, up to the next for statement,
-// which this loop runs in turn; anything else, and whatever is not compiled, as RunBlockLoop
-// runs it. So the statements after a loop in a routine's body do not fall back to the tokens.
-int TIfPasScript::RunListFromFor(TIfList* withList, TIfList* locals, int kind) {
+// The parser at a for, while or repeat statement of a list of `kind` (not a single
+// statement's): the statement as RunBlockLoop runs it (RunStatement's check of the parked
+// values, then the loop), and the statements after its semicolon as a list compiled from
+// there, up to the next loop, which this runs in turn; anything else, and whatever is not
+// compiled, as RunBlockLoop runs it. So the statements after a loop in a routine's body or in
+// another loop's body (`s := s + g` after a while loop in a for loop) do not fall back to the
+// tokens.
+int TIfPasScript::RunListFromLoop(TIfList* withList, TIfList* locals, int kind) {
   while (true) {
-    if (!ReleaseRetired() || !ForStatement(withList, locals)) return 0;
+    if (!ReleaseRetired()) return 0;
+    const TIfPasToken loop = Parser.CurrTokenID();
+    if (!(loop == CSTII_for     ? ForStatement(withList, locals)
+          : loop == CSTII_while ? WhileStatement(withList, locals)
+                                : RepeatStatement(withList, locals)))
+      return 0;
     if (Parser.CurrTokenID() != CSTI_SemiColon) break;
     Parser.Next();
-    if (Parser.CurrTokenID() == CSTII_for) continue;
-    listAfterFor_ = true;
+    if (IsLoopStart(Parser.CurrTokenID())) continue;
+    listAfterLoop_ = true;
     const int r = RunCompiledBlock(withList, locals, kind);
-    listAfterFor_ = false;
-    if (r == 2) continue;  // stopped at the next for statement
+    listAfterLoop_ = false;
+    if (r == 2) continue;  // stopped at the next loop
     if (r >= 0) return r;
     break;
   }
@@ -2538,6 +2546,26 @@ int32_t FastAndOrB(const TFastNode& n, TNumRun& c) {
   const int32_t r = n.b.sub->fi(*n.b.sub, c);
   if constexpr (And) return (l != 0) & (r != 0);
   else return (l != 0) | (r != 0);
+}
+// An and or an or of two comparisons of a LONGINT variable with another or with a literal
+// (`R1`, `R2`: kFInt or kFConst), the usual two-part condition of a while loop: both worked
+// out, as FastAndOrB works them out, without a call of a handler for each.
+template <bool And, uint8_t R1, uint8_t R2>
+int32_t FastCmpIPair(const TFastNode& n, TNumRun& c) {
+  const int32_t l = FastCmpI<kFInt, R1>(*n.a.sub, c);
+  const int32_t r = FastCmpI<kFInt, R2>(*n.b.sub, c);
+  if constexpr (And) return l & r;
+  else return l | r;
+}
+template <bool And>
+TFastI FastCmpIPairFor(const TFastNode* l, const TFastNode* r) {
+  const auto right = [](const TFastNode* s) -> int {
+    return s->fi == &FastCmpI<kFInt, kFConst> ? kFConst : s->fi == &FastCmpI<kFInt, kFInt> ? kFInt : -1;
+  };
+  const int a = right(l), b = right(r);
+  if (a < 0 || b < 0) return nullptr;
+  if (a == kFConst) return b == kFConst ? &FastCmpIPair<And, kFConst, kFConst> : &FastCmpIPair<And, kFConst, kFInt>;
+  return b == kFConst ? &FastCmpIPair<And, kFInt, kFConst> : &FastCmpIPair<And, kFInt, kFInt>;
 }
 long double FastEvalX(const TFastNode& n, TNumRun& c) { return EvalX<true>(n.at, c); }
 int32_t FastEvalI(const TFastNode& n, TNumRun& c) { return EvalI<true>(n.at, c); }
@@ -3750,6 +3778,8 @@ class TFastBuilder {
         TFastI fn = n.code == kAndB ? &FastAndOrB<true> : &FastAndOrB<false>;
         if (l->fi == &FastCmpOneByte && rr->fi == &FastCmpOneByte)
           fn = n.code == kAndB ? &FastOneBytePair<true> : &FastOneBytePair<false>;
+        else if (TFastI pair = n.code == kAndB ? FastCmpIPairFor<true>(l, rr) : FastCmpIPairFor<false>(l, rr))
+          fn = pair;
         return Node(fn, SubOf(l), SubOf(rr));
       }
       case kNegI:
@@ -4429,6 +4459,46 @@ void RunQuickAssign(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
   StoreInt<Kind>(r.target, i);
 }
 
+// The same for a LONGINT target and one operation (`Op`, 0 for the first operand alone) whose
+// operands are read as given: a variable where `AVar`/`BVar`, else the literal. The statements
+// loops run most (`s := s + i`, `j := j + 1`, `k := n`) then take no branch of their own.
+template <uint8_t Op, bool AVar, bool BVar>
+void RunQuickIntAssign(TResolvedAssignment& r, TIfList*, TIfList*, TIfPasScript*) {
+  const int32_t a = AVar ? *r.qa.pa : r.qa.ka;
+  int32_t v = a;
+  if constexpr (Op != 0) {
+    const int32_t b = BVar ? *r.qa.pb : r.qa.kb;
+    const auto ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+    if constexpr (Op == kAddI) v = static_cast<int32_t>(ua + ub);
+    else if constexpr (Op == kSubI) v = static_cast<int32_t>(ua - ub);
+    else if constexpr (Op == kMulI) v = static_cast<int32_t>(ua * ub);
+    // A literal divisor other than 0 and -1 (FindQuick), as in QuickValue.
+    else if constexpr (Op == kDivI) v = a / b;
+    else v = a % b;
+  }
+  StoreInt<CSV_SInt32>(r.target, v);
+}
+
+using TResolvedExec = void (*)(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*);
+
+// RunQuickIntAssign for `q`'s operation and operands.
+TResolvedExec QuickIntAssignFor(const TQuickInt& q) {
+  const bool av = q.pa != nullptr, bv = q.pb != nullptr;
+  const auto pick = [&]<uint8_t Op>() -> TResolvedExec {
+    if (av) return bv ? &RunQuickIntAssign<Op, true, true> : &RunQuickIntAssign<Op, true, false>;
+    return bv ? &RunQuickIntAssign<Op, false, true> : &RunQuickIntAssign<Op, false, false>;
+  };
+  switch (q.op) {
+    case 0: return av ? &RunQuickIntAssign<0, true, false> : &RunQuickIntAssign<0, false, false>;
+    case kAddI: return pick.template operator()<kAddI>();
+    case kSubI: return pick.template operator()<kSubI>();
+    case kMulI: return pick.template operator()<kMulI>();
+    case kDivI: return av ? &RunQuickIntAssign<kDivI, true, false> : &RunQuickIntAssign<kDivI, false, false>;
+    case kModI: return av ? &RunQuickIntAssign<kModI, true, false> : &RunQuickIntAssign<kModI, false, false>;
+    default: return &RunQuickAssign<CSV_SInt32, false>;
+  }
+}
+
 void PrepareFastNodes(TResolvedAssignment& r) {
   r.fast.clear();
   r.views.clear();
@@ -4438,7 +4508,7 @@ void PrepareFastNodes(TResolvedAssignment& r) {
   if (number && r.root >= 0 && r.scriptPtrs.empty() && (r.quick == 1 || r.quick == 2)) {
     const bool cmp = r.quick == 2;
     switch (r.targetKind) {
-      case CSV_SInt32: r.exec = cmp ? &RunQuickAssign<CSV_SInt32, true> : &RunQuickAssign<CSV_SInt32, false>; break;
+      case CSV_SInt32: r.exec = cmp ? &RunQuickAssign<CSV_SInt32, true> : QuickIntAssignFor(r.qa); break;
       case CSV_UByte: r.exec = cmp ? &RunQuickAssign<CSV_UByte, true> : &RunQuickAssign<CSV_UByte, false>; break;
       case CSV_Bool: r.exec = cmp ? &RunQuickAssign<CSV_Bool, true> : &RunQuickAssign<CSV_Bool, false>; break;
       default: break;

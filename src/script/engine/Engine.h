@@ -596,10 +596,12 @@ class TIfPasScript {
   std::unique_ptr<TBlockStore, TBlockStoreFree> blocks_;
   int RunCompiledBlock(TIfList* withList, TIfList* locals, int kind);
   int PrepareCompiledBlock(TIfList* withList, TIfList* locals, int kind, int32_t start);
-  // A list whose compiled statements end at a for statement: the for statement as RunStatement
-  // runs it, then the statements after it as a compiled list of their own (CompiledStatements.cpp).
-  int RunListFromFor(TIfList* withList, TIfList* locals, int kind);
-  bool listAfterFor_ = false;  // the next RunCompiledBlock runs such a list: it stops at a for
+  // A list whose compiled statements end at a for, while or repeat statement: the loop as
+  // RunStatement runs it, then the statements after it as a compiled list of their own
+  // (CompiledStatements.cpp).
+  int RunListFromLoop(TIfList* withList, TIfList* locals, int kind);
+  static bool IsLoopStart(TIfPasToken t) { return t == CSTII_for || t == CSTII_while || t == CSTII_repeat; }
+  bool listAfterLoop_ = false;  // the next RunCompiledBlock runs such a list: it stops at a loop
   // What the case statements' token runs found out about their branches (Statements.cpp): the
   // labels that are plain integer literals and where skipping each statement ends.
   struct TCaseStore;

@@ -53,16 +53,16 @@ enum TPerformType : uint8_t {
 };
 
 // Whether a three-way comparison result (negative, 0, positive) satisfies comparison `op`.
+// Read from a table of three bits an operator (less, equal, greater) rather than a switch:
+// loops compare at nearly every pass, and the jump a switch makes on the operator is taken
+// afresh each time.
 inline bool ComparisonHolds(int c, TPerformType op) {
-  switch (op) {
-    case PtGreater: return c > 0;
-    case PtLess: return c < 0;
-    case PtEqual: return c == 0;
-    case PtNotEqual: return c != 0;
-    case PtGreaterEqual: return c >= 0;
-    case PtLessEqual: return c <= 0;
-    default: return false;
-  }
+  const unsigned k = static_cast<unsigned>(op) - PtGreater;
+  if (k > 5) return false;
+  const auto at = static_cast<unsigned>((c > 0) - (c < 0) + 1);
+  // >, <, =, <>, >=, <= in the order of TPerformType.
+  constexpr uint32_t kHolds = 4u | 1u << 3 | 2u << 6 | 5u << 9 | 6u << 12 | 3u << 15;
+  return ((kHolds >> (3 * k + at)) & 1u) != 0;
 }
 
 // Whether `op` is one of the six comparisons ComparisonHolds answers for.
