@@ -829,6 +829,7 @@ TCreatedClass* TIfPasScript::TObjectCache::Make(TIfPasScript& e, Layout& layout,
   static const uint32_t kEmptyNameHash = MKHash(std::string_view());
   TCreatedClass* inst = e.Instances.Make();
   inst->ClassType = cls;
+  ++e.objectsMade_;
   if (layout.Keepable && !layout.Kept.empty()) {
     // A freed object's table, its entries set back to what CreateCajVariant and the links
     // below make of them.

@@ -43,6 +43,8 @@ constexpr uint8_t kMaxBlockTries = 3;
 // The most calls of script routines a pass runs one inside another (a routine calling another).
 constexpr size_t kMostCallLevels = 4;
 constexpr size_t kMaxEntries = 256;
+// The most times a list is read again for its statements that waited for an object.
+constexpr uint8_t kMaxWaitRereads = 4;
 
 // An assignment of numbers as a tree of typed operations: the operations EvalNumeric applies
 // to these kinds, with the kinds worked out once. Values pass as return values, so EXTENDED
@@ -245,6 +247,9 @@ struct TBlock {
   int32_t tailIdx = -1;      // the parser's index after the entries
   bool tailReturns = false;  // the list ends there; otherwise the token reading goes on there
   bool fromTokens = false;   // some entries are read from the tokens (no whole passes)
+  // The statements left to the tokens while they wait for an object to be made
+  // (AssignmentWaitsForObject): the list is read again once one of them may compile.
+  std::vector<int32_t> waiting;
   bool stampValid = false;
   TTablesStamp stamp;
   std::shared_ptr<TPassPlan> plan;  // RunCompiledForPasses' resolved passes of this list
@@ -502,6 +507,9 @@ struct TIfPasScript::TBlockStore {
   std::vector<std::unique_ptr<TBlock>> at;  // by the token the list starts on
   std::vector<uint8_t> tries;
   std::vector<bool> never;
+  // Lists read again since a statement that waited for an object may compile now (beside
+  // `tries`, which count the reads the tables' changes ask for).
+  std::vector<uint8_t> waitRereads;
   // Lists replaced while a list runs (a recursive call reaching the same list): kept until
   // no list runs, since the outer run still reads them.
   std::vector<std::unique_ptr<TBlock>> retired;
@@ -1744,6 +1752,7 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
     st->at.resize(count);
     st->tries.assign(count, 0);
     st->never.assign(count, false);
+    st->waitRereads.assign(count, 0);
     st->generation = Parser.Generation();
     st->compiledOwner = nullptr;
   }
@@ -1753,17 +1762,32 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
   TBlock* b = st->at[i].get();
   if (b && b->kind != kind) return -1;
   const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
-  if (!b || !b->stampValid || !(b->stamp == now) || st->compiledOwner != compiled_.get()) {
+  const bool waitOver = b && !b->waiting.empty() && ListWaitOver(b->waiting);
+  if (!b || !b->stampValid || !(b->stamp == now) || st->compiledOwner != compiled_.get() || waitOver) {
     bool holds = b && st->compiledOwner == compiled_.get();
     for (size_t k = 0; holds && b && k < b->entries.size(); ++k)
       holds = !b->entries[k].assignment || CompiledAssignmentHolds(b->entries[k].assignment, withList, locals);
-    if (!holds) {
-      if (st->tries[i] >= kMaxBlockTries) {
-        st->never[i] = true;
-        st->Retire(st->at[i]);
-        return -1;
+    bool forWaiting = false;  // read again only for a statement that waited for an object
+    if (holds && waitOver) {
+      // A few times at most, then the list is kept as it is.
+      if (st->waitRereads[i] >= kMaxWaitRereads) {
+        b->waiting.clear();
+      } else {
+        holds = false;
+        forWaiting = true;
       }
-      ++st->tries[i];
+    }
+    if (!holds) {
+      if (forWaiting) {
+        ++st->waitRereads[i];
+      } else {
+        if (st->tries[i] >= kMaxBlockTries) {
+          st->never[i] = true;
+          st->Retire(st->at[i]);
+          return -1;
+        }
+        ++st->tries[i];
+      }
       // Read the list as RunBlockLoop would read it from here.
       auto made = std::make_unique<TBlock>();
       made->kind = kind;
@@ -1849,6 +1873,7 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
             bool compiledCallsNothing = false;
             if (a) CompiledAssignmentInfo(a, compiledEnd, compiledCallsNothing);
             if (!a || compiledEnd < 0) {
+              if (!a && AssignmentWaitsForObject(p)) made->waiting.push_back(p);
               // A statement naming a member (an object statement, or one with an object
               // expression) stays in the list, run from the tokens as RunBlockLoop runs it.
               const int32_t end = ObjectPaths ? MemberStatementEnd(Parser.Tokens(), p) : -1;
@@ -5169,6 +5194,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const auto si = static_cast<size_t>(start);
   if (st->never[si]) return -1;
   TBlock* b = st->at[si].get();
+  if (b && b->kind == kind && !b->waiting.empty() && ListWaitOver(b->waiting)) {
+    // A statement the list left to the tokens for want of an object may compile now (the
+    // list's first pass made one): the list read again before the passes take it.
+    const int32_t at = Parser.CurrentIndex();
+    const int prepared = PrepareCompiledBlock(withList, locals, kind, start);
+    Parser.SetCurrentIndex(at);
+    if (prepared < 0) return -1;
+    b = st->at[si].get();
+  }
   const TTablesStamp stampNow = StampOf(Types, Variables, Procedures, locals);
   if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() || !(b->stamp == stampNow))
     return 0;

@@ -150,6 +150,20 @@ const Case kCases[] = {
      "begin SetArrayLength(G, 5); for i := 0 to 4 do begin G[i] := TPt.Create; G[i].n := i * 10 end;\n"
      "for i := 1 to 6 do begin Add(G, c); if i = 4 then G[2].Free end end.",
      script::EClassAlreadyFreed},
+    // Reads of fields in the loop that fills the list, read before its first object is made
+    // (in an assignment's value and in a condition) and taken again once objects were made.
+    {POINTS "begin SetArrayLength(L, 10); for i := 0 to 9 do begin L[i] := TPt.Create; L[i].n := i * 3; c := c + L[i].n;\n"
+            "L[i].x := i; t := t + L[i].x * L[i].n; if L[i].n mod 2 = 0 then c := c + 1 end;\n"
+            "for k := 1 to 5 do for i := 0 to 9 do t := t + L[i].x * L[i].y; Writeln(IntToStr(c) + ' ' + FloatToStr(t)) end.",
+     0},
+    {POINTS "begin SetArrayLength(L, 8); for i := 0 to 7 do begin if i <> 5 then L[i] := TPt.Create; c := c + L[i].n end end.",
+     script::EClassNotCreated},
+    {POINTS "begin SetArrayLength(L, 8); for i := 0 to 7 do begin L[i] := TPt.Create; if i = 4 then L[1].Free;\n"
+            "t := t + L[i].x end; for i := 0 to 7 do t := t + L[i].y end.",
+     script::EClassAlreadyFreed},
+    {POINTS "begin SetArrayLength(L, 8); for i := 0 to 7 do begin if i < 3 then L[i] := TPt3.Create else L[i] := TPt.Create;\n"
+            "L[i].n := i; c := c + L[i].n * 2 end; for k := 1 to 3 do for i := 0 to 7 do c := c + L[i].n; Writeln(IntToStr(c)) end.",
+     0},
 };
 
 #undef POINTS
@@ -181,6 +195,14 @@ TEST(ObjectElementFieldsUnderHookEvents, FindTheObjectsAgain) {
       "begin SetArrayLength(L, 6); for i := 0 to 5 do begin L[i] := TPt.Create; L[i].n := i; L[i].x := i / 2 end;\n"
       "for k := 1 to 80 do for i := 0 to 5 do begin c := c + L[i].n * (i + 1); t := t + L[i].x * L[i].n end;\n"
       "Writeln(IntToStr(c) + ' ' + FloatToStr(t) + ' ' + IntToStr(e)) end.",
+      // Reads in the loop that fills the list, read before its first object is made, while the
+      // hook's procedure frees and replaces objects.
+      "type TPt = class x: Real; n: Longint; end; var L: array of TPt; i, k, c, e: Longint; t: Real;\n"
+      "procedure OnHook; begin e := e + 1; if (e mod 9 = 0) and (L[e mod 5] <> nil) then begin L[e mod 5].Free;\n"
+      "L[e mod 5] := TPt.Create; L[e mod 5].n := e end end;\n"
+      "begin SetArrayLength(L, 5); for k := 1 to 50 do for i := 0 to 4 do begin if k = 1 then L[i] := TPt.Create;\n"
+      "c := c + L[i].n mod 5; t := t + L[i].x + k end;\n"
+      "Writeln(IntToStr(c) + ' ' + FloatToStr(t) + ' ' + IntToStr(e)) end.",
   });
 }
 
@@ -194,7 +216,10 @@ TEST(ObjectElementFieldsAtLimits, GiveTheTokenWalksResult) {
        "type TPt = class n: Longint; end; var L: array of TPt; i, c: Longint;\n"
        "function F(j: Longint): Longint; var m: Longint; begin Result := 0; for m := 0 to j do Result := Result + L[m].n end;\n"
        "begin SetArrayLength(L, 4); for i := 0 to 3 do begin L[i] := TPt.Create; L[i].n := i + 1 end;\n"
-       "for i := 0 to 4 do c := c + F(i) end."},
+       "for i := 0 to 4 do c := c + F(i) end.",
+       "type TPt = class x: Real; n: Longint; end; var L: array of TPt; i, k, c: Longint; t: Real;\n"
+       "begin SetArrayLength(L, 4); for i := 0 to 3 do begin L[i] := TPt.Create; L[i].n := i; c := c + L[i].n * 2 end;\n"
+       "for k := 1 to 5 do for i := 0 to 3 do t := t + L[i].n * L[(i + 1) mod 4].n end."},
       1, 14);
 }
 
