@@ -2647,8 +2647,8 @@ long double FastElemFieldX(const TFastNode& n, TNumRun& c) {
 // read (an object freed, or an element given another object, by a pass before: found afresh),
 // or where the element's last read found it (TObjectFieldSlot).
 template <uint16_t Kind>
-[[gnu::always_inline]] inline const TIfVariant* ViewObjectField(const TFastNode& n, int32_t index, TNumRun& c) {
-  const TIfVariant* e = ViewElement(*n.b.view, index, CSV_Class, c);
+[[gnu::always_inline]] inline const TIfVariant* ElementObjectField(const TFastNode& n, const TIfVariant* e,
+                                                                    int32_t index, TNumRun& c) {
   if (!e) return FieldOfKind<Kind>(nullptr, c);
   // The element holds the object of the array's own class it held at the last read, and no
   // object has gone since: its field lies where it was found then.
@@ -2662,6 +2662,10 @@ template <uint16_t Kind>
   }
   return FieldOfKind<Kind>(ObjectFieldLookedUp(n, e, index), c);
 }
+template <uint16_t Kind>
+[[gnu::always_inline]] inline const TIfVariant* ViewObjectField(const TFastNode& n, int32_t index, TNumRun& c) {
+  return ElementObjectField<Kind>(n, ViewElement(*n.b.view, index, CSV_Class, c), index, c);
+}
 template <uint8_t K, uint16_t Kind>
 int32_t FastObjectFieldI(const TFastNode& n, TNumRun& c) {
   return ValueI<Kind>(ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c));
@@ -2670,6 +2674,44 @@ template <uint8_t K, uint16_t Kind>
 long double FastObjectFieldX(const TFastNode& n, TNumRun& c) {
   return ValueX<Kind>(ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c));
 }
+
+// kAddX, kSubX, kMulX, kDivX (Op 0 to 3, rounded to a REAL or DOUBLE with `Round`) of two
+// fields of kind Kind of one object element (`L[i].x * L[i].y`), each operand a node of
+// FastObjectFieldX whose index is the same variable plus the same literal (kFVarPlus) through
+// the same view: as FastBinX applies the operation to the two nodes' values, the element looked
+// up once for both (nothing runs between the two reads, which find it alike).
+template <uint8_t Op, bool Round, uint16_t Kind>
+long double FastObjectFieldPairX(const TFastNode& n, TNumRun& c) {
+  const TFastNode& fa = *n.a.sub;
+  const TFastNode& fb = *n.b.sub;
+  const int32_t index = VarPlus(fa.a.i, fa.elemOff);
+  const TIfVariant* e = ViewElement(*fa.b.view, index, CSV_Class, c);
+  const long double l = ValueX<Kind>(ElementObjectField<Kind>(fa, e, index, c));
+  const long double r = ValueX<Kind>(ElementObjectField<Kind>(fb, e, index, c));
+  long double v;
+  if constexpr (Op == 0) {
+    v = l + r;
+  } else if constexpr (Op == 1) {
+    v = l - r;
+  } else if constexpr (Op == 2) {
+    v = l * r;
+  } else {
+    if (r == 0) {
+      c.fail = true;
+      return 0;
+    }
+    v = l / r;
+  }
+  if constexpr (Round) return static_cast<long double>(static_cast<double>(v));
+  return v;
+}
+// By the operation, the rounding and the fields' kind (EXTENDED, REAL, DOUBLE).
+template <size_t... I>
+constexpr std::array<TFastX, sizeof...(I)> FastObjectFieldPairXTable(std::index_sequence<I...>) {
+  return {&FastObjectFieldPairX<static_cast<uint8_t>(I / 6), (I / 3 % 2) != 0,
+                                I % 3 == 0 ? CSV_Extended : I % 3 == 1 ? CSV_Real : CSV_Double>...};
+}
+constexpr auto kFastObjectFieldPairX = FastObjectFieldPairXTable(std::make_index_sequence<4 * 2 * 3>());
 
 // The handlers by operation and operand kinds.
 template <size_t... I>
@@ -4072,7 +4114,25 @@ class TFastBuilder {
   Ref BinX(const TNumNode& n, bool round) {
     const Ref l = X(n.a), rr = X(n.b);
     const size_t op = n.code == kAddX ? 0 : n.code == kSubX ? 1 : n.code == kMulX ? 2 : 3;
+    if (const size_t k = SameElementFields(l, rr); k < 3)
+      return Node(kFastObjectFieldPairX[(op * 2 + (round ? 1 : 0)) * 3 + k], l.v, rr.v);
     return Node(kFastBinX[((op * kFastKinds + l.kind) * kFastKinds + rr.kind) * 2 + (round ? 1 : 0)], l.v, rr.v);
+  }
+
+  // Where `l` and `r` are nodes reading fields of one kind of the same object element (the
+  // same view, its index the same variable plus the same literal): the kind's column of
+  // kFastObjectFieldPairX (0 EXTENDED, 1 REAL, 2 DOUBLE); 3 for anything else.
+  static size_t SameElementFields(const Ref& l, const Ref& r) {
+    if (l.kind != kFSub || r.kind != kFSub) return 3;
+    const TFastNode& a = *l.v.sub;
+    const TFastNode& b = *r.v.sub;
+    for (size_t k = 0; k < 3; ++k) {
+      const TFastX fx = kFastObjectFieldX[k][kFVarPlus];
+      if (a.fx == fx && b.fx == fx && a.a.i == b.a.i && a.elemOff == b.elemOff && a.b.view == b.b.view &&
+          a.field.record == b.field.record && a.field.cache && b.field.cache)
+        return k;
+    }
+    return 3;
   }
 
   // An element node `f` whose index node `at` is a LONGINT variable, or one plus or minus a

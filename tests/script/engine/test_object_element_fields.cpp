@@ -164,6 +164,26 @@ const Case kCases[] = {
     {POINTS "begin SetArrayLength(L, 8); for i := 0 to 7 do begin if i < 3 then L[i] := TPt3.Create else L[i] := TPt.Create;\n"
             "L[i].n := i; c := c + L[i].n * 2 end; for k := 1 to 3 do for i := 0 to 7 do c := c + L[i].n; Writeln(IntToStr(c)) end.",
      0},
+    // Two fields of the same element in one operation (the element found once for both):
+    // every operation and kind, a division by a field that is zero, a nil element, an object
+    // freed, one of a derived class, an index out of range, and fields of neighbours beside them.
+    {POINTS "begin Make(9); for k := 1 to 6 do for i := 0 to 8 do begin t := t + L[i].x * L[i].y - L[i].y / (L[i].x + 1);\n"
+            "t := t + (L[i].e + L[i].e) * (L[i].x - L[i].y) + L[i].x * L[(i + 1) mod 9].y + L[i].e * L[i].x end;\n"
+            "Writeln(FloatToStr(t)) end.",
+     0},
+    {POINTS "begin Make(8); for k := 1 to 3 do for i := 7 downto 0 do t := t + L[i].y / L[i].x end.", script::EDivideByZero},
+    {POINTS "begin Make(8); L[6] := nil; for k := 1 to 3 do for i := 0 to 7 do t := t + L[i].x * L[i].y end.",
+     script::EClassNotCreated},
+    {POINTS "begin Make(8); for k := 1 to 4 do begin for i := 0 to 7 do t := t + L[i].x * L[i].y; if k = 3 then L[2].Free end end.",
+     script::EClassAlreadyFreed},
+    {POINTS "begin Make(8); q := TPt3.Create; q.x := 3; q.y := 4; for k := 1 to 5 do begin for i := 0 to 7 do\n"
+            "t := t + L[i].x * L[i].y - L[i].e * L[i].e; if k = 2 then L[5] := q; if k = 4 then L[5] := TPt.Create end;\n"
+            "Writeln(FloatToStr(t)) end.",
+     0},
+    {POINTS "begin Make(8); for k := 1 to 3 do for i := 0 to 8 do t := t + L[i].x * L[i].y end.", script::EOutOfRange},
+    {POINTS "begin Make(6); for k := 1 to 4 do for i := 0 to 5 do begin t := t + L[i].x * L[i].y;\n"
+            "L[i].x := L[i].x * L[i].y / 7; L[i].y := L[i].x - L[i].y end; Writeln(FloatToStr(t)); Show end.",
+     0},
 };
 
 #undef POINTS
