@@ -315,6 +315,10 @@ class TIfPasScript {
   // last time, and everything else as RunObjectStatement runs it. `calledNothing` tells the
   // list that no table its names were resolved in can have changed.
   int RunListedObjectStatement(TIfList* withList, TIfList* locals, bool& calledNothing);
+  // Name[Index].Free and Name[Index] := Cls.Create (TOBJECT's) on an element of an array of
+  // objects, outside any with statement, run as the general path runs them: 1 done, -1 left
+  // to it (nothing done).
+  int RunElementObjectStatement(TIfList* locals);
   // RunListedObjectStatement for a pass of a loop, for the two statements a loop making
   // objects repeats, v := C.Constructor(arguments) with a script constructor and Free: the
   // same checks and the same work, without the reading of the other kinds around them. -1
