@@ -443,6 +443,29 @@ struct TIfPasScript::TObjectCache {
   };
   std::vector<Stmt> Stmts;
 
+  // Name[Index].Free and Name[Index] := Cls.Create on an element of an array of objects, the
+  // index a variable or one plus or minus a literal (RunElementObjectStatement), by the
+  // statement's first token; read once the general path found it no statement of Stmts.
+  struct ElemStmt {
+    uint8_t State = 0;  // 0 not read yet, 1 not of these shapes, 2 Create, 3 Free
+    TObjectName Arr;    // the array variable
+    TObjectName Index;  // the index's variable
+    int32_t Off = 0;    // the literal added to it
+    std::string Member;
+    int32_t MemberIdx = 0;
+    int32_t EndIdx = 0;  // the token after the statement
+    TTypeRec* Cls = nullptr;       // Create: the class made
+    TTypeRec* FitsType = nullptr;  // Create: an element type Cls was found to fit
+    Layout* MadeBy = nullptr;      // Create: as Stmt's
+    uint64_t MadeGeneration = 0;
+    // Free: what the member was for an instance of InstCls in an element of type DeclCls, and
+    // whether that is TOBJECT's Free with TOBJECT's Destroy.
+    TTypeRec* DeclCls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    bool RootFree = false;
+  };
+  std::vector<ElemStmt> ElemStmts;
+
   // Obj.Function(arguments) as an operand of a compiled expression, by the token it starts at:
   // the variable, the member, and the method it was for an instance of InstCls reached through
   // DeclCls (nil: not a script function, the token reading reads it).
@@ -680,6 +703,7 @@ struct TIfPasScript::TObjectCache {
     for (auto& e : FieldAt) e.Used = false;
     for (auto& e : ProcAt) e.Used = false;
     Stmts.clear();
+    ElemStmts.clear();
     Members.clear();
     ResetExprs(0);
     ForgetFrames();
@@ -829,6 +853,7 @@ TCreatedClass* TIfPasScript::TObjectCache::Make(TIfPasScript& e, Layout& layout,
   static const uint32_t kEmptyNameHash = MKHash(std::string_view());
   TCreatedClass* inst = e.Instances.Make();
   inst->ClassType = cls;
+  ++e.objectsMade_;
   if (layout.Keepable && !layout.Kept.empty()) {
     // A freed object's table, its entries set back to what CreateCajVariant and the links
     // below make of them.
@@ -2247,7 +2272,8 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
     TObjectCache& cache = *objectCache_;
     if (cache.Stmts.size() != Parser.Tokens().size() || static_cast<size_t>(idx) >= cache.Stmts.size()) return -1;
     TObjectCache::Stmt& s = cache.Stmts[static_cast<size_t>(idx)];
-    if (s.State != 2) return -1;
+    // No statement of a variable: perhaps one of an element.
+    if (s.State != 2) return s.State == 1 ? RunElementObjectStatement(locals) : -1;
     TIfVariant* const var = HeldName(s.Base, locals, Variables);
     TIfVariant* const rv = GetVarLink(var);
     if (!rv || !rv->VType) return -1;
@@ -2430,6 +2456,172 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
     return 1;
   }
   return RunObjectStatement(withList, locals);
+}
+
+int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
+  const int32_t idx = Parser.CurrentIndex();
+  const size_t n = Parser.Tokens().size();
+  if (!objectCache_ || idx < 0 || static_cast<size_t>(idx) >= n) return -1;
+  auto& stmts = objectCache_->ElemStmts;
+  if (stmts.size() != n) stmts.assign(n, TObjectCache::ElemStmt{});
+  if (stmts[static_cast<size_t>(idx)].State == 0) {
+    // Read the statement's shape once, as RunObjectStatement reads a variable's.
+    TObjectCache::ElemStmt read;
+    const auto readShape = [&]() -> uint8_t {
+      const auto& toks = Parser.Tokens();
+      const auto kind = [&](int32_t at) {
+        return at >= 0 && static_cast<size_t>(at) < n ? toks[static_cast<size_t>(at)].Kind : CSTI_EOF;
+      };
+      int32_t p = idx;
+      if (kind(p) != CSTI_Identifier || kind(p + 1) != CSTI_OpenBlock || kind(p + 2) != CSTI_Identifier) return 1;
+      Parser.SetCurrentIndex(p);
+      read.Arr.Name = Parser.GetToken();
+      read.Arr.Idx = p;
+      Parser.SetCurrentIndex(p + 2);
+      read.Index.Name = Parser.GetToken();
+      read.Index.Idx = p + 2;
+      if (TypeNamedHere(read.Arr.Name) || TypeNamedHere(read.Index.Name)) return 1;
+      p += 3;
+      if (kind(p) == CSTI_Plus || kind(p) == CSTI_Minus) {
+        if (kind(p + 1) != CSTI_Integer) return 1;
+        Parser.SetCurrentIndex(p + 1);
+        const std::string digits = Parser.GetToken();
+        if (digits.empty() || digits.size() > 6) return 1;  // a small literal only
+        int32_t v = 0;
+        for (const char ch : digits) {
+          if (ch < '0' || ch > '9') return 1;
+          v = v * 10 + (ch - '0');
+        }
+        read.Off = kind(p) == CSTI_Minus ? -v : v;
+        p += 2;
+      }
+      if (kind(p) != CSTI_CloseBlock) return 1;
+      ++p;
+      uint8_t shape = 1;
+      if (kind(p) == CSTI_Assignment) {
+        // := Cls.Create, TOBJECT's Create without arguments.
+        if (kind(p + 1) != CSTI_Identifier || kind(p + 2) != CSTI_Period || kind(p + 3) != CSTI_Identifier) return 1;
+        Parser.SetCurrentIndex(p + 1);
+        const std::string clsName = Parser.GetToken();
+        TTypeRec* type = GetTypeLink(TypeNamedHere(clsName));
+        if (!type || type->Kind != CSV_Class || ProcedureNamedHere(clsName) >= 0) return 1;
+        Parser.SetCurrentIndex(p + 3);
+        read.Member = Parser.GetToken();
+        read.MemberIdx = p + 3;
+        TProcedure* m = nullptr;
+        if (!GetClassProcedure(nullptr, type, read.Member, false, m) || !m || !IsRootCreate(m) ||
+            IntProcDefParamCount(m->Decl) != 0)
+          return 1;
+        read.Cls = type;
+        shape = 2;
+      } else if (kind(p) == CSTI_Period) {
+        // .Member, without arguments: found to be TOBJECT's Free when the statement runs.
+        if (kind(p + 1) != CSTI_Identifier) return 1;
+        Parser.SetCurrentIndex(p + 1);
+        read.Member = Parser.GetToken();
+        read.MemberIdx = p + 1;
+        shape = 3;
+      } else {
+        return 1;
+      }
+      p = read.MemberIdx + 1;
+      if (kind(p) == CSTI_OpenRound) {
+        if (kind(p + 1) != CSTI_CloseRound) return 1;
+        p += 2;
+      }
+      const TIfPasToken end = kind(p);
+      if (end == CSTI_EOF || !EndsExpression(end)) return 1;
+      read.EndIdx = p;
+      return shape;
+    };
+    const uint8_t shape = readShape();
+    Parser.SetCurrentIndex(idx);
+    // Reading may have added a type and so emptied the cache.
+    CheckMemberMemo();
+    auto& now = objectCache_->ElemStmts;
+    if (now.size() != n) now.assign(n, TObjectCache::ElemStmt{});
+    read.State = shape;
+    now[static_cast<size_t>(idx)] = std::move(read);
+  }
+  TObjectCache::ElemStmt* e = &objectCache_->ElemStmts[static_cast<size_t>(idx)];
+  if (e->State < 2) return -1;
+  // The element, found where the general path finds it: the array variable and the index's
+  // variable by their names, the index in the array's range; anything else is left to it.
+  TIfVariant* const arrVar = FindObjectName(e->Arr, nullptr, locals);
+  TIfVariant* const indexVar = FindObjectName(e->Index, nullptr, locals);
+  Parser.SetCurrentIndex(idx);
+  if (objectCache_->ElemStmts.size() != n) return -1;
+  e = &objectCache_->ElemStmts[static_cast<size_t>(idx)];  // looking up may not empty the cache
+  TIfVariant* const arr = GetVarLink(arrVar);
+  const TIfVariant* const iv = GetVarLink(indexVar);
+  if (!arr || (arrVar->Flags & 1) || (arr->Flags & 1) || !arr->VType || arr->VType->Kind != CSV_Array || !iv ||
+      !iv->VType || iv->VType->Kind != CSV_SInt32)
+    return -1;
+  TTypeRec* const et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+  TIfList* const els = arr->Elements();
+  const int64_t at = static_cast<int64_t>(iv->V.ts32) + e->Off;
+  if (!et || et->Kind != CSV_Class || !els || at < 0 || at >= static_cast<int64_t>(els->Count())) return -1;
+  TIfVariant* const ev = static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(at)));
+  TIfVariant* const rv = GetVarLink(ev);
+  if (!ev || !rv || (ev->Flags & 1) || (rv->Flags & 1) || rv->VType != et) return -1;
+  const int32_t end = e->EndIdx;
+  if (e->State == 2) {
+    // As RunObjectStatement's kCreate: the object made by TOBJECT's Create, a clear error
+    // record, the reference stored in the element.
+    if (rv->VType != e->FitsType && !ClassDescendsFrom(e->Cls, rv->VType)) return -1;
+    e->FitsType = rv->VType;
+    TTypeRec* const cls = e->Cls;
+    TCreatedClass* inst;
+    if (e->MadeBy && e->MadeGeneration == (Types ? Types->AnonGeneration : 0)) {
+      objectCache_->LastLayoutCls = cls;
+      objectCache_->LastLayout = e->MadeBy;
+      inst = TObjectCache::Make(*this, *e->MadeBy, cls, true);
+    } else {
+      TObjectCache::Layout* layout = TObjectCache::LayoutOf(*this, cls);
+      // Reading the layout may have emptied the cache, statements and all.
+      if (objectCache_->ElemStmts.size() == n && objectCache_->ElemStmts[static_cast<size_t>(idx)].State == 2) {
+        e = &objectCache_->ElemStmts[static_cast<size_t>(idx)];
+        e->MadeBy = layout;
+        e->MadeGeneration = layout->AnonGeneration;
+      }
+      inst = TObjectCache::Make(*this, *layout, cls, true);
+    }
+    ClearRunError(*this);
+    rv->Link = inst;
+    Parser.SetCurrentIndex(end);
+    return 1;
+  }
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars) return -1;
+  if (e->DeclCls != rv->VType || e->InstCls != inst->ClassType) {
+    // What the member is for this pair of classes, asked at its token as the general path asks.
+    Parser.SetCurrentIndex(e->MemberIdx);
+    const std::string member = e->Member;
+    TIfVariant* field = nullptr;
+    TProcedure* m = nullptr;
+    TProcedure* destroy = nullptr;
+    bool rootFree = false;
+    if (!GetClassVariable2(inst, rv->VType, member, false, field) &&
+        GetClassProcedure(inst, rv->VType, member, false, m) && IsRootFree(m)) {
+      static const std::string kDestroyName = "DESTROY";
+      if (!GetClassProcedure(inst, inst->ClassType, kDestroyName, true, destroy)) destroy = nullptr;
+      rootFree = IsRootDestroy(destroy);
+    }
+    Parser.SetCurrentIndex(idx);
+    CheckMemberMemo();
+    if (objectCache_->ElemStmts.size() != n) return -1;
+    e = &objectCache_->ElemStmts[static_cast<size_t>(idx)];
+    if (e->State != 3) return -1;
+    e->DeclCls = rv->VType;
+    e->InstCls = inst->ClassType;
+    e->RootFree = rootFree;
+  }
+  if (!e->RootFree) return -1;
+  // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
+  ClearRunError(*this);
+  GiveUpInstanceVars(inst, true);
+  Parser.SetCurrentIndex(end);
+  return 1;
 }
 
 int TIfPasScript::RunConstructStatement(TIfList* withList, TIfList* locals, TIfVariant* rv, TTypeRec* cls,

@@ -234,6 +234,14 @@ struct TIfPasScript::TCompiledStore {
   std::vector<Assign*> assignAt;
   std::vector<uint8_t> assignTries;
   std::vector<bool> assignNever;
+  // A form refused since no element held an object to find a field's place in (set by
+  // CompileElementObjectField while a form is compiled): by the token, the count of objects
+  // made when it was refused, kNotWaiting for none. Such a form is tried again once objects
+  // were made since, within its tries.
+  static constexpr uint64_t kNotWaiting = ~0ull;
+  std::vector<uint64_t> exprWait;
+  std::vector<uint64_t> assignWait;
+  bool refusedForObject = false;
   std::vector<std::unique_ptr<TCExpr>> exprs;
   std::vector<std::unique_ptr<Assign>> assigns;
   TCContext* compiling = nullptr;  // where CompileOperand records local slots
@@ -254,6 +262,8 @@ TIfPasScript::TCompiledStore* TIfPasScript::CompiledStore() {
     st->assignAt.assign(n, nullptr);
     st->assignTries.assign(n, 0);
     st->assignNever.assign(n, false);
+    st->exprWait.assign(n, TCompiledStore::kNotWaiting);
+    st->assignWait.assign(n, TCompiledStore::kNotWaiting);
     st->generation = Parser.Generation();
   }
   return st;
@@ -736,7 +746,10 @@ bool TIfPasScript::CompileElementObjectField(TIfList* locals, TCOperand& o) {
     auto* c = e && e->VType == et ? static_cast<TCreatedClass*>(e->Link) : nullptr;
     if (c && !c->Freed && c->Vars && c->ClassType == et) inst = c;
   }
-  if (!inst) return false;
+  if (!inst) {
+    compiled_->refusedForObject = true;
+    return false;
+  }
   Parser.Next();
   if (Parser.CurrTokenID() != CSTI_Identifier) return false;
   TIfVariant* field = nullptr;
@@ -843,6 +856,10 @@ int TIfPasScript::RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant
   TCompiledStore* st = CurrentStore();
   const auto i = static_cast<size_t>(idx);
   if (i >= st->exprAt.size() || st->exprNever[i]) return -1;
+  if (st->exprWait[i] != TCompiledStore::kNotWaiting) {
+    if (st->exprWait[i] == objectsMade_) return -1;  // still no object made to look at
+    st->exprWait[i] = TCompiledStore::kNotWaiting;
+  }
   TCExpr* e = st->exprAt[i];
   if (e && e->stopOn != stopOn) return -1;
   TIfList* const savedWith = compiledWith_;
@@ -871,12 +888,16 @@ int TIfPasScript::RunCompiledCalc(TIfList* withList, TIfList* locals, TIfVariant
     ctx.withInstClass = withInst ? withInst->ClassType : nullptr;
     st->compiling = &ctx;
     compiledWith_ = withList;
+    st->refusedForObject = false;
     e = CompileExpr(locals, stopOn, 0);
     st->compiling = nullptr;
     Parser.SetCurrentIndex(idx);
     st->exprAt[i] = e;
     if (!e) {
-      st->exprNever[i] = true;
+      if (st->refusedForObject && st->exprTries[i] < kMaxTries)
+        st->exprWait[i] = objectsMade_;
+      else
+        st->exprNever[i] = true;
       return -1;
     }
     e->ctx = std::move(ctx);
@@ -896,6 +917,10 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
   TCompiledStore* st = CurrentStore();
   const auto i = static_cast<size_t>(idx);
   if (i >= st->assignAt.size() || st->assignNever[i]) return nullptr;
+  if (st->assignWait[i] != TCompiledStore::kNotWaiting) {
+    if (st->assignWait[i] == objectsMade_) return nullptr;  // still no object made to look at
+    st->assignWait[i] = TCompiledStore::kNotWaiting;
+  }
   TCompiledStore::Assign* a = st->assignAt[i];
   if (!a || !ContextHolds(a->ctx, Types, Variables, Procedures, withList, locals)) {
     if (withList && withList->Count() != 0) return nullptr;
@@ -907,6 +932,7 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
     auto made = std::make_unique<TCompiledStore::Assign>();
     FillContext(made->ctx, Types, Variables, Procedures, locals);
     st->compiling = &made->ctx;
+    st->refusedForObject = false;
     const bool compiled = CompileOperand(locals, made->target, 0);
     const TIfPasToken after = Parser.CurrTokenID();
     const bool ok = compiled &&
@@ -921,7 +947,16 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
                   after == CSTII_Except || after == CSTII_Finally);
     st->compiling = nullptr;
     Parser.SetCurrentIndex(idx);
+    // Refused only for want of an object to find a field's place in: tried again once objects
+    // were made, within the statement's tries.
+    const auto waitForObject = [&] {
+      if (!st->refusedForObject || st->assignTries[i] >= kMaxTries) return false;
+      st->assignAt[i] = nullptr;
+      st->assignWait[i] = objectsMade_;
+      return true;
+    };
     if (!ok && !made->call) {
+      if (waitForObject()) return nullptr;
       st->assignAt[i] = nullptr;
       st->assignNever[i] = true;
       return nullptr;
@@ -929,15 +964,38 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
     if (ok) {
       Parser.SetCurrentIndex(made->target.endIdx + 1);
       st->compiling = &made->ctx;
+      st->refusedForObject = false;
       made->expr = CompileExpr(locals, CSTI_SemiColon, 0);
       st->compiling = nullptr;
       Parser.SetCurrentIndex(idx);
+      if (!made->expr && waitForObject()) return nullptr;
     }
     a = made.get();
     st->assignAt[i] = a;
     st->assigns.push_back(std::move(made));
   }
   return a;
+}
+
+bool TIfPasScript::AssignmentWaitsForObject(int32_t idx) const {
+  const TCompiledStore* st = compiled_.get();
+  return st && idx >= 0 && st->generation == Parser.Generation() && static_cast<size_t>(idx) < st->assignWait.size() &&
+         st->assignWait[static_cast<size_t>(idx)] != TCompiledStore::kNotWaiting;
+}
+
+bool TIfPasScript::AssignmentWaitOver(int32_t idx) const {
+  const TCompiledStore* st = compiled_.get();
+  if (!st || idx < 0 || st->generation != Parser.Generation() || static_cast<size_t>(idx) >= st->assignWait.size())
+    return false;
+  const auto i = static_cast<size_t>(idx);
+  // Compiled meanwhile (the tokens ran it once objects were made), or due to be tried again.
+  return st->assignAt[i] || (st->assignWait[i] != TCompiledStore::kNotWaiting && st->assignWait[i] != objectsMade_);
+}
+
+bool TIfPasScript::ListWaitOver(const std::vector<int32_t>& waiting) const {
+  for (const int32_t at : waiting)
+    if (AssignmentWaitOver(at)) return true;
+  return false;
 }
 
 void TIfPasScript::CompiledAssignmentInfo(const void* handle, int32_t& end, bool& callsNothing) const {

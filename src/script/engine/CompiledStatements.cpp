@@ -44,6 +44,8 @@ constexpr uint8_t kMaxBlockTries = 3;
 // The most calls of script routines a pass runs one inside another (a routine calling another).
 constexpr size_t kMostCallLevels = 4;
 constexpr size_t kMaxEntries = 256;
+// The most times a list is read again for its statements that waited for an object.
+constexpr uint8_t kMaxWaitRereads = 4;
 
 // An assignment of numbers as a tree of typed operations: the operations EvalNumeric applies
 // to these kinds, with the kinds worked out once. Values pass as return values, so EXTENDED
@@ -249,6 +251,9 @@ struct TBlock {
   int32_t tailIdx = -1;      // the parser's index after the entries
   bool tailReturns = false;  // the list ends there; otherwise the token reading goes on there
   bool fromTokens = false;   // some entries are read from the tokens (no whole passes)
+  // The statements left to the tokens while they wait for an object to be made
+  // (AssignmentWaitsForObject): the list is read again once one of them may compile.
+  std::vector<int32_t> waiting;
   bool stampValid = false;
   TTablesStamp stamp;
   std::shared_ptr<TPassPlan> plan;  // RunCompiledForPasses' resolved passes of this list
@@ -506,6 +511,9 @@ struct TIfPasScript::TBlockStore {
   std::vector<std::unique_ptr<TBlock>> at;  // by the token the list starts on
   std::vector<uint8_t> tries;
   std::vector<bool> never;
+  // Lists read again since a statement that waited for an object may compile now (beside
+  // `tries`, which count the reads the tables' changes ask for).
+  std::vector<uint8_t> waitRereads;
   // Lists replaced while a list runs (a recursive call reaching the same list): kept until
   // no list runs, since the outer run still reads them.
   std::vector<std::unique_ptr<TBlock>> retired;
@@ -1810,6 +1818,7 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
     st->at.resize(count);
     st->tries.assign(count, 0);
     st->never.assign(count, false);
+    st->waitRereads.assign(count, 0);
     st->generation = Parser.Generation();
     st->compiledOwner = nullptr;
   }
@@ -1819,17 +1828,32 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
   TBlock* b = st->at[i].get();
   if (b && b->kind != kind) return -1;
   const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
-  if (!b || !b->stampValid || !(b->stamp == now) || st->compiledOwner != compiled_.get()) {
+  const bool waitOver = b && !b->waiting.empty() && ListWaitOver(b->waiting);
+  if (!b || !b->stampValid || !(b->stamp == now) || st->compiledOwner != compiled_.get() || waitOver) {
     bool holds = b && st->compiledOwner == compiled_.get();
     for (size_t k = 0; holds && b && k < b->entries.size(); ++k)
       holds = !b->entries[k].assignment || CompiledAssignmentHolds(b->entries[k].assignment, withList, locals);
-    if (!holds) {
-      if (st->tries[i] >= kMaxBlockTries) {
-        st->never[i] = true;
-        st->Retire(st->at[i]);
-        return -1;
+    bool forWaiting = false;  // read again only for a statement that waited for an object
+    if (holds && waitOver) {
+      // A few times at most, then the list is kept as it is.
+      if (st->waitRereads[i] >= kMaxWaitRereads) {
+        b->waiting.clear();
+      } else {
+        holds = false;
+        forWaiting = true;
       }
-      ++st->tries[i];
+    }
+    if (!holds) {
+      if (forWaiting) {
+        ++st->waitRereads[i];
+      } else {
+        if (st->tries[i] >= kMaxBlockTries) {
+          st->never[i] = true;
+          st->Retire(st->at[i]);
+          return -1;
+        }
+        ++st->tries[i];
+      }
       // Read the list as RunBlockLoop would read it from here.
       auto made = std::make_unique<TBlock>();
       made->kind = kind;
@@ -1915,6 +1939,7 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
             bool compiledCallsNothing = false;
             if (a) CompiledAssignmentInfo(a, compiledEnd, compiledCallsNothing);
             if (!a || compiledEnd < 0) {
+              if (!a && AssignmentWaitsForObject(p)) made->waiting.push_back(p);
               // A statement naming a member (an object statement, or one with an object
               // expression) stays in the list, run from the tokens as RunBlockLoop runs it.
               const int32_t end = ObjectPaths ? MemberStatementEnd(Parser.Tokens(), p) : -1;
@@ -2716,8 +2741,8 @@ long double FastElemFieldX(const TFastNode& n, TNumRun& c) {
 // read (an object freed, or an element given another object, by a pass before: found afresh),
 // or where the element's last read found it (TObjectFieldSlot).
 template <uint16_t Kind>
-[[gnu::always_inline]] inline const TIfVariant* ViewObjectField(const TFastNode& n, int32_t index, TNumRun& c) {
-  const TIfVariant* e = ViewElement(*n.b.view, index, CSV_Class, c);
+[[gnu::always_inline]] inline const TIfVariant* ElementObjectField(const TFastNode& n, const TIfVariant* e,
+                                                                    int32_t index, TNumRun& c) {
   if (!e) return FieldOfKind<Kind>(nullptr, c);
   // The element holds the object of the array's own class it held at the last read, and no
   // object has gone since: its field lies where it was found then.
@@ -2731,6 +2756,10 @@ template <uint16_t Kind>
   }
   return FieldOfKind<Kind>(ObjectFieldLookedUp(n, e, index), c);
 }
+template <uint16_t Kind>
+[[gnu::always_inline]] inline const TIfVariant* ViewObjectField(const TFastNode& n, int32_t index, TNumRun& c) {
+  return ElementObjectField<Kind>(n, ViewElement(*n.b.view, index, CSV_Class, c), index, c);
+}
 template <uint8_t K, uint16_t Kind>
 int32_t FastObjectFieldI(const TFastNode& n, TNumRun& c) {
   return ValueI<Kind>(ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c));
@@ -2739,6 +2768,44 @@ template <uint8_t K, uint16_t Kind>
 long double FastObjectFieldX(const TFastNode& n, TNumRun& c) {
   return ValueX<Kind>(ViewObjectField<Kind>(n, FieldIndex<K>(n, c), c));
 }
+
+// kAddX, kSubX, kMulX, kDivX (Op 0 to 3, rounded to a REAL or DOUBLE with `Round`) of two
+// fields of kind Kind of one object element (`L[i].x * L[i].y`), each operand a node of
+// FastObjectFieldX whose index is the same variable plus the same literal (kFVarPlus) through
+// the same view: as FastBinX applies the operation to the two nodes' values, the element looked
+// up once for both (nothing runs between the two reads, which find it alike).
+template <uint8_t Op, bool Round, uint16_t Kind>
+long double FastObjectFieldPairX(const TFastNode& n, TNumRun& c) {
+  const TFastNode& fa = *n.a.sub;
+  const TFastNode& fb = *n.b.sub;
+  const int32_t index = VarPlus(fa.a.i, fa.elemOff);
+  const TIfVariant* e = ViewElement(*fa.b.view, index, CSV_Class, c);
+  const long double l = ValueX<Kind>(ElementObjectField<Kind>(fa, e, index, c));
+  const long double r = ValueX<Kind>(ElementObjectField<Kind>(fb, e, index, c));
+  long double v;
+  if constexpr (Op == 0) {
+    v = l + r;
+  } else if constexpr (Op == 1) {
+    v = l - r;
+  } else if constexpr (Op == 2) {
+    v = l * r;
+  } else {
+    if (r == 0) {
+      c.fail = true;
+      return 0;
+    }
+    v = l / r;
+  }
+  if constexpr (Round) return static_cast<long double>(static_cast<double>(v));
+  return v;
+}
+// By the operation, the rounding and the fields' kind (EXTENDED, REAL, DOUBLE).
+template <size_t... I>
+constexpr std::array<TFastX, sizeof...(I)> FastObjectFieldPairXTable(std::index_sequence<I...>) {
+  return {&FastObjectFieldPairX<static_cast<uint8_t>(I / 6), (I / 3 % 2) != 0,
+                                I % 3 == 0 ? CSV_Extended : I % 3 == 1 ? CSV_Real : CSV_Double>...};
+}
+constexpr auto kFastObjectFieldPairX = FastObjectFieldPairXTable(std::make_index_sequence<4 * 2 * 3>());
 
 // The handlers by operation and operand kinds.
 template <size_t... I>
@@ -4232,7 +4299,25 @@ class TFastBuilder {
   Ref BinX(const TNumNode& n, bool round) {
     const Ref l = X(n.a), rr = X(n.b);
     const size_t op = n.code == kAddX ? 0 : n.code == kSubX ? 1 : n.code == kMulX ? 2 : 3;
+    if (const size_t k = SameElementFields(l, rr); k < 3)
+      return Node(kFastObjectFieldPairX[(op * 2 + (round ? 1 : 0)) * 3 + k], l.v, rr.v);
     return Node(kFastBinX[((op * kFastKinds + l.kind) * kFastKinds + rr.kind) * 2 + (round ? 1 : 0)], l.v, rr.v);
+  }
+
+  // Where `l` and `r` are nodes reading fields of one kind of the same object element (the
+  // same view, its index the same variable plus the same literal): the kind's column of
+  // kFastObjectFieldPairX (0 EXTENDED, 1 REAL, 2 DOUBLE); 3 for anything else.
+  static size_t SameElementFields(const Ref& l, const Ref& r) {
+    if (l.kind != kFSub || r.kind != kFSub) return 3;
+    const TFastNode& a = *l.v.sub;
+    const TFastNode& b = *r.v.sub;
+    for (size_t k = 0; k < 3; ++k) {
+      const TFastX fx = kFastObjectFieldX[k][kFVarPlus];
+      if (a.fx == fx && b.fx == fx && a.a.i == b.a.i && a.elemOff == b.elemOff && a.b.view == b.b.view &&
+          a.field.record == b.field.record && a.field.cache && b.field.cache)
+        return k;
+    }
+    return 3;
   }
 
   // An element node `f` whose index node `at` is a LONGINT variable, or one plus or minus a
@@ -5399,6 +5484,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const auto si = static_cast<size_t>(start);
   if (st->never[si]) return -1;
   TBlock* b = st->at[si].get();
+  if (b && b->kind == kind && !b->waiting.empty() && ListWaitOver(b->waiting)) {
+    // A statement the list left to the tokens for want of an object may compile now (the
+    // list's first pass made one): the list read again before the passes take it.
+    const int32_t at = Parser.CurrentIndex();
+    const int prepared = PrepareCompiledBlock(withList, locals, kind, start);
+    Parser.SetCurrentIndex(at);
+    if (prepared < 0) return -1;
+    b = st->at[si].get();
+  }
   const TTablesStamp stampNow = StampOf(Types, Variables, Procedures, locals);
   if (!b || b->kind != kind || !b->stampValid || st->compiledOwner != compiled_.get() || !(b->stamp == stampNow))
     return 0;

@@ -319,6 +319,10 @@ class TIfPasScript {
   // last time, and everything else as RunObjectStatement runs it. `calledNothing` tells the
   // list that no table its names were resolved in can have changed.
   int RunListedObjectStatement(TIfList* withList, TIfList* locals, bool& calledNothing);
+  // Name[Index].Free and Name[Index] := Cls.Create (TOBJECT's) on an element of an array of
+  // objects, outside any with statement, run as the general path runs them: 1 done, -1 left
+  // to it (nothing done).
+  int RunElementObjectStatement(TIfList* locals);
   // RunListedObjectStatement for a pass of a loop, for the two statements a loop making
   // objects repeats, v := C.Constructor(arguments) with a script constructor and Free: the
   // same checks and the same work, without the reading of the other kinds around them. -1
@@ -512,6 +516,14 @@ class TIfPasScript {
   // Where the parser stands after a compiled assignment that succeeds (-1 unknown), and
   // whether running it calls nothing (so leaves the tables its names depend on alone).
   void CompiledAssignmentInfo(const void* assignment, int32_t& end, bool& callsNothing) const;
+  // The statement at token `idx` was not compiled since no element of an array of objects it
+  // names held an object to find a field's place in: true while it waits for one (it is then
+  // left to the tokens); AssignmentWaitOver once objects were made since, so that a list
+  // holding it reads it again (true too where the statement was compiled meanwhile).
+  bool AssignmentWaitsForObject(int32_t idx) const;
+  bool AssignmentWaitOver(int32_t idx) const;
+  // Some statement of `waiting` (a compiled list's) may compile now.
+  bool ListWaitOver(const std::vector<int32_t>& waiting) const;
   bool CompiledAssignmentHolds(const void* assignment, TIfList* withList, TIfList* locals) const;
   bool CompiledAssignmentNumeric(const void* assignment, TNumericAssignment& out) const;
   // The same for whole loop passes, with direct library calls of pure arguments among the
@@ -887,6 +899,9 @@ class TIfPasScript {
     void operator()(TObjectCache* c) const;
   };
   std::unique_ptr<TObjectCache, TObjectCacheFree> objectCache_;
+  // Objects made by this engine so far (never reset): forms refused while no object stood
+  // where they needed one are tried again once it has moved.
+  uint64_t objectsMade_ = 0;
   const TTypeManager* anonTypes_ = nullptr;
   uint64_t anonGeneration_ = ~0ull;
   TTypeRec* anon_[32] = {};

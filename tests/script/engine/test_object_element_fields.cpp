@@ -150,6 +150,40 @@ const Case kCases[] = {
      "begin SetArrayLength(G, 5); for i := 0 to 4 do begin G[i] := TPt.Create; G[i].n := i * 10 end;\n"
      "for i := 1 to 6 do begin Add(G, c); if i = 4 then G[2].Free end end.",
      script::EClassAlreadyFreed},
+    // Reads of fields in the loop that fills the list, read before its first object is made
+    // (in an assignment's value and in a condition) and taken again once objects were made.
+    {POINTS "begin SetArrayLength(L, 10); for i := 0 to 9 do begin L[i] := TPt.Create; L[i].n := i * 3; c := c + L[i].n;\n"
+            "L[i].x := i; t := t + L[i].x * L[i].n; if L[i].n mod 2 = 0 then c := c + 1 end;\n"
+            "for k := 1 to 5 do for i := 0 to 9 do t := t + L[i].x * L[i].y; Writeln(IntToStr(c) + ' ' + FloatToStr(t)) end.",
+     0},
+    {POINTS "begin SetArrayLength(L, 8); for i := 0 to 7 do begin if i <> 5 then L[i] := TPt.Create; c := c + L[i].n end end.",
+     script::EClassNotCreated},
+    {POINTS "begin SetArrayLength(L, 8); for i := 0 to 7 do begin L[i] := TPt.Create; if i = 4 then L[1].Free;\n"
+            "t := t + L[i].x end; for i := 0 to 7 do t := t + L[i].y end.",
+     script::EClassAlreadyFreed},
+    {POINTS "begin SetArrayLength(L, 8); for i := 0 to 7 do begin if i < 3 then L[i] := TPt3.Create else L[i] := TPt.Create;\n"
+            "L[i].n := i; c := c + L[i].n * 2 end; for k := 1 to 3 do for i := 0 to 7 do c := c + L[i].n; Writeln(IntToStr(c)) end.",
+     0},
+    // Two fields of the same element in one operation (the element found once for both):
+    // every operation and kind, a division by a field that is zero, a nil element, an object
+    // freed, one of a derived class, an index out of range, and fields of neighbours beside them.
+    {POINTS "begin Make(9); for k := 1 to 6 do for i := 0 to 8 do begin t := t + L[i].x * L[i].y - L[i].y / (L[i].x + 1);\n"
+            "t := t + (L[i].e + L[i].e) * (L[i].x - L[i].y) + L[i].x * L[(i + 1) mod 9].y + L[i].e * L[i].x end;\n"
+            "Writeln(FloatToStr(t)) end.",
+     0},
+    {POINTS "begin Make(8); for k := 1 to 3 do for i := 7 downto 0 do t := t + L[i].y / L[i].x end.", script::EDivideByZero},
+    {POINTS "begin Make(8); L[6] := nil; for k := 1 to 3 do for i := 0 to 7 do t := t + L[i].x * L[i].y end.",
+     script::EClassNotCreated},
+    {POINTS "begin Make(8); for k := 1 to 4 do begin for i := 0 to 7 do t := t + L[i].x * L[i].y; if k = 3 then L[2].Free end end.",
+     script::EClassAlreadyFreed},
+    {POINTS "begin Make(8); q := TPt3.Create; q.x := 3; q.y := 4; for k := 1 to 5 do begin for i := 0 to 7 do\n"
+            "t := t + L[i].x * L[i].y - L[i].e * L[i].e; if k = 2 then L[5] := q; if k = 4 then L[5] := TPt.Create end;\n"
+            "Writeln(FloatToStr(t)) end.",
+     0},
+    {POINTS "begin Make(8); for k := 1 to 3 do for i := 0 to 8 do t := t + L[i].x * L[i].y end.", script::EOutOfRange},
+    {POINTS "begin Make(6); for k := 1 to 4 do for i := 0 to 5 do begin t := t + L[i].x * L[i].y;\n"
+            "L[i].x := L[i].x * L[i].y / 7; L[i].y := L[i].x - L[i].y end; Writeln(FloatToStr(t)); Show end.",
+     0},
 };
 
 #undef POINTS
@@ -181,6 +215,14 @@ TEST(ObjectElementFieldsUnderHookEvents, FindTheObjectsAgain) {
       "begin SetArrayLength(L, 6); for i := 0 to 5 do begin L[i] := TPt.Create; L[i].n := i; L[i].x := i / 2 end;\n"
       "for k := 1 to 80 do for i := 0 to 5 do begin c := c + L[i].n * (i + 1); t := t + L[i].x * L[i].n end;\n"
       "Writeln(IntToStr(c) + ' ' + FloatToStr(t) + ' ' + IntToStr(e)) end.",
+      // Reads in the loop that fills the list, read before its first object is made, while the
+      // hook's procedure frees and replaces objects.
+      "type TPt = class x: Real; n: Longint; end; var L: array of TPt; i, k, c, e: Longint; t: Real;\n"
+      "procedure OnHook; begin e := e + 1; if (e mod 9 = 0) and (L[e mod 5] <> nil) then begin L[e mod 5].Free;\n"
+      "L[e mod 5] := TPt.Create; L[e mod 5].n := e end end;\n"
+      "begin SetArrayLength(L, 5); for k := 1 to 50 do for i := 0 to 4 do begin if k = 1 then L[i] := TPt.Create;\n"
+      "c := c + L[i].n mod 5; t := t + L[i].x + k end;\n"
+      "Writeln(IntToStr(c) + ' ' + FloatToStr(t) + ' ' + IntToStr(e)) end.",
   });
 }
 
@@ -194,7 +236,10 @@ TEST(ObjectElementFieldsAtLimits, GiveTheTokenWalksResult) {
        "type TPt = class n: Longint; end; var L: array of TPt; i, c: Longint;\n"
        "function F(j: Longint): Longint; var m: Longint; begin Result := 0; for m := 0 to j do Result := Result + L[m].n end;\n"
        "begin SetArrayLength(L, 4); for i := 0 to 3 do begin L[i] := TPt.Create; L[i].n := i + 1 end;\n"
-       "for i := 0 to 4 do c := c + F(i) end."},
+       "for i := 0 to 4 do c := c + F(i) end.",
+       "type TPt = class x: Real; n: Longint; end; var L: array of TPt; i, k, c: Longint; t: Real;\n"
+       "begin SetArrayLength(L, 4); for i := 0 to 3 do begin L[i] := TPt.Create; L[i].n := i; c := c + L[i].n * 2 end;\n"
+       "for k := 1 to 5 do for i := 0 to 3 do t := t + L[i].n * L[(i + 1) mod 4].n end."},
       1, 14);
 }
 
