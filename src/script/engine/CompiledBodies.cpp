@@ -129,6 +129,10 @@ struct TBodyStmt {
   // site's inner frames; a var parameter's bit in `byRef` (as TSelfFn's).
   std::vector<std::unique_ptr<TBodyExpr>> args;
   uint8_t byRef = 0;
+  // kFor: whether its part runs as whole passes of steps (TBodyRunner::LoopPasses), read at the
+  // loop's first run: 0 not read yet, 1 never, 2 the steps the form keeps at passAt.
+  mutable uint8_t passState = 0;
+  mutable int16_t passAt = -1;
 };
 
 // One RunBegin: entered at enterIdx, its statements, and where the list ends (tailIdx; with
@@ -174,6 +178,8 @@ struct TIfPasScript::TBodyForm {
   TTypeRec* instClass = nullptr;
   TBodyStamp stamp;
   TBodyList body;
+  // The steps of the for loops of the body whose parts run as whole passes (TBodyStmt's passAt).
+  std::vector<std::unique_ptr<TStraightSite>> loopPasses;
 };
 
 // Method calls whose whole body is straight LONGINT work (RunStraightMethod), by the token
@@ -404,6 +410,14 @@ struct TIfPasScript::TBodyStore {
 
 void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
 
+namespace {
+
+template <class Target>
+bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t level, int32_t& deepest,
+                  std::vector<Target>& targets);
+
+}  // namespace
+
 // Reading a body into its form, and running the form. A member of the engine's own so that
 // it reaches the token reading's statements.
 struct TIfPasScript::TBodyRunner {
@@ -426,6 +440,8 @@ struct TIfPasScript::TBodyRunner {
   bool stale = false;
   bool recheck = false;
   const TBodyStamp* stamp = nullptr;
+  // Running: the form run, which keeps the steps of its for loops' whole passes.
+  TBodyForm* form = nullptr;
   // Reading: whether an object's function may stand among the operands, and how many did.
   bool allowMembers = false;
   int members = 0;
@@ -1249,7 +1265,19 @@ struct TIfPasScript::TBodyRunner {
     var->Flags |= 1;
     const int64_t n = down ? (first >= last ? first - last + 1 : 0) : (last >= first ? last - first + 1 : 0);
     int64_t counter = first;
+    const TStraightSite* passes = n > 0 && body == s.part->enterIdx ? LoopPasses(s) : nullptr;
     for (int64_t k = 0; k < n; ++k) {
+      if (passes) {
+        // As many whole passes as can run as steps; the pass after them (if any) as below.
+        const int64_t done = WholePasses(*passes, var, counter, n - k, down, body);
+        if (done < 0) {
+          passes = nullptr;
+        } else if (done > 0) {
+          k += done;
+          counter += down ? -done : done;
+          if (k >= n) break;
+        }
+      }
       if (e.ExecRunLine()) return false;  // the mark stays: the run ends here
       if (var->VType->Kind == CSV_SInt32)
         var->V.ts32 = static_cast<int32_t>(counter);
@@ -1266,6 +1294,54 @@ struct TIfPasScript::TBodyRunner {
     var->Flags &= ~1;
     e.Parser.SetCurrentIndex(body);
     return SkipPart(s.partSkip);
+  }
+
+  // The steps of the for statement `s`'s part as whole passes take them, read at the loop's
+  // first run with this form: a part of straight LONGINT work (StraightList) that the token
+  // reading leaves where a pass goes on with the next (nothing after it the loop would take for
+  // a break). Nil where it is not such a part.
+  const TStraightSite* LoopPasses(const TBodyStmt& s) {
+    if (!form || !s.part || s.passState == 1) return nullptr;
+    if (s.passState == 2) return form->loopPasses[static_cast<size_t>(s.passAt)].get();
+    s.passState = 1;
+    const TIfPasToken after = Tok(s.part->tailIdx);
+    if (after == CSTII_break || after == CSTII_Continue || after == CSTI_EOF) return nullptr;
+    std::vector<TStraightSite::Target> targets;
+    int32_t deepest = 0;
+    if (!StraightList(*s.part, tokens, 1, deepest, targets) || form->loopPasses.size() >= INT16_MAX) return nullptr;
+    auto site = std::make_unique<TStraightSite>();
+    // Without a frame of its own (vars nil) the site finds the locals as it finds the fields and
+    // the globals, at each entry of the loop; the part lent for the reading and given back.
+    auto& lent = const_cast<TBodyList&>(*s.part);
+    std::swap(site->body, lent);
+    const bool flat = e.FlattenStraight(*site);
+    std::swap(site->body, lent);
+    if (!flat) return nullptr;
+    site->levels = deepest;
+    site->instClass = form->instClass;
+    site->stamp = form->stamp;
+    s.passAt = static_cast<int16_t>(form->loopPasses.size());
+    form->loopPasses.push_back(std::move(site));
+    s.passState = 2;
+    return form->loopPasses.back().get();
+  }
+
+  // Whole passes of a for loop from `counter` on (at most `left`), `var` marked as the loop's,
+  // with the parser on the part at `body`: where the names stand as the form was read, SELF
+  // still the object it was, nothing parked to release, no error recorded, the part's levels
+  // within MaxDepth and, under a hook, the quiet countdown answering a pass's calls. The passes
+  // run (0 where none could), or -1 where the steps cannot run on these places (the loop goes
+  // on pass by pass).
+  int64_t WholePasses(const TStraightSite& p, TIfVariant* var, int64_t counter, int64_t left, bool down,
+                      int32_t body) {
+    if (recheck) Recheck();
+    if (stale || !inst || inst->Freed || !inst->Vars || !InstHolds()) return 0;
+    char here;
+    if (e.Error.ErrorCode != 0 || tRetiredCount != 0 || !e.parkedObjects_.empty() || e.Depth < 1 ||
+        e.Depth + p.levels > e.MaxDepth || !e.stackBase_ || (e.stackLimit_ && &here < e.stackLimit_ + kStackMargin))
+      return 0;
+    if (e.OnRunLine && e.RunLineQuiet.load(std::memory_order_relaxed) < 1 + p.hooksMost) return 0;
+    return e.RunStraightLoopPasses(p, inst->Vars, nullptr, locals, var, counter, left, down, body);
   }
 
   struct Eval {
@@ -1774,6 +1850,7 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
   // The form stays while it runs, whatever the body does to the store (Retire).
   TBodyRunner r{*this, withList, vars, inst, form->selfType, Parser.Tokens()};
   r.stamp = &form->stamp;
+  r.form = form;
   struct Running {
     int32_t& n;
     explicit Running(int32_t& c) : n(c) { ++n; }
@@ -1896,6 +1973,7 @@ int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
   // As RunBegin(false) runs the part: its level entered at the part's first token.
   TBodyRunner r{*this, withList, locals, inst, form->selfType, Parser.Tokens()};
   r.stamp = &form->stamp;
+  r.form = form;
   r.withEntry = static_cast<TIfVariant*>(withList->GetItem(0));
   r.instClass = form->instClass;
   struct Running {
