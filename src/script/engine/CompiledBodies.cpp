@@ -3548,6 +3548,33 @@ int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, 
                                count > 2 ? inst[2]->Vars : nullptr, count > 3 ? inst[3]->Vars : nullptr);
 }
 
+namespace {
+
+// Passes whose steps are one operation of two operands, literals or variables, stored at once
+// (`total := total + i`), the commonest part: the same work as StraightSteps does for it,
+// without its dispatch. False where the step is not of that kind (nothing done).
+template <class Step>
+bool OneStepPasses(const Step& n, TIfVariant* const* vars, TIfVariant* var, int64_t counter, int64_t batch,
+                   bool down) {
+  if (n.dst < 0 || n.dstBool || (n.code != kAdd && n.code != kSub && n.code != kMul) || n.ka == 0 || n.kb == 0)
+    return false;
+  TIfVariant* const dst = vars[n.dst];
+  TIfVariant* const a = n.ka == 2 ? vars[n.a] : nullptr;
+  TIfVariant* const b = n.kb == 2 ? vars[n.b] : nullptr;
+  const auto la = static_cast<uint32_t>(n.a), lb = static_cast<uint32_t>(n.b);
+  const int64_t by = down ? -1 : 1;
+  for (int64_t p = 0; p < batch; ++p, counter += by) {
+    var->V.ts32 = static_cast<int32_t>(counter);
+    // Read after the loop's variable is stored: either may be it.
+    const uint32_t l = a ? static_cast<uint32_t>(a->V.ts32) : la;
+    const uint32_t r = b ? static_cast<uint32_t>(b->V.ts32) : lb;
+    dst->V.ts32 = static_cast<int32_t>(n.code == kAdd ? l + r : n.code == kSub ? l - r : l * r);
+  }
+  return true;
+}
+
+}  // namespace
+
 // Whole passes of a straight part over the places it names, found once (fields of the with
 // object `fields`, and of `second`, `third`, `fourth` where a with list names more): a batch at a time, under
 // a hook with its calls taken from the quiet countdown and the unused ones given back, so that
@@ -3583,6 +3610,11 @@ int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfList* fie
   while (done < left) {
     int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
     if (!hooked) {
+      if (s.steps.size() == 1 && OneStepPasses(s.steps[0], vars, var, counter, batch, down)) {
+        counter += down ? -batch : batch;
+        done += batch;
+        continue;
+      }
       for (int64_t p = 0; p < batch; ++p) {
         var->V.ts32 = static_cast<int32_t>(counter);
         RunStraightSteps(s, vars);
@@ -3597,10 +3629,17 @@ int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfList* fie
     uint32_t rest = 0;
     if (batch <= 0 || !ReserveQuiet(static_cast<uint32_t>(batch) * need, rest)) break;
     uint64_t made = 0;
-    for (int64_t p = 0; p < batch; ++p) {
-      var->V.ts32 = static_cast<int32_t>(counter);
-      made += 1 + RunStraightStepsCounting(s, vars);
-      counter += down ? -1 : 1;
+    if (s.steps.size() == 1 && s.hooksMost == s.hooksBase &&
+        OneStepPasses(s.steps[0], vars, var, counter, batch, down)) {
+      // No branch: each pass makes the iteration's call and the part's own.
+      made = static_cast<uint64_t>(batch) * (1 + s.hooksBase);
+      counter += down ? -batch : batch;
+    } else {
+      for (int64_t p = 0; p < batch; ++p) {
+        var->V.ts32 = static_cast<int32_t>(counter);
+        made += 1 + RunStraightStepsCounting(s, vars);
+        counter += down ? -1 : 1;
+      }
     }
     done += batch;
     const uint64_t reserved = static_cast<uint64_t>(batch) * need;
