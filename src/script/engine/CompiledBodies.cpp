@@ -2777,6 +2777,14 @@ int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreated
                                     const std::vector<std::string>* paramNames, uint64_t byRef, TIfVariant* into,
                                     TIfVariant*& res, int32_t* valueOut) {
   res = nullptr;
+  // A site found never to be one is passed over before anything else is looked at: its callers
+  // try it at every call.
+  if (const int32_t at = Parser.CurrentIndex();
+      bodies_ && bodies_->generation == Parser.Generation() && at >= 0 &&
+      static_cast<size_t>(at) < bodies_->sites.size()) {
+    const TStraightSite* known = bodies_->sites[static_cast<size_t>(at)].get();
+    if (known && known->state == 1) return -1;
+  }
   // Nothing recorded, nothing parked that a statement would give up, and room for every level
   // on both stacks; a hook's calls in the body answered by its quiet countdown (below).
   char here;
@@ -3573,6 +3581,54 @@ bool OneStepPasses(const Step& n, TIfVariant* const* vars, TIfVariant* var, int6
   return true;
 }
 
+// LONGINT + - * div mod as the steps work them out (a divisor is a literal other than zero).
+inline int32_t Operate(uint8_t code, int32_t l, int32_t r) {
+  switch (code) {
+    case kAdd:
+      return static_cast<int32_t>(static_cast<uint32_t>(l) + static_cast<uint32_t>(r));
+    case kSub:
+      return static_cast<int32_t>(static_cast<uint32_t>(l) - static_cast<uint32_t>(r));
+    case kMul:
+      return static_cast<int32_t>(static_cast<uint32_t>(l) * static_cast<uint32_t>(r));
+    default:
+      return DivMod32(code == kDiv, l, r);
+  }
+}
+
+// Passes whose steps are two operations, the first of literals and variables, the second of its
+// value and a literal or a variable, stored at once (`Result := Result + i mod 3`): the same
+// work as StraightSteps does for them, without its dispatch. False where the steps are not of
+// that kind (nothing done).
+template <class Site>
+bool TwoStepPasses(const Site& s, TIfVariant* const* vars, TIfVariant* var, int64_t counter, int64_t batch,
+                   bool down) {
+  if (s.steps.size() != 2) return false;
+  const auto& f = s.steps[0];
+  const auto& g = s.steps[1];
+  const auto operation = [](const auto& n) {
+    if (n.code == kDiv || n.code == kMod) return n.kb == 1 && n.b != 0;
+    return n.code == kAdd || n.code == kSub || n.code == kMul;
+  };
+  if (!operation(f) || !operation(g) || f.dst >= 0 || f.ka == 0 || f.kb == 0 || g.dst < 0 || g.dstBool) return false;
+  // The second's operands: the first's value (step 0), a literal or a variable.
+  if ((g.ka == 0 && g.a != 0) || (g.kb == 0 && g.b != 0) || (g.ka == 0) == (g.kb == 0)) return false;
+  TIfVariant* const fa = f.ka == 2 ? vars[f.a] : nullptr;
+  TIfVariant* const fb = f.kb == 2 ? vars[f.b] : nullptr;
+  TIfVariant* const other = g.ka == 0 ? (g.kb == 2 ? vars[g.b] : nullptr) : (g.ka == 2 ? vars[g.a] : nullptr);
+  const int32_t otherLiteral = g.ka == 0 ? g.b : g.a;
+  const bool firstLeft = g.ka == 0;
+  TIfVariant* const dst = vars[g.dst];
+  const int64_t by = down ? -1 : 1;
+  for (int64_t p = 0; p < batch; ++p, counter += by) {
+    var->V.ts32 = static_cast<int32_t>(counter);
+    // Read after the loop's variable is stored: any operand may be it.
+    const int32_t x = Operate(f.code, fa ? fa->V.ts32 : f.a, fb ? fb->V.ts32 : f.b);
+    const int32_t y = other ? other->V.ts32 : otherLiteral;
+    dst->V.ts32 = firstLeft ? Operate(g.code, x, y) : Operate(g.code, y, x);
+  }
+  return true;
+}
+
 }  // namespace
 
 // Whole passes of a straight part over the places it names, found once (fields of the with
@@ -3610,7 +3666,8 @@ int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfList* fie
   while (done < left) {
     int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
     if (!hooked) {
-      if (s.steps.size() == 1 && OneStepPasses(s.steps[0], vars, var, counter, batch, down)) {
+      if ((s.steps.size() == 1 && OneStepPasses(s.steps[0], vars, var, counter, batch, down)) ||
+          TwoStepPasses(s, vars, var, counter, batch, down)) {
         counter += down ? -batch : batch;
         done += batch;
         continue;
@@ -3629,8 +3686,8 @@ int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfList* fie
     uint32_t rest = 0;
     if (batch <= 0 || !ReserveQuiet(static_cast<uint32_t>(batch) * need, rest)) break;
     uint64_t made = 0;
-    if (s.steps.size() == 1 && s.hooksMost == s.hooksBase &&
-        OneStepPasses(s.steps[0], vars, var, counter, batch, down)) {
+    if (s.hooksMost == s.hooksBase && ((s.steps.size() == 1 && OneStepPasses(s.steps[0], vars, var, counter, batch, down)) ||
+                                        TwoStepPasses(s, vars, var, counter, batch, down))) {
       // No branch: each pass makes the iteration's call and the part's own.
       made = static_cast<uint64_t>(batch) * (1 + s.hooksBase);
       counter += down ? -batch : batch;

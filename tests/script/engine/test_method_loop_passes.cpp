@@ -47,6 +47,17 @@ const Case kCases[] = {
      "var acc: TAcc; j, s: Longint; begin acc := TAcc.Create; acc.base := 2;\n"
      "for j := 1 to 300 do s := (s + acc.SumTo(j mod 9)) mod 1000000; Writeln(IntToStr(s)); acc.Free end.",
      0},
+    // Parts of two operations whose order matters: a difference, a remainder of the loop's
+    // variable less the field it writes, a quotient.
+    {"type TAcc = class total, last: Longint; procedure Down(a, b: Longint); procedure Half(a, b: Longint);\n"
+     "procedure Third(a, b: Longint); end;\n"
+     "procedure TAcc.Down(a, b: Longint); var i: Longint; begin for i := a to b do total := total - i * 3 end;\n"
+     "procedure TAcc.Half(a, b: Longint); var i: Longint; begin for i := b downto a do last := (i - last) mod 7 end;\n"
+     "procedure TAcc.Third(a, b: Longint); var i: Longint; begin for i := a to b do total := (total + i) div -3 end;\n"
+     "var acc: TAcc; j, s: Longint; begin acc := TAcc.Create; for j := 1 to 120 do begin acc.Down(j mod 5, 6);\n"
+     "acc.Half(-3, j mod 8); s := s + acc.last; if j mod 10 = 0 then acc.Third(1, j mod 4) end;\n"
+     "Writeln(IntToStr(acc.total) + ' ' + IntToStr(s)) end.",
+     0},
     // The loop's variable a global, read by the part; and a parameter as the loop's variable.
     {ACC "procedure Back(a: Longint); end; var i: Longint;\n"
          "procedure TAcc.AddRange(a, b: Longint); begin for i := a to b do total := total + i * 2 end;\n"
