@@ -19,7 +19,7 @@
 // record, script calls among another's arguments, a function of REAL parameters, the elements of
 // an array of strings joined by a separator, fields of objects that are array elements, a line
 // split at its commas in a while loop, Newton's square root in a REAL while loop, numbers written
-// as text. 10^5
+// as text, methods whose bodies are for loops. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -573,7 +573,7 @@ const Shape kShapes[] = {
      "for k := 1 to 2000 do for i := 1 to Length(t) do n := n + Ord(StrGet(t, i)) end.",
      "    t = 'the quick brown fox jumps over the lazy dog'\n    n = 0\n    for k in range(1, 2001):\n"
      "        for i in range(0, len(t)):\n            n = n + ord(t[i])\n    return n\n"},
-    // Row after the others: a separator held in a CHAR variable counted in a line of text.
+    // Row 76: a separator held in a CHAR variable counted in a line of text.
     {"strget_char_variable_count",
      "var t: string; sep: Char; i, k, n: Longint;\n"
      "begin t := 'x1,y2,z3;alpha,beta,,gamma,delta;42,7,0.5,end'; sep := ',';\n"
@@ -581,7 +581,7 @@ const Shape kShapes[] = {
      "    t = 'x1,y2,z3;alpha,beta,,gamma,delta;42,7,0.5,end'\n    sep = ','\n    n = 0\n"
      "    for k in range(1, 2001):\n        for i in range(0, len(t)):\n            if t[i] == sep:\n"
      "                n = n + 1\n    return n\n"},
-    // Row after the others: points of an array of records sorted by a field, a procedure of var
+    // Row 77: points of an array of records sorted by a field, a procedure of var
     // parameters exchanging the fields of neighbours.
     {"swap_record_element_fields",
      "type TP = record x, y: Longint; end; var p: array of TP; i, j, k: Longint;\n"
@@ -594,6 +594,26 @@ const Shape kShapes[] = {
      "                if p[j][0] > p[j + 1][0]:\n                    a = [p[j][0]]\n                    b = [p[j + 1][0]]\n"
      "                    swap(a, b)\n                    p[j][0] = a[0]\n                    p[j + 1][0] = b[0]\n"
      "    return p[0][0]\n"},
+    // Row 78: a method whose body is a for loop, called from a loop (a few passes per call).
+    {"method_for_loop_add_range",
+     "type TAcc = class total: Longint; procedure AddRange(a, b: Longint); end;\n"
+     "procedure TAcc.AddRange(a, b: Longint); var i: Longint; begin for i := a to b do total := total + i end;\n"
+     "var acc: TAcc; j: Longint; begin acc := TAcc.Create; for j := 1 to 100000 do acc.AddRange(j mod 7, j mod 7 + 5);\n"
+     "if acc.total < 0 then acc.total := 0; acc.Free end.",
+     "    class TAcc:\n        def __init__(self):\n            self.total = 0\n        def add_range(self, a, b):\n"
+     "            for i in range(a, b + 1):\n                self.total = self.total + i\n"
+     "    acc = TAcc()\n    for j in range(1, 100001):\n        acc.add_range(j % 7, j % 7 + 5)\n"
+     "    if acc.total < 0:\n        acc.total = 0\n    return acc.total\n"},
+    // Row 79: a method function whose body is a for loop over its field and parameter, in an expression.
+    {"method_function_for_loop_sum",
+     "type TAcc = class base: Longint; function SumTo(n: Longint): Longint; end;\n"
+     "function TAcc.SumTo(n: Longint): Longint; var i: Longint; begin Result := base; for i := 1 to n do Result := Result + i mod 3 end;\n"
+     "var acc: TAcc; j, s: Longint; begin acc := TAcc.Create; acc.base := 2;\n"
+     "for j := 1 to 100000 do s := (s + acc.SumTo(j mod 9)) mod 1000000; acc.Free end.",
+     "    class TAcc:\n        def __init__(self):\n            self.base = 0\n        def sum_to(self, n):\n"
+     "            r = self.base\n            for i in range(1, n + 1):\n                r = r + i % 3\n            return r\n"
+     "    acc = TAcc()\n    acc.base = 2\n    s = 0\n    for j in range(1, 100001):\n"
+     "        s = (s + acc.sum_to(j % 9)) % 1000000\n    return s\n"},
 };
 
 constexpr int kRounds = 7;

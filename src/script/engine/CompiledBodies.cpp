@@ -129,6 +129,10 @@ struct TBodyStmt {
   // site's inner frames; a var parameter's bit in `byRef` (as TSelfFn's).
   std::vector<std::unique_ptr<TBodyExpr>> args;
   uint8_t byRef = 0;
+  // kFor: whether its part runs as whole passes of steps (TBodyRunner::LoopPasses), read at the
+  // loop's first run: 0 not read yet, 1 never, 2 the steps the form keeps at passAt.
+  mutable uint8_t passState = 0;
+  mutable int16_t passAt = -1;
 };
 
 // One RunBegin: entered at enterIdx, its statements, and where the list ends (tailIdx; with
@@ -174,6 +178,8 @@ struct TIfPasScript::TBodyForm {
   TTypeRec* instClass = nullptr;
   TBodyStamp stamp;
   TBodyList body;
+  // The steps of the for loops of the body whose parts run as whole passes (TBodyStmt's passAt).
+  std::vector<std::unique_ptr<TStraightSite>> loopPasses;
 };
 
 // Method calls whose whole body is straight LONGINT work (RunStraightMethod), by the token
@@ -404,6 +410,14 @@ struct TIfPasScript::TBodyStore {
 
 void TIfPasScript::TBodyStoreFree::operator()(TBodyStore* s) const { delete s; }
 
+namespace {
+
+template <class Target>
+bool StraightList(const TBodyList& l, const std::vector<TIFToken>& toks, int32_t level, int32_t& deepest,
+                  std::vector<Target>& targets);
+
+}  // namespace
+
 // Reading a body into its form, and running the form. A member of the engine's own so that
 // it reaches the token reading's statements.
 struct TIfPasScript::TBodyRunner {
@@ -426,6 +440,8 @@ struct TIfPasScript::TBodyRunner {
   bool stale = false;
   bool recheck = false;
   const TBodyStamp* stamp = nullptr;
+  // Running: the form run, which keeps the steps of its for loops' whole passes.
+  TBodyForm* form = nullptr;
   // Reading: whether an object's function may stand among the operands, and how many did.
   bool allowMembers = false;
   int members = 0;
@@ -1249,7 +1265,19 @@ struct TIfPasScript::TBodyRunner {
     var->Flags |= 1;
     const int64_t n = down ? (first >= last ? first - last + 1 : 0) : (last >= first ? last - first + 1 : 0);
     int64_t counter = first;
+    const TStraightSite* passes = n > 0 && body == s.part->enterIdx ? LoopPasses(s) : nullptr;
     for (int64_t k = 0; k < n; ++k) {
+      if (passes) {
+        // As many whole passes as can run as steps; the pass after them (if any) as below.
+        const int64_t done = WholePasses(*passes, var, counter, n - k, down, body);
+        if (done < 0) {
+          passes = nullptr;
+        } else if (done > 0) {
+          k += done;
+          counter += down ? -done : done;
+          if (k >= n) break;
+        }
+      }
       if (e.ExecRunLine()) return false;  // the mark stays: the run ends here
       if (var->VType->Kind == CSV_SInt32)
         var->V.ts32 = static_cast<int32_t>(counter);
@@ -1266,6 +1294,54 @@ struct TIfPasScript::TBodyRunner {
     var->Flags &= ~1;
     e.Parser.SetCurrentIndex(body);
     return SkipPart(s.partSkip);
+  }
+
+  // The steps of the for statement `s`'s part as whole passes take them, read at the loop's
+  // first run with this form: a part of straight LONGINT work (StraightList) that the token
+  // reading leaves where a pass goes on with the next (nothing after it the loop would take for
+  // a break). Nil where it is not such a part.
+  const TStraightSite* LoopPasses(const TBodyStmt& s) {
+    if (!form || !s.part || s.passState == 1) return nullptr;
+    if (s.passState == 2) return form->loopPasses[static_cast<size_t>(s.passAt)].get();
+    s.passState = 1;
+    const TIfPasToken after = Tok(s.part->tailIdx);
+    if (after == CSTII_break || after == CSTII_Continue || after == CSTI_EOF) return nullptr;
+    std::vector<TStraightSite::Target> targets;
+    int32_t deepest = 0;
+    if (!StraightList(*s.part, tokens, 1, deepest, targets) || form->loopPasses.size() >= INT16_MAX) return nullptr;
+    auto site = std::make_unique<TStraightSite>();
+    // Without a frame of its own (vars nil) the site finds the locals as it finds the fields and
+    // the globals, at each entry of the loop; the part lent for the reading and given back.
+    auto& lent = const_cast<TBodyList&>(*s.part);
+    std::swap(site->body, lent);
+    const bool flat = e.FlattenStraight(*site);
+    std::swap(site->body, lent);
+    if (!flat) return nullptr;
+    site->levels = deepest;
+    site->instClass = form->instClass;
+    site->stamp = form->stamp;
+    s.passAt = static_cast<int16_t>(form->loopPasses.size());
+    form->loopPasses.push_back(std::move(site));
+    s.passState = 2;
+    return form->loopPasses.back().get();
+  }
+
+  // Whole passes of a for loop from `counter` on (at most `left`), `var` marked as the loop's,
+  // with the parser on the part at `body`: where the names stand as the form was read, SELF
+  // still the object it was, nothing parked to release, no error recorded, the part's levels
+  // within MaxDepth and, under a hook, the quiet countdown answering a pass's calls. The passes
+  // run (0 where none could), or -1 where the steps cannot run on these places (the loop goes
+  // on pass by pass).
+  int64_t WholePasses(const TStraightSite& p, TIfVariant* var, int64_t counter, int64_t left, bool down,
+                      int32_t body) {
+    if (recheck) Recheck();
+    if (stale || !inst || inst->Freed || !inst->Vars || !InstHolds()) return 0;
+    char here;
+    if (e.Error.ErrorCode != 0 || tRetiredCount != 0 || !e.parkedObjects_.empty() || e.Depth < 1 ||
+        e.Depth + p.levels > e.MaxDepth || !e.stackBase_ || (e.stackLimit_ && &here < e.stackLimit_ + kStackMargin))
+      return 0;
+    if (e.OnRunLine && e.RunLineQuiet.load(std::memory_order_relaxed) < 1 + p.hooksMost) return 0;
+    return e.RunStraightLoopPasses(p, inst->Vars, nullptr, locals, var, counter, left, down, body);
   }
 
   struct Eval {
@@ -1774,6 +1850,7 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
   // The form stays while it runs, whatever the body does to the store (Retire).
   TBodyRunner r{*this, withList, vars, inst, form->selfType, Parser.Tokens()};
   r.stamp = &form->stamp;
+  r.form = form;
   struct Running {
     int32_t& n;
     explicit Running(int32_t& c) : n(c) { ++n; }
@@ -1896,6 +1973,7 @@ int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
   // As RunBegin(false) runs the part: its level entered at the part's first token.
   TBodyRunner r{*this, withList, locals, inst, form->selfType, Parser.Tokens()};
   r.stamp = &form->stamp;
+  r.form = form;
   r.withEntry = static_cast<TIfVariant*>(withList->GetItem(0));
   r.instClass = form->instClass;
   struct Running {
@@ -2699,6 +2777,14 @@ int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreated
                                     const std::vector<std::string>* paramNames, uint64_t byRef, TIfVariant* into,
                                     TIfVariant*& res, int32_t* valueOut) {
   res = nullptr;
+  // A site found never to be one is passed over before anything else is looked at: its callers
+  // try it at every call.
+  if (const int32_t at = Parser.CurrentIndex();
+      bodies_ && bodies_->generation == Parser.Generation() && at >= 0 &&
+      static_cast<size_t>(at) < bodies_->sites.size()) {
+    const TStraightSite* known = bodies_->sites[static_cast<size_t>(at)].get();
+    if (known && known->state == 1) return -1;
+  }
   // Nothing recorded, nothing parked that a statement would give up, and room for every level
   // on both stacks; a hook's calls in the body answered by its quiet countdown (below).
   char here;
@@ -3470,6 +3556,81 @@ int64_t TIfPasScript::RunNestedWithLoopPasses(TIfList* locals, TIfVariant* var, 
                                count > 2 ? inst[2]->Vars : nullptr, count > 3 ? inst[3]->Vars : nullptr);
 }
 
+namespace {
+
+// Passes whose steps are one operation of two operands, literals or variables, stored at once
+// (`total := total + i`), the commonest part: the same work as StraightSteps does for it,
+// without its dispatch. False where the step is not of that kind (nothing done).
+template <class Step>
+bool OneStepPasses(const Step& n, TIfVariant* const* vars, TIfVariant* var, int64_t counter, int64_t batch,
+                   bool down) {
+  if (n.dst < 0 || n.dstBool || (n.code != kAdd && n.code != kSub && n.code != kMul) || n.ka == 0 || n.kb == 0)
+    return false;
+  TIfVariant* const dst = vars[n.dst];
+  TIfVariant* const a = n.ka == 2 ? vars[n.a] : nullptr;
+  TIfVariant* const b = n.kb == 2 ? vars[n.b] : nullptr;
+  const auto la = static_cast<uint32_t>(n.a), lb = static_cast<uint32_t>(n.b);
+  const int64_t by = down ? -1 : 1;
+  for (int64_t p = 0; p < batch; ++p, counter += by) {
+    var->V.ts32 = static_cast<int32_t>(counter);
+    // Read after the loop's variable is stored: either may be it.
+    const uint32_t l = a ? static_cast<uint32_t>(a->V.ts32) : la;
+    const uint32_t r = b ? static_cast<uint32_t>(b->V.ts32) : lb;
+    dst->V.ts32 = static_cast<int32_t>(n.code == kAdd ? l + r : n.code == kSub ? l - r : l * r);
+  }
+  return true;
+}
+
+// LONGINT + - * div mod as the steps work them out (a divisor is a literal other than zero).
+inline int32_t Operate(uint8_t code, int32_t l, int32_t r) {
+  switch (code) {
+    case kAdd:
+      return static_cast<int32_t>(static_cast<uint32_t>(l) + static_cast<uint32_t>(r));
+    case kSub:
+      return static_cast<int32_t>(static_cast<uint32_t>(l) - static_cast<uint32_t>(r));
+    case kMul:
+      return static_cast<int32_t>(static_cast<uint32_t>(l) * static_cast<uint32_t>(r));
+    default:
+      return DivMod32(code == kDiv, l, r);
+  }
+}
+
+// Passes whose steps are two operations, the first of literals and variables, the second of its
+// value and a literal or a variable, stored at once (`Result := Result + i mod 3`): the same
+// work as StraightSteps does for them, without its dispatch. False where the steps are not of
+// that kind (nothing done).
+template <class Site>
+bool TwoStepPasses(const Site& s, TIfVariant* const* vars, TIfVariant* var, int64_t counter, int64_t batch,
+                   bool down) {
+  if (s.steps.size() != 2) return false;
+  const auto& f = s.steps[0];
+  const auto& g = s.steps[1];
+  const auto operation = [](const auto& n) {
+    if (n.code == kDiv || n.code == kMod) return n.kb == 1 && n.b != 0;
+    return n.code == kAdd || n.code == kSub || n.code == kMul;
+  };
+  if (!operation(f) || !operation(g) || f.dst >= 0 || f.ka == 0 || f.kb == 0 || g.dst < 0 || g.dstBool) return false;
+  // The second's operands: the first's value (step 0), a literal or a variable.
+  if ((g.ka == 0 && g.a != 0) || (g.kb == 0 && g.b != 0) || (g.ka == 0) == (g.kb == 0)) return false;
+  TIfVariant* const fa = f.ka == 2 ? vars[f.a] : nullptr;
+  TIfVariant* const fb = f.kb == 2 ? vars[f.b] : nullptr;
+  TIfVariant* const other = g.ka == 0 ? (g.kb == 2 ? vars[g.b] : nullptr) : (g.ka == 2 ? vars[g.a] : nullptr);
+  const int32_t otherLiteral = g.ka == 0 ? g.b : g.a;
+  const bool firstLeft = g.ka == 0;
+  TIfVariant* const dst = vars[g.dst];
+  const int64_t by = down ? -1 : 1;
+  for (int64_t p = 0; p < batch; ++p, counter += by) {
+    var->V.ts32 = static_cast<int32_t>(counter);
+    // Read after the loop's variable is stored: any operand may be it.
+    const int32_t x = Operate(f.code, fa ? fa->V.ts32 : f.a, fb ? fb->V.ts32 : f.b);
+    const int32_t y = other ? other->V.ts32 : otherLiteral;
+    dst->V.ts32 = firstLeft ? Operate(g.code, x, y) : Operate(g.code, y, x);
+  }
+  return true;
+}
+
+}  // namespace
+
 // Whole passes of a straight part over the places it names, found once (fields of the with
 // object `fields`, and of `second`, `third`, `fourth` where a with list names more): a batch at a time, under
 // a hook with its calls taken from the quiet countdown and the unused ones given back, so that
@@ -3505,6 +3666,12 @@ int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfList* fie
   while (done < left) {
     int64_t batch = std::min<int64_t>(left - done, kPassesPerCheck);
     if (!hooked) {
+      if ((s.steps.size() == 1 && OneStepPasses(s.steps[0], vars, var, counter, batch, down)) ||
+          TwoStepPasses(s, vars, var, counter, batch, down)) {
+        counter += down ? -batch : batch;
+        done += batch;
+        continue;
+      }
       for (int64_t p = 0; p < batch; ++p) {
         var->V.ts32 = static_cast<int32_t>(counter);
         RunStraightSteps(s, vars);
@@ -3519,10 +3686,17 @@ int64_t TIfPasScript::RunStraightLoopPasses(const TStraightSite& s, TIfList* fie
     uint32_t rest = 0;
     if (batch <= 0 || !ReserveQuiet(static_cast<uint32_t>(batch) * need, rest)) break;
     uint64_t made = 0;
-    for (int64_t p = 0; p < batch; ++p) {
-      var->V.ts32 = static_cast<int32_t>(counter);
-      made += 1 + RunStraightStepsCounting(s, vars);
-      counter += down ? -1 : 1;
+    if (s.hooksMost == s.hooksBase && ((s.steps.size() == 1 && OneStepPasses(s.steps[0], vars, var, counter, batch, down)) ||
+                                        TwoStepPasses(s, vars, var, counter, batch, down))) {
+      // No branch: each pass makes the iteration's call and the part's own.
+      made = static_cast<uint64_t>(batch) * (1 + s.hooksBase);
+      counter += down ? -batch : batch;
+    } else {
+      for (int64_t p = 0; p < batch; ++p) {
+        var->V.ts32 = static_cast<int32_t>(counter);
+        made += 1 + RunStraightStepsCounting(s, vars);
+        counter += down ? -1 : 1;
+      }
     }
     done += batch;
     const uint64_t reserved = static_cast<uint64_t>(batch) * need;
