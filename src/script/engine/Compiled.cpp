@@ -1809,8 +1809,15 @@ bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* local
     else s = v->Str;
     return true;
   }
-  if (kind == 'S' && a.kind == TCOperand::kCall && a.direct && a.args.size() == 1 &&
-      TextFunctionOf(a.proc) == kTextIntToStr && !a.argByRef[0]) {
+  return kind == 'S' && PlainTextCall(a, locals, s, 0);
+}
+
+bool TIfPasScript::PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const {
+  // IntToStr of a LONGINT argument, or Copy of such a text with LONGINT arguments, as the
+  // library works them out.
+  if (a.kind != TCOperand::kCall || !a.direct || depth > 8) return false;
+  const TTextFunction fn = TextFunctionOf(a.proc);
+  if (fn == kTextIntToStr && a.args.size() == 1 && !a.argByRef[0]) {
     int32_t x = 0;
     if (!PureArgument(a.args[0], locals, x, 0)) return false;
     char digits[16];
@@ -1818,7 +1825,28 @@ bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* local
     s.assign(digits, made.ptr);
     return true;
   }
-  return false;
+  if (fn != kTextCopy || a.args.size() != 3 || a.argByRef[0] || a.argByRef[1] || a.argByRef[2]) return false;
+  const TCExpr* e = a.args[0];
+  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
+  const TCOperand& t = e->operands[0];
+  std::string text;
+  const std::string* from = &text;
+  if (t.kind == TCOperand::kStr) {
+    from = &t.sval;
+  } else if (t.kind == TCOperand::kLocal || t.kind == TCOperand::kGlobal) {
+    const TIfVariant* v = GetVarLink(VM_Get(t.kind == TCOperand::kLocal ? locals : Variables, t.slot));
+    if (!v || !v->VType || v->VType->Kind != CSV_String) return false;
+    from = &v->Str;
+  } else if (!PlainTextCall(t, locals, text, depth + 1)) {
+    return false;
+  }
+  int32_t start = 0, count = 0;
+  if (!PureArgument(a.args[1], locals, start, 0) || !PureArgument(a.args[2], locals, count, 0)) return false;
+  // As CopyOf: a start below 1 counts as 1.
+  if (start < 1) start = 1;
+  if (count < 1 || static_cast<size_t>(start) > from->size()) s.clear();
+  else s.assign(*from, static_cast<size_t>(start) - 1, static_cast<size_t>(count));
+  return true;
 }
 
 TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,

@@ -579,9 +579,11 @@ class TIfPasScript {
   // with them).
   std::string* TextPureArgs();
   // The value argument `k` of the call `o` as RunTextPureCall takes it (Compiled.cpp): a LONGINT
-  // one as PureArgument works it out; a STRING one a literal, a STRING variable or IntToStr of
-  // such a LONGINT argument; a CHAR one a CHAR variable or a literal of one character.
+  // one as PureArgument works it out; a STRING one a literal, a STRING variable, IntToStr of
+  // such a LONGINT argument or Copy of such a text (PlainTextCall); a CHAR one a CHAR variable
+  // or a literal of one character.
   bool TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i, std::string& s) const;
+  bool PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const;
   // For whole loop passes: the function `proc` called with `n` LONGINT values when it is one of
   // those whose calls nothing bounds (a loop, or a recursion, in it or in what it calls), as a
   // handle for RunPureInPass that stays valid while the tables and the tokens stand; nil for
