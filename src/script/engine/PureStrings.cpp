@@ -81,6 +81,22 @@ struct TSExpr {
   char type = 0;
 };
 
+// An operand read without walking the nodes: 0 a literal (v), 1 an integer slot (v), 2 the
+// length of a text slot (v), 3 StrGet of a text slot (v) at an integer slot (w), 4 at a
+// literal (w).
+struct TSLeaf {
+  uint8_t kind = 0;
+  int32_t v = 0, w = 0;
+};
+
+// An integer expression of at most one operation on such operands: 0 the first alone, 1 + 2 -
+// 3 * (wrapping), 4 a comparison (cmp); 0xFF where the expression is of any other shape.
+struct TSQuick {
+  uint8_t op = 0xFF;
+  TPerformType cmp = PtEqual;
+  TSLeaf a, b;
+};
+
 struct TSStmt {
   // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block (thenPart), 3 exit,
   // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto) expr2 do thenPart,
@@ -100,6 +116,8 @@ struct TSStmt {
   // literal, another text slot or a CHAR slot); 0 worked out whole, then swapped in.
   uint8_t textForm = 0;
   int16_t other = -1;
+  // expr and expr2 as quick forms, where they have one.
+  TSQuick quick, quick2;
 };
 
 struct TSFn {
@@ -310,6 +328,47 @@ inline bool Turns(uint64_t k, TSRun& r) {
   return false;
 }
 
+[[gnu::always_inline]] inline int32_t LeafValue(const TSLeaf& l, TSFrame& f, TSRun& r) {
+  switch (l.kind) {
+    case 0: return l.v;
+    case 1: return f.i[l.v];
+    case 2: return static_cast<int32_t>(f.s[l.v].size());
+    default: {
+      const int32_t i = l.kind == 3 ? f.i[l.w] : l.w;
+      const std::string& t = f.s[l.v];
+      if (i < 1 || static_cast<size_t>(i) > t.size()) {
+        r.fail = true;
+        return 0;
+      }
+      return static_cast<unsigned char>(t[static_cast<size_t>(i) - 1]);
+    }
+  }
+}
+
+// An integer expression's value: its quick form where it has one.
+[[gnu::always_inline]] inline int32_t IntValue(const TSQuick& q, const TSExpr& x, TSFrame& f, TSRun& r) {
+  if (q.op == 0xFF) return EvI(x, x.root, f, r);
+  const int32_t a = LeafValue(q.a, f, r);
+  if (q.op == 0) return a;
+  const int32_t b = LeafValue(q.b, f, r);
+  const auto ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  switch (q.op) {
+    case 1: return static_cast<int32_t>(ua + ub);
+    case 2: return static_cast<int32_t>(ua - ub);
+    case 3: return static_cast<int32_t>(ua * ub);
+    default:
+      switch (q.cmp) {
+        case PtGreater: return a > b;
+        case PtLess: return a < b;
+        case PtEqual: return a == b;
+        case PtNotEqual: return a != b;
+        case PtGreaterEqual: return a >= b;
+        case PtLessEqual: return a <= b;
+        default: return 0;
+      }
+  }
+}
+
 bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
 
 // An assignment's value stored into its slot as Assign stores it: a CHAR takes a text of one
@@ -357,7 +416,7 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
     return StoreWhole(s, f, r);
   }
   if (s.slotType == 'C' && t == 'S') return StoreWhole(s, f, r);
-  const int32_t v = ValI(s.expr, s.expr.root, f, r);
+  const int32_t v = IntValue(s.quick, s.expr, f, r);
   if (r.fail) return false;
   f.i[s.slot] = v;
   return true;
@@ -397,10 +456,28 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
 
 bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r);
 
-// A loop's body: one assignment run in place, anything else as a list.
-[[gnu::always_inline]] inline bool Body(const std::vector<TSStmt>& part, TSFrame& f, TSRun& r) {
+// A branch of one assignment run in place, any other as a list.
+[[gnu::always_inline]] inline bool Branch(const std::vector<TSStmt>& part, TSFrame& f, TSRun& r) {
   if (part.size() == 1 && part[0].kind == 0) return Turns(1, r) && Store(part[0], f, r);
   return Exec(part, f, r);
+}
+
+// A loop's body: one assignment, or an if statement whose branches are one assignment each
+// (or none), run in place; anything else as a list.
+[[gnu::always_inline]] inline bool Body(const std::vector<TSStmt>& part, TSFrame& f, TSRun& r) {
+  if (part.size() == 1 && part[0].kind == 0) return Turns(1, r) && Store(part[0], f, r);
+  if (part.size() != 1 || part[0].kind != 1) return Exec(part, f, r);
+  const TSStmt& s = part[0];
+  if (!Turns(1, r)) return false;
+  const int32_t c = IntValue(s.quick, s.expr, f, r);
+  if (r.fail) return false;
+  if (c != 0) {
+    if (!Branch(s.thenPart, f, r)) return false;
+    // The else token's turn, then skipping the else branch.
+    return !s.hasElse || Turns(1 + s.elseSkip, r);
+  }
+  if (!Turns(s.thenSkip + (s.hasElse ? 1 : 0), r)) return false;
+  return !s.hasElse || Branch(s.elsePart, f, r);
 }
 
 // False where the run is given up (r.fail) or an exit statement ended the call (r.exited).
@@ -412,15 +489,15 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
         break;
       case 1: {
         if (!Turns(1, r)) return false;
-        const int32_t c = EvI(s.expr, s.expr.root, f, r);
+        const int32_t c = IntValue(s.quick, s.expr, f, r);
         if (r.fail) return false;
         if (c != 0) {
-          if (!Exec(s.thenPart, f, r)) return false;
+          if (!Branch(s.thenPart, f, r)) return false;
           // The else token's turn, then skipping the else branch.
           if (s.hasElse && !Turns(1 + s.elseSkip, r)) return false;
         } else {
           if (!Turns(s.thenSkip + (s.hasElse ? 1 : 0), r)) return false;
-          if (s.hasElse && !Exec(s.elsePart, f, r)) return false;
+          if (s.hasElse && !Branch(s.elsePart, f, r)) return false;
         }
         break;
       }
@@ -433,7 +510,7 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
         return false;
       case 4:
         while (true) {
-          const int32_t c = EvI(s.expr, s.expr.root, f, r);
+          const int32_t c = IntValue(s.quick, s.expr, f, r);
           if (r.fail) return false;
           if (c == 0) break;
           if (!Turns(1, r) || !Body(s.thenPart, f, r)) return false;
@@ -443,10 +520,10 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
       case 5: {
         // As ForStatement: each bound worked out into the variable, the passes counted from
         // them, the variable set at each pass and left at its last value.
-        const int64_t from = EvI(s.expr, s.expr.root, f, r);
+        const int64_t from = IntValue(s.quick, s.expr, f, r);
         if (r.fail) return false;
         f.i[s.slot] = static_cast<int32_t>(from);
-        const int64_t to = EvI(s.expr2, s.expr2.root, f, r);
+        const int64_t to = IntValue(s.quick2, s.expr2, f, r);
         if (r.fail) return false;
         f.i[s.slot] = static_cast<int32_t>(to);
         const int64_t n = s.down ? (from >= to ? from - to + 1 : 0) : (to >= from ? to - from + 1 : 0);
@@ -464,7 +541,7 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
         // As RepeatStatement: the turn at repeat, the statements, then the condition.
         while (true) {
           if (!Turns(1, r) || !Exec(s.thenPart, f, r)) return false;
-          const int32_t c = EvI(s.expr, s.expr.root, f, r);
+          const int32_t c = IntValue(s.quick, s.expr, f, r);
           if (r.fail) return false;
           if (c != 0) break;
         }
@@ -508,6 +585,7 @@ class TSReader {
   bool Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level);
   bool Block(std::vector<TSStmt>& list, int32_t& p, uint32_t level);
   bool Branch(std::vector<TSStmt>& part, int32_t& p, uint32_t& skip, uint32_t level);
+  static TSQuick Quick(const TSExpr& x);
   int16_t Add(TSExpr& x, TSNode n) {
     x.nodes.push_back(std::move(n));
     return static_cast<int16_t>(x.nodes.size() - 1);
@@ -707,8 +785,52 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
     default:
       return false;
   }
+  if (s.expr.type == 'I' || s.expr.type == 'B' || s.expr.type == 'C') s.quick = Quick(s.expr);
+  if (s.kind == 5) s.quick2 = Quick(s.expr2);
   list.push_back(std::move(s));
   return true;
+}
+
+// The quick form of an integer expression, where it has one.
+TSQuick TSReader::Quick(const TSExpr& x) {
+  const auto leaf = [&](int16_t at, TSLeaf& l) {
+    const TSNode& n = x.nodes[static_cast<size_t>(at)];
+    if (n.type == 'S') return false;
+    if (n.code == sConst || n.code == sSlot) {
+      l.kind = n.code == sConst ? 0 : 1;
+      l.v = n.v;
+      return true;
+    }
+    if (n.code == sLength && x.nodes[static_cast<size_t>(n.a)].code == sSlot) {
+      l.kind = 2;
+      l.v = x.nodes[static_cast<size_t>(n.a)].v;
+      return true;
+    }
+    if (n.code == sStrGet) {
+      const TSNode& i = x.nodes[static_cast<size_t>(n.b)];
+      if (i.code != sSlot && i.code != sConst) return false;
+      l.kind = i.code == sSlot ? 3 : 4;
+      l.v = n.v;
+      l.w = i.v;
+      return true;
+    }
+    return false;
+  };
+  TSQuick q;
+  if (x.root < 0) return q;
+  const TSNode& root = x.nodes[static_cast<size_t>(x.root)];
+  if (leaf(x.root, q.a)) {
+    q.op = 0;
+    return q;
+  }
+  if ((root.code != sArithI && root.code != sCmpI) || !leaf(root.a, q.a) || !leaf(root.b, q.b)) return TSQuick{};
+  if (root.code == sCmpI) {
+    q.op = 4;
+    q.cmp = root.op;
+  } else {
+    q.op = root.op == PtPlus ? 1 : root.op == ptMinus ? 2 : 3;
+  }
+  return q;
 }
 
 // An expression up to `stopOn` or a token that ends one, its operators bound as calc binds them
