@@ -1146,9 +1146,19 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
     frame.i[k] = 0;
     frame.s[k].clear();
   }
+  // Put back on every way out, a failed allocation too; a long text a slot was left holding
+  // (the result taken out first) is let go rather than kept for the next call.
+  struct TBusy {
+    TTextStore& st;
+    uint32_t slots;
+    ~TBusy() {
+      st.busy = false;
+      for (uint32_t k = 0; k < slots; ++k)
+        if (st.frame.s[k].capacity() > 65536) std::string().swap(st.frame.s[k]);
+    }
+  } busy{*st, fn->slots};
   st->busy = true;
   const bool done = Exec(fn->body, frame, r) || (r.exited && !r.fail);
-  st->busy = false;
   if (!done || r.fail) return -1;
   if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
   if (fn->types[fn->params] == 'S')

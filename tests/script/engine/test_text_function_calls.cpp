@@ -86,6 +86,14 @@ const TokenWalkCase kTextCalls[] = {
      "begin for i := 1 to 12 do begin r := Parts(Copy('abcab', 1, i mod 6)); n := n + Length(r) end;\n"
      "  Writeln(r + ' ' + IntToStr(n)) end.",
      0},
+    // Long texts made and given back (the frame lets such texts go after each call), and a
+    // short one after them.
+    {"var i, n: Longint;\n"
+     "function Grow(s: string; k: Longint): string; var j: Longint; t: string;\n"
+     "begin t := s; for j := 1 to k do t := t + t; Result := t + '!' end;\n"
+     "begin for i := 1 to 12 do n := n + Length(Grow('ab', 8 + i mod 4 * 3)) + Length(Grow('c', i mod 3));\n"
+     "  Writeln(IntToStr(n) + Copy(Grow('xy', 17), 262140, 9)) end.",
+     0},
     // Numbers only inside, texts in the var section: the pure path of numbers does not take it.
     {"var i, n: Longint;\n"
      "function Digits(v: Longint): Longint; var t: string; k: Longint;\n"
