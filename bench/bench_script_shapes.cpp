@@ -614,6 +614,15 @@ const Shape kShapes[] = {
      "            r = self.base\n            for i in range(1, n + 1):\n                r = r + i % 3\n            return r\n"
      "    acc = TAcc()\n    acc.base = 2\n    s = 0\n    for j in range(1, 100001):\n"
      "        s = (s + acc.sum_to(j % 9)) % 1000000\n    return s\n"},
+    // Row 80: a function with a for loop over its text parameter's characters, called from a loop.
+    {"string_function_for_count",
+     "var i, n: Longint;\n"
+     "function CountChar(s: string; c: Char): Longint; var k: Longint;\n"
+     "begin Result := 0; for k := 1 to Length(s) do if StrGet(s, k) = c then Result := Result + 1 end;\n"
+     "begin for i := 1 to 20000 do n := n + CountChar('a,b,,c,d,e,,f,g,h', ',') end.",
+     "    def count_char(s, c):\n        r = 0\n        for k in range(0, len(s)):\n            if s[k] == c:\n"
+     "                r = r + 1\n        return r\n    n = 0\n    for i in range(1, 20001):\n"
+     "        n = n + count_char('a,b,,c,d,e,,f,g,h', ',')\n    return n\n"},
 };
 
 constexpr int kRounds = 7;

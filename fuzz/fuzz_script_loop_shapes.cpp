@@ -19,7 +19,8 @@
 // Newton's square root in REAL while loops, var parameters given elements, records and fields,
 // the array resized while they live, loop passes exchanging elements through such calls, while
 // and repeat loops whose conditions read elements, elements of the array of strings copied from
-// others and from a variable and compared in sorting steps) run
+// others and from a variable and compared in sorting steps, functions of texts whose loops read
+// their text parameters called with literals, variables, IntToStr and Copy) run
 // with compiled statement lists and read from the tokens, without a hook and with one that asks to
 // be skipped for a number of statements: every run must end the same way (error code,
 // position, lines, the engine's state back at rest), and both hooked runs must ask the hook at
@@ -80,7 +81,7 @@ std::string Branch(Reader& in, int nesting) {
 
 std::string Statement(Reader& in, int nesting) {
   const std::string k = std::to_string(in.Byte() % 7);
-  switch (in.Byte() % 73) {
+  switch (in.Byte() % 74) {
     case 0: return "s := s + i mod " + std::to_string(1 + in.Byte() % 6);
     case 1: return "x := x * 0.5 + i / " + std::to_string(1 + in.Byte() % 9);
     case 2: return "y := (x - " + k + ".25) * x + y / 3";
@@ -550,6 +551,25 @@ std::string Statement(Reader& in, int nesting) {
                  "if Length(t) > " + std::to_string(4 + in.Byte() % 40) + " then t := ''";
       }
     }
+    // Functions of texts, characters and numbers whose loops (for, downto, while, repeat) read
+    // their text parameters by StrGet, Copy, Pos and Ord, left by exit, failing at some calls
+    // (StrGet out of range, a division by zero, Ord or a character given a text of two
+    // characters, texts past the string limit), given literals, variables, IntToStr and Copy.
+    case 73: {
+      static const char* const kArgs[] = {"t", "u", "'a,b,,c'", "IntToStr(i * 7 - s)", "Copy(t, i mod 5 - 1, 3)", "''",
+                                          "gs[i mod 8]", "Copy(IntToStr(i), 2, 9)"};
+      const std::string a = kArgs[in.Byte() % 8];
+      const std::string m = std::to_string(in.Byte() % 9);
+      switch (in.Byte() % 7) {
+        case 0: return "s := s + TC(" + a + ", ch) + TC(" + a + ", '" + std::string(1, static_cast<char>('a' + in.Byte() % 3)) + "')";
+        case 1: return "u := TR(" + a + ", " + m + "); if Length(u) > " + std::to_string(4 + in.Byte() % 60) + " then u := ''";
+        case 2: return "if TQ(" + a + ", " + m + ") then " + Branch(in, nesting) + " else n := n + 1";
+        case 3: return "s := (s + TD(" + a + ", i mod " + std::to_string(1 + in.Byte() % 9) + ")) mod 1000";
+        case 4: return "ch := TK(" + a + "); s := s + Ord(ch) mod 7";
+        case 5: return "t := TR(t, i mod " + std::to_string(1 + in.Byte() % 5) + ") + '" + k + "'; if Length(t) > 40 then t := Copy(t, 3, 9)";
+        default: return "n := n + TC(TR(" + a + ", 2), 'b')";
+      }
+    }
     default: return "s := s + 1";
   }
 }
@@ -602,6 +622,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "procedure SQ(var a, b: Real); var t: Real; begin t := a; a := b + 0.5; b := t end;\n"
       "procedure SY(var a, b: Longint; k: Longint); begin if a > b + k then exit; SX(a, b); s := s + k end;\n"
       "function FZ(var a: Longint): Longint; begin a := a + 3; Result := a mod 7 end;\n"
+      "function TC(v: string; c: Char): Longint; var j: Longint; begin Result := 0;\n"
+      "  for j := 1 to Length(v) do begin if StrGet(v, j) = c then Result := Result + 1; if Result > 3 then exit end end;\n"
+      "function TR(v: string; k: Longint): string; var j: Longint; begin Result := '';\n"
+      "  for j := Length(v) downto 1 do Result := Result + Copy(v, j, 1); while Length(Result) < k do Result := '.' + Result;\n"
+      "  if k = 7 then Result := Result + Result + Result end;\n"
+      "function TQ(v: string; k: Longint): Boolean; var wq: string; begin wq := v; Result := False;\n"
+      "  repeat if Pos(',', wq) = 1 then Result := not Result; wq := Copy(wq, 2, k) until (Length(wq) = 0) or (wq > 'b') end;\n"
+      "function TD(v: string; k: Longint): Longint; var j: Longint; c: Char; begin Result := 0; j := 1;\n"
+      "  while j <= Length(v) + k div 4 do begin c := StrGet(v, j); Result := Result + Ord(c) div (k - 6);\n"
+      "    if k = 5 then Result := Result + Ord(Copy(v, j, 2)); j := j + 1 end end;\n"
+      "function TK(v: string): Char; var j: Longint; begin Result := '-';\n"
+      "  for j := 1 to Length(v) do if (StrGet(v, j) >= '0') and (Copy(v, j, 1) <= '9') then Result := StrGet(v, j) end;\n"
       "begin x := 1.5; y := 0.25; SetArrayLength(gr, 7); SetArrayLength(gf, 6); ";
   text += "SetArrayLength(gs, 8); for i := 0 to 7 do gs[i] := IntToStr(i * 37); ";
   text += "SetArrayLength(ga, " + std::to_string(4 + in.Byte() % 10) + "); SetArrayLength(gv, " +

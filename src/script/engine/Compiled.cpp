@@ -145,6 +145,7 @@ struct TIfPasScript::TCOperand {
   TTypeRec* resultType = nullptr;
   bool keepsResult = false;  // a script function whose frame keeps its result value
   bool pureNever = false;    // RunPureCall does not take its function (-3): not asked again
+  bool textNever = false;    // nor RunTextPureCall
   // A library function that reads only its arguments (DirectFunctionOf), called with pure
   // arguments: run on them where they lie, its result written into the operand's slot.
   TDirectFunction direct = nullptr;
@@ -1834,6 +1835,78 @@ bool TIfPasScript::RealPureArgument(const TCOperand& o, size_t k, TIfList* local
   return true;
 }
 
+bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
+                                    std::string& s) const {
+  if (o.argByRef[k] || !o.argTypes[k] || !GetTypeLink(o.argTypes[k])) return false;
+  const uint16_t pk = GetTypeLink(o.argTypes[k])->Kind;
+  if (pk == CSV_SInt32) {
+    kind = 'I';
+    return PureArgument(o.args[k], locals, i, 0);
+  }
+  if (pk != CSV_String && pk != CSV_Char) return false;
+  // A literal, a variable of the parameter's own type, or (for a text) IntToStr of a LONGINT
+  // argument: nothing that can fail or call the script.
+  const TCExpr* e = o.args[k];
+  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
+  const TCOperand& a = e->operands[0];
+  kind = pk == CSV_String ? 'S' : 'C';
+  if (a.kind == TCOperand::kStr) {
+    // A CHAR parameter takes a literal of one character only.
+    if (kind == 'C') {
+      if (a.sval.size() != 1) return false;
+      i = static_cast<unsigned char>(a.sval[0]);
+    } else {
+      s = a.sval;
+    }
+    return true;
+  }
+  if (a.kind == TCOperand::kLocal || a.kind == TCOperand::kGlobal) {
+    const TIfVariant* v = GetVarLink(VM_Get(a.kind == TCOperand::kLocal ? locals : Variables, a.slot));
+    if (!v || !v->VType || v->VType->Kind != pk) return false;
+    if (kind == 'C') i = static_cast<unsigned char>(v->V.tchar);
+    else s = v->Str;
+    return true;
+  }
+  return kind == 'S' && PlainTextCall(a, locals, s, 0);
+}
+
+bool TIfPasScript::PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const {
+  // IntToStr of a LONGINT argument, or Copy of such a text with LONGINT arguments, as the
+  // library works them out.
+  if (a.kind != TCOperand::kCall || !a.direct || depth > 8) return false;
+  const TTextFunction fn = TextFunctionOf(a.proc);
+  if (fn == kTextIntToStr && a.args.size() == 1 && !a.argByRef[0]) {
+    int32_t x = 0;
+    if (!PureArgument(a.args[0], locals, x, 0)) return false;
+    char digits[16];
+    const auto made = std::to_chars(digits, digits + sizeof digits, x);
+    s.assign(digits, made.ptr);
+    return true;
+  }
+  if (fn != kTextCopy || a.args.size() != 3 || a.argByRef[0] || a.argByRef[1] || a.argByRef[2]) return false;
+  const TCExpr* e = a.args[0];
+  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
+  const TCOperand& t = e->operands[0];
+  std::string text;
+  const std::string* from = &text;
+  if (t.kind == TCOperand::kStr) {
+    from = &t.sval;
+  } else if (t.kind == TCOperand::kLocal || t.kind == TCOperand::kGlobal) {
+    const TIfVariant* v = GetVarLink(VM_Get(t.kind == TCOperand::kLocal ? locals : Variables, t.slot));
+    if (!v || !v->VType || v->VType->Kind != CSV_String) return false;
+    from = &v->Str;
+  } else if (!PlainTextCall(t, locals, text, depth + 1)) {
+    return false;
+  }
+  int32_t start = 0, count = 0;
+  if (!PureArgument(a.args[1], locals, start, 0) || !PureArgument(a.args[2], locals, count, 0)) return false;
+  // As CopyOf: a start below 1 counts as 1.
+  if (start < 1) start = 1;
+  if (count < 1 || static_cast<size_t>(start) > from->size()) s.clear();
+  else s.assign(*from, static_cast<size_t>(start) - 1, static_cast<size_t>(count));
+  return true;
+}
+
 TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVariant* slot, bool& owned,
                                           bool asStatement) {
   // The arguments as ReadParams reads them, then the procedure as DoProc runs it.
@@ -1858,6 +1931,37 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
         slot->V.tdouble = static_cast<double>(value);
       Parser.SetCurrentIndex(o.endIdx);
       return slot;
+    }
+  }
+  if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType && o.pool.count != 0 && CompiledStatements &&
+      n <= 15 && !o.textNever) {
+    // A function of texts (or of numbers the pure path above does not take): worked out on a
+    // native frame where nothing can fail.
+    const uint16_t rk = o.resultType->Kind;
+    bool texts = rk == CSV_String || rk == CSV_Char || o.pureNever;
+    for (size_t k = 0; k < n && !texts; ++k) {
+      const TTypeRec* t = o.argTypes[k] ? GetTypeLink(o.argTypes[k]) : nullptr;
+      texts = t && (t->Kind == CSV_String || t->Kind == CSV_Char);
+    }
+    if (texts && (rk == CSV_String || rk == CSV_Char || rk == CSV_SInt32 || rk == CSV_Bool)) {
+      char kinds[16];
+      int32_t ints[16];
+      std::string* strs = TextPureArgs();
+      bool plain = true;
+      for (size_t k = 0; k < n && plain; ++k) plain = TextPureArgument(o, k, locals, kinds[k], ints[k], strs[k]);
+      int32_t value = 0;
+      std::string text;
+      const int pure = plain ? RunTextPureCall(p, n, kinds, ints, value, text) : -1;
+      if (pure == -3) o.textNever = true;
+      if (pure == 1) {
+        slot->VType = o.resultType;
+        if (rk == CSV_String) slot->Str.swap(text);
+        else if (rk == CSV_Char) slot->V.tchar = static_cast<char>(value);
+        else if (rk == CSV_Bool) slot->V.tbool = static_cast<uint8_t>(value);
+        else slot->V.ts32 = value;
+        Parser.SetCurrentIndex(o.endIdx);
+        return slot;
+      }
     }
   }
   if (!asStatement && p->Mode == 0 && o.keepsResult && o.resultType &&

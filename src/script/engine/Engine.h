@@ -579,6 +579,27 @@ class TIfPasScript {
   // The value argument `k` of the call `o` as RunRealPureCall takes it (Compiled.cpp): a LONGINT
   // one as PureArgument works it out, a real one a literal or a variable of numbers alone.
   bool RealPureArgument(const TCOperand& o, size_t k, TIfList* locals, long double& value, char& kind) const;
+  // Functions of texts, numbers, characters and truth values with loops, run without their
+  // tokens (PureStrings.cpp): `proc` called with `n` values (`kinds` 'I' LONGINT in `ints`,
+  // 'C' CHAR in `ints`, 'S' STRING written into TextPureArgs()[k] before) from a statement at
+  // the current level: 1 its value in `outInt` or `outText` (as the result's type holds it), -1
+  // not here now (nothing was done), -3 not one of these.
+  struct TTextStore;
+  struct TTextStoreFree {
+    void operator()(TTextStore* s) const;
+  };
+  std::unique_ptr<TTextStore, TTextStoreFree> textPure_;
+  int RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints, int32_t& outInt,
+                      std::string& outText);
+  // Where the text arguments of the next RunTextPureCall go (kept from call to call, their room
+  // with them).
+  std::string* TextPureArgs();
+  // The value argument `k` of the call `o` as RunTextPureCall takes it (Compiled.cpp): a LONGINT
+  // one as PureArgument works it out; a STRING one a literal, a STRING variable, IntToStr of
+  // such a LONGINT argument or Copy of such a text (PlainTextCall); a CHAR one a CHAR variable
+  // or a literal of one character.
+  bool TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i, std::string& s) const;
+  bool PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const;
   // For whole loop passes: the function `proc` called with `n` LONGINT values when it is one of
   // those whose calls nothing bounds (a loop, or a recursion, in it or in what it calls), as a
   // handle for RunPureInPass that stays valid while the tables and the tokens stand; nil for

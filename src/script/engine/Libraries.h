@@ -77,6 +77,10 @@ bool DirectFunctionMayStop(TDirectFunction fn);
 // StrGet (a character of a var STRING parameter, read where the variable lies) and Ord.
 bool DirectIsStrGet(TDirectFunction fn);
 bool DirectIsOrd(TDirectFunction fn);
+// Which text function of the standard library a procedure is (the functions run without
+// tokens read these only); kTextNone for any other, a script's own function of the same name too.
+enum TTextFunction : int { kTextNone, kTextCopy, kTextPos, kTextIntToStr, kTextLength, kTextStrGet, kTextOrd };
+TTextFunction TextFunctionOf(const TProcedure* proc);
 // True for a direct function of an EXTENDED result that passes call as a value of their own
 // (StrToFloat), not worked out in place as Sqrt and Abs are.
 bool DirectFunctionGivesReal(TDirectFunction fn);

@@ -744,6 +744,19 @@ bool DirectIsStrGet(TDirectFunction fn) { return fn && fn == DirectStrGet; }
 
 bool DirectIsOrd(TDirectFunction fn) { return fn && fn == DirectOrd; }
 
+TTextFunction TextFunctionOf(const TProcedure* proc) {
+  if (!proc || proc->Mode != 1 || proc->Callback != StdLibProc) return kTextNone;
+  switch (IdOf(proc)) {
+    case kCopy: return kTextCopy;
+    case kPos: return kTextPos;
+    case kIntToStr: return kTextIntToStr;
+    case kLength: return kTextLength;
+    case kStrGet: return kTextStrGet;
+    case kOrd: return kTextOrd;
+    default: return kTextNone;
+  }
+}
+
 bool DirectFunctionGivesReal(TDirectFunction fn) { return fn && fn == DirectStrToFloat; }
 
 int32_t TruncRealFar(long double x) { return ClampToInt(std::trunc(x)); }

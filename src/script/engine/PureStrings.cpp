@@ -1,0 +1,1171 @@
+// Script functions of texts with loops, run without their tokens. A function whose parameters
+// are STRING, CHAR, LONGINT or BOOLEAN values, whose var section has variables of those types,
+// whose result is one of them, and whose body assigns them from literals, operations on them
+// (concatenation, comparisons of texts, characters and numbers, LONGINT arithmetic, and, or,
+// not) and the library's Length, Copy, Pos, StrGet, Ord and IntToStr, in if statements, while,
+// for and repeat loops, blocks and exit statements, changes nothing but its own frame. Called
+// from a loop such a function goes through the general call path at every call (its table, the
+// body's statement lists, the loop's passes entered and their plans checked again); here it is
+// worked out on a native frame instead.
+//
+// Nothing the general path could do differently is done here: where it could fail (a division
+// by zero, StrGet or Ord out of range, a character given a text of another length, a text
+// growing past the string limit, the nesting limit, the native stack) the run is given up
+// without keeping anything, and the call runs on the general path from its start, which reports
+// the error where it occurs. Under a line hook the turns the token walk takes are counted as
+// they are made and taken from the quiet countdown at the end, all or none; a run that would
+// need more turns than the countdown holds is given up (the general path asks the hook).
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "script/engine/Engine.h"
+#include "script/engine/ExpressionTokens.h"
+#include "script/engine/IfsUtl.h"
+#include "script/engine/Libraries.h"
+#include "script/engine/Operators.h"
+#include "script/engine/PureReading.h"
+
+namespace script {
+
+namespace {
+
+constexpr size_t kSMaxParams = 15;
+constexpr size_t kSMaxSlots = 32;
+constexpr int32_t kSMaxNodes = 256;
+constexpr size_t kSStackPerLevel = 4096;
+
+// Slot and value types: 'I' LONGINT, 'B' BOOLEAN (0 or 1), 'C' CHAR (its code, 0 to 255), all
+// three carried as integers, and 'S' STRING.
+enum TSCode : uint8_t {
+  sConst,     // v, or text for 'S'
+  sSlot,      // v
+  sNegI,      // LONGINT sign change, wrapping
+  sNotB,      // BOOLEAN not
+  sArithI,    // LONGINT + - * (op), wrapping
+  sIDiv,      // div: a zero divisor fails the run
+  sIMod,      // mod
+  sCmpI,      // two LONGINTs, two BOOLEANs or two CHARs compared (op)
+  sCmpCS,     // a CHAR with a text, which must hold one character
+  sCmpS,      // a text with a text or a CHAR
+  sAnd,
+  sOr,
+  sLength,    // Length(a)
+  sOrdC,      // Ord of a CHAR
+  sOrdS,      // Ord of a text, which must hold one character
+  sStrGet,    // StrGet(slot v, b): out of range fails the run
+  sPos,       // Pos(a, b)
+  sConcat,    // a + b, texts or CHARs: past the string limit fails the run
+  sCopy,      // Copy(a, b, c)
+  sIntToStr,  // IntToStr(a)
+};
+
+struct TSNode {
+  TSCode code = sConst;
+  char type = 'I';
+  TPerformType op = PtPlus;
+  int16_t a = -1, b = -1, c = -1;
+  int32_t v = 0;
+  std::string text;
+};
+
+struct TSExpr {
+  std::vector<TSNode> nodes;
+  int16_t root = -1;
+  char type = 0;
+};
+
+// An operand read without walking the nodes: 0 a literal (v), 1 an integer slot (v), 2 the
+// length of a text slot (v), 3 StrGet of a text slot (v) at an integer slot (w), 4 at a
+// literal (w).
+struct TSLeaf {
+  uint8_t kind = 0;
+  int32_t v = 0, w = 0;
+};
+
+// An integer expression of at most one operation on such operands: 0 the first alone, 1 + 2 -
+// 3 * (wrapping), 4 a comparison (cmp); 0xFF where the expression is of any other shape.
+struct TSQuick {
+  uint8_t op = 0xFF;
+  TPerformType cmp = PtEqual;
+  TSLeaf a, b;
+};
+
+struct TSStmt {
+  // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block (thenPart), 3 exit,
+  // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto) expr2 do thenPart,
+  // 6 repeat thenPart until expr
+  uint8_t kind = 0;
+  uint32_t slot = 0;
+  char slotType = 'I';
+  bool down = false;
+  bool hasElse = false;
+  TSExpr expr, expr2;
+  std::vector<TSStmt> thenPart, elsePart;
+  // The turns of the hook skipping each branch takes (SkipOne's at each begin of a single
+  // statement): a loop's body skipped after its last iteration, an if's branch not run.
+  uint32_t thenSkip = 0, elseSkip = 0;
+  // An assignment to a text slot written in place: 1 another slot's text, 2 a literal, 3 the
+  // slot's own text with `other` added at its end, 4 with `other` put before it (`other` a
+  // literal, another text slot or a CHAR slot); 0 worked out whole, then swapped in.
+  uint8_t textForm = 0;
+  int16_t other = -1;
+  // expr and expr2 as quick forms, where they have one.
+  TSQuick quick, quick2;
+};
+
+struct TSFn {
+  uint32_t params = 0;  // RESULT is the slot after them, the var section's variables after it
+  uint32_t slots = 0;
+  std::vector<char> types;
+  std::vector<TSStmt> body;
+  // The deepest level of statements below the body's own, and of brackets and arguments in
+  // expressions.
+  uint32_t levels = 0;
+  uint32_t nesting = 0;
+};
+
+// A frame: the integer slots and the text slots, each slot in the array of its type. Kept by
+// the store from call to call, so that the texts keep their room.
+struct TSFrame {
+  int32_t i[kSMaxSlots];
+  std::string s[kSMaxSlots];
+};
+
+struct TSRun {
+  bool fail = false;
+  bool exited = false;
+  bool hooked = false;
+  uint64_t turns = 0;
+  uint64_t cap = 0;
+  size_t limit = 0;  // the string limit
+};
+
+int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r);
+int32_t EvIText(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r);
+void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out);
+
+// A text node's value where it lies (a literal or a slot), or worked out into `tmp`.
+[[gnu::always_inline]] inline const std::string& RefS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r,
+                                                      std::string& tmp) {
+  const TSNode& n = x.nodes[static_cast<size_t>(at)];
+  if (n.code == sSlot) return f.s[n.v];
+  if (n.code == sConst) return n.text;
+  EvS(x, at, f, r, tmp);
+  return tmp;
+}
+
+// An operand of a concatenation or a comparison with a text, a text or a CHAR, as a view.
+[[gnu::always_inline]] inline std::string_view TextOf(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r,
+                                                      std::string& tmp, char& one) {
+  const TSNode& n = x.nodes[static_cast<size_t>(at)];
+  if (n.type == 'C') {
+    one = static_cast<char>(EvI(x, at, f, r));
+    return std::string_view(&one, 1);
+  }
+  return RefS(x, at, f, r, tmp);
+}
+
+// An integer node read in place when it is a literal, a slot or the length of a text slot.
+[[gnu::always_inline]] inline int32_t ValI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
+  const TSNode& n = x.nodes[static_cast<size_t>(at)];
+  if (n.code == sSlot) return f.i[n.v];
+  if (n.code == sConst) return n.v;
+  if (n.code == sLength) {
+    const TSNode& a = x.nodes[static_cast<size_t>(n.a)];
+    if (a.code == sSlot) return static_cast<int32_t>(f.s[a.v].size());
+  }
+  return EvI(x, at, f, r);
+}
+
+int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
+  const TSNode& n = x.nodes[static_cast<size_t>(at)];
+  switch (n.code) {
+    case sConst: return n.v;
+    case sSlot: return f.i[n.v];
+    case sNegI: return static_cast<int32_t>(0u - static_cast<uint32_t>(EvI(x, n.a, f, r)));
+    case sNotB: return EvI(x, n.a, f, r) != 0 ? 0 : 1;
+    case sArithI: {
+      const auto l = static_cast<uint32_t>(ValI(x, n.a, f, r));
+      const auto rv = static_cast<uint32_t>(ValI(x, n.b, f, r));
+      return static_cast<int32_t>(n.op == ptMinus ? l - rv : n.op == PtPlus ? l + rv : l * rv);
+    }
+    case sIDiv:
+    case sIMod: {
+      const int64_t l = EvI(x, n.a, f, r);
+      const int64_t d = EvI(x, n.b, f, r);
+      if (d == 0) {
+        r.fail = true;
+        return 0;
+      }
+      // As IntegerOp: the whole quotient, stored at LONGINT's width.
+      return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n.code == sIDiv ? l / d : l % d)));
+    }
+    case sCmpI: {
+      const int64_t l = ValI(x, n.a, f, r);
+      const int64_t rv = ValI(x, n.b, f, r);
+      return ComparisonHolds(ThreeWay<int64_t>(l, rv), n.op) ? 1 : 0;
+    }
+    case sAnd:
+    case sOr: {
+      const bool l = EvI(x, n.a, f, r) != 0;
+      const bool rv = EvI(x, n.b, f, r) != 0;
+      return (n.code == sAnd ? (l && rv) : (l || rv)) ? 1 : 0;
+    }
+    case sOrdC: return EvI(x, n.a, f, r);
+    case sStrGet: {
+      const int32_t i = ValI(x, n.b, f, r);
+      const std::string& s = f.s[n.v];
+      if (i < 1 || static_cast<size_t>(i) > s.size()) {
+        r.fail = true;
+        return 0;
+      }
+      return static_cast<unsigned char>(s[static_cast<size_t>(i) - 1]);
+    }
+    default: break;
+  }
+  return EvIText(x, at, f, r);
+}
+
+// The integer nodes that read texts: out of EvI, whose own cases then need no room for texts.
+[[gnu::noinline]] int32_t EvIText(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
+  const TSNode& n = x.nodes[static_cast<size_t>(at)];
+  switch (n.code) {
+    case sCmpCS: {
+      const int32_t l = EvI(x, n.a, f, r);
+      std::string tmp;
+      const std::string& s = RefS(x, n.b, f, r, tmp);
+      if (r.fail || s.size() != 1) {
+        r.fail = true;
+        return 0;
+      }
+      return ComparisonHolds(ThreeWay<int32_t>(l, static_cast<unsigned char>(s[0])), n.op) ? 1 : 0;
+    }
+    case sCmpS: {
+      std::string tl, tr;
+      char one = 0;
+      const std::string& l = RefS(x, n.a, f, r, tl);
+      const std::string_view rv = TextOf(x, n.b, f, r, tr, one);
+      return ComparisonHolds(CompareTexts(l, rv), n.op) ? 1 : 0;
+    }
+    case sLength: {
+      std::string tmp;
+      return static_cast<int32_t>(RefS(x, n.a, f, r, tmp).size());
+    }
+    case sOrdS: {
+      std::string tmp;
+      const std::string& s = RefS(x, n.a, f, r, tmp);
+      if (r.fail || s.size() != 1) {
+        r.fail = true;
+        return 0;
+      }
+      return static_cast<unsigned char>(s[0]);
+    }
+    case sPos: {
+      std::string ta, tb;
+      const std::string& sub = RefS(x, n.a, f, r, ta);
+      const std::string& s = RefS(x, n.b, f, r, tb);
+      const size_t found = sub.empty() ? std::string::npos : s.find(sub);
+      return found == std::string::npos ? 0 : static_cast<int32_t>(found) + 1;
+    }
+    default: break;
+  }
+  r.fail = true;
+  return 0;
+}
+
+// A text node's value, written into `out` (never a slot: an assignment swaps it in after).
+void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
+  const TSNode& n = x.nodes[static_cast<size_t>(at)];
+  switch (n.code) {
+    case sConst: out.assign(n.text); return;
+    case sSlot: out.assign(f.s[n.v]); return;
+    case sConcat: {
+      // As Arithmetic adds texts: the sum of both lengths past the limit is the error.
+      std::string tmp;
+      char one = 0;
+      const TSNode& a = x.nodes[static_cast<size_t>(n.a)];
+      if (a.type == 'C') out.assign(1, static_cast<char>(EvI(x, n.a, f, r)));
+      else EvS(x, n.a, f, r, out);
+      if (r.fail) return;
+      const std::string_view add = TextOf(x, n.b, f, r, tmp, one);
+      if (r.fail) return;
+      if (out.size() + add.size() > r.limit) {
+        r.fail = true;
+        return;
+      }
+      out.append(add);
+      return;
+    }
+    case sCopy: {
+      // As CopyOf: a start below 1 counts as 1.
+      std::string tmp;
+      const std::string& s = RefS(x, n.a, f, r, tmp);
+      int32_t from = EvI(x, n.b, f, r);
+      const int32_t count = EvI(x, n.c, f, r);
+      if (from < 1) from = 1;
+      if (count < 1 || static_cast<size_t>(from) > s.size()) out.clear();
+      else out.assign(s, static_cast<size_t>(from) - 1, static_cast<size_t>(count));
+      return;
+    }
+    case sIntToStr: out = std::to_string(EvI(x, n.a, f, r)); return;
+    default: break;
+  }
+  r.fail = true;
+}
+
+inline bool Turns(uint64_t k, TSRun& r) {
+  if (!r.hooked) return true;
+  r.turns += k;
+  if (r.turns <= r.cap) return true;
+  r.fail = true;
+  return false;
+}
+
+[[gnu::always_inline]] inline int32_t LeafValue(const TSLeaf& l, TSFrame& f, TSRun& r) {
+  switch (l.kind) {
+    case 0: return l.v;
+    case 1: return f.i[l.v];
+    case 2: return static_cast<int32_t>(f.s[l.v].size());
+    default: {
+      const int32_t i = l.kind == 3 ? f.i[l.w] : l.w;
+      const std::string& t = f.s[l.v];
+      if (i < 1 || static_cast<size_t>(i) > t.size()) {
+        r.fail = true;
+        return 0;
+      }
+      return static_cast<unsigned char>(t[static_cast<size_t>(i) - 1]);
+    }
+  }
+}
+
+// An integer expression's value: its quick form where it has one.
+[[gnu::always_inline]] inline int32_t IntValue(const TSQuick& q, const TSExpr& x, TSFrame& f, TSRun& r) {
+  if (q.op == 0xFF) return EvI(x, x.root, f, r);
+  const int32_t a = LeafValue(q.a, f, r);
+  if (q.op == 0) return a;
+  const int32_t b = LeafValue(q.b, f, r);
+  const auto ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  switch (q.op) {
+    case 1: return static_cast<int32_t>(ua + ub);
+    case 2: return static_cast<int32_t>(ua - ub);
+    case 3: return static_cast<int32_t>(ua * ub);
+    default:
+      switch (q.cmp) {
+        case PtGreater: return a > b;
+        case PtLess: return a < b;
+        case PtEqual: return a == b;
+        case PtNotEqual: return a != b;
+        case PtGreaterEqual: return a >= b;
+        case PtLessEqual: return a <= b;
+        default: return 0;
+      }
+  }
+}
+
+bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
+
+// An assignment's value stored into its slot as Assign stores it: a CHAR takes a text of one
+// character only.
+[[gnu::always_inline]] inline bool Store(const TSStmt& s, TSFrame& f, TSRun& r) {
+  const char t = s.expr.type;
+  if (s.slotType == 'S') {
+    std::string& target = f.s[s.slot];
+    switch (s.textForm) {
+      case 1: target.assign(f.s[s.expr.nodes[static_cast<size_t>(s.expr.root)].v]); return true;
+      case 2: target.assign(s.expr.nodes[static_cast<size_t>(s.expr.root)].text); return true;
+      case 3:
+      case 4: {
+        // As Arithmetic adds texts: the sum of both lengths past the limit is the error.
+        const TSNode& o = s.expr.nodes[static_cast<size_t>(s.other)];
+        char one = 0;
+        std::string_view add;
+        if (o.code == sConst) {
+          add = o.text;
+        } else if (o.type == 'C') {
+          one = static_cast<char>(f.i[o.v]);
+          add = std::string_view(&one, 1);
+        } else {
+          add = f.s[o.v];
+        }
+        if (target.size() + add.size() > r.limit) {
+          r.fail = true;
+          return false;
+        }
+        if (s.textForm == 3) {
+          target.append(add);
+        } else {
+          // Put before it: moved up in its own room, the added text (never the slot's own)
+          // copied in front.
+          const size_t had = target.size();
+          target.resize(had + add.size());
+          char* d = target.data();
+          std::memmove(d + add.size(), d, had);
+          std::memcpy(d, add.data(), add.size());
+        }
+        return true;
+      }
+      default: break;
+    }
+    return StoreWhole(s, f, r);
+  }
+  if (s.slotType == 'C' && t == 'S') return StoreWhole(s, f, r);
+  const int32_t v = IntValue(s.quick, s.expr, f, r);
+  if (r.fail) return false;
+  f.i[s.slot] = v;
+  return true;
+}
+
+// The stores of texts worked out whole, and of texts into CHARs.
+[[gnu::noinline]] bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r) {
+  const char t = s.expr.type;
+  if (s.slotType == 'S') {
+    if (t == 'C') {
+      const int32_t c = EvI(s.expr, s.expr.root, f, r);
+      if (r.fail) return false;
+      f.s[s.slot].assign(1, static_cast<char>(c));
+      return true;
+    }
+    std::string v;
+    EvS(s.expr, s.expr.root, f, r, v);
+    if (r.fail) return false;
+    f.s[s.slot].swap(v);
+    return true;
+  }
+  if (s.slotType == 'C' && t == 'S') {
+    std::string tmp;
+    const std::string& v = RefS(s.expr, s.expr.root, f, r, tmp);
+    if (r.fail || v.size() != 1) {
+      r.fail = true;
+      return false;
+    }
+    f.i[s.slot] = static_cast<unsigned char>(v[0]);
+    return true;
+  }
+  const int32_t v = EvI(s.expr, s.expr.root, f, r);
+  if (r.fail) return false;
+  f.i[s.slot] = v;
+  return true;
+}
+
+bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r);
+
+// A branch of one assignment run in place, any other as a list.
+[[gnu::always_inline]] inline bool Branch(const std::vector<TSStmt>& part, TSFrame& f, TSRun& r) {
+  if (part.size() == 1 && part[0].kind == 0) return Turns(1, r) && Store(part[0], f, r);
+  return Exec(part, f, r);
+}
+
+// A loop's body: one assignment, or an if statement whose branches are one assignment each
+// (or none), run in place; anything else as a list.
+[[gnu::always_inline]] inline bool Body(const std::vector<TSStmt>& part, TSFrame& f, TSRun& r) {
+  if (part.size() == 1 && part[0].kind == 0) return Turns(1, r) && Store(part[0], f, r);
+  if (part.size() != 1 || part[0].kind != 1) return Exec(part, f, r);
+  const TSStmt& s = part[0];
+  if (!Turns(1, r)) return false;
+  const int32_t c = IntValue(s.quick, s.expr, f, r);
+  if (r.fail) return false;
+  if (c != 0) {
+    if (!Branch(s.thenPart, f, r)) return false;
+    // The else token's turn, then skipping the else branch.
+    return !s.hasElse || Turns(1 + s.elseSkip, r);
+  }
+  if (!Turns(s.thenSkip + (s.hasElse ? 1 : 0), r)) return false;
+  return !s.hasElse || Branch(s.elsePart, f, r);
+}
+
+// False where the run is given up (r.fail) or an exit statement ended the call (r.exited).
+bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
+  for (const TSStmt& s : list) {
+    switch (s.kind) {
+      case 0:
+        if (!Turns(1, r) || !Store(s, f, r)) return false;
+        break;
+      case 1: {
+        if (!Turns(1, r)) return false;
+        const int32_t c = IntValue(s.quick, s.expr, f, r);
+        if (r.fail) return false;
+        if (c != 0) {
+          if (!Branch(s.thenPart, f, r)) return false;
+          // The else token's turn, then skipping the else branch.
+          if (s.hasElse && !Turns(1 + s.elseSkip, r)) return false;
+        } else {
+          if (!Turns(s.thenSkip + (s.hasElse ? 1 : 0), r)) return false;
+          if (s.hasElse && !Branch(s.elsePart, f, r)) return false;
+        }
+        break;
+      }
+      case 2:
+        if (!Exec(s.thenPart, f, r)) return false;
+        break;
+      case 3:
+        // RunStatement's exit: no turn of the hook, the call ends with RESULT as it stands.
+        r.exited = true;
+        return false;
+      case 4:
+        while (true) {
+          const int32_t c = IntValue(s.quick, s.expr, f, r);
+          if (r.fail) return false;
+          if (c == 0) break;
+          if (!Turns(1, r) || !Body(s.thenPart, f, r)) return false;
+        }
+        if (!Turns(s.thenSkip, r)) return false;
+        break;
+      case 5: {
+        // As ForStatement: each bound worked out into the variable, the passes counted from
+        // them, the variable set at each pass and left at its last value.
+        const int64_t from = IntValue(s.quick, s.expr, f, r);
+        if (r.fail) return false;
+        f.i[s.slot] = static_cast<int32_t>(from);
+        const int64_t to = IntValue(s.quick2, s.expr2, f, r);
+        if (r.fail) return false;
+        f.i[s.slot] = static_cast<int32_t>(to);
+        const int64_t n = s.down ? (from >= to ? from - to + 1 : 0) : (to >= from ? to - from + 1 : 0);
+        int64_t counter = from;
+        for (int64_t k = 0; k < n; ++k) {
+          if (!Turns(1, r)) return false;
+          f.i[s.slot] = static_cast<int32_t>(counter);
+          if (!Body(s.thenPart, f, r)) return false;
+          counter += s.down ? -1 : 1;
+        }
+        if (!Turns(s.thenSkip, r)) return false;
+        break;
+      }
+      case 6:
+        // As RepeatStatement: the turn at repeat, the statements, then the condition.
+        while (true) {
+          if (!Turns(1, r) || !Exec(s.thenPart, f, r)) return false;
+          const int32_t c = IntValue(s.quick, s.expr, f, r);
+          if (r.fail) return false;
+          if (c != 0) break;
+        }
+        break;
+      default:
+        r.fail = true;
+        return false;
+    }
+  }
+  return true;
+}
+
+// Reads a function's body from the tokens as the general path reads it; any token it does not
+// expect makes the function not one of these.
+class TSReader {
+ public:
+  // `typeAt` and `procAt`: the type and the procedure a name at a token names there, as the
+  // compiled form looks names up.
+  using TTypeAt = std::function<bool(int32_t, const std::string&)>;
+  using TProcAt = std::function<int32_t(int32_t, const std::string&)>;
+  TSReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TTypeAt typeAt, TProcAt procAt)
+      : e_(e), t_(tokens), typeAt_(std::move(typeAt)), procAt_(std::move(procAt)) {}
+  std::unique_ptr<TSFn> Make(TProcedure* proc);
+
+ private:
+  TIfPasToken Kind(int32_t i) const { return TokenKindAt(t_, i); }
+  static char TypeOf(const TTypeRec* t) {
+    if (!t) return 0;
+    switch (t->Kind) {
+      case CSV_SInt32: return 'I';
+      case CSV_Bool: return 'B';
+      case CSV_Char: return 'C';
+      case CSV_String: return 'S';
+      default: return 0;
+    }
+  }
+  static bool Text(char t) { return t == 'S' || t == 'C'; }
+  bool Expr(TSExpr& x, int32_t& p, TIfPasToken stopOn, int depth);
+  bool Operand(TSExpr& x, int32_t& p, int16_t& node, char& type, int depth);
+  bool Arguments(TSExpr& x, int32_t& p, const char* types, size_t n, int16_t* nodes, int depth);
+  bool Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level);
+  bool Block(std::vector<TSStmt>& list, int32_t& p, uint32_t level);
+  bool Branch(std::vector<TSStmt>& part, int32_t& p, uint32_t& skip, uint32_t level);
+  static TSQuick Quick(const TSExpr& x);
+  int16_t Add(TSExpr& x, TSNode n) {
+    x.nodes.push_back(std::move(n));
+    return static_cast<int16_t>(x.nodes.size() - 1);
+  }
+  // A sub-expression's nodes moved to the end of `x`'s: the index of its root there.
+  static int16_t Append(TSExpr& x, TSExpr& sub) {
+    const auto base = static_cast<int16_t>(x.nodes.size());
+    for (TSNode& n : sub.nodes) {
+      if (n.a >= 0) n.a = static_cast<int16_t>(n.a + base);
+      if (n.b >= 0) n.b = static_cast<int16_t>(n.b + base);
+      if (n.c >= 0) n.c = static_cast<int16_t>(n.c + base);
+      x.nodes.push_back(std::move(n));
+    }
+    return static_cast<int16_t>(sub.root + base);
+  }
+  int FindSlot(const std::string& name) const {
+    for (size_t k = 0; k < names_.size(); ++k)
+      if (names_[k] == name) return static_cast<int>(k);
+    return -1;
+  }
+
+  TIfPasScript& e_;
+  const std::vector<TIFToken>& t_;
+  TTypeAt typeAt_;
+  TProcAt procAt_;
+  std::vector<std::string> names_;
+  std::vector<char> types_;
+  std::vector<uint32_t> loopVars_;  // the for loops' variables around the statement read now
+  uint32_t levels_ = 0;
+  uint32_t nesting_ = 0;
+};
+
+std::unique_ptr<TSFn> TSReader::Make(TProcedure* proc) {
+  int32_t p = 0;
+  const int32_t n = ReadHead(e_, t_, proc, TypeOf, TypeOf, kSMaxParams, TypeOf, kSMaxSlots, true, names_, types_, p);
+  if (n < 0) return nullptr;
+  auto fn = std::make_unique<TSFn>();
+  fn->params = static_cast<uint32_t>(n);
+  if (!Block(fn->body, p, 0) || Kind(p) != CSTI_SemiColon) return nullptr;
+  fn->slots = static_cast<uint32_t>(names_.size());
+  fn->types = types_;
+  fn->levels = levels_;
+  fn->nesting = nesting_;
+  return fn;
+}
+
+bool TSReader::Block(std::vector<TSStmt>& list, int32_t& p, uint32_t level) {
+  return ReadBlock(t_, p, level > 16, [&](int32_t& at) { return Statement(list, at, level); });
+}
+
+// A branch of an if statement or a loop's body, one level below `level`: one statement that
+// ends at ;, end or else (RunBegin's single statement), or a block (skipped without a turn).
+// Skipping one statement calls the hook at each begin it meets outside a block: `skip`.
+bool TSReader::Branch(std::vector<TSStmt>& part, int32_t& p, uint32_t& skip, uint32_t level) {
+  levels_ = std::max(levels_, level + 1);
+  return ReadBranch(
+      t_, p,
+      [](TIfPasToken k) {
+        return k == CSTI_Identifier || k == CSTII_if || k == CSTII_while || k == CSTII_for || k == CSTII_exit;
+      },
+      [&](int32_t& at) { return Block(part, at, level + 1); },
+      [&](int32_t& at) { return Statement(part, at, level + 1); }, [&](int32_t) { ++skip; },
+      [](TIfPasToken k) {
+        // Repeat, case and try open blocks SkipOne treats on their own: not taken.
+        if (k == CSTI_Identifier || k == CSTII_if || k == CSTII_then || k == CSTII_else || k == CSTII_while ||
+            k == CSTII_for || k == CSTII_do || k == CSTII_to || k == CSTII_downto || k == CSTI_Assignment ||
+            k == CSTI_SemiColon || k == CSTI_OpenRound || k == CSTI_CloseRound || k == CSTI_Integer ||
+            k == CSTI_HexInt || k == CSTII_not || k == CSTII_and || k == CSTII_or || k == CSTII_div ||
+            k == CSTII_mod || k == CSTI_String || k == CSTI_Char || k == CSTI_Comma || k == CSTII_exit)
+          return true;
+        TPerformType op{};
+        return OperatorOf(k, op) != 0;
+      });
+}
+
+bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) {
+  if (level > 16 || list.size() > 64) return false;
+  levels_ = std::max(levels_, level);
+  TSStmt s;
+  switch (Kind(p)) {
+    case CSTII_begin:
+      s.kind = 2;
+      levels_ = std::max(levels_, level + 1);
+      if (!Block(s.thenPart, p, level + 1)) return false;
+      break;
+    case CSTII_if: {
+      s.kind = 1;
+      ++p;
+      if (!Expr(s.expr, p, CSTII_then, 0) || s.expr.type != 'B' || Kind(p) != CSTII_then) return false;
+      ++p;
+      if (!Branch(s.thenPart, p, s.thenSkip, level)) return false;
+      if (Kind(p) == CSTII_else) {
+        s.hasElse = true;
+        ++p;
+        if (!Branch(s.elsePart, p, s.elseSkip, level) || Kind(p) == CSTII_else) return false;
+      }
+      break;
+    }
+    case CSTII_while: {
+      s.kind = 4;
+      ++p;
+      if (!Expr(s.expr, p, CSTII_do, 0) || s.expr.type != 'B' || Kind(p) != CSTII_do) return false;
+      ++p;
+      if (!Branch(s.thenPart, p, s.thenSkip, level)) return false;
+      break;
+    }
+    case CSTII_for: {
+      s.kind = 5;
+      ++p;
+      if (Kind(p) != CSTI_Identifier) return false;
+      const int slot = FindSlot(FastUpperCase(t_[static_cast<size_t>(p)].Text));
+      if (slot < 0 || types_[static_cast<size_t>(slot)] != 'I' || Kind(p + 1) != CSTI_Assignment) return false;
+      const auto u = static_cast<uint32_t>(slot);
+      // The variable of a loop around this one is read-only there: the tokens' error.
+      if (std::find(loopVars_.begin(), loopVars_.end(), u) != loopVars_.end()) return false;
+      s.slot = u;
+      p += 2;
+      if (!Expr(s.expr, p, CSTII_to, 0) || s.expr.type != 'I') return false;
+      if (Kind(p) != CSTII_to && Kind(p) != CSTII_downto) return false;
+      s.down = Kind(p) == CSTII_downto;
+      ++p;
+      if (!Expr(s.expr2, p, CSTII_do, 0) || s.expr2.type != 'I' || Kind(p) != CSTII_do) return false;
+      ++p;
+      loopVars_.push_back(u);
+      const bool ok = Branch(s.thenPart, p, s.thenSkip, level);
+      loopVars_.pop_back();
+      if (!ok) return false;
+      break;
+    }
+    case CSTII_repeat: {
+      // Its statements one level below, up to until (RunBegin's list of a repeat loop).
+      s.kind = 6;
+      ++p;
+      levels_ = std::max(levels_, level + 1);
+      while (true) {
+        const TIfPasToken k = Kind(p);
+        if (k == CSTII_until) break;
+        if (k == CSTI_SemiColon) {
+          ++p;
+          continue;
+        }
+        if (!Statement(s.thenPart, p, level + 1)) return false;
+        const TIfPasToken after = Kind(p);
+        if (after != CSTI_SemiColon && after != CSTII_until) return false;
+      }
+      ++p;
+      if (!Expr(s.expr, p, CSTI_SemiColon, 0) || s.expr.type != 'B') return false;
+      break;
+    }
+    case CSTII_exit: {
+      // Ends the statement at whatever follows (RunStatement reads no further): only where a
+      // statement ends, so that what follows is the block's or the branch's own.
+      const TIfPasToken after = Kind(p + 1);
+      if (after != CSTI_SemiColon && after != CSTII_end && after != CSTII_else && after != CSTII_until) return false;
+      s.kind = 3;
+      ++p;
+      break;
+    }
+    case CSTI_Identifier: {
+      const int slot = FindSlot(FastUpperCase(t_[static_cast<size_t>(p)].Text));
+      if (slot < 0 || Kind(p + 1) != CSTI_Assignment) return false;
+      const auto u = static_cast<uint32_t>(slot);
+      if (std::find(loopVars_.begin(), loopVars_.end(), u) != loopVars_.end()) return false;
+      s.kind = 0;
+      s.slot = u;
+      s.slotType = types_[u];
+      p += 2;
+      if (!Expr(s.expr, p, CSTI_SemiColon, 0)) return false;
+      const char t = s.expr.type;
+      // A store as Assign makes it: integers into LONGINT, BOOLEANs, texts and characters
+      // into either.
+      if (Text(s.slotType) ? !Text(t) : t != s.slotType) return false;
+      if (s.slotType == 'S' && t == 'S') {
+        const TSNode& root = s.expr.nodes[static_cast<size_t>(s.expr.root)];
+        const auto self = [&](int16_t i) {
+          const TSNode& n = s.expr.nodes[static_cast<size_t>(i)];
+          return n.code == sSlot && n.type == 'S' && static_cast<uint32_t>(n.v) == u;
+        };
+        const auto plain = [&](int16_t i) {
+          const TSNode& n = s.expr.nodes[static_cast<size_t>(i)];
+          return (n.code == sConst && n.type == 'S') || (n.code == sSlot && !self(i));
+        };
+        if (root.code == sSlot) {
+          s.textForm = 1;
+        } else if (root.code == sConst) {
+          s.textForm = 2;
+        } else if (root.code == sConcat && self(root.a) && plain(root.b)) {
+          s.textForm = 3;
+          s.other = root.b;
+        } else if (root.code == sConcat && self(root.b) && plain(root.a)) {
+          s.textForm = 4;
+          s.other = root.a;
+        }
+      }
+      break;
+    }
+    default:
+      return false;
+  }
+  if (s.expr.type == 'I' || s.expr.type == 'B' || s.expr.type == 'C') s.quick = Quick(s.expr);
+  if (s.kind == 5) s.quick2 = Quick(s.expr2);
+  list.push_back(std::move(s));
+  return true;
+}
+
+// The quick form of an integer expression, where it has one.
+TSQuick TSReader::Quick(const TSExpr& x) {
+  const auto leaf = [&](int16_t at, TSLeaf& l) {
+    const TSNode& n = x.nodes[static_cast<size_t>(at)];
+    if (n.type == 'S') return false;
+    if (n.code == sConst || n.code == sSlot) {
+      l.kind = n.code == sConst ? 0 : 1;
+      l.v = n.v;
+      return true;
+    }
+    if (n.code == sLength && x.nodes[static_cast<size_t>(n.a)].code == sSlot) {
+      l.kind = 2;
+      l.v = x.nodes[static_cast<size_t>(n.a)].v;
+      return true;
+    }
+    if (n.code == sStrGet) {
+      const TSNode& i = x.nodes[static_cast<size_t>(n.b)];
+      if (i.code != sSlot && i.code != sConst) return false;
+      l.kind = i.code == sSlot ? 3 : 4;
+      l.v = n.v;
+      l.w = i.v;
+      return true;
+    }
+    return false;
+  };
+  TSQuick q;
+  if (x.root < 0) return q;
+  const TSNode& root = x.nodes[static_cast<size_t>(x.root)];
+  if (leaf(x.root, q.a)) {
+    q.op = 0;
+    return q;
+  }
+  if ((root.code != sArithI && root.code != sCmpI) || !leaf(root.a, q.a) || !leaf(root.b, q.b)) return TSQuick{};
+  if (root.code == sCmpI) {
+    q.op = 4;
+    q.cmp = root.op;
+  } else {
+    q.op = root.op == PtPlus ? 1 : root.op == ptMinus ? 2 : 3;
+  }
+  return q;
+}
+
+// An expression up to `stopOn` or a token that ends one, its operators bound as calc binds them
+// (level 1 before 2 before 3, each left to right).
+bool TSReader::Expr(TSExpr& x, int32_t& p, TIfPasToken stopOn, int depth) {
+  if (depth > 16) return false;
+  nesting_ = std::max(nesting_, static_cast<uint32_t>(depth));
+  const auto operand = [&](int32_t& q, const TPrefixes& prefixes, TReadValue& v) {
+    if (!Operand(x, q, v.node, v.type, depth)) return false;
+    if ((prefixes.signs && v.type != 'I') || (prefixes.nots && v.type != 'B')) return false;
+    if (prefixes.negate || prefixes.invert) {
+      TSNode n;
+      n.code = prefixes.invert ? sNotB : sNegI;
+      n.type = v.type;
+      n.a = v.node;
+      v.node = Add(x, std::move(n));
+    }
+    return true;
+  };
+  const auto combine = [&](TPerformType op, TReadValue l, TReadValue r, TReadValue& v) {
+    TSNode n;
+    n.a = l.node;
+    n.b = r.node;
+    n.op = op;
+    switch (op) {
+      case PtPlus:
+        if (Text(l.type) && Text(r.type)) {
+          n.code = sConcat;
+          n.type = 'S';
+          break;
+        }
+        [[fallthrough]];
+      case ptMinus:
+      case PtMul:
+        if (l.type != 'I' || r.type != 'I') return false;
+        n.code = sArithI;
+        n.type = 'I';
+        break;
+      case PtIntDiv:
+      case PtIntMod:
+        if (l.type != 'I' || r.type != 'I') return false;
+        n.code = op == PtIntDiv ? sIDiv : sIMod;
+        n.type = 'I';
+        break;
+      case PtAnd:
+      case ptOr:
+        if (l.type != 'B' || r.type != 'B') return false;
+        n.code = op == PtAnd ? sAnd : sOr;
+        n.type = 'B';
+        break;
+      default:
+        // As Comparison compares: numbers, truth values and characters with their own kind, a
+        // character with a text of one character, a text with a text or a character.
+        if (!IsComparison(op)) return false;
+        if (l.type == r.type && l.type != 'S') n.code = sCmpI;
+        else if (l.type == 'C' && r.type == 'S') n.code = sCmpCS;
+        else if (l.type == 'S' && Text(r.type)) n.code = sCmpS;
+        else return false;
+        n.type = 'B';
+        break;
+    }
+    const char type = n.type;
+    v = TReadValue{Add(x, std::move(n)), type};
+    return static_cast<int32_t>(x.nodes.size()) < kSMaxNodes;
+  };
+  TReadValue whole;
+  if (!ReadOperations(t_, p, stopOn, operand, combine, whole)) return false;
+  x.root = whole.node;
+  x.type = whole.type;
+  return true;
+}
+
+// A library function's arguments from p (after its opening bracket), each of the type in
+// `types` ('V' a text slot alone, StrGet's var parameter), p after the closing bracket.
+bool TSReader::Arguments(TSExpr& x, int32_t& p, const char* types, size_t n, int16_t* nodes, int depth) {
+  for (size_t a = 0; a < n; ++a) {
+    if (types[a] == 'V') {
+      // A variable of the frame, a text, named alone: the var parameter refers to it.
+      if (Kind(p) != CSTI_Identifier) return false;
+      const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
+      if (typeAt_(p, name)) return false;
+      const int slot = FindSlot(name);
+      if (slot < 0 || types_[static_cast<size_t>(slot)] != 'S') return false;
+      TSNode v;
+      v.code = sSlot;
+      v.type = 'S';
+      v.v = slot;
+      nodes[a] = Add(x, std::move(v));
+      ++p;
+    } else {
+      TSExpr arg;
+      if (!Expr(arg, p, CSTI_CloseRound, depth + 1) || arg.type != types[a]) return false;
+      nodes[a] = Append(x, arg);
+    }
+    if (Kind(p) != (a + 1 == n ? CSTI_CloseRound : CSTI_Comma)) return false;
+    ++p;
+    if (static_cast<int32_t>(x.nodes.size()) >= kSMaxNodes) return false;
+  }
+  return true;
+}
+
+bool TSReader::Operand(TSExpr& x, int32_t& p, int16_t& node, char& type, int depth) {
+  const TIfPasToken k = Kind(p);
+  if (k == CSTI_Integer || k == CSTI_HexInt) {
+    TSNode n;
+    n.code = sConst;
+    n.type = 'I';
+    n.v = static_cast<int32_t>(IntegerLiteralValue(t_[static_cast<size_t>(p)].Text, k == CSTI_HexInt));
+    node = Add(x, std::move(n));
+    type = 'I';
+    ++p;
+    return true;
+  }
+  if (k == CSTI_String || k == CSTI_Char) {
+    // As ReadStringLiteral joins the literals that follow each other: a text.
+    TSNode n;
+    n.code = sConst;
+    n.type = 'S';
+    bool prevString = false;
+    for (TIfPasToken t = Kind(p); t == CSTI_String || t == CSTI_Char; t = Kind(++p)) {
+      const std::string& s = t_[static_cast<size_t>(p)].Text;
+      if (t == CSTI_String) {
+        if (prevString) n.text += '\'';
+        if (s.size() >= 2) n.text.append(s, 1, s.size() - 2);
+        prevString = true;
+      } else {
+        uint32_t code = 0;
+        if (s.size() > 2 && s[1] == '$')
+          std::from_chars(s.data() + 2, s.data() + s.size(), code, 16);
+        else if (s.size() > 1)
+          std::from_chars(s.data() + 1, s.data() + s.size(), code, 10);
+        n.text += static_cast<char>(code & 0xFF);
+        prevString = false;
+      }
+    }
+    node = Add(x, std::move(n));
+    type = 'S';
+    return true;
+  }
+  if (k == CSTI_OpenRound) {
+    ++p;
+    TSExpr sub;
+    if (!Expr(sub, p, CSTI_CloseRound, depth + 1) || Kind(p) != CSTI_CloseRound) return false;
+    ++p;
+    node = Append(x, sub);
+    type = sub.type;
+    return static_cast<int32_t>(x.nodes.size()) < kSMaxNodes;
+  }
+  if (k != CSTI_Identifier) return false;
+  const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
+  // As CompileOperand looks a name up: types (casts) first, then the frame, then globals, then
+  // functions.
+  if (typeAt_(p, name)) return false;
+  if (const int slot = FindSlot(name); slot >= 0) {
+    if (Kind(p + 1) == CSTI_OpenRound || Kind(p + 1) == CSTI_OpenBlock || Kind(p + 1) == CSTI_Period) return false;
+    TSNode n;
+    n.code = sSlot;
+    n.v = slot;
+    n.type = types_[static_cast<size_t>(slot)];
+    type = n.type;
+    node = Add(x, std::move(n));
+    ++p;
+    return true;
+  }
+  // TRUE and FALSE; no other global.
+  int32_t value = 0;
+  if (const int global = TrueOrFalse(e_, name, value); global >= 0) {
+    if (global == 0) return false;
+    TSNode n;
+    n.code = sConst;
+    n.type = 'B';
+    n.v = value;
+    node = Add(x, std::move(n));
+    type = 'B';
+    ++p;
+    return true;
+  }
+  const int32_t pi = procAt_(p, name);
+  if (pi < 0 || Kind(p + 1) != CSTI_OpenRound) return false;
+  const TTextFunction fn = TextFunctionOf(PM_Get(e_.Procedures, static_cast<uint32_t>(pi)));
+  if (fn == kTextNone) return false;
+  nesting_ = std::max(nesting_, static_cast<uint32_t>(depth + 1));
+  p += 2;
+  TSNode n;
+  int16_t args[3] = {-1, -1, -1};
+  switch (fn) {
+    case kTextLength:
+      if (!Arguments(x, p, "S", 1, args, depth)) return false;
+      n.code = sLength;
+      n.type = 'I';
+      break;
+    case kTextCopy:
+      if (!Arguments(x, p, "SII", 3, args, depth)) return false;
+      n.code = sCopy;
+      n.type = 'S';
+      break;
+    case kTextPos:
+      if (!Arguments(x, p, "SS", 2, args, depth)) return false;
+      n.code = sPos;
+      n.type = 'I';
+      break;
+    case kTextIntToStr:
+      if (!Arguments(x, p, "I", 1, args, depth)) return false;
+      n.code = sIntToStr;
+      n.type = 'S';
+      break;
+    case kTextStrGet:
+      if (!Arguments(x, p, "VI", 2, args, depth)) return false;
+      n.code = sStrGet;
+      n.type = 'C';
+      n.v = x.nodes[static_cast<size_t>(args[0])].v;
+      break;
+    case kTextOrd: {
+      // A CHAR or a text.
+      TSExpr arg;
+      if (!Expr(arg, p, CSTI_CloseRound, depth + 1) || !Text(arg.type) || Kind(p) != CSTI_CloseRound) return false;
+      ++p;
+      args[0] = Append(x, arg);
+      n.code = arg.type == 'C' ? sOrdC : sOrdS;
+      n.type = 'I';
+      break;
+    }
+    default: return false;
+  }
+  n.a = args[0];
+  n.b = args[1];
+  n.c = args[2];
+  type = n.type;
+  node = Add(x, std::move(n));
+  return static_cast<int32_t>(x.nodes.size()) < kSMaxNodes;
+}
+
+}  // namespace
+
+struct TIfPasScript::TTextStore {
+  TReadStamp stamp;
+  std::unordered_map<const TProcedure*, std::unique_ptr<TSFn>> fns;  // nil: not one of these
+  const TProcedure* lastProc = nullptr;
+  const TSFn* lastFn = nullptr;
+  TSFrame frame;
+  bool busy = false;
+};
+
+void TIfPasScript::TTextStoreFree::operator()(TTextStore* s) const { delete s; }
+
+std::string* TIfPasScript::TextPureArgs() {
+  if (!textPure_) textPure_.reset(new TTextStore());
+  return textPure_->frame.s;
+}
+
+int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints,
+                                  int32_t& outInt, std::string& outText) {
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kSMaxParams || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
+    return -1;
+  TTextStore* st = textPure_.get();
+  if (!st) {
+    textPure_.reset(new TTextStore());
+    st = textPure_.get();
+  }
+  if (st->busy) return -1;
+  if (!StampHolds(*this, st->stamp)) {
+    st->fns.clear();
+    st->lastProc = nullptr;
+    st->lastFn = nullptr;
+  }
+  const TSFn* fn = nullptr;
+  if (proc == st->lastProc) {
+    fn = st->lastFn;
+  } else {
+    auto found = st->fns.find(proc);
+    if (found == st->fns.end()) {
+      const int32_t saved = Parser.CurrentIndex();
+      TSReader reader(
+          *this, Parser.Tokens(),
+          [&](int32_t at, const std::string& name) {
+            Parser.SetCurrentIndex(at);
+            return TypeNamedHere(name) != nullptr;
+          },
+          [&](int32_t at, const std::string& name) {
+            Parser.SetCurrentIndex(at);
+            return ProcedureNamedHere(name);
+          });
+      std::unique_ptr<TSFn> made = reader.Make(proc);
+      Parser.SetCurrentIndex(saved);
+      found = st->fns.emplace(proc, std::move(made)).first;
+    }
+    fn = found->second.get();
+    st->lastProc = proc;
+    st->lastFn = fn;
+  }
+  if (!fn || fn->params != n) return -3;
+  for (size_t k = 0; k < n; ++k)
+    if (fn->types[k] != kinds[k]) return -3;
+  // Well within the nesting limit and the native stack at every level the general path would
+  // enter; near either, that path runs the call and meets the limit where it meets it.
+  if (static_cast<int64_t>(Depth) + 1 + fn->levels + 2 > MaxDepth) return -1;
+  char here;
+  if (&here < stackLimit_ + 262144 + (fn->levels + fn->nesting + 8) * kSStackPerLevel) return -1;
+  TSRun r;
+  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
+  if (OnRunLine) {
+    r.hooked = true;
+    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return -1;
+  }
+  TSFrame& frame = st->frame;
+  for (size_t k = 0; k < n; ++k)
+    if (kinds[k] != 'S') frame.i[k] = ints[k];
+  // A new RESULT and the var section's variables as it makes them.
+  for (uint32_t k = fn->params; k < fn->slots; ++k) {
+    frame.i[k] = 0;
+    frame.s[k].clear();
+  }
+  // Put back on every way out, a failed allocation too; a long text a slot was left holding
+  // (the result taken out first) is let go rather than kept for the next call.
+  struct TBusy {
+    TTextStore& st;
+    uint32_t slots;
+    ~TBusy() {
+      st.busy = false;
+      for (uint32_t k = 0; k < slots; ++k)
+        if (st.frame.s[k].capacity() > 65536) std::string().swap(st.frame.s[k]);
+    }
+  } busy{*st, fn->slots};
+  st->busy = true;
+  const bool done = Exec(fn->body, frame, r) || (r.exited && !r.fail);
+  if (!done || r.fail) return -1;
+  if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
+  if (fn->types[fn->params] == 'S')
+    outText.swap(frame.s[fn->params]);
+  else
+    outInt = frame.i[fn->params];
+  return 1;
+}
+
+}  // namespace script
