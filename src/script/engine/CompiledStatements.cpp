@@ -564,25 +564,14 @@ inline TIfVariant* RecordField(TIfVariant* rec, const TTypeRec* type, int32_t fi
 TTypeRec* RecordFieldType(const TTypeRec* type, int32_t field) {
   const auto* rec = type && type->Kind == CSV_Record ? static_cast<const TIFSRecordType*>(type->Ext) : nullptr;
   if (!rec || field < 0) return nullptr;
-  const std::string_view fields = rec->Fields;
-  size_t i = 0;
-  const size_t n = fields.size();
-  for (int32_t k = 0; i < n; ++k) {
-    while (i < n && fields[i] == ' ') ++i;
-    while (i < n && fields[i] != ' ') ++i;  // the name
-    while (i < n && fields[i] == ' ') ++i;
-    uint32_t ref = 0;
-    bool any = false;
-    while (i < n && fields[i] >= '0' && fields[i] <= '9') {
-      ref = ref * 10 + static_cast<uint32_t>(fields[i] - '0');
-      any = true;
-      ++i;
-    }
-    while (i < n && fields[i] != ' ') ++i;
-    if (!any || ref == 0) return nullptr;
-    if (k == field) return ResolveTypeRef(type->Registry, ref);
-  }
-  return nullptr;
+  TTypeRec* found = nullptr;
+  int32_t k = 0;
+  ForEachFieldRef(rec->Fields, [&](uint32_t ref) {
+    if (k++ != field) return true;
+    found = ResolveTypeRef(type->Registry, ref);
+    return false;
+  });
+  return found;
 }
 
 // The same of the record reached from `rec` through the records of `via` (none when nil), each
@@ -2468,10 +2457,8 @@ struct TFastReadI {
 
 // kAddX, kSubX, kMulX, kDivX as ApplyX applies them; with `Round`, the value rounded to a REAL
 // or DOUBLE as kRoundD rounds it.
-template <uint8_t Op, uint8_t L, uint8_t R, bool Round>
-long double FastBinX(const TFastNode& n, TNumRun& c) {
-  long double l, r;
-  FastOperands<long double, L, R>(n, c, l, r, TFastReadX{});
+template <uint8_t Op, bool Round>
+[[gnu::always_inline]] inline long double ApplyBinX(long double l, long double r, TNumRun& c) {
   long double v;
   if constexpr (Op == 0) {
     v = l + r;
@@ -2488,6 +2475,13 @@ long double FastBinX(const TFastNode& n, TNumRun& c) {
   }
   if constexpr (Round) return static_cast<long double>(static_cast<double>(v));
   return v;
+}
+
+template <uint8_t Op, uint8_t L, uint8_t R, bool Round>
+long double FastBinX(const TFastNode& n, TNumRun& c) {
+  long double l, r;
+  FastOperands<long double, L, R>(n, c, l, r, TFastReadX{});
+  return ApplyBinX<Op, Round>(l, r, c);
 }
 
 // kAddI, kSubI, kMulI (wrapping at 32 bits), kDivI, kModI as EvalI applies them. A literal
@@ -2782,22 +2776,7 @@ long double FastObjectFieldPairX(const TFastNode& n, TNumRun& c) {
   const TIfVariant* e = ViewElement(*fa.b.view, index, CSV_Class, c);
   const long double l = ValueX<Kind>(ElementObjectField<Kind>(fa, e, index, c));
   const long double r = ValueX<Kind>(ElementObjectField<Kind>(fb, e, index, c));
-  long double v;
-  if constexpr (Op == 0) {
-    v = l + r;
-  } else if constexpr (Op == 1) {
-    v = l - r;
-  } else if constexpr (Op == 2) {
-    v = l * r;
-  } else {
-    if (r == 0) {
-      c.fail = true;
-      return 0;
-    }
-    v = l / r;
-  }
-  if constexpr (Round) return static_cast<long double>(static_cast<double>(v));
-  return v;
+  return ApplyBinX<Op, Round>(l, r, c);
 }
 // By the operation, the rounding and the fields' kind (EXTENDED, REAL, DOUBLE).
 template <size_t... I>

@@ -9,27 +9,6 @@ namespace script {
 
 namespace {
 
-// Walks a record's field list ("NAME ref NAME ref ..."), giving each reference.
-template <typename F>
-void ForEachFieldRef(std::string_view fields, F&& f) {
-  size_t i = 0, n = fields.size();
-  while (i < n) {
-    while (i < n && fields[i] == ' ') ++i;
-    while (i < n && fields[i] != ' ') ++i;  // the name
-    while (i < n && fields[i] == ' ') ++i;
-    uint32_t ref = 0;
-    bool any = false;
-    while (i < n && fields[i] >= '0' && fields[i] <= '9') {
-      ref = ref * 10 + static_cast<uint32_t>(fields[i] - '0');
-      any = true;
-      ++i;
-    }
-    while (i < n && fields[i] != ' ') ++i;
-    if (!any || ref == 0) return;
-    f(ref);
-  }
-}
-
 thread_local std::vector<TIfVariant*>* retired = nullptr;
 
 // The parked values of a thread that ends: nothing of its engines can run any more.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -265,6 +266,32 @@ TTypeRec* GetTypeLink(TTypeRec* type);
 // The type a reference names in the registry of `context` (nil for 0 or a freed type).
 inline TTypeRec* ResolveTypeRef(const TTypeRegistry* registry, uint32_t ref) {
   return registry ? registry->Resolve(ref) : nullptr;
+}
+
+// Walks a record's field list ("NAME ref NAME ref ..."), giving each reference to `f` in turn,
+// up to the first entry without one or until `f` answers false (where it answers at all).
+template <typename F>
+void ForEachFieldRef(std::string_view fields, F&& f) {
+  size_t i = 0, n = fields.size();
+  while (i < n) {
+    while (i < n && fields[i] == ' ') ++i;
+    while (i < n && fields[i] != ' ') ++i;  // the name
+    while (i < n && fields[i] == ' ') ++i;
+    uint32_t ref = 0;
+    bool any = false;
+    while (i < n && fields[i] >= '0' && fields[i] <= '9') {
+      ref = ref * 10 + static_cast<uint32_t>(fields[i] - '0');
+      any = true;
+      ++i;
+    }
+    while (i < n && fields[i] != ' ') ++i;
+    if (!any || ref == 0) return;
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, uint32_t>, bool>) {
+      if (!f(ref)) return;
+    } else {
+      f(ref);
+    }
+  }
 }
 
 // --- values ---
