@@ -411,6 +411,45 @@ std::unique_ptr<Fn> ReadFunctionBody(const std::vector<TIFToken>& t, int32_t n, 
 // (a run r with fields fail, hooked, turns and cap). Each false where the run stops: given up
 // (r.fail), or whatever else the caller's own parts stop it for.
 
+// The function the store of one such reader (fields stamp, fns, lastProc, lastFn) keeps for
+// `proc`: where it has none, read by `make()` (nil where `proc` is not one of these, kept as
+// such), the parser put back where it was; all read again once what they were read from changed.
+template <class Store, class Make>
+auto StoredFunction(TIfPasScript& e, Store& st, const TProcedure* proc, Make make) {
+  if (!StampHolds(e, st.stamp)) {
+    st.fns.clear();
+    st.lastProc = nullptr;
+    st.lastFn = nullptr;
+  }
+  if (proc == st.lastProc) return st.lastFn;
+  auto found = st.fns.find(proc);
+  if (found == st.fns.end()) {
+    const int32_t saved = e.Parser.CurrentIndex();
+    auto made = make();
+    e.Parser.SetCurrentIndex(saved);
+    found = st.fns.emplace(proc, std::move(made)).first;
+  }
+  st.lastProc = proc;
+  st.lastFn = found->second.get();
+  return st.lastFn;
+}
+
+// LONGINT + - * (`op`), wrapping at LONGINT's width.
+[[gnu::always_inline]] inline int32_t WrappedArith(TPerformType op, uint32_t l, uint32_t r) {
+  return static_cast<int32_t>(op == ptMinus ? l - r : op == PtPlus ? l + r : l * r);
+}
+
+// div or mod (`divide` the first) of two LONGINTs as IntegerOp works them out: the whole
+// quotient or the remainder, stored at LONGINT's width; a zero divisor gives the run up.
+template <class Run>
+[[gnu::always_inline]] inline int32_t IntDivide(int64_t l, int64_t d, bool divide, Run& r) {
+  if (d == 0) {
+    r.fail = true;
+    return 0;
+  }
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(divide ? l / d : l % d)));
+}
+
 // Under a line hook, `k` more turns of it: false, the run given up, past the quiet countdown.
 template <class Run>
 [[gnu::always_inline]] inline bool TakeTurns(uint64_t k, Run& r) {

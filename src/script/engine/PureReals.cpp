@@ -159,18 +159,13 @@ int32_t EvI(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
     case rArithI: {
       const auto l = static_cast<uint32_t>(EvI(x, n.a, f, r));
       const auto rv = static_cast<uint32_t>(EvI(x, n.b, f, r));
-      return static_cast<int32_t>(n.op == ptMinus ? l - rv : n.op == PtPlus ? l + rv : l * rv);
+      return WrappedArith(n.op, l, rv);
     }
     case rIDiv:
     case rIMod: {
       const int64_t l = EvI(x, n.a, f, r);
       const int64_t d = EvI(x, n.b, f, r);
-      if (d == 0) {
-        r.fail = true;
-        return 0;
-      }
-      // As IntegerOp: the whole quotient, stored at LONGINT's width.
-      return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n.code == rIDiv ? l / d : l % d)));
+      return IntDivide(l, d, n.code == rIDiv, r);
     }
     case rCmp: {
       const TRNode& a = x.nodes[static_cast<size_t>(n.a)];
@@ -580,30 +575,13 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
     realPure_.reset(new TRealStore());
     st = realPure_.get();
   }
-  if (!StampHolds(*this, st->stamp)) {
-    st->fns.clear();
-    st->lastProc = nullptr;
-    st->lastFn = nullptr;
-  }
-  const TRFn* fn = nullptr;
-  if (proc == st->lastProc) {
-    fn = st->lastFn;
-  } else {
-    auto found = st->fns.find(proc);
-    if (found == st->fns.end()) {
-      const int32_t saved = Parser.CurrentIndex();
-      TRReader reader(*this, Parser.Tokens(), [&](int32_t at, const std::string& name) {
-        Parser.SetCurrentIndex(at);
-        return TypeNamedHere(name) != nullptr;
-      });
-      std::unique_ptr<TRFn> made = reader.Make(proc);
-      Parser.SetCurrentIndex(saved);
-      found = st->fns.emplace(proc, std::move(made)).first;
-    }
-    fn = found->second.get();
-    st->lastProc = proc;
-    st->lastFn = fn;
-  }
+  const TRFn* fn = StoredFunction(*this, *st, proc, [&] {
+    TRReader reader(*this, Parser.Tokens(), [&](int32_t at, const std::string& name) {
+      Parser.SetCurrentIndex(at);
+      return TypeNamedHere(name) != nullptr;
+    });
+    return reader.Make(proc);
+  });
   if (!fn || fn->longRuns >= kRLongRuns) return -3;
   if (fn->params != n) return -3;
   for (size_t k = 0; k < n; ++k)

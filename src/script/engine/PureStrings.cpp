@@ -194,18 +194,13 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     case sArithI: {
       const auto l = static_cast<uint32_t>(ValI(x, n.a, f, r));
       const auto rv = static_cast<uint32_t>(ValI(x, n.b, f, r));
-      return static_cast<int32_t>(n.op == ptMinus ? l - rv : n.op == PtPlus ? l + rv : l * rv);
+      return WrappedArith(n.op, l, rv);
     }
     case sIDiv:
     case sIMod: {
       const int64_t l = EvI(x, n.a, f, r);
       const int64_t d = EvI(x, n.b, f, r);
-      if (d == 0) {
-        r.fail = true;
-        return 0;
-      }
-      // As IntegerOp: the whole quotient, stored at LONGINT's width.
-      return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n.code == sIDiv ? l / d : l % d)));
+      return IntDivide(l, d, n.code == sIDiv, r);
     }
     case sCmpI: {
       const int64_t l = ValI(x, n.a, f, r);
@@ -998,36 +993,19 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
     st = textPure_.get();
   }
   if (st->busy) return -1;
-  if (!StampHolds(*this, st->stamp)) {
-    st->fns.clear();
-    st->lastProc = nullptr;
-    st->lastFn = nullptr;
-  }
-  const TSFn* fn = nullptr;
-  if (proc == st->lastProc) {
-    fn = st->lastFn;
-  } else {
-    auto found = st->fns.find(proc);
-    if (found == st->fns.end()) {
-      const int32_t saved = Parser.CurrentIndex();
-      TSReader reader(
-          *this, Parser.Tokens(),
-          [&](int32_t at, const std::string& name) {
-            Parser.SetCurrentIndex(at);
-            return TypeNamedHere(name) != nullptr;
-          },
-          [&](int32_t at, const std::string& name) {
-            Parser.SetCurrentIndex(at);
-            return ProcedureNamedHere(name);
-          });
-      std::unique_ptr<TSFn> made = reader.Make(proc);
-      Parser.SetCurrentIndex(saved);
-      found = st->fns.emplace(proc, std::move(made)).first;
-    }
-    fn = found->second.get();
-    st->lastProc = proc;
-    st->lastFn = fn;
-  }
+  const TSFn* fn = StoredFunction(*this, *st, proc, [&] {
+    TSReader reader(
+        *this, Parser.Tokens(),
+        [&](int32_t at, const std::string& name) {
+          Parser.SetCurrentIndex(at);
+          return TypeNamedHere(name) != nullptr;
+        },
+        [&](int32_t at, const std::string& name) {
+          Parser.SetCurrentIndex(at);
+          return ProcedureNamedHere(name);
+        });
+    return reader.Make(proc);
+  });
   if (!fn || fn->params != n) return -3;
   for (size_t k = 0; k < n; ++k)
     if (fn->types[k] != kinds[k]) return -3;
