@@ -248,32 +248,30 @@ bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r);
 }
 
 bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
+  // The parts the shared runs of if, while and for statements take, inlined where they run.
+  const auto pass = [&]() __attribute__((always_inline)) { return Pass(r); };
+  const auto body = [&](const std::vector<TRStmt>& part) __attribute__((always_inline)) { return Body(part, f, r); };
+  const auto run = [&](const std::vector<TRStmt>& part) __attribute__((always_inline)) { return Exec(part, f, r); };
   for (const TRStmt& s : list) {
+    const auto cond = [&]() __attribute__((always_inline)) { return EvI(s.expr, s.expr.root, f, r); };
+    const auto bound = [&](bool last) __attribute__((always_inline)) {
+      return last ? EvI(s.expr2, s.expr2.root, f, r) : EvI(s.expr, s.expr.root, f, r);
+    };
     switch (s.kind) {
       case 0:
         if (!TakeTurns(1, r) || !Store(s, f, r)) return false;
         break;
       case 1:
-        if (!RunIfStatement(
-                s, r, [&] { return EvI(s.expr, s.expr.root, f, r); },
-                [&](const std::vector<TRStmt>& part) { return Exec(part, f, r); }))
-          return false;
+        if (!RunIfStatement(s, r, cond, run)) return false;
         break;
       case 2:
         if (!Exec(s.thenPart, f, r)) return false;
         break;
       case 4:
-        if (!RunWhileStatement(
-                s, r, [&] { return EvI(s.expr, s.expr.root, f, r); }, [&] { return Pass(r); },
-                [&](const std::vector<TRStmt>& part) { return Body(part, f, r); }))
-          return false;
+        if (!RunWhileStatement(s, r, cond, pass, body)) return false;
         break;
       case 5:
-        if (!RunForStatement(
-                s, f.i, r,
-                [&](bool last) { return last ? EvI(s.expr2, s.expr2.root, f, r) : EvI(s.expr, s.expr.root, f, r); },
-                [&] { return Pass(r); }, [&](const std::vector<TRStmt>& part) { return Body(part, f, r); }))
-          return false;
+        if (!RunForStatement(s, f.i, r, bound, pass, body)) return false;
         break;
       default:
         r.fail = true;

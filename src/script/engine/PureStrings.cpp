@@ -455,23 +455,30 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r);
   if (part.size() == 1 && part[0].kind == 0) return TakeTurns(1, r) && Store(part[0], f, r);
   if (part.size() != 1 || part[0].kind != 1) return Exec(part, f, r);
   const TSStmt& s = part[0];
-  return RunIfStatement(
-      s, r, [&] { return IntValue(s.quick, s.expr, f, r); },
-      [&](const std::vector<TSStmt>& branch) { return Branch(branch, f, r); });
+  const auto cond = [&]() __attribute__((always_inline)) { return IntValue(s.quick, s.expr, f, r); };
+  const auto branch = [&](const std::vector<TSStmt>& b) __attribute__((always_inline)) { return Branch(b, f, r); };
+  return RunIfStatement(s, r, cond, branch);
 }
 
 // False where the run is given up (r.fail) or an exit statement ended the call (r.exited).
 bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
+  // The parts the shared runs of if, while and for statements take, inlined where they run.
+  const auto pass = []() __attribute__((always_inline)) { return true; };
+  const auto body = [&](const std::vector<TSStmt>& part) __attribute__((always_inline)) { return Body(part, f, r); };
+  const auto branch = [&](const std::vector<TSStmt>& part) __attribute__((always_inline)) {
+    return Branch(part, f, r);
+  };
   for (const TSStmt& s : list) {
+    const auto cond = [&]() __attribute__((always_inline)) { return IntValue(s.quick, s.expr, f, r); };
+    const auto bound = [&](bool last) __attribute__((always_inline)) {
+      return last ? IntValue(s.quick2, s.expr2, f, r) : IntValue(s.quick, s.expr, f, r);
+    };
     switch (s.kind) {
       case 0:
         if (!TakeTurns(1, r) || !Store(s, f, r)) return false;
         break;
       case 1:
-        if (!RunIfStatement(
-                s, r, [&] { return IntValue(s.quick, s.expr, f, r); },
-                [&](const std::vector<TSStmt>& part) { return Branch(part, f, r); }))
-          return false;
+        if (!RunIfStatement(s, r, cond, branch)) return false;
         break;
       case 2:
         if (!Exec(s.thenPart, f, r)) return false;
@@ -481,17 +488,10 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
         r.exited = true;
         return false;
       case 4:
-        if (!RunWhileStatement(
-                s, r, [&] { return IntValue(s.quick, s.expr, f, r); }, [] { return true; },
-                [&](const std::vector<TSStmt>& part) { return Body(part, f, r); }))
-          return false;
+        if (!RunWhileStatement(s, r, cond, pass, body)) return false;
         break;
       case 5:
-        if (!RunForStatement(
-                s, f.i, r,
-                [&](bool last) { return last ? IntValue(s.quick2, s.expr2, f, r) : IntValue(s.quick, s.expr, f, r); },
-                [] { return true; }, [&](const std::vector<TSStmt>& part) { return Body(part, f, r); }))
-          return false;
+        if (!RunForStatement(s, f.i, r, bound, pass, body)) return false;
         break;
       case 6:
         // As RepeatStatement: the turn at repeat, the statements, then the condition.
