@@ -645,15 +645,15 @@ bool TPureReader::Expr(TPExpr& x, int32_t& p, TIfPasToken stopOn, char& type, in
   if (depth > 16) return false;
   nesting_ = std::max(nesting_, static_cast<uint32_t>(depth));
   const auto operand = [&](int32_t& q, const TPrefixes& prefixes, TReadValue& v) {
-    if (!Operand(x, q, v.node, v.type, depth)) return false;
-    if ((prefixes.signs && v.type != 'I') || (prefixes.nots && v.type != 'B')) return false;
-    if (prefixes.negate || prefixes.invert) {
-      TPNode n;
-      n.code = prefixes.negate ? pNeg : pNot;
-      n.a = v.node;
-      v.node = Add(x, std::move(n));
-    }
-    return true;
+    return ReadPrefixedOperand(
+        q, prefixes, v, [&](int32_t& at, TReadValue& o) { return Operand(x, at, o.node, o.type, depth); },
+        [](char type) { return type == 'I'; },
+        [&](bool invert, const TReadValue& o) {
+          TPNode n;
+          n.code = invert ? pNot : pNeg;
+          n.a = o.node;
+          return Add(x, std::move(n));
+        });
   };
   const auto combine = [&](TPerformType op, TReadValue l, TReadValue r, TReadValue& v) {
     TPNode n;

@@ -1,11 +1,14 @@
 #pragma once
-// What the readers of functions run without tokens (numbers, REAL values) share, read as the
-// token walk reads it: a token's kind, a function's head (its parameters and var section), an
-// expression's operands and operators (each reader making its own nodes), a branch and a
-// begin ... end block, and the stamp of what the functions were read from.
+// What the readers of functions run without tokens (numbers, REAL values, texts) share, read as
+// the token walk reads it: a token's kind, a function's head (its parameters and var section), an
+// expression's operands, their signs and nots, and operators (each reader making its own nodes),
+// a branch and a begin ... end block, the if, while and for statements and the stores of typed
+// frames, and the stamp of what the functions were read from; and what the runs of typed frames
+// share: the hook's turns and the if, while and for statements run as the token walk runs them.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,17 @@ struct TReadValue {
   char type = 0;
 };
 
+// An operand after its signs and nots (`prefixes`), read by `read(p, value)`, p after it: signs
+// taken before a number (`number(type)`), nots before a BOOLEAN; a minus or a not left in effect
+// becomes a node over it, `flip(invert, value)` its index (invert: the not, else the minus).
+template <class Read, class Number, class Flip>
+bool ReadPrefixedOperand(int32_t& p, const TPrefixes& prefixes, TReadValue& v, Read read, Number number, Flip flip) {
+  if (!read(p, v)) return false;
+  if ((prefixes.signs && !number(v.type)) || (prefixes.nots && v.type != 'B')) return false;
+  if (prefixes.negate || prefixes.invert) v.node = flip(prefixes.invert, v);
+  return true;
+}
+
 // An expression from `p` up to `stopOn` or a token that ends one, p at that token, its
 // operators bound as calc binds them (level 1 before 2 before 3, each left to right), the whole
 // in `whole`. `operand(p, prefixes, value)` reads an operand from p (after its signs and nots,
@@ -206,14 +220,16 @@ bool ReadOperations(const std::vector<TIFToken>& t, int32_t& p, TIfPasToken stop
 }
 
 // The nodes of a bracket's or an argument's own expression, `sub` with its root `root`, moved
-// to the end of `nodes`, their references to each other (operands, and a call's arguments where
-// nodes have them) moved with them: the index of the root there.
+// to the end of `nodes`, their references to each other (operands, a third operand and a call's
+// arguments where nodes have them) moved with them: the index of the root there.
 template <class Node>
 int16_t AppendNodes(std::vector<Node>& nodes, std::vector<Node>& sub, int16_t root) {
   const size_t base = nodes.size();
   for (Node& n : sub) {
     if (n.a >= 0) n.a = static_cast<int16_t>(n.a + base);
     if (n.b >= 0) n.b = static_cast<int16_t>(n.b + base);
+    if constexpr (requires { n.c; })
+      if (n.c >= 0) n.c = static_cast<int16_t>(n.c + base);
     if constexpr (requires { n.args; })
       for (int16_t& a : n.args) a = static_cast<int16_t>(a + base);
     nodes.push_back(std::move(n));
@@ -285,6 +301,216 @@ bool ReadBranch(const std::vector<TIFToken>& t, int32_t& p, Starts starts, Block
   }
   const TIfPasToken after = TokenKindAt(t, p);
   return after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else;
+}
+
+// The slot of the frame named `name` (in capitals) among `names`; -1 none.
+inline int SlotNamed(const std::vector<std::string>& names, const std::string& name) {
+  for (size_t k = 0; k < names.size(); ++k)
+    if (names[k] == name) return static_cast<int>(k);
+  return -1;
+}
+
+// What the readers of typed frames (text functions, REAL functions) read alike into their
+// statements `s` (fields kind, slot, slotType, down, hasElse, expr and expr2 with their type,
+// thenPart, elsePart, thenSkip and elseSkip), p from the statement's first token to after it.
+// `expr(x, p, stopOn)` reads an expression into x; `branch(part, p, skip)` a branch with the
+// turns skipping it takes. The frame: its slots' `names` (in capitals) and `types`, and the
+// variables of the for loops around the statement, `loopVars`, read-only there.
+
+// if condition then branch [else branch], the condition a BOOLEAN.
+template <class Stmt, class Expr, class Branch>
+bool ReadIfStatement(const std::vector<TIFToken>& t, int32_t& p, Stmt& s, Expr expr, Branch branch) {
+  s.kind = 1;
+  ++p;
+  if (!expr(s.expr, p, CSTII_then) || s.expr.type != 'B' || TokenKindAt(t, p) != CSTII_then) return false;
+  ++p;
+  if (!branch(s.thenPart, p, s.thenSkip)) return false;
+  if (TokenKindAt(t, p) == CSTII_else) {
+    s.hasElse = true;
+    ++p;
+    if (!branch(s.elsePart, p, s.elseSkip) || TokenKindAt(t, p) == CSTII_else) return false;
+  }
+  return true;
+}
+
+// while condition do branch, the condition a BOOLEAN.
+template <class Stmt, class Expr, class Branch>
+bool ReadWhileStatement(const std::vector<TIFToken>& t, int32_t& p, Stmt& s, Expr expr, Branch branch) {
+  s.kind = 4;
+  ++p;
+  if (!expr(s.expr, p, CSTII_do) || s.expr.type != 'B' || TokenKindAt(t, p) != CSTII_do) return false;
+  ++p;
+  return branch(s.thenPart, p, s.thenSkip);
+}
+
+// for variable := bound to (downto) bound do branch: the variable a LONGINT slot, the bounds
+// LONGINTs; the branch (a block skipped without a turn, a single statement as SkipOne goes)
+// read with the variable among `loopVars`.
+template <class Stmt, class Expr, class Branch>
+bool ReadForStatement(const std::vector<TIFToken>& t, int32_t& p, Stmt& s, const std::vector<std::string>& names,
+                      const std::vector<char>& types, std::vector<uint32_t>& loopVars, Expr expr, Branch branch) {
+  s.kind = 5;
+  ++p;
+  if (TokenKindAt(t, p) != CSTI_Identifier) return false;
+  const int slot = SlotNamed(names, FastUpperCase(t[static_cast<size_t>(p)].Text));
+  if (slot < 0 || types[static_cast<size_t>(slot)] != 'I' || TokenKindAt(t, p + 1) != CSTI_Assignment) return false;
+  const auto u = static_cast<uint32_t>(slot);
+  // The variable of a loop around this one is read-only there: the tokens' error.
+  if (std::find(loopVars.begin(), loopVars.end(), u) != loopVars.end()) return false;
+  s.slot = u;
+  p += 2;
+  if (!expr(s.expr, p, CSTII_to) || s.expr.type != 'I') return false;
+  if (TokenKindAt(t, p) != CSTII_to && TokenKindAt(t, p) != CSTII_downto) return false;
+  s.down = TokenKindAt(t, p) == CSTII_downto;
+  ++p;
+  if (!expr(s.expr2, p, CSTII_do) || s.expr2.type != 'I' || TokenKindAt(t, p) != CSTII_do) return false;
+  ++p;
+  loopVars.push_back(u);
+  const bool ok = branch(s.thenPart, p, s.thenSkip);
+  loopVars.pop_back();
+  return ok;
+}
+
+// The head `name :=` of an assignment, p after the :=: the name a slot of the frame that is no
+// loop's variable there; s a store into it (kind 0, slot, slotType).
+template <class Stmt>
+bool ReadStoreHead(const std::vector<TIFToken>& t, int32_t& p, Stmt& s, const std::vector<std::string>& names,
+                   const std::vector<char>& types, const std::vector<uint32_t>& loopVars) {
+  const int slot = SlotNamed(names, FastUpperCase(t[static_cast<size_t>(p)].Text));
+  if (slot < 0 || TokenKindAt(t, p + 1) != CSTI_Assignment) return false;
+  const auto u = static_cast<uint32_t>(slot);
+  if (std::find(loopVars.begin(), loopVars.end(), u) != loopVars.end()) return false;
+  s.kind = 0;
+  s.slot = u;
+  s.slotType = types[u];
+  p += 2;
+  return true;
+}
+
+// A typed frame's function (fields params, slots, types, body, levels, nesting) once its head
+// is read (`n` parameters, -1 refused; p at its begin): its body, a block ended by a semicolon,
+// read by `block(body, p)`, its slots those of `names` and `types`, and the deepest levels the
+// reader met (`levels`, `nesting`, read after the body).
+template <class Fn, class Block>
+std::unique_ptr<Fn> ReadFunctionBody(const std::vector<TIFToken>& t, int32_t n, int32_t p, Block block,
+                                     const std::vector<std::string>& names, const std::vector<char>& types,
+                                     const uint32_t& levels, const uint32_t& nesting) {
+  if (n < 0) return nullptr;
+  auto fn = std::make_unique<Fn>();
+  fn->params = static_cast<uint32_t>(n);
+  if (!block(fn->body, p) || TokenKindAt(t, p) != CSTI_SemiColon) return nullptr;
+  fn->slots = static_cast<uint32_t>(names.size());
+  fn->types = types;
+  fn->levels = levels;
+  fn->nesting = nesting;
+  return fn;
+}
+
+// What the runs of typed frames (text functions, REAL functions) run alike, on statements of
+// the fields above, as the token walk runs them, the turns of a line hook counted on the way
+// (a run r with fields fail, hooked, turns and cap). Each false where the run stops: given up
+// (r.fail), or whatever else the caller's own parts stop it for.
+
+// The function the store of one such reader (fields stamp, fns, lastProc, lastFn) keeps for
+// `proc`: where it has none, read by `make()` (nil where `proc` is not one of these, kept as
+// such), the parser put back where it was; all read again once what they were read from changed.
+template <class Store, class Make>
+auto StoredFunction(TIfPasScript& e, Store& st, const TProcedure* proc, Make make) {
+  if (!StampHolds(e, st.stamp)) {
+    st.fns.clear();
+    st.lastProc = nullptr;
+    st.lastFn = nullptr;
+  }
+  if (proc == st.lastProc) return st.lastFn;
+  auto found = st.fns.find(proc);
+  if (found == st.fns.end()) {
+    const int32_t saved = e.Parser.CurrentIndex();
+    auto made = make();
+    e.Parser.SetCurrentIndex(saved);
+    found = st.fns.emplace(proc, std::move(made)).first;
+  }
+  st.lastProc = proc;
+  st.lastFn = found->second.get();
+  return st.lastFn;
+}
+
+// LONGINT + - * (`op`), wrapping at LONGINT's width.
+[[gnu::always_inline]] inline int32_t WrappedArith(TPerformType op, uint32_t l, uint32_t r) {
+  return static_cast<int32_t>(op == ptMinus ? l - r : op == PtPlus ? l + r : l * r);
+}
+
+// div or mod (`divide` the first) of two LONGINTs as IntegerOp works them out: the whole
+// quotient or the remainder, stored at LONGINT's width; a zero divisor gives the run up.
+template <class Run>
+[[gnu::always_inline]] inline int32_t IntDivide(int64_t l, int64_t d, bool divide, Run& r) {
+  if (d == 0) {
+    r.fail = true;
+    return 0;
+  }
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(divide ? l / d : l % d)));
+}
+
+// Under a line hook, `k` more turns of it: false, the run given up, past the quiet countdown.
+template <class Run>
+[[gnu::always_inline]] inline bool TakeTurns(uint64_t k, Run& r) {
+  if (!r.hooked) return true;
+  r.turns += k;
+  if (r.turns <= r.cap) return true;
+  r.fail = true;
+  return false;
+}
+
+// An if statement: its turn, the condition (`cond()`, nonzero true), the branch taken
+// (`part(list)`), and the turns of the one left: the else token's, then skipping the else
+// branch; or skipping the then branch, then the else token's.
+template <class Stmt, class Run, class Cond, class Part>
+[[gnu::always_inline]] inline bool RunIfStatement(const Stmt& s, Run& r, Cond cond, Part part) {
+  if (!TakeTurns(1, r)) return false;
+  const int32_t c = cond();
+  if (r.fail) return false;
+  if (c != 0) {
+    if (!part(s.thenPart)) return false;
+    return !s.hasElse || TakeTurns(1 + s.elseSkip, r);
+  }
+  if (!TakeTurns(s.thenSkip + (s.hasElse ? 1 : 0), r)) return false;
+  return !s.hasElse || part(s.elsePart);
+}
+
+// A while loop: at each pass the condition (`cond()`), then `pass()` (a run's own count of
+// passes), the turn and the body (`body(list)`); after the last, the turns skipping the body.
+template <class Stmt, class Run, class Cond, class Pass, class Body>
+[[gnu::always_inline]] inline bool RunWhileStatement(const Stmt& s, Run& r, Cond cond, Pass pass, Body body) {
+  while (true) {
+    const int32_t c = cond();
+    if (r.fail) return false;
+    if (c == 0) break;
+    if (!pass() || !TakeTurns(1, r) || !body(s.thenPart)) return false;
+  }
+  return TakeTurns(s.thenSkip, r);
+}
+
+// A for loop as ForStatement runs it: each bound (`bound(false)` the first, `bound(true)` the
+// last) worked out into the variable, the passes counted from them, at each `pass()`, the turn,
+// the variable set and the body (`body(list)`); the variable left at its last value, then the
+// turns skipping the body. `ints`: the frame's integer slots.
+template <class Stmt, class Run, class Bound, class Pass, class Body>
+[[gnu::always_inline]] inline bool RunForStatement(const Stmt& s, int32_t* ints, Run& r, Bound bound, Pass pass,
+                                                   Body body) {
+  const int64_t from = bound(false);
+  if (r.fail) return false;
+  ints[s.slot] = static_cast<int32_t>(from);
+  const int64_t to = bound(true);
+  if (r.fail) return false;
+  ints[s.slot] = static_cast<int32_t>(to);
+  const int64_t n = s.down ? (from >= to ? from - to + 1 : 0) : (to >= from ? to - from + 1 : 0);
+  int64_t counter = from;
+  for (int64_t k = 0; k < n; ++k) {
+    if (!pass() || !TakeTurns(1, r)) return false;
+    ints[s.slot] = static_cast<int32_t>(counter);
+    if (!body(s.thenPart)) return false;
+    counter += s.down ? -1 : 1;
+  }
+  return TakeTurns(s.thenSkip, r);
 }
 
 }  // namespace script

@@ -159,18 +159,13 @@ int32_t EvI(const TRExpr& x, int16_t at, const TRFrame& f, TRRun& r) {
     case rArithI: {
       const auto l = static_cast<uint32_t>(EvI(x, n.a, f, r));
       const auto rv = static_cast<uint32_t>(EvI(x, n.b, f, r));
-      return static_cast<int32_t>(n.op == ptMinus ? l - rv : n.op == PtPlus ? l + rv : l * rv);
+      return WrappedArith(n.op, l, rv);
     }
     case rIDiv:
     case rIMod: {
       const int64_t l = EvI(x, n.a, f, r);
       const int64_t d = EvI(x, n.b, f, r);
-      if (d == 0) {
-        r.fail = true;
-        return 0;
-      }
-      // As IntegerOp: the whole quotient, stored at LONGINT's width.
-      return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n.code == rIDiv ? l / d : l % d)));
+      return IntDivide(l, d, n.code == rIDiv, r);
     }
     case rCmp: {
       const TRNode& a = x.nodes[static_cast<size_t>(n.a)];
@@ -230,14 +225,6 @@ inline bool Pass(TRRun& r) {
   return false;
 }
 
-inline bool Turns(uint64_t k, TRRun& r) {
-  if (!r.hooked) return true;
-  r.turns += k;
-  if (r.turns <= r.cap) return true;
-  r.fail = true;
-  return false;
-}
-
 // An assignment's value stored into its slot as Assign stores it.
 inline bool Store(const TRStmt& s, TRFrame& f, TRRun& r) {
   if (s.slotType == 'I' || s.slotType == 'B') {
@@ -256,62 +243,36 @@ bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r);
 
 // A loop's body: one assignment run in place, anything else as a list.
 [[gnu::always_inline]] inline bool Body(const std::vector<TRStmt>& part, TRFrame& f, TRRun& r) {
-  if (part.size() == 1 && part[0].kind == 0) return Turns(1, r) && Store(part[0], f, r);
+  if (part.size() == 1 && part[0].kind == 0) return TakeTurns(1, r) && Store(part[0], f, r);
   return Exec(part, f, r);
 }
 
 bool Exec(const std::vector<TRStmt>& list, TRFrame& f, TRRun& r) {
+  // The parts the shared runs of if, while and for statements take, inlined where they run.
+  const auto pass = [&]() __attribute__((always_inline)) { return Pass(r); };
+  const auto body = [&](const std::vector<TRStmt>& part) __attribute__((always_inline)) { return Body(part, f, r); };
+  const auto run = [&](const std::vector<TRStmt>& part) __attribute__((always_inline)) { return Exec(part, f, r); };
   for (const TRStmt& s : list) {
+    const auto cond = [&]() __attribute__((always_inline)) { return EvI(s.expr, s.expr.root, f, r); };
+    const auto bound = [&](bool last) __attribute__((always_inline)) {
+      return last ? EvI(s.expr2, s.expr2.root, f, r) : EvI(s.expr, s.expr.root, f, r);
+    };
     switch (s.kind) {
       case 0:
-        if (!Turns(1, r) || !Store(s, f, r)) return false;
+        if (!TakeTurns(1, r) || !Store(s, f, r)) return false;
         break;
-      case 1: {
-        if (!Turns(1, r)) return false;
-        const int32_t c = EvI(s.expr, s.expr.root, f, r);
-        if (r.fail) return false;
-        if (c != 0) {
-          if (!Exec(s.thenPart, f, r)) return false;
-          // The else token's turn, then skipping the else branch.
-          if (s.hasElse && !Turns(1 + s.elseSkip, r)) return false;
-        } else {
-          if (!Turns(s.thenSkip + (s.hasElse ? 1 : 0), r)) return false;
-          if (s.hasElse && !Exec(s.elsePart, f, r)) return false;
-        }
+      case 1:
+        if (!RunIfStatement(s, r, cond, run)) return false;
         break;
-      }
       case 2:
         if (!Exec(s.thenPart, f, r)) return false;
         break;
       case 4:
-        while (true) {
-          const int32_t c = EvI(s.expr, s.expr.root, f, r);
-          if (r.fail) return false;
-          if (c == 0) break;
-          if (!Pass(r) || !Turns(1, r) || !Body(s.thenPart, f, r)) return false;
-        }
-        if (!Turns(s.thenSkip, r)) return false;
+        if (!RunWhileStatement(s, r, cond, pass, body)) return false;
         break;
-      case 5: {
-        // As ForStatement: each bound worked out into the variable, the passes counted from
-        // them, the variable set at each pass and left at its last value.
-        const int64_t from = EvI(s.expr, s.expr.root, f, r);
-        if (r.fail) return false;
-        f.i[s.slot] = static_cast<int32_t>(from);
-        const int64_t to = EvI(s.expr2, s.expr2.root, f, r);
-        if (r.fail) return false;
-        f.i[s.slot] = static_cast<int32_t>(to);
-        const int64_t n = s.down ? (from >= to ? from - to + 1 : 0) : (to >= from ? to - from + 1 : 0);
-        int64_t counter = from;
-        for (int64_t k = 0; k < n; ++k) {
-          if (!Pass(r) || !Turns(1, r)) return false;
-          f.i[s.slot] = static_cast<int32_t>(counter);
-          if (!Body(s.thenPart, f, r)) return false;
-          counter += s.down ? -1 : 1;
-        }
-        if (!Turns(s.thenSkip, r)) return false;
+      case 5:
+        if (!RunForStatement(s, f.i, r, bound, pass, body)) return false;
         break;
-      }
       default:
         r.fail = true;
         return false;
@@ -353,11 +314,7 @@ class TRReader {
     x.nodes.push_back(n);
     return static_cast<int16_t>(x.nodes.size() - 1);
   }
-  int FindSlot(const std::string& name) const {
-    for (size_t k = 0; k < names_.size(); ++k)
-      if (names_[k] == name) return static_cast<int>(k);
-    return -1;
-  }
+  int FindSlot(const std::string& name) const { return SlotNamed(names_, name); }
 
   TIfPasScript& e_;
   const std::vector<TIFToken>& t_;
@@ -378,15 +335,9 @@ std::unique_ptr<TRFn> TRReader::Make(TProcedure* proc) {
   const auto numberOf = [](const TTypeRec* t) -> char { return Number(TypeOf(t)) ? TypeOf(t) : 0; };
   int32_t p = 0;
   const int32_t n = ReadHead(e_, t_, proc, realOf, numberOf, kRMaxParams, TypeOf, kRMaxSlots, true, names_, types_, p);
-  if (n < 0) return nullptr;
-  auto fn = std::make_unique<TRFn>();
-  fn->params = static_cast<uint32_t>(n);
-  if (!Block(fn->body, p, 0) || Kind(p) != CSTI_SemiColon) return nullptr;
-  fn->slots = static_cast<uint32_t>(names_.size());
-  fn->types = types_;
-  fn->levels = levels_;
-  fn->nesting = nesting_;
-  return fn;
+  return ReadFunctionBody<TRFn>(
+      t_, n, p, [&](std::vector<TRStmt>& body, int32_t& at) { return Block(body, at, 0); }, names_, types_, levels_,
+      nesting_);
 }
 
 bool TRReader::Block(std::vector<TRStmt>& list, int32_t& p, uint32_t level) {
@@ -420,66 +371,28 @@ bool TRReader::Statement(std::vector<TRStmt>& list, int32_t& p, uint32_t level) 
   if (level > 16 || list.size() > 64) return false;
   levels_ = std::max(levels_, level);
   TRStmt s;
+  // Conditions and bounds: a real literal in them an EXTENDED.
+  const auto expr = [&](TRExpr& x, int32_t& at, TIfPasToken stopOn) { return Expr(x, at, stopOn, 'X', 0); };
+  const auto branch = [&](std::vector<TRStmt>& part, int32_t& at, uint32_t& skip) {
+    return Branch(part, at, skip, level);
+  };
   switch (Kind(p)) {
     case CSTII_begin:
       s.kind = 2;
       levels_ = std::max(levels_, level + 1);
       if (!Block(s.thenPart, p, level + 1)) return false;
       break;
-    case CSTII_if: {
-      s.kind = 1;
-      ++p;
-      if (!Expr(s.expr, p, CSTII_then, 'X', 0) || s.expr.type != 'B' || Kind(p) != CSTII_then) return false;
-      ++p;
-      if (!Branch(s.thenPart, p, s.thenSkip, level)) return false;
-      if (Kind(p) == CSTII_else) {
-        s.hasElse = true;
-        ++p;
-        if (!Branch(s.elsePart, p, s.elseSkip, level) || Kind(p) == CSTII_else) return false;
-      }
+    case CSTII_if:
+      if (!ReadIfStatement(t_, p, s, expr, branch)) return false;
       break;
-    }
-    case CSTII_while: {
-      s.kind = 4;
-      ++p;
-      if (!Expr(s.expr, p, CSTII_do, 'X', 0) || s.expr.type != 'B' || Kind(p) != CSTII_do) return false;
-      ++p;
-      if (!Branch(s.thenPart, p, s.thenSkip, level)) return false;
+    case CSTII_while:
+      if (!ReadWhileStatement(t_, p, s, expr, branch)) return false;
       break;
-    }
-    case CSTII_for: {
-      s.kind = 5;
-      ++p;
-      if (Kind(p) != CSTI_Identifier) return false;
-      const int slot = FindSlot(FastUpperCase(t_[static_cast<size_t>(p)].Text));
-      if (slot < 0 || types_[static_cast<size_t>(slot)] != 'I' || Kind(p + 1) != CSTI_Assignment) return false;
-      const auto u = static_cast<uint32_t>(slot);
-      // The variable of a loop around this one is read-only there: the tokens' error.
-      if (std::find(loopVars_.begin(), loopVars_.end(), u) != loopVars_.end()) return false;
-      s.slot = u;
-      p += 2;
-      if (!Expr(s.expr, p, CSTII_to, 'X', 0) || s.expr.type != 'I') return false;
-      if (Kind(p) != CSTII_to && Kind(p) != CSTII_downto) return false;
-      s.down = Kind(p) == CSTII_downto;
-      ++p;
-      if (!Expr(s.expr2, p, CSTII_do, 'X', 0) || s.expr2.type != 'I' || Kind(p) != CSTII_do) return false;
-      ++p;
-      // A body that is a block is skipped without a turn; a single statement as SkipOne goes.
-      loopVars_.push_back(u);
-      const bool ok = Branch(s.thenPart, p, s.thenSkip, level);
-      loopVars_.pop_back();
-      if (!ok) return false;
+    case CSTII_for:
+      if (!ReadForStatement(t_, p, s, names_, types_, loopVars_, expr, branch)) return false;
       break;
-    }
     case CSTI_Identifier: {
-      const int slot = FindSlot(FastUpperCase(t_[static_cast<size_t>(p)].Text));
-      if (slot < 0 || Kind(p + 1) != CSTI_Assignment) return false;
-      const auto u = static_cast<uint32_t>(slot);
-      if (std::find(loopVars_.begin(), loopVars_.end(), u) != loopVars_.end()) return false;
-      s.kind = 0;
-      s.slot = u;
-      s.slotType = types_[u];
-      p += 2;
+      if (!ReadStoreHead(t_, p, s, names_, types_, loopVars_)) return false;
       // A real literal takes the target's type where that is REAL, DOUBLE or EXTENDED.
       const char lit = s.slotType == 'D' || s.slotType == 'X' ? s.slotType : 'X';
       if (!Expr(s.expr, p, CSTI_SemiColon, lit, 0)) return false;
@@ -502,16 +415,15 @@ bool TRReader::Expr(TRExpr& x, int32_t& p, TIfPasToken stopOn, char lit, int dep
   nesting_ = std::max(nesting_, static_cast<uint32_t>(depth));
   bool divides = false;
   const auto operand = [&](int32_t& q, const TPrefixes& prefixes, TReadValue& v) {
-    if (!Operand(x, q, v.node, v.type, lit, depth)) return false;
-    if ((prefixes.signs && !Number(v.type)) || (prefixes.nots && v.type != 'B')) return false;
-    if (prefixes.negate || prefixes.invert) {
-      TRNode n;
-      n.code = prefixes.invert ? rNotB : v.type == 'I' ? rNegI : rNegR;
-      n.type = v.type;
-      n.a = v.node;
-      v.node = Add(x, n);
-    }
-    return true;
+    return ReadPrefixedOperand(
+        q, prefixes, v, [&](int32_t& at, TReadValue& o) { return Operand(x, at, o.node, o.type, lit, depth); },
+        Number, [&](bool invert, const TReadValue& o) {
+          TRNode n;
+          n.code = invert ? rNotB : o.type == 'I' ? rNegI : rNegR;
+          n.type = o.type;
+          n.a = o.node;
+          return Add(x, n);
+        });
   };
   const auto combine = [&](TPerformType op, TReadValue l, TReadValue r, TReadValue& v) {
     TRNode n;
@@ -661,30 +573,13 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
     realPure_.reset(new TRealStore());
     st = realPure_.get();
   }
-  if (!StampHolds(*this, st->stamp)) {
-    st->fns.clear();
-    st->lastProc = nullptr;
-    st->lastFn = nullptr;
-  }
-  const TRFn* fn = nullptr;
-  if (proc == st->lastProc) {
-    fn = st->lastFn;
-  } else {
-    auto found = st->fns.find(proc);
-    if (found == st->fns.end()) {
-      const int32_t saved = Parser.CurrentIndex();
-      TRReader reader(*this, Parser.Tokens(), [&](int32_t at, const std::string& name) {
-        Parser.SetCurrentIndex(at);
-        return TypeNamedHere(name) != nullptr;
-      });
-      std::unique_ptr<TRFn> made = reader.Make(proc);
-      Parser.SetCurrentIndex(saved);
-      found = st->fns.emplace(proc, std::move(made)).first;
-    }
-    fn = found->second.get();
-    st->lastProc = proc;
-    st->lastFn = fn;
-  }
+  const TRFn* fn = StoredFunction(*this, *st, proc, [&] {
+    TRReader reader(*this, Parser.Tokens(), [&](int32_t at, const std::string& name) {
+      Parser.SetCurrentIndex(at);
+      return TypeNamedHere(name) != nullptr;
+    });
+    return reader.Make(proc);
+  });
   if (!fn || fn->longRuns >= kRLongRuns) return -3;
   if (fn->params != n) return -3;
   for (size_t k = 0; k < n; ++k)

@@ -194,18 +194,13 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     case sArithI: {
       const auto l = static_cast<uint32_t>(ValI(x, n.a, f, r));
       const auto rv = static_cast<uint32_t>(ValI(x, n.b, f, r));
-      return static_cast<int32_t>(n.op == ptMinus ? l - rv : n.op == PtPlus ? l + rv : l * rv);
+      return WrappedArith(n.op, l, rv);
     }
     case sIDiv:
     case sIMod: {
       const int64_t l = EvI(x, n.a, f, r);
       const int64_t d = EvI(x, n.b, f, r);
-      if (d == 0) {
-        r.fail = true;
-        return 0;
-      }
-      // As IntegerOp: the whole quotient, stored at LONGINT's width.
-      return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n.code == sIDiv ? l / d : l % d)));
+      return IntDivide(l, d, n.code == sIDiv, r);
     }
     case sCmpI: {
       const int64_t l = ValI(x, n.a, f, r);
@@ -318,14 +313,6 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
     default: break;
   }
   r.fail = true;
-}
-
-inline bool Turns(uint64_t k, TSRun& r) {
-  if (!r.hooked) return true;
-  r.turns += k;
-  if (r.turns <= r.cap) return true;
-  r.fail = true;
-  return false;
 }
 
 [[gnu::always_inline]] inline int32_t LeafValue(const TSLeaf& l, TSFrame& f, TSRun& r) {
@@ -458,49 +445,41 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r);
 
 // A branch of one assignment run in place, any other as a list.
 [[gnu::always_inline]] inline bool Branch(const std::vector<TSStmt>& part, TSFrame& f, TSRun& r) {
-  if (part.size() == 1 && part[0].kind == 0) return Turns(1, r) && Store(part[0], f, r);
+  if (part.size() == 1 && part[0].kind == 0) return TakeTurns(1, r) && Store(part[0], f, r);
   return Exec(part, f, r);
 }
 
 // A loop's body: one assignment, or an if statement whose branches are one assignment each
 // (or none), run in place; anything else as a list.
 [[gnu::always_inline]] inline bool Body(const std::vector<TSStmt>& part, TSFrame& f, TSRun& r) {
-  if (part.size() == 1 && part[0].kind == 0) return Turns(1, r) && Store(part[0], f, r);
+  if (part.size() == 1 && part[0].kind == 0) return TakeTurns(1, r) && Store(part[0], f, r);
   if (part.size() != 1 || part[0].kind != 1) return Exec(part, f, r);
   const TSStmt& s = part[0];
-  if (!Turns(1, r)) return false;
-  const int32_t c = IntValue(s.quick, s.expr, f, r);
-  if (r.fail) return false;
-  if (c != 0) {
-    if (!Branch(s.thenPart, f, r)) return false;
-    // The else token's turn, then skipping the else branch.
-    return !s.hasElse || Turns(1 + s.elseSkip, r);
-  }
-  if (!Turns(s.thenSkip + (s.hasElse ? 1 : 0), r)) return false;
-  return !s.hasElse || Branch(s.elsePart, f, r);
+  const auto cond = [&]() __attribute__((always_inline)) { return IntValue(s.quick, s.expr, f, r); };
+  const auto branch = [&](const std::vector<TSStmt>& b) __attribute__((always_inline)) { return Branch(b, f, r); };
+  return RunIfStatement(s, r, cond, branch);
 }
 
 // False where the run is given up (r.fail) or an exit statement ended the call (r.exited).
 bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
+  // The parts the shared runs of if, while and for statements take, inlined where they run.
+  const auto pass = []() __attribute__((always_inline)) { return true; };
+  const auto body = [&](const std::vector<TSStmt>& part) __attribute__((always_inline)) { return Body(part, f, r); };
+  const auto branch = [&](const std::vector<TSStmt>& part) __attribute__((always_inline)) {
+    return Branch(part, f, r);
+  };
   for (const TSStmt& s : list) {
+    const auto cond = [&]() __attribute__((always_inline)) { return IntValue(s.quick, s.expr, f, r); };
+    const auto bound = [&](bool last) __attribute__((always_inline)) {
+      return last ? IntValue(s.quick2, s.expr2, f, r) : IntValue(s.quick, s.expr, f, r);
+    };
     switch (s.kind) {
       case 0:
-        if (!Turns(1, r) || !Store(s, f, r)) return false;
+        if (!TakeTurns(1, r) || !Store(s, f, r)) return false;
         break;
-      case 1: {
-        if (!Turns(1, r)) return false;
-        const int32_t c = IntValue(s.quick, s.expr, f, r);
-        if (r.fail) return false;
-        if (c != 0) {
-          if (!Branch(s.thenPart, f, r)) return false;
-          // The else token's turn, then skipping the else branch.
-          if (s.hasElse && !Turns(1 + s.elseSkip, r)) return false;
-        } else {
-          if (!Turns(s.thenSkip + (s.hasElse ? 1 : 0), r)) return false;
-          if (s.hasElse && !Branch(s.elsePart, f, r)) return false;
-        }
+      case 1:
+        if (!RunIfStatement(s, r, cond, branch)) return false;
         break;
-      }
       case 2:
         if (!Exec(s.thenPart, f, r)) return false;
         break;
@@ -509,38 +488,15 @@ bool Exec(const std::vector<TSStmt>& list, TSFrame& f, TSRun& r) {
         r.exited = true;
         return false;
       case 4:
-        while (true) {
-          const int32_t c = IntValue(s.quick, s.expr, f, r);
-          if (r.fail) return false;
-          if (c == 0) break;
-          if (!Turns(1, r) || !Body(s.thenPart, f, r)) return false;
-        }
-        if (!Turns(s.thenSkip, r)) return false;
+        if (!RunWhileStatement(s, r, cond, pass, body)) return false;
         break;
-      case 5: {
-        // As ForStatement: each bound worked out into the variable, the passes counted from
-        // them, the variable set at each pass and left at its last value.
-        const int64_t from = IntValue(s.quick, s.expr, f, r);
-        if (r.fail) return false;
-        f.i[s.slot] = static_cast<int32_t>(from);
-        const int64_t to = IntValue(s.quick2, s.expr2, f, r);
-        if (r.fail) return false;
-        f.i[s.slot] = static_cast<int32_t>(to);
-        const int64_t n = s.down ? (from >= to ? from - to + 1 : 0) : (to >= from ? to - from + 1 : 0);
-        int64_t counter = from;
-        for (int64_t k = 0; k < n; ++k) {
-          if (!Turns(1, r)) return false;
-          f.i[s.slot] = static_cast<int32_t>(counter);
-          if (!Body(s.thenPart, f, r)) return false;
-          counter += s.down ? -1 : 1;
-        }
-        if (!Turns(s.thenSkip, r)) return false;
+      case 5:
+        if (!RunForStatement(s, f.i, r, bound, pass, body)) return false;
         break;
-      }
       case 6:
         // As RepeatStatement: the turn at repeat, the statements, then the condition.
         while (true) {
-          if (!Turns(1, r) || !Exec(s.thenPart, f, r)) return false;
+          if (!TakeTurns(1, r) || !Exec(s.thenPart, f, r)) return false;
           const int32_t c = IntValue(s.quick, s.expr, f, r);
           if (r.fail) return false;
           if (c != 0) break;
@@ -591,21 +547,8 @@ class TSReader {
     return static_cast<int16_t>(x.nodes.size() - 1);
   }
   // A sub-expression's nodes moved to the end of `x`'s: the index of its root there.
-  static int16_t Append(TSExpr& x, TSExpr& sub) {
-    const auto base = static_cast<int16_t>(x.nodes.size());
-    for (TSNode& n : sub.nodes) {
-      if (n.a >= 0) n.a = static_cast<int16_t>(n.a + base);
-      if (n.b >= 0) n.b = static_cast<int16_t>(n.b + base);
-      if (n.c >= 0) n.c = static_cast<int16_t>(n.c + base);
-      x.nodes.push_back(std::move(n));
-    }
-    return static_cast<int16_t>(sub.root + base);
-  }
-  int FindSlot(const std::string& name) const {
-    for (size_t k = 0; k < names_.size(); ++k)
-      if (names_[k] == name) return static_cast<int>(k);
-    return -1;
-  }
+  static int16_t Append(TSExpr& x, TSExpr& sub) { return AppendNodes(x.nodes, sub.nodes, sub.root); }
+  int FindSlot(const std::string& name) const { return SlotNamed(names_, name); }
 
   TIfPasScript& e_;
   const std::vector<TIFToken>& t_;
@@ -621,15 +564,9 @@ class TSReader {
 std::unique_ptr<TSFn> TSReader::Make(TProcedure* proc) {
   int32_t p = 0;
   const int32_t n = ReadHead(e_, t_, proc, TypeOf, TypeOf, kSMaxParams, TypeOf, kSMaxSlots, true, names_, types_, p);
-  if (n < 0) return nullptr;
-  auto fn = std::make_unique<TSFn>();
-  fn->params = static_cast<uint32_t>(n);
-  if (!Block(fn->body, p, 0) || Kind(p) != CSTI_SemiColon) return nullptr;
-  fn->slots = static_cast<uint32_t>(names_.size());
-  fn->types = types_;
-  fn->levels = levels_;
-  fn->nesting = nesting_;
-  return fn;
+  return ReadFunctionBody<TSFn>(
+      t_, n, p, [&](std::vector<TSStmt>& body, int32_t& at) { return Block(body, at, 0); }, names_, types_, levels_,
+      nesting_);
 }
 
 bool TSReader::Block(std::vector<TSStmt>& list, int32_t& p, uint32_t level) {
@@ -665,56 +602,25 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
   if (level > 16 || list.size() > 64) return false;
   levels_ = std::max(levels_, level);
   TSStmt s;
+  const auto expr = [&](TSExpr& x, int32_t& at, TIfPasToken stopOn) { return Expr(x, at, stopOn, 0); };
+  const auto branch = [&](std::vector<TSStmt>& part, int32_t& at, uint32_t& skip) {
+    return Branch(part, at, skip, level);
+  };
   switch (Kind(p)) {
     case CSTII_begin:
       s.kind = 2;
       levels_ = std::max(levels_, level + 1);
       if (!Block(s.thenPart, p, level + 1)) return false;
       break;
-    case CSTII_if: {
-      s.kind = 1;
-      ++p;
-      if (!Expr(s.expr, p, CSTII_then, 0) || s.expr.type != 'B' || Kind(p) != CSTII_then) return false;
-      ++p;
-      if (!Branch(s.thenPart, p, s.thenSkip, level)) return false;
-      if (Kind(p) == CSTII_else) {
-        s.hasElse = true;
-        ++p;
-        if (!Branch(s.elsePart, p, s.elseSkip, level) || Kind(p) == CSTII_else) return false;
-      }
+    case CSTII_if:
+      if (!ReadIfStatement(t_, p, s, expr, branch)) return false;
       break;
-    }
-    case CSTII_while: {
-      s.kind = 4;
-      ++p;
-      if (!Expr(s.expr, p, CSTII_do, 0) || s.expr.type != 'B' || Kind(p) != CSTII_do) return false;
-      ++p;
-      if (!Branch(s.thenPart, p, s.thenSkip, level)) return false;
+    case CSTII_while:
+      if (!ReadWhileStatement(t_, p, s, expr, branch)) return false;
       break;
-    }
-    case CSTII_for: {
-      s.kind = 5;
-      ++p;
-      if (Kind(p) != CSTI_Identifier) return false;
-      const int slot = FindSlot(FastUpperCase(t_[static_cast<size_t>(p)].Text));
-      if (slot < 0 || types_[static_cast<size_t>(slot)] != 'I' || Kind(p + 1) != CSTI_Assignment) return false;
-      const auto u = static_cast<uint32_t>(slot);
-      // The variable of a loop around this one is read-only there: the tokens' error.
-      if (std::find(loopVars_.begin(), loopVars_.end(), u) != loopVars_.end()) return false;
-      s.slot = u;
-      p += 2;
-      if (!Expr(s.expr, p, CSTII_to, 0) || s.expr.type != 'I') return false;
-      if (Kind(p) != CSTII_to && Kind(p) != CSTII_downto) return false;
-      s.down = Kind(p) == CSTII_downto;
-      ++p;
-      if (!Expr(s.expr2, p, CSTII_do, 0) || s.expr2.type != 'I' || Kind(p) != CSTII_do) return false;
-      ++p;
-      loopVars_.push_back(u);
-      const bool ok = Branch(s.thenPart, p, s.thenSkip, level);
-      loopVars_.pop_back();
-      if (!ok) return false;
+    case CSTII_for:
+      if (!ReadForStatement(t_, p, s, names_, types_, loopVars_, expr, branch)) return false;
       break;
-    }
     case CSTII_repeat: {
       // Its statements one level below, up to until (RunBegin's list of a repeat loop).
       s.kind = 6;
@@ -745,14 +651,8 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
       break;
     }
     case CSTI_Identifier: {
-      const int slot = FindSlot(FastUpperCase(t_[static_cast<size_t>(p)].Text));
-      if (slot < 0 || Kind(p + 1) != CSTI_Assignment) return false;
-      const auto u = static_cast<uint32_t>(slot);
-      if (std::find(loopVars_.begin(), loopVars_.end(), u) != loopVars_.end()) return false;
-      s.kind = 0;
-      s.slot = u;
-      s.slotType = types_[u];
-      p += 2;
+      if (!ReadStoreHead(t_, p, s, names_, types_, loopVars_)) return false;
+      const uint32_t u = s.slot;
       if (!Expr(s.expr, p, CSTI_SemiColon, 0)) return false;
       const char t = s.expr.type;
       // A store as Assign makes it: integers into LONGINT, BOOLEANs, texts and characters
@@ -839,16 +739,16 @@ bool TSReader::Expr(TSExpr& x, int32_t& p, TIfPasToken stopOn, int depth) {
   if (depth > 16) return false;
   nesting_ = std::max(nesting_, static_cast<uint32_t>(depth));
   const auto operand = [&](int32_t& q, const TPrefixes& prefixes, TReadValue& v) {
-    if (!Operand(x, q, v.node, v.type, depth)) return false;
-    if ((prefixes.signs && v.type != 'I') || (prefixes.nots && v.type != 'B')) return false;
-    if (prefixes.negate || prefixes.invert) {
-      TSNode n;
-      n.code = prefixes.invert ? sNotB : sNegI;
-      n.type = v.type;
-      n.a = v.node;
-      v.node = Add(x, std::move(n));
-    }
-    return true;
+    return ReadPrefixedOperand(
+        q, prefixes, v, [&](int32_t& at, TReadValue& o) { return Operand(x, at, o.node, o.type, depth); },
+        [](char type) { return type == 'I'; },
+        [&](bool invert, const TReadValue& o) {
+          TSNode n;
+          n.code = invert ? sNotB : sNegI;
+          n.type = o.type;
+          n.a = o.node;
+          return Add(x, std::move(n));
+        });
   };
   const auto combine = [&](TPerformType op, TReadValue l, TReadValue r, TReadValue& v) {
     TSNode n;
@@ -1093,36 +993,19 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
     st = textPure_.get();
   }
   if (st->busy) return -1;
-  if (!StampHolds(*this, st->stamp)) {
-    st->fns.clear();
-    st->lastProc = nullptr;
-    st->lastFn = nullptr;
-  }
-  const TSFn* fn = nullptr;
-  if (proc == st->lastProc) {
-    fn = st->lastFn;
-  } else {
-    auto found = st->fns.find(proc);
-    if (found == st->fns.end()) {
-      const int32_t saved = Parser.CurrentIndex();
-      TSReader reader(
-          *this, Parser.Tokens(),
-          [&](int32_t at, const std::string& name) {
-            Parser.SetCurrentIndex(at);
-            return TypeNamedHere(name) != nullptr;
-          },
-          [&](int32_t at, const std::string& name) {
-            Parser.SetCurrentIndex(at);
-            return ProcedureNamedHere(name);
-          });
-      std::unique_ptr<TSFn> made = reader.Make(proc);
-      Parser.SetCurrentIndex(saved);
-      found = st->fns.emplace(proc, std::move(made)).first;
-    }
-    fn = found->second.get();
-    st->lastProc = proc;
-    st->lastFn = fn;
-  }
+  const TSFn* fn = StoredFunction(*this, *st, proc, [&] {
+    TSReader reader(
+        *this, Parser.Tokens(),
+        [&](int32_t at, const std::string& name) {
+          Parser.SetCurrentIndex(at);
+          return TypeNamedHere(name) != nullptr;
+        },
+        [&](int32_t at, const std::string& name) {
+          Parser.SetCurrentIndex(at);
+          return ProcedureNamedHere(name);
+        });
+    return reader.Make(proc);
+  });
   if (!fn || fn->params != n) return -3;
   for (size_t k = 0; k < n; ++k)
     if (fn->types[k] != kinds[k]) return -3;
