@@ -718,6 +718,34 @@ struct TIfPasScript::TObjectCache {
   }
 };
 
+namespace {
+
+// The object a Create statement makes (an object statement's kCreate, or an element's): TOBJECT's
+// Create of the statement's class by the layout the statement kept while the tables' anonymous
+// types stand, else by the layout read now. Reading a layout may empty the cache, statements
+// and all: the statement (the `idx`th of the `n` that `stmts()` gives) keeps the layout only
+// where it still stands.
+template <typename Cache, typename Stmts, typename S>
+TCreatedClass* MadeForStatement(TIfPasScript& engine, Stmts&& stmts, Cache& cache, size_t n, int32_t idx, S* s) {
+  TTypeRec* const cls = s->Cls;
+  if (s->MadeBy && s->MadeGeneration == (engine.Types ? engine.Types->AnonGeneration : 0)) {
+    // Cls's layout as Held would find it: the one Free looks for first.
+    cache.LastLayoutCls = cls;
+    cache.LastLayout = s->MadeBy;
+    return Cache::Make(engine, *s->MadeBy, cls, true);
+  }
+  auto* layout = Cache::LayoutOf(engine, cls);
+  auto& now = stmts();
+  if (now.size() == n && now[static_cast<size_t>(idx)].State == 2) {
+    s = &now[static_cast<size_t>(idx)];
+    s->MadeBy = layout;
+    s->MadeGeneration = layout->AnonGeneration;
+  }
+  return Cache::Make(engine, *layout, cls, true);
+}
+
+}  // namespace
+
 void TIfPasScript::TObjectCacheFree::operator()(TObjectCache* c) const { delete c; }
 
 void TIfPasScript::GiveUpNow(TCreatedClass* inst, bool toCache) {
@@ -1883,23 +1911,7 @@ int TIfPasScript::RunObjectStatement(TIfList* withList, TIfList* locals) {
     // As the general path: the object made by TOBJECT's Create, a clear error record, the
     // reference stored.
     const int32_t end = s->EndIdx;
-    TTypeRec* const cls = s->Cls;
-    TCreatedClass* inst;
-    if (s->MadeBy && s->MadeGeneration == (Types ? Types->AnonGeneration : 0)) {
-      // Cls's layout as Held would find it: the one Free looks for first.
-      objectCache_->LastLayoutCls = cls;
-      objectCache_->LastLayout = s->MadeBy;
-      inst = TObjectCache::Make(*this, *s->MadeBy, cls, true);
-    } else {
-      TObjectCache::Layout* layout = TObjectCache::LayoutOf(*this, cls);
-      // Reading the layout may have emptied the cache, statements and all.
-      if (objectCache_->Stmts.size() == n && objectCache_->Stmts[static_cast<size_t>(idx)].State == 2) {
-        s = &objectCache_->Stmts[static_cast<size_t>(idx)];
-        s->MadeBy = layout;
-        s->MadeGeneration = layout->AnonGeneration;
-      }
-      inst = TObjectCache::Make(*this, *layout, cls, true);
-    }
+    TCreatedClass* inst = MadeForStatement(*this, [this]() -> auto& { return objectCache_->Stmts; }, *objectCache_, n, idx, s);
     ClearRunError(*this);
     rv->Link = inst;
     Parser.SetCurrentIndex(end);
@@ -2570,22 +2582,8 @@ int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
     // record, the reference stored in the element.
     if (rv->VType != e->FitsType && !ClassDescendsFrom(e->Cls, rv->VType)) return -1;
     e->FitsType = rv->VType;
-    TTypeRec* const cls = e->Cls;
-    TCreatedClass* inst;
-    if (e->MadeBy && e->MadeGeneration == (Types ? Types->AnonGeneration : 0)) {
-      objectCache_->LastLayoutCls = cls;
-      objectCache_->LastLayout = e->MadeBy;
-      inst = TObjectCache::Make(*this, *e->MadeBy, cls, true);
-    } else {
-      TObjectCache::Layout* layout = TObjectCache::LayoutOf(*this, cls);
-      // Reading the layout may have emptied the cache, statements and all.
-      if (objectCache_->ElemStmts.size() == n && objectCache_->ElemStmts[static_cast<size_t>(idx)].State == 2) {
-        e = &objectCache_->ElemStmts[static_cast<size_t>(idx)];
-        e->MadeBy = layout;
-        e->MadeGeneration = layout->AnonGeneration;
-      }
-      inst = TObjectCache::Make(*this, *layout, cls, true);
-    }
+    TCreatedClass* inst =
+        MadeForStatement(*this, [this]() -> auto& { return objectCache_->ElemStmts; }, *objectCache_, n, idx, e);
     ClearRunError(*this);
     rv->Link = inst;
     Parser.SetCurrentIndex(end);
