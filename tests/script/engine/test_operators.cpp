@@ -132,6 +132,27 @@ TEST_F(OperatorsTest, BooleansWithoutShortCircuit) {
   EXPECT_EQ(Do(B(true), B(true), PtShl), "error14");
 }
 
+// The comparisons' answers for every three-way result, read from their table of bits; any
+// other operator holds for none, whatever the result's size.
+TEST(ComparisonHolds, EveryComparisonForLessEqualAndGreater) {
+  struct Row {
+    TPerformType op;
+    bool less, equal, greater;
+  };
+  const Row rows[] = {{PtGreater, false, false, true},    {PtLess, true, false, false},
+                      {PtEqual, false, true, false},      {PtNotEqual, true, false, true},
+                      {PtGreaterEqual, false, true, true}, {PtLessEqual, true, true, false}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(ComparisonHolds(-1, r.op), r.less) << int(r.op);
+    EXPECT_EQ(ComparisonHolds(-7, r.op), r.less) << int(r.op);
+    EXPECT_EQ(ComparisonHolds(0, r.op), r.equal) << int(r.op);
+    EXPECT_EQ(ComparisonHolds(1, r.op), r.greater) << int(r.op);
+    EXPECT_EQ(ComparisonHolds(1 << 30, r.op), r.greater) << int(r.op);
+  }
+  for (const TPerformType op : {PtSet, PtPlus, PtIntMod, PtShr, ptIs, ptAs})
+    for (const int c : {-1, 0, 1}) EXPECT_FALSE(ComparisonHolds(c, op)) << int(op) << " " << c;
+}
+
 TEST_F(OperatorsTest, HoldersTakeTheRightsTypeAndValue) {
   TIfVariant* holder = V("!VAR");
   EXPECT_EQ(Do(holder, Str("text"), PtSet), "'text'");
