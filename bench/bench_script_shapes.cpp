@@ -588,11 +588,12 @@ const Shape kShapes[] = {
      "procedure Swap(var a, b: Longint); var t: Longint; begin t := a; a := b; b := t end;\n"
      "begin SetArrayLength(p, 100); for k := 1 to 5 do begin for i := 0 to 99 do p[i].x := (i * 7919 + k) mod 101;\n"
      "for i := 0 to 98 do for j := 0 to 98 - i do if p[j].x > p[j + 1].x then Swap(p[j].x, p[j + 1].x) end end.",
+     // The records are lists [x, y]; swap exchanges the x of the two it is given, as the var
+     // parameters do, with no other work.
      "    p = [[0, 0] for _ in range(100)]\n    def swap(a, b):\n        t = a[0]\n        a[0] = b[0]\n"
      "        b[0] = t\n    for k in range(1, 6):\n        for i in range(0, 100):\n"
      "            p[i][0] = (i * 7919 + k) % 101\n        for i in range(0, 99):\n            for j in range(0, 99 - i):\n"
-     "                if p[j][0] > p[j + 1][0]:\n                    a = [p[j][0]]\n                    b = [p[j + 1][0]]\n"
-     "                    swap(a, b)\n                    p[j][0] = a[0]\n                    p[j + 1][0] = b[0]\n"
+     "                if p[j][0] > p[j + 1][0]:\n                    swap(p[j], p[j + 1])\n"
      "    return p[0][0]\n"},
     // Row 78: a method whose body is a for loop, called from a loop (a few passes per call).
     {"method_for_loop_add_range",
