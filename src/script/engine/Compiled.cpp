@@ -2738,6 +2738,79 @@ int TIfPasScript::CompiledCallAssignment(const void* handle, TCallAssignment& ou
   return DescribeScriptCall(site, out);
 }
 
+const void* TIfPasScript::TextCallAssignment(const void* handle, bool& targetLocal, uint32_t& targetSlot) const {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  if (a->call || (a->target.kind != TCOperand::kLocal && a->target.kind != TCOperand::kGlobal) ||
+      a->target.nPrefix != 0)
+    return nullptr;
+  const TCExpr* e = a->expr;
+  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0 || e->operands[0].kind != TCOperand::kCall)
+    return nullptr;
+  targetLocal = a->target.kind == TCOperand::kLocal;
+  targetSlot = a->target.slot;
+  return &e->operands[0];
+}
+
+bool TIfPasScript::DescribeTextCall(const void* site, TTextCallForm& out) const {
+  const TCOperand& o = *static_cast<const TCOperand*>(site);
+  // A script function's value (inside F, F without brackets is its RESULT), its arguments
+  // values of LONGINT, STRING and CHAR parameters.
+  if (o.kind != TCOperand::kCall || o.direct || o.passDirect || !o.proc || o.proc->Mode != 0 || !o.resultType ||
+      !o.keepsResult || o.args.size() > 15 || o.args.size() != o.argTypes.size() ||
+      o.args.size() != o.argByRef.size())
+    return false;
+  if (!o.paren && o.proc == GetCurrProc()) return false;
+  const size_t n = o.args.size();
+  out.proc = o.proc;
+  out.kinds.assign(n, ' ');
+  out.args.resize(n);
+  // LONGINT operations without calls, as PureArgument takes them.
+  const auto numbers = [&](const TCExpr* e, TNumericAssignment& form) {
+    form = TNumericAssignment();
+    if (!e) return false;
+    if (NumericOperands(e, form)) return true;
+    form = TNumericAssignment();
+    TPassForm<TCOperand, TCExpr> f{const_cast<TIfPasScript&>(*this), false};
+    return f.Numbers(e, form, false);
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const TTypeRec* t = o.argTypes[k] ? GetTypeLink(o.argTypes[k]) : nullptr;
+    if (o.argByRef[k] || !t || !o.args[k]) return false;
+    TTextCallForm::Arg& arg = out.args[k];
+    arg = TTextCallForm::Arg();
+    if (t->Kind == CSV_SInt32) {
+      out.kinds[k] = 'I';
+      if (!numbers(o.args[k], arg.num)) return false;
+      continue;
+    }
+    if (t->Kind != CSV_String && t->Kind != CSV_Char) return false;
+    out.kinds[k] = t->Kind == CSV_String ? 'S' : 'C';
+    // As TextPureArgument takes them: a literal (a CHAR's of one character), a variable (of the
+    // parameter's own type, as the pass finds it), or for a text IntToStr of LONGINT operations.
+    const TCExpr* e = o.args[k];
+    if (e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
+    const TCOperand& a = e->operands[0];
+    if (a.kind == TCOperand::kStr) {
+      if (out.kinds[k] == 'C' && a.sval.size() != 1) return false;
+      arg.shape = 1;
+      arg.text = a.sval;
+    } else if (a.kind == TCOperand::kLocal || a.kind == TCOperand::kGlobal) {
+      if (a.endIdx != a.startIdx + 1) return false;
+      arg.shape = 2;
+      arg.local = a.kind == TCOperand::kLocal;
+      arg.slot = a.slot;
+    } else if (out.kinds[k] == 'S' && a.kind == TCOperand::kCall && a.direct &&
+               TextFunctionOf(a.proc) == kTextIntToStr && a.args.size() == 1 && a.argByRef.size() == 1 &&
+               !a.argByRef[0]) {
+      arg.shape = 3;
+      if (!numbers(a.args[0], arg.num)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   TCOperand& o = *const_cast<TCOperand*>(static_cast<const TCOperand*>(handle));
   // A script routine of LONGINT, EXTENDED, REAL and DOUBLE values, its value arguments numbers

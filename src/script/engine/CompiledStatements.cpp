@@ -14,6 +14,7 @@
 // statement, and the rest of the block runs from the tokens if they moved.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -113,6 +114,14 @@ struct TPureSite {
   int32_t level = 1;
   uint8_t n = 0;
   int16_t args[15] = {};
+  // A function of texts instead (RunTextInPass's handle), each argument as its parameter takes
+  // it (`kinds`): 'I' a LONGINT (the operations at args[k]), 'S' a text (a literal or a STRING
+  // variable at args[k]), 'T' IntToStr of the LONGINT operations at args[k], 'C' a CHAR (a
+  // literal's code as kConstI, or a CHAR variable as kLoadC, at args[k]). `margin`: the levels
+  // the arguments' operations enter, kept free beside the call's.
+  bool text = false;
+  char kinds[15] = {};
+  int32_t margin = 0;
 };
 
 struct TNumNode {
@@ -1301,6 +1310,7 @@ int32_t EvalI(int16_t at, TNumRun& c);
 template <bool D>
 long double EvalX(int16_t at, TNumRun& c);
 int32_t PureCallValue(const TNumNode& n, TNumRun& c);
+bool TextCallRun(const TPureSite& s, TNumRun& c, int32_t& outInt, std::string& outText);
 template <bool D>
 const std::string* EvalS(int16_t at, TNumRun& c);
 template <bool D>
@@ -1678,6 +1688,12 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
 // pass then stops before the statement: the general path makes the call again from its start.
 [[gnu::noinline]] int32_t PureCallValue(const TNumNode& n, TNumRun& c) {
   const TPureSite& s = *n.pure;
+  if (s.text) {
+    int32_t v = 0;
+    std::string none;
+    TextCallRun(s, c, v, none);
+    return v;
+  }
   int32_t args[15];
   for (uint8_t k = 0; k < s.n; ++k) args[k] = EvalI<true>(s.args[k], c);
   if (c.fail) return 0;
@@ -1685,6 +1701,54 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
   const int32_t v = c.engine->RunPureInPass(s.fn, args, c.engine->Depth + s.level, fail);
   if (fail) c.fail = true;
   return v;
+}
+
+// A function of texts called as a kPureS node's site says (TPureSite::text): its arguments
+// worked out (nothing in them has an effect) into the call's parameters, the function run at
+// the statement's level by RunTextInPass. False, the run failed, where it gives the call up:
+// the pass then stops before the statement, whose call the general path makes from its start.
+bool TextCallRun(const TPureSite& s, TNumRun& c, int32_t& outInt, std::string& outText) {
+  int32_t ints[15];
+  std::string_view texts[15];
+  char digits[15][16];
+  for (uint8_t k = 0; k < s.n; ++k) {
+    const int16_t at = s.args[k];
+    switch (s.kinds[k]) {
+      case 'I': ints[k] = EvalI<true>(at, c); break;
+      case 'S': {
+        const std::string* t = EvalS<true>(at, c);
+        if (!t) {
+          c.fail = true;
+          return false;
+        }
+        texts[k] = *t;
+        break;
+      }
+      case 'T': {
+        // As IntToStr writes a LONGINT.
+        const int32_t v = EvalI<true>(at, c);
+        const auto made = std::to_chars(digits[k], digits[k] + sizeof digits[k], v);
+        texts[k] = std::string_view(digits[k], static_cast<size_t>(made.ptr - digits[k]));
+        break;
+      }
+      default: {
+        const TNumNode& m = c.nodes[at];
+        if (m.code == kConstI) {
+          ints[k] = m.i;
+        } else {
+          const TIfVariant* v = LoadOf<true>(m, c, CSV_Char);
+          ints[k] = v ? static_cast<unsigned char>(v->V.tchar) : 0;
+        }
+        break;
+      }
+    }
+    if (c.fail) return false;
+  }
+  if (!c.engine->RunTextInPass(s.fn, ints, texts, c.engine->Depth + s.level, s.margin, outInt, outText)) {
+    c.fail = true;
+    return false;
+  }
+  return true;
 }
 
 // Text `t` (or `size` bytes at `data`) added to `out`: a text of one byte pushed rather than
@@ -3105,6 +3169,10 @@ constexpr uint8_t kFormTextGrows = 45;
 // makes measured against the longest it may have (`room`): the pass stops before it where an
 // index is out of range or the text would not fit, and the tokens run it and raise the error.
 constexpr uint8_t kFormTextOfElements = 68;
+// `v := F(arguments)` of a function of texts (a STRING, LONGINT, BOOLEAN or CHAR variable given
+// its value), the call made by RunTextInPass from the kPureS node at the root (TPureSite::text):
+// run checked (RunTextCall), the pass stopping before it where the call is given up.
+constexpr uint8_t kFormTextCall = 69;
 
 // A part of such a concatenation as a pass reads it.
 struct TTextPart {
@@ -4648,6 +4716,26 @@ bool RunChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIf
 
 bool RunCheckedNever(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*, TPassUndo*) { return false; }
 
+// kFormTextCall: the call made, its value stored into the target as the general path stores a
+// value of the target's own kind (a text moved in); false, with nothing written, where the call
+// is given up.
+bool RunTextCall(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo*) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  const TPureSite& s = *r.nodes[static_cast<size_t>(r.root)].pure;
+  TIfVariant* target = r.target;
+  int32_t v = 0;
+  if (r.targetKind == CSV_String) return TextCallRun(s, c, v, target->Str);
+  std::string none;
+  if (!TextCallRun(s, c, v, none)) return false;
+  if (r.targetKind == CSV_SInt32)
+    target->V.ts32 = v;
+  else if (r.targetKind == CSV_Bool)
+    target->V.tbool = static_cast<uint8_t>(v);
+  else
+    target->V.tchar = static_cast<char>(v);
+  return true;
+}
+
 // The index of text part `p`'s element: its LONGINT variable plus a literal, else worked out.
 [[gnu::always_inline]] inline int32_t PartIndex(const TTextPart& p, const TResolvedAssignment& r, TNumRun& c) {
   return p.indexVar ? VarPlus(p.indexVar, p.indexOff) : EvalI<true>(r.nodes[static_cast<size_t>(p.at)].a, c);
@@ -5772,14 +5860,24 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (ref) return nullptr;
     return PureFunctionForPasses(form.proc, form.args.size());
   };
+  // A call site the description above does not take at all, of a script function of texts
+  // RunTextInPass takes (its arguments' shapes in `form`): that function's handle, `result` the
+  // letter of its result's kind; nil for any other.
+  const auto textFunction = [&](const void* site, TTextCallForm& form, char& result) -> const void* {
+    TCallAssignment described;
+    if (DescribeScriptCall(site, described) >= 0 || !DescribeTextCall(site, form)) return nullptr;
+    return TextFunctionForPasses(form.proc, form.args.size(), form.kinds.data(), result);
+  };
   // Whether the script calls of `p` are calls of such functions: 0 none is (or it has none), 1
   // every one, -1 some (left to the general path: the others would run before one may fail).
   const auto PureSitesOf = [&](const TNumProgram& p, TIfList*) -> int {
     if (p.sites.empty()) return 0;
     TCallAssignment form;
+    TTextCallForm textForm;
+    char result = 0;
     size_t taken = 0;
     for (const void* site : p.sites)
-      if (pureFunction(site, form)) ++taken;
+      if (pureFunction(site, form) || textFunction(site, textForm, result)) ++taken;
     if (taken == 0) return 0;
     if (taken != p.sites.size()) return -1;
     for (const TNumNode& n : p.nodes)
@@ -5792,10 +5890,87 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // The script call at `nodes[at]` (of `site`) made a kPureS node at statement level `level`:
   // each argument's program (LONGINT operations on the frame `lcl`, its own calls such calls in
   // turn) added to `nodes`. 1 made, -1 where an argument has another shape.
+  // The call of a function of texts at `nodes[at]` (of `site`, whose value is of the kind of the
+  // letter `want`) made a kPureS node at statement level `level` (TPureSite::text): each
+  // argument's nodes (operations on the frame `lcl` that call nothing, a literal, a variable)
+  // added to `nodes`. 1 made, -1 where the function or an argument is not one of these.
+  const auto MakeTextNode = [&](std::vector<TNumNode>& nodes, int16_t at, const void* site, TIfList* lcl, int level,
+                                char want) -> int {
+    TTextCallForm form;
+    char result = 0;
+    const void* fn = textFunction(site, form, result);
+    if (!fn || result != want || form.args.size() > 15) return -1;
+    auto made = std::make_shared<TPureSite>();
+    made->fn = fn;
+    made->level = level;
+    made->text = true;
+    made->n = static_cast<uint8_t>(form.args.size());
+    int32_t nesting = 0;
+    for (size_t k = 0; k < form.args.size(); ++k) {
+      const TTextCallForm::Arg& arg = form.args[k];
+      const char kind = form.kinds[k];
+      if (nodes.size() > 2048) return -1;
+      if (arg.shape == 0 || arg.shape == 3) {
+        // LONGINT operations: given to a LONGINT parameter, or to IntToStr for a text.
+        if (arg.shape == 0 ? kind != 'I' : kind != 'S') return -1;
+        const std::shared_ptr<TNumProgram> num = BuildNumeric(arg.num, lcl, Variables, CSV_SInt32);
+        if (!num || num->root < 0 || num->targetKind != CSV_SInt32 || num->targetIndex >= 0 || !num->calls.empty() ||
+            !num->sites.empty() || num->elements || num->realCalls || num->texts || !num->parts.empty())
+          return -1;
+        const size_t base = nodes.size();
+        if (base + num->nodes.size() > 2048) return -1;
+        for (const TNumNode& m : num->nodes) {
+          if (m.code == kCallI || m.code == kCallS || m.code == kCallSB || m.code == kCallSX || m.code == kCallSS ||
+              m.code == kCallStr || m.code == kCatS || m.code == kPureS || m.code == kCallX || m.code == kFnX)
+            return -1;
+          TNumNode& added = nodes.emplace_back(m);
+          if (added.a >= 0) added.a = static_cast<int16_t>(added.a + base);
+          if (added.b >= 0) added.b = static_cast<int16_t>(added.b + base);
+        }
+        made->args[k] = static_cast<int16_t>(base + static_cast<size_t>(num->root));
+        made->kinds[k] = arg.shape == 0 ? 'I' : 'T';
+        nesting = std::max<int32_t>(nesting, num->nesting + (arg.shape == 3 ? 1 : 0));
+        continue;
+      }
+      if (kind != 'S' && kind != 'C') return -1;
+      TNumNode m;
+      m.local = arg.local;
+      m.slot = arg.slot;
+      if (arg.shape == 1) {
+        if (kind == 'C') {
+          if (arg.text.size() != 1) return -1;
+          m.code = kConstI;
+          m.i = static_cast<unsigned char>(arg.text[0]);
+        } else {
+          m.code = kConstS;
+          m.text = std::make_shared<const std::string>(arg.text);
+        }
+      } else if (arg.shape == 2) {
+        // Found as the passes resolve a variable's load: of the parameter's own kind.
+        m.code = kind == 'C' ? kLoadC : kLoadS;
+        m.i = kind == 'C' ? CSV_Char : CSV_String;
+      } else {
+        return -1;
+      }
+      made->args[k] = static_cast<int16_t>(nodes.size());
+      made->kinds[k] = kind;
+      nodes.push_back(std::move(m));
+    }
+    // The call's own levels and its arguments' (a call, its argument, the operand), beside the
+    // operations' brackets.
+    made->margin = 4 + 2 * nesting;
+    nodes[static_cast<size_t>(at)].code = kPureS;
+    nodes[static_cast<size_t>(at)].pure = std::move(made);
+    return 1;
+  };
   std::function<int(std::vector<TNumNode>&, int16_t, const void*, TIfList*, int, int)> MakePureNode =
       [&](std::vector<TNumNode>& nodes, int16_t at, const void* site, TIfList* lcl, int level, int depth) -> int {
     TCallAssignment form;
     const void* fn = depth <= 4 ? pureFunction(site, form) : nullptr;
+    if (!fn && depth <= 4) {
+      const TNumCode code = nodes[static_cast<size_t>(at)].code;
+      return MakeTextNode(nodes, at, site, lcl, level, code == kCallS ? 'I' : code == kCallSB ? 'B' : 0);
+    }
     if (!fn) return -1;
     auto made = std::make_shared<TPureSite>();
     made->fn = fn;
@@ -5828,6 +6003,51 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     nodes[static_cast<size_t>(at)].code = kPureS;
     nodes[static_cast<size_t>(at)].pure = std::move(made);
+    return 1;
+  };
+  // `v := F(arguments)` of a function of texts (`site`) into the variable `targetSlot` (a
+  // statement of the loop's own list, which may stop the pass before it): kFormTextCall.
+  const auto resolveTextCall = [&](const void* site, bool targetLocal, uint32_t targetSlot, TIfList* lcl,
+                                   TResolvedAssignment& r) -> int {
+    r.ForgetValue();
+    r.form = 0;
+    r.targetIndex = -1;
+    r.targetField = -1;
+    r.targetRecord = nullptr;
+    TIfVariant* v = SlotValue(targetLocal ? lcl : Variables, targetSlot);
+    TIfVariant* target = v && !(v->Flags & 1) ? GetVarLink(v) : nullptr;
+    if (!target || (target->Flags & 1) || !target->VType) return -1;
+    // A value of the target's own kind (the function's result declared so).
+    const uint16_t kind = target->VType->Kind;
+    const char want = kind == CSV_String   ? 'S'
+                      : kind == CSV_SInt32 ? 'I'
+                      : kind == CSV_Bool   ? 'B'
+                      : kind == CSV_Char   ? 'C'
+                                           : 0;
+    if (!want) return -1;
+    r.nodes.emplace_back();
+    if (MakeTextNode(r.nodes, 0, site, lcl, pureLevel, want) <= 0) return -1;
+    // The variables its arguments read, found where they lie.
+    for (TNumNode& n : r.nodes) {
+      if (n.code != kLoadI && n.code != kLoadS && n.code != kLoadC) continue;
+      if (n.field >= 0) return -1;
+      TIfVariant* lv = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
+      const uint16_t k = n.code == kLoadI ? CSV_SInt32 : n.code == kLoadS ? CSV_String : CSV_Char;
+      if (!lv || !lv->VType || lv->VType->Kind != k) return -1;
+      n.direct = lv;
+    }
+    for (const TNumNode& n : r.nodes)
+      if (n.code != kLoadI && n.code != kLoadS && n.code != kLoadC && n.code != kConstI && n.code != kConstS &&
+          n.code != kPureS && n.code != kAddI && n.code != kSubI && n.code != kMulI && n.code != kDivI &&
+          n.code != kModI && n.code != kNegI)
+        return -1;
+    r.root = 0;
+    r.target = target;
+    r.targetKind = kind;
+    r.text = kind == CSV_String ? &target->Str : nullptr;
+    r.form = kFormTextCall;
+    r.mayFail = true;
+    pureCalls = true;
     return 1;
   };
   resolve = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* into, TResolvedAssignment& r) -> int {
@@ -6585,6 +6805,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       form.elementsTaken = failHere;
       const int described = CompiledCallAssignment(e.assignment, form);
       form.elementsTaken = false;
+      if (described < 0 && failHere && !inBody && ifNesting == 0) {
+        // A function of texts that description does not take: made by RunTextInPass.
+        bool targetLocal = false;
+        uint32_t targetSlot = 0;
+        if (const void* site = TextCallAssignment(e.assignment, targetLocal, targetSlot))
+          return resolveTextCall(site, targetLocal, targetSlot, lcl, r);
+      }
       if (described <= 0) return described;
       bool withElements = false;
       for (const uint8_t ref : form.argRef) withElements = withElements || ref >= 3;
@@ -6639,7 +6866,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // Every statement's handlers, the branches' and the called bodies' too, as they now resolve.
   const auto prepareAll = [&](TResolvedAssignment& r) {
     WalkNested(r, [&](TResolvedAssignment& a) {
-      if (a.mayFail && a.form == 0 && a.call && !a.call->elementArgs.empty()) {
+      if (a.form == kFormTextCall) {
+        ClearPrepared(a);
+        a.checked = &RunTextCall;
+      } else if (a.mayFail && a.form == 0 && a.call && !a.call->elementArgs.empty()) {
         a.exec = nullptr;
         a.checked = &RunElementCall;
       } else if (a.mayFail && a.form == 0)
@@ -6981,13 +7211,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // made from; what grows is counted where it grows. Where a statement of the passes also
       // grows it, it grows from that value: at most the call's longest text, and a function's
       // text (no such bound) leaves the loop to the tokens.
-      if (r->form == 2 || r->form == 6) {
+      if (r->form == 2 || r->form == 6 || r->form == kFormTextCall) {
         const bool grown = std::any_of(all.begin(), all.end(), [&](const TResolvedAssignment* w) {
           return w->text == r->text && (w->form == 1 || w->form == 3 || w->form == 4 || w->form == 5 ||
                                         w->form == kFormTextGrows);
         });
         if (grown) {
-          if (r->form == 6 || r->longest == kUnbounded) return -1;
+          if (r->form == 6 || r->form == kFormTextCall || r->longest == kUnbounded) return -1;
           longest = std::max(longest, r->longest);
         }
         continue;
@@ -7050,7 +7280,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TResolvedAssignment& r = rs[ri];
       const uint64_t pureMark = pureTurns_;
       int got;
-      if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements) && r.mayFail) {
+      if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements || r.form == kFormTextCall) &&
+          r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;
       } else if (r.quietElse) {

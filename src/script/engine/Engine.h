@@ -212,6 +212,23 @@ struct TCallAssignment {
   bool elementsTaken = false;
 };
 
+// A call of a script function of texts as whole loop passes make it (DescribeTextCall): each
+// parameter's kind ('I' LONGINT, 'S' STRING, 'C' CHAR) and its argument's shape.
+struct TTextCallForm {
+  TProcedure* proc = nullptr;
+  std::string kinds;
+  struct Arg {
+    // 0 LONGINT operations (num), 1 a string literal (text; a CHAR's of one character), 2 a
+    // variable (local, slot), 3 IntToStr of LONGINT operations (num)
+    uint8_t shape = 0;
+    std::string text;
+    bool local = false;
+    uint32_t slot = 0;
+    TNumericAssignment num;
+  };
+  std::vector<Arg> args;
+};
+
 class TIfPasScript {
  public:
   explicit TIfPasScript(void* id);
@@ -433,6 +450,13 @@ class TIfPasScript {
   std::atomic<uint32_t> RunLineQuiet{0};
   // A call made by a whole loop pass of a function PureFunctionForPasses gave (PureCalls.cpp).
   int32_t RunPureInPass(const void* fn, const int32_t* args, int32_t level, bool& fail);
+  // A call made by a whole loop pass of a function TextFunctionForPasses gave, at statement
+  // level `level`, its LONGINT and CHAR arguments in `ints`, its texts in `texts`, `margin` more
+  // levels kept free for what its arguments enter: false where the general path must make the
+  // call (nothing was done, no turn taken). Under a hook its turns are taken from the countdown
+  // at the end, all or none, and added to pureTurns_.
+  bool RunTextInPass(const void* fn, const int32_t* ints, const std::string_view* texts, int32_t level,
+                     int32_t margin, int32_t& outInt, std::string& outText);
   // Off: every statement list is read from the tokens at every run, as the compiled lists
   // must behave (tests compare the two).
   bool CompiledStatements = true;
@@ -600,6 +624,19 @@ class TIfPasScript {
   // or a literal of one character.
   bool TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i, std::string& s) const;
   bool PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const;
+  // For whole loop passes: the function `proc` called with `n` values of the kinds in `kinds`
+  // (as RunTextPureCall's) when RunTextPureCall takes it, as a handle for RunTextInPass that
+  // stays valid while the tables and the tokens stand (`result` the letter of its result's
+  // kind); nil for any other.
+  const void* TextFunctionForPasses(TProcedure* proc, size_t n, const char* kinds, char& result);
+  // The text form of `proc` (a TSFn) while the tables stand; nil where it has none.
+  const void* FindTextFunction(TProcedure* proc);
+  // A compiled call site (`site`, a call operand) of a script function whose arguments have the
+  // shapes RunTextInPass's callers take (TTextCallForm); false for any other.
+  bool DescribeTextCall(const void* site, TTextCallForm& out) const;
+  // The call site of `v := F(arguments)` (an assignment's handle) with a variable named alone
+  // as its target; nil for any other statement.
+  const void* TextCallAssignment(const void* handle, bool& targetLocal, uint32_t& targetSlot) const;
   // For whole loop passes: the function `proc` called with `n` LONGINT values when it is one of
   // those whose calls nothing bounds (a loop, or a recursion, in it or in what it calls), as a
   // handle for RunPureInPass that stays valid while the tables and the tokens stand; nil for

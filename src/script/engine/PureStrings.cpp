@@ -981,19 +981,50 @@ std::string* TIfPasScript::TextPureArgs() {
   return textPure_->frame.s;
 }
 
-int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints,
-                                  int32_t& outInt, std::string& outText) {
-  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kSMaxParams || Error.ErrorCode != 0 ||
-      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
-      Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
-    return -1;
-  TTextStore* st = textPure_.get();
-  if (!st) {
-    textPure_.reset(new TTextStore());
-    st = textPure_.get();
+namespace {
+
+// `fn` run on `frame`, its LONGINT and CHAR parameters from `ints` (its texts written into the
+// frame before), RESULT and the var section's variables made fresh as the var section makes
+// them; where it ran to its end and `take` took its hook turns, its value in `outInt` or
+// `outText` (as the result's type holds it). False where it was given up: nothing kept.
+template <class Take>
+bool RunOnFrame(const TSFn& fn, TSFrame& frame, bool& busy, const int32_t* ints, TSRun& r, Take take,
+                int32_t& outInt, std::string& outText) {
+  for (size_t k = 0; k < fn.params; ++k)
+    if (fn.types[k] != 'S') frame.i[k] = ints[k];
+  for (uint32_t k = fn.params; k < fn.slots; ++k) {
+    frame.i[k] = 0;
+    frame.s[k].clear();
   }
-  if (st->busy) return -1;
-  const TSFn* fn = StoredFunction(*this, *st, proc, [&] {
+  // Put back on every way out, a failed allocation too; a long text a slot was left holding
+  // (the result taken out first) is let go rather than kept for the next call.
+  struct TBusy {
+    TSFrame& frame;
+    bool& busy;
+    uint32_t slots;
+    ~TBusy() {
+      busy = false;
+      for (uint32_t k = 0; k < slots; ++k)
+        if (frame.s[k].capacity() > 65536) std::string().swap(frame.s[k]);
+    }
+  } guard{frame, busy, fn.slots};
+  busy = true;
+  const bool done = Exec(fn.body, frame, r) || (r.exited && !r.fail);
+  if (!done || r.fail) return false;
+  if (r.hooked && r.turns != 0 && !take(r.turns)) return false;
+  if (fn.types[fn.params] == 'S')
+    outText.swap(frame.s[fn.params]);
+  else
+    outInt = frame.i[fn.params];
+  return true;
+}
+
+}  // namespace
+
+const void* TIfPasScript::FindTextFunction(TProcedure* proc) {
+  if (!textPure_) textPure_.reset(new TTextStore());
+  TTextStore* st = textPure_.get();
+  return StoredFunction(*this, *st, proc, [&] {
     TSReader reader(
         *this, Parser.Tokens(),
         [&](int32_t at, const std::string& name) {
@@ -1006,6 +1037,17 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
         });
     return reader.Make(proc);
   });
+}
+
+int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints,
+                                  int32_t& outInt, std::string& outText) {
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kSMaxParams || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
+    return -1;
+  if (textPure_ && textPure_->busy) return -1;
+  const auto* fn = static_cast<const TSFn*>(FindTextFunction(proc));
+  TTextStore* st = textPure_.get();
   if (!fn || fn->params != n) return -3;
   for (size_t k = 0; k < n; ++k)
     if (fn->types[k] != kinds[k]) return -3;
@@ -1021,34 +1063,54 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
     r.cap = RunLineQuiet.load(std::memory_order_relaxed);
     if (r.cap == 0) return -1;
   }
-  TSFrame& frame = st->frame;
+  const auto take = [&](uint64_t turns) { return TakeQuiet(static_cast<uint32_t>(turns)); };
+  return RunOnFrame(*fn, st->frame, st->busy, ints, r, take, outInt, outText) ? 1 : -1;
+}
+
+const void* TIfPasScript::TextFunctionForPasses(TProcedure* proc, size_t n, const char* kinds, char& result) {
+  if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kSMaxParams) return nullptr;
+  if (textPure_ && textPure_->busy) return nullptr;
+  const auto* fn = static_cast<const TSFn*>(FindTextFunction(proc));
+  if (!fn || fn->params != n) return nullptr;
   for (size_t k = 0; k < n; ++k)
-    if (kinds[k] != 'S') frame.i[k] = ints[k];
-  // A new RESULT and the var section's variables as it makes them.
-  for (uint32_t k = fn->params; k < fn->slots; ++k) {
-    frame.i[k] = 0;
-    frame.s[k].clear();
+    if (fn->types[k] != kinds[k]) return nullptr;
+  result = fn->types[fn->params];
+  return fn;
+}
+
+bool TIfPasScript::RunTextInPass(const void* handle, const int32_t* ints, const std::string_view* texts,
+                                 int32_t level, int32_t margin, int32_t& outInt, std::string& outText) {
+  // The frames the general path would have entered down to the call site, which the pass has
+  // not: kept free beside RunTextPureCall's margins, so that a call given up for the stack here
+  // is the one the general path gives up.
+  constexpr size_t kSiteFrames = 32768;
+  TTextStore* st = textPure_.get();
+  if (!st || st->busy || pureOff_ || pureRunning_ || Error.ErrorCode != 0 || Error.ErrorPosition != -1 ||
+      !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ || RetiredCount() != 0 ||
+      !parkedObjects_.empty())
+    return false;
+  // The handle was given while these tables stood (a change would have let it go).
+  TReadStamp stamp = st->stamp;
+  if (!StampHolds(*this, stamp)) return false;
+  const TSFn& fn = *static_cast<const TSFn*>(handle);
+  if (static_cast<int64_t>(level) + 1 + fn.levels + 2 + margin > MaxDepth) return false;
+  char here;
+  if (&here < stackLimit_ + 262144 + kSiteFrames + (fn.levels + fn.nesting + 8) * kSStackPerLevel) return false;
+  TSRun r;
+  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
+  if (OnRunLine) {
+    r.hooked = true;
+    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return false;
   }
-  // Put back on every way out, a failed allocation too; a long text a slot was left holding
-  // (the result taken out first) is let go rather than kept for the next call.
-  struct TBusy {
-    TTextStore& st;
-    uint32_t slots;
-    ~TBusy() {
-      st.busy = false;
-      for (uint32_t k = 0; k < slots; ++k)
-        if (st.frame.s[k].capacity() > 65536) std::string().swap(st.frame.s[k]);
-    }
-  } busy{*st, fn->slots};
-  st->busy = true;
-  const bool done = Exec(fn->body, frame, r) || (r.exited && !r.fail);
-  if (!done || r.fail) return -1;
-  if (r.hooked && r.turns != 0 && !TakeQuiet(static_cast<uint32_t>(r.turns))) return -1;
-  if (fn->types[fn->params] == 'S')
-    outText.swap(frame.s[fn->params]);
-  else
-    outInt = frame.i[fn->params];
-  return 1;
+  const auto take = [&](uint64_t turns) {
+    if (!TakeQuiet(static_cast<uint32_t>(turns))) return false;
+    pureTurns_ += turns;
+    return true;
+  };
+  for (size_t k = 0; k < fn.params; ++k)
+    if (fn.types[k] == 'S') st->frame.s[k].assign(texts[k]);
+  return RunOnFrame(fn, st->frame, st->busy, ints, r, take, outInt, outText);
 }
 
 }  // namespace script
