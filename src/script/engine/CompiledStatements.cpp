@@ -102,8 +102,12 @@ enum TNumCode : uint8_t {
   // Ord of StrGet's character (kCallStr at `a`): its byte, unsigned.
   kOrdC,
   // A CHAR variable, only as the other side of kCmpC (at `b`): StrGet's character compared with
-  // the variable's byte, both read unsigned as Comparison reads two CHARs.
+  // the variable's byte, both read unsigned as Comparison reads two CHARs. Or a record variable's
+  // CHAR field (as kLoadI reads a field).
   kLoadC,
+  // A CHAR field of an array's record element, as kElemS reads its STRING field: only as the
+  // other side of kCmpC, as kLoadC.
+  kElemC,
 };
 
 // kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
@@ -968,6 +972,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kElemD, index.node, -1), 'D'};
         else if (ek == CSV_String && !o.negated && !o.notted)
           v = Value{node(kElemS, index.node, -1), 'S'};
+        else if (ek == CSV_Char && o.field >= 0 && !o.negated && !o.notted)
+          v = Value{node(kElemC, index.node, -1), 'K'};  // only compared with StrGet's character
         else
           return false;
         prog->nodes[static_cast<size_t>(v.node)].i = ek;
@@ -985,7 +991,10 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         // A field of a record variable, of a number, BOOLEAN or STRING kind.
         TIfVariant* lv = RecordField(GetVarLink(SlotValue(o.kind == 10 ? locals : variables, o.slot)), &o.via,
                                      o.record, o.field);
-        if (!loadOf(lv, true, v)) return false;
+        if (lv && lv->VType && lv->VType->Kind == CSV_Char && !o.negated && !o.notted)
+          v = Value{node(kLoadC, -1, -1), 'K'};  // a CHAR field: only compared with StrGet's character
+        else if (!loadOf(lv, true, v))
+          return false;
         TNumNode& made = prog->nodes[static_cast<size_t>(v.node)];
         made.i = lv->VType->Kind;
         made.local = o.kind == 10;
@@ -1194,9 +1203,10 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   TNumValue result{};
   if (!BuildExpression(prog.get(), form, locals, variables, result, DoubleKind(tk) ? 'D' : 'X')) return nullptr;
   // Elements only where nothing called could resize an array under the operations: no script
-  // routine, library calls only of those that change nothing but their result.
+  // routine, library calls only of those that change nothing but their result (StrGet too, whose
+  // index outside the text fails the run as an element's does).
   if (prog->elements && (!prog->sites.empty() || !std::all_of(prog->calls.begin(), prog->calls.end(), [](const TCallPlan& k) {
-                           return DirectFunctionCannotFail(k.fn);
+                           return DirectFunctionCannotFail(k.fn) || DirectIsStrGet(k.fn);
                          })))
     return nullptr;
   const auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
@@ -1604,9 +1614,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       const TIfVariant* r = DirectCallResult<D>(c.nodes[n.a], c);
       if (!r || c.fail) return 0;
       const char ch = r->V.tchar;
-      if (c.nodes[n.b].code == kLoadC) {
-        const TIfVariant* cv = LoadOf<D>(c.nodes[n.b], c, CSV_Char);
-        if (!cv) return 0;
+      if (c.nodes[n.b].code == kLoadC || c.nodes[n.b].code == kElemC) {
+        const TIfVariant* cv = c.nodes[n.b].code == kLoadC ? LoadOf<D>(c.nodes[n.b], c, CSV_Char)
+                                                            : ElementOf<D>(c.nodes[n.b], c);
+        if (!cv || c.fail) return 0;
         const auto u = static_cast<unsigned char>(ch), w = static_cast<unsigned char>(cv->V.tchar);
         const int order = u == w ? 0 : u < w ? -1 : 1;
         return ComparisonHolds(n.i == 0 ? order : -order, n.cmp) ? 1 : 0;
@@ -5899,7 +5910,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
     directCalls = directCalls || !p.calls.empty() || p.realCalls;
     for (TNumNode& n : r.nodes) {
-      if (n.code == kElemI || n.code == kElemB || n.code == kElemX || n.code == kElemD || n.code == kElemS) {
+      if (n.code == kElemI || n.code == kElemB || n.code == kElemX || n.code == kElemD || n.code == kElemS ||
+          n.code == kElemC) {
         // The array variable itself, its storage read afresh at each element.
         TIfVariant* av = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
         if (!av || !av->VType || av->VType->Kind != CSV_Array) return -1;
