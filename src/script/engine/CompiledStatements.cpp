@@ -3045,6 +3045,37 @@ int32_t FastFoldedPairCmp(const TFastNode& n, TNumRun&) {
 constexpr TFastI kFastFoldedPairCmp[2][2] = {{&FastFoldedPairCmp<false, false>, &FastFoldedPairCmp<false, true>},
                                              {&FastFoldedPairCmp<true, false>, &FastFoldedPairCmp<true, true>}};
 
+// The same where a side is an element of an array of strings (`a.sub` and `b.sub` the sides, as
+// FastTextCmp reads them): both texts found, left first (reading changes nothing), the run failed
+// where an element is out of range, as the calls' arguments fail.
+template <bool UpperL, bool UpperR>
+int32_t FastFoldedSidesCmp(const TFastNode& n, TNumRun& c) {
+  const std::string* s = FastTextSide(*n.a.sub, c);
+  const std::string* o = s ? FastTextSide(*n.b.sub, c) : nullptr;
+  if (!s || !o) {
+    c.fail = true;
+    return 0;
+  }
+  if ((n.cmp == PtEqual || n.cmp == PtNotEqual) && s->size() != o->size()) return n.cmp == PtNotEqual ? 1 : 0;
+  return ComparisonHolds(CompareFoldedPair<UpperL, UpperR>(*s, *o), n.cmp) ? 1 : 0;
+}
+constexpr TFastI kFastFoldedSidesCmp[2][2] = {{&FastFoldedSidesCmp<false, false>, &FastFoldedSidesCmp<false, true>},
+                                              {&FastFoldedSidesCmp<true, false>, &FastFoldedSidesCmp<true, true>}};
+
+// UpperCase or LowerCase (Upper) of the side at `a.sub` compared with the unfolded element at
+// `b.sub` (the comparison turned round where the call stood on the right), read as above.
+template <bool Upper>
+int32_t FastFoldedElementCmp(const TFastNode& n, TNumRun& c) {
+  const std::string* s = FastTextSide(*n.a.sub, c);
+  const std::string* o = s ? FastTextSide(*n.b.sub, c) : nullptr;
+  if (!s || !o) {
+    c.fail = true;
+    return 0;
+  }
+  if ((n.cmp == PtEqual || n.cmp == PtNotEqual) && s->size() != o->size()) return n.cmp == PtNotEqual ? 1 : 0;
+  return ComparisonHolds(CompareFolded<Upper>(*s, *o), n.cmp) ? 1 : 0;
+}
+
 // The comparison that holds for b ? a where `op` holds for a ? b.
 inline TPerformType TurnedRound(TPerformType op) {
   switch (op) {
@@ -4081,11 +4112,60 @@ class TFastBuilder {
     bool callRight = false;
     if (!l && !rt) {
       // UpperCase or LowerCase on both sides, each of a STRING variable or literal given as it
-      // lies.
+      // lies or an element; or on one side, an element on the other.
       bool upperR = false;
       const TResolvedCall* left = foldCall(n.a, upper);
-      const TResolvedCall* right = left ? foldCall(n.b, upperR) : nullptr;
-      if (!right || left->node[0] >= 0 || left->spare[0] || right->node[0] >= 0 || right->spare[0]) return nullptr;
+      const TResolvedCall* right = foldCall(n.b, upperR);
+      // An element of an array of strings the passes resolved (the argument's node, or the
+      // side itself), found through its view as TextCompared finds it.
+      const auto element = [&](int16_t at) -> const TFastNode* {
+        const TNumNode& e = r_.nodes[static_cast<size_t>(at)];
+        if (e.code != kElemS || !e.direct || e.field >= 0 || e.i != CSV_String || !e.direct->VType ||
+            e.direct->VType->Kind != CSV_Array)
+          return nullptr;
+        TFastNode& f = Add();
+        f.a.view = View(e.direct, CSV_String);
+        f.b.i = VarPlusLiteral(r_.nodes, e.a, f.elemOff);
+        f.at = e.a;
+        return &f;
+      };
+      const auto side = [&](const TResolvedCall* k) -> const TFastNode* {
+        if (k->node[0] < 0 && !k->spare[0]) {
+          const TIfVariant* t = GetVarLink(k->argv[0]);
+          if (!t || !t->VType || t->VType->Kind != CSV_String) return nullptr;
+          TFastNode& f = Add();
+          f.a.view = nullptr;
+          f.b.i = nullptr;
+          f.copy.text = &t->Str;
+          return &f;
+        }
+        return k->node[0] >= 0 && k->spare[0] ? element(k->node[0]) : nullptr;
+      };
+      if ((left != nullptr) != (right != nullptr)) {
+        // One side folded, the other an element as it is.
+        const TFastNode* folded = side(left ? left : right);
+        const TFastNode* as = folded ? element(left ? n.b : n.a) : nullptr;
+        if (!as) return nullptr;
+        TFastNode& f = Add();
+        f.fi = (left ? upper : upperR) ? &FastFoldedElementCmp<true> : &FastFoldedElementCmp<false>;
+        f.a.sub = folded;
+        f.b.sub = as;
+        f.cmp = left ? n.cmp : TurnedRound(n.cmp);
+        return &f;
+      }
+      if (!left || !right) return nullptr;
+      if (left->node[0] >= 0 || left->spare[0] || right->node[0] >= 0 || right->spare[0]) {
+        // An element on a side, or on both.
+        const TFastNode* ls = side(left);
+        const TFastNode* rs = ls ? side(right) : nullptr;
+        if (!rs) return nullptr;
+        TFastNode& f = Add();
+        f.fi = kFastFoldedSidesCmp[upper ? 1 : 0][upperR ? 1 : 0];
+        f.a.sub = ls;
+        f.b.sub = rs;
+        f.cmp = n.cmp;
+        return &f;
+      }
       const TIfVariant* lt = GetVarLink(left->argv[0]);
       const TIfVariant* rtext = GetVarLink(right->argv[0]);
       if (!lt || !lt->VType || lt->VType->Kind != CSV_String || !rtext || !rtext->VType ||
