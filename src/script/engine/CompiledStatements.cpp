@@ -3099,6 +3099,29 @@ constexpr TFastI kFastElemFieldI[2][4] = {
      &FastElemFieldI<3, CSV_SInt32>},
     {&FastElemFieldI<0, CSV_Bool>, &FastElemFieldI<1, CSV_Bool>, &FastElemFieldI<2, CSV_Bool>,
      &FastElemFieldI<3, CSV_Bool>}};
+
+// kElemC: the byte of a record element's CHAR field, the index as FieldIndex<K> reads it; -1,
+// with the run failed, where ViewField fails.
+template <uint8_t K>
+int32_t FastElemFieldC(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* lv = ViewField<CSV_Char>(n, FieldIndex<K>(n, c), c);
+  return lv ? static_cast<unsigned char>(lv->V.tchar) : -1;
+}
+constexpr TFastI kFastElemFieldC[4] = {&FastElemFieldC<0>, &FastElemFieldC<1>, &FastElemFieldC<2>,
+                                       &FastElemFieldC<kFVarPlus>};
+
+// kCmpC against an element's CHAR field (`b.sub`, a FastElemFieldC node, read after the
+// character), the character on the left (the comparison turned round where it stood on the right).
+template <uint8_t K>
+int32_t FastStrGetCmpElemChar(const TFastNode& n, TNumRun& c) {
+  const int ch = FastCharAt<K>(n, c);
+  if (ch < 0) return 0;
+  const int32_t k = n.b.sub->fi(*n.b.sub, c);
+  if (k < 0) return 0;
+  return ComparisonHolds(ch != k ? (ch < k ? -1 : 1) : 0, n.cmp) ? 1 : 0;
+}
+constexpr TFastI kFastStrGetCmpElemChar[3] = {&FastStrGetCmpElemChar<0>, &FastStrGetCmpElemChar<1>,
+                                              &FastStrGetCmpElemChar<2>};
 constexpr TFastX kFastElemFieldX[3][4] = {
     {&FastElemFieldX<0, CSV_Extended>, &FastElemFieldX<1, CSV_Extended>, &FastElemFieldX<2, CSV_Extended>,
      &FastElemFieldX<3, CSV_Extended>},
@@ -3979,7 +4002,33 @@ class TFastBuilder {
     int32_t k = 0, eq = 0;
     TPerformType cmp = n.cmp;
     const uint8_t* variable = nullptr;
-    if (n.code == kCmpC && r_.nodes[static_cast<size_t>(n.b)].code == kLoadC) {
+    const TFastNode* element = nullptr;
+    if (n.code == kCmpC && r_.nodes[static_cast<size_t>(n.b)].code == kElemC) {
+      // A record element's CHAR field: the element through the array's view of records, its
+      // field found at each read (as FieldOfElement reads a field of another kind).
+      const TNumNode& e = r_.nodes[static_cast<size_t>(n.b)];
+      if (!e.direct || !e.record || e.record->Kind != CSV_Record || e.field < 0 || e.i != CSV_Char) return nullptr;
+      int32_t off = 0;
+      const int32_t* var = VarPlusLiteral(r_.nodes, e.a, off);
+      Ref ei;
+      if (var) {
+        ei.kind = kFVarPlus;
+        ei.v.i = var;
+      } else {
+        ei = I(e.a);
+        if (ei.kind > 2) return nullptr;
+      }
+      TFastNode& ef = Add();
+      ef.fi = kFastElemFieldC[ei.kind];
+      ef.a = ei.v;
+      ef.elemOff = var ? off : 0;
+      ef.b.view = View(e.direct, CSV_Record);
+      ef.field.record = e.record;
+      ef.field.place = e.field;
+      ef.field.cache = nullptr;
+      element = &ef;
+      if (n.i != 0) cmp = TurnedRound(n.cmp);
+    } else if (n.code == kCmpC && r_.nodes[static_cast<size_t>(n.b)].code == kLoadC) {
       // A CHAR variable: its byte read where it lies; with the call on the right the
       // comparison turned round.
       const TNumNode& v = r_.nodes[static_cast<size_t>(n.b)];
@@ -4003,12 +4052,14 @@ class TFastBuilder {
     const Ref index = I(call.node[1]);
     if (index.kind > 2) return nullptr;
     TFastNode& f = Add();
-    f.fi = variable             ? kFastStrGetCmpChar[index.kind]
+    f.fi = element             ? kFastStrGetCmpElemChar[index.kind]
+           : variable          ? kFastStrGetCmpChar[index.kind]
            : n.code == kCmpC ? kFastStrGetCmp[index.kind]
                              : kFastStrGetOrd[index.kind];
     f.a = index.v;
     f.b.ki = k;
     if (variable) f.b.b8 = variable;
+    if (element) f.b.sub = element;
     f.elemOff = eq;
     f.cmp = cmp;
     f.copy.text = &call.argv[0]->Str;
