@@ -3019,7 +3019,7 @@ template <bool Upper>
 // CompareTexts of the texts UpperCase or LowerCase (UpperL, UpperR) make of `s` and `o`, worked
 // out byte by byte without making either: each folded as CompareFolded folds its side.
 template <bool UpperL, bool UpperR>
-int CompareFoldedPair(std::string_view s, std::string_view o) {
+[[gnu::always_inline]] inline int CompareFoldedPair(std::string_view s, std::string_view o) {
   const size_t n = std::min(s.size(), o.size());
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* q = reinterpret_cast<const unsigned char*>(o.data());
