@@ -624,6 +624,32 @@ const Shape kShapes[] = {
      "    def count_char(s, c):\n        r = 0\n        for k in range(0, len(s)):\n            if s[k] == c:\n"
      "                r = r + 1\n        return r\n    n = 0\n    for i in range(1, 20001):\n"
      "        n = n + count_char('a,b,,c,d,e,,f,g,h', ',')\n    return n\n"},
+    // Row 81: a separator held in a record's CHAR field counted in a line of text.
+    {"strget_char_record_field_count",
+     "type TR = record k: Longint; sep: Char; end; var t: string; r: TR; i, k, n: Longint;\n"
+     "begin t := 'x1,y2,z3;alpha,beta,,gamma,delta;42,7,0.5,end'; r.sep := ',';\n"
+     "for k := 1 to 2000 do for i := 1 to Length(t) do if StrGet(t, i) = r.sep then n := n + 1 end.",
+     "    class TR:\n        def __init__(self):\n            self.k = 0\n            self.sep = ','\n"
+     "    t = 'x1,y2,z3;alpha,beta,,gamma,delta;42,7,0.5,end'\n    r = TR()\n    n = 0\n"
+     "    for k in range(1, 2001):\n        for i in range(0, len(t)):\n            if t[i] == r.sep:\n"
+     "                n = n + 1\n    return n\n"},
+    // Row 82: separators held in the CHAR fields of an array's records, each counted in a line.
+    {"strget_char_element_field_count",
+     "type TR = record k: Longint; sep: Char; end; var t: string; a: array of TR; i, j, k, n: Longint;\n"
+     "begin t := 'x1,y2,z3;alpha,beta,,gamma,delta;42,7,0.5,end'; SetArrayLength(a, 2); a[0].sep := ','; a[1].sep := ';';\n"
+     "for k := 1 to 1000 do for j := 0 to 1 do for i := 1 to Length(t) do if StrGet(t, i) = a[j].sep then n := n + 1 end.",
+     "    class TR:\n        def __init__(self, sep):\n            self.k = 0\n            self.sep = sep\n"
+     "    t = 'x1,y2,z3;alpha,beta,,gamma,delta;42,7,0.5,end'\n    a = [TR(','), TR(';')]\n    n = 0\n"
+     "    for k in range(1, 1001):\n        for j in range(0, 2):\n            for i in range(0, len(t)):\n"
+     "                if t[i] == a[j].sep:\n                    n = n + 1\n    return n\n"},
+    // Row 83: names in an array matched against another whatever their case.
+    {"folded_element_compare",
+     "var a: array of string; b: string; i, k, n: Longint;\n"
+     "begin SetArrayLength(a, 100); for i := 0 to 99 do a[i] := 'Name' + IntToStr(i mod 7); b := 'NAME3';\n"
+     "for k := 1 to 1000 do for i := 0 to 99 do if UpperCase(a[i]) = UpperCase(b) then n := n + 1 end.",
+     "    a = ['Name' + str(i % 7) for i in range(100)]\n    b = 'NAME3'\n    n = 0\n"
+     "    for k in range(1, 1001):\n        for i in range(0, 100):\n            if a[i].upper() == b.upper():\n"
+     "                n = n + 1\n    return n\n"},
 };
 
 constexpr int kRounds = 7;

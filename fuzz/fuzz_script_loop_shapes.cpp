@@ -523,8 +523,8 @@ std::string Statement(Reader& in, int nesting) {
     }
     // Characters of texts read by StrGet at indexes that run below 1 and past the end, compared
     // with literals on either side (of no byte or two at times: a character on the left fails
-    // against those) and with a CHAR variable, and given to Ord; the text grown, cut and emptied
-    // inside the loop.
+    // against those) and with a CHAR variable or a record's CHAR field, and given to Ord; the
+    // text grown, cut and emptied inside the loop.
     case 72: {
       static const char* const kLits[] = {"a", "b", "c", "", "ab", "\xe9", "a", "\x83\x40"};
       const std::string lit = "'" + std::string(kLits[in.Byte() % 8]) + "'";
@@ -532,7 +532,14 @@ std::string Statement(Reader& in, int nesting) {
       const std::string v = texts[in.Byte() % 4];
       static const char* const kCmp[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
       const std::string cmp = kCmp[in.Byte() % 6];
-      switch (in.Byte() % 7) {
+      switch (in.Byte() % 9) {
+        // Compared with a record's CHAR field, a record variable's or an element's (at an index
+        // that may fall out of range), the field given a character of the text at times.
+        case 7:
+          return "if StrGet(" + v + ", 1 + i mod 6)" + cmp + "gp.c then n := n + 1 else gp.c := StrGet(t, 1 + " + k + ")";
+        case 8:
+          return in.Byte() % 2 ? "if gv[i mod " + std::to_string(2 + in.Byte() % 5) + "].c" + cmp + "StrGet(" + v + ", " + k + " + 1) then " + Branch(in, nesting)
+                               : "if StrGet(" + v + ", 1 + i mod 5)" + cmp + "gv[" + k + "].c then s := s + 1 else gv[i mod 4].c := StrGet(t, 1)";
         case 0: {
           const std::string ch(1, static_cast<char>('a' + in.Byte() % 3));
           return "if StrGet(" + v + ", i mod 9 - 1) = '" + ch + "' then " + Branch(in, nesting) + " else n := n + 1";
@@ -579,7 +586,7 @@ std::string Statement(Reader& in, int nesting) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   std::string text =
-      "type TP = record a, b: Longint; r: Real; f: Boolean; nm: string; end; TN = record p: TP; k: Longint; end;\n"
+      "type TP = record a, b: Longint; r: Real; f: Boolean; nm: string; c: Char; end; TN = record p: TP; k: Longint; end;\n"
       "var i, s, n, w, jj, kk, ll, wa, wb: Longint; x, y: Real; d: Double; e: Extended; t, u: string; ok, no: Boolean; bt: Byte; ch: Char;\n"
       "ga: array of Longint; gs: array of string; gr: array of Real; gf: array of Boolean; gp, gq: TP; gv: array of TP; go, gh: TN;\n"
       "function F(m: Longint): Longint; begin if m < 2 then Result := m else Result := F(m - 1) + F(m - 2) end;\n"

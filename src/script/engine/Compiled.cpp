@@ -383,13 +383,20 @@ TTypeRec* ElementTypeOf(const TIfVariant* var) {
                                                             : nullptr;
 }
 
+// A record's CHAR field, a record variable's or an element's (Name.Field, Name[index].Field).
+template <class Operand>
+bool CharField(const Operand& o) {
+  return (o.kind == Operand::kRecordField || o.kind == Operand::kElementField) && o.fieldKind == CSV_Char;
+}
+
 // Element operand `o` made its element's field at `place` (the element of type `et`, the field
 // of kind `kind`), the parser moved past the field's name; false, `o` left as it was, for a
-// field of any kind but a number, BOOLEAN or STRING.
+// field of any kind but a number, BOOLEAN or STRING (or a record's CHAR, which CompileExpr takes
+// only compared with StrGet's character).
 template <class Operand>
 bool ElementFieldOperand(Operand& o, TIfPascalParser& parser, int32_t place, TTypeRec* et, uint16_t kind) {
   if (kind != CSV_SInt32 && kind != CSV_UByte && kind != CSV_Extended && kind != CSV_Real && kind != CSV_Double &&
-      kind != CSV_Bool && kind != CSV_String)
+      kind != CSV_Bool && kind != CSV_String && !(kind == CSV_Char && et && et->Kind == CSV_Record))
     return false;
   parser.Next();
   o.kind = Operand::kElementField;
@@ -510,7 +517,7 @@ bool TIfPasScript::CompileOperand(TIfList* locals, TCOperand& o, int depth) {
             TCOperand v;
             v.startIdx = Parser.CurrentIndex();
             if (Parser.CurrTokenID() != CSTI_Identifier || !CompileOperand(locals, v, depth + 1) ||
-                v.nPrefix != 0 ||
+                v.nPrefix != 0 || CharField(v) ||
                 (v.kind != TCOperand::kLocal && v.kind != TCOperand::kGlobal &&
                  !(p->Mode == 0 && byRef == 1 && (v.kind == TCOperand::kElement || v.kind == TCOperand::kRecordField ||
                                     v.kind == TCOperand::kElementField))))
@@ -701,9 +708,11 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
         continue;
       }
       const uint16_t k = fv && fv->VType ? fv->VType->Kind : CSV_NONE;
+      // A CHAR field too, which CompileExpr takes only compared with StrGet's character.
       if (k != CSV_SInt32 && k != CSV_UByte && k != CSV_Extended && k != CSV_Real && k != CSV_Double && k != CSV_Bool &&
-          k != CSV_String)
+          k != CSV_String && k != CSV_Char)
         return false;
+      o.fieldKind = k;
       o.elementLocal = o.kind == TCOperand::kLocal;
       o.kind = TCOperand::kRecordField;
       o.field = static_cast<uint32_t>(fi);
@@ -811,6 +820,15 @@ TIfPasScript::TCExpr* TIfPasScript::CompileExpr(TIfList* locals, TIfPasToken sto
   }
   // An expression that is empty or ends on an operator is an error the tokens report.
   if (e->operands.empty() || e->operands.size() != e->ops.size() + 1) return nullptr;
+  // A record's CHAR field only as one side of a comparison whose other is StrGet's character,
+  // the expression's whole: nothing else of the compiled forms reads a CHAR field.
+  for (const TCOperand& o : e->operands) {
+    if (!CharField(o)) continue;
+    const TCOperand& other = e->operands[&o == &e->operands[0] ? 1 : 0];
+    if (o.nPrefix != 0 || e->operands.size() != 2 || !IsComparison(e->ops[0]) || other.kind != TCOperand::kCall ||
+        other.nPrefix != 0 || !DirectIsStrGet(other.direct))
+      return nullptr;
+  }
   e->endIdx = Parser.CurrentIndex();
   e->append = e->operands.size() == 2 && e->ops[0] == PtPlus && e->operands[0].nPrefix == 0 &&
               (e->operands[0].kind == TCOperand::kLocal || e->operands[0].kind == TCOperand::kGlobal) &&
@@ -941,7 +959,7 @@ void* TIfPasScript::FindCompiledAssignment(TIfList* withList, TIfList* locals) {
                      made->target.kind == TCOperand::kElement || made->target.kind == TCOperand::kRecordField ||
                      (made->target.kind == TCOperand::kElementField && made->target.record &&
                       (made->target.record->Kind == CSV_Record || made->target.record->Kind == CSV_Class))) &&
-                    made->target.nPrefix == 0 && after == CSTI_Assignment;
+                    made->target.nPrefix == 0 && !CharField(made->target) && after == CSTI_Assignment;
     // A statement that is a call alone, ended where a statement ends.
     made->call = compiled && !ok && made->target.kind == TCOperand::kCall &&
                  (after == CSTI_SemiColon || after == CSTII_end || after == CSTII_else || after == CSTII_until ||

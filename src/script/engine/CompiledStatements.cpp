@@ -103,8 +103,12 @@ enum TNumCode : uint8_t {
   // Ord of StrGet's character (kCallStr at `a`): its byte, unsigned.
   kOrdC,
   // A CHAR variable, only as the other side of kCmpC (at `b`): StrGet's character compared with
-  // the variable's byte, both read unsigned as Comparison reads two CHARs.
+  // the variable's byte, both read unsigned as Comparison reads two CHARs. Or a record variable's
+  // CHAR field (as kLoadI reads a field).
   kLoadC,
+  // A CHAR field of an array's record element, as kElemS reads its STRING field: only as the
+  // other side of kCmpC, as kLoadC.
+  kElemC,
 };
 
 // kPureS's function (RunPureInPass's handle), its LONGINT arguments' nodes and the level of the
@@ -977,6 +981,8 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
           v = Value{node(kElemD, index.node, -1), 'D'};
         else if (ek == CSV_String && !o.negated && !o.notted)
           v = Value{node(kElemS, index.node, -1), 'S'};
+        else if (ek == CSV_Char && o.field >= 0 && !o.negated && !o.notted)
+          v = Value{node(kElemC, index.node, -1), 'K'};  // only compared with StrGet's character
         else
           return false;
         prog->nodes[static_cast<size_t>(v.node)].i = ek;
@@ -994,7 +1000,10 @@ bool BuildExpression(TNumProgram* prog, const TNumericAssignment& form, TIfList*
         // A field of a record variable, of a number, BOOLEAN or STRING kind.
         TIfVariant* lv = RecordField(GetVarLink(SlotValue(o.kind == 10 ? locals : variables, o.slot)), &o.via,
                                      o.record, o.field);
-        if (!loadOf(lv, true, v)) return false;
+        if (lv && lv->VType && lv->VType->Kind == CSV_Char && !o.negated && !o.notted)
+          v = Value{node(kLoadC, -1, -1), 'K'};  // a CHAR field: only compared with StrGet's character
+        else if (!loadOf(lv, true, v))
+          return false;
         TNumNode& made = prog->nodes[static_cast<size_t>(v.node)];
         made.i = lv->VType->Kind;
         made.local = o.kind == 10;
@@ -1203,9 +1212,10 @@ std::shared_ptr<TNumProgram> BuildNumeric(const TNumericAssignment& form, TIfLis
   TNumValue result{};
   if (!BuildExpression(prog.get(), form, locals, variables, result, DoubleKind(tk) ? 'D' : 'X')) return nullptr;
   // Elements only where nothing called could resize an array under the operations: no script
-  // routine, library calls only of those that change nothing but their result.
+  // routine, library calls only of those that change nothing but their result (StrGet too, whose
+  // index outside the text fails the run as an element's does).
   if (prog->elements && (!prog->sites.empty() || !std::all_of(prog->calls.begin(), prog->calls.end(), [](const TCallPlan& k) {
-                           return DirectFunctionCannotFail(k.fn);
+                           return DirectFunctionCannotFail(k.fn) || DirectIsStrGet(k.fn);
                          })))
     return nullptr;
   const auto node = [&](TNumCode code, int16_t a, int16_t b) { return AddNode(*prog, code, a, b); };
@@ -1614,9 +1624,10 @@ int32_t EvalI(int16_t at, TNumRun& c) {
       const TIfVariant* r = DirectCallResult<D>(c.nodes[n.a], c);
       if (!r || c.fail) return 0;
       const char ch = r->V.tchar;
-      if (c.nodes[n.b].code == kLoadC) {
-        const TIfVariant* cv = LoadOf<D>(c.nodes[n.b], c, CSV_Char);
-        if (!cv) return 0;
+      if (c.nodes[n.b].code == kLoadC || c.nodes[n.b].code == kElemC) {
+        const TIfVariant* cv = c.nodes[n.b].code == kLoadC ? LoadOf<D>(c.nodes[n.b], c, CSV_Char)
+                                                            : ElementOf<D>(c.nodes[n.b], c);
+        if (!cv || c.fail) return 0;
         const auto u = static_cast<unsigned char>(ch), w = static_cast<unsigned char>(cv->V.tchar);
         const int order = u == w ? 0 : u < w ? -1 : 1;
         return ComparisonHolds(n.i == 0 ? order : -order, n.cmp) ? 1 : 0;
@@ -3072,7 +3083,7 @@ template <bool Upper>
 // CompareTexts of the texts UpperCase or LowerCase (UpperL, UpperR) make of `s` and `o`, worked
 // out byte by byte without making either: each folded as CompareFolded folds its side.
 template <bool UpperL, bool UpperR>
-int CompareFoldedPair(std::string_view s, std::string_view o) {
+[[gnu::always_inline]] inline int CompareFoldedPair(std::string_view s, std::string_view o) {
   const size_t n = std::min(s.size(), o.size());
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* q = reinterpret_cast<const unsigned char*>(o.data());
@@ -3098,6 +3109,37 @@ int32_t FastFoldedPairCmp(const TFastNode& n, TNumRun&) {
 constexpr TFastI kFastFoldedPairCmp[2][2] = {{&FastFoldedPairCmp<false, false>, &FastFoldedPairCmp<false, true>},
                                              {&FastFoldedPairCmp<true, false>, &FastFoldedPairCmp<true, true>}};
 
+// The same where a side is an element of an array of strings (`a.sub` and `b.sub` the sides, as
+// FastTextCmp reads them): both texts found, left first (reading changes nothing), the run failed
+// where an element is out of range, as the calls' arguments fail.
+template <bool UpperL, bool UpperR>
+int32_t FastFoldedSidesCmp(const TFastNode& n, TNumRun& c) {
+  const std::string* s = FastTextSide(*n.a.sub, c);
+  const std::string* o = s ? FastTextSide(*n.b.sub, c) : nullptr;
+  if (!s || !o) {
+    c.fail = true;
+    return 0;
+  }
+  if ((n.cmp == PtEqual || n.cmp == PtNotEqual) && s->size() != o->size()) return n.cmp == PtNotEqual ? 1 : 0;
+  return ComparisonHolds(CompareFoldedPair<UpperL, UpperR>(*s, *o), n.cmp) ? 1 : 0;
+}
+constexpr TFastI kFastFoldedSidesCmp[2][2] = {{&FastFoldedSidesCmp<false, false>, &FastFoldedSidesCmp<false, true>},
+                                              {&FastFoldedSidesCmp<true, false>, &FastFoldedSidesCmp<true, true>}};
+
+// UpperCase or LowerCase (Upper) of the side at `a.sub` compared with the unfolded element at
+// `b.sub` (the comparison turned round where the call stood on the right), read as above.
+template <bool Upper>
+int32_t FastFoldedElementCmp(const TFastNode& n, TNumRun& c) {
+  const std::string* s = FastTextSide(*n.a.sub, c);
+  const std::string* o = s ? FastTextSide(*n.b.sub, c) : nullptr;
+  if (!s || !o) {
+    c.fail = true;
+    return 0;
+  }
+  if ((n.cmp == PtEqual || n.cmp == PtNotEqual) && s->size() != o->size()) return n.cmp == PtNotEqual ? 1 : 0;
+  return ComparisonHolds(CompareFolded<Upper>(*s, *o), n.cmp) ? 1 : 0;
+}
+
 // The comparison that holds for b ? a where `op` holds for a ? b.
 inline TPerformType TurnedRound(TPerformType op) {
   switch (op) {
@@ -3121,6 +3163,29 @@ constexpr TFastI kFastElemFieldI[2][4] = {
      &FastElemFieldI<3, CSV_SInt32>},
     {&FastElemFieldI<0, CSV_Bool>, &FastElemFieldI<1, CSV_Bool>, &FastElemFieldI<2, CSV_Bool>,
      &FastElemFieldI<3, CSV_Bool>}};
+
+// kElemC: the byte of a record element's CHAR field, the index as FieldIndex<K> reads it; -1,
+// with the run failed, where ViewField fails.
+template <uint8_t K>
+int32_t FastElemFieldC(const TFastNode& n, TNumRun& c) {
+  const TIfVariant* lv = ViewField<CSV_Char>(n, FieldIndex<K>(n, c), c);
+  return lv ? static_cast<unsigned char>(lv->V.tchar) : -1;
+}
+constexpr TFastI kFastElemFieldC[4] = {&FastElemFieldC<0>, &FastElemFieldC<1>, &FastElemFieldC<2>,
+                                       &FastElemFieldC<kFVarPlus>};
+
+// kCmpC against an element's CHAR field (`b.sub`, a FastElemFieldC node, read after the
+// character), the character on the left (the comparison turned round where it stood on the right).
+template <uint8_t K>
+int32_t FastStrGetCmpElemChar(const TFastNode& n, TNumRun& c) {
+  const int ch = FastCharAt<K>(n, c);
+  if (ch < 0) return 0;
+  const int32_t k = n.b.sub->fi(*n.b.sub, c);
+  if (k < 0) return 0;
+  return ComparisonHolds(ch != k ? (ch < k ? -1 : 1) : 0, n.cmp) ? 1 : 0;
+}
+constexpr TFastI kFastStrGetCmpElemChar[3] = {&FastStrGetCmpElemChar<0>, &FastStrGetCmpElemChar<1>,
+                                              &FastStrGetCmpElemChar<2>};
 constexpr TFastX kFastElemFieldX[3][4] = {
     {&FastElemFieldX<0, CSV_Extended>, &FastElemFieldX<1, CSV_Extended>, &FastElemFieldX<2, CSV_Extended>,
      &FastElemFieldX<3, CSV_Extended>},
@@ -4005,7 +4070,33 @@ class TFastBuilder {
     int32_t k = 0, eq = 0;
     TPerformType cmp = n.cmp;
     const uint8_t* variable = nullptr;
-    if (n.code == kCmpC && r_.nodes[static_cast<size_t>(n.b)].code == kLoadC) {
+    const TFastNode* element = nullptr;
+    if (n.code == kCmpC && r_.nodes[static_cast<size_t>(n.b)].code == kElemC) {
+      // A record element's CHAR field: the element through the array's view of records, its
+      // field found at each read (as FieldOfElement reads a field of another kind).
+      const TNumNode& e = r_.nodes[static_cast<size_t>(n.b)];
+      if (!e.direct || !e.record || e.record->Kind != CSV_Record || e.field < 0 || e.i != CSV_Char) return nullptr;
+      int32_t off = 0;
+      const int32_t* var = VarPlusLiteral(r_.nodes, e.a, off);
+      Ref ei;
+      if (var) {
+        ei.kind = kFVarPlus;
+        ei.v.i = var;
+      } else {
+        ei = I(e.a);
+        if (ei.kind > 2) return nullptr;
+      }
+      TFastNode& ef = Add();
+      ef.fi = kFastElemFieldC[ei.kind];
+      ef.a = ei.v;
+      ef.elemOff = var ? off : 0;
+      ef.b.view = View(e.direct, CSV_Record);
+      ef.field.record = e.record;
+      ef.field.place = e.field;
+      ef.field.cache = nullptr;
+      element = &ef;
+      if (n.i != 0) cmp = TurnedRound(n.cmp);
+    } else if (n.code == kCmpC && r_.nodes[static_cast<size_t>(n.b)].code == kLoadC) {
       // A CHAR variable: its byte read where it lies; with the call on the right the
       // comparison turned round.
       const TNumNode& v = r_.nodes[static_cast<size_t>(n.b)];
@@ -4029,12 +4120,14 @@ class TFastBuilder {
     const Ref index = I(call.node[1]);
     if (index.kind > 2) return nullptr;
     TFastNode& f = Add();
-    f.fi = variable             ? kFastStrGetCmpChar[index.kind]
+    f.fi = element             ? kFastStrGetCmpElemChar[index.kind]
+           : variable          ? kFastStrGetCmpChar[index.kind]
            : n.code == kCmpC ? kFastStrGetCmp[index.kind]
                              : kFastStrGetOrd[index.kind];
     f.a = index.v;
     f.b.ki = k;
     if (variable) f.b.b8 = variable;
+    if (element) f.b.sub = element;
     f.elemOff = eq;
     f.cmp = cmp;
     f.copy.text = &call.argv[0]->Str;
@@ -4138,11 +4231,60 @@ class TFastBuilder {
     bool callRight = false;
     if (!l && !rt) {
       // UpperCase or LowerCase on both sides, each of a STRING variable or literal given as it
-      // lies.
+      // lies or an element; or on one side, an element on the other.
       bool upperR = false;
       const TResolvedCall* left = foldCall(n.a, upper);
-      const TResolvedCall* right = left ? foldCall(n.b, upperR) : nullptr;
-      if (!right || left->node[0] >= 0 || left->spare[0] || right->node[0] >= 0 || right->spare[0]) return nullptr;
+      const TResolvedCall* right = foldCall(n.b, upperR);
+      // An element of an array of strings the passes resolved (the argument's node, or the
+      // side itself), found through its view as TextCompared finds it.
+      const auto element = [&](int16_t at) -> const TFastNode* {
+        const TNumNode& e = r_.nodes[static_cast<size_t>(at)];
+        if (e.code != kElemS || !e.direct || e.field >= 0 || e.i != CSV_String || !e.direct->VType ||
+            e.direct->VType->Kind != CSV_Array)
+          return nullptr;
+        TFastNode& f = Add();
+        f.a.view = View(e.direct, CSV_String);
+        f.b.i = VarPlusLiteral(r_.nodes, e.a, f.elemOff);
+        f.at = e.a;
+        return &f;
+      };
+      const auto side = [&](const TResolvedCall* k) -> const TFastNode* {
+        if (k->node[0] < 0 && !k->spare[0]) {
+          const TIfVariant* t = GetVarLink(k->argv[0]);
+          if (!t || !t->VType || t->VType->Kind != CSV_String) return nullptr;
+          TFastNode& f = Add();
+          f.a.view = nullptr;
+          f.b.i = nullptr;
+          f.copy.text = &t->Str;
+          return &f;
+        }
+        return k->node[0] >= 0 && k->spare[0] ? element(k->node[0]) : nullptr;
+      };
+      if ((left != nullptr) != (right != nullptr)) {
+        // One side folded, the other an element as it is.
+        const TFastNode* folded = side(left ? left : right);
+        const TFastNode* as = folded ? element(left ? n.b : n.a) : nullptr;
+        if (!as) return nullptr;
+        TFastNode& f = Add();
+        f.fi = (left ? upper : upperR) ? &FastFoldedElementCmp<true> : &FastFoldedElementCmp<false>;
+        f.a.sub = folded;
+        f.b.sub = as;
+        f.cmp = left ? n.cmp : TurnedRound(n.cmp);
+        return &f;
+      }
+      if (!left || !right) return nullptr;
+      if (left->node[0] >= 0 || left->spare[0] || right->node[0] >= 0 || right->spare[0]) {
+        // An element on a side, or on both.
+        const TFastNode* ls = side(left);
+        const TFastNode* rs = ls ? side(right) : nullptr;
+        if (!rs) return nullptr;
+        TFastNode& f = Add();
+        f.fi = kFastFoldedSidesCmp[upper ? 1 : 0][upperR ? 1 : 0];
+        f.a.sub = ls;
+        f.b.sub = rs;
+        f.cmp = n.cmp;
+        return &f;
+      }
       const TIfVariant* lt = GetVarLink(left->argv[0]);
       const TIfVariant* rtext = GetVarLink(right->argv[0]);
       if (!lt || !lt->VType || lt->VType->Kind != CSV_String || !rtext || !rtext->VType ||
@@ -6119,7 +6261,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!ResolveCall(p.calls[k], lcl, Variables, r.calls[k])) return -1;
     directCalls = directCalls || !p.calls.empty() || p.realCalls;
     for (TNumNode& n : r.nodes) {
-      if (n.code == kElemI || n.code == kElemB || n.code == kElemX || n.code == kElemD || n.code == kElemS) {
+      if (n.code == kElemI || n.code == kElemB || n.code == kElemX || n.code == kElemD || n.code == kElemS ||
+          n.code == kElemC) {
         // The array variable itself, its storage read afresh at each element.
         TIfVariant* av = GetVarLink(SlotValue(n.local ? lcl : Variables, n.slot));
         if (!av || !av->VType || av->VType->Kind != CSV_Array) return -1;
