@@ -3486,6 +3486,7 @@ struct TResolvedScriptCall {
   bool exits = false;  // an if statement of the body may end the call by exit
   TCallAssignment form;  // as the call site last described it
   const void* handle = nullptr;  // the assignment the argument programs were made for
+  bool fromStatement = false;  // `handle` a statement's (CompiledCallAssignment), else a call site's
   std::vector<std::shared_ptr<TNumProgram>> argPrograms;
   // Var arguments that are elements of array variables (a call of the loop's list or of its if
   // statements' branches only): the parameter refers to `cell` while the body runs, which takes
@@ -3529,6 +3530,12 @@ struct TPassPlan {
     bool valid = false;
     uint32_t hooks = 0, hooksAtMost = 0;
     bool stops = false, directCalls = false, elements = false;
+    // The script's routines the passes call: how deep their chain goes; every call, each
+    // described again at the next entry (the frame its site keeps must be the one resolved).
+    bool scriptCalls = false, wrappedCalls = false;
+    size_t callLevels = 0;
+    std::vector<TResolvedScriptCall*> calls;
+    TCallAssignment described;  // the description made again, its lists kept for the next
     uint16_t elementNesting = 0;
     uint16_t programNesting = 0;
     size_t undoSize = 0;
@@ -3556,6 +3563,14 @@ struct TPassPlan {
       const TIfVariant* value = nullptr;
       TRecordPath via;
     };
+    // The program's variables the passes write or bind to var parameters: each still writable
+    // (a for loop over one, entered since, makes it read-only).
+    std::vector<TIfVariant*> globals;
+    bool GlobalsWritable() const {
+      for (TIfVariant* g : globals)
+        if ((g->Flags & 1) || (GetVarLink(g)->Flags & 1)) return false;
+      return true;
+    }
     std::vector<TFieldRef> fields;
     bool FieldsHold(TIfList* locals, TIfList* variables) const {
       for (const TFieldRef& f : fields)
@@ -5549,10 +5564,26 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // The loop entered again as its passes were last resolved (a routine's loop, called again
   // from the same place, finds its frame as it left it): nothing is resolved anew.
   TPassPlan::TKept& kept = plan.kept;
+  // Each script routine's call the kept passes make, described again as the general path would
+  // make it now: the frame its site keeps the one resolved (the same values, none bound), its
+  // var arguments the same (the loop's own frame is checked whole beside).
+  const auto keptCallsHold = [&]() {
+    for (TResolvedScriptCall* c : kept.calls) {
+      const TCallAssignment& f = c->form;
+      TCallAssignment& d = kept.described;
+      d.elementsTaken = std::any_of(f.argRef.begin(), f.argRef.end(), [](uint8_t r) { return r >= 3; });
+      const int got = c->fromStatement ? CompiledCallAssignment(c->handle, d) : DescribeScriptCall(c->handle, d);
+      d.elementsTaken = false;
+      if (got <= 0 || d.frame != f.frame || d.result != f.result || d.bodyIdx != f.bodyIdx || d.proc != f.proc ||
+          d.params != f.params || d.bodyLocals != f.bodyLocals || d.argRef != f.argRef || d.argSlot != f.argSlot)
+        return false;
+    }
+    return true;
+  };
   const bool reuse = kept.valid && kept.changes == st->changes && kept.var == var && kept.condIdx == condIdx &&
                      kept.repeatLoop == repeatLoop && kept.resumes == (resumeAt != nullptr) &&
                      kept.stamp == stampNow && kept.FrameHolds(locals) &&
-                     kept.FieldsHold(locals, Variables);
+                     kept.FieldsHold(locals, Variables) && kept.GlobalsWritable() && keptCallsHold();
   // What the resolution works out and the passes read, each beside its kept copy.
   const auto keptOutcome = [&](auto&& move) {
     move(kept.hooks, hooks);
@@ -5564,12 +5595,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     move(kept.programNesting, programNesting);
     move(kept.undoSize, undoSize);
     move(kept.tryDeepest, tryDeepest);
+    move(kept.scriptCalls, scriptCalls);
+    move(kept.wrappedCalls, wrappedCalls);
+    move(kept.callLevels, callLevels);
   };
   if (reuse) {
     keptOutcome([](const auto& k, auto& v) { v = k; });
   } else {
     kept.valid = false;
     kept.fields.clear();
+    kept.globals.clear();
+    kept.calls.clear();
     all.clear();
     plan.views.clear();
   }
@@ -5707,6 +5743,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           return -1;
         form.params[k]->Link = GetVarLink(var);
         if (form.argConst[k]) form.params[k]->Flags |= 1;
+        if (form.argRef[k] == 2 && !form.argConst[k]) kept.globals.push_back(var);
         bound.params.push_back(form.params[k]);
         if (form.argRef[k] == 2 || from == locals) {
           boundRefs.push_back({form.params[k], form.argRef[k] == 1, form.argSlot[k]});
@@ -5858,6 +5895,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!target) {
       TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
       if (!v || (v->Flags & 1)) return -1;
+      if (!p.targetLocal) kept.globals.push_back(v);
       target = GetVarLink(v);
       if (p.targetField >= 0 && p.targetIndex < 0) {
         // A record variable's field, written where it lies (only in the loop's own frame, or
@@ -5940,6 +5978,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TResolvedScriptCall& call = *r.scripts[k];
       call.target = nullptr;
       call.form.statement = false;
+      call.fromStatement = false;
       if (const int got = DescribeScriptCall(p.sites[k], call.form); got <= 0) return got;
       // The kind the site's node was made for: its declared result's (a text only as a direct
       // call's argument).
@@ -6532,6 +6571,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             TResolvedScriptCall& call = *r.call;
             call.target = nullptr;
             call.form.statement = false;
+            call.fromStatement = false;
             if (const int got = DescribeScriptCall(sa.site, call.form); got <= 0) return got;
             if (!call.form.result || call.form.result->VType->Kind != CSV_String) return -1;
             if (const int got = resolveScript(call, sa.site, lcl); got <= 0) return got;
@@ -6583,6 +6623,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // Var arguments that are elements only where the statement's failure stops the pass
       // before it.
       form.elementsTaken = failHere;
+      call.fromStatement = true;
       const int described = CompiledCallAssignment(e.assignment, form);
       form.elementsTaken = false;
       if (described <= 0) return described;
@@ -6593,6 +6634,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!form.statement) {
         TIfVariant* v = SlotValue(form.targetLocal ? lcl : Variables, form.targetSlot);
         if (!v || (v->Flags & 1)) return -1;
+        if (!form.targetLocal) kept.globals.push_back(v);
         call.target = GetVarLink(v);
         if (!call.target || (call.target->Flags & 1) || !call.target->VType || !form.result ||
             call.target->VType->Kind != form.result->VType->Kind)
@@ -6799,10 +6841,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (condEnd <= condIdx) return -1;
     }
   }
-  if (!reuse && !scriptCalls && !pureCalls) {
-    // Kept for the next entry: the frames the script's own routines keep at their call sites
-    // are not (their values are made fresh after the passes).
+  if (!reuse && !pureCalls) {
+    // Kept for the next entry, with the calls of the script's own routines to describe again
+    // then (the frames their sites keep are made fresh after the passes).
     keptOutcome([](auto& k, const auto& v) { k = v; });
+    const auto keepCall = [&](TResolvedScriptCall& c) { kept.calls.push_back(&c); };
+    for (TResolvedAssignment& r : run) WalkNested(r, [](TResolvedAssignment&) { return true; }, keepCall);
+    if (cond) WalkNested(*cond, [](TResolvedAssignment&) { return true; }, keepCall);
     kept.var = var;
     kept.condIdx = condIdx;
     kept.repeatLoop = repeatLoop;
@@ -7181,9 +7226,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
   }
   // The kept frames as a finished call leaves them: every value fresh. A resolution kept for the
-  // next entry calls none of the script's routines: no frame to make fresh (a loop entered again
-  // from an outer loop saves the walk).
-  if (!reuse) {
+  // next entry that calls none of the script's routines has no frame to make fresh (a loop
+  // entered again from an outer loop saves the walk).
+  if (!reuse || scriptCalls) {
     const auto fresh = [](TResolvedScriptCall& c) {
       for (TIfVariant* v : c.frame) {
         std::memset(&v->V, 0, sizeof v->V);
