@@ -3486,7 +3486,6 @@ struct TResolvedScriptCall {
   bool exits = false;  // an if statement of the body may end the call by exit
   TCallAssignment form;  // as the call site last described it
   const void* handle = nullptr;  // the assignment the argument programs were made for
-  bool fromStatement = false;  // `handle` a statement's (CompiledCallAssignment), else a call site's
   std::vector<std::shared_ptr<TNumProgram>> argPrograms;
   // Var arguments that are elements of array variables (a call of the loop's list or of its if
   // statements' branches only): the parameter refers to `cell` while the body runs, which takes
@@ -3535,7 +3534,7 @@ struct TPassPlan {
     bool scriptCalls = false, wrappedCalls = false;
     size_t callLevels = 0;
     std::vector<TResolvedScriptCall*> calls;
-    TCallAssignment described;  // the description made again, its lists kept for the next
+    TCallAssignment described;  // a call's frame described again, its lists kept for the next
     uint16_t elementNesting = 0;
     uint16_t programNesting = 0;
     size_t undoSize = 0;
@@ -5564,18 +5563,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // The loop entered again as its passes were last resolved (a routine's loop, called again
   // from the same place, finds its frame as it left it): nothing is resolved anew.
   TPassPlan::TKept& kept = plan.kept;
-  // Each script routine's call the kept passes make, described again as the general path would
-  // make it now: the frame its site keeps the one resolved (the same values, none bound), its
-  // var arguments the same (the loop's own frame is checked whole beside).
+  // Each script routine's call the kept passes make, its frame described again as the general
+  // path would take it now: the one resolved, the same values, none bound (the rest of the
+  // description depends on the call site alone; the loop's own frame is checked whole beside).
   const auto keptCallsHold = [&]() {
     for (TResolvedScriptCall* c : kept.calls) {
       const TCallAssignment& f = c->form;
       TCallAssignment& d = kept.described;
-      d.elementsTaken = std::any_of(f.argRef.begin(), f.argRef.end(), [](uint8_t r) { return r >= 3; });
-      const int got = c->fromStatement ? CompiledCallAssignment(c->handle, d) : DescribeScriptCall(c->handle, d);
-      d.elementsTaken = false;
-      if (got <= 0 || d.frame != f.frame || d.result != f.result || d.bodyIdx != f.bodyIdx || d.proc != f.proc ||
-          d.params != f.params || d.bodyLocals != f.bodyLocals || d.argRef != f.argRef || d.argSlot != f.argSlot)
+      d.site = f.site;
+      if (DescribeScriptCallFrame(d) <= 0 || d.frame != f.frame || d.result != f.result || d.bodyIdx != f.bodyIdx ||
+          d.params != f.params || d.bodyLocals != f.bodyLocals)
         return false;
     }
     return true;
@@ -5978,7 +5975,6 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TResolvedScriptCall& call = *r.scripts[k];
       call.target = nullptr;
       call.form.statement = false;
-      call.fromStatement = false;
       if (const int got = DescribeScriptCall(p.sites[k], call.form); got <= 0) return got;
       // The kind the site's node was made for: its declared result's (a text only as a direct
       // call's argument).
@@ -6571,7 +6567,6 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             TResolvedScriptCall& call = *r.call;
             call.target = nullptr;
             call.form.statement = false;
-            call.fromStatement = false;
             if (const int got = DescribeScriptCall(sa.site, call.form); got <= 0) return got;
             if (!call.form.result || call.form.result->VType->Kind != CSV_String) return -1;
             if (const int got = resolveScript(call, sa.site, lcl); got <= 0) return got;
@@ -6623,7 +6618,6 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // Var arguments that are elements only where the statement's failure stops the pass
       // before it.
       form.elementsTaken = failHere;
-      call.fromStatement = true;
       const int described = CompiledCallAssignment(e.assignment, form);
       form.elementsTaken = false;
       if (described <= 0) return described;
@@ -7235,12 +7229,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         v->Str.clear();
       }
     };
-    // A called body's own calls' frames too.
+    // A called body's own calls' frames too (a kept resolution has them all in a list).
     const auto freshAll = [&](TResolvedAssignment& r) {
       WalkNested(r, [](TResolvedAssignment&) { return true; }, fresh);
     };
-    for (TResolvedAssignment& r : run) freshAll(r);
-    if (cond) freshAll(*cond);
+    if (kept.valid) {
+      for (TResolvedScriptCall* c : kept.calls) fresh(*c);
+    } else {
+      for (TResolvedAssignment& r : run) freshAll(r);
+      if (cond) freshAll(*cond);
+    }
   }
   Parser.SetCurrentIndex(leaveAfterCond ? condEnd : body);
   return done;

@@ -108,6 +108,25 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, KeptCallPasses, ::testing::ValuesIn(kCases));
 
+// Quiet countdowns of every length around what one pass takes (a pass's batch cut at each
+// statement, the countdown spent inside the called body) and longer ones, stopped at a few calls:
+// the passes take the hook's turns, positions and Depth as the token walk does.
+TEST(KeptCallPassCountdowns, GiveTheTokenWalksTurnsAtEveryCountdown) {
+  scripttest::Comparison how{.maxDepth = 60, .quiets = {}, .stops = {0, 7, 61, 400}};
+  for (uint32_t q = 1; q <= 16; ++q) how.quiets.push_back(q);
+  for (const uint32_t q : {23u, 47u, 95u, 4095u}) how.quiets.push_back(q);
+  for (const char* text :
+       {TP "var p: array of TP; i, j, k: Longint;\n" SWAP
+        "begin SetArrayLength(p, 14); for k := 1 to 2 do begin for i := 0 to 13 do p[i].x := (i * 7919 + k) mod 15;\n"
+        "  for i := 0 to 12 do for j := 0 to 12 - i do if p[j].x > p[j + 1].x then Swap(p[j].x, p[j + 1].x) end;\n"
+        "Writeln(IntToStr(p[0].x) + ' ' + IntToStr(p[13].x)) end.",
+        TP "var p: array of TP; i, j, n: Longint;\n" SWAP
+        "procedure Order(var a, b: Longint); begin if a <= b then exit; Swap(a, b); n := n + 1 end;\n"
+        "begin SetArrayLength(p, 12); for i := 0 to 11 do p[i].x := (i * 5) mod 12;\n"
+        "for i := 0 to 10 do for j := 0 to 10 - i do Order(p[j].x, p[j + 1].x); Writeln(IntToStr(n)) end."})
+    scripttest::CompareBothWays(text, how, nullptr);
+}
+
 // A hook procedure that gives an element another record, shrinks the array, changes fields or
 // calls the routine itself while an inner loop's kept passes call it.
 TEST(KeptCallPassHooks, SeeWhatTheHookLeft) {
@@ -134,7 +153,8 @@ TEST(KeptCallPassHooks, SeeWhatTheHookLeft) {
 }
 
 // Near the nesting limit the kept passes end the run where the token walk ends it, entered
-// again at other depths (a recursion through a routine holding the loops).
+// again at other depths (a recursion through a routine holding the loops, a routine called from
+// one site at deeper levels).
 TEST(KeptCallPassLimits, EndWhereTheTokenWalkEnds) {
   scripttest::ExpectTheTokenWalksResultAtEveryLimit(
       {TP "var p: array of TP; i, j, k: Longint;\n" SWAP
@@ -144,7 +164,14 @@ TEST(KeptCallPassLimits, EndWhereTheTokenWalkEnds) {
        "procedure Deep(n: Longint); var i, j: Longint;\n"
        "begin for i := 0 to 2 do for j := 0 to 3 do if p[j].x < p[j + 1].x then Swap(p[j].x, p[j + 1].x);\n"
        "  p[n mod 5].x := n; if n > 0 then Deep(n - 1) end;\n"
-       "begin SetArrayLength(p, 5); Deep(12); Deep(3) end."},
+       "begin SetArrayLength(p, 5); Deep(12); Deep(3) end.",
+       // The routine holding the loops called from one site at deeper and deeper levels: the same
+       // frame each time, its kept passes entered nearer the limit at each call.
+       TP "var p: array of TP; g: Longint;\n" SWAP
+       "procedure Sorter; var i, j: Longint;\n"
+       "begin for i := 0 to 2 do for j := 0 to 3 do if p[j].x < p[j + 1].x then Swap(p[j].x, p[j + 1].x); g := g + 1 end;\n"
+       "procedure Via(n: Longint); begin if n > 0 then Via(n - 1) else Sorter end;\n"
+       "begin SetArrayLength(p, 5); for g := 0 to 4 do p[g].x := g; g := 0; Via(0); Via(0); Via(2); Via(5); Via(9); Via(14) end."},
       1, 40);
 }
 
