@@ -3562,12 +3562,14 @@ struct TPassPlan {
       const TIfVariant* value = nullptr;
       TRecordPath via;
     };
-    // The program's variables the passes write or bind to var parameters: each still writable
-    // (a for loop over one, entered since, makes it read-only).
-    std::vector<TIfVariant*> globals;
-    bool GlobalsWritable() const {
-      for (TIfVariant* g : globals)
-        if ((g->Flags & 1) || (GetVarLink(g)->Flags & 1)) return false;
+    // The program's variables the passes write or bind to var parameters, by their slots: each
+    // still writable (a for loop over one, entered since, makes it read-only).
+    std::vector<uint32_t> globals;
+    bool GlobalsWritable(TIfList* variables) const {
+      for (const uint32_t slot : globals) {
+        TIfVariant* g = SlotValue(variables, slot);
+        if (!g || (g->Flags & 1) || (GetVarLink(g)->Flags & 1)) return false;
+      }
       return true;
     }
     std::vector<TFieldRef> fields;
@@ -5580,7 +5582,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const bool reuse = kept.valid && kept.changes == st->changes && kept.var == var && kept.condIdx == condIdx &&
                      kept.repeatLoop == repeatLoop && kept.resumes == (resumeAt != nullptr) &&
                      kept.stamp == stampNow && kept.FrameHolds(locals) &&
-                     kept.FieldsHold(locals, Variables) && kept.GlobalsWritable() && keptCallsHold();
+                     kept.FieldsHold(locals, Variables) && kept.GlobalsWritable(Variables) && keptCallsHold();
   // What the resolution works out and the passes read, each beside its kept copy.
   const auto keptOutcome = [&](auto&& move) {
     move(kept.hooks, hooks);
@@ -5740,7 +5742,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           return -1;
         form.params[k]->Link = GetVarLink(var);
         if (form.argConst[k]) form.params[k]->Flags |= 1;
-        if (form.argRef[k] == 2 && !form.argConst[k]) kept.globals.push_back(var);
+        if (form.argRef[k] == 2 && !form.argConst[k]) kept.globals.push_back(form.argSlot[k]);
         bound.params.push_back(form.params[k]);
         if (form.argRef[k] == 2 || from == locals) {
           boundRefs.push_back({form.params[k], form.argRef[k] == 1, form.argSlot[k]});
@@ -5892,7 +5894,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!target) {
       TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
       if (!v || (v->Flags & 1)) return -1;
-      if (!p.targetLocal) kept.globals.push_back(v);
+      if (!p.targetLocal) kept.globals.push_back(p.targetSlot);
       target = GetVarLink(v);
       if (p.targetField >= 0 && p.targetIndex < 0) {
         // A record variable's field, written where it lies (only in the loop's own frame, or
@@ -6628,7 +6630,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!form.statement) {
         TIfVariant* v = SlotValue(form.targetLocal ? lcl : Variables, form.targetSlot);
         if (!v || (v->Flags & 1)) return -1;
-        if (!form.targetLocal) kept.globals.push_back(v);
+        if (!form.targetLocal) kept.globals.push_back(form.targetSlot);
         call.target = GetVarLink(v);
         if (!call.target || (call.target->Flags & 1) || !call.target->VType || !form.result ||
             call.target->VType->Kind != form.result->VType->Kind)
