@@ -2829,19 +2829,26 @@ bool TIfPasScript::DescribeTextCall(const void* site, TTextCallForm& out) const 
   return true;
 }
 
+namespace {
+
+// A script routine of LONGINT, EXTENDED, REAL and DOUBLE values, its value arguments numbers
+// (with calls of the script's functions or the library's among them), its var arguments
+// variables named alone; a function's result one of those kinds, a BOOLEAN or a string.
+bool DescribedNumber(const TTypeRec* t) {
+  return t && (t->Kind == CSV_SInt32 || t->Kind == CSV_Extended || t->Kind == CSV_Real || t->Kind == CSV_Double);
+}
+// A result and the body's own variables may be BOOLEANs or strings as well: fresh, they are
+// false and own no text.
+bool DescribedKept(const TTypeRec* t) {
+  return DescribedNumber(t) || (t && (t->Kind == CSV_String || t->Kind == CSV_Bool));
+}
+
+}  // namespace
+
 int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   TCOperand& o = *const_cast<TCOperand*>(static_cast<const TCOperand*>(handle));
-  // A script routine of LONGINT, EXTENDED, REAL and DOUBLE values, its value arguments numbers
-  // (with calls of the script's functions or the library's among them), its var arguments
-  // variables named alone; a function's result one of those kinds, a BOOLEAN or a string.
-  const auto number = [](const TTypeRec* t) {
-    return t && (t->Kind == CSV_SInt32 || t->Kind == CSV_Extended || t->Kind == CSV_Real || t->Kind == CSV_Double);
-  };
-  // A result and the body's own variables may be BOOLEANs or strings as well: fresh, they are
-  // false and own no text.
-  const auto kept = [&](const TTypeRec* t) {
-    return number(t) || (t && (t->Kind == CSV_String || t->Kind == CSV_Bool));
-  };
+  const auto number = DescribedNumber;
+  const auto kept = DescribedKept;
   const bool elementsTaken = std::exchange(out.elementsTaken, false);
   if (o.kind != TCOperand::kCall || o.direct || !o.proc || o.proc->Mode != 0) return -1;
   if (o.resultType ? !o.keepsResult || !kept(o.resultType) : o.isFunction) return -1;
@@ -2853,6 +2860,7 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
   out.result = nullptr;
   out.frame = nullptr;
   out.bodyIdx = -1;
+  out.site = handle;
   out.proc = o.proc;
   const size_t n = o.args.size();
   out.args.resize(n);
@@ -2920,6 +2928,18 @@ int TIfPasScript::DescribeScriptCall(const void* handle, TCallAssignment& out) {
       if (!f.Numbers(o.args[k], form, true)) return -1;
     }
   }
+  return DescribeScriptCallFrame(out);
+}
+
+int TIfPasScript::DescribeScriptCallFrame(TCallAssignment& out) {
+  TCOperand& o = *const_cast<TCOperand*>(static_cast<const TCOperand*>(out.site));
+  const auto kept = DescribedKept;
+  out.params.clear();
+  out.bodyLocals.clear();
+  out.result = nullptr;
+  out.frame = nullptr;
+  out.bodyIdx = -1;
+  const size_t n = o.args.size();
   // The frame a finished call left, as the next call would take it.
   if (o.entryIdx < 0 || o.bodyIdx < 0 || o.pool.count == 0) return 0;
   const TCallSlot& f = o.pool.slot[o.pool.count - 1];

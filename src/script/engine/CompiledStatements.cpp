@@ -3662,6 +3662,12 @@ struct TPassPlan {
     bool valid = false;
     uint32_t hooks = 0, hooksAtMost = 0;
     bool stops = false, directCalls = false, elements = false;
+    // The script's routines the passes call: how deep their chain goes; every call, each
+    // described again at the next entry (the frame its site keeps must be the one resolved).
+    bool scriptCalls = false, wrappedCalls = false;
+    size_t callLevels = 0;
+    std::vector<TResolvedScriptCall*> calls;
+    TCallAssignment described;  // a call's frame described again, its lists kept for the next
     uint16_t elementNesting = 0;
     uint16_t programNesting = 0;
     size_t undoSize = 0;
@@ -3689,6 +3695,16 @@ struct TPassPlan {
       const TIfVariant* value = nullptr;
       TRecordPath via;
     };
+    // The program's variables the passes write or bind to var parameters, by their slots: each
+    // still writable (a for loop over one, entered since, makes it read-only).
+    std::vector<uint32_t> globals;
+    bool GlobalsWritable(TIfList* variables) const {
+      for (const uint32_t slot : globals) {
+        TIfVariant* g = SlotValue(variables, slot);
+        if (!g || (g->Flags & 1) || (GetVarLink(g)->Flags & 1)) return false;
+      }
+      return true;
+    }
     std::vector<TFieldRef> fields;
     bool FieldsHold(TIfList* locals, TIfList* variables) const {
       for (const TFieldRef& f : fields)
@@ -5779,10 +5795,24 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // The loop entered again as its passes were last resolved (a routine's loop, called again
   // from the same place, finds its frame as it left it): nothing is resolved anew.
   TPassPlan::TKept& kept = plan.kept;
+  // Each script routine's call the kept passes make, its frame described again as the general
+  // path would take it now: the one resolved, the same values, none bound (the rest of the
+  // description depends on the call site alone; the loop's own frame is checked whole beside).
+  const auto keptCallsHold = [&]() {
+    for (TResolvedScriptCall* c : kept.calls) {
+      const TCallAssignment& f = c->form;
+      TCallAssignment& d = kept.described;
+      d.site = f.site;
+      if (DescribeScriptCallFrame(d) <= 0 || d.frame != f.frame || d.result != f.result || d.bodyIdx != f.bodyIdx ||
+          d.params != f.params || d.bodyLocals != f.bodyLocals)
+        return false;
+    }
+    return true;
+  };
   const bool reuse = kept.valid && kept.changes == st->changes && kept.var == var && kept.condIdx == condIdx &&
                      kept.repeatLoop == repeatLoop && kept.resumes == (resumeAt != nullptr) &&
                      kept.stamp == stampNow && kept.FrameHolds(locals) &&
-                     kept.FieldsHold(locals, Variables);
+                     kept.FieldsHold(locals, Variables) && kept.GlobalsWritable(Variables) && keptCallsHold();
   // What the resolution works out and the passes read, each beside its kept copy.
   const auto keptOutcome = [&](auto&& move) {
     move(kept.hooks, hooks);
@@ -5794,12 +5824,17 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     move(kept.programNesting, programNesting);
     move(kept.undoSize, undoSize);
     move(kept.tryDeepest, tryDeepest);
+    move(kept.scriptCalls, scriptCalls);
+    move(kept.wrappedCalls, wrappedCalls);
+    move(kept.callLevels, callLevels);
   };
   if (reuse) {
     keptOutcome([](const auto& k, auto& v) { v = k; });
   } else {
     kept.valid = false;
     kept.fields.clear();
+    kept.globals.clear();
+    kept.calls.clear();
     all.clear();
     plan.views.clear();
   }
@@ -5937,6 +5972,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           return -1;
         form.params[k]->Link = GetVarLink(var);
         if (form.argConst[k]) form.params[k]->Flags |= 1;
+        if (form.argRef[k] == 2 && !form.argConst[k]) kept.globals.push_back(form.argSlot[k]);
         bound.params.push_back(form.params[k]);
         if (form.argRef[k] == 2 || from == locals) {
           boundRefs.push_back({form.params[k], form.argRef[k] == 1, form.argSlot[k]});
@@ -6220,6 +6256,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (!target) {
       TIfVariant* v = SlotValue(p.targetLocal ? lcl : Variables, p.targetSlot);
       if (!v || (v->Flags & 1)) return -1;
+      if (!p.targetLocal) kept.globals.push_back(p.targetSlot);
       target = GetVarLink(v);
       if (p.targetField >= 0 && p.targetIndex < 0) {
         // A record variable's field, written where it lies (only in the loop's own frame, or
@@ -6963,6 +7000,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!form.statement) {
         TIfVariant* v = SlotValue(form.targetLocal ? lcl : Variables, form.targetSlot);
         if (!v || (v->Flags & 1)) return -1;
+        if (!form.targetLocal) kept.globals.push_back(form.targetSlot);
         call.target = GetVarLink(v);
         if (!call.target || (call.target->Flags & 1) || !call.target->VType || !form.result ||
             call.target->VType->Kind != form.result->VType->Kind)
@@ -7172,10 +7210,13 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (condEnd <= condIdx) return -1;
     }
   }
-  if (!reuse && !scriptCalls && !pureCalls) {
-    // Kept for the next entry: the frames the script's own routines keep at their call sites
-    // are not (their values are made fresh after the passes).
+  if (!reuse && !pureCalls) {
+    // Kept for the next entry, with the calls of the script's own routines to describe again
+    // then (the frames their sites keep are made fresh after the passes).
     keptOutcome([](auto& k, const auto& v) { k = v; });
+    const auto keepCall = [&](TResolvedScriptCall& c) { kept.calls.push_back(&c); };
+    for (TResolvedAssignment& r : run) WalkNested(r, [](TResolvedAssignment&) { return true; }, keepCall);
+    if (cond) WalkNested(*cond, [](TResolvedAssignment&) { return true; }, keepCall);
     kept.var = var;
     kept.condIdx = condIdx;
     kept.repeatLoop = repeatLoop;
@@ -7555,21 +7596,25 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
   }
   // The kept frames as a finished call leaves them: every value fresh. A resolution kept for the
-  // next entry calls none of the script's routines: no frame to make fresh (a loop entered again
-  // from an outer loop saves the walk).
-  if (!reuse) {
+  // next entry that calls none of the script's routines has no frame to make fresh (a loop
+  // entered again from an outer loop saves the walk).
+  if (!reuse || scriptCalls) {
     const auto fresh = [](TResolvedScriptCall& c) {
       for (TIfVariant* v : c.frame) {
         std::memset(&v->V, 0, sizeof v->V);
         v->Str.clear();
       }
     };
-    // A called body's own calls' frames too.
+    // A called body's own calls' frames too (a kept resolution has them all in a list).
     const auto freshAll = [&](TResolvedAssignment& r) {
       WalkNested(r, [](TResolvedAssignment&) { return true; }, fresh);
     };
-    for (TResolvedAssignment& r : run) freshAll(r);
-    if (cond) freshAll(*cond);
+    if (kept.valid) {
+      for (TResolvedScriptCall* c : kept.calls) fresh(*c);
+    } else {
+      for (TResolvedAssignment& r : run) freshAll(r);
+      if (cond) freshAll(*cond);
+    }
   }
   Parser.SetCurrentIndex(leaveAfterCond ? condEnd : body);
   return done;

@@ -207,6 +207,7 @@ struct TCallAssignment {
   TIfList* frame = nullptr;              // the table the body runs in
   int32_t bodyIdx = -1;                  // the body's begin
   TProcedure* proc = nullptr;            // the routine called
+  const void* site = nullptr;            // the call site described (as DescribeScriptCall takes it)
   // Set by the caller for one description: var arguments that are elements of array variables
   // are described (argRef 3 and 4) rather than refused. Cleared by the description.
   bool elementsTaken = false;
@@ -560,6 +561,9 @@ class TIfPasScript {
   // The same for the call site of a script routine a form above names (TNumericAssignment's
   // sites); the target fields are left alone.
   int DescribeScriptCall(const void* site, TCallAssignment& out);
+  // Of a call `out` described before, the frame part alone made again (its params, result, body
+  // locals, frame and body): 1 the frame its site keeps now described, 0 none.
+  int DescribeScriptCallFrame(TCallAssignment& out);
   // The condition compiled at token `idx` (up to its then) as whole loop passes take it, when
   // its names hold for `locals`: 1 described, 0 not compiled yet, -1 not a form they take.
   // With `elements`, elements of array variables among its operands too.
