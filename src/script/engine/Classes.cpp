@@ -1430,7 +1430,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   // site's own frame, once the general path has looked for a formula. Before the formula's
   // own way, so that a site is read for a formula too and the callers that look for a site
   // first (RunMemberStraight, the fused passes) find one.
-  if (nParams > 0 || info->FormulaState != 0) {
+  if ((nParams > 0 || info->FormulaState != 0) && !StraightSiteRefused(Parser.CurrentIndex())) {
     const uint64_t before = objectCache_->Epoch;
     TIfVariant* res = nullptr;
     const int straight = RunStraightMethod(withList, locals, inst, proc, info->ResultType, &info->ParamTypes,
@@ -2449,7 +2449,8 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
       if (!nest.Enter()) return 0;
       Parser.SetCurrentIndex(after);
       TIfVariant* res = nullptr;
-      if (RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
+      if (!StraightSiteReady(Parser.CurrentIndex()) ||
+          RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
         res = CallMethod(withList, locals, inst, m);
       DestroyCajVariant(res);
       return Error.ErrorCode != 0 ? 0 : 2;
@@ -2722,7 +2723,8 @@ int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* 
   Parser.SetCurrentIndex(mv->MemberIdx + 1);
   // A site of straight work read before takes the call without CallMethod's reading of it.
   TIfVariant* res = nullptr;
-  if (RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, slot, res) < 0)
+  if (!StraightSiteReady(Parser.CurrentIndex()) ||
+      RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, slot, res) < 0)
     res = CallMethod(nullptr, locals, inst, m, slot);
   if (Error.ErrorCode != 0) {
     if (res != slot) DestroyCajVariant(res);
@@ -2747,6 +2749,9 @@ int TIfPasScript::RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& 
   if (objectCache_->Members.size() != Parser.Tokens().size() || i >= objectCache_->Members.size()) return -1;
   TObjectCache::MemberValue* mv = &objectCache_->Members[i];
   if (mv->State != 2 || !mv->Method || !mv->LongintResult) return -1;
+  // A call whose site was never read, or was found not to be straight, is not looked at
+  // further: RunStraightMethod would not take it.
+  if (!StraightSiteReady(mv->MemberIdx + 1)) return -1;
   const int32_t saved = Parser.CurrentIndex();
   TIfVariant* var = FindObjectName(mv->Base, nullptr, locals);
   Parser.SetCurrentIndex(saved);

@@ -1479,7 +1479,9 @@ struct TIfPasScript::TBodyRunner {
     }
     if (!InstHolds()) return false;
     Eval ev{x->nodes.data(), inst, locals, e.Variables};
-    out = ev.Run(x->root);
+    // A bound or a value of one variable or one literal read in place, as Run reads it.
+    const TBodyNode& top = x->nodes[static_cast<size_t>(x->root)];
+    out = top.code == kLoad ? ev.Load(top) : top.code == kConst ? top.i : ev.Run(x->root);
     return !ev.fail;
   }
 
@@ -1655,7 +1657,7 @@ bool TIfPasScript::CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* 
     if (!inst || inst->Freed || !inst->Vars) return calc(withList, locals, target, stopOn);
     withType = entry->VType;
   }
-  TBodyStore* st = Bodies();
+  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
   const size_t n = Parser.Tokens().size();
   if (st->args.size() != n) {
     st->args.clear();
@@ -1800,7 +1802,7 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
   // end of the stack only.
   char here;
   if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
-  TBodyStore* st = Bodies();
+  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
   if (st->running == 0 && !st->retired.empty()) st->retired.clear();
   TBodyStore::Entry* en = st->Find(proc);
   if (en->never) return -1;
@@ -1908,7 +1910,7 @@ int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
   if (!inst || inst->Freed || !inst->Vars) return -1;
   char here;
   if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
-  TBodyStore* st = Bodies();
+  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
   if (st->running == 0 && !st->retired.empty()) st->retired.clear();
   TBodyStore::WithPart* wp = &st->withParts[start];
   if (wp->never) return -1;
@@ -2770,6 +2772,22 @@ bool TIfPasScript::ReserveQuiet(uint32_t n, uint32_t& left) {
   if (q < n || !RunLineQuiet.compare_exchange_strong(q, q - n, std::memory_order_relaxed)) return false;
   left = q - n;
   return true;
+}
+
+bool TIfPasScript::StraightSiteReady(int32_t at) const {
+  if (!bodies_ || bodies_->generation != Parser.Generation() || at < 0 ||
+      static_cast<size_t>(at) >= bodies_->sites.size())
+    return false;
+  const TStraightSite* s = bodies_->sites[static_cast<size_t>(at)].get();
+  return s && s->state == 2;
+}
+
+bool TIfPasScript::StraightSiteRefused(int32_t at) const {
+  if (!bodies_ || bodies_->generation != Parser.Generation() || at < 0 ||
+      static_cast<size_t>(at) >= bodies_->sites.size())
+    return false;
+  const TStraightSite* s = bodies_->sites[static_cast<size_t>(at)].get();
+  return s && s->state == 1;
 }
 
 int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
