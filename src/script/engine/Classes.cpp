@@ -1500,6 +1500,9 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   }
   f->Self->Link = inst;
   const uint64_t epoch = objectCache_->Epoch;
+  // The method's entry while the epoch stands: the map's entries stay where they are until it
+  // is emptied, and emptying it moves the epoch on.
+  TObjectCache::MethodInfo* const entry = info;
   TTypeRec* const resultType = info->ResultType;
   const uint32_t keep = (resultType ? 2 : 1) + static_cast<uint32_t>(nParams);
   const uint64_t version = f->Vars->Version();
@@ -1555,8 +1558,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       }
     }
     Parser.Next();
-    if (objectCache_ && objectCache_->Epoch == epoch)
-      info = &objectCache_->InfoOf(proc);
+    if (objectCache_ && objectCache_->Epoch == epoch) info = entry;
   }
   bool ok = true;
   {
@@ -1590,12 +1592,12 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     const bool remember = section && !skip && info;
     info = nullptr;  // the body may empty the cache
     if (skip) {
-      Parser.SetCurrentIndex(objectCache_->InfoOf(proc).BodyIdx);
+      Parser.SetCurrentIndex(entry->BodyIdx);
     } else if (section) {
       DropLocalsPast(f->Vars, keep);
       ok = ProcessVars(f->Vars);
       if (remember && objectCache_ && objectCache_->Epoch == epoch) {
-        TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+        TObjectCache::MethodInfo& mi = *entry;
         mi.BodyIdx = -1;
         mi.LocalTypes.clear();
         if (ok && CurrentVarSectionKey(Types, Procedures, Units.Count()) == key) {
@@ -1639,7 +1641,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   TIfList* vars = f->Vars;
   size_t kept = 0;
   if (objectCache_ && objectCache_->Epoch == epoch && vars->Count() > keep) {
-    const TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+    const TObjectCache::MethodInfo& mi = *entry;
     if (mi.BodyIdx >= 0 && vars->Count() - keep == mi.LocalTypes.size()) {
       kept = mi.LocalTypes.size();
       for (size_t j = 0; kept && j < mi.LocalTypes.size(); ++j) {
@@ -1671,7 +1673,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       reusable = VM_Get(vars, static_cast<uint32_t>(1 + i)) == p;
       if (reusable && version != vars->Version()) {
         // Find the entry again to compare names: a changed table may have renamed one.
-        TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+        const TObjectCache::MethodInfo& mi = *entry;
         reusable = VM_GetName(vars, static_cast<uint32_t>(1 + i)) == mi.ParamNames[i];
       }
       if (reusable) {
@@ -1690,7 +1692,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   }
   if (reusable) {
     // The epoch is unchanged, so the entry found before the call still stands.
-    TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+    TObjectCache::MethodInfo& mi = *entry;
     if (ok && mi.FormulaState == 0) objectCache_->FindFormula(Parser, proc, mi);
     if (mi.Idle.size() < 4) mi.Idle.push_back(std::move(f));
   }
