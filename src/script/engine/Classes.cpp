@@ -2744,6 +2744,9 @@ int TIfPasScript::RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& 
   // RunMemberValue's way to the call, for a member it has resolved for these classes, with a
   // straight site ready for it: nothing else is looked at, and anything else is left to it.
   if (!ObjectPaths || startIdx < 0 || !objectCache_) return -1;
+  // The call after `Obj.Member` (RunMemberValue keeps the member two tokens on): nothing more
+  // is looked at where no straight site is ready there, as RunStraightMethod would refuse it.
+  if (!StraightSiteReady(startIdx + 3)) return -1;
   char here;
   if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
   CheckMemberMemo();
