@@ -1430,7 +1430,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   // site's own frame, once the general path has looked for a formula. Before the formula's
   // own way, so that a site is read for a formula too and the callers that look for a site
   // first (RunMemberStraight, the fused passes) find one.
-  if (nParams > 0 || info->FormulaState != 0) {
+  if ((nParams > 0 || info->FormulaState != 0) && !StraightSiteRefused(Parser.CurrentIndex())) {
     const uint64_t before = objectCache_->Epoch;
     TIfVariant* res = nullptr;
     const int straight = RunStraightMethod(withList, locals, inst, proc, info->ResultType, &info->ParamTypes,
@@ -1500,6 +1500,9 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   }
   f->Self->Link = inst;
   const uint64_t epoch = objectCache_->Epoch;
+  // The method's entry while the epoch stands: the map's entries stay where they are until it
+  // is emptied, and emptying it moves the epoch on.
+  TObjectCache::MethodInfo* const entry = info;
   TTypeRec* const resultType = info->ResultType;
   const uint32_t keep = (resultType ? 2 : 1) + static_cast<uint32_t>(nParams);
   const uint64_t version = f->Vars->Version();
@@ -1555,8 +1558,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       }
     }
     Parser.Next();
-    if (objectCache_ && objectCache_->Epoch == epoch)
-      info = &objectCache_->InfoOf(proc);
+    if (objectCache_ && objectCache_->Epoch == epoch) info = entry;
   }
   bool ok = true;
   {
@@ -1590,12 +1592,12 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
     const bool remember = section && !skip && info;
     info = nullptr;  // the body may empty the cache
     if (skip) {
-      Parser.SetCurrentIndex(objectCache_->InfoOf(proc).BodyIdx);
+      Parser.SetCurrentIndex(entry->BodyIdx);
     } else if (section) {
       DropLocalsPast(f->Vars, keep);
       ok = ProcessVars(f->Vars);
       if (remember && objectCache_ && objectCache_->Epoch == epoch) {
-        TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+        TObjectCache::MethodInfo& mi = *entry;
         mi.BodyIdx = -1;
         mi.LocalTypes.clear();
         if (ok && CurrentVarSectionKey(Types, Procedures, Units.Count()) == key) {
@@ -1639,7 +1641,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   TIfList* vars = f->Vars;
   size_t kept = 0;
   if (objectCache_ && objectCache_->Epoch == epoch && vars->Count() > keep) {
-    const TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+    const TObjectCache::MethodInfo& mi = *entry;
     if (mi.BodyIdx >= 0 && vars->Count() - keep == mi.LocalTypes.size()) {
       kept = mi.LocalTypes.size();
       for (size_t j = 0; kept && j < mi.LocalTypes.size(); ++j) {
@@ -1671,7 +1673,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
       reusable = VM_Get(vars, static_cast<uint32_t>(1 + i)) == p;
       if (reusable && version != vars->Version()) {
         // Find the entry again to compare names: a changed table may have renamed one.
-        TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+        const TObjectCache::MethodInfo& mi = *entry;
         reusable = VM_GetName(vars, static_cast<uint32_t>(1 + i)) == mi.ParamNames[i];
       }
       if (reusable) {
@@ -1690,7 +1692,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   }
   if (reusable) {
     // The epoch is unchanged, so the entry found before the call still stands.
-    TObjectCache::MethodInfo& mi = objectCache_->InfoOf(proc);
+    TObjectCache::MethodInfo& mi = *entry;
     if (ok && mi.FormulaState == 0) objectCache_->FindFormula(Parser, proc, mi);
     if (mi.Idle.size() < 4) mi.Idle.push_back(std::move(f));
   }
@@ -2449,7 +2451,8 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
       if (!nest.Enter()) return 0;
       Parser.SetCurrentIndex(after);
       TIfVariant* res = nullptr;
-      if (RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
+      if (!StraightSiteReady(Parser.CurrentIndex()) ||
+          RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
         res = CallMethod(withList, locals, inst, m);
       DestroyCajVariant(res);
       return Error.ErrorCode != 0 ? 0 : 2;
@@ -2722,7 +2725,8 @@ int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* 
   Parser.SetCurrentIndex(mv->MemberIdx + 1);
   // A site of straight work read before takes the call without CallMethod's reading of it.
   TIfVariant* res = nullptr;
-  if (RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, slot, res) < 0)
+  if (!StraightSiteReady(Parser.CurrentIndex()) ||
+      RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, slot, res) < 0)
     res = CallMethod(nullptr, locals, inst, m, slot);
   if (Error.ErrorCode != 0) {
     if (res != slot) DestroyCajVariant(res);
@@ -2740,6 +2744,9 @@ int TIfPasScript::RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& 
   // RunMemberValue's way to the call, for a member it has resolved for these classes, with a
   // straight site ready for it: nothing else is looked at, and anything else is left to it.
   if (!ObjectPaths || startIdx < 0 || !objectCache_) return -1;
+  // The call after `Obj.Member` (RunMemberValue keeps the member two tokens on): nothing more
+  // is looked at where no straight site is ready there, as RunStraightMethod would refuse it.
+  if (!StraightSiteReady(startIdx + 3)) return -1;
   char here;
   if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
   CheckMemberMemo();
@@ -2747,6 +2754,9 @@ int TIfPasScript::RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& 
   if (objectCache_->Members.size() != Parser.Tokens().size() || i >= objectCache_->Members.size()) return -1;
   TObjectCache::MemberValue* mv = &objectCache_->Members[i];
   if (mv->State != 2 || !mv->Method || !mv->LongintResult) return -1;
+  // A call whose site was never read, or was found not to be straight, is not looked at
+  // further: RunStraightMethod would not take it.
+  if (!StraightSiteReady(mv->MemberIdx + 1)) return -1;
   const int32_t saved = Parser.CurrentIndex();
   TIfVariant* var = FindObjectName(mv->Base, nullptr, locals);
   Parser.SetCurrentIndex(saved);

@@ -1246,7 +1246,9 @@ struct TIfPasScript::TBodyRunner {
       return e.ForStatement(withList, locals);
     }
     if (!Bound(s.expr.get(), s.condIdx, CSTII_to, var)) return false;
-    const int64_t first = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+    const int64_t first = var->VType->Kind == CSV_SInt32   ? var->V.ts32
+                         : var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32)
+                                                          : GetInteger(var);
     const bool down = e.Parser.CurrTokenID() == CSTII_downto;
     if (!down && e.Parser.CurrTokenID() != CSTII_to) {
       e.RunError(EToExpected);
@@ -1255,7 +1257,9 @@ struct TIfPasScript::TBodyRunner {
     e.Parser.Next();
     const int32_t toIdx = e.Parser.CurrentIndex();
     if (!Bound(toIdx == s.toIdx ? s.cond.get() : nullptr, toIdx, CSTII_do, var)) return false;
-    const int64_t last = var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32) : GetInteger(var);
+    const int64_t last = var->VType->Kind == CSV_SInt32   ? var->V.ts32
+                         : var->VType->Kind == CSV_UInt32 ? static_cast<int64_t>(var->V.tu32)
+                                                          : GetInteger(var);
     if (e.Parser.CurrTokenID() != CSTII_do) {
       e.RunError(EDoExpected);
       return false;
@@ -1479,7 +1483,9 @@ struct TIfPasScript::TBodyRunner {
     }
     if (!InstHolds()) return false;
     Eval ev{x->nodes.data(), inst, locals, e.Variables};
-    out = ev.Run(x->root);
+    // A bound or a value of one variable or one literal read in place, as Run reads it.
+    const TBodyNode& top = x->nodes[static_cast<size_t>(x->root)];
+    out = top.code == kLoad ? ev.Load(top) : top.code == kConst ? top.i : ev.Run(x->root);
     return !ev.fail;
   }
 
@@ -1655,7 +1661,7 @@ bool TIfPasScript::CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* 
     if (!inst || inst->Freed || !inst->Vars) return calc(withList, locals, target, stopOn);
     withType = entry->VType;
   }
-  TBodyStore* st = Bodies();
+  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
   const size_t n = Parser.Tokens().size();
   if (st->args.size() != n) {
     st->args.clear();
@@ -1800,7 +1806,7 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
   // end of the stack only.
   char here;
   if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
-  TBodyStore* st = Bodies();
+  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
   if (st->running == 0 && !st->retired.empty()) st->retired.clear();
   TBodyStore::Entry* en = st->Find(proc);
   if (en->never) return -1;
@@ -1908,7 +1914,7 @@ int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
   if (!inst || inst->Freed || !inst->Vars) return -1;
   char here;
   if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
-  TBodyStore* st = Bodies();
+  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
   if (st->running == 0 && !st->retired.empty()) st->retired.clear();
   TBodyStore::WithPart* wp = &st->withParts[start];
   if (wp->never) return -1;
@@ -2772,6 +2778,22 @@ bool TIfPasScript::ReserveQuiet(uint32_t n, uint32_t& left) {
   return true;
 }
 
+bool TIfPasScript::StraightSiteReady(int32_t at) const {
+  if (!bodies_ || bodies_->generation != Parser.Generation() || at < 0 ||
+      static_cast<size_t>(at) >= bodies_->sites.size())
+    return false;
+  const TStraightSite* s = bodies_->sites[static_cast<size_t>(at)].get();
+  return s && s->state == 2;
+}
+
+bool TIfPasScript::StraightSiteRefused(int32_t at) const {
+  if (!bodies_ || bodies_->generation != Parser.Generation() || at < 0 ||
+      static_cast<size_t>(at) >= bodies_->sites.size())
+    return false;
+  const TStraightSite* s = bodies_->sites[static_cast<size_t>(at)].get();
+  return s && s->state == 1;
+}
+
 int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                                     TTypeRec* resultType, const std::vector<TTypeRec*>* paramTypes,
                                     const std::vector<std::string>* paramNames, uint64_t byRef, TIfVariant* into,
@@ -3595,6 +3617,46 @@ inline int32_t Operate(uint8_t code, int32_t l, int32_t r) {
   }
 }
 
+// The places and literals of two-step passes (TwoStepPasses), and their loop for one pair of
+// operations known when compiling, so that neither is chosen again at every pass.
+struct TTwoStepPlaces {
+  TIfVariant* var;
+  TIfVariant* fa;
+  TIfVariant* fb;
+  int32_t la, lb;
+  TIfVariant* other;
+  int32_t otherLiteral;
+  bool firstLeft;
+  TIfVariant* dst;
+};
+
+template <uint8_t F, uint8_t G>
+void TwoStepLoop(const TTwoStepPlaces& w, int64_t counter, int64_t batch, int64_t by) {
+  for (int64_t p = 0; p < batch; ++p, counter += by) {
+    w.var->V.ts32 = static_cast<int32_t>(counter);
+    // Read after the loop's variable is stored: any operand may be it.
+    const int32_t x = Operate(F, w.fa ? w.fa->V.ts32 : w.la, w.fb ? w.fb->V.ts32 : w.lb);
+    const int32_t y = w.other ? w.other->V.ts32 : w.otherLiteral;
+    w.dst->V.ts32 = w.firstLeft ? Operate(G, x, y) : Operate(G, y, x);
+  }
+}
+
+template <uint8_t F>
+void TwoStepLoopOf(uint8_t g, const TTwoStepPlaces& w, int64_t counter, int64_t batch, int64_t by) {
+  switch (g) {
+    case kAdd:
+      return TwoStepLoop<F, kAdd>(w, counter, batch, by);
+    case kSub:
+      return TwoStepLoop<F, kSub>(w, counter, batch, by);
+    case kMul:
+      return TwoStepLoop<F, kMul>(w, counter, batch, by);
+    case kDiv:
+      return TwoStepLoop<F, kDiv>(w, counter, batch, by);
+    default:
+      return TwoStepLoop<F, kMod>(w, counter, batch, by);
+  }
+}
+
 // Passes whose steps are two operations, the first of literals and variables, the second of its
 // value and a literal or a variable, stored at once (`Result := Result + i mod 3`): the same
 // work as StraightSteps does for them, without its dispatch. False where the steps are not of
@@ -3619,12 +3681,24 @@ bool TwoStepPasses(const Site& s, TIfVariant* const* vars, TIfVariant* var, int6
   const bool firstLeft = g.ka == 0;
   TIfVariant* const dst = vars[g.dst];
   const int64_t by = down ? -1 : 1;
-  for (int64_t p = 0; p < batch; ++p, counter += by) {
-    var->V.ts32 = static_cast<int32_t>(counter);
-    // Read after the loop's variable is stored: any operand may be it.
-    const int32_t x = Operate(f.code, fa ? fa->V.ts32 : f.a, fb ? fb->V.ts32 : f.b);
-    const int32_t y = other ? other->V.ts32 : otherLiteral;
-    dst->V.ts32 = firstLeft ? Operate(g.code, x, y) : Operate(g.code, y, x);
+  const TTwoStepPlaces w{var, fa, fb, f.a, f.b, other, otherLiteral, firstLeft, dst};
+  // `operation` above admitted these five only.
+  switch (f.code) {
+    case kAdd:
+      TwoStepLoopOf<kAdd>(g.code, w, counter, batch, by);
+      break;
+    case kSub:
+      TwoStepLoopOf<kSub>(g.code, w, counter, batch, by);
+      break;
+    case kMul:
+      TwoStepLoopOf<kMul>(g.code, w, counter, batch, by);
+      break;
+    case kDiv:
+      TwoStepLoopOf<kDiv>(g.code, w, counter, batch, by);
+      break;
+    default:
+      TwoStepLoopOf<kMod>(g.code, w, counter, batch, by);
+      break;
   }
   return true;
 }

@@ -726,6 +726,12 @@ class TIfPasScript {
   // site's LONGINT function read before: 1 `value` is its result, the parser after the call;
   // -1 not taken (nothing was done).
   int RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& value);
+  // Whether the call after the member name at `at` has a straight site read and ready, the
+  // only kind RunStraightMethod takes without the parameters' description.
+  bool StraightSiteReady(int32_t at) const;
+  // Whether the call at `at` was found not to be a straight site: RunStraightMethod refuses it
+  // before looking at anything else.
+  bool StraightSiteRefused(int32_t at) const;
   struct TStraightSite;
   int64_t RunStraightLoopPasses(const TStraightSite& s, TIfList* fields, TIfList* second, TIfList* locals,
                                 TIfVariant* var, int64_t counter, int64_t left, bool down, int32_t body,
