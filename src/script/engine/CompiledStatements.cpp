@@ -4719,7 +4719,7 @@ bool RunCheckedNever(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*, TP
 // kFormTextCall: the call made, its value stored into the target as the general path stores a
 // value of the target's own kind (a text moved in); false, with nothing written, where the call
 // is given up.
-bool RunTextCall(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo*) {
+bool RunTextCall(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo* undo) {
   TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
   const TPureSite& s = *r.nodes[static_cast<size_t>(r.root)].pure;
   TIfVariant* target = r.target;
@@ -4727,6 +4727,7 @@ bool RunTextCall(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   if (r.targetKind == CSV_String) return TextCallRun(s, c, v, target->Str);
   std::string none;
   if (!TextCallRun(s, c, v, none)) return false;
+  if (undo) undo->Save(target);  // a branch's statement before the last that may fail
   if (r.targetKind == CSV_SInt32)
     target->V.ts32 = v;
   else if (r.targetKind == CSV_Bool)
@@ -4956,7 +4957,10 @@ void PrepareTextOfElements(TResolvedAssignment& r) {
 
 // What a branch's statement before its last checked one may be: an assignment of numbers, which
 // writes its target alone (a direct call's own result besides), so that it can be undone.
+// A function of texts' LONGINT, BOOLEAN or CHAR value given to a variable (kFormTextCall, which
+// keeps the value it overwrites) is undone the same way.
 bool Undoable(const TResolvedAssignment& r) {
+  if (r.form == kFormTextCall) return r.target && r.targetKind != CSV_String && !r.text;
   return r.form == 0 && !r.call && !r.text && r.target && r.scriptPtrs.empty();
 }
 
@@ -6253,6 +6257,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     return 1;
   };
   int ifNesting = 0;  // if statements being resolved around the one resolved now
+  int tryNesting = 0;  // try statements among them
   // A case statement's string selector resolved into `r`: a string variable read where it lies
   // (`added`), or a direct call that cannot fail (calls[0], into `condition`).
   const auto resolveTextSelector = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
@@ -6319,6 +6324,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const uint32_t hooksOnEntry = hooks;
     --hooks;
     TScopeCount nest(ifNesting);
+    TScopeCount inTry(tryNesting);
     tryDeepest = std::max(tryDeepest, ifNesting);
     // The list RunBegin runs from `from` (of `kind`), returning at `closer`: nil where it is
     // empty (RunBlockLoop returns at once), *got where it is not taken.
@@ -6805,8 +6811,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       form.elementsTaken = failHere;
       const int described = CompiledCallAssignment(e.assignment, form);
       form.elementsTaken = false;
-      if (described < 0 && failHere && !inBody && ifNesting == 0) {
-        // A function of texts that description does not take: made by RunTextInPass.
+      if (described < 0 && failHere && !inBody && tryNesting == 0) {
+        // A function of texts that description does not take: made by RunTextInPass (in the
+        // loop's own list, or in a branch of its if statement, whose pass then stops before
+        // the if statement).
         bool targetLocal = false;
         uint32_t targetSlot = 0;
         if (const void* site = TextCallAssignment(e.assignment, targetLocal, targetSlot))
