@@ -1666,6 +1666,14 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
       if (D && c.scripts) return &ScriptCallText(*c.scripts[n.slot], c)->Str;
       c.fail = true;
       return nullptr;
+    case kPureS:
+      // A function of texts' text, compared (made where the node keeps it).
+      if constexpr (D) {
+        int32_t none = 0;
+        if (n.pure && n.pure->text && TextCallRun(*n.pure, c, none, n.made)) return &n.made;
+      }
+      c.fail = true;
+      return nullptr;
     case kCatS:
       // Only passes, which bound what the parts give by the string limit.
       if (D) {
@@ -5884,8 +5892,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (pureFunction(site, form) || textFunction(site, textForm, result)) ++taken;
     if (taken == 0) return 0;
     if (taken != p.sites.size()) return -1;
-    for (const TNumNode& n : p.nodes)
-      if (n.code == kCallSX || n.code == kCallSS) return -1;
+    // A script function's text only where it is compared (its call then a kPureS node that
+    // keeps the text); not a part of texts put together, nor a direct call's argument.
+    for (size_t k = 0; k < p.nodes.size(); ++k) {
+      if (p.nodes[k].code == kCallSX) return -1;
+      if (p.nodes[k].code != kCallSS) continue;
+      const bool compared = std::any_of(p.nodes.begin(), p.nodes.end(), [&](const TNumNode& m) {
+        return m.code == kCmpS && (m.a == static_cast<int16_t>(k) || m.b == static_cast<int16_t>(k));
+      });
+      if (!compared) return -1;
+    }
     return 1;
   };
   const auto DirectCallsCannotFail = [](const TNumProgram& p) {
@@ -5973,7 +5989,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const void* fn = depth <= 4 ? pureFunction(site, form) : nullptr;
     if (!fn && depth <= 4) {
       const TNumCode code = nodes[static_cast<size_t>(at)].code;
-      return MakeTextNode(nodes, at, site, lcl, level, code == kCallS ? 'I' : code == kCallSB ? 'B' : 0);
+      return MakeTextNode(nodes, at, site, lcl, level,
+                          code == kCallS ? 'I' : code == kCallSB ? 'B' : code == kCallSS ? 'S' : 0);
     }
     if (!fn) return -1;
     auto made = std::make_shared<TPureSite>();
@@ -6110,7 +6127,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // Its script calls made kPureS nodes, their arguments' nodes added after the program's.
       const size_t n = r.nodes.size();
       for (size_t k = 0; k < n; ++k)
-        if ((r.nodes[k].code == kCallS || r.nodes[k].code == kCallSB) &&
+        if ((r.nodes[k].code == kCallS || r.nodes[k].code == kCallSB || r.nodes[k].code == kCallSS) &&
             MakePureNode(r.nodes, static_cast<int16_t>(k), p.sites[r.nodes[k].slot], lcl, pureLevel, 0) <= 0)
           return -1;
       pureCalls = true;

@@ -1,6 +1,7 @@
 // Script functions of texts whose bodies hold loops, called from whole loop passes: as
 // `v := F(arguments)` into a STRING, LONGINT, BOOLEAN or CHAR variable, and as a LONGINT or
-// BOOLEAN value among the operations of an assignment. The pass makes the call on the native
+// BOOLEAN value among the operations of an assignment (in the loop's own list or a branch of its
+// if statements), and as a STRING value compared. The pass makes the call on the native
 // frame; where that run gives the call up (StrGet out of range, a division by zero, a text past
 // the string limit, the nesting limit, a turn of the hook the quiet countdown does not answer)
 // or an argument cannot be worked out, the pass stops before the statement and the general
@@ -431,6 +432,105 @@ TEST(TextFunctionPasses, ArgumentsChangedByTheHookEventAgreeForCallsInBranches) 
        "function PadLeft(s: string; w: Longint): string;\n"
        "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
        "begin for i := 1 to 60 do begin if i > 5 then r := PadLeft(IntToStr(i), 4) else r := ''; n := n + Length(r) end end."});
+}
+
+// A function of texts' STRING value compared in a pass: in an if statement's condition of the
+// loop's own list, or given to a BOOLEAN variable. The pass makes the call and compares its text;
+// where the call is given up the pass stops before the statement.
+const TokenWalkCase kComparedTexts[] = {
+    // Each operator, the call on either side, at loops of no pass, one, two and many.
+    {"var i, n, m: Longint; b: Boolean;\n"
+     "function PadLeft(s: string; w: Longint): string;\n"
+     "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+     "begin for m := 0 to 3 do for i := 1 to m do if PadLeft(IntToStr(i), 2) = '02' then n := n + 1;\n"
+     "  for i := 1 to 150 do begin if PadLeft(IntToStr(i), 3) = '042' then n := n + 1000 else n := n + 1;\n"
+     "    if PadLeft(IntToStr(i), 3) < '050' then n := n + 3; if '0100' <= PadLeft(IntToStr(i), 4) then n := n + 5;\n"
+     "    if PadLeft(IntToStr(i mod 7), 2) <> '03' then n := n - 1 else n := n * 2;\n"
+     "    b := PadLeft(IntToStr(i), 2) > '9'; if b then n := n + 11; b := PadLeft('', i mod 3) >= ''; if not b then n := 0 end;\n"
+     "  Writeln(IntToStr(n)) end.",
+     0},
+    // The call in a statement with other operations, and compared with an empty text.
+    {"var i, n: Longint; r: string; b: Boolean;\n"
+     "function Rev(s: string): string; var k: Longint;\n"
+     "begin Result := ''; for k := Length(s) downto 1 do Result := Result + Copy(s, k, 1) end;\n"
+     "begin r := 'abc';\n"
+     "  for i := 1 to 60 do begin b := (Rev(IntToStr(i)) = IntToStr(i)) and (i > 3); if b then n := n + 1;\n"
+     "    if (Rev(Copy(r, 1, i mod 4)) = '') or (n > 40) then n := n + 2 end;\n"
+     "  Writeln(IntToStr(n)) end.",
+     0},
+    // StrGet out of range in the function at the first call, and at a later one.
+    {"var i, n: Longint;\n"
+     "function Pick(s: string; k: Longint): string; var j: Longint;\n"
+     "begin Result := ''; for j := 1 to 2 do Result := Result + StrGet(s, k) end;\n"
+     "begin for i := 1 to 20 do begin n := n + 1; if Pick('abc', i + 5) = 'aa' then n := n + 1 end end.",
+     script::EOutOfRange},
+    {"var i, n: Longint;\n"
+     "function Pick(s: string; k: Longint): string; var j: Longint;\n"
+     "begin Result := ''; for j := 1 to 2 do Result := Result + StrGet(s, k) end;\n"
+     "begin for i := 1 to 20 do begin n := n + 1; if Pick('abcdefghij', i) <> 'cc' then n := n + 1 else n := n + 5 end end.",
+     script::EOutOfRange},
+    // Where the passes leave it to the general path: a while condition, an if statement in a
+    // branch, two calls compared, a variable compared with the call.
+    {"var i, n: Longint; r: string;\n"
+     "function PadLeft(s: string; w: Longint): string;\n"
+     "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+     "begin r := ''; i := 0; while PadLeft(r, 2) <> 'xxxx' do begin i := i + 1; r := r + 'x' end;\n"
+     "  for i := 1 to 30 do begin if i > 2 then begin if PadLeft(IntToStr(i), 3) = '010' then n := n + 7 end;\n"
+     "    if PadLeft(IntToStr(i), 2) = PadLeft(IntToStr(i mod 10), 2) then n := n + 1;\n"
+     "    if r = PadLeft(IntToStr(i), 1) then n := n + 100 end;\n"
+     "  Writeln(IntToStr(n)) end.",
+     0},
+};
+
+TEST(TextFunctionPasses, ComparedTextsOfCallsAgreeWithTheTokenWalk) {
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kComparedTexts);
+  scripttest::Comparison how = scripttest::kLoopPassRuns;
+  how.quiets = {0u, 1u, 2u, 7u, 30u, 200u, 5000u};
+  how.stops = {-1, 0, 1, 2, 3, 9, 40, 151, 700, 1500};
+  scripttest::ExpectTheTokenWalksResult(
+      {"var i, n: Longint;\n"
+       "function PadLeft(s: string; w: Longint): string;\n"
+       "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+       "begin for i := 1 to 400 do if PadLeft(IntToStr(i mod 50), 3) = '007' then n := n + 1 else n := n + 2;\n"
+       "  Writeln(IntToStr(n)) end.",
+       0},
+      how);
+}
+
+TEST(TextFunctionPasses, ComparedTextsOfCallsAgreeAtEveryNestingLimit) {
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit(
+      {"var i, n: Longint;\n"
+       "function PadLeft(s: string; w: Longint): string;\n"
+       "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+       "begin for i := 1 to 30 do begin if ((PadLeft(IntToStr(i * (i - 2)), 4) = '0008')) then n := n + 1;\n"
+       "  n := n + 1 end end.",
+       "var n: Longint;\n"
+       "function Deep(s: string): string; var k: Longint;\n"
+       "begin Result := s; for k := 1 to 2 do begin begin while Length(Result) < 4 do begin\n"
+       "  if k = 1 then begin repeat Result := Result + '-' until Length(Result) > 2 end else Result := '+' + Result end end end end;\n"
+       "procedure Run(d: Longint); var i: Longint;\n"
+       "begin if d > 0 then Run(d - 1); for i := 1 to 12 do if Deep(Copy('abc', 1, i mod 4)) = '+ab-' then n := n + 1 end;\n"
+       "begin Run(3) end."},
+      2, 40);
+}
+
+TEST(TextFunctionPasses, ComparedTextsOfCallsStopAtTheStringLimit) {
+  const char* const texts[] = {
+      "var i, n: Longint;\n"
+      "function Fill(s: string; w: Longint): string; var k: Longint;\n"
+      "begin Result := s; for k := 1 to w do Result := Result + '.' end;\n"
+      "begin for i := 1 to 40 do if Fill(IntToStr(i), i) > '3' then n := n + 1 end.",
+  };
+  scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {1, 2, 3, 8, 16, 17, 25, 31, 64, 900});
+}
+
+TEST(TextFunctionPasses, ComparedTextsOfCallsAgreeUnderHookEvents) {
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents(
+      {"var i, n, wd: Longint; g: string;\n"
+       "procedure OnHook; begin g := g + Copy('ab', n mod 2 + 1, 1); if Length(g) > 5 then g := ''; wd := (wd + 3) mod 7 end;\n"
+       "function PadLeft(s: string; w: Longint): string;\n"
+       "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+       "begin g := 'a'; for i := 1 to 60 do if PadLeft(g, wd) = '00ab' then n := n + 5 else n := n + 1 end."});
 }
 
 }  // namespace
