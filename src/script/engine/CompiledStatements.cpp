@@ -1373,6 +1373,14 @@ template <bool D>
         k.argv[j] = t ? c.calls[sn.slot].res.get() : k.spare[j];
         continue;
       }
+      if (sn.code == kPureS) {
+        // A function of texts' text (made by the node, as EvalS makes it), moved into the
+        // argument's own value.
+        const std::string* t = EvalS<D>(k.node[j], c);
+        if (t) k.spare[j]->Str.swap(sn.made);
+        k.argv[j] = k.spare[j];
+        continue;
+      }
       if (sn.code == kCallSS) {
         // Only passes resolve script calls; anywhere else the run fails.
         if (D && c.scripts) {
@@ -5882,6 +5890,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   };
   // Whether the script calls of `p` are calls of such functions: 0 none is (or it has none), 1
   // every one, -1 some (left to the general path: the others would run before one may fail).
+  // Whether node `k` of `p` is a value argument of one of its direct calls.
+  const auto directArgument = [](const TNumProgram& p, size_t k) {
+    return std::any_of(p.calls.begin(), p.calls.end(), [&](const TCallPlan& call) {
+      return std::any_of(call.args.begin(), call.args.end(), [&](const TCallPlan::Arg& a) {
+        return a.kind == 5 && !a.byRef && a.node == static_cast<int16_t>(k);
+      });
+    });
+  };
   const auto PureSitesOf = [&](const TNumProgram& p, TIfList*) -> int {
     if (p.sites.empty()) return 0;
     TCallAssignment form;
@@ -5892,15 +5908,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (pureFunction(site, form) || textFunction(site, textForm, result)) ++taken;
     if (taken == 0) return 0;
     if (taken != p.sites.size()) return -1;
-    // A script function's text only where it is compared (its call then a kPureS node that
-    // keeps the text); not a part of texts put together, nor a direct call's argument.
+    // A script function's text only where it is compared or given to a direct call (its call
+    // then a kPureS node that keeps the text); not a part of texts put together.
     for (size_t k = 0; k < p.nodes.size(); ++k) {
       if (p.nodes[k].code == kCallSX) return -1;
       if (p.nodes[k].code != kCallSS) continue;
       const bool compared = std::any_of(p.nodes.begin(), p.nodes.end(), [&](const TNumNode& m) {
         return m.code == kCmpS && (m.a == static_cast<int16_t>(k) || m.b == static_cast<int16_t>(k));
       });
-      if (!compared) return -1;
+      if (!compared && !directArgument(p, k)) return -1;
     }
     return 1;
   };
@@ -6128,7 +6144,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       const size_t n = r.nodes.size();
       for (size_t k = 0; k < n; ++k)
         if ((r.nodes[k].code == kCallS || r.nodes[k].code == kCallSB || r.nodes[k].code == kCallSS) &&
-            MakePureNode(r.nodes, static_cast<int16_t>(k), p.sites[r.nodes[k].slot], lcl, pureLevel, 0) <= 0)
+            MakePureNode(r.nodes, static_cast<int16_t>(k), p.sites[r.nodes[k].slot], lcl,
+                         // a direct call's argument a level of calls deeper
+                         r.nodes[k].code == kCallSS && directArgument(p, k) ? pureLevel + 1 : pureLevel, 0) <= 0)
           return -1;
       pureCalls = true;
     }

@@ -482,6 +482,64 @@ const TokenWalkCase kComparedTexts[] = {
      0},
 };
 
+// The same text given to a direct call the passes make (Length, Copy, Pos, UpperCase) among
+// LONGINT operations and in conditions.
+const TokenWalkCase kTextsGivenToDirectCalls[] = {
+    {"var i, n, m: Longint; b: Boolean;\n"
+     "function PadLeft(s: string; w: Longint): string;\n"
+     "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+     "begin for m := 0 to 3 do for i := 1 to m do n := n + Length(PadLeft(IntToStr(i), m));\n"
+     "  for i := 1 to 150 do begin n := n + Length(PadLeft(IntToStr(i), i mod 7)) * 2 + Pos('0', PadLeft(IntToStr(i), 4));\n"
+     "    if Copy(PadLeft(IntToStr(i), 3), 1, 2) = '01' then n := n + 100;\n"
+     "    b := UpperCase(PadLeft('ab', i mod 4)) = '0AB'; if b then n := n + 7 end;\n"
+     "  Writeln(IntToStr(n)) end.",
+     0},
+    // In a branch, and StrGet out of range in the function at the first and at a later call.
+    {"var i, n: Longint;\n"
+     "function Pick(s: string; k: Longint): string; var j: Longint;\n"
+     "begin Result := ''; for j := 1 to k mod 3 + 1 do Result := Result + StrGet(s, k) end;\n"
+     "begin for i := 1 to 20 do if i mod 2 = 0 then n := n + Length(Pick('abcdefghijklmnopq', i)) else n := n + 1 end.",
+     script::EOutOfRange},
+    {"var i, n: Longint;\n"
+     "function Pick(s: string; k: Longint): string; var j: Longint;\n"
+     "begin Result := ''; for j := 1 to 2 do Result := Result + StrGet(s, k) end;\n"
+     "begin for i := 1 to 20 do begin n := n + 1; n := n + Length(Pick('abc', i + 5)) end end.",
+     script::EOutOfRange},
+    // A text target given a direct call of the function's text, and texts put together with
+    // it: the general path.
+    {"var i, n: Longint; r, t: string;\n"
+     "function PadLeft(s: string; w: Longint): string;\n"
+     "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+     "begin for i := 1 to 30 do begin r := UpperCase(PadLeft('a' + IntToStr(i), 4)); t := PadLeft(IntToStr(i), 3) + ';';\n"
+     "    n := n + Length(r) + Length(t) + Length(PadLeft(r, 5) + t) end;\n"
+     "  Writeln(r + t + IntToStr(n)) end.",
+     0},
+};
+
+TEST(TextFunctionPasses, TextsOfCallsGivenToDirectCallsAgreeWithTheTokenWalk) {
+  scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kTextsGivenToDirectCalls);
+  scripttest::ExpectTheTokenWalksResultAtEveryLimit(
+      {"var i, n: Longint;\n"
+       "function PadLeft(s: string; w: Longint): string;\n"
+       "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+       "begin for i := 1 to 30 do begin n := n + ((Length(PadLeft(IntToStr(i * (i - 2)), 4)) + 1) * 2);\n"
+       "  if Pos('1', PadLeft(IntToStr(i), 3)) > 0 then n := n + 1 end end."},
+      2, 40);
+  const char* const limited[] = {
+      "var i, n: Longint;\n"
+      "function Fill(s: string; w: Longint): string; var k: Longint;\n"
+      "begin Result := s; for k := 1 to w do Result := Result + '.' end;\n"
+      "begin for i := 1 to 40 do n := n + Length(Fill(IntToStr(i), i)) end.",
+  };
+  scripttest::ExpectTheTokenWalksResultAtStringLimits(limited, {1, 2, 3, 8, 16, 17, 25, 31, 64, 900});
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents(
+      {"var i, n, wd: Longint; g: string;\n"
+       "procedure OnHook; begin g := g + Copy('ab', n mod 2 + 1, 1); if Length(g) > 5 then g := ''; wd := (wd + 3) mod 7 end;\n"
+       "function PadLeft(s: string; w: Longint): string;\n"
+       "begin Result := s; while Length(Result) < w do Result := '0' + Result end;\n"
+       "begin g := 'a'; for i := 1 to 60 do n := n + Length(PadLeft(g, wd)) end."});
+}
+
 TEST(TextFunctionPasses, ComparedTextsOfCallsAgreeWithTheTokenWalk) {
   scripttest::ExpectTheTokenWalksResultsUnderStopsAndCountdowns(kComparedTexts);
   scripttest::Comparison how = scripttest::kLoopPassRuns;
