@@ -5888,8 +5888,6 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (DescribeScriptCall(site, described) >= 0 || !DescribeTextCall(site, form)) return nullptr;
     return TextFunctionForPasses(form.proc, form.args.size(), form.kinds.data(), result);
   };
-  // Whether the script calls of `p` are calls of such functions: 0 none is (or it has none), 1
-  // every one, -1 some (left to the general path: the others would run before one may fail).
   // Whether node `k` of `p` is a value argument of one of its direct calls.
   const auto directArgument = [](const TNumProgram& p, size_t k) {
     return std::any_of(p.calls.begin(), p.calls.end(), [&](const TCallPlan& call) {
@@ -5898,6 +5896,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       });
     });
   };
+  // Whether the script calls of `p` are calls of such functions: 0 none is (or it has none), 1
+  // every one, -1 some (left to the general path: the others would run before one may fail).
   const auto PureSitesOf = [&](const TNumProgram& p, TIfList*) -> int {
     if (p.sites.empty()) return 0;
     TCallAssignment form;
