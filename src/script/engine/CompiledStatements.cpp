@@ -1383,6 +1383,14 @@ template <bool D>
         k.argv[j] = t ? c.calls[sn.slot].res.get() : k.spare[j];
         continue;
       }
+      if (sn.code == kPureS) {
+        // A function of texts' text (made by the node, as EvalS makes it), moved into the
+        // argument's own value.
+        const std::string* t = EvalS<D>(k.node[j], c);
+        if (t) k.spare[j]->Str.swap(sn.made);
+        k.argv[j] = k.spare[j];
+        continue;
+      }
       if (sn.code == kCallSS) {
         // Only passes resolve script calls; anywhere else the run fails.
         if (D && c.scripts) {
@@ -1675,6 +1683,14 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
     case kCallSS:
       // Only passes resolve script calls.
       if (D && c.scripts) return &ScriptCallText(*c.scripts[n.slot], c)->Str;
+      c.fail = true;
+      return nullptr;
+    case kPureS:
+      // A function of texts' text, compared (made where the node keeps it).
+      if constexpr (D) {
+        int32_t none = 0;
+        if (n.pure && n.pure->text && TextCallRun(*n.pure, c, none, n.made)) return &n.made;
+      }
       c.fail = true;
       return nullptr;
     case kCatS:
@@ -4877,7 +4893,7 @@ bool RunCheckedNever(TResolvedAssignment&, TIfList*, TIfList*, TIfPasScript*, TP
 // kFormTextCall: the call made, its value stored into the target as the general path stores a
 // value of the target's own kind (a text moved in); false, with nothing written, where the call
 // is given up.
-bool RunTextCall(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo*) {
+bool RunTextCall(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo* undo) {
   TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
   const TPureSite& s = *r.nodes[static_cast<size_t>(r.root)].pure;
   TIfVariant* target = r.target;
@@ -4885,6 +4901,7 @@ bool RunTextCall(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   if (r.targetKind == CSV_String) return TextCallRun(s, c, v, target->Str);
   std::string none;
   if (!TextCallRun(s, c, v, none)) return false;
+  if (undo) undo->Save(target);  // a branch's statement before the last that may fail
   if (r.targetKind == CSV_SInt32)
     target->V.ts32 = v;
   else if (r.targetKind == CSV_Bool)
@@ -5114,7 +5131,10 @@ void PrepareTextOfElements(TResolvedAssignment& r) {
 
 // What a branch's statement before its last checked one may be: an assignment of numbers, which
 // writes its target alone (a direct call's own result besides), so that it can be undone.
+// A function of texts' LONGINT, BOOLEAN or CHAR value given to a variable (kFormTextCall, which
+// keeps the value it overwrites) is undone the same way.
 bool Undoable(const TResolvedAssignment& r) {
+  if (r.form == kFormTextCall) return r.target && r.targetKind != CSV_String && !r.text;
   return r.form == 0 && !r.call && !r.text && r.target && r.scriptPtrs.empty();
 }
 
@@ -6046,6 +6066,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (DescribeScriptCall(site, described) >= 0 || !DescribeTextCall(site, form)) return nullptr;
     return TextFunctionForPasses(form.proc, form.args.size(), form.kinds.data(), result);
   };
+  // Whether node `k` of `p` is a value argument of one of its direct calls.
+  const auto directArgument = [](const TNumProgram& p, size_t k) {
+    return std::any_of(p.calls.begin(), p.calls.end(), [&](const TCallPlan& call) {
+      return std::any_of(call.args.begin(), call.args.end(), [&](const TCallPlan::Arg& a) {
+        return a.kind == 5 && !a.byRef && a.node == static_cast<int16_t>(k);
+      });
+    });
+  };
   // Whether the script calls of `p` are calls of such functions: 0 none is (or it has none), 1
   // every one, -1 some (left to the general path: the others would run before one may fail).
   const auto PureSitesOf = [&](const TNumProgram& p, TIfList*) -> int {
@@ -6058,8 +6086,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (pureFunction(site, form) || textFunction(site, textForm, result)) ++taken;
     if (taken == 0) return 0;
     if (taken != p.sites.size()) return -1;
-    for (const TNumNode& n : p.nodes)
-      if (n.code == kCallSX || n.code == kCallSS) return -1;
+    // A script function's text only where it is compared or given to a direct call (its call
+    // then a kPureS node that keeps the text); not a part of texts put together.
+    for (size_t k = 0; k < p.nodes.size(); ++k) {
+      if (p.nodes[k].code == kCallSX) return -1;
+      if (p.nodes[k].code != kCallSS) continue;
+      const bool compared = std::any_of(p.nodes.begin(), p.nodes.end(), [&](const TNumNode& m) {
+        return m.code == kCmpS && (m.a == static_cast<int16_t>(k) || m.b == static_cast<int16_t>(k));
+      });
+      if (!compared && !directArgument(p, k)) return -1;
+    }
     return 1;
   };
   const auto DirectCallsCannotFail = [](const TNumProgram& p) {
@@ -6147,7 +6183,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const void* fn = depth <= 4 ? pureFunction(site, form) : nullptr;
     if (!fn && depth <= 4) {
       const TNumCode code = nodes[static_cast<size_t>(at)].code;
-      return MakeTextNode(nodes, at, site, lcl, level, code == kCallS ? 'I' : code == kCallSB ? 'B' : 0);
+      return MakeTextNode(nodes, at, site, lcl, level,
+                          code == kCallS ? 'I' : code == kCallSB ? 'B' : code == kCallSS ? 'S' : 0);
     }
     if (!fn) return -1;
     auto made = std::make_shared<TPureSite>();
@@ -6285,8 +6322,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       // Its script calls made kPureS nodes, their arguments' nodes added after the program's.
       const size_t n = r.nodes.size();
       for (size_t k = 0; k < n; ++k)
-        if ((r.nodes[k].code == kCallS || r.nodes[k].code == kCallSB) &&
-            MakePureNode(r.nodes, static_cast<int16_t>(k), p.sites[r.nodes[k].slot], lcl, pureLevel, 0) <= 0)
+        if ((r.nodes[k].code == kCallS || r.nodes[k].code == kCallSB || r.nodes[k].code == kCallSS) &&
+            MakePureNode(r.nodes, static_cast<int16_t>(k), p.sites[r.nodes[k].slot], lcl,
+                         // a direct call's argument a level of calls deeper
+                         r.nodes[k].code == kCallSS && directArgument(p, k) ? pureLevel + 1 : pureLevel, 0) <= 0)
           return -1;
       pureCalls = true;
     }
@@ -6433,6 +6472,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     return 1;
   };
   int ifNesting = 0;  // if statements being resolved around the one resolved now
+  int tryNesting = 0;  // try statements among them
   // A case statement's string selector resolved into `r`: a string variable read where it lies
   // (`added`), or a direct call that cannot fail (calls[0], into `condition`).
   const auto resolveTextSelector = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
@@ -6499,6 +6539,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     const uint32_t hooksOnEntry = hooks;
     --hooks;
     TScopeCount nest(ifNesting);
+    TScopeCount inTry(tryNesting);
     tryDeepest = std::max(tryDeepest, ifNesting);
     // The list RunBegin runs from `from` (of `kind`), returning at `closer`: nil where it is
     // empty (RunBlockLoop returns at once), *got where it is not taken.
@@ -6985,8 +7026,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       form.elementsTaken = failHere;
       const int described = CompiledCallAssignment(e.assignment, form);
       form.elementsTaken = false;
-      if (described < 0 && failHere && !inBody && ifNesting == 0) {
-        // A function of texts that description does not take: made by RunTextInPass.
+      if (described < 0 && failHere && !inBody && tryNesting == 0) {
+        // A function of texts that description does not take: made by RunTextInPass (in the
+        // loop's own list, or in a branch of its if statement, whose pass then stops before
+        // the if statement).
         bool targetLocal = false;
         uint32_t targetSlot = 0;
         if (const void* site = TextCallAssignment(e.assignment, targetLocal, targetSlot))
