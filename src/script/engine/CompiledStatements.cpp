@@ -2940,16 +2940,23 @@ int32_t FastCopyCmp(const TFastNode& n, TNumRun& c) {
   return e ? &e->Str : nullptr;
 }
 
+// Both sides of a comparison of texts (`a.sub` and `b.sub`), the left first (reading changes
+// nothing); false, with the run failed, where an element is out of range, as EvalS's would.
+[[gnu::always_inline]] inline bool FastTextSides(const TFastNode& n, TNumRun& c, const std::string*& l,
+                                                 const std::string*& r) {
+  l = FastTextSide(*n.a.sub, c);
+  r = l ? FastTextSide(*n.b.sub, c) : nullptr;
+  if (l && r) return true;
+  c.fail = true;
+  return false;
+}
+
 // kCmpS of elements of arrays of strings, literals and STRING variables (`a.sub` and `b.sub`
 // its sides): both texts found (reading changes nothing), then compared as CompareTexts orders
 // them; the run fails where an element is out of range, as EvalS's would.
 int32_t FastTextCmp(const TFastNode& n, TNumRun& c) {
-  const std::string* l = FastTextSide(*n.a.sub, c);
-  const std::string* r = l ? FastTextSide(*n.b.sub, c) : nullptr;
-  if (!l || !r) {
-    c.fail = true;
-    return 0;
-  }
+  const std::string *l, *r;
+  if (!FastTextSides(n, c, l, r)) return 0;
   return ComparisonHolds(CompareTexts(*l, *r), n.cmp) ? 1 : 0;
 }
 
@@ -3130,12 +3137,8 @@ constexpr TFastI kFastFoldedPairCmp[2][2] = {{&FastFoldedPairCmp<false, false>, 
 // where an element is out of range, as the calls' arguments fail.
 template <bool UpperL, bool UpperR>
 int32_t FastFoldedSidesCmp(const TFastNode& n, TNumRun& c) {
-  const std::string* s = FastTextSide(*n.a.sub, c);
-  const std::string* o = s ? FastTextSide(*n.b.sub, c) : nullptr;
-  if (!s || !o) {
-    c.fail = true;
-    return 0;
-  }
+  const std::string *s, *o;
+  if (!FastTextSides(n, c, s, o)) return 0;
   if ((n.cmp == PtEqual || n.cmp == PtNotEqual) && s->size() != o->size()) return n.cmp == PtNotEqual ? 1 : 0;
   return ComparisonHolds(CompareFoldedPair<UpperL, UpperR>(*s, *o), n.cmp) ? 1 : 0;
 }
@@ -3146,12 +3149,8 @@ constexpr TFastI kFastFoldedSidesCmp[2][2] = {{&FastFoldedSidesCmp<false, false>
 // `b.sub` (the comparison turned round where the call stood on the right), read as above.
 template <bool Upper>
 int32_t FastFoldedElementCmp(const TFastNode& n, TNumRun& c) {
-  const std::string* s = FastTextSide(*n.a.sub, c);
-  const std::string* o = s ? FastTextSide(*n.b.sub, c) : nullptr;
-  if (!s || !o) {
-    c.fail = true;
-    return 0;
-  }
+  const std::string *s, *o;
+  if (!FastTextSides(n, c, s, o)) return 0;
   if ((n.cmp == PtEqual || n.cmp == PtNotEqual) && s->size() != o->size()) return n.cmp == PtNotEqual ? 1 : 0;
   return ComparisonHolds(CompareFolded<Upper>(*s, *o), n.cmp) ? 1 : 0;
 }
