@@ -1371,7 +1371,7 @@ void DropLocalsPast(TIfList* vars, uint32_t keep) {
 }  // namespace
 
 TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
-                                      TIfVariant* into) {
+                                      TIfVariant* into, int site) {
   if (!ObjectPaths || !proc || proc->Mode != 0 || !proc->ClassType || (proc->Owner && proc->Owner != this) || !inst)
     return DoProc(withList, locals, inst, proc);
   CheckMemberMemo();
@@ -1419,6 +1419,7 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   const size_t nParams = info->ParamTypes.size();
   // The arguments DoProc reads: none, with or without brackets.
   if (nParams == 0 && Parser.CurrTokenID() == CSTI_OpenRound) {
+    site = -1;  // read at the bracket, not where the site is looked for
     Parser.Next();
     if (Parser.CurrTokenID() != CSTI_CloseRound) {
       RunError(ECloseRoundExpected);
@@ -1430,7 +1431,8 @@ TIfVariant* TIfPasScript::CallMethod(TIfList* withList, TIfList* locals, TCreate
   // site's own frame, once the general path has looked for a formula. Before the formula's
   // own way, so that a site is read for a formula too and the callers that look for a site
   // first (RunMemberStraight, the fused passes) find one.
-  if ((nParams > 0 || info->FormulaState != 0) && !StraightSiteRefused(Parser.CurrentIndex())) {
+  if ((nParams > 0 || info->FormulaState != 0) &&
+      (site >= 0 ? site : StraightSiteState(Parser.CurrentIndex())) != 1) {
     const uint64_t before = objectCache_->Epoch;
     TIfVariant* res = nullptr;
     const int straight = RunStraightMethod(withList, locals, inst, proc, info->ResultType, &info->ParamTypes,
@@ -2657,7 +2659,7 @@ int TIfPasScript::RunConstructStatement(TIfList* withList, TIfList* locals, TIfV
 }
 
 int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out,
-                                 bool longintOnly) {
+                                 bool longintOnly, int site) {
   out = nullptr;
   if (!ObjectPaths || startIdx < 0) return -1;
   // Room for the levels the general path enters, so that a limit is reported by it alone.
@@ -2724,10 +2726,12 @@ int TIfPasScript::RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* 
   if (!nest.Enter()) return 0;
   Parser.SetCurrentIndex(mv->MemberIdx + 1);
   // A site of straight work read before takes the call without CallMethod's reading of it.
+  // The site's state read by RunMemberStraight at this token stands: nothing between reads or
+  // changes a site (only a call's reading of its own site does).
   TIfVariant* res = nullptr;
-  if (!StraightSiteReady(Parser.CurrentIndex()) ||
-      RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, slot, res) < 0)
-    res = CallMethod(nullptr, locals, inst, m, slot);
+  if (site < 0) site = StraightSiteState(Parser.CurrentIndex());
+  if (site != 2 || RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, slot, res) < 0)
+    res = CallMethod(nullptr, locals, inst, m, slot, site == 2 ? -1 : site);
   if (Error.ErrorCode != 0) {
     if (res != slot) DestroyCajVariant(res);
     return 0;
@@ -2746,7 +2750,7 @@ int TIfPasScript::RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& 
   if (!ObjectPaths || startIdx < 0 || !objectCache_) return -1;
   // The call after `Obj.Member` (RunMemberValue keeps the member two tokens on): nothing more
   // is looked at where no straight site is ready there, as RunStraightMethod would refuse it.
-  if (!StraightSiteReady(startIdx + 3)) return -1;
+  if (const int state = StraightSiteState(startIdx + 3); state != 2) return state == 1 ? -3 : -2;
   char here;
   if (!stackBase_ || Depth < 1 || Depth + 4 >= MaxDepth || (stackLimit_ && &here < stackLimit_ + 65536)) return -1;
   CheckMemberMemo();

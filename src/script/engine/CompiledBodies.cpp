@@ -1353,9 +1353,10 @@ struct TIfPasScript::TBodyRunner {
     TCreatedClass* inst;
     TIfList* locals;
     TIfList* variables;
-    bool fail = false;
     // kMember: the engine that calls it; whether it was called, and failed with its error.
     TIfPasScript* engine = nullptr;
+    // The flags side by side, set up with one store.
+    bool fail = false;
     bool called = false;
     bool error = false;
     bool general = false;  // kMember: left to the general path
@@ -1366,7 +1367,8 @@ struct TIfPasScript::TBodyRunner {
         return 0;
       }
       int32_t straight = 0;
-      if (engine->RunMemberStraight(locals, n.i, straight) == 1) {
+      const int taken = engine->RunMemberStraight(locals, n.i, straight);
+      if (taken == 1) {
         called = true;
         if (engine->Parser.CurrentIndex() == static_cast<int32_t>(n.slot)) return straight;
         engine->RunError(EErrorInExpression);
@@ -1376,7 +1378,7 @@ struct TIfPasScript::TBodyRunner {
       general = true;
       TIfVariant slot;
       TIfVariant* out = nullptr;
-      const int r = engine->RunMemberValue(locals, n.i, &slot, out, true);
+      const int r = engine->RunMemberValue(locals, n.i, &slot, out, true, taken == -3 ? 1 : taken == -2 ? 0 : -1);
       int32_t v = 0;
       if (r < 0) {
         fail = true;  // not called: nothing was done
@@ -1482,10 +1484,15 @@ struct TIfPasScript::TBodyRunner {
       if (stale) return false;
     }
     if (!InstHolds()) return false;
-    Eval ev{x->nodes.data(), inst, locals, e.Variables};
-    // A bound or a value of one variable or one literal read in place, as Run reads it.
+    // A bound or a value of one variable or one literal read in place, as Run reads it; the
+    // evaluator is set up only where something is to be read.
     const TBodyNode& top = x->nodes[static_cast<size_t>(x->root)];
-    out = top.code == kLoad ? ev.Load(top) : top.code == kConst ? top.i : ev.Run(x->root);
+    if (top.code == kConst) {
+      out = top.i;
+      return true;
+    }
+    Eval ev{x->nodes.data(), inst, locals, e.Variables};
+    out = top.code == kLoad ? ev.Load(top) : ev.Run(x->root);
     return !ev.fail;
   }
 
@@ -2778,21 +2785,17 @@ bool TIfPasScript::ReserveQuiet(uint32_t n, uint32_t& left) {
   return true;
 }
 
-bool TIfPasScript::StraightSiteReady(int32_t at) const {
+int TIfPasScript::StraightSiteState(int32_t at) const {
   if (!bodies_ || bodies_->generation != Parser.Generation() || at < 0 ||
       static_cast<size_t>(at) >= bodies_->sites.size())
-    return false;
+    return 0;
   const TStraightSite* s = bodies_->sites[static_cast<size_t>(at)].get();
-  return s && s->state == 2;
+  return s && (s->state == 1 || s->state == 2) ? s->state : 0;
 }
 
-bool TIfPasScript::StraightSiteRefused(int32_t at) const {
-  if (!bodies_ || bodies_->generation != Parser.Generation() || at < 0 ||
-      static_cast<size_t>(at) >= bodies_->sites.size())
-    return false;
-  const TStraightSite* s = bodies_->sites[static_cast<size_t>(at)].get();
-  return s && s->state == 1;
-}
+bool TIfPasScript::StraightSiteReady(int32_t at) const { return StraightSiteState(at) == 2; }
+
+bool TIfPasScript::StraightSiteRefused(int32_t at) const { return StraightSiteState(at) == 1; }
 
 int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                                     TTypeRec* resultType, const std::vector<TTypeRec*>* paramTypes,

@@ -352,8 +352,10 @@ class TIfPasScript {
   // a script method without parameters runs in a frame kept from its previous call. With
   // `into`, an empty value the caller owns, such a method's result is moved there and `into`
   // returned instead of a new value.
+  // `site`, where the caller has just read it at the current token with nothing run since: the
+  // straight site's state there as StraightSiteState gives it (-1 not read: it is looked up).
   TIfVariant* CallMethod(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
-                         TIfVariant* into = nullptr);
+                         TIfVariant* into = nullptr, int site = -1);
   // v := C.Constructor(arguments) with the constructor `ctor` of `cls` at memberIdx, rv the
   // variable's value: 1 ran, 0 failed with the error recorded.
   int RunConstructStatement(TIfList* withList, TIfList* locals, TIfVariant* rv, TTypeRec* cls, TProcedure* ctor,
@@ -361,8 +363,10 @@ class TIfPasScript {
   // Obj.Function(arguments) at startIdx as GetIdentifier and ReadOperand read it without a
   // with list: 1 `out` is its value (`slot` itself, or a new value the caller owns), 0 failed
   // with the error recorded, -1 not taken (nothing was done).
+  // `site`: the straight site's state after the member as RunMemberStraight has just read it
+  // (-1 not read).
   int RunMemberValue(TIfList* locals, int32_t startIdx, TIfVariant* slot, TIfVariant*& out,
-                     bool longintOnly = false);
+                     bool longintOnly = false, int site = -1);
   // calc's token reading for an expression of names, members and integer literals kept per
   // token (Classes.cpp): 1 evaluated, 0 failed with the error recorded, -1 not covered.
   int RunObjectCalc(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
@@ -724,7 +728,8 @@ class TIfPasScript {
                         TIfVariant*& res, int32_t* valueOut = nullptr);
   // Obj.Function(arguments) at startIdx as RunMemberValue runs it, when that is a straight
   // site's LONGINT function read before: 1 `value` is its result, the parser after the call;
-  // -1 not taken (nothing was done).
+  // -1 not taken (nothing was done); -2 and -3 not taken for the site after the member alone,
+  // none ready there (-3: found not to be one), for RunMemberValue to take on.
   int RunMemberStraight(TIfList* locals, int32_t startIdx, int32_t& value);
   // Whether the call after the member name at `at` has a straight site read and ready, the
   // only kind RunStraightMethod takes without the parameters' description.
@@ -732,6 +737,8 @@ class TIfPasScript {
   // Whether the call at `at` was found not to be a straight site: RunStraightMethod refuses it
   // before looking at anything else.
   bool StraightSiteRefused(int32_t at) const;
+  // The straight site's state at `at`: 2 ready, 1 found not to be one, 0 none or not read.
+  int StraightSiteState(int32_t at) const;
   struct TStraightSite;
   int64_t RunStraightLoopPasses(const TStraightSite& s, TIfList* fields, TIfList* second, TIfList* locals,
                                 TIfVariant* var, int64_t counter, int64_t left, bool down, int32_t body,

@@ -106,6 +106,39 @@ const Case kCases[] = {
          "begin acc := TAcc.Create; for j := 1 to 80 do begin Step(j mod 4); with acc do s := s + SumTo(j mod 3) + Twice(j) end;\n"
          "Writeln(IntToStr(s) + ' ' + IntToStr(acc.total)) end.",
      0},
+    // A function without parameters worked out by its formula, called with and without
+    // brackets beside a loop function in one expression, its field changed between calls.
+    {"type TAcc = class base: Longint; function Get: Longint; function SumTo(n: Longint): Longint; end;\n"
+     "function TAcc.Get: Longint; begin Result := base * 2 + 1 end;\n"
+     "function TAcc.SumTo(n: Longint): Longint; var i: Longint; begin Result := base; for i := 1 to n do Result := Result + i mod 3 end;\n"
+     "var acc: TAcc; j, s: Longint; begin acc := TAcc.Create; acc.base := 3;\n"
+     "for j := 1 to 200 do begin s := (s + acc.Get() + acc.Get + acc.SumTo(j mod 9)) mod 100000; acc.base := j mod 13 end;\n"
+     "Writeln(IntToStr(s)) end.",
+     0},
+    // One site found not to be straight work first and taken by a straight override later, and
+    // the other way round: what the site was found to be is kept for the token, whatever class
+    // comes next.
+    {"type TAcc = class total: Longint; function F(n: Longint): Longint; virtual; end;\n"
+     "TOther = class(TAcc) function F(n: Longint): Longint; override; end;\n"
+     "function TAcc.F(n: Longint): Longint; begin Result := n * 3 + total end;\n"
+     "function TOther.F(n: Longint): Longint; var i: Longint; begin Result := 1; for i := 1 to n do Result := Result + i end;\n"
+     "var o, p, q: TAcc; j, s, t: Longint; begin p := TAcc.Create; q := TOther.Create;\n"
+     "for j := 1 to 120 do begin if j <= 60 then o := q else o := p; s := (s + o.F(j mod 6)) mod 100000 end;\n"
+     "for j := 1 to 120 do begin if j <= 60 then o := p else o := q; t := (t + o.F(j mod 7)) mod 100000 end;\n"
+     "Writeln(IntToStr(s) + ' ' + IntToStr(t)) end.",
+     0},
+    // Literal and variable bounds and a literal result in a loop function's body, counting up
+    // and down, an empty loop among them; and a bound that divides by the argument.
+    {"type TAcc = class base: Longint; function Lit(n: Longint): Longint; end;\n"
+     "function TAcc.Lit(n: Longint): Longint; var i: Longint; begin Result := 7; for i := 3 to n do Result := Result + i;\n"
+     "for i := n downto 2 do Result := Result - 1; for i := base to 4 do Result := Result * 2 mod 1000 end;\n"
+     "var acc: TAcc; j, s: Longint; begin acc := TAcc.Create;\n"
+     "for j := 1 to 150 do begin acc.base := j mod 6; s := (s + acc.Lit(j mod 8)) mod 100000 end; Writeln(IntToStr(s)) end.",
+     0},
+    {"type TAcc = class base: Longint; function Lit(n: Longint): Longint; end;\n"
+     "function TAcc.Lit(n: Longint): Longint; var i: Longint; begin Result := 7; for i := 12 div n to 5 do Result := Result + i end;\n"
+     "var acc: TAcc; j, s: Longint; begin acc := TAcc.Create; for j := 1 to 50 do s := s + acc.Lit(30 - j) end.",
+     script::EDivideByZero},
 };
 
 #undef ACC
