@@ -622,14 +622,13 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
     }
     case CSTI_Identifier: {
       const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
-      size_t slot = 0;
-      while (slot < names_.size() && names_[slot] != name) ++slot;
-      if (slot == names_.size() || Kind(p + 1) != CSTI_Assignment) return false;
+      const int slot = SlotNamed(names_, name);
+      if (slot < 0 || Kind(p + 1) != CSTI_Assignment) return false;
       s.kind = 0;
       s.slot = static_cast<uint32_t>(slot);
       p += 2;
       char type = 0;
-      if (!Expr(s.expr, p, CSTI_SemiColon, type, 0) || type != types_[slot]) return false;
+      if (!Expr(s.expr, p, CSTI_SemiColon, type, 0) || type != types_[static_cast<size_t>(slot)]) return false;
       break;
     }
     default:
@@ -717,13 +716,12 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
   // As CompileOperand looks a name up: types (casts) first, then the frame, then globals (not
   // read here), then functions.
   if (typeAt_(p, name)) return false;
-  for (size_t slot = 0; slot < names_.size(); ++slot) {
-    if (names_[slot] != name) continue;
+  if (const int slot = SlotNamed(names_, name); slot >= 0) {
     TPNode n;
     n.code = pSlot;
-    n.v = static_cast<int32_t>(slot);
+    n.v = slot;
     node = Add(x, std::move(n));
-    type = types_[slot];
+    type = types_[static_cast<size_t>(slot)];
     ++p;
     return true;
   }
