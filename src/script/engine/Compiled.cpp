@@ -7,6 +7,7 @@
 // Whatever is not covered here (with lists, selectors, var parameters, methods, casts...)
 // is not compiled and runs from the tokens.
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -2638,6 +2639,9 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
       }
     }
   } restore{moved, movedLen, target};
+  // s := s + ... of more operands: the first, given s's text once the others are read.
+  TIfVariant* growing = nullptr;
+  std::optional<TPendingAppend> pending;
   if (n >= 2 && target->VType && target->VType->Kind == CSV_String && e->ops[0] == PtPlus &&
       e->operands[0].nPrefix == 0 &&
       (e->operands[0].kind == TCOperand::kLocal || e->operands[0].kind == TCOperand::kGlobal) &&
@@ -2654,25 +2658,30 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
         }
         TIfVariant slot;
         bool own = false;
+        TPendingAppend pending(*this, target);
         TIfVariant* r = EvalOperand(e->operands[1], locals, &slot, target, own);
         bool ok = false;
         if (r) {
           Parser.SetCurrentIndex(e->endIdx);
           const uint16_t rk = r->VType ? r->VType->Kind : CSV_NONE;
+          // The hook's events ran meanwhile: the text as it stood when the name was read.
+          std::string* kept = pending.Kept();
           if (Error.ErrorCode != 0) {
           } else if (rk == CSV_String || rk == CSV_Char) {
             const size_t add = rk == CSV_Char ? 1 : r->Str.size();
-            if (target->Str.size() + add > static_cast<size_t>(std::max(MaxStringLength, 0))) {
+            std::string& grown = kept ? *kept : target->Str;
+            if (grown.size() + add > static_cast<size_t>(std::max(MaxStringLength, 0))) {
               RunError(EOutOfMemory);
             } else {
-              if (rk == CSV_Char) target->Str.push_back(r->V.tchar);
-              else target->Str += r->Str;
+              if (rk == CSV_Char) grown.push_back(r->V.tchar);
+              else grown += r->Str;
+              if (kept) target->Str = std::move(*kept);
               ok = true;
             }
           } else {
             TIfVariant left;
             left.VType = AnonType(CSV_String);
-            left.Str = target->Str;
+            left.Str = kept ? *kept : target->Str;
             ok = Perform(this, &left, r, PtPlus) && Error.ErrorCode == 0 && StoreResult(target, &left);
           }
           if (own) DestroyCajVariant(r);
@@ -2699,10 +2708,12 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
         moved = nullptr;
         return false;
       }
+      // Its text moves in once the other operands are read.
       moved->VType = AnonType(CSV_String);
-      moved->Str = std::move(target->Str);
-      movedLen = moved->Str.size();
-      run.Push(moved, false);
+      pending.emplace(*this, target);
+      growing = moved;
+      moved = nullptr;
+      run.Push(growing, false);
       continue;
     }
     bool own = false;
@@ -2719,6 +2730,17 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
     }
   }
   Parser.SetCurrentIndex(e->endIdx);
+  if (growing) {
+    if (std::string* kept = pending->Kept()) {
+      // The hook's events ran meanwhile: the text as it stood when the name was read.
+      growing->Str = std::move(*kept);
+    } else {
+      growing->Str = std::move(target->Str);
+      moved = growing;
+      movedLen = growing->Str.size();
+    }
+    pending.reset();
+  }
   if (Error.ErrorCode == 0 && !run.Reduce([this](TIfVariant* l, TIfVariant* r, TPerformType op) {
         return (QuickPerform(l, r, op) || Perform(this, l, r, op)) && Error.ErrorCode == 0;
       }))

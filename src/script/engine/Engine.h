@@ -386,6 +386,7 @@ class TIfPasScript {
       RunLineQuiet.store(quiet - 1, std::memory_order_relaxed);
       return false;
     }
+    if (!pendingAppends_.empty()) KeepPendingAppends();
     const uint16_t code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
     if (code == 0 && Error.ErrorCode == 0 && Error.ErrorPosition == -1 && Error.ErrorParam.empty() &&
         Error.ErrorModule.empty())
@@ -393,6 +394,37 @@ class TIfPasScript {
     return RecordRunLine(code);
   }
   bool RecordRunLine(uint16_t code);
+
+  // s := s + ...: the variables whose texts grow where they lie once the rest of their
+  // expressions is read, nothing in which names them. Only the events the hook runs can still
+  // write or read them meanwhile: before the hook is asked, each keeps a copy of its text as it
+  // stood when its name was read, which the expression then joins instead, and the events see
+  // the variable as it is. `TPendingAppend` registers one for its lifetime.
+  struct TPendingText {
+    TIfVariant* target;
+    bool kept;
+    std::string text;
+  };
+  std::vector<TPendingText> pendingAppends_;
+  void KeepPendingAppends();
+  class TPendingAppend {
+   public:
+    TPendingAppend(TIfPasScript& e, TIfVariant* target) : e_(e), at_(e.pendingAppends_.size()) {
+      e.pendingAppends_.push_back({target, false, {}});
+    }
+    ~TPendingAppend() { e_.pendingAppends_.resize(at_); }
+    TPendingAppend(const TPendingAppend&) = delete;
+    TPendingAppend& operator=(const TPendingAppend&) = delete;
+    // The text kept before the hook was asked; nil where it was not asked.
+    std::string* Kept() {
+      TPendingText& p = e_.pendingAppends_[at_];
+      return p.kept ? &p.text : nullptr;
+    }
+
+   private:
+    TIfPasScript& e_;
+    size_t at_;
+  };
 
   void SetArrayLength(TIfVariant* arrayValue, uint32_t n) { script::SetArrayLength(arrayValue, n); }
 
@@ -1036,9 +1068,11 @@ class TIfPasScript {
   std::vector<int8_t> appendMemo_;
   uint64_t appendMemoGeneration_ = ~0ull;
   uint64_t appendMemoProcVersion_ = ~0ull;
-  // A script routine whose body names neither `name` nor any routine but itself and the
-  // standard library's, and reaches no member: calling it leaves a global of that name alone.
+  // A script routine whose body names `name` only as its own parameter or variable, calls no
+  // routine but itself, the standard library's and routines that leave the name alone too, and
+  // reaches no member: calling it leaves a global of that name alone.
   bool RoutineLeavesNameAlone(const TProcedure* proc, const std::string& name);
+  std::vector<const TProcedure*> leavesVisiting_;  // the routines whose answers are being worked out
   struct TLeavesMemo {
     const TProcedure* proc;
     std::string name;

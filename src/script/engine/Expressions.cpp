@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -234,6 +235,11 @@ bool ForEachBodyToken(const std::vector<TIFToken>& tokens, size_t from, F&& f) {
 
 bool TIfPasScript::RoutineLeavesNameAlone(const TProcedure* proc, const std::string& name) {
   if (!proc || proc->Mode != 0 || proc->Owner != this || proc->Entry < 0) return false;
+  // A routine reached again while its own answer is being worked out (routines calling each
+  // other): not looked through.
+  if (std::find(leavesVisiting_.begin(), leavesVisiting_.end(), proc) != leavesVisiting_.end() ||
+      leavesVisiting_.size() >= 16)
+    return false;
   const auto& tokens = Parser.Tokens();
   size_t from = 0;
   // The entry is a source position; its token is found once per routine and name.
@@ -242,9 +248,22 @@ bool TIfPasScript::RoutineLeavesNameAlone(const TProcedure* proc, const std::str
         m.procVersion == Procedures->Version())
       return m.leaves;
   while (from < tokens.size() && tokens[from].Pos < proc->Entry) ++from;
+  // A parameter or a variable of the routine's own var section named like the global hides it:
+  // the name then stands for the routine's own variable throughout its body.
+  bool own = false;
+  for (int32_t k = 1, n = IntProcDefParamCount(proc->Decl); k <= n && !own; ++k) {
+    std::string param = IntProcDefName(proc->Decl, k);
+    if (!param.empty() && (param[0] == '!' || param[0] == '^')) param.erase(0, 1);
+    own = FastUpperCase(param) == name;
+  }
+  bool varSection = from < tokens.size() && tokens[from].Kind == CSTII_var;
+  leavesVisiting_.push_back(proc);
   const bool leaves = ForEachBodyToken(tokens, from, [&](size_t i) {
     const TIFToken& t = tokens[i];
     switch (t.Kind) {
+      case CSTII_begin:
+        varSection = false;
+        return true;
       case CSTI_Period:
       case CSTI_AddressOf:
       case CSTI_Dereference:
@@ -252,19 +271,35 @@ bool TIfPasScript::RoutineLeavesNameAlone(const TProcedure* proc, const std::str
       case CSTII_with:
         return false;
       case CSTI_Identifier: {
-        if (t.Text == name) return false;
+        if (t.Text == name) {
+          // Declared in the var section (a name before `,` or `:`) it is the routine's own.
+          if (varSection && i + 1 < tokens.size() &&
+              (tokens[i + 1].Kind == CSTI_Comma || tokens[i + 1].Kind == CSTI_Colon))
+            own = true;
+          return own;
+        }
+        if (varSection) return true;
         const int32_t p = FindProcedure(t.Text);
         if (p < 0) return true;
         const TProcedure* q = PM_Get(Procedures, static_cast<uint32_t>(p));
-        return q == proc || ReadsOnlyItsArguments(q);
+        return q == proc || ReadsOnlyItsArguments(q) || RoutineLeavesNameAlone(q, name);
       }
       default:
         return true;
     }
   });
+  leavesVisiting_.pop_back();
   if (leavesMemo_.size() >= 64) leavesMemo_.erase(leavesMemo_.begin());
   leavesMemo_.push_back({proc, name, Parser.Generation(), Procedures->Version(), leaves});
   return leaves;
+}
+
+void TIfPasScript::KeepPendingAppends() {
+  for (TPendingText& p : pendingAppends_)
+    if (!p.kept) {
+      p.text = p.target->Str;
+      p.kept = true;
+    }
 }
 
 bool TIfPasScript::AppendLeavesTargetAlone(TIfList* locals, int32_t nameIdx, TIfPasToken stopOn) {
@@ -521,6 +556,9 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
   TEntryList<Entry> list;
   TIfVariant* moved = nullptr;  // the target's own text, moved in as the first operand
   size_t movedLen = 0;
+  // s := s + ...: the first operand, given s's text once the others are read.
+  TIfVariant* growing = nullptr;
+  std::optional<TPendingAppend> pending;
   auto cleanup = [&]() {
     if (moved && moved->VType && moved->VType->Kind == CSV_String) {
       // A failed expression leaves the variable as it was.
@@ -584,12 +622,11 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
         return true;
       if (r == 1 && id == target && Error.ErrorCode == 0 && Parser.CurrentIndex() == nameIdx + 1 &&
           AppendLeavesTargetAlone(locals, nameIdx, stopOn)) {
-        // s := s + ...: nothing after the name reads or writes s, so its text moves into the
-        // expression and back instead of being copied twice.
+        // s := s + ...: nothing after the name reads or writes s, so once the rest is read its
+        // text moves into the expression and back instead of being copied twice.
         v = CreateCajVariant(AnonType(CSV_String));
-        v->Str = std::move(target->Str);
-        moved = v;
-        movedLen = v->Str.size();
+        pending.emplace(*this, target);
+        growing = v;
       } else {
         v = r == 0 ? nullptr : OperandOfIdentifier(r, id);
       }
@@ -606,6 +643,17 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
       if (!ok) RunError(ETypeMismatch);
     }
     list.push_back(Entry{v, PtSet, 0});
+  }
+  if (growing) {
+    if (std::string* kept = pending->Kept()) {
+      // The hook's events ran meanwhile: the text as it stood when the name was read.
+      growing->Str = std::move(*kept);
+    } else {
+      growing->Str = std::move(target->Str);
+      moved = growing;
+      movedLen = growing->Str.size();
+    }
+    pending.reset();
   }
   for (int level = 1; level <= 3 && Error.ErrorCode == 0; ++level) {
     for (size_t i = 1; i + 1 < list.size();) {

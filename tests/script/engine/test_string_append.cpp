@@ -47,6 +47,28 @@ const AppendCase kAppends[] = {
     {"var g: string; function F: string; begin Result := g; g := g + '-' end;\n"
      "procedure P; var s: string; i: Longint; begin g := 'q'; for i := 1 to 3 do s := s + F + IntToStr(i); Writeln(s) end;\n"
      "begin P end.", 0, {"q1q-2q--3"}},
+    // a parameter or a local of the function named like the global is the function's own
+    {"function Pad(s: string; n: Longint): string; begin Result := s; while Length(Result) < n do "
+     "Result := '0' + Result; s := 'gone' end;\n"
+     "var s: string; i: Longint; begin s := 'a'; for i := 8 to 11 do s := s + Pad(IntToStr(i), 2); Writeln(s) end.", 0,
+     {"a08091011"}},
+    {"function F(x: string): string; var k: Longint; s: string; begin s := x + x; k := Length(s); Result := s + "
+     "IntToStr(k) end;\n"
+     "var s: string; begin s := 'q'; s := s + F('ab') + F('c'); Writeln(s) end.", 0, {"qabab4cc2"}},
+    {"function F(var s: string): string; begin s := s + '!'; Result := s end;\n"
+     "var s, t: string; begin s := 'q'; t := 'w'; s := s + F(t); Writeln(s + t) end.", 0, {"qw!w!"}},
+    // through other routines: one that writes the global, one with a local of its name
+    {"var s: string; procedure Touch; begin s := 'zz' end; function F(k: Longint): string; begin Touch; "
+     "Result := IntToStr(k) end;\n"
+     "begin s := 'abc'; s := s + F(1); Writeln(s) end.", 0, {"abc1"}},
+    {"var s: string; function G(k: Longint): string; var s: string; begin s := IntToStr(k); Result := s + s end;\n"
+     "function F(k: Longint): string; begin Result := G(k) + '.' end;\n"
+     "var i: Longint; begin s := 'a'; for i := 1 to 3 do s := s + F(i); Writeln(s) end.", 0, {"a11.22.33."}},
+    // routines calling each other, one of them writing the global
+    {"var s: string; function G(k: Longint): string; forward;\n"
+     "function F(k: Longint): string; begin if k > 0 then Result := G(k - 1) else Result := '.' end;\n"
+     "function G(k: Longint): string; begin if k = 1 then s := 'x'; Result := F(k) + IntToStr(k) end;\n"
+     "begin s := 'abc'; s := s + F(3); Writeln(s) end.", 0, {"abc.012"}},
     // a var parameter stands for the global under another name
     {"var s: string; procedure P(var t: string); begin s := s + t; Writeln(s) end;\n"
      "begin s := 'ab'; P(s) end.", 0, {"abab"}},
@@ -98,6 +120,66 @@ TEST(StringLimit, PlusRefusesLongerResults) {
       EXPECT_LE(GetString(GetVarLink(e.GetVariable("S"))).size(), 100u) << text << compiled;
     });
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Appends of the values of functions that hide the global's name, or call routines that do,
+// hooked and stopped at many statements; and with the hook's event writing the global while
+// the function runs, where the text read before the call is the one that grows.
+TEST(Appends, OfFunctionsHidingTheNameAgreeWithTheTokenWalkUnderHooks) {
+  const char* texts[] = {
+      "function Pad(s: string; n: Longint): string; begin Result := s; while Length(Result) < n do "
+      "Result := '0' + Result end;\n"
+      "var s: string; i: Longint; begin for i := 1 to 12 do s := s + Pad(IntToStr(i), 3) + ','; Writeln(s) end.",
+      "var s: string; function G(k: Longint): string; var s: string; begin s := IntToStr(k); Result := s + s end;\n"
+      "function F(k: Longint): string; begin Result := G(k) + '.' end;\n"
+      "var i: Longint; begin for i := 1 to 6 do s := s + F(i); Writeln(s) end.",
+  };
+  scripttest::Comparison how;
+  how.quiets = {0u, 1u, 3u, 5000u};
+  how.stops = {-1, 0, 1, 2, 5, 13, 34};
+  for (const char* text : texts) scripttest::ExpectTheTokenWalksResult({text, 0}, how);
+  scripttest::ExpectTheTokenWalksResultUnderHookEvents(
+      {"function Pad(s: string; n: Longint): string; begin Result := s; while Length(Result) < n do "
+       "Result := '0' + Result end;\n"
+       "var s: string; i: Longint; procedure OnHook; begin s := s + '#' end;\n"
+       "begin for i := 1 to 5 do s := s + Pad(IntToStr(i), 3); Writeln(s) end.",
+       "var s: string; i: Longint; procedure OnHook; begin s := s + '#' end;\n"
+       "function F(k: Longint): string; var t: string; begin t := IntToStr(k); Result := t + t end;\n"
+       "begin for i := 1 to 5 do s := s + F(i); Writeln(s) end.",
+       "var s, u: string; i: Longint; procedure OnHook; begin u := u + IntToStr(Length(s)); s := s + '#' end;\n"
+       "function F(k: Longint): string; var t: string; begin t := IntToStr(k); Result := t + t end;\n"
+       "begin for i := 1 to 5 do s := s + 'a' + F(i) + '.'; Writeln(s); Writeln(u) end.",
+       "var s, u: string; i, z: Longint; procedure OnHook; begin u := u + s; s := s + '#' end;\n"
+       "function F(k: Longint): string; begin Result := IntToStr(k div z) end;\n"
+       "begin s := 'w'; try s := s + F(1); except end; z := 1; s := s + F(2) + F(3); Writeln(s); Writeln(u) end."});
+  // The events see the text as it stands, and the expression joins the one read before them;
+  // what the events wrote meanwhile gives way to the assignment, as it would to any other.
+  const struct {
+    const char* text;
+    std::vector<std::string> lines;
+  } events[] = {
+      {"var s: string; i: Longint; procedure OnHook; begin s := s + '#' end;\n"
+       "function F(k: Longint): string; var t: string; begin t := IntToStr(k); Result := t + t end;\n"
+       "begin for i := 1 to 3 do s := s + F(i); Writeln(s) end.",
+       {"##11##22##33#"}},
+      {"var s, u: string; i: Longint; procedure OnHook; begin u := u + IntToStr(Length(s)) + ','; s := s + '#' end;\n"
+       "function F(k: Longint): string; var t: string; begin t := IntToStr(k); Result := t + t end;\n"
+       "begin s := 'ab'; s := s + 'c' + F(7) + '.'; Writeln(s); Writeln(u) end.",
+       {"ab#c77.#", "0,2,3,4,7,8,"}},
+  };
+  for (const auto& c : events)
+    for (const bool compiled : {true, false}) {
+      RunSetup setup{.maxDepth = 1000, .stopAt = 1000000, .event = "ONHOOK"};
+      setup.compiled = compiled;
+      setup.tokensOnly = !compiled;
+      const Outcome o = RunRecorded(c.text, setup);
+      EXPECT_EQ(o.code, 0) << c.text;
+      EXPECT_EQ(o.lines, c.lines) << c.text << " compiled " << compiled;
+    }
 }
 
 }  // namespace
