@@ -1641,11 +1641,19 @@ struct TIfPasScript::TBodyRunner {
   }
 };
 
-TIfPasScript::TBodyStore* TIfPasScript::Bodies() {
+TIfPasScript::TBodyStore* TIfPasScript::RenewBodies() {
   if (!bodies_) bodies_.reset(new TBodyStore());
   TBodyStore* st = bodies_.get();
   if (st->generation != Parser.Generation()) st->Reset(Parser.Generation());
   return st;
+}
+
+// Asked at every call a compiled body makes: the store standing for these tokens is the usual
+// answer, checked where it is asked; making or renewing it stays out of line.
+[[gnu::always_inline]] inline TIfPasScript::TBodyStore* TIfPasScript::Bodies() {
+  if (bodies_ && bodies_->generation == Parser.Generation()) [[likely]]
+    return bodies_.get();
+  return RenewBodies();
 }
 
 bool TIfPasScript::CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn) {
@@ -1668,7 +1676,7 @@ bool TIfPasScript::CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* 
     if (!inst || inst->Freed || !inst->Vars) return calc(withList, locals, target, stopOn);
     withType = entry->VType;
   }
-  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
+  TBodyStore* st = Bodies();
   const size_t n = Parser.Tokens().size();
   if (st->args.size() != n) {
     st->args.clear();
@@ -1813,7 +1821,7 @@ int TIfPasScript::RunMethodBody(TProcedure* proc, TIfList* withList, TIfList* va
   // end of the stack only.
   char here;
   if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
-  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
+  TBodyStore* st = Bodies();
   if (st->running == 0 && !st->retired.empty()) st->retired.clear();
   TBodyStore::Entry* en = st->Find(proc);
   if (en->never) return -1;
@@ -1921,7 +1929,7 @@ int TIfPasScript::RunWithBody(TIfList* withList, TIfList* locals) {
   if (!inst || inst->Freed || !inst->Vars) return -1;
   char here;
   if (!stackBase_ || Depth < 0 || (stackLimit_ && &here < stackLimit_ + kStackMargin)) return -1;
-  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
+  TBodyStore* st = Bodies();
   if (st->running == 0 && !st->retired.empty()) st->retired.clear();
   TBodyStore::WithPart* wp = &st->withParts[start];
   if (wp->never) return -1;
@@ -2818,7 +2826,7 @@ int TIfPasScript::RunStraightMethod(TIfList* withList, TIfList* locals, TCreated
       !parkedObjects_.empty() || !stackBase_ || Depth < 1 || (stackLimit_ && &here < stackLimit_ + kStackMargin))
     return -1;
   const int32_t idx = Parser.CurrentIndex();
-  TBodyStore* st = bodies_ && bodies_->generation == Parser.Generation() ? bodies_.get() : Bodies();
+  TBodyStore* st = Bodies();
   // One entry per token, laid out again with the store for every new token list.
   if (st->sites.empty()) st->sites.resize(Parser.Tokens().size());
   if (idx < 0 || static_cast<size_t>(idx) >= st->sites.size()) return -1;

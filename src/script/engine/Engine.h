@@ -798,7 +798,8 @@ class TIfPasScript {
   bool PrepareStraightSite(TStraightSite& s, TIfList* locals, TCreatedClass* inst, TProcedure* proc,
                            TTypeRec* resultType, const std::vector<TTypeRec*>& paramTypes,
                            const std::vector<std::string>& paramNames, uint64_t byRef, int32_t idx, bool& never);
-  TBodyStore* Bodies();
+  inline TBodyStore* Bodies();  // defined where it is used, with the compiled bodies
+  [[gnu::noinline]] TBodyStore* RenewBodies();
   // calc for a value argument: one of LONGINT operations on variables and fields into a
   // LONGINT from its compiled form, everything else (and every failure) by calc itself.
   bool CalcArgument(TIfList* withList, TIfList* locals, TIfVariant* target, TIfPasToken stopOn);
