@@ -49,7 +49,8 @@ constexpr ptrdiff_t kStackMargin = 262144;
 // any with statement only). kSelfFn (straight sites only): a LONGINT function of SELF's called
 // by its bare name, the expression's calls[i]. kRead: a variable's value taken where the step
 // stands (laid out steps only), for an operand read before a call that may change it.
-enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember, kSelfFn, kRead };
+// kLoadB: a BOOLEAN variable's value (1 or 0), only as a whole if or while condition.
+enum TBodyCode : uint8_t { kConst, kLoad, kNeg, kAdd, kSub, kMul, kDiv, kMod, kCmp, kMember, kSelfFn, kRead, kLoadB };
 // kCaller: a variable of the calling statement's own (a straight call's arguments). kSecond,
 // kThird, kFourth: a field of that object of a with list of several (RunNestedWithLoopPasses;
 // such a form is only ever laid out as straight steps, never run as a tree). kInner: a
@@ -543,6 +544,24 @@ struct TIfPasScript::TBodyRunner {
     return x;
   }
 
+  // A condition that is one BOOLEAN variable (a field of SELF's, a local or a global) up to
+  // `stopOn`, read as calc reads it: nil for anything else, which calc then reads.
+  std::unique_ptr<TBodyExpr> LoneBoolean(int32_t p, TIfPasToken stopOn) {
+    if (Tok(p) != CSTI_Identifier || Tok(After(p)) != stopOn) return nullptr;
+    TBodyNode n;
+    n.code = kLoadB;
+    uint16_t kind = 0;
+    if (!Resolve(p, n.where, n.slot, kind) || kind != CSV_Bool) return nullptr;
+    if (n.where != kField && n.where != kLocal && n.where != kGlobal) return nullptr;
+    auto x = std::make_unique<TBodyExpr>();
+    x->startIdx = p;
+    x->endIdx = After(p);
+    x->type = 'B';
+    x->nodes.push_back(n);
+    x->root = 0;
+    return x;
+  }
+
   int16_t Add(TBodyExpr& x, TBodyNode n) {
     if (x.nodes.size() >= kMaxNodes) return -1;
     x.nodes.push_back(n);
@@ -722,7 +741,8 @@ struct TIfPasScript::TBodyRunner {
       const TIfPasToken t = Tok(p);
       if (t == CSTI_EOF) return false;
       if (nest == 0 && (t == CSTI_SemiColon || t == CSTI_Comma || t == CSTI_CloseRound || t == CSTII_do ||
-                        t == CSTII_downto || t == CSTII_else || t == CSTII_end || t == CSTII_to || t == CSTII_until))
+                        t == CSTII_downto || t == CSTII_else || t == CSTII_end || t == CSTII_to || t == CSTII_until ||
+                        t == CSTII_then))
         return true;
       if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++nest;
       else if ((t == CSTI_CloseRound || t == CSTI_CloseBlock) && nest > 0) --nest;
@@ -887,6 +907,7 @@ struct TIfPasScript::TBodyRunner {
         s.condIdx = After(p);
         s.cond = CompileExpr(s.condIdx, stop);
         if (s.cond && s.cond->type != 'B') s.cond.reset();
+        if (!s.cond) s.cond = LoneBoolean(s.condIdx, stop);
         int32_t q = s.cond ? s.cond->endIdx : s.condIdx;
         if (!s.cond && !SkipExpressionAt(q)) return false;
         if (Tok(q) != stop) return false;
@@ -1156,7 +1177,7 @@ struct TIfPasScript::TBodyRunner {
   // arguments of the functions it calls are in its names, their bodies in frames of their own.
   static void InFrame(TBodyExpr& x, uint32_t frame) {
     for (TBodyNode& n : x.nodes)
-      if (n.code == kLoad && n.where == kLocal) {
+      if ((n.code == kLoad || n.code == kLoadB) && n.where == kLocal) {
         n.where = kInner;
         n.slot = frame << 16 | n.slot;
       }
@@ -1420,6 +1441,24 @@ struct TIfPasScript::TBodyRunner {
       }
       return v->V.ts32;
     }
+    int32_t LoadB(const TBodyNode& n) {
+      TIfVariant* v;
+      if (n.where == kField) {
+        if (inst->Freed) {
+          fail = true;
+          return 0;
+        }
+        v = VM_Get(inst->Vars, n.slot);
+      } else {
+        v = VM_Get(n.where == kLocal ? locals : variables, n.slot);
+      }
+      v = GetVarLink(v);
+      if (!v || !v->VType || v->VType->Kind != CSV_Bool) {
+        fail = true;
+        return 0;
+      }
+      return v->V.tbool ? 1 : 0;
+    }
     // A literal or a variable read in place, anything else evaluated.
     [[gnu::always_inline]] int32_t Operand(int16_t at) {
       const TBodyNode& n = nodes[at];
@@ -1462,6 +1501,8 @@ struct TIfPasScript::TBodyRunner {
         }
         case kMember:
           return Member(n);
+        case kLoadB:
+          return LoadB(n);
         case kSelfFn:  // straight sites only
         case kRead:
           break;
@@ -2289,8 +2330,8 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
       st.a = n.a < 0 ? -1 : static_cast<int16_t>(base + static_cast<size_t>(n.a));
       st.b = n.b < 0 ? -1 : static_cast<int16_t>(base + static_cast<size_t>(n.b));
       st.i = n.i;
-      if (n.code == kLoad) {
-        st.i = ref(n.where, n.slot, CSV_SInt32, false);
+      if (n.code == kLoad || n.code == kLoadB) {
+        st.i = ref(n.where, n.slot, n.code == kLoad ? CSV_SInt32 : CSV_Bool, false);
         if (st.i < 0) return -1;
       }
       site.steps.push_back(st);
@@ -2530,6 +2571,8 @@ bool TIfPasScript::FlattenStraight(TStraightSite& site) {
       Step st = old[k];
       if (st.code == kConst || st.code == kLoad || st.code == kDropped) continue;
       switch (st.code) {
+        case kLoadB:
+          break;  // its variable's place, no operand
         case kJump:
           st.i = at[static_cast<size_t>(st.i)];
           break;
@@ -2587,6 +2630,9 @@ uint32_t TIfPasScript::StraightSteps(const TStraightSite& site, TIfVariant* cons
         break;
       case kRead:
         x = value(n.ka, n.a);
+        break;
+      case kLoadB:
+        x = vars[n.i]->V.tbool != 0 ? 1 : 0;
         break;
       case kAdd:
         x = static_cast<int32_t>(static_cast<uint32_t>(value(n.ka, n.a)) + static_cast<uint32_t>(value(n.kb, n.b)));
