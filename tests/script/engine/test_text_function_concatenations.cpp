@@ -56,7 +56,8 @@ const TokenWalkCase kConcatenatedCalls[] = {
      "    if 'a' + Pad(IntToStr(i mod 9), 2) + 'b' <> 'a03b' then n := n + 1 else n := n * 2;\n"
      "    b := Pad(IntToStr(i mod 4), 2) + Pad(IntToStr(i mod 3), 2) = '0102'; if b then n := n + 7;\n"
      "    n := n + Length(Pad(IntToStr(i), 3) + 'xy') + Pos('1', 'a' + Pad(IntToStr(i), 4));\n"
-     "    if Copy('q' + Pad(IntToStr(i), 3), 2, 2) = '01' then n := n + 5 end;\n"
+     "    if Copy('q' + Pad(IntToStr(i), 3), 2, 2) = '01' then n := n + 5;\n"
+     "    if 'k' + Pad(IntToStr(i mod 5), 2) = Pad(IntToStr(i mod 3), 2) + 'k' then n := n + 3 else n := n - 1 end;\n"
      "  Writeln(IntToStr(n)) end.",
      0},
     // The target given to the call as its argument, grown by the call's text.
@@ -196,9 +197,14 @@ TEST(TextFunctionConcatenations, TextsPutTogetherWithCallsStopAtTheStringLimit) 
       "begin for i := 1 to 40 do begin t := t + Pad(IntToStr(i), 2); t := t + '.' end end.",
       "var i, n: Longint; u, line: string;\n" PAD_FUNCTION
       "begin for i := 1 to 40 do begin u := u + 'q'; line := u + Pad(IntToStr(i), 3); n := n + Length(line) end end.",
-      // The target given to the call, its text doubled at each pass.
+      // The target given to the call, its text doubled at each pass; the call's text before the
+      // target's (made aside); the target given the call's text by the statement before.
       "var i: Longint; t: string;\n" PAD_FUNCTION
       "begin t := 'a'; for i := 1 to 40 do t := t + Pad(t, 1) end.",
+      "var i: Longint; t: string;\n" PAD_FUNCTION
+      "begin t := 'a'; for i := 1 to 40 do t := Pad(t, Length(t) + 2) + t end.",
+      "var i: Longint; r: string;\n" PAD_FUNCTION
+      "begin for i := 1 to 40 do begin r := Pad(IntToStr(i), i); r := r + Pad(r, 3) + '.' end end.",
   };
   scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {1, 2, 3, 8, 16, 17, 25, 31, 64, 900});
 }
