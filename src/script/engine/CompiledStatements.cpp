@@ -5564,7 +5564,8 @@ namespace {
 // pass, so that none can fail as calc fails past it: its literals and direct calls at their
 // longest, a variable no statement of the passes writes (but a literal given) at the longest it
 // has, a script function's text at the most its body's statements (`all` holds them) write into
-// its result, which starts empty at every call. False where a part has no such bound, or
+// its result, which starts empty at every call; one that measures what it made as it runs (a
+// function of texts' text among its parts) needs none. False where a part has no such bound, or
 // `textElements` (a variable may then be an element under another name).
 inline uint64_t Saturated(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
@@ -5696,6 +5697,9 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
       for (size_t k = 0; k < a.nodes.size() && fits; ++k) {
         const TNumNode& n = a.nodes[k];
         if (n.code != kCatS) continue;
+        // One that measures what it made (a function of texts' text among its parts, in a
+        // statement the pass stops before where it fails) needs no bound known before.
+        if (n.i != 0 && !textElements) continue;
         // A text grown by its own concatenation: the passes stop short of the limit (counted
         // with the texts that grow).
         if (textElements ||

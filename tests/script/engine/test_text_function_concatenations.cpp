@@ -113,6 +113,12 @@ const TokenWalkCase kConcatenatedCalls[] = {
      "    t := t + '.'; if i mod 40 = 0 then u := 'c'; n := n + Length(line) end;\n"
      "  Writeln(t + ' ' + line + ' ' + IntToStr(n)) end.",
      0},
+    // The same string compared with the call's text after it and given with it to Pos.
+    {"var i, n: Longint; u: string;\n" PAD_FUNCTION
+     "begin for i := 1 to 150 do begin u := u + 'b'; if u + Pad(IntToStr(i), 3) > 'bb0' then n := n + 1 else n := n + 5;\n"
+     "    n := n + Pos('9', Pad(IntToStr(i), 3) + u); if i mod 30 = 0 then u := '' end;\n"
+     "  Writeln(u + ' ' + IntToStr(n)) end.",
+     0},
     // In the branches of an if statement of the loop's list.
     {"var i, n: Longint; t, line: string;\n" PAD_FUNCTION
      "begin for i := 1 to 150 do begin if i mod 2 = 0 then t := t + Pad(IntToStr(i), 3)\n"
@@ -197,6 +203,10 @@ TEST(TextFunctionConcatenations, TextsPutTogetherWithCallsStopAtTheStringLimit) 
       "begin for i := 1 to 40 do begin t := t + Pad(IntToStr(i), 2); t := t + '.' end end.",
       "var i, n: Longint; u, line: string;\n" PAD_FUNCTION
       "begin for i := 1 to 40 do begin u := u + 'q'; line := u + Pad(IntToStr(i), 3); n := n + Length(line) end end.",
+      // A string grown by the pass read beside the call's text in a comparison and an argument.
+      "var i, n: Longint; u: string;\n" PAD_FUNCTION
+      "begin for i := 1 to 40 do begin u := u + 'ab'; if u + Pad(IntToStr(i), 2) > 'ab' then n := n + 1;\n"
+      "  n := n + Pos('9', Pad(IntToStr(i), 3) + u) end end.",
       // The target given to the call, its text doubled at each pass; the call's text before the
       // target's (made aside); the target given the call's text by the statement before.
       "var i: Longint; t: string;\n" PAD_FUNCTION
