@@ -19,7 +19,7 @@
 // record, script calls among another's arguments, a function of REAL parameters, the elements of
 // an array of strings joined by a separator, fields of objects that are array elements, a line
 // split at its commas in a while loop, Newton's square root in a REAL while loop, numbers written
-// as text, methods whose bodies are for loops. 10^5
+// as text, methods whose bodies are for loops, a string grown by a padding function's text. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -650,6 +650,13 @@ const Shape kShapes[] = {
      "    a = ['Name' + str(i % 7) for i in range(100)]\n    b = 'NAME3'\n    n = 0\n"
      "    for k in range(1, 1001):\n        for i in range(0, 100):\n            if a[i].upper() == b.upper():\n"
      "                n = n + 1\n    return n\n"},
+    // Row 84: a string grown by a function's text, the function padding with a while loop.
+    {"append_padded_function_text",
+     "var t: string; i: Longint;\n"
+     "function Pad(x: string; w: Longint): string; begin Result := x; while Length(Result) < w do Result := '0' + Result end;\n"
+     "begin for i := 1 to 100000 do t := t + Pad(IntToStr(i mod 100), 3) end.",
+     "    def pad(x, w):\n        r = x\n        while len(r) < w:\n            r = '0' + r\n        return r\n"
+     "    t = ''\n    for i in range(1, 100001):\n        t = t + pad(str(i % 100), 3)\n    return len(t)\n"},
 };
 
 constexpr int kRounds = 7;

@@ -1326,6 +1326,14 @@ const std::string* EvalS(int16_t at, TNumRun& c);
 template <bool D>
 void AppendText(int16_t at, TNumRun& c, std::string& out);
 
+// Texts put together with a function of texts' text among their parts (kCatS with `i` set),
+// measured once made: past the string limit the run fails, and the pass stops before the
+// statement, whose tokens raise the error where calc raises it (a text only grows as its parts
+// are added, so the whole crosses the limit exactly where some step of the tokens' does).
+[[gnu::noinline]] inline void MeasureMade(const std::string& made, TNumRun& c) {
+  if (!c.engine || made.size() > static_cast<size_t>(std::max(c.engine->MaxStringLength, 0))) c.fail = true;
+}
+
 // The element `index` of the array variable in `local`/`slot`, of kind `kind`; nil, with the
 // run failed, where the tokens would raise an error or read something else. The elements are
 // looked up after the index is worked out and nothing runs between that and their use.
@@ -1374,6 +1382,8 @@ template <bool D>
         out.clear();
         AppendText<D>(sn.a, c, out);
         AppendText<D>(sn.b, c, out);
+        if (sn.i != 0) [[unlikely]]
+          MeasureMade(out, c);
         k.argv[j] = k.spare[j];
         continue;
       }
@@ -1700,6 +1710,8 @@ const std::string* EvalS(int16_t at, TNumRun& c) {
         out.clear();
         AppendText<D>(n.a, c, out);
         AppendText<D>(n.b, c, out);
+        if (n.i != 0) [[unlikely]]
+          MeasureMade(out, c);
         return c.fail ? nullptr : &out;
       }
       c.fail = true;
@@ -3556,10 +3568,11 @@ std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* 
 // `v := a + b + ...` of strings as a program (form 14): two parts or more, each a string literal,
 // a string variable or a direct call of a string or character result, joined by + alone. Their
 // texts are put together in the order of the text, as calc adds them up from the left; nothing
-// among them calls the script's routines.
+// among them calls the script's routines, but a script function's text as a part of its own
+// (kCallSS), which the passes take only as a function of texts they call natively.
 std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList* locals, TIfList* variables) {
   if (form.targetIndex || form.targetField >= 0 || form.operands.size() < 2 ||
-      form.operands.size() > kMaxRegisters || !form.sites.empty())
+      form.operands.size() > kMaxRegisters || form.sites.size() > form.operands.size())
     return nullptr;
   for (const uint8_t op : form.ops)
     if (op != PtPlus) return nullptr;
@@ -3585,8 +3598,9 @@ std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList
       prog->nodes[static_cast<size_t>(at)].slot = o.slot;
     } else if (o.kind == 4 && o.slot < form.calls.size()) {
       size_t slot = 0;
+      const size_t sitesBefore = prog->sites.size();
       if (!PlanCall(prog.get(), form.calls[o.slot], locals, variables, CSV_String, CSV_Char, &slot) ||
-          !prog->sites.empty())
+          prog->sites.size() != sitesBefore)
         return nullptr;
       at = AddNode(*prog, kCallStr, -1, -1);
       prog->nodes[static_cast<size_t>(at)].slot = static_cast<uint32_t>(slot);
@@ -3607,6 +3621,14 @@ std::shared_ptr<TNumProgram> BuildConcat(const TNumericAssignment& form, TIfList
       const TNumCode code = prog->nodes[static_cast<size_t>(v.node)].code;
       if (code != ((o.kind == 8 || o.kind == 9) ? kElemS : kLoadS)) return nullptr;
       at = v.node;
+    } else if (o.kind == 6 && o.slot < form.sites.size() && o.slot < form.siteKinds.size() &&
+               form.siteKinds[o.slot] == CSV_String && o.field < 0) {
+      // A script function's text: taken only where the passes make the call natively (a
+      // function of texts, kPureS), which changes nothing another part reads.
+      at = AddNode(*prog, kCallSS, -1, -1);
+      prog->nodes[static_cast<size_t>(at)].slot = static_cast<uint32_t>(prog->sites.size());
+      prog->nodes[static_cast<size_t>(at)].i = CSV_String;
+      prog->sites.push_back(form.sites[o.slot]);
     } else {
       return nullptr;
     }
@@ -5089,8 +5111,8 @@ bool RunTextOfElements(TResolvedAssignment& r, TIfList* locals, TIfList* variabl
 }
 
 // kFormTextOfElements made ready for RunTextOfElements: each part's text where it lies, a call's
-// node, an element's view (one per array and kind) and its index where it is a LONGINT variable
-// plus a literal.
+// node (a direct call's or a function of texts'), an element's view (one per array and kind) and
+// its index where it is a LONGINT variable plus a literal.
 void PrepareTextOfElements(TResolvedAssignment& r) {
   ClearPrepared(r);
   r.views.reserve(r.parts.size());  // never moved once made
@@ -5106,6 +5128,9 @@ void PrepareTextOfElements(TResolvedAssignment& r) {
       p.text = &n.direct->Str;
     } else if (n.code == kCallStr) {
       p.how = r.calls[n.slot].res->VType->Kind == CSV_Char ? TTextPart::kChar : TTextPart::kCall;
+    } else if (n.code == kPureS && n.pure && n.pure->text) {
+      // A function of texts' text, made where its node keeps it (EvalS).
+      p.how = TTextPart::kCall;
     } else if (n.code == kElemS && n.direct) {
       p.how = TTextPart::kElement;
       const uint16_t kind = n.field >= 0 ? static_cast<uint16_t>(CSV_Record) : static_cast<uint16_t>(CSV_String);
@@ -5539,7 +5564,8 @@ namespace {
 // pass, so that none can fail as calc fails past it: its literals and direct calls at their
 // longest, a variable no statement of the passes writes (but a literal given) at the longest it
 // has, a script function's text at the most its body's statements (`all` holds them) write into
-// its result, which starts empty at every call. False where a part has no such bound, or
+// its result, which starts empty at every call; one that measures what it made as it runs (a
+// function of texts' text among its parts) needs none. False where a part has no such bound, or
 // `textElements` (a variable may then be an element under another name).
 inline uint64_t Saturated(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
@@ -5671,6 +5697,9 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
       for (size_t k = 0; k < a.nodes.size() && fits; ++k) {
         const TNumNode& n = a.nodes[k];
         if (n.code != kCatS) continue;
+        // One that measures what it made (a function of texts' text among its parts, in a
+        // statement the pass stops before where it fails) needs no bound known before.
+        if (n.i != 0 && !textElements) continue;
         // A text grown by its own concatenation: the passes stop short of the limit (counted
         // with the texts that grow).
         if (textElements ||
@@ -6065,13 +6094,28 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (DescribeScriptCall(site, described) >= 0 || !DescribeTextCall(site, form)) return nullptr;
     return TextFunctionForPasses(form.proc, form.args.size(), form.kinds.data(), result);
   };
-  // Whether node `k` of `p` is a value argument of one of its direct calls.
+  // Whether node `k` of `p` is a value argument of one of its direct calls: a script function's
+  // text (kCallSS), or texts put together (kCatS).
   const auto directArgument = [](const TNumProgram& p, size_t k) {
     return std::any_of(p.calls.begin(), p.calls.end(), [&](const TCallPlan& call) {
       return std::any_of(call.args.begin(), call.args.end(), [&](const TCallPlan::Arg& a) {
-        return a.kind == 5 && !a.byRef && a.node == static_cast<int16_t>(k);
+        return (a.kind == 5 || a.kind == 6) && !a.byRef && a.node == static_cast<int16_t>(k);
       });
     });
+  };
+  // The outermost concatenation (kCatS) node `k` of `p` is a part of, through concatenations
+  // alone; -1 where it is a part of none.
+  const auto concatenationOf = [](const TNumProgram& p, size_t k) -> int16_t {
+    int16_t whole = -1;
+    auto at = static_cast<int16_t>(k);
+    for (int guard = 0; guard < 64; ++guard) {
+      const auto parent = std::find_if(p.nodes.begin(), p.nodes.end(), [&](const TNumNode& m) {
+        return m.code == kCatS && (m.a == at || m.b == at);
+      });
+      if (parent == p.nodes.end()) break;
+      whole = at = static_cast<int16_t>(parent - p.nodes.begin());
+    }
+    return whole;
   };
   // Whether the script calls of `p` are calls of such functions: 0 none is (or it has none), 1
   // every one, -1 some (left to the general path: the others would run before one may fail).
@@ -6086,14 +6130,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (taken == 0) return 0;
     if (taken != p.sites.size()) return -1;
     // A script function's text only where it is compared or given to a direct call (its call
-    // then a kPureS node that keeps the text); not a part of texts put together.
+    // then a kPureS node that keeps the text), or a part of texts put together that are (a
+    // concatenation's own text, measured against the string limit as it is made), or a part of
+    // the text a string is given (a statement that measures it before writing it).
     for (size_t k = 0; k < p.nodes.size(); ++k) {
       if (p.nodes[k].code == kCallSX) return -1;
       if (p.nodes[k].code != kCallSS) continue;
+      if (std::find(p.parts.begin(), p.parts.end(), static_cast<int16_t>(k)) != p.parts.end()) continue;
+      const int16_t whole = concatenationOf(p, k);
+      const auto at = static_cast<int16_t>(whole >= 0 ? whole : static_cast<int16_t>(k));
       const bool compared = std::any_of(p.nodes.begin(), p.nodes.end(), [&](const TNumNode& m) {
-        return m.code == kCmpS && (m.a == static_cast<int16_t>(k) || m.b == static_cast<int16_t>(k));
+        return m.code == kCmpS && (m.a == at || m.b == at);
       });
-      if (!compared && !directArgument(p, k)) return -1;
+      if (!compared && !directArgument(p, static_cast<size_t>(at))) return -1;
     }
     return 1;
   };
@@ -6320,12 +6369,31 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     if (pure > 0) {
       // Its script calls made kPureS nodes, their arguments' nodes added after the program's.
       const size_t n = r.nodes.size();
+      for (size_t k = 0; k < n; ++k) {
+        if (r.nodes[k].code != kCallS && r.nodes[k].code != kCallSB && r.nodes[k].code != kCallSS) continue;
+        // A direct call's argument a level of calls deeper; a part of texts put together is
+        // given two (the operand and the operation around it), as the margin's bound.
+        int level = pureLevel;
+        if (r.nodes[k].code == kCallSS) {
+          if (directArgument(p, k))
+            level = pureLevel + 1;
+          else if (concatenationOf(p, k) >= 0 ||
+                   std::find(p.parts.begin(), p.parts.end(), static_cast<int16_t>(k)) != p.parts.end())
+            level = pureLevel + 2;
+        }
+        if (MakePureNode(r.nodes, static_cast<int16_t>(k), p.sites[r.nodes[k].slot], lcl, level, 0) <= 0) return -1;
+      }
+      // Texts put together with a function's text among their parts have no bound the passes
+      // know before: each such concatenation measures what it made (TNumNode::i).
       for (size_t k = 0; k < n; ++k)
-        if ((r.nodes[k].code == kCallS || r.nodes[k].code == kCallSB || r.nodes[k].code == kCallSS) &&
-            MakePureNode(r.nodes, static_cast<int16_t>(k), p.sites[r.nodes[k].slot], lcl,
-                         // a direct call's argument a level of calls deeper
-                         r.nodes[k].code == kCallSS && directArgument(p, k) ? pureLevel + 1 : pureLevel, 0) <= 0)
-          return -1;
+        if (r.nodes[k].code == kPureS && r.nodes[k].pure && r.nodes[k].pure->text)
+          for (auto at = static_cast<int16_t>(k);;) {
+            const auto parent = std::find_if(r.nodes.begin(), r.nodes.begin() + static_cast<std::ptrdiff_t>(n),
+                                             [&](const TNumNode& m) { return m.code == kCatS && (m.a == at || m.b == at); });
+            if (parent == r.nodes.begin() + static_cast<std::ptrdiff_t>(n)) break;
+            parent->i = 1;
+            at = static_cast<int16_t>(parent - r.nodes.begin());
+          }
       pureCalls = true;
     }
     r.root = p.root;
@@ -6637,8 +6705,18 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   const auto resolveConcat = [&](const TNumProgram& p, TIfList* lcl, TResolvedAssignment& r) -> int {
     TIfVariant* target = StringTarget(p.targetLocal ? lcl : Variables, p.targetSlot);
     if (!target) return -1;
+    // Script functions' texts among the parts only of functions of texts the passes call
+    // natively (nothing else is resolved for them).
+    for (const void* site : p.sites) {
+      TTextCallForm textForm;
+      char result = 0;
+      if (!textFunction(site, textForm, result) || result != 'S') return -1;
+    }
     if (const int got = resolve(p, lcl, target, r); got <= 0) return got;
     if (!r.scriptPtrs.empty()) return -1;
+    // Such a call among the parts: what the text becomes has no bound known before, and the
+    // statement runs checked (kFormTextOfElements), measured before it writes anything.
+    bool calls = false;
     size_t most = 0;
     // The target itself among the parts, once, in the loop's own list: it grows at every pass
     // (kFormTextGrows), by the rest.
@@ -6649,20 +6727,27 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (++selves > 1 || lcl != locals) return -1;
         continue;
       }
+      if (n.code == kPureS) {
+        if (!n.pure || !n.pure->text) return -1;
+        calls = true;
+        continue;
+      }
       const size_t k = n.code == kConstS ? n.text->size()
                        : n.code == kCallStr ? CallLongest(p, p.calls[n.slot])
                                             : 0;  // a variable's: counted as the passes start
       if (k == kUnbounded) return -1;
       most += k;
     }
+    if (calls != !p.sites.empty()) return -1;
     r.parts = p.parts;
     r.longest = most;
     r.form = selves ? kFormTextGrows : 14;
     r.text = &target->Str;
     // A division among a call's arguments may fail too: without elements, left to the tokens.
-    if (r.mayFail && !p.elements) return -1;
-    if (p.elements) {
-      // Elements among the parts: run checked (only where the pass can stop before it).
+    if (r.mayFail && !p.elements && !calls) return -1;
+    if (p.elements || calls) {
+      // Elements or functions' texts among the parts: run checked (only where the pass can stop
+      // before it).
       if (!r.mayFail) return -1;
       r.form = kFormTextOfElements;
       r.selfPart = -1;
@@ -6866,7 +6951,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
              (e.passNumeric = BuildStringCall(sa.call, lcl, Variables, true)))) {
           // Another variable's text and what follows it: a concatenation where that variable
           // is not the target.
-          if (sa.append && (sa.sourceLocal != sa.targetLocal || sa.sourceSlot != sa.targetSlot) &&
+          // And the string grown by a script function's text: where the passes cannot resolve
+          // the function's body, a concatenation with a function of texts among its parts.
+          if (sa.append &&
+              (sa.sourceLocal != sa.targetLocal || sa.sourceSlot != sa.targetSlot || sa.appendKind == 3) &&
               CompiledAssignmentPassNumeric(e.assignment, na))
             e.passConcat = BuildConcat(na, lcl, Variables);
           e.passString = std::make_shared<TStringAssignment>(std::move(sa));
@@ -6972,7 +7060,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             TResolvedScriptCall& call = *r.call;
             call.target = nullptr;
             call.form.statement = false;
-            if (const int got = DescribeScriptCall(sa.site, call.form); got <= 0) return got;
+            if (const int got = DescribeScriptCall(sa.site, call.form); got <= 0) {
+              // A function of texts the passes call natively: the text measured as it grows.
+              if (got < 0 && e.passConcat) {
+                elementsMayFail = failHere;
+                r.call.reset();
+                return resolveConcat(*e.passConcat, lcl, r);
+              }
+              return got;
+            }
             if (!call.form.result || call.form.result->VType->Kind != CSV_String) return -1;
             if (const int got = resolveScript(call, sa.site, lcl); got <= 0) return got;
             r.form = 5;
