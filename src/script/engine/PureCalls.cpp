@@ -51,6 +51,11 @@ struct TPureFn;
 
 enum TPCode : uint8_t { pConst, pSlot, pNeg, pNot, pAdd, pSub, pMul, pDiv, pMod, pCmp, pAnd, pOr, pCall };
 
+// Whether a node is an arithmetic operation or comparison of two operands (Operate's).
+constexpr bool Operated(TPCode code) {
+  return code == pAdd || code == pSub || code == pMul || code == pCmp || code == pDiv || code == pMod;
+}
+
 struct TPNode {
   TPCode code = pConst;
   TPerformType cmp = PtEqual;
@@ -58,7 +63,10 @@ struct TPNode {
   int16_t a = -1, b = -1;
   const TPureFn* fn = nullptr;  // pCall
   std::vector<int16_t> args;    // pCall
-  bool leaves = false;          // both operands literals or frame slots
+  bool leaves = false;          // an operation Operate works out, both operands literals or frame slots
+  // An operation Operate works out whose operands are each a literal, a frame slot or a
+  // `leaves` operation: worked out in place too.
+  bool shallow = false;
 };
 
 struct TPExpr {
@@ -235,33 +243,50 @@ int32_t CallPure(const TPureFn& f, int32_t* frame, int32_t level, size_t used, T
   return div ? l / d : l % d;
 }
 
+// An arithmetic operation or comparison `code` on two values; a division by zero fails the run.
+[[gnu::always_inline]] inline int32_t Operate(TPCode code, TPerformType cmp, int32_t l, int32_t rv, TPRun& r) {
+  switch (code) {
+    case pAdd: return static_cast<int32_t>(static_cast<uint32_t>(l) + static_cast<uint32_t>(rv));
+    case pSub: return static_cast<int32_t>(static_cast<uint32_t>(l) - static_cast<uint32_t>(rv));
+    case pMul: return static_cast<int32_t>(static_cast<uint32_t>(l) * static_cast<uint32_t>(rv));
+    case pCmp: return ComparisonHolds(ThreeWay<int64_t>(l, rv), cmp) ? 1 : 0;
+    case pDiv:
+    case pMod:
+      if (rv == 0) {
+        r.fail = true;
+        return 0;
+      }
+      return DivMod(code == pDiv, l, rv);
+    default:
+      r.fail = true;
+      return 0;
+  }
+}
+
+// A literal, a frame slot, or an operation of two of them (`leaves`).
+[[gnu::always_inline]] inline int32_t Leaf(const TPExpr& x, const TPNode& n, const int32_t* frame, TPRun& r) {
+  if (n.code == pSlot) return frame[n.v];
+  if (n.code == pConst) return n.v;
+  const TPNode& a = x.nodes[static_cast<size_t>(n.a)];
+  const TPNode& b = x.nodes[static_cast<size_t>(n.b)];
+  return Operate(n.code, n.cmp, a.code == pSlot ? frame[a.v] : a.v, b.code == pSlot ? frame[b.v] : b.v, r);
+}
+
 // An operand read in place when it is a literal or a frame slot, or worked out in place when it
-// is a sum, difference, product or comparison of two such (what cannot fail).
+// is an operation of two such, or of two such operations (`shallow`; a division by zero fails).
 template <bool H>
 [[gnu::always_inline]] inline int32_t Value(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used,
                                             TPRun& r) {
   const TPNode& n = x.nodes[static_cast<size_t>(at)];
   if (n.code == pSlot) return frame[n.v];
   if (n.code == pConst) return n.v;
-  if (n.leaves) {
-    const TPNode& a = x.nodes[static_cast<size_t>(n.a)];
-    const TPNode& b = x.nodes[static_cast<size_t>(n.b)];
-    const int32_t l = a.code == pSlot ? frame[a.v] : a.v;
-    const int32_t rv = b.code == pSlot ? frame[b.v] : b.v;
-    switch (n.code) {
-      case pAdd: return static_cast<int32_t>(static_cast<uint32_t>(l) + static_cast<uint32_t>(rv));
-      case pSub: return static_cast<int32_t>(static_cast<uint32_t>(l) - static_cast<uint32_t>(rv));
-      case pMul: return static_cast<int32_t>(static_cast<uint32_t>(l) * static_cast<uint32_t>(rv));
-      case pCmp: return ComparisonHolds(ThreeWay<int64_t>(l, rv), n.cmp) ? 1 : 0;
-      case pDiv:
-      case pMod:
-        if (rv == 0) {
-          r.fail = true;
-          return 0;
-        }
-        return DivMod(n.code == pDiv, l, rv);
-      default: break;
-    }
+  if (n.leaves || n.shallow) {
+    // Left before right, as calc works them out (only a division can fail, and either way the
+    // run is given up).
+    const int32_t l = Leaf(x, x.nodes[static_cast<size_t>(n.a)], frame, r);
+    const int32_t rv = Leaf(x, x.nodes[static_cast<size_t>(n.b)], frame, r);
+    if (r.fail) return 0;
+    return Operate(n.code, n.cmp, l, rv, r);
   }
   return Eval<H>(x, at, frame, level, used, r);
 }
@@ -497,7 +522,9 @@ class TPureReader {
     const auto leaf = [&](int16_t i) {
       return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
     };
-    n.leaves = leaf(n.a) && leaf(n.b);
+    n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
+    n.shallow = Operated(n.code) && !n.leaves && (leaf(n.a) || (n.a >= 0 && x.nodes[static_cast<size_t>(n.a)].leaves)) &&
+                (leaf(n.b) || (n.b >= 0 && x.nodes[static_cast<size_t>(n.b)].leaves));
     x.nodes.push_back(std::move(n));
     return static_cast<int16_t>(x.nodes.size() - 1);
   }
@@ -552,7 +579,7 @@ struct TIfPasScript::TPureStore {
   // Methods made pure, each for objects of one class (its fields' places are that class's);
   // nil where the method is not one of these for it.
   std::map<std::pair<const TProcedure*, const TTypeRec*>, std::unique_ptr<TPureFn>> methods;
-  // Sites `Obj.Method(arguments)` by their first token (RunPureMember).
+  // Sites `Obj.Method(arguments)` at their first tokens (RunPureMember), one place per token.
   struct TMemberSite {
     // 0 to be read, 1 not one of these, 2 ready for objects of instCls in a variable of
     // declCls.
@@ -579,7 +606,7 @@ struct TIfPasScript::TPureStore {
     std::vector<TPExpr> args;
     uint32_t argNesting = 0;
   };
-  std::unordered_map<int32_t, TMemberSite> sites;
+  std::vector<std::unique_ptr<TMemberSite>> sites;
 };
 
 void TIfPasScript::TPureStoreFree::operator()(TPureStore* s) const { delete s; }
@@ -1149,7 +1176,9 @@ bool ReadCallerExpr(const std::vector<TIFToken>& t, int32_t& p, TPExpr& x, char&
     const auto leaf = [&](int16_t i) {
       return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
     };
-    n.leaves = leaf(n.a) && leaf(n.b);
+    n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
+    n.shallow = Operated(n.code) && !n.leaves && (leaf(n.a) || (n.a >= 0 && x.nodes[static_cast<size_t>(n.a)].leaves)) &&
+                (leaf(n.b) || (n.b >= 0 && x.nodes[static_cast<size_t>(n.b)].leaves));
     x.nodes.push_back(std::move(n));
     return static_cast<int16_t>(x.nodes.size() - 1);
   };
@@ -1358,7 +1387,14 @@ int TIfPasScript::RunPureMember(TIfList* locals, int32_t startIdx, int32_t endId
     st->sites.clear();
     st->lastProc = nullptr;
   }
-  TPureStore::TMemberSite& site = st->sites[startIdx];
+  if (st->sites.size() != Parser.Tokens().size()) {
+    st->sites.clear();
+    st->sites.resize(Parser.Tokens().size());
+  }
+  if (static_cast<size_t>(startIdx) >= st->sites.size()) return -1;
+  std::unique_ptr<TPureStore::TMemberSite>& place = st->sites[static_cast<size_t>(startIdx)];
+  if (!place) place = std::make_unique<TPureStore::TMemberSite>();
+  TPureStore::TMemberSite& site = *place;
   if (site.state == 1) return -1;
   if (site.state == 2 && site.endIdx != endIdx) return -1;
   const int32_t saved = Parser.CurrentIndex();
