@@ -193,6 +193,16 @@ const Case kMethods[] = {
      "for j := 1 to 30 do begin acc.flag := j mod 2 = 0; Result := Result + acc.Get() end; acc.Free end;\n"
      "var s, k: Longint; begin for k := 1 to 5 do s := s + Run(k); Writeln(IntToStr(s)) end.",
      0},
+    // The object's name a field of a with statement's object and of SELF, hiding the global of
+    // that name: the object the token walk finds there.
+    {"type TAcc = class base: Longint; function F(n: Longint): Longint; end;\n"
+     "TBox = class acc: TAcc; k: Longint; function Run(n: Longint): Longint; end;\n"
+     "function TAcc.F(n: Longint): Longint; var i: Longint; begin for i := 1 to n do Result := Result + base end;\n"
+     "function TBox.Run(n: Longint): Longint; var j: Longint; begin for j := 1 to n do Result := Result + acc.F(j mod 3) + k end;\n"
+     "var acc: TAcc; box: TBox; j, s: Longint; begin acc := TAcc.Create; acc.base := 1; box := TBox.Create;\n"
+     "box.acc := TAcc.Create; box.acc.base := 100; for j := 1 to 30 do begin with box do s := s + acc.F(j mod 4);\n"
+     "s := s + acc.F(j mod 5) + box.Run(j mod 6) end; Writeln(IntToStr(s)) end.",
+     0},
     // An argument of another kind, and a method of a text: the general path's.
     {"type TAcc = class base: Longint; function F(n: Longint): Longint; function T(n: Longint): string; end;\n"
      "function TAcc.F(n: Longint): Longint; begin Result := base + n end;\n"
