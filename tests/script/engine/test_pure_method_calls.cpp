@@ -61,6 +61,17 @@ const Case kForLoops[] = {
      "if n < 2 then for i := 1 to n do if i > 0 then begin Result := Result + 2 end end;\n"
      "var j, s: Longint; begin for j := 1 to 40 do s := s + F(j mod 5); Writeln(IntToStr(s)) end.",
      0},
+    // A body that is an exit alone; bounds that read the loop's own variable (the second one
+    // finds it holding the first bound).
+    {"function F(n: Longint): Longint; var i: Longint; begin Result := 5; for i := n to 3 do exit; Result := i end;\n"
+     "function G(n: Longint): Longint; var i: Longint; begin i := n; for i := i + 1 to i * 2 do Result := Result * 3 + i;\n"
+     "Result := Result + i end;\n"
+     "var j, s: Longint; begin for j := 1 to 40 do s := s + F(j mod 6) + G(j mod 5 - 1); Writeln(IntToStr(s)) end.",
+     0},
+    // A loop over the variable of a loop around it: the token walk's error.
+    {"function F(n: Longint): Longint; var i: Longint; begin for i := 1 to n do for i := 1 to 2 do Result := Result + 1 end;\n"
+     "var j, s: Longint; begin for j := 1 to 10 do s := s + F(j mod 3) end.",
+     script::EVariableExpected},
     // The loop's variable written in its body: the token walk's error.
     {"function F(n: Longint): Longint; var i: Longint; begin for i := 1 to n do i := i + 1 end;\n"
      "var j, s: Longint; begin for j := 1 to 10 do s := s + F(3) end.",
