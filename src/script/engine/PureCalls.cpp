@@ -2,8 +2,11 @@
 // parameters are LONGINT values, whose var section has LONGINT and BOOLEAN variables only and
 // whose body assigns RESULT, its parameters and variables from LONGINT operations on them,
 // literals and calls of such functions (itself too), in if statements, while and for loops and
-// blocks, changes nothing but its own frame. A call of one in a compiled expression, its arguments numbers of the caller's variables, is worked out here on
-// plain integers, every call a frame of its own on the native stack.
+// blocks, changes nothing but its own frame. A call of one in a compiled expression, its
+// arguments numbers of the caller's variables, is worked out here on plain integers, every call
+// a frame of its own on the native stack. So is `Obj.Method(arguments)` of a method of that
+// shape that also reads its object's LONGINT and BOOLEAN fields and writes none: the fields are
+// loaded into its frame as the call starts, where nothing in the run can change them.
 //
 // What the general path would do differently is never done here: wherever it could fail (a
 // division by zero, the nesting limit of RunBegin counted as it counts it, the native stack)
@@ -523,8 +526,8 @@ class TPureReader {
       return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
     };
     n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
-    n.shallow = Operated(n.code) && !n.leaves && (leaf(n.a) || (n.a >= 0 && x.nodes[static_cast<size_t>(n.a)].leaves)) &&
-                (leaf(n.b) || (n.b >= 0 && x.nodes[static_cast<size_t>(n.b)].leaves));
+    const auto leafOrLeaves = [&](int16_t i) { return leaf(i) || (i >= 0 && x.nodes[static_cast<size_t>(i)].leaves); };
+    n.shallow = Operated(n.code) && !n.leaves && leafOrLeaves(n.a) && leafOrLeaves(n.b);
     x.nodes.push_back(std::move(n));
     return static_cast<int16_t>(x.nodes.size() - 1);
   }
@@ -1177,8 +1180,8 @@ bool ReadCallerExpr(const std::vector<TIFToken>& t, int32_t& p, TPExpr& x, char&
       return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
     };
     n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
-    n.shallow = Operated(n.code) && !n.leaves && (leaf(n.a) || (n.a >= 0 && x.nodes[static_cast<size_t>(n.a)].leaves)) &&
-                (leaf(n.b) || (n.b >= 0 && x.nodes[static_cast<size_t>(n.b)].leaves));
+    const auto leafOrLeaves = [&](int16_t i) { return leaf(i) || (i >= 0 && x.nodes[static_cast<size_t>(i)].leaves); };
+    n.shallow = Operated(n.code) && !n.leaves && leafOrLeaves(n.a) && leafOrLeaves(n.b);
     x.nodes.push_back(std::move(n));
     return static_cast<int16_t>(x.nodes.size() - 1);
   };
