@@ -1577,6 +1577,16 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
       return readAsTokens();
     }
     case TCOperand::kMember: {
+      // A method of numbers that only reads its object's fields: worked out on plain integers.
+      int32_t pure = 0;
+      TTypeRec* pureType = nullptr;
+      if (RunPureMember(locals, o.startIdx, o.endIdx, 0, pure, &pureType) == 1) {
+        slot->VType = pureType;
+        slot->V.ts32 = pure;
+        if (pureType->Kind == CSV_Bool) slot->V.tbool = static_cast<uint8_t>(pure);
+        owned = false;
+        return slot;
+      }
       // A script function of an object, called by the object paths (Classes.cpp).
       TIfVariant* fast = nullptr;
       if (const int m = RunMemberValue(locals, o.startIdx, slot, fast); m >= 0) {

@@ -1388,6 +1388,11 @@ struct TIfPasScript::TBodyRunner {
         return 0;
       }
       int32_t straight = 0;
+      // A method of numbers that only reads its object's fields: worked out on plain integers.
+      if (engine->RunPureMember(locals, n.i, static_cast<int32_t>(n.slot), 'I', straight) == 1) {
+        called = true;
+        return straight;
+      }
       const int taken = engine->RunMemberStraight(locals, n.i, straight);
       if (taken == 1) {
         called = true;

@@ -628,6 +628,17 @@ class TIfPasScript {
   // while that path runs the call, pureOff_ keeps the calls inside it from trying again. -3: the
   // function is not one of these (or calls none) and will not be while the tables stay.
   int RunPureCall(TProcedure* proc, const int32_t* args, size_t n, int32_t& out);
+  // `Obj.Method(arguments)` from `startIdx` to `endIdx` (PureCalls.cpp), Obj a variable of the
+  // caller's frame or a global holding a live object, the method one of LONGINT and BOOLEAN
+  // values that reads its object's fields and writes none, its arguments LONGINT operations on
+  // the caller's variables: worked out on plain integers, the hook's turns taken from its quiet
+  // countdown. 1 its value in `out` (of the letter `want` where given; its type in
+  // *resultType), the parser at endIdx; -1 nothing done (the countdown as it was): anything
+  // else, and any failure, is the general path's.
+  int RunPureMember(TIfList* locals, int32_t startIdx, int32_t endIdx, char want, int32_t& out,
+                    TTypeRec** resultType = nullptr);
+  // Reads RunPureMember's site (a TPureStore::TMemberSite) for the object found there now.
+  int ReadPureMemberSite(void* site, TIfList* locals, int32_t startIdx, int32_t endIdx);
   bool pureOff_ = false;
   bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)
   // Functions of REAL, DOUBLE and EXTENDED results with loops, run without their tokens

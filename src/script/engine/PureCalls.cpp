@@ -1,10 +1,12 @@
 // Script functions of LONGINT numbers only, run without their tokens. A function whose
 // parameters are LONGINT values, whose var section has LONGINT and BOOLEAN variables only and
 // whose body assigns RESULT, its parameters and variables from LONGINT operations on them,
-// literals and calls of such functions (itself too), in if statements, while loops and blocks,
-// changes nothing but its own frame. A call of one in a
-// compiled expression, its arguments numbers of the caller's variables, is worked out here on
-// plain integers, every call a frame of its own on the native stack.
+// literals and calls of such functions (itself too), in if statements, while and for loops and
+// blocks, changes nothing but its own frame. A call of one in a compiled expression, its
+// arguments numbers of the caller's variables, is worked out here on plain integers, every call
+// a frame of its own on the native stack. So is `Obj.Method(arguments)` of a method of that
+// shape that also reads its object's LONGINT and BOOLEAN fields and writes none: the fields are
+// loaded into its frame as the call starts, where nothing in the run can change them.
 //
 // What the general path would do differently is never done here: wherever it could fail (a
 // division by zero, the nesting limit of RunBegin counted as it counts it, the native stack)
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +54,11 @@ struct TPureFn;
 
 enum TPCode : uint8_t { pConst, pSlot, pNeg, pNot, pAdd, pSub, pMul, pDiv, pMod, pCmp, pAnd, pOr, pCall };
 
+// Whether a node is an arithmetic operation or comparison of two operands (Operate's).
+constexpr bool Operated(TPCode code) {
+  return code == pAdd || code == pSub || code == pMul || code == pCmp || code == pDiv || code == pMod;
+}
+
 struct TPNode {
   TPCode code = pConst;
   TPerformType cmp = PtEqual;
@@ -58,20 +66,25 @@ struct TPNode {
   int16_t a = -1, b = -1;
   const TPureFn* fn = nullptr;  // pCall
   std::vector<int16_t> args;    // pCall
-  bool leaves = false;          // both operands literals or frame slots
+  bool leaves = false;          // an operation Operate works out, both operands literals or frame slots
+  // An operation Operate works out whose operands are each a literal, a frame slot or a
+  // `leaves` operation: worked out in place too.
+  bool shallow = false;
 };
 
 struct TPExpr {
   std::vector<TPNode> nodes;
   int16_t root = -1;
+  char type = 0;  // a for statement's bound as the shared reader checks it: 'I'
 };
 
 struct TPStmt {
   // 0 frame[slot] := expr, 1 if expr then thenPart else elsePart, 2 block, 3 exit,
-  // 4 while expr do thenPart
+  // 4 while expr do thenPart, 5 for frame[slot] := expr to (downto: down) expr2 do thenPart
   uint8_t kind = 0;
   uint32_t slot = 0;
-  TPExpr expr;
+  TPExpr expr, expr2;
+  bool down = false;
   std::vector<TPStmt> thenPart, elsePart;  // an if's branches: its statement, or a block's list
   bool thenBlock = false, elseBlock = false;
   bool hasElse = false;
@@ -80,7 +93,7 @@ struct TPStmt {
   // else and the token after it; and, while a branch of one statement is skipped, each begin
   // of it outside a block (SkipOne's calls, one level deeper). A while statement's body is
   // its then branch: its turn at the body's first token (`elseAt`) every iteration, and its
-  // skip after the last.
+  // skip after the last; so is a for statement's.
   int32_t at = -1;
   int32_t elseTok = -1, elseAt = -1;
   std::vector<int32_t> thenSkip, elseSkip;
@@ -104,6 +117,11 @@ struct TPureFn {
   // Its body, or one it calls, holds a loop, or it reaches itself again: whole loop passes,
   // which take only bodies of statements they can count, call it here.
   bool unbounded = false;
+  // A method: the LONGINT and BOOLEAN fields of its object its body reads, each at its place
+  // among the object's variables and of its letter, in the slots after the var section's. The
+  // body writes none, so their values are loaded into the frame as the call starts.
+  std::vector<uint32_t> fieldAt;
+  std::vector<char> fieldTypes;
 };
 
 struct TPRun {
@@ -228,33 +246,50 @@ int32_t CallPure(const TPureFn& f, int32_t* frame, int32_t level, size_t used, T
   return div ? l / d : l % d;
 }
 
+// An arithmetic operation or comparison `code` on two values; a division by zero fails the run.
+[[gnu::always_inline]] inline int32_t Operate(TPCode code, TPerformType cmp, int32_t l, int32_t rv, TPRun& r) {
+  switch (code) {
+    case pAdd: return static_cast<int32_t>(static_cast<uint32_t>(l) + static_cast<uint32_t>(rv));
+    case pSub: return static_cast<int32_t>(static_cast<uint32_t>(l) - static_cast<uint32_t>(rv));
+    case pMul: return static_cast<int32_t>(static_cast<uint32_t>(l) * static_cast<uint32_t>(rv));
+    case pCmp: return ComparisonHolds(ThreeWay<int64_t>(l, rv), cmp) ? 1 : 0;
+    case pDiv:
+    case pMod:
+      if (rv == 0) {
+        r.fail = true;
+        return 0;
+      }
+      return DivMod(code == pDiv, l, rv);
+    default:
+      r.fail = true;
+      return 0;
+  }
+}
+
+// A literal, a frame slot, or an operation of two of them (`leaves`).
+[[gnu::always_inline]] inline int32_t Leaf(const TPExpr& x, const TPNode& n, const int32_t* frame, TPRun& r) {
+  if (n.code == pSlot) return frame[n.v];
+  if (n.code == pConst) return n.v;
+  const TPNode& a = x.nodes[static_cast<size_t>(n.a)];
+  const TPNode& b = x.nodes[static_cast<size_t>(n.b)];
+  return Operate(n.code, n.cmp, a.code == pSlot ? frame[a.v] : a.v, b.code == pSlot ? frame[b.v] : b.v, r);
+}
+
 // An operand read in place when it is a literal or a frame slot, or worked out in place when it
-// is a sum, difference, product or comparison of two such (what cannot fail).
+// is an operation of two such, or of two such operations (`shallow`; a division by zero fails).
 template <bool H>
 [[gnu::always_inline]] inline int32_t Value(const TPExpr& x, int16_t at, int32_t* frame, int32_t level, size_t used,
                                             TPRun& r) {
   const TPNode& n = x.nodes[static_cast<size_t>(at)];
   if (n.code == pSlot) return frame[n.v];
   if (n.code == pConst) return n.v;
-  if (n.leaves) {
-    const TPNode& a = x.nodes[static_cast<size_t>(n.a)];
-    const TPNode& b = x.nodes[static_cast<size_t>(n.b)];
-    const int32_t l = a.code == pSlot ? frame[a.v] : a.v;
-    const int32_t rv = b.code == pSlot ? frame[b.v] : b.v;
-    switch (n.code) {
-      case pAdd: return static_cast<int32_t>(static_cast<uint32_t>(l) + static_cast<uint32_t>(rv));
-      case pSub: return static_cast<int32_t>(static_cast<uint32_t>(l) - static_cast<uint32_t>(rv));
-      case pMul: return static_cast<int32_t>(static_cast<uint32_t>(l) * static_cast<uint32_t>(rv));
-      case pCmp: return ComparisonHolds(ThreeWay<int64_t>(l, rv), n.cmp) ? 1 : 0;
-      case pDiv:
-      case pMod:
-        if (rv == 0) {
-          r.fail = true;
-          return 0;
-        }
-        return DivMod(n.code == pDiv, l, rv);
-      default: break;
-    }
+  if (n.leaves || n.shallow) {
+    // Left before right, as calc works them out (only a division can fail, and either way the
+    // run is given up).
+    const int32_t l = Leaf(x, x.nodes[static_cast<size_t>(n.a)], frame, r);
+    const int32_t rv = Leaf(x, x.nodes[static_cast<size_t>(n.b)], frame, r);
+    if (r.fail) return 0;
+    return Operate(n.code, n.cmp, l, rv, r);
   }
   return Eval<H>(x, at, frame, level, used, r);
 }
@@ -371,6 +406,41 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
       }
       continue;
     }
+    if (s.kind == 5) {
+      // As ForStatement runs it: each bound worked out into the variable, the passes counted
+      // from the two; per pass the turn at the body, the variable set, RunBegin's level for the
+      // body; the variable left at its last value (at the last bound where none ran), then the
+      // body skipped at that level.
+      const int32_t from = Value<H>(s.expr, s.expr.root, frame, level, used, r);
+      if (r.fail) return false;
+      frame[s.slot] = from;
+      const int32_t to = Value<H>(s.expr2, s.expr2.root, frame, level, used, r);
+      if (r.fail) return false;
+      frame[s.slot] = to;
+      const int64_t n = s.down ? (from >= to ? int64_t{from} - to + 1 : 0) : (to >= from ? int64_t{to} - from + 1 : 0);
+      int64_t counter = from;
+      for (int64_t k = 0; k < n; ++k) {
+        if constexpr (H) {
+          if (!HookTurn(s.elseAt, level, r)) return false;
+        }
+        if (level + 1 > r.maxDepth) {
+          r.fail = r.limit = true;
+          return false;
+        }
+        frame[s.slot] = static_cast<int32_t>(counter);
+        if (!RunBranch<H>(s.thenPart, frame, level + 1, used + kStackPerLevel, r)) return false;
+        counter += s.down ? -1 : 1;
+      }
+      if (level + 1 > r.maxDepth) {
+        r.fail = r.limit = true;
+        return false;
+      }
+      if constexpr (H) {
+        for (const int32_t idx : s.thenSkip)
+          if (!HookTurn(idx, level + 1, r)) return false;
+      }
+      continue;
+    }
     if constexpr (!H) {
       // RunBegin's level for a branch (run or skipped) or a block.
       if (level + 1 > r.maxDepth) {
@@ -427,6 +497,11 @@ class TPureReader {
   // compiled form looks names up.
   using TTypeAt = std::function<bool(int32_t, const std::string&)>;
   using TProcAt = std::function<int32_t(int32_t, const std::string&)>;
+  // Inside a method's body: what a name at a token is among the members of its object, as the
+  // token walk's with list on SELF finds it before anything else: -1 no member; -2 a method,
+  // a property or a field of another kind; else a LONGINT or BOOLEAN field's place among the
+  // object's variables, its letter in `type`.
+  using TFieldAt = std::function<int(int32_t, const std::string&, char&)>;
   TPureReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TProcedure* proc,
               std::unordered_map<const TProcedure*, std::unique_ptr<TPureFn>>& fns,
               std::unordered_map<const TProcedure*, bool>& refused, TTypeAt typeAt, TProcAt procAt)
@@ -435,6 +510,9 @@ class TPureReader {
 
   // The function `proc` made pure (nil when it is not), those it calls with it.
   const TPureFn* Make(TProcedure* proc, int depth);
+  // The method `proc` made pure for objects whose members `fieldAt` finds (nil when it is not),
+  // the functions it calls with it; the method itself is kept by the caller.
+  std::unique_ptr<TPureFn> MakeMethod(TProcedure* proc, TFieldAt fieldAt);
 
  private:
   TIfPasToken Kind(int32_t i) const { return TokenKindAt(t_, i); }
@@ -447,7 +525,9 @@ class TPureReader {
     const auto leaf = [&](int16_t i) {
       return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
     };
-    n.leaves = leaf(n.a) && leaf(n.b);
+    n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
+    const auto leafOrLeaves = [&](int16_t i) { return leaf(i) || (i >= 0 && x.nodes[static_cast<size_t>(i)].leaves); };
+    n.shallow = Operated(n.code) && !n.leaves && leafOrLeaves(n.a) && leafOrLeaves(n.b);
     x.nodes.push_back(std::move(n));
     return static_cast<int16_t>(x.nodes.size() - 1);
   }
@@ -468,6 +548,22 @@ class TPureReader {
   std::vector<const TPureFn*> reading_;  // the functions whose bodies are being read, outermost first
   // The function whose body is read now: its parameters' names, RESULT after them.
   std::vector<std::string> names_;
+  // The slots of the for loops around the statement read now, read-only there.
+  std::vector<uint32_t> loopVars_;
+  // A method's body is read now: its object's members found by fieldAt_, the fields it reads
+  // (their places and letters) in the slots after names_.
+  TFieldAt fieldAt_;
+  bool method_ = false;
+  std::vector<uint32_t> fieldPlaces_;
+  std::vector<char> fieldLetters_;
+  // Whether a name at `p` is a member of the method's object, or SELF: not a name of the frame.
+  bool Member(int32_t p) {
+    if (!method_) return false;
+    const std::string& text = t_[static_cast<size_t>(p)].Text;
+    if (FastUpperCase(text) == "SELF") return true;
+    char type = 0;
+    return fieldAt_(p, text, type) != -1;
+  }
 };
 
 }  // namespace
@@ -483,6 +579,37 @@ struct TIfPasScript::TPureStore {
   // The function found last, while the maps stand: a call site calls the same one again.
   const TProcedure* lastProc = nullptr;
   const TPureFn* lastFn = nullptr;
+  // Methods made pure, each for objects of one class (its fields' places are that class's);
+  // nil where the method is not one of these for it.
+  std::map<std::pair<const TProcedure*, const TTypeRec*>, std::unique_ptr<TPureFn>> methods;
+  // Sites `Obj.Method(arguments)` at their first tokens (RunPureMember), one place per token.
+  struct TMemberSite {
+    // 0 to be read, 1 not one of these, 2 ready for objects of instCls in a variable of
+    // declCls.
+    int state = 0;
+    int reads = 0;  // a site read again for other classes too often is given up
+    int32_t endIdx = -1;
+    TProcedure* method = nullptr;
+    const TTypeRec* declCls = nullptr;
+    const TTypeRec* instCls = nullptr;
+    TTypeRec* resultType = nullptr;
+    const TPureFn* fn = nullptr;
+    // The caller's variables named: the object's first, then those the arguments read, each
+    // found as the token walk finds a name there (the caller's frame, then the globals); the
+    // frame's names checked again when another frame or a changed one is met.
+    struct TRef {
+      bool local = false;
+      uint32_t slot = 0;
+      std::string name;
+    };
+    std::vector<TRef> refs;
+    TIfList* heldLocals = nullptr;
+    uint64_t heldVersion = 0;
+    // The arguments: LONGINT operations on literals and refs[1..] (slots from 0).
+    std::vector<TPExpr> args;
+    uint32_t argNesting = 0;
+  };
+  std::vector<std::unique_ptr<TMemberSite>> sites;
 };
 
 void TIfPasScript::TPureStoreFree::operator()(TPureStore* s) const { delete s; }
@@ -519,6 +646,9 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   exits_ = false;
   const bool outerLoops = loops_;
   loops_ = false;
+  std::vector<uint32_t> outerLoopVars = std::move(loopVars_);
+  loopVars_.clear();
+  const bool outerMethod = std::exchange(method_, false);
   TProcedure* outerProc = proc_;
   proc_ = proc;
   const uint32_t outerNesting = nesting_;
@@ -539,6 +669,8 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   types_ = std::move(outerTypes);
   exits_ = outerExits;
   loops_ = outerLoops;
+  loopVars_ = std::move(outerLoopVars);
+  method_ = outerMethod;
   proc_ = outerProc;
   nesting_ = outerNesting;
   calls_ = outerCalls;
@@ -548,6 +680,51 @@ const TPureFn* TPureReader::Make(TProcedure* proc, int depth) {
   }
   refused_.erase(proc);
   return raw;
+}
+
+std::unique_ptr<TPureFn> TPureReader::MakeMethod(TProcedure* proc, TFieldAt fieldAt) {
+  // A script method of the main text (as CallMethod runs it), of LONGINT and BOOLEAN slots
+  // only, its body at its begin.
+  if (!proc || proc->Mode != 0 || !proc->ClassType || (proc->Owner && proc->Owner != &e_) || proc->Entry < 0)
+    return nullptr;
+  const char resultType = IntOrBoolean(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
+  if (!resultType) return nullptr;
+  std::vector<std::string> names;
+  std::vector<char> types;
+  const int32_t n = ReadParameterSlots(e_, proc, kMaxParams, IntOrBoolean, resultType, names, types);
+  if (n < 0) return nullptr;
+  int32_t p = BodyEntry(e_, proc);
+  if (Kind(p) == CSTII_var && !ReadVarGroups(e_, t_, ++p, kMaxSlots, false, IntOrBoolean, names, types))
+    return nullptr;
+  if (Kind(p) != CSTII_begin) return nullptr;
+  // SELF stands first in the method's frame: a parameter or variable of that name is not one
+  // this reader finds as the general path would.
+  for (const std::string& name : names)
+    if (FastUpperCase(name) == "SELF") return nullptr;
+  auto fn = std::make_unique<TPureFn>();
+  fn->params = static_cast<uint32_t>(n);
+  fn->locals = static_cast<uint32_t>(names.size()) - fn->params - 1;
+  fn->types = types;
+  fn->own = true;
+  names_ = std::move(names);
+  types_ = std::move(types);
+  exits_ = loops_ = calls_ = unbounded_ = false;
+  nesting_ = 0;
+  loopVars_.clear();
+  proc_ = proc;
+  fieldAt_ = std::move(fieldAt);
+  method_ = true;
+  fieldPlaces_.clear();
+  fieldLetters_.clear();
+  const bool ok = Block(fn->body, p, 0) && Kind(p) == CSTI_SemiColon;
+  method_ = false;
+  if (!ok) return nullptr;
+  fn->nesting = nesting_;
+  fn->calls = calls_;
+  fn->unbounded = unbounded_ || loops_;
+  fn->fieldAt = std::move(fieldPlaces_);
+  fn->fieldTypes = std::move(fieldLetters_);
+  return fn;
 }
 
 // `begin` statements `end`, as RunBegin's block reads it; p after the end.
@@ -563,7 +740,9 @@ bool TPureReader::Branch(std::vector<TPStmt>& part, int32_t& p, bool& block, std
   block = Kind(p) == CSTII_begin;
   return ReadBranch(
       t_, p,
-      [](TIfPasToken k) { return k == CSTI_Identifier || k == CSTII_if || k == CSTII_exit || k == CSTII_while; },
+      [](TIfPasToken k) {
+        return k == CSTI_Identifier || k == CSTII_if || k == CSTII_exit || k == CSTII_while || k == CSTII_for;
+      },
       [&](int32_t& at) {
         std::vector<TPStmt> inner;
         if (!Block(inner, at, depth + 1)) return false;
@@ -610,6 +789,21 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
       loops_ = true;
       break;
     }
+    case CSTII_for: {
+      const auto bound = [&](TPExpr& x, int32_t& at, TIfPasToken stopOn) {
+        return Expr(x, at, stopOn, x.type, 0);
+      };
+      const auto branch = [&](std::vector<TPStmt>& part, int32_t& at, std::vector<int32_t>& skip) {
+        s.elseAt = at;
+        return Branch(part, at, s.thenBlock, skip, depth);
+      };
+      // ForStatement finds its variable in the frame, where the body would find a member of
+      // that name: left to the general path.
+      if (Kind(p + 1) == CSTI_Identifier && Member(p + 1)) return false;
+      if (!ReadForStatement(t_, p, s, names_, types_, loopVars_, bound, branch)) return false;
+      loops_ = true;
+      break;
+    }
     case CSTII_exit: {
       // Ends the statement at whatever follows (RunStatement reads no further): only where a
       // statement ends, so that what follows is the block's or the branch's own.
@@ -621,9 +815,13 @@ bool TPureReader::Statement(std::vector<TPStmt>& list, int32_t& p, int depth) {
       break;
     }
     case CSTI_Identifier: {
+      // A member of a method's object is written through it: left to the general path.
+      if (Member(p)) return false;
       const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
       const int slot = SlotNamed(names_, name);
       if (slot < 0 || Kind(p + 1) != CSTI_Assignment) return false;
+      // The variable of a for loop around it is read-only there: the tokens' error.
+      if (std::find(loopVars_.begin(), loopVars_.end(), static_cast<uint32_t>(slot)) != loopVars_.end()) return false;
       s.kind = 0;
       s.slot = static_cast<uint32_t>(slot);
       p += 2;
@@ -713,6 +911,30 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
   }
   if (k != CSTI_Identifier) return false;
   const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
+  if (method_) {
+    // In a method's body the with list on SELF first: its object's fields (LONGINT and BOOLEAN
+    // ones read), any other member left to the general path; SELF itself too.
+    if (name == "SELF") return false;
+    char ft = 0;
+    const int place = fieldAt_(p, t_[static_cast<size_t>(p)].Text, ft);
+    if (place == -2) return false;
+    if (place >= 0) {
+      size_t j = 0;
+      while (j < fieldPlaces_.size() && fieldPlaces_[j] != static_cast<uint32_t>(place)) ++j;
+      if (j == fieldPlaces_.size()) {
+        if (names_.size() + j + 1 > kMaxSlots) return false;
+        fieldPlaces_.push_back(static_cast<uint32_t>(place));
+        fieldLetters_.push_back(ft);
+      }
+      TPNode n;
+      n.code = pSlot;
+      n.v = static_cast<int32_t>(names_.size() + j);
+      node = Add(x, std::move(n));
+      type = ft;
+      ++p;
+      return true;
+    }
+  }
   // As CompileOperand looks a name up: types (casts) first, then the frame, then globals (not
   // read here), then functions.
   if (typeAt_(p, name)) return false;
@@ -787,6 +1009,8 @@ const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
     st->fns.clear();
     st->refused.clear();
     st->retired.clear();
+    st->methods.clear();
+    st->sites.clear();
     st->lastProc = nullptr;
   }
   const TPureFn* fn = nullptr;
@@ -938,6 +1162,336 @@ int32_t TIfPasScript::RunPureInPass(const void* handle, const int32_t* args, int
     return 0;
   }
   return v;
+}
+
+
+namespace {
+
+// The caller's side of `Obj.Method(arguments)`: each argument's LONGINT operations on literals
+// and variables, read as calc reads them (the reader's operators, signs and brackets), a
+// variable found by `ref(p)` (its slot among the values the run loads, -1 refused).
+template <class Ref>
+bool ReadCallerExpr(const std::vector<TIFToken>& t, int32_t& p, TPExpr& x, char& type, int depth, uint32_t& nesting,
+                    Ref& ref) {
+  if (depth > 16) return false;
+  nesting = std::max(nesting, static_cast<uint32_t>(depth));
+  const auto add = [&](TPNode n) {
+    const auto leaf = [&](int16_t i) {
+      return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
+    };
+    n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
+    const auto leafOrLeaves = [&](int16_t i) { return leaf(i) || (i >= 0 && x.nodes[static_cast<size_t>(i)].leaves); };
+    n.shallow = Operated(n.code) && !n.leaves && leafOrLeaves(n.a) && leafOrLeaves(n.b);
+    x.nodes.push_back(std::move(n));
+    return static_cast<int16_t>(x.nodes.size() - 1);
+  };
+  const auto read = [&](int32_t& q, TReadValue& v) -> bool {
+    const TIfPasToken k = TokenKindAt(t, q);
+    TPNode n;
+    if (k == CSTI_Integer || k == CSTI_HexInt) {
+      n.code = pConst;
+      n.v = static_cast<int32_t>(IntegerLiteralValue(t[static_cast<size_t>(q)].Text, k == CSTI_HexInt));
+      ++q;
+    } else if (k == CSTI_Identifier) {
+      const int slot = ref(q);
+      if (slot < 0) return false;
+      n.code = pSlot;
+      n.v = slot;
+      ++q;
+    } else if (k == CSTI_OpenRound) {
+      ++q;
+      TPExpr sub;
+      char st = 0;
+      if (!ReadCallerExpr(t, q, sub, st, depth + 1, nesting, ref) || st != 'I' ||
+          TokenKindAt(t, q) != CSTI_CloseRound)
+        return false;
+      ++q;
+      v = TReadValue{AppendNodes(x.nodes, sub.nodes, sub.root), 'I'};
+      return x.nodes.size() < static_cast<size_t>(kMaxNodes);
+    } else {
+      return false;
+    }
+    v = TReadValue{add(std::move(n)), 'I'};
+    return true;
+  };
+  const auto operand = [&](int32_t& q, const TPrefixes& prefixes, TReadValue& v) {
+    return ReadPrefixedOperand(q, prefixes, v, read, [](char ty) { return ty == 'I'; },
+                               [&](bool invert, const TReadValue& o) {
+                                 TPNode n;
+                                 n.code = invert ? pNot : pNeg;
+                                 n.a = o.node;
+                                 return add(std::move(n));
+                               });
+  };
+  const auto combine = [&](TPerformType op, TReadValue l, TReadValue r, TReadValue& v) {
+    TPNode n;
+    n.a = l.node;
+    n.b = r.node;
+    switch (op) {
+      case PtPlus: n.code = pAdd; break;
+      case ptMinus: n.code = pSub; break;
+      case PtMul: n.code = pMul; break;
+      case PtIntDiv: n.code = pDiv; break;
+      case PtIntMod: n.code = pMod; break;
+      default: return false;
+    }
+    if (l.type != 'I' || r.type != 'I') return false;
+    v = TReadValue{add(std::move(n)), 'I'};
+    return x.nodes.size() < static_cast<size_t>(kMaxNodes);
+  };
+  TReadValue whole;
+  if (!ReadOperations(t, p, CSTI_CloseRound, operand, combine, whole)) return false;
+  x.root = whole.node;
+  type = whole.type;
+  return true;
+}
+
+}  // namespace
+
+int TIfPasScript::ReadPureMemberSite(void* handle, TIfList* locals, int32_t startIdx, int32_t endIdx) {
+  auto& site = *static_cast<TPureStore::TMemberSite*>(handle);
+  TPureStore& st = *pure_;
+  site.state = 1;
+  if (++site.reads > 4) return -1;
+  const auto& t = Parser.Tokens();
+  const auto kind = [&](int32_t i) { return TokenKindAt(t, i); };
+  if (kind(startIdx) != CSTI_Identifier || kind(startIdx + 1) != CSTI_Period ||
+      kind(startIdx + 2) != CSTI_Identifier || kind(startIdx + 3) != CSTI_OpenRound)
+    return -1;
+  site.refs.clear();
+  site.args.clear();
+  site.argNesting = 0;
+  // A name of the caller as GetIdentifier finds it without a with list: a type name first (not
+  // read here), then the frame, then the globals; a LONGINT variable where `integer`.
+  const auto refAt = [&](int32_t at, bool integer) -> int {
+    const std::string& name = t[static_cast<size_t>(at)].Text;
+    Parser.SetCurrentIndex(at);
+    if (TypeNamedHere(name)) return -1;
+    TPureStore::TMemberSite::TRef r;
+    r.name = name;
+    int32_t i = locals ? VM_Find(locals, name) : -1;
+    r.local = i >= 0;
+    if (i < 0) i = VM_Find(Variables, name);
+    if (i < 0) return -1;
+    r.slot = static_cast<uint32_t>(i);
+    TIfVariant* v = GetVarLink(VM_Get(r.local ? locals : Variables, r.slot));
+    if (!v || !v->VType || (integer && v->VType->Kind != CSV_SInt32)) return -1;
+    for (size_t k = 1; k < site.refs.size(); ++k)
+      if (integer && site.refs[k].local == r.local && site.refs[k].slot == r.slot) return static_cast<int>(k - 1);
+    if (site.refs.size() > kMaxSlots) return -1;
+    site.refs.push_back(std::move(r));
+    return static_cast<int>(site.refs.size() - 2);
+  };
+  if (refAt(startIdx, false) != -1 || site.refs.size() != 1) return -1;
+  // The object, and its method as RunMemberValue finds it for the classes found now.
+  TIfVariant* rv = GetVarLink(VM_Get(site.refs[0].local ? locals : Variables, site.refs[0].slot));
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars) return -1;
+  Parser.SetCurrentIndex(startIdx + 2);
+  const std::string member = t[static_cast<size_t>(startIdx + 2)].Text;
+  TIfVariant* field = nullptr;
+  TProcedure* m = nullptr;
+  if (GetClassVariable2(inst, rv->VType, member, false, field) ||
+      !GetClassProcedure(inst, rv->VType, member, false, m) || !m || ms2i(m->Decl) == 0)
+    return -1;
+  TTypeRec* const resultType = GetTypeLink(IntProcDefParam(*this, m->Decl, 0));
+  if (!resultType || (resultType->Kind != CSV_SInt32 && resultType->Kind != CSV_Bool)) return -1;
+  // The method made pure for objects of this class.
+  const auto key = std::make_pair(static_cast<const TProcedure*>(m), static_cast<const TTypeRec*>(inst->ClassType));
+  auto made = st.methods.find(key);
+  if (made == st.methods.end()) {
+    TTypeRec* const selfType = m->ClassType;
+    TPureReader reader(
+        *this, Parser.Tokens(), m, st.fns, st.refused,
+        [&](int32_t at, const std::string& name) {
+          Parser.SetCurrentIndex(at);
+          return TypeNamedHere(name) != nullptr;
+        },
+        [&](int32_t at, const std::string& name) {
+          Parser.SetCurrentIndex(at);
+          return ProcedureNamedHere(name);
+        });
+    std::unique_ptr<TPureFn> fn = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) -> int {
+      // As GetIdentifier's with list on SELF looks the name up.
+      Parser.SetCurrentIndex(at);
+      TIfVariant* found = nullptr;
+      if (GetClassVariable2(inst, selfType, name, true, found)) {
+        TIfVariant* v = GetVarLink(found);
+        type = v == found && v->VType ? IntOrBoolean(v->VType) : 0;
+        if (!type) return -2;
+        for (uint32_t i = 0; i < inst->Vars->Count(); ++i)
+          if (VM_Get(inst->Vars, i) == found) return static_cast<int>(i);
+        return -2;
+      }
+      TProcedure* other = nullptr;
+      return GetClassProcedure(nullptr, selfType, name, true, other) ? -2 : -1;
+    });
+    if (!fn) {
+      // As FindPureFunction lets go of the functions read on the way.
+      for (auto& entry : st.fns) st.retired.push_back(std::move(entry.second));
+      st.fns.clear();
+      st.lastProc = nullptr;
+    }
+    made = st.methods.emplace(key, std::move(fn)).first;
+  }
+  const TPureFn* fn = made->second.get();
+  if (!fn || fn->types[fn->params] != (resultType->Kind == CSV_Bool ? 'B' : 'I')) return -1;
+  for (uint32_t k = 0; k < fn->params; ++k)
+    if (fn->types[k] != 'I') return -1;
+  // The arguments, as CallMethod reads them: none in `()`, else each up to its comma or the
+  // closing bracket.
+  int32_t p = startIdx + 4;
+  if (fn->params == 0) {
+    if (kind(p) != CSTI_CloseRound) return -1;
+  } else {
+    const auto ref = [&](int32_t at) { return refAt(at, true); };
+    for (uint32_t k = 0; k < fn->params; ++k) {
+      TPExpr x;
+      char type = 0;
+      if (!ReadCallerExpr(t, p, x, type, 0, site.argNesting, ref) || type != 'I') return -1;
+      if (kind(p) != (k + 1 == fn->params ? CSTI_CloseRound : CSTI_Comma)) return -1;
+      site.args.push_back(std::move(x));
+      if (k + 1 < fn->params) ++p;
+    }
+  }
+  if (p + 1 != endIdx || site.refs.size() > kMaxSlots + 1) return -1;
+  site.endIdx = endIdx;
+  site.method = m;
+  site.declCls = rv->VType;
+  site.instCls = inst->ClassType;
+  site.resultType = resultType;
+  site.fn = fn;
+  site.heldLocals = locals;
+  site.heldVersion = locals ? locals->Version() : 0;
+  site.state = 2;
+  return 1;
+}
+
+int TIfPasScript::RunPureMember(TIfList* locals, int32_t startIdx, int32_t endIdx, char want, int32_t& out,
+                                TTypeRec** resultType) {
+  // As RunPureInPass asks, with RunMemberValue's room for the levels a method call enters.
+  char here;
+  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || startIdx < 0 || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      &here < stackLimit_ + 262144 + 32768 || Depth < 1 || Depth + 4 >= MaxDepth || RetiredCount() != 0 ||
+      !parkedObjects_.empty())
+    return -1;
+  TPureStore* st = pure_.get();
+  if (!st) {
+    pure_.reset(new TPureStore());
+    st = pure_.get();
+  }
+  if (!StampHolds(*this, st->stamp)) {
+    st->fns.clear();
+    st->refused.clear();
+    st->retired.clear();
+    st->methods.clear();
+    st->sites.clear();
+    st->lastProc = nullptr;
+  }
+  if (st->sites.size() != Parser.Tokens().size()) {
+    st->sites.clear();
+    st->sites.resize(Parser.Tokens().size());
+  }
+  if (static_cast<size_t>(startIdx) >= st->sites.size()) return -1;
+  std::unique_ptr<TPureStore::TMemberSite>& place = st->sites[static_cast<size_t>(startIdx)];
+  if (!place) place = std::make_unique<TPureStore::TMemberSite>();
+  TPureStore::TMemberSite& site = *place;
+  if (site.state == 1) return -1;
+  if (site.state == 2 && site.endIdx != endIdx) return -1;
+  const int32_t saved = Parser.CurrentIndex();
+  if (site.state == 0) {
+    const int read = ReadPureMemberSite(&site, locals, startIdx, endIdx);
+    Parser.SetCurrentIndex(saved);
+    if (read < 0) return -1;
+  }
+  // The caller's names found where they were, in this frame too.
+  if (locals != site.heldLocals || (locals && locals->Version() != site.heldVersion)) {
+    for (const auto& r : site.refs) {
+      if (r.local) {
+        auto* nv = locals ? static_cast<TIFNamedVariable*>(locals->GetItem(r.slot)) : nullptr;
+        if (!nv || nv->Name != r.name) return -1;
+      } else if (locals && VM_Find(locals, r.name) >= 0) {
+        return -1;
+      }
+    }
+    site.heldLocals = locals;
+    site.heldVersion = locals ? locals->Version() : 0;
+  }
+  // The object: live, of the classes the method was found for (another is read again).
+  TIfVariant* rv = GetVarLink(VM_Get(site.refs[0].local ? locals : Variables, site.refs[0].slot));
+  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
+  if (!inst || inst->Freed || !inst->Vars) return -1;
+  if (rv->VType != site.declCls || inst->ClassType != site.instCls) {
+    const int read = ReadPureMemberSite(&site, locals, startIdx, endIdx);
+    Parser.SetCurrentIndex(saved);
+    if (read < 0) return -1;
+  }
+  const TPureFn& f = *site.fn;
+  if (want && f.types[f.params] != want) return -1;
+  if (Depth + 4 + static_cast<int32_t>(site.argNesting) >= MaxDepth) return -1;
+  // The values the arguments read, then the arguments (nothing in them has an effect: a
+  // division by zero gives the call up before anything was done).
+  std::array<int32_t, kMaxSlots> vals;
+  for (size_t k = 1; k < site.refs.size(); ++k) {
+    const auto& r = site.refs[k];
+    TIfVariant* v = GetVarLink(VM_Get(r.local ? locals : Variables, r.slot));
+    if (!v || !v->VType || v->VType->Kind != CSV_SInt32) return -1;
+    vals[k - 1] = v->V.ts32;
+  }
+  TPRun r;
+  std::array<int32_t, kMaxSlots> frame;
+  for (uint32_t k = 0; k < f.params; ++k) {
+    frame[k] = Value<false>(site.args[k], site.args[k].root, vals.data(), 0, 0, r);
+    if (r.fail) return -1;
+  }
+  // The fields the body reads: nothing in the run can change them (it writes none, calls only
+  // functions of their own frames and never asks the hook, which could).
+  const uint32_t base = f.params + 1 + f.locals;
+  for (size_t j = 0; j < f.fieldAt.size(); ++j) {
+    TIfVariant* v = VM_Get(inst->Vars, f.fieldAt[j]);
+    if (!v || v != GetVarLink(v) || !v->VType) return -1;
+    if (f.fieldTypes[j] == 'I') {
+      if (v->VType->Kind != CSV_SInt32) return -1;
+      frame[base + j] = v->V.ts32;
+    } else {
+      if (v->VType->Kind != CSV_Bool || v->V.tbool > 1) return -1;
+      frame[base + j] = v->V.tbool;
+    }
+  }
+  r.maxDepth = MaxDepth;
+  r.entryDepth = Depth;
+  r.avail = static_cast<size_t>(&here - stackLimit_) - 131072 - 32768;
+  r.floor = stackLimit_ + 131072;
+  // The body at the level RunMethodBody runs it, RunRoutineBody's one below the statement's
+  // (the levels of the name and the arguments are checked, not counted).
+  int32_t v;
+  if (!OnRunLine) {
+    v = CallPure<false>(f, frame.data(), Depth, 0, r);
+  } else {
+    r.engine = this;
+    r.entryIdx = Parser.CurrentIndex();
+    // A turn the countdown does not answer gives the run up: the hook, which could change or
+    // free the object, is asked by the general path.
+    r.noAsk = true;
+    r.checkRetired = false;
+    v = CallPure<true>(f, frame.data(), Depth, 0, r);
+  }
+  if (r.fail) {
+    // The turns taken go back to the countdown: the general path's run passes them unasked.
+    if (OnRunLine && r.turns != 0) {
+      uint32_t quiet = RunLineQuiet.load(std::memory_order_relaxed);
+      const uint64_t back = std::min<uint64_t>(uint64_t{quiet} + r.turns, UINT32_MAX);
+      RunLineQuiet.compare_exchange_strong(quiet, static_cast<uint32_t>(back), std::memory_order_relaxed);
+    }
+    return -1;
+  }
+  out = v;
+  if (resultType) *resultType = site.resultType;
+  innerBlock_ = false;
+  Parser.SetCurrentIndex(endIdx);
+  return 1;
 }
 
 }  // namespace script
