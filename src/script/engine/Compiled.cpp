@@ -2723,7 +2723,12 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
       e->operands[0].endIdx == e->operands[0].startIdx + 1 && Error.ErrorCode == 0) {
     TCOperand& o = e->operands[0];
     TIfVariant* var = o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot);
-    if (var == target && AppendLeavesTargetAlone(locals, o.startIdx, e->stopOn)) {
+    // s := s + x where x reads variables and calls library functions only: nothing in it can
+    // change s, whatever s stands for (a var parameter too) and whatever x reads (a field of a
+    // record, an element, s itself).
+    const bool readOnlyRest = n == 2 && e->operands[1].nPrefix == 0 && GetVarLink(var) == target &&
+                              readsOnly(readsOnly, e->operands[1], 0);
+    if (readOnlyRest || (var == target && AppendLeavesTargetAlone(locals, o.startIdx, e->stopOn))) {
       if (n == 2 && e->operands[1].nPrefix == 0) {
         // s := s + x: x cannot touch s, so it is worked out first and appended where s lies.
         {
