@@ -19,7 +19,10 @@
 // record, script calls among another's arguments, a function of REAL parameters, the elements of
 // an array of strings joined by a separator, fields of objects that are array elements, a line
 // split at its commas in a while loop, Newton's square root in a REAL while loop, numbers written
-// as text, methods whose bodies are for loops, a string grown by a padding function's text. 10^5
+// as text, methods whose bodies are for loops, a string grown by a padding function's text;
+// texts grown by a method's result, a case over words, records sorted by a STRING field, words
+// taken off a line by Delete, a long text given to a value parameter, methods of objects in an
+// array, numbers padded by StringOfChar. 10^5
 // passes each, or about that much work.
 //
 // After the benchmark's own iterations the peer and ours run alternately, kRounds pairs, each
@@ -657,6 +660,122 @@ const Shape kShapes[] = {
      "begin for i := 1 to 100000 do t := t + Pad(IntToStr(i mod 100), 3) end.",
      "    def pad(x, w):\n        r = x\n        while len(r) < w:\n            r = '0' + r\n        return r\n"
      "    t = ''\n    for i in range(1, 100001):\n        t = t + pad(str(i % 100), 3)\n    return len(t)\n"},
+    // Row 85: a text grown by a method's string result (the text a global, the call a member).
+    {"append_method_result",
+     "type TC = class k: Longint; function Tag(n: Longint): string; end;\n"
+     "function TC.Tag(n: Longint): string; begin Result := Chr(97 + n mod 26) end;\n"
+     "var o: TC; i: Longint; s: string;\n"
+     "begin o := TC.Create; for i := 1 to 20000 do s := s + o.Tag(i); o.Free end.",
+     "    class TC:\n"
+     "        def tag(self, n):\n"
+     "            return chr(97 + n % 26)\n"
+     "    o = TC()\n"
+     "    s = ''\n"
+     "    for i in range(1, 20001):\n"
+     "        s = s + o.tag(i)\n"
+     "    return len(s)\n"},
+    // Row 86: a case statement over words held in an array of strings.
+    {"case_over_words",
+     "var w: array of string; i, s: Longint;\n"
+     "begin SetArrayLength(w, 4); w[0] := 'LINE'; w[1] := 'ARC'; w[2] := 'CIRCLE'; w[3] := 'TEXT';\n"
+     "for i := 1 to 100000 do case w[i mod 4] of 'LINE': s := s + 1; 'ARC', 'CIRCLE': s := s + 2 else s := s - 1 end end.",
+     "    w = ['LINE', 'ARC', 'CIRCLE', 'TEXT']\n"
+     "    s = 0\n"
+     "    for i in range(1, 100001):\n"
+     "        x = w[i % 4]\n"
+     "        if x == 'LINE':\n"
+     "            s = s + 1\n"
+     "        elif x == 'ARC' or x == 'CIRCLE':\n"
+     "            s = s + 2\n"
+     "        else:\n"
+     "            s = s - 1\n"
+     "    return s\n"},
+    // Row 87: records of an array sorted by a STRING field, whole records exchanged.
+    {"record_sort_by_name",
+     "type TP = record name: string; n: Longint; end; var a: array of TP; t: TP; i, j, m: Longint;\n"
+     "begin m := 200; SetArrayLength(a, m); for i := 0 to m - 1 do begin a[i].name := 'n' + IntToStr((i * 7919) mod 1009); a[i].n := i end;\n"
+     "for i := 0 to m - 2 do for j := 0 to m - 2 - i do if a[j].name > a[j + 1].name then begin t := a[j]; a[j] := a[j + 1]; a[j + 1] := t end end.",
+     "    class TP:\n"
+     "        pass\n"
+     "    m = 200\n"
+     "    a = []\n"
+     "    for i in range(m):\n"
+     "        p = TP()\n"
+     "        p.name = 'n' + str((i * 7919) % 1009)\n"
+     "        p.n = i\n"
+     "        a.append(p)\n"
+     "    for i in range(0, m - 1):\n"
+     "        for j in range(0, m - 1 - i):\n"
+     "            if a[j].name > a[j + 1].name:\n"
+     "                t = a[j]\n"
+     "                a[j] = a[j + 1]\n"
+     "                a[j + 1] = t\n"
+     "    return a[0].n\n"},
+    // Row 88: words taken off the front of a line by Pos, Copy and Delete in a repeat loop.
+    {"repeat_delete_front",
+     "var s, t: string; i, n: Longint;\n"
+     "begin for i := 1 to 20000 do begin s := 'alpha beta gamma delta'; repeat n := Pos(' ', s); if n = 0 then n := Length(s) + 1;\n"
+     "t := Copy(s, 1, n - 1); Delete(s, 1, n) until s = '' end end.",
+     "    t = ''\n"
+     "    for i in range(1, 20001):\n"
+     "        s = 'alpha beta gamma delta'\n"
+     "        while True:\n"
+     "            n = s.find(' ') + 1\n"
+     "            if n == 0:\n"
+     "                n = len(s) + 1\n"
+     "            t = s[0:n - 1]\n"
+     "            s = s[n:]\n"
+     "            if s == '':\n"
+     "                break\n"
+     "    return t\n"},
+    // Row 89: a long text given to a function's value parameter that only reads it.
+    {"long_text_value_parameter",
+     "var s: string; i, n: Longint;\n"
+     "function Len2(t: string): Longint; begin Result := Length(t) * 2 end;\n"
+     "begin s := StringOfChar('a', 100000); for i := 1 to 20000 do n := n + Len2(s) mod 7 end.",
+     "    s = 'a' * 100000\n"
+     "    n = 0\n"
+     "    def len2(t):\n"
+     "        return len(t) * 2\n"
+     "    for i in range(1, 20001):\n"
+     "        n = n + len2(s) % 7\n"
+     "    return n\n"},
+    // Row 90: methods of objects held in an array called in a loop.
+    {"objects_in_array_methods",
+     "type TItem = class v: Longint; procedure Bump(k: Longint); function Get: Longint; end;\n"
+     "procedure TItem.Bump(k: Longint); begin v := v + k mod 7 end;\n"
+     "function TItem.Get: Longint; begin Result := v end;\n"
+     "var a: array of TItem; i, k, s: Longint;\n"
+     "begin SetArrayLength(a, 100); for i := 0 to 99 do a[i] := TItem.Create;\n"
+     "for k := 1 to 1000 do for i := 0 to 99 do a[i].Bump(k + i);\n"
+     "for i := 0 to 99 do begin s := s + a[i].Get; a[i].Free end end.",
+     "    class TItem:\n"
+     "        def __init__(self):\n"
+     "            self.v = 0\n"
+     "        def bump(self, k):\n"
+     "            self.v = self.v + k % 7\n"
+     "        def get(self):\n"
+     "            return self.v\n"
+     "    a = [TItem() for i in range(100)]\n"
+     "    for k in range(1, 1001):\n"
+     "        for i in range(100):\n"
+     "            a[i].bump(k + i)\n"
+     "    s = 0\n"
+     "    for i in range(100):\n"
+     "        s = s + a[i].get()\n"
+     "    return s\n"},
+    // Row 91: numbers padded to a column by a function of StringOfChar.
+    {"pad_right_stringofchar",
+     "var i, n: Longint; r: string;\n"
+     "function PadRight(s: string; w: Longint): string; begin if Length(s) < w then Result := s + StringOfChar(' ', w - Length(s)) else Result := s end;\n"
+     "begin for i := 1 to 50000 do begin r := PadRight(IntToStr(i), 10) + '|'; n := n + Length(r) end end.",
+     "    def pad_right(s, w):\n"
+     "        return s + ' ' * (w - len(s)) if len(s) < w else s\n"
+     "    n = 0\n"
+     "    for i in range(1, 50001):\n"
+     "        r = pad_right(str(i), 10) + '|'\n"
+     "        n = n + len(r)\n"
+     "    return n\n"},
 };
 
 constexpr int kRounds = 7;

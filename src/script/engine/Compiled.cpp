@@ -2652,13 +2652,97 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
   // s := s + ... of more operands: the first, given s's text once the others are read.
   TIfVariant* growing = nullptr;
   std::optional<TPendingAppend> pending;
+  // Whether reading operand `o` can change no variable: literals, variables that are no
+  // properties, fields of records, elements by such indexes, brackets and library functions that
+  // read their arguments only; nothing that runs script code or writes a variable.
+  const auto readsOnly = [&](const auto& self, const TCOperand& o, int depth) -> bool {
+    if (depth > 32) return false;
+    const auto exprReadsOnly = [&](const TCExpr* x) {
+      if (!x) return false;
+      for (const TCOperand& k : x->operands)
+        if (!self(self, k, depth + 1)) return false;
+      return true;
+    };
+    switch (o.kind) {
+      case TCOperand::kInt:
+      case TCOperand::kReal:
+      case TCOperand::kStr:
+      case TCOperand::kRecordField:
+        return true;
+      case TCOperand::kLocal:
+      case TCOperand::kGlobal: {
+        const TIfVariant* v = GetVarLink(o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot));
+        return v && v->VType && v->VType->Kind != CSV_Property && v->VType->Kind != CSV_ExternalObjectProperty;
+      }
+      case TCOperand::kParen:
+      case TCOperand::kElement:
+        return exprReadsOnly(o.sub);
+      case TCOperand::kCall:
+        if (!ReadsOnlyItsArguments(o.proc)) return false;
+        for (const TCExpr* a : o.args)
+          if (!exprReadsOnly(a)) return false;
+        return true;
+      default:
+        return false;
+    }
+  };
+  if (n == 2 && target->VType && target->VType->Kind == CSV_String && e->ops[0] == PtPlus &&
+      e->operands[0].nPrefix == 0 && e->operands[1].nPrefix == 0 && e->operands[0].kind == TCOperand::kRecordField &&
+      Error.ErrorCode == 0 && readsOnly(readsOnly, e->operands[1], 0)) {
+    // r.f := r.f + x, a STRING field of a record variable grown: x reads variables and calls
+    // library functions only, so nothing in it can change the field; it is worked out first
+    // and appended where the field lies. Copying the field into the expression and the sum
+    // back would take time growing with the square of the passes of a loop of such appends.
+    TCOperand& o = e->operands[0];
+    Parser.SetCurrentIndex(o.startIdx);
+    TIfVariant* field = nullptr;
+    const int got = GetIdentifier(nullptr, locals, field, 0);  // as the operand is read, its level included
+    if (got == 0) return false;
+    if (got == 1 && GetVarLink(field) == target && Parser.CurrentIndex() == o.endIdx && Error.ErrorCode == 0) {
+      TIfVariant slot;
+      bool own = false;
+      TIfVariant* r = EvalOperand(e->operands[1], locals, &slot, target, own);
+      bool ok = false;
+      if (r) {
+        Parser.SetCurrentIndex(e->endIdx);
+        const uint16_t rk = r->VType ? r->VType->Kind : CSV_NONE;
+        if (Error.ErrorCode != 0) {
+        } else if (rk == CSV_String || rk == CSV_Char) {
+          const size_t add = rk == CSV_Char ? 1 : r->Str.size();
+          if (target->Str.size() + add > static_cast<size_t>(std::max(MaxStringLength, 0))) {
+            RunError(EOutOfMemory);
+          } else {
+            if (rk == CSV_Char) target->Str.push_back(r->V.tchar);
+            else target->Str += r->Str;
+            ok = true;
+          }
+        } else {
+          TIfVariant left;
+          left.VType = AnonType(CSV_String);
+          left.Str = target->Str;
+          ok = Perform(this, &left, r, PtPlus) && Error.ErrorCode == 0 && StoreResult(target, &left);
+        }
+        if (own) DestroyCajVariant(r);
+      }
+      if (slot.VType && !PlainKind(slot.VType->Kind)) ChangeType(&slot, AnonType(CSV_SInt32));
+      return ok;
+    }
+    // Some other variable than the target: read again below as the operands are read (a
+    // record's field is no temporary, but one would be the reader's to free).
+    if (got == 2) DestroyCajVariant(field);
+  }
   if (n >= 2 && target->VType && target->VType->Kind == CSV_String && e->ops[0] == PtPlus &&
       e->operands[0].nPrefix == 0 &&
       (e->operands[0].kind == TCOperand::kLocal || e->operands[0].kind == TCOperand::kGlobal) &&
       e->operands[0].endIdx == e->operands[0].startIdx + 1 && Error.ErrorCode == 0) {
     TCOperand& o = e->operands[0];
     TIfVariant* var = o.kind == TCOperand::kLocal ? VM_Get(locals, o.slot) : VM_Get(Variables, o.slot);
-    if (var == target && AppendLeavesTargetAlone(locals, o.startIdx, e->stopOn)) {
+    // s := s + x where x reads variables and calls library functions only: nothing in it can
+    // change s, whatever s stands for (a var parameter too) and whatever x reads (a field of a
+    // record, an element, s itself).
+    const bool readOnlyRest = n == 2 && e->operands[1].nPrefix == 0 && GetVarLink(var) == target &&
+                              readsOnly(readsOnly, e->operands[1], 0);
+    if (readOnlyRest || (var == target && AppendLeavesTargetAlone(locals, o.startIdx, e->stopOn))) {
       if (n == 2 && e->operands[1].nPrefix == 0) {
         // s := s + x: x cannot touch s, so it is worked out first and appended where s lies.
         {

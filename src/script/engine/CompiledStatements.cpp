@@ -4628,6 +4628,32 @@ void RunConcat(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfP
   r.text->swap(made);
 }
 
+// A text grown by its own concatenation whose first part is the text itself (`s := s + t +
+// ','`): the other parts put together aside as RunConcat puts them (they may read the text,
+// which is still as it was), then appended where the text lies. Building the whole text anew
+// at every pass would copy all that has grown so far, and a loop of such appends would take
+// time growing with the square of its passes.
+void RunConcatOnto(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, nullptr, false};
+  std::string& made = r.literal;
+  made.clear();
+  for (size_t k = 1; k < r.parts.size(); ++k) {
+    const int16_t at = r.parts[k];
+    const TNumNode& n = r.nodes[static_cast<size_t>(at)];
+    if (n.code == kCallStr && r.calls[n.slot].res->VType->Kind == CSV_Char) {
+      TResolvedCall& call = r.calls[n.slot];
+      SetArguments<true>(call, c);
+      TIfVariant* res = call.res.get();
+      res->V.tchar = 0;
+      call.fn(*engine, call.argv, res);
+      made.push_back(res->V.tchar);
+      continue;
+    }
+    if (const std::string* t = EvalS<true>(at, c)) AppendPart(made, *t);
+  }
+  AppendPart(*r.text, made);
+}
+
 // A text grown by its own concatenation of two parts, the other a literal or a variable: that
 // part's text put before (`s := '0' + s`) or after it in place.
 template <bool Before>
@@ -4768,6 +4794,17 @@ void PrepareFast(TResolvedAssignment& r) {
     };
     if (other(0) && self(1)) r.exec = &RunGrowOwn<true>;
     if (self(0) && other(1)) r.exec = &RunGrowOwn<false>;
+  }
+  if (r.form == kFormTextGrows && r.exec == &RunConcat && r.parts.size() >= 2) {
+    // The target the first part, the others literals, other variables and library calls
+    // (which read their arguments only): the rest is appended where the target lies.
+    const TNumNode& first = r.nodes[static_cast<size_t>(r.parts[0])];
+    bool onto = first.code == kLoadS && first.direct && &first.direct->Str == r.text;
+    for (size_t k = 1; k < r.parts.size() && onto; ++k) {
+      const TNumNode& n = r.nodes[static_cast<size_t>(r.parts[k])];
+      onto = n.code == kConstS || n.code == kCallStr || (n.code == kLoadS && n.direct && &n.direct->Str != r.text);
+    }
+    if (onto) r.exec = &RunConcatOnto;
   }
   r.quietElse = r.form == 7 && r.mayFail && r.fastRoot && r.quick == 0 && r.scriptPtrs.empty() && !r.call &&
                 r.elsePart.empty() && !r.elseStops && !r.elseContinues && !r.elseExits;

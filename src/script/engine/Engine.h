@@ -1085,6 +1085,13 @@ class TIfPasScript {
   // reaches no member: calling it leaves a global of that name alone.
   bool RoutineLeavesNameAlone(const TProcedure* proc, const std::string& name);
   std::vector<const TProcedure*> leavesVisiting_;  // the routines whose answers are being worked out
+  // Every script method named `member` (but `self`; of any class, a descendant's object may
+  // stand in a variable) leaves a global `name` alone, and no class has a property of the name
+  // (its reading may run anything); a member that is neither is a field, read without effect.
+  bool MembersLeaveNameAlone(const std::string& member, const std::string& name, const TProcedure* self);
+  // Holder.Member at the period at token `at`, the holder a variable (the routine's or a global)
+  // of a record or a script class, whose reading leaves a global `name` alone.
+  bool MemberReadLeavesNameAlone(TIfList* locals, size_t at, const std::string& name);
   struct TLeavesMemo {
     const TProcedure* proc;
     std::string name;

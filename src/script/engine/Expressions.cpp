@@ -280,7 +280,8 @@ bool TIfPasScript::RoutineLeavesNameAlone(const TProcedure* proc, const std::str
         }
         if (varSection) return true;
         const int32_t p = FindProcedure(t.Text);
-        if (p < 0) return true;
+        // In a method a bare name may call a method of its object's (or read a property).
+        if (p < 0) return !proc->ClassType || MembersLeaveNameAlone(t.Text, name, proc);
         const TProcedure* q = PM_Get(Procedures, static_cast<uint32_t>(p));
         return q == proc || ReadsOnlyItsArguments(q) || RoutineLeavesNameAlone(q, name);
       }
@@ -292,6 +293,43 @@ bool TIfPasScript::RoutineLeavesNameAlone(const TProcedure* proc, const std::str
   if (leavesMemo_.size() >= 64) leavesMemo_.erase(leavesMemo_.begin());
   leavesMemo_.push_back({proc, name, Parser.Generation(), Procedures->Version(), leaves});
   return leaves;
+}
+
+bool TIfPasScript::MembersLeaveNameAlone(const std::string& member, const std::string& name, const TProcedure* self) {
+  const std::string want = "!" + member;
+  for (uint32_t i = 0; Procedures && i < Procedures->Count(); ++i) {
+    const TProcedure* q = PM_Get(Procedures, i);
+    if (q && q != self && q->Name == want && !RoutineLeavesNameAlone(q, name)) return false;
+  }
+  for (uint32_t i = 0; Types && i < Types->List.Count(); ++i) {
+    TTypeRec* t = GetTypeLink(static_cast<TTypeRec*>(Types->List.GetItem(i)));
+    auto* c = t && t->Kind == CSV_Class ? static_cast<TIFSClassType*>(t->Ext) : nullptr;
+    for (uint32_t k = 0; c && k < c->Properties.Count(); ++k) {
+      const auto* pd = static_cast<const TPropertyDef*>(c->Properties.GetItem(k));
+      if (pd && FastUpperCase(pd->Name) == member) return false;
+    }
+  }
+  return true;
+}
+
+bool TIfPasScript::MemberReadLeavesNameAlone(TIfList* locals, size_t at, const std::string& name) {
+  const auto& tokens = Parser.Tokens();
+  if (at == 0 || at + 1 >= tokens.size() || tokens[at - 1].Kind != CSTI_Identifier ||
+      tokens[at + 1].Kind != CSTI_Identifier)
+    return false;
+  // The object or record: a variable of the routine's or a global, nothing else (a unit's
+  // routine, a field of SELF's, a member of a member).
+  const std::string& holder = tokens[at - 1].Text;
+  if (at >= 2 && tokens[at - 2].Kind == CSTI_Period) return false;
+  TIfVariant* v = nullptr;
+  if (const int32_t l = locals ? VM_Find(locals, holder) : -1; l >= 0) v = VM_Get(locals, static_cast<uint32_t>(l));
+  else if (const int32_t g = VM_Find(Variables, holder); g >= 0) v = VM_Get(Variables, static_cast<uint32_t>(g));
+  v = GetVarLink(v);
+  if (!v || !v->VType) return false;
+  if (v->VType->Kind == CSV_Record) return true;  // a field read
+  // A script object's member: any class's method of the name may run (a descendant's object
+  // may stand in the variable), or a property's reading.
+  return v->VType->Kind == CSV_Class && v->VType->Ext && MembersLeaveNameAlone(tokens[at + 1].Text, name, nullptr);
 }
 
 void TIfPasScript::KeepPendingAppends() {
@@ -342,7 +380,10 @@ bool TIfPasScript::AppendLeavesTargetAloneScan(TIfList* locals, int32_t nameIdx,
       case CSTII_inherited:
         return false;
       case CSTI_Period:
-        if (!local) return false;
+        if (!local && !MemberReadLeavesNameAlone(locals, i, name)) return false;
+        // The member's name belongs to this operand: what follows it (a method's arguments) is
+        // read on as the operand's own.
+        if (i + 1 < n && tokens[i + 1].Kind == CSTI_Identifier) ++i;
         continue;
       case CSTI_OpenRound:
       case CSTI_OpenBlock:

@@ -69,6 +69,29 @@ const AppendCase kAppends[] = {
      "function F(k: Longint): string; begin if k > 0 then Result := G(k - 1) else Result := '.' end;\n"
      "function G(k: Longint): string; begin if k = 1 then s := 'x'; Result := F(k) + IntToStr(k) end;\n"
      "begin s := 'abc'; s := s + F(3); Writeln(s) end.", 0, {"abc.012"}},
+    // a method's value: its body, every override and every method it calls by name looked
+    // through; one writing the global keeps the text read before the call
+    {"type TC = class k: Longint; function Tag(n: Longint): string; end;\n"
+     "function TC.Tag(n: Longint): string; begin Result := Chr(97 + n mod 26) end;\n"
+     "var o: TC; i: Longint; s: string; begin o := TC.Create; for i := 1 to 4 do s := s + o.Tag(i); Writeln(s) end.",
+     0, {"bcde"}},
+    {"var s: string; type TC = class k: Longint; function Tag: string; procedure Touch; end;\n"
+     "procedure TC.Touch; begin s := 'zz' end; function TC.Tag: string; begin Touch; Result := 'a' end;\n"
+     "var o: TC; begin o := TC.Create; s := 'q'; s := s + o.Tag; Writeln(s) end.", 0, {"qa"}},
+    {"var s: string; type TA = class function Tag: string; virtual; end; TB = class(TA) function Tag: string; override; end;\n"
+     "function TA.Tag: string; begin Result := 'a' end; function TB.Tag: string; begin s := 'zz'; Result := 'b' end;\n"
+     "var o: TA; begin o := TB.Create; s := 'q'; s := s + o.Tag; Writeln(s) end.", 0, {"qb"}},
+    {"var s: string; type TA = class a2: string; function Get: string; property P: string read Get; end;\n"
+     "function TA.Get: string; begin s := 'zz'; Result := 'p' end;\n"
+     "var o: TA; begin o := TA.Create; s := 'q'; s := s + o.P; Writeln(s) end.", 0, {"qp"}},
+    // the routine's own text given to a method's var parameter
+    {"type TC = class function Grow(var x: string): string; end;\n"
+     "function TC.Grow(var x: string): string; begin x := x + '!'; Result := 'r' end;\n"
+     "procedure P; var s: string; o: TC; begin o := TC.Create; s := 'q'; s := s + o.Grow(s); Writeln(s) end;\n"
+     "begin P end.", 0, {"qr"}},
+    // a record's field
+    {"type TR = record name: string; end; var s: string; r: TR; i: Longint;\n"
+     "begin r.name := 'ab'; for i := 1 to 3 do s := s + r.name; Writeln(s) end.", 0, {"ababab"}},
     // a var parameter stands for the global under another name
     {"var s: string; procedure P(var t: string); begin s := s + t; Writeln(s) end;\n"
      "begin s := 'ab'; P(s) end.", 0, {"abab"}},
