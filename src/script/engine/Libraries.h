@@ -79,7 +79,16 @@ bool DirectIsStrGet(TDirectFunction fn);
 bool DirectIsOrd(TDirectFunction fn);
 // Which text function of the standard library a procedure is (the functions run without
 // tokens read these only); kTextNone for any other, a script's own function of the same name too.
-enum TTextFunction : int { kTextNone, kTextCopy, kTextPos, kTextIntToStr, kTextLength, kTextStrGet, kTextOrd };
+enum TTextFunction : int {
+  kTextNone,
+  kTextCopy,
+  kTextPos,
+  kTextIntToStr,
+  kTextLength,
+  kTextStrGet,
+  kTextOrd,
+  kTextStringOfChar
+};
 TTextFunction TextFunctionOf(const TProcedure* proc);
 // True for a direct function of an EXTENDED result that passes call as a value of their own
 // (StrToFloat), not worked out in place as Sqrt and Abs are.

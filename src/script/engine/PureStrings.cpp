@@ -64,6 +64,7 @@ enum TSCode : uint8_t {
   sConcat,    // a + b, texts or CHARs: past the string limit fails the run
   sCopy,      // Copy(a, b, c)
   sIntToStr,  // IntToStr(a)
+  sRepeat,    // StringOfChar(a, b): a's first character b times; past the string limit fails the run
 };
 
 struct TSNode {
@@ -310,6 +311,24 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
       return;
     }
     case sIntToStr: out = std::to_string(EvI(x, n.a, f, r)); return;
+    case sRepeat: {
+      // As the library repeats: nothing of an empty text or a count below 1; a count beyond
+      // the string limit is the library's error, which the general path raises.
+      std::string tmp;
+      const std::string& s = RefS(x, n.a, f, r, tmp);
+      const int32_t count = EvI(x, n.b, f, r);
+      if (r.fail) return;
+      if (count < 1 || s.empty()) {
+        out.clear();
+        return;
+      }
+      if (static_cast<size_t>(count) > r.limit) {
+        r.fail = true;
+        return;
+      }
+      out.assign(static_cast<size_t>(count), s[0]);
+      return;
+    }
     default: break;
   }
   r.fail = true;
@@ -935,6 +954,11 @@ bool TSReader::Operand(TSExpr& x, int32_t& p, int16_t& node, char& type, int dep
     case kTextIntToStr:
       if (!Arguments(x, p, "I", 1, args, depth)) return false;
       n.code = sIntToStr;
+      n.type = 'S';
+      break;
+    case kTextStringOfChar:
+      if (!Arguments(x, p, "SI", 2, args, depth)) return false;
+      n.code = sRepeat;
       n.type = 'S';
       break;
     case kTextStrGet:

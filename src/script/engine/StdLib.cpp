@@ -753,6 +753,7 @@ TTextFunction TextFunctionOf(const TProcedure* proc) {
     case kLength: return kTextLength;
     case kStrGet: return kTextStrGet;
     case kOrd: return kTextOrd;
+    case kStringOfChar: return kTextStringOfChar;
     default: return kTextNone;
   }
 }

@@ -172,6 +172,16 @@ const TokenWalkCase kTextCalls[] = {
      "begin g := 'abcabc'; c := 'c'; for i := 1 to 30 do begin n := n + Count(g, c); if i mod 7 = 0 then Local(g + 'b');\n"
      "  g := g + Copy('xbc', i mod 3 + 1, 1) end; Writeln(IntToStr(n)) end.",
      0},
+    // StringOfChar in the called body: counts below 1, of none and of many, an empty text, a
+    // text of several characters (its first repeated); padding to a column and past it.
+    {"var i, n: Longint; r, all: string;\n"
+     "function PadRight(s: string; w: Longint): string;\n"
+     "begin if Length(s) < w then Result := s + StringOfChar(' ', w - Length(s)) else Result := s end;\n"
+     "function Rule(k: Longint): string; var t: string;\n"
+     "begin t := ''; if k mod 3 = 0 then t := 'xy'; Result := StringOfChar(t, k - 2) + StringOfChar('-=', k mod 4 - 1) end;\n"
+     "begin for i := 1 to 40 do begin r := PadRight(IntToStr(i * i), 4) + '|'; n := n + Length(r) + Length(Rule(i mod 7));\n"
+     "  if i mod 9 = 0 then all := all + r + Rule(i mod 5) end; Writeln(IntToStr(n) + all) end.",
+     0},
 };
 
 TEST(TextFunctionCalls, FunctionsOfTextsWithLoopsAgreeWithTheTokenWalk) {
@@ -209,6 +219,10 @@ TEST(TextFunctionCalls, TextsGrownInsideTheCalledLoopStopAtTheStringLimit) {
       "function Join(s: string; ch: Char; w: Longint): string; var k: Longint; t: string;\n"
       "begin t := ''; for k := 1 to w do t := s + t + ch + IntToStr(k); Result := t end;\n"
       "begin c := '/'; for i := 1 to 30 do begin r := Join(Copy('xyz', 1, i mod 4), c, i mod 9); n := n + Length(r) end end.",
+      // StringOfChar's count past the limit at a later call: the library's error.
+      "var i, n: Longint; r: string;\n"
+      "function Fill(s: string; w: Longint): string; begin Result := StringOfChar(s, w) + '.' end;\n"
+      "begin for i := 1 to 40 do begin r := Fill('ab', i); n := n + Length(r) end end.",
       // The argument itself past the limit, given by the caller.
       "var i, n: Longint; g: string;\n"
       "function Count(s: string): Longint; var k: Longint;\n"
