@@ -2825,11 +2825,7 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
   }
   Parser.SetCurrentIndex(e->endIdx);
   if (growing) {
-    if (std::string* kept = pending->Kept()) {
-      // The hook's events ran meanwhile: the text as it stood when the name was read.
-      growing->Str = std::move(*kept);
-    } else {
-      growing->Str = std::move(target->Str);
+    if (pending->Give(growing, target)) {
       moved = growing;
       movedLen = growing->Str.size();
     }

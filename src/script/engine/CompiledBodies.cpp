@@ -1428,41 +1428,32 @@ struct TIfPasScript::TBodyRunner {
       return v;
     }
 
-    [[gnu::always_inline]] int32_t Load(const TBodyNode& n) {
+    // The variable a load reads, of the kind `kind`; nil, the run failed, for anything else.
+    [[gnu::always_inline]] TIfVariant* Place(const TBodyNode& n, uint16_t kind) {
       TIfVariant* v;
       if (n.where == kField) {
         if (inst->Freed) {
           fail = true;
-          return 0;
+          return nullptr;
         }
         v = VM_Get(inst->Vars, n.slot);
       } else {
         v = VM_Get(n.where == kLocal ? locals : variables, n.slot);
       }
       v = GetVarLink(v);
-      if (!v || !v->VType || v->VType->Kind != CSV_SInt32) {
+      if (!v || !v->VType || v->VType->Kind != kind) {
         fail = true;
-        return 0;
+        return nullptr;
       }
-      return v->V.ts32;
+      return v;
+    }
+    [[gnu::always_inline]] int32_t Load(const TBodyNode& n) {
+      const TIfVariant* v = Place(n, CSV_SInt32);
+      return v ? v->V.ts32 : 0;
     }
     int32_t LoadB(const TBodyNode& n) {
-      TIfVariant* v;
-      if (n.where == kField) {
-        if (inst->Freed) {
-          fail = true;
-          return 0;
-        }
-        v = VM_Get(inst->Vars, n.slot);
-      } else {
-        v = VM_Get(n.where == kLocal ? locals : variables, n.slot);
-      }
-      v = GetVarLink(v);
-      if (!v || !v->VType || v->VType->Kind != CSV_Bool) {
-        fail = true;
-        return 0;
-      }
-      return v->V.tbool ? 1 : 0;
+      const TIfVariant* v = Place(n, CSV_Bool);
+      return v && v->V.tbool ? 1 : 0;
     }
     // A literal or a variable read in place, anything else evaluated.
     [[gnu::always_inline]] int32_t Operand(int16_t at) {

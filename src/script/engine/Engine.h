@@ -420,6 +420,17 @@ class TIfPasScript {
       TPendingText& p = e_.pendingAppends_[at_];
       return p.kept ? &p.text : nullptr;
     }
+    // The first operand of the expression given the text, once the others are read: the kept
+    // one where the hook's events ran meanwhile, else the target's own, moved in (true: it is
+    // to go back where the expression fails).
+    bool Give(TIfVariant* growing, TIfVariant* target) {
+      if (std::string* kept = Kept()) {
+        growing->Str = std::move(*kept);
+        return false;
+      }
+      growing->Str = std::move(target->Str);
+      return true;
+    }
 
    private:
     TIfPasScript& e_;
@@ -624,6 +635,8 @@ class TIfPasScript {
     void operator()(TPureStore* s) const;
   };
   std::unique_ptr<TPureStore, TPureStoreFree> pure_;
+  // The store, made where there is none, emptied where the tables or the tokens changed.
+  TPureStore* PureStoreNow();
   // -2: it met a limit of nesting or stack, which the general path reports where it meets it;
   // while that path runs the call, pureOff_ keeps the calls inside it from trying again. -3: the
   // function is not one of these (or calls none) and will not be while the tables stay.

@@ -686,11 +686,7 @@ bool TIfPasScript::calc(TIfList* withList, TIfList* locals, TIfVariant* target, 
     list.push_back(Entry{v, PtSet, 0});
   }
   if (growing) {
-    if (std::string* kept = pending->Kept()) {
-      // The hook's events ran meanwhile: the text as it stood when the name was read.
-      growing->Str = std::move(*kept);
-    } else {
-      growing->Str = std::move(target->Str);
+    if (pending->Give(growing, target)) {
       moved = growing;
       movedLen = growing->Str.size();
     }

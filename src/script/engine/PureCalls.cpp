@@ -998,8 +998,7 @@ bool TPureReader::Operand(TPExpr& x, int32_t& p, int16_t& node, char& type, int 
 
 }  // namespace
 
-const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
-  refused = -1;
+TIfPasScript::TPureStore* TIfPasScript::PureStoreNow() {
   TPureStore* st = pure_.get();
   if (!st) {
     pure_.reset(new TPureStore());
@@ -1013,6 +1012,12 @@ const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
     st->sites.clear();
     st->lastProc = nullptr;
   }
+  return st;
+}
+
+const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
+  refused = -1;
+  TPureStore* st = PureStoreNow();
   const TPureFn* fn = nullptr;
   if (proc == st->lastProc) {
     fn = st->lastFn;
@@ -1377,19 +1382,7 @@ int TIfPasScript::RunPureMember(TIfList* locals, int32_t startIdx, int32_t endId
       &here < stackLimit_ + 262144 + 32768 || Depth < 1 || Depth + 4 >= MaxDepth || RetiredCount() != 0 ||
       !parkedObjects_.empty())
     return -1;
-  TPureStore* st = pure_.get();
-  if (!st) {
-    pure_.reset(new TPureStore());
-    st = pure_.get();
-  }
-  if (!StampHolds(*this, st->stamp)) {
-    st->fns.clear();
-    st->refused.clear();
-    st->retired.clear();
-    st->methods.clear();
-    st->sites.clear();
-    st->lastProc = nullptr;
-  }
+  TPureStore* st = PureStoreNow();
   if (st->sites.size() != Parser.Tokens().size()) {
     st->sites.clear();
     st->sites.resize(Parser.Tokens().size());
