@@ -1865,7 +1865,7 @@ bool TIfPasScript::RealPureArgument(const TCOperand& o, size_t k, TIfList* local
 }
 
 bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
-                                    std::string& s) const {
+                                    std::string& s, std::string_view& view) const {
   if (o.argByRef[k] || !o.argTypes[k] || !GetTypeLink(o.argTypes[k])) return false;
   const uint16_t pk = GetTypeLink(o.argTypes[k])->Kind;
   if (pk == CSV_SInt32) {
@@ -1885,7 +1885,7 @@ bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* local
       if (a.sval.size() != 1) return false;
       i = static_cast<unsigned char>(a.sval[0]);
     } else {
-      s = a.sval;
+      view = a.sval;
     }
     return true;
   }
@@ -1893,10 +1893,12 @@ bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* local
     const TIfVariant* v = GetVarLink(VM_Get(a.kind == TCOperand::kLocal ? locals : Variables, a.slot));
     if (!v || !v->VType || v->VType->Kind != pk) return false;
     if (kind == 'C') i = static_cast<unsigned char>(v->V.tchar);
-    else s = v->Str;
+    else view = v->Str;
     return true;
   }
-  return kind == 'S' && PlainTextCall(a, locals, s, 0);
+  if (kind != 'S' || !PlainTextCall(a, locals, s, 0)) return false;
+  view = s;
+  return true;
 }
 
 bool TIfPasScript::PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const {
@@ -1976,11 +1978,13 @@ TIfVariant* TIfPasScript::RunCompiledCall(TCOperand& o, TIfList* locals, TIfVari
       char kinds[16];
       int32_t ints[16];
       std::string* strs = TextPureArgs();
+      std::string_view views[16];
       bool plain = true;
-      for (size_t k = 0; k < n && plain; ++k) plain = TextPureArgument(o, k, locals, kinds[k], ints[k], strs[k]);
+      for (size_t k = 0; k < n && plain; ++k)
+        plain = TextPureArgument(o, k, locals, kinds[k], ints[k], strs[k], views[k]);
       int32_t value = 0;
       std::string text;
-      const int pure = plain ? RunTextPureCall(p, n, kinds, ints, value, text) : -1;
+      const int pure = plain ? RunTextPureCall(p, n, kinds, ints, views, value, text) : -1;
       if (pure == -3) o.textNever = true;
       if (pure == 1) {
         slot->VType = o.resultType;

@@ -313,6 +313,23 @@ TIfVariant* TIfPasScript::CreateVarType(TIfVariant* v) {
 
 namespace {
 
+// Whether a fresh record's fields `dst` can take the values of `src`'s fields where they lie:
+// as many, each of its source's own type, of a kind whose fresh value owns nothing (no element
+// list, no nested value) and whose copy is its number, text and links.
+bool FieldsTakeCopiesInPlace(const TIfList* dst, const TIfList* src) {
+  if (!src || dst->Count() != src->Count()) return false;
+  for (uint32_t i = 0; i < dst->Count(); ++i) {
+    const auto* d = static_cast<const TIfVariant*>(dst->GetItem(i));
+    auto* e = static_cast<TIfVariant*>(src->GetItem(i));
+    if (!d || !e) return false;
+    const TIfVariant* lv = GetVarLink(e);
+    if (!lv || !lv->VType || d->VType != lv->VType) return false;
+    const uint16_t k = lv->VType->Kind;
+    if (k == CSV_Array || k == CSV_Record || k == CSV_Variant) return false;
+  }
+  return true;
+}
+
 // A copy of v of v's own type: scalars and strings as they are, arrays and records element
 // by element, references by their links.
 TIfVariant* CopyValue(TIfVariant* v) {
@@ -323,10 +340,25 @@ TIfVariant* CopyValue(TIfVariant* v) {
     case CSV_Array:
     case CSV_Record: {
       TIfList* dst = r->Elements();
+      TIfList* src = v->Elements();
+      if (v->VType->Kind == CSV_Record && FieldsTakeCopiesInPlace(dst, src)) {
+        // The fresh fields hold nothing of their own: each takes its source's value as a copy
+        // of it would hold it, without being given up and made again.
+        for (uint32_t i = 0; i < dst->Count(); ++i) {
+          auto* d = static_cast<TIfVariant*>(dst->GetItem(i));
+          const TIfVariant* e = GetVarLink(static_cast<TIfVariant*>(src->GetItem(i)));
+          d->V = e->V;
+          d->Str = e->Str;
+          d->Link = e->Link;
+          d->Link2 = e->Link2;
+          d->Link3 = e->Link3;
+          d->PropFlags = e->PropFlags;
+        }
+        break;
+      }
       // A record's fresh fields are replaced by copies of the source's.
       for (uint32_t i = 0; i < dst->Count(); ++i) DestroyCajVariant(static_cast<TIfVariant*>(dst->GetItem(i)));
       dst->Clear();
-      TIfList* src = v->Elements();
       TIfListAppender copies(dst, src ? src->Count() : 0);
       for (uint32_t i = 0; src && i < src->Count(); ++i) {
         TIfVariant* e = static_cast<TIfVariant*>(src->GetItem(i));

@@ -669,7 +669,8 @@ class TIfPasScript {
   bool RealPureArgument(const TCOperand& o, size_t k, TIfList* locals, long double& value, char& kind) const;
   // Functions of texts, numbers, characters and truth values with loops, run without their
   // tokens (PureStrings.cpp): `proc` called with `n` values (`kinds` 'I' LONGINT in `ints`,
-  // 'C' CHAR in `ints`, 'S' STRING written into TextPureArgs()[k] before) from a statement at
+  // 'C' CHAR in `ints`, 'S' STRING in `texts`, each a view kept as it is until this returns, which
+  // may be TextPureArgs()[k] it was written into) from a statement at
   // the current level: 1 its value in `outInt` or `outText` (as the result's type holds it), -1
   // not here now (nothing was done), -3 not one of these.
   struct TTextStore;
@@ -677,16 +678,18 @@ class TIfPasScript {
     void operator()(TTextStore* s) const;
   };
   std::unique_ptr<TTextStore, TTextStoreFree> textPure_;
-  int RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints, int32_t& outInt,
-                      std::string& outText);
+  int RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints,
+                      const std::string_view* texts, int32_t& outInt, std::string& outText);
   // Where the text arguments of the next RunTextPureCall go (kept from call to call, their room
   // with them).
   std::string* TextPureArgs();
   // The value argument `k` of the call `o` as RunTextPureCall takes it (Compiled.cpp): a LONGINT
   // one as PureArgument works it out; a STRING one a literal, a STRING variable, IntToStr of
   // such a LONGINT argument or Copy of such a text (PlainTextCall); a CHAR one a CHAR variable
-  // or a literal of one character.
-  bool TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i, std::string& s) const;
+  // or a literal of one character. A text is given as `view`: of the literal or the variable
+  // where it lies, or of `s` it was worked out into.
+  bool TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i, std::string& s,
+                        std::string_view& view) const;
   bool PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const;
   // For whole loop passes: the function `proc` called with `n` values of the kinds in `kinds`
   // (as RunTextPureCall's) when RunTextPureCall takes it, as a handle for RunTextInPass that

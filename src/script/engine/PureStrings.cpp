@@ -130,14 +130,36 @@ struct TSFn {
   // expressions.
   uint32_t levels = 0;
   uint32_t nesting = 0;
+  // The text parameters the body assigns (bit k for parameter k): the others are only read.
+  uint32_t writtenTexts = 0;
 };
 
 // A frame: the integer slots and the text slots, each slot in the array of its type. Kept by
-// the store from call to call, so that the texts keep their room.
+// the store from call to call, so that the texts keep their room. A text parameter the body
+// never assigns is read where the caller's text lies (bit k of `lent`, the text in `in[k]`)
+// rather than copied in: nothing in the body can change the caller's variables, and no hook
+// runs before the call has ended, so the text stays what the call was given.
 struct TSFrame {
   int32_t i[kSMaxSlots];
   std::string s[kSMaxSlots];
+  std::string_view in[kSMaxSlots];
+  uint32_t lent = 0;
 };
+
+// A text slot's value where it lies.
+[[gnu::always_inline]] inline std::string_view SlotText(const TSFrame& f, int32_t k) {
+  return (f.lent >> k) & 1u ? f.in[k] : std::string_view(f.s[k]);
+}
+
+// The text parameters (slots below `params`) that `list` assigns, as bits.
+uint32_t WrittenTexts(const std::vector<TSStmt>& list, uint32_t params) {
+  uint32_t bits = 0;
+  for (const TSStmt& st : list) {
+    if (st.kind == 0 && st.slotType == 'S' && st.slot < params) bits |= 1u << st.slot;
+    bits |= WrittenTexts(st.thenPart, params) | WrittenTexts(st.elsePart, params);
+  }
+  return bits;
+}
 
 struct TSRun {
   bool fail = false;
@@ -153,10 +175,10 @@ int32_t EvIText(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r);
 void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out);
 
 // A text node's value where it lies (a literal or a slot), or worked out into `tmp`.
-[[gnu::always_inline]] inline const std::string& RefS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r,
-                                                      std::string& tmp) {
+[[gnu::always_inline]] inline std::string_view RefS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r,
+                                                    std::string& tmp) {
   const TSNode& n = x.nodes[static_cast<size_t>(at)];
-  if (n.code == sSlot) return f.s[n.v];
+  if (n.code == sSlot) return SlotText(f, n.v);
   if (n.code == sConst) return n.text;
   EvS(x, at, f, r, tmp);
   return tmp;
@@ -180,7 +202,7 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out);
   if (n.code == sConst) return n.v;
   if (n.code == sLength) {
     const TSNode& a = x.nodes[static_cast<size_t>(n.a)];
-    if (a.code == sSlot) return static_cast<int32_t>(f.s[a.v].size());
+    if (a.code == sSlot) return static_cast<int32_t>(SlotText(f, a.v).size());
   }
   return EvI(x, at, f, r);
 }
@@ -217,7 +239,7 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     case sOrdC: return EvI(x, n.a, f, r);
     case sStrGet: {
       const int32_t i = ValI(x, n.b, f, r);
-      const std::string& s = f.s[n.v];
+      const std::string_view s = SlotText(f, n.v);
       if (i < 1 || static_cast<size_t>(i) > s.size()) {
         r.fail = true;
         return 0;
@@ -236,7 +258,7 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     case sCmpCS: {
       const int32_t l = EvI(x, n.a, f, r);
       std::string tmp;
-      const std::string& s = RefS(x, n.b, f, r, tmp);
+      const std::string_view s = RefS(x, n.b, f, r, tmp);
       if (r.fail || s.size() != 1) {
         r.fail = true;
         return 0;
@@ -246,7 +268,7 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     case sCmpS: {
       std::string tl, tr;
       char one = 0;
-      const std::string& l = RefS(x, n.a, f, r, tl);
+      const std::string_view l = RefS(x, n.a, f, r, tl);
       const std::string_view rv = TextOf(x, n.b, f, r, tr, one);
       return ComparisonHolds(CompareTexts(l, rv), n.op) ? 1 : 0;
     }
@@ -256,7 +278,7 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     }
     case sOrdS: {
       std::string tmp;
-      const std::string& s = RefS(x, n.a, f, r, tmp);
+      const std::string_view s = RefS(x, n.a, f, r, tmp);
       if (r.fail || s.size() != 1) {
         r.fail = true;
         return 0;
@@ -265,8 +287,8 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     }
     case sPos: {
       std::string ta, tb;
-      const std::string& sub = RefS(x, n.a, f, r, ta);
-      const std::string& s = RefS(x, n.b, f, r, tb);
+      const std::string_view sub = RefS(x, n.a, f, r, ta);
+      const std::string_view s = RefS(x, n.b, f, r, tb);
       const size_t found = sub.empty() ? std::string::npos : s.find(sub);
       return found == std::string::npos ? 0 : static_cast<int32_t>(found) + 1;
     }
@@ -281,7 +303,7 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
   const TSNode& n = x.nodes[static_cast<size_t>(at)];
   switch (n.code) {
     case sConst: out.assign(n.text); return;
-    case sSlot: out.assign(f.s[n.v]); return;
+    case sSlot: out.assign(SlotText(f, n.v)); return;
     case sConcat: {
       // As Arithmetic adds texts: the sum of both lengths past the limit is the error.
       std::string tmp;
@@ -302,7 +324,7 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
     case sCopy: {
       // As CopyOf: a start below 1 counts as 1.
       std::string tmp;
-      const std::string& s = RefS(x, n.a, f, r, tmp);
+      const std::string_view s = RefS(x, n.a, f, r, tmp);
       int32_t from = EvI(x, n.b, f, r);
       const int32_t count = EvI(x, n.c, f, r);
       if (from < 1) from = 1;
@@ -338,10 +360,10 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
   switch (l.kind) {
     case 0: return l.v;
     case 1: return f.i[l.v];
-    case 2: return static_cast<int32_t>(f.s[l.v].size());
+    case 2: return static_cast<int32_t>(SlotText(f, l.v).size());
     default: {
       const int32_t i = l.kind == 3 ? f.i[l.w] : l.w;
-      const std::string& t = f.s[l.v];
+      const std::string_view t = SlotText(f, l.v);
       if (i < 1 || static_cast<size_t>(i) > t.size()) {
         r.fail = true;
         return 0;
@@ -384,7 +406,7 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
   if (s.slotType == 'S') {
     std::string& target = f.s[s.slot];
     switch (s.textForm) {
-      case 1: target.assign(f.s[s.expr.nodes[static_cast<size_t>(s.expr.root)].v]); return true;
+      case 1: target.assign(SlotText(f, s.expr.nodes[static_cast<size_t>(s.expr.root)].v)); return true;
       case 2: target.assign(s.expr.nodes[static_cast<size_t>(s.expr.root)].text); return true;
       case 3:
       case 4: {
@@ -398,7 +420,7 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
           one = static_cast<char>(f.i[o.v]);
           add = std::string_view(&one, 1);
         } else {
-          add = f.s[o.v];
+          add = SlotText(f, o.v);
         }
         if (target.size() + add.size() > r.limit) {
           r.fail = true;
@@ -446,7 +468,7 @@ bool StoreWhole(const TSStmt& s, TSFrame& f, TSRun& r);
   }
   if (s.slotType == 'C' && t == 'S') {
     std::string tmp;
-    const std::string& v = RefS(s.expr, s.expr.root, f, r, tmp);
+    const std::string_view v = RefS(s.expr, s.expr.root, f, r, tmp);
     if (r.fail || v.size() != 1) {
       r.fail = true;
       return false;
@@ -1007,15 +1029,30 @@ std::string* TIfPasScript::TextPureArgs() {
 
 namespace {
 
-// `fn` run on `frame`, its LONGINT and CHAR parameters from `ints` (its texts written into the
-// frame before), RESULT and the var section's variables made fresh as the var section makes
-// them; where it ran to its end and `take` took its hook turns, its value in `outInt` or
+// `fn` run on `frame`, its LONGINT and CHAR parameters from `ints`, its texts from `texts` (each
+// a view the caller keeps as it is until this returns: lent to the frame where the body never
+// assigns the parameter, else copied into its slot), RESULT and the var section's variables
+// made fresh as the var section makes them; where it ran to its end and `take` took its hook turns, its value in `outInt` or
 // `outText` (as the result's type holds it). False where it was given up: nothing kept.
 template <class Take>
-bool RunOnFrame(const TSFn& fn, TSFrame& frame, bool& busy, const int32_t* ints, TSRun& r, Take take,
-                int32_t& outInt, std::string& outText) {
-  for (size_t k = 0; k < fn.params; ++k)
-    if (fn.types[k] != 'S') frame.i[k] = ints[k];
+bool RunOnFrame(const TSFn& fn, TSFrame& frame, bool& busy, const int32_t* ints, const std::string_view* texts,
+                TSRun& r, Take take, int32_t& outInt, std::string& outText) {
+  // Nothing lent is kept past the call, on any way out.
+  struct TLent {
+    TSFrame& frame;
+    ~TLent() { frame.lent = 0; }
+  } lent{frame};
+  frame.lent = 0;
+  for (size_t k = 0; k < fn.params; ++k) {
+    if (fn.types[k] != 'S') {
+      frame.i[k] = ints[k];
+    } else if (!((fn.writtenTexts >> k) & 1u)) {
+      frame.in[k] = texts[k];
+      frame.lent |= 1u << k;
+    } else if (texts[k].data() != frame.s[k].data() || texts[k].size() != frame.s[k].size()) {
+      frame.s[k].assign(texts[k]);
+    }
+  }
   for (uint32_t k = fn.params; k < fn.slots; ++k) {
     frame.i[k] = 0;
     frame.s[k].clear();
@@ -1059,12 +1096,14 @@ const void* TIfPasScript::FindTextFunction(TProcedure* proc) {
           Parser.SetCurrentIndex(at);
           return ProcedureNamedHere(name);
         });
-    return reader.Make(proc);
+    std::unique_ptr<TSFn> fn = reader.Make(proc);
+    if (fn) fn->writtenTexts = WrittenTexts(fn->body, fn->params);
+    return fn;
   });
 }
 
 int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints,
-                                  int32_t& outInt, std::string& outText) {
+                                  const std::string_view* texts, int32_t& outInt, std::string& outText) {
   if (!CompiledStatements || pureOff_ || pureRunning_ || !proc || n > kSMaxParams || Error.ErrorCode != 0 ||
       Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
       Depth < 1 || RetiredCount() != 0 || !parkedObjects_.empty())
@@ -1088,7 +1127,7 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
     if (r.cap == 0) return -1;
   }
   const auto take = [&](uint64_t turns) { return TakeQuiet(static_cast<uint32_t>(turns)); };
-  return RunOnFrame(*fn, st->frame, st->busy, ints, r, take, outInt, outText) ? 1 : -1;
+  return RunOnFrame(*fn, st->frame, st->busy, ints, texts, r, take, outInt, outText) ? 1 : -1;
 }
 
 const void* TIfPasScript::TextFunctionForPasses(TProcedure* proc, size_t n, const char* kinds, char& result) {
@@ -1132,9 +1171,7 @@ bool TIfPasScript::RunTextInPass(const void* handle, const int32_t* ints, const 
     pureTurns_ += turns;
     return true;
   };
-  for (size_t k = 0; k < fn.params; ++k)
-    if (fn.types[k] == 'S') st->frame.s[k].assign(texts[k]);
-  return RunOnFrame(fn, st->frame, st->busy, ints, r, take, outInt, outText);
+  return RunOnFrame(fn, st->frame, st->busy, ints, texts, r, take, outInt, outText);
 }
 
 }  // namespace script
