@@ -337,10 +337,12 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
       // As the library repeats: nothing of an empty text or a count below 1; a count beyond
       // the string limit is the library's error, which the general path raises.
       std::string tmp;
-      const std::string& s = RefS(x, n.a, f, r, tmp);
+      const std::string_view s = RefS(x, n.a, f, r, tmp);
+      const bool none = s.empty();
+      const char c = none ? '\0' : s[0];
       const int32_t count = EvI(x, n.b, f, r);
       if (r.fail) return;
-      if (count < 1 || s.empty()) {
+      if (count < 1 || none) {
         out.clear();
         return;
       }
@@ -348,7 +350,7 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out) {
         r.fail = true;
         return;
       }
-      out.assign(static_cast<size_t>(count), s[0]);
+      out.assign(static_cast<size_t>(count), c);
       return;
     }
     default: break;
