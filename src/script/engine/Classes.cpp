@@ -463,6 +463,10 @@ struct TIfPasScript::TObjectCache {
     TTypeRec* DeclCls = nullptr;
     TTypeRec* InstCls = nullptr;
     bool RootFree = false;
+    // Or the script's method it was for them (nil: neither), called as a statement; `Args`
+    // where something stands between the brackets after its name.
+    TProcedure* Method = nullptr;
+    bool Args = false;
   };
   std::vector<ElemStmt> ElemStmts;
 
@@ -2532,7 +2536,8 @@ int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
         read.Cls = type;
         shape = 2;
       } else if (kind(p) == CSTI_Period) {
-        // .Member, without arguments: found to be TOBJECT's Free when the statement runs.
+        // .Member: found to be TOBJECT's Free (without arguments), or a method of the script,
+        // when the statement runs.
         if (kind(p + 1) != CSTI_Identifier) return 1;
         Parser.SetCurrentIndex(p + 1);
         read.Member = Parser.GetToken();
@@ -2543,8 +2548,16 @@ int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
       }
       p = read.MemberIdx + 1;
       if (kind(p) == CSTI_OpenRound) {
-        if (kind(p + 1) != CSTI_CloseRound) return 1;
-        p += 2;
+        if (shape == 3 && kind(p + 1) != CSTI_CloseRound) {
+          // The arguments, to their closing bracket: the call reads them itself.
+          read.Args = true;
+          Parser.SetCurrentIndex(p);
+          if (!Parser.SkipBrackets()) return 1;
+          p = Parser.CurrentIndex();
+        } else {
+          if (kind(p + 1) != CSTI_CloseRound) return 1;
+          p += 2;
+        }
       }
       const TIfPasToken end = kind(p);
       if (end == CSTI_EOF || !EndsExpression(end)) return 1;
@@ -2604,11 +2617,16 @@ int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
     TProcedure* m = nullptr;
     TProcedure* destroy = nullptr;
     bool rootFree = false;
+    TProcedure* method = nullptr;
     if (!GetClassVariable2(inst, rv->VType, member, false, field) &&
-        GetClassProcedure(inst, rv->VType, member, false, m) && IsRootFree(m)) {
-      static const std::string kDestroyName = "DESTROY";
-      if (!GetClassProcedure(inst, inst->ClassType, kDestroyName, true, destroy)) destroy = nullptr;
-      rootFree = IsRootDestroy(destroy);
+        GetClassProcedure(inst, rv->VType, member, false, m) && m) {
+      if (IsRootFree(m)) {
+        static const std::string kDestroyName = "DESTROY";
+        if (!GetClassProcedure(inst, inst->ClassType, kDestroyName, true, destroy)) destroy = nullptr;
+        rootFree = IsRootDestroy(destroy);
+      } else if (m->Mode == 0 && (!m->Owner || m->Owner == this) && m->ClassType) {
+        method = m;
+      }
     }
     Parser.SetCurrentIndex(idx);
     CheckMemberMemo();
@@ -2618,8 +2636,25 @@ int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
     e->DeclCls = rv->VType;
     e->InstCls = inst->ClassType;
     e->RootFree = rootFree;
+    e->Method = method;
   }
-  if (!e->RootFree) return -1;
+  if (e->Method) {
+    // A method of the script called as a statement on the element's live object of the classes
+    // it was found for, as RunObjectStatement calls it: GetIdentifier's level, the call reading
+    // its arguments after the name. It may call anything (the cache is not looked at again).
+    TProcedure* const m = e->Method;
+    const int32_t after = e->MemberIdx + 1;
+    TNestGuard nest(*this);
+    if (!nest.Enter()) return 0;
+    Parser.SetCurrentIndex(after);
+    TIfVariant* res = nullptr;
+    if (!StraightSiteReady(Parser.CurrentIndex()) ||
+        RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
+      res = CallMethod(nullptr, locals, inst, m);
+    DestroyCajVariant(res);
+    return Error.ErrorCode != 0 ? 0 : 2;
+  }
+  if (!e->RootFree || e->Args) return -1;
   // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.
   ClearRunError(*this);
   GiveUpInstanceVars(inst, true);

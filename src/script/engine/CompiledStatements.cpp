@@ -3555,6 +3555,27 @@ std::shared_ptr<TNumProgram> BuildTextElement(const TNumericAssignment& form, TI
   return prog;
 }
 
+// A case statement's selector that is an element of an array of strings (`w[i mod 4]`) as a
+// program of passes: its root the kElemS, its index LONGINT operations. The element is found as
+// the statement runs; where it cannot be (an index out of range) the run fails. Nil for any
+// other shape.
+std::shared_ptr<TNumProgram> BuildElementSelector(const TNumericAssignment& form, TIfList* locals,
+                                                  TIfList* variables) {
+  if (form.operands.size() != 1 || !form.ops.empty() || form.postfix.size() != 1 || !form.calls.empty() ||
+      !form.sites.empty() || form.targetIndex || form.targetField >= 0)
+    return nullptr;
+  const TNumericAssignment::Operand& o = form.operands[0];
+  if ((o.kind != 8 && o.kind != 9) || o.negated || o.notted || o.field >= 0) return nullptr;
+  auto prog = std::make_shared<TNumProgram>();
+  TNumValue v{};
+  if (!BuildExpression(prog.get(), form, locals, variables, v) || v.type != 'S' ||
+      prog->nodes[static_cast<size_t>(v.node)].code != kElemS || !prog->calls.empty() || !prog->sites.empty())
+    return nullptr;
+  prog->root = v.node;
+  prog->targetKind = CSV_String;
+  return prog;
+}
+
 // A lone direct call of a string result (with `orChar`, or of a character result) as a
 // program: its arguments' nodes and the call.
 std::shared_ptr<TNumProgram> BuildStringCall(const TDirectCallForm& f, TIfList* locals, TIfList* variables,
@@ -5484,6 +5505,39 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   *r.hookCount += r.caseHooks[k];
 }
 
+// The branch of a case statement over a string (form 11) that the selector's text `v` chooses,
+// run, and that choice's hook calls counted.
+inline void RunTextCaseBranch(TResolvedAssignment& r, const std::string& v, TIfList* locals, TIfList* variables,
+                              TIfPasScript* engine) {
+  // Labels are mostly short: their length and first byte tell most of them apart without a
+  // library compare.
+  const size_t n = r.caseTexts.size(), len = v.size();
+  const char first = len ? v[0] : 0;
+  size_t k = 0;
+  for (; k < n; ++k) {
+    bool hit = false;
+    for (const std::string& label : r.caseTexts[k])
+      if (label.size() == len && (len == 0 || (label[0] == first && std::memcmp(label.data(), v.data(), len) == 0))) {
+        hit = true;
+        break;
+      }
+    if (hit) break;
+  }
+  for (TResolvedAssignment& a : r.caseParts[k]) RunResolved(a, locals, variables, engine);
+  *r.hookCount += r.caseHooks[k];
+}
+
+// A case statement over an element of an array of strings (form 11, its program's root the
+// kElemS) as a pass runs it: 0 where the element cannot be read (the pass stops before the
+// statement, nothing of it run), 1 where its branch ran. Its branches cannot fail.
+int RunStoppingTextCase(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TNumRun c{r.nodes.data(), locals, variables, false, nullptr, engine, nullptr, false};
+  const std::string* v = EvalS<true>(r.root, c);
+  if (c.fail || !v) return 0;
+  RunTextCaseBranch(r, *v, locals, variables, engine);
+  return 1;
+}
+
 // One statement of a pass, whatever its form.
 void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
   if (r.call) {
@@ -5517,23 +5571,12 @@ void RunResolvedAny(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
       res->Str.clear();
       k.fn(*engine, k.argv, res);
       v = &res->Str;
+    } else if (!v) {
+      // An element as the selector runs only in a pass that can stop (RunStoppingTextCase).
+      RunStoppingTextCase(r, locals, variables, engine);
+      return;
     }
-    // Labels are mostly short: their length and first byte tell most of them apart without a
-    // library compare.
-    const size_t n = r.caseTexts.size(), len = v->size();
-    const char first = len ? (*v)[0] : 0;
-    size_t k = 0;
-    for (; k < n; ++k) {
-      bool hit = false;
-      for (const std::string& label : r.caseTexts[k])
-        if (label.size() == len && (len == 0 || (label[0] == first && std::memcmp(label.data(), v->data(), len) == 0))) {
-          hit = true;
-          break;
-        }
-      if (hit) break;
-    }
-    for (TResolvedAssignment& a : r.caseParts[k]) RunResolved(a, locals, variables, engine);
-    *r.hookCount += r.caseHooks[k];
+    RunTextCaseBranch(r, *v, locals, variables, engine);
     return;
   }
   if (r.form == 13) {
@@ -6578,11 +6621,36 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   int ifNesting = 0;  // if statements being resolved around the one resolved now
   int tryNesting = 0;  // try statements among them
   // A case statement's string selector resolved into `r`: a string variable read where it lies
-  // (`added`), or a direct call that cannot fail (calls[0], into `condition`).
-  const auto resolveTextSelector = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
+  // (`added`), or a direct call that cannot fail (calls[0], into `condition`). With `mayStop` (a
+  // case of the loop's own list, whose pass can stop before it), also an element of an array of
+  // strings (the program's root, no `added` nor calls): where its index is out of range the pass
+  // stops before the statement, and the tokens raise the error where they raise it.
+  const auto resolveTextSelector = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r,
+                                       bool mayStop) -> int {
     TNumericAssignment na;
-    const int got = CompiledCondition(e.condIdx, lcl, na, CSTII_of);
+    int got = CompiledCondition(e.condIdx, lcl, na, CSTII_of);
+    // Described again with its elements, taken only where it is an element alone.
+    const bool withElements = got < 0 && mayStop;
+    if (withElements) got = CompiledCondition(e.condIdx, lcl, na, CSTII_of, true);
     if (got <= 0) return got;
+    const bool element = na.operands.size() == 1 && (na.operands[0].kind == 8 || na.operands[0].kind == 9);
+    if (withElements != element) return -1;
+    if (element) {
+      if (!e.passNumeric) {
+        e.passNumeric = BuildElementSelector(na, lcl, Variables);
+        if (!e.passNumeric) return -1;
+      }
+      if (!r.condition || !r.condition->VType || r.condition->VType->Kind != CSV_String)
+        r.condition.reset(CreateCajVariant(AnonType(CSV_String)));
+      r.charSelector = nullptr;
+      elementsMayFail = true;
+      if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
+      if (!r.calls.empty() || !r.scriptPtrs.empty() || r.root < 0 || !r.mayFail ||
+          r.nodes[static_cast<size_t>(r.root)].code != kElemS)
+        return -1;
+      r.added = nullptr;
+      return 1;
+    }
     if (na.operands.size() != 1 || !na.ops.empty() || na.operands[0].negated || na.operands[0].notted) return -1;
     const TNumericAssignment::Operand& o = na.operands[0];
     r.charSelector = nullptr;
@@ -6819,7 +6887,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       --hooks;
       TScopeCount nest(ifNesting);
       if (e.caseStrings) {
-        if (const int got = resolveTextSelector(e, lcl, r); got <= 0) return got;
+        // An element as the selector only where the pass can stop before the whole statement.
+        const bool selectorMayStop = failHere && resumeAt && !inBody && ifNesting == 1;
+        if (const int got = resolveTextSelector(e, lcl, r, selectorMayStop); got <= 0) return got;
       } else {
         if (!e.passNumeric) {
           TNumericAssignment na;
@@ -7654,6 +7724,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         } else {
           got = RunStoppingBranch(r, true, locals, Variables, this, undo.data(), hookCount);
         }
+      } else if (r.form == 11 && r.mayFail) {
+        // A case statement over an element that may be out of range.
+        got = RunStoppingTextCase(r, locals, Variables, this);
       } else if (r.form == 13 && r.mayFail) {
         // A try statement whose protected statements may fail.
         got = RunStoppingBranch(r, true, locals, Variables, this, undo.data(), hookCount);
