@@ -239,6 +239,20 @@ int32_t CallPure(const TPureFn& f, int32_t* frame, int32_t level, size_t used, T
   return frame[f.params];
 }
 
+// `f` run in `frame` at `level` where the hook is never asked: under a hook its turns come from
+// the quiet countdown, and a turn the countdown does not answer fails the run (the general path
+// then asks the hook where the token walk asks it); nothing parked is checked, as nothing is.
+template <bool H>
+int32_t CallPure(const TPureFn& f, int32_t* frame, int32_t level, size_t used, TPRun& r);
+int32_t CallPureUnasked(TIfPasScript& e, const TPureFn& f, int32_t* frame, int32_t level, TPRun& r) {
+  if (!e.OnRunLine) return CallPure<false>(f, frame, level, 0, r);
+  r.engine = &e;
+  r.entryIdx = e.Parser.CurrentIndex();
+  r.noAsk = true;
+  r.checkRetired = false;
+  return CallPure<true>(f, frame, level, 0, r);
+}
+
 // LONGINT div and mod of a divisor that is not zero, wrapping as the general path wraps
 // (-2147483648 div -1 gives -2147483648): a 32-bit division, much quicker than a 64-bit one.
 [[gnu::always_inline]] inline int32_t DivMod(bool div, int32_t l, int32_t d) {
@@ -1151,17 +1165,8 @@ int32_t TIfPasScript::RunPureInPass(const void* handle, const int32_t* args, int
   // The parameters; CallPure makes RESULT and the variables fresh.
   std::array<int32_t, kMaxSlots> frame;
   std::copy_n(args, f.params, frame.data());
-  int32_t v;
-  if (!OnRunLine) {
-    v = CallPure<false>(f, frame.data(), level, 0, r);
-  } else {
-    r.engine = this;
-    r.entryIdx = Parser.CurrentIndex();
-    r.noAsk = true;
-    r.checkRetired = false;
-    v = CallPure<true>(f, frame.data(), level, 0, r);
-    pureTurns_ += r.turns;
-  }
+  const int32_t v = CallPureUnasked(*this, f, frame.data(), level, r);
+  pureTurns_ += r.turns;
   if (r.fail) {
     fail = true;
     return 0;
@@ -1459,18 +1464,9 @@ int TIfPasScript::RunPureMember(TIfList* locals, int32_t startIdx, int32_t endId
   r.floor = stackLimit_ + 131072;
   // The body at the level RunMethodBody runs it, RunRoutineBody's one below the statement's
   // (the levels of the name and the arguments are checked, not counted).
-  int32_t v;
-  if (!OnRunLine) {
-    v = CallPure<false>(f, frame.data(), Depth, 0, r);
-  } else {
-    r.engine = this;
-    r.entryIdx = Parser.CurrentIndex();
-    // A turn the countdown does not answer gives the run up: the hook, which could change or
-    // free the object, is asked by the general path.
-    r.noAsk = true;
-    r.checkRetired = false;
-    v = CallPure<true>(f, frame.data(), Depth, 0, r);
-  }
+  // A turn the countdown does not answer gives the run up: the hook, which could change or
+  // free the object, is asked by the general path.
+  const int32_t v = CallPureUnasked(*this, f, frame.data(), Depth, r);
   if (r.fail) {
     // The turns taken go back to the countdown: the general path's run passes them unasked.
     if (OnRunLine && r.turns != 0) {
