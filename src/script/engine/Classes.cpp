@@ -2273,6 +2273,22 @@ void TIfPasScript::FreePassObject(TCreatedClass* inst) {
   objectCache_->GiveUp(inst);
 }
 
+// A method of the script called as a statement on `inst` at the member's name at `memberIdx`,
+// as RunObjectStatement calls it: GetIdentifier's level, the straight method where its site is
+// ready, else the call reading its arguments after the name. 2 called, 0 failed with the error.
+int TIfPasScript::CallMethodStatement(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* m,
+                                      int32_t memberIdx) {
+  TNestGuard nest(*this);
+  if (!nest.Enter()) return 0;
+  Parser.SetCurrentIndex(memberIdx + 1);
+  TIfVariant* res = nullptr;
+  if (!StraightSiteReady(Parser.CurrentIndex()) ||
+      RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
+    res = CallMethod(withList, locals, inst, m);
+  DestroyCajVariant(res);
+  return Error.ErrorCode != 0 ? 0 : 2;
+}
+
 int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, bool& calledNothing) {
   calledNothing = false;
   const auto HeldName = [](const TObjectName& o, TIfList* locals, TIfList* variables) -> TIfVariant* {
@@ -2451,17 +2467,7 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
     if (s.Kind == TObjectCache::kCall && s.Field < 0 && s.Method && !s.RootFree) {
       // A method called as a statement, as RunObjectStatement calls it: GetIdentifier's level,
       // the call reading its arguments after the name. It may call anything.
-      TProcedure* const m = s.Method;
-      const int32_t after = s.MemberIdx + 1;
-      TNestGuard nest(*this);
-      if (!nest.Enter()) return 0;
-      Parser.SetCurrentIndex(after);
-      TIfVariant* res = nullptr;
-      if (!StraightSiteReady(Parser.CurrentIndex()) ||
-          RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
-        res = CallMethod(withList, locals, inst, m);
-      DestroyCajVariant(res);
-      return Error.ErrorCode != 0 ? 0 : 2;
+      return CallMethodStatement(withList, locals, inst, s.Method, s.MemberIdx);
     }
     if (s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy || s.Args) return -1;
     ClearRunError(*this);
@@ -2642,17 +2648,7 @@ int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
     // A method of the script called as a statement on the element's live object of the classes
     // it was found for, as RunObjectStatement calls it: GetIdentifier's level, the call reading
     // its arguments after the name. It may call anything (the cache is not looked at again).
-    TProcedure* const m = e->Method;
-    const int32_t after = e->MemberIdx + 1;
-    TNestGuard nest(*this);
-    if (!nest.Enter()) return 0;
-    Parser.SetCurrentIndex(after);
-    TIfVariant* res = nullptr;
-    if (!StraightSiteReady(Parser.CurrentIndex()) ||
-        RunStraightMethod(nullptr, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
-      res = CallMethod(nullptr, locals, inst, m);
-    DestroyCajVariant(res);
-    return Error.ErrorCode != 0 ? 0 : 2;
+    return CallMethodStatement(nullptr, locals, inst, e->Method, e->MemberIdx);
   }
   if (!e->RootFree || e->Args) return -1;
   // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.

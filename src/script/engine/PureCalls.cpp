@@ -374,6 +374,21 @@ template <bool H>
   return true;
 }
 
+// After a while or for loop's last pass, as the token walk leaves it: RunBegin's level for the
+// body skipped, and the hook's turns of skipping it.
+template <bool H>
+[[gnu::always_inline]] inline bool SkipLoopBody(const TPStmt& s, int32_t level, TPRun& r) {
+  if (level + 1 > r.maxDepth) {
+    r.fail = r.limit = true;
+    return false;
+  }
+  if constexpr (H) {
+    for (const int32_t idx : s.thenSkip)
+      if (!HookTurn(idx, level + 1, r)) return false;
+  }
+  return true;
+}
+
 template <bool H>
 bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, size_t used, TPRun& r) {
   for (const TPStmt& s : list) {
@@ -410,14 +425,7 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
         }
         if (!RunBranch<H>(s.thenPart, frame, level + 1, used + kStackPerLevel, r)) return false;
       }
-      if (level + 1 > r.maxDepth) {
-        r.fail = r.limit = true;
-        return false;
-      }
-      if constexpr (H) {
-        for (const int32_t idx : s.thenSkip)
-          if (!HookTurn(idx, level + 1, r)) return false;
-      }
+      if (!SkipLoopBody<H>(s, level, r)) return false;
       continue;
     }
     if (s.kind == 5) {
@@ -445,14 +453,7 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
         if (!RunBranch<H>(s.thenPart, frame, level + 1, used + kStackPerLevel, r)) return false;
         counter += s.down ? -1 : 1;
       }
-      if (level + 1 > r.maxDepth) {
-        r.fail = r.limit = true;
-        return false;
-      }
-      if constexpr (H) {
-        for (const int32_t idx : s.thenSkip)
-          if (!HookTurn(idx, level + 1, r)) return false;
-      }
+      if (!SkipLoopBody<H>(s, level, r)) return false;
       continue;
     }
     if constexpr (!H) {
