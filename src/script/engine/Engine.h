@@ -1080,6 +1080,16 @@ class TIfPasScript {
   // TM_Get(Types, name) and FindProcedure(name) for the name at the current token.
   TTypeRec* TypeNamedHere(const std::string& name);
   int32_t ProcedureNamedHere(const std::string& name);
+  // The same at the token `at` (the parser left there), as the readers of native functions look
+  // names up while they read a body.
+  bool TypeNamedAt(int32_t at, const std::string& name) {
+    Parser.SetCurrentIndex(at);
+    return TypeNamedHere(name) != nullptr;
+  }
+  int32_t ProcedureNamedAt(int32_t at, const std::string& name) {
+    Parser.SetCurrentIndex(at);
+    return ProcedureNamedHere(name);
+  }
   // The string and character literals from the current token on, joined, and the parser
   // after them.
   std::string ReadStringLiteral();

@@ -1045,14 +1045,8 @@ const void* TIfPasScript::FindPureFunction(TProcedure* proc, int& refused) {
     const int32_t saved = Parser.CurrentIndex();
     TPureReader reader(
         *this, Parser.Tokens(), proc, st->fns, st->refused,
-        [&](int32_t at, const std::string& name) {
-          Parser.SetCurrentIndex(at);
-          return TypeNamedHere(name) != nullptr;
-        },
-        [&](int32_t at, const std::string& name) {
-          Parser.SetCurrentIndex(at);
-          return ProcedureNamedHere(name);
-        });
+        [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
+        [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
     fn = reader.Make(proc, 0);
     Parser.SetCurrentIndex(saved);
     if (!fn) {
@@ -1315,14 +1309,8 @@ int TIfPasScript::ReadPureMemberSite(void* handle, TIfList* locals, int32_t star
     TTypeRec* const selfType = m->ClassType;
     TPureReader reader(
         *this, Parser.Tokens(), m, st.fns, st.refused,
-        [&](int32_t at, const std::string& name) {
-          Parser.SetCurrentIndex(at);
-          return TypeNamedHere(name) != nullptr;
-        },
-        [&](int32_t at, const std::string& name) {
-          Parser.SetCurrentIndex(at);
-          return ProcedureNamedHere(name);
-        });
+        [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
+        [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
     std::unique_ptr<TPureFn> fn = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) -> int {
       // As GetIdentifier's with list on SELF looks the name up.
       Parser.SetCurrentIndex(at);

@@ -574,10 +574,8 @@ int TIfPasScript::RunRealPureCall(TProcedure* proc, const long double* args, con
     st = realPure_.get();
   }
   const TRFn* fn = StoredFunction(*this, *st, proc, [&] {
-    TRReader reader(*this, Parser.Tokens(), [&](int32_t at, const std::string& name) {
-      Parser.SetCurrentIndex(at);
-      return TypeNamedHere(name) != nullptr;
-    });
+    TRReader reader(*this, Parser.Tokens(),
+                    [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); });
     return reader.Make(proc);
   });
   if (!fn || fn->longRuns >= kRLongRuns) return -3;

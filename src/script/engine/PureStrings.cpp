@@ -1090,14 +1090,8 @@ const void* TIfPasScript::FindTextFunction(TProcedure* proc) {
   return StoredFunction(*this, *st, proc, [&] {
     TSReader reader(
         *this, Parser.Tokens(),
-        [&](int32_t at, const std::string& name) {
-          Parser.SetCurrentIndex(at);
-          return TypeNamedHere(name) != nullptr;
-        },
-        [&](int32_t at, const std::string& name) {
-          Parser.SetCurrentIndex(at);
-          return ProcedureNamedHere(name);
-        });
+        [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
+        [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
     std::unique_ptr<TSFn> fn = reader.Make(proc);
     if (fn) fn->writtenTexts = WrittenTexts(fn->body, fn->params);
     return fn;
