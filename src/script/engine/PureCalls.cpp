@@ -504,6 +504,19 @@ bool ExecList(const std::vector<TPStmt>& list, int32_t* frame, int32_t level, si
   return true;
 }
 
+// `n` added to `x`, marked where its operands are literals or frame slots (worked out in place)
+// or such operations of two (worked out one step further): its index.
+int16_t AddNode(TPExpr& x, TPNode n) {
+  const auto leaf = [&](int16_t i) {
+    return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
+  };
+  n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
+  const auto leafOrLeaves = [&](int16_t i) { return leaf(i) || (i >= 0 && x.nodes[static_cast<size_t>(i)].leaves); };
+  n.shallow = Operated(n.code) && !n.leaves && leafOrLeaves(n.a) && leafOrLeaves(n.b);
+  x.nodes.push_back(std::move(n));
+  return static_cast<int16_t>(x.nodes.size() - 1);
+}
+
 // Reads a pure function's body from the tokens as the general path reads it; any token it does
 // not expect makes the function not pure.
 class TPureReader {
@@ -536,16 +549,7 @@ class TPureReader {
   bool Statement(std::vector<TPStmt>& list, int32_t& p, int depth);
   bool Block(std::vector<TPStmt>& list, int32_t& p, int depth);
   bool Branch(std::vector<TPStmt>& part, int32_t& p, bool& block, std::vector<int32_t>& skipTurns, int depth);
-  int16_t Add(TPExpr& x, TPNode n) {
-    const auto leaf = [&](int16_t i) {
-      return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
-    };
-    n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
-    const auto leafOrLeaves = [&](int16_t i) { return leaf(i) || (i >= 0 && x.nodes[static_cast<size_t>(i)].leaves); };
-    n.shallow = Operated(n.code) && !n.leaves && leafOrLeaves(n.a) && leafOrLeaves(n.b);
-    x.nodes.push_back(std::move(n));
-    return static_cast<int16_t>(x.nodes.size() - 1);
-  }
+  int16_t Add(TPExpr& x, TPNode n) { return AddNode(x, std::move(n)); }
 
   TIfPasScript& e_;
   const std::vector<TIFToken>& t_;
@@ -1180,16 +1184,7 @@ bool ReadCallerExpr(const std::vector<TIFToken>& t, int32_t& p, TPExpr& x, char&
                     Ref& ref) {
   if (depth > 16) return false;
   nesting = std::max(nesting, static_cast<uint32_t>(depth));
-  const auto add = [&](TPNode n) {
-    const auto leaf = [&](int16_t i) {
-      return i >= 0 && (x.nodes[static_cast<size_t>(i)].code == pConst || x.nodes[static_cast<size_t>(i)].code == pSlot);
-    };
-    n.leaves = Operated(n.code) && leaf(n.a) && leaf(n.b);
-    const auto leafOrLeaves = [&](int16_t i) { return leaf(i) || (i >= 0 && x.nodes[static_cast<size_t>(i)].leaves); };
-    n.shallow = Operated(n.code) && !n.leaves && leafOrLeaves(n.a) && leafOrLeaves(n.b);
-    x.nodes.push_back(std::move(n));
-    return static_cast<int16_t>(x.nodes.size() - 1);
-  };
+  const auto add = [&](TPNode n) { return AddNode(x, std::move(n)); };
   const auto read = [&](int32_t& q, TReadValue& v) -> bool {
     const TIfPasToken k = TokenKindAt(t, q);
     TPNode n;
