@@ -635,6 +635,18 @@ void TIfPasScript::TPureStoreFree::operator()(TPureStore* s) const { delete s; }
 
 namespace {
 
+// The node code of a LONGINT operator (+, -, *, div, mod); false for any other.
+bool ArithmeticCode(TPerformType op, TPCode& code) {
+  switch (op) {
+    case PtPlus: code = pAdd; return true;
+    case ptMinus: code = pSub; return true;
+    case PtMul: code = pMul; return true;
+    case PtIntDiv: code = pDiv; return true;
+    case PtIntMod: code = pMod; return true;
+    default: return false;
+  }
+}
+
 // A slot's letter for a LONGINT ('I') or BOOLEAN ('B') type, 0 for any other.
 char IntOrBoolean(const TTypeRec* t) { return !t ? 0 : t->Kind == CSV_SInt32 ? 'I' : t->Kind == CSV_Bool ? 'B' : 0; }
 
@@ -876,24 +888,16 @@ bool TPureReader::Expr(TPExpr& x, int32_t& p, TIfPasToken stopOn, char& type, in
     n.a = l.node;
     n.b = r.node;
     char out = 'I';
-    switch (op) {
-      case PtPlus: n.code = pAdd; break;
-      case ptMinus: n.code = pSub; break;
-      case PtMul: n.code = pMul; break;
-      case PtIntDiv: n.code = pDiv; break;
-      case PtIntMod: n.code = pMod; break;
-      case PtAnd:
-      case ptOr:
+    if (!ArithmeticCode(op, n.code)) {
+      if (op == PtAnd || op == ptOr) {
         if (l.type != 'B' || r.type != 'B') return false;
         n.code = op == PtAnd ? pAnd : pOr;
-        out = 'B';
-        break;
-      default:
+      } else {
         if (!IsComparison(op)) return false;
         n.code = pCmp;
         n.cmp = op;
-        out = 'B';
-        break;
+      }
+      out = 'B';
     }
     if ((n.code != pAnd && n.code != pOr) && (l.type != 'I' || r.type != 'I')) return false;
     v = TReadValue{Add(x, std::move(n)), out};
@@ -1227,15 +1231,7 @@ bool ReadCallerExpr(const std::vector<TIFToken>& t, int32_t& p, TPExpr& x, char&
     TPNode n;
     n.a = l.node;
     n.b = r.node;
-    switch (op) {
-      case PtPlus: n.code = pAdd; break;
-      case ptMinus: n.code = pSub; break;
-      case PtMul: n.code = pMul; break;
-      case PtIntDiv: n.code = pDiv; break;
-      case PtIntMod: n.code = pMod; break;
-      default: return false;
-    }
-    if (l.type != 'I' || r.type != 'I') return false;
+    if (!ArithmeticCode(op, n.code) || l.type != 'I' || r.type != 'I') return false;
     v = TReadValue{add(std::move(n)), 'I'};
     return x.nodes.size() < static_cast<size_t>(kMaxNodes);
   };
