@@ -2274,15 +2274,16 @@ void TIfPasScript::FreePassObject(TCreatedClass* inst) {
 }
 
 // A method of the script called as a statement on `inst` at the member's name at `memberIdx`,
-// as RunObjectStatement calls it: GetIdentifier's level, the straight method where its site is
-// ready, else the call reading its arguments after the name. 2 called, 0 failed with the error.
+// as RunObjectStatement calls it: GetIdentifier's level, the straight method (with `readyOnly`
+// only where its site is ready already, else made there), else the call reading its arguments
+// after the name. 2 called, 0 failed with the error.
 int TIfPasScript::CallMethodStatement(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* m,
-                                      int32_t memberIdx) {
+                                      int32_t memberIdx, bool readyOnly) {
   TNestGuard nest(*this);
   if (!nest.Enter()) return 0;
   Parser.SetCurrentIndex(memberIdx + 1);
   TIfVariant* res = nullptr;
-  if (!StraightSiteReady(Parser.CurrentIndex()) ||
+  if ((readyOnly && !StraightSiteReady(Parser.CurrentIndex())) ||
       RunStraightMethod(withList, locals, inst, m, nullptr, nullptr, nullptr, 0, nullptr, res) < 0)
     res = CallMethod(withList, locals, inst, m);
   DestroyCajVariant(res);
@@ -2467,7 +2468,7 @@ int TIfPasScript::RunListedObjectStatement(TIfList* withList, TIfList* locals, b
     if (s.Kind == TObjectCache::kCall && s.Field < 0 && s.Method && !s.RootFree) {
       // A method called as a statement, as RunObjectStatement calls it: GetIdentifier's level,
       // the call reading its arguments after the name. It may call anything.
-      return CallMethodStatement(withList, locals, inst, s.Method, s.MemberIdx);
+      return CallMethodStatement(withList, locals, inst, s.Method, s.MemberIdx, false);
     }
     if (s.Field >= 0 || !s.Method || !s.RootFree || !s.RootDestroy || s.Args) return -1;
     ClearRunError(*this);
@@ -2648,7 +2649,7 @@ int TIfPasScript::RunElementObjectStatement(TIfList* locals) {
     // A method of the script called as a statement on the element's live object of the classes
     // it was found for, as RunObjectStatement calls it: GetIdentifier's level, the call reading
     // its arguments after the name. It may call anything (the cache is not looked at again).
-    return CallMethodStatement(nullptr, locals, inst, e->Method, e->MemberIdx);
+    return CallMethodStatement(nullptr, locals, inst, e->Method, e->MemberIdx, true);
   }
   if (!e->RootFree || e->Args) return -1;
   // TOBJECT's Free with TOBJECT's Destroy: the variables go, the object stays marked freed.

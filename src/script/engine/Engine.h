@@ -1118,7 +1118,8 @@ class TIfPasScript {
   // Holder.Member at the period at token `at`, the holder a variable (the routine's or a global)
   // of a record or a script class, whose reading leaves a global `name` alone.
   bool MemberReadLeavesNameAlone(TIfList* locals, size_t at, const std::string& name);
-  int CallMethodStatement(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* m, int32_t memberIdx);
+  int CallMethodStatement(TIfList* withList, TIfList* locals, TCreatedClass* inst, TProcedure* m, int32_t memberIdx,
+                          bool readyOnly);
   struct TLeavesMemo {
     const TProcedure* proc;
     std::string name;
