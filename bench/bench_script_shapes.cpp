@@ -776,6 +776,18 @@ const Shape kShapes[] = {
      "        r = pad_right(str(i), 10) + '|'\n"
      "        n = n + len(r)\n"
      "    return n\n"},
+    // Row 92: an array grown by one element a pass, the way a list of results is collected.
+    {"array_grown_by_one",
+     "var a: array of Longint; i, s: Longint;\n"
+     "begin for i := 0 to 99999 do begin SetArrayLength(a, i + 1); a[i] := i mod 7 end;\n"
+     "for i := 0 to 99999 do s := s + a[i] end.",
+     "    a = []\n"
+     "    for i in range(0, 100000):\n"
+     "        a.append(i % 7)\n"
+     "    s = 0\n"
+     "    for i in range(0, 100000):\n"
+     "        s = s + a[i]\n"
+     "    return s\n"},
 };
 
 constexpr int kRounds = 7;

@@ -19,11 +19,14 @@ TIfList::TIfList() { Grow(16); }
 
 TIfList::~TIfList() { std::free(items_); }
 
+// The capacity rule (32 more when full, fitted again every 129 changes) means a list grown by
+// one item at a time is re-allocated every few dozen items. realloc keeps that cheap: a large
+// block is moved by remapping its pages rather than copied, and a block fitted to the size it
+// already has is left where it is, so an array grown by one element a pass stays linear.
 void TIfList::Grow(uint32_t newCapacity) {
-  void** fresh = static_cast<void**>(std::malloc(sizeof(void*) * (newCapacity ? newCapacity : 1)));
+  if (items_ && newCapacity == capacity_) return;
+  void** fresh = static_cast<void**>(std::realloc(items_, sizeof(void*) * (newCapacity ? newCapacity : 1)));
   if (!fresh) std::abort();
-  if (count_) std::memcpy(fresh, items_, sizeof(void*) * count_);
-  std::free(items_);
   items_ = fresh;
   capacity_ = newCapacity;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "script/engine/IfsUtl.h"
 #include "script/engine/Tokenizer.h"
@@ -222,6 +223,28 @@ TEST(Utilities, ListGrowsAndFitsItselfAfter129Changes) {
   list.Clear();
   EXPECT_EQ(list.Count(), 0u);
   EXPECT_EQ(list.Capacity(), 64u);
+}
+
+// A list grown one item at a time past the sizes kept in the heap's small blocks, the way an
+// array grown by one element a pass grows: every item stays where it was put through the
+// re-allocations, and the capacity follows the same rule as for a small list.
+TEST(Utilities, ListGrownOneByOneKeepsEveryItem) {
+  TIfList list;
+  constexpr uint32_t kItems = 300000;
+  std::vector<char> marks(kItems);
+  for (uint32_t i = 0; i < kItems; ++i) {
+    list.Add(&marks[i]);
+    ASSERT_GE(list.Capacity(), list.Count());
+  }
+  EXPECT_EQ(list.Count(), kItems);
+  EXPECT_EQ(list.Capacity() % 32, 0u);
+  EXPECT_LE(list.Capacity(), kItems + 160);
+  for (uint32_t i = 0; i < kItems; ++i) ASSERT_EQ(list.GetItem(i), &marks[i]) << i;
+  list.DeleteTail(kItems / 8);
+  EXPECT_EQ(list.Capacity(), (kItems / 8 + 31) / 32 * 32);
+  for (uint32_t i = 0; i < kItems / 8; ++i) ASSERT_EQ(list.GetItem(i), &marks[i]) << i;
+  list.Add(&marks[0]);
+  EXPECT_EQ(list.GetItem(kItems / 8), &marks[0]);
 }
 
 // A tail taken off in one step: one change, the items before it kept, the list fitted where it
