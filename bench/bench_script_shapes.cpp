@@ -788,6 +788,29 @@ const Shape kShapes[] = {
      "    for i in range(0, 100000):\n"
      "        s = s + a[i]\n"
      "    return s\n"},
+    // Row 93: a binary search over sorted words, an else-if chain comparing elements.
+    {"binary_search_words",
+     "var a: array of string; i, lo, hi, mid, f, k: Longint; key: string;\n"
+     "begin SetArrayLength(a, 1000); for i := 0 to 999 do a[i] := 'k' + IntToStr(1000 + i);\n"
+     "for k := 1 to 20000 do begin key := 'k' + IntToStr(1000 + (k * 7) mod 1200); lo := 0; hi := 999;\n"
+     "while lo <= hi do begin mid := (lo + hi) div 2; if a[mid] = key then begin f := f + 1; break end\n"
+     "else if a[mid] < key then lo := mid + 1 else hi := mid - 1 end end end.",
+     "    a = ['k' + str(1000 + i) for i in range(1000)]\n"
+     "    f = 0\n"
+     "    for k in range(1, 20001):\n"
+     "        key = 'k' + str(1000 + (k * 7) % 1200)\n"
+     "        lo = 0\n"
+     "        hi = 999\n"
+     "        while lo <= hi:\n"
+     "            mid = (lo + hi) // 2\n"
+     "            if a[mid] == key:\n"
+     "                f = f + 1\n"
+     "                break\n"
+     "            elif a[mid] < key:\n"
+     "                lo = mid + 1\n"
+     "            else:\n"
+     "                hi = mid - 1\n"
+     "    return f\n"},
 };
 
 constexpr int kRounds = 7;

@@ -5395,6 +5395,13 @@ void RunCharForm(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TI
   return RunStoppingBranch(r, taken, locals, variables, engine, undo, hookCount);
 }
 
+// A nested if statement that may fail, run checked as the last checked statement of its
+// enclosing branch: false, with nothing of it done, where its condition or its branch failed.
+// Its branches' checked statements are at most their first, so it needs no room to undo.
+bool RunCheckedIf(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine, TPassUndo*) {
+  return RunStoppingIf(r, locals, variables, engine, nullptr, *r.hookCount) == 1;
+}
+
 // An if statement (form 7): its condition worked out (script calls among it in the order of
 // the text), the branch it takes run and that way's hook calls counted; whether it took the
 // then part.
@@ -6978,7 +6985,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (!r.condition) r.condition.reset(CreateCajVariant(AnonType(CSV_Bool)));
       // Elements in the condition and in the branches' statements: where they fail, nothing of
       // the if statement has run, or what it wrote is restored.
-      const bool ifElements = failHere && mayStop;
+      // An if statement inside a branch whose statements may fail (`else if` chains reading
+      // elements): its condition and branches may fail too, and the pass then stops before the
+      // outermost if statement, as it stops for any failing statement of that branch.
+      const bool nestedFails = failHere && !mayStop && ifNesting > 1;
+      const bool ifElements = failHere && (mayStop || nestedFails);
       elementsMayFail = ifElements;
       if (const int got = resolve(*e.passNumeric, lcl, r.condition.get(), r); got <= 0) return got;
       // A condition calling the script's functions runs them once: no branch may leave the
@@ -7042,6 +7053,10 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       hooksAtMost += std::max(r.hooksThen, r.hooksElse);
       r.form = r.thenStops || r.elseStops || r.thenContinues || r.elseContinues ? 9 : 7;
       if (conditionCalls && (r.thenStops || r.elseStops || r.mayFail)) return -1;
+      // A nested if statement that may fail runs checked as the last checked statement of its
+      // branch, with no room of its own to undo what its branches wrote: at most one statement
+      // of each of its branches may fail (the first, so nothing before it needs undoing).
+      if (nestedFails && (r.thenChecked > 1 || r.elseChecked > 1)) return -1;
       all.push_back(&r);
       return 1;
     }
@@ -7298,6 +7313,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       } else if (a.mayFail && a.form == 0 && a.call && !a.call->elementArgs.empty()) {
         a.exec = nullptr;
         a.checked = &RunElementCall;
+      } else if (a.mayFail && a.form == 7 && &a != &r) {
+        PrepareFast(a);
+        a.checked = &RunCheckedIf;
       } else if (a.mayFail && a.form == 0)
         PrepareChecked(a);
       else if (a.form == kFormTextOfElements)
