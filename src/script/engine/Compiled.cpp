@@ -2744,8 +2744,16 @@ bool TIfPasScript::EvalCompiled(TCExpr* e, TIfList* locals, TIfVariant* target) 
     // s := s + x where x reads variables and calls library functions only: nothing in it can
     // change s, whatever s stands for (a var parameter too) and whatever x reads (a field of a
     // record, an element, s itself).
-    const bool readOnlyRest = n == 2 && e->operands[1].nPrefix == 0 && GetVarLink(var) == target &&
-                              readsOnly(readsOnly, e->operands[1], 0);
+    // With more operands (s := s + x + ','), the same holds where each of them reads only: s's
+    // text moves into the expression once they are read, as a plain variable's does.
+    // Only + may join the text with what follows (tighter operators work among the rest): a
+    // comparison would take the moved text as its operand.
+    const bool readOnlyRest = GetVarLink(var) == target && (n > 2 || e->operands[1].nPrefix == 0) && [&] {
+      for (size_t i = 1; i < n; ++i)
+        if (!readsOnly(readsOnly, e->operands[i], 0) || (e->levels[i - 1] > 1 && e->ops[i - 1] != PtPlus))
+          return false;
+      return true;
+    }();
     if (readOnlyRest || (var == target && AppendLeavesTargetAlone(locals, o.startIdx, e->stopOn))) {
       if (n == 2 && e->operands[1].nPrefix == 0) {
         // s := s + x: x cannot touch s, so it is worked out first and appended where s lies.

@@ -47,6 +47,20 @@ const Case kReadOnlyAppends[] = {
     {DECL "procedure Field(var v: string; var r: TP); begin v := v + r.name end;\n"
      "begin p.name := 'pq'; Field(p.name, p); Field(p.name, p); Writeln(p.name) end.",
      0},
+    // More than one operand after the var parameter's own text (s := s + x + ','): a global,
+    // an element and a record's field given, the parts reading the text itself, another var
+    // parameter bound to the same text, a later part failing with the text left as it was.
+    {DECL "procedure Emit(var v: string; x: string); begin v := v + x + ',' end;\n"
+     "begin SetArrayLength(a, 2); for i := 1 to 12 do Emit(g, IntToStr(i)); Emit(a[1], 'p'); Emit(a[1], g);\n"
+     "Emit(p.name, a[1] + '|'); Writeln(g); Writeln(a[1]); Writeln(p.name) end.",
+     0},
+    {DECL "procedure Echo(var v, w: string); var j: Longint; begin for j := 1 to 3 do v := v + '<' + w + Copy(v, 1, 2) + '>' end;\n"
+     "begin g := 'ab'; Echo(g, g); Writeln(g); t := 'c'; Echo(t, g); Writeln(t) end.",
+     0},
+    {DECL "procedure Part(var v: string; m: Longint); var j: Longint; begin for j := 0 to m do v := v + '-' + a[j] + UpperCase(a[j]) end;\n"
+     "begin SetArrayLength(a, 3); a[0] := 'x'; a[1] := 'y'; a[2] := 'z'; g := '#'; Part(g, 2); Writeln(g); Part(g, 5) end.",
+     EOutOfRange},
+    {DECL "procedure Mix(var v: string); begin v := v + 'a' + 1 end; begin g := 'q'; Mix(g); Writeln(g) end.", ETypeMismatch},
     // A script function in x: it may change the text (left to the usual checks).
     {DECL "function Bump: string; begin s := s + '!'; Result := '?' end;\n"
      "begin for i := 1 to 4 do s := s + Bump; Writeln(s) end.",
@@ -86,6 +100,9 @@ TEST(ReadOnlyAppends, GiveTheTokenWalksResultWhereTheHookChangesTheParts) {
       DECL "procedure OnHook; begin k := k + 1; if k mod 3 = 0 then p.name := IntToStr(k) end;\n"
            "procedure Grow(var v: string); var j: Longint; begin for j := 1 to 30 do v := v + p.name end;\n"
            "begin Grow(g); Writeln(g) end.",
+      DECL "procedure OnHook; begin k := k + 1; if k mod 5 = 0 then g := 'R' + IntToStr(k) end;\n"
+           "procedure Emit(var v: string; x: string); begin v := v + x + ',' + g end;\n"
+           "begin for i := 1 to 30 do Emit(g, IntToStr(i)); Writeln(g) end.",
   });
 }
 
@@ -96,6 +113,8 @@ TEST(ReadOnlyAppends, TextsGrownPastTheStringLimitEndWhereTheTokenWalkEndsThem) 
       DECL "begin s := 'ab'; for i := 1 to 40 do s := s + Copy(s, 1, 3) end.",
       DECL "procedure Grow(var v: string); var j: Longint; begin for j := 1 to 40 do v := v + IntToStr(j) end;\n"
            "begin SetArrayLength(a, 2); Grow(g); Grow(a[1]) end.",
+      DECL "procedure Emit(var v: string; x: string); begin v := v + x + ',' end;\n"
+           "begin SetArrayLength(a, 2); for i := 1 to 40 do Emit(g, IntToStr(i)); for i := 1 to 40 do Emit(a[1], 'ab') end.",
   };
   scripttest::ExpectTheTokenWalksResultAtStringLimits(texts, {0, 1, 2, 3, 4, 5, 7, 8, 10, 16, 17, 31, 32, 33, 64, 100});
 }
