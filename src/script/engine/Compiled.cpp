@@ -1587,6 +1587,11 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
         owned = false;
         return slot;
       }
+      // A method of texts that only reads its object's fields: worked out on a native frame.
+      if (RunTextMember(locals, o.startIdx, o.endIdx, slot) == 1) {
+        owned = false;
+        return slot;
+      }
       // A script function of an object, called by the object paths (Classes.cpp).
       TIfVariant* fast = nullptr;
       if (const int m = RunMemberValue(locals, o.startIdx, slot, fast); m >= 0) {

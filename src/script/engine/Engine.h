@@ -652,6 +652,16 @@ class TIfPasScript {
                     TTypeRec** resultType = nullptr);
   // Reads RunPureMember's site (a TPureStore::TMemberSite) for the object found there now.
   int ReadPureMemberSite(void* site, TIfList* locals, int32_t startIdx, int32_t endIdx);
+  // `Obj.Method(arguments)` from `startIdx` to `endIdx` (PureStrings.cpp), Obj as RunPureMember
+  // takes it, the method a function of a STRING or CHAR result the readers of functions of
+  // texts take that reads its object's LONGINT, BOOLEAN, CHAR and STRING fields and writes none,
+  // each argument a literal or a variable named alone: worked out on their native frame, the
+  // hook's turns taken from its quiet countdown at the end, all or none. 1 its value in `slot`
+  // (of the method's result type), the parser at endIdx; -1 nothing done: anything else, and
+  // any failure, is the general path's.
+  int RunTextMember(TIfList* locals, int32_t startIdx, int32_t endIdx, TIfVariant* slot);
+  // Reads RunTextMember's site for the object found there now.
+  int ReadTextMemberSite(void* site, TIfList* locals, int32_t startIdx, int32_t endIdx);
   bool pureOff_ = false;
   bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)
   // Functions of REAL, DOUBLE and EXTENDED results with loops, run without their tokens
