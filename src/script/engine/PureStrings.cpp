@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -1133,9 +1134,18 @@ struct TTextMemberSite {
   TTypeRec* declCls = nullptr;
   const TTypeRec* instCls = nullptr;
   TTypeRec* resultType = nullptr;
+  TProcedure* method = nullptr;
   const TSFn* fn = nullptr;
   TIfList* heldLocals = nullptr;
   uint64_t heldVersion = 0;
+};
+
+// What whole loop passes hold of a method of texts (TextMemberForPasses' handle): the classes it
+// was read for and the method read for them.
+struct TTextMemberPass {
+  const TTypeRec* declCls = nullptr;
+  const TTypeRec* instCls = nullptr;
+  const TSFn* fn = nullptr;
 };
 
 }  // namespace
@@ -1153,6 +1163,21 @@ struct TIfPasScript::TTextStore {
   TReadStamp methodStamp;
   std::map<std::pair<const TProcedure*, const TTypeRec*>, std::unique_ptr<TSFn>> methods;
   std::vector<std::unique_ptr<TTextMemberSite>> sites;
+  // The handles given to whole loop passes, one for each method and pair of classes. Once what
+  // they were read from changed, they and the methods are kept aside rather than let go, while a
+  // pass may still hold one (it finds the change before it reads the handle).
+  std::map<std::tuple<const TSFn*, const TTypeRec*, const TTypeRec*>, std::unique_ptr<TTextMemberPass>> passes;
+  std::vector<std::unique_ptr<TSFn>> retiredFns;
+  std::vector<std::unique_ptr<TTextMemberPass>> retiredPasses;
+  // The methods and sites let go (kept aside) where the tables or the tokens changed.
+  void MethodsStand(TIfPasScript& e) {
+    if (StampHolds(e, methodStamp)) return;
+    for (auto& m : methods) retiredFns.push_back(std::move(m.second));
+    for (auto& h : passes) retiredPasses.push_back(std::move(h.second));
+    methods.clear();
+    passes.clear();
+    sites.clear();
+  }
 };
 
 void TIfPasScript::TTextStoreFree::operator()(TTextStore* s) const { delete s; }
@@ -1433,11 +1458,87 @@ int TIfPasScript::ReadTextMemberSite(void* handle, TIfList* locals, int32_t star
   site.declCls = rv->VType;
   site.instCls = inst->ClassType;
   site.resultType = resultType;
+  site.method = m;
   site.fn = fn;
   site.heldLocals = locals;
   site.heldVersion = locals ? locals->Version() : 0;
   site.state = 2;
   return 1;
+}
+
+namespace {
+
+// The fields `fn` reads of the object `inst`, loaded into the frame `f` as a call starts: a text
+// lent where it lies. False where one is no longer of the type it was read with.
+bool LoadFields(const TSFn& fn, const TCreatedClass* inst, TSFrame& f) {
+  for (size_t j = 0; j < fn.fieldAt.size(); ++j) {
+    TIfVariant* v = VM_Get(inst->Vars, fn.fieldAt[j]);
+    const char letter = fn.fieldTypes[j];
+    if (!v || v != GetVarLink(v) || !OfLetter(v, letter)) return false;
+    const uint32_t k = fn.fieldBase + static_cast<uint32_t>(j);
+    if (letter == 'S') {
+      f.in[k] = v->Str;
+      f.lent |= 1u << k;
+    } else if (letter == 'C') {
+      f.i[k] = static_cast<unsigned char>(v->V.tchar);
+    } else if (letter == 'B') {
+      f.i[k] = v->V.tbool;
+    } else {
+      f.i[k] = v->V.ts32;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void* TIfPasScript::TextMemberSiteNow(TIfList* locals, int32_t startIdx, int32_t endIdx, TCreatedClass*& object) {
+  object = nullptr;
+  if (!textPure_) textPure_.reset(new TTextStore());
+  TTextStore* st = textPure_.get();
+  st->MethodsStand(*this);
+  if (st->sites.size() != Parser.Tokens().size()) {
+    st->sites.clear();
+    st->sites.resize(Parser.Tokens().size());
+  }
+  if (startIdx < 0 || static_cast<size_t>(startIdx) >= st->sites.size()) return nullptr;
+  std::unique_ptr<TTextMemberSite>& place = st->sites[static_cast<size_t>(startIdx)];
+  if (!place) place = std::make_unique<TTextMemberSite>();
+  TTextMemberSite& site = *place;
+  if (site.state == 1) return nullptr;
+  if (site.state == 2 && site.endIdx != endIdx) return nullptr;
+  const int32_t saved = Parser.CurrentIndex();
+  if (site.state == 0) {
+    const int read = ReadTextMemberSite(&site, locals, startIdx, endIdx);
+    Parser.SetCurrentIndex(saved);
+    if (read < 0) return nullptr;
+  }
+  // The caller's names found where they were, in this frame too.
+  if (locals != site.heldLocals || (locals && locals->Version() != site.heldVersion)) {
+    const auto holds = [&](const TTextMemberSite::TRef& r) {
+      if (r.local) {
+        auto* nv = locals ? static_cast<TIFNamedVariable*>(locals->GetItem(r.slot)) : nullptr;
+        return nv && nv->Name == r.name;
+      }
+      return !locals || VM_Find(locals, r.name) < 0;
+    };
+    if (!holds(site.object)) return nullptr;
+    for (const auto& a : site.args)
+      if (a.kind == 0 && !holds(a.ref)) return nullptr;
+    site.heldLocals = locals;
+    site.heldVersion = locals ? locals->Version() : 0;
+  }
+  // The object: live, of the classes the method was read for (another is read again).
+  TIfVariant* rv = GetVarLink(VM_Get(site.object.local ? locals : Variables, site.object.slot));
+  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
+  if (!inst || inst->Freed || !inst->Vars) return nullptr;
+  if (rv->VType != site.declCls || inst->ClassType != site.instCls) {
+    const int read = ReadTextMemberSite(&site, locals, startIdx, endIdx);
+    Parser.SetCurrentIndex(saved);
+    if (read < 0) return nullptr;
+  }
+  object = inst;
+  return &site;
 }
 
 int TIfPasScript::RunTextMember(TIfList* locals, int32_t startIdx, int32_t endIdx, TIfVariant* slot) {
@@ -1450,56 +1551,15 @@ int TIfPasScript::RunTextMember(TIfList* locals, int32_t startIdx, int32_t endId
     return -1;
   // Under a with list the caller's names are looked up through it first: left to that path.
   if (compiledWith_ && compiledWith_->Count() != 0) return -1;
-  if (!textPure_) textPure_.reset(new TTextStore());
+  if (textPure_ && textPure_->busy) return -1;
+  TCreatedClass* inst = nullptr;
+  auto* found = static_cast<TTextMemberSite*>(TextMemberSiteNow(locals, startIdx, endIdx, inst));
+  if (!found) return -1;
+  TTextMemberSite& site = *found;
   TTextStore* st = textPure_.get();
-  if (st->busy) return -1;
-  if (!StampHolds(*this, st->methodStamp)) {
-    st->methods.clear();
-    st->sites.clear();
-  }
-  if (st->sites.size() != Parser.Tokens().size()) {
-    st->sites.clear();
-    st->sites.resize(Parser.Tokens().size());
-  }
-  if (static_cast<size_t>(startIdx) >= st->sites.size()) return -1;
-  std::unique_ptr<TTextMemberSite>& place = st->sites[static_cast<size_t>(startIdx)];
-  if (!place) place = std::make_unique<TTextMemberSite>();
-  TTextMemberSite& site = *place;
-  if (site.state == 1) return -1;
-  if (site.state == 2 && site.endIdx != endIdx) return -1;
-  const int32_t saved = Parser.CurrentIndex();
-  if (site.state == 0) {
-    const int read = ReadTextMemberSite(&site, locals, startIdx, endIdx);
-    Parser.SetCurrentIndex(saved);
-    if (read < 0) return -1;
-  }
   const auto at = [&](const TTextMemberSite::TRef& r) {
     return GetVarLink(VM_Get(r.local ? locals : Variables, r.slot));
   };
-  // The caller's names found where they were, in this frame too.
-  if (locals != site.heldLocals || (locals && locals->Version() != site.heldVersion)) {
-    const auto holds = [&](const TTextMemberSite::TRef& r) {
-      if (r.local) {
-        auto* nv = locals ? static_cast<TIFNamedVariable*>(locals->GetItem(r.slot)) : nullptr;
-        return nv && nv->Name == r.name;
-      }
-      return !locals || VM_Find(locals, r.name) < 0;
-    };
-    if (!holds(site.object)) return -1;
-    for (const auto& a : site.args)
-      if (a.kind == 0 && !holds(a.ref)) return -1;
-    site.heldLocals = locals;
-    site.heldVersion = locals ? locals->Version() : 0;
-  }
-  // The object: live, of the classes the method was read for (another is read again).
-  TIfVariant* rv = at(site.object);
-  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
-  if (!inst || inst->Freed || !inst->Vars) return -1;
-  if (rv->VType != site.declCls || inst->ClassType != site.instCls) {
-    const int read = ReadTextMemberSite(&site, locals, startIdx, endIdx);
-    Parser.SetCurrentIndex(saved);
-    if (read < 0) return -1;
-  }
   const TSFn& fn = *site.fn;
   // Well within the nesting limit and the native stack at every level the general path would
   // enter (the member's own levels, then the body's); near either, that path makes the call.
@@ -1527,25 +1587,7 @@ int TIfPasScript::RunTextMember(TIfList* locals, int32_t startIdx, int32_t endId
   }
   // The fields the body reads, loaded as the call starts: nothing in the run can change them
   // (it writes none, calls only the library's functions of texts and never asks the hook).
-  const auto load = [&](TSFrame& f) {
-    for (size_t j = 0; j < fn.fieldAt.size(); ++j) {
-      TIfVariant* v = VM_Get(inst->Vars, fn.fieldAt[j]);
-      const char letter = fn.fieldTypes[j];
-      if (!v || v != GetVarLink(v) || !OfLetter(v, letter)) return false;
-      const uint32_t k = fn.fieldBase + static_cast<uint32_t>(j);
-      if (letter == 'S') {
-        f.in[k] = v->Str;
-        f.lent |= 1u << k;
-      } else if (letter == 'C') {
-        f.i[k] = static_cast<unsigned char>(v->V.tchar);
-      } else if (letter == 'B') {
-        f.i[k] = v->V.tbool;
-      } else {
-        f.i[k] = v->V.ts32;
-      }
-    }
-    return true;
-  };
+  const auto load = [&](TSFrame& f) { return LoadFields(fn, inst, f); };
   TSRun r;
   r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
   if (OnRunLine) {
@@ -1563,6 +1605,98 @@ int TIfPasScript::RunTextMember(TIfList* locals, int32_t startIdx, int32_t endId
   innerBlock_ = false;
   Parser.SetCurrentIndex(endIdx);
   return 1;
+}
+
+const void* TIfPasScript::TextMemberForPasses(const void* handle, TIfList* locals, TTextCallForm& form,
+                                              char& result, bool& isMember) {
+  int32_t startIdx = -1, endIdx = -1;
+  isMember = MemberSiteSpan(handle, startIdx, endIdx);
+  if (!isMember || !CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_) return nullptr;
+  if (textPure_ && textPure_->busy) return nullptr;
+  const int32_t saved = Parser.CurrentIndex();
+  TCreatedClass* inst = nullptr;
+  auto* found = static_cast<TTextMemberSite*>(TextMemberSiteNow(locals, startIdx, endIdx, inst));
+  Parser.SetCurrentIndex(saved);
+  if (!found) return nullptr;
+  const TTextMemberSite& site = *found;
+  const TSFn& fn = *site.fn;
+  // The arguments as the passes give a function of texts its own: a LONGINT literal or variable
+  // as operations, a text literal, a STRING or CHAR variable.
+  form = TTextCallForm();
+  form.proc = site.method;
+  form.kinds.assign(fn.types.begin(), fn.types.begin() + fn.params);
+  form.args.resize(fn.params);
+  for (uint32_t k = 0; k < fn.params; ++k) {
+    const TTextMemberSite::TArg& a = site.args[k];
+    TTextCallForm::Arg& arg = form.args[k];
+    const char kind = fn.types[k];
+    if (kind == 'I') {
+      TNumericAssignment::Operand x;
+      x.kind = a.kind == 1 ? 0 : a.ref.local ? 2 : 3;
+      x.ival = a.value;
+      x.slot = a.ref.slot;
+      if (a.kind == 2) return nullptr;
+      arg.shape = 0;
+      arg.num.operands.push_back(x);
+      arg.num.postfix.push_back(0);
+    } else if (kind == 'S' && a.kind == 2) {
+      arg.shape = 1;
+      arg.text = a.text;
+    } else if ((kind == 'S' || kind == 'C') && a.kind == 0) {
+      arg.shape = 2;
+      arg.local = a.ref.local;
+      arg.slot = a.ref.slot;
+    } else {
+      return nullptr;
+    }
+  }
+  form.member = true;
+  form.objectLocal = site.object.local;
+  form.objectSlot = site.object.slot;
+  result = fn.types[fn.params];
+  TTextStore* st = textPure_.get();
+  auto& held = st->passes[std::make_tuple(&fn, static_cast<const TTypeRec*>(site.declCls), site.instCls)];
+  if (!held) held = std::make_unique<TTextMemberPass>(TTextMemberPass{site.declCls, site.instCls, &fn});
+  return held.get();
+}
+
+bool TIfPasScript::RunTextMemberInPass(const void* handle, const TIfVariant* object, const int32_t* ints,
+                                       const std::string_view* texts, int32_t level, int32_t margin, int32_t& outInt,
+                                       std::string& outText) {
+  // As RunTextInPass, with RunMemberValue's room for the levels a method call enters.
+  constexpr size_t kSiteFrames = 32768;
+  TTextStore* st = textPure_.get();
+  if (!st || st->busy || !CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      RetiredCount() != 0 || !parkedObjects_.empty())
+    return false;
+  // The handle was given while these tables stood (a change would have let it go).
+  TReadStamp stamp = st->methodStamp;
+  if (!StampHolds(*this, stamp)) return false;
+  const auto& h = *static_cast<const TTextMemberPass*>(handle);
+  // The object: live, of the classes the method was read for.
+  if (!object || object->VType != h.declCls || h.declCls->Kind != CSV_Class) return false;
+  const auto* inst = static_cast<const TCreatedClass*>(object->Link);
+  if (!inst || inst->Freed || !inst->Vars || inst->ClassType != h.instCls) return false;
+  const TSFn& fn = *h.fn;
+  if (static_cast<int64_t>(level) + 4 + 1 + fn.levels + fn.nesting + 2 + margin > MaxDepth) return false;
+  char here;
+  if (&here < stackLimit_ + 262144 + 32768 + kSiteFrames + (fn.levels + fn.nesting + 8) * kSStackPerLevel)
+    return false;
+  TSRun r;
+  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
+  if (OnRunLine) {
+    r.hooked = true;
+    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return false;
+  }
+  const auto take = [&](uint64_t turns) {
+    if (!TakeQuiet(static_cast<uint32_t>(turns))) return false;
+    pureTurns_ += turns;
+    return true;
+  };
+  const auto load = [&](TSFrame& f) { return LoadFields(fn, inst, f); };
+  return RunOnFrame(fn, st->frame, st->busy, ints, texts, r, take, load, outInt, outText);
 }
 
 }  // namespace script

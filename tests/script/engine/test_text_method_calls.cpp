@@ -130,6 +130,27 @@ const TokenWalkCase kTextMethods[] = {
      "    if i mod 2 = 0 then t := t + o.Tag(i) + '.' else t := o.Tag(i * 3) + t end;\n"
      "  Writeln(line + ' ' + t + ' ' + IntToStr(n)) end.",
      0},
+    // Texts and characters given to the method: a literal, a STRING and a CHAR variable, a
+    // LONGINT literal; in while and repeat loops, the target given the method's text alone.
+    {"type TJ = class sep: string; function Join(a: string; c: Char; n: Longint; b: string): string; end;\n"
+     "function TJ.Join(a: string; c: Char; n: Longint; b: string): string; var k: Longint;\n"
+     "begin Result := a; for k := 1 to n mod 4 do Result := Result + c; Result := Result + sep + b end;\n"
+     "var j: TJ; i: Longint; s, t, x: string; c: Char;\n"
+     "begin j := TJ.Create; j.sep := '|'; t := 'uv'; c := '*'; i := 0;\n"
+     "  while i < 30 do begin i := i + 1; s := s + j.Join(t, c, i, 'e'); x := j.Join('a', c, 3, t) end;\n"
+     "  repeat i := i - 1; t := j.Join(x, c, i, '') until i < 20;\n"
+     "  Writeln(Copy(s, 1, 40) + ' ' + x + ' ' + t) end.",
+     0},
+    // A global object and the object of a procedure's own, called in the procedure's loops; the
+    // method's text compared in a condition of the loop's if statement.
+    {TAG_CLASS
+     "var g: TC; n: Longint; out: string;\n"
+     "procedure Run(m: Longint); var o: TC; i: Longint; s: string;\n"
+     "begin o := TC.Create; for i := 1 to m do begin s := s + g.Tag(i) + o.Tag(i * 2);\n"
+     "    if g.Tag(i) = 'k' then n := n + 1 else if o.Tag(i) + 'x' = 'dx' then n := n + 10 end;\n"
+     "  out := out + s; o.Free end;\n"
+     "begin g := TC.Create; Run(30); Run(5); Writeln(out + ' ' + IntToStr(n)) end.",
+     0},
     // Where the native frame does not take the method: it writes a field, calls another method
     // or a script function, reads SELF, or a field of a kind it does not read.
     {"type TW = class n: Longint; r: Extended; name: string;\n"
