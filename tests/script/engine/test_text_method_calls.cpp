@@ -151,6 +151,15 @@ const TokenWalkCase kTextMethods[] = {
      "  out := out + s; o.Free end;\n"
      "begin g := TC.Create; Run(30); Run(5); Writeln(out + ' ' + IntToStr(n)) end.",
      0},
+    // The method's own variable and a parameter named as fields of a descendant's; a variable
+    // of the method named as a field of its own class, read only, and written.
+    {"type TC = class k: Longint; name: string; function Tag(n: Longint): string; function Two(n: Longint): string; end;\n"
+     "TD = class(TC) z: Longint; end;\n"
+     "function TC.Tag(n: Longint): string; var k: Longint; begin Result := name + IntToStr(k + n) end;\n"
+     "function TC.Two(n: Longint): string; var name: string; begin name := 'w'; Result := name + IntToStr(k + n) end;\n"
+     "var o: TC; i: Longint; s: string;\n"
+     "begin o := TD.Create; o.k := 5; o.name := 'v'; for i := 1 to 20 do s := s + o.Tag(i) + o.Two(i); Writeln(s) end.",
+     0},
     // Where the native frame does not take the method: it writes a field, calls another method
     // or a script function, reads SELF, or a field of a kind it does not read.
     {"type TW = class n: Longint; r: Extended; name: string;\n"
