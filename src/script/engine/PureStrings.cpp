@@ -2,11 +2,17 @@
 // are STRING, CHAR, LONGINT or BOOLEAN values, whose var section has variables of those types,
 // whose result is one of them, and whose body assigns them from literals, operations on them
 // (concatenation, comparisons of texts, characters and numbers, LONGINT arithmetic, and, or,
-// not) and the library's Length, Copy, Pos, StrGet, Ord and IntToStr, in if statements, while,
-// for and repeat loops, blocks and exit statements, changes nothing but its own frame. Called
-// from a loop such a function goes through the general call path at every call (its table, the
-// body's statement lists, the loop's passes entered and their plans checked again); here it is
-// worked out on a native frame instead.
+// not) and the library's Length, Copy, Pos, StrGet, Ord, Chr, IntToStr and StringOfChar, in if
+// statements, while, for and repeat loops, blocks and exit statements, changes nothing but its
+// own frame. Called from a loop such a function goes through the general call path at every call
+// (its table, the body's statement lists, the loop's passes entered and their plans checked
+// again); here it is worked out on a native frame instead.
+//
+// So is a method of such a shape whose result is a STRING or a CHAR, called as
+// `Obj.Method(arguments)`, that also reads the LONGINT, BOOLEAN, CHAR and STRING fields of its
+// object and writes none: the fields are loaded into slots after its own as the call starts (a
+// text lent where it lies), the object checked live and of the class the method was read for at
+// every call; whole loop passes call it the same way (RunTextMemberInPass).
 //
 // Nothing the general path could do differently is done here: where it could fail (a division
 // by zero, StrGet or Ord out of range, a character given a text of another length, a text
