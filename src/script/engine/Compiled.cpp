@@ -88,7 +88,10 @@ struct TIfPasScript::TCOperand {
   std::string sval;
   uint32_t slot = 0;  // kLocal, kGlobal, kField (the index in the with object's variables)
   // kMember: an object variable's member (a field, a property or a method with its arguments),
-  // read by the tokens from startIdx to endIdx as calc reads any operand.
+  // read by the tokens from startIdx to endIdx as calc reads any operand. `memberText`: a method
+  // of a STRING result in the variable's declared class, which whole loop passes may call as a
+  // function of texts (the method of the object found there checked at each call).
+  bool memberText = false;
   // kElement: an array variable's element, Name[index]; the variable local or global.
   bool elementLocal = false;
   // kRecordField: Name.Field of a record variable (local or global in `elementLocal`, its slot
@@ -732,6 +735,8 @@ bool TIfPasScript::CompileMember(TIfList* locals, TCOperand& o) {
     TProcedure* m = nullptr;
     if (!GetClassProcedure(nullptr, var->VType, member, false, m) || !m) return false;
     if (!Parser.SkipBrackets()) return false;
+    const TTypeRec* rt = ms2i(m->Decl) != 0 ? GetTypeLink(IntProcDefParam(*this, m->Decl, 0)) : nullptr;
+    o.memberText = rt && rt->Kind == CSV_String;
   }
   o.kind = TCOperand::kMember;
   o.endIdx = Parser.CurrentIndex();
@@ -1208,6 +1213,14 @@ struct TPassForm {
           n.calls.push_back(std::move(c));
           break;
         }
+        case Operand::kMember:
+          // A method of texts (whether the passes call it natively is for them to find out,
+          // TextMemberForPasses): its site among the script calls.
+          if (!calls || !o.memberText) return false;
+          x.kind = 6;
+          n.sites.push_back(&o);
+          n.siteKinds.push_back(CSV_String);
+          break;
         case Operand::kParen: {
           auto sub = std::make_shared<TNumericAssignment>();
           if (!o.sub || !Numbers(o.sub, *sub, calls)) return false;
@@ -1584,6 +1597,11 @@ TIfVariant* TIfPasScript::EvalOperand(TCOperand& o, TIfList* locals, TIfVariant*
         slot->VType = pureType;
         slot->V.ts32 = pure;
         if (pureType->Kind == CSV_Bool) slot->V.tbool = static_cast<uint8_t>(pure);
+        owned = false;
+        return slot;
+      }
+      // A method of texts that only reads its object's fields: worked out on a native frame.
+      if (RunTextMember(locals, o.startIdx, o.endIdx, slot) == 1) {
         owned = false;
         return slot;
       }
@@ -2886,11 +2904,21 @@ const void* TIfPasScript::TextCallAssignment(const void* handle, bool& targetLoc
       a->target.nPrefix != 0)
     return nullptr;
   const TCExpr* e = a->expr;
-  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0 || e->operands[0].kind != TCOperand::kCall)
+  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0 ||
+      (e->operands[0].kind != TCOperand::kCall &&
+       (e->operands[0].kind != TCOperand::kMember || !e->operands[0].memberText)))
     return nullptr;
   targetLocal = a->target.kind == TCOperand::kLocal;
   targetSlot = a->target.slot;
   return &e->operands[0];
+}
+
+bool TIfPasScript::MemberSiteSpan(const void* site, int32_t& startIdx, int32_t& endIdx) {
+  const TCOperand& o = *static_cast<const TCOperand*>(site);
+  if (o.kind != TCOperand::kMember) return false;
+  startIdx = o.startIdx;
+  endIdx = o.endIdx;
+  return true;
 }
 
 bool TIfPasScript::DescribeTextCall(const void* site, TTextCallForm& out) const {

@@ -126,6 +126,12 @@ struct TPureSite {
   bool text = false;
   char kinds[15] = {};
   int32_t margin = 0;
+  // A method of an object's instead (RunTextMemberInPass's handle, `text` set): the object the
+  // variable at `objectSlot` of the loop's frame (`objectLocal`) or of the globals holds as the
+  // call is made.
+  bool member = false;
+  bool objectLocal = false;
+  uint32_t objectSlot = 0;
 };
 
 struct TNumNode {
@@ -1782,6 +1788,16 @@ bool TextCallRun(const TPureSite& s, TNumRun& c, int32_t& outInt, std::string& o
       }
     }
     if (c.fail) return false;
+  }
+  if (s.member) {
+    // The object the variable holds now, checked by the call.
+    const TIfVariant* object = GetVarLink(SlotValue(s.objectLocal ? c.locals : c.variables, s.objectSlot));
+    if (!c.engine->RunTextMemberInPass(s.fn, object, ints, texts, c.engine->Depth + s.level, s.margin, outInt,
+                                       outText)) {
+      c.fail = true;
+      return false;
+    }
+    return true;
   }
   if (!c.engine->RunTextInPass(s.fn, ints, texts, c.engine->Depth + s.level, s.margin, outInt, outText)) {
     c.fail = true;
@@ -6176,7 +6192,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // A call site the description above does not take at all, of a script function of texts
   // RunTextInPass takes (its arguments' shapes in `form`): that function's handle, `result` the
   // letter of its result's kind; nil for any other.
-  const auto textFunction = [&](const void* site, TTextCallForm& form, char& result) -> const void* {
+  // An object's method of texts (TextMemberForPasses) only in the loop's own frame `lcl`, its
+  // names found as RunTextMember finds them (no with list).
+  const auto textFunction = [&](const void* site, TIfList* lcl, TTextCallForm& form, char& result) -> const void* {
+    bool isMember = false;
+    const void* method = TextMemberForPasses(site, lcl, form, result, isMember);
+    if (isMember) return lcl == locals && (!withList || withList->Count() == 0) ? method : nullptr;
     TCallAssignment described;
     if (DescribeScriptCall(site, described) >= 0 || !DescribeTextCall(site, form)) return nullptr;
     return TextFunctionForPasses(form.proc, form.args.size(), form.kinds.data(), result);
@@ -6206,14 +6227,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   };
   // Whether the script calls of `p` are calls of such functions: 0 none is (or it has none), 1
   // every one, -1 some (left to the general path: the others would run before one may fail).
-  const auto PureSitesOf = [&](const TNumProgram& p, TIfList*) -> int {
+  const auto PureSitesOf = [&](const TNumProgram& p, TIfList* lcl) -> int {
     if (p.sites.empty()) return 0;
     TCallAssignment form;
     TTextCallForm textForm;
     char result = 0;
     size_t taken = 0;
     for (const void* site : p.sites)
-      if (pureFunction(site, form) || textFunction(site, textForm, result)) ++taken;
+      if (pureFunction(site, form) || textFunction(site, lcl, textForm, result)) ++taken;
     if (taken == 0) return 0;
     if (taken != p.sites.size()) return -1;
     // A script function's text only where it is compared or given to a direct call (its call
@@ -6247,12 +6268,15 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
                                 char want) -> int {
     TTextCallForm form;
     char result = 0;
-    const void* fn = textFunction(site, form, result);
+    const void* fn = textFunction(site, lcl, form, result);
     if (!fn || result != want || form.args.size() > 15) return -1;
     auto made = std::make_shared<TPureSite>();
     made->fn = fn;
     made->level = level;
     made->text = true;
+    made->member = form.member;
+    made->objectLocal = form.objectLocal;
+    made->objectSlot = form.objectSlot;
     made->n = static_cast<uint8_t>(form.args.size());
     int32_t nesting = 0;
     for (size_t k = 0; k < form.args.size(); ++k) {
@@ -6822,7 +6846,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     for (const void* site : p.sites) {
       TTextCallForm textForm;
       char result = 0;
-      if (!textFunction(site, textForm, result) || result != 'S') return -1;
+      if (!textFunction(site, lcl, textForm, result) || result != 'S') return -1;
     }
     if (const int got = resolve(p, lcl, target, r); got <= 0) return got;
     if (!r.scriptPtrs.empty()) return -1;

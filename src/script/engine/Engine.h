@@ -228,6 +228,11 @@ struct TTextCallForm {
     TNumericAssignment num;
   };
   std::vector<Arg> args;
+  // A method of an object's (TextMemberForPasses): `proc` the method of the object the variable
+  // held when it was described, the variable local or global at `objectSlot`.
+  bool member = false;
+  bool objectLocal = false;
+  uint32_t objectSlot = 0;
 };
 
 class TIfPasScript {
@@ -505,6 +510,12 @@ class TIfPasScript {
   // at the end, all or none, and added to pureTurns_.
   bool RunTextInPass(const void* fn, const int32_t* ints, const std::string_view* texts, int32_t level,
                      int32_t margin, int32_t& outInt, std::string& outText);
+  // A call made by a whole loop pass of a method TextMemberForPasses gave, on the object the
+  // variable `object` holds: as RunTextInPass, and false too where the object is not live or not
+  // of the classes the method was read for (nothing was done).
+  bool RunTextMemberInPass(const void* handle, const TIfVariant* object, const int32_t* ints,
+                           const std::string_view* texts, int32_t level, int32_t margin, int32_t& outInt,
+                           std::string& outText);
   // Off: every statement list is read from the tokens at every run, as the compiled lists
   // must behave (tests compare the two).
   bool CompiledStatements = true;
@@ -652,6 +663,29 @@ class TIfPasScript {
                     TTypeRec** resultType = nullptr);
   // Reads RunPureMember's site (a TPureStore::TMemberSite) for the object found there now.
   int ReadPureMemberSite(void* site, TIfList* locals, int32_t startIdx, int32_t endIdx);
+  // `Obj.Method(arguments)` from `startIdx` to `endIdx` (PureStrings.cpp), Obj as RunPureMember
+  // takes it, the method a function of a STRING or CHAR result the readers of functions of
+  // texts take that reads its object's LONGINT, BOOLEAN, CHAR and STRING fields and writes none,
+  // each argument a literal or a variable named alone: worked out on their native frame, the
+  // hook's turns taken from its quiet countdown at the end, all or none. 1 its value in `slot`
+  // (of the method's result type), the parser at endIdx; -1 nothing done: anything else, and
+  // any failure, is the general path's.
+  int RunTextMember(TIfList* locals, int32_t startIdx, int32_t endIdx, TIfVariant* slot);
+  // Reads RunTextMember's site for the object found there now.
+  int ReadTextMemberSite(void* site, TIfList* locals, int32_t startIdx, int32_t endIdx);
+  // RunTextMember's site at `startIdx` ready for the object its variable holds now (`object`),
+  // read again for another class; nil where the site is not one of those.
+  void* TextMemberSiteNow(TIfList* locals, int32_t startIdx, int32_t endIdx, TCreatedClass*& object);
+  // Whether the compiled operand `site` is an object variable's member (Compiled.cpp), and its
+  // tokens' extent.
+  static bool MemberSiteSpan(const void* site, int32_t& startIdx, int32_t& endIdx);
+  // For whole loop passes: the compiled operand `site`, where it is `Obj.Method(arguments)` of
+  // a method RunTextMember takes for the object the variable holds now (in the frame `locals`),
+  // as a handle for RunTextMemberInPass that stays valid while the tables and the tokens stand,
+  // its arguments' shapes in `form` (form.member set) and `result` its result's letter; nil for
+  // any other (`isMember` false where the site is no object's member at all).
+  const void* TextMemberForPasses(const void* site, TIfList* locals, TTextCallForm& form, char& result,
+                                  bool& isMember);
   bool pureOff_ = false;
   bool pureRunning_ = false;  // a run of RunPureCall is under way (its hook asked from inside)
   // Functions of REAL, DOUBLE and EXTENDED results with loops, run without their tokens

@@ -87,7 +87,8 @@ enum TTextFunction : int {
   kTextLength,
   kTextStrGet,
   kTextOrd,
-  kTextStringOfChar
+  kTextStringOfChar,
+  kTextChr
 };
 TTextFunction TextFunctionOf(const TProcedure* proc);
 // True for a direct function of an EXTENDED result that passes call as a value of their own

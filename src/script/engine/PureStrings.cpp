@@ -2,11 +2,17 @@
 // are STRING, CHAR, LONGINT or BOOLEAN values, whose var section has variables of those types,
 // whose result is one of them, and whose body assigns them from literals, operations on them
 // (concatenation, comparisons of texts, characters and numbers, LONGINT arithmetic, and, or,
-// not) and the library's Length, Copy, Pos, StrGet, Ord and IntToStr, in if statements, while,
-// for and repeat loops, blocks and exit statements, changes nothing but its own frame. Called
-// from a loop such a function goes through the general call path at every call (its table, the
-// body's statement lists, the loop's passes entered and their plans checked again); here it is
-// worked out on a native frame instead.
+// not) and the library's Length, Copy, Pos, StrGet, Ord, Chr, IntToStr and StringOfChar, in if
+// statements, while, for and repeat loops, blocks and exit statements, changes nothing but its
+// own frame. Called from a loop such a function goes through the general call path at every call
+// (its table, the body's statement lists, the loop's passes entered and their plans checked
+// again); here it is worked out on a native frame instead.
+//
+// So is a method of such a shape whose result is a STRING or a CHAR, called as
+// `Obj.Method(arguments)`, that also reads the LONGINT, BOOLEAN, CHAR and STRING fields of its
+// object and writes none: the fields are loaded into slots after its own as the call starts (a
+// text lent where it lies), the object checked live and of the class the method was read for at
+// every call; whole loop passes call it the same way (RunTextMemberInPass).
 //
 // Nothing the general path could do differently is done here: where it could fail (a division
 // by zero, StrGet or Ord out of range, a character given a text of another length, a text
@@ -20,7 +26,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +73,7 @@ enum TSCode : uint8_t {
   sCopy,      // Copy(a, b, c)
   sIntToStr,  // IntToStr(a)
   sRepeat,    // StringOfChar(a, b): a's first character b times; past the string limit fails the run
+  sChr,       // Chr(a): the low byte of a LONGINT, as the library keeps it
 };
 
 struct TSNode {
@@ -132,6 +141,11 @@ struct TSFn {
   uint32_t nesting = 0;
   // The text parameters the body assigns (bit k for parameter k): the others are only read.
   uint32_t writtenTexts = 0;
+  // A method: the fields of its object its body reads (their places among the object's
+  // variables and their letters), loaded into the slots from `fieldBase` on as a call starts.
+  std::vector<uint32_t> fieldAt;
+  std::vector<char> fieldTypes;
+  uint32_t fieldBase = 0;
 };
 
 // A frame: the integer slots and the text slots, each slot in the array of its type. Kept by
@@ -237,6 +251,7 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
       return (n.code == sAnd ? (l && rv) : (l || rv)) ? 1 : 0;
     }
     case sOrdC: return EvI(x, n.a, f, r);
+    case sChr: return static_cast<int32_t>(static_cast<uint32_t>(EvI(x, n.a, f, r)) & 0xFFu);
     case sStrGet: {
       const int32_t i = ValI(x, n.b, f, r);
       const std::string_view s = SlotText(f, n.v);
@@ -564,6 +579,14 @@ class TSReader {
   TSReader(TIfPasScript& e, const std::vector<TIFToken>& tokens, TTypeAt typeAt, TProcAt procAt)
       : e_(e), t_(tokens), typeAt_(std::move(typeAt)), procAt_(std::move(procAt)) {}
   std::unique_ptr<TSFn> Make(TProcedure* proc);
+  // Inside a method's body: what a name at a token is among the members of its object, as the
+  // token walk's with list on SELF finds it before anything else: -1 no member; -2 a member not
+  // read here (a method, a property, a field of another type); else a LONGINT, BOOLEAN, CHAR or
+  // STRING field's place among the object's variables, its letter in `type`.
+  using TFieldAt = std::function<int(int32_t, const std::string&, char&)>;
+  // The method `proc` of a STRING or CHAR result read for objects whose members `fieldAt`
+  // finds; nil where it is not one of these for them.
+  std::unique_ptr<TSFn> MakeMethod(TProcedure* proc, TFieldAt fieldAt);
 
  private:
   TIfPasToken Kind(int32_t i) const { return TokenKindAt(t_, i); }
@@ -602,6 +625,20 @@ class TSReader {
   std::vector<uint32_t> loopVars_;  // the for loops' variables around the statement read now
   uint32_t levels_ = 0;
   uint32_t nesting_ = 0;
+  // A method's body is read now: its object's members found by fieldAt_, the fields it reads
+  // (their places and letters) in the slots after names_.
+  TFieldAt fieldAt_;
+  bool method_ = false;
+  std::vector<uint32_t> fieldPlaces_;
+  std::vector<char> fieldLetters_;
+  // Whether a name at `p` is a member of the method's object, or SELF: not a name of the frame.
+  bool Member(int32_t p) const {
+    if (!method_) return false;
+    const std::string& text = t_[static_cast<size_t>(p)].Text;
+    if (FastUpperCase(text) == "SELF") return true;
+    char type = 0;
+    return fieldAt_(p, text, type) != -1;
+  }
 };
 
 std::unique_ptr<TSFn> TSReader::Make(TProcedure* proc) {
@@ -610,6 +647,34 @@ std::unique_ptr<TSFn> TSReader::Make(TProcedure* proc) {
   return ReadFunctionBody<TSFn>(
       t_, n, p, [&](std::vector<TSStmt>& body, int32_t& at) { return Block(body, at, 0); }, names_, types_, levels_,
       nesting_);
+}
+
+std::unique_ptr<TSFn> TSReader::MakeMethod(TProcedure* proc, TFieldAt fieldAt) {
+  // A script method of the main text (as CallMethod runs it), its head as a function's.
+  if (!proc || proc->Mode != 0 || !proc->ClassType || (proc->Owner && proc->Owner != &e_) || proc->Entry < 0)
+    return nullptr;
+  const char resultType = TypeOf(GetTypeLink(IntProcDefParam(e_, proc->Decl, 0)));
+  if (resultType != 'S' && resultType != 'C') return nullptr;
+  const int32_t n = ReadParameterSlots(e_, proc, kSMaxParams, TypeOf, resultType, names_, types_);
+  if (n < 0) return nullptr;
+  int32_t p = BodyEntry(e_, proc);
+  if (Kind(p) == CSTII_var && !ReadVarGroups(e_, t_, ++p, kSMaxSlots, true, TypeOf, names_, types_)) return nullptr;
+  if (Kind(p) != CSTII_begin) return nullptr;
+  // SELF stands first in the method's frame: a parameter or variable of that name is not one
+  // this reader finds as the general path would.
+  for (const std::string& name : names_)
+    if (name == "SELF") return nullptr;
+  fieldAt_ = std::move(fieldAt);
+  method_ = true;
+  std::unique_ptr<TSFn> fn = ReadFunctionBody<TSFn>(
+      t_, n, p, [&](std::vector<TSStmt>& body, int32_t& at) { return Block(body, at, 0); }, names_, types_, levels_,
+      nesting_);
+  method_ = false;
+  if (!fn) return nullptr;
+  fn->fieldAt = std::move(fieldPlaces_);
+  fn->fieldTypes = std::move(fieldLetters_);
+  fn->fieldBase = fn->slots;
+  return fn;
 }
 
 bool TSReader::Block(std::vector<TSStmt>& list, int32_t& p, uint32_t level) {
@@ -662,6 +727,9 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
       if (!ReadWhileStatement(t_, p, s, expr, branch)) return false;
       break;
     case CSTII_for:
+      // ForStatement finds its variable in the frame, where the body would find a member of
+      // that name: left to the general path.
+      if (Kind(p + 1) == CSTI_Identifier && Member(p + 1)) return false;
       if (!ReadForStatement(t_, p, s, names_, types_, loopVars_, expr, branch)) return false;
       break;
     case CSTII_repeat: {
@@ -694,6 +762,8 @@ bool TSReader::Statement(std::vector<TSStmt>& list, int32_t& p, uint32_t level) 
       break;
     }
     case CSTI_Identifier: {
+      // A member of a method's object is written through it: left to the general path.
+      if (Member(p)) return false;
       if (!ReadStoreHead(t_, p, s, names_, types_, loopVars_)) return false;
       const uint32_t u = s.slot;
       if (!Expr(s.expr, p, CSTI_SemiColon, 0)) return false;
@@ -852,7 +922,7 @@ bool TSReader::Arguments(TSExpr& x, int32_t& p, const char* types, size_t n, int
   for (size_t a = 0; a < n; ++a) {
     if (types[a] == 'V') {
       // A variable of the frame, a text, named alone: the var parameter refers to it.
-      if (Kind(p) != CSTI_Identifier) return false;
+      if (Kind(p) != CSTI_Identifier || Member(p)) return false;
       const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
       if (typeAt_(p, name)) return false;
       const int slot = FindSlot(name);
@@ -924,6 +994,32 @@ bool TSReader::Operand(TSExpr& x, int32_t& p, int16_t& node, char& type, int dep
   }
   if (k != CSTI_Identifier) return false;
   const std::string name = FastUpperCase(t_[static_cast<size_t>(p)].Text);
+  if (method_) {
+    // In a method's body the with list on SELF first: its object's fields of the four types
+    // read, any other member left to the general path; SELF itself too.
+    if (name == "SELF") return false;
+    char ft = 0;
+    const int place = fieldAt_(p, t_[static_cast<size_t>(p)].Text, ft);
+    if (place == -2) return false;
+    if (place >= 0) {
+      if (Kind(p + 1) == CSTI_OpenRound || Kind(p + 1) == CSTI_OpenBlock || Kind(p + 1) == CSTI_Period) return false;
+      size_t j = 0;
+      while (j < fieldPlaces_.size() && fieldPlaces_[j] != static_cast<uint32_t>(place)) ++j;
+      if (j == fieldPlaces_.size()) {
+        if (names_.size() + j + 1 > kSMaxSlots) return false;
+        fieldPlaces_.push_back(static_cast<uint32_t>(place));
+        fieldLetters_.push_back(ft);
+      }
+      TSNode n;
+      n.code = sSlot;
+      n.v = static_cast<int32_t>(names_.size() + j);
+      n.type = ft;
+      type = ft;
+      node = Add(x, std::move(n));
+      ++p;
+      return true;
+    }
+  }
   // As CompileOperand looks a name up: types (casts) first, then the frame, then globals, then
   // functions.
   if (typeAt_(p, name)) return false;
@@ -985,6 +1081,11 @@ bool TSReader::Operand(TSExpr& x, int32_t& p, int16_t& node, char& type, int dep
       n.code = sRepeat;
       n.type = 'S';
       break;
+    case kTextChr:
+      if (!Arguments(x, p, "I", 1, args, depth)) return false;
+      n.code = sChr;
+      n.type = 'C';
+      break;
     case kTextStrGet:
       if (!Arguments(x, p, "VI", 2, args, depth)) return false;
       n.code = sStrGet;
@@ -1013,6 +1114,48 @@ bool TSReader::Operand(TSExpr& x, int32_t& p, int16_t& node, char& type, int dep
 
 }  // namespace
 
+namespace {
+
+// A site `Obj.Method(arguments)` of a method of texts (RunTextMember), at its first token: the
+// object's variable and the arguments' (each a literal or a variable named alone), the classes
+// its method was found for and the method read for them.
+struct TTextMemberSite {
+  uint8_t state = 0;  // 0 unread, 1 not one of these, 2 ready
+  uint8_t reads = 0;
+  int32_t endIdx = -1;
+  struct TRef {
+    std::string name;
+    bool local = false;
+    uint32_t slot = 0;
+  };
+  TRef object;
+  // Each argument: 0 a variable (`ref`), 1 a LONGINT literal (`value`), 2 a text literal (`text`).
+  struct TArg {
+    uint8_t kind = 0;
+    TRef ref;
+    int32_t value = 0;
+    std::string text;
+  };
+  std::vector<TArg> args;
+  TTypeRec* declCls = nullptr;
+  const TTypeRec* instCls = nullptr;
+  TTypeRec* resultType = nullptr;
+  TProcedure* method = nullptr;
+  const TSFn* fn = nullptr;
+  TIfList* heldLocals = nullptr;
+  uint64_t heldVersion = 0;
+};
+
+// What whole loop passes hold of a method of texts (TextMemberForPasses' handle): the classes it
+// was read for and the method read for them.
+struct TTextMemberPass {
+  const TTypeRec* declCls = nullptr;
+  const TTypeRec* instCls = nullptr;
+  const TSFn* fn = nullptr;
+};
+
+}  // namespace
+
 struct TIfPasScript::TTextStore {
   TReadStamp stamp;
   std::unordered_map<const TProcedure*, std::unique_ptr<TSFn>> fns;  // nil: not one of these
@@ -1020,6 +1163,27 @@ struct TIfPasScript::TTextStore {
   const TSFn* lastFn = nullptr;
   TSFrame frame;
   bool busy = false;
+  // Methods read for objects of one class each (their fields' places are that class's), nil
+  // where one is not of these for it, and the sites calling them, one place per token: all let
+  // go once what they were read from changed.
+  TReadStamp methodStamp;
+  std::map<std::pair<const TProcedure*, const TTypeRec*>, std::unique_ptr<TSFn>> methods;
+  std::vector<std::unique_ptr<TTextMemberSite>> sites;
+  // The handles given to whole loop passes, one for each method and pair of classes. Once what
+  // they were read from changed, they and the methods are kept aside rather than let go, while a
+  // pass may still hold one (it finds the change before it reads the handle).
+  std::map<std::tuple<const TSFn*, const TTypeRec*, const TTypeRec*>, std::unique_ptr<TTextMemberPass>> passes;
+  std::vector<std::unique_ptr<TSFn>> retiredFns;
+  std::vector<std::unique_ptr<TTextMemberPass>> retiredPasses;
+  // The methods and sites let go (kept aside) where the tables or the tokens changed.
+  void MethodsStand(TIfPasScript& e) {
+    if (StampHolds(e, methodStamp)) return;
+    for (auto& m : methods) retiredFns.push_back(std::move(m.second));
+    for (auto& h : passes) retiredPasses.push_back(std::move(h.second));
+    methods.clear();
+    passes.clear();
+    sites.clear();
+  }
 };
 
 void TIfPasScript::TTextStoreFree::operator()(TTextStore* s) const { delete s; }
@@ -1036,9 +1200,9 @@ namespace {
 // assigns the parameter, else copied into its slot), RESULT and the var section's variables
 // made fresh as the var section makes them; where it ran to its end and `take` took its hook turns, its value in `outInt` or
 // `outText` (as the result's type holds it). False where it was given up: nothing kept.
-template <class Take>
+template <class Take, class Load>
 bool RunOnFrame(const TSFn& fn, TSFrame& frame, bool& busy, const int32_t* ints, const std::string_view* texts,
-                TSRun& r, Take take, int32_t& outInt, std::string& outText) {
+                TSRun& r, Take take, Load load, int32_t& outInt, std::string& outText) {
   // Nothing lent is kept past the call, on any way out.
   struct TLent {
     TSFrame& frame;
@@ -1059,6 +1223,8 @@ bool RunOnFrame(const TSFn& fn, TSFrame& frame, bool& busy, const int32_t* ints,
     frame.i[k] = 0;
     frame.s[k].clear();
   }
+  // A method's fields, after the slots above.
+  if (!load(frame)) return false;
   // Put back on every way out, a failed allocation too; a long text a slot was left holding
   // (the result taken out first) is let go rather than kept for the next call.
   struct TBusy {
@@ -1123,7 +1289,8 @@ int TIfPasScript::RunTextPureCall(TProcedure* proc, size_t n, const char* kinds,
     if (r.cap == 0) return -1;
   }
   const auto take = [&](uint64_t turns) { return TakeQuiet(static_cast<uint32_t>(turns)); };
-  return RunOnFrame(*fn, st->frame, st->busy, ints, texts, r, take, outInt, outText) ? 1 : -1;
+  const auto none = [](TSFrame&) { return true; };
+  return RunOnFrame(*fn, st->frame, st->busy, ints, texts, r, take, none, outInt, outText) ? 1 : -1;
 }
 
 const void* TIfPasScript::TextFunctionForPasses(TProcedure* proc, size_t n, const char* kinds, char& result) {
@@ -1167,7 +1334,375 @@ bool TIfPasScript::RunTextInPass(const void* handle, const int32_t* ints, const 
     pureTurns_ += turns;
     return true;
   };
-  return RunOnFrame(fn, st->frame, st->busy, ints, texts, r, take, outInt, outText);
+  const auto none = [](TSFrame&) { return true; };
+  return RunOnFrame(fn, st->frame, st->busy, ints, texts, r, take, none, outInt, outText);
+}
+
+
+namespace {
+
+// The letter of a field's type as the text reader holds it (STRING, CHAR, LONGINT, BOOLEAN).
+char FieldLetter(const TTypeRec* t) {
+  if (!t) return 0;
+  switch (t->Kind) {
+    case CSV_SInt32: return 'I';
+    case CSV_Bool: return 'B';
+    case CSV_Char: return 'C';
+    case CSV_String: return 'S';
+    default: return 0;
+  }
+}
+
+// Whether variable `v` holds a value of the letter `kind` as the frame takes it.
+bool OfLetter(const TIfVariant* v, char kind) {
+  return v && v->VType && FieldLetter(v->VType) == kind && (kind != 'B' || v->V.tbool <= 1);
+}
+
+}  // namespace
+
+int TIfPasScript::ReadTextMemberSite(void* handle, TIfList* locals, int32_t startIdx, int32_t endIdx) {
+  auto& site = *static_cast<TTextMemberSite*>(handle);
+  TTextStore& st = *textPure_;
+  site.state = 1;
+  // A site whose object keeps changing class is left to the general path.
+  if (++site.reads > 4) return -1;
+  const auto& t = Parser.Tokens();
+  const auto kind = [&](int32_t i) { return TokenKindAt(t, i); };
+  if (kind(startIdx) != CSTI_Identifier || kind(startIdx + 1) != CSTI_Period ||
+      kind(startIdx + 2) != CSTI_Identifier || kind(startIdx + 3) != CSTI_OpenRound)
+    return -1;
+  // A name of the caller as GetIdentifier finds it without a with list: a type name first (not
+  // read here), then the frame, then the globals.
+  const auto refAt = [&](int32_t at, TTextMemberSite::TRef& r) -> TIfVariant* {
+    const std::string& name = t[static_cast<size_t>(at)].Text;
+    Parser.SetCurrentIndex(at);
+    if (TypeNamedHere(name)) return nullptr;
+    r.name = name;
+    int32_t i = locals ? VM_Find(locals, name) : -1;
+    r.local = i >= 0;
+    if (i < 0) i = VM_Find(Variables, name);
+    if (i < 0) return nullptr;
+    r.slot = static_cast<uint32_t>(i);
+    return GetVarLink(VM_Get(r.local ? locals : Variables, r.slot));
+  };
+  site.args.clear();
+  TIfVariant* rv = refAt(startIdx, site.object);
+  if (!rv || !rv->VType || rv->VType->Kind != CSV_Class) return -1;
+  auto* inst = static_cast<TCreatedClass*>(rv->Link);
+  if (!inst || inst->Freed || !inst->Vars) return -1;
+  // The method as RunMemberValue finds it for the classes found now.
+  Parser.SetCurrentIndex(startIdx + 2);
+  const std::string member = t[static_cast<size_t>(startIdx + 2)].Text;
+  TIfVariant* field = nullptr;
+  TProcedure* m = nullptr;
+  if (GetClassVariable2(inst, rv->VType, member, false, field) ||
+      !GetClassProcedure(inst, rv->VType, member, false, m) || !m || ms2i(m->Decl) == 0)
+    return -1;
+  TTypeRec* const resultType = GetTypeLink(IntProcDefParam(*this, m->Decl, 0));
+  if (!resultType || (resultType->Kind != CSV_String && resultType->Kind != CSV_Char)) return -1;
+  // The method read for objects of this class.
+  const auto key = std::make_pair(static_cast<const TProcedure*>(m), static_cast<const TTypeRec*>(inst->ClassType));
+  auto made = st.methods.find(key);
+  if (made == st.methods.end()) {
+    TTypeRec* const selfType = m->ClassType;
+    TSReader reader(
+        *this, t, [this](int32_t at, const std::string& name) { return TypeNamedAt(at, name); },
+        [this](int32_t at, const std::string& name) { return ProcedureNamedAt(at, name); });
+    std::unique_ptr<TSFn> fn = reader.MakeMethod(m, [&](int32_t at, const std::string& name, char& type) -> int {
+      // As GetIdentifier's with list on SELF looks the name up.
+      Parser.SetCurrentIndex(at);
+      TIfVariant* found = nullptr;
+      if (GetClassVariable2(inst, selfType, name, true, found)) {
+        TIfVariant* v = GetVarLink(found);
+        type = v == found && v->VType ? FieldLetter(v->VType) : 0;
+        if (!type) return -2;
+        for (uint32_t i = 0; i < inst->Vars->Count(); ++i)
+          if (VM_Get(inst->Vars, i) == found) return static_cast<int>(i);
+        return -2;
+      }
+      TProcedure* other = nullptr;
+      return GetClassProcedure(nullptr, selfType, name, true, other) ? -2 : -1;
+    });
+    if (fn) fn->writtenTexts = WrittenTexts(fn->body, fn->params);
+    made = st.methods.emplace(key, std::move(fn)).first;
+  }
+  const TSFn* fn = made->second.get();
+  if (!fn || fn->types[fn->params] != (resultType->Kind == CSV_String ? 'S' : 'C')) return -1;
+  // The arguments, as CallMethod reads them: none in `()`, else each a literal or a variable
+  // named alone up to its comma or the closing bracket.
+  int32_t p = startIdx + 4;
+  for (uint32_t k = 0; k < fn->params; ++k) {
+    TTextMemberSite::TArg a;
+    const char want = fn->types[k];
+    const TIfPasToken ak = kind(p);
+    if (ak == CSTI_Identifier) {
+      a.kind = 0;
+      TIfVariant* v = refAt(p, a.ref);
+      if (!OfLetter(v, want)) return -1;
+    } else if ((ak == CSTI_Integer || ak == CSTI_HexInt) && want == 'I') {
+      a.kind = 1;
+      const std::string& text = t[static_cast<size_t>(p)].Text;
+      a.value = static_cast<int32_t>(IntegerLiteralValue(text, ak == CSTI_HexInt));
+      // A literal that reads 0 is left to the general path (one beyond LONGINT reads so too).
+      if (a.value == 0) return -1;
+    } else if (ak == CSTI_String && want == 'S' && kind(p + 1) != CSTI_String && kind(p + 1) != CSTI_Char) {
+      a.kind = 2;
+      const std::string& text = t[static_cast<size_t>(p)].Text;
+      if (text.size() < 2) return -1;
+      a.text.assign(text, 1, text.size() - 2);
+    } else {
+      return -1;
+    }
+    ++p;
+    if (kind(p) != (k + 1 == fn->params ? CSTI_CloseRound : CSTI_Comma)) return -1;
+    if (k + 1 < fn->params) ++p;
+    site.args.push_back(std::move(a));
+  }
+  if (fn->params == 0 && kind(p) != CSTI_CloseRound) return -1;
+  if (p + 1 != endIdx) return -1;
+  site.endIdx = endIdx;
+  site.declCls = rv->VType;
+  site.instCls = inst->ClassType;
+  site.resultType = resultType;
+  site.method = m;
+  site.fn = fn;
+  site.heldLocals = locals;
+  site.heldVersion = locals ? locals->Version() : 0;
+  site.state = 2;
+  return 1;
+}
+
+namespace {
+
+// The fields `fn` reads of the object `inst`, loaded into the frame `f` as a call starts: a text
+// lent where it lies. False where one is no longer of the type it was read with.
+bool LoadFields(const TSFn& fn, const TCreatedClass* inst, TSFrame& f) {
+  for (size_t j = 0; j < fn.fieldAt.size(); ++j) {
+    TIfVariant* v = VM_Get(inst->Vars, fn.fieldAt[j]);
+    const char letter = fn.fieldTypes[j];
+    if (!v || v != GetVarLink(v) || !OfLetter(v, letter)) return false;
+    const uint32_t k = fn.fieldBase + static_cast<uint32_t>(j);
+    if (letter == 'S') {
+      f.in[k] = v->Str;
+      f.lent |= 1u << k;
+    } else if (letter == 'C') {
+      f.i[k] = static_cast<unsigned char>(v->V.tchar);
+    } else if (letter == 'B') {
+      f.i[k] = v->V.tbool;
+    } else {
+      f.i[k] = v->V.ts32;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void* TIfPasScript::TextMemberSiteNow(TIfList* locals, int32_t startIdx, int32_t endIdx, TCreatedClass*& object) {
+  object = nullptr;
+  if (!textPure_) textPure_.reset(new TTextStore());
+  TTextStore* st = textPure_.get();
+  st->MethodsStand(*this);
+  if (st->sites.size() != Parser.Tokens().size()) {
+    st->sites.clear();
+    st->sites.resize(Parser.Tokens().size());
+  }
+  if (startIdx < 0 || static_cast<size_t>(startIdx) >= st->sites.size()) return nullptr;
+  std::unique_ptr<TTextMemberSite>& place = st->sites[static_cast<size_t>(startIdx)];
+  if (!place) place = std::make_unique<TTextMemberSite>();
+  TTextMemberSite& site = *place;
+  if (site.state == 1) return nullptr;
+  if (site.state == 2 && site.endIdx != endIdx) return nullptr;
+  const int32_t saved = Parser.CurrentIndex();
+  if (site.state == 0) {
+    const int read = ReadTextMemberSite(&site, locals, startIdx, endIdx);
+    Parser.SetCurrentIndex(saved);
+    if (read < 0) return nullptr;
+  }
+  // The caller's names found where they were, in this frame too.
+  if (locals != site.heldLocals || (locals && locals->Version() != site.heldVersion)) {
+    const auto holds = [&](const TTextMemberSite::TRef& r) {
+      if (r.local) {
+        auto* nv = locals ? static_cast<TIFNamedVariable*>(locals->GetItem(r.slot)) : nullptr;
+        return nv && nv->Name == r.name;
+      }
+      return !locals || VM_Find(locals, r.name) < 0;
+    };
+    if (!holds(site.object)) return nullptr;
+    for (const auto& a : site.args)
+      if (a.kind == 0 && !holds(a.ref)) return nullptr;
+    site.heldLocals = locals;
+    site.heldVersion = locals ? locals->Version() : 0;
+  }
+  // The object: live, of the classes the method was read for (another is read again).
+  TIfVariant* rv = GetVarLink(VM_Get(site.object.local ? locals : Variables, site.object.slot));
+  auto* inst = rv && rv->VType && rv->VType->Kind == CSV_Class ? static_cast<TCreatedClass*>(rv->Link) : nullptr;
+  if (!inst || inst->Freed || !inst->Vars) return nullptr;
+  if (rv->VType != site.declCls || inst->ClassType != site.instCls) {
+    const int read = ReadTextMemberSite(&site, locals, startIdx, endIdx);
+    Parser.SetCurrentIndex(saved);
+    if (read < 0) return nullptr;
+  }
+  object = inst;
+  return &site;
+}
+
+int TIfPasScript::RunTextMember(TIfList* locals, int32_t startIdx, int32_t endIdx, TIfVariant* slot) {
+  // As RunPureMember asks, with RunMemberValue's room for the levels a method call enters.
+  char here;
+  if (!CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || startIdx < 0 || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      &here < stackLimit_ + 262144 + 32768 || Depth < 1 || Depth + 4 >= MaxDepth || RetiredCount() != 0 ||
+      !parkedObjects_.empty())
+    return -1;
+  // Under a with list the caller's names are looked up through it first: left to that path.
+  if (compiledWith_ && compiledWith_->Count() != 0) return -1;
+  if (textPure_ && textPure_->busy) return -1;
+  TCreatedClass* inst = nullptr;
+  auto* found = static_cast<TTextMemberSite*>(TextMemberSiteNow(locals, startIdx, endIdx, inst));
+  if (!found) return -1;
+  TTextMemberSite& site = *found;
+  TTextStore* st = textPure_.get();
+  const auto at = [&](const TTextMemberSite::TRef& r) {
+    return GetVarLink(VM_Get(r.local ? locals : Variables, r.slot));
+  };
+  const TSFn& fn = *site.fn;
+  // Well within the nesting limit and the native stack at every level the general path would
+  // enter (the member's own levels, then the body's); near either, that path makes the call.
+  if (static_cast<int64_t>(Depth) + 4 + 1 + fn.levels + fn.nesting + 2 > MaxDepth) return -1;
+  if (&here < stackLimit_ + 262144 + 32768 + (fn.levels + fn.nesting + 8) * kSStackPerLevel) return -1;
+  // The arguments: nothing in them has an effect, and no hook runs before the call has ended,
+  // so a text is lent where it lies.
+  int32_t ints[kSMaxParams];
+  std::string_view texts[kSMaxParams];
+  for (uint32_t k = 0; k < fn.params; ++k) {
+    const TTextMemberSite::TArg& a = site.args[k];
+    const char want = fn.types[k];
+    if (a.kind == 1) {
+      ints[k] = a.value;
+    } else if (a.kind == 2) {
+      texts[k] = a.text;
+    } else {
+      const TIfVariant* v = at(a.ref);
+      if (!OfLetter(v, want)) return -1;
+      if (want == 'S') texts[k] = v->Str;
+      else if (want == 'C') ints[k] = static_cast<unsigned char>(v->V.tchar);
+      else if (want == 'B') ints[k] = v->V.tbool;
+      else ints[k] = v->V.ts32;
+    }
+  }
+  // The fields the body reads, loaded as the call starts: nothing in the run can change them
+  // (it writes none, calls only the library's functions of texts and never asks the hook).
+  const auto load = [&](TSFrame& f) { return LoadFields(fn, inst, f); };
+  TSRun r;
+  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
+  if (OnRunLine) {
+    r.hooked = true;
+    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return -1;
+  }
+  const auto take = [&](uint64_t turns) { return TakeQuiet(static_cast<uint32_t>(turns)); };
+  int32_t outInt = 0;
+  std::string outText;
+  if (!RunOnFrame(fn, st->frame, st->busy, ints, texts, r, take, load, outInt, outText)) return -1;
+  slot->VType = site.resultType;
+  if (site.resultType->Kind == CSV_String) slot->Str.swap(outText);
+  else slot->V.tchar = static_cast<char>(outInt);
+  innerBlock_ = false;
+  Parser.SetCurrentIndex(endIdx);
+  return 1;
+}
+
+const void* TIfPasScript::TextMemberForPasses(const void* handle, TIfList* locals, TTextCallForm& form,
+                                              char& result, bool& isMember) {
+  int32_t startIdx = -1, endIdx = -1;
+  isMember = MemberSiteSpan(handle, startIdx, endIdx);
+  if (!isMember || !CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_) return nullptr;
+  if (textPure_ && textPure_->busy) return nullptr;
+  const int32_t saved = Parser.CurrentIndex();
+  TCreatedClass* inst = nullptr;
+  auto* found = static_cast<TTextMemberSite*>(TextMemberSiteNow(locals, startIdx, endIdx, inst));
+  Parser.SetCurrentIndex(saved);
+  if (!found) return nullptr;
+  const TTextMemberSite& site = *found;
+  const TSFn& fn = *site.fn;
+  // The arguments as the passes give a function of texts its own: a LONGINT literal or variable
+  // as operations, a text literal, a STRING or CHAR variable.
+  form = TTextCallForm();
+  form.proc = site.method;
+  form.kinds.assign(fn.types.begin(), fn.types.begin() + fn.params);
+  form.args.resize(fn.params);
+  for (uint32_t k = 0; k < fn.params; ++k) {
+    const TTextMemberSite::TArg& a = site.args[k];
+    TTextCallForm::Arg& arg = form.args[k];
+    const char kind = fn.types[k];
+    if (kind == 'I') {
+      TNumericAssignment::Operand x;
+      x.kind = a.kind == 1 ? 0 : a.ref.local ? 2 : 3;
+      x.ival = a.value;
+      x.slot = a.ref.slot;
+      if (a.kind == 2) return nullptr;
+      arg.shape = 0;
+      arg.num.operands.push_back(x);
+      arg.num.postfix.push_back(0);
+    } else if (kind == 'S' && a.kind == 2) {
+      arg.shape = 1;
+      arg.text = a.text;
+    } else if ((kind == 'S' || kind == 'C') && a.kind == 0) {
+      arg.shape = 2;
+      arg.local = a.ref.local;
+      arg.slot = a.ref.slot;
+    } else {
+      return nullptr;
+    }
+  }
+  form.member = true;
+  form.objectLocal = site.object.local;
+  form.objectSlot = site.object.slot;
+  result = fn.types[fn.params];
+  TTextStore* st = textPure_.get();
+  auto& held = st->passes[std::make_tuple(&fn, static_cast<const TTypeRec*>(site.declCls), site.instCls)];
+  if (!held) held = std::make_unique<TTextMemberPass>(TTextMemberPass{site.declCls, site.instCls, &fn});
+  return held.get();
+}
+
+bool TIfPasScript::RunTextMemberInPass(const void* handle, const TIfVariant* object, const int32_t* ints,
+                                       const std::string_view* texts, int32_t level, int32_t margin, int32_t& outInt,
+                                       std::string& outText) {
+  // As RunTextInPass, with RunMemberValue's room for the levels a method call enters.
+  constexpr size_t kSiteFrames = 32768;
+  TTextStore* st = textPure_.get();
+  if (!st || st->busy || !CompiledStatements || !ObjectPaths || pureOff_ || pureRunning_ || Error.ErrorCode != 0 ||
+      Error.ErrorPosition != -1 || !Error.ErrorParam.empty() || !Error.ErrorModule.empty() || !stackLimit_ ||
+      RetiredCount() != 0 || !parkedObjects_.empty())
+    return false;
+  // The handle was given while these tables stood (a change would have let it go).
+  TReadStamp stamp = st->methodStamp;
+  if (!StampHolds(*this, stamp)) return false;
+  const auto& h = *static_cast<const TTextMemberPass*>(handle);
+  // The object: live, of the classes the method was read for.
+  if (!object || object->VType != h.declCls || h.declCls->Kind != CSV_Class) return false;
+  const auto* inst = static_cast<const TCreatedClass*>(object->Link);
+  if (!inst || inst->Freed || !inst->Vars || inst->ClassType != h.instCls) return false;
+  const TSFn& fn = *h.fn;
+  if (static_cast<int64_t>(level) + 4 + 1 + fn.levels + fn.nesting + 2 + margin > MaxDepth) return false;
+  char here;
+  if (&here < stackLimit_ + 262144 + 32768 + kSiteFrames + (fn.levels + fn.nesting + 8) * kSStackPerLevel)
+    return false;
+  TSRun r;
+  r.limit = static_cast<size_t>(std::max(MaxStringLength, 0));
+  if (OnRunLine) {
+    r.hooked = true;
+    r.cap = RunLineQuiet.load(std::memory_order_relaxed);
+    if (r.cap == 0) return false;
+  }
+  const auto take = [&](uint64_t turns) {
+    if (!TakeQuiet(static_cast<uint32_t>(turns))) return false;
+    pureTurns_ += turns;
+    return true;
+  };
+  const auto load = [&](TSFrame& f) { return LoadFields(fn, inst, f); };
+  return RunOnFrame(fn, st->frame, st->busy, ints, texts, r, take, load, outInt, outText);
 }
 
 }  // namespace script

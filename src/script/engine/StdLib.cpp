@@ -754,6 +754,7 @@ TTextFunction TextFunctionOf(const TProcedure* proc) {
     case kStrGet: return kTextStrGet;
     case kOrd: return kTextOrd;
     case kStringOfChar: return kTextStringOfChar;
+    case kChr: return kTextChr;
     default: return kTextNone;
   }
 }
