@@ -93,6 +93,12 @@ const TokenWalkCase kEdits[] = {
      "  t := Copy(s, 2, 3); case t of 'kxy': k := k + 1; 'ese': k := k + 10; else k := k + 100 end;\n"
      "  Delete(s, i mod 3 + 1, 1) end; Writeln(s + ' ' + t + ' ' + IntToStr(k)) end.",
      0},
+    // Arguments in brackets within brackets, and a library call among them: the levels the
+    // tokens enter for them near the nesting limit.
+    {"var s: string; i, k: Longint;\n"
+     "begin for i := 1 to 20 do begin s := 'abcdefghijkl'; Delete(s, ((((i mod 5)) + 1)), (((2 + Length(s) mod 3))));\n"
+     "  Insert('xy', s, (((((i mod 3)))))); k := k + Length(s) * i + Pos('y', s) end; Writeln(IntToStr(k) + s) end.",
+     0},
     // A division by a variable reaching zero in Delete's count: the error where the tokens give it.
     {"var s: string; i, k: Longint;\n"
      "begin for i := 1 to 9 do begin s := 'abcdefgh'; Delete(s, 1, 12 div (5 - i)); k := k + Length(s) end end.",
@@ -112,7 +118,9 @@ TEST(TextEditsInPasses, AgreeWithTheTokenWalkUnderStopsAndCountdowns) {
 
 TEST(TextEditsInPasses, AgreeWithTheTokenWalkAtEveryNestingLimit) {
   scripttest::ExpectTheTokenWalksResultAtEveryLimit(
-      {kEdits[0].text, kEdits[3].text, kEdits[4].text, kEdits[6].text, kEdits[7].text}, 2, 30);
+      {kEdits[0].text, kEdits[4].text, kEdits[5].text, kEdits[7].text, kEdits[8].text, kEdits[9].text,
+       kEdits[11].text},
+      2, 30);
 }
 
 // The hook's procedure writes the globals the passes edit and read.
