@@ -3722,6 +3722,7 @@ struct TPassPlan {
   int32_t condIdx = -1;
   std::shared_ptr<TNumProgram> condProgram;
   TResolvedAssignment cond;
+  int32_t condEnd = -1;  // a repeat loop's: the token after its compiled condition (-1 none found)
   bool busy = false;  // its passes run (a method they call may reach the same loop again)
   std::vector<TPassUndo> undo;  // the targets a branch's checked statements wrote, as they were
   uint64_t hookCount = 0;                  // the hook calls the if statements of a batch took
@@ -7579,14 +7580,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // A repeat loop's condition that calls the script's routines: the token after it. Where it
   // ends the loop, the repeat statement does not work it out once more (calling them again):
   // the parser is left there, as calc leaves it.
+  // Any other condition the same way where its compiled form is found: worked out once more it
+  // would change nothing (a library call among its operations clears an error record the
+  // passes start on clear only), and a repeat loop entered again and again saves its reading.
+  // Found once for the resolution kept.
   int32_t condEnd = -1;
   bool leaveAfterCond = false;
   if (!var) {
     cond = &plan.cond;
     *condOut = !repeatLoop;
-    if (repeatLoop && !cond->scriptPtrs.empty()) {
-      condEnd = CompiledConditionEnd(CompiledConditionAt(condIdx, locals, CSTI_SemiColon));
-      if (condEnd <= condIdx) return -1;
+    if (repeatLoop) {
+      if (!reuse || plan.condEnd < 0)
+        plan.condEnd = CompiledConditionEnd(CompiledConditionAt(condIdx, locals, CSTI_SemiColon));
+      condEnd = plan.condEnd > condIdx ? plan.condEnd : -1;
+      if (!cond->scriptPtrs.empty() && condEnd < 0) return -1;
     }
   }
   if (!reuse && !pureCalls) {
