@@ -5614,6 +5614,7 @@ void RunIfStatement(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
 
 // A LONGINT argument of kFormTextEdit (one of its `thenPart`), worked out as a condition is.
 inline int32_t TextEditNumber(TResolvedAssignment& a, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  if (a.quick == 1) return QuickValue(a.qa);  // a literal or a variable, most often
   TNumRun c{a.nodes.data(), locals, variables, false, a.calls.data(), engine, nullptr, false};
   return RootValue(a, c);
 }
