@@ -99,6 +99,25 @@ const TokenWalkCase kEdits[] = {
      "begin for i := 1 to 20 do begin s := 'abcdefghijkl'; Delete(s, ((((i mod 5)) + 1)), (((2 + Length(s) mod 3))));\n"
      "  Insert('xy', s, (((((i mod 3)))))); k := k + Length(s) * i + Pos('y', s) end; Writeln(IntToStr(k) + s) end.",
      0},
+    // In the branches of if and case statements and in a try statement's parts; a StrSet in a
+    // branch (left to the tokens with its loop) beside them.
+    {"var s, t: string; i, k: Longint;\n"
+     "begin s := 'abcdefghij'; for i := 1 to 60 do begin if i mod 3 = 0 then Delete(s, i mod 5, 2) else Insert('pq', s, i mod 7);\n"
+     "  case i mod 4 of 0: Insert('Z', s, 1); 1: Delete(s, Length(s), 1); else k := k + 1 end;\n"
+     "  try Delete(s, 1, 1); Insert('r', s, 3) finally k := k + Length(s) end; if Length(s) > 30 then s := 'abcdefghij' end;\n"
+     "  t := s; for i := 1 to 20 do if i < 9 then StrSet('!', i, t) else Delete(t, 1, 1);\n"
+     "  Writeln(s + ' ' + t + ' ' + IntToStr(k)) end.",
+     0},
+    // A function's RESULT edited in its loop, a const parameter given to Delete (the tokens'
+    // error at its first pass), and Insert of a global into itself through a var parameter.
+    {"var g: string; i, k: Longint;\n"
+     "function Trimmed(n: Longint): string; var j: Longint;\n"
+     "begin Result := 'abcdefghijklmnop'; for j := 1 to n do begin Delete(Result, 1, 1); Insert('-', Result, j) end end;\n"
+     "procedure Twice(var x: string); var j: Longint; begin for j := 1 to 2 do Insert(g, x, 2) end;\n"
+     "procedure Cut(const c: string); var j: Longint; begin for j := 1 to 3 do Delete(c, 1, 1) end;\n"
+     "begin for i := 1 to 9 do begin g := 'ab'; Twice(g); k := k + Length(Trimmed(i)) + Pos('ba', g) end;\n"
+     "  Writeln(Trimmed(5) + ' ' + g + ' ' + IntToStr(k)); Cut(g) end.",
+     script::EVariableExpected},
     // A division by a variable reaching zero in Delete's count: the error where the tokens give it.
     {"var s: string; i, k: Longint;\n"
      "begin for i := 1 to 9 do begin s := 'abcdefgh'; Delete(s, 1, 12 div (5 - i)); k := k + Length(s) end end.",
