@@ -1463,6 +1463,59 @@ bool TIfPasScript::CompiledAssignmentString(const void* handle, TStringAssignmen
   return true;
 }
 
+bool TIfPasScript::CompiledTextEdit(const void* handle, TTextEditForm& out) {
+  const auto* a = static_cast<const TCompiledStore::Assign*>(handle);
+  if (!a->call) return false;
+  const TCOperand& o = a->target;
+  const TTextEdit edit = TextEditOf(o.proc);
+  if (o.kind != TCOperand::kCall || edit == kEditNone || o.nPrefix != 0 || !o.paren || o.args.size() != 3 ||
+      o.argTypes.size() != 3 || o.argByRef.size() != 3)
+    return false;
+  out = TTextEditForm();
+  out.edit = edit;
+  // The var parameter: Delete's first, Insert's second, StrSet's third.
+  const size_t textArg = edit == kEditDelete ? 0 : edit == kEditInsert ? 1 : 2;
+  // A variable's name alone (not an element, a field or anything read after it).
+  const auto plainName = [](const TCOperand* x) {
+    return x && (x->kind == TCOperand::kLocal || x->kind == TCOperand::kGlobal) && x->endIdx == x->startIdx + 1;
+  };
+  TPassForm<TCOperand, TCExpr> f{*this, false};
+  for (size_t k = 0; k < 3; ++k) {
+    const TCExpr* e = o.args[k];
+    if (!e) return false;
+    const TCOperand* lone = e->operands.size() == 1 && e->operands[0].nPrefix == 0 ? &e->operands[0] : nullptr;
+    if (k == textArg) {
+      if (o.argByRef[k] != 1 || !plainName(lone)) return false;
+      out.targetLocal = lone->kind == TCOperand::kLocal;
+      out.targetSlot = lone->slot;
+      out.targetType = o.argTypes[k];
+      continue;
+    }
+    const TTypeRec* pt = GetTypeLink(o.argTypes[k]);
+    if (o.argByRef[k] || !pt) return false;
+    if (pt->Kind == CSV_SInt32) {
+      TNumericAssignment n;
+      if (!f.Numbers(e, n, true)) return false;
+      out.numbers.push_back(std::move(n));
+      continue;
+    }
+    // Insert's text (a STRING parameter) or StrSet's character (a CHAR one): a literal (of one
+    // character for a CHAR) or a variable's name.
+    if ((pt->Kind != CSV_String && pt->Kind != CSV_Char) || !lone) return false;
+    if (lone->kind == TCOperand::kStr) {
+      if (pt->Kind == CSV_Char && lone->sval.size() != 1) return false;
+      out.sourceKind = 0;
+      out.literal = lone->sval;
+    } else if (plainName(lone)) {
+      out.sourceKind = lone->kind == TCOperand::kLocal ? 1 : 2;
+      out.sourceSlot = lone->slot;
+    } else {
+      return false;
+    }
+  }
+  return out.numbers.size() == (edit == kEditDelete ? 2u : 1u);
+}
+
 int TIfPasScript::RunPreparedAssignment(void* handle, TIfList* withList, TIfList* locals) {
   auto* a = static_cast<TCompiledStore::Assign*>(handle);
   if (a->call) return RunCompiledCallStatement(a->target, locals);

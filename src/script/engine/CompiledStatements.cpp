@@ -211,6 +211,13 @@ constexpr size_t kMaxRegisters = 16;
 struct TPassPlan;
 struct TListedCalls;
 
+// A call standing alone of Delete, Insert or StrSet as whole loop passes make it: its form, and
+// its LONGINT arguments' programs (made for the kinds the variables had at the first try).
+struct TTextEditPlan {
+  TTextEditForm form;
+  std::vector<std::shared_ptr<TNumProgram>> numbers;
+};
+
 
 struct TStmtEntry {
   int32_t idx = 0;           // the statement's first token
@@ -226,6 +233,8 @@ struct TStmtEntry {
   mutable std::shared_ptr<TStringAssignment> passString;
   // `v := w + x` of another variable w: the same as a concatenation (form 14), where w is not v.
   mutable std::shared_ptr<TNumProgram> passConcat;
+  // A call standing alone of Delete, Insert or StrSet on a STRING variable.
+  mutable std::shared_ptr<TTextEditPlan> passEdit;
   // An if statement whose branches are single assignments or calls, run from the tokens as
   // RunBlockLoop runs it: its condition's first token, its branches' (-1 without else).
   bool ifStatement = false;
@@ -3281,6 +3290,12 @@ constexpr uint8_t kFormTextOfElements = 68;
 // its value), the call made by RunTextInPass from the kPureS node at the root (TPureSite::text):
 // run checked (RunTextCall), the pass stopping before it where the call is given up.
 constexpr uint8_t kFormTextCall = 69;
+// Delete, Insert or StrSet called alone on a STRING variable (`text`, `edit` which): its LONGINT
+// arguments the programs of `thenPart` (each into a value of its own), Insert's text `added` or
+// `literal`, StrSet's character `charSelector` or `literal`; the library's own edit made where
+// the text lies (RunTextEdit). StrSet runs checked (`mayFail`): the pass stops before it where
+// its index lies outside the text, and the tokens raise the error.
+constexpr uint8_t kFormTextEdit = 81;
 
 // A part of such a concatenation as a pass reads it.
 struct TTextPart {
@@ -3416,6 +3431,7 @@ struct TResolvedAssignment {
   std::vector<TTextPart> textParts;
   int16_t selfPart = -1;
   size_t room = 0;
+  uint8_t edit = 0;  // kFormTextEdit: the TTextEdit made
 };
 
 // The checked run of `r` started afresh on its own nodes and calls (the tables given at each run).
@@ -3722,6 +3738,7 @@ struct TPassPlan {
   int32_t condIdx = -1;
   std::shared_ptr<TNumProgram> condProgram;
   TResolvedAssignment cond;
+  int32_t condEnd = -1;  // a repeat loop's: the token after its compiled condition (-1 none found)
   bool busy = false;  // its passes run (a method they call may reach the same loop again)
   std::vector<TPassUndo> undo;  // the targets a branch's checked statements wrote, as they were
   uint64_t hookCount = 0;                  // the hook calls the if statements of a batch took
@@ -3744,6 +3761,7 @@ struct TPassPlan {
     TCallAssignment described;  // a call's frame described again, its lists kept for the next
     uint16_t elementNesting = 0;
     uint16_t programNesting = 0;
+    uint16_t editLevels = 0;
     size_t undoSize = 0;
     int tryDeepest = 0;
     const TIfVariant* var = nullptr;
@@ -5617,6 +5635,44 @@ void RunIfStatement(TResolvedAssignment& r, TIfList* locals, TIfList* variables,
   RunIfBranch(r, locals, variables, engine);
 }
 
+// A LONGINT argument of kFormTextEdit (one of its `thenPart`), worked out as a condition is.
+inline int32_t TextEditNumber(TResolvedAssignment& a, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  if (a.quick == 1) return QuickValue(a.qa);  // a literal or a variable, most often
+  TNumRun c{a.nodes.data(), locals, variables, false, a.calls.data(), engine, nullptr, false};
+  return RootValue(a, c);
+}
+
+// kFormTextEdit as a pass makes it, the library's own edit: false, nothing done, where StrSet's
+// index lies outside the text (or Insert's text would pass the limit, which the passes' bound
+// on growing texts keeps them from).
+bool TextEditDone(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  const int32_t first = TextEditNumber(r.thenPart[0], locals, variables, engine);
+  switch (r.edit) {
+    case kEditDelete:
+      DeleteOfText(*r.text, first, TextEditNumber(r.thenPart[1], locals, variables, engine));
+      return true;
+    case kEditInsert:
+      if (r.added == r.text) {
+        // The text inserted into itself: as the library takes it, a copy.
+        const std::string copy(*r.added);
+        return InsertIntoText(*r.text, copy, first, engine->MaxStringLength);
+      }
+      return InsertIntoText(*r.text, r.added ? std::string_view(*r.added) : std::string_view(r.literal), first,
+                            engine->MaxStringLength);
+    default:
+      return SetCharOfText(*r.text, r.charSelector ? *r.charSelector : r.literal[0], first);
+  }
+}
+
+void RunTextEdit(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine) {
+  TextEditDone(r, locals, variables, engine);
+}
+
+bool RunTextEditChecked(TResolvedAssignment& r, TIfList* locals, TIfList* variables, TIfPasScript* engine,
+                        TPassUndo*) {
+  return TextEditDone(r, locals, variables, engine);
+}
+
 int32_t ScriptCallValue(TResolvedScriptCall& call, TNumRun& c) {
   RunResolvedCall(call, c.locals, c.variables, c.engine);
   return call.result->V.ts32;
@@ -5752,6 +5808,8 @@ bool TextsPutTogetherFit(std::vector<TResolvedAssignment>& run, TResolvedAssignm
         n = std::max(n, w->longest);
       else if (w->form == 14 && depth < 3)
         n = std::max(n, givenMost(*w, depth + 1));
+      else if (w->form == kFormTextEdit && w->edit != kEditInsert)
+        continue;  // Delete and StrSet make no text longer
       else
         return SIZE_MAX;
     }
@@ -5933,6 +5991,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // The most levels any program's brackets and calls enter: beside a chain of script calls (an
   // argument's call inside brackets of an argument), each level of the chain as deep at most.
   uint16_t programNesting = 0;
+  // Delete, Insert or StrSet called alone (kFormTextEdit): the levels the tokens' call enters
+  // for its arguments beyond the statement's (0 where the passes make none).
+  uint16_t editLevels = 0;
   // A statement of the loop's list (`lcl` the loop's locals) or of a called body (`lcl` its
   // frame, where no further routine may be called) resolved into `r`.
   std::function<int(const TStmtEntry&, TIfList*, TResolvedAssignment&)> resolveEntry;
@@ -5973,6 +6034,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     move(kept.elements, elements);
     move(kept.elementNesting, elementNesting);
     move(kept.programNesting, programNesting);
+    move(kept.editLevels, editLevels);
     move(kept.undoSize, undoSize);
     move(kept.tryDeepest, tryDeepest);
     move(kept.scriptCalls, scriptCalls);
@@ -6894,6 +6956,62 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     }
     return 1;
   };
+  // Delete, Insert or StrSet called alone on a STRING variable of the loop's own frame or a
+  // global (kFormTextEdit), its arguments numbers that can neither fail nor call the script;
+  // StrSet only where the pass can stop before it (in the loop's own list, outside if, case and
+  // try statements).
+  const auto resolveTextEdit = [&](const TTextEditPlan& plan, TIfList* lcl, bool failHere,
+                                   TResolvedAssignment& r) -> int {
+    const TTextEditForm& f = plan.form;
+    const bool checked = f.edit == kEditStrSet;
+    if (lcl != locals || (checked && (!failHere || ifNesting != 0 || tryNesting != 0))) return -1;
+    if (plan.numbers.size() != f.numbers.size() || plan.numbers.empty()) return -1;
+    r.ForgetValue();
+    r.added = nullptr;
+    r.charSelector = nullptr;
+    r.literal.clear();
+    // As the tokens bind the var parameter: a writable variable of its very type.
+    TIfVariant* entry = SlotValue(f.targetLocal ? lcl : Variables, f.targetSlot);
+    if (!entry || VarArgumentRefusal(entry, f.targetType, false) != 0) return -1;
+    TIfVariant* target = GetVarLink(entry);
+    if (!target || !target->VType || target->VType->Kind != CSV_String) return -1;
+    if (!f.targetLocal) kept.globals.push_back(f.targetSlot);
+    r.thenPart.resize(plan.numbers.size());
+    uint16_t levels = 1;
+    for (size_t k = 0; k < plan.numbers.size(); ++k) {
+      TResolvedAssignment& a = r.thenPart[k];
+      const TNumProgram* p = plan.numbers[k].get();
+      if (!p || p->targetKind != CSV_SInt32) return -1;
+      if (!a.condition) a.condition.reset(CreateCajVariant(AnonType(CSV_SInt32)));
+      if (!a.condition->VType || a.condition->VType->Kind != CSV_SInt32) return -1;
+      elementsMayFail = false;
+      if (const int got = resolve(*p, lcl, a.condition.get(), a); got <= 0) return got;
+      if (!a.scriptPtrs.empty() || a.call || a.mayFail) return -1;
+      levels = std::max<uint16_t>(levels, static_cast<uint16_t>(p->nesting + 1));
+    }
+    if (f.edit != kEditDelete) {
+      if (f.sourceKind == 0) {
+        if (f.edit == kEditStrSet && f.literal.size() != 1) return -1;
+        r.literal = f.literal;
+      } else {
+        TIfVariant* sv = GetVarLink(SlotValue(f.sourceKind == 1 ? lcl : Variables, f.sourceSlot));
+        const uint16_t want = f.edit == kEditInsert ? CSV_String : CSV_Char;
+        if (!sv || !sv->VType || sv->VType->Kind != want) return -1;
+        if (f.edit == kEditInsert)
+          r.added = &sv->Str;
+        else
+          r.charSelector = &sv->V.tchar;
+      }
+    }
+    editLevels = std::max(editLevels, levels);
+    r.form = kFormTextEdit;
+    r.edit = static_cast<uint8_t>(f.edit);
+    r.text = &target->Str;
+    r.mayFail = checked;
+    // The library call leaves the error record clear, as direct calls do.
+    directCalls = true;
+    return 1;
+  };
   resolveEntry = [&](const TStmtEntry& e, TIfList* lcl, TResolvedAssignment& r) -> int {
     const bool atBodyLevel = std::exchange(bodyLevel, false);
     // The statement's level below the loop's: RunBegin's for the list, one more for each if or
@@ -7114,6 +7232,16 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             e.passString = std::make_shared<TStringAssignment>();
             e.passString->literal = std::move(literal);
           }
+        } else if (TTextEditForm tf; CompiledTextEdit(e.assignment, tf)) {
+          // Delete, Insert or StrSet called alone: its LONGINT arguments' programs.
+          auto plan = std::make_shared<TTextEditPlan>();
+          bool built = true;
+          for (const TNumericAssignment& n : tf.numbers) {
+            plan->numbers.push_back(BuildNumeric(n, lcl, Variables, CSV_SInt32));
+            built = built && plan->numbers.back();
+          }
+          plan->form = std::move(tf);
+          if (built) e.passEdit = std::move(plan);
         }
       }
       if (e.numeric) {
@@ -7121,6 +7249,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         if (const int got = resolve(*e.numeric, lcl, nullptr, r); got <= 0) return got;
         return 1;
       }
+      if (e.passEdit) return resolveTextEdit(*e.passEdit, lcl, failHere, r);
       if (e.passString && e.passNumeric && e.passNumeric->targetKind == CSV_String &&
           e.passNumeric->targetIndex >= 0) {
         // An element of an array of strings: only where its index out of range can stop the
@@ -7346,7 +7475,11 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         PrepareTextOfElements(a);
       else if (a.form == kFormTextElement)
         PrepareTextElement(a);
-      else
+      else if (a.form == kFormTextEdit) {
+        ClearPrepared(a);
+        a.exec = &RunTextEdit;
+        a.checked = &RunTextEditChecked;
+      } else
         PrepareFast(a);
       for (TElemView& v : a.views) plan.views.push_back(&v);
       return true;
@@ -7383,6 +7516,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   }();
   if (resolved <= 0) return resolved;
   if (elements && Depth + 9 + 2 * static_cast<int32_t>(elementNesting) >= MaxDepth) return 0;
+  // A library call standing alone: its name's level, each argument's, and the operations
+  // inside them, kept well away from the limit.
+  if (editLevels && Depth + 6 + 2 * static_cast<int32_t>(editLevels) >= MaxDepth) return 0;
   // The levels a try statement's parts enter (RunBegin's, one for each statement around them):
   // its statements kept as far from the nesting limit as the list's own.
   if (tryDeepest > 0 && Depth + 1 + tryDeepest >= MaxDepth - 3) return 0;
@@ -7487,14 +7623,20 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   // A repeat loop's condition that calls the script's routines: the token after it. Where it
   // ends the loop, the repeat statement does not work it out once more (calling them again):
   // the parser is left there, as calc leaves it.
+  // Any other condition the same way where its compiled form is found: worked out once more it
+  // would change nothing (a library call among its operations clears an error record the
+  // passes start on clear only), and a repeat loop entered again and again saves its reading.
+  // Found once for the resolution kept.
   int32_t condEnd = -1;
   bool leaveAfterCond = false;
   if (!var) {
     cond = &plan.cond;
     *condOut = !repeatLoop;
-    if (repeatLoop && !cond->scriptPtrs.empty()) {
-      condEnd = CompiledConditionEnd(CompiledConditionAt(condIdx, locals, CSTI_SemiColon));
-      if (condEnd <= condIdx) return -1;
+    if (repeatLoop) {
+      if (!reuse || plan.condEnd < 0)
+        plan.condEnd = CompiledConditionEnd(CompiledConditionAt(condIdx, locals, CSTI_SemiColon));
+      condEnd = plan.condEnd > condIdx ? plan.condEnd : -1;
+      if (!cond->scriptPtrs.empty() && condEnd < 0) return -1;
     }
   }
   if (!reuse && !pureCalls) {
@@ -7557,6 +7699,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
         case 1: return r.literal.size();
         case 3: return r.longest;
         case 4: return addedMost(r);
+        case kFormTextEdit:
+          // Insert's text at every run; Delete and StrSet grow nothing.
+          return r.edit != kEditInsert ? 0 : r.added ? addedMost(r) : r.literal.size();
         case kFormTextGrows: {
           // Its other parts: literals and calls at their longest, variables as form 4's.
           size_t n = r.longest;
@@ -7661,6 +7806,14 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (r->form == 4)
         for (const TResolvedAssignment* w : all)
           if (w->text == r->added && w->form != 12) return -1;  // a text the passes also change
+      if (r->form == kFormTextEdit && r->edit == kEditInsert) {
+        // Grown by Insert: its text bounded as form 4's; and a string variable may be an element
+        // of an array of strings under another name.
+        if (textElements) return -1;
+        if (r->added)
+          for (const TResolvedAssignment* w : all)
+            if (w->text == r->added && w->form != 12) return -1;
+      }
       if (r->form == 14) {
         // Its variables' texts as form 4's; given, it cannot cross the limit when its longest
         // stays within it, and what grows it next starts from that.
@@ -7685,7 +7838,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       if (r->form == 2 || r->form == 6 || r->form == kFormTextCall) {
         const bool grown = std::any_of(all.begin(), all.end(), [&](const TResolvedAssignment* w) {
           return w->text == r->text && (w->form == 1 || w->form == 3 || w->form == 4 || w->form == 5 ||
-                                        w->form == kFormTextGrows);
+                                        w->form == kFormTextGrows ||
+                                        (w->form == kFormTextEdit && w->edit == kEditInsert));
         });
         if (grown) {
           if (r->form == 6 || r->form == kFormTextCall || r->longest == kUnbounded) return -1;
@@ -7751,7 +7905,8 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       TResolvedAssignment& r = rs[ri];
       const uint64_t pureMark = pureTurns_;
       int got;
-      if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements || r.form == kFormTextCall) &&
+      if ((r.form == 0 || r.form == kFormTextElement || r.form == kFormTextOfElements || r.form == kFormTextCall ||
+           r.form == kFormTextEdit) &&
           r.mayFail) {
         // Elements: where the statement fails, the pass stops before it with nothing of it done.
         got = r.checked(r, locals, Variables, this, nullptr) ? 1 : 0;

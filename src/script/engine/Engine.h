@@ -235,6 +235,22 @@ struct TTextCallForm {
   uint32_t objectSlot = 0;
 };
 
+// A call standing alone of a library procedure that changes a STRING variable where it lies
+// (Delete, Insert, StrSet; TTextEdit), as whole loop passes make it (CompiledTextEdit): the
+// variable named for its var parameter, its LONGINT arguments as number operations in the
+// order of the parameters, and Insert's text or StrSet's character.
+struct TTextEditForm {
+  int edit = 0;  // TTextEdit
+  bool targetLocal = false;
+  uint32_t targetSlot = 0;
+  TTypeRec* targetType = nullptr;  // the var parameter's declared type
+  std::vector<TNumericAssignment> numbers;
+  // Insert's text, StrSet's character: 0 a literal (`literal`), 1 a local, 2 a global variable
+  uint8_t sourceKind = 0;
+  std::string literal;
+  uint32_t sourceSlot = 0;
+};
+
 class TIfPasScript {
  public:
   explicit TIfPasScript(void* id);
@@ -613,6 +629,8 @@ class TIfPasScript {
   // operands; and an assignment of a string as TStringAssignment describes it.
   bool CompiledAssignmentPassNumeric(const void* assignment, TNumericAssignment& out);
   bool CompiledAssignmentString(const void* assignment, TStringAssignment& out);
+  // A call standing alone of Delete, Insert or StrSet whose arguments passes take.
+  bool CompiledTextEdit(const void* assignment, TTextEditForm& out);
   // The call assignment at `assignment` with its frame kept and ready: 1 described in `out`,
   // 0 not now (the frame or the body not yet kept as it would run), -1 never.
   int CompiledCallAssignment(const void* assignment, TCallAssignment& out);

@@ -2,7 +2,10 @@
 // The libraries the engine offers to scripts: the root class's methods, the standard library,
 // the exception library, dates and times, and the StringList class. Each is registered on one
 // engine by a plain call, usually from the host's OnUses handler.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "script/engine/Engine.h"
 
@@ -77,6 +80,34 @@ bool DirectFunctionMayStop(TDirectFunction fn);
 // StrGet (a character of a var STRING parameter, read where the variable lies) and Ord.
 bool DirectIsStrGet(TDirectFunction fn);
 bool DirectIsOrd(TDirectFunction fn);
+// The library procedures that change a STRING variable where it lies: Delete, Insert and
+// StrSet (kEditNone for any other, a script's own routine of the same name too).
+enum TTextEdit : int { kEditNone, kEditDelete, kEditInsert, kEditStrSet };
+TTextEdit TextEditOf(const TProcedure* proc);
+// Their edits as the library makes them, which whole loop passes make the same way.
+// Delete: nothing where the index is below 1 or past the text or the count below 1; else at
+// most the text's rest from the index.
+inline void DeleteOfText(std::string& s, int32_t from, int32_t count) {
+  if (from < 1 || count < 1 || static_cast<size_t>(from) > s.size()) return;
+  s.erase(static_cast<size_t>(from) - 1, static_cast<size_t>(count));
+}
+// Insert: before the index (below 1 at the start, past the end at the end); false, nothing
+// done, where the text would pass `limit` (the engine's MaxStringLength). `text` must not lie
+// in `s`.
+inline bool InsertIntoText(std::string& s, std::string_view text, int32_t at, int32_t limit) {
+  if (at < 1) at = 1;
+  const size_t pos = std::min(static_cast<size_t>(at) - 1, s.size());
+  if (text.size() + s.size() > static_cast<size_t>(limit)) return false;
+  s.insert(pos, text.data(), text.size());
+  return true;
+}
+// StrSet: the character at the index; false, nothing done, where it lies outside the text.
+inline bool SetCharOfText(std::string& s, char c, int32_t at) {
+  if (at < 1 || static_cast<size_t>(at) > s.size()) return false;
+  s[static_cast<size_t>(at) - 1] = c;
+  return true;
+}
+
 // Which text function of the standard library a procedure is (the functions run without
 // tokens read these only); kTextNone for any other, a script's own function of the same name too.
 enum TTextFunction : int {

@@ -713,11 +713,18 @@ bool TIfPasScript::WhileStatement(TIfList* withList, TIfList* locals) {
 
 bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
   const int32_t start = Parser.CurrentIndex();
-  TIfVariant* cond = CreateCajVariant(AnonType(CSV_Bool));
+  // The holder calc works the condition out into, made where it is first needed: a loop entered
+  // again whose passes run it to its end and leave the parser after its condition needs none.
+  TIfVariant* made = nullptr;
   struct Owner {
-    TIfVariant* v;
+    TIfVariant*& v;
     ~Owner() { DestroyCajVariant(v); }
-  } own{cond};
+  } own{made};
+  TTypeRec* const condType = AnonType(CSV_Bool);
+  const auto holder = [&]() {
+    if (!made) made = CreateCajVariant(condType);
+    return made;
+  };
   bool passes = CompiledStatements;  // whole passes of a compiled body may still run
   // The condition after until, once read; from the first iteration on where the loop's passes
   // found it before (the loop entered again).
@@ -738,6 +745,7 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
         // the parser after it.
         if (Parser.CurrentIndex() > condAt) return true;
         Parser.SetCurrentIndex(condAt);
+        TIfVariant* cond = holder();
         if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
         if (cond->V.tbool) return true;
       }
@@ -760,6 +768,7 @@ bool TIfPasScript::RepeatStatement(TIfList* withList, TIfList* locals) {
     }
     Parser.Next();
     condAt = Parser.CurrentIndex();
+    TIfVariant* cond = holder();
     if (!calc(withList, locals, cond, CSTI_SemiColon)) return false;
     if (cond->V.tbool) return true;
   }

@@ -312,8 +312,7 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       TIfVariant* target = Arg(params, 2);
       const std::string c = GetString(Arg(params, 0));
       const int32_t i = GetInteger(Arg(params, 1));
-      if (i < 1 || static_cast<size_t>(i) > target->Str.size() || c.empty()) return EOutOfRange;
-      target->Str[static_cast<size_t>(i) - 1] = c[0];
+      if (c.empty() || !SetCharOfText(target->Str, c[0], i)) return EOutOfRange;
       return 0;
     }
     case kChr:
@@ -344,19 +343,14 @@ uint16_t StdLibProc(void* sender, void*, TProcedure* proc, TIfList* params, TIfV
       TIfVariant* s = Arg(params, 0);
       const int32_t from = GetInteger(Arg(params, 1));
       const int32_t n = GetInteger(Arg(params, 2));
-      if (from < 1 || n < 1 || static_cast<size_t>(from) > s->Str.size()) return 0;
-      s->Str.erase(static_cast<size_t>(from) - 1, static_cast<size_t>(n));
+      DeleteOfText(s->Str, from, n);
       return 0;
     }
     case kInsert: {
       const std::string ins = GetString(Arg(params, 0));
       TIfVariant* s = Arg(params, 1);
-      int32_t at = GetInteger(Arg(params, 2));
-      if (at < 1) at = 1;
-      size_t pos = std::min(static_cast<size_t>(at) - 1, s->Str.size());
-      if (ins.size() + s->Str.size() > static_cast<size_t>(e.MaxStringLength)) return EOutOfMemory;
-      s->Str.insert(pos, ins);
-      return 0;
+      const int32_t at = GetInteger(Arg(params, 2));
+      return InsertIntoText(s->Str, ins, at, e.MaxStringLength) ? 0 : EOutOfMemory;
     }
     case kPos:
       return PosOf(Arg(params, 0), Arg(params, 1), res);
@@ -743,6 +737,16 @@ bool DirectFunctionMayStop(TDirectFunction fn) { return fn && (fn == DirectStrTo
 bool DirectIsStrGet(TDirectFunction fn) { return fn && fn == DirectStrGet; }
 
 bool DirectIsOrd(TDirectFunction fn) { return fn && fn == DirectOrd; }
+
+TTextEdit TextEditOf(const TProcedure* proc) {
+  if (!proc || proc->Mode != 1 || proc->Callback != StdLibProc) return kEditNone;
+  switch (IdOf(proc)) {
+    case kDelete: return kEditDelete;
+    case kInsert: return kEditInsert;
+    case kStrSet: return kEditStrSet;
+    default: return kEditNone;
+  }
+}
 
 TTextFunction TextFunctionOf(const TProcedure* proc) {
   if (!proc || proc->Mode != 1 || proc->Callback != StdLibProc) return kTextNone;
