@@ -2255,6 +2255,41 @@ bool TIfPasScript::DescribePassMember(int32_t startIdx, TIfList* locals, TPassOb
   return true;
 }
 
+bool TIfPasScript::DescribePassElement(int32_t idx, TIfList* locals, TPassObject& out) {
+  out = TPassObject{};
+  const size_t nTokens = Parser.Tokens().size();
+  if (!ObjectPaths || !objectCache_ || idx < 0 || static_cast<size_t>(idx) >= nTokens) return false;
+  CheckMemberMemo();
+  TObjectCache& cache = *objectCache_;
+  if (cache.ElemStmts.size() != nTokens) return false;
+  const TObjectCache::ElemStmt& e = cache.ElemStmts[static_cast<size_t>(idx)];
+  // A method of the script RunElementObjectStatement found for the element's declared class and
+  // its object's class; the element itself is found at each pass.
+  if (e.State != 3 || !e.Method || e.RootFree || !e.DeclCls || !e.InstCls ||
+      static_cast<size_t>(e.MemberIdx) + 1 >= nTokens)
+    return false;
+  // The array and the index's variable where RunElementObjectStatement finds them.
+  TIfVariant* const arrVar = HeldObjectName(e.Arr, locals, Variables);
+  TIfVariant* const indexVar = HeldObjectName(e.Index, locals, Variables);
+  TIfVariant* const arr = GetVarLink(arrVar);
+  TIfVariant* const iv = GetVarLink(indexVar);
+  if (!arr || (arrVar->Flags & 1) || (arr->Flags & 1) || !arr->VType || arr->VType->Kind != CSV_Array || !iv ||
+      !iv->VType || iv->VType->Kind != CSV_SInt32)
+    return false;
+  TTypeRec* const et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+  if (!et || et->Kind != CSV_Class || et != e.DeclCls) return false;
+  out.kind = 7;
+  out.value = arr;
+  out.index = &iv->V.ts32;
+  out.off = e.Off;
+  out.declCls = e.DeclCls;
+  out.instCls = e.InstCls;
+  out.proc = e.Method;
+  out.siteIdx = e.MemberIdx + 1;
+  out.end = e.EndIdx;
+  return true;
+}
+
 bool TIfPasScript::PassLayoutField(const void* layout, uint32_t slot, uint16_t kind, bool written) {
   const auto* l = static_cast<const TObjectCache::Layout*>(layout);
   if (!l || slot >= l->Fields.size()) return false;
