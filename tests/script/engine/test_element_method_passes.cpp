@@ -31,7 +31,7 @@ TEST_P(ElementMethodPasses, GiveTheTokenWalksResultUnderMethodCallRuns) {
 #define ITEMS                                                                                                     \
   "type TItem = class v: Longint; procedure Bump(d: Longint); function Get: Longint;\n"                        \
   "procedure Turn(d: Longint); virtual; procedure Mix(d: Longint); procedure Walk(d: Longint);\n"              \
-  "procedure Drop(d: Longint); end;\n"                                                                          \
+  "procedure Drop(d: Longint); procedure Side(d: Longint); constructor Fresh(d: Longint); end;\n"                                                                          \
   "TItem2 = class(TItem) w: Longint; procedure Bump(d: Longint); procedure Turn(d: Longint); override; end;\n" \
   "var a: array of TItem; i, j, k, s: Longint; o: TItem;\n"                                                     \
   "procedure TItem.Bump(d: Longint); begin v := v + d mod 7 end;\n"                                            \
@@ -40,6 +40,9 @@ TEST_P(ElementMethodPasses, GiveTheTokenWalksResultUnderMethodCallRuns) {
   "procedure TItem.Mix(d: Longint); var t, u: Longint; begin t := d * 3; u := t mod 5;\n"                     \
   "if t mod 2 = 0 then v := v + t - u else begin v := v - 1; if v < -50 then v := 50 end end;\n"              \
   "procedure TItem.Walk(d: Longint); begin v := v + d; j := j + 1 end;\n"                                       \
+  "constructor TItem.Fresh(d: Longint); begin v := d end;\n"                                                   \
+  "procedure TItem.Side(d: Longint); begin if d mod 3 = 0 then v := v + d else if v > 40 then v := v - 7\n"    \
+  "else begin v := v * 2; j := j + 1 end end;\n"                                                                \
   "procedure TItem.Drop(d: Longint); begin v := v + d; if v > 300 then Free end;\n"                            \
   "procedure TItem2.Bump(d: Longint); begin w := w + 1; v := v + 100 end;\n"                                    \
   "procedure TItem2.Turn(d: Longint); begin v := v - d; w := w + 2 end;\n"                                      \
@@ -52,15 +55,19 @@ TEST_P(ElementMethodPasses, GiveTheTokenWalksResultUnderMethodCallRuns) {
 
 const Case kCases[] = {
     // The everyday shape, the sum read back with the method function.
-    {ITEMS "begin Make(30); for k := 1 to 40 do for i := 0 to 29 do a[i].Bump(k + i);\n"
-           "for i := 0 to 29 do begin s := s + a[i].Get; a[i].Free end; Writeln(IntToStr(s)) end.",
+    {ITEMS "begin Make(30); for k := 1 to 40 do for i := 0 to 29 do a[i].Bump(k * 3 + i * i);\n"
+           "Writeln(IntToStr(Total)); for i := 0 to 29 do begin s := s + a[i].Get; a[i].Free end; Writeln(IntToStr(s)) end.",
+     0},
+    // A body of branches, one writing a global; two calls on neighbours in one pass.
+    {ITEMS "begin Make(12); for k := 1 to 30 do for i := 0 to 10 do begin a[i].Side(k + i); a[i + 1].Side(k * i) end;\n"
+           "Writeln(IntToStr(Total) + ' ' + IntToStr(j)) end.",
      0},
     // A method function's value read in a sum inside the passes, beside a call on the element.
     {ITEMS "begin Make(12); for k := 1 to 30 do for i := 0 to 11 do begin s := s + a[i].Get; a[i].Bump(k * i) end;\n"
            "Writeln(IntToStr(s) + ' ' + IntToStr(Total)) end.",
      0},
-    // A body with an if statement and local variables; neighbours by an index plus or minus a
-    // literal; down to.
+    // A body with local variables (no straight one: the statement's own way), beside one that
+    // is; neighbours by an index plus or minus a literal; down to.
     {ITEMS "begin Make(16); for k := 1 to 25 do for i := 14 downto 1 do begin a[i + 1].Mix(k - i); a[i - 1].Bump(i) end;\n"
            "Writeln(IntToStr(Total)) end.",
      0},
@@ -83,15 +90,22 @@ const Case kCases[] = {
     {ITEMS "begin Make(8); for k := 1 to 30 do for i := 0 to 7 do a[i].Drop(k + i); Writeln(IntToStr(Total)) end.",
      script::EClassAlreadyFreed},
     // The same object freed earlier in the pass through a variable, then called in the element.
-    {ITEMS "begin Make(6); o := a[2]; for k := 1 to 4 do for i := 0 to 5 do begin a[i].Bump(k); o.Free; o := TItem.Create end;\n"
+    {ITEMS "begin Make(6); o := a[2]; for k := 1 to 4 do for i := 0 to 5 do begin a[i].Bump(k); o.Free; o := TItem.Fresh(i) end;\n"
            "Writeln(IntToStr(Total)) end.",
      script::EClassAlreadyFreed},
-    {ITEMS "begin Make(6); o := a[0]; for k := 1 to 4 do for i := 0 to 5 do begin o.Free; o := TItem.Create; a[i].Bump(k) end;\n"
+    {ITEMS "begin Make(6); o := a[0]; for k := 1 to 4 do for i := 0 to 5 do begin o.Free; o := TItem.Fresh(k); a[i].Bump(k) end;\n"
+           "Writeln(IntToStr(Total)) end.",
+     script::EClassAlreadyFreed},
+    {ITEMS "begin Make(6); o := TItem.Create; for k := 1 to 4 do begin if k = 3 then o := a[0];\n"
+           "for i := 0 to 5 do begin o.Free; a[i].Bump(k); o := TItem.Fresh(k) end end; Writeln(IntToStr(Total)) end.",
+     script::EClassAlreadyFreed},
+    {ITEMS "begin Make(6); o := TItem.Create; for k := 1 to 40 do begin if k = 30 then o := a[3];\n"
+           "for i := 0 to 5 do begin o.Bump(i); a[i].Side(k); o.Free; o := TItem.Fresh(k + i) end end;\n"
            "Writeln(IntToStr(Total)) end.",
      script::EClassAlreadyFreed},
     // A variable's object and an element's in one pass, objects made and freed beside them.
     {ITEMS "begin Make(9); o := TItem.Create; for k := 1 to 20 do for i := 0 to 8 do begin o.Bump(i); a[i].Turn(k);\n"
-           "o.Free; o := TItem.Create; a[8 - i].Bump(o.v + k) end; Writeln(IntToStr(Total) + ' ' + IntToStr(o.v)) end.",
+           "o.Free; o := TItem.Fresh(i); a[8 - i].Bump(o.v + k) end; Writeln(IntToStr(Total) + ' ' + IntToStr(o.v)) end.",
      0},
     // An index out of range at the last pass of every entry, above and below.
     {ITEMS "begin Make(10); for k := 1 to 5 do for i := 0 to 10 do a[i].Bump(k); Writeln(IntToStr(Total)) end.",
