@@ -2039,6 +2039,11 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
               TStmtEntry e;
               e.idx = p;
               e.end = end;
+              // An assignment with an array element's object's function among its operands:
+              // whole loop passes may take it (RunFusedObjectPasses); the list reads the tokens.
+              if (std::shared_ptr<TMemberAssignment> m = CompileMemberAssignment(p, locals);
+                  m && MemberAssignmentOfElement(*m) && MemberAssignmentEnd(*m) == end)
+                e.member = std::move(m);
               made->entries.push_back(e);
               made->fromTokens = true;
               p = end;

@@ -31,8 +31,10 @@ TEST_P(ElementMethodPasses, GiveTheTokenWalksResultUnderMethodCallRuns) {
 #define ITEMS                                                                                                     \
   "type TItem = class v: Longint; procedure Bump(d: Longint); function Get: Longint;\n"                        \
   "procedure Turn(d: Longint); virtual; procedure Mix(d: Longint); procedure Walk(d: Longint);\n"              \
-  "procedure Drop(d: Longint); procedure Side(d: Longint); constructor Fresh(d: Longint); end;\n"                                                                          \
-  "TItem2 = class(TItem) w: Longint; procedure Bump(d: Longint); procedure Turn(d: Longint); override; end;\n" \
+  "procedure Drop(d: Longint); procedure Side(d: Longint); constructor Fresh(d: Longint);\n"                  \
+  "function Scaled(d: Longint): Longint; virtual; end;\n"                                                                          \
+  "TItem2 = class(TItem) w: Longint; procedure Bump(d: Longint); procedure Turn(d: Longint); override;\n"      \
+  "function Scaled(d: Longint): Longint; override; end;\n" \
   "var a: array of TItem; i, j, k, s: Longint; o: TItem;\n"                                                     \
   "procedure TItem.Bump(d: Longint); begin v := v + d mod 7 end;\n"                                            \
   "function TItem.Get: Longint; begin Result := v end;\n"                                                      \
@@ -41,6 +43,8 @@ TEST_P(ElementMethodPasses, GiveTheTokenWalksResultUnderMethodCallRuns) {
   "if t mod 2 = 0 then v := v + t - u else begin v := v - 1; if v < -50 then v := 50 end end;\n"              \
   "procedure TItem.Walk(d: Longint); begin v := v + d; j := j + 1 end;\n"                                       \
   "constructor TItem.Fresh(d: Longint); begin v := d end;\n"                                                   \
+  "function TItem.Scaled(d: Longint): Longint; begin Result := v * 2 + d end;\n"                                \
+  "function TItem2.Scaled(d: Longint): Longint; begin Result := w - d end;\n"                                   \
   "procedure TItem.Side(d: Longint); begin if d mod 3 = 0 then v := v + d else if v > 40 then v := v - 7\n"    \
   "else begin v := v * 2; j := j + 1 end end;\n"                                                                \
   "procedure TItem.Drop(d: Longint); begin v := v + d; if v > 300 then Free end;\n"                            \
@@ -66,6 +70,26 @@ const Case kCases[] = {
     {ITEMS "begin Make(12); for k := 1 to 30 do for i := 0 to 11 do begin s := s + a[i].Get; a[i].Bump(k * i) end;\n"
            "Writeln(IntToStr(s) + ' ' + IntToStr(Total)) end.",
      0},
+    // Method functions of the elements read in sums: with arguments, an index plus a literal, a
+    // virtual one over both classes in turn, beside statements of numbers and of objects.
+    {ITEMS "begin Make(10); for k := 1 to 30 do for i := 0 to 8 do begin s := (s + a[i + 1].Scaled(k - i)) mod 100000;\n"
+           "a[i].Bump(s) end; Writeln(IntToStr(s) + ' ' + IntToStr(Total)) end.",
+     0},
+    {ITEMS "begin Mixed(8); for k := 1 to 30 do for i := 0 to 7 do begin j := j + a[i].Scaled(k) * 3 - i; a[i].Turn(j) end;\n"
+           "Writeln(IntToStr(j) + ' ' + IntToStr(Total)) end.",
+     0},
+    {ITEMS "begin Make(10); for k := 1 to 20 do for i := 9 downto 0 do begin s := s + i; s := s - a[i].Get * 2 end;\n"
+           "Writeln(IntToStr(s)) end.",
+     0},
+    // A method function of an element nil at a late pass, out of range, freed by the pass.
+    {ITEMS "begin Make(10); for k := 1 to 30 do begin if k = 19 then a[3] := nil; for i := 0 to 9 do s := s + a[i].Scaled(k) end;\n"
+           "Writeln(IntToStr(s)) end.",
+     script::EClassNotCreated},
+    {ITEMS "begin Make(10); for k := 1 to 4 do for i := 0 to 9 do s := s + a[i + 1].Get; Writeln(IntToStr(s)) end.",
+     script::EOutOfRange},
+    {ITEMS "begin Make(6); o := TItem.Create; for k := 1 to 4 do begin if k = 3 then o := a[0];\n"
+           "for i := 0 to 5 do begin o.Free; s := s + a[i].Get; o := TItem.Fresh(k) end end; Writeln(IntToStr(s)) end.",
+     script::EClassAlreadyFreed},
     // A body with local variables (no straight one: the statement's own way), beside one that
     // is; neighbours by an index plus or minus a literal; down to.
     {ITEMS "begin Make(16); for k := 1 to 25 do for i := 14 downto 1 do begin a[i + 1].Mix(k - i); a[i - 1].Bump(i) end;\n"
