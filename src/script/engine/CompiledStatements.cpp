@@ -3720,11 +3720,13 @@ struct TPassPlan {
   // Under a hook: the turns the pure calls of a pass (kPureS) took in the last batch, on average.
   uint32_t pureTurnsPerPass = 0;
   // The loop's object statements the fused passes were last refused for, as the tables, the
-  // straight sites read and the objects made stood then: while those stand, later entries of the
-  // loop do not make them again (but for one entry in kFusedRetry), and under a hook leave the
-  // loop to the tokens at once.
+  // straight sites read and the objects made stood then: once refused twice so, while those
+  // stand, later entries of the loop do not make them again (but for one entry in kFusedRetry),
+  // and under a hook leave the loop to the tokens at once. (Once only may be a site or a
+  // statement not yet read as the general path reads them at its next run.)
   struct TFusedRefusal {
     bool set = false;
+    bool confirmed = false;
     uint64_t reads = 0, made = 0, changes = 0;
     TTablesStamp stamp;
     uint32_t entries = 0;
@@ -7397,9 +7399,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     } busy(plan.busy);
     // Refused as things stand: not made again at every entry of the loop.
     TPassPlan::TFusedRefusal& refusal = plan.fusedRefusal;
-    const bool refusedBefore = refusal.set && refusal.reads == straightReads_ && refusal.made == objectsMade_ &&
-                               refusal.changes == st->changes && refusal.stamp == stampNow &&
-                               ++refusal.entries % TPassPlan::kFusedRetry != 0;
+    const bool refusedBefore = refusal.set && refusal.confirmed && refusal.reads == straightReads_ &&
+                               refusal.made == objectsMade_ && refusal.changes == st->changes &&
+                               refusal.stamp == stampNow && ++refusal.entries % TPassPlan::kFusedRetry != 0;
     if (refusedBefore && OnRunLine) return -1;
     TNestGuard nest(*this, true);
     if (!nest.Enter()) return -2;
@@ -7418,12 +7420,19 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           size_t nFused = 0;
           bool refused = true;
           const auto keep = [&](int64_t ran) {
-            refusal.set = refused;
-            if (!refused) return ran;
+            if (!refused) {
+              refusal.set = false;
+              return ran;
+            }
+            const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
+            const bool again = refusal.set && refusal.reads == straightReads_ && refusal.made == objectsMade_ &&
+                               refusal.changes == st->changes && refusal.stamp == now;
+            refusal.set = true;
+            refusal.confirmed = again;
             refusal.reads = straightReads_;
             refusal.made = objectsMade_;
             refusal.changes = st->changes;
-            refusal.stamp = StampOf(Types, Variables, Procedures, locals);
+            refusal.stamp = now;
             refusal.entries = 0;
             return ran;
           };
