@@ -3141,7 +3141,7 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
   Step steps[kMaxFusedSteps];
   TIfVariant* values[kMaxFusedSteps] = {};
   size_t nValues = 0;
-  size_t nElements = 0;  // steps of kind 7
+  size_t nElements = 0;  // steps on an element's object (TPassObject kinds 7 and 8)
   const auto valueIndex = [&](TIfVariant* v) -> uint8_t {
     for (size_t k = 0; k < nValues; ++k)
       if (values[k] == v) return static_cast<uint8_t>(k);
