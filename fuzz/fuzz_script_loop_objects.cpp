@@ -10,7 +10,8 @@
 // var parameter they bind to fields, globals, their parameters and their own var parameter;
 // F, I and G may have a variable t of their own (hiding the global t), which a method's for loop
 // may run over; F calls nothing, G only F and I only F and G, so every run ends without a budget.
-// The loop reads, writes, frees and replaces fields and elements of u, an array of TC.
+// The loop reads, writes, frees and replaces fields and elements of u, an array of TC, and calls
+// methods on its elements.
 // After the loop, another whose body is one with statement on an object, or on two to four
 // (nested, named in one with statement, or both), of the same class or of others whose fields
 // m and n hide the first's and the global m.
@@ -123,7 +124,12 @@ std::string MethodBody(Reader& in, char m) {
 std::string LoopStatement(Reader& in) {
   const std::string k = std::to_string(in.Byte() % 6);
   const std::string e = std::to_string(in.Byte() % 4);  // an element of u, 3 out of range
-  switch (in.Byte() % 24) {
+  switch (in.Byte() % 27) {
+    // Methods of the objects of u called on elements named by a variable plus a literal (m stays
+    // 0 in this loop; i - 1 leaves the array after a few passes), alone and in a sum.
+    case 24: return "u[m + " + std::to_string(in.Byte() % 4) + "]." + (in.Byte() % 2 ? "S(i)" : "I(i, s mod 5)");
+    case 25: return "u[i - " + std::to_string(1 + in.Byte() % 2) + "].S(" + k + ")";
+    case 26: return "s := (s + u[" + (in.Byte() % 2 ? "m + " + e : "i - 1") + "].V(i mod 7)) mod 1000";
     // Fields of the objects of the array u read, compared, written; elements freed, replaced
     // by o or p (freed themselves, or nil), left nil.
     case 16: return "s := s + u[" + e + "].n mod 7";

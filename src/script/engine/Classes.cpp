@@ -485,6 +485,22 @@ struct TIfPasScript::TObjectCache {
   };
   std::vector<MemberValue> Members;
 
+  // Name[Index].Function(arguments) as an operand that whole loop passes take, by the token it
+  // starts at, the index a variable or one plus or minus a literal: the names, and the method
+  // found for an object of InstCls in an element of type DeclCls (DescribePassElementMember).
+  struct ElemMember {
+    uint8_t State = 0;  // 0 not read yet, 1 not of the shape, 2 read
+    TObjectName Arr;
+    TObjectName Index;
+    int32_t Off = 0;
+    std::string Member;
+    int32_t MemberIdx = 0;
+    TTypeRec* DeclCls = nullptr;
+    TTypeRec* InstCls = nullptr;
+    TProcedure* Method = nullptr;
+  };
+  std::vector<ElemMember> ElemMembers;
+
   // A script method's variable table (SELF, RESULT) and with list kept between its calls.
   struct Frame {
     TIfList* Vars = nullptr;
@@ -709,6 +725,7 @@ struct TIfPasScript::TObjectCache {
     Stmts.clear();
     ElemStmts.clear();
     Members.clear();
+    ElemMembers.clear();
     ResetExprs(0);
     ForgetFrames();
     ++Epoch;
@@ -2253,6 +2270,152 @@ bool TIfPasScript::DescribePassMember(int32_t startIdx, TIfList* locals, TPassOb
   out.proc = mv.Method;
   out.siteIdx = mv.MemberIdx + 1;
   return true;
+}
+
+bool TIfPasScript::DescribePassElement(int32_t idx, TIfList* locals, TPassObject& out) {
+  out = TPassObject{};
+  const size_t nTokens = Parser.Tokens().size();
+  if (!ObjectPaths || !objectCache_ || idx < 0 || static_cast<size_t>(idx) >= nTokens) return false;
+  CheckMemberMemo();
+  TObjectCache& cache = *objectCache_;
+  if (cache.ElemStmts.size() != nTokens) return false;
+  const TObjectCache::ElemStmt& e = cache.ElemStmts[static_cast<size_t>(idx)];
+  // A method of the script RunElementObjectStatement found for the element's declared class and
+  // its object's class; the element itself is found at each pass.
+  if (e.State != 3 || !e.Method || e.RootFree || !e.DeclCls || !e.InstCls ||
+      static_cast<size_t>(e.MemberIdx) + 1 >= nTokens)
+    return false;
+  // The array and the index's variable where RunElementObjectStatement finds them.
+  TIfVariant* const arrVar = HeldObjectName(e.Arr, locals, Variables);
+  TIfVariant* const indexVar = HeldObjectName(e.Index, locals, Variables);
+  TIfVariant* const arr = GetVarLink(arrVar);
+  TIfVariant* const iv = GetVarLink(indexVar);
+  if (!arr || (arrVar->Flags & 1) || (arr->Flags & 1) || !arr->VType || arr->VType->Kind != CSV_Array || !iv ||
+      !iv->VType || iv->VType->Kind != CSV_SInt32)
+    return false;
+  TTypeRec* const et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+  if (!et || et->Kind != CSV_Class || et != e.DeclCls) return false;
+  out.kind = 7;
+  out.value = arr;
+  out.index = &iv->V.ts32;
+  out.off = e.Off;
+  out.declCls = e.DeclCls;
+  out.instCls = e.InstCls;
+  out.proc = e.Method;
+  out.siteIdx = e.MemberIdx + 1;
+  out.end = e.EndIdx;
+  return true;
+}
+
+bool TIfPasScript::DescribePassElementMember(int32_t startIdx, TIfList* locals, const TIfVariant* loopVar,
+                                             int32_t first, TPassObject& out) {
+  out = TPassObject{};
+  const int32_t saved = Parser.CurrentIndex();
+  const bool described = [&]() -> bool {
+    const size_t n = Parser.Tokens().size();
+    if (!ObjectPaths || !objectCache_ || startIdx < 0 || static_cast<size_t>(startIdx) >= n) return false;
+    CheckMemberMemo();
+    // What the passes' other statements were described from stays only while the cache does.
+    const uint64_t epoch = objectCache_->Epoch;
+    if (objectCache_->ElemMembers.size() != n) objectCache_->ElemMembers.assign(n, TObjectCache::ElemMember{});
+    if (objectCache_->ElemMembers[static_cast<size_t>(startIdx)].State == 0) {
+      // Name [ Variable ] or Name [ Variable + or - Literal ], then . Member.
+      TObjectCache::ElemMember read;
+      const auto readShape = [&]() -> uint8_t {
+        const auto& toks = Parser.Tokens();
+        const auto kind = [&](int32_t at) {
+          return at >= 0 && static_cast<size_t>(at) < n ? toks[static_cast<size_t>(at)].Kind : CSTI_EOF;
+        };
+        int32_t p = startIdx;
+        if (kind(p) != CSTI_Identifier || kind(p + 1) != CSTI_OpenBlock || kind(p + 2) != CSTI_Identifier) return 1;
+        Parser.SetCurrentIndex(p);
+        read.Arr.Name = Parser.GetToken();
+        read.Arr.Idx = p;
+        Parser.SetCurrentIndex(p + 2);
+        read.Index.Name = Parser.GetToken();
+        read.Index.Idx = p + 2;
+        if (TypeNamedHere(read.Arr.Name) || TypeNamedHere(read.Index.Name)) return 1;
+        p += 3;
+        if (kind(p) == CSTI_Plus || kind(p) == CSTI_Minus) {
+          if (kind(p + 1) != CSTI_Integer) return 1;
+          Parser.SetCurrentIndex(p + 1);
+          const std::string digits = Parser.GetToken();
+          if (digits.empty() || digits.size() > 6) return 1;
+          int32_t v = 0;
+          for (const char ch : digits) {
+            if (ch < '0' || ch > '9') return 1;
+            v = v * 10 + (ch - '0');
+          }
+          read.Off = kind(p) == CSTI_Minus ? -v : v;
+          p += 2;
+        }
+        if (kind(p) != CSTI_CloseBlock || kind(p + 1) != CSTI_Period || kind(p + 2) != CSTI_Identifier) return 1;
+        Parser.SetCurrentIndex(p + 2);
+        read.Member = Parser.GetToken();
+        read.MemberIdx = p + 2;
+        return 2;
+      };
+      read.State = readShape();
+      // Reading may have added a type and so emptied the cache.
+      CheckMemberMemo();
+      if (objectCache_->ElemMembers.size() != n) objectCache_->ElemMembers.assign(n, TObjectCache::ElemMember{});
+      objectCache_->ElemMembers[static_cast<size_t>(startIdx)] = std::move(read);
+    }
+    if (objectCache_->ElemMembers[static_cast<size_t>(startIdx)].State != 2) return false;
+    // The names where the general path finds them outside any with statement.
+    TIfVariant* const arrVar = FindObjectName(objectCache_->ElemMembers[static_cast<size_t>(startIdx)].Arr, nullptr, locals);
+    if (objectCache_->ElemMembers.size() != n) return false;
+    TIfVariant* const indexVar =
+        FindObjectName(objectCache_->ElemMembers[static_cast<size_t>(startIdx)].Index, nullptr, locals);
+    if (objectCache_->ElemMembers.size() != n) return false;
+    TObjectCache::ElemMember* e = &objectCache_->ElemMembers[static_cast<size_t>(startIdx)];
+    TIfVariant* const arr = GetVarLink(arrVar);
+    TIfVariant* const iv = GetVarLink(indexVar);
+    if (!arr || (arrVar->Flags & 1) || (arr->Flags & 1) || !arr->VType || arr->VType->Kind != CSV_Array || !iv ||
+        !iv->VType || iv->VType->Kind != CSV_SInt32)
+      return false;
+    TTypeRec* const et = GetTypeLink(static_cast<TTypeRec*>(arr->VType->Ext));
+    TIfList* const els = arr->Elements();
+    const int64_t at = static_cast<int64_t>(iv == loopVar ? first : iv->V.ts32) + e->Off;
+    if (!et || et->Kind != CSV_Class || !els || at < 0 || at >= static_cast<int64_t>(els->Count())) return false;
+    TIfVariant* const ev = static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(at)));
+    TIfVariant* const rv = GetVarLink(ev);
+    if (!ev || !rv || (ev->Flags & 1) || (rv->Flags & 1) || rv->VType != et) return false;
+    auto* inst = static_cast<TCreatedClass*>(rv->Link);
+    if (!inst || inst->Freed || !inst->Vars) return false;
+    if (e->DeclCls != rv->VType || e->InstCls != inst->ClassType) {
+      // What the member is for this pair of classes, asked at its token as the general path asks:
+      // a method of the script, not a field or a property.
+      Parser.SetCurrentIndex(e->MemberIdx);
+      const std::string member = e->Member;
+      TIfVariant* field = nullptr;
+      TProcedure* m = nullptr;
+      TProcedure* method = nullptr;
+      if (!GetClassVariable2(inst, rv->VType, member, false, field) &&
+          GetClassProcedure(inst, rv->VType, member, false, m) && m && m->Mode == 0 &&
+          (!m->Owner || m->Owner == this) && m->ClassType && !IsRootFree(m))
+        method = m;
+      CheckMemberMemo();
+      if (objectCache_->ElemMembers.size() != n) return false;
+      e = &objectCache_->ElemMembers[static_cast<size_t>(startIdx)];
+      e->DeclCls = rv->VType;
+      e->InstCls = inst->ClassType;
+      e->Method = method;
+    }
+    if (!e->Method || static_cast<size_t>(e->MemberIdx) + 1 >= n || objectCache_->Epoch != epoch) return false;
+    out.kind = 8;
+    out.value = arr;
+    out.index = &iv->V.ts32;
+    out.off = e->Off;
+    out.declCls = e->DeclCls;
+    out.instCls = e->InstCls;
+    out.proc = e->Method;
+    out.siteIdx = e->MemberIdx + 1;
+    return true;
+  }();
+  Parser.SetCurrentIndex(saved);
+  if (!described) out = TPassObject{};
+  return described;
 }
 
 bool TIfPasScript::PassLayoutField(const void* layout, uint32_t slot, uint16_t kind, bool written) {

@@ -446,6 +446,10 @@ struct TIfPasScript::TBodyRunner {
   // Reading: whether an object's function may stand among the operands, and how many did.
   bool allowMembers = false;
   int members = 0;
+  // And Name[Index].Function(arguments) of an array of objects among them (a member assignment
+  // that whole loop passes alone take); whether one was read.
+  bool allowElementMembers = false;
+  bool elementMember = false;
   // Running a with statement's part: the with list's entry, whose variable the part may give
   // another object (or nil); every compiled piece checks that it still names `inst`.
   TIfVariant* withEntry = nullptr;
@@ -608,6 +612,38 @@ struct TIfPasScript::TBodyRunner {
         p = After(p);
         if (!ReadExpr(x, p, CSTI_CloseRound, depth + 1, o.node, o.type) || Tok(p) != CSTI_CloseRound) return false;
         p = After(p);
+      } else if (k == CSTI_Identifier && allowElementMembers && Tok(After(p)) == CSTI_OpenBlock) {
+        // Name[Index].Function(arguments): its extent, to the closing bracket of its arguments.
+        int32_t q = After(p);
+        int open = 0;
+        do {
+          const TIfPasToken t = Tok(q);
+          if (t == CSTI_EOF) return false;
+          if (t == CSTI_OpenBlock) ++open;
+          if (t == CSTI_CloseBlock) --open;
+          q = After(q);
+        } while (open > 0);
+        if (Tok(q) != CSTI_Period || Tok(After(q)) != CSTI_Identifier) return false;
+        q = After(After(q));
+        if (Tok(q) == CSTI_OpenRound) {
+          do {
+            const TIfPasToken t = Tok(q);
+            if (t == CSTI_EOF) return false;
+            if (t == CSTI_OpenRound) ++open;
+            if (t == CSTI_CloseRound) --open;
+            q = After(q);
+          } while (open > 0);
+        }
+        const TIfPasToken after = Tok(q);
+        if (q < 0 || after == CSTI_OpenBlock || after == CSTI_Period || after == CSTI_Dereference || ++members > 1)
+          return false;
+        TBodyNode n;
+        n.code = kMember;
+        n.i = p;
+        n.slot = static_cast<uint32_t>(q);
+        o.node = Add(x, n);
+        elementMember = true;
+        p = q;
       } else if (k == CSTI_Identifier && allowMembers && Tok(After(p)) == CSTI_Period) {
         // Obj.Function(arguments): its extent, to the closing bracket of its arguments.
         int32_t q = After(After(p));
@@ -1786,6 +1822,9 @@ struct TMemberAssignment {
   uint32_t slot = 0;
   TBodyExpr expr;
   std::vector<int16_t> loads;  // expr's kLoad nodes
+  // The function is an array element's object's (Name[Index].Function): only whole loop passes
+  // run it (RunFusedObjectPasses); everywhere else the compiled assignment or the tokens.
+  bool element = false;
 };
 
 std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t idx, TIfList* locals) {
@@ -1796,6 +1835,7 @@ std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t
   const int32_t saved = Parser.CurrentIndex();
   TBodyRunner r{*this, nullptr, locals, nullptr, nullptr, toks};
   r.allowMembers = true;
+  r.allowElementMembers = true;
   auto made = std::make_shared<TMemberAssignment>();
   uint16_t kind = 0;
   const bool target = r.Resolve(idx, made->where, made->slot, kind) && kind == CSV_SInt32 && made->where != kField;
@@ -1808,6 +1848,7 @@ std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t
         (x->nodes[static_cast<size_t>(n.b)].code != kConst || x->nodes[static_cast<size_t>(n.b)].i == 0))
       return nullptr;
   made->expr = std::move(*x);
+  made->element = r.elementMember;
   for (size_t k = 0; k < made->expr.nodes.size(); ++k)
     if (made->expr.nodes[k].code == kLoad) made->loads.push_back(static_cast<int16_t>(k));
   return made;
@@ -1815,8 +1856,11 @@ std::shared_ptr<TMemberAssignment> TIfPasScript::CompileMemberAssignment(int32_t
 
 int32_t TIfPasScript::MemberAssignmentEnd(const TMemberAssignment& a) { return a.expr.endIdx; }
 
+bool TIfPasScript::MemberAssignmentOfElement(const TMemberAssignment& a) { return a.element; }
+
 int TIfPasScript::RunMemberAssignment(TMemberAssignment& a, TIfList* locals, bool* quiet) {
   if (quiet) *quiet = false;
+  if (a.element) return -1;
   char here;
   if (!ObjectPaths || Error.ErrorCode != 0 || !stackBase_ || Depth < 1 ||
       (stackLimit_ && &here < stackLimit_ + kStackMargin))
@@ -2958,7 +3002,7 @@ constexpr size_t kMaxFusedNodes = 24;
 }  // namespace
 
 int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, TIfList* locals, TIfVariant* var,
-                                           int64_t counter, int64_t left, bool down) {
+                                           int64_t counter, int64_t left, bool down, bool* refused) {
   // Where the statements' own ways would all be taken: nothing recorded, nothing held or parked
   // that a statement would give up, and room for every level on both stacks; a hook's calls
   // answered by its quiet countdown (below).
@@ -2970,6 +3014,15 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
       bodies_->generation != Parser.Generation())
     return 0;
   TBodyStore* const st = bodies_.get();
+  // Every way out below until the steps are made is a refusal of the statements as they stand.
+  bool refusedHere = true;
+  struct Tell {
+    bool& here;
+    bool* out;
+    ~Tell() {
+      if (out) *out = here;
+    }
+  } tell{refusedHere, refused};
 
   // A straight site as RunStraightMethod takes it, for objects of `instCls`: its frame's
   // values, the caller's and the globals found once; the fields per object (`layout`: those of
@@ -3028,6 +3081,23 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     }
     return true;
   };
+  // The object of the element at `index` plus the offset of the array that `o` (kind 7)
+  // describes, where RunElementObjectStatement would call the method on it: the index in range,
+  // the element of the declared class and the object alive and of the class the method was
+  // found for. Nil for anything else, which the statement's own way reports.
+  const auto elementObject = [](const TPassObject& o, int32_t index) -> TCreatedClass* {
+    const TIfVariant* const arr = o.value;
+    if (!arr->VType || arr->VType->Kind != CSV_Array) return nullptr;
+    TIfList* const els = arr->Elements();
+    const int64_t at = static_cast<int64_t>(index) + o.off;
+    if (!els || at < 0 || at >= static_cast<int64_t>(els->Count())) return nullptr;
+    TIfVariant* const ev = static_cast<TIfVariant*>(els->GetItem(static_cast<uint32_t>(at)));
+    TIfVariant* const rv = ev ? GetVarLink(ev) : nullptr;
+    if (!rv || (ev->Flags & 1) || (rv->Flags & 1) || rv->VType != o.declCls) return nullptr;
+    auto* const inst = static_cast<TCreatedClass*>(rv->Link);
+    if (!inst || inst->Freed || !inst->Vars || inst->ClassType != o.instCls) return nullptr;
+    return inst;
+  };
   // `fresh`: inst was made in this pass from the layout its fields were checked against, so
   // each field is a value of its own (no link) at its index; otherwise fieldsHold found them.
   // Under a hook the body's hook calls are added to *counted.
@@ -3066,10 +3136,12 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     uint8_t nOrder = 0;
     void (*run)(void*, TIfList*, TIfPasScript*) = nullptr;  // kind 6
     void* runArg = nullptr;
+    TCreatedClass* inst = nullptr;  // kinds 7 and 8: the element's object, found before the pass
   };
   Step steps[kMaxFusedSteps];
-  TIfVariant* values[kMaxFusedSteps];
+  TIfVariant* values[kMaxFusedSteps] = {};
   size_t nValues = 0;
+  size_t nElements = 0;  // steps on an element's object (TPassObject kinds 7 and 8)
   const auto valueIndex = [&](TIfVariant* v) -> uint8_t {
     for (size_t k = 0; k < nValues; ++k)
       if (values[k] == v) return static_cast<uint8_t>(k);
@@ -3115,7 +3187,10 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
           if (!lv || !lv->VType || lv->VType->Kind != CSV_SInt32) return 0;
           step.load[k] = &lv->V.ts32;
         } else if (node.code == kMember) {
-          if (++members > 1 || !DescribePassMember(node.i, locals, step.obj) ||
+          const bool described =
+              a.element ? DescribePassElementMember(node.i, locals, var, static_cast<int32_t>(counter), step.obj)
+                        : DescribePassMember(node.i, locals, step.obj);
+          if (++members > 1 || !described ||
               !arm(step.site, step.obj.siteIdx, step.obj.proc, step.obj.instCls, nullptr, true) ||
               step.site.s->endIdx != static_cast<int32_t>(node.slot))
             return 0;
@@ -3142,7 +3217,9 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
       post(post, a.expr.root);
       if (!fits) return 0;
     } else {
-      if (e.assignment || !DescribePassObject(e.idx, locals, step.obj)) return 0;
+      if (e.assignment ||
+          (!DescribePassObject(e.idx, locals, step.obj) && !DescribePassElement(e.idx, locals, step.obj)))
+        return 0;
       step.kind = step.obj.kind;
       if (step.kind == 2) {
         if (step.obj.end != e.end) return 0;
@@ -3152,9 +3229,28 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
         return 0;
       }
     }
+    if (step.obj.kind == 7 || step.obj.kind == 8) {
+      ++nElements;
+      continue;
+    }
     step.object = valueIndex(step.obj.value);
   }
-  if (nValues == 0) return 0;  // no object statement: the passes of numbers are taken elsewhere
+  // No object statement: the passes of numbers are taken elsewhere.
+  if (nValues == 0 && nElements == 0) return 0;
+  // An element's index is worked out before the pass: its variable is the loop's (which no
+  // statement writes while the loop runs) or one nothing in the pass writes.
+  for (size_t j = 0; j < n; ++j) {
+    if ((steps[j].obj.kind != 7 && steps[j].obj.kind != 8) || steps[j].obj.index == &var->V.ts32) continue;
+    for (size_t k = 0; k < n; ++k) {
+      if (steps[k].kind == 5 || steps[k].kind == 6) return 0;
+      const Site& x = steps[k].site;
+      if (!x.s) continue;
+      for (const uint8_t f : x.s->found) {
+        const TStraightSite::Ref& r = x.s->refs[f];
+        if (r.written && r.where != kField && x.vars[f] && &x.vars[f]->V.ts32 == steps[j].obj.index) return 0;
+      }
+    }
+  }
   // Two sites of one token are one site: its frame would be shared.
   for (size_t j = 0; j < n; ++j)
     for (size_t k = j + 1; k < n; ++k)
@@ -3177,7 +3273,7 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     if (steps[i].kind != 1) continue;
     for (size_t j = 0; j < n; ++j) {
       const Step& use = steps[j];
-      if (j == i || (use.kind != 3 && use.kind != 5) || use.object != steps[i].object) continue;
+      if (j == i || (use.kind != 3 && use.kind != 5) || use.obj.kind == 8 || use.object != steps[i].object) continue;
       if (use.obj.instCls != steps[i].obj.instCls) continue;  // such a pass is left to the statements
       for (uint8_t f = 0; f < use.site.nFields; ++f) {
         const TStraightSite::Ref& r = use.site.s->refs[use.site.fields[f]];
@@ -3185,6 +3281,8 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
       }
     }
   }
+
+  refusedHere = false;
 
   // The expression of a step of kind 5, node by node in the order Eval::Run works them out.
   const auto eval = [&](Step& step, TCreatedClass* inst, bool fresh) -> int32_t {
@@ -3238,7 +3336,8 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
   // Without a statement that makes or frees an object nothing a pass does can change what the
   // check before it finds (a straight body writes numbers only): checked before the first.
   bool stable = true;
-  for (size_t j = 0; j < n; ++j) stable = stable && steps[j].kind != 1 && steps[j].kind != 2;
+  for (size_t j = 0; j < n; ++j)
+    stable = stable && steps[j].kind != 1 && steps[j].kind != 2 && steps[j].obj.kind != 7 && steps[j].obj.kind != 8;
   const auto passHolds = [&]() -> bool {
     // What each statement would find, worked out before the pass: an object made earlier in
     // the pass is alive and of its class; any other must be alive, of the class its member was
@@ -3257,6 +3356,18 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
     for (size_t j = 0; j < n && holds; ++j) {
       Step& step = steps[j];
       if (step.kind == 6) continue;
+      if (step.obj.kind == 7 || step.obj.kind == 8) {
+        // The element at the index the pass gives, as RunElementObjectStatement finds it: in
+        // range, a live object of the classes its method was found for, not freed earlier in
+        // the pass, its fields as the site reads them.
+        step.inst = elementObject(step.obj, step.obj.index == &var->V.ts32 ? static_cast<int32_t>(counter)
+                                                                             : *step.obj.index);
+        TCreatedClass* const inst = step.inst;
+        holds = inst != nullptr;
+        for (size_t k = 0; holds && k < nFreed; ++k) holds = freed[k] != inst;
+        if (holds) holds = fieldsHold(step.site, inst);
+        continue;
+      }
       const uint8_t o = step.object;
       if (step.kind == 1) {
         made[o] = true;
@@ -3322,11 +3433,15 @@ int64_t TIfPasScript::RunFusedObjectPasses(const TPassEntry* entries, size_t n, 
           case 3:
             runSite(step.site, static_cast<TCreatedClass*>(v->Link), step.fresh);
             break;
+          case 7:
+            runSite(step.site, step.inst, false);
+            break;
           case 6:
             step.run(step.runArg, locals, this);
             break;
           default:
-            *step.target = eval(step, static_cast<TCreatedClass*>(v->Link), step.fresh);
+            *step.target = step.obj.kind == 8 ? eval(step, step.inst, false)
+                                              : eval(step, static_cast<TCreatedClass*>(v->Link), step.fresh);
             break;
         }
       }

@@ -2064,6 +2064,11 @@ int TIfPasScript::PrepareCompiledBlock(TIfList* withList, TIfList* locals, int k
               TStmtEntry e;
               e.idx = p;
               e.end = end;
+              // An assignment with an array element's object's function among its operands:
+              // whole loop passes may take it (RunFusedObjectPasses); the list reads the tokens.
+              if (std::shared_ptr<TMemberAssignment> m = CompileMemberAssignment(p, locals);
+                  m && MemberAssignmentOfElement(*m) && MemberAssignmentEnd(*m) == end)
+                e.member = std::move(m);
               made->entries.push_back(e);
               made->fromTokens = true;
               p = end;
@@ -3747,6 +3752,19 @@ struct TPassPlan {
   std::vector<TElemView*> views;           // every statement's element views, opened per batch
   // Under a hook: the turns the pure calls of a pass (kPureS) took in the last batch, on average.
   uint32_t pureTurnsPerPass = 0;
+  // The loop's object statements the fused passes were last refused for, as the tables, the
+  // straight sites read and the objects made stood then: once refused twice so, while those
+  // stand, later entries of the loop do not make them again (but for one entry in kFusedRetry),
+  // and under a hook leave the loop to the tokens at once. (Once only may be a site or a
+  // statement not yet read as the general path reads them at its next run.)
+  struct TFusedRefusal {
+    bool set = false;
+    bool confirmed = false;
+    uint64_t reads = 0, made = 0, changes = 0;
+    TTablesStamp stamp;
+    uint32_t entries = 0;
+  } fusedRefusal;
+  static constexpr uint32_t kFusedRetry = 32;
   // What the last resolution worked out, and what it read: the tables, the lists, and the
   // frame's values (each entry's value, the variable it refers to, their flags and types).
   struct TKept {
@@ -7557,6 +7575,12 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
       explicit Busy(bool& f) : b(f) { b = true; }
       ~Busy() { b = false; }
     } busy(plan.busy);
+    // Refused as things stand: not made again at every entry of the loop.
+    TPassPlan::TFusedRefusal& refusal = plan.fusedRefusal;
+    const bool refusedBefore = refusal.set && refusal.confirmed && refusal.reads == straightReads_ &&
+                               refusal.made == objectsMade_ && refusal.changes == st->changes &&
+                               refusal.stamp == stampNow && ++refusal.entries % TPassPlan::kFusedRetry != 0;
+    if (refusedBefore && OnRunLine) return -1;
     TNestGuard nest(*this, true);
     if (!nest.Enter()) return -2;
     const int kind = b->kind;
@@ -7565,25 +7589,45 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
     // A body of object statements only: its passes fused where they can be (CompiledBodies.cpp),
     // tried again after a pass below (which may read what they need), a few times. Out of
     // line, so that the loop below carries nothing of it.
-    int fusedTries = 0;
+    int fusedTries = refusedBefore ? 4 : 0;
     for (; done < left && !stop; ++done) {
       if (fusedTries < 4) {
         ++fusedTries;
         const int64_t f = [&]() __attribute__((noinline)) -> int64_t {
           TPassEntry fused[8];
           size_t nFused = 0;
+          bool refused = true;
+          const auto keep = [&](int64_t ran) {
+            if (!refused) {
+              refusal.set = false;
+              return ran;
+            }
+            const TTablesStamp now = StampOf(Types, Variables, Procedures, locals);
+            const bool again = refusal.set && refusal.reads == straightReads_ && refusal.made == objectsMade_ &&
+                               refusal.changes == st->changes && refusal.stamp == now;
+            refusal.set = true;
+            refusal.confirmed = again;
+            refusal.reads = straightReads_;
+            refusal.made = objectsMade_;
+            refusal.changes = st->changes;
+            refusal.stamp = now;
+            refusal.entries = 0;
+            return ran;
+          };
           for (size_t ri = 0; ri < run.size(); ++ri) {
             TResolvedAssignment& r = run[ri];
-            if (nFused == 8) return 0;
+            if (nFused == 8) return keep(0);
             if (PlainNumbers(r)) {
               const TStmtEntry& e = b->entries[ri];
               fused[nFused++] = TPassEntry{e.idx, e.end, nullptr, nullptr, &RunPlainNumbers, &r};
               continue;
             }
-            if (r.form != 8 || !r.entry) return 0;
+            if (r.form != 8 || !r.entry) return keep(0);
             fused[nFused++] = TPassEntry{r.entry->idx, r.entry->end, r.entry->assignment, r.entry->member.get()};
           }
-          return RunFusedObjectPasses(fused, nFused, locals, var, counter, left - done, down);
+          refused = false;
+          const int64_t ran = RunFusedObjectPasses(fused, nFused, locals, var, counter, left - done, down, &refused);
+          return keep(ran);
         }();
         done += f;
         counter += down ? -f : f;

@@ -888,6 +888,8 @@ class TIfPasScript {
   std::shared_ptr<TMemberAssignment> CompileMemberAssignment(int32_t idx, TIfList* locals);
   int RunMemberAssignment(TMemberAssignment& a, TIfList* locals, bool* quiet = nullptr);
   static int32_t MemberAssignmentEnd(const TMemberAssignment& a);
+  // Its function is an array element's object's: whole loop passes alone run it so.
+  static bool MemberAssignmentOfElement(const TMemberAssignment& a);
   // Passes of a LONGINT for loop whose body is a compiled list of number assignments, run
   // with the variables resolved once (CompiledStatements.cpp): the number of passes run from
   // `counter` on (at most `left`, the parser back on `body`), 0 when this pass needs the
@@ -971,13 +973,16 @@ class TIfPasScript {
     void (*run)(void* arg, TIfList* locals, TIfPasScript* engine) = nullptr;
     void* runArg = nullptr;
   };
+  // `refused`, where given, is set where the passes could not be made for these statements as
+  // they stand (rather than not now, or stopped by what a pass would find).
   int64_t RunFusedObjectPasses(const TPassEntry* entries, size_t n, TIfList* locals, TIfVariant* var,
-                               int64_t counter, int64_t left, bool down);
+                               int64_t counter, int64_t left, bool down, bool* refused = nullptr);
   // An object statement or an Obj.Function operand as the fused passes take it, described from
   // what the object paths kept for its tokens (Classes.cpp); false where a pass could not take
   // it with the same checks and results.
   struct TPassObject {
-    uint8_t kind = 0;  // 1 v := C.Constructor(...), 2 v.Free, 3 v.Method(...) alone, 4 v.Function(...) operand
+    uint8_t kind = 0;  // 1 v := C.Constructor(...), 2 v.Free, 3 v.Method(...) alone, 4 v.Function(...) operand,
+                       // 7 below
     TIfVariant* value = nullptr;      // the variable's value (its links followed)
     TTypeRec* declCls = nullptr;      // 2-4: the variable's class, as the member was found for it
     TTypeRec* instCls = nullptr;      // 2-4: the object's class it was found for; 1: the class made
@@ -985,8 +990,22 @@ class TIfPasScript {
     TProcedure* proc = nullptr;       // 1: the constructor; 3, 4: the method
     int32_t siteIdx = -1;             // 1, 3, 4: the straight site (the token after the name)
     int32_t end = -1;                 // 2: where the parser stands after it
+    // 7 Name[Index].Method(...) alone, 8 Name[Index].Function(...) operand, Name an array of
+    // objects: `value` the array variable's value, the element at *index + off (index a LONGINT
+    // variable's number), found at each pass.
+    const int32_t* index = nullptr;
+    int32_t off = 0;
   };
   bool DescribePassObject(int32_t idx, TIfList* locals, TPassObject& out);
+  // The same for a method of the script called as a statement on an array element's object, as
+  // RunElementObjectStatement last found it (kind 7); false for anything else.
+  bool DescribePassElement(int32_t idx, TIfList* locals, TPassObject& out);
+  // Name[Index].Function(arguments) at `startIdx` as an operand (kind 8, as kind 7 describes the
+  // element), the method found for the element's declared class and the class of the object it
+  // holds at the first pass, where the index's variable is `loopVar`, at `first`; false for
+  // anything else.
+  bool DescribePassElementMember(int32_t startIdx, TIfList* locals, const TIfVariant* loopVar, int32_t first,
+                                 TPassObject& out);
   bool DescribePassMember(int32_t startIdx, TIfList* locals, TPassObject& out);
   // A field of objects made from `layout` as a straight site reads it: of that kind and, where
   // written, not read-only.
