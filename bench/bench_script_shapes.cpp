@@ -776,9 +776,72 @@ const Shape kShapes[] = {
      "        r = pad_right(str(i), 10) + '|'\n"
      "        n = n + len(r)\n"
      "    return n\n"},
+    // Row 92: a string list filled by Add in a loop, then read back by GetItem.
+    {"stringlist_add_getitem",
+     "var l: StringList; i, n: Longint;\n"
+     "begin l := StringList.Create; for i := 1 to 100000 do l.Add(IntToStr(i));\n"
+     "for i := 0 to l.Count - 1 do n := n + Length(l.GetItem(i)); l.Free end.",
+     "    l = []\n"
+     "    for i in range(1, 100001):\n"
+     "        l.append(str(i))\n"
+     "    n = 0\n"
+     "    for i in range(0, len(l)):\n"
+     "        n = n + len(l[i])\n"
+     "    return n\n"},
+    // Row 93: a text grown by UpperCase of another.
+    {"append_uppercase",
+     "var s, t: string; i: Longint;\n"
+     "begin t := 'abc'; for i := 1 to 100000 do s := s + UpperCase(t) end.",
+     "    s = ''\n"
+     "    t = 'abc'\n"
+     "    for i in range(1, 100001):\n"
+     "        s = s + t.upper()\n"
+     "    return len(s)\n"},
+    // Row 94: a text grown by a CHAR variable.
+    {"append_char_variable",
+     "var s: string; c: char; i: Longint;\n"
+     "begin c := 'x'; for i := 1 to 100000 do s := s + c end.",
+     "    s = ''\n"
+     "    c = 'x'\n"
+     "    for i in range(1, 100001):\n"
+     "        s = s + c\n"
+     "    return len(s)\n"},
+    // Row 95: a const STRING parameter of a LONGINT function.
+    {"const_string_param_longint",
+     "var i, n: Longint; w: string;\n"
+     "function F(const x: string): Longint; begin Result := Length(x) + Pos('o', x) end;\n"
+     "begin w := 'hello world'; for i := 1 to 100000 do n := n + F(w) end.",
+     "    def F(x):\n"
+     "        return len(x) + x.find('o') + 1\n"
+     "    n = 0\n"
+     "    w = 'hello world'\n"
+     "    for i in range(1, 100001):\n"
+     "        n = n + F(w)\n"
+     "    return n\n"},
+    // Row 96: a const STRING parameter of a STRING function.
+    {"const_string_param_string",
+     "var i, n: Longint; w, r: string;\n"
+     "function G(const x: string): string; begin Result := x + '!' end;\n"
+     "begin w := 'hello world'; for i := 1 to 100000 do begin r := G(w); n := n + Length(r) end end.",
+     "    def G(x):\n"
+     "        return x + '!'\n"
+     "    n = 0\n"
+     "    w = 'hello world'\n"
+     "    for i in range(1, 100001):\n"
+     "        r = G(w)\n"
+     "        n = n + len(r)\n"
+     "    return n\n"},
 };
 
 constexpr int kRounds = 7;
+
+// The standard library and the StringList class, as the script window registers them for
+// every script.
+uint16_t ShapeUses(void* id, script::TIfPasScript* e, const std::string& name) {
+  pvbench::StdLibUses(id, e, name);
+  script::RegisterStringList(*e);
+  return 0;
+}
 
 // The benchmark's own iterations of `ours`, then kRounds pairs of it alternated with the peer,
 // and the counters.
@@ -808,7 +871,7 @@ void RaceAgainstPython(benchmark::State& state, const Shape& w, Ours&& ours) {
 void BM_ScriptShape(benchmark::State& state) {
   const Shape& w = kShapes[state.range(0)];
   script::TIfPasScript engine(nullptr);
-  engine.OnUses = pvbench::StdLibUses;
+  engine.OnUses = ShapeUses;
   engine.MaxDepth = 1000;
   RaceAgainstPython(state, w, [&] { return pvbench::TimedScriptRun(engine, w.pascal); });
 }
@@ -841,7 +904,7 @@ void BM_ScriptShapeHooked(benchmark::State& state) {
   const Shape& w = kShapes[state.range(0)];
   script::TIfPasScript engine(nullptr);
   THostLikeHook hook;
-  engine.OnUses = pvbench::StdLibUses;
+  engine.OnUses = ShapeUses;
   engine.MaxDepth = 1000;
   engine.Id = &hook;
   engine.OnRunLine = &THostLikeHook::Call;
