@@ -806,29 +806,39 @@ const Shape kShapes[] = {
      "    for i in range(1, 100001):\n"
      "        s = s + c\n"
      "    return len(s)\n"},
-    // Row 95: a const STRING parameter of a LONGINT function.
+    // Row 95: a const STRING parameter of a LONGINT function whose loop reads its characters.
     {"const_string_param_longint",
-     "var i, n: Longint; w: string;\n"
-     "function F(const x: string): Longint; begin Result := Length(x) + Pos('o', x) end;\n"
-     "begin w := 'hello world'; for i := 1 to 100000 do n := n + F(w) end.",
-     "    def F(x):\n"
-     "        return len(x) + x.find('o') + 1\n"
+     "var i, n: Longint; w, c: string;\n"
+     "function CountOf(const x: string; const y: string): Longint; var k: Longint;\n"
+     "begin Result := 0; for k := 1 to Length(x) do if Copy(x, k, 1) = y then Result := Result + 1 end;\n"
+     "begin w := 'hello world, hello moon'; c := 'o'; for i := 1 to 20000 do n := n + CountOf(w, c) end.",
+     "    def count_of(x, y):\n"
+     "        r = 0\n"
+     "        for k in range(1, len(x) + 1):\n"
+     "            if x[k - 1:k] == y:\n"
+     "                r = r + 1\n"
+     "        return r\n"
      "    n = 0\n"
-     "    w = 'hello world'\n"
-     "    for i in range(1, 100001):\n"
-     "        n = n + F(w)\n"
+     "    w = 'hello world, hello moon'\n"
+     "    c = 'o'\n"
+     "    for i in range(1, 20001):\n"
+     "        n = n + count_of(w, c)\n"
      "    return n\n"},
-    // Row 96: a const STRING parameter of a STRING function.
+    // Row 96: a const STRING parameter of a STRING function whose loop builds its text.
     {"const_string_param_string",
      "var i, n: Longint; w, r: string;\n"
-     "function G(const x: string): string; begin Result := x + '!' end;\n"
-     "begin w := 'hello world'; for i := 1 to 100000 do begin r := G(w); n := n + Length(r) end end.",
-     "    def G(x):\n"
-     "        return x + '!'\n"
+     "function Spaced(const x: string): string; var k: Longint;\n"
+     "begin Result := ''; for k := 1 to Length(x) do Result := Result + Copy(x, k, 1) + '.' end;\n"
+     "begin w := 'hello world'; for i := 1 to 20000 do begin r := Spaced(w); n := n + Length(r) end end.",
+     "    def spaced(x):\n"
+     "        r = ''\n"
+     "        for k in range(1, len(x) + 1):\n"
+     "            r = r + x[k - 1:k] + '.'\n"
+     "        return r\n"
      "    n = 0\n"
      "    w = 'hello world'\n"
-     "    for i in range(1, 100001):\n"
-     "        r = G(w)\n"
+     "    for i in range(1, 20001):\n"
+     "        r = spaced(w)\n"
      "        n = n + len(r)\n"
      "    return n\n"},
 };
