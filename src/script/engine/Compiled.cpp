@@ -1866,10 +1866,8 @@ bool TIfPasScript::RealPureArgument(const TCOperand& o, size_t k, TIfList* local
 
 bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i,
                                     std::string& s, std::string_view& view) const {
-  if (!o.argTypes[k] || !GetTypeLink(o.argTypes[k])) return false;
+  if (o.argByRef[k] || !o.argTypes[k] || !GetTypeLink(o.argTypes[k])) return false;
   const uint16_t pk = GetTypeLink(o.argTypes[k])->Kind;
-  if (o.argByRef[k] == 2) return TextConstArgument(o, k, locals, pk, kind, i, view);
-  if (o.argByRef[k]) return false;
   if (pk == CSV_SInt32) {
     kind = 'I';
     return PureArgument(o.args[k], locals, i, 0);
@@ -1900,33 +1898,6 @@ bool TIfPasScript::TextPureArgument(const TCOperand& o, size_t k, TIfList* local
   }
   if (kind != 'S' || !PlainTextCall(a, locals, s, 0)) return false;
   view = s;
-  return true;
-}
-
-bool TIfPasScript::TextConstArgument(const TCOperand& o, size_t k, TIfList* locals, uint16_t pk, char& kind,
-                                     int32_t& i, std::string_view& view) const {
-  // A variable named alone that RunCompiledCallGeneral would bind to the const parameter (of
-  // the parameter's very type): read where it lies, as the parameter refers to it there.
-  const TCExpr* e = o.args[k];
-  if (!e || e->operands.size() != 1 || e->operands[0].nPrefix != 0) return false;
-  const TCOperand& a = e->operands[0];
-  if (a.kind != TCOperand::kLocal && a.kind != TCOperand::kGlobal) return false;
-  TIfVariant* var = VM_Get(a.kind == TCOperand::kLocal ? locals : Variables, a.slot);
-  if (VarArgumentRefusal(var, o.argTypes[k], true) != 0) return false;
-  const TIfVariant* v = GetVarLink(var);
-  if (!v || !v->VType || v->VType->Kind != pk) return false;
-  if (pk == CSV_SInt32) {
-    kind = 'I';
-    i = v->V.ts32;
-  } else if (pk == CSV_Char) {
-    kind = 'C';
-    i = static_cast<unsigned char>(v->V.tchar);
-  } else if (pk == CSV_String) {
-    kind = 'S';
-    view = v->Str;
-  } else {
-    return false;
-  }
   return true;
 }
 

@@ -725,10 +725,6 @@ class TIfPasScript {
   bool TextPureArgument(const TCOperand& o, size_t k, TIfList* locals, char& kind, int32_t& i, std::string& s,
                         std::string_view& view) const;
   bool PlainTextCall(const TCOperand& a, TIfList* locals, std::string& s, int depth) const;
-  // A const argument as TextPureArgument takes it (`pk` its parameter's kind): the variable
-  // named alone the general path would bind, read where it lies.
-  bool TextConstArgument(const TCOperand& o, size_t k, TIfList* locals, uint16_t pk, char& kind, int32_t& i,
-                         std::string_view& view) const;
   // For whole loop passes: the function `proc` called with `n` values of the kinds in `kinds`
   // (as RunTextPureCall's) when RunTextPureCall takes it, as a handle for RunTextInPass that
   // stays valid while the tables and the tokens stand (`result` the letter of its result's

@@ -89,23 +89,14 @@ inline bool MainTextFunction(const TIfPasScript& e, const TProcedure* proc) {
 // The slots `proc`'s parameters take, then RESULT's (of the letter `resultType`), their names in
 // capitals: each a value parameter of a type `typeOf` gives a letter, at most `most` of them.
 // The count of parameters, -1 where one is refused.
-// With `constParams`, const parameters are taken too, bit k set for parameter k (the reader
-// must then refuse a body that assigns one or gives it to a var parameter, as the tokens would
-// fail there).
 template <class TypeOf>
 int32_t ReadParameterSlots(TIfPasScript& e, const TProcedure* proc, size_t most, TypeOf typeOf, char resultType,
-                           std::vector<std::string>& names, std::vector<char>& types,
-                           uint32_t* constParams = nullptr) {
+                           std::vector<std::string>& names, std::vector<char>& types) {
   const int32_t n = IntProcDefParamCount(proc->Decl);
-  if (n < 0 || static_cast<size_t>(n) > most || (constParams && n > 32)) return -1;
-  if (constParams) *constParams = 0;
+  if (n < 0 || static_cast<size_t>(n) > most) return -1;
   for (int32_t i = 1; i <= n; ++i) {
-    std::string name = IntProcDefName(proc->Decl, i);
+    const std::string name = IntProcDefName(proc->Decl, i);
     const char pt = typeOf(GetTypeLink(IntProcDefParam(e, proc->Decl, i)));
-    if (constParams && !name.empty() && name[0] == '^') {
-      name.erase(0, 1);
-      *constParams |= 1u << (i - 1);
-    }
     if (name.empty() || name[0] == '!' || name[0] == '^' || !pt) return -1;
     names.push_back(FastUpperCase(name));
     types.push_back(pt);
@@ -132,12 +123,11 @@ inline int32_t BodyEntry(TIfPasScript& e, const TProcedure* proc) {
 template <class ResultOf, class ParamOf, class VarOf>
 int32_t ReadHead(TIfPasScript& e, const std::vector<TIFToken>& t, const TProcedure* proc, ResultOf resultOf,
                  ParamOf paramOf, size_t params, VarOf varOf, size_t slots, bool upper,
-                 std::vector<std::string>& names, std::vector<char>& types, int32_t& p,
-                 uint32_t* constParams = nullptr) {
+                 std::vector<std::string>& names, std::vector<char>& types, int32_t& p) {
   if (!MainTextFunction(e, proc)) return -1;
   const char resultType = resultOf(GetTypeLink(IntProcDefParam(e, proc->Decl, 0)));
   if (!resultType) return -1;
-  const int32_t n = ReadParameterSlots(e, proc, params, paramOf, resultType, names, types, constParams);
+  const int32_t n = ReadParameterSlots(e, proc, params, paramOf, resultType, names, types);
   if (n < 0) return -1;
   p = BodyEntry(e, proc);
   if (TokenKindAt(t, p) == CSTII_var && !ReadVarGroups(e, t, ++p, slots, upper, varOf, names, types)) return -1;

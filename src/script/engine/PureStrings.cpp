@@ -132,9 +132,6 @@ struct TSFn {
   uint32_t nesting = 0;
   // The text parameters the body assigns (bit k for parameter k): the others are only read.
   uint32_t writtenTexts = 0;
-  // The const parameters (bit k for parameter k), which the body never assigns: a call gives
-  // each the variable the tokens would bind (TextPureArgument).
-  uint32_t constParams = 0;
 };
 
 // A frame: the integer slots and the text slots, each slot in the array of its type. Kept by
@@ -155,16 +152,6 @@ struct TSFrame {
 }
 
 // The text parameters (slots below `params`) that `list` assigns, as bits.
-// The parameters of any type `list` assigns or runs a for loop on (bit k for parameter k).
-uint32_t WrittenSlots(const std::vector<TSStmt>& list, uint32_t params) {
-  uint32_t bits = 0;
-  for (const TSStmt& st : list) {
-    if ((st.kind == 0 || st.kind == 5) && st.slot < params && st.slot < 32) bits |= 1u << st.slot;
-    bits |= WrittenSlots(st.thenPart, params) | WrittenSlots(st.elsePart, params);
-  }
-  return bits;
-}
-
 uint32_t WrittenTexts(const std::vector<TSStmt>& list, uint32_t params) {
   uint32_t bits = 0;
   for (const TSStmt& st : list) {
@@ -638,23 +625,14 @@ class TSReader {
   std::vector<uint32_t> loopVars_;  // the for loops' variables around the statement read now
   uint32_t levels_ = 0;
   uint32_t nesting_ = 0;
-  uint32_t constParams_ = 0;  // the const parameters (bit k for parameter k)
 };
 
 std::unique_ptr<TSFn> TSReader::Make(TProcedure* proc) {
   int32_t p = 0;
-  const int32_t n =
-      ReadHead(e_, t_, proc, TypeOf, TypeOf, kSMaxParams, TypeOf, kSMaxSlots, true, names_, types_, p, &constParams_);
-  std::unique_ptr<TSFn> fn = ReadFunctionBody<TSFn>(
+  const int32_t n = ReadHead(e_, t_, proc, TypeOf, TypeOf, kSMaxParams, TypeOf, kSMaxSlots, true, names_, types_, p);
+  return ReadFunctionBody<TSFn>(
       t_, n, p, [&](std::vector<TSStmt>& body, int32_t& at) { return Block(body, at, 0); }, names_, types_, levels_,
       nesting_);
-  if (fn) {
-    // A body that assigns a const parameter (or runs a for loop on one) fails there on the
-    // tokens: not one of these.
-    if (WrittenSlots(fn->body, fn->params) & constParams_) return nullptr;
-    fn->constParams = constParams_;
-  }
-  return fn;
 }
 
 bool TSReader::Block(std::vector<TSStmt>& list, int32_t& p, uint32_t level) {
@@ -902,8 +880,6 @@ bool TSReader::Arguments(TSExpr& x, int32_t& p, const char* types, size_t n, int
       if (typeAt_(p, name)) return false;
       const int slot = FindSlot(name);
       if (slot < 0 || types_[static_cast<size_t>(slot)] != 'S') return false;
-      // A const parameter given to a var parameter: the tokens refuse it, so the reader does.
-      if (slot < 32 && ((constParams_ >> slot) & 1u)) return false;
       TSNode v;
       v.code = sSlot;
       v.type = 'S';

@@ -1,11 +1,10 @@
-// Script functions of texts run on the native frame take const parameters as they take value
-// parameters the body only reads: the caller's variable read where it lies. Only a variable of
-// the parameter's very type named alone is bound (a literal, an expression, a variable of another
-// type fail on the tokens, and so they must here), and a body that assigns a const parameter or
-// gives it to StrGet's var parameter fails on the tokens where it does so. A hook's procedure
-// that changes the passed variable between calls must leave every call seeing the text it was
-// given. Each program ends as the token walk ends it: lines, error code and position, variables,
-// hook calls and Depth.
+// Script functions of texts with const parameters, called from loops: only a variable of the
+// parameter's very type named alone is bound (a literal, an expression, a variable of another
+// type fail on the tokens, and so they must on every path), a body that assigns a const
+// parameter or gives it to StrGet's var parameter fails where the tokens fail, after calls that
+// did not reach that statement, and a hook's procedure that changes the passed variable between
+// calls must leave every call seeing the text it was given. Each program ends as the token walk
+// ends it: lines, error code and position, variables, hook calls and Depth.
 #include <gtest/gtest.h>
 
 #include <string>
