@@ -811,9 +811,82 @@ const Shape kShapes[] = {
      "            else:\n"
      "                hi = mid - 1\n"
      "    return f\n"},
+    // Row 94: a string list filled by Add in a loop, then read back by GetItem.
+    {"stringlist_add_getitem",
+     "var l: StringList; i, n: Longint;\n"
+     "begin l := StringList.Create; for i := 1 to 100000 do l.Add(IntToStr(i));\n"
+     "for i := 0 to l.Count - 1 do n := n + Length(l.GetItem(i)); l.Free end.",
+     "    l = []\n"
+     "    for i in range(1, 100001):\n"
+     "        l.append(str(i))\n"
+     "    n = 0\n"
+     "    for i in range(0, len(l)):\n"
+     "        n = n + len(l[i])\n"
+     "    return n\n"},
+    // Row 95: a text grown by UpperCase of another.
+    {"append_uppercase",
+     "var s, t: string; i: Longint;\n"
+     "begin t := 'abc'; for i := 1 to 100000 do s := s + UpperCase(t) end.",
+     "    s = ''\n"
+     "    t = 'abc'\n"
+     "    for i in range(1, 100001):\n"
+     "        s = s + t.upper()\n"
+     "    return len(s)\n"},
+    // Row 96: a text grown by a CHAR variable.
+    {"append_char_variable",
+     "var s: string; c: char; i: Longint;\n"
+     "begin c := 'x'; for i := 1 to 100000 do s := s + c end.",
+     "    s = ''\n"
+     "    c = 'x'\n"
+     "    for i in range(1, 100001):\n"
+     "        s = s + c\n"
+     "    return len(s)\n"},
+    // Row 97: a const STRING parameter of a LONGINT function whose loop reads its characters.
+    {"const_string_param_longint",
+     "var i, n: Longint; w, c: string;\n"
+     "function CountOf(const x: string; const y: string): Longint; var k: Longint;\n"
+     "begin Result := 0; for k := 1 to Length(x) do if Copy(x, k, 1) = y then Result := Result + 1 end;\n"
+     "begin w := 'hello world, hello moon'; c := 'o'; for i := 1 to 20000 do n := n + CountOf(w, c) end.",
+     "    def count_of(x, y):\n"
+     "        r = 0\n"
+     "        for k in range(1, len(x) + 1):\n"
+     "            if x[k - 1:k] == y:\n"
+     "                r = r + 1\n"
+     "        return r\n"
+     "    n = 0\n"
+     "    w = 'hello world, hello moon'\n"
+     "    c = 'o'\n"
+     "    for i in range(1, 20001):\n"
+     "        n = n + count_of(w, c)\n"
+     "    return n\n"},
+    // Row 98: a const STRING parameter of a STRING function whose loop builds its text.
+    {"const_string_param_string",
+     "var i, n: Longint; w, r: string;\n"
+     "function Spaced(const x: string): string; var k: Longint;\n"
+     "begin Result := ''; for k := 1 to Length(x) do Result := Result + Copy(x, k, 1) + '.' end;\n"
+     "begin w := 'hello world'; for i := 1 to 20000 do begin r := Spaced(w); n := n + Length(r) end end.",
+     "    def spaced(x):\n"
+     "        r = ''\n"
+     "        for k in range(1, len(x) + 1):\n"
+     "            r = r + x[k - 1:k] + '.'\n"
+     "        return r\n"
+     "    n = 0\n"
+     "    w = 'hello world'\n"
+     "    for i in range(1, 20001):\n"
+     "        r = spaced(w)\n"
+     "        n = n + len(r)\n"
+     "    return n\n"},
 };
 
 constexpr int kRounds = 7;
+
+// The standard library and the StringList class, as the script window registers them for
+// every script.
+uint16_t ShapeUses(void* id, script::TIfPasScript* e, const std::string& name) {
+  pvbench::StdLibUses(id, e, name);
+  script::RegisterStringList(*e);
+  return 0;
+}
 
 // The benchmark's own iterations of `ours`, then kRounds pairs of it alternated with the peer,
 // and the counters.
@@ -843,7 +916,7 @@ void RaceAgainstPython(benchmark::State& state, const Shape& w, Ours&& ours) {
 void BM_ScriptShape(benchmark::State& state) {
   const Shape& w = kShapes[state.range(0)];
   script::TIfPasScript engine(nullptr);
-  engine.OnUses = pvbench::StdLibUses;
+  engine.OnUses = ShapeUses;
   engine.MaxDepth = 1000;
   RaceAgainstPython(state, w, [&] { return pvbench::TimedScriptRun(engine, w.pascal); });
 }
@@ -876,7 +949,7 @@ void BM_ScriptShapeHooked(benchmark::State& state) {
   const Shape& w = kShapes[state.range(0)];
   script::TIfPasScript engine(nullptr);
   THostLikeHook hook;
-  engine.OnUses = pvbench::StdLibUses;
+  engine.OnUses = ShapeUses;
   engine.MaxDepth = 1000;
   engine.Id = &hook;
   engine.OnRunLine = &THostLikeHook::Call;

@@ -40,7 +40,9 @@ uint8_t ParamMode(const std::string& decl, int32_t i, std::string& name) {
 }  // namespace
 
 bool TIfPasScript::ReadParams(TIfList* withList, const std::string& decl, TIfList* vars, TIfList* locals) {
-  const int32_t n = IntProcDefParamCount(decl);
+  // The header read once and kept: the entry stays while the arguments' own calls read theirs.
+  const std::vector<TDeclParam>& params = DeclParamsOf(decl).Params;
+  const int32_t n = static_cast<int32_t>(params.size());
   if (Parser.CurrTokenID() != CSTI_OpenRound) {
     if (n > 0) {
       RunError(ERoundOpenExpected);
@@ -57,11 +59,12 @@ bool TIfPasScript::ReadParams(TIfList* withList, const std::string& decl, TIfLis
     Parser.Next();
     return true;
   }
-  std::string name;
   for (int32_t i = 1; i <= n; ++i) {
     Parser.Next();
-    const uint8_t mode = ParamMode(decl, i, name);
-    TTypeRec* type = IntProcDefParam(*this, decl, i);
+    const TDeclParam& param = params[static_cast<size_t>(i - 1)];
+    const uint8_t mode = param.Mode;
+    const std::string& name = param.Name;
+    TTypeRec* type = TypeOfRef(param.Ref);
     if (mode == 0) {
       TIfVariant* v = CreateCajVariant(type);
       if (!v) {
@@ -154,6 +157,10 @@ TIfVariant* TIfPasScript::CallBody(TProcedure* proc, TIfList* vars, TCreatedClas
 }
 
 TIfVariant* TIfPasScript::DoProc(TIfList* withList, TIfList* locals, TCreatedClass* self, TProcedure* proc) {
+  if (proc->Mode == 1 || proc->Mode == 2) {
+    TIfVariant* kept = nullptr;
+    if (KeptHostCall(withList, locals, self, proc, kept)) return kept;
+  }
   TIfList* vars = VM_Create();
   if (proc->ClassType) {
     TIfVariant* s = CreateCajVariant(proc->ClassType);

@@ -3345,6 +3345,12 @@ struct TResolvedAssignment {
   uint32_t rest = 0;
   std::string* text = nullptr;  // forms 1 to 6: the target string
   const std::string* added = nullptr;  // form 4: the variable's text
+  // Form 4: the added text's letters folded as it is appended (1 UpperCase, -1 LowerCase of the
+  // variable), 0 as it is.
+  int8_t fold = 0;
+  // Form 1: a CHAR variable whose character is appended instead of `literal`, which then holds
+  // one byte for what counts the growth.
+  const TIfVariant* addedChar = nullptr;
   std::string literal;
   std::vector<TResolvedCall> calls;
   // Script functions' calls among the nodes, by their sites' order (kCallS).
@@ -5319,11 +5325,16 @@ void PrepareChecked(TResolvedAssignment& r) {
   TNumRun c{r.nodes.data(), locals, variables, false, r.calls.data(), engine, r.scriptPtrs.data(),
             !r.scriptPtrs.empty()};
   if (r.form == 1) {
-    AppendPart(*r.text, r.literal);
+    if (r.addedChar)
+      r.text->push_back(r.addedChar->V.tchar);
+    else
+      AppendPart(*r.text, r.literal);
     return;
   }
   if (r.form == 4) {
+    const size_t at = r.text->size();
     r.text->append(*r.added);
+    if (r.fold) FoldLettersFrom(*r.text, at, r.fold > 0);
     return;
   }
   if (r.form == 12) {
@@ -6918,6 +6929,27 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
   };
   // A string given a concatenation (form 14): put together aside, then moved into the target,
   // which is none of its parts (it would grow at every pass).
+  // A string grown by UpperCase or LowerCase of another STRING variable (`s := s +
+  // UpperCase(t)`): as form 4 grows it by the variable's text, the letters of what was appended
+  // then folded where they lie, as the library folds its copy (which keeps the text's length).
+  // The call resolved first as form 3's is, so that its levels count as they would.
+  const auto resolveFoldedAppend = [&](const TNumProgram& p, TIfList* lcl, TIfVariant* target,
+                                       TResolvedAssignment& r) -> int {
+    const TCallPlan& call = p.calls[0];
+    if (call.args.size() != 1 || call.args[0].kind != 1 || call.args[0].byRef || !p.sites.empty() || p.realCalls ||
+        !p.parts.empty())
+      return -1;
+    TIfVariant* added = GetVarLink(SlotValue(call.args[0].local ? lcl : Variables, call.args[0].slot));
+    if (!added || added == target || !added->VType || added->VType->Kind != CSV_String) return -1;
+    if (const int got = resolve(p, lcl, target, r); got <= 0) return got;
+    if (!r.scriptPtrs.empty() || r.mayFail) return -1;
+    r.ForgetCalls();
+    r.form = 4;
+    r.text = &target->Str;
+    r.added = &added->Str;
+    r.fold = static_cast<int8_t>(DirectCaseFold(call.fn));
+    return 1;
+  };
   const auto resolveConcat = [&](const TNumProgram& p, TIfList* lcl, TResolvedAssignment& r) -> int {
     TIfVariant* target = StringTarget(p.targetLocal ? lcl : Variables, p.targetSlot);
     if (!target) return -1;
@@ -7301,6 +7333,7 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           r.ForgetCalls();
           r.text = &field->Str;
           r.literal = sa.literal;
+          r.addedChar = nullptr;
           r.form = sa.append ? 1 : 12;
           return 1;
         }
@@ -7332,6 +7365,9 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
             elementsMayFail = failHere;  // elements among its parts stop the pass before it
             return e.passConcat ? resolveConcat(*e.passConcat, lcl, r) : -1;
           }
+          if (sa.appendKind == 1 && e.passNumeric && e.passNumeric->calls.size() == 1 &&
+              DirectCaseFold(e.passNumeric->calls[0].fn) != 0)
+            return resolveFoldedAppend(*e.passNumeric, lcl, target, r);
           if (sa.appendKind == 1) {
             // Grown by a call of a bounded result: the passes stop short of the string limit.
             if (!e.passNumeric || PlannedLongest(*e.passNumeric) == kUnbounded) return -1;
@@ -7373,13 +7409,23 @@ int64_t TIfPasScript::RunCompiledForPasses(TIfList* withList, TIfList* locals, T
           if (sa.appendKind == 2) {
             // Another string variable, which no statement of the passes writes (checked below).
             TIfVariant* added = GetVarLink(SlotValue(sa.addedLocal ? lcl : Variables, sa.addedSlot));
+            if (added && added->VType && added->VType->Kind == CSV_Char) {
+              // A CHAR variable: one byte at every pass, as a literal of one grows it, the
+              // character read as the statement runs.
+              r.form = 1;
+              r.literal.assign(1, ' ');
+              r.addedChar = added;
+              return 1;
+            }
             if (!added || added == target || !added->VType || added->VType->Kind != CSV_String) return -1;
             r.form = 4;
             r.added = &added->Str;
+            r.fold = 0;
             return 1;
           }
           r.form = 1;
           r.literal = sa.literal;
+          r.addedChar = nullptr;
           return 1;
         }
         if (!e.passNumeric) return -1;

@@ -71,6 +71,41 @@ std::string IntProcDefName(const std::string& decl, int32_t n) {
   return found;
 }
 
+struct TIfPasScript::TDeclStore {
+  std::unordered_map<std::string, TDeclParams> byText;
+  const std::string* lastText = nullptr;
+  const TDeclParams* lastParams = nullptr;
+};
+
+void TIfPasScript::TDeclStoreFree::operator()(TDeclStore* s) const { delete s; }
+
+const TIfPasScript::TDeclParams& TIfPasScript::DeclParamsOf(const std::string& decl) {
+  if (!declParams_) declParams_.reset(new TDeclStore());
+  TDeclStore& st = *declParams_;
+  if (st.lastText && *st.lastText == decl) return *st.lastParams;
+  auto found = st.byText.find(decl);
+  if (found == st.byText.end()) {
+    // The walk the header readers make, a cut parameter ending it as it ends theirs.
+    TDeclParams made;
+    // The mode as read from the marked name IntProcDefName gives.
+    ForEachParam(decl, [&](const DeclParam& p) {
+      std::string name = p.mode == 1 ? "!" : p.mode == 2 ? "^" : "";
+      name.append(p.name);
+      uint8_t mode = 0;
+      if (!name.empty() && (name[0] == '!' || name[0] == '^')) {
+        mode = name[0] == '!' ? 1 : 2;
+        name.erase(0, 1);
+      }
+      made.Params.push_back(TDeclParam{mode, std::move(name), p.ref});
+      return true;
+    });
+    found = st.byText.emplace(decl, std::move(made)).first;
+  }
+  st.lastText = &found->first;
+  st.lastParams = &found->second;
+  return found->second;
+}
+
 TIfPasScript::TIfPasScript(void* id)
     : Id(id),
       TypeRegistry(std::make_shared<TTypeRegistry>()),
@@ -120,6 +155,8 @@ void TIfPasScript::RunScript() {
 }
 
 void TIfPasScript::Cleanup() {
+  // Before any type goes: the kept tables' values are of the engine's types.
+  DropHostCallTables();
   fieldMemo_.clear();
   procMemo_.clear();
   memberMemoGeneration_ = ~0ull;

@@ -490,6 +490,28 @@ class TIfPasScript {
   // result value (caller's) or nil.
   TIfVariant* DoProc(TIfList* withList, TIfList* locals, TCreatedClass* self, TProcedure* proc);
   bool ReadParams(TIfList* withList, const std::string& decl, TIfList* vars, TIfList* locals);
+  // The parameters of an encoded header as the header readers (IntProcDefParamCount,
+  // IntProcDefName, IntProcDefParam) give them: each one's mode (0 value, 1 var, 2 const), its
+  // name without a mark and its type's reference (resolved at each use, so that a type destroyed
+  // since reads as nil as before). Read once per header text and kept (DeclParams.cpp): a call
+  // read from the tokens looks its header up instead of walking it again per parameter.
+  struct TDeclParam {
+    uint8_t Mode = 0;
+    std::string Name;
+    uint32_t Ref = 0;
+  };
+  struct TDeclParams {
+    std::vector<TDeclParam> Params;
+  };
+  const TDeclParams& DeclParamsOf(const std::string& decl);
+  // A library function (Mode 1 or 2) called from the tokens whose parameters are all values of
+  // plain kinds (numbers, characters, texts, truth values): its arguments read as ReadParams
+  // reads them into a table kept for the function from call to call, then run as DoProc runs
+  // it (HostCalls.cpp). True where it was taken (`res` the value, nil with the error recorded or
+  // for a procedure); false where nothing was read and DoProc takes the call.
+  bool KeptHostCall(TIfList* withList, TIfList* locals, TCreatedClass* self, TProcedure* proc, TIfVariant*& res);
+  // The kept tables let go (one in use is let go when its call ends).
+  void DropHostCallTables();
   // A call with prepared arguments; the caller owns and destroys `params`.
   TIfVariant* RunScriptProc(TProcedure* proc, TIfList* params);
   uint16_t RunInherited(TProcedure* proc, TIfList* vars, TIfVariant* result);
@@ -730,6 +752,18 @@ class TIfPasScript {
     void operator()(TTextStore* s) const;
   };
   std::unique_ptr<TTextStore, TTextStoreFree> textPure_;
+  // DeclParamsOf's headers read so far, by their text; entries are never dropped while the
+  // engine lives, so a reference to one stays good through calls made while it is used.
+  struct TDeclStore;
+  struct TDeclStoreFree {
+    void operator()(TDeclStore* s) const;
+  };
+  std::unique_ptr<TDeclStore, TDeclStoreFree> declParams_;
+  struct THostCallStore;
+  struct THostCallStoreFree {
+    void operator()(THostCallStore* s) const;
+  };
+  std::unique_ptr<THostCallStore, THostCallStoreFree> hostCalls_;
   int RunTextPureCall(TProcedure* proc, size_t n, const char* kinds, const int32_t* ints,
                       const std::string_view* texts, int32_t& outInt, std::string& outText);
   // Where the text arguments of the next RunTextPureCall go (kept from call to call, their room

@@ -128,6 +128,20 @@ std::string FoldLetters(std::string_view s, char from, int by) {
 
 std::string FastUpperCase(std::string_view s) { return FoldLetters(s, 'a', -32); }
 
+void FoldLettersFrom(std::string& s, size_t start, bool upper) {
+  // As FoldLetters walks a text of its own that begins at `start`.
+  const char from = upper ? 'a' : 'A';
+  const int by = upper ? -32 : 32;
+  for (size_t i = start; i < s.size(); ++i) {
+    const auto u = static_cast<unsigned char>(s[i]);
+    if (platform::IsLeadByte(u)) {
+      ++i;
+      continue;
+    }
+    if (s[i] >= from && s[i] <= from + 25) s[i] = static_cast<char>(s[i] + by);
+  }
+}
+
 std::string FastLowerCase(std::string_view s) { return FoldLetters(s, 'A', 32); }
 
 std::string Fw(std::string_view s) {

@@ -119,6 +119,9 @@ inline uint32_t MKHash(std::string_view s) {
 // stay as they are.
 std::string FastUpperCase(std::string_view s);
 std::string FastLowerCase(std::string_view s);
+// The letters of `s` from `start` on folded in place as FastUpperCase (or FastLowerCase) folds
+// that part of the text given alone.
+void FoldLettersFrom(std::string& s, size_t start, bool upper);
 
 // First word before a blank (0x20 only); RFw removes it with the blanks after it; Rs removes
 // the blanks at the front.

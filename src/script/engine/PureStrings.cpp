@@ -209,6 +209,28 @@ void EvS(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r, std::string& out);
   return RefS(x, at, f, r, tmp);
 }
 
+// A text node compared (nothing is written while the view is read): Copy of a slot's or a
+// literal's text as the part of it that Copy would give, without making that copy; any other
+// node as RefS gives it.
+[[gnu::always_inline]] inline std::string_view CmpRef(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r,
+                                                      std::string& tmp) {
+  const TSNode& n = x.nodes[static_cast<size_t>(at)];
+  if (n.code == sCopy) {
+    const TSNode& src = x.nodes[static_cast<size_t>(n.a)];
+    if (src.code == sSlot || src.code == sConst) {
+      // As CopyOf: a start below 1 counts as 1; nothing for a count below 1 or a start past
+      // the end.
+      const std::string_view s = src.code == sSlot ? SlotText(f, src.v) : std::string_view(src.text);
+      int32_t from = EvI(x, n.b, f, r);
+      const int32_t count = EvI(x, n.c, f, r);
+      if (from < 1) from = 1;
+      if (count < 1 || static_cast<size_t>(from) > s.size()) return {};
+      return s.substr(static_cast<size_t>(from) - 1, static_cast<size_t>(count));
+    }
+  }
+  return RefS(x, at, f, r, tmp);
+}
+
 // An integer node read in place when it is a literal, a slot or the length of a text slot.
 [[gnu::always_inline]] inline int32_t ValI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
   const TSNode& n = x.nodes[static_cast<size_t>(at)];
@@ -283,8 +305,9 @@ int32_t EvI(const TSExpr& x, int16_t at, TSFrame& f, TSRun& r) {
     case sCmpS: {
       std::string tl, tr;
       char one = 0;
-      const std::string_view l = RefS(x, n.a, f, r, tl);
-      const std::string_view rv = TextOf(x, n.b, f, r, tr, one);
+      const std::string_view l = CmpRef(x, n.a, f, r, tl);
+      const std::string_view rv =
+          x.nodes[static_cast<size_t>(n.b)].type == 'C' ? TextOf(x, n.b, f, r, tr, one) : CmpRef(x, n.b, f, r, tr);
       return ComparisonHolds(CompareTexts(l, rv), n.op) ? 1 : 0;
     }
     case sLength: {
